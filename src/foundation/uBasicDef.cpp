@@ -170,11 +170,10 @@ void tPitchData::FreqToMidi(double aFrequency, double aConcertPitch, int32_t& aT
   }
   const float x = static_cast<float>(12.0 * std::log2(aFrequency / aConcertPitch) + 69.0);
   aTone = static_cast<int32_t>(std::nearbyint(x));
-  // The fraction is taken against the floor so that tones below 0 (a very high concert pitch)
-  // still give a deviation within -50 .. +50.
-  const double shifted = static_cast<double>(x) + 0.5;
-  const double fraction = shifted - std::floor(shifted);
-  aCents = static_cast<int32_t>(std::nearbyint(fraction * 100.0)) - 50;
+  // The deviation is measured from the tone chosen above. (Taking it from the fraction of
+  // x + 0.5 alone would give -50 where x lies exactly halfway and was rounded down to the even
+  // tone, placing the pitch a whole semitone too low.)
+  aCents = static_cast<int32_t>(std::nearbyint((static_cast<double>(x) - aTone) * 100.0));
 }
 
 void tPitchData::MidiToFreq(int32_t aMiditone, float& aFrequency, double aConcertPitch)
