@@ -1,18 +1,13 @@
 #include "theory/uNote.h"
 
 #include "foundation/uBaseUtils.h"
-#include "foundation/uOSDialogs.h"
+#include "theory/uTheoryWarn.h"
 
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
 
 namespace {
-
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
 
 // The registry of live notes: a note is entered when it is constructed and removed first thing
 // when it is destroyed, so holders of plain note pointers can ask whether theirs still lives

@@ -4,7 +4,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "foundation/uOSDialogs.h"
+#include "theory/uTheoryWarn.h"
 #include "theory/uExSetupDataV6.h"
 
 #include <QIODevice>
@@ -13,11 +13,6 @@
 #include <unordered_set>
 
 namespace {
-
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
 
 const char* LinkTypeName(tNoteLinkType aType)
 {

@@ -5,17 +5,12 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "foundation/uOSDialogs.h"
+#include "theory/uTheoryWarn.h"
 #include "theory/uExSetupDataV6.h"
 
 #include <QIODevice>
 
 namespace {
-
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
 
 const tEnumArray<tNoteMarkType, const char*> cMarkNames{
     "", "accent", "strong-accent", "strong-accent-down", "staccato", "tenuto", "detached-legato",

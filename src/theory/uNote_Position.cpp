@@ -3,16 +3,11 @@
 #include "theory/uNote.h"
 
 #include "foundation/uBaseUtils.h"
-#include "foundation/uOSDialogs.h"
+#include "theory/uTheoryWarn.h"
 
 #include <cmath>
 
 namespace {
-
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
 
 } // namespace
 
