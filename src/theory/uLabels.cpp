@@ -2,7 +2,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 #include "theory/uNote.h"
 
 #include <QColor>
@@ -247,7 +247,7 @@ bool tLabelBase::ReadFromStream(QIODevice& aStream, tVoiceListVersion /*aVersion
 uint8_t tLabelBase::StyleAsV8() const
 {
   if (!EnumInRange<tLabelStyle>(Ord(fStyle))) {
-    WarnInternal(QStringLiteral("tLabelBase.StyleAsV8"));
+    kvAssert(false, "_WARNINTERNAL_tLabelBase.StyleAsV8");
     return 0;
   }
   return uint8_t(Ord(fStyle));
