@@ -606,7 +606,11 @@ constexpr int cCancelRightOffset = 190;
 class tOkCancelPanel : public QWidget
 {
 public:
-  tOkCancelPanel(QWidget* aOwner) : QWidget(aOwner) { aOwner->installEventFilter(this); }
+  explicit tOkCancelPanel(QWidget* aOwner) : QWidget(aOwner)
+  {
+    if (aOwner != nullptr)
+      aOwner->installEventFilter(this);
+  }
 
   void SetButtons(QWidget* aOk, QWidget* aCancel)
   {
