@@ -127,11 +127,13 @@ TEST_F(tXmlDocTest, DocumentsRoundTripThroughFilesPlainAndEncrypted)
   EXPECT_EQ(fAnalytics.Count(), 0);
 }
 
-TEST_F(tXmlDocTest, FailedSaveLeavesNoFile)
+TEST_F(tXmlDocTest, FailedSaveLeavesNoFileAndSaysSo)
 {
   const QString path = fRoot->FilePath("no such folder/User1.da6");
   EXPECT_FALSE(SampleDocument()->SaveToFile(path, xeEncryptedAES, "The user file could not be saved."));
   EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.startsWith("The user file could not be saved.\r\n")) << fDialogs.Last().Text.toStdString();
 }
 
 TEST_F(tXmlDocTest, DataThatIsNoXmlGivesNoDocument)
