@@ -1,4 +1,5 @@
 #include "foundation/uOSCommon_Paths.h"
+#include "foundation/uProgStr.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
@@ -53,10 +54,12 @@ QString CommonAppDataFolder()
   return folder.isEmpty() ? QString() : WithSlash(folder);
 }
 
-// Text of the alert shown when a results file cannot be deleted (user id as argument).
+// Text of the alert shown when a results file cannot be deleted (user id as argument); the
+// English text stands in while no language is loaded.
 QString DeleteResultsFileErrorText()
 {
-  return QStringLiteral("The results file of user %d could not be deleted.");
+  const QString& text = gProgStr.Lines(5042);
+  return text.isEmpty() ? QStringLiteral("The results file of user %d could not be deleted.") : text;
 }
 
 // Copies one file of the import; a missing source or a failed copy ends the import.
