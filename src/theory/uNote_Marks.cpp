@@ -12,11 +12,6 @@
 
 namespace {
 
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
-
 const tEnumArray<tNoteMarkType, const char*> cMarkNames{
     "", "accent", "strong-accent", "strong-accent-down", "staccato", "tenuto", "detached-legato",
     "staccatissimo", "spiccato", "scoop", "plop", "doit", "falloff", "breath-mark", "caesura", "stress",
@@ -112,7 +107,7 @@ void tNoteArticulationMark::SetArticulationType()
   using enum tNoteMarkType;
   ArticulationType = {};
   auto report = [this](const char* aWhat) {
-    WarnInternal(OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s OptionalName:%s OptionalType:%s OptionalData:%s",
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s OptionalName:%s OptionalType:%s OptionalData:%s",
                           {aWhat, Name, OptionalName, OptionalType, OptionalData}));
   };
 
