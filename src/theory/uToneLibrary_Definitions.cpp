@@ -3,6 +3,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 
 #include <QStringList>
 
@@ -13,26 +14,19 @@ namespace
 
 // ---- Texts of the UI string table ----
 
-// The text of one line of the UI string table.
 QString ToneTextLine(int aLine)
 {
-  (void)aLine;
-  return QString();
+  return gProgStr.Lines(aLine);
 }
 
-// An interval's name: line 3100 + 2 * i up to 24 semitones, line 3124 + i from 25 to 36.
 QString ToneTextIntervalName(int aSemiTones)
 {
-  const int line = tPredefinedTones::IntervalIDtoStrID(aSemiTones);
-  return line < 0 ? QString() : ToneTextLine(line);
+  return gProgStr.IntervalName(aSemiTones, false, false);
 }
 
-// An inversion's name: lines 1510 to 1515 for inversions 0 to 5.
 QString ToneTextInversionName(int aInversion)
 {
-  if (aInversion < 0 || aInversion > 5)
-    return QStringLiteral("ERROR");
-  return ToneTextLine(1510 + aInversion);
+  return gProgStr.GetInversionName(aInversion);
 }
 
 // ---- Building blocks of the tables ----
