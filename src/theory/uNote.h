@@ -607,6 +607,8 @@ public:
   bool Grace() const { return fGrace; }
   void SetGrace(bool aValue) { fGrace = aValue; }
   tNoteHeadStyle HeadStyle() const;
+  // The stored head style, nsNotSet included (HeadStyle() reads nsNotSet as nsNormal).
+  tNoteHeadStyle RawHeadStyle() const { return fHeadStyle; }
   void SetHeadStyle(tNoteHeadStyle aValue) { fHeadStyle = aValue; }
   int32_t Length() const;
   int32_t LengthEx() const;

@@ -314,7 +314,7 @@ bool tNoteRecords::SetChordQualityV8(tNote& aNote, uint8_t aValue)
 
 uint8_t tNoteRecords::GetHeadStyleAsV8(const tNote& aNote)
 {
-  const int ord = Ord(aNote.HeadStyle());
+  const int ord = Ord(aNote.RawHeadStyle());
   if (ord < 1 || ord > 6)
   {
     WarnInternal(QStringLiteral("tNote.GetHeadStyleAsV8: unsupported value of Headstyle:%1").arg(HeadStyleName(ord)));
@@ -519,8 +519,7 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
     if (aNote.NoteLinkList().CountTypes(tNoteLinkTypes::All(), true) > 0)
       flags |= cV8Links;
   }
-  // A head style that reads as the normal one is not stored.
-  if (aNote.HeadStyle() != tNoteHeadStyle::nsNormal)
+  if (aNote.RawHeadStyle() != tNoteHeadStyle::nsNotSet)
     flags |= cV8HeadStyle;
   if (aNote.NoteLabel() != nullptr)
     flags |= cV8Label;

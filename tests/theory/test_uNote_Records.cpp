@@ -161,6 +161,11 @@ TEST(NoteRecordCodes, QualityHeadStyleAndEvaluation)
   EXPECT_EQ(note.HeadStyle(), tNoteHeadStyle::nsCross);
   EXPECT_TRUE(tNoteRecords::SetHeadStyleAsV8(note, 0)); // reported; not set reads as normal
   EXPECT_EQ(note.HeadStyle(), tNoteHeadStyle::nsNormal);
+  EXPECT_EQ(note.RawHeadStyle(), tNoteHeadStyle::nsNotSet);
+  // An explicitly normal head is kept apart from one never set, so it is stored as such.
+  EXPECT_TRUE(tNoteRecords::SetHeadStyleAsV8(note, 2));
+  EXPECT_EQ(note.RawHeadStyle(), tNoteHeadStyle::nsNormal);
+  EXPECT_EQ(tNoteRecords::GetHeadStyleAsV8(note), 2);
 
   using enum tNoteEvaluation;
   const tNoteEvaluation evaluations[] = {neLate, neEarly, neHigh, neLow, neTooHigh, neTooLow, neWrong, neCorrect};
