@@ -2,8 +2,8 @@
 
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uRandom.h"
 
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ constexpr uint8_t cPlayCodeDescending = 10;
 // Uniform in 0 .. aRange - 1.
 int RandomInt(int aRange)
 {
-  return static_cast<int>(QRandomGenerator::global()->bounded(aRange));
+  return OSRandom(aRange);
 }
 
 } // namespace
