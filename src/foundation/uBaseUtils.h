@@ -3,7 +3,6 @@
 // 64-bit ids, clipboard access, closure threads and buttons, the post-modal closure stack with
 // its OK/Cancel panel, and the fixed-size ring buffers.
 
-#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -145,24 +144,6 @@ public:
   tDelayProcThread() = delete;
 };
 
-// A push button that runs a closure when clicked.
-class tProcButton : public QPushButton
-{
-  Q_OBJECT
-public:
-  using tProcButtonProc = std::function<void(tProcButton* aButton)>;
-
-  tProcButton(QWidget* aOwner, std::function<void()> aOnClickProc);
-  tProcButton(QWidget* aOwner, tProcButtonProc aOnClickProc);
-
-private:
-  void DoClick();
-
-  std::function<void()> fOnClickProc;
-  tProcButtonProc fOnClickButtonProc;
-  bool fProcButtonProc;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Post-modal closures
 
@@ -177,13 +158,6 @@ struct tPostModalStack
   // Calls the closures from the last added to the first with aResult, then empties the list.
   void ExecuteAll(bool aResult);
 };
-
-// Adds a panel 48 units high at the bottom of aOwner with an OK and a Cancel button, 80 units
-// wide each, at 95 and 190 units from the panel's right edge. A click runs a private copy of
-// aStack (taken now) with true (OK) or false (Cancel), then frees the panel 10 ms later on the
-// main thread. Returns the Cancel button.
-tProcButton* AddOkCancelPanel(QWidget* aOwner, const tPostModalStack& aStack, const QString& aOkText,
-                              const QString& aCancelText);
 
 // ---------------------------------------------------------------------------------------------
 // Ring buffers

@@ -1,4 +1,5 @@
 #include "foundation/uBaseUtils.h"
+#include "foundation/uBaseUtils_Widgets.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
