@@ -71,9 +71,18 @@ class tDeviceChangeSource
 {
 public:
   using tOnDeviceChange = std::function<void(tDeviceClass aClass, tDeviceEvent aEvent, const QString& aName)>;
+  // The names of the ports of one kind, as the sound code sees them now.
+  using tPortList = std::function<QStringList()>;
 
   virtual ~tDeviceChangeSource() = default;
   void SetOnDeviceChange(tOnDeviceChange aOnDeviceChange) { fOnDeviceChange = std::move(aOnDeviceChange); }
+  // The sound code supplies the MIDI port and audio input lists; a source that learns of
+  // changes otherwise ignores them.
+  virtual void SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs)
+  {
+    Q_UNUSED(aMidiPorts);
+    Q_UNUSED(aAudioInputs);
+  }
 
 protected:
   void Raise(tDeviceClass aClass, tDeviceEvent aEvent, const QString& aName)
@@ -91,12 +100,10 @@ private:
 class tPollingDeviceSource : public tDeviceChangeSource
 {
 public:
-  using tPortList = std::function<QStringList()>;
-
   explicit tPollingDeviceSource(int aIntervalMS = 1000);
 
   // Takes the current lists as the starting point and polls them on the timer from now on.
-  void SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs);
+  void SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs) override;
   // Compares the lists with the previous poll and reports removals, then arrivals.
   void Poll();
 
