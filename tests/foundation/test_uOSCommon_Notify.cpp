@@ -195,17 +195,17 @@ TEST_F(tNotifyTest, ListenersThatChangeTheListDuringANotificationAreSafe)
 
 TEST_F(tNotifyTest, ADeferredNotificationRunsLaterOnTheMainThread)
 {
-  Qt::HANDLE thread = nullptr;
+  QThread* thread = nullptr;
   Add(tGUINotifyEvent(this, [&](tSender, tGUINotifyEventType aEvent) {
         fCalls.append(GUINotifyEventName(aEvent));
-        thread = QThread::currentThreadId();
+        thread = QThread::currentThread();
       }),
       "deferred");
   tGUINotify::NotifyAll(gnyPreferencesChanged, true);
   EXPECT_TRUE(fCalls.isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !fCalls.isEmpty(); }, 2000));
   EXPECT_EQ(fCalls, QStringList({"PreferencesChanged"}));
-  EXPECT_EQ(thread, QCoreApplication::instance()->thread()->currentThreadId());
+  EXPECT_EQ(thread, QCoreApplication::instance()->thread());
 }
 
 TEST(tOSMessageHandlerTest, MessagesFromAWorkerReachTheCallbackOnTheMainThread)
