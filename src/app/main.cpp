@@ -1,14 +1,7 @@
-// The program block: starts Korvane.
-#include <QApplication>
-#include <QMainWindow>
+// The program's entry point: runs the start-up sequence and the event loop.
+#include "app/uProgramBlock.h"
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Korvane");
-  QMainWindow window;
-  window.setWindowTitle("Korvane");
-  window.resize(1024, 700);
-  window.show();
-  return app.exec();
+  return RunProgram(argc, argv);
 }

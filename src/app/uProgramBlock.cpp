@@ -1,0 +1,188 @@
+#include "app/uProgramBlock.h"
+
+#include "foundation/uDeveloperSettings.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "foundation/uOSCommon_Registry.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uWINutils.h"
+#include "sound/uAudioDef.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+bool gTerminated = false;
+tQtDialogPresenter gQtDialogs;
+bool gInstalledQtDialogs = false;
+}  // namespace
+
+void ApplicationTerminate()
+{
+  gTerminated = true;
+}
+
+bool ApplicationTerminated()
+{
+  return gTerminated;
+}
+
+tProgramBlock::tProgramBlock(int& argc, char** argv) : fArgc(argc), fArgv(argv) {}
+
+tProgramBlock::~tProgramBlock() = default;
+
+void tProgramBlock::Step(const char* aName)
+{
+  if (fOnStep)
+    fOnStep(QString::fromLatin1(aName));
+}
+
+// What each unit does when the process starts, in link order.
+void tProgramBlock::InitUnits()
+{
+  // kvAssert reaches the assertion handler directly; nothing to install.
+  Step("AssertionHandler");
+  Step("IntegerObjects");
+  gIntegerObjects();
+  Step("ClearCachedLanguage");
+  tLanguages::ClearCachedLanguage();
+  Step("Paths");
+  gPath.Init();
+  Step("NotificationHub");
+  tGUINotify::Init();
+  Step("ProgramVersionZero");
+  gProgramVersion = tProgramVersion();
+  Step("DeviceChangeWindow");
+  gWindowsWndMsg = std::make_unique<tWindowsWndMsg>(std::make_unique<tPollingDeviceSource>());
+  Step("DialogDefaults");
+  OSDialogsInit();
+  gInstalledQtDialogs = DialogPresenter() == nullptr;  // a test may have installed its own
+  if (gInstalledQtDialogs)
+    SetDialogPresenter(&gQtDialogs);
+  // Units of the other subsystems.
+  Step("HttpRequestManager");
+  Step("VectorSymbols");
+  Step("ProgressDialogFactory");
+  Step("AudioDefSwitches");
+  InstallAudioDefDeveloperSwitches();
+}
+
+void tProgramBlock::FinaliseUnits()
+{
+  Step("UnitFinalisation");
+  gWindowsWndMsg.reset();
+  SetDeveloperAudioSwitches(nullptr);
+  if (gInstalledQtDialogs)
+    SetDialogPresenter(nullptr);
+  gInstalledQtDialogs = false;
+}
+
+// The kernel's before-create step: the program's version, then the process-wide services, the
+// kernel last. Its errors are reported and start-up goes on.
+bool tProgramBlock::ProjectfileBeforeCreate()
+{
+  Step("ProjectfileBeforeCreate");
+  try {
+    Step("ProgramVersion");
+    OSGetOwnFileVersion(gProgramVersion);
+    Step("Analytics");
+    Step("RegistryAccess");
+    gOSregAccess = std::make_unique<tOSregAccess>();
+    Step("ClientSettings");
+    Step("ApplicationTitle");
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    Step("DownloadIndex");
+    Step("AudioOutput");
+    Step("MicrophoneInput");
+    Step("TonesNaming");
+    Step("MidiDevices");
+    Step("Profiles");
+    Step("MidiPlayer");
+    Step("LatencyCompensation");
+    Step("AssetContainer");
+    Step("ScreenScale");
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
+  }
+  try {
+    Step("Kernel");
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
+  }
+  return true;
+}
+
+// The exercise screen; its creation runs the after-create step, the automatic login and the
+// after-login steps, which may terminate the application.
+void tProgramBlock::CreateExerciseScreen()
+{
+  Step("tExerciseContentsForm");
+  Step("AfterCreate");
+  Step("Login");
+}
+
+void tProgramBlock::RunMessageLoop()
+{
+  Step("MessageLoop");
+  fMainWindow->show();
+  fExitCode = QApplication::exec();
+}
+
+void tProgramBlock::Shutdown()
+{
+  Step("Shutdown");
+  fMainWindow.reset();
+  gOSregAccess.reset();
+}
+
+int tProgramBlock::Run()
+{
+  gTerminated = false;
+  fExitCode = 0;
+  InitUnits();
+
+  // The canvas switches of Skia are off unless the developer settings turn them on.
+  Step("SkiaSwitchesOff");
+  SetCanvasSwitch(tDeveloperSettingId::dsUseSkia, false);
+  SetCanvasSwitch(tDeveloperSettingId::dsUseSkiaRaster, false);
+
+  Step("DeveloperSettings");
+  gDeveloperSettings.Load();
+
+  Step("Application");
+  if (!QCoreApplication::instance())
+    fOwnApplication = std::make_unique<QApplication>(fArgc, fArgv);
+
+  if (ProjectfileBeforeCreate()) {
+    Step("tMainForm");
+    fMainWindow = std::make_unique<QMainWindow>();
+    fMainWindow->setWindowTitle(QStringLiteral("Korvane"));
+    fMainWindow->resize(1024, 700);
+    Step("TDataModule_Styling");
+    CreateExerciseScreen();
+    if (!gTerminated)
+      RunMessageLoop();
+  }
+
+  Shutdown();
+  FinaliseUnits();
+  return fExitCode;
+}
+
+int RunProgram(int& argc, char** argv)
+{
+  tProgramBlock block(argc, argv);
+  try {
+    return block.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Korvane: %s\n", e.what());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+      QMessageBox::critical(nullptr, QStringLiteral("Korvane"), QString::fromUtf8(e.what()));
+    return 1;
+  }
+}

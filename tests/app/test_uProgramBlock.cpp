@@ -1,0 +1,170 @@
+#include "app/uProgramBlock.h"
+
+#include "foundation/uDeveloperSettings.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "foundation/uOSCommon_Registry.h"
+#include "foundation/uOSDialogs.h"
+#include "support/kvRecordingAnalytics.h"
+#include "support/kvRecordingDialogs.h"
+#include "foundation/uWINutils.h"
+#include "support/kvTempRoot.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using enum tDeveloperSettingId;
+
+// Records what is reported while it lives (message boxes are recorded, never shown); Take()
+// gives each report as "function: text | hint" and forgets them.
+class tReports
+{
+public:
+  QStringList Take()
+  {
+    QStringList texts;
+    for (const auto& event : fAnalytics.Events())
+      texts.append(event.Info.Message.Func + ": " + event.Info.Message.Text + " | " + event.Info.Message.Hint);
+    fAnalytics.Clear();
+    return texts;
+  }
+  tRecordingDialogs fDialogs;
+
+private:
+  tRecordingAnalytics fAnalytics;
+};
+
+class tProgramBlockTest : public tTempRootTest
+{
+protected:
+  void SetUp() override
+  {
+    tTempRootTest::SetUp();
+  }
+  void TearDown() override
+  {
+    ResetCanvasSwitches();
+    tTempRootTest::TearDown();
+  }
+
+  // Runs the program block; the event loop, when it is reached, ends by closing the main window.
+  int Run(std::function<void(const QString&, tProgramBlock&)> aOnStep = {})
+  {
+    int argc = 1;
+    char name[] = "korvane";
+    char* argv[] = {name, nullptr};
+    tProgramBlock block(argc, argv);
+    block.fOnStep = [&](const QString& aStep) {
+      fSteps.append(aStep);
+      if (aStep == "MessageLoop")
+        QTimer::singleShot(0, block.MainWindow(), [&block] {
+          fShownInLoop = block.MainWindow()->isVisible();
+          block.MainWindow()->close();
+        });
+      if (aStep == "Shutdown")
+        fShownAtShutdown = block.MainWindow() && block.MainWindow()->isVisible();
+      if (aOnStep)
+        aOnStep(aStep, block);
+    };
+    QTimer guard;  // never hang the suite
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::quit(); });
+    guard.start(10000);
+    return block.Run();
+  }
+  // True when the steps came in this order.
+  bool InOrder(const QStringList& aSteps) const
+  {
+    qsizetype from = 0;
+    for (const QString& step : aSteps) {
+      from = fSteps.indexOf(step, from);
+      if (from < 0)
+        return false;
+    }
+    return true;
+  }
+
+  tReports fReports;
+  QStringList fSteps;
+  inline static bool fShownInLoop = false;
+  bool fShownAtShutdown = false;
+};
+
+TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
+{
+  fShownInLoop = false;
+  bool versionFilled = false;
+  bool registryReady = false;
+  EXPECT_EQ(Run([&](const QString& aStep, tProgramBlock&) {
+              if (aStep == "tMainForm") {
+                versionFilled = gProgramVersion.AsCardinal() != 0;
+                registryReady = gOSregAccess != nullptr;
+              }
+            }),
+            0);
+  EXPECT_TRUE(InOrder({"AssertionHandler", "Paths", "NotificationHub", "ProgramVersionZero", "DeviceChangeWindow",
+                       "SkiaSwitchesOff", "DeveloperSettings", "Application", "ProjectfileBeforeCreate",
+                       "ProgramVersion", "Analytics", "RegistryAccess", "ClientSettings", "ApplicationTitle",
+                       "MidiPlayer", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm",
+                       "AfterCreate", "Login", "MessageLoop", "Shutdown", "UnitFinalisation"}))
+    << fSteps.join(' ').toStdString();
+  EXPECT_TRUE(versionFilled);
+  EXPECT_TRUE(registryReady);
+  EXPECT_TRUE(fShownInLoop);
+  EXPECT_EQ(gOSregAccess, nullptr);
+  EXPECT_EQ(gWindowsWndMsg, nullptr);
+  EXPECT_TRUE(fReports.Take().isEmpty());
+}
+
+TEST_F(tProgramBlockTest, ATerminateDuringTheExerciseScreenSkipsTheEventLoop)
+{
+  Run([](const QString& aStep, tProgramBlock&) {
+    if (aStep == "Login")
+      ApplicationTerminate();
+  });
+  EXPECT_TRUE(ApplicationTerminated());
+  EXPECT_FALSE(fSteps.contains("MessageLoop"));
+  EXPECT_FALSE(fShownAtShutdown);
+  EXPECT_TRUE(InOrder({"tExerciseContentsForm", "Login", "Shutdown", "UnitFinalisation"}));
+}
+
+TEST_F(tProgramBlockTest, TheDeveloperSettingsFileSwitchesSkiaBeforeTheFirstForm)
+{
+  for (const bool withFile : {false, true}) {
+    SCOPED_TRACE(withFile);
+    gPath.Init();
+    if (withFile) {
+      ASSERT_TRUE(WriteFileBytes(gPath.DeveloperSettingsFile(), "UseSkia=true\n"));
+    }
+    SetCanvasSwitch(dsUseSkia, true);  // as the framework would have it
+    bool skiaAtMainForm = !withFile;
+    Run([&](const QString& aStep, tProgramBlock&) {
+      if (aStep == "tMainForm")
+        skiaAtMainForm = CanvasSwitch(dsUseSkia);
+    });
+    EXPECT_EQ(skiaAtMainForm, withFile);
+  }
+}
+
+TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn)
+{
+  Run([](const QString& aStep, tProgramBlock&) {
+    if (aStep == "AudioOutput")
+      throw std::runtime_error("no audio");
+  });
+  const QStringList reports = fReports.Take();
+  ASSERT_EQ(reports.size(), 1);
+  EXPECT_TRUE(reports[0].contains("ProjectfileBeforeCreate")) << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("no audio"));
+  EXPECT_FALSE(fSteps.contains("MidiPlayer"));
+  EXPECT_TRUE(InOrder({"AudioOutput", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm",
+                       "MessageLoop"}));
+}
+
+}  // namespace
