@@ -54,6 +54,17 @@ QString CommonAppDataFolder()
   return folder.isEmpty() ? QString() : WithSlash(folder);
 }
 
+// The folder of the running executable. The paths are set up before the application object
+// exists, so the kernel's link to the executable stands in for applicationDirPath().
+QString ProgramFolderOfProcess()
+{
+  if (QCoreApplication::instance() != nullptr)
+    return WithSlash(QCoreApplication::applicationDirPath());
+  const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+  const QString target = exe.canonicalFilePath();
+  return target.isEmpty() ? QString() : WithSlash(QFileInfo(target).absolutePath());
+}
+
 // Text of the alert shown when a results file cannot be deleted (user id as argument); the
 // English text stands in while no language is loaded.
 QString DeleteResultsFileErrorText()
@@ -90,7 +101,7 @@ void tKorvanePath::Init()
   fTemp.clear();
   fTempDir.reset();
   QueuedImportDataPath.clear();
-  fProgramFolder = QCoreApplication::instance() != nullptr ? WithSlash(QCoreApplication::applicationDirPath()) : QString();
+  fProgramFolder = ProgramFolderOfProcess();
   fCloudApiVersion = tCloudApiVersion::cavNotSet;
   fCloudAccountName.clear();
   fCloudAccountFolder.clear();
