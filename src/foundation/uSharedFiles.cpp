@@ -163,10 +163,15 @@ void tSafeWriteFile::ReleaseLock()
 
 qint64 tSafeWriteFile::writeData(const char* aData, qint64 aCount)
 {
+  errno = 0;
   const qint64 written = QFile::writeData(aData, aCount);
   if (written != aCount && !fWriteFailed) {
     fWriteFailed = true;
-    fWriteError = errorString();
+    if (written < 0)
+      fWriteError = errorString();
+    else
+      fWriteError = QStringLiteral("Only %1 of %2 bytes could be written").arg(written).arg(aCount) +
+                    (errno != 0 ? QStringLiteral(": ") + SystemErrorText(errno) : QString());
   }
   return written;
 }

@@ -1,7 +1,7 @@
 #include "theory/uExSetupDataV8.h"
 
 #include "foundation/uOSCommon_Streams.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -108,7 +108,7 @@ bool tAddValueTagStreamer::EndWriteLongTag()
   // An empty payload or one too large for the header's size field: the long form, whose
   // header size field is 0 and whose real size follows the header as u32.
   if (size < 0 || size > qint64(UINT32_MAX)) {
-    WarnInternal(QStringLiteral("tAddValueTagStreamer.EndWriteLongTag: payload size out of range"));
+    kvAssert(false, "_WARNINTERNAL_tAddValueTagStreamer.EndWriteLongTag: payload size out of range");
     return false;
   }
   fAddValueTag.SetSize(0);
@@ -117,7 +117,7 @@ bool tAddValueTagStreamer::EndWriteLongTag()
   if (size == 0)
     return StreamWriteCardinal(s, 0) == 4;
   if (!InsertGap(s, fTagStartPosition + 4, 4)) {
-    WarnInternal(QStringLiteral("tAddValueTagStreamer.EndWriteLongTag: stream cannot take a long payload"));
+    kvAssert(false, "_WARNINTERNAL_tAddValueTagStreamer.EndWriteLongTag: stream cannot take a long payload");
     return false;
   }
   return StreamPatchCardinal(s, fTagStartPosition + 4, uint32_t(size));
@@ -128,7 +128,7 @@ bool tAddValueTagStreamer::EndWriteTags()
   if (!fStream)
     return false;
   if (fTagCount > 0xFFFF) {
-    WarnInternal(QStringLiteral("tAddValueTagStreamer.EndWriteTags: too many tags for the count"));
+    kvAssert(false, "_WARNINTERNAL_tAddValueTagStreamer.EndWriteTags: too many tags for the count");
     return false;
   }
   const qint64 end = fStream->pos();

@@ -2,7 +2,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 #include "theory/uNote.h"
 
 #include <QColor>
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -161,7 +162,10 @@ void tLabelBase::SetVerticalPosition(tVerticalAlignment aValue)
 
 void tLabelBase::LayoutHorizontally(int32_t aWidth)
 {
-  const int32_t w = fRect.Width();
+  // The minimum width (twice the padding) is applied before placing, so that a widened
+  // rectangle is still centred or right-aligned inside the box and a repeated layout gives the
+  // same result.
+  const int32_t w = std::max(fRect.Width(), 2 * fPadX);
   int32_t left = fRect.Left;
   switch (fHorizontalPosition) {
     case tHorizontalAlignment::haLeft: left = 0; break;
@@ -170,8 +174,6 @@ void tLabelBase::LayoutHorizontally(int32_t aWidth)
   }
   fRect.Left = left;
   fRect.Right = left + w;
-  if (fRect.Width() < 2 * fPadX)
-    fRect.Right = fRect.Left + 2 * fPadX;
   fX = fRect.Left + fPadX;
   fY = fRect.Top + fPadY;
 }
@@ -245,7 +247,7 @@ bool tLabelBase::ReadFromStream(QIODevice& aStream, tVoiceListVersion /*aVersion
 uint8_t tLabelBase::StyleAsV8() const
 {
   if (!EnumInRange<tLabelStyle>(Ord(fStyle))) {
-    WarnInternal(QStringLiteral("tLabelBase.StyleAsV8"));
+    kvAssert(false, "_WARNINTERNAL_tLabelBase.StyleAsV8");
     return 0;
   }
   return uint8_t(Ord(fStyle));

@@ -1,7 +1,7 @@
 #include "theory/uNote.h"
 
 #include "foundation/uBaseUtils.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 
 #include <cmath>
 #include <mutex>
@@ -125,7 +125,7 @@ tAccidental tAccidental::CreateRaw(tAccidentalUse aUse, int8_t aCode)
 void tAccidental::Assign(const tAccidental* aAccidental)
 {
   if (!aAccidental) {
-    WarnInternal(QStringLiteral("tAccidental.Assign: aAccidental not assigned"));
+    kvAssert(false, "_WARNINTERNAL_tAccidental.Assign: aAccidental not assigned");
     return;
   }
   const bool extraNatural = aAccidental->fDrawExtraNatural;
@@ -309,16 +309,16 @@ void tNote::SetTone(int aValue)
 int tNote::GetNotationMidiTone() const
 {
   if (fRest) {
-    WarnInternal(QStringLiteral("tNote.GetNotationMidiTone: IsARest"));
+    kvAssert(false, "_WARNINTERNAL_tNote.GetNotationMidiTone: IsARest");
     return 60;
   }
   if (fPercussive) {
-    WarnInternal(QStringLiteral("tNote.GetNotationMidiTone: IsPercussive"));
+    kvAssert(false, "_WARNINTERNAL_tNote.GetNotationMidiTone: IsPercussive");
     return 60;
   }
   const int tone = GetTone();
   if (tone <= 0)
-    WarnInternal(OSFormat("tNote.GetNotationMidiTone: Tone:%d", {tone}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNote.GetNotationMidiTone: Tone:%d", {tone}));
   return tone + fAbsoluteAccidental.Value();
 }
 
@@ -460,7 +460,7 @@ int32_t tNote::Length() const
 {
   const int32_t result = GetLengthTicks(fNoteType, fNoteValue);
   if (result <= 0)
-    WarnInternal(QStringLiteral("tNote.GetLengthTicks: result <= 0"));
+    kvAssert(false, "_WARNINTERNAL_tNote.GetLengthTicks: result <= 0");
   return result;
 }
 
@@ -468,7 +468,7 @@ int32_t tNote::LengthEx() const
 {
   const int32_t result = cNoteLengthExTicks[size_t(Ord(fNoteTypeEx))][size_t(Ord(fNoteValueEx))];
   if (result <= 0)
-    WarnInternal(QStringLiteral("tNote.GetLengthExTicks: result <= 0"));
+    kvAssert(false, "_WARNINTERNAL_tNote.GetLengthExTicks: result <= 0");
   return result;
 }
 
@@ -476,7 +476,7 @@ int32_t tNote::LengthCombined() const
 {
   const int32_t result = GetLengthCombined(fNoteType, fNoteValue);
   if (result <= 0)
-    WarnInternal(QStringLiteral("tNote.GetLengthCombined: result <= 0"));
+    kvAssert(false, "_WARNINTERNAL_tNote.GetLengthCombined: result <= 0");
   return result;
 }
 
@@ -495,7 +495,7 @@ void tNote::SetPosInTuplet(int32_t aValue)
 {
   const int length = GetTupletLength();
   if (length > 1 && aValue != -1 && (aValue < 1 || aValue > length))
-    WarnInternal(OSFormat("tNote.SetPosInTuplet: %d/%d", {aValue, length}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNote.SetPosInTuplet: %d/%d", {aValue, length}));
   fPosInTuplet = aValue;
 }
 
@@ -547,7 +547,7 @@ void tNote::ClearTied(bool aNoteDestroyed)
 void tNote::SetIsBeamed(bool aValue)
 {
   if (aValue) {
-    WarnInternal(QStringLiteral("tNote.SetIsBeamed: only supports turning OFF beaming"));
+    kvAssert(false, "_WARNINTERNAL_tNote.SetIsBeamed: only supports turning OFF beaming");
     return;
   }
   fBeamLeftCount = 0;

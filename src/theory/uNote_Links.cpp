@@ -4,7 +4,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 #include "theory/uExSetupDataV6.h"
 
 #include <QIODevice>
@@ -100,7 +100,7 @@ int tNoteLink::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const
   if (relative)
     flags |= cLinkRelativeBit;
   else if (NoteIndex < 0 || NoteIndex > 0xFFFF)
-    WarnInternal(OSFormat("tNoteLink.WriteStream: index out of range NoteIndex:%d", {NoteIndex}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteLink.WriteStream: index out of range NoteIndex:%d", {NoteIndex}));
   int n = StreamWriteByte(aStream, flags);
   n += relative ? StreamWriteByte(aStream, uint8_t(distance)) : StreamWriteWord(aStream, uint16_t(NoteIndex));
   if (extraClass == 1)
@@ -258,7 +258,7 @@ tNoteLink* tNoteLinkList::GetNoteLinkItem(tNoteLinkType aLinkType, tNoteLinkMode
     }
     static const char* const cTypes[] = {"tstNone", "tstTie", "tstTied", "tstSlur", "tstBeam", "tstTuplet"};
     static const char* const cModes[] = {"tsmNone", "tsmStart", "tsmStop", "tsmContinue"};
-    WarnInternal(OSFormat("tNoteLinkList.GetNoteLinkItem: duplicate found Index:%d (%d) NoteLinkType:%s NoteLinkMode:%s",
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteLinkList.GetNoteLinkItem: duplicate found Index:%d (%d) NoteLinkType:%s NoteLinkMode:%s",
                           {i, Count(), cTypes[Ord(aLinkType)], cModes[Ord(aLinkMode)]}));
   }
   if (!found && aAllowCreate)

@@ -5,7 +5,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 #include "theory/uExSetupDataV6.h"
 
 #include <QIODevice>
@@ -107,7 +107,7 @@ void tNoteArticulationMark::SetArticulationType()
   using enum tNoteMarkType;
   ArticulationType = {};
   auto report = [this](const char* aWhat) {
-    WarnInternal(OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s OptionalName:%s OptionalType:%s OptionalData:%s",
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s OptionalName:%s OptionalType:%s OptionalData:%s",
                           {aWhat, Name, OptionalName, OptionalType, OptionalData}));
   };
 

@@ -1,0 +1,478 @@
+#include "foundation/uBaseUtils.h"
+#include "foundation/uProgStr.h"
+#include "support/kvTempRoot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The language files of the source tree (the build copies them into the program folder).
+const QString cResourceLanguageFolder = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language")) + "/";
+
+class tProgStrTest : public tTempRootTest
+{
+protected:
+  void SetUp() override
+  {
+    tTempRootTest::SetUp();
+    fFolder = fRoot->FilePath("Language") + "/";
+    fTable = std::make_unique<tProgStr>();
+  }
+
+  // Writes a language file from its raw bytes.
+  void WriteLanguage(const QString& aName, const QByteArray& aBytes)
+  {
+    ASSERT_TRUE(WriteFileBytes(fFolder + aName + ".lan", aBytes));
+  }
+
+  QString fFolder;
+  std::unique_ptr<tProgStr> fTable;
+};
+
+// A listener object with two methods, recording the calls in a shared log.
+struct tListenerProbe
+{
+  QString fName;
+  QStringList* fLog = nullptr;
+  bool fThrow = false;
+
+  void OnLoad(tSender) { fLog->append(fName); if (fThrow) throw std::runtime_error("listener failed"); }
+  void OnLoadOther(tSender) { fLog->append(fName + "-other"); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Language files
+
+TEST_F(tProgStrTest, EntriesAreTakenByTheFileFormatRules)
+{
+  // A byte-order mark, and CR LF, LF and CR line ends mixed.
+  WriteLanguage("Test", QByteArray("\xEF\xBB\xBF") +
+                            "; a comment line 20=not an entry\r\n"
+                            "5010=Datei fehlt\r\n"
+                            "5011 =trailing blank after the number\n"
+                            "  12=leading blanks\r"
+                            "+13=sign\r\n"
+                            "14=a=b\n"
+                            "15=semicolon; too late\n"
+                            "1=;starts with a semicolon\n"
+                            "16=a;b\n"
+                            "0=zero\n"
+                            "7100=last\n"
+                            "7101=beyond\n"
+                            "-1=negative\n"
+                            "99999999999=overflow\n"
+                            "0x11=hex\n"
+                            "21=first\n"
+                            "21=second\n"
+                            "22=  kept as it stands  \n"
+                            "23=\n"
+                            "no equals sign\n"
+                            "\n"
+                            "24=\xC3\xA9t\xC3\xA9 \xE2\x99\xAD");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+
+  struct tCase
+  {
+    int fLine;
+    const char* fText;
+  };
+  const std::vector<tCase> cases = {
+      {5010, "Datei fehlt"}, {5011, ""},        {12, "leading blanks"},
+      {13, "sign"},          {14, "a=b"},       {15, ""},
+      {1, ";starts with a semicolon"},          {16, "a;b"},
+      {0, "zero"},           {7100, "last"},    {20, ""},
+      {11, ""},              {21, "second"},    {22, "  kept as it stands  "},
+      {23, ""},              {24, "\xC3\xA9t\xC3\xA9 \xE2\x99\xAD"},
+      {5005, "Error"},  // not in the file: the built-in text stays
+  };
+  for (const tCase& c : cases)
+    EXPECT_EQ(fTable->Lines(c.fLine), QString::fromUtf8(c.fText)) << "line " << c.fLine;
+  EXPECT_EQ(fTable->Lines(7101), "");
+  EXPECT_EQ(fTable->Lines(-1), "");
+  EXPECT_EQ(fTable->Language(), "Test");
+  EXPECT_TRUE(fTable->LanguageIsLoaded());
+}
+
+TEST_F(tProgStrTest, LoadingAnotherLanguageReplacesTheWholeTable)
+{
+  WriteLanguage("First", "100=one hundred\n5005=Fehler\n5010=Fehlt\n");
+  WriteLanguage("Second", "101=one hundred and one\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  EXPECT_EQ(fTable->Lines(5005), "Fehler");
+
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Second", false));
+  EXPECT_EQ(fTable->Language(), "Second");
+  EXPECT_EQ(fTable->Lines(100), "");
+  EXPECT_EQ(fTable->Lines(101), "one hundred and one");
+  EXPECT_EQ(fTable->Lines(5005), "Error");
+  EXPECT_EQ(fTable->Lines(5010), "File not found");
+}
+
+TEST_F(tProgStrTest, MissingFileFailsAndLeavesTheLanguageAsItWas)
+{
+  WriteLanguage("First", "100=one hundred\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Missing", false));
+  EXPECT_EQ(fTable->Language(), "First");
+  EXPECT_EQ(fTable->Lines(100), "one hundred");
+}
+
+TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
+{
+  WriteLanguage("Test", "205=chord\n406=Name the %s\n407=No placeholder\n460=%s again\n1010=rhythm\n"
+                        "5057=Alles aktuell\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(fTable->Lines(406), "Name the chord");
+  EXPECT_EQ(fTable->Lines(407), "No placeholder");
+  EXPECT_EQ(fTable->Lines(460), "rhythm again");
+  // Always English, whatever the file holds.
+  EXPECT_EQ(fTable->Lines(5057), "Korvane is up to date");
+  EXPECT_EQ(fTable->Lines(248), "Q: %d/%s");
+  EXPECT_EQ(fTable->Lines(4525),
+            "%d hidden results from Customized exercises. These results count only in the training time.");
+}
+
+TEST_F(tProgStrTest, SystemTextsTakeTheLanguagesWordsWhenAsked)
+{
+  WriteLanguage("Test", "5116=Ja\n5117=Nein\n5008=Bestaetigen\n90=Gut\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", true));
+  EXPECT_EQ(tProgStr::SystemText("Yes"), "Ja");
+  EXPECT_EQ(tProgStr::SystemText("Warning"), "Bestaetigen");
+  EXPECT_EQ(tProgStr::SystemText("Cancel"), "Cancel");  // line 93 is empty in this language
+  EXPECT_EQ(tProgStr::SystemText("yes"), "yes");        // compared case-sensitively
+  // Qt's own dialogs ask for their standard buttons, some with a mnemonic.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "Ja");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), "Gut");
+  EXPECT_EQ(QCoreApplication::translate("SomethingElse", "OK"), "OK");
+
+  // A load without system texts leaves them as they were.
+  WriteLanguage("Other", "5116=Oui\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Other", false));
+  EXPECT_EQ(tProgStr::SystemText("Yes"), "Ja");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listeners
+
+TEST_F(tProgStrTest, ListenersAreCalledInOrderAndAtOnceWhenALanguageIsLoaded)
+{
+  WriteLanguage("Test", "1=:\n");
+  QStringList log;
+  tListenerProbe a{"a", &log}, b{"b", &log}, c{"c", &log};
+  fTable->AddNotifyMeOnLoad(&a, &tListenerProbe::OnLoad, "a");
+  fTable->AddNotifyMeOnLoad(&b, &tListenerProbe::OnLoad, "b");
+  EXPECT_TRUE(log.isEmpty());  // nothing loaded yet
+
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(log, QStringList({"a", "b"}));
+
+  log.clear();
+  fTable->AddNotifyMeOnLoad(&c, &tListenerProbe::OnLoad, "c");
+  EXPECT_EQ(log, QStringList({"c"}));  // a language is loaded: called at once
+
+  log.clear();
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(log, QStringList({"a", "b", "c"}));
+}
+
+TEST_F(tProgStrTest, AFailingListenerStopsTheOnesAfterIt)
+{
+  WriteLanguage("Test", "1=:\n");
+  QStringList log;
+  tListenerProbe a{"a", &log}, b{"b", &log, true}, c{"c", &log};
+  fTable->AddNotifyMeOnLoad(&a, &tListenerProbe::OnLoad, "a");
+  fTable->AddNotifyMeOnLoad(&b, &tListenerProbe::OnLoad, "b");
+  fTable->AddNotifyMeOnLoad(&c, &tListenerProbe::OnLoad, "c");
+  EXPECT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(log, QStringList({"a", "b"}));
+}
+
+TEST_F(tProgStrTest, RemovingAListenerMovesTheLastIntoItsPlace)
+{
+  WriteLanguage("Test", "1=:\n");
+  QStringList log;
+  tListenerProbe a{"a", &log}, b{"b", &log}, c{"c", &log}, d{"d", &log};
+  fTable->AddNotifyMeOnLoad(&a, &tListenerProbe::OnLoad, "a");
+  fTable->AddNotifyMeOnLoad(&b, &tListenerProbe::OnLoad, "b");
+  fTable->AddNotifyMeOnLoad(&b, &tListenerProbe::OnLoadOther, "b-other");  // same object, another method
+  fTable->AddNotifyMeOnLoad(&c, &tListenerProbe::OnLoad, "c");
+  fTable->AddNotifyMeOnLoad(&b, &tListenerProbe::OnLoad, "b again");
+  fTable->AddNotifyMeOnLoad(&d, &tListenerProbe::OnLoad, "d");
+
+  // Both registrations of b.OnLoad go; b.OnLoadOther stays.
+  fTable->RemoveNotify(&b, &tListenerProbe::OnLoad);
+  EXPECT_EQ(fTable->NotifyEventCount(), 4);
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(log, QStringList({"a", "d", "b-other", "c"}));
+
+  // An unknown listener changes nothing.
+  fTable->RemoveNotify(&b, &tListenerProbe::OnLoad);
+  EXPECT_EQ(fTable->NotifyEventCount(), 4);
+
+  // A closure is removed by its owner.
+  int calls = 0;
+  fTable->AddNotifyMeOnLoad(&calls, [&calls](tSender) { ++calls; }, "closure");
+  EXPECT_EQ(calls, 1);
+  fTable->RemoveNotify(&calls);
+  EXPECT_EQ(fTable->NotifyEventCount(), 4);
+}
+
+TEST_F(tProgStrTest, ListenersMayRegisterAndRemoveListenersWhileTheyRun)
+{
+  WriteLanguage("Test", "1=:\n");
+  int late = 0;
+  // The first listener removes itself and registers a new one (which the table calls at once);
+  // growing the list while it is walked must not disturb the walk.
+  int owner = 0;
+  fTable->AddNotifyMeOnLoad(&owner, [this, &owner, &late](tSender) {
+    fTable->RemoveNotify(&owner);
+    for (int i = 0; i < 20; ++i)
+      fTable->AddNotifyMeOnLoad(&late, [&late](tSender) { ++late; }, "late");
+  }, "self-removing");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  EXPECT_EQ(late, 20);
+  EXPECT_EQ(fTable->NotifyEventCount(), 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessors
+
+TEST_F(tProgStrTest, AccessorsPickTheirLines)
+{
+  QByteArray file;
+  for (int line : {1930, 3100, 3102, 3124, 3148, 3149, 3160, 3174, 1510, 1515, 531, 534, 3200, 3212, 5184,
+                   5185, 200, 6010, 1840, 5243, 5248, 5221, 5234})
+    file += QByteArray::number(line) + "=L" + QByteArray::number(line) + "\n";
+  file += "3194=%s up\n3196=%s down\n5186=%d times\n3106=Kleine {B}-Terz\n5222=Description.\n"
+          "6000=with %s\n6001=inserted\n6002=plain\n";
+  WriteLanguage("Deutsch", file);
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Deutsch", false));
+  const tProgStr& t = *fTable;
+
+  struct tCase
+  {
+    QString fActual;
+    const char* fExpected;
+  };
+  const std::vector<tCase> cases = {
+      {t.IntervalName(0, false, false), "L3100"},
+      {t.IntervalName(1, false, false), "L3102"},
+      {t.IntervalName(12, false, false), "L3124"},
+      {t.IntervalName(24, false, false), "L3148"},
+      {t.IntervalName(25, false, false), "L3149"},
+      {t.IntervalName(36, false, false), "L3160"},
+      {t.IntervalName(3, true, false), "Kleine b-Terz"},
+      {t.IntervalName(3, true, true), "kleine b-terz"},  // German inside a sentence
+      {t.IntervalName(37, false, false), ""},
+      {t.DeltaInterval(0), "L1930"},
+      {t.DeltaInterval(3), "L3174 up"},
+      {t.DeltaInterval(-3), "L3174 down"},
+      {t.DeltaInterval(10), "Error"},
+      {t.DeltaInterval(-10), "Error"},
+      {t.GetInversionName(0), "L1510"},
+      {t.GetInversionName(5), "L1515"},
+      {t.GetInversionName(6), "ERROR"},
+      {t.OctaveNames(3), "L534"},
+      {t.OctaveNames(-1), "Error"},
+      {t.TemplateMelodies(12), "L3212"},
+      {t.TemplateMelodies(13), "Error"},
+      {t.GetReplayQuestionLimit(0), "L5184"},
+      {t.GetReplayQuestionLimit(1), "L5185"},
+      {t.GetReplayQuestionLimit(4), "4 times"},
+      {t.ExerciseTitle(tExerciseID::excChordId), "L200"},
+      {t.ExerciseTitle(tExerciseID::excNone), "L6010"},
+      {t.ExerciseTitle(tExerciseID::excMelodyImit), "L1840"},
+      {t.ExerciseGroupTitle(tExerciseGroup::egChords), "L5243"},
+      {t.ExerciseGroupTitle(tExerciseGroup::egMelodies), "L5248"},
+      {t.LineWithoutPeriod(1), "L5221"},
+      {t.LineWithoutPeriod(2), "Description"},
+      {t.LineWithoutPeriod(0), ""},
+      {t.GetColon(2), ":  "},  // line 1 is empty here
+      {t.WithFallBack({7000, 6002, 6001}), "plain"},
+      {t.WithFallBack({7000, 7001}), ""},
+      {t.WithFallBack({}), ""},
+      {t.WithInsert(6000, 6001), "with inserted"},
+      {t.WithInsert(6002, 6001), "plain"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].fActual, QString::fromUtf8(cases[i].fExpected)) << "case " << i;
+}
+
+TEST_F(tProgStrTest, RatingOfAScore)
+{
+  WriteLanguage("Test", "250=100\n251=90s\n252=80s\n253=70s\n254=low\n255=failed\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  struct tCase
+  {
+    float fScore;
+    float fThreshold;
+    const char* fExpected;
+  };
+  const std::vector<tCase> cases = {
+      {85.4f, 70, "80s"}, {69.5f, 60, "70s"},  // rounds to 70
+      {59, 60, "failed"}, {100, 60, "100"},   {99.4f, 60, "90s"}, {99.5f, 60, "100"},
+      {0, 0, "low"},      {69.4f, 0, "low"},  {89.5f, 0, "90s"},  {80.5f, 0, "80s"},  // halves to even
+  };
+  for (const tCase& c : cases)
+    EXPECT_EQ(fTable->GetScoreString(c.fScore, c.fThreshold), c.fExpected) << c.fScore << " " << c.fThreshold;
+}
+
+TEST_F(tProgStrTest, ToneAndStepNamesFallBackToBuiltInNames)
+{
+  WriteLanguage("Test", "3400=Do\n3416=Si bemol\n3406=Si\n3582=ganz\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  const QStringList tones = {"Do", " ", "D", " ", "E", "F", " ", "G", " ", "A", "Si bemol", "Si"};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(fTable->ToneNames(i), tones[i]) << i;
+  const QStringList steps = {"0", "1/2", "ganz", "1 1/2", "2"};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(fTable->ScaleStepNames(i), steps[i]) << i;
+  EXPECT_ANY_THROW(fTable->ToneNames(12));
+  EXPECT_ANY_THROW(fTable->ToneNames(-1));
+  EXPECT_ANY_THROW(fTable->ScaleStepNames(5));
+}
+
+TEST(tProgStrHelpersTest, TextHelpersAndLanguageTable)
+{
+  EXPECT_EQ(tProgStr::EscapeAmp("Tom & Jerry && co"), "Tom && Jerry &&&& co");
+  EXPECT_EQ(tProgStr::RemoveAmp("&File &&x"), "File x");
+  EXPECT_EQ(tProgStr::RemoveColon("  Name: \t"), "Name");
+  EXPECT_EQ(tProgStr::RemoveSpaces(" a b  c "), "abc");
+  EXPECT_EQ(IntToStrSigned(3), "+3");
+  EXPECT_EQ(IntToStrSigned(0), "0");
+  EXPECT_EQ(IntToStrSigned(-2), "-2");
+
+  EXPECT_EQ(tLanguagesBase::LangCodeToLangName("DA"), "Dansk");
+  EXPECT_EQ(tLanguagesBase::LangCodeToLangName("zh-hk"), "Chinese_trad");
+  EXPECT_EQ(tLanguagesBase::LangCodeToLangName("xx"), "");
+  EXPECT_EQ(tLanguagesBase::LangNameToLangCode("Chinese_trad"), "zh-Hant");  // the first row wins
+  EXPECT_EQ(tLanguagesBase::LangNameToLangCode("Chinese_simp"), "zh-Hans");
+  EXPECT_EQ(tLanguagesBase::LangNameToLangCode("deutsch"), "");  // exact comparison
+  EXPECT_EQ(tLanguagesBase::LangNameToLangCode("Catala"), "ca");
+}
+
+TEST_F(tProgStrTest, LinkMarkupBecomesAnchors)
+{
+  WriteLanguage("Test", "4910=Theory book\n4911=Chapter %s\n4912=Forum\n4913=Songs\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
+  struct tCase
+  {
+    const char* fText;
+    bool fAutoText;
+    const char* fExpected;
+  };
+  const std::vector<tCase> cases = {
+      {"See <link>http://x.example/a[the page]</link> or <link>y.example/b</link>.", false,
+       "See <a href=\"https://x.example/a\">the page</a> or <a href=\"https://y.example/b\">https://y.example/b</a>."},
+      {"<link>www.korvane.example/music-theory-online/ch04/chapter-4-5.html</link>", true,
+       "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">Theory book - Chapter 4.5</a>"},
+      {"<link>https://www.korvane.example/music-theory-online/course-introduction.html</link>", true,
+       "<a href=\"https://www.korvane.example/music-theory-online/course-introduction.html\">Theory book</a>"},
+      {"<link>https://www.korvane.example/forum/</link>", true,
+       "<a href=\"https://www.korvane.example/forum/\">Forum</a>"},
+      {"<link>https://www.korvane.example/intervalsongs</link>", true,
+       "<a href=\"https://www.korvane.example/intervalsongs\">Songs</a>"},
+      {"<link>https://other.example/forum/</link>", true,  // not the program's web host
+       "<a href=\"https://other.example/forum/\">https://other.example/forum/</a>"},
+      {"<link>https://www.korvane.example/forum/</link>", false,
+       "<a href=\"https://www.korvane.example/forum/\">https://www.korvane.example/forum/</a>"},
+      {"</link>x<link>", false, "</link>x<link>"},  // no pair: nothing converted
+      {"<link>x.example/?a=1&b=\"2\"</link>", false,  // the address cannot leave its attribute
+       "<a href=\"https://x.example/?a=1&amp;b=&quot;2&quot;\">https://x.example/?a=1&b=\"2\"</a>"},
+  };
+  for (const tCase& c : cases)
+    EXPECT_EQ(fTable->ConvertLinksToHTML(c.fText, c.fAutoText), c.fExpected) << c.fText;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shipped English texts
+
+TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
+{
+  const QString path = cResourceLanguageFolder + "English_US.lan";
+  ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+
+  // Every line of the file is a comment or an entry the loader takes (a semicolon late in a
+  // text would silently drop the entry).
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList raw = QString::fromUtf8(file.readAll()).split(QRegularExpression("\r\n|\r|\n"), Qt::SkipEmptyParts);
+  int entries = 0;
+  for (const QString& line : raw) {
+    if (line.startsWith(';'))
+      continue;
+    ++entries;
+    const int number = line.left(line.indexOf('=')).toInt();
+    EXPECT_TRUE(line.indexOf(';') < 0) << line.toStdString();
+    EXPECT_GE(number, 0);
+    EXPECT_LE(number, cProgStrMaxLine);
+  }
+  EXPECT_GT(entries, 250);
+
+  int hookCalls = 0;
+  const tOSFormatExceptionHook savedHook = gOSFormatExceptionHook;
+  gOSFormatExceptionHook = [&hookCalls](const QString&, const std::exception&) { ++hookCalls; };
+  ASSERT_TRUE(fTable->LoadLanguage(cResourceLanguageFolder, "English_US", false));
+  const tProgStr& t = *fTable;
+  EXPECT_EQ(t.LanguageCode(), "en");
+
+  // The accessors find texts for every value they accept.
+  for (int i = 0; i <= 36; ++i)
+    EXPECT_FALSE(t.IntervalName(i, true, true).isEmpty()) << i;
+  for (int i = 1; i <= 9; ++i)
+    EXPECT_FALSE(t.DeltaInterval(-i).contains('%')) << i;
+  for (int i = 0; i < EnumCount<tExerciseID>(); ++i) {
+    EXPECT_FALSE(t.ExerciseTitle(EnumFromOrd<tExerciseID>(i)).isEmpty()) << i;
+    if (i > 0) {
+      EXPECT_FALSE(t.LineWithoutPeriod(static_cast<uint8_t>(i)).isEmpty()) << i;
+    }
+  }
+  for (int i = 0; i < EnumCount<tExerciseGroup>(); ++i)
+    EXPECT_FALSE(t.ExerciseGroupTitle(EnumFromOrd<tExerciseGroup>(i)).isEmpty()) << i;
+  for (int i = 0; i <= 5; ++i)
+    EXPECT_FALSE(t.GetInversionName(i).isEmpty());
+  for (int i = 0; i <= 12; ++i)
+    EXPECT_FALSE(t.TemplateMelodies(i).isEmpty());
+  for (int i = 0; i <= 3; ++i)
+    EXPECT_FALSE(t.OctaveNames(i).isEmpty());
+  for (int i = 250; i <= 255; ++i)
+    EXPECT_FALSE(t.Lines(i).isEmpty());
+  EXPECT_EQ(t.GetColon(1), ": ");
+  EXPECT_EQ(t.ToneNames(10), "B");
+
+  // Texts with placeholders take exactly the arguments their users pass.
+  struct tFormatCase
+  {
+    int fLine;
+    std::vector<QString> fTexts;
+    std::vector<int> fNumbers;
+  };
+  const std::vector<tFormatCase> formats = {
+      {3001, {"C"}, {}},    {3003, {"A"}, {}},      {3190, {"Third"}, {}}, {3192, {"Third"}, {}},
+      {3194, {"x"}, {}},    {3196, {"x"}, {}},      {4911, {"4.5"}, {}},   {5002, {"a@b.example"}, {}},
+      {4528, {}, {7}},      {5042, {}, {12}},       {5186, {}, {3}},
+  };
+  for (const tFormatCase& f : formats) {
+    const QString text = t.Lines(f.fLine);
+    ASSERT_FALSE(text.isEmpty()) << f.fLine;
+    const QString result = f.fTexts.empty() ? OSFormat(text, {f.fNumbers[0]}) : OSFormat(text, {f.fTexts[0]});
+    EXPECT_NE(result, text) << f.fLine;
+    EXPECT_FALSE(result.contains('%')) << f.fLine;
+  }
+  // The interval chapter link of the help menu gets its descriptive text.
+  EXPECT_EQ(t.ConvertLinksToHTML("<link>https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html</link>", true),
+            "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">"
+            "Online music theory book - Chapter 4.5</a>");
+  gOSFormatExceptionHook = savedHook;
+  EXPECT_EQ(hookCalls, 0);
+}
