@@ -1,7 +1,7 @@
 #include "theory/uTimeSignature.h"
 
 #include "foundation/uBaseUtils.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +135,7 @@ void tTimeSignature::SetTimeSignatureIndex(tTimeSignatureIndex aValue)
   else
     fGroups = row.Groups;
   if (fBeatsInBar <= 0)
-    WarnInternal(QStringLiteral("tTimeSignature.SetTimeSignatureIndex: fBeatsInBar=0"));
+    kvAssert(false, QStringLiteral("_WARNINTERNAL_tTimeSignature.SetTimeSignatureIndex: fBeatsInBar=0"));
 }
 
 int32_t tTimeSignature::BeatNoteNumber(tNoteValue aValue)
@@ -351,7 +351,7 @@ tNoteValue tTimeSignature::GetTempoBaseBeat() const
   if (HasRhythm())
     return fBeatNoteValue;
   if (fNoTimeTempoBaseBeat == tNoteValue::nvNotSet)
-    WarnInternal(QStringLiteral("tTimeSignature.GetTempoBaseBeat: NoTimeTempoBaseBeat = nvNotSet"));
+    kvAssert(false, QStringLiteral("_WARNINTERNAL_tTimeSignature.GetTempoBaseBeat: NoTimeTempoBaseBeat = nvNotSet"));
   return fNoTimeTempoBaseBeat;
 }
 
@@ -523,7 +523,7 @@ tNoteValue tTimeSignatureList::GetBeatUnitNoteValue(tTimeSignatureIndex aIndex)
     case 4: return tNoteValue::nvQuarter;
     case 8: return tNoteValue::nvEighth;
     default:
-      WarnInternal(OSFormat(QStringLiteral("tTimeSignatureList.GetBeatUnitNoteValue: unsupported value of BeatDown:%d"),
+      kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tTimeSignatureList.GetBeatUnitNoteValue: unsupported value of BeatDown:%d"),
                             {unit}));
       return tNoteValue::nvQuarter;
   }
@@ -539,7 +539,7 @@ tNoteValue tTimeSignatureList::GetHalfBarNoteValue(tTimeSignatureIndex aIndex)
     case ts4_2: return tNoteValue::nvWhole;
     case ts4_8: return tNoteValue::nvQuarter;
     default:
-      WarnInternal(OSFormat(
+      kvAssert(false, "_WARNINTERNAL_" + OSFormat(
           QStringLiteral("tTimeSignatureList.GetHalfBarNoteValue: Unsupported timeSignature:%s in cTimeSignatureMidBarSet:%d"),
           {TimeSignatureIndexName(aIndex), 0}));
       return tNoteValue::nvNotSet;
@@ -618,7 +618,7 @@ tTimeSignatureIndex TimeSignatureFromV6(int aValue)
     return tsNoTime;
   if (aValue >= 1 && aValue <= 17)
     return EnumFromOrd<tTimeSignatureIndex>(aValue);
-  WarnInternal(OSFormat(QStringLiteral("TimeSignatureFromV6: unsupported value of tTimeSignatureFileV6:%d"), {aValue}));
+  kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("TimeSignatureFromV6: unsupported value of tTimeSignatureFileV6:%d"), {aValue}));
   return tsNotSet;
 }
 
@@ -629,7 +629,7 @@ uint8_t TimeSignatureToV6(tTimeSignatureIndex aIndex)
     return uint8_t(i);
   if (aIndex == tsNoTime)
     return 0;
-  WarnInternal(OSFormat(QStringLiteral("TimeSignatureToV6: unsupported value of tTimeSignatureIndex:%s"),
+  kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("TimeSignatureToV6: unsupported value of tTimeSignatureIndex:%s"),
                         {TimeSignatureIndexName(aIndex)}));
   return 1;
 }

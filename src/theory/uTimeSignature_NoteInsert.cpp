@@ -1,7 +1,7 @@
 #include "theory/uTimeSignature.h"
 
 #include "foundation/uBaseUtils.h"
-#include "theory/uTheoryWarn.h"
+#include "foundation/uOSDialogs.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ int32_t tNoteInsert::GetLengthTicks() const
 {
   const int32_t result = tNote::GetLengthTicks(NoteType, NoteValue);
   if (result <= 0)
-    WarnInternal(QStringLiteral("tNoteInsert.GetLengthTicks: result <= 0"));
+    kvAssert(false, QStringLiteral("_WARNINTERNAL_tNoteInsert.GetLengthTicks: result <= 0"));
   return result;
 }
 
@@ -30,7 +30,7 @@ tNoteInsertList::tNoteInsertList(const tTimeSignature* aTimeSignature, int32_t a
 {
   if (fTimeSignature == nullptr)
   {
-    WarnInternal(QStringLiteral("tNoteInsertList.Create: TimeSignature not assigned"));
+    kvAssert(false, QStringLiteral("_WARNINTERNAL_tNoteInsertList.Create: TimeSignature not assigned"));
     return;
   }
   const tTimeSignature& ts = *fTimeSignature;
@@ -61,7 +61,7 @@ tNoteInsertList::tNoteInsertList(const tTimeSignature* aTimeSignature, int32_t a
     }
     if (ge < gs)
     {
-      WarnInternal(OSFormat(QStringLiteral("tNoteInsertList.Create: error GroupIndex Position: Start:%d End:%d "
+      kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tNoteInsertList.Create: error GroupIndex Position: Start:%d End:%d "
                                            "BarNum: Start:%d End:%d GroupIndex: Start:%d End:%d"),
                             {aStartPosition, aEndPosition, firstBar, lastBar, gs, ge}));
       continue;
@@ -88,7 +88,7 @@ void tNoteInsertList::AddNoteInsertsInGroup(int32_t aGroupIndex, int32_t aFrom, 
   while (ticksLeft > 0)
   {
     if (ticksLeft < cNoteLengthMin)
-      WarnInternal(OSFormat(QStringLiteral("tNoteInsertList.AddNoteInsertsInGroup: error lTicksLeft:%d < cNoteLengthMin:%d"),
+      kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tNoteInsertList.AddNoteInsertsInGroup: error lTicksLeft:%d < cNoteLengthMin:%d"),
                             {ticksLeft, cNoteLengthMin}));
     tNoteValue value = tNoteValue::nv32nd;
     for (tNoteValue candidate : cValues)
@@ -114,7 +114,7 @@ void tNoteInsertList::CheckSumLength()
   const int64_t length = int64_t(fEndPosition) - fStartPosition;
   if (sum != length)
   {
-    WarnInternal(OSFormat(QStringLiteral("tNoteInsertList.CheckSumLength: error: Length:%d Sum:%d"), {length, sum}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tNoteInsertList.CheckSumLength: error: Length:%d Sum:%d"), {length, sum}));
     fItems.clear();
   }
 }

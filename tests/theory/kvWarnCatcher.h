@@ -1,49 +1,34 @@
 #pragma once
-// Collects the log warnings issued while it lives (internal consistency reports go there), and
-// passes nothing on to the console.
+// Collects the internal consistency reports ("_WARNINTERNAL_...") made while it lives: they
+// reach analytics as events whose message is the class and method, ": " and the detail.
+
+#include "support/kvRecordingAnalytics.h"
 
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 class tWarnCatcher
 {
 public:
-  tWarnCatcher()
+  // Every report as "tClass.Method: detail", oldest first.
+  QStringList Messages() const
   {
-    Current() = this;
-    fPrevious = qInstallMessageHandler(&Handler);
+    QStringList result;
+    for (const auto& event : fAnalytics.Events())
+      if (event.State == tAppStateChanged::ascMessageAssertWarningInternal)
+        result << event.Info.Message.Func + QStringLiteral(": ") + event.Info.Message.Text;
+    return result;
   }
-  ~tWarnCatcher()
-  {
-    qInstallMessageHandler(fPrevious);
-    Current() = nullptr;
-  }
-  tWarnCatcher(const tWarnCatcher&) = delete;
-  tWarnCatcher& operator=(const tWarnCatcher&) = delete;
-
-  const QStringList& Messages() const { return fMessages; }
   bool Contains(const QString& aPart) const
   {
-    for (const QString& m : fMessages)
+    for (const QString& m : Messages())
       if (m.contains(aPart))
         return true;
     return false;
   }
-  void Clear() { fMessages.clear(); }
+  int Count() const { return int(Messages().size()); }
+  void Clear() { fAnalytics.Clear(); }
 
 private:
-  static tWarnCatcher*& Current()
-  {
-    static tWarnCatcher* current = nullptr;
-    return current;
-  }
-  static void Handler(QtMsgType aType, const QMessageLogContext&, const QString& aMessage)
-  {
-    if (aType == QtWarningMsg && Current() != nullptr)
-      Current()->fMessages << aMessage;
-  }
-
-  QtMessageHandler fPrevious = nullptr;
-  QStringList fMessages;
+  tRecordingAnalytics fAnalytics;
 };
