@@ -1,6 +1,7 @@
 #include "foundation/uOSCommon_Streams.h"
 
 #include "foundation/uAES.h"
+#include "foundation/uOSDialogs.h"
 #include "foundation/uSharedFiles.h"
 
 #include <QBuffer>
@@ -19,14 +20,9 @@ namespace {
 
 // ---- reporting -----------------------------------------------------------------------------
 
-void WarnInternal(const QString& aText)
-{
-  qWarning("%s", qUtf8Printable(aText));
-}
-
 void ReportException(const QString& aLocation, const std::exception& aError)
 {
-  qWarning("%s: %s", qUtf8Printable(aLocation), aError.what());
+  OSShowException(tOSMessageType::omtException, aLocation, aError);
 }
 
 // ---- little-endian bytes -------------------------------------------------------------------
@@ -163,6 +159,7 @@ bool CopyFiles(const QString& aSourceFolder, const QString& aDestFolder, const Q
       return true;
     for (const QString& file : aCopied) {
       const qsizetype at = file.indexOf(source, 0, Qt::CaseInsensitive);
+      kvAssert(at >= 0, QStringLiteral("OSCopyFiles: ") + file);  // raises
       if (at < 0)
         throw std::runtime_error(("OSCopyFiles: " + file).toStdString());
       const QString target = file.left(at) + dest + file.mid(at + source.size());
@@ -285,9 +282,9 @@ int StreamWriteString(QIODevice& aStream, const QString& aText)
   if (utf8.size() > cStr16MaxBytes) {
     const qsizetype originalSize = utf8.size();
     utf8.truncate(Utf8CutPosition(utf8, cStr16MaxBytes));
-    WarnInternal(QStringLiteral("_WARNINTERNAL_StreamWriteString: text of %1 UTF-8 bytes cut to %2")
-                     .arg(originalSize)
-                     .arg(utf8.size()));
+    kvAssert(false, QStringLiteral("_WARNINTERNAL_StreamWriteString: text of %1 UTF-8 bytes cut to %2")
+                        .arg(originalSize)
+                        .arg(utf8.size()));
   }
   const int countBytes = StreamWriteWord(aStream, static_cast<uint16_t>(utf8.size()));
   return countBytes + WriteBytes(aStream, utf8.constData(), utf8.size());

@@ -246,6 +246,7 @@ void tProgStr::Init()
 {
   ClearLines();
   fLanguage.clear();
+  fLanguageIsLoaded = false;
   fNotifyEventList.clear();
   fNotifyEventListCaller.clear();
 }

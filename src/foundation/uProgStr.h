@@ -59,7 +59,8 @@ public:
   tProgStr(const tProgStr&) = delete;
   tProgStr& operator=(const tProgStr&) = delete;
 
-  // Clears the table and the listeners; lines 5005 and 5010 read "Error" and "File not found".
+  // Back to the state without a language: no listeners, every line empty except 5005 "Error"
+  // and 5010 "File not found".
   void Init();
 
   // Loads aLangFolder + aLangName + ".lan" (aLangFolder ends with "/"). True on success; never

@@ -1,6 +1,7 @@
 #include "foundation/uSharedFiles.h"
 
 #include "foundation/uAES.h"
+#include "foundation/uOSDialogs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,7 +64,7 @@ void ShowWriteAlert(const QString& aErrorString, const QString& aErrorText, cons
 {
   const QString message = aErrorString.isEmpty() ? QString() : aErrorString + QStringLiteral("\r\n");
   const QString hint = aErrorText + QStringLiteral("\r\n") + aFileName;
-  qWarning("%s%s", qUtf8Printable(message), qUtf8Printable(hint));
+  OSShowMessageHint(tOSMessageType::omtAlert, message, hint);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QDomProcessingInstruction>
-#include <QTextStream>
 
 #include <stdexcept>
 
@@ -34,17 +33,16 @@ bool IsXmlDeclaration(const QDomNode& aNode)
 
 QByteArray tXMLDocument::XML() const
 {
-  QByteArray result;
-  {
-    QTextStream out(&result, QIODevice::WriteOnly);
-    out.setEncoding(QStringConverter::Utf8);
-    // Our own declaration: the bytes are always UTF-8, whatever a loaded document declared.
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    for (QDomNode node = firstChild(); !node.isNull(); node = node.nextSibling())
-      if (!IsXmlDeclaration(node))
-        node.save(out, cIndent);
+  QString body = toString(cIndent);
+  // Our own declaration: the bytes are always UTF-8, whatever a loaded document declared.
+  if (IsXmlDeclaration(firstChild())) {
+    const qsizetype end = body.indexOf(QStringLiteral("?>"));
+    qsizetype next = end < 0 ? 0 : end + 2;
+    while (next < body.size() && (body[next] == u'\n' || body[next] == u'\r'))
+      ++next;
+    body.remove(0, next);
   }
-  return result;
+  return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body.toUtf8();
 }
 
 bool tXMLDocument::SaveToStream(QIODevice& aStream) const

@@ -7,21 +7,18 @@
 namespace {
 
 // A stored code of an enumeration: raises eUnsupportedFeature when it has no value.
+// aWhere names the class and method, aField the field ("tStaveFileV6.Read", "Clef").
 template <class E>
-E CodeToEnum(uint8_t aCode, const char* aWhat)
-{
-  if (!EnumInRange<E>(aCode))
-    throw eUnsupportedFeature(QStringLiteral("%1: Unsupported value of %2").arg(QString::fromLatin1(aWhat)).arg(aCode));
-  return EnumFromOrd<E>(aCode);
-}
-
-template <class E>
-bool ReadCode(QIODevice& aStream, E& aValue, const char* aWhat)
+bool ReadCode(QIODevice& aStream, E& aValue, const char* aWhere, const char* aField)
 {
   uint8_t b = 0;
   if (!StreamReadByte(aStream, b))
     return false;
-  aValue = CodeToEnum<E>(b, aWhat);
+  if (!EnumInRange<E>(b))
+    throw eUnsupportedFeature(QStringLiteral("%1: Unsupported value of %2: %3")
+                                  .arg(QString::fromLatin1(aWhere), QString::fromLatin1(aField))
+                                  .arg(b));
+  aValue = EnumFromOrd<E>(b);
   return true;
 }
 
@@ -58,7 +55,7 @@ bool tBasicNoteFileV6::Read(QIODevice& aStream)
 {
   return StreamReadShortInt(aStream, Tone) && StreamReadShortInt(aStream, Accidental) &&
          StreamReadByte(aStream, Alteration) &&
-         ReadCode(aStream, ChordQuality, "tBasicNoteFileV6.ChordQuality");
+         ReadCode(aStream, ChordQuality, "tBasicNoteFileV6.Read", "ChordQuality");
 }
 
 // ---- tChordItemFileV6 ----
@@ -89,7 +86,7 @@ int tStaveFileV6::Write(QIODevice& aStream) const
 bool tStaveFileV6::Read(QIODevice& aStream)
 {
   uint8_t options = 0;
-  if (!ReadCode(aStream, _Clef, "tStaveFileV6.Clef") || !StreamReadByte(aStream, options))
+  if (!ReadCode(aStream, _Clef, "tStaveFileV6.Read", "Clef") || !StreamReadByte(aStream, options))
     return false;
   _Options = tStaveOptionsFileV6::FromBits(options);
   return true;
@@ -148,13 +145,13 @@ int tExPermissionsFileV6::Write(QIODevice& aStream) const
 bool tExPermissionsFileV6::Read(QIODevice& aStream)
 {
   return ReadSettings(aStream, epEnabledSettings) && ReadSettings(aStream, epCheckedSettings) &&
-         ReadCode(aStream, epToneNaming, "tExPermissionsFileV6.ToneNaming") &&
-         ReadCode(aStream, epNoteIdentification_Deprecated, "tExPermissionsFileV6.NoteIdentification") &&
+         ReadCode(aStream, epToneNaming, "tExPermissionsFileV6.Read", "ToneNaming") &&
+         ReadCode(aStream, epNoteIdentification_Deprecated, "tExPermissionsFileV6.Read", "NoteIdentification") &&
          StreamReadByte(aStream, epMaxPlayQuestion) && StreamReadByte(aStream, epAutoNewQuestionDelay) &&
          StreamReadByte(aStream, epAutoReplayQuestionDelay) && StreamReadByte(aStream, epAnswerTimeLimit) &&
-         ReadCode(aStream, epAutoEvaluateType, "tExPermissionsFileV6.AutoEvaluateType") &&
-         ReadCode(aStream, epNoteArticulation, "tExPermissionsFileV6.NoteArticulation") &&
-         ReadCode(aStream, epMetronomeClickType, "tExPermissionsFileV6.MetronomeClickType");
+         ReadCode(aStream, epAutoEvaluateType, "tExPermissionsFileV6.Read", "AutoEvaluateType") &&
+         ReadCode(aStream, epNoteArticulation, "tExPermissionsFileV6.Read", "NoteArticulation") &&
+         ReadCode(aStream, epMetronomeClickType, "tExPermissionsFileV6.Read", "MetronomeClickType");
 }
 
 int tExPermissionsFileV7::Write(QIODevice& aStream) const
@@ -174,13 +171,13 @@ bool tExPermissionsFileV7::Read(QIODevice& aStream)
       !StreamReadByte(aStream, inst))
     return false;
   epAllowedInputInst = tAnswerInstSetFileV7::FromBits(inst);
-  return ReadCode(aStream, epToneNaming, "tExPermissionsFileV7.ToneNaming") &&
+  return ReadCode(aStream, epToneNaming, "tExPermissionsFileV7.Read", "ToneNaming") &&
          StreamReadByte(aStream, epAutoNewQuestionThreshold) && StreamReadByte(aStream, epMaxPlayQuestion) &&
          StreamReadByte(aStream, epAutoNewQuestionDelay) && StreamReadByte(aStream, epAutoReplayQuestionDelay) &&
          StreamReadByte(aStream, epAnswerTimeLimit) &&
-         ReadCode(aStream, epAutoEvaluateType, "tExPermissionsFileV7.AutoEvaluateType") &&
-         ReadCode(aStream, epNoteArticulation, "tExPermissionsFileV7.NoteArticulation") &&
-         ReadCode(aStream, epMetronomeClickType, "tExPermissionsFileV7.MetronomeClickType");
+         ReadCode(aStream, epAutoEvaluateType, "tExPermissionsFileV7.Read", "AutoEvaluateType") &&
+         ReadCode(aStream, epNoteArticulation, "tExPermissionsFileV7.Read", "NoteArticulation") &&
+         ReadCode(aStream, epMetronomeClickType, "tExPermissionsFileV7.Read", "MetronomeClickType");
 }
 
 uint8_t SwingAsV6(bool aSwing8th, bool aSwing16th)

@@ -26,8 +26,9 @@ void tNoteList::Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMethod
   Clear();
   if (aVoice == nullptr || aVoice == this || aAssignMethod != tVoiceAssignMethod::vamCopyNotes)
     return;
+  // The list's own Add: a voice whose public Add is inert still receives the copies.
   for (const tNote* note : aVoice->fItems)
-    Add(tNote::CreateFrom(*note).release());
+    tNoteList::Add(tNote::CreateFrom(*note).release());
 }
 
 void tNoteList::Clear()

@@ -43,7 +43,8 @@ public:
   virtual void Clear();
 
   // The generic list operations. An index outside the list is ignored (nullptr, -1 or
-  // nothing done).
+  // nothing done). A derived list that makes them inert reaches the list's own with a
+  // qualified call (tNoteList::Add).
   virtual int Add(tNote* aNote);
   virtual void Insert(int aIndex, tNote* aNote);
   virtual void Delete(int aIndex);

@@ -23,11 +23,10 @@ int8_t ToShortIntClamped(double aValue)
   return static_cast<int8_t>(rounded);
 }
 
-bool WriteTime(QIODevice& aStream, bool aInt16, int32_t aValue, int& aWritten)
+int WriteTime(QIODevice& aStream, bool aInt16, int32_t aValue)
 {
-  aWritten += aInt16 ? StreamWriteSmallInt(aStream, static_cast<int16_t>(aValue))
-                     : StreamWriteInteger(aStream, aValue);
-  return true;
+  return aInt16 ? StreamWriteSmallInt(aStream, static_cast<int16_t>(aValue))
+                : StreamWriteInteger(aStream, aValue);
 }
 
 bool ReadTime(QIODevice& aStream, bool aInt16, int32_t& aValue)
@@ -244,9 +243,9 @@ int tPitchItem::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
   int written = StreamWriteByte(aStream, flags);
 
   const bool int16 = aOptions.Contains(psoTimeIsInt16);
-  WriteTime(aStream, int16, fTimeBeginRelative, written);
+  written += WriteTime(aStream, int16, fTimeBeginRelative);
   if (aOptions.Contains(psoHasEndTime))
-    WriteTime(aStream, int16, fTimeEndRelative, written);
+    written += WriteTime(aStream, int16, fTimeEndRelative);
 
   if (aOptions.Contains(psoIsMidi))
   {
@@ -376,10 +375,9 @@ int tClap::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
   (void)aVersion;
   using enum tClapListStreamOption;
   const bool int16 = aOptions.Contains(csoTimeIsInt16);
-  int written = 0;
-  WriteTime(aStream, int16, fTimeOffset, written);
+  int written = WriteTime(aStream, int16, fTimeOffset);
   if (aOptions.Contains(csoHasEndTime))
-    WriteTime(aStream, int16, fEndTimeOffset, written);
+    written += WriteTime(aStream, int16, fEndTimeOffset);
   const int start = Ord(tNoteRecords::NoteEvaluationToV8(tNote::QuestRelationToNoteEval(fStartPointEvaluation)));
   const int end = Ord(tNoteRecords::NoteEvaluationToV8(tNote::QuestRelationToNoteEval(fEndPointEvaluation)));
   written += StreamWriteByte(aStream, static_cast<uint8_t>((start & 0x0F) | ((end & 0x0F) << 4)));

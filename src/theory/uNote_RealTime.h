@@ -120,8 +120,6 @@ public:
                   tPitchListStreamOptionsV8 aOptions) const;
 
 private:
-  tPitchItem() = default;
-
   int32_t fMidiTone = -1;
   int32_t fTimeBegin = 0;
   int32_t fTimeEnd = 0;

@@ -3,6 +3,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 
 #include <QStringList>
 
@@ -13,47 +14,40 @@ namespace
 
 // ---- Texts of the UI string table ----
 
-// The text of one line of the UI string table.
 QString ToneTextLine(int aLine)
 {
-  (void)aLine;
-  return QString();
+  return gProgStr.Lines(aLine);
 }
 
-// An interval's name: line 3100 + 2 * i up to 24 semitones, line 3124 + i from 25 to 36.
 QString ToneTextIntervalName(int aSemiTones)
 {
-  const int line = tPredefinedTones::IntervalIDtoStrID(aSemiTones);
-  return line < 0 ? QString() : ToneTextLine(line);
+  return gProgStr.IntervalName(aSemiTones, false, false);
 }
 
-// An inversion's name: lines 1510 to 1515 for inversions 0 to 5.
 QString ToneTextInversionName(int aInversion)
 {
-  if (aInversion < 0 || aInversion > 5)
-    return QStringLiteral("ERROR");
-  return ToneTextLine(1510 + aInversion);
+  return gProgStr.GetInversionName(aInversion);
 }
 
 // ---- Building blocks of the tables ----
 
-struct tToneSpec
+struct tToneEntry
 {
   int Tone;
   int Accidental; // spelling code: 0 natural, 1 flat, 2 double flat, -1 sharp
 };
 
-constexpr tToneSpec N(int aTone) { return {aTone, 0}; }    // natural
-constexpr tToneSpec Fl(int aTone) { return {aTone, 1}; }   // flat
-constexpr tToneSpec DFl(int aTone) { return {aTone, 2}; }  // double flat
-constexpr tToneSpec Sh(int aTone) { return {aTone, -1}; }  // sharp
+constexpr tToneEntry N(int aTone) { return {aTone, 0}; }    // natural
+constexpr tToneEntry Fl(int aTone) { return {aTone, 1}; }   // flat
+constexpr tToneEntry DFl(int aTone) { return {aTone, 2}; }  // double flat
+constexpr tToneEntry Sh(int aTone) { return {aTone, -1}; }  // sharp
 
-tBasicNote MakeBasicNote(const tToneSpec& aSpec, tChordQuality aQuality = tChordQuality::cqNone,
+tBasicNote MakeBasicNote(const tToneEntry& aEntry, tChordQuality aQuality = tChordQuality::cqNone,
                          uint8_t aAlteration = 0)
 {
   tBasicNote note{};
-  note.Tone = static_cast<int8_t>(aSpec.Tone);
-  note.Accidental = static_cast<int8_t>(aSpec.Accidental);
+  note.Tone = static_cast<int8_t>(aEntry.Tone);
+  note.Accidental = static_cast<int8_t>(aEntry.Accidental);
   note.Alteration = aAlteration;
   note.ChordQuality = aQuality;
   return note;
@@ -63,11 +57,11 @@ template <class TList>
 tChordDefinitionStatic MakeDefinition(const TList& aTones, const char* aName)
 {
   tChordDefinitionStatic def;
-  for (const tToneSpec& spec : aTones)
+  for (const tToneEntry& entry : aTones)
   {
-    if (spec.Tone == 0)
+    if (entry.Tone == 0)
       break;
-    def.Tones[static_cast<size_t>(def.TonesCount++)] = MakeBasicNote(spec);
+    def.Tones[static_cast<size_t>(def.TonesCount++)] = MakeBasicNote(entry);
   }
   def.Name = QString::fromUtf8(aName);
   return def;
@@ -90,7 +84,7 @@ const char* const cIntervalNames[cPredefinedIntervalCount] = {
 constexpr int cMaxTableTones = 6;
 
 // Tone lists of the tables end at the first empty entry (no table holds tone 0).
-using tToneList = std::array<tToneSpec, cMaxTableTones>;
+using tToneList = std::array<tToneEntry, cMaxTableTones>;
 
 struct tChordRow
 {
@@ -170,9 +164,9 @@ const tInversionRow cInversions[cPredefinedChordInversionCount] = {
 
 // ---- Chord progressions: (root, quality) per step, the tonic being C = 60 ----
 
-struct tStepSpec
+struct tStepEntry
 {
-  tToneSpec Root;
+  tToneEntry Root;
   tChordQuality Quality;
 };
 
@@ -181,7 +175,7 @@ using enum tChordQuality;
 // Steps of a progression end at the first empty entry.
 constexpr int cMaxProgressionSteps = 5;
 
-const tStepSpec cProgressions[cPredefinedChordProgressionCount][cMaxProgressionSteps] = {
+const tStepEntry cProgressions[cPredefinedChordProgressionCount][cMaxProgressionSteps] = {
   /* 0 */ {{N(67), cqMaj}, {N(60), cqMaj}},
   /* 1 */ {{N(67), cqMaj}, {N(60), cqMi}},
   /* 2 */ {{N(67), cq7}, {N(60), cqMaj}},
@@ -300,7 +294,7 @@ tPredefinedTones::tPredefinedTones()
     const bool flat = std::find(std::begin(cFlatIntervals), std::end(cFlatIntervals), i)
                    != std::end(cFlatIntervals);
     Intervals[static_cast<size_t>(i)] =
-      MakeDefinition(std::array<tToneSpec, 2>{N(60), {60 + i, flat ? 1 : 0}}, cIntervalNames[i]);
+      MakeDefinition(std::array<tToneEntry, 2>{N(60), {60 + i, flat ? 1 : 0}}, cIntervalNames[i]);
   }
   for (int i = 0; i < cPredefinedChordCount; ++i)
     Chords[static_cast<size_t>(i)] = MakeDefinition(cChords[i].Tones, cChords[i].Name);
@@ -316,7 +310,7 @@ tPredefinedTones::tPredefinedTones()
   for (int i = 0; i < cPredefinedChordProgressionCount; ++i)
   {
     tChordDefinitionStatic def;
-    for (const tStepSpec& step : cProgressions[i])
+    for (const tStepEntry& step : cProgressions[i])
     {
       if (step.Root.Tone == 0)
         break;

@@ -1,6 +1,8 @@
 #include "foundation/uOSCommon_Streams.h"
 
 #include "foundation/uAES.h"
+#include "support/kvRecordingAnalytics.h"
+#include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>
@@ -191,6 +193,8 @@ TEST(StreamStrings, ReadBackAndShortCounts)
 
 TEST(StreamStrings, OverlongTextIsCutAtACharacterBoundaryNotWrapped)
 {
+  tRecordingAnalytics analytics;
+  tRecordingDialogs dialogs;
   struct tCase
   {
     QString fText;
@@ -215,6 +219,11 @@ TEST(StreamStrings, OverlongTextIsCutAtACharacterBoundaryNotWrapped)
     EXPECT_TRUE(c.fText.startsWith(back));
     EXPECT_EQ(back.toUtf8().size(), c.fExpectedBytes);
   }
+  // Each cut is an internal warning: reported, never shown.
+  ASSERT_EQ(analytics.Count(), 3);
+  EXPECT_EQ(analytics.Last().State, tAppStateChanged::ascMessageAssertWarningInternal);
+  EXPECT_EQ(analytics.Last().Info.Message.Func, QStringLiteral("StreamWriteString"));
+  EXPECT_EQ(dialogs.Count(), 0);
 }
 
 TEST(StreamStrings, FixedUtf8Fields)
@@ -557,26 +566,36 @@ TEST_F(FileHelpers, CopyAndMoveKeepRelativePaths)
 
 TEST_F(FileHelpers, MoveDeletesNothingWhenACopyFails)
 {
+  tRecordingAnalytics analytics;
+  tRecordingDialogs dialogs;
   Put("Data/a.da6", "a");
   Put("Data/sub/b.da6", "b");
   Put("Dest/sub", "a file where a folder is needed");
   EXPECT_FALSE(OSMoveFiles(fBase + "Data", fBase + "Dest", "*", true));
   EXPECT_EQ(ReadFileBytes(fBase + "Data/a.da6"), "a");
   EXPECT_EQ(ReadFileBytes(fBase + "Data/sub/b.da6"), "b");
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().Text.startsWith(QStringLiteral("OSCopyFiles"))) << dialogs.Last().Text.toStdString();
+  EXPECT_EQ(analytics.Last().State, tAppStateChanged::ascMessageException);
 }
 
 TEST_F(FileHelpers, CopyFileReplacesOrRefuses)
 {
+  tRecordingDialogs dialogs;
   Put("a.dat", "new");
   Put("b.dat", "old");
   EXPECT_FALSE(OSCopyFile(fBase + "a.dat", fBase + "b.dat", true));
   EXPECT_EQ(ReadFileBytes(fBase + "b.dat"), "old");
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().Text.startsWith("OSCopyFile\r\n" + fBase + "a.dat\r\n" + fBase + "b.dat"))
+      << dialogs.Last().Text.toStdString();
   EXPECT_TRUE(OSCopyFile(fBase + "a.dat", fBase + "b.dat", false));
   EXPECT_EQ(ReadFileBytes(fBase + "b.dat"), "new");
   EXPECT_TRUE(OSCopyFile(fBase + "a.dat", fBase + "c.dat", true));
   EXPECT_EQ(ReadFileBytes(fBase + "c.dat"), "new");
   EXPECT_FALSE(OSCopyFile(fBase + "missing.dat", fBase + "d.dat", false));
   EXPECT_FALSE(QFile::exists(fBase + "d.dat"));
+  EXPECT_EQ(dialogs.Count(), 2);
   // No temporary files are left beside the destinations.
   EXPECT_EQ(QDir(fBase).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"a.dat", "b.dat", "c.dat"}));
 }

@@ -1,5 +1,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uProgStr.h"
+#include "support/kvRecordingAnalytics.h"
+#include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -33,8 +36,23 @@ protected:
     ASSERT_TRUE(WriteFileBytes(fFolder + aName + ".lan", aBytes));
   }
 
+  // "Func|Text" (and "|Hint" with aWithHint) of every report of that event, one a line.
+  std::string Reports(tAppStateChanged aState, bool aWithHint = true) const
+  {
+    QStringList result;
+    for (const tRecordingAnalytics::tEvent& event : fAnalytics.Events())
+      if (event.State == aState)
+        result.append(event.Info.Message.Func + "|" + event.Info.Message.Text +
+                      (aWithHint ? "|" + event.Info.Message.Hint : QString()));
+    return result.join('\n').toStdString();
+  }
+  // Internal warnings; their hint is the source location.
+  std::string Warnings() const { return Reports(tAppStateChanged::ascMessageAssertWarningInternal, false); }
+
   QString fFolder;
   std::unique_ptr<tProgStr> fTable;
+  tRecordingAnalytics fAnalytics;
+  tRecordingDialogs fDialogs;
 };
 
 // A listener object with two methods, recording the calls in a shared log.
@@ -122,15 +140,31 @@ TEST_F(tProgStrTest, MissingFileFailsAndLeavesTheLanguageAsItWas)
 {
   WriteLanguage("First", "100=one hundred\n");
   ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  fDialogs.Clear();
   EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Missing", false));
   EXPECT_EQ(fTable->Language(), "First");
   EXPECT_EQ(fTable->Lines(100), "one hundred");
+  // An alert names the file, after the language's "file not found".
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_EQ(fDialogs.Last().Text, "File not found\r\n" + fFolder + "Missing.lan");
+  EXPECT_EQ(Reports(tAppStateChanged::ascMessageAlert, false), "|File not found\r\n" + (fFolder + "Missing.lan").toStdString());
+}
+
+TEST_F(tProgStrTest, UnreadableFileIsReportedAndFails)
+{
+  WriteLanguage("First", "100=one hundred\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  ASSERT_TRUE(QDir().mkpath(fFolder + "Broken.lan"));  // exists, but cannot be read as a file
+  EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Broken", false));
+  EXPECT_EQ(fTable->Language(), "First");
+  EXPECT_EQ(fTable->Lines(100), "one hundred");
+  EXPECT_EQ(Reports(tAppStateChanged::ascMessageException, false), "|tProgStr.LoadLanguageError loading language file line:");
 }
 
 TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
 {
   WriteLanguage("Test", "205=chord\n406=Name the %s\n407=No placeholder\n460=%s again\n1010=rhythm\n"
-                        "5057=Alles aktuell\n");
+                        "5057=Alles aktuell\n248=F: 50%\n");
   ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
   EXPECT_EQ(fTable->Lines(406), "Name the chord");
   EXPECT_EQ(fTable->Lines(407), "No placeholder");
@@ -140,6 +174,9 @@ TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
   EXPECT_EQ(fTable->Lines(248), "Q: %d/%s");
   EXPECT_EQ(fTable->Lines(4525),
             "%d hidden results from Customized exercises. These results count only in the training time.");
+  // Overwriting a text of the file is reported (with any "%" of the old text doubled).
+  EXPECT_EQ(Warnings(), "tProgStr.AddTempLines|Overwrites nonempty line: 248=F: 50%%\n"
+                       "tProgStr.AddTempLines|Overwrites nonempty line: 5057=Alles aktuell");
 }
 
 TEST_F(tProgStrTest, SystemTextsTakeTheLanguagesWordsWhenAsked)
@@ -195,6 +232,8 @@ TEST_F(tProgStrTest, AFailingListenerStopsTheOnesAfterIt)
   fTable->AddNotifyMeOnLoad(&c, &tListenerProbe::OnLoad, "c");
   EXPECT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
   EXPECT_EQ(log, QStringList({"a", "b"}));
+  EXPECT_EQ(Reports(tAppStateChanged::ascMessageException),
+            "tProgStr.DoNotifyHasLoaded|failed Index:1 Count:3 Caller:b|listener failed");
 }
 
 TEST_F(tProgStrTest, RemovingAListenerMovesTheLastIntoItsPlace)
@@ -212,12 +251,15 @@ TEST_F(tProgStrTest, RemovingAListenerMovesTheLastIntoItsPlace)
   // Both registrations of b.OnLoad go; b.OnLoadOther stays.
   fTable->RemoveNotify(&b, &tListenerProbe::OnLoad);
   EXPECT_EQ(fTable->NotifyEventCount(), 4);
+  EXPECT_EQ(Warnings(), "tProgStr.RemoveNotify|Event found twice, LastIndex:4 Caller:b again");
   ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
   EXPECT_EQ(log, QStringList({"a", "d", "b-other", "c"}));
 
   // An unknown listener changes nothing.
+  fAnalytics.Clear();
   fTable->RemoveNotify(&b, &tListenerProbe::OnLoad);
   EXPECT_EQ(fTable->NotifyEventCount(), 4);
+  EXPECT_EQ(Warnings(), "tProgStr.RemoveNotify|Event not found - EventListCount=4");
 
   // A closure is removed by its owner.
   int calls = 0;
@@ -306,6 +348,8 @@ TEST_F(tProgStrTest, AccessorsPickTheirLines)
   };
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(cases[i].fActual, QString::fromUtf8(cases[i].fExpected)) << "case " << i;
+  EXPECT_EQ(Warnings(), "tPredefinedTones.UpdateLanguageText|Undefined interval index: 37\n"
+                       "tProgStr.WithFallBack|list is empty");
 }
 
 TEST_F(tProgStrTest, RatingOfAScore)
@@ -423,6 +467,7 @@ TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
   const tOSFormatExceptionHook savedHook = gOSFormatExceptionHook;
   gOSFormatExceptionHook = [&hookCalls](const QString&, const std::exception&) { ++hookCalls; };
   ASSERT_TRUE(fTable->LoadLanguage(cResourceLanguageFolder, "English_US", false));
+  EXPECT_EQ(Warnings(), "");  // the file sets none of the lines the loader fixes
   const tProgStr& t = *fTable;
   EXPECT_EQ(t.LanguageCode(), "en");
 

@@ -1,6 +1,8 @@
 #include "foundation/uSharedFiles.h"
 
 #include "foundation/uAES.h"
+#include "support/kvRecordingAnalytics.h"
+#include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>
@@ -475,6 +477,7 @@ TEST_F(SharedFiles, KilledWriterLeavesTheOriginalAndNoLock)
 TEST_F(SharedFiles, RefusedWriteIsNeverCommitted)
 {
   // A file-size limit stands in for a full disk: writes beyond it are refused.
+  tRecordingDialogs dialogs;
   ASSERT_TRUE(WriteFileBytes(Path("Res007.da6"), "results"));
   auto stream = tSharedFiles::OpenForWrite(Path("Res007.da6"), "Cannot save the results", true);
   ASSERT_NE(stream, nullptr);
@@ -499,6 +502,10 @@ TEST_F(SharedFiles, RefusedWriteIsNeverCommitted)
   EXPECT_FALSE(stream->CommitError().isEmpty());
   EXPECT_EQ(ReadFileBytes(Path("Res007.da6")), "results");
   EXPECT_EQ(Entries(), QStringList({"Res007.da6"}));
+  // The failure is shown, not passed off as a save.
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_TRUE(dialogs.Last().Text.startsWith(QStringLiteral("Cannot save the results\r\n")));
+  EXPECT_TRUE(dialogs.Last().Text.endsWith(QStringLiteral("\r\n") + Path("Res007.da6")));
 }
 
 TEST_F(SharedFiles, OpenForWriteGivesUpAfterTenAttempts)
@@ -506,12 +513,25 @@ TEST_F(SharedFiles, OpenForWriteGivesUpAfterTenAttempts)
   ASSERT_TRUE(WriteFileBytes(Path("Assignment.da7"), "cache"));
   tLockHolder holder(Path("Assignment.da7"), LOCK_EX);
   ASSERT_TRUE(holder.Locked());
+  tRecordingAnalytics analytics;
+  tRecordingDialogs dialogs;
   QElapsedTimer timer;
   timer.start();
   EXPECT_EQ(tSharedFiles::OpenForWrite(Path("Assignment.da7"), "Cannot save", false), nullptr);
   EXPECT_GE(timer.elapsed(), 9 * 200);
   EXPECT_EQ(ReadFileBytes(Path("Assignment.da7")), "cache");
   EXPECT_EQ(Entries(), QStringList({"Assignment.da7"}));
+  // One alert: the caller's text and a line break, then the system's reason and the file.
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(analytics.Last().State, tAppStateChanged::ascMessageAlert);
+  EXPECT_EQ(analytics.Last().Info.Message.Text, QStringLiteral("Cannot save\r\n"));
+  EXPECT_TRUE(analytics.Last().Info.Message.Hint.endsWith(QStringLiteral("\r\n") + Path("Assignment.da7")));
+
+  // A file that cannot even be created: no attempts, the alert names the creation.
+  dialogs.Clear();
+  EXPECT_EQ(tSharedFiles::OpenForWrite(fRoot->FilePath("Missing/x.da6"), QString(), true), nullptr);
+  ASSERT_EQ(dialogs.Count(), 1);
+  EXPECT_EQ(analytics.Last().Info.Message.Hint, QStringLiteral("Error creating file\r\n") + fRoot->FilePath("Missing/x.da6"));
 }
 
 TEST_F(SharedFiles, RewriteThroughALinkReplacesTheLinkedFile)

@@ -152,3 +152,13 @@ TEST(StoredCodesV6, SwingByte)
   EXPECT_EQ(SwingAsV6(false, true), 2);
   EXPECT_EQ(SwingAsV6(true, true), 3);
 }
+
+TEST(StoredCodesV6, TheErrorNamesClassFieldAndValue)
+{
+  try {
+    ReadBack<tStaveFileV6>(Hex("09 00"));
+    ADD_FAILURE() << "no exception";
+  } catch (const eUnsupportedFeature& e) {
+    EXPECT_STREQ(e.what(), "tStaveFileV6.Read: Unsupported value of Clef: 9");
+  }
+}

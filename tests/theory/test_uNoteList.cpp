@@ -53,6 +53,20 @@ TEST(NoteList, AssignCopiesNotesOrEmptiesTheList)
   copy.Add(NewNote(50));
   copy.Assign(nullptr, tVoiceAssignMethod::vamCopyNotes);
   EXPECT_EQ(copy.Count(), 0);
+
+  // A list whose public Add is inert still receives the copies.
+  class tInertList : public tNoteList
+  {
+  public:
+    int Add(tNote* aNote) override
+    {
+      (void)aNote;
+      return -1;
+    }
+  };
+  tInertList inert;
+  inert.Assign(&source, tVoiceAssignMethod::vamCopyNotes);
+  EXPECT_EQ(inert.Count(), 3);
 }
 
 TEST(NoteList, VisibleNotes)

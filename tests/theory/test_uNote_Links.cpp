@@ -14,15 +14,6 @@ using enum tNoteLinkMode;
 constexpr auto cV80 = tVoiceListVersion::vlv80;
 constexpr auto cV80in60 = tVoiceListVersion::vlv80in60;
 
-int LinkCount(const tNote& aNote, tNoteLinkType aType, tNoteLinkMode aMode)
-{
-  int n = 0;
-  for (int i = 0; i < aNote.NoteLinkList().Count(); ++i)
-    if (aNote.NoteLinkList()[i]->LinkType() == aType && aNote.NoteLinkList()[i]->LinkMode() == aMode)
-      ++n;
-  return n;
-}
-
 // A note at an index of its voice.
 std::unique_ptr<tNote> At(int aIndex)
 {
@@ -246,8 +237,9 @@ TEST(NoteLinkRecord, CurrentFormReadsStopLinksAndDropsUnknownOnes)
     EXPECT_EQ(n.NoteLinkList().ReadStream(in, cV80, u), c.Ok) << c.Bytes;
     EXPECT_EQ(u, c.Unknown) << c.Bytes;
     EXPECT_EQ(n.NoteLinkList().Count(), c.Kept) << c.Bytes;
-    if (c.Ok)
+    if (c.Ok) {
       EXPECT_EQ(in.pos(), b.size()) << c.Bytes;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "theory/uToneLibrary_Definitions.h"
 
+#include "foundation/uProgStr.h"
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>
@@ -202,8 +203,71 @@ TEST(PredefinedTones, IntervalSinging)
   EXPECT_EQ(outside.TonesCount, 0);
 }
 
+namespace
+{
+
+// Sets lines of the process-wide string table for one test and restores them afterwards.
+class tStringLines
+{
+public:
+  void Set(int aLine, const QString& aText)
+  {
+    fSaved.emplace_back(aLine, gProgStr.Lines(aLine));
+    gProgStr.SetLines(aLine, aText);
+  }
+  ~tStringLines()
+  {
+    for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it)
+      gProgStr.SetLines(it->first, it->second);
+  }
+
+private:
+  std::vector<std::pair<int, QString>> fSaved;
+};
+
+} // namespace
+
+TEST(PredefinedTones, UpdateLanguageTextRenamesFromTheStringTable)
+{
+  tStringLines lines;
+  lines.Set(3000, "Major");
+  lines.Set(3048, "Major 7th add 6");
+  lines.Set(3060, "Major {b}5");
+  lines.Set(3102, "Minor 2nd");
+  lines.Set(3149, "Two octaves + minor 2nd");
+  lines.Set(3190, "%s up");
+  lines.Set(3192, "%s down");
+  lines.Set(3300, "Ionian (major)");
+  lines.Set(3324, "Major pentatonic");
+  lines.Set(3322, "Blues");
+  lines.Set(3358, "Diminished (half-whole)");
+
+  tPredefinedTones tones;
+  tones.UpdateLanguageText();
+  EXPECT_EQ(tones.Chords[0].Name, "Major");
+  EXPECT_EQ(tones.Chords[18].Name, "Major 7th add 6");
+  EXPECT_EQ(tones.Chords[3].Name, "Major {b}5"); // the flat markup stays
+  EXPECT_EQ(tones.Chords[3].NamePlainText(), "Major b5");
+  EXPECT_EQ(tones.Intervals[1].Name, "Minor 2nd");
+  EXPECT_EQ(tones.Intervals[25].Name, "Two octaves + minor 2nd");
+  EXPECT_EQ(tones.Scales[0].Name, "Ionian (major)");
+  EXPECT_EQ(tones.Scales[11].Name, "Major pentatonic");
+  EXPECT_EQ(tones.Scales[13].Name, "Blues");
+  EXPECT_EQ(tones.Scales[30].Name, "Diminished (half-whole)");
+  // Inversions and progressions keep their names here.
+  EXPECT_TRUE(tones.ChordInversions[1].Name.isEmpty());
+  EXPECT_TRUE(tones.ChordProgressions[0].Name.isEmpty());
+
+  // Interval singing in exercise-setup mode words the direction.
+  EXPECT_EQ(IntervalSingDefinition(tones, 1, true).Name, "Minor 2nd up");
+  EXPECT_EQ(IntervalSingDefinition(tones, 25, true).Name, "Minor 2nd down");
+  EXPECT_EQ(IntervalSingDefinition(tones, 25, false).Name, "Minor 2nd");
+}
+
 TEST(PredefinedTones, InversionNames)
 {
+  tStringLines lines;
+  lines.Set(1512, "2nd inversion");
   const tPredefinedTones tones;
   const auto chordName = [&tones](int aID) { return tones.Chords[static_cast<size_t>(aID)].Name; };
 
@@ -219,9 +283,10 @@ TEST(PredefinedTones, InversionNames)
   EXPECT_EQ(InversionName(twoTones, chordName), "GCN ERROR");
 
   // With a base chord: its name, then the inversion's text in parentheses.
-  const QString name = InversionName(tones.ChordInversions[4], chordName);
-  EXPECT_TRUE(name.startsWith("xMinor (")) << name.toStdString();
-  EXPECT_TRUE(name.endsWith(")"));
+  EXPECT_EQ(InversionName(tones.ChordInversions[5], chordName), "xMinor (2nd inversion)");
+  tChordDefinitionStatic sixth = tones.ChordInversions[5];
+  sixth.Tones[1].Alteration = 6;
+  EXPECT_EQ(InversionName(sixth, chordName), "xMinor (ERROR)");
 }
 
 TEST(ChordDefinitionDynamic, StaticFormAndCopies)
