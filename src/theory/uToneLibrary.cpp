@@ -19,12 +19,6 @@ namespace {
 constexpr int cFirstCustomID = 256;
 constexpr int cFirstTemporaryID = 40960;
 
-// A progression is named by the Roman numerals of its chords.
-void AutoCalcName(tChordDefinitionDynamic& aItem)
-{
-  aItem.SetName(tTonesNaming::GetRomanProgressionName(aItem.Tones, aItem.TonesCount()));
-}
-
 } // namespace
 
 QString ToneDefinitionTypeName(tToneDefinitionType aType)
@@ -562,7 +556,7 @@ int tChordProgDefinitionList::SetCustomChord(int aChordID, const tChordDefinitio
 {
   const int index = tToneDefinitionList::SetCustomChord(aChordID, aDefinition);
   if (index >= 0)
-    AutoCalcName(*CustomTones()[size_t(index)]);
+    CustomTones()[size_t(index)]->AutoCalcName();
   return index;
 }
 
@@ -587,12 +581,12 @@ tChordDefinitionDynamic* tChordProgDefinitionList::NewCustomItem()
   tBasicNote step;
   step.ChordQuality = tChordQuality::cqMaj;
   item->Tones = {step, step};
-  AutoCalcName(*item);
+  item->AutoCalcName();
   return item;
 }
 
 void tChordProgDefinitionList::UpdateNames()
 {
   for (const auto& item : CustomTones())
-    AutoCalcName(*item);
+    item->AutoCalcName();
 }

@@ -1,4 +1,5 @@
 #include "theory/uToneLibrary_Definitions.h"
+#include "theory/uKey.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
@@ -597,4 +598,9 @@ int tChordDefinitionDynamic::SaveToStream(QIODevice& aStream, tLessonVersion aLe
   }
   written += StreamWriteString(aStream, fName);
   return written;
+}
+
+void tChordDefinitionDynamic::AutoCalcName()
+{
+  SetName(tTonesNaming::GetRomanProgressionName(Tones, TonesCount()));
 }

@@ -93,6 +93,9 @@ public:
   void SetBaseChordInversion(int aValue);
 
   bool IsEqual(const tChordDefinitionDynamic& aChordDefinition, bool aCompareName) const;
+
+  // Names a custom progression by the Roman numerals of its chords.
+  void AutoCalcName();
   QString NamePlainText() const;
 
   // One item record of the tone-library format: i32 id, u8 tone count, 4 bytes a tone,
