@@ -47,7 +47,7 @@ bool tStaffBar::SetBarWidth(int32_t aNewWidth)
 void tStaffBars::Assign(const tStaffBars* aStaffBars)
 {
   kvAssert(aStaffBars != nullptr, "tStaffBars.Assign: aStaffBars not assigned");
-  if (aStaffBars == this)
+  if (aStaffBars == nullptr || aStaffBars == this)
     return;
   fItems.clear();
   for (const auto& bar : aStaffBars->fItems) {

@@ -440,9 +440,9 @@ void tSystem::Assign(const tSystem* aSystem)
     return;
   fLineHeight = aSystem->fLineHeight;
   for (const auto& source : aSystem->fItems) {
-    auto stave = std::make_unique<tStave>(source->ClefType());
-    stave->Assign(source.get());
-    Add(std::move(stave));
+    // Added first, then copied: the copy keeps the source's row rectangles.
+    const int index = Add(std::make_unique<tStave>(source->ClefType()));
+    fItems[size_t(index)]->Assign(source.get());
   }
 }
 
