@@ -221,25 +221,25 @@ void tKey::UpdateTonicTonesPlayedOptions(int aBarNum, int aBarLength, int aBeatI
   else
     current = aBarNum * aBarLength + tNotePosition::BeatsToNotePosition(aBeatInBar, aBeatsInBar, aBarLength);
 
-  for (int i = 0; i < fTonicTonesPlayed.Count(); ++i)
+  for (tNote* note : fTonicTonesPlayed)
   {
-    tNote* note = fTonicTonesPlayed[i];
     const int start = note->BarNum() * aBarLength + note->PositionInBar();
     const bool sounds = start <= current && current < start + note->PlayedLength();
-    const tNoteOptions options = note->TonicToneOptions();
-    const bool selected = sounds && options.Contains(opSelected);
-    note->SetOption(opSelected, selected);
-    bool visible = selected || options.Contains(opVisible);
+    note->SetOption(opSelected, sounds && note->TonicToneOptions().Contains(opSelected));
+  }
+  for (tNote* note : fTonicTonesPlayed)
+  {
+    const bool selected = note->GetOption(opSelected);
+    bool visible = selected || note->TonicToneOptions().Contains(opVisible);
+    // Up and down the scale every tone but the top one appears twice: while one of the two
+    // sounds, the other is not shown.
     if (visible && !selected && fTonicType == tTonicType::tncAscDesc)
-      for (int k = 0; k < i; ++k)
-      {
-        const tNote* earlier = fTonicTonesPlayed[k];
-        if (earlier->GetOption(opSelected) && earlier->Tone() == note->Tone())
+      for (const tNote* other : fTonicTonesPlayed)
+        if (other != note && other->GetOption(opSelected) && other->Tone() == note->Tone())
         {
           visible = false;
           break;
         }
-      }
     note->SetOption(opVisible, visible);
   }
 }
