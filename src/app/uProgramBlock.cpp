@@ -7,9 +7,14 @@
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uWINutils.h"
+#include "foundation/uRandom.h"
+#include "score/uSheet.h"
 #include "sound/uAudioDef.h"
+#include "theory/uKey.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -100,12 +105,17 @@ bool tProgramBlock::ProjectfileBeforeCreate()
     Step("AudioOutput");
     Step("MicrophoneInput");
     Step("TonesNaming");
+    gTonesNaming();
     Step("MidiDevices");
     Step("Profiles");
     Step("MidiPlayer");
     Step("LatencyCompensation");
     Step("AssetContainer");
     Step("ScreenScale");
+    {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      SetScreenScale(screen != nullptr ? screen->devicePixelRatio() : 1.0);
+    }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
   }
@@ -123,6 +133,7 @@ void tProgramBlock::CreateExerciseScreen()
 {
   Step("tExerciseContentsForm");
   Step("AfterCreate");
+  OSRandomize();
   Step("Login");
 }
 
