@@ -65,8 +65,7 @@ TEST(TonicTones, CadenceInAMinor)
   EXPECT_EQ(played[11]->ScaleDegree(), 6);
   EXPECT_EQ(played[7]->ScaleDegree(), 7);
   for (int i = 0; i < played.Count(); ++i)
-    if (i != 11)
-      EXPECT_EQ(played[i]->AbsoluteAccidental().Code(), 0) << i;
+    EXPECT_EQ(played[i]->AbsoluteAccidental().Code(), i == 11 ? -1 : 0) << i;
   // Chords start together and last L(0) .. L(3) of 4/4: 3360, 1680, 1680, 6720.
   const int s = 6720;
   EXPECT_EQ(Starts(played, 6720), (std::vector<int>{s, s, s, s, s + 3360, s + 3360, s + 3360, s + 3360, s + 5040,
