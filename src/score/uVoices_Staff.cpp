@@ -151,23 +151,32 @@ void tVoiceStaff::Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMeth
     fNoteIndexEnd = source->fNoteIndexEnd;
   }
 
-  tVoiceBase::Assign(aVoice, aAssignMethod);
-
-  // The copies' links still name the source's notes: store the source's current index of each
-  // linked note, then point the links at the copies.
-  if (aVoice != nullptr && aAssignMethod == tVoiceAssignMethod::vamCopyNotes && aVoice->Count() == Count()) {
-    std::unordered_map<const tNote*, int> sourceIndex;
-    for (int i = 0; i < aVoice->Count(); ++i)
-      sourceIndex.emplace(aVoice->Items(i), i);
-    for (int i = 0; i < Count(); ++i) {
-      const tNoteLinkList& from = aVoice->Items(i)->NoteLinkList();
-      tNoteLinkList& to = Items(i)->NoteLinkList();
-      for (int k = 0; k < to.Count() && k < from.Count(); ++k) {
-        const auto found = sourceIndex.find(from[k]->Note());
-        to[k]->NoteIndex = found != sourceIndex.end() ? found->second : -1;
-      }
+  // The notes are copied here rather than by the list, so that every copied link can be pointed
+  // at the copy of the note its original points at; links to notes outside the source, or to
+  // notes already destroyed, are dropped.
+  tVoiceBase::Assign(aVoice, tVoiceAssignMethod::vamPropertiesOnly);
+  if (aVoice != nullptr && aAssignMethod == tVoiceAssignMethod::vamCopyNotes) {
+    std::unordered_map<const tNote*, tNote*> copyOf;
+    std::vector<std::pair<const tNote*, tNote*>> pairs;
+    for (const tNote* original : *aVoice) {
+      tNote* copy = tNote::CreateFrom(*original).release();
+      copyOf.emplace(original, copy);
+      pairs.emplace_back(original, copy);
+      tNoteList::Add(copy);
     }
-    NoteIndexesToPointers();
+    for (const auto& [original, copy] : pairs) {
+      const tNoteLinkList& from = original->NoteLinkList();
+      tNoteLinkList& to = copy->NoteLinkList();
+      for (int k = std::min(from.Count(), to.Count()) - 1; k >= 0; --k) {
+        const auto found = copyOf.find(from[k]->Note());
+        if (found != copyOf.end() && found->second != copy && !from[k]->NoteDestroyed)
+          to[k]->SetNote(found->second);
+        else
+          to.Delete(k);
+      }
+      for (int k = to.Count() - 1; k >= from.Count(); --k)
+        to.Delete(k);
+    }
   }
 
   if (source != nullptr) {
