@@ -8,6 +8,8 @@
 #include "foundation/uStoredSeeds.h"
 #include "theory/uNote_ChordDef.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_set>

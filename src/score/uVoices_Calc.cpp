@@ -7,6 +7,7 @@
 #include "foundation/uOSDialogs.h"
 #include "theory/uTimeSignature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 

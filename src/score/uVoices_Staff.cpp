@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -174,8 +176,6 @@ void tVoiceStaff::Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMeth
         else
           to.Delete(k);
       }
-      for (int k = to.Count() - 1; k >= from.Count(); --k)
-        to.Delete(k);
     }
   }
 
