@@ -15,10 +15,20 @@
 #include <cmath>
 #include <cstdlib>
 
-// TEMPORARY until the theory area provides the process-wide tone library.
-static tToneLibrary* gToneLibraryShim = nullptr;
-void SetToneLibraryShim(tToneLibrary* aLibrary) { gToneLibraryShim = aLibrary; }
-static tToneLibrary* gToneLibrary() { return gToneLibraryShim; }
+namespace
+{
+const tToneLibrary* gChordVoicingToneLibrary = nullptr;
+} // namespace
+
+void SetChordVoicingToneLibrary(const tToneLibrary* aLibrary)
+{
+  gChordVoicingToneLibrary = aLibrary;
+}
+
+const tToneLibrary* ChordVoicingToneLibrary()
+{
+  return gChordVoicingToneLibrary;
+}
 
 namespace
 {
@@ -96,7 +106,7 @@ tSimplePitchNote MakePitch(int aTone, int aAccidental, int aScaleDegree, int aDe
 std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemove5th)
 {
   std::vector<tSimplePitchNote> result;
-  const tToneLibrary* library = gToneLibrary();
+  const tToneLibrary* library = ChordVoicingToneLibrary();
   const tToneDefinitionList* chords = library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord)
                                                         : nullptr;
   if (chords == nullptr) {
