@@ -712,11 +712,13 @@ std::vector<std::unique_ptr<tNote>> tVoiceChordQuality::CreateSingleChordNotes(i
   if (harmony == nullptr || aIndex < 0 || aIndex >= Count())
     return result;
   const int32_t position = GetNoteAbsolutePosition(aIndex);
-  int first = -1;
-  int last = -2;
-  harmony->GetNoteIndexesAtAbsolutePosition(position, first, last);
-  for (int k = first; k >= 0 && k <= last; ++k)
-    result.push_back(tNote::CreateFrom(*harmony->Items(k)));
+  for (const tNote* note : *harmony) {
+    const int32_t start = harmony->GetNoteAbsolutePosition(note);
+    if (start > position)
+      break;
+    if (start == position)
+      result.push_back(tNote::CreateFrom(*note));
+  }
   return result;
 }
 
