@@ -333,6 +333,8 @@ TEST_F(tSpecialVoiceTest, RhythmAnswersHaveFixedBars)
   voice->SetBarCountFixed(2);
   EXPECT_EQ(Shape(*voice), "wr wr");
   EXPECT_EQ(voice->GetInputCursor().Index, 0);
+  // The rests of a rhythm answer are percussive, as its notes are.
+  EXPECT_TRUE(voice->Items(1)->IsPercussive());
 
   tNoteArray inserted;
   tNoteArray removed;
