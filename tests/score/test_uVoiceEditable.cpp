@@ -206,6 +206,24 @@ TEST_F(tVoiceEditTest, MergingRestsNeverMovesANoteBetweenThem)
   UndoAndRedo(before);
 }
 
+TEST_F(tVoiceEditTest, AnEmptyTupletGroupIsTakenWholeFromItsFirstNote)
+{
+  fVoice->BeginUpdate();
+  for (int k = 0; k < 3; ++k)
+    Append(-1, nvEighth, tNoteType::ntTriplet);
+  Append(-1, nvQuarter);
+  Append(62, nvHalf);
+  fVoice->EndUpdate();
+  fVoice->CalculatePosInTuplet();
+  const std::string before = Shape(*fVoice, true);
+  // The cursor on the group's second rest: the group becomes one quarter rest (a single plain
+  // rest after it is no run and stays).
+  ASSERT_TRUE(Remove(On(1)));
+  EXPECT_EQ(fRemoved.Count(), 3);
+  EXPECT_EQ(Shape(*fVoice, true), "qr@0:0 qr@0:1680 h62@0:3360");
+  UndoAndRedo(before);
+}
+
 TEST_F(tVoiceEditTest, TiesFollowTheReplacedNote)
 {
   struct tCase

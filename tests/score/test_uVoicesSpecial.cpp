@@ -410,6 +410,11 @@ TEST_F(tSpecialVoiceTest, OldRhythmInputKeepsTheCursorOnPlaceholders)
   // In the old input a quarter fits in the bar when the placeholders count as free.
   EXPECT_TRUE(voice->NoteValueFitsInBar(tInputCursor(1, false, true), nvHalf, tNoteType::ntDotted));
 
+  // Stepping forward lands on the next placeholder itself.
+  voice->SetInputCursorDirect(tInputCursor(0, false, true));
+  EXPECT_EQ(voice->ShiftInputCursor(1), 1);
+  EXPECT_TRUE(voice->GetInputCursorDirect().IsEqual(tInputCursor(1, false, true)));
+
   voice->SetShowGrayedRests(false);
   EXPECT_TRUE(voice->Items(1)->GetOption(tNoteOption::opSkipRest));
   EXPECT_FALSE(voice->Items(0)->GetOption(tNoteOption::opSkipRest));
