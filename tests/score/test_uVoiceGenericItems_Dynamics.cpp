@@ -240,3 +240,30 @@ TEST_F(tVoiceDynamicsTest, ShowsNothingOfItsOwnAndCopiesNothing)
   copy.Assign(&claps);
   EXPECT_TRUE(warnings.Contains("Assign: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
 }
+
+TEST_F(tVoiceDynamicsTest, ItemsArePlacedAtTheirNotes)
+{
+  Quarters(4);
+  for (int i = 0; i < 4; ++i)
+    (*fVoice)[i]->SetXPos(100 + 50 * i);
+  auto* p = Marking("p", 1);
+  auto* toEnd = Wedge("crescendo", 2, 4, 0);  // stops after the last note, at the bar line
+  toEnd->StopAtBar = true;
+  auto* inside = Wedge("diminuendo", 0, 3, 0);
+  Item().SetPosition(p);
+  Item().SetPosition(toEnd);
+  Item().SetPosition(inside);
+  EXPECT_EQ(p->Point.fXPos, 150);
+  EXPECT_EQ(toEnd->Point.fXPos, 200);
+  EXPECT_EQ(toEnd->PointStop.fXPos, 0);
+  EXPECT_EQ(inside->PointStop.fXPos, 250);
+
+  tWarnCatcher warnings;
+  auto* lost = Marking("f", 7);
+  lost->Point.fXPos = 33;
+  Item().SetPosition(lost);
+  EXPECT_EQ(lost->Point.fXPos, 33);
+  EXPECT_TRUE(warnings.Contains("SetPosition: error Note Index:7 Count:4"));
+  Item().SetPosition(nullptr);
+  EXPECT_TRUE(warnings.Contains("SetPosition: Dynamics not assigned"));
+}
