@@ -6,6 +6,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
 #include "score/uSheet.h"
@@ -23,6 +24,14 @@
 
 namespace {
 bool gTerminated = false;
+
+// Line aIndex of the string table, or aEnglish while no language provides it.
+QString LineOr(int aIndex, const char* aEnglish)
+{
+  const QString& line = gProgStr.Lines(aIndex);
+  return line.isEmpty() ? QString::fromUtf8(aEnglish) : line;
+}
+
 tQtDialogPresenter gQtDialogs;
 bool gInstalledQtDialogs = false;
 }  // namespace
@@ -149,6 +158,21 @@ void tProgramBlock::Shutdown()
   Step("Shutdown");
   fMainWindow.reset();
   gOSregAccess.reset();
+  // The previous version's data that the user asked for is imported once everything else is
+  // closed, so that no part of the program holds the data files open.
+  if (!gPath.QueuedImportDataPath.isEmpty()) {
+    Step("ImportPreviousVersionData");
+    const QString from = gPath.QueuedImportDataPath;
+    gPath.QueuedImportDataPath.clear();
+    if (gPath.ImportDataFilesV6toV7(from))
+      OSShowMessageHint(tOSMessageType::omtGeneral, LineOr(4029, "The data of the previous version was imported."),
+                        QString());
+    else
+      OSShowMessageHint(tOSMessageType::omtAlert,
+                        LineOr(5069, "The data of the previous version could not be imported. Your current data "
+                                     "was kept."),
+                        QString());
+  }
 }
 
 int tProgramBlock::Run()

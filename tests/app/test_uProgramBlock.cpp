@@ -167,4 +167,51 @@ TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn
                        "MessageLoop"}));
 }
 
+TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsReported)
+{
+  struct tCase
+  {
+    bool fSourceComplete;
+    QByteArray fChordFileAfter;
+    tOSMessageType fShownAs;
+    const char* fText;
+  };
+  const tCase cases[] = {
+    {true, "v6 chords", tOSMessageType::omtGeneral, "The data of the previous version was imported."},
+    {false, "", tOSMessageType::omtAlert, "The data of the previous version could not be imported."},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.fSourceComplete);
+    fRoot.reset();
+    fRoot = std::make_unique<tTempRoot>();
+    tRecordingAnalytics analytics;
+    fReports.fDialogs.Clear();
+    QString imported;
+    Run([&](const QString& aStep, tProgramBlock&) {
+      if (aStep == "Login") {
+        const QString v6 = tKorvanePath::GetDefaultDataPathV6().value(0) + "Data/";
+        for (const char* name : {"Chord.da6", "Common.da6", "Userindx.da6", "Class.da6",
+                                 "SongDatabase/songdatabase.db"})
+          if (c.fSourceComplete || QByteArray(name) != "Class.da6") {
+            ASSERT_TRUE(WriteFileBytes(v6 + name, QByteArray(name) == "Chord.da6" ? "v6 chords" : "v6 data"));
+          }
+        gPath.QueuedImportDataPath = v6;
+        ApplicationTerminate();
+      }
+      if (aStep == "Shutdown")
+        imported = ReadFileBytes(gPath.ChordFile());  // nothing imported yet
+    });
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(InOrder({"Shutdown", "ImportPreviousVersionData", "UnitFinalisation"}));
+    EXPECT_EQ(ReadFileBytes(gPath.ChordFile()), c.fChordFileAfter);
+    EXPECT_TRUE(gPath.QueuedImportDataPath.isEmpty());
+    ASSERT_GE(fReports.fDialogs.Count(), 1);
+    EXPECT_TRUE(fReports.fDialogs.Last().Text.startsWith(c.fText)) << fReports.fDialogs.Last().Text.toStdString();
+    const bool alerted = !analytics.Events().empty() &&
+                         analytics.Events().back().State == tAppStateChanged::ascMessageAlert;
+    EXPECT_EQ(alerted, c.fShownAs == tOSMessageType::omtAlert);
+    fSteps.clear();
+  }
+}
+
 }  // namespace
