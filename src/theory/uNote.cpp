@@ -722,7 +722,9 @@ uint32_t tNote::As32bitBinary() const
   uint32_t result = tone > 0 ? uint32_t(tone & 0x7F) : 0;
   result |= uint32_t(Ord(fNoteValue) & 0x7) << 7;
   result |= uint32_t(Ord(fNoteType) & 0x7) << 10;
-  result |= uint32_t((fAbsoluteAccidental.Value() + 2) & 0x7) << 13;
+  // A rest or an unpitched note has no accidental, whatever code is left stored from before.
+  const int accidental = (fRest || fPercussive) ? 0 : fAbsoluteAccidental.Value();
+  result |= uint32_t((accidental + 2) & 0x7) << 13;
   if (fRest)
     result |= 1u << 16;
   if (IsTiedBackward())

@@ -96,7 +96,9 @@ int tNoteLink::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const
   if (fPlacement == tNotationPlacement::npBelow)
     flags |= cLinkBelowBit;
   const int64_t distance = fOwnerNote ? int64_t(fOwnerNote->NoteIndex()) - NoteIndex : 0;
-  const bool relative = fOwnerNote && NoteIndex >= 0 && distance >= 1 && distance <= 255;
+  // Any difference of 1..255 is written as a distance, also for a negative stored index: the
+  // reader gives back owner - d, the same stored index.
+  const bool relative = fOwnerNote && distance >= 1 && distance <= 255;
   if (relative)
     flags |= cLinkRelativeBit;
   else if (NoteIndex < 0 || NoteIndex > 0xFFFF)

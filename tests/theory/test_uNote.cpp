@@ -259,6 +259,17 @@ TEST(Note, As32bitBinaryPacking)
   auto rest = MakeNote(60, tNoteValue::nvQuarter, tNoteType::ntNormal, true);
   EXPECT_EQ(rest->As32bitBinary(), 4u << 7 | 2u << 13 | 1u << 16);
 
+  // A note turned into a rest or an unpitched note keeps its old code stored; the packing
+  // still counts it as no accidental, so equal rests pack equally.
+  auto flatRest = MakeNote(70, tNoteValue::nvQuarter);
+  flatRest->AbsoluteAccidental().SetCode(1);
+  flatRest->SetRest(true);
+  EXPECT_EQ(flatRest->As32bitBinary(), 4u << 7 | 2u << 13 | 1u << 16);
+  auto unpitched = MakeNote(61, tNoteValue::nvQuarter);
+  unpitched->AbsoluteAccidental().SetCode(-1);
+  unpitched->SetTone(-2);
+  EXPECT_EQ(unpitched->As32bitBinary(), 4u << 7 | 2u << 13);
+
   auto a = MakeNote(62, tNoteValue::nvHalf);
   auto b = MakeNote(62, tNoteValue::nvHalf, tNoteType::ntTriplet);
   b->AbsoluteAccidental().SetCode(2);

@@ -193,6 +193,21 @@ TEST(NoteLinkRecord, CurrentFormWritesRelativeAndAbsoluteIndexes)
     owner->NoteLinkList().UpdateNoteIndexes();
     EXPECT_EQ(WrittenList(*owner, cV80, {c.Type}), Hex("01") + Hex(c.Bytes)) << c.Bytes;
   }
+
+  // A tie stop that is not resolved to a note (stored index -1) is a difference of 11 from
+  // note 10: written as a distance, it reads back as owner - 11 = -1 again.
+  auto owner = At(10);
+  owner->NoteLinkList().SetTiedNotePrevIndex(-1);
+  const QByteArray written = WrittenList(*owner, cV80, {tstTie});
+  EXPECT_EQ(written, Hex("01 11 0B"));
+  QByteArray bytes = written;
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  tNote read;
+  bool unknown = false;
+  ASSERT_TRUE(read.NoteLinkList().ReadStream(in, cV80, unknown));
+  ASSERT_EQ(read.NoteLinkList().Count(), 1);
+  EXPECT_EQ(10 + read.NoteLinkList()[0]->NoteIndex, -1);
 }
 
 TEST(NoteLinkRecord, CurrentFormReadsStopLinksAndDropsUnknownOnes)
