@@ -17,21 +17,6 @@
 
 namespace
 {
-const tToneLibrary* gChordVoicingToneLibrary = nullptr;
-} // namespace
-
-void SetChordVoicingToneLibrary(const tToneLibrary* aLibrary)
-{
-  gChordVoicingToneLibrary = aLibrary;
-}
-
-const tToneLibrary* ChordVoicingToneLibrary()
-{
-  return gChordVoicingToneLibrary;
-}
-
-namespace
-{
 
 void Warn(const QString& aText)
 {
@@ -106,7 +91,7 @@ tSimplePitchNote MakePitch(int aTone, int aAccidental, int aScaleDegree, int aDe
 std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemove5th)
 {
   std::vector<tSimplePitchNote> result;
-  const tToneLibrary* library = ChordVoicingToneLibrary();
+  const tToneLibrary* library = gToneLibrary.get();
   const tToneDefinitionList* chords = library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord)
                                                         : nullptr;
   if (chords == nullptr) {

@@ -12,6 +12,8 @@
 
 #define KV_WARN(aText) kvAssert(false, QStringLiteral("_WARNINTERNAL_") + (aText))
 
+std::unique_ptr<tToneLibrary> gToneLibrary;
+
 using enum tToneDefinitionType;
 
 namespace {

@@ -301,3 +301,7 @@ private:
   // A damaged file that could not be moved aside: never written over.
   QString fProtectedFileName;
 };
+
+// The program's tone library: created by the kernel at start-up (before any chord-symbol voice
+// calculates its harmony) and freed at shutdown; empty until then.
+extern std::unique_ptr<tToneLibrary> gToneLibrary;

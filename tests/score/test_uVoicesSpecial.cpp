@@ -44,9 +44,9 @@ protected:
     fTime.SetIndex(tTimeSignatureIndex::ts4_4);
     fSystem.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
     fSystem.AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
-    SetChordVoicingToneLibrary(&fLibrary);
+    gToneLibrary = std::make_unique<tToneLibrary>();
   }
-  void TearDown() override { SetChordVoicingToneLibrary(nullptr); }
+  void TearDown() override { gToneLibrary.reset(); }
 
   template <class T>
   std::unique_ptr<T> Make(tVoiceRole aRole = tVoiceRole::vrQuestion)
@@ -67,7 +67,6 @@ protected:
     return voice;
   }
 
-  tToneLibrary fLibrary;
   tTimeSignature fTime;
   tSystem fSystem;
   tKey fKey{0};
@@ -162,7 +161,7 @@ TEST_F(tSpecialVoiceTest, ChordsAreVoicedByTheRules)
 
 TEST_F(tSpecialVoiceTest, VoicingWithoutAToneLibraryIsReported)
 {
-  SetChordVoicingToneLibrary(nullptr);
+  gToneLibrary.reset();
   const auto chord = Chord(60, cqMaj);
   tWarnCatcher warnings;
   const auto voicings = CalculateChordVoicings({chord.get()}, tChordVoicingOptions{});
