@@ -12,6 +12,7 @@
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
+#include "theory/uToneLibrary.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -130,6 +131,8 @@ bool tProgramBlock::ProjectfileBeforeCreate()
   }
   try {
     Step("Kernel");
+    // The kernel stand-in: the process-wide objects it owns.
+    gToneLibrary = std::make_unique<tToneLibrary>();
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
   }
@@ -157,6 +160,7 @@ void tProgramBlock::Shutdown()
 {
   Step("Shutdown");
   fMainWindow.reset();
+  gToneLibrary.reset();
   gOSregAccess.reset();
   // The previous version's data that the user asked for is imported once everything else is
   // closed, so that no part of the program holds the data files open.
