@@ -25,6 +25,7 @@
 #include "foundation/uEnum.h"
 #include "score/uSheet.h"
 #include "theory/uExSetupDataV6.h"
+#include "theory/uExSetupDataV8.h"
 #include "theory/uNote.h"
 #include "theory/uNoteList.h"
 
@@ -38,6 +39,8 @@ class tChordDefinitionBase;
 class tKey;
 class tTimeSignature;
 class tVoiceEdit;
+struct tVoiceFileV6;
+class QIODevice;
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations (ordinals are stored codes)
@@ -111,6 +114,10 @@ public:
   int32_t VoiceId() const { return fVoiceId; }
   // Takes an id from elsewhere; the process-wide counter moves past it.
   void SetVoiceId(int32_t aValue);
+  // The one-byte id of a newer voice record: stored as it is; the id counter does not move.
+  void SetVoiceIdFromRecord(int32_t aValue) { fVoiceId = aValue; }
+  // The role read from a voice record.
+  void SetVoiceRole(tVoiceRole aValue) { fVoiceRole = aValue; }
 
   bool GetIsQuestionVoice() const { return fVoiceRole == tVoiceRole::vrQuestion; }
   bool GetIsAnswerVoice() const { return fVoiceRole == tVoiceRole::vrAnswer; }
@@ -443,6 +450,91 @@ public:
   // Stored link indexes back to references; links without a valid target are dropped.
   void NoteIndexesToPointers();
 
+  // ---- editing operations (uVoices_Edit.cpp) ----
+  // Some note starts before the previous one ends; always False for block chords.
+  bool CheckIsPolyphonic() const;
+  // Removes the overlaps of a voice marked polyphonic (the higher note of a chord survives).
+  void ConvertPolyToMonophonic();
+  // Exchange sort by absolute position, equal positions by tone.
+  void SortByPosition();
+  // Re-notates the note at aIndex so that it ends at aNewEndPosition (absolute ticks), with tied
+  // continuations where the metre needs them; the number of notes it became, 0 on failure.
+  int AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool aExtendNoteValueAllowed);
+  // A copy of the note at aIndex, tied back to it, with the value and type, inserted after it;
+  // aIndex moves to the copy.
+  void InsertAdditionalTiedNote(int& aIndex, tNoteValue aNoteValue, tNoteType aNoteType);
+  void RemoveNoteWithForwardTiedNotes(tNote* aNote);
+  void ConvertNoteToRestWithForwardTiedNotes(tNote* aNote, bool aConvertForward);
+  void ConvertNoteToRest(tNote* aNote);
+  // A new rest, not in the voice.
+  std::unique_ptr<tNote> CreateRest(tNoteValue aNoteValue, tNoteType aNoteType, tNoteOptions aNoteOptions) const;
+  // Rests that fill aTicksLeftInBar ticks from the end of the note before aIndex; aIndex moves
+  // past them. The rests, in order.
+  std::vector<tNote*> InsertRests(int& aIndex, int32_t aTicksLeftInBar, tNoteOptions aNoteOptions);
+  // Merges runs of rests (outside tuplets) of bar aBarNum (-1 all bars) from aStartIndex (-1 the
+  // first note of the bar).
+  void ReduceRestNotes(int32_t aBarNum, int aStartIndex);
+  void CompleteLastBarWithRests(tNoteOptions aNoteOptions);
+  void AddBarsWithRests(int aCount, tNoteOptions aNoteOptions);
+  void ConvertRestNotesToPickupRests(int32_t aStartBarNum, int32_t aEndBarNum);
+  int GetNumberOfLeadingRests(int32_t aStartBarNum, int32_t aEndBarNum, bool aRequirePermanent) const;
+  // The index of the first note that is not a rest.
+  int GetFirstNoteIndex() const;
+  int GetLeadingBarsWithRests() const;
+  // The first sounding note lies in the last beat of its bar.
+  bool HasPickupBar() const;
+  void CalculatePosInTuplet();
+  bool IsTupletEmptyOrGrayed(int aIndex, bool aEmpty) const;
+  bool IsTupletEmpty(int aIndex) const;
+  bool IsTupletGrayed(int aIndex) const;
+  // The plain value a whole tuplet group lasts; nvNotSet for other notes.
+  tNoteValue GetTupletNoteValue(int aIndex) const;
+  void ConvertEmptyTupletToRest(int& aIndex);
+  void Transpose(int aSemiTones);
+  void TransposeOctaves(int aOctaveOffset);
+  void TransposeToOctave(int aLowestMidiTone);
+  // The names of the pitches, separated by three spaces.
+  virtual QString GetToneNameList() const;
+  // Copies the passage between the two positions of aSource (the whole voice when neither is
+  // valid) into this voice, bar numbers relative to the passage.
+  virtual void AssignRange(const tVoiceStaff* aSource, const tNotePosition& aPositionStart,
+                           const tNotePosition& aPositionEnd, tAssignMode aAssignMode, bool aKeepDestStave);
+  // Appends copies of aVoice's notes after this voice's end.
+  void AddVoice(const tVoiceStaff* aVoice);
+  void CombineVoices(const tVoiceStaff* aVoiceSrcA, const tVoiceStaff* aVoiceSrcB, const QString& aVoiceLabelA,
+                     const QString& aVoiceLabelB);
+  // Fills aBackwardVoice (this voice's own backward voice when nullptr) for the way back of a
+  // scale played up and down.
+  void FillBackwardVoice(bool aQuestionIsReversed, tVoiceStaff* aBackwardVoice);
+  tVoiceStaff* BackwardVoice() const;
+  void OffsetBarNum(tNote* aNote, int32_t aOffsetBar);
+
+  // ---- voice records of the score stream (uVoices_Stream.cpp) ----
+  void WriteStreamPreprocessing(tVoiceListVersion aVersion);
+  // The older record; the bytes written, 0 for a version other than vlv60 and vlv80in60.
+  int WriteStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
+  // The newer record; the bytes written, 0 for a version other than vlv80.
+  int WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions);
+  // False (nothing read) for another version or a failed note record; a short header raises
+  // eReadError.
+  bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
+  // False for another version or a short read; aHasUnknownData is only ever set.
+  bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
+                    bool& aHasUnknownData);
+  tVoiceFileV6 GetAsVoiceV6(tVoiceListVersion aVersion) const;
+  void ReadVoiceHeaderV6(const tVoiceFileV6& aHeader);
+  // Writes the included-values word and the fields it announces; returns the word.
+  tVoiceIncludedValuesV8 WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, int& aWritten);
+  bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
+                         int& aNoteCount, bool& aHasUnknownData);
+  void ReadStreamPostprocessing(tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions,
+                                tVoiceIncludedValuesV8 aIncludedValues);
+  // The program byte the newer record stores; False when none is stored.
+  bool GetInstrumentToWrite(tVoiceListOptionsV8 aOptions, int8_t& aProgram) const;
+  void BuildNoteLinksFromImport(tVoiceListVersion aVersion);
+  void OffsetNoteIndexes(int aOffsetIndex);
+  void IncrementNoteIndexes(int aStartIndex);
+
 private:
   void CheckPolyphonicMode(bool aPolyphonic, const char* aCallerName);
   // The note at aIndex, or nullptr with the report "<aCaller>: error Index:%d Count:%d".
@@ -454,6 +546,8 @@ private:
   const tStave& StaveForStems(tStave& aFallback) const;
   void SetStemDirectionOfNote(tNote& aNote, tStemDirectionSetting aSetting, int aMiddleLineTone) const;
   void RecalculateIfEnabled();
+  bool LeadingRestsRange(int32_t aStartBarNum, int32_t aEndBarNum, const char* aCaller, int& aFirst, int& aLast) const;
+  tVoiceIncludedValuesV8 GetIncludedValuesV8(tVoiceListOptionsV8 aOptions, int8_t& aProgram, bool& aWriteProgram) const;
 
   bool fAllowsPolyphonic = true;
   bool fIsPolyphonic = false;
