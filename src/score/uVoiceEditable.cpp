@@ -215,7 +215,7 @@ void tVoiceEdit::SetInputCursor(int aIndex, bool aIsBefore)
   const bool allowed = GetInputCursorIsBeforeAllowed();
   const tInputCursor cursor = MakeCursor(aIndex, aIsBefore, allowed);
   if (!cursor.IsEqual(GetInputCursorDirect()))
-    SetInputCursor(cursor.Index, cursor.IsBefore(), true, true);
+    SetInputCursor(cursor);
 }
 
 void tVoiceEdit::SetInputCursor(const tInputCursor& aInputCursor)

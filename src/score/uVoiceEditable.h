@@ -114,7 +114,8 @@ public:
   // Removal without undo record; the notes taken out are freed.
   virtual void RemoveNoteAtIndex(int aIndex, bool aForceReduceRests);
   virtual bool IsSetInputCursorAllowed(const tInputCursor& aInputCursor);
-  // Moves the cursor when it differs from the current one.
+  // Moves the cursor (through SetInputCursor(aInputCursor), so a voice's own rules apply) when it
+  // differs from the current one.
   virtual void SetInputCursor(int aIndex, bool aIsBefore);
   // Moves the cursor when the value is sane for the voice; an unsound cursor is ignored.
   virtual void SetInputCursor(const tInputCursor& aInputCursor);

@@ -15,10 +15,20 @@
 #include <cmath>
 #include <cstdlib>
 
-// TEMPORARY until the theory area provides the process-wide tone library.
-static tToneLibrary* gToneLibraryShim = nullptr;
-void SetToneLibraryShim(tToneLibrary* aLibrary) { gToneLibraryShim = aLibrary; }
-static tToneLibrary* gToneLibrary() { return gToneLibraryShim; }
+namespace
+{
+const tToneLibrary* gChordVoicingToneLibrary = nullptr;
+} // namespace
+
+void SetChordVoicingToneLibrary(const tToneLibrary* aLibrary)
+{
+  gChordVoicingToneLibrary = aLibrary;
+}
+
+const tToneLibrary* ChordVoicingToneLibrary()
+{
+  return gChordVoicingToneLibrary;
+}
 
 namespace
 {
@@ -96,7 +106,7 @@ tSimplePitchNote MakePitch(int aTone, int aAccidental, int aScaleDegree, int aDe
 std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemove5th)
 {
   std::vector<tSimplePitchNote> result;
-  const tToneLibrary* library = gToneLibrary();
+  const tToneLibrary* library = ChordVoicingToneLibrary();
   const tToneDefinitionList* chords = library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord)
                                                         : nullptr;
   if (chords == nullptr) {
@@ -702,11 +712,13 @@ std::vector<std::unique_ptr<tNote>> tVoiceChordQuality::CreateSingleChordNotes(i
   if (harmony == nullptr || aIndex < 0 || aIndex >= Count())
     return result;
   const int32_t position = GetNoteAbsolutePosition(aIndex);
-  int first = -1;
-  int last = -2;
-  harmony->GetNoteIndexesAtAbsolutePosition(position, first, last);
-  for (int k = first; k >= 0 && k <= last; ++k)
-    result.push_back(tNote::CreateFrom(*harmony->Items(k)));
+  for (const tNote* note : *harmony) {
+    const int32_t start = harmony->GetNoteAbsolutePosition(note);
+    if (start > position)
+      break;
+    if (start == position)
+      result.push_back(tNote::CreateFrom(*note));
+  }
   return result;
 }
 

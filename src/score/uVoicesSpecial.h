@@ -20,6 +20,13 @@
 #include <vector>
 
 class tTimeSignature;
+class tToneLibrary;
+
+// The process-wide tone library that chord-symbol voices look their chords up in: the kernel
+// installs its main library at start-up, before any chord-symbol voice calculates its harmony
+// (nullptr until then; not owned).
+void SetChordVoicingToneLibrary(const tToneLibrary* aLibrary);
+const tToneLibrary* ChordVoicingToneLibrary();
 
 // ---------------------------------------------------------------------------------------------
 

@@ -227,6 +227,45 @@ TEST_F(tVoiceStreamTest, TransitionRecordKeepsStoredPositionsAndResolvesOldTies)
   EXPECT_TRUE(warnings.Contains("note:0 cannot be tied (not valid)"));
 }
 
+TEST_F(tVoiceStreamTest, TransitionRecordIsWrittenWithPositionsAndLinks)
+{
+  auto voice = NewVoice();
+  voice->SetVoiceIdFromRecord(42);
+  tNote* a = Add(*voice, 60);
+  tNote* b = Add(*voice, 60);
+  tNoteLinkList::CreateNoteLinkPairs(a, b, tNoteLinkType::tstTie, tNotationPlacement::npNone);
+  // Header: count 2, stave 0, stem 2, title 0, id 42. Each note: tone, accidental, value, type,
+  // quality, chord root, accentuation, flags, bar, position, position in tuplet, tied-back index
+  // (-2 none), then its ties: count and 7 bytes each (type, mode, index, placement).
+  const char* const expected = "02 00 00 00  00 FF 00  02  FF  00  2A 00"
+                               "3C 00 04 00 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF"
+                               "01 00 00 00  01 01 01 00 00 00 00"
+                               "3C 00 04 00 00 FF 00  00 00  00 00  90 06 00 00  FF  00 00 00 00"
+                               "01 00 00 00  01 02 00 00 00 00 00";
+  EXPECT_EQ(HexOf(WriteV6(*voice, vlv80in60)), HexOf(expected));
+
+  auto read = NewVoice();
+  ASSERT_TRUE(ReadV6(*read, Hex(expected), vlv80in60));
+  EXPECT_EQ(Shape(*read, true), "q60~@0:0 q60@0:1680");
+  EXPECT_EQ(read->Items(1)->NoteLinkList().TiedPrevNote(), read->Items(0));
+  EXPECT_EQ(read->VoiceId(), 42);
+}
+
+TEST_F(tVoiceStreamTest, StoredLinkIndexesAreRebased)
+{
+  auto voice = NewVoice();
+  for (int k = 0; k < 4; ++k)
+    Add(*voice, 60 + k);
+  voice->Items(1)->NoteLinkList().SetTiedNotePrevIndex(0);
+  voice->Items(3)->NoteLinkList().SetTiedNotePrevIndex(2);
+  voice->IncrementNoteIndexes(2);
+  EXPECT_EQ(voice->Items(1)->NoteLinkList().GetTiedNotePrevIndex(), 0);
+  EXPECT_EQ(voice->Items(3)->NoteLinkList().GetTiedNotePrevIndex(), 3);
+  voice->OffsetNoteIndexes(2);
+  EXPECT_EQ(voice->Items(3)->NoteLinkList().GetTiedNotePrevIndex(), 1);
+  EXPECT_TRUE(voice->Items(1)->NoteLinkList().TiedPrev(false)->NoteDestroyed);
+}
+
 TEST_F(tVoiceStreamTest, OlderRecordFailures)
 {
   auto voice = NewVoice();
