@@ -27,7 +27,14 @@ bool ValidNote(const tVoiceStaff& aVoice, int aIndex)
 constexpr int32_t cDefaultVelocity = 70;
 constexpr int32_t cMinAttack = 10;
 constexpr int32_t cMaxAttack = 127;
+// Accentuations up to 6 are the metric accents the voice computes; above that a note carries a
+// velocity of its own.
 constexpr int32_t cMaxAccentuation = 6;
+
+bool HasOwnVelocity(const tNote& aNote)
+{
+  return aNote.Accentuation() > cMaxAccentuation;
+}
 
 bool SamePosition(const tNotePosition& a, const tNotePosition& b)
 {
@@ -313,9 +320,9 @@ void tVoiceItemDynamicsList::ApplyAccentuationChange(int aIndex)
     for (int k = start; k < stop; ++k) {
       const int32_t offset = int32_t(std::nearbyint(double(voice->GetNoteAbsolutePosition(k) - startTick) *
                                                     double(change->VelocityCoef)));
-      const int32_t accentuation = (*voice)[k]->Accentuation();
-      if (accentuation != 0)
-        ApplyAccentuationNote(k, accentuation + offset, true);
+      const tNote& note = *(*voice)[k];
+      if (HasOwnVelocity(note))
+        ApplyAccentuationNote(k, note.Accentuation() + offset, true);
       else
         ApplyAccentuationNote(k, change->Point.Velocity + offset, false);
     }
@@ -345,7 +352,7 @@ void tVoiceItemDynamicsList::ApplyAccentuationNote(int aNoteIndex, int32_t aVelo
   tNote* note = (*voice)[aNoteIndex];
   if (note->IsRest())
     return;
-  if (aOverride || note->Accentuation() == 0)
+  if (aOverride || !HasOwnVelocity(*note))
     note->SetAccentuation(int8_t(velocity));
 }
 
