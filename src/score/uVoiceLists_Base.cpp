@@ -8,6 +8,7 @@
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists_Internal.h"
 #include "score/uVoicesSpecial.h"
+#include "score/uVoices_ImportMusicXml.h"
 #include "theory/uKey.h"
 #include "theory/uNote_PlayType.h"
 #include "theory/uTimeSignature.h"
@@ -87,6 +88,8 @@ std::unique_ptr<tVoiceStaff> CreateSameClass(const tVoiceStaff& aSource, bool aO
     return std::make_unique<tVoiceEditRhythm>(aOwnsObjects, aVoiceRole, aVoiceName);
   if (dynamic_cast<const tVoiceEdit*>(source))
     return std::make_unique<tVoiceEdit>(aOwnsObjects, aVoiceRole, aVoiceName);
+  if (dynamic_cast<const tVoiceImportMusicXml*>(source))
+    return std::make_unique<tVoiceImportMusicXml>(aOwnsObjects, aVoiceRole, aVoiceName, aSource.GetTitle());
   if (dynamic_cast<const tVoiceHarmony*>(source))
     return std::make_unique<tVoiceHarmony>(aOwnsObjects, aVoiceRole, aVoiceName);
   if (dynamic_cast<const tVoiceStandAlone*>(source)) {

@@ -4,6 +4,7 @@
 
 #include "score/uVoiceLists.h"
 #include "score/uVoicesSpecial.h"
+#include "score/uVoices_ImportMusicXml.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
@@ -400,6 +401,26 @@ void tVoiceListStaff::ConvertToPitchOnly()
     voice->EndUpdate();
   }
   UpdateTimeSignatureSettings(false);
+}
+
+int tVoiceListStaff::AddImportMusicXml(tVoiceStaff* aVoice)
+{
+  if (dynamic_cast<tVoiceImportMusicXml*>(aVoice) == nullptr)
+    WarnInternal(QStringLiteral("tVoiceListImportMusicXml.Add: aVoice not tVoiceImportMusicXml"));
+  return Add(aVoice);
+}
+
+bool tVoiceListStaff::AddPickupRestNotes(tVoiceStaff* aVoice)
+{
+  auto* imported = dynamic_cast<tVoiceImportMusicXml*>(aVoice);
+  if (imported == nullptr) {
+    WarnInternal(QStringLiteral("tVoiceListImportMusicXml.AddPickupRestNotes: aVoice not tVoiceImportMusicXml"));
+    return false;
+  }
+  int32_t duration = 0;
+  const bool result = imported->AddPickupRestNotes(duration);
+  fGenericItemList->ImportMusicXmlUpdate(aVoice, tImportMusicXmlProcessType::impPickupRests, duration);
+  return result;
 }
 
 QString tVoiceListStaff::AsDebugStr() const
