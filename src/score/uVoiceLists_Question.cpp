@@ -93,8 +93,9 @@ void tVoiceListQuestion::ResetVoiceList(const tStaffVoiceArray& aVoices)
       voice->Clear();
       GenericItemList().ClearRelatedAllTypes(voice);
     } else {
-      // Freed voices leave the update bracket with the list.
-      voice->EndUpdate();
+      // A voice that a plain list lets go of leaves the update bracket with it.
+      if (!OwnsObjects())
+        voice->EndUpdate();
       Remove(voice);
     }
   }
