@@ -303,7 +303,7 @@ void tVoiceListBase::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAss
 void tVoiceListBase::AssignRange(const tVoiceListBase* aVoiceList, const tNotePosition& aPositionStart,
                                  const tNotePosition& aPositionEnd, tAssignMode aAssignMode)
 {
-  tVoiceListBase::AssignVoicelist(aVoiceList, false);
+  AssignVoicelist(aVoiceList, false);
   if (aVoiceList == nullptr)
     return;
   for (int i = 0; i < aVoiceList->Count() && i < Count(); ++i) {
@@ -462,7 +462,9 @@ void tVoiceListStaff::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAs
   fCanHaveMultiVoiceEvaluation = source->fCanHaveMultiVoiceEvaluation;
   fNewVoiceListMode = source->fNewVoiceListMode;
   fSoloSelectedVoice = source->fSoloSelectedVoice;
-  if (const auto* limited = dynamic_cast<const tVoiceStaff*>(source->fLimitedVoice)) {
+  const tVoiceBase* sourceLimited = source->fLimitedVoice;
+  if (const auto* limited = tVoiceBase::IsSaneVoice(sourceLimited) ? dynamic_cast<const tVoiceStaff*>(sourceLimited)
+                                                                   : nullptr) {
     const int index = source->IndexOf(limited);
     if (index >= 0 && index < Count())
       fLimitedVoice = Items(index);

@@ -191,9 +191,13 @@ TEST_F(tVoiceListTest, RangeCopyTakesAPassageOfEveryVoice)
   for (int tone : {48, 43, 45, 41})
     Append(*bass, tone, nvWhole);
 
+  fScore.Key().SetSignature(-1);
   tVoiceListStaff passage(true, 0);
   passage.AssignRange(&fScore, tNotePosition::Create(1, 0), tNotePosition::Create(2, 6720), tAssignMode::amConvert);
   ASSERT_EQ(passage.Count(), 2);
+  // The passage takes the score's settings with it.
+  EXPECT_EQ(passage.TimeSignature().Index(), tTimeSignatureIndex::ts4_4);
+  EXPECT_EQ(passage.Key().Signature(), -1);
   EXPECT_EQ(Shape(*passage.Items(0), true), "w62@0:0 w64@1:0");
   EXPECT_EQ(Shape(*passage.Items(1), true), "w43@0:0 w45@1:0");
 }
