@@ -301,3 +301,20 @@ TEST_F(tRealTimeTest, APitchOverRestsIsDrawnAtItsOwnSpelledTone)
     rests.SetKey(nullptr);
   }
 }
+
+TEST_F(tRealTimeTest, APitchOverRestsOnAStaveTheSheetDoesNotHaveIsDrawnAtTheRest)
+{
+  tWarnCatcher warnings;
+  tVoiceStaff rests(true, tVoiceRole::vrQuestion, QStringLiteral("rests"));
+  rests.SetTimeSignature(&fTime);
+  rests.AddMonophonicNote(kvScoreTest::MakeRest().release());
+  rests.SetStaffDestStave(3);
+  rests[0]->SetYPos(77);
+  tVoiceItemPitchList pitches;
+  pitches.SetRelatedVoice(&rests);
+  tPitchData data;
+  data.Tone = 64;
+  data.Frequency = 330;
+  EXPECT_EQ(pitches.CalculatePitchItemY(tPitchItem(data, 100), fSheet, 0), 77);
+  EXPECT_TRUE(warnings.Contains("CalculatePitchItemY: StaffDestStave:3 Count:1"));
+}
