@@ -254,6 +254,10 @@ TEST_F(tVoiceListTest, CountsAndLookupsSkipHarmonyVoices)
   EXPECT_EQ(fScore.GetVisibleVoices(1), (std::vector<int32_t>{4}));
   // The progression shows its harmony voice with it.
   EXPECT_EQ(fScore.GetVisibleVoices(-1), (std::vector<int32_t>{0, 1, 2, 4}));
+  tVoiceListBase& visible = fScore.VisibleItems();
+  EXPECT_EQ(visible.ToArray(), (std::vector<tVoiceStaff*>{melody, chords, fScore.Items(2), bass}));
+  EXPECT_FALSE(visible.OwnsObjects());
+  EXPECT_EQ(&fScore.VisibleItems(), &visible);
 
   const tVoiceNoteIndex second = tVoiceNoteIndex::Create(4, 1);
   EXPECT_EQ(fScore.GetVoiceNoteIndexNote(second), bass->Items(1));
