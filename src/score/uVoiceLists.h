@@ -377,7 +377,7 @@ public:
   // The pickup rests of an imported voice, with its add-on items shifted by the same duration.
   bool AddPickupRestNotes(tVoiceStaff* aVoice);
   // One line per voice, each ended by CR LF; voices still named "unnamed" are named by index.
-  QString AsDebugStr() const;
+  QString AsDebugStr();
 
   // ---- the score stream ----
   // Writes the score in the layout of aVersion at the stream's position; the bytes written.

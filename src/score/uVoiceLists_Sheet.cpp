@@ -423,16 +423,15 @@ bool tVoiceListStaff::AddPickupRestNotes(tVoiceStaff* aVoice)
   return result;
 }
 
-QString tVoiceListStaff::AsDebugStr() const
+QString tVoiceListStaff::AsDebugStr()
 {
   QString result;
   for (int i = 0; i < Count(); ++i) {
-    const tVoiceStaff* voice = Items(i);
-    QString line = voice->AsDebugStr(QString());
-    // A voice without a name of its own is shown by its index.
-    if (line.isEmpty() && voice->VoiceName() == QLatin1String("unnamed"))
-      line = QString::number(i) + QLatin1Char(' ') + voice->ClassName() + OSFormat(" - notes:%d", {voice->Count()});
-    result += line + QStringLiteral("\r\n");
+    tVoiceStaff* voice = Items(i);
+    // A voice without a name of its own is named by its index.
+    if (voice->VoiceName() == QLatin1String("unnamed"))
+      voice->SetVoiceName(QString::number(i));
+    result += voice->AsDebugStr(QString()) + QStringLiteral("\r\n");
   }
   return result;
 }

@@ -367,6 +367,7 @@ TEST_F(tVoiceListSheetTest, DebugTextNamesVoicesWithoutANameByTheirIndex)
   const QStringList lines = fScore.AsDebugStr().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith(QStringLiteral("melody")));
-  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1 ")));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1 is empty.")));
+  EXPECT_EQ(fScore.Items(1)->VoiceName(), QStringLiteral("1"));
   EXPECT_TRUE(lines[2].isEmpty());
 }
