@@ -111,6 +111,8 @@ public:
   void SetMidiProfile(tVoiceMidiProfile aValue) { fMidiProfile = aValue; }
   tVoiceRole VoiceRole() const { return fVoiceRole; }
   const QString& VoiceName() const { return fVoiceName; }
+  // Names a voice after the fact (diagnostics name unnamed voices by their index).
+  void SetVoiceName(const QString& aValue) { fVoiceName = aValue; }
   int32_t VoiceId() const { return fVoiceId; }
   // Takes an id from elsewhere; the process-wide counter moves past it.
   void SetVoiceId(int32_t aValue);
