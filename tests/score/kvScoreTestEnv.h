@@ -3,7 +3,7 @@
 // voice fixture.
 
 #include "score/uVoices.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uNote.h"
 #include "theory/uTimeSignature.h"
 

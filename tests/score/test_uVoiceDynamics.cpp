@@ -1,7 +1,7 @@
 #include "score/uVoiceDynamics.h"
 
 #include "support/kvTempRoot.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

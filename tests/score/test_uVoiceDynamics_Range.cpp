@@ -1,6 +1,6 @@
 #include "score/uVoiceDynamics.h"
 
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
 

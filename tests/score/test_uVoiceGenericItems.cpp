@@ -2,7 +2,7 @@
 
 #include "score/kvScoreTestEnv.h"
 #include "support/kvTempRoot.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

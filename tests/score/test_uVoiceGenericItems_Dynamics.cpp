@@ -1,7 +1,7 @@
 #include "score/uVoiceGenericItems.h"
 
 #include "score/kvScoreTestEnv.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
 

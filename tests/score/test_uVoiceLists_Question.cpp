@@ -4,8 +4,8 @@
 #include "score/kvVoiceListBuilders.h"
 #include "score/kvVoiceShapes.h"
 #include "support/kvFakeClock.h"
-#include "theory/kvProgStrLines.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uNote_PlayType.h"
 
 #include "foundation/uOSDialogs.h"

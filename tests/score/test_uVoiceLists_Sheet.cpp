@@ -4,7 +4,7 @@
 #include "score/kvVoiceListBuilders.h"
 #include "score/kvVoiceShapes.h"
 #include "score/uVoices_ImportMusicXml.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uNote_PlayType.h"
 
 #include <gtest/gtest.h>

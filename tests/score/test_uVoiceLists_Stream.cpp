@@ -4,7 +4,7 @@
 #include "score/kvVoiceListBuilders.h"
 #include "score/kvVoiceShapes.h"
 #include "support/kvTempRoot.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uLabels.h"
 
 #include "foundation/uBaseUtils.h"

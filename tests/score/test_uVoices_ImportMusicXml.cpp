@@ -1,7 +1,7 @@
 #include "score/uVoices_ImportMusicXml.h"
 
 #include "score/kvScoreTestEnv.h"
-#include "theory/kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "theory/uKey.h"
 
-#include "kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
 

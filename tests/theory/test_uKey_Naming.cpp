@@ -1,7 +1,7 @@
 #include "theory/uKey.h"
 
-#include "kvProgStrLines.h"
-#include "kvWarnCatcher.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
 #include "support/kvTempRoot.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "theory/uTimeSignature.h"
 
-#include "kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "theory/uToneLibrary.h"
 
 #include "foundation/uSharedFiles.h"
-#include "kvWarnCatcher.h"
+#include "support/kvWarnCatcher.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
