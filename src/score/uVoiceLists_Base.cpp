@@ -7,7 +7,7 @@
 #include "foundation/uOSDialogs.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists_Internal.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "score/uVoices_ImportMusicXml.h"
 #include "theory/uKey.h"
 #include "theory/uNote_PlayType.h"

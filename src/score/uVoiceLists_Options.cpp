@@ -2,7 +2,7 @@
 // chords) and the keyboard shortcuts of the buttons.
 
 #include "score/uVoiceLists.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"

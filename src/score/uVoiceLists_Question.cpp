@@ -3,7 +3,7 @@
 // answer voice.
 
 #include "score/uVoiceLists.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uClock.h"

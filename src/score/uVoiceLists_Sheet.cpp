@@ -3,7 +3,7 @@
 // a score for a kind of exercise.
 
 #include "score/uVoiceLists.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "score/uVoices_ImportMusicXml.h"
 
 #include "foundation/uBaseUtils.h"

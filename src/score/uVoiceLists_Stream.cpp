@@ -14,7 +14,7 @@
 #include "foundation/uOSDialogs.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists_Internal.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
 #include "theory/uLabels.h"
 #include "theory/uNote_PlayType.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 

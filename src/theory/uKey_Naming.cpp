@@ -35,35 +35,6 @@ constexpr tSyllable cFixedSyllables[12] = {{"do", 3530}, {"??", 0}, {"re", 3531}
 
 const char* const cRomanNumerals[12] = {"I", "bII", "II", "bIII", "III", "IV", "bV", "V", "bVI", "VI", "bVII", "VII"};
 
-// The built-in chord a chord quality stands for (-1: none).
-int ChordQualityToChordID(tChordQuality aQuality)
-{
-  using enum tChordQuality;
-  switch (aQuality)
-  {
-    case cqMaj: return 0;
-    case cqMi: return 1;
-    case cqMb5: return 2;
-    case cqPlus: return 4;
-    case cqSus2: return 5;
-    case cqSus4: return 6;
-    case cq7: return 7;
-    case cqMi7: return 8;
-    case cqMaj7: return 9;
-    case cqMiMaj7: return 10;
-    case cqDim7: return 11;
-    case cq7b5: return 12;
-    case cqMi7b5: return 13;
-    case cq7s5: return 14;
-    case cqSus47: return 15;
-    case cq6: return 16;
-    case cqMi6: return 17;
-    case cq7b9: return 24;
-    case cq7s9: return 26;
-    case cq9: return 25;
-    default: return -1;
-  }
-}
 
 QString ReplaceFlatSymbol(QString aText)
 {

@@ -62,6 +62,9 @@ QString InversionName(const tChordDefinitionStatic& aDefinition,
                       const std::function<QString(int aChordID)>& aChordName);
 
 // One custom, editable definition.
+// The built-in chord that a chord quality stands for (its index in the chord table; -1: none).
+int ChordQualityToChordID(tChordQuality aQuality);
+
 class tChordDefinitionDynamic : public tChordDefinitionBase
 {
 public:

@@ -5,7 +5,7 @@
 #include "score/kvScoreTestEnv.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 

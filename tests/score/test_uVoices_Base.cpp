@@ -84,14 +84,14 @@ TEST(VoiceBase, LivenessAfterDestruction)
 
 TEST(VoiceBase, CountChecksHonourEveryFilter)
 {
-  struct tSpec
+  struct tNoteShape
   {
     int Tone;  // -1: a rest
     bool Grayed;
   };
   struct tCase
   {
-    std::vector<tSpec> Notes;
+    std::vector<tNoteShape> Notes;
     int Minimum;
     tNotesFilterOut Filter;
     bool Result;
@@ -110,9 +110,9 @@ TEST(VoiceBase, CountChecksHonourEveryFilter)
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     tVoiceBase voice(true, tVoiceRole::vrNone, "v");
-    for (const tSpec& spec : cases[i].Notes) {
-      auto note = MakeNote(spec.Tone);
-      note->SetOption(tNoteOption::opGrayed, spec.Grayed);
+    for (const tNoteShape& shape : cases[i].Notes) {
+      auto note = MakeNote(shape.Tone);
+      note->SetOption(tNoteOption::opGrayed, shape.Grayed);
       voice.Add(note.release());
     }
     EXPECT_EQ(voice.CheckCount(cases[i].Minimum, cases[i].Filter), cases[i].Result) << "case " << i;

@@ -2,7 +2,7 @@
 
 #include "score/kvScoreTestEnv.h"
 #include "score/kvVoiceShapes.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
 
 #include <gtest/gtest.h>

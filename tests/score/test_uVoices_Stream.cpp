@@ -6,7 +6,7 @@
 #include "foundation/uBaseUtils.h"
 #include "score/kvScoreTestEnv.h"
 #include "score/kvVoiceShapes.h"
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // The special voices: rhythm answer voice, harmony voice, chord-symbol voices with their
 // voicing, and the stand-alone voice.
 
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
@@ -21,35 +21,6 @@ namespace
 void Warn(const QString& aText)
 {
   kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
-// The built-in chord definition of a chord quality; -1 for cqNone.
-int BuiltInChordId(tChordQuality aQuality)
-{
-  using enum tChordQuality;
-  switch (aQuality) {
-    case cqMaj: return 0;
-    case cqMi: return 1;
-    case cqMb5: return 2;
-    case cqPlus: return 4;
-    case cqSus2: return 5;
-    case cqSus4: return 6;
-    case cq7: return 7;
-    case cqMi7: return 8;
-    case cqMaj7: return 9;
-    case cqMiMaj7: return 10;
-    case cqDim7: return 11;
-    case cq7b5: return 12;
-    case cqMi7b5: return 13;
-    case cq7s5: return 14;
-    case cqSus47: return 15;
-    case cq6: return 16;
-    case cqMi6: return 17;
-    case cq7b9: return 24;
-    case cq9: return 25;
-    case cq7s9: return 26;
-    default: return -1;
-  }
 }
 
 bool DropsFifth(tChordQuality aQuality)
@@ -98,7 +69,7 @@ std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemo
     Warn(QStringLiteral("tVoiceChordQuality.UpdateHarmonyVoice: tone library not created"));
     return result;
   }
-  const tChordDefinitionStatic definition = chords->GetDefinedByIDStatic(BuiltInChordId(aNote.ChordQuality()));
+  const tChordDefinitionStatic definition = chords->GetDefinedByIDStatic(ChordQualityToChordID(aNote.ChordQuality()));
   std::vector<tBasicNote> tones(definition.Tones.begin(), definition.Tones.begin() + definition.UsedCount());
   if (aRemove5th && DropsFifth(aNote.ChordQuality())) {
     const auto fifth = std::find_if(tones.begin(), tones.end(), [](const tBasicNote& t) { return t.Tone == 67; });

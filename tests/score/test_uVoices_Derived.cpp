@@ -1,4 +1,4 @@
-#include "score/uVoicesSpecial.h"
+#include "score/uVoices_Derived.h"
 
 #include "score/kvScoreTestEnv.h"
 #include "score/kvVoiceShapes.h"
