@@ -5,6 +5,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "support/kvReports.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
 #include "foundation/uWINutils.h"
@@ -20,25 +21,6 @@
 namespace {
 
 using enum tDeveloperSettingId;
-
-// Records what is reported while it lives (message boxes are recorded, never shown); Take()
-// gives each report as "function: text | hint" and forgets them.
-class tReports
-{
-public:
-  QStringList Take()
-  {
-    QStringList texts;
-    for (const auto& event : fAnalytics.Events())
-      texts.append(event.Info.Message.Func + ": " + event.Info.Message.Text + " | " + event.Info.Message.Hint);
-    fAnalytics.Clear();
-    return texts;
-  }
-  tRecordingDialogs fDialogs;
-
-private:
-  tRecordingAnalytics fAnalytics;
-};
 
 class tProgramBlockTest : public tTempRootTest
 {

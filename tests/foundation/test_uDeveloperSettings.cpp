@@ -2,6 +2,7 @@
 
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
+#include "support/kvReports.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
@@ -13,25 +14,6 @@ namespace {
 
 using enum tDeveloperSettingId;
 using enum tAnswerInputMethod;
-
-// Records what is reported while it lives (message boxes are recorded, never shown); Take()
-// gives each report as "function: text | hint" and forgets them.
-class tReports
-{
-public:
-  QStringList Take()
-  {
-    QStringList texts;
-    for (const auto& event : fAnalytics.Events())
-      texts.append(event.Info.Message.Func + ": " + event.Info.Message.Text + " | " + event.Info.Message.Hint);
-    fAnalytics.Clear();
-    return texts;
-  }
-  tRecordingDialogs fDialogs;
-
-private:
-  tRecordingAnalytics fAnalytics;
-};
 
 // The audio layer's switches as the sound area keeps them.
 class tFakeAudioSwitches : public tDeveloperAudioSwitches
