@@ -3,6 +3,7 @@
 #include "score/kvScoreTestEnv.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
+#include "support/kvStreamBytes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -61,16 +62,6 @@ QByteArray WriteList(const tVoiceGenericItemList& aList, tVoiceListVersion aVers
   }
   return buffer.data();
 }
-
-struct tReader
-{
-  QBuffer Buffer;
-  explicit tReader(const QByteArray& aBytes)
-  {
-    Buffer.setData(aBytes);
-    Buffer.open(QIODevice::ReadOnly);
-  }
-};
 
 // The dynamics list of one "p" at note 0, its line count 1.
 const char* cDynamicsP =

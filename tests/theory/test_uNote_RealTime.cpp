@@ -1,6 +1,7 @@
 #include "theory/uNote_RealTime.h"
 
 #include "support/kvTempRoot.h"
+#include "support/kvStreamBytes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -29,27 +30,6 @@ tPitchData Sample(int aTimestamp, float aFrequency, int aTone, bool aTriggerOpen
   data.Audio = {0.25f, -0.5f};
   return data;
 }
-
-template <class TWrite>
-QByteArray Bytes(TWrite aWrite)
-{
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  const int written = aWrite(buffer);
-  EXPECT_EQ(written, buffer.data().size());
-  return buffer.data();
-}
-
-struct tReader
-{
-  QBuffer Buffer;
-  explicit tReader(const QByteArray& aBytes)
-  {
-    Buffer.setData(aBytes);
-    Buffer.open(QIODevice::ReadOnly);
-  }
-  bool AtEnd() const { return Buffer.atEnd(); }
-};
 
 std::unique_ptr<tPitchItem> NewPitchItem()
 {

@@ -1,6 +1,7 @@
 #include "theory/uNote_Records.h"
 
 #include "support/kvTempRoot.h"
+#include "support/kvStreamBytes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -16,26 +17,6 @@ using enum tVoiceListVersion;
 
 namespace
 {
-
-template <class TWrite>
-QByteArray Bytes(TWrite aWrite)
-{
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  const int written = aWrite(buffer);
-  EXPECT_EQ(written, buffer.data().size());
-  return buffer.data();
-}
-
-struct tReader
-{
-  QBuffer Buffer;
-  explicit tReader(const QByteArray& aBytes)
-  {
-    Buffer.setData(aBytes);
-    Buffer.open(QIODevice::ReadOnly);
-  }
-};
 
 std::unique_ptr<tNote> ReadV6(const QByteArray& aBytes, tVoiceListVersion aVersion, bool* aOk = nullptr)
 {
