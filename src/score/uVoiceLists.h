@@ -437,9 +437,12 @@ private:
                           bool& aHasUnknownData);
   void WriteStaveOptionsV8(QIODevice& aStream, const tStave& aStave, tStaveVoiceType aVoiceType,
                            bool aWriteGroup, int& aBytes) const;
+  // aReadVoices receives the voices made from the stream's records (not the harmony voices that
+  // chord voices bring along); add-on items and tags refer only to those.
   bool ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount, tVoiceListOptionsV8 aOptions,
-                  bool& aHasUnknownData);
-  bool ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+                  bool& aHasUnknownData, std::vector<tVoiceStaff*>& aReadVoices);
+  bool ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
+                const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId);
   void AdjustSheetAfterRead();
 
   std::unique_ptr<tSheetParams> fSheetParams;

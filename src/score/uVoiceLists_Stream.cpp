@@ -509,15 +509,25 @@ bool tVoiceListStaff::ReadStream(QIODevice& aStream, bool& aHasUnknownData)
     return false;
   }
 
-  if (!ReadVoices(aStream, version, voiceCount, options, aHasUnknownData))
+  std::vector<tVoiceStaff*> readVoices;
+  if (!ReadVoices(aStream, version, voiceCount, options, aHasUnknownData, readVoices))
     return false;
 
-  if (version == vlv80in60 &&
-      !fGenericItemList->ReadStream(aStream, version, aHasUnknownData,
-                                    [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); }))
+  // Stored ids name the voices of the stream's records. A harmony voice that a chord voice brings
+  // along has an id of the process-wide counter, which may equal a stored id: it is never looked
+  // up, and neither are voices that were in the score before.
+  const auto lookup = [&readVoices](int32_t aVoiceId) -> tVoiceStaff* {
+    for (tVoiceStaff* voice : readVoices)
+      if (voice->VoiceId() == aVoiceId)
+        return voice;
+    return nullptr;
+  };
+
+  if (version == vlv80in60 && !fGenericItemList->ReadStream(aStream, version, aHasUnknownData, lookup))
     return false;
 
-  if (options.Contains(tVoiceListOptionV8::vloHasAdditionalPostValues) && !ReadTags(aStream, version, aHasUnknownData))
+  if (options.Contains(tVoiceListOptionV8::vloHasAdditionalPostValues) &&
+      !ReadTags(aStream, version, aHasUnknownData, lookup))
     return false;
 
   if (version == vlv80)
@@ -689,7 +699,8 @@ bool tVoiceListStaff::ReadStaveOptionsV8(QIODevice& aStream, int aStaveIndex, tS
 }
 
 bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount,
-                                 tVoiceListOptionsV8 aOptions, bool& aHasUnknownData)
+                                 tVoiceListOptionsV8 aOptions, bool& aHasUnknownData,
+                                 std::vector<tVoiceStaff*>& aReadVoices)
 {
   const bool v6 = aVersion != tVoiceListVersion::vlv80;
   const tSystem& staves = fSheetParams->Staves();
@@ -712,6 +723,7 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
     }
     voice->BeginUpdate();
     Add(voice);
+    aReadVoices.push_back(voice);
     // The harmony voice of a chord voice joins the score whatever happens to the record, and the
     // update bracket is closed also on an exception.
     struct tFinish
@@ -737,9 +749,9 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
   return true;
 }
 
-bool tVoiceListStaff::ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData)
+bool tVoiceListStaff::ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
+                               const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId)
 {
-  const auto lookup = [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); };
   return tAddValueTagStreamer::ReadAll(aStream, [&](const tAddValueTag& aTag, uint32_t aSize, bool& aAbort,
                                                      bool& aConsumed) {
     if (aTag.IsSelfContained()) {
@@ -766,11 +778,11 @@ bool tVoiceListStaff::ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, b
     buffer.open(QIODevice::ReadOnly);
     bool ok = false;
     if (item) {
-      ok = fGenericItemList->ReadStreamAddItem(buffer, aVersion, aTag.TagId(), aHasUnknownData, lookup);
+      ok = fGenericItemList->ReadStreamAddItem(buffer, aVersion, aTag.TagId(), aHasUnknownData, aGetVoiceFromVoiceId);
       if (ok && itemType == tVoiceGenericItemType::vgtClapList)
         fSheetParams->SetOption(tSheetParamsOption::soShowClaps, true);
     } else {
-      ok = tNotesAddOnData::ReadStreamVoice(buffer, aVersion, aTag.TagId(), aHasUnknownData, lookup);
+      ok = tNotesAddOnData::ReadStreamVoice(buffer, aVersion, aTag.TagId(), aHasUnknownData, aGetVoiceFromVoiceId);
     }
     if (!ok)
       aAbort = true;

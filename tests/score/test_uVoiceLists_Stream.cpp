@@ -531,6 +531,45 @@ TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)
   EXPECT_EQ(voice->VoiceId(), 777);
 }
 
+TEST_F(tScoreStreamTest, AddOnsOnlyFindVoicesTheStreamHolds)
+{
+  // A harmony voice made by the reader takes its id from the process-wide counter; that id may
+  // equal the stored id of a later voice, whose add-ons must not land on the harmony voice.
+  int32_t harmonyId = 0;
+  {
+    tVoiceChordLeadSheet probe(true, tVoiceRole::vrNone, QStringLiteral("probe"));
+    const int32_t chordId = probe.VoiceId();
+    const int32_t probeHarmonyId = probe.HarmonyVoice()->VoiceId();
+    harmonyId = std::max(chordId, probeHarmonyId) + 1 + (probeHarmonyId - chordId);
+  }
+  ASSERT_LT(harmonyId, 0x10000);
+  const QByteArray id = Hex(QString::asprintf("%02X %02X", harmonyId & 0xFF, harmonyId >> 8).toLatin1().constData());
+
+  QByteArray bytes = Hex("50 02 01 00 00 00 00 00 00 00 00 00"  // transition layout: 2 voices, 1 stave
+                         "00 00");                              // stave: G, no options
+  bytes += Hex("01"                                             // voice class: chord voice
+               "00 00 00 00 00 FF 00 02 FF 00 01 00");          // no notes, voice id 1
+  bytes += Hex("00"                                             // voice class: staff voice
+               "00 00 00 00 00 FF 00 02 FF 00") + id;           // no notes, voice id as the harmony's
+  bytes += Hex("01 00 00 00"                                    // one add-on item
+               "03") + id + Hex("01 00 00 00"                   // dynamics of that voice id, count 1
+               "00 00 00 00 00 00 00 00");                      // an empty dynamics list
+
+  bool read = false;
+  bool unknown = false;
+  auto score = Read(bytes, read, unknown);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(score->Count(), 3);
+  const tVoiceStaff* harmony = score->Items(1);
+  const tVoiceStaff* plain = score->Items(2);
+  ASSERT_TRUE(dynamic_cast<const tVoiceHarmony*>(harmony) != nullptr);
+  ASSERT_EQ(harmony->VoiceId(), harmonyId);
+  ASSERT_EQ(plain->VoiceId(), harmonyId);
+  EXPECT_NE(score->GenericItemList().GetRelatedDynamicsList(plain, false), nullptr);
+  EXPECT_EQ(score->GenericItemList().GetRelatedDynamicsList(harmony, false), nullptr);
+  EXPECT_FALSE(unknown);
+}
+
 // ---- reading what a newer writer may add ----
 
 TEST_F(tScoreStreamTest, UnknownHeaderOptionsAreSkippedAndReported)
