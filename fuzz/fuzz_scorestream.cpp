@@ -31,9 +31,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   stream.open(QIODevice::ReadOnly);
   tVoiceListStaff score(true, 0);
   bool unknown = false;
+  bool read = false;
   try {
-    score.ReadStream(stream, unknown);
+    read = score.ReadStream(stream, unknown);
   } catch (const std::runtime_error&) {
+  }
+  if (!read)
+    return 0;
+  // What was accepted is written again and read back: the writers must cope with every value
+  // the reader lets through.
+  for (const tVoiceListVersion version : {tVoiceListVersion::vlv60, tVoiceListVersion::vlv80in60, tVoiceListVersion::vlv80}) {
+    QByteArray again;
+    {
+      QBuffer out(&again);
+      out.open(QIODevice::WriteOnly);
+      try {
+        score.WriteStream(out, version, {});
+      } catch (const std::runtime_error&) {
+        continue;  // a writer may refuse content the older form cannot hold
+      }
+    }
+    QBuffer in(&again);
+    in.open(QIODevice::ReadOnly);
+    tVoiceListStaff copy(true, 0);
+    bool copyUnknown = false;
+    try {
+      copy.ReadStream(in, copyUnknown);
+    } catch (const std::runtime_error&) {
+    }
   }
   return 0;
 }

@@ -25,6 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   if (!library.DamagedFileName().isEmpty())
     QFile::remove(library.DamagedFileName());
   if (loaded) {
+    // What was accepted can be used: every definition read, names worked out, merged into a
+    // library of built-in definitions.
+    for (int t = Ord(tToneDefinitionType::tdtInterval); t <= Ord(tToneDefinitionType::tdtScale); ++t) {
+      const tToneDefinitionList* list = library.GetToneDefinitionList(EnumFromOrd<tToneDefinitionType>(t));
+      for (int i = 0; i < list->Count(); ++i)
+        (void)list->GetDefinedByIndexStatic(i);
+    }
+    library.ChordInversions()->UpdateNames();
+    library.ChordProgressions()->UpdateNames();
+    tToneLibrary merged;
+    tToneLibraryRemap remap;
+    merged.MergeToneLibrary(library, nullptr, remap);
     // What was accepted can be stored again.
     QByteArray out;
     QBuffer stream(&out);
