@@ -1,0 +1,343 @@
+// Writes the seed corpora of the harnesses, made by the program's own writers, into
+// <folder>/<harness>/ (the folder is the first argument).
+#include "kvFuzzSupport.h"
+
+#include "foundation/uAES.h"
+#include "foundation/uDeveloperSettings.h"
+#include "foundation/uOSCommon_Streams.h"
+#include "foundation/uSharedFiles.h"
+#include "foundation/uXmlDoc.h"
+#include "score/uSheet.h"
+#include "score/uVoiceGenericItems.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
+#include "theory/uExSetupDataV8.h"
+#include "theory/uKey.h"
+#include "theory/uLabels.h"
+#include "theory/uNote.h"
+#include "theory/uNote_Records.h"
+#include "theory/uTimeSignature.h"
+#include "theory/uToneLibrary.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString gOut;
+
+void Seed(const char* aHarness, const QString& aName, const QByteArray& aBytes)
+{
+  const QString folder = gOut + QLatin1Char('/') + QString::fromLatin1(aHarness);
+  QDir().mkpath(folder);
+  FuzzWriteFile(folder + QLatin1Char('/') + aName, aBytes);
+}
+
+QByteArray Written(const std::function<void(QIODevice&)>& aWrite)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  aWrite(buffer);
+  return bytes;
+}
+
+QByteArray Encrypted(const QByteArray& aPlain)
+{
+  QByteArray plain = aPlain;
+  QBuffer source(&plain);
+  source.open(QIODevice::ReadOnly);
+  return Written([&](QIODevice& aDest) { tSharedFiles::Encrypt(source, aDest); });
+}
+
+// Mode byte 1, the plain length, then the zlib stream: the form the harnesses encrypt.
+QByteArray Compressed(uint8_t aMode, const QByteArray& aPlain)
+{
+  QByteArray plain = aPlain;
+  QBuffer source(&plain);
+  source.open(QIODevice::ReadOnly);
+  const uint32_t n = uint32_t(aPlain.size());
+  QByteArray out;
+  out.append(char(aMode)).append(char(n & 0xFF)).append(char((n >> 8) & 0xFF)).append(char((n >> 16) & 0xFF))
+      .append(char((n >> 24) & 0x0F));
+  return out + ZlibCompress(source);
+}
+
+void ContainerSeeds()
+{
+  const QByteArray texts[] = {QByteArray(), QByteArray("a"), QByteArray("<root><item a=\"1\"/></root>"),
+                              QByteArray(300, 'x')};
+  int i = 0;
+  for (const QByteArray& t : texts) {
+    Seed("fuzz_container", QStringLiteral("stored%1").arg(i), QByteArray(1, '\0') + Encrypted(t));
+    Seed("fuzz_container", QStringLiteral("payload%1").arg(i), Compressed(1, t));
+    ++i;
+  }
+}
+
+void XmlSeeds()
+{
+  IXMLDocument doc = tXmlDoc::CreateXMLDoc("Settings");
+  QDomElement child = doc->createElement(QStringLiteral("Item"));
+  child.setAttribute(QStringLiteral("Name"), QStringLiteral("Größe & <Maß>"));
+  child.appendChild(doc->createTextNode(QStringLiteral("text")));
+  doc->documentElement().appendChild(child);
+  const QByteArray xml = doc->XML();
+  Seed("fuzz_xmldoc", QStringLiteral("plain"), QByteArray(1, '\0') + xml);
+  Seed("fuzz_xmldoc", QStringLiteral("plain_as_encrypted"), QByteArray(1, '\1') + xml);
+  Seed("fuzz_xmldoc", QStringLiteral("stored"), QByteArray(1, '\1') + Encrypted(xml));
+  Seed("fuzz_xmldoc", QStringLiteral("payload"), Compressed(3, xml));
+}
+
+void StreamSeeds()
+{
+  // Ops: string, string count, compressed block, fixed field, pair, small ints, counts, floats,
+  // numeric text, seek.
+  QByteArray ops = QByteArray::fromHex("0a 00 01 02 03 04 05 06 07 08 09");
+  QByteArray body = Written([](QIODevice& s) {
+    StreamWriteString(s, QStringLiteral("Hello, wörld"));
+    StreamWriteString(s, QString());
+    QByteArray plain("compressed block content");
+    QBuffer source(&plain);
+    source.open(QIODevice::ReadOnly);
+    QByteArray block;
+    QBuffer dest(&block);
+    dest.open(QIODevice::WriteOnly);
+    StreamWriteCompressed(source, dest);
+    StreamWriteCardinal(s, uint32_t(block.size()));
+    s.write(block);
+    StreamWriteByte(s, 7);
+    s.write("abc\0\0\0\0\0", 8);
+    StreamWriteCardinal(s, 1);
+    StreamWriteCardinal(s, 2);
+    StreamWriteUInt24(s, 0x123456);
+    StreamWriteSmallInt(s, -5);
+    StreamWriteShortInt(s, -1);
+    StreamWriteByte(s, 1);
+    StreamWriteWord(s, 2);
+    StreamWriteCardinal(s, 3);
+    StreamWriteDouble(s, 45000.25);
+    StreamWriteSingle(s, 1.5f);
+    StreamWriteUInt64(s, 42);
+    StreamWriteString(s, QStringLiteral("3,25"));
+    StreamWriteByte(s, 0);
+  });
+  Seed("fuzz_streams", QStringLiteral("all"), ops + body);
+}
+
+void LanguageSeeds()
+{
+  Seed("fuzz_langfile", QStringLiteral("small"),
+       QByteArray("\xEF\xBB\xBF" "1=File\r\n2=Open %s\r\n; comment\r\n300=See [[link|https://www.korvane.example/]]\r\n"
+                  "5005=Error\n7000=&Cancel\r"));
+  QFile shipped(QStringLiteral(KV_SOURCE_DIR "/resources/Language/English_US.lan"));
+  if (shipped.open(QIODevice::ReadOnly))
+    Seed("fuzz_langfile", QStringLiteral("shipped_head"), shipped.read(4096));
+}
+
+void DeveloperSettingsSeeds()
+{
+  QByteArray text;
+  for (int i = 1; i < tDeveloperSettings::Count; ++i) {
+    const auto id = EnumFromOrd<tDeveloperSettingId>(i);
+    text += (tDeveloperSettings::FileName(id) + QLatin1Char('=')
+             + (tDeveloperSettings::IsBoolean(id) ? QStringLiteral("true") : QString::number(i * 10)) + QLatin1Char('\n'))
+                .toUtf8();
+  }
+  Seed("fuzz_devsettings", QStringLiteral("all"), text);
+}
+
+tChordDefinitionStatic Definition(int aID, std::initializer_list<tBasicNote> aTones, const char* aName = "")
+{
+  tChordDefinitionStatic def;
+  def.ChordID = aID;
+  int i = 0;
+  for (const tBasicNote& tone : aTones)
+    def.Tones[size_t(i++)] = tone;
+  def.TonesCount = i;
+  def.Name = QString::fromUtf8(aName);
+  return def;
+}
+
+tBasicNote T(int aTone, int aAccidental = 0, tChordQuality aQuality = tChordQuality::cqNone)
+{
+  return tBasicNote{int8_t(aTone), int8_t(aAccidental), 0, aQuality};
+}
+
+void ToneLibrarySeeds()
+{
+  using enum tToneDefinitionType;
+  tToneLibrary library;
+  library.GetToneDefinitionList(tdtChord)->SetCustomChord(256, Definition(0, {T(60), T(63, 1), T(67)}, "m"));
+  library.ChordProgressions()->SetCustomChord(300, Definition(0, {T(67, 0, tChordQuality::cq7), T(60, 0, tChordQuality::cqMaj)}));
+  library.GetToneDefinitionList(tdtScale)->SetCustomChord(257, Definition(0, {T(60), T(62)}, "two"));
+  const QByteArray chunk = Written([&](QIODevice& s) { library.SaveToStream(s, tLessonVersion::lv71); });
+  Seed("fuzz_tonelibrary", QStringLiteral("lv71"), QByteArray("TL70") + chunk);
+  Seed("fuzz_tonelibrary", QStringLiteral("lv63"), chunk);
+  tToneLibrary empty;
+  Seed("fuzz_tonelibrary", QStringLiteral("empty"),
+       QByteArray("TL70") + Written([&](QIODevice& s) { empty.SaveToStream(s, tLessonVersion::lv71); }));
+}
+
+std::unique_ptr<tNote> SampleNote()
+{
+  auto note = std::make_unique<tNote>();
+  note->SetRhythmProperties(tNoteValue::nvEighth, tNoteType::ntTriplet, false);
+  note->SetTone(63);
+  note->SetChordQuality(tChordQuality::cqMi);
+  note->SetEvaluation(tNoteEvaluation::neLate);
+  note->SetNoteLabel(QStringLiteral("dolce"), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
+                     tHorizontalAlignment::haCenter);
+  note->NoteArticulationList().Add(std::make_unique<tNoteArticulationMark>(
+      QStringLiteral("staccato"), QString(), QString(), QString(), tNotationPlacement::npNone, 1, -2));
+  return note;
+}
+
+void NoteRecordSeeds()
+{
+  auto first = SampleNote();
+  auto second = SampleNote();
+  tNoteLinkList::CreateNoteLinkPairs(first.get(), second.get(), tNoteLinkType::tstTie, tNotationPlacement::npNone);
+  const QByteArray allOptions = QByteArray::fromHex("ffffff");
+  // Mode byte (reader in the low 3 bits, version in the high nibble), 3 option bytes, records.
+  auto seed = [&](const char* aName, uint8_t aMode, const QByteArray& aOptions, const QByteArray& aBody) {
+    Seed("fuzz_noterecords", QString::fromLatin1(aName), QByteArray(1, char(aMode)) + aOptions + aBody);
+  };
+  seed("v6", 0x00, allOptions, Written([&](QIODevice& s) {
+         tNoteRecords::WriteStreamV6(*first, s, tVoiceListVersion::vlv60, false);
+         tNoteRecords::WriteStreamV6(*second, s, tVoiceListVersion::vlv60, true);
+       }));
+  seed("v80in60", 0x10, allOptions, Written([&](QIODevice& s) {
+         tNoteRecords::WriteStreamV6(*first, s, tVoiceListVersion::vlv80in60, false);
+         tNoteRecords::WriteStreamV6(*second, s, tVoiceListVersion::vlv80in60, false);
+       }));
+  for (const char* hex : {"ffffff", "000000", "00f00f"}) {
+    const QByteArray options = QByteArray::fromHex(hex);
+    const auto set = tVoiceIncludedValuesV8::FromBits(uint64_t(uint8_t(options[0])) | uint64_t(uint8_t(options[1])) << 8
+                                                      | uint64_t(uint8_t(options[2])) << 16);
+    seed((QByteArray("v8_") + hex).constData(), 0x01, options, Written([&](QIODevice& s) {
+           tNoteRecords::WriteStreamV8(*first, s, tVoiceListVersion::vlv80, set);
+           tNoteRecords::WriteStreamV8(*second, s, tVoiceListVersion::vlv80, set);
+         }));
+  }
+  for (uint8_t v : {0x00, 0x10, 0x20}) {
+    const auto version = v == 0 ? tVoiceListVersion::vlv60 : v == 0x10 ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv80;
+    const QByteArray tag = QByteArray::number(v);
+    seed(("links" + tag).constData(), uint8_t(0x02 | v), allOptions, Written([&](QIODevice& s) {
+           first->NoteLinkList().WriteStream(s, version, tNoteLinkTypes::All());
+           second->NoteLinkList().WriteStream(s, version, tNoteLinkTypes::All());
+         }));
+    seed(("marks" + tag).constData(), uint8_t(0x03 | v), allOptions,
+         Written([&](QIODevice& s) { first->NoteArticulationList().WriteStream(s, version); }));
+    seed(("label" + tag).constData(), uint8_t(0x04 | v), allOptions,
+         Written([&](QIODevice& s) { first->NoteLabel()->WriteToStream(s, version); }));
+  }
+  const QByteArray tags = Written([](QIODevice& s) {
+    tAddValueTagStreamer streamer;
+    streamer.BeginWriteTags(s);
+    streamer.fAddValueTag = tAddValueTag::Create(true, 3, 7);
+    StreamWriteCardinal(s, streamer.fAddValueTag.fData);
+    ++streamer.fTagCount;
+    streamer.BeginWriteLongTag(6);
+    s.write("payload");
+    streamer.EndWriteLongTag();
+    streamer.BeginWriteLongTag(4);
+    streamer.EndWriteLongTag();
+    streamer.EndWriteTags();
+  });
+  seed("tags_skip", 0x05, allOptions, tags);
+  seed("tags_read", 0x06, allOptions, tags);
+  tDynamicsPointFileV8 point{3, 2, 480, 5, 90};
+  seed("dynamics", 0x07, allOptions, Written([&](QIODevice& s) { point.Write(s); }));
+}
+
+tNote* Append(tVoiceStaff& aVoice, int aTone, tNoteValue aValue, tNoteType aType = tNoteType::ntNormal)
+{
+  auto* note = new tNote();
+  note->SetRhythmProperties(aValue, aType, aTone < 0);
+  if (aTone >= 0)
+    note->SetTone(aTone);
+  aVoice.AddMonophonicNote(note);
+  return note;
+}
+
+void ScoreSeeds()
+{
+  using enum tNoteValue;
+  using enum tNoteType;
+  SetScreenScale(1.0);
+  tVoiceListStaff score(true, -3);
+  score.Key().SetScale(tScaleMode::roMinor);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts6_8);
+  score.SheetParams().Staves().AddGrandStaff();
+  score.SheetParams().SetStaveLabel(0, QStringLiteral("Piano"), tLabelStyle::lsNone);
+  score.SheetParams().SetPageLabel(QStringLiteral("Étude"));
+  auto* melody = new tVoiceStaff(true, tVoiceRole::vrQuestion, QStringLiteral("melody"));
+  score.Add(melody);
+  melody->SetStaffDestStave(0);
+  melody->SetVisible(true);
+  melody->BeginUpdate();
+  Append(*melody, 63, nvQuarter, ntDotted)
+      ->SetNoteLabel(QStringLiteral("dolce"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
+                     tHorizontalAlignment::haCenter);
+  tNote* tieStart = Append(*melody, 67, nvEighth);
+  tNote* tieStop = Append(*melody, 67, nvEighth);
+  tNoteLinkList::CreateNoteLinkPairs(tieStart, tieStop, tNoteLinkType::tstTie, tNotationPlacement::npNone);
+  Append(*melody, 65, nvEighth, ntTriplet);
+  Append(*melody, 63, nvEighth, ntTriplet);
+  Append(*melody, 62, nvEighth, ntTriplet);
+  Append(*melody, -1, nvQuarter, ntDotted);
+  melody->CalculatePosInTuplet();
+  melody->EndUpdate();
+  auto* bass = new tVoiceStaff(true, tVoiceRole::vrNone, QStringLiteral("bass"));
+  score.Add(bass);
+  bass->SetStaffDestStave(1);
+  bass->SetVisible(true);
+  Append(*bass, 48, nvHalf, ntDotted);
+  auto* chords = new tVoiceChordLeadSheet(true, tVoiceRole::vrNone, QStringLiteral("chords"));
+  score.Add(chords);
+  chords->SetStaffDestStave(0);
+  chords->SetVisible(true);
+  score.Add(chords->TakeHarmonyVoice().release());
+  Append(*chords, 60, nvHalf, ntDotted)->SetChordQuality(tChordQuality::cqMi);
+  auto* claps = static_cast<tVoiceItemClapList*>(
+      score.GenericItemList().AddRelatedItemType(melody, tVoiceGenericItemType::vgtClapList));
+  claps->SetRecordedTempo(90);
+  melody->UpdatedPlayedPosition(90);
+  claps->AddAndLinkClap(0, 0, tAnswerInputMethod::aipKeyboard);
+  claps->AddAndLinkClap(1010, 0, tAnswerInputMethod::aipMouse);
+  for (const auto& [name, version] : {std::pair{"v60", tVoiceListVersion::vlv60},
+                                      std::pair{"v80in60", tVoiceListVersion::vlv80in60},
+                                      std::pair{"v80", tVoiceListVersion::vlv80}}) {
+    Seed("fuzz_scorestream", QString::fromLatin1(name),
+         Written([&, v = version](QIODevice& s) { score.WriteStream(s, v, {}); }));
+  }
+  Seed("fuzz_scorestream", QStringLiteral("v80_selfcontained"), Written([&](QIODevice& s) {
+         score.WriteStream(s, tVoiceListVersion::vlv80, tVoiceListStreamingOptions{tVoiceListStreamingOption::vlsIsSelfContained});
+       }));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  FuzzInit(&argc, &argv);
+  gOut = QString::fromLocal8Bit(argv[1]);
+  ContainerSeeds();
+  XmlSeeds();
+  StreamSeeds();
+  LanguageSeeds();
+  DeveloperSettingsSeeds();
+  ToneLibrarySeeds();
+  NoteRecordSeeds();
+  ScoreSeeds();
+  return 0;
+}
