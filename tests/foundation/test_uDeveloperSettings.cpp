@@ -94,6 +94,7 @@ TEST_F(tDeveloperSettingsTest, FileValuesAreReadByTheirRules)
     {"LatencyCompensateInputAudio=-15\r", dsLatencyCompensateInputAudio, -15},
     {"UseMetal = true", dsUseMetal, 0},  // a name with blanks is another name
     {"Unknown=1\nShowNoteVelocity=true", dsShowNoteVelocity, 1},
+    {"\xEF\xBB\xBFLatencyCompensateInputAudio=7", dsLatencyCompensateInputAudio, 7},  // a byte-order mark is skipped
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.fLine);
