@@ -305,6 +305,10 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
       ::OSAssertHandler((aText), __FILE__, __LINE__);    \
   } while (false)
 
+// An internal consistency report ("_WARNINTERNAL_" followed by the class and method, ": " and the
+// detail), reported with the caller's file and line; execution continues.
+#define kvWarnInternal(aText) ::OSAssertHandler(QStringLiteral("_WARNINTERNAL_") + (aText), __FILE__, __LINE__)
+
 // ---------------------------------------------------------------------------------------------
 // Start-up
 

@@ -13,11 +13,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aText);
-}
-
 struct tMarkingRow
 {
   const char* Name;
@@ -279,7 +274,7 @@ void tVoiceDynamics::ReadBase(QIODevice& aStream, bool& aComplete)
 
   const auto storedType = tDynamicsType(record[0]);
   if (storedType != DT)
-    Warn(OSFormat("tVoiceDynamics.ReadStream: error DT:%s <> Type:%s",
+    kvWarnInternal(OSFormat("tVoiceDynamics.ReadStream: error DT:%s <> Type:%s",
                   {DynamicsTypeName(DT), DynamicsTypeName(storedType)}));
   Placement = tNotationPlacement(record[1]);
   Number = record[2];
@@ -331,7 +326,7 @@ void tVoiceDynamicsMarking::Assign(const tVoiceDynamics& aSource)
 {
   const auto* source = dynamic_cast<const tVoiceDynamicsMarking*>(&aSource);
   if (!source)
-    Warn(OSFormat("tVoiceDynamicsMarking.Assign: error not tVoiceDynamicsMarking Type:%s",
+    kvWarnInternal(OSFormat("tVoiceDynamicsMarking.Assign: error not tVoiceDynamicsMarking Type:%s",
                   {DynamicsTypeName(aSource.DT)}));
   tVoiceDynamics::Assign(aSource);
   if (source) {
@@ -375,7 +370,7 @@ int tVoiceDynamicsMarking::WriteStream(QIODevice& aStream, tVoiceListVersion /*a
 void tVoiceDynamicsMarking::SetSoundDynamics(int32_t aIndex, float aSoundDynamics)
 {
   if (Point.NoteIndex < 0 || Point.NoteIndex != aIndex)
-    Warn(OSFormat("tVoiceDynamicsMarking.SetSoundDynamics: error Index:%d <> %d", {aIndex, Point.NoteIndex}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsMarking.SetSoundDynamics: error Index:%d <> %d", {aIndex, Point.NoteIndex}));
   SoundDynamics = aSoundDynamics;
   int32_t velocity;
   if (SoundDynamics > 0) {
@@ -383,7 +378,7 @@ void tVoiceDynamicsMarking::SetSoundDynamics(int32_t aIndex, float aSoundDynamic
     velocity = int32_t(std::clamp(v, 10.0, 127.0));
   } else {
     if (Point.DM == tDynamicsMarking::dmNone)
-      Warn(OSFormat("tVoiceDynamicsMarking.SetSoundDynamics: error Index:%d DM:%s",
+      kvWarnInternal(OSFormat("tVoiceDynamicsMarking.SetSoundDynamics: error Index:%d DM:%s",
                     {aIndex, DynamicsMarkingName(Point.DM)}));
     velocity = DynamicsMarkingVelocity(Point.DM);
   }
@@ -438,7 +433,7 @@ void tVoiceDynamicsChange::Assign(const tVoiceDynamics& aSource)
 {
   const auto* source = dynamic_cast<const tVoiceDynamicsChange*>(&aSource);
   if (!source)
-    Warn(OSFormat("tVoiceDynamicsChange.Assign: error not tVoiceDynamicsChange Type:%s",
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.Assign: error not tVoiceDynamicsChange Type:%s",
                   {DynamicsTypeName(aSource.DT)}));
   tVoiceDynamics::Assign(aSource);
   if (source) {
@@ -488,12 +483,12 @@ int tVoiceDynamicsChange::WriteStream(QIODevice& aStream, tVoiceListVersion /*aV
 void tVoiceDynamicsChange::Stop(int32_t aIndex, int32_t aNumber, int32_t aBarNum)
 {
   if (aNumber != NumberId)
-    Warn(OSFormat("tVoiceDynamicsChange.Stop: error aNumber:%d <> Number:%d", {aNumber, NumberId}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error aNumber:%d <> Number:%d", {aNumber, NumberId}));
   if (PointStop.NoteIndex >= 0)
-    Warn(OSFormat("tVoiceDynamicsChange.Stop: error End Index:%d already set (Start Index:%d)",
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error End Index:%d already set (Start Index:%d)",
                   {PointStop.NoteIndex, Point.NoteIndex}));
   if (Point.NoteIndex < 0 || Point.NoteIndex >= aIndex)
-    Warn(OSFormat("tVoiceDynamicsChange.Stop: error Start Index:%d End Index:%d", {Point.NoteIndex, aIndex}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error Start Index:%d End Index:%d", {Point.NoteIndex, aIndex}));
   PointStop.NoteIndex = aIndex;
   StopBarNum = aBarNum;
 }
@@ -503,7 +498,7 @@ void tVoiceDynamicsChange::UpdateStopAtBar(int32_t aBarNum, int32_t aStopBarNum)
   if (aStopBarNum != -1)
     StopBarNum = aStopBarNum;
   if (aBarNum != StopBarNum && aBarNum != StopBarNum + 1)
-    Warn(OSFormat("tVoiceDynamicsChange.UpdateStopAtBar: error StopBarNum:%d aBarNum:%d", {StopBarNum, aBarNum}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.UpdateStopAtBar: error StopBarNum:%d aBarNum:%d", {StopBarNum, aBarNum}));
   StopAtBar = StopBarNum < aBarNum;
 }
 
@@ -521,7 +516,7 @@ void tVoiceDynamicsChange::UpdateSoundDynamics(int32_t aBarLength)
   const int32_t start = Point.AbsoluteTick(aBarLength);
   const int32_t stop = PointStop.AbsoluteTick(aBarLength);
   if (stop < start)
-    Warn(OSFormat("tVoiceDynamicsChange.UpdateSoundDynamics: error Start:%d End:%d", {start, stop}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsChange.UpdateSoundDynamics: error Start:%d End:%d", {start, stop}));
   if (start < stop)
     VelocityCoef = float(double(PointStop.Velocity - Point.Velocity) / double(stop - start));
   else
@@ -693,7 +688,7 @@ tVoiceDynamicsMarking* tVoiceDynamicsList::GetLastDynamicsMarking(int32_t aNoteI
   for (int i = Count() - 1; i >= 0; --i)
     if (auto* m = dynamic_cast<tVoiceDynamicsMarking*>(Items(i)); m && m->Point.NoteIndex == aNoteIndex)
       return m;
-  Warn(OSFormat("tVoiceDynamicsList.GetLastDynamicsMarking: error Marking NoteIndex:%d not found", {aNoteIndex}));
+  kvWarnInternal(OSFormat("tVoiceDynamicsList.GetLastDynamicsMarking: error Marking NoteIndex:%d not found", {aNoteIndex}));
   return nullptr;
 }
 
@@ -718,7 +713,7 @@ tVoiceDynamicsWedge* tVoiceDynamicsList::GetLastDynamicsWedge(int32_t aNumber) c
   for (int i = Count() - 1; i >= 0; --i)
     if (auto* w = dynamic_cast<tVoiceDynamicsWedge*>(Items(i)); w && w->NumberId == aNumber)
       return w;
-  Warn(OSFormat("tVoiceDynamicsList.GetLastDynamicsWedge: error Wedge Number:%d not found", {aNumber}));
+  kvWarnInternal(OSFormat("tVoiceDynamicsList.GetLastDynamicsWedge: error Wedge Number:%d not found", {aNumber}));
   return nullptr;
 }
 
@@ -727,7 +722,7 @@ tVoiceDynamicsLine* tVoiceDynamicsList::GetLastDynamicsLine(int32_t aNumber) con
   for (int i = Count() - 1; i >= 0; --i)
     if (auto* l = dynamic_cast<tVoiceDynamicsLine*>(Items(i)); l && l->NumberId == aNumber)
       return l;
-  Warn(OSFormat("tVoiceDynamicsList.GetLastDynamicsLine: error Line Number:%d not found", {aNumber}));
+  kvWarnInternal(OSFormat("tVoiceDynamicsList.GetLastDynamicsLine: error Line Number:%d not found", {aNumber}));
   return nullptr;
 }
 
@@ -868,7 +863,7 @@ void tVoiceDynamicsList::UpdateDynamicsChangeStopMarkerIncluded(tDynamicsPoint& 
       if (item->Point.DM == aPointStop.DM)
         aPointStop.HasMarkeringIncluded = true;
       else
-        Warn(OSFormat("tVoiceDynamicsList.UpdateDynamicsChangeStopMarkerIncluded: Error Marker %s <> %s",
+        kvWarnInternal(OSFormat("tVoiceDynamicsList.UpdateDynamicsChangeStopMarkerIncluded: Error Marker %s <> %s",
                       {DynamicsMarkingName(item->Point.DM), DynamicsMarkingName(aPointStop.DM)}));
     } else if (item->Point.NoteIndex > aPointStop.NoteIndex)
       break;
@@ -888,7 +883,7 @@ bool tVoiceDynamicsList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersi
     // The type byte is only looked at here; the item reads its whole record.
     char typeByte = 0;
     if (aStream.peek(&typeByte, 1) != 1) {
-      Warn(OSFormat("tVoiceDynamicsList.ReadStream: error ReadByteFromStream returned false byte:%d", {0}));
+      kvWarnInternal(OSFormat("tVoiceDynamicsList.ReadStream: error ReadByteFromStream returned false byte:%d", {0}));
       return false;
     }
     const int type = uint8_t(typeByte);
@@ -897,7 +892,7 @@ bool tVoiceDynamicsList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersi
                                          {type, cMaxDynamicsType, DynamicsTypeName(tDynamicsType::dtOtherMarking)}));
     if (type == 0) {
       // Nothing of an item without a type can be read, so the rest of the list cannot be found.
-      Warn(OSFormat("tVoiceDynamicsList.ReadStream: error unknown dynamics type:%d", {type}));
+      kvWarnInternal(OSFormat("tVoiceDynamicsList.ReadStream: error unknown dynamics type:%d", {type}));
       return false;
     }
     tVoiceDynamics* item =

@@ -9,11 +9,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aText);
-}
-
 using enum tDynamicsAssignRangeCondition;
 using enum tDynamicsAssignRangeCase;
 
@@ -221,14 +216,14 @@ tDynamicsAssignRangeCase tVoiceDynamicsList::AssignRangeDynamicsCase(const tDyna
       SetAssignRangeCase(dac, candidate);
   }
   if (dac == dacNotSet)
-    Warn(OSFormat("tVoiceDynamicsList.AssignRangeDynamicsCase: not set result:%s", {aDacPositions.PrintStr()}));
+    kvWarnInternal(OSFormat("tVoiceDynamicsList.AssignRangeDynamicsCase: not set result:%s", {aDacPositions.PrintStr()}));
   return dac;
 }
 
 void tVoiceDynamicsList::SetAssignRangeCase(tDynamicsAssignRangeCase& aDac, tDynamicsAssignRangeCase aValue)
 {
   if (aDac != dacNotSet)
-    Warn(OSFormat("tVoiceDynamicsList.SetAssignRangeCase Error already set Dac:%s Value:%s",
+    kvWarnInternal(OSFormat("tVoiceDynamicsList.SetAssignRangeCase Error already set Dac:%s Value:%s",
                   {DynamicsAssignRangeCaseName(aDac), DynamicsAssignRangeCaseName(aValue)}));
   aDac = aValue;
 }

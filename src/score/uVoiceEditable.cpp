@@ -14,11 +14,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 // A cursor of the voice: aIsBefore only where before positions are allowed.
 tInputCursor MakeCursor(int aIndex, bool aIsBefore, bool aIsBeforeAllowed)
 {
@@ -175,7 +170,7 @@ void tVoiceEdit::SetInputCursorDirect(const tInputCursor& aInputCursor)
 {
   bool before = aInputCursor.IsBefore();
   if (before && !GetInputCursorIsBeforeAllowed()) {
-    Warn(OSFormat("tVoiceEdit.SetInputCursorDirect: error IsBeforeAllowed:%d IsBefore:%d",
+    kvWarnInternal(OSFormat("tVoiceEdit.SetInputCursorDirect: error IsBeforeAllowed:%d IsBefore:%d",
                   {int(GetInputCursorIsBeforeAllowed()), int(before)}));
     before = false;
   }
@@ -201,7 +196,7 @@ void tVoiceEdit::SetInputCursor(int aIndex, bool aIsBefore, bool aUpdateIndex, b
   const bool allowed = GetInputCursorIsBeforeAllowed();
   bool before = aIsBefore;
   if (before && !allowed) {
-    Warn(OSFormat("tVoiceEdit.SetInputCursor: Warning IsBeforeAllowed:%d IsBefore:%d - setting IsBefore false",
+    kvWarnInternal(OSFormat("tVoiceEdit.SetInputCursor: Warning IsBeforeAllowed:%d IsBefore:%d - setting IsBefore false",
                   {int(allowed), int(aIsBefore)}));
     before = false;
   }
@@ -301,7 +296,7 @@ bool tVoiceEdit::IsInsertAtCursorAllowed(const tInputCursor& aInputCursor, tNote
 {
   if (aInputCursor.Index >= 0 && aInputCursor.Index <= Count())
     return true;
-  Warn(OSFormat("tVoiceEdit.IsInsertAtCursorAllowed: aInputCursor:%s out of range Count:%d",
+  kvWarnInternal(OSFormat("tVoiceEdit.IsInsertAtCursorAllowed: aInputCursor:%s out of range Count:%d",
                 {aInputCursor.PrintStr(), Count()}));
   return false;
 }
@@ -320,7 +315,7 @@ bool tVoiceEdit::InsertNoteAtCursor(const tInputCursor& aInputCursor, tNote* aNo
   else if (NewNotationInputMode())
     result = InsertAtCursor(aInputCursor, aNote, aInsertNoteArray, aRemoveNoteArray);
   if (!result)
-    Warn(OSFormat("tVoiceEdit.InsertNoteAtCursor: Error InsertAtCursor failed HasRhythm:%d NewNotationInputMode:%d "
+    kvWarnInternal(OSFormat("tVoiceEdit.InsertNoteAtCursor: Error InsertAtCursor failed HasRhythm:%d NewNotationInputMode:%d "
                   "aInputCursor:%s",
                   {int(HasRhythm()), int(NewNotationInputMode()), aInputCursor.PrintStr()}));
   EndUpdate();
@@ -334,7 +329,7 @@ bool tVoiceEdit::InsertAtCursor(const tInputCursor& aInputCursor, tNote* aNote, 
   if (index < 0 || index >= Count() || aNote == nullptr)
     return false;
   if (aInputCursor.IsBefore())
-    Warn(OSFormat("tVoiceEdit.InsertAtCursor: aInputCursor:%s IsBefore is treated as on the note",
+    kvWarnInternal(OSFormat("tVoiceEdit.InsertAtCursor: aInputCursor:%s IsBefore is treated as on the note",
                   {aInputCursor.PrintStr()}));
   tNote* current = Items(index);
   const bool identical = current->GetIsTupletIdenticalType(*aNote);
@@ -395,7 +390,7 @@ bool tVoiceEdit::InsertAtCursor_NoTime(const tInputCursor& aInputCursor, tNote* 
                                        tNoteArray& aRemoveNoteArray)
 {
   if (HasRhythm()) {
-    Warn(OSFormat("tVoiceEdit.InsertAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
+    kvWarnInternal(OSFormat("tVoiceEdit.InsertAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
                   {TimeSignatureIndexName(TimeSignature()->Index())}));
     return false;
   }
@@ -439,7 +434,7 @@ bool tVoiceEdit::RemoveAtCursor(const tInputCursor& aInputCursor, tNoteArray& aI
   aRemoveNoteArray.Create();
   const int index = aInputCursor.Index;
   if (index < 0 || index >= Count() || aInputCursor.IsBefore()) {
-    Warn(OSFormat("tVoiceEdit.RemoveAtCursor: aInputCursor:%s not valid Count:%d", {aInputCursor.PrintStr(), Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor: aInputCursor:%s not valid Count:%d", {aInputCursor.PrintStr(), Count()}));
     return false;
   }
   tNote* note = Items(index);
@@ -506,12 +501,12 @@ bool tVoiceEdit::RemoveAtCursor_NoTime(const tInputCursor& aInputCursor, tNoteAr
   aRemoveNoteArray.Create();
   const int index = aInputCursor.Index;
   if (index < 0 || index >= Count() || aInputCursor.IsBefore()) {
-    Warn(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: aInputCursor:%s not valid Count:%d",
+    kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: aInputCursor:%s not valid Count:%d",
                   {aInputCursor.PrintStr(), Count()}));
     return false;
   }
   if (HasRhythm()) {
-    Warn(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
+    kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
                   {TimeSignatureIndexName(TimeSignature()->Index())}));
     return false;
   }
@@ -541,7 +536,7 @@ void tVoiceEdit::InsertNoteAtIndex(int aIndex, tNote* aNote)
 {
   std::unique_ptr<tNote> owned(aNote);
   if (aIndex < 0 || aIndex > Count()) {
-    Warn(OSFormat("tVoiceEdit.InsertNoteAtIndex: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.InsertNoteAtIndex: error Index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   if (!NewNotationInputMode()) {
@@ -559,7 +554,7 @@ void tVoiceEdit::InsertNoteAtIndex(int aIndex, tNote* aNote)
 void tVoiceEdit::RemoveNoteAtIndex(int aIndex, bool aForceReduceRests)
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    Warn(OSFormat("tVoiceEdit.RemoveNoteAtIndex: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.RemoveNoteAtIndex: error Index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   if (!NewNotationInputMode()) {
@@ -601,7 +596,7 @@ bool tVoiceEdit::UpdateVoiceNoteArray(const tInputCursor& aInputCursor, tNoteArr
   for (int k = aRemoveNoteArray.Count() - 1; k >= 0; --k) {
     const tNoteArrayItem item = aRemoveNoteArray.GetItem(k);
     if (item.NoteIndex < 0 || item.NoteIndex >= Count() || IndexOf(item.Note) < 0) {
-      Warn(OSFormat("tVoiceEdit.ExtractNoteArray: error Index:%d Count:%d", {item.NoteIndex, Count()}));
+      kvWarnInternal(OSFormat("tVoiceEdit.ExtractNoteArray: error Index:%d Count:%d", {item.NoteIndex, Count()}));
       continue;
     }
     ExtractNote(item.Note);
@@ -609,7 +604,7 @@ bool tVoiceEdit::UpdateVoiceNoteArray(const tInputCursor& aInputCursor, tNoteArr
   for (int k = 0; k < aInsertNoteArray.Count(); ++k) {
     const tNoteArrayItem item = aInsertNoteArray.GetItem(k);
     if (item.NoteIndex < 0 || item.NoteIndex > Count() || item.Note == nullptr || InsertNote(item.NoteIndex, item.Note) < 0) {
-      Warn(OSFormat("tVoiceEdit.InsertNoteArray: error Index:%d Count:%d", {item.NoteIndex, Count()}));
+      kvWarnInternal(OSFormat("tVoiceEdit.InsertNoteArray: error Index:%d Count:%d", {item.NoteIndex, Count()}));
       // The note never reached the voice: it is freed and leaves the array.
       delete item.Note;
       aInsertNoteArray.RemoveItem(k);
@@ -692,7 +687,7 @@ tNoteArray tVoiceEdit::CreateExtractNoteArray(int aIndex, bool aCreateSingleTupl
 {
   tNoteArray result;
   if (aIndex < 0 || aIndex >= Count()) {
-    Warn(OSFormat("tVoiceEdit.CreateExtractNoteArray: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.CreateExtractNoteArray: error Index:%d Count:%d", {aIndex, Count()}));
     return result;
   }
   tNote* note = Items(aIndex);
@@ -742,7 +737,7 @@ tNoteArray tVoiceEdit::CreateInsertNoteArrayRests(int aIndex, int32_t aStartPosi
   const tNotePosition position = TimeSignature()->GetNotePosition(aStartPosition);
   const tNoteInsertList inserts(TimeSignature(), position.PositionInBar, position.PositionInBar + aLength);
   if (inserts.Count() == 0) {
-    Warn(QStringLiteral("tVoiceStaff.CreateInsertNoteArrayRests: error empty NoteInsertList"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.CreateInsertNoteArrayRests: error empty NoteInsertList"));
     return result;
   }
   int32_t at = aStartPosition;
@@ -753,7 +748,7 @@ tNoteArray tVoiceEdit::CreateInsertNoteArrayRests(int aIndex, int32_t aStartPosi
     result.AddItem(aIndex + k, rest.release());
   }
   if (at - aStartPosition != aLength)
-    Warn(OSFormat("tVoiceStaff.CreateInsertNoteArrayRests: error aTicksLeftInBar:%d <> Created:%d",
+    kvWarnInternal(OSFormat("tVoiceStaff.CreateInsertNoteArrayRests: error aTicksLeftInBar:%d <> Created:%d",
                   {aLength, at - aStartPosition}));
   return result;
 }
@@ -765,7 +760,7 @@ int tVoiceEdit::GetTupletStartIndex(int aIndex) const
 {
   const tNote* note = Items(aIndex);
   if (note == nullptr || !note->GetIsTuplet()) {
-    Warn(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
+    kvWarnInternal(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
     return -1;
   }
   const int start = aIndex - note->PosInTuplet() + 1;
@@ -773,7 +768,7 @@ int tVoiceEdit::GetTupletStartIndex(int aIndex) const
   if (start >= 0 && start <= aIndex && first != nullptr && first->PosInTuplet() == 1 &&
       first->GetTupletLength() == note->GetTupletLength())
     return start;
-  Warn(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
+  kvWarnInternal(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
   return -1;
 }
 
@@ -826,7 +821,7 @@ void tVoiceEdit::InsertEditNote(int aIndex, tNote* aNote)
     return;
   std::unique_ptr<tNote> owned(aNote);
   if (aIndex < 0 || aIndex > Count()) {
-    Warn(OSFormat("tVoiceEdit.InsertEditNote: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.InsertEditNote: error Index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   if (!IsSingleTupletNote(aNote)) {
@@ -848,7 +843,7 @@ void tVoiceEdit::InsertEditNote(int aIndex, tNote* aNote)
 void tVoiceEdit::DeleteEditNote(int aIndex)
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    Warn(OSFormat("tVoiceEdit.DeleteEditNote: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEdit.DeleteEditNote: error Index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   if (!IsSingleTupletNote(aIndex)) {
@@ -890,7 +885,7 @@ tVoiceStaff* tVoiceEdit::GetRelatedQuestionVoice() const
 {
   tVoiceStaff* related = GetRelatedVoice();
   if (related != nullptr && !(GetIsAnswerVoice() && related->GetIsQuestionVoice()))
-    Warn(OSFormat("tVoiceEdit.GetRelatedQuestionVoice: wrong VoiceRoles: %s - %s",
+    kvWarnInternal(OSFormat("tVoiceEdit.GetRelatedQuestionVoice: wrong VoiceRoles: %s - %s",
                   {VoiceRoleName(VoiceRole()), VoiceRoleName(related->VoiceRole())}));
   return related;
 }
@@ -942,7 +937,7 @@ void tVoiceEdit::SetFirstTone(const tPlayType& aPlayType, const tVoiceStaff* aQu
 void tVoiceEdit::SetFirstTone(const tPlayType& aPlayType)
 {
   if (!NewNotationInputMode()) {
-    Warn(OSFormat("tVoiceEdit.SetFirstTone: not implemented NewNotationInputMode:%d", {int(NewNotationInputMode())}));
+    kvWarnInternal(OSFormat("tVoiceEdit.SetFirstTone: not implemented NewNotationInputMode:%d", {int(NewNotationInputMode())}));
     return;
   }
   SetFirstTone(aPlayType, GetRelatedQuestionVoice());
@@ -970,5 +965,5 @@ void tVoiceEdit::UpdateLeadingRests()
   SetInputCursor(index, false);
   EndUpdate();
   if (index != leading)
-    Warn(OSFormat("tVoiceEdit.UpdateLeadingRests: lIndex:%d <> NumLeadingRests:%d", {index, leading}));
+    kvWarnInternal(OSFormat("tVoiceEdit.UpdateLeadingRests: lIndex:%d <> NumLeadingRests:%d", {index, leading}));
 }

@@ -11,11 +11,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aText);
-}
-
 using enum tVoiceGenericItemType;
 
 constexpr int cMaxItemType = 4;  // vgtLyricsList
@@ -75,12 +70,12 @@ bool tVoiceGenericItem::CheckItemType(tVoiceGenericItemType aItemType) const
     result = dynamic_cast<const tVoiceItemDynamicsList*>(this) != nullptr;
     break;
   default:
-    Warn(OSFormat("tVoiceGenericItemList.CheckItemType: Unsupported value of ItemType:%s",
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Unsupported value of ItemType:%s",
                   {VoiceGenericItemTypeName(aItemType)}));
     break;
   }
   if (!result)
-    Warn(OSFormat("tVoiceGenericItemList.CheckItemType: Error value of ItemType:%s", {VoiceGenericItemTypeName(aItemType)}));
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Error value of ItemType:%s", {VoiceGenericItemTypeName(aItemType)}));
   return result;
 }
 
@@ -101,7 +96,7 @@ int tVoiceGenericItem::ItemTypeAsV8() const
   case vgtLyricsList:
     return Ord(tGenericNoteAddOnTypeV8::gatV8LyricsList);
   default:
-    Warn(OSFormat("tVoiceGenericItemList.ItemTypeAsV8: Unsupported value of ItemType:%s",
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.ItemTypeAsV8: Unsupported value of ItemType:%s",
                   {VoiceGenericItemTypeName(fItemType)}));
     return 0;
   }
@@ -202,7 +197,7 @@ tVoiceGenericItem* tVoiceGenericItemList::GetRelated(const tVoiceStaff* aRelated
       ++count;
     }
   if (count > 1)
-    Warn(OSFormat("tVoiceGenericItemList.GetRelated: multiple items not supported Count:%d ItemType:%s",
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.GetRelated: multiple items not supported Count:%d ItemType:%s",
                   {count, VoiceGenericItemTypeName(aItemType)}));
   return first;
 }
@@ -214,12 +209,12 @@ tVoiceItemRealtimeList* tVoiceGenericItemList::GetRelatedRealtimeList(const tVoi
   for (int k = 0; k < 2; ++k) {
     found[k] = dynamic_cast<tVoiceItemRealtimeList*>(GetRelated(aRelatedVoice, types[k]));
     if (!found[k]) {
-      Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not assigned"));
-      Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not tVoiceItemRealtimeList"));
+      kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not assigned"));
+      kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not tVoiceItemRealtimeList"));
     }
   }
   if (found[0] && found[1])
-    Warn(OSFormat("tVoiceGenericItemList.GetRelatedRealtimeList: multiple items not supported Count:%d Type:%s",
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.GetRelatedRealtimeList: multiple items not supported Count:%d Type:%s",
                   {2, VoiceGenericItemTypeName(vgtClapList)}));
   return found[0] ? found[0] : found[1];
 }
@@ -238,10 +233,10 @@ tVoiceItemClapList* tVoiceGenericItemList::GetRelatedClapList(const tVoiceStaff*
     return nullptr;
   tVoiceGenericItem* item = GetRelated(aRelatedVoice, vgtClapList);
   if (!item)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemClapList*>(item);
   if (!result)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not tVoiceItemClapList"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not tVoiceItemClapList"));
   return result;
 }
 
@@ -251,10 +246,10 @@ tVoiceItemPitchList* tVoiceGenericItemList::GetRelatedPitchList(const tVoiceStaf
     return nullptr;
   tVoiceGenericItem* item = GetRelated(aRelatedVoice, vgtPitchList);
   if (!item)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemPitchList*>(item);
   if (!result)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not tVoiceItemPitchList"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not tVoiceItemPitchList"));
   return result;
 }
 
@@ -265,10 +260,10 @@ tVoiceItemDynamicsList* tVoiceGenericItemList::GetRelatedDynamicsList(const tVoi
     return nullptr;
   tVoiceGenericItem* item = GetRelated(aRelatedVoice, vgtDynamicsList);
   if (!item && aCheckResult)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemDynamicsList*>(item);
   if (!result && aCheckResult)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not tVoiceItemDynamicsList"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not tVoiceItemDynamicsList"));
   return result;
 }
 
@@ -317,7 +312,7 @@ tVoiceGenericItem* tVoiceGenericItemList::AddRelatedItemType(tVoiceStaff* aRelat
 {
   std::unique_ptr<tVoiceGenericItem> item = NewItem(aItemType);
   if (!item) {
-    Warn(OSFormat("tVoiceGenericItemList.AddRelatedItemType: Unsupported value of ItemType:%s",
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.AddRelatedItemType: Unsupported value of ItemType:%s",
                   {VoiceGenericItemTypeName(aItemType)}));
     return nullptr;
   }
@@ -332,7 +327,7 @@ tVoiceGenericItem* tVoiceGenericItemList::GetRelatedItemType_(const tVoiceStaff*
     return nullptr;
   tVoiceGenericItem* item = GetRelated(aRelatedVoice, aItemType);
   if (!item && aCheckResult)
-    Warn(QStringLiteral("tVoiceGenericItemList.GetRelatedItemType: result not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedItemType: result not assigned"));
   return item;
 }
 
@@ -466,12 +461,12 @@ bool tVoiceGenericItemList::ReadStream(QIODevice& aStream, tVoiceListVersion aVe
     // The payload of a header that cannot be used has no known length: what follows cannot be
     // found, so the read fails.
     if (tVoiceGenericItemType(type) != vgtDynamicsList) {
-      Warn(OSFormat("tVoiceGenericItemList.ReadStream: Unsupported value of ItemType:%s",
+      kvWarnInternal(OSFormat("tVoiceGenericItemList.ReadStream: Unsupported value of ItemType:%s",
                     {VoiceGenericItemTypeName(tVoiceGenericItemType(type))}));
       return false;
     }
     if (voiceId == 0 || itemCount != 1) {
-      Warn(OSFormat("tVoiceGenericItemList.ReadStream: Error VoiceId:%d lCount:%d", {int(voiceId), itemCount}));
+      kvWarnInternal(OSFormat("tVoiceGenericItemList.ReadStream: Error VoiceId:%d lCount:%d", {int(voiceId), itemCount}));
       return false;
     }
     tVoiceStaff* voice = aGetVoiceFromVoiceIdCallback ? aGetVoiceFromVoiceIdCallback(voiceId) : nullptr;
@@ -523,9 +518,9 @@ int tVoiceGenericItemList::WriteStream(QIODevice& aStream, tVoiceListVersion aVe
         continue;
       const int32_t voiceId = item->RelatedVoice()->VoiceId();
       if (voiceId <= 0)
-        Warn(OSFormat("tVoiceGenericItemList.WriteStream: Error VoiceId:%d lCount:%d", {voiceId, 1}));
+        kvWarnInternal(OSFormat("tVoiceGenericItemList.WriteStream: Error VoiceId:%d lCount:%d", {voiceId, 1}));
       else if (voiceId > 0xFFFF)
-        Warn(OSFormat("tVoiceGenericItemList.WriteStream: out of range VoiceId:%d %s",
+        kvWarnInternal(OSFormat("tVoiceGenericItemList.WriteStream: out of range VoiceId:%d %s",
                       {voiceId, OSFormat("%.8x", {voiceId})}));
       n += StreamWriteByte(aStream, uint8_t(Ord(item->ItemType())));
       n += StreamWriteWord(aStream, uint16_t(voiceId & 0xFFFF));
@@ -536,7 +531,7 @@ int tVoiceGenericItemList::WriteStream(QIODevice& aStream, tVoiceListVersion aVe
   }
   if (aVersion == tVoiceListVersion::vlv80) {
     if (!aTagStreamer) {
-      Warn(QStringLiteral("tVoiceGenericItemList.WriteStream: TagStreamer not assigned"));
+      kvWarnInternal(QStringLiteral("tVoiceGenericItemList.WriteStream: TagStreamer not assigned"));
       return 0;
     }
     const qint64 start = aStream.pos();

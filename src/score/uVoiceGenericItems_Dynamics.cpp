@@ -14,11 +14,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aText);
-}
-
 bool ValidNote(const tVoiceStaff& aVoice, int aIndex)
 {
   return aIndex >= 0 && aIndex < aVoice.Count();
@@ -46,7 +41,7 @@ int32_t LimitVelocity(int32_t aVelocity, const char* aCaller)
 {
   if (aVelocity >= cMinAttack && aVelocity <= cMaxAttack)
     return aVelocity;
-  Warn(OSFormat("tVoiceItemDynamicsList.%s: Velocity:%d MaxAccentuation:%d MinAttack:%d MaxAttack:%d",
+  kvWarnInternal(OSFormat("tVoiceItemDynamicsList.%s: Velocity:%d MaxAccentuation:%d MinAttack:%d MaxAttack:%d",
                 {aCaller, aVelocity, cMaxAccentuation, cMinAttack, cMaxAttack}));
   return std::clamp(aVelocity, cMinAttack, cMaxAttack);
 }
@@ -61,7 +56,7 @@ tVoiceItemDynamicsList::tVoiceItemDynamicsList()
 tVoiceStaff* tVoiceItemDynamicsList::VoiceOrWarn(const char* aCaller) const
 {
   if (!RelatedVoice())
-    Warn(OSFormat("tVoiceItemDynamicsList.%s: RelatedVoice not assigned", {aCaller}));
+    kvWarnInternal(OSFormat("tVoiceItemDynamicsList.%s: RelatedVoice not assigned", {aCaller}));
   return RelatedVoice();
 }
 
@@ -110,7 +105,7 @@ void tVoiceItemDynamicsList::Assign(const tVoiceGenericItem* aSourceVoiceGeneric
 {
   const auto* source = dynamic_cast<const tVoiceItemDynamicsList*>(aSourceVoiceGenericItem);
   if (!source) {
-    Warn(QStringLiteral("tVoiceItemDynamicsList.Assign: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
+    kvWarnInternal(QStringLiteral("tVoiceItemDynamicsList.Assign: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
     return;
   }
   if (!ShowDynamics())
@@ -128,7 +123,7 @@ void tVoiceItemDynamicsList::AssignRange(const tVoiceGenericItem* aSourceVoiceGe
     return;
   const auto* source = dynamic_cast<const tVoiceItemDynamicsList*>(aSourceVoiceGenericItem);
   if (!source) {
-    Warn(QStringLiteral("tVoiceItemDynamicsList.AssignRange: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
+    kvWarnInternal(QStringLiteral("tVoiceItemDynamicsList.AssignRange: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
     return;
   }
   if (!ShowDynamics())
@@ -234,7 +229,7 @@ void tVoiceItemDynamicsList::UpdateNoteIndex()
     if (i < count)
       item.Point.NoteIndex = i;
     else
-      Warn(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Note not found Dynamics item:%d %s",
+      kvWarnInternal(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Note not found Dynamics item:%d %s",
                     {k, item.Point.Position.PrintStr()}));
 
     auto* change = dynamic_cast<tVoiceDynamicsChange*>(&item);
@@ -259,7 +254,7 @@ void tVoiceItemDynamicsList::UpdateNoteIndex()
     change->PointStop.NoteIndex = j;
     const bool accepted = (j < count) || (j == count && change->StopAtBar);
     if (!accepted)
-      Warn(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Stop Note not found Dynamics item:%d %s",
+      kvWarnInternal(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Stop Note not found Dynamics item:%d %s",
                     {k, stop.PrintStr()}));
   }
 }
@@ -267,7 +262,7 @@ void tVoiceItemDynamicsList::UpdateNoteIndex()
 void tVoiceItemDynamicsList::SetPosition(tVoiceDynamics* aDynamics)
 {
   if (!aDynamics) {
-    Warn(QStringLiteral("tVoiceItemDynamicsList.SetPosition: Dynamics not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemDynamicsList.SetPosition: Dynamics not assigned"));
     return;
   }
   tVoiceStaff* voice = VoiceOrWarn("SetPosition");
@@ -275,7 +270,7 @@ void tVoiceItemDynamicsList::SetPosition(tVoiceDynamics* aDynamics)
     return;
   const int count = voice->Count();
   if (!ValidNote(*voice, aDynamics->Point.NoteIndex)) {
-    Warn(OSFormat("tVoiceItemDynamicsList.SetPosition: error Note Index:%d Count:%d", {aDynamics->Point.NoteIndex, count}));
+    kvWarnInternal(OSFormat("tVoiceItemDynamicsList.SetPosition: error Note Index:%d Count:%d", {aDynamics->Point.NoteIndex, count}));
     return;
   }
   aDynamics->Point.SetXPos((*voice)[aDynamics->Point.NoteIndex]->XPos());

@@ -18,11 +18,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aText);
-}
-
 bool ValidNote(const tVoiceStaff& aVoice, int aIndex)
 {
   return aIndex >= 0 && aIndex < aVoice.Count();
@@ -171,7 +166,7 @@ int tVoiceItemClapList::FindClapNoteIndex(int32_t aTime, int32_t aTicks) const
 tClap* tVoiceItemClapList::CalculateClap(int aClapIndex, const tSheetParams& aSheetParams)
 {
   if (!RelatedVoice()) {
-    Warn(QStringLiteral("tVoiceItemClapList.CalculateClap: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemClapList.CalculateClap: RelatedVoice not assigned"));
     return nullptr;
   }
   if (aClapIndex == -1)
@@ -193,11 +188,11 @@ int32_t tVoiceItemClapList::CalculateClapXPos(int32_t aTime, int& aNoteIndex, co
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemClapList.CalculateClapXPos: aVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemClapList.CalculateClapXPos: aVoice not assigned"));
     return -1;
   }
   if (!ValidNote(*voice, aNoteIndex)) {
-    Warn(OSFormat("tVoiceItemClapList.CalculateClapXPos: aNoteIndex:%d Count:%d", {aNoteIndex, voice->Count()}));
+    kvWarnInternal(OSFormat("tVoiceItemClapList.CalculateClapXPos: aNoteIndex:%d Count:%d", {aNoteIndex, voice->Count()}));
     return -1;
   }
   const tNote* note = (*voice)[aNoteIndex];
@@ -221,7 +216,7 @@ tRect tVoiceItemClapList::CalculateClapRect(const tClap& aClap, const tSheetPara
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemClapList.CalculateClapRect: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemClapList.CalculateClapRect: RelatedVoice not assigned"));
     return tRect{};
   }
   tRect rect;
@@ -240,7 +235,7 @@ void tVoiceItemClapList::CalculateClapEndRect(tClap& aClap, tRect& aRect, const 
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemClapList.CalculateClapEndRect: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemClapList.CalculateClapEndRect: RelatedVoice not assigned"));
     return;
   }
   const int startIndex = aClap.NotationNoteIndex;
@@ -372,7 +367,7 @@ void tVoiceItemPitchList::IncrementPitchCurveNoteIndex(int& aNoteIndex, int32_t 
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemPitchList.IncrementPitchCurveNoteIndex: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemPitchList.IncrementPitchCurveNoteIndex: RelatedVoice not assigned"));
     return;
   }
   while (aNoteIndex + 1 < voice->Count() && (*voice)[aNoteIndex + 1]->PlayedPositionTime() < aTime)
@@ -388,7 +383,7 @@ bool tVoiceItemPitchList::IsNoteLastOnLine(const tSheetParams& aSheetParams, int
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemPitchList.IsNoteLastOnLine: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemPitchList.IsNoteLastOnLine: RelatedVoice not assigned"));
     return false;
   }
   if (aNoteIndex == voice->Count() - 1)
@@ -407,7 +402,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemX(int32_t aPitchTimeOffset, const
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemPitchList.CalculatePitchItemX: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemPitchList.CalculatePitchItemX: RelatedVoice not assigned"));
     return 0;
   }
   if (!ValidNote(*voice, aNoteIndex))
@@ -416,7 +411,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemX(int32_t aPitchTimeOffset, const
   const int32_t x0 = note->XPos();
   const int32_t t0 = note->PlayedPositionTime();
   if (t0 < 0)
-    Warn(QStringLiteral("tVoiceListPitch.CalculatePitchItemX: PlayedPositions of QuestionVoice are not calculated"));
+    kvWarnInternal(QStringLiteral("tVoiceListPitch.CalculatePitchItemX: PlayedPositions of QuestionVoice are not calculated"));
   int32_t x1 = 0;
   double duration = 0;
   if (aNoteIndex == voice->Count() - 1 || IsNoteLastOnLine(aSheetParam, aNoteIndex)) {
@@ -430,7 +425,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemX(int32_t aPitchTimeOffset, const
     duration = double(next->PlayedPositionTime()) - t0;
   }
   if (!(duration > 0)) {
-    Warn(OSFormat("tVoiceListPitch.CalculatePitchItemX: lNoteDuration:%f", {duration}));
+    kvWarnInternal(OSFormat("tVoiceListPitch.CalculatePitchItemX: lNoteDuration:%f", {duration}));
     return 0;
   }
   return x0 + RoundToInt(double(x1 - x0) * double(aPitchTimeOffset - t0) / duration);
@@ -441,7 +436,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemY(const tPitchItem& aPitchItem, c
 {
   const tVoiceStaff* voice = RelatedVoice();
   if (!voice) {
-    Warn(QStringLiteral("tVoiceItemPitchList.CalculatePitchItemY: RelatedVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceItemPitchList.CalculatePitchItemY: RelatedVoice not assigned"));
     return 0;
   }
   if (!ValidNote(*voice, aNoteIndex))
@@ -468,7 +463,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemY(const tPitchItem& aPitchItem, c
     // No note to relate to: the pitch is drawn at its own tone on the stave, spelled by the key.
     const tSystem& staves = aSheetParam.Staves();
     if (!staves.ValidIndex(voice->StaffDestStave())) {
-      Warn(OSFormat("tVoiceItemPitchList.CalculatePitchItemY: StaffDestStave:%d Count:%d",
+      kvWarnInternal(OSFormat("tVoiceItemPitchList.CalculatePitchItemY: StaffDestStave:%d Count:%d",
                     {voice->StaffDestStave(), staves.Count()}));
       return reference->YPos();
     }

@@ -19,11 +19,6 @@
 namespace
 {
 
-void WarnInternal(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 [[noreturn]] void ListIndexError(int aIndex, int aCount)
 {
   throw std::out_of_range(OSFormat("List index out of bounds (%d). Count: %d", {aIndex, aCount}).toStdString());
@@ -515,7 +510,7 @@ int tVoiceListStaff::CountRealVoices(bool aIncludeChordVoices) const
 int tVoiceListStaff::RealVoiceIndex(int aRealVoiceIndex) const
 {
   if (aRealVoiceIndex < 0 || aRealVoiceIndex >= Count())
-    WarnInternal(OSFormat("tVoiceListStaff.RealVoiceIndex: RealVoiceIndex:%d Count:%d", {aRealVoiceIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.RealVoiceIndex: RealVoiceIndex:%d Count:%d", {aRealVoiceIndex, Count()}));
   int rank = -1;
   for (int i = 0; i < Count(); ++i) {
     if (IsHarmony(Items(i)))
@@ -524,7 +519,7 @@ int tVoiceListStaff::RealVoiceIndex(int aRealVoiceIndex) const
     if (rank == aRealVoiceIndex)
       return i;
   }
-  WarnInternal(OSFormat("tVoiceListStaff.RealVoiceIndex: RealVoiceIndex:%d <> %d", {rank, aRealVoiceIndex}));
+  kvWarnInternal(OSFormat("tVoiceListStaff.RealVoiceIndex: RealVoiceIndex:%d <> %d", {rank, aRealVoiceIndex}));
   return -1;
 }
 
@@ -683,7 +678,7 @@ int32_t tVoiceListStaff::GetLastNotePositionInBar(int32_t aBarNum, bool aInclude
 bool tVoiceListStaff::GetIsVoiceRole(int aIndex, tVoiceRole aVoiceRole) const
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    WarnInternal(OSFormat("tVoiceListStaff.GetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.GetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
     return false;
   }
   return Items(aIndex)->VoiceRole() == aVoiceRole;
@@ -692,7 +687,7 @@ bool tVoiceListStaff::GetIsVoiceRole(int aIndex, tVoiceRole aVoiceRole) const
 bool tVoiceListStaff::GetIsVoiceRole(int aIndex, tVoiceRoleSet aVoiceRoleSet) const
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    WarnInternal(OSFormat("tVoiceListStaff.GetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.GetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
     return false;
   }
   return aVoiceRoleSet.Contains(Items(aIndex)->VoiceRole());
@@ -701,7 +696,7 @@ bool tVoiceListStaff::GetIsVoiceRole(int aIndex, tVoiceRoleSet aVoiceRoleSet) co
 void tVoiceListStaff::SetIsVoiceRole(int aIndex, tVoiceRole aVoiceRole, bool aValue)
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    WarnInternal(OSFormat("tVoiceListStaff.SetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.SetIsVoiceRole: out of range Index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   const tVoiceRole role = aValue ? aVoiceRole : tVoiceRole::vrNone;
@@ -713,7 +708,7 @@ void tVoiceListStaff::SetIsVoiceRole(int aIndex, tVoiceRole aVoiceRole, bool aVa
 void tVoiceListStaff::CheckNonMultiVoiceRole(tVoiceRole aVoiceRole, int aIndex)
 {
   if (aIndex != -1 && !GetIsVoiceRole(aIndex, aVoiceRole))
-    WarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: Index:%d: VoiceRole:%s IsVoiceRole:%d",
+    kvWarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: Index:%d: VoiceRole:%s IsVoiceRole:%d",
                           {aIndex, VoiceRoleName(aVoiceRole), 0}));
   if (fCanHaveMultiVoiceEvaluation)
     return;
@@ -729,7 +724,7 @@ void tVoiceListStaff::CheckNonMultiVoiceRole(tVoiceRole aVoiceRole, int aIndex)
       SetIsVoiceRole(i, aVoiceRole, false);
   }
   if (count > 1)
-    WarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: lCount:%d Index:%d VoiceRole:%s",
+    kvWarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: lCount:%d Index:%d VoiceRole:%s",
                           {count, kept, VoiceRoleName(aVoiceRole)}));
 }
 
@@ -833,7 +828,7 @@ int tVoiceListStaff::GetSelectedVoiceIndex() const
 void tVoiceListStaff::SetSelectedVoiceIndex(int aValue)
 {
   if (aValue >= Count()) {
-    WarnInternal(OSFormat("tVoiceListStaff.SetSelectedVoiceIndex: out of range aIndex:%d Count:%d", {aValue, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.SetSelectedVoiceIndex: out of range aIndex:%d Count:%d", {aValue, Count()}));
     return;
   }
   if (aValue == fSelectedVoiceIndex)
@@ -855,7 +850,7 @@ tVoiceStaff* tVoiceListStaff::GetSelectedVoice() const
 {
   const int index = GetSelectedVoiceIndex();
   if (index >= Count())
-    WarnInternal(OSFormat("tVoiceListStaff.GetSelectedVoice: lIndex:%d Count:%d", {index, Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.GetSelectedVoice: lIndex:%d Count:%d", {index, Count()}));
   return index >= 0 && index < Count() ? Items(index) : nullptr;
 }
 

@@ -17,22 +17,6 @@
 
 using namespace kvVoiceKinds;
 
-namespace
-{
-
-void WarnInternal(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
-bool IsPitchedClef(tClefType aClef)
-{
-  using enum tClefType;
-  return aClef == ctG || aClef == ctF || aClef == ctC || aClef == ctG_8vb;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // tVoiceListQuestion
 
@@ -125,8 +109,8 @@ int tVoiceListRealTime::GetUserAnswerListCount(tVoiceStaff* aRelatedVoice) const
 {
   if (tVoiceItemRealtimeList* list = GenericItemList().GetRelatedRealtimeList(aRelatedVoice))
     return list->UserAnswerListCount();
-  WarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not assigned"));
-  WarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not tVoiceItemRealtimeList"));
+  kvWarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not assigned"));
+  kvWarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not tVoiceItemRealtimeList"));
   return -1;
 }
 
@@ -134,7 +118,7 @@ void tVoiceListRealTime::SetRecordedTempo(int32_t aTempo)
 {
   tVoiceStaff* question = QuestionVoiceSelected();
   if (question == nullptr) {
-    WarnInternal(QStringLiteral("tVoiceListRealTime.SetRecordedTempo: QuestionVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceListRealTime.SetRecordedTempo: QuestionVoice not assigned"));
     return;
   }
   if (question->Count() > 0 && (aTempo != fRecordedTempo || question->Items(0)->PlayedPositionTime() < 0))
@@ -146,7 +130,7 @@ void tVoiceListRealTime::SetRecordedTempo(int32_t aTempo)
 void tVoiceListRealTime::SetReferenceTimeStamp(uint32_t aTimeStamp, int32_t aRecordedTempo)
 {
   if (aRecordedTempo <= 0) {
-    WarnInternal(QStringLiteral("tVoiceListRealTime.SetReferenceTimeStamp: aRecordedTempo invalid"));
+    kvWarnInternal(QStringLiteral("tVoiceListRealTime.SetReferenceTimeStamp: aRecordedTempo invalid"));
     return;
   }
   if (aTimeStamp == 0)
@@ -185,7 +169,7 @@ bool tVoiceListRealTime::IsTimeStampNextBar(uint32_t aTimeStamp) const
     return false;
   const float d = float(int32_t(aTimeStamp - fReferenceTimeStamp)) / float(barLength);
   if (d > 1)
-    WarnInternal(QStringLiteral("tVoiceListRealTime.IsTimeStampNextBar: TimeStamp is after next bar"));
+    kvWarnInternal(QStringLiteral("tVoiceListRealTime.IsTimeStampNextBar: TimeStamp is after next bar"));
   return d > 0.5f;
 }
 
@@ -284,7 +268,7 @@ void tVoiceListEdit::SetEditVoice(tVoiceEdit* aValue)
 {
   SetSelectedVoice(aValue);
   if (aValue != nullptr && GetSelectedVoice() == nullptr)
-    WarnInternal(OSFormat("tVoiceListEdit.SetEditVoice: Voice not in VoiceList Index:%d Count:%d",
+    kvWarnInternal(OSFormat("tVoiceListEdit.SetEditVoice: Voice not in VoiceList Index:%d Count:%d",
                           {IndexOf(aValue), Count()}));
 }
 
@@ -307,7 +291,7 @@ void tVoiceListEdit::SetIsReadOnly(bool aValue)
     if (tVoiceEdit* edit = AsEdit(voice))
       edit->SetIsReadOnly(aValue);
     else
-      WarnInternal(QStringLiteral("tVoiceListEdit.SetIsReadOnly: AnswerVoice wrong type"));
+      kvWarnInternal(QStringLiteral("tVoiceListEdit.SetIsReadOnly: AnswerVoice wrong type"));
   }
 }
 

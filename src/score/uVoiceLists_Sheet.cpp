@@ -22,17 +22,6 @@ using namespace kvVoiceKinds;
 namespace
 {
 
-void WarnInternal(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
-bool IsPitchedClef(tClefType aClef)
-{
-  using enum tClefType;
-  return aClef == ctG || aClef == ctF || aClef == ctC || aClef == ctG_8vb;
-}
-
 bool HasRealValue(const tNote& aNote)
 {
   return aNote.NoteValue() != tNoteValue::nvNotSet;
@@ -141,7 +130,7 @@ void tVoiceListStaff::UpdateStavesContentsInfo(bool aIncludeInvisibleVoices)
       if (tStave* stave = staves.Items(fLeadSheetVoice->StaffDestStave()))
         stave->HasLeadSheetChords = true;
       else
-        WarnInternal(OSFormat("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:%d Count:%d",
+        kvWarnInternal(OSFormat("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:%d Count:%d",
                               {fLeadSheetVoice->StaffDestStave(), staves.Count()}));
     }
   } catch (const std::exception& e) {
@@ -188,7 +177,7 @@ void tVoiceListStaff::CreateStavesInUse(const tSystem& aTemplate, uint16_t aStav
 void tVoiceListStaff::AutoSetClefOfStaves(tClefType aVocalRangeClef, int aLockStave)
 {
   if (!fSheetParams) {
-    WarnInternal(QStringLiteral("tVoiceListStaff.AutoSetClefOfStaves: SheetParams not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceListStaff.AutoSetClefOfStaves: SheetParams not assigned"));
     return;
   }
   try {
@@ -265,7 +254,7 @@ void tVoiceListStaff::SyncVoiceLengths()
 void tVoiceListStaff::SetKeyScaleRootMidiTone(tVoiceStaff* aSourceVoice)
 {
   if (aSourceVoice == nullptr) {
-    WarnInternal(QStringLiteral("tVoiceListStaff.SetKeyScaleRootMidiTone: aSourceVoice not assigned"));
+    kvWarnInternal(QStringLiteral("tVoiceListStaff.SetKeyScaleRootMidiTone: aSourceVoice not assigned"));
     fKey->SetScaleRootMidiTone(-1);
     return;
   }
@@ -406,7 +395,7 @@ void tVoiceListStaff::ConvertToPitchOnly()
 int tVoiceListStaff::AddImportMusicXml(tVoiceStaff* aVoice)
 {
   if (dynamic_cast<tVoiceImportMusicXml*>(aVoice) == nullptr)
-    WarnInternal(QStringLiteral("tVoiceListImportMusicXml.Add: aVoice not tVoiceImportMusicXml"));
+    kvWarnInternal(QStringLiteral("tVoiceListImportMusicXml.Add: aVoice not tVoiceImportMusicXml"));
   return Add(aVoice);
 }
 
@@ -414,7 +403,7 @@ bool tVoiceListStaff::AddPickupRestNotes(tVoiceStaff* aVoice)
 {
   auto* imported = dynamic_cast<tVoiceImportMusicXml*>(aVoice);
   if (imported == nullptr) {
-    WarnInternal(QStringLiteral("tVoiceListImportMusicXml.AddPickupRestNotes: aVoice not tVoiceImportMusicXml"));
+    kvWarnInternal(QStringLiteral("tVoiceListImportMusicXml.AddPickupRestNotes: aVoice not tVoiceImportMusicXml"));
     return false;
   }
   int32_t duration = 0;

@@ -33,11 +33,6 @@ using namespace kvVoiceKinds;
 namespace
 {
 
-void WarnInternal(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 constexpr int cMaxByteCount = 255;
 
 // Stave option bits of the current layout.
@@ -110,7 +105,7 @@ void tVoiceListHeaderV8::SetTimeSignature(int aBeats, int aBeatUnit)
   int code = 0;
   if (aBeatUnit != 0) {
     if (!BeatUnitHasCode(aBeatUnit)) {
-      WarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
+      kvWarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
       code = 4;
     } else {
       code = 1;
@@ -119,7 +114,7 @@ void tVoiceListHeaderV8::SetTimeSignature(int aBeats, int aBeatUnit)
     }
   }
   if (aBeats > 32) {
-    WarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
+    kvWarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
     aBeats = 32;
   }
   const int beats = std::max(aBeats, 1);
@@ -144,7 +139,7 @@ bool tVoiceListHeaderV8::IsNoTimeSignature() const
 void tVoiceListHeaderV8::SetKeyAndMode(int aKey, int aMode)
 {
   if (aKey < -16 || aKey > 15) {
-    WarnInternal(OSFormat("tVoiceListHeaderV8.SetKeyAndMode: Out of range: aKey:%d", {aKey}));
+    kvWarnInternal(OSFormat("tVoiceListHeaderV8.SetKeyAndMode: Out of range: aKey:%d", {aKey}));
     aKey = 0;
   }
   KeyAndMode = uint8_t(((aMode & 7) << 5) | ((aKey + 16) & 0x1F));
@@ -202,7 +197,7 @@ int tClefFileV8::GetCustomClef() const
 {
   const int special = Value >> 2;
   if (special > 15) {
-    WarnInternal(OSFormat("tClefFileV8.GetCustomClef: Out of range: %d", {special}));
+    kvWarnInternal(OSFormat("tClefFileV8.GetCustomClef: Out of range: %d", {special}));
     return 0;
   }
   return special;
@@ -232,11 +227,11 @@ int tVoiceListStaff::WriteStreamV6(QIODevice& aStream, tVoiceListVersion aVersio
   const int voiceCount = CountRealVoices(true);
   // Counts are single bytes: a score that does not fit is refused, never written wrapped.
   if (voiceCount > cMaxByteCount) {
-    WarnInternal(OSFormat("tVoiceListStaff.WriteStream: Voices.Count:%d", {voiceCount}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.WriteStream: Voices.Count:%d", {voiceCount}));
     return 0;
   }
   if (staves.Count() > cMaxByteCount) {
-    WarnInternal(OSFormat("tVoiceListStaff.WriteStream: Staves.Count:%d", {staves.Count()}));
+    kvWarnInternal(OSFormat("tVoiceListStaff.WriteStream: Staves.Count:%d", {staves.Count()}));
     return 0;
   }
 
@@ -345,7 +340,7 @@ int tVoiceListStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersio
   else if (hasTime && (beats > 32 || !tVoiceListHeaderV8::BeatUnitHasCode(beatUnit)))
     refusal = OSFormat("TimeSignature:%d/%d", {beats, beatUnit});
   if (!refusal.isEmpty()) {
-    WarnInternal("tVoiceListStaff.WriteStream: " + refusal);
+    kvWarnInternal("tVoiceListStaff.WriteStream: " + refusal);
     return 0;
   }
 
@@ -429,7 +424,7 @@ int tVoiceListStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersio
     for (size_t i = 0; i < voices.size(); ++i)
       tNotesAddOnData::WriteStreamVoice(aStream, aVersion, tags, *voices[i], addOns[i]);
     if (!tags.EndWriteTags())
-      WarnInternal(QStringLiteral("tVoiceListStaff.WriteStream: EndWriteTags failed"));
+      kvWarnInternal(QStringLiteral("tVoiceListStaff.WriteStream: EndWriteTags failed"));
     result += int(aStream.pos() - tagListStart);
   }
   return result;

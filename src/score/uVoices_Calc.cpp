@@ -21,12 +21,6 @@ int MiddleLineTone(tClefType aClef)
   return EnumInRange<tClefType>(Ord(aClef)) ? cTones[aClef] : 0;
 }
 
-bool IsPitchedClef(tClefType aClef)
-{
-  using enum tClefType;
-  return aClef == ctG || aClef == ctF || aClef == ctC || aClef == ctG_8vb;
-}
-
 QString StemDirectionName(tStemDirection aValue)
 {
   static const tEnumArray<tStemDirection, const char*> cNames{"sdNotSet", "sdNone", "sdUp", "sdDown"};

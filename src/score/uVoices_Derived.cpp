@@ -18,11 +18,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 bool DropsFifth(tChordQuality aQuality)
 {
   using enum tChordQuality;
@@ -66,7 +61,7 @@ std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemo
   const tToneDefinitionList* chords = library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord)
                                                         : nullptr;
   if (chords == nullptr) {
-    Warn(QStringLiteral("tVoiceChordQuality.UpdateHarmonyVoice: tone library not created"));
+    kvWarnInternal(QStringLiteral("tVoiceChordQuality.UpdateHarmonyVoice: tone library not created"));
     return result;
   }
   const tChordDefinitionStatic definition = chords->GetDefinedByIDStatic(ChordQualityToChordID(aNote.ChordQuality()));
@@ -284,7 +279,7 @@ bool tVoiceEditRhythm::HasGrayedNotes(int aStartIndex, int aEndIndex) const
 {
   int last = aEndIndex;
   if (last > Count() - 1) {
-    Warn(OSFormat("tVoiceEditRhythm.HasGrayedNotes: aEndIndex:%d Count:%d", {aEndIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceEditRhythm.HasGrayedNotes: aEndIndex:%d Count:%d", {aEndIndex, Count()}));
     last = Count() - 1;
   }
   for (int k = std::max(aStartIndex, 0); k <= last; ++k)
@@ -325,7 +320,7 @@ bool tVoiceEditRhythm::NoteValueFitsInBar(const tInputCursor& aInputCursor, tNot
 {
   const int index = aInputCursor.Index;
   if (index < 0 || index > Count()) {
-    Warn(OSFormat("tVoiceEdit.NoteValueFitsInBar: aInputCursor:%s out of range Count:%d",
+    kvWarnInternal(OSFormat("tVoiceEdit.NoteValueFitsInBar: aInputCursor:%s out of range Count:%d",
                   {aInputCursor.PrintStr(), Count()}));
     return false;
   }
@@ -342,7 +337,7 @@ bool tVoiceEditRhythm::NoteValueFitsInBar(const tInputCursor& aInputCursor, tNot
 bool tVoiceEditRhythm::TupletNoteFitsInBar(const tInputCursor& aInputCursor, const tNote* aNote) const
 {
   if (aNote == nullptr || !aNote->GetIsTuplet()) {
-    Warn(QStringLiteral("tVoiceEditRhythm.TupletNoteFitsInBar: error not a Tuplet"));
+    kvWarnInternal(QStringLiteral("tVoiceEditRhythm.TupletNoteFitsInBar: error not a Tuplet"));
     return false;
   }
   const int index = aInputCursor.Index;

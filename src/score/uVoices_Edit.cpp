@@ -17,11 +17,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 bool IsTupletType(tNoteType aType)
 {
   using enum tNoteType;
@@ -120,7 +115,7 @@ void tVoiceStaff::ConvertPolyToMonophonic()
   if (fNoteIndexEnd == countBefore - 1)
     fNoteIndexEnd = Count() - 1;
   if (CheckIsPolyphonic())
-    Warn(QStringLiteral("tVoiceStaff.ConvertPolyToMonophonic: error CheckIsPolyphonic = true"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.ConvertPolyToMonophonic: error CheckIsPolyphonic = true"));
   EndUpdate();
 }
 
@@ -149,11 +144,11 @@ int tVoiceStaff::AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool
   if (end == aNewEndPosition)
     return 1;
   if (aNewEndPosition > end && !aExtendNoteValueAllowed) {
-    Warn(OSFormat("tVoiceStaff.AdjustNoteEndPosition: extending not allowed and %d <= %d", {end, aNewEndPosition}));
+    kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: extending not allowed and %d <= %d", {end, aNewEndPosition}));
     return 1;
   }
   if (aNewEndPosition <= start) {
-    Warn(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition:%d <= StartPosition:%d",
+    kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition:%d <= StartPosition:%d",
                   {aNewEndPosition, start}));
     return 0;
   }
@@ -167,7 +162,7 @@ int tVoiceStaff::AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool
   }
   const tNoteInsertList inserts(fTimeSignature, start, aNewEndPosition);
   if (inserts.Count() == 0) {
-    Warn(QStringLiteral("tVoiceStaff.AdjustNoteEndPosition: error empty NoteInsertList"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.AdjustNoteEndPosition: error empty NoteInsertList"));
     return 0;
   }
   BeginUpdate();
@@ -180,7 +175,7 @@ int tVoiceStaff::AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool
   // The end of the span's last note; a tie that already led on from the note is not counted.
   const int32_t adjusted = GetNoteEndAbsolutePosition(index);
   if (adjusted != aNewEndPosition) {
-    Warn(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition Wanted:%d <> Adjusted:%d",
+    kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition Wanted:%d <> Adjusted:%d",
                   {aNewEndPosition, adjusted}));
     return 0;
   }
@@ -265,7 +260,7 @@ std::vector<tNote*> tVoiceStaff::InsertRests(int& aIndex, int32_t aTicksLeftInBa
 {
   std::vector<tNote*> result;
   if (aIndex < 0 || aIndex > Count()) {
-    Warn(OSFormat("tVoiceStaff.InsertRests: error Index:%d Count:%d", {aIndex, Count()}));
+    kvWarnInternal(OSFormat("tVoiceStaff.InsertRests: error Index:%d Count:%d", {aIndex, Count()}));
     return result;
   }
   if (aTicksLeftInBar <= 0 || GetBarLength() <= 0)
@@ -318,7 +313,7 @@ void tVoiceStaff::ReduceRestNotes(int32_t aBarNum, int aStartIndex)
 void tVoiceStaff::CompleteLastBarWithRests(tNoteOptions aNoteOptions)
 {
   if (Count() == 0) {
-    Warn(QStringLiteral("tVoiceStaff.CompleteLastBarWithRests: voice is empty"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.CompleteLastBarWithRests: voice is empty"));
     return;
   }
   const int32_t ticksLeft = GetBarTimeLeft(Last()->BarNum(), tNotesFilterOut::nfoOff);
@@ -350,7 +345,7 @@ bool tVoiceStaff::LeadingRestsRange(int32_t aStartBarNum, int32_t aEndBarNum, co
   aFirst = aStartBarNum < 0 ? 0 : FirstNoteIndexInBar(aStartBarNum, 0);
   aLast = aEndBarNum < 0 ? Count() - 1 : LastNoteIndexInBar(aEndBarNum, 0);
   if (aLast < aFirst || aFirst < 0) {
-    Warn(OSFormat("%s: error StartNote:%d <> EndNote:%d", {aCaller, aFirst, aLast}));
+    kvWarnInternal(OSFormat("%s: error StartNote:%d <> EndNote:%d", {aCaller, aFirst, aLast}));
     return false;
   }
   return true;
@@ -389,7 +384,7 @@ int tVoiceStaff::GetLeadingBarsWithRests() const
 {
   const int32_t barLength = GetBarLength();
   if (barLength <= 0) {
-    Warn(OSFormat("tVoiceStaff.GetLeadingBarsWithRests: BarLength:%d", {barLength}));
+    kvWarnInternal(OSFormat("tVoiceStaff.GetLeadingBarsWithRests: BarLength:%d", {barLength}));
     return 0;
   }
   int64_t sum = 0;
@@ -432,7 +427,7 @@ bool tVoiceStaff::IsTupletEmptyOrGrayed(int aIndex, bool aEmpty) const
   if (first == nullptr)
     return false;
   if (first->PosInTuplet() != 1)
-    Warn(OSFormat("tVoiceStaff.IsTupletEmpty: Index:%d PosInTuplet:%d <> 1", {aIndex, first->PosInTuplet()}));
+    kvWarnInternal(OSFormat("tVoiceStaff.IsTupletEmpty: Index:%d PosInTuplet:%d <> 1", {aIndex, first->PosInTuplet()}));
   const int length = first->GetTupletLength();
   const int tested = length - std::max(first->PosInTuplet(), 1) + 1;
   int index = aIndex;
@@ -476,13 +471,13 @@ tNoteValue tVoiceStaff::GetTupletNoteValue(int aIndex) const
 void tVoiceStaff::ConvertEmptyTupletToRest(int& aIndex)
 {
   if (fIsPolyphonic) {
-    Warn(QStringLiteral("tVoiceStaff.ConvertEmptyTupletToRest: Polyphonic is not supported"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.ConvertEmptyTupletToRest: Polyphonic is not supported"));
     return;
   }
   if (NoteAt(aIndex, "tVoiceStaff.ConvertEmptyTupletToRest") == nullptr)
     return;
   if (!IsTupletEmpty(aIndex)) {
-    Warn(QStringLiteral("tVoiceStaff.ConvertEmptyTupletToRest: Tuplet is not empty"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.ConvertEmptyTupletToRest: Tuplet is not empty"));
     return;
   }
   tNote* first = Items(aIndex);
@@ -513,7 +508,7 @@ void tVoiceStaff::Transpose(int aSemiTones)
       continue;
     note->SetTone(note->GetTone() + aSemiTones);
     if (note->ScaleDegree() < 0)
-      Warn(QStringLiteral("tVoiceStaff.Transpose: lNote.ScaleDegree<0"));
+      kvWarnInternal(QStringLiteral("tVoiceStaff.Transpose: lNote.ScaleDegree<0"));
     if (fKey != nullptr)
       fKey->CalculateAccidental(note, false);
     if (note->IsSlashChord()) {
@@ -590,7 +585,7 @@ void tVoiceStaff::OffsetBarNum(tNote* aNote, int32_t aOffsetBar)
   if (aNote == nullptr)
     return;
   if (aNote->BarNum() < aOffsetBar) {
-    Warn(OSFormat("tVoiceStaff.OffsetBarNum: Note BarNum:%d < aOffsetBar:%d", {aNote->BarNum(), aOffsetBar}));
+    kvWarnInternal(OSFormat("tVoiceStaff.OffsetBarNum: Note BarNum:%d < aOffsetBar:%d", {aNote->BarNum(), aOffsetBar}));
     return;
   }
   aNote->SetBarNum(aNote->BarNum() - aOffsetBar);

@@ -12,17 +12,6 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-
-bool IsPitchedClef(tClefType aClef)
-{
-  using enum tClefType;
-  return aClef == ctG || aClef == ctF || aClef == ctC || aClef == ctG_8vb;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 

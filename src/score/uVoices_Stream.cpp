@@ -19,11 +19,6 @@
 namespace
 {
 
-void Warn(const QString& aText)
-{
-  kvAssert(false, "_WARNINTERNAL_" + aText);
-}
-
 tVoiceMidiProfileResolver& Resolver()
 {
   static tVoiceMidiProfileResolver resolver;
@@ -109,7 +104,7 @@ uint8_t StemDirectionAsV8(tStemDirectionSetting aValue)
     case tStemDirectionSetting::sdAlwaysDown: return 2;
     case tStemDirectionSetting::sdIndividual: return 3;
   }
-  Warn(QStringLiteral("tVoiceStaff.StemDirectionAsV8: V8 StemDirection not implemented"));
+  kvWarnInternal(QStringLiteral("tVoiceStaff.StemDirectionAsV8: V8 StemDirection not implemented"));
   return 0;
 }
 
@@ -127,7 +122,7 @@ bool StemDirectionFromV8(uint8_t aCode, tStemDirectionSetting& aValue)
 uint8_t VoiceTitleEnumAsV8(tVoiceTitleEnum aValue)
 {
   if (Ord(aValue) > Ord(tVoiceTitleEnum::vtBass)) {
-    Warn(QStringLiteral("tVoiceStaff.VoiceTitleEnumAsV8: V8 TitleEnum not implemented"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.VoiceTitleEnumAsV8: V8 TitleEnum not implemented"));
     return 0;
   }
   return uint8_t(Ord(aValue));
@@ -144,7 +139,7 @@ bool VoiceTitleEnumFromV8(uint8_t aCode, tVoiceTitleEnum& aValue)
 uint8_t VoiceRoleAsV8(tVoiceRole aValue)
 {
   if (Ord(aValue) > Ord(tVoiceRole::vrStandalone)) {
-    Warn(QStringLiteral("tVoiceStaff.VoiceRoleAsV8: V8 VoiceRole not implemented"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.VoiceRoleAsV8: V8 VoiceRole not implemented"));
     return 0;
   }
   return uint8_t(Ord(aValue));
@@ -183,12 +178,12 @@ tVoiceFileV6 tVoiceStaff::GetAsVoiceV6(tVoiceListVersion aVersion) const
     default: header.StemDirection = 2; break;
   }
   if (Ord(fVoiceTitleEnum) > Ord(tVoiceTitleEnum::vtBass))
-    Warn(QStringLiteral("tVoiceStaff.GetAsVoiceV6: Unknown fVoiceTitleEnum"));
+    kvWarnInternal(QStringLiteral("tVoiceStaff.GetAsVoiceV6: Unknown fVoiceTitleEnum"));
   header.TitleEnum = uint8_t(Ord(fVoiceTitleEnum));
   if (aVersion == tVoiceListVersion::vlv80in60) {
     const int32_t id = VoiceId();
     if (id < 0 || id > 0xFFFF)
-      Warn(OSFormat("tVoiceStaff.GetAsVoiceV6: out of range VoiceId:%d %s",
+      kvWarnInternal(OSFormat("tVoiceStaff.GetAsVoiceV6: out of range VoiceId:%d %s",
                     {id, QString::number(uint32_t(id), 16).toUpper().rightJustified(8, QLatin1Char('0'))}));
     header.VoiceId = uint16_t(id & 0xFFFF);
   }
@@ -348,7 +343,7 @@ int tVoiceStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
     return 0;
   WriteStreamPreprocessing(aVersion);
   if (Count() > 0xFFFF)
-    Warn(OSFormat("tVoiceStaff.WriteStreamV8: Count:%d too large, only 65535 notes are written", {Count()}));
+    kvWarnInternal(OSFormat("tVoiceStaff.WriteStreamV8: Count:%d too large, only 65535 notes are written", {Count()}));
   int written = 0;
   const tVoiceIncludedValuesV8 word = WriteVoiceHeaderV8(aStream, aOptions, written);
   const int count = std::min(Count(), 0xFFFF);
@@ -554,14 +549,14 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
         if (link->NoteIndex != -1)
           continue;
         if (!IsTieLink(*link))
-          Warn(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error LinkType:%s <> %s (old scores)",
+          kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error LinkType:%s <> %s (old scores)",
                         {k, VoiceName(), LinkTypeName(link->LinkType()), LinkTypeName(tNoteLinkType::tstTie)}));
         if (link->LinkMode() == tNoteLinkMode::tsmStop && k > 0)
           link->NoteIndex = k - 1;
         else if (link->LinkMode() == tNoteLinkMode::tsmStart && k < count - 1)
           link->NoteIndex = k + 1;
         else {
-          Warn(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
+          kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
                         {k, VoiceName()}));
           links.Delete(j);
         }
@@ -580,7 +575,7 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
       tNoteLink* link = links[j];
       if (link->LinkMode() != tNoteLinkMode::tsmStop) {
         if (aVersion == tVoiceListVersion::vlv80)
-          Warn(QStringLiteral("tVoiceStaff.BuildNoteLinksFromImport(vlv80): did not expect LinkMode<>tsmStop"));
+          kvWarnInternal(QStringLiteral("tVoiceStaff.BuildNoteLinksFromImport(vlv80): did not expect LinkMode<>tsmStop"));
         continue;
       }
       if (link->NoteIndex < 0)
@@ -588,7 +583,7 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
       if (link->NoteIndex >= 0 && link->NoteIndex < k)
         Items(link->NoteIndex)->NoteLinkList().CreateAddMatchingStartItem(*link, k);
       else if (aVersion == tVoiceListVersion::vlv60) {
-        Warn(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
+        kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
                       {k, VoiceName()}));
         links.Delete(j);
       }

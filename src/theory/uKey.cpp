@@ -11,8 +11,6 @@
 using namespace kvSpelling;
 using enum tPreferedAccidentalMethod;
 
-#define KV_WARN(aText) kvAssert(false, QStringLiteral("_WARNINTERNAL_") + (aText))
-
 // ---------------------------------------------------------------------------------------------
 // Spelling tables
 
@@ -154,7 +152,7 @@ tScaleMode tKey::GetScaleMode() const
 {
   if (!IsWhiteKey(fScaleRootRelativeTone))
   {
-    KV_WARN(QStringLiteral("tKey.GetScaleMode: Scale root is not diatonic"));
+    kvWarnInternal(QStringLiteral("tKey.GetScaleMode: Scale root is not diatonic"));
     return tScaleMode::roUnknown;
   }
   return EnumFromOrd<tScaleMode>(FlatStep(fScaleRootRelativeTone));
@@ -181,7 +179,7 @@ int tKey::ScaleRootRelDegree() const
 {
   const int tone = PitchClass(fScaleRootRelativeTone + fScaleRootRelativeAccidental);
   if (!IsWhiteKey(tone))
-    KV_WARN(QStringLiteral("tKey.GetScaleRootRelDegree: Can only get the Scale if the ScaleRootRelTone "
+    kvWarnInternal(QStringLiteral("tKey.GetScaleRootRelDegree: Can only get the Scale if the ScaleRootRelTone "
                            "corresponds to a white key"));
   return FlatStep(tone);
 }
@@ -283,7 +281,7 @@ int tKey::GetRootForRelativeNote() const
   {
     const int result = reference - fScaleRootRelativeTone + 12;
     if (PitchClass(result) != KeyRootAbsoluteTone())
-      KV_WARN(QStringLiteral("tKey.GetRootForRelativeNote: (result mod 12) <> KeyRootAbsoluteTone"));
+      kvWarnInternal(QStringLiteral("tKey.GetRootForRelativeNote: (result mod 12) <> KeyRootAbsoluteTone"));
     return result;
   }
   return reference;
@@ -319,7 +317,7 @@ int tKey::CalcAccidentalValue(int aMidiTone, int aNotationMidiTone)
 {
   if (aMidiTone <= 0)
   {
-    KV_WARN(OSFormat(QStringLiteral("tKey.CalcAccidentalValue: result:%d aMidiTone:%d aNotationMidiTone:%d"),
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.CalcAccidentalValue: result:%d aMidiTone:%d aNotationMidiTone:%d"),
                      {0, aMidiTone, aNotationMidiTone}));
     return 0;
   }
@@ -344,7 +342,7 @@ int tKey::FixedAccidentalAtTone(int aMidiTone) const
 {
   if (aMidiTone <= 0)
   {
-    KV_WARN(QStringLiteral("tKey.FixedAccidentalAtTone: aMidiTone is undefined"));
+    kvWarnInternal(QStringLiteral("tKey.FixedAccidentalAtTone: aMidiTone is undefined"));
     return 0;
   }
   return FixedAccidentalAtStep(fKeySignature > 0 ? SharpStep(aMidiTone) : FlatStep(aMidiTone));
@@ -354,16 +352,16 @@ void tKey::CalculateAccidental(tNote* aNote, bool aSimplify) const
 {
   if (aNote == nullptr)
   {
-    KV_WARN(QStringLiteral("tKey.CalculateAccidental: aNote not assigned"));
+    kvWarnInternal(QStringLiteral("tKey.CalculateAccidental: aNote not assigned"));
     return;
   }
   const int tone = aNote->Tone();
   if (tone <= 0)
-    KV_WARN(OSFormat(QStringLiteral("tKey.CalculateAccidental: aNote.Tone:%d"), {tone}));
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.CalculateAccidental: aNote.Tone:%d"), {tone}));
   if (aNote->IsRest())
-    KV_WARN(QStringLiteral("tKey.CalculateAccidental: aNote.IsARest"));
+    kvWarnInternal(QStringLiteral("tKey.CalculateAccidental: aNote.IsARest"));
   if (aNote->IsPercussive())
-    KV_WARN(QStringLiteral("tKey.CalculateAccidental: aNote.IsPercussive"));
+    kvWarnInternal(QStringLiteral("tKey.CalculateAccidental: aNote.IsPercussive"));
   if (tone <= 0)
     return;
 
@@ -380,7 +378,7 @@ void tKey::CalculateAccidental(tNote* aNote, bool aSimplify) const
     aNote->SetScaleDegree(int8_t(Mod7(aNote->ScaleDegree() + (code > 0 ? -1 : 1))));
   }
   if (count >= 100)
-    KV_WARN(OSFormat(QStringLiteral("tKey.CalculateAccidental: Count:%d aNote.Tone:%d aNote.AbsoluteAccidental.Value:%d"),
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.CalculateAccidental: Count:%d aNote.Tone:%d aNote.AbsoluteAccidental.Value:%d"),
                      {count, tone, accidental.Value()}));
   if (aSimplify && IsWhiteKey(tone) && accidental.Code() != 0)
   {
@@ -438,7 +436,7 @@ int tKey::GetPreferredAccidental(int aMidiTone) const
     {
       const int result = GetCustomAccidentalAbsolute(aMidiTone);
       if (!IsWhiteKey(aMidiTone + result))
-        KV_WARN(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Custom prefered accidental is calculated wrong: "
+        kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Custom prefered accidental is calculated wrong: "
                                         "MidiTone%d Acc:%d"),
                          {aMidiTone, result}));
       return result;
@@ -452,7 +450,7 @@ int tKey::PreferredAccidentalChords(int aMidiTone) const
 {
   if (fChordRootMidiTone < 0)
   {
-    KV_WARN(QStringLiteral("tKey.GetPreferredAccidental: ChordRootMidiTone not set"));
+    kvWarnInternal(QStringLiteral("tKey.GetPreferredAccidental: ChordRootMidiTone not set"));
     return 0;
   }
   const int r = GetRelativeChordNote(aMidiTone);
@@ -462,7 +460,7 @@ int tKey::PreferredAccidentalChords(int aMidiTone) const
   const int result = CalcAccidentalValue(aMidiTone, natural);
   if (result < -2 || result > 2)
   {
-    KV_WARN(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (1) Accidental out of range:%d"), {result}));
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (1) Accidental out of range:%d"), {result}));
     return 0;
   }
   return result;
@@ -476,7 +474,7 @@ int tKey::PreferredAccidentalOther(int aMidiTone) const
     const int fixed = FixedAccidentalAtTone(aMidiTone);
     if (black && fixed == 0)
     {
-      KV_WARN(QStringLiteral("tKey.GetPreferredAccidental: Scale tone on a black key, but no fixed accidental"));
+      kvWarnInternal(QStringLiteral("tKey.GetPreferredAccidental: Scale tone on a black key, but no fixed accidental"));
       return 1;
     }
     return fixed;
@@ -492,7 +490,7 @@ int tKey::PreferredAccidentalOther(int aMidiTone) const
     candidate = CalcAccidentalValue(aMidiTone, natural);
     if (candidate < -2 || candidate > 2)
     {
-      KV_WARN(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (2) Accidental out of range:%d"), {candidate}));
+      kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (2) Accidental out of range:%d"), {candidate}));
       candidate = 0;
     }
   }
@@ -506,12 +504,12 @@ int tKey::PreferredAccidentalOther(int aMidiTone) const
     if (GetStepImiditone() == fScaleRootMidiTone)
     {
       if (!IsWhiteKey(r))
-        KV_WARN(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Relative tone:%d must be diatonic"), {r}));
+        kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Relative tone:%d must be diatonic"), {r}));
       const int natural = StepOffset(Mod7(ScaleRootAbsoluteDegree() + FlatStep(r)));
       const int result = CalcAccidentalValue(aMidiTone, natural);
       if (result < -2 || result > 2)
       {
-        KV_WARN(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (3) Accidental out of range:%d"), {result}));
+        kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (3) Accidental out of range:%d"), {result}));
         return black ? 1 : 0;
       }
       return result;
@@ -545,7 +543,7 @@ int tKey::GetPreferredAccidentalRelative(int aRelativeTone) const
 bool tKey::MelodicAccidentalUseSharp(int aRelativeTone) const
 {
   if (aRelativeTone < 0 || aRelativeTone > 11)
-    KV_WARN(OSFormat(QStringLiteral("tKey.MelodicAccidentalUseSharp: aRelativeTone:%d"), {aRelativeTone}));
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.MelodicAccidentalUseSharp: aRelativeTone:%d"), {aRelativeTone}));
   const bool laMinor = gTonesNaming().CurrentToneNaming() == tToneNamingFileV6::tnRelativeDo_LaMinor;
   if (IsMinorLikeMode() && !laMinor)
     return aRelativeTone == 1 || aRelativeTone == 6;
@@ -581,7 +579,7 @@ int tKey::GetCustomAccidentalIndex(int aMidiTone) const
   const int d = std::abs(aMidiTone - reference) % 12;
   const int result = (aMidiTone < reference && d != 0) ? 12 - d : 12 + d;
   if (result < 0 || result > 23)
-    KV_WARN(OSFormat(QStringLiteral("tKey.GetCustomAccidentalIndex: RefTone:%d aTone:%d result:%d"),
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.GetCustomAccidentalIndex: RefTone:%d aTone:%d result:%d"),
                      {reference, aMidiTone, result}));
   return result;
 }
@@ -590,12 +588,12 @@ int tKey::GetCustomAccidentalAbsolute(int aMidiTone) const
 {
   if (aMidiTone < 1)
   {
-    KV_WARN(QStringLiteral("tKey.GetCustomAccidentalAbsolute: aMidiTone is undefined"));
+    kvWarnInternal(QStringLiteral("tKey.GetCustomAccidentalAbsolute: aMidiTone is undefined"));
     return 0;
   }
   if (fCustomAccidentals.empty())
   {
-    KV_WARN(QStringLiteral("tKey.GetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
+    kvWarnInternal(QStringLiteral("tKey.GetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
     return 0;
   }
   const int index = GetCustomAccidentalIndex(aMidiTone);
@@ -606,12 +604,12 @@ void tKey::SetCustomAccidentalAbsolute(int aMidiTone, int aAccidental)
 {
   if (aMidiTone < 1)
   {
-    KV_WARN(QStringLiteral("tKey.SetCustomAccidentalAbsolute: aMidiTone is undefined"));
+    kvWarnInternal(QStringLiteral("tKey.SetCustomAccidentalAbsolute: aMidiTone is undefined"));
     return;
   }
   if (fCustomAccidentals.empty())
   {
-    KV_WARN(QStringLiteral("tKey.SetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
+    kvWarnInternal(QStringLiteral("tKey.SetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
     return;
   }
   const int index = GetCustomAccidentalIndex(aMidiTone);
@@ -638,7 +636,7 @@ void tKey::ResetCustomAccidentals(tPreferedAccidentalMethod aPreferedAccidentalM
       }
       break;
     default:
-      KV_WARN(OSFormat(QStringLiteral("tKey.ResetCustomAccidentals: unsupported value of aPreferedAccidentalMethod:%s"),
+      kvWarnInternal(OSFormat(QStringLiteral("tKey.ResetCustomAccidentals: unsupported value of aPreferedAccidentalMethod:%s"),
                        {PreferedAccidentalMethodName(aPreferedAccidentalMethod)}));
       break;
   }
@@ -648,7 +646,7 @@ void tKey::DetectAndSetCustomAccidentals(const tNoteList* aVoice)
 {
   if (aVoice == nullptr)
   {
-    KV_WARN(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Voice not assigned"));
+    kvWarnInternal(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Voice not assigned"));
     return;
   }
   for (tNote* note : *aVoice)
@@ -657,7 +655,7 @@ void tKey::DetectAndSetCustomAccidentals(const tNoteList* aVoice)
       continue;
     if (note->IsPercussive())
     {
-      KV_WARN(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Percussive note with pitch not expected"));
+      kvWarnInternal(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Percussive note with pitch not expected"));
       continue;
     }
     const int tone = note->Tone();
@@ -677,7 +675,7 @@ QString tKey::GetKeySignatureName(int aKeySignature)
   static const char* const cNames[13] = {"Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#"};
   if (aKeySignature < -6 || aKeySignature > 6)
   {
-    KV_WARN(OSFormat(QStringLiteral("tKey.GetKeySignatureName: aKeySignature:%d"), {aKeySignature}));
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.GetKeySignatureName: aKeySignature:%d"), {aKeySignature}));
     return QString();
   }
   return QString::fromLatin1(cNames[aKeySignature + 6]);
@@ -716,12 +714,12 @@ int tCurrentAccidentals::GetDiatonicNote(int aMidiTone)
 {
   if (aMidiTone < 0)
   {
-    KV_WARN(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone < 0"));
+    kvWarnInternal(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone < 0"));
     return -1;
   }
   if (aMidiTone > 127)
   {
-    KV_WARN(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone > cMaxMidiNote"));
+    kvWarnInternal(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone > cMaxMidiNote"));
     return -1;
   }
   return 7 * (aMidiTone / 12) + SharpStep(aMidiTone);
@@ -737,7 +735,7 @@ void tCurrentAccidentals::SetCurrent(int aMidiTone, int aAccidental)
 {
   if (aAccidental == tAccidental::cNoSign)
   {
-    KV_WARN(QStringLiteral("Wrong value of aAccidental in tCurrentAccidentals.SetCurrent"));
+    kvWarnInternal(QStringLiteral("Wrong value of aAccidental in tCurrentAccidentals.SetCurrent"));
     return;
   }
   const int index = GetDiatonicNote(aMidiTone);

@@ -11,8 +11,6 @@
 using namespace kvSpelling;
 using enum tToneNamingFileV6;
 
-#define KV_WARN(aText) kvAssert(false, QStringLiteral("_WARNINTERNAL_") + (aText))
-
 namespace {
 
 // Syllables per relative (fixed do: absolute) pitch class, with the string lines that replace
@@ -169,7 +167,7 @@ QString tTonesNaming::GetSpecificToneName(tToneNamingFileV6 aToneNaming, int aTo
     }
     case tnDegreeRoman: return QString::fromLatin1(cRomanNumerals[PitchClass(aTone)]);
     default:
-      KV_WARN(OSFormat(QStringLiteral("tTonesNaming.GetSpecificToneName: Unsupported ToneNaming:%s"),
+      kvWarnInternal(OSFormat(QStringLiteral("tTonesNaming.GetSpecificToneName: Unsupported ToneNaming:%s"),
                        {ToneNamingName(aToneNaming)}));
       return QStringLiteral("?");
   }
@@ -243,7 +241,7 @@ QString tTonesNaming::GetTransposingInstrumentText(int aSemitone) const
   if (aSemitone < -26 || aSemitone > 12)
   {
     // Only these offsets have an instrument line.
-    KV_WARN(QStringLiteral("tTonesNaming.GetTransposingInstrumentText: out of range"));
+    kvWarnInternal(QStringLiteral("tTonesNaming.GetTransposingInstrumentText: out of range"));
     return QString();
   }
   const int tone = 36 + aSemitone;

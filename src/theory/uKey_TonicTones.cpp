@@ -9,8 +9,6 @@
 using enum tNoteOption;
 using enum tTimesignTonictoneValueIndex;
 
-#define KV_WARN(aText) kvAssert(false, QStringLiteral("_WARNINTERNAL_") + (aText))
-
 namespace {
 
 const tNoteOptions cShown{opVisible};
@@ -98,7 +96,7 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
     return;
   if (aTimeSignature == nullptr)
   {
-    KV_WARN(QStringLiteral("tKey.UpdateTonicTonesPlayed: aTimeSignature not assigned"));
+    kvWarnInternal(QStringLiteral("tKey.UpdateTonicTonesPlayed: aTimeSignature not assigned"));
     return;
   }
   if (fScaleRootMidiTone <= 0)
@@ -215,7 +213,7 @@ void tKey::UpdateTonicTonesPlayedOptions(int aBarNum, int aBarLength, int aBeatI
 {
   int current = -1;
   if (aBarLength == -1 || aBeatInBar == -1 || aBeatsInBar == -1)
-    KV_WARN(OSFormat(QStringLiteral("tKey.UpdateTonicTonesPlayedOptions: aBarNum:%2d aBarLength:%6d aBeatInBar:%d "
+    kvWarnInternal(OSFormat(QStringLiteral("tKey.UpdateTonicTonesPlayedOptions: aBarNum:%2d aBarLength:%6d aBeatInBar:%d "
                                     "aBeatsInBar:%d"),
                      {aBarNum, aBarLength, aBeatInBar, aBeatsInBar}));
   else

@@ -81,6 +81,13 @@ enum class tClefType : uint8_t {
 };
 KV_ENUM_LAST(tClefType, ctG_8vb)
 
+// A clef on which notes stand for pitches (not a percussion clef, not "no clef").
+constexpr bool IsPitchedClef(tClefType aClef)
+{
+  using enum tClefType;
+  return aClef == ctG || aClef == ctF || aClef == ctC || aClef == ctG_8vb;
+}
+
 enum class tScaleMode : uint8_t {
   roMajor, roDorian, roPhrygian, roLydian, roMixolydian, roMinor, roLocrian, roUnknown
 };

@@ -7,10 +7,6 @@
 
 #include <cmath>
 
-namespace {
-
-} // namespace
-
 // ---- tNotePosition ----
 
 tNotePosition tNotePosition::Create(int32_t aBarNum, int32_t aPositionInBar)

@@ -13,11 +13,6 @@ namespace
 
 using enum tVoiceIncludedValueV8;
 
-void WarnInternal(const QString& aDetail)
-{
-  kvAssert(false, QStringLiteral("_WARNINTERNAL_") + aDetail);
-}
-
 QString NoteValueName(tNoteValue aValue)
 {
   static const char* const cNames[] = {"nvNotSet", "nv32nd", "nv16th", "nvEighth", "nvQuarter", "nvHalf", "nvWhole"};
@@ -149,7 +144,7 @@ uint8_t ScaleModeToV6(tScaleMode aScaleMode)
   const int ord = Ord(aScaleMode);
   if (ord > 7)
   {
-    WarnInternal(QStringLiteral("ScaleModeToV6: Unsupported value of ScaleMode"));
+    kvWarnInternal(QStringLiteral("ScaleModeToV6: Unsupported value of ScaleMode"));
     return 7;
   }
   return static_cast<uint8_t>(ord);
@@ -165,7 +160,7 @@ uint8_t NoteValueToV6(tNoteValue aNoteValue)
   const int ord = Ord(aNoteValue);
   if (ord < 1 || ord > 6)
   {
-    WarnInternal(QStringLiteral("NoteValueToV6: Unsupported value of NoteValue:%1").arg(NoteValueName(aNoteValue)));
+    kvWarnInternal(QStringLiteral("NoteValueToV6: Unsupported value of NoteValue:%1").arg(NoteValueName(aNoteValue)));
     return 0;
   }
   return static_cast<uint8_t>(ord);
@@ -177,7 +172,7 @@ tNoteValue NoteValueFromV6(uint8_t aCode)
     return tNoteValue::nvWhole;
   if (aCode >= 7)
   {
-    WarnInternal(QStringLiteral("NoteValueFromV6: unknown Note Value"));
+    kvWarnInternal(QStringLiteral("NoteValueFromV6: unknown Note Value"));
     return tNoteValue::nvNotSet;
   }
   return EnumFromOrd<tNoteValue>(aCode);
@@ -188,7 +183,7 @@ uint8_t NoteTypeToV6(tNoteType aNoteType)
   const int ord = Ord(aNoteType);
   if (ord > 4)
   {
-    WarnInternal(QStringLiteral("NoteTypeToV6: unknown Note Type:%1").arg(NoteTypeName(aNoteType)));
+    kvWarnInternal(QStringLiteral("NoteTypeToV6: unknown Note Type:%1").arg(NoteTypeName(aNoteType)));
     return 0;
   }
   return static_cast<uint8_t>(ord);
@@ -273,7 +268,7 @@ bool tNoteRecords::SetNotevalueAsV8(tNote& aNote, uint8_t aValue)
     value = EnumFromOrd<tNoteValue>(valueCode - 2);
   else if (valueCode != 0)
   {
-    WarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notevalue not implemented:%1").arg(valueCode));
+    kvWarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notevalue not implemented:%1").arg(valueCode));
     result = false;
   }
 
@@ -284,7 +279,7 @@ bool tNoteRecords::SetNotevalueAsV8(tNote& aNote, uint8_t aValue)
     type = EnumFromOrd<tNoteType>(typeCode - 2);
   else
   {
-    WarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notetype not implemented:%1").arg(typeCode));
+    kvWarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notetype not implemented:%1").arg(typeCode));
     result = false;
   }
 
@@ -298,7 +293,7 @@ uint8_t tNoteRecords::GetChordQualityV8(const tNote& aNote)
   const int ord = Ord(aNote.ChordQuality());
   if (!EnumInRange<tChordQuality>(ord))
   {
-    WarnInternal(QStringLiteral("tNote.GetChordQualityV8: Quality not implemented:%1").arg(ord));
+    kvWarnInternal(QStringLiteral("tNote.GetChordQualityV8: Quality not implemented:%1").arg(ord));
     return 0;
   }
   return static_cast<uint8_t>(ord);
@@ -317,7 +312,7 @@ uint8_t tNoteRecords::GetHeadStyleAsV8(const tNote& aNote)
   const int ord = Ord(aNote.RawHeadStyle());
   if (ord < 1 || ord > 6)
   {
-    WarnInternal(QStringLiteral("tNote.GetHeadStyleAsV8: unsupported value of Headstyle:%1").arg(HeadStyleName(ord)));
+    kvWarnInternal(QStringLiteral("tNote.GetHeadStyleAsV8: unsupported value of Headstyle:%1").arg(HeadStyleName(ord)));
     return 0;
   }
   return static_cast<uint8_t>(ord);
@@ -328,7 +323,7 @@ bool tNoteRecords::SetHeadStyleAsV8(tNote& aNote, uint8_t aValue)
   if (aValue > 6)
     return false;
   if (aValue == 0)
-    WarnInternal(QStringLiteral("tNote.SetHeadStyleAsV8:unsupported value of Headstyle:%1").arg(HeadStyleName(aValue)));
+    kvWarnInternal(QStringLiteral("tNote.SetHeadStyleAsV8:unsupported value of Headstyle:%1").arg(HeadStyleName(aValue)));
   aNote.SetHeadStyle(EnumFromOrd<tNoteHeadStyle>(aValue));
   return true;
 }

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#define KV_WARN(aText) kvAssert(false, QStringLiteral("_WARNINTERNAL_") + (aText))
-
 std::unique_ptr<tToneLibrary> gToneLibrary;
 
 using enum tToneDefinitionType;
@@ -156,7 +154,7 @@ int tToneDefinitionList::SetCustomChord(int aChordID, const tChordDefinitionStat
 {
   if (IsPredefined(aChordID))
   {
-    KV_WARN(QStringLiteral("tToneDefinitionList.SetCustomChord: A predefined chord cannot be modified"));
+    kvWarnInternal(QStringLiteral("tToneDefinitionList.SetCustomChord: A predefined chord cannot be modified"));
     return -1;
   }
   tChordDefinitionStatic definition = aDefinition;
@@ -260,7 +258,7 @@ void tToneDefinitionList::CreatePredefinedObjectList()
 {
   if (fPredefinedTones)
   {
-    KV_WARN(QStringLiteral("tToneDefinitionList.CreatePredefinedObjectList: fPredefinedTones<>nil"));
+    kvWarnInternal(QStringLiteral("tToneDefinitionList.CreatePredefinedObjectList: fPredefinedTones<>nil"));
     return;
   }
   fPredefinedTones = std::make_unique<std::vector<std::unique_ptr<tChordDefinitionDynamic>>>();
@@ -305,7 +303,7 @@ int tToneDefinitionList::WriteRecord(QIODevice& aStream, tLessonVersion aLessonV
       items.push_back(item.get());
   if (items.size() > 0xFFFF)
   {
-    KV_WARN(QStringLiteral("tToneDefinitionList.SaveToStream: too many items"));
+    kvWarnInternal(QStringLiteral("tToneDefinitionList.SaveToStream: too many items"));
     items.resize(0xFFFF);
   }
   int written = StreamWriteByte(aStream, uint8_t(Ord(fToneDefinitionType)));
@@ -364,7 +362,7 @@ void tToneDefinitionList::MergeList(const tToneDefinitionList& aToneDefList, con
   for (const auto& source : aToneDefList.fCustomTones)
   {
     if (source->IsTemporary())
-      KV_WARN(QStringLiteral("tToneDefinitionList.MergeList: Did not expect temporary chord definitions here!"));
+      kvWarnInternal(QStringLiteral("tToneDefinitionList.MergeList: Did not expect temporary chord definitions here!"));
     if (aIDList != nullptr && !aIDList->Contains(source->ChordID()))
       continue;
     int newID = -1;
@@ -517,7 +515,7 @@ void tChordInvDefinitionList::UpdateChordName(tChordDefinitionDynamic* aChord)
     return;
   if (fChordDefinitionList == nullptr)
   {
-    KV_WARN(QStringLiteral("tChordInvDefinitionList.UpdateChordName: fChordDefinitionList not assigned"));
+    kvWarnInternal(QStringLiteral("tChordInvDefinitionList.UpdateChordName: fChordDefinitionList not assigned"));
     aChord->SetName(QStringLiteral("UCN ERROR"));
     return;
   }
