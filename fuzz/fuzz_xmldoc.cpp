@@ -25,9 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   } else {
     if (aSize < 5)
       return 0;
-    const uint32_t length = uint32_t(aData[1]) | uint32_t(aData[2]) << 8 | uint32_t(aData[3]) << 16
-                            | uint32_t(aData[4] & 0x0F) << 24;
-    input = FuzzContainer(length, FuzzBytes(aData + 5, aSize - 5));
+    input = FuzzContainerFromBytes(aData + 1, aSize - 1);
   }
   QBuffer source(&input);
   source.open(QIODevice::ReadOnly);

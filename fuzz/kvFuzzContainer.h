@@ -29,3 +29,14 @@ inline QByteArray FuzzContainer(uint32_t aPlainLength, const QByteArray& aPayloa
   handler.EncryptStream(source, dest);
   return out;
 }
+
+// A container from fuzzed bytes: bytes 0-3 give the plain length (28 bits), the rest is the
+// payload. Empty when fewer than four bytes are given.
+inline QByteArray FuzzContainerFromBytes(const uint8_t* aData, size_t aSize)
+{
+  if (aSize < 4)
+    return {};
+  const uint32_t length = uint32_t(aData[0]) | uint32_t(aData[1]) << 8 | uint32_t(aData[2]) << 16
+                          | uint32_t(aData[3] & 0x0F) << 24;
+  return FuzzContainer(length, QByteArray(reinterpret_cast<const char*>(aData + 4), static_cast<qsizetype>(aSize - 4)));
+}

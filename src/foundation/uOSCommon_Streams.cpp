@@ -188,37 +188,22 @@ bool StreamReadSingle(QIODevice& aStream, float& aValue) { return ReadValue(aStr
 bool StreamReadUInt64(QIODevice& aStream, uint64_t& aValue) { return ReadValue(aStream, aValue); }
 bool StreamReadDouble(QIODevice& aStream, double& aValue) { return ReadValue(aStream, aValue); }
 
-bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue)
+namespace {
+// Reads a narrower stored integer into a 32-bit value (zero or sign extended by its type).
+template <class T>
+bool ReadWidened(QIODevice& aStream, int32_t& aValue)
 {
-  uint8_t v = 0;
+  T v = 0;
   const bool ok = ReadValue(aStream, v);
   aValue = v;
   return ok;
 }
+} // namespace
 
-bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue)
-{
-  int8_t v = 0;
-  const bool ok = ReadValue(aStream, v);
-  aValue = v;
-  return ok;
-}
-
-bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue)
-{
-  uint16_t v = 0;
-  const bool ok = ReadValue(aStream, v);
-  aValue = v;
-  return ok;
-}
-
-bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue)
-{
-  int16_t v = 0;
-  const bool ok = ReadValue(aStream, v);
-  aValue = v;
-  return ok;
-}
+bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint8_t>(aStream, aValue); }
+bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<int8_t>(aStream, aValue); }
+bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint16_t>(aStream, aValue); }
+bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<int16_t>(aStream, aValue); }
 
 bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue)
 {
