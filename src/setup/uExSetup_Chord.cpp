@@ -100,6 +100,15 @@ bool CanHaveCustomDefinitions(tToneDefinitionType aType)
   return FirstCustomID(aType) >= 0;
 }
 
+// Whether the list holds a definition of that id. Lists without custom definitions answer every
+// id as built-in, so their range is checked here.
+bool KnowsID(const tToneDefinitionList& aList, int aID)
+{
+  if (!aList.CanHaveCustomTones())
+    return aID >= 0 && aID < aList.PredefinedCount();
+  return aList.Exists(aID);
+}
+
 // Names joined by ", " and by " & " before the last.
 QString JoinNames(const QStringList& aNames)
 {
@@ -216,7 +225,7 @@ bool tChordExSetup::VerifySelectedChords()
   bool result = true;
   const std::vector<int> ids = fCheckedIDlist->Values();
   for (int id : ids)
-    if (!list->IsPredefined(id) && !list->GetDefinedByIDDynamic(id)) {
+    if (!KnowsID(*list, id)) {
       fCheckedIDlist->Remove(id);
       result = false;
     }
@@ -483,7 +492,10 @@ QString tChordExSetup::GetAutoTitleMain() const
   const tToneDefinitionList* list = GetToneDefinitionList();
   if (!list)
     return QString();
-  const std::vector<int>& ids = fCheckedIDlist->Values();
+  std::vector<int> ids;
+  for (int id : fCheckedIDlist->Values())
+    if (KnowsID(*list, id))
+      ids.push_back(id);
   QStringList names;
   for (int id : ids)
     names << list->GetDefinedByIDStatic(id).NamePlainText();
@@ -502,7 +514,7 @@ QString tChordExSetup::GetAutoTitleMain() const
     std::vector<int> baseIDs;
     for (int id : ids) {
       const int base = list->GetDefinedByIDStatic(id).GetBaseChordID();
-      if (base >= 0 && std::find(baseIDs.begin(), baseIDs.end(), base) == baseIDs.end())
+      if (base >= 0 && chords && KnowsID(*chords, base) && std::find(baseIDs.begin(), baseIDs.end(), base) == baseIDs.end())
         baseIDs.push_back(base);
     }
     if (!baseIDs.empty() && chords) {
@@ -549,7 +561,7 @@ QString tChordExSetup::GetAutoDescription() const
   if (ToneDefinitionType() == tToneDefinitionType::tdtInterval) {
     text = gProgStr.Lines(4410) + QStringLiteral("<br><br>");
     for (int id : fCheckedIDlist->Values())
-      if (id <= 12)
+      if (id <= 12 && KnowsID(*list, id))
         text += OSFormat(QStringLiteral("<b>%s:</b> \"<i>%s</i>\"<br>"),
                          {list->GetDefinedByIDStatic(id).NamePlainText(), gProgStr.TemplateMelodies(id)});
     text += QStringLiteral("<br>") + gProgStr.Lines(4411);
@@ -561,6 +573,8 @@ QString tChordExSetup::GetAutoDescription() const
   }
   const auto intervalName = [](int aSemitones) { return gProgStr.IntervalName(aSemitones, true, true); };
   for (int id : fCheckedIDlist->Values()) {
+    if (!KnowsID(*list, id))
+      continue;
     const tChordDefinitionStatic chord = list->GetDefinedByIDStatic(id);
     const auto distance = [&chord](int aTone) { return chord.Tones[size_t(aTone)].Tone - chord.Tones[0].Tone; };
     if (chord.UsedCount() == 3) {
