@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <unordered_set>
 #include <vector>
 
 using enum tLessonVersion;
@@ -117,11 +118,12 @@ tChordExSetup::tSectionData tChordExSetup::ReadSection(QIODevice& aStream, tLess
   const int64_t start = aStream.pos();
   if (!StreamReadWord(aStream, count))
     return d;
+  std::unordered_set<int> seen;
   for (int i = 0; i < count; ++i) {
     uint16_t id = 0;
     if (!StreamReadWord(aStream, id))
       return d;
-    if (std::find(d.IDs.begin(), d.IDs.end(), int(id)) == d.IDs.end())
+    if (seen.insert(id).second)
       d.IDs.push_back(id);
   }
 
