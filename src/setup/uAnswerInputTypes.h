@@ -1,36 +1,18 @@
 #pragma once
-// Plain records of the answer-input layer that the exercise setup, the sound area and the
-// engine already need: the solfege keyboard settings a setup proposes, the stored sound record
-// of an instrument, and the play-cursor and lead-in records the MIDI player hands to the
-// instruments. The answer-input area (managers and instruments) reuses these declarations.
+// Plain records of the answer-input layer that the sound area and the engine already need: the
+// stored sound record of an instrument, and the play-cursor and lead-in records the MIDI player
+// hands to the instruments. The answer-input area (managers and instruments) reuses these
+// declarations.
 //
-// The elements of the answer screen (tVisibleElement) are declared in foundation/uXmlPreferences.h
-// because the user XML stores their order by name.
+// Declared lower down: the elements of the answer screen (tVisibleElement) in
+// foundation/uXmlPreferences.h, because the user XML stores their order by name; the solfege
+// button layout (tSolfegeSettings) in score/uVoiceLists.h, because a question score carries it.
 
 #include "foundation/uEnum.h"
 #include "foundation/uXmlPreferences.h"
 #include "theory/uNote.h"
 
 #include <cstdint>
-
-// ---- Solfege keyboard ------------------------------------------------------------------------
-
-enum class tSolfegeOption : uint8_t { soTwoOctaves, soAddTopTone, soPrefRomanTonenaming, soStickyUpdate };
-KV_ENUM_LAST(tSolfegeOption, soStickyUpdate)
-using tSolfegeOptions = tSet<tSolfegeOption>;  // stored in one byte
-
-// The layout of the solfege answer buttons: the MIDI tone of step I of the key and how many
-// octaves the first button lies from it. The default is step I on middle C, one octave, no
-// options: what an exercise setup starts from.
-struct tSolfegeSettings
-{
-  int32_t KeyStepI = 60;
-  int32_t OctaveOffsetFromStepI = 0;
-  tSolfegeOptions Options;
-
-  void SetDefaults() { *this = tSolfegeSettings{}; }
-  friend bool operator==(const tSolfegeSettings&, const tSolfegeSettings&) = default;
-};
 
 // ---- Instrument sound ------------------------------------------------------------------------
 

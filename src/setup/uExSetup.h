@@ -22,6 +22,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
+#include "score/uVoiceLists.h"  // tSolfegeSettings
 #include "setup/uAnswerInputTypes.h"
 #include "setup/uExSetup_Permissions.h"
 #include "theory/uExSetupDataV6.h"

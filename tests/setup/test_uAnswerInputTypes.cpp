@@ -6,18 +6,6 @@
 
 namespace {
 
-TEST(AnswerInputTypes, SolfegeDefaultsAreStepIOnMiddleCWithoutOptions)
-{
-  tSolfegeSettings s;
-  s.KeyStepI = 65;
-  s.OctaveOffsetFromStepI = -1;
-  s.Options.Include(tSolfegeOption::soTwoOctaves);
-  s.SetDefaults();
-  EXPECT_EQ(s.KeyStepI, 60);
-  EXPECT_EQ(s.OctaveOffsetFromStepI, 0);
-  EXPECT_TRUE(s.Options.IsEmpty());
-}
-
 TEST(AnswerInputTypes, PercussiveSoundIsTheBankNotTheChannel)
 {
   tWarnCatcher warnings;

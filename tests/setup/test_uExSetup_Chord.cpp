@@ -189,6 +189,7 @@ TEST_F(tChordSetupTest, SolfegeEstimateFollowsTheVoicing)
 {
   const auto chord = tChordExSetup::Create(excChordId);
   EXPECT_EQ(chord->EstimateSolfegeKeyboardSettings(), tSolfegeSettings{});
+  EXPECT_EQ(chord->EstimateSolfegeKeyboardSettings().KeyStepI, 60);
   chord->SetChordVoicing(tChordVoicingFileV6::cvClosed);
   const tSolfegeSettings s = chord->EstimateSolfegeKeyboardSettings();
   EXPECT_EQ(s.Options, tSolfegeOptions{tSolfegeOption::soTwoOctaves});
