@@ -297,7 +297,9 @@ uint16_t tChordExSetup::OptionWordV7() const
       w |= uint16_t(1u << i);
   if (fOptions.Contains(olRandomFirstIsRoot))
     w |= cOptionRandomFirstIsRoot;
-  if (MidiInstEvalVoice() >= 0)
+  // The override follows when either program is set, so an accompanying program is not lost when
+  // the evaluated voice keeps its default (readers take the word whenever the bit is set).
+  if (MidiInstEvalVoice() >= 0 || MidiInstAccompVoice() >= 0)
     w |= cOptionOverrideFollows;
   if (StoredPlayTonic())
     w |= cOptionPlayTonic;

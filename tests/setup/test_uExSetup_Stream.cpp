@@ -176,6 +176,18 @@ TEST(ExSetupStream, UnsupportedStoredValuesAreRefusedByName)
   EXPECT_EQ(LoadError(ChordIdLv72()), "");
 }
 
+TEST(ExSetupStream, AnAccompanyingProgramAloneIsKept)
+{
+  auto setup = tChordExSetup::Create(excChordId);
+  setup->SetMidiInstAccompVoice(89);
+  const QByteArray section = Section(*setup, lv72);
+  EXPECT_EQ(section.size(), 4 + 6 + 39 + 2);
+  EXPECT_EQ(section.right(2), Hex("FF 59"));
+  const auto back = Load(excChordId, section, lv72);
+  EXPECT_EQ(back->MidiInstEvalVoice(), -1);
+  EXPECT_EQ(back->MidiInstAccompVoice(), 89);
+}
+
 TEST(ExSetupStream, AFailedLoadLeavesTheSetupAsItWas)
 {
   auto setup = tChordExSetup::Create(excIntvalId);
