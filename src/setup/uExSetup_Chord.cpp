@@ -390,8 +390,8 @@ int32_t tChordExSetup::GetSettingInteger(tExSetupSettingID aID) const
 
 void tChordExSetup::SetSettingInteger(tExSetupSettingID aID, int32_t aValue)
 {
-  const int32_t v = std::clamp(aValue, GetSettingIntegerMin(aID), std::max(GetSettingIntegerMin(aID),
-                                                                           GetSettingIntegerMax(aID)));
+  const int32_t lo = GetSettingIntegerMin(aID);
+  const int32_t v = std::clamp(aValue, lo, std::max(lo, GetSettingIntegerMax(aID)));
   auto code = [v]<class E>(E aCurrent) { return EnumInRange<E>(v) ? EnumFromOrd<E>(v) : aCurrent; };
   switch (aID) {
     case ecsExecAscOptions: fAscendingMode = code(fAscendingMode); break;
