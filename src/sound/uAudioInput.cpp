@@ -81,7 +81,8 @@ public:
     parameters.device = static_cast<PaDeviceIndex>(aDeviceID);
     parameters.channelCount = 1;
     parameters.sampleFormat = paInt16;
-    parameters.suggestedLatency = info->defaultHighInputLatency;
+    // Bounded: devices without real buffers (plugins) report huge defaults.
+    parameters.suggestedLatency = std::min(info->defaultHighInputLatency, 0.2);
     const PaError error = Pa_OpenStream(&fStream, &parameters, nullptr, aSampleRate, static_cast<unsigned long>(aFrames),
                                         paClipOff, &tPaWaveIn::Callback, this);
     if (error != paNoError) {

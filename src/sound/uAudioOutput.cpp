@@ -110,10 +110,7 @@ void tSoundObject::ReadWave(QIODevice& aStream)
       riffFound = true;
       break;
     }
-    const qint64 size = Le32(header + 4);
-    if (size < 4)
-      break;
-    pos += 8 + size;
+    pos += 8 + static_cast<qint64>(Le32(header + 4));
   }
   if (!riffFound)
     return;
@@ -569,7 +566,8 @@ void tAudioOutputWin::Execute()
     parameters.device = aDevice;
     parameters.channelCount = 2;
     parameters.sampleFormat = paInt16;
-    parameters.suggestedLatency = info->defaultHighOutputLatency;
+    // Bounded: devices without real buffers (plugins) report huge defaults.
+    parameters.suggestedLatency = std::min(info->defaultHighOutputLatency, 0.2);
     if (Pa_OpenStream(&stream, nullptr, &parameters, tAudioDef::SampleRate(), static_cast<unsigned long>(aFrames),
                       paClipOff, nullptr, nullptr) != paNoError) {
       stream = nullptr;
