@@ -300,3 +300,19 @@ TEST(tAudioOutputWinTest, WithoutDevicesNothingOpensAndPlayingStillEnds)
   output.RenderAudio(out.data(), 4, 2);
   EXPECT_EQ(output.PlaylistCount(), 0);
 }
+
+TEST(tAudioOutputTest, TheShippedAnswerAndTapSoundsAreShortPcmSounds)
+{
+  tMixerOnly output;
+  for (const char* name : {"Correct.wav", "Wrong.wav", "TapClap.wav", "TapPiano.wav"}) {
+    const auto sound = output.PreloadFile(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name);
+    ASSERT_TRUE(sound) << name;
+    EXPECT_TRUE(sound->ValidData()) << name;
+    EXPECT_EQ(sound->ChannelCount(), 1) << name;
+    EXPECT_GT(sound->SampleCount(), 44100 / 20) << name;
+    EXPECT_LT(sound->SampleCount(), 44100) << name;
+    const auto [low, high] = std::minmax_element(sound->SoundBuffer()[0].begin(), sound->SoundBuffer()[0].end());
+    EXPECT_GT(std::max(-*low, static_cast<int>(*high)), 8000) << name;  // audible
+    EXPECT_LT(std::max(-*low, static_cast<int>(*high)), 32767) << name;  // never clipped
+  }
+}
