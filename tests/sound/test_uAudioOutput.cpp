@@ -8,6 +8,7 @@
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -305,7 +306,7 @@ TEST(tAudioOutputTest, TheShippedAnswerAndTapSoundsAreShortPcmSounds)
 {
   tMixerOnly output;
   for (const char* name : {"Correct.wav", "Wrong.wav", "TapClap.wav", "TapPiano.wav"}) {
-    const auto sound = output.PreloadFile(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name);
+    const auto sound = output.PreloadFile(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name));
     ASSERT_TRUE(sound) << name;
     EXPECT_TRUE(sound->ValidData()) << name;
     EXPECT_EQ(sound->ChannelCount(), 1) << name;
