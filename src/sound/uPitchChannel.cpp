@@ -14,6 +14,7 @@ struct tBelvoroChannel
   fvec_t* fOut = nullptr;
   int32_t fBufferSize = 0;
   int32_t fStepSize = 0;
+  double fSampleRate = 0.0;
   bool fGate = true;
   std::vector<float> fWindow;  // the last fBufferSize samples, oldest first
 };
@@ -40,6 +41,7 @@ tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, doubl
   aubio_pitch_set_silence(channel->fPitch, -120.0f);
   channel->fBufferSize = aBufferSize;
   channel->fStepSize = aStepSize;
+  channel->fSampleRate = aSampleRate;
   channel->fGate = aGate;
   channel->fWindow.assign(static_cast<size_t>(aBufferSize), 0.0f);
   return channel;
@@ -63,6 +65,44 @@ void* getBelvoroCoreChannel(tBelvoroChannel* aChannel)
   return aChannel ? aChannel->fPitch : nullptr;
 }
 
+namespace {
+
+// The normalised squared difference of the older half of the window with itself aLag samples
+// later: 0 for a period of aLag, about 1 for unrelated audio, 2 for opposite phase.
+double NormalisedDifference(const std::vector<float>& aWindow, size_t aLag)
+{
+  const size_t half = aWindow.size() / 2;
+  double difference = 0.0;
+  double energy = 0.0;
+  for (size_t j = 0; j < half; ++j) {
+    const double a = aWindow[j];
+    const double b = aWindow[j + aLag];
+    difference += (a - b) * (a - b);
+    energy += a * a + b * b;
+  }
+  return energy > 0.0 ? difference / energy : 1.0;
+}
+
+// While a note starts, the periodicity search sometimes settles on a multiple of the period
+// (the estimate an octave or a twelfth too low). When the window repeats just as well after a
+// half or a third of the period found, that shorter period is the pitch.
+double PreferShorterPeriod(const std::vector<float>& aWindow, double aFrequency, double aSampleRate)
+{
+  const double period = aSampleRate / aFrequency;
+  const double found = NormalisedDifference(aWindow, static_cast<size_t>(std::lround(period)));
+  for (const int divisor : {3, 2}) {
+    const double lag = period / divisor;
+    if (aFrequency * divisor > cPitchChannelMaxFrequency || lag < 2.0)
+      continue;
+    const double shorter = NormalisedDifference(aWindow, static_cast<size_t>(std::lround(lag)));
+    if (shorter < cPitchChannelShorterPeriodLimit && shorter < found + 0.05)
+      return aFrequency * divisor;
+  }
+  return aFrequency;
+}
+
+}  // namespace
+
 bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, double* aFrequency, double* aLogPower,
                             float* aConfidence)
 {
@@ -76,6 +116,8 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
 
   aubio_pitch_do(aChannel->fPitch, aChannel->fIn, aChannel->fOut);
   double frequency = aChannel->fOut->data[0];
+  if (std::isfinite(frequency) && frequency >= cPitchChannelMinFrequency && frequency <= cPitchChannelMaxFrequency)
+    frequency = PreferShorterPeriod(window, frequency, aChannel->fSampleRate);
   const float confidence = std::clamp(aubio_pitch_get_confidence(aChannel->fPitch), 0.0f, 1.0f);
 
   double sum = 0.0;

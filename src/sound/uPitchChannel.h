@@ -8,7 +8,9 @@
 //   - Frequency: the fundamental in Hz of the older half of the window (the periodicity search
 //     compares that half with the samples one period later); 0 when the window is not clearly
 //     periodic (confidence below cPitchChannelConfidenceGate when the gate is asked for), or
-//     lies outside 40 Hz to 2.5 kHz.
+//     lies outside 40 Hz to 2.5 kHz. The periodicity search is aubio's "yinfast"; when the
+//     window repeats as well after a half or a third of the period it found, that shorter
+//     period is taken (notes that start sometimes read an octave or a twelfth too low).
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
 //     last step fed in.
 //   - LogPower: 10·log10 of the mean square of the older half of the window (full scale = 1),
@@ -23,6 +25,9 @@ struct tBelvoroChannel;
 inline constexpr float cPitchChannelConfidenceGate = 0.6f;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
+// How well the window must repeat after a half or a third of the period found for that shorter
+// period to be taken instead (normalised squared difference).
+inline constexpr double cPitchChannelShorterPeriodLimit = 0.2;
 // The offset that makes the trigger levels of the pitch detector (on above -5, off below -25)
 // mean -45 dB and -65 dB below full scale.
 inline constexpr double cPitchChannelLogPowerOffset = 40.0;
