@@ -51,8 +51,9 @@ tAudioRhythmDetect::tAudioRhythmDetect()
 
 void tAudioRhythmDetect::SetClapSensitivity(int32_t aValue)
 {
-  fClapSensitivity = std::clamp(aValue, 0, 6);
-  fMinDetectEdge = cDetectEdge[static_cast<size_t>(fClapSensitivity)];
+  const int32_t sensitivity = std::clamp(aValue, 0, 6);
+  fClapSensitivity = sensitivity;
+  fMinDetectEdge = cDetectEdge[static_cast<size_t>(sensitivity)];
 }
 
 void tAudioRhythmDetect::StartStream()
@@ -90,17 +91,18 @@ int32_t tAudioRhythmDetect::SectionLevel(const int16_t* aSection)
 void tAudioRhythmDetect::Findclap(const tRecBuf& aRecBuf, int32_t aTimestamp)
 {
   const tSampleRateParameters& parameters = GetSampleRateParameters();
+  const int32_t edge = fMinDetectEdge.load();
   for (int i = 0; i < 8; ++i) {
     const int32_t level = SectionLevel(aRecBuf.data() + 256 * i);
     if (level < fMinRecordedSum)
       fMinRecordedSum = level;
-    if (fNewClapsAllowed && level > fMinRecordedSum + fMinDetectEdge) {
+    if (fNewClapsAllowed && level > fMinRecordedSum + edge) {
       SendClap(aTimestamp + 6 * i - parameters.BufferLength - parameters.BufferLength / 2);
       fBuffersBelowSquelch = 0;
       fNewClapsAllowed = false;
     }
     if (!fNewClapsAllowed) {
-      if (level < fMinRecordedSum + fMinDetectEdge / 2 + 2)
+      if (level < fMinRecordedSum + edge / 2 + 2)
         ++fBuffersBelowSquelch;
       else
         fBuffersBelowSquelch = 0;

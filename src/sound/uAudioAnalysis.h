@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <complex>
 #include <cstdint>
 #include <memory>
@@ -26,10 +27,10 @@ public:
 
   tAudioRhythmDetect();
 
-  int32_t ClapSensitivity() const { return fClapSensitivity; }
+  int32_t ClapSensitivity() const { return fClapSensitivity.load(); }
   // Kept within 0..6; the detection edge follows from it.
   void SetClapSensitivity(int32_t aValue);
-  int32_t MinDetectEdge() const { return fMinDetectEdge; }
+  int32_t MinDetectEdge() const { return fMinDetectEdge.load(); }
 
   void StartStream();
   void StopStream() {}
@@ -47,12 +48,12 @@ public:
 
 private:
   bool fNewClapsAllowed = true;
-  int32_t fMinDetectEdge = 700;
+  std::atomic<int32_t> fMinDetectEdge{700};  // set on the main thread, read on the audio thread
   std::array<std::complex<double>, 256> fFFTbuffer{};
   std::array<double, 129> fSpectrum{};
   int32_t fBuffersBelowSquelch = 0;
   int32_t fMinRecordedSum = 65535;
-  int32_t fClapSensitivity = 2;
+  std::atomic<int32_t> fClapSensitivity{2};
   // Expires with the detector: queued clap calls check it first.
   std::shared_ptr<int> fAlive = std::make_shared<int>(0);
 };

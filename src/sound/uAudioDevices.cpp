@@ -42,6 +42,7 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
     return result;
   std::lock_guard lock(gPaMutex);
   const int count = Pa_GetDeviceCount();
+  const PaDeviceIndex preferred = aInput ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
   for (int index = 0; index < count; ++index) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (!info)
@@ -60,7 +61,11 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
     entry.Usable = channels >= parameters.channelCount &&
                    Pa_IsFormatSupported(aInput ? &parameters : nullptr, aInput ? nullptr : &parameters,
                                         aSampleRate) == paFormatIsSupported;
-    result.push_back(entry);
+    // The system's default device comes first: it is the one taken when the user chose none.
+    if (index == preferred)
+      result.insert(result.begin(), entry);
+    else
+      result.push_back(entry);
   }
   return result;
 }

@@ -53,7 +53,8 @@ struct tPaDeviceEntry
   bool Usable = false;   // supports the format asked for
 };
 
-// The devices with input (aInput) or output channels, in PortAudio's order. An output device is
+// The devices with input (aInput) or output channels: the system's default device first, then
+// the others in PortAudio's order. An output device is
 // usable when it plays 16-bit stereo at aSampleRate, an input device when it records 16-bit
 // mono at it. While no stream is open the list is read from a fresh session, so devices that
 // came or went since are seen.

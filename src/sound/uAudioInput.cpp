@@ -593,11 +593,13 @@ bool tAudioInputProcess::ProcessCallback()
   try {
     const uint32_t now = OSTickCount();
     const tSampleRateParameters& parameters = GetSampleRateParameters();
-    if (fAvgTimeStamp < 1.0)
-      fAvgTimeStamp = now;
+    double average = fAvgTimeStamp.load();
+    if (average < 1.0)
+      average = now;
     else
-      fAvgTimeStamp = (fAvgTimeStamp + parameters.BufferLength) * 0.8 + now * 0.2;
-    const auto timeStamp = static_cast<int32_t>(std::nearbyint(fAvgTimeStamp));
+      average = (average + parameters.BufferLength) * 0.8 + now * 0.2;
+    fAvgTimeStamp = average;
+    const auto timeStamp = static_cast<int32_t>(std::nearbyint(average));
     const int32_t index = fRecordingBuf.load();
     const tRecBuf& buffer = fRecBuf[static_cast<size_t>(index)];
 

@@ -143,7 +143,7 @@ protected:
   QString fUserChosenDeviceName;
   std::atomic<int32_t> fRecordingBuf{0};
   std::atomic<int32_t> fPeakmeterDB{-100};
-  double fAvgTimeStamp = 0.0;
+  std::atomic<double> fAvgTimeStamp{0.0};
   std::array<tRecBuf, 4> fRecBuf{};
   // Expires with the object: calls queued to the main thread check it first.
   std::shared_ptr<int> fAlive = std::make_shared<int>(0);

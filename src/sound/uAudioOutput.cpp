@@ -237,6 +237,9 @@ bool tAudioOutputApi::UpdateDevices()
   fDeviceList = GetDeviceList();
   fDeviceListRead = true;
   SelectFirstDevice();
+  // With no device left, the one that was open is closed too.
+  if (!HasDevice())
+    StopAudio();
   return fDeviceName != previous;
 }
 
@@ -412,7 +415,7 @@ void tAudioOutputApi::ListDevices(QStringList& aList)
 
 tAudioDeviceInfo tAudioOutputApi::DeviceByName(const QString& aName)
 {
-  kvAssert(fDeviceListRead, QStringLiteral("tAudioOutputApi.DeviceByName: fDeviceList not assigned"));
+  kvAssert(fDeviceListRead, QStringLiteral("_WARNINTERNAL_tAudioOutputApi.DeviceByName: fDeviceList not assigned"));
   for (const auto& device : fDeviceList)
     if (device.Name == aName)
       return device;
@@ -616,7 +619,10 @@ void tAudioOutputWin::Execute()
         // A buffer has been played: refill it, unless the output is shutting down.
         if (stream && !fShuttingDown) {
           RenderAudio(buffer.data(), frames, 2);
-          Pa_WriteStream(stream, buffer.data(), static_cast<unsigned long>(frames));
+          const PaError error = Pa_WriteStream(stream, buffer.data(), static_cast<unsigned long>(frames));
+          // A device that went away fails every write: close it instead of spinning.
+          if (error != paNoError && error != paOutputUnderflowed)
+            close();
         }
         break;
     }
