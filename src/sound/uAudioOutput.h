@@ -21,8 +21,9 @@
 #include <utility>
 #include <vector>
 
-// The largest sample data a sound may hold (bytes); longer sounds are refused.
-inline constexpr int64_t cMaxSoundDataBytes = 256LL * 1024 * 1024;
+// The largest sample data a sound may hold (bytes: six minutes of 16-bit stereo at 44.1 kHz);
+// longer sounds are refused.
+inline constexpr int64_t cMaxSoundDataBytes = 64LL * 1024 * 1024;
 
 // One sound, decoded into 16-bit samples per channel.
 class tSoundObject

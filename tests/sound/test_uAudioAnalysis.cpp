@@ -246,3 +246,50 @@ TEST(tPitchChannelTest, RefusesSizesItCannotServe)
   FreeBelvoroChannel(channel);
   EXPECT_FALSE(processDataStepChannel(nullptr, nullptr, &frequency, &power, &confidence));
 }
+
+TEST(tAudioDefParamsTest, FortyEightKilohertzChangesTheParametersClapTimesAndPitchChannel)
+{
+  EXPECT_EQ(GetSampleRateIndex(), 0);
+  EXPECT_EQ(GetSampleRateParameters().BufferLength, 46);
+  tAudioDef::SetUseSamplerate48000(true);
+  const tSampleRateParameters& parameters = GetSampleRateParameters();
+  EXPECT_EQ(GetSampleRateIndex(), 1);
+  EXPECT_EQ(parameters.SampleRate, 48000);
+  EXPECT_EQ(parameters.BufferLength, 42);
+  EXPECT_EQ(parameters.SubBufferLength, 21);
+  EXPECT_EQ(parameters.LastIndex2Analyze, 27);
+  EXPECT_FLOAT_EQ(parameters.SectionFraction, 1.0f / 22.0f);
+
+  tAudioRhythmDetect claps;
+  tRecBuf quiet{};
+  AddNoise(quiet, 0, 2048, 30);
+  tRecBuf clap = quiet;
+  AddBurst(clap, 3 * 256, 4 * 256, 8000, 48000);
+  EXPECT_EQ(ClapsOf(claps, {quiet, clap}, 9954), std::vector<int32_t>{10000 + 18 - 42 - 21});
+
+  tBelvoroPitchDetect pitch;
+  pitch.InitAudio();
+  pitch.SetRealTimeDetection(true);
+  pitch.StartStream();
+  tArrayOfPitchData samples;
+  for (int b = 0; b < 3; ++b)
+    pitch.GetMidiTone(SineBuffer(440.0, -20.0, b * 2048, 48000), 10000, samples);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_EQ(samples[1].Tone, 69);
+  EXPECT_LE(std::abs(samples[1].Precision), 10);
+  tAudioDef::SetUseSamplerate48000(false);
+}
+
+TEST(tAudioDefParamsTest, RecordingBuffersBecomeFloatsOverFullScale)
+{
+  tRecBuf buffer{};
+  buffer[0] = -32768;
+  buffer[1] = 16384;
+  buffer[2] = 32767;
+  const tFloatBuffer floats = RecBufToFloatBuf(buffer);
+  ASSERT_EQ(floats.size(), 2048u);
+  EXPECT_EQ(floats[0], -1.0f);
+  EXPECT_EQ(floats[1], 0.5f);
+  EXPECT_FLOAT_EQ(floats[2], 32767.0f / 32768.0f);
+  EXPECT_EQ(floats[3], 0.0f);
+}

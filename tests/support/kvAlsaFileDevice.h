@@ -5,7 +5,8 @@
 //   - "kvout": playback writes raw interleaved samples to OutputPath() (no pacing: a second of
 //     audio passes in milliseconds); capture from it reads silence.
 //   - "kvin": capture reads the raw bytes given to the constructor (exact only when the stream's
-//     format, channels and rate equal the file's: 16-bit mono at the test's rate here).
+//     format, channels and rate equal the file's: 16-bit mono at the test's rate here; a heavily
+//     loaded machine may still drop a little input).
 //   - one device that can never be opened: PortAudio's device scan fails an internal check when
 //     every device it finds opens.
 // aDevices chooses which of the two file devices exist (each one costs a slow probe in
