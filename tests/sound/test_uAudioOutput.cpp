@@ -283,6 +283,15 @@ TEST(tAudioOutputWinTest, PlaysThroughPortAudioIntoAFileDevice)
     ASSERT_EQ(written[start + 2 * i + 1], right[i]) << i;
   }
   EXPECT_EQ(written[start + 6000], 0);
+
+  // A new buffer size and a removed device each restart the output on the selected device.
+  output.SetBufferFrameCount(1024);
+  output.WaitIdle();
+  EXPECT_TRUE(output.IsDeviceOpen());
+  output.DoDeviceRemoved(&output, tAlsaFileDevice::cOutputName);
+  output.WaitIdle();
+  EXPECT_TRUE(output.IsDeviceOpen());
+  EXPECT_EQ(output.OutputDeviceName(), tAlsaFileDevice::cOutputName);
 }
 
 TEST(tAudioOutputWinTest, WithoutDevicesNothingOpensAndPlayingStillEnds)

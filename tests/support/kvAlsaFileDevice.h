@@ -2,8 +2,8 @@
 // A sound "card" made of files, for tests that go through PortAudio end to end: a self-contained
 // ALSA configuration in a temporary folder (no include of the system's configuration), pointed
 // at by ALSA_CONFIG_PATH while the object lives.
-//   - "kvout": playback writes raw interleaved samples to OutputPath() (no pacing: a second of
-//     audio passes in milliseconds); capture from it reads silence.
+//   - "kvout": playback writes raw interleaved samples to OutputPath(); capture from it reads
+//     silence.
 //   - "kvin": capture reads the raw bytes given to the constructor (exact only when the stream's
 //     format, channels and rate equal the file's: 16-bit mono at the test's rate here; a heavily
 //     loaded machine may still drop a little input).
