@@ -245,7 +245,12 @@ TEST(tAudioInputTest, WithoutAMicrophoneTheUserIsToldALittleLater)
   tReports reports;
   EXPECT_FALSE(f.fInput->Start(tAudioProcessingType::aptClaps, false));
   EXPECT_EQ(reports.fDialogs.Count(), 0);
-  ProcessEventsFor(250);
+  QElapsedTimer timer;
+  timer.start();
+  while (reports.fDialogs.Count() == 0 && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_GE(timer.elapsed(), 90);
+  ProcessEventsFor(50);
   ASSERT_EQ(reports.fDialogs.Count(), 1);
   EXPECT_TRUE(reports.fDialogs.Last().Text.contains("No microphone"));
   EXPECT_FALSE(f.fDevice->fOpen);
