@@ -433,7 +433,7 @@ tAudioDeviceInfoList tAudioInputWin::GetDeviceList()
 bool tAudioInputWin::UpdateDevices()
 {
   const bool result = tAudioInputApi::UpdateDevices();
-  if (fStateBeforeTempClose.IsRecording && fStateBeforeTempClose.WaveInIndex != 0)
+  if (fStateBeforeTempClose.IsRecording)
     StartAudioRecording(fStateBeforeTempClose.WaveInIndex, fStateBeforeTempClose.ProcessingType);
   fStateBeforeTempClose = {};
   return result;
