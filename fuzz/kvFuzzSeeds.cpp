@@ -343,6 +343,30 @@ void ExSetupSeeds()
     }
 }
 
+// ---- WAV sounds (fuzz_wav): the shipped sounds, and small hand-made files of other layouts.
+void WavSeeds()
+{
+  for (const char* name : {"Correct.wav", "Wrong.wav", "TapClap.wav", "TapPiano.wav"}) {
+    QFile file(QStringLiteral(KV_SOURCE_DIR "/resources/Media/") + QString::fromLatin1(name));
+    if (file.open(QIODevice::ReadOnly))
+      Seed("fuzz_wav", QString::fromLatin1(name), QByteArray(1, '\0') + file.read(4096));
+  }
+  const auto le16 = [](int aValue) {
+    QByteArray bytes;
+    bytes.append(char(aValue & 0xFF)).append(char((aValue >> 8) & 0xFF));
+    return bytes;
+  };
+  const auto le32 = [&](uint32_t aValue) { return le16(int(aValue & 0xFFFF)) + le16(int(aValue >> 16)); };
+  const auto chunk = [&](const char* aId, const QByteArray& aContent) {
+    return QByteArray(aId, 4) + le32(uint32_t(aContent.size())) + aContent + (aContent.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+  };
+  const QByteArray format18 = le16(1) + le16(2) + le32(22050) + le32(88200) + le16(4) + le16(16) + le16(0);
+  const QByteArray body = chunk("LIST", "INFOx") + chunk("fmt ", format18) + chunk("data", le16(100) + le16(-100) + le16(200) + le16(-200));
+  Seed("fuzz_wav", QStringLiteral("stereo"), QByteArray(1, '\0') + "RIFF" + le32(uint32_t(4 + body.size())) + "WAVE" + body);
+  const float raw[] = {0.5f, -1.5f, 0.25f};
+  Seed("fuzz_wav", QStringLiteral("raw"), QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -362,5 +386,6 @@ int main(int argc, char** argv)
   NoteRecordSeeds();
   ScoreSeeds();
   ExSetupSeeds();
+  WavSeeds();
   return 0;
 }
