@@ -44,6 +44,12 @@ int64_t JoinId(uint32_t aHash, uint32_t aTime)
   return static_cast<int64_t>((static_cast<uint64_t>(aHash) << 32) | aTime);
 }
 
+// The real voice of a score, nullptr outside its voices (without the score's report).
+tVoiceStaff* RealVoiceOrNull(const tVoiceListStaff& aList, int aIndex)
+{
+  return aIndex >= 0 && aIndex < aList.CountRealVoices(true) ? aList.RealVoices(aIndex) : nullptr;
+}
+
 bool IsChordQualityVoice(const tVoiceStaff* aVoice)
 {
   return dynamic_cast<const tVoiceChordQuality*>(aVoice) != nullptr;
@@ -268,11 +274,11 @@ QString tLibScore::VoiceCountString(int32_t aVoiceCount, bool aChords)
 QString tLibScore::VoiceIndexStr(int aRealVoiceIndex)
 {
   tVoiceListEdit* list = VoiceList();
-  if (IsChordQualityVoice(list->RealVoices(aRealVoiceIndex)))
+  if (IsChordQualityVoice(RealVoiceOrNull(*list, aRealVoiceIndex)))
     return gProgStr.Lines(2202);
   int count = 0;
   for (int i = 0; i <= aRealVoiceIndex; ++i) {
-    const tVoiceStaff* voice = list->RealVoices(i);
+    const tVoiceStaff* voice = RealVoiceOrNull(*list, i);
     if (voice != nullptr && !IsChordQualityVoice(voice))
       ++count;
   }
@@ -281,7 +287,7 @@ QString tLibScore::VoiceIndexStr(int aRealVoiceIndex)
 
 bool tLibScore::VoiceIndexHasPitch(int aRealVoiceIndex)
 {
-  const tVoiceStaff* voice = VoiceList()->RealVoices(aRealVoiceIndex);
+  const tVoiceStaff* voice = RealVoiceOrNull(*VoiceList(), aRealVoiceIndex);
   const tStave* stave = voice != nullptr ? voice->GetStave() : nullptr;
   if (stave == nullptr)
     return false;
@@ -292,7 +298,7 @@ bool tLibScore::VoiceIndexHasPitch(int aRealVoiceIndex)
 
 bool tLibScore::VoiceIndexIsPolyphonic(int aRealVoiceIndex)
 {
-  const tVoiceStaff* voice = VoiceList()->RealVoices(aRealVoiceIndex);
+  const tVoiceStaff* voice = RealVoiceOrNull(*VoiceList(), aRealVoiceIndex);
   return voice != nullptr && voice->GetIsPolyphonic();
 }
 
