@@ -525,6 +525,8 @@ void tLessonScoreReference::LoadV7(QIODevice& aStream)
       voice = 0;
     fVoicesEvaluated.fill(false);
     fVoicesEvaluated[size_t(voice)] = true;
+    // Voice 0 taken for an empty set does not also accompany.
+    fVoicesAccompanying[size_t(voice)] = false;
     if (__builtin_popcount(evaluated) > 1)
       throw eUnsupportedFeature(std::string("Score Ref: Unsupported feature: More than one EvaluationVoice"));
   }
@@ -642,7 +644,13 @@ int tLessonScoreRefList::LoadFromStream(QIODevice& aStream, tLessonVersion aLess
   const int recordSize = IsV7(aLessonVersion)   ? tLessonScoreReference::cRecordSizeV7
                          : IsV6(aLessonVersion) ? tLessonScoreReference::cRecordSizeV6
                                                 : 0;
-  if (recordSize > 0 && !aStream.isSequential() && int64_t(count) * recordSize > aStream.bytesAvailable())
+  if (recordSize == 0) {
+    // No record form: reported once, nothing made.
+    if (count > 0)
+      CreateScoreRef()->LoadFromStream(aStream, aLessonVersion);
+    return bytes;
+  }
+  if (!aStream.isSequential() && int64_t(count) * recordSize > aStream.bytesAvailable())
     throw eReadError("Score Ref: more references than the stream holds");
   for (uint32_t i = 0; i < count; ++i) {
     auto ref = CreateScoreRef();

@@ -180,7 +180,8 @@ public:
   // A reference with the list's configuration, not added.
   std::unique_ptr<tLessonScoreReference> CreateScoreRef() const;
   // The count (unsigned 32-bit) and the references in the form of the lesson version; the
-  // bytes read or written. A count the stream cannot hold throws eReadError.
+  // bytes read or written. A count the stream cannot hold throws eReadError; for a version
+  // without a record form only the count is read (reported, the list stays empty).
   int LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion);
   int SaveToStream(QIODevice& aStream, tLessonVersion aLessonVersion);
   void Assign(const tLessonScoreRefList& aOther);

@@ -169,6 +169,11 @@ TEST(tLessonScoreReference, V7EvaluatedVoices)
   EXPECT_EQ(bytes.mid(8, 4), Hex("02 00 00 00"));
   EXPECT_EQ(Load(bytes, tLessonVersion::lv72, cSingle)->EvaluationVoiceIndex(), 0);
   EXPECT_EQ(Load(bytes, tLessonVersion::lv72, cMulti)->GetVoicesEvaluatedCount(), 0);
+  // Voice 0, taken as the evaluated voice of an empty set, does not also accompany.
+  auto zero = Load(Hex("01 00 00 00 00 00 00 00  01 00  00 00  FF FF FF FF 00 00"), tLessonVersion::lv72);
+  EXPECT_EQ(zero->EvaluationVoiceIndex(), 0);
+  EXPECT_EQ(zero->GetVoicesAccompanyingSet(), 0);
+  EXPECT_TRUE(zero->IsEqual(*Load(Save(*zero, tLessonVersion::lv72), tLessonVersion::lv72)));
 
   tLessonScoreReference multi(cMulti);
   multi.SetVoiceIsEvaluated(1, true);
@@ -327,6 +332,11 @@ TEST(tLessonScoreRefList, StreamPopulateAndTempo)
   tReader reader(Hex("FF FF FF FF 00"));
   EXPECT_THROW(back.LoadFromStream(reader.Buffer, tLessonVersion::lv72), eReadError);
   EXPECT_EQ(back.Count(), 0);
+  tWarnCatcher warnings;
+  tReader future(Hex("FF FF FF FF 00"));
+  EXPECT_EQ(back.LoadFromStream(future.Buffer, tLessonVersion::lvFuture), 4);
+  EXPECT_EQ(back.Count(), 0);
+  EXPECT_EQ(warnings.Count(), 1);
 }
 
 TEST(tLessonScoreRefList, EditingOperations)
