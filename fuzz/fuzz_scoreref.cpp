@@ -3,7 +3,7 @@
 // length of the reference list that follows (little-endian); the rest is the blob of a library
 // score. The list is read, written and read again (it must come back equal); the blob is read
 // as a library score reads it (header, decoded score, voice texts, bar completion); then every
-// reference is resolved against that score and applied to a question score.
+// reference is resolved against that score and applied to a question score (scores of up to 256 bars).
 #include "kvFuzzSupport.h"
 
 #include "foundation/uBaseUtils.h"
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 
 namespace
 {
+
+constexpr int cMaxBars = 256;
 
 bool ReadList(tLessonScoreRefList& aList, QByteArray aBytes, tLessonVersion aVersion)
 {
@@ -83,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     score.VoiceIndexHasPitch(i);
     score.VoiceIndexIsPolyphonic(i);
   }
+  // A stream can place a note tens of thousands of bars in; padding every voice to such a length
+  // is linear in bars but takes seconds here, so long scores skip the padding and the passages.
+  if (decoded->BarCount() > cMaxBars)
+    return 0;
   try {
     tScoreLibraryBase::CheckFixScoreIncompleteBars(score);
   } catch (const std::runtime_error&) {

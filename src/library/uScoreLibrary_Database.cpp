@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -462,6 +463,11 @@ int tSQLiteScoreLib::ReadScoresFromSQL(int64_t aFromRow, int64_t aToRow)
       fNameMainTable + QStringLiteral("' WHERE rowid BETWEEN @fromrow AND @torow"));
   statement->BindInt64(QStringLiteral("@fromrow"), fromRow);
   statement->BindInt64(QStringLiteral("@torow"), toRow);
+  // The cached scores by row id (a re-open refreshes them in place).
+  std::unordered_map<int64_t, tLibScore*> cached;
+  cached.reserve(size_t(fScoreList->Count()));
+  for (tLibScore* score : *fScoreList)
+    cached.emplace(score->RowId(), score);  // the first of equal row ids, as a list search finds
   int added = 0;
   while (statement->Step() == SQLITE_ROW) {
     const int32_t scaleCode = statement->ColumnInt(7);
@@ -493,10 +499,12 @@ int tSQLiteScoreLib::ReadScoresFromSQL(int64_t aFromRow, int64_t aToRow)
       }
     }
     score->SetBlobHash(static_cast<uint32_t>(statement->ColumnInt(12)));
-    if (tLibScore* cached = fScoreList->GetByRowId(rowId)) {
-      cached->Assign(*score);
+    if (const auto it = cached.find(rowId); it != cached.end()) {
+      it->second->Assign(*score);
     } else {
+      tLibScore* addedScore = score.get();
       fScoreList->Add(std::move(score));
+      cached.emplace(rowId, addedScore);
       ++added;
     }
   }
