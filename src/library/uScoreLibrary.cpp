@@ -487,6 +487,8 @@ int tScoreLibraryBase::GetTotalCount()
 
 void tScoreLibraryBase::RemoveScores(tScoreList& aScores)
 {
+  // The entries are this library's scores: the given list must never free them as well.
+  aScores.SetOwnsObjects(false);
   for (int i = 0; i < aScores.Count(); ++i) {
     tLibScore* score = aScores[i];
     Remove(score);

@@ -283,7 +283,7 @@ public:
   // ---- virtual operations, in this order ----
   virtual int GetTotalCount();
   // Remove for each score of aScores; aScores is left holding the removed entries (destroyed
-  // when this library owned them): the caller discards it without freeing them.
+  // when this library owned them) and stops owning: the caller only discards it.
   virtual void RemoveScores(tScoreList& aScores);
   virtual void Refresh();
   virtual bool LoadFromStream(QIODevice& aStream, int64_t aChunkSize);

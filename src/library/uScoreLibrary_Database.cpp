@@ -163,7 +163,8 @@ bool tSQLiteScoreLib::Open(bool aKeepCache)
 {
   try {
     Close(true);
-    if (!LockDatabaseFile())
+    // No path: nothing to open (and no lock file next to nothing).
+    if (fPath.isEmpty() || !LockDatabaseFile())
       return false;
     fSQLite3Database->Open(fPath);
     if (fSQLite3Database->Handle() == nullptr) {

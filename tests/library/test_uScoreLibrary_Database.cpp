@@ -3,6 +3,8 @@
 #include "score/kvVoiceListBuilders.h"
 #include "score/uVoiceLists.h"
 #include "support/kvFakeClock.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvReports.h"
 #include "support/kvTempRoot.h"
 
 #include <QCoreApplication>
@@ -249,13 +251,20 @@ TEST_F(tScoreDatabaseTest, RemoveCategoriesAndComposers)
   EXPECT_EQ(list.size(), 2);
   EXPECT_THROW(fLib.ReadComposers(nullptr), ESongDatabaseError);
 
+  tScoreList chosen;  // an owning list: removing its scores must not free them twice
+  chosen.Add(scores[2]);
+  fLib.Close(true);
+  fLib.RemoveScores(chosen);  // opens the closed library first
+  EXPECT_TRUE(fLib.IsOpened());
+  EXPECT_FALSE(chosen.OwnsObjects());
+  EXPECT_EQ(fLib.TotalCount(), 2);
+
   tLibScore* ref = scores[0];
   EXPECT_TRUE(fLib.Remove(ref));
   EXPECT_EQ(ref, nullptr);
   EXPECT_EQ(fLib.RemoveIDlist({scores[1]->UniqueId(), 12345}), 1);
-  EXPECT_EQ(fLib.TotalCount(), 1);
-  EXPECT_EQ(fLib.ScoreList().Count(), 1);
-  EXPECT_EQ(RawColumn(fPath, "SELECT Title FROM Songs"), QStringList{"c"});
+  EXPECT_EQ(fLib.TotalCount(), 0);
+  EXPECT_EQ(fLib.ScoreList().Count(), 0);
 }
 
 TEST_F(tScoreDatabaseTest, ReopenKeepingTheCacheRefreshesInPlace)
@@ -404,6 +413,15 @@ TEST_F(tScoreDatabaseTest, LockKeepsOtherProcessesAway)
   tSQLiteScoreLib second;
   second.SetPath(fPath);
   EXPECT_FALSE(second.Open(false));
+  {
+    tReports reports;
+    tProgStrLines lines{{1984, "The library is in use."}};
+    second.Refresh();
+    ASSERT_EQ(reports.fDialogs.Count(), 1);
+    EXPECT_EQ(reports.fDialogs.Last().Text, "The library is in use.");
+  }
+  tSQLiteScoreLib noPath;
+  EXPECT_FALSE(noPath.Open(false));
   fLib.Close(false);
   EXPECT_TRUE(QFile::exists(fPath + ".kv-lock"));
   EXPECT_TRUE(OpenInOtherProcess(false));
