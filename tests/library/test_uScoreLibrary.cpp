@@ -299,6 +299,11 @@ TEST(tScoreLibraryBase, WriteRemoveCopyAndCategories)
   EXPECT_NE(b, other.get());
   EXPECT_EQ(b->UniqueId(), other->UniqueId());
 
+  // An id from before the time stamp changed finds the score through its blob alone.
+  const int64_t staleId = tLibScore::MakeUniqueId(a->BlobHash(), 45000.0);
+  EXPECT_EQ(lib.GetScoreByUniqueID(staleId, false), nullptr);
+  EXPECT_EQ(lib.GetScoreByUniqueID(staleId, true), a);
+
   QStringList categories{"stale"};
   EXPECT_EQ(lib.ReadCategories(&categories), 2);
   EXPECT_EQ(categories, QStringList({"folk", "Jazz"}));
