@@ -12,6 +12,7 @@
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
+#include "setup/uExSetup.h"
 #include "theory/uExSetupDataV8.h"
 #include "theory/uKey.h"
 #include "theory/uLabels.h"
@@ -362,6 +363,27 @@ void ScoreRefSeeds()
   }
 }
 
+// ---- Exercise setups: the selector byte of fuzz_setupstream, then a section or a Base64 text.
+void ExSetupSeeds()
+{
+  const tExerciseID kinds[] = {tExerciseID::excChordId,  tExerciseID::excIntvalId, tExerciseID::excIntvalComp,
+                               tExerciseID::excChordInv, tExerciseID::excScaleId,  tExerciseID::excChordProg,
+                               tExerciseID::excIntvalSing};
+  const tLessonVersion versions[] = {tLessonVersion::lv63, tLessonVersion::lv71, tLessonVersion::lv72};
+  const int versionCodes[] = {2, 4, 5};
+  for (int k = 0; k < 7; ++k)
+    for (int v = 0; v < 3; ++v) {
+      auto setup = tExSetupBase::CreateType(kinds[k]);
+      setup->AsPitch()->SetMidiInstEvalVoice(k * 10);
+      const uint8_t selector = uint8_t(k | (versionCodes[v] << 3));
+      const QByteArray section = Written([&](QIODevice& s) { setup->SaveToStream(s, versions[v]); });
+      Seed("fuzz_setupstream", QStringLiteral("k%1v%2").arg(k).arg(versionCodes[v]),
+           QByteArray(1, char(selector)) + section);
+      Seed("fuzz_setupstream", QStringLiteral("k%1v%2b64").arg(k).arg(versionCodes[v]),
+           QByteArray(1, char(selector | 0x40)) + setup->GetAsBase64(versions[v]).toLatin1());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -381,5 +403,6 @@ int main(int argc, char** argv)
   NoteRecordSeeds();
   ScoreSeeds();
   ScoreRefSeeds();
+  ExSetupSeeds();
   return 0;
 }

@@ -96,6 +96,17 @@ QString OSFormat(const QString& aFormat, std::initializer_list<tFormatArg> aArgs
                  bool aFixedSeparators = false);
 
 // ---------------------------------------------------------------------------------------------
+// Numbers
+
+// The remainder of aValue divided by aDivisor (> 0) that lies in 0..aDivisor-1, also for a
+// negative aValue: PosMod(-7, 12) is 5.
+constexpr int PosMod(int aValue, int aDivisor)
+{
+  const int r = aValue % aDivisor;
+  return r < 0 ? r + aDivisor : r;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Small text helpers
 
 // The decimal text of an id right-aligned in 20 characters with leading spaces.

@@ -647,9 +647,12 @@ enum class tSolfegeOption : uint8_t { soTwoOctaves, soAddTopTone, soPrefRomanTon
 KV_ENUM_LAST(tSolfegeOption, soStickyUpdate)
 using tSolfegeOptions = tSet<tSolfegeOption>;
 
+// The layout of the solfege answer buttons: the MIDI tone of step I of the key and the octaves
+// from it to the first button. The default (step I on middle C, no options) is what a new
+// exercise setup and a new question start from.
 struct tSolfegeSettings
 {
-  int32_t KeyStepI = 0;
+  int32_t KeyStepI = 60;
   int32_t OctaveOffsetFromStepI = 0;
   tSolfegeOptions Options;
   friend bool operator==(const tSolfegeSettings&, const tSolfegeSettings&) = default;

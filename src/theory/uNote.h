@@ -28,6 +28,7 @@ KV_ENUM_LAST(tAccidentalUse, auDrawn)
 
 enum class tNoteValue : uint8_t { nvNotSet, nv32nd, nv16th, nvEighth, nvQuarter, nvHalf, nvWhole };
 KV_ENUM_LAST(tNoteValue, nvWhole)
+using tNoteValueSet = tSet<tNoteValue>;  // stored in one byte
 
 enum class tNoteType : uint8_t { ntNormal, ntDotted, ntTriplet, ntQuintuplet, ntSeptuplet };
 KV_ENUM_LAST(tNoteType, ntSeptuplet)

@@ -45,6 +45,21 @@ bool tUniqueIntegerList::Contains(int aInt) const
   return std::find(fItems.begin(), fItems.end(), aInt) != fItems.end();
 }
 
+int tUniqueIntegerList::IndexOf(int aInt) const
+{
+  const auto it = std::find(fItems.begin(), fItems.end(), aInt);
+  return it == fItems.end() ? -1 : int(it - fItems.begin());
+}
+
+bool tUniqueIntegerList::Remove(int aInt)
+{
+  const int i = IndexOf(aInt);
+  if (i < 0)
+    return false;
+  fItems.erase(fItems.begin() + i);
+  return true;
+}
+
 void tUniqueIntegerList::Sort()
 {
   std::sort(fItems.begin(), fItems.end());

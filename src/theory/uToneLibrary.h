@@ -45,6 +45,11 @@ public:
   int Count() const { return int(fItems.size()); }
   int Items(int aIndex) const { return fItems[size_t(aIndex)]; }
   bool Contains(int aInt) const;
+  // The position of the value, -1 when absent.
+  int IndexOf(int aInt) const;
+  // Removes the value; False when it was absent.
+  bool Remove(int aInt);
+  void Clear() { fItems.clear(); }
   void Sort();
   const std::vector<int>& Values() const { return fItems; }
 

@@ -404,4 +404,12 @@ TEST(OkCancelPanelOwner, OwnerGoneBeforeTheDelayedFree)
   SUCCEED();
 }
 
+TEST(BaseUtils, PosModIsNeverNegative)
+{
+  const struct { int Value, Divisor, Expected; } cases[] = {
+      {7, 12, 7}, {12, 12, 0}, {-1, 12, 11}, {-7, 12, 5}, {-12, 12, 0}, {-13, 12, 11}, {0, 5, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PosMod(c.Value, c.Divisor), c.Expected) << c.Value << " mod " << c.Divisor;
+}
+
 }  // namespace

@@ -478,6 +478,8 @@ TEST_F(tQuestionScoreTest, EditScoresCopySolfegeSettingsAndKeepTheirEditVoice)
   tVoiceListQuestion other(false);
   other.AssignVoicelist(&source, true);
   EXPECT_EQ(other.SolfegeSettings(), tSolfegeSettings{});
+  EXPECT_EQ(other.SolfegeSettings().KeyStepI, 60);  // step I on middle C
+  EXPECT_EQ(other.SolfegeSettings().OctaveOffsetFromStepI, 0);
 
   // Without a first tone shown nothing is reserved; with one, its accidental decides.
   bool wide = true;

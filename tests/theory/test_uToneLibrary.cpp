@@ -87,6 +87,13 @@ TEST(ToneLibraryIds, UniqueListsAndRemaps)
   EXPECT_EQ(list.Count(), 2);
   list.Sort();
   EXPECT_EQ(list.Values(), (std::vector<int>{3, 7}));
+  EXPECT_EQ(list.IndexOf(7), 1);
+  EXPECT_EQ(list.IndexOf(9), -1);
+  EXPECT_TRUE(list.Remove(3));
+  EXPECT_FALSE(list.Remove(3));
+  EXPECT_EQ(list.Values(), (std::vector<int>{7}));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
 
   tIntegerRemap remap;
   remap.AddMap(5, 256);
