@@ -424,7 +424,18 @@ void tLessonScoreReference::ApplyToVoicelist(tVoiceListStaff& aVoiceList)
     return;
   tVoiceListEdit* source = fScore->VoiceList();
   const bool subBar = aVoiceList.HasSubBarPositions();
-  aVoiceList.AssignRange(source, GetPositionStart(), GetPositionEnd(), aVoiceList.AssignMode());
+  tNotePosition start = GetPositionStart();
+  tNotePosition end = GetPositionEnd();
+  if (!tNotePosition::IsFullRange(start, end)) {
+    // A stored passage may name bars far outside the score (a chord-symbol voice searches its
+    // range bar by bar): nothing lies beyond the score's bars, so the range stops at them.
+    const int32_t lastBar = std::max(source->BarCount() - 1, 0);
+    if (start.BarNum < -1)
+      start = tNotePosition::Create(0, 0);
+    if (end.BarNum > lastBar)
+      end = tNotePosition::Create(lastBar, fScore->BarLength());
+  }
+  aVoiceList.AssignRange(source, start, end, aVoiceList.AssignMode());
   aVoiceList.SetHasSubBarPositions(subBar);
   const int count = aVoiceList.CountRealVoices(true);
   for (int i = 0; i < count; ++i) {

@@ -277,6 +277,19 @@ TEST(tLessonScoreReference, ApplyToVoicelist)
   }
   EXPECT_EQ(target.RealVoices(0)->Count(), score->VoiceList()->RealVoices(0)->Count());
   EXPECT_TRUE(target.SheetParams().GetOption(tSheetParamsOption::soShowStaveMarkings));
+
+  // A stored passage that runs far past the score copies what a passage to its end copies.
+  ref.SetPositionStart(tNotePosition::Create(1, 0));
+  ref.SetPositionEnd(tNotePosition::Create(1, score->BarLength()));
+  tVoiceListQuestion toEnd(false);
+  ref.ApplyToVoicelist(toEnd);
+  ref.SetPositionEnd(tNotePosition::Create(32000, score->BarLength()));
+  tVoiceListQuestion farEnd(false);
+  ref.ApplyToVoicelist(farEnd);
+  ASSERT_EQ(farEnd.Count(), toEnd.Count());
+  for (int i = 0; i < toEnd.Count(); ++i)
+    EXPECT_EQ(farEnd[i]->Count(), toEnd[i]->Count()) << i;
+  EXPECT_GT(toEnd.RealVoices(3)->Count(), 0);  // the chord voice's bar 1
 }
 
 TEST(tLessonScoreRefList, StreamPopulateAndTempo)
