@@ -43,10 +43,11 @@ const char* const cCategories[] = {"Folk", "Classical", "Jazz", "Exercises", "Rh
 const tTimeSignatureIndex cTimes[] = {tTimeSignatureIndex::ts2_4, tTimeSignatureIndex::ts3_4,
                                       tTimeSignatureIndex::ts4_4, tTimeSignatureIndex::ts6_8};
 
-// One generated score, written to the score stream.
-QByteArray GenerateBlob(std::mt19937& aRandom, tTimeSignatureIndex aTime, int aVoices, int aBars, bool aChords)
+// One generated score.
+void GenerateScore(tVoiceListEdit& score, std::mt19937& aRandom, tTimeSignatureIndex aTime, int aVoices, int aBars,
+                   bool aChords)
 {
-  tVoiceListStaff score(true, int(aRandom() % 7) - 3);
+  score.Key().SetSignature(int(aRandom() % 7) - 3);
   score.TimeSignature().SetIndex(aTime);
   score.SheetParams().Staves().AddGrandStaff();
   const int barLength = tTimeSignatureList::GetBarLength(aTime);
@@ -93,47 +94,25 @@ QByteArray GenerateBlob(std::mt19937& aRandom, tTimeSignatureIndex aTime, int aV
     }
   }
   score.EndUpdate();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  score.WriteStream(buffer, tVoiceListVersion::vlv80, {});
-  return bytes;
 }
 
-struct tGenerated
-{
-  QByteArray Blob;
-  tTimeSignatureIndex Time;
-  int Voices;
-  int Bars;
-  bool Chords;
-};
-
-tGenerated Generate(std::mt19937& aRandom)
-{
-  tGenerated g;
-  g.Time = cTimes[aRandom() % 4];
-  g.Voices = 1 + int(aRandom() % 4);
-  g.Bars = 8 + int(aRandom() % 25);
-  g.Chords = aRandom() % 4 == 0;
-  g.Blob = GenerateBlob(aRandom, g.Time, g.Voices, g.Bars, g.Chords);
-  return g;
-}
-
+// A new library score holding a generated score, stored as the program stores an edited score.
 std::unique_ptr<tLibScore> MakeScore(tScoreLibraryBase& aLib, std::mt19937& aRandom, int aIndex)
 {
-  const tGenerated g = Generate(aRandom);
+  const tTimeSignatureIndex time = cTimes[aRandom() % 4];
+  const int voices = 1 + int(aRandom() % 4);
+  const int bars = 8 + int(aRandom() % 25);
+  const bool chords = aRandom() % 4 == 0;
+  tVoiceListEdit edit(false);
+  GenerateScore(edit, aRandom, time, voices, bars, chords);
   auto score = aLib.CreateNewScore();
   score->SetTitle(QStringLiteral("%1 %2 no. %3")
                       .arg(QString::fromUtf8(cTitleWords[aRandom() % 16]), QString::fromUtf8(cTitleWords[aRandom() % 16]))
                       .arg(aIndex));
   score->SetComposer(QString::fromUtf8(cComposers[aRandom() % 10]));
   score->SetCategory(QString::fromUtf8(cCategories[aRandom() % 6]));
-  score->SetBlobBytes(g.Blob);
-  QBuffer header(const_cast<QByteArray*>(&g.Blob));
-  header.open(QIODevice::ReadOnly);
-  score->SetChords(g.Chords);
-  score->ReadHeaderFromBlob(header);
+  score->SetChords(chords);
+  score->AssignVoiceList(&edit);
   return score;
 }
 
@@ -277,7 +256,14 @@ void BM_ReadOneScoresVoices(benchmark::State& aState)
   tSQLiteScoreLib lib;
   lib.SetPath(f.Path);
   lib.Open(false);
-  const tLibScore& source = *lib.ScoreList()[cScores / 2];
+  // The first score of four voices and a chord voice.
+  const tLibScore* found = lib.ScoreList()[0];
+  for (const tLibScore* score : lib.ScoreList())
+    if (score->VoiceCount() == 4 && score->Chords()) {
+      found = score;
+      break;
+    }
+  const tLibScore& source = *found;
   int voices = 0;
   for (auto _ : aState) {
     aState.PauseTiming();
@@ -287,7 +273,9 @@ void BM_ReadOneScoresVoices(benchmark::State& aState)
     benchmark::DoNotOptimize(voices);
   }
   aState.counters["voices"] = voices;
+  aState.counters["bars"] = source.BarCount();
   aState.counters["blob_bytes"] = double(source.BlobBytes().size());
+  aState.counters["row"] = double(source.RowId());
 }
 
 void BM_ReadOneScoresVoices_cli(benchmark::State& aState)
