@@ -7,6 +7,7 @@
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uSharedFiles.h"
 #include "foundation/uXmlDoc.h"
+#include "library/uLessonScoreRefs.h"
 #include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
@@ -322,6 +323,46 @@ void ScoreSeeds()
        }));
 }
 
+// ---- lesson score references (fuzz_scoreref) ----
+
+void ScoreRefSeeds()
+{
+  using enum tNoteValue;
+  SetScreenScale(1.0);
+  tVoiceListStaff score(true, 1);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
+  score.SheetParams().Staves().AddGrandStaff();
+  for (int v = 0; v < 2; ++v) {
+    auto* voice = new tVoiceStaff(true, v == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrNone, QStringLiteral("v"));
+    score.Add(voice);
+    voice->SetStaffDestStave(v);
+    voice->SetVisible(true);
+    for (int bar = 0; bar < 4; ++bar)
+      for (int beat = 0; beat < 3; ++beat)
+        Append(*voice, 60 + bar + beat - 12 * v, nvQuarter);
+  }
+  const QByteArray blob = Written([&](QIODevice& s) { score.WriteStream(s, tVoiceListVersion::vlv80, {}); });
+  using enum tScoreRefConfig;
+  const tScoreRefConfigSet config{tsrcAccompanying, tsrcPitchEvaluation};
+  tLessonScoreRefList list(config);
+  auto first = list.CreateScoreRef();
+  first->SetEvaluationVoiceIndex(0);
+  first->SetVoiceIsAccompanying(1, true);
+  first->SetPositionStart(tNotePosition::Create(1, 420));
+  first->SetPositionEnd(tNotePosition::Create(2, 5040));
+  list.Add(std::move(first));
+  auto whole = list.CreateScoreRef();
+  whole->SetEvaluationVoiceIndex(1);
+  whole->SetPositionsFullScore();
+  list.Add(std::move(whole));
+  for (const auto& [name, version] : {std::pair{"v7", tLessonVersion::lv72}, std::pair{"v6", tLessonVersion::lv63}}) {
+    const QByteArray refs = Written([&, v = version](QIODevice& s) { list.SaveToStream(s, v); });
+    QByteArray input(1, char(Ord(version) | int(config.Bits() << 3)));
+    input.append(char(refs.size() & 0xFF)).append(char(refs.size() >> 8)).append(refs).append(blob);
+    Seed("fuzz_scoreref", QString::fromLatin1(name), input);
+  }
+}
+
 // ---- Exercise setups: the selector byte of fuzz_setupstream, then a section or a Base64 text.
 void ExSetupSeeds()
 {
@@ -385,6 +426,7 @@ int main(int argc, char** argv)
   ToneLibrarySeeds();
   NoteRecordSeeds();
   ScoreSeeds();
+  ScoreRefSeeds();
   ExSetupSeeds();
   WavSeeds();
   return 0;
