@@ -91,6 +91,29 @@ int tTimerThread::PendingCount() const
   return int(fTimerEventList.size());
 }
 
+bool tTimerThread::PeekNext(uint32_t& aDueTime) const
+{
+  std::lock_guard lock(fLock);
+  if (fTimerEventList.empty())
+    return false;
+  aDueTime = fTimerEventList.front().EventTime;
+  return true;
+}
+
+bool tTimerThread::RunNext()
+{
+  tTimerEvent event;
+  {
+    std::lock_guard lock(fLock);
+    if (fTimerEventList.empty())
+      return false;
+    event = std::move(fTimerEventList.front());
+    fTimerEventList.erase(fTimerEventList.begin());
+  }
+  DoEventTime(event);
+  return true;
+}
+
 void tTimerThread::DoEventTime(tTimerEvent& aEvent)
 {
   try {

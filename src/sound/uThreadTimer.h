@@ -58,6 +58,10 @@ public:
   void Wake();
 
   int PendingCount() const;
+  // Manual stepping of a thread that was never started: the due time of the earliest pending
+  // event (False when none), and running it on the caller's thread.
+  bool PeekNext(uint32_t& aDueTime) const;
+  bool RunNext();
   // How often the thread has woken up while nothing was pending (idle polls).
   uint64_t IdleWakeups() const { return fIdleWakeups.load(); }
 

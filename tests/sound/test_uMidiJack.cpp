@@ -43,6 +43,8 @@ public:
     }
   }
   bool Ok() const { return fClient && fIn && fOut; }
+  bool InConnected() const { return jack_port_connected(fIn) > 0; }
+  bool OutConnected() const { return jack_port_connected(fOut) > 0; }
   std::vector<uint32_t> Received()
   {
     std::lock_guard lock(fLock);
@@ -113,6 +115,7 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   devices.Output()->SetUserChosenPitchDevice("kvPeer:in");
   ASSERT_NE(devices.Output()->PitchDevice(), nullptr);
   tMidiOut* out = devices.Output()->PitchDevice();
+  ASSERT_TRUE(WaitUntil([&] { return peer.InConnected(); }));
   const std::vector<uint32_t> sent = {0x643C90, 0x644090, 0x644390, 0x003C80, 0x004080, 0x004380, 0x0028C0};
   for (uint32_t word : sent) {
     out->SendMidiEvent(word);
@@ -126,6 +129,7 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   devices.Input()->SetUserChosenDevice("kvPeer:out");
   devices.Input()->Start(1);
   ASSERT_TRUE(devices.Input()->SelectedDevice()->Started());
+  ASSERT_TRUE(WaitUntil([&] { return peer.OutConnected(); }));
   for (uint32_t word : {0x503C90u, 0x003C90u, 0x2000E0u, 0x7F40B0u})
     peer.Queue(word);
   EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }));
