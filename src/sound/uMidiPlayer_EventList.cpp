@@ -91,15 +91,10 @@ void tMidiPlayerEventList::ToBufferPlayer(tBufferPlayer& aBufferPlayer, int32_t 
 {
   SortByTrackIndex();
   const int32_t start = aStartPos != -1 ? aStartPos : (fHasLeadIn ? -fLeadInLength : 0);
-  // The end every track is closed to: the question's end, seen from the start position.
-  auto closeTrack = [&](int32_t aTrack, int32_t aLastPos, bool aAnyAfterStart) {
-    int32_t gap = 0;
-    if (!aAnyAfterStart)
-      gap = fPlayedLength - aStartPos;
-    else if (aLastPos < 0)
-      gap = -aLastPos;
-    else
-      gap = (fPlayedLength - aStartPos) - aLastPos;
+  // Every track is closed with a gap up to the end of the question (PlayedLength), so that
+  // playback reports the last beat and then stops.
+  auto closeTrack = [&](int32_t aTrack, int32_t aLastPos) {
+    const int32_t gap = fPlayedLength - aLastPos;
     if (gap > 0)
       aBufferPlayer.PutData(nullptr, aTrack, gap, tDataTypes::dtTimer);
   };
@@ -110,12 +105,10 @@ void tMidiPlayerEventList::ToBufferPlayer(tBufferPlayer& aBufferPlayer, int32_t 
     while (end < fItems.size() && fItems[end].TrackIndex == track)
       ++end;
     int32_t last = start;
-    bool anyAfterStart = false;
     for (size_t k = i; k < end; ++k) {
       const tMidiPlayerEvent& event = fItems[k];
       if (event.Pos < start)
         continue;
-      anyAfterStart = true;
       if (event.Pos - last > 0)
         aBufferPlayer.PutData(nullptr, track, event.Pos - last, tDataTypes::dtTimer);
       last = event.Pos;
@@ -129,9 +122,7 @@ void tMidiPlayerEventList::ToBufferPlayer(tBufferPlayer& aBufferPlayer, int32_t 
           break;
       }
     }
-    // The first track is not closed when it holds a single event.
-    if (!(i == 0 && end - i == 1))
-      closeTrack(track, last, anyAfterStart);
+    closeTrack(track, last);
     i = end;
   }
 }

@@ -478,7 +478,7 @@ void tMidiPlayer::PlayTestTones(tProfile* aProfile, int32_t aPitch, tNoteValue a
       AddProgChange(aProfile->Instrument(), aProfile->Channel());
   }
   tNote note(aPitch, 0, 0, tNoteEvaluation::neNotEvaluated);
-  note.SetNoteValue(aNoteValue);
+  note.SetRhythmProperties(aNoteValue, tNoteType::ntNormal, false);
   AddTones(aProfile, {&note}, 1, false);
   if (aLastTone)
     PlayBuffer(false);

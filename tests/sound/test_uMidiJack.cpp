@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -60,6 +61,7 @@ private:
   static int Process(jack_nframes_t aFrames, void* aArg)
   {
     auto* self = static_cast<tJackPeer*>(aArg);
+    ++self->fCycles;
     std::lock_guard lock(self->fLock);
     void* in = jack_port_get_buffer(self->fIn, aFrames);
     const uint32_t count = jack_midi_get_event_count(in);
@@ -74,10 +76,12 @@ private:
     }
     void* out = jack_port_get_buffer(self->fOut, aFrames);
     jack_midi_clear_buffer(out);
+    jack_nframes_t at = 0;
     for (uint32_t word : self->fToSend) {
       const unsigned char bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
-      jack_midi_event_write(out, 0, bytes, 3);
+      jack_midi_event_write(out, at++, bytes, 3);
     }
+    self->fWritten += int(self->fToSend.size());
     self->fToSend.clear();
     return 0;
   }
@@ -85,6 +89,11 @@ private:
   jack_client_t* fClient = nullptr;
   jack_port_t* fIn = nullptr;
   jack_port_t* fOut = nullptr;
+public:
+  std::atomic<int> fCycles{0};
+  std::atomic<int> fWritten{0};
+
+private:
   std::mutex fLock;
   std::vector<uint32_t> fReceived;
   std::vector<uint32_t> fToSend;
@@ -116,7 +125,7 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   ASSERT_NE(devices.Output()->PitchDevice(), nullptr);
   tMidiOut* out = devices.Output()->PitchDevice();
   ASSERT_TRUE(WaitUntil([&] { return peer.InConnected(); }));
-  const std::vector<uint32_t> sent = {0x643C90, 0x644090, 0x644390, 0x003C80, 0x004080, 0x004380, 0x0028C0};
+  const std::vector<uint32_t> sent = {0x643C90, 0x644090, 0x644390, 0x003C80, 0x004080, 0x004380, 0x0028C0, 0x7F07B0};
   for (uint32_t word : sent) {
     out->SendMidiEvent(word);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -132,7 +141,9 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   ASSERT_TRUE(WaitUntil([&] { return peer.OutConnected(); }));
   for (uint32_t word : {0x503C90u, 0x003C90u, 0x2000E0u, 0x7F40B0u})
     peer.Queue(word);
-  EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }));
+  const int cycles = peer.fCycles;
+  EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }))
+    << "peer cycles " << cycles << " -> " << peer.fCycles << ", written " << peer.fWritten;
   EXPECT_EQ(received, (std::vector<tMidiData>{0x503C90u, 0x003C80u, 0x7F40B0u}));
   devices.Input()->Stop();
 }

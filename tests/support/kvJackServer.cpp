@@ -50,7 +50,9 @@ tJackServer::tJackServer(int aSampleRate, int aPeriod)
   const QByteArray name = fName.toLocal8Bit();
   const QByteArray rate = QByteArray::number(aSampleRate);
   const QByteArray period = QByteArray::number(aPeriod);
-  const char* argv[] = {program.constData(), "--no-realtime", "-n", name.constData(), "-d", "dummy",
+  // A long client timeout: on a loaded machine a client that is late once must not be dropped
+  // from the graph for good.
+  const char* argv[] = {program.constData(), "--no-realtime", "-t", "10000", "-n", name.constData(), "-d", "dummy",
                         "-r", rate.constData(), "-p", period.constData(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -1,0 +1,501 @@
+#include "sound/uMidiPlayer.h"
+
+#include "kvAtomicClock.h"
+#include "kvFakeMidiSystem.h"
+#include "score/uSheet.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "sound/uMidiDevices.h"
+#include "support/kvTempRoot.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uNote_PlayType.h"
+#include "theory/uTimeSignature.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+using enum tNoteValue;
+using enum tDataTypes;
+
+// ---------------------------------------------------------------------------------------------
+// The callback word and the per-step collection
+
+TEST(tCallbackWordTest, WordsAreBitExactAndUnpackWithTheirTicks)
+{
+  struct tCase
+  {
+    int32_t Id, Bar, Beats, Beat;
+    uint32_t Word;
+  };
+  const tCase cases[] = {
+    {3, 0, 4, 1, 0x4103},        // first beat of bar 0 in 4/4
+    {14, 2, 3, 3, 0x4330E},      // third beat of bar 2 in 3/4
+    {1, -2, 4, 4, 0x54401},      // a lead-in bar: sign bit 16, magnitude from bit 17
+    {5, -1, 0, -2, 0x30085},     // the end word: marker, beat 0
+    {0, -1, 0, -3, 0x30F80},     // playback aborted: marker, beat 15
+    {7, 0, 0, 0, 0x7},           // an unmetered pulse carries only the id
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(uint32_t(tMidiPlayer::PackCallbackData(c.Id, c.Bar, c.Beats, c.Beat)), c.Word) << c.Id;
+    int32_t id = 0, bar = 0, beats = 0, beat = 0, ticks = 0;
+    tMidiPlayer::UnpackCallbackData((uint64_t(6720) << 32) | c.Word, id, bar, beats, beat, ticks);
+    EXPECT_EQ(std::vector<int32_t>({id, bar, beats, beat, ticks}),
+              std::vector<int32_t>({c.Id, c.Bar, c.Beats, c.Beat, 6720}));
+  }
+}
+
+TEST(tMidiEventListTest, DuplicateNoteOnsKeepTheLouder)
+{
+  struct tCase
+  {
+    std::vector<uint32_t> In, Out;
+  };
+  const tCase cases[] = {
+    {{0x643C90, 0x503C90, 0x003C80}, {0x643C90, 0x003C80}},
+    {{0x503C90, 0x643C90, 0x003C80, 0x003C80}, {0x643C90, 0x003C80, 0x003C80}},  // note-offs stay
+    {{0x643C90, 0x643C90}, {0x643C90}},
+    {{0x643C90, 0x643C91, 0x644090}, {0x643C90, 0x643C91, 0x644090}},  // other channel or key
+  };
+  for (const auto& c : cases) {
+    tMidiEventList list;
+    list.fItems = c.In;
+    list.RemoveDoubleTones();
+    EXPECT_EQ(list.fItems, c.Out);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player on fake ports, stepped by hand
+
+class tPlayerTest : public tTempRootTest
+{
+protected:
+  tAtomicClock fClock{10000};
+  tFakeMidiSystem fSystem;
+  std::unique_ptr<tMidiDevices> fDevices;
+  std::unique_ptr<tProfiles> fProfiles;
+  std::unique_ptr<tMidiPlayer> fPlayer;
+  tBufferPlayer* fBuffer = nullptr;
+  struct tCallback
+  {
+    uint64_t Value;
+    int32_t TimeStamp;
+  };
+  std::vector<tCallback> fCallbacks;
+  tTimeSignature fTime;
+  tSystem fStaves;
+
+  void SetUp() override
+  {
+    tTempRootTest::SetUp();
+    fSystem.fOutputs = {{"Synth", true}, {"Drums", false}, {"Third", false}};
+    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
+    fDevices->Output()->SetUserChosenPitchDevice("Synth");
+    fDevices->Output()->SetUserChosenPercussionDevice("Drums");
+    fProfiles = std::make_unique<tProfiles>();
+    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fBuffer = fPlayer->BufferPlayer();
+    fBuffer->fOnPlayerCallback = [this](tSender, uint64_t aValue, int32_t aTimeStamp) {
+      fCallbacks.push_back({aValue, aTimeStamp});
+    };
+    fTime.SetIndex(tTimeSignatureIndex::ts4_4);
+    SetScreenScale(1.0);
+    fStaves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    fSystem.ClearSent();
+  }
+  void TearDown() override
+  {
+    fPlayer.reset();
+    fProfiles.reset();
+    fDevices.reset();
+    tTempRootTest::TearDown();
+  }
+  tMidiOut* Out(const char* aName) { return fDevices->Output()->DeviceByName(aName); }
+
+  // Runs the timer's events at their due times; the clock follows.
+  void RunAll()
+  {
+    uint32_t due = 0;
+    for (int guard = 0; guard < 10000 && fBuffer->TimerThread().PeekNext(due); ++guard) {
+      if (TickDiff(due, fClock.TickCount()) > 0)
+        fClock.Set(due);
+      fBuffer->TimerThread().RunNext();
+    }
+    for (int i = 0; i < 20; ++i)
+      QCoreApplication::processEvents();
+  }
+  // A track as text: "M:643C90", "G:1680", "C:4103".
+  std::vector<std::string> Track(int aIndex)
+  {
+    std::vector<std::string> items;
+    if (!fBuffer->GetTrackExists(aIndex))
+      return items;
+    const tPlayBufferTrack* track = fBuffer->Track(aIndex);
+    for (int i = 0; i < track->Count(); ++i) {
+      const tPlayBufferEvent& e = track->Event(i);
+      const char* kind = e.DataType == dtMidi ? "M:" : e.DataType == dtTimer ? "G:" : e.DataType == dtCall ? "C:" : "E:";
+      items.push_back(kind + (e.DataType == dtTimer ? std::to_string(e.Data)
+                                                    : QString::number(uint32_t(e.Data), 16).toUpper().toStdString()));
+    }
+    return items;
+  }
+  int CountOf(int aTrack, tDataTypes aType)
+  {
+    int n = 0;
+    if (!fBuffer->GetTrackExists(aTrack))
+      return 0;
+    for (int i = 0; i < fBuffer->Track(aTrack)->Count(); ++i)
+      n += fBuffer->Track(aTrack)->Event(i).DataType == aType;
+    return n;
+  }
+  std::unique_ptr<tVoiceStaff> Voice(std::initializer_list<int> aTones, tNoteValue aValue = nvQuarter)
+  {
+    auto voice = std::make_unique<tVoiceStaff>(true, tVoiceRole::vrQuestion, QStringLiteral("v"));
+    voice->SetSystem(&fStaves);
+    voice->SetTimeSignature(&fTime);
+    voice->BeginUpdate();
+    for (int tone : aTones) {
+      auto note = std::make_unique<tNote>();
+      note->SetRhythmProperties(aValue, tNoteType::ntNormal, tone < 0);
+      if (tone >= 0)
+        note->SetTone(tone);
+      voice->AddMonophonicNote(note.release());
+    }
+    voice->EndUpdate();
+    return voice;
+  }
+};
+
+TEST_F(tPlayerTest, TracksRefuseEmptyGapsAndStartNewTracksAtTheFilledLength)
+{
+  tWarnCatcher warnings;
+  fBuffer->PutData(Out("Synth"), 1, 0, dtTimer);
+  fBuffer->PutData(nullptr, 1, 0x643C90, dtMidi);
+  EXPECT_TRUE(Track(1).empty());
+  EXPECT_TRUE(warnings.Contains("tBufferPlayer.PutData: DataType:Timer Data:0"));
+  EXPECT_TRUE(warnings.Contains("tBufferPlayer.PutData: DataType:Midi aMidiOut not assigned"));
+  fBuffer->SetTracksFilledTicks(3360);
+  fBuffer->PutData(Out("Synth"), 4, 0x643C90, dtMidi);
+  EXPECT_EQ(Track(4), (std::vector<std::string>{"G:3360", "M:643C90"}));
+  EXPECT_EQ(fBuffer->Track(4)->PlayedTicks(), 3360);
+  EXPECT_EQ(fBuffer->Track(4)->Event(1).Position, 3360);
+  EXPECT_EQ(fBuffer->GetTrackTickSum(9), 0);
+  EXPECT_TRUE(warnings.Contains("tBufferPlayer.GetTrackIsEmpty: Index out of range"));
+  fBuffer->ClearAll();
+  EXPECT_EQ(fBuffer->TrackCount(), 2);
+}
+
+TEST_F(tPlayerTest, AStepSendsOneBurstPerOutputAndReportsBeats)
+{
+  const int32_t beat = tMidiPlayer::PackCallbackData(3, 0, 4, 1);
+  auto fill = [&] {
+    fBuffer->ClearAll();
+    fBuffer->PutData(Out("Drums"), 0, beat, dtCall);
+    fBuffer->PutData(nullptr, 0, 1680, dtTimer);
+    fBuffer->PutData(Out("Drums"), 0, 3, dtCall);  // an unmetered pulse
+    fBuffer->PutData(nullptr, 0, 1680, dtTimer);
+    for (auto [track, velocity] : {std::pair{1, 0x50}, std::pair{2, 0x64}}) {
+      fBuffer->PutData(Out("Synth"), track, velocity << 16 | 0x3C90, dtMidi);
+      fBuffer->PutData(nullptr, track, 3360, dtTimer);
+      fBuffer->PutData(Out("Synth"), track, 0x003C80, dtMidi);
+    }
+  };
+  fill();
+  fBuffer->fMetronomePulses = true;
+  fBuffer->PlayStart();
+  RunAll();
+  EXPECT_FALSE(fBuffer->IsPlaying());
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x643C90, 0x003C80, 0x003C80}));
+  ASSERT_EQ(fCallbacks.size(), 3u);
+  EXPECT_EQ(fCallbacks[0].Value, uint64_t(uint32_t(beat)));
+  EXPECT_EQ(fCallbacks[1].Value, (uint64_t(1680) << 32) | 3);
+  EXPECT_EQ(fCallbacks[2].Value, uint64_t(uint32_t(tMidiPlayer::PackCallbackData(0, -1, 0, -2))));
+  // 1680 ticks at the starting tempo of 90: 667 ms.
+  EXPECT_EQ(fCallbacks[1].TimeStamp - fCallbacks[0].TimeStamp, 667);
+
+  // Without pulses: neither the pulse nor the end word; with a delay every word comes later.
+  fCallbacks.clear();
+  fill();
+  fBuffer->fMetronomePulses = false;
+  fBuffer->SetCallbackDelay(120);
+  const int32_t start = int32_t(fClock.TickCount());
+  fBuffer->PlayStart();
+  EXPECT_TRUE(fCallbacks.empty());
+  RunAll();
+  ASSERT_EQ(fCallbacks.size(), 1u);
+  EXPECT_EQ(fCallbacks[0].TimeStamp - start, 120);
+}
+
+TEST_F(tPlayerTest, MessagesForAThirdOutputInOneStepAreDropped)
+{
+  tWarnCatcher warnings;
+  for (const char* name : {"Synth", "Drums", "Third"})
+    fBuffer->PutData(Out(name), 1, 0x643C90, dtMidi);
+  fBuffer->PlayStart();
+  RunAll();
+  EXPECT_TRUE(fSystem.SentTo("Third").empty());
+  EXPECT_EQ(fSystem.SentTo("Drums").size(), 1u);
+  EXPECT_TRUE(warnings.Contains("tMidiDeviceEvents.AddEvent: length of fDeviceEventList must be increased"));
+}
+
+TEST_F(tPlayerTest, ATempoChangeAppliesFromItsTickWithoutAJump)
+{
+  fBuffer->SetTempoAt(60, 0);
+  for (int i = 0; i < 8; ++i) {
+    fBuffer->PutData(Out("Synth"), 1, 0x643C90 + (i << 8), dtMidi);
+    fBuffer->PutData(nullptr, 1, 1680, dtTimer);
+  }
+  const uint32_t start = fClock.TickCount();
+  fBuffer->PlayStart();
+  fBuffer->SetTempoAt(120, 6720);
+  std::vector<int32_t> steps;
+  uint32_t due = 0;
+  while (fBuffer->TimerThread().PeekNext(due)) {
+    steps.push_back(TickDiff(due, start));
+    fClock.Set(due);
+    fBuffer->TimerThread().RunNext();
+  }
+  EXPECT_EQ(steps, (std::vector<int32_t>{1000, 2000, 3000, 4000, 4500, 5000, 5500, 6000}));
+  EXPECT_EQ(fBuffer->Tempo(), 120);
+}
+
+TEST_F(tPlayerTest, ArticulationDecidesTheGapBeforeTheNextNote)
+{
+  struct tCase
+  {
+    tNoteArticulationFileV6 Articulation;
+    int32_t Tempo;
+    std::vector<std::string> Track;
+  };
+  using enum tNoteArticulationFileV6;
+  const tCase cases[] = {
+    {naStaccato, 120, {"M:6B3C90", "G:1470", "M:6B3C80", "G:210"}},
+    {naMelodic, 200, {"M:6B3C90", "G:1540", "M:6B3C80", "G:140"}},
+    {naLegato, 60, {"M:6B3C90", "G:1680", "M:6B3C80"}},
+    {naStaccato, 400, {"M:6B3C90", "G:840", "M:6B3C80", "G:840"}},
+  };
+  auto voice = Voice({60});  // the bar's first note carries an accent: attack 95 + 12
+  for (const auto& c : cases) {
+    fPlayer->ClearAll(false, true);
+    fPlayer->SetTempo(c.Tempo, nvQuarter);
+    tPlayType playType(tPlayMethodFileV6::pcAscending, tPlayCombinationFileV6::poForw, tPlayCombinationFileV6::poForw,
+                       false, c.Articulation);
+    fPlayer->AddVoice(voice.get(), &playType, 1, nullptr, 0, -1);
+    EXPECT_EQ(Track(1), c.Track) << int(c.Articulation) << " " << c.Tempo;
+  }
+}
+
+TEST_F(tPlayerTest, MetronomeBarsAndPulses)
+{
+  fPlayer->AddMetro(5000, &fTime);
+  EXPECT_EQ(CountOf(0, dtCall), 4);
+  fPlayer->ClearAll(false, true);
+  fPlayer->AddMetro(7000, &fTime);
+  EXPECT_EQ(CountOf(0, dtCall), 8);
+  fPlayer->ClearAll(false, true);
+  fPlayer->AddUnmeteredMetro(3500);
+  EXPECT_EQ(Track(0), (std::vector<std::string>{"C:0", "G:1680", "C:0", "G:1680", "C:0", "G:1680"}));
+
+  // 3/4 clicking on the first beat only, with its own sound; every beat still reports.
+  fPlayer->ClearAll(false, true);
+  tTimeSignature waltz;
+  waltz.SetIndex(tTimeSignatureIndex::ts3_4);
+  fPlayer->SetMetronome(true);
+  fPlayer->SetMetronomeClickType(tMetronomeClickTypeFileV6::mcFirstBeat);
+  fPlayer->AddMetro(1, &waltz);
+  EXPECT_EQ(Track(0), (std::vector<std::string>{"C:3100", "M:7D3899", "G:1680", "M:7D3889", "C:3200", "G:1680", "C:3300",
+                                                "G:1680"}));
+}
+
+TEST_F(tPlayerTest, TempoInOtherBeatValues)
+{
+  fPlayer->SetTempo(120, nvEighth);
+  EXPECT_EQ(fPlayer->GetTempo(false), 60);
+  EXPECT_EQ(fPlayer->GetTempo(true), 120);
+  EXPECT_EQ(MsToTicks(250, 120), 840);
+}
+
+TEST_F(tPlayerTest, VoiceListsSkipMutedVoicesAndPadLeftoverTracks)
+{
+  tVoiceListStaff list(true, 0);
+  list.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  auto first = Voice({60, 62});
+  auto muted = Voice({64});
+  auto third = Voice({67, 69, 71});
+  muted->SetMute(true);
+  fBuffer->PutData(Out("Synth"), 3, 0x643C90, dtMidi);  // a track left from before
+  list.Add(first.release());
+  list.Add(muted.release());
+  list.Add(third.release());
+  fPlayer->AddVoiceList(&list, 0, -1);
+  EXPECT_EQ(CountOf(1, dtMidi), 4);
+  EXPECT_EQ(CountOf(2, dtMidi), 6);
+  EXPECT_EQ(fBuffer->GetTrackTickSum(3), 6720);
+  EXPECT_EQ(fBuffer->GetTrackTickSum(0), 6720);
+  EXPECT_EQ(CountOf(0, dtCall), 4);
+}
+
+TEST_F(tPlayerTest, EventListLeadInEndsAtZeroWithNegativeBars)
+{
+  fPlayer->SetUseEventList(true);
+  fPlayer->SetMetronome(true);
+  fPlayer->SetMetronomeClickType(tMetronomeClickTypeFileV6::mcAll);
+  const tLeadInBeatMap map = fPlayer->AddLeadIn(&fTime, 2, nullptr, 0);
+  tMidiPlayerEventList& list = fPlayer->EventList();
+  EXPECT_EQ(list.LeadInLength(), 13440);
+  EXPECT_EQ(map.CountIn, 0);
+  int32_t lowest = 0, highest = -99999;
+  std::vector<int32_t> bars;
+  for (int i = 0; i < list.Count(); ++i) {
+    lowest = std::min(lowest, list.Items(i).Pos);
+    highest = std::max(highest, list.Items(i).Pos);
+    if (list.Items(i).EventType == tEventListEventType::eetCallback) {
+      int32_t id = 0, bar = 0, beats = 0, beat = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(list.Items(i).Event, id, bar, beats, beat, ticks);
+      bars.push_back(bar);
+    }
+  }
+  EXPECT_EQ(lowest, -13440);
+  EXPECT_EQ(highest, 0);
+  EXPECT_EQ(bars, (std::vector<int32_t>{-2, -2, -2, -2, -1, -1, -1, -1}));
+
+  // Converted from the default start, track 0 begins at -13440 with a click at once; from a
+  // cursor at 3360 the beats before it are left out.
+  list.SetPlayedLength(6720);
+  fBuffer->ClearAll();
+  list.ToBufferPlayer(*fBuffer, -1, Out("Synth"), Out("Drums"));
+  EXPECT_EQ(Track(0).front(), "C:54100");
+  EXPECT_EQ(fBuffer->GetTrackTickSum(0), 13440 + 6720);
+  fBuffer->ClearAll();
+  list.ToBufferPlayer(*fBuffer, 3360, Out("Synth"), Out("Drums"));
+  EXPECT_EQ(fBuffer->Track(0)->Count(), 1);  // only the closing gap
+  EXPECT_EQ(fBuffer->GetTrackTickSum(0), 6720 - 3360);
+  EXPECT_EQ(list.GetTrackDuration(0), -1);
+}
+
+TEST_F(tPlayerTest, SortingByTrackKeepsTheOrderOfEqualPositions)
+{
+  tMidiPlayerEventList list;
+  list.CreateAddEvent(1, 2, 100, tEventListEventType::eetEvent, 0x80);
+  list.CreateAddEvent(1, 1, 100, tEventListEventType::eetEvent, 0x3C80);
+  list.CreateAddEvent(1, 1, 100, tEventListEventType::eetEvent, 0x3C90);
+  list.CreateAddEvent(1, 1, 50, tEventListEventType::eetEvent, 0x90);
+  list.SortByTrackIndex();
+  std::vector<uint32_t> events;
+  for (int i = 0; i < list.Count(); ++i)
+    events.push_back(list.Items(i).Event);
+  EXPECT_EQ(events, (std::vector<uint32_t>{0x90, 0x3C80, 0x3C90, 0x80}));
+}
+
+TEST_F(tPlayerTest, AFirstToneReminderWithOneCountInBar)
+{
+  fPlayer->SetMetronome(true);
+  fPlayer->SetMetronomeClickType(tMetronomeClickTypeFileV6::mcAll);
+  const tLeadInBeatMap map = fPlayer->AddLeadIn(&fTime, 1, nullptr, 64);
+  EXPECT_EQ(std::vector<int32_t>({map.PlayTonicTones, map.ShowTonicTones, map.FirstToneReminder, map.CountIn}),
+            std::vector<int32_t>({-1, -1, 0, 4}));
+  // The reminder lasts one bar; the count-in clicks in the bar after it.
+  EXPECT_EQ(Track(1), (std::vector<std::string>{"M:5F4090", "G:6720", "M:5F4080", "G:6720"}));
+  EXPECT_EQ(fBuffer->GetTrackTickSum(0), 13440);
+  EXPECT_EQ(CountOf(0, dtMidi), 8);  // the silent bar under the reminder has no clicks
+  EXPECT_EQ(fBuffer->TracksFilledTicks(), 13440);
+  EXPECT_EQ(Track(0).front(), "C:54100");  // bar -2 under the reminder
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real time: a recording output on the running timer thread
+
+class tRecordingOut : public tMidiOut
+{
+public:
+  tRecordingOut() : tMidiOut(1, 0, QStringLiteral("Recorder"), tMidiOutType::mtDeviceOutport) {}
+  using tMidiOut::SendMidiEvent;
+  bool GetOpened() const override { return true; }
+  bool Open() override { return true; }
+  void ListBanks(tStringObjectList*) override {}
+  void SendMidiEvent(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
+  {
+    std::lock_guard lock(fLock);
+    fSent.push_back({uint32_t(aStatus) | uint32_t(aData1) << 8 | uint32_t(aData2) << 16, std::chrono::steady_clock::now()});
+  }
+  struct tSent
+  {
+    uint32_t Word;
+    std::chrono::steady_clock::time_point At;
+  };
+  std::vector<tSent> Sent()
+  {
+    std::lock_guard lock(fLock);
+    return fSent;
+  }
+
+private:
+  std::mutex fLock;
+  std::vector<tSent> fSent;
+};
+
+TEST(tMidiPlayerRealTimeTest, AVoicePlaysInOrderAtItsTempo)
+{
+  tTempRoot root;
+  tFakeMidiSystem system;
+  tMidiDevices devices(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  auto* recorder = static_cast<tRecordingOut*>(devices.Output()->Add(std::make_unique<tRecordingOut>()));
+  devices.Output()->SetPitchDevice(recorder);
+  devices.Output()->SetPercussionDevice(recorder);
+  tProfiles profiles;
+  tMidiPlayer player;
+  std::vector<int32_t> beats;
+  bool ended = false;
+  player.BufferPlayer()->fOnPlayerCallback = [&](tSender, uint64_t aValue, int32_t) {
+    int32_t id = 0, bar = 0, inBar = 0, beat = 0, ticks = 0;
+    tMidiPlayer::UnpackCallbackData(aValue, id, bar, inBar, beat, ticks);
+    if (beat == -2)
+      ended = true;
+    else
+      beats.push_back(beat);
+  };
+  tTimeSignature time;
+  time.SetIndex(tTimeSignatureIndex::ts2_4);
+  tSystem staves;
+  SetScreenScale(1.0);
+  staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff voice(true, tVoiceRole::vrQuestion, QStringLiteral("v"));
+  voice.SetSystem(&staves);
+  voice.SetTimeSignature(&time);
+  for (int tone : {60, 62, 64, 65}) {
+    auto note = std::make_unique<tNote>();
+    note->SetRhythmProperties(nvEighth, tNoteType::ntNormal, false);
+    note->SetTone(tone);
+    voice.AddMonophonicNote(note.release());
+  }
+  player.SetTempo(240, nvQuarter);  // an eighth lasts 125 ms
+  tPlayType legato(tPlayMethodFileV6::pcAscending, tPlayCombinationFileV6::poForw, tPlayCombinationFileV6::poForw, false,
+                   tNoteArticulationFileV6::naLegato);
+  player.AddSingleVoice(&voice, &legato, nullptr, 0, -1);
+  player.PlayBuffer(true);
+  QElapsedTimer timer;
+  timer.start();
+  while (!ended && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(beats, (std::vector<int32_t>{1, 2}));
+  std::vector<std::pair<uint32_t, double>> ons;
+  const auto sent = recorder->Sent();
+  for (const auto& s : sent)
+    if ((s.Word & 0xF0) == 0x90)
+      ons.push_back({(s.Word >> 8) & 0x7F, std::chrono::duration<double, std::milli>(s.At - sent.front().At).count()});
+  ASSERT_EQ(ons.size(), 4u);
+  for (size_t i = 0; i < ons.size(); ++i) {
+    EXPECT_EQ(ons[i].first, (std::vector<uint32_t>{60, 62, 64, 65})[i]);
+    EXPECT_NEAR(ons[i].second, 125.0 * double(i), 40.0) << i;
+  }
+}
+
+}  // namespace
