@@ -33,7 +33,8 @@ namespace {
 QString VoiceMidiProfileText(tVoiceMidiProfile aValue)
 {
   static const char* const cTexts[] = {"vmpNotSet", "vmpVoicesOwn", "vmpPrimary", "vmpClap", "vmpChords"};
-  return QString::fromLatin1(cTexts[Ord(aValue)]);
+  const size_t index = size_t(Ord(aValue));
+  return index < std::size(cTexts) ? QString::fromLatin1(cTexts[index]) : QString::number(index);
 }
 
 }  // namespace

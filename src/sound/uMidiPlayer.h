@@ -350,6 +350,8 @@ public:
   // Lead-in, recorded answers, direct notes
   tLeadInBeatMap AddLeadIn(const tTimeSignature* aTimeSignature, int32_t aCountInBars, tKey* aKey,
                            int32_t aFirstMidiTone);
+  void AddClapList(tVoiceItemClapList* aVoiceItemClapList);
+  void AddMidiPitchList(tVoiceItemPitchList* aVoiceItemPitchList);
   void NoteOn(const tNote* aNote, tProfile* aProfile);
   void NoteOn(const tNote* aNote, const tMainProfile& aProfile) { NoteOn(aNote, GetProfile(aProfile)); }
   void NoteOn(const tNote* aNote) { NoteOn(aNote, tMainProfile::Create(tMainProfileID::ptPrimary)); }
@@ -417,7 +419,8 @@ private:
                      tLeadInBeatMap& aMap, int32_t& aBarNum);
   void AddFirstTone(const tTimeSignature* aTimeSignature, int32_t aFirstMidiTone, tRelatedNotesAdding& aWriter,
                     tLeadInBeatMap& aMap, int32_t& aBarNum);
-  int TrackOfMetronome() const { return 0; }
+  void AddRhythm(const tVoiceItemClapList& aClaps, int32_t aTotal);
+  void AddTrackNote(int aChannel, int aTone, int32_t aLength, int aVelocity);
 
   tPlayerNotification fOnPlayerNotification;
   bool fUseEventList = false;

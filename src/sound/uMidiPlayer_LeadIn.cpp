@@ -2,6 +2,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "score/uVoiceGenericItems.h"
 #include "score/uVoices.h"
 #include "theory/uKey.h"
 #include "theory/uNoteList.h"
@@ -508,4 +509,133 @@ void tMidiPlayer::PlayTestDrums(tProfile* aClapProfile, int aFirstBeatTone, int 
   for (int i = 0; i < 4; ++i)
     hit(aClapProfile->Tone());
   PlayBuffer(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recorded answers
+
+void tMidiPlayer::AddTrackNote(int aChannel, int aTone, int32_t aLength, int aVelocity)
+{
+  tMidiOut* out = GetMidiOut();
+  const uint32_t data = (uint32_t(aTone & 0x7F) << 8) | (uint32_t(aVelocity & 0x7F) << 16);
+  PutMidi(out, 1, data | uint32_t(0x90 + (aChannel & 0x0F)));
+  if (aLength > 0)
+    PutGap(1, aLength);
+  PutMidi(out, 1, data | uint32_t(0x80 + (aChannel & 0x0F)));
+}
+
+void tMidiPlayer::AddRhythm(const tVoiceItemClapList& aClaps, int32_t aTotal)
+{
+  if (GetUseEventList())
+    kvWarnInternal(QStringLiteral("tMidiPlayer.AddRhythm: UseEventList not implemented"));
+  const tListOfClaps& claps = aClaps.ListOfClaps();
+  if (claps.Count() == 0)
+    return;
+  tProfile* profile = GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary));
+  if (!profile)
+    return;
+  const int32_t t0 = std::abs(claps.Items(0).TicksOffset());
+  int32_t pos = 0;
+  if (claps.Items(0).TimeOffset() < 0) {
+    pos = -t0;
+    // The answer began before the beat: track 1 gives up that time, or else the metronome waits.
+    if (!fBufferPlayer->RemoveTime(1, t0) && t0 > 0)
+      PutGap(0, t0);
+  } else {
+    if (t0 > 0)
+      PutGap(1, t0);
+    pos = t0;
+  }
+  for (int i = 0; i < claps.Count(); ++i) {
+    const tClap& clap = claps.Items(i);
+    int32_t length = clap.EndTicksOffset() - clap.TicksOffset();
+    if (length < 1) {
+      kvWarnInternal(OSFormat("tMidiPlayer.AddRhythm: Length of clap %d is %d", {i, length}));
+      length = 1;
+    }
+    if (i == claps.Count() - 1 && pos + length > aTotal)
+      length = std::max(aTotal - pos, 1);
+    AddTrackNote(profile->Channel(), profile->Tone(), length, clap.Velocity());
+    pos += length;
+    int32_t gap = 0;
+    if (i + 1 < claps.Count()) {
+      gap = claps.Items(i + 1).TicksOffset() - clap.EndTicksOffset();
+      if (gap < 0)
+        kvWarnInternal(OSFormat("tMidiPlayer.AddRhythm: Clap %d overlaps %d (%d ticks)", {i, i + 1, -gap}));
+    } else {
+      gap = aTotal - pos;
+    }
+    if (gap > 0)
+      PutGap(1, gap);
+    pos += gap;
+  }
+}
+
+void tMidiPlayer::AddClapList(tVoiceItemClapList* aVoiceItemClapList)
+{
+  if (GetUseEventList())
+    kvWarnInternal(QStringLiteral("tMidiPlayer.AddClapList: UseEventList not implemented"));
+  try {
+    SetDefaultMainProfile(tMainProfileID::ptClap);
+    if (!aVoiceItemClapList)
+      return;
+    tVoiceStaff* voice = aVoiceItemClapList->RelatedVoice();
+    if (voice && aVoiceItemClapList->ListOfClaps().Count() > 0)
+      AddRhythm(*aVoiceItemClapList, voice->GetBarCount() * voice->GetBarLength());
+    if (voice)
+      AddMetro(GetNeededMetroTime(), voice->TimeSignature());
+    if (GetUseEventList())
+      EventListToBufferPlayer(true, false);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tMidiPlayer.AddClapList"), e);
+  }
+}
+
+void tMidiPlayer::AddMidiPitchList(tVoiceItemPitchList* aVoiceItemPitchList)
+{
+  if (GetUseEventList())
+    kvWarnInternal(QStringLiteral("tMidiPlayer.AddMidiPitchList: UseEventList not implemented"));
+  if (!aVoiceItemPitchList)
+    return;
+  tListOfPitch& items = aVoiceItemPitchList->ListOfPitch();
+  tVoiceStaff* voice = aVoiceItemPitchList->RelatedVoice();
+  tProfile* profile = GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary));
+  const int32_t tempo = aVoiceItemPitchList->RecordedTempo();
+  const int32_t total = voice ? voice->GetBarCount() * voice->GetBarLength() : 0;
+  int32_t pos = 0;
+  if (items.Count() > 0) {
+    tPitchItem& first = items.Items(0);
+    if (first.TimeBeginRelative() < 0)
+      first.SetTimeBeginRelative(0);
+    else if (first.TimeBeginRelative() > 0) {
+      pos = MsToTicks(first.TimeBeginRelative(), tempo);
+      if (pos > 0)
+        PutGap(1, pos);
+    }
+  }
+  for (int i = 0; i < items.Count(); ++i) {
+    const tPitchItem& item = items.Items(i);
+    if (item.MidiTone() <= 0)
+      continue;
+    const int key = profile ? profile->NotationToSound(item.MidiTone()) : item.MidiTone();
+    if (item.TimeEndRelative() < 1)
+      kvWarnInternal(OSFormat("tMidiPlayer.AddMidiPitchList: lPitchList[i].TimeEndRelative: %d", {item.TimeEndRelative()}));
+    if (item.TimeEndRelative() > 0) {
+      int32_t length = MsToTicks(item.TimeEndRelative() - item.TimeBeginRelative(), tempo);
+      if (i == items.Count() - 1 && total > 0 && pos + length > total)
+        length = total - pos;
+      AddTrackNote(0, key, length, item.Velocity());
+      pos += std::max(length, 0);
+    }
+    if (i + 1 < items.Count()) {
+      const int32_t gap = MsToTicks(items.Items(i + 1).TimeBeginRelative() - item.TimeEndRelative(), tempo);
+      pos += gap;
+      if (gap > 0)
+        PutGap(1, gap);
+    }
+  }
+  if (voice)
+    AddMetro(GetNeededMetroTime(), voice->TimeSignature());
+  if (GetUseEventList())
+    EventListToBufferPlayer(true, false);
 }

@@ -3,12 +3,15 @@
 #include "kvAtomicClock.h"
 #include "kvFakeMidiSystem.h"
 #include "score/uSheet.h"
+#include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "sound/uMidiDevices.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
 #include "theory/uNote_PlayType.h"
+#include "theory/uNote_RealTime.h"
 #include "theory/uTimeSignature.h"
 
 #include <QCoreApplication>
@@ -407,6 +410,81 @@ TEST_F(tPlayerTest, AFirstToneReminderWithOneCountInBar)
   EXPECT_EQ(CountOf(0, dtMidi), 8);  // the silent bar under the reminder has no clicks
   EXPECT_EQ(fBuffer->TracksFilledTicks(), 13440);
   EXPECT_EQ(Track(0).front(), "C:54100");  // bar -2 under the reminder
+}
+
+TEST_F(tPlayerTest, RootTonesAndTwoCountInBarsPrecedeTheQuestion)
+{
+  tKey key(0);
+  key.SetScaleRootMidiTone(60);
+  key.SetTonicType(tTonicType::tncRootTones);
+  fPlayer->SetPlayTonicTones(true);
+  fPlayer->SetMetronome(true);
+  fPlayer->SetMetronomeClickType(tMetronomeClickTypeFileV6::mcAll);
+  const tLeadInBeatMap map = fPlayer->AddLeadIn(&fTime, 2, &key, 0);
+  const int32_t lead = fBuffer->GetTrackTickSum(0);
+  ASSERT_GT(lead, 0);
+  EXPECT_EQ(lead % 6720, 0);
+  EXPECT_EQ(fBuffer->GetTrackTickSum(1), lead);  // the question starts after it on every track
+  EXPECT_EQ(fBuffer->TracksFilledTicks(), lead);
+  EXPECT_EQ(map.PlayTonicTones, 0);
+  EXPECT_GT(map.ShowTonicTones, 0);
+  EXPECT_EQ(map.FirstToneReminder, -1);
+  EXPECT_EQ(map.CountIn, (lead - 2 * 6720) / 1680);
+  // The two root tones sound first: C4 and C5.
+  const auto track = Track(1);
+  ASSERT_GE(track.size(), 2u);
+  EXPECT_EQ(track[0].substr(0, 2) + track[0].substr(4), "M:3C90");
+  // The last two bars click: four clicks a bar, bars -2 and -1.
+  int clicks = 0;
+  for (int i = 0; i < fBuffer->Track(0)->Count(); ++i)
+    clicks += fBuffer->Track(0)->Event(i).DataType == dtMidi && (fBuffer->Track(0)->Event(i).Data & 0xF0) == 0x90;
+  EXPECT_EQ(clicks, 8);
+  auto voice = Voice({64});
+  fPlayer->AddSingleVoice(voice.get(), nullptr, nullptr, 0, -1);
+  EXPECT_EQ(fBuffer->Track(1)->Event(fBuffer->Track(1)->Count() - 4).Position, lead);
+}
+
+TEST_F(tPlayerTest, EarlyClapsBorrowFromTrackOneOrDelayTheMetronome)
+{
+  tVoiceItemClapList claps;
+  auto voice = Voice({60, 60, 60, 60});
+  claps.SetRelatedVoice(voice.get());
+  // 100 ticks early while track 1 ends with a long enough gap: that gap gives way.
+  fBuffer->PutData(nullptr, 1, 3360, dtTimer);
+  auto early = std::make_unique<tClap>(-60, -100, 0, int8_t(0), tAnswerInputMethod::aipNotSet);
+  early->SetEndOffset(200, 120);  // ends 560 ticks after the beat
+  claps.ListOfClaps().Add(std::move(early));
+  tWarnCatcher warnings;
+  fPlayer->AddClapList(&claps);
+  EXPECT_EQ(Track(1).front(), "G:3260");
+  EXPECT_EQ(Track(1)[1].substr(0, 2) + Track(1)[1].substr(6), "M:99");  // the clap: channel 9
+  // Without a gap to shorten, the metronome waits instead.
+  fPlayer->ClearAll(false, true);
+  fPlayer->AddClapList(&claps);
+  EXPECT_EQ(Track(0).front(), "G:100");
+}
+
+TEST_F(tPlayerTest, TheCursorOnlyMovesWhileNothingPlays)
+{
+  fPlayer->SetUseEventList(true);
+  fPlayer->SetPlayCursorEnabled(true);
+  tPlayCursorInfo cursor;
+  cursor.AbsolutePosition = 3360;
+  cursor.UpdateType = tPlayCursorEventType::petClick;
+  fPlayer->SetPlayCursor(cursor);
+  EXPECT_EQ(fPlayer->GetPlayCursorAbsolutePosition(), 3360);
+  EXPECT_FALSE(fPlayer->IsPlaying());
+  tPlayLeadInInfo leadIn;
+  leadIn.FirstTone = leadIn.CountIn = true;
+  fPlayer->SetPlayLeadIn(leadIn);  // without tonic tones: nothing
+  EXPECT_FALSE(fPlayer->IsPlaying());
+  cursor.UpdateType = tPlayCursorEventType::petReset;
+  fPlayer->SetPlayCursor(cursor);
+  EXPECT_EQ(fPlayer->GetPlayCursorAbsolutePosition(), -1);
+  fPlayer->SetPlayCursorEnabled(false);
+  cursor.UpdateType = tPlayCursorEventType::petClick;
+  fPlayer->SetPlayCursor(cursor);
+  EXPECT_EQ(fPlayer->GetPlayCursorAbsolutePosition(), -1);
 }
 
 // ---------------------------------------------------------------------------------------------
