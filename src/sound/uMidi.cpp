@@ -175,18 +175,24 @@ bool tMidiInWindows::Close()
   return true;
 }
 
-void MidiInCallback(tMidiData aMessage)
+bool MidiInAccepts(tMidiData aMessage)
 {
   const uint32_t status = aMessage & 0xFF;
   if ((status & 0x80) == 0)
-    return;
+    return false;
   switch (status & 0xF0) {
     case 0x80:
     case 0x90:
     case 0xB0:
-    case 0xC0: break;
-    default: return;
+    case 0xC0: return true;
+    default: return false;
   }
+}
+
+void MidiInCallback(tMidiData aMessage)
+{
+  if (!MidiInAccepts(aMessage))
+    return;
   if (gMidi)
     gMidi->Input()->PostMidiEvent(aMessage);
 }

@@ -85,8 +85,11 @@ private:
   std::unique_ptr<tMidiInPort> fPort;
 };
 
-// The driver callback: takes note-off, note-on, control and program changes and hands them to
-// the input list of the process-wide MIDI devices.
+// True for the messages the program takes from a MIDI input: note-off, note-on, control and
+// program changes (status bit 7 set); everything else is dropped in the driver callback.
+bool MidiInAccepts(tMidiData aMessage);
+// The driver callback: hands each accepted message to the input list of the process-wide MIDI
+// devices.
 void MidiInCallback(tMidiData aMessage);
 
 class tMidiInList
