@@ -295,6 +295,53 @@ TEST_F(tPlayerTest, ArticulationDecidesTheGapBeforeTheNextNote)
   }
 }
 
+TEST_F(tPlayerTest, TiesMergeChordsSoundTogetherAndOrdersPauseBetweenPasses)
+{
+  using enum tNoteArticulationFileV6;
+  using enum tPlayMethodFileV6;
+  using enum tPlayCombinationFileV6;
+  fPlayer->SetTempo(200, nvQuarter);
+  // Three tied quarters in a melodic line: one note of 5040 ticks less the pause (5040 div 12).
+  auto tied = Voice({62, 62, 62});
+  tNoteLinkList::CreateNoteLinkPairs(tied->Items(0), tied->Items(1), tNoteLinkType::tstTie, tNotationPlacement::npAbove);
+  tNoteLinkList::CreateNoteLinkPairs(tied->Items(1), tied->Items(2), tNoteLinkType::tstTie, tNotationPlacement::npAbove);
+  tPlayType melodic(pcHarmonic, poForw, poForw, false, naMelodic);
+  fPlayer->AddVoice(tied.get(), &melodic, 1, nullptr, 0, -1);
+  EXPECT_EQ(Track(1), (std::vector<std::string>{"M:6B3E90", "G:4830", "M:6B3E80", "G:210"}));
+
+  // A block chord of three notes and a single note, harmonic: the chord's notes start together
+  // and stop together after the closing note's length.
+  fPlayer->ClearAll(false, true);
+  auto chord = Voice({60, 64, 67, 72});
+  chord->Items(2)->SetLastInBlockChord(true);
+  tPlayType harmonic(pcHarmonic, poForw, poForw, false, naLegato);
+  fPlayer->AddVoice(chord.get(), &harmonic, 1, nullptr, 0, -1);
+  const auto track = Track(1);
+  ASSERT_EQ(track.size(), 10u);
+  EXPECT_EQ(track[3], "G:1680");
+  for (int i : {0, 1, 2})
+    EXPECT_EQ(track[size_t(i)].substr(track[size_t(i)].size() - 2), "90");
+  for (int i : {4, 5, 6})
+    EXPECT_EQ(track[size_t(i)].substr(track[size_t(i)].size() - 2), "80");
+
+  // Ascending, forward then backward: the forward pass, a whole-note pause, the way back.
+  fPlayer->ClearAll(false, true);
+  auto line = Voice({60, 62, 64});
+  tPlayType both(pcAscending, poForwBackw, poForw, false, naLegato);
+  fPlayer->AddVoice(line.get(), &both, 1, nullptr, 0, -1);
+  std::vector<int> tones;
+  std::vector<int32_t> gaps;
+  for (int i = 0; i < fBuffer->Track(1)->Count(); ++i) {
+    const tPlayBufferEvent& e = fBuffer->Track(1)->Event(i);
+    if (e.DataType == dtMidi && (e.Data & 0xF0) == 0x90)
+      tones.push_back((e.Data >> 8) & 0x7F);
+    if (e.DataType == dtTimer)
+      gaps.push_back(e.Data);
+  }
+  EXPECT_EQ(tones, (std::vector<int>{60, 62, 64, 64, 62, 60}));
+  EXPECT_EQ(gaps, (std::vector<int32_t>{1680, 1680, 1680, 6720, 1680, 1680, 1680}));
+}
+
 TEST_F(tPlayerTest, MetronomeBarsAndPulses)
 {
   fPlayer->AddMetro(5000, &fTime);
