@@ -193,8 +193,10 @@ void MidiInCallback(tMidiData aMessage)
 {
   if (!MidiInAccepts(aMessage))
     return;
-  if (gMidi)
-    gMidi->Input()->PostMidiEvent(aMessage);
+  // While the devices are being freed the list is gone before the root object: drop.
+  if (tMidiDevices* devices = gMidi)
+    if (tMidiInList* list = devices->Input())
+      list->PostMidiEvent(aMessage);
 }
 
 // ---------------------------------------------------------------------------------------------

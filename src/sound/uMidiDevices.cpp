@@ -50,6 +50,7 @@ tMidiDevices::tMidiDevices(const QString& aProgramPath, const QString& aResource
 
 tMidiDevices::~tMidiDevices()
 {
+  // Inputs first: their ports close (and their driver threads stop) before anything else goes.
   fInputDeviceList.reset();
   fOutputDeviceList.reset();
   delete gSoundFonts;
