@@ -36,6 +36,7 @@
 #include <vector>
 
 class tKey;
+struct tChordDefinitionStatic;
 class tPlayType;
 class tTimeSignature;
 class tVoiceListStaff;
@@ -366,6 +367,9 @@ public:
   void PlayTestTone(tProfile* aProfile, int32_t aPitch, tNoteValue aNoteValue);
   void PlayTestTones(tProfile* aProfile, int32_t aPitch, tNoteValue aNoteValue, bool aFirstTone, bool aLastTone);
   void PlayTestDrums(tProfile* aClapProfile, int aFirstBeatTone, int aMetronomeTone);
+  void PlayTestChordProgression();
+  void PlayChordProgression(const tChordDefinitionStatic& aChordDef, const tPlayType* aPlayType,
+                            tChordProgVoicingFileV5 aVoicing, bool aUseChordsProfile);
 
   // Event-list mode and play cursor
   bool GetUseEventList() const;

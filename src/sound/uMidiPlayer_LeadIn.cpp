@@ -2,9 +2,14 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
 #include "score/uVoices.h"
 #include "theory/uKey.h"
+#include "theory/uNote_ChordDef.h"
+#include "theory/uNote_PlayType.h"
 #include "theory/uNoteList.h"
 #include "theory/uTimeSignature.h"
 
@@ -638,4 +643,59 @@ void tMidiPlayer::AddMidiPitchList(tVoiceItemPitchList* aVoiceItemPitchList)
     AddMetro(GetNeededMetroTime(), voice->TimeSignature());
   if (GetUseEventList())
     EventListToBufferPlayer(true, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord progressions
+
+void tMidiPlayer::PlayChordProgression(const tChordDefinitionStatic& aChordDef, const tPlayType* aPlayType,
+                                       tChordProgVoicingFileV5 aVoicing, bool aUseChordsProfile)
+{
+  try {
+    tVoiceListStaff list(true, 0);
+    list.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+    list.TimeSignature().SetNoTimeTempoIsDouble(true);
+    list.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    auto* chords = new tVoiceChordLeadSheet(true, tVoiceRole::vrNone, QStringLiteral("ChordProgVoice(tMidiPlayer)"));
+    list.Add(chords);
+    tVoiceHarmony* harmony = chords->TakeHarmonyVoice().release();
+    list.Add(harmony);
+    if (aUseChordsProfile) {
+      chords->SetMidiProfile(tVoiceMidiProfile::vmpChords);
+      harmony->SetMidiProfile(tVoiceMidiProfile::vmpChords);
+    }
+    chords->SetVoicing(aVoicing);
+    chords->BeginUpdate();
+    for (int i = 0; i < aChordDef.UsedCount(); ++i) {
+      auto note = std::make_unique<tNote>();
+      note->SetRhythmProperties(tNoteValue::nvWhole, tNoteType::ntNormal, false);
+      note->SetAsBasicNote(aChordDef.Tones[size_t(i)]);
+      chords->AddMonophonicNote(note.release());
+    }
+    chords->EndUpdate();
+    chords->UpdateHarmonyVoice();
+    ClearAll(true, true);
+    SetTempo(80, list.TimeSignature().GetTempoBaseBeat());
+    SetCallingExerciseID(tExerciseID::excNone);
+    AddSingleVoice(harmony, aPlayType, nullptr, 0, -1);
+    PlayBuffer(false);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tMidiPlayer.PlayChordProgression"), e);
+  }
+}
+
+void tMidiPlayer::PlayTestChordProgression()
+{
+  fBufferPlayer->SetTempoAt(120, 0);
+  tChordDefinitionStatic progression;
+  const std::pair<int, tChordQuality> chords[] = {
+    {62, tChordQuality::cqMi7b5}, {67, tChordQuality::cq7b9}, {60, tChordQuality::cqMaj7}};
+  for (const auto& [tone, quality] : chords) {
+    tBasicNote& note = progression.Tones[size_t(progression.TonesCount++)];
+    note.Tone = int8_t(tone);
+    note.ChordQuality = quality;
+  }
+  tPlayType playType(tPlayMethodFileV6::pcHarmonic, tPlayCombinationFileV6::poForw, tPlayCombinationFileV6::poForw,
+                     false, tNoteArticulationFileV6::naLegato);
+  PlayChordProgression(progression, &playType, tChordProgVoicingFileV5::cpvRandomInversion, true);
 }

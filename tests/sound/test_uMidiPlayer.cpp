@@ -13,6 +13,7 @@
 #include "theory/uNote_PlayType.h"
 #include "theory/uNote_RealTime.h"
 #include "theory/uTimeSignature.h"
+#include "theory/uToneLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -532,6 +534,33 @@ TEST_F(tPlayerTest, TheCursorOnlyMovesWhileNothingPlays)
   cursor.UpdateType = tPlayCursorEventType::petClick;
   fPlayer->SetPlayCursor(cursor);
   EXPECT_EQ(fPlayer->GetPlayCursorAbsolutePosition(), -1);
+}
+
+TEST_F(tPlayerTest, TheTestProgressionPlaysThreeChordsTogether)
+{
+  gToneLibrary = std::make_unique<tToneLibrary>();  // the chord qualities' tones
+  tWarnCatcher warnings;
+  fPlayer->PlayTestChordProgression();
+  gToneLibrary.reset();
+  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join("\n").toStdString();
+  std::vector<std::set<int>> chords(1);
+  for (int i = 0; i < fBuffer->Track(1)->Count(); ++i) {
+    const tPlayBufferEvent& e = fBuffer->Track(1)->Event(i);
+    if (e.DataType == dtMidi && (e.Data & 0xF0) == 0x90)
+      chords.back().insert(((e.Data >> 8) & 0x7F) % 12);
+    else if (e.DataType == dtTimer && !chords.back().empty())
+      chords.emplace_back();
+  }
+  if (chords.back().empty())
+    chords.pop_back();
+  ASSERT_EQ(chords.size(), 3u);
+  const std::set<int> halfDiminished{2, 5, 8, 0}, dominantFlatNine{7, 11, 2, 5, 8}, majorSeventh{0, 4, 7, 11};
+  EXPECT_TRUE(std::includes(halfDiminished.begin(), halfDiminished.end(), chords[0].begin(), chords[0].end()));
+  EXPECT_TRUE(std::includes(dominantFlatNine.begin(), dominantFlatNine.end(), chords[1].begin(), chords[1].end()));
+  EXPECT_TRUE(std::includes(majorSeventh.begin(), majorSeventh.end(), chords[2].begin(), chords[2].end()));
+  EXPECT_GE(chords[0].size(), 3u);
+  EXPECT_TRUE(fPlayer->IsPlaying());
+  EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excNone);
 }
 
 // ---------------------------------------------------------------------------------------------
