@@ -563,6 +563,56 @@ TEST_F(tPlayerTest, TheTestProgressionPlaysThreeChordsTogether)
   EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excNone);
 }
 
+TEST_F(tPlayerTest, AClickMovesAPlayingScoreToTheCursor)
+{
+  tVoiceListStaff list(true, 0);
+  list.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  list.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  auto melody = Voice({60, 62, 64, 65, 67, 69, 71, 72});
+  list.Add(melody.release());
+  fPlayer->SetUseEventList(true);
+  fPlayer->SetPlayCursorEnabled(true);
+  fPlayer->AddVoiceList(&list, 0, -1);
+  fPlayer->PlayBuffer(false);
+  ASSERT_TRUE(fPlayer->IsPlaying());
+  EXPECT_EQ(fSystem.SentTo("Synth").size(), 1u);  // the first note sounds at once
+  fSystem.ClearSent();
+  tPlayCursorInfo cursor;
+  cursor.AbsolutePosition = 5040;  // the fourth quarter
+  cursor.UpdateType = tPlayCursorEventType::petClick;
+  fPlayer->SetPlayCursor(cursor);
+  ASSERT_TRUE(fPlayer->IsPlaying());
+  // Notes off for what was sounding, then playback restarts with the note at the cursor.
+  const auto sent = fSystem.SentTo("Synth");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ((sent.back() >> 8) & 0x7F, 65u);
+  EXPECT_EQ(sent.back() & 0xF0, 0x90u);
+  RunAll();
+  EXPECT_FALSE(fPlayer->IsPlaying());
+  int ons = 0;
+  for (uint32_t word : fSystem.SentTo("Synth"))
+    ons += (word & 0xF0) == 0x90;
+  EXPECT_EQ(ons, 5);  // 65 .. 72
+}
+
+TEST_F(tPlayerTest, SingleTonesPlayAtOnceAndRestsNotAtAll)
+{
+  tNote rest;
+  rest.SetRhythmProperties(nvQuarter, tNoteType::ntNormal, true);
+  fPlayer->PlaySingleTone(&rest);
+  EXPECT_TRUE(fSystem.Sent().empty());
+  tNote note(67, 0, 0, tNoteEvaluation::neNotEvaluated);
+  note.SetRhythmProperties(nvHalf, tNoteType::ntNormal, false);
+  fPlayer->PlaySingleTone(&note);
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x5F4390}));
+  RunAll();
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x5F4390, 0x5F4380}));
+  fSystem.ClearSent();
+  fPlayer->PlayTestTone(fProfiles->Metronome(), -1, nvQuarter);  // the profile's own tone
+  // Its program first, then its own key (37) with its channel and attack.
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x00C9, 0x6E2599}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Real time: a recording output on the running timer thread
 
