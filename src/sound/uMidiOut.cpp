@@ -327,6 +327,15 @@ void tSF2MidiOutWindows::ProgramSelect(int aChannel, int aBankNum, int aPresetNu
 // ---------------------------------------------------------------------------------------------
 // tMidiOutList
 
+namespace {
+tMidiOutRemovedHook gMidiOutRemoved;
+}  // namespace
+
+void SetMidiOutRemovedHook(tMidiOutRemovedHook aHook)
+{
+  gMidiOutRemoved = std::move(aHook);
+}
+
 tMidiOutList::~tMidiOutList()
 {
   while (!fItems.empty())
@@ -367,6 +376,8 @@ void tMidiOutList::Delete(int aIndex)
   fItems.erase(fItems.begin() + aIndex);
   ClearRolesOf(device.get());
   device->Close();
+  if (gMidiOutRemoved)
+    gMidiOutRemoved(device.get());
 }
 
 std::unique_ptr<tMidiOut> tMidiOutList::Extract(int aIndex)
@@ -435,6 +446,8 @@ bool tMidiOutList::UpdateDevices()
   for (auto& device : kept) {
     ClearRolesOf(device.get());
     device->Close();
+    if (gMidiOutRemoved)
+      gMidiOutRemoved(device.get());
   }
   if (!fUserChosenPitchDevice.isEmpty() && (!fPitchDevice || fPitchDevice->DeviceName() != fUserChosenPitchDevice))
     if (tMidiOut* chosen = DeviceByName(fUserChosenPitchDevice))

@@ -165,6 +165,11 @@ private:
   tSoundFonts* fSoundFonts;
 };
 
+// Called with an output that is about to be freed (main thread), so that whoever keeps plain
+// references to outputs (the player's tracks) lets go of it first. One hook; empty: none.
+using tMidiOutRemovedHook = std::function<void(tMidiOut* aDevice)>;
+void SetMidiOutRemovedHook(tMidiOutRemovedHook aHook);
+
 // The outputs: the soundfont output first (at most one), then the system ports in the
 // system's order. Owns its outputs.
 class tMidiOutList

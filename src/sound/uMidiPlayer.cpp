@@ -51,6 +51,12 @@ tMidiPlayer::tMidiPlayer(bool aStartTimer)
   fTempoBaseBeat = tNoteValue::nvQuarter;
   fMidiPlayerEventList = std::make_unique<tMidiPlayerEventList>();
   SetDefaultMainProfile(tMainProfileID::ptPrimary);
+  // A playback that sends to an output being freed stops first.
+  SetMidiOutRemovedHook([this](tMidiOut* aDevice) {
+    std::lock_guard lock(fPlayerLock);
+    if (fBufferPlayer->UsesOutput(aDevice))
+      fBufferPlayer->ClearAll();
+  });
   RegisterVoiceMidiProfileResolver([this](tVoiceMidiProfile aMidiProfile, int16_t& aInstrument, int16_t& aBank,
                                           int16_t& aTone, int16_t& aVelocity) {
     ResolveProfileToInstrument(aMidiProfile, aInstrument, aBank, aTone, aVelocity);
@@ -60,6 +66,7 @@ tMidiPlayer::tMidiPlayer(bool aStartTimer)
 tMidiPlayer::~tMidiPlayer()
 {
   RegisterVoiceMidiProfileResolver({});
+  SetMidiOutRemovedHook({});
   // Callbacks still queued are dropped by the buffer player's liveness token.
   fBufferPlayer.reset();
   if (gMidiPlayer == this)

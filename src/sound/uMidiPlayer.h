@@ -159,6 +159,8 @@ public:
   void AlignTracksToFilledTicks();
   void PlayStart();
   int32_t RelativeTimeStamp(int32_t aTimestamp) const { return aTimestamp - fTimePlayBegin; }
+  // True when a stored event sends to that output.
+  bool UsesOutput(const tMidiOut* aDevice) const;
   void PostCallBackPlayingAborted(uint64_t aTag);
   void SetTempoAt(int32_t aTempo, int32_t aAtTicks);
   // The step for one track (timer thread; the caller's thread for the first step).

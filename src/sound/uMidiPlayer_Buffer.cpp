@@ -173,8 +173,20 @@ tBufferPlayer::~tBufferPlayer()
   fSelf.reset();
 }
 
+bool tBufferPlayer::UsesOutput(const tMidiOut* aDevice) const
+{
+  std::lock_guard lock(fLock);
+  for (const auto& track : fTracks)
+    for (int i = 0; i <= track->LastEventIndex; ++i)
+      if (track->Events[size_t(i)].MidiOut == aDevice)
+        return true;
+  return false;
+}
+
 void tBufferPlayer::TimerInit()
 {
+  // Under the lock, unlike the rest of the settings: the timer thread may be stepping the tracks.
+  std::lock_guard lock(fLock);
   for (auto& track : fTracks)
     track->ResetPlaying();
   fIsPlaying = false;

@@ -250,6 +250,21 @@ TEST_F(tPlayerTest, MessagesForAThirdOutputInOneStepAreDropped)
   EXPECT_TRUE(warnings.Contains("tMidiDeviceEvents.AddEvent: length of fDeviceEventList must be increased"));
 }
 
+TEST_F(tPlayerTest, UnpluggingAnOutputThatIsPlayedToStopsThePlayback)
+{
+  fBuffer->PutData(Out("Third"), 1, 0x643C90, dtMidi);
+  fBuffer->PutData(nullptr, 1, 3360, dtTimer);
+  fBuffer->PutData(Out("Third"), 1, 0x003C80, dtMidi);
+  fBuffer->PlayStart();
+  ASSERT_TRUE(fBuffer->IsPlaying());
+  fSystem.fOutputs.pop_back();
+  fDevices->DoDevicesChanged(nullptr);
+  EXPECT_EQ(fDevices->Output()->DeviceByName("Third"), nullptr);
+  EXPECT_FALSE(fBuffer->IsPlaying());
+  EXPECT_TRUE(Track(1).empty());
+  RunAll();  // nothing left that refers to the freed output
+}
+
 TEST_F(tPlayerTest, ATempoChangeAppliesFromItsTickWithoutAJump)
 {
   fBuffer->SetTempoAt(60, 0);
