@@ -6,6 +6,7 @@
 #include "sound/uFluidsynth.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QFileInfo>
 
 tMidiDevices* gMidi = nullptr;
@@ -62,16 +63,16 @@ tMidiDevices::~tMidiDevices()
 void tMidiDevices::ConnectDeviceMonitor(tWindowsWndMsg& aMonitor)
 {
   aMonitor.fOnMIDIDeviceChange = [this](tSender aSender) { DoDevicesChanged(aSender); };
-  aMonitor.Source().SetPortLists(
-    [] {
-      QStringList names;
-      for (const auto& info : GetOSMidiDevices(true))
-        names << QStringLiteral("out:") + info.Name;
-      for (const auto& info : GetOSMidiDevices(false))
-        names << QStringLiteral("in:") + info.Name;
-      return names;
-    },
-    {});
+}
+
+QStringList MidiPortNames()
+{
+  QStringList names;
+  for (const auto& info : GetOSMidiDevices(true))
+    names << QStringLiteral("out:") + info.Name;
+  for (const auto& info : GetOSMidiDevices(false))
+    names << QStringLiteral("in:") + info.Name;
+  return names;
 }
 
 bool tMidiDevices::FindDefaultSoundFont(QString& aFolder, QString& aName)

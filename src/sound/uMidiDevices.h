@@ -7,6 +7,7 @@
 #include "sound/uMidiOut.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -28,7 +29,8 @@ public:
   tMidiDevices(const tMidiDevices&) = delete;
   tMidiDevices& operator=(const tMidiDevices&) = delete;
 
-  // Hooks DoDevicesChanged into the device monitor's MIDI change event.
+  // Hooks DoDevicesChanged into the device monitor's MIDI change event. The port lists the
+  // monitor polls are supplied by the start-up (MidiPortNames with the audio inputs' names).
   void ConnectDeviceMonitor(tWindowsWndMsg& aMonitor);
   // Rebuilds the input and output lists; OnDevicesChanged when either changed.
   void DoDevicesChanged(tSender aSender);
@@ -48,6 +50,10 @@ private:
   QString fResourcePath;
   QString fDefaultSynthName;
 };
+
+// The names of the system's MIDI outputs and inputs ("out:" and "in:" before each), for the
+// device monitor to compare between polls.
+QStringList MidiPortNames();
 
 // The one instance (nullptr outside its life) and its synthesiser (nullptr without one).
 extern tMidiDevices* gMidi;

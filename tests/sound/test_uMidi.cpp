@@ -1,6 +1,7 @@
 #include "sound/uMidi.h"
 
 #include "kvFakeMidiSystem.h"
+#include "foundation/uWINutils.h"
 #include "sound/uMidiDevices.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
@@ -170,6 +171,18 @@ TEST_F(tMidiInDevicesTest, ReplugRestartsInputForTheSameListener)
   EXPECT_TRUE(fSystem.Inject("Pads", 0x643C90));
   fDevices->DoDevicesChanged(nullptr);  // nothing changed
   EXPECT_EQ(changed, 2);
+
+  // Through the device monitor: a MIDI change reaches the rebuild a little later.
+  tWindowsWndMsg monitor(std::make_unique<tDeviceChangeSource>());
+  fDevices->ConnectDeviceMonitor(monitor);
+  fSystem.fInputs = {{"Pads", false}};
+  monitor.DeviceChanged(tDeviceClass::dcMidi, tDeviceEvent::deRemoved, "Keys");
+  QElapsedTimer timer;
+  timer.start();
+  while (changed == 2 && timer.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(changed, 3);
+  EXPECT_EQ(MidiPortNames(), (QStringList{"in:Pads"}));
 }
 
 }  // namespace
