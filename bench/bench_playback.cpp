@@ -34,6 +34,12 @@
 namespace {
 
 using tClockPoint = std::chrono::steady_clock::time_point;
+// A note-on as measured: its key and when it was seen.
+struct tOnset
+{
+  int Key;
+  tClockPoint At;
+};
 constexpr int cNotes = 240;           // 30 s of sixteenths at 120
 constexpr double cStepMs = 125.0;     // one sixteenth at 120
 
@@ -50,7 +56,7 @@ void Report(benchmark::State& aState, std::vector<double> aErrorsUs)
   aState.counters["median_us"] = at(0.5);
   aState.counters["p99_us"] = at(0.99);
   aState.counters["max_us"] = aErrorsUs.back();
-  aState.counters["onsets"] = double(aErrorsUs.size());
+  aState.counters["onsets"] = double(aErrorsUs.size());  // of 240 sent
 }
 
 // Collects note-on send times.
@@ -62,12 +68,12 @@ public:
   bool GetOpened() const override { return true; }
   bool Open() override { return true; }
   void ListBanks(tStringObjectList*) override {}
-  void SendMidiEvent(uint8_t aStatus, uint8_t, uint8_t) override
+  void SendMidiEvent(uint8_t aStatus, uint8_t aKey, uint8_t) override
   {
     if (aStatus == 0x90)  // voice note-ons on channel 0 (the metronome plays on channel 9)
-      fOnsets.push_back(std::chrono::steady_clock::now());
+      fOnsets.push_back({aKey, std::chrono::steady_clock::now()});
   }
-  std::vector<tClockPoint> fOnsets;
+  std::vector<tOnset> fOnsets;
 };
 
 struct tScene
@@ -113,12 +119,20 @@ tClockPoint Play(tMidiPlayer& aPlayer, tScene& aScene)
   return start;
 }
 
-std::vector<double> Errors(const std::vector<tClockPoint>& aOnsets, tClockPoint aStart)
+// Each onset against the nearest scheduled note of its key (note i plays key 60 + i mod 12), so
+// that a message lost on the way does not shift the ones after it.
+std::vector<double> Errors(const std::vector<tOnset>& aOnsets, tClockPoint aStart)
 {
   std::vector<double> errors;
-  for (size_t i = 0; i < aOnsets.size(); ++i) {
-    const auto scheduled = aStart + std::chrono::microseconds(int64_t(std::llround(double(i) * cStepMs * 1000.0)));
-    errors.push_back(std::chrono::duration<double, std::micro>(aOnsets[i] - scheduled).count());
+  for (const tOnset& onset : aOnsets) {
+    double best = 1e12;
+    for (int i = (onset.Key - 60) % 12; i >= 0 && i < cNotes; i += 12) {
+      const auto scheduled = aStart + std::chrono::microseconds(int64_t(std::llround(double(i) * cStepMs * 1000.0)));
+      const double error = std::chrono::duration<double, std::micro>(onset.At - scheduled).count();
+      if (std::abs(error) < std::abs(best))
+        best = error;
+    }
+    errors.push_back(best);
   }
   return errors;
 }
@@ -177,7 +191,7 @@ public:
       jack_client_close(fClient);
   }
   bool Connected() const { return fIn && jack_port_connected(fIn) > 0; }
-  std::vector<tClockPoint> Onsets()
+  std::vector<tOnset> Onsets()
   {
     std::lock_guard lock(fLock);
     return fOnsets;
@@ -194,7 +208,7 @@ private:
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
       if (jack_midi_event_get(&event, in, i) == 0 && event.size == 3 && event.buffer[0] == 0x90)
-        self->fOnsets.push_back(now);
+        self->fOnsets.push_back({event.buffer[1], now});
     }
     return 0;
   }
@@ -202,7 +216,7 @@ private:
   jack_client_t* fClient = nullptr;
   jack_port_t* fIn = nullptr;
   std::mutex fLock;
-  std::vector<tClockPoint> fOnsets;
+  std::vector<tOnset> fOnsets;
 };
 
 void BM_BufferPlayerThroughJack(benchmark::State& aState)

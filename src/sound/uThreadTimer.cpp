@@ -5,6 +5,8 @@
 #include "foundation/uOSDialogs.h"
 
 #include <chrono>
+#include <pthread.h>
+#include <sched.h>
 #include <exception>
 
 int32_t TickDiff(uint32_t aTo, uint32_t aFrom)
@@ -127,6 +129,11 @@ void tTimerThread::DoEventTime(tTimerEvent& aEvent)
 void tTimerThread::Execute()
 {
   using namespace std::chrono;
+  // Steps are due to the millisecond: ask for real-time scheduling where the system grants it
+  // (it usually does not to an ordinary user; the thread then runs at normal priority).
+  sched_param param{};
+  param.sched_priority = 10;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
   try {
     while (!fTerminated.load()) {
       int32_t sleepMs = 0;
