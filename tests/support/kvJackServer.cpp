@@ -50,10 +50,10 @@ tJackServer::tJackServer(int aSampleRate, int aPeriod)
   const QByteArray name = fName.toLocal8Bit();
   const QByteArray rate = QByteArray::number(aSampleRate);
   const QByteArray period = QByteArray::number(aPeriod);
-  // A long client timeout: on a loaded machine a client that is late once must not be dropped
-  // from the graph for good.
-  const char* argv[] = {program.constData(), "--no-realtime", "-t", "10000", "-n", name.constData(), "-d", "dummy",
-                        "-r", rate.constData(), "-p", period.constData(), nullptr};
+  // Synchronous, with a long client timeout: on a loaded machine a client that is late waits its
+  // turn instead of losing that cycle's MIDI, and is never dropped from the graph.
+  const char* argv[] = {program.constData(), "--no-realtime", "-S", "-t", "10000", "-n", name.constData(), "-d",
+                        "dummy", "-r", rate.constData(), "-p", period.constData(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// A private JACK server for one test: `jackd --no-realtime -t 10000 -n <unique name> -d dummy
+// A private JACK server for one test: `jackd --no-realtime -S -t 10000 -n <unique name> -d dummy
 // -r 44100 -p 256`, started in the constructor, waited for until clients can connect, and ended by its
 // process id in the destructor. While it lives JACK_DEFAULT_SERVER names it, so every JACK
 // client of the process (RtMidi, PortAudio, the synthesiser) talks to it. When jackd cannot
