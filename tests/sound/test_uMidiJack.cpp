@@ -76,10 +76,10 @@ private:
     }
     void* out = jack_port_get_buffer(self->fOut, aFrames);
     jack_midi_clear_buffer(out);
-    jack_nframes_t at = 0;
+    // All at the start of the cycle, as a chord from a keyboard may come.
     for (uint32_t word : self->fToSend) {
       const unsigned char bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
-      jack_midi_event_write(out, at++, bytes, 3);
+      jack_midi_event_write(out, 0, bytes, 3);
     }
     self->fWritten += int(self->fToSend.size());
     self->fToSend.clear();
