@@ -74,11 +74,13 @@ void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
     T midi(aApi, tRtMidiSystem::cClientName);
     midi.setErrorCallback(&SilentRtMidiError, nullptr);
     const unsigned count = midi.getPortCount();
-    const QString own = QString::fromLatin1(tRtMidiSystem::cClientName) + QLatin1Char(':');
+    // The program's own clients: "Korvane", and "Korvane-01" ... when JACK renames a second one.
+    static const QRegularExpression own(QStringLiteral("^") + QLatin1String(tRtMidiSystem::cClientName) +
+                                        QStringLiteral("(-\\d+)?:"));
     for (unsigned i = 0; i < count; ++i) {
       tRtPort port{aApi, midi.getPortName(i), {}};
       QString name = QString::fromStdString(port.FullName);
-      if (name.isEmpty() || name.startsWith(own))
+      if (name.isEmpty() || own.match(name).hasMatch())
         continue;
       if (aApi == RtMidi::LINUX_ALSA) {
         bool ok = false;

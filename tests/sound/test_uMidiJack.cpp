@@ -145,6 +145,11 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }))
     << "peer cycles " << cycles << " -> " << peer.fCycles << ", written " << peer.fWritten;
   EXPECT_EQ(received, (std::vector<tMidiData>{0x503C90u, 0x003C80u, 0x7F40B0u}));
+  // The program's own ports, one output and one input open now, are never listed.
+  for (const auto& port : gMidiSystem().OutputPorts())
+    EXPECT_FALSE(port.Name.startsWith("Korvane")) << port.Name.toStdString();
+  for (const auto& port : gMidiSystem().InputPorts())
+    EXPECT_FALSE(port.Name.startsWith("Korvane")) << port.Name.toStdString();
   devices.Input()->Stop();
 }
 
