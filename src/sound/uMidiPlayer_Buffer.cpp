@@ -23,8 +23,11 @@ QString DataTypeText(tDataTypes aType)
 
 namespace {
 
+// Whole milliseconds of a tick length; a tempo of 0 or less plays everything at once.
 int32_t RoundedMs(int32_t aTicks, int32_t aTempo)
 {
+  if (aTempo <= 0)
+    return 0;
   return int32_t(std::nearbyint(TicksToMs(aTicks, aTempo)));
 }
 

@@ -418,7 +418,8 @@ void tMidiPlayer::PlayNotesArray(const std::vector<const tNote*>& aNotes, tProfi
       out->SendMidiEvent(aProfile->GetMidiNoteOn(note, 0));
       offs.push_back(aProfile->GetMidiNoteOff(note, 0));
     }
-    const int delay = int(std::nearbyint(TicksToMs(aNotes.front()->PlayedLength(), fBufferPlayer->Tempo())));
+    const int tempo = fBufferPlayer->Tempo();
+    const int delay = tempo > 0 ? int(std::nearbyint(TicksToMs(aNotes.front()->PlayedLength(), tempo))) : 0;
     // Sent to whatever pitched output is current then; nothing when the devices are gone.
     QTimer::singleShot(std::max(delay, 0), qApp, [offs] {
       if (gMidiPlayer)
