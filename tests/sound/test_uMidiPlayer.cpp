@@ -610,6 +610,29 @@ TEST_F(tPlayerTest, AClickMovesAPlayingScoreToTheCursor)
   EXPECT_EQ(ons, 5);  // 65 .. 72
 }
 
+TEST_F(tPlayerTest, ATonePlayedOverACursorDrivenScoreStopsAfterItsLength)
+{
+  tVoiceListStaff list(true, 0);
+  list.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  list.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  list.Add(Voice({60, 62}).release());
+  fPlayer->SetUseEventList(true);
+  fPlayer->SetPlayCursorEnabled(true);
+  fPlayer->AddVoiceList(&list, 0, -1);
+  fPlayer->PlayBuffer(false);
+  fSystem.ClearSent();
+  tNote note(72, 0, 0, tNoteEvaluation::neNotEvaluated);
+  note.SetRhythmProperties(nv32nd, tNoteType::ntNormal, false);  // 210 ticks: 83 ms at 90
+  fPlayer->PlaySingleTone(&note);
+  EXPECT_TRUE(fPlayer->IsPlaying());  // the score goes on
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x5F4890}));
+  QElapsedTimer timer;
+  timer.start();
+  while (fSystem.SentTo("Synth").size() < 2 && timer.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x5F4890, 0x5F4880}));
+}
+
 TEST_F(tPlayerTest, SingleTonesPlayAtOnceAndRestsNotAtAll)
 {
   tNote rest;
