@@ -409,6 +409,31 @@ TEST_F(tPlayerTest, VoiceListsSkipMutedVoicesAndPadLeftoverTracks)
   EXPECT_EQ(CountOf(0, dtCall), 4);
 }
 
+TEST_F(tPlayerTest, BarRangesAndNoteRanges)
+{
+  tVoiceListStaff list(true, 0);
+  list.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  list.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  list.Add(Voice({60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75}).release());
+  fPlayer->AddVoiceList(&list, 2, 3);  // bars 2 and 3: the notes 68 .. 75
+  std::vector<int> tones;
+  for (int i = 0; i < fBuffer->Track(1)->Count(); ++i)
+    if (fBuffer->Track(1)->Event(i).DataType == dtMidi && (fBuffer->Track(1)->Event(i).Data & 0xF0) == 0x90)
+      tones.push_back((fBuffer->Track(1)->Event(i).Data >> 8) & 0x7F);
+  EXPECT_EQ(tones, (std::vector<int>{68, 69, 70, 71, 72, 73, 74, 75}));
+  EXPECT_EQ(CountOf(0, dtCall), 8);
+
+  tWarnCatcher warnings;
+  fPlayer->ClearAll(false, true);
+  auto voice = Voice({60, 62, 64, 65, 67});
+  fPlayer->AddVoice(voice.get(), nullptr, 1, nullptr, 2, 1);
+  EXPECT_TRUE(Track(1).empty());
+  EXPECT_TRUE(warnings.Contains("tMidiPlayer.AddVoice: StartNoteIndex:2 EndNoteIndex:1 out of range 0,5"));
+  fPlayer->AddVoice(voice.get(), nullptr, 1, nullptr, -1, 3);
+  EXPECT_EQ(CountOf(1, dtMidi), 8);  // notes 0 .. 3
+  EXPECT_TRUE(warnings.Contains("tMidiPlayer.AddVoice: StartNoteIndex:-1 EndNoteIndex:3 out of range 0,5"));
+}
+
 TEST_F(tPlayerTest, EventListLeadInEndsAtZeroWithNegativeBars)
 {
   fPlayer->SetUseEventList(true);
