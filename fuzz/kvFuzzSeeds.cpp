@@ -13,6 +13,7 @@
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "setup/uExSetup.h"
+#include "sound/uMidi.h"
 #include "theory/uExSetupDataV8.h"
 #include "theory/uKey.h"
 #include "theory/uLabels.h"
@@ -408,6 +409,25 @@ void WavSeeds()
   Seed("fuzz_wav", QStringLiteral("raw"), QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
 }
 
+// ---- MIDI input (sound area) ----
+void MidiInSeeds()
+{
+  QByteArray bytes;
+  auto add = [&](tMidiData aMessage) {
+    for (int i = 0; i < 3; ++i)
+      bytes.append(char((aMessage >> (8 * i)) & 0xFF));
+  };
+  using enum tMidiDataType;
+  for (int note : {60, 64, 67, 60})
+    add(tMidiDataHelper::Init(mtNoteOn, 0, uint32_t(note), 100));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 64, 0));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 60, 64));
+  add(tMidiDataHelper::Init(mtControlChange, 0, 64, 127));
+  add(tMidiDataHelper::Init(mtProgramChange, 9, 5, 0));
+  add(0x2000E0);  // pitch bend: dropped by the filter
+  Seed("fuzz_midiin", QStringLiteral("keyboard"), bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -429,5 +449,6 @@ int main(int argc, char** argv)
   ScoreRefSeeds();
   ExSetupSeeds();
   WavSeeds();
+  MidiInSeeds();
   return 0;
 }
