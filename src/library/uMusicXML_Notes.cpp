@@ -724,7 +724,9 @@ void tMusicXMLImporter::ParseNoteVelocity(const QDomElement& aNote, tNote& aNote
   double value = 0;
   if (!ReadDecimal(aNote.attribute(QStringLiteral("dynamics")), value) || value <= 0)
     return;
-  const int32_t velocity = std::clamp(RoundLimited(value * 90.0 / 100.0, 1000), 6, 127);
+  // Accentuation values up to 6 are accent steps that the voice works out itself: the softest
+  // velocity a file can give is therefore 7.
+  const int32_t velocity = std::clamp(RoundLimited(value * 90.0 / 100.0, 1000), 7, 127);
   aNoteObj.SetAccentuation(int8_t(velocity));
 }
 

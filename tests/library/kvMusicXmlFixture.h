@@ -166,6 +166,12 @@ protected:
       }
     return nullptr;
   }
+  // The first note that is not a rest (a short first bar is padded with rests in front).
+  static tNote* FirstNote(const tVoiceStaff* aVoice)
+  {
+    const int index = aVoice->GetFirstNoteIndex();
+    return index >= 0 && index < aVoice->Count() ? aVoice->Items(index) : nullptr;
+  }
   // Tones of the voice's notes (-1 for rests).
   static std::vector<int> Tones(const tVoiceStaff* aVoice)
   {
