@@ -268,4 +268,7 @@ private:
   bool fBarlineRepeat = false;
   bool fBarlineEnding = false;
   bool fChordVoiceInserted = false;
+  // The element after which the main pass of the current part stopped at a new time signature
+  // (null when it read the whole part); the chord pass stops there too.
+  std::unique_ptr<QDomElement> fMainPassStop;
 };

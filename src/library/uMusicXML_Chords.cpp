@@ -105,6 +105,11 @@ void tMusicXMLImporter::ParsePartChordPass(const QDomElement& aPart, bool aPicku
         ParseForward(child);
       if (!IsAccepted())
         return;
+      if (fMainPassStop && child == *fMainPassStop) {
+        // The melody ends at the new time signature: so do its chords.
+        FillChordRests();
+        return;
+      }
     }
     if (fRewindDuration != 0)
       AddImportError(xiAcceptUnsupported, xieRewind, QString(), QStringLiteral("Rewind error"));

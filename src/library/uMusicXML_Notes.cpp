@@ -188,6 +188,7 @@ void tMusicXMLImporter::ParsePart(const QDomElement& aPart, bool aChordPass, boo
   const QString id = aPart.attribute(QStringLiteral("id"));
   voice->SetAutoCalculateEnabled(false);
   bool hasHarmony = false;
+  fMainPassStop.reset();
 
   const QString measureName = QStringLiteral("measure");
   for (QDomElement measure = aPart.firstChildElement(); !measure.isNull(); measure = measure.nextSiblingElement()) {
@@ -236,6 +237,7 @@ void tMusicXMLImporter::ParsePart(const QDomElement& aPart, bool aChordPass, boo
         }
         if (!IsAccepted())
           return;
+        fMainPassStop = std::make_unique<QDomElement>(child);
         stopPart = true;
         break;
       }

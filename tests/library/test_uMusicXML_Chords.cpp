@@ -199,6 +199,14 @@ TEST_F(tMusicXmlChordTest, ChordPlacementFollowsTheMelody)
   EXPECT_EQ(voice->GetNoteAbsolutePosition(first), 6720);
   EXPECT_EQ(first->ChordRootTone() >= 0 ? first->ChordRootTone() : first->StoredTone(), 60);
 
+  // Where a new time signature ends the melody, its chords end too.
+  const QString cut = Bar(1, Harmony("C", "major"), "", Attr(1))
+                      + Measure(2, Attr(-1, 3, 4) + Harmony("G", "major") + N("D", 4, 3, "half", "<dot/>"));
+  ASSERT_EQ(Import(OnePart(cut)), xiAcceptPartly);
+  for (const tChord& chord : Chords())
+    EXPECT_NE(chord.Tone, 67);
+  EXPECT_EQ(ChordVoice()->GetBarCount(), PartVoice(0)->GetBarCount());
+
   // A two-voice part (backup inside the bar) is no rewind error in the chord pass.
   const QString twoVoices = Measure(1, Attr(1) + Harmony("C", "major") + N("C", 5, 4, "whole") + "<backup><duration>4</duration></backup>"
                                            + N("C", 3, 4, "whole"));
