@@ -5,6 +5,7 @@
 #include "score/uVoiceDynamics.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoices_Derived.h"
+#include "theory/uKey.h"
 
 using namespace kvMusicXmlTest;
 using enum tMusicXMLImportResult;
@@ -317,4 +318,36 @@ TEST_F(tMusicXmlChordTest, TempoAndSoundDynamics)
   auto* marking = dynamic_cast<tVoiceDynamicsMarking*>(Dynamics()->Items(0));
   ASSERT_NE(marking, nullptr);
   EXPECT_FLOAT_EQ(marking->SoundDynamics, 54);
+}
+
+TEST_F(tMusicXmlChordTest, AWholeLeadSheetPlainAndCompressed)
+{
+  QFile source(QStringLiteral(KV_TEST_DATA_DIR "/musicxml/lead_sheet.musicxml"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray document = source.readAll();
+  ASSERT_TRUE(WriteZip(fDir.filePath("lead_sheet.mxl"), {{"META-INF/container.xml", Container("waltz/lead_sheet.xml")},
+                                                          {"waltz/lead_sheet.xml", document}}));
+  for (const QString& path : {Write(document, "lead_sheet.musicxml"), fDir.filePath("lead_sheet.mxl")}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_EQ(ImportFile(path), xiSuccess) << Text().toStdString();
+    EXPECT_EQ(fImporter->Title(), "Little Waltz");
+    EXPECT_EQ(fImporter->Composer(), "Test Writer");
+    EXPECT_EQ(fImporter->TempoBPM(), 144);
+    EXPECT_EQ(fList->TimeSignature().Index(), tTimeSignatureIndex::ts3_4);
+    EXPECT_EQ(fList->Key().Signature(), -1);
+    EXPECT_EQ(fList->SheetParams().Bars().Count(), 4);
+    ASSERT_EQ(fList->Count(), 3);
+    EXPECT_EQ(Tones(PartVoice(0)), (std::vector<int>{69, 72, 70, 67, 69, 70, 70, 67, 64, 65}));
+    EXPECT_EQ(PartVoice(0)->Items(5)->NoteLinkList().TiedNextNote(), PartVoice(0)->Items(6));
+    EXPECT_EQ(Chords(), (std::vector<tChord>{{65, cqMaj, 5040}, {60, cq7, 5040}, {67, cqMi, 1680}, {60, cq7, 3360}, {65, cqMaj, 5040}}));
+    tVoiceDynamicsList* dynamics = Dynamics();
+    ASSERT_NE(dynamics, nullptr);
+    ASSERT_EQ(dynamics->Count(), 2);
+    EXPECT_EQ(dynamics->Items(0)->Name, "mp");
+    auto* wedge = dynamic_cast<tVoiceDynamicsWedge*>(dynamics->Items(1));
+    ASSERT_NE(wedge, nullptr);
+    EXPECT_EQ(wedge->Point.NoteIndex, 7);
+    EXPECT_EQ(wedge->PointStop.NoteIndex, 9);
+    EXPECT_TRUE(fImporter->GetContains(tMusicXMLImporterContains::xicChords));
+  }
 }
