@@ -2,12 +2,10 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
-#include "foundation/uXmlDoc.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "score/uVoices_ImportMusicXml.h"
-#include "theory/uKey.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -18,8 +16,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {

@@ -14,6 +14,7 @@
 
 #include <QDomElement>
 
+#include <algorithm>
 #include <array>
 
 using namespace kvMusicXml;

@@ -13,6 +13,7 @@
 
 #include <QDomElement>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
