@@ -521,6 +521,11 @@ void tMusicXMLImporter::ParseScorePart(const QDomElement& aScorePart)
   for (QDomElement child = aScorePart.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
     if (child.tagName().toLower() != QLatin1String("part-name"))
       continue;
+    if (fPartIndex.size() >= cMusicXMLMaxParts) {
+      AddImportError(xiRejectUnsupported, tMusicXMLImportErrorType::xiePart, id,
+                     OSFormat("More than %d parts", {cMusicXMLMaxParts}));
+      return;
+    }
     const QString partName = child.text();
     auto voice = std::make_unique<tVoiceImportMusicXml>(true, tVoiceRole::vrNone,
                                                         QStringLiteral("ImportedVoice(") + partName + QLatin1Char('_') + id + QLatin1Char(')'),

@@ -14,8 +14,8 @@
 //
 // Outside bytes are bounded before they are parsed: the document (and every archive entry read)
 // may hold at most cMusicXMLMaxDocumentSize bytes, element nesting at most cMusicXMLMaxDepth
-// levels, measure numbers at most cMusicXMLMaxMeasureNumber; notes that would land outside the
-// score's range are refused.
+// levels, measure numbers at most cMusicXMLMaxMeasureNumber, parts with a voice at most
+// cMusicXMLMaxParts; notes that would land outside the score's range are refused.
 //
 // Implementation files: uMusicXML.cpp (tables, the file, the document walk, the part list,
 // results and finishing), uMusicXML_Notes.cpp (measures, attributes and notes),
@@ -47,6 +47,8 @@ inline constexpr qint64 cMusicXMLMaxDocumentSize = 64 * 1024 * 1024;
 inline constexpr qint64 cMusicXMLMaxContainerSize = 1024 * 1024;
 inline constexpr int cMusicXMLMaxDepth = 128;
 inline constexpr int cMusicXMLMaxMeasureNumber = 10000;
+// Every part's voice is completed to the score's length: parts times bars stays bounded.
+inline constexpr int cMusicXMLMaxParts = 64;
 
 // ---------------------------------------------------------------------------------------------
 // Results, problem kinds, content kinds

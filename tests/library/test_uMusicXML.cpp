@@ -45,8 +45,9 @@ TEST_F(tMusicXmlTest, DocumentsThatAreRefusedBeforeAnyPartIsRead)
     EXPECT_EQ(Import(c.Bytes, c.FileName), c.Result);
     EXPECT_EQ(!Text().isEmpty(), c.MessageExpected) << Text().toStdString();
     EXPECT_EQ(fStats.Title, QFileInfo(c.FileName).completeBaseName());
-    if (c.Result != xiSuccess)
+    if (c.Result != xiSuccess) {
       EXPECT_EQ(fList->Count(), 0);
+    }
   }
   // The score element's own version attribute plays no part.
   EXPECT_EQ(Import(OnePart(cSimple).replace("version=\"3.1\"", "version=\"4.0\"")), xiSuccess);
@@ -165,6 +166,16 @@ TEST_F(tMusicXmlTest, PartListGivesOneVoiceAndStavePerNamedPart)
   EXPECT_EQ(Import(noId), xiRejectInvalidXML);
   EXPECT_TRUE(Text().startsWith("part-list: score-part id is empty, ")) << Text().toStdString();
   EXPECT_TRUE(HasKind(xiePart));
+
+  // Parts are bounded (every voice is completed to the score's length).
+  std::vector<std::pair<QString, QString>> parts;
+  for (int i = 1; i <= cMusicXMLMaxParts + 1; ++i)
+    parts.emplace_back(QStringLiteral("P%1").arg(i), cSimple);
+  EXPECT_EQ(Import(Partwise(parts)), xiRejectUnsupported);
+  EXPECT_TRUE(Text().contains("More than 64 parts"));
+  parts.pop_back();
+  EXPECT_EQ(Import(Partwise(parts)), xiSuccess);
+  EXPECT_EQ(fList->Count(), cMusicXMLMaxParts);
 }
 
 TEST_F(tMusicXmlTest, MessageTextGrowsByDotsPastItsLimitAndTheLatestProblemDecides)

@@ -74,8 +74,9 @@ TEST_F(tMusicXmlTest, TimeSignatures)
     SCOPED_TRACE(c.Time);
     const QString attributes = QStringLiteral("<attributes><divisions>4</divisions><time><beats>%1</beat-type></time></attributes>").arg(c.Time);
     EXPECT_EQ(Import(OnePart(Measure(1, attributes + Rest(4)))), c.Result);
-    if (c.Index != tsNotSet)
+    if (c.Index != tsNotSet) {
       EXPECT_EQ(fList->TimeSignature().Index(), c.Index);
+    }
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
   }
 
@@ -138,8 +139,9 @@ TEST_F(tMusicXmlTest, KeysModesClefsStavesAndTransposition)
                                     + QString(c.Attributes) + "</attributes>" + N("D", 4, 4, "whole"));
     EXPECT_EQ(Import(OnePart(part)), c.Result);
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
-    if (c.Result == xiSuccess)  // transposition leaves the written pitch
+    if (c.Result == xiSuccess) {  // transposition leaves the written pitch
       EXPECT_EQ(Tones(PartVoice(0)), std::vector<int>{62});
+    }
   }
   Import(OnePart(Measure(1, "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time><key><fifths>-3</fifths><mode>minor</mode></key><clef><sign>G</sign>"
                                       "<clef-octave-change>-1</clef-octave-change></clef></attributes>" + N("C", 4, 4, "whole"))));
