@@ -2,7 +2,7 @@
 // Input: one mode byte, then the bytes. Mode % 4: 0 the bytes are the ".xml" file; 1 they are the
 // ".mxl" file itself (the archive reader meets them); 2 an archive whose container names
 // "score.xml", which holds the bytes; 3 an archive whose container is the bytes, beside a small
-// score named "score.xml".
+// score named "score.xml". Run with -dict=fuzz/fuzz_musicxml.dict (MusicXML names) to reach deeper.
 #include "kvFuzzSupport.h"
 
 #include "library/uMusicXML.h"
