@@ -97,8 +97,10 @@ bool WriteMxl(const QString& aPath, const QByteArray& aScore)
   if (archive == nullptr)
     return false;
   for (const auto& [name, bytes] : {std::pair{"META-INF/container.xml", &container}, std::pair{"score.xml", &aScore}}) {
-    void* copy = std::malloc(size_t(bytes->size()) + 1);
-    std::memcpy(copy, bytes->constData(), size_t(bytes->size()));
+    // libzip frees the copy once it has written it (an empty entry needs none).
+    void* copy = bytes->isEmpty() ? nullptr : std::malloc(size_t(bytes->size()));
+    if (copy != nullptr)
+      std::memcpy(copy, bytes->constData(), size_t(bytes->size()));
     zip_file_add(archive, name, zip_source_buffer(archive, copy, zip_uint64_t(bytes->size()), 1), 0);
   }
   return zip_close(archive) == 0;

@@ -33,8 +33,10 @@ bool WriteArchive(const QString& aPath, const QByteArray& aContainer, const QByt
   if (archive == nullptr)
     return false;
   for (const auto& [name, bytes] : {std::pair{"META-INF/container.xml", &aContainer}, std::pair{"score.xml", &aScore}}) {
-    void* copy = std::malloc(size_t(bytes->size()) + 1);
-    std::memcpy(copy, bytes->constData(), size_t(bytes->size()));
+    // libzip frees the copy once it has written it (an empty entry needs none).
+    void* copy = bytes->isEmpty() ? nullptr : std::malloc(size_t(bytes->size()));
+    if (copy != nullptr)
+      std::memcpy(copy, bytes->constData(), size_t(bytes->size()));
     zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(bytes->size()), 1);
     if (source == nullptr || zip_file_add(archive, name, source, 0) < 0) {
       zip_source_free(source);

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -86,9 +88,11 @@ inline bool WriteZip(const QString& aPath, const std::vector<std::pair<QString, 
   if (archive == nullptr)
     return false;
   for (const auto& [name, bytes] : aEntries) {
-    // libzip reads the buffer when the archive is closed: give it a copy it frees itself.
-    void* copy = malloc(size_t(bytes.size()) + 1);
-    memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    // libzip reads the buffer when the archive is closed: give it a copy it frees itself (an
+    // empty entry needs none).
+    void* copy = bytes.isEmpty() ? nullptr : malloc(size_t(bytes.size()));
+    if (copy != nullptr)
+      memcpy(copy, bytes.constData(), size_t(bytes.size()));
     zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(bytes.size()), 1);
     if (source == nullptr || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
       zip_source_free(source);

@@ -106,6 +106,11 @@ TEST_F(tMusicXmlTest, CompressedScores)
     EXPECT_EQ(ImportFile(fDir.filePath("bad.mxl")), xiRejectInvalidXML);
     EXPECT_EQ(fList->Count(), 0);
   }
+  // An empty root file is an empty document.
+  ASSERT_TRUE(WriteZip(fDir.filePath("empty.mxl"), {{"META-INF/container.xml", Container("s.xml")}, {"s.xml", QByteArray()}}));
+  EXPECT_EQ(ImportFile(fDir.filePath("empty.mxl")), xiRejectInvalidXML);
+  EXPECT_TRUE(Text().isEmpty());
+
   tWarnCatcher warnings;
   EXPECT_FALSE(fImporter->ConvertMxlFileToXmlFile(fDir.filePath("bad.mxl")));
   EXPECT_TRUE(warnings.Contains("SrcStream not TMemoryStream"));
