@@ -378,6 +378,9 @@ tMusicXMLImportResult tMusicXMLImporter::ImportXmlFile(const QString& aFilename,
   fErrorTypeStrList.clear();
   fVoicelist = nullptr;
   fBarCount = 0;
+  // The ids of an earlier import name voices of another score.
+  fPartIndex.clear();
+  fPartVoices.clear();
   fFileTitle = QFileInfo(aFilename).completeBaseName();
 
   [&] {

@@ -29,6 +29,13 @@ TEST_F(tMusicXmlTest, MeasureNumbersFromOneOrFromAPickupBarGiveTheSameBars)
   EXPECT_EQ(voice->GetNoteAbsolutePosition(voice->IndexOf(voice->FirstNoteInBar(0, 0)) + 0), 0);
   EXPECT_EQ(fList->SheetParams().Bars().Count(), 3);
 
+  // Numbered from 1 with a short first bar: the bar is padded in front, the later bars stay.
+  const QString d = Measure(1, Attr(1) + N("G", 3, 1)) + Measure(2, N("C", 4, 4, "whole"));
+  ASSERT_EQ(Import(OnePart(d)), xiSuccess);
+  EXPECT_EQ(Tones(PartVoice(0)).back(), 60);
+  EXPECT_EQ(PartVoice(0)->GetNoteAbsolutePosition(PartVoice(0)->Count() - 1), 6720);
+  EXPECT_EQ(PartVoice(0)->GetNoteAbsolutePosition(FirstNote(PartVoice(0))), 5040);
+
   // A measure continued under the same number follows on in the same bar.
   const QString c = Measure(5, Attr(1) + N("C", 4, 2, "half")) + Measure(5, N("D", 4, 2, "half"));
   ASSERT_EQ(Import(OnePart(c)), xiSuccess);
@@ -44,8 +51,8 @@ TEST_F(tMusicXmlTest, MeasureNumbersFromOneOrFromAPickupBarGiveTheSameBars)
         << Text().toStdString();
   }
   // The label of a continued measure says so.
-  const QString d = Measure(7, Attr(1) + N("C", 4, 4, "whole")) + Measure(7, "<barline><repeat/></barline>");
-  Import(OnePart(d));
+  const QString e = Measure(7, Attr(1) + N("C", 4, 4, "whole")) + Measure(7, "<barline><repeat/></barline>");
+  Import(OnePart(e));
   EXPECT_TRUE(Text().startsWith("Part id \"P1\" Measure \"7\" cont.: Unsupported \"repeat\" marks")) << Text().toStdString();
 }
 
