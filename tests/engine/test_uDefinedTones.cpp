@@ -2,6 +2,7 @@
 
 #include "engine/kvEngineTestEnv.h"
 #include "foundation/uOSDialogs.h"
+#include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 
@@ -164,6 +165,36 @@ TEST_F(tDefinedTonesTest, ReloadRefreshesCustomItemsOnly)
   list.UpdateFromToneDefinitionList(*chords, tChordVoicingFileV6::cvClosed);
   EXPECT_GT(list.GetItemByID(0)->GetVariantCount(), 1);
   EXPECT_EQ(list.ChordVoicing(), tChordVoicingFileV6::cvRoot);
+}
+
+TEST_F(tDefinedTonesTest, FullNameCarriesRootAndSungDirection)
+{
+  tProgStrLines lines{{3190, "%s up"}, {3192, "%s down"}};
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+  tDefinedTonesData chord;
+  chord.UpdateFromToneDefinition(Definition(3, {55, 60, 64}, "{b}maj"));
+  kvEngineTest::tQuestionScore score;
+  score.List->Key().SetSignature(-1);
+  for (int tone : {65, 70, 74}) {
+    tNote* note = AddTone(*score.Voice, tone);
+    note->SetScaleDegree(int8_t(tone == 65 ? 0 : tone == 70 ? 3 : 5));
+    score.List->Key().CalculateAccidental(note, false);
+  }
+  // The root is the chord's C pitch class: the second note, B flat in F major.
+  EXPECT_EQ(chord.GetFullName(tdtChord, 0, score.Voice, true, false), QStringLiteral("Bb bmaj"));
+  EXPECT_EQ(chord.GetFullName(tdtChord, 0, score.Voice, false, true), QStringLiteral("{b}maj"));
+  EXPECT_EQ(chord.GetFullName(tdtInterval, 0, score.Voice, true, false), QStringLiteral("bmaj"));
+
+  tDefinedTonesData sung;
+  sung.UpdateFromToneDefinition(Definition(4, {60, 67}, "Fifth"));
+  kvEngineTest::tQuestionScore up;
+  AddTone(*up.Voice, 60);
+  AddTone(*up.Voice, 67);
+  kvEngineTest::tQuestionScore down;
+  AddTone(*down.Voice, 67);
+  AddTone(*down.Voice, 60);
+  EXPECT_EQ(sung.GetFullName(tdtIntervalSing, 0, up.Voice, false, false), QStringLiteral("Fifth up"));
+  EXPECT_EQ(sung.GetFullName(tdtIntervalSing, 0, down.Voice, false, false), QStringLiteral("Fifth down"));
 }
 
 TEST(tQuestionItemList, RemoveCombinationRemovesEveryMatchingEntry)
