@@ -12,13 +12,18 @@
 #include "engine/uExcBaseAxs.h"
 #include "setup/uExSetup.h"
 #include "theory/uExSetupDataV6.h"
+#include "theory/uNote_ChordDef.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+class tVoiceListQuestion;
 class tVoiceListStaff;
 class tVoiceStaff;
+
+// The two answer buttons of a comparison.
+enum class tOptionIndex : uint8_t { biNone, biButtonA, biButtonB };
 
 class tBasicVoiceGenerator
 {
@@ -145,4 +150,43 @@ public:
 protected:
   tChordExSetup* fChordExSetup = nullptr;
   tPlayChoices fPlayTypes;
+};
+
+// Two intervals played one after the other: which one is larger?
+class tVGIntervalComparison : public tVGChordExSetup
+{
+public:
+  tVGIntervalComparison();
+
+  // Needs at least two checked intervals: with fewer the question is refused with an alert and
+  // the voice keeps what it had.
+  void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) override;
+  using tVGPitchExSetup::GenerateQuestion;
+  // The parent's step, then the checked intervals' tones relative to middle C.
+  void SetExerciseSetup(tExSetupBase* aExSetup) override;
+  // Fills the two options A and B from the question voice.
+  void UpdateMultipleChoice(tVoiceListQuestion& aVoiceList, bool aShowIntervalNames);
+  // The shift that moves an interval (its lowest and highest relative tones) towards 21..108.
+  static int GetOctaveShift(int aLow, int aHigh, int aLowestTone, int aHighestTone);
+
+  int QuestionChord1ID() const { return fQuestionChord1Index; }
+  int QuestionChord2ID() const { return fQuestionChord2Index; }
+  tChordDefinitionStatic QuestionChord1() const;
+  tChordDefinitionStatic QuestionChord2() const;
+  tOptionIndex LargestInterval() const { return fLargestInterval; }
+  int LastNoteHeight1() const { return fLastNoteHeight1; }
+  int LastNoteHeight2() const { return fLastNoteHeight2; }
+  const std::vector<tChordDefinitionStatic>& DefinedChords() const { return fDefinedChords; }
+
+private:
+  void PickTwoIntervals();
+  void AddInterval(tVoiceStaff& aVoice, const tChordDefinitionStatic& aInterval, int aLowerTone) const;
+
+  int32_t fQuestionChord1Index = -1;
+  int32_t fQuestionChord2Index = -1;
+  int32_t fLastNoteHeight1 = 0;
+  int32_t fLastNoteHeight2 = 0;
+  tOptionIndex fLargestInterval = tOptionIndex::biNone;
+  // One entry per checked interval (at most 37), in checked order.
+  std::vector<tChordDefinitionStatic> fDefinedChords;
 };
