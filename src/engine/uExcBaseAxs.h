@@ -10,6 +10,18 @@ class tVoiceStaff;
 // The exercise's routine that adds a new question voice to its voice list and returns it.
 using tCreateQuestionVoiceEvent = std::function<tVoiceStaff*()>;
 
+// The answer-instrument manager as the flow sees it (the answer-input area implements it).
+class iFlowManagerAxs
+{
+public:
+  virtual ~iFlowManagerAxs() = default;
+  virtual void Refresh() = 0;
+  // The bar cursor; -1 none.
+  virtual void SetBarPlaying(int aBarNum) = 0;
+  // Whether answers are accepted.
+  virtual void SetIsReadOnly(bool aValue) = 0;
+};
+
 // The exercise as its flow sees it.
 class iFlowExerciseAxs
 {
@@ -19,7 +31,7 @@ public:
   virtual void EvaluateAnswer() = 0;
   // Stopped by the user or at the end of playback: clears the player, lets the flow return to
   // idle and starts the automatic new question when the exercise allows it.
-  virtual void StopQuestion() = 0;
+  virtual void StopQuestion(bool aStoppedByUser, bool aEndOfPlayback) = 0;
   // Marks the question answered or not; passed on to the flow.
   virtual void SetAnswered(bool aValue) = 0;
 };
