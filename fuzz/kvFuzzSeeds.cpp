@@ -7,11 +7,13 @@
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uSharedFiles.h"
 #include "foundation/uXmlDoc.h"
+#include "library/uLessonScoreRefs.h"
 #include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "setup/uExSetup.h"
+#include "sound/uMidi.h"
 #include "theory/uExSetupDataV8.h"
 #include "theory/uKey.h"
 #include "theory/uLabels.h"
@@ -322,6 +324,46 @@ void ScoreSeeds()
        }));
 }
 
+// ---- lesson score references (fuzz_scoreref) ----
+
+void ScoreRefSeeds()
+{
+  using enum tNoteValue;
+  SetScreenScale(1.0);
+  tVoiceListStaff score(true, 1);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
+  score.SheetParams().Staves().AddGrandStaff();
+  for (int v = 0; v < 2; ++v) {
+    auto* voice = new tVoiceStaff(true, v == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrNone, QStringLiteral("v"));
+    score.Add(voice);
+    voice->SetStaffDestStave(v);
+    voice->SetVisible(true);
+    for (int bar = 0; bar < 4; ++bar)
+      for (int beat = 0; beat < 3; ++beat)
+        Append(*voice, 60 + bar + beat - 12 * v, nvQuarter);
+  }
+  const QByteArray blob = Written([&](QIODevice& s) { score.WriteStream(s, tVoiceListVersion::vlv80, {}); });
+  using enum tScoreRefConfig;
+  const tScoreRefConfigSet config{tsrcAccompanying, tsrcPitchEvaluation};
+  tLessonScoreRefList list(config);
+  auto first = list.CreateScoreRef();
+  first->SetEvaluationVoiceIndex(0);
+  first->SetVoiceIsAccompanying(1, true);
+  first->SetPositionStart(tNotePosition::Create(1, 420));
+  first->SetPositionEnd(tNotePosition::Create(2, 5040));
+  list.Add(std::move(first));
+  auto whole = list.CreateScoreRef();
+  whole->SetEvaluationVoiceIndex(1);
+  whole->SetPositionsFullScore();
+  list.Add(std::move(whole));
+  for (const auto& [name, version] : {std::pair{"v7", tLessonVersion::lv72}, std::pair{"v6", tLessonVersion::lv63}}) {
+    const QByteArray refs = Written([&, v = version](QIODevice& s) { list.SaveToStream(s, v); });
+    QByteArray input(1, char(Ord(version) | int(config.Bits() << 3)));
+    input.append(char(refs.size() & 0xFF)).append(char(refs.size() >> 8)).append(refs).append(blob);
+    Seed("fuzz_scoreref", QString::fromLatin1(name), input);
+  }
+}
+
 // ---- Exercise setups: the selector byte of fuzz_setupstream, then a section or a Base64 text.
 void ExSetupSeeds()
 {
@@ -343,6 +385,97 @@ void ExSetupSeeds()
     }
 }
 
+// ---- WAV sounds (fuzz_wav): the shipped sounds, and small hand-made files of other layouts.
+void WavSeeds()
+{
+  for (const char* name : {"Correct.wav", "Wrong.wav", "TapClap.wav", "TapPiano.wav"}) {
+    QFile file(QStringLiteral(KV_SOURCE_DIR "/resources/Media/") + QString::fromLatin1(name));
+    if (file.open(QIODevice::ReadOnly))
+      Seed("fuzz_wav", QString::fromLatin1(name), QByteArray(1, '\0') + file.read(4096));
+  }
+  const auto le16 = [](int aValue) {
+    QByteArray bytes;
+    bytes.append(char(aValue & 0xFF)).append(char((aValue >> 8) & 0xFF));
+    return bytes;
+  };
+  const auto le32 = [&](uint32_t aValue) { return le16(int(aValue & 0xFFFF)) + le16(int(aValue >> 16)); };
+  const auto chunk = [&](const char* aId, const QByteArray& aContent) {
+    return QByteArray(aId, 4) + le32(uint32_t(aContent.size())) + aContent + (aContent.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+  };
+  const QByteArray format18 = le16(1) + le16(2) + le32(22050) + le32(88200) + le16(4) + le16(16) + le16(0);
+  const QByteArray body = chunk("LIST", "INFOx") + chunk("fmt ", format18) + chunk("data", le16(100) + le16(-100) + le16(200) + le16(-200));
+  Seed("fuzz_wav", QStringLiteral("stereo"), QByteArray(1, '\0') + "RIFF" + le32(uint32_t(4 + body.size())) + "WAVE" + body);
+  const float raw[] = {0.5f, -1.5f, 0.25f};
+  Seed("fuzz_wav", QStringLiteral("raw"), QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
+}
+
+// ---- MIDI input (sound area) ----
+void MidiInSeeds()
+{
+  QByteArray bytes;
+  auto add = [&](tMidiData aMessage) {
+    for (int i = 0; i < 3; ++i)
+      bytes.append(char((aMessage >> (8 * i)) & 0xFF));
+  };
+  using enum tMidiDataType;
+  for (int note : {60, 64, 67, 60})
+    add(tMidiDataHelper::Init(mtNoteOn, 0, uint32_t(note), 100));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 64, 0));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 60, 64));
+  add(tMidiDataHelper::Init(mtControlChange, 0, 64, 127));
+  add(tMidiDataHelper::Init(mtProgramChange, 9, 5, 0));
+  add(0x2000E0);  // pitch bend: dropped by the filter
+  Seed("fuzz_midiin", QStringLiteral("keyboard"), bytes);
+}
+
+// ---- MusicXML import (hand-written documents; the program has no MusicXML writer) ----
+
+void MusicXmlSeeds()
+{
+  const QByteArray rich =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+      "<work><work-title>Seed</work-title><work-number>1</work-number></work><movement-title>One</movement-title>"
+      "<identification><creator type=\"composer\">Someone</creator></identification>"
+      "<part-list><score-part id=\"P1\"><part-name>Melody</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Bass</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"0\"><attributes><divisions>2</divisions><key><fifths>-1</fifths><mode>minor</mode>"
+      "</key><time><beats>3</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+      "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type>"
+      "<sound tempo=\"96.5\" dynamics=\"80\"/></direction>"
+      "<note dynamics=\"70\"><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type>"
+      "<tie type=\"start\"/><stem>up</stem></note></measure>"
+      "<measure number=\"1\"><harmony><root><root-step>D</root-step></root><kind>minor</kind></harmony>"
+      "<note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type><tie type=\"stop\"/></note>"
+      "<direction><direction-type><wedge type=\"crescendo\" number=\"1\"/></direction-type></direction>"
+      "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<note><chord/><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><type>16th</type></note>"
+      "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<harmony><root><root-step>G</root-step></root><kind>dominant</kind><bass><bass-step>B</bass-step></bass>"
+      "<degree><degree-value>4</degree-value><degree-alter>0</degree-alter><degree-type>add</degree-type></degree>"
+      "<offset>-1</offset></harmony>"
+      "<direction><direction-type><wedge type=\"stop\" number=\"1\"/></direction-type></direction>"
+      "<backup><duration>2</duration></backup><forward><duration>2</duration></forward>"
+      "<note><rest/><duration>2</duration><type>quarter</type></note>"
+      "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline></measure>"
+      "<measure number=\"2\"><direction><direction-type><words>cresc.</words></direction-type></direction>"
+      "<direction><direction-type><dashes type=\"start\" number=\"2\"/></direction-type><per-minute>72</per-minute>"
+      "</direction><note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration>"
+      "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+      "<notations><tuplet type=\"start\"/></notations></note>"
+      "<note><pitch><step>F</step><octave>4</octave></pitch><duration>2</duration><dot/></note>"
+      "<direction><direction-type><dashes type=\"stop\" number=\"2\"/></direction-type></direction>"
+      "<attributes><time><beats>6</beats><beat-type>16</beat-type></time></attributes></measure></part>"
+      "<part id=\"P2\"><measure number=\"1\"><attributes><staves>2</staves><clef><sign>F</sign><line>4</line></clef>"
+      "<transpose><diatonic>0</diatonic><chromatic>-12</chromatic></transpose></attributes>"
+      "<note><rest measure=\"yes\"/><duration>6</duration></note></measure></part></score-partwise>";
+  const QByteArray container = "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"score.xml\" "
+                               "media-type=\"application/vnd.recordare.musicxml+xml\"/></rootfiles></container>";
+  Seed("fuzz_musicxml", QStringLiteral("plain"), QByteArray(1, '\0') + rich);
+  Seed("fuzz_musicxml", QStringLiteral("archived"), QByteArray(1, '\2') + rich);
+  Seed("fuzz_musicxml", QStringLiteral("container"), QByteArray(1, '\3') + container);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,6 +494,10 @@ int main(int argc, char** argv)
   ToneLibrarySeeds();
   NoteRecordSeeds();
   ScoreSeeds();
+  ScoreRefSeeds();
   ExSetupSeeds();
+  WavSeeds();
+  MidiInSeeds();
+  MusicXmlSeeds();
   return 0;
 }

@@ -7,3 +7,6 @@
 
 // MurmurHash3 seed of a voice's note sequence (tVoiceBase::GetHash).
 inline constexpr uint32_t cVoiceHashSeed = 0x4B56A7E1u;
+
+// MurmurHash3 seed of a library score's blob (tLibScore's hash, part of its unique id).
+inline constexpr uint32_t cScoreBlobHashSeed = 0x4B5653B1u;

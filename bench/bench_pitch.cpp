@@ -1,0 +1,544 @@
+// Accuracy and cost of the microphone analysis.
+//
+// Pitch: monophonic melodies rendered with FluidSynth (flute, oboe, "voice oohs") and made as a
+// pure sine, plus a sine sweep, each clean and with white noise at 20 dB SNR, normalised to
+// -20 dB RMS below full scale. Each set goes through the whole input path: 2048-sample capture
+// buffers delivered by a capture back-end, message 1281 on the main thread, the pitch detector
+// in real-time mode, the items of a tListOfPitch. Each item is judged at its time stamp against
+// the truth (the note sounding then, or the sweep's frequency):
+//   - raw pitch accuracy: share of truth-voiced items whose frequency is within 50 cents;
+//   - settled pitch accuracy: the same for items more than 50 ms into a note (the attacks of the
+//     sampled flute contain a strong component an octave or a twelfth below the note, and the
+//     sung "ooh" scoops into its pitch; both are in the audio, not errors of the detector);
+//   - voicing recall: share of truth-voiced items reported voiced (trigger open, tone found);
+//   - false alarms: share of truth-silent items reported voiced; an item is truth-silent when no
+//     note sounds at its stamp and the clean signal within 12 ms of it is more than 50 dB below
+//     the voiced level (so release tails and windows that reach into a note are not judged);
+//   - median absolute error in cents of the truth-voiced items with a frequency;
+//   - timing: median of (stamp of a note's first voiced item within 50 cents - note start).
+// Claps: synthetic claps (band-limited noise with a 1 ms attack, a 15 ms decay and two room
+// reflections, peaks 8000 to 30000) at known sample positions 230 to 700 ms apart, with and
+// without background noise, through the same input path in clap mode: the onset error
+// (median, 95th percentile of its magnitude), missed and extra claps at the default sensitivity
+// (2) and at sensitivity 4.
+// CPU: the detectors' cost per 2048-sample buffer; "times_realtime" is how many seconds of audio
+// one second of CPU analyses (its inverse is the share of real time).
+//
+// Buffers are time-stamped as the input stamps them: the clock reads the end of the buffer plus
+// the 23 ms input latency that the stamps allow for.
+
+#include "foundation/uClock.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "sound/uAudioAnalysis.h"
+#include "sound/uAudioInput.h"
+#include "theory/uNote_RealTime.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int cRate = 44100;
+
+class tBenchClock final : public tClock
+{
+public:
+  uint32_t TickCount() const override { return fTicks; }
+  uint32_t fTicks = 0;
+};
+
+class tDrivenWaveIn final : public tWaveInBackend
+{
+public:
+  tAudioDeviceInfoList Devices() override { return {{"Bench", 0}}; }
+  bool Open(uint32_t, int, int, tBufferProc aOnBuffer, QString&) override
+  {
+    fOnBuffer = std::move(aOnBuffer);
+    return true;
+  }
+  bool Start(QString&) override { return true; }
+  void Reset() override {}
+  void Close() override {}
+  tBufferProc fOnBuffer;
+};
+
+struct tNoteTruth
+{
+  double fStart;  // s
+  double fEnd;    // s
+  double fHertz;
+};
+
+struct tSignal
+{
+  std::vector<float> fSamples;
+  std::vector<float> fClean;  // fSamples before the noise was added
+  std::vector<tNoteTruth> fNotes;  // for a sweep: empty, fSweep set
+  bool fSweep = false;
+  double fSweepLow = 0, fSweepHigh = 0, fSweepSeconds = 0;
+
+  // 0: no note, -1: do not judge, else the frequency sounding at aSeconds.
+  double TruthAt(double aSeconds) const
+  {
+    if (fSweep) {
+      if (aSeconds < 0.05 || aSeconds > fSweepSeconds - 0.05)
+        return -1;
+      const double half = fSweepSeconds / 2;
+      const double x = aSeconds < half ? aSeconds / half : (fSweepSeconds - aSeconds) / half;
+      return fSweepLow * std::pow(fSweepHigh / fSweepLow, x);
+    }
+    for (const auto& note : fNotes)
+      if (aSeconds >= note.fStart && aSeconds < note.fEnd)
+        return note.fHertz;
+    return 0;
+  }
+};
+
+double MidiHertz(int aTone)
+{
+  return 440.0 * std::pow(2.0, (aTone - 69) / 12.0);
+}
+
+std::vector<tNoteTruth> Melody(int aLow, int aHigh, unsigned aSeed)
+{
+  std::mt19937 random(aSeed);
+  std::vector<tNoteTruth> notes;
+  double time = 0.2;
+  for (int i = 0; i < 24; ++i) {
+    const int tone = aLow + static_cast<int>(random() % static_cast<unsigned>(aHigh - aLow + 1));
+    const double length = 0.25 + (random() % 350) / 1000.0;
+    notes.push_back({time, time + length, MidiHertz(tone)});
+    time += length + 0.06 + (random() % 140) / 1000.0;
+  }
+  return notes;
+}
+
+std::vector<float> RenderFluid(int aProgram, const std::vector<tNoteTruth>& aNotes)
+{
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setnum(settings, "synth.sample-rate", cRate);
+  fluid_settings_setnum(settings, "synth.gain", 1.0);
+  fluid_settings_setint(settings, "synth.reverb.active", 0);
+  fluid_settings_setint(settings, "synth.chorus.active", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  const char* bank = QFile::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2") ? "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+                                                                           : "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  fluid_synth_sfload(synth, bank, 1);
+  fluid_synth_program_change(synth, 0, aProgram);
+  const auto total = static_cast<size_t>((aNotes.back().fEnd + 0.6) * cRate);
+  std::vector<float> left(total), right(total), out(total);
+  size_t done = 0;
+  const auto renderTo = [&](double aSeconds) {
+    const auto until = std::min(total, static_cast<size_t>(aSeconds * cRate));
+    if (until > done)
+      fluid_synth_write_float(synth, static_cast<int>(until - done), left.data() + done, 0, 1, right.data() + done, 0, 1);
+    done = std::max(done, until);
+  };
+  for (const auto& note : aNotes) {
+    const int key = static_cast<int>(std::lround(69 + 12 * std::log2(note.fHertz / 440.0)));
+    renderTo(note.fStart);
+    fluid_synth_noteon(synth, 0, key, 100);
+    renderTo(note.fEnd);
+    fluid_synth_noteoff(synth, 0, key);
+  }
+  renderTo(static_cast<double>(total) / cRate);
+  for (size_t i = 0; i < total; ++i)
+    out[i] = 0.5f * (left[i] + right[i]);
+  delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+  return out;
+}
+
+std::vector<float> RenderSines(const std::vector<tNoteTruth>& aNotes)
+{
+  std::vector<float> out(static_cast<size_t>((aNotes.back().fEnd + 0.6) * cRate));
+  for (const auto& note : aNotes) {
+    const auto from = static_cast<size_t>(note.fStart * cRate);
+    const auto to = static_cast<size_t>(note.fEnd * cRate);
+    for (size_t i = from; i < to; ++i) {
+      const double t = static_cast<double>(i - from) / cRate;
+      const double envelope = std::min({1.0, t / 0.01, (note.fEnd - note.fStart - t) / 0.01});
+      out[i] = static_cast<float>(envelope * std::sin(2 * std::numbers::pi * note.fHertz * t));
+    }
+  }
+  return out;
+}
+
+tSignal Sweep()
+{
+  tSignal signal;
+  signal.fSweep = true;
+  signal.fSweepLow = 82.4;    // E2
+  signal.fSweepHigh = 1046.5;  // C6
+  signal.fSweepSeconds = 8.0;
+  signal.fSamples.resize(static_cast<size_t>(signal.fSweepSeconds * cRate));
+  double phase = 0;
+  for (size_t i = 0; i < signal.fSamples.size(); ++i) {
+    phase += 2 * std::numbers::pi * std::max(0.0, signal.TruthAt(static_cast<double>(i) / cRate)) / cRate;
+    if (signal.TruthAt(static_cast<double>(i) / cRate) < 0)
+      phase += 2 * std::numbers::pi * signal.fSweepLow / cRate;
+    signal.fSamples[i] = static_cast<float>(std::sin(phase));
+  }
+  return signal;
+}
+
+// Scales the signal to -20 dB RMS over its voiced parts and adds white noise aSnr dB below that
+// (no noise for aSnr <= 0).
+void Level(tSignal& aSignal, double aSnr)
+{
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < aSignal.fSamples.size(); ++i)
+    if (aSignal.TruthAt(static_cast<double>(i) / cRate) > 0) {
+      sum += static_cast<double>(aSignal.fSamples[i]) * aSignal.fSamples[i];
+      ++count;
+    }
+  const double gain = std::pow(10.0, -20.0 / 20) / std::sqrt(sum / std::max<size_t>(count, 1));
+  std::mt19937 random(99);
+  std::normal_distribution<double> noise(0.0, std::pow(10.0, (-20.0 - aSnr) / 20));
+  aSignal.fClean = aSignal.fSamples;
+  for (float& sample : aSignal.fClean)
+    sample = static_cast<float>(sample * gain);
+  aSignal.fSamples = aSignal.fClean;
+  for (float& sample : aSignal.fSamples)
+    sample = static_cast<float>(sample + (aSnr > 0 ? noise(random) : 0.0));
+}
+
+// The clean signal is more than 50 dB below the voiced level (-20 dB) within 12 ms of aSeconds
+// (the trigger may hold a note down to 65 dB below full scale).
+bool IsSilentAround(const tSignal& aSignal, double aSeconds)
+{
+  const auto from = static_cast<size_t>(std::max(0.0, (aSeconds - 0.012) * cRate));
+  const auto to = std::min(aSignal.fClean.size(), static_cast<size_t>(std::max(0.0, (aSeconds + 0.012) * cRate)));
+  double sum = 0;
+  for (size_t i = from; i < to; ++i)
+    sum += static_cast<double>(aSignal.fClean[i]) * aSignal.fClean[i];
+  return to <= from || sum / static_cast<double>(to - from) < std::pow(10.0, -70.0 / 10);
+}
+
+struct tRun
+{
+  tBenchClock fClock;
+  tDrivenWaveIn* fDevice = nullptr;
+  std::unique_ptr<tAudioInputProcess> fInput;
+  std::unique_ptr<tOSMessageHandler> fHandler;
+  tListOfPitch fPitches;
+  std::vector<int32_t> fClaps;
+  uint32_t fClockStart = 100000;
+
+  explicit tRun(tAudioProcessingType aType)
+  {
+    SetClock(&fClock);
+    auto device = std::make_unique<tDrivenWaveIn>();
+    fDevice = device.get();
+    fInput = std::make_unique<tAudioInputProcess>(std::move(device));
+    fHandler = std::make_unique<tOSMessageHandler>([this](int, int aData1, intptr_t aData2) {
+      tArrayOfPitchData samples;
+      if (fInput->GetMidiTone(aData1, aData2, samples))
+        for (const auto& sample : samples)
+          fPitches.Add(std::make_unique<tPitchItem>(sample, 0));
+    });
+    SetAudioInputMessageHandler(fHandler.get());
+    fInput->RhythmDetect->fOnClapDetected1 = [this](tSender, int32_t aTime) { fClaps.push_back(aTime); };
+    fInput->Start(aType, false);
+  }
+  ~tRun()
+  {
+    fInput.reset();
+    SetAudioInputMessageHandler(nullptr);
+    SetClock(nullptr);
+  }
+
+  void Feed(const std::vector<float>& aSamples)
+  {
+    std::vector<int16_t> buffer(2048);
+    for (size_t b = 0; (b + 1) * 2048 <= aSamples.size(); ++b) {
+      for (size_t i = 0; i < 2048; ++i)
+        buffer[i] = static_cast<int16_t>(std::lround(std::clamp(aSamples[b * 2048 + i] * 32768.0f, -32768.0f, 32767.0f)));
+      // The buffer arrives when it is full, 23 ms of input latency later.
+      fClock.fTicks = fClockStart + static_cast<uint32_t>(std::lround((b + 1) * 2048 * 1000.0 / cRate)) + 23;
+      fDevice->fOnBuffer(buffer.data(), 2048);
+      QCoreApplication::processEvents();
+    }
+  }
+  // Seconds of the signal that a stamp stands for.
+  double Seconds(int32_t aStamp) const { return (aStamp - static_cast<double>(fClockStart)) / 1000.0; }
+};
+
+double Percentile(std::vector<double> aValues, double aShare)
+{
+  if (aValues.empty())
+    return NAN;
+  std::sort(aValues.begin(), aValues.end());
+  return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aShare * static_cast<double>(aValues.size())))];
+}
+
+tSignal MakeSet(int aSet)
+{
+  tSignal signal;
+  switch (aSet) {
+    case 0: signal.fNotes = Melody(72, 86, 1); signal.fSamples = RenderFluid(73, signal.fNotes); break;  // flute
+    case 1: signal.fNotes = Melody(60, 79, 2); signal.fSamples = RenderFluid(68, signal.fNotes); break;  // oboe
+    case 2: signal.fNotes = Melody(48, 67, 3); signal.fSamples = RenderFluid(53, signal.fNotes); break;  // voice oohs
+    case 3: signal.fNotes = Melody(45, 84, 4); signal.fSamples = RenderSines(signal.fNotes); break;     // sine
+    default: signal = Sweep(); break;
+  }
+  return signal;
+}
+
+// More than 50 ms into a note (past the attack of a sampled instrument) or anywhere in a sweep.
+bool SettledNote(const tSignal& aSignal, double aSeconds)
+{
+  if (aSignal.fSweep)
+    return true;
+  for (const auto& note : aSignal.fNotes)
+    if (aSeconds >= note.fStart + 0.05 && aSeconds < note.fEnd)
+      return true;
+  return false;
+}
+
+void PitchAccuracy(benchmark::State& aState)
+{
+  tSignal signal = MakeSet(static_cast<int>(aState.range(0)));
+  Level(signal, static_cast<double>(aState.range(1)));
+  double correct = 0, voiced = 0, recalled = 0, silent = 0, falseAlarms = 0, settled = 0, settledCorrect = 0;
+  std::vector<double> cents, offsets;
+  for (auto _ : aState) {
+    tRun run(tAudioProcessingType::aptPitchRealTime);
+    run.Feed(signal.fSamples);
+    std::vector<bool> noteFound(signal.fNotes.size(), false);
+    for (int i = 0; i < run.fPitches.Count(); ++i) {
+      const tPitchItem& item = run.fPitches[i];
+      const double seconds = run.Seconds(item.TimeBegin());
+      const double truth = signal.TruthAt(seconds);
+      if (truth < 0)
+        continue;
+      if (truth == 0) {
+        if (!IsSilentAround(signal, seconds))
+          continue;
+        ++silent;
+        falseAlarms += item.IsVoiced();
+        continue;
+      }
+      ++voiced;
+      recalled += item.IsVoiced();
+      if (item.Frequency() > 0) {
+        const double error = 1200.0 * std::log2(item.Frequency() / truth);
+        cents.push_back(std::abs(error));
+        correct += std::abs(error) <= 50.0;
+        if (SettledNote(signal, seconds)) {
+          ++settled;
+          settledCorrect += std::abs(error) <= 50.0;
+        }
+        for (size_t n = 0; n < signal.fNotes.size(); ++n)
+          if (!noteFound[n] && std::abs(signal.fNotes[n].fHertz - truth) < 0.01 && item.IsVoiced() &&
+              std::abs(error) <= 50.0 && seconds >= signal.fNotes[n].fStart - 0.1 && seconds < signal.fNotes[n].fEnd) {
+            noteFound[n] = true;
+            offsets.push_back((seconds - signal.fNotes[n].fStart) * 1000.0);
+          }
+      }
+    }
+  }
+  aState.counters["raw_pitch_accuracy_%"] = 100.0 * correct / std::max(voiced, 1.0);
+  aState.counters["settled_pitch_accuracy_%"] = 100.0 * settledCorrect / std::max(settled, 1.0);
+  aState.counters["voicing_recall_%"] = 100.0 * recalled / std::max(voiced, 1.0);
+  aState.counters["false_alarm_%"] = 100.0 * falseAlarms / std::max(silent, 1.0);
+  aState.counters["median_abs_cents"] = Percentile(cents, 0.5);
+  aState.counters["median_onset_offset_ms"] = Percentile(offsets, 0.5);
+}
+
+struct tClapTruth
+{
+  size_t fSample;
+};
+
+std::vector<float> Claps(double aNoiseDb, std::vector<tClapTruth>& aTruth)
+{
+  std::mt19937 random(7);
+  std::vector<float> out(static_cast<size_t>(30.0 * cRate));
+  std::normal_distribution<double> noise(0.0, aNoiseDb < 0 ? std::pow(10.0, aNoiseDb / 20) : 0.0);
+  for (float& sample : out)
+    sample = static_cast<float>(noise(random));
+  size_t at = static_cast<size_t>(0.5 * cRate);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  while (at + cRate / 2 < out.size()) {
+    aTruth.push_back({at});
+    const double peak = (12000 + random() % 20000) / 32768.0;
+    // Band-pass around 1.8 kHz (two poles, Q 1.2).
+    const double w = 2 * std::numbers::pi * 1800.0 / cRate;
+    const double alpha = std::sin(w) / 2.4;
+    const double a0 = 1 + alpha, a1 = -2 * std::cos(w), a2 = 1 - alpha;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    std::vector<double> clap(static_cast<size_t>(0.08 * cRate));
+    double largest = 0;
+    for (size_t i = 0; i < clap.size(); ++i) {
+      const double t = static_cast<double>(i) / cRate;
+      double envelope = std::min(1.0, t / 0.001) * std::exp(-t / 0.015);
+      if (t >= 0.011)
+        envelope += 0.25 * std::exp(-(t - 0.011) / 0.006);
+      if (t >= 0.023)
+        envelope += 0.12 * std::exp(-(t - 0.023) / 0.008);
+      const double x = uniform(random) * envelope;
+      const double y = (alpha * x - alpha * x2 - a1 * y1 - a2 * y2) / a0;
+      x2 = x1, x1 = x, y2 = y1, y1 = y;
+      clap[i] = y;
+      largest = std::max(largest, std::abs(y));
+    }
+    for (size_t i = 0; i < clap.size(); ++i)
+      out[at + i] += static_cast<float>(clap[i] * peak / largest);
+    at += static_cast<size_t>((0.23 + (random() % 470) / 1000.0) * cRate);
+  }
+  return out;
+}
+
+void ClapAccuracy(benchmark::State& aState)
+{
+  const double noiseDb = -static_cast<double>(aState.range(0));  // 0: no background noise
+  const auto sensitivity = static_cast<int32_t>(aState.range(1));
+  std::vector<tClapTruth> truth;
+  const std::vector<float> signal = Claps(aState.range(0) ? noiseDb : 1.0, truth);
+  std::vector<double> errors;
+  double missed = 0, extra = 0;
+  for (auto _ : aState) {
+    tRun run(tAudioProcessingType::aptClaps);
+    run.fInput->RhythmDetect->SetClapSensitivity(sensitivity);
+    run.Feed(signal);
+    std::vector<bool> used(run.fClaps.size(), false);
+    for (const auto& clap : truth) {
+      const double onsetMs = clap.fSample * 1000.0 / cRate;
+      int best = -1;
+      for (size_t d = 0; d < run.fClaps.size(); ++d) {
+        const double error = run.Seconds(run.fClaps[d]) * 1000.0 - onsetMs;
+        if (!used[d] && std::abs(error) <= 30.0 && (best < 0 || std::abs(error) < std::abs(run.Seconds(run.fClaps[static_cast<size_t>(best)]) * 1000.0 - onsetMs)))
+          best = static_cast<int>(d);
+      }
+      if (best < 0) {
+        ++missed;
+        continue;
+      }
+      used[static_cast<size_t>(best)] = true;
+      errors.push_back(run.Seconds(run.fClaps[static_cast<size_t>(best)]) * 1000.0 - onsetMs);
+    }
+    extra = static_cast<double>(std::count(used.begin(), used.end(), false));
+  }
+  std::vector<double> magnitudes;
+  for (const double error : errors)
+    magnitudes.push_back(std::abs(error));
+  aState.counters["claps"] = static_cast<double>(truth.size());
+  aState.counters["median_error_ms"] = Percentile(errors, 0.5);
+  aState.counters["p95_abs_error_ms"] = Percentile(magnitudes, 0.95);
+  aState.counters["within_5ms_%"] =
+    100.0 * static_cast<double>(std::count_if(magnitudes.begin(), magnitudes.end(), [](double e) { return e <= 5.0; })) /
+    std::max<double>(1.0, static_cast<double>(magnitudes.size()));
+  aState.counters["missed"] = missed;
+  aState.counters["extra"] = extra;
+}
+
+// How well the time stamps match the audio: a sine steps up a fifth at 24 positions spread over
+// a section; the midpoint between the last stamp that reads the old tone and the first that
+// reads the new one should fall on the step. Counter: mean of (midpoint - step) in ms.
+void StampBias(benchmark::State& aState)
+{
+  const double hertz = static_cast<double>(aState.range(0));
+  const int oldTone = static_cast<int>(std::lround(69 + 12 * std::log2(hertz / 440.0)));
+  double sum = 0;
+  int count = 0;
+  for (auto _ : aState)
+    for (int position = 0; position < 24; ++position) {
+      const int change = 30000 + position * 1024 / 24;
+      tBelvoroPitchDetect detect;
+      detect.InitAudio();
+      detect.SetRealTimeDetection(true);
+      detect.StartStream();
+      tArrayOfPitchData samples;
+      int lastLow = -1, firstHigh = -1;
+      double phase = 0;
+      for (int b = 0; b < 30 && firstHigh < 0; ++b) {
+        tRecBuf buffer{};
+        for (int i = 0; i < 2048; ++i) {
+          phase += 2 * std::numbers::pi * (b * 2048 + i < change ? hertz : hertz * 1.5) / cRate;
+          buffer[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(3000 * std::sin(phase)));
+        }
+        detect.GetMidiTone(buffer, static_cast<int>(std::lround((b + 1) * 2048 * 1000.0 / cRate)) + 23, samples);
+        for (const auto& sample : samples) {
+          if (sample.Tone == oldTone)
+            lastLow = sample.Timestamp;
+          else if (sample.Tone == oldTone + 7 && firstHigh < 0)
+            firstHigh = sample.Timestamp;
+        }
+      }
+      if (lastLow >= 0 && firstHigh >= 0) {
+        sum += (lastLow + firstHigh) / 2.0 - change * 1000.0 / cRate;
+        ++count;
+      }
+    }
+  aState.counters["bias_ms"] = sum / std::max(count, 1);
+}
+
+void PitchCost(benchmark::State& aState)
+{
+  tBelvoroPitchDetect detect;
+  detect.InitAudio();
+  detect.SetRealTimeDetection(aState.range(0) != 0);
+  detect.StartStream();
+  tRecBuf buffer{};
+  for (size_t i = 0; i < buffer.size(); ++i)
+    buffer[i] = static_cast<int16_t>(3000 * std::sin(2 * std::numbers::pi * 220.0 * static_cast<double>(i) / cRate));
+  tArrayOfPitchData samples;
+  for (auto _ : aState) {
+    detect.GetMidiTone(buffer, 0, samples);
+    benchmark::DoNotOptimize(samples.data());
+  }
+  aState.counters["times_realtime"] = benchmark::Counter(2048.0 / cRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void ClapCost(benchmark::State& aState)
+{
+  tAudioRhythmDetect detect;
+  detect.StartStream();
+  tRecBuf buffer{};
+  std::mt19937 random(1);
+  for (auto& sample : buffer)
+    sample = static_cast<int16_t>(static_cast<int>(random() % 2001) - 1000);
+  for (auto _ : aState)
+    detect.Findclap(buffer, 0);
+  aState.counters["times_realtime"] = benchmark::Counter(2048.0 / cRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+// Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep; second argument: SNR in dB
+// (0 = clean).
+BENCHMARK(PitchAccuracy)
+  ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 20}})
+  ->ArgNames({"set", "snr"})
+  ->Iterations(1)
+  ->Unit(benchmark::kMillisecond);
+// Arguments: background noise in dB below full scale (0 = none), clap sensitivity.
+BENCHMARK(ClapAccuracy)
+  ->ArgsProduct({{0, 60, 45, 35}, {2, 4}})
+  ->ArgNames({"noise_db", "sensitivity"})
+  ->Iterations(1)
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK(StampBias)->Arg(110)->Arg(220)->Arg(440)->Arg(880)->ArgName("hz")->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: 1 = real-time detection (two steps of 1024), 0 = slow detection (one of 2048).
+BENCHMARK(PitchCost)->Arg(1)->Arg(0)->ArgName("realtime")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClapCost)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
