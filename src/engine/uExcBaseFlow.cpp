@@ -4,6 +4,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "score/uVoiceLists.h"
+#include "sound/uMidiPlayer.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 
@@ -12,8 +13,6 @@ namespace {
 using enum tFlowSectionIdentifier;
 using enum tSectionBeatType;
 using enum tPlayItem;
-
-iFlowMidiPlayer* gFlowMidiPlayer = nullptr;
 
 const tEnumArray<tFlowSectionIdentifier, const char*> cSectionNames = {
     "fbiNotSet", "fbiPlayTonicTones", "fbiShowTonicTones", "fbiFirstToneReminder", "fbiCountInQuestion",
@@ -36,16 +35,6 @@ QString FlowSectionName(tFlowSectionIdentifier aSection)
 QString SectionBeatTypeName(tSectionBeatType aType)
 {
   return QString::fromLatin1(cBeatTypeNames[aType]);
-}
-
-void SetFlowMidiPlayer(iFlowMidiPlayer* aPlayer)
-{
-  gFlowMidiPlayer = aPlayer;
-}
-
-iFlowMidiPlayer* FlowMidiPlayer()
-{
-  return gFlowMidiPlayer;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,27 +137,25 @@ void tExcBaseFlow::SetIsPlaying(tPlayItem aValue)
 
 void tExcBaseFlow::SetBeatFromPlayer(tFlowSectionIdentifier aIdentifier)
 {
-  iFlowMidiPlayer* player = FlowMidiPlayer();
-  if (player == nullptr || fVoiceList == nullptr)
+  if (gMidiPlayer == nullptr || fVoiceList == nullptr)
   {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.SetBeatFromPlayer: player or voice list not assigned"));
     return;
   }
   fFlowSections.AddValues(aIdentifier,
-                          player->GetLongestTrackBeatCount(fVoiceList->TimeSignature().BeatLength(), 0));
+                          gMidiPlayer->GetLongestTrackBeatCount(fVoiceList->TimeSignature().BeatLength(), 0));
 }
 
 void tExcBaseFlow::MidiPlayerAddLeadIn(tTimeSignature* aTimeSignature, bool aAllowCountIn, tKey* aKey,
                                        int aFirstMidiTone)
 {
-  iFlowMidiPlayer* player = FlowMidiPlayer();
-  if (player == nullptr)
+  if (gMidiPlayer == nullptr)
   {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.MidiPlayerAddLeadIn: player not assigned"));
     return;
   }
   const int countInBars = aAllowCountIn ? GetCountInBarsQuestion() : 0;
-  const tFlowLeadInBeats beats = player->AddLeadIn(aTimeSignature, countInBars, aKey, aFirstMidiTone);
+  const tLeadInBeatMap beats = gMidiPlayer->AddLeadIn(aTimeSignature, countInBars, aKey, aFirstMidiTone);
   const std::pair<int, tFlowSectionIdentifier> parts[] = {{beats.PlayTonicTones, fbiPlayTonicTones},
                                                           {beats.ShowTonicTones, fbiShowTonicTones},
                                                           {beats.FirstToneReminder, fbiFirstToneReminder},

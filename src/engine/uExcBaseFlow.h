@@ -3,7 +3,7 @@
 // reminder, count-in, question, answer), the beat at which each begins, and what happens on every
 // beat the player reports: which section is playing, the texts of the control-button bar, the bar
 // lights and the bar cursor, the tonic-tone and count-in display, multiple-choice highlighting and
-// how often the question was played.
+// how often the question was played. The buffer is the process-wide MIDI player's (gMidiPlayer).
 
 #include "engine/uExcBaseAxs.h"
 #include "engine/uExcBaseGuiState.h"
@@ -39,33 +39,6 @@ enum class tPlayItem : uint8_t
 };
 KV_ENUM_LAST(tPlayItem, piLeadIn)
 using tPlayItemSet = tSet<tPlayItem>;
-
-// The beats (from the first beat of the lead-in) at which the parts of a lead-in begin; -1 when
-// a part was not added.
-struct tFlowLeadInBeats
-{
-  int32_t PlayTonicTones = -1;
-  int32_t ShowTonicTones = -1;
-  int32_t FirstToneReminder = -1;
-  int32_t CountIn = -1;
-};
-
-// What the flow asks of the MIDI player while the exercise fills a buffer. The sound area's
-// player is reached through it; tests install a fake.
-class iFlowMidiPlayer
-{
-public:
-  virtual ~iFlowMidiPlayer() = default;
-  // Whole beats from aFromTickPos to the end of the longest track.
-  virtual int GetLongestTrackBeatCount(int aBeatLength, int aFromTickPos) = 0;
-  // Writes the lead-in (tonic tones, first-tone reminder, count-in) into the buffer.
-  virtual tFlowLeadInBeats AddLeadIn(tTimeSignature* aTimeSignature, int aCountInBars, tKey* aKey,
-                                     int aFirstMidiTone) = 0;
-};
-
-// The process-wide player of the flows (not owned); nullptr until the sound area installs it.
-void SetFlowMidiPlayer(iFlowMidiPlayer* aPlayer);
-iFlowMidiPlayer* FlowMidiPlayer();
 
 struct tFlowSection
 {

@@ -1,6 +1,13 @@
 #include "engine/uExcBaseFlow.h"
 
 #include "engine/kvEngineTestEnv.h"
+#include "sound/kvAtomicClock.h"
+#include "sound/kvFakeMidiSystem.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
+#include "support/kvTempRoot.h"
+#include "theory/uKey.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
@@ -14,28 +21,6 @@ namespace {
 using enum tFlowSectionIdentifier;
 using enum tPlayItem;
 using enum tExcGuiProperty;
-
-// The player's buffer as beats: each added part ends where the test says.
-class tFakePlayer : public iFlowMidiPlayer
-{
-public:
-  tFakePlayer() { SetFlowMidiPlayer(this); }
-  ~tFakePlayer() override { SetFlowMidiPlayer(nullptr); }
-  int GetLongestTrackBeatCount(int aBeatLength, int aFromTickPos) override
-  {
-    EXPECT_EQ(aBeatLength, 1680);
-    EXPECT_EQ(aFromTickPos, 0);
-    return BufferBeats;
-  }
-  tFlowLeadInBeats AddLeadIn(tTimeSignature*, int aCountInBars, tKey*, int) override
-  {
-    CountInBars = aCountInBars;
-    return LeadIn;
-  }
-  int BufferBeats = 0;
-  int CountInBars = -1;
-  tFlowLeadInBeats LeadIn;
-};
 
 struct tFakeExercise : iFlowExerciseAxs
 {
@@ -92,7 +77,37 @@ protected:
       fFlow.HeartBeat(uint32_t(1000 + 500 * beat), aFirstBar + beat / 4, 4, beat % 4, beat * 1680);
     fFlow.HeartBeat(uint32_t(1000 + 500 * aBeats), 0, 4, -2, aBeats * 1680);
   }
-  tFakePlayer fPlayer;
+  // The player on fake ports; its timer is stepped by hand.
+  struct tPlayer
+  {
+    tPlayer()
+    {
+      System.fOutputs = {{"Synth", true}};
+      Devices = std::make_unique<tMidiDevices>(Root.Path() + "/", Root.Path() + "/", QString(), nullptr);
+      Devices->Output()->SetUserChosenPitchDevice("Synth");
+      Devices->Output()->SetUserChosenPercussionDevice("Synth");
+      Profiles = std::make_unique<tProfiles>();
+      Player = std::make_unique<tMidiPlayer>(false);
+    }
+    tTempRoot Root;
+    tAtomicClock Clock{10000};
+    tFakeMidiSystem System;
+    std::unique_ptr<tMidiDevices> Devices;
+    std::unique_ptr<tProfiles> Profiles;
+    std::unique_ptr<tMidiPlayer> Player;
+  };
+  // A lead-in of root tones; the beat at which the tonic display ends.
+  int AddTonicLeadIn()
+  {
+    fScore.List->Key().SetScaleRootMidiTone(60);
+    fScore.List->Key().SetTonicType(tTonicType::tncRootTones);
+    gMidiPlayer->SetPlayTonicTones(true);
+    fFlow.MidiPlayerAddLeadIn(&fScore.List->TimeSignature(), false, &fScore.List->Key(), 0);
+    EXPECT_EQ(fFlow.FlowSections().Count(), 2);
+    EXPECT_EQ(fFlow.FlowSections().Items(0).Beat, 0);
+    return fFlow.FlowSections().Items(1).Beat;
+  }
+  tPlayer fPlayer;
   tFakeExercise fExercise;
   tFakeManager fManager;
   tExControlSettings fSettings;
@@ -105,10 +120,10 @@ protected:
 TEST_F(tFlowTest, SectionsOnOneBeatAreProcessedInListOrder)
 {
   tProgStrLines lines{{845, "Tonic"}, {820, "Count-in"}};
-  fPlayer.LeadIn = {0, 4, -1, -1};
   fFlow.Clear();
   fFlow.SetIsPlaying(piQuestionAsk);
-  fFlow.MidiPlayerAddLeadIn(&fScore.List->TimeSignature(), true, &fScore.List->Key(), 60);
+  const int show = AddTonicLeadIn();
+  ASSERT_GT(show, 0);
   fFlow.CloneSection(fbiShowTonicTones, fbiQuestionPlayStart);
   fFlow.QuestionPlayText = QStringLiteral("Listen");
   std::vector<QString> texts;
@@ -118,11 +133,11 @@ TEST_F(tFlowTest, SectionsOnOneBeatAreProcessedInListOrder)
   });
   fFlow.HeartBeat(1000, -1, 4, 0, 0);
   EXPECT_TRUE(fFlow.IsPlayingTonicTones());
-  for (int beat = 1; beat < 4; ++beat)
-    fFlow.HeartBeat(1000, -1, 4, beat, 0);
+  for (int beat = 1; beat < show; ++beat)
+    fFlow.HeartBeat(1000, -1, 4, beat % 4, 0);
   fFlow.HeartBeat(3000, 0, 4, 0, 0);
   EXPECT_EQ(fFlow.Started, (std::vector<std::pair<int, tFlowSectionIdentifier>>{
-                               {0, fbiPlayTonicTones}, {4, fbiShowTonicTones}, {4, fbiQuestionPlayStart}}));
+                               {0, fbiPlayTonicTones}, {show, fbiShowTonicTones}, {show, fbiQuestionPlayStart}}));
   EXPECT_FALSE(fFlow.IsPlayingTonicTones());
   EXPECT_EQ(fFlow.PlayQuestionCount(), 1);
   EXPECT_EQ(texts, (std::vector<QString>{"Tonic", "Listen"}));
@@ -139,7 +154,7 @@ TEST_F(tFlowTest, PlayLimitBlocksTheFourthPlay)
     EXPECT_TRUE(fFlow.CheckAllowReplay()) << play;
     fFlow.Clear();
     fFlow.SetIsPlaying(play == 1 ? piQuestionAsk : piQuestionAskRepeat);
-    fPlayer.BufferBeats = 0;
+    gMidiPlayer->ClearAll(false, false);
     fFlow.SetBeatFromPlayer(fbiQuestionPlayStart);
     fFlow.HeartBeat(0, 0, 4, 0, 0);
     EXPECT_EQ(fFlow.PlayQuestionCount(), play);  // counted at beat 0
@@ -155,9 +170,8 @@ TEST_F(tFlowTest, PlayLimitBlocksTheFourthPlay)
 
 TEST_F(tFlowTest, AbortDuringTheTonicOnlySwitchesTheDisplayOff)
 {
-  fPlayer.LeadIn = {0, 4, -1, -1};
   fFlow.SetIsPlaying(piQuestionAsk);
-  fFlow.MidiPlayerAddLeadIn(&fScore.List->TimeSignature(), false, &fScore.List->Key(), 0);
+  AddTonicLeadIn();
   fFlow.HeartBeat(0, -1, 4, 0, 0);
   ASSERT_TRUE(fFlow.IsPlayingTonicTones());
   fFlow.HeartBeat(0, -1, 4, -3, 0);
@@ -169,18 +183,18 @@ TEST_F(tFlowTest, AbortDuringTheTonicOnlySwitchesTheDisplayOff)
 
 TEST_F(tFlowTest, BarNumbersSkipTheLeadInOnlyWhenNotNegative)
 {
-  fPlayer.LeadIn = {0, 8, -1, -1};
   fFlow.SetIsPlaying(piQuestionAsk);
   fFlow.UpdateFlowFromBarNum = true;
-  fFlow.MidiPlayerAddLeadIn(&fScore.List->TimeSignature(), false, &fScore.List->Key(), 0);
-  fPlayer.BufferBeats = 8;
+  AddTonicLeadIn();
+  const int question = gMidiPlayer->GetLongestTrackBeatCount(1680, 0);
+  ASSERT_GT(question, 2);
   fFlow.SetBeatFromPlayer(fbiQuestionPlayStart);
   fFlow.HeartBeat(0, -2, 4, 0, 0);
   fFlow.HeartBeat(0, -2, 4, 1, 0);
   EXPECT_EQ(fFlow.CurrentSection(), fbiPlayTonicTones);
   fFlow.HeartBeat(0, 0, 4, 0, 0);
   EXPECT_EQ(fFlow.CurrentSection(), fbiQuestionPlayStart);
-  EXPECT_EQ(fFlow.BeatCount, 8);
+  EXPECT_EQ(fFlow.BeatCount, question);
   EXPECT_EQ(fFlow.PlayQuestionCount(), 1);
 }
 
@@ -189,7 +203,6 @@ TEST_F(tFlowTest, AutoBarCursorFollowsTheQuestionBars)
   fFlow.SetIsPlaying(piQuestionAsk);
   fFlow.AutoBarPlaying = true;
   fFlow.SetBarsInQuestion(2);
-  fPlayer.BufferBeats = 0;
   fFlow.SetBeatFromPlayer(fbiQuestionPlayStart);
   tWarnCatcher warnings;
   Play(8);
