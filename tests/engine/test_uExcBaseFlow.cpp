@@ -1,12 +1,7 @@
 #include "engine/uExcBaseFlow.h"
 
 #include "engine/kvEngineTestEnv.h"
-#include "sound/kvAtomicClock.h"
-#include "sound/kvFakeMidiSystem.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
-#include "support/kvTempRoot.h"
+#include "engine/kvEnginePlayer.h"
 #include "theory/uKey.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
@@ -77,25 +72,6 @@ protected:
       fFlow.HeartBeat(uint32_t(1000 + 500 * beat), aFirstBar + beat / 4, 4, beat % 4, beat * 1680);
     fFlow.HeartBeat(uint32_t(1000 + 500 * aBeats), 0, 4, -2, aBeats * 1680);
   }
-  // The player on fake ports; its timer is stepped by hand.
-  struct tPlayer
-  {
-    tPlayer()
-    {
-      System.fOutputs = {{"Synth", true}};
-      Devices = std::make_unique<tMidiDevices>(Root.Path() + "/", Root.Path() + "/", QString(), nullptr);
-      Devices->Output()->SetUserChosenPitchDevice("Synth");
-      Devices->Output()->SetUserChosenPercussionDevice("Synth");
-      Profiles = std::make_unique<tProfiles>();
-      Player = std::make_unique<tMidiPlayer>(false);
-    }
-    tTempRoot Root;
-    tAtomicClock Clock{10000};
-    tFakeMidiSystem System;
-    std::unique_ptr<tMidiDevices> Devices;
-    std::unique_ptr<tProfiles> Profiles;
-    std::unique_ptr<tMidiPlayer> Player;
-  };
   // A lead-in of root tones; the beat at which the tonic display ends.
   int AddTonicLeadIn()
   {
@@ -107,7 +83,7 @@ protected:
     EXPECT_EQ(fFlow.FlowSections().Items(0).Beat, 0);
     return fFlow.FlowSections().Items(1).Beat;
   }
-  tPlayer fPlayer;
+  tEnginePlayer fPlayer;
   tFakeExercise fExercise;
   tFakeManager fManager;
   tExControlSettings fSettings;
