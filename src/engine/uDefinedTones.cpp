@@ -152,9 +152,17 @@ void tDefinedTonesDataList::UpdateFromToneDefinitionList(const tToneDefinitionLi
       fDataList[size_t(i)]->UpdateFromToneDefinition(aToneDefinitionList.GetDefinedByIndexStatic(i));
     fChordVoicing = tChordVoicingFileV6::cvRoot;
   }
+  if (oldCount == 0)
+    fBuiltVoicing = tChordVoicingFileV6::cvRoot;
+  // Built-in items keep the variants of the last voicing built; building the same voicing again
+  // would give the same variants, so only the (reloaded) custom items build theirs.
   if (aChordVoicing == tChordVoicingFileV6::cvClosed || aChordVoicing == tChordVoicingFileV6::cvOpen)
-    for (auto& item : fDataList)
-      item->SetChordVoicing(aChordVoicing);
+  {
+    for (int i = 0; i < Count(); ++i)
+      if (i >= predefined || aChordVoicing != fBuiltVoicing)
+        fDataList[size_t(i)]->SetChordVoicing(aChordVoicing);
+    fBuiltVoicing = aChordVoicing;
+  }
 }
 
 bool tDefinedTonesDataList::FindIndexByID(int aChordID, int& aIndex) const

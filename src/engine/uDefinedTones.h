@@ -92,6 +92,8 @@ private:
 
   tToneDefinitionType fToneDefinitionType = tToneDefinitionType::tdtNone;
   tChordVoicingFileV6 fChordVoicing = tChordVoicingFileV6::cvRoot;
+  // The voicing whose variants the built-in items hold.
+  tChordVoicingFileV6 fBuiltVoicing = tChordVoicingFileV6::cvRoot;
   std::vector<std::unique_ptr<tDefinedTonesData>> fDataList;
 };
 
