@@ -65,12 +65,19 @@ protected:
     fFlow.SetVoiceList(fScore.List.get());
     fFlow.SetInstrumentManager(&fManager);
   }
-  // A four-beat-per-bar buffer: beats 0 .. aBeats-1, then the end of playback.
+  // A four-beat-per-bar buffer: beats 0 .. aBeats-1, then the end of playback, each as the
+  // player's callback word unpacked.
   void Play(int aBeats, int aFirstBar = 0)
   {
-    for (int beat = 0; beat < aBeats; ++beat)
-      fFlow.HeartBeat(uint32_t(1000 + 500 * beat), aFirstBar + beat / 4, 4, beat % 4, beat * 1680);
-    fFlow.HeartBeat(uint32_t(1000 + 500 * aBeats), 0, 4, -2, aBeats * 1680);
+    for (int beat = 0; beat <= aBeats; ++beat) {
+      const bool end = beat == aBeats;
+      const int32_t word = tMidiPlayer::PackCallbackData(1, end ? -1 : aFirstBar + beat / 4, end ? 0 : 4,
+                                                         end ? -2 : beat % 4);
+      int32_t id = 0, bar = 0, inBar = 0, current = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(uint64_t(int64_t(word)), id, bar, inBar, current, ticks);
+      ASSERT_EQ(id, 1);
+      fFlow.HeartBeat(uint32_t(1000 + 500 * beat), bar, inBar, current, ticks);
+    }
   }
   // A lead-in of root tones; the beat at which the tonic display ends.
   int AddTonicLeadIn()
