@@ -120,8 +120,9 @@ TEST_F(tQuestionRunTest, ChordQuestionPlaysWalksItsSectionsAndIsScored)
       asked.insert(note->Tone());
     // (with the tonic's root tones before the first question)
     EXPECT_TRUE(std::includes(sounded.begin(), sounded.end(), asked.begin(), asked.end()));
-    if (question == 1)
+    if (question == 1) {
       EXPECT_EQ(sounded, asked);
+    }
     ASSERT_FALSE(beats.empty());
     EXPECT_EQ(beats.back(), -2);
     EXPECT_EQ(flow.PlayQuestionCount(), 1);

@@ -320,8 +320,9 @@ TEST_P(tQuestionListProperty, EveryQuestionIsPlayableSpelledAndAnswerable)
         const int degree = PosMod(note.Definedstep() + fGenerator->NotationStepOffset(), 7);
         const int letter = PosMod(key.ScaleRootAbsoluteDegree() + degree, 7);
         const int needed = PosMod(kvSpelling::StepOffset(letter) - note.Tone() + 6, 12) - 6;
-        if (std::abs(needed) <= 2)
+        if (std::abs(needed) <= 2) {
           ASSERT_EQ(WrittenStep(note), letter) << "note " << n << " tone " << note.Tone() << " key " << key.Signature();
+        }
       }
       const tMultipleChoiceOptionList& options = *score.List->MultipleChoice();
       int matches = 0;
