@@ -222,6 +222,11 @@ struct tKind
   tToneDefinitionType Type;
 };
 
+void PrintTo(const tKind& aKind, std::ostream* aStream)
+{
+  *aStream << "exercise " << Ord(aKind.Exercise);
+}
+
 // The written step (0 C .. 6 B) of a note: its tone with its accidental applied.
 int WrittenStep(tNote& aNote)
 {
