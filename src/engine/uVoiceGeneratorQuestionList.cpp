@@ -411,6 +411,12 @@ bool tVGQuestionList::MakePossibleRootToneList(tVoiceListStaff& aVoiceList)
   fPossibleRootTones.clear();
   const tKey& key = aVoiceList.Key();
   const tChordDefinitionBase* variant = QuestionVariant();
+  if (variant == nullptr || variant->TonesCount() == 0)
+  {
+    kvWarnInternal(OSFormat(QStringLiteral("tVGQuestionList.MakePossibleRootToneList: item %d has no tones"),
+                            {fQuestionChordID}));
+    return false;
+  }
   const int toneCount = variant->TonesCount();
   const bool keyPossible = fChordExSetup->GetIsKeyPossible();
   tChordRootOptions selection = fChordRootSelection;
