@@ -197,6 +197,27 @@ TEST_F(tFlowTest, AutoBarCursorFollowsTheQuestionBars)
   EXPECT_EQ(fGui.GetIntegerValue(egpPlayingButtonIndex), -1);
 }
 
+TEST_F(tFlowTest, AutomaticReplayStopsAtThePlayLimit)
+{
+  using enum tControlledSetting;
+  tExerciseSharedRessources resources;
+  fShared.SetSharedRessource(&resources);
+  ASSERT_TRUE(fSettings.GetAvailable(lsAutoReplayQuestion));
+  fSettings.SetChecked(lsAutoReplayQuestion, true);
+  fSettings.SetIntegerValue(lsMaxPlayQuestion, 2);
+  const struct { int Plays; bool Paused; int Maximum; bool Enabled; } cases[] = {
+      {1, false, 2, true}, {2, false, 2, false}, {5, false, 0, true}, {0, true, 0, false}};
+  for (const auto& c : cases) {
+    fSettings.SetIntegerValue(lsMaxPlayQuestion, c.Maximum);
+    resources.AutoRepeatQuestionTimer->SetEnabled(false);
+    fFlow.SetPlayQuestionCount(c.Plays);
+    fFlow.UserHasPausedReplay = c.Paused;
+    fFlow.CheckStartAutoRepeatTimer();
+    EXPECT_EQ(fShared.AutoRepeatQuestionTimerEnabled(), c.Enabled) << c.Plays << " " << c.Maximum;
+  }
+  fShared.SetSharedRessource(nullptr);
+}
+
 TEST(tFlowSectionList, MissingSectionLeavesTheIndexAndIsReported)
 {
   tWarnCatcher warnings;
