@@ -15,7 +15,7 @@
 // a broadcast walks a snapshot of the list and skips instruments that left meanwhile, so an
 // instrument may register, unregister or be destroyed while a broadcast runs.
 
-#include "engine/uMngrInterface.h"
+#include "engine/uExcBaseAxs.h"
 #include "foundation/uBasicDef.h"
 #include "input/uInstBase.h"
 #include "input/uInstGlobals.h"
