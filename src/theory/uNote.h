@@ -6,6 +6,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
+#include "foundation/uOSCommon_Text.h"  // tQuestionRelation, tNoteEvaluation
 #include "theory/uLabels.h"
 
 #include <QString>
@@ -68,13 +69,7 @@ enum class tChordQuality : uint8_t {
 };
 KV_ENUM_LAST(tChordQuality, cq9)
 
-enum class tQuestionRelation : uint8_t { qrNotSelected, qrPreselected, qrSelected, qrCorrect, qrWrong };
-KV_ENUM_LAST(tQuestionRelation, qrWrong)
-
-enum class tNoteEvaluation : uint8_t {
-  neLate, neEarly, neHigh, neLow, neTooHigh, neTooLow, neWrong, neCorrect, neNotEvaluated
-};
-KV_ENUM_LAST(tNoteEvaluation, neNotEvaluated)
+// tQuestionRelation and tNoteEvaluation come from foundation/uOSCommon_Text.h.
 
 enum class tClefType : uint8_t {
   ctG, ctF, ctC, ctPercussionLine, ctPercussionStaff, ctNoClef, ctG_8vb
