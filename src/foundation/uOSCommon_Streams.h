@@ -95,7 +95,8 @@ int StringToFixedUtf8(const QString& aText, uint8_t* aField, int aHighIndex);
 int64_t StreamWriteCompressed(QIODevice& aSource, QIODevice& aDest);
 // Reads exactly aCount bytes; when all were delivered, inflates them completely and writes the
 // result to aDest at its current position. True when all aCount bytes were read (False, with
-// nothing written, otherwise). Data that is no valid zlib stream raises eZlibError
+// nothing written, otherwise). Data that is no valid zlib stream, or that would inflate to
+// cAESContainerPlainLimit bytes or more (the container's own limit), raises eZlibError
 // (foundation/uAES.h).
 bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount);
 

@@ -298,7 +298,10 @@ bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly))
         throw eLanguageFileError(file.errorString().toStdString());
-      const QStringList lines = SplitLines(file.readAll());
+      if (file.size() > cLanguageFileMaxBytes)
+        throw eLanguageFileError(OSFormat("The file is too large (%d bytes, at most %d)",
+                                          {file.size(), cLanguageFileMaxBytes}).toStdString());
+      const QStringList lines = SplitLines(file.read(cLanguageFileMaxBytes));
       if (file.error() != QFileDevice::NoError)
         throw eLanguageFileError(file.errorString().toStdString());
       if (!fLanguage.isEmpty())

@@ -25,6 +25,9 @@
 // Lines 0 .. cProgStrMaxLine.
 inline constexpr int cProgStrMaxLine = 7100;
 inline constexpr int cProgStrLineCount = cProgStrMaxLine + 1;
+// A language file holds one line per string (a few hundred bytes at most each); a larger file
+// is refused before it is read.
+inline constexpr int64_t cLanguageFileMaxBytes = 8 * 1024 * 1024;
 
 // ---------------------------------------------------------------------------------------------
 // Language table: ISO language codes, countries and language names (the language name is also

@@ -188,6 +188,12 @@ struct tVoiceListHeaderInfo
 inline constexpr int cStoredKeySignatureMin = -7;
 inline constexpr int cStoredKeySignatureMax = 7;
 
+// A stored voice holds at most cStoredVoiceMaxNotes notes (the most the newer layout can count);
+// a stored score at most cStoredScoreMaxNotes in all its voices. A stream that claims more is
+// refused (reported) instead of filling memory with a few hundred bytes per note.
+inline constexpr int cStoredVoiceMaxNotes = 0xFFFF;
+inline constexpr int cStoredScoreMaxNotes = 250000;
+
 // ---------------------------------------------------------------------------------------------
 // Voice lists
 
@@ -385,8 +391,9 @@ public:
   // their stored widths (reported).
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListStreamingOptions aWriteOptions);
   // Reads one score into this one (voices are added after those present: read into a new or
-  // cleared score). aHasUnknownData is only ever set. True when everything was read. A voice
-  // class this program does not know throws std::runtime_error.
+  // cleared score). aHasUnknownData is only ever set. True when everything was read; False
+  // (reported) for more notes than cStoredScoreMaxNotes. A voice class this program does not
+  // know throws std::runtime_error.
   bool ReadStream(QIODevice& aStream, bool& aHasUnknownData);
   // Reads only the header from the stream's position; False for a first byte without a header
   // or a short header.

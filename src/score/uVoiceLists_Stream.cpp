@@ -700,6 +700,7 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
   const bool v6 = aVersion != tVoiceListVersion::vlv80;
   const tSystem& staves = fSheetParams->Staves();
   const bool grandStaffScore = staves.Count() == 2 && staves.Items(0)->IsPartOfGrandStaff();
+  int noteCount = 0;
   for (int i = 0; i < aVoiceCount; ++i) {
     uint8_t classByte = 0;
     if (!StreamReadByte(aStream, classByte))
@@ -740,6 +741,11 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
       voice->SetStemDirectionSetting(tStemDirectionSetting::sdAutoFromPitch);
     if (!ok)
       return false;
+    noteCount += voice->Count();
+    if (noteCount > cStoredScoreMaxNotes) {
+      kvWarnInternal(OSFormat("tVoiceListStaff.ReadStream: more than %d notes in the score", {cStoredScoreMaxNotes}));
+      return false;
+    }
   }
   return true;
 }

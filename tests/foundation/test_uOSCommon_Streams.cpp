@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -28,6 +31,22 @@ struct tReadBuffer
   QByteArray fData;
   QBuffer fBuffer;
   explicit tReadBuffer(const QByteArray& aData) : fData(aData), fBuffer(&fData) { fBuffer.open(QIODevice::ReadOnly); }
+};
+
+// Counts what is written to it and keeps nothing.
+class tCountingSink : public QIODevice
+{
+public:
+  tCountingSink() { open(QIODevice::WriteOnly); }
+  int64_t fWritten = 0;
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 aLength) override
+  {
+    fWritten += aLength;
+    return aLength;
+  }
 };
 
 }  // namespace
@@ -316,6 +335,35 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
       EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, bad.size()), eZlibError);
     }
   }
+}
+
+TEST(StreamCompressed, StopsAtTheContainersPlainLimit)
+{
+  // A block of about a megabyte that inflates to the container's limit: refused once the output
+  // reaches it, instead of filling memory.
+  QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+  z_stream zs{};
+  ASSERT_EQ(deflateInit(&zs, 1), Z_OK);
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  int rc = Z_OK;
+  for (int64_t fed = 0; fed < cAESContainerPlainLimit && rc == Z_OK; fed += zeros.size()) {
+    zs.next_in = const_cast<unsigned char*>(zeros.data());
+    zs.avail_in = static_cast<uInt>(zeros.size());
+    const int flush = fed + static_cast<int64_t>(zeros.size()) >= cAESContainerPlainLimit ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      zs.next_out = reinterpret_cast<unsigned char*>(block.data()) + zs.total_out;
+      zs.avail_out = static_cast<uInt>(block.size() - static_cast<qsizetype>(zs.total_out));
+      rc = deflate(&zs, flush);
+    } while (rc == Z_OK && zs.avail_out > 0 && (zs.avail_in > 0 || flush == Z_FINISH));
+  }
+  block.truncate(static_cast<qsizetype>(zs.total_out));
+  deflateEnd(&zs);
+  ASSERT_EQ(rc, Z_STREAM_END);
+
+  tCountingSink sink;
+  tReadBuffer in(block);
+  EXPECT_THROW(StreamReadCompressed(in.fBuffer, sink, block.size()), eZlibError);
+  EXPECT_LT(sink.fWritten, cAESContainerPlainLimit);
 }
 
 TEST(StreamPatchedSize, ReserveThenPatch)

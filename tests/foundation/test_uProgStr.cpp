@@ -161,6 +161,20 @@ TEST_F(tProgStrTest, UnreadableFileIsReportedAndFails)
   EXPECT_EQ(Reports(tAppStateChanged::ascMessageException, false), "|tProgStr.LoadLanguageError loading language file line:");
 }
 
+TEST_F(tProgStrTest, OversizedFileIsRefusedBeforeItIsRead)
+{
+  WriteLanguage("First", "100=one hundred\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  WriteLanguage("Huge", "100=huge\n");
+  ASSERT_TRUE(QFile::resize(fFolder + "Huge.lan", cLanguageFileMaxBytes + 1));  // sparse: no disk spent
+  fDialogs.Clear();
+  EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Huge", false));
+  EXPECT_EQ(fTable->Language(), "First");
+  EXPECT_EQ(fTable->Lines(100), "one hundred");
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.contains("The file is too large")) << fDialogs.Last().Text.toStdString();
+}
+
 TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
 {
   WriteLanguage("Test", "205=chord\n406=Name the %s\n407=No placeholder\n460=%s again\n1010=rhythm\n"

@@ -445,6 +445,40 @@ TEST_F(tScoreStreamTest, WriterRefusesCountsAndCodesThatDoNotFitTheirBytes)
   EXPECT_TRUE(fWarnings.Contains("KeySignature:20"));
 }
 
+TEST_F(tScoreStreamTest, StreamsClaimingMoreNotesThanAScoreHoldsAreRefused)
+{
+  // The old layout counts a voice's notes in 32 bits: more than a voice can hold is refused.
+  QByteArray v6 = Hex(cGoldens[3].Bytes);
+  ASSERT_EQ(v6.mid(17, 4), Hex("01 00 00 00"));
+  v6.replace(17, 4, Hex("00 00 01 00"));  // 65536 notes
+  bool read = true;
+  bool unknown = false;
+  Read(v6, read, unknown);
+  EXPECT_FALSE(read);
+
+  // Four full voices of the current layout hold more notes than a score may: the reader stops
+  // after the voice that passes the limit.
+  tVoiceListStaff one(true, 0);
+  one.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  one.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = AddVoice(one, tVoiceRole::vrNone);
+  voice->BeginUpdate();
+  for (int i = 0; i < cStoredVoiceMaxNotes; ++i)
+    Append(*voice, 64, nvQuarter);
+  voice->EndUpdate();
+  const QByteArray bytes = Write(one, vlv80);
+  ASSERT_EQ(bytes.left(8), Hex("03 00 00 01 01 1B 10 05"));
+  QByteArray four = bytes.left(8);
+  four[3] = 4;
+  for (int i = 0; i < 4; ++i)
+    four += bytes.mid(8);
+  fWarnings.Clear();
+  auto score = Read(four, read, unknown);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(fWarnings.Contains("more than 250000 notes"));
+  EXPECT_EQ(score->Count(), 4);
+}
+
 // ---- voice classes ----
 
 TEST_F(tScoreStreamTest, ChordVoicesTravelAsLeadSheetVoicesWithTheirOwnHarmony)
