@@ -6,6 +6,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uOSDialogs_Widgets.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"

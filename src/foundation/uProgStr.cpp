@@ -261,6 +261,8 @@ void tProgStr::ClearLines()
 
 const QString& tProgStr::Lines(int aIndex) const
 {
+  if (this == &gProgStr)
+    kvAssertMainThread("tProgStr.Lines");
   if (aIndex < 0 || aIndex > cProgStrMaxLine)
     return cEmptyLine;
   return fLines[static_cast<size_t>(aIndex)];
@@ -279,6 +281,8 @@ QString tProgStr::LanguageCode() const
 
 bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText)
 {
+  if (this == &gProgStr)
+    kvAssertMainThread("tProgStr.LoadLanguage");
   int step = 0;
   bool result = false;
   try {

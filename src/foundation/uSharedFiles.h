@@ -101,4 +101,8 @@ public:
   // Reads one byte at the current position, then moves the stream to position 0 (always 0).
   // True unless that byte is "<" (plain XML); an empty stream gives True.
   static bool IsEncrypted(QIODevice& aStream);
+
+  // The pause between two attempts to open a file (200 ms); tests shorten it so that waiting
+  // out all attempts does not take seconds. Returns the pause it replaces.
+  static int SetRetryPauseMs(int aMs);
 };

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QIODevice>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -414,67 +413,6 @@ void tLabelStave::SetStaveSize(int aIndex, int32_t aValue)
 }
 
 // ---- tLabelUtils ----
-
-namespace {
-
-QFont RegularFont(const QLabel& aLabel)
-{
-  QFont font(aLabel.font().family());
-  if (aLabel.font().pointSizeF() > 0)
-    font.setPointSizeF(aLabel.font().pointSizeF());
-  else
-    font.setPixelSize(aLabel.font().pixelSize());
-  return font;
-}
-
-} // namespace
-
-double tLabelUtils::GetLabelTextWidth(const QLabel* aLabel)
-{
-  if (!aLabel || aLabel->text().isEmpty())
-    return 0;
-  const QFontMetricsF fm(RegularFont(*aLabel));
-  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).width();
-}
-
-double tLabelUtils::GetLabelTextHeight(const QLabel* aLabel)
-{
-  if (!aLabel || aLabel->text().isEmpty())
-    return 0;
-  const QFontMetricsF fm(RegularFont(*aLabel));
-  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).height();
-}
-
-int tLabelUtils::GetLabelNumberOfLines(const QLabel* aLabel, double& aLineHeight)
-{
-  aLineHeight = 0;
-  if (!aLabel)
-    return -1;
-  const QFontMetricsF fm(aLabel->font());
-  const QRectF wrapBox(0, 0, aLabel->width(), double(INT_MAX));
-  const double fullHeight = fm.boundingRect(wrapBox, Qt::TextWordWrap, aLabel->text()).height();
-  aLineHeight = fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1")).height();
-  if (aLineHeight == 0)
-    return -1;
-  return static_cast<int>(std::nearbyint(fullHeight / aLineHeight));
-}
-
-int tLabelUtils::GetLabelNumberOfLines(const QLabel* aLabel)
-{
-  double lineHeight = 0;
-  return GetLabelNumberOfLines(aLabel, lineHeight);
-}
-
-double tLabelUtils::GetLabelTextHeight(const QLabel* aLabel, bool aMultipleLines)
-{
-  double lineHeight = 0;
-  const int lines = GetLabelNumberOfLines(aLabel, lineHeight);
-  if (!aMultipleLines)
-    return lineHeight;
-  if (lines > 0 && lineHeight > 0)
-    return lines * lineHeight;
-  return -1;
-}
 
 tLabelStyle tLabelUtils::QuestionRelationToLabelStyle(tQuestionRelation aQrel)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Text labels of a score (note, page and stave labels): caption, style, alignment, padding,
 // colours and frame; their layout on a canvas and their record in the score stream. Also the
-// small text-measuring toolbox of the screens (tLabelUtils).
+// mapping from a question relation to a label style (tLabelUtils).
 //
 // The canvas is a QPainter: text is measured with the painter's font.
 
@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class QIODevice;
-class QLabel;
 class QPainter;
 enum class tVoiceListVersion : uint8_t;
 enum class tQuestionRelation : uint8_t;
@@ -205,14 +204,7 @@ private:
 class tLabelUtils
 {
 public:
-  // Width and height of the label's text in its font family and size (regular style); 0 for
-  // nullptr or an empty text.
-  static double GetLabelTextWidth(const QLabel* aLabel);
-  static double GetLabelTextHeight(const QLabel* aLabel);
-  // One line's height, or with aMultipleLines lines x line height (-1 when either is 0).
-  static double GetLabelTextHeight(const QLabel* aLabel, bool aMultipleLines);
-  // Lines the text takes word-wrapped at the label's width; -1 when the line height is 0.
-  static int GetLabelNumberOfLines(const QLabel* aLabel, double& aLineHeight);
-  static int GetLabelNumberOfLines(const QLabel* aLabel);
+  // Measuring label widgets (GetLabelTextWidth and the others) is tLabelMeasure in
+  // foundation/uBaseUtils_Widgets.h, where widgets are linked.
   static tLabelStyle QuestionRelationToLabelStyle(tQuestionRelation aQrel);
 };

@@ -1,4 +1,5 @@
 #include "foundation/uOSDialogs.h"
+#include "foundation/uOSDialogs_Widgets.h"
 
 #include "foundation/uBaseUtils.h"
 #include "support/kvRecordingAnalytics.h"

@@ -1,6 +1,7 @@
 #include "foundation/uSharedFiles.h"
 
 #include "foundation/uAES.h"
+#include "support/kvShortRetryPause.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
@@ -515,10 +516,11 @@ TEST_F(SharedFiles, OpenForWriteGivesUpAfterTenAttempts)
   ASSERT_TRUE(holder.Locked());
   tRecordingAnalytics analytics;
   tRecordingDialogs dialogs;
+  const tShortRetryPause pause(20);
   QElapsedTimer timer;
   timer.start();
   EXPECT_EQ(tSharedFiles::OpenForWrite(Path("Assignment.da7"), "Cannot save", false), nullptr);
-  EXPECT_GE(timer.elapsed(), 9 * 200);
+  EXPECT_GE(timer.elapsed(), 9 * 20);  // nine pauses between ten attempts
   EXPECT_EQ(ReadFileBytes(Path("Assignment.da7")), "cache");
   EXPECT_EQ(Entries(), QStringList({"Assignment.da7"}));
   // One alert: the caller's text and a line break, then the system's reason and the file.
