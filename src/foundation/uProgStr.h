@@ -69,7 +69,7 @@ public:
   // Loads aLangFolder + aLangName + ".lan" (aLangFolder ends with "/"). True on success; never
   // throws. A missing file is shown as an alert and leaves the table as it was. With
   // aSetSystemText the dialogs' standard captions and buttons take the language's texts.
-  bool LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText);
+  [[nodiscard]] bool LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText);
 
   // Registers a listener, called (with a null sender) after every successful load in
   // registration order; when a language is loaded already, it is called once at once, before it

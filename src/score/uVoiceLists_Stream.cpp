@@ -450,7 +450,8 @@ bool tVoiceListStaff::ReadHeaderOnly(QIODevice& aStream, tVoiceListHeaderInfo& a
     rest.prepend(char(first));
     QBuffer buffer(&rest);
     buffer.open(QIODevice::ReadOnly);
-    header.Read(buffer);
+    if (!header.Read(buffer))
+      return false;
     aInfo.VoiceCount = header.VoiceCount;
     aInfo.TimeSignature = TimeSignatureFromV6(header.TimeSignature);
     aInfo.KeySignature = ClampStoredKey(int8_t(header.KeySignature & 0xFF));
@@ -541,7 +542,8 @@ bool tVoiceListStaff::ReadHeaderV6(QIODevice& aStream, int& aVoiceCount)
   {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    header.Read(buffer);
+    if (!header.Read(buffer))
+      return false;
   }
   aVoiceCount = header.VoiceCount;
 

@@ -519,15 +519,15 @@ public:
   int WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions);
   // False (nothing read) for another version or a failed note record; a short header raises
   // eReadError.
-  bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
   // False for another version or a short read; aHasUnknownData is only ever set.
-  bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
+  [[nodiscard]] bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
                     bool& aHasUnknownData);
   tVoiceFileV6 GetAsVoiceV6(tVoiceListVersion aVersion) const;
   void ReadVoiceHeaderV6(const tVoiceFileV6& aHeader);
   // Writes the included-values word and the fields it announces; returns the word.
   tVoiceIncludedValuesV8 WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, int& aWritten);
-  bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
+  [[nodiscard]] bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
                          int& aNoteCount, bool& aHasUnknownData);
   void ReadStreamPostprocessing(tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions,
                                 tVoiceIncludedValuesV8 aIncludedValues);

@@ -86,7 +86,7 @@ public:
 
   // The score-stream record: flags, style and alignment codes, caption.
   int WriteToStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
-  bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
 
   uint8_t StyleAsV8() const;
   bool SetStyleFromV8(uint8_t aV8Style);

@@ -385,7 +385,7 @@ public:
   void Assign(const tNoteLink& aSource);
   void SetXmlImportValues(int32_t aNumber, tNotationPlacement aPlacement);
   void SetLinkMode(tNoteLinkMode aLinkMode, tNote* aLinkNote);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   QString PrintStr() const;
 
@@ -456,7 +456,7 @@ public:
                             tNote* aNewLinkedNote);
   std::vector<tNote*> GetLinkedNoteArray(tNoteLinkType aLinkType) const;
   void Assign(const tNoteLinkList& aSourceList);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tNoteLinkTypes aLinkTypes) const;
 
 private:
@@ -501,7 +501,7 @@ public:
   void Assign(const tNoteArticulationMark& aSource);
   bool HasSoundDynamics() const;
   float SoundDynamicsPercent() const;
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   QString PrintStr() const;
 };
@@ -520,7 +520,7 @@ public:
   void Clear() { fItems.clear(); }
 
   void Assign(const tNoteArticulationList* aSourceList);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
 
 private:

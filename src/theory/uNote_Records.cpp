@@ -5,6 +5,7 @@
 #include "theory/uNote_Diatonic.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 #include "theory/uExSetupDataV8.h"
 #include "theory/uNote.h"
 
-#include <QIODevice>
-
 #include <cstdint>
+
+class QIODevice;
 
 // ---- Converters of the older generation's codes ----
 
@@ -66,13 +66,13 @@ public:
   // Reads the record of aVersion (vlv60 or vlv80in60; false for any other version). False when
   // the stream ends early. Codes without meaning raise eUnsupportedFeature (20-byte record) or
   // fail an assertion (accidental codes).
-  static bool ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] static bool ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion);
 
   // The newer record for the voice's included-values set; the bytes written.
   static int WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
                            tVoiceIncludedValuesV8 aVoiceOptions);
   // False on a short read; sets aHasUnknownData (never clears it) for content this version
   // does not know, which is skipped or ignored.
-  static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
+  [[nodiscard]] static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
                            tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData);
 };

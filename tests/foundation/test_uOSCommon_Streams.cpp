@@ -332,7 +332,7 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
       tReadBuffer in(bad);
       QBuffer out;
       out.open(QIODevice::WriteOnly);
-      EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, bad.size()), eZlibError);
+      EXPECT_THROW((void)StreamReadCompressed(in.fBuffer, out, bad.size()), eZlibError);
     }
   }
 }
@@ -362,7 +362,7 @@ TEST(StreamCompressed, StopsAtTheContainersPlainLimit)
 
   tCountingSink sink;
   tReadBuffer in(block);
-  EXPECT_THROW(StreamReadCompressed(in.fBuffer, sink, block.size()), eZlibError);
+  EXPECT_THROW((void)StreamReadCompressed(in.fBuffer, sink, block.size()), eZlibError);
   EXPECT_LT(sink.fWritten, cAESContainerPlainLimit);
 }
 

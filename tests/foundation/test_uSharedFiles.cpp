@@ -258,9 +258,9 @@ TEST(AESContainer, DamagedCiphertextRaises)
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     if (c.fCipherError)
-      EXPECT_THROW(tSharedFiles::Decrypt(in.fBuffer, out), eAESError) << c.fName;
+      EXPECT_THROW((void)tSharedFiles::Decrypt(in.fBuffer, out), eAESError) << c.fName;
     else
-      EXPECT_THROW(tSharedFiles::Decrypt(in.fBuffer, out), eZlibError) << c.fName;
+      EXPECT_THROW((void)tSharedFiles::Decrypt(in.fBuffer, out), eZlibError) << c.fName;
     EXPECT_TRUE(out.data().isEmpty()) << c.fName;
   }
 }

@@ -275,7 +275,7 @@ TEST_F(tScoreStreamTest, UnknownVoiceClassIsRefusedAsANewerScore)
   tVoiceListStaff score(true, 0);
   bool unknown = false;
   try {
-    score.ReadStream(buffer, unknown);
+    (void)score.ReadStream(buffer, unknown);
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("This is newer version"), std::string::npos);
@@ -755,7 +755,7 @@ TEST_F(tScoreStreamTest, BrokenStreamsFailWithoutLosingTheHarmonyVoice)
   buffer.open(QIODevice::ReadOnly);
   tVoiceListStaff score(true, 0);
   bool unknown = false;
-  EXPECT_THROW(score.ReadStream(buffer, unknown), eReadError);
+  EXPECT_THROW((void)score.ReadStream(buffer, unknown), eReadError);
 }
 
 // ---- the adjustments after reading ----
