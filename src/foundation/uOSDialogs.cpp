@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 tDiagnosticInfoSlots gDiagnosticInfo;
@@ -96,8 +97,31 @@ void ReportMessage(tOSMessageType aKind, const QString& aMessage, const QString&
   SendToAnalytics(event, func, text, aHint);
 }
 
+// Messages kept while the start-up holds them (OSHoldMessages).
+struct tHeldMessages
+{
+  std::mutex Lock;
+  bool Holding = false;
+  QStringList Texts;
+};
+
+tHeldMessages& HeldMessages()
+{
+  static tHeldMessages held;
+  return held;
+}
+
 void PresentMessage(const QString& aText, tDialogMode aMode)
 {
+  {
+    tHeldMessages& held = HeldMessages();
+    const std::lock_guard lock(held.Lock);
+    if (held.Holding) {
+      qWarning().noquote() << aText;
+      held.Texts.append(aText);
+      return;
+    }
+  }
   if (tDialogPresenter* presenter = gPresenter.load())
     presenter->ShowMessage(aText, aMode);
   else
@@ -499,6 +523,26 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
+
+void OSHoldMessages()
+{
+  tHeldMessages& held = HeldMessages();
+  const std::lock_guard lock(held.Lock);
+  held.Holding = true;
+}
+
+void OSShowHeldMessages()
+{
+  QStringList texts;
+  {
+    tHeldMessages& held = HeldMessages();
+    const std::lock_guard lock(held.Lock);
+    held.Holding = false;
+    texts.swap(held.Texts);
+  }
+  for (const QString& text : texts)
+    PresentMessage(text, tDialogMode::dmSync);
+}
 
 void OSDialogsInit()
 {

@@ -322,3 +322,10 @@ bool OSIsMainThread();
 // Installs the reporter of failed formats (gOSFormatExceptionHook: kind omtExceptionInternal,
 // so reported and never shown). main() calls it first; calling it again does no harm.
 void OSDialogsInit();
+
+// Before the application object exists no box can be shown. The start-up calls OSHoldMessages()
+// first: from then on messages for the user go to the log and are kept, until
+// OSShowHeldMessages(), called once the application object and the presenter exist, stops
+// holding and shows each kept message (in the order they came) as a message box.
+void OSHoldMessages();
+void OSShowHeldMessages();

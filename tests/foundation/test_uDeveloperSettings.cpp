@@ -89,8 +89,9 @@ TEST_F(tDeveloperSettingsTest, AFileLargerThanAnySettingsFileIsNotRead)
     EXPECT_EQ(fSettings.GetSettingBool(dsUseSkia), read) << size;
     const QStringList reports = fReports.Take();
     EXPECT_EQ(reports.size(), read ? 0 : 1) << size;
-    if (!read && !reports.isEmpty())
+    if (!read && !reports.isEmpty()) {
       EXPECT_TRUE(reports[0].contains("tDeveloperSettings.ReadFile: The file is too large")) << reports[0].toStdString();
+    }
   }
 }
 
