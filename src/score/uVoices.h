@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class tChordDefinitionBase;
@@ -451,6 +452,14 @@ public:
   void NotePointersToIndexes();
   // Stored link indexes back to references; links without a valid target are dropped.
   void NoteIndexesToPointers();
+  // Each note of aList with its index in the list.
+  using tNoteIndexOf = std::unordered_map<const tNote*, int>;
+  static tNoteIndexOf NoteIndexOf(const tNoteList& aList);
+  // The one way notes are copied with their links: a copy of aOriginal whose links name their
+  // linked note by aIndexBase plus its index in aIndexOf, or -1 for a note outside it or one
+  // already destroyed. The caller turns the indexes back into references.
+  static std::unique_ptr<tNote> CopyNoteWithLinkIndexes(const tNote& aOriginal, const tNoteIndexOf& aIndexOf,
+                                                        int aIndexBase);
 
   // ---- editing operations (uVoices_Edit.cpp) ----
   // Some note starts before the previous one ends; always False for block chords.

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <typeinfo>
 #include <climits>
 #include <cmath>
 
@@ -308,101 +309,59 @@ void tLabelNote::DoRender(QPainter& aCanvas, int32_t aLineheight, bool aIsJazzFo
 
 // ---- tLabelPage ----
 
-tLabelPage::tLabelPage(const QString& aCaption) : tLabelBase(aCaption)
+tLabelPage::tLabelPage(const QString& aCaption) : tLabelInArea(aCaption)
 {
   fPadX = 0;
   fPadY = 1;
   fTextSize = 240;
 }
 
-void tLabelPage::HorizontalLayoutChanged()
-{
-  LayoutHorizontally(fPageWidth);
-}
-
-void tLabelPage::VerticalLayoutChanged()
-{
-  LayoutVertically(fPageHeight);
-}
-
-void tLabelPage::Assign(const tLabelBase* aLabelBase)
-{
-  tLabelBase::Assign(aLabelBase);
-  if (auto* source = dynamic_cast<const tLabelPage*>(aLabelBase)) {
-    SetHorizontalPosition(source->HorizontalPosition());
-    SetVerticalPosition(source->VerticalPosition());
-    SetPageSize(0, source->fPageWidth);
-    SetPageSize(1, source->fPageHeight);
-  }
-}
-
-void tLabelPage::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
-{
-  tLabelBase::CalcXPos(aCanvas, aLineHeight);
-  HorizontalLayoutChanged();
-}
-
-void tLabelPage::CalcYPos(QPainter& aCanvas)
-{
-  tLabelBase::CalcYPos(aCanvas);
-  VerticalLayoutChanged();
-}
-
-void tLabelPage::SetPageSize(int aIndex, int32_t aValue)
-{
-  int32_t& field = aIndex == 0 ? fPageWidth : fPageHeight;
-  if (field == aValue)
-    return;
-  field = aValue;
-  if (aIndex == 0)
-    HorizontalLayoutChanged();
-  else
-    VerticalLayoutChanged();
-}
-
 // ---- tLabelStave ----
 
-tLabelStave::tLabelStave(const QString& aCaption) : tLabelBase(aCaption)
+tLabelStave::tLabelStave(const QString& aCaption) : tLabelInArea(aCaption)
 {
   fHorizontalPosition = tHorizontalAlignment::haCenter;
 }
 
-void tLabelStave::HorizontalLayoutChanged()
+// ---- tLabelInArea ----
+
+void tLabelInArea::HorizontalLayoutChanged()
 {
-  LayoutHorizontally(fStaveWidth);
+  LayoutHorizontally(fAreaWidth);
 }
 
-void tLabelStave::VerticalLayoutChanged()
+void tLabelInArea::VerticalLayoutChanged()
 {
-  LayoutVertically(fStaveHeight);
+  LayoutVertically(fAreaHeight);
 }
 
-void tLabelStave::Assign(const tLabelBase* aLabelBase)
+void tLabelInArea::Assign(const tLabelBase* aLabelBase)
 {
   tLabelBase::Assign(aLabelBase);
-  if (auto* source = dynamic_cast<const tLabelStave*>(aLabelBase)) {
+  auto* source = dynamic_cast<const tLabelInArea*>(aLabelBase);
+  if (source != nullptr && typeid(*source) == typeid(*this)) {
     SetHorizontalPosition(source->HorizontalPosition());
     SetVerticalPosition(source->VerticalPosition());
-    SetStaveSize(0, source->fStaveWidth);
-    SetStaveSize(1, source->fStaveHeight);
+    SetAreaSize(0, source->fAreaWidth);
+    SetAreaSize(1, source->fAreaHeight);
   }
 }
 
-void tLabelStave::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
+void tLabelInArea::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
 {
   tLabelBase::CalcXPos(aCanvas, aLineHeight);
   HorizontalLayoutChanged();
 }
 
-void tLabelStave::CalcYPos(QPainter& aCanvas)
+void tLabelInArea::CalcYPos(QPainter& aCanvas)
 {
   tLabelBase::CalcYPos(aCanvas);
   VerticalLayoutChanged();
 }
 
-void tLabelStave::SetStaveSize(int aIndex, int32_t aValue)
+void tLabelInArea::SetAreaSize(int aIndex, int32_t aValue)
 {
-  int32_t& field = aIndex == 0 ? fStaveWidth : fStaveHeight;
+  int32_t& field = aIndex == 0 ? fAreaWidth : fAreaHeight;
   if (field == aValue)
     return;
   field = aValue;

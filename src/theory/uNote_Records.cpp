@@ -697,3 +697,24 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
     return false;
   return true;
 }
+
+bool tNoteRecords::ReadCountedList(QIODevice& aStream, tVoiceListVersion aVersion,
+                                   const std::function<bool()>& aReadItem)
+{
+  int32_t count = 0;
+  if (aVersion == tVoiceListVersion::vlv80in60) {
+    if (!StreamReadInteger(aStream, count) || count < 0)
+      return false;
+  } else if (aVersion == tVoiceListVersion::vlv80) {
+    uint8_t byte = 0;
+    if (!StreamReadByte(aStream, byte))
+      return false;
+    count = byte;
+  } else {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!aReadItem())
+      return false;
+  return true;
+}

@@ -11,6 +11,7 @@
 #include "theory/uNote.h"
 
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 
@@ -75,4 +76,10 @@ public:
   // does not know, which is skipped or ignored.
   [[nodiscard]] static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
                            tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData);
+
+  // The counted lists of a note (its links, its articulation marks): the count as the layout
+  // stores it (i32 in vlv80in60, u8 in vlv80), then aReadItem once per item. False for another
+  // layout, a short or negative count, or as soon as aReadItem answers False.
+  [[nodiscard]] static bool ReadCountedList(QIODevice& aStream, tVoiceListVersion aVersion,
+                                            const std::function<bool()>& aReadItem);
 };
