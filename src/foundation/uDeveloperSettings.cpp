@@ -86,7 +86,7 @@ std::optional<std::vector<std::pair<QString, QString>>> ReadLines(const QString&
     return std::nullopt;
   }
   std::vector<std::pair<QString, QString>> lines;
-  const QString text = QString::fromUtf8(file.read(cDeveloperSettingsMaxBytes));
+  const QString text = QString::fromUtf8(file.read(file.size()));  // no more than was checked
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);

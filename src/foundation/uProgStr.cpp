@@ -305,7 +305,7 @@ bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName
       if (file.size() > cLanguageFileMaxBytes)
         throw eLanguageFileError(OSFormat("The file is too large (%d bytes, at most %d)",
                                           {file.size(), cLanguageFileMaxBytes}).toStdString());
-      const QStringList lines = SplitLines(file.read(cLanguageFileMaxBytes));
+      const QStringList lines = SplitLines(file.read(file.size()));  // no more than was checked
       if (file.error() != QFileDevice::NoError)
         throw eLanguageFileError(file.errorString().toStdString());
       if (!fLanguage.isEmpty())

@@ -144,9 +144,19 @@ IXMLDocument tXmlDoc::CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted
         throw eXmlLoadError("The data file is damaged: its stored length does not match its content");
     } else {
       aStream.seek(0);
-      if (!aStream.isSequential() && aStream.size() > cXmlMaxBytes)
-        throw eXmlLoadError(TooLarge(aStream.size()));
-      data = aStream.read(cXmlMaxBytes + 1);
+      if (!aStream.isSequential()) {
+        if (aStream.size() > cXmlMaxBytes)
+          throw eXmlLoadError(TooLarge(aStream.size()));
+        data = aStream.readAll();
+      } else {
+        // A stream of unknown length is read in chunks, never past the limit.
+        while (data.size() <= cXmlMaxBytes) {
+          const QByteArray chunk = aStream.read(64 * 1024);
+          if (chunk.isEmpty())
+            break;
+          data += chunk;
+        }
+      }
     }
     if (data.size() > cXmlMaxBytes)
       throw eXmlLoadError(TooLarge(data.size()));
