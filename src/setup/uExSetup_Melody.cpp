@@ -807,9 +807,12 @@ void tMelodyExSetup::TakeOver(const tSectionData& aData, tLessonVersion aLessonV
     SetKeySignatureCycle(EnumFromOrd<tKeySignCycleFileV6>(r[17]));
     SetToneRangeAsV6(r[74], tPitchRangeFileV6{int8_t(r[75]), int8_t(r[76])});
     fPredefinedScaleID = r[3];
-    fCustomScale->SetAsChordItemFileV6(aData.CustomScaleV6);
-    // The third byte of the first tone holds the mode + 1; older files leave it 0, and then the
-    // first tone's pitch class tells the mode.
+    // The third byte of the first tone holds the mode + 1 (it is no part of the scale, which is
+    // stored as it was given); older files leave it 0, and then the first tone's pitch class
+    // tells the mode.
+    tChordItemFileV6 customScale = aData.CustomScaleV6;
+    customScale.Tones[0].Alteration = 0;
+    fCustomScale->SetAsChordItemFileV6(customScale);
     static constexpr uint8_t cPitchClassStep[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
     const int pitchClass = ((int8_t(r[77]) % 12) + 12) % 12;
     if (r[79] >= 1 && r[79] <= 7)
