@@ -206,6 +206,53 @@ TEST_F(tScoreLibGeneratorTest, GivenVoiceTakesTheEvaluationVoice)
   EXPECT_EQ(generator.BarCount(), 2);  // the whole score
 }
 
+TEST_F(tScoreLibGeneratorTest, EvaluatedChordsGetTheirLeadSheetOnABassStave)
+{
+  {
+    tVoiceListEdit edit(true);
+    edit.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+    edit.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* melody = AddVoice(edit, tVoiceRole::vrNone, 0, "melody");
+    for (int tone : {72, 74, 76, 77})
+      Append(*melody, tone, nvQuarter);
+    auto* chords = kvScoreTest::AddChordVoice<tVoiceChordLeadSheet>(edit, tVoiceRole::vrNone, 0);
+    kvScoreTest::AppendChord(*chords, 60, tChordQuality::cqMaj, nvHalf);
+    kvScoreTest::AppendChord(*chords, 67, tChordQuality::cqMaj, nvHalf);
+    auto score = fLib.CreateNewScore();
+    score->AssignVoiceList(&edit);
+    ASSERT_TRUE(fLib.WriteScore(score.release(), true));
+  }
+  auto setup = SetupWithAllScores(excMelodyDict);
+  tLessonScoreReference& ref = *setup->ScoreReferenceList().Items(0);
+  ref.SetPositionsFullScore();
+  ref.SetVoiceIsEvaluated(1, true);
+  ref.SetVoiceIsEvaluated(0, false);
+  ref.SetVoiceIsAccompanying(0, true);
+  ASSERT_TRUE(ref.GetVoiceIsEvaluated(1));
+
+  tVGMelodyScoreLib generator;
+  generator.SetExerciseSetup(setup.get());
+  tQuestion question;
+  generator.GenerateQuestion(question.List, question.Event);
+  EXPECT_TRUE(generator.EvaluatedVoiceIsChords());
+  tVoiceStaff* leadSheet = nullptr;
+  tVoiceStaff* asked = question.List.QuestionVoiceFirst();
+  for (tVoiceStaff* voice : question.List)
+    if (voice->VoiceName() == "Evaluated(LeadSheetVoice)")
+      leadSheet = voice;
+  ASSERT_TRUE(asked && leadSheet);
+  EXPECT_EQ(leadSheet->VoiceRole(), tVoiceRole::vrAnswer);
+  EXPECT_TRUE(leadSheet->Visible());
+  // The chord answer sits on a bass stave of its own, shared by its lead sheet, and its roots
+  // move by octaves to start at or above MIDI tone 43.
+  const int stave = asked->StaffDestStave();
+  EXPECT_GT(stave, 0);  // after the score's treble stave
+  EXPECT_EQ(question.List.SheetParams().Staves().Items(stave)->ClefType(), tClefType::ctF);
+  EXPECT_EQ(leadSheet->StaffDestStave(), stave);
+  EXPECT_GE(asked->Items(0)->GetTone(), 43);
+  EXPECT_LT(asked->Items(0)->GetTone(), 55);
+}
+
 TEST_F(tScoreLibGeneratorTest, TempoFollowsTheScoresForQuestionTempo)
 {
   StoreScore(QStringLiteral("a"), 0, {60, 62, 64, 65}, 100);
