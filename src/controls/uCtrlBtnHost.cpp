@@ -58,7 +58,14 @@ tCtrlBtnHost::tCtrlBtnHost(QWidget* aOwner) : tCtrlDoubleBuffer(aOwner)
   Layout();
 }
 
-tCtrlBtnHost::~tCtrlBtnHost() = default;
+tCtrlBtnHost::~tCtrlBtnHost()
+{
+  // The buttons point to the text settings: they go first.
+  for (tCtrlSkinBtnInternal*& button : fButtonList) {
+    delete button;
+    button = nullptr;
+  }
+}
 
 void tCtrlBtnHost::SetButtonActionExecuteEvent(tActionExecuteEvent aEvent)
 {

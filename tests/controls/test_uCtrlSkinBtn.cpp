@@ -236,3 +236,38 @@ TEST_F(tSkinBtnTest, ActionLinkAndUnchangedText)
   PaintToImage(fButton);
   EXPECT_NE(*fButton.BufferBitmap(), before);
 }
+
+TEST_F(tSkinBtnTest, IconIsCentredAndMovedByItsOffset)
+{
+  const QImage icon = Strip({0xFFFF0000}, 20, 20);  // 10 x 10 units
+  fButton.SetIconImage(&icon);
+  QImage image = PaintToImage(fButton);
+  EXPECT_EQ(Pixel(image, 45, 10), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 54, 19), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 55, 15), 0xFF00BFFFu);
+  fButton.SetIconImageOffset({10, 0});
+  fButton.FullRepaint();
+  image = PaintToImage(fButton);
+  EXPECT_EQ(Pixel(image, 64, 15), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 50, 15), 0xFF00BFFFu);
+}
+
+TEST_F(tSkinBtnTest, FocusRectangleOnlyWithKeyboardFocus)
+{
+  fButton.SetSkinBtnHost(&fHost);
+  fButton.show();
+  QApplication::setActiveWindow(&fButton);
+  fButton.clearFocus();
+  ASSERT_FALSE(fButton.hasFocus());
+  // Without the rectangle the pixel 4 units inside the edge is the plain fill.
+  EXPECT_EQ(Pixel(PaintToImage(fButton), 4, 15), cGreen);
+  fButton.setFocus();
+  ASSERT_TRUE(fButton.hasFocus());
+  EXPECT_NE(Pixel(PaintToImage(fButton), 4, 15), cGreen) << "a translucent white dashed line";
+  MouseDown(&fButton, {50, 15});
+  MouseUp(&fButton, {50, 15});
+  EXPECT_TRUE(fButton.DisableFocusEffect());
+  EXPECT_EQ(Pixel(PaintToImage(fButton), 4, 15), cGreen) << "not after a mouse press";
+  QTest::keyClick(&fButton, Qt::Key_A);
+  EXPECT_NE(Pixel(PaintToImage(fButton), 4, 15), cGreen) << "a key brings it back";
+}
