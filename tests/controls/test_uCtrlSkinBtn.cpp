@@ -1,5 +1,6 @@
 #include "controls/uCtrlSkinBtn.h"
 #include "kvControlsTest.h"
+#include "support/kvReports.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,4 +271,27 @@ TEST_F(tSkinBtnTest, FocusRectangleOnlyWithKeyboardFocus)
   EXPECT_EQ(Pixel(PaintToImage(fButton), 4, 15), cGreen) << "not after a mouse press";
   QTest::keyClick(&fButton, Qt::Key_A);
   EXPECT_NE(Pixel(PaintToImage(fButton), 4, 15), cGreen) << "a key brings it back";
+}
+
+namespace {
+
+// A button whose text alignment fails, as a subclass's paint step may.
+class tFailingTextBtn : public tCtrlSkinBtnInternal
+{
+public:
+  using tCtrlSkinBtnInternal::tCtrlSkinBtnInternal;
+  tTextAlign GetTextHorizAlign() const override { throw std::runtime_error("no alignment"); }
+};
+
+}  // namespace
+
+TEST_F(tSkinBtnTest, PaintFailureIsReportedWithItsStep)
+{
+  tReports reports;
+  tSBTextSettings text;
+  tFailingTextBtn button(nullptr, &text);
+  button.SetText(QStringLiteral("Go"));
+  const QImage image = PaintToImage(button);
+  EXPECT_EQ(reports.Take(), QStringList{QStringLiteral("tCtrlSkinBtnBase.InternalPaint: Step:6 failed | no alignment")});
+  EXPECT_EQ(Pixel(image, 40, 2), 0xFF00BFFFu) << "the background before the failing step stays";
 }
