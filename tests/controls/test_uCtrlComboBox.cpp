@@ -161,3 +161,26 @@ TEST_F(tComboTest, ChevronShowsTheFocus)
   fBox.clearFocus();
   EXPECT_TRUE(near(chevron(), 0xFF696969));
 }
+
+TEST_F(tComboTest, SelectedItemIsMarkedInTheList)
+{
+  fBox.show();
+  Fill(3);
+  fBox.SetItemIndex(1);
+  fBox.DropDown();
+  ASSERT_TRUE(fBox.DroppedDown());
+  const QImage list = fBox.ListBox()->viewport()->grab().toImage();
+  // White pixels in the mark column only on the selected row (rows are 20 high).
+  auto marked = [&](int aRow) {
+    for (int y = aRow * 20 + 2; y < aRow * 20 + 18; ++y)
+      for (int x = 2; x < 22; ++x)
+        if (list.pixelColor(x, y).lightness() > 128)
+          return true;
+    return false;
+  };
+  EXPECT_FALSE(marked(0));
+  EXPECT_TRUE(marked(1));
+  EXPECT_FALSE(marked(2));
+  EXPECT_GE(fBox.Popup()->width(), 20);
+  EXPECT_EQ(fBox.Popup()->height(), 60);
+}
