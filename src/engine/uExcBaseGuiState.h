@@ -4,6 +4,7 @@
 // screen handles; the store also holds which answer instruments and panels are visible, in which
 // order, and the control buttons' settings.
 
+#include "engine/uCtrlBtnSettings.h"
 #include "foundation/uEnum.h"
 #include "foundation/uXmlPreferences.h"
 
@@ -40,29 +41,6 @@ QString ExcGuiPropertyName(tExcGuiProperty aProperty);
 
 enum class tPlayingSection : uint8_t { psTonicTones, psFirstTone, psCountInQuestion, psQuestion, psCountInAnswer, psAnswer };
 KV_ENUM_LAST(tPlayingSection, psAnswer)
-
-// The control-button bar's settings (four buttons: new question, repeat, the exercise's second
-// and third function). Declared here until the control kit is built.
-enum class tCtrlBtnImageKind : uint8_t
-{
-  cbiNewQuestion, cbiStop, cbiEvaluate, cbiPlayQuestion, cbiPlayAnswer, cbiPlayA, cbiPlayB, cbiBeginRecord,
-  cbiPlayOriginal, cbiPlayChanged, cbiTryAgain, cbiStarOn, cbiStarOff, cbiStarPerfect, cbiThumbsUp, cbiThumbsDown
-};
-KV_ENUM_LAST(tCtrlBtnImageKind, cbiThumbsDown)
-
-struct tCtrlBtnSetting
-{
-  bool Enabled = false;
-  tCtrlBtnImageKind ImageIndex = tCtrlBtnImageKind::cbiNewQuestion;
-  QString Caption;
-};
-
-struct tCtrlBtnSettings
-{
-  static constexpr int cButtonCount = 4;
-  int32_t FocusedButtonIndex = -1;
-  std::array<tCtrlBtnSetting, cButtonCount> ButtonSettings;
-};
 
 using tVisibleElements = tSet<tVisibleElement>;
 using tVisibleElementList = std::vector<tVisibleElement>;

@@ -700,7 +700,8 @@ bool tMelodyExSetup::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVe
     QBuffer scale;
     scale.setData(reinterpret_cast<const char*>(r + 77), tChordItemFileV6::cSize);
     scale.open(QIODevice::ReadOnly);
-    d.CustomScaleV6.Read(scale);
+    if (!d.CustomScaleV6.Read(scale))
+      return false;  // the 130-byte record was checked above, so this cannot be short
   } else
     kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.LoadFromStream: unsupported aLessonVersion:%s"),
                             {LessonVersionName(aLessonVersion)}));

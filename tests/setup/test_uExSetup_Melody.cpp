@@ -155,8 +155,9 @@ TEST(MelodySetup, SectionsMatchTheirLayouts)
     EXPECT_TRUE(back->ExpandScale());
     // Only lv72 carries the evaluated voice's program.
     EXPECT_EQ(back->MidiInstEvalVoice(), c.Version == lv72 ? 20 : -1);
-    if (c.Version == lv72)
+    if (c.Version == lv72) {
       EXPECT_TRUE(back->IsEqual(*setup));
+    }
   }
 }
 

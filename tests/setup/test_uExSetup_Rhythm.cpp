@@ -113,10 +113,12 @@ TEST(RhythmSetup, SectionsMatchTheirLayouts)
     EXPECT_TRUE(back->Ties() && back->Swing16th() && !back->Swing8th() && back->ForcePercussive());
     EXPECT_EQ(back->TempoFixed(), 300);
     EXPECT_EQ(back->MidiInstEvalVoice(), c.Version == lv72 ? 5 : -1);
-    if (c.Version >= lv70)
+    if (c.Version >= lv70) {
       EXPECT_EQ(back->ImitShowStaffBefore(), true);
-    if (c.Version >= lv71)
+    }
+    if (c.Version >= lv71) {
       EXPECT_TRUE(back->IsEqual(*setup) == (c.Version == lv72));  // lv71 lost the override
+    }
   }
 }
 

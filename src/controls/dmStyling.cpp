@@ -1,0 +1,158 @@
+#include "controls/dmStyling.h"
+
+#include <array>
+
+std::unique_ptr<TDataModule_Styling> DataModule_Styling;
+
+namespace {
+
+// One preset: radius, then per state (normal, down, disabled, hover) the fill, the stroke and the
+// text colour, then font size and text indents (left, top, right, bottom).
+struct tPresetRow
+{
+  const char* Name;
+  tSkinBtnHost TDataModule_Styling::*Member;
+  double Radius;
+  std::array<tBrush, 4> Fills;
+  std::array<tStrokeBrush, 4> Strokes;
+  std::array<tAlphaColor, 4> TextColors;
+  double FontSize;
+  QMarginsF Indent;
+};
+
+tBrush N()
+{
+  return tBrush::None();
+}
+tBrush S(tAlphaColor aColor)
+{
+  return tBrush::Solid(aColor);
+}
+tBrush G(tAlphaColor aTop, tAlphaColor aBottom)
+{
+  return tBrush::Gradient(aTop, aBottom);
+}
+// A gradient running from aBottom at the bottom to aTop at the top.
+tBrush GUp(tAlphaColor aBottom, tAlphaColor aTop)
+{
+  return tBrush::Gradient(aTop, aBottom);
+}
+// An invisible stroke that still takes its width.
+tStrokeBrush SN(double aThickness)
+{
+  return tStrokeBrush::None(aThickness);
+}
+tStrokeBrush SC(tAlphaColor aColor, double aThickness)
+{
+  return tStrokeBrush::Solid(aColor, aThickness);
+}
+// A stroke of thickness 0: neither paints nor shrinks the fill.
+tStrokeBrush S0()
+{
+  return tStrokeBrush::Solid(0xFF000000, 0);
+}
+
+using M = TDataModule_Styling;
+
+const std::array<tAlphaColor, 4> cTextTransparent{0xFFFFFFFF, 0xFF979797, 0xFF696969, 0xFFD2D2D2};
+const std::array<tAlphaColor, 4> cTextTool{0xFFF0F0F0, 0xFF979797, 0xFF979797, 0xFFFFFFFF};
+const std::array<tAlphaColor, 4> cTextZoom{0xFFE0E0E0, 0xFF000000, 0xFF000000, 0xFF808080};
+const std::array<tAlphaColor, 4> cTextBlack{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+const std::array<tAlphaColor, 4> cTextWhite{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+const std::array<tAlphaColor, 4> cTextStepper{0xFFDCDCDC, 0xFFFFFFFF, 0xFF5C5C5C, 0xFFFFFFFF};
+const QMarginsF cIndent{4, 2, 4, 2};
+const QMarginsF cIndentTool{2, 2, 4, 2};
+const QMarginsF cIndentTile{4, 150, 4, 2};
+
+const std::array<tPresetRow, 21>& PresetRows()
+{
+  static const std::array<tPresetRow, 21> rows = {{
+    {"SkinBtnHost_Transparent", &M::SkinBtnHost_Transparent, 6, {N(), N(), N(), N()},
+     {SN(1), SN(1), SN(1), SN(1)}, cTextTransparent, 18, {32, 2, 4, 2}},
+    {"SkinBtnHost_ToolButton", &M::SkinBtnHost_ToolButton, 6, {S(0x64000000), N(), S(0x20000000), S(0xFF484848)},
+     {SN(1), SN(1), SN(1), SN(1)}, cTextTool, 13, cIndentTool},
+    {"SkinBtnHost_StaffZoom", &M::SkinBtnHost_StaffZoom, 8, {N(), S(0xFF6CA4DF), N(), S(0x10000000)},
+     {S0(), S0(), S0(), S0()}, cTextZoom, 15, cIndent},
+    {"SkinBtnHost_Transparent_FS14", &M::SkinBtnHost_Transparent_FS14, 6, {N(), N(), N(), N()},
+     {SN(1), SN(1), SN(1), SN(1)}, cTextTransparent, 14, {32, 2, 4, 2}},
+    {"SkinBtnHost_ExerciseContents_NoteToolbar", &M::SkinBtnHost_ExerciseContents_NoteToolbar, 8,
+     {S(0xE9EEEEE7), S(0xE95E75B9), S(0x10000000), S(0xFF6CA4DF)}, {S0(), S0(), S0(), S0()}, cTextBlack, 15, cIndent},
+    {"SkinBtnHost_ExerciseContents_MultipleChoice", &M::SkinBtnHost_ExerciseContents_MultipleChoice, 3,
+     {G(0xFF696969, 0xFF3D3D3D), G(0xFF494949, 0xFF2C2C2C), S(0xFF7F7F7F), G(0xFF6D6D6D, 0xFF1E1E1E)},
+     {SC(0xFF232323, 2), SC(0xFF000000, 2), SC(0xFF000000, 2), SC(0xFF000000, 2)}, cTextBlack, 15, cIndent},
+    {"SkinBtnHost_ExerciseContents_Purple", &M::SkinBtnHost_ExerciseContents_Purple, 3,
+     {GUp(0xFF501571, 0xFF9658CF), S(0xFF5D2D83), S(0xFF7F7F7F), GUp(0xFF5E1C94, 0xFFA263D6)},
+     {SC(0xFF000000, 2), SC(0xFF000000, 2), SC(0xFF000000, 2), SC(0xFF000000, 2)}, cTextBlack, 15, cIndent},
+    {"SkinBtnHost_Main_StaffZoom", &M::SkinBtnHost_Main_StaffZoom, 8, {N(), S(0xFF6CA4DF), N(), S(0x10000000)},
+     {S0(), S0(), S0(), S0()}, cTextZoom, 15, cIndent},
+    {"SkinBtnHost_CourseEditLesson_Stepper", &M::SkinBtnHost_CourseEditLesson_Stepper, 7,
+     {S(0xFF000000), S(0xFF6200C4), S(0xFF000000), S(0xFF000000)},
+     {SC(0xFFDCDCDC, 1.5), SC(0xFFFFFFFF, 1.5), SC(0xFF444444, 1), SC(0xFFFFFFFF, 1.5)}, cTextStepper, 12, cIndent},
+    {"SkinBtnHost_ExerciseSettings_Stepper", &M::SkinBtnHost_ExerciseSettings_Stepper, 7,
+     {S(0xFF000000), S(0xFF6200C4), S(0xFF000000), S(0xFF000000)},
+     {SC(0xFFDCDCDC, 1.5), SC(0xFFFFFFFF, 1.5), SC(0xFF444444, 1), SC(0xFFFFFFFF, 1.5)}, cTextStepper, 15, cIndent},
+    {"SkinBtnHost_ExSetupMain", &M::SkinBtnHost_ExSetupMain, 6,
+     {S(0x32366252), S(0xFFD5AC42), S(0x3C696969), S(0x32366252)}, {SN(1), SN(1), SN(1), SC(0xFFFFFFFF, 1)},
+     {0xFFFFFFFF, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF}, 16, cIndent},
+    {"SkinBtnHost_HomeScreen_Blue", &M::SkinBtnHost_HomeScreen_Blue, 3,
+     {S(0xFF1A3A81), S(0xFF19377C), G(0xFF000000, 0xFFFFFFFF), S(0xFF1E45A5)},
+     {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)}, cTextWhite, 15, cIndentTile},
+    {"SkinBtnHost_HomeScreen_Purple", &M::SkinBtnHost_HomeScreen_Purple, 3,
+     {S(0xFFA82682), S(0xFF9B2378), G(0xFF000000, 0xFFFFFFFF), S(0xFFC42A97)},
+     {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)}, cTextWhite, 15, cIndentTile},
+    {"SkinBtnHost_HomeScreen_Orange", &M::SkinBtnHost_HomeScreen_Orange, 3,
+     {S(0xFFE96B1F), S(0xFFD85E15), G(0xFF000000, 0xFFFFFFFF), S(0xFFFE8F3A)},
+     {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)}, cTextWhite, 15, cIndentTile},
+    {"SkinBtnHost_HomeScreen_OrangeDown", &M::SkinBtnHost_HomeScreen_OrangeDown, 3,
+     {S(0xFF1A3A81), S(0xFFFFA500), G(0xFF000000, 0xFFFFFFFF), S(0xFF787878)}, {SN(1), SN(1), SN(1), SN(1)},
+     cTextWhite, 15, cIndent},
+    {"SkinBtnHost_HomeScreen_Green", &M::SkinBtnHost_HomeScreen_Green, 3,
+     {S(0xFF95C407), S(0xFF89B506), G(0xFF000000, 0xFFFFFFFF), S(0xFFADE407)},
+     {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)}, cTextWhite, 15, cIndentTile},
+    {"SkinBtnHost_Results_Navigation", &M::SkinBtnHost_Results_Navigation, 9,
+     {S(0xFF666666), G(0xFFD3D3D3, 0xFFFFFFFF), S(0xFF000000), S(0xFF666666)}, {SN(1.5), SN(1), SN(1), SN(1)},
+     {0xFFFFFFFF, 0xFF000000, 0xFFE5E5E5, 0xFFFFA500}, 12, {16, 1, 16, 2}},
+    {"SkinBtnHost_ScoreRefEditor_TrimSwitch", &M::SkinBtnHost_ScoreRefEditor_TrimSwitch, 6,
+     {S(0xFF808080), S(0xFFFFA500), S(0x20000000), S(0xFFFF8C00)}, {SN(1), SN(1), SN(1), SN(1)}, cTextTool, 13,
+     cIndentTool},
+    {"SkinBtnHost_ScoreRefEditor_TrimStepper", &M::SkinBtnHost_ScoreRefEditor_TrimStepper, 10,
+     {S(0xFF808080), S(0xFFFFA500), S(0x20000000), S(0xFFFF8C00)},
+     {SC(0xFF808080, 1), SN(1), SN(1), SC(0xFFFF8C00, 1)}, cTextTool, 13, cIndentTool},
+    {"SkinBtnHost_ScoreRefEditor_VoiceRole", &M::SkinBtnHost_ScoreRefEditor_VoiceRole, 6,
+     {S(0xFF808080), S(0xFF4169E1), S(0x20000000), S(0xFF0000CD)}, {SN(1), SN(1), SN(1), SN(1)}, cTextTool, 13,
+     cIndentTool},
+    {"SkinBtnHost_ScoreRefEditor_PlayCursor", &M::SkinBtnHost_ScoreRefEditor_PlayCursor, 6,
+     {S(0xFF808080), N(), S(0x20000000), S(0xFF484848)}, {SN(1), SN(1), SN(1), SN(1)}, cTextTool, 13, cIndentTool},
+  }};
+  return rows;
+}
+
+}  // namespace
+
+TDataModule_Styling::TDataModule_Styling()
+{
+  for (const tPresetRow& row : PresetRows()) {
+    tSkinBtnHost& host = this->*row.Member;
+    host.SetXRadius(row.Radius);
+    host.SetYRadius(row.Radius);
+    for (int i = 0; i < EnumCount<tSkinState>(); ++i) {
+      const auto state = EnumFromOrd<tSkinState>(i);
+      host.GetStateFill(state) = row.Fills[size_t(i)];
+      host.GetStateStroke(state) = row.Strokes[size_t(i)];
+      host.TextSettings()->SetStateColor(state, row.TextColors[size_t(i)]);
+    }
+    tSBTextSettings& text = *host.TextSettings();
+    text.SetHorizAlign(tTextAlign::taCenter);
+    text.SetVertAlign(tTextAlign::taCenter);
+    text.SetFontSize(row.FontSize);
+    text.SetTextRectIndent(row.Indent);
+  }
+}
+
+tSkinBtnHost* TDataModule_Styling::FindSkinBtnHost(const QString& aName)
+{
+  for (const tPresetRow& row : PresetRows())
+    if (aName == QLatin1String(row.Name))
+      return &(this->*row.Member);
+  return nullptr;
+}

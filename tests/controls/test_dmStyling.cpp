@@ -1,0 +1,108 @@
+#include "controls/dmStyling.h"
+#include "kvControlsTest.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+static_assert(std::is_abstract_v<tImageListBase>);
+
+namespace {
+
+class tStylingTest : public tScaledTest
+{
+protected:
+  QImage PaintWith(tSkinBtnHost* aHost, const QString& aText = {}, QSize aSize = {100, 30})
+  {
+    fButton.resize(aSize);
+    fButton.SetSkinBtnHost(aHost);
+    fButton.SetText(aText);
+    fButton.FullRepaint();
+    return PaintToImage(fButton);
+  }
+  TDataModule_Styling fStyling;
+  tCtrlSkinBtnInternal fButton;
+};
+
+bool AllTransparent(const QImage& aImage)
+{
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x)
+      if (Pixel(aImage, x, y) != 0)
+        return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(tStylingTest, PresetsAreFoundByName)
+{
+  EXPECT_EQ(fStyling.FindSkinBtnHost(QStringLiteral("SkinBtnHost_ToolButton")), &fStyling.SkinBtnHost_ToolButton);
+  EXPECT_EQ(fStyling.FindSkinBtnHost(QStringLiteral("SkinBtnHost_ScoreRefEditor_PlayCursor")),
+            &fStyling.SkinBtnHost_ScoreRefEditor_PlayCursor);
+  EXPECT_EQ(fStyling.FindSkinBtnHost(QStringLiteral("SkinBtnHost_Nothing")), nullptr);
+  const tSkinBtnHost& tile = fStyling.SkinBtnHost_HomeScreen_Blue;
+  EXPECT_EQ(tile.TextSettings()->TextRectIndent(), QMarginsF(4, 150, 4, 2));
+  EXPECT_EQ(tile.XRadius(), 3);
+}
+
+TEST_F(tStylingTest, ToolButtonFillsOneUnitInsideAtRestAndNothingPressed)
+{
+  QImage image = PaintWith(&fStyling.SkinBtnHost_ToolButton);
+  EXPECT_EQ(Pixel(image, 50, 0), 0u) << "the invisible stroke takes its width";
+  EXPECT_EQ(Pixel(image, 50, 1), 0x64000000u);
+  EXPECT_EQ(Pixel(image, 98, 15), 0x64000000u);
+  EXPECT_EQ(Pixel(image, 99, 15), 0u);
+  MouseDown(&fButton, {50, 15});
+  EXPECT_TRUE(AllTransparent(PaintToImage(fButton)));
+}
+
+TEST_F(tStylingTest, StaffZoomPaintsOnlyWhenPressed)
+{
+  EXPECT_TRUE(AllTransparent(PaintWith(&fStyling.SkinBtnHost_StaffZoom)));
+  MouseDown(&fButton, {50, 15});
+  const QImage image = PaintToImage(fButton);
+  EXPECT_EQ(Pixel(image, 50, 0), 0xFF6CA4DFu) << "no stroke: the fill reaches the edge";
+  EXPECT_EQ(Pixel(image, 0, 15), 0xFF6CA4DFu);
+  EXPECT_EQ(Pixel(image, 0, 0), 0u) << "radius 8";
+}
+
+TEST_F(tStylingTest, DisabledStepperHasDarkBorderAndGreyText)
+{
+  fButton.setEnabled(false);
+  const QImage image = PaintWith(&fStyling.SkinBtnHost_CourseEditLesson_Stepper, QStringLiteral("MMMMMM"));
+  EXPECT_EQ(Pixel(image, 50, 0), 0xFF444444u);
+  EXPECT_EQ(Pixel(image, 50, 1), 0xFF000000u);
+  int textPixels = 0;
+  int brighter = 0;
+  for (int y = 2; y < 28; ++y)
+    for (int x = 10; x < 90; ++x) {
+      const QColor c = QColor::fromRgba(Pixel(image, x, y));
+      textPixels += c.rgba() == 0xFF5C5C5Cu;
+      brighter += c.red() > 0x5C;
+    }
+  EXPECT_GT(textPixels, 0);
+  EXPECT_EQ(brighter, 0);
+}
+
+TEST_F(tStylingTest, UpwardGradientAndTileTextArea)
+{
+  const QImage purple = PaintWith(&fStyling.SkinBtnHost_ExerciseContents_Purple);
+  const QColor top = QColor::fromRgba(Pixel(purple, 50, 3));
+  const QColor bottom = QColor::fromRgba(Pixel(purple, 50, 26));
+  EXPECT_GT(top.red(), bottom.red()) << "0xFF9658CF on top, 0xFF501571 at the bottom";
+
+  // The tile's text lies in the area from 150 units below the top (a new button: a button keeps
+  // the text settings of its first preset).
+  tCtrlSkinBtnInternal button;
+  button.resize(200, 250);
+  button.SetSkinBtnHost(&fStyling.SkinBtnHost_HomeScreen_Blue);
+  button.SetText(QStringLiteral("MMMM"));
+  const QImage tile = PaintToImage(button);
+  int above = 0, below = 0;
+  for (int y = 2; y < 248; ++y)
+    for (int x = 10; x < 190; ++x)
+      (y < 150 ? above : below) += Pixel(tile, x, y) != 0xFF1A3A81u;
+  EXPECT_EQ(above, 0);
+  EXPECT_GT(below, 0);
+}
