@@ -40,6 +40,9 @@ void PutU32(QByteArray& aBytes, uint32_t aValue)
 }
 
 // A file that held something unreadable is kept beside its name before it is rebuilt.
+// The longest record: the fixed part and four strings of at most 65535 bytes.
+constexpr qint64 cMaxRecordBytes = 20 + 4 * (2 + 65535);
+
 void KeepDamagedFileAside(const QString& aFileName)
 {
   QString aside = aFileName + QStringLiteral(".damaged");
@@ -234,7 +237,7 @@ bool tFileCommonV7::Load()
                         QStringLiteral("Korvane will not work correctly"));
       return false;
     }
-    data = file->readAll();
+    data = file->read(cMaxRecordBytes);
   }
   if (FromBytes(data))
   {
@@ -268,7 +271,7 @@ void tFileCommonV7::BeginUpdate()
   kvAssert(!fStream, QStringLiteral("tFileCommonV7.BeginUpdate"));
   fStream = tSharedFiles::OpenForWrite(gPath.CommonFile(), gProgStr.Lines(5040), false);
   if (fStream)
-    FromBytes(fStream->readAll());
+    FromBytes(fStream->read(cMaxRecordBytes));
 }
 
 void tFileCommonV7::EndUpdate()
@@ -284,9 +287,11 @@ int32_t tFileCommonV7::GetNextID(int aIDKind)
 {
   BeginUpdate();
   int32_t result = 0;
-  if (aIDKind == 1)
+  // A counter at the end of its range hands out nothing (the assertion below) instead of
+  // wrapping: user ids are 24-bit.
+  if (aIDKind == 1 && NextID < INT32_MAX)
     result = NextID++;
-  else if (aIDKind == 2)
+  else if (aIDKind == 2 && NextUserID <= tFileSettingsV6::cMaxUserID)
     result = NextUserID++;
   EndUpdate();
   kvAssert(result > 0, QStringLiteral("tFileCommonV7.GetNextID"));

@@ -29,7 +29,7 @@ struct tFileCommonV6
   // aFileName empty: the installation's file.
   bool Load(const QString& aFileName = QString());
   bool Save(bool aReset);
-  int GetNextUserID() const { return NextUserIDlow + 65536 * NextUserIDhi; }
+  int GetNextUserID() const { return int32_t(uint32_t(NextUserIDlow) | (uint32_t(NextUserIDhi) << 16)); }
   void SetNextUserID(int aValue);
 
   QByteArray ToBytes() const;

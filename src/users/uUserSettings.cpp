@@ -672,13 +672,20 @@ void tUserSettings::SetFlag(tSettingsOption aFlag, bool aChecked)
 namespace
 {
 
-// Offsets of the whole records in aData that carry aUserID; a short tail is never searched.
-int FindRecord(const QByteArray& aData, int aUserID)
+// The index of the first whole record from the stream's start that carries aUserID (-1: none),
+// reading record by record; a short tail is never searched. aWhole receives the number of whole
+// records read (all of them when none matched).
+int FindRecord(QIODevice& aFile, int aUserID, QByteArray& aRecord, int& aWhole)
 {
-  const int whole = int(aData.size() / tFileSettingsV6::cSize);
-  for (int n = 0; n < whole; ++n)
-    if (tFileSettingsV6::StoredUserID(aData.constData() + qsizetype(n) * tFileSettingsV6::cSize) == aUserID)
-      return n;
+  aWhole = 0;
+  if (!aFile.seek(0))
+    return -1;
+  while ((aRecord = aFile.read(tFileSettingsV6::cSize)).size() == tFileSettingsV6::cSize)
+  {
+    if (tFileSettingsV6::StoredUserID(aRecord.constData()) == aUserID)
+      return aWhole;
+    ++aWhole;
+  }
   return -1;
 }
 
@@ -703,24 +710,24 @@ bool tUserSettings::LoadFromFile(int aUserID)
   const QString fileName = gPath.SettingFile();
   try
   {
-    QByteArray data;
     bool opened = false;
+    QByteArray record;
+    bool found = false;
     try
     {
       if (auto file = tSharedFiles::OpenForRead(fileName, true))
       {
         opened = true;
-        data = file->readAll();
+        int whole = 0;
+        found = FindRecord(*file, aUserID, record, whole) >= 0 ||
+                (aUserID > 1 && FindRecord(*file, 1, record, whole) >= 0);
       }
     }
     catch (const std::exception& e)
     {
       OSShowException(tOSMessageType::omtException, QStringLiteral("Error loading program settings"), e);
     }
-    int n = FindRecord(data, aUserID);
-    if (n < 0 && aUserID > 1)
-      n = FindRecord(data, 1);
-    if (n >= 0 && D.FromBytes(data.mid(qsizetype(n) * tFileSettingsV6::cSize, tFileSettingsV6::cSize)))
+    if (found && D.FromBytes(record))
     {
       gTodaysDurationSum = 0;
       const double today = std::floor(gClock().Now());
@@ -757,18 +764,19 @@ bool tUserSettings::SaveToFile(int aUserID)
   auto file = tSharedFiles::OpenForWrite(fileName, gProgStr.Lines(5038), false);
   if (!file)
     return false;
-  const QByteArray data = file->readAll();
-  const int whole = int(data.size() / tFileSettingsV6::cSize);
-  int n = FindRecord(data, aUserID);
+  QByteArray record;
+  int whole = 0;
+  int n = FindRecord(*file, aUserID, record, whole);
   if (n < 0)
   {
     // A new record goes at the last whole-record boundary; bytes of a cut-short record there
     // are kept aside, so that this and every later record stays aligned.
     n = whole;
-    if (data.size() > qsizetype(whole) * tFileSettingsV6::cSize)
+    const qsizetype boundary = qsizetype(whole) * tFileSettingsV6::cSize;
+    if (file->size() > boundary)
     {
-      KeepTailAside(fileName, data.mid(qsizetype(whole) * tFileSettingsV6::cSize));
-      if (!file->resize(qsizetype(whole) * tFileSettingsV6::cSize))
+      KeepTailAside(fileName, record);
+      if (!file->resize(boundary))
         return false;
     }
   }
@@ -783,8 +791,9 @@ bool tUserSettings::DeleteSettings(int aUserID)
   auto file = tSharedFiles::OpenForWrite(gPath.SettingFile(), gProgStr.Lines(5039), false);
   if (!file)
     return false;
-  const QByteArray data = file->readAll();
-  const int n = FindRecord(data, aUserID);
+  QByteArray record;
+  int whole = 0;
+  const int n = FindRecord(*file, aUserID, record, whole);
   if (n < 0)
     return true;
   const qsizetype at = qsizetype(n) * tFileSettingsV6::cSize;
