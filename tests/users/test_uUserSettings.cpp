@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -397,6 +400,25 @@ TEST_F(tUserSettingsFile, ShortTailIsKeptAsideAndNewRecordsStayAligned)
   ASSERT_TRUE(t.LoadFromFile(9));
   EXPECT_EQ(t.D.MetronomeSpeed, 66);
   EXPECT_EQ(t.D.GetUserID(), 9);
+}
+
+TEST_F(tUserSettingsFile, AFailedWriteIsReported)
+{
+  // Files of this process may not grow past 5000 bytes: appending a second record fails.
+  ASSERT_TRUE(WriteFileBytes(gPath.SettingFile(), Record(1, 101)));
+  tUserSettings s;
+  ASSERT_TRUE(s.LoadFromFile(1));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 5000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool saved2 = s.SaveToFile(2);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved2);
+  EXPECT_EQ(ReadFileBytes(gPath.SettingFile()), Record(1, 101));  // the file as it was
 }
 
 TEST_F(tUserSettingsFile, TodaysTrainingTime)
