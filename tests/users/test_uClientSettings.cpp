@@ -71,6 +71,7 @@ protected:
 TEST_F(tClientSettingsTest, PasswordWithoutAKeyringIsStoredInItsStoredForm)
 {
   // The real keyring client; tests run without a keyring daemon.
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
   qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   QElapsedTimer timer;
   timer.start();
@@ -93,6 +94,8 @@ TEST_F(tClientSettingsTest, PasswordWithoutAKeyringIsStoredInItsStoredForm)
   tClientSettings again;
   again.Load();
   EXPECT_EQ(again.CloudDefaultPassword(), "");
+  if (!bus.isEmpty())
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
 
 TEST_F(tClientSettingsTest, PasswordGoesToTheKeyringWhenItAnswers)
@@ -124,6 +127,8 @@ TEST_F(tClientSettingsTest, PasswordGoesToTheKeyringWhenItAnswers)
 
 TEST_F(tClientSettingsTest, DeviceValues)
 {
+  tFakeSecretStore keyring;
+  iSecretStore* previous = SetSecretStore(&keyring);
   tClientSettings settings;
   settings.Load();
   EXPECT_EQ(settings.GetLatencyCompensate(lctBluetooth), 240);
@@ -164,6 +169,7 @@ TEST_F(tClientSettingsTest, DeviceValues)
   SetValue("7.0/MIDI/FluidBufferSize", 256);
   SetValue("7.0/MIDI/InputDevice", QStringList{"a", "b"});  // a value of another type
   EXPECT_THROW(loaded.LoadDeviceRegistrySettings(), eRegistryError);
+  SetSecretStore(previous);
 }
 
 TEST(tUserPassword, StoredFormRoundTrip)
