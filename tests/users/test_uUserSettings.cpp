@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -202,6 +203,22 @@ TEST(tFileSettingsV6, KeepWithin)
     p.KeepWithin(c.Width, c.Height);
     EXPECT_EQ((std::array<int, 4>{p.Left, p.Top, p.Right, p.Bottom}), c.Out);
   }
+}
+
+TEST(tFileSettingsV6, WindowPlacementOfAForm)
+{
+  QWidget form;
+  tWindowPosition p{100, 80, 740, 560, 0};
+  p.SetToForm(form);
+  EXPECT_EQ(form.geometry(), QRect(100, 80, 640, 480));
+  form.setWindowState(Qt::WindowMaximized);
+  tWindowPosition q{1, 2, 3, 4, 0};
+  q.GetFromForm(form);
+  EXPECT_EQ(q.Window_State, 2);
+  EXPECT_EQ((std::array<int, 4>{q.Left, q.Top, q.Right, q.Bottom}), (std::array<int, 4>{1, 2, 3, 4}));  // kept
+  p.Window_State = 2;
+  p.SetToForm(form);
+  EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
 }
 
 TEST(tMidiInRemoteMessage, FieldsAndTexts)
