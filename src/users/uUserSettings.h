@@ -4,6 +4,7 @@
 // little-endian, by Write/Read; legacy fields are carried unchanged.
 
 #include "foundation/uBasicDef.h"
+#include "engine/uExcBaseShared.h"
 #include "foundation/uEnum.h"
 #include "setup/uAnswerInputTypes.h"
 #include "setup/uExSetup_Permissions.h"
@@ -20,23 +21,6 @@
 #include <memory>
 
 class QWidget;
-
-// The answer instruments of an exercise (stored as a 16-bit set per exercise).
-enum class tAnswerInstrument : uint8_t
-{
-  aiMultipleChoice,
-  aiPiano,
-  aiGuitar,
-  aiStaff,
-  aiSolfege,
-  aiInstToneNames,
-  aiNotSet,
-  aiWave,
-  aiMidi,
-  aiInstToneLadder
-};
-KV_ENUM_LAST(tAnswerInstrument, aiInstToneLadder)
-using tAnswerInstruments = tSet<tAnswerInstrument>;
 
 enum class tSettingsOption : uint8_t
 {
