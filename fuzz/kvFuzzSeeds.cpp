@@ -21,6 +21,9 @@
 #include "theory/uNote_Records.h"
 #include "theory/uTimeSignature.h"
 #include "theory/uToneLibrary.h"
+#include "users/uFileCommon.h"
+#include "users/uUserPreferences.h"
+#include "users/uUserSettings.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -510,6 +513,38 @@ void MusicXmlSeeds()
 
 } // namespace
 
+// ---- Users: settings file, common data, client settings, preference texts ----
+namespace {
+
+void UserSettingsSeeds()
+{
+  tFileSettingsV6 one;
+  tFileSettingsV6 three;
+  three.SetUserID(3);
+  three.Wave.SetCorrectSound(QStringLiteral("Correct.wav"));
+  Seed("fuzz_usersettings", QStringLiteral("settings_two"), QByteArray("\0\x07\0\0", 4) + one.ToBytes() + three.ToBytes());
+  Seed("fuzz_usersettings", QStringLiteral("settings_tail"), QByteArray("\0\x03\0\0", 4) + one.ToBytes() + three.ToBytes().left(100));
+  tFileCommonV7 common;
+  common.NextUserID = 12;
+  Seed("fuzz_usersettings", QStringLiteral("common"), QByteArray(1, '\1') + common.ToBytes());
+  tFileCommonV6 older;
+  older.SetNextUserID(65541);
+  Seed("fuzz_usersettings", QStringLiteral("common_v6"), QByteArray(1, '\2') + older.ToBytes());
+  Seed("fuzz_usersettings", QStringLiteral("client"),
+       QByteArray("\3[7.0]\nCloudAccount=acc\nCloudPassword=kv1:AQJ4eQ==\n[7.0%2FMIDI]\nInputDevice=Keys\n"
+                  "SyncrodelayPitch=80\nFluidBufferSize=256\n"));
+  tUserPreferences prefs;
+  prefs.SetStaffZoom(tStaffZoomIndex::zixMultiTwoSingleLineMelody, 140);
+  prefs.SetResultColumnWidths({100, 80, 60});
+  for (int p = 1; p < EnumCount<tXMLpreference>(); ++p)
+    Seed("fuzz_usersettings", QStringLiteral("pref%1").arg(p),
+         QByteArray(1, '\4') + QByteArray(1, char(p)) + prefs.GetXMLpref(EnumFromOrd<tXMLpreference>(p)).toUtf8());
+  Seed("fuzz_usersettings", QStringLiteral("pref_quoted"),
+       QByteArray(1, '\4') + QByteArray(1, char(2)) + QByteArray("Pi; \"staff,piano\" ;\"\"x\"\";;;;;;;;;;;extra;\"open"));
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -532,5 +567,6 @@ int main(int argc, char** argv)
   WavSeeds();
   MidiInSeeds();
   MusicXmlSeeds();
+  UserSettingsSeeds();
   return 0;
 }
