@@ -1,5 +1,6 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlExGuiLink.h"
+#include "engine/uExcBaseGuiState.h"
 #include "kvControlsTest.h"
 #include "support/kvWarnCatcher.h"
 
@@ -368,6 +369,73 @@ TEST_F(tBtnHostTest, GuiStateChangesReachTheBarAndTheStrip)
   EXPECT_EQ(cell(0), 0xFF69B547u);
   EXPECT_EQ(cell(4), 0xFF999989u);
   state.NotifyGUI(P::egpQuestionProgReset);
+  PaintToImage(strip);
+  EXPECT_EQ(cell(0), 0xFFC6C6D0u);
+}
+
+// The engine's own GUI state, driven as an exercise drives it, reaches the bar and the strip.
+TEST_F(tBtnHostTest, TheEngineGuiStateDrivesTheBarAndTheStrip)
+{
+  tCtrlBtnHost bar;
+  bar.show();
+  bar.resize(800, 97);
+  for (int i = 0; i < EnumCount<tCtrlBtnImageKind>(); ++i)
+    bar.SetImage(EnumFromOrd<tCtrlBtnImageKind>(i), ButtonStrip(KindColor(EnumFromOrd<tCtrlBtnImageKind>(i))));
+  std::vector<int> executed;
+  bar.SetButtonActionExecuteEvent([&](QAction* aSender) { executed.push_back(ActionTag(aSender)); });
+  tCtrlQuestionProgress strip;
+  strip.resize(400, 10);
+
+  tExGuiState state;
+  state.CtrlBtnSettings().ButtonSettings[0] = {false, cbiNewQuestion, QStringLiteral("New")};
+  state.CtrlBtnSettings().ButtonSettings[1] = {false, cbiPlayQuestion, QStringLiteral("Repeat")};
+  std::vector<tExcGuiProperty> unhandled;
+  // Assigning the handler announces egpAssigned at once: the bar takes the state's settings.
+  state.SetOnPropertyChanged([&](tExcGuiProperties*, tExcGuiProperty aProperty) {
+    if (!ForwardGuiProperty(state, aProperty, bar, strip))
+      unhandled.push_back(aProperty);
+  });
+  EXPECT_EQ(bar.ButtonSettings(), &state.CtrlBtnSettings());
+  EXPECT_EQ(bar.Button(1)->Text(), QStringLiteral("Repeat"));
+
+  state.SetIntegerValue(tExcGuiProperty::egpQuestionProgSupplQuestions, 1);
+  state.SetIntegerValue(tExcGuiProperty::egpQuestionProgFixedQuestions, 4);
+  state.SetIntegerValue(tExcGuiProperty::egpQuestionProgSelected, 0);
+  state.SetCtrlBtnEnabled(0, true);
+  state.SetCtrlBtnEnabled(1, true);
+  EXPECT_TRUE(bar.Button(1)->isEnabled());
+  EXPECT_TRUE(state.SetCtrlBtnFocus(1));
+  state.SetCtrlBtnPlaying(1, false);
+  EXPECT_EQ(bar.Button(1)->Image(), &bar.Image(cbiStop));
+  state.NotifyGUI(tExcGuiProperty::egpStopPlaying);
+  EXPECT_EQ(executed, std::vector<int>{4});
+  state.SetCtrlBtnPlaying(-1, false);
+  state.SetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult, 2);
+  state.SetIntegerValue(tExcGuiProperty::egpStarRating, 4);
+  state.SetStringValue(tExcGuiProperty::egpInfoTextSub, QStringLiteral("Major third"));
+  state.SetStringValue(tExcGuiProperty::egpPlayQuestionLimitText, QStringLiteral("1 play left"));
+  state.SetIntegerValue(tExcGuiProperty::egpThumpsUpDown, 1);
+  state.SetBooleanValue(tExcGuiProperty::egpSilentModeSymbol, false);
+  state.SetBooleanValue(tExcGuiProperty::egpCanPlayTonic, true);
+
+  EXPECT_EQ(unhandled, std::vector<tExcGuiProperty>{tExcGuiProperty::egpCanPlayTonic});
+  EXPECT_EQ(bar.StarRating(), 4);
+  EXPECT_EQ(bar.InfoTextSub(), QStringLiteral("Major third"));
+  EXPECT_EQ(bar.Button(1)->TextAdditional(), QStringLiteral("1 play left"));
+  EXPECT_EQ(bar.ThumbsUpDown(), 1);
+  EXPECT_EQ(bar.Button(1)->Image(), &bar.Image(cbiPlayQuestion));
+  const QImage grabbed = bar.grab().toImage();
+  EXPECT_EQ(grabbed.pixelColor(4 + 95 + 8 + 5, 4 + 5).rgba(), KindColor(cbiPlayQuestion));
+
+  EXPECT_EQ(strip.TotalQuestionCount(), 5);
+  PaintToImage(strip);
+  auto cell = [&](int aIndex) {
+    const QPointF c = strip.CellRect(aIndex).center();
+    return Pixel(*strip.BufferBitmap(), int(c.x()), int(c.y()));
+  };
+  EXPECT_EQ(cell(0), 0xFF69B547u);
+  EXPECT_EQ(cell(4), 0xFF999989u);
+  state.NotifyGUI(tExcGuiProperty::egpQuestionProgReset);
   PaintToImage(strip);
   EXPECT_EQ(cell(0), 0xFFC6C6D0u);
 }
