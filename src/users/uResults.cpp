@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -70,7 +72,6 @@ int tAnswerItemRec::Score() const
   return QuestionID >= 0 && QuestionID == AnswerID ? 100 : 0;
 }
 
-#if KV_RESULTS_HAVE_STATISTICS
 void tAnswerItemRec::SetAsAnswerDetails(const tAnswerDetails& aAnswerDetails, bool aIncludeVoiceList,
                                         bool aIncludeInstruments)
 {
@@ -89,7 +90,6 @@ void tAnswerItemRec::SetAsAnswerDetails(const tAnswerDetails& aAnswerDetails, bo
   if (aIncludeVoiceList && !aAnswerDetails.VoiceListStream.isEmpty())
     VoiceListStream = aAnswerDetails.VoiceListStream;
 }
-#endif
 
 uint16_t tAnswerItemRec::GetInputMethodsAsV8() const
 {
@@ -145,6 +145,33 @@ bool tAnswerItemRec::SetInstrumentsAsV8(uint8_t aValue)
 // The record
 
 tResultInfo::tResultInfo() = default;
+
+void tResultInfo::InitNewResult(const tExerciseType& aExerciseType, const tExerciseStatistics& aExcStats)
+{
+  fDevice = tResultDeviceV8::rdcWindows;  // the code readers of stored results expect from this program
+  fVersion = tResultVersionV8::rvs2_0;
+  fKorvaneVersion = gProgramVersion.AsCardinal();
+  SetExerciseType(aExerciseType);
+  fScore = aExcStats.TotalScore();
+  fDateTime = aExcStats.ExerciseBeginDateTime;
+  fTotalDuration = aExcStats.DurationSum;
+  fAnswerDuration = aExcStats.AnswerDurationSum;
+  fQuestionsInLesson = int16_t(aExcStats.QuestionsInLesson & 0xFFFF);
+  fQuestionsAnswered = int16_t(aExcStats.QuestionsAnswered & 0xFFFF);
+  fUpgradeScore = uint8_t(std::clamp(RoundInt(aExcStats.ResultCorrectLevel), 0, 255));
+  fDowngradeScore = uint8_t(std::clamp(RoundInt(aExcStats.ResultFailLevel), 0, 255));
+  fOptions.Set(tResultOption::roHasVoiceLists, aExcStats.SaveOptions.Contains(tSaveResultOption::sroIncludeVoiceList));
+  const bool withInstruments = aExerciseType.fQuestionPresentation == tExQuestionPresentation::eqpShowContent;
+  // One item per answered question that the statistics hold details of.
+  const int count = std::clamp<int>(fQuestionsAnswered, 0, aExcStats.AnswerDetailsCount());
+  fAnswerItems.assign(size_t(count), tAnswerItemRec());
+  for (int i = 0; i < count; ++i) {
+    tAnswerItemRec& item = fAnswerItems[size_t(i)];
+    item.Clear();
+    item.SetAsAnswerDetails(aExcStats.GetAnswerDetails(i), GetOption(tResultOption::roHasVoiceLists), withInstruments);
+  }
+  DataChanged();
+}
 
 void tResultInfo::InitCourseResult(uint64_t aUniqueCourseID, int aModuleNumber, int aLessonNumber, int aLessonID,
                                    const QString& aCourseTitle, const QString& aModuleTitle,

@@ -20,18 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#if __has_include("engine/uExcBaseStats.h")
 #include "engine/uExcBaseStats.h"
-#define KV_RESULTS_HAVE_STATISTICS 1
-#else
-// Stand-in until the exercise engine's statistics unit is present.
-enum class tResultInstruments : uint8_t
-{
-  rinNotSet, rinStaff, rinGuitar, rinPiano, rinMultipleChoice, rinSolfege, rinInstToneNames, rinInstToneLadder
-};
-KV_ENUM_LAST(tResultInstruments, rinInstToneLadder)
-#define KV_RESULTS_HAVE_STATISTICS 0
-#endif
 
 class QIODevice;
 
@@ -194,9 +183,7 @@ struct tAnswerItemRec
   // fScore rounded to a percent; without a score 100 when question and answer id are the same
   // (and not negative), else 0.
   int Score() const;
-#if KV_RESULTS_HAVE_STATISTICS
   void SetAsAnswerDetails(const tAnswerDetails& aAnswerDetails, bool aIncludeVoiceList, bool aIncludeInstruments);
-#endif
   uint16_t GetInputMethodsAsV8() const;
   // False when the word holds methods this version does not know (2048 or more).
   bool SetInputMethodsAsV8(uint16_t aValue);
@@ -273,20 +260,14 @@ uint32_t ResultChecksumV6(const std::array<uint8_t, cResultHeadSizeV6>& aHead, c
 // ---------------------------------------------------------------------------------------------
 // The result record
 
-#if KV_RESULTS_HAVE_STATISTICS
-class tExerciseStatistics;
-#endif
-
 class tResultInfo
 {
 public:
   tResultInfo();
 
   // ---- Filling ----
-#if KV_RESULTS_HAVE_STATISTICS
   // From a finished run; the caller sets the user ID.
   void InitNewResult(const tExerciseType& aExerciseType, const tExerciseStatistics& aExcStats);
-#endif
   void InitCourseResult(uint64_t aUniqueCourseID, int aModuleNumber, int aLessonNumber, int aLessonID,
                         const QString& aCourseTitle, const QString& aModuleTitle, const QString& aLessonTitle);
   void InitCustomizedResult(const QString& aPresetTitle);

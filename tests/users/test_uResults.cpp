@@ -1,8 +1,11 @@
 #include "users/uResults.h"
 
+#include "engine/uExcBaseStats.h"
 #include "foundation/uMurmurHash3.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uStoredSeeds.h"
+#include "score/uVoiceLists.h"
+#include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 
@@ -47,6 +50,13 @@ QByteArray WriteRecord(tResultInfo& aResult, tResultDataVersion aVersion, bool a
   buffer.open(QIODevice::WriteOnly);
   EXPECT_TRUE(aResult.WriteToStream(buffer, aVersion, aZip));
   return buffer.data();
+}
+
+QByteArray WriteRecordBytes(tResultInfo& aResult)
+{
+  QByteArray bytes;
+  EXPECT_TRUE(aResult.WriteToBytes(bytes, tResultDataVersion::rdv20));
+  return bytes;
 }
 
 bool ReadRecord(tResultInfo& aResult, const QByteArray& aBytes, tResultDataVersion aVersion)
@@ -569,4 +579,65 @@ TEST(tResultInfo, UnsupportedDataVersionIsAConsistencyFailure)
   buffer.open(QIODevice::ReadWrite);
   EXPECT_THROW(r.WriteToStream(buffer, tResultDataVersion::rdvFuture, false), eAssertionFailed);
   EXPECT_THROW(r.ReadFromStream(buffer, tResultDataVersion::rdvNotSet), eAssertionFailed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A new result from the statistics of a finished run
+
+TEST(tResultInfo, NewResultFromAFinishedRun)
+{
+  tFakeClock clock(45000.5);
+  for (tExerciseID exercise : {tExerciseID::excMelodyRead, tExerciseID::excMelodyDict}) {
+    tExerciseStatistics stats(exercise, true);
+    stats.SetLessonValues(2, 0, 80, 60, {tSaveResultOption::sroIncludeVoiceList});
+    stats.TimeStart();
+    stats.QuestionIsNowAsked(false);
+    clock.AdvanceMs(4000);
+    stats.QuestionIsNowAnswered(90.0f, 120);
+    tVoiceListStaff voices(true, 0);
+    stats.StoreAnswerDetails(voices, tVisibleElement::ewStaff, tVisibleElement::ewPiano, "fine");
+    stats.QuestionIsNowAsked(false);
+    clock.AdvanceMs(2000);
+    stats.QuestionIsNowAnswered(70.0f, 3, 4);
+    stats.TimeStop();
+
+    tResultInfo r;
+    r.InitNewResult(TypeOf(exercise), stats);
+    r.InitCustomizedResult("Sight");
+    r.SetUserID(1);
+    EXPECT_EQ(r.Device(), tResultDeviceV8::rdcWindows);
+    EXPECT_EQ(r.SourceVersion(), tResultVersionV8::rvs2_0);
+    EXPECT_EQ(r.ExerciseID(), exercise);
+    EXPECT_FLOAT_EQ(r.Score(), 80);
+    EXPECT_EQ(r.DateTime(), stats.ExerciseBeginDateTime);
+    EXPECT_GT(r.DateTime(), 45000);
+    EXPECT_NEAR(r.DurationS(), 6, 0.01);
+    EXPECT_NEAR(r.AnswerDurationS(), 6, 0.01);
+    EXPECT_EQ(r.QuestionsInLesson(), 0);  // customised
+    EXPECT_EQ(r.QuestionsAnswered(), 2);
+    EXPECT_EQ(r.UpgradeScore(), 80);
+    EXPECT_EQ(r.DowngradeScore(), 60);
+    EXPECT_TRUE(r.GetOption(tResultOption::roHasVoiceLists));
+    ASSERT_EQ(r.AnswerItemCount(), 2);
+    const tAnswerItemRec first = r.GetAnswerItem(0);
+    EXPECT_EQ(first.fScore, 9000);
+    EXPECT_EQ(first.Tempo, 120);
+    EXPECT_FALSE(first.VoiceListStream.isEmpty());
+    EXPECT_EQ(first.VoiceListStream, stats.GetAnswerDetails(0).VoiceListStream);
+    // Instruments only for an exercise that shows its question.
+    const bool shown = exercise == tExerciseID::excMelodyRead;
+    EXPECT_EQ(first.UpperInstrument, shown ? tResultInstruments::rinStaff : tResultInstruments::rinNotSet);
+    EXPECT_EQ(first.LowerInstrument, shown ? tResultInstruments::rinPiano : tResultInstruments::rinNotSet);
+    const tAnswerItemRec second = r.GetAnswerItem(1);
+    EXPECT_EQ(second.fScore, 7000);
+    EXPECT_EQ(second.QuestionID, 3);
+    EXPECT_EQ(second.AnswerID, 4);
+    EXPECT_TRUE(second.VoiceListStream.isEmpty());
+
+    tResultInfo back;
+    ASSERT_TRUE(back.ReadFromBytes(WriteRecordBytes(r), tResultDataVersion::rdv20));
+    EXPECT_EQ(back.GetAnswerItem(0), first);
+    EXPECT_EQ(back.GetAnswerItem(1), second);
+    EXPECT_EQ(back.KorvaneVersion(), r.KorvaneVersion());
+  }
 }
