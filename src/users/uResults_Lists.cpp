@@ -27,7 +27,7 @@ namespace {
 QString OpenErrorText()
 {
   const QString& text = gProgStr.Lines(5027);
-  return text.isEmpty() ? QStringLiteral("The results file could not be written.") : text;
+  return text.isEmpty() ? QStringLiteral("The results file could not be written.") : text;  // before a language loads
 }
 
 QString FileNameOnly(const QString& aPath)
