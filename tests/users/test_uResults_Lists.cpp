@@ -303,3 +303,15 @@ TEST_F(tResultFilesTest, Filter)
   EXPECT_EQ(Dates(filtered), (std::vector<double>{45199, 45204, 45205.9}));
   EXPECT_EQ(source.Count(), 4);  // the filtered list refers to them only
 }
+
+TEST_F(tResultFilesTest, CachedOnlineUsersHaveTheirOwnResultFile)
+{
+  gPath.SetCloudAccountLoggedIn(true, "teacher", tCloudApiVersion::cavApi11);
+  tResultsCloudCache cache(5, "ann/lee?");
+  EXPECT_EQ(cache.Filename(), gPath.GetCloudCacheFolderPath() + "Result_annlee.da6");
+  EXPECT_TRUE(cache.FilenameV8().isEmpty());
+  ASSERT_TRUE(WriteFileBytes(cache.Filename(), Records({{5, 45001}, {5, 45002, false, false, true}}, tResultDataVersion::rdv10)));
+  cache.LoadResults(false);
+  EXPECT_EQ(Dates(cache), (std::vector<double>{45001}));
+  EXPECT_FALSE(cache.DeleteResultFile());
+}
