@@ -12,7 +12,7 @@
 
 namespace {
 
-struct tSpec
+struct tShape
 {
   int32_t user;
   double date;
@@ -21,34 +21,34 @@ struct tSpec
   bool customized = false;
 };
 
-std::unique_ptr<tResultInfo> MakeResult(const tSpec& aSpec)
+std::unique_ptr<tResultInfo> MakeResult(const tShape& aShape)
 {
   auto r = std::make_unique<tResultInfo>();
   tExerciseType type;
   type.SetFromExerciseID(tExerciseID::excMelodyDict, tExSourceMaterial::esmNotSet);
   r->SetExerciseType(type);
-  if (aSpec.customized)
+  if (aShape.customized)
     r->InitCustomizedResult("Preset");
   else
     r->InitCourseResult(77, 0, 1, 2, "Course", "Module", "Lesson");
-  r->SetUserID(aSpec.user);
-  r->SetDateTime(aSpec.date);
+  r->SetUserID(aShape.user);
+  r->SetDateTime(aShape.date);
   r->SetScore(80);
   r->SetQuestionsInLesson(10);
   r->SetQuestionsAnswered(10);
-  r->SetOption(tResultOption::roDoUpload, aSpec.doUpload);
-  r->SetOption(tResultOption::roTeacherAssigned, aSpec.teacher);
+  r->SetOption(tResultOption::roDoUpload, aShape.doUpload);
+  r->SetOption(tResultOption::roTeacherAssigned, aShape.teacher);
   return r;
 }
 
-QByteArray Records(const std::vector<tSpec>& aSpecs, tResultDataVersion aVersion)
+QByteArray Records(const std::vector<tShape>& aShapes, tResultDataVersion aVersion)
 {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  for (const tSpec& spec : aSpecs) {
+  for (const tShape& shape : aShapes) {
     if (aVersion == tResultDataVersion::rdv20)
       buffer.write("\x55\xAA\xFD\xFC", 4);
-    EXPECT_TRUE(MakeResult(spec)->WriteToStream(buffer, aVersion, false));
+    EXPECT_TRUE(MakeResult(shape)->WriteToStream(buffer, aVersion, false));
   }
   return buffer.data();
 }
@@ -139,7 +139,7 @@ TEST_F(tResultFilesTest, DeleteResultsInTheOlderLayout)
   const QString file = gPath.GetResultsFile(1);
   // Day limit 45050: older results go unless teacher-assigned and still to be submitted; a
   // record of user 0 goes whatever its date.
-  const std::vector<tSpec> all = {
+  const std::vector<tShape> all = {
     {1, 45000.5}, {1, 45100.5}, {1, 45001.5, true, true}, {1, 45002.5, true, false}, {0, 45100.5}};
   const QByteArray bytes = Records(all, tResultDataVersion::rdv10);
   ASSERT_TRUE(WriteFileBytes(file, bytes));
@@ -169,8 +169,8 @@ TEST_F(tResultFilesTest, AppendedResultsAndTheResultsStillToBeSubmitted)
   auto foreign = MakeResult({5, 45000});
   EXPECT_FALSE(list.SaveResult(*foreign));
   EXPECT_TRUE(warnings.Contains("aResult.UserID(5)<>LoadedUserID(4)"));
-  for (const tSpec& spec : {tSpec{4, 45001, true}, tSpec{4, 45002, false}, tSpec{4, 45003, true, false, true}})
-    ASSERT_TRUE(list.SaveResult(*MakeResult(spec)));
+  for (const tShape& shape : {tShape{4, 45001, true}, tShape{4, 45002, false}, tShape{4, 45003, true, false, true}})
+    ASSERT_TRUE(list.SaveResult(*MakeResult(shape)));
   EXPECT_EQ(list.Count(), 0);  // appends go to the file only
 
   list.LoadResults();
@@ -293,8 +293,8 @@ TEST_F(tResultFilesTest, Filter)
   EXPECT_EQ(restored.EffectiveFromDate(), 45198);
 
   tResultMemoryList source(true);
-  for (const tSpec& spec : {tSpec{1, 45190}, tSpec{1, 45199}, tSpec{1, 45204, false, false, true}, tSpec{1, 45205.9}})
-    source.Add(MakeResult(spec).release());
+  for (const tShape& shape : {tShape{1, 45190}, tShape{1, 45199}, tShape{1, 45204, false, false, true}, tShape{1, 45205.9}})
+    source.Add(MakeResult(shape).release());
   tFilteredResultList filtered;
   filtered.Filter().Assign(restored);
   filtered.FilterResults(source, false, true);
