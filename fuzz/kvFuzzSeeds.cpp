@@ -24,6 +24,7 @@
 #include "users/uFileCommon.h"
 #include "users/uUserPreferences.h"
 #include "users/uUserSettings.h"
+#include "users/uResults_Lists.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -544,6 +545,70 @@ void UserSettingsSeeds()
 }
 
 }  // namespace
+// ---- Result records and result files (fuzz_results) ----
+
+std::unique_ptr<tResultInfo> SeedResult(double aDate, bool aCustomized, tExerciseID aExercise)
+{
+  auto r = std::make_unique<tResultInfo>();
+  tExerciseType type;
+  type.SetFromExerciseID(aExercise, tExSourceMaterial::esmNotSet);
+  r->SetExerciseType(type);
+  if (aCustomized)
+    r->InitCustomizedResult(QStringLiteral("Preset"));
+  else
+    r->InitCourseResult(0x1122334455667788ull, 1, 2, 3, QStringLiteral("Course"), QStringLiteral("Module"),
+                        QStringLiteral("Lesson"));
+  r->SetUserID(1);
+  r->SetDateTime(aDate);
+  r->SetScore(72.5f);
+  r->SetQuestionsInLesson(10);
+  r->SetQuestionsAnswered(2);
+  r->SetOption(tResultOption::roDoUpload, true);
+  r->SetQuestionItemCount(2);
+  r->SetQuestionItem(0, {4, 1, 2, {}});
+  tQuestionItemRec custom{0, 1, 1, QStringLiteral("Custom chord")};
+  custom.SetIDfromStringHash();
+  r->SetQuestionItem(1, custom);
+  r->SetOption(tResultOption::roHasVoiceLists, true);
+  r->SetAnswerItemCount(2);
+  tAnswerItemRec a;
+  a.fScore = 5000;
+  a.InputMethods = {tAnswerInputMethod::aipPiano};
+  a.UpperInstrument = tResultInstruments::rinPiano;
+  a.Tempo = 90;
+  a.QuestionOptions = {1, 2, 3};
+  a.QuestionID = 4;
+  a.AnswerID = 5;
+  a.VoiceListStream = QByteArray("voices", 6);
+  r->SetAnswerItem(0, a);
+  a.VoiceListStream.clear();
+  r->SetAnswerItem(1, a);
+  return r;
+}
+
+void ResultSeeds()
+{
+  auto mode = [](uint8_t aMode, const QByteArray& aBytes) { return QByteArray(1, char(aMode)) + aBytes; };
+  QByteArray bytes;
+  SeedResult(45000.5, false, tExerciseID::excChordId)->WriteToBytes(bytes, tResultDataVersion::rdv20);
+  Seed("fuzz_results", "v8_zipped", mode(0x80, bytes));
+  Seed("fuzz_results", "v8_zipped_raw", mode(0x00, bytes));
+  const QByteArray plain = Written([](QIODevice& s) {
+    SeedResult(45001.5, true, tExerciseID::excMelodyDict)->WriteToStream(s, tResultDataVersion::rdv20, false);
+  });
+  Seed("fuzz_results", "v8_plain", mode(0x80, plain));
+  SeedResult(45000.5, false, tExerciseID::excChordId)->WriteToBytes(bytes, tResultDataVersion::rdv10);
+  Seed("fuzz_results", "v6", mode(0x81, bytes));
+  for (tResultDataVersion version : {tResultDataVersion::rdv10, tResultDataVersion::rdv20}) {
+    tResultMemoryList list(true);
+    list.Add(SeedResult(45000.5, false, tExerciseID::excChordId).release());
+    list.Add(SeedResult(45100.5, true, tExerciseID::excScaleId).release());
+    list.Add(SeedResult(44000.5, false, tExerciseID::excIntvalComp).release());
+    const QByteArray file = Written([&](QIODevice& s) { list.SaveToStream(s, version); });
+    Seed("fuzz_results", version == tResultDataVersion::rdv10 ? "file_v6" : "file_v8",
+         mode(version == tResultDataVersion::rdv10 ? 0x82 : 0x83, file));
+  }
+}
 
 int main(int argc, char** argv)
 {
@@ -568,5 +633,6 @@ int main(int argc, char** argv)
   MidiInSeeds();
   MusicXmlSeeds();
   UserSettingsSeeds();
+  ResultSeeds();
   return 0;
 }

@@ -10,3 +10,7 @@ inline constexpr uint32_t cVoiceHashSeed = 0x4B56A7E1u;
 
 // MurmurHash3 seed of a library score's blob (tLibScore's hash, part of its unique id).
 inline constexpr uint32_t cScoreBlobHashSeed = 0x4B5653B1u;
+
+// MurmurHash3 seed of a stored result record (newer layout), in result files and in the byte
+// form exchanged with the online service.
+inline constexpr uint32_t cResultRecordHashSeed = 0x4B565238u;
