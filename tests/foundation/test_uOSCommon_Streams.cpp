@@ -316,6 +316,18 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
       EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, bad.size()), eZlibError);
     }
   }
+  {
+    // An output limit below the inflated size (4 bytes) raises; the exact size passes.
+    for (const auto& [limit, ok] : {std::pair<int64_t, bool>{3, false}, {4, true}}) {
+      tReadBuffer in(block);
+      QBuffer out;
+      out.open(QIODevice::WriteOnly);
+      if (ok)
+        EXPECT_TRUE(StreamReadCompressed(in.fBuffer, out, block.size(), limit));
+      else
+        EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, block.size(), limit), eZlibError);
+    }
+  }
 }
 
 TEST(StreamPatchedSize, ReserveThenPatch)
