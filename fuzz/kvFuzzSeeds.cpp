@@ -15,6 +15,7 @@
 #include "score/uVoices_Derived.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetupPresets.h"
+#include "sound/uMidi.h"
 #include "theory/uExSetupDataV8.h"
 #include "theory/uKey.h"
 #include "theory/uLabels.h"
@@ -456,6 +457,71 @@ void PresetSeeds()
   QDomElement root = doc->documentElement();
   presets.WriteToXMLnode(root, tLessonVersion::lv71);
   Seed("fuzz_presets", QStringLiteral("user"), QByteArray(1, '\2') + doc->XML());
+// ---- MIDI input (sound area) ----
+void MidiInSeeds()
+{
+  QByteArray bytes;
+  auto add = [&](tMidiData aMessage) {
+    for (int i = 0; i < 3; ++i)
+      bytes.append(char((aMessage >> (8 * i)) & 0xFF));
+  };
+  using enum tMidiDataType;
+  for (int note : {60, 64, 67, 60})
+    add(tMidiDataHelper::Init(mtNoteOn, 0, uint32_t(note), 100));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 64, 0));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 60, 64));
+  add(tMidiDataHelper::Init(mtControlChange, 0, 64, 127));
+  add(tMidiDataHelper::Init(mtProgramChange, 9, 5, 0));
+  add(0x2000E0);  // pitch bend: dropped by the filter
+  Seed("fuzz_midiin", QStringLiteral("keyboard"), bytes);
+}
+
+// ---- MusicXML import (hand-written documents; the program has no MusicXML writer) ----
+
+void MusicXmlSeeds()
+{
+  const QByteArray rich =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise version=\"3.1\">"
+      "<work><work-title>Seed</work-title><work-number>1</work-number></work><movement-title>One</movement-title>"
+      "<identification><creator type=\"composer\">Someone</creator></identification>"
+      "<part-list><score-part id=\"P1\"><part-name>Melody</part-name></score-part>"
+      "<score-part id=\"P2\"><part-name>Bass</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure number=\"0\"><attributes><divisions>2</divisions><key><fifths>-1</fifths><mode>minor</mode>"
+      "</key><time><beats>3</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+      "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type>"
+      "<sound tempo=\"96.5\" dynamics=\"80\"/></direction>"
+      "<note dynamics=\"70\"><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type>"
+      "<tie type=\"start\"/><stem>up</stem></note></measure>"
+      "<measure number=\"1\"><harmony><root><root-step>D</root-step></root><kind>minor</kind></harmony>"
+      "<note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type><tie type=\"stop\"/></note>"
+      "<direction><direction-type><wedge type=\"crescendo\" number=\"1\"/></direction-type></direction>"
+      "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<note><chord/><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><type>16th</type></note>"
+      "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<harmony><root><root-step>G</root-step></root><kind>dominant</kind><bass><bass-step>B</bass-step></bass>"
+      "<degree><degree-value>4</degree-value><degree-alter>0</degree-alter><degree-type>add</degree-type></degree>"
+      "<offset>-1</offset></harmony>"
+      "<direction><direction-type><wedge type=\"stop\" number=\"1\"/></direction-type></direction>"
+      "<backup><duration>2</duration></backup><forward><duration>2</duration></forward>"
+      "<note><rest/><duration>2</duration><type>quarter</type></note>"
+      "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline></measure>"
+      "<measure number=\"2\"><direction><direction-type><words>cresc.</words></direction-type></direction>"
+      "<direction><direction-type><dashes type=\"start\" number=\"2\"/></direction-type><per-minute>72</per-minute>"
+      "</direction><note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration>"
+      "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+      "<notations><tuplet type=\"start\"/></notations></note>"
+      "<note><pitch><step>F</step><octave>4</octave></pitch><duration>2</duration><dot/></note>"
+      "<direction><direction-type><dashes type=\"stop\" number=\"2\"/></direction-type></direction>"
+      "<attributes><time><beats>6</beats><beat-type>16</beat-type></time></attributes></measure></part>"
+      "<part id=\"P2\"><measure number=\"1\"><attributes><staves>2</staves><clef><sign>F</sign><line>4</line></clef>"
+      "<transpose><diatonic>0</diatonic><chromatic>-12</chromatic></transpose></attributes>"
+      "<note><rest measure=\"yes\"/><duration>6</duration></note></measure></part></score-partwise>";
+  const QByteArray container = "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"score.xml\" "
+                               "media-type=\"application/vnd.recordare.musicxml+xml\"/></rootfiles></container>";
+  Seed("fuzz_musicxml", QStringLiteral("plain"), QByteArray(1, '\0') + rich);
+  Seed("fuzz_musicxml", QStringLiteral("archived"), QByteArray(1, '\2') + rich);
+  Seed("fuzz_musicxml", QStringLiteral("container"), QByteArray(1, '\3') + container);
 }
 
 } // namespace
@@ -481,5 +547,7 @@ int main(int argc, char** argv)
   WavSeeds();
   ScoreChunkSeeds();
   PresetSeeds();
+  MidiInSeeds();
+  MusicXmlSeeds();
   return 0;
 }

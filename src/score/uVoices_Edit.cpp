@@ -121,14 +121,22 @@ void tVoiceStaff::ConvertPolyToMonophonic()
 
 void tVoiceStaff::SortByPosition()
 {
+  // A pass without an exchange leaves nothing for the later passes to do: stopping there keeps
+  // the result and makes a voice that is already (nearly) in order cost one (or a few) passes.
   const int count = Count();
-  for (int pass = 0; pass < count - 1; ++pass)
+  for (int pass = 0; pass < count - 1; ++pass) {
+    bool exchanged = false;
     for (int i = 0; i < count - 1; ++i) {
       const int32_t a = GetNoteAbsolutePosition(i);
       const int32_t b = GetNoteAbsolutePosition(i + 1);
-      if (a > b || (a == b && Items(i)->GetTone() > Items(i + 1)->GetTone()))
+      if (a > b || (a == b && Items(i)->GetTone() > Items(i + 1)->GetTone())) {
         Exchange(i, i + 1);
+        exchanged = true;
+      }
     }
+    if (!exchanged)
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ KV_ENUM_LAST(tPlayCursorEventType, petBarPlaying)
 struct tPlayCursorInfo
 {
   tNotePosition NotePosition;
-  int32_t AbsolutePosition = 0;
+  int32_t AbsolutePosition = -1;  // ticks; -1: no position
   tPlayCursorEventType UpdateType = tPlayCursorEventType::petReset;
 };
 

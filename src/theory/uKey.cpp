@@ -124,10 +124,17 @@ void tKey::SetSignature(int aValue)
 {
   if (aValue == fKeySignature)
     return;
-  if (aValue < -6)
-    aValue += 12;
-  else if (aValue > 6)
-    aValue -= 12;
+  // Whole cycles of twelve fifths are dropped, so any value lands in -6..6 (values from a file
+  // may lie far outside -18..18).
+  if (aValue < -6 || aValue > 6) {
+    aValue %= 12;
+    if (aValue < -6)
+      aValue += 12;
+    else if (aValue > 6)
+      aValue -= 12;
+    if (aValue == fKeySignature)
+      return;
+  }
   fKeySignature = aValue;
   fStepImidiTone = -1;
   if (fScaleRootMidiTone >= 0)

@@ -129,6 +129,14 @@ TEST_F(tVoiceEditingTest, SortByPositionOrdersByStartThenTone)
   At(0, 60, nvQuarter);
   fVoice->SortByPosition();
   EXPECT_EQ(Shape(*fVoice, true), "q60@0:0 q64@0:0 q67@0:1680");
+
+  // A voice in reverse order needs every pass; equal notes keep their order.
+  fVoice->Clear();
+  for (int32_t position : {5040, 3360, 1680, 0})
+    At(position, 60 + position / 1680, nvQuarter);
+  At(0, 60, nvEighth);
+  fVoice->SortByPosition();
+  EXPECT_EQ(Shape(*fVoice, true), "q60@0:0 e60@0:0 q61@0:1680 q62@0:3360 q63@0:5040");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 using enum tScaleMode;
 using enum tPreferedAccidentalMethod;
@@ -37,6 +39,12 @@ TEST(Key, SignatureWrapsOnceAndIgnoresTheValueHeld)
   EXPECT_EQ(key.Signature(), 5);
   key.SetSignature(7);
   EXPECT_EQ(key.Signature(), -5);
+  // Values from files far outside the circle land in -6..6 as well.
+  for (const auto& [value, stored] : {std::pair{18, 6}, {-18, -6}, {19, -5}, {1000, 4}, {INT32_MAX, -5}, {INT32_MIN, 4}}) {
+    key.SetSignature(value);
+    EXPECT_EQ(key.Signature(), stored) << value;
+  }
+  key.SetSignature(7);
 
   key.SetStepImiditone(64);
   key.SetSignature(-5);

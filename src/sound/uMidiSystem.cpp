@@ -1,0 +1,269 @@
+#include "sound/uMidiSystem.h"
+
+#include "foundation/uOSDialogs.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+tMidiSystem* gInstalled = nullptr;
+
+void SilentRtMidiError(RtMidiError::Type, const std::string&, void*) {}
+
+bool SequencerPresent()
+{
+  static std::once_flag reported;
+  const bool present = QFileInfo::exists(QStringLiteral("/dev/snd/seq"));
+  if (!present)
+    std::call_once(reported, [] {
+      kvWarnInternal(QStringLiteral("tRtMidiSystem: no ALSA sequencer (/dev/snd/seq): its MIDI ports are not listed"));
+    });
+  return present;
+}
+
+// One port as RtMidi lists it: the API, RtMidi's full port name and the name shown.
+struct tRtPort
+{
+  RtMidi::Api Api;
+  std::string FullName;
+  tMidiPortInfo Info;
+};
+
+// ALSA names end with " client:port"; the shown name leaves that address out.
+const QRegularExpression& AlsaAddress()
+{
+  static const QRegularExpression re(QStringLiteral(" (\\d+):(\\d+)$"));
+  return re;
+}
+
+bool AlsaIsSynth(const QString& aFullName, bool& aOk)
+{
+  aOk = false;
+  const auto match = AlsaAddress().match(aFullName);
+  if (!match.hasMatch())
+    return false;
+  snd_seq_t* seq = nullptr;
+  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+    return false;
+  snd_seq_port_info_t* info = nullptr;
+  snd_seq_port_info_alloca(&info);
+  bool synth = false;
+  if (snd_seq_get_any_port_info(seq, match.captured(1).toInt(), match.captured(2).toInt(), info) >= 0) {
+    aOk = true;
+    const unsigned type = snd_seq_port_info_get_type(info);
+    synth = (type & (SND_SEQ_PORT_TYPE_SYNTH | SND_SEQ_PORT_TYPE_SYNTHESIZER | SND_SEQ_PORT_TYPE_DIRECT_SAMPLE |
+                     SND_SEQ_PORT_TYPE_SAMPLE)) != 0;
+  }
+  snd_seq_close(seq);
+  return synth;
+}
+
+template <class T>
+void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
+{
+  try {
+    T midi(aApi, tRtMidiSystem::cClientName);
+    midi.setErrorCallback(&SilentRtMidiError, nullptr);
+    const unsigned count = midi.getPortCount();
+    // The program's own clients: "Korvane", and "Korvane-01" ... when JACK renames a second one.
+    static const QRegularExpression own(QStringLiteral("^") + QLatin1String(tRtMidiSystem::cClientName) +
+                                        QStringLiteral("(-\\d+)?:"));
+    for (unsigned i = 0; i < count; ++i) {
+      tRtPort port{aApi, midi.getPortName(i), {}};
+      QString name = QString::fromStdString(port.FullName);
+      if (name.isEmpty() || own.match(name).hasMatch())
+        continue;
+      if (aApi == RtMidi::LINUX_ALSA) {
+        bool ok = false;
+        if (aOutputs)
+          port.Info.IsSoftSynth = AlsaIsSynth(name, ok);
+        name.remove(AlsaAddress());
+      }
+      port.Info.Name = name;
+      aPorts.push_back(std::move(port));
+    }
+  } catch (const RtMidiError&) {
+    // No driver: no ports of this API.
+  }
+}
+
+void SilentJack(const char*) {}
+
+// A JACK client that never starts a server answers whether one runs (the library's own
+// complaints are silenced: no server is the ordinary case).
+bool JackServerRunning()
+{
+  static std::once_flag silenced;
+  std::call_once(silenced, [] {
+    jack_set_error_function(&SilentJack);
+    jack_set_info_function(&SilentJack);
+  });
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open("KorvaneProbe", JackNoStartServer, &status);
+  if (!client)
+    return false;
+  jack_client_close(client);
+  return true;
+}
+
+template <class T>
+std::vector<tRtPort> ListPorts(bool aOutputs)
+{
+  std::vector<tRtPort> ports;
+  if (SequencerPresent())
+    ListApi<T>(RtMidi::LINUX_ALSA, aOutputs, ports);
+  if (JackServerRunning())
+    ListApi<T>(RtMidi::UNIX_JACK, aOutputs, ports);
+  return ports;
+}
+
+std::vector<tMidiPortInfo> Infos(const std::vector<tRtPort>& aPorts)
+{
+  std::vector<tMidiPortInfo> result;
+  result.reserve(aPorts.size());
+  for (const auto& port : aPorts)
+    result.push_back(port.Info);
+  return result;
+}
+
+// Opens the port by its full name (indexes of RtMidi may differ from ours).
+template <class T>
+bool OpenByName(T& aMidi, const std::string& aFullName)
+{
+  const unsigned count = aMidi.getPortCount();
+  for (unsigned i = 0; i < count; ++i)
+    if (aMidi.getPortName(i) == aFullName) {
+      aMidi.openPort(i, "port");
+      return aMidi.isPortOpen();
+    }
+  return false;
+}
+
+class tRtOutPort : public tMidiOutPort
+{
+public:
+  explicit tRtOutPort(std::unique_ptr<RtMidiOut> aMidi) : fMidi(std::move(aMidi)) {}
+  void Send(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
+  {
+    unsigned char bytes[3] = {aStatus, aData1, aData2};
+    // Program change and channel pressure carry one data byte.
+    const size_t size = ((aStatus & 0xE0) == 0xC0) ? 2 : 3;
+    try {
+      fMidi->sendMessage(bytes, size);
+    } catch (const RtMidiError&) {
+    }
+  }
+
+private:
+  std::unique_ptr<RtMidiOut> fMidi;
+};
+
+class tRtInPort : public tMidiInPort
+{
+public:
+  tRtInPort(std::unique_ptr<RtMidiIn> aMidi, tMidiInCallback aCallback)
+    : fMidi(std::move(aMidi)), fCallback(std::move(aCallback))
+  {
+    fMidi->setCallback(&tRtInPort::Receive, this);
+  }
+  RtMidiIn& Midi() { return *fMidi; }
+  ~tRtInPort() override
+  {
+    fStarted = false;
+    fMidi->cancelCallback();
+    fMidi->closePort();
+  }
+  bool Start() override
+  {
+    fStarted = true;
+    return true;
+  }
+  bool Stop() override
+  {
+    fStarted = false;
+    return true;
+  }
+
+private:
+  static void Receive(double, std::vector<unsigned char>* aMessage, void* aUserData)
+  {
+    auto* self = static_cast<tRtInPort*>(aUserData);
+    if (!self->fStarted || !aMessage || aMessage->empty() || aMessage->size() > 3)
+      return;
+    uint32_t word = 0;
+    for (size_t i = 0; i < aMessage->size(); ++i)
+      word |= uint32_t((*aMessage)[i]) << (8 * i);
+    self->fCallback(word);
+  }
+
+  std::unique_ptr<RtMidiIn> fMidi;
+  tMidiInCallback fCallback;
+  std::atomic<bool> fStarted{false};
+};
+
+}  // namespace
+
+std::vector<tMidiPortInfo> tRtMidiSystem::OutputPorts()
+{
+  return Infos(ListPorts<RtMidiOut>(true));
+}
+
+std::vector<tMidiPortInfo> tRtMidiSystem::InputPorts()
+{
+  return Infos(ListPorts<RtMidiIn>(false));
+}
+
+std::unique_ptr<tMidiOutPort> tRtMidiSystem::OpenOutput(int aIndex)
+{
+  const auto ports = ListPorts<RtMidiOut>(true);
+  if (aIndex < 0 || aIndex >= int(ports.size()))
+    return nullptr;
+  try {
+    auto midi = std::make_unique<RtMidiOut>(ports[size_t(aIndex)].Api, cClientName);
+    midi->setErrorCallback(&SilentRtMidiError, nullptr);
+    if (!OpenByName(*midi, ports[size_t(aIndex)].FullName))
+      return nullptr;
+    return std::make_unique<tRtOutPort>(std::move(midi));
+  } catch (const RtMidiError&) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<tMidiInPort> tRtMidiSystem::OpenInput(int aIndex, tMidiInCallback aCallback)
+{
+  const auto ports = ListPorts<RtMidiIn>(false);
+  if (aIndex < 0 || aIndex >= int(ports.size()))
+    return nullptr;
+  try {
+    auto midi = std::make_unique<RtMidiIn>(ports[size_t(aIndex)].Api, cClientName);
+    midi->setErrorCallback(&SilentRtMidiError, nullptr);
+    // Every short message is wanted; sysex, timing and active sensing never are.
+    midi->ignoreTypes(true, true, true);
+    auto port = std::make_unique<tRtInPort>(std::move(midi), std::move(aCallback));
+    if (!OpenByName(port->Midi(), ports[size_t(aIndex)].FullName))
+      return nullptr;
+    return port;
+  } catch (const RtMidiError&) {
+    return nullptr;
+  }
+}
+
+tMidiSystem& gMidiSystem()
+{
+  static tRtMidiSystem system;
+  return gInstalled ? *gInstalled : system;
+}
+
+void SetMidiSystem(tMidiSystem* aSystem)
+{
+  gInstalled = aSystem;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A private JACK server for one test: `jackd --no-realtime -S -t 10000 -n <unique name> -d dummy
+// -r 44100 -p 256`, started in the constructor, waited for until clients can connect, and ended by its
+// process id in the destructor. While it lives JACK_DEFAULT_SERVER names it, so every JACK
+// client of the process (RtMidi, PortAudio, the synthesiser) talks to it. When jackd cannot
+// start, Running() is False and Reason() says why (the test skips with it).
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+class tJackServer
+{
+public:
+  explicit tJackServer(int aSampleRate = 44100, int aPeriod = 256);
+  ~tJackServer();
+  tJackServer(const tJackServer&) = delete;
+  tJackServer& operator=(const tJackServer&) = delete;
+
+  bool Running() const { return fPid > 0; }
+  const QString& Reason() const { return fReason; }
+  const QString& Name() const { return fName; }
+
+private:
+  pid_t fPid = -1;
+  QString fName;
+  QString fReason;
+  QByteArray fPreviousServer;
+  bool fHadPreviousServer = false;
+};
