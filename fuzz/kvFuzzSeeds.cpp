@@ -457,6 +457,8 @@ void PresetSeeds()
   QDomElement root = doc->documentElement();
   presets.WriteToXMLnode(root, tLessonVersion::lv71);
   Seed("fuzz_presets", QStringLiteral("user"), QByteArray(1, '\2') + doc->XML());
+}
+
 // ---- MIDI input (sound area) ----
 void MidiInSeeds()
 {

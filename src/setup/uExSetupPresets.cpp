@@ -497,8 +497,13 @@ tExSetupPreset* tCustomExSetupPresets::GetPresetByName(tExerciseID aExerciseID, 
 
 QString tCustomExSetupPresets::MakeUniquePresetName(tExerciseID aExerciseID) const
 {
+  // A text without the number (a language file that lacks the line) would never give a new
+  // title: the number is appended then.
+  QString format = gProgStr.Lines(2402);
+  if (!format.contains(QLatin1String("%d")))
+    format += format.isEmpty() ? QStringLiteral("%d") : QStringLiteral(" %d");
   for (int n = 1;; ++n) {
-    const QString title = OSFormat(gProgStr.Lines(2402), {n});
+    const QString title = OSFormat(format, {n});
     if (GetPresetByName(aExerciseID, title) == nullptr)
       return title;
   }

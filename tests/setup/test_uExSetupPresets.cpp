@@ -224,6 +224,13 @@ TEST_F(tPresetsTest, UserPresetsNamesCopiesAndSelection)
   presets.RenamePreset(first, "Warm-up");
   EXPECT_EQ(presets.NewPreset(excChordInv)->Title(), "Preset 1");
   EXPECT_FALSE(presets.IsEmpty());
+  {
+    // A language without the numbered text still gives new titles.
+    tProgStrLines missing{{2402, ""}, {2432, ""}};
+    tCustomExSetupPresets bare;
+    EXPECT_EQ(bare.NewPreset(excChordInv)->Title(), "1");
+    EXPECT_EQ(bare.NewPreset(excChordInv)->Title(), "2");
+  }
 
   tExSetupPreset* clone = presets.ClonePreset(first);
   EXPECT_EQ(clone->Title(), "Warm-up (copy)");
