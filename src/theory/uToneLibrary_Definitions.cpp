@@ -211,7 +211,7 @@ const tStepEntry cProgressions[cPredefinedChordProgressionCount][cMaxProgression
   /* 31 */ {{Fl(68), cqMaj}, {N(60), cqMi}},
   /* 32 */ {{N(60), cqMaj}, {N(69), cqMi}, {N(65), cqMaj}, {N(67), cqMaj}, {N(60), cqMaj}},
   /* 33 */ {{N(60), cqMi}, {Fl(56), cqMaj}, {Fl(58), cqMaj}, {N(60), cqMi}},
-  /* 34 */ {{N(60), cqMi}, {Fl(56), cqMaj}, {Fl(53), cqMi}, {N(55), cqMaj}, {N(60), cqMi}},
+  /* 34 */ {{N(60), cqMi}, {Fl(56), cqMaj}, {N(53), cqMi}, {N(55), cqMaj}, {N(60), cqMi}},
 };
 
 // ---- Scales: the first tone as a MIDI tone, then the spelling; every further tone is the

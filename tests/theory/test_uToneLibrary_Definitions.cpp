@@ -130,7 +130,7 @@ TEST(PredefinedTones, ProgressionsHoldRootsAndQualities)
   EXPECT_EQ(p14.Tones[2].ChordQuality, cqMaj7);
 
   const tChordDefinitionStatic& p34 = tones.ChordProgressions[34];
-  ExpectTones(p34, {{60, 0}, {56, 1}, {53, 1}, {55, 0}, {60, 0}}, "progression 34");
+  ExpectTones(p34, {{60, 0}, {56, 1}, {53, 0}, {55, 0}, {60, 0}}, "progression 34");
   EXPECT_EQ(p34.Tones[2].ChordQuality, cqMi);
   EXPECT_EQ(p34.Tones[3].ChordQuality, cqMaj);
   EXPECT_EQ(tones.ChordProgressions[32].TonesCount, 5);
@@ -414,4 +414,24 @@ TEST(ChordDefinitionDynamic, DamagedItemRecordsAreRefused)
   EXPECT_EQ(def.ChordID(), 5);
   EXPECT_EQ(def.Tones[0].ChordQuality, cqMaj);
   EXPECT_TRUE(def.Name().isEmpty());
+}
+
+TEST(PredefinedTones, EveryBuiltInToneIsWrittenOnAWhiteKey)
+{
+  const tPredefinedTones tones;
+  const auto check = [](const auto& aTable, const char* aWhat) {
+    for (size_t d = 0; d < aTable.size(); ++d)
+      for (int t = 0; t < aTable[d].TonesCount; ++t)
+      {
+        const tBasicNote& tone = aTable[d].Tones[size_t(t)];
+        const int written = ((tone.Tone + tone.Accidental) % 12 + 12) % 12;
+        EXPECT_TRUE(written != 1 && written != 3 && written != 6 && written != 8 && written != 10)
+            << aWhat << " " << d << " tone " << t;
+      }
+  };
+  check(tones.Intervals, "interval");
+  check(tones.Chords, "chord");
+  check(tones.ChordInversions, "inversion");
+  check(tones.ChordProgressions, "progression");
+  check(tones.Scales, "scale");
 }
