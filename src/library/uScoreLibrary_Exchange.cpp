@@ -158,7 +158,9 @@ std::vector<int64_t> tScoreLibraryBase::ReadIdListFromCSV(const QString& aFilena
   QFile file(aFilename);
   if (!file.open(QIODevice::ReadOnly))
     return ids;
-  const QString text = QString::fromUtf8(file.readAll());
+  QString text = QString::fromUtf8(file.readAll());
+  if (text.startsWith(QChar(0xFEFF)))  // a byte-order mark written by an editor
+    text.remove(0, 1);
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);

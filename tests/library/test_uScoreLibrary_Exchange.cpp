@@ -190,7 +190,7 @@ TEST_F(tScoreExchangeTest, ExportWritesChosenRowsAndNeverOverwritesUnasked)
 TEST_F(tScoreExchangeTest, RemovedScoresFile)
 {
   const QString csv = fRoot->FilePath("ScoreDbRemoved.csv");
-  ASSERT_TRUE(WriteFileBytes(csv, "\r\n\t\n00000000000000ABcdef and more\nFFFFFFFFFFFFFFFF\n"));
+  ASSERT_TRUE(WriteFileBytes(csv, "\xEF\xBB\xBF\r\n\t\n00000000000000ABcdef and more\nFFFFFFFFFFFFFFFF\n"));
   EXPECT_EQ(tScoreLibraryBase::ReadIdListFromCSV(csv), (std::vector<int64_t>{171, -1}));
   ASSERT_TRUE(WriteFileBytes(csv, "12\nnot hex\n"));
   EXPECT_THROW(tScoreLibraryBase::ReadIdListFromCSV(csv), std::invalid_argument);
