@@ -350,7 +350,7 @@ bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount, 
       aSource.seek(aSource.size());  // the bytes that were there are consumed
     return false;
   }
-  ZlibInflate(compressed, aDest, aOutputLimit);
+  ZlibInflate(compressed, aDest, aOutputLimit < 0 ? cAESContainerPlainLimit - 1 : aOutputLimit);
   return true;
 }
 
