@@ -5,6 +5,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uSharedFiles.h"
+#include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary.h"
 #include "setup/uExSetupPresets.h"
 #include "theory/uToneLibrary.h"
@@ -86,7 +87,9 @@ bool tCustomExSetup::LoadFromStream(QIODevice& aStream)
       if (setup->ExerciseSetupType() == tExerciseSetupType::xstRhythm ||
           setup->ExerciseSetupType() == tExerciseSetupType::xstMelody) {
         tScoreLibExSetup* scoreLib = setup->AsScoreLib();
-        if (scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceCount() == 0)
+        if (fScoreLibrary != nullptr)
+          scoreLib->ScoreReferenceList().PopulateScores(*fScoreLibrary);
+        if (scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceList().Count() == 0)
           scoreLib->SetMelodySource(setup->ExerciseSetupType() == tExerciseSetupType::xstMelody
                                         ? tMelodySource::msGeneratedPitch
                                         : tMelodySource::msGeneratedRhythm);

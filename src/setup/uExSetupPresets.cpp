@@ -5,6 +5,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uXmlDoc.h"
+#include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary_Stream.h"
 #include "theory/uToneLibrary.h"
 
@@ -154,13 +155,17 @@ void tExSetupPreset::AddCopyOfScore(tLibScore* aSourceScore, tLibScore*& aDestSc
 
 void tExSetupPreset::CopyScoreLibrary(const tScoreLibraryBase& aSrcScoreLib)
 {
-  EnsureInternalScoreLib().CopyScoresFromLibrary(aSrcScoreLib, nullptr);
+  tStreamScoreLib& lib = EnsureInternalScoreLib();
+  lib.CopyScoresFromLibrary(aSrcScoreLib, nullptr);
+  if (IsScoreLibType(fExSetup.get()))
+    fExSetup->AsScoreLib()->ScoreReferenceList().PopulateScores(lib);
 }
 
 void tExSetupPreset::GetScoreIDs(std::vector<int64_t>& aScoreIds) const
 {
-  // Score references belong to the score-library setups; a setup without references adds none.
-  (void)aScoreIds;
+  for (const tExSetupBase* setup : {fExSetup.get(), fExSetupModified.get()})
+    if (IsScoreLibType(setup))
+      setup->AsScoreLib()->ScoreReferenceList().GetScoreIDs(aScoreIds);
 }
 
 QString tExSetupPreset::GetScoreLibAsBase64()
@@ -255,16 +260,23 @@ void tExSetupPreset::PostProcessLoad(tScoreLibraryBase* aScoreLib)
     if (setup == nullptr)
       continue;
     tScoreLibExSetup* scoreLib = setup->AsScoreLib();
-    if (scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceCount() == 0)
+    if (scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceList().Count() == 0)
       scoreLib->SetMelodySource(setup->ExerciseSetupType() == tExerciseSetupType::xstMelody
                                     ? tMelodySource::msGeneratedPitch
                                     : tMelodySource::msGeneratedRhythm);
   }
-  if (HasScores() && aScoreLib != nullptr && !fInternalScoreLib) {
+  if (!HasScores())
+    return;
+  if (!fInternalScoreLib) {
     std::vector<int64_t> ids;
     GetScoreIDs(ids);
-    EnsureInternalScoreLib().CopyScoresFromLibrary(*aScoreLib, &ids);
+    tStreamScoreLib& lib = EnsureInternalScoreLib();
+    if (aScoreLib != nullptr)
+      lib.CopyScoresFromLibrary(*aScoreLib, &ids);
   }
+  for (tExSetupBase* setup : {fExSetup.get(), fExSetupModified.get()})
+    if (setup != nullptr)
+      setup->AsScoreLib()->ScoreReferenceList().PopulateScores(*fInternalScoreLib);
 }
 
 QString tExSetupPreset::GetPresetNameAnalytics() const

@@ -331,13 +331,13 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
   {
     // An output limit below the inflated size (4 bytes) raises; the exact size passes.
     for (const auto& [limit, ok] : {std::pair<int64_t, bool>{3, false}, {4, true}}) {
-      tReadBuffer in(block);
+      tReader in(block);
       QBuffer out;
       out.open(QIODevice::WriteOnly);
       if (ok)
-        EXPECT_TRUE(StreamReadCompressed(in.fBuffer, out, block.size(), limit));
+        EXPECT_TRUE(StreamReadCompressed(in.Buffer, out, block.size(), limit));
       else
-        EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, block.size(), limit), eZlibError);
+        EXPECT_THROW((void)StreamReadCompressed(in.Buffer, out, block.size(), limit), eZlibError);
     }
   }
 }

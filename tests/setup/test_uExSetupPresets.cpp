@@ -1,6 +1,9 @@
 #include "setup/uExSetupPresets.h"
 
 #include "foundation/uXmlDoc.h"
+#include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary_Stream.h"
+#include "score/kvVoiceListBuilders.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
@@ -359,4 +362,50 @@ TEST_F(tPresetsTest, ShippedFactoryPresetsAllLoadWithTitles)
     EXPECT_FALSE(preset->Title().isEmpty()) << preset->FactoryID().toStdString();
     EXPECT_FALSE(preset->Title().startsWith("fi")) << preset->FactoryID().toStdString();
   }
+}
+
+TEST_F(tPresetsTest, PresetCarriesTheScoresItsSetupRefersTo)
+{
+  SetScreenScale(1.0);
+  tStreamScoreLib library;  // the main library
+  tVoiceListEdit voices(false);
+  voices.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  tVoiceStaff* voice = kvScoreTest::AddVoice(voices, tVoiceRole::vrQuestion);
+  for (int tone : {60, 62, 64, 65, 67, 65, 64, 62})
+    kvScoreTest::Append(*voice, tone, tNoteValue::nvQuarter);
+  auto owned = library.CreateNewScore();
+  owned->SetTitle("Scale");
+  owned->AssignVoiceList(&voices);
+  owned->SetBlobHash(tLibScore::HashBlob(owned->BlobBytes()));
+  tLibScore* score = owned.get();
+  library.ScoreList().Add(std::move(owned));
+
+  tCustomExSetupPresets presets;
+  presets.SetScoreLib(&library);
+  tExSetupPreset* preset = presets.NewPreset(excMelodyDict);
+  tScoreLibExSetup* setup = preset->ExSetup()->AsScoreLib();
+  setup->SetMelodySource(tMelodySource::msScoreLibrary);
+  setup->ScoreReferenceList().Add(
+      tLessonScoreReference::CreateFromScore(score, setup->ScoreReferenceList().ScoreRefConfig()));
+  tLibScore* copy = nullptr;
+  preset->AddCopyOfScore(score, copy);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(preset->HasScores());
+
+  const QString xml = WriteUserPresets(presets);
+  EXPECT_EQ(Describe(xml), QStringList{"exid=9 title=Preset 1: base64 scorelib"});
+
+  tCustomExSetupPresets back;
+  ReadUserPresets(back, xml);
+  ASSERT_EQ(back.Count(), 15);
+  tExSetupPreset* read = back.Items(14);
+  read->PostProcessLoad(nullptr);
+  ASSERT_NE(read->InternalScoreLib(), nullptr);
+  ASSERT_EQ(read->InternalScoreLib()->ScoreList().Count(), 1);
+  const tLibScore* carried = read->InternalScoreLib()->ScoreList()[0];
+  EXPECT_EQ(carried->UniqueId(), score->UniqueId());
+  EXPECT_EQ(carried->Title(), "Scale");
+  const tLessonScoreRefList& refs = read->ExSetup()->AsScoreLib()->ScoreReferenceList();
+  ASSERT_EQ(refs.Count(), 1);
+  EXPECT_EQ(refs[0]->Score(), carried);
 }
