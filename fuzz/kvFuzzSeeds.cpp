@@ -8,11 +8,13 @@
 #include "foundation/uSharedFiles.h"
 #include "foundation/uXmlDoc.h"
 #include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary_Stream.h"
 #include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "setup/uExSetup.h"
+#include "setup/uExSetupPresets.h"
 #include "sound/uMidi.h"
 #include "theory/uExSetupDataV8.h"
 #include "theory/uKey.h"
@@ -445,6 +447,54 @@ void WavSeeds()
   Seed("fuzz_wav", QStringLiteral("raw"), QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
 }
 
+// ---- Score lists inside streams (fuzz_scorechunks): selector byte, then the chunk after its id.
+void ScoreChunkSeeds()
+{
+  tStreamScoreLib lib;
+  for (int n = 0; n < 2; ++n) {
+    tVoiceListEdit score(false);
+    score.TimeSignature().SetIndex(n == 0 ? tTimeSignatureIndex::ts3_4 : tTimeSignatureIndex::ts6_8);
+    auto* voice = new tVoiceStaff(true, tVoiceRole::vrQuestion, QStringLiteral("melody"));
+    score.Add(voice);
+    voice->SetStaffDestStave(0);
+    voice->SetVisible(true);
+    Append(*voice, 60 + n, tNoteValue::nvHalf, tNoteType::ntDotted);
+    Append(*voice, 64 + n, tNoteValue::nvHalf, tNoteType::ntDotted);
+    auto libScore = lib.CreateNewScore();
+    libScore->SetTitle(QStringLiteral("Tune %1").arg(n));
+    libScore->AssignVoiceList(&score);
+    libScore->SetBlobHash(tLibScore::HashBlob(libScore->BlobBytes()));
+    lib.ScoreList().Add(std::move(libScore));
+  }
+  for (const auto& [name, version] : {std::pair{"ks75v60", tVoiceListVersion::vlv60},
+                                      std::pair{"ks75v80", tVoiceListVersion::vlv80}})
+    Seed("fuzz_scorechunks", QString::fromLatin1(name),
+         QByteArray(1, '\0') + Written([&, v = version](QIODevice& s) { lib.SaveToStream(s, v); }).mid(4));
+  tSQLiteStreamScoreLib database(1);
+  database.Assign(lib, true);
+  database.WriteScoreListToSQL();
+  Seed("fuzz_scorechunks", QStringLiteral("kvmd"),
+       QByteArray(1, '\1') + Written([&](QIODevice& s) { database.SaveToStream(s, tVoiceListVersion::vlv80); }).mid(8));
+}
+
+// ---- The presets XML (fuzz_presets): selector byte, then the document.
+void PresetSeeds()
+{
+  QFile asset(QStringLiteral(KV_SOURCE_DIR "/resources/Assets/AID_FactoryPresetsXML.xml"));
+  if (asset.open(QIODevice::ReadOnly))
+    Seed("fuzz_presets", QStringLiteral("factory"), QByteArray(1, '\1') + asset.readAll());
+  tCustomExSetupPresets presets;
+  presets.NewPreset(tExerciseID::excScaleId)->ExSetup()->SetQuestionCount(12);
+  auto changed = tExSetupBase::CreateType(tExerciseID::excChordId);
+  changed->SetQuestionCount(30);
+  presets.DoSelectedExSetupChanged(nullptr, changed.get());
+  IXMLDocument doc = tXmlDoc::CreateXMLDoc("presets");
+  doc->documentElement().setAttribute(QStringLiteral("version"), QStringLiteral("lv71"));
+  QDomElement root = doc->documentElement();
+  presets.WriteToXMLnode(root, tLessonVersion::lv71);
+  Seed("fuzz_presets", QStringLiteral("user"), QByteArray(1, '\2') + doc->XML());
+}
+
 // ---- MIDI input (sound area) ----
 void MidiInSeeds()
 {
@@ -630,6 +680,8 @@ int main(int argc, char** argv)
   ExSetupSeeds();
   ScoreSetupSeeds();
   WavSeeds();
+  ScoreChunkSeeds();
+  PresetSeeds();
   MidiInSeeds();
   MusicXmlSeeds();
   UserSettingsSeeds();

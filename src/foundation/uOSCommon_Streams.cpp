@@ -200,6 +200,11 @@ bool ReadWidened(QIODevice& aStream, int32_t& aValue)
 }
 } // namespace
 
+QByteArray StreamReadUpTo(QIODevice& aStream, int64_t aCount)
+{
+  return ReadUpTo(aStream, std::max<int64_t>(0, aCount));
+}
+
 bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint8_t>(aStream, aValue); }
 bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<int8_t>(aStream, aValue); }
 bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint16_t>(aStream, aValue); }
@@ -335,7 +340,7 @@ int64_t StreamWriteCompressed(QIODevice& aSource, QIODevice& aDest)
   return n < 0 ? 0 : n;
 }
 
-bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount)
+bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount, int64_t aOutputLimit)
 {
   if (aCount < 0)
     return false;
@@ -345,7 +350,7 @@ bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount)
       aSource.seek(aSource.size());  // the bytes that were there are consumed
     return false;
   }
-  ZlibInflate(compressed, aDest, cAESContainerPlainLimit - 1);
+  ZlibInflate(compressed, aDest, aOutputLimit < 0 ? cAESContainerPlainLimit - 1 : aOutputLimit);
   return true;
 }
 

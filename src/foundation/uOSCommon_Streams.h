@@ -15,6 +15,7 @@
 // File helpers take full paths with "/" as delimiter; a folder argument gets a trailing "/"
 // when it lacks one.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,10 @@ int StreamWriteUInt64(QIODevice& aStream, uint64_t aValue);
 int StreamWriteSingle(QIODevice& aStream, float aValue);
 int StreamWriteDouble(QIODevice& aStream, double aValue);
 
+// Reads up to aCount bytes, in pieces, never reserving more memory than the stream really
+// delivers (a random-access stream is asked for at most what is left in it).
+QByteArray StreamReadUpTo(QIODevice& aStream, int64_t aCount);
+
 // ---- Strings -------------------------------------------------------------------------------
 
 // Longest text a str16 holds, in UTF-8 bytes.
@@ -95,10 +100,10 @@ int StringToFixedUtf8(const QString& aText, uint8_t* aField, int aHighIndex);
 int64_t StreamWriteCompressed(QIODevice& aSource, QIODevice& aDest);
 // Reads exactly aCount bytes; when all were delivered, inflates them completely and writes the
 // result to aDest at its current position. True when all aCount bytes were read (False, with
-// nothing written, otherwise). Data that is no valid zlib stream, or that would inflate to
-// cAESContainerPlainLimit bytes or more (the container's own limit), raises eZlibError
-// (foundation/uAES.h).
-[[nodiscard]] bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount);
+// nothing written, otherwise). Data that is no valid zlib stream, or that would inflate to more
+// than aOutputLimit bytes (aOutputLimit < 0: below cAESContainerPlainLimit, the container's own
+// limit), raises eZlibError (foundation/uAES.h).
+[[nodiscard]] bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount, int64_t aOutputLimit = -1);
 
 // ---- Patched sizes -------------------------------------------------------------------------
 

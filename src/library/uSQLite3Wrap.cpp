@@ -49,6 +49,10 @@ void tSQLite3Database::Open(const QString& aFileName)
     sqlite3_close(handle);
     throw eSQLite3Error(QStringLiteral("SQLite3 error: ") + message);
   }
+  // Score databases also come from outside (course files, imported files): their schema may not
+  // run functions with side effects, and nothing may write the schema around SQLite's checks.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   fHandle = handle;
 }
 

@@ -102,6 +102,16 @@ public:
   // without one.
   bool ReadHeaderFromBlob(QIODevice& aStream);
 
+  // ---- the score record of a score list inside a stream ----
+  // Writes title, composer, category, time stamp, tempo, bar count, chords, blob hash, blob size
+  // and blob; a blob in another version is first re-encoded in aVoiceListVersion (the score
+  // keeps the re-encoded blob and its hash). The bytes written.
+  int WriteToStream(QIODevice& aStream, tVoiceListVersion aVoiceListVersion);
+  // Reads one record into this score; the blob size is checked against the bytes left before
+  // anything is allocated. Key, mode, time signature, voice count and swing come from the
+  // blob's header. False for a short record, a blob size of 0 or less, or an unreadable header.
+  bool ReadFromStream(QIODevice& aStream);
+
   // ---- identity ----
   // (BlobHash << 32) | low 32 bits of trunc(TimeStamp * 864000 + 0.5).
   int64_t UniqueId() const;
@@ -225,6 +235,12 @@ public:
   // By unique id as unsigned numbers, or by title in the user's locale without regard to case.
   void Sort(bool aByID);
 
+  // A signed 32-bit count, then the score records; the bytes written.
+  int SaveToStream(QIODevice& aStream, tVoiceListVersion aVoiceListVersion);
+  // Appends the scores of a stored list; at the first bad record that record is discarded and
+  // False answered (the scores read before it stay).
+  bool LoadFromStream(QIODevice& aStream);
+
   auto begin() const { return fItems.begin(); }
   auto end() const { return fItems.end(); }
 
@@ -315,6 +331,10 @@ public:
   void RemoveUnusedScores(const std::vector<int64_t>& aScoreIdsInUse);
   // Completes incomplete bars of the score's decoded music and stores it; whether it did.
   static bool CheckFixScoreIncompleteBars(tLibScore& aScore);
+  // The ids of a removed-scores file (UTF-8, one id a line as hexadecimal digits, of which the
+  // first 16 count; blank lines skipped), in file order. A line that is no hexadecimal number
+  // raises std::invalid_argument; a file that cannot be read gives no ids.
+  static std::vector<int64_t> ReadIdListFromCSV(const QString& aFilename);
 
   tScoreList& ScoreList() { return *fScoreList; }
   const tScoreList& ScoreList() const { return *fScoreList; }

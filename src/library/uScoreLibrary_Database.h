@@ -99,6 +99,20 @@ public:
   // "VACUUM;" (an assertion when it does not finish).
   void CompactDatabase();
 
+  // ---- exchange with other database files (the library is open) ----
+  // Adds the rows of another database file whose BlobHash the library lacks (the row ids are
+  // new) and reads them into the cache; how many were added, -1 when the file cannot be attached
+  // or the copy fails. ESongDatabaseError for a missing file or folder, an unreadable or newer
+  // version; eSQLite3Error for a source without a matching Songs table.
+  int ImportDatabase(const QString& aPath);
+  // Writes the rows of the given library scores into a new Songs table of the file (created when
+  // missing) stamped with the library's version. A file that already holds a Songs table is
+  // refused unless aReplaceExisting (the caller asked the user), and the library's own file
+  // always is. True on success.
+  bool ExportDatabase(const QString& aPath, const tScoreList& aScoreList, bool aReplaceExisting = false);
+  bool AttachDatabase(const QString& aPath, const QString& aAlias);
+  bool DetachDatabase(const QString& aAlias);
+
   int CategoriesCount();
   int ComposersCount();
   int32_t ClassVersion() const { return fClassVersion; }
@@ -151,3 +165,11 @@ private:
   // The stored main table differs from its schema text: rebuilt from it, keeping the rows.
   void RebuildMainTable();
 };
+
+// The score-database steps of the update after a new program version: without a user database
+// the factory database is copied to aUserDatabaseFile and nothing else happens; otherwise aLib
+// (whose Path is that file) is opened, the scores listed in the removed-scores file are removed,
+// the factory database is imported and the library closed again. A failure of the removal or of
+// the import is reported and the next step runs.
+void UpgradeScoreDatabase(tSQLiteScoreLib& aLib, const QString& aUserDatabaseFile, const QString& aFactoryDatabaseFile,
+                          const QString& aRemovedScoresFile);

@@ -328,6 +328,18 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
       EXPECT_THROW((void)StreamReadCompressed(in.Buffer, out, bad.size()), eZlibError);
     }
   }
+  {
+    // An output limit below the inflated size (4 bytes) raises; the exact size passes.
+    for (const auto& [limit, ok] : {std::pair<int64_t, bool>{3, false}, {4, true}}) {
+      tReader in(block);
+      QBuffer out;
+      out.open(QIODevice::WriteOnly);
+      if (ok)
+        EXPECT_TRUE(StreamReadCompressed(in.Buffer, out, block.size(), limit));
+      else
+        EXPECT_THROW((void)StreamReadCompressed(in.Buffer, out, block.size(), limit), eZlibError);
+    }
+  }
 }
 
 TEST(StreamCompressed, StopsAtTheContainersPlainLimit)

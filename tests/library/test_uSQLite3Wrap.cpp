@@ -55,6 +55,24 @@ TEST_F(tSQLite3WrapTest, OpeningAMissingFileCreatesIt)
   EXPECT_EQ(db.Handle(), nullptr);
 }
 
+TEST_F(tSQLite3WrapTest, ForeignSchemaIsNotTrustedAndCannotBeWritten)
+{
+  // A database from a course file or an import is not trusted: its schema may call only harmless
+  // functions, and the schema table cannot be written directly even with writable_schema.
+  fDb.ExecSQL("CREATE VIEW v AS SELECT 1 AS r");
+  fDb.ExecSQL("PRAGMA writable_schema = ON");
+  auto st = fDb.Prepare("SELECT count(*) FROM sqlite_master");
+  ASSERT_EQ(st->Step(), SQLITE_ROW);
+  int defensive = 0;
+  int trusted = 1;
+  sqlite3_db_config(fDb.Handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+  sqlite3_db_config(fDb.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+  EXPECT_EQ(defensive, 1);
+  EXPECT_EQ(trusted, 0);
+  EXPECT_NE(sqlite3_exec(fDb.Handle(), "UPDATE sqlite_master SET sql = 'x' WHERE name = 'v'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+}
+
 TEST_F(tSQLite3WrapTest, TextsAndBlobsRoundTrip)
 {
   const QString text = QStringLiteral("Für Elise – ♪ 'quoted'");
