@@ -204,3 +204,94 @@ private:
   std::unique_ptr<tNote> fSoundingNote;
   tMainProfileID fSoundingProfile = tMainProfileID::ptPrimary;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The manager of answers written into an editable voice: entering, erasing, dragging, tying and
+// undoing notes from the staff and the tone instruments.
+
+class tUndoStack;
+class tVMNoteToolbar;
+class tVoiceListEdit;
+struct tNoteArray;
+struct tInputCursor;
+
+enum class tToneInsertion : uint8_t { tiNone, tiToggleOne, tiToggleTwo };
+KV_ENUM_LAST(tToneInsertion, tiToggleTwo)
+
+class tMngrEditVoice : public tMngrDragTone
+{
+public:
+  explicit tMngrEditVoice(QObject* aOwner = nullptr);
+  ~tMngrEditVoice() override;
+
+  // ---- virtual operations, in slot order ----
+  virtual bool NoteInsert(tNote* aNote, bool aUndo, bool aNotify);
+  virtual bool InsertNoteAtCursor(tVoiceEdit* aEditVoice, const tInputCursor& aInputCursor, tNote* aNote,
+                                  tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
+  virtual void NoteRemove(tNote* aNote);
+  virtual tVoiceEdit* GetEditVoice() const;
+  virtual bool IsDragAllowed(tInstBase* aSender) const;
+  virtual bool IsInsertAllowed(tInstBase* aSender) const;
+  virtual bool CanTieNote(const tNote* aNote) const;
+  virtual void AddInterval(int /*aScaleDegree*/) {}
+
+  void SetVoiceList(tVoiceListStaff* aVoiceList) override;
+  bool GetUndoEnabled() const override;
+  void SetUndoEnabled(bool aValue) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentMouseMoveOnNote(tInstBase* aSender, tNote* aNote) override;
+  bool DoUndo() override;
+  void ClearUndo() override;
+  void SetDragState(tDragState aState) override;
+
+  // ---- non-virtual operations ----
+  void DoClearStaff();
+  void CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearFirstTone);
+
+  tVoiceListEdit* Voices() const { return fEditVoiceList; }
+  tVoiceEdit* EditVoice() const { return GetEditVoice(); }
+  tToneInsertion ToneInsertion() const { return IsReadOnly() ? tToneInsertion::tiNone : fToneInsertion; }
+  void SetToneInsertion(tToneInsertion aValue) { fToneInsertion = aValue; }
+  tAccidental& CursorAccidental() { return *fCursorAccidental; }
+  tVMNoteToolbar* VMNoteToolbar() const { return fVMNoteToolbar; }
+  // Binds the toolbar's undo and clear-staff tools to this manager.
+  void SetVMNoteToolbar(tVMNoteToolbar* aValue);
+  tUndoStack* UndoStack() const { return fUndoStack.get(); }
+  // The note the staff shows as hovered; none once that note has left the edit voice.
+  tNote* StaffHoverNote();
+
+protected:
+  bool IsEraserSelected() const;
+  bool IsTiedSelected() const;
+  bool IsNoteValueSelected() const;
+  bool IsNoNoteSelected() const;
+  bool IsPlayCursorSetSelected() const;
+  bool IsEditAllowed(const tNote* aNote) const;
+  bool IsInsertToolbarNoteAllowed() const;
+  bool NewNotationInputMode() const;
+
+  void PushUndoCommand(std::unique_ptr<class tUndoCommand> aCommand);
+  void BeginUndoSequence();
+  void EndUndoSequence();
+  std::unique_ptr<tUndoStack> StartNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex,
+                                                         const tInputCursor& aInputCursor, tNoteArray& aInsertNoteArray,
+                                                         tNoteArray& aRemoveNoteArray);
+  void StopNoteArrayUndoSequence(std::unique_ptr<tUndoStack> aUndoStack);
+  void StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex, const tInputCursor& aInputCursor,
+                                      tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
+  void ClearHoverToneLinks();
+  void TellStaff();
+
+  tVoiceListEdit* fEditVoiceList = nullptr;
+  tToneInsertion fToneInsertion = tToneInsertion::tiToggleOne;
+  tNote* fStaffHoverNote = nullptr;
+  std::unique_ptr<tAccidental> fCursorAccidental;
+  tVMNoteToolbar* fVMNoteToolbar = nullptr;
+  bool fTiedMode = false;
+  tInstEventSet fMultiplechoiceEvaluateEvents_Stored;
+  bool fUndoEnabled = false;
+  std::unique_ptr<tUndoStack> fUndoStack;
+  std::unique_ptr<tUndoStack> fUndoStackDragState;
+  std::unique_ptr<tUndoStack> fUndoStackPitchChange;
+};
