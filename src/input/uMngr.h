@@ -244,10 +244,26 @@ public:
   bool DoUndo() override;
   void ClearUndo() override;
   void SetDragState(tDragState aState) override;
+  void SetReadOnly(bool aValue) override;
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
+  bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
+  void DoInstrumentNoteValueChange(tInstBase* aSender) override;
+  void DoInstrumentAccidentalChange(tInstBase* aSender, tAccidental* aAccidental) override;
+  tNote* GetHoverTone() const override;
+  void SetHoverToneAccidental(tInstBase* aSender) override;
 
   // ---- non-virtual operations ----
   void DoClearStaff();
   void CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearFirstTone);
+  void ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNoteValue);
+  // Spells a tone played at its exact pitch: the key's preference, or the cursor accidental when
+  // the tone without it is diatonic (else that accidental one step weaker).
+  void SetLimitedAbsoluteAccidental(tNote* aNote);
+  void SetCursorAccidental(const tAccidental& aAccidental);
+  void ResetCursorAccidental();
+  tInstEventSet MultipleChoiceEvaluateEvents_Stored() const { return fMultiplechoiceEvaluateEvents_Stored; }
+  void SetMultipleChoiceEvaluateEvents_Stored(tInstEventSet aValue) { fMultiplechoiceEvaluateEvents_Stored = aValue; }
 
   tVoiceListEdit* Voices() const { return fEditVoiceList; }
   tVoiceEdit* EditVoice() const { return GetEditVoice(); }
@@ -282,6 +298,13 @@ protected:
                                       tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
   void ClearHoverToneLinks();
   void TellStaff();
+  void NotifyToolbarChanged(tToolbarEventType aEvent);
+  void DragToneNoteValueChanged(tNoteValue aNoteValue);
+  void DragToneIsARestChanged(bool aIsRest);
+  void DragToneNoteTypeChanged(tNoteType aNoteType);
+  void DragToneTiedChanged(bool aTied);
+  void DragToneAccidentalChanged(int aValue);
+  void ShowCursorAccidental();
 
   tVoiceListEdit* fEditVoiceList = nullptr;
   tToneInsertion fToneInsertion = tToneInsertion::tiToggleOne;

@@ -4,7 +4,10 @@
 #include "input/uUndo.h"
 #include "input/uVMNoteToolbar.h"
 #include "score/uVoiceEditable.h"
+#include "score/uSheet.h"
 #include "score/uVoiceLists.h"
+
+#include <cmath>
 
 namespace {
 using enum tDragState;
@@ -29,22 +32,23 @@ tMngrEditVoice::~tMngrEditVoice() = default;
 void tMngrEditVoice::SetVoiceList(tVoiceListStaff* aVoiceList)
 {
   tMngrDragTone::SetVoiceList(aVoiceList);
-  fEditVoiceList = dynamic_cast<tVoiceListEdit*>(aVoiceList);
-  fStaffHoverNote = nullptr;
+  auto* editList = dynamic_cast<tVoiceListEdit*>(aVoiceList);
+  if (!editList)
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.SetVoiceList: aVoicelist Assigned:%1 is tVoiceListEdit:%2")
+                     .arg(int(aVoiceList != nullptr))
+                     .arg(int(editList != nullptr)));
+  if (aVoiceList)
+    aVoiceList->SheetParams().SetMinimumSystemMargins(
+      tRect{-1, -1, -1, static_cast<int32_t>(std::nearbyint(78 * ScreenScale()))});
+  if (!aVoiceList || editList) {
+    fEditVoiceList = editList;
+    fStaffHoverNote = nullptr;
+  }
 }
 
 tVoiceEdit* tMngrEditVoice::GetEditVoice() const
 {
   return fEditVoiceList ? fEditVoiceList->EditVoice() : nullptr;
-}
-
-void tMngrEditVoice::SetVMNoteToolbar(tVMNoteToolbar* aValue)
-{
-  fVMNoteToolbar = aValue;
-  if (!aValue)
-    return;
-  aValue->SetOnUndoEvent([this](tSender) { DoUndo(); });
-  aValue->SetOnClearStaff([this](tSender) { DoClearStaff(); });
 }
 
 tNote* tMngrEditVoice::StaffHoverNote()
@@ -520,6 +524,7 @@ void tMngrEditVoice::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool 
   (void)aIsToneStop;
   if (!fVoices)
     return;
+  ResetCursorAccidental();
   SetDragState(IsHoverOrDrag() ? dsHover : dsOff);
   if (fNoteIsDown)
     PlayHovertone(false, aSender, HoverTone());

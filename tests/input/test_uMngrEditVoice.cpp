@@ -7,8 +7,12 @@
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
+
+#include <QAction>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,8 @@ protected:
     fAnswer->SetNewNotationInputMode(true);
     fAnswer->SetIsReadOnly(false);
     fAnswer->AllowedTools().SetUndo(true);
+    fAnswer->AllowedTools().SetEraser(true);
+    fAnswer->AllowedTools().SetNoteValues({nvEighth, nvQuarter, nvHalf});
     fVoices.Add(fAnswer);
     fVoices.SetSelectedVoiceIndex(1);
     Rests();
@@ -219,6 +225,80 @@ TEST_F(tEditVoiceTest, TheEraserRemovesTheClickedNoteButNotAPreselectedOne)
   EXPECT_EQ(UndoSteps(), steps + 1);
   EXPECT_TRUE(fMngr.DoUndo());
   EXPECT_EQ(fAnswer->Items(0)->GetTone(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tEditVoiceTest, ARhythmVoiceResetsTheToolbarToTheLargestValueThatFitsABar)
+{
+  struct tCase { tTimeSignatureIndex Time; tNoteValue Expected; };
+  const tCase cases[] = {{tTimeSignatureIndex::ts3_8, nvQuarter}, {tTimeSignatureIndex::ts4_4, nvWhole},
+                         {tTimeSignatureIndex::ts3_4, nvHalf}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(Ord(c.Time));
+    tVoiceListEdit voices(false);
+    auto* rhythm = new tVoiceEditRhythm(true, tVoiceRole::vrAnswer, QStringLiteral("rhythm"));
+    rhythm->SetSystem(&fSystem);
+    voices.TimeSignature().SetIndex(c.Time);
+    rhythm->SetIsReadOnly(false);
+    rhythm->AllowedTools().SetNoteValues({nv32nd, nv16th, nvEighth, nvQuarter, nvHalf, nvWhole});
+    voices.Add(rhythm);
+    voices.SetSelectedVoiceIndex(0);
+    fMngr.SetVoiceList(&voices);
+    fMngr.ResetNotetoolbarSettings(nullptr, nvNotSet);
+    EXPECT_EQ(fBar.SelectedNoteValue(), c.Expected);
+    fMngr.SetVoiceList(&fVoices);
+  }
+}
+
+TEST_F(tEditVoiceTest, APlayedToneIsSpelledWithTheChosenAccidentalOnlyWhereItFits)
+{
+  fMngr.SetCursorAccidental(tAccidental(tAccidentalUse::auCursor, 1));  // a sharp
+  EXPECT_TRUE(fBar.GetNoteToolAction(tNoteToolElement::nteSharp)->isChecked());
+  struct tCase { int Tone; int Code; };
+  const tCase cases[] = {{64, 0}, {66, -1}, {61, -1}};  // E stays E; F sharp and C sharp keep the sharp
+  for (const tCase& c : cases) {
+    tNote note;
+    note.SetTone(c.Tone);
+    fMngr.SetLimitedAbsoluteAccidental(&note);
+    EXPECT_EQ(note.AbsoluteAccidental().Code(), c.Code) << c.Tone;
+    EXPECT_EQ(note.GetTone(), c.Tone);
+  }
+  // A mouse-up forgets the choice.
+  fMngr.DoInstrumentMouseUp(&fStaff, nullptr, false);
+  EXPECT_FALSE(fBar.GetNoteToolAction(tNoteToolElement::nteSharp)->isChecked());
+}
+
+TEST_F(tEditVoiceTest, ReadOnlyEmptiesTheEvaluationEventsAndWritableRestoresThem)
+{
+  const tInstEventSet primary{tInstEvent::ieMultipleChoiceClickPrimary};
+  fMngr.SetReadOnly(true);
+  EXPECT_TRUE(fMngr.MultipleChoiceEvaluateEvents().IsEmpty());
+  EXPECT_TRUE(fAnswer->IsReadOnly());
+  EXPECT_FALSE(fBar.GetNoteToolAction(tNoteToolElement::nteQuarter)->isVisible());
+  fMngr.SetReadOnly(false);
+  EXPECT_EQ(fMngr.MultipleChoiceEvaluateEvents(), primary);
+  EXPECT_FALSE(fAnswer->IsReadOnly());
+}
+
+TEST_F(tEditVoiceTest, KeysReachTheToolbarAndAListThatIsNotEditableIsRefused)
+{
+  fMngr.SetReadOnly(false);
+  fMngr.SetUndoEnabled(true);
+  ASSERT_TRUE(fBar.GetNoteToolAction(tNoteToolElement::nteQuarter)->isVisible());
+  fBar.SetSelectedNoteValue(nvHalf);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
+  EXPECT_TRUE(fMngr.ProcessKeyboardShortCut(uint16_t(key.key()), u'4', key.modifiers()));
+  EXPECT_EQ(fBar.SelectedNoteValue(), nvQuarter);
+  EXPECT_EQ(fMngr.HoverTone()->NoteValue(), nvQuarter);
+
+  tVoiceListStaff plain(true, 0);
+  tWarnCatcher warnings;
+  fMngr.SetVoiceList(&plain);
+  EXPECT_EQ(fMngr.Voices(), &fVoices);
+  EXPECT_TRUE(warnings.Contains("tMngrEditVoice.SetVoiceList: aVoicelist Assigned:1 is tVoiceListEdit:0"));
 }
 
 }  // namespace
