@@ -245,6 +245,12 @@ public:
   void ClearUndo() override;
   void SetDragState(tDragState aState) override;
   void SetReadOnly(bool aValue) override;
+  bool AnswerIsPercussive() const override;
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentLeave(tInstBase* aSender) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
   void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
   void UnregisterExercise(tSender aSender) override;
   bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
@@ -256,6 +262,9 @@ public:
   // ---- non-virtual operations ----
   void DoClearStaff();
   void CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearFirstTone);
+  void ForceEndDrag(bool aInsertDragtone);
+  // The gate of every entry: may a tone be entered at the edit voice's input cursor now.
+  bool CanEditAtInputCursor();
   void ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNoteValue);
   // Spells a tone played at its exact pitch: the key's preference, or the cursor accidental when
   // the tone without it is diatonic (else that accidental one step weaker).
@@ -285,6 +294,7 @@ protected:
   bool IsPlayCursorSetSelected() const;
   bool IsEditAllowed(const tNote* aNote) const;
   bool IsInsertToolbarNoteAllowed() const;
+  bool IsDragPlayAllowed(tInstBase* aSender) const;
   bool NewNotationInputMode() const;
 
   void PushUndoCommand(std::unique_ptr<class tUndoCommand> aCommand);

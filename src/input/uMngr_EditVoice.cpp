@@ -3,6 +3,7 @@
 #include "foundation/uOSDialogs.h"
 #include "input/uUndo.h"
 #include "input/uVMNoteToolbar.h"
+#include "sound/uMidiPlayer.h"
 #include "score/uVoiceEditable.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
@@ -11,6 +12,12 @@
 
 namespace {
 using enum tDragState;
+
+bool IsMidiOrAudioInput(const tInstBase* aSender)
+{
+  return aSender && (aSender->InstrumentType() == tInstrumentType::instMidiInput ||
+                     aSender->InstrumentType() == tInstrumentType::instAudioInput);
+}
 
 bool IsDragging(tDragState aState)
 {
@@ -533,6 +540,8 @@ void tMngrEditVoice::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool 
 void tMngrEditVoice::DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote)
 {
   fDragDoToggle = false;
+  if (!CanEditAtInputCursor())
+    return;
   if (IsEraserSelected()) {
     if (aNote && IsEditAllowed(aNote)) {
       aNote->SetOption(tNoteOption::opHovered, false);
@@ -566,4 +575,158 @@ void tMngrEditVoice::DoInstrumentMouseMoveOnNote(tInstBase* /*aSender*/, tNote* 
     aNote->SetOption(tNoteOption::opHovered, true);
     fStaffHoverNote = aNote;
   }
+}
+
+// ---- entry gate, input devices, staff cursor ------------------------------------------------
+
+bool tMngrEditVoice::AnswerIsPercussive() const
+{
+  tVoiceStaff* voice = fVoices ? fVoices->SelectedVoice() : nullptr;
+  if (!voice) {
+    if (!fVoices || !fVoices->NewVoiceListMode())
+      kvWarnInternal(QStringLiteral("tMngrEditVoice.AnswerIsPercussive: SelectedVoice not assigned"));
+    return false;
+  }
+  const tStave* stave = voice->GetStave();
+  return stave && (stave->ClefType() == tClefType::ctPercussionLine || stave->ClefType() == tClefType::ctPercussionStaff);
+}
+
+bool tMngrEditVoice::IsDragPlayAllowed(tInstBase* aSender) const
+{
+  if (!aSender) {
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.IsDragPlayAllowed: aSender not assigned"));
+    return false;
+  }
+  if (aSender->InstrumentType() == tInstrumentType::instStaff)
+    return IsDragAllowed(aSender);
+  return aSender->InstrumentType() != tInstrumentType::instAudioInput;
+}
+
+bool tMngrEditVoice::CanEditAtInputCursor()
+{
+  tVoiceEdit* voice = GetEditVoice();
+  if (!voice || voice->IsReadOnly() || IsTiedSelected())
+    return false;
+  if (IsEraserSelected() || IsNoNoteSelected())
+    return true;
+  const tInputCursor cursor = voice->InputCursor();
+  if (cursor.Index == voice->Count())
+    return true;
+  tNote* note = cursor.IsBefore() ? HoverTone() : voice->GetSelectedItem();
+  if (!note)
+    return false;
+  if (!voice->IsInsertAtCursorAllowed(cursor, note) || !voice->EnoughSpace(cursor, note))
+    return false;
+  if (voice->NewNotationInputMode() || cursor.IsBefore() || note->GetOption(tNoteOption::opGrayed))
+    return true;
+  const tNote* hover = HoverTone();
+  if (note->IsRest() || (hover && hover->IsRest()) || !IsHoverOrDrag())
+    return IsEditAllowed(note);
+  if (fVMNoteToolbar) {
+    fVMNoteToolbar->SetSelectedNoteType(note->NoteType());
+    fVMNoteToolbar->SetIsRestSelected(false);
+    fVMNoteToolbar->SetSelectedNoteValue(note->NoteValue());
+  }
+  return true;
+}
+
+void tMngrEditVoice::ForceEndDrag(bool aInsertDragtone)
+{
+  if (!IsDragging(fDragState) || !fMouseDownLocker)
+    return;
+  tNote* hover = HoverTone();
+  if (!tNote::IsSaneNote(hover)) {
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.ForceEndDrag: Hovertone is insane"));
+    return;
+  }
+  tInstBase* locker = fMouseDownLocker;
+  if (!aInsertDragtone) {
+    ProcessInstEvent(locker, tInstEvent::ieToneLeave, hover);
+    ProcessInstEvent(locker, tInstEvent::ieInstrumentLeave, hover);
+  }
+  ProcessInstEvent(locker, tInstEvent::ieMouseUp, hover);
+}
+
+void tMngrEditVoice::DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay)
+{
+  if (aNote) {
+    if (!fNoteIsDown && IsDragPlayAllowed(aSender))
+      PlayHovertone(true, aSender, aNote);
+    if (IsMidiOrAudioInput(aSender) && CanEditAtInputCursor())
+      NotifyExercise(tManagerEvent::meDragStart, {}, 0);
+  }
+  tMngrDragTone::DoInstrumentMouseDown(aSender, aNote, aIsTonePlay);
+}
+
+void tMngrEditVoice::DoInstrumentLeave(tInstBase* aSender)
+{
+  if (!AnswerIsPercussive())
+    tMngrDragTone::DoInstrumentLeave(aSender);
+}
+
+void tMngrEditVoice::DoInstrumentMidiNoteOn(tInstBase* /*aSender*/, const tMidiInputInfo& aInfo)
+{
+  tNote* note = aInfo.Note.get();
+  if (!note)
+    return;
+  if (!MidiInUseVelocity())
+    note->SetAccentuation(0);
+  tVoiceEdit* voice = GetEditVoice();
+  if (fMidiMode == tMidiMode::mmChordScale && aInfo.NoteOnCount == 1 && CanEditAtInputCursor()) {
+    CheckAndClearEditVoice(nullptr, false);
+    if (voice)
+      voice->SetInputCursor(voice->Count(), true);
+    NotifyExercise(tManagerEvent::meVoiceChanged, {}, 0);
+  }
+  if (PlayTones() && fMidiPlayer)
+    fMidiPlayer->NoteOn(note);
+  if (!CanEditAtInputCursor())
+    return;
+  tNote* hover = HoverTone();
+  if (!tNote::IsSaneNote(hover)) {
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.DoInstrumentMidiNoteOn: Hovertone is insane"));
+    return;
+  }
+  note->SetQuestionRelation(tQuestionRelation::qrSelected);
+  note->SetRhythmProperties(hover->NoteValue(), hover->NoteType(), hover->IsRest());
+  SetLimitedAbsoluteAccidental(note);
+  NoteInsert(note, UndoEnabled(), true);
+  if ((fMidiMode == tMidiMode::mmMelody || fMidiMode == tMidiMode::mmChordScale) && voice)
+    voice->ShiftSelectedItem(1);
+}
+
+void tMngrEditVoice::DoInstrumentMidiNoteOff(tInstBase* /*aSender*/, const tMidiInputInfo& aInfo)
+{
+  tNote* note = aInfo.Note.get();
+  if (!note)
+    return;
+  if (!MidiInUseVelocity())
+    note->SetAccentuation(0);
+  if (fMidiPlayer)
+    fMidiPlayer->NoteOff(note, tMainProfile::Create(tMainProfileID::ptPrimary));
+}
+
+void tMngrEditVoice::DoInstrumentStaffCursorUpdate(tInstBase* /*aSender*/, const tInputCursorInfo& aInfo)
+{
+  tVoiceStaff* voice = GetCursorVoice(aInfo);
+  if (!voice) {
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.DoInstrumentStaffCursorUpdate: SelectedVoice not assigned"));
+    return;
+  }
+  auto* edit = dynamic_cast<tVoiceEdit*>(voice);
+  if (aInfo.InputCursor.IsBefore()) {
+    const bool allowed = edit && edit->GetInputCursorIsBeforeAllowed();
+    if (!allowed) {
+      kvWarnInternal(QStringLiteral("tMngrEditVoice.DoInstrumentStaffCursorUpdate: InputCursor.IsBefore:%1 EditVoice:%2 "
+                                    "InputCursorIsBeforeAllowed:%3")
+                       .arg(1)
+                       .arg(int(edit != nullptr))
+                       .arg(int(allowed)));
+    } else if (edit->GetInputCursorVisible()) {
+      edit->SetInputCursor(aInfo.InputCursor.Index, true);
+    }
+  } else {
+    voice->SetSelectedItemIndex(aInfo.InputCursor.Index);
+  }
+  NotifyInstruments(tInstEvent::ieStaffCursorUpdate, voice->GetSelectedItem());
 }

@@ -24,6 +24,13 @@ namespace {
 using enum tDragState;
 using enum tNoteValue;
 
+// The MIDI mode is set by the exercise that makes the manager.
+class tTestEditVoice : public tMngrEditVoice
+{
+public:
+  void SetMidiModeForTest(tMidiMode aMode) { fMidiMode = aMode; }
+};
+
 class tEditVoiceTest : public ::testing::Test
 {
 protected:
@@ -95,7 +102,7 @@ protected:
   tVoiceEdit* fAnswer = nullptr;
   tFakeInst fStaff{tInstrumentType::instStaff};
   tVMNoteToolbar fBar;
-  tMngrEditVoice fMngr;
+  tTestEditVoice fMngr;
 };
 
 TEST_F(tEditVoiceTest, UndoFollowsTheVoiceAndIsRefusedWhenTheVoiceForbidsIt)
@@ -299,6 +306,32 @@ TEST_F(tEditVoiceTest, KeysReachTheToolbarAndAListThatIsNotEditableIsRefused)
   fMngr.SetVoiceList(&plain);
   EXPECT_EQ(fMngr.Voices(), &fVoices);
   EXPECT_TRUE(warnings.Contains("tMngrEditVoice.SetVoiceList: aVoicelist Assigned:1 is tVoiceListEdit:0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tEditVoiceTest, InChordModeTheFirstKeyOfAChordClearsTheAnswer)
+{
+  fMngr.SetReadOnly(false);
+  fMngr.SetHoverTone(60);
+  fMngr.HoverTone()->SetRhythmProperties(nvQuarter, tNoteType::ntNormal, false);
+  fMngr.SetMidiModeForTest(tMidiMode::mmChordScale);
+  ASSERT_TRUE(Enter(60));
+  fAnswer->SetInputCursor(1, false);
+  const auto key = [](int aTone, int aCount) {
+    tMidiInputInfo info;
+    info.IsNoteOn = true;
+    info.Note = std::make_unique<tNote>();
+    info.Note->SetTone(aTone);
+    info.NoteOnCount = aCount;
+    return info;
+  };
+  fMngr.DoInstrumentMidiNoteOn(&fStaff, key(64, 2));
+  EXPECT_EQ(Tones().substr(0, 5), "60 64");
+  fMngr.DoInstrumentMidiNoteOn(&fStaff, key(67, 1));
+  EXPECT_EQ(Tones().find("60"), std::string::npos) << Tones();
 }
 
 }  // namespace
