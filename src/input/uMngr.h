@@ -328,3 +328,32 @@ protected:
   std::unique_ptr<tUndoStack> fUndoStackDragState;
   std::unique_ptr<tUndoStack> fUndoStackPitchChange;
 };
+
+// Answers that are a set of tones without time (chords, intervals, scales): a press adds a tone,
+// pressing it again takes it out; the guitar may hold a tone on two strings.
+class tMngrUntimedCursor : public tMngrEditVoice
+{
+public:
+  explicit tMngrUntimedCursor(QObject* aOwner = nullptr);
+
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+
+private:
+  void ToggleOne(tInstBase* aSender);
+  void ToggleTwo(tInstBase* aSender);
+};
+
+// The untimed-cursor manager of the tone library's chord editor, which is no exercise.
+class tMngrUntimedChordEdit : public tMngrUntimedCursor
+{
+public:
+  using tMngrUntimedCursor::tMngrUntimedCursor;
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
+  void SetCallback(tExerciseProc aExerciseProc) { fExerciseProc = std::move(aExerciseProc); }
+
+protected:
+  bool ExpectsExercise() const override { return false; }
+};
