@@ -82,6 +82,28 @@ TEST_F(tUntimedTest, ToggleTwoAllowsATwiceAndAThirdPressRemovesBothOnThePiano)
   EXPECT_EQ(Tones(), "");
 }
 
+TEST_F(tUntimedTest, OnTheGuitarATonePresentOnAnotherStringMovesThereAndOneUndoMovesItBack)
+{
+  tFakeLimitedInst guitar{tInstrumentType::instGuitar};
+  fMngr.SetHoverTone(60);
+  fMngr.HoverTone()->SetOnString(2);
+  fMngr.HoverTone()->SetRhythmProperties(tNoteValue::nvQuarter, tNoteType::ntNormal, false);
+  fMngr.SetDragState(tDragState::dsHover);
+  fMngr.DoInstrumentMouseDown(&guitar, fMngr.HoverTone(), false);
+  fMngr.DoInstrumentMouseUp(&guitar, fMngr.HoverTone(), false);
+  ASSERT_EQ(Tones(), "60");
+  EXPECT_EQ(fAnswer->Items(0)->GetOnString(), 2);
+
+  fMngr.HoverTone()->SetOnString(3);
+  fMngr.DoInstrumentMouseDown(&guitar, fMngr.HoverTone(), false);
+  fMngr.DoInstrumentMouseUp(&guitar, fMngr.HoverTone(), false);
+  EXPECT_EQ(Tones(), "60");
+  EXPECT_EQ(fAnswer->Items(0)->GetOnString(), 3);
+  EXPECT_TRUE(fMngr.DoUndo());
+  EXPECT_EQ(Tones(), "60");
+  EXPECT_EQ(fAnswer->Items(0)->GetOnString(), 2);
+}
+
 TEST(tUntimedChordEdit, RegisteringAnExerciseOnlyWarns)
 {
   tMngrUntimedChordEdit mngr;
