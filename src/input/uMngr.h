@@ -357,3 +357,28 @@ public:
 protected:
   bool ExpectsExercise() const override { return false; }
 };
+
+// Answers written in time, note after note, with an input cursor: moves the cursor, transposes
+// the note at it, switches voices, asks for a second staff click at a new before-position.
+class tMngrTimedCursor : public tMngrEditVoice
+{
+public:
+  explicit tMngrTimedCursor(QObject* aOwner = nullptr);
+
+  virtual void MoveInputCursorAfterNoteInsert(tInstBase* aSender);
+
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
+  bool IsDragAllowed(tInstBase* aSender) const override;
+  bool IsInsertAllowed(tInstBase* aSender) const override;
+
+  bool MoveInputCursor(tInstBase* aSender, int aDirectionOffset, bool aPlayTone, bool aForceUpdate);
+  bool ChangeSelectedVoice(tInstBase* aSender, int aDirectionOffset, bool aPlayTone);
+  bool TransposeInputCursor(int aSemiTones);
+  bool InputCursor2ndClickRequired() const { return fInputCursor2ndClickRequired; }
+
+private:
+  bool fInputCursor2ndClickRequired = false;
+};

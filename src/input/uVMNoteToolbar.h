@@ -79,7 +79,8 @@ public:
   bool IsBetweenBeginEnd() const { return fIsBetweenBeginEnd; }
   void HideAllNotetools(bool aInBeginEndUpdate);
 
-  // Executes the enabled tool whose shortcut matches the key (a Qt::Key and modifiers).
+  // Executes the shown, enabled tool whose shortcut matches the key (a virtual-key code, as the
+  // managers receive it) and modifiers.
   bool ProcessShortCut(int aKey, Qt::KeyboardModifiers aShift);
   bool RotateSelection();
   tNoteValue GetNextNoteValue(tNoteValue aNoteValue) const;

@@ -50,5 +50,29 @@ void NoteToolAssignShortCuts(QAction* aAction, int aToolOrd, bool aGetsShortcuts
 
 bool NoteToolShortCutMatches(const QAction* aAction, int aKey, Qt::KeyboardModifiers aShift)
 {
-  return OSShortCutMatches(aAction, aKey, aShift);
+  if (aKey <= 0 || aKey > 0xFF)
+    return false;
+  tShortcut value = static_cast<tShortcut>(aKey);
+  if (aShift.testFlag(Qt::ShiftModifier))
+    value |= kShortcutShift;
+  if (aShift.testFlag(Qt::ControlModifier))
+    value |= kShortcutCtrl;
+  if (aShift.testFlag(Qt::AltModifier))
+    value |= kShortcutAlt;
+  const QKeySequence pressed = ShortCutToKeySequence(value);
+  if (pressed.isEmpty())
+    return false;
+  const QKeyCombination key = pressed[0];
+  return OSShortCutMatches(aAction, key.key(), key.keyboardModifiers());
+}
+
+tArrowKey ArrowKeyOf(int aKey)
+{
+  switch (aKey) {
+    case vkLeft: return tArrowKey::akLeft;
+    case vkRight: return tArrowKey::akRight;
+    case vkUp: return tArrowKey::akUp;
+    case vkDown: return tArrowKey::akDown;
+    default: return tArrowKey::akNone;
+  }
 }

@@ -296,8 +296,7 @@ TEST_F(tEditVoiceTest, KeysReachTheToolbarAndAListThatIsNotEditableIsRefused)
   fMngr.SetUndoEnabled(true);
   ASSERT_TRUE(fBar.GetNoteToolAction(tNoteToolElement::nteQuarter)->isVisible());
   fBar.SetSelectedNoteValue(nvHalf);
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier);
-  EXPECT_TRUE(fMngr.ProcessKeyboardShortCut(uint16_t(key.key()), u'4', key.modifiers()));
+  EXPECT_TRUE(fMngr.ProcessKeyboardShortCut('4', u'4', Qt::ControlModifier));
   EXPECT_EQ(fBar.SelectedNoteValue(), nvQuarter);
   EXPECT_EQ(fMngr.HoverTone()->NoteValue(), nvQuarter);
 

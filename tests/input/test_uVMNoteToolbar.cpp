@@ -142,27 +142,26 @@ TEST_F(tNoteToolbarTest, TieIsAnExclusiveMode)
 
 TEST_F(tNoteToolbarTest, ShortcutsFollowTheRestToggle)
 {
-  struct tCase { Qt::Key Key; Qt::KeyboardModifiers Mods; bool Rest; tNoteToolElement Checked; };
+  // Virtual-key codes: '4', numpad 4 (0x64), '6'.
+  struct tCase { int Key; Qt::KeyboardModifiers Mods; bool Rest; tNoteToolElement Checked; };
   const tCase cases[] = {
-    {Qt::Key_4, Qt::ControlModifier, false, nteQuarter},
-    {Qt::Key_4, Qt::ControlModifier | Qt::KeypadModifier, false, nteQuarter},
-    {Qt::Key_4, Qt::ControlModifier, true, nteRestQuarter},
-    {Qt::Key_6, Qt::ControlModifier, true, nteRestWhole},
+    {'4', Qt::ControlModifier, false, nteQuarter},
+    {0x64, Qt::ControlModifier, false, nteQuarter},
+    {'4', Qt::ControlModifier, true, nteRestQuarter},
+    {'6', Qt::ControlModifier, true, nteRestWhole},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Checked));
     fBar.SetSelectedNoteValue(nvEighth);
     fBar.SetIsRestSelected(c.Rest);
-    // A key event as the manager's keyboard handler receives it.
-    QKeyEvent event(QEvent::KeyPress, c.Key, c.Mods);
-    EXPECT_TRUE(fBar.ProcessShortCut(event.key(), event.modifiers()));
+    EXPECT_TRUE(fBar.ProcessShortCut(c.Key, c.Mods));
     EXPECT_TRUE(Checked(c.Checked));
     EXPECT_EQ(fBar.IsRestSelected(), c.Rest);
   }
-  EXPECT_FALSE(fBar.ProcessShortCut(Qt::Key_4, Qt::AltModifier));
+  EXPECT_FALSE(fBar.ProcessShortCut('4', Qt::AltModifier));
   // Tools that are not shown do not answer their keys.
   fBar.HideAllNotetools(false);
-  EXPECT_FALSE(fBar.ProcessShortCut(Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_FALSE(fBar.ProcessShortCut('Z', Qt::ControlModifier));
 }
 
 TEST_F(tNoteToolbarTest, SecondClickDeselectsOnlyWhenNoValueIsAllowed)
