@@ -87,3 +87,23 @@ TEST_F(tTimedTest, OnAnAnsweredQuestionCtrlDownChangesVoiceAndKeepsTheTimePositi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(tTimedTest, TheFirstStaffClickAtANewBeforePositionOnlyPlacesTheCursor)
+{
+  tFakeInst staff{tInstrumentType::instStaff};
+  fAnswers[0]->SetInputCursorVisible(true);
+  tInputCursorInfo info;
+  info.VoiceIndex = 0;
+  info.InputCursor = tInputCursor(2, true, true);
+  fMngr.DoInstrumentStaffCursorUpdate(&staff, info);
+  EXPECT_TRUE(fAnswers[0]->InputCursor().IsEqual(info.InputCursor));
+  EXPECT_TRUE(fMngr.InputCursor2ndClickRequired());
+  EXPECT_FALSE(fMngr.IsInsertAllowed(&staff));
+  fMngr.DoInstrumentStaffCursorUpdate(&staff, info);
+  EXPECT_FALSE(fMngr.InputCursor2ndClickRequired());
+  EXPECT_TRUE(fMngr.IsInsertAllowed(&staff));
+}
+
+}  // namespace
