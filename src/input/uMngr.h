@@ -204,3 +204,181 @@ private:
   std::unique_ptr<tNote> fSoundingNote;
   tMainProfileID fSoundingProfile = tMainProfileID::ptPrimary;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The manager of answers written into an editable voice: entering, erasing, dragging, tying and
+// undoing notes from the staff and the tone instruments.
+
+class tUndoStack;
+class tVMNoteToolbar;
+class tVoiceListEdit;
+struct tNoteArray;
+struct tInputCursor;
+
+enum class tToneInsertion : uint8_t { tiNone, tiToggleOne, tiToggleTwo };
+KV_ENUM_LAST(tToneInsertion, tiToggleTwo)
+
+class tMngrEditVoice : public tMngrDragTone
+{
+public:
+  explicit tMngrEditVoice(QObject* aOwner = nullptr);
+  ~tMngrEditVoice() override;
+
+  // ---- virtual operations, in slot order ----
+  virtual bool NoteInsert(tNote* aNote, bool aUndo, bool aNotify);
+  virtual bool InsertNoteAtCursor(tVoiceEdit* aEditVoice, const tInputCursor& aInputCursor, tNote* aNote,
+                                  tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
+  virtual void NoteRemove(tNote* aNote);
+  virtual tVoiceEdit* GetEditVoice() const;
+  virtual bool IsDragAllowed(tInstBase* aSender) const;
+  virtual bool IsInsertAllowed(tInstBase* aSender) const;
+  virtual bool CanTieNote(const tNote* aNote) const;
+  virtual void AddInterval(int /*aScaleDegree*/) {}
+
+  void SetVoiceList(tVoiceListStaff* aVoiceList) override;
+  bool GetUndoEnabled() const override;
+  void SetUndoEnabled(bool aValue) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentMouseMoveOnNote(tInstBase* aSender, tNote* aNote) override;
+  bool DoUndo() override;
+  void ClearUndo() override;
+  void SetDragState(tDragState aState) override;
+  void SetReadOnly(bool aValue) override;
+  bool AnswerIsPercussive() const override;
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentLeave(tInstBase* aSender) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
+  bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
+  void DoInstrumentNoteValueChange(tInstBase* aSender) override;
+  void DoInstrumentAccidentalChange(tInstBase* aSender, tAccidental* aAccidental) override;
+  tNote* GetHoverTone() const override;
+  void SetHoverToneAccidental(tInstBase* aSender) override;
+
+  // ---- non-virtual operations ----
+  void DoClearStaff();
+  void CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearFirstTone);
+  void ForceEndDrag(bool aInsertDragtone);
+  // The gate of every entry: may a tone be entered at the edit voice's input cursor now.
+  bool CanEditAtInputCursor();
+  void ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNoteValue);
+  // Spells a tone played at its exact pitch: the key's preference, or the cursor accidental when
+  // the tone without it is diatonic (else that accidental one step weaker).
+  void SetLimitedAbsoluteAccidental(tNote* aNote);
+  void SetCursorAccidental(const tAccidental& aAccidental);
+  void ResetCursorAccidental();
+  tInstEventSet MultipleChoiceEvaluateEvents_Stored() const { return fMultiplechoiceEvaluateEvents_Stored; }
+  void SetMultipleChoiceEvaluateEvents_Stored(tInstEventSet aValue) { fMultiplechoiceEvaluateEvents_Stored = aValue; }
+
+  tVoiceListEdit* Voices() const { return fEditVoiceList; }
+  tVoiceEdit* EditVoice() const { return GetEditVoice(); }
+  tToneInsertion ToneInsertion() const { return IsReadOnly() ? tToneInsertion::tiNone : fToneInsertion; }
+  void SetToneInsertion(tToneInsertion aValue) { fToneInsertion = aValue; }
+  tAccidental& CursorAccidental() { return *fCursorAccidental; }
+  tVMNoteToolbar* VMNoteToolbar() const { return fVMNoteToolbar; }
+  // Binds the toolbar's undo and clear-staff tools to this manager.
+  void SetVMNoteToolbar(tVMNoteToolbar* aValue);
+  tUndoStack* UndoStack() const { return fUndoStack.get(); }
+  // The note the staff shows as hovered; none once that note has left the edit voice.
+  tNote* StaffHoverNote();
+
+protected:
+  bool IsEraserSelected() const;
+  bool IsTiedSelected() const;
+  bool IsNoteValueSelected() const;
+  bool IsNoNoteSelected() const;
+  bool IsPlayCursorSetSelected() const;
+  bool IsEditAllowed(const tNote* aNote) const;
+  bool IsInsertToolbarNoteAllowed() const;
+  bool IsDragPlayAllowed(tInstBase* aSender) const;
+  bool NewNotationInputMode() const;
+
+  void PushUndoCommand(std::unique_ptr<class tUndoCommand> aCommand);
+  void BeginUndoSequence();
+  void EndUndoSequence();
+  std::unique_ptr<tUndoStack> StartNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex,
+                                                         const tInputCursor& aInputCursor, tNoteArray& aInsertNoteArray,
+                                                         tNoteArray& aRemoveNoteArray);
+  void StopNoteArrayUndoSequence(std::unique_ptr<tUndoStack> aUndoStack);
+  void StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex, const tInputCursor& aInputCursor,
+                                      tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
+  void ClearHoverToneLinks();
+  void TellStaff();
+  void NotifyToolbarChanged(tToolbarEventType aEvent);
+  void DragToneNoteValueChanged(tNoteValue aNoteValue);
+  void DragToneIsARestChanged(bool aIsRest);
+  void DragToneNoteTypeChanged(tNoteType aNoteType);
+  void DragToneTiedChanged(bool aTied);
+  void DragToneAccidentalChanged(int aValue);
+  void ShowCursorAccidental();
+
+  tVoiceListEdit* fEditVoiceList = nullptr;
+  tToneInsertion fToneInsertion = tToneInsertion::tiToggleOne;
+  tNote* fStaffHoverNote = nullptr;
+  std::unique_ptr<tAccidental> fCursorAccidental;
+  tVMNoteToolbar* fVMNoteToolbar = nullptr;
+  bool fTiedMode = false;
+  tInstEventSet fMultiplechoiceEvaluateEvents_Stored;
+  bool fUndoEnabled = false;
+  std::unique_ptr<tUndoStack> fUndoStack;
+  std::unique_ptr<tUndoStack> fUndoStackDragState;
+  std::unique_ptr<tUndoStack> fUndoStackPitchChange;
+};
+
+// Answers that are a set of tones without time (chords, intervals, scales): a press adds a tone,
+// pressing it again takes it out; the guitar may hold a tone on two strings.
+class tMngrUntimedCursor : public tMngrEditVoice
+{
+public:
+  explicit tMngrUntimedCursor(QObject* aOwner = nullptr);
+
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+
+private:
+  void ToggleOne(tInstBase* aSender);
+  void ToggleTwo(tInstBase* aSender);
+};
+
+// The untimed-cursor manager of the tone library's chord editor, which is no exercise.
+class tMngrUntimedChordEdit : public tMngrUntimedCursor
+{
+public:
+  using tMngrUntimedCursor::tMngrUntimedCursor;
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
+  void SetCallback(tExerciseProc aExerciseProc) { fExerciseProc = std::move(aExerciseProc); }
+
+protected:
+  bool ExpectsExercise() const override { return false; }
+};
+
+// Answers written in time, note after note, with an input cursor: moves the cursor, transposes
+// the note at it, switches voices, asks for a second staff click at a new before-position.
+class tMngrTimedCursor : public tMngrEditVoice
+{
+public:
+  explicit tMngrTimedCursor(QObject* aOwner = nullptr);
+
+  virtual void MoveInputCursorAfterNoteInsert(tInstBase* aSender);
+
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
+  bool IsDragAllowed(tInstBase* aSender) const override;
+  bool IsInsertAllowed(tInstBase* aSender) const override;
+
+  bool MoveInputCursor(tInstBase* aSender, int aDirectionOffset, bool aPlayTone, bool aForceUpdate);
+  bool ChangeSelectedVoice(tInstBase* aSender, int aDirectionOffset, bool aPlayTone);
+  bool TransposeInputCursor(int aSemiTones);
+  bool InputCursor2ndClickRequired() const { return fInputCursor2ndClickRequired; }
+
+private:
+  bool fInputCursor2ndClickRequired = false;
+};
