@@ -100,8 +100,9 @@ TEST(tCustomExSetup, RoundTripsAndQuestionCounts)
   for (int ex = 1; ex <= 14; ++ex) {
     const auto id = EnumFromOrd<tExerciseID>(ex);
     // (Sung intervals use the user's voice range, stored as two octaves while nobody is logged in.)
-    if (set.Exercise(id)->ExerciseSetupType() == tExerciseSetupType::xstChord && id != excIntvalSing)
+    if (set.Exercise(id)->ExerciseSetupType() == tExerciseSetupType::xstChord && id != excIntvalSing) {
       EXPECT_TRUE(back.Exercise(id)->IsEqual(*set.Exercise(id))) << ex;
+    }
     EXPECT_EQ(back.Exercise(id)->QuestionCount(), 10 + ex);
   }
   EXPECT_EQ(back.Exercise(excRhythmRead)->AsScoreLib()->MelodySource(), tMelodySource::msGeneratedRhythm);
@@ -154,8 +155,9 @@ TEST(tCustomExSetup, LegacySetupsBecomeModifiedDefaults)
     // Each default preset now shows the legacy setup; of the chord kinds only the changed one
     // has a modified copy.
     EXPECT_TRUE(presets.GetDefault(id)->ExSetupGetActive()->IsEqual(*read.Exercise(id))) << ex;
-    if (read.Exercise(id)->ExerciseSetupType() == tExerciseSetupType::xstChord && id != excIntvalSing)
+    if (read.Exercise(id)->ExerciseSetupType() == tExerciseSetupType::xstChord && id != excIntvalSing) {
       EXPECT_EQ(presets.GetDefault(id)->IsModified(), id == excIntvalId) << ex;
+    }
   }
   EXPECT_EQ(presets.GetDefault(excIntvalId)->ExSetupModified()->QuestionCount(), 44);
   // Not again once the collection holds something.
