@@ -18,8 +18,8 @@ public:
   virtual void Refresh() = 0;
   // The bar cursor; -1 none.
   virtual void SetBarPlaying(int aBarNum) = 0;
-  // Whether answers are accepted.
-  virtual void SetIsReadOnly(bool aValue) = 0;
+  // True: answers are refused.
+  virtual void SetReadOnly(bool aValue) = 0;
 };
 
 // The exercise as its flow sees it.

@@ -655,6 +655,18 @@ struct tSolfegeSettings
   int32_t KeyStepI = 60;
   int32_t OctaveOffsetFromStepI = 0;
   tSolfegeOptions Options;
+
+  // Step I on middle C, no octave offset, no options.
+  void Clear();
+  // 12, plus 12 with two octaves, plus 1 with the top tone: 12, 13, 24 or 25.
+  int GetButtonCount() const;
+  int GetFirstButtonTone() const { return KeyStepI + 12 * OctaveOffsetFromStepI; }
+  int GetHighestButtonTone() const { return GetFirstButtonTone() + GetButtonCount() - 1; }
+  // An option beyond the stored byte tests False and changes nothing.
+  bool HasOption(tSolfegeOption aOption) const;
+  void SetOption(tSolfegeOption aOption, bool aValue);
+  // "KeyStepI=60, OctaveOffset=0, [TwoOctaves,AddTopTone,]": each set option followed by a comma.
+  QString DebugStr() const;
   friend bool operator==(const tSolfegeSettings&, const tSolfegeSettings&) = default;
 };
 

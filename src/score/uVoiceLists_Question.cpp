@@ -20,6 +20,49 @@ using namespace kvVoiceKinds;
 // ---------------------------------------------------------------------------------------------
 // tVoiceListQuestion
 
+// ---------------------------------------------------------------------------------------------
+// Solfege buttons
+
+void tSolfegeSettings::Clear()
+{
+  KeyStepI = 60;
+  OctaveOffsetFromStepI = 0;
+  Options = tSolfegeOptions();
+}
+
+int tSolfegeSettings::GetButtonCount() const
+{
+  int count = 12;
+  if (Options.Contains(tSolfegeOption::soTwoOctaves))
+    count += 12;
+  if (Options.Contains(tSolfegeOption::soAddTopTone))
+    count += 1;
+  return count;
+}
+
+bool tSolfegeSettings::HasOption(tSolfegeOption aOption) const
+{
+  return Ord(aOption) <= 7 && Options.Contains(aOption);
+}
+
+void tSolfegeSettings::SetOption(tSolfegeOption aOption, bool aValue)
+{
+  if (Ord(aOption) <= 7)
+    Options.Set(aOption, aValue);
+}
+
+QString tSolfegeSettings::DebugStr() const
+{
+  static const char* const cNames[] = {"TwoOctaves", "AddTopTone", "PrefRomanTonenaming", "StickyUpdate"};
+  QString list;
+  for (int i = 0; i <= Ord(tSolfegeOption::soStickyUpdate); ++i)
+    if (Options.Contains(tSolfegeOption(i)))
+      list += QLatin1String(cNames[i]) + QLatin1Char(',');
+  return OSFormat("KeyStepI=%d, OctaveOffset=%d, [%s]", {KeyStepI, OctaveOffsetFromStepI, list});
+}
+
+// ---------------------------------------------------------------------------------------------
+
 tVoiceListQuestion::tVoiceListQuestion(bool aHasMultipleChoice) : tVoiceListStaff(true, 0)
 {
   if (aHasMultipleChoice)

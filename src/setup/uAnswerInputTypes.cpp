@@ -3,8 +3,8 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 
-void tInstrumentSoundV6::Init(uint16_t aChannel, uint16_t aInstrument, uint16_t aAttack, uint16_t aTone,
-                              uint16_t aBank)
+void tInstrumentSoundV6::SetValues(uint16_t aChannel, uint16_t aInstrument, uint16_t aAttack, uint16_t aTone,
+                                   uint16_t aBank)
 {
   Channel = aChannel;
   Instrument = aInstrument;

@@ -30,7 +30,7 @@ struct tInstrumentSoundV6
   uint16_t Tone = 0;
   uint16_t Bank = 0;
 
-  void Init(uint16_t aChannel, uint16_t aInstrument, uint16_t aAttack, uint16_t aTone, uint16_t aBank);
+  void SetValues(uint16_t aChannel, uint16_t aInstrument, uint16_t aAttack, uint16_t aTone, uint16_t aBank);
   // True when the sound comes from the percussion bank. A sound on the percussion channel with
   // another bank is reported as an internal warning (and is not percussive).
   bool IsPercussive() const;

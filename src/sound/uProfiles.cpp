@@ -256,7 +256,7 @@ void tProfile::GetInstrumentList(tStringObjectList* aList) const
 tInstrumentSoundV6 tProfile::AsInstrumentSoundV6() const
 {
   tInstrumentSoundV6 sound;
-  sound.Init(fChannel, fInstrument, fAttack, fTone, fBank);
+  sound.SetValues(fChannel, fInstrument, fAttack, fTone, fBank);
   return sound;
 }
 
@@ -738,18 +738,18 @@ tInstrumentSoundV6 tProfiles::GetDefaultProfileValues(tSoundProfileID aProfileID
   switch (aProfileID) {
     case spPiano:
     case spChords:
-    case spScoreInstrument: sound.Init(0, 0, 95, 60, 0); break;
+    case spScoreInstrument: sound.SetValues(0, 0, 95, 60, 0); break;
     case spGuitar:
-    case spCustomString: sound.Init(1, 24, 95, 60, 0); break;
-    case spBass: sound.Init(1, 33, 95, 60, 0); break;
-    case spViolin: sound.Init(1, 40, 95, 60, 0); break;
-    case spCello: sound.Init(1, 42, 95, 60, 0); break;
+    case spCustomString: sound.SetValues(1, 24, 95, 60, 0); break;
+    case spBass: sound.SetValues(1, 33, 95, 60, 0); break;
+    case spViolin: sound.SetValues(1, 40, 95, 60, 0); break;
+    case spCello: sound.SetValues(1, 42, 95, 60, 0); break;
     case spMandolin:
-    case spBanjo: sound.Init(1, 105, 95, 60, 0); break;
-    case spMetronome: sound.Init(9, 0, 110, 37, 128); break;
-    case spMetronomeBeat: sound.Init(9, 0, 125, 56, 128); break;
-    case spClap: sound.Init(9, 0, 110, 39, 128); break;
-    case spClapSustained: sound.Init(8, 0, 110, 60, 0); break;
+    case spBanjo: sound.SetValues(1, 105, 95, 60, 0); break;
+    case spMetronome: sound.SetValues(9, 0, 110, 37, 128); break;
+    case spMetronomeBeat: sound.SetValues(9, 0, 125, 56, 128); break;
+    case spClap: sound.SetValues(9, 0, 110, 39, 128); break;
+    case spClapSustained: sound.SetValues(8, 0, 110, 60, 0); break;
     case spNone: sound = aGiven; break;
   }
   return sound;

@@ -32,7 +32,7 @@ struct tFakeManager : iFlowManagerAxs
 {
   void Refresh() override { ++Refreshes; }
   void SetBarPlaying(int aBarNum) override { Bars.push_back(aBarNum); }
-  void SetIsReadOnly(bool) override {}
+  void SetReadOnly(bool) override {}
   int Refreshes = 0;
   std::vector<int> Bars;
 };

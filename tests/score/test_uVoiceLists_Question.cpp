@@ -496,3 +496,36 @@ TEST_F(tQuestionScoreTest, EditScoresCopySolfegeSettingsAndKeepTheirEditVoice)
   EXPECT_EQ(source.EditVoice(), answer);
   EXPECT_EQ(source.Items(0), question);
 }
+
+TEST(tSolfegeSettingsTest, ButtonRangeAndDebugText)
+{
+  using enum tSolfegeOption;
+  tSolfegeSettings s;
+  s.KeyStepI = 62;
+  s.OctaveOffsetFromStepI = 1;
+  s.SetOption(soStickyUpdate, true);
+  s.Clear();
+  EXPECT_EQ(s.DebugStr(), "KeyStepI=60, OctaveOffset=0, []");
+
+  struct tCase
+  {
+    bool TwoOctaves, TopTone;
+    int Count;
+  };
+  for (const tCase c : {tCase{false, false, 12}, {false, true, 13}, {true, false, 24}, {true, true, 25}}) {
+    s.Clear();
+    s.KeyStepI = 57;
+    s.OctaveOffsetFromStepI = -1;
+    s.SetOption(soTwoOctaves, c.TwoOctaves);
+    s.SetOption(soAddTopTone, c.TopTone);
+    EXPECT_EQ(s.GetButtonCount(), c.Count);
+    EXPECT_EQ(s.GetFirstButtonTone(), 45);
+    EXPECT_EQ(s.GetHighestButtonTone(), 45 + c.Count - 1);
+  }
+  EXPECT_EQ(s.DebugStr(), "KeyStepI=57, OctaveOffset=-1, [TwoOctaves,AddTopTone,]");
+  s.SetOption(soTwoOctaves, false);
+  EXPECT_EQ(s.DebugStr(), "KeyStepI=57, OctaveOffset=-1, [AddTopTone,]");
+  EXPECT_FALSE(s.HasOption(tSolfegeOption(9)));
+  s.SetOption(tSolfegeOption(9), true);
+  EXPECT_EQ(s.Options, tSolfegeOptions().Include(soAddTopTone));
+}

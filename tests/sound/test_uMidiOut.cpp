@@ -174,7 +174,7 @@ TEST_F(tMidiOutListTest, SoundRecordNotesUseTheRememberedChannel)
 {
   fList.SetUserChosenPitchDevice("Port B");
   tInstrumentSoundV6 sound;
-  sound.Init(4, 19, 90, 62, 0);
+  sound.SetValues(4, 19, 90, 62, 0);
   fSystem.ClearSent();
   fList.NoteOn(modPitch, sound);
   fList.NoteOff(modPitch, uint8_t(62));

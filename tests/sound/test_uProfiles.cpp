@@ -21,7 +21,7 @@ using enum tMainProfileID;
 tInstrumentSoundV6 Sound(int aChannel, int aProgram, int aAttack, int aTone, int aBank)
 {
   tInstrumentSoundV6 sound;
-  sound.Init(int16_t(aChannel), int16_t(aProgram), int16_t(aAttack), int16_t(aTone), int16_t(aBank));
+  sound.SetValues(int16_t(aChannel), int16_t(aProgram), int16_t(aAttack), int16_t(aTone), int16_t(aBank));
   return sound;
 }
 
