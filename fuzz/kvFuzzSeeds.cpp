@@ -385,6 +385,34 @@ void ExSetupSeeds()
     }
 }
 
+// ---- Rhythm and melody setups (fuzz_setupstream, selector bit 7): defaults and setups with
+// library references, every stored version.
+void ScoreSetupSeeds()
+{
+  const tExerciseID kinds[] = {tExerciseID::excRhythmImit, tExerciseID::excRhythmRead, tExerciseID::excRhythmCorr,
+                               tExerciseID::excRhythmDict, tExerciseID::excMelodyDict, tExerciseID::excMelodyRead,
+                               tExerciseID::excMelodyImit};
+  const tLessonVersion versions[] = {tLessonVersion::lv60, tLessonVersion::lv61, tLessonVersion::lv63,
+                                     tLessonVersion::lv70, tLessonVersion::lv71, tLessonVersion::lv72};
+  for (int k = 0; k < 7; ++k)
+    for (int v = 0; v < 6; ++v) {
+      auto setup = tExSetupBase::CreateType(kinds[k]);
+      tScoreLibExSetup* scoreLib = setup->AsScoreLib();
+      if (k % 2 == 1) {
+        scoreLib->SetMelodySource(tMelodySource::msScoreLibrary);
+        auto& list = scoreLib->ScoreReferenceList();
+        list.Add(list.CreateScoreRef());
+        list.Items(0)->SetScoreID(0x1234567890LL);
+        scoreLib->SetMidiInstEvalVoice(k);
+      }
+      const uint8_t selector = uint8_t(0x80 | k | (v << 3));
+      const QByteArray section = Written([&](QIODevice& s) { setup->SaveToStream(s, versions[v]); });
+      Seed("fuzz_setupstream", QStringLiteral("s%1v%2").arg(k).arg(v), QByteArray(1, char(selector)) + section);
+      Seed("fuzz_setupstream", QStringLiteral("s%1v%2b64").arg(k).arg(v),
+           QByteArray(1, char(selector | 0x40)) + setup->GetAsBase64(versions[v]).toLatin1());
+    }
+}
+
 // ---- WAV sounds (fuzz_wav): the shipped sounds, and small hand-made files of other layouts.
 void WavSeeds()
 {
@@ -496,6 +524,7 @@ int main(int argc, char** argv)
   ScoreSeeds();
   ScoreRefSeeds();
   ExSetupSeeds();
+  ScoreSetupSeeds();
   WavSeeds();
   MidiInSeeds();
   MusicXmlSeeds();

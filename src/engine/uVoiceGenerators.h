@@ -190,3 +190,63 @@ private:
   // One entry per checked interval (at most 37), in checked order.
   std::vector<tChordDefinitionStatic> fDefinedChords;
 };
+
+class tLessonScoreReference;
+class tScoreLibExSetup;
+
+// Questions from the score library: one lesson score reference per question, its passage copied
+// into the exercise's voice list with the voices' roles, visibility and staves, set in the
+// score's key and time and transposed into the setup's tone range. The bag holds reference
+// indexes. Questions and examples keep their own current reference, previous tempo and chord
+// flag.
+class tVGMelodyScoreLib : public tVGItemSelection
+{
+public:
+  // The passage's evaluation voice goes into aVoice; the other included voices are added.
+  void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) override;
+  // Every evaluated voice gets a question voice made by the event; the other included voices
+  // are added.
+  void GenerateQuestion(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice) override;
+  // Stores the setup (a score-library setup; others are reported and give no references),
+  // forgets both current references and sizes the bag to the references.
+  void SetExerciseSetup(tExSetupBase* aExSetup) override;
+  // Empties the bag and forgets the previous tempos.
+  void Reset() override;
+  // The current score's tempo for question tempos, else the setup's fixed tempo.
+  int GetTempo() override;
+  bool TempoChanged() override;
+
+  // The reference of the current mode (nullptr before the first question); reported when the
+  // setup or the reference is not intact.
+  tLessonScoreReference* GetCurrentScoreRef() const;
+  tLessonScoreReference* CurrentScoreRef() const { return GetCurrentScoreRef(); }
+  bool EvaluatedVoiceIsChords() const { return fEvaluatedVoiceIsChords[Mode()]; }
+  // The passage's bars (the score's for a whole-score passage); 1 without a score.
+  int BarCount() const;
+  // The notes of the score's evaluation voice; 1 without a score.
+  int NumTonesToEvaluate() const;
+  bool CurrentScoreHasRhythm() const;
+  // The shortest note value of the current score (when asked from the score), else nvQuarter.
+  tNoteValue ShortestNoteValue(bool aFromScore) const;
+
+  // The shifts (base plus whole octaves from -84 to +84) that keep tones aLowest..aHighest,
+  // moved by aBase, inside aRangeLow..aRangeHigh; when none does, the single shift that misses
+  // the range by the least (60 when there is none at all).
+  static std::vector<int> GetPossibleTranspositions(int aHighest, int aLowest, int aRangeLow, int aRangeHigh,
+                                                    int aBase);
+  // The distance from one scale root to another, within -6..6.
+  static int TransposeBase(int aFromRoot, int aToRoot);
+
+private:
+  int Mode() const { return fExampleMode ? 1 : 0; }
+  tScoreLibExSetup* ScoreLibSetup() const;
+  // Steps 1 to 5 of both forms: the new current reference, or nullptr when no question is made.
+  tLessonScoreReference* ChooseScoreRef(bool aForGivenVoice);
+  // The passage copied: transposition, staves, clefs and attack offsets.
+  void CompleteQuestion(tLessonScoreReference& aScoreRef, tVoiceListStaff& aVoiceList, tVoiceStaff* aQuestionVoice,
+                        tVoiceStaff* aChordAnswerLeadSheet, bool aChords, bool aGivenVoice,
+                        std::vector<tVoiceStaff*>& aUpdating);
+  std::array<tLessonScoreReference*, 2> fCurrentScoreRef{};
+  std::array<int32_t, 2> fPreviousScoreTempo{};
+  std::array<bool, 2> fEvaluatedVoiceIsChords{};
+};

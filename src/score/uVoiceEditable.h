@@ -23,9 +23,6 @@
 
 class tPlayType;
 
-using tNoteValueSet = tSet<tNoteValue>;
-using tNoteTypeSet = tSet<tNoteType>;
-
 // Which tools of the note toolbar an answer may use.
 class tVoiceAllowedInputTools
 {

@@ -14,10 +14,6 @@
 // stream section (SaveToStream/LoadFromStream, per lesson version) and a Base64 text of that
 // section followed by the u16 question count.
 //
-// The rhythm-generation, score-library, rhythm and melody layers hold only what the base
-// operations need (setup type, melody source); their own settings and stream sections are
-// added with those layers.
-//
 // Main thread only.
 
 #include "foundation/uBasicDef.h"
@@ -38,6 +34,7 @@
 
 class QIODevice;
 class tChordDefinitionBase;
+struct tChordDefinitionStatic;
 class tToneDefinitionList;
 class tUniqueIntegerList;
 class tIntegerRemap;
@@ -276,7 +273,9 @@ protected:
   }
 
   void SetLoadedLessonVersion(tLessonVersion aValue) { fLoadedLessonVersion = aValue; }
+  void SetToneDefinitionType(tToneDefinitionType aValue) { fToneDefinitionType = aValue; }
   tExSetupSettings& FixedAllowedSettings() { return fFixedAllowedSettings; }
+  const tExSetupSettings& FixedAllowedSettings() const { return fFixedAllowedSettings; }
   tExSetupSettings& HiddenSettings() { return fHiddenSettings; }
   // Reports "<aClass>.<aMethod>: unsupported SetupSettingID:<name>".
   static void ReportUnsupportedID(const char* aClassMethod, tExSetupSettingID aID);
@@ -577,51 +576,333 @@ private:
   tChordExSetupOptions fOptions;
 };
 
-// ---- Rhythm and melody layers ----------------------------------------------------------------
+// ---- Rhythm generation -----------------------------------------------------------------------
 
+// Which end of a generated melody is bound, and to which tones.
+enum class tFirstLastToneLimits : uint8_t { fltFirstToneRoot, fltFirstTone135, fltLastToneRoot, fltLastTone135 };
+KV_ENUM_LAST(tFirstLastToneLimits, fltLastTone135)
+
+// What a generated rhythm may hold: note and rest values per note type, special patterns, bars,
+// time signatures, ties and swing. Only its descendants are created.
 class tRhythmGenerateExSetup : public tPitchExSetup
 {
+public:
+  static constexpr int cPatternCount = 8;
+
+  // The pattern's note values in order; empty for ids without a pattern (8..15 and others).
+  static tNoteValueArray GetRhythmPattern(int aPatternID);
+
+  tNoteValueSet GetSelectedNoteValues(tNoteType aNoteType) const { return fNoteValues[aNoteType]; }
+  void SetSelectedNoteValues(tNoteType aNoteType, tNoteValueSet aValue) { fNoteValues[aNoteType] = aValue; }
+  tNoteValueSet GetSelectedRestValues(tNoteType aNoteType) const { return fNoteValuesRest[aNoteType]; }
+  void SetSelectedRestValues(tNoteType aNoteType, tNoteValueSet aValueSet) { fNoteValuesRest[aNoteType] = aValueSet; }
+  // The note types whose note or rest set is not empty.
+  tNoteTypeSet NoteTypesInUse() const;
+  // False for ids outside 0..15.
+  bool GetSelectedPattern(int aPatternID) const;
+  // Ids outside 0..15 are ignored.
+  void SetSelectedPattern(int aPatternID, bool aValue);
+
+  // ---- Stored-form helpers ----
+  // Bit 0 swung eighths, bit 1 swung sixteenths.
+  uint8_t GetSwingBits() const;
+  void SetSwingBits(uint8_t aValue);
+  // Byte i is 1 when pattern i is chosen; reading chooses pattern i for every non-zero byte.
+  std::array<uint8_t, 16> PatternsToBoolArray() const;
+  void PatternsFromBoolArray(const std::array<uint8_t, 16>& aValue);
+  // A note-value set as one byte of bits over the stored note-value codes.
+  static uint8_t NoteValuesToFile(tNoteValueSet aValue);
+  static tNoteValueSet NoteValuesFromFile(uint8_t aValue);
+
+  // ---- Overrides ----
+  bool GetSettingChecked(tExSetupSettingID aID) const override;
+  void SetSettingChecked(tExSetupSettingID aID, bool aValue) override;
+  tTimeSignatureIndex GetTimeSignature() const override;
+  void SetTimeSignature(tTimeSignatureIndex aValue) override;
+  void Assign(const tExSetupBase& aExSetup) override;
+  void SetDefaultValues(bool aResetOnlyPermissions) override;
+  bool IsEqual(const tExSetupBase& aExSetup) const override;
+
+  // ---- Properties ----
+  int32_t BarCount() const { return fBarCount; }
+  void SetBarCount(int32_t aValue) { fBarCount = aValue; }
+  tTimeSignatureIndexSet TimeSignatures() const { return fTimeSignatures; }
+  void SetTimeSignatures(tTimeSignatureIndexSet aValue) { fTimeSignatures = aValue; }
+  tNvSpecialPatterns NvSpecialPatterns() const { return fNvSpecialPatterns; }
+  void SetNvSpecialPatterns(tNvSpecialPatterns aValue) { fNvSpecialPatterns = aValue; }
+  bool Ties() const { return fTies; }
+  void SetTies(bool aValue) { fTies = aValue; }
+  bool Swing8th() const { return fSwing8th; }
+  void SetSwing8th(bool aValue) { fSwing8th = aValue; }
+  bool Swing16th() const { return fSwing16th; }
+  void SetSwing16th(bool aValue) { fSwing16th = aValue; }
+
 protected:
   using tPitchExSetup::tPitchExSetup;
+
+private:
+  int32_t fBarCount = 1;
+  tTimeSignatureIndexSet fTimeSignatures;
+  tEnumArray<tNoteType, tNoteValueSet> fNoteValues{};
+  tEnumArray<tNoteType, tNoteValueSet> fNoteValuesRest{};
+  tNvSpecialPatterns fNvSpecialPatterns = 0;
+  bool fTies = false;
+  bool fSwing8th = false;
+  bool fSwing16th = false;
 };
 
+// ---- Score library ---------------------------------------------------------------------------
+
+class tLessonScoreRefList;
+
+// The layer of the exercises whose questions come from the score library or from a generator:
+// the score references, the melody and tempo sources and the options of library questions.
 class tScoreLibExSetup : public tRhythmGenerateExSetup
 {
 public:
+  ~tScoreLibExSetup() override;
+
+  // The references, read only for others; the list keeps its references when the source is a
+  // generator (only the stored forms leave them out).
+  tLessonScoreRefList& ScoreReferenceList() { return *fScoreReferenceList; }
+  const tLessonScoreRefList& ScoreReferenceList() const { return *fScoreReferenceList; }
+  // The number of references; one less (never below 0) when the first is a sample and samples
+  // are not counted.
+  int ScoreReferenceListCount(bool aIncludeSamples) const;
+
   tMelodySource MelodySource() const { return fMelodySource; }
-  virtual void SetMelodySource(tMelodySource aValue) { fMelodySource = aValue; }
-  // The number of score references of the setup.
-  virtual int ScoreReferenceCount() const { return 0; }
+  // Changing the source resets tempo source and transposition: a generator gets a fixed tempo
+  // and random keys, the score library its own tempo and no transposition.
+  virtual void SetMelodySource(tMelodySource aValue);
+  // The evaluated voice is emphasised (only where that setting is supported).
+  virtual bool GetReduceAccompaniment() const;
+  bool ReduceAccompaniment() const { return GetReduceAccompaniment(); }
+
+  // The option byte of the stored rhythm section (also the V6 form's source of the melody
+  // source); SetLibraryOptionByte applies it.
+  uint8_t LibraryOptionByte() const;
+  void SetLibraryOptionByte(uint8_t aValue);
+
+  // ---- Overrides ----
+  bool GetSettingChecked(tExSetupSettingID aID) const override;
+  void SetSettingChecked(tExSetupSettingID aID, bool aValue) override;
+  int32_t GetSettingInteger(tExSetupSettingID aID) const override;
+  void SetSettingInteger(tExSetupSettingID aID, int32_t aValue) override;
+  int32_t GetSettingIntegerMax(tExSetupSettingID aID) const override;
+  int32_t GetSettingIntegerMin(tExSetupSettingID aID) const override;
+  tExSourceMaterial GetSourceMaterialType() const override;
+  tTimeSignatureIndex GetTimeSignature() const override;
+  void Assign(const tExSetupBase& aExSetup) override;
+  void SetDefaultValues(bool aResetOnlyPermissions) override;
+  bool IsEqual(const tExSetupBase& aExSetup) const override;
+  tExSetupValidationResult ValidateData() const override;
+  tExSetupRhythmType GetHasRhythm() const override;
+  tExSetupTempoControl TempoControl() const override;
+  bool GetTempo(int32_t& aTempo) const override;
+  bool GetIsSingleKey() const override;
+
+  // ---- Properties ----
+  bool ShowAllVoices() const { return fShowAllVoices; }
+  void SetShowAllVoices(bool aValue) { fShowAllVoices = aValue; }
+  bool IncEvalVoiceVolume() const { return fIncEvalVoiceVolume; }
+  void SetIncEvalVoiceVolume(bool aValue) { fIncEvalVoiceVolume = aValue; }
+  int32_t TempoFixed() const { return fFixedTempo; }
+  void SetTempoFixed(int32_t aValue) { fFixedTempo = aValue; }
+  tTempoSourceFileV7 TempoSource() const { return fTempoSource; }
+  void SetTempoSource(tTempoSourceFileV7 aValue) { fTempoSource = aValue; }
+  bool RandomOrder() const { return fRandomOrder; }
+  void SetRandomOrder(bool aValue) { fRandomOrder = aValue; }
+  bool FirstIsSample() const { return fFirstIsSample; }
+  void SetFirstIsSample(bool aValue) { fFirstIsSample = aValue; }
+  bool ImitShowStaffBefore() const { return fImitShowStaffBefore; }
+  void SetImitShowStaffBefore(bool aValue) { fImitShowStaffBefore = aValue; }
 
 protected:
-  using tRhythmGenerateExSetup::tRhythmGenerateExSetup;
+  // The reference list gets its configuration from the fixed allowed settings and setup type.
+  tScoreLibExSetup(tExerciseID aExerciseID, tExerciseSetupType aSetupType, tExSetupSettings aFixedAllowedSettings);
+  // Stores the source without the side effects of SetMelodySource.
+  void StoreMelodySource(tMelodySource aValue) { fMelodySource = aValue; }
+  // The list as the stored forms hold it: empty unless the questions come from the library.
+  int SaveScoreReferences(QIODevice& aStream, tLessonVersion aLessonVersion) const;
 
 private:
+  std::unique_ptr<tLessonScoreRefList> fScoreReferenceList;
+  bool fShowAllVoices = false;
+  bool fIncEvalVoiceVolume = true;
+  int32_t fFixedTempo = 90;
+  tTempoSourceFileV7 fTempoSource = tTempoSourceFileV7::tsFixed;
   tMelodySource fMelodySource = tMelodySource::msScoreLibrary;
+  bool fRandomOrder = false;
+  bool fFirstIsSample = false;
+  bool fImitShowStaffBefore = false;
 };
 
+// ---- Rhythm ----------------------------------------------------------------------------------
+
+// The setup of the four rhythm exercises. The stored section (after the u32 size):
+//   V7 (lv70-lv72): the 42-byte record: 18-byte V7 permissions, u16 time signatures (V6 set
+//     form), 5 note-value bytes and 5 rest-value bytes (normal, dotted, triplet, quintuplet,
+//     septuplet), u16 pattern set, u8 bars, u8 melody source, u8 max changes, u8 evaluation
+//     level, u16 fixed tempo, u16 option word (bit 0 ties, 1 library as rhythm, 2 swung
+//     eighths, 3 swung sixteenths, 4-9 always set, 10 show staff before, 11 instrument override
+//     follows), u16 V71 additions (0 for lv70); then the u16 override when bit 11 is set (only
+//     written for lv72).
+//   V6 (lv60, lv61, lv63): the 53-byte record: u16 time signatures, 5 + 5 value bytes, 16
+//     pattern bytes, u8 bars, u8 max changes, u8 evaluation level, u8 0, u8 flags (bit 1 ties,
+//     bit 2 library as rhythm), u8 swing bits, u16 fixed tempo, 17-byte V6 permissions.
+//   Then, above lv60: the library option byte and the score-reference list.
 class tRhythmExSetup : public tScoreLibExSetup
 {
 public:
+  static constexpr int cRhythmRecordV7Size = 42;
+  static constexpr int cRhythmRecordV6Size = 53;
+
   static std::unique_ptr<tRhythmExSetup> Create(tExerciseID aExerciseID);
-  // The rhythm section is not written or read by this build: both raise eUnsupportedFeature.
+
+  // A note type has a chosen rest value.
+  bool HasRests() const;
+
+  // The packed V7 record in its comparison form (with the V71 additions).
+  QByteArray RhythmRecordV7() const;
+
+  // ---- Overrides ----
+  bool GetSettingChecked(tExSetupSettingID aID) const override;
+  void SetSettingChecked(tExSetupSettingID aID, bool aValue) override;
+  int32_t GetSettingInteger(tExSetupSettingID aID) const override;
+  void SetSettingInteger(tExSetupSettingID aID, int32_t aValue) override;
+  int32_t GetSettingIntegerMax(tExSetupSettingID aID) const override;
+  int32_t GetSettingIntegerMin(tExSetupSettingID aID) const override;
+  tExSetupSettings GetDynamicSupportedSettings() const override;
   bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
   int SaveToStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
+  void Assign(const tExSetupBase& aExSetup) override;
+  void SetDefaultValues(bool aResetOnlyPermissions) override;
+  bool IsEqual(const tExSetupBase& aExSetup) const override;
+  QString GetAutoTitle() const override;
+  tExSetupRhythmType GetHasRhythm() const override;
+
+  // ---- Properties ----
+  int32_t MaxBars() const { return fMaxBars; }
+  bool ForcePercussive() const { return fForcePercussive; }
+  void SetForcePercussive(bool aValue) { fForcePercussive = aValue; }
+  int32_t MaxChanges() const { return fMaxChanges; }
+  void SetMaxChanges(int32_t aValue) { fMaxChanges = aValue; }
+  int32_t EvaluationLevel() const { return fEvaluationLevel; }
+  void SetEvaluationLevel(int32_t aValue) { fEvaluationLevel = aValue; }
 
 protected:
   explicit tRhythmExSetup(tExerciseID aExerciseID);
   friend class tExSetupBase;
+
+private:
+  struct tSectionData;
+  QByteArray BuildRecordV7(const tExPermissionsFileV7& aPermissions, uint16_t aV71Add) const;
+  QByteArray BuildRecordV6() const;
+  void TakeOver(const tSectionData& aData, tLessonVersion aLessonVersion);
+
+  int32_t fMaxBars = 12;
+  bool fForcePercussive = false;
+  int32_t fMaxChanges = 2;
+  int32_t fEvaluationLevel = 1;
 };
 
+// ---- Melody ----------------------------------------------------------------------------------
+
+// The setup of the three melody exercises. The stored section (after the u32 size):
+//   V7 (lv70-lv72): the 58-byte record: 18-byte V7 permissions, u8 tonic type, u8 tempo
+//     source, u16 fixed tempo, u8 0, u8 evaluated-voice program (255 below lv72, else signed,
+//     -1 none), u8 255, u16 option word (bit 0 all voices, 1 no emphasis, 2 random order,
+//     3 expand scale, 4/5 swung eighths/sixteenths, 6 play tonic, 7 new key each question,
+//     8-10 always set, 11 show staff before, 12 first is sample), u8 melody source,
+//     u8 transposition, u16 keys, u8 key cycle, u8 0, u8 tone-range code, i8 lo, i8 hi,
+//     u8 tones, u8 bars, u8 max interval, u8 max ambitus, u8 pitch type, u8 scale, u8
+//     progression, u8 custom mode, u8 first-tone and u8 last-tone limits (1, 21, 255), u16 time
+//     signatures, 3 note-value bytes (normal, dotted, triplet), 3 rest-value bytes, u16
+//     patterns, u16 V71 additions (0 for lv70); then u8 custom tone count and 4 bytes a tone.
+//   V6 (lv60, lv61, lv63): the 130-byte record (offsets in the writer).
+//   Then the score-reference list.
 class tMelodyExSetup : public tScoreLibExSetup
 {
 public:
+  static constexpr int cMelodyRecordV7Size = 58;
+  static constexpr int cMelodyRecordV6Size = 130;
+  // A custom scale holds at most this many tones.
+  static constexpr int cMaxCustomScaleTones = 13;
+
   static std::unique_ptr<tMelodyExSetup> Create(tExerciseID aExerciseID);
-  // The melody section is not written or read by this build: both raise eUnsupportedFeature.
+  ~tMelodyExSetup() override;
+
+  const tChordDefinitionBase& CustomScale() const { return *fCustomScale; }
+  // Copies the definition.
+  void SetCustomScale(const tChordDefinitionBase& aValue);
+  // An interval of 0 or above a limited ambitus widens the ambitus to it.
+  void SetMaxInterval(int32_t aValue);
+  // A limited ambitus below the interval (or an unlimited interval) narrows the interval to it.
+  void SetMaxAmbitus(int32_t aValue);
+  // False for the whole-tone and chromatic scales.
+  bool CanChooseLastTone() const;
+  // The duration of a quarter note at the fixed tempo, as a text.
+  QString GetNoteDurationAtTempoStr() const;
+
+  // The packed V7 record in its comparison form.
+  QByteArray MelodyRecordV7() const;
+
+  // ---- Overrides ----
+  int32_t GetSettingInteger(tExSetupSettingID aID) const override;
+  void SetSettingInteger(tExSetupSettingID aID, int32_t aValue) override;
+  int32_t GetSettingIntegerMax(tExSetupSettingID aID) const override;
+  int32_t GetSettingIntegerMin(tExSetupSettingID aID) const override;
+  tExSetupSettings GetDynamicSupportedSettings() const override;
   bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
   int SaveToStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
+  void Assign(const tExSetupBase& aExSetup) override;
+  void SetDefaultValues(bool aResetOnlyPermissions) override;
+  bool IsEqual(const tExSetupBase& aExSetup) const override;
+  void UpdatePermissions() override;
+  QString GetAutoTitle() const override;
+  bool GetIsKeyPossible() const override;
+  tScaleMode GetPlayTonicScaleMode() const override;
+  tChordDefinitionBase& GetPlayTonicScaleTones() override;
+  void SetMelodySource(tMelodySource aValue) override;
+
+  // ---- Properties ----
+  tMelodyGeneratedTypeFileV6 GeneratedPitchType() const { return fGeneratedPitchType; }
+  void SetGeneratedPitchType(tMelodyGeneratedTypeFileV6 aValue) { fGeneratedPitchType = aValue; }
+  tScaleMode CustomScaleMode() const { return fCustomScaleMode; }
+  void SetCustomScaleMode(tScaleMode aValue) { fCustomScaleMode = aValue; }
+  bool ExpandScale() const { return fExpandScale; }
+  void SetExpandScale(bool aValue) { fExpandScale = aValue; }
+  tFirstLastToneLimits FirstLastToneLimits() const { return fFirstLastToneLimits; }
+  void SetFirstLastToneLimits(tFirstLastToneLimits aValue) { fFirstLastToneLimits = aValue; }
+  int32_t MaxInterval() const { return fMaxInterval; }
+  int32_t MaxAmbitus() const { return fMaxAmbitus; }
+  int32_t PredefinedScaleID() const { return fPredefinedScaleID; }
+  void SetPredefinedScaleID(int32_t aValue) { fPredefinedScaleID = aValue; }
+  int32_t TonesCount() const { return fTonesCount; }
+  void SetTonesCount(int32_t aValue) { fTonesCount = aValue; }
+  int32_t PredefinedProgressionID() const { return fPredefinedProgressionID; }
+  void SetPredefinedProgressionID(int32_t aValue) { fPredefinedProgressionID = aValue; }
 
 protected:
   explicit tMelodyExSetup(tExerciseID aExerciseID);
   friend class tExSetupBase;
+
+private:
+  struct tSectionData;
+  QByteArray BuildRecordV7(const tExPermissionsFileV7& aPermissions, uint16_t aV71Add, bool aWithInstrument) const;
+  QByteArray BuildRecordV6() const;
+  void TakeOver(const tSectionData& aData, tLessonVersion aLessonVersion);
+  // The predefined scale of the setup's tone-definition list, or nullptr outside the list.
+  bool PredefinedScale(int aID, tChordDefinitionStatic& aScale) const;
+
+  tMelodyGeneratedTypeFileV6 fGeneratedPitchType = tMelodyGeneratedTypeFileV6::mgtScale;
+  std::unique_ptr<tChordDefinitionBase> fCustomScale;
+  tScaleMode fCustomScaleMode = tScaleMode::roMajor;
+  bool fExpandScale = true;
+  tFirstLastToneLimits fFirstLastToneLimits = tFirstLastToneLimits::fltLastTone135;
+  int32_t fMaxInterval = 2;
+  int32_t fMaxAmbitus = 3;
+  int32_t fPredefinedScaleID = 0;
+  int32_t fTonesCount = 5;
+  int32_t fPredefinedProgressionID = 0;
 };

@@ -5,6 +5,7 @@
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "library/uLessonScoreRefs.h"
 
 #include <QBuffer>
 
@@ -444,7 +445,7 @@ bool tExSetupBase::ExSetupHasScores(const tExSetupBase* aExSetup)
   const auto* scoreLib = dynamic_cast<const tScoreLibExSetup*>(aExSetup);
   return scoreLib && (aExSetup->ExerciseSetupType() == tExerciseSetupType::xstRhythm ||
                       aExSetup->ExerciseSetupType() == tExerciseSetupType::xstMelody) &&
-         scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceCount() > 0;
+         scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceList().Count() > 0;
 }
 
 // ---- Note values and texts -------------------------------------------------------------------

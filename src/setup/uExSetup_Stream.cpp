@@ -3,6 +3,7 @@
 // section that fails leaves the setup as it was.
 
 #include "setup/uExSetup.h"
+#include "setup/uExSetup_Internal.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
@@ -16,56 +17,9 @@
 #include <vector>
 
 using enum tLessonVersion;
+using namespace kvExSetupStream;
 
 namespace {
-
-QString LessonVersionName(tLessonVersion aVersion)
-{
-  static const char* const cNames[] = {"lvNotSet", "lv60", "lv61", "lv63", "lv70", "lv71", "lv72", "lvFuture"};
-  return EnumInRange<tLessonVersion>(Ord(aVersion)) ? QString::fromLatin1(cNames[Ord(aVersion)])
-                                                    : QString::number(Ord(aVersion));
-}
-
-bool IsV6(tLessonVersion aVersion)
-{
-  return aVersion == lv60 || aVersion == lv61 || aVersion == lv63;
-}
-
-bool IsV7(tLessonVersion aVersion)
-{
-  return aVersion == lv70 || aVersion == lv71 || aVersion == lv72;
-}
-
-// Reads aCount bytes; False when the stream ends first.
-bool ReadBytes(QIODevice& aStream, uint8_t* aBytes, int aCount)
-{
-  return aStream.read(reinterpret_cast<char*>(aBytes), aCount) == aCount;
-}
-
-uint16_t Word(const uint8_t* aBytes)
-{
-  return uint16_t(aBytes[0] | (aBytes[1] << 8));
-}
-
-uint32_t Cardinal(const uint8_t* aBytes)
-{
-  return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) |
-         (uint32_t(aBytes[3]) << 24);
-}
-
-void Unsupported(const char* aText)
-{
-  throw eUnsupportedFeature(std::string(aText));
-}
-
-// A stored code of an enumeration, raising aText when it has no value.
-template <class E>
-E Code(uint8_t aValue, const char* aText)
-{
-  if (!EnumInRange<E>(aValue))
-    Unsupported(aText);
-  return EnumFromOrd<E>(aValue);
-}
 
 constexpr uint16_t cOptionWordFixedBits = 0xF000;
 constexpr uint16_t cOptionWordReservedBits = 0x0780;  // bits 7-10

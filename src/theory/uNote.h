@@ -32,6 +32,10 @@ using tNoteValueSet = tSet<tNoteValue>;  // stored in one byte
 
 enum class tNoteType : uint8_t { ntNormal, ntDotted, ntTriplet, ntQuintuplet, ntSeptuplet };
 KV_ENUM_LAST(tNoteType, ntSeptuplet)
+using tNoteTypeSet = tSet<tNoteType>;
+
+// A sequence of note values (a rhythm pattern).
+using tNoteValueArray = std::vector<tNoteValue>;
 
 enum class tNoteValueEx : uint8_t {
   nvxNotSet, nvx64th, nvx32nd, nvx16th, nvxEighth, nvxQuarter, nvxHalf, nvxWhole, nvxBreve, nvxFullBarRest

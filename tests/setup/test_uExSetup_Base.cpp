@@ -22,7 +22,8 @@ TEST(ExSetupBase, FactoryMakesTheClassOfEachSetupType)
       {excChordProg, tExerciseSetupType::xstChord, tToneDefinitionType::tdtChordProgression},
       {excRhythmCorr, tExerciseSetupType::xstRhythm, tToneDefinitionType::tdtNone},
       {excMelodyDict, tExerciseSetupType::xstMelody, tToneDefinitionType::tdtScale},
-      {excMelodyImit, tExerciseSetupType::xstMelody, tToneDefinitionType::tdtNone},
+      // Every melody setup draws generated melodies from scales.
+      {excMelodyImit, tExerciseSetupType::xstMelody, tToneDefinitionType::tdtScale},
   };
   for (const auto& c : cases) {
     const auto setup = tExSetupBase::CreateType(c.Exercise);
@@ -71,10 +72,10 @@ TEST(ExSetupBase, UnsupportedIdsAreReportedByName)
   tWarnCatcher warnings;
   EXPECT_FALSE(setup->GetSettingChecked(ecsCommonTone));
   EXPECT_EQ(setup->GetSettingInteger(ecsTranspChordRoot), 0);
-  EXPECT_EQ(setup->GetSettingIntegerMax(ecsTempo), 0);
+  EXPECT_EQ(setup->GetSettingIntegerMax(ecsScale), 0);
   EXPECT_TRUE(warnings.Contains("tExSetupBase.GetSettingChecked: unsupported SetupSettingID:CommonTone"));
   EXPECT_TRUE(warnings.Contains("tExSetupBase.GetSettingInteger: unsupported SetupSettingID:TranspChordRoot"));
-  EXPECT_TRUE(warnings.Contains("tExSetupBase.GetSettingIntegerMax: unsupported SetupSettingID:Tempo"));
+  EXPECT_TRUE(warnings.Contains("tExSetupBase.GetSettingIntegerMax: unsupported SetupSettingID:Scale"));
 
   warnings.Clear();
   EXPECT_FALSE(setup->GetIsSettingSupported(72));
@@ -194,10 +195,10 @@ TEST(ExSetupBase, SourceMaterialFollowsTheToneDefinitions)
   EXPECT_EQ(tExSetupBase::CreateType(excIntvalSing)->GetSourceMaterialType(),
             tExSourceMaterial::esmLibIntervalDirection);
   EXPECT_EQ(tExSetupBase::CreateType(excScaleId)->GetSourceMaterialType(), tExSourceMaterial::esmLibScale);
+  // Rhythm and melody setups answer by their melody source.
+  EXPECT_EQ(tExSetupBase::CreateType(excRhythmDict)->GetSourceMaterialType(), tExSourceMaterial::esmGenRhythm);
+  EXPECT_EQ(tExSetupBase::CreateType(excMelodyRead)->GetSourceMaterialType(), tExSourceMaterial::esmGenPitch);
   tWarnCatcher warnings;
-  EXPECT_EQ(tExSetupBase::CreateType(excRhythmDict)->GetSourceMaterialType(), tExSourceMaterial::esmNotSet);
-  EXPECT_TRUE(warnings.Contains("tExSetupBase.GetSourceMaterialType: Unknown"));
-  warnings.Clear();
   const auto rhythm = tExSetupBase::CreateType(excRhythmDict);
   EXPECT_EQ(rhythm->EstimateSolfegeKeyboardSettings(), tSolfegeSettings{});
   EXPECT_TRUE(warnings.Contains("tExSetupBase.EstimateSolfegeKeyboardSettings"));

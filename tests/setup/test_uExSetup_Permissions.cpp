@@ -30,7 +30,15 @@ TEST(ExPermissions, NewSetupsApplyTheirExerciseConstants)
     ASSERT_TRUE(setup) << i;
     const tExPermissions& p = setup->Permissions();
     const tExPermissionConstants& c = ExPermissionConstants(exercise);
-    EXPECT_EQ(p.AvailableSet(), c.Available) << i;
+    tControlledSettings available = c.Available;
+    if (setup->ExerciseSetupType() == tExerciseSetupType::xstMelody) {
+      // A new melody setup generates pitches without rhythm: no metronome, no count-in, and
+      // answers may be evaluated automatically unless the exercise forbids it.
+      available = available - S{lsMetronome, lsPlayCountIn};
+      if (!c.ForcedOff.Contains(lsAutoAnswer))
+        available.Include(lsAutoAnswer);
+    }
+    EXPECT_EQ(p.AvailableSet(), available) << i;
     for (tControlledSetting s : c.ForcedOn)
       EXPECT_TRUE(p.GetForcedOn(s)) << i << " " << ControlledSettingName(s).toStdString();
     for (tControlledSetting s : c.ForcedOff)
