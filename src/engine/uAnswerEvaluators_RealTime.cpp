@@ -324,7 +324,7 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
   }
 
   int32_t tolerance = 280;
-  const int level = fRhythmExSetup != nullptr ? fRhythmExSetup->GetSettingInteger(tExSetupSettingID::ecsEvaluationLevel) : 1;
+  const int level = fRhythmExSetup != nullptr ? fRhythmExSetup->EvaluationLevel() : 1;
   if (level == 0)
     tolerance = 700;
   else if (level == 2)

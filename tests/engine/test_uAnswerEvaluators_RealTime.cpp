@@ -153,7 +153,7 @@ struct tClapRun
   explicit tClapRun(const char* aQuestion, int aLevel = 1) : Score(aQuestion)
   {
     Setup = tRhythmExSetup::Create(tExerciseID::excRhythmRead);
-    Setup->SetSettingInteger(tExSetupSettingID::ecsEvaluationLevel, aLevel);
+    Setup->SetEvaluationLevel(aLevel);
     Evaluator.Init(Setup.get());
     Claps = Score.List->AddRelatedClapList(Score.Voice);
     Claps->SetRecordedTempo(cTempo);
@@ -219,6 +219,7 @@ TEST(tAERhythmClapsTest, ToleranceByLevelAndTimingInMilliseconds)
       {1, 400, 0, neWrong},      // beyond the tolerance
       {0, 100, 100, neCorrect},  // inside 116 ms
       {2, 100, 33, neLate},      // penalty 80 of 120
+      {7, 100, 80, neLate},      // other levels judge as level 1
   };
   for (const auto& c : cases)
   {
