@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   dest.open(QIODevice::ReadWrite);
   try {
     tSharedFiles::IsEncrypted(source);
-    tSharedFiles::Decrypt(source, dest);
+    (void)tSharedFiles::Decrypt(source, dest);
   } catch (const std::runtime_error&) {
   }
   return 0;

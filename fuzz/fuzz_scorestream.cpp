@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     stream.open(QIODevice::ReadOnly);
     tVoiceListHeaderInfo info;
     try {
-      tVoiceListStaff::ReadHeaderOnly(stream, info);
+      (void)tVoiceListStaff::ReadHeaderOnly(stream, info);
     } catch (const std::runtime_error&) {
     }
   }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     tVoiceListStaff copy(true, 0);
     bool copyUnknown = false;
     try {
-      copy.ReadStream(in, copyUnknown);
+      (void)copy.ReadStream(in, copyUnknown);
     } catch (const std::runtime_error&) {
     }
   }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       switch (aData[1 + i] % 10) {
         case 0: {
           QString text;
-          StreamReadString(stream, text);
+          (void)StreamReadString(stream, text);
           break;
         }
         case 1: {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         case 2: {
           uint32_t count = 0;
           if (StreamReadCardinal(stream, count))
-            StreamReadCompressed(stream, dest, count);
+            (void)StreamReadCompressed(stream, dest, count);
           break;
         }
         case 3: {
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         }
         case 4: {
           uint32_t a = 0, b = 0;
-          StreamReadCardinalPair(stream, a, b);
+          (void)StreamReadCardinalPair(stream, a, b);
           break;
         }
         case 5: {
           int32_t v = 0;
-          StreamReadUInt24ToInt(stream, v);
-          StreamReadSmallIntToInt(stream, v);
-          StreamReadShortIntToInt(stream, v);
+          (void)StreamReadUInt24ToInt(stream, v);
+          (void)StreamReadSmallIntToInt(stream, v);
+          (void)StreamReadShortIntToInt(stream, v);
           break;
         }
         case 6: {
@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
           double d = 0;
           float f = 0;
           uint64_t u = 0;
-          StreamReadDouble(stream, d);
-          StreamReadSingle(stream, f);
-          StreamReadUInt64(stream, u);
+          (void)StreamReadDouble(stream, d);
+          (void)StreamReadSingle(stream, f);
+          (void)StreamReadUInt64(stream, u);
           (void)FloatToStrDot(d);
           (void)DateTimeToDeciseconds(d);
           (void)DateTimeToFixed32(d);

@@ -94,6 +94,10 @@ void XmlSeeds()
   Seed("fuzz_xmldoc", QStringLiteral("plain_as_encrypted"), QByteArray(1, '\1') + xml);
   Seed("fuzz_xmldoc", QStringLiteral("stored"), QByteArray(1, '\1') + Encrypted(xml));
   Seed("fuzz_xmldoc", QStringLiteral("payload"), Compressed(3, xml));
+  // Nested one level deeper than the loader accepts: the fuzzer starts next to the depth check.
+  const QByteArray deep = QByteArray("<e>").repeated(cXmlMaxDepth) + "<e/>" + QByteArray("</e>").repeated(cXmlMaxDepth);
+  Seed("fuzz_xmldoc", QStringLiteral("deep"), QByteArray(1, '\0') + deep);
+  Seed("fuzz_xmldoc", QStringLiteral("deep_payload"), Compressed(3, deep));
 }
 
 void StreamSeeds()

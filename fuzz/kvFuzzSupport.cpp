@@ -2,7 +2,7 @@
 
 #include "foundation/uOSCommon_Paths.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,7 +30,7 @@ void FuzzInit(int* aArgc, char*** aArgv)
   }
   if (qEnvironmentVariableIsEmpty("KV_FUZZ_VERBOSE"))
     qInstallMessageHandler(QuietMessages);
-  new QApplication(*aArgc, *aArgv);  // lives for the whole run
+  new QGuiApplication(*aArgc, *aArgv);  // lives for the whole run
   gPath.Init();
 }
 

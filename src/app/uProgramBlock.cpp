@@ -6,6 +6,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uOSDialogs_Widgets.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
@@ -60,8 +61,10 @@ void tProgramBlock::Step(const char* aName)
 // What each unit does when the process starts, in link order.
 void tProgramBlock::InitUnits()
 {
-  // kvAssert reaches the assertion handler directly; nothing to install.
+  // kvAssert reaches the assertion handler directly; nothing to install. Messages for the user
+  // are held until the application object exists (the data folder's set-up may have some).
   Step("AssertionHandler");
+  OSHoldMessages();
   Step("IntegerObjects");
   gIntegerObjects();
   Step("ClearCachedLanguage");
@@ -196,6 +199,7 @@ int tProgramBlock::Run()
   Step("Application");
   if (!QCoreApplication::instance())
     fOwnApplication = std::make_unique<QApplication>(fArgc, fArgv);
+  OSShowHeldMessages();
 
   if (ProjectfileBeforeCreate()) {
     Step("tMainForm");

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr qint64 cChunk = 1 << 20;  // 1 MiB, a multiple of the block size
+constexpr qint64 cMinInflateBuffer = 16 * 1024;
 constexpr int cBlock = 16;
 
 void WriteAll(QIODevice& aDest, const char* aData, qint64 aCount)
@@ -21,8 +22,11 @@ void WriteAll(QIODevice& aDest, const char* aData, qint64 aCount)
 }
 
 // Reads up to aMax bytes; an empty result means the end of the stream. A device error raises.
+// The buffer is no larger than what a random-access stream still holds.
 QByteArray ReadChunk(QIODevice& aSource, qint64 aMax)
 {
+  if (!aSource.isSequential())
+    aMax = std::min(aMax, std::max<qint64>(aSource.size() - aSource.pos(), 0));
   QByteArray buffer(static_cast<qsizetype>(aMax), Qt::Uninitialized);
   const qint64 n = aSource.read(buffer.data(), aMax);
   if (n < 0)
@@ -82,7 +86,11 @@ QByteArray ZlibCompress(QIODevice& aSource)
   if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
     throw eZlibError("zlib: compressor initialisation failed");
   QByteArray result;
-  QByteArray out(static_cast<qsizetype>(cChunk), Qt::Uninitialized);
+  // Output buffer: a chunk, or less when the whole input is known to be smaller.
+  qint64 outSize = cChunk;
+  if (!aSource.isSequential())
+    outSize = std::min<qint64>(cChunk, static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(std::min(aSource.size(), cChunk)))));
+  QByteArray out(static_cast<qsizetype>(outSize), Qt::Uninitialized);
   try {
     bool finished = false;
     while (!finished) {
@@ -114,7 +122,9 @@ int64_t ZlibInflate(const QByteArray& aData, QIODevice& aDest, int64_t aOutputLi
   if (inflateInit(&zs) != Z_OK)
     throw eZlibError("zlib: decompressor initialisation failed");
   int64_t total = 0;
-  QByteArray out(static_cast<qsizetype>(cChunk), Qt::Uninitialized);
+  // Output buffer: a chunk at most, a few times the input for small data (it is reused).
+  QByteArray out(static_cast<qsizetype>(std::clamp<qint64>(qint64(aData.size()) * 4, cMinInflateBuffer, cChunk)),
+                 Qt::Uninitialized);
   try {
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(aData.constData()));
     zs.avail_in = static_cast<uInt>(aData.size());

@@ -75,7 +75,7 @@ public:
   // header is not valid (nothing is written then) or when the decompressed size differs from
   // the stored plain length (the decompressed bytes stay in aPlainOutput). A ciphertext that
   // is not a whole number of blocks or a damaged zlib stream raises (eAESError, eZlibError).
-  bool DecodeAES(QIODevice& aEncryptedInput, QIODevice& aPlainOutput);
+  [[nodiscard]] bool DecodeAES(QIODevice& aEncryptedInput, QIODevice& aPlainOutput);
 };
 
 class tAESHandler : public tAESbase

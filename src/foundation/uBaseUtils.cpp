@@ -7,7 +7,8 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QPointer>
-#include <QWidget>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -536,16 +537,20 @@ void tProcThread::Create(std::function<void()> aThreadProc)
 
 void tDelayProcThread::Create(int aTimeDelayMS, std::function<void()> aThreadProc)
 {
-  std::thread(
-    [delay = aTimeDelayMS, proc = std::move(aThreadProc)]() mutable
-    {
-      if (delay > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-      QCoreApplication* app = QCoreApplication::instance();
-      if (app != nullptr && proc)
-        QMetaObject::invokeMethod(app, std::move(proc), Qt::QueuedConnection);
-    })
-    .detach();
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || !aThreadProc)
+    return;
+  // The timer belongs to the application object: it is started on the main thread and ends
+  // with that object.
+  auto start = [delay = std::max(aTimeDelayMS, 0), proc = std::move(aThreadProc)]() mutable
+  {
+    if (QCoreApplication* owner = QCoreApplication::instance())
+      QTimer::singleShot(delay, owner, std::move(proc));
+  };
+  if (QThread::currentThread() == app->thread())
+    start();
+  else
+    QMetaObject::invokeMethod(app, std::move(start), Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------

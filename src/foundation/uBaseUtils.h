@@ -144,9 +144,10 @@ public:
   tProcThread() = delete;
 };
 
-// Runs a closure on the main thread a little later: a worker thread sleeps aTimeDelayMS
-// milliseconds and then queues the closure to the application's event loop without waiting for
-// it. Nothing runs when the application object no longer exists by then.
+// Runs a closure on the main thread a little later: a single-shot timer of aTimeDelayMS
+// milliseconds owned by the application object (started through the event loop when called
+// from another thread). Nothing runs when there is no application object, or when it is gone
+// before the time has passed. Delayed closures run in the order of their due times.
 class tDelayProcThread
 {
 public:

@@ -1,9 +1,13 @@
 #include "foundation/uBaseUtils_Widgets.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 
 // ---------------------------------------------------------------------------------------------
@@ -118,4 +122,68 @@ tProcButton* AddOkCancelPanel(QWidget* aOwner, const tPostModalStack& aStack, co
   panel->SetButtons(ok, cancel);
   panel->show();
   return cancel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// tLabelMeasure
+
+namespace {
+
+QFont RegularFont(const QLabel& aLabel)
+{
+  QFont font(aLabel.font().family());
+  if (aLabel.font().pointSizeF() > 0)
+    font.setPointSizeF(aLabel.font().pointSizeF());
+  else
+    font.setPixelSize(aLabel.font().pixelSize());
+  return font;
+}
+
+} // namespace
+
+double tLabelMeasure::GetLabelTextWidth(const QLabel* aLabel)
+{
+  if (!aLabel || aLabel->text().isEmpty())
+    return 0;
+  const QFontMetricsF fm(RegularFont(*aLabel));
+  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).width();
+}
+
+double tLabelMeasure::GetLabelTextHeight(const QLabel* aLabel)
+{
+  if (!aLabel || aLabel->text().isEmpty())
+    return 0;
+  const QFontMetricsF fm(RegularFont(*aLabel));
+  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).height();
+}
+
+int tLabelMeasure::GetLabelNumberOfLines(const QLabel* aLabel, double& aLineHeight)
+{
+  aLineHeight = 0;
+  if (!aLabel)
+    return -1;
+  const QFontMetricsF fm(aLabel->font());
+  const QRectF wrapBox(0, 0, aLabel->width(), double(INT_MAX));
+  const double fullHeight = fm.boundingRect(wrapBox, Qt::TextWordWrap, aLabel->text()).height();
+  aLineHeight = fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1")).height();
+  if (aLineHeight == 0)
+    return -1;
+  return static_cast<int>(std::nearbyint(fullHeight / aLineHeight));
+}
+
+int tLabelMeasure::GetLabelNumberOfLines(const QLabel* aLabel)
+{
+  double lineHeight = 0;
+  return GetLabelNumberOfLines(aLabel, lineHeight);
+}
+
+double tLabelMeasure::GetLabelTextHeight(const QLabel* aLabel, bool aMultipleLines)
+{
+  double lineHeight = 0;
+  const int lines = GetLabelNumberOfLines(aLabel, lineHeight);
+  if (!aMultipleLines)
+    return lineHeight;
+  if (lines > 0 && lineHeight > 0)
+    return lines * lineHeight;
+  return -1;
 }

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
 namespace {
 tClock gSystemClock;
-tClock* gCurrentClock = nullptr;
+// Read from any thread (the timer and audio threads stamp times), set by the main thread.
+std::atomic<tClock*> gCurrentClock{nullptr};
 
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
@@ -27,12 +29,13 @@ uint32_t tClock::TickCount() const
 
 tClock& gClock()
 {
-  return gCurrentClock ? *gCurrentClock : gSystemClock;
+  tClock* clock = gCurrentClock.load(std::memory_order_acquire);
+  return clock ? *clock : gSystemClock;
 }
 
 void SetClock(tClock* aClock)
 {
-  gCurrentClock = aClock;
+  gCurrentClock.store(aClock, std::memory_order_release);
 }
 
 double QDateTimeToDateTime(const QDateTime& aValue)

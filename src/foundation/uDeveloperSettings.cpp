@@ -73,14 +73,20 @@ void WarnUnsupported(const char* aMethod, tDeveloperSettingId aId)
                            {QString::fromLatin1(aMethod), tDeveloperSettings::DisplayName(aId)}));
 }
 
-// The "name=value" lines of the settings file; nothing when there is no file.
+// The "name=value" lines of the settings file; nothing when there is no file, or when the file
+// is larger than any settings file can be (a warning says so; nothing of it is read).
 std::optional<std::vector<std::pair<QString, QString>>> ReadLines(const QString& aPath)
 {
   QFile file(aPath);
   if (!file.exists() || !file.open(QIODevice::ReadOnly))
     return std::nullopt;
+  if (file.size() > cDeveloperSettingsMaxBytes) {
+    kvAssert(false, OSFormat("_WARNINTERNAL_tDeveloperSettings.ReadFile: The file is too large (%d bytes, at most %d); it is not read: %s",
+                             {file.size(), cDeveloperSettingsMaxBytes, aPath}));
+    return std::nullopt;
+  }
   std::vector<std::pair<QString, QString>> lines;
-  const QString text = QString::fromUtf8(file.readAll());
+  const QString text = QString::fromUtf8(file.read(file.size()));  // no more than was checked
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);

@@ -39,6 +39,9 @@ enum class tDeveloperSettingId : uint8_t
 };
 KV_ENUM_LAST(tDeveloperSettingId, dsLatencyCompensateInputAudio)
 
+// The file holds at most a few dozen short lines; a larger file is not read.
+inline constexpr int64_t cDeveloperSettingsMaxBytes = 64 * 1024;
+
 // The canvas switches of the user interface (ids dsUseDX to dsUseSkiaRaster). Qt renders
 // without them; they are kept so that the settings file keeps its meaning for every value.
 bool CanvasSwitch(tDeveloperSettingId aId);

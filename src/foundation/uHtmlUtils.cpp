@@ -1,21 +1,13 @@
 #include "foundation/uHtmlUtils.h"
 
-#include <QPalette>
-#include <QScrollBar>
-#include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
 const QString cCrLf = QStringLiteral("\r\n");
-
-// The lowest font size SetHtPanelText goes down to, and its step.
-constexpr int cMinPanelFontSize = 14;
-constexpr int cPanelFontStep = 2;
 
 // The value of an attribute written as name="value" in a (lower-case) tag; empty when absent.
 QString QuotedAttribute(const QString& aTag, const QString& aName)
@@ -30,14 +22,6 @@ QString QuotedAttribute(const QString& aTag, const QString& aName)
   if (close < 0)
     return {};
   return aTag.mid(open + 1, close - open - 1);
-}
-
-void ShowInPanel(QTextBrowser& aHtPanel, const QString& aHTMLtext, int aFontSize, const QString& aColor,
-                 const tRefProcInteger& aFontChangeProg)
-{
-  aHtPanel.setHtml(tHtml::GetWrapped(aHTMLtext + QStringLiteral("<p>&nbsp;</p>"), aFontSize, aColor, QString()));
-  if (aFontChangeProg)
-    aFontChangeProg(aFontSize);
 }
 
 }  // namespace
@@ -159,38 +143,4 @@ double tHtml::GetRenderTextHeight(const QString& aHtmlText, double aWidth)
   document.setTextWidth(std::nearbyint(aWidth));
   document.setHtml(aHtmlText);
   return document.size().height();
-}
-
-double tHtml::GetRenderTextHeight(const QTextBrowser& aHtPanel)
-{
-  std::unique_ptr<QTextDocument> document(aHtPanel.document()->clone());
-  document->setTextWidth(aHtPanel.maximumViewportSize().width());
-  return document->size().height();
-}
-
-void tHtml::SetHtPanelText(const QString& aHTMLtext, QTextBrowser& aHtPanel, bool aDarkMode,
-                           const tRefProcInteger& aFontChangeProg)
-{
-  aHtPanel.horizontalScrollBar()->setValue(0);
-  aHtPanel.verticalScrollBar()->setValue(0);
-  const QString color = aDarkMode ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
-
-  // A transparent document: the panel's background shows through.
-  QPalette palette = aHtPanel.palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  aHtPanel.setPalette(palette);
-  aHtPanel.viewport()->setAutoFillBackground(false);
-
-  int fontSize = 16;
-  if (aHTMLtext.size() < 700)
-    fontSize = 18;
-  else if (aHTMLtext.size() >= 1000)
-    fontSize = cMinPanelFontSize;
-
-  ShowInPanel(aHtPanel, aHTMLtext, fontSize, color, aFontChangeProg);
-  // The view's size from the panel's own (also before the panel was first shown).
-  while (GetRenderTextHeight(aHtPanel) > aHtPanel.maximumViewportSize().height() && fontSize > cMinPanelFontSize) {
-    fontSize -= cPanelFontStep;
-    ShowInPanel(aHtPanel, aHTMLtext, fontSize, color, aFontChangeProg);
-  }
 }

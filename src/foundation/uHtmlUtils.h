@@ -41,6 +41,8 @@ public:
 
   // The height of the HTML laid out at aWidth (rounded to whole pixels).
   static double GetRenderTextHeight(const QString& aHtmlText, double aWidth);
+  // The two panel helpers below are defined in the foundation's widget library
+  // (uHtmlUtils_Widgets.cpp, kv_foundation_widgets).
   // The height of the panel's current text laid out at the width of its view (without scroll
   // bars).
   static double GetRenderTextHeight(const QTextBrowser& aHtPanel);

@@ -106,10 +106,14 @@ void tKorvanePath::Init()
   fCloudAccountName.clear();
   fCloudAccountFolder.clear();
   fSharedRootFolder = GetDefaultDataPath();
-  if (VerifySharedRootFolder())
-    CheckCreateSharedDataFolders(fSharedRootFolder);
-  else if (!fSharedRootFolder.isEmpty())
+  if (VerifySharedRootFolder()) {
+    // A root that lost one of its folders gets it back; the user hears when that fails.
+    if (!CheckCreateSharedDataFolders(fSharedRootFolder))
+      OSShowMessageHint(tOSMessageType::omtAlert,
+                        QStringLiteral("tKorvanePath.Init: Unable to create data directories"), fSharedRootFolder);
+  } else if (!fSharedRootFolder.isEmpty()) {
     CreateDataFiles(fSharedRootFolder);
+  }
 }
 
 bool tKorvanePath::VerifySharedRootFolder()

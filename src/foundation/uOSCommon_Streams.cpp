@@ -345,7 +345,7 @@ bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount)
       aSource.seek(aSource.size());  // the bytes that were there are consumed
     return false;
   }
-  ZlibInflate(compressed, aDest);
+  ZlibInflate(compressed, aDest, cAESContainerPlainLimit - 1);
   return true;
 }
 

@@ -25,22 +25,22 @@ class QIODevice;
 
 // ---- Readers -------------------------------------------------------------------------------
 
-bool StreamReadByte(QIODevice& aStream, uint8_t& aValue);
-bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue);       // u8, zero-extended
-bool StreamReadShortInt(QIODevice& aStream, int8_t& aValue);
-bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue);   // i8, sign-extended
-bool StreamReadWord(QIODevice& aStream, uint16_t& aValue);
-bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue);       // u16, zero-extended
-bool StreamReadSmallInt(QIODevice& aStream, int16_t& aValue);
-bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue);   // i16, sign-extended
-bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue);     // u24, bits 24-31 zero
-bool StreamReadCardinal(QIODevice& aStream, uint32_t& aValue);
-bool StreamReadInteger(QIODevice& aStream, int32_t& aValue);
-bool StreamReadSingle(QIODevice& aStream, float& aValue);
-bool StreamReadUInt64(QIODevice& aStream, uint64_t& aValue);
-bool StreamReadDouble(QIODevice& aStream, double& aValue);
+[[nodiscard]] bool StreamReadByte(QIODevice& aStream, uint8_t& aValue);
+[[nodiscard]] bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue);       // u8, zero-extended
+[[nodiscard]] bool StreamReadShortInt(QIODevice& aStream, int8_t& aValue);
+[[nodiscard]] bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue);   // i8, sign-extended
+[[nodiscard]] bool StreamReadWord(QIODevice& aStream, uint16_t& aValue);
+[[nodiscard]] bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue);       // u16, zero-extended
+[[nodiscard]] bool StreamReadSmallInt(QIODevice& aStream, int16_t& aValue);
+[[nodiscard]] bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue);   // i16, sign-extended
+[[nodiscard]] bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue);     // u24, bits 24-31 zero
+[[nodiscard]] bool StreamReadCardinal(QIODevice& aStream, uint32_t& aValue);
+[[nodiscard]] bool StreamReadInteger(QIODevice& aStream, int32_t& aValue);
+[[nodiscard]] bool StreamReadSingle(QIODevice& aStream, float& aValue);
+[[nodiscard]] bool StreamReadUInt64(QIODevice& aStream, uint64_t& aValue);
+[[nodiscard]] bool StreamReadDouble(QIODevice& aStream, double& aValue);
 // Two u32; the second is read only when the first was, and is set to 0 otherwise.
-bool StreamReadCardinalPair(QIODevice& aStream, uint32_t& aValue1, uint32_t& aValue2);
+[[nodiscard]] bool StreamReadCardinalPair(QIODevice& aStream, uint32_t& aValue1, uint32_t& aValue2);
 
 // Return the number of bytes delivered (0 to 1, 2 or 4); bytes not delivered count as 0 in
 // the variable.
@@ -72,7 +72,7 @@ inline constexpr int cStr16MaxBytes = 65535;
 int StreamWriteString(QIODevice& aStream, const QString& aText);
 // Reads a str16: True when the count and all its bytes were read (count 0: empty text, True).
 // On False the text is empty.
-bool StreamReadString(QIODevice& aStream, QString& aText);
+[[nodiscard]] bool StreamReadString(QIODevice& aStream, QString& aText);
 // The same read, returning the bytes consumed: 0 when the count could not be read, otherwise
 // 2 plus the number of text bytes delivered. The text is decoded from a buffer of count bytes
 // in which the bytes the stream did not deliver are zero.
@@ -95,9 +95,10 @@ int StringToFixedUtf8(const QString& aText, uint8_t* aField, int aHighIndex);
 int64_t StreamWriteCompressed(QIODevice& aSource, QIODevice& aDest);
 // Reads exactly aCount bytes; when all were delivered, inflates them completely and writes the
 // result to aDest at its current position. True when all aCount bytes were read (False, with
-// nothing written, otherwise). Data that is no valid zlib stream raises eZlibError
+// nothing written, otherwise). Data that is no valid zlib stream, or that would inflate to
+// cAESContainerPlainLimit bytes or more (the container's own limit), raises eZlibError
 // (foundation/uAES.h).
-bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount);
+[[nodiscard]] bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount);
 
 // ---- Patched sizes -------------------------------------------------------------------------
 

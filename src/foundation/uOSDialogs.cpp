@@ -4,20 +4,23 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QMetaObject>
-#include <QPushButton>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 tDiagnosticInfoSlots gDiagnosticInfo;
 tShowCustomMessageBoxHtml gShowCustomMessageBoxHtml;
 tShowCustomMessageBox gShowCustomMessageBox;
+
+bool OSIsMainThread()
+{
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
 
 namespace {
 
@@ -27,8 +30,7 @@ std::atomic<tAnalyticsSink*> gAnalyticsSink{nullptr};
 // True when an application object exists and the caller is not on its thread.
 bool OffMainThread()
 {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app != nullptr && QThread::currentThread() != app->thread();
+  return !OSIsMainThread();
 }
 
 void QueueToMainThread(std::function<void()> aProc)
@@ -95,8 +97,31 @@ void ReportMessage(tOSMessageType aKind, const QString& aMessage, const QString&
   SendToAnalytics(event, func, text, aHint);
 }
 
+// Messages kept while the start-up holds them (OSHoldMessages).
+struct tHeldMessages
+{
+  std::mutex Lock;
+  bool Holding = false;
+  QStringList Texts;
+};
+
+tHeldMessages& HeldMessages()
+{
+  static tHeldMessages held;
+  return held;
+}
+
 void PresentMessage(const QString& aText, tDialogMode aMode)
 {
+  {
+    tHeldMessages& held = HeldMessages();
+    const std::lock_guard lock(held.Lock);
+    if (held.Holding) {
+      qWarning().noquote() << aText;
+      held.Texts.append(aText);
+      return;
+    }
+  }
   if (tDialogPresenter* presenter = gPresenter.load())
     presenter->ShowMessage(aText, aMode);
   else
@@ -499,149 +524,28 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
+void OSHoldMessages()
+{
+  tHeldMessages& held = HeldMessages();
+  const std::lock_guard lock(held.Lock);
+  held.Holding = true;
+}
+
+void OSShowHeldMessages()
+{
+  QStringList texts;
+  {
+    tHeldMessages& held = HeldMessages();
+    const std::lock_guard lock(held.Lock);
+    held.Holding = false;
+    texts.swap(held.Texts);
+  }
+  for (const QString& text : texts)
+    PresentMessage(text, tDialogMode::dmSync);
+}
+
 void OSDialogsInit()
 {
   gOSFormatExceptionHook = [](const QString& aLocation, const std::exception& aError)
   { OSShowException(tOSMessageType::omtExceptionInternal, aLocation, aError); };
-}
-
-// ---------------------------------------------------------------------------------------------
-// tQtDialogPresenter
-
-namespace {
-
-QMessageBox::StandardButton StandardButtonOf(tMsgDlgBtn aButton)
-{
-  using enum tMsgDlgBtn;
-  switch (aButton)
-  {
-    case mbYes: return QMessageBox::Yes;
-    case mbNo: return QMessageBox::No;
-    case mbOK: return QMessageBox::Ok;
-    case mbCancel: return QMessageBox::Cancel;
-    case mbAbort: return QMessageBox::Abort;
-    case mbRetry: return QMessageBox::Retry;
-    case mbIgnore: return QMessageBox::Ignore;
-    case mbClose: return QMessageBox::Close;
-  }
-  return QMessageBox::NoButton;
-}
-
-QMessageBox::Icon IconOf(tMsgDlgType aDlgType)
-{
-  using enum tMsgDlgType;
-  switch (aDlgType)
-  {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-  }
-  return QMessageBox::NoIcon;
-}
-
-// The toolkit's line breaks are single "\n".
-QString DisplayText(const QString& aText)
-{
-  return QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QMessageBox* NewMessageBox(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
-                           tMsgDlgBtn aDefaultButton)
-{
-  auto* box = new QMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText));
-  for (tMsgDlgBtn button : aButtons)
-    box->addButton(StandardButtonOf(button));
-  if (aButtons.Contains(aDefaultButton))
-    box->setDefaultButton(StandardButtonOf(aDefaultButton));
-  return box;
-}
-
-tModalResult ResultOf(const QMessageBox& aBox, tMsgDlgButtons aButtons)
-{
-  const QMessageBox::StandardButton clicked = aBox.standardButton(aBox.clickedButton());
-  for (tMsgDlgBtn button : aButtons)
-    if (StandardButtonOf(button) == clicked)
-      return ModalResultOfButton(button);
-  return aButtons.Contains(tMsgDlgBtn::mbCancel) ? mrCancel : mrNone;
-}
-
-}  // namespace
-
-void tQtDialogPresenter::ShowMessage(const QString& aText, tDialogMode aMode)
-{
-  MessageDialog(aText, tMsgDlgType::mtInformation, tMsgDlgButtons{tMsgDlgBtn::mbOK}, tMsgDlgBtn::mbOK, aMode, {});
-}
-
-void tQtDialogPresenter::MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
-                                       tMsgDlgBtn aDefaultButton, tDialogMode aMode, tCloseDialogProc aOnClose)
-{
-  if (aButtons.IsEmpty())
-    aButtons = tMsgDlgButtons{tMsgDlgBtn::mbOK};
-  QMessageBox* box = NewMessageBox(aText, aDlgType, aButtons, aDefaultButton);
-  if (aMode == tDialogMode::dmAsync)
-  {
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box,
-                     [box, aButtons, onClose = std::move(aOnClose)](int)
-                     {
-                       if (onClose)
-                         onClose(ResultOf(*box, aButtons));
-                     });
-    box->open();
-    return;
-  }
-  box->exec();
-  const tModalResult result = ResultOf(*box, aButtons);
-  delete box;
-  if (aOnClose)
-    aOnClose(result);
-}
-
-void tQtDialogPresenter::InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue,
-                                    tDialogMode aMode, tCloseQueryStrEvent aOnClose)
-{
-  auto* dialog = new QInputDialog();
-  dialog->setWindowTitle(aCaption);
-  dialog->setLabelText(aPrompt);
-  dialog->setTextValue(aDefaultValue);
-  if (aMode == tDialogMode::dmAsync)
-  {
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QInputDialog::finished, dialog,
-                     [dialog, onClose = std::move(aOnClose)](int aResult)
-                     {
-                       if (onClose)
-                         onClose(aResult == QDialog::Accepted, dialog->textValue());
-                     });
-    dialog->open();
-    return;
-  }
-  const bool ok = dialog->exec() == QDialog::Accepted;
-  const QString value = dialog->textValue();
-  delete dialog;
-  if (aOnClose)
-    aOnClose(ok, value);
-}
-
-bool tQtDialogPresenter::FileDialog(QWidget* aOwner, const tFileDialogRequest& aRequest, QStringList& aChosen)
-{
-  QFileDialog dialog(aOwner, aRequest.Title, aRequest.InitialFolder, aRequest.Filter);
-  if (aRequest.Save)
-  {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!aRequest.FileName.isEmpty())
-      dialog.selectFile(aRequest.FileName);
-  }
-  else
-  {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(aRequest.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  }
-  dialog.setDefaultSuffix(aRequest.DefaultSuffix);
-  if (dialog.exec() != QDialog::Accepted)
-    return false;
-  aChosen = dialog.selectedFiles();
-  return !aChosen.isEmpty();
 }

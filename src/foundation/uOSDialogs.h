@@ -9,7 +9,8 @@
 // that the higher layers install at start-up:
 //   - the analytics sink (SetAnalyticsSink); without one, reports skip analytics;
 //   - the two diagnostic-context providers (SetDiagnosticInfoProvider with gDiagnosticInfo);
-//   - the dialog presenter (SetDialogPresenter); the program installs tQtDialogPresenter,
+//   - the dialog presenter (SetDialogPresenter); the program installs tQtDialogPresenter
+//     (uOSDialogs_Widgets.h),
 //     tests a recording fake; without one nothing is shown (the text goes to the log) and
 //     dialogs answer as if closed without a choice (mrNone, not OK, no file);
 //   - gShowCustomMessageBoxHtml, the in-window HTML message box of the user-interface layer.
@@ -156,17 +157,7 @@ public:
 tDialogPresenter* SetDialogPresenter(tDialogPresenter* aPresenter);
 tDialogPresenter* DialogPresenter();
 
-// The presenter of the program: the toolkit's message boxes, input dialog and file dialogs.
-class tQtDialogPresenter final : public tDialogPresenter
-{
-public:
-  void ShowMessage(const QString& aText, tDialogMode aMode) override;
-  void MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
-                     tMsgDlgBtn aDefaultButton, tDialogMode aMode, tCloseDialogProc aOnClose) override;
-  void InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue,
-                  tDialogMode aMode, tCloseQueryStrEvent aOnClose) override;
-  bool FileDialog(QWidget* aOwner, const tFileDialogRequest& aRequest, QStringList& aChosen) override;
-};
+// The program's presenter, tQtDialogPresenter, is in foundation/uOSDialogs_Widgets.h.
 
 // ---------------------------------------------------------------------------------------------
 // Usage analytics
@@ -309,9 +300,32 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
 // detail), reported with the caller's file and line; execution continues.
 #define kvWarnInternal(aText) ::OSAssertHandler(QStringLiteral("_WARNINTERNAL_") + (aText), __FILE__, __LINE__)
 
+// True on the thread of the application object, and on every thread before that object exists.
+bool OSIsMainThread();
+
+// State that belongs to the main thread (the string table, the tone library, the screen scale)
+// checks its caller in debug builds: a call from another thread is reported as "_ERRDEBUG_"
+// with aWhere (a string literal: class and method). Release builds check nothing.
+#ifdef NDEBUG
+#define kvAssertMainThread(aWhere) \
+  do                               \
+  {                                \
+  } while (false)
+#else
+#define kvAssertMainThread(aWhere) \
+  kvAssert(::OSIsMainThread(), QStringLiteral("_ERRDEBUG_" aWhere ": called off the main thread"))
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
 // Installs the reporter of failed formats (gOSFormatExceptionHook: kind omtExceptionInternal,
 // so reported and never shown). main() calls it first; calling it again does no harm.
 void OSDialogsInit();
+
+// Before the application object exists no box can be shown. The start-up calls OSHoldMessages()
+// first: from then on messages for the user go to the log and are kept, until
+// OSShowHeldMessages(), called once the application object and the presenter exist, stops
+// holding and shows each kept message (in the order they came) as a message box.
+void OSHoldMessages();
+void OSShowHeldMessages();

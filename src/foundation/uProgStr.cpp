@@ -261,6 +261,8 @@ void tProgStr::ClearLines()
 
 const QString& tProgStr::Lines(int aIndex) const
 {
+  if (this == &gProgStr)
+    kvAssertMainThread("tProgStr.Lines");
   if (aIndex < 0 || aIndex > cProgStrMaxLine)
     return cEmptyLine;
   return fLines[static_cast<size_t>(aIndex)];
@@ -279,6 +281,8 @@ QString tProgStr::LanguageCode() const
 
 bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText)
 {
+  if (this == &gProgStr)
+    kvAssertMainThread("tProgStr.LoadLanguage");
   int step = 0;
   bool result = false;
   try {
@@ -298,7 +302,10 @@ bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly))
         throw eLanguageFileError(file.errorString().toStdString());
-      const QStringList lines = SplitLines(file.readAll());
+      if (file.size() > cLanguageFileMaxBytes)
+        throw eLanguageFileError(OSFormat("The file is too large (%d bytes, at most %d)",
+                                          {file.size(), cLanguageFileMaxBytes}).toStdString());
+      const QStringList lines = SplitLines(file.read(file.size()));  // no more than was checked
       if (file.error() != QFileDevice::NoError)
         throw eLanguageFileError(file.errorString().toStdString());
       if (!fLanguage.isEmpty())

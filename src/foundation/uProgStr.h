@@ -25,6 +25,9 @@
 // Lines 0 .. cProgStrMaxLine.
 inline constexpr int cProgStrMaxLine = 7100;
 inline constexpr int cProgStrLineCount = cProgStrMaxLine + 1;
+// A language file holds one line per string (a few hundred bytes at most each); a larger file
+// is refused before it is read.
+inline constexpr int64_t cLanguageFileMaxBytes = 8 * 1024 * 1024;
 
 // ---------------------------------------------------------------------------------------------
 // Language table: ISO language codes, countries and language names (the language name is also
@@ -66,7 +69,7 @@ public:
   // Loads aLangFolder + aLangName + ".lan" (aLangFolder ends with "/"). True on success; never
   // throws. A missing file is shown as an alert and leaves the table as it was. With
   // aSetSystemText the dialogs' standard captions and buttons take the language's texts.
-  bool LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText);
+  [[nodiscard]] bool LoadLanguage(const QString& aLangFolder, const QString& aLangName, bool aSetSystemText);
 
   // Registers a listener, called (with a null sender) after every successful load in
   // registration order; when a language is loaded already, it is called once at once, before it

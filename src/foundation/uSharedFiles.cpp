@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int cOpenAttempts = 10;
-constexpr int cRetryPauseMs = 200;
+std::atomic<int> gRetryPauseMs{200};
 
 // The container key, as four words joined into 32 hexadecimal digits at run time.
 constexpr uint32_t cKeyWords[4] = {0x5E2A9C17u, 0xB4073DE6u, 0x19F58A2Cu, 0xC6D3407Bu};
@@ -252,6 +253,11 @@ bool tSafeWriteFile::Commit()
 
 // ---- tSharedFiles ---------------------------------------------------------------------------
 
+int tSharedFiles::SetRetryPauseMs(int aMs)
+{
+  return gRetryPauseMs.exchange(aMs);
+}
+
 bool tSharedFiles::CreateEmptyFile(const QString& aFileName)
 {
   QString error;
@@ -271,7 +277,7 @@ std::unique_ptr<QFile> tSharedFiles::OpenForRead(const QString& aFileName, bool 
         return file;
     }
     if (attempt < cOpenAttempts)
-      WaitProcessingEvents(cRetryPauseMs);
+      WaitProcessingEvents(gRetryPauseMs.load());
   }
   return nullptr;
 }
@@ -289,7 +295,7 @@ std::unique_ptr<tSafeWriteFile> tSharedFiles::OpenForWrite(const QString& aFileN
       if (!result) {
         errorText = error;
         if (attempt < cOpenAttempts)
-          WaitProcessingEvents(cRetryPauseMs);
+          WaitProcessingEvents(gRetryPauseMs.load());
       }
     }
   }

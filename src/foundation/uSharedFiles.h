@@ -97,8 +97,12 @@ public:
   // Reads one container into the empty aPlainOutput (left at position 0). False on an invalid
   // header (nothing written) or when the stored length differs from the decompressed size;
   // a damaged ciphertext or zlib stream raises.
-  static bool Decrypt(QIODevice& aEncryptedInput, QIODevice& aPlainOutput);
+  [[nodiscard]] static bool Decrypt(QIODevice& aEncryptedInput, QIODevice& aPlainOutput);
   // Reads one byte at the current position, then moves the stream to position 0 (always 0).
   // True unless that byte is "<" (plain XML); an empty stream gives True.
   static bool IsEncrypted(QIODevice& aStream);
+
+  // The pause between two attempts to open a file (200 ms); tests shorten it so that waiting
+  // out all attempts does not take seconds. Returns the pause it replaces.
+  static int SetRetryPauseMs(int aMs);
 };

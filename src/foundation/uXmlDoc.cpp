@@ -6,8 +6,10 @@
 
 #include <QBuffer>
 #include <QDomProcessingInstruction>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -26,7 +28,36 @@ bool IsXmlDeclaration(const QDomNode& aNode)
          aNode.toProcessingInstruction().target().compare(QStringLiteral("xml"), Qt::CaseInsensitive) == 0;
 }
 
+std::string TooLarge(int64_t aSize)
+{
+  return OSFormat(QStringLiteral("The XML data is too large (%d bytes, at most %d)"), {aSize, cXmlMaxBytes})
+      .toStdString();
+}
+
 }  // namespace
+
+bool XmlDepthWithinLimit(const QByteArray& aData, QString& aError, int aMaxDepth)
+{
+  QXmlStreamReader reader(aData);
+  int depth = 0;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::StartElement:
+        if (++depth > aMaxDepth) {
+          aError = OSFormat(QStringLiteral("The XML is nested more than %d levels deep (line %d)"),
+                            {aMaxDepth, reader.lineNumber()});
+          return false;
+        }
+        break;
+      case QXmlStreamReader::EndElement:
+        --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // tXMLDocument
@@ -113,8 +144,22 @@ IXMLDocument tXmlDoc::CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted
         throw eXmlLoadError("The data file is damaged: its stored length does not match its content");
     } else {
       aStream.seek(0);
-      data = aStream.readAll();
+      if (!aStream.isSequential()) {
+        if (aStream.size() > cXmlMaxBytes)
+          throw eXmlLoadError(TooLarge(aStream.size()));
+        data = aStream.readAll();
+      } else {
+        // A stream of unknown length is read in chunks, never past the limit.
+        while (data.size() <= cXmlMaxBytes) {
+          const QByteArray chunk = aStream.read(64 * 1024);
+          if (chunk.isEmpty())
+            break;
+          data += chunk;
+        }
+      }
     }
+    if (data.size() > cXmlMaxBytes)
+      throw eXmlLoadError(TooLarge(data.size()));
 
     if (data.isEmpty() || data.at(0) != '<') {
       aInvalidFile = true;
@@ -124,6 +169,8 @@ IXMLDocument tXmlDoc::CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted
     }
 
     QString message;
+    if (!XmlDepthWithinLimit(data, message))
+      throw eXmlLoadError(message.toStdString());
     int line = 0;
     int column = 0;
     if (!result->setContent(data, &message, &line, &column))

@@ -12,6 +12,7 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QIODevice;
@@ -34,6 +35,18 @@ public:
   bool SaveToFile(const QString& aFileName, tXMLEncryption aEncryption, const QString& aErrorString) const;
 };
 
+// No document of the program nests nearly this deep; deeper XML is refused while loading (the
+// DOM's own writer and reader recurse once per level).
+inline constexpr int cXmlMaxDepth = 256;
+// XML data (plain, or decoded from the container) larger than this is refused before it is
+// parsed: the DOM takes tens of bytes of memory per byte of dense markup.
+inline constexpr int64_t cXmlMaxBytes = 16 * 1024 * 1024;
+
+// A streaming pre-pass over XML that every XML reader of the program runs before building a
+// tree from outside data: False, with aError naming the line, when an element lies deeper
+// than aMaxDepth levels. XML that is not well-formed is left to the reader's own parser (True).
+[[nodiscard]] bool XmlDepthWithinLimit(const QByteArray& aData, QString& aError, int aMaxDepth = cXmlMaxDepth);
+
 // Owned by the caller; nullptr stands for "no document".
 using IXMLDocument = std::unique_ptr<tXMLDocument>;
 
@@ -53,7 +66,8 @@ public:
   //   xePlainText, an empty stream, data that is neither XML nor a container), after an internal
   //   warning;
   // - an empty document (no document element) after a reported exception: XML that does not
-  //   parse, or a damaged container (undecodable, or its stored length differs from the data).
+  //   parse, is nested deeper than cXmlMaxDepth or larger than cXmlMaxBytes, or a damaged
+  //   container (undecodable, or its stored length differs from the data).
   //   Nothing of a damaged file is ever loaded partially.
   // With xeEncryptedAES a stream that begins with "<" is read as plain XML.
   static IXMLDocument CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted, bool& aInvalidFile);

@@ -161,7 +161,8 @@ bool tLibScore::LoadVoiceListFromBlob(tVoiceListStaff* aVoiceList)
   if (fStream.size() > 0) {
     bool hasUnknownData = false;
     try {
-      aVoiceList->ReadStream(fStream, hasUnknownData);
+      if (!aVoiceList->ReadStream(fStream, hasUnknownData))
+        kvWarnInternal(QStringLiteral("tLibScore.LoadVoiceListFromBlob: the score stream could not be read to its end"));
     } catch (const std::runtime_error& e) {
       // A damaged blob gives what was read before the damage.
       kvWarnInternal(QStringLiteral("tLibScore.LoadVoiceListFromBlob: ") + QString::fromStdString(e.what()));

@@ -418,12 +418,12 @@ public:
   // Page label: nullptr until set.
   tLabelPage* PageLabel() const { return fPageLabel.get(); }
   void SetPageLabel(const QString& aCaption);
-  bool SetPageLabelFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool SetPageLabelFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
 
   // Stave labels; a stave index outside the staves is ignored (nullptr, False).
   void SetStaveLabel(int aStaveIndex, const QString& aCaption, tLabelStyle aStyle);
   void SetStaveLabel(tStaveVoiceType aType, int aStaveIndex, const QString& aCaption, tLabelStyle aStyle);
-  bool SetStaveLabelFromStream(tStaveVoiceType aType, int aStaveIndex, QIODevice& aStream,
+  [[nodiscard]] bool SetStaveLabelFromStream(tStaveVoiceType aType, int aStaveIndex, QIODevice& aStream,
                                tVoiceListVersion aVersion, bool& aHasUnknownData);
   void RemoveStaveLabel(tStaveVoiceType aType, int aStaveIndex);
   tLabelStave* GetStaveLabel(tStaveVoiceType aType, int aStaveIndex) const;

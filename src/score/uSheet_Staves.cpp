@@ -59,11 +59,13 @@ int32_t PixelsToScaled(int32_t aPixels, int32_t aLineHeight)
 
 double ScreenScale()
 {
+  kvAssertMainThread("ScreenScale");
   return gScreenScale;
 }
 
 void SetScreenScale(double aValue)
 {
+  kvAssertMainThread("SetScreenScale");
   gScreenScale = aValue;
 }
 

@@ -144,7 +144,7 @@ public:
   virtual void Assign(const tVoiceDynamics& aSource);
   virtual bool HasSoundVelocity(bool aVelocityValid) const;
   // True when every byte of the item was read; raises eUnsupportedFeature for codes out of range.
-  virtual bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] virtual bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion);
   // The bytes written.
   virtual int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
 
@@ -173,7 +173,7 @@ public:
   std::unique_ptr<tVoiceDynamics> CreateSameClass() const override;
   void Assign(const tVoiceDynamics& aSource) override;
   bool HasSoundVelocity(bool aVelocityValid) const override;
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion) override;
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion) override;
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const override;
 
   // Stores the score's sound-dynamics percentage and works out the velocity: a percentage of
@@ -212,7 +212,7 @@ public:
 
   void Assign(const tVoiceDynamics& aSource) override;
   bool HasSoundVelocity(bool aVelocityValid) const override;
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion) override;
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion) override;
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const override;
 
   // Closes the change at note aIndex; inconsistencies are reported and the values stored.
@@ -341,7 +341,7 @@ public:
   // ReadStream is True when the header and every item were read; it stops at the first item
   // that fails (the items read so far stay) and raises eUnsupportedFeature for a type code
   // above the known ones.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
 
   // A copy of every item of the source (nothing for nullptr), the line count, sorted.

@@ -77,7 +77,7 @@ public:
   virtual void ClearContent() = 0;
   virtual bool HasContent() const = 0;
   // The item's payload; False when it could not be read completely.
-  virtual bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] virtual bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   // The bytes written.
   virtual int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   virtual void Recalculate(const tSheetParams& aSheetParams);
@@ -118,7 +118,7 @@ public:
 protected:
   using tVoiceGenericItem::tVoiceGenericItem;
   // The stored tempo (i16); a tempo below 1 cannot place anything in time and fails the read.
-  bool ReadRecordedTempo(QIODevice& aStream);
+  [[nodiscard]] bool ReadRecordedTempo(QIODevice& aStream);
 
   int32_t fRecordedTempo = 90;
 };
@@ -131,7 +131,7 @@ public:
   void ClearContent() override { fListOfClaps.Clear(); }
   int UserAnswerListCount() const override { return fListOfClaps.Count(); }
   // Options, tempo and claps; then, with a voice, every clap is linked to its notes.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const override;
   // The drawing values of every clap.
   void Recalculate(const tSheetParams& aSheetParams) override;
@@ -167,7 +167,7 @@ public:
   void ClearContent() override { fListOfPitch.Clear(); }
   int UserAnswerListCount() const override { return fListOfPitch.Count(); }
   // Options, tempo, concert pitch and items; then the items' values and, with a voice, their notes.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const override;
 
   tListOfPitch& ListOfPitch() { return fListOfPitch; }
@@ -201,7 +201,7 @@ public:
 
   void ClearContent() override { fVoiceDynamicsList->Clear(); }
   bool HasContent() const override { return HasDynamics(); }
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData) override;
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const override;
   void Recalculate(const tSheetParams& aSheetParams) override;
   void ImportMusicXmlUpdate(tImportMusicXmlProcessType aType, int32_t aValue) override;
@@ -304,11 +304,11 @@ public:
   int CountIncludeInWrite(tVoiceGenericItemTypeSet aItemTypeSet) const;
   // The item block of vlv80in60 (False for other versions). An item header that cannot be used
   // fails the read; a type code above the known ones raises eUnsupportedFeature.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
                   const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
   // One clap or pitch tag payload of vlv80; other versions and tags read nothing and report
   // unknown data.
-  bool ReadStreamAddItem(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
+  [[nodiscard]] bool ReadStreamAddItem(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
                          const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
   // vlv80in60: the item block; vlv80: one tag per clap and pitch item (aTagStreamer required).
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tAddValueTagStreamer* aTagStreamer) const;
@@ -349,6 +349,6 @@ public:
                               const tVoiceStaff& aVoice, tNotesAddonTypeSet aItemsToWrite);
   // One marking or evaluation tag payload; data of a voice that cannot be found is read and
   // dropped as unknown data.
-  static bool ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
+  [[nodiscard]] static bool ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
                               const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
 };

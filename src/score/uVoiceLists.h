@@ -124,7 +124,7 @@ struct tVoiceListHeaderV6
 
   static constexpr int cSize = 12;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
 };
 
 // The 6-byte header of the current layout (after the version byte).
@@ -152,7 +152,7 @@ struct tVoiceListHeaderV8
   uint8_t GetSwing() const;
 
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
 
   // True when the unit has a code (0, 1, 2, 4 ... 64).
   static bool BeatUnitHasCode(int aBeatUnit);
@@ -187,6 +187,12 @@ struct tVoiceListHeaderInfo
 // The key signatures a stored score may carry; a stored value outside is clamped on reading.
 inline constexpr int cStoredKeySignatureMin = -7;
 inline constexpr int cStoredKeySignatureMax = 7;
+
+// A stored voice holds at most cStoredVoiceMaxNotes notes (the most the newer layout can count);
+// a stored score at most cStoredScoreMaxNotes in all its voices. A stream that claims more is
+// refused (reported) instead of filling memory with a few hundred bytes per note.
+inline constexpr int cStoredVoiceMaxNotes = 0xFFFF;
+inline constexpr int cStoredScoreMaxNotes = 250000;
 
 // ---------------------------------------------------------------------------------------------
 // Voice lists
@@ -385,12 +391,13 @@ public:
   // their stored widths (reported).
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListStreamingOptions aWriteOptions);
   // Reads one score into this one (voices are added after those present: read into a new or
-  // cleared score). aHasUnknownData is only ever set. True when everything was read. A voice
-  // class this program does not know throws std::runtime_error.
-  bool ReadStream(QIODevice& aStream, bool& aHasUnknownData);
+  // cleared score). aHasUnknownData is only ever set. True when everything was read; False
+  // (reported) for more notes than cStoredScoreMaxNotes. A voice class this program does not
+  // know throws std::runtime_error.
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, bool& aHasUnknownData);
   // Reads only the header from the stream's position; False for a first byte without a header
   // or a short header.
-  static bool ReadHeaderOnly(QIODevice& aStream, tVoiceListHeaderInfo& aInfo);
+  [[nodiscard]] static bool ReadHeaderOnly(QIODevice& aStream, tVoiceListHeaderInfo& aInfo);
 
   // ---- properties ----
   tSheetParams& SheetParams() const { return *fSheetParams; }
@@ -431,17 +438,17 @@ private:
   // Stream helpers (uVoiceLists_Stream.cpp).
   int WriteStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
   int WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListStreamingOptions aWriteOptions);
-  bool ReadHeaderV6(QIODevice& aStream, int& aVoiceCount);
-  bool ReadHeaderV8(QIODevice& aStream, bool& aHasUnknownData, tVoiceListOptionsV8& aOptions, int& aVoiceCount);
-  bool ReadStaveOptionsV8(QIODevice& aStream, int aStaveIndex, tStaveVoiceType aVoiceType, uint8_t aOptions,
+  [[nodiscard]] bool ReadHeaderV6(QIODevice& aStream, int& aVoiceCount);
+  [[nodiscard]] bool ReadHeaderV8(QIODevice& aStream, bool& aHasUnknownData, tVoiceListOptionsV8& aOptions, int& aVoiceCount);
+  [[nodiscard]] bool ReadStaveOptionsV8(QIODevice& aStream, int aStaveIndex, tStaveVoiceType aVoiceType, uint8_t aOptions,
                           bool& aHasUnknownData);
   void WriteStaveOptionsV8(QIODevice& aStream, const tStave& aStave, tStaveVoiceType aVoiceType,
                            bool aWriteGroup, int& aBytes) const;
   // aReadVoices receives the voices made from the stream's records (not the harmony voices that
   // chord voices bring along); add-on items and tags refer only to those.
-  bool ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount, tVoiceListOptionsV8 aOptions,
+  [[nodiscard]] bool ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount, tVoiceListOptionsV8 aOptions,
                   bool& aHasUnknownData, std::vector<tVoiceStaff*>& aReadVoices);
-  bool ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
+  [[nodiscard]] bool ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
                 const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId);
   void AdjustSheetAfterRead();
 

@@ -450,7 +450,8 @@ bool tVoiceListStaff::ReadHeaderOnly(QIODevice& aStream, tVoiceListHeaderInfo& a
     rest.prepend(char(first));
     QBuffer buffer(&rest);
     buffer.open(QIODevice::ReadOnly);
-    header.Read(buffer);
+    if (!header.Read(buffer))
+      return false;
     aInfo.VoiceCount = header.VoiceCount;
     aInfo.TimeSignature = TimeSignatureFromV6(header.TimeSignature);
     aInfo.KeySignature = ClampStoredKey(int8_t(header.KeySignature & 0xFF));
@@ -541,7 +542,8 @@ bool tVoiceListStaff::ReadHeaderV6(QIODevice& aStream, int& aVoiceCount)
   {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    header.Read(buffer);
+    if (!header.Read(buffer))
+      return false;
   }
   aVoiceCount = header.VoiceCount;
 
@@ -700,6 +702,7 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
   const bool v6 = aVersion != tVoiceListVersion::vlv80;
   const tSystem& staves = fSheetParams->Staves();
   const bool grandStaffScore = staves.Count() == 2 && staves.Items(0)->IsPartOfGrandStaff();
+  int noteCount = 0;
   for (int i = 0; i < aVoiceCount; ++i) {
     uint8_t classByte = 0;
     if (!StreamReadByte(aStream, classByte))
@@ -740,6 +743,11 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
       voice->SetStemDirectionSetting(tStemDirectionSetting::sdAutoFromPitch);
     if (!ok)
       return false;
+    noteCount += voice->Count();
+    if (noteCount > cStoredScoreMaxNotes) {
+      kvWarnInternal(OSFormat("tVoiceListStaff.ReadStream: more than %d notes in the score", {cStoredScoreMaxNotes}));
+      return false;
+    }
   }
   return true;
 }

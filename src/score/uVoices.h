@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class tChordDefinitionBase;
@@ -451,6 +452,14 @@ public:
   void NotePointersToIndexes();
   // Stored link indexes back to references; links without a valid target are dropped.
   void NoteIndexesToPointers();
+  // Each note of aList with its index in the list.
+  using tNoteIndexOf = std::unordered_map<const tNote*, int>;
+  static tNoteIndexOf NoteIndexOf(const tNoteList& aList);
+  // The one way notes are copied with their links: a copy of aOriginal whose links name their
+  // linked note by aIndexBase plus its index in aIndexOf, or -1 for a note outside it or one
+  // already destroyed. The caller turns the indexes back into references.
+  static std::unique_ptr<tNote> CopyNoteWithLinkIndexes(const tNote& aOriginal, const tNoteIndexOf& aIndexOf,
+                                                        int aIndexBase);
 
   // ---- editing operations (uVoices_Edit.cpp) ----
   // Some note starts before the previous one ends; always False for block chords.
@@ -519,15 +528,15 @@ public:
   int WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions);
   // False (nothing read) for another version or a failed note record; a short header raises
   // eReadError.
-  bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
   // False for another version or a short read; aHasUnknownData is only ever set.
-  bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
+  [[nodiscard]] bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
                     bool& aHasUnknownData);
   tVoiceFileV6 GetAsVoiceV6(tVoiceListVersion aVersion) const;
   void ReadVoiceHeaderV6(const tVoiceFileV6& aHeader);
   // Writes the included-values word and the fields it announces; returns the word.
   tVoiceIncludedValuesV8 WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, int& aWritten);
-  bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
+  [[nodiscard]] bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
                          int& aNoteCount, bool& aHasUnknownData);
   void ReadStreamPostprocessing(tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions,
                                 tVoiceIncludedValuesV8 aIncludedValues);

@@ -11,14 +11,16 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
 namespace
 {
 
-// The next voice id; ids taken from elsewhere move it past themselves.
-int32_t gNextVoiceId = 1;
+// The next voice id; ids taken from elsewhere move it past themselves. Voices are created on
+// worker threads too (scores read for the library), so the counter is atomic.
+std::atomic<int32_t> gNextVoiceId{1};
 
 std::mutex& LiveVoicesLock()
 {
@@ -72,7 +74,7 @@ bool NoteFilteredOut(const tNote& aNote, tNotesFilterOut aFilter)
 // ---------------------------------------------------------------------------------------------
 
 tVoiceBase::tVoiceBase(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tNoteList(aOwnsObjects), fVoiceRole(aVoiceRole), fVoiceName(aVoiceName), fVoiceId(gNextVoiceId++)
+  : tNoteList(aOwnsObjects), fVoiceRole(aVoiceRole), fVoiceName(aVoiceName), fVoiceId(gNextVoiceId.fetch_add(1))
 {
   std::lock_guard guard(LiveVoicesLock());
   LiveVoices().insert(this);
@@ -175,8 +177,9 @@ void tVoiceBase::SetSorted(bool aValue)
 void tVoiceBase::SetVoiceId(int32_t aValue)
 {
   fVoiceId = aValue;
-  if (aValue >= gNextVoiceId)
-    gNextVoiceId = aValue + 1;
+  int32_t next = gNextVoiceId.load();
+  while (aValue >= next && !gNextVoiceId.compare_exchange_weak(next, aValue + 1)) {
+  }
 }
 
 void tVoiceBase::SetRelatedVoices(tVoiceBase* aVoice)

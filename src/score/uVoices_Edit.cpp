@@ -626,18 +626,10 @@ void tVoiceStaff::AssignRange(const tVoiceStaff* aSource, const tNotePosition& a
     if (aSource->GetNotesInRange(aPositionStart, aPositionEnd, firstInBar, lastInBar, firstInRange, lastInRange)) {
       passageCopied = true;
       const bool converting = aAssignMode != tAssignMode::amGrayed;
-      std::unordered_map<const tNote*, int> sourceIndex;
-      for (int k = 0; k < aSource->Count(); ++k)
-        sourceIndex.emplace(aSource->Items(k), k);
+      const tNoteIndexOf sourceIndex = NoteIndexOf(*aSource);
       for (int k = firstInBar; k <= lastInBar; ++k) {
-        const tNote* original = aSource->Items(k);
-        std::unique_ptr<tNote> copy = tNote::CreateFrom(*original);
         // The links name the source's notes by their index in the source.
-        tNoteLinkList& links = copy->NoteLinkList();
-        for (int l = 0; l < links.Count() && l < original->NoteLinkList().Count(); ++l) {
-          const auto found = sourceIndex.find(original->NoteLinkList()[l]->Note());
-          links[l]->NoteIndex = found != sourceIndex.end() ? found->second : -1;
-        }
+        std::unique_ptr<tNote> copy = CopyNoteWithLinkIndexes(*aSource->Items(k), sourceIndex, 0);
         if (k < firstInRange || k > lastInRange) {
           if (converting) {
             copy->SetOption(tNoteOption::opRemoved, true);
@@ -710,19 +702,11 @@ void tVoiceStaff::AddVoice(const tVoiceStaff* aVoice)
       offset = GetNoteMonophonicEnd(Last());
   }
   const int base = Count();
-  std::unordered_map<const tNote*, int> sourceIndex;
-  for (int k = 0; k < aVoice->Count(); ++k)
-    sourceIndex.emplace(aVoice->Items(k), k);
+  const tNoteIndexOf sourceIndex = NoteIndexOf(*aVoice);
   BeginUpdate();
   NotePointersToIndexes();
   for (const tNote* original : *aVoice) {
-    std::unique_ptr<tNote> copy = tNote::CreateFrom(*original);
-    tNoteLinkList& links = copy->NoteLinkList();
-    for (int l = 0; l < links.Count() && l < original->NoteLinkList().Count(); ++l) {
-      const auto found = sourceIndex.find(original->NoteLinkList()[l]->Note());
-      links[l]->NoteIndex = found != sourceIndex.end() ? base + found->second : -1;
-    }
-    tNote* added = copy.release();
+    tNote* added = CopyNoteWithLinkIndexes(*original, sourceIndex, base).release();
     AddNote(added);
     if (offset != 0)
       SetNoteAbsolutePosition(added, GetNoteAbsolutePosition(added) + offset);

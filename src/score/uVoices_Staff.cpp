@@ -147,23 +147,18 @@ void tVoiceStaff::Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMeth
   // notes already destroyed, are dropped.
   tVoiceBase::Assign(aVoice, tVoiceAssignMethod::vamPropertiesOnly);
   if (aVoice != nullptr && aAssignMethod == tVoiceAssignMethod::vamCopyNotes) {
-    std::unordered_map<const tNote*, tNote*> copyOf;
-    std::vector<std::pair<const tNote*, tNote*>> pairs;
-    for (const tNote* original : *aVoice) {
-      tNote* copy = tNote::CreateFrom(*original).release();
-      copyOf.emplace(original, copy);
-      pairs.emplace_back(original, copy);
-      tNoteList::Add(copy);
-    }
-    for (const auto& [original, copy] : pairs) {
-      const tNoteLinkList& from = original->NoteLinkList();
-      tNoteLinkList& to = copy->NoteLinkList();
-      for (int k = std::min(from.Count(), to.Count()) - 1; k >= 0; --k) {
-        const auto found = copyOf.find(from[k]->Note());
-        if (found != copyOf.end() && found->second != copy && !from[k]->NoteDestroyed)
-          to[k]->SetNote(found->second);
+    const int base = Count();
+    const tNoteIndexOf indexOf = NoteIndexOf(*aVoice);
+    for (const tNote* original : *aVoice)
+      tNoteList::Add(CopyNoteWithLinkIndexes(*original, indexOf, base).release());
+    for (int i = base; i < Count(); ++i) {
+      tNoteLinkList& links = Items(i)->NoteLinkList();
+      for (int k = links.Count() - 1; k >= 0; --k) {
+        const int32_t index = links[k]->NoteIndex;
+        if (index >= base && index < Count() && index != i)
+          links[k]->SetNote(Items(index));
         else
-          to.Delete(k);
+          links.Delete(k);
       }
     }
   }
@@ -811,6 +806,27 @@ void tVoiceStaff::NotePointersToIndexes()
   UpdateNoteIndexes();
   for (tNote* note : *this)
     note->NoteLinkList().UpdateNoteIndexes();
+}
+
+tVoiceStaff::tNoteIndexOf tVoiceStaff::NoteIndexOf(const tNoteList& aList)
+{
+  tNoteIndexOf result;
+  for (int k = 0; k < aList.Count(); ++k)
+    result.emplace(aList.Items(k), k);
+  return result;
+}
+
+std::unique_ptr<tNote> tVoiceStaff::CopyNoteWithLinkIndexes(const tNote& aOriginal, const tNoteIndexOf& aIndexOf,
+                                                            int aIndexBase)
+{
+  std::unique_ptr<tNote> copy = tNote::CreateFrom(aOriginal);
+  const tNoteLinkList& from = aOriginal.NoteLinkList();
+  tNoteLinkList& to = copy->NoteLinkList();
+  for (int l = 0; l < to.Count() && l < from.Count(); ++l) {
+    const auto found = from[l]->NoteDestroyed ? aIndexOf.end() : aIndexOf.find(from[l]->Note());
+    to[l]->NoteIndex = found != aIndexOf.end() ? aIndexBase + found->second : -1;
+  }
+  return copy;
 }
 
 void tVoiceStaff::NoteIndexesToPointers()

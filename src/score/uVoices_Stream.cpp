@@ -7,6 +7,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
+#include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
 #include "theory/uNote_Records.h"
@@ -228,7 +229,7 @@ bool tVoiceStaff::ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion)
   ReadVoiceHeaderV6(header);
   if (fVoiceTitleEnum == tVoiceTitleEnum::vtCustom && !StreamReadString(aStream, fCustomTitle))
     return false;
-  if (header.NoteCount < 0)
+  if (header.NoteCount < 0 || header.NoteCount > cStoredVoiceMaxNotes)
     return false;
   BeginUpdate();
   bool result = true;

@@ -2,9 +2,11 @@
 
 #include "foundation/uDeveloperSettings.h"
 
+#include <atomic>
+
 namespace {
-bool gUseSamplerate48000 = false;
-int gSampleRate = 44100;
+// The rate follows from the one switch, so a reader on another thread never sees the two disagree.
+std::atomic<bool> gUseSamplerate48000{false};
 
 class tAudioDefSwitches final : public tDeveloperAudioSwitches
 {
@@ -16,12 +18,9 @@ public:
 };
 }  // namespace
 
-bool tAudioDef::fUseLowLatencyInput = false;
-
 void tAudioDef::SetUseSamplerate48000(bool aValue)
 {
   gUseSamplerate48000 = aValue;
-  gSampleRate = aValue ? 48000 : 44100;
 }
 
 bool tAudioDef::UseSamplerate48000()
@@ -31,7 +30,7 @@ bool tAudioDef::UseSamplerate48000()
 
 int tAudioDef::SampleRate()
 {
-  return gSampleRate;
+  return gUseSamplerate48000 ? 48000 : 44100;
 }
 
 void InstallAudioDefDeveloperSwitches()

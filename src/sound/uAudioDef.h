@@ -1,6 +1,11 @@
 #pragma once
 // The sample rate shared by wave output and microphone input, and the audio switches that the
 // developer settings mirror.
+//
+// Both switches are atomic: the audio callback and render threads read them while the main
+// thread may change them.
+
+#include <atomic>
 
 class tAudioDef
 {
@@ -12,7 +17,7 @@ public:
   static int SampleRate();
 
   // The low-latency-input switch, read and written directly.
-  static bool fUseLowLatencyInput;
+  static inline std::atomic<bool> fUseLowLatencyInput{false};
 
   tAudioDef() = delete;
 };

@@ -140,7 +140,7 @@ struct tBasicNoteFileV6
 
   static constexpr int cSize = 4;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tBasicNoteFileV6&, const tBasicNoteFileV6&) = default;
 };
 
@@ -154,7 +154,7 @@ struct tChordItemFileV6
 
   static constexpr int cSize = 49;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tChordItemFileV6&, const tChordItemFileV6&) = default;
 };
 
@@ -166,7 +166,7 @@ struct tStaveFileV6
 
   static constexpr int cSize = 2;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tStaveFileV6&, const tStaveFileV6&) = default;
 };
 
@@ -182,7 +182,7 @@ struct tPitchRangeFileV6
   void ExtendWithRange(const tPitchRangeFileV6& aPitchRange);
   QString DebugStr() const;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tPitchRangeFileV6&, const tPitchRangeFileV6&) = default;
 };
 
@@ -203,7 +203,7 @@ struct tExPermissionsFileV6
 
   static constexpr int cSize = 17;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tExPermissionsFileV6&, const tExPermissionsFileV6&) = default;
 };
 
@@ -225,7 +225,7 @@ struct tExPermissionsFileV7
 
   static constexpr int cSize = 18;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tExPermissionsFileV7&, const tExPermissionsFileV7&) = default;
 };
 

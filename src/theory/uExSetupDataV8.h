@@ -65,7 +65,7 @@ struct tDynamicsPointFileV8
 
   static constexpr int cSize = 17;
   int Write(QIODevice& aStream) const;
-  bool Read(QIODevice& aStream);
+  [[nodiscard]] bool Read(QIODevice& aStream);
   friend bool operator==(const tDynamicsPointFileV8&, const tDynamicsPointFileV8&) = default;
 };
 
@@ -119,6 +119,6 @@ struct tAddValueTagStreamer
   // Patches the count at the list start; false when the tags do not fit the u16 count.
   bool EndWriteTags();
 
-  static bool ReadAll(QIODevice& aStream, const tAddValueTagProc& aSingleTagProcess);
-  static bool ReadSkipAll(QIODevice& aStream);
+  [[nodiscard]] static bool ReadAll(QIODevice& aStream, const tAddValueTagProc& aSingleTagProcess);
+  [[nodiscard]] static bool ReadSkipAll(QIODevice& aStream);
 };

@@ -8,11 +8,11 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QIODevice>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <typeinfo>
 #include <climits>
 #include <cmath>
 
@@ -309,101 +309,59 @@ void tLabelNote::DoRender(QPainter& aCanvas, int32_t aLineheight, bool aIsJazzFo
 
 // ---- tLabelPage ----
 
-tLabelPage::tLabelPage(const QString& aCaption) : tLabelBase(aCaption)
+tLabelPage::tLabelPage(const QString& aCaption) : tLabelInArea(aCaption)
 {
   fPadX = 0;
   fPadY = 1;
   fTextSize = 240;
 }
 
-void tLabelPage::HorizontalLayoutChanged()
-{
-  LayoutHorizontally(fPageWidth);
-}
-
-void tLabelPage::VerticalLayoutChanged()
-{
-  LayoutVertically(fPageHeight);
-}
-
-void tLabelPage::Assign(const tLabelBase* aLabelBase)
-{
-  tLabelBase::Assign(aLabelBase);
-  if (auto* source = dynamic_cast<const tLabelPage*>(aLabelBase)) {
-    SetHorizontalPosition(source->HorizontalPosition());
-    SetVerticalPosition(source->VerticalPosition());
-    SetPageSize(0, source->fPageWidth);
-    SetPageSize(1, source->fPageHeight);
-  }
-}
-
-void tLabelPage::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
-{
-  tLabelBase::CalcXPos(aCanvas, aLineHeight);
-  HorizontalLayoutChanged();
-}
-
-void tLabelPage::CalcYPos(QPainter& aCanvas)
-{
-  tLabelBase::CalcYPos(aCanvas);
-  VerticalLayoutChanged();
-}
-
-void tLabelPage::SetPageSize(int aIndex, int32_t aValue)
-{
-  int32_t& field = aIndex == 0 ? fPageWidth : fPageHeight;
-  if (field == aValue)
-    return;
-  field = aValue;
-  if (aIndex == 0)
-    HorizontalLayoutChanged();
-  else
-    VerticalLayoutChanged();
-}
-
 // ---- tLabelStave ----
 
-tLabelStave::tLabelStave(const QString& aCaption) : tLabelBase(aCaption)
+tLabelStave::tLabelStave(const QString& aCaption) : tLabelInArea(aCaption)
 {
   fHorizontalPosition = tHorizontalAlignment::haCenter;
 }
 
-void tLabelStave::HorizontalLayoutChanged()
+// ---- tLabelInArea ----
+
+void tLabelInArea::HorizontalLayoutChanged()
 {
-  LayoutHorizontally(fStaveWidth);
+  LayoutHorizontally(fAreaWidth);
 }
 
-void tLabelStave::VerticalLayoutChanged()
+void tLabelInArea::VerticalLayoutChanged()
 {
-  LayoutVertically(fStaveHeight);
+  LayoutVertically(fAreaHeight);
 }
 
-void tLabelStave::Assign(const tLabelBase* aLabelBase)
+void tLabelInArea::Assign(const tLabelBase* aLabelBase)
 {
   tLabelBase::Assign(aLabelBase);
-  if (auto* source = dynamic_cast<const tLabelStave*>(aLabelBase)) {
+  auto* source = dynamic_cast<const tLabelInArea*>(aLabelBase);
+  if (source != nullptr && typeid(*source) == typeid(*this)) {
     SetHorizontalPosition(source->HorizontalPosition());
     SetVerticalPosition(source->VerticalPosition());
-    SetStaveSize(0, source->fStaveWidth);
-    SetStaveSize(1, source->fStaveHeight);
+    SetAreaSize(0, source->fAreaWidth);
+    SetAreaSize(1, source->fAreaHeight);
   }
 }
 
-void tLabelStave::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
+void tLabelInArea::CalcXPos(QPainter& aCanvas, int32_t aLineHeight)
 {
   tLabelBase::CalcXPos(aCanvas, aLineHeight);
   HorizontalLayoutChanged();
 }
 
-void tLabelStave::CalcYPos(QPainter& aCanvas)
+void tLabelInArea::CalcYPos(QPainter& aCanvas)
 {
   tLabelBase::CalcYPos(aCanvas);
   VerticalLayoutChanged();
 }
 
-void tLabelStave::SetStaveSize(int aIndex, int32_t aValue)
+void tLabelInArea::SetAreaSize(int aIndex, int32_t aValue)
 {
-  int32_t& field = aIndex == 0 ? fStaveWidth : fStaveHeight;
+  int32_t& field = aIndex == 0 ? fAreaWidth : fAreaHeight;
   if (field == aValue)
     return;
   field = aValue;
@@ -414,67 +372,6 @@ void tLabelStave::SetStaveSize(int aIndex, int32_t aValue)
 }
 
 // ---- tLabelUtils ----
-
-namespace {
-
-QFont RegularFont(const QLabel& aLabel)
-{
-  QFont font(aLabel.font().family());
-  if (aLabel.font().pointSizeF() > 0)
-    font.setPointSizeF(aLabel.font().pointSizeF());
-  else
-    font.setPixelSize(aLabel.font().pixelSize());
-  return font;
-}
-
-} // namespace
-
-double tLabelUtils::GetLabelTextWidth(const QLabel* aLabel)
-{
-  if (!aLabel || aLabel->text().isEmpty())
-    return 0;
-  const QFontMetricsF fm(RegularFont(*aLabel));
-  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).width();
-}
-
-double tLabelUtils::GetLabelTextHeight(const QLabel* aLabel)
-{
-  if (!aLabel || aLabel->text().isEmpty())
-    return 0;
-  const QFontMetricsF fm(RegularFont(*aLabel));
-  return fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aLabel->text()).height();
-}
-
-int tLabelUtils::GetLabelNumberOfLines(const QLabel* aLabel, double& aLineHeight)
-{
-  aLineHeight = 0;
-  if (!aLabel)
-    return -1;
-  const QFontMetricsF fm(aLabel->font());
-  const QRectF wrapBox(0, 0, aLabel->width(), double(INT_MAX));
-  const double fullHeight = fm.boundingRect(wrapBox, Qt::TextWordWrap, aLabel->text()).height();
-  aLineHeight = fm.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("1")).height();
-  if (aLineHeight == 0)
-    return -1;
-  return static_cast<int>(std::nearbyint(fullHeight / aLineHeight));
-}
-
-int tLabelUtils::GetLabelNumberOfLines(const QLabel* aLabel)
-{
-  double lineHeight = 0;
-  return GetLabelNumberOfLines(aLabel, lineHeight);
-}
-
-double tLabelUtils::GetLabelTextHeight(const QLabel* aLabel, bool aMultipleLines)
-{
-  double lineHeight = 0;
-  const int lines = GetLabelNumberOfLines(aLabel, lineHeight);
-  if (!aMultipleLines)
-    return lineHeight;
-  if (lines > 0 && lineHeight > 0)
-    return lines * lineHeight;
-  return -1;
-}
 
 tLabelStyle tLabelUtils::QuestionRelationToLabelStyle(tQuestionRelation aQrel)
 {

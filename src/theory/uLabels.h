@@ -1,7 +1,7 @@
 #pragma once
 // Text labels of a score (note, page and stave labels): caption, style, alignment, padding,
 // colours and frame; their layout on a canvas and their record in the score stream. Also the
-// small text-measuring toolbox of the screens (tLabelUtils).
+// mapping from a question relation to a label style (tLabelUtils).
 //
 // The canvas is a QPainter: text is measured with the painter's font.
 
@@ -12,7 +12,6 @@
 #include <cstdint>
 
 class QIODevice;
-class QLabel;
 class QPainter;
 enum class tVoiceListVersion : uint8_t;
 enum class tQuestionRelation : uint8_t;
@@ -87,7 +86,7 @@ public:
 
   // The score-stream record: flags, style and alignment codes, caption.
   int WriteToStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
-  bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
 
   uint8_t StyleAsV8() const;
   bool SetStyleFromV8(uint8_t aV8Style);
@@ -154,65 +153,62 @@ public:
   void SetAlignOnStave(bool aValue) { fAlignWithSimilarLabels = aValue; }
 };
 
+// A label laid out inside an area of its own (a page or a stave): the one implementation of
+// tLabelPage and tLabelStave.
+class tLabelInArea : public tLabelBase
+{
+public:
+  void HorizontalLayoutChanged() override;
+  void VerticalLayoutChanged() override;
+  // From a label of the same class also the alignment and the area's size.
+  void Assign(const tLabelBase* aLabelBase) override;
+  void CalcXPos(QPainter& aCanvas, int32_t aLineHeight) override;
+  void CalcYPos(QPainter& aCanvas) override;
+
+protected:
+  using tLabelBase::tLabelBase;
+  int32_t AreaWidth() const { return fAreaWidth; }
+  int32_t AreaHeight() const { return fAreaHeight; }
+  // Index 0 the width, 1 the height; a changed value re-lays the label out.
+  void SetAreaSize(int aIndex, int32_t aValue);
+
+private:
+  int32_t fAreaWidth = 0;
+  int32_t fAreaHeight = 0;
+};
+
 // The page's label (the score's title), laid out inside the page.
-class tLabelPage : public tLabelBase
+class tLabelPage : public tLabelInArea
 {
 public:
   explicit tLabelPage(const QString& aCaption);
 
-  void HorizontalLayoutChanged() override;
-  void VerticalLayoutChanged() override;
-  void Assign(const tLabelBase* aLabelBase) override;
-  void CalcXPos(QPainter& aCanvas, int32_t aLineHeight) override;
-  void CalcYPos(QPainter& aCanvas) override;
-
-  int32_t PageWidth() const { return fPageWidth; }
-  int32_t PageHeight() const { return fPageHeight; }
-  void SetPageWidth(int32_t aValue) { SetPageSize(0, aValue); }
-  void SetPageHeight(int32_t aValue) { SetPageSize(1, aValue); }
+  int32_t PageWidth() const { return AreaWidth(); }
+  int32_t PageHeight() const { return AreaHeight(); }
+  void SetPageWidth(int32_t aValue) { SetAreaSize(0, aValue); }
+  void SetPageHeight(int32_t aValue) { SetAreaSize(1, aValue); }
   // Index 0 the width, 1 the height; a changed value re-lays the label out.
-  void SetPageSize(int aIndex, int32_t aValue);
-
-private:
-  int32_t fPageWidth = 0;
-  int32_t fPageHeight = 0;
+  void SetPageSize(int aIndex, int32_t aValue) { SetAreaSize(aIndex, aValue); }
 };
 
 // A stave's label, laid out inside the stave.
-class tLabelStave : public tLabelBase
+class tLabelStave : public tLabelInArea
 {
 public:
   explicit tLabelStave(const QString& aCaption);
 
-  void HorizontalLayoutChanged() override;
-  void VerticalLayoutChanged() override;
-  void Assign(const tLabelBase* aLabelBase) override;
-  void CalcXPos(QPainter& aCanvas, int32_t aLineHeight) override;
-  void CalcYPos(QPainter& aCanvas) override;
-
-  int32_t StaveWidth() const { return fStaveWidth; }
-  int32_t StaveHeight() const { return fStaveHeight; }
-  void SetStaveWidth(int32_t aValue) { SetStaveSize(0, aValue); }
-  void SetStaveHeight(int32_t aValue) { SetStaveSize(1, aValue); }
-  void SetStaveSize(int aIndex, int32_t aValue);
-
-private:
-  int32_t fStaveWidth = 0;
-  int32_t fStaveHeight = 0;
+  int32_t StaveWidth() const { return AreaWidth(); }
+  int32_t StaveHeight() const { return AreaHeight(); }
+  void SetStaveWidth(int32_t aValue) { SetAreaSize(0, aValue); }
+  void SetStaveHeight(int32_t aValue) { SetAreaSize(1, aValue); }
+  void SetStaveSize(int aIndex, int32_t aValue) { SetAreaSize(aIndex, aValue); }
 };
 
 // Text measuring of the screens' labels (main thread only).
 class tLabelUtils
 {
 public:
-  // Width and height of the label's text in its font family and size (regular style); 0 for
-  // nullptr or an empty text.
-  static double GetLabelTextWidth(const QLabel* aLabel);
-  static double GetLabelTextHeight(const QLabel* aLabel);
-  // One line's height, or with aMultipleLines lines x line height (-1 when either is 0).
-  static double GetLabelTextHeight(const QLabel* aLabel, bool aMultipleLines);
-  // Lines the text takes word-wrapped at the label's width; -1 when the line height is 0.
-  static int GetLabelNumberOfLines(const QLabel* aLabel, double& aLineHeight);
-  static int GetLabelNumberOfLines(const QLabel* aLabel);
+  // Measuring label widgets (GetLabelTextWidth and the others) is tLabelMeasure in
+  // foundation/uBaseUtils_Widgets.h, where widgets are linked.
   static tLabelStyle QuestionRelationToLabelStyle(tQuestionRelation aQrel);
 };

@@ -6,6 +6,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
+#include "foundation/uOSCommon_Text.h"  // tQuestionRelation, tNoteEvaluation
 #include "theory/uLabels.h"
 
 #include <QString>
@@ -73,13 +74,7 @@ enum class tChordQuality : uint8_t {
 };
 KV_ENUM_LAST(tChordQuality, cq9)
 
-enum class tQuestionRelation : uint8_t { qrNotSelected, qrPreselected, qrSelected, qrCorrect, qrWrong };
-KV_ENUM_LAST(tQuestionRelation, qrWrong)
-
-enum class tNoteEvaluation : uint8_t {
-  neLate, neEarly, neHigh, neLow, neTooHigh, neTooLow, neWrong, neCorrect, neNotEvaluated
-};
-KV_ENUM_LAST(tNoteEvaluation, neNotEvaluated)
+// tQuestionRelation and tNoteEvaluation come from foundation/uOSCommon_Text.h.
 
 enum class tClefType : uint8_t {
   ctG, ctF, ctC, ctPercussionLine, ctPercussionStaff, ctNoClef, ctG_8vb
@@ -395,7 +390,7 @@ public:
   void Assign(const tNoteLink& aSource);
   void SetXmlImportValues(int32_t aNumber, tNotationPlacement aPlacement);
   void SetLinkMode(tNoteLinkMode aLinkMode, tNote* aLinkNote);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   QString PrintStr() const;
 
@@ -466,7 +461,7 @@ public:
                             tNote* aNewLinkedNote);
   std::vector<tNote*> GetLinkedNoteArray(tNoteLinkType aLinkType) const;
   void Assign(const tNoteLinkList& aSourceList);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tNoteLinkTypes aLinkTypes) const;
 
 private:
@@ -511,7 +506,7 @@ public:
   void Assign(const tNoteArticulationMark& aSource);
   bool HasSoundDynamics() const;
   float SoundDynamicsPercent() const;
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   QString PrintStr() const;
 };
@@ -530,7 +525,7 @@ public:
   void Clear() { fItems.clear(); }
 
   void Assign(const tNoteArticulationList* aSourceList);
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
 #include "theory/uExSetupDataV6.h"
+#include "theory/uNote_Records.h"
 
 #include <QIODevice>
 
@@ -496,35 +497,23 @@ void tNoteLinkList::Assign(const tNoteLinkList& aSourceList)
 
 bool tNoteLinkList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData)
 {
-  if (aVersion == tVoiceListVersion::vlv80in60) {
-    int32_t count = 0;
-    if (!StreamReadInteger(aStream, count) || count < 0)
-      return false;
-    for (int32_t i = 0; i < count; ++i) {
+  return tNoteRecords::ReadCountedList(aStream, aVersion, [&] {
+    if (aVersion == tVoiceListVersion::vlv80in60) {
       tNoteLink* link = CreateAddItem(tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr, tNotationPlacement::npNone);
-      if (!link->ReadStream(aStream, aVersion, aHasUnknownData))
-        return false;
+      return link->ReadStream(aStream, aVersion, aHasUnknownData);
     }
-    return true;
-  }
-  if (aVersion != tVoiceListVersion::vlv80)
-    return false;
-  uint8_t count = 0;
-  if (!StreamReadByte(aStream, count))
-    return false;
-  for (int i = 0; i < count; ++i) {
+    // A link of a kind this version does not know is read past and left out.
     auto link = std::make_unique<tNoteLink>(fOwnerNote, tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr,
                                             tNotationPlacement::npNone);
     bool unknown = false;
     if (!link->ReadStream(aStream, aVersion, unknown))
       return false;
-    if (unknown) {
+    if (unknown)
       aHasUnknownData = true;
-      continue;
-    }
-    fItems.push_back(std::move(link));
-  }
-  return true;
+    else
+      fItems.push_back(std::move(link));
+    return true;
+  });
 }
 
 int tNoteLinkList::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tNoteLinkTypes aLinkTypes) const

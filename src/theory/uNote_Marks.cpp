@@ -2,6 +2,7 @@
 // after their MusicXML element names.
 
 #include "theory/uNote.h"
+#include "theory/uNote_Records.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Streams.h"
@@ -310,41 +311,27 @@ void tNoteArticulationList::Assign(const tNoteArticulationList* aSourceList)
 
 bool tNoteArticulationList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData)
 {
-  if (aVersion == tVoiceListVersion::vlv80in60) {
-    int32_t count = 0;
-    if (!StreamReadInteger(aStream, count) || count < 0)
-      return false;
-    for (int32_t i = 0; i < count; ++i) {
+  bool passingOver = false;
+  return tNoteRecords::ReadCountedList(aStream, aVersion, [&] {
+    if (aVersion == tVoiceListVersion::vlv80in60) {
       fItems.push_back(std::make_unique<tNoteArticulationMark>());
-      if (!fItems.back()->ReadStream(aStream, aVersion, aHasUnknownData))
-        return false;
+      return fItems.back()->ReadStream(aStream, aVersion, aHasUnknownData);
     }
-    return true;
-  }
-  if (aVersion != tVoiceListVersion::vlv80)
-    return false;
-  uint8_t count = 0;
-  if (!StreamReadByte(aStream, count))
-    return false;
-  for (int i = 0; i < count; ++i) {
     auto mark = std::make_unique<tNoteArticulationMark>();
     if (!mark->ReadStream(aStream, aVersion, aHasUnknownData))
       return false;
+    if (passingOver)
+      return true;
     if (mark->ArticulationType.MarkType != tNoteMarkType::natNone) {
       fItems.push_back(std::move(mark));
-      continue;
+      return true;
     }
     // A mark without meaning ends the list; the remaining marks are passed over (every mark
     // code has a known length) so that the stream stands behind the list.
     aHasUnknownData = true;
-    for (++i; i < count; ++i) {
-      tNoteArticulationMark skipped;
-      if (!skipped.ReadStream(aStream, aVersion, aHasUnknownData))
-        return false;
-    }
+    passingOver = true;
     return true;
-  }
-  return true;
+  });
 }
 
 int tNoteArticulationList::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion) const

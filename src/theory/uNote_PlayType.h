@@ -10,10 +10,10 @@
 #include "foundation/uBasicDef.h"
 #include "theory/uExSetupDataV6.h"
 
-#include <QIODevice>
-
 #include <cstdint>
 #include <vector>
+
+class QIODevice;
 
 class tPlayType
 {
@@ -51,7 +51,7 @@ public:
   int WriteToStream(QIODevice& aStream, tVoiceListVersion aVersion) const;
   // False on a short read; aHasUnknownData is set (never cleared) for codes this version does
   // not know.
-  bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadFromStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData);
 
 private:
   void DrawRandomOrder();

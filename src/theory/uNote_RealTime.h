@@ -10,12 +10,13 @@
 #include "theory/uExSetupDataV8.h"
 #include "theory/uNote.h"
 
-#include <QIODevice>
 #include <QRectF>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QIODevice;
 
 enum class tPitchItemOption : uint8_t
 {
@@ -113,7 +114,7 @@ public:
   std::vector<float> Audio;
 
   // The item record under the list's options; false on a short read.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
                   tPitchListStreamOptionsV8 aOptions, bool& aHasUnknownData);
   // The bytes written.
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
@@ -204,7 +205,7 @@ public:
   int NotationEndNoteIndex = -1;
 
   // The clap record under the list's options; false on a short read.
-  bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions);
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
                   tClapListStreamOptions aOptions) const;
 

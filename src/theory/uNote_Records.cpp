@@ -5,6 +5,7 @@
 #include "theory/uNote_Diatonic.h"
 
 #include <QByteArray>
+#include <QIODevice>
 
 #include <algorithm>
 
@@ -694,5 +695,26 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
 
   if ((flags & cV8Tags) != 0 && !tAddValueTagStreamer::ReadSkipAll(aStream))
     return false;
+  return true;
+}
+
+bool tNoteRecords::ReadCountedList(QIODevice& aStream, tVoiceListVersion aVersion,
+                                   const std::function<bool()>& aReadItem)
+{
+  int32_t count = 0;
+  if (aVersion == tVoiceListVersion::vlv80in60) {
+    if (!StreamReadInteger(aStream, count) || count < 0)
+      return false;
+  } else if (aVersion == tVoiceListVersion::vlv80) {
+    uint8_t byte = 0;
+    if (!StreamReadByte(aStream, byte))
+      return false;
+    count = byte;
+  } else {
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (!aReadItem())
+      return false;
   return true;
 }

@@ -10,9 +10,10 @@
 #include "theory/uExSetupDataV8.h"
 #include "theory/uNote.h"
 
-#include <QIODevice>
-
 #include <cstdint>
+#include <functional>
+
+class QIODevice;
 
 // ---- Converters of the older generation's codes ----
 
@@ -66,13 +67,19 @@ public:
   // Reads the record of aVersion (vlv60 or vlv80in60; false for any other version). False when
   // the stream ends early. Codes without meaning raise eUnsupportedFeature (20-byte record) or
   // fail an assertion (accidental codes).
-  static bool ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion);
+  [[nodiscard]] static bool ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion);
 
   // The newer record for the voice's included-values set; the bytes written.
   static int WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
                            tVoiceIncludedValuesV8 aVoiceOptions);
   // False on a short read; sets aHasUnknownData (never clears it) for content this version
   // does not know, which is skipped or ignored.
-  static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
+  [[nodiscard]] static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
                            tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData);
+
+  // The counted lists of a note (its links, its articulation marks): the count as the layout
+  // stores it (i32 in vlv80in60, u8 in vlv80), then aReadItem once per item. False for another
+  // layout, a short or negative count, or as soon as aReadItem answers False.
+  [[nodiscard]] static bool ReadCountedList(QIODevice& aStream, tVoiceListVersion aVersion,
+                                            const std::function<bool()>& aReadItem);
 };

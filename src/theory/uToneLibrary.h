@@ -117,7 +117,7 @@ public:
   virtual int SetCustomChord(int aChordID, const tChordDefinitionStatic& aDefinition);
   // Reads a list record from its count on (the type byte has been read): clears the custom
   // items and IsChanged, then reads the items. False when the record is cut short or damaged.
-  virtual bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion);
+  [[nodiscard]] virtual bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion);
   // Appends an empty item with the next free custom id.
   virtual tChordDefinitionDynamic* NewCustomItem();
 
@@ -217,7 +217,7 @@ public:
   explicit tChordInvDefinitionList(const tChordDefinitionList* aChordDefinitionList);
   tChordDefinitionStatic GetPreDefined(int aIndex) const override;
   int SetCustomChord(int aChordID, const tChordDefinitionStatic& aDefinition) override;
-  bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
+  [[nodiscard]] bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
   bool HasAutoCalculatedNames() const override { return true; }
 
   const tChordDefinitionList* ChordDefinitionList() const { return fChordDefinitionList; }
@@ -238,7 +238,7 @@ public:
   explicit tChordProgDefinitionList(bool aFillPredefined);
   tChordDefinitionStatic GetPreDefined(int aIndex) const override;
   int SetCustomChord(int aChordID, const tChordDefinitionStatic& aDefinition) override;
-  bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
+  [[nodiscard]] bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
   tChordDefinitionDynamic* NewCustomItem() override;
   bool HasAutoCalculatedNames() const override { return true; }
   void UpdateNames();
@@ -280,7 +280,7 @@ public:
   // Reads the file; a missing or empty file leaves the library as it is. A damaged file is
   // reported, kept aside under a new name (see DamagedFileName) and the library is cleared.
   // True when the file was read.
-  bool LoadFromFile(const QString& aFilename);
+  [[nodiscard]] bool LoadFromFile(const QString& aFilename);
   // Writes the file through a temporary file renamed over it; True when it was replaced.
   bool SaveToFile(const QString& aFilename);
   // Reads the chunk body (the header has been read by the caller). Raises on a damaged body.
@@ -297,7 +297,7 @@ public:
   const QString& DamagedFileName() const { return fDamagedFileName; }
 
 private:
-  bool ReadFile(const QString& aFilename);
+  [[nodiscard]] bool ReadFile(const QString& aFilename);
   void KeepDamagedFileAside(const QString& aFilename);
 
   std::unique_ptr<tToneLibraryRemap> fToneLibraryRemap;

@@ -7,11 +7,12 @@
 #include "theory/uNote.h"
 #include "theory/uNote_ChordDef.h"
 
-#include <QIODevice>
 #include <QString>
 
 #include <array>
 #include <functional>
+
+class QIODevice;
 
 constexpr int cPredefinedIntervalCount = 37;
 constexpr int cPredefinedChordCount = 28;
@@ -104,7 +105,7 @@ public:
   // One item record of the tone-library format: i32 id, u8 tone count, 4 bytes a tone,
   // str16 name. Loading returns false when the record is cut short or holds an unknown chord
   // quality; the definition is then left unchanged.
-  bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion);
+  [[nodiscard]] bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion);
   // The bytes written.
   int SaveToStream(QIODevice& aStream, tLessonVersion aLessonVersion) const;
 

@@ -52,6 +52,8 @@ tToneLibrary::~tToneLibrary() = default;
 
 tToneDefinitionList* tToneLibrary::GetToneDefinitionList(tToneDefinitionType aToneDefType) const
 {
+  if (this == gToneLibrary.get())
+    kvAssertMainThread("tToneLibrary.GetToneDefinitionList");
   const int i = Ord(aToneDefType);
   return EnumInRange<tToneDefinitionType>(i) ? fToneDefinition[size_t(i)].get() : nullptr;
 }
@@ -224,6 +226,8 @@ void tToneLibrary::KeepDamagedFileAside(const QString& aFilename)
 
 bool tToneLibrary::LoadFromFile(const QString& aFilename)
 {
+  if (this == gToneLibrary.get())
+    kvAssertMainThread("tToneLibrary.LoadFromFile");
   fToneLibraryRemap.reset();
   fDamagedFileName.clear();
   try
@@ -259,6 +263,8 @@ bool tToneLibrary::LoadFromFile(const QString& aFilename)
 
 bool tToneLibrary::SaveToFile(const QString& aFilename)
 {
+  if (this == gToneLibrary.get())
+    kvAssertMainThread("tToneLibrary.SaveToFile");
   const QString location = QStringLiteral("tToneLibrary.SaveToFile: Error saving to file: ") + aFilename;
   if (SameFile(aFilename, fProtectedFileName))
   {

@@ -149,6 +149,23 @@ TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn
                        "MessageLoop"}));
 }
 
+TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicationExists)
+{
+  // The data home lies under a file: no folder of it can be made.
+  ASSERT_TRUE(WriteFileBytes(fRoot->FilePath("blocked"), "a file"));
+  qputenv("XDG_DATA_HOME", fRoot->FilePath("blocked/data").toLocal8Bit());
+  int boxesBeforeTheApplication = -1;
+  Run([&](const QString& aStep, tProgramBlock&) {
+    if (aStep == "Application")
+      boxesBeforeTheApplication = fReports.fDialogs.Count();
+  });
+  EXPECT_EQ(boxesBeforeTheApplication, 0);
+  ASSERT_GE(fReports.fDialogs.Count(), 1);
+  EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.startsWith("tKorvanePath.CreateDataFiles: Unable to create data directories"))
+      << fReports.fDialogs.Calls()[0].Text.toStdString();
+  EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.contains("blocked/data"));
+}
+
 TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsReported)
 {
   struct tCase

@@ -1,12 +1,16 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uBaseUtils_Widgets.h"
+#include "support/kvDelayedCalls.h"
 
 #include <QElapsedTimer>
+#include <QFont>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -398,10 +402,36 @@ TEST(OkCancelPanelOwner, OwnerGoneBeforeTheDelayedFree)
 {
   auto owner = std::make_unique<QWidget>();
   tProcButton* cancel = AddOkCancelPanel(owner.get(), tPostModalStack{}, "OK", "Cancel");
+  QPointer<QWidget> panel = cancel->parentWidget();
   cancel->click();
   owner.reset();  // frees the panel before the delayed free runs
-  QTest::qWait(50);
-  SUCCEED();
+  EXPECT_TRUE(panel.isNull());
+  // The delayed free finds the panel gone and does nothing (the sanitizer sees any use of it).
+  EXPECT_TRUE(RunDelayedCalls(10));
+}
+
+TEST(LabelMeasure, MeasuresLabelsAndCountsWrappedLines)
+{
+  EXPECT_EQ(tLabelMeasure::GetLabelTextWidth(nullptr), 0);
+  EXPECT_EQ(tLabelMeasure::GetLabelTextHeight(nullptr), 0);
+  QLabel empty;
+  EXPECT_EQ(tLabelMeasure::GetLabelTextWidth(&empty), 0);
+
+  QLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
+  label.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+  const double oneLineWidth = tLabelMeasure::GetLabelTextWidth(&label);
+  EXPECT_GT(oneLineWidth, 0);
+  EXPECT_GT(tLabelMeasure::GetLabelTextHeight(&label), 0);
+
+  label.resize(int(oneLineWidth) + 20, 30);
+  EXPECT_EQ(tLabelMeasure::GetLabelNumberOfLines(&label), 1);
+  label.resize(int(oneLineWidth / 3), 30);
+  double lineHeight = 0;
+  const int lines = tLabelMeasure::GetLabelNumberOfLines(&label, lineHeight);
+  EXPECT_GE(lines, 3);
+  EXPECT_GT(lineHeight, 0);
+  EXPECT_DOUBLE_EQ(tLabelMeasure::GetLabelTextHeight(&label, true), lines * lineHeight);
+  EXPECT_DOUBLE_EQ(tLabelMeasure::GetLabelTextHeight(&label, false), lineHeight);
 }
 
 TEST(BaseUtils, PosModIsNeverNegative)

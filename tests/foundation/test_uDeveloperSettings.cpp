@@ -77,6 +77,24 @@ TEST_F(tDeveloperSettingsTest, AFileLineTurnsItsSwitchOnAndIsWrittenBackAsItWas)
   EXPECT_EQ(ReadFileBytes(File()), QByteArray("UseSkia=true\n"));
 }
 
+TEST_F(tDeveloperSettingsTest, AFileLargerThanAnySettingsFileIsNotRead)
+{
+  for (const int64_t size : {cDeveloperSettingsMaxBytes, cDeveloperSettingsMaxBytes + 1}) {
+    QByteArray text = "UseSkia=true\n";
+    text += QByteArray(size - text.size(), ' ');
+    WriteSettingsFile(text);
+    ResetCanvasSwitches();
+    fSettings.Load();
+    const bool read = size <= cDeveloperSettingsMaxBytes;
+    EXPECT_EQ(fSettings.GetSettingBool(dsUseSkia), read) << size;
+    const QStringList reports = fReports.Take();
+    EXPECT_EQ(reports.size(), read ? 0 : 1) << size;
+    if (!read && !reports.isEmpty()) {
+      EXPECT_TRUE(reports[0].contains("tDeveloperSettings.ReadFile: The file is too large")) << reports[0].toStdString();
+    }
+  }
+}
+
 TEST_F(tDeveloperSettingsTest, FileValuesAreReadByTheirRules)
 {
   struct tCase

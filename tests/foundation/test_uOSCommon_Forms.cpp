@@ -1,6 +1,7 @@
 #include "foundation/uOSCommon_Forms.h"
 
 #include "foundation/uOSDialogs.h"
+#include "support/kvDelayedCalls.h"
 #include "support/kvReports.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
@@ -114,18 +115,19 @@ TEST(tFormTest, AFormIsGrownToItsMinimumCutToTheWorkArea)
   form.resize(300, 200);
   OSSetFormMinSize(&form, 1000, 400);
   EXPECT_EQ(form.size(), QSize(300, 200));  // 10 ms later
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(800, 400); }, 2000));
+  ASSERT_TRUE(RunDelayedCalls(10));
+  EXPECT_EQ(form.size(), QSize(800, 400));
 
   // Large enough: nothing changes.
   OSSetFormMinSize(&form, 500, 300);
-  QTest::qWait(50);
+  ASSERT_TRUE(RunDelayedCalls(10));
   EXPECT_EQ(form.size(), QSize(800, 400));
 
-  // A form freed before the delay has passed is left alone.
+  // A form freed before the delay has passed is left alone (the sanitizer sees any use of it).
   auto* gone = new QWidget;
   OSSetFormMinSize(gone, 700, 500);
   delete gone;
-  QTest::qWait(50);
+  EXPECT_TRUE(RunDelayedCalls(10));
   SetScreenWorkAreaProvider(nullptr);
 }
 

@@ -98,6 +98,16 @@ TEST_F(KorvanePathTest, InitKeepsDataAndRecreatesMissingFolders)
   EXPECT_TRUE(QFileInfo::exists(gPath.UserIndexFile()));
   EXPECT_EQ(ReadFileBytes(gPath.ChordFile()), "chords");
   EXPECT_EQ(ReadFileBytes(gPath.ConfactFile()), "client id");
+  EXPECT_EQ(fDialogs.Count(), 0);
+
+  // A lost folder that cannot come back (a file stands where it belongs) is reported.
+  const QString downloads = gPath.DownloadsFolder();
+  ASSERT_TRUE(QDir(downloads).removeRecursively());
+  ASSERT_TRUE(WriteFileBytes(QDir::cleanPath(downloads), "in the way"));
+  gPath.Init();
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.startsWith("tKorvanePath.Init: Unable to create data directories"))
+      << fDialogs.Last().Text.toStdString();
 }
 
 TEST_F(KorvanePathTest, CreateDataFilesReportsWhatCannotBeCreated)

@@ -2,6 +2,7 @@
 
 #include "foundation/uAES.h"
 #include "support/kvRecordingAnalytics.h"
+#include "support/kvStreamBytes.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
@@ -14,6 +15,9 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -22,12 +26,20 @@ QByteArray Bytes(QBuffer& aBuffer)
   return aBuffer.data();
 }
 
-// A buffer open for reading over the given bytes.
-struct tReadBuffer
+// Counts what is written to it and keeps nothing.
+class tCountingSink : public QIODevice
 {
-  QByteArray fData;
-  QBuffer fBuffer;
-  explicit tReadBuffer(const QByteArray& aData) : fData(aData), fBuffer(&fData) { fBuffer.open(QIODevice::ReadOnly); }
+public:
+  tCountingSink() { open(QIODevice::WriteOnly); }
+  int64_t fWritten = 0;
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 aLength) override
+  {
+    fWritten += aLength;
+    return aLength;
+  }
 };
 
 }  // namespace
@@ -67,7 +79,7 @@ TEST(StreamPrimitives, WritersProduceTheLittleEndianLayout)
 
 TEST(StreamPrimitives, ReadersDecodeAndExtend)
 {
-  tReadBuffer in(Hex("FE  FE  FE FF  FE FF  FF FF FF  EF BE AD DE  FE FF FF FF  08 07 06 05 04 03 02 01"
+  tReader in(Hex("FE  FE  FE FF  FE FF  FF FF FF  EF BE AD DE  FE FF FF FF  08 07 06 05 04 03 02 01"
                      "00 00 80 3F  00 00 00 00 00 00 04 C0  FE  FE FF"));
   int32_t i = 0;
   uint32_t u32 = 0;
@@ -76,31 +88,31 @@ TEST(StreamPrimitives, ReadersDecodeAndExtend)
   double d = 0;
   uint8_t u8 = 0;
   int16_t i16 = 0;
-  ASSERT_TRUE(StreamReadByteToInt(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadByteToInt(in.Buffer, i));
   EXPECT_EQ(i, 254);
-  ASSERT_TRUE(StreamReadShortIntToInt(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadShortIntToInt(in.Buffer, i));
   EXPECT_EQ(i, -2);
-  ASSERT_TRUE(StreamReadWordToInt(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadWordToInt(in.Buffer, i));
   EXPECT_EQ(i, 65534);
-  ASSERT_TRUE(StreamReadSmallIntToInt(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadSmallIntToInt(in.Buffer, i));
   EXPECT_EQ(i, -2);
-  ASSERT_TRUE(StreamReadUInt24ToInt(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadUInt24ToInt(in.Buffer, i));
   EXPECT_EQ(i, 16777215);
-  ASSERT_TRUE(StreamReadCardinal(in.fBuffer, u32));
+  ASSERT_TRUE(StreamReadCardinal(in.Buffer, u32));
   EXPECT_EQ(u32, 0xDEADBEEFu);
-  ASSERT_TRUE(StreamReadInteger(in.fBuffer, i));
+  ASSERT_TRUE(StreamReadInteger(in.Buffer, i));
   EXPECT_EQ(i, -2);
-  ASSERT_TRUE(StreamReadUInt64(in.fBuffer, u64));
+  ASSERT_TRUE(StreamReadUInt64(in.Buffer, u64));
   EXPECT_EQ(u64, 0x0102030405060708ull);
-  ASSERT_TRUE(StreamReadSingle(in.fBuffer, f));
+  ASSERT_TRUE(StreamReadSingle(in.Buffer, f));
   EXPECT_EQ(f, 1.0f);
-  ASSERT_TRUE(StreamReadDouble(in.fBuffer, d));
+  ASSERT_TRUE(StreamReadDouble(in.Buffer, d));
   EXPECT_EQ(d, -2.5);
-  ASSERT_TRUE(StreamReadByte(in.fBuffer, u8));
+  ASSERT_TRUE(StreamReadByte(in.Buffer, u8));
   EXPECT_EQ(u8, 0xFE);
-  ASSERT_TRUE(StreamReadSmallInt(in.fBuffer, i16));
+  ASSERT_TRUE(StreamReadSmallInt(in.Buffer, i16));
   EXPECT_EQ(i16, -2);
-  EXPECT_FALSE(StreamReadByte(in.fBuffer, u8));  // at the end
+  EXPECT_FALSE(StreamReadByte(in.Buffer, u8));  // at the end
 }
 
 TEST(StreamPrimitives, ShortStreamsAreReportedNotOverread)
@@ -124,31 +136,31 @@ TEST(StreamPrimitives, ShortStreamsAreReportedNotOverread)
       {"f64", 8, [](QIODevice& s) { double v; return StreamReadDouble(s, v); }},
   };
   for (const tCase& c : cases) {
-    tReadBuffer in(QByteArray(c.fNeeded - 1, '\x11'));
-    EXPECT_FALSE(c.fRead(in.fBuffer)) << c.fName;
+    tReader in(QByteArray(c.fNeeded - 1, '\x11'));
+    EXPECT_FALSE(c.fRead(in.Buffer)) << c.fName;
   }
 
-  tReadBuffer three(Hex("01 02 03"));
+  tReader three(Hex("01 02 03"));
   uint32_t value = 0;
-  EXPECT_EQ(StreamReadCardinalCount(three.fBuffer, value), 3);
+  EXPECT_EQ(StreamReadCardinalCount(three.Buffer, value), 3);
   EXPECT_EQ(value, 0x030201u);
-  tReadBuffer one(Hex("07"));
+  tReader one(Hex("07"));
   uint16_t word = 0;
-  EXPECT_EQ(StreamReadWordCount(one.fBuffer, word), 1);
+  EXPECT_EQ(StreamReadWordCount(one.Buffer, word), 1);
   uint8_t byte = 0;
-  tReadBuffer none{QByteArray()};
-  EXPECT_EQ(StreamReadByteCount(none.fBuffer, byte), 0);
+  tReader none{QByteArray()};
+  EXPECT_EQ(StreamReadByteCount(none.Buffer, byte), 0);
 
   // A pair: the second value is read only when the first was, and is 0 otherwise.
   uint32_t first = 0, second = 99;
-  tReadBuffer two(Hex("01 02"));
-  EXPECT_FALSE(StreamReadCardinalPair(two.fBuffer, first, second));
+  tReader two(Hex("01 02"));
+  EXPECT_FALSE(StreamReadCardinalPair(two.Buffer, first, second));
   EXPECT_EQ(second, 0u);
-  tReadBuffer six(Hex("01 00 00 00 02 00"));
-  EXPECT_FALSE(StreamReadCardinalPair(six.fBuffer, first, second));
+  tReader six(Hex("01 00 00 00 02 00"));
+  EXPECT_FALSE(StreamReadCardinalPair(six.Buffer, first, second));
   EXPECT_EQ(first, 1u);
-  tReadBuffer eight(Hex("01 00 00 00 02 00 00 00"));
-  EXPECT_TRUE(StreamReadCardinalPair(eight.fBuffer, first, second));
+  tReader eight(Hex("01 00 00 00 02 00 00 00"));
+  EXPECT_TRUE(StreamReadCardinalPair(eight.Buffer, first, second));
   EXPECT_EQ(second, 2u);
 }
 
@@ -157,37 +169,37 @@ TEST(StreamPrimitives, ShortStreamsAreReportedNotOverread)
 TEST(StreamStrings, ReadBackAndShortCounts)
 {
   {
-    tReadBuffer in(Hex("00 00  03 00 61 C3 A9"));
+    tReader in(Hex("00 00  03 00 61 C3 A9"));
     QString text = QStringLiteral("old");
-    EXPECT_TRUE(StreamReadString(in.fBuffer, text));
+    EXPECT_TRUE(StreamReadString(in.Buffer, text));
     EXPECT_TRUE(text.isEmpty());
-    EXPECT_TRUE(StreamReadString(in.fBuffer, text));
+    EXPECT_TRUE(StreamReadString(in.Buffer, text));
     EXPECT_EQ(text, QStringLiteral("a\u00E9"));
   }
   {
     // The count says 10 but only 4 bytes follow.
-    tReadBuffer in(Hex("0A 00 61 62 63 64"));
+    tReader in(Hex("0A 00 61 62 63 64"));
     QString text = QStringLiteral("old");
-    EXPECT_FALSE(StreamReadString(in.fBuffer, text));
+    EXPECT_FALSE(StreamReadString(in.Buffer, text));
     EXPECT_TRUE(text.isEmpty());
   }
   {
-    tReadBuffer in(Hex("0A 00 61 62 63 64"));
+    tReader in(Hex("0A 00 61 62 63 64"));
     QString text;
-    EXPECT_EQ(StreamReadStringCount(in.fBuffer, text), 6);
+    EXPECT_EQ(StreamReadStringCount(in.Buffer, text), 6);
     EXPECT_EQ(text, QStringLiteral("abcd") + QString(6, QChar(0)));
   }
   {
-    tReadBuffer in(Hex("0A"));  // not even the count
+    tReader in(Hex("0A"));  // not even the count
     QString text;
-    EXPECT_EQ(StreamReadStringCount(in.fBuffer, text), 0);
+    EXPECT_EQ(StreamReadStringCount(in.Buffer, text), 0);
     EXPECT_TRUE(text.isEmpty());
   }
   {
     // A count of 65535 in a tiny stream reserves nothing like the count.
-    tReadBuffer in(Hex("FF FF 41"));
+    tReader in(Hex("FF FF 41"));
     QString text;
-    EXPECT_FALSE(StreamReadString(in.fBuffer, text));
+    EXPECT_FALSE(StreamReadString(in.Buffer, text));
   }
 }
 
@@ -287,21 +299,21 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
 {
   const QByteArray block = Hex("78 DA B3 49 D4 B7 03 00 02 B3 01 0B");
   {
-    tReadBuffer in(block + Hex("EE"));
+    tReader in(block + Hex("EE"));
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     out.write("XY");
-    ASSERT_TRUE(StreamReadCompressed(in.fBuffer, out, block.size()));
+    ASSERT_TRUE(StreamReadCompressed(in.Buffer, out, block.size()));
     EXPECT_EQ(out.data(), QByteArray("XY<a/>"));
-    EXPECT_EQ(in.fBuffer.pos(), block.size());  // the byte after the block is left for the caller
+    EXPECT_EQ(in.Buffer.pos(), block.size());  // the byte after the block is left for the caller
   }
   {
     // Fewer bytes than the count: False, nothing written; a huge count reserves nothing.
     for (int64_t count : {int64_t(block.size() + 1), int64_t(0xFFFFFFFF)}) {
-      tReadBuffer in(block);
+      tReader in(block);
       QBuffer out;
       out.open(QIODevice::WriteOnly);
-      EXPECT_FALSE(StreamReadCompressed(in.fBuffer, out, count));
+      EXPECT_FALSE(StreamReadCompressed(in.Buffer, out, count));
       EXPECT_TRUE(out.data().isEmpty());
     }
   }
@@ -310,12 +322,41 @@ TEST(StreamCompressed, ReadsExactlyCountBytesAndInflates)
     QByteArray damaged = block;
     damaged[11] = '\x0C';
     for (const QByteArray& bad : {damaged, block.left(8)}) {
-      tReadBuffer in(bad);
+      tReader in(bad);
       QBuffer out;
       out.open(QIODevice::WriteOnly);
-      EXPECT_THROW(StreamReadCompressed(in.fBuffer, out, bad.size()), eZlibError);
+      EXPECT_THROW((void)StreamReadCompressed(in.Buffer, out, bad.size()), eZlibError);
     }
   }
+}
+
+TEST(StreamCompressed, StopsAtTheContainersPlainLimit)
+{
+  // A block of about a megabyte that inflates to the container's limit: refused once the output
+  // reaches it, instead of filling memory.
+  QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+  z_stream zs{};
+  ASSERT_EQ(deflateInit(&zs, 1), Z_OK);
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  int rc = Z_OK;
+  for (int64_t fed = 0; fed < cAESContainerPlainLimit && rc == Z_OK; fed += zeros.size()) {
+    zs.next_in = const_cast<unsigned char*>(zeros.data());
+    zs.avail_in = static_cast<uInt>(zeros.size());
+    const int flush = fed + static_cast<int64_t>(zeros.size()) >= cAESContainerPlainLimit ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      zs.next_out = reinterpret_cast<unsigned char*>(block.data()) + zs.total_out;
+      zs.avail_out = static_cast<uInt>(block.size() - static_cast<qsizetype>(zs.total_out));
+      rc = deflate(&zs, flush);
+    } while (rc == Z_OK && zs.avail_out > 0 && (zs.avail_in > 0 || flush == Z_FINISH));
+  }
+  block.truncate(static_cast<qsizetype>(zs.total_out));
+  deflateEnd(&zs);
+  ASSERT_EQ(rc, Z_STREAM_END);
+
+  tCountingSink sink;
+  tReader in(block);
+  EXPECT_THROW((void)StreamReadCompressed(in.Buffer, sink, block.size()), eZlibError);
+  EXPECT_LT(sink.fWritten, cAESContainerPlainLimit);
 }
 
 TEST(StreamPatchedSize, ReserveThenPatch)

@@ -1,4 +1,5 @@
 #include "foundation/uOSDialogs.h"
+#include "foundation/uOSDialogs_Widgets.h"
 
 #include "foundation/uBaseUtils.h"
 #include "support/kvRecordingAnalytics.h"
@@ -131,6 +132,24 @@ TEST(OSDialogsNoAnalytics, MessageIsStillShownWithoutAnAnalyticsSink)
   OSShowMessageHint(omtAlert, "tX.Y: failed", "");
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_EQ(dialogs.Last().Text, "tX.Y: failed");
+}
+
+TEST_F(OSDialogsTest, MessagesHeldAtStartUpAreShownOnceBoxesCanBe)
+{
+  OSHoldMessages();
+  OSShowMessageHint(omtAlert, "first", "where");
+  OSShowMessageHint(omtAlert, "second", "");
+  EXPECT_EQ(fDialogs.Count(), 0);
+  EXPECT_EQ(fAnalytics.Events().size(), 2u);  // reported at once, only the box waits
+  OSShowHeldMessages();
+  ASSERT_EQ(fDialogs.Count(), 2);
+  EXPECT_EQ(fDialogs.Calls()[0].Text, "first\r\n\r\nwhere");
+  EXPECT_EQ(fDialogs.Calls()[1].Text, "second");
+  EXPECT_EQ(fDialogs.Calls()[1].Mode, tDialogMode::dmSync);
+  OSShowMessageHint(omtAlert, "third", "");  // no longer held
+  EXPECT_EQ(fDialogs.Count(), 3);
+  OSShowHeldMessages();
+  EXPECT_EQ(fDialogs.Count(), 3);
 }
 
 TEST_F(OSDialogsTest, SinkExceptionsDoNotEscapeTheReporters)

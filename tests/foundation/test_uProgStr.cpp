@@ -1,6 +1,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uProgStr.h"
 #include "support/kvRecordingAnalytics.h"
+#include "support/kvReports.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
@@ -8,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -159,6 +162,20 @@ TEST_F(tProgStrTest, UnreadableFileIsReportedAndFails)
   EXPECT_EQ(fTable->Language(), "First");
   EXPECT_EQ(fTable->Lines(100), "one hundred");
   EXPECT_EQ(Reports(tAppStateChanged::ascMessageException, false), "|tProgStr.LoadLanguageError loading language file line:");
+}
+
+TEST_F(tProgStrTest, OversizedFileIsRefusedBeforeItIsRead)
+{
+  WriteLanguage("First", "100=one hundred\n");
+  ASSERT_TRUE(fTable->LoadLanguage(fFolder, "First", false));
+  WriteLanguage("Huge", "100=huge\n");
+  ASSERT_TRUE(QFile::resize(fFolder + "Huge.lan", cLanguageFileMaxBytes + 1));  // sparse: no disk spent
+  fDialogs.Clear();
+  EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Huge", false));
+  EXPECT_EQ(fTable->Language(), "First");
+  EXPECT_EQ(fTable->Lines(100), "one hundred");
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.contains("The file is too large")) << fDialogs.Last().Text.toStdString();
 }
 
 TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
@@ -521,3 +538,24 @@ TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
   gOSFormatExceptionHook = savedHook;
   EXPECT_EQ(hookCalls, 0);
 }
+
+#ifndef NDEBUG
+// The process-wide table belongs to the main thread: debug builds report a use from elsewhere
+// (the report reaches the main thread through the event loop). Tables of its own are free.
+TEST(tProgStrThreadTest, TheProcessTableReportsUseOffTheMainThread)
+{
+  tReports reports;
+  tProgStr own;
+  std::thread([&own] {
+    (void)own.Lines(5005);
+    (void)gProgStr.Lines(5005);
+  }).join();
+  QStringList texts;
+  EXPECT_TRUE(QTest::qWaitFor([&] { texts += reports.Take(); return !texts.isEmpty(); }, 5000));
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].startsWith("tProgStr.Lines: called off the main thread")) << texts[0].toStdString();
+  (void)gProgStr.Lines(5005);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(reports.Take().isEmpty());
+}
+#endif

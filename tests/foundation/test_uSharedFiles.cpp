@@ -1,7 +1,9 @@
 #include "foundation/uSharedFiles.h"
 
 #include "foundation/uAES.h"
+#include "support/kvShortRetryPause.h"
 #include "support/kvRecordingAnalytics.h"
+#include "support/kvStreamBytes.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
 
@@ -32,13 +34,6 @@ const char* const cHeaderKor4 = "24 4B 4F 52 01 61 65 73 7A 0A 04";
 // and encrypted with the program's key. Files written by earlier runs of the program depend on
 // this key: it must never change.
 const char* const cCipherA = "58 D8 A9 C6 41 67 54 CC 6A 84 E2 28 07 89 EF B8";
-
-struct tReadBuffer
-{
-  QByteArray fData;
-  QBuffer fBuffer;
-  explicit tReadBuffer(const QByteArray& aData) : fData(aData), fBuffer(&fData) { fBuffer.open(QIODevice::ReadOnly); }
-};
 
 QByteArray EncryptBytes(const QByteArray& aPlain)
 {
@@ -81,16 +76,16 @@ TEST(AESHandler, KnownAnswerOfTheBlockCipher)
   // FIPS-197, appendix C.1.
   tAESHandler handler;
   ASSERT_TRUE(handler.SetAESHexKey(QString::fromLatin1(cFipsKey)));
-  tReadBuffer plain(Hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF"));
+  tReader plain(Hex("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF"));
   QBuffer cipher;
   cipher.open(QIODevice::ReadWrite);
-  handler.EncryptStream(plain.fBuffer, cipher);
+  handler.EncryptStream(plain.Buffer, cipher);
   EXPECT_EQ(cipher.data().toHex(' '), Hex("69 C4 E0 D8 6A 7B 04 30 D8 CD B7 80 70 B4 C5 5A").toHex(' '));
   cipher.seek(0);
   QBuffer back;
   back.open(QIODevice::WriteOnly);
   handler.DecryptStream(cipher, back);
-  EXPECT_EQ(back.data(), plain.fData);
+  EXPECT_EQ(back.data(), plain.Buffer.data());
 }
 
 TEST(AESHandler, HexKeyMustBe32HexDigits)
@@ -112,12 +107,12 @@ TEST(AESHandler, HexKeyMustBe32HexDigits)
   tAESHandler refused, zero;
   refused.SetAESHexKey(QString::fromLatin1(cFipsKey));
   refused.SetAESHexKey(QStringLiteral("zz"));
-  tReadBuffer p1(QByteArray(16, 'p')), p2(QByteArray(16, 'p'));
+  tReader p1(QByteArray(16, 'p')), p2(QByteArray(16, 'p'));
   QBuffer c1, c2;
   c1.open(QIODevice::WriteOnly);
   c2.open(QIODevice::WriteOnly);
-  refused.EncryptStream(p1.fBuffer, c1);
-  zero.EncryptStream(p2.fBuffer, c2);
+  refused.EncryptStream(p1.Buffer, c1);
+  zero.EncryptStream(p2.Buffer, c2);
   EXPECT_EQ(c1.data(), c2.data());
 }
 
@@ -156,10 +151,10 @@ TEST(AESContainer, ProgramKeyMatchesTheStoredFiles)
   tSharedFiles::Encrypt(in, out);
   EXPECT_EQ(out.data().toHex(' '), (Hex(cHeaderKor4) + Hex(cCipherA)).toHex(' '));
 
-  tReadBuffer stored(Hex(cHeaderKor4) + Hex(cCipherA));
+  tReader stored(Hex(cHeaderKor4) + Hex(cCipherA));
   QBuffer back;
   back.open(QIODevice::ReadWrite);
-  EXPECT_TRUE(tSharedFiles::Decrypt(stored.fBuffer, back));
+  EXPECT_TRUE(tSharedFiles::Decrypt(stored.Buffer, back));
   EXPECT_EQ(back.data(), plain);
   EXPECT_EQ(back.pos(), 0);
 }
@@ -219,19 +214,19 @@ TEST(AESContainer, HeaderChecks)
       {"fifth value-carrying length byte", "24 4B 4F 52 01 61 65 73 7A 0A 80 80 80 80 01", false, false},
   };
   for (const tCase& c : cases) {
-    tReadBuffer in(Hex(c.fHeader) + Hex(cCipherA));
+    tReader in(Hex(c.fHeader) + Hex(cCipherA));
     QBuffer out;
     out.open(QIODevice::ReadWrite);
-    EXPECT_EQ(tSharedFiles::Decrypt(in.fBuffer, out), c.fResult) << c.fName;
+    EXPECT_EQ(tSharedFiles::Decrypt(in.Buffer, out), c.fResult) << c.fName;
     EXPECT_EQ(out.data(), c.fDecoded ? QByteArray("<a/>") : QByteArray()) << c.fName;
   }
   // A stream that ends anywhere inside the header.
   const QByteArray header = Hex("24 4B 4F 52 01 61 65 73 7A 0A 80 01");
   for (int n = 0; n < header.size(); ++n) {
-    tReadBuffer in(header.left(n));
+    tReader in(header.left(n));
     QBuffer out;
     out.open(QIODevice::ReadWrite);
-    EXPECT_FALSE(tSharedFiles::Decrypt(in.fBuffer, out)) << n;
+    EXPECT_FALSE(tSharedFiles::Decrypt(in.Buffer, out)) << n;
     EXPECT_TRUE(out.data().isEmpty()) << n;
   }
 }
@@ -253,13 +248,13 @@ TEST(AESContainer, DamagedCiphertextRaises)
       {"no ciphertext", Hex(cHeaderKor4), false},
   };
   for (const tCase& c : cases) {
-    tReadBuffer in(c.fData);
+    tReader in(c.fData);
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     if (c.fCipherError)
-      EXPECT_THROW(tSharedFiles::Decrypt(in.fBuffer, out), eAESError) << c.fName;
+      EXPECT_THROW((void)tSharedFiles::Decrypt(in.Buffer, out), eAESError) << c.fName;
     else
-      EXPECT_THROW(tSharedFiles::Decrypt(in.fBuffer, out), eZlibError) << c.fName;
+      EXPECT_THROW((void)tSharedFiles::Decrypt(in.Buffer, out), eZlibError) << c.fName;
     EXPECT_TRUE(out.data().isEmpty()) << c.fName;
   }
 }
@@ -289,10 +284,10 @@ TEST(AESContainer, IsEncryptedLooksAtOneByteAndRewinds)
       {QByteArray(), 0, true},
   };
   for (const tCase& c : cases) {
-    tReadBuffer in(c.fData);
-    in.fBuffer.seek(c.fStart);
-    EXPECT_EQ(tSharedFiles::IsEncrypted(in.fBuffer), c.fEncrypted) << c.fData.toStdString();
-    EXPECT_EQ(in.fBuffer.pos(), 0);
+    tReader in(c.fData);
+    in.Buffer.seek(c.fStart);
+    EXPECT_EQ(tSharedFiles::IsEncrypted(in.Buffer), c.fEncrypted) << c.fData.toStdString();
+    EXPECT_EQ(in.Buffer.pos(), 0);
   }
 }
 
@@ -515,10 +510,11 @@ TEST_F(SharedFiles, OpenForWriteGivesUpAfterTenAttempts)
   ASSERT_TRUE(holder.Locked());
   tRecordingAnalytics analytics;
   tRecordingDialogs dialogs;
+  const tShortRetryPause pause(20);
   QElapsedTimer timer;
   timer.start();
   EXPECT_EQ(tSharedFiles::OpenForWrite(Path("Assignment.da7"), "Cannot save", false), nullptr);
-  EXPECT_GE(timer.elapsed(), 9 * 200);
+  EXPECT_GE(timer.elapsed(), 9 * 20);  // nine pauses between ten attempts
   EXPECT_EQ(ReadFileBytes(Path("Assignment.da7")), "cache");
   EXPECT_EQ(Entries(), QStringList({"Assignment.da7"}));
   // One alert: the caller's text and a line break, then the system's reason and the file.

@@ -1,6 +1,9 @@
 #include "foundation/uWINutils.h"
+#include "support/kvDelayedCalls.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,9 +42,9 @@ TEST_F(tDeviceMonitorTest, ARemovedAudioInputIsReportedAtOnceAndTheChangeLater)
 {
   fSource->Raise(dcAudioCapture, deRemoved, "USB Audio");
   EXPECT_EQ(fCalls, QStringList({"removed:USB Audio"}));
-  QTest::qWait(40);
+  QCoreApplication::processEvents();
   EXPECT_EQ(fCalls.size(), 1);  // the change follows after 100 ms
-  EXPECT_TRUE(QTest::qWaitFor([this] { return fCalls.size() == 2; }, 2000));
+  ASSERT_TRUE(RunDelayedCalls(100));
   EXPECT_EQ(fCalls, QStringList({"removed:USB Audio", "input"}));
 }
 
@@ -50,8 +53,7 @@ TEST_F(tDeviceMonitorTest, AMidiArrivalCallsOnlyTheMidiEventLater)
   fSource->Raise(dcMidi, deArrived, "Keyboard");
   fSource->Raise(dcOther, deArrived, "Webcam");
   EXPECT_TRUE(fCalls.isEmpty());
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !fCalls.isEmpty(); }, 2000));
-  QTest::qWait(150);
+  ASSERT_TRUE(RunDelayedCalls(100));
   EXPECT_EQ(fCalls, QStringList({"midi"}));
 }
 
@@ -59,7 +61,7 @@ TEST_F(tDeviceMonitorTest, ADelayedEventOfAFreedMonitorIsDropped)
 {
   fSource->Raise(dcAudioCapture, deArrived, "Mic");
   fMonitor.reset();
-  QTest::qWait(200);
+  ASSERT_TRUE(RunDelayedCalls(100));
   EXPECT_TRUE(fCalls.isEmpty());
 }
 

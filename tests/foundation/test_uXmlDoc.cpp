@@ -17,6 +17,12 @@ namespace {
 
 using enum tXMLEncryption;
 
+// aDepth elements, each inside the one before ("<e><e>...<e/>...</e></e>").
+QByteArray Nested(int aDepth)
+{
+  return QByteArray("<e>").repeated(aDepth - 1) + "<e/>" + QByteArray("</e>").repeated(aDepth - 1);
+}
+
 class tXmlDocTest : public tTempRootTest
 {
 protected:
@@ -188,16 +194,23 @@ TEST_F(tXmlDocTest, DamagedDataIsReportedAndNeverLoadedInPart)
   QByteArray cutCipher = Encrypted(xml);
   cutCipher.chop(1);
 
+  const QByteArray tooDeep = Nested(cXmlMaxDepth + 1);
+  QByteArray tooLarge = "<root>" + QByteArray(cXmlMaxBytes, ' ') + "</root>";
+
   struct tCase
   {
     const char* fName;
     QByteArray fBytes;
     tXMLEncryption fEncryption;
+    const char* fSays;
   };
   const std::vector<tCase> cases = {
-      {"stored length differs", wrongLength, xeEncryptedAES},
-      {"cipher text cut", cutCipher, xeEncryptedAES},
-      {"XML that does not parse", "<root><item>1</item><item>", xePlainText},
+      {"stored length differs", wrongLength, xeEncryptedAES, "length"},
+      {"cipher text cut", cutCipher, xeEncryptedAES, ""},
+      {"XML that does not parse", "<root><item>1</item><item>", xePlainText, ""},
+      {"nested too deep", tooDeep, xePlainText, "nested more than 256 levels"},
+      {"nested too deep, in the container", Encrypted(tooDeep), xeEncryptedAES, "nested more than 256 levels"},
+      {"plain XML too large", tooLarge, xePlainText, "too large"},
   };
   for (const tCase& c : cases) {
     fAnalytics.Clear();
@@ -209,9 +222,43 @@ TEST_F(tXmlDocTest, DamagedDataIsReportedAndNeverLoadedInPart)
     EXPECT_TRUE(doc->documentElement().isNull()) << c.fName;
     EXPECT_FALSE(doc->hasChildNodes()) << c.fName;
     // Reported as an exception and shown to the user.
-    EXPECT_TRUE(QString::fromStdString(Reports(tAppStateChanged::ascMessageException)).startsWith("|tXmlDoc.CreateXMLDoc"))
-        << c.fName;
+    const QString reported = QString::fromStdString(Reports(tAppStateChanged::ascMessageException));
+    EXPECT_TRUE(reported.startsWith("|tXmlDoc.CreateXMLDoc")) << c.fName;
     EXPECT_EQ(fDialogs.Count(), 1) << c.fName;
+    EXPECT_TRUE(fDialogs.Last().Text.contains(QLatin1String(c.fSays))) << c.fName << ": " << fDialogs.Last().Text.toStdString();
+  }
+}
+
+TEST_F(tXmlDocTest, NestingUpToTheLimitLoadsAndSavesBack)
+{
+  bool invalid = true;
+  IXMLDocument doc = Load(Nested(cXmlMaxDepth), xePlainText, invalid);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->documentElement().isNull());
+  EXPECT_TRUE(doc->XML().contains("<e/>"));
+  EXPECT_EQ(fAnalytics.Events().size(), 0u);
+}
+
+TEST(XmlDepthWithinLimit, CountsElementsOnly)
+{
+  struct tCase
+  {
+    QByteArray fXml;
+    int fMaxDepth;
+    bool fWithin;
+  };
+  const tCase cases[] = {
+      {"<a><b/><b><c/></b></a>", 3, true},
+      {"<a><b/><b><c/></b></a>", 2, false},
+      {"<?xml version=\"1.0\"?><!-- x --><a>text<![CDATA[<b><b><b>]]></a>", 1, true},
+      {"<a><b><c>", 3, true},   // not well-formed: left to the parser
+      {"<a><b><c><d>", 3, false},
+      {Nested(100000), cXmlMaxDepth, false},  // refused in one linear pass
+  };
+  for (const tCase& c : cases) {
+    QString error;
+    EXPECT_EQ(XmlDepthWithinLimit(c.fXml, error, c.fMaxDepth), c.fWithin) << c.fXml.left(60).toStdString();
+    EXPECT_EQ(error.isEmpty(), c.fWithin);
   }
 }
 

@@ -263,7 +263,7 @@ TEST_F(tGenericItemsTest, OlderStreamHeaderThatCannotBeUsedFailsTheRead)
   bool unknown = false;
   tReader beyond(Hex("01 00 00 00  05  02 00  01 00 00 00"));
   try {
-    list.ReadStream(beyond.Buffer, tVoiceListVersion::vlv80in60, unknown, fLookup);
+    (void)list.ReadStream(beyond.Buffer, tVoiceListVersion::vlv80in60, unknown, fLookup);
     ADD_FAILURE() << "no exception";
   } catch (const eUnsupportedFeature& e) {
     EXPECT_STREQ(e.what(), "tVoiceGenericItemList.ReadStream: Unsupported value of ItemType:5 Max:4 LyricsList");

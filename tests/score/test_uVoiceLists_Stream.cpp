@@ -275,7 +275,7 @@ TEST_F(tScoreStreamTest, UnknownVoiceClassIsRefusedAsANewerScore)
   tVoiceListStaff score(true, 0);
   bool unknown = false;
   try {
-    score.ReadStream(buffer, unknown);
+    (void)score.ReadStream(buffer, unknown);
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("This is newer version"), std::string::npos);
@@ -443,6 +443,40 @@ TEST_F(tScoreStreamTest, WriterRefusesCountsAndCodesThatDoNotFitTheirBytes)
   fWarnings.Clear();
   EXPECT_EQ(Write(wide, vlv80).size(), 0);
   EXPECT_TRUE(fWarnings.Contains("KeySignature:20"));
+}
+
+TEST_F(tScoreStreamTest, StreamsClaimingMoreNotesThanAScoreHoldsAreRefused)
+{
+  // The old layout counts a voice's notes in 32 bits: more than a voice can hold is refused.
+  QByteArray v6 = Hex(cGoldens[3].Bytes);
+  ASSERT_EQ(v6.mid(17, 4), Hex("01 00 00 00"));
+  v6.replace(17, 4, Hex("00 00 01 00"));  // 65536 notes
+  bool read = true;
+  bool unknown = false;
+  Read(v6, read, unknown);
+  EXPECT_FALSE(read);
+
+  // Four full voices of the current layout hold more notes than a score may: the reader stops
+  // after the voice that passes the limit.
+  tVoiceListStaff one(true, 0);
+  one.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  one.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = AddVoice(one, tVoiceRole::vrNone);
+  voice->BeginUpdate();
+  for (int i = 0; i < cStoredVoiceMaxNotes; ++i)
+    Append(*voice, 64, nvQuarter);
+  voice->EndUpdate();
+  const QByteArray bytes = Write(one, vlv80);
+  ASSERT_EQ(bytes.left(8), Hex("03 00 00 01 01 1B 10 05"));
+  QByteArray four = bytes.left(8);
+  four[3] = 4;
+  for (int i = 0; i < 4; ++i)
+    four += bytes.mid(8);
+  fWarnings.Clear();
+  auto score = Read(four, read, unknown);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(fWarnings.Contains("more than 250000 notes"));
+  EXPECT_EQ(score->Count(), 4);
 }
 
 // ---- voice classes ----
@@ -721,7 +755,7 @@ TEST_F(tScoreStreamTest, BrokenStreamsFailWithoutLosingTheHarmonyVoice)
   buffer.open(QIODevice::ReadOnly);
   tVoiceListStaff score(true, 0);
   bool unknown = false;
-  EXPECT_THROW(score.ReadStream(buffer, unknown), eReadError);
+  EXPECT_THROW((void)score.ReadStream(buffer, unknown), eReadError);
 }
 
 // ---- the adjustments after reading ----

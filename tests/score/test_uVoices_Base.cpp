@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
 using kvScoreTest::MakeNote;
 
 namespace
@@ -48,6 +53,28 @@ TEST(VoiceBase, IdsComeFromOneCounterThatMovesPastIdsTakenFromElsewhere)
   // A lower id taken from elsewhere leaves the counter where it is.
   copy.SetVoiceId(3);
   EXPECT_EQ(tVoiceBase(true, tVoiceRole::vrNone, "later").VoiceId(), taken + 2);
+}
+
+TEST(VoiceBase, VoicesMadeOnSeveralThreadsGetIdsOfTheirOwn)
+{
+  constexpr int cPerThread = 200;
+  std::vector<int32_t> ids[2];
+  auto make = [](std::vector<int32_t>& aIds, int32_t aTaken) {
+    for (int i = 0; i < cPerThread; ++i) {
+      tVoiceBase voice(true, tVoiceRole::vrNone, "v");
+      aIds.push_back(voice.VoiceId());
+      if (i == cPerThread / 2)
+        voice.SetVoiceId(aTaken);  // moves the counter while the other thread draws from it
+    }
+  };
+  const int32_t start = tVoiceBase(true, tVoiceRole::vrNone, "start").VoiceId();
+  std::thread other(make, std::ref(ids[1]), start + 100000);
+  make(ids[0], start + 50000);
+  other.join();
+  std::set<int32_t> all(ids[0].begin(), ids[0].end());
+  all.insert(ids[1].begin(), ids[1].end());
+  EXPECT_EQ(all.size(), size_t(2 * cPerThread));
+  EXPECT_GT(tVoiceBase(true, tVoiceRole::vrNone, "after").VoiceId(), start + 100000);
 }
 
 TEST(VoiceBase, AssignCopiesNotesAndVoiceSettingsButNotIdentity)

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -325,30 +324,6 @@ TEST(LabelLayout, FrameIsFilledAndStrokedOnlyWhenFramed)
     stroked = image.pixel(r.Left - 1, y) == QColor::fromRgba(0xFF69B547).rgba() || image.pixel(r.Left, y) == QColor::fromRgba(0xFF69B547).rgba() ||
               image.pixel(r.Left + 1, y) == QColor::fromRgba(0xFF69B547).rgba();
   EXPECT_TRUE(stroked);
-}
-
-TEST(LabelUtils, MeasuresLabelsAndCountsWrappedLines)
-{
-  EXPECT_EQ(tLabelUtils::GetLabelTextWidth(nullptr), 0);
-  EXPECT_EQ(tLabelUtils::GetLabelTextHeight(nullptr), 0);
-  QLabel empty;
-  EXPECT_EQ(tLabelUtils::GetLabelTextWidth(&empty), 0);
-
-  QLabel label(QStringLiteral("one two three four five six seven eight nine ten"));
-  label.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
-  const double oneLineWidth = tLabelUtils::GetLabelTextWidth(&label);
-  EXPECT_GT(oneLineWidth, 0);
-  EXPECT_GT(tLabelUtils::GetLabelTextHeight(&label), 0);
-
-  label.resize(int(oneLineWidth) + 20, 30);
-  EXPECT_EQ(tLabelUtils::GetLabelNumberOfLines(&label), 1);
-  label.resize(int(oneLineWidth / 3), 30);
-  double lineHeight = 0;
-  const int lines = tLabelUtils::GetLabelNumberOfLines(&label, lineHeight);
-  EXPECT_GE(lines, 3);
-  EXPECT_GT(lineHeight, 0);
-  EXPECT_DOUBLE_EQ(tLabelUtils::GetLabelTextHeight(&label, true), lines * lineHeight);
-  EXPECT_DOUBLE_EQ(tLabelUtils::GetLabelTextHeight(&label, false), lineHeight);
 }
 
 TEST(LabelUtils, QuestionRelationToStyle)

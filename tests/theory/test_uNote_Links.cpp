@@ -304,7 +304,7 @@ TEST(NoteLinkRecord, OlderFormStoresTiesAndSlursWithFullFields)
     bad.open(QIODevice::ReadOnly);
     tNote n;
     try {
-      n.NoteLinkList().ReadStream(bad, cV80in60, unknown);
+      (void)n.NoteLinkList().ReadStream(bad, cV80in60, unknown);
       ADD_FAILURE() << "no exception for " << c.Bytes;
     } catch (const eUnsupportedFeature& e) {
       EXPECT_STREQ(e.what(), c.Message);

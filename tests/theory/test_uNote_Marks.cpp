@@ -234,7 +234,7 @@ TEST(ArticulationRecord, OlderFormStoresTypesOffsetsAndName)
     bad.open(QIODevice::ReadOnly);
     tNoteArticulationMark m;
     try {
-      m.ReadStream(bad, cV80in60, unknown);
+      (void)m.ReadStream(bad, cV80in60, unknown);
       ADD_FAILURE() << "no exception for " << c.Bytes;
     } catch (const eUnsupportedFeature& e) {
       EXPECT_STREQ(e.what(), c.Message);

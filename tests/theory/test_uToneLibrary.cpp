@@ -1,6 +1,7 @@
 #include "theory/uToneLibrary.h"
 
 #include "foundation/uSharedFiles.h"
+#include "support/kvShortRetryPause.h"
 #include "support/kvWarnCatcher.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvTempRoot.h"
@@ -536,6 +537,7 @@ TEST_F(ToneLibraryFile, AFileThatCannotBeReadIsNotWrittenOver)
   const QByteArray good = Hex(cSmallLibraryFile);
   ASSERT_TRUE(WriteFileBytes(File(), good));
   tToneLibrary library;
+  const tShortRetryPause pause;
   {
     QString error;
     std::unique_ptr<tSafeWriteFile> holder = tSafeWriteFile::Create(File(), false, error);

@@ -1,6 +1,7 @@
 #include "theory/uToneLibrary_Definitions.h"
 
 #include "foundation/uProgStr.h"
+#include "theory/uKey.h"
 #include "support/kvTempRoot.h"
 
 #include <QBuffer>
@@ -166,6 +167,29 @@ TEST(PredefinedTones, ScalesAscendFromTheirFirstTone)
   EXPECT_EQ(tones.Scales[0].Name, "xIonian (major)");
   EXPECT_EQ(tones.Scales[20].Name, "xMixolydian b9,b13");
   EXPECT_EQ(tones.Scales[29].Name, QString::fromUtf8("xDim 1-\u00bd"));
+}
+
+// Every written note of every built-in record is a real spelling of its tone: its accidental
+// (0 natural, 1 flat, 2 double flat, -1 sharp, -2 double sharp) leads back to a white key.
+TEST(PredefinedTones, EveryBuiltInNoteIsASpellingOfItsTone)
+{
+  const tPredefinedTones tones;
+  auto walk = [](const auto& aTable, const char* aWhat) {
+    for (size_t i = 0; i < aTable.size(); ++i) {
+      EXPECT_GE(aTable[i].TonesCount, 2) << aWhat << " " << i;
+      for (int t = 0; t < aTable[i].TonesCount; ++t) {
+        const tBasicNote& note = aTable[i].Tones[static_cast<size_t>(t)];
+        EXPECT_TRUE(note.Accidental >= -2 && note.Accidental <= 2 && kvSpelling::IsWhiteKey(note.Tone + note.Accidental))
+          << aWhat << " " << i << ", tone " << t << ": " << int(note.Tone) << " with accidental "
+          << int(note.Accidental);
+      }
+    }
+  };
+  walk(tones.Intervals, "interval");
+  walk(tones.Chords, "chord");
+  walk(tones.ChordInversions, "inversion");
+  walk(tones.ChordProgressions, "progression");
+  walk(tones.Scales, "scale");
 }
 
 TEST(PredefinedTones, ScaleModesPickTheirScale)
