@@ -107,7 +107,9 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
         EXPECT_EQ(h.Items(i + 1)->NoteValue(), nvQuarter) << seed;
       }
       else if (h.Items(i)->NoteValue() == nvHalf)
+      {
         EXPECT_EQ(position % 3360, 0) << seed;
+      }
       position += h.Items(i)->Length();
     }
     EXPECT_EQ(position, 2 * 6720) << seed;
