@@ -10,9 +10,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class tExSetupBase;
+class tNote;
+class tVoiceItemPitchList;
 class tVoiceListQuestion;
+class tVoiceListRealTime;
 class tVoiceStaff;
 
 class tBasicAnswerEvaluator
@@ -47,6 +51,10 @@ public:
 protected:
   int CountCorrectPitches(tVoiceStaff* aAnswerVoice, const tVoiceStaff* aQuestionVoice, bool aAnyOctave,
                           bool aMarkNotes, const char* aClassName);
+  // Moves both indexes past the preset notes at the start of the answer (reported when they do
+  // not match the question).
+  void DoSkipPermanentTones(const tVoiceStaff& aAnswerVoice, const tVoiceStaff& aQuestionVoice, int& aAnswerIndex,
+                            int& aQuestionIndex) const;
 
   tExSetupBase* fExerciseSetup = nullptr;
   bool fCorrectAnswer = false;
@@ -96,4 +104,125 @@ public:
   using tBasicAnswerEvaluator::Evaluate;
   tOptionIndex QuestionOption = tOptionIndex::biNone;
   tOptionIndex UserAnswerOption = tOptionIndex::biNone;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dictation: the written answer against the question, note by note (uAnswerEvaluators_Dictation.cpp)
+
+// What sounds: a note with the notes tied to it, or a run of rests.
+struct tSoundingNote
+{
+  tSoundingNote(const tVoiceStaff* aVoice, const tNote* aNote, int aRefNoteIndex, int32_t aAbsolutePosition);
+  void AddDuration(int32_t aAddValue) { Duration += aAddValue; }
+
+  int32_t Duration = 0;
+  int32_t AbsolutePosition = 0;
+  int32_t Tone = -1;
+  bool IsRest = false;
+  int32_t RefNoteIndex = -1;
+  tNoteEvaluation Evaluation = tNoteEvaluation::neNotEvaluated;
+  int32_t LinkIndex = -1;
+};
+
+class tSoundingNoteList
+{
+public:
+  // From aFromIndex on; positions count in ticks from the voice's first note.
+  tSoundingNoteList(const tVoiceStaff* aSourceVoice, int aFromIndex);
+  int Count() const { return int(fItems.size()); }
+  tSoundingNote& Items(int aIndex) { return fItems[size_t(aIndex)]; }
+  tSoundingNote& operator[](int aIndex) { return Items(aIndex); }
+
+private:
+  std::vector<tSoundingNote> fItems;
+};
+
+class tAEMelodyDictation : public tBasicAnswerEvaluator
+{
+public:
+  tAEMelodyDictation() { ClearResult(); }
+  int EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQuestionVoice) override;
+  int Evaluate(tVoiceListQuestion& aVoicelist) override;
+  using tBasicAnswerEvaluator::Evaluate;
+  void ClearResult();
+
+  int32_t CorrectPitches = 0;
+  int32_t CorrectRhythms = 0;
+  int32_t ExcessNotes = 0;
+  bool SkipPermanentTones = true;
+  bool SkipFirstTone = false;
+  tNoteIdentificationFileV6 NoteIdentification = tNoteIdentificationFileV6::niAbsolute;
+};
+
+class tAERhythmDictation : public tBasicAnswerEvaluator
+{
+public:
+  int EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQuestionVoice) override;
+  int Evaluate(tVoiceListQuestion& aVoicelist) override;
+  using tBasicAnswerEvaluator::Evaluate;
+  int32_t CorrectNotes() const { return fCorrectNotes; }
+  int32_t TotalNotes() const { return fTotalNotes; }
+
+  bool EvaluateNoteLength = false;
+
+private:
+  int32_t fCorrectNotes = 0;
+  int32_t fTotalNotes = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Answers performed in time: sung or played pitches and claps (uAnswerEvaluators_RealTime.cpp)
+
+class tAudioPitchDetect;
+class tRhythmExSetup;
+
+// Milliseconds of one question note (percent after normalising).
+struct tPitchStats
+{
+  int32_t NoteLengthMS = 0;
+  int32_t Exact = 0;
+  int32_t High = 0;
+  int32_t Low = 0;
+  int32_t TooHigh = 0;
+  int32_t TooLow = 0;
+  int32_t NoAnswer = 0;
+};
+
+class tAEPitch : public tBasicAnswerEvaluator
+{
+public:
+  // The pitch converter is the microphone input's detector when there is one.
+  tAEPitch();
+  // aVoice is the question voice; the answer is the pitch list related to it.
+  int Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist) override;
+  using tBasicAnswerEvaluator::Evaluate;
+  // One record per question note of the last evaluation.
+  const std::vector<tPitchStats>& PitchStats() const { return fPitchStats; }
+  void SetPitchConverter(const tAudioPitchDetect* aValue) { fPitchConverter = aValue; }
+
+  int32_t CorrectNotes = -1;
+
+private:
+  int SeekNextNote(const tVoiceStaff& aVoice, int aNoteIndex) const;
+  void CalculateScoresAndStats(const tVoiceStaff& aVoice, const tVoiceListRealTime& aVoicelist,
+                               const tVoiceItemPitchList& aPitchList);
+  float MidiToFreq(int aTone) const;
+
+  const tAudioPitchDetect* fPitchConverter = nullptr;
+  std::vector<tPitchStats> fPitchStats;
+};
+
+class tAERhythmClaps : public tBasicAnswerEvaluator
+{
+public:
+  void Init(tExSetupBase* aExSetup) override;
+  // The selected question voice of a rhythm score against the claps related to it.
+  int Evaluate(tVoiceStaff* aNotUsed, tVoiceListQuestion& aVoicelist) override;
+  using tBasicAnswerEvaluator::Evaluate;
+
+  bool EvaluateNoteLength = false;
+
+private:
+  int EvaluateClaps(tVoiceListQuestion& aVoicelist);
+  tRhythmExSetup* fRhythmExSetup = nullptr;
 };

@@ -22,6 +22,14 @@ public:
   virtual void SetReadOnly(bool aValue) = 0;
 };
 
+// A pitch manager: the flow opens it earlier when it records from the microphone.
+class iFlowPitchManagerAxs : public iFlowManagerAxs
+{
+public:
+  // The pitch input comes from the microphone.
+  virtual bool RecordingIsAudio() const = 0;
+};
+
 // The exercise as its flow sees it.
 class iFlowExerciseAxs
 {

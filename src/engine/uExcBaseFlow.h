@@ -12,12 +12,16 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <cstdint>
 #include <vector>
 
 class tKey;
 class tTimeSignature;
 class tVoiceListQuestion;
+class tVoiceListRealTime;
+enum class tTimeSignatureIndex : uint8_t;
 
 enum class tFlowSectionIdentifier : uint8_t
 {
@@ -174,4 +178,68 @@ public:
   // Starts the automatic replay unless the play limit (or a paused replay) has been reached.
   void CheckStartAutoRepeatTimer();
   bool UserHasPausedReplay = false;
+};
+
+// Reading exercises: the user sings, plays or claps the question in time after a count-in. The
+// flow lights the bars, opens the answer instrument at the right beat, keeps the voice list's time
+// reference in step with the player, waits for the first input (timed: the metronome goes on bar
+// by bar; untimed: nothing plays until the user starts) and follows a change of time signature
+// between questions (uExcBaseFlow_RealTime.cpp).
+class tExcRealTimeFlow : public tExcBaseFlow
+{
+public:
+  tExcRealTimeFlow(iFlowExerciseAxs* aExcLink, tExControlSettings* aControlSettings, tExGuiState* aGUIstate,
+                   tExSharedRessourceHost* aSharedRes, tPlayItemSet aAllowedPlayItems);
+  ~tExcRealTimeFlow() override;
+
+  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
+                   tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType) override;
+  void PlaybackFinished(bool aAborted) override;
+  void HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType, int aBarNum) override;
+  // A list that is not a real-time score is reported and ignored.
+  void SetVoiceList(tVoiceListQuestion* aVoiceList) override;
+  void SetInstrumentManager(iFlowManagerAxs* aManager) override;
+  void Clear() override;
+  void PlayingStopped() override;
+  void SetBeatFromPlayer(tFlowSectionIdentifier aIdentifier) override;
+  bool IsFirstBeatOfBar() const override;
+  bool IsLastBeatOfBar() const override;
+  virtual void CheckAddQuestionRepetition() {}
+  // The first sung, played or clapped input of the answer arrived.
+  virtual void FirstPitchReceived(uint32_t aTimeStamp, bool aIsAudio);
+  virtual bool GetRecordWithMetronome() const;
+
+  bool GetPlayWithMetronome() const;
+  void SetNextTimeSignature(tTimeSignatureIndex aTimeSignature);
+  int32_t TimeSignatureFromBeat() const { return fTimeSignatureFromBeat; }
+  int32_t TimeSignatureFromTicks() const { return fTimeSignatureFromTicks; }
+  tVoiceListRealTime* RealTimeVoiceList() const { return fRealTimeVoiceList; }
+
+  int32_t BarsWaitedForAnswer = -1;
+
+protected:
+  bool WaitsForAnswer() const;
+  void SetReadOnly(bool aValue);
+
+  int32_t fTimeSignatureFromBeat = -1;
+  int32_t fTimeSignatureFromTicks = -1;
+  tVoiceListRealTime* fRealTimeVoiceList = nullptr;
+  iFlowPitchManagerAxs* fManagerPitch = nullptr;
+  std::unique_ptr<tTimeSignature> fNextTimeSignature;
+};
+
+// Imitation exercises: the question is played first, then the answer is recorded in time.
+class tExcImitationFlow : public tExcRealTimeFlow
+{
+public:
+  using tExcRealTimeFlow::tExcRealTimeFlow;
+  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
+                   tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType) override;
+  void PlaybackFinished(bool aAborted) override;
+  // After four (eight without rhythm) bars without input the question plays again.
+  void CheckAddQuestionRepetition() override;
+  bool GetRecordWithMetronome() const override { return true; }
+
+  int GetCountInBarsAnswer() const;
+  bool IsLastForcedRepetition() const;
 };
