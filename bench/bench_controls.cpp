@@ -11,8 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
 QImage Canvas(int aWidth, int aHeight)
 {

@@ -29,16 +29,15 @@
 #include <memory>
 #include <random>
 
-namespace
-{
+namespace {
 
 constexpr int cScores = 10000;
 constexpr int cNewScores = 1000;
 
-const char* const cTitleWords[] = {"Moon", "River", "Song", "Dance", "Morning", "Blue", "Waltz", "Study",
-                                   "Air", "March", "Night", "Spring", "Echo", "Lullaby", "Prelude", "Road"};
+const char* const cTitleWords[] = {"Moon", "River", "Song",  "Dance",  "Morning", "Blue",    "Waltz",   "Study",
+                                   "Air",  "March", "Night", "Spring", "Echo",    "Lullaby", "Prelude", "Road"};
 const char* const cComposers[] = {"J. S. Bach", "W. A. Mozart", "F. Schubert", "Traditional", "C. Schumann",
-                                  "F. Chopin", "B. Bartók", "Anonymous", "E. Grieg", "L. Boulanger"};
+                                  "F. Chopin",  "B. Bartók",    "Anonymous",   "E. Grieg",    "L. Boulanger"};
 const char* const cCategories[] = {"Folk", "Classical", "Jazz", "Exercises", "Rhythm", "Songs"};
 const tTimeSignatureIndex cTimes[] = {tTimeSignatureIndex::ts2_4, tTimeSignatureIndex::ts3_4,
                                       tTimeSignatureIndex::ts4_4, tTimeSignatureIndex::ts6_8};
@@ -106,9 +105,10 @@ std::unique_ptr<tLibScore> MakeScore(tScoreLibraryBase& aLib, std::mt19937& aRan
   tVoiceListEdit edit(false);
   GenerateScore(edit, aRandom, time, voices, bars, chords);
   auto score = aLib.CreateNewScore();
-  score->SetTitle(QStringLiteral("%1 %2 no. %3")
-                      .arg(QString::fromUtf8(cTitleWords[aRandom() % 16]), QString::fromUtf8(cTitleWords[aRandom() % 16]))
-                      .arg(aIndex));
+  score->SetTitle(
+      QStringLiteral("%1 %2 no. %3")
+          .arg(QString::fromUtf8(cTitleWords[aRandom() % 16]), QString::fromUtf8(cTitleWords[aRandom() % 16]))
+          .arg(aIndex));
   score->SetComposer(QString::fromUtf8(cComposers[aRandom() % 10]));
   score->SetCategory(QString::fromUtf8(cCategories[aRandom() % 6]));
   score->SetChords(chords);
@@ -192,9 +192,10 @@ void CliBenchmark(benchmark::State& aState, const QString& aFile, const QByteArr
   aState.counters["rows/s"] = benchmark::Counter(double(aRows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const QByteArray cSelectAll = "SELECT rowid, ModTime, Author, Composer, Title, Category, KeySignature, ScaleMode, Tempo, "
-                              "TimeSignature, Chords, PlayInSwing, BlobHash, VoiceCount, BarCount, VoiceList "
-                              "FROM 'Songs';\n";
+const QByteArray cSelectAll =
+    "SELECT rowid, ModTime, Author, Composer, Title, Category, KeySignature, ScaleMode, Tempo, "
+    "TimeSignature, Chords, PlayInSwing, BlobHash, VoiceCount, BarCount, VoiceList "
+    "FROM 'Songs';\n";
 const QByteArray cFilter = "SELECT rowid FROM 'Songs' WHERE Title LIKE '%moon%' AND Composer LIKE '%bach%' "
                            "AND TimeSignature = 3;\n";
 
@@ -330,13 +331,15 @@ void BM_Write1000_cli(benchmark::State& aState)
   QByteArray sql = "BEGIN;\n";
   for (int i = 0; i < cNewScores; ++i) {
     auto score = MakeScore(maker, random, cScores + i);
-    sql += "INSERT INTO Songs (Author, Composer, Title, Category, KeySignature, ScaleMode, Tempo, TimeSignature, "
-           "BarCount, VoiceCount, EditVoiceIndex, Chords, PlayInSwing, VoiceList, BlobHash, ModTime) VALUES ('bench', '" +
-           QString(score->Composer()).replace("'", "''").toUtf8() + "', '" + QString(score->Title()).replace("'", "''").toUtf8() + "', '" +
-           score->Category().toUtf8() + "', " + QByteArray::number(score->Key()) + ", 0, 120, " +
-           QByteArray::number(TimeSignatureToV6(score->TimeSignature())) + ", " + QByteArray::number(score->BarCount()) +
-           ", " + QByteArray::number(score->VoiceCount()) + ", -1, 0, 0, X'" + score->BlobBytes().toHex() + "', " +
-           QByteArray::number(int32_t(tLibScore::HashBlob(score->BlobBytes()))) + ", 46000.5);\n";
+    sql +=
+        "INSERT INTO Songs (Author, Composer, Title, Category, KeySignature, ScaleMode, Tempo, TimeSignature, "
+        "BarCount, VoiceCount, EditVoiceIndex, Chords, PlayInSwing, VoiceList, BlobHash, ModTime) VALUES ('bench', '" +
+        QString(score->Composer()).replace("'", "''").toUtf8() + "', '" +
+        QString(score->Title()).replace("'", "''").toUtf8() + "', '" + score->Category().toUtf8() + "', " +
+        QByteArray::number(score->Key()) + ", 0, 120, " +
+        QByteArray::number(TimeSignatureToV6(score->TimeSignature())) + ", " + QByteArray::number(score->BarCount()) +
+        ", " + QByteArray::number(score->VoiceCount()) + ", -1, 0, 0, X'" + score->BlobBytes().toHex() + "', " +
+        QByteArray::number(int32_t(tLibScore::HashBlob(score->BlobBytes()))) + ", 46000.5);\n";
   }
   sql += "COMMIT;\n";
   int round = 0;
@@ -352,7 +355,7 @@ void BM_CliStart(benchmark::State& aState)
   CliBenchmark(aState, Fixture().Path, "SELECT 1;\n", 1);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_OpenReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReadAll_cli)->Unit(benchmark::kMillisecond)->UseManualTime();

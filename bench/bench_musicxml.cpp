@@ -33,8 +33,7 @@
 #include <random>
 #include <string>
 
-namespace
-{
+namespace {
 
 const char* const cSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
 const char* const cKinds[] = {"major", "minor", "dominant", "minor-seventh", "major-seventh"};
@@ -46,23 +45,24 @@ void AppendPart(std::string& aOut, int aPart, int aMeasures, bool aVaried, bool 
   for (int m = 1; m <= aMeasures; ++m) {
     aOut += "<measure number=\"" + std::to_string(m) + "\">";
     if (m == 1)
-      aOut += "<attributes><divisions>2</divisions><key><fifths>0</fifths><mode>major</mode></key><time><beats>4</beats>"
-              "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+      aOut +=
+          "<attributes><divisions>2</divisions><key><fifths>0</fifths><mode>major</mode></key><time><beats>4</beats>"
+          "<beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
     if (m % 16 == 1)
       aOut += "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type>"
               "<sound dynamics=\"80\"/></direction>";
     if (aChords)
-      aOut += std::string("<harmony><root><root-step>") + cSteps[m % 7] + "</root-step></root><kind>" + cKinds[m % 5]
-              + "</kind></harmony>";
+      aOut += std::string("<harmony><root><root-step>") + cSteps[m % 7] + "</root-step></root><kind>" + cKinds[m % 5] +
+              "</kind></harmony>";
     int left = 8;  // eighths in the bar
     int n = 0;
     while (left > 0) {
       const bool eighth = aVaried ? (aRandom() % 3 == 0) : (n % 4 == 3);
       const int length = eighth || left == 1 ? 1 : 2;
       const int pitch = aVaried ? int(aRandom() % 14) : (m + n) % 14;
-      aOut += std::string("<note><pitch><step>") + cSteps[pitch % 7] + "</step><octave>" + std::to_string(4 + pitch / 7)
-              + "</octave></pitch><duration>" + std::to_string(length) + "</duration><voice>1</voice><type>"
-              + (length == 1 ? "eighth" : "quarter") + "</type>";
+      aOut += std::string("<note><pitch><step>") + cSteps[pitch % 7] + "</step><octave>" +
+              std::to_string(4 + pitch / 7) + "</octave></pitch><duration>" + std::to_string(length) +
+              "</duration><voice>1</voice><type>" + (length == 1 ? "eighth" : "quarter") + "</type>";
       if (length == 1)
         aOut += "<beam number=\"1\">continue</beam>";
       aOut += "</note>";
@@ -80,7 +80,8 @@ QByteArray MakeScore(int aParts, int aMeasures, bool aVaried)
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><work><work-title>"
                     "Bench</work-title></work><part-list>";
   for (int p = 1; p <= aParts; ++p)
-    out += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>";
+    out += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) +
+           "</part-name></score-part>";
   out += "</part-list>";
   for (int p = 1; p <= aParts; ++p)
     AppendPart(out, p, aMeasures, aVaried, p == 1, random);
@@ -237,7 +238,7 @@ void BM_ParseMxlDocument(benchmark::State& aState)
   Parse(aState, Files().MxlScore, 16 * 1000);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ImportPartwise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePartwise)->Unit(benchmark::kMillisecond);

@@ -81,7 +81,7 @@ struct tNoteTruth
 struct tSignal
 {
   std::vector<float> fSamples;
-  std::vector<float> fClean;  // fSamples before the noise was added
+  std::vector<float> fClean;       // fSamples before the noise was added
   std::vector<tNoteTruth> fNotes;  // for a sweep: empty, fSweep set
   bool fSweep = false;
   double fSweepLow = 0, fSweepHigh = 0, fSweepSeconds = 0;
@@ -140,7 +140,8 @@ std::vector<float> RenderFluid(int aProgram, const std::vector<tNoteTruth>& aNot
   const auto renderTo = [&](double aSeconds) {
     const auto until = std::min(total, static_cast<size_t>(aSeconds * cRate));
     if (until > done)
-      fluid_synth_write_float(synth, static_cast<int>(until - done), left.data() + done, 0, 1, right.data() + done, 0, 1);
+      fluid_synth_write_float(synth, static_cast<int>(until - done), left.data() + done, 0, 1, right.data() + done, 0,
+                              1);
     done = std::max(done, until);
   };
   for (const auto& note : aNotes) {
@@ -177,7 +178,7 @@ tSignal Sweep()
 {
   tSignal signal;
   signal.fSweep = true;
-  signal.fSweepLow = 82.4;    // E2
+  signal.fSweepLow = 82.4;     // E2
   signal.fSweepHigh = 1046.5;  // C6
   signal.fSweepSeconds = 8.0;
   signal.fSamples.resize(static_cast<size_t>(signal.fSweepSeconds * cRate));
@@ -263,7 +264,8 @@ struct tRun
     std::vector<int16_t> buffer(2048);
     for (size_t b = 0; (b + 1) * 2048 <= aSamples.size(); ++b) {
       for (size_t i = 0; i < 2048; ++i)
-        buffer[i] = static_cast<int16_t>(std::lround(std::clamp(aSamples[b * 2048 + i] * 32768.0f, -32768.0f, 32767.0f)));
+        buffer[i] =
+            static_cast<int16_t>(std::lround(std::clamp(aSamples[b * 2048 + i] * 32768.0f, -32768.0f, 32767.0f)));
       // The buffer arrives when it is full, 23 ms of input latency later.
       fClock.fTicks = fClockStart + static_cast<uint32_t>(std::lround((b + 1) * 2048 * 1000.0 / cRate)) + 23;
       fDevice->fOnBuffer(buffer.data(), 2048);
@@ -286,10 +288,22 @@ tSignal MakeSet(int aSet)
 {
   tSignal signal;
   switch (aSet) {
-    case 0: signal.fNotes = Melody(72, 86, 1); signal.fSamples = RenderFluid(73, signal.fNotes); break;  // flute
-    case 1: signal.fNotes = Melody(60, 79, 2); signal.fSamples = RenderFluid(68, signal.fNotes); break;  // oboe
-    case 2: signal.fNotes = Melody(48, 67, 3); signal.fSamples = RenderFluid(53, signal.fNotes); break;  // voice oohs
-    case 3: signal.fNotes = Melody(45, 84, 4); signal.fSamples = RenderSines(signal.fNotes); break;     // sine
+    case 0:
+      signal.fNotes = Melody(72, 86, 1);
+      signal.fSamples = RenderFluid(73, signal.fNotes);
+      break;  // flute
+    case 1:
+      signal.fNotes = Melody(60, 79, 2);
+      signal.fSamples = RenderFluid(68, signal.fNotes);
+      break;  // oboe
+    case 2:
+      signal.fNotes = Melody(48, 67, 3);
+      signal.fSamples = RenderFluid(53, signal.fNotes);
+      break;  // voice oohs
+    case 3:
+      signal.fNotes = Melody(45, 84, 4);
+      signal.fSamples = RenderSines(signal.fNotes);
+      break;  // sine
     default: signal = Sweep(); break;
   }
   return signal;
@@ -418,7 +432,9 @@ void ClapAccuracy(benchmark::State& aState)
       int best = -1;
       for (size_t d = 0; d < run.fClaps.size(); ++d) {
         const double error = run.Seconds(run.fClaps[d]) * 1000.0 - onsetMs;
-        if (!used[d] && std::abs(error) <= 30.0 && (best < 0 || std::abs(error) < std::abs(run.Seconds(run.fClaps[static_cast<size_t>(best)]) * 1000.0 - onsetMs)))
+        if (!used[d] && std::abs(error) <= 30.0 &&
+            (best < 0 ||
+             std::abs(error) < std::abs(run.Seconds(run.fClaps[static_cast<size_t>(best)]) * 1000.0 - onsetMs)))
           best = static_cast<int>(d);
       }
       if (best < 0) {
@@ -437,8 +453,9 @@ void ClapAccuracy(benchmark::State& aState)
   aState.counters["median_error_ms"] = Percentile(errors, 0.5);
   aState.counters["p95_abs_error_ms"] = Percentile(magnitudes, 0.95);
   aState.counters["within_5ms_%"] =
-    100.0 * static_cast<double>(std::count_if(magnitudes.begin(), magnitudes.end(), [](double e) { return e <= 5.0; })) /
-    std::max<double>(1.0, static_cast<double>(magnitudes.size()));
+      100.0 *
+      static_cast<double>(std::count_if(magnitudes.begin(), magnitudes.end(), [](double e) { return e <= 5.0; })) /
+      std::max<double>(1.0, static_cast<double>(magnitudes.size()));
   aState.counters["missed"] = missed;
   aState.counters["extra"] = extra;
 }
@@ -519,17 +536,18 @@ void ClapCost(benchmark::State& aState)
 // Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep; second argument: SNR in dB
 // (0 = clean).
 BENCHMARK(PitchAccuracy)
-  ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 20}})
-  ->ArgNames({"set", "snr"})
-  ->Iterations(1)
-  ->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 20}})
+    ->ArgNames({"set", "snr"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 // Arguments: background noise in dB below full scale (0 = none), clap sensitivity.
 BENCHMARK(ClapAccuracy)
-  ->ArgsProduct({{0, 60, 45, 35}, {2, 4}})
-  ->ArgNames({"noise_db", "sensitivity"})
-  ->Iterations(1)
-  ->Unit(benchmark::kMillisecond);
-BENCHMARK(StampBias)->Arg(110)->Arg(220)->Arg(440)->Arg(880)->ArgName("hz")->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->ArgsProduct({{0, 60, 45, 35}, {2, 4}})
+    ->ArgNames({"noise_db", "sensitivity"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StampBias)->Arg(110)->Arg(220)->Arg(440)->Arg(880)->ArgName("hz")->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 // Argument: 1 = real-time detection (two steps of 1024), 0 = slow detection (one of 2048).
 BENCHMARK(PitchCost)->Arg(1)->Arg(0)->ArgName("realtime")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClapCost)->Unit(benchmark::kMicrosecond);

@@ -40,8 +40,8 @@ struct tOnset
   int Key;
   tClockPoint At;
 };
-constexpr int cNotes = 240;           // 30 s of sixteenths at 120
-constexpr double cStepMs = 125.0;     // one sixteenth at 120
+constexpr int cNotes = 240;        // 30 s of sixteenths at 120
+constexpr double cStepMs = 125.0;  // one sixteenth at 120
 
 void Report(benchmark::State& aState, std::vector<double> aErrorsUs)
 {

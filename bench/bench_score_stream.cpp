@@ -16,8 +16,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr int cBars = 400;
 
@@ -115,7 +114,7 @@ void BM_Read(benchmark::State& aState, tVoiceListVersion aVersion)
   aState.SetBytesProcessed(int64_t(aState.iterations()) * stream.size());
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_CAPTURE(BM_Write, vlv60, tVoiceListVersion::vlv60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Write, vlv80in60, tVoiceListVersion::vlv80in60)->Unit(benchmark::kMillisecond);

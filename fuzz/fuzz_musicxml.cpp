@@ -15,16 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 const QByteArray cContainer = "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"score.xml\"/>"
                               "</rootfiles></container>";
-const QByteArray cScore = "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name>"
-                          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-                          "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><harmony><root><root-step>C"
-                          "</root-step></root><kind>major</kind></harmony><note><pitch><step>C</step><octave>4</octave>"
-                          "</pitch><duration>4</duration></note></measure></part></score-partwise>";
+const QByteArray cScore =
+    "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>A</part-name>"
+    "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+    "<time><beats>4</beats><beat-type>4</beat-type></time></attributes><harmony><root><root-step>C"
+    "</root-step></root><kind>major</kind></harmony><note><pitch><step>C</step><octave>4</octave>"
+    "</pitch><duration>4</duration></note></measure></part></score-partwise>";
 
 bool WriteArchive(const QString& aPath, const QByteArray& aContainer, const QByteArray& aScore)
 {
@@ -32,7 +32,8 @@ bool WriteArchive(const QString& aPath, const QByteArray& aContainer, const QByt
   zip_t* archive = zip_open(aPath.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (archive == nullptr)
     return false;
-  for (const auto& [name, bytes] : {std::pair{"META-INF/container.xml", &aContainer}, std::pair{"score.xml", &aScore}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"META-INF/container.xml", &aContainer}, std::pair{"score.xml", &aScore}}) {
     // libzip frees the copy once it has written it (an empty entry needs none).
     void* copy = bytes->isEmpty() ? nullptr : std::malloc(size_t(bytes->size()));
     if (copy != nullptr)
@@ -47,7 +48,7 @@ bool WriteArchive(const QString& aPath, const QByteArray& aContainer, const QByt
   return zip_close(archive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {
@@ -66,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   const QString path = FuzzFolder() + (mode == 0 ? QStringLiteral("input.xml") : QStringLiteral("input.mxl"));
   bool written = false;
   switch (mode) {
-  case 0:
-  case 1: written = FuzzWriteFile(path, bytes); break;
-  case 2: written = WriteArchive(path, cContainer, bytes); break;
-  default: written = WriteArchive(path, bytes, cScore); break;
+    case 0:
+    case 1: written = FuzzWriteFile(path, bytes); break;
+    case 2: written = WriteArchive(path, cContainer, bytes); break;
+    default: written = WriteArchive(path, bytes, cScore); break;
   }
   if (!written)
     return 0;

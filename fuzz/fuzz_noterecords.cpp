@@ -29,7 +29,7 @@ tVoiceListVersion VersionFrom(uint8_t aCode)
   return cVersions[aCode % 4];
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const uint8_t mode = aData[0];
   const tVoiceListVersion version = VersionFrom(mode >> 4);
-  const auto options = tVoiceIncludedValuesV8::FromBits(uint64_t(aData[1]) | uint64_t(aData[2]) << 8
-                                                        | uint64_t(aData[3]) << 16);
+  const auto options =
+      tVoiceIncludedValuesV8::FromBits(uint64_t(aData[1]) | uint64_t(aData[2]) << 8 | uint64_t(aData[3]) << 16);
   QByteArray bytes = FuzzBytes(aData + 4, aSize - 4);
   QBuffer stream(&bytes);
   stream.open(QIODevice::ReadOnly);
@@ -51,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       switch (mode % 8) {
         case 0: {
           tNote note;
-          if (!tNoteRecords::ReadStreamV6(note, stream, (mode & 0x10) ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv60))
+          if (!tNoteRecords::ReadStreamV6(note, stream,
+                                          (mode & 0x10) ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv60))
             return 0;
-          tNoteRecords::WriteStreamV6(note, out, (mode & 0x10) ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv60, false);
+          tNoteRecords::WriteStreamV6(note, out,
+                                      (mode & 0x10) ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv60, false);
           break;
         }
         case 1: {
@@ -89,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             return 0;
           break;
         case 6: {
-          const bool ok = tAddValueTagStreamer::ReadAll(stream, [&](const tAddValueTag& aTag, uint32_t aSize, bool& aAbort,
-                                                                   bool& aConsumed) {
-            if (aTag.TagId() % 3 == 0 && aSize <= 64) {
-              aConsumed = true;
-              (void)stream.read(aSize);
-            } else if (aTag.TagId() % 3 == 1) {
-              aAbort = aTag.Value() == 7;
-            }
-          });
+          const bool ok = tAddValueTagStreamer::ReadAll(
+              stream, [&](const tAddValueTag& aTag, uint32_t aSize, bool& aAbort, bool& aConsumed) {
+                if (aTag.TagId() % 3 == 0 && aSize <= 64) {
+                  aConsumed = true;
+                  (void)stream.read(aSize);
+                } else if (aTag.TagId() % 3 == 1) {
+                  aAbort = aTag.Value() == 7;
+                }
+              });
           if (!ok)
             return 0;
           break;

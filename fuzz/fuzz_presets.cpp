@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
   return 0;
 }
 
-namespace
-{
+namespace {
 
 int UserPresets(const tCustomExSetupPresets& aPresets)
 {
@@ -27,7 +26,7 @@ int UserPresets(const tCustomExSetupPresets& aPresets)
   return count;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

@@ -129,7 +129,7 @@ void Files(const QByteArray& aBytes, bool aV8)
     folder.remove(name);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 {

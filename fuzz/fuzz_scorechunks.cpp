@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
   return 0;
 }
 
-namespace
-{
+namespace {
 
 void CheckRewrite(tStreamScoreLib& aLib, tVoiceListVersion aVersion)
 {
@@ -38,7 +37,7 @@ void CheckRewrite(tStreamScoreLib& aLib, tVoiceListVersion aVersion)
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

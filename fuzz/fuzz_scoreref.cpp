@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
   return 0;
 }
 
-namespace
-{
+namespace {
 
 constexpr int cMaxBars = 256;
 
@@ -43,7 +42,7 @@ bool ReadList(tLessonScoreRefList& aList, QByteArray aBytes, tLessonVersion aVer
   return false;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   // What was accepted is written again and read back: the writers must cope with every value
   // the reader lets through.
-  for (const tVoiceListVersion version : {tVoiceListVersion::vlv60, tVoiceListVersion::vlv80in60, tVoiceListVersion::vlv80}) {
+  for (const tVoiceListVersion version :
+       {tVoiceListVersion::vlv60, tVoiceListVersion::vlv80in60, tVoiceListVersion::vlv80}) {
     QByteArray again;
     {
       QBuffer out(&again);

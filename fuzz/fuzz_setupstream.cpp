@@ -22,13 +22,12 @@ namespace {
 // Setup sections in course files are small; larger inputs only slow the search down.
 constexpr size_t cMaxInput = 16 * 1024;
 
-constexpr tExerciseID cChordKinds[8] = {tExerciseID::excChordId,  tExerciseID::excIntvalId,  tExerciseID::excIntvalComp,
-                                        tExerciseID::excChordInv, tExerciseID::excScaleId,   tExerciseID::excChordProg,
-                                        tExerciseID::excIntvalSing, tExerciseID::excChordId};
-constexpr tExerciseID cScoreKinds[8] = {tExerciseID::excRhythmImit, tExerciseID::excRhythmRead,
-                                        tExerciseID::excRhythmCorr, tExerciseID::excRhythmDict,
-                                        tExerciseID::excMelodyDict, tExerciseID::excMelodyRead,
-                                        tExerciseID::excMelodyImit, tExerciseID::excRhythmImit};
+constexpr tExerciseID cChordKinds[8] = {
+    tExerciseID::excChordId, tExerciseID::excIntvalId,  tExerciseID::excIntvalComp, tExerciseID::excChordInv,
+    tExerciseID::excScaleId, tExerciseID::excChordProg, tExerciseID::excIntvalSing, tExerciseID::excChordId};
+constexpr tExerciseID cScoreKinds[8] = {
+    tExerciseID::excRhythmImit, tExerciseID::excRhythmRead, tExerciseID::excRhythmCorr, tExerciseID::excRhythmDict,
+    tExerciseID::excMelodyDict, tExerciseID::excMelodyRead, tExerciseID::excMelodyImit, tExerciseID::excRhythmImit};
 constexpr tLessonVersion cVersions[8] = {tLessonVersion::lv60, tLessonVersion::lv61, tLessonVersion::lv63,
                                          tLessonVersion::lv70, tLessonVersion::lv71, tLessonVersion::lv72,
                                          tLessonVersion::lv72, tLessonVersion::lv72};

@@ -19,8 +19,7 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 // The settings file holds at most this many records here (a real one: one per user).
 constexpr qsizetype cMaxInput = 64 * 3993;
@@ -33,7 +32,8 @@ void Check(bool aCondition)
 
 void RemoveAside(const QString& aFileName)
 {
-  for (const QString& name : QDir(QFileInfo(aFileName).path()).entryList({QFileInfo(aFileName).fileName() + ".damaged*"}))
+  for (const QString& name :
+       QDir(QFileInfo(aFileName).path()).entryList({QFileInfo(aFileName).fileName() + ".damaged*"}))
     QFile::remove(QFileInfo(aFileName).path() + "/" + name);
 }
 
@@ -65,89 +65,80 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   if (input.isEmpty() || input.size() > cMaxInput)
     return 0;
   const QByteArray body = input.mid(1);
-  switch (uint8_t(input[0]) % 5)
-  {
-  case 0:
-  {
-    if (body.size() < 3)
-      return 0;
-    const int id = (uint8_t(body[0]) | (uint8_t(body[1]) << 8) | (uint8_t(body[2]) << 16)) % 1000;
-    const QByteArray file = body.mid(3);
-    if (!FuzzWriteFile(gPath.SettingFile(), file))
-      return 0;
-    RemoveAside(gPath.SettingFile());
-    tUserSettings settings;
-    const bool loaded = settings.LoadFromFile(id);
-    const QByteArray record = settings.D.ToBytes();
-    Check(record.size() == tFileSettingsV6::cSize);
-    if (loaded)
-    {
-      // A record found is the file's bytes, Boolean bytes above 1 apart.
-      tFileSettingsV6 again;
-      Check(again.FromBytes(record) && again.ToBytes() == record);
+  switch (uint8_t(input[0]) % 5) {
+    case 0: {
+      if (body.size() < 3)
+        return 0;
+      const int id = (uint8_t(body[0]) | (uint8_t(body[1]) << 8) | (uint8_t(body[2]) << 16)) % 1000;
+      const QByteArray file = body.mid(3);
+      if (!FuzzWriteFile(gPath.SettingFile(), file))
+        return 0;
+      RemoveAside(gPath.SettingFile());
+      tUserSettings settings;
+      const bool loaded = settings.LoadFromFile(id);
+      const QByteArray record = settings.D.ToBytes();
+      Check(record.size() == tFileSettingsV6::cSize);
+      if (loaded) {
+        // A record found is the file's bytes, Boolean bytes above 1 apart.
+        tFileSettingsV6 again;
+        Check(again.FromBytes(record) && again.ToBytes() == record);
+      }
+      const qsizetype whole = file.size() / tFileSettingsV6::cSize * tFileSettingsV6::cSize;
+      Check(settings.SaveToFile(id));
+      const qsizetype size = QFileInfo(gPath.SettingFile()).size();
+      Check(size % tFileSettingsV6::cSize == 0 && size >= whole && size <= whole + tFileSettingsV6::cSize);
+      tUserSettings reloaded;
+      Check(reloaded.LoadFromFile(id) && (id == 0 || reloaded.D.GetUserID() == id));
+      Check(settings.DeleteSettings(id));
+      break;
     }
-    const qsizetype whole = file.size() / tFileSettingsV6::cSize * tFileSettingsV6::cSize;
-    Check(settings.SaveToFile(id));
-    const qsizetype size = QFileInfo(gPath.SettingFile()).size();
-    Check(size % tFileSettingsV6::cSize == 0 && size >= whole && size <= whole + tFileSettingsV6::cSize);
-    tUserSettings reloaded;
-    Check(reloaded.LoadFromFile(id) && (id == 0 || reloaded.D.GetUserID() == id));
-    Check(settings.DeleteSettings(id));
-    break;
-  }
-  case 1:
-  case 2:
-  {
-    const bool older = uint8_t(input[0]) % 5 == 2;
-    QFile::remove(gPath.CommonFile());
-    QFile::remove(gPath.CommonFileV6());
-    RemoveAside(gPath.CommonFile());
-    if (!FuzzWriteFile(older ? gPath.CommonFileV6() : gPath.CommonFile(), body))
-      return 0;
-    gFileCommonV7.Reset();
-    gFileCommonV7.Load();
-    const int32_t next = gFileCommonV7.NextUserID;
-    const bool valid = next > 0 && next <= tFileSettingsV6::cMaxUserID;
-    if (valid)
-      Check(gFileCommonV7.GetNextID(2) == next && gFileCommonV7.NextUserID == next + 1);
-    gFileCommonV7.Reset();
-    Check(gFileCommonV7.Load());
-    Check(!valid || gFileCommonV7.NextUserID == next + 1);
-    break;
-  }
-  case 3:
-  {
-    if (!FuzzWriteFile(tOSregAccess::DefaultFilePath(), body))
-      return 0;
-    tClientSettings settings;
-    try
-    {
-      settings.Load();
+    case 1:
+    case 2: {
+      const bool older = uint8_t(input[0]) % 5 == 2;
+      QFile::remove(gPath.CommonFile());
+      QFile::remove(gPath.CommonFileV6());
+      RemoveAside(gPath.CommonFile());
+      if (!FuzzWriteFile(older ? gPath.CommonFileV6() : gPath.CommonFile(), body))
+        return 0;
+      gFileCommonV7.Reset();
+      gFileCommonV7.Load();
+      const int32_t next = gFileCommonV7.NextUserID;
+      const bool valid = next > 0 && next <= tFileSettingsV6::cMaxUserID;
+      if (valid)
+        Check(gFileCommonV7.GetNextID(2) == next && gFileCommonV7.NextUserID == next + 1);
+      gFileCommonV7.Reset();
+      Check(gFileCommonV7.Load());
+      Check(!valid || gFileCommonV7.NextUserID == next + 1);
+      break;
     }
-    catch (const eRegistryError&)
-    {
+    case 3: {
+      if (!FuzzWriteFile(tOSregAccess::DefaultFilePath(), body))
+        return 0;
+      tClientSettings settings;
+      try {
+        settings.Load();
+      } catch (const eRegistryError&) {
+      }
+      Check(settings.FluidBufferSize == -1 || settings.FluidBufferSize >= 128);
+      break;
     }
-    Check(settings.FluidBufferSize == -1 || settings.FluidBufferSize >= 128);
-    break;
-  }
-  case 4:
-  {
-    if (body.isEmpty())
-      return 0;
-    const tXMLpreference pref = EnumFromOrd<tXMLpreference>(uint8_t(body[0]) % EnumCount<tXMLpreference>());
-    const QString text = QString::fromUtf8(body.mid(1));
-    tUserPreferences prefs;
-    prefs.SetXMLpref(pref, text);
-    const QString written = prefs.GetXMLpref(pref);
-    tUserPreferences other;
-    other.SetXMLpref(pref, written);
-    // Every form but the answer-element order reads back what it wrote.
-    if (pref != tXMLpreference::xpTabletGUIOrder)
-      Check(other.GetXMLpref(pref) == written);
-    (void)other.IsSettingsChanged(prefs);
-    other.Assign(prefs);
-    break;
-  }
+    case 4: {
+      if (body.isEmpty())
+        return 0;
+      const tXMLpreference pref = EnumFromOrd<tXMLpreference>(uint8_t(body[0]) % EnumCount<tXMLpreference>());
+      const QString text = QString::fromUtf8(body.mid(1));
+      tUserPreferences prefs;
+      prefs.SetXMLpref(pref, text);
+      const QString written = prefs.GetXMLpref(pref);
+      tUserPreferences other;
+      other.SetXMLpref(pref, written);
+      // Every form but the answer-element order reads back what it wrote.
+      if (pref != tXMLpreference::xpTabletGUIOrder)
+        Check(other.GetXMLpref(pref) == written);
+      (void)other.IsSettingsChanged(prefs);
+      other.Assign(prefs);
+      break;
+    }
   }
   return 0;
 }

@@ -12,7 +12,9 @@
 
 inline QByteArray FuzzContainer(uint32_t aPlainLength, const QByteArray& aPayload)
 {
-  QByteArray out("$KOR\x01" "aesz\x0A", 10);
+  QByteArray out("$KOR\x01"
+                 "aesz\x0A",
+                 10);
   uint32_t value = aPlainLength;
   while (value > 127) {
     out.append(static_cast<char>((value & 0x7F) | 0x80));
@@ -36,7 +38,7 @@ inline QByteArray FuzzContainerFromBytes(const uint8_t* aData, size_t aSize)
 {
   if (aSize < 4)
     return {};
-  const uint32_t length = uint32_t(aData[0]) | uint32_t(aData[1]) << 8 | uint32_t(aData[2]) << 16
-                          | uint32_t(aData[3] & 0x0F) << 24;
+  const uint32_t length =
+      uint32_t(aData[0]) | uint32_t(aData[1]) << 8 | uint32_t(aData[2]) << 16 | uint32_t(aData[3] & 0x0F) << 24;
   return FuzzContainer(length, QByteArray(reinterpret_cast<const char*>(aData + 4), static_cast<qsizetype>(aSize - 4)));
 }

@@ -71,7 +71,10 @@ QByteArray Compressed(uint8_t aMode, const QByteArray& aPlain)
   source.open(QIODevice::ReadOnly);
   const uint32_t n = uint32_t(aPlain.size());
   QByteArray out;
-  out.append(char(aMode)).append(char(n & 0xFF)).append(char((n >> 8) & 0xFF)).append(char((n >> 16) & 0xFF))
+  out.append(char(aMode))
+      .append(char(n & 0xFF))
+      .append(char((n >> 8) & 0xFF))
+      .append(char((n >> 16) & 0xFF))
       .append(char((n >> 24) & 0x0F));
   return out + ZlibCompress(source);
 }
@@ -145,7 +148,8 @@ void StreamSeeds()
 void LanguageSeeds()
 {
   Seed("fuzz_langfile", QStringLiteral("small"),
-       QByteArray("\xEF\xBB\xBF" "1=File\r\n2=Open %s\r\n; comment\r\n300=See [[link|https://www.korvane.example/]]\r\n"
+       QByteArray("\xEF\xBB\xBF"
+                  "1=File\r\n2=Open %s\r\n; comment\r\n300=See [[link|https://www.korvane.example/]]\r\n"
                   "5005=Error\n7000=&Cancel\r"));
   QFile shipped(QStringLiteral(KV_SOURCE_DIR "/resources/Language/English_US.lan"));
   if (shipped.open(QIODevice::ReadOnly))
@@ -157,8 +161,8 @@ void DeveloperSettingsSeeds()
   QByteArray text;
   for (int i = 1; i < tDeveloperSettings::Count; ++i) {
     const auto id = EnumFromOrd<tDeveloperSettingId>(i);
-    text += (tDeveloperSettings::FileName(id) + QLatin1Char('=')
-             + (tDeveloperSettings::IsBoolean(id) ? QStringLiteral("true") : QString::number(i * 10)) + QLatin1Char('\n'))
+    text += (tDeveloperSettings::FileName(id) + QLatin1Char('=') +
+             (tDeveloperSettings::IsBoolean(id) ? QStringLiteral("true") : QString::number(i * 10)) + QLatin1Char('\n'))
                 .toUtf8();
   }
   Seed("fuzz_devsettings", QStringLiteral("all"), text);
@@ -186,7 +190,8 @@ void ToneLibrarySeeds()
   using enum tToneDefinitionType;
   tToneLibrary library;
   library.GetToneDefinitionList(tdtChord)->SetCustomChord(256, Definition(0, {T(60), T(63, 1), T(67)}, "m"));
-  library.ChordProgressions()->SetCustomChord(300, Definition(0, {T(67, 0, tChordQuality::cq7), T(60, 0, tChordQuality::cqMaj)}));
+  library.ChordProgressions()->SetCustomChord(
+      300, Definition(0, {T(67, 0, tChordQuality::cq7), T(60, 0, tChordQuality::cqMaj)}));
   library.GetToneDefinitionList(tdtScale)->SetCustomChord(257, Definition(0, {T(60), T(62)}, "two"));
   const QByteArray chunk = Written([&](QIODevice& s) { library.SaveToStream(s, tLessonVersion::lv71); });
   Seed("fuzz_tonelibrary", QStringLiteral("lv71"), QByteArray("TL70") + chunk);
@@ -230,15 +235,17 @@ void NoteRecordSeeds()
        }));
   for (const char* hex : {"ffffff", "000000", "00f00f"}) {
     const QByteArray options = QByteArray::fromHex(hex);
-    const auto set = tVoiceIncludedValuesV8::FromBits(uint64_t(uint8_t(options[0])) | uint64_t(uint8_t(options[1])) << 8
-                                                      | uint64_t(uint8_t(options[2])) << 16);
+    const auto set = tVoiceIncludedValuesV8::FromBits(
+        uint64_t(uint8_t(options[0])) | uint64_t(uint8_t(options[1])) << 8 | uint64_t(uint8_t(options[2])) << 16);
     seed((QByteArray("v8_") + hex).constData(), 0x01, options, Written([&](QIODevice& s) {
            tNoteRecords::WriteStreamV8(*first, s, tVoiceListVersion::vlv80, set);
            tNoteRecords::WriteStreamV8(*second, s, tVoiceListVersion::vlv80, set);
          }));
   }
   for (uint8_t v : {0x00, 0x10, 0x20}) {
-    const auto version = v == 0 ? tVoiceListVersion::vlv60 : v == 0x10 ? tVoiceListVersion::vlv80in60 : tVoiceListVersion::vlv80;
+    const auto version = v == 0      ? tVoiceListVersion::vlv60
+                         : v == 0x10 ? tVoiceListVersion::vlv80in60
+                                     : tVoiceListVersion::vlv80;
     const QByteArray tag = QByteArray::number(v);
     seed(("links" + tag).constData(), uint8_t(0x02 | v), allOptions, Written([&](QIODevice& s) {
            first->NoteLinkList().WriteStream(s, version, tNoteLinkTypes::All());
@@ -323,14 +330,15 @@ void ScoreSeeds()
   melody->UpdatedPlayedPosition(90);
   claps->AddAndLinkClap(0, 0, tAnswerInputMethod::aipKeyboard);
   claps->AddAndLinkClap(1010, 0, tAnswerInputMethod::aipMouse);
-  for (const auto& [name, version] : {std::pair{"v60", tVoiceListVersion::vlv60},
-                                      std::pair{"v80in60", tVoiceListVersion::vlv80in60},
-                                      std::pair{"v80", tVoiceListVersion::vlv80}}) {
+  for (const auto& [name, version] :
+       {std::pair{"v60", tVoiceListVersion::vlv60}, std::pair{"v80in60", tVoiceListVersion::vlv80in60},
+        std::pair{"v80", tVoiceListVersion::vlv80}}) {
     Seed("fuzz_scorestream", QString::fromLatin1(name),
          Written([&, v = version](QIODevice& s) { score.WriteStream(s, v, {}); }));
   }
   Seed("fuzz_scorestream", QStringLiteral("v80_selfcontained"), Written([&](QIODevice& s) {
-         score.WriteStream(s, tVoiceListVersion::vlv80, tVoiceListStreamingOptions{tVoiceListStreamingOption::vlsIsSelfContained});
+         score.WriteStream(s, tVoiceListVersion::vlv80,
+                           tVoiceListStreamingOptions{tVoiceListStreamingOption::vlsIsSelfContained});
        }));
 }
 
@@ -377,8 +385,8 @@ void ScoreRefSeeds()
 // ---- Exercise setups: the selector byte of fuzz_setupstream, then a section or a Base64 text.
 void ExSetupSeeds()
 {
-  const tExerciseID kinds[] = {tExerciseID::excChordId,  tExerciseID::excIntvalId, tExerciseID::excIntvalComp,
-                               tExerciseID::excChordInv, tExerciseID::excScaleId,  tExerciseID::excChordProg,
+  const tExerciseID kinds[] = {tExerciseID::excChordId,   tExerciseID::excIntvalId, tExerciseID::excIntvalComp,
+                               tExerciseID::excChordInv,  tExerciseID::excScaleId,  tExerciseID::excChordProg,
                                tExerciseID::excIntvalSing};
   const tLessonVersion versions[] = {tLessonVersion::lv63, tLessonVersion::lv71, tLessonVersion::lv72};
   const int versionCodes[] = {2, 4, 5};
@@ -438,13 +446,17 @@ void WavSeeds()
   };
   const auto le32 = [&](uint32_t aValue) { return le16(int(aValue & 0xFFFF)) + le16(int(aValue >> 16)); };
   const auto chunk = [&](const char* aId, const QByteArray& aContent) {
-    return QByteArray(aId, 4) + le32(uint32_t(aContent.size())) + aContent + (aContent.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    return QByteArray(aId, 4) + le32(uint32_t(aContent.size())) + aContent +
+           (aContent.size() % 2 ? QByteArray(1, '\0') : QByteArray());
   };
   const QByteArray format18 = le16(1) + le16(2) + le32(22050) + le32(88200) + le16(4) + le16(16) + le16(0);
-  const QByteArray body = chunk("LIST", "INFOx") + chunk("fmt ", format18) + chunk("data", le16(100) + le16(-100) + le16(200) + le16(-200));
-  Seed("fuzz_wav", QStringLiteral("stereo"), QByteArray(1, '\0') + "RIFF" + le32(uint32_t(4 + body.size())) + "WAVE" + body);
+  const QByteArray body =
+      chunk("LIST", "INFOx") + chunk("fmt ", format18) + chunk("data", le16(100) + le16(-100) + le16(200) + le16(-200));
+  Seed("fuzz_wav", QStringLiteral("stereo"),
+       QByteArray(1, '\0') + "RIFF" + le32(uint32_t(4 + body.size())) + "WAVE" + body);
   const float raw[] = {0.5f, -1.5f, 0.25f};
-  Seed("fuzz_wav", QStringLiteral("raw"), QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
+  Seed("fuzz_wav", QStringLiteral("raw"),
+       QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(raw), sizeof(raw)));
 }
 
 // ---- Score lists inside streams (fuzz_scorechunks): selector byte, then the chunk after its id.
@@ -466,8 +478,8 @@ void ScoreChunkSeeds()
     libScore->SetBlobHash(tLibScore::HashBlob(libScore->BlobBytes()));
     lib.ScoreList().Add(std::move(libScore));
   }
-  for (const auto& [name, version] : {std::pair{"ks75v60", tVoiceListVersion::vlv60},
-                                      std::pair{"ks75v80", tVoiceListVersion::vlv80}})
+  for (const auto& [name, version] :
+       {std::pair{"ks75v60", tVoiceListVersion::vlv60}, std::pair{"ks75v80", tVoiceListVersion::vlv80}})
     Seed("fuzz_scorechunks", QString::fromLatin1(name),
          QByteArray(1, '\0') + Written([&, v = version](QIODevice& s) { lib.SaveToStream(s, v); }).mid(4));
   tSQLiteStreamScoreLib database(1);
@@ -524,16 +536,20 @@ void MusicXmlSeeds()
       "<identification><creator type=\"composer\">Someone</creator></identification>"
       "<part-list><score-part id=\"P1\"><part-name>Melody</part-name></score-part>"
       "<score-part id=\"P2\"><part-name>Bass</part-name></score-part></part-list>"
-      "<part id=\"P1\"><measure number=\"0\"><attributes><divisions>2</divisions><key><fifths>-1</fifths><mode>minor</mode>"
-      "</key><time><beats>3</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+      "<part id=\"P1\"><measure "
+      "number=\"0\"><attributes><divisions>2</divisions><key><fifths>-1</fifths><mode>minor</mode>"
+      "</key><time><beats>3</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></"
+      "attributes>"
       "<direction placement=\"below\"><direction-type><dynamics><mf/></dynamics></direction-type>"
       "<sound tempo=\"96.5\" dynamics=\"80\"/></direction>"
       "<note dynamics=\"70\"><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type>"
       "<tie type=\"start\"/><stem>up</stem></note></measure>"
       "<measure number=\"1\"><harmony><root><root-step>D</root-step></root><kind>minor</kind></harmony>"
-      "<note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type><tie type=\"stop\"/></note>"
+      "<note><pitch><step>A</step><octave>4</octave></pitch><duration>2</duration><type>quarter</type><tie "
+      "type=\"stop\"/></note>"
       "<direction><direction-type><wedge type=\"crescendo\" number=\"1\"/></direction-type></direction>"
-      "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>1</duration><type>eighth</type></note>"
+      "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>1</duration><type>eighth</"
+      "type></note>"
       "<note><chord/><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
       "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><type>16th</type></note>"
       "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type></note>"
@@ -543,7 +559,8 @@ void MusicXmlSeeds()
       "<direction><direction-type><wedge type=\"stop\" number=\"1\"/></direction-type></direction>"
       "<backup><duration>2</duration></backup><forward><duration>2</duration></forward>"
       "<note><rest/><duration>2</duration><type>quarter</type></note>"
-      "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline></measure>"
+      "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat "
+      "direction=\"backward\"/></barline></measure>"
       "<measure number=\"2\"><direction><direction-type><words>cresc.</words></direction-type></direction>"
       "<direction><direction-type><dashes type=\"start\" number=\"2\"/></direction-type><per-minute>72</per-minute>"
       "</direction><note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration>"
@@ -562,7 +579,7 @@ void MusicXmlSeeds()
   Seed("fuzz_musicxml", QStringLiteral("container"), QByteArray(1, '\3') + container);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Users: settings file, common data, client settings, preference texts ----
 namespace {
@@ -573,8 +590,10 @@ void UserSettingsSeeds()
   tFileSettingsV6 three;
   three.SetUserID(3);
   three.Wave.SetCorrectSound(QStringLiteral("Correct.wav"));
-  Seed("fuzz_usersettings", QStringLiteral("settings_two"), QByteArray("\0\x07\0\0", 4) + one.ToBytes() + three.ToBytes());
-  Seed("fuzz_usersettings", QStringLiteral("settings_tail"), QByteArray("\0\x03\0\0", 4) + one.ToBytes() + three.ToBytes().left(100));
+  Seed("fuzz_usersettings", QStringLiteral("settings_two"),
+       QByteArray("\0\x07\0\0", 4) + one.ToBytes() + three.ToBytes());
+  Seed("fuzz_usersettings", QStringLiteral("settings_tail"),
+       QByteArray("\0\x03\0\0", 4) + one.ToBytes() + three.ToBytes().left(100));
   tFileCommonV7 common;
   common.NextUserID = 12;
   Seed("fuzz_usersettings", QStringLiteral("common"), QByteArray(1, '\1') + common.ToBytes());
@@ -591,7 +610,8 @@ void UserSettingsSeeds()
     Seed("fuzz_usersettings", QStringLiteral("pref%1").arg(p),
          QByteArray(1, '\4') + QByteArray(1, char(p)) + prefs.GetXMLpref(EnumFromOrd<tXMLpreference>(p)).toUtf8());
   Seed("fuzz_usersettings", QStringLiteral("pref_quoted"),
-       QByteArray(1, '\4') + QByteArray(1, char(2)) + QByteArray("Pi; \"staff,piano\" ;\"\"x\"\";;;;;;;;;;;extra;\"open"));
+       QByteArray(1, '\4') + QByteArray(1, char(2)) +
+           QByteArray("Pi; \"staff,piano\" ;\"\"x\"\";;;;;;;;;;;extra;\"open"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ QString gFolder;
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-} // namespace
+}  // namespace
 
 void FuzzInit(int* aArgc, char*** aArgv)
 {

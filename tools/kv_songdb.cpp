@@ -18,8 +18,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // 2026-01-01, one second further for each score.
 class tFixedClock : public tClock
@@ -32,7 +31,7 @@ private:
   double fNow = 46023.0;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -108,9 +108,7 @@ void tCtrlDoubleBuffer::Paint(QPainter& aCanvas)
   }
 }
 
-void tCtrlDoubleBuffer::InternalPaint(QPainter&)
-{
-}
+void tCtrlDoubleBuffer::InternalPaint(QPainter&) {}
 
 void tCtrlDoubleBuffer::SetAction(QAction* aAction)
 {

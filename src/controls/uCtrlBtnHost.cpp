@@ -49,8 +49,9 @@ tCtrlBtnHost::tCtrlBtnHost(QWidget* aOwner) : tCtrlDoubleBuffer(aOwner)
     button->resize(95, 89);
     button->SetTextAdditionalYpos(52);
     button->SetTag(i);
-    button->SetOnButtonNavigation(
-      [this](int aButtonID, tButtonNavigation aNavigation, bool aIsKeyDownEvent) { ButtonNavigation(aButtonID, aNavigation, aIsKeyDownEvent); });
+    button->SetOnButtonNavigation([this](int aButtonID, tButtonNavigation aNavigation, bool aIsKeyDownEvent) {
+      ButtonNavigation(aButtonID, aNavigation, aIsKeyDownEvent);
+    });
     button->SetAction(fActionList[size_t(i)]);
     fButtonList[size_t(i)] = button;
   }
@@ -76,7 +77,8 @@ bool tCtrlBtnHost::CheckIndex(int aButtonIndex, const char* aMethod) const
 {
   if (aButtonIndex >= 0 && aButtonIndex < cCtrlBtnCount)
     return true;
-  kvWarnInternal(QStringLiteral("tCtrlBtnHost.%1: aButtonIndex out of range:%2").arg(QLatin1String(aMethod)).arg(aButtonIndex));
+  kvWarnInternal(
+      QStringLiteral("tCtrlBtnHost.%1: aButtonIndex out of range:%2").arg(QLatin1String(aMethod)).arg(aButtonIndex));
   return false;
 }
 
@@ -174,7 +176,8 @@ bool tCtrlBtnHost::SetPlayingButton(int aButtonIndex)
   int playing = -1;
   if (aButtonIndex >= 0) {
     if (!fActionList[size_t(aButtonIndex)]->isEnabled()) {
-      kvWarnInternal(QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex is not enabled = %1").arg(aButtonIndex));
+      kvWarnInternal(
+          QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex is not enabled = %1").arg(aButtonIndex));
     } else {
       fButtonList[size_t(aButtonIndex)]->SetImage(ButtonImage(tCtrlBtnImageKind::cbiStop));
       SetActionTag(fActionList[size_t(aButtonIndex)], cPlayingTag);
@@ -223,28 +226,27 @@ void tCtrlBtnHost::ButtonNavigation(int aButtonID, tButtonNavigation aNavigation
   if (!aIsKeyDownEvent)
     return;
   switch (aNavigation) {
-  case tButtonNavigation::bnLeftArrow:
-  case tButtonNavigation::bnUpArrow:
-    for (int i = aButtonID - 1; i >= 0; --i)
-      if (fButtonList[size_t(i)]->isEnabled()) {
-        SetFocusedButton(i, true);
-        break;
-      }
-    break;
-  case tButtonNavigation::bnRightArrow:
-    for (int i = aButtonID + 1; i < cCtrlBtnCount; ++i)
-      if (fButtonList[size_t(i)]->isEnabled()) {
-        SetFocusedButton(i, true);
-        break;
-      }
-    break;
-  case tButtonNavigation::bnTabFwd:
-  case tButtonNavigation::bnTabBwd:
-    if (fTabAction)
-      fTabAction(tVisibleElement::ewControlButtons, aNavigation == tButtonNavigation::bnTabFwd, aButtonID);
-    break;
-  default:
-    break;
+    case tButtonNavigation::bnLeftArrow:
+    case tButtonNavigation::bnUpArrow:
+      for (int i = aButtonID - 1; i >= 0; --i)
+        if (fButtonList[size_t(i)]->isEnabled()) {
+          SetFocusedButton(i, true);
+          break;
+        }
+      break;
+    case tButtonNavigation::bnRightArrow:
+      for (int i = aButtonID + 1; i < cCtrlBtnCount; ++i)
+        if (fButtonList[size_t(i)]->isEnabled()) {
+          SetFocusedButton(i, true);
+          break;
+        }
+      break;
+    case tButtonNavigation::bnTabFwd:
+    case tButtonNavigation::bnTabBwd:
+      if (fTabAction)
+        fTabAction(tVisibleElement::ewControlButtons, aNavigation == tButtonNavigation::bnTabFwd, aButtonID);
+      break;
+    default: break;
   }
 }
 
@@ -451,8 +453,9 @@ void tCtrlBtnHost::InternalPaint(QPainter& aCanvas)
         drawImage(star, centerX + (i - 3) * pitch - w / 2, top, extra);
       }
     } else if (fStarRating == 6 && !starPerfect.isNull()) {
-      const double extra =
-        0.5 * (fScreenSizeAdaption == ssaVerySmall ? 0.4 : fScreenSizeAdaption == ssaSmall ? 0.5 : 1.0);
+      const double extra = 0.5 * (fScreenSizeAdaption == ssaVerySmall ? 0.4
+                                  : fScreenSizeAdaption == ssaSmall   ? 0.5
+                                                                      : 1.0);
       const double w = starPerfect.width() / 2.0 * s * extra;
       drawImage(starPerfect, centerX - w / 2, (small ? 2 : 10) * s, extra);
     }

@@ -59,7 +59,8 @@ void tCtrlCollectionItem::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), ToQColor(0x3CFFFFFF));
   // A tile without an icon shows none.
   if (ImageActivityIcon && !ImageActivityIcon->isNull())
-    painter.drawImage(QRectF(44, 6, ImageActivityIcon->width() / 2.0, ImageActivityIcon->height() / 2.0), *ImageActivityIcon);
+    painter.drawImage(QRectF(44, 6, ImageActivityIcon->width() / 2.0, ImageActivityIcon->height() / 2.0),
+                      *ImageActivityIcon);
   double titleSize = 18;
   while (titleSize > 2 && QFontMetricsF(KitFont(titleSize, false, this)).horizontalAdvance(ActivityTitle) >= w)
     titleSize -= 2;
@@ -68,7 +69,8 @@ void tCtrlCollectionItem::paintEvent(QPaintEvent*)
   painter.drawText(QRectF(QPointF(0, 61), QPointF(w, 93)), Qt::AlignCenter, ActivityTitle);
   painter.setPen(ToQColor(0xFFC6C6C6));
   painter.setFont(KitFont(10, false, this));
-  painter.drawText(QRectF(QPointF(10, 82), QPointF(w - 10, 127)), int(Qt::AlignCenter | Qt::TextWordWrap), ActivityDescription);
+  painter.drawText(QRectF(QPointF(10, 82), QPointF(w - 10, 127)), int(Qt::AlignCenter | Qt::TextWordWrap),
+                   ActivityDescription);
   if (LockIcon && !LockIcon->isNull())
     painter.drawImage(QRectF(w - 43, 0, LockIcon->width() / 2.0, LockIcon->height() / 2.0), *LockIcon);
   if (!LockText.isEmpty()) {
@@ -88,7 +90,8 @@ void tCtrlCollectionItem::paintEvent(QPaintEvent*)
     }
     painter.setPen(ToQColor(LockTextColor));
     painter.setFont(KitFont(size, false, this));
-    painter.drawText(QRectF(QPointF(w - d, top), QPointF(w, top + 40)), int(Qt::AlignCenter | Qt::TextWordWrap), LockText);
+    painter.drawText(QRectF(QPointF(w - d, top), QPointF(w, top + 40)), int(Qt::AlignCenter | Qt::TextWordWrap),
+                     LockText);
   }
 }
 
@@ -139,8 +142,8 @@ void tCtrlCollectionHeader::paintEvent(QPaintEvent*)
 // Sections
 
 tCtrlCollectionSection::tCtrlCollectionSection(QWidget* aOwner, tCtrlCollectionOptions* aOptions, int aIndexInList)
-  : fOwner(aOwner), fCollectionHeader(std::make_unique<tCtrlCollectionHeader>(aOwner)), fOptions(aOptions),
-    fIndexInList(aIndexInList)
+    : fOwner(aOwner), fCollectionHeader(std::make_unique<tCtrlCollectionHeader>(aOwner)), fOptions(aOptions),
+      fIndexInList(aIndexInList)
 {
   fCollectionHeader->resize(fCollectionHeader->width(), aOptions->SectionHeaderHeight);
   fCollectionHeader->BackgroundColor = aOptions->SectionHeaderBackgroundColor;

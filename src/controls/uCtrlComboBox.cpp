@@ -39,7 +39,8 @@ public:
       aPainter->drawText(QRectF(r.left(), r.top(), cMarkColumn, r.height()), Qt::AlignCenter, QString(QChar(0x2764)));
     }
     aPainter->setFont(KitFont(13, false, aPainter->device()));
-    aPainter->drawText(r.adjusted(cMarkColumn, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), aIndex.data().toString());
+    aPainter->drawText(r.adjusted(cMarkColumn, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
+                       aIndex.data().toString());
     aPainter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override
@@ -53,7 +54,7 @@ class tComboPopup : public QFrame
 {
 public:
   tComboPopup(tCtrlComboBox* aComboBox, std::function<void()> aOnClosed)
-    : QFrame(aComboBox, Qt::Popup), fComboBox(aComboBox), fOnClosed(std::move(aOnClosed))
+      : QFrame(aComboBox, Qt::Popup), fComboBox(aComboBox), fOnClosed(std::move(aOnClosed))
   {
     setStyleSheet(QStringLiteral("background-color: black; color: white; border: none;"));
   }
@@ -78,7 +79,7 @@ private:
 // tPopupComboListBox
 
 tPopupComboListBox::tPopupComboListBox(QWidget* aParent, tCtrlComboBox* aComboBox)
-  : QListWidget(aParent), fComboBox(aComboBox)
+    : QListWidget(aParent), fComboBox(aComboBox)
 {
   setItemDelegate(new tPopupItemDelegate(this));
   setMouseTracking(true);
@@ -261,8 +262,10 @@ void tCtrlComboBox::FillPopup(bool aByMouse)
   if (aByMouse)
     if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
       const QRect area = screen->availableGeometry();
-      global.setX(std::clamp(global.x(), area.left(), std::max(area.left(), area.left() + area.width() - int(popupWidth))));
-      global.setY(std::clamp(global.y(), area.top(), std::max(area.top(), area.top() + area.height() - int(popupHeight))));
+      global.setX(
+          std::clamp(global.x(), area.left(), std::max(area.left(), area.left() + area.width() - int(popupWidth))));
+      global.setY(
+          std::clamp(global.y(), area.top(), std::max(area.top(), area.top() + area.height() - int(popupHeight))));
     }
   fPopup->setGeometry(QRect(global, QSize(int(std::ceil(popupWidth)), int(popupHeight))));
 }
@@ -321,38 +324,31 @@ void tCtrlComboBox::HandleKey(QKeyEvent* aEvent)
   int working = fDroppedDown && fListBox ? fListBox->currentRow() : fItemIndex;
   const int last = fItemCount - 1;
   switch (key) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (fDroppedDown)
-      SetItemIndex(std::clamp(working, -1, last));
-    DropDown();
-    break;
-  case Qt::Key_F4:
-    DropDown();
-    break;
-  case Qt::Key_Down:
-    if (aEvent->modifiers().testFlag(Qt::AltModifier))
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (fDroppedDown)
+        SetItemIndex(std::clamp(working, -1, last));
       DropDown();
-    else if (working < last)
-      ++working;
-    break;
-  case Qt::Key_Home:
-    working = 0;
-    break;
-  case Qt::Key_End:
-    working = last;
-    break;
-  case Qt::Key_Left:
-  case Qt::Key_Up:
-    if (working > 0)
-      --working;
-    break;
-  case Qt::Key_Right:
-    if (working < last)
-      ++working;
-    break;
-  default:
-    break;
+      break;
+    case Qt::Key_F4: DropDown(); break;
+    case Qt::Key_Down:
+      if (aEvent->modifiers().testFlag(Qt::AltModifier))
+        DropDown();
+      else if (working < last)
+        ++working;
+      break;
+    case Qt::Key_Home: working = 0; break;
+    case Qt::Key_End: working = last; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      if (working > 0)
+        --working;
+      break;
+    case Qt::Key_Right:
+      if (working < last)
+        ++working;
+      break;
+    default: break;
   }
   // Without items every index is none.
   working = std::clamp(working, -1, last);

@@ -12,61 +12,34 @@ template <class tState, class tProperty>
 bool ForwardGuiProperty(tState& aState, tProperty aProperty, tCtrlBtnHost& aBar, tCtrlQuestionProgress& aProgress)
 {
   switch (aProperty) {
-  case tProperty::egpAssigned:
-    aBar.SetButtonSettings(&aState.CtrlBtnSettings());
-    return true;
-  case tProperty::egpUpdateCtrlBtn:
-    aBar.UpdateButton(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpPlayingButtonIndex:
-    aBar.SetPlayingButton(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpStopPlaying:
-    aBar.StopPlaying();
-    return true;
-  case tProperty::egpSetButtonFocus:
-    aBar.SetFocusedButton(aState.GetIntegerValue(aProperty), true);
-    return true;
-  case tProperty::egpInfoText:
-    aBar.SetInfoText(aState.GetStringValue(aProperty));
-    return true;
-  case tProperty::egpInfoTextSub:
-    aBar.SetInfoTextSub(aState.GetStringValue(aProperty));
-    return true;
-  case tProperty::egpInfoTextSubTmp:
-    aBar.SetInfoTextSubTmp(aState.GetStringValue(aProperty));
-    return true;
-  case tProperty::egpTimeLimitText:
-    aBar.SetTimeLimitText(aState.GetStringValue(aProperty));
-    return true;
-  case tProperty::egpPlayQuestionLimitText:
-    aBar.SetPlayQuestionLimitText(aState.GetStringValue(aProperty));
-    return true;
-  case tProperty::egpThumpsUpDown:
-    aBar.SetThumbsUpDown(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpStarRating:
-    aBar.SetStarRating(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpSilentModeSymbol:
-    aBar.SetShowSilentModeSymbol(aState.GetBooleanValue(aProperty));
-    return true;
-  case tProperty::egpQuestionProgFixedQuestions:
-    aProgress.SetFixedCount(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpQuestionProgSupplQuestions:
-    aProgress.SetSupplementalCount(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpQuestionProgSelected:
-    aProgress.SetCurrentQuestion(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpQuestionProgSetResult:
-    aProgress.SetQuestionResult(aState.GetIntegerValue(aProperty));
-    return true;
-  case tProperty::egpQuestionProgReset:
-    aProgress.ResetProgress();
-    return true;
-  default:
-    return false;
+    case tProperty::egpAssigned: aBar.SetButtonSettings(&aState.CtrlBtnSettings()); return true;
+    case tProperty::egpUpdateCtrlBtn: aBar.UpdateButton(aState.GetIntegerValue(aProperty)); return true;
+    case tProperty::egpPlayingButtonIndex: aBar.SetPlayingButton(aState.GetIntegerValue(aProperty)); return true;
+    case tProperty::egpStopPlaying: aBar.StopPlaying(); return true;
+    case tProperty::egpSetButtonFocus: aBar.SetFocusedButton(aState.GetIntegerValue(aProperty), true); return true;
+    case tProperty::egpInfoText: aBar.SetInfoText(aState.GetStringValue(aProperty)); return true;
+    case tProperty::egpInfoTextSub: aBar.SetInfoTextSub(aState.GetStringValue(aProperty)); return true;
+    case tProperty::egpInfoTextSubTmp: aBar.SetInfoTextSubTmp(aState.GetStringValue(aProperty)); return true;
+    case tProperty::egpTimeLimitText: aBar.SetTimeLimitText(aState.GetStringValue(aProperty)); return true;
+    case tProperty::egpPlayQuestionLimitText:
+      aBar.SetPlayQuestionLimitText(aState.GetStringValue(aProperty));
+      return true;
+    case tProperty::egpThumpsUpDown: aBar.SetThumbsUpDown(aState.GetIntegerValue(aProperty)); return true;
+    case tProperty::egpStarRating: aBar.SetStarRating(aState.GetIntegerValue(aProperty)); return true;
+    case tProperty::egpSilentModeSymbol: aBar.SetShowSilentModeSymbol(aState.GetBooleanValue(aProperty)); return true;
+    case tProperty::egpQuestionProgFixedQuestions:
+      aProgress.SetFixedCount(aState.GetIntegerValue(aProperty));
+      return true;
+    case tProperty::egpQuestionProgSupplQuestions:
+      aProgress.SetSupplementalCount(aState.GetIntegerValue(aProperty));
+      return true;
+    case tProperty::egpQuestionProgSelected:
+      aProgress.SetCurrentQuestion(aState.GetIntegerValue(aProperty));
+      return true;
+    case tProperty::egpQuestionProgSetResult:
+      aProgress.SetQuestionResult(aState.GetIntegerValue(aProperty));
+      return true;
+    case tProperty::egpQuestionProgReset: aProgress.ResetProgress(); return true;
+    default: return false;
   }
 }

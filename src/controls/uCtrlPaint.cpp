@@ -18,16 +18,14 @@ QColor ToQColor(tAlphaColor aColor)
 QBrush tBrush::ToQBrush(const QRectF& aBounds) const
 {
   switch (Kind) {
-  case tBrushKind::bkNone:
-    return Qt::NoBrush;
-  case tBrushKind::bkSolid:
-    return QBrush(ToQColor(Color));
-  case tBrushKind::bkGradient: {
-    QLinearGradient gradient(aBounds.center().x(), aBounds.top(), aBounds.center().x(), aBounds.bottom());
-    gradient.setColorAt(0, ToQColor(GradientTop));
-    gradient.setColorAt(1, ToQColor(GradientBottom));
-    return QBrush(gradient);
-  }
+    case tBrushKind::bkNone: return Qt::NoBrush;
+    case tBrushKind::bkSolid: return QBrush(ToQColor(Color));
+    case tBrushKind::bkGradient: {
+      QLinearGradient gradient(aBounds.center().x(), aBounds.top(), aBounds.center().x(), aBounds.bottom());
+      gradient.setColorAt(0, ToQColor(GradientTop));
+      gradient.setColorAt(1, ToQColor(GradientBottom));
+      return QBrush(gradient);
+    }
   }
   return Qt::NoBrush;
 }
@@ -40,15 +38,9 @@ QPen tStrokeBrush::ToQPen() const
   pen.setWidthF(Thickness);
   pen.setCapStyle(Qt::FlatCap);
   switch (Join) {
-  case tStrokeJoin::sjMiter:
-    pen.setJoinStyle(Qt::MiterJoin);
-    break;
-  case tStrokeJoin::sjRound:
-    pen.setJoinStyle(Qt::RoundJoin);
-    break;
-  case tStrokeJoin::sjBevel:
-    pen.setJoinStyle(Qt::BevelJoin);
-    break;
+    case tStrokeJoin::sjMiter: pen.setJoinStyle(Qt::MiterJoin); break;
+    case tStrokeJoin::sjRound: pen.setJoinStyle(Qt::RoundJoin); break;
+    case tStrokeJoin::sjBevel: pen.setJoinStyle(Qt::BevelJoin); break;
   }
   if (Dash == tStrokeDash::sdDash)
     pen.setStyle(Qt::DashLine);

@@ -32,7 +32,10 @@ struct tBrush
 
   static tBrush None() { return {tBrushKind::bkNone, 0xFF000000, 0xFF000000, 0xFFFFFFFF}; }
   static tBrush Solid(tAlphaColor aColor) { return {tBrushKind::bkSolid, aColor, aColor, 0xFFFFFFFF}; }
-  static tBrush Gradient(tAlphaColor aTop, tAlphaColor aBottom) { return {tBrushKind::bkGradient, aTop, aTop, aBottom}; }
+  static tBrush Gradient(tAlphaColor aTop, tAlphaColor aBottom)
+  {
+    return {tBrushKind::bkGradient, aTop, aTop, aBottom};
+  }
 
   // A gradient's colour is its top colour.
   void SetColor(tAlphaColor aColor)
@@ -61,7 +64,10 @@ struct tStrokeBrush
   tStrokeDash Dash = tStrokeDash::sdSolid;
 
   static tStrokeBrush None(double aThickness) { return {tBrushKind::bkNone, 0xFF000000, aThickness}; }
-  static tStrokeBrush Solid(tAlphaColor aColor, double aThickness = 1) { return {tBrushKind::bkSolid, aColor, aThickness}; }
+  static tStrokeBrush Solid(tAlphaColor aColor, double aThickness = 1)
+  {
+    return {tBrushKind::bkSolid, aColor, aThickness};
+  }
 
   // Qt::NoPen for bkNone; flat caps, as the kit's looks are drawn.
   QPen ToQPen() const;

@@ -42,8 +42,9 @@ void tCtrlQuestionProgress::SetCurrentQuestion(int aValue)
 {
   if (aValue >= fTotalQuestionCount) {
     if (fTotalQuestionCount != fQuestionCount)
-      kvWarnInternal(OSFormat(QStringLiteral("tCtrlQuestionProgress.SetCurrentQuestion: fQuestionCount:%d fTotalQuestionCount:%d"),
-                              {fQuestionCount, fTotalQuestionCount}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tCtrlQuestionProgress.SetCurrentQuestion: fQuestionCount:%d fTotalQuestionCount:%d"),
+                   {fQuestionCount, fTotalQuestionCount}));
     fQuestionCount = aValue + 5;
     fTotalQuestionCount = aValue + 5;
     fQuestionState.resize(size_t(fTotalQuestionCount), tQuestionProgressState::qpsNotAnswered);
@@ -58,18 +59,10 @@ void tCtrlQuestionProgress::SetQuestionResult(int aResultTag)
   if (fCurrentQuestion >= 0 && fCurrentQuestion < int(fQuestionState.size())) {
     tQuestionProgressState state;
     switch (aResultTag) {
-    case 1:
-      state = tQuestionProgressState::qpsAlmostCorrect;
-      break;
-    case 2:
-      state = tQuestionProgressState::qpsCorrect;
-      break;
-    case 3:
-      state = tQuestionProgressState::wpsAnswered;
-      break;
-    default:
-      state = tQuestionProgressState::qpsWrong;
-      break;
+      case 1: state = tQuestionProgressState::qpsAlmostCorrect; break;
+      case 2: state = tQuestionProgressState::qpsCorrect; break;
+      case 3: state = tQuestionProgressState::wpsAnswered; break;
+      default: state = tQuestionProgressState::qpsWrong; break;
     }
     fQuestionState[size_t(fCurrentQuestion)] = state;
   }
@@ -113,26 +106,18 @@ void tCtrlQuestionProgress::InternalPaint(QPainter& aCanvas)
     for (int i = 0; i < fTotalQuestionCount; ++i) {
       tAlphaColor color = 0xFF444444;
       switch (fQuestionState[size_t(i)]) {
-      case tQuestionProgressState::qpsNotAnswered:
-        if (i == fCurrentQuestion)
-          color = 0xFF5D7ABA;
-        else if (i < fQuestionCount)
-          color = 0xFFC6C6D0;
-        else if (i < fQuestionCount + fCertainSupplementalQuestions)
-          color = 0xFF999989;
-        break;
-      case tQuestionProgressState::wpsAnswered:
-        color = 0xFF3333EE;
-        break;
-      case tQuestionProgressState::qpsCorrect:
-        color = 0xFF69B547;
-        break;
-      case tQuestionProgressState::qpsAlmostCorrect:
-        color = 0xFFE0E033;
-        break;
-      case tQuestionProgressState::qpsWrong:
-        color = 0xFFFF4F55;
-        break;
+        case tQuestionProgressState::qpsNotAnswered:
+          if (i == fCurrentQuestion)
+            color = 0xFF5D7ABA;
+          else if (i < fQuestionCount)
+            color = 0xFFC6C6D0;
+          else if (i < fQuestionCount + fCertainSupplementalQuestions)
+            color = 0xFF999989;
+          break;
+        case tQuestionProgressState::wpsAnswered: color = 0xFF3333EE; break;
+        case tQuestionProgressState::qpsCorrect: color = 0xFF69B547; break;
+        case tQuestionProgressState::qpsAlmostCorrect: color = 0xFFE0E033; break;
+        case tQuestionProgressState::qpsWrong: color = 0xFFFF4F55; break;
       }
       FillRoundRect(aCanvas, CellRect(i), s, s, cAllCorners, color);
     }

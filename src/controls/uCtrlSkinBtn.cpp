@@ -17,19 +17,13 @@ tCorners ButtonPosCorners(tButtonPosInGroup aPos)
   using enum tButtonPosInGroup;
   using enum tCorner;
   switch (aPos) {
-  case pigAlone:
-    return cAllCorners;
-  case pigLeft:
-    return {crTopLeft, crBottomLeft};
-  case pigRight:
-    return {crTopRight, crBottomRight};
-  case pigTop:
-    return {crTopLeft, crTopRight};
-  case pigBottom:
-    return {crBottomLeft, crBottomRight};
-  case pigMiddleHoriz:
-  case pigMiddleVert:
-    return {};
+    case pigAlone: return cAllCorners;
+    case pigLeft: return {crTopLeft, crBottomLeft};
+    case pigRight: return {crTopRight, crBottomRight};
+    case pigTop: return {crTopLeft, crTopRight};
+    case pigBottom: return {crBottomLeft, crBottomRight};
+    case pigMiddleHoriz:
+    case pigMiddleVert: return {};
   }
   return cAllCorners;
 }
@@ -70,12 +64,10 @@ void tSkinBtnHost::Assign(const tSkinBtnHost& aSkinBtnHost)
 // ---------------------------------------------------------------------------------------------
 // tCtrlSkinBtnBase
 
-tCtrlSkinBtnBase::tCtrlSkinBtnBase(QWidget* aOwner) : tCtrlSkinBtnBase(aOwner, nullptr)
-{
-}
+tCtrlSkinBtnBase::tCtrlSkinBtnBase(QWidget* aOwner) : tCtrlSkinBtnBase(aOwner, nullptr) {}
 
 tCtrlSkinBtnBase::tCtrlSkinBtnBase(QWidget* aOwner, tSBTextSettings* aTextSettings)
-  : tCtrlBase(aOwner), fTextSettings(aTextSettings)
+    : tCtrlBase(aOwner), fTextSettings(aTextSettings)
 {
   setFocusPolicy(Qt::NoFocus);
   SetButtonSizeFromImage(0, 0);
@@ -153,18 +145,10 @@ void tCtrlSkinBtnBase::GetButtonImageOffset(tSkinState aState, int& aWidth, int&
 {
   aWidth = fButtonImage ? fButtonImage->width() / 4 : 0;
   switch (aState) {
-  case tSkinState::bsNormal:
-    aOffset = 0;
-    break;
-  case tSkinState::bsDown:
-    aOffset = aWidth;
-    break;
-  case tSkinState::bsHover:
-    aOffset = 2 * aWidth;
-    break;
-  case tSkinState::bsDisabled:
-    aOffset = 3 * aWidth;
-    break;
+    case tSkinState::bsNormal: aOffset = 0; break;
+    case tSkinState::bsDown: aOffset = aWidth; break;
+    case tSkinState::bsHover: aOffset = 2 * aWidth; break;
+    case tSkinState::bsDisabled: aOffset = 3 * aWidth; break;
   }
 }
 
@@ -172,18 +156,10 @@ void tCtrlSkinBtn5State::GetButtonImageOffset(tSkinState aState, int& aWidth, in
 {
   aWidth = fButtonImage ? fButtonImage->width() / 5 : 0;
   switch (aState) {
-  case tSkinState::bsNormal:
-    aOffset = 0;
-    break;
-  case tSkinState::bsDown:
-    aOffset = aWidth;
-    break;
-  case tSkinState::bsHover:
-    aOffset = (fChecked ? 2 : 3) * aWidth;
-    break;
-  case tSkinState::bsDisabled:
-    aOffset = 4 * aWidth;
-    break;
+    case tSkinState::bsNormal: aOffset = 0; break;
+    case tSkinState::bsDown: aOffset = aWidth; break;
+    case tSkinState::bsHover: aOffset = (fChecked ? 2 : 3) * aWidth; break;
+    case tSkinState::bsDisabled: aOffset = 4 * aWidth; break;
   }
 }
 
@@ -192,8 +168,8 @@ QRectF tCtrlSkinBtnBase::GetTextRect() const
   if (!fTextSettings)
     return fTargetRect;
   const QMarginsF& indent = fTextSettings->TextRectIndent();
-  return fTargetRect.adjusted(indent.left() * fTargetScale, indent.top() * fTargetScale,
-                              -indent.right() * fTargetScale, -indent.bottom() * fTargetScale);
+  return fTargetRect.adjusted(indent.left() * fTargetScale, indent.top() * fTargetScale, -indent.right() * fTargetScale,
+                              -indent.bottom() * fTargetScale);
 }
 
 namespace {
@@ -201,12 +177,9 @@ namespace {
 Qt::Alignment HorizFlags(tTextAlign aAlign)
 {
   switch (aAlign) {
-  case tTextAlign::taLeading:
-    return Qt::AlignLeft;
-  case tTextAlign::taTrailing:
-    return Qt::AlignRight;
-  case tTextAlign::taCenter:
-    break;
+    case tTextAlign::taLeading: return Qt::AlignLeft;
+    case tTextAlign::taTrailing: return Qt::AlignRight;
+    case tTextAlign::taCenter: break;
   }
   return Qt::AlignHCenter;
 }
@@ -214,12 +187,9 @@ Qt::Alignment HorizFlags(tTextAlign aAlign)
 Qt::Alignment VertFlags(tTextAlign aAlign)
 {
   switch (aAlign) {
-  case tTextAlign::taLeading:
-    return Qt::AlignTop;
-  case tTextAlign::taTrailing:
-    return Qt::AlignBottom;
-  case tTextAlign::taCenter:
-    break;
+    case tTextAlign::taLeading: return Qt::AlignTop;
+    case tTextAlign::taTrailing: return Qt::AlignBottom;
+    case tTextAlign::taCenter: break;
   }
   return Qt::AlignVCenter;
 }
@@ -233,7 +203,7 @@ QRectF tCtrlSkinBtnBase::MeasureTextRect(const QRectF& aRect, QPainter& aCanvas)
   aCanvas.save();
   aCanvas.setFont(KitFont(fTextSettings->FontSize() * fTargetScale, false, aCanvas.device()));
   const QRectF result = aCanvas.boundingRect(
-    aRect, int(HorizFlags(GetTextHorizAlign()) | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap), fText);
+      aRect, int(HorizFlags(GetTextHorizAlign()) | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap), fText);
   aCanvas.restore();
   return result;
 }
@@ -341,26 +311,19 @@ tButtonNavigation tCtrlSkinBtnBase::KeyNavigation(const QKeyEvent* aEvent) const
 {
   const Qt::KeyboardModifiers modifiers = aEvent->modifiers() & ~Qt::KeypadModifier;
   switch (aEvent->key()) {
-  case Qt::Key_Tab:
-    return modifiers.testFlag(Qt::ShiftModifier) ? tButtonNavigation::bnTabBwd : tButtonNavigation::bnTabFwd;
-  case Qt::Key_Backtab:
-    return tButtonNavigation::bnTabBwd;
-  default:
-    break;
+    case Qt::Key_Tab:
+      return modifiers.testFlag(Qt::ShiftModifier) ? tButtonNavigation::bnTabBwd : tButtonNavigation::bnTabFwd;
+    case Qt::Key_Backtab: return tButtonNavigation::bnTabBwd;
+    default: break;
   }
   if (modifiers != Qt::NoModifier)
     return tButtonNavigation::bnNone;
   switch (aEvent->key()) {
-  case Qt::Key_Left:
-    return tButtonNavigation::bnLeftArrow;
-  case Qt::Key_Right:
-    return tButtonNavigation::bnRightArrow;
-  case Qt::Key_Up:
-    return tButtonNavigation::bnUpArrow;
-  case Qt::Key_Down:
-    return tButtonNavigation::bnDownArrow;
-  default:
-    return tButtonNavigation::bnNone;
+    case Qt::Key_Left: return tButtonNavigation::bnLeftArrow;
+    case Qt::Key_Right: return tButtonNavigation::bnRightArrow;
+    case Qt::Key_Up: return tButtonNavigation::bnUpArrow;
+    case Qt::Key_Down: return tButtonNavigation::bnDownArrow;
+    default: return tButtonNavigation::bnNone;
   }
 }
 
@@ -465,7 +428,7 @@ tCtrlSkinBtnInternal::tCtrlSkinBtnInternal(QWidget* aOwner) : tCtrlSkinBtnBase(a
 }
 
 tCtrlSkinBtnInternal::tCtrlSkinBtnInternal(QWidget* aOwner, tSBTextSettings* aTextSettings)
-  : tCtrlSkinBtnBase(aOwner, aTextSettings)
+    : tCtrlSkinBtnBase(aOwner, aTextSettings)
 {
   setFocusPolicy(Qt::StrongFocus);
 }

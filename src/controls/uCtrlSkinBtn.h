@@ -16,7 +16,13 @@
 #include <memory>
 
 enum class tButtonPosInGroup : uint8_t {
-  pigAlone, pigLeft, pigMiddleHoriz, pigRight, pigTop, pigMiddleVert, pigBottom
+  pigAlone,
+  pigLeft,
+  pigMiddleHoriz,
+  pigRight,
+  pigTop,
+  pigMiddleVert,
+  pigBottom
 };
 KV_ENUM_LAST(tButtonPosInGroup, pigBottom)
 
@@ -24,7 +30,15 @@ KV_ENUM_LAST(tButtonPosInGroup, pigBottom)
 tCorners ButtonPosCorners(tButtonPosInGroup aPos);
 
 enum class tButtonNavigation : uint8_t {
-  bnNone, bnLeftArrow, bnRightArrow, bnUpArrow, bnDownArrow, bnTabFwd, bnTabBwd, bnSpace, bnReceiveFocus
+  bnNone,
+  bnLeftArrow,
+  bnRightArrow,
+  bnUpArrow,
+  bnDownArrow,
+  bnTabFwd,
+  bnTabBwd,
+  bnSpace,
+  bnReceiveFocus
 };
 KV_ENUM_LAST(tButtonNavigation, bnReceiveFocus)
 

@@ -126,12 +126,12 @@ void tHelpTopicData::SetFullHelpText(const QString& aText)
 QString tHelpTopicData::AsDebugString() const
 {
   static const tEnumArray<tReferencePoint, QString> cNames = {
-    QStringLiteral("Center"), QStringLiteral("CenterLeft"), QStringLiteral("rpsTopLeft"), QStringLiteral("rpsTopRight"),
-    QStringLiteral("IsRelative")};
+      QStringLiteral("Center"), QStringLiteral("CenterLeft"), QStringLiteral("rpsTopLeft"),
+      QStringLiteral("rpsTopRight"), QStringLiteral("IsRelative")};
   const QString position =
-    fReferencePoint == tReferencePoint::rpsIsRelative
-      ? OSFormat(QStringLiteral("x:%6.2f y:%6.2f"), {fPositionOffsetX / 200.0, fPositionOffsetY / 200.0})
-      : OSFormat(QStringLiteral("x:%d y:%d"), {fPositionOffsetX, fPositionOffsetY});
+      fReferencePoint == tReferencePoint::rpsIsRelative
+          ? OSFormat(QStringLiteral("x:%6.2f y:%6.2f"), {fPositionOffsetX / 200.0, fPositionOffsetY / 200.0})
+          : OSFormat(QStringLiteral("x:%d y:%d"), {fPositionOffsetX, fPositionOffsetY});
   return OSFormat(QStringLiteral("Ref:%s %s Str:%d"), {cNames[fReferencePoint], position, fProgStringID});
 }
 
@@ -193,7 +193,8 @@ void tHelpTopics::Add(QWidget* aControl, const tHelpTopicData& aTopicData)
   if (!aControl)
     return;
   const QString current = TagString(aControl);
-  SetTagString(aControl, current.isEmpty() ? aTopicData.ToTagString() : current + QLatin1Char('|') + aTopicData.ToTagString());
+  SetTagString(aControl,
+               current.isEmpty() ? aTopicData.ToTagString() : current + QLatin1Char('|') + aTopicData.ToTagString());
 }
 
 void tHelpTopics::Add(QWidget* aControl, const QString& aHintText, int32_t aPositionOffsetX, int32_t aPositionOffsetY,
@@ -297,23 +298,16 @@ QPointF tHelpTopics::CircleCenter(const tHelpTopicData& aTopic, const QRectF& aB
 {
   QPointF base;
   switch (aTopic.fReferencePoint) {
-  case tReferencePoint::rpsCenter:
-  case tReferencePoint::rpsIsRelative:
-    base = aBounds.center();
-    break;
-  case tReferencePoint::rpsCenterLeft:
-    base = QPointF(aBounds.left(), aBounds.center().y());
-    break;
-  case tReferencePoint::rpsTopLeft:
-    base = aBounds.topLeft();
-    break;
-  case tReferencePoint::rpsTopRight:
-    base = QPointF(aBounds.left() + aBounds.width(), aBounds.top());
-    break;
+    case tReferencePoint::rpsCenter:
+    case tReferencePoint::rpsIsRelative: base = aBounds.center(); break;
+    case tReferencePoint::rpsCenterLeft: base = QPointF(aBounds.left(), aBounds.center().y()); break;
+    case tReferencePoint::rpsTopLeft: base = aBounds.topLeft(); break;
+    case tReferencePoint::rpsTopRight: base = QPointF(aBounds.left() + aBounds.width(), aBounds.top()); break;
   }
   base += aParentTopLeft;
   if (aTopic.fReferencePoint == tReferencePoint::rpsIsRelative)
-    return base + QPointF(aBounds.width() * aTopic.fPositionOffsetX / 200, aBounds.height() * aTopic.fPositionOffsetY / 200);
+    return base +
+           QPointF(aBounds.width() * aTopic.fPositionOffsetX / 200, aBounds.height() * aTopic.fPositionOffsetY / 200);
   return base + QPointF(aTopic.fPositionOffsetX, aTopic.fPositionOffsetY);
 }
 
@@ -353,14 +347,10 @@ Qt::Corner tHelpTopics::GetPopUpDirection(QPointF aCircleCenter, QSizeF aFrameSi
 QPoint tHelpTopics::GetDirectionSigns(Qt::Corner aCorner)
 {
   switch (aCorner) {
-  case Qt::TopLeftCorner:
-    return {-1, -1};
-  case Qt::TopRightCorner:
-    return {1, -1};
-  case Qt::BottomLeftCorner:
-    return {-1, 1};
-  case Qt::BottomRightCorner:
-    return {1, 1};
+    case Qt::TopLeftCorner: return {-1, -1};
+    case Qt::TopRightCorner: return {1, -1};
+    case Qt::BottomLeftCorner: return {-1, 1};
+    case Qt::BottomRightCorner: return {1, 1};
   }
   return {1, 1};
 }

@@ -69,8 +69,18 @@ void Tick(QPainterPath& aPath, double a, double b)
 
 void Cross(QPainterPath& aPath)
 {
-  Poly(aPath, {{0, -2.5}, {-2.5, 0}, {-4.5, -2}, {-2, -4.5}, {-4.5, -7}, {-2.5, -9}, {0, -6.5}, {2.5, -9}, {4.5, -7},
-               {2, -4.5}, {4.5, -2}, {2.5, 0}});
+  Poly(aPath, {{0, -2.5},
+               {-2.5, 0},
+               {-4.5, -2},
+               {-2, -4.5},
+               {-4.5, -7},
+               {-2.5, -9},
+               {0, -6.5},
+               {2.5, -9},
+               {4.5, -7},
+               {2, -4.5},
+               {4.5, -2},
+               {2.5, 0}});
 }
 
 void Plus(QPainterPath& aPath, QPointF aCenter, double aHalf)
@@ -164,22 +174,21 @@ void AddArrowToPath(QPainterPath& aPath, tVectorSymbolID aID, double aLength, do
   QPainterPath arrow;
   const double L = aLength;
   switch (aID) {
-  case vsArrowRight:
-  case vsArrowLeft: {
-    const double c = aID == vsArrowRight ? 1 : -1;
-    Poly(arrow, {{0, 0}, {0, -3}, {-L * c, -3}, {-L * c, -6}, {0, -6}, {0, -9}, {5 * c, -4.5}});
-    aPath.addPath(arrow.translated(0, aDY));
-    return;
-  }
-  case vsArrowUp:
-  case vsArrowDown: {
-    const double c = aID == vsArrowDown ? 1 : -1;
-    Poly(arrow, {{0, 0}, {-3, 0}, {-3, -L * c}, {-6, -L * c}, {-6, 0}, {-9, 0}, {-4.5, 5 * c}});
-    aPath.addPath(arrow.translated(4.5, aDY - 4.5));
-    return;
-  }
-  default:
-    kvAssert(false, QStringLiteral("tVectorSymbol.AddArrowToPath: Invalid ID"));
+    case vsArrowRight:
+    case vsArrowLeft: {
+      const double c = aID == vsArrowRight ? 1 : -1;
+      Poly(arrow, {{0, 0}, {0, -3}, {-L * c, -3}, {-L * c, -6}, {0, -6}, {0, -9}, {5 * c, -4.5}});
+      aPath.addPath(arrow.translated(0, aDY));
+      return;
+    }
+    case vsArrowUp:
+    case vsArrowDown: {
+      const double c = aID == vsArrowDown ? 1 : -1;
+      Poly(arrow, {{0, 0}, {-3, 0}, {-3, -L * c}, {-6, -L * c}, {-6, 0}, {-9, 0}, {-4.5, 5 * c}});
+      aPath.addPath(arrow.translated(4.5, aDY - 4.5));
+      return;
+    }
+    default: kvAssert(false, QStringLiteral("tVectorSymbol.AddArrowToPath: Invalid ID"));
   }
 }
 
@@ -195,326 +204,325 @@ tVectorSymbol::tVectorSymbol(tVectorSymbolID aSymbolID)
   auto blackFill = [this] { fFill = tBrush::Solid(cBlack); };
 
   switch (EnumInRange<tVectorSymbolID>(Ord(aSymbolID)) ? aSymbolID : vsCorrect) {
-  case vsNone:
-    break;
-  case vsCorrect:
-    Tick(p, 0, 0);
-    look(cGreen);
-    break;
-  case vsWrong:
-    Cross(p);
-    look(cRed);
-    break;
-  case vsArrowRight:
-  case vsArrowLeft:
-    AddArrowToPath(p, aSymbolID, 4, 0);
-    look(cGold);
-    break;
-  case vsArrowUpYellow:
-  case vsArrowDownYellow:
-    AddArrowToPath(p, aSymbolID == vsArrowUpYellow ? vsArrowUp : vsArrowDown, 4, 0);
-    look(cGold);
-    break;
-  case vsArrowUpWrong:
-  case vsArrowDownWrong:
-    AddArrowToPath(p, aSymbolID == vsArrowUpWrong ? vsArrowUp : vsArrowDown, 4, 0);
-    look(cRed);
-    break;
-  case vsArrowUp:
-  case vsArrowDown:
-    AddArrowToPath(p, aSymbolID, 4, 0);
-    blackFill();
-    fStroke = Pen(cBlack);
-    break;
-  case vsArrowCW:
-    CircularArrow(p, -210, 30);
-    blackFill();
-    break;
-  case vsArrowCCW:
-    CircularArrow(p, 30, -210);
-    blackFill();
-    break;
-  case vsClapNormal:
-    ClapTriangle(p);
-    look(cClapBlue);
-    break;
-  case vsClapCorrect:
-    ClapTriangle(p);
-    look(cGreen);
-    break;
-  case vsClapWrong:
-    ClapTriangle(p);
-    look(cRed);
-    break;
-  case vsNoteEraser:
-    Poly(p, {{2, -2}, {5, -5}, {2, -8}, {-1, -5}});
-    p2.moveTo(2, -2);
-    p2.lineTo(-1, 1);
-    p2.quadTo(-4.5, 1.5, -4, -2);
-    p2.lineTo(-1, -5);
-    hasPath2 = true;
-    blackFill();
-    fStroke = Pen(cBlack, 2);
-    break;
-  case vsClear:
-    Circle(p, {0, -4.5}, 7);
-    Cross(p);
-    blackFill();
-    fStroke = Pen(cBlack, 2);
-    break;
-  case vsClose:
-    Line(p, {-5, -5}, {5, 5});
-    Line(p, {5, -5}, {-5, 5});
-    fStroke = Pen(cSilver, 1.5);
-    break;
-  case vsUndo:
-    CircularArrow(p, 0, -150);
-    blackFill();
-    break;
-  case vsReturn:
-    CircularArrow(p, -90, 75);
-    blackFill();
-    break;
-  case vsRandom:
-    // Two bands crossing from left to right, each ending in an arrow head.
-    for (double sign : {1.0, -1.0}) {
-      QPainterPath band;
-      band.moveTo(-6, -5.5 * sign);
-      band.cubicTo(-1, -5.5 * sign, 0, 2.5 * sign, 5, 2.5 * sign);
-      band.lineTo(5, 1.5 * sign);
-      band.lineTo(8.5, 3.5 * sign);
-      band.lineTo(5, 5.5 * sign);
-      band.lineTo(5, 4.5 * sign);
-      band.cubicTo(0, 4.5 * sign, -1, -3.5 * sign, -6, -3.5 * sign);
-      band.closeSubpath();
-      p.addPath(band);
-    }
-    blackFill();
-    break;
-  case vsPlus:
-    Plus(p, {0, 0}, 5);
-    fStroke = Pen(cBlack, 2);
-    break;
-  case vsMinus:
-    Line(p, {-5, 0}, {5, 0});
-    fStroke = Pen(cBlack, 2);
-    break;
-  case vsThumpsUp:
-    Hand(p, 0, 0);
-    fFill = tBrush::Solid(cWhite);
-    break;
-  case vsThumpsUpWflag:
-    Poly(p, {{-9, -16}, {13, -16}, {13, 10}, {2, 3}, {-9, 10}});
-    Hand(p2, 2, -6);
-    hasPath2 = true;
-    fFill = tBrush::Solid(cOrange);
-    fFill2 = tBrush::Solid(cWhite);
-    break;
-  case vsDrawer:
-    for (double y : {-3.0, 0.0, 3.0})
-      Line(p, {-5, y}, {5, y});
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsPlayTriangle:
-    Poly(p, {{-3, -4}, {-3, 4}, {3.5, 0}});
-    blackFill();
-    break;
-  case vsStopSquare:
-    p.addRect(QRectF(QPointF(-3, -3), QPointF(3, 3)));
-    blackFill();
-    break;
-  case vsPause:
-    p.addRect(QRectF(QPointF(-3, -3), QPointF(-1, 3)));
-    p.addRect(QRectF(QPointF(1, -3), QPointF(3, 3)));
-    blackFill();
-    break;
-  case vsRewind:
-    Poly(p, {{3, -4}, {3, 4}, {-2, 0}});
-    p.addRect(QRectF(QPointF(-3.5, -4), QPointF(-2, 4)));
-    blackFill();
-    break;
-  case vsEditPen: {
-    // A pencil 3 units thick from (6.4, -6.4) to its point at (-8, 8).
-    const QPointF back(6.4, -6.4), tip(-8, 8);
-    const QPointF d = (tip - back) / std::hypot(tip.x() - back.x(), tip.y() - back.y());
-    const QPointF n(-d.y() * 1.5, d.x() * 1.5);
-    const QPointF neck = tip - d * 3.5;
-    Poly(p, {back + n, back - n, neck - n, tip, neck + n});
-    blackFill();
-    break;
-  }
-  case vsPreview:
-    Circle(p, {0, 0}, 3);
-    p.moveTo(-8, 0);
-    p.arcTo(QRectF(-8, -4.5, 16, 9), 180, -180);
-    p.moveTo(-8, 0);
-    p.arcTo(QRectF(-8, -4.5, 16, 9), 180, 180);
-    fStroke = Pen(cSilver, 1.5);
-    break;
-  case vsBracketUp:
-    Poly(p, {{-5, 5}, {0, 0}, {5, 5}}, false);
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsBracketDown:
-    Poly(p, {{-5, -5}, {0, 0}, {5, -5}}, false);
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsLock: {
-    p.addRoundedRect(QRectF(QPointF(-20, -15), QPointF(20, 15)), 4, 4);
-    // The shackle: a band between radii 13 and 9 above the body.
-    QPainterPath shackle;
-    shackle.moveTo(-13, -15);
-    shackle.arcTo(QRectF(-13, -28, 26, 26), 180, -180);
-    shackle.lineTo(9, -15);
-    shackle.arcTo(QRectF(-9, -24, 18, 18), 0, 180);
-    shackle.closeSubpath();
-    p.addPath(shackle);
-    QPainterPath hole;
-    Circle(hole, {0, -4}, 3.5);
-    QPainterPath slot;
-    slot.addRect(QRectF(QPointF(-1.5, -2), QPointF(1.5, 8)));
-    p.addPath(hole.united(slot));
-    blackFill();
-    break;
-  }
-  case vsUser:
-    Circle(p, {0, 0}, 12);
-    Circle(p, {0, -4}, 4);
-    p.moveTo(-7.5, 9);
-    p.arcTo(QRectF(-7.5, 2.5, 15, 13), 180, -180);
-    fStroke = Pen(cSilver, 1);
-    break;
-  case vsBin:
-    Poly(p, {{-8, -20}, {-7, 0}, {7, 0}, {8, -20}});
-    p.addRect(QRectF(QPointF(-10, -22), QPointF(10, -20)));
-    Poly(p, {{-3, -22}, {-3, -24}, {3, -24}, {3, -22}}, false);
-    for (double x : {-4.0, 0.0, 4.0})
-      Line(p, {x, -17}, {x, -3});
-    fStroke = Pen(cSilver, 1.5);
-    break;
-  case vsClone:
-    Square(p, {-2, -2}, 10);
-    Square(p, {2, 2}, 10);
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsExport:
-  case vsImport:
-  case vsImportPlus:
-    Tray(p);
-    if (aSymbolID == vsImportPlus)
-      Plus(p, {-7, -7}, 2.5);
-    if (aSymbolID == vsExport)
-      AddArrowToPath(p2, vsArrowUp, 8, 0);
-    else
-      AddArrowToPath(p2, vsArrowDown, 8, 3);
-    hasPath2 = true;
-    fStroke = Pen(cBlack, 2);
-    fFill2 = tBrush::Solid(cBlack);
-    break;
-  case vsSelectAll:
-  case vsUnSelectAll:
-    Square(p, {0, -6}, 11);
-    Square(p, {0, 7}, 11);
-    fStroke = Pen(cBlack, 1);
-    if (aSymbolID == vsSelectAll) {
-      Tick(p2, -0.5, -1.5);
-      Tick(p2, -0.5, 11.5);
+    case vsNone: break;
+    case vsCorrect:
+      Tick(p, 0, 0);
+      look(cGreen);
+      break;
+    case vsWrong:
+      Cross(p);
+      look(cRed);
+      break;
+    case vsArrowRight:
+    case vsArrowLeft:
+      AddArrowToPath(p, aSymbolID, 4, 0);
+      look(cGold);
+      break;
+    case vsArrowUpYellow:
+    case vsArrowDownYellow:
+      AddArrowToPath(p, aSymbolID == vsArrowUpYellow ? vsArrowUp : vsArrowDown, 4, 0);
+      look(cGold);
+      break;
+    case vsArrowUpWrong:
+    case vsArrowDownWrong:
+      AddArrowToPath(p, aSymbolID == vsArrowUpWrong ? vsArrowUp : vsArrowDown, 4, 0);
+      look(cRed);
+      break;
+    case vsArrowUp:
+    case vsArrowDown:
+      AddArrowToPath(p, aSymbolID, 4, 0);
+      blackFill();
+      fStroke = Pen(cBlack);
+      break;
+    case vsArrowCW:
+      CircularArrow(p, -210, 30);
+      blackFill();
+      break;
+    case vsArrowCCW:
+      CircularArrow(p, 30, -210);
+      blackFill();
+      break;
+    case vsClapNormal:
+      ClapTriangle(p);
+      look(cClapBlue);
+      break;
+    case vsClapCorrect:
+      ClapTriangle(p);
+      look(cGreen);
+      break;
+    case vsClapWrong:
+      ClapTriangle(p);
+      look(cRed);
+      break;
+    case vsNoteEraser:
+      Poly(p, {{2, -2}, {5, -5}, {2, -8}, {-1, -5}});
+      p2.moveTo(2, -2);
+      p2.lineTo(-1, 1);
+      p2.quadTo(-4.5, 1.5, -4, -2);
+      p2.lineTo(-1, -5);
       hasPath2 = true;
-      fFill2 = tBrush::Solid(cBlack);
-      fStroke2 = tStrokeBrush::None(1);
+      blackFill();
+      fStroke = Pen(cBlack, 2);
+      break;
+    case vsClear:
+      Circle(p, {0, -4.5}, 7);
+      Cross(p);
+      blackFill();
+      fStroke = Pen(cBlack, 2);
+      break;
+    case vsClose:
+      Line(p, {-5, -5}, {5, 5});
+      Line(p, {5, -5}, {-5, 5});
+      fStroke = Pen(cSilver, 1.5);
+      break;
+    case vsUndo:
+      CircularArrow(p, 0, -150);
+      blackFill();
+      break;
+    case vsReturn:
+      CircularArrow(p, -90, 75);
+      blackFill();
+      break;
+    case vsRandom:
+      // Two bands crossing from left to right, each ending in an arrow head.
+      for (double sign : {1.0, -1.0}) {
+        QPainterPath band;
+        band.moveTo(-6, -5.5 * sign);
+        band.cubicTo(-1, -5.5 * sign, 0, 2.5 * sign, 5, 2.5 * sign);
+        band.lineTo(5, 1.5 * sign);
+        band.lineTo(8.5, 3.5 * sign);
+        band.lineTo(5, 5.5 * sign);
+        band.lineTo(5, 4.5 * sign);
+        band.cubicTo(0, 4.5 * sign, -1, -3.5 * sign, -6, -3.5 * sign);
+        band.closeSubpath();
+        p.addPath(band);
+      }
+      blackFill();
+      break;
+    case vsPlus:
+      Plus(p, {0, 0}, 5);
+      fStroke = Pen(cBlack, 2);
+      break;
+    case vsMinus:
+      Line(p, {-5, 0}, {5, 0});
+      fStroke = Pen(cBlack, 2);
+      break;
+    case vsThumpsUp:
+      Hand(p, 0, 0);
+      fFill = tBrush::Solid(cWhite);
+      break;
+    case vsThumpsUpWflag:
+      Poly(p, {{-9, -16}, {13, -16}, {13, 10}, {2, 3}, {-9, 10}});
+      Hand(p2, 2, -6);
+      hasPath2 = true;
+      fFill = tBrush::Solid(cOrange);
+      fFill2 = tBrush::Solid(cWhite);
+      break;
+    case vsDrawer:
+      for (double y : {-3.0, 0.0, 3.0})
+        Line(p, {-5, y}, {5, y});
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsPlayTriangle:
+      Poly(p, {{-3, -4}, {-3, 4}, {3.5, 0}});
+      blackFill();
+      break;
+    case vsStopSquare:
+      p.addRect(QRectF(QPointF(-3, -3), QPointF(3, 3)));
+      blackFill();
+      break;
+    case vsPause:
+      p.addRect(QRectF(QPointF(-3, -3), QPointF(-1, 3)));
+      p.addRect(QRectF(QPointF(1, -3), QPointF(3, 3)));
+      blackFill();
+      break;
+    case vsRewind:
+      Poly(p, {{3, -4}, {3, 4}, {-2, 0}});
+      p.addRect(QRectF(QPointF(-3.5, -4), QPointF(-2, 4)));
+      blackFill();
+      break;
+    case vsEditPen: {
+      // A pencil 3 units thick from (6.4, -6.4) to its point at (-8, 8).
+      const QPointF back(6.4, -6.4), tip(-8, 8);
+      const QPointF d = (tip - back) / std::hypot(tip.x() - back.x(), tip.y() - back.y());
+      const QPointF n(-d.y() * 1.5, d.x() * 1.5);
+      const QPointF neck = tip - d * 3.5;
+      Poly(p, {back + n, back - n, neck - n, tip, neck + n});
+      blackFill();
+      break;
     }
-    break;
-  case vsZoomPlus:
-    Magnifier(p);
-    Plus(p, {0, 0}, 5);
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsZoomMinus:
-    Magnifier(p);
-    Line(p, {-5, 0}, {5, 0});
-    fStroke = Pen(cSilver, 2);
-    break;
-  case vsCircleQuestionMark:
-    Circle(p, {0, 0}, 12);
-    p2.moveTo(-4, -4);
-    p2.cubicTo(-4, -9.5, 4, -9.5, 4, -4.5);
-    p2.cubicTo(4, -1.5, 0, -1.5, 0, 2);
-    Line(p2, {0, 5.5}, {0, 8});
-    hasPath2 = true;
-    fStroke = Pen(cSilver, 1.5);
-    fStroke2 = Pen(cSilver, 2.5);
-    break;
-  case vsCircleInfo:
-    Circle(p, {0, 0}, 12);
-    Line(p2, {0, -2}, {0, 6});
-    Line(p2, {0, -7}, {0, -5});
-    hasPath2 = true;
-    fStroke = Pen(cSilver, 1.5);
-    fStroke2 = Pen(cSilver, 2.5);
-    break;
-  case vsCircleArrowBack:
-    Circle(p, {0, 0}, 12);
-    Poly(p2, {{-7, 0}, {-1, -6}, {-1, -2.5}, {7, -2.5}, {7, 2.5}, {-1, 2.5}, {-1, 6}});
-    hasPath2 = true;
-    fStroke = Pen(cSilver, 1.5);
-    fFill2 = tBrush::Solid(cSilver);
-    fStroke2 = tStrokeBrush::None(1);
-    break;
-  case vsCirclePlay:
-    Circle(p, {0, 0}, 12);
-    Poly(p2, {{-4, -7}, {-4, 7}, {7, 0}});
-    hasPath2 = true;
-    fStroke = Pen(cSilver, 1.5);
-    fFill2 = tBrush::Solid(cSilver);
-    fStroke2 = tStrokeBrush::None(1);
-    break;
-  case vsCirclePlus:
-    Circle(p, {0, 0}, 12);
-    Plus(p, {0, 0}, 5);
-    fStroke = Pen(cSilver, 1);
-    break;
-  case vsStar:
-    Star(p);
-    fStroke = Pen(cBlack, 1.7);
-    fStroke->Join = tStrokeJoin::sjRound;
-    break;
-  case vsSpeaker:
-    Speaker(p);
-    blackFill();
-    break;
-  case vsVrEvaluated:
-    Circle(p, {0, -5}, 4);
-    p.moveTo(-8, 9);
-    p.arcTo(QRectF(-8, 1, 16, 16), 180, -180);
-    p.closeSubpath();
-    blackFill();
-    break;
-  case vsVrAccompanying:
-    Speaker(p);
-    fStroke = Pen(cBlack, 1);
-    break;
-  case vsVrNotIncluded:
-    Circle(p, {0, 0}, 12);
-    Line(p, {-8.485, -8.485}, {8.485, 8.485});
-    fStroke = Pen(cBlack, 1);
-    break;
-  case vsCorrectSimple:
-    Poly(p, {{-5, 0}, {-2, 3}, {5, -4}}, false);
-    fStroke = Pen(cBlack, 1);
-    break;
-  case vsWrongSimple: {
-    const double d = 10 / std::numbers::sqrt2;
-    Line(p, {-d, -d}, {d, d});
-    Line(p, {d, -d}, {-d, d});
-    fStroke = Pen(cBlack, 1);
-    break;
-  }
-  case vsPlayCursor:
-    Poly(p, {{-9, 12}, {9, 12}, {0, 0}});
-    Line(p, {0, -14}, {0, -2});
-    blackFill();
-    fStroke = Pen(cBlack, 1);
-    break;
+    case vsPreview:
+      Circle(p, {0, 0}, 3);
+      p.moveTo(-8, 0);
+      p.arcTo(QRectF(-8, -4.5, 16, 9), 180, -180);
+      p.moveTo(-8, 0);
+      p.arcTo(QRectF(-8, -4.5, 16, 9), 180, 180);
+      fStroke = Pen(cSilver, 1.5);
+      break;
+    case vsBracketUp:
+      Poly(p, {{-5, 5}, {0, 0}, {5, 5}}, false);
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsBracketDown:
+      Poly(p, {{-5, -5}, {0, 0}, {5, -5}}, false);
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsLock: {
+      p.addRoundedRect(QRectF(QPointF(-20, -15), QPointF(20, 15)), 4, 4);
+      // The shackle: a band between radii 13 and 9 above the body.
+      QPainterPath shackle;
+      shackle.moveTo(-13, -15);
+      shackle.arcTo(QRectF(-13, -28, 26, 26), 180, -180);
+      shackle.lineTo(9, -15);
+      shackle.arcTo(QRectF(-9, -24, 18, 18), 0, 180);
+      shackle.closeSubpath();
+      p.addPath(shackle);
+      QPainterPath hole;
+      Circle(hole, {0, -4}, 3.5);
+      QPainterPath slot;
+      slot.addRect(QRectF(QPointF(-1.5, -2), QPointF(1.5, 8)));
+      p.addPath(hole.united(slot));
+      blackFill();
+      break;
+    }
+    case vsUser:
+      Circle(p, {0, 0}, 12);
+      Circle(p, {0, -4}, 4);
+      p.moveTo(-7.5, 9);
+      p.arcTo(QRectF(-7.5, 2.5, 15, 13), 180, -180);
+      fStroke = Pen(cSilver, 1);
+      break;
+    case vsBin:
+      Poly(p, {{-8, -20}, {-7, 0}, {7, 0}, {8, -20}});
+      p.addRect(QRectF(QPointF(-10, -22), QPointF(10, -20)));
+      Poly(p, {{-3, -22}, {-3, -24}, {3, -24}, {3, -22}}, false);
+      for (double x : {-4.0, 0.0, 4.0})
+        Line(p, {x, -17}, {x, -3});
+      fStroke = Pen(cSilver, 1.5);
+      break;
+    case vsClone:
+      Square(p, {-2, -2}, 10);
+      Square(p, {2, 2}, 10);
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsExport:
+    case vsImport:
+    case vsImportPlus:
+      Tray(p);
+      if (aSymbolID == vsImportPlus)
+        Plus(p, {-7, -7}, 2.5);
+      if (aSymbolID == vsExport)
+        AddArrowToPath(p2, vsArrowUp, 8, 0);
+      else
+        AddArrowToPath(p2, vsArrowDown, 8, 3);
+      hasPath2 = true;
+      fStroke = Pen(cBlack, 2);
+      fFill2 = tBrush::Solid(cBlack);
+      break;
+    case vsSelectAll:
+    case vsUnSelectAll:
+      Square(p, {0, -6}, 11);
+      Square(p, {0, 7}, 11);
+      fStroke = Pen(cBlack, 1);
+      if (aSymbolID == vsSelectAll) {
+        Tick(p2, -0.5, -1.5);
+        Tick(p2, -0.5, 11.5);
+        hasPath2 = true;
+        fFill2 = tBrush::Solid(cBlack);
+        fStroke2 = tStrokeBrush::None(1);
+      }
+      break;
+    case vsZoomPlus:
+      Magnifier(p);
+      Plus(p, {0, 0}, 5);
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsZoomMinus:
+      Magnifier(p);
+      Line(p, {-5, 0}, {5, 0});
+      fStroke = Pen(cSilver, 2);
+      break;
+    case vsCircleQuestionMark:
+      Circle(p, {0, 0}, 12);
+      p2.moveTo(-4, -4);
+      p2.cubicTo(-4, -9.5, 4, -9.5, 4, -4.5);
+      p2.cubicTo(4, -1.5, 0, -1.5, 0, 2);
+      Line(p2, {0, 5.5}, {0, 8});
+      hasPath2 = true;
+      fStroke = Pen(cSilver, 1.5);
+      fStroke2 = Pen(cSilver, 2.5);
+      break;
+    case vsCircleInfo:
+      Circle(p, {0, 0}, 12);
+      Line(p2, {0, -2}, {0, 6});
+      Line(p2, {0, -7}, {0, -5});
+      hasPath2 = true;
+      fStroke = Pen(cSilver, 1.5);
+      fStroke2 = Pen(cSilver, 2.5);
+      break;
+    case vsCircleArrowBack:
+      Circle(p, {0, 0}, 12);
+      Poly(p2, {{-7, 0}, {-1, -6}, {-1, -2.5}, {7, -2.5}, {7, 2.5}, {-1, 2.5}, {-1, 6}});
+      hasPath2 = true;
+      fStroke = Pen(cSilver, 1.5);
+      fFill2 = tBrush::Solid(cSilver);
+      fStroke2 = tStrokeBrush::None(1);
+      break;
+    case vsCirclePlay:
+      Circle(p, {0, 0}, 12);
+      Poly(p2, {{-4, -7}, {-4, 7}, {7, 0}});
+      hasPath2 = true;
+      fStroke = Pen(cSilver, 1.5);
+      fFill2 = tBrush::Solid(cSilver);
+      fStroke2 = tStrokeBrush::None(1);
+      break;
+    case vsCirclePlus:
+      Circle(p, {0, 0}, 12);
+      Plus(p, {0, 0}, 5);
+      fStroke = Pen(cSilver, 1);
+      break;
+    case vsStar:
+      Star(p);
+      fStroke = Pen(cBlack, 1.7);
+      fStroke->Join = tStrokeJoin::sjRound;
+      break;
+    case vsSpeaker:
+      Speaker(p);
+      blackFill();
+      break;
+    case vsVrEvaluated:
+      Circle(p, {0, -5}, 4);
+      p.moveTo(-8, 9);
+      p.arcTo(QRectF(-8, 1, 16, 16), 180, -180);
+      p.closeSubpath();
+      blackFill();
+      break;
+    case vsVrAccompanying:
+      Speaker(p);
+      fStroke = Pen(cBlack, 1);
+      break;
+    case vsVrNotIncluded:
+      Circle(p, {0, 0}, 12);
+      Line(p, {-8.485, -8.485}, {8.485, 8.485});
+      fStroke = Pen(cBlack, 1);
+      break;
+    case vsCorrectSimple:
+      Poly(p, {{-5, 0}, {-2, 3}, {5, -4}}, false);
+      fStroke = Pen(cBlack, 1);
+      break;
+    case vsWrongSimple: {
+      const double d = 10 / std::numbers::sqrt2;
+      Line(p, {-d, -d}, {d, d});
+      Line(p, {d, -d}, {-d, d});
+      fStroke = Pen(cBlack, 1);
+      break;
+    }
+    case vsPlayCursor:
+      Poly(p, {{-9, 12}, {9, 12}, {0, 0}});
+      Line(p, {0, -14}, {0, -2});
+      blackFill();
+      fStroke = Pen(cBlack, 1);
+      break;
   }
   fPath = p;
   if (hasPath2)
@@ -545,7 +553,7 @@ void DrawParts(QPainter& aCanvas, double aXpos, double aYpos, double aScale, con
   const QTransform transform(aScale, 0, 0, aScale, aXpos, aYpos);
   const QPainterPath path = transform.map(*aSymbol.Path());
   const std::optional<QPainterPath> path2 =
-    aSymbol.Path2() ? std::optional<QPainterPath>(transform.map(*aSymbol.Path2())) : std::nullopt;
+      aSymbol.Path2() ? std::optional<QPainterPath>(transform.map(*aSymbol.Path2())) : std::nullopt;
   aCanvas.save();
   aCanvas.setRenderHint(QPainter::Antialiasing);
   aCanvas.setOpacity(1);
@@ -598,8 +606,8 @@ void tVectorSymbols::DrawColor(QPainter& aCanvas, double aXpos, double aYpos, do
             stroke(symbol.fStroke2));
 }
 
-QImage tVectorSymbols::GetRenderedBitmap(int aBitmapWidth, int aBitmapHeight, double aXpos, double aYpos,
-                                         double aScale, tVectorSymbolID aSymbol)
+QImage tVectorSymbols::GetRenderedBitmap(int aBitmapWidth, int aBitmapHeight, double aXpos, double aYpos, double aScale,
+                                         tVectorSymbolID aSymbol)
 {
   if (aBitmapWidth <= 0 || aBitmapHeight <= 0)
     return {};

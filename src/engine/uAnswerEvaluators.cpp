@@ -27,7 +27,7 @@ QString Colon()
   return gProgStr.GetColon(1);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tBasicAnswerEvaluator
@@ -44,22 +44,18 @@ int tBasicAnswerEvaluator::CountCorrectPitches(tVoiceStaff* aAnswerVoice, const 
       aQuestionVoice->Count() == 0)
     return 0;
   int count = 0;
-  try
-  {
+  try {
     const int answers = aAnswerVoice->Count();
     const int questions = aQuestionVoice->Count();
     const auto mark = [aMarkNotes](tNote* aNote, tNoteEvaluation aValue) {
       if (aMarkNotes)
         aNote->SetEvaluation(aValue);
     };
-    if (answers == 1 && questions >= 2)
-    {
+    if (answers == 1 && questions >= 2) {
       tNote* answer = aAnswerVoice->Items(0);
-      for (int q = 0; q < questions; ++q)
-      {
+      for (int q = 0; q < questions; ++q) {
         const int tone = aQuestionVoice->Items(q)->Tone();
-        if (aAnyOctave ? SameClass(tone, answer->Tone()) : tone == answer->Tone())
-        {
+        if (aAnyOctave ? SameClass(tone, answer->Tone()) : tone == answer->Tone()) {
           mark(answer, tNoteEvaluation::neCorrect);
           count = 1;
           break;
@@ -68,30 +64,23 @@ int tBasicAnswerEvaluator::CountCorrectPitches(tVoiceStaff* aAnswerVoice, const 
       return count;
     }
     const int n = std::min(answers, questions);
-    if (!aAnyOctave)
-    {
+    if (!aAnyOctave) {
       for (int i = 0; i < n; ++i)
-        if (aQuestionVoice->Items(i)->Tone() == aAnswerVoice->Items(i)->Tone())
-        {
+        if (aQuestionVoice->Items(i)->Tone() == aAnswerVoice->Items(i)->Tone()) {
           ++count;
           mark(aAnswerVoice->Items(i), tNoteEvaluation::neCorrect);
         }
-    }
-    else
-    {
+    } else {
       const int firstQuestion = aQuestionVoice->Items(0)->Tone();
       const int firstAnswer = aAnswerVoice->Items(0)->Tone();
       int base = firstAnswer;
-      if (SameClass(firstAnswer, firstQuestion))
-      {
+      if (SameClass(firstAnswer, firstQuestion)) {
         count = 1;
         mark(aAnswerVoice->Items(0), tNoteEvaluation::neCorrect);
-      }
-      else
+      } else
         base = firstAnswer - PosMod(firstAnswer - firstQuestion + 120, 12);
       for (int i = 1; i < n; ++i)
-        if (aQuestionVoice->Items(i)->Tone() - firstQuestion == aAnswerVoice->Items(i)->Tone() - base)
-        {
+        if (aQuestionVoice->Items(i)->Tone() - firstQuestion == aAnswerVoice->Items(i)->Tone() - base) {
           ++count;
           mark(aAnswerVoice->Items(i), tNoteEvaluation::neCorrect);
         }
@@ -100,9 +89,7 @@ int tBasicAnswerEvaluator::CountCorrectPitches(tVoiceStaff* aAnswerVoice, const 
       for (tNote* note : *aAnswerVoice)
         if (note->Evaluation() == tNoteEvaluation::neNotEvaluated)
           note->SetEvaluation(tNoteEvaluation::neWrong);
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, cls + QStringLiteral(".GetCorrectPitchCount"), e);
   }
   return count;
@@ -131,8 +118,7 @@ int tBasicAnswerEvaluator::Evaluate(tVoiceListQuestion& aVoicelist)
   fCorrectAnswer = true;
   int sum = 0;
   const tStaffVoiceArray questions = aVoicelist.QuestionVoices();
-  for (tVoiceStaff* question : questions)
-  {
+  for (tVoiceStaff* question : questions) {
     kvAssert(question != nullptr, QStringLiteral("tBasicAnswerEvaluator.Evaluate: QuestionVoice not assigned"));
     tVoiceStaff* answer = question->GetRelatedVoice();
     kvAssert(answer != nullptr, QStringLiteral("tBasicAnswerEvaluator.Evaluate: AnswerVoice not assigned"));
@@ -140,8 +126,7 @@ int tBasicAnswerEvaluator::Evaluate(tVoiceListQuestion& aVoicelist)
     fCorrectAnswer = fCorrectAnswer && answer->GetQuestionRelation() == tQuestionRelation::qrCorrect;
   }
   // Nothing to divide by: no question, no score.
-  if (questions.empty())
-  {
+  if (questions.empty()) {
     kvWarnInternal(QStringLiteral("tBasicAnswerEvaluator.Evaluate: no question voice"));
     fCorrectAnswer = false;
     return 0;
@@ -154,8 +139,7 @@ bool tBasicAnswerEvaluator::CheckAutoEvaluation(tAutoAnswerFileV6 aAutoAnswerSet
 {
   if (aAnswerVoice == nullptr || aQuestionVoice == nullptr)
     return false;
-  switch (aAutoAnswerSetting)
-  {
+  switch (aAutoAnswerSetting) {
     case tAutoAnswerFileV6::aaToneCount: return aAnswerVoice->Count() == aQuestionVoice->Count();
     case tAutoAnswerFileV6::aaCorrectAnswer:
       return GetCorrectPitchCount(aAnswerVoice, aQuestionVoice, true, false) == aQuestionVoice->Count();
@@ -185,8 +169,8 @@ void tAEQuestionList::MatchAnswer(const tVoiceStaff* aAnswerVoice)
     DefinedChords->GetMatchIdOfVoice(aAnswerVoice, QuestionReversed, CheckedIDs(), AnswerID, AnswerVariant);
 }
 
-int tAEQuestionList::GetCorrectPitchCount(tVoiceStaff* aAnswerVoice, const tVoiceStaff* aQuestionVoice,
-                                          bool aAnyOctave, bool aMarkNotes)
+int tAEQuestionList::GetCorrectPitchCount(tVoiceStaff* aAnswerVoice, const tVoiceStaff* aQuestionVoice, bool aAnyOctave,
+                                          bool aMarkNotes)
 {
   if (DefinitionType() != tToneDefinitionType::tdtIntervalSing)
     return CountCorrectPitches(aAnswerVoice, aQuestionVoice, aAnyOctave, aMarkNotes, "tAEQuestionList");
@@ -200,12 +184,11 @@ int tAEQuestionList::GetCorrectPitchCount(tVoiceStaff* aAnswerVoice, const tVoic
   const int questionSecond = aQuestionVoice->Items(1)->Tone();
   if (aAnswerVoice->GetNonPreSelectedCount() == 1)
     return SameClass(aAnswerVoice->Items(0)->Tone(), questionSecond) ? 2 : 0;
-  if (aAnswerVoice->Count() == 2)
-  {
+  if (aAnswerVoice->Count() == 2) {
     const int answerFirst = aAnswerVoice->Items(0)->Tone();
     const int answerSecond = aAnswerVoice->Items(1)->Tone();
     return answerSecond - answerFirst == questionSecond - questionFirst && SameClass(answerSecond, questionSecond) ? 2
-                                                                                                                 : 0;
+                                                                                                                   : 0;
   }
   return 0;
 }
@@ -236,8 +219,7 @@ QString tAEQuestionList::GetUseranswerName(const tVoiceStaff* aAnswerVoice, bool
 int tAEQuestionList::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist)
 {
   tVoiceStaff* question = aVoicelist.QuestionVoiceSelected();
-  if (question == nullptr || aVoice == nullptr)
-  {
+  if (question == nullptr || aVoice == nullptr) {
     kvWarnInternal(QStringLiteral("tAEQuestionList.Evaluate: no question or answer voice"));
     fCorrectAnswer = false;
     return 0;
@@ -245,15 +227,12 @@ int tAEQuestionList::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelis
   const int n = question->Count();
   const int correct = GetCorrectPitchCount(aVoice, question, AnyOctave, !question->StaffBlockChords());
   const bool right = aVoice->Count() == n && correct == n;
-  if (right)
-  {
+  if (right) {
     AnswerID = QuestionChordID;
     AnswerVariant = QuestionChordVariant;
     aVoice->SetQuestionRelation(tQuestionRelation::qrCorrect);
     EvaluationMessage = Line(230) + Colon() + GetQuestionName(question, true, false);
-  }
-  else
-  {
+  } else {
     MatchAnswer(aVoice);
     aVoice->SetQuestionRelation(tQuestionRelation::qrWrong);
     const bool same = AnswerID == QuestionChordID;
@@ -273,10 +252,8 @@ bool tAEQuestionList::CheckAutoEvaluation(tAutoAnswerFileV6 aAutoAnswerSetting, 
   if (aAutoAnswerSetting == aaDisabled || aAnswerVoice == nullptr || aQuestionVoice == nullptr)
     return false;
   const int questionCount = aQuestionVoice->Count();
-  switch (DefinitionType())
-  {
-    case tToneDefinitionType::tdtIntervalSing:
-    {
+  switch (DefinitionType()) {
+    case tToneDefinitionType::tdtIntervalSing: {
       if (aAutoAnswerSetting == aaCorrectAnswer)
         return GetCorrectPitchCount(aAnswerVoice, aQuestionVoice, true, false) == questionCount;
       const int k = aAnswerVoice->GetNonPreSelectedCount();
@@ -290,10 +267,8 @@ bool tAEQuestionList::CheckAutoEvaluation(tAutoAnswerFileV6 aAutoAnswerSetting, 
       const bool alsoSecond = questionCount >= 2 && SameClass(answerFirst, aQuestionVoice->Items(1)->Tone());
       return k + (alsoSecond ? 1 : 0) == questionCount;
     }
-    case tToneDefinitionType::tdtChordProgression:
-    {
-      if (aAutoAnswerSetting == aaCorrectAnswer)
-      {
+    case tToneDefinitionType::tdtChordProgression: {
+      if (aAutoAnswerSetting == aaCorrectAnswer) {
         int pitches = 0;
         int qualities = 0;
         aQuestionVoice->GetIdenticalChordQuality(*aAnswerVoice, pitches, qualities);
@@ -301,8 +276,7 @@ bool tAEQuestionList::CheckAutoEvaluation(tAutoAnswerFileV6 aAutoAnswerSetting, 
       }
       int pitches = 0;
       int qualities = 0;
-      for (const tNote* note : *aAnswerVoice)
-      {
+      for (const tNote* note : *aAnswerVoice) {
         pitches += note->Tone() >= 0 ? 1 : 0;
         qualities += note->ChordQuality() != tChordQuality::cqNone ? 1 : 0;
       }
@@ -318,8 +292,7 @@ bool tAEQuestionList::CheckAutoEvaluation(tAutoAnswerFileV6 aAutoAnswerSetting, 
 int tAEChordProgression::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist)
 {
   tVoiceStaff* question = aVoicelist.QuestionVoiceSelected();
-  if (question == nullptr || aVoice == nullptr)
-  {
+  if (question == nullptr || aVoice == nullptr) {
     kvWarnInternal(QStringLiteral("tAEChordProgression.Evaluate: no question or answer voice"));
     fCorrectAnswer = false;
     return 0;
@@ -331,27 +304,21 @@ int tAEChordProgression::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoic
   const int a = question->Count();
   const bool right = a == pitchCount && pitchCount == qualityCount;
   int score = 0;
-  if (UsePercentEvaluation)
-  {
+  if (UsePercentEvaluation) {
     const int s = SkipFirstTone ? 1 : 0;
     if (a - s > 0)
       score = std::max((pitchCount * 100 + qualityCount * 100 - s * 200) / ((a - s) * 2), 0);
-  }
-  else
+  } else
     score = right ? 100 : 0;
   const QString questionName = GetQuestionName(question, true, false);
-  if (right)
-  {
+  if (right) {
     aVoice->SetQuestionRelation(tQuestionRelation::qrCorrect);
     EvaluationMessage = Line(230) + Colon() + questionName;
-  }
-  else
-  {
+  } else {
     aVoice->SetQuestionRelation(tQuestionRelation::qrWrong);
     EvaluationMessage = (pitchCount == a ? Line(221) : OSFormat(Line(260), {pitchCount, a})) + QStringLiteral(" - ") +
                         (qualityCount == a ? Line(223) : OSFormat(Line(261), {qualityCount, a}));
-    if (!UsePercentEvaluation)
-    {
+    if (!UsePercentEvaluation) {
       if (a < 4)
         EvaluationMessage = Line(1816) + Colon() + questionName + QStringLiteral(". ") + Line(1815) + Colon() +
                             aVoice->GetToneNameList() + QStringLiteral(". ") + cCrLf + EvaluationMessage;
@@ -378,13 +345,13 @@ int tAEIntervalComparison::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& /*a
     relationB = right ? qrSelected : qrWrong;
   else
     relationA = right ? qrSelected : qrWrong;
-  if (aVoice != nullptr)
-  {
+  if (aVoice != nullptr) {
     for (int i = 0; i < aVoice->Count() && i < 4; ++i)
       aVoice->Items(i)->SetQuestionRelation(i < 2 ? relationA : relationB);
     for (int i : {0, 2})
       if (i < aVoice->Count() && aVoice->Items(i)->NoteLabel() != nullptr)
-        aVoice->Items(i)->NoteLabel()->SetStyle(tLabelUtils::QuestionRelationToLabelStyle(i == 0 ? relationA : relationB));
+        aVoice->Items(i)->NoteLabel()->SetStyle(
+            tLabelUtils::QuestionRelationToLabelStyle(i == 0 ? relationA : relationB));
   }
   fCorrectAnswer = right;
   return right ? 100 : 0;

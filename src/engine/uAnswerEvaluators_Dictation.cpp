@@ -32,7 +32,7 @@ bool SameNote(const tNote& aNote1, const tNote& aNote2)
          aNote1.NoteType() == aNote2.NoteType();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tBasicAnswerEvaluator: preset notes
@@ -43,11 +43,10 @@ void tBasicAnswerEvaluator::DoSkipPermanentTones(const tVoiceStaff& aAnswerVoice
   aAnswerIndex = 0;
   aQuestionIndex = 0;
   while (aQuestionIndex < aQuestionVoice.Count() && aAnswerIndex < aAnswerVoice.Count() &&
-         aAnswerVoice.Items(aAnswerIndex)->Permanent())
-  {
+         aAnswerVoice.Items(aAnswerIndex)->Permanent()) {
     if (!SameNote(*aAnswerVoice.Items(aAnswerIndex), *aQuestionVoice.Items(aQuestionIndex)))
-      kvWarnInternal(
-          QStringLiteral("tBasicAnswerEvaluator.DoSkipPermanentTones: Permanent tones in answer does not match question"));
+      kvWarnInternal(QStringLiteral(
+          "tBasicAnswerEvaluator.DoSkipPermanentTones: Permanent tones in answer does not match question"));
     ++aAnswerIndex;
     ++aQuestionIndex;
   }
@@ -60,8 +59,7 @@ tSoundingNote::tSoundingNote(const tVoiceStaff* /*aVoice*/, const tNote* aNote, 
                              int32_t aAbsolutePosition)
     : Duration(aNote->Length()), AbsolutePosition(aAbsolutePosition), Tone(aNote->IsRest() ? -1 : aNote->Tone()),
       IsRest(aNote->IsRest()), RefNoteIndex(aRefNoteIndex)
-{
-}
+{}
 
 tSoundingNoteList::tSoundingNoteList(const tVoiceStaff* aSourceVoice, int aFromIndex)
 {
@@ -70,11 +68,9 @@ tSoundingNoteList::tSoundingNoteList(const tVoiceStaff* aSourceVoice, int aFromI
   // Positions are the sums of the lengths before each note, so that lists built from different
   // start indexes of voices that agree up to there compare position by position.
   int32_t position = 0;
-  for (int i = 0; i < aSourceVoice->Count(); ++i)
-  {
+  for (int i = 0; i < aSourceVoice->Count(); ++i) {
     const tNote* note = aSourceVoice->Items(i);
-    if (i >= aFromIndex)
-    {
+    if (i >= aFromIndex) {
       const bool continues = !fItems.empty() && ((note->IsRest() && fItems.back().IsRest) ||
                                                  (!note->IsRest() && !fItems.back().IsRest && note->IsTiedBackward()));
       if (continues)
@@ -108,8 +104,7 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
   int q = 0;
   if (SkipPermanentTones)
     DoSkipPermanentTones(*aAnswerVoice, *aQuestionVoice, a, q);
-  if (SkipFirstTone && q < aQuestionVoice->Count() && a < aAnswerVoice->Count())
-  {
+  if (SkipFirstTone && q < aQuestionVoice->Count() && a < aAnswerVoice->Count()) {
     ++q;
     ++a;
   }
@@ -118,12 +113,10 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
 
   // Link the notes that start together.
   int j = 0;
-  for (int i = 0; i < Q.Count(); ++i)
-  {
+  for (int i = 0; i < Q.Count(); ++i) {
     while (j < A.Count() && A[j].AbsolutePosition < Q[i].AbsolutePosition)
       ++j;
-    if (j < A.Count() && A[j].AbsolutePosition == Q[i].AbsolutePosition)
-    {
+    if (j < A.Count() && A[j].AbsolutePosition == Q[i].AbsolutePosition) {
       Q[i].LinkIndex = j;
       A[j].LinkIndex = i;
     }
@@ -131,21 +124,18 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
 
   // Octave offset of an answer in any octave.
   int offset = 0;
-  if (NoteIdentification == tNoteIdentificationFileV6::niAnyOctave)
-  {
+  if (NoteIdentification == tNoteIdentificationFileV6::niAnyOctave) {
     int sum = 0;
     int pairs = 0;
     for (int i = 0; i < Q.Count(); ++i)
-      if (Q[i].LinkIndex >= 0 && !Q[i].IsRest && !A[Q[i].LinkIndex].IsRest)
-      {
+      if (Q[i].LinkIndex >= 0 && !Q[i].IsRest && !A[Q[i].LinkIndex].IsRest) {
         sum += A[Q[i].LinkIndex].Tone - Q[i].Tone;
         ++pairs;
       }
     int difference = 0;
     if (pairs > 0)
       difference = int(std::nearbyint(double(sum) / pairs));
-    else
-    {
+    else {
       int firstQ = -1;
       int firstA = -1;
       for (int i = 0; i < Q.Count() && firstQ < 0; ++i)
@@ -168,26 +158,22 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
   int rhythms = 0;
   int excess = 0;
   j = 0;
-  for (int i = 0; i < Q.Count(); ++i)
-  {
+  for (int i = 0; i < Q.Count(); ++i) {
     tSoundingNote& qn = Q[i];
     if (qn.IsRest)
       continue;
     ++evaluated;
     for (; j < A.Count() && A[j].AbsolutePosition < qn.AbsolutePosition; ++j)
-      if (!A[j].IsRest)
-      {
+      if (!A[j].IsRest) {
         A[j].Evaluation = neWrong;
         ++excess;
       }
-    if (j >= A.Count() || A[j].AbsolutePosition != qn.AbsolutePosition)
-    {
+    if (j >= A.Count() || A[j].AbsolutePosition != qn.AbsolutePosition) {
       qn.Evaluation = neWrong;
       continue;
     }
     tSoundingNote& an = A[j];
-    if (an.IsRest)
-    {
+    if (an.IsRest) {
       qn.Evaluation = neWrong;
       an.Evaluation = neWrong;
       continue;
@@ -196,23 +182,19 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
     const bool rightPitch = tone == qn.Tone;
     if (rightPitch)
       ++pitches;
-    if (an.Duration == qn.Duration)
-    {
+    if (an.Duration == qn.Duration) {
       ++rhythms;
       const tNoteEvaluation mark = rightPitch ? neCorrect : (tone > qn.Tone ? neTooHigh : neTooLow);
       qn.Evaluation = mark;
       an.Evaluation = mark;
       ++j;
-    }
-    else if (rightPitch)
-    {
+    } else if (rightPitch) {
       an.Evaluation = neLate;
       ++j;
     }
   }
   for (; j < A.Count(); ++j)
-    if (!A[j].IsRest)
-    {
+    if (!A[j].IsRest) {
       A[j].Evaluation = neWrong;
       ++excess;
     }
@@ -228,12 +210,10 @@ int tAEMelodyDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
   CorrectRhythms += rhythms;
   ExcessNotes += excess;
   int score = 0;
-  if (evaluated >= 1)
-  {
+  if (evaluated >= 1) {
     if (HasRhythm(aQuestionVoice))
       score = (pitches + rhythms) * 100 / (evaluated * 2);
-    else
-    {
+    else {
       double p = pitches;
       if (excess > 0 && pitches >= 1)
         p -= 0.5;
@@ -279,8 +259,7 @@ int tAERhythmDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
     const tNote* first = A.Items(aIndex);
     aLength = first->Length();
     int k = aIndex + 1;
-    for (; k < A.Count(); ++k)
-    {
+    for (; k < A.Count(); ++k) {
       const tNote* note = A.Items(k);
       const bool takes = EvaluateNoteLength ? (first->IsRest() ? note->IsRest() : note->IsTiedBackward())
                                             : (note->IsTiedBackward() || note->IsRest());
@@ -298,16 +277,14 @@ int tAERhythmDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
   int32_t aPos = 0;
   int ai = 0;
   int qi = 0;
-  while (qi < Q.Count())
-  {
+  while (qi < Q.Count()) {
     tNote* first = Q.Items(qi);
     int32_t qLength = first->Length();
     int k = qi + 1;
-    for (; k < Q.Count(); ++k)
-    {
+    for (; k < Q.Count(); ++k) {
       tNote* note = Q.Items(k);
-      const bool takes = note->IsTiedBackward() || (!EvaluateNoteLength && note->IsRest()) ||
-                         (first->IsRest() && note->IsRest());
+      const bool takes =
+          note->IsTiedBackward() || (!EvaluateNoteLength && note->IsRest()) || (first->IsRest() && note->IsRest());
       if (!takes)
         break;
       note->SetEvaluation(neNotEvaluated);
@@ -324,12 +301,10 @@ int tAERhythmDictation::EvaluateVoice(tVoiceStaff* aAnswerVoice, tVoiceStaff* aQ
       ++right;
 
     qPos += qLength;
-    if (ai < A.Count() && aPos < qPos)
-    {
+    if (ai < A.Count() && aPos < qPos) {
       ai = aNext;
       aPos += aLength;
-      while (ai < A.Count() && (aPos < qPos || A.Items(ai)->IsTiedBackward()))
-      {
+      while (ai < A.Count() && (aPos < qPos || A.Items(ai)->IsTiedBackward())) {
         aPos += A.Items(ai)->Length();
         ++ai;
         ++extra;

@@ -28,7 +28,7 @@ int RoundEven(double aValue)
   return int(std::nearbyint(aValue));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tAEPitch
@@ -51,8 +51,7 @@ int tAEPitch::SeekNextNote(const tVoiceStaff& aVoice, int aNoteIndex) const
   kvAssert(aNoteIndex < aVoice.Count(), QStringLiteral("_ERR_tAEPitch.SeekNextNote: aNoteIndex>=aVoice.Count"));
   const bool rest = aVoice.Items(aNoteIndex)->IsRest();
   int next = aNoteIndex + 1;
-  while (next < aVoice.Count() &&
-         (rest ? aVoice.Items(next)->IsRest() : aVoice.Items(next)->IsTiedBackward()))
+  while (next < aVoice.Count() && (rest ? aVoice.Items(next)->IsRest() : aVoice.Items(next)->IsTiedBackward()))
     ++next;
   return next;
 }
@@ -92,18 +91,15 @@ void tAEPitch::CalculateScoresAndStats(const tVoiceStaff& aVoice, const tVoiceLi
   };
 
   int p = 0;
-  while (unitsLeft && p < items.Count())
-  {
+  while (unitsLeft && p < items.Count()) {
     const tPitchItem& item = items[p];
     const int32_t b = int32_t(int64_t(item.TimeBegin()) - reference);
     const int32_t en = int32_t(int64_t(item.TimeEnd()) - reference);
-    if (b >= e)
-    {
+    if (b >= e) {
       nextUnit();
       continue;
     }
-    if (en <= s)
-    {
+    if (en <= s) {
       ++p;
       continue;
     }
@@ -114,19 +110,16 @@ void tAEPitch::CalculateScoresAndStats(const tVoiceStaff& aVoice, const tVoiceLi
     const tNote& note = *aVoice.Items(unit);
     if (!item.GetOption(tPitchItemOption::pioAudioTriggerOpen))
       stats.NoAnswer += overlap;
-    else if (item.MidiTone() < 1)
-    {
+    else if (item.MidiTone() < 1) {
       kvWarnInternal(QStringLiteral("tAEPitch.CalculateScoresAndStats: MidiTone=0"));
       ++p;
       continue;
-    }
-    else if (note.IsRest())
+    } else if (note.IsRest())
       stats.TooHigh += overlap;
-    else if (item.Frequency() > 0)
-    {
+    else if (item.Frequency() > 0) {
       const float noteFrequency = MidiToFreq(note.Tone());
-      kvAssert(noteFrequency != 0,
-               QStringLiteral("_ERR_tAEPitch.CalculateScoresAndStats: Frequency=0!!!, Tone=") + QString::number(note.Tone()));
+      kvAssert(noteFrequency != 0, QStringLiteral("_ERR_tAEPitch.CalculateScoresAndStats: Frequency=0!!!, Tone=") +
+                                       QString::number(note.Tone()));
       double d = std::log2(double(item.Frequency()) / double(noteFrequency));
       if (octaveIndependent)
         d -= std::nearbyint(d);
@@ -137,9 +130,7 @@ void tAEPitch::CalculateScoresAndStats(const tVoiceStaff& aVoice, const tVoiceLi
         (c > 90 ? stats.TooHigh : stats.High) += overlap;
       else
         (c > 90 ? stats.TooLow : stats.Low) += overlap;
-    }
-    else
-    {
+    } else {
       int w = item.MidiTone() - note.Tone();
       if (octaveIndependent)
         w = PosMod(w + 126, 12) - 6;
@@ -150,12 +141,10 @@ void tAEPitch::CalculateScoresAndStats(const tVoiceStaff& aVoice, const tVoiceLi
     }
     if (en > e)
       nextUnit();
-    else if (en == e)
-    {
+    else if (en == e) {
       ++p;
       nextUnit();
-    }
-    else
+    } else
       ++p;
   }
 }
@@ -168,31 +157,27 @@ int tAEPitch::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist)
   fPitchStats.clear();
   auto* list = dynamic_cast<tVoiceListPitch*>(&aVoicelist);
   kvAssert(list != nullptr, QStringLiteral("tAEPitch.Evaluate: aVoicelist not tVoiceListPitch"));
-  kvAssert(aVoice != nullptr && aVoice->Count() > 0, QStringLiteral("tAEPitch.Evaluate: QuestionVoice (aVoice) is empty"));
+  kvAssert(aVoice != nullptr && aVoice->Count() > 0,
+           QStringLiteral("tAEPitch.Evaluate: QuestionVoice (aVoice) is empty"));
   if (list == nullptr || aVoice == nullptr || aVoice->Count() == 0)
     return 0;
   tVoiceItemPitchList* pitchList = list->GetRelatedPitchList(aVoice);
   if (pitchList == nullptr)
     return 0;
-  try
-  {
+  try {
     fPitchStats.assign(size_t(aVoice->Count()), tPitchStats{});
     CalculateScoresAndStats(*aVoice, *list, *pitchList);
 
-    for (int i = 0; i < aVoice->Count(); ++i)
-    {
+    for (int i = 0; i < aVoice->Count(); ++i) {
       tPitchStats& st = fPitchStats[size_t(i)];
       const tNote& note = *aVoice->Items(i);
-      if (note.IsTiedBackward())
-      {
+      if (note.IsTiedBackward()) {
         if (st.NoteLengthMS != 0)
           kvWarnInternal(QStringLiteral("tAEPitch.CalculateScoresAndStats: Tied but NoteLengthMS <> 0"));
         st.NoAnswer = 100;
-      }
-      else if (st.NoteLengthMS <= 0)
+      } else if (st.NoteLengthMS <= 0)
         st.NoAnswer = 100;
-      else
-      {
+      else {
         const float x = 100.0f / float(st.NoteLengthMS);
         st.Exact = RoundEven(x * float(st.Exact));
         st.High = RoundEven(x * float(st.High));
@@ -204,31 +189,24 @@ int tAEPitch::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist)
     }
 
     int sum = 0;
-    for (int i = 0; i < aVoice->Count(); ++i)
-    {
+    for (int i = 0; i < aVoice->Count(); ++i) {
       tNote& note = *aVoice->Items(i);
       const tPitchStats& st = fPitchStats[size_t(i)];
-      if (note.IsTiedBackward() || (note.IsRest() && note.GetOption(tNoteOption::opPickupRest)))
-      {
+      if (note.IsTiedBackward() || (note.IsRest() && note.GetOption(tNoteOption::opPickupRest))) {
         note.SetQuestionRelation(qrNotSelected);
         note.SetEvaluation(neNotEvaluated);
         continue;
       }
       note.SetQuestionRelation(qrCorrect);
       int a = 0;
-      if (note.IsRest())
-      {
+      if (note.IsRest()) {
         a = st.NoAnswer;
-        if (a < 50)
-        {
+        if (a < 50) {
           note.SetEvaluation(neWrong);
           note.SetQuestionRelation(qrWrong);
-        }
-        else
+        } else
           note.SetEvaluation(neCorrect);
-      }
-      else
-      {
+      } else {
         a = int(std::floor((st.High + st.Low) * 0.6)) + st.Exact;
         const int sharp = st.Exact + st.High + st.TooHigh;
         const int flat = st.Exact + st.Low + st.TooLow;
@@ -253,17 +231,14 @@ int tAEPitch::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelist)
       sum += std::min(100, a * 100 / 50);
     }
     // A question without any scored note (all tied or pickup rests) has nothing to divide by.
-    if (EvaluatedNotes < 1)
-    {
+    if (EvaluatedNotes < 1) {
       kvWarnInternal(QStringLiteral("tAEPitch.Evaluate: no evaluated notes"));
       return 0;
     }
     const int score = sum / EvaluatedNotes;
     fCorrectAnswer = score > 99;
     return score;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tAEPitch.Evaluate"), e);
     return 0;
   }
@@ -287,15 +262,13 @@ int tAERhythmClaps::Evaluate(tVoiceStaff* /*aNotUsed*/, tVoiceListQuestion& aVoi
   kvAssert(list != nullptr, QStringLiteral("tAERhythmClaps.Evaluate: aVoicelist not tVoiceListRhythm"));
   if (list == nullptr)
     return 0;
-  try
-  {
+  try {
     const int score = EvaluateClaps(aVoicelist);
     fCorrectAnswer = score > 99;
     return score;
-  }
-  catch (const std::exception& e)
-  {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tAERhythmClaps.Evaluate: Error calculating result"), e);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tAERhythmClaps.Evaluate: Error calculating result"),
+                    e);
     EvaluationMessage = gProgStr.Lines(5005);
     return 0;
   }
@@ -304,10 +277,8 @@ int tAERhythmClaps::Evaluate(tVoiceStaff* /*aNotUsed*/, tVoiceListQuestion& aVoi
 int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
 {
   tVoiceStaff* voice = aVoicelist.QuestionVoiceSelected();
-  tVoiceItemClapList* clapList =
-      voice != nullptr ? aVoicelist.GenericItemList().GetRelatedClapList(voice) : nullptr;
-  if (clapList == nullptr)
-  {
+  tVoiceItemClapList* clapList = voice != nullptr ? aVoicelist.GenericItemList().GetRelatedClapList(voice) : nullptr;
+  if (clapList == nullptr) {
     kvWarnInternal(QStringLiteral("tAERhythmClaps.Evaluate: lVoiceItemClapList not assigned"));
     return 0;
   }
@@ -315,8 +286,7 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
   const tListOfClaps& claps = clapList->ListOfClaps();
   const int count = voice->Count();
 
-  if (claps.Count() == 0)
-  {
+  if (claps.Count() == 0) {
     for (tNote* note : *voice)
       note->SetEvaluation(note->IsRest() ? neNotEvaluated : neWrong);
     EvaluationMessage = gProgStr.Lines(816);
@@ -344,40 +314,33 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
 
   int extra = 0;
   size_t p = 0;
-  for (int j = 0; j < claps.Count(); ++j)
-  {
+  for (int j = 0; j < claps.Count(); ++j) {
     tClap& clap = claps[j];
     clap.SetEvaluation(-1, qrWrong, qrWrong);
     const int32_t t = clap.TimeOffset();
     while (p + 1 < onsets.size() && std::abs(t - start(onsets[p + 1])) < std::abs(t - start(onsets[p])))
       ++p;
-    if (p >= onsets.size())
-    {
+    if (p >= onsets.size()) {
       ++extra;
       continue;
     }
     const int32_t onset = start(onsets[p]);
-    if (j == claps.Count() - 1 || std::abs(onset - t) < std::abs(onset - claps[j + 1].TimeOffset()))
-    {
-      for (int k = onsets[p]; k < count && (k == onsets[p] || voice->Items(k)->IsTiedBackward()); ++k)
-      {
+    if (j == claps.Count() - 1 || std::abs(onset - t) < std::abs(onset - claps[j + 1].TimeOffset())) {
+      for (int k = onsets[p]; k < count && (k == onsets[p] || voice->Items(k)->IsTiedBackward()); ++k) {
         deviation[size_t(k)] = t - onset;
         clapOf[size_t(k)] = j;
       }
       ++p;
-    }
-    else
+    } else
       ++extra;
   }
 
   int skipped = 0;
   int wrong = 0;
   int penaltySum = 0;
-  for (int i = 0; i < count; ++i)
-  {
+  for (int i = 0; i < count; ++i) {
     tNote& note = *voice->Items(i);
-    if (note.IsRest() || (note.IsTiedBackward() && i > 0))
-    {
+    if (note.IsRest() || (note.IsTiedBackward() && i > 0)) {
       note.SetEvaluation(neNotEvaluated);
       ++skipped;
       continue;
@@ -385,17 +348,13 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
     int32_t penalty = 0;
     tNoteEvaluation mark = neCorrect;
     const int32_t dev = deviation[size_t(i)];
-    if (clapOf[size_t(i)] < 0)
-    {
+    if (clapOf[size_t(i)] < 0) {
       mark = neWrong;
       penalty = tolerance;
-    }
-    else if (std::abs(dev) >= inner)
-    {
+    } else if (std::abs(dev) >= inner) {
       mark = dev < 1 ? neEarly : neLate;
       penalty = std::abs(dev) - inner;
-      if (penalty > tolerance)
-      {
+      if (penalty > tolerance) {
         penalty = tolerance;
         mark = neWrong;
       }
@@ -416,18 +375,15 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
   int total = timing;
   int lengthErrors = 0;
   int lengthPenalty = 0;
-  if (EvaluateNoteLength)
-  {
-    for (int i = 0; i < count; ++i)
-    {
+  if (EvaluateNoteLength) {
+    for (int i = 0; i < count; ++i) {
       tNote& note = *voice->Items(i);
       const tNoteEvaluation mark = note.Evaluation();
       if (note.IsRest() || !(mark == neLate || mark == neEarly || mark == neCorrect) || clapOf[size_t(i)] < 0)
         continue;
       int32_t end = start(i) + RoundEven(note.GetDurationAtTempo(tempo));
       int judged = i;
-      while (judged + 1 < count && voice->Items(judged + 1)->IsTiedBackward())
-      {
+      while (judged + 1 < count && voice->Items(judged + 1)->IsTiedBackward()) {
         ++judged;
         end += RoundEven(voice->Items(judged)->GetDurationAtTempo(tempo));
       }
@@ -436,18 +392,13 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
       const int32_t earlyLimit = -RoundEven(voice->Items(judged)->GetDurationAtTempo(tempo) / 8) - 3 * inner - 100;
       const bool lastOrBeforeRest = judged + 1 >= count || voice->Items(judged + 1)->IsRest();
       const int32_t lateLimit = inner + (lastOrBeforeRest ? 80 : 20);
-      if (r < earlyLimit)
-      {
+      if (r < earlyLimit) {
         ++lengthErrors;
         note.SetEvaluationOfLength(neEarly);
-      }
-      else if (r > lateLimit)
-      {
+      } else if (r > lateLimit) {
         ++lengthErrors;
         note.SetEvaluationOfLength(neLate);
-      }
-      else
-      {
+      } else {
         note.SetEvaluationOfLength(neCorrect);
         clap.SetEndPointEvaluation(qrCorrect);
       }
@@ -462,8 +413,7 @@ int tAERhythmClaps::EvaluateClaps(tVoiceListQuestion& aVoicelist)
     EvaluationMessage = gProgStr.Lines(250);
   else if (score >= 95)
     EvaluationMessage = gProgStr.Lines(251);
-  else
-  {
+  else {
     const int w = n < 1 ? 0 : wrong * 100 / n;
     if (w >= 100)
       EvaluationMessage = gProgStr.Lines(816);

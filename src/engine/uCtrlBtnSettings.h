@@ -12,9 +12,22 @@
 // Index into the control-button bar's image list. The first eleven are button images; the last
 // five are drawn by the bar's information area.
 enum class tCtrlBtnImageKind : uint8_t {
-  cbiNewQuestion, cbiStop, cbiEvaluate, cbiPlayQuestion, cbiPlayAnswer, cbiPlayA, cbiPlayB,
-  cbiBeginRecord, cbiPlayOriginal, cbiPlayChanged, cbiTryAgain, cbiStarOn, cbiStarOff,
-  cbiStarPerfect, cbiThumbsUp, cbiThumbsDown
+  cbiNewQuestion,
+  cbiStop,
+  cbiEvaluate,
+  cbiPlayQuestion,
+  cbiPlayAnswer,
+  cbiPlayA,
+  cbiPlayB,
+  cbiBeginRecord,
+  cbiPlayOriginal,
+  cbiPlayChanged,
+  cbiTryAgain,
+  cbiStarOn,
+  cbiStarOff,
+  cbiStarPerfect,
+  cbiThumbsUp,
+  cbiThumbsDown
 };
 KV_ENUM_LAST(tCtrlBtnImageKind, cbiThumbsDown)
 

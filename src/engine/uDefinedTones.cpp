@@ -15,7 +15,7 @@ int PitchClassOf(int aTone)
   return ((aTone % 12) + 12) % 12;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tDefinedTonesData
@@ -45,20 +45,17 @@ int tDefinedTonesData::GetRootToneIndex(tToneDefinitionType aToneDefinitionType,
                                         bool aDescending) const
 {
   using enum tToneDefinitionType;
-  switch (aToneDefinitionType)
-  {
-    case tdtInterval:
-    {
+  switch (aToneDefinitionType) {
+    case tdtInterval: {
       const tChordDefinitionBase* variant = GetChordVariant(0);
       const int count = variant != nullptr ? variant->TonesCount() : 0;
       if (count != 2)
-        kvWarnInternal(OSFormat(QStringLiteral("tDefinedTonesData.GetRootToneIndex: tdtInterval: TonesCount:%d <> 2"),
-                                {count}));
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tDefinedTonesData.GetRootToneIndex: tdtInterval: TonesCount:%d <> 2"), {count}));
       return aDescending ? 1 : 0;
     }
     case tdtChord:
-    case tdtChordInversion:
-    {
+    case tdtChordInversion: {
       const tChordDefinitionBase* variant = GetChordVariant(aChordVariant);
       if (variant == nullptr)
         return 0;
@@ -67,14 +64,12 @@ int tDefinedTonesData::GetRootToneIndex(tToneDefinitionType aToneDefinitionType,
           return i;
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 QString tDefinedTonesData::GetFullName(tToneDefinitionType aToneDefinitionType, int aChordVariant,
-                                       const tVoiceStaff* aVoice, bool aAllowRootTone,
-                                       bool aUseAccidentalSymbols) const
+                                       const tVoiceStaff* aVoice, bool aAllowRootTone, bool aUseAccidentalSymbols) const
 {
   using enum tToneDefinitionType;
   QString result = aUseAccidentalSymbols ? Name : NamePlainText();
@@ -82,19 +77,16 @@ QString tDefinedTonesData::GetFullName(tToneDefinitionType aToneDefinitionType, 
   if (aAllowRootTone && aVoice != nullptr &&
       (aToneDefinitionType == tdtChord || aToneDefinitionType == tdtChordInversion ||
        aToneDefinitionType == tdtScale) &&
-      (naming == tToneNamingFileV6::tnStandard || naming == tToneNamingFileV6::tnFixedDo))
-  {
+      (naming == tToneNamingFileV6::tnStandard || naming == tToneNamingFileV6::tnFixedDo)) {
     const int rootIndex = GetRootToneIndex(aToneDefinitionType, aChordVariant, false);
-    if (rootIndex >= 0 && rootIndex < aVoice->Count() && aVoice->Key() != nullptr)
-    {
+    if (rootIndex >= 0 && rootIndex < aVoice->Count() && aVoice->Key() != nullptr) {
       tNote* note = aVoice->Items(rootIndex);
       result = aVoice->Key()->GetToneName(note->Tone(), &note->AbsoluteAccidental(), aUseAccidentalSymbols) +
                QStringLiteral(" ") + result;
     }
   }
   if (aToneDefinitionType == tdtIntervalSing && aVoice != nullptr && aVoice->Count() >= 2 &&
-      aVoice->Items(1)->Tone() != aVoice->Items(0)->Tone())
-  {
+      aVoice->Items(1)->Tone() != aVoice->Items(0)->Tone()) {
     const int line = aVoice->Items(1)->Tone() < aVoice->Items(0)->Tone() ? 3192 : 3190;
     result = OSFormat(gProgStr.Lines(line), {result});
   }
@@ -105,9 +97,8 @@ int tDefinedTonesData::BaseChordInversion() const
 {
   const tChordDefinitionBase* variant = GetChordVariant(0);
   kvAssert(variant != nullptr, QStringLiteral("tDefinedTonesData.GetBaseChordInversion: VariantCount=0"));
-  kvAssert(variant->TonesCount() >= 2,
-           QStringLiteral("tDefinedTonesData.GetBaseChordInversion: TonesCount=") +
-               QString::number(variant->TonesCount()));
+  kvAssert(variant->TonesCount() >= 2, QStringLiteral("tDefinedTonesData.GetBaseChordInversion: TonesCount=") +
+                                           QString::number(variant->TonesCount()));
   return variant->Tones[1].Alteration;
 }
 
@@ -117,7 +108,8 @@ void tDefinedTonesData::SetBaseChordInversion(int aValue)
   const int count = variant != nullptr ? variant->TonesCount() : 0;
   kvAssert(count >= 2, QStringLiteral("tDefinedTonesData.SetBaseChordInversion: TonesCount=") + QString::number(count));
   kvAssert(aValue >= 0 && aValue <= 255,
-           QStringLiteral("tDefinedTonesData.SetBaseChordInversion: Inversion out of range: ") + QString::number(aValue));
+           QStringLiteral("tDefinedTonesData.SetBaseChordInversion: Inversion out of range: ") +
+               QString::number(aValue));
   const_cast<tChordDefinitionBase*>(variant)->Tones[1].Alteration = uint8_t(aValue);
 }
 
@@ -140,14 +132,12 @@ void tDefinedTonesDataList::UpdateFromToneDefinitionList(const tToneDefinitionLi
   const int oldCount = Count();
   SetCount(aToneDefinitionList.Count());
   const int predefined = std::min(aToneDefinitionList.PredefinedCount(), Count());
-  if (oldCount == 0)
-  {
+  if (oldCount == 0) {
     for (int i = 0; i < predefined; ++i)
       fDataList[size_t(i)]->UpdateFromToneDefinition(aToneDefinitionList.GetDefinedByIndexStatic(i));
     fChordVoicing = tChordVoicingFileV6::cvRoot;
   }
-  if (aToneDefinitionList.CustomCount() > 0)
-  {
+  if (aToneDefinitionList.CustomCount() > 0) {
     for (int i = predefined; i < Count(); ++i)
       fDataList[size_t(i)]->UpdateFromToneDefinition(aToneDefinitionList.GetDefinedByIndexStatic(i));
     fChordVoicing = tChordVoicingFileV6::cvRoot;
@@ -156,8 +146,7 @@ void tDefinedTonesDataList::UpdateFromToneDefinitionList(const tToneDefinitionLi
     fBuiltVoicing = tChordVoicingFileV6::cvRoot;
   // Built-in items keep the variants of the last voicing built; building the same voicing again
   // would give the same variants, so only the (reloaded) custom items build theirs.
-  if (aChordVoicing == tChordVoicingFileV6::cvClosed || aChordVoicing == tChordVoicingFileV6::cvOpen)
-  {
+  if (aChordVoicing == tChordVoicingFileV6::cvClosed || aChordVoicing == tChordVoicingFileV6::cvOpen) {
     for (int i = 0; i < Count(); ++i)
       if (i >= predefined || aChordVoicing != fBuiltVoicing)
         fDataList[size_t(i)]->SetChordVoicing(aChordVoicing);
@@ -168,8 +157,7 @@ void tDefinedTonesDataList::UpdateFromToneDefinitionList(const tToneDefinitionLi
 bool tDefinedTonesDataList::FindIndexByID(int aChordID, int& aIndex) const
 {
   for (int i = 0; i < Count(); ++i)
-    if (fDataList[size_t(i)]->ChordID == aChordID)
-    {
+    if (fDataList[size_t(i)]->ChordID == aChordID) {
       aIndex = i;
       return true;
     }
@@ -205,8 +193,7 @@ void tDefinedTonesDataList::GetMatchIdOfVoice(const tVoiceStaff* aVoice, bool aR
 {
   aAnswerID = -1;
   aAnswerVariant = 0;
-  if (aVoice == nullptr)
-  {
+  if (aVoice == nullptr) {
     kvWarnInternal(QStringLiteral("tDefinedTonesDataList.GetMatchIdOfVoice: aVoice not assigned"));
     return;
   }
@@ -214,28 +201,23 @@ void tDefinedTonesDataList::GetMatchIdOfVoice(const tVoiceStaff* aVoice, bool aR
   const int noteCount = aVoice->Count();
   if (noteCount < (progression ? 1 : 2))
     return;
-  try
-  {
+  try {
     tToneDefinitionIDlist candidates;
-    if (progression)
-    {
+    if (progression) {
       bool complete = true;
-      for (int n = 0; n < noteCount; ++n)
-      {
+      for (int n = 0; n < noteCount; ++n) {
         const tNote* note = aVoice->Items(n);
         if (note->ChordQuality() == tChordQuality::cqNone || note->Tone() < 0)
           complete = false;
       }
       if (complete && aVoice->Key() != nullptr)
         for (const auto& item : fDataList)
-          for (int v = 0; v < item->GetVariantCount(); ++v)
-          {
+          for (int v = 0; v < item->GetVariantCount(); ++v) {
             const tChordDefinitionBase* variant = item->GetChordVariant(v);
             if (variant->TonesCount() != noteCount)
               continue;
             bool equal = true;
-            for (int n = 0; n < noteCount && equal; ++n)
-            {
+            for (int n = 0; n < noteCount && equal; ++n) {
               const tNote* note = aVoice->Items(n);
               const tBasicNote& tone = variant->Tones[size_t(n)];
               equal = tone.ChordQuality == note->ChordQuality() &&
@@ -244,12 +226,9 @@ void tDefinedTonesDataList::GetMatchIdOfVoice(const tVoiceStaff* aVoice, bool aR
             if (equal)
               candidates.AddItem(item->ChordID, v);
           }
-    }
-    else
-    {
+    } else {
       for (const auto& item : fDataList)
-        for (int v = 0; v < item->GetVariantCount(); ++v)
-        {
+        for (int v = 0; v < item->GetVariantCount(); ++v) {
           const tChordDefinitionBase* variant = item->GetChordVariant(v);
           if (variant->TonesCount() != noteCount ||
               aVoice->GetIdenticalIntervals(*variant, aReverseOrder) != noteCount - 1)
@@ -265,14 +244,11 @@ void tDefinedTonesDataList::GetMatchIdOfVoice(const tVoiceStaff* aVoice, bool aR
     aAnswerVariant = candidates.Items(0).VariantIndex;
     if (aAllowedIDs != nullptr && !aAllowedIDs->Contains(aAnswerID))
       for (int i = 1; i < candidates.Count(); ++i)
-        if (aAllowedIDs->Contains(candidates.Items(i).ChordID))
-        {
+        if (aAllowedIDs->Contains(candidates.Items(i).ChordID)) {
           aAnswerID = candidates.Items(i).ChordID;
           aAnswerVariant = candidates.Items(i).VariantIndex;
         }
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tDefinedTonesDataList.GetIDOfVoice"), e);
   }
 }
@@ -284,8 +260,7 @@ int tQuestionItemList::RemoveCombination(int aChordID, tPlayMethodFileV6 aPlayTy
 {
   int removed = 0;
   for (int i = Count() - 1; i >= 0; --i)
-    if (fItems[size_t(i)]->ChordID() == aChordID && fItems[size_t(i)]->PlayType() == aPlayType)
-    {
+    if (fItems[size_t(i)]->ChordID() == aChordID && fItems[size_t(i)]->PlayType() == aPlayType) {
       Delete(i);
       ++removed;
     }

@@ -69,8 +69,7 @@ public:
 
   // Loads the built-in items once (when empty) and the custom items every time; a closed or open
   // voicing adds the variants of that voicing.
-  void UpdateFromToneDefinitionList(const tToneDefinitionList& aToneDefinitionList,
-                                    tChordVoicingFileV6 aChordVoicing);
+  void UpdateFromToneDefinitionList(const tToneDefinitionList& aToneDefinitionList, tChordVoicingFileV6 aChordVoicing);
   // nullptr for an unknown id.
   tDefinedTonesData* GetItemByID(int aChordID) const;
   // No range check: 0 <= aIndex < Count().

@@ -15,17 +15,18 @@ using enum tSectionBeatType;
 using enum tPlayItem;
 
 const tEnumArray<tFlowSectionIdentifier, const char*> cSectionNames = {
-    "fbiNotSet", "fbiPlayTonicTones", "fbiShowTonicTones", "fbiFirstToneReminder", "fbiCountInQuestion",
-    "fbiQuestionPlayStart", "fbiQuestionSection2", "fbiCountInAnswer", "fbiAnswerRecordStart"};
-const tEnumArray<tSectionBeatType, const char*> cBeatTypeNames = {
-    "sbtNotSet", "sbtFirstBeatOfSection", "sbtFirstBeatOfBar", "sbtLastBeatOfBar", "sbtOther"};
+    "fbiNotSet",           "fbiPlayTonicTones",    "fbiShowTonicTones",   "fbiFirstToneReminder",
+    "fbiCountInQuestion",  "fbiQuestionPlayStart", "fbiQuestionSection2", "fbiCountInAnswer",
+    "fbiAnswerRecordStart"};
+const tEnumArray<tSectionBeatType, const char*> cBeatTypeNames = {"sbtNotSet", "sbtFirstBeatOfSection",
+                                                                  "sbtFirstBeatOfBar", "sbtLastBeatOfBar", "sbtOther"};
 
 bool IsCountIn(tFlowSectionIdentifier aSection)
 {
   return aSection == fbiCountInQuestion || aSection == fbiCountInAnswer;
 }
 
-} // namespace
+}  // namespace
 
 QString FlowSectionName(tFlowSectionIdentifier aSection)
 {
@@ -52,8 +53,7 @@ bool tFlowSectionList::DetectSectionAndBeat(int aBeatCount, tFlowSectionIdentifi
   aSection = fbiNotSet;
   aSectionBeatType = sbtNotSet;
   bool result = false;
-  if (fItems.empty())
-  {
+  if (fItems.empty()) {
     kvWarnInternal(QStringLiteral("tFlowSectionList.DetectSectionAndBeat: Count=0"));
     return false;
   }
@@ -63,8 +63,7 @@ bool tFlowSectionList::DetectSectionAndBeat(int aBeatCount, tFlowSectionIdentifi
     kvWarnInternal(OSFormat(QStringLiteral("tFlowSectionList.DetectSectionAndBeat: aBeatCount:%3d is before current "
                                            "section Beat:%d"),
                             {aBeatCount, fItems[size_t(fCurrentIndex)].Beat}));
-  if (fCurrentIndex + 1 < Count() && aBeatCount >= fItems[size_t(fCurrentIndex + 1)].Beat)
-  {
+  if (fCurrentIndex + 1 < Count() && aBeatCount >= fItems[size_t(fCurrentIndex + 1)].Beat) {
     ++fCurrentIndex;
     if (fCurrentIndex + 1 < Count())
       result = aBeatCount == fItems[size_t(fCurrentIndex + 1)].Beat;
@@ -92,8 +91,7 @@ tFlowSectionIdentifier tFlowSectionList::GetCurrentSection() const
 void tFlowSectionList::SetCurrentSectionIndex(tFlowSectionIdentifier aSection, int& aBeat)
 {
   for (int i = 0; i < Count(); ++i)
-    if (fItems[size_t(i)].SectionID == aSection && (aBeat == -1 || fItems[size_t(i)].Beat == aBeat))
-    {
+    if (fItems[size_t(i)].SectionID == aSection && (aBeat == -1 || fItems[size_t(i)].Beat == aBeat)) {
       fCurrentIndex = i;
       aBeat = fItems[size_t(i)].Beat;
       return;
@@ -107,11 +105,8 @@ void tFlowSectionList::SetCurrentSectionIndex(tFlowSectionIdentifier aSection, i
 
 tExcBaseFlow::tExcBaseFlow(iFlowExerciseAxs* aExcLink, tExControlSettings* aControlSettings, tExGuiState* aGUIstate,
                            tExSharedRessourceHost* aSharedRes, tPlayItemSet aAllowedPlayItems)
-  : fAllowedPlayItems(aAllowedPlayItems),
-    fExerciseLink(aExcLink),
-    fControlSettings(aControlSettings),
-    fGUIstate(aGUIstate),
-    fSharedRes(aSharedRes)
+    : fAllowedPlayItems(aAllowedPlayItems), fExerciseLink(aExcLink), fControlSettings(aControlSettings),
+      fGUIstate(aGUIstate), fSharedRes(aSharedRes)
 {
   for (int i = 0; i < EnumCount<tFlowSectionIdentifier>(); ++i)
     fSelectMultipleChoiceAtID[EnumFromOrd<tFlowSectionIdentifier>(i)] = -1;
@@ -137,8 +132,7 @@ void tExcBaseFlow::SetIsPlaying(tPlayItem aValue)
 
 void tExcBaseFlow::SetBeatFromPlayer(tFlowSectionIdentifier aIdentifier)
 {
-  if (gMidiPlayer == nullptr || fVoiceList == nullptr)
-  {
+  if (gMidiPlayer == nullptr || fVoiceList == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.SetBeatFromPlayer: player or voice list not assigned"));
     return;
   }
@@ -149,8 +143,7 @@ void tExcBaseFlow::SetBeatFromPlayer(tFlowSectionIdentifier aIdentifier)
 void tExcBaseFlow::MidiPlayerAddLeadIn(tTimeSignature* aTimeSignature, bool aAllowCountIn, tKey* aKey,
                                        int aFirstMidiTone)
 {
-  if (gMidiPlayer == nullptr)
-  {
+  if (gMidiPlayer == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.MidiPlayerAddLeadIn: player not assigned"));
     return;
   }
@@ -167,14 +160,12 @@ void tExcBaseFlow::MidiPlayerAddLeadIn(tTimeSignature* aTimeSignature, bool aAll
 
 void tExcBaseFlow::CloneSection(tFlowSectionIdentifier aSourceID, tFlowSectionIdentifier aDestinationID)
 {
-  if (fFlowSections.Count() == 0)
-  {
+  if (fFlowSections.Count() == 0) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.CloneSection: Count:0"));
     return;
   }
   const tFlowSection& last = fFlowSections.Items(fFlowSections.Count() - 1);
-  if (last.SectionID != aSourceID)
-  {
+  if (last.SectionID != aSourceID) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.CloneSection: Source is not last"));
     return;
   }
@@ -196,11 +187,9 @@ void tExcBaseFlow::HeartBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, 
   if (fIsPlaying == piNothing)
     return;
   ++BeatCount;
-  if (UpdateFlowFromBarNum && aBarNum >= 0)
-  {
+  if (UpdateFlowFromBarNum && aBarNum >= 0) {
     const tFlowSectionIdentifier current = fFlowSections.GetCurrentSection();
-    if (Ord(current) >= Ord(fbiPlayTonicTones) && Ord(current) <= Ord(fbiCountInQuestion))
-    {
+    if (Ord(current) >= Ord(fbiPlayTonicTones) && Ord(current) <= Ord(fbiCountInQuestion)) {
       int beat = -1;
       fFlowSections.SetCurrentSectionIndex(fbiQuestionPlayStart, beat);
       if (fFlowSections.GetCurrentSection() == fbiQuestionPlayStart)
@@ -208,14 +197,12 @@ void tExcBaseFlow::HeartBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, 
     }
   }
   TicksAtBeat = aCurrentTicks;
-  if (aCurrentBeat == -2 || aCurrentBeat == -3)
-  {
+  if (aCurrentBeat == -2 || aCurrentBeat == -3) {
     PlaybackFinished(aCurrentBeat == -3);
     return;
   }
   bool more = true;
-  while (more)
-  {
+  while (more) {
     tFlowSectionIdentifier section = fbiNotSet;
     tSectionBeatType type = sbtNotSet;
     more = DetectSectionAndBeatType(section, type);
@@ -242,16 +229,14 @@ void tExcBaseFlow::ProcessBeat(uint32_t /*aTimeStamp*/, int aBarNum, int aBeatsI
                                tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType)
 {
   const int barLength = fVoiceList != nullptr ? fVoiceList->TimeSignature().BarLength() : 0;
-  if (aSection == fbiPlayTonicTones)
-  {
+  if (aSection == fbiPlayTonicTones) {
     if (fVoiceList == nullptr)
       kvWarnInternal(QStringLiteral("tExcBaseFlow.ProcessBeat: TimeSignature not assigned"));
     else
       SetPlayingTonicTones(true, aBarNum, barLength, aCurrentBeat, aBeatsInBar);
     return;
   }
-  if (IsCountIn(aSection))
-  {
+  if (IsCountIn(aSection)) {
     if (fVoiceList == nullptr)
       kvWarnInternal(QStringLiteral("tExcBaseFlow.ProcessBeat: TimeSignature not assigned"));
     else
@@ -263,8 +248,7 @@ void tExcBaseFlow::ProcessBeat(uint32_t /*aTimeStamp*/, int aBarNum, int aBeatsI
     SetPlayingTonicTones(false, 0, -1, -1, -1);
   else if (!IsCountIn(aSection) && fIsPlayingCountIn)
     SetPlayingCountIn(false, 0, -1, -1, -1);
-  switch (aSection)
-  {
+  switch (aSection) {
     case fbiShowTonicTones:
       if (fIsPlayingTonicTones)
         SetPlayingTonicTones(false, 0, -1, -1, -1);
@@ -308,13 +292,11 @@ void tExcBaseFlow::BarStep(tSectionBeatType aSectionBeatType, int aBarNum, bool 
     SetBarPlaying(BarPlaying + 1, aUpdateManager);
 }
 
-void tExcBaseFlow::HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType,
-                                        int aBarNum)
+void tExcBaseFlow::HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType, int aBarNum)
 {
   if (!AutoBarPlaying)
     return;
-  if (aSection != fbiQuestionPlayStart && aSection != fbiAnswerRecordStart)
-  {
+  if (aSection != fbiQuestionPlayStart && aSection != fbiAnswerRecordStart) {
     if (aSectionBeatType == sbtFirstBeatOfSection && BarPlaying >= 0)
       SetBarPlaying(-1, true);
     if (IsCountIn(aSection))
@@ -323,10 +305,10 @@ void tExcBaseFlow::HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectio
   }
   BarStep(aSectionBeatType, aBarNum, true);
   if (fIsPlaying != piUserAnswer && BarPlaying >= BarsInQuestion)
-    kvWarnInternal(OSFormat(QStringLiteral("tExcBaseFlow.HandleAutoBarPlaying: Section:%s SectionBeatType:%s BarNum:%d "
-                                           "BarPlaying:%d >= BarsInQuestion:%d"),
-                            {FlowSectionName(aSection), SectionBeatTypeName(aSectionBeatType), aBarNum, BarPlaying,
-                             BarsInQuestion}));
+    kvWarnInternal(OSFormat(
+        QStringLiteral("tExcBaseFlow.HandleAutoBarPlaying: Section:%s SectionBeatType:%s BarNum:%d "
+                       "BarPlaying:%d >= BarsInQuestion:%d"),
+        {FlowSectionName(aSection), SectionBeatTypeName(aSectionBeatType), aBarNum, BarPlaying, BarsInQuestion}));
 }
 
 void tExcBaseFlow::PlayingStopped()
@@ -374,8 +356,7 @@ bool tExcBaseFlow::IsInSection(tFlowSectionIdSet aSections) const
 
 bool tExcBaseFlow::GetIsAtBeat(tFlowSectionIdentifier aIdentifier) const
 {
-  if (BeatCount < 0)
-  {
+  if (BeatCount < 0) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.GetIsAtBeat: BeatCount < 0"));
     return false;
   }
@@ -396,8 +377,7 @@ bool tExcBaseFlow::IsSectionAtNextBeat(tFlowSectionIdentifier aSection) const
 
 bool tExcBaseFlow::IsFirstBeatOfBar() const
 {
-  if (fVoiceList == nullptr)
-  {
+  if (fVoiceList == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.IsFirstBeatOfBar: fVoiceList not assigned"));
     return false;
   }
@@ -406,8 +386,7 @@ bool tExcBaseFlow::IsFirstBeatOfBar() const
 
 bool tExcBaseFlow::IsLastBeatOfBar() const
 {
-  if (fVoiceList == nullptr)
-  {
+  if (fVoiceList == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.IsLastBeatOfBar: fVoiceList not assigned"));
     return false;
   }
@@ -462,21 +441,22 @@ int tExcBaseFlow::GetCountInBarsQuestion() const
 void tExcBaseFlow::SetFlowText(const QString& aText)
 {
   if (fGUIstate != nullptr)
-    fGUIstate->SetStringValue(FlowTextOnSubText ? tExcGuiProperty::egpInfoTextSub : tExcGuiProperty::egpInfoText, aText);
+    fGUIstate->SetStringValue(FlowTextOnSubText ? tExcGuiProperty::egpInfoTextSub : tExcGuiProperty::egpInfoText,
+                              aText);
 }
 
 void tExcBaseFlow::SetFlowSubText(const QString& aText)
 {
   if (fGUIstate != nullptr)
-    fGUIstate->SetStringValue(FlowTextOnSubText ? tExcGuiProperty::egpInfoText : tExcGuiProperty::egpInfoTextSub, aText);
+    fGUIstate->SetStringValue(FlowTextOnSubText ? tExcGuiProperty::egpInfoText : tExcGuiProperty::egpInfoTextSub,
+                              aText);
 }
 
 void tExcBaseFlow::SetPlayingTonicTones(bool aOn, int aBarNum, int aBarLength, int aBeatInBar, int aBeatsInBar)
 {
   const bool switchingOn = aOn && !fIsPlayingTonicTones;
   fIsPlayingTonicTones = aOn;
-  if (fVoiceList != nullptr)
-  {
+  if (fVoiceList != nullptr) {
     if (aOn)
       fVoiceList->Key().ShowTonicTones(true, aBarNum, aBarLength, aBeatInBar, aBeatsInBar);
     else
@@ -491,8 +471,7 @@ void tExcBaseFlow::SetPlayingTonicTones(bool aOn, int aBarNum, int aBarLength, i
 void tExcBaseFlow::SetPlayingCountIn(bool aOn, int aBarNum, int aBarLength, int aBeatInBar, int aBeatsInBar)
 {
   fIsPlayingCountIn = aOn;
-  if (fVoiceList != nullptr)
-  {
+  if (fVoiceList != nullptr) {
     if (aOn)
       fVoiceList->ShowCountIn(true, aBarNum, aBarLength, aBeatInBar, aBeatsInBar);
     else
@@ -510,8 +489,7 @@ void tExcBaseFlow::CheckSelectMultipleChoice(tFlowSectionIdentifier aIdentifier)
   if (id < 0)
     return;
   tMultipleChoiceOptionList* options = fVoiceList != nullptr ? fVoiceList->MultipleChoice() : nullptr;
-  if (options == nullptr)
-  {
+  if (options == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.CheckSelectMultipleChoice: fVoiceList.MultipleChoice not assigned"));
     return;
   }

@@ -23,23 +23,41 @@ class tVoiceListQuestion;
 class tVoiceListRealTime;
 enum class tTimeSignatureIndex : uint8_t;
 
-enum class tFlowSectionIdentifier : uint8_t
-{
-  fbiNotSet, fbiPlayTonicTones, fbiShowTonicTones, fbiFirstToneReminder, fbiCountInQuestion, fbiQuestionPlayStart,
-  fbiQuestionSection2, fbiCountInAnswer, fbiAnswerRecordStart
+enum class tFlowSectionIdentifier : uint8_t {
+  fbiNotSet,
+  fbiPlayTonicTones,
+  fbiShowTonicTones,
+  fbiFirstToneReminder,
+  fbiCountInQuestion,
+  fbiQuestionPlayStart,
+  fbiQuestionSection2,
+  fbiCountInAnswer,
+  fbiAnswerRecordStart
 };
 KV_ENUM_LAST(tFlowSectionIdentifier, fbiAnswerRecordStart)
 using tFlowSectionIdSet = tSet<tFlowSectionIdentifier>;
 QString FlowSectionName(tFlowSectionIdentifier aSection);
 
-enum class tSectionBeatType : uint8_t { sbtNotSet, sbtFirstBeatOfSection, sbtFirstBeatOfBar, sbtLastBeatOfBar, sbtOther };
+enum class tSectionBeatType : uint8_t {
+  sbtNotSet,
+  sbtFirstBeatOfSection,
+  sbtFirstBeatOfBar,
+  sbtLastBeatOfBar,
+  sbtOther
+};
 KV_ENUM_LAST(tSectionBeatType, sbtOther)
 QString SectionBeatTypeName(tSectionBeatType aType);
 
-enum class tPlayItem : uint8_t
-{
-  piNothing, piQuestionAsk, piQuestionAskVariant, piQuestionAskRepeat, piQuestionRecordAnswer,
-  piQuestionCorrectAnswer, piUserAnswer, piMultipleChoiceOption, piLeadIn
+enum class tPlayItem : uint8_t {
+  piNothing,
+  piQuestionAsk,
+  piQuestionAskVariant,
+  piQuestionAskRepeat,
+  piQuestionRecordAnswer,
+  piQuestionCorrectAnswer,
+  piUserAnswer,
+  piMultipleChoiceOption,
+  piLeadIn
 };
 KV_ENUM_LAST(tPlayItem, piLeadIn)
 using tPlayItemSet = tSet<tPlayItem>;
@@ -107,7 +125,10 @@ public:
   void SetPlayQuestionCount(int aValue);
   void IncBarPlaying(bool aUpdateManager) { SetBarPlaying(BarPlaying + 1, aUpdateManager); }
   void SetBarPlaying(int aBarNum, bool aUpdateManager);
-  int GetSelectMultipleChoiceAtID(tFlowSectionIdentifier aIdentifier) const { return fSelectMultipleChoiceAtID[aIdentifier]; }
+  int GetSelectMultipleChoiceAtID(tFlowSectionIdentifier aIdentifier) const
+  {
+    return fSelectMultipleChoiceAtID[aIdentifier];
+  }
   void SetSelectMultipleChoiceAtID(tFlowSectionIdentifier aIdentifier, int aMultipleChoiceID)
   {
     fSelectMultipleChoiceAtID[aIdentifier] = aMultipleChoiceID;
@@ -192,8 +213,8 @@ public:
                    tExSharedRessourceHost* aSharedRes, tPlayItemSet aAllowedPlayItems);
   ~tExcRealTimeFlow() override;
 
-  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
-                   tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType) override;
+  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat, tFlowSectionIdentifier aSection,
+                   tSectionBeatType aSectionBeatType) override;
   void PlaybackFinished(bool aAborted) override;
   void HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType, int aBarNum) override;
   // A list that is not a real-time score is reported and ignored.
@@ -233,8 +254,8 @@ class tExcImitationFlow : public tExcRealTimeFlow
 {
 public:
   using tExcRealTimeFlow::tExcRealTimeFlow;
-  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
-                   tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType) override;
+  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat, tFlowSectionIdentifier aSection,
+                   tSectionBeatType aSectionBeatType) override;
   void PlaybackFinished(bool aAborted) override;
   // After four (eight without rhythm) bars without input the question plays again.
   void CheckAddQuestionRepetition() override;

@@ -25,8 +25,7 @@ bool IsFirstBeat(tSectionBeatType aType)
 // The playing section lit for a flow section; false for sections without bar lights.
 bool PlayingSectionOf(tFlowSectionIdentifier aSection, tPlayingSection& aPlayingSection)
 {
-  switch (aSection)
-  {
+  switch (aSection) {
     case fbiPlayTonicTones: aPlayingSection = tPlayingSection::psTonicTones; return true;
     case fbiFirstToneReminder: aPlayingSection = tPlayingSection::psFirstTone; return true;
     case fbiCountInQuestion: aPlayingSection = tPlayingSection::psCountInQuestion; return true;
@@ -42,7 +41,7 @@ int32_t PlayerTempo()
   return gMidiPlayer != nullptr ? gMidiPlayer->GetTempo(false) : 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tExcRealTimeFlow
@@ -50,8 +49,8 @@ int32_t PlayerTempo()
 tExcRealTimeFlow::tExcRealTimeFlow(iFlowExerciseAxs* aExcLink, tExControlSettings* aControlSettings,
                                    tExGuiState* aGUIstate, tExSharedRessourceHost* aSharedRes,
                                    tPlayItemSet aAllowedPlayItems)
-  : tExcBaseFlow(aExcLink, aControlSettings, aGUIstate, aSharedRes, aAllowedPlayItems),
-    fNextTimeSignature(std::make_unique<tTimeSignature>())
+    : tExcBaseFlow(aExcLink, aControlSettings, aGUIstate, aSharedRes, aAllowedPlayItems),
+      fNextTimeSignature(std::make_unique<tTimeSignature>())
 {
   fNextTimeSignature->SetIndex(tTimeSignatureIndex::tsNotSet);
 }
@@ -113,8 +112,7 @@ bool tExcRealTimeFlow::WaitsForAnswer() const
 void tExcRealTimeFlow::SetVoiceList(tVoiceListQuestion* aVoiceList)
 {
   auto* list = dynamic_cast<tVoiceListRealTime*>(aVoiceList);
-  if (list == nullptr)
-  {
+  if (list == nullptr) {
     kvWarnInternal(QStringLiteral("tExcRealTimeFlow.SetVoiceList: VoiceList not tVoiceListRealTime"));
     return;
   }
@@ -122,8 +120,7 @@ void tExcRealTimeFlow::SetVoiceList(tVoiceListQuestion* aVoiceList)
   fVoiceList = list;
   fRealTimeVoiceList = list;
   if (fIsPlaying != piNothing && previous != nullptr &&
-      previous->TimeSignature().Index() != list->TimeSignature().Index())
-  {
+      previous->TimeSignature().Index() != list->TimeSignature().Index()) {
     fTimeSignatureFromBeat = BeatCount;
     fTimeSignatureFromTicks = TicksAtBeat;
   }
@@ -140,19 +137,16 @@ void tExcRealTimeFlow::SetBeatFromPlayer(tFlowSectionIdentifier aIdentifier)
 {
   if (gMidiPlayer != nullptr && gMidiPlayer->GetUseEventList())
     kvWarnInternal(QStringLiteral("tExcRealTimeFlow.SetBeatFromPlayer: UseEventList not tested"));
-  if (fTimeSignatureFromBeat <= 0)
-  {
+  if (fTimeSignatureFromBeat <= 0) {
     tExcBaseFlow::SetBeatFromPlayer(aIdentifier);
     return;
   }
-  if (gMidiPlayer == nullptr || fVoiceList == nullptr)
-  {
+  if (gMidiPlayer == nullptr || fVoiceList == nullptr) {
     kvWarnInternal(QStringLiteral("tExcBaseFlow.SetBeatFromPlayer: player or voice list not assigned"));
     return;
   }
-  const tTimeSignature& signature = fNextTimeSignature->Index() != tTimeSignatureIndex::tsNotSet
-                                        ? *fNextTimeSignature
-                                        : fVoiceList->TimeSignature();
+  const tTimeSignature& signature =
+      fNextTimeSignature->Index() != tTimeSignatureIndex::tsNotSet ? *fNextTimeSignature : fVoiceList->TimeSignature();
   fFlowSections.AddValues(aIdentifier, fTimeSignatureFromBeat + gMidiPlayer->GetLongestTrackBeatCount(
                                                                     signature.BeatLength(), fTimeSignatureFromTicks));
 }
@@ -162,8 +156,7 @@ void tExcRealTimeFlow::SetNextTimeSignature(tTimeSignatureIndex aTimeSignature)
   if (gMidiPlayer != nullptr && gMidiPlayer->GetUseEventList())
     kvWarnInternal(QStringLiteral("tExcRealTimeFlow.SetNextTimeSignature: UseEventList not tested"));
   fNextTimeSignature->SetIndex(aTimeSignature);
-  if (aTimeSignature == tTimeSignatureIndex::tsNotSet)
-  {
+  if (aTimeSignature == tTimeSignatureIndex::tsNotSet) {
     fTimeSignatureFromBeat = -1;
     fTimeSignatureFromTicks = -1;
     return;
@@ -181,8 +174,7 @@ void tExcRealTimeFlow::SetNextTimeSignature(tTimeSignatureIndex aTimeSignature)
 
 void tExcRealTimeFlow::PlaybackFinished(bool aAborted)
 {
-  if (fIsPlaying == piQuestionRecordAnswer)
-  {
+  if (fIsPlaying == piQuestionRecordAnswer) {
     if (fExerciseLink != nullptr)
       fExerciseLink->EvaluateAnswer();
     return;
@@ -193,24 +185,19 @@ void tExcRealTimeFlow::PlaybackFinished(bool aAborted)
 void tExcRealTimeFlow::HandleAutoBarPlaying(tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType,
                                             int aBarNum)
 {
-  if (fIsPlaying != piQuestionRecordAnswer || aSection != fbiAnswerRecordStart || !WaitsForAnswer())
-  {
+  if (fIsPlaying != piQuestionRecordAnswer || aSection != fbiAnswerRecordStart || !WaitsForAnswer()) {
     tExcBaseFlow::HandleAutoBarPlaying(aSection, aSectionBeatType, aBarNum);
     return;
   }
   if (!IsFirstBeat(aSectionBeatType))
     return;
-  if (fRealTimeVoiceList->WaitingForAnswer())
-  {
-    if (aSectionBeatType == sbtFirstBeatOfSection)
-    {
+  if (fRealTimeVoiceList->WaitingForAnswer()) {
+    if (aSectionBeatType == sbtFirstBeatOfSection) {
       SetBarPlaying(-1, true);
       BarsWaitedForAnswer = 0;
-    }
-    else
+    } else
       ++BarsWaitedForAnswer;
-  }
-  else if (fRealTimeVoiceList->ReferenceFromNextBar())
+  } else if (fRealTimeVoiceList->ReferenceFromNextBar())
     SetBarPlaying(0, true);
   else
     IncBarPlaying(true);
@@ -226,8 +213,7 @@ void tExcRealTimeFlow::ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsI
 
   // Bar lights.
   tPlayingSection lit = tPlayingSection::psAnswer;
-  if (fGUIstate != nullptr && PlayingSectionOf(aSection, lit))
-  {
+  if (fGUIstate != nullptr && PlayingSectionOf(aSection, lit)) {
     if (aSectionBeatType == sbtFirstBeatOfSection)
       fGUIstate->SetBarHighlightBySection(lit, 0);
     else if (aSectionBeatType == sbtFirstBeatOfBar &&
@@ -245,41 +231,32 @@ void tExcRealTimeFlow::ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsI
     SetReadOnly(false);
 
   // Timed waiting: one more metronome bar at the end of every bar without input.
-  if (list.AnswerWaitTiming() == uatTimedWaitForBars && aSection == fbiAnswerRecordStart)
-  {
-    if (aSectionBeatType == sbtLastBeatOfBar && list.WaitingForAnswer())
-    {
+  if (list.AnswerWaitTiming() == uatTimedWaitForBars && aSection == fbiAnswerRecordStart) {
+    if (aSectionBeatType == sbtLastBeatOfBar && list.WaitingForAnswer()) {
       CheckAddQuestionRepetition();
-      if (gMidiPlayer != nullptr)
-      {
+      if (gMidiPlayer != nullptr) {
         gMidiPlayer->SetMetronome(GetRecordWithMetronome());
         gMidiPlayer->AddBarsMetro(1, &list.TimeSignature(), true);
       }
       list.SetReferenceFromNextBar(true);
-    }
-    else if (IsFirstBeat(aSectionBeatType))
+    } else if (IsFirstBeat(aSectionBeatType))
       list.SetReferenceFromNextBar(false);
   }
 
   // The time reference of the answer.
   const int32_t tempo = PlayerTempo();
-  if (WaitsForAnswer())
-  {
-    if (aSection == fbiAnswerRecordStart && list.WaitingForAnswer())
-    {
+  if (WaitsForAnswer()) {
+    if (aSection == fbiAnswerRecordStart && list.WaitingForAnswer()) {
       if (IsFirstBeat(aSectionBeatType))
         list.SetReferenceTimeStamp(aTimeStamp, tempo);
-      else if (aSectionBeatType == sbtLastBeatOfBar && tempo != list.RecordedTempo() && aBeatsInBar > 0)
-      {
+      else if (aSectionBeatType == sbtLastBeatOfBar && tempo != list.RecordedTempo() && aBeatsInBar > 0) {
         const int32_t barMs = list.TimeSignature().BarLengthAtTempo(tempo);
         list.SetReferenceTimeStamp(aTimeStamp - uint32_t((aBeatsInBar - 1) * barMs / aBeatsInBar), tempo);
       }
     }
-  }
-  else if (answerStarts)
+  } else if (answerStarts)
     list.SetReferenceTimeStamp(aTimeStamp, tempo);
-  else if (beatBeforeAnswer)
-  {
+  else if (beatBeforeAnswer) {
     list.SetReferenceTimeStamp(aTimeStamp, tempo);
     list.AdjustReferenceTimeStamp(0, 1);
   }
@@ -291,8 +268,7 @@ void tExcRealTimeFlow::FirstPitchReceived(uint32_t aTimeStamp, bool /*aIsAudio*/
     return;
   tVoiceListRealTime& list = *fRealTimeVoiceList;
   const int32_t tempo = PlayerTempo();
-  if (list.AnswerWaitTiming() == uatTimedWaitForBars)
-  {
+  if (list.AnswerWaitTiming() == uatTimedWaitForBars) {
     const int leading = list.LeadingBarsWithRests();
     const bool next = list.IsTimeStampNextBar(aTimeStamp);
     int bars = BarsInQuestion - leading - 1;
@@ -303,17 +279,14 @@ void tExcRealTimeFlow::FirstPitchReceived(uint32_t aTimeStamp, bool /*aIsAudio*/
     list.SetReferenceFromNextBar(next);
     if (AutoBarPlaying && !list.ReferenceFromNextBar())
       SetBarPlaying(0, true);
-  }
-  else if (list.AnswerWaitTiming() == uatUntimedWait)
-  {
+  } else if (list.AnswerWaitTiming() == uatUntimedWait) {
     if (fSharedRes != nullptr)
       fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
     if (gMidiPlayer != nullptr)
       gMidiPlayer->ClearAll(true, true);
     Clear();
     SetBeatFromPlayer(fbiAnswerRecordStart);
-    if (gMidiPlayer != nullptr)
-    {
+    if (gMidiPlayer != nullptr) {
       gMidiPlayer->SetMetronome(false);
       gMidiPlayer->AddBarsMetro(BarsInQuestion, &list.TimeSignature(), true);
     }
@@ -331,8 +304,7 @@ int tExcImitationFlow::GetCountInBarsAnswer() const
 {
   if (!GetHasCountInBar(false))
     return 0;
-  if (fControlSettings->GetAvailable(tControlledSetting::lsCountInPos))
-  {
+  if (fControlSettings->GetAvailable(tControlledSetting::lsCountInPos)) {
     const tCountInPositionFileV71 position = fControlSettings->CountInPosition();
     if (position == tCountInPositionFileV71::cipFirstQuestion || position == tCountInPositionFileV71::cipEachQuestion)
       return 0;
@@ -349,8 +321,7 @@ bool tExcImitationFlow::IsLastForcedRepetition() const
 void tExcImitationFlow::PlaybackFinished(bool aAborted)
 {
   if (fRealTimeVoiceList != nullptr && fRealTimeVoiceList->AnswerWaitTiming() == uatUntimedWait &&
-      !FirstSectionIs(fbiAnswerRecordStart) && fIsPlaying != piUserAnswer)
-  {
+      !FirstSectionIs(fbiAnswerRecordStart) && fIsPlaying != piUserAnswer) {
     // The question has been played; the answer starts with the user's first input.
     SetReadOnly(false);
     if (fGUIstate != nullptr)
@@ -358,8 +329,7 @@ void tExcImitationFlow::PlaybackFinished(bool aAborted)
     SetFlowText(AnswerRecordText);
     SetFlowSubText(gProgStr.Lines(1844));
     SetBarPlaying(-1, true);
-    if (MaxPlayQuestion() == 0 && fSharedRes != nullptr && fSharedRes->SharedRessource() != nullptr)
-    {
+    if (MaxPlayQuestion() == 0 && fSharedRes != nullptr && fSharedRes->SharedRessource() != nullptr) {
       const int32_t barMs = fRealTimeVoiceList->TimeSignature().BarLengthAtTempo(fRealTimeVoiceList->RecordedTempo());
       fSharedRes->SharedRessource()->AutoRepeatQuestionTimer->SetInterval(8 * barMs);
       fSharedRes->SetAutoRepeatQuestionTimerEnabled(true);
@@ -380,8 +350,7 @@ void tExcImitationFlow::CheckAddQuestionRepetition()
     kvWarnInternal(QStringLiteral("tExcImitationFlow.CheckAddQuestionRepetition: QuestionPlayText is empty"));
   SetFlowText(QuestionPlayText);
   SetBeatFromPlayer(fbiQuestionPlayStart);
-  if (gMidiPlayer != nullptr)
-  {
+  if (gMidiPlayer != nullptr) {
     gMidiPlayer->SetMetronome(GetPlayWithMetronome());
     gMidiPlayer->AddVoiceList(fVoiceList, 0, -1);
   }
@@ -395,8 +364,7 @@ void tExcImitationFlow::ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeats
   const bool timedWaiting = fRealTimeVoiceList != nullptr &&
                             fRealTimeVoiceList->AnswerWaitTiming() == uatTimedWaitForBars &&
                             fRealTimeVoiceList->WaitingForAnswer();
-  if (GetIsAtSectionFinish(fbiAnswerRecordStart) && !timedWaiting)
-  {
+  if (GetIsAtSectionFinish(fbiAnswerRecordStart) && !timedWaiting) {
     if (fExerciseLink != nullptr)
       fExerciseLink->EvaluateAnswer();
     if (fIsPlaying == piNothing)
@@ -405,8 +373,7 @@ void tExcImitationFlow::ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeats
   tExcRealTimeFlow::ProcessBeat(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat, aSection, aSectionBeatType);
   if (fIsPlaying != piQuestionRecordAnswer || fRealTimeVoiceList == nullptr)
     return;
-  if (aSection == fbiQuestionPlayStart && aSectionBeatType == sbtFirstBeatOfSection)
-  {
+  if (aSection == fbiQuestionPlayStart && aSectionBeatType == sbtFirstBeatOfSection) {
     // The question is repeated: the answer so far no longer counts.
     if (QuestionIsAnswered && fExerciseLink != nullptr)
       fExerciseLink->SetAnswered(false);
@@ -415,16 +382,14 @@ void tExcImitationFlow::ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeats
     for (tVoiceGenericItemType type : {tVoiceGenericItemType::vgtClapList, tVoiceGenericItemType::vgtPitchList})
       if (auto* answers = dynamic_cast<tVoiceItemRealtimeList*>(
               voice != nullptr ? fRealTimeVoiceList->GenericItemList().GetRelated(voice, type) : nullptr);
-          answers != nullptr && answers->HasContent())
-      {
+          answers != nullptr && answers->HasContent()) {
         answers->ClearContent();
         cleared = true;
       }
     if (cleared && fManager != nullptr)
       fManager->Refresh();
   }
-  if (GetIsAtSectionFinish(fbiQuestionPlayStart))
-  {
+  if (GetIsAtSectionFinish(fbiQuestionPlayStart)) {
     if (fGUIstate != nullptr)
       fGUIstate->NotifyGUI(tExcGuiProperty::egpStaffScrollToStart);
     if (IsLastForcedRepetition())

@@ -8,19 +8,56 @@ namespace {
 using enum tExcGuiProperty;
 using enum tExcGuiPropertyKind;
 
-const tEnumArray<tExcGuiProperty, const char*> cNames = {
-    "egpCanPlayTonic", "egpAssigned", "egpUpdateWorkarea", "egpTempGroupVisible", "egpInitialHintsVisible",
-    "egpSetButtonFocus", "egpQuestionProgFixedQuestions", "egpQuestionProgSupplQuestions",
-    "egpQuestionProgSelected", "egpQuestionProgSetResult", "egpQuestionProgReset", "egpUpdateCtrlBtn",
-    "egpPlayingButtonIndex", "egpStopPlaying", "egpInfoText", "egpInfoTextSub", "egpInfoTextSubTmp",
-    "egpTimeLimitText", "egpPlayQuestionLimitText", "egpThumpsUpDown", "egpStarRating", "egpSilentModeSymbol",
-    "egpFlowControlVisible", "egpFlowRefresh", "egpFlowLargeIcons", "egpFlowTimeSignature",
-    "egpFlowRepetitionSign", "egpFlowContinousSign", "egpFlowAnswerText", "egpFlowBarIsTone",
-    "egpFlowBarHighlight", "egpFlowBarsTonality", "egpFlowBarsFirstTone", "egpFlowBarsCountInQuestion",
-    "egpFlowBarsQuestion", "egpFlowBarsCountInAnswer", "egpFlowBarsAnswer", "egpStaffZoom",
-    "egpStaffScrollToStart", "egpStaffAutoZoom2rows", "egpStaffAutoZoomBars", "egpStaffPlayCursorEnabled",
-    "egpStaffResetPlayCursor", "egpStaffSelectedItemMode", "egpStaffRecalculateAll", "egpStaffShowClaps",
-    "egpShowPitchCurve", "egpSolfegeReduceHeight", "egpTextRefresh", "egpMidiInEnabled"};
+const tEnumArray<tExcGuiProperty, const char*> cNames = {"egpCanPlayTonic",
+                                                         "egpAssigned",
+                                                         "egpUpdateWorkarea",
+                                                         "egpTempGroupVisible",
+                                                         "egpInitialHintsVisible",
+                                                         "egpSetButtonFocus",
+                                                         "egpQuestionProgFixedQuestions",
+                                                         "egpQuestionProgSupplQuestions",
+                                                         "egpQuestionProgSelected",
+                                                         "egpQuestionProgSetResult",
+                                                         "egpQuestionProgReset",
+                                                         "egpUpdateCtrlBtn",
+                                                         "egpPlayingButtonIndex",
+                                                         "egpStopPlaying",
+                                                         "egpInfoText",
+                                                         "egpInfoTextSub",
+                                                         "egpInfoTextSubTmp",
+                                                         "egpTimeLimitText",
+                                                         "egpPlayQuestionLimitText",
+                                                         "egpThumpsUpDown",
+                                                         "egpStarRating",
+                                                         "egpSilentModeSymbol",
+                                                         "egpFlowControlVisible",
+                                                         "egpFlowRefresh",
+                                                         "egpFlowLargeIcons",
+                                                         "egpFlowTimeSignature",
+                                                         "egpFlowRepetitionSign",
+                                                         "egpFlowContinousSign",
+                                                         "egpFlowAnswerText",
+                                                         "egpFlowBarIsTone",
+                                                         "egpFlowBarHighlight",
+                                                         "egpFlowBarsTonality",
+                                                         "egpFlowBarsFirstTone",
+                                                         "egpFlowBarsCountInQuestion",
+                                                         "egpFlowBarsQuestion",
+                                                         "egpFlowBarsCountInAnswer",
+                                                         "egpFlowBarsAnswer",
+                                                         "egpStaffZoom",
+                                                         "egpStaffScrollToStart",
+                                                         "egpStaffAutoZoom2rows",
+                                                         "egpStaffAutoZoomBars",
+                                                         "egpStaffPlayCursorEnabled",
+                                                         "egpStaffResetPlayCursor",
+                                                         "egpStaffSelectedItemMode",
+                                                         "egpStaffRecalculateAll",
+                                                         "egpStaffShowClaps",
+                                                         "egpShowPitchCurve",
+                                                         "egpSolfegeReduceHeight",
+                                                         "egpTextRefresh",
+                                                         "egpMidiInEnabled"};
 
 const tEnumArray<tExcGuiProperty, tExcGuiPropertyKind> cKinds = {
     gpkBoolean, gpkNotify,  gpkNotify,  gpkBoolean, gpkBoolean, gpkInteger, gpkInteger, gpkInteger, gpkInteger,
@@ -30,7 +67,7 @@ const tEnumArray<tExcGuiProperty, tExcGuiPropertyKind> cKinds = {
     gpkInteger, gpkInteger, gpkNotify,  gpkNotify,  gpkInteger, gpkBoolean, gpkNotify,  gpkBoolean, gpkNotify,
     gpkBoolean, gpkBoolean, gpkBoolean, gpkNotify,  gpkBoolean};
 
-} // namespace
+}  // namespace
 
 tExcGuiPropertyKind ExcGuiPropertyKind(tExcGuiProperty aProperty)
 {
@@ -64,8 +101,7 @@ void tExcGuiProperties::SetOnPropertyChanged(tExcGuiPropertyChangedEvent aHandle
 
 void tExcGuiProperties::NotifyGUI(tExcGuiProperty aProperty)
 {
-  if (cKinds[aProperty] != gpkNotify)
-  {
+  if (cKinds[aProperty] != gpkNotify) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.NotifyGUI: Property:%s not in cExcGuiNotify"),
                             {ExcGuiPropertyName(aProperty)}));
     return;
@@ -75,8 +111,7 @@ void tExcGuiProperties::NotifyGUI(tExcGuiProperty aProperty)
 
 bool tExcGuiProperties::GetBooleanValue(tExcGuiProperty aProperty) const
 {
-  if (cKinds[aProperty] != gpkBoolean)
-  {
+  if (cKinds[aProperty] != gpkBoolean) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.GetBooleanValue: Property:%s not in cExcGuiBoolean"),
                             {ExcGuiPropertyName(aProperty)}));
     return false;
@@ -86,8 +121,7 @@ bool tExcGuiProperties::GetBooleanValue(tExcGuiProperty aProperty) const
 
 void tExcGuiProperties::SetBooleanValue(tExcGuiProperty aProperty, bool aValue)
 {
-  if (cKinds[aProperty] != gpkBoolean)
-  {
+  if (cKinds[aProperty] != gpkBoolean) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.SetBooleanValue: Property:%s not in cExcGuiBoolean"),
                             {ExcGuiPropertyName(aProperty)}));
     return;
@@ -98,8 +132,7 @@ void tExcGuiProperties::SetBooleanValue(tExcGuiProperty aProperty, bool aValue)
 
 int32_t tExcGuiProperties::GetIntegerValue(tExcGuiProperty aProperty) const
 {
-  if (cKinds[aProperty] != gpkInteger)
-  {
+  if (cKinds[aProperty] != gpkInteger) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.GetIntegerValue: Property:%s not in cExcGuiInteger"),
                             {ExcGuiPropertyName(aProperty)}));
     return -1;
@@ -109,8 +142,7 @@ int32_t tExcGuiProperties::GetIntegerValue(tExcGuiProperty aProperty) const
 
 void tExcGuiProperties::SetIntegerValue(tExcGuiProperty aProperty, int32_t aValue)
 {
-  if (cKinds[aProperty] != gpkInteger)
-  {
+  if (cKinds[aProperty] != gpkInteger) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.SetIntegerValue: Property:%s not in cExcGuiInteger"),
                             {ExcGuiPropertyName(aProperty)}));
     return;
@@ -121,8 +153,7 @@ void tExcGuiProperties::SetIntegerValue(tExcGuiProperty aProperty, int32_t aValu
 
 QString tExcGuiProperties::GetStringValue(tExcGuiProperty aProperty) const
 {
-  if (cKinds[aProperty] != gpkString)
-  {
+  if (cKinds[aProperty] != gpkString) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.GetStringValue: Property:%s not in cExcGuiString"),
                             {ExcGuiPropertyName(aProperty)}));
     return QString();
@@ -132,8 +163,7 @@ QString tExcGuiProperties::GetStringValue(tExcGuiProperty aProperty) const
 
 void tExcGuiProperties::SetStringValue(tExcGuiProperty aProperty, const QString& aValue)
 {
-  if (cKinds[aProperty] != gpkString)
-  {
+  if (cKinds[aProperty] != gpkString) {
     kvWarnInternal(OSFormat(QStringLiteral("tExcGuiProperties.SetStringValue: Property:%s not in cExcGuiString"),
                             {ExcGuiPropertyName(aProperty)}));
     return;
@@ -144,9 +174,8 @@ void tExcGuiProperties::SetStringValue(tExcGuiProperty aProperty, const QString&
 
 void tExcGuiProperties::SetBarHighlightBySection(tPlayingSection aSection, int32_t aBarOffset)
 {
-  static constexpr tExcGuiProperty cBars[] = {egpFlowBarsTonality, egpFlowBarsFirstTone,
-                                              egpFlowBarsCountInQuestion, egpFlowBarsQuestion,
-                                              egpFlowBarsCountInAnswer};
+  static constexpr tExcGuiProperty cBars[] = {egpFlowBarsTonality, egpFlowBarsFirstTone, egpFlowBarsCountInQuestion,
+                                              egpFlowBarsQuestion, egpFlowBarsCountInAnswer};
   int32_t bar = aBarOffset;
   for (int i = 0; i < Ord(aSection) && i < int(std::size(cBars)); ++i)
     bar += fIntegerValues[cBars[i]];
@@ -161,10 +190,8 @@ void tExcGuiProperties::SetFlowTimeSignature(tTimeSignature* aValue)
 
 // ---------------------------------------------------------------------------------------------
 
-tExGuiState::tExGuiState()
-  : VisibleElementsRaw{tVisibleElement::ewControlButtons, tVisibleElement::ewQuestionProgress}
-{
-}
+tExGuiState::tExGuiState() : VisibleElementsRaw{tVisibleElement::ewControlButtons, tVisibleElement::ewQuestionProgress}
+{}
 
 void tExGuiState::SetCtrlBtnEnabled(int aButtonID, bool aEnable)
 {
@@ -205,7 +232,8 @@ tVisibleElements tExGuiState::VisibleElements() const
 bool tExGuiState::IsVisible(tVisibleElement aElement, bool aIncludeTempGroup) const
 {
   return VisibleElements().Contains(aElement) || aElement == tVisibleElement::ewControlButtons ||
-         aElement == tVisibleElement::ewQuestionProgress || (aIncludeTempGroup && VisibleElementsRaw.Contains(aElement));
+         aElement == tVisibleElement::ewQuestionProgress ||
+         (aIncludeTempGroup && VisibleElementsRaw.Contains(aElement));
 }
 
 tVisibleElementList tExGuiState::GetElementOrder() const

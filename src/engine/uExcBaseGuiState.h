@@ -17,18 +17,56 @@
 
 class tTimeSignature;
 
-enum class tExcGuiProperty : uint8_t
-{
-  egpCanPlayTonic, egpAssigned, egpUpdateWorkarea, egpTempGroupVisible, egpInitialHintsVisible, egpSetButtonFocus,
-  egpQuestionProgFixedQuestions, egpQuestionProgSupplQuestions, egpQuestionProgSelected, egpQuestionProgSetResult,
-  egpQuestionProgReset, egpUpdateCtrlBtn, egpPlayingButtonIndex, egpStopPlaying, egpInfoText, egpInfoTextSub,
-  egpInfoTextSubTmp, egpTimeLimitText, egpPlayQuestionLimitText, egpThumpsUpDown, egpStarRating,
-  egpSilentModeSymbol, egpFlowControlVisible, egpFlowRefresh, egpFlowLargeIcons, egpFlowTimeSignature,
-  egpFlowRepetitionSign, egpFlowContinousSign, egpFlowAnswerText, egpFlowBarIsTone, egpFlowBarHighlight,
-  egpFlowBarsTonality, egpFlowBarsFirstTone, egpFlowBarsCountInQuestion, egpFlowBarsQuestion,
-  egpFlowBarsCountInAnswer, egpFlowBarsAnswer, egpStaffZoom, egpStaffScrollToStart, egpStaffAutoZoom2rows,
-  egpStaffAutoZoomBars, egpStaffPlayCursorEnabled, egpStaffResetPlayCursor, egpStaffSelectedItemMode,
-  egpStaffRecalculateAll, egpStaffShowClaps, egpShowPitchCurve, egpSolfegeReduceHeight, egpTextRefresh,
+enum class tExcGuiProperty : uint8_t {
+  egpCanPlayTonic,
+  egpAssigned,
+  egpUpdateWorkarea,
+  egpTempGroupVisible,
+  egpInitialHintsVisible,
+  egpSetButtonFocus,
+  egpQuestionProgFixedQuestions,
+  egpQuestionProgSupplQuestions,
+  egpQuestionProgSelected,
+  egpQuestionProgSetResult,
+  egpQuestionProgReset,
+  egpUpdateCtrlBtn,
+  egpPlayingButtonIndex,
+  egpStopPlaying,
+  egpInfoText,
+  egpInfoTextSub,
+  egpInfoTextSubTmp,
+  egpTimeLimitText,
+  egpPlayQuestionLimitText,
+  egpThumpsUpDown,
+  egpStarRating,
+  egpSilentModeSymbol,
+  egpFlowControlVisible,
+  egpFlowRefresh,
+  egpFlowLargeIcons,
+  egpFlowTimeSignature,
+  egpFlowRepetitionSign,
+  egpFlowContinousSign,
+  egpFlowAnswerText,
+  egpFlowBarIsTone,
+  egpFlowBarHighlight,
+  egpFlowBarsTonality,
+  egpFlowBarsFirstTone,
+  egpFlowBarsCountInQuestion,
+  egpFlowBarsQuestion,
+  egpFlowBarsCountInAnswer,
+  egpFlowBarsAnswer,
+  egpStaffZoom,
+  egpStaffScrollToStart,
+  egpStaffAutoZoom2rows,
+  egpStaffAutoZoomBars,
+  egpStaffPlayCursorEnabled,
+  egpStaffResetPlayCursor,
+  egpStaffSelectedItemMode,
+  egpStaffRecalculateAll,
+  egpStaffShowClaps,
+  egpShowPitchCurve,
+  egpSolfegeReduceHeight,
+  egpTextRefresh,
   egpMidiInEnabled
 };
 KV_ENUM_LAST(tExcGuiProperty, egpMidiInEnabled)
@@ -39,7 +77,14 @@ enum class tExcGuiPropertyKind : uint8_t { gpkNotify, gpkBoolean, gpkInteger, gp
 tExcGuiPropertyKind ExcGuiPropertyKind(tExcGuiProperty aProperty);
 QString ExcGuiPropertyName(tExcGuiProperty aProperty);
 
-enum class tPlayingSection : uint8_t { psTonicTones, psFirstTone, psCountInQuestion, psQuestion, psCountInAnswer, psAnswer };
+enum class tPlayingSection : uint8_t {
+  psTonicTones,
+  psFirstTone,
+  psCountInQuestion,
+  psQuestion,
+  psCountInAnswer,
+  psAnswer
+};
 KV_ENUM_LAST(tPlayingSection, psAnswer)
 
 using tVisibleElements = tSet<tVisibleElement>;

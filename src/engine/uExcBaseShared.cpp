@@ -24,12 +24,10 @@ tExcTimer::~tExcTimer()
 
 void tExcTimer::SetEnabled(bool aValue)
 {
-  if (aValue)
-  {
+  if (aValue) {
     if (!fTimer.isActive())
       fTimer.start();
-  }
-  else
+  } else
     fTimer.stop();
 }
 
@@ -42,18 +40,14 @@ void tExcTimer::SetInterval(int aValue)
 // tExerciseSharedRessources
 
 tExerciseSharedRessources::tExerciseSharedRessources()
-  : UserActivityTimer(std::make_unique<tExcTimer>(5000)),
-    AutoNewQuestionTimer(std::make_unique<tExcTimer>(1000)),
-    AutoRepeatQuestionTimer(std::make_unique<tExcTimer>(55)),
-    AnswerTimeLimitTimer(std::make_unique<tExcTimer>(1000))
-{
-}
+    : UserActivityTimer(std::make_unique<tExcTimer>(5000)), AutoNewQuestionTimer(std::make_unique<tExcTimer>(1000)),
+      AutoRepeatQuestionTimer(std::make_unique<tExcTimer>(55)), AnswerTimeLimitTimer(std::make_unique<tExcTimer>(1000))
+{}
 
 tExerciseSharedRessources::~tExerciseSharedRessources()
 {
   for (tExcTimer* timer : {UserActivityTimer.get(), AutoNewQuestionTimer.get(), AutoRepeatQuestionTimer.get(),
-                           AnswerTimeLimitTimer.get()})
-  {
+                           AnswerTimeLimitTimer.get()}) {
     timer->SetEnabled(false);
     timer->SetOnTimer(nullptr);
   }
@@ -69,9 +63,9 @@ bool tExSharedRessourceHost::AutoNewQuestionTimerEnabled() const
 
 void tExSharedRessourceHost::SetAutoNewQuestionTimerEnabled(bool aValue)
 {
-  if (fSharedRessource == nullptr)
-  {
-    kvWarnInternal(QStringLiteral("tExSharedRessourceHost.SetAutoNewQuestionTimerEnabled: SharedRessources not assigned"));
+  if (fSharedRessource == nullptr) {
+    kvWarnInternal(
+        QStringLiteral("tExSharedRessourceHost.SetAutoNewQuestionTimerEnabled: SharedRessources not assigned"));
     return;
   }
   fSharedRessource->AutoNewQuestionTimer->SetEnabled(aValue);
@@ -84,9 +78,9 @@ bool tExSharedRessourceHost::AutoRepeatQuestionTimerEnabled() const
 
 void tExSharedRessourceHost::SetAutoRepeatQuestionTimerEnabled(bool aValue)
 {
-  if (fSharedRessource == nullptr)
-  {
-    kvWarnInternal(QStringLiteral("tExSharedRessourceHost.SetAutoRepeatQuestionTimerEnabled: SharedRessources not assigned"));
+  if (fSharedRessource == nullptr) {
+    kvWarnInternal(
+        QStringLiteral("tExSharedRessourceHost.SetAutoRepeatQuestionTimerEnabled: SharedRessources not assigned"));
     return;
   }
   fSharedRessource->AutoRepeatQuestionTimer->SetEnabled(aValue);
@@ -99,9 +93,9 @@ bool tExSharedRessourceHost::AnswerTimeLimitTimerEnabled() const
 
 void tExSharedRessourceHost::SetAnswerTimeLimitTimerEnabled(bool aValue)
 {
-  if (fSharedRessource == nullptr)
-  {
-    kvWarnInternal(QStringLiteral("tExSharedRessourceHost.SetAnswerTimeLimitTimerEnabled: SharedRessources not assigned"));
+  if (fSharedRessource == nullptr) {
+    kvWarnInternal(
+        QStringLiteral("tExSharedRessourceHost.SetAnswerTimeLimitTimerEnabled: SharedRessources not assigned"));
     return;
   }
   fSharedRessource->AnswerTimeLimitTimer->SetEnabled(aValue);
@@ -130,16 +124,13 @@ bool IsInstrument(tControlledSetting aSetting)
   return false;
 }
 
-} // namespace
+}  // namespace
 
-tExControlSettings::tExControlSettings(tExerciseID aExerciseID) : tExPermissions(aExerciseID)
-{
-}
+tExControlSettings::tExControlSettings(tExerciseID aExerciseID) : tExPermissions(aExerciseID) {}
 
 bool tExControlSettings::GetChecked(tControlledSetting aSetting) const
 {
-  switch (fTempChecked[aSetting])
-  {
+  switch (fTempChecked[aSetting]) {
     case tTriStateBoolean::tsbTrue: return true;
     case tTriStateBoolean::tsbFalse: return false;
     default: return tExPermissions::GetChecked(aSetting);
@@ -187,10 +178,15 @@ tControlledSettings tExControlSettings::ForcedOffSet() const
 tAnswerInstruments tExControlSettings::GetAnswerInstruments() const
 {
   using enum tAnswerInstrument;
-  static constexpr std::pair<tControlledSetting, tAnswerInstrument> cMap[] = {
-      {lsMultipleChoice, aiMultipleChoice}, {lsPiano, aiPiano},     {lsGuitar, aiGuitar},
-      {lsStaff, aiStaff},                   {lsSolfege, aiSolfege}, {lsInstToneNames, aiInstToneNames},
-      {lsInstToneLadder, aiInstToneLadder}, {lsWave, aiWave},       {lsMidiIn, aiMidi}};
+  static constexpr std::pair<tControlledSetting, tAnswerInstrument> cMap[] = {{lsMultipleChoice, aiMultipleChoice},
+                                                                              {lsPiano, aiPiano},
+                                                                              {lsGuitar, aiGuitar},
+                                                                              {lsStaff, aiStaff},
+                                                                              {lsSolfege, aiSolfege},
+                                                                              {lsInstToneNames, aiInstToneNames},
+                                                                              {lsInstToneLadder, aiInstToneLadder},
+                                                                              {lsWave, aiWave},
+                                                                              {lsMidiIn, aiMidi}};
   tAnswerInstruments result;
   for (const auto& [setting, instrument] : cMap)
     if (GetChecked(setting))
@@ -201,13 +197,11 @@ tAnswerInstruments tExControlSettings::GetAnswerInstruments() const
 tVisibleElements tExControlSettings::VisibleUpper() const
 {
   using enum tVisibleElement;
-  const tVisibleElements allowed = AllowedUpper.Count() > 0
-                                       ? AllowedUpper
-                                       : tVisibleElements{ewStaff, ewGuitar, ewPiano, ewSolfege, ewInstToneNames,
-                                                          ewInstToneLadder};
+  const tVisibleElements allowed =
+      AllowedUpper.Count() > 0 ? AllowedUpper : tVisibleElements{ewStaff,   ewGuitar,        ewPiano,
+                                                                 ewSolfege, ewInstToneNames, ewInstToneLadder};
   tVisibleElements result;
-  for (tControlledSetting setting : cAnswerInstruments)
-  {
+  for (tControlledSetting setting : cAnswerInstruments) {
     tVisibleElement element = ewNone;
     if (GetAvailable(setting) && ControlToVisible(setting, element) && allowed.Contains(element))
       result.Include(element);
@@ -220,8 +214,7 @@ void tExControlSettings::SetUpperInstrument(tVisibleElement aValue)
   tControlledSetting setting = lsNotSet;
   if (VisibleToControl(fUpperInstrument, setting))
     SetChecked(setting, false);
-  if (!VisibleToControl(aValue, setting))
-  {
+  if (!VisibleToControl(aValue, setting)) {
     kvWarnInternal(QStringLiteral("tExControlSettings.SetUpperInstrument: Unknown Upper Instrument"));
     return;
   }
@@ -239,10 +232,8 @@ void tExControlSettings::SetLowerInstrument(tVisibleElement aValue)
     SetChecked(setting, false);
   if (aValue == tVisibleElement::ewNone)
     fLowerInstrument = tVisibleElement::ewNone;
-  else
-  {
-    if (!VisibleToControl(aValue, setting))
-    {
+  else {
+    if (!VisibleToControl(aValue, setting)) {
       kvWarnInternal(QStringLiteral("tExControlSettings.SetLowerInstrument: Unknown Lower Instrument"));
       return;
     }
@@ -263,17 +254,14 @@ void tExControlSettings::UpdateInstruments(const tGUIelementOrder& aGUIorder)
   std::vector<tControlledSetting> forcedList = GetForcedInstruments(forcedOnCount, forcedOn, forcedOff);
 
   if (GetForcedOff(lsMultipleChoice) && GetForcedOff(lsPiano) && GetForcedOff(lsGuitar) && GetForcedOff(lsSolfege) &&
-      GetForcedOff(lsWave) && GetAvailable(lsPiano))
-  {
+      GetForcedOff(lsWave) && GetAvailable(lsPiano)) {
     if (forcedOnCount >= 2)
       kvWarnInternal(QStringLiteral("tExControlSettings.UpdateInstruments: lForcedOnCount>=2"));
     SetChecked(lsPiano, true);
     forcedList = GetForcedInstruments(forcedOnCount, forcedOn, forcedOff);
   }
-  if (forcedOnCount > 2)
-  {
-    for (tControlledSetting setting : cAnswerInstruments)
-    {
+  if (forcedOnCount > 2) {
+    for (tControlledSetting setting : cAnswerInstruments) {
       const bool wasForcedOn = std::find(forcedOn.begin(), forcedOn.end(), setting) != forcedOn.end();
       SetEnabled(setting, wasForcedOn);
       SetChecked(setting, false);
@@ -291,20 +279,15 @@ void tExControlSettings::UpdateInstruments(const tGUIelementOrder& aGUIorder)
     SetEnabled(aSetting, false);
     SetChecked(aSetting, false);
   };
-  if (fUpperInstLocked && fLowerInstLocked)
-  {
+  if (fUpperInstLocked && fLowerInstLocked) {
     for (tControlledSetting setting : cAnswerInstruments)
       if (setting != upper && setting != lower)
         disable(setting);
-  }
-  else if (fUpperInstLocked)
-  {
+  } else if (fUpperInstLocked) {
     for (tControlledSetting setting : {lsStaff, lsInstToneNames, lsInstToneLadder})
       if (setting != upper)
         disable(setting);
-  }
-  else if (fLowerInstLocked)
-  {
+  } else if (fLowerInstLocked) {
     for (tControlledSetting setting : {lsMultipleChoice, lsClap, lsWave})
       if (setting != lower)
         disable(setting);
@@ -312,22 +295,18 @@ void tExControlSettings::UpdateInstruments(const tGUIelementOrder& aGUIorder)
 
   const std::vector<tVisibleElement>& order = aGUIorder.AsArray();
   if (upper == lsNotSet)
-    for (tVisibleElement element : order)
-    {
+    for (tVisibleElement element : order) {
       tControlledSetting setting = lsNotSet;
       if (VisibleToControl(element, setting) && Ord(setting) >= Ord(lsPiano) && Ord(setting) <= Ord(lsInstToneLadder) &&
-          !GetForcedOff(setting) && setting != lower)
-      {
+          !GetForcedOff(setting) && setting != lower) {
         upper = setting;
         break;
       }
     }
   if (lower == lsNotSet)
-    for (auto it = order.rbegin(); it != order.rend() && *it != tVisibleElement::ewNone; ++it)
-    {
+    for (auto it = order.rbegin(); it != order.rend() && *it != tVisibleElement::ewNone; ++it) {
       tControlledSetting setting = lsNotSet;
-      if (VisibleToControl(*it, setting) && IsInstrument(setting) && !GetForcedOff(setting) && setting != upper)
-      {
+      if (VisibleToControl(*it, setting) && IsInstrument(setting) && !GetForcedOff(setting) && setting != upper) {
         lower = setting;
         break;
       }
@@ -335,13 +314,11 @@ void tExControlSettings::UpdateInstruments(const tGUIelementOrder& aGUIorder)
 
   fUpperInstrument = tVisibleElement::ewNone;
   fLowerInstrument = tVisibleElement::ewNone;
-  if (upper != lsNotSet)
-  {
+  if (upper != lsNotSet) {
     SetChecked(upper, true);
     fUpperInstrument = ControlToVisible(upper);
   }
-  if (lower != lsNotSet)
-  {
+  if (lower != lsNotSet) {
     SetChecked(lower, true);
     fLowerInstrument = ControlToVisible(lower);
   }

@@ -85,9 +85,17 @@ private:
 };
 
 // The answer instruments as the results store them (16-bit set).
-enum class tAnswerInstrument : uint8_t
-{
-  aiMultipleChoice, aiPiano, aiGuitar, aiStaff, aiSolfege, aiInstToneNames, aiNotSet, aiWave, aiMidi, aiInstToneLadder
+enum class tAnswerInstrument : uint8_t {
+  aiMultipleChoice,
+  aiPiano,
+  aiGuitar,
+  aiStaff,
+  aiSolfege,
+  aiInstToneNames,
+  aiNotSet,
+  aiWave,
+  aiMidi,
+  aiInstToneLadder
 };
 KV_ENUM_LAST(tAnswerInstrument, aiInstToneLadder)
 using tAnswerInstruments = tSet<tAnswerInstrument>;

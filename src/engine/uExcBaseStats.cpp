@@ -27,8 +27,7 @@ tResultInstruments tAnswerDetails::VisibleToResultInstrument(tVisibleElement aVi
 {
   using enum tVisibleElement;
   using enum tResultInstruments;
-  switch (aVisibleInstrument)
-  {
+  switch (aVisibleInstrument) {
     case ewStaff: return rinStaff;
     case ewGuitar: return rinGuitar;
     case ewPiano: return rinPiano;
@@ -43,9 +42,8 @@ tResultInstruments tAnswerDetails::VisibleToResultInstrument(tVisibleElement aVi
 // ---------------------------------------------------------------------------------------------
 
 tExerciseStatistics::tExerciseStatistics(tExerciseID aExerciseID, bool aUsesPercentScore)
-  : ExerciseID(aExerciseID), fUsesPercentScore(aUsesPercentScore)
-{
-}
+    : ExerciseID(aExerciseID), fUsesPercentScore(aUsesPercentScore)
+{}
 
 void tExerciseStatistics::Clear()
 {
@@ -97,8 +95,9 @@ void tExerciseStatistics::QuestionIsNowAsked(bool aIsCustomizedExercise)
   if (QuestionsAsked != QuestionsAnswered && aIsCustomizedExercise)
     return;
   if (QuestionsAsked != QuestionsAnswered)
-    kvWarnInternal(OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowAsked: QuestionsAsked:%d <> QuestionsAnswered:%d"),
-                            {QuestionsAsked, QuestionsAnswered}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowAsked: QuestionsAsked:%d <> QuestionsAnswered:%d"),
+                 {QuestionsAsked, QuestionsAnswered}));
   ++QuestionsAsked;
   QuestionRepeatedAsked = 1;
   QuestionRepeatedAnswered = 0;
@@ -110,8 +109,9 @@ void tExerciseStatistics::QuestionIsNowRepeated()
     ++QuestionRepeatedAsked;
   else if (!(QuestionsAsked - 1 == QuestionsAnswered ||
              (QuestionsAsked == QuestionsAnswered && QuestionRepeatedAsked == QuestionRepeatedAnswered + 1)))
-    kvWarnInternal(OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowRepeated: QAsk:%d QAnsw:%d RAsk:%d RAnsw:%d"),
-                            {QuestionsAsked, QuestionsAnswered, QuestionRepeatedAsked, QuestionRepeatedAnswered}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowRepeated: QAsk:%d QAnsw:%d RAsk:%d RAnsw:%d"),
+                 {QuestionsAsked, QuestionsAnswered, QuestionRepeatedAsked, QuestionRepeatedAnswered}));
 }
 
 void tExerciseStatistics::QuestionIsNowAnswered(float aResult, int aAnswerTempo)
@@ -140,8 +140,7 @@ void tExerciseStatistics::Answer(float aResult)
   LastResult.AnswerDuration = float(std::min(gClock().Now() - fLastAnswerStartTime, 1.0) * 86400);
   fLastAnswerStartTime = 0;
   AnswerIsStored = QuestionRepeatedAsked == 1;
-  if (AnswerIsStored)
-  {
+  if (AnswerIsStored) {
     // A run beyond the lesson's questions (free practice) grows the table instead of writing past it.
     if (size_t(QuestionsAnswered) >= fAnswerDetails.size())
       fAnswerDetails.resize(size_t(QuestionsAnswered) + 1);
@@ -152,8 +151,9 @@ void tExerciseStatistics::Answer(float aResult)
   }
   ++QuestionRepeatedAnswered;
   if (QuestionsAnswered != QuestionsAsked)
-    kvWarnInternal(OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowAnswered: QuestionsAnswered:%d <> QuestionsAsked:%d"),
-                            {QuestionsAnswered, QuestionsAsked}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowAnswered: QuestionsAnswered:%d <> QuestionsAsked:%d"),
+                 {QuestionsAnswered, QuestionsAsked}));
   if (QuestionRepeatedAnswered != QuestionRepeatedAsked)
     kvWarnInternal(OSFormat(QStringLiteral("tExerciseStatistics.QuestionIsNowAnswered: QuestionRepeatedAnswered:%d <> "
                                            "QuestionRepeatedAsked:%d"),
@@ -167,10 +167,10 @@ void tExerciseStatistics::StoreAnswerDetails(tVoiceListStaff& aVoiceList, tVisib
     kvWarnInternal(QStringLiteral("tExerciseStatistics.StoreAnswerDetails: Question is not answered"));
   if (!AnswerIsStored)
     kvWarnInternal(QStringLiteral("tExerciseStatistics.StoreAnswerDetails: fAnswerIsStored is false"));
-  if (QuestionsAnswered < 1 || size_t(QuestionsAnswered) > fAnswerDetails.size())
-  {
-    kvWarnInternal(OSFormat(QStringLiteral("tExerciseStatistics.StoreAnswerDetails: fQuestionsAnswered=%d out of range"),
-                            {QuestionsAnswered}));
+  if (QuestionsAnswered < 1 || size_t(QuestionsAnswered) > fAnswerDetails.size()) {
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tExerciseStatistics.StoreAnswerDetails: fQuestionsAnswered=%d out of range"),
+                 {QuestionsAnswered}));
     return;
   }
   tAnswerDetails& details = fAnswerDetails[size_t(QuestionsAnswered - 1)];
@@ -238,8 +238,7 @@ bool tExerciseStatistics::IsLastQuestionAsked() const
 
 tAnswerDetails tExerciseStatistics::GetAnswerDetails(int aIndex) const
 {
-  if (aIndex < 0 || aIndex >= int(fAnswerDetails.size()))
-  {
+  if (aIndex < 0 || aIndex >= int(fAnswerDetails.size())) {
     kvAssert(false, QStringLiteral("tExerciseStatistics.GetAnswerDetails"));
     tAnswerDetails cleared;
     cleared.Clear();

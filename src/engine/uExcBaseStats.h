@@ -16,9 +16,15 @@
 
 class tVoiceListStaff;
 
-enum class tResultInstruments : uint8_t
-{
-  rinNotSet, rinStaff, rinGuitar, rinPiano, rinMultipleChoice, rinSolfege, rinInstToneNames, rinInstToneLadder
+enum class tResultInstruments : uint8_t {
+  rinNotSet,
+  rinStaff,
+  rinGuitar,
+  rinPiano,
+  rinMultipleChoice,
+  rinSolfege,
+  rinInstToneNames,
+  rinInstToneLadder
 };
 KV_ENUM_LAST(tResultInstruments, rinInstToneLadder)
 

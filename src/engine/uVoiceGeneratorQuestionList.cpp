@@ -21,13 +21,12 @@ void ShowAlert(const QString& aText)
   OSShowMessage(tOSMessageType::omtAlert, 1, aText, QString());
 }
 
-} // namespace
+}  // namespace
 
 tVGQuestionList::tVGQuestionList()
-  : fDefinedChords(std::make_unique<tDefinedTonesDataList>()),
-    fQuestionSelectionSet(std::make_unique<tQuestionItemList>())
-{
-}
+    : fDefinedChords(std::make_unique<tDefinedTonesDataList>()),
+      fQuestionSelectionSet(std::make_unique<tQuestionItemList>())
+{}
 
 tVGQuestionList::~tVGQuestionList() = default;
 
@@ -71,12 +70,10 @@ void tVGQuestionList::AddQuestionSelections()
     return;
   const tUniqueIntegerList& checked = fChordExSetup->CheckedIDlist();
   int copies = 1;
-  if (fQuestionChordID < 0)
-  {
+  if (fQuestionChordID < 0) {
     if (fLooseDistribution)
       copies = 2;
-    else if (checked.Count() > 0)
-    {
+    else if (checked.Count() > 0) {
       const int questionCount = fChordExSetup->QuestionCount();
       kvAssert(questionCount != 0, QStringLiteral("tVGQuestionList.AddQuestionSelections: QuestionCount=0"));
       copies = (questionCount - 1) / (checked.Count() * int(fPlayTypes.size())) + 1;
@@ -101,8 +98,7 @@ void tVGQuestionList::GetNewQuestionChordID(int& aQuestionChordID, tPlayMethodFi
   const int checkedCount = fChordExSetup != nullptr ? fChordExSetup->CheckedIDlist().Count() : 0;
   if (fQuestionSelectionSet->Count() == 0 || (fLooseDistribution && fQuestionSelectionSet->Count() < checkedCount))
     AddQuestionSelections();
-  if (fQuestionSelectionSet->Count() == 0)
-  {
+  if (fQuestionSelectionSet->Count() == 0) {
     kvAssert(false, QStringLiteral("_WARNINTERNAL_GetNewQuestionChordID: fQuestionSelectionSet.Count=") +
                         QString::number(fQuestionSelectionSet->Count()));
     AddQuestionSelections();
@@ -110,20 +106,18 @@ void tVGQuestionList::GetNewQuestionChordID(int& aQuestionChordID, tPlayMethodFi
   if (fExampleMode)
     kvWarnInternal(QStringLiteral("tVGQuestionList.PickRandomQuestionSelection: Not implemented for exampleMode"));
   const int count = fQuestionSelectionSet->Count();
-  if (count == 0)
-  {
+  if (count == 0) {
     aQuestionChordID = 0;
     aPlayType = tPlayMethodFileV6::pcAscending;
-  }
-  else
-  {
+  } else {
     const int position = count == 1 ? 0 : OSRandom(count);
     aQuestionChordID = fQuestionSelectionSet->Items(position)->ChordID();
     aPlayType = fQuestionSelectionSet->Items(position)->PlayType();
     fQuestionSelectionSet->Delete(position);
   }
-  kvAssert(aQuestionChordID >= 0,
-           OSFormat(QStringLiteral("_ERR_GetNewQuestionChordID: aQuestionChordID:%d out of range"), {aQuestionChordID}));
+  kvAssert(
+      aQuestionChordID >= 0,
+      OSFormat(QStringLiteral("_ERR_GetNewQuestionChordID: aQuestionChordID:%d out of range"), {aQuestionChordID}));
 }
 
 void tVGQuestionList::PutQuestionBackInSelectionSet()
@@ -137,14 +131,12 @@ void tVGQuestionList::PutQuestionBackInSelectionSet()
 void tVGQuestionList::CleanStaves(tVoiceListStaff& aVoiceList) const
 {
   tSystem& staves = aVoiceList.SheetParams().Staves();
-  if (staves.Count() == 0)
-  {
+  if (staves.Count() == 0) {
     kvWarnInternal(OSFormat(QStringLiteral("tVGQuestionList.CleanStaves: Count:%d"), {staves.Count()}));
     return;
   }
   const int keep = staves.Items(0)->IsPartOfGrandStaff() ? 2 : 1;
-  while (staves.Count() > keep)
-  {
+  while (staves.Count() > keep) {
     const int before = staves.Count();
     staves.RemoveStave(before - 1);
     if (staves.Count() == before)
@@ -163,8 +155,7 @@ const tChordDefinitionBase* tVGQuestionList::QuestionVariant() const
 int tVGQuestionList::ChooseVariant() const
 {
   const int count = fQuestionChord->GetVariantCount();
-  switch (fChordExSetup->ChordVoicing())
-  {
+  switch (fChordExSetup->ChordVoicing()) {
     case tChordVoicingFileV6::cvClosed: return OSRandom(count);
     case tChordVoicingFileV6::cvOpen: return count >= 2 ? 1 + OSRandom(count - 1) : 0;
     default: return 0;
@@ -178,8 +169,7 @@ void tVGQuestionList::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVo
     kvWarnInternal(QStringLiteral("tVGQuestionList.GenerateQuestion: Not implemented for exampleMode"));
   CleanStaves(aVoiceList);
   ChooseKey(aVoiceList);
-  try
-  {
+  try {
     kvAssert(aVoice != nullptr && fChordExSetup != nullptr,
              QStringLiteral("_ERR_tVGQuestionList.GenerateQuestion: no question voice or setup"));
     const tToneDefinitionType type = fDefinedChords->ToneDefinitionType();
@@ -193,8 +183,7 @@ void tVGQuestionList::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVo
     fQuestionChordVariant = ChooseVariant();
 
     tKey& key = aVoiceList.Key();
-    if (fTonesAreChords)
-    {
+    if (fTonesAreChords) {
       key.SetScale(fQuestionChord->GetChordVariant(0)->DetectScale());
       if (fChordExSetup->FixedRootTone())
         key.AdjustKeyToRoot(0);
@@ -209,8 +198,7 @@ void tVGQuestionList::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVo
     std::vector<uint8_t> candidates = fPossibleRootTones;
     if (candidates.size() > 1 && fQuestionChordID == previousID)
       for (size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i] == fNoteHeight)
-        {
+        if (candidates[i] == fNoteHeight) {
           candidates[i] = candidates.back();
           candidates.pop_back();
           break;
@@ -218,22 +206,17 @@ void tVGQuestionList::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVo
     fNoteHeight = candidates.empty() ? 60 : candidates[size_t(OSRandom(int(candidates.size())))];
 
     aVoice->BeginUpdate();
-    try
-    {
+    try {
       aVoice->Clear();
-      if (fTonesAreChords)
-      {
+      if (fTonesAreChords) {
         fNotationStepOffset = 0;
         fQuestionReversed = false;
         GetChordTones(aVoice, fQuestionChord, fQuestionChordVariant, fNoteHeight, 0, false);
         aVoiceList.SetKeyScaleRootMidiTone(aVoice);
-      }
-      else
-      {
+      } else {
         if (fRootToneIndex <= 0)
           fNotationStepOffset = key.GetScaleDegree(fNoteHeight);
-        else
-        {
+        else {
           const tChordDefinitionBase* variant = QuestionVariant();
           const int rootIndex = std::min(fRootToneIndex, variant->TonesCount() - 1);
           fNotationStepOffset = key.GetScaleDegree(fNoteHeight + fDefinedChordRootOffset) -
@@ -244,31 +227,24 @@ void tVGQuestionList::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVo
                       fQuestionReversed);
       }
       aVoiceList.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, type != tdtScale);
-    }
-    catch (...)
-    {
+    } catch (...) {
       aVoice->EndUpdate();
       throw;
     }
     aVoice->EndUpdate();
     aVoiceList.SetKeyScaleRootMidiTone(aVoice);
 
-    if (fRootToneIndex >= 0 && fChordExSetup->GetQuestionRootIsStepI())
-    {
-      if (fRootToneIndex >= aVoice->Count())
-      {
-        kvWarnInternal(OSFormat(QStringLiteral("tVGQuestionList.GenerateQuestion: RootToneIndex:%d QuestionVoice.Count:%d"),
-                                {fRootToneIndex, aVoice->Count()}));
+    if (fRootToneIndex >= 0 && fChordExSetup->GetQuestionRootIsStepI()) {
+      if (fRootToneIndex >= aVoice->Count()) {
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tVGQuestionList.GenerateQuestion: RootToneIndex:%d QuestionVoice.Count:%d"),
+                     {fRootToneIndex, aVoice->Count()}));
         key.SetStepImiditone(-1);
-      }
-      else
+      } else
         key.SetStepImiditone(aVoice->Items(fRootToneIndex)->Tone());
-    }
-    else
+    } else
       key.SetStepImiditone(-1);
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tVGQuestionList.GenerateQuestion"), e);
   }
 }
@@ -285,12 +261,12 @@ int tVGQuestionList::GetChordRootOffset(const tDefinedTonesData* aChordDef, bool
     return int(variant->Tones[size_t(std::clamp(aIndex, 0, variant->TonesCount() - 1))].Tone);
   };
   const tToneDefinitionType type = fDefinedChords->ToneDefinitionType();
-  switch (type)
-  {
+  switch (type) {
     case tdtInterval:
       if (fChordExSetup != nullptr && fChordExSetup->ChordVoicing() != tChordVoicingFileV6::cvRoot)
-        kvWarnInternal(OSFormat(QStringLiteral("tVGQuestionList.GetChordRootOffset: tdtInterval: ChordVoicing:%d <> cvRoot"),
-                                {Ord(fChordExSetup->ChordVoicing())}));
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tVGQuestionList.GetChordRootOffset: tdtInterval: ChordVoicing:%d <> cvRoot"),
+                     {Ord(fChordExSetup->ChordVoicing())}));
       return aDescending ? tone(1) : tone(0);
     case tdtIntervalSing: return tone(0);
     case tdtChordInversion: return tone(aChordDef->GetRootToneIndex(type, 0, aDescending));
@@ -313,16 +289,14 @@ uint16_t tVGQuestionList::GetAcceptedSteps(tChordRootOptions aChordRootSelection
     return int(variant0->Tones[size_t(index)].Tone);
   };
   uint16_t result = 0;
-  for (int i = 0; i < 12; ++i)
-  {
+  for (int i = 0; i < 12; ++i) {
     const int b = PosMod(i + fDefinedChordRootOffset - aKey.ScaleRootAbsoluteTone() + 24, 12);
     const bool rootDiatonic = tDiatonic::IsDiatonicMidiTone(b + aKey.ScaleRootRelTone() + 12);
     const auto toneDiatonic = [&](int k) {
       return tDiatonic::IsDiatonicMidiTone(PosMod(i + chordTone(k) - aKey.KeyRootAbsoluteTone() + 24, 12));
     };
     bool accepted = false;
-    switch (aChordRootSelection)
-    {
+    switch (aChordRootSelection) {
       case crAllTones: accepted = true; break;
       case crScaleTones: accepted = rootDiatonic; break;
       case crStep145: accepted = b == 0 || b == 5 || b == 7; break;
@@ -351,8 +325,7 @@ uint16_t tVGQuestionList::GetNextAcceptedSteps(int aRootOffset)
   uint16_t roots = 0;
   if (fKeySignSelectType == tKeySignCycleFileV6::ksRandom)
     roots = fChordExSetup != nullptr ? fChordExSetup->KeySignaturesAsRootToneSet() : 0;
-  else if (fKeySignsCount > 0)
-  {
+  else if (fKeySignsCount > 0) {
     int& index = CurrentKeySignIndex();
     if (index < 0 || index >= fKeySignsCount)
       index = 0;
@@ -378,25 +351,19 @@ void tVGQuestionList::GetAdjustedToneRange(const tChordDefinitionBase& aVariant,
   aLow = aToneRange.Lo - span.Lo;
   aHigh = aToneRange.Hi - span.Hi;
   const int width = aHigh - aLow;
-  if (width < 12)
-  {
-    if (fDefinedChords->ToneDefinitionType() == tToneDefinitionType::tdtIntervalSing)
-    {
+  if (width < 12) {
+    if (fDefinedChords->ToneDefinitionType() == tToneDefinitionType::tdtIntervalSing) {
       if (aVariant.IsDescending())
         aHigh = aLow + 12;
       else
         aLow = aHigh - 12;
-    }
-    else if (width >= 6)
+    } else if (width >= 6)
       aHigh = aLow + 12;
-    else if (width < 0)
-    {
+    else if (width < 0) {
       const int move = (12 - width) / 2;
       aLow -= move;
       aHigh += move;
-    }
-    else
-    {
+    } else {
       aHigh += 6;
       aLow = aHigh - 12;
     }
@@ -411,34 +378,31 @@ bool tVGQuestionList::MakePossibleRootToneList(tVoiceListStaff& aVoiceList)
   fPossibleRootTones.clear();
   const tKey& key = aVoiceList.Key();
   const tChordDefinitionBase* variant = QuestionVariant();
-  if (variant == nullptr || variant->TonesCount() == 0)
-  {
-    kvWarnInternal(OSFormat(QStringLiteral("tVGQuestionList.MakePossibleRootToneList: item %d has no tones"),
-                            {fQuestionChordID}));
+  if (variant == nullptr || variant->TonesCount() == 0) {
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tVGQuestionList.MakePossibleRootToneList: item %d has no tones"), {fQuestionChordID}));
     return false;
   }
   const int toneCount = variant->TonesCount();
   const bool keyPossible = fChordExSetup->GetIsKeyPossible();
   tChordRootOptions selection = fChordRootSelection;
   uint16_t steps = 0;
-  if (keyPossible)
-  {
+  if (keyPossible) {
     if (selection == crDiatonic4Notes && (toneCount < 4 || GetAcceptedSteps(selection, key) == 0))
       selection = crDiatonicTriad;
     if (selection == crDiatonicTriad && (toneCount < 3 || GetAcceptedSteps(selection, key) == 0))
       selection = crDiatonicInterval;
     steps = GetAcceptedSteps(selection, key);
-  }
-  else
+  } else
     steps = GetNextAcceptedSteps(fDefinedChordRootOffset);
-  if (steps == 0)
-  {
-    ShowAlert(QStringLiteral("tVGQuestionList.MakePossibleRootToneList: Error: AcceptedSteps is empty") +
-              QStringLiteral("\n") +
-              OSFormat(QStringLiteral("Question:%s Key:%d IsKeyPossible:%d fChordRootSelection:%d lChordRootSelection:%d "
-                                      "fDefinedChordRootOffset:%d Key.ScaleRootAbsoluteTone:%d Key.ScaleRootRelTone:%d"),
-                       {fQuestionChord->Name, key.Signature(), keyPossible ? 1 : 0, Ord(fChordRootSelection),
-                        Ord(selection), fDefinedChordRootOffset, key.ScaleRootAbsoluteTone(), key.ScaleRootRelTone()}));
+  if (steps == 0) {
+    ShowAlert(
+        QStringLiteral("tVGQuestionList.MakePossibleRootToneList: Error: AcceptedSteps is empty") +
+        QStringLiteral("\n") +
+        OSFormat(QStringLiteral("Question:%s Key:%d IsKeyPossible:%d fChordRootSelection:%d lChordRootSelection:%d "
+                                "fDefinedChordRootOffset:%d Key.ScaleRootAbsoluteTone:%d Key.ScaleRootRelTone:%d"),
+                 {fQuestionChord->Name, key.Signature(), keyPossible ? 1 : 0, Ord(fChordRootSelection), Ord(selection),
+                  fDefinedChordRootOffset, key.ScaleRootAbsoluteTone(), key.ScaleRootRelTone()}));
     steps = 1;
   }
   const tPitchRangeFileV6 range = fChordExSetup->ToneRange();
@@ -450,14 +414,14 @@ bool tVGQuestionList::MakePossibleRootToneList(tVoiceListStaff& aVoiceList)
   for (int height = low; height <= high; ++height)
     if ((steps & (1u << PosMod(height, 12))) != 0 && height + span.Lo >= 1 && height + span.Hi <= 127)
       fPossibleRootTones.push_back(uint8_t(height));
-  if (fPossibleRootTones.empty())
-  {
-    ShowAlert(QStringLiteral("tVGQuestionList.MakePossibleRootToneList: Error: unable to choose a root tone with "
-                             "current limitations on tone range") +
-              QStringLiteral("\n") +
-              OSFormat(QStringLiteral("Question:%s Tonerange:%d-%d AdjustedToneRange:%d-%d Key:%d fChordRootSelection:%d"),
-                       {fQuestionChord->Name, int(range.Lo), int(range.Hi), low, high, key.Signature(),
-                        Ord(fChordRootSelection)}));
+  if (fPossibleRootTones.empty()) {
+    ShowAlert(
+        QStringLiteral("tVGQuestionList.MakePossibleRootToneList: Error: unable to choose a root tone with "
+                       "current limitations on tone range") +
+        QStringLiteral("\n") +
+        OSFormat(QStringLiteral("Question:%s Tonerange:%d-%d AdjustedToneRange:%d-%d Key:%d fChordRootSelection:%d"),
+                 {fQuestionChord->Name, int(range.Lo), int(range.Hi), low, high, key.Signature(),
+                  Ord(fChordRootSelection)}));
     return false;
   }
   return true;
@@ -469,12 +433,10 @@ bool tVGQuestionList::IsQuestionReversed(tVoiceListStaff& aVoiceList, const tVoi
                         !aVoice->StaffBlockChords();
   if (fChordExSetup == nullptr)
     return reversed;
-  if (reversed)
-  {
+  if (reversed) {
     aVoiceList.SetPlayChoice(tPlayMethodFileV6::pcAscending);
     aVoiceList.Playtype().SetAscOrder(fChordExSetup->GetPlayMethodOption(tPlayMethodFileV6::pcDescending));
-  }
-  else
+  } else
     aVoiceList.Playtype().SetAscOrder(fChordExSetup->GetPlayMethodOption(tPlayMethodFileV6::pcAscending));
   return reversed;
 }
@@ -501,8 +463,7 @@ QString tVGQuestionList::GetQuestionName(const tVoiceStaff* aQuestionVoice, bool
 void tVGQuestionList::GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTonesData* aChordDef, int aChordVariant,
                                     int aNoteHeight, int aNotationStepOffset, bool aQuestionReversed) const
 {
-  try
-  {
+  try {
     if (aDestVoice == nullptr || aChordDef == nullptr)
       return;
     const bool isScale = fDefinedChords->ToneDefinitionType() == tToneDefinitionType::tdtScale;
@@ -519,8 +480,7 @@ void tVGQuestionList::GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTones
     if (variant == nullptr)
       return;
     const int count = variant->TonesCount();
-    for (int n = 0; n < count; ++n)
-    {
+    for (int n = 0; n < count; ++n) {
       const tBasicNote& tone = variant->Tones[size_t(aQuestionReversed ? count - 1 - n : n)];
       auto note = std::make_unique<tNote>();
       note->SetRhythmProperties(tNoteValue::nvWhole, tNoteType::ntNormal, false);
@@ -528,8 +488,7 @@ void tVGQuestionList::GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTones
       const int definedStep = BasicNoteGetDefinedStep(tone);
       note->SetDefinedstep(int8_t(definedStep));
       note->SetScaleDegree(int8_t(PosMod(definedStep + aNotationStepOffset + 7, 7)));
-      if (fTonesAreChords)
-      {
+      if (fTonesAreChords) {
         note->SetOption(tNoteOption::opVisible, false);
         note->SetChordQuality(tone.ChordQuality);
         note->SetLastIn(tLastIn::liBar);
@@ -540,9 +499,7 @@ void tVGQuestionList::GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTones
     }
     if (melodicMinor)
       aDestVoice->FillBackwardVoice(aQuestionReversed, nullptr);
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tExcQuestionList.GetChordTones"), e);
   }
 }
@@ -552,8 +509,7 @@ void tVGQuestionList::GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTones
 
 void tVGQuestionList::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList, bool aRebuild)
 {
-  try
-  {
+  try {
     tMultipleChoiceOptionList* options = aVoiceList.MultipleChoice();
     if (options == nullptr || fChordExSetup == nullptr)
       return;
@@ -564,9 +520,7 @@ void tVGQuestionList::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList, bool 
       UpdateMultipleChoiceOption(aVoiceList, int(i), checked[i]);
     if (aRebuild)
       options->DetectGroups(fDefinedChords->ToneDefinitionType());
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tVGQuestionList.UpdateMultipleChoice"), e);
   }
 }
@@ -574,8 +528,7 @@ void tVGQuestionList::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList, bool 
 void tVGQuestionList::UpdateMultipleChoiceOption(tVoiceListQuestion& aVoiceList, int aPosition, int aChordID)
 {
   const tDefinedTonesData* item = fDefinedChords->GetItemByID(aChordID);
-  if (item == nullptr)
-  {
+  if (item == nullptr) {
     ShowAlert(QStringLiteral("tVGQuestionList.UpdateMultipleChoiceOption: An item was included in this exercise, but "
                              "no tone definition found, id:") +
               QString::number(aChordID));
@@ -583,23 +536,19 @@ void tVGQuestionList::UpdateMultipleChoiceOption(tVoiceListQuestion& aVoiceList,
   }
   bool isNew = false;
   tMultipleChoiceOption* option = aVoiceList.MultipleChoice()->GetClearedItem(aPosition, isNew);
-  if (isNew)
-  {
+  if (isNew) {
     option->SetTitle(item->NamePlainText());
     option->SetOptionID(aChordID);
   }
   kvAssert(Ord(option->GroupId()) <= Ord(tGroupId::giFour), QStringLiteral("Wrong group Id"));
-  try
-  {
+  try {
     tVoiceStandAlone voice(true);
     voice.TimeSignature()->SetIndex(tTimeSignatureIndex::tsNoTime);
     voice.SetKey(&aVoiceList.Key());
     voice.SetAutoCalculateEnabled(false);
     AddMultipleChoiceContent(aVoiceList, *item, voice);
     option->AddFromVoice(voice, -1, -1);
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tExcMultipleChoice.AddMultipleChoiceContent"), e);
   }
 }
@@ -610,10 +559,8 @@ void tVGQuestionList::AddMultipleChoiceContent(tVoiceListQuestion& aVoiceList, c
   const tChordDefinitionBase* variant0 = aItem.GetChordVariant(0);
   if (variant0 == nullptr)
     return;
-  if (fTonesAreChords)
-  {
-    for (const tBasicNote& tone : variant0->Tones)
-    {
+  if (fTonesAreChords) {
+    for (const tBasicNote& tone : variant0->Tones) {
       auto note = std::make_unique<tNote>();
       note->SetRhythmProperties(tNoteValue::nvWhole, tNoteType::ntNormal, false);
       note->SetTone(std::clamp(tone.Tone + fNoteHeight, 1, 127));
@@ -630,11 +577,9 @@ void tVGQuestionList::AddMultipleChoiceContent(tVoiceListQuestion& aVoiceList, c
   int variantIndex = 0;
   int height = 60;
   int stepOffset = 0;
-  if (fQuestionChordID >= 0 && fQuestionChord != nullptr)
-  {
+  if (fQuestionChordID >= 0 && fQuestionChord != nullptr) {
     const tChordVoicingFileV6 voicing = fChordExSetup->ChordVoicing();
-    if (voicing == tChordVoicingFileV6::cvClosed || voicing == tChordVoicingFileV6::cvOpen)
-    {
+    if (voicing == tChordVoicingFileV6::cvClosed || voicing == tChordVoicingFileV6::cvOpen) {
       if (fQuestionChordVariant < aItem.GetVariantCount())
         variantIndex = fQuestionChordVariant;
       else if (voicing == tChordVoicingFileV6::cvOpen && aItem.GetVariantCount() > 1)
@@ -642,8 +587,7 @@ void tVGQuestionList::AddMultipleChoiceContent(tVoiceListQuestion& aVoiceList, c
     }
     const tChordDefinitionBase* itemVariant = aItem.GetChordVariant(variantIndex);
     const tChordDefinitionBase* questionVariant = QuestionVariant();
-    if (itemVariant->TonesCount() > 0 && questionVariant->TonesCount() > 0)
-    {
+    if (itemVariant->TonesCount() > 0 && questionVariant->TonesCount() > 0) {
       const bool descendingInterval = fDefinedChords->ToneDefinitionType() == tToneDefinitionType::tdtInterval &&
                                       fQuestionPlaytype == tPlayMethodFileV6::pcDescending &&
                                       itemVariant->TonesCount() > 1 && questionVariant->TonesCount() > 1;

@@ -43,8 +43,8 @@ public:
   bool GetQuestionReversed(tVoiceListQuestion& aVoicelist);
   int GetChordRootOffset(const tDefinedTonesData* aChordDef, bool aDescending) const;
   // Writes the tones of the item's variant into the voice (cleared first), top-down when reversed.
-  void GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTonesData* aChordDef, int aChordVariant,
-                     int aNoteHeight, int aNotationStepOffset, bool aQuestionReversed) const;
+  void GetChordTones(tVoiceStaff* aDestVoice, const tDefinedTonesData* aChordDef, int aChordVariant, int aNoteHeight,
+                     int aNotationStepOffset, bool aQuestionReversed) const;
 
   // Appends the entries of one fill of the bag.
   void AddQuestionSelections();

@@ -44,12 +44,11 @@ struct tPlannedNote
   int PosInTuplet = 0;
 };
 
-} // namespace
+}  // namespace
 
 int NoteTypeGroupCount(tNoteType aNoteType)
 {
-  switch (aNoteType)
-  {
+  switch (aNoteType) {
     case ntTriplet: return 3;
     case ntQuintuplet: return 5;
     case ntSeptuplet: return 7;
@@ -64,13 +63,11 @@ void tRhythmPattern::CalculateValues()
 {
   LengthTicks = 0;
   ShortestNoteValue = nvWhole;
-  if (fNotelist.empty())
-  {
+  if (fNotelist.empty()) {
     kvWarnInternal(QStringLiteral("tRhythmPattern.CalculateValues: list is empty"));
     return;
   }
-  for (const tSetupNote& note : fNotelist)
-  {
+  for (const tSetupNote& note : fNotelist) {
     LengthTicks += note.Length();
     if (Ord(note.NoteValue) < Ord(ShortestNoteValue))
       ShortestNoteValue = note.NoteValue;
@@ -107,8 +104,7 @@ std::unique_ptr<tRhythmPattern> tRhythmPattern::Create(int aSpecialPatternID, tN
 std::unique_ptr<tRhythmPattern> tRhythmPattern::CreateNoteCombinations(const std::vector<uint32_t>& aNoteList)
 {
   auto pattern = std::make_unique<tRhythmPattern>();
-  for (uint32_t packed : aNoteList)
-  {
+  for (uint32_t packed : aNoteList) {
     tSetupNote note;
     const uint32_t value = packed & 0xFF;
     const uint32_t type = (packed >> 8) & 0xFF;
@@ -152,8 +148,7 @@ void tRhythmPatternList::Clear()
 
 void tRhythmPatternList::Add(std::unique_ptr<tRhythmPattern> aPattern)
 {
-  if (aPattern == nullptr || aPattern->Count() == 0)
-  {
+  if (aPattern == nullptr || aPattern->Count() == 0) {
     kvWarnInternal(QStringLiteral("tRhythmPatternList.Add: aPattern is empty"));
     return;
   }
@@ -184,7 +179,8 @@ void tRhythmPatternList::AddNoteRest(tNoteValue aNote, tNoteType aNoteType, bool
 void tVGRhythmGenerator::SetExerciseSetup(tExSetupBase* aExSetup)
 {
   auto* setup = dynamic_cast<tRhythmGenerateExSetup*>(aExSetup);
-  kvAssert(setup != nullptr, QStringLiteral("tVGRhythmGenerator.SetExerciseSetup: aExSetup not tRhythmGenerateExSetup"));
+  kvAssert(setup != nullptr,
+           QStringLiteral("tVGRhythmGenerator.SetExerciseSetup: aExSetup not tRhythmGenerateExSetup"));
   tVGRandomGenerator::SetExerciseSetup(aExSetup);
   if (setup == nullptr)
     return;
@@ -201,25 +197,21 @@ void tVGRhythmGenerator::SetExerciseSetup(tExSetupBase* aExSetup)
   for (int id = 0; id < tRhythmGenerateExSetup::cPatternCount; ++id)
     if (setup->GetSelectedPattern(id))
       fPatterns.Add(tRhythmPattern::Create(id, fNormalRests));
-  if (IsEvenDuple(fPossibleTimeSignatures.front()))
-  {
+  if (IsEvenDuple(fPossibleTimeSignatures.front())) {
     const tNoteValue v = tTimeSignatureList::GetHalfBarNoteValue(fPossibleTimeSignatures.front());
     const tNoteValue s = Shorter(v);
-    if (s != nvNotSet)
-    {
+    if (s != nvNotSet) {
       const tRestDefinition sRest = fNormalRests.Contains(s) ? rdfMayBecomeRest : rdfRestNotAllow;
       const tNoteValueSet normal = setup->GetSelectedNoteValues(ntNormal);
       const tNoteValueSet dotted = setup->GetSelectedNoteValues(ntDotted);
-      if (normal.Contains(v) && normal.Contains(s))
-      {
+      if (normal.Contains(v) && normal.Contains(s)) {
         auto pattern = tRhythmPattern::CreateNoteCombinations(
             {uint32_t(Ord(s)) | uint32_t(Ord(ntNormal)) << 8 | uint32_t(Ord(sRest)) << 16,
              uint32_t(Ord(v)) | uint32_t(Ord(ntNormal)) << 8 | uint32_t(Ord(rdfRestNotAllow)) << 16,
              uint32_t(Ord(s)) | uint32_t(Ord(ntNormal)) << 8 | uint32_t(Ord(sRest)) << 16});
         fPatterns.Add(std::move(pattern));
       }
-      if (dotted.Contains(v) && normal.Contains(s))
-      {
+      if (dotted.Contains(v) && normal.Contains(s)) {
         const uint32_t first = uint32_t(Ord(s)) | uint32_t(Ord(ntNormal)) << 8 | uint32_t(Ord(sRest)) << 16;
         const uint32_t dottedV = uint32_t(Ord(v)) | uint32_t(Ord(ntDotted)) << 8 | uint32_t(Ord(rdfRestNotAllow)) << 16;
         fPatterns.Add(tRhythmPattern::CreateNoteCombinations({first, dottedV}));
@@ -228,15 +220,13 @@ void tVGRhythmGenerator::SetExerciseSetup(tExSetupBase* aExSetup)
     }
   }
   for (tNoteType type : {ntNormal, ntDotted})
-    for (int v = Ord(nv32nd); v <= Ord(nvWhole); ++v)
-    {
+    for (int v = Ord(nv32nd); v <= Ord(nvWhole); ++v) {
       const tNoteValue value = EnumFromOrd<tNoteValue>(v);
       fPatterns.AddNoteRest(value, type, setup->GetSelectedNoteValues(type).Contains(value),
                             setup->GetSelectedRestValues(type).Contains(value));
     }
   for (tNoteType type : {ntTriplet, ntQuintuplet, ntSeptuplet})
-    for (int v = Ord(nv32nd); v <= Ord(nvWhole); ++v)
-    {
+    for (int v = Ord(nv32nd); v <= Ord(nvWhole); ++v) {
       const tNoteValue value = EnumFromOrd<tNoteValue>(v);
       if (setup->GetSelectedNoteValues(type).Contains(value))
         fPatterns.Add(tRhythmPattern::CreateTuplet(value, type, setup->GetSelectedRestValues(type).Contains(value)));
@@ -249,29 +239,24 @@ void tVGRhythmGenerator::SetExerciseSetup(tExSetupBase* aExSetup)
   for (int k = 0; k < fPatterns.Count(); ++k)
     if (g1 == 0 || fPatterns.GetItems(k).LengthTicks < g1)
       g1 = fPatterns.GetItems(k).LengthTicks;
-  if (g1 > 0)
-  {
+  if (g1 > 0) {
     fShortestnotes.push_back(g1);
     int32_t g2 = 0;
-    for (int k = 0; k < fPatterns.Count(); ++k)
-    {
+    for (int k = 0; k < fPatterns.Count(); ++k) {
       const int32_t length = fPatterns.GetItems(k).LengthTicks;
       if (length % g1 != 0 && (g2 == 0 || length < g2))
         g2 = length;
     }
-    if (g2 > 0)
-    {
+    if (g2 > 0) {
       fShortestnotes.push_back(g2);
       bool alerted = false;
       for (int i = 1; i <= cHalfNoteTicks / g1; ++i)
-        for (int j = 1; j <= cHalfNoteTicks / g2; ++j)
-        {
+        for (int j = 1; j <= cHalfNoteTicks / g2; ++j) {
           const int32_t sum = i * g1 + j * g2;
           if (sum >= cHalfNoteTicks || sum % g1 == 0 || sum % g2 == 0 ||
               std::find(fShortestnotes.begin(), fShortestnotes.end(), sum) != fShortestnotes.end())
             continue;
-          if (int(fShortestnotes.size()) >= cMaxShortestNotes)
-          {
+          if (int(fShortestnotes.size()) >= cMaxShortestNotes) {
             // Shown once per setup; no length is stored beyond the full list.
             if (!alerted)
               OSShowMessage(tOSMessageType::omtAlert, 1,
@@ -306,8 +291,7 @@ bool tVGRhythmGenerator::EndsOnGrid(int32_t aPosition, int32_t aBarLength) const
 void tVGRhythmGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
                                           const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
 {
-  if (!aOnCreateQuestionVoice)
-  {
+  if (!aOnCreateQuestionVoice) {
     kvWarnInternal(QStringLiteral("tVGRhythmGenerator.GenerateQuestion: OnCreateQuestionVoice not assigned"));
     return;
   }
@@ -341,8 +325,7 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
 
   int32_t position = 0;
   const int32_t total = fBarCount * barLength;
-  while (barLength > 0 && position < total)
-  {
+  while (barLength > 0 && position < total) {
     fPossiblePatterns.clear();
     fAltPossiblePatterns.clear();
     const int32_t p = position % barLength;
@@ -364,19 +347,15 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
 
     const int32_t requiredLength =
         RequiredLastNoteValue != nvNotSet ? tNote::GetLengthTicks(ntNormal, RequiredLastNoteValue) : -1;
-    if (requiredLength > 0 && total - position == requiredLength)
-    {
-      for (int k = 0; k < fPatterns.Count(); ++k)
-      {
+    if (requiredLength > 0 && total - position == requiredLength) {
+      for (int k = 0; k < fPatterns.Count(); ++k) {
         const tRhythmPattern& pattern = fPatterns.GetItems(k);
         if (pattern.Count() == 1 && pattern.GetItems(0).NoteValue == RequiredLastNoteValue &&
             pattern.GetItems(0).NoteType == ntNormal)
           addTo(fPossiblePatterns, k, "PossibleNewStep");
       }
-    }
-    else
-      for (int k = 0; k < fPatterns.Count(); ++k)
-      {
+    } else
+      for (int k = 0; k < fPatterns.Count(); ++k) {
         const tRhythmPattern& pattern = fPatterns.GetItems(k);
         const int32_t length = pattern.LengthTicks;
         if (length <= 0)
@@ -384,12 +363,13 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
         if (IsEvenDuple(index) && p < barLength / 2 && p + length > barLength / 2 && length < barLength)
           continue;
         bool fits = length <= empty ||
-                    (length >= groupLength && (signature.IsBeginningOfGroup(p) ||
-                                               (p + length < barLength && signature.IsBeginningOfGroup(p + length)) ||
-                                               p + length == barLength));
+                    (length >= groupLength &&
+                     (signature.IsBeginningOfGroup(p) ||
+                      (p + length < barLength && signature.IsBeginningOfGroup(p + length)) || p + length == barLength));
         if (IsCompound(index) && (length == cHalfNoteTicks || length == 2 * cHalfNoteTicks))
           fits = false;
-        const bool multiple = (length / 2 > 0 && used % (length / 2) == 0) || (length / 3 > 0 && used % (length / 3) == 0);
+        const bool multiple =
+            (length / 2 > 0 && used % (length / 2) == 0) || (length / 3 > 0 && used % (length / 3) == 0);
         if (!multiple || length > restOfBar)
           continue;
         if (!EndsOnGrid(empty - length, barLength) && !EndsOnGrid(restOfBar - length, barLength))
@@ -409,16 +389,14 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
             addTo(fAltPossiblePatterns, k, "AltPossibleNewStep");
       }
 
-    if (fPossiblePatterns.empty() && fAltPossiblePatterns.empty())
-    {
+    if (fPossiblePatterns.empty() && fAltPossiblePatterns.empty()) {
       OSShowMessage(tOSMessageType::omtAlert, 1, gProgStr.Lines(942), QString());
       break;
     }
     const std::vector<int32_t>& from = fPossiblePatterns.empty() ? fAltPossiblePatterns : fPossiblePatterns;
     const tRhythmPattern& pattern = fPatterns.GetItems(from[size_t(OSRandom(int(from.size())))]);
 
-    for (int n = 0; n < pattern.Count(); ++n)
-    {
+    for (int n = 0; n < pattern.Count(); ++n) {
       const tSetupNote& setupNote = pattern.GetItems(n);
       tPlannedNote note;
       note.Note = setupNote;
@@ -428,8 +406,7 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
       else if (setupNote.RestDefinition == rdfMayBecomeRest && OSRandom(4) == 0 &&
                restAllowed(setupNote.NoteValue, position))
         note.Rest = true;
-      if (fTiesEnabled && !note.Rest && !planned.empty() && !planned.back().Rest && signature.IsBeginningOfGroup(at))
-      {
+      if (fTiesEnabled && !note.Rest && !planned.empty() && !planned.back().Rest && signature.IsBeginningOfGroup(at)) {
         const tSetupNote& previous = planned.back().Note;
         const int32_t beat = tNote::GetLengthTicks(ntNormal, beatValue);
         const bool near = std::abs(Ord(setupNote.NoteValue) - Ord(previous.NoteValue)) <= 1;
@@ -448,18 +425,15 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
 
   // Two rests of the next shorter value that end on a beat become one rest of the beat value.
   const tNoteValue shorter = Shorter(beatValue);
-  if (shorter != nvNotSet && fNormalRests.Contains(beatValue) && fNormalRests.Contains(shorter))
-  {
+  if (shorter != nvNotSet && fNormalRests.Contains(beatValue) && fNormalRests.Contains(shorter)) {
     const int32_t beat = tNote::GetLengthTicks(ntNormal, beatValue);
-    for (size_t i = 0; i + 1 < planned.size(); ++i)
-    {
+    for (size_t i = 0; i + 1 < planned.size(); ++i) {
       const auto isShortRest = [&](const tPlannedNote& aNote) {
         return aNote.Rest && aNote.Note.NoteType == ntNormal && aNote.Note.NoteValue == shorter;
       };
       const int32_t end = starts[i + 1] + planned[i + 1].Note.Length();
       if (isShortRest(planned[i]) && isShortRest(planned[i + 1]) && (end % barLength) % beat == 0 &&
-          starts[i] % beat == 0)
-      {
+          starts[i] % beat == 0) {
         planned[i].Note.NoteValue = beatValue;
         planned.erase(planned.begin() + long(i) + 1);
         starts.erase(starts.begin() + long(i) + 1);
@@ -470,8 +444,7 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
   if (!planned.empty() && std::none_of(planned.begin(), planned.end(), [](const tPlannedNote& n) { return !n.Rest; }))
     planned.back().Rest = false;
   tNote* previous = nullptr;
-  for (size_t i = 0; i < planned.size(); ++i)
-  {
+  for (size_t i = 0; i < planned.size(); ++i) {
     const tPlannedNote& plannedNote = planned[i];
     auto* note = new tNote();
     note->SetRhythmProperties(plannedNote.Note.NoteValue, plannedNote.Note.NoteType, plannedNote.Rest);

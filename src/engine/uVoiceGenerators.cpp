@@ -15,8 +15,7 @@ void tBasicVoiceGenerator::ApplyMidiInstruments(tVoiceListStaff& aVoiceList)
   const auto* setup = dynamic_cast<const tPitchExSetup*>(fExerciseSetup);
   if (setup == nullptr || (setup->MidiInstEvalVoice() < 0 && setup->MidiInstAccompVoice() < 0))
     return;
-  for (tVoiceStaff* voice : aVoiceList)
-  {
+  for (tVoiceStaff* voice : aVoiceList) {
     if (!voice->HasPitch())
       continue;
     const int program =
@@ -32,13 +31,10 @@ void tBasicVoiceGenerator::GenerateNew(tVoiceListStaff& aVoiceList,
                                        const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
 {
   aVoiceList.BeginUpdate();
-  try
-  {
+  try {
     GenerateQuestion(aVoiceList, aOnCreateQuestionVoice);
     ApplyMidiInstruments(aVoiceList);
-  }
-  catch (...)
-  {
+  } catch (...) {
     aVoiceList.EndUpdate();
     throw;
   }
@@ -48,13 +44,10 @@ void tBasicVoiceGenerator::GenerateNew(tVoiceListStaff& aVoiceList,
 void tBasicVoiceGenerator::GenerateNew(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList)
 {
   aVoiceList.BeginUpdate();
-  try
-  {
+  try {
     GenerateQuestion(aVoice, aVoiceList);
     ApplyMidiInstruments(aVoiceList);
-  }
-  catch (...)
-  {
+  } catch (...) {
     aVoiceList.EndUpdate();
     throw;
   }
@@ -76,7 +69,8 @@ int tBasicVoiceGenerator::GetTempo()
 bool tBasicVoiceGenerator::TempoChanged()
 {
   if (fExerciseSetup != nullptr && fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
-    kvWarnInternal(QStringLiteral("tBasicVoiceGenerator.TempoChanged: TempoControl=tclQuestionTempo should be handled by override"));
+    kvWarnInternal(QStringLiteral(
+        "tBasicVoiceGenerator.TempoChanged: TempoControl=tclQuestionTempo should be handled by override"));
   return false;
 }
 
@@ -103,8 +97,7 @@ void tVGPitchExSetup::SetExerciseSetup(tExSetupBase* aExSetup)
   tBasicVoiceGenerator::SetExerciseSetup(aExSetup);
   fKeySigns.fill(0);
   fKeySignsCount = 0;
-  if (const tPitchExSetup* setup = PitchExSetup())
-  {
+  if (const tPitchExSetup* setup = PitchExSetup()) {
     for (int k = -6; k <= 5; ++k)
       if (setup->GetKeySignatures(k))
         fKeySigns[size_t(fKeySignsCount++)] = k;
@@ -127,27 +120,19 @@ void tVGPitchExSetup::ChooseKey(tVoiceListStaff& aVoiceList)
   tKey& key = aVoiceList.Key();
   if (setup == nullptr || !setup->GetIsKeyPossible())
     key.SetSignature(0);
-  else
-  {
+  else {
     int& index = CurrentKeySignIndex();
-    if (setup->NewKeyEachQuestion() || fIsFirstQuestion)
-    {
-      switch (fKeySignSelectType)
-      {
-        case tKeySignCycleFileV6::ksRandom:
-        {
+    if (setup->NewKeyEachQuestion() || fIsFirstQuestion) {
+      switch (fKeySignSelectType) {
+        case tKeySignCycleFileV6::ksRandom: {
           const int previous = index;
           index = OSRandom(fKeySignsCount);
           if (!fIsFirstQuestion && fKeySignsCount > 1 && index == previous)
             index = OSRandom(fKeySignsCount);
           break;
         }
-        case tKeySignCycleFileV6::ksCyclicCW:
-          index = index + 1 >= fKeySignsCount ? 0 : index + 1;
-          break;
-        case tKeySignCycleFileV6::ksCyclicCCW:
-          index = index <= 0 ? std::max(fKeySignsCount - 1, 0) : index - 1;
-          break;
+        case tKeySignCycleFileV6::ksCyclicCW: index = index + 1 >= fKeySignsCount ? 0 : index + 1; break;
+        case tKeySignCycleFileV6::ksCyclicCCW: index = index <= 0 ? std::max(fKeySignsCount - 1, 0) : index - 1; break;
       }
     }
     // An index left over from a longer key list (or no key at all) never reads an unset entry.
@@ -175,8 +160,7 @@ void tVGRandomGenerator::GenerateNew(tVoiceListStaff& aVoiceList,
                                      const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
 {
   uint32_t hash = 0;
-  for (int attempt = 0; attempt < 2; ++attempt)
-  {
+  for (int attempt = 0; attempt < 2; ++attempt) {
     aVoiceList.Clear();
     tBasicVoiceGenerator::GenerateNew(aVoiceList, aOnCreateQuestionVoice);
     const tVoiceStaff* first = aVoiceList.QuestionVoiceFirst();

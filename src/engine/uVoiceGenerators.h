@@ -38,7 +38,8 @@ public:
   // Fills the given question voice.
   virtual void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) = 0;
   // Creates the question voices through the event and fills them.
-  virtual void GenerateQuestion(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice) = 0;
+  virtual void GenerateQuestion(tVoiceListStaff& aVoiceList,
+                                const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice) = 0;
   // For a pitch setup with an instrument override (0 or more): every pitched voice takes the
   // accompaniment's program (accompaniment voices) or the evaluated voice's (the others).
   virtual void ApplyMidiInstruments(tVoiceListStaff& aVoiceList);

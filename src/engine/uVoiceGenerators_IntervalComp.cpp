@@ -41,7 +41,7 @@ int IntoMidiRange(int aLowerTone, const tChordDefinitionStatic& aDef)
   return aLowerTone;
 }
 
-} // namespace
+}  // namespace
 
 tVGIntervalComparison::tVGIntervalComparison() = default;
 
@@ -52,8 +52,7 @@ void tVGIntervalComparison::SetExerciseSetup(tExSetupBase* aExSetup)
   const tToneDefinitionList* list = fChordExSetup->ToneDefinitionList();
   if (list == nullptr)
     return;
-  for (int id : fChordExSetup->CheckedIDlist().Values())
-  {
+  for (int id : fChordExSetup->CheckedIDlist().Values()) {
     if (int(fDefinedChords.size()) >= cMaxIntervals)
       break;
     tChordDefinitionStatic def = list->GetDefinedByIDStatic(id);
@@ -103,8 +102,7 @@ void tVGIntervalComparison::AddInterval(tVoiceStaff& aVoice, const tChordDefinit
                                         int aLowerTone) const
 {
   const int baseStep = cWhiteKeyStep[PosMod(aLowerTone, 12)];
-  for (int t = 0; t < 2 && t < aInterval.UsedCount(); ++t)
-  {
+  for (int t = 0; t < 2 && t < aInterval.UsedCount(); ++t) {
     const tBasicNote& tone = aInterval.Tones[size_t(t)];
     auto note = std::make_unique<tNote>();
     note->SetRhythmProperties(tNoteValue::nvWhole, tNoteType::ntNormal, false);
@@ -115,8 +113,7 @@ void tVGIntervalComparison::AddInterval(tVoiceStaff& aVoice, const tChordDefinit
     if (t == 0)
       note->SetNoteLabel(aInterval.Name, tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
                          tHorizontalAlignment::haCenter);
-    else
-    {
+    else {
       note->SetLastInBlockChord(true);
       note->SetLastIn(tLastIn::liBar);
     }
@@ -132,8 +129,7 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
   if (aVoice == nullptr || fChordExSetup == nullptr)
     return;
   // Two different intervals are needed: with fewer the pair could never be drawn.
-  if (fDefinedChords.size() < 2)
-  {
+  if (fDefinedChords.size() < 2) {
     OSShowMessage(tOSMessageType::omtAlert, 1,
                   OSFormat(QStringLiteral("tVGIntervalComparison.GenerateQuestion: at least two intervals are needed, "
                                           "checked:%d"),
@@ -158,8 +154,7 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
   int h = 0;
   bool topInCommon = false;
   bool nearby = false;
-  if (fChordExSetup->GetOption(tChordExSetupOption::olCommonTone))
-  {
+  if (fChordExSetup->GetOption(tChordExSetupOption::olCommonTone)) {
     const int s = (s1 < 0 || s2 < 0) ? std::min(s1, s2) : std::max(s1, s2);
     l = low + s + OSRandom(width);
     if (l == fLastNoteHeight1)
@@ -171,16 +166,14 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
       topInCommon = type == ctolFirstTone || type == ctolNearbyTones || (type == ctolFirstLastTone && m);
     else
       topInCommon = type == ctolFirstLastTone && !m;
-    if (topInCommon)
-    {
+    if (topInCommon) {
       const int d = std::abs(a1 - a2);
       if (a1 >= a2)
         h = l + d;
       else
         l = l + d;
     }
-    if (type == ctolNearbyTones)
-    {
+    if (type == ctolNearbyTones) {
       nearby = true;
       const int move = 1 + OSRandom(std::max(fChordExSetup->CommonToneSemitones(), 1));
       h += OSRandom(2) == 1 ? move : -move;
@@ -192,11 +185,8 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
     const int movedH = IntoMidiRange(h, second);
     l += movedH - h;
     h = movedH;
-  }
-  else
-  {
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
+  } else {
+    for (int attempt = 0; attempt < 100; ++attempt) {
       l = IntoMidiRange(low + s1 + OSRandom(width), first);
       h = IntoMidiRange(low + s2 + OSRandom(width), second);
       if (l != fLastNoteHeight1 || h != fLastNoteHeight2)
@@ -210,8 +200,7 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
   aVoice->Clear();
   AddInterval(*aVoice, first, l);
   AddInterval(*aVoice, second, h);
-  if (topInCommon && !nearby && aVoice->Count() == 4)
-  {
+  if (topInCommon && !nearby && aVoice->Count() == 4) {
     tNote* n0 = aVoice->Items(0);
     tNote* n1 = aVoice->Items(1);
     tNote* n2 = aVoice->Items(2);
@@ -227,10 +216,10 @@ void tVGIntervalComparison::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaf
   aVoice->EndUpdate();
 
   if (aVoice->Count() == 4)
-    fLargestInterval = aVoice->Items(3)->Tone() - aVoice->Items(2)->Tone() <
-                               aVoice->Items(1)->Tone() - aVoice->Items(0)->Tone()
-                           ? tOptionIndex::biButtonA
-                           : tOptionIndex::biButtonB;
+    fLargestInterval =
+        aVoice->Items(3)->Tone() - aVoice->Items(2)->Tone() < aVoice->Items(1)->Tone() - aVoice->Items(0)->Tone()
+            ? tOptionIndex::biButtonA
+            : tOptionIndex::biButtonB;
 }
 
 void tVGIntervalComparison::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList, bool aShowIntervalNames)
@@ -238,12 +227,10 @@ void tVGIntervalComparison::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList,
   tMultipleChoiceOptionList* options = aVoiceList.MultipleChoice();
   if (options == nullptr)
     return;
-  if (options->Count() <= 1)
-  {
+  if (options->Count() <= 1) {
     options->Clear();
     options->SetLayout(tMultipleChoiceLayout::mlDefault);
-    for (int id = 0; id < 2; ++id)
-    {
+    for (int id = 0; id < 2; ++id) {
       auto option = std::make_unique<tMultipleChoiceOption>();
       option->SetOptionID(id);
       options->Add(std::move(option));
@@ -251,13 +238,10 @@ void tVGIntervalComparison::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList,
   }
   tMultipleChoiceOption* a = options->Items(0);
   tMultipleChoiceOption* b = options->Items(1);
-  if (aShowIntervalNames)
-  {
+  if (aShowIntervalNames) {
     a->SetTitle(QuestionChord1().Name);
     b->SetTitle(QuestionChord2().Name);
-  }
-  else
-  {
+  } else {
     a->SetTitle(QStringLiteral("A"));
     b->SetTitle(QStringLiteral("B"));
     a->SetKeyboardShortCut(0, u'a', {});
@@ -267,12 +251,10 @@ void tVGIntervalComparison::UpdateMultipleChoice(tVoiceListQuestion& aVoiceList,
   b->Clear();
   tVoiceStaff* question = aVoiceList.QuestionVoiceSelected();
   const int count = question != nullptr ? question->Count() : 0;
-  if (count == 4)
-  {
+  if (count == 4) {
     a->AddFromVoice(*question, 0, 1);
     b->AddFromVoice(*question, 2, 3);
-  }
-  else if (count != 0)
-    kvWarnInternal(OSFormat(QStringLiteral("tVGIntervalComparison.UpdateMultipleChoice: Count:%d Expected 0 or 4 tones"),
-                            {count}));
+  } else if (count != 0)
+    kvWarnInternal(OSFormat(
+        QStringLiteral("tVGIntervalComparison.UpdateMultipleChoice: Count:%d Expected 0 or 4 tones"), {count}));
 }

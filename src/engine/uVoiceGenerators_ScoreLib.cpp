@@ -96,8 +96,8 @@ bool CopyScoreVoice(const tPassage& aPassage, const tVoiceListStaff& aScore, con
   }
   aBrackets.Open(aVoice);
   aVoice->AssignRange(aScoreVoice, aPassage.Start, aPassage.End, tAssignMode::amConvert, false);
-  aVoiceList.GenericItemList().AssignRange(aVoice, &aScore.GenericItemList(), aScoreVoice, aPassage.Start,
-                                           aPassage.End, tVoiceGenericItemTypeSet{}, tAssignMode::amConvert);
+  aVoiceList.GenericItemList().AssignRange(aVoice, &aScore.GenericItemList(), aScoreVoice, aPassage.Start, aPassage.End,
+                                           tVoiceGenericItemTypeSet{}, tAssignMode::amConvert);
   if (!IsChordVoice(aVoice))
     aVoice->SetMidiProfile(tVoiceMidiProfile::vmpPrimary);
   return true;
@@ -183,8 +183,9 @@ tLessonScoreReference* tVGMelodyScoreLib::ChooseScoreRef(bool aForGivenVoice)
   tScoreLibExSetup* setup = ScoreLibSetup();
   const int count = setup ? setup->ScoreReferenceList().Count() : 0;
   if (count < 1) {
-    kvWarnInternal(OSFormat(aForGivenVoice ? QStringLiteral("tVGMelodyScoreLib.GenerateQuestion: (2) ScoreReferenceList.Count:%d")
-                                           : QStringLiteral("tVGMelodyScoreLib.GenerateQuestion: ScoreReferenceList.Count:%d"),
+    kvWarnInternal(OSFormat(aForGivenVoice
+                                ? QStringLiteral("tVGMelodyScoreLib.GenerateQuestion: (2) ScoreReferenceList.Count:%d")
+                                : QStringLiteral("tVGMelodyScoreLib.GenerateQuestion: ScoreReferenceList.Count:%d"),
                             {count}));
     return nullptr;
   }
@@ -410,8 +411,8 @@ int tVGMelodyScoreLib::TransposeBase(int aFromRoot, int aToRoot)
   return base;
 }
 
-std::vector<int> tVGMelodyScoreLib::GetPossibleTranspositions(int aHighest, int aLowest, int aRangeLow,
-                                                              int aRangeHigh, int aBase)
+std::vector<int> tVGMelodyScoreLib::GetPossibleTranspositions(int aHighest, int aLowest, int aRangeLow, int aRangeHigh,
+                                                              int aBase)
 {
   const int high = aHighest + aBase;
   const int low = aLowest + aBase;

@@ -58,7 +58,8 @@ void CipherBlocks(EVP_CIPHER_CTX* aCtx, const QByteArray& aBlocks, QIODevice& aD
   QByteArray out(aBlocks.size() + cBlock, Qt::Uninitialized);
   int outLen = 0;
   if (EVP_CipherUpdate(aCtx, reinterpret_cast<unsigned char*>(out.data()), &outLen,
-                       reinterpret_cast<const unsigned char*>(aBlocks.constData()), static_cast<int>(aBlocks.size())) != 1 ||
+                       reinterpret_cast<const unsigned char*>(aBlocks.constData()),
+                       static_cast<int>(aBlocks.size())) != 1 ||
       outLen != aBlocks.size())
     throw eAESError("AES: cipher failure");
   WriteAll(aDest, out.constData(), outLen);
@@ -89,7 +90,8 @@ QByteArray ZlibCompress(QIODevice& aSource)
   // Output buffer: a chunk, or less when the whole input is known to be smaller.
   qint64 outSize = cChunk;
   if (!aSource.isSequential())
-    outSize = std::min<qint64>(cChunk, static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(std::min(aSource.size(), cChunk)))));
+    outSize = std::min<qint64>(
+        cChunk, static_cast<qint64>(deflateBound(&zs, static_cast<uLong>(std::min(aSource.size(), cChunk)))));
   QByteArray out(static_cast<qsizetype>(outSize), Qt::Uninitialized);
   try {
     bool finished = false;
@@ -136,7 +138,8 @@ int64_t ZlibInflate(const QByteArray& aData, QIODevice& aDest, int64_t aOutputLi
       if (rc != Z_OK && rc != Z_STREAM_END) {
         if (rc == Z_BUF_ERROR)
           throw eZlibError("zlib: incomplete compressed data");
-        throw eZlibError(std::string("zlib: invalid compressed data") + (zs.msg ? std::string(": ") + zs.msg : std::string()));
+        throw eZlibError(std::string("zlib: invalid compressed data") +
+                         (zs.msg ? std::string(": ") + zs.msg : std::string()));
       }
       if (aOutputLimit >= 0 && total + produced > aOutputLimit)
         throw eZlibError("zlib: decompressed data too large");
@@ -164,7 +167,9 @@ void tAESbase::EncodeAES(QIODevice& aPlainInput, QIODevice& aEncryptedOutput)
   if (aPlainInput.pos() != plainSize)
     throw eStreamError("Stream read error: " + aPlainInput.errorString().toStdString());
 
-  QByteArray header("$KOR\x01" "aesz\x0A", 10);
+  QByteArray header("$KOR\x01"
+                    "aesz\x0A",
+                    10);
   uint32_t value = static_cast<uint32_t>(plainSize);
   while (value > 127) {
     header.append(static_cast<char>((value & 0x7F) | 0x80));

@@ -74,30 +74,26 @@ void RoundDigits(tDecimal& aValue, int aKeep)
 {
   if (aKeep >= static_cast<int>(aValue.fDigits.size()))
     return;
-  if (aKeep < 0)
-  {
+  if (aKeep < 0) {
     aValue.fDigits = "0";
     aValue.fExp10 = 0;
     return;
   }
   const bool up = aValue.fDigits[static_cast<std::size_t>(aKeep)] >= '5';
   aValue.fDigits.resize(static_cast<std::size_t>(aKeep));
-  if (up)
-  {
+  if (up) {
     int i = aKeep - 1;
     while (i >= 0 && aValue.fDigits[static_cast<std::size_t>(i)] == '9')
       aValue.fDigits[static_cast<std::size_t>(i--)] = '0';
     if (i >= 0)
       ++aValue.fDigits[static_cast<std::size_t>(i)];
-    else
-    {
+    else {
       aValue.fDigits.insert(aValue.fDigits.begin(), '1');
       aValue.fDigits.pop_back();
       ++aValue.fExp10;
     }
   }
-  if (aValue.fDigits.empty() || aValue.IsZero())
-  {
+  if (aValue.fDigits.empty() || aValue.IsZero()) {
     aValue.fDigits = "0";
     aValue.fExp10 = 0;
   }
@@ -107,8 +103,7 @@ QString GroupThousands(const QString& aDigits, const QString& aSeparator)
 {
   QString out;
   const qsizetype n = aDigits.size();
-  for (qsizetype i = 0; i < n; ++i)
-  {
+  for (qsizetype i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0)
       out += aSeparator;
     out += aDigits[i];
@@ -123,8 +118,7 @@ QString FixedText(double aValue, int aDecimals, const tSeparators& aSep, bool aG
   tDecimal d = ToDecimal(aValue);
   RoundDigits(d, d.fExp10 + 1 + aDecimals);
   // Digit at decimal position p (p = 0 units, 1 tens, -1 tenths ...).
-  auto digitAt = [&d](int p) -> char
-  {
+  auto digitAt = [&d](int p) -> char {
     const int index = d.fExp10 - p;
     return index >= 0 && index < static_cast<int>(d.fDigits.size()) ? d.fDigits[static_cast<std::size_t>(index)] : '0';
   };
@@ -132,8 +126,7 @@ QString FixedText(double aValue, int aDecimals, const tSeparators& aSep, bool aG
   for (int p = std::max(d.fExp10, 0); p >= 0; --p)
     intPart += QLatin1Char(digitAt(p));
   QString text = aGroup ? GroupThousands(intPart, aSep.fThousands) : intPart;
-  if (aDecimals > 0)
-  {
+  if (aDecimals > 0) {
     text += aSep.fDecimal;
     for (int p = -1; p >= -aDecimals; --p)
       text += QLatin1Char(digitAt(p));
@@ -170,16 +163,12 @@ QString GeneralText(double aValue, int aSignificant, const tSeparators& aSep)
   const int n = static_cast<int>(d.fDigits.size());
   if (d.IsZero())
     return QStringLiteral("0");
-  if (d.fExp10 < aSignificant && d.fExp10 >= -5)
-  {
+  if (d.fExp10 < aSignificant && d.fExp10 >= -5) {
     QString text;
-    if (d.fExp10 < 0)
-    {
+    if (d.fExp10 < 0) {
       text = QLatin1Char('0') + aSep.fDecimal + QString(-d.fExp10 - 1, QLatin1Char('0')) +
              QString::fromLatin1(d.fDigits.data(), n);
-    }
-    else
-    {
+    } else {
       const int intDigits = d.fExp10 + 1;
       for (int i = 0; i < intDigits; ++i)
         text += QLatin1Char(i < n ? d.fDigits[static_cast<std::size_t>(i)] : '0');
@@ -203,12 +192,11 @@ class tFormatter
 {
 public:
   tFormatter(const QString& aFormat, std::initializer_list<tFormatArg> aArgs, bool aFixedSeparators)
-    : fFormat(aFormat), fArgs(aArgs.begin()), fArgCount(static_cast<int>(aArgs.size()))
+      : fFormat(aFormat), fArgs(aArgs.begin()), fArgCount(static_cast<int>(aArgs.size()))
   {
     if (aFixedSeparators)
       fSep = {QStringLiteral("."), QStringLiteral(",")};
-    else
-    {
+    else {
       const QLocale locale;
       fSep = {locale.decimalPoint(), locale.groupSeparator()};
     }
@@ -220,11 +208,9 @@ public:
     out.reserve(fFormat.size() + 16);
     const qsizetype n = fFormat.size();
     qsizetype i = 0;
-    while (i < n)
-    {
+    while (i < n) {
       const qsizetype pct = fFormat.indexOf(QLatin1Char('%'), i);
-      if (pct < 0)
-      {
+      if (pct < 0) {
         out += QStringView(fFormat).mid(i);
         break;
       }
@@ -254,8 +240,7 @@ private:
   // Digits or "*" (an integer argument); -1 when neither is there.
   int Number()
   {
-    if (Peek() == QLatin1Char('*'))
-    {
+    if (Peek() == QLatin1Char('*')) {
       ++fPos;
       const tFormatArg& arg = NextArg();
       int64_t v = 0;
@@ -272,8 +257,7 @@ private:
     if (!Peek().isDigit() || Peek().unicode() > 127)
       return -1;
     int v = 0;
-    while (Peek().unicode() >= '0' && Peek().unicode() <= '9')
-    {
+    while (Peek().unicode() >= '0' && Peek().unicode() <= '9') {
       v = v * 10 + (Peek().unicode() - '0');
       if (v > cMaxFieldSize)
         Invalid();
@@ -284,33 +268,28 @@ private:
 
   QString Directive()
   {
-    if (Peek() == QLatin1Char('%'))
-    {
+    if (Peek() == QLatin1Char('%')) {
       ++fPos;
       return QStringLiteral("%");
     }
     bool left = false;
     int width = Number();
-    if (Peek() == QLatin1Char(':'))
-    {
+    if (Peek() == QLatin1Char(':')) {
       if (width < 0)
         Invalid();
       ++fPos;
       fNextArg = width;
       width = -1;
     }
-    if (width < 0)
-    {
-      if (Peek() == QLatin1Char('-'))
-      {
+    if (width < 0) {
+      if (Peek() == QLatin1Char('-')) {
         left = true;
         ++fPos;
       }
       width = Number();
     }
     int precision = -1;
-    if (Peek() == QLatin1Char('.'))
-    {
+    if (Peek() == QLatin1Char('.')) {
       ++fPos;
       precision = Number();
       if (precision < 0)
@@ -318,7 +297,8 @@ private:
     }
     if (fPos >= fFormat.size())
       Invalid();
-    const char type = static_cast<char>(fFormat[fPos].toLower().unicode() < 128 ? fFormat[fPos].toLower().unicode() : 0);
+    const char type =
+        static_cast<char>(fFormat[fPos].toLower().unicode() < 128 ? fFormat[fPos].toLower().unicode() : 0);
     ++fPos;
 
     const tFormatArg& arg = NextArg();
@@ -331,11 +311,9 @@ private:
   QString Convert(char aType, int aPrecision, const tFormatArg& aArg)
   {
     using K = tFormatArg::tKind;
-    switch (aType)
-    {
+    switch (aType) {
       case 'd':
-        if (aArg.Kind() == K::Int)
-        {
+        if (aArg.Kind() == K::Int) {
           const int64_t v = aArg.AsInt();
           const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
           const QString digits = ZeroPadded(QString::number(magnitude), aPrecision);
@@ -344,10 +322,8 @@ private:
         if (aArg.Kind() == K::UInt)
           return ZeroPadded(QString::number(aArg.AsUInt()), aPrecision);
         Invalid();
-      case 'u':
-        return ZeroPadded(QString::number(UnsignedOf(aArg)), aPrecision);
-      case 'x':
-        return ZeroPadded(QString::number(UnsignedOf(aArg), 16).toUpper(), aPrecision);
+      case 'u': return ZeroPadded(QString::number(UnsignedOf(aArg)), aPrecision);
+      case 'x': return ZeroPadded(QString::number(UnsignedOf(aArg), 16).toUpper(), aPrecision);
       case 's':
         if (aArg.Kind() != K::Text)
           Invalid();
@@ -356,13 +332,12 @@ private:
         if (aArg.Kind() != K::Pointer)
           Invalid();
         return QString::number(reinterpret_cast<quintptr>(aArg.AsPointer()), 16)
-          .toUpper()
-          .rightJustified(int(sizeof(void*) * 2), QLatin1Char('0'));
+            .toUpper()
+            .rightJustified(int(sizeof(void*) * 2), QLatin1Char('0'));
       case 'f':
       case 'n':
       case 'e':
-      case 'g':
-      {
+      case 'g': {
         if (aArg.Kind() != K::Float)
           Invalid();
         const double v = aArg.AsFloat();
@@ -379,12 +354,11 @@ private:
         else
           text = GeneralText(magnitude, std::clamp(aPrecision < 0 ? 15 : aPrecision, 1, 17), fSep);
         // No sign on a value that shows as zero.
-        const bool shownZero = std::none_of(text.begin(), text.end(),
-                                            [](QChar c) { return c.unicode() >= '1' && c.unicode() <= '9'; });
+        const bool shownZero =
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= '1' && c.unicode() <= '9'; });
         return std::signbit(v) && !shownZero ? QLatin1Char('-') + text : text;
       }
-      default:
-        Invalid();
+      default: Invalid();
     }
   }
 
@@ -412,20 +386,13 @@ private:
 
 QString OSFormat(const QString& aFormat, std::initializer_list<tFormatArg> aArgs, bool aFixedSeparators)
 {
-  try
-  {
+  try {
     return tFormatter(aFormat, aArgs, aFixedSeparators).Run();
-  }
-  catch (const eFormatError& e)
-  {
-    if (gOSFormatExceptionHook)
-    {
-      try
-      {
+  } catch (const eFormatError& e) {
+    if (gOSFormatExceptionHook) {
+      try {
         gOSFormatExceptionHook(QStringLiteral("OSFormat"), e);
-      }
-      catch (...)
-      {
+      } catch (...) {
         // A failing reporter must not turn formatting into a failure.
       }
     }
@@ -457,8 +424,7 @@ uint64_t StrToUInt64Def0(const QString& aText)
   if (i == n)
     return 0;
   uint64_t value = 0;
-  for (; i < n; ++i)
-  {
+  for (; i < n; ++i) {
     const char16_t c = aText[i].unicode();
     if (c < u'0' || c > u'9')
       return 0;
@@ -519,20 +485,14 @@ QString JoinWithComma(const QStringList& aTexts)
 
 void tProcThread::Create(std::function<void()> aThreadProc)
 {
-  std::thread(
-    [proc = std::move(aThreadProc)]()
-    {
-      try
-      {
-        if (proc)
-          proc();
-      }
-      catch (...)
-      {
-        // The thread ends with its closure; an escaping exception must not end the process.
-      }
-    })
-    .detach();
+  std::thread([proc = std::move(aThreadProc)]() {
+    try {
+      if (proc)
+        proc();
+    } catch (...) {
+      // The thread ends with its closure; an escaping exception must not end the process.
+    }
+  }).detach();
 }
 
 void tDelayProcThread::Create(int aTimeDelayMS, std::function<void()> aThreadProc)
@@ -542,8 +502,7 @@ void tDelayProcThread::Create(int aTimeDelayMS, std::function<void()> aThreadPro
     return;
   // The timer belongs to the application object: it is started on the main thread and ends
   // with that object.
-  auto start = [delay = std::max(aTimeDelayMS, 0), proc = std::move(aThreadProc)]() mutable
-  {
+  auto start = [delay = std::max(aTimeDelayMS, 0), proc = std::move(aThreadProc)]() mutable {
     if (QCoreApplication* owner = QCoreApplication::instance())
       QTimer::singleShot(delay, owner, std::move(proc));
   };
@@ -569,4 +528,3 @@ void tPostModalStack::ExecuteAll(bool aResult)
     if (*it)
       (*it)(aResult);
 }
-

@@ -92,8 +92,7 @@ extern tOSFormatExceptionHook gOSFormatExceptionHook;
 // Never throws on a bad format: when a directive is malformed, an argument has the wrong type
 // or there are too few arguments, the result is aFormat unchanged and gOSFormatExceptionHook
 // (when set) is called.
-QString OSFormat(const QString& aFormat, std::initializer_list<tFormatArg> aArgs = {},
-                 bool aFixedSeparators = false);
+QString OSFormat(const QString& aFormat, std::initializer_list<tFormatArg> aArgs = {}, bool aFixedSeparators = false);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
@@ -181,9 +180,8 @@ class tCircularBuffer
 {
 public:
   explicit tCircularBuffer(int aBufferSize)
-    : fSize(aBufferSize > 0 ? aBufferSize : 0), fList(static_cast<std::size_t>(fSize))
-  {
-  }
+      : fSize(aBufferSize > 0 ? aBufferSize : 0), fList(static_cast<std::size_t>(fSize))
+  {}
   virtual ~tCircularBuffer() = default;
   tCircularBuffer(const tCircularBuffer&) = delete;
   tCircularBuffer& operator=(const tCircularBuffer&) = delete;
@@ -192,13 +190,10 @@ public:
   // keeps nothing.
   virtual void Add(T aItem)
   {
-    if (fCount < fSize)
-    {
+    if (fCount < fSize) {
       fList[static_cast<std::size_t>(fCount)] = std::move(aItem);
       ++fCount;
-    }
-    else if (fSize > 0)
-    {
+    } else if (fSize > 0) {
       fList[static_cast<std::size_t>(fFirstItemIndex)] = std::move(aItem);
       if (++fFirstItemIndex >= fSize)
         fFirstItemIndex = 0;
@@ -268,15 +263,12 @@ public:
 
   void Add(T* aItem) override
   {
-    if (fOwnsObjects)
-    {
-      if (this->fSize == 0)
-      {
+    if (fOwnsObjects) {
+      if (this->fSize == 0) {
         delete aItem;
         return;
       }
-      if (this->fCount == this->fSize)
-      {
+      if (this->fCount == this->fSize) {
         T*& oldest = this->fList[static_cast<std::size_t>(this->fFirstItemIndex)];
         if (oldest != aItem)
           delete oldest;
@@ -296,8 +288,7 @@ private:
   {
     if (!fOwnsObjects)
       return;
-    for (int i = 0; i < this->fCount; ++i)
-    {
+    for (int i = 0; i < this->fCount; ++i) {
       T*& item = this->Items(i);
       delete item;
       item = nullptr;

@@ -14,25 +14,23 @@
 // tProcButton
 
 tProcButton::tProcButton(QWidget* aOwner, std::function<void()> aOnClickProc)
-  : QPushButton(aOwner), fOnClickProc(std::move(aOnClickProc)), fProcButtonProc(false)
+    : QPushButton(aOwner), fOnClickProc(std::move(aOnClickProc)), fProcButtonProc(false)
 {
   connect(this, &QPushButton::clicked, this, &tProcButton::DoClick);
 }
 
 tProcButton::tProcButton(QWidget* aOwner, tProcButtonProc aOnClickProc)
-  : QPushButton(aOwner), fOnClickButtonProc(std::move(aOnClickProc)), fProcButtonProc(true)
+    : QPushButton(aOwner), fOnClickButtonProc(std::move(aOnClickProc)), fProcButtonProc(true)
 {
   connect(this, &QPushButton::clicked, this, &tProcButton::DoClick);
 }
 
 void tProcButton::DoClick()
 {
-  if (fProcButtonProc)
-  {
+  if (fProcButtonProc) {
     if (fOnClickButtonProc)
       fOnClickButtonProc(this);
-  }
-  else if (fOnClickProc)
+  } else if (fOnClickProc)
     fOnClickProc();
 }
 
@@ -104,15 +102,12 @@ tProcButton* AddOkCancelPanel(QWidget* aOwner, const tPostModalStack& aStack, co
   auto* panel = new tOkCancelPanel(aOwner);
   QPointer<QWidget> guard(panel);
 
-  auto finish = [stack, guard](bool aResult)
-  {
+  auto finish = [stack, guard](bool aResult) {
     stack->ExecuteAll(aResult);
-    tDelayProcThread::Create(10,
-                             [guard]()
-                             {
-                               if (guard)
-                                 guard->deleteLater();
-                             });
+    tDelayProcThread::Create(10, [guard]() {
+      if (guard)
+        guard->deleteLater();
+    });
   };
 
   auto* ok = new tProcButton(panel, [finish]() { finish(true); });
@@ -139,7 +134,7 @@ QFont RegularFont(const QLabel& aLabel)
   return font;
 }
 
-} // namespace
+}  // namespace
 
 double tLabelMeasure::GetLabelTextWidth(const QLabel* aLabel)
 {

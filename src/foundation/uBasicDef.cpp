@@ -72,16 +72,13 @@ tExerciseID ExerciseTypeToExerciseID(const tExerciseType& aExerciseType)
   const tExQuestionPresentation presentation = aExerciseType.fQuestionPresentation;
   const tExAnswerType answer = aExerciseType.fAnswerType;
 
-  switch (aExerciseType.fSourceModifier)
-  {
+  switch (aExerciseType.fSourceModifier) {
     case exmNoModification:
-      switch (answer)
-      {
+      switch (answer) {
         case eatIdentifyLibItem:
           if (presentation != eqpPlayContent)
             return excNone;
-          switch (source)
-          {
+          switch (source) {
             case esmLibInterval: return excIntvalId;
             case esmLibChord: return excChordId;
             case esmLibChordInv: return excChordInv;
@@ -94,25 +91,26 @@ tExerciseID ExerciseTypeToExerciseID(const tExerciseType& aExerciseType)
         case eatReproduceFull:
           if (!IsPitchSource(source))
             return excNone;
-          return presentation == eqpPlayContent ? excMelodyImit : presentation == eqpShowContent ? excMelodyRead : excNone;
+          return presentation == eqpPlayContent   ? excMelodyImit
+                 : presentation == eqpShowContent ? excMelodyRead
+                                                  : excNone;
         case eatReproduceRhythm:
           if (!IsRhythmSource(source))
             return excNone;
-          return presentation == eqpPlayContent ? excRhythmImit : presentation == eqpShowContent ? excRhythmRead : excNone;
-        case eatNotateFull:
-          return IsPitchSource(source) && presentation == eqpPlayContent ? excMelodyDict : excNone;
-        case eatNotateRhythm:
-          return IsRhythmSource(source) && presentation == eqpPlayContent ? excRhythmDict : excNone;
-        default:
-          return excNone;
+          return presentation == eqpPlayContent   ? excRhythmImit
+                 : presentation == eqpShowContent ? excRhythmRead
+                                                  : excNone;
+        case eatNotateFull: return IsPitchSource(source) && presentation == eqpPlayContent ? excMelodyDict : excNone;
+        case eatNotateRhythm: return IsRhythmSource(source) && presentation == eqpPlayContent ? excRhythmDict : excNone;
+        default: return excNone;
       }
     case exmPickTwo:
-      return source == esmLibInterval && presentation == eqpPlayContent && answer == eatCompare ? excIntvalComp : excNone;
+      return source == esmLibInterval && presentation == eqpPlayContent && answer == eatCompare ? excIntvalComp
+                                                                                                : excNone;
     case exmAddRhythmErrors:
       return IsRhythmSource(source) && presentation == eqpPlayShowVariants && answer == eatCompare ? excRhythmCorr
-                                                                                                    : excNone;
-    default:
-      return excNone;
+                                                                                                   : excNone;
+    default: return excNone;
   }
 }
 
@@ -134,8 +132,7 @@ tVoiceListVersion ByteToVoiceListVersion(uint8_t aValue)
 uint8_t VoiceListVersionToByte(tVoiceListVersion aVersion)
 {
   using enum tVoiceListVersion;
-  switch (aVersion)
-  {
+  switch (aVersion) {
     case vlv60: return 60;
     case vlv80in60: return 80;
     default: return static_cast<uint8_t>(Ord(aVersion));
@@ -147,8 +144,7 @@ uint8_t VoiceListVersionToByte(tVoiceListVersion aVersion)
 
 tCloudApiVersion StrToCloudApiVersion(const QString& aText, tCloudApiVersion aDefault)
 {
-  for (int i = 0; i < EnumCount<tCloudApiVersion>(); ++i)
-  {
+  for (int i = 0; i < EnumCount<tCloudApiVersion>(); ++i) {
     const auto version = EnumFromOrd<tCloudApiVersion>(i);
     const char* text = cCloudApiVersionText[version];
     if (text != nullptr && aText == QLatin1String(text))
@@ -162,8 +158,7 @@ tCloudApiVersion StrToCloudApiVersion(const QString& aText, tCloudApiVersion aDe
 
 void tPitchData::FreqToMidi(double aFrequency, double aConcertPitch, int32_t& aTone, int32_t& aCents)
 {
-  if (!(aFrequency > 9.0 && aFrequency < 12500.0) || !(aConcertPitch > 0.0))
-  {
+  if (!(aFrequency > 9.0 && aFrequency < 12500.0) || !(aConcertPitch > 0.0)) {
     aTone = -1;
     aCents = 0;
     return;
@@ -199,8 +194,7 @@ tAppStateInfo& tAppStateInfo::AppStateMessage(const QString& aText, const QStrin
   return *this;
 }
 
-tAppStateInfo& tAppStateInfo::AppStateScreen(tWindowShowing aCurrent, tWindowShowing aPrevious,
-                                             const QString& aDetails)
+tAppStateInfo& tAppStateInfo::AppStateScreen(tWindowShowing aCurrent, tWindowShowing aPrevious, const QString& aDetails)
 {
   Id = tAppStateInfoId::asiScreen;
   Screen.Current = aCurrent;
@@ -209,8 +203,8 @@ tAppStateInfo& tAppStateInfo::AppStateScreen(tWindowShowing aCurrent, tWindowSho
   return *this;
 }
 
-tAppStateInfo& tAppStateInfo::AppStateSettings(const QString& aOutput, const QString& aInstrument,
-                                               int32_t aLatency, int32_t aInputLatency)
+tAppStateInfo& tAppStateInfo::AppStateSettings(const QString& aOutput, const QString& aInstrument, int32_t aLatency,
+                                               int32_t aInputLatency)
 {
   Id = tAppStateInfoId::asiSettings;
   Settings.Output = aOutput;

@@ -18,8 +18,7 @@
 // ---------------------------------------------------------------------------------------------
 // Enumerations
 
-enum class tExerciseID : uint8_t
-{
+enum class tExerciseID : uint8_t {
   excNone,
   excChordId,
   excIntvalId,
@@ -38,18 +37,10 @@ enum class tExerciseID : uint8_t
 };
 KV_ENUM_LAST(tExerciseID, excMelodyImit)
 
-enum class tExerciseGroup : uint8_t
-{
-  egIntervals,
-  egChords,
-  egScales,
-  egRhythms,
-  egMelodies
-};
+enum class tExerciseGroup : uint8_t { egIntervals, egChords, egScales, egRhythms, egMelodies };
 KV_ENUM_LAST(tExerciseGroup, egMelodies)
 
-enum class tExerciseProperty : uint8_t
-{
+enum class tExerciseProperty : uint8_t {
   epMultipleChoiceExercise,
   epPercussiveExercise,
   epUsesPlayStyle,
@@ -75,14 +66,10 @@ enum class tExerciseProperty : uint8_t
 };
 KV_ENUM_LAST(tExerciseProperty, epUsesMidiPlayerEventList)
 
-enum class tExerciseOption : uint8_t
-{
-  eoUsesPercentEvaluation
-};
+enum class tExerciseOption : uint8_t { eoUsesPercentEvaluation };
 KV_ENUM_LAST(tExerciseOption, eoUsesPercentEvaluation)
 
-enum class tExSourceMaterial : uint8_t
-{
+enum class tExSourceMaterial : uint8_t {
   esmNotSet,
   esmAnyRhythm,
   esmAnyPitch,
@@ -99,17 +86,10 @@ enum class tExSourceMaterial : uint8_t
 };
 KV_ENUM_LAST(tExSourceMaterial, esmLibScale)
 
-enum class tExSourceModifier : uint8_t
-{
-  exmNotSet,
-  exmNoModification,
-  exmPickTwo,
-  exmAddRhythmErrors
-};
+enum class tExSourceModifier : uint8_t { exmNotSet, exmNoModification, exmPickTwo, exmAddRhythmErrors };
 KV_ENUM_LAST(tExSourceModifier, exmAddRhythmErrors)
 
-enum class tExQuestionPresentation : uint8_t
-{
+enum class tExQuestionPresentation : uint8_t {
   eqpNotSet,
   eqpPlayContent,
   eqpShowContent,
@@ -118,8 +98,7 @@ enum class tExQuestionPresentation : uint8_t
 };
 KV_ENUM_LAST(tExQuestionPresentation, eqpPlayShowVariants)
 
-enum class tExAnswerType : uint8_t
-{
+enum class tExAnswerType : uint8_t {
   eatNotSet,
   eatIdentifyLibItem,
   eatReproduceLibItem,
@@ -131,25 +110,13 @@ enum class tExAnswerType : uint8_t
 };
 KV_ENUM_LAST(tExAnswerType, eatNotateRhythm)
 
-enum class tExerciseSetupType : uint8_t
-{
-  xstNone,
-  xstChord,
-  xstRhythm,
-  xstMelody
-};
+enum class tExerciseSetupType : uint8_t { xstNone, xstChord, xstRhythm, xstMelody };
 KV_ENUM_LAST(tExerciseSetupType, xstMelody)
 
-enum class tExSetupSource : uint8_t
-{
-  ceNotSet,
-  ceCustomized,
-  ceCourse
-};
+enum class tExSetupSource : uint8_t { ceNotSet, ceCustomized, ceCourse };
 KV_ENUM_LAST(tExSetupSource, ceCourse)
 
-enum class tToneDefinitionType : uint8_t
-{
+enum class tToneDefinitionType : uint8_t {
   tdtNone,
   tdtInterval,
   tdtIntervalSing,
@@ -160,25 +127,13 @@ enum class tToneDefinitionType : uint8_t
 };
 KV_ENUM_LAST(tToneDefinitionType, tdtScale)
 
-enum class tUserClapInstr : uint8_t
-{
-  ciMidi,
-  ciWave,
-  ciNone
-};
+enum class tUserClapInstr : uint8_t { ciMidi, ciWave, ciNone };
 KV_ENUM_LAST(tUserClapInstr, ciNone)
 
-enum class tResultDataVersion : uint8_t
-{
-  rdvNotSet,
-  rdv10,
-  rdv20,
-  rdvFuture
-};
+enum class tResultDataVersion : uint8_t { rdvNotSet, rdv10, rdv20, rdvFuture };
 KV_ENUM_LAST(tResultDataVersion, rdvFuture)
 
-enum class tAnswerInputMethod : uint8_t
-{
+enum class tAnswerInputMethod : uint8_t {
   aipNotSet,
   aipStaff,
   aipPiano,
@@ -194,58 +149,22 @@ enum class tAnswerInputMethod : uint8_t
 };
 KV_ENUM_LAST(tAnswerInputMethod, aipAudio)
 
-enum class tLessonVersion : uint8_t
-{
-  lvNotSet,
-  lv60,
-  lv61,
-  lv63,
-  lv70,
-  lv71,
-  lv72,
-  lvFuture
-};
+enum class tLessonVersion : uint8_t { lvNotSet, lv60, lv61, lv63, lv70, lv71, lv72, lvFuture };
 KV_ENUM_LAST(tLessonVersion, lvFuture)
 
-enum class tVoiceListVersion : uint8_t
-{
-  vlvNotSet,
-  vlv60,
-  vlv80in60,
-  vlv80,
-  vlvFuture
-};
+enum class tVoiceListVersion : uint8_t { vlvNotSet, vlv60, vlv80in60, vlv80, vlvFuture };
 KV_ENUM_LAST(tVoiceListVersion, vlvFuture)
 
-enum class tCloudApiVersion : uint8_t
-{
-  cavNotSet,
-  cavRequest,
-  cavDetect,
-  cavApi11,
-  cavApi12
-};
+enum class tCloudApiVersion : uint8_t { cavNotSet, cavRequest, cavDetect, cavApi11, cavApi12 };
 KV_ENUM_LAST(tCloudApiVersion, cavApi12)
 
-enum class tPassState : uint8_t
-{
-  pstNotSet,
-  pstInProgress,
-  pstPassed
-};
+enum class tPassState : uint8_t { pstNotSet, pstInProgress, pstPassed };
 KV_ENUM_LAST(tPassState, pstPassed)
 
-enum class tPassStatus : uint8_t
-{
-  pasNotSet,
-  pasFailed,
-  pasAccepted,
-  pasPassed
-};
+enum class tPassStatus : uint8_t { pasNotSet, pasFailed, pasAccepted, pasPassed };
 KV_ENUM_LAST(tPassStatus, pasPassed)
 
-enum class tWindowShowing : uint8_t
-{
+enum class tWindowShowing : uint8_t {
   wsNone,
   wsBackground,
   wsHome,
@@ -284,28 +203,13 @@ enum class tWindowShowing : uint8_t
 };
 KV_ENUM_LAST(tWindowShowing, wsHelpOverlay)
 
-enum class tWindowShowingAction : uint8_t
-{
-  wsaNone,
-  wsaEvent,
-  wsaRefreshContents,
-  wsaCloudLogin
-};
+enum class tWindowShowingAction : uint8_t { wsaNone, wsaEvent, wsaRefreshContents, wsaCloudLogin };
 KV_ENUM_LAST(tWindowShowingAction, wsaCloudLogin)
 
-enum class tAppStateInfoId : uint8_t
-{
-  asiNotSet,
-  asiAppLifeCycle,
-  asiExercise,
-  asiMessage,
-  asiScreen,
-  asiSettings
-};
+enum class tAppStateInfoId : uint8_t { asiNotSet, asiAppLifeCycle, asiExercise, asiMessage, asiScreen, asiSettings };
 KV_ENUM_LAST(tAppStateInfoId, asiSettings)
 
-enum class tAppStateChanged : uint8_t
-{
+enum class tAppStateChanged : uint8_t {
   ascNotSet,
   ascStartup,
   ascFirstOpen,
@@ -371,8 +275,7 @@ using tNotifyEvent = std::function<void(tSender aSender)>;
 using tBooleanNotifyEvent = std::function<void(tSender aSender, bool aBoolValue)>;
 using tBoolean2NotifyEvent = std::function<void(tSender aSender, bool aBoolValue1, bool aBoolValue2)>;
 using tIntegerNotifyEvent = std::function<void(tSender aSender, int32_t aIntegerValue)>;
-using tInteger2NotifyEvent =
-  std::function<void(tSender aSender, uint64_t aUInt64Value, int32_t aIntegerValue)>;
+using tInteger2NotifyEvent = std::function<void(tSender aSender, uint64_t aUInt64Value, int32_t aIntegerValue)>;
 using tStringNotifyEvent = std::function<void(tSender aSender, const QString& aStringValue)>;
 // How a pop-up frame reports its visibility to the main window.
 using tShowWindowAction = std::function<void(tSender aSender, tWindowShowing aWindow, bool aShow,
@@ -405,7 +308,7 @@ struct tExerciseType
 
 // The classification of each exercise.
 inline constexpr tEnumArray<tExerciseID, tExerciseType> cExerciseTypeTable = {
-  // clang-format off
+    // clang-format off
   {tExSourceMaterial::esmNotSet,               tExSourceModifier::exmNotSet,          tExQuestionPresentation::eqpNotSet,           tExAnswerType::eatNotSet},
   {tExSourceMaterial::esmLibChord,             tExSourceModifier::exmNoModification,  tExQuestionPresentation::eqpPlayContent,      tExAnswerType::eatIdentifyLibItem},
   {tExSourceMaterial::esmLibInterval,          tExSourceModifier::exmNoModification,  tExQuestionPresentation::eqpPlayContent,      tExAnswerType::eatIdentifyLibItem},
@@ -421,12 +324,11 @@ inline constexpr tEnumArray<tExerciseID, tExerciseType> cExerciseTypeTable = {
   {tExSourceMaterial::esmLibIntervalDirection, tExSourceModifier::exmNoModification,  tExQuestionPresentation::eqpShowLibName,      tExAnswerType::eatReproduceLibItem},
   {tExSourceMaterial::esmAnyPitch,             tExSourceModifier::exmNoModification,  tExQuestionPresentation::eqpShowContent,      tExAnswerType::eatReproduceFull},
   {tExSourceMaterial::esmAnyPitch,             tExSourceModifier::exmNoModification,  tExQuestionPresentation::eqpPlayContent,      tExAnswerType::eatReproduceFull},
-  // clang-format on
+    // clang-format on
 };
 
 // The texts the online service uses for the API versions; nullptr where a version has none.
-inline constexpr tEnumArray<tCloudApiVersion, const char*> cCloudApiVersionText = {
-  nullptr, "?", nullptr, "1.1", "1.2"};
+inline constexpr tEnumArray<tCloudApiVersion, const char*> cCloudApiVersionText = {nullptr, "?", nullptr, "1.1", "1.2"};
 
 // One pitch measurement of the microphone analysis.
 struct tPitchData

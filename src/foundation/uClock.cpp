@@ -13,7 +13,7 @@ std::atomic<tClock*> gCurrentClock{nullptr};
 
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
-} // namespace
+}  // namespace
 
 double tClock::Now() const
 {
@@ -22,8 +22,9 @@ double tClock::Now() const
 
 uint32_t tClock::TickCount() const
 {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch()).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   return static_cast<uint32_t>(ms) & 0x7FFFFFFFu;
 }
 

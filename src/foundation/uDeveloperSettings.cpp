@@ -26,33 +26,33 @@ struct tSettingInfo
 };
 
 constexpr tSettingInfo kSettings[tDeveloperSettings::Count] = {
-  {"None", "None", 0},
-  {"UseDX", "UseDX", 0},
-  {"UseDXInDX9Mode", "UseDXInDX9Mode", 0},
-  {"UseDXSoftware", "UseDXSoftware", 0},
-  {"UseDirect2D", "UseDirect2D", 0},
-  {"UseGDIPlusClearType", "UseGDIPlusClearType", 0},
-  {"UseGPUCanvas", "UseGPUCanvas", 0},
-  {"UseMetal", "UseMetal", 0},
-  {"UseVulkan", "UseVulkan", 0},
-  {"UseSkia", "UseSkia", 0},
-  {"UseSkiaRaster", "UseSkiaRaster", 0},
-  {"UseSamplerate48000", "UseSamplerate48000", 0},
-  {"UseLowLatencyInput", "UseLowLatencyInput", 0},
-  {"ShowRhythmTiming", "Show Rhythm Timing", 0},
-  {"ShowNoteVelocity", "Show Note Velocity", 0},
-  {"LatencyCompensateInputKeyboard", "Keyboard", 40},
-  {"LatencyCompensateInputMouse", "Mouse", 60},
-  {"LatencyCompensateInputTouch", "Touch", 60},
-  {"LatencyCompensateInputMidi", "Midi", 60},
-  {"LatencyCompensateInputAudio", "Audio", 0},
+    {"None", "None", 0},
+    {"UseDX", "UseDX", 0},
+    {"UseDXInDX9Mode", "UseDXInDX9Mode", 0},
+    {"UseDXSoftware", "UseDXSoftware", 0},
+    {"UseDirect2D", "UseDirect2D", 0},
+    {"UseGDIPlusClearType", "UseGDIPlusClearType", 0},
+    {"UseGPUCanvas", "UseGPUCanvas", 0},
+    {"UseMetal", "UseMetal", 0},
+    {"UseVulkan", "UseVulkan", 0},
+    {"UseSkia", "UseSkia", 0},
+    {"UseSkiaRaster", "UseSkiaRaster", 0},
+    {"UseSamplerate48000", "UseSamplerate48000", 0},
+    {"UseLowLatencyInput", "UseLowLatencyInput", 0},
+    {"ShowRhythmTiming", "Show Rhythm Timing", 0},
+    {"ShowNoteVelocity", "Show Note Velocity", 0},
+    {"LatencyCompensateInputKeyboard", "Keyboard", 40},
+    {"LatencyCompensateInputMouse", "Mouse", 60},
+    {"LatencyCompensateInputTouch", "Touch", 60},
+    {"LatencyCompensateInputMidi", "Midi", 60},
+    {"LatencyCompensateInputAudio", "Audio", 0},
 };
 
 constexpr int kFirstCanvas = Ord(dsUseDX);
 constexpr int kLastCanvas = Ord(dsUseSkiaRaster);
 // Defaults of the canvas switches, dsUseDX to dsUseSkiaRaster.
-constexpr std::array<bool, kLastCanvas - kFirstCanvas + 1> kCanvasDefaults = {
-  true, false, false, true, true, false, false, false, false, false};
+constexpr std::array<bool, kLastCanvas - kFirstCanvas + 1> kCanvasDefaults = {true,  false, false, true,  true,
+                                                                              false, false, false, false, false};
 
 std::array<bool, kCanvasDefaults.size()> gCanvas = kCanvasDefaults;
 tDeveloperAudioSwitches* gAudioSwitches = nullptr;
@@ -81,7 +81,8 @@ std::optional<std::vector<std::pair<QString, QString>>> ReadLines(const QString&
   if (!file.exists() || !file.open(QIODevice::ReadOnly))
     return std::nullopt;
   if (file.size() > cDeveloperSettingsMaxBytes) {
-    kvAssert(false, OSFormat("_WARNINTERNAL_tDeveloperSettings.ReadFile: The file is too large (%d bytes, at most %d); it is not read: %s",
+    kvAssert(false, OSFormat("_WARNINTERNAL_tDeveloperSettings.ReadFile: The file is too large (%d bytes, at most %d); "
+                             "it is not read: %s",
                              {file.size(), cDeveloperSettingsMaxBytes, aPath}));
     return std::nullopt;
   }
@@ -172,16 +173,11 @@ bool tDeveloperSettings::GetExternalSettingBool(tDeveloperSettingId aId) const
   if (IsCanvas(aId))
     return CanvasSwitch(aId);
   switch (aId) {
-    case dsUseSamplerate48000:
-      return gAudioSwitches && gAudioSwitches->UseSamplerate48000();
-    case dsUseLowLatencyInput:
-      return gAudioSwitches && gAudioSwitches->UseLowLatencyInput();
+    case dsUseSamplerate48000: return gAudioSwitches && gAudioSwitches->UseSamplerate48000();
+    case dsUseLowLatencyInput: return gAudioSwitches && gAudioSwitches->UseLowLatencyInput();
     case dsShowRhythmTiming:
-    case dsShowNoteVelocity:
-      return false;
-    default:
-      WarnUnsupported("GetExternalSettingBool", aId);
-      return false;
+    case dsShowNoteVelocity: return false;
+    default: WarnUnsupported("GetExternalSettingBool", aId); return false;
   }
 }
 
@@ -201,10 +197,8 @@ void tDeveloperSettings::SetExternalSettingBool(tDeveloperSettingId aId, bool aV
         gAudioSwitches->SetUseLowLatencyInput(aValue);
       return;
     case dsShowRhythmTiming:
-    case dsShowNoteVelocity:
-      return;
-    default:
-      WarnUnsupported("SetExternalSettingBool", aId);
+    case dsShowNoteVelocity: return;
+    default: WarnUnsupported("SetExternalSettingBool", aId);
   }
 }
 
@@ -274,8 +268,8 @@ bool tDeveloperSettings::WriteFile()
     if (fCurrent[i] == fStartup[i])
       continue;
     const auto id = EnumFromOrd<tDeveloperSettingId>(i);
-    const QString value = IsBoolean(id) ? QString::fromLatin1(fCurrent[i] != 0 ? "true" : "false")
-                                        : QString::number(fCurrent[i]);
+    const QString value =
+        IsBoolean(id) ? QString::fromLatin1(fCurrent[i] != 0 ? "true" : "false") : QString::number(fCurrent[i]);
     text += FileName(id) + QLatin1Char('=') + value + QLatin1Char('\n');
   }
   const QString path = FilePath();
@@ -393,15 +387,10 @@ int tDeveloperSettings::GetInputLatencyCompensation(tAnswerInputMethod aInputMet
 {
   using enum tAnswerInputMethod;
   switch (aInputMethod) {
-    case aipMouse:
-      return fCurrent[Ord(dsLatencyCompensateInputMouse)];
-    case aipTouch:
-      return fCurrent[Ord(dsLatencyCompensateInputTouch)];
-    case aipMidi:
-      return fCurrent[Ord(dsLatencyCompensateInputMidi)];
-    case aipAudio:
-      return fCurrent[Ord(dsLatencyCompensateInputAudio)];
-    default:
-      return fCurrent[Ord(dsLatencyCompensateInputKeyboard)];
+    case aipMouse: return fCurrent[Ord(dsLatencyCompensateInputMouse)];
+    case aipTouch: return fCurrent[Ord(dsLatencyCompensateInputTouch)];
+    case aipMidi: return fCurrent[Ord(dsLatencyCompensateInputMidi)];
+    case aipAudio: return fCurrent[Ord(dsLatencyCompensateInputAudio)];
+    default: return fCurrent[Ord(dsLatencyCompensateInputKeyboard)];
   }
 }

@@ -14,8 +14,7 @@
 #include <array>
 #include <cstdint>
 
-enum class tDeveloperSettingId : uint8_t
-{
+enum class tDeveloperSettingId : uint8_t {
   dsNone,
   dsUseDX,
   dsUseDXInDX9Mode,

@@ -25,11 +25,11 @@ constexpr int Ord(E aValue) noexcept
 template <class E>
 struct tEnumInfo;
 
-#define KV_ENUM_LAST(Type, LastValue)                                        \
-  template <>                                                                \
-  struct tEnumInfo<Type>                                                     \
-  {                                                                          \
-    static constexpr int Count = static_cast<int>(Type::LastValue) + 1;      \
+#define KV_ENUM_LAST(Type, LastValue)                                                                                  \
+  template <>                                                                                                          \
+  struct tEnumInfo<Type>                                                                                               \
+  {                                                                                                                    \
+    static constexpr int Count = static_cast<int>(Type::LastValue) + 1;                                                \
   };
 
 template <class E>
@@ -81,16 +81,36 @@ public:
   constexpr bool IsEmpty() const noexcept { return fBits == 0; }
   constexpr int Count() const noexcept { return __builtin_popcountll(fBits); }
 
-  constexpr tSet& Include(E aValue) noexcept { fBits |= Bit(aValue); return *this; }
-  constexpr tSet& Exclude(E aValue) noexcept { fBits &= ~Bit(aValue); return *this; }
+  constexpr tSet& Include(E aValue) noexcept
+  {
+    fBits |= Bit(aValue);
+    return *this;
+  }
+  constexpr tSet& Exclude(E aValue) noexcept
+  {
+    fBits &= ~Bit(aValue);
+    return *this;
+  }
   constexpr void Set(E aValue, bool aOn) noexcept { aOn ? Include(aValue) : Exclude(aValue); }
 
   friend constexpr tSet operator+(tSet a, tSet b) noexcept { return FromBits(a.fBits | b.fBits); }
   friend constexpr tSet operator-(tSet a, tSet b) noexcept { return FromBits(a.fBits & ~b.fBits); }
   friend constexpr tSet operator*(tSet a, tSet b) noexcept { return FromBits(a.fBits & b.fBits); }
-  constexpr tSet& operator+=(tSet b) noexcept { fBits |= b.fBits; return *this; }
-  constexpr tSet& operator-=(tSet b) noexcept { fBits &= ~b.fBits; return *this; }
-  constexpr tSet& operator*=(tSet b) noexcept { fBits &= b.fBits; return *this; }
+  constexpr tSet& operator+=(tSet b) noexcept
+  {
+    fBits |= b.fBits;
+    return *this;
+  }
+  constexpr tSet& operator-=(tSet b) noexcept
+  {
+    fBits &= ~b.fBits;
+    return *this;
+  }
+  constexpr tSet& operator*=(tSet b) noexcept
+  {
+    fBits &= b.fBits;
+    return *this;
+  }
   friend constexpr bool operator==(tSet a, tSet b) noexcept = default;
   // a <= b: every member of a is in b.
   constexpr bool IsSubsetOf(tSet b) const noexcept { return (fBits & ~b.fBits) == 0; }
@@ -101,7 +121,11 @@ public:
   public:
     constexpr iterator(uint64_t aBits) noexcept : fRest(aBits) {}
     constexpr E operator*() const noexcept { return static_cast<E>(__builtin_ctzll(fRest)); }
-    constexpr iterator& operator++() noexcept { fRest &= fRest - 1; return *this; }
+    constexpr iterator& operator++() noexcept
+    {
+      fRest &= fRest - 1;
+      return *this;
+    }
     constexpr bool operator!=(const iterator& o) const noexcept { return fRest != o.fRest; }
 
   private:

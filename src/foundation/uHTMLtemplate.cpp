@@ -82,9 +82,8 @@ QString tHTMLtemplate::LoadFromFile(const QString& aFilename, const QStringList&
 {
   QFile file(aFilename);
   if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(aFilename, file.errorString())
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(aFilename, file.errorString()).toStdString());
   return LoadFromBytes(file.readAll(), aRequiredSections);
 }
 

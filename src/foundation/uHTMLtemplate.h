@@ -25,8 +25,7 @@ class tHTMLtemplateSection
 public:
   tHTMLtemplateSection(const QString& aSectionID, const QString& aHTMLContent)
       : fSectionID(aSectionID), fHTMLContent(aHTMLContent)
-  {
-  }
+  {}
 
   // The content with every "[[" + aIDlist[i] + "]]" (any case) replaced by aContentlist[i], one
   // identifier after the other in list order (so a content put in earlier is searched by the

@@ -30,9 +30,9 @@ QString tHtml::GetWrapped(const QString& aBodyHtml, int aFontSize, const QString
                           const QString& aAddBodyCSS)
 {
   return QStringLiteral("<style> body {color: ") + aFontColor +
-         QStringLiteral("; font-family: \"Segoe UI\"; font-weight: normal; font-size: ") +
-         QString::number(aFontSize) + QStringLiteral("px; ") + aAddBodyCSS +
-         QStringLiteral("} a {color: CornflowerBlue; } </style><body>") + aBodyHtml + QStringLiteral("</body>");
+         QStringLiteral("; font-family: \"Segoe UI\"; font-weight: normal; font-size: ") + QString::number(aFontSize) +
+         QStringLiteral("px; ") + aAddBodyCSS + QStringLiteral("} a {color: CornflowerBlue; } </style><body>") +
+         aBodyHtml + QStringLiteral("</body>");
 }
 
 QString tHtml::FormatMessage(const QString& aTitle, const QString& aText, const QString& aPreText)
@@ -113,8 +113,8 @@ QString tHtml::FontToDiv(const QString& aHTMLtext)
       style += QStringLiteral("color: ") + color + QStringLiteral("; ");
     if (!size.isEmpty())
       style += QStringLiteral("font-size:") + size + QStringLiteral("px; ");
-    const QString replacement = QStringLiteral("<div style=\"") + style + QStringLiteral("\">") + inner +
-                                QStringLiteral("</div>");
+    const QString replacement =
+        QStringLiteral("<div style=\"") + style + QStringLiteral("\">") + inner + QStringLiteral("</div>");
 
     result.replace(open, close + fontClose.size() - open, replacement);
     const qsizetype after = open + replacement.size();

@@ -59,8 +59,7 @@ uint32_t LoadLE32(const uint8_t* aBytes)
 void ReadFully(QIODevice& aStream, char* aData, qint64 aCount)
 {
   qint64 got = 0;
-  while (got < aCount)
-  {
+  while (got < aCount) {
     const qint64 n = aStream.read(aData + got, aCount - got);
     if (n <= 0)
       throw eReadError("MurmurHash3_x86_32Stream: stream read error");
@@ -91,8 +90,7 @@ uint32_t MurmurHash3_x86_32Stream(QIODevice& aStream, int32_t aCount, uint32_t a
   constexpr int32_t cBatchBlocks = 1 << 14;
   int32_t blocksLeft = count / 4;
   std::vector<uint8_t> batch(static_cast<std::size_t>(std::min(blocksLeft, cBatchBlocks)) * 4);
-  while (blocksLeft > 0)
-  {
+  while (blocksLeft > 0) {
     const int32_t n = std::min(blocksLeft, cBatchBlocks);
     ReadFully(aStream, reinterpret_cast<char*>(batch.data()), qint64(n) * 4);
     for (int32_t i = 0; i < n; ++i)

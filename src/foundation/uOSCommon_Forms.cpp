@@ -18,7 +18,7 @@
 namespace {
 
 constexpr Qt::KeyboardModifiers kCompared =
-  Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier;
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier;
 
 // The Qt key of a key code, with the keypad modifier for the number pad; Qt::Key_unknown when
 // the code names no key.
@@ -37,22 +37,38 @@ QKeyCombination KeyOfCode(int aCode)
     bool fKeypad;
   };
   static constexpr tPair kKeys[] = {
-    {vkBack, Qt::Key_Backspace, false},      {vkTab, Qt::Key_Tab, false},
-    {vkReturn, Qt::Key_Return, false},       {vkPause, Qt::Key_Pause, false},
-    {vkEscape, Qt::Key_Escape, false},       {vkSpace, Qt::Key_Space, false},
-    {vkPrior, Qt::Key_PageUp, false},        {vkNext, Qt::Key_PageDown, false},
-    {vkEnd, Qt::Key_End, false},             {vkHome, Qt::Key_Home, false},
-    {vkLeft, Qt::Key_Left, false},           {vkUp, Qt::Key_Up, false},
-    {vkRight, Qt::Key_Right, false},         {vkDown, Qt::Key_Down, false},
-    {vkInsert, Qt::Key_Insert, false},       {vkDelete, Qt::Key_Delete, false},
-    {vkMultiply, Qt::Key_Asterisk, true},    {vkAdd, Qt::Key_Plus, true},
-    {vkSubtract, Qt::Key_Minus, true},       {vkDecimal, Qt::Key_Period, true},
-    {vkDivide, Qt::Key_Slash, true},         {vkSemicolon, Qt::Key_Semicolon, false},
-    {vkEqual, Qt::Key_Equal, false},         {vkComma, Qt::Key_Comma, false},
-    {vkMinus, Qt::Key_Minus, false},         {vkPeriod, Qt::Key_Period, false},
-    {vkSlash, Qt::Key_Slash, false},         {vkTilde, Qt::Key_QuoteLeft, false},
-    {vkLeftBracket, Qt::Key_BracketLeft, false}, {vkBackslash, Qt::Key_Backslash, false},
-    {vkRightBracket, Qt::Key_BracketRight, false}, {vkQuote, Qt::Key_Apostrophe, false},
+      {vkBack, Qt::Key_Backspace, false},
+      {vkTab, Qt::Key_Tab, false},
+      {vkReturn, Qt::Key_Return, false},
+      {vkPause, Qt::Key_Pause, false},
+      {vkEscape, Qt::Key_Escape, false},
+      {vkSpace, Qt::Key_Space, false},
+      {vkPrior, Qt::Key_PageUp, false},
+      {vkNext, Qt::Key_PageDown, false},
+      {vkEnd, Qt::Key_End, false},
+      {vkHome, Qt::Key_Home, false},
+      {vkLeft, Qt::Key_Left, false},
+      {vkUp, Qt::Key_Up, false},
+      {vkRight, Qt::Key_Right, false},
+      {vkDown, Qt::Key_Down, false},
+      {vkInsert, Qt::Key_Insert, false},
+      {vkDelete, Qt::Key_Delete, false},
+      {vkMultiply, Qt::Key_Asterisk, true},
+      {vkAdd, Qt::Key_Plus, true},
+      {vkSubtract, Qt::Key_Minus, true},
+      {vkDecimal, Qt::Key_Period, true},
+      {vkDivide, Qt::Key_Slash, true},
+      {vkSemicolon, Qt::Key_Semicolon, false},
+      {vkEqual, Qt::Key_Equal, false},
+      {vkComma, Qt::Key_Comma, false},
+      {vkMinus, Qt::Key_Minus, false},
+      {vkPeriod, Qt::Key_Period, false},
+      {vkSlash, Qt::Key_Slash, false},
+      {vkTilde, Qt::Key_QuoteLeft, false},
+      {vkLeftBracket, Qt::Key_BracketLeft, false},
+      {vkBackslash, Qt::Key_Backslash, false},
+      {vkRightBracket, Qt::Key_BracketRight, false},
+      {vkQuote, Qt::Key_Apostrophe, false},
   };
   for (const tPair& pair : kKeys)
     if (pair.fCode == aCode)

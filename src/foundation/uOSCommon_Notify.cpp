@@ -29,13 +29,13 @@ void tOSMessageHandler::PostMessage(int aMessageID, int aData1, intptr_t aData2)
   // was destroyed or disabled is dropped.
   std::weak_ptr<tState> weak = fState;
   QMetaObject::invokeMethod(
-    app,
-    [weak, aMessageID, aData1, aData2] {
-      const std::shared_ptr<tState> state = weak.lock();
-      if (state && state->fEnabled.load() && state->fOnMessage)
-        state->fOnMessage(aMessageID, aData1, aData2);
-    },
-    Qt::QueuedConnection);
+      app,
+      [weak, aMessageID, aData1, aData2] {
+        const std::shared_ptr<tState> state = weak.lock();
+        if (state && state->fEnabled.load() && state->fOnMessage)
+          state->fOnMessage(aMessageID, aData1, aData2);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -60,9 +60,9 @@ tHub& Hub()
 
 QString GUINotifyEventName(tGUINotifyEventType aEventType)
 {
-  static const char* const kNames[] = {"AfterUserLogin",         "PreferencesChanged", "BeforeLogOut",
-                                       "AssignmentsUpdated",     "UpdateOrganizedResults",
-                                       "AudioDevicesChanged",    "RecordingStateChanged"};
+  static const char* const kNames[] = {"AfterUserLogin",       "PreferencesChanged",     "BeforeLogOut",
+                                       "AssignmentsUpdated",   "UpdateOrganizedResults", "AudioDevicesChanged",
+                                       "RecordingStateChanged"};
   static_assert(std::size(kNames) == static_cast<size_t>(EnumCount<tGUINotifyEventType>()));
   return QString::fromLatin1(kNames[Ord(aEventType)]);
 }
@@ -105,7 +105,7 @@ void tGUINotify::RemoveNotifyEvent(const tGUINotifyEvent& aNotify)
   }
   if (found == 0)
     kvAssert(false, QStringLiteral("_WARNINTERNAL_tGUINotify.RemoveNotifyEvent: Event not found - EventListCount=") +
-                      QString::number(hub.fListeners.size()));
+                        QString::number(hub.fListeners.size()));
 }
 
 void tGUINotify::NotifyAll(tGUINotifyEventType aEventType)

@@ -49,8 +49,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // App-wide notifications
 
-enum class tGUINotifyEventType : uint8_t
-{
+enum class tGUINotifyEventType : uint8_t {
   gnyAfterUserLogin,
   gnyPreferencesChanged,
   gnyBeforeLogOut,

@@ -306,8 +306,8 @@ bool OSSendMail(const QString& aAddress, const QString& aSubject, const QString&
 
 void OSSendFeedbackMail()
 {
-  const QString subject = OSFormat("Korvane feedback (%s%s/%s)",
-                                   {gProgramVersion.AsText(), QStringLiteral("b"), OSVersionText(true)});
+  const QString subject =
+      OSFormat("Korvane feedback (%s%s/%s)", {gProgramVersion.AsText(), QStringLiteral("b"), OSVersionText(true)});
   const QString address = gContactInfo.GetURL(0);
   if (!OSSendMail(address, subject, QString()))
     OSShowMessage(tOSMessageType::omtAlert, 1, OSFormat(gProgStr.Lines(5002), {address}), QString());

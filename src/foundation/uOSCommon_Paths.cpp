@@ -21,15 +21,14 @@ namespace {
 
 // The sub-folders of a shared root, in the order they are created.
 const char* const cSharedSubFolders[] = {
-  "Data/",           "Data/Results/", "Data/Users/",           "Data/SongDatabase/",
-  "ReportTemplates/", "CloudCache/",  "Downloads/",            "DynamicContent/",
-  "DynamicContent/Soundfonts/",
+    "Data/",       "Data/Results/", "Data/Users/",     "Data/SongDatabase/",         "ReportTemplates/",
+    "CloudCache/", "Downloads/",    "DynamicContent/", "DynamicContent/Soundfonts/",
 };
 
 // The data files of a new shared root, in the order they are created.
 const char* const cSharedDataFiles[] = {
-  "Data/Userindx.da6", "Data/Chord.da7",    "Data/Common.da7",           "Data/Class.da6",
-  "Data/Setting.da6",  "Data/Confact.da6",  "Data/Results/Userindx.re6",
+    "Data/Userindx.da6", "Data/Chord.da7",   "Data/Common.da7",           "Data/Class.da6",
+    "Data/Setting.da6",  "Data/Confact.da6", "Data/Results/Userindx.re6",
 };
 
 // The online service's two special accounts.
@@ -120,21 +119,17 @@ bool tKorvanePath::VerifySharedRootFolder()
 {
   if (fSharedRootFolder.isEmpty())
     return false;
-  try
-  {
+  try {
     fSharedRootFolder = WithSlash(fSharedRootFolder);
     if (OSFileExists(fSharedRootFolder + QStringLiteral("Data/Userindx.da6")))
       return true;
     const QString dataSuffix = QStringLiteral("/Data/");
-    if (OSFileExists(fSharedRootFolder + QStringLiteral("Userindx.da6")) && fSharedRootFolder.endsWith(dataSuffix))
-    {
+    if (OSFileExists(fSharedRootFolder + QStringLiteral("Userindx.da6")) && fSharedRootFolder.endsWith(dataSuffix)) {
       fSharedRootFolder.chop(dataSuffix.size() - 1);
       return true;
     }
     return false;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, "tKorvanePath.VerifySharedRootFolder: " + fSharedRootFolder, e);
     return false;
   }
@@ -154,19 +149,16 @@ bool tKorvanePath::CheckCreateSharedDataFolders(const QString& aSharedPath)
 bool tKorvanePath::CreateDataFiles(const QString& aSharedPath)
 {
   const QString root = WithSlash(aSharedPath.isEmpty() ? fSharedRootFolder : aSharedPath);
-  if (!CheckCreateSharedDataFolders(root))
-  {
+  if (!CheckCreateSharedDataFolders(root)) {
     OSShowMessageHint(tOSMessageType::omtAlert,
                       QStringLiteral("tKorvanePath.CreateDataFiles: Unable to create data directories"), root);
     return false;
   }
-  for (const char* file : cSharedDataFiles)
-  {
+  for (const char* file : cSharedDataFiles) {
     const QString path = root + QLatin1String(file);
     if (QFileInfo(path).isFile())
       continue;  // never empty a data file that holds data
-    if (!tSharedFiles::CreateEmptyFile(path))
-    {
+    if (!tSharedFiles::CreateEmptyFile(path)) {
       OSShowMessageHint(tOSMessageType::omtAlert,
                         QStringLiteral("tKorvanePath.CreateDataFiles: Unable to create Userdata files"), path);
       return false;
@@ -181,8 +173,7 @@ bool tKorvanePath::CreateDataFiles(const QString& aSharedPath)
 void tKorvanePath::SetCloudAccountLoggedIn(bool aLoggedIn, const QString& aAccountName,
                                            tCloudApiVersion aCloudApiVersion)
 {
-  if (!aLoggedIn)
-  {
+  if (!aLoggedIn) {
     fCloudAccountName.clear();
     fCloudAccountFolder.clear();
     return;
@@ -246,9 +237,11 @@ QString tKorvanePath::RemoveCloudCachePath(const QString& aPath, const QString& 
   QString result = aPath;
   if (aPath.startsWith(cache))
     result = aPath.mid(cache.size());
-  kvAssert(!aPath.isEmpty(),
-           OSFormat("_WARNINTERNAL_tKorvanePath.RemoveCloudCachePath: Empty Path:%s result:%s CloudCacheFolder:%s aCaller:%s",
-                    {aPath, result, cache, aCaller}));
+  kvAssert(
+      !aPath.isEmpty(),
+      OSFormat(
+          "_WARNINTERNAL_tKorvanePath.RemoveCloudCachePath: Empty Path:%s result:%s CloudCacheFolder:%s aCaller:%s",
+          {aPath, result, cache, aCaller}));
   return result;
 }
 
@@ -314,15 +307,13 @@ bool tKorvanePath::ImportDataFilesV6toV7(const QString& aFromV6DataPath)
     backup = fSharedRootFolder + QStringLiteral("Data.bak") + QString::number(n);
   backup = WithSlash(backup);
 
-  if (!OSMoveFiles(data, backup, QStringLiteral("*"), true))
-  {
+  if (!OSMoveFiles(data, backup, QStringLiteral("*"), true)) {
     OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("Import failed: error making backup of existing files"),
                       QString());
     return false;
   }
 
-  try
-  {
+  try {
     ImportCopy(source + QStringLiteral("Chord.da6"), ChordFile());
     ImportCopy(source + QStringLiteral("Common.da6"), CommonFileV6());
     ImportCreateEmpty(CommonFile());
@@ -343,9 +334,7 @@ bool tKorvanePath::ImportDataFilesV6toV7(const QString& aFromV6DataPath)
       throw std::runtime_error(("Unable to restore " + ConfactFile()).toStdString());
     ImportCreateEmpty(SettingFile());
     return true;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tKorvanePath.ImportDataFilesV6toV7"), e);
     OSDeleteFiles(data, QStringLiteral("*"), true);
     OSMoveFiles(backup, data, QStringLiteral("*"), true);
@@ -356,9 +345,18 @@ bool tKorvanePath::ImportDataFilesV6toV7(const QString& aFromV6DataPath)
 // ---------------------------------------------------------------------------------------------
 // Paths
 
-QString tKorvanePath::LanguageFolder() const { return fProgramFolder + QStringLiteral("Language/"); }
-QString tKorvanePath::CoursesFolder() const { return fProgramFolder + QStringLiteral("Courses/"); }
-QString tKorvanePath::MediaFolder() const { return fProgramFolder + QStringLiteral("Media/"); }
+QString tKorvanePath::LanguageFolder() const
+{
+  return fProgramFolder + QStringLiteral("Language/");
+}
+QString tKorvanePath::CoursesFolder() const
+{
+  return fProgramFolder + QStringLiteral("Courses/");
+}
+QString tKorvanePath::MediaFolder() const
+{
+  return fProgramFolder + QStringLiteral("Media/");
+}
 
 QString tKorvanePath::GetDefaultDataPath()
 {
@@ -378,16 +376,46 @@ QStringList tKorvanePath::GetDefaultDataPathV6()
   return {common + QLatin1String(cVersionFolderV6)};
 }
 
-QString tKorvanePath::UserIndexFile() const { return fSharedRootFolder + QStringLiteral("Data/Userindx.da6"); }
-QString tKorvanePath::ResultsIndexFile() const { return fSharedRootFolder + QStringLiteral("Data/Results/Userindx.re6"); }
-QString tKorvanePath::ResultsFolder() const { return fSharedRootFolder + QStringLiteral("Data/Results/"); }
-QString tKorvanePath::UsersFolder() const { return fSharedRootFolder + QStringLiteral("Data/Users/"); }
-QString tKorvanePath::ChordFile() const { return fSharedRootFolder + QStringLiteral("Data/Chord.da7"); }
-QString tKorvanePath::CommonFile() const { return fSharedRootFolder + QStringLiteral("Data/Common.da7"); }
-QString tKorvanePath::CommonFileV6() const { return fSharedRootFolder + QStringLiteral("Data/Common.da6"); }
-QString tKorvanePath::SettingFile() const { return fSharedRootFolder + QStringLiteral("Data/Setting.da6"); }
-QString tKorvanePath::ConfactFile() const { return fSharedRootFolder + QStringLiteral("Data/Confact.da6"); }
-QString tKorvanePath::LiveInfoFile() const { return fSharedRootFolder + QStringLiteral("Data/LiveInfo.da7"); }
+QString tKorvanePath::UserIndexFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Userindx.da6");
+}
+QString tKorvanePath::ResultsIndexFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Results/Userindx.re6");
+}
+QString tKorvanePath::ResultsFolder() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Results/");
+}
+QString tKorvanePath::UsersFolder() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Users/");
+}
+QString tKorvanePath::ChordFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Chord.da7");
+}
+QString tKorvanePath::CommonFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Common.da7");
+}
+QString tKorvanePath::CommonFileV6() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Common.da6");
+}
+QString tKorvanePath::SettingFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Setting.da6");
+}
+QString tKorvanePath::ConfactFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/Confact.da6");
+}
+QString tKorvanePath::LiveInfoFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Data/LiveInfo.da7");
+}
 QString tKorvanePath::DeveloperSettingsFile() const
 {
   return fSharedRootFolder + QStringLiteral("Data/DeveloperSettings.txt");
@@ -396,14 +424,26 @@ QString tKorvanePath::SongDatabaseFile() const
 {
   return fSharedRootFolder + QStringLiteral("Data/SongDatabase/songdatabase.db");
 }
-QString tKorvanePath::ReportTemplatesFolder() const { return fSharedRootFolder + QStringLiteral("ReportTemplates/"); }
-QString tKorvanePath::BrandingFile() const { return fSharedRootFolder + QStringLiteral("Branding.png"); }
-QString tKorvanePath::DownloadsFolder() const { return fSharedRootFolder + QStringLiteral("Downloads/"); }
+QString tKorvanePath::ReportTemplatesFolder() const
+{
+  return fSharedRootFolder + QStringLiteral("ReportTemplates/");
+}
+QString tKorvanePath::BrandingFile() const
+{
+  return fSharedRootFolder + QStringLiteral("Branding.png");
+}
+QString tKorvanePath::DownloadsFolder() const
+{
+  return fSharedRootFolder + QStringLiteral("Downloads/");
+}
 QString tKorvanePath::DownloadInfoFile() const
 {
   return fSharedRootFolder + QStringLiteral("Downloads/DownloadsInfo.csv");
 }
-QString tKorvanePath::DynamicContentFolder() const { return fSharedRootFolder + QStringLiteral("DynamicContent/"); }
+QString tKorvanePath::DynamicContentFolder() const
+{
+  return fSharedRootFolder + QStringLiteral("DynamicContent/");
+}
 QString tKorvanePath::DynamicContentSoundfontFolder() const
 {
   return fSharedRootFolder + QStringLiteral("DynamicContent/Soundfonts/");
@@ -411,25 +451,30 @@ QString tKorvanePath::DynamicContentSoundfontFolder() const
 
 QString tKorvanePath::GetCloudCacheFolderPath() const
 {
-  kvAssert(!fCloudAccountName.isEmpty(), "_WARNINTERNAL_tKorvanePath.GetCloudCacheFolderPath: CloudAccountName not set");
+  kvAssert(!fCloudAccountName.isEmpty(),
+           "_WARNINTERNAL_tKorvanePath.GetCloudCacheFolderPath: CloudAccountName not set");
   if (fCloudAccountName.isEmpty())
     return {};
   return fSharedRootFolder + QStringLiteral("CloudCache/") + fCloudAccountFolder + QLatin1Char('/');
 }
 
-QString tKorvanePath::ClassFile() const { return GetCloudCacheFolderPath() + QStringLiteral("Class.da6"); }
-QString tKorvanePath::AssignmentFile() const { return GetCloudCacheFolderPath() + QStringLiteral("Assignment.da7"); }
+QString tKorvanePath::ClassFile() const
+{
+  return GetCloudCacheFolderPath() + QStringLiteral("Class.da6");
+}
+QString tKorvanePath::AssignmentFile() const
+{
+  return GetCloudCacheFolderPath() + QStringLiteral("Assignment.da7");
+}
 
 QString tKorvanePath::TempFolder()
 {
-  if (fTemp.isEmpty())
-  {
+  if (fTemp.isEmpty()) {
     // A folder of our own, so that nobody else can place or read files under the names we use.
     fTempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-XXXXXX"));
     if (fTempDir->isValid())
       fTemp = WithSlash(fTempDir->path());
-    else
-    {
+    else {
       fTempDir.reset();
       const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
       if (!cache.isEmpty() && OSForceDirectories(cache + QStringLiteral("/Temp")))

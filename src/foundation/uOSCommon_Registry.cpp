@@ -8,9 +8,8 @@ std::unique_ptr<tOSregAccess> gOSregAccess;
 tOSregAccess::tOSregAccess() : tOSregAccess(DefaultFilePath()) {}
 
 tOSregAccess::tOSregAccess(const QString& aFilePath)
-  : fRegistry(std::make_unique<QSettings>(aFilePath, QSettings::IniFormat))
-{
-}
+    : fRegistry(std::make_unique<QSettings>(aFilePath, QSettings::IniFormat))
+{}
 
 tOSregAccess::~tOSregAccess() = default;
 

@@ -111,8 +111,7 @@ QString NormalisedMask(const QString& aMask)
 void FindFiles(const QString& aFolder, const QString& aMask, QStringList& aList, bool aRecursive)
 {
   QDir dir(aFolder);
-  const QStringList names =
-      dir.entryList(QStringList{aMask}, QDir::Files | QDir::Hidden, QDir::Name);
+  const QStringList names = dir.entryList(QStringList{aMask}, QDir::Files | QDir::Hidden, QDir::Name);
   for (const QString& name : names)
     aList.append(aFolder + name);
   if (!aRecursive)
@@ -178,15 +177,42 @@ bool CopyFiles(const QString& aSourceFolder, const QString& aDestFolder, const Q
 
 // ---- Readers -------------------------------------------------------------------------------
 
-bool StreamReadByte(QIODevice& aStream, uint8_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadShortInt(QIODevice& aStream, int8_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadWord(QIODevice& aStream, uint16_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadSmallInt(QIODevice& aStream, int16_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadCardinal(QIODevice& aStream, uint32_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadInteger(QIODevice& aStream, int32_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadSingle(QIODevice& aStream, float& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadUInt64(QIODevice& aStream, uint64_t& aValue) { return ReadValue(aStream, aValue); }
-bool StreamReadDouble(QIODevice& aStream, double& aValue) { return ReadValue(aStream, aValue); }
+bool StreamReadByte(QIODevice& aStream, uint8_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadShortInt(QIODevice& aStream, int8_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadWord(QIODevice& aStream, uint16_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadSmallInt(QIODevice& aStream, int16_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadCardinal(QIODevice& aStream, uint32_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadInteger(QIODevice& aStream, int32_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadSingle(QIODevice& aStream, float& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadUInt64(QIODevice& aStream, uint64_t& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
+bool StreamReadDouble(QIODevice& aStream, double& aValue)
+{
+  return ReadValue(aStream, aValue);
+}
 
 namespace {
 // Reads a narrower stored integer into a 32-bit value (zero or sign extended by its type).
@@ -198,17 +224,29 @@ bool ReadWidened(QIODevice& aStream, int32_t& aValue)
   aValue = v;
   return ok;
 }
-} // namespace
+}  // namespace
 
 QByteArray StreamReadUpTo(QIODevice& aStream, int64_t aCount)
 {
   return ReadUpTo(aStream, std::max<int64_t>(0, aCount));
 }
 
-bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint8_t>(aStream, aValue); }
-bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<int8_t>(aStream, aValue); }
-bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<uint16_t>(aStream, aValue); }
-bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue) { return ReadWidened<int16_t>(aStream, aValue); }
+bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue)
+{
+  return ReadWidened<uint8_t>(aStream, aValue);
+}
+bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue)
+{
+  return ReadWidened<int8_t>(aStream, aValue);
+}
+bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue)
+{
+  return ReadWidened<uint16_t>(aStream, aValue);
+}
+bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue)
+{
+  return ReadWidened<int16_t>(aStream, aValue);
+}
 
 bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue)
 {
@@ -253,16 +291,46 @@ int StreamReadCardinalCount(QIODevice& aStream, uint32_t& aValue)
 
 // ---- Writers -------------------------------------------------------------------------------
 
-int StreamWriteByte(QIODevice& aStream, uint8_t aValue) { return WriteLE(aStream, 1, aValue); }
-int StreamWriteShortInt(QIODevice& aStream, int8_t aValue) { return WriteLE(aStream, 1, static_cast<uint8_t>(aValue)); }
-int StreamWriteWord(QIODevice& aStream, uint16_t aValue) { return WriteLE(aStream, 2, aValue); }
-int StreamWriteSmallInt(QIODevice& aStream, int16_t aValue) { return WriteLE(aStream, 2, static_cast<uint16_t>(aValue)); }
-int StreamWriteUInt24(QIODevice& aStream, int32_t aValue) { return WriteLE(aStream, 3, static_cast<uint32_t>(aValue) & 0xFFFFFFu); }
-int StreamWriteCardinal(QIODevice& aStream, uint32_t aValue) { return WriteLE(aStream, 4, aValue); }
-int StreamWriteInteger(QIODevice& aStream, int32_t aValue) { return WriteLE(aStream, 4, static_cast<uint32_t>(aValue)); }
-int StreamWriteUInt64(QIODevice& aStream, uint64_t aValue) { return WriteLE(aStream, 8, aValue); }
-int StreamWriteSingle(QIODevice& aStream, float aValue) { return WriteLE(aStream, 4, std::bit_cast<uint32_t>(aValue)); }
-int StreamWriteDouble(QIODevice& aStream, double aValue) { return WriteLE(aStream, 8, std::bit_cast<uint64_t>(aValue)); }
+int StreamWriteByte(QIODevice& aStream, uint8_t aValue)
+{
+  return WriteLE(aStream, 1, aValue);
+}
+int StreamWriteShortInt(QIODevice& aStream, int8_t aValue)
+{
+  return WriteLE(aStream, 1, static_cast<uint8_t>(aValue));
+}
+int StreamWriteWord(QIODevice& aStream, uint16_t aValue)
+{
+  return WriteLE(aStream, 2, aValue);
+}
+int StreamWriteSmallInt(QIODevice& aStream, int16_t aValue)
+{
+  return WriteLE(aStream, 2, static_cast<uint16_t>(aValue));
+}
+int StreamWriteUInt24(QIODevice& aStream, int32_t aValue)
+{
+  return WriteLE(aStream, 3, static_cast<uint32_t>(aValue) & 0xFFFFFFu);
+}
+int StreamWriteCardinal(QIODevice& aStream, uint32_t aValue)
+{
+  return WriteLE(aStream, 4, aValue);
+}
+int StreamWriteInteger(QIODevice& aStream, int32_t aValue)
+{
+  return WriteLE(aStream, 4, static_cast<uint32_t>(aValue));
+}
+int StreamWriteUInt64(QIODevice& aStream, uint64_t aValue)
+{
+  return WriteLE(aStream, 8, aValue);
+}
+int StreamWriteSingle(QIODevice& aStream, float aValue)
+{
+  return WriteLE(aStream, 4, std::bit_cast<uint32_t>(aValue));
+}
+int StreamWriteDouble(QIODevice& aStream, double aValue)
+{
+  return WriteLE(aStream, 8, std::bit_cast<uint64_t>(aValue));
+}
 
 // ---- Strings -------------------------------------------------------------------------------
 
@@ -477,9 +545,8 @@ bool OSListFileNames(const QString& aMaskPath, QStringList& aList, bool aKeepExt
     }
     aList.append(name);
   }
-  std::stable_sort(aList.begin(), aList.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
-  });
+  std::stable_sort(aList.begin(), aList.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
   return !aList.isEmpty();
 }
 

@@ -27,14 +27,14 @@ class QIODevice;
 // ---- Readers -------------------------------------------------------------------------------
 
 [[nodiscard]] bool StreamReadByte(QIODevice& aStream, uint8_t& aValue);
-[[nodiscard]] bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue);       // u8, zero-extended
+[[nodiscard]] bool StreamReadByteToInt(QIODevice& aStream, int32_t& aValue);  // u8, zero-extended
 [[nodiscard]] bool StreamReadShortInt(QIODevice& aStream, int8_t& aValue);
-[[nodiscard]] bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue);   // i8, sign-extended
+[[nodiscard]] bool StreamReadShortIntToInt(QIODevice& aStream, int32_t& aValue);  // i8, sign-extended
 [[nodiscard]] bool StreamReadWord(QIODevice& aStream, uint16_t& aValue);
-[[nodiscard]] bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue);       // u16, zero-extended
+[[nodiscard]] bool StreamReadWordToInt(QIODevice& aStream, int32_t& aValue);  // u16, zero-extended
 [[nodiscard]] bool StreamReadSmallInt(QIODevice& aStream, int16_t& aValue);
-[[nodiscard]] bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue);   // i16, sign-extended
-[[nodiscard]] bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue);     // u24, bits 24-31 zero
+[[nodiscard]] bool StreamReadSmallIntToInt(QIODevice& aStream, int32_t& aValue);  // i16, sign-extended
+[[nodiscard]] bool StreamReadUInt24ToInt(QIODevice& aStream, int32_t& aValue);    // u24, bits 24-31 zero
 [[nodiscard]] bool StreamReadCardinal(QIODevice& aStream, uint32_t& aValue);
 [[nodiscard]] bool StreamReadInteger(QIODevice& aStream, int32_t& aValue);
 [[nodiscard]] bool StreamReadSingle(QIODevice& aStream, float& aValue);
@@ -103,7 +103,8 @@ int64_t StreamWriteCompressed(QIODevice& aSource, QIODevice& aDest);
 // nothing written, otherwise). Data that is no valid zlib stream, or that would inflate to more
 // than aOutputLimit bytes (aOutputLimit < 0: below cAESContainerPlainLimit, the container's own
 // limit), raises eZlibError (foundation/uAES.h).
-[[nodiscard]] bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount, int64_t aOutputLimit = -1);
+[[nodiscard]] bool StreamReadCompressed(QIODevice& aSource, QIODevice& aDest, int64_t aCount,
+                                        int64_t aOutputLimit = -1);
 
 // ---- Patched sizes -------------------------------------------------------------------------
 

@@ -22,8 +22,7 @@ KV_ENUM_LAST(tTriStateBoolean, tsbTrue)
 enum class tQuestionRelation : uint8_t { qrNotSelected, qrPreselected, qrSelected, qrCorrect, qrWrong };
 KV_ENUM_LAST(tQuestionRelation, qrWrong)
 
-enum class tNoteEvaluation : uint8_t
-{
+enum class tNoteEvaluation : uint8_t {
   neLate,
   neEarly,
   neHigh,

@@ -53,15 +53,12 @@ void SendToAnalytics(tAppStateChanged aEvent, const QString& aFunc, const QStrin
   tAnalyticsSink* sink = gAnalyticsSink.load();
   if (sink == nullptr)
     return;
-  try
-  {
+  try {
     tAppStateInfo info;
     info.AppStateMessage(aText, aHint, aFunc, GetDiagnosticInfo(gDiagnosticInfo, 1u),
                          GetDiagnosticInfo(gDiagnosticInfo, 2u), QString());
     sink->AppStateChanged(aEvent, info);
-  }
-  catch (...)
-  {
+  } catch (...) {
   }
 }
 
@@ -70,14 +67,12 @@ void SendToAnalytics(tAppStateChanged aEvent, const QString& aFunc, const QStrin
 void SplitFuncText(const QString& aMessage, const QString& aEmptyText, QString& aFunc, QString& aText)
 {
   aFunc.clear();
-  if (aMessage.isEmpty())
-  {
+  if (aMessage.isEmpty()) {
     aText = aEmptyText;
     return;
   }
   const qsizetype pos = aMessage.indexOf(QStringLiteral(": "));
-  if (pos < 0)
-  {
+  if (pos < 0) {
     aText = aMessage;
     return;
   }
@@ -131,8 +126,7 @@ void PresentMessage(const QString& aText, tDialogMode aMode)
 void PresentDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons, tDialogMode aMode,
                    tCloseDialogProc aOnClose)
 {
-  if (tDialogPresenter* presenter = gPresenter.load())
-  {
+  if (tDialogPresenter* presenter = gPresenter.load()) {
     presenter->MessageDialog(aText, aDlgType, aButtons, tMsgDlgBtn::mbOK, aMode, std::move(aOnClose));
     return;
   }
@@ -144,12 +138,7 @@ void PresentDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aB
 // ---------------------------------------------------------------------------------------------
 // Assertion kinds
 
-enum class tAssertAction : uint8_t
-{
-  aaShow,
-  aaSilent,
-  aaRaise
-};
+enum class tAssertAction : uint8_t { aaShow, aaSilent, aaRaise };
 
 struct tAssertKind
 {
@@ -160,14 +149,14 @@ struct tAssertKind
 
 // Looked up in this order; the first prefix that matches wins.
 constexpr tAssertKind cAssertKinds[] = {
-  {"_WARN_", tAppStateChanged::ascMessageAssertWarning, tAssertAction::aaShow},
-  {"_WARNDEBUG_", tAppStateChanged::ascMessageAssertWarningDebug, tAssertAction::aaSilent},
-  {"_WARNINTERNAL_", tAppStateChanged::ascMessageAssertWarningInternal, tAssertAction::aaSilent},
-  {"_WARNHTTP_", tAppStateChanged::ascNotSet, tAssertAction::aaSilent},
-  {"_ERR_", tAppStateChanged::ascMessageAssertError, tAssertAction::aaRaise},
-  {"_ERRDEBUG_", tAppStateChanged::ascMessageAssertErrorDebug, tAssertAction::aaSilent},
-  {"_ERRINTERNAL_", tAppStateChanged::ascMessageAssertErrorInternal, tAssertAction::aaSilent},
-  {"_DEBUG_", tAppStateChanged::ascMessageAssertDebug, tAssertAction::aaSilent},
+    {"_WARN_", tAppStateChanged::ascMessageAssertWarning, tAssertAction::aaShow},
+    {"_WARNDEBUG_", tAppStateChanged::ascMessageAssertWarningDebug, tAssertAction::aaSilent},
+    {"_WARNINTERNAL_", tAppStateChanged::ascMessageAssertWarningInternal, tAssertAction::aaSilent},
+    {"_WARNHTTP_", tAppStateChanged::ascNotSet, tAssertAction::aaSilent},
+    {"_ERR_", tAppStateChanged::ascMessageAssertError, tAssertAction::aaRaise},
+    {"_ERRDEBUG_", tAppStateChanged::ascMessageAssertErrorDebug, tAssertAction::aaSilent},
+    {"_ERRINTERNAL_", tAppStateChanged::ascMessageAssertErrorInternal, tAssertAction::aaSilent},
+    {"_DEBUG_", tAppStateChanged::ascMessageAssertDebug, tAssertAction::aaSilent},
 };
 constexpr tAssertKind cAssertWithoutPrefix = {"", tAppStateChanged::ascMessageAssert, tAssertAction::aaRaise};
 
@@ -187,19 +176,16 @@ const tAssertKind& AssertKindOf(const QString& aMessage)
 bool OSMessageTypeIsShown(tOSMessageType aKind)
 {
   using enum tOSMessageType;
-  switch (aKind)
-  {
+  switch (aKind) {
     case omtGeneral:
     case omtAlert:
     case omtException:
     case omtAssert:
-    case omtPending:
-      return true;
+    case omtPending: return true;
     case _omtAlertDebug:
     case omtAlertInternal:
     case _omtExceptionDebug:
-    case omtExceptionInternal:
-      return false;
+    case omtExceptionInternal: return false;
   }
   return false;
 }
@@ -207,24 +193,16 @@ bool OSMessageTypeIsShown(tOSMessageType aKind)
 tAppStateChanged OSMessageTypeEvent(tOSMessageType aKind)
 {
   using enum tOSMessageType;
-  switch (aKind)
-  {
-    case omtAlert:
-      return tAppStateChanged::ascMessageAlert;
-    case _omtAlertDebug:
-      return tAppStateChanged::ascMessageAlertDebug;
-    case omtAlertInternal:
-      return tAppStateChanged::ascMessageAlertInternal;
-    case omtException:
-      return tAppStateChanged::ascMessageException;
-    case _omtExceptionDebug:
-      return tAppStateChanged::ascMessageExceptionDebug;
-    case omtExceptionInternal:
-      return tAppStateChanged::ascMessageExceptionInternal;
+  switch (aKind) {
+    case omtAlert: return tAppStateChanged::ascMessageAlert;
+    case _omtAlertDebug: return tAppStateChanged::ascMessageAlertDebug;
+    case omtAlertInternal: return tAppStateChanged::ascMessageAlertInternal;
+    case omtException: return tAppStateChanged::ascMessageException;
+    case _omtExceptionDebug: return tAppStateChanged::ascMessageExceptionDebug;
+    case omtExceptionInternal: return tAppStateChanged::ascMessageExceptionInternal;
     case omtGeneral:
     case omtAssert:
-    case omtPending:
-      return tAppStateChanged::ascNotSet;
+    case omtPending: return tAppStateChanged::ascNotSet;
   }
   return tAppStateChanged::ascNotSet;
 }
@@ -232,8 +210,7 @@ tAppStateChanged OSMessageTypeEvent(tOSMessageType aKind)
 tModalResult ModalResultOfButton(tMsgDlgBtn aButton)
 {
   using enum tMsgDlgBtn;
-  switch (aButton)
-  {
+  switch (aButton) {
     case mbYes: return mrYes;
     case mbNo: return mrNo;
     case mbOK: return mrOk;
@@ -284,8 +261,7 @@ void SetDiagnosticInfoProvider(tDiagnosticInfoSlots& aSlots, int aSlot, tDiagnos
 QString GetDiagnosticInfo(const tDiagnosticInfoSlots& aSlots, unsigned aSlotMask)
 {
   QString result;
-  for (std::size_t slot = 0; slot < aSlots.fProviders.size(); ++slot)
-  {
+  for (std::size_t slot = 0; slot < aSlots.fProviders.size(); ++slot) {
     const tDiagnosticInfoProvider& provider = aSlots.fProviders[slot];
     if ((aSlotMask & (1u << slot)) == 0 || !provider)
       continue;
@@ -304,8 +280,7 @@ QString GetDiagnosticInfo(const tDiagnosticInfoSlots& aSlots, unsigned aSlotMask
 
 void OSShowMessage(tOSMessageType aKind, int aMode, const QString& aMessage, const QString& aHint)
 {
-  if (OffMainThread())
-  {
+  if (OffMainThread()) {
     QueueToMainThread([aKind, aMode, aMessage, aHint]() { OSShowMessage(aKind, aMode, aMessage, aHint); });
     return;
   }
@@ -313,20 +288,11 @@ void OSShowMessage(tOSMessageType aKind, int aMode, const QString& aMessage, con
   if (!OSMessageTypeIsShown(aKind))
     return;
   const QString text = MessageText(aMessage, aHint);
-  switch (aMode)
-  {
-    case 0:
-      PresentMessage(text, tDialogMode::dmSync);
-      break;
-    case 2:
-      PresentMessage(text, tDialogMode::dmAsync);
-      break;
-    case 3:
-      tDelayProcThread::Create(100, [text]() { PresentMessage(text, OSDefaultDialogMode()); });
-      break;
-    default:
-      PresentMessage(text, OSDefaultDialogMode());
-      break;
+  switch (aMode) {
+    case 0: PresentMessage(text, tDialogMode::dmSync); break;
+    case 2: PresentMessage(text, tDialogMode::dmAsync); break;
+    case 3: tDelayProcThread::Create(100, [text]() { PresentMessage(text, OSDefaultDialogMode()); }); break;
+    default: PresentMessage(text, OSDefaultDialogMode()); break;
   }
 }
 
@@ -345,8 +311,8 @@ void OSShowMessage(tOSMessageType aKind, tMsgDlgType aDlgType, const QString& aM
   OSMessageDialog(aKind, aMessage, aHint, tMsgDlgButtons{tMsgDlgBtn::mbOK}, aDlgType, [](tModalResult) {});
 }
 
-tModalResult OSMessageDlg(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                          tMsgDlgButtons aButtons, tMsgDlgType aDlgType)
+tModalResult OSMessageDlg(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                          tMsgDlgType aDlgType)
 {
   ReportMessage(aKind, aMessage, aHint);
   if (!OSMessageTypeIsShown(aKind))
@@ -357,8 +323,8 @@ tModalResult OSMessageDlg(tOSMessageType aKind, const QString& aMessage, const Q
   return result;
 }
 
-void OSMessageDialog(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                     tMsgDlgButtons aButtons, tMsgDlgType aDlgType, tCloseDialogProc aOnClose)
+void OSMessageDialog(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                     tMsgDlgType aDlgType, tCloseDialogProc aOnClose)
 {
   ReportMessage(aKind, aMessage, aHint);
   if (!OSMessageTypeIsShown(aKind))
@@ -366,8 +332,8 @@ void OSMessageDialog(tOSMessageType aKind, const QString& aMessage, const QStrin
   PresentDialog(MessageText(aMessage, aHint), aDlgType, aButtons, OSDefaultDialogMode(), std::move(aOnClose));
 }
 
-void OSMessageDialogSync(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                         tMsgDlgButtons aButtons, tMsgDlgType aDlgType, tCloseDialogProc aOnClose)
+void OSMessageDialogSync(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                         tMsgDlgType aDlgType, tCloseDialogProc aOnClose)
 {
   ReportMessage(aKind, aMessage, aHint);
   if (!OSMessageTypeIsShown(aKind))
@@ -377,8 +343,7 @@ void OSMessageDialogSync(tOSMessageType aKind, const QString& aMessage, const QS
 
 void OSCustomMessageBoxHtml(const QString& aHtmlText, const QStringList& aButtonTitles, tRefProcInteger aOnClickProc)
 {
-  if (!gShowCustomMessageBoxHtml)
-  {
+  if (!gShowCustomMessageBoxHtml) {
     kvAssert(false, QStringLiteral("_WARNINTERNAL_OSCustomMessageBoxHtml: gShowCustomMessageBoxHtml not assigned"));
     return;
   }
@@ -391,8 +356,7 @@ void OSCustomMessageBoxHtml(const QString& aHtmlText, const QStringList& aButton
 void OSInputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue,
                   tCloseQueryStrEvent aOnClose)
 {
-  if (tDialogPresenter* presenter = gPresenter.load())
-  {
+  if (tDialogPresenter* presenter = gPresenter.load()) {
     presenter->InputQuery(aCaption, aPrompt, aDefaultValue, OSDefaultDialogMode(), std::move(aOnClose));
     return;
   }
@@ -408,8 +372,7 @@ QString OSFilterDefaultExt(const QString& aFilter)
   // The mask after the first "|" starts with "*."; the extension follows it. A mask list such
   // as "*.db;*.sqlite" or a wildcard extension ends the extension early.
   QString ext;
-  for (const QChar c : aFilter.mid(bar + 3, 3))
-  {
+  for (const QChar c : aFilter.mid(bar + 3, 3)) {
     if (!c.isLetterOrNumber())
       break;
     ext += c;
@@ -423,8 +386,7 @@ QString OSFilterToQt(const QString& aFilter)
     return {};
   const QStringList parts = aFilter.split(QLatin1Char('|'));
   QStringList entries;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-  {
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString& mask : masks)
       mask = mask.trimmed();
@@ -444,8 +406,7 @@ bool RunFileDialog(QWidget* aOwner, tFileDialogRequest aRequest, const QString& 
   aRequest.DefaultSuffix = OSFilterDefaultExt(aFilter);
   aChosen.clear();
   tDialogPresenter* presenter = gPresenter.load();
-  if (presenter == nullptr || !presenter->FileDialog(aOwner, aRequest, aChosen))
-  {
+  if (presenter == nullptr || !presenter->FileDialog(aOwner, aRequest, aChosen)) {
     aChosen.clear();
     return false;
   }
@@ -493,11 +454,10 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
   const QString stripped = aMessage.mid(static_cast<qsizetype>(qstrlen(kind.fPrefix)));
   const QString fileName = QFileInfo(QString::fromUtf8(aFileName != nullptr ? aFileName : "")).fileName();
   const QString assertText = stripped.isEmpty() ? QStringLiteral("Assertion failed") : stripped;
-  const QString display =
-    assertText + QStringLiteral(" (") + fileName + QStringLiteral(", line ") + QString::number(aLineNumber) + QLatin1Char(')');
+  const QString display = assertText + QStringLiteral(" (") + fileName + QStringLiteral(", line ") +
+                          QString::number(aLineNumber) + QLatin1Char(')');
 
-  if (kind.fEvent != tAppStateChanged::ascNotSet && gAnalyticsSink.load() != nullptr)
-  {
+  if (kind.fEvent != tAppStateChanged::ascNotSet && gAnalyticsSink.load() != nullptr) {
     QString func;
     QString text;
     SplitFuncText(stripped, QStringLiteral("Assertion failed"), func, text);
@@ -509,15 +469,10 @@ void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNu
       report();
   }
 
-  switch (kind.fAction)
-  {
-    case tAssertAction::aaShow:
-      OSShowMessageHint(tOSMessageType::omtAssert, display, QString());
-      break;
-    case tAssertAction::aaRaise:
-      throw eAssertionFailed(display.toStdString());
-    case tAssertAction::aaSilent:
-      break;
+  switch (kind.fAction) {
+    case tAssertAction::aaShow: OSShowMessageHint(tOSMessageType::omtAssert, display, QString()); break;
+    case tAssertAction::aaRaise: throw eAssertionFailed(display.toStdString());
+    case tAssertAction::aaSilent: break;
   }
 }
 
@@ -546,6 +501,7 @@ void OSShowHeldMessages()
 
 void OSDialogsInit()
 {
-  gOSFormatExceptionHook = [](const QString& aLocation, const std::exception& aError)
-  { OSShowException(tOSMessageType::omtExceptionInternal, aLocation, aError); };
+  gOSFormatExceptionHook = [](const QString& aLocation, const std::exception& aError) {
+    OSShowException(tOSMessageType::omtExceptionInternal, aLocation, aError);
+  };
 }

@@ -38,8 +38,7 @@ class QWidget;
 // ---------------------------------------------------------------------------------------------
 // Message kinds
 
-enum class tOSMessageType : uint8_t
-{
+enum class tOSMessageType : uint8_t {
   omtGeneral,
   omtAlert,
   _omtAlertDebug,
@@ -61,26 +60,10 @@ tAppStateChanged OSMessageTypeEvent(tOSMessageType aKind);
 // ---------------------------------------------------------------------------------------------
 // Dialog vocabulary
 
-enum class tMsgDlgType : uint8_t
-{
-  mtWarning,
-  mtError,
-  mtInformation,
-  mtConfirmation
-};
+enum class tMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation };
 KV_ENUM_LAST(tMsgDlgType, mtConfirmation)
 
-enum class tMsgDlgBtn : uint8_t
-{
-  mbYes,
-  mbNo,
-  mbOK,
-  mbCancel,
-  mbAbort,
-  mbRetry,
-  mbIgnore,
-  mbClose
-};
+enum class tMsgDlgBtn : uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbClose };
 KV_ENUM_LAST(tMsgDlgBtn, mbClose)
 
 using tMsgDlgButtons = tSet<tMsgDlgBtn>;
@@ -102,12 +85,7 @@ tModalResult ModalResultOfButton(tMsgDlgBtn aButton);
 
 // How a dialog is shown: the platform's own way (here: the call waits until the user answers),
 // without waiting (the close procedure runs later), or waiting.
-enum class tDialogMode : uint8_t
-{
-  dmPlatformDefault,
-  dmAsync,
-  dmSync
-};
+enum class tDialogMode : uint8_t { dmPlatformDefault, dmAsync, dmSync };
 KV_ENUM_LAST(tDialogMode, dmSync)
 
 // The mode of the dialogs that do not ask for one: the platform default, for the whole run.
@@ -126,13 +104,13 @@ using tCloseQueryEvent = std::function<void(bool aOk)>;
 // What a file dialog is asked to show.
 struct tFileDialogRequest
 {
-  bool Save = false;          // a save dialog (asks before overwriting) or an open dialog
-  bool MultiSelect = false;   // open dialog only: several files may be chosen
-  QString Title;              // without "&"
-  QString Filter;             // in the toolkit's form: "Courses (*.tut);;MusicXML (*.xml *.mxl)"
-  QString DefaultSuffix;      // without the dot; empty for none
+  bool Save = false;         // a save dialog (asks before overwriting) or an open dialog
+  bool MultiSelect = false;  // open dialog only: several files may be chosen
+  QString Title;             // without "&"
+  QString Filter;            // in the toolkit's form: "Courses (*.tut);;MusicXML (*.xml *.mxl)"
+  QString DefaultSuffix;     // without the dot; empty for none
   QString InitialFolder;
-  QString FileName;           // save dialog: the name it starts with
+  QString FileName;  // save dialog: the name it starts with
 };
 
 class tDialogPresenter
@@ -215,20 +193,20 @@ void OSShowMessage(tOSMessageType aKind, tMsgDlgType aDlgType, const QString& aM
 
 // Reports, then shows a modal dialog and returns the modal result of the button pressed; a kind
 // that is not shown returns mrNone without a dialog.
-tModalResult OSMessageDlg(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                          tMsgDlgButtons aButtons, tMsgDlgType aDlgType);
+tModalResult OSMessageDlg(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                          tMsgDlgType aDlgType);
 // Reports, then shows a dialog in the default mode with OK as the default button; aOnClose
 // receives the modal result. A kind that is not shown shows nothing and calls nothing.
-void OSMessageDialog(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                     tMsgDlgButtons aButtons, tMsgDlgType aDlgType, tCloseDialogProc aOnClose);
+void OSMessageDialog(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                     tMsgDlgType aDlgType, tCloseDialogProc aOnClose);
 // As OSMessageDialog, but waits for the answer.
-void OSMessageDialogSync(tOSMessageType aKind, const QString& aMessage, const QString& aHint,
-                         tMsgDlgButtons aButtons, tMsgDlgType aDlgType, tCloseDialogProc aOnClose);
+void OSMessageDialogSync(tOSMessageType aKind, const QString& aMessage, const QString& aHint, tMsgDlgButtons aButtons,
+                         tMsgDlgType aDlgType, tCloseDialogProc aOnClose);
 
 // The in-window HTML message box of the user-interface layer: HTML text, button captions and a
 // procedure that receives the index of the button clicked. Empty until that layer installs it.
 using tShowCustomMessageBoxHtml =
-  std::function<void(const QString& aHtmlText, const QStringList& aButtonTitles, tRefProcInteger aOnClickProc)>;
+    std::function<void(const QString& aHtmlText, const QStringList& aButtonTitles, tRefProcInteger aOnClickProc)>;
 extern tShowCustomMessageBoxHtml gShowCustomMessageBoxHtml;
 // The same box with a title and a plain text; also installed by the user-interface layer.
 using tShowCustomMessageBox = std::function<void(const QString& aTitle, const QString& aText,
@@ -289,11 +267,10 @@ public:
 // asks, and throws eAssertionFailed for "_ERR_" and unprefixed texts.
 void OSAssertHandler(const QString& aMessage, const char* aFileName, int aLineNumber);
 
-#define kvAssert(aCondition, aText)                      \
-  do                                                     \
-  {                                                      \
-    if (!(aCondition))                                   \
-      ::OSAssertHandler((aText), __FILE__, __LINE__);    \
+#define kvAssert(aCondition, aText)                                                                                    \
+  do {                                                                                                                 \
+    if (!(aCondition))                                                                                                 \
+      ::OSAssertHandler((aText), __FILE__, __LINE__);                                                                  \
   } while (false)
 
 // An internal consistency report ("_WARNINTERNAL_" followed by the class and method, ": " and the
@@ -307,12 +284,11 @@ bool OSIsMainThread();
 // checks its caller in debug builds: a call from another thread is reported as "_ERRDEBUG_"
 // with aWhere (a string literal: class and method). Release builds check nothing.
 #ifdef NDEBUG
-#define kvAssertMainThread(aWhere) \
-  do                               \
-  {                                \
+#define kvAssertMainThread(aWhere)                                                                                     \
+  do {                                                                                                                 \
   } while (false)
 #else
-#define kvAssertMainThread(aWhere) \
+#define kvAssertMainThread(aWhere)                                                                                     \
   kvAssert(::OSIsMainThread(), QStringLiteral("_ERRDEBUG_" aWhere ": called off the main thread"))
 #endif
 

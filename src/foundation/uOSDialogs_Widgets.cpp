@@ -13,8 +13,7 @@ namespace {
 QMessageBox::StandardButton StandardButtonOf(tMsgDlgBtn aButton)
 {
   using enum tMsgDlgBtn;
-  switch (aButton)
-  {
+  switch (aButton) {
     case mbYes: return QMessageBox::Yes;
     case mbNo: return QMessageBox::No;
     case mbOK: return QMessageBox::Ok;
@@ -30,8 +29,7 @@ QMessageBox::StandardButton StandardButtonOf(tMsgDlgBtn aButton)
 QMessageBox::Icon IconOf(tMsgDlgType aDlgType)
 {
   using enum tMsgDlgType;
-  switch (aDlgType)
-  {
+  switch (aDlgType) {
     case mtWarning: return QMessageBox::Warning;
     case mtError: return QMessageBox::Critical;
     case mtInformation: return QMessageBox::Information;
@@ -79,15 +77,12 @@ void tQtDialogPresenter::MessageDialog(const QString& aText, tMsgDlgType aDlgTyp
   if (aButtons.IsEmpty())
     aButtons = tMsgDlgButtons{tMsgDlgBtn::mbOK};
   QMessageBox* box = NewMessageBox(aText, aDlgType, aButtons, aDefaultButton);
-  if (aMode == tDialogMode::dmAsync)
-  {
+  if (aMode == tDialogMode::dmAsync) {
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box,
-                     [box, aButtons, onClose = std::move(aOnClose)](int)
-                     {
-                       if (onClose)
-                         onClose(ResultOf(*box, aButtons));
-                     });
+    QObject::connect(box, &QMessageBox::finished, box, [box, aButtons, onClose = std::move(aOnClose)](int) {
+      if (onClose)
+        onClose(ResultOf(*box, aButtons));
+    });
     box->open();
     return;
   }
@@ -105,15 +100,12 @@ void tQtDialogPresenter::InputQuery(const QString& aCaption, const QString& aPro
   dialog->setWindowTitle(aCaption);
   dialog->setLabelText(aPrompt);
   dialog->setTextValue(aDefaultValue);
-  if (aMode == tDialogMode::dmAsync)
-  {
+  if (aMode == tDialogMode::dmAsync) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QInputDialog::finished, dialog,
-                     [dialog, onClose = std::move(aOnClose)](int aResult)
-                     {
-                       if (onClose)
-                         onClose(aResult == QDialog::Accepted, dialog->textValue());
-                     });
+    QObject::connect(dialog, &QInputDialog::finished, dialog, [dialog, onClose = std::move(aOnClose)](int aResult) {
+      if (onClose)
+        onClose(aResult == QDialog::Accepted, dialog->textValue());
+    });
     dialog->open();
     return;
   }
@@ -127,15 +119,12 @@ void tQtDialogPresenter::InputQuery(const QString& aCaption, const QString& aPro
 bool tQtDialogPresenter::FileDialog(QWidget* aOwner, const tFileDialogRequest& aRequest, QStringList& aChosen)
 {
   QFileDialog dialog(aOwner, aRequest.Title, aRequest.InitialFolder, aRequest.Filter);
-  if (aRequest.Save)
-  {
+  if (aRequest.Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!aRequest.FileName.isEmpty())
       dialog.selectFile(aRequest.FileName);
-  }
-  else
-  {
+  } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(aRequest.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }

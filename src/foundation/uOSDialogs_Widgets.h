@@ -9,9 +9,9 @@ class tQtDialogPresenter final : public tDialogPresenter
 {
 public:
   void ShowMessage(const QString& aText, tDialogMode aMode) override;
-  void MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
-                     tMsgDlgBtn aDefaultButton, tDialogMode aMode, tCloseDialogProc aOnClose) override;
-  void InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue,
-                  tDialogMode aMode, tCloseQueryStrEvent aOnClose) override;
+  void MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons, tMsgDlgBtn aDefaultButton,
+                     tDialogMode aMode, tCloseDialogProc aOnClose) override;
+  void InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue, tDialogMode aMode,
+                  tCloseQueryStrEvent aOnClose) override;
   bool FileDialog(QWidget* aOwner, const tFileDialogRequest& aRequest, QStringList& aChosen) override;
 };

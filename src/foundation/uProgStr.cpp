@@ -77,8 +77,7 @@ public:
 
   bool isEmpty() const override { return false; }
 
-  QString translate(const char* aContext, const char* aSourceText, const char* aDisambiguation,
-                    int aN) const override
+  QString translate(const char* aContext, const char* aSourceText, const char* aDisambiguation, int aN) const override
   {
     Q_UNUSED(aDisambiguation);
     Q_UNUSED(aN);
@@ -303,8 +302,9 @@ bool tProgStr::LoadLanguage(const QString& aLangFolder, const QString& aLangName
       if (!file.open(QIODevice::ReadOnly))
         throw eLanguageFileError(file.errorString().toStdString());
       if (file.size() > cLanguageFileMaxBytes)
-        throw eLanguageFileError(OSFormat("The file is too large (%d bytes, at most %d)",
-                                          {file.size(), cLanguageFileMaxBytes}).toStdString());
+        throw eLanguageFileError(
+            OSFormat("The file is too large (%d bytes, at most %d)", {file.size(), cLanguageFileMaxBytes})
+                .toStdString());
       const QStringList lines = SplitLines(file.read(file.size()));  // no more than was checked
       if (file.error() != QFileDevice::NoError)
         throw eLanguageFileError(file.errorString().toStdString());
@@ -412,7 +412,8 @@ void tProgStr::RemoveListener(const tListener& aListener)
       continue;
     }
     if (found)
-      kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tProgStr.RemoveNotify: Event found twice, LastIndex:%d Caller:%s"),
+      kvAssert(false, OSFormat(QStringLiteral(
+                                   "_WARNINTERNAL_tProgStr.RemoveNotify: Event found twice, LastIndex:%d Caller:%s"),
                                {static_cast<int>(i), fNotifyEventListCaller[static_cast<qsizetype>(i)]}));
     found = true;
     // The last listener moves into the freed place and is examined next.
@@ -498,8 +499,8 @@ QString tProgStr::ExerciseGroupTitle(tExerciseGroup aExerciseGroup) const
 
 QString tProgStr::ExerciseTitle(tExerciseID aExerciseID) const
 {
-  static constexpr tEnumArray<tExerciseID, int> cTitleLines = {6010, 200, 400, 600, 800, 1000, 1200, 1400,
-                                                              1600, 1800, 2000, 1100, 450, 1830, 1840};
+  static constexpr tEnumArray<tExerciseID, int> cTitleLines = {6010, 200,  400,  600,  800, 1000, 1200, 1400,
+                                                               1600, 1800, 2000, 1100, 450, 1830, 1840};
   if (!EnumInRange<tExerciseID>(Ord(aExerciseID)))
     return {};
   return Lines(cTitleLines[aExerciseID]);
@@ -575,9 +576,8 @@ QString tProgStr::ToneNames(int aSemiTone) const
     int fLine;
     const char* fName;
   };
-  static constexpr tTone cTones[12] = {{3400, "C"}, {0, " "},    {3401, "D"}, {0, " "},
-                                       {3402, "E"}, {3403, "F"}, {0, " "},    {3404, "G"},
-                                       {0, " "},    {3405, "A"}, {3416, "B"}, {3406, "B"}};
+  static constexpr tTone cTones[12] = {{3400, "C"}, {0, " "},    {3401, "D"}, {0, " "},    {3402, "E"}, {3403, "F"},
+                                       {0, " "},    {3404, "G"}, {0, " "},    {3405, "A"}, {3416, "B"}, {3406, "B"}};
   kvAssert(aSemiTone >= 0 && aSemiTone <= 11, "tProgStr.ToneNames");
   const tTone& tone = cTones[aSemiTone];
   if (tone.fLine != 0 && !Lines(tone.fLine).isEmpty())
@@ -675,8 +675,8 @@ QString tProgStr::ConvertLinksToHTML(const QString& aTextWithLink, bool aAutoAdd
       }
     }
 
-    const QString anchor = QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") +
-                           anchorText + QStringLiteral("</a>");
+    const QString anchor = QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">") + anchorText +
+                           QStringLiteral("</a>");
     result.replace(open, close + linkClose.size() - open, anchor);
     const qsizetype next = open + anchor.size();
     open = result.indexOf(linkOpen, next);

@@ -13,7 +13,7 @@ std::mt19937& Generator()
   static std::mt19937 generator(5489u);
   return generator;
 }
-} // namespace
+}  // namespace
 
 int OSRandom(int aRange)
 {

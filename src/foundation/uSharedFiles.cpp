@@ -55,7 +55,9 @@ void WaitProcessingEvents(int aMs)
 // rename after it was opened).
 bool IsSameFile(int aFd, const QString& aPath)
 {
-  struct stat byFd{}, byPath{};
+  struct stat byFd
+  {
+  }, byPath{};
   if (::fstat(aFd, &byFd) != 0 || ::stat(QFile::encodeName(aPath).constData(), &byPath) != 0)
     return false;
   return byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
@@ -74,8 +76,7 @@ void ShowWriteAlert(const QString& aErrorString, const QString& aErrorText, cons
 
 tSafeWriteFile::tSafeWriteFile(const QString& aTempName, const QString& aTarget, int aLockFd)
     : QFile(aTempName), fTarget(aTarget), fLockFd(aLockFd)
-{
-}
+{}
 
 std::unique_ptr<tSafeWriteFile> tSafeWriteFile::Create(const QString& aFileName, bool aKeepContent, QString& aError)
 {
@@ -104,10 +105,12 @@ std::unique_ptr<tSafeWriteFile> tSafeWriteFile::Create(const QString& aFileName,
   }
 
   const QFileInfo targetInfo(target);
-  const QString prefix = targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + targetInfo.fileName() + QLatin1Char('.');
+  const QString prefix =
+      targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + targetInfo.fileName() + QLatin1Char('.');
   std::unique_ptr<tSafeWriteFile> result;
   for (int attempt = 0; attempt < 100 && !result; ++attempt) {
-    const QString tempName = prefix + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16) + QStringLiteral(".tmp");
+    const QString tempName =
+        prefix + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16) + QStringLiteral(".tmp");
     std::unique_ptr<tSafeWriteFile> candidate(new tSafeWriteFile(tempName, target, lockFd));
     if (candidate->QFile::open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
       result = std::move(candidate);
@@ -282,7 +285,8 @@ std::unique_ptr<QFile> tSharedFiles::OpenForRead(const QString& aFileName, bool 
   return nullptr;
 }
 
-std::unique_ptr<tSafeWriteFile> tSharedFiles::OpenForWrite(const QString& aFileName, const QString& aErrorString, bool aClear)
+std::unique_ptr<tSafeWriteFile> tSharedFiles::OpenForWrite(const QString& aFileName, const QString& aErrorString,
+                                                           bool aClear)
 {
   QString errorText;
   std::unique_ptr<tSafeWriteFile> result;

@@ -88,7 +88,8 @@ public:
   // calls Commit(). Null after an alert (aErrorString, CR LF when not empty; hint: the system's
   // error text, CR LF, the file name) when the file cannot be created or opened within 10
   // attempts.
-  static std::unique_ptr<tSafeWriteFile> OpenForWrite(const QString& aFileName, const QString& aErrorString, bool aClear);
+  static std::unique_ptr<tSafeWriteFile> OpenForWrite(const QString& aFileName, const QString& aErrorString,
+                                                      bool aClear);
 
   // Writes the whole of aPlainInput as one container at the current position of
   // aEncryptedOutput, with the program's key. Plain data of 2^28 bytes or more is refused

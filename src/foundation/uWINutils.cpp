@@ -31,8 +31,8 @@ bool LookUpUser(const QString& aName, QString& aLogonName, QString& aGecos, QStr
   passwd entry{};
   passwd* result = nullptr;
   const int rc = aName.isEmpty()
-                   ? getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)
-                   : getpwnam_r(aName.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &result);
+                     ? getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)
+                     : getpwnam_r(aName.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &result);
   if (rc != 0 || !result)
     return false;
   aLogonName = QString::fromLocal8Bit(entry.pw_name ? entry.pw_name : "");
@@ -164,11 +164,10 @@ void tPollingDeviceSource::PollList(tDeviceClass aClass, const tPortList& aList,
 }
 
 tWindowsWndMsg::tWindowsWndMsg(std::unique_ptr<tDeviceChangeSource> aSource)
-  : fSource(std::move(aSource)), fSelf(std::make_shared<tWindowsWndMsg*>(this))
+    : fSource(std::move(aSource)), fSelf(std::make_shared<tWindowsWndMsg*>(this))
 {
-  fSource->SetOnDeviceChange([this](tDeviceClass aClass, tDeviceEvent aEvent, const QString& aName) {
-    DeviceChanged(aClass, aEvent, aName);
-  });
+  fSource->SetOnDeviceChange(
+      [this](tDeviceClass aClass, tDeviceEvent aEvent, const QString& aName) { DeviceChanged(aClass, aEvent, aName); });
 }
 
 tWindowsWndMsg::~tWindowsWndMsg()
@@ -203,8 +202,7 @@ void tWindowsWndMsg::DeviceChanged(tDeviceClass aClass, tDeviceEvent aEvent, con
         if (fOnAudioInputDeviceChange)
           CallLater(&tWindowsWndMsg::fOnAudioInputDeviceChange);
         break;
-      case tDeviceClass::dcOther:
-        break;
+      case tDeviceClass::dcOther: break;
     }
   } catch (const std::exception&) {
     // A failing listener must not stop the monitor.

@@ -15,5 +15,5 @@ QString XMLModeToStr(tXMLMode aMode)
 QString XMLEncryptionToStr(tXMLEncryption aEncryption)
 {
   return EnumInRange<tXMLEncryption>(Ord(aEncryption)) ? QString::fromLatin1(cXMLEncryptionNames[aEncryption])
-                                                          : QString();
+                                                       : QString();
 }

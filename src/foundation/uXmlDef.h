@@ -9,19 +9,11 @@
 
 // Whether a user or assignment document is the local file or the form exchanged with the
 // online service.
-enum class tXMLMode : uint8_t
-{
-  xmlLocal,
-  xmlCloud
-};
+enum class tXMLMode : uint8_t { xmlLocal, xmlCloud };
 KV_ENUM_LAST(tXMLMode, xmlCloud)
 
 // Whether a stored document may be in the encrypted container.
-enum class tXMLEncryption : uint8_t
-{
-  xePlainText,
-  xeEncryptedAES
-};
+enum class tXMLEncryption : uint8_t { xePlainText, xeEncryptedAES };
 KV_ENUM_LAST(tXMLEncryption, xeEncryptedAES)
 
 // "Local", "Cloud" (empty for a value out of range).

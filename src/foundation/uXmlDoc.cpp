@@ -49,11 +49,8 @@ bool XmlDepthWithinLimit(const QByteArray& aData, QString& aError, int aMaxDepth
           return false;
         }
         break;
-      case QXmlStreamReader::EndElement:
-        --depth;
-        break;
-      default:
-        break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      default: break;
     }
   }
   return true;
@@ -163,8 +160,9 @@ IXMLDocument tXmlDoc::CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted
 
     if (data.isEmpty() || data.at(0) != '<') {
       aInvalidFile = true;
-      kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tXmlDoc.CreateXMLDoc: Error reading XML data Encrypted:%s (%s)"),
-                               {XMLEncryptionToStr(encryption), XMLEncryptionToStr(aEncrypted)}));
+      kvAssert(false,
+               OSFormat(QStringLiteral("_WARNINTERNAL_tXmlDoc.CreateXMLDoc: Error reading XML data Encrypted:%s (%s)"),
+                        {XMLEncryptionToStr(encryption), XMLEncryptionToStr(aEncrypted)}));
       return nullptr;
     }
 
@@ -174,8 +172,7 @@ IXMLDocument tXmlDoc::CreateXMLDoc(QIODevice& aStream, tXMLEncryption aEncrypted
     int line = 0;
     int column = 0;
     if (!result->setContent(data, &message, &line, &column))
-      throw eXmlLoadError(
-          OSFormat(QStringLiteral("%s (line %d, column %d)"), {message, line, column}).toStdString());
+      throw eXmlLoadError(OSFormat(QStringLiteral("%s (line %d, column %d)"), {message, line, column}).toStdString());
     return result;
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tXmlDoc.CreateXMLDoc"), e);

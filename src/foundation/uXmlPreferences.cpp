@@ -1,35 +1,55 @@
 #include "foundation/uXmlPreferences.h"
 
-const tEnumArray<tXMLpreference, QString> cXMLpreferenceNames = {
-    QString(),
-    QStringLiteral("staffzoom"),
-    QStringLiteral("tabletGUIorder"),
-    QStringLiteral("booleans"),
-    QStringLiteral("AutoNewquestThreshold"),
-    QStringLiteral("AutoEvaluate"),
-    QStringLiteral("AudibleInput"),
-    QStringLiteral("ResultColumnWidths"),
-    QStringLiteral("Language")};
+const tEnumArray<tXMLpreference, QString> cXMLpreferenceNames = {QString(),
+                                                                 QStringLiteral("staffzoom"),
+                                                                 QStringLiteral("tabletGUIorder"),
+                                                                 QStringLiteral("booleans"),
+                                                                 QStringLiteral("AutoNewquestThreshold"),
+                                                                 QStringLiteral("AutoEvaluate"),
+                                                                 QStringLiteral("AudibleInput"),
+                                                                 QStringLiteral("ResultColumnWidths"),
+                                                                 QStringLiteral("Language")};
 
 const QString cCleffSettingV6XmlNames[cCleffSettingV6Count] = {
     QStringLiteral("INVALID"), QStringLiteral("INVALID"), QStringLiteral("auto"),
     QStringLiteral("G"),       QStringLiteral("F"),       QStringLiteral("C"),
     QStringLiteral("INVALID"), QStringLiteral("INVALID"), QStringLiteral("G8vb")};
 
-const tEnumArray<tVisibleElement, QString> cVisibleElementNames = {
-    QStringLiteral("none"),           QStringLiteral("clap"),       QStringLiteral("mic"),
-    QStringLiteral("barlights"),      QStringLiteral("controlbuttons"), QStringLiteral("questionprogress"),
-    QStringLiteral("staff"),          QStringLiteral("chordquality"), QStringLiteral("strings"),
-    QStringLiteral("piano"),          QStringLiteral("multiplechoice"), QStringLiteral("solfege"),
-    QStringLiteral("text"),           QStringLiteral("toneladder"), QString(),
-    QString(),                        QString()};
+const tEnumArray<tVisibleElement, QString> cVisibleElementNames = {QStringLiteral("none"),
+                                                                   QStringLiteral("clap"),
+                                                                   QStringLiteral("mic"),
+                                                                   QStringLiteral("barlights"),
+                                                                   QStringLiteral("controlbuttons"),
+                                                                   QStringLiteral("questionprogress"),
+                                                                   QStringLiteral("staff"),
+                                                                   QStringLiteral("chordquality"),
+                                                                   QStringLiteral("strings"),
+                                                                   QStringLiteral("piano"),
+                                                                   QStringLiteral("multiplechoice"),
+                                                                   QStringLiteral("solfege"),
+                                                                   QStringLiteral("text"),
+                                                                   QStringLiteral("toneladder"),
+                                                                   QString(),
+                                                                   QString(),
+                                                                   QString()};
 
-const tEnumArray<tVisibleElement, QString> cVisibleElementShortNames = {
-    QStringLiteral("--"), QStringLiteral("Cl"), QStringLiteral("Mi"), QStringLiteral("Bl"),
-    QStringLiteral("Cb"), QStringLiteral("Qp"), QStringLiteral("St"), QStringLiteral("Qu"),
-    QStringLiteral("Gu"), QStringLiteral("Pi"), QStringLiteral("Mu"), QStringLiteral("So"),
-    QStringLiteral("Tx"), QStringLiteral("Tl"), QString(),            QString(),
-    QString()};
+const tEnumArray<tVisibleElement, QString> cVisibleElementShortNames = {QStringLiteral("--"),
+                                                                        QStringLiteral("Cl"),
+                                                                        QStringLiteral("Mi"),
+                                                                        QStringLiteral("Bl"),
+                                                                        QStringLiteral("Cb"),
+                                                                        QStringLiteral("Qp"),
+                                                                        QStringLiteral("St"),
+                                                                        QStringLiteral("Qu"),
+                                                                        QStringLiteral("Gu"),
+                                                                        QStringLiteral("Pi"),
+                                                                        QStringLiteral("Mu"),
+                                                                        QStringLiteral("So"),
+                                                                        QStringLiteral("Tx"),
+                                                                        QStringLiteral("Tl"),
+                                                                        QString(),
+                                                                        QString(),
+                                                                        QString()};
 
 namespace {
 

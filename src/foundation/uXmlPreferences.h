@@ -9,8 +9,7 @@
 #include <cstdint>
 
 // The per-user preference entries of the user XML.
-enum class tXMLpreference : uint8_t
-{
+enum class tXMLpreference : uint8_t {
   xpNone,
   xpStaffZoom,
   xpTabletGUIOrder,
@@ -25,8 +24,7 @@ KV_ENUM_LAST(tXMLpreference, xpLanguage)
 
 // The elements of the answer screen. The instruments and the exercise screen use this type; it
 // lives here, below them, because the user XML stores the elements' order by name.
-enum class tVisibleElement : uint8_t
-{
+enum class tVisibleElement : uint8_t {
   ewNone,
   ewClap,
   ewMicrophone,

@@ -3,9 +3,8 @@
 #include "input/uMngr.h"
 
 tInstBase::tInstBase(tInstrumentType aInstrumentType, QWidget* aParent)
-  : QWidget(aParent), fInstrumentType(aInstrumentType)
-{
-}
+    : QWidget(aParent), fInstrumentType(aInstrumentType)
+{}
 
 tInstBase::~tInstBase() = default;
 
@@ -46,9 +45,9 @@ tVoiceListStaff* tInstBase::GetVoices() const
 
 QString tInstBase::GetDebugInfo(const tInstBase* aInst)
 {
-  static const char* const cNames[] = {"NotSet",     "Staff",          "Piano",        "Guitar",
-                                       "Solfege",    "ToneNames",      "ToneLadder",   "MultipleChoice",
-                                       "ChordQuality", "MidiInput",    "AudioInput"};
+  static const char* const cNames[] = {"NotSet",       "Staff",     "Piano",      "Guitar",
+                                       "Solfege",      "ToneNames", "ToneLadder", "MultipleChoice",
+                                       "ChordQuality", "MidiInput", "AudioInput"};
   static_assert(int(std::size(cNames)) == EnumCount<tInstrumentType>());
   if (aInst == nullptr)
     return QStringLiteral("nil");

@@ -15,8 +15,7 @@
 class tMngrBaseGlobal;
 class tVoiceListStaff;
 
-enum class tInstrumentType : uint8_t
-{
+enum class tInstrumentType : uint8_t {
   instNotSet,
   instStaff,
   instPiano,

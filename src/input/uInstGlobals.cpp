@@ -93,7 +93,6 @@ void TileBitmap(QPainter& aCanvas, const QRectF& aTarget, const QImage& aBitmap)
       if (width <= 0 || height <= 0)
         continue;
       aCanvas.setOpacity(1.0);
-      aCanvas.drawImage(QRectF(left, top, width, height), aBitmap,
-                        QRectF(0, 0, width * ratio, height * ratio));
+      aCanvas.drawImage(QRectF(left, top, width, height), aBitmap, QRectF(0, 0, width * ratio, height * ratio));
     }
 }

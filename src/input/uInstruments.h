@@ -18,4 +18,3 @@
 using tVisibleElements = tSet<tVisibleElement>;
 // Screen elements from top to bottom.
 using tVisibleElementList = std::vector<tVisibleElement>;
-

@@ -10,8 +10,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // "tMngrBase.ProcessInstEvent(aSenderPiano aEvent: MouseDown" (+ " aData:nil" without payload).
 QString DispatchLocation(const tInstBase* aSender, tInstEvent aEvent, const tInstData& aData)
@@ -40,13 +39,11 @@ T* DataAs(const tInstData& aData)
 }  // namespace
 
 tMngrBase::tMngrBase(QObject* aOwner)
-  : tMngrBaseGlobal(aOwner),
-    fMidiPlayer(gMidiPlayer),
-    fMultipleChoiceEvaluateEvents(tInstEventSet()
-                                    .Include(tInstEvent::ieMultipleChoiceClickPrimary)
-                                    .Include(tInstEvent::ieMultipleChoiceClickSecondary))
-{
-}
+    : tMngrBaseGlobal(aOwner), fMidiPlayer(gMidiPlayer),
+      fMultipleChoiceEvaluateEvents(tInstEventSet()
+                                        .Include(tInstEvent::ieMultipleChoiceClickPrimary)
+                                        .Include(tInstEvent::ieMultipleChoiceClickSecondary))
+{}
 
 tMngrBase::~tMngrBase()
 {
@@ -64,7 +61,7 @@ void tMngrBase::RegisterInstrument(QWidget* aInstrument)
   kvAssert(instrument != nullptr, QStringLiteral("tMngrBase.RegisterInstrument: Instrument not tInstBase"));
   fInstList.push_back(instrument);
   fDestroyedConnections.push_back(
-    connect(instrument, &QObject::destroyed, this, [this](QObject* aObject) { RemoveInstrument(aObject); }));
+      connect(instrument, &QObject::destroyed, this, [this](QObject* aObject) { RemoveInstrument(aObject); }));
   if (instrument->InstrumentType() == tInstrumentType::instStaff)
     fInstStaff = instrument;
   else if (instrument->InstrumentType() == tInstrumentType::instToneLadder)
@@ -90,9 +87,8 @@ void tMngrBase::UnRegisterInstrument(QWidget* aInstrument)
 
 void tMngrBase::RemoveInstrument(const QObject* aInstrument)
 {
-  std::erase_if(fInstList, [aInstrument](const tInstBase* aItem) {
-    return static_cast<const QObject*>(aItem) == aInstrument;
-  });
+  std::erase_if(fInstList,
+                [aInstrument](const tInstBase* aItem) { return static_cast<const QObject*>(aItem) == aInstrument; });
   if (static_cast<const QObject*>(fInstStaff) == aInstrument)
     fInstStaff = nullptr;
   if (static_cast<const QObject*>(fInstToneLadder) == aInstrument)

@@ -26,8 +26,7 @@ class tListOfPitch;
 class tMultipleChoiceOption;
 class tNote;
 
-enum class tInstEvent : uint8_t
-{
+enum class tInstEvent : uint8_t {
   ieToneEnter,
   ieToneLeave,
   ieMouseDown,
@@ -73,8 +72,7 @@ using tInstEventSet = tSet<tInstEvent>;
 // The diagnostic name: the value name without "ie" ("ToneEnter", ..., "ClapUp").
 QString InstEventName(tInstEvent aEvent);
 
-enum class tManagerEvent : uint8_t
-{
+enum class tManagerEvent : uint8_t {
   meManagerUnregister,
   meVoiceChanged,
   meVoiceCleared,  // declared; no manager sends it
@@ -113,4 +111,4 @@ inline tNote* DataNote(const tInstData& aData)
 // The exercise's callback: the manager as sender, the event, a payload (the clicked option of
 // meRequestEvaluate, the lead-in payload of mePlayLeadIn) and an integer (time stamps in ms).
 using tExerciseProc =
-  std::function<void(QObject* aSender, tManagerEvent aEvent, tInstData aDataObject, int aDataInteger)>;
+    std::function<void(QObject* aSender, tManagerEvent aEvent, tInstData aDataObject, int aDataInteger)>;

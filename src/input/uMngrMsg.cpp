@@ -1,7 +1,6 @@
 #include "input/uMngrMsg.h"
 
-std::unique_ptr<tInstMsgData> tInstMsgData::CreateInputCursorInfo(const tInputCursor& aInputCursor,
-                                                                  int32_t aVoiceIndex)
+std::unique_ptr<tInstMsgData> tInstMsgData::CreateInputCursorInfo(const tInputCursor& aInputCursor, int32_t aVoiceIndex)
 {
   std::unique_ptr<tInstMsgData> data(new tInstMsgData);
   data->fUnion = tInputCursorInfo{aInputCursor, aVoiceIndex};

@@ -13,8 +13,7 @@
 #include <memory>
 #include <variant>
 
-enum class tInstMsgDataType : uint8_t
-{
+enum class tInstMsgDataType : uint8_t {
   imdNotSet,
   imdInputCursorInfo,
   imdChordQuality,
@@ -64,9 +63,8 @@ class tInstMsgData
 public:
   static std::unique_ptr<tInstMsgData> CreateInputCursorInfo(const tInputCursor& aInputCursor, int32_t aVoiceIndex);
   static std::unique_ptr<tInstMsgData> CreateChordQuality(tChordQuality aQuality, int32_t aRootTone);
-  static std::unique_ptr<tInstMsgData> CreatePlayCursorInfo(const tNotePosition& aNotePosition,
-                                                            int32_t aAbsolutePosition,
-                                                            tPlayCursorEventType aUpdateType);
+  static std::unique_ptr<tInstMsgData>
+  CreatePlayCursorInfo(const tNotePosition& aNotePosition, int32_t aAbsolutePosition, tPlayCursorEventType aUpdateType);
   // Keeps the note reference as given.
   static std::unique_ptr<tInstMsgData> CreateToolbarInfo(tToolbarEventType aEvent, tNote* aNote);
   static std::unique_ptr<tInstMsgData> CreatePlayLeadInInfo(bool aTonicTones, bool aFirstTone, bool aCountIn);
@@ -100,5 +98,5 @@ private:
   // Alternatives in the order of tInstMsgDataType, so that the index is the type.
   std::variant<std::monostate, tInputCursorInfo, tChordQualityInfo, tPlayCursorInfo, tToolbarInfo, tPlayLeadInInfo,
                tPlaySelectedInfo, tMidiInputInfo>
-    fUnion;
+      fUnion;
 };

@@ -152,10 +152,9 @@ void tMngrDragTone::DoInstrumentToneEnter(tInstBase* aSender, tNote* aNote)
     }
     NotifyInstruments(tInstEvent::ieToneEnter, fHoverTone.get());
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtExceptionInternal,
-                    OSFormat("tMngrDragTone.DoInstrumentToneEnter: InstrumentType:%s",
-                             {tInstBase::GetDebugInfo(aSender)}),
-                    e);
+    OSShowException(
+        tOSMessageType::omtExceptionInternal,
+        OSFormat("tMngrDragTone.DoInstrumentToneEnter: InstrumentType:%s", {tInstBase::GetDebugInfo(aSender)}), e);
   }
 }
 

@@ -27,7 +27,7 @@ bool IsDragging(tDragState aState)
 }  // namespace
 
 tMngrEditVoice::tMngrEditVoice(QObject* aOwner)
-  : tMngrDragTone(aOwner), fCursorAccidental(std::make_unique<tAccidental>(tAccidentalUse::auCursor, 0))
+    : tMngrDragTone(aOwner), fCursorAccidental(std::make_unique<tAccidental>(tAccidentalUse::auCursor, 0))
 {
   fAudioProcessingType = tAudioProcessingMode::apmPitchSlow;
   fMultiplechoiceEvaluateEvents_Stored = tInstEventSet{tInstEvent::ieMultipleChoiceClickPrimary};
@@ -42,11 +42,11 @@ void tMngrEditVoice::SetVoiceList(tVoiceListStaff* aVoiceList)
   auto* editList = dynamic_cast<tVoiceListEdit*>(aVoiceList);
   if (!editList)
     kvWarnInternal(QStringLiteral("tMngrEditVoice.SetVoiceList: aVoicelist Assigned:%1 is tVoiceListEdit:%2")
-                     .arg(int(aVoiceList != nullptr))
-                     .arg(int(editList != nullptr)));
+                       .arg(int(aVoiceList != nullptr))
+                       .arg(int(editList != nullptr)));
   if (aVoiceList)
     aVoiceList->SheetParams().SetMinimumSystemMargins(
-      tRect{-1, -1, -1, static_cast<int32_t>(std::nearbyint(78 * ScreenScale()))});
+        tRect{-1, -1, -1, static_cast<int32_t>(std::nearbyint(78 * ScreenScale()))});
   if (!aVoiceList || editList) {
     fEditVoiceList = editList;
     fStaffHoverNote = nullptr;
@@ -70,10 +70,22 @@ tNote* tMngrEditVoice::StaffHoverNote()
 
 // ---- toolbar state --------------------------------------------------------------------------
 
-bool tMngrEditVoice::IsEraserSelected() const { return fVMNoteToolbar && fVMNoteToolbar->IsEraserSelected(); }
-bool tMngrEditVoice::IsTiedSelected() const { return fVMNoteToolbar && fVMNoteToolbar->IsTiedSelected(); }
-bool tMngrEditVoice::IsNoteValueSelected() const { return fVMNoteToolbar && fVMNoteToolbar->IsNoteValueSelected(); }
-bool tMngrEditVoice::IsNoNoteSelected() const { return fVMNoteToolbar && fVMNoteToolbar->IsNoNoteSelected(); }
+bool tMngrEditVoice::IsEraserSelected() const
+{
+  return fVMNoteToolbar && fVMNoteToolbar->IsEraserSelected();
+}
+bool tMngrEditVoice::IsTiedSelected() const
+{
+  return fVMNoteToolbar && fVMNoteToolbar->IsTiedSelected();
+}
+bool tMngrEditVoice::IsNoteValueSelected() const
+{
+  return fVMNoteToolbar && fVMNoteToolbar->IsNoteValueSelected();
+}
+bool tMngrEditVoice::IsNoNoteSelected() const
+{
+  return fVMNoteToolbar && fVMNoteToolbar->IsNoNoteSelected();
+}
 bool tMngrEditVoice::IsPlayCursorSetSelected() const
 {
   return fVMNoteToolbar && fVMNoteToolbar->IsPlayCursorSetSelected();
@@ -96,8 +108,8 @@ void tMngrEditVoice::SetUndoEnabled(bool aValue)
     voice = fEditVoiceList->SelectedAnswerVoice();
   if (aValue && voice && !voice->AllowedTools().Undo()) {
     kvWarnInternal(QStringLiteral("tMngrEditVoice.SetUndoEnabled: error AllowedTools:%1 Enabled:%2")
-                     .arg(int(voice->AllowedTools().Undo()))
-                     .arg(int(aValue)));
+                       .arg(int(voice->AllowedTools().Undo()))
+                       .arg(int(aValue)));
     aValue = false;
   }
   if (aValue == fUndoEnabled)
@@ -140,8 +152,8 @@ std::unique_ptr<tUndoStack> tMngrEditVoice::StartNoteArrayUndoSequence(tVoiceLis
   }
   if (aVoiceIndex < 0 || aVoiceIndex >= aVoices->Count()) {
     kvWarnInternal(QStringLiteral("tMngrEditVoice.StartNoteArrayUndoSequence: aVoiceIndex:%1 Count:%2")
-                     .arg(aVoiceIndex)
-                     .arg(aVoices->Count()));
+                       .arg(aVoiceIndex)
+                       .arg(aVoices->Count()));
     return nullptr;
   }
   auto stack = std::make_unique<tUndoStack>(-1);
@@ -184,8 +196,8 @@ void tMngrEditVoice::StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int
     aRemoveNoteArray.Create();
     return;
   }
-  StopNoteArrayUndoSequence(StartNoteArrayUndoSequence(aVoices, aVoiceIndex, aInputCursor, aInsertNoteArray,
-                                                       aRemoveNoteArray));
+  StopNoteArrayUndoSequence(
+      StartNoteArrayUndoSequence(aVoices, aVoiceIndex, aInputCursor, aInsertNoteArray, aRemoveNoteArray));
 }
 
 bool tMngrEditVoice::DoUndo()
@@ -513,8 +525,8 @@ void tMngrEditVoice::SetDragState(tDragState aState)
     if (UndoEnabled()) {
       if (fUndoStackDragState)
         kvWarnInternal(QStringLiteral("tMngrEditVoice.SetDragState: UndoStackDragState already assigned"));
-      fUndoStackDragState = StartNoteArrayUndoSequence(fEditVoiceList, fEditVoiceList->SelectedVoiceIndex(), cursor,
-                                                       inserted, removed);
+      fUndoStackDragState =
+          StartNoteArrayUndoSequence(fEditVoiceList, fEditVoiceList->SelectedVoiceIndex(), cursor, inserted, removed);
     } else {
       removed.FreeItems();
     }
@@ -588,7 +600,8 @@ bool tMngrEditVoice::AnswerIsPercussive() const
     return false;
   }
   const tStave* stave = voice->GetStave();
-  return stave && (stave->ClefType() == tClefType::ctPercussionLine || stave->ClefType() == tClefType::ctPercussionStaff);
+  return stave &&
+         (stave->ClefType() == tClefType::ctPercussionLine || stave->ClefType() == tClefType::ctPercussionStaff);
 }
 
 bool tMngrEditVoice::IsDragPlayAllowed(tInstBase* aSender) const
@@ -717,11 +730,12 @@ void tMngrEditVoice::DoInstrumentStaffCursorUpdate(tInstBase* /*aSender*/, const
   if (aInfo.InputCursor.IsBefore()) {
     const bool allowed = edit && edit->GetInputCursorIsBeforeAllowed();
     if (!allowed) {
-      kvWarnInternal(QStringLiteral("tMngrEditVoice.DoInstrumentStaffCursorUpdate: InputCursor.IsBefore:%1 EditVoice:%2 "
-                                    "InputCursorIsBeforeAllowed:%3")
-                       .arg(1)
-                       .arg(int(edit != nullptr))
-                       .arg(int(allowed)));
+      kvWarnInternal(
+          QStringLiteral("tMngrEditVoice.DoInstrumentStaffCursorUpdate: InputCursor.IsBefore:%1 EditVoice:%2 "
+                         "InputCursorIsBeforeAllowed:%3")
+              .arg(1)
+              .arg(int(edit != nullptr))
+              .arg(int(allowed)));
     } else if (edit->GetInputCursorVisible()) {
       edit->SetInputCursor(aInfo.InputCursor.Index, true);
     }

@@ -142,9 +142,10 @@ void tMngrEditVoice::ResetCursorAccidental()
 
 void tMngrEditVoice::SetCursorAccidental(const tAccidental& aAccidental)
 {
-  fCursorAccidental->SetCode(aAccidental.Use() == tAccidentalUse::auCursor
-                               ? aAccidental.Code()
-                               : static_cast<int8_t>(CursorToAccidentalCode(AccidentalCodeToCursor(aAccidental.Code()))));
+  fCursorAccidental->SetCode(
+      aAccidental.Use() == tAccidentalUse::auCursor
+          ? aAccidental.Code()
+          : static_cast<int8_t>(CursorToAccidentalCode(AccidentalCodeToCursor(aAccidental.Code()))));
   SetHoverToneAccidental(nullptr);
   ShowCursorAccidental();
 }
@@ -241,8 +242,9 @@ void tMngrEditVoice::SetHoverToneAccidental(tInstBase* aSender)
   }
   // A staff position: the chosen accidental, else the key's.
   const tKey& key = fVoices->Key();
-  const int code = fCursorAccidental->Code() != 0 ? CursorToAccidentalCode(AccidentalCodeToCursor(fCursorAccidental->Code()))
-                                                  : key.FixedAccidentalAtTone(hover->GetTone());
+  const int code = fCursorAccidental->Code() != 0
+                       ? CursorToAccidentalCode(AccidentalCodeToCursor(fCursorAccidental->Code()))
+                       : key.FixedAccidentalAtTone(hover->GetTone());
   tAccidental accidental = tAccidental::CreateRaw(tAccidentalUse::auAbsolute, static_cast<int8_t>(code));
   const auto alter = [](int aTone, const tAccidental& aAccidental) {
     const int c = aAccidental.Code();
@@ -269,7 +271,8 @@ void tMngrEditVoice::ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNo
   tNoteValue value = nvWhole;
   if (aNote) {
     if (aNoteValue != nvNotSet)
-      kvWarnInternal(QStringLiteral("tMngrEditVoice.ResetNotetoolbarSettings: Both aNote and aNoteValue set at the same time"));
+      kvWarnInternal(
+          QStringLiteral("tMngrEditVoice.ResetNotetoolbarSettings: Both aNote and aNoteValue set at the same time"));
     value = aNote->NoteValue();
   } else if (aNoteValue != nvNotSet) {
     value = aNoteValue;
@@ -281,9 +284,11 @@ void tMngrEditVoice::ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNo
 
   tNote* hover = HoverTone();
   if (hover && (hover->BeamLeftCount() != 0 || hover->BeamRightCount() != 0)) {
-    kvWarnInternal(QStringLiteral("tMngrEditVoice.ResetNotetoolbarSettings: HoverTone.BeamLeftCount:%1  HoverTone.BeamRightCount:%2")
-                     .arg(hover->BeamLeftCount())
-                     .arg(hover->BeamRightCount()));
+    kvWarnInternal(
+        QStringLiteral(
+            "tMngrEditVoice.ResetNotetoolbarSettings: HoverTone.BeamLeftCount:%1  HoverTone.BeamRightCount:%2")
+            .arg(hover->BeamLeftCount())
+            .arg(hover->BeamRightCount()));
     hover->NoteLinkList().ClearLinks();
   }
 
@@ -312,8 +317,8 @@ void tMngrEditVoice::ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNo
         bar.SetAllowedNoteValues(tools.NoteValues());
         bar.SetAllowNoNoteValue(voice->HasPitch() && voice->HasRhythm());
         bar.SetAllowUndo(tools.Undo());
-        bar.SetUseArrowOnWholeNote(fEditVoiceList &&
-                                   fEditVoiceList->SheetParams().Options().Contains(tSheetParamsOption::soUseArrowCursor));
+        bar.SetUseArrowOnWholeNote(
+            fEditVoiceList && fEditVoiceList->SheetParams().Options().Contains(tSheetParamsOption::soUseArrowCursor));
         bar.SetAccidentalsAllowed(fEditVoiceList && fEditVoiceList->EditVoiceAccidentalsAllowed());
         bar.EndUpdate(true);
       }

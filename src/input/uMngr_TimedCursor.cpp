@@ -54,8 +54,8 @@ bool tMngrTimedCursor::MoveInputCursor(tInstBase* /*aSender*/, int aDirectionOff
   NotifyInstruments(tInstEvent::ieStaffCursorUpdate, selected);
   if (aPlayTone && IsReadOnly() && selected && fMidiPlayer)
     fMidiPlayer->PlaySingleTone(selected, tMainProfile::Create(voice->MidiProfile() == tVoiceMidiProfile::vmpClap
-                                                                 ? tMainProfileID::ptClap
-                                                                 : tMainProfileID::ptPrimary));
+                                                                   ? tMainProfileID::ptClap
+                                                                   : tMainProfileID::ptPrimary));
   return moved;
 }
 
@@ -140,8 +140,8 @@ void tMngrTimedCursor::DoInstrumentStaffCursorUpdate(tInstBase* aSender, const t
   tVoiceEdit* voice = GetCursorEditVoice(aInfo);
   const bool differed = voice && !voice->GetInputCursor().IsEqual(aInfo.InputCursor);
   tMngrEditVoice::DoInstrumentStaffCursorUpdate(aSender, aInfo);
-  fInputCursor2ndClickRequired = differed && voice->GetInputCursorIsBeforeAllowed() &&
-                                 voice->GetInputCursor().IsBefore() && voice->Count() > 0;
+  fInputCursor2ndClickRequired =
+      differed && voice->GetInputCursorIsBeforeAllowed() && voice->GetInputCursor().IsBefore() && voice->Count() > 0;
 }
 
 void tMngrTimedCursor::DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay)
@@ -176,7 +176,7 @@ void tMngrTimedCursor::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, boo
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException,
                     QStringLiteral("tMngrTimedCursor.DoInstrumentMouseUp: InstrumentType:%1")
-                      .arg(aSender ? tInstBase::GetDebugInfo(aSender) : QString()),
+                        .arg(aSender ? tInstBase::GetDebugInfo(aSender) : QString()),
                     e);
   }
   tMngrEditVoice::DoInstrumentMouseUp(aSender, aNote, aIsToneStop);

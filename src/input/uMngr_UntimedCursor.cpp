@@ -136,7 +136,8 @@ void tMngrUntimedCursor::ToggleTwo(tInstBase* aSender)
       break;
     }
     default:
-      kvWarnInternal(QStringLiteral("tMngrUntimedCursor.DoInstrumentMouseUp: unknown Sender type. Add support for new instrument?"));
+      kvWarnInternal(QStringLiteral(
+          "tMngrUntimedCursor.DoInstrumentMouseUp: unknown Sender type. Add support for new instrument?"));
       break;
   }
 }
@@ -167,7 +168,7 @@ void tMngrUntimedCursor::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, b
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException,
                     QStringLiteral("tMngrUntimedCursor.DoInstrumentMouseUp: InstrumentType:%1")
-                      .arg(aSender ? tInstBase::GetDebugInfo(aSender) : QString()),
+                        .arg(aSender ? tInstBase::GetDebugInfo(aSender) : QString()),
                     e);
   }
   if (sequence)

@@ -7,8 +7,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 // The note the command addresses; a missing one raises, which the command reports.
 tNote* NoteAt(tVoiceStaff* aVoice, int aIndex)
@@ -25,9 +24,8 @@ tNote* NoteAt(tVoiceStaff* aVoice, int aIndex)
 // Commands
 
 tUndoCommand::tUndoCommand(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex)
-  : fVoices(aVoices), fVoiceIndex(aVoiceIndex), fIndex(aIndex)
-{
-}
+    : fVoices(aVoices), fVoiceIndex(aVoiceIndex), fIndex(aIndex)
+{}
 
 tVoiceStaff* tUndoCommand::GetVoice(const QString& aCaller) const
 {
@@ -70,9 +68,8 @@ bool tUndoSequenceStart::Undo()
 }
 
 tUndoSequence::tUndoSequence(std::unique_ptr<tUndoStack> aUndoStack)
-  : tUndoCommand(nullptr, -1, -1), fUndoStack(std::move(aUndoStack))
-{
-}
+    : tUndoCommand(nullptr, -1, -1), fUndoStack(std::move(aUndoStack))
+{}
 
 bool tUndoSequence::Undo()
 {
@@ -83,9 +80,8 @@ bool tUndoSequence::Undo()
 }
 
 tUndoNoteInsert::tUndoNoteInsert(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, tNote* aNote)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fNote(aNote)
-{
-}
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fNote(aNote)
+{}
 
 bool tUndoNoteInsert::Undo()
 {
@@ -107,7 +103,7 @@ bool tUndoNoteInsert::Undo()
 }
 
 tUndoNoteRemove::tUndoNoteRemove(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, std::unique_ptr<tNote> aNote)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fNote(std::move(aNote))
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fNote(std::move(aNote))
 {
   if (!fNote)
     return;
@@ -175,9 +171,8 @@ bool tUndoNoteRemove::Undo()
 
 tUndoPitchChange::tUndoPitchChange(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, int aTone,
                                    const tAccidental& aAccidental)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fTone(aTone), fAccidental(aAccidental)
-{
-}
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fTone(aTone), fAccidental(aAccidental)
+{}
 
 bool tUndoPitchChange::Undo()
 {
@@ -197,9 +192,8 @@ bool tUndoPitchChange::Undo()
 }
 
 tUndoOnStringChange::tUndoOnStringChange(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, int aOnString)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fOnString(aOnString)
-{
-}
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fOnString(aOnString)
+{}
 
 bool tUndoOnStringChange::Undo()
 {
@@ -217,9 +211,8 @@ bool tUndoOnStringChange::Undo()
 }
 
 tUndoTieNotes::tUndoTieNotes(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, bool aTied)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fTied(aTied)
-{
-}
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fTied(aTied)
+{}
 
 bool tUndoTieNotes::Undo()
 {
@@ -242,9 +235,8 @@ bool tUndoTieNotes::Undo()
 
 tUndoInputCursor::tUndoInputCursor(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex,
                                    const tInputCursor& aInputCursor)
-  : tUndoCommand(aVoices, aVoiceIndex, aIndex), fInputCursor(aInputCursor)
-{
-}
+    : tUndoCommand(aVoices, aVoiceIndex, aIndex), fInputCursor(aInputCursor)
+{}
 
 bool tUndoInputCursor::Undo()
 {

@@ -17,7 +17,8 @@ constexpr int cPlainWholeImageIndex = 1;
 const char* const cImageIndexProperty = "imageIndex";
 
 constexpr tNoteToolElement cNoteTools[] = {nte32nd, nte16th, nteEighth, nteQuarter, nteHalf, nteWhole};
-constexpr tNoteToolElement cRestTools[] = {nteRest32nd, nteRest16th, nteRestEighth, nteRestQuarter, nteRestHalf, nteRestWhole};
+constexpr tNoteToolElement cRestTools[] = {nteRest32nd,    nteRest16th, nteRestEighth,
+                                           nteRestQuarter, nteRestHalf, nteRestWhole};
 constexpr tNoteToolElement cTypeTools[] = {nteDotted, nteTriplet, nteQuintuplet, nteSeptuplet};
 constexpr tNoteToolElement cAccidentalTools[] = {nteDoubleFlat, nteFlat, nteNatural, nteSharp, nteDoubleSharp};
 
@@ -44,15 +45,34 @@ tNoteToolGroup tNoteToolElementHelper::GetGroup(tNoteToolElement aTool)
 {
   using enum tNoteToolGroup;
   switch (aTool) {
-    case nteDoubleFlat: case nteFlat: case nteNatural: case nteSharp: case nteDoubleSharp: return ntgAccidental;
-    case nteWhole: case nteHalf: case nteQuarter: case nteEighth: case nte16th: case nte32nd: return ntgNoteValue;
-    case nteRestWhole: case nteRestHalf: case nteRestQuarter: case nteRestEighth: case nteRest16th: case nteRest32nd:
-      return ntgRestValue;
+    case nteDoubleFlat:
+    case nteFlat:
+    case nteNatural:
+    case nteSharp:
+    case nteDoubleSharp: return ntgAccidental;
+    case nteWhole:
+    case nteHalf:
+    case nteQuarter:
+    case nteEighth:
+    case nte16th:
+    case nte32nd: return ntgNoteValue;
+    case nteRestWhole:
+    case nteRestHalf:
+    case nteRestQuarter:
+    case nteRestEighth:
+    case nteRest16th:
+    case nteRest32nd: return ntgRestValue;
     case nteRestNoteToggle: return ntgRestNoteToggle;
-    case nteDotted: case nteTriplet: case nteQuintuplet: case nteSeptuplet: return ntgNoteType;
+    case nteDotted:
+    case nteTriplet:
+    case nteQuintuplet:
+    case nteSeptuplet: return ntgNoteType;
     case nteTied: return ntgTied;
-    case nteUndo: case nteEraser: case nteClearStaff: return ntgEdit;
-    case ntePlayCursorSet: case ntePlayCursorRewind: return ntgPlayCursor;
+    case nteUndo:
+    case nteEraser:
+    case nteClearStaff: return ntgEdit;
+    case ntePlayCursorSet:
+    case ntePlayCursorRewind: return ntgPlayCursor;
   }
   kvAssert(false, QStringLiteral("_ERR_tNoteToolElementHelper.GetGroup=%1").arg(Ord(aTool)));
   return ntgEdit;
@@ -97,8 +117,8 @@ tNoteValue tNoteToolElementHelper::AsNoteValue(tNoteToolElement aTool)
 
 int tNoteToolElementHelper::CaptionId(tNoteToolElement aTool)
 {
-  static constexpr int cIds[] = {3440, 3441, 3442, 3443, 3444, 3451, 3452, 3453, 3454, 3455, 3456, 0, 0, 0,
-                                 0,    0,    0,    3460, 3461, 3462, 3466, 3467, 3464, 208, 3450, 2219, 2285, 2287};
+  static constexpr int cIds[] = {3440, 3441, 3442, 3443, 3444, 3451, 3452, 3453, 3454, 3455, 3456, 0,    0,    0,
+                                 0,    0,    0,    3460, 3461, 3462, 3466, 3467, 3464, 208,  3450, 2219, 2285, 2287};
   static_assert(std::size(cIds) == EnumCount<tNoteToolElement>());
   return cIds[Ord(aTool)];
 }
@@ -147,10 +167,22 @@ void tVMNoteToolbar::DoLanguageLoaded(tSender)
   }
 }
 
-bool tVMNoteToolbar::Checked(tNoteToolElement aTool) const { return fNoteToolAction[aTool]->isChecked(); }
-void tVMNoteToolbar::SetChecked(tNoteToolElement aTool, bool aValue) { fNoteToolAction[aTool]->setChecked(aValue); }
-void tVMNoteToolbar::SetEnabled(tNoteToolElement aTool, bool aValue) { fNoteToolAction[aTool]->setEnabled(aValue); }
-void tVMNoteToolbar::SetVisible(tNoteToolElement aTool, bool aValue) { fNoteToolAction[aTool]->setVisible(aValue); }
+bool tVMNoteToolbar::Checked(tNoteToolElement aTool) const
+{
+  return fNoteToolAction[aTool]->isChecked();
+}
+void tVMNoteToolbar::SetChecked(tNoteToolElement aTool, bool aValue)
+{
+  fNoteToolAction[aTool]->setChecked(aValue);
+}
+void tVMNoteToolbar::SetEnabled(tNoteToolElement aTool, bool aValue)
+{
+  fNoteToolAction[aTool]->setEnabled(aValue);
+}
+void tVMNoteToolbar::SetVisible(tNoteToolElement aTool, bool aValue)
+{
+  fNoteToolAction[aTool]->setVisible(aValue);
+}
 
 void tVMNoteToolbar::WarnOutsideUpdate(const char* aSetter) const
 {
@@ -280,7 +312,10 @@ void tVMNoteToolbar::SetAllowNoNoteValue(bool aValue)
   fAllowNoNoteValue = aValue;
 }
 
-bool tVMNoteToolbar::AccidentalsAllowed() const { return fNoteToolAction[nteFlat]->isVisible(); }
+bool tVMNoteToolbar::AccidentalsAllowed() const
+{
+  return fNoteToolAction[nteFlat]->isVisible();
+}
 
 void tVMNoteToolbar::SetAccidentalsAllowed(bool aValue)
 {
@@ -457,7 +492,10 @@ void tVMNoteToolbar::SetSelectedNoteType(tNoteType aValue)
     OnNoteTypeChanged(this, aValue);
 }
 
-bool tVMNoteToolbar::IsRestSelected() const { return Checked(nteRestNoteToggle); }
+bool tVMNoteToolbar::IsRestSelected() const
+{
+  return Checked(nteRestNoteToggle);
+}
 
 void tVMNoteToolbar::SetIsRestSelected(bool aValue)
 {
@@ -476,7 +514,10 @@ void tVMNoteToolbar::SetIsRestSelected(bool aValue)
     OnRestChanged(this, Checked(nteRestNoteToggle));
 }
 
-bool tVMNoteToolbar::IsTiedSelected() const { return Checked(nteTied); }
+bool tVMNoteToolbar::IsTiedSelected() const
+{
+  return Checked(nteTied);
+}
 
 void tVMNoteToolbar::SetIsTiedSelected(bool aValue)
 {
@@ -496,7 +537,10 @@ void tVMNoteToolbar::SetIsTiedSelected(bool aValue)
     OnTiedChanged(this, aValue);
 }
 
-bool tVMNoteToolbar::IsEraserSelected() const { return Checked(nteEraser); }
+bool tVMNoteToolbar::IsEraserSelected() const
+{
+  return Checked(nteEraser);
+}
 
 void tVMNoteToolbar::SetIsEraserSelected(bool aValue)
 {
@@ -512,7 +556,10 @@ void tVMNoteToolbar::SetIsEraserSelected(bool aValue)
     OnEraserChanged(this, aValue);
 }
 
-bool tVMNoteToolbar::IsPlayCursorSetSelected() const { return Checked(ntePlayCursorSet); }
+bool tVMNoteToolbar::IsPlayCursorSetSelected() const
+{
+  return Checked(ntePlayCursorSet);
+}
 
 void tVMNoteToolbar::SetIsPlayCursorSetSelected(bool aValue)
 {
@@ -549,8 +596,8 @@ void tVMNoteToolbar::Execute(tNoteToolElement aTool)
     using enum tNoteToolGroup;
     case ntgNoteValue:
     case ntgRestValue: {
-      const bool newRest = fCombineNotesAndRests ? IsRestSelected()
-                                                 : tNoteToolElementHelper::GetGroup(aTool) == ntgRestValue;
+      const bool newRest =
+          fCombineNotesAndRests ? IsRestSelected() : tNoteToolElementHelper::GetGroup(aTool) == ntgRestValue;
       const tNoteValue value = tNoteToolElementHelper::AsNoteValue(aTool);
       const bool noNoteBefore = IsNoNoteSelected();
       if (fAllowNoNoteValue && fSelectedNoteValue == value && newRest == IsRestSelected())
@@ -568,12 +615,8 @@ void tVMNoteToolbar::Execute(tNoteToolElement aTool)
       if (OnAccidentalChanged)
         OnAccidentalChanged(this, wasChecked ? 0 : AccidentalCodeToCursor(tNoteToolElementHelper::AsAccidental(aTool)));
       break;
-    case ntgRestNoteToggle:
-      SetIsRestSelected(!wasChecked);
-      break;
-    case ntgTied:
-      SetIsTiedSelected(!wasChecked);
-      break;
+    case ntgRestNoteToggle: SetIsRestSelected(!wasChecked); break;
+    case ntgTied: SetIsTiedSelected(!wasChecked); break;
     case ntgEdit:
       if (aTool == nteEraser)
         SetIsEraserSelected(!wasChecked);
@@ -609,7 +652,8 @@ void tVMNoteToolbar::UpdateShortCuts()
   for (int i = 0; i < EnumCount<tNoteToolElement>(); ++i) {
     const auto tool = EnumFromOrd<tNoteToolElement>(i);
     const tNoteToolGroup group = tNoteToolElementHelper::GetGroup(tool);
-    const bool gets = (group != tNoteToolGroup::ntgNoteValue || !rest) && (group != tNoteToolGroup::ntgRestValue || rest);
+    const bool gets =
+        (group != tNoteToolGroup::ntgNoteValue || !rest) && (group != tNoteToolGroup::ntgRestValue || rest);
     NoteToolAssignShortCuts(fNoteToolAction[tool], i, gets);
   }
 }

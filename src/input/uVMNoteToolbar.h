@@ -18,20 +18,47 @@ class QAction;
 class QObject;
 
 enum class tNoteToolElement : uint8_t {
-  nteDoubleFlat, nteFlat, nteNatural, nteSharp, nteDoubleSharp,
-  nteWhole, nteHalf, nteQuarter, nteEighth, nte16th, nte32nd,
-  nteRestWhole, nteRestHalf, nteRestQuarter, nteRestEighth, nteRest16th, nteRest32nd,
+  nteDoubleFlat,
+  nteFlat,
+  nteNatural,
+  nteSharp,
+  nteDoubleSharp,
+  nteWhole,
+  nteHalf,
+  nteQuarter,
+  nteEighth,
+  nte16th,
+  nte32nd,
+  nteRestWhole,
+  nteRestHalf,
+  nteRestQuarter,
+  nteRestEighth,
+  nteRest16th,
+  nteRest32nd,
   nteRestNoteToggle,
-  nteDotted, nteTriplet, nteQuintuplet, nteSeptuplet,
+  nteDotted,
+  nteTriplet,
+  nteQuintuplet,
+  nteSeptuplet,
   nteTied,
-  nteUndo, nteEraser, nteClearStaff,
-  ntePlayCursorSet, ntePlayCursorRewind
+  nteUndo,
+  nteEraser,
+  nteClearStaff,
+  ntePlayCursorSet,
+  ntePlayCursorRewind
 };
 KV_ENUM_LAST(tNoteToolElement, ntePlayCursorRewind)
 using tNoteToolElementSet = tSet<tNoteToolElement>;
 
 enum class tNoteToolGroup : uint8_t {
-  ntgNoteValue, ntgRestValue, ntgNoteType, ntgAccidental, ntgRestNoteToggle, ntgTied, ntgEdit, ntgPlayCursor
+  ntgNoteValue,
+  ntgRestValue,
+  ntgNoteType,
+  ntgAccidental,
+  ntgRestNoteToggle,
+  ntgTied,
+  ntgEdit,
+  ntgPlayCursor
 };
 KV_ENUM_LAST(tNoteToolGroup, ntgPlayCursor)
 

@@ -15,12 +15,18 @@ tShortcutArray ShortcutsOf(int aTool)
     case 1: return digit(7);
     case 2: return digit(8);
     case 3: return digit(9);
-    case 5: case 11: return digit(6);
-    case 6: case 12: return digit(5);
-    case 7: case 13: return digit(4);
-    case 8: case 14: return digit(3);
-    case 9: case 15: return digit(2);
-    case 10: case 16: return digit(1);
+    case 5:
+    case 11: return digit(6);
+    case 6:
+    case 12: return digit(5);
+    case 7:
+    case 13: return digit(4);
+    case 8:
+    case 14: return digit(3);
+    case 9:
+    case 15: return digit(2);
+    case 10:
+    case 16: return digit(1);
     case 17: return {ctrl('0'), ctrl(vkNumpad0), static_cast<tShortcut>(kShortcutAlt | 'R')};
     case 18: return {ctrl(vkPeriod), ctrl(vkDecimal)};
     case 19: return {ctrlShift('3'), ctrl(vkMultiply)};

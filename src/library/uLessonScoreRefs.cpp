@@ -15,8 +15,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 bool IsV6(tLessonVersion aVersion)
 {
@@ -50,7 +49,7 @@ void PutField(QByteArray& aRecord, int aOffset, T aValue)
   qToLittleEndian<T>(aValue, aRecord.data() + aOffset);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tLessonScoreReference
@@ -98,7 +97,8 @@ void tLessonScoreReference::Assign(const tLessonScoreReference& aOther)
 
 bool tLessonScoreReference::IsEqual(tLessonScoreReference& aOther)
 {
-  return fScoreID == aOther.fScoreID && VoicesToSet(fVoicesAccompanying) == aOther.VoicesToSet(aOther.fVoicesAccompanying) &&
+  return fScoreID == aOther.fScoreID &&
+         VoicesToSet(fVoicesAccompanying) == aOther.VoicesToSet(aOther.fVoicesAccompanying) &&
          VoicesToSet(fVoicesEvaluated) == aOther.VoicesToSet(aOther.fVoicesEvaluated) &&
          GetPositionStart().IsEqual(aOther.GetPositionStart()) && GetPositionEnd().IsEqual(aOther.GetPositionEnd());
 }
@@ -153,10 +153,10 @@ void tLessonScoreReference::ResolvePosition(tNotePosition& aPosition) const
   if (fScore == nullptr || aPosition.BarNum == -1 || aPosition.PositionInBar != -1)
     return;
   // An end stored as "position 0 of its bar" (step 255) is that position.
-  aPosition.PositionInBar = aPosition.BeatInBar == tNotePosition::cBeatWholeBar
-                                ? 0
-                                : tNotePosition::ScoreRefBeatToNotePosition(aPosition.BeatInBar, cStepLength,
-                                                                            fScore->BarLength());
+  aPosition.PositionInBar =
+      aPosition.BeatInBar == tNotePosition::cBeatWholeBar
+          ? 0
+          : tNotePosition::ScoreRefBeatToNotePosition(aPosition.BeatInBar, cStepLength, fScore->BarLength());
 }
 
 tNotePosition tLessonScoreReference::GetPositionStart()
@@ -231,8 +231,9 @@ bool tLessonScoreReference::GetVoiceIsIncluded(int aIndex)
 bool tLessonScoreReference::GetVoiceIsAccompanying(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= cVoiceFlagCount) {
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonScoreReference.GetVoiceIsAccompanying: out of range Index:%d Count:%d"),
-                            {aIndex, cVoiceFlagCount}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLessonScoreReference.GetVoiceIsAccompanying: out of range Index:%d Count:%d"),
+                 {aIndex, cVoiceFlagCount}));
     return false;
   }
   return CanHaveAccompaniment() && fVoicesAccompanying[size_t(aIndex)];
@@ -241,13 +242,15 @@ bool tLessonScoreReference::GetVoiceIsAccompanying(int aIndex) const
 void tLessonScoreReference::SetVoiceIsAccompanying(int aIndex, bool aValue)
 {
   if (aIndex < 0 || aIndex >= cVoiceFlagCount) {
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonScoreReference.SetVoiceIsAccompanying: out of range Index:%d Count:%d"),
-                            {aIndex, cVoiceFlagCount}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLessonScoreReference.SetVoiceIsAccompanying: out of range Index:%d Count:%d"),
+                 {aIndex, cVoiceFlagCount}));
     return;
   }
   if (aValue && !CanHaveAccompaniment()) {
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonScoreReference.SetVoiceIsAccompanying: Value:%d CanHaveAccompaniment:%d"),
-                            {aValue ? 1 : 0, CanHaveAccompaniment() ? 1 : 0}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLessonScoreReference.SetVoiceIsAccompanying: Value:%d CanHaveAccompaniment:%d"),
+                 {aValue ? 1 : 0, CanHaveAccompaniment() ? 1 : 0}));
     return;
   }
   fVoicesAccompanying[size_t(aIndex)] = aValue;
@@ -260,8 +263,8 @@ bool tLessonScoreReference::GetVoiceIsEvaluated(int aIndex)
                             {aIndex, cVoiceFlagCount}));
     return false;
   }
-  const bool result = CanHaveMultiVoiceEvaluation() ? fVoicesEvaluated[size_t(aIndex)]
-                                                    : aIndex == GetEvaluationVoiceIndex();
+  const bool result =
+      CanHaveMultiVoiceEvaluation() ? fVoicesEvaluated[size_t(aIndex)] : aIndex == GetEvaluationVoiceIndex();
   if (result)
     CheckNonMultiVoiceEvaluation(aIndex);
   return result;
@@ -296,8 +299,9 @@ void tLessonScoreReference::SetEvaluationVoiceIndex(int aValue)
 {
   int value = aValue;
   if (aValue < 0 || aValue >= cVoiceFlagCount) {
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonScoreReference.SetEvaluationVoiceIndex: out of range Index:%d Count:%d"),
-                            {aValue, cVoiceFlagCount}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLessonScoreReference.SetEvaluationVoiceIndex: out of range Index:%d Count:%d"),
+                 {aValue, cVoiceFlagCount}));
     value = -1;
   } else {
     fVoicesEvaluated[size_t(value)] = true;
@@ -317,8 +321,8 @@ void tLessonScoreReference::ClearNonEvaluationVoiceIndex(int aIndex)
 void tLessonScoreReference::CheckNonMultiVoiceEvaluation(int aIndexSet)
 {
   if (aIndexSet >= 0 && aIndexSet < cVoiceFlagCount && !fVoicesEvaluated[size_t(aIndexSet)])
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonScoreReference.CheckNonMultiVoiceEvaluation: VoicesEvaluated[%d]:%d"),
-                            {aIndexSet, 0}));
+    kvWarnInternal(OSFormat(
+        QStringLiteral("tLessonScoreReference.CheckNonMultiVoiceEvaluation: VoicesEvaluated[%d]:%d"), {aIndexSet, 0}));
   if (CanHaveMultiVoiceEvaluation())
     return;
   int keep = aIndexSet;
@@ -601,9 +605,10 @@ int tLessonScoreReference::SaveV7(QIODevice& aStream)
   const tNotePosition start = GetPositionStart();
   const tNotePosition end = GetPositionEnd();
   // A position not resolved yet (no score) still holds its stored step: kept as it is.
-  int32_t fromBeat = start.PositionInBar == -1 && start.BeatInBar >= 0
-                         ? start.BeatInBar
-                         : tNotePosition::ScoreRefNoteToBeatPosition(start.PositionInBar, cStepLength, false, barLength);
+  int32_t fromBeat =
+      start.PositionInBar == -1 && start.BeatInBar >= 0
+          ? start.BeatInBar
+          : tNotePosition::ScoreRefNoteToBeatPosition(start.PositionInBar, cStepLength, false, barLength);
   int32_t toBeat = 0;
   if (end.PositionInBar == -1 && end.BeatInBar >= 0)
     toBeat = end.BeatInBar;

@@ -25,7 +25,11 @@ class tVoiceListStaff;
 class tVoiceStaff;
 
 enum class tScoreRefConfig : uint8_t {
-  tsrcAccompanying, tsrcPitchEvaluation, tsrcMultiVoiceEvaluation, tsrcChordVoiceEvaluation, tsrcEditExisting
+  tsrcAccompanying,
+  tsrcPitchEvaluation,
+  tsrcMultiVoiceEvaluation,
+  tsrcChordVoiceEvaluation,
+  tsrcEditExisting
 };
 KV_ENUM_LAST(tScoreRefConfig, tsrcEditExisting)
 using tScoreRefConfigSet = tSet<tScoreRefConfig>;

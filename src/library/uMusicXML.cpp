@@ -21,8 +21,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 using enum tMusicXMLImportResult;
 
@@ -44,15 +43,43 @@ constexpr std::array<tResultNames, 9> cResultNames{{
     {"RejectInvalidXML", "Invalid MusicXML"},
 }};
 
-constexpr std::array<const char*, 34> cErrorTypeNames{
-    "NotSet", "Part", "Measure", "Staves", "Divisions", "Clef", "Keys", "Unsupported key", "Multiple keys",
-    "TimeSignature", "Unsupported timeSignature", "Multiple timeSignatures", "Tempo", "Transpose",
-    "Unsupported note", "NoteTie", "NoteTied", "NoteSlur", "NoteBeam", "NoteTuplet", "NoteStep", "NoteOctave",
-    "NoteAlter", "Duration", "Harmony", "Chord", "Unsupported chord", "Multiple chords", "Dynamics", "Instrument",
-    "Repeat marks", "Ending brackets", "Rewind", "Polyphonic"};
+constexpr std::array<const char*, 34> cErrorTypeNames{"NotSet",
+                                                      "Part",
+                                                      "Measure",
+                                                      "Staves",
+                                                      "Divisions",
+                                                      "Clef",
+                                                      "Keys",
+                                                      "Unsupported key",
+                                                      "Multiple keys",
+                                                      "TimeSignature",
+                                                      "Unsupported timeSignature",
+                                                      "Multiple timeSignatures",
+                                                      "Tempo",
+                                                      "Transpose",
+                                                      "Unsupported note",
+                                                      "NoteTie",
+                                                      "NoteTied",
+                                                      "NoteSlur",
+                                                      "NoteBeam",
+                                                      "NoteTuplet",
+                                                      "NoteStep",
+                                                      "NoteOctave",
+                                                      "NoteAlter",
+                                                      "Duration",
+                                                      "Harmony",
+                                                      "Chord",
+                                                      "Unsupported chord",
+                                                      "Multiple chords",
+                                                      "Dynamics",
+                                                      "Instrument",
+                                                      "Repeat marks",
+                                                      "Ending brackets",
+                                                      "Rewind",
+                                                      "Polyphonic"};
 
-constexpr std::array<const char*, 11> cContainsNames{"NotSet", "Chords", "Dynamics", "Lyrics", "Articulations",
-                                                     "Ties", "Tieds", "Slurs", "Beams", "Tuplets", "Instruments"};
+constexpr std::array<const char*, 11> cContainsNames{"NotSet", "Chords", "Dynamics", "Lyrics",  "Articulations", "Ties",
+                                                     "Tieds",  "Slurs",  "Beams",    "Tuplets", "Instruments"};
 
 static_assert(cResultNames.size() == size_t(EnumCount<tMusicXMLImportResult>()));
 static_assert(cErrorTypeNames.size() == size_t(EnumCount<tMusicXMLImportErrorType>()));
@@ -71,20 +98,15 @@ bool PrepassXml(const QByteArray& aData, QString& aVersion, QString& aRefusal)
   int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
-    case QXmlStreamReader::StartDocument:
-      aVersion = reader.documentVersion().toString();
-      break;
-    case QXmlStreamReader::StartElement:
-      if (++depth > cMusicXMLMaxDepth) {
-        aRefusal = OSFormat("Elements are nested deeper than %d levels", {cMusicXMLMaxDepth});
-        return false;
-      }
-      break;
-    case QXmlStreamReader::EndElement:
-      --depth;
-      break;
-    default:
-      break;
+      case QXmlStreamReader::StartDocument: aVersion = reader.documentVersion().toString(); break;
+      case QXmlStreamReader::StartElement:
+        if (++depth > cMusicXMLMaxDepth) {
+          aRefusal = OSFormat("Elements are nested deeper than %d levels", {cMusicXMLMaxDepth});
+          return false;
+        }
+        break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      default: break;
     }
   }
   return true;
@@ -112,7 +134,8 @@ public:
     int error = 0;
     fArchive = zip_open(QFile::encodeName(aFilename).constData(), ZIP_RDONLY, &error);
     if (fArchive == nullptr)
-      throw eMusicXMLImport(OSFormat("Cannot open the archive \"%s\" (libzip error %d)", {aFilename, error}).toStdString());
+      throw eMusicXMLImport(
+          OSFormat("Cannot open the archive \"%s\" (libzip error %d)", {aFilename, error}).toStdString());
   }
   ~tZipArchive()
   {
@@ -174,7 +197,7 @@ bool IsSafeEntryName(const QString& aName)
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Names
@@ -256,20 +279,18 @@ bool tMusicXMLImporter::GetContains(tMusicXMLImporterContains aContains) const
   return aContains == tMusicXMLImporterContains::xicChords && fChordVoiceInserted;
 }
 
-void tMusicXMLImporter::SetContains(tMusicXMLImporterContains /*aContains*/, bool /*aValue*/)
-{
-}
+void tMusicXMLImporter::SetContains(tMusicXMLImporterContains /*aContains*/, bool /*aValue*/) {}
 
 int tMusicXMLImporter::LetterToMidiNote(QChar aChar)
 {
   switch (aChar.unicode()) {
-  case 'a': return 9;
-  case 'b': return 11;
-  case 'd': return 2;
-  case 'e': return 4;
-  case 'f': return 5;
-  case 'g': return 7;
-  default: return 0;
+    case 'a': return 9;
+    case 'b': return 11;
+    case 'd': return 2;
+    case 'e': return 4;
+    case 'f': return 5;
+    case 'g': return 7;
+    default: return 0;
   }
 }
 
@@ -324,7 +345,8 @@ bool tMusicXMLImporter::OpenScoreStream(const QString& aFilename, QByteArray& aD
   }
 
   tZipArchive archive(aFilename);
-  const QByteArray containerData = archive.ReadEntry(QStringLiteral("META-INF/container.xml"), cMusicXMLMaxContainerSize);
+  const QByteArray containerData =
+      archive.ReadEntry(QStringLiteral("META-INF/container.xml"), cMusicXMLMaxContainerSize);
   QString version;
   QString error;
   QDomDocument container;
@@ -337,7 +359,8 @@ bool tMusicXMLImporter::OpenScoreStream(const QString& aFilename, QByteArray& aD
   const QDomElement root = container.documentElement();
   if (root.tagName() != QLatin1String("container"))
     return false;
-  const QDomElement rootfile = root.firstChildElement(QStringLiteral("rootfiles")).firstChildElement(QStringLiteral("rootfile"));
+  const QDomElement rootfile =
+      root.firstChildElement(QStringLiteral("rootfiles")).firstChildElement(QStringLiteral("rootfile"));
   if (rootfile.isNull() || !rootfile.hasAttribute(QStringLiteral("full-path")))
     return false;
   const QString path = rootfile.attribute(QStringLiteral("full-path"));
@@ -518,7 +541,8 @@ void tMusicXMLImporter::ParseScorePart(const QDomElement& aScorePart)
 {
   const QString id = aScorePart.attribute(QStringLiteral("id"));
   if (id.isEmpty()) {
-    AddImportError(xiRejectInvalidXML, tMusicXMLImportErrorType::xiePart, QString(), QStringLiteral("score-part id is empty"));
+    AddImportError(xiRejectInvalidXML, tMusicXMLImportErrorType::xiePart, QString(),
+                   QStringLiteral("score-part id is empty"));
     return;
   }
   for (QDomElement child = aScorePart.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
@@ -530,9 +554,9 @@ void tMusicXMLImporter::ParseScorePart(const QDomElement& aScorePart)
       return;
     }
     const QString partName = child.text();
-    auto voice = std::make_unique<tVoiceImportMusicXml>(true, tVoiceRole::vrNone,
-                                                        QStringLiteral("ImportedVoice(") + partName + QLatin1Char('_') + id + QLatin1Char(')'),
-                                                        partName);
+    auto voice = std::make_unique<tVoiceImportMusicXml>(
+        true, tVoiceRole::vrNone,
+        QStringLiteral("ImportedVoice(") + partName + QLatin1Char('_') + id + QLatin1Char(')'), partName);
     tSystem& staves = fVoicelist->SheetParams().Staves();
     voice->SetStaffDestStave(staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped));
     tVoiceImportMusicXml* added = voice.get();

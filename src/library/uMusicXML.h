@@ -55,23 +55,68 @@ inline constexpr int cMusicXMLMaxParts = 64;
 
 // xiSuccess, xiAcceptUnsupported and xiAcceptPartly accept the file; the rest reject it.
 enum class tMusicXMLImportResult : uint8_t {
-  xiNotSet, xiSuccess, xiAcceptUnsupported, xiAcceptPartly, xiRejectNotPartwise, xiRejectUnsupported,
-  xiRejectUnsupportedNoteValue, xiRejectMusicXMLVersion, xiRejectInvalidXML
+  xiNotSet,
+  xiSuccess,
+  xiAcceptUnsupported,
+  xiAcceptPartly,
+  xiRejectNotPartwise,
+  xiRejectUnsupported,
+  xiRejectUnsupportedNoteValue,
+  xiRejectMusicXMLVersion,
+  xiRejectInvalidXML
 };
 KV_ENUM_LAST(tMusicXMLImportResult, xiRejectInvalidXML)
 
 enum class tMusicXMLImportErrorType : uint8_t {
-  xieNotSet, xiePart, xieMeasure, xieStaves, xieDivisions, xieClef, xieKeys, xieKeysUnsupported,
-  xieKeysMultiple, xieTime, xieTimeUnsupported, xieTimeMultiple, xieTempo, xieTranspose,
-  xieNoteUnsupported, xieNoteTie, xieNoteTied, xieNoteSlur, xieNoteBeam, xieNoteTuplet, xieNoteStep,
-  xieNoteOctave, xieNoteAlter, xieDuration, xieHarmony, xieChord, xieChordUnsupported,
-  xieChordMultiple, xieDynamics, xieInstrument, xieRepeat, xieEnding, xieRewind, xiePolyphonic
+  xieNotSet,
+  xiePart,
+  xieMeasure,
+  xieStaves,
+  xieDivisions,
+  xieClef,
+  xieKeys,
+  xieKeysUnsupported,
+  xieKeysMultiple,
+  xieTime,
+  xieTimeUnsupported,
+  xieTimeMultiple,
+  xieTempo,
+  xieTranspose,
+  xieNoteUnsupported,
+  xieNoteTie,
+  xieNoteTied,
+  xieNoteSlur,
+  xieNoteBeam,
+  xieNoteTuplet,
+  xieNoteStep,
+  xieNoteOctave,
+  xieNoteAlter,
+  xieDuration,
+  xieHarmony,
+  xieChord,
+  xieChordUnsupported,
+  xieChordMultiple,
+  xieDynamics,
+  xieInstrument,
+  xieRepeat,
+  xieEnding,
+  xieRewind,
+  xiePolyphonic
 };
 KV_ENUM_LAST(tMusicXMLImportErrorType, xiePolyphonic)
 
 enum class tMusicXMLImporterContains : uint8_t {
-  xicNotSet, xicChords, xicDynamics, xicLyrics, xicArticulations, xicTies, xicTieds, xicSlurs, xicBeams,
-  xicTuplets, xicInstruments
+  xicNotSet,
+  xicChords,
+  xicDynamics,
+  xicLyrics,
+  xicArticulations,
+  xicTies,
+  xicTieds,
+  xicSlurs,
+  xicBeams,
+  xicTuplets,
+  xicInstruments
 };
 KV_ENUM_LAST(tMusicXMLImporterContains, xicInstruments)
 

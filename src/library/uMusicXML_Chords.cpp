@@ -19,8 +19,7 @@
 
 using namespace kvMusicXml;
 
-namespace
-{
+namespace {
 
 using enum tMusicXMLImportResult;
 using enum tMusicXMLImportErrorType;
@@ -37,17 +36,55 @@ bool ChordKindToQuality(const QString& aKind, tChordQuality& aQuality)
   };
   // The MusicXML names first, then the empty text, then the short forms.
   static const tKind cKinds[] = {
-      {"major", cqMaj}, {"minor", cqMi}, {"augmented", cqPlus}, {"diminished", cqMb5}, {"dominant", cq7},
-      {"major-seventh", cqMaj7}, {"minor-seventh", cqMi7}, {"diminished-seventh", cqDim7},
-      {"augmented-seventh", cq7s5}, {"half-diminished", cqMi7b5}, {"major-minor", cqMiMaj7},
-      {"major-sixth", cq6}, {"minor-sixth", cqMi6}, {"dominant-ninth", cq9}, {"dominant-11th", cq9},
-      {"dominant-13th", cq9}, {"major-ninth", cqMaj7}, {"major-11th", cqMaj7}, {"major-13th", cqMaj7},
-      {"minor-ninth", cqMi7}, {"minor-11th", cqMi7}, {"minor-13th", cqMi7}, {"suspended-second", cqSus2},
-      {"suspended-fourth", cqSus4}, {"", cqMaj}, {"maj", cqMaj}, {"min", cqMi}, {"aug", cqPlus},
-      {"dim", cqMb5}, {"dom7", cq7}, {"7", cq7}, {"maj7", cqMaj7}, {"min7", cqMi7}, {"dim7", cqDim7},
-      {"aug7", cq7s5}, {"min7b5", cqMi7b5}, {"majmin", cqMiMaj7}, {"6", cq6}, {"min6", cqMi6},
-      {"dom11", cq9}, {"dom13", cq9}, {"maj9", cqMaj7}, {"maj11", cqMaj7}, {"maj13", cqMaj7},
-      {"min9", cqMi7}, {"min1", cqMi7}, {"min13", cqMi7}, {"sus2", cqSus2}, {"sus4", cqSus4},
+      {"major", cqMaj},
+      {"minor", cqMi},
+      {"augmented", cqPlus},
+      {"diminished", cqMb5},
+      {"dominant", cq7},
+      {"major-seventh", cqMaj7},
+      {"minor-seventh", cqMi7},
+      {"diminished-seventh", cqDim7},
+      {"augmented-seventh", cq7s5},
+      {"half-diminished", cqMi7b5},
+      {"major-minor", cqMiMaj7},
+      {"major-sixth", cq6},
+      {"minor-sixth", cqMi6},
+      {"dominant-ninth", cq9},
+      {"dominant-11th", cq9},
+      {"dominant-13th", cq9},
+      {"major-ninth", cqMaj7},
+      {"major-11th", cqMaj7},
+      {"major-13th", cqMaj7},
+      {"minor-ninth", cqMi7},
+      {"minor-11th", cqMi7},
+      {"minor-13th", cqMi7},
+      {"suspended-second", cqSus2},
+      {"suspended-fourth", cqSus4},
+      {"", cqMaj},
+      {"maj", cqMaj},
+      {"min", cqMi},
+      {"aug", cqPlus},
+      {"dim", cqMb5},
+      {"dom7", cq7},
+      {"7", cq7},
+      {"maj7", cqMaj7},
+      {"min7", cqMi7},
+      {"dim7", cqDim7},
+      {"aug7", cq7s5},
+      {"min7b5", cqMi7b5},
+      {"majmin", cqMiMaj7},
+      {"6", cq6},
+      {"min6", cqMi6},
+      {"dom11", cq9},
+      {"dom13", cq9},
+      {"maj9", cqMaj7},
+      {"maj11", cqMaj7},
+      {"maj13", cqMaj7},
+      {"min9", cqMi7},
+      {"min1", cqMi7},
+      {"min13", cqMi7},
+      {"sus2", cqSus2},
+      {"sus4", cqSus4},
   };
   for (const tKind& kind : cKinds)
     if (aKind == QLatin1String(kind.Text)) {
@@ -67,7 +104,7 @@ bool ReadStep(const QDomElement& aStep, int64_t& aPitchClass)
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The chord pass
@@ -147,7 +184,8 @@ void tMusicXMLImporter::FillChordRests()
     return;
   int64_t count = fDurationSinceLastChord / beat;
   // Never past the last bar a file may number.
-  const int64_t room = (int64_t(cMusicXMLMaxMeasureNumber + 1) * BarLength() - fChordVoice->GetVoiceEndAbsolutePosition()) / beat;
+  const int64_t room =
+      (int64_t(cMusicXMLMaxMeasureNumber + 1) * BarLength() - fChordVoice->GetVoiceEndAbsolutePosition()) / beat;
   count = std::clamp<int64_t>(count, 0, std::max<int64_t>(room, 0));
   for (int64_t i = 0; i < count; ++i) {
     auto rest = std::make_unique<tNote>(-1, int8_t(0), -1, tNoteEvaluation::neNotEvaluated);
@@ -173,7 +211,8 @@ void tMusicXMLImporter::ParseHarmony(const QDomElement& aHarmony)
   }
   int64_t rootTone = 0;
   if (!ReadStep(rootStep, rootTone)) {
-    AddImportError(xiRejectInvalidXML, xieHarmony, QString(), QStringLiteral("Invalid value of \"root-step\" in harmony"));
+    AddImportError(xiRejectInvalidXML, xieHarmony, QString(),
+                   QStringLiteral("Invalid value of \"root-step\" in harmony"));
     return;
   }
   int rootAccidental = 0;
@@ -181,7 +220,8 @@ void tMusicXMLImporter::ParseHarmony(const QDomElement& aHarmony)
   if (!rootAlter.isNull()) {
     double alter = 0;
     if (!ReadDecimal(rootAlter.text(), alter)) {
-      AddImportError(xiRejectInvalidXML, xieHarmony, QString(), QStringLiteral("Invalid value of \"root-alter\" in harmony"));
+      AddImportError(xiRejectInvalidXML, xieHarmony, QString(),
+                     QStringLiteral("Invalid value of \"root-alter\" in harmony"));
       return;
     }
     AlterToAccidental(RoundLimited(alter, 1000), rootTone, rootAccidental);
@@ -198,14 +238,16 @@ void tMusicXMLImporter::ParseHarmony(const QDomElement& aHarmony)
       return;
     }
     if (!ReadStep(bassStep, bassTone)) {
-      AddImportError(xiRejectInvalidXML, xieHarmony, QString(), QStringLiteral("Invalid value of \"bass-step\" in harmony"));
+      AddImportError(xiRejectInvalidXML, xieHarmony, QString(),
+                     QStringLiteral("Invalid value of \"bass-step\" in harmony"));
       return;
     }
     const QDomElement bassAlter = bass.firstChildElement(QStringLiteral("bass-alter"));
     if (!bassAlter.isNull()) {
       double alter = 0;
       if (!ReadDecimal(bassAlter.text(), alter)) {
-        AddImportError(xiRejectInvalidXML, xieHarmony, QString(), QStringLiteral("Invalid value of \"bass-alter\" in harmony"));
+        AddImportError(xiRejectInvalidXML, xieHarmony, QString(),
+                       QStringLiteral("Invalid value of \"bass-alter\" in harmony"));
         return;
       }
       AlterToAccidental(RoundLimited(alter, 1000), bassTone, bassAccidental);
@@ -226,9 +268,10 @@ void tMusicXMLImporter::ParseHarmony(const QDomElement& aHarmony)
     int32_t value = 0;
     int32_t alter = 0;
     const QString type = degree.firstChildElement(QStringLiteral("degree-type")).text();
-    if (!degree.isNull() && !degree.firstChildElement(QStringLiteral("degree-type")).isNull()
-        && (type == QLatin1String("add") || type == QLatin1String("subtract") || type == QLatin1String("alter"))
-        && ChildInt(degree, QStringLiteral("degree-value"), value) && ChildInt(degree, QStringLiteral("degree-alter"), alter)) {
+    if (!degree.isNull() && !degree.firstChildElement(QStringLiteral("degree-type")).isNull() &&
+        (type == QLatin1String("add") || type == QLatin1String("subtract") || type == QLatin1String("alter")) &&
+        ChildInt(degree, QStringLiteral("degree-value"), value) &&
+        ChildInt(degree, QStringLiteral("degree-alter"), alter)) {
       using enum tChordQuality;
       const bool alterFifthDown = type == QLatin1String("alter") && value == 5 && alter == -1;
       if (quality == cqMi7 && alterFifthDown)
@@ -387,7 +430,8 @@ void tMusicXMLImporter::ParseWords(const QDomElement& aWords, tVoiceStaff& aVoic
   tVoiceDynamicsList* list = fVoicelist->GenericItemList().GetVoiceDynamicsList(&aVoice, true);
   if (list == nullptr)
     return;
-  list->AddDynamics(std::make_unique<tVoiceDynamicsWords>(aWords.text().toLower(), aPlacement, aVoice.Count(), -1, false));
+  list->AddDynamics(
+      std::make_unique<tVoiceDynamicsWords>(aWords.text().toLower(), aPlacement, aVoice.Count(), -1, false));
 }
 
 void tMusicXMLImporter::ParseDashes(const QDomElement& aDashes, tVoiceStaff& aVoice, const QString& aPlacement)

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace kvMusicXml
-{
+namespace kvMusicXml {
 
 // The element's text as a 32-bit integer (blanks around it allowed).
 inline bool ReadInt(const QString& aText, int32_t& aValue)
@@ -58,4 +57,4 @@ inline void AlterToAccidental(int32_t aAlter, int64_t& aTone, int& aAccidental)
   }
 }
 
-} // namespace kvMusicXml
+}  // namespace kvMusicXml

@@ -19,8 +19,7 @@
 
 using namespace kvMusicXml;
 
-namespace
-{
+namespace {
 
 using enum tMusicXMLImportResult;
 using enum tMusicXMLImportErrorType;
@@ -53,26 +52,26 @@ bool NoteValueFromTypeText(const QString& aText, tNoteValueEx& aValue)
 tNoteValue BasicValue(tNoteValueEx aValue)
 {
   switch (aValue) {
-  case nvx32nd: return tNoteValue::nv32nd;
-  case nvx16th: return tNoteValue::nv16th;
-  case nvxEighth: return tNoteValue::nvEighth;
-  case nvxQuarter: return tNoteValue::nvQuarter;
-  case nvxHalf: return tNoteValue::nvHalf;
-  case nvxWhole:
-  case nvxBreve:
-  case nvxFullBarRest: return tNoteValue::nvWhole;
-  default: return tNoteValue::nvNotSet;
+    case nvx32nd: return tNoteValue::nv32nd;
+    case nvx16th: return tNoteValue::nv16th;
+    case nvxEighth: return tNoteValue::nvEighth;
+    case nvxQuarter: return tNoteValue::nvQuarter;
+    case nvxHalf: return tNoteValue::nvHalf;
+    case nvxWhole:
+    case nvxBreve:
+    case nvxFullBarRest: return tNoteValue::nvWhole;
+    default: return tNoteValue::nvNotSet;
   }
 }
 
 tNoteType BasicType(tNoteTypeEx aType)
 {
   switch (aType) {
-  case ntxDotted: return tNoteType::ntDotted;
-  case ntxTriplet: return tNoteType::ntTriplet;
-  case ntxQuintuplet: return tNoteType::ntQuintuplet;
-  case ntxSeptuplet: return tNoteType::ntSeptuplet;
-  default: return tNoteType::ntNormal;
+    case ntxDotted: return tNoteType::ntDotted;
+    case ntxTriplet: return tNoteType::ntTriplet;
+    case ntxQuintuplet: return tNoteType::ntQuintuplet;
+    case ntxSeptuplet: return tNoteType::ntSeptuplet;
+    default: return tNoteType::ntNormal;
   }
 }
 
@@ -105,7 +104,7 @@ int StoredSignature(int aFifths)
   return key.Signature();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parts and measures
@@ -139,7 +138,8 @@ tVoiceImportMusicXml* tMusicXMLImporter::FindPartVoice(const QDomElement& aPart)
   }
   tVoiceImportMusicXml* voice = fPartVoices[size_t(index)];
   if (!fVoicelist->Contains(voice)) {
-    kvWarnInternal(OSFormat("tMusicXMLImporter.PrintImportResult: VoiceIndex:%d Count:%d", {index, fVoicelist->Count()}));
+    kvWarnInternal(
+        OSFormat("tMusicXMLImporter.PrintImportResult: VoiceIndex:%d Count:%d", {index, fVoicelist->Count()}));
     AddImportError(xiRejectInvalidXML, xiePart, QString(), OSFormat("Part \"%s\" was not found", {id}));
     return nullptr;
   }
@@ -149,7 +149,8 @@ tVoiceImportMusicXml* tMusicXMLImporter::FindPartVoice(const QDomElement& aPart)
 int32_t tMusicXMLImporter::ReadMeasureNumber(const QDomElement& aMeasure)
 {
   int32_t number = 0;
-  if (!ReadInt(aMeasure.attribute(QStringLiteral("number")), number) || number < 0 || number > cMusicXMLMaxMeasureNumber)
+  if (!ReadInt(aMeasure.attribute(QStringLiteral("number")), number) || number < 0 ||
+      number > cMusicXMLMaxMeasureNumber)
     return -1;
   if (number == 0)
     fMeasurePickupBar = true;
@@ -225,14 +226,16 @@ void tMusicXMLImporter::ParsePart(const QDomElement& aPart, bool aChordPass, boo
                time = time.nextSiblingElement(QStringLiteral("time")))
             ParseTime(time);
         };
-        for (QDomElement next = child.nextSiblingElement(); !next.isNull() && IsAccepted(); next = next.nextSiblingElement())
+        for (QDomElement next = child.nextSiblingElement(); !next.isNull() && IsAccepted();
+             next = next.nextSiblingElement())
           if (next.tagName().toLower() == QLatin1String("attributes"))
             readTimes(next);
         for (QDomElement later = measure.nextSiblingElement(); !later.isNull() && IsAccepted();
              later = later.nextSiblingElement()) {
           if (later.tagName().toLower() != measureName)
             continue;
-          for (QDomElement next = later.firstChildElement(); !next.isNull() && IsAccepted(); next = next.nextSiblingElement())
+          for (QDomElement next = later.firstChildElement(); !next.isNull() && IsAccepted();
+               next = next.nextSiblingElement())
             if (next.tagName().toLower() == QLatin1String("attributes"))
               readTimes(next);
         }
@@ -273,7 +276,8 @@ void tMusicXMLImporter::TidyPartVoice(tVoiceImportMusicXml& aVoice, bool& aPicku
     report.clear();
     aVoice.BarlinesUpdate(report);
     if (!report.isEmpty())
-      AddImportError(xiAcceptUnsupported, xieRepeat, report, OSFormat("Unsupported \"repeat\" marks, details:%s", {report}));
+      AddImportError(xiAcceptUnsupported, xieRepeat, report,
+                     OSFormat("Unsupported \"repeat\" marks, details:%s", {report}));
   }
   if (aVoice.GetIsPolyphonic()) {
     aVoice.ConvertPolyToMonophonic();
@@ -291,7 +295,8 @@ void tMusicXMLImporter::ParseAttributes(const QDomElement& aAttributes, tVoiceIm
   if (!staves.isNull()) {
     int32_t count = 0;
     if (!ReadInt(staves.text(), count) || (count != 1 && count != 2)) {
-      AddImportError(xiRejectInvalidXML, xieStaves, staves.text(), QStringLiteral("Invalid value of \"staves\" ") + staves.text());
+      AddImportError(xiRejectInvalidXML, xieStaves, staves.text(),
+                     QStringLiteral("Invalid value of \"staves\" ") + staves.text());
       return;
     }
   }
@@ -346,7 +351,8 @@ void tMusicXMLImporter::ParseKey(const QDomElement& aKey)
       if (ScaleModeFromText(mode, scaleMode))
         key.SetScale(scaleMode);
       else
-        AddImportError(xiAcceptUnsupported, xieKeys, mode, QStringLiteral("Key (\"mode\") is \"") + mode + QLatin1Char('"'));
+        AddImportError(xiAcceptUnsupported, xieKeys, mode,
+                       QStringLiteral("Key (\"mode\") is \"") + mode + QLatin1Char('"'));
     }
   }
   if (secondKey) {
@@ -387,8 +393,9 @@ void tMusicXMLImporter::ParseTime(const QDomElement& aTime)
     if (small && found == tTimeSignatureIndex::tsNotSet && beats % 2 == 0)
       found = tTimeSignatureList::GetNearestTimeSignature(beats / 2, beatType / 2);
     if (found != tTimeSignatureIndex::tsNotSet)
-      AddImportError(xiAcceptPartly, xieTimeUnsupported, written,
-                     OSFormat("Unsupported time signature: %s using %s", {written, tTimeSignatureList::GetAsString(found)}));
+      AddImportError(
+          xiAcceptPartly, xieTimeUnsupported, written,
+          OSFormat("Unsupported time signature: %s using %s", {written, tTimeSignatureList::GetAsString(found)}));
   }
   if (found == tTimeSignatureIndex::tsNotSet) {
     AddImportError(xiRejectUnsupported, xieTimeUnsupported, written, QStringLiteral("Unsupported time signature: "));
@@ -403,7 +410,8 @@ void tMusicXMLImporter::ParseTime(const QDomElement& aTime)
   // A change from the signature in force: the score's, or the last change reported in this part.
   const tTimeSignatureIndex inForce = fTimeSignatureMultiple ? fTimeSignatureMultiplePrev : score.Index();
   if (found != inForce) {
-    const QString names = OSFormat("%s, %s", {tTimeSignatureList::GetAsString(found), tTimeSignatureList::GetAsString(score.Index())});
+    const QString names =
+        OSFormat("%s, %s", {tTimeSignatureList::GetAsString(found), tTimeSignatureList::GetAsString(score.Index())});
     AddImportError(xiAcceptPartly, xieTimeMultiple, names, QStringLiteral("Multiple time signatures found: ") + names);
     fTimeSignatureMultiple = true;
     fTimeSignatureMultiplePrev = found;
@@ -431,7 +439,8 @@ void tMusicXMLImporter::ParseClef(const QDomElement& aClef, tVoiceImportMusicXml
   else if (sign == QLatin1String("percussion"))
     clef = tClefType::ctPercussionStaff;
   else {
-    AddImportError(xiAcceptUnsupported, xieClef, signElement.text(), OSFormat("Clef (\"sign\") is \"%s\"", {signElement.text()}));
+    AddImportError(xiAcceptUnsupported, xieClef, signElement.text(),
+                   OSFormat("Clef (\"sign\") is \"%s\"", {signElement.text()}));
     return;
   }
   if (tStave* stave = aVoice.GetStave())
@@ -487,7 +496,8 @@ void tMusicXMLImporter::ParseBarline(const QDomElement& aBarline)
   if (fBarlineRepeat)
     AddImportError(xiAcceptUnsupported, xieRepeat, QString(), QStringLiteral("Unsupported \"repeat\" marks"));
   if (fBarlineEnding)
-    AddImportError(xiAcceptUnsupported, xieEnding, QString(), QStringLiteral("Unsupported \"ending\" (volta) brackets"));
+    AddImportError(xiAcceptUnsupported, xieEnding, QString(),
+                   QStringLiteral("Unsupported \"ending\" (volta) brackets"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -504,10 +514,10 @@ bool tMusicXMLImporter::ReadNoteTypeElement(const QDomElement& aNote, tNoteValue
   int32_t actual = 0;
   if (!modification.isNull() && ChildInt(modification, QStringLiteral("actual-notes"), actual)) {
     switch (actual) {
-    case 3: noteType = ntxTriplet; break;
-    case 5: noteType = ntxQuintuplet; break;
-    case 7: noteType = ntxSeptuplet; break;
-    default: return false;
+      case 3: noteType = ntxTriplet; break;
+      case 5: noteType = ntxQuintuplet; break;
+      case 7: noteType = ntxSeptuplet; break;
+      default: return false;
     }
   }
   int dots = 0;
@@ -527,7 +537,8 @@ bool tMusicXMLImporter::ReadNoteTypeElement(const QDomElement& aNote, tNoteValue
 bool tMusicXMLImporter::ReadDuration(const QDomElement& aNote, int32_t& aDuration)
 {
   if (!fTimeSignatureSet) {
-    AddImportError(xiRejectUnsupported, xieDuration, QString(), QStringLiteral("Note found before a time signature was defined"));
+    AddImportError(xiRejectUnsupported, xieDuration, QString(),
+                   QStringLiteral("Note found before a time signature was defined"));
     return false;
   }
   if (!ChildInt(aNote, QStringLiteral("duration"), aDuration)) {
@@ -542,7 +553,8 @@ bool tMusicXMLImporter::NoteValueFromDuration(const QDomElement& aNote, tNoteVal
   int32_t duration = 0;
   if (!ReadDuration(aNote, duration))
     return false;
-  static const std::array<tNoteValueEx, 7> cValues{nvx32nd, nvx16th, nvxEighth, nvxQuarter, nvxHalf, nvxWhole, nvxBreve};
+  static const std::array<tNoteValueEx, 7> cValues{nvx32nd, nvx16th,  nvxEighth, nvxQuarter,
+                                                   nvxHalf, nvxWhole, nvxBreve};
   for (size_t i = 0; i < cValues.size(); ++i) {
     const int rank = int(i) + 2;  // 32nd 2 ... whole 7, breve 8
     const int64_t length = int64_t(std::floor(4.0 / std::ldexp(1.0, 7 - rank) * double(fDivisions)));
@@ -614,7 +626,8 @@ void tMusicXMLImporter::ParseNote(const QDomElement& aNote, tVoiceImportMusicXml
     }
     const QString stepText = step.text().toLower();
     if (stepText.size() != 1) {
-      AddImportError(xiRejectInvalidXML, xieNoteStep, stepText, OSFormat("Invalid value of \"step\":%s", {stepText.left(100)}));
+      AddImportError(xiRejectInvalidXML, xieNoteStep, stepText,
+                     OSFormat("Invalid value of \"step\":%s", {stepText.left(100)}));
       return;
     }
     int32_t octave = 0;
@@ -661,7 +674,8 @@ void tMusicXMLImporter::ParseNote(const QDomElement& aNote, tVoiceImportMusicXml
     probe.SetNoteValueEx(rhythm.ValueEx);
     probe.SetNoteTypeEx(rhythm.TypeEx);
     const QString text = probe.PrintNoteTypeExStr();
-    AddImportError(xiRejectUnsupportedNoteValue, xieNoteUnsupported, text, OSFormat("Unsupported breve note: %s", {text}));
+    AddImportError(xiRejectUnsupportedNoteValue, xieNoteUnsupported, text,
+                   OSFormat("Unsupported breve note: %s", {text}));
     return;
   }
 
@@ -747,7 +761,8 @@ void tMusicXMLImporter::ParseTies(const QDomElement& aNote, tVoiceImportMusicXml
         aNoteObj.NoteLinkList().SetTiedNotePrev(aVoice.Items(previous), true, false);
       } else {
         const QString text = aNoteObj.AsDebugStr(false);
-        AddImportError(xiAcceptUnsupported, xieNoteTie, text, OSFormat("No matching note found for tied note:%s", {text}));
+        AddImportError(xiAcceptUnsupported, xieNoteTie, text,
+                       OSFormat("No matching note found for tied note:%s", {text}));
       }
     }
   }

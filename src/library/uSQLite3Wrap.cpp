@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace
-{
+namespace {
 
 const QString cNotConnected = QStringLiteral("SQLite3 error: database is not connected.");
 
@@ -18,7 +17,7 @@ void Unlist(std::vector<T*>& aList, T* aItem)
     aList.erase(it);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tSQLite3Database
@@ -44,8 +43,8 @@ void tSQLite3Database::Open(const QString& aFileName)
   sqlite3* handle = nullptr;
   const int rc = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
   if (rc != SQLITE_OK) {
-    const QString message = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                              : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(handle);
     throw eSQLite3Error(QStringLiteral("SQLite3 error: ") + message);
   }

@@ -148,8 +148,8 @@ private:
 class tSQLite3BlobHandler
 {
 public:
-  tSQLite3BlobHandler(tSQLite3Database& aOwnerDatabase, const QString& aTable, const QString& aColumn,
-                      int64_t aRowID, bool aWriteAccess);
+  tSQLite3BlobHandler(tSQLite3Database& aOwnerDatabase, const QString& aTable, const QString& aColumn, int64_t aRowID,
+                      bool aWriteAccess);
   ~tSQLite3BlobHandler();
   tSQLite3BlobHandler(const tSQLite3BlobHandler&) = delete;
   tSQLite3BlobHandler& operator=(const tSQLite3BlobHandler&) = delete;

@@ -18,8 +18,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace
-{
+namespace {
 
 // Live scores, so that a reference can test a pointer that may be stale.
 std::mutex gLiveScoresLock;
@@ -55,14 +54,14 @@ bool IsChordQualityVoice(const tVoiceStaff* aVoice)
   return dynamic_cast<const tVoiceChordQuality*>(aVoice) != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tLibScore
 
-tLibScore::tLibScore(const QString& aCreator, const QString& aComposer, const QString& aTitle,
-                     const QString& aCategory, int32_t aKey, tScaleMode aScaleMode, int32_t aTempo,
-                     tTimeSignatureIndex aTimeSignature, bool aChords, int32_t aVoiceCount, int32_t aBarCount)
+tLibScore::tLibScore(const QString& aCreator, const QString& aComposer, const QString& aTitle, const QString& aCategory,
+                     int32_t aKey, tScaleMode aScaleMode, int32_t aTempo, tTimeSignatureIndex aTimeSignature,
+                     bool aChords, int32_t aVoiceCount, int32_t aBarCount)
     : fTitle(aTitle), fComposer(aComposer), fCreator(aCreator), fCategory(aCategory), fKey(aKey),
       fScaleMode(aScaleMode), fTempo(aTempo), fTimeSignature(aTimeSignature), fBarCount(aBarCount),
       fVoiceCount(aVoiceCount), fChords(aChords), fTimeStamp(gClock().Now())
@@ -147,8 +146,9 @@ tVoiceListEdit* tLibScore::VoiceList()
   }
   const int32_t loaded = fVoiceList->BarCount();
   if (loaded != fBarCount && fVoiceList->TimeSignature().Index() != tTimeSignatureIndex::tsNoTime)
-    kvWarnInternal(OSFormat(QStringLiteral("tLibScore.GetVoiceList: Title:%s fBarCount:%d <> Blob.VoiceList.BarCount:%d"),
-                            {fTitle, fBarCount, loaded}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLibScore.GetVoiceList: Title:%s fBarCount:%d <> Blob.VoiceList.BarCount:%d"),
+                 {fTitle, fBarCount, loaded}));
   fBarCount = loaded;
   return fVoiceList.get();
 }
@@ -162,7 +162,8 @@ bool tLibScore::LoadVoiceListFromBlob(tVoiceListStaff* aVoiceList)
     bool hasUnknownData = false;
     try {
       if (!aVoiceList->ReadStream(fStream, hasUnknownData))
-        kvWarnInternal(QStringLiteral("tLibScore.LoadVoiceListFromBlob: the score stream could not be read to its end"));
+        kvWarnInternal(
+            QStringLiteral("tLibScore.LoadVoiceListFromBlob: the score stream could not be read to its end"));
     } catch (const std::runtime_error& e) {
       // A damaged blob gives what was read before the damage.
       kvWarnInternal(QStringLiteral("tLibScore.LoadVoiceListFromBlob: ") + QString::fromStdString(e.what()));

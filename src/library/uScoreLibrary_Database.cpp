@@ -19,8 +19,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const QString cReadOnlyRefusal = QStringLiteral("tSQLiteScoreLib: Attempting to modify database in ReadOnly mode.");
 
@@ -41,16 +40,14 @@ struct tRequiredColumn
 };
 const tRequiredColumn cRequiredColumns[] = {{"ModTime", "0"}, {"Author", "''"}, {"VoiceList", "zeroblob(1)"}};
 
-
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tSQLite3DatabaseRestrictedWrapper
 
 tSQLite3DatabaseRestrictedWrapper::tSQLite3DatabaseRestrictedWrapper()
     : fSQLite3Database(std::make_unique<tSQLite3Database>())
-{
-}
+{}
 
 tSQLite3DatabaseRestrictedWrapper::~tSQLite3DatabaseRestrictedWrapper() = default;
 
@@ -64,7 +61,7 @@ bool tSQLite3DatabaseRestrictedWrapper::IsModifyingStatement(const QString& aSql
   while (end < aSqlStr.size() && aSqlStr[end].isLetter())
     ++end;
   const QString word = aSqlStr.mid(start, end - start);
-  static const char* const cModifying[] = {"ALTER", "COMMIT", "CREATE", "DELETE", "DROP",
+  static const char* const cModifying[] = {"ALTER",  "COMMIT",  "CREATE",  "DELETE", "DROP",
                                            "INSERT", "REINDEX", "REPLACE", "UPDATE"};
   for (const char* modifying : cModifying)
     if (word.compare(QLatin1String(modifying), Qt::CaseInsensitive) == 0)
@@ -86,8 +83,8 @@ std::unique_ptr<tSQLite3Statement> tSQLite3DatabaseRestrictedWrapper::Prepare(co
 }
 
 std::unique_ptr<tSQLite3BlobHandler> tSQLite3DatabaseRestrictedWrapper::BlobOpen(const QString& aTable,
-                                                                                 const QString& aColumn,
-                                                                                 int64_t aRowID, bool aWriteAccess)
+                                                                                 const QString& aColumn, int64_t aRowID,
+                                                                                 bool aWriteAccess)
 {
   if (aWriteAccess)
     RefuseWhileReadOnly();
@@ -114,10 +111,10 @@ void tSQLite3DatabaseRestrictedWrapper::SetReadOnly(bool aValue)
 // tSQLiteScoreLib
 
 tSQLiteScoreLib::tSQLiteScoreLib()
-    : fSQLite3Database(std::make_unique<tSQLite3DatabaseRestrictedWrapper>()),
-      fNameMainTable(QStringLiteral("Songs")), fSchemaMainTable(cSchemaSongs),
-      fNameCategoriesView(QStringLiteral("Categories")), fSchemaCategoriesView(cSchemaCategories),
-      fNameComposersView(QStringLiteral("Composers")), fSchemaComposersView(cSchemaComposers)
+    : fSQLite3Database(std::make_unique<tSQLite3DatabaseRestrictedWrapper>()), fNameMainTable(QStringLiteral("Songs")),
+      fSchemaMainTable(cSchemaSongs), fNameCategoriesView(QStringLiteral("Categories")),
+      fSchemaCategoriesView(cSchemaCategories), fNameComposersView(QStringLiteral("Composers")),
+      fSchemaComposersView(cSchemaComposers)
 {
   fSQLite3Database->SetReadOnly(false);
 }
@@ -220,9 +217,8 @@ int tSQLiteScoreLib::GetTotalCount()
 
 int tSQLiteScoreLib::CountRows(const QString& aWord, const QString& aView)
 {
-  return int(QueryInt64(QStringLiteral("SELECT COUNT('") + aWord + QStringLiteral("') FROM '") + aView +
-                            QStringLiteral("'"),
-                        -1));
+  return int(QueryInt64(
+      QStringLiteral("SELECT COUNT('") + aWord + QStringLiteral("') FROM '") + aView + QStringLiteral("'"), -1));
 }
 
 int tSQLiteScoreLib::CategoriesCount()
@@ -334,9 +330,9 @@ bool tSQLiteScoreLib::IsSchemaEqual(const QString& aName, const QString& aSchema
 
 void tSQLiteScoreLib::DropObject(const QString& aName, const QString& aSchema)
 {
-  auto statement = fSQLite3Database->Prepare(QStringLiteral("DROP ") + GetObjectType(aName, aSchema) +
-                                             QStringLiteral(" '") + aSchema + QStringLiteral("'.'") + aName +
-                                             QStringLiteral("'"));
+  auto statement =
+      fSQLite3Database->Prepare(QStringLiteral("DROP ") + GetObjectType(aName, aSchema) + QStringLiteral(" '") +
+                                aSchema + QStringLiteral("'.'") + aName + QStringLiteral("'"));
   statement->Step();
 }
 
@@ -431,8 +427,8 @@ void tSQLiteScoreLib::IncrementDatabaseVersionInfo(int32_t aStoredVersion)
 {
   kvAssert(aStoredVersion < fClassVersion,
            "tSQLiteScoreLib.IncrementDatabaseVersionInfo: database version beyond current class version");
-  auto statement = fSQLite3Database->Prepare(QStringLiteral("PRAGMA user_version = ") +
-                                             QString::number(aStoredVersion + 1));
+  auto statement =
+      fSQLite3Database->Prepare(QStringLiteral("PRAGMA user_version = ") + QString::number(aStoredVersion + 1));
   if (statement->Step() != SQLITE_DONE)
     throw ESongDatabaseError(QStringLiteral("xFailed to upgrade database version info."));
 }
@@ -478,21 +474,19 @@ int tSQLiteScoreLib::ReadScoresFromSQL(int64_t aFromRow, int64_t aToRow)
     const int32_t timeCode = statement->ColumnInt(9);
     const tTimeSignatureIndex timeSignature =
         timeCode >= 0 && timeCode <= 17 ? TimeSignatureFromV6(timeCode) : tTimeSignatureIndex::tsNotSet;
-    auto score = std::make_unique<tLibScore>(statement->ColumnText(2), statement->ColumnText(3),
-                                             statement->ColumnText(4), statement->ColumnText(5),
-                                             statement->ColumnInt(6), scaleMode, statement->ColumnInt(8),
-                                             timeSignature, statement->ColumnInt(10) != 0, statement->ColumnInt(13),
-                                             statement->ColumnInt(14));
+    auto score = std::make_unique<tLibScore>(
+        statement->ColumnText(2), statement->ColumnText(3), statement->ColumnText(4), statement->ColumnText(5),
+        statement->ColumnInt(6), scaleMode, statement->ColumnInt(8), timeSignature, statement->ColumnInt(10) != 0,
+        statement->ColumnInt(13), statement->ColumnInt(14));
     const int64_t rowId = statement->ColumnInt64(0);
     score->SetRowId(rowId);
     score->SetTimeStamp(statement->ColumnDouble(1));
     {
-      auto blob = fSQLite3Database->BlobOpen(fNameMainTable,
-                                             QStringLiteral("VoiceList"), rowId, false);
+      auto blob = fSQLite3Database->BlobOpen(fNameMainTable, QStringLiteral("VoiceList"), rowId, false);
       const int size = blob->Bytes();
       if (size > cMaxBlobBytes) {
-        kvWarnInternal(OSFormat(QStringLiteral("tSQLiteScoreLib.ReadScoresFromSQL: blob of row %d too large (%d bytes)"),
-                                {rowId, size}));
+        kvWarnInternal(OSFormat(
+            QStringLiteral("tSQLiteScoreLib.ReadScoresFromSQL: blob of row %d too large (%d bytes)"), {rowId, size}));
       } else {
         QByteArray bytes(size, Qt::Uninitialized);
         blob->Read(bytes.data(), size, 0);
@@ -529,8 +523,8 @@ bool tSQLiteScoreLib::WriteScore(tLibScore* aScore, bool aUpdateID)
   const bool insert = aScore->RowId() == -1;
   QString sql;
   if (insert) {
-    sql = QStringLiteral("INSERT INTO ") + fNameMainTable + QStringLiteral(" (Author, ") + QStringLiteral("Composer, ") +
-          QStringLiteral("Title, ") + QStringLiteral("Category, ") +
+    sql = QStringLiteral("INSERT INTO ") + fNameMainTable + QStringLiteral(" (Author, ") +
+          QStringLiteral("Composer, ") + QStringLiteral("Title, ") + QStringLiteral("Category, ") +
           QStringLiteral("KeySignature, ScaleMode, Tempo, TimeSignature, BarCount, VoiceCount, EditVoiceIndex, "
                          "Chords, PlayInSwing, ") +
           QStringLiteral("VoiceList, BlobHash, ModTime) ") + QStringLiteral("VALUES ('") +
@@ -568,9 +562,9 @@ bool tSQLiteScoreLib::WriteScore(tLibScore* aScore, bool aUpdateID)
     statement->BindInt(QStringLiteral("@KeySignature"), aScore->Key());
     statement->BindInt(QStringLiteral("@ScaleMode"), Ord(aScore->ScaleMode()));
     statement->BindInt(QStringLiteral("@Tempo"), aScore->Tempo());
-    statement->BindInt(QStringLiteral("@TimeSignature"),
-                       aScore->TimeSignature() == tTimeSignatureIndex::tsNotSet ? 0
-                                                                                 : TimeSignatureToV6(aScore->TimeSignature()));
+    statement->BindInt(QStringLiteral("@TimeSignature"), aScore->TimeSignature() == tTimeSignatureIndex::tsNotSet
+                                                             ? 0
+                                                             : TimeSignatureToV6(aScore->TimeSignature()));
     statement->BindInt(QStringLiteral("@BarCount"), aScore->BarCount());
     statement->BindInt(QStringLiteral("@VoiceCount"), aScore->VoiceCount());
     statement->BindInt(QStringLiteral("@EditVoiceIndex"), aScore->EditVoiceIndex());
@@ -643,6 +637,6 @@ tLibScore* tSQLiteScoreLib::AddCopyOfScore(tLibScore* aScore)
     return cached;
   auto copy = tLibScore::CreateCopy(*aScore);
   if (!WriteScore(copy.get(), false))
-    return nullptr;  // not stored: the copy is dropped
+    return nullptr;       // not stored: the copy is dropped
   return copy.release();  // the cache owns it now
 }

@@ -15,8 +15,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 const QString cImportAlias = QStringLiteral("srcdb");
 const QString cExportAlias = QStringLiteral("dstdb");
@@ -59,7 +58,7 @@ bool SameFile(const QString& aPath1, const QString& aPath2)
   return a.absoluteFilePath() == b.absoluteFilePath();
 }
 
-} // namespace
+}  // namespace
 
 bool tSQLiteScoreLib::AttachDatabase(const QString& aPath, const QString& aAlias)
 {

@@ -12,8 +12,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 constexpr int64_t cCopyPiece = int64_t(1) << 20;
 
@@ -25,7 +24,7 @@ int64_t BytesLeft(QIODevice& aStream)
   return std::max<int64_t>(0, aStream.size() - aStream.pos());
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The score record
@@ -233,9 +232,9 @@ bool tSQLiteStreamScoreLib::LoadFromStream(QIODevice& aStream, int64_t aChunkSiz
   {
     QFile file(Path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      OSShowException(tOSMessageType::omtException, QStringLiteral("tSQLiteStreamScoreLib.LoadFromStream"),
-                      ESongDatabaseError(QStringLiteral("Cannot create ") + Path() + QStringLiteral(": ") +
-                                         file.errorString()));
+      OSShowException(
+          tOSMessageType::omtException, QStringLiteral("tSQLiteStreamScoreLib.LoadFromStream"),
+          ESongDatabaseError(QStringLiteral("Cannot create ") + Path() + QStringLiteral(": ") + file.errorString()));
       return false;
     }
     int64_t copied = 0;

@@ -10,15 +10,14 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 int32_t RoundToInt(double aValue)
 {
   return int32_t(std::nearbyint(aValue));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tStaffBar
@@ -69,8 +68,8 @@ void tStaffBars::SetBarCount(int aBarCount, int32_t aInitWidth, bool aRealBarCou
   if (aBarCount >= 0 && Count() > aBarCount)
     fItems.resize(size_t(aBarCount));
   if (Count() != aBarCount)
-    kvAssert(false, "_WARNINTERNAL_" +
-                      OSFormat("tStaffBars.SetBarCount: aBarCount:%d <> Count:%d", {aBarCount, Count()}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tStaffBars.SetBarCount: aBarCount:%d <> Count:%d", {aBarCount, Count()}));
 }
 
 tStaffBar& tStaffBars::GetItems(int aBarNum) const
@@ -136,7 +135,7 @@ void tStaffBars::SetRealBarCountIsZeroRect(const tRect& aValue)
 // tStaticSheetParams
 
 tStaticSheetParams::tStaticSheetParams()
-  : fBars(std::make_unique<tStaffBars>()), fStaves(std::make_unique<tSystem>(nullptr))
+    : fBars(std::make_unique<tStaffBars>()), fStaves(std::make_unique<tSystem>(nullptr))
 {
   tStaticSheetParams::SetDefaultValues();
 }
@@ -153,7 +152,7 @@ void tStaticSheetParams::SetDefaultValues()
   fMinSystemMarginsPixels = {0, 0, 0, 0};
   SetSystemMarginsScaled({160, 160, 80, 80});
   using enum tSheetParamsOption;
-  fOptions = {soShowKeySignatures, soShowTimeSignatures, soShowBarPlaying,           soShowInputCursor,
+  fOptions = {soShowKeySignatures,    soShowTimeSignatures,        soShowBarPlaying, soShowInputCursor,
               soShowTonicOrFirstTone, soEnsureBarPlayingIsVisible, soShowBarlines};
   fShortestNoteValue = tNoteValue::nvWhole;
   fContainsAccidentals = true;
@@ -346,20 +345,21 @@ tRect tStaticSheetParams::GetStaveRectOfNote(const tNote* aNote, const QString& 
   }
   const tStave* stave = fStaves->Items(aNote->DestStave());
   if (stave == nullptr) {
-    kvAssert(false, "_WARNINTERNAL_" + aDebugCallStack +
-                      OSFormat(">GetStaveRectOfNote: DestStave=%d Count=%d ", {aNote->DestStave(), fStaves->Count()}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + aDebugCallStack +
+                 OSFormat(">GetStaveRectOfNote: DestStave=%d Count=%d ", {aNote->DestStave(), fStaves->Count()}));
     return {};
   }
   const int barNum = aNote->BarNum();
   if (barNum < 0 || barNum >= fBars->Count()) {
     kvAssert(false, "_WARNINTERNAL_" + aDebugCallStack +
-                      OSFormat(">GetStaveRectOfNote: BarNum=%d Count=%d ", {barNum, fBars->Count()}));
+                        OSFormat(">GetStaveRectOfNote: BarNum=%d Count=%d ", {barNum, fBars->Count()}));
     return {};
   }
   const int row = fBars->GetItems(barNum).RowIndex;
   if (row < 0 || row >= int(stave->RowRects.size())) {
     kvAssert(false, "_WARNINTERNAL_" + aDebugCallStack +
-                      OSFormat(">GetStaveRectOfNote: RowIndex=%d Count=%d ", {row, int(stave->RowRects.size())}));
+                        OSFormat(">GetStaveRectOfNote: RowIndex=%d Count=%d ", {row, int(stave->RowRects.size())}));
     return {};
   }
   return stave->RowRects[size_t(row)];
@@ -469,7 +469,7 @@ void tSheetParams::CalculateBarsAndRows(int32_t aStaffWidth)
       bar.SetBarRect({FirstBarLeft, r.Top, maxRight, r.Bottom});
       const tRect& placed = bar.BarRect();
       Bars().SetRealBarCountIsZeroRect(
-        {placed.Left, placed.Top, RoundToInt(placed.Left + 0.1 * LineHeight() * 50), placed.Bottom});
+          {placed.Left, placed.Top, RoundToInt(placed.Left + 0.1 * LineHeight() * 50), placed.Bottom});
       SetRowCount(1);
     }
 

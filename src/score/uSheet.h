@@ -59,16 +59,34 @@ void SetScreenScale(double aValue);
 // Enumerations (ordinals are stored codes)
 
 enum class tBarLineType : uint8_t {
-  blNone, blStandard, blDouble, blEnd, blBeginRepeat, blEndRepeat, blBeginAndEndRepeat
+  blNone,
+  blStandard,
+  blDouble,
+  blEnd,
+  blBeginRepeat,
+  blEndRepeat,
+  blBeginAndEndRepeat
 };
 KV_ENUM_LAST(tBarLineType, blBeginAndEndRepeat)
 
 enum class tSheetParamsOption : uint8_t {
-  soShowKeySignatures, soShowTimeSignatures, soShowBarPlaying, soShowClaps, soShowInputCursor,
-  soShowTonicOrFirstTone, soTonicDoubleAccidentals, soIsShowingTonic, soIsShowingFirstTone,
-  soUseArrowCursor, soEnsureBarPlayingIsVisible, soShowBarlines,
+  soShowKeySignatures,
+  soShowTimeSignatures,
+  soShowBarPlaying,
+  soShowClaps,
+  soShowInputCursor,
+  soShowTonicOrFirstTone,
+  soTonicDoubleAccidentals,
+  soIsShowingTonic,
+  soIsShowingFirstTone,
+  soUseArrowCursor,
+  soEnsureBarPlayingIsVisible,
+  soShowBarlines,
   soHorizontalNotation,  // all bars in one row
-  soSelectedVoice, soAutoChangeSelectedVoice, soSoloSelectedVoice, soShowStaveMarkings,
+  soSelectedVoice,
+  soAutoChangeSelectedVoice,
+  soSoloSelectedVoice,
+  soShowStaveMarkings,
   soPlayCursorAtCountIn
 };
 KV_ENUM_LAST(tSheetParamsOption, soPlayCursorAtCountIn)
@@ -77,15 +95,28 @@ using tSheetParamsOptions = tSet<tSheetParamsOption>;
 // A grand staff is a ctG stave with sgtGrandStaffBegin directly followed by a ctF stave with
 // sgtGrandStaffEnd.
 enum class tStaveGroupType : uint8_t {
-  sgtNotGrouped, sgtGrandStaffBegin, sgtGrandStaffEnd, sgtBraceCurlyBegin, sgtBraceCurlyInside,
-  sgtBraceCurlyEnd, sgtBracketCurlyBegin, sgtBracketCurlyInside, sgtBracketCurlyEnd,
-  sgtBracketSimpleBegin, sgtBracketSimpleEnd
+  sgtNotGrouped,
+  sgtGrandStaffBegin,
+  sgtGrandStaffEnd,
+  sgtBraceCurlyBegin,
+  sgtBraceCurlyInside,
+  sgtBraceCurlyEnd,
+  sgtBracketCurlyBegin,
+  sgtBracketCurlyInside,
+  sgtBracketCurlyEnd,
+  sgtBracketSimpleBegin,
+  sgtBracketSimpleEnd
 };
 KV_ENUM_LAST(tStaveGroupType, sgtBracketSimpleEnd)
 
 // Bracket and brace parts of imported scores.
 enum class tInGroupPartType : uint8_t {
-  igpNotSet, igpBracketStart, igpBracketInside, igpBracketStop, igpBraceStart, igpBraceInside,
+  igpNotSet,
+  igpBracketStart,
+  igpBracketInside,
+  igpBracketStop,
+  igpBraceStart,
+  igpBraceInside,
   igpBraceStop
 };
 KV_ENUM_LAST(tInGroupPartType, igpBraceStop)
@@ -95,9 +126,7 @@ enum class tStaveVoiceType : uint8_t { svtNormal, svtChords };
 KV_ENUM_LAST(tStaveVoiceType, svtChords)
 
 // The evaluation mark drawn at a stave's start.
-enum class tStaveMarkingType : uint8_t {
-  smtNotSet, smtEvaluated, smtWrong, smtCorrect, smtQuestion, smtSolo
-};
+enum class tStaveMarkingType : uint8_t { smtNotSet, smtEvaluated, smtWrong, smtCorrect, smtQuestion, smtSolo };
 KV_ENUM_LAST(tStaveMarkingType, smtSolo)
 
 // The value name ("ctG_8vb"), for reports.
@@ -424,7 +453,7 @@ public:
   void SetStaveLabel(int aStaveIndex, const QString& aCaption, tLabelStyle aStyle);
   void SetStaveLabel(tStaveVoiceType aType, int aStaveIndex, const QString& aCaption, tLabelStyle aStyle);
   [[nodiscard]] bool SetStaveLabelFromStream(tStaveVoiceType aType, int aStaveIndex, QIODevice& aStream,
-                               tVoiceListVersion aVersion, bool& aHasUnknownData);
+                                             tVoiceListVersion aVersion, bool& aHasUnknownData);
   void RemoveStaveLabel(tStaveVoiceType aType, int aStaveIndex);
   tLabelStave* GetStaveLabel(tStaveVoiceType aType, int aStaveIndex) const;
 

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 double gScreenScale = 0;
 
@@ -23,7 +22,7 @@ int32_t RoundToInt(double aValue)
   return int32_t(std::nearbyint(aValue));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Geometry helpers
@@ -72,7 +71,7 @@ void SetScreenScale(double aValue)
 QString ClefTypeName(tClefType aClefType)
 {
   static const tEnumArray<tClefType, const char*> cNames{
-    "ctG", "ctF", "ctC", "ctPercussionLine", "ctPercussionStaff", "ctNoClef", "ctG_8vb"};
+      "ctG", "ctF", "ctC", "ctPercussionLine", "ctPercussionStaff", "ctNoClef", "ctG_8vb"};
   if (!EnumInRange<tClefType>(Ord(aClefType)))
     return QString::number(Ord(aClefType));
   return QString::fromLatin1(cNames[aClefType]);
@@ -172,8 +171,8 @@ void tStave::SetInGroupPartType(tInGroupPartType aValue)
 {
   using enum tStaveGroupType;
   static const tEnumArray<tInGroupPartType, tStaveGroupType> cGroupOfPart{
-    sgtNotGrouped,       sgtBracketCurlyBegin, sgtBracketCurlyInside, sgtBracketCurlyEnd,
-    sgtBraceCurlyBegin, sgtBraceCurlyInside,  sgtBraceCurlyEnd};
+      sgtNotGrouped,      sgtBracketCurlyBegin, sgtBracketCurlyInside, sgtBracketCurlyEnd,
+      sgtBraceCurlyBegin, sgtBraceCurlyInside,  sgtBraceCurlyEnd};
   if (EnumInRange<tInGroupPartType>(Ord(aValue)))
     fGroupType = cGroupOfPart[aValue];
 }
@@ -330,8 +329,7 @@ tClefType tStave::ClefTypeFromV6(int aClefV6)
   return tClefType::ctNoClef;
 }
 
-namespace
-{
+namespace {
 
 // Clef byte: bits 0-1 the kind (1 G, 2 F, 3 C, 0 special); for G, F and C bits 2-4 the line
 // counted from the bottom line as 0 and bits 5-7 the octave shift (3-bit signed); for a special
@@ -346,7 +344,7 @@ constexpr uint8_t SpecialClefByte(int aSpecial)
   return uint8_t(aSpecial << 2);
 }
 
-} // namespace
+}  // namespace
 
 uint8_t tStave::ClefTypeAsV8(tClefType aClefType)
 {
@@ -479,8 +477,8 @@ int tSystem::AddStave(tClefType aClefType, bool aIsPartOfGrandStaff)
     else if (aClefType == tClefType::ctF)
       group = tStaveGroupType::sgtGrandStaffEnd;
     else
-      kvAssert(false, "_WARNINTERNAL_" + OSFormat("tSystem.AddStave: unsupported value of tClefType:%s",
-                                                  {ClefTypeName(aClefType)}));
+      kvAssert(false, "_WARNINTERNAL_" +
+                          OSFormat("tSystem.AddStave: unsupported value of tClefType:%s", {ClefTypeName(aClefType)}));
   }
   return AddStave(aClefType, group);
 }
@@ -515,7 +513,8 @@ void tSystem::ChangeToGrandStaff(int aIndex)
 {
   tStave* upper = Items(aIndex);
   if (upper == nullptr) {
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tSystem.ChangeToGrandStaff: Error index:%d Count:%d", {aIndex, Count()}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tSystem.ChangeToGrandStaff: Error index:%d Count:%d", {aIndex, Count()}));
     return;
   }
   upper->SetClefType(tClefType::ctG);
@@ -531,7 +530,7 @@ void tSystem::ChangeGrandStaffToSingle(int aIndex)
 {
   const tStave* named = Items(aIndex);
   const int upperIndex =
-    named != nullptr && named->GroupType() == tStaveGroupType::sgtGrandStaffEnd ? aIndex - 1 : aIndex;
+      named != nullptr && named->GroupType() == tStaveGroupType::sgtGrandStaffEnd ? aIndex - 1 : aIndex;
   tStave* upper = Items(upperIndex);
   const tStave* lower = Items(upperIndex + 1);
   if (upper == nullptr || lower == nullptr || upper->GroupType() != tStaveGroupType::sgtGrandStaffBegin ||

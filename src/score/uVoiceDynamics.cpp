@@ -10,8 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 struct tMarkingRow
 {
@@ -20,12 +19,11 @@ struct tMarkingRow
 };
 
 constexpr std::array<tMarkingRow, 32> cMarkings{{
-  {"", 0},        {"pppppp", 10}, {"ppppp", 10}, {"pppp", 10}, {"ppp", 23}, {"pp", 36},
-  {"p", 49},      {"mp", 62},     {"m", 70},     {"mf", 75},   {"f", 88},   {"ff", 101},
-  {"fff", 114},   {"ffff", 127},  {"fffff", 127}, {"ffffff", 127},
-  {"fp", 0},      {"pf", 0},      {"s", 0},      {"z", 0},     {"sf", 0},   {"sfz", 0},
-  {"sff", 0},     {"sffz", 0},    {"sfp", 0},    {"sfzp", 0},  {"sfpp", 0}, {"r", 0},
-  {"rf", 0},      {"rfz", 0},     {"fz", 0},     {"n", 10},
+    {"", 0},        {"pppppp", 10},  {"ppppp", 10}, {"pppp", 10}, {"ppp", 23}, {"pp", 36},   {"p", 49},
+    {"mp", 62},     {"m", 70},       {"mf", 75},    {"f", 88},    {"ff", 101}, {"fff", 114}, {"ffff", 127},
+    {"fffff", 127}, {"ffffff", 127}, {"fp", 0},     {"pf", 0},    {"s", 0},    {"z", 0},     {"sf", 0},
+    {"sfz", 0},     {"sff", 0},      {"sffz", 0},   {"sfp", 0},   {"sfzp", 0}, {"sfpp", 0},  {"r", 0},
+    {"rf", 0},      {"rfz", 0},      {"fz", 0},     {"n", 10},
 }};
 
 constexpr std::array<const char*, 5> cOtherMarkings{"", "più ", "meno ", "poco ", "molto "};
@@ -34,7 +32,6 @@ constexpr std::array<const char*, 6> cTypeNames{"", "mark", "wedge", "words", "l
 
 constexpr int cMaxDynamicsType = 5;
 constexpr int cRecordSize = 20;
-
 
 int ComparePositions(const tNotePosition& a, const tNotePosition& b)
 {
@@ -48,8 +45,8 @@ int ComparePositions(const tNotePosition& a, const tNotePosition& b)
 // Little-endian readers of a record held in memory.
 int32_t GetInt32(const uint8_t* aBytes)
 {
-  uint32_t v = uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) |
-               (uint32_t(aBytes[3]) << 24);
+  uint32_t v =
+      uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) | (uint32_t(aBytes[3]) << 24);
   return int32_t(v);
 }
 
@@ -80,7 +77,7 @@ bool ReadRecord(QIODevice& aStream, uint8_t* aBuffer, int aCount)
   return got == aCount;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Names and tables
@@ -205,8 +202,8 @@ void tDynamicsPoint::SetAsPointFileV8(const tDynamicsPointFileV8& aPoint)
 // ---------------------------------------------------------------------------------------------
 // tVoiceDynamics
 
-tVoiceDynamics::tVoiceDynamics(const QString& aName, const QString& aPlacement, int32_t aIndex,
-                               int32_t /*aNumber*/, bool /*aOption*/)
+tVoiceDynamics::tVoiceDynamics(const QString& aName, const QString& aPlacement, int32_t aIndex, int32_t /*aNumber*/,
+                               bool /*aOption*/)
     : Name(aName), Placement(NotationPlacementFromStr(aPlacement))
 {
   Point.Clear();
@@ -214,23 +211,18 @@ tVoiceDynamics::tVoiceDynamics(const QString& aName, const QString& aPlacement, 
 }
 
 std::unique_ptr<tVoiceDynamics> tVoiceDynamics::Create(tDynamicsType aType, const QString& aName,
-                                                       const QString& aPlacement, int32_t aIndex,
-                                                       int32_t aNumber, bool aOption)
+                                                       const QString& aPlacement, int32_t aIndex, int32_t aNumber,
+                                                       bool aOption)
 {
   using enum tDynamicsType;
   switch (aType) {
-  case dtMarking:
-    return std::make_unique<tVoiceDynamicsMarking>(aName, aPlacement, aIndex, aNumber, aOption);
-  case dtWedge:
-    return std::make_unique<tVoiceDynamicsWedge>(aName, aPlacement, aIndex, aNumber, aOption);
-  case dtWords:
-    return std::make_unique<tVoiceDynamicsWords>(aName, aPlacement, aIndex, aNumber, aOption);
-  case dtLine:
-    return std::make_unique<tVoiceDynamicsLine>(aName, aPlacement, aIndex, aNumber, aOption);
-  case dtOtherMarking:
-    return std::make_unique<tVoiceDynamicsOtherMarking>(aName, aPlacement, aIndex, aNumber, aOption);
-  default:
-    return nullptr;
+    case dtMarking: return std::make_unique<tVoiceDynamicsMarking>(aName, aPlacement, aIndex, aNumber, aOption);
+    case dtWedge: return std::make_unique<tVoiceDynamicsWedge>(aName, aPlacement, aIndex, aNumber, aOption);
+    case dtWords: return std::make_unique<tVoiceDynamicsWords>(aName, aPlacement, aIndex, aNumber, aOption);
+    case dtLine: return std::make_unique<tVoiceDynamicsLine>(aName, aPlacement, aIndex, aNumber, aOption);
+    case dtOtherMarking:
+      return std::make_unique<tVoiceDynamicsOtherMarking>(aName, aPlacement, aIndex, aNumber, aOption);
+    default: return nullptr;
   }
 }
 
@@ -275,7 +267,7 @@ void tVoiceDynamics::ReadBase(QIODevice& aStream, bool& aComplete)
   const auto storedType = tDynamicsType(record[0]);
   if (storedType != DT)
     kvWarnInternal(OSFormat("tVoiceDynamics.ReadStream: error DT:%s <> Type:%s",
-                  {DynamicsTypeName(DT), DynamicsTypeName(storedType)}));
+                            {DynamicsTypeName(DT), DynamicsTypeName(storedType)}));
   Placement = tNotationPlacement(record[1]);
   Number = record[2];
   Point.SetAsPointFileV8(point);
@@ -309,8 +301,8 @@ int tVoiceDynamics::WriteStream(QIODevice& aStream, tVoiceListVersion /*aVersion
 // ---------------------------------------------------------------------------------------------
 // tVoiceDynamicsMarking
 
-tVoiceDynamicsMarking::tVoiceDynamicsMarking(const QString& aName, const QString& aPlacement,
-                                             int32_t aIndex, int32_t aNumber, bool aOption)
+tVoiceDynamicsMarking::tVoiceDynamicsMarking(const QString& aName, const QString& aPlacement, int32_t aIndex,
+                                             int32_t aNumber, bool aOption)
     : tVoiceDynamics(aName, aPlacement, aIndex, aNumber, aOption), OtherDynamics(aOption)
 {
   DT = tDynamicsType::dtMarking;
@@ -327,7 +319,7 @@ void tVoiceDynamicsMarking::Assign(const tVoiceDynamics& aSource)
   const auto* source = dynamic_cast<const tVoiceDynamicsMarking*>(&aSource);
   if (!source)
     kvWarnInternal(OSFormat("tVoiceDynamicsMarking.Assign: error not tVoiceDynamicsMarking Type:%s",
-                  {DynamicsTypeName(aSource.DT)}));
+                            {DynamicsTypeName(aSource.DT)}));
   tVoiceDynamics::Assign(aSource);
   if (source) {
     SoundDynamics = source->SoundDynamics;
@@ -379,7 +371,7 @@ void tVoiceDynamicsMarking::SetSoundDynamics(int32_t aIndex, float aSoundDynamic
   } else {
     if (Point.DM == tDynamicsMarking::dmNone)
       kvWarnInternal(OSFormat("tVoiceDynamicsMarking.SetSoundDynamics: error Index:%d DM:%s",
-                    {aIndex, DynamicsMarkingName(Point.DM)}));
+                              {aIndex, DynamicsMarkingName(Point.DM)}));
     velocity = DynamicsMarkingVelocity(Point.DM);
   }
   Point.Velocity = velocity;
@@ -394,8 +386,8 @@ void tVoiceDynamicsMarking::UpdateSoundDynamics()
 // ---------------------------------------------------------------------------------------------
 // Other markings and words
 
-tVoiceDynamicsOtherMarking::tVoiceDynamicsOtherMarking(const QString& aName, const QString& aPlacement,
-                                                       int32_t aIndex, int32_t aNumber, bool aOption)
+tVoiceDynamicsOtherMarking::tVoiceDynamicsOtherMarking(const QString& aName, const QString& aPlacement, int32_t aIndex,
+                                                       int32_t aNumber, bool aOption)
     : tVoiceDynamics(aName, aPlacement, aIndex, aNumber, aOption), DOM(DynamicsOtherMarkingFromName(aName))
 {
   DT = tDynamicsType::dtOtherMarking;
@@ -423,8 +415,7 @@ std::unique_ptr<tVoiceDynamics> tVoiceDynamicsWords::CreateSameClass() const
 
 tVoiceDynamicsChange::tVoiceDynamicsChange(const QString& aName, const QString& aPlacement, int32_t aIndex,
                                            int32_t aNumber, bool aOption)
-    : tVoiceDynamics(aName, aPlacement, aIndex, aNumber, aOption), DC(DynamicsChangeFromName(aName)),
-      NumberId(aNumber)
+    : tVoiceDynamics(aName, aPlacement, aIndex, aNumber, aOption), DC(DynamicsChangeFromName(aName)), NumberId(aNumber)
 {
   PointStop.Clear();
 }
@@ -434,7 +425,7 @@ void tVoiceDynamicsChange::Assign(const tVoiceDynamics& aSource)
   const auto* source = dynamic_cast<const tVoiceDynamicsChange*>(&aSource);
   if (!source)
     kvWarnInternal(OSFormat("tVoiceDynamicsChange.Assign: error not tVoiceDynamicsChange Type:%s",
-                  {DynamicsTypeName(aSource.DT)}));
+                            {DynamicsTypeName(aSource.DT)}));
   tVoiceDynamics::Assign(aSource);
   if (source) {
     DC = source->DC;
@@ -486,7 +477,7 @@ void tVoiceDynamicsChange::Stop(int32_t aIndex, int32_t aNumber, int32_t aBarNum
     kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error aNumber:%d <> Number:%d", {aNumber, NumberId}));
   if (PointStop.NoteIndex >= 0)
     kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error End Index:%d already set (Start Index:%d)",
-                  {PointStop.NoteIndex, Point.NoteIndex}));
+                            {PointStop.NoteIndex, Point.NoteIndex}));
   if (Point.NoteIndex < 0 || Point.NoteIndex >= aIndex)
     kvWarnInternal(OSFormat("tVoiceDynamicsChange.Stop: error Start Index:%d End Index:%d", {Point.NoteIndex, aIndex}));
   PointStop.NoteIndex = aIndex;
@@ -498,7 +489,8 @@ void tVoiceDynamicsChange::UpdateStopAtBar(int32_t aBarNum, int32_t aStopBarNum)
   if (aStopBarNum != -1)
     StopBarNum = aStopBarNum;
   if (aBarNum != StopBarNum && aBarNum != StopBarNum + 1)
-    kvWarnInternal(OSFormat("tVoiceDynamicsChange.UpdateStopAtBar: error StopBarNum:%d aBarNum:%d", {StopBarNum, aBarNum}));
+    kvWarnInternal(
+        OSFormat("tVoiceDynamicsChange.UpdateStopAtBar: error StopBarNum:%d aBarNum:%d", {StopBarNum, aBarNum}));
   StopAtBar = StopBarNum < aBarNum;
 }
 
@@ -555,8 +547,8 @@ void tVoiceDynamicsWedge::Stop(int32_t aIndex, int32_t aNumber, int32_t aBarNum,
   }
 }
 
-tVoiceDynamicsLine::tVoiceDynamicsLine(const QString& aName, const QString& aPlacement, int32_t aIndex,
-                                       int32_t aNumber, bool aOption)
+tVoiceDynamicsLine::tVoiceDynamicsLine(const QString& aName, const QString& aPlacement, int32_t aIndex, int32_t aNumber,
+                                       bool aOption)
     : tVoiceDynamicsChange(aName, aPlacement, aIndex, aNumber, aOption), Dashed(aOption)
 {
   DT = tDynamicsType::dtLine;
@@ -658,9 +650,8 @@ void tVoiceDynamicsList::Sort()
 {
   // Stable by start note; then, within the items of one start note, the changes take the places
   // the changes had, ordered by their stop note, and the other items keep theirs.
-  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) {
-    return a->Point.NoteIndex < b->Point.NoteIndex;
-  });
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const auto& a, const auto& b) { return a->Point.NoteIndex < b->Point.NoteIndex; });
   size_t runStart = 0;
   while (runStart < fItems.size()) {
     size_t runEnd = runStart + 1;
@@ -688,7 +679,8 @@ tVoiceDynamicsMarking* tVoiceDynamicsList::GetLastDynamicsMarking(int32_t aNoteI
   for (int i = Count() - 1; i >= 0; --i)
     if (auto* m = dynamic_cast<tVoiceDynamicsMarking*>(Items(i)); m && m->Point.NoteIndex == aNoteIndex)
       return m;
-  kvWarnInternal(OSFormat("tVoiceDynamicsList.GetLastDynamicsMarking: error Marking NoteIndex:%d not found", {aNoteIndex}));
+  kvWarnInternal(
+      OSFormat("tVoiceDynamicsList.GetLastDynamicsMarking: error Marking NoteIndex:%d not found", {aNoteIndex}));
   return nullptr;
 }
 
@@ -822,8 +814,8 @@ void tVoiceDynamicsList::UpdateDynamicsChangeMarker(int aIndex)
       change->Point.DM = m->Point.DM;
       continue;
     }
-    const bool later = bar > start.Position.BarNum ||
-                       (bar == start.Position.BarNum && m->Point.NoteIndex > start.NoteIndex);
+    const bool later =
+        bar > start.Position.BarNum || (bar == start.Position.BarNum && m->Point.NoteIndex > start.NoteIndex);
     if (later)
       continue;
     break;
@@ -864,7 +856,7 @@ void tVoiceDynamicsList::UpdateDynamicsChangeStopMarkerIncluded(tDynamicsPoint& 
         aPointStop.HasMarkeringIncluded = true;
       else
         kvWarnInternal(OSFormat("tVoiceDynamicsList.UpdateDynamicsChangeStopMarkerIncluded: Error Marker %s <> %s",
-                      {DynamicsMarkingName(item->Point.DM), DynamicsMarkingName(aPointStop.DM)}));
+                                {DynamicsMarkingName(item->Point.DM), DynamicsMarkingName(aPointStop.DM)}));
     } else if (item->Point.NoteIndex > aPointStop.NoteIndex)
       break;
   }
@@ -888,8 +880,9 @@ bool tVoiceDynamicsList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersi
     }
     const int type = uint8_t(typeByte);
     if (type > cMaxDynamicsType)
-      throw eUnsupportedFeature(OSFormat("tVoiceDynamicsList.ReadStream: Unsupported value of Dynamics Type:%d Max:%d %s",
-                                         {type, cMaxDynamicsType, DynamicsTypeName(tDynamicsType::dtOtherMarking)}));
+      throw eUnsupportedFeature(
+          OSFormat("tVoiceDynamicsList.ReadStream: Unsupported value of Dynamics Type:%d Max:%d %s",
+                   {type, cMaxDynamicsType, DynamicsTypeName(tDynamicsType::dtOtherMarking)}));
     if (type == 0) {
       // Nothing of an item without a type can be read, so the rest of the list cannot be found.
       kvWarnInternal(OSFormat("tVoiceDynamicsList.ReadStream: error unknown dynamics type:%d", {type}));

@@ -38,9 +38,38 @@ KV_ENUM_LAST(tDynamicsType, dtOtherMarking)
 // 1 to 15 form the loudness scale changes step along; 16 to 30 are accents without a velocity of
 // their own; dmN is niente.
 enum class tDynamicsMarking : uint8_t {
-  dmNone, dmPPPPPP, dmPPPPP, dmPPPP, dmPPP, dmPP, dmP, dmMP, dmM, dmMF, dmF, dmFF, dmFFF, dmFFFF,
-  dmFFFFF, dmFFFFFF, dmFP, dmPF, dmS, dmZ, dmSF, dmSFZ, dmSFF, dmSFFZ, dmSFP, dmSFZP, dmSFPP, dmR,
-  dmRF, dmRFZ, dmFZ, dmN
+  dmNone,
+  dmPPPPPP,
+  dmPPPPP,
+  dmPPPP,
+  dmPPP,
+  dmPP,
+  dmP,
+  dmMP,
+  dmM,
+  dmMF,
+  dmF,
+  dmFF,
+  dmFFF,
+  dmFFFF,
+  dmFFFFF,
+  dmFFFFFF,
+  dmFP,
+  dmPF,
+  dmS,
+  dmZ,
+  dmSF,
+  dmSFZ,
+  dmSFF,
+  dmSFFZ,
+  dmSFP,
+  dmSFZP,
+  dmSFPP,
+  dmR,
+  dmRF,
+  dmRFZ,
+  dmFZ,
+  dmN
 };
 KV_ENUM_LAST(tDynamicsMarking, dmN)
 
@@ -48,13 +77,25 @@ enum class tDynamicsOtherMarking : uint8_t { domNone, domPiu, domMeno, domPoco, 
 KV_ENUM_LAST(tDynamicsOtherMarking, domMolto)
 
 enum class tDynamicsChange : uint8_t {
-  dcNone, dcCrescendo, dcDecrescendo, dcDiminuendo, dcNonCrescendo, dcNonDiminuendo
+  dcNone,
+  dcCrescendo,
+  dcDecrescendo,
+  dcDiminuendo,
+  dcNonCrescendo,
+  dcNonDiminuendo
 };
 KV_ENUM_LAST(tDynamicsChange, dcNonDiminuendo)
 
 // Where one end of a change lies relative to a copied bar range.
 enum class tDynamicsAssignRangeCondition : uint8_t {
-  darcNotSet, darcBelow, darcSABS, darcInBarS, darcInside, darcInBarE, darcSABE, darcAbove
+  darcNotSet,
+  darcBelow,
+  darcSABS,
+  darcInBarS,
+  darcInside,
+  darcInBarE,
+  darcSABE,
+  darcAbove
 };
 KV_ENUM_LAST(tDynamicsAssignRangeCondition, darcAbove)
 
@@ -67,10 +108,27 @@ enum class tDynamicsAssignRangeActionType : uint8_t { daatAEP, daatAEPS, daatAEG
 KV_ENUM_LAST(tDynamicsAssignRangeActionType, daatAPPS)
 
 enum class tDynamicsAssignRangeCase : uint8_t {
-  dacNotSet, dacBelow, dacBelowStopAtStartBar, dacBelowInBarBefore, dacBelowInside, dacBelowInBarAfter,
-  dacBelowStopAtEndBar, dacBelowAbove, dacInBarBefore, dacInBarBeforeInside, dacInBarBeforeInBarAfter,
-  dacInBarBeforeStopAtEndBar, dacInBarBeforeAbove, dacInside, dacInsideInBarAfter, dacInsideStopAtEndBar,
-  dacInsideAbove, dacInBarAfter, dacInBarAfterStopAtEndBar, dacInBarAfterAbove, dacAbove
+  dacNotSet,
+  dacBelow,
+  dacBelowStopAtStartBar,
+  dacBelowInBarBefore,
+  dacBelowInside,
+  dacBelowInBarAfter,
+  dacBelowStopAtEndBar,
+  dacBelowAbove,
+  dacInBarBefore,
+  dacInBarBeforeInside,
+  dacInBarBeforeInBarAfter,
+  dacInBarBeforeStopAtEndBar,
+  dacInBarBeforeAbove,
+  dacInside,
+  dacInsideInBarAfter,
+  dacInsideStopAtEndBar,
+  dacInsideAbove,
+  dacInBarAfter,
+  dacInBarAfterStopAtEndBar,
+  dacInBarAfterAbove,
+  dacAbove
 };
 KV_ENUM_LAST(tDynamicsAssignRangeCase, dacAbove)
 
@@ -98,11 +156,11 @@ QString DynamicsAssignRangeCaseName(tDynamicsAssignRangeCase aCase);
 struct tDynamicsPoint
 {
   int32_t NoteIndex = -1;
-  tNotePosition Position;                        // the beat in the bar is neither set nor stored
+  tNotePosition Position;  // the beat in the bar is neither set nor stored
   tDynamicsMarking DM = tDynamicsMarking::dmNone;
-  int32_t Velocity = -1;                         // -1: not worked out yet
+  int32_t Velocity = -1;  // -1: not worked out yet
   int32_t fXPos = 0;
-  bool HasMarkeringIncluded = false;             // a stop that coincides with a marking of its value
+  bool HasMarkeringIncluded = false;  // a stop that coincides with a marking of its value
 
   // Note index, bar and position -1, no marking, velocity -1, x 0, nothing included; the beat in
   // the bar is left alone.
@@ -134,9 +192,8 @@ public:
   tVoiceDynamics& operator=(const tVoiceDynamics&) = delete;
 
   // An item of the class of aType made with these arguments; nullptr for dtNone and unknown codes.
-  static std::unique_ptr<tVoiceDynamics> Create(tDynamicsType aType, const QString& aName,
-                                                const QString& aPlacement, int32_t aIndex,
-                                                int32_t aNumber, bool aOption);
+  static std::unique_ptr<tVoiceDynamics> Create(tDynamicsType aType, const QString& aName, const QString& aPlacement,
+                                                int32_t aIndex, int32_t aNumber, bool aOption);
   // An empty item of this object's own class (empty name and placement, index and number -1).
   virtual std::unique_ptr<tVoiceDynamics> CreateSameClass() const;
 
@@ -191,7 +248,8 @@ public:
 class tVoiceDynamicsOtherMarking : public tVoiceDynamics
 {
 public:
-  tVoiceDynamicsOtherMarking(const QString& aName, const QString& aPlacement, int32_t aIndex, int32_t aNumber, bool aOption);
+  tVoiceDynamicsOtherMarking(const QString& aName, const QString& aPlacement, int32_t aIndex, int32_t aNumber,
+                             bool aOption);
   std::unique_ptr<tVoiceDynamics> CreateSameClass() const override;
 
   tDynamicsOtherMarking DOM = tDynamicsOtherMarking::domNone;  // neither copied nor stored
@@ -221,7 +279,10 @@ public:
   void UpdateStopAtBar(int32_t aBarNum, int32_t aStopBarNum);
   bool IsCrescendo() const { return DC == tDynamicsChange::dcCrescendo; }
   bool IsDiminuendo() const { return DC == tDynamicsChange::dcDecrescendo || DC == tDynamicsChange::dcDiminuendo; }
-  bool IsNonCrescendo() const { return DC == tDynamicsChange::dcNonCrescendo || DC == tDynamicsChange::dcNonDiminuendo; }
+  bool IsNonCrescendo() const
+  {
+    return DC == tDynamicsChange::dcNonCrescendo || DC == tDynamicsChange::dcNonDiminuendo;
+  }
   double SoundDynamicsPercent() const;
   // VelocityCoef from the two points' velocities and ticks.
   void UpdateSoundDynamics(int32_t aBarLength);
@@ -350,16 +411,17 @@ public:
   // ---- range copy ----
   void AssignRange(const tVoiceDynamicsList* aSourceList, const tNotePosition& aPositionStart,
                    const tNotePosition& aPositionEnd, int32_t aBarLength, tAssignMode aAssignMode);
-  bool GetItemsInRange(const tNotePosition& aPositionStart, const tNotePosition& aPositionEnd,
-                       int& aFirstItemInBar, int& aLastItemInBar, int& aFirstItemInRange,
-                       int& aLastItemInRange) const;
+  bool GetItemsInRange(const tNotePosition& aPositionStart, const tNotePosition& aPositionEnd, int& aFirstItemInBar,
+                       int& aLastItemInBar, int& aFirstItemInRange, int& aLastItemInRange) const;
   static tDynamicsAssignRangeNotePositions SetAssignRangeNotePositions(const tVoiceDynamicsChange& aChange,
-                                                                        const tNotePosition& aPositionStart,
-                                                                        const tNotePosition& aPositionEnd,
-                                                                        int32_t aBarLength);
-  static tDynamicsAssignRangeCondition SetAssignRangeDynamicsCondition(const tDynamicsAssignRangeNotePositions& aDacPositions,
-                                                                       tDynamicsAssignRangeConditionType aType);
-  static tDynamicsAssignRangeConditions SetAssignRangeDynamicsConditions(const tDynamicsAssignRangeNotePositions& aDacPositions);
+                                                                       const tNotePosition& aPositionStart,
+                                                                       const tNotePosition& aPositionEnd,
+                                                                       int32_t aBarLength);
+  static tDynamicsAssignRangeCondition
+  SetAssignRangeDynamicsCondition(const tDynamicsAssignRangeNotePositions& aDacPositions,
+                                  tDynamicsAssignRangeConditionType aType);
+  static tDynamicsAssignRangeConditions
+  SetAssignRangeDynamicsConditions(const tDynamicsAssignRangeNotePositions& aDacPositions);
   static bool AssignRangeDynamicsConditionsIsEqual(tDynamicsAssignRangeCase aDac,
                                                    const tDynamicsAssignRangeConditions& aDacConditions);
   static tDynamicsAssignRangeCase AssignRangeDynamicsCase(const tDynamicsAssignRangeNotePositions& aDacPositions);
@@ -370,8 +432,7 @@ public:
                                           tDynamicsAssignRangeActionType aType);
   // A copy of aChange with the mode's actions, added when any action applied.
   bool DoAssignRangeDynamicsActions(const tVoiceDynamicsChange& aChange, tDynamicsAssignRangeCase aDac,
-                                    const tDynamicsAssignRangeNotePositions& aDacPositions,
-                                    tAssignMode aAssignMode);
+                                    const tDynamicsAssignRangeNotePositions& aDacPositions, tAssignMode aAssignMode);
   bool AssignRangeDynamicsMarking(const tVoiceDynamics& aDynamics, int aIndex, const tNotePosition& aPositionStart,
                                   int aFirstItemInRange, int aLastItemInRange, tAssignMode aAssignMode);
   bool AssignRangeDynamicsChange(const tVoiceDynamicsChange& aChange, int32_t aBarLength,

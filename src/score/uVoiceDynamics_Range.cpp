@@ -6,8 +6,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 
-namespace
-{
+namespace {
 
 using enum tDynamicsAssignRangeCondition;
 using enum tDynamicsAssignRangeCase;
@@ -21,34 +20,50 @@ struct tCaseRow
 };
 
 const tEnumArray<tDynamicsAssignRangeCase, tCaseRow> cCases{
-  {darcNotSet, darcNotSet, {0, 0, 0, 0, 0}},   // dacNotSet
-  {darcBelow, darcBelow, {1, 1, 1, 1, 1}},     // dacBelow
-  {darcBelow, darcSABS, {1, 1, 1, 1, 1}},      // dacBelowStopAtStartBar
-  {darcBelow, darcInBarS, {3, 2, 7, 1, 1}},    // dacBelowInBarBefore
-  {darcBelow, darcInside, {3, 2, 8, 5, 2}},    // dacBelowInside
-  {darcBelow, darcInBarE, {3, 2, 11, 5, 6}},   // dacBelowInBarAfter
-  {darcBelow, darcSABE, {3, 2, 11, 5, 6}},     // dacBelowStopAtEndBar
-  {darcBelow, darcAbove, {3, 4, 11, 5, 6}},    // dacBelowAbove
-  {darcInBarS, darcInBarS, {2, 2, 7, 1, 1}},   // dacInBarBefore
-  {darcInBarS, darcInside, {2, 2, 8, 5, 2}},   // dacInBarBeforeInside
-  {darcInBarS, darcInBarE, {2, 2, 11, 5, 6}},  // dacInBarBeforeInBarAfter
-  {darcInBarS, darcSABE, {2, 4, 11, 5, 6}},    // dacInBarBeforeStopAtEndBar
-  {darcInBarS, darcAbove, {2, 4, 11, 5, 6}},   // dacInBarBeforeAbove
-  {darcInside, darcInside, {2, 2, 1, 2, 2}},   // dacInside
-  {darcInside, darcInBarE, {2, 2, 10, 2, 6}},  // dacInsideInBarAfter
-  {darcInside, darcSABE, {2, 4, 10, 2, 6}},    // dacInsideStopAtEndBar
-  {darcInside, darcAbove, {2, 4, 10, 2, 6}},   // dacInsideAbove
-  {darcInBarE, darcInBarE, {2, 2, 9, 1, 1}},   // dacInBarAfter
-  {darcInBarE, darcSABE, {2, 4, 9, 1, 1}},     // dacInBarAfterStopAtEndBar
-  {darcInBarE, darcAbove, {2, 4, 9, 1, 1}},    // dacInBarAfterAbove
-  {darcAbove, darcAbove, {1, 1, 1, 1, 1}},     // dacAbove
+    {darcNotSet, darcNotSet, {0, 0, 0, 0, 0}},   // dacNotSet
+    {darcBelow, darcBelow, {1, 1, 1, 1, 1}},     // dacBelow
+    {darcBelow, darcSABS, {1, 1, 1, 1, 1}},      // dacBelowStopAtStartBar
+    {darcBelow, darcInBarS, {3, 2, 7, 1, 1}},    // dacBelowInBarBefore
+    {darcBelow, darcInside, {3, 2, 8, 5, 2}},    // dacBelowInside
+    {darcBelow, darcInBarE, {3, 2, 11, 5, 6}},   // dacBelowInBarAfter
+    {darcBelow, darcSABE, {3, 2, 11, 5, 6}},     // dacBelowStopAtEndBar
+    {darcBelow, darcAbove, {3, 4, 11, 5, 6}},    // dacBelowAbove
+    {darcInBarS, darcInBarS, {2, 2, 7, 1, 1}},   // dacInBarBefore
+    {darcInBarS, darcInside, {2, 2, 8, 5, 2}},   // dacInBarBeforeInside
+    {darcInBarS, darcInBarE, {2, 2, 11, 5, 6}},  // dacInBarBeforeInBarAfter
+    {darcInBarS, darcSABE, {2, 4, 11, 5, 6}},    // dacInBarBeforeStopAtEndBar
+    {darcInBarS, darcAbove, {2, 4, 11, 5, 6}},   // dacInBarBeforeAbove
+    {darcInside, darcInside, {2, 2, 1, 2, 2}},   // dacInside
+    {darcInside, darcInBarE, {2, 2, 10, 2, 6}},  // dacInsideInBarAfter
+    {darcInside, darcSABE, {2, 4, 10, 2, 6}},    // dacInsideStopAtEndBar
+    {darcInside, darcAbove, {2, 4, 10, 2, 6}},   // dacInsideAbove
+    {darcInBarE, darcInBarE, {2, 2, 9, 1, 1}},   // dacInBarAfter
+    {darcInBarE, darcSABE, {2, 4, 9, 1, 1}},     // dacInBarAfterStopAtEndBar
+    {darcInBarE, darcAbove, {2, 4, 9, 1, 1}},    // dacInBarAfterAbove
+    {darcAbove, darcAbove, {1, 1, 1, 1, 1}},     // dacAbove
 };
 
-constexpr std::array<const char*, 21> cCaseNames{
-  "NotSet", "Below", "BelowStopAtStartBar", "BelowInBarBefore", "BelowInside", "BelowInBarAfter",
-  "BelowStopAtEndBar", "BelowAbove", "InBarBefore", "InBarBeforeInside", "InBarBeforeInBarAfter",
-  "InBarBeforeStopAtEndBar", "InBarBeforeAbove", "Inside", "InsideInBarAfter", "InsideStopAtEndBar",
-  "InsideAbove", "InBarAfter", "InBarAfterStopAtEndBar", "InBarAfterAbove", "Above"};
+constexpr std::array<const char*, 21> cCaseNames{"NotSet",
+                                                 "Below",
+                                                 "BelowStopAtStartBar",
+                                                 "BelowInBarBefore",
+                                                 "BelowInside",
+                                                 "BelowInBarAfter",
+                                                 "BelowStopAtEndBar",
+                                                 "BelowAbove",
+                                                 "InBarBefore",
+                                                 "InBarBeforeInside",
+                                                 "InBarBeforeInBarAfter",
+                                                 "InBarBeforeStopAtEndBar",
+                                                 "InBarBeforeAbove",
+                                                 "Inside",
+                                                 "InsideInBarAfter",
+                                                 "InsideStopAtEndBar",
+                                                 "InsideAbove",
+                                                 "InBarAfter",
+                                                 "InBarAfterStopAtEndBar",
+                                                 "InBarAfterAbove",
+                                                 "Above"};
 
 tNotePosition BarStart(int32_t aBarNum)
 {
@@ -75,7 +90,7 @@ void MoveTo(tDynamicsPoint& aPoint, const tNotePosition& aPosition)
   aPoint.Position.PositionInBar = aPosition.PositionInBar;
 }
 
-} // namespace
+}  // namespace
 
 QString DynamicsAssignRangeCaseName(tDynamicsAssignRangeCase aCase)
 {
@@ -85,9 +100,9 @@ QString DynamicsAssignRangeCaseName(tDynamicsAssignRangeCase aCase)
 
 QString tDynamicsAssignRangeNotePositions::PrintStr() const
 {
-  return OSFormat("P:%s PS:%s SB:%s SP:%s EP:%s EB:%s SAB:%d EPF:%d ",
-                  {P.PrintStr(), PS.PrintStr(), SB.PrintStr(), SP.PrintStr(), EP.PrintStr(), EB.PrintStr(),
-                   int(SAB), int(EPF)});
+  return OSFormat(
+      "P:%s PS:%s SB:%s SP:%s EP:%s EB:%s SAB:%d EPF:%d ",
+      {P.PrintStr(), PS.PrintStr(), SB.PrintStr(), SP.PrintStr(), EP.PrintStr(), EB.PrintStr(), int(SAB), int(EPF)});
 }
 
 void tVoiceDynamicsList::AssignRange(const tVoiceDynamicsList* aSourceList, const tNotePosition& aPositionStart,
@@ -166,8 +181,9 @@ tDynamicsAssignRangeNotePositions tVoiceDynamicsList::SetAssignRangeNotePosition
   return r;
 }
 
-tDynamicsAssignRangeCondition tVoiceDynamicsList::SetAssignRangeDynamicsCondition(
-    const tDynamicsAssignRangeNotePositions& aDacPositions, tDynamicsAssignRangeConditionType aType)
+tDynamicsAssignRangeCondition
+tVoiceDynamicsList::SetAssignRangeDynamicsCondition(const tDynamicsAssignRangeNotePositions& aDacPositions,
+                                                    tDynamicsAssignRangeConditionType aType)
 {
   const bool isStop = aType == tDynamicsAssignRangeConditionType::dactCPS;
   const tNotePosition& p = isStop ? aDacPositions.PS : aDacPositions.P;
@@ -187,8 +203,8 @@ tDynamicsAssignRangeCondition tVoiceDynamicsList::SetAssignRangeDynamicsConditio
   return darcAbove;
 }
 
-tDynamicsAssignRangeConditions tVoiceDynamicsList::SetAssignRangeDynamicsConditions(
-    const tDynamicsAssignRangeNotePositions& aDacPositions)
+tDynamicsAssignRangeConditions
+tVoiceDynamicsList::SetAssignRangeDynamicsConditions(const tDynamicsAssignRangeNotePositions& aDacPositions)
 {
   tDynamicsAssignRangeConditions result;
   result[tDynamicsAssignRangeConditionType::dactCP] =
@@ -206,7 +222,8 @@ bool tVoiceDynamicsList::AssignRangeDynamicsConditionsIsEqual(tDynamicsAssignRan
          row.Stop == aDacConditions[tDynamicsAssignRangeConditionType::dactCPS];
 }
 
-tDynamicsAssignRangeCase tVoiceDynamicsList::AssignRangeDynamicsCase(const tDynamicsAssignRangeNotePositions& aDacPositions)
+tDynamicsAssignRangeCase
+tVoiceDynamicsList::AssignRangeDynamicsCase(const tDynamicsAssignRangeNotePositions& aDacPositions)
 {
   const tDynamicsAssignRangeConditions conditions = SetAssignRangeDynamicsConditions(aDacPositions);
   tDynamicsAssignRangeCase dac = dacNotSet;
@@ -216,7 +233,8 @@ tDynamicsAssignRangeCase tVoiceDynamicsList::AssignRangeDynamicsCase(const tDyna
       SetAssignRangeCase(dac, candidate);
   }
   if (dac == dacNotSet)
-    kvWarnInternal(OSFormat("tVoiceDynamicsList.AssignRangeDynamicsCase: not set result:%s", {aDacPositions.PrintStr()}));
+    kvWarnInternal(
+        OSFormat("tVoiceDynamicsList.AssignRangeDynamicsCase: not set result:%s", {aDacPositions.PrintStr()}));
   return dac;
 }
 
@@ -224,21 +242,20 @@ void tVoiceDynamicsList::SetAssignRangeCase(tDynamicsAssignRangeCase& aDac, tDyn
 {
   if (aDac != dacNotSet)
     kvWarnInternal(OSFormat("tVoiceDynamicsList.SetAssignRangeCase Error already set Dac:%s Value:%s",
-                  {DynamicsAssignRangeCaseName(aDac), DynamicsAssignRangeCaseName(aValue)}));
+                            {DynamicsAssignRangeCaseName(aDac), DynamicsAssignRangeCaseName(aValue)}));
   aDac = aValue;
 }
 
-bool tVoiceDynamicsList::AssignRangeDynamicsActionAssignMode(tDynamicsAssignRangeActionType aType, tAssignMode aAssignMode)
+bool tVoiceDynamicsList::AssignRangeDynamicsActionAssignMode(tDynamicsAssignRangeActionType aType,
+                                                             tAssignMode aAssignMode)
 {
   using enum tDynamicsAssignRangeActionType;
   switch (aType) {
-  case daatAEP:
-  case daatAEPS:
-  case daatAEG:
-    return aAssignMode == tAssignMode::amGrayed;
-  case daatAPP:
-  case daatAPPS:
-    return aAssignMode == tAssignMode::amPreview || aAssignMode == tAssignMode::amConvert;
+    case daatAEP:
+    case daatAEPS:
+    case daatAEG: return aAssignMode == tAssignMode::amGrayed;
+    case daatAPP:
+    case daatAPPS: return aAssignMode == tAssignMode::amPreview || aAssignMode == tAssignMode::amConvert;
   }
   return false;
 }
@@ -253,60 +270,55 @@ bool tVoiceDynamicsList::DoAssignRangeDynamicsAction(tVoiceDynamicsChange& aChan
   const bool preview = aType == daatAPP || aType == daatAPPS;
 
   switch (aType) {
-  case daatAEP:
-  case daatAPP:
-    switch (code) {
-    case 2:
-      aChange.Point.Position.BarNum -= barOffset;
-      return true;
-    case 3:
-    case 5:
-      MoveTo(aChange.Point, code == 3 ? aDacPositions.SB : aDacPositions.SP);
-      aChange.Point.Position.BarNum -= barOffset;
-      if (preview)
-        aChange.Point.DM = tDynamicsMarking::dmNone;
-      return true;
-    default:
+    case daatAEP:
+    case daatAPP:
+      switch (code) {
+        case 2: aChange.Point.Position.BarNum -= barOffset; return true;
+        case 3:
+        case 5:
+          MoveTo(aChange.Point, code == 3 ? aDacPositions.SB : aDacPositions.SP);
+          aChange.Point.Position.BarNum -= barOffset;
+          if (preview)
+            aChange.Point.DM = tDynamicsMarking::dmNone;
+          return true;
+        default: return false;
+      }
+    case daatAEPS:
+    case daatAPPS:
+      if (code == 6 && aDacPositions.EPF)
+        code = 4;
+      switch (code) {
+        case 2: aChange.PointStop.Position.BarNum -= barOffset; return true;
+        case 4: {
+          MoveTo(aChange.PointStop, aDacPositions.EB);
+          if (preview)
+            aChange.PointStop.DM = tDynamicsMarking::dmNone;
+          aChange.PointStop.Position.BarNum -= barOffset;
+          const int32_t bar = aChange.PointStop.Position.BarNum;
+          aChange.UpdateStopAtBar(bar, bar - 1);
+          return true;
+        }
+        case 6:
+          MoveTo(aChange.PointStop, aDacPositions.EP);
+          if (preview)
+            aChange.PointStop.DM = tDynamicsMarking::dmNone;
+          aChange.StopAtBar = false;
+          aChange.PointStop.Position.BarNum -= barOffset;
+          return true;
+        default: return false;
+      }
+    case daatAEG:
+      if (code >= 7 && code <= 11) {
+        aChange.Grayed = true;
+        return true;
+      }
       return false;
-    }
-  case daatAEPS:
-  case daatAPPS:
-    if (code == 6 && aDacPositions.EPF)
-      code = 4;
-    switch (code) {
-    case 2:
-      aChange.PointStop.Position.BarNum -= barOffset;
-      return true;
-    case 4: {
-      MoveTo(aChange.PointStop, aDacPositions.EB);
-      if (preview)
-        aChange.PointStop.DM = tDynamicsMarking::dmNone;
-      aChange.PointStop.Position.BarNum -= barOffset;
-      const int32_t bar = aChange.PointStop.Position.BarNum;
-      aChange.UpdateStopAtBar(bar, bar - 1);
-      return true;
-    }
-    case 6:
-      MoveTo(aChange.PointStop, aDacPositions.EP);
-      if (preview)
-        aChange.PointStop.DM = tDynamicsMarking::dmNone;
-      aChange.StopAtBar = false;
-      aChange.PointStop.Position.BarNum -= barOffset;
-      return true;
-    default:
-      return false;
-    }
-  case daatAEG:
-    if (code >= 7 && code <= 11) {
-      aChange.Grayed = true;
-      return true;
-    }
-    return false;
   }
   return false;
 }
 
-bool tVoiceDynamicsList::DoAssignRangeDynamicsActions(const tVoiceDynamicsChange& aChange, tDynamicsAssignRangeCase aDac,
+bool tVoiceDynamicsList::DoAssignRangeDynamicsActions(const tVoiceDynamicsChange& aChange,
+                                                      tDynamicsAssignRangeCase aDac,
                                                       const tDynamicsAssignRangeNotePositions& aDacPositions,
                                                       tAssignMode aAssignMode)
 {

@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // A cursor of the voice: aIsBefore only where before positions are allowed.
 tInputCursor MakeCursor(int aIndex, bool aIsBefore, bool aIsBeforeAllowed)
@@ -20,7 +19,7 @@ tInputCursor MakeCursor(int aIndex, bool aIsBefore, bool aIsBeforeAllowed)
   return tInputCursor(aIndex, aIsBefore && aIsBeforeAllowed, aIsBeforeAllowed);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tVoiceAllowedInputTools
@@ -35,7 +34,7 @@ void tVoiceAllowedInputTools::Assign(const tVoiceAllowedInputTools* aSource)
 // Life cycle
 
 tVoiceEdit::tVoiceEdit(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceStaff(aOwnsObjects, aVoiceRole, aVoiceName), fAllowedInput(std::make_unique<tVoiceAllowedInputTools>())
+    : tVoiceStaff(aOwnsObjects, aVoiceRole, aVoiceName), fAllowedInput(std::make_unique<tVoiceAllowedInputTools>())
 {
   tVoiceEdit::InitDefaultValues();
 }
@@ -142,8 +141,7 @@ void tVoiceEdit::SetInputCursorVisible(bool aValue)
   if (aValue) {
     SetNoteMarking(false);
     SetInputCursorIndex(0, QStringLiteral("SetInputCursorVisible"));
-  }
-  else
+  } else
     SetInputCursorIndex(Count(), QStringLiteral("SetInputCursorVisible"));
   SetSorted(!aValue);
 }
@@ -171,7 +169,7 @@ void tVoiceEdit::SetInputCursorDirect(const tInputCursor& aInputCursor)
   bool before = aInputCursor.IsBefore();
   if (before && !GetInputCursorIsBeforeAllowed()) {
     kvWarnInternal(OSFormat("tVoiceEdit.SetInputCursorDirect: error IsBeforeAllowed:%d IsBefore:%d",
-                  {int(GetInputCursorIsBeforeAllowed()), int(before)}));
+                            {int(GetInputCursorIsBeforeAllowed()), int(before)}));
     before = false;
   }
   tVoiceStaff::SetSelectedItemIndex(aInputCursor.Index);
@@ -196,8 +194,9 @@ void tVoiceEdit::SetInputCursor(int aIndex, bool aIsBefore, bool aUpdateIndex, b
   const bool allowed = GetInputCursorIsBeforeAllowed();
   bool before = aIsBefore;
   if (before && !allowed) {
-    kvWarnInternal(OSFormat("tVoiceEdit.SetInputCursor: Warning IsBeforeAllowed:%d IsBefore:%d - setting IsBefore false",
-                  {int(allowed), int(aIsBefore)}));
+    kvWarnInternal(
+        OSFormat("tVoiceEdit.SetInputCursor: Warning IsBeforeAllowed:%d IsBefore:%d - setting IsBefore false",
+                 {int(allowed), int(aIsBefore)}));
     before = false;
   }
   const bool change = (aUpdateIndex && aIndex != current.Index) || (aUpdateIsBefore && before != current.IsBefore());
@@ -245,23 +244,20 @@ int tVoiceEdit::ShiftInputCursor(int aOffset)
         if (index >= Count())
           break;
         before = false;
-      }
-      else if (LandsOnGrayedRests() && index + 1 < Count() && Items(index + 1)->IsGrayedRest())
+      } else if (LandsOnGrayedRests() && index + 1 < Count() && Items(index + 1)->IsGrayedRest())
         ++index;
       else {
         ++index;
         before = true;
       }
       ++steps;
-    }
-    else {
+    } else {
       if (before) {
         if (index <= 0)
           break;
         --index;
         before = false;
-      }
-      else
+      } else
         before = true;
       --steps;
     }
@@ -297,7 +293,7 @@ bool tVoiceEdit::IsInsertAtCursorAllowed(const tInputCursor& aInputCursor, tNote
   if (aInputCursor.Index >= 0 && aInputCursor.Index <= Count())
     return true;
   kvWarnInternal(OSFormat("tVoiceEdit.IsInsertAtCursorAllowed: aInputCursor:%s out of range Count:%d",
-                {aInputCursor.PrintStr(), Count()}));
+                          {aInputCursor.PrintStr(), Count()}));
   return false;
 }
 
@@ -315,9 +311,10 @@ bool tVoiceEdit::InsertNoteAtCursor(const tInputCursor& aInputCursor, tNote* aNo
   else if (NewNotationInputMode())
     result = InsertAtCursor(aInputCursor, aNote, aInsertNoteArray, aRemoveNoteArray);
   if (!result)
-    kvWarnInternal(OSFormat("tVoiceEdit.InsertNoteAtCursor: Error InsertAtCursor failed HasRhythm:%d NewNotationInputMode:%d "
-                  "aInputCursor:%s",
-                  {int(HasRhythm()), int(NewNotationInputMode()), aInputCursor.PrintStr()}));
+    kvWarnInternal(
+        OSFormat("tVoiceEdit.InsertNoteAtCursor: Error InsertAtCursor failed HasRhythm:%d NewNotationInputMode:%d "
+                 "aInputCursor:%s",
+                 {int(HasRhythm()), int(NewNotationInputMode()), aInputCursor.PrintStr()}));
   EndUpdate();
   return result;
 }
@@ -330,7 +327,7 @@ bool tVoiceEdit::InsertAtCursor(const tInputCursor& aInputCursor, tNote* aNote, 
     return false;
   if (aInputCursor.IsBefore())
     kvWarnInternal(OSFormat("tVoiceEdit.InsertAtCursor: aInputCursor:%s IsBefore is treated as on the note",
-                  {aInputCursor.PrintStr()}));
+                            {aInputCursor.PrintStr()}));
   tNote* current = Items(index);
   const bool identical = current->GetIsTupletIdenticalType(*aNote);
 
@@ -350,18 +347,17 @@ bool tVoiceEdit::InsertAtCursor(const tInputCursor& aInputCursor, tNote* aNote, 
   if (aNote->GetIsTuplet() && identical && current->PosInTuplet() > 0) {
     aNote->SetPosInTuplet(current->PosInTuplet());
     aInsertNoteArray.AddItem(index, aNote);
-  }
-  else if (aNote->GetIsTuplet()) {
+  } else if (aNote->GetIsTuplet()) {
     aNote->SetPosInTuplet(1);
     aInsertNoteArray = CreateInsertNoteArray(index, aNote, true);
-  }
-  else {
+  } else {
     aNote->SetPosInTuplet(-1);
     aInsertNoteArray.AddItem(index, aNote);
   }
 
   // Take further notes (whole tuplet groups) until the removed notes last as long as the new.
-  int next = aRemoveNoteArray.IsEmpty() ? index + 1 : aRemoveNoteArray.GetItem(aRemoveNoteArray.Count() - 1).NoteIndex + 1;
+  int next =
+      aRemoveNoteArray.IsEmpty() ? index + 1 : aRemoveNoteArray.GetItem(aRemoveNoteArray.Count() - 1).NoteIndex + 1;
   while (aRemoveNoteArray.NoteLength() < aInsertNoteArray.NoteLength() && next < Count()) {
     if (Items(next)->GetIsTuplet()) {
       const tNoteArray group = CreateExtractNoteArray(next, false, true);
@@ -369,8 +365,7 @@ bool tVoiceEdit::InsertAtCursor(const tInputCursor& aInputCursor, tNote* aNote, 
         break;
       aRemoveNoteArray.AddItems(group);
       next = group.GetItem(group.Count() - 1).NoteIndex + 1;
-    }
-    else {
+    } else {
       aRemoveNoteArray.AddItem(next, Items(next));
       ++next;
     }
@@ -379,8 +374,8 @@ bool tVoiceEdit::InsertAtCursor(const tInputCursor& aInputCursor, tNote* aNote, 
   const int32_t removedLength = aRemoveNoteArray.NoteLength();
   const int32_t insertedLength = aInsertNoteArray.NoteLength();
   if (removedLength > insertedLength) {
-    const tNoteArray rests =
-        CreateInsertNoteArrayRests(index + aInsertNoteArray.Count(), start + insertedLength, removedLength - insertedLength);
+    const tNoteArray rests = CreateInsertNoteArrayRests(index + aInsertNoteArray.Count(), start + insertedLength,
+                                                        removedLength - insertedLength);
     aInsertNoteArray.AddItems(rests);
   }
   return UpdateVoiceNoteArray(tInputCursor(), aInsertNoteArray, aRemoveNoteArray, true);
@@ -391,7 +386,7 @@ bool tVoiceEdit::InsertAtCursor_NoTime(const tInputCursor& aInputCursor, tNote* 
 {
   if (HasRhythm()) {
     kvWarnInternal(OSFormat("tVoiceEdit.InsertAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
-                  {TimeSignatureIndexName(TimeSignature()->Index())}));
+                            {TimeSignatureIndexName(TimeSignature()->Index())}));
     return false;
   }
   const int index = aInputCursor.Index;
@@ -434,7 +429,8 @@ bool tVoiceEdit::RemoveAtCursor(const tInputCursor& aInputCursor, tNoteArray& aI
   aRemoveNoteArray.Create();
   const int index = aInputCursor.Index;
   if (index < 0 || index >= Count() || aInputCursor.IsBefore()) {
-    kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor: aInputCursor:%s not valid Count:%d", {aInputCursor.PrintStr(), Count()}));
+    kvWarnInternal(
+        OSFormat("tVoiceEdit.RemoveAtCursor: aInputCursor:%s not valid Count:%d", {aInputCursor.PrintStr(), Count()}));
     return false;
   }
   tNote* note = Items(index);
@@ -442,8 +438,7 @@ bool tVoiceEdit::RemoveAtCursor(const tInputCursor& aInputCursor, tNoteArray& aI
   if (!note->IsRest()) {
     aRemoveNoteArray.AddItem(index, note);
     aInsertNoteArray.AddItem(index, CreateRestCopy(*note).release());
-  }
-  else {
+  } else {
     // The rest-reduction scan. Only adjacent rests are taken together: once something has been
     // taken, the scan ends at the first note it would pass over, so that a note between two
     // runs of rests (the note just entered, for example) keeps its place in the bar.
@@ -484,8 +479,8 @@ bool tVoiceEdit::RemoveAtCursor(const tInputCursor& aInputCursor, tNoteArray& aI
     if (aRemoveNoteArray.Count() == 1)
       aInsertNoteArray.AddItem(firstTaken, CreateRestCopy(*aRemoveNoteArray.GetNote(0)).release());
     else
-      aInsertNoteArray = CreateInsertNoteArrayRests(firstTaken, GetNoteAbsolutePosition(firstTaken),
-                                                    aRemoveNoteArray.NoteLength());
+      aInsertNoteArray =
+          CreateInsertNoteArrayRests(firstTaken, GetNoteAbsolutePosition(firstTaken), aRemoveNoteArray.NoteLength());
   }
   const tInputCursor cursor = GetInputCursorDirect().IsEqual(aInputCursor)
                                   ? MakeCursor(firstTaken, false, GetInputCursorIsBeforeAllowed())
@@ -502,12 +497,12 @@ bool tVoiceEdit::RemoveAtCursor_NoTime(const tInputCursor& aInputCursor, tNoteAr
   const int index = aInputCursor.Index;
   if (index < 0 || index >= Count() || aInputCursor.IsBefore()) {
     kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: aInputCursor:%s not valid Count:%d",
-                  {aInputCursor.PrintStr(), Count()}));
+                            {aInputCursor.PrintStr(), Count()}));
     return false;
   }
   if (HasRhythm()) {
     kvWarnInternal(OSFormat("tVoiceEdit.RemoveAtCursor_NoTime: TimeSignature.Index:%s <> NoTime",
-                  {TimeSignatureIndexName(TimeSignature()->Index())}));
+                            {TimeSignatureIndexName(TimeSignature()->Index())}));
     return false;
   }
   aRemoveNoteArray.AddItem(index, Items(index));
@@ -603,7 +598,8 @@ bool tVoiceEdit::UpdateVoiceNoteArray(const tInputCursor& aInputCursor, tNoteArr
   }
   for (int k = 0; k < aInsertNoteArray.Count(); ++k) {
     const tNoteArrayItem item = aInsertNoteArray.GetItem(k);
-    if (item.NoteIndex < 0 || item.NoteIndex > Count() || item.Note == nullptr || InsertNote(item.NoteIndex, item.Note) < 0) {
+    if (item.NoteIndex < 0 || item.NoteIndex > Count() || item.Note == nullptr ||
+        InsertNote(item.NoteIndex, item.Note) < 0) {
       kvWarnInternal(OSFormat("tVoiceEdit.InsertNoteArray: error Index:%d Count:%d", {item.NoteIndex, Count()}));
       // The note never reached the voice: it is freed and leaves the array.
       delete item.Note;
@@ -691,8 +687,8 @@ tNoteArray tVoiceEdit::CreateExtractNoteArray(int aIndex, bool aCreateSingleTupl
     return result;
   }
   tNote* note = Items(aIndex);
-  const bool group = note->GetIsTuplet() &&
-                     ((aCreateSingleTupletNote && IsSingleTupletNote(aIndex)) || aCreateTupletNote);
+  const bool group =
+      note->GetIsTuplet() && ((aCreateSingleTupletNote && IsSingleTupletNote(aIndex)) || aCreateTupletNote);
   if (!group) {
     result.AddItem(aIndex, note);
     return result;
@@ -749,7 +745,7 @@ tNoteArray tVoiceEdit::CreateInsertNoteArrayRests(int aIndex, int32_t aStartPosi
   }
   if (at - aStartPosition != aLength)
     kvWarnInternal(OSFormat("tVoiceStaff.CreateInsertNoteArrayRests: error aTicksLeftInBar:%d <> Created:%d",
-                  {aLength, at - aStartPosition}));
+                            {aLength, at - aStartPosition}));
   return result;
 }
 
@@ -760,7 +756,8 @@ int tVoiceEdit::GetTupletStartIndex(int aIndex) const
 {
   const tNote* note = Items(aIndex);
   if (note == nullptr || !note->GetIsTuplet()) {
-    kvWarnInternal(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
+    kvWarnInternal(
+        OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
     return -1;
   }
   const int start = aIndex - note->PosInTuplet() + 1;
@@ -768,7 +765,8 @@ int tVoiceEdit::GetTupletStartIndex(int aIndex) const
   if (start >= 0 && start <= aIndex && first != nullptr && first->PosInTuplet() == 1 &&
       first->GetTupletLength() == note->GetTupletLength())
     return start;
-  kvWarnInternal(OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
+  kvWarnInternal(
+      OSFormat("tVoiceEdit.GetTupletStartIndex: Error expected start index not tuplet note Index:%d ", {aIndex}));
   return -1;
 }
 
@@ -886,7 +884,7 @@ tVoiceStaff* tVoiceEdit::GetRelatedQuestionVoice() const
   tVoiceStaff* related = GetRelatedVoice();
   if (related != nullptr && !(GetIsAnswerVoice() && related->GetIsQuestionVoice()))
     kvWarnInternal(OSFormat("tVoiceEdit.GetRelatedQuestionVoice: wrong VoiceRoles: %s - %s",
-                  {VoiceRoleName(VoiceRole()), VoiceRoleName(related->VoiceRole())}));
+                            {VoiceRoleName(VoiceRole()), VoiceRoleName(related->VoiceRole())}));
   return related;
 }
 
@@ -937,7 +935,8 @@ void tVoiceEdit::SetFirstTone(const tPlayType& aPlayType, const tVoiceStaff* aQu
 void tVoiceEdit::SetFirstTone(const tPlayType& aPlayType)
 {
   if (!NewNotationInputMode()) {
-    kvWarnInternal(OSFormat("tVoiceEdit.SetFirstTone: not implemented NewNotationInputMode:%d", {int(NewNotationInputMode())}));
+    kvWarnInternal(
+        OSFormat("tVoiceEdit.SetFirstTone: not implemented NewNotationInputMode:%d", {int(NewNotationInputMode())}));
     return;
   }
   SetFirstTone(aPlayType, GetRelatedQuestionVoice());

@@ -8,8 +8,7 @@
 
 #include <QIODevice>
 
-namespace
-{
+namespace {
 
 using enum tVoiceGenericItemType;
 
@@ -22,7 +21,7 @@ bool IsStoredKind(tVoiceGenericItemType aType)
   return aType == vgtClapList || aType == vgtPitchList || aType == vgtDynamicsList;
 }
 
-} // namespace
+}  // namespace
 
 QString VoiceGenericItemTypeName(tVoiceGenericItemType aType)
 {
@@ -53,29 +52,23 @@ void tVoiceGenericItem::Assign(const tVoiceGenericItem* /*aSourceVoiceGenericIte
 void tVoiceGenericItem::AssignRange(const tVoiceGenericItem* /*aSourceVoiceGenericItem*/,
                                     const tNotePosition& /*aPositionStart*/, const tNotePosition& /*aPositionEnd*/,
                                     tAssignMode /*aAssignMode*/)
-{
-}
+{}
 
 bool tVoiceGenericItem::CheckItemType(tVoiceGenericItemType aItemType) const
 {
   bool result = false;
   switch (aItemType) {
-  case vgtClapList:
-    result = dynamic_cast<const tVoiceItemClapList*>(this) != nullptr;
-    break;
-  case vgtPitchList:
-    result = dynamic_cast<const tVoiceItemPitchList*>(this) != nullptr;
-    break;
-  case vgtDynamicsList:
-    result = dynamic_cast<const tVoiceItemDynamicsList*>(this) != nullptr;
-    break;
-  default:
-    kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Unsupported value of ItemType:%s",
-                  {VoiceGenericItemTypeName(aItemType)}));
-    break;
+    case vgtClapList: result = dynamic_cast<const tVoiceItemClapList*>(this) != nullptr; break;
+    case vgtPitchList: result = dynamic_cast<const tVoiceItemPitchList*>(this) != nullptr; break;
+    case vgtDynamicsList: result = dynamic_cast<const tVoiceItemDynamicsList*>(this) != nullptr; break;
+    default:
+      kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Unsupported value of ItemType:%s",
+                              {VoiceGenericItemTypeName(aItemType)}));
+      break;
   }
   if (!result)
-    kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Error value of ItemType:%s", {VoiceGenericItemTypeName(aItemType)}));
+    kvWarnInternal(OSFormat("tVoiceGenericItemList.CheckItemType: Error value of ItemType:%s",
+                            {VoiceGenericItemTypeName(aItemType)}));
   return result;
 }
 
@@ -87,18 +80,14 @@ bool tVoiceGenericItem::IsInSet(tVoiceGenericItemTypeSet aItemTypeSet) const
 int tVoiceGenericItem::ItemTypeAsV8() const
 {
   switch (fItemType) {
-  case vgtClapList:
-    return Ord(tGenericNoteAddOnTypeV8::gatV8ClapList);
-  case vgtPitchList:
-    return Ord(tGenericNoteAddOnTypeV8::gatV8PitchList);
-  case vgtDynamicsList:
-    return Ord(tGenericNoteAddOnTypeV8::gatV8DynamicsList);
-  case vgtLyricsList:
-    return Ord(tGenericNoteAddOnTypeV8::gatV8LyricsList);
-  default:
-    kvWarnInternal(OSFormat("tVoiceGenericItemList.ItemTypeAsV8: Unsupported value of ItemType:%s",
-                  {VoiceGenericItemTypeName(fItemType)}));
-    return 0;
+    case vgtClapList: return Ord(tGenericNoteAddOnTypeV8::gatV8ClapList);
+    case vgtPitchList: return Ord(tGenericNoteAddOnTypeV8::gatV8PitchList);
+    case vgtDynamicsList: return Ord(tGenericNoteAddOnTypeV8::gatV8DynamicsList);
+    case vgtLyricsList: return Ord(tGenericNoteAddOnTypeV8::gatV8LyricsList);
+    default:
+      kvWarnInternal(OSFormat("tVoiceGenericItemList.ItemTypeAsV8: Unsupported value of ItemType:%s",
+                              {VoiceGenericItemTypeName(fItemType)}));
+      return 0;
   }
 }
 
@@ -121,14 +110,10 @@ tVoiceGenericItem* tVoiceGenericItemList::Add(std::unique_ptr<tVoiceGenericItem>
 std::unique_ptr<tVoiceGenericItem> tVoiceGenericItemList::NewItem(tVoiceGenericItemType aItemType)
 {
   switch (aItemType) {
-  case vgtClapList:
-    return std::make_unique<tVoiceItemClapList>();
-  case vgtPitchList:
-    return std::make_unique<tVoiceItemPitchList>();
-  case vgtDynamicsList:
-    return std::make_unique<tVoiceItemDynamicsList>();
-  default:
-    return nullptr;
+    case vgtClapList: return std::make_unique<tVoiceItemClapList>();
+    case vgtPitchList: return std::make_unique<tVoiceItemPitchList>();
+    case vgtDynamicsList: return std::make_unique<tVoiceItemDynamicsList>();
+    default: return nullptr;
   }
 }
 
@@ -154,7 +139,8 @@ bool tVoiceGenericItemList::ClearRelatedRealtimeList(const tVoiceStaff* aRelated
 {
   bool any = false;
   for (const auto& item : fItems)
-    if (item->RelatedVoice() == aRelatedVoice && (item->ItemType() == vgtClapList || item->ItemType() == vgtPitchList)) {
+    if (item->RelatedVoice() == aRelatedVoice &&
+        (item->ItemType() == vgtClapList || item->ItemType() == vgtPitchList)) {
       item->ClearContent();
       any = true;
     }
@@ -198,7 +184,7 @@ tVoiceGenericItem* tVoiceGenericItemList::GetRelated(const tVoiceStaff* aRelated
     }
   if (count > 1)
     kvWarnInternal(OSFormat("tVoiceGenericItemList.GetRelated: multiple items not supported Count:%d ItemType:%s",
-                  {count, VoiceGenericItemTypeName(aItemType)}));
+                            {count, VoiceGenericItemTypeName(aItemType)}));
   return first;
 }
 
@@ -210,12 +196,14 @@ tVoiceItemRealtimeList* tVoiceGenericItemList::GetRelatedRealtimeList(const tVoi
     found[k] = dynamic_cast<tVoiceItemRealtimeList*>(GetRelated(aRelatedVoice, types[k]));
     if (!found[k]) {
       kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not assigned"));
-      kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not tVoiceItemRealtimeList"));
+      kvWarnInternal(
+          QStringLiteral("tVoiceGenericItemList.GetRelatedRealtimeList: lVoiceGenericItem not tVoiceItemRealtimeList"));
     }
   }
   if (found[0] && found[1])
-    kvWarnInternal(OSFormat("tVoiceGenericItemList.GetRelatedRealtimeList: multiple items not supported Count:%d Type:%s",
-                  {2, VoiceGenericItemTypeName(vgtClapList)}));
+    kvWarnInternal(
+        OSFormat("tVoiceGenericItemList.GetRelatedRealtimeList: multiple items not supported Count:%d Type:%s",
+                 {2, VoiceGenericItemTypeName(vgtClapList)}));
   return found[0] ? found[0] : found[1];
 }
 
@@ -236,7 +224,8 @@ tVoiceItemClapList* tVoiceGenericItemList::GetRelatedClapList(const tVoiceStaff*
     kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemClapList*>(item);
   if (!result)
-    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not tVoiceItemClapList"));
+    kvWarnInternal(
+        QStringLiteral("tVoiceGenericItemList.GetRelatedClapList: lVoiceGenericItem not tVoiceItemClapList"));
   return result;
 }
 
@@ -249,7 +238,8 @@ tVoiceItemPitchList* tVoiceGenericItemList::GetRelatedPitchList(const tVoiceStaf
     kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemPitchList*>(item);
   if (!result)
-    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not tVoiceItemPitchList"));
+    kvWarnInternal(
+        QStringLiteral("tVoiceGenericItemList.GetRelatedPitchList: lVoiceGenericItem not tVoiceItemPitchList"));
   return result;
 }
 
@@ -263,7 +253,8 @@ tVoiceItemDynamicsList* tVoiceGenericItemList::GetRelatedDynamicsList(const tVoi
     kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not assigned"));
   auto* result = dynamic_cast<tVoiceItemDynamicsList*>(item);
   if (!result && aCheckResult)
-    kvWarnInternal(QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not tVoiceItemDynamicsList"));
+    kvWarnInternal(
+        QStringLiteral("tVoiceGenericItemList.GetRelatedDynamicsList: lVoiceGenericItem not tVoiceItemDynamicsList"));
   return result;
 }
 
@@ -308,12 +299,13 @@ void tVoiceGenericItemList::ImportMusicXmlUpdate(const tVoiceStaff* aRelatedVoic
       item->ImportMusicXmlUpdate(aType, aValue);
 }
 
-tVoiceGenericItem* tVoiceGenericItemList::AddRelatedItemType(tVoiceStaff* aRelatedVoice, tVoiceGenericItemType aItemType)
+tVoiceGenericItem* tVoiceGenericItemList::AddRelatedItemType(tVoiceStaff* aRelatedVoice,
+                                                             tVoiceGenericItemType aItemType)
 {
   std::unique_ptr<tVoiceGenericItem> item = NewItem(aItemType);
   if (!item) {
     kvWarnInternal(OSFormat("tVoiceGenericItemList.AddRelatedItemType: Unsupported value of ItemType:%s",
-                  {VoiceGenericItemTypeName(aItemType)}));
+                            {VoiceGenericItemTypeName(aItemType)}));
     return nullptr;
   }
   item->SetRelatedVoice(aRelatedVoice);
@@ -331,7 +323,8 @@ tVoiceGenericItem* tVoiceGenericItemList::GetRelatedItemType_(const tVoiceStaff*
   return item;
 }
 
-tVoiceGenericItem* tVoiceGenericItemList::GetRelatedItemType(tVoiceStaff* aRelatedVoice, tVoiceGenericItemType aItemType,
+tVoiceGenericItem* tVoiceGenericItemList::GetRelatedItemType(tVoiceStaff* aRelatedVoice,
+                                                             tVoiceGenericItemType aItemType,
                                                              bool aCreateAddNonAssigned)
 {
   tVoiceGenericItem* item = GetRelatedItemType_(aRelatedVoice, aItemType, false);
@@ -355,7 +348,8 @@ void tVoiceGenericItemList::AssignRange(tVoiceStaff* aRelatedVoice, const tVoice
     target->AssignRange(aSourceVoiceGenericItem, aPositionStart, aPositionEnd, aAssignMode);
 }
 
-void tVoiceGenericItemList::AssignRange(tVoiceStaff* aRelatedVoice, const tVoiceGenericItemList* aSourceVoiceGenericItemList,
+void tVoiceGenericItemList::AssignRange(tVoiceStaff* aRelatedVoice,
+                                        const tVoiceGenericItemList* aSourceVoiceGenericItemList,
                                         const tVoiceStaff* aSourceRelatedVoice, const tNotePosition& aPositionStart,
                                         const tNotePosition& aPositionEnd, tVoiceGenericItemTypeSet aItemTypeSet,
                                         tAssignMode aAssignMode)
@@ -462,11 +456,12 @@ bool tVoiceGenericItemList::ReadStream(QIODevice& aStream, tVoiceListVersion aVe
     // found, so the read fails.
     if (tVoiceGenericItemType(type) != vgtDynamicsList) {
       kvWarnInternal(OSFormat("tVoiceGenericItemList.ReadStream: Unsupported value of ItemType:%s",
-                    {VoiceGenericItemTypeName(tVoiceGenericItemType(type))}));
+                              {VoiceGenericItemTypeName(tVoiceGenericItemType(type))}));
       return false;
     }
     if (voiceId == 0 || itemCount != 1) {
-      kvWarnInternal(OSFormat("tVoiceGenericItemList.ReadStream: Error VoiceId:%d lCount:%d", {int(voiceId), itemCount}));
+      kvWarnInternal(
+          OSFormat("tVoiceGenericItemList.ReadStream: Error VoiceId:%d lCount:%d", {int(voiceId), itemCount}));
       return false;
     }
     tVoiceStaff* voice = aGetVoiceFromVoiceIdCallback ? aGetVoiceFromVoiceIdCallback(voiceId) : nullptr;
@@ -521,7 +516,7 @@ int tVoiceGenericItemList::WriteStream(QIODevice& aStream, tVoiceListVersion aVe
         kvWarnInternal(OSFormat("tVoiceGenericItemList.WriteStream: Error VoiceId:%d lCount:%d", {voiceId, 1}));
       else if (voiceId > 0xFFFF)
         kvWarnInternal(OSFormat("tVoiceGenericItemList.WriteStream: out of range VoiceId:%d %s",
-                      {voiceId, OSFormat("%.8x", {voiceId})}));
+                                {voiceId, OSFormat("%.8x", {voiceId})}));
       n += StreamWriteByte(aStream, uint8_t(Ord(item->ItemType())));
       n += StreamWriteWord(aStream, uint16_t(voiceId & 0xFFFF));
       n += StreamWriteInteger(aStream, 1);
@@ -649,8 +644,9 @@ bool tNotesAddOnData::SetDataEvaluation(tVoiceStaff& aVoice, const QByteArray& a
   return result;
 }
 
-int tNotesAddOnData::WriteStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, tAddValueTagStreamer& aTagStreamer,
-                                      const tVoiceStaff& aVoice, tNotesAddonTypeSet aItemsToWrite)
+int tNotesAddOnData::WriteStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion,
+                                      tAddValueTagStreamer& aTagStreamer, const tVoiceStaff& aVoice,
+                                      tNotesAddonTypeSet aItemsToWrite)
 {
   if (aVersion != tVoiceListVersion::vlv80)
     return 0;
@@ -674,8 +670,7 @@ int tNotesAddOnData::WriteStreamVoice(QIODevice& aStream, tVoiceListVersion aVer
   return int(aStream.pos() - start);
 }
 
-bool tNotesAddOnData::ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID,
-                                      bool& aHasUnknownData,
+bool tNotesAddOnData::ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
                                       const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback)
 {
   tNotesAddonType type;
@@ -695,8 +690,8 @@ bool tNotesAddOnData::ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVer
     aHasUnknownData = true;  // notes of a voice the score does not have
     return true;
   }
-  const bool applied = type == tNotesAddonType::naoMarking ? SetDataNoteMarkings(*voice, bytes)
-                                                           : SetDataEvaluation(*voice, bytes);
+  const bool applied =
+      type == tNotesAddonType::naoMarking ? SetDataNoteMarkings(*voice, bytes) : SetDataEvaluation(*voice, bytes);
   if (!applied)
     aHasUnknownData = true;
   return true;

@@ -239,7 +239,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-
 class tVoiceGenericItemList
 {
 public:
@@ -287,8 +286,9 @@ public:
                    const tVoiceStaff* aSourceRelatedVoice, const tNotePosition& aPositionStart,
                    const tNotePosition& aPositionEnd, tVoiceGenericItemTypeSet aItemTypeSet, tAssignMode aAssignMode);
   void AssignRange(const tVoiceGenericItemList* aSourceVoiceGenericItemList,
-                   const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback, const tNotePosition& aPositionStart,
-                   const tNotePosition& aPositionEnd, tVoiceGenericItemTypeSet aItemTypeSet, tAssignMode aAssignMode);
+                   const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback,
+                   const tNotePosition& aPositionStart, const tNotePosition& aPositionEnd,
+                   tVoiceGenericItemTypeSet aItemTypeSet, tAssignMode aAssignMode);
   void Assign(tVoiceStaff* aRelatedVoice, const tVoiceGenericItem* aSourceVoiceGenericItem,
               tVoiceGenericItemType aItemType, tVoiceGenericItemTypeSet aItemTypeSet);
   void Assign(tVoiceStaff* aRelatedVoice, const tVoiceGenericItemList* aSourceVoiceGenericItemList,
@@ -305,11 +305,12 @@ public:
   // The item block of vlv80in60 (False for other versions). An item header that cannot be used
   // fails the read; a type code above the known ones raises eUnsupportedFeature.
   [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
-                  const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
+                                const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
   // One clap or pitch tag payload of vlv80; other versions and tags read nothing and report
   // unknown data.
-  [[nodiscard]] bool ReadStreamAddItem(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
-                         const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
+  [[nodiscard]] bool ReadStreamAddItem(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID,
+                                       bool& aHasUnknownData,
+                                       const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
   // vlv80in60: the item block; vlv80: one tag per clap and pitch item (aTagStreamer required).
   int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tAddValueTagStreamer* aTagStreamer) const;
 
@@ -349,6 +350,7 @@ public:
                               const tVoiceStaff& aVoice, tNotesAddonTypeSet aItemsToWrite);
   // One marking or evaluation tag payload; data of a voice that cannot be found is read and
   // dropped as unknown data.
-  [[nodiscard]] static bool ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID, bool& aHasUnknownData,
-                              const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
+  [[nodiscard]] static bool ReadStreamVoice(QIODevice& aStream, tVoiceListVersion aVersion, int aTagID,
+                                            bool& aHasUnknownData,
+                                            const tGetVoiceFromVoiceIdCallback& aGetVoiceFromVoiceIdCallback);
 };

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 bool ValidNote(const tVoiceStaff& aVoice, int aIndex)
 {
@@ -42,16 +41,16 @@ int32_t LimitVelocity(int32_t aVelocity, const char* aCaller)
   if (aVelocity >= cMinAttack && aVelocity <= cMaxAttack)
     return aVelocity;
   kvWarnInternal(OSFormat("tVoiceItemDynamicsList.%s: Velocity:%d MaxAccentuation:%d MinAttack:%d MaxAttack:%d",
-                {aCaller, aVelocity, cMaxAccentuation, cMinAttack, cMaxAttack}));
+                          {aCaller, aVelocity, cMaxAccentuation, cMinAttack, cMaxAttack}));
   return std::clamp(aVelocity, cMinAttack, cMaxAttack);
 }
 
-} // namespace
+}  // namespace
 
 tVoiceItemDynamicsList::tVoiceItemDynamicsList()
-    : tVoiceGenericItem(tVoiceGenericItemType::vgtDynamicsList), fVoiceDynamicsList(std::make_unique<tVoiceDynamicsList>())
-{
-}
+    : tVoiceGenericItem(tVoiceGenericItemType::vgtDynamicsList),
+      fVoiceDynamicsList(std::make_unique<tVoiceDynamicsList>())
+{}
 
 tVoiceStaff* tVoiceItemDynamicsList::VoiceOrWarn(const char* aCaller) const
 {
@@ -89,15 +88,9 @@ void tVoiceItemDynamicsList::Recalculate(const tSheetParams& /*aSheetParams*/)
 void tVoiceItemDynamicsList::ImportMusicXmlUpdate(tImportMusicXmlProcessType aType, int32_t aValue)
 {
   switch (aType) {
-  case tImportMusicXmlProcessType::impParsed:
-    DynamicsUpdate();
-    break;
-  case tImportMusicXmlProcessType::impPickupRests:
-    ApplyPickupRests(aValue);
-    break;
-  case tImportMusicXmlProcessType::impSorted:
-    ApplyAccentuation();
-    break;
+    case tImportMusicXmlProcessType::impParsed: DynamicsUpdate(); break;
+    case tImportMusicXmlProcessType::impPickupRests: ApplyPickupRests(aValue); break;
+    case tImportMusicXmlProcessType::impSorted: ApplyAccentuation(); break;
   }
 }
 
@@ -123,7 +116,8 @@ void tVoiceItemDynamicsList::AssignRange(const tVoiceGenericItem* aSourceVoiceGe
     return;
   const auto* source = dynamic_cast<const tVoiceItemDynamicsList*>(aSourceVoiceGenericItem);
   if (!source) {
-    kvWarnInternal(QStringLiteral("tVoiceItemDynamicsList.AssignRange: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
+    kvWarnInternal(
+        QStringLiteral("tVoiceItemDynamicsList.AssignRange: SourceVoiceGenericItem not tVoiceItemDynamicsList"));
     return;
   }
   if (!ShowDynamics())
@@ -230,7 +224,7 @@ void tVoiceItemDynamicsList::UpdateNoteIndex()
       item.Point.NoteIndex = i;
     else
       kvWarnInternal(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Note not found Dynamics item:%d %s",
-                    {k, item.Point.Position.PrintStr()}));
+                              {k, item.Point.Position.PrintStr()}));
 
     auto* change = dynamic_cast<tVoiceDynamicsChange*>(&item);
     if (!change)
@@ -255,7 +249,7 @@ void tVoiceItemDynamicsList::UpdateNoteIndex()
     const bool accepted = (j < count) || (j == count && change->StopAtBar);
     if (!accepted)
       kvWarnInternal(OSFormat("tVoiceItemDynamicsList.UpdateNoteIndex: Error Stop Note not found Dynamics item:%d %s",
-                    {k, stop.PrintStr()}));
+                              {k, stop.PrintStr()}));
   }
 }
 
@@ -270,7 +264,8 @@ void tVoiceItemDynamicsList::SetPosition(tVoiceDynamics* aDynamics)
     return;
   const int count = voice->Count();
   if (!ValidNote(*voice, aDynamics->Point.NoteIndex)) {
-    kvWarnInternal(OSFormat("tVoiceItemDynamicsList.SetPosition: error Note Index:%d Count:%d", {aDynamics->Point.NoteIndex, count}));
+    kvWarnInternal(OSFormat("tVoiceItemDynamicsList.SetPosition: error Note Index:%d Count:%d",
+                            {aDynamics->Point.NoteIndex, count}));
     return;
   }
   aDynamics->Point.SetXPos((*voice)[aDynamics->Point.NoteIndex]->XPos());
@@ -313,8 +308,8 @@ void tVoiceItemDynamicsList::ApplyAccentuationChange(int aIndex)
     const int32_t startTick = voice->GetNoteAbsolutePosition(start);
     const int stop = std::min(change->PointStop.NoteIndex, voice->Count());
     for (int k = start; k < stop; ++k) {
-      const int32_t offset = int32_t(std::nearbyint(double(voice->GetNoteAbsolutePosition(k) - startTick) *
-                                                    double(change->VelocityCoef)));
+      const int32_t offset =
+          int32_t(std::nearbyint(double(voice->GetNoteAbsolutePosition(k) - startTick) * double(change->VelocityCoef)));
       const tNote& note = *(*voice)[k];
       if (HasOwnVelocity(note))
         ApplyAccentuationNote(k, note.Accentuation() + offset, true);
@@ -325,7 +320,8 @@ void tVoiceItemDynamicsList::ApplyAccentuationChange(int aIndex)
   ApplyAccentuationRange(change->PointStop.NoteIndex, change->PointStop.Velocity, aIndex, false);
 }
 
-void tVoiceItemDynamicsList::ApplyAccentuationRange(int aFirstNoteIndex, int32_t aVelocity, int aItemIndex, bool aOverride)
+void tVoiceItemDynamicsList::ApplyAccentuationRange(int aFirstNoteIndex, int32_t aVelocity, int aItemIndex,
+                                                    bool aOverride)
 {
   tVoiceStaff* voice = VoiceOrWarn("ApplyAccentuationRange");
   if (!voice)

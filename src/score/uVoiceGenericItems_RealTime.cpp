@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 bool ValidNote(const tVoiceStaff& aVoice, int aIndex)
 {
@@ -49,7 +48,7 @@ int RowOfNote(const tVoiceStaff& aVoice, int aNoteIndex, const tSheetParams& aSh
   return aSheetParams.Bars()[bar].RowIndex;
 }
 
-} // namespace
+}  // namespace
 
 bool tVoiceItemRealtimeList::ReadRecordedTempo(QIODevice& aStream)
 {
@@ -131,7 +130,8 @@ void tVoiceItemClapList::Recalculate(const tSheetParams& aSheetParams)
 tClap* tVoiceItemClapList::AddAndLinkClap(int32_t aTimeOffset, int8_t aAccentuation, tAnswerInputMethod aInputType)
 {
   const int32_t ticks = MsToTicks(aTimeOffset, fRecordedTempo);
-  auto clap = std::make_unique<tClap>(aTimeOffset, ticks, FindClapNoteIndex(aTimeOffset, ticks), aAccentuation, aInputType);
+  auto clap =
+      std::make_unique<tClap>(aTimeOffset, ticks, FindClapNoteIndex(aTimeOffset, ticks), aAccentuation, aInputType);
   tClap* result = clap.get();
   fListOfClaps.Add(std::move(clap));
   return result;
@@ -192,7 +192,8 @@ int32_t tVoiceItemClapList::CalculateClapXPos(int32_t aTime, int& aNoteIndex, co
     return -1;
   }
   if (!ValidNote(*voice, aNoteIndex)) {
-    kvWarnInternal(OSFormat("tVoiceItemClapList.CalculateClapXPos: aNoteIndex:%d Count:%d", {aNoteIndex, voice->Count()}));
+    kvWarnInternal(
+        OSFormat("tVoiceItemClapList.CalculateClapXPos: aNoteIndex:%d Count:%d", {aNoteIndex, voice->Count()}));
     return -1;
   }
   const tNote* note = (*voice)[aNoteIndex];
@@ -224,8 +225,9 @@ tRect tVoiceItemClapList::CalculateClapRect(const tClap& aClap, const tSheetPara
   rect.Right = aClap.Xpos() + aSheetParams.GetScaled(30) + 1;
   if (ValidNote(*voice, aClap.NotationNoteIndex)) {
     const tNote* note = (*voice)[aClap.NotationNoteIndex];
-    rect.Top = std::max(note->NoteRectBottom(),
-                        aSheetParams.GetStaveRectOfNote(note, QStringLiteral("tVoiceItemClapList.CalculateClapRect")).Bottom);
+    rect.Top =
+        std::max(note->NoteRectBottom(),
+                 aSheetParams.GetStaveRectOfNote(note, QStringLiteral("tVoiceItemClapList.CalculateClapRect")).Bottom);
   }
   rect.Bottom = rect.Top + aSheetParams.GetScaled(100);
   return rect;
@@ -411,7 +413,8 @@ int32_t tVoiceItemPitchList::CalculatePitchItemX(int32_t aPitchTimeOffset, const
   const int32_t x0 = note->XPos();
   const int32_t t0 = note->PlayedPositionTime();
   if (t0 < 0)
-    kvWarnInternal(QStringLiteral("tVoiceListPitch.CalculatePitchItemX: PlayedPositions of QuestionVoice are not calculated"));
+    kvWarnInternal(
+        QStringLiteral("tVoiceListPitch.CalculatePitchItemX: PlayedPositions of QuestionVoice are not calculated"));
   int32_t x1 = 0;
   double duration = 0;
   if (aNoteIndex == voice->Count() - 1 || IsNoteLastOnLine(aSheetParam, aNoteIndex)) {
@@ -464,7 +467,7 @@ int32_t tVoiceItemPitchList::CalculatePitchItemY(const tPitchItem& aPitchItem, c
     const tSystem& staves = aSheetParam.Staves();
     if (!staves.ValidIndex(voice->StaffDestStave())) {
       kvWarnInternal(OSFormat("tVoiceItemPitchList.CalculatePitchItemY: StaffDestStave:%d Count:%d",
-                    {voice->StaffDestStave(), staves.Count()}));
+                              {voice->StaffDestStave(), staves.Count()}));
       return reference->YPos();
     }
     const tStave& stave = *staves[voice->StaffDestStave()];

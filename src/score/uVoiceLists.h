@@ -83,8 +83,17 @@ KV_ENUM_LAST(tSpecificVoiceProperty, svpVisible)
 // One value per voice class; the selection operations take one to say which kind of chord
 // voice may be selected.
 enum class tVoiceClassID : uint8_t {
-  vciNotSet, vciBase, vciStaff, vciStandalone, vciMusicXml, vciEdit, vciEditRhythm, vciChordQuality,
-  vciChordProg, vciChordLeadSheet, vciHarmony
+  vciNotSet,
+  vciBase,
+  vciStaff,
+  vciStandalone,
+  vciMusicXml,
+  vciEdit,
+  vciEditRhythm,
+  vciChordQuality,
+  vciChordProg,
+  vciChordLeadSheet,
+  vciHarmony
 };
 KV_ENUM_LAST(tVoiceClassID, vciHarmony)
 
@@ -118,8 +127,8 @@ struct tVoiceListHeaderV6
   uint8_t StaveCount = 0;
   uint8_t TimeSignature = 0;  // the V6 code
   int32_t KeySignature = 0;
-  uint8_t ScaleMode = 0;      // the V6 code
-  uint8_t Swing = 0;          // bit 0 swing eighths, bit 1 swing sixteenths
+  uint8_t ScaleMode = 0;  // the V6 code
+  uint8_t Swing = 0;      // bit 0 swing eighths, bit 1 swing sixteenths
   uint16_t Reserved = 0;
 
   static constexpr int cSize = 12;
@@ -439,17 +448,19 @@ private:
   int WriteStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
   int WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListStreamingOptions aWriteOptions);
   [[nodiscard]] bool ReadHeaderV6(QIODevice& aStream, int& aVoiceCount);
-  [[nodiscard]] bool ReadHeaderV8(QIODevice& aStream, bool& aHasUnknownData, tVoiceListOptionsV8& aOptions, int& aVoiceCount);
-  [[nodiscard]] bool ReadStaveOptionsV8(QIODevice& aStream, int aStaveIndex, tStaveVoiceType aVoiceType, uint8_t aOptions,
-                          bool& aHasUnknownData);
-  void WriteStaveOptionsV8(QIODevice& aStream, const tStave& aStave, tStaveVoiceType aVoiceType,
-                           bool aWriteGroup, int& aBytes) const;
+  [[nodiscard]] bool ReadHeaderV8(QIODevice& aStream, bool& aHasUnknownData, tVoiceListOptionsV8& aOptions,
+                                  int& aVoiceCount);
+  [[nodiscard]] bool ReadStaveOptionsV8(QIODevice& aStream, int aStaveIndex, tStaveVoiceType aVoiceType,
+                                        uint8_t aOptions, bool& aHasUnknownData);
+  void WriteStaveOptionsV8(QIODevice& aStream, const tStave& aStave, tStaveVoiceType aVoiceType, bool aWriteGroup,
+                           int& aBytes) const;
   // aReadVoices receives the voices made from the stream's records (not the harmony voices that
   // chord voices bring along); add-on items and tags refer only to those.
-  [[nodiscard]] bool ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount, tVoiceListOptionsV8 aOptions,
-                  bool& aHasUnknownData, std::vector<tVoiceStaff*>& aReadVoices);
+  [[nodiscard]] bool ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion, int aVoiceCount,
+                                tVoiceListOptionsV8 aOptions, bool& aHasUnknownData,
+                                std::vector<tVoiceStaff*>& aReadVoices);
   [[nodiscard]] bool ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, bool& aHasUnknownData,
-                const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId);
+                              const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId);
   void AdjustSheetAfterRead();
 
   std::unique_ptr<tSheetParams> fSheetParams;

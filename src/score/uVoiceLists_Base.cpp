@@ -16,21 +16,19 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 [[noreturn]] void ListIndexError(int aIndex, int aCount)
 {
   throw std::out_of_range(OSFormat("List index out of bounds (%d). Count: %d", {aIndex, aCount}).toStdString());
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Voice kinds
 
-namespace kvVoiceKinds
-{
+namespace kvVoiceKinds {
 
 bool IsHarmony(const tVoiceStaff* aVoice)
 {
@@ -106,7 +104,7 @@ tVoiceStaff* AdoptHarmonyVoice(tVoiceListBase& aList, tVoiceStaff* aVoice)
   return chordVoice->HarmonyVoice();
 }
 
-} // namespace kvVoiceKinds
+}  // namespace kvVoiceKinds
 
 using namespace kvVoiceKinds;
 
@@ -186,9 +184,7 @@ bool StaffVoicesContains(const tStaffVoiceArray& aVoices, const tVoiceStaff* aVo
 // ---------------------------------------------------------------------------------------------
 // tVoiceListBase
 
-tVoiceListBase::tVoiceListBase(bool aOwnsObjects) : fOwnsObjects(aOwnsObjects)
-{
-}
+tVoiceListBase::tVoiceListBase(bool aOwnsObjects) : fOwnsObjects(aOwnsObjects) {}
 
 tVoiceListBase::~tVoiceListBase()
 {
@@ -197,9 +193,7 @@ tVoiceListBase::~tVoiceListBase()
       delete voice;
 }
 
-void tVoiceListBase::Notify(tVoiceStaff* /*aVoice*/, tListNotification /*aAction*/)
-{
-}
+void tVoiceListBase::Notify(tVoiceStaff* /*aVoice*/, tListNotification /*aAction*/) {}
 
 tVoiceStaff* tVoiceListBase::Items(int aIndex) const
 {
@@ -340,16 +334,12 @@ int32_t tVoiceListBase::BarCount() const
 // tVoiceListStaff: life cycle and copying
 
 tVoiceListStaff::tVoiceListStaff(bool aOwnsObjects, int aKey)
-  : tVoiceListBase(aOwnsObjects),
-    fSheetParams(std::make_unique<tSheetParams>()),
-    fKey(std::make_unique<tKey>(aKey)),
-    fTimeSignature(std::make_unique<tTimeSignature>()),
-    fGenericItemList(std::make_unique<tVoiceGenericItemList>()),
-    fVisibleItems(std::make_unique<tVoiceListBase>(false)),
-    fPlayType(std::make_unique<tPlayType>(tPlayMethodFileV6::pcHarmonic, tPlayCombinationFileV6::poForw,
-                                          tPlayCombinationFileV6::poForw, false, tNoteArticulationFileV6::naMelodic))
-{
-}
+    : tVoiceListBase(aOwnsObjects), fSheetParams(std::make_unique<tSheetParams>()), fKey(std::make_unique<tKey>(aKey)),
+      fTimeSignature(std::make_unique<tTimeSignature>()), fGenericItemList(std::make_unique<tVoiceGenericItemList>()),
+      fVisibleItems(std::make_unique<tVoiceListBase>(false)),
+      fPlayType(std::make_unique<tPlayType>(tPlayMethodFileV6::pcHarmonic, tPlayCombinationFileV6::poForw,
+                                            tPlayCombinationFileV6::poForw, false, tNoteArticulationFileV6::naMelodic))
+{}
 
 tVoiceListStaff::~tVoiceListStaff()
 {
@@ -373,24 +363,23 @@ void tVoiceListStaff::Notify(tVoiceStaff* aVoice, tListNotification aAction)
 {
   tVoiceListBase::Notify(aVoice, aAction);
   switch (aAction) {
-  case tListNotification::lnAdded:
-    if (OwnsObjects() || !aVoice->GetBelongsToVoiceList()) {
-      aVoice->SetSystem(&fSheetParams->Staves());
-      aVoice->SetTimeSignature(fTimeSignature.get());
-      aVoice->SetKey(fKey.get());
-      aVoice->SetSwing8th(fSwing8th);
-      aVoice->SetSwing16th(fSwing16th);
-      aVoice->SetShowPickupRests(fShowPickupRests);
-    }
-    if (aVoice->IsLeadSheetChordVoice())
-      fLeadSheetVoice = aVoice;
-    break;
-  case tListNotification::lnDeleted:
-    if (aVoice == fLeadSheetVoice || Count() == 0)
-      fLeadSheetVoice = nullptr;
-    break;
-  case tListNotification::lnExtracted:
-    break;
+    case tListNotification::lnAdded:
+      if (OwnsObjects() || !aVoice->GetBelongsToVoiceList()) {
+        aVoice->SetSystem(&fSheetParams->Staves());
+        aVoice->SetTimeSignature(fTimeSignature.get());
+        aVoice->SetKey(fKey.get());
+        aVoice->SetSwing8th(fSwing8th);
+        aVoice->SetSwing16th(fSwing16th);
+        aVoice->SetShowPickupRests(fShowPickupRests);
+      }
+      if (aVoice->IsLeadSheetChordVoice())
+        fLeadSheetVoice = aVoice;
+      break;
+    case tListNotification::lnDeleted:
+      if (aVoice == fLeadSheetVoice || Count() == 0)
+        fLeadSheetVoice = nullptr;
+      break;
+    case tListNotification::lnExtracted: break;
   }
 }
 
@@ -445,9 +434,9 @@ void tVoiceListStaff::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAs
   if (source == nullptr)
     return;
   if (aAssignVoices)
-    fGenericItemList->Assign(source->fGenericItemList.get(),
-                             [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); },
-                             tVoiceGenericItemTypeSet{});
+    fGenericItemList->Assign(
+        source->fGenericItemList.get(), [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); },
+        tVoiceGenericItemTypeSet{});
   fSelectedVoiceIndex = source->fSelectedVoiceIndex;
   fSheetParams->Assign(source->fSheetParams.get());
   fKey->Assign(source->fKey.get());
@@ -458,8 +447,8 @@ void tVoiceListStaff::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAs
   fNewVoiceListMode = source->fNewVoiceListMode;
   fSoloSelectedVoice = source->fSoloSelectedVoice;
   const tVoiceBase* sourceLimited = source->fLimitedVoice;
-  if (const auto* limited = tVoiceBase::IsSaneVoice(sourceLimited) ? dynamic_cast<const tVoiceStaff*>(sourceLimited)
-                                                                   : nullptr) {
+  if (const auto* limited =
+          tVoiceBase::IsSaneVoice(sourceLimited) ? dynamic_cast<const tVoiceStaff*>(sourceLimited) : nullptr) {
     const int index = source->IndexOf(limited);
     if (index >= 0 && index < Count())
       fLimitedVoice = Items(index);
@@ -478,9 +467,9 @@ void tVoiceListStaff::AssignRange(const tVoiceListBase* aVoiceList, const tNoteP
   tVoiceListBase::AssignRange(aVoiceList, aPositionStart, aPositionEnd, aAssignMode);
   const auto* source = dynamic_cast<const tVoiceListStaff*>(aVoiceList);
   if (source != nullptr && source->fGenericItemList)
-    fGenericItemList->AssignRange(source->fGenericItemList.get(),
-                                  [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); },
-                                  aPositionStart, aPositionEnd, tVoiceGenericItemTypeSet{}, aAssignMode);
+    fGenericItemList->AssignRange(
+        source->fGenericItemList.get(), [this](int32_t aVoiceId) { return GetVoiceFromVoiceId(aVoiceId); },
+        aPositionStart, aPositionEnd, tVoiceGenericItemTypeSet{}, aAssignMode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -488,14 +477,14 @@ void tVoiceListStaff::AssignRange(const tVoiceListBase* aVoiceList, const tNoteP
 
 int tVoiceListStaff::CountVoices(tVoiceRoleSet aVoiceRoleSet) const
 {
-  return int(std::count_if(begin(), end(), [&](const tVoiceStaff* v) { return aVoiceRoleSet.Contains(v->VoiceRole()); }));
+  return int(
+      std::count_if(begin(), end(), [&](const tVoiceStaff* v) { return aVoiceRoleSet.Contains(v->VoiceRole()); }));
 }
 
 int tVoiceListStaff::CountVisibleVoices(tVoiceRoleSet aVoiceRoleSet) const
 {
-  return int(std::count_if(begin(), end(), [&](const tVoiceStaff* v) {
-    return v->Visible() && aVoiceRoleSet.Contains(v->VoiceRole());
-  }));
+  return int(std::count_if(
+      begin(), end(), [&](const tVoiceStaff* v) { return v->Visible() && aVoiceRoleSet.Contains(v->VoiceRole()); }));
 }
 
 int tVoiceListStaff::CountRealVoices(bool aIncludeChordVoices) const
@@ -587,7 +576,7 @@ bool tVoiceListStaff::GetVoiceNoteIndexSelectedOption(const tVoiceNoteIndex& aNo
 }
 
 tVoiceStaff* tVoiceListStaff::GetVoiceAtStave(int aStaveIndex, tVoiceClassID aIncludeChordVoiceTypes,
-                                             bool aIncludeAnyVoiceRole) const
+                                              bool aIncludeAnyVoiceRole) const
 {
   using enum tVoiceRole;
   const auto* question = dynamic_cast<const tVoiceListQuestion*>(this);
@@ -618,8 +607,8 @@ std::vector<int32_t> tVoiceListStaff::GetSpecificVoices(tSpecificVoiceProperty a
     const tVoiceStaff* voice = Items(i);
     if (aStaveIndex != -1 && voice->StaffDestStave() != aStaveIndex)
       continue;
-    const bool match = aProperty == tSpecificVoiceProperty::svpSubBarEnabled ? voice->IsSubBarEnabled(false)
-                                                                             : voice->Visible();
+    const bool match =
+        aProperty == tSpecificVoiceProperty::svpSubBarEnabled ? voice->IsSubBarEnabled(false) : voice->Visible();
     if (match)
       result.push_back(i);
   }
@@ -657,7 +646,7 @@ bool tVoiceListStaff::GetSubBarCursorNotes(tNote*& aNoteStart, tNote*& aNoteEnd,
 }
 
 int32_t tVoiceListStaff::GetLastNotePositionInBar(int32_t aBarNum, bool aIncludeInvisibleVoices,
-                                                 bool aIncludeChordVoices) const
+                                                  bool aIncludeChordVoices) const
 {
   if (!fHasSubBarPositions)
     return -1;
@@ -709,7 +698,7 @@ void tVoiceListStaff::CheckNonMultiVoiceRole(tVoiceRole aVoiceRole, int aIndex)
 {
   if (aIndex != -1 && !GetIsVoiceRole(aIndex, aVoiceRole))
     kvWarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: Index:%d: VoiceRole:%s IsVoiceRole:%d",
-                          {aIndex, VoiceRoleName(aVoiceRole), 0}));
+                            {aIndex, VoiceRoleName(aVoiceRole), 0}));
   if (fCanHaveMultiVoiceEvaluation)
     return;
   int count = 0;
@@ -725,7 +714,7 @@ void tVoiceListStaff::CheckNonMultiVoiceRole(tVoiceRole aVoiceRole, int aIndex)
   }
   if (count > 1)
     kvWarnInternal(OSFormat("tVoiceListStaff.CheckNonMultiVoiceRole: lCount:%d Index:%d VoiceRole:%s",
-                          {count, kept, VoiceRoleName(aVoiceRole)}));
+                            {count, kept, VoiceRoleName(aVoiceRole)}));
 }
 
 bool tVoiceListStaff::GetIsVoiceRoleCheck(int aIndex, tVoiceRole aVoiceRole)
@@ -828,7 +817,8 @@ int tVoiceListStaff::GetSelectedVoiceIndex() const
 void tVoiceListStaff::SetSelectedVoiceIndex(int aValue)
 {
   if (aValue >= Count()) {
-    kvWarnInternal(OSFormat("tVoiceListStaff.SetSelectedVoiceIndex: out of range aIndex:%d Count:%d", {aValue, Count()}));
+    kvWarnInternal(
+        OSFormat("tVoiceListStaff.SetSelectedVoiceIndex: out of range aIndex:%d Count:%d", {aValue, Count()}));
     return;
   }
   if (aValue == fSelectedVoiceIndex)
@@ -878,14 +868,10 @@ bool tVoiceListStaff::CanVoiceBeSelected(const tVoiceStaff* aVoice, tVoiceClassI
   if (!IsChordQuality(aVoice))
     return true;
   switch (aIncludeChordVoiceTypes) {
-  case tVoiceClassID::vciChordQuality:
-    return true;
-  case tVoiceClassID::vciChordProg:
-    return IsChordProg(aVoice);
-  case tVoiceClassID::vciChordLeadSheet:
-    return IsChordLeadSheet(aVoice);
-  default:
-    return false;
+    case tVoiceClassID::vciChordQuality: return true;
+    case tVoiceClassID::vciChordProg: return IsChordProg(aVoice);
+    case tVoiceClassID::vciChordLeadSheet: return IsChordLeadSheet(aVoice);
+    default: return false;
   }
 }
 

@@ -10,8 +10,7 @@
 
 class tVoiceListBase;
 
-namespace kvVoiceKinds
-{
+namespace kvVoiceKinds {
 
 bool IsHarmony(const tVoiceStaff* aVoice);
 // A chord-symbol voice (chord quality, progression or lead sheet).
@@ -30,4 +29,4 @@ std::unique_ptr<tVoiceStaff> CreateSameClass(const tVoiceStaff& aSource, bool aO
 // over from the chord voice); nullptr for any other voice.
 tVoiceStaff* AdoptHarmonyVoice(tVoiceListBase& aList, tVoiceStaff* aVoice);
 
-} // namespace kvVoiceKinds
+}  // namespace kvVoiceKinds

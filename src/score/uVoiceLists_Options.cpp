@@ -45,9 +45,8 @@ bool tKeyboardShortCut::CharMatch(char16_t aKeyChar, Qt::KeyboardModifiers aShif
 // Elements
 
 tMultipleChoiceOptElem::tMultipleChoiceOptElem(int32_t aMidiTone, int8_t aAccidental)
-  : fMidiTone(aMidiTone), fAccidental(aAccidental)
-{
-}
+    : fMidiTone(aMidiTone), fAccidental(aAccidental)
+{}
 
 tMultipleChoiceOptElem::tMultipleChoiceOptElem(const tBasicNote& aBasicNote)
 {
@@ -239,48 +238,48 @@ void tMultipleChoiceOptionList::DetectGroups(tToneDefinitionType aContentType)
 {
   using enum tGroupId;
   switch (aContentType) {
-  case tToneDefinitionType::tdtInterval: {
-    for (const auto& option : fItems) {
-      const int octave = option->OptionID() / 12;
-      option->SetGroupId(octave == 0 ? giOne : octave == 1 ? giTwo : octave == 2 ? giThree : giFour);
-    }
-    for (int i = 0; i < 4; ++i)
-      fGroupNames[size_t(i)] = gProgStr.OctaveNames(i);
-    fLayout = tMultipleChoiceLayout::mlPiano;
-    break;
-  }
-  case tToneDefinitionType::tdtChord:
-  case tToneDefinitionType::tdtChordInversion: {
-    // Kinds by number of tones: 0 triads, 1 four-note chords, 2 larger chords (5 to 9).
-    const auto kindOf = [](int aCount) { return aCount == 3 ? 0 : aCount == 4 ? 1 : aCount >= 5 && aCount <= 9 ? 2 : -1; };
-    std::array<int, 3> counts{};
-    for (const auto& option : fItems)
-      if (const int kind = kindOf(option->Count()); kind >= 0)
-        ++counts[size_t(kind)];
-    if (std::count_if(counts.begin(), counts.end(), [](int c) { return c > 0; }) < 2) {
-      fLayout = tMultipleChoiceLayout::mlDefault;
+    case tToneDefinitionType::tdtInterval: {
+      for (const auto& option : fItems) {
+        const int octave = option->OptionID() / 12;
+        option->SetGroupId(octave == 0 ? giOne : octave == 1 ? giTwo : octave == 2 ? giThree : giFour);
+      }
+      for (int i = 0; i < 4; ++i)
+        fGroupNames[size_t(i)] = gProgStr.OctaveNames(i);
+      fLayout = tMultipleChoiceLayout::mlPiano;
       break;
     }
-    fLayout = tMultipleChoiceLayout::mlGroups;
-    static constexpr std::array<int, 3> cGroupNameLines{525, 526, 527};
-    std::array<tGroupId, 3> groups{giOne, giOne, giOne};
-    int next = 0;
-    for (size_t kind = 0; kind < counts.size(); ++kind) {
-      if (counts[kind] == 0)
-        continue;
-      groups[kind] = EnumFromOrd<tGroupId>(next++);
-      fGroupNames[size_t(Ord(groups[kind]))] = gProgStr.Lines(cGroupNameLines[kind]);
+    case tToneDefinitionType::tdtChord:
+    case tToneDefinitionType::tdtChordInversion: {
+      // Kinds by number of tones: 0 triads, 1 four-note chords, 2 larger chords (5 to 9).
+      const auto kindOf = [](int aCount) {
+        return aCount == 3 ? 0 : aCount == 4 ? 1 : aCount >= 5 && aCount <= 9 ? 2 : -1;
+      };
+      std::array<int, 3> counts{};
+      for (const auto& option : fItems)
+        if (const int kind = kindOf(option->Count()); kind >= 0)
+          ++counts[size_t(kind)];
+      if (std::count_if(counts.begin(), counts.end(), [](int c) { return c > 0; }) < 2) {
+        fLayout = tMultipleChoiceLayout::mlDefault;
+        break;
+      }
+      fLayout = tMultipleChoiceLayout::mlGroups;
+      static constexpr std::array<int, 3> cGroupNameLines{525, 526, 527};
+      std::array<tGroupId, 3> groups{giOne, giOne, giOne};
+      int next = 0;
+      for (size_t kind = 0; kind < counts.size(); ++kind) {
+        if (counts[kind] == 0)
+          continue;
+        groups[kind] = EnumFromOrd<tGroupId>(next++);
+        fGroupNames[size_t(Ord(groups[kind]))] = gProgStr.Lines(cGroupNameLines[kind]);
+      }
+      for (const auto& option : fItems) {
+        if (const int kind = kindOf(option->Count()); kind >= 0)
+          option->SetGroupId(groups[size_t(kind)]);
+        if (option->GroupId() == giFour)
+          kvAssert(false, QStringLiteral("Wrong group id"));
+      }
+      break;
     }
-    for (const auto& option : fItems) {
-      if (const int kind = kindOf(option->Count()); kind >= 0)
-        option->SetGroupId(groups[size_t(kind)]);
-      if (option->GroupId() == giFour)
-        kvAssert(false, QStringLiteral("Wrong group id"));
-    }
-    break;
-  }
-  default:
-    fLayout = tMultipleChoiceLayout::mlDefault;
-    break;
+    default: fLayout = tMultipleChoiceLayout::mlDefault; break;
   }
 }

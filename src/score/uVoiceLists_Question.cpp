@@ -105,7 +105,8 @@ void tVoiceListQuestion::ResetVoiceList(const tStaffVoiceArray& aVoices)
     if (tVoiceStaff* harmony = HarmonyVoiceOf(voice); harmony != nullptr && StaffVoicesContains(keep, voice))
       keep.push_back(harmony);
 
-  tVoiceStaff* selected = GetSelectedVoiceIndex() >= 0 && GetSelectedVoiceIndex() < Count() ? GetSelectedVoice() : nullptr;
+  tVoiceStaff* selected =
+      GetSelectedVoiceIndex() >= 0 && GetSelectedVoiceIndex() < Count() ? GetSelectedVoice() : nullptr;
   tVoiceStaff* remembered = nullptr;
   if (selected != nullptr && StaffVoicesContains(keep, selected)) {
     remembered = selected;
@@ -134,9 +135,7 @@ void tVoiceListQuestion::ResetVoiceList(const tStaffVoiceArray& aVoices)
 // ---------------------------------------------------------------------------------------------
 // tVoiceListRealTime
 
-tVoiceListRealTime::tVoiceListRealTime() : tVoiceListQuestion(false)
-{
-}
+tVoiceListRealTime::tVoiceListRealTime() : tVoiceListQuestion(false) {}
 
 void tVoiceListRealTime::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAssignVoices)
 {
@@ -153,7 +152,8 @@ int tVoiceListRealTime::GetUserAnswerListCount(tVoiceStaff* aRelatedVoice) const
   if (tVoiceItemRealtimeList* list = GenericItemList().GetRelatedRealtimeList(aRelatedVoice))
     return list->UserAnswerListCount();
   kvWarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not assigned"));
-  kvWarnInternal(QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not tVoiceItemRealtimeList"));
+  kvWarnInternal(
+      QStringLiteral("tVoiceListRealTime.GetUserAnswerListCount: lVoiceGenericItem not tVoiceItemRealtimeList"));
   return -1;
 }
 
@@ -276,9 +276,7 @@ void tVoiceListPitch::SetOctaveIndependent(bool aOctaveIndependent)
 // ---------------------------------------------------------------------------------------------
 // tVoiceListEdit
 
-tVoiceListEdit::tVoiceListEdit(bool aHasMultipleChoice) : tVoiceListQuestion(aHasMultipleChoice)
-{
-}
+tVoiceListEdit::tVoiceListEdit(bool aHasMultipleChoice) : tVoiceListQuestion(aHasMultipleChoice) {}
 
 void tVoiceListEdit::AssignVoicelist(const tVoiceListBase* aVoiceList, bool aAssignVoices)
 {
@@ -311,8 +309,8 @@ void tVoiceListEdit::SetEditVoice(tVoiceEdit* aValue)
 {
   SetSelectedVoice(aValue);
   if (aValue != nullptr && GetSelectedVoice() == nullptr)
-    kvWarnInternal(OSFormat("tVoiceListEdit.SetEditVoice: Voice not in VoiceList Index:%d Count:%d",
-                          {IndexOf(aValue), Count()}));
+    kvWarnInternal(
+        OSFormat("tVoiceListEdit.SetEditVoice: Voice not in VoiceList Index:%d Count:%d", {IndexOf(aValue), Count()}));
 }
 
 tVoiceEdit* tVoiceListEdit::GetSelectedAnswerVoice() const
@@ -366,6 +364,4 @@ bool tVoiceListEdit::EditVoiceAccidentalsAllowed() const
 // ---------------------------------------------------------------------------------------------
 // tVoiceListChordProg
 
-tVoiceListChordProg::tVoiceListChordProg() : tVoiceListEdit(true)
-{
-}
+tVoiceListChordProg::tVoiceListChordProg() : tVoiceListEdit(true) {}

@@ -19,8 +19,7 @@
 
 using namespace kvVoiceKinds;
 
-namespace
-{
+namespace {
 
 bool HasRealValue(const tNote& aNote)
 {
@@ -29,7 +28,7 @@ bool HasRealValue(const tNote& aNote)
 
 constexpr int cStavesUsedBits = 16;
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Staves
@@ -130,8 +129,9 @@ void tVoiceListStaff::UpdateStavesContentsInfo(bool aIncludeInvisibleVoices)
       if (tStave* stave = staves.Items(fLeadSheetVoice->StaffDestStave()))
         stave->HasLeadSheetChords = true;
       else
-        kvWarnInternal(OSFormat("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:%d Count:%d",
-                              {fLeadSheetVoice->StaffDestStave(), staves.Count()}));
+        kvWarnInternal(
+            OSFormat("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:%d Count:%d",
+                     {fLeadSheetVoice->StaffDestStave(), staves.Count()}));
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException,

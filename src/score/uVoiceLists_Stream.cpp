@@ -30,8 +30,7 @@
 
 using namespace kvVoiceKinds;
 
-namespace
-{
+namespace {
 
 constexpr int cMaxByteCount = 255;
 
@@ -69,7 +68,7 @@ bool LabelToWrite(const tStave& aStave, tStaveVoiceType aType)
   return label != nullptr && label->Visible();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Header records
@@ -105,7 +104,8 @@ void tVoiceListHeaderV8::SetTimeSignature(int aBeats, int aBeatUnit)
   int code = 0;
   if (aBeatUnit != 0) {
     if (!BeatUnitHasCode(aBeatUnit)) {
-      kvWarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
+      kvWarnInternal(
+          OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
       code = 4;
     } else {
       code = 1;
@@ -114,7 +114,8 @@ void tVoiceListHeaderV8::SetTimeSignature(int aBeats, int aBeatUnit)
     }
   }
   if (aBeats > 32) {
-    kvWarnInternal(OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
+    kvWarnInternal(
+        OSFormat("tVoiceListHeaderV8.SetTimeSignature: Out of range: aUppder=%d aLower=%d", {aBeats, aBeatUnit}));
     aBeats = 32;
   }
   const int beats = std::max(aBeats, 1);
@@ -211,13 +212,10 @@ int tVoiceListStaff::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
 {
   using enum tVoiceListVersion;
   switch (aVersion) {
-  case vlv60:
-  case vlv80in60:
-    return WriteStreamV6(aStream, aVersion);
-  case vlv80:
-    return WriteStreamV8(aStream, aVersion, aWriteOptions);
-  default:
-    return 0;
+    case vlv60:
+    case vlv80in60: return WriteStreamV6(aStream, aVersion);
+    case vlv80: return WriteStreamV8(aStream, aVersion, aWriteOptions);
+    default: return 0;
   }
 }
 
@@ -320,9 +318,8 @@ int tVoiceListStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersio
     addOns.push_back(IsHarmony(voice) ? tNotesAddonTypeSet{} : tNotesAddOnData::GetVoiceAddOns(*voice));
     anyAddOns = anyAddOns || !addOns.back().IsEmpty();
   }
-  const bool writeTags =
-      anyAddOns || fGenericItemList->CountIncludeInWrite({tVoiceGenericItemType::vgtClapList,
-                                                          tVoiceGenericItemType::vgtPitchList}) > 0;
+  const bool writeTags = anyAddOns || fGenericItemList->CountIncludeInWrite({tVoiceGenericItemType::vgtClapList,
+                                                                             tVoiceGenericItemType::vgtPitchList}) > 0;
 
   // Every count and code must fit its stored width: refuse rather than write it wrapped.
   int beats = fTimeSignature->BeatsInBar();
@@ -440,45 +437,44 @@ bool tVoiceListStaff::ReadHeaderOnly(QIODevice& aStream, tVoiceListHeaderInfo& a
     return false;
   aInfo.Version = ByteToVoiceListVersion(first);
   switch (aInfo.Version) {
-  case tVoiceListVersion::vlv60:
-  case tVoiceListVersion::vlv80in60: {
-    tVoiceListHeaderV6 header;
-    header.Version = first;
-    QByteArray rest = aStream.read(tVoiceListHeaderV6::cSize - 1);
-    if (rest.size() != tVoiceListHeaderV6::cSize - 1)
-      return false;
-    rest.prepend(char(first));
-    QBuffer buffer(&rest);
-    buffer.open(QIODevice::ReadOnly);
-    if (!header.Read(buffer))
-      return false;
-    aInfo.VoiceCount = header.VoiceCount;
-    aInfo.TimeSignature = TimeSignatureFromV6(header.TimeSignature);
-    aInfo.KeySignature = ClampStoredKey(int8_t(header.KeySignature & 0xFF));
-    aInfo.ScaleMode = ScaleModeFromV6(header.ScaleMode);
-    aInfo.Swing = header.Swing & 3;
-    return true;
-  }
-  case tVoiceListVersion::vlv80: {
-    tVoiceListHeaderV8 header;
-    if (!header.Read(aStream))
-      return false;
-    aInfo.VoiceCount = header.VoiceCount;
-    int beats = 0;
-    int unit = 0;
-    header.GetTimeSignature(beats, unit);
-    aInfo.TimeSignature = header.IsNoTimeSignature() ? tTimeSignatureIndex::tsNoTime
-                                                     : tTimeSignatureList::GetNearestTimeSignature(beats, unit);
-    int key = 0;
-    int mode = 0;
-    header.GetKeyAndMode(key, mode);
-    aInfo.KeySignature = ClampStoredKey(key);
-    aInfo.ScaleMode = ScaleModeFromV6(uint8_t(mode));
-    aInfo.Swing = header.GetSwing();
-    return true;
-  }
-  default:
-    return false;
+    case tVoiceListVersion::vlv60:
+    case tVoiceListVersion::vlv80in60: {
+      tVoiceListHeaderV6 header;
+      header.Version = first;
+      QByteArray rest = aStream.read(tVoiceListHeaderV6::cSize - 1);
+      if (rest.size() != tVoiceListHeaderV6::cSize - 1)
+        return false;
+      rest.prepend(char(first));
+      QBuffer buffer(&rest);
+      buffer.open(QIODevice::ReadOnly);
+      if (!header.Read(buffer))
+        return false;
+      aInfo.VoiceCount = header.VoiceCount;
+      aInfo.TimeSignature = TimeSignatureFromV6(header.TimeSignature);
+      aInfo.KeySignature = ClampStoredKey(int8_t(header.KeySignature & 0xFF));
+      aInfo.ScaleMode = ScaleModeFromV6(header.ScaleMode);
+      aInfo.Swing = header.Swing & 3;
+      return true;
+    }
+    case tVoiceListVersion::vlv80: {
+      tVoiceListHeaderV8 header;
+      if (!header.Read(aStream))
+        return false;
+      aInfo.VoiceCount = header.VoiceCount;
+      int beats = 0;
+      int unit = 0;
+      header.GetTimeSignature(beats, unit);
+      aInfo.TimeSignature = header.IsNoTimeSignature() ? tTimeSignatureIndex::tsNoTime
+                                                       : tTimeSignatureList::GetNearestTimeSignature(beats, unit);
+      int key = 0;
+      int mode = 0;
+      header.GetKeyAndMode(key, mode);
+      aInfo.KeySignature = ClampStoredKey(key);
+      aInfo.ScaleMode = ScaleModeFromV6(uint8_t(mode));
+      aInfo.Swing = header.GetSwing();
+      return true;
+    }
+    default: return false;
   }
 }
 
@@ -492,17 +488,16 @@ bool tVoiceListStaff::ReadStream(QIODevice& aStream, bool& aHasUnknownData)
   int voiceCount = 0;
   tVoiceListOptionsV8 options;
   switch (version) {
-  case vlv60:
-  case vlv80in60:
-    if (!ReadHeaderV6(aStream, voiceCount))
-      return false;
-    break;
-  case vlv80:
-    if (!ReadHeaderV8(aStream, aHasUnknownData, options, voiceCount))
-      return false;
-    break;
-  default:
-    return false;
+    case vlv60:
+    case vlv80in60:
+      if (!ReadHeaderV6(aStream, voiceCount))
+        return false;
+      break;
+    case vlv80:
+      if (!ReadHeaderV8(aStream, aHasUnknownData, options, voiceCount))
+        return false;
+      break;
+    default: return false;
   }
 
   std::vector<tVoiceStaff*> readVoices;
@@ -563,7 +558,8 @@ bool tVoiceListStaff::ReadHeaderV6(QIODevice& aStream, int& aVoiceCount)
     if (!StreamReadByte(aStream, clef) || !StreamReadByte(aStream, staveOptions))
       throw eReadError("tVoiceListStaff.ReadStream: stave record is incomplete");
     const auto flags = tStaveOptionsFileV6::FromBits(staveOptions);
-    const int index = staves.AddStave(tStave::ClefTypeFromV6(clef), flags.Contains(tStaveOptionFileV6::ssoV6GrandStaff));
+    const int index =
+        staves.AddStave(tStave::ClefTypeFromV6(clef), flags.Contains(tStaveOptionFileV6::ssoV6GrandStaff));
     if (flags.Contains(tStaveOptionFileV6::ssoV6HasLabel)) {
       QString caption;
       if (!StreamReadString(aStream, caption))
@@ -596,13 +592,14 @@ bool tVoiceListStaff::ReadHeaderV8(QIODevice& aStream, bool& aHasUnknownData, tV
   fKey->SetScale(ScaleModeFromV6(uint8_t(mode)));
   SetSwingOptions(aOptions.Contains(vloSwing8), aOptions.Contains(vloSwing16));
 
-  if (aOptions.Contains(vloHasAdditionalPreValues) || aOptions.Contains(vloString) ||
-      aOptions.Contains(vloCardinal) || aOptions.Contains(vloBoolean))
+  if (aOptions.Contains(vloHasAdditionalPreValues) || aOptions.Contains(vloString) || aOptions.Contains(vloCardinal) ||
+      aOptions.Contains(vloBoolean))
     aHasUnknownData = true;
 
   if (aOptions.Contains(vloHasAdditionalPreValues) && !tAddValueTagStreamer::ReadSkipAll(aStream))
     return false;
-  if (aOptions.Contains(vloHasPlayType) && !fPlayType->ReadFromStream(aStream, tVoiceListVersion::vlv80, aHasUnknownData))
+  if (aOptions.Contains(vloHasPlayType) &&
+      !fPlayType->ReadFromStream(aStream, tVoiceListVersion::vlv80, aHasUnknownData))
     return false;
   if (aOptions.Contains(vloHasPageLabel) &&
       !fSheetParams->SetPageLabelFromStream(aStream, tVoiceListVersion::vlv80, aHasUnknownData))
@@ -709,15 +706,11 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
       return false;
     tVoiceStaff* voice = nullptr;
     switch (classByte) {
-    case 0:
-      voice = new tVoiceStaff(true, tVoiceRole::vrNone, QStringLiteral("unnamed"));
-      break;
-    case 1:
-      voice = new tVoiceChordLeadSheet(true, tVoiceRole::vrNone, QStringLiteral("unnamed"));
-      break;
-    default:
-      throw std::runtime_error("tVoiceListStaff.ReadStream: Cannot read Score. This is newer version. "
-                               "Please update Korvane using Check for Updates...");
+      case 0: voice = new tVoiceStaff(true, tVoiceRole::vrNone, QStringLiteral("unnamed")); break;
+      case 1: voice = new tVoiceChordLeadSheet(true, tVoiceRole::vrNone, QStringLiteral("unnamed")); break;
+      default:
+        throw std::runtime_error("tVoiceListStaff.ReadStream: Cannot read Score. This is newer version. "
+                                 "Please update Korvane using Check for Updates...");
     }
     voice->BeginUpdate();
     Add(voice);
@@ -737,8 +730,8 @@ bool tVoiceListStaff::ReadVoices(QIODevice& aStream, tVoiceListVersion aVersion,
       }
     } finish{this, voice};
 
-    const bool ok = v6 ? voice->ReadStreamV6(aStream, aVersion)
-                       : voice->ReadStreamV8(aStream, aVersion, aOptions, aHasUnknownData);
+    const bool ok =
+        v6 ? voice->ReadStreamV6(aStream, aVersion) : voice->ReadStreamV8(aStream, aVersion, aOptions, aHasUnknownData);
     if (v6 && !IsChordQuality(voice) && !grandStaffScore)
       voice->SetStemDirectionSetting(tStemDirectionSetting::sdAutoFromPitch);
     if (!ok)
@@ -756,7 +749,7 @@ bool tVoiceListStaff::ReadTags(QIODevice& aStream, tVoiceListVersion aVersion, b
                                const std::function<tVoiceStaff*(int32_t aVoiceId)>& aGetVoiceFromVoiceId)
 {
   return tAddValueTagStreamer::ReadAll(aStream, [&](const tAddValueTag& aTag, uint32_t aSize, bool& aAbort,
-                                                     bool& aConsumed) {
+                                                    bool& aConsumed) {
     if (aTag.IsSelfContained()) {
       aHasUnknownData = true;
       return;

@@ -142,7 +142,10 @@ public:
   bool CheckNonRestCount(int aMinimumCount) const { return CheckCount(aMinimumCount, tNotesFilterOut::nfoRest); }
   bool CheckNonGrayedCount(int aMinimumCount) const { return CheckCount(aMinimumCount, tNotesFilterOut::nfoGrayed); }
   int GetFirstNonRestAndNonGrayedIndex(bool aRestAllowed, bool aGrayedNotesAllowed) const;
-  bool ContainsNotes(bool aGrayedNotesAllowed) const { return GetFirstNonRestAndNonGrayedIndex(false, aGrayedNotesAllowed) >= 0; }
+  bool ContainsNotes(bool aGrayedNotesAllowed) const
+  {
+    return GetFirstNonRestAndNonGrayedIndex(false, aGrayedNotesAllowed) >= 0;
+  }
   int GetFirstNonRestIndex() const { return GetFirstNonRestAndNonGrayedIndex(false, true); }
   int GetFirstNonGrayedIndex() const { return GetFirstNonRestAndNonGrayedIndex(true, false); }
   // Among the notes with a tone above 0; both -1 when there is none.
@@ -440,8 +443,8 @@ public:
   void CalculateAccentuation();
   bool HasExplicitAccentuation() const;
   void CalculateNotesStave(const tSystem* aStaves);
-  static void SetNotesDestStave(const tNoteList& aVoice, int aDestStaveIndex, bool aAllowStaveShift,
-                                bool aGroupOnStave, const tSystem* aStaves);
+  static void SetNotesDestStave(const tNoteList& aVoice, int aDestStaveIndex, bool aAllowStaveShift, bool aGroupOnStave,
+                                const tSystem* aStaves);
   static bool GetHighAndLowNotationToneOfVoice(const tNoteList& aVoice, int& aHigh, int& aLow);
   bool GetHighestAndLowestNotationTone(int& aHigh, int& aLow) const;
 
@@ -531,13 +534,13 @@ public:
   [[nodiscard]] bool ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion);
   // False for another version or a short read; aHasUnknownData is only ever set.
   [[nodiscard]] bool ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, tVoiceListOptionsV8 aVoiceListOptions,
-                    bool& aHasUnknownData);
+                                  bool& aHasUnknownData);
   tVoiceFileV6 GetAsVoiceV6(tVoiceListVersion aVersion) const;
   void ReadVoiceHeaderV6(const tVoiceFileV6& aHeader);
   // Writes the included-values word and the fields it announces; returns the word.
   tVoiceIncludedValuesV8 WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, int& aWritten);
   [[nodiscard]] bool ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, tVoiceIncludedValuesV8& aWord,
-                         int& aNoteCount, bool& aHasUnknownData);
+                                       int& aNoteCount, bool& aHasUnknownData);
   void ReadStreamPostprocessing(tVoiceListVersion aVersion, tVoiceListOptionsV8 aOptions,
                                 tVoiceIncludedValuesV8 aIncludedValues);
   // The program byte the newer record stores; False when none is stored.

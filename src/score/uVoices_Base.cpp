@@ -15,8 +15,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace
-{
+namespace {
 
 // The next voice id; ids taken from elsewhere move it past themselves. Voices are created on
 // worker threads too (scores read for the library), so the counter is atomic.
@@ -48,12 +47,12 @@ int CompareByToneAndString(const tNote& aNote1, const tNote& aNote2)
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 QString VoiceRoleName(tVoiceRole aRole)
 {
-  static const tEnumArray<tVoiceRole, const char*> cNames{"None",     "Question",  "Answer",  "Result",
-                                                         "Harmony", "Accompany", "Stdalone"};
+  static const tEnumArray<tVoiceRole, const char*> cNames{"None",    "Question",  "Answer",  "Result",
+                                                          "Harmony", "Accompany", "Stdalone"};
   if (!EnumInRange<tVoiceRole>(Ord(aRole)))
     return QString::number(Ord(aRole));
   return QString::fromLatin1(cNames[aRole]);
@@ -74,7 +73,7 @@ bool NoteFilteredOut(const tNote& aNote, tNotesFilterOut aFilter)
 // ---------------------------------------------------------------------------------------------
 
 tVoiceBase::tVoiceBase(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tNoteList(aOwnsObjects), fVoiceRole(aVoiceRole), fVoiceName(aVoiceName), fVoiceId(gNextVoiceId.fetch_add(1))
+    : tNoteList(aOwnsObjects), fVoiceRole(aVoiceRole), fVoiceName(aVoiceName), fVoiceId(gNextVoiceId.fetch_add(1))
 {
   std::lock_guard guard(LiveVoicesLock());
   LiveVoices().insert(this);

@@ -11,8 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 // The tone on the middle line of a stave with this clef.
 int MiddleLineTone(tClefType aClef)
@@ -47,7 +46,7 @@ void GrowPlayedLength(tNote& aNote, int32_t aDelta)
   aNote.SetPlayedLength(aNote.PlayedLength() + aDelta);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The pipeline
@@ -202,10 +201,10 @@ void tVoiceStaff::SetStemDirections()
   // A voice without a stave is treated as written on a treble stave.
   tStave fallback(tClefType::ctG);
   const tStave& stave = StaveForStems(fallback);
-  if (fStemDirectionSetting == tStemDirectionSetting::sdAutoFromPitch && HasStave() &&
-      !IsPitchedClef(stave.ClefType()))
-    kvAssert(false, "_WARNINTERNAL_tVoiceStaff.SetStemDirections: StemDirection=sdAutoFromPitch on percussionclef. Voice:" +
-                      VoiceName());
+  if (fStemDirectionSetting == tStemDirectionSetting::sdAutoFromPitch && HasStave() && !IsPitchedClef(stave.ClefType()))
+    kvAssert(false,
+             "_WARNINTERNAL_tVoiceStaff.SetStemDirections: StemDirection=sdAutoFromPitch on percussionclef. Voice:" +
+                 VoiceName());
   const tStemDirectionSetting setting = GetStemDirectionSetting();
   const int middleLineTone = MiddleLineTone(stave.ClefType());
 
@@ -232,10 +231,10 @@ void tVoiceStaff::SetStemDirections()
           continue;
         if (note->BeamLeftCount() == 0) {
           kvAssert(false, "_WARNINTERNAL_" +
-                            OSFormat("tVoiceStaff.SetStemDirections: Error VoiceName:%s Position:%s NoteIndex:%d "
-                                     "BeamBeginIndex:%d BeamLeftCount:%d Count:%d IsPolyphonic:%d",
-                                     {VoiceName(), GetNotePosition(note).PrintStr(), j, i, note->BeamLeftCount(),
-                                      Count(), int(fIsPolyphonic)}));
+                              OSFormat("tVoiceStaff.SetStemDirections: Error VoiceName:%s Position:%s NoteIndex:%d "
+                                       "BeamBeginIndex:%d BeamLeftCount:%d Count:%d IsPolyphonic:%d",
+                                       {VoiceName(), GetNotePosition(note).PrintStr(), j, i, note->BeamLeftCount(),
+                                        Count(), int(fIsPolyphonic)}));
           broken = true;
           break;
         }
@@ -288,10 +287,11 @@ void tVoiceStaff::SetStemDirections()
     tNote* note = Items(i);
     if (note->StemDirection() != tStemDirection::sdNotSet)
       continue;
-    kvAssert(false, "_WARNINTERNAL_" +
-                      OSFormat("tVoiceStaff.SetStemDirections: VoiceName:%s [%d] Position:%s StemDirection:%s Note:%s",
-                               {VoiceName(), i, GetNotePosition(note).PrintStr(),
-                                StemDirectionName(note->StemDirection()), note->AsDebugStr(false)}));
+    kvAssert(false,
+             "_WARNINTERNAL_" +
+                 OSFormat("tVoiceStaff.SetStemDirections: VoiceName:%s [%d] Position:%s StemDirection:%s Note:%s",
+                          {VoiceName(), i, GetNotePosition(note).PrintStr(), StemDirectionName(note->StemDirection()),
+                           note->AsDebugStr(false)}));
     SetStemDirectionOfNote(*note, setting, middleLineTone);
   }
 }
@@ -323,7 +323,8 @@ void tVoiceStaff::SetPlayedNoteLengths(bool aOverride)
     const int32_t p = note->PositionInBar();
     if (fSwing8th) {
       if (IsOddMultipleOf(p, 840) && previous != nullptr && IsPlainOrDotted(*previous) && IsPlainOrDotted(*note) &&
-          Ord(previous->NoteValue()) >= Ord(tNoteValue::nvEighth) && Ord(note->NoteValue()) >= Ord(tNoteValue::nvEighth)) {
+          Ord(previous->NoteValue()) >= Ord(tNoteValue::nvEighth) &&
+          Ord(note->NoteValue()) >= Ord(tNoteValue::nvEighth)) {
         GrowPlayedLength(*previous, swingAmount);
         GrowPlayedLength(*note, -swingAmount);
       }
@@ -405,7 +406,7 @@ void tVoiceStaff::CalculateAccentuation()
       }
       if (pastEnd)
         kvAssert(false, "_WARNINTERNAL_" +
-                          OSFormat("tVoiceStaff.CalculateAccentuation: Triplet Error lTripletAdded:%d", {added}));
+                            OSFormat("tVoiceStaff.CalculateAccentuation: Triplet Error lTripletAdded:%d", {added}));
       i += std::max(added, 1);
       continue;
     }
@@ -455,9 +456,9 @@ void tVoiceStaff::SetNotesDestStave(const tNoteList& aVoice, int aDestStaveIndex
     int result = aDestStaveIndex;
     int high = -1;
     int low = -1;
-    const bool canShift = aAllowStaveShift &&
-                          aStaves->Items(aDestStaveIndex)->GroupType() == tStaveGroupType::sgtGrandStaffBegin &&
-                          aStaves->ValidIndex(aDestStaveIndex + 1) && GetHighAndLowNotationToneOfVoice(aVoice, high, low);
+    const bool canShift =
+        aAllowStaveShift && aStaves->Items(aDestStaveIndex)->GroupType() == tStaveGroupType::sgtGrandStaffBegin &&
+        aStaves->ValidIndex(aDestStaveIndex + 1) && GetHighAndLowNotationToneOfVoice(aVoice, high, low);
     if (canShift) {
       const int lower = aDestStaveIndex + 1;
       if (aGroupOnStave) {
@@ -497,7 +498,7 @@ bool tVoiceStaff::GetHighAndLowNotationToneOfVoice(const tNoteList& aVoice, int&
   }
   if ((aHigh > 0) != (aLow > 0))
     kvAssert(false, "_WARNINTERNAL_" +
-                      OSFormat("tVoiceStaff.GetHighAndLowNotationToneOfVoice: aHigh:%d aLow:%d", {aHigh, aLow}));
+                        OSFormat("tVoiceStaff.GetHighAndLowNotationToneOfVoice: aHigh:%d aLow:%d", {aHigh, aLow}));
   return aHigh > 0;
 }
 

@@ -15,8 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 bool DropsFifth(tChordQuality aQuality)
 {
@@ -58,8 +57,8 @@ std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemo
 {
   std::vector<tSimplePitchNote> result;
   const tToneLibrary* library = gToneLibrary.get();
-  const tToneDefinitionList* chords = library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord)
-                                                        : nullptr;
+  const tToneDefinitionList* chords =
+      library != nullptr ? library->GetToneDefinitionList(tToneDefinitionType::tdtChord) : nullptr;
   if (chords == nullptr) {
     kvWarnInternal(QStringLiteral("tVoiceChordQuality.UpdateHarmonyVoice: tone library not created"));
     return result;
@@ -80,7 +79,7 @@ std::vector<tSimplePitchNote> RootPositionPitches(const tNote& aNote, bool aRemo
   return result;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Chord voicing
@@ -99,7 +98,8 @@ std::vector<std::vector<tSimplePitchNote>> CalculateChordVoicings(const std::vec
       continue;
     }
     if (note.ChordQuality() == tChordQuality::cqNone) {
-      pitches.push_back(MakePitch(aOptions.DeepRoot ? tone - 12 : tone, const_cast<tNote&>(note).AbsoluteAccidental().Code() % 10,
+      pitches.push_back(MakePitch(aOptions.DeepRoot ? tone - 12 : tone,
+                                  const_cast<tNote&>(note).AbsoluteAccidental().Code() % 10,
                                   ModSeven(note.ScaleDegree()), 0, true));
       continue;
     }
@@ -109,11 +109,12 @@ std::vector<std::vector<tSimplePitchNote>> CalculateChordVoicings(const std::vec
     pitches = rootPosition;
     if (aOptions.Voicing != tChordProgVoicingFileV5::cpvAllRoot) {
       if (target == 0)
-        target = aOptions.Voicing == tChordProgVoicingFileV5::cpvRandomInversion
-                     ? rootPosition[size_t(OSRandom(int(rootPosition.size())))].Tone
-                     : std::max_element(rootPosition.begin(), rootPosition.end(),
-                                        [](const tSimplePitchNote& a, const tSimplePitchNote& b) { return a.Tone < b.Tone; })
-                           ->Tone;
+        target =
+            aOptions.Voicing == tChordProgVoicingFileV5::cpvRandomInversion
+                ? rootPosition[size_t(OSRandom(int(rootPosition.size())))].Tone
+                : std::max_element(rootPosition.begin(), rootPosition.end(),
+                                   [](const tSimplePitchNote& a, const tSimplePitchNote& b) { return a.Tone < b.Tone; })
+                      ->Tone;
       size_t closest = 0;
       for (size_t k = 1; k < rootPosition.size(); ++k)
         if (PitchClassDistance(target, rootPosition[k].Tone) < PitchClassDistance(target, rootPosition[closest].Tone))
@@ -163,7 +164,7 @@ std::vector<std::vector<tSimplePitchNote>> CalculateChordVoicings(const std::vec
 // tVoiceEditRhythm
 
 tVoiceEditRhythm::tVoiceEditRhythm(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceEdit(aOwnsObjects, aVoiceRole, aVoiceName)
+    : tVoiceEdit(aOwnsObjects, aVoiceRole, aVoiceName)
 {
   tVoiceEditRhythm::InitDefaultValues();
 }
@@ -321,7 +322,7 @@ bool tVoiceEditRhythm::NoteValueFitsInBar(const tInputCursor& aInputCursor, tNot
   const int index = aInputCursor.Index;
   if (index < 0 || index > Count()) {
     kvWarnInternal(OSFormat("tVoiceEdit.NoteValueFitsInBar: aInputCursor:%s out of range Count:%d",
-                  {aInputCursor.PrintStr(), Count()}));
+                            {aInputCursor.PrintStr(), Count()}));
     return false;
   }
   int32_t length = tNote::GetLengthTicks(aNoteType, aNoteValue);
@@ -343,8 +344,8 @@ bool tVoiceEditRhythm::TupletNoteFitsInBar(const tInputCursor& aInputCursor, con
   const int index = aInputCursor.Index;
   const bool onNote = index >= 0 && index < Count() && !aInputCursor.IsBefore();
   const tNote* atCursor = index >= 0 && index < Count() ? Items(index) : nullptr;
-  const bool sameKind = atCursor != nullptr && atCursor->NoteValue() == aNote->NoteValue() &&
-                        atCursor->NoteType() == aNote->NoteType();
+  const bool sameKind =
+      atCursor != nullptr && atCursor->NoteValue() == aNote->NoteValue() && atCursor->NoteType() == aNote->NoteType();
   if (atCursor == nullptr || !sameKind)
     return FitsInBar(index, onNote, aNote->LengthCombined());
   if (onNote)
@@ -403,7 +404,9 @@ void tVoiceEditRhythm::SetInputCursor(const tInputCursor& aInputCursor)
     return;
   int index = aInputCursor.Index;
   bool before = aInputCursor.IsBefore();
-  const auto noteAt = [this](int aIndex) -> const tNote* { return aIndex >= 0 && aIndex < Count() ? Items(aIndex) : nullptr; };
+  const auto noteAt = [this](int aIndex) -> const tNote* {
+    return aIndex >= 0 && aIndex < Count() ? Items(aIndex) : nullptr;
+  };
   // Inside a tuplet group the cursor stands on the note.
   if (before && noteAt(index) != nullptr && noteAt(index - 1) != nullptr && noteAt(index)->GetIsTuplet() &&
       noteAt(index - 1)->GetTupletLength() == noteAt(index)->GetTupletLength() &&
@@ -424,16 +427,16 @@ void tVoiceEditRhythm::SetInputCursor(const tInputCursor& aInputCursor)
     while (noteAt(index - 1) != nullptr && noteAt(index) != nullptr && noteAt(index - 1)->IsGrayed() &&
            !noteAt(index - 1)->GetIsTuplet() && noteAt(index - 1)->BarNum() == noteAt(index)->BarNum())
       --index;
-  tVoiceEdit::SetInputCursor(tInputCursor(index, before && GetInputCursorIsBeforeAllowed(), GetInputCursorIsBeforeAllowed()));
+  tVoiceEdit::SetInputCursor(
+      tInputCursor(index, before && GetInputCursorIsBeforeAllowed(), GetInputCursorIsBeforeAllowed()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // tVoiceHarmony
 
 tVoiceHarmony::tVoiceHarmony(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceStaff(aOwnsObjects, aVoiceRole, aVoiceName)
-{
-}
+    : tVoiceStaff(aOwnsObjects, aVoiceRole, aVoiceName)
+{}
 
 void tVoiceHarmony::CalculateStaffProperties()
 {
@@ -444,8 +447,7 @@ void tVoiceHarmony::CalculateStaffProperties()
     SetBarProperties();
     step = 7;
     SetPlayedNoteLengths(false);
-  }
-  catch (const std::exception& e) {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException,
                     OSFormat("tVoiceStaff.CalculateStaffProperties: Step:%d failed", {step}), e);
   }
@@ -455,7 +457,7 @@ void tVoiceHarmony::CalculateStaffProperties()
 // tVoiceChordQuality
 
 tVoiceChordQuality::tVoiceChordQuality(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceEdit(aOwnsObjects, aVoiceRole, aVoiceName)
+    : tVoiceEdit(aOwnsObjects, aVoiceRole, aVoiceName)
 {
   fOwnedHarmonyVoice =
       std::make_unique<tVoiceHarmony>(true, tVoiceRole::vrHarmony, aVoiceName + QStringLiteral(" - HarmonyVoice"));
@@ -558,9 +560,9 @@ void tVoiceChordQuality::CalculateStaffProperties()
     PrepareStaffProperties();
     SetBarProperties();
     UpdateHarmonyVoice();
-  }
-  catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tVoiceStaff.CalculateStaffProperties: Step:1 failed"), e);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tVoiceStaff.CalculateStaffProperties: Step:1 failed"),
+                    e);
     return;
   }
   tVoiceEdit::CalculateStaffProperties();
@@ -677,13 +679,13 @@ std::vector<std::unique_ptr<tNote>> tVoiceChordQuality::CreateSingleChordNotes(i
 // tVoiceChordProg, tVoiceChordLeadSheet
 
 tVoiceChordProg::tVoiceChordProg(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceChordQuality(aOwnsObjects, aVoiceRole, aVoiceName)
+    : tVoiceChordQuality(aOwnsObjects, aVoiceRole, aVoiceName)
 {
   fControlHarmonyVoice = true;
 }
 
 tVoiceChordLeadSheet::tVoiceChordLeadSheet(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceChordQuality(aOwnsObjects, aVoiceRole, aVoiceName)
+    : tVoiceChordQuality(aOwnsObjects, aVoiceRole, aVoiceName)
 {
   SetToneToMatch(65);
   SetIsLeadSheetChordVoice(true);
@@ -788,8 +790,8 @@ void tVoiceChordLeadSheet::AssignRange(const tVoiceStaff* aSource, const tNotePo
 // tVoiceStandAlone
 
 tVoiceStandAlone::tVoiceStandAlone(bool aOwnsObjects)
-  : tVoiceStaff(aOwnsObjects, tVoiceRole::vrStandalone, QStringLiteral("StandaloneVoice")),
-    fOwnTimeSignature(std::make_unique<tTimeSignature>())
+    : tVoiceStaff(aOwnsObjects, tVoiceRole::vrStandalone, QStringLiteral("StandaloneVoice")),
+      fOwnTimeSignature(std::make_unique<tTimeSignature>())
 {
   SetTimeSignature(fOwnTimeSignature.get());
 }

@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace
-{
+namespace {
 
 bool IsTupletType(tNoteType aType)
 {
@@ -47,7 +46,7 @@ std::vector<tNote*> ForwardTieChain(tNote* aNote, int aLimit)
   return chain;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Polyphony
@@ -97,8 +96,7 @@ void tVoiceStaff::ConvertPolyToMonophonic()
           ++i;
         if (forward != nullptr && tNote::IsSaneNote(forward) && IndexOf(forward) >= 0)
           RemoveNoteWithForwardTiedNotes(forward);
-      }
-      else if (giveWay)
+      } else if (giveWay)
         RemoveNoteWithForwardTiedNotes(noteI);
       else
         RemoveNoteWithForwardTiedNotes(noteJ);
@@ -152,12 +150,13 @@ int tVoiceStaff::AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool
   if (end == aNewEndPosition)
     return 1;
   if (aNewEndPosition > end && !aExtendNoteValueAllowed) {
-    kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: extending not allowed and %d <= %d", {end, aNewEndPosition}));
+    kvWarnInternal(
+        OSFormat("tVoiceStaff.AdjustNoteEndPosition: extending not allowed and %d <= %d", {end, aNewEndPosition}));
     return 1;
   }
   if (aNewEndPosition <= start) {
     kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition:%d <= StartPosition:%d",
-                  {aNewEndPosition, start}));
+                            {aNewEndPosition, start}));
     return 0;
   }
   const int32_t barLength = GetBarLength();
@@ -184,7 +183,7 @@ int tVoiceStaff::AdjustNoteEndPosition(int aIndex, int32_t aNewEndPosition, bool
   const int32_t adjusted = GetNoteEndAbsolutePosition(index);
   if (adjusted != aNewEndPosition) {
     kvWarnInternal(OSFormat("tVoiceStaff.AdjustNoteEndPosition: error EndPosition Wanted:%d <> Adjusted:%d",
-                  {aNewEndPosition, adjusted}));
+                            {aNewEndPosition, adjusted}));
     return 0;
   }
   return inserts.Count();
@@ -255,7 +254,8 @@ void tVoiceStaff::ConvertNoteToRest(tNote* aNote)
 // ---------------------------------------------------------------------------------------------
 // Rests
 
-std::unique_ptr<tNote> tVoiceStaff::CreateRest(tNoteValue aNoteValue, tNoteType aNoteType, tNoteOptions aNoteOptions) const
+std::unique_ptr<tNote> tVoiceStaff::CreateRest(tNoteValue aNoteValue, tNoteType aNoteType,
+                                               tNoteOptions aNoteOptions) const
 {
   auto rest = std::make_unique<tNote>();
   rest->SetRhythmProperties(aNoteValue, aNoteType, true);
@@ -311,8 +311,7 @@ void tVoiceStaff::ReduceRestNotes(int32_t aBarNum, int aStartIndex)
         DeleteNote(k);
       const int made = AdjustNoteEndPosition(index, runEnd, true);
       index += std::max(made, 1);
-    }
-    else
+    } else
       ++index;
   }
   EndUpdate();
@@ -578,8 +577,7 @@ QString tVoiceStaff::GetToneNameList() const
       result += fKey->GetToneName(note->GetTone(), &note->AbsoluteAccidental(), false);
       ++count;
     }
-  }
-  catch (const std::exception& e) {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, OSFormat("tVoiceStaff.GetToneNameList: count:%d", {count}), e);
   }
   return result;
@@ -676,8 +674,7 @@ void tVoiceStaff::AssignRange(const tVoiceStaff* aSource, const tNotePosition& a
     const int foundEnd = passageLast != nullptr ? IndexOf(passageLast) : -1;
     fNoteIndexStart = foundStart >= 0 ? foundStart : std::clamp(indexStart, -1, Count() - 1);
     fNoteIndexEnd = foundEnd >= 0 ? foundEnd : std::clamp(indexEnd, -1, Count() - 1);
-  }
-  else {
+  } else {
     fNoteIndexStart = Count() > 0 ? 0 : -1;
     fNoteIndexEnd = Count() - 1;
   }
@@ -733,8 +730,7 @@ void tVoiceStaff::CombineVoices(const tVoiceStaff* aVoiceSrcA, const tVoiceStaff
     Clear();
     try {
       AddVoice(aVoiceSrcA);
-    }
-    catch (const std::exception& e) {
+    } catch (const std::exception& e) {
       OSShowException(tOSMessageType::omtException, QStringLiteral("tVoiceStaff.CombineVoices: aVoiceSrcA"), e);
     }
     markLast();
@@ -744,8 +740,7 @@ void tVoiceStaff::CombineVoices(const tVoiceStaff* aVoiceSrcA, const tVoiceStaff
   const int firstOfB = Count();
   try {
     AddVoice(aVoiceSrcB);
-  }
-  catch (const std::exception& e) {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tVoiceStaff.CombineVoices: aVoiceSrcB"), e);
   }
   if (Count() > firstOfB) {
@@ -779,8 +774,7 @@ void tVoiceStaff::FillBackwardVoice(bool aQuestionIsReversed, tVoiceStaff* aBack
   if (aQuestionIsReversed) {
     shift(1, 1);
     shift(2, 1);
-  }
-  else {
+  } else {
     shift(5, -1);
     shift(6, -1);
   }

@@ -7,8 +7,7 @@
 #include <array>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 using enum tNoteValueEx;
 using enum tNoteTypeEx;
@@ -18,13 +17,13 @@ using enum tNoteUnsupportedType;
 int PerWhole(tNoteValue aValue)
 {
   switch (aValue) {
-  case tNoteValue::nv32nd: return 32;
-  case tNoteValue::nv16th: return 16;
-  case tNoteValue::nvEighth: return 8;
-  case tNoteValue::nvQuarter: return 4;
-  case tNoteValue::nvHalf: return 2;
-  case tNoteValue::nvWhole: return 1;
-  default: return 0;
+    case tNoteValue::nv32nd: return 32;
+    case tNoteValue::nv16th: return 16;
+    case tNoteValue::nvEighth: return 8;
+    case tNoteValue::nvQuarter: return 4;
+    case tNoteValue::nvHalf: return 2;
+    case tNoteValue::nvWhole: return 1;
+    default: return 0;
   }
 }
 
@@ -40,12 +39,12 @@ void AddType(tNoteUnsupportedTypeList& aList, tNoteUnsupportedType aType)
     aList.push_back(aType);
 }
 
-} // namespace
+}  // namespace
 
 QString NoteUnsupportedTypeName(tNoteUnsupportedType aType)
 {
-  static const std::array<const char*, 9> cNames{"NotSet", "TupletMixed", "DoubleDotted", "TripleDotted", "Breve",
-                                                 "BreveDotted", "64th", "Grace", "FullBarRest"};
+  static const std::array<const char*, 9> cNames{"NotSet",      "TupletMixed", "DoubleDotted", "TripleDotted", "Breve",
+                                                 "BreveDotted", "64th",        "Grace",        "FullBarRest"};
   const int i = Ord(aType);
   return i < int(cNames.size()) ? QString::fromUtf8(cNames[size_t(i)]) : QString();
 }

@@ -24,8 +24,7 @@ class tVoiceImportMusicXml : public tVoiceStaff
 {
 public:
   // aVoiceTitle becomes the voice's custom title.
-  tVoiceImportMusicXml(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName,
-                       const QString& aVoiceTitle);
+  tVoiceImportMusicXml(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName, const QString& aVoiceTitle);
 
   QString ClassName() const override { return QStringLiteral("tVoiceImportMusicXml"); }
 

@@ -10,12 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 
 constexpr int cVoiceTitleFirstLine = 3286;
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Notes at a position
@@ -208,10 +207,11 @@ bool tVoiceStaff::GetNotesInRange(const tNotePosition& aPositionStart, const tNo
 
   const bool found = aFirstNoteInBar >= 0 && aLastNoteInBar >= 0 && aFirstNoteInRange >= 0 && aLastNoteInRange >= 0;
   if (!found && !fIsLeadSheetChordVoice)
-    kvAssert(false, "_WARNINTERNAL_" +
-                      OSFormat("tVoiceStaff.GetNotesInRange: Not found: InBar:(%d, %d) InRange:(%d, %d) Selection:%s %s",
-                               {aFirstNoteInBar, aLastNoteInBar, aFirstNoteInRange, aLastNoteInRange,
-                                aPositionStart.PrintStr(), aPositionEnd.PrintStr()}));
+    kvAssert(false,
+             "_WARNINTERNAL_" +
+                 OSFormat("tVoiceStaff.GetNotesInRange: Not found: InBar:(%d, %d) InRange:(%d, %d) Selection:%s %s",
+                          {aFirstNoteInBar, aLastNoteInBar, aFirstNoteInRange, aLastNoteInRange,
+                           aPositionStart.PrintStr(), aPositionEnd.PrintStr()}));
   return found;
 }
 
@@ -284,9 +284,10 @@ bool tVoiceStaff::UpdateSelectedItemsOptions(int aIndexSelected, int aIndexUnSel
   for (int i = 0; i < Count(); ++i) {
     const bool selected = Items(i)->GetOption(tNoteOption::opSelected);
     if (selected != (i == aIndexSelected))
-      kvAssert(false, "_WARNINTERNAL_" + OSFormat("tVoiceStaff.UpdateSelectedItemsOptions: Warning Items[%3d].Selected:%d "
-                                                  "aIndexSelected:%d aIndexUnSelected:%d",
-                                                  {i, int(selected), aIndexSelected, aIndexUnSelected}));
+      kvAssert(false,
+               "_WARNINTERNAL_" + OSFormat("tVoiceStaff.UpdateSelectedItemsOptions: Warning Items[%3d].Selected:%d "
+                                           "aIndexSelected:%d aIndexUnSelected:%d",
+                                           {i, int(selected), aIndexSelected, aIndexUnSelected}));
   }
   return changed;
 }
@@ -307,8 +308,9 @@ tStave* tVoiceStaff::GetStave() const
   }
   tStave* stave = fSystem->Items(fStaffDestStave);
   if (stave == nullptr)
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tVoiceStaff.GetStave: StaffDestStave:%d out of range Count:%d Voice:%s",
-                                                {fStaffDestStave, fSystem->Count(), VoiceName()}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tVoiceStaff.GetStave: StaffDestStave:%d out of range Count:%d Voice:%s",
+                                         {fStaffDestStave, fSystem->Count(), VoiceName()}));
   return stave;
 }
 

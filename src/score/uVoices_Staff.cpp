@@ -16,7 +16,7 @@
 // Life cycle
 
 tVoiceStaff::tVoiceStaff(bool aOwnsObjects, tVoiceRole aVoiceRole, const QString& aVoiceName)
-  : tVoiceBase(aOwnsObjects, aVoiceRole, aVoiceName)
+    : tVoiceBase(aOwnsObjects, aVoiceRole, aVoiceName)
 {
   tVoiceStaff::InitDefaultValues();
 }
@@ -516,8 +516,7 @@ int32_t tVoiceStaff::GetNoteAbsolutePosition(const tNote* aNote) const
     return 0;
   const int32_t barLength = GetBarLength();
   if (barLength <= 0) {
-    kvAssert(false,
-             "_WARNINTERNAL_" + OSFormat("tVoiceStaff.GetNoteAbsolutePosition: BarLength:%d", {barLength}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tVoiceStaff.GetNoteAbsolutePosition: BarLength:%d", {barLength}));
     return 0;
   }
   return aNote->BarNum() * barLength + aNote->PositionInBar();
@@ -535,8 +534,7 @@ void tVoiceStaff::SetNoteAbsolutePosition(tNote* aNote, int32_t aValue)
     return;
   const int32_t barLength = GetBarLength();
   if (barLength <= 0) {
-    kvAssert(false,
-             "_WARNINTERNAL_" + OSFormat("tVoiceStaff.SetNoteAbsolutePosition: BarLength:%d", {barLength}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tVoiceStaff.SetNoteAbsolutePosition: BarLength:%d", {barLength}));
     return;
   }
   aNote->SetBarNum(aValue / barLength);
@@ -837,9 +835,9 @@ void tVoiceStaff::NoteIndexesToPointers()
       tNoteLink* link = links[j];
       link->SetNote(nullptr);
       const int32_t index = link->NoteIndex;
-      const bool valid = !link->NoteDestroyed &&
-                         ((link->LinkMode() == tNoteLinkMode::tsmStop && index >= 0 && index < k) ||
-                          (link->LinkMode() == tNoteLinkMode::tsmStart && index > k && index < Count()));
+      const bool valid =
+          !link->NoteDestroyed && ((link->LinkMode() == tNoteLinkMode::tsmStop && index >= 0 && index < k) ||
+                                   (link->LinkMode() == tNoteLinkMode::tsmStart && index > k && index < Count()));
       if (valid)
         link->SetNote(Items(index));
       else

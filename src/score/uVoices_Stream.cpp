@@ -17,8 +17,7 @@
 #include <array>
 #include <memory>
 
-namespace
-{
+namespace {
 
 tVoiceMidiProfileResolver& Resolver()
 {
@@ -37,7 +36,7 @@ QString LinkTypeName(tNoteLinkType aType)
   return QString::fromLatin1(names[size_t(Ord(aType))]);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The MIDI profile resolver
@@ -83,8 +82,8 @@ void tVoiceFileV6::Read(QIODevice& aStream)
   if (bytes.size() != cSize)
     throw eReadError("tVoiceFileV6.Read: stream read error");
   const auto byte = [&bytes](int aOffset) { return static_cast<uint8_t>(bytes[aOffset]); };
-  NoteCount = int32_t(uint32_t(byte(0)) | (uint32_t(byte(1)) << 8) | (uint32_t(byte(2)) << 16) |
-                      (uint32_t(byte(3)) << 24));
+  NoteCount =
+      int32_t(uint32_t(byte(0)) | (uint32_t(byte(1)) << 8) | (uint32_t(byte(2)) << 16) | (uint32_t(byte(3)) << 24));
   DestStave = byte(4);
   Reserved5 = byte(5);
   Reserved6 = byte(6);
@@ -185,7 +184,7 @@ tVoiceFileV6 tVoiceStaff::GetAsVoiceV6(tVoiceListVersion aVersion) const
     const int32_t id = VoiceId();
     if (id < 0 || id > 0xFFFF)
       kvWarnInternal(OSFormat("tVoiceStaff.GetAsVoiceV6: out of range VoiceId:%d %s",
-                    {id, QString::number(uint32_t(id), 16).toUpper().rightJustified(8, QLatin1Char('0'))}));
+                              {id, QString::number(uint32_t(id), 16).toUpper().rightJustified(8, QLatin1Char('0'))}));
     header.VoiceId = uint16_t(id & 0xFFFF);
   }
   return header;
@@ -244,8 +243,7 @@ bool tVoiceStaff::ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion)
     }
     if (result)
       ReadStreamPostprocessing(aVersion, tVoiceListOptionsV8{}, tVoiceIncludedValuesV8{});
-  }
-  catch (...) {
+  } catch (...) {
     EndUpdate();
     throw;
   }
@@ -308,8 +306,7 @@ tVoiceIncludedValuesV8 tVoiceStaff::GetIncludedValuesV8(tVoiceListOptionsV8 aOpt
   return word;
 }
 
-tVoiceIncludedValuesV8 tVoiceStaff::WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions,
-                                                       int& aWritten)
+tVoiceIncludedValuesV8 tVoiceStaff::WriteVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOptions, int& aWritten)
 {
   using enum tVoiceIncludedValueV8;
   int8_t program = 0;
@@ -376,8 +373,7 @@ bool tVoiceStaff::ReadVoiceHeaderV8(QIODevice& aStream, tVoiceListOptionsV8 aOpt
     if (!StreamReadByteToInt(aStream, count))
       return false;
     aNoteCount = count;
-  }
-  else {
+  } else {
     int32_t count = 0;
     if (!StreamReadWordToInt(aStream, count))
       return false;
@@ -473,8 +469,7 @@ bool tVoiceStaff::ReadStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
     }
     if (result)
       ReadStreamPostprocessing(aVersion, aVoiceListOptions, word);
-  }
-  catch (...) {
+  } catch (...) {
     EndUpdate();
     throw;
   }
@@ -512,8 +507,7 @@ void tVoiceStaff::ReadStreamPostprocessing(tVoiceListVersion aVersion, tVoiceLis
       (aVersion == tVoiceListVersion::vlv80 && aIncludedValues.Contains(vivNotesMonophonic))) {
     CalculatePosInTuplet();
     SetAbsolutePositions();
-  }
-  else if (aVersion == tVoiceListVersion::vlv80 && aIncludedValues.Contains(vivNotesHasBlockChords))
+  } else if (aVersion == tVoiceListVersion::vlv80 && aIncludedValues.Contains(vivNotesHasBlockChords))
     SetAbsolutePositions();
 
   BuildNoteLinksFromImport(aVersion);
@@ -550,15 +544,17 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
         if (link->NoteIndex != -1)
           continue;
         if (!IsTieLink(*link))
-          kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error LinkType:%s <> %s (old scores)",
-                        {k, VoiceName(), LinkTypeName(link->LinkType()), LinkTypeName(tNoteLinkType::tstTie)}));
+          kvWarnInternal(
+              OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error LinkType:%s <> %s (old scores)",
+                       {k, VoiceName(), LinkTypeName(link->LinkType()), LinkTypeName(tNoteLinkType::tstTie)}));
         if (link->LinkMode() == tNoteLinkMode::tsmStop && k > 0)
           link->NoteIndex = k - 1;
         else if (link->LinkMode() == tNoteLinkMode::tsmStart && k < count - 1)
           link->NoteIndex = k + 1;
         else {
-          kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
-                        {k, VoiceName()}));
+          kvWarnInternal(
+              OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
+                       {k, VoiceName()}));
           links.Delete(j);
         }
       }
@@ -576,7 +572,8 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
       tNoteLink* link = links[j];
       if (link->LinkMode() != tNoteLinkMode::tsmStop) {
         if (aVersion == tVoiceListVersion::vlv80)
-          kvWarnInternal(QStringLiteral("tVoiceStaff.BuildNoteLinksFromImport(vlv80): did not expect LinkMode<>tsmStop"));
+          kvWarnInternal(
+              QStringLiteral("tVoiceStaff.BuildNoteLinksFromImport(vlv80): did not expect LinkMode<>tsmStop"));
         continue;
       }
       if (link->NoteIndex < 0)
@@ -584,8 +581,9 @@ void tVoiceStaff::BuildNoteLinksFromImport(tVoiceListVersion aVersion)
       if (link->NoteIndex >= 0 && link->NoteIndex < k)
         Items(link->NoteIndex)->NoteLinkList().CreateAddMatchingStartItem(*link, k);
       else if (aVersion == tVoiceListVersion::vlv60) {
-        kvWarnInternal(OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
-                      {k, VoiceName()}));
+        kvWarnInternal(
+            OSFormat("tVoiceStaff.NoteIndexesToPointers: [%3d]: VoiceName:%s error note:0 cannot be tied (not valid)",
+                     {k, VoiceName()}));
         links.Delete(j);
       }
     }

@@ -13,8 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 
-namespace
-{
+namespace {
 
 constexpr int cTagSize = 16;
 constexpr int cFirstExercise = 1;
@@ -25,16 +24,25 @@ tExerciseID Ex(int aOrd)
   return EnumFromOrd<tExerciseID>(aOrd);
 }
 
-} // namespace
+}  // namespace
 
 QByteArray tCustomExSetup::VersionTag(tLessonVersion aLessonVersion)
 {
   QByteArray tag(cTagSize, '\0');
   auto put = [&](int aAt, const char* aText) { tag.replace(aAt, int(qstrlen(aText)), aText); };
   switch (aLessonVersion) {
-    case tLessonVersion::lv60: tag[0] = 11; put(1, "Korvane 6.0"); break;
-    case tLessonVersion::lv61: tag[0] = 11; put(1, "Korvane 6.1"); break;
-    case tLessonVersion::lv63: tag[0] = 11; put(1, "Korvane 6.3"); break;
+    case tLessonVersion::lv60:
+      tag[0] = 11;
+      put(1, "Korvane 6.0");
+      break;
+    case tLessonVersion::lv61:
+      tag[0] = 11;
+      put(1, "Korvane 6.1");
+      break;
+    case tLessonVersion::lv63:
+      tag[0] = 11;
+      put(1, "Korvane 6.3");
+      break;
     case tLessonVersion::lv70: put(0, "Korvane70Custm"); break;
     case tLessonVersion::lv71: put(0, "Korvane71Custm"); break;
     case tLessonVersion::lv72: put(0, "Korvane72Custm"); break;

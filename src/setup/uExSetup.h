@@ -50,20 +50,74 @@ class tMelodyExSetup;
 
 // The settings the setup screens read and write by id. Ids beginning with ecsGRP name groups of
 // settings (ecsGRPTransposition also carries the key mode as its integer value).
-enum class tExSetupSettingID : uint8_t
-{
-  ecsQuestionCount, ecsMultipleChoice, ecsPitchRange, ecsCustomRangeHi, ecsCustomRangeLo, ecsGRPExecution,
-  ecsExecSimultan, ecsExecAsc, ecsExecDesc, ecsExecRandom, ecsExecAscOptions, ecsExecDescOptions,
-  ecsGRPTransposition, ecsNoTranspose, ecsLibraryDefinedKey, ecsTranspRandom, ecsTranspDefKey, ecsTranspDefRoot,
-  ecsKeyCycle, ecsTranspChordRoot, ecsNewKeyEachQuestion, ecsGRPMusicalMaterial, ecsMelodyLibrary,
-  ecsMelodyGeneratedPitch, ecsGeneratedRhythm, ecsMelodyGeneratedPitchRhythm, ecsLibraryQuestionList,
-  ecsLibraryOptions, ecsLibraryShowAccompanying, ecsLibraryConvToRhythm, ecsImitShowStaffBefore, ecsTempoSource,
-  ecsLibraryOverrideTempo, ecsLibraryDefinedTempo, ecsEmphasizeEvaluated, ecsLibraryMultiVoiceEvaluation,
-  ecsLibraryChordVoiceEvaluation, ecsGRPMelodyGenerator, ecsScale, ecsCustomScaleMode, ecsTempo, ecsBars, ecsTones,
-  ecsLargestInterval, ecsAmbit, ecsFirstLastTone, ecsTimeSignature, ecsNoteValues, ecsMidiInstrValue,
-  ecsMidiInstrEvaluated, ecsMidiInstrAccomp, ecsEvaluationLevel, ecsErrorCount, ecsGRPTimingModifiers, ecsTies,
-  ecsSwing8, ecsSwing16, ecsPlayTonic, ecsChordVoicing, ecsChordProgVoicing, ecsCommonTone, ecsCommonToneOption,
-  ecsCommonToneDistance, ecsGRPOptions, ecsShowIntervalNames, ecsAddDeepRoot, ecsRemove5th
+enum class tExSetupSettingID : uint8_t {
+  ecsQuestionCount,
+  ecsMultipleChoice,
+  ecsPitchRange,
+  ecsCustomRangeHi,
+  ecsCustomRangeLo,
+  ecsGRPExecution,
+  ecsExecSimultan,
+  ecsExecAsc,
+  ecsExecDesc,
+  ecsExecRandom,
+  ecsExecAscOptions,
+  ecsExecDescOptions,
+  ecsGRPTransposition,
+  ecsNoTranspose,
+  ecsLibraryDefinedKey,
+  ecsTranspRandom,
+  ecsTranspDefKey,
+  ecsTranspDefRoot,
+  ecsKeyCycle,
+  ecsTranspChordRoot,
+  ecsNewKeyEachQuestion,
+  ecsGRPMusicalMaterial,
+  ecsMelodyLibrary,
+  ecsMelodyGeneratedPitch,
+  ecsGeneratedRhythm,
+  ecsMelodyGeneratedPitchRhythm,
+  ecsLibraryQuestionList,
+  ecsLibraryOptions,
+  ecsLibraryShowAccompanying,
+  ecsLibraryConvToRhythm,
+  ecsImitShowStaffBefore,
+  ecsTempoSource,
+  ecsLibraryOverrideTempo,
+  ecsLibraryDefinedTempo,
+  ecsEmphasizeEvaluated,
+  ecsLibraryMultiVoiceEvaluation,
+  ecsLibraryChordVoiceEvaluation,
+  ecsGRPMelodyGenerator,
+  ecsScale,
+  ecsCustomScaleMode,
+  ecsTempo,
+  ecsBars,
+  ecsTones,
+  ecsLargestInterval,
+  ecsAmbit,
+  ecsFirstLastTone,
+  ecsTimeSignature,
+  ecsNoteValues,
+  ecsMidiInstrValue,
+  ecsMidiInstrEvaluated,
+  ecsMidiInstrAccomp,
+  ecsEvaluationLevel,
+  ecsErrorCount,
+  ecsGRPTimingModifiers,
+  ecsTies,
+  ecsSwing8,
+  ecsSwing16,
+  ecsPlayTonic,
+  ecsChordVoicing,
+  ecsChordProgVoicing,
+  ecsCommonTone,
+  ecsCommonToneOption,
+  ecsCommonToneDistance,
+  ecsGRPOptions,
+  ecsShowIntervalNames,
+  ecsAddDeepRoot,
+  ecsRemove5th
 };
 KV_ENUM_LAST(tExSetupSettingID, ecsRemove5th)
 
@@ -96,8 +150,8 @@ public:
   static tExSetupSettings FromBytes(const std::array<uint8_t, cByteCount>& aBytes);
 
 private:
-  uint64_t fLow = 0;   // ids 0..63
-  uint8_t fHigh = 0;   // ids 64..71
+  uint64_t fLow = 0;  // ids 0..63
+  uint8_t fHigh = 0;  // ids 64..71
 };
 
 enum class tExSetupRhythmType : uint8_t { ertNotSet, ertNoRhythm, ertRhythmSomeTimes, ertRhythmAlways };
@@ -441,7 +495,13 @@ private:
 // ---- Chord -----------------------------------------------------------------------------------
 
 enum class tChordRootOptions : uint8_t {
-  crAllTones, crScaleTones, crStep145, crDiatonicInterval, crRootOfKey, crDiatonicTriad, crDiatonic4Notes
+  crAllTones,
+  crScaleTones,
+  crStep145,
+  crDiatonicInterval,
+  crRootOfKey,
+  crDiatonicTriad,
+  crDiatonic4Notes
 };
 KV_ENUM_LAST(tChordRootOptions, crDiatonic4Notes)
 // The highest root selection the stored records hold.
@@ -450,7 +510,11 @@ inline constexpr int cMaxStoredChordRootSelection = 4;
 using tPlayStyleSet = tSet<tPlayMethodFileV6>;
 
 enum class tChordExSetupOption : uint8_t {
-  olCommonTone, olChordProg_AddDeepRoot, olIntvComp_ShowIntervalNames, olChordProg_Remove5th, olRandomFirstIsRoot
+  olCommonTone,
+  olChordProg_AddDeepRoot,
+  olIntvComp_ShowIntervalNames,
+  olChordProg_Remove5th,
+  olRandomFirstIsRoot
 };
 KV_ENUM_LAST(tChordExSetupOption, olRandomFirstIsRoot)
 using tChordExSetupOptions = tSet<tChordExSetupOption>;

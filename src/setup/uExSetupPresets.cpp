@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 const QString cDefaultID = QStringLiteral("default");
 
@@ -53,7 +52,7 @@ bool IsChordType(const tExSetupBase* aExSetup)
   return aExSetup != nullptr && aExSetup->ExerciseSetupType() == tExerciseSetupType::xstChord;
 }
 
-} // namespace
+}  // namespace
 
 bool FactoryPresetNumber(const QString& aFactoryID, int& aNumber, const char* aCaller)
 {
@@ -177,7 +176,8 @@ QString tExSetupPreset::GetScoreLibAsBase64()
     return QString();
   }
   if (!fInternalScoreLib) {
-    AssertAndContinue(QStringLiteral("tExSetupPreset.GetScoreLibAsBase64: Preset has scores but no library: ") + fTitle);
+    AssertAndContinue(QStringLiteral("tExSetupPreset.GetScoreLibAsBase64: Preset has scores but no library: ") +
+                      fTitle);
     return QString();
   }
   fInternalScoreLib->RemoveUnusedScores(ids);
@@ -316,7 +316,8 @@ bool tExSetupPreset::ReadFromXMLnode(const QDomElement& aPresetNode, tLessonVers
       } else if (name == QLatin1String("base64modified")) {
         debugStep = 2;
         if (aIsFactoryPreload)
-          kvWarnInternal(QStringLiteral("tExSetupPreset.ReadFromXMLnode: FactoryPreload contains a \"modified\" node!"));
+          kvWarnInternal(
+              QStringLiteral("tExSetupPreset.ReadFromXMLnode: FactoryPreload contains a \"modified\" node!"));
         if (!fExSetupModified)
           fExSetupModified = tExSetupBase::CreateType(ExerciseID());
         debugStep = 3;
@@ -535,9 +536,8 @@ tExSetupPreset* tCustomExSetupPresets::ClonePreset(tExSetupPreset* aPreset)
 {
   if (aPreset == nullptr)
     return nullptr;
-  auto clone = std::make_unique<tExSetupPreset>(aPreset->ExerciseID(), QString(),
-                                                OSFormat(QStringLiteral("%s (%s)"),
-                                                         {aPreset->Title(), gProgStr.Lines(2300)}));
+  auto clone = std::make_unique<tExSetupPreset>(
+      aPreset->ExerciseID(), QString(), OSFormat(QStringLiteral("%s (%s)"), {aPreset->Title(), gProgStr.Lines(2300)}));
   clone->ExSetup()->Assign(*aPreset->ExSetup());
   const int index = IndexOf(aPreset);
   if (index < 0) {
@@ -573,8 +573,8 @@ tExSetupPreset* tCustomExSetupPresets::SavePresetAs(tExSetupPreset* aPreset)
   const int index = IndexOf(aPreset);
   if (index < 0)
     kvWarnInternal(QStringLiteral("tCustomExSetupPresets.SavePresetAs: Didnt find aPreset in list"));
-  tExSetupPreset* result = (aPreset->IsFactory() || index < 0) ? Append(std::move(created))
-                                                               : InsertAt(index + 1, std::move(created));
+  tExSetupPreset* result =
+      (aPreset->IsFactory() || index < 0) ? Append(std::move(created)) : InsertAt(index + 1, std::move(created));
   DoPresetsModified(true, aPreset, "tCustomExSetupPresets.SavePresetAs");
   return result;
 }
@@ -714,7 +714,8 @@ void tCustomExSetupPresets::LoadFromXMLStream(QIODevice& aStream, bool aIsFactor
     if (!doc)
       return;
     const QDomElement root = doc->documentElement();
-    if (root.tagName() == QLatin1String("presets") && root.attribute(QStringLiteral("version")) == QLatin1String("lv71"))
+    if (root.tagName() == QLatin1String("presets") &&
+        root.attribute(QStringLiteral("version")) == QLatin1String("lv71"))
       ReadFromXMLnode(root, tLessonVersion::lv71, aIsFactoryPreload);
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tCustomExSetupPresets.LoadFromXMLStream"), e);

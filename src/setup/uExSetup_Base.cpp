@@ -16,19 +16,73 @@ using enum tExSetupSettingID;
 
 namespace {
 
-const tEnumArray<tExSetupSettingID, const char*> cExSetupSettingNames{
-    "QuestionCount", "MultipleChoice", "PitchRange", "CustomRangeHi", "CustomRangeLo", "GRPExecution",
-    "ExecSimultan", "ExecAsc", "ExecDesc", "ExecRandom", "ExecAscOptions", "ExecDescOptions",
-    "GRPTransposition", "NoTranspose", "LibraryDefinedKey", "TranspRandom", "TranspDefKey", "TranspDefRoot",
-    "KeyCycle", "TranspChordRoot", "NewKeyEachQuestion", "GRPMusicalMaterial", "MelodyLibrary",
-    "MelodyGeneratedPitch", "GeneratedRhythm", "MelodyGeneratedPitchRhythm", "LibraryQuestionList",
-    "LibraryOptions", "LibraryShowAccompanying", "LibraryConvToRhythm", "ImitShowStaffBefore", "TempoSource",
-    "LibraryOverrideTempo", "LibraryDefinedTempo", "EmphasizeEvaluated", "LibraryMultiVoiceEvaluation",
-    "LibraryChordVoiceEvaluation", "GRPMelodyGenerator", "Scale", "CustomScaleMode", "Tempo", "Bars", "Tones",
-    "LargestInterval", "Ambit", "FirstLastTone", "TimeSignature", "NoteValues", "MidiInstrValue",
-    "MidiInstrEvaluated", "MidiInstrAccomp", "EvaluationLevel", "ErrorCount", "GRPTimingModifiers", "Ties",
-    "Swing8", "Swing16", "PlayTonic", "ChordVoicing", "ChordProgVoicing", "CommonTone", "CommonToneOption",
-    "CommonToneDistance", "GRPOptions", "ShowIntervalNames", "AddDeepRoot", "Remove5th"};
+const tEnumArray<tExSetupSettingID, const char*> cExSetupSettingNames{"QuestionCount",
+                                                                      "MultipleChoice",
+                                                                      "PitchRange",
+                                                                      "CustomRangeHi",
+                                                                      "CustomRangeLo",
+                                                                      "GRPExecution",
+                                                                      "ExecSimultan",
+                                                                      "ExecAsc",
+                                                                      "ExecDesc",
+                                                                      "ExecRandom",
+                                                                      "ExecAscOptions",
+                                                                      "ExecDescOptions",
+                                                                      "GRPTransposition",
+                                                                      "NoTranspose",
+                                                                      "LibraryDefinedKey",
+                                                                      "TranspRandom",
+                                                                      "TranspDefKey",
+                                                                      "TranspDefRoot",
+                                                                      "KeyCycle",
+                                                                      "TranspChordRoot",
+                                                                      "NewKeyEachQuestion",
+                                                                      "GRPMusicalMaterial",
+                                                                      "MelodyLibrary",
+                                                                      "MelodyGeneratedPitch",
+                                                                      "GeneratedRhythm",
+                                                                      "MelodyGeneratedPitchRhythm",
+                                                                      "LibraryQuestionList",
+                                                                      "LibraryOptions",
+                                                                      "LibraryShowAccompanying",
+                                                                      "LibraryConvToRhythm",
+                                                                      "ImitShowStaffBefore",
+                                                                      "TempoSource",
+                                                                      "LibraryOverrideTempo",
+                                                                      "LibraryDefinedTempo",
+                                                                      "EmphasizeEvaluated",
+                                                                      "LibraryMultiVoiceEvaluation",
+                                                                      "LibraryChordVoiceEvaluation",
+                                                                      "GRPMelodyGenerator",
+                                                                      "Scale",
+                                                                      "CustomScaleMode",
+                                                                      "Tempo",
+                                                                      "Bars",
+                                                                      "Tones",
+                                                                      "LargestInterval",
+                                                                      "Ambit",
+                                                                      "FirstLastTone",
+                                                                      "TimeSignature",
+                                                                      "NoteValues",
+                                                                      "MidiInstrValue",
+                                                                      "MidiInstrEvaluated",
+                                                                      "MidiInstrAccomp",
+                                                                      "EvaluationLevel",
+                                                                      "ErrorCount",
+                                                                      "GRPTimingModifiers",
+                                                                      "Ties",
+                                                                      "Swing8",
+                                                                      "Swing16",
+                                                                      "PlayTonic",
+                                                                      "ChordVoicing",
+                                                                      "ChordProgVoicing",
+                                                                      "CommonTone",
+                                                                      "CommonToneOption",
+                                                                      "CommonToneDistance",
+                                                                      "GRPOptions",
+                                                                      "ShowIntervalNames",
+                                                                      "AddDeepRoot",
+                                                                      "Remove5th"};
 
 // Live setups, so that holders of plain pointers can ask without touching freed memory.
 std::mutex& LiveSetupsLock()
@@ -47,9 +101,10 @@ iExSetupLoginUser* gExSetupLoginUser = nullptr;
 
 // The note values of the eight special rhythm patterns.
 const std::array<tNoteValueSet, 8> cPatternNoteValues = {
-    tNoteValueSet{tNoteValue::nvEighth},  tNoteValueSet{tNoteValue::nvEighth}, tNoteValueSet{tNoteValue::nv16th},
-    tNoteValueSet{tNoteValue::nv16th},    tNoteValueSet{tNoteValue::nv16th},   tNoteValueSet{tNoteValue::nv32nd},
-    tNoteValueSet{tNoteValue::nv32nd},    tNoteValueSet{tNoteValue::nvEighth, tNoteValue::nvQuarter}};
+    tNoteValueSet{tNoteValue::nvEighth}, tNoteValueSet{tNoteValue::nvEighth},
+    tNoteValueSet{tNoteValue::nv16th},   tNoteValueSet{tNoteValue::nv16th},
+    tNoteValueSet{tNoteValue::nv16th},   tNoteValueSet{tNoteValue::nv32nd},
+    tNoteValueSet{tNoteValue::nv32nd},   tNoteValueSet{tNoteValue::nvEighth, tNoteValue::nvQuarter}};
 
 }  // namespace
 
@@ -192,11 +247,9 @@ iExSetupLoginUser* ExSetupLoginUser()
 
 tExSetupBase::tExSetupBase(tExerciseID aExerciseID, tExerciseSetupType aSetupType,
                            tToneDefinitionType aToneDefinitionType, tExSetupSettings aFixedAllowedSettings)
-  : fExerciseID(aExerciseID),
-    fPermissions(std::make_unique<tExPermissions>(aExerciseID)),
-    fExerciseSetupType(aSetupType),
-    fToneDefinitionType(aToneDefinitionType),
-    fFixedAllowedSettings(aFixedAllowedSettings)
+    : fExerciseID(aExerciseID), fPermissions(std::make_unique<tExPermissions>(aExerciseID)),
+      fExerciseSetupType(aSetupType), fToneDefinitionType(aToneDefinitionType),
+      fFixedAllowedSettings(aFixedAllowedSettings)
 {
   std::lock_guard guard(LiveSetupsLock());
   LiveSetups().insert(this);
@@ -239,20 +292,50 @@ T* CastSetup(tExSetupBase* aSetup, const char* aMethod)
 
 }  // namespace
 
-tPitchExSetup* tExSetupBase::AsPitch() { return CastSetup<tPitchExSetup>(this, "AsPitch"); }
-tChordExSetup* tExSetupBase::AsChord() { return CastSetup<tChordExSetup>(this, "AsChord"); }
-tScoreLibExSetup* tExSetupBase::AsScoreLib() { return CastSetup<tScoreLibExSetup>(this, "AsScoreLib"); }
-tMelodyExSetup* tExSetupBase::AsMelody() { return CastSetup<tMelodyExSetup>(this, "AsMelody"); }
-tRhythmExSetup* tExSetupBase::AsRhythm() { return CastSetup<tRhythmExSetup>(this, "AsRhythm"); }
+tPitchExSetup* tExSetupBase::AsPitch()
+{
+  return CastSetup<tPitchExSetup>(this, "AsPitch");
+}
+tChordExSetup* tExSetupBase::AsChord()
+{
+  return CastSetup<tChordExSetup>(this, "AsChord");
+}
+tScoreLibExSetup* tExSetupBase::AsScoreLib()
+{
+  return CastSetup<tScoreLibExSetup>(this, "AsScoreLib");
+}
+tMelodyExSetup* tExSetupBase::AsMelody()
+{
+  return CastSetup<tMelodyExSetup>(this, "AsMelody");
+}
+tRhythmExSetup* tExSetupBase::AsRhythm()
+{
+  return CastSetup<tRhythmExSetup>(this, "AsRhythm");
+}
 tRhythmGenerateExSetup* tExSetupBase::AsRhythmGenerate()
 {
   return CastSetup<tRhythmGenerateExSetup>(this, "AsRhythmGenerate");
 }
-const tPitchExSetup* tExSetupBase::AsPitch() const { return const_cast<tExSetupBase*>(this)->AsPitch(); }
-const tChordExSetup* tExSetupBase::AsChord() const { return const_cast<tExSetupBase*>(this)->AsChord(); }
-const tScoreLibExSetup* tExSetupBase::AsScoreLib() const { return const_cast<tExSetupBase*>(this)->AsScoreLib(); }
-const tMelodyExSetup* tExSetupBase::AsMelody() const { return const_cast<tExSetupBase*>(this)->AsMelody(); }
-const tRhythmExSetup* tExSetupBase::AsRhythm() const { return const_cast<tExSetupBase*>(this)->AsRhythm(); }
+const tPitchExSetup* tExSetupBase::AsPitch() const
+{
+  return const_cast<tExSetupBase*>(this)->AsPitch();
+}
+const tChordExSetup* tExSetupBase::AsChord() const
+{
+  return const_cast<tExSetupBase*>(this)->AsChord();
+}
+const tScoreLibExSetup* tExSetupBase::AsScoreLib() const
+{
+  return const_cast<tExSetupBase*>(this)->AsScoreLib();
+}
+const tMelodyExSetup* tExSetupBase::AsMelody() const
+{
+  return const_cast<tExSetupBase*>(this)->AsMelody();
+}
+const tRhythmExSetup* tExSetupBase::AsRhythm() const
+{
+  return const_cast<tExSetupBase*>(this)->AsRhythm();
+}
 const tRhythmGenerateExSetup* tExSetupBase::AsRhythmGenerate() const
 {
   return const_cast<tExSetupBase*>(this)->AsRhythmGenerate();
@@ -301,9 +384,7 @@ int32_t tExSetupBase::GetSettingIntegerMax(tExSetupSettingID aID) const
     case ecsCustomRangeLo: return 97;
     case ecsGRPTransposition: return 4;
     case ecsPlayTonic: return 6;
-    default:
-      ReportUnsupportedID("tExSetupBase.GetSettingIntegerMax", aID);
-      return 0;
+    default: ReportUnsupportedID("tExSetupBase.GetSettingIntegerMax", aID); return 0;
   }
 }
 
@@ -316,9 +397,7 @@ int32_t tExSetupBase::GetSettingIntegerMin(tExSetupSettingID aID) const
     case ecsCustomRangeLo: return 12;
     case ecsGRPTransposition: return 0;
     case ecsPlayTonic: return 1;
-    default:
-      ReportUnsupportedID("tExSetupBase.GetSettingIntegerMin", aID);
-      return 0;
+    default: ReportUnsupportedID("tExSetupBase.GetSettingIntegerMin", aID); return 0;
   }
 }
 
@@ -333,9 +412,7 @@ tExSourceMaterial tExSetupBase::GetSourceMaterialType() const
     case tdtChordInversion: return esmLibChordInv;
     case tdtChordProgression: return esmLibChordProg;
     case tdtScale: return esmLibScale;
-    default:
-      kvWarnInternal(QStringLiteral("tExSetupBase.GetSourceMaterialType: Unknown"));
-      return esmNotSet;
+    default: kvWarnInternal(QStringLiteral("tExSetupBase.GetSourceMaterialType: Unknown")); return esmNotSet;
   }
 }
 
@@ -346,7 +423,8 @@ tTimeSignatureIndex tExSetupBase::GetTimeSignature() const
 
 void tExSetupBase::SetTimeSignature(tTimeSignatureIndex /*aValue*/)
 {
-  kvWarnInternal(QStringLiteral("tExSetupBase.SetTimeSignature: This exercise setup does not support setting a TimeSignature"));
+  kvWarnInternal(
+      QStringLiteral("tExSetupBase.SetTimeSignature: This exercise setup does not support setting a TimeSignature"));
 }
 
 tExSetupSettings tExSetupBase::GetDynamicSupportedSettings() const
@@ -405,8 +483,7 @@ void tExSetupBase::UpdateVisibleSettings(tLessonVersion aLessonVersion)
         fHiddenSettings.Include(ecsMidiInstrAccomp);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -443,8 +520,9 @@ bool tExSetupBase::ExSetupHasScores(const tExSetupBase* aExSetup)
   if (!aExSetup)
     return false;
   const auto* scoreLib = dynamic_cast<const tScoreLibExSetup*>(aExSetup);
-  return scoreLib && (aExSetup->ExerciseSetupType() == tExerciseSetupType::xstRhythm ||
-                      aExSetup->ExerciseSetupType() == tExerciseSetupType::xstMelody) &&
+  return scoreLib &&
+         (aExSetup->ExerciseSetupType() == tExerciseSetupType::xstRhythm ||
+          aExSetup->ExerciseSetupType() == tExerciseSetupType::xstMelody) &&
          scoreLib->MelodySource() == tMelodySource::msScoreLibrary && scoreLib->ScoreReferenceList().Count() > 0;
 }
 
@@ -524,9 +602,9 @@ bool tExSetupBase::Compare(const tExSetupBase* aCaller, const QByteArray& aData1
     return false;
   if (!fIgnorePermissionEnabledSettings || aData1.size() < 4)
     return aData1 == aData2;
-  const bool known = aCaller && (dynamic_cast<const tChordExSetup*>(aCaller) ||
-                                 dynamic_cast<const tRhythmExSetup*>(aCaller) ||
-                                 dynamic_cast<const tMelodyExSetup*>(aCaller));
+  const bool known =
+      aCaller && (dynamic_cast<const tChordExSetup*>(aCaller) || dynamic_cast<const tRhythmExSetup*>(aCaller) ||
+                  dynamic_cast<const tMelodyExSetup*>(aCaller));
   if (!known) {
     kvWarnInternal(QStringLiteral("tExSetupBase.Compare: Case not implemented"));
     return aData1 == aData2;

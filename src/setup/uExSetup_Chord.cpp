@@ -16,9 +16,9 @@ namespace {
 
 QString ExerciseIDName(tExerciseID aExerciseID)
 {
-  static const char* const cNames[] = {"excNone",      "excChordId",    "excIntvalId",  "excIntvalComp",
+  static const char* const cNames[] = {"excNone",       "excChordId",    "excIntvalId",   "excIntvalComp",
                                        "excRhythmImit", "excRhythmRead", "excRhythmCorr", "excChordInv",
-                                       "excScaleId",   "excMelodyDict", "excChordProg", "excRhythmDict",
+                                       "excScaleId",    "excMelodyDict", "excChordProg",  "excRhythmDict",
                                        "excIntvalSing", "excMelodyRead", "excMelodyImit"};
   return EnumInRange<tExerciseID>(Ord(aExerciseID)) ? QString::fromLatin1(cNames[Ord(aExerciseID)])
                                                     : QString::number(Ord(aExerciseID));
@@ -54,14 +54,14 @@ tExSetupSettings ChordAllowedSettings(tExerciseID aExerciseID)
     case excScaleId:
       return s + execution + options + transposition + tExSetupSettings{ecsExecRandom, ecsNewKeyEachQuestion};
     case excChordProg:
-      return s + execution + transposition +
-             tExSetupSettings{ecsNewKeyEachQuestion, ecsPlayTonic, ecsChordProgVoicing, ecsGRPOptions, ecsAddDeepRoot,
-                              ecsRemove5th};
+      return s + execution + transposition + tExSetupSettings{ecsNewKeyEachQuestion, ecsPlayTonic,
+                                                              ecsChordProgVoicing,   ecsGRPOptions,
+                                                              ecsAddDeepRoot,        ecsRemove5th};
     case excIntvalSing:
       return s + transposition + tExSetupSettings{ecsTranspChordRoot, ecsNewKeyEachQuestion, ecsPlayTonic};
     default:
-      kvWarnInternal(OSFormat(QStringLiteral("tChordExSetup.Create: unsupported ExerciseID:%s"),
-                              {ExerciseIDName(aExerciseID)}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tChordExSetup.Create: unsupported ExerciseID:%s"), {ExerciseIDName(aExerciseID)}));
       return s;
   }
 }
@@ -124,9 +124,9 @@ QString JoinNames(const QStringList& aNames)
 }  // namespace
 
 tChordExSetup::tChordExSetup(tExerciseID aExerciseID)
-  : tPitchExSetup(aExerciseID, tExerciseSetupType::xstChord, ChordAllowedSettings(aExerciseID),
-                  ChordDefaultKeySigns(aExerciseID), IsSimplifiedRandomKeysKind(aExerciseID)),
-    fCheckedIDlist(std::make_unique<tUniqueIntegerList>())
+    : tPitchExSetup(aExerciseID, tExerciseSetupType::xstChord, ChordAllowedSettings(aExerciseID),
+                    ChordDefaultKeySigns(aExerciseID), IsSimplifiedRandomKeysKind(aExerciseID)),
+      fCheckedIDlist(std::make_unique<tUniqueIntegerList>())
 {
   if (ExerciseSetupTypeOf(aExerciseID) != tExerciseSetupType::xstChord)
     kvWarnInternal(OSFormat(QStringLiteral("tChordExSetup.Create: ExerciseSetupType not xstChord:%s, ExerciseID:%s"),
@@ -284,8 +284,8 @@ tPlayCombinationFileV6 tChordExSetup::GetPlayMethodOption(tPlayMethodFileV6 aPla
     return fAscendingMode;
   if (aPlayMethod == pcDescending)
     return fDescendingMode;
-  kvWarnInternal(OSFormat(QStringLiteral("tChordExSetup.GetPlayMethodOption: unsupported PlayMethod:%d"),
-                          {Ord(aPlayMethod)}));
+  kvWarnInternal(
+      OSFormat(QStringLiteral("tChordExSetup.GetPlayMethodOption: unsupported PlayMethod:%d"), {Ord(aPlayMethod)}));
   return tPlayCombinationFileV6::poForw;
 }
 
@@ -296,8 +296,8 @@ void tChordExSetup::SetPlayMethodOption(tPlayMethodFileV6 aPlayMethod, tPlayComb
   else if (aPlayMethod == pcDescending)
     fDescendingMode = aValue;
   else
-    kvWarnInternal(OSFormat(QStringLiteral("tChordExSetup.SetPlayMethodOption: unsupported PlayMethod:%d"),
-                            {Ord(aPlayMethod)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tChordExSetup.SetPlayMethodOption: unsupported PlayMethod:%d"), {Ord(aPlayMethod)}));
 }
 
 // ---- Root ------------------------------------------------------------------------------------
@@ -314,7 +314,7 @@ tChordRootOptions tChordExSetup::GetChordRootSelection() const
   if (RootNKey() != tRootNKeyFileV7::rnkRandom)
     return FixedRootTone() ? tChordRootOptions::crRootOfKey : fChordRootSelection;
   return UsesSimplifiedRandomKeys() && GetPlayTonic() ? tChordRootOptions::crDiatonicInterval
-                                                       : tChordRootOptions::crRootOfKey;
+                                                      : tChordRootOptions::crRootOfKey;
 }
 
 bool tChordExSetup::GetIsKeyPossible() const
@@ -464,8 +464,8 @@ bool tChordExSetup::IsEqual(const tExSetupBase& aExSetup) const
     return false;
   if (!Compare(this, ChordRecordV7(), other->ChordRecordV7()))
     return false;
-  if (fCheckedIDlist->Count() != other->fCheckedIDlist->Count() ||
-      fChordRootSelection != other->fChordRootSelection || !tPitchExSetup::IsEqual(aExSetup))
+  if (fCheckedIDlist->Count() != other->fCheckedIDlist->Count() || fChordRootSelection != other->fChordRootSelection ||
+      !tPitchExSetup::IsEqual(aExSetup))
     return false;
   // Both lists are compared in ascending order (and are left sorted).
   fCheckedIDlist->Sort();
@@ -514,7 +514,8 @@ QString tChordExSetup::GetAutoTitleMain() const
     std::vector<int> baseIDs;
     for (int id : ids) {
       const int base = list->GetDefinedByIDStatic(id).GetBaseChordID();
-      if (base >= 0 && chords && KnowsID(*chords, base) && std::find(baseIDs.begin(), baseIDs.end(), base) == baseIDs.end())
+      if (base >= 0 && chords && KnowsID(*chords, base) &&
+          std::find(baseIDs.begin(), baseIDs.end(), base) == baseIDs.end())
         baseIDs.push_back(base);
     }
     if (!baseIDs.empty() && chords) {
@@ -579,8 +580,9 @@ QString tChordExSetup::GetAutoDescription() const
     const auto distance = [&chord](int aTone) { return chord.Tones[size_t(aTone)].Tone - chord.Tones[0].Tone; };
     if (chord.UsedCount() == 3) {
       const int fifth = distance(2);
-      const QString fifthText =
-          fifth == 6 ? gProgStr.Lines(4433) : fifth == 8 ? gProgStr.Lines(4434) : intervalName(fifth);
+      const QString fifthText = fifth == 6   ? gProgStr.Lines(4433)
+                                : fifth == 8 ? gProgStr.Lines(4434)
+                                             : intervalName(fifth);
       text += OSFormat(gProgStr.Lines(4430), {chord.NamePlainText(), intervalName(distance(1)), fifthText}) +
               QStringLiteral("<br><br>");
     } else if (chord.UsedCount() == 4) {
@@ -596,10 +598,10 @@ QString tChordExSetup::GetAutoDescription() const
       if (triad < 0)
         continue;
       const int seventh = distance(3);
-      const QString seventhText = seventh == 9 && chord.Tones[3].Accidental == 2 ? gProgStr.Lines(4436)
-                                                                                 : intervalName(seventh);
-      text += OSFormat(gProgStr.Lines(4431), {chord.NamePlainText(),
-                                              list->GetDefinedByIDStatic(triad).NamePlainText(), seventhText}) +
+      const QString seventhText =
+          seventh == 9 && chord.Tones[3].Accidental == 2 ? gProgStr.Lines(4436) : intervalName(seventh);
+      text += OSFormat(gProgStr.Lines(4431),
+                       {chord.NamePlainText(), list->GetDefinedByIDStatic(triad).NamePlainText(), seventhText}) +
               QStringLiteral("<br><br>");
     }
   }

@@ -45,8 +45,7 @@ inline uint16_t Word(const uint8_t* aBytes)
 
 inline uint32_t Cardinal(const uint8_t* aBytes)
 {
-  return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) |
-         (uint32_t(aBytes[3]) << 24);
+  return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) | (uint32_t(aBytes[3]) << 24);
 }
 
 [[noreturn]] inline void Unsupported(const char* aText)

@@ -74,11 +74,28 @@ constexpr uint8_t cToneFree = 255;
 
 tExSetupSettings MelodyFixedSettings(tExerciseID aExerciseID)
 {
-  tExSetupSettings settings{ecsQuestionCount, ecsGRPTransposition, ecsTranspDefKey, ecsNewKeyEachQuestion,
-                            ecsGRPMusicalMaterial, ecsMelodyLibrary, ecsMelodyGeneratedPitch,
-                            ecsMelodyGeneratedPitchRhythm, ecsLibraryShowAccompanying, ecsGRPMelodyGenerator, ecsScale,
-                            ecsTempo, ecsBars, ecsTones, ecsTimeSignature, ecsNoteValues, ecsMidiInstrEvaluated,
-                            ecsMidiInstrAccomp, ecsGRPTimingModifiers, ecsSwing8, ecsSwing16, ecsPlayTonic};
+  tExSetupSettings settings{ecsQuestionCount,
+                            ecsGRPTransposition,
+                            ecsTranspDefKey,
+                            ecsNewKeyEachQuestion,
+                            ecsGRPMusicalMaterial,
+                            ecsMelodyLibrary,
+                            ecsMelodyGeneratedPitch,
+                            ecsMelodyGeneratedPitchRhythm,
+                            ecsLibraryShowAccompanying,
+                            ecsGRPMelodyGenerator,
+                            ecsScale,
+                            ecsTempo,
+                            ecsBars,
+                            ecsTones,
+                            ecsTimeSignature,
+                            ecsNoteValues,
+                            ecsMidiInstrEvaluated,
+                            ecsMidiInstrAccomp,
+                            ecsGRPTimingModifiers,
+                            ecsSwing8,
+                            ecsSwing16,
+                            ecsPlayTonic};
   switch (aExerciseID) {
     case tExerciseID::excMelodyDict:
       return settings + tExSetupSettings{ecsEmphasizeEvaluated, ecsLibraryMultiVoiceEvaluation};
@@ -86,8 +103,8 @@ tExSetupSettings MelodyFixedSettings(tExerciseID aExerciseID)
     case tExerciseID::excMelodyImit:
       return settings + tExSetupSettings{ecsImitShowStaffBefore, ecsEmphasizeEvaluated, ecsGRPOptions};
     default:
-      kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.Create: unsupported ExerciseID:%s"),
-                              {ExerciseName(aExerciseID)}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tMelodyExSetup.Create: unsupported ExerciseID:%s"), {ExerciseName(aExerciseID)}));
       return settings;
   }
 }
@@ -95,8 +112,9 @@ tExSetupSettings MelodyFixedSettings(tExerciseID aExerciseID)
 tExerciseSetupType CheckedMelodyType(tExerciseID aExerciseID)
 {
   if (ExerciseSetupTypeOf(aExerciseID) != tExerciseSetupType::xstMelody)
-    kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.Create: cExerciseIDtoSetupType not xstMelody:%s, ExerciseID:%s"),
-                            {SetupTypeName(ExerciseSetupTypeOf(aExerciseID)), ExerciseName(aExerciseID)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tMelodyExSetup.Create: cExerciseIDtoSetupType not xstMelody:%s, ExerciseID:%s"),
+                 {SetupTypeName(ExerciseSetupTypeOf(aExerciseID)), ExerciseName(aExerciseID)}));
   return tExerciseSetupType::xstMelody;
 }
 
@@ -138,8 +156,8 @@ bool Within(tNoteValueSet aSet, tNoteValueSet aAllowed)
 // ---- Construction, defaults ------------------------------------------------------------------
 
 tMelodyExSetup::tMelodyExSetup(tExerciseID aExerciseID)
-  : tScoreLibExSetup(aExerciseID, CheckedMelodyType(aExerciseID), MelodyFixedSettings(aExerciseID)),
-    fCustomScale(std::make_unique<tChordDefinitionBase>())
+    : tScoreLibExSetup(aExerciseID, CheckedMelodyType(aExerciseID), MelodyFixedSettings(aExerciseID)),
+      fCustomScale(std::make_unique<tChordDefinitionBase>())
 {
   SetToneDefinitionType(tToneDefinitionType::tdtScale);
 }
@@ -271,8 +289,8 @@ tChordDefinitionBase& tMelodyExSetup::GetPlayTonicScaleTones()
     if (PredefinedScale(fPredefinedScaleID, scale))
       tones.SetAsChordDefinitionStatic(scale);
     else
-      kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.GetPlayTonicScaleTones: unknown scale:%d"),
-                              {fPredefinedScaleID}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tMelodyExSetup.GetPlayTonicScaleTones: unknown scale:%d"), {fPredefinedScaleID}));
   } else if (fGeneratedPitchType == mgtCustomScale)
     tones.SetAsChordDefinitionStatic(gPredefinedTones().ScaleModeToScaleTones(fCustomScaleMode));
   return tones;
@@ -378,9 +396,8 @@ tExSetupSettings tMelodyExSetup::GetDynamicSupportedSettings() const
   if (RootNKey() != tRootNKeyFileV7::rnkNoTranspose)
     result.Include(ecsPitchRange);
   if (MelodySource() == msScoreLibrary)
-    return result + tExSetupSettings{ecsNoTranspose,   ecsLibraryDefinedKey,    ecsLibraryQuestionList,
-                                     ecsLibraryOptions, ecsTempoSource,         ecsLibraryOverrideTempo,
-                                     ecsLibraryDefinedTempo};
+    return result + tExSetupSettings{ecsNoTranspose, ecsLibraryDefinedKey,    ecsLibraryQuestionList, ecsLibraryOptions,
+                                     ecsTempoSource, ecsLibraryOverrideTempo, ecsLibraryDefinedTempo};
   if (MelodySource() == msGeneratedPitchRhythm || (MelodySource() == msGeneratedPitch && fTonesCount > 1))
     return result + tExSetupSettings{ecsLargestInterval, ecsAmbit, ecsFirstLastTone};
   return result;
@@ -418,14 +435,16 @@ void tMelodyExSetup::Assign(const tExSetupBase& aExSetup)
   if (from.GetAvailable(lsPlayFirstTone) && !to.GetAvailable(lsPlayFirstTone) && to.GetAvailable(lsShowFirstTone)) {
     carry(lsPlayFirstTone, lsShowFirstTone);
     if (sameExercise || ExerciseID() != tExerciseID::excMelodyDict)
-      kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.Assign: lsPlayFirstTone: ExerciseID:%s aExSetup.ExerciseID:%s"),
-                              {ExerciseName(ExerciseID()), ExerciseName(source->ExerciseID())}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tMelodyExSetup.Assign: lsPlayFirstTone: ExerciseID:%s aExSetup.ExerciseID:%s"),
+                   {ExerciseName(ExerciseID()), ExerciseName(source->ExerciseID())}));
   } else if (from.GetAvailable(lsShowFirstTone) && !to.GetAvailable(lsShowFirstTone) &&
              to.GetAvailable(lsPlayFirstTone)) {
     carry(lsShowFirstTone, lsPlayFirstTone);
     if (sameExercise || source->ExerciseID() != tExerciseID::excMelodyDict)
-      kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.Assign: lsShowFirstTone: ExerciseID:%s aExSetup.ExerciseID:%s"),
-                              {ExerciseName(ExerciseID()), ExerciseName(source->ExerciseID())}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tMelodyExSetup.Assign: lsShowFirstTone: ExerciseID:%s aExSetup.ExerciseID:%s"),
+                   {ExerciseName(ExerciseID()), ExerciseName(source->ExerciseID())}));
   }
 }
 
@@ -716,9 +735,9 @@ bool tMelodyExSetup::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVe
 
   const int64_t read = aStream.pos() - start;
   if (read != int64_t(size))
-    kvWarnInternal(OSFormat(
-        QStringLiteral("tMelodyExSetup.LoadFromStream: Exercise setup format has changed: read:%d size:%d"),
-        {read, int64_t(size)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tMelodyExSetup.LoadFromStream: Exercise setup format has changed: read:%d size:%d"),
+                 {read, int64_t(size)}));
   TakeOver(d, aLessonVersion);
   return true;
 }
@@ -797,8 +816,8 @@ void tMelodyExSetup::TakeOver(const tSectionData& aData, tLessonVersion aLessonV
         case 1: SetRootNKey(r[18] != 0 ? rnkSpecificRoot : rnkSpecificKey); break;
         case 2: SetRootNKey(rnkMelody); break;
         default:
-          kvWarnInternal(OSFormat(QStringLiteral("tMelodyExSetup.SetAsMelodyV6file: unsupported _RootNkey:%d"),
-                                  {int(r[73])}));
+          kvWarnInternal(
+              OSFormat(QStringLiteral("tMelodyExSetup.SetAsMelodyV6file: unsupported _RootNkey:%d"), {int(r[73])}));
           SetRootNKey(rnkRandom);
           break;
       }

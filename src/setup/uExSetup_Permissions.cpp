@@ -14,17 +14,43 @@ using enum tControlledSetting;
 
 namespace {
 
-const tEnumArray<tControlledSetting, const char*> cControlledSettingNames{
-    "MultipleChoice",       "Piano",           "Guitar",          "Staff",
-    "Solfege",              "InstToneNames",   "InstToneLadder",  "Clap",
-    "MidiIn",               "Wave",            "ShowClaps",       "ShowPitchCurve",
-    "PlayFirstTone",        "ShowFirstTone",   "EvaluateLength",  "PlayToneOnClick",
-    "AutoNewQuestion",      "PlayQuestionWithMetro", "PlayCountIn", "CountInBars",
-    "CountInPos",           "ShowEvalEachQuestion", "Tempo",      "VoiceSoloing",
-    "RepeatRhythm_Deprecated", "AutoReplayQuestion", "MaxPlayQuestion", "AnswerTimeLimit",
-    "NoteArticulation",     "ToneNaming",      "AutoAnswer",      "Metronome",
-    "NotSet",               "AutoNewQuestionThreshold", "AutoNewQuestionDelay", "AutoReplayQuestionDelay",
-    "NoteArticulationSustained"};
+const tEnumArray<tControlledSetting, const char*> cControlledSettingNames{"MultipleChoice",
+                                                                          "Piano",
+                                                                          "Guitar",
+                                                                          "Staff",
+                                                                          "Solfege",
+                                                                          "InstToneNames",
+                                                                          "InstToneLadder",
+                                                                          "Clap",
+                                                                          "MidiIn",
+                                                                          "Wave",
+                                                                          "ShowClaps",
+                                                                          "ShowPitchCurve",
+                                                                          "PlayFirstTone",
+                                                                          "ShowFirstTone",
+                                                                          "EvaluateLength",
+                                                                          "PlayToneOnClick",
+                                                                          "AutoNewQuestion",
+                                                                          "PlayQuestionWithMetro",
+                                                                          "PlayCountIn",
+                                                                          "CountInBars",
+                                                                          "CountInPos",
+                                                                          "ShowEvalEachQuestion",
+                                                                          "Tempo",
+                                                                          "VoiceSoloing",
+                                                                          "RepeatRhythm_Deprecated",
+                                                                          "AutoReplayQuestion",
+                                                                          "MaxPlayQuestion",
+                                                                          "AnswerTimeLimit",
+                                                                          "NoteArticulation",
+                                                                          "ToneNaming",
+                                                                          "AutoAnswer",
+                                                                          "Metronome",
+                                                                          "NotSet",
+                                                                          "AutoNewQuestionThreshold",
+                                                                          "AutoNewQuestionDelay",
+                                                                          "AutoReplayQuestionDelay",
+                                                                          "NoteArticulationSustained"};
 
 // Settings whose availability changes with other settings of a setup.
 const tControlledSettings cDynamicAvailable{lsPlayQuestionWithMetro, lsPlayCountIn, lsAutoAnswer, lsMetronome};
@@ -36,81 +62,148 @@ const tEnumArray<tExerciseID, tExPermissionConstants> cExPermissionConstants = [
   using S = tControlledSettings;
   tEnumArray<tExerciseID, tExPermissionConstants> t;
   using enum tExerciseID;
-  const tExPermissionConstants chordId{
-      S{lsMultipleChoice, lsPiano, lsGuitar, lsStaff, lsSolfege, lsMidiIn, lsWave, lsShowFirstTone, lsPlayToneOnClick,
-        lsAutoNewQuestion, lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit,
-        lsNoteArticulation, lsToneNaming, lsAutoAnswer, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay,
-        lsNoteArticulationSustained},
-      S{}, S{lsInstToneNames, lsInstToneLadder}, S{}};
+  const tExPermissionConstants chordId{S{lsMultipleChoice,
+                                         lsPiano,
+                                         lsGuitar,
+                                         lsStaff,
+                                         lsSolfege,
+                                         lsMidiIn,
+                                         lsWave,
+                                         lsShowFirstTone,
+                                         lsPlayToneOnClick,
+                                         lsAutoNewQuestion,
+                                         lsShowEvalEachQuestion,
+                                         lsTempo,
+                                         lsAutoReplayQuestion,
+                                         lsMaxPlayQuestion,
+                                         lsAnswerTimeLimit,
+                                         lsNoteArticulation,
+                                         lsToneNaming,
+                                         lsAutoAnswer,
+                                         lsAutoNewQuestionDelay,
+                                         lsAutoReplayQuestionDelay,
+                                         lsNoteArticulationSustained},
+                                       S{}, S{lsInstToneNames, lsInstToneLadder}, S{}};
   t[excChordId] = chordId;
   t[excIntvalId] = chordId;
   t[excChordInv] = chordId;
   t[excScaleId] = chordId;
   t[excScaleId].Available.Exclude(lsNoteArticulationSustained);
-  t[excIntvalComp] = {
-      S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsAutoNewQuestion, lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion,
-        lsMaxPlayQuestion, lsAnswerTimeLimit, lsNoteArticulation, lsToneNaming, lsAutoNewQuestionDelay,
-        lsAutoReplayQuestionDelay, lsNoteArticulationSustained},
-      S{lsMultipleChoice},
-      S{lsInstToneNames, lsInstToneLadder, lsMidiIn, lsWave, lsShowFirstTone, lsAutoAnswer}, S{}};
+  t[excIntvalComp] = {S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsAutoNewQuestion, lsShowEvalEachQuestion, lsTempo,
+                        lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit, lsNoteArticulation, lsToneNaming,
+                        lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay, lsNoteArticulationSustained},
+                      S{lsMultipleChoice},
+                      S{lsInstToneNames, lsInstToneLadder, lsMidiIn, lsWave, lsShowFirstTone, lsAutoAnswer}, S{}};
   t[excRhythmImit] = {
       S{lsClap, lsMidiIn, lsWave, lsShowClaps, lsEvaluateLength, lsAutoNewQuestion, lsPlayQuestionWithMetro,
         lsPlayCountIn, lsCountInBars, lsCountInPos, lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsMaxPlayQuestion,
         lsMetronome, lsAutoNewQuestionThreshold},
       S{lsStaff, lsPlayToneOnClick},
       S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsAutoAnswer}, S{}};
-  t[excRhythmRead] = {
-      S{lsClap, lsMidiIn, lsWave, lsShowClaps, lsEvaluateLength, lsAutoNewQuestion, lsPlayQuestionWithMetro,
-        lsPlayCountIn, lsCountInBars, lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsMetronome,
-        lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay},
-      S{lsStaff, lsPlayToneOnClick},
-      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsAutoReplayQuestion,
-        lsMaxPlayQuestion, lsAutoAnswer},
-      S{lsPlayCountIn}};
-  t[excRhythmCorr] = {
-      S{lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars, lsShowEvalEachQuestion, lsTempo,
-        lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit, lsMetronome, lsAutoNewQuestionThreshold,
-        lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
-      S{lsStaff},
-      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsClap, lsMidiIn, lsWave,
-        lsEvaluateLength, lsAutoAnswer},
-      S{}};
-  t[excMelodyDict] = {
-      S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsMidiIn, lsWave, lsShowFirstTone, lsPlayToneOnClick, lsAutoNewQuestion,
-        lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars, lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing,
-        lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit, lsToneNaming, lsMetronome,
-        lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
-      S{lsStaff}, S{lsMultipleChoice, lsInstToneNames, lsInstToneLadder}, S{}};
-  t[excChordProg] = {
-      S{lsMultipleChoice, lsStaff, lsSolfege, lsMidiIn, lsPlayToneOnClick, lsAutoNewQuestion, lsShowEvalEachQuestion,
-        lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit, lsNoteArticulation, lsToneNaming,
-        lsAutoAnswer, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay, lsNoteArticulationSustained},
-      S{lsStaff}, S{lsPiano, lsGuitar, lsInstToneNames, lsInstToneLadder, lsWave, lsShowFirstTone}, S{}};
-  t[excRhythmDict] = {
-      S{lsEvaluateLength, lsPlayToneOnClick, lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars,
-        lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit,
-        lsMetronome, lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
-      S{lsStaff},
-      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsClap, lsMidiIn, lsWave,
-        lsAutoAnswer},
-      S{}};
-  t[excIntvalSing] = {
-      S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsMidiIn, lsWave, lsShowFirstTone, lsPlayToneOnClick, lsAutoNewQuestion,
-        lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit,
-        lsNoteArticulation, lsToneNaming, lsAutoAnswer, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
-      S{}, S{lsMultipleChoice, lsInstToneNames, lsInstToneLadder}, S{}};
-  t[excMelodyRead] = {
-      S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsInstToneNames, lsInstToneLadder, lsMidiIn, lsWave, lsShowPitchCurve,
-        lsPlayFirstTone, lsPlayToneOnClick, lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars,
-        lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsToneNaming, lsMetronome, lsAutoNewQuestionThreshold,
-        lsAutoNewQuestionDelay},
-      S{}, S{lsMultipleChoice, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAutoAnswer}, S{lsPlayCountIn}};
-  t[excMelodyImit] = {
-      S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsInstToneNames, lsInstToneLadder, lsMidiIn, lsWave, lsShowPitchCurve,
-        lsPlayFirstTone, lsPlayToneOnClick, lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars,
-        lsCountInPos, lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsMaxPlayQuestion, lsToneNaming, lsMetronome,
-        lsAutoNewQuestionThreshold},
-      S{}, S{lsMultipleChoice, lsAutoAnswer}, S{}};
+  t[excRhythmRead] = {S{lsClap, lsMidiIn, lsWave, lsShowClaps, lsEvaluateLength, lsAutoNewQuestion,
+                        lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars, lsShowEvalEachQuestion, lsTempo,
+                        lsVoiceSoloing, lsMetronome, lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay},
+                      S{lsStaff, lsPlayToneOnClick},
+                      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder,
+                        lsAutoReplayQuestion, lsMaxPlayQuestion, lsAutoAnswer},
+                      S{lsPlayCountIn}};
+  t[excRhythmCorr] = {S{lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn, lsCountInBars,
+                        lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit,
+                        lsMetronome, lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
+                      S{lsStaff},
+                      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsClap,
+                        lsMidiIn, lsWave, lsEvaluateLength, lsAutoAnswer},
+                      S{}};
+  t[excMelodyDict] = {S{lsPiano,
+                        lsGuitar,
+                        lsStaff,
+                        lsSolfege,
+                        lsMidiIn,
+                        lsWave,
+                        lsShowFirstTone,
+                        lsPlayToneOnClick,
+                        lsAutoNewQuestion,
+                        lsPlayQuestionWithMetro,
+                        lsPlayCountIn,
+                        lsCountInBars,
+                        lsShowEvalEachQuestion,
+                        lsTempo,
+                        lsVoiceSoloing,
+                        lsAutoReplayQuestion,
+                        lsMaxPlayQuestion,
+                        lsAnswerTimeLimit,
+                        lsToneNaming,
+                        lsMetronome,
+                        lsAutoNewQuestionThreshold,
+                        lsAutoNewQuestionDelay,
+                        lsAutoReplayQuestionDelay},
+                      S{lsStaff}, S{lsMultipleChoice, lsInstToneNames, lsInstToneLadder}, S{}};
+  t[excChordProg] = {S{lsMultipleChoice, lsStaff, lsSolfege, lsMidiIn, lsPlayToneOnClick, lsAutoNewQuestion,
+                       lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAnswerTimeLimit,
+                       lsNoteArticulation, lsToneNaming, lsAutoAnswer, lsAutoNewQuestionDelay,
+                       lsAutoReplayQuestionDelay, lsNoteArticulationSustained},
+                     S{lsStaff}, S{lsPiano, lsGuitar, lsInstToneNames, lsInstToneLadder, lsWave, lsShowFirstTone}, S{}};
+  t[excRhythmDict] = {S{lsEvaluateLength, lsPlayToneOnClick, lsAutoNewQuestion, lsPlayQuestionWithMetro, lsPlayCountIn,
+                        lsCountInBars, lsShowEvalEachQuestion, lsTempo, lsVoiceSoloing, lsAutoReplayQuestion,
+                        lsMaxPlayQuestion, lsAnswerTimeLimit, lsMetronome, lsAutoNewQuestionThreshold,
+                        lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay},
+                      S{lsStaff},
+                      S{lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsInstToneNames, lsInstToneLadder, lsClap,
+                        lsMidiIn, lsWave, lsAutoAnswer},
+                      S{}};
+  t[excIntvalSing] = {S{lsPiano, lsGuitar, lsStaff, lsSolfege, lsMidiIn, lsWave, lsShowFirstTone, lsPlayToneOnClick,
+                        lsAutoNewQuestion, lsShowEvalEachQuestion, lsTempo, lsAutoReplayQuestion, lsMaxPlayQuestion,
+                        lsAnswerTimeLimit, lsNoteArticulation, lsToneNaming, lsAutoAnswer, lsAutoNewQuestionDelay,
+                        lsAutoReplayQuestionDelay},
+                      S{}, S{lsMultipleChoice, lsInstToneNames, lsInstToneLadder}, S{}};
+  t[excMelodyRead] = {S{lsPiano,
+                        lsGuitar,
+                        lsStaff,
+                        lsSolfege,
+                        lsInstToneNames,
+                        lsInstToneLadder,
+                        lsMidiIn,
+                        lsWave,
+                        lsShowPitchCurve,
+                        lsPlayFirstTone,
+                        lsPlayToneOnClick,
+                        lsAutoNewQuestion,
+                        lsPlayQuestionWithMetro,
+                        lsPlayCountIn,
+                        lsCountInBars,
+                        lsShowEvalEachQuestion,
+                        lsTempo,
+                        lsVoiceSoloing,
+                        lsToneNaming,
+                        lsMetronome,
+                        lsAutoNewQuestionThreshold,
+                        lsAutoNewQuestionDelay},
+                      S{}, S{lsMultipleChoice, lsAutoReplayQuestion, lsMaxPlayQuestion, lsAutoAnswer},
+                      S{lsPlayCountIn}};
+  t[excMelodyImit] = {S{lsPiano,
+                        lsGuitar,
+                        lsStaff,
+                        lsSolfege,
+                        lsInstToneNames,
+                        lsInstToneLadder,
+                        lsMidiIn,
+                        lsWave,
+                        lsShowPitchCurve,
+                        lsPlayFirstTone,
+                        lsPlayToneOnClick,
+                        lsAutoNewQuestion,
+                        lsPlayQuestionWithMetro,
+                        lsPlayCountIn,
+                        lsCountInBars,
+                        lsCountInPos,
+                        lsShowEvalEachQuestion,
+                        lsTempo,
+                        lsVoiceSoloing,
+                        lsMaxPlayQuestion,
+                        lsToneNaming,
+                        lsMetronome,
+                        lsAutoNewQuestionThreshold},
+                      S{}, S{lsMultipleChoice, lsAutoAnswer}, S{}};
   return t;
 }();
 
@@ -119,13 +212,30 @@ const tEnumArray<tControlledSetting, int8_t> cV6Bits = [] {
   tEnumArray<tControlledSetting, int8_t> t;
   for (auto& b : t)
     b = -1;
-  const std::pair<tControlledSetting, int8_t> map[] = {
-      {lsMultipleChoice, 0},  {lsPiano, 1},           {lsGuitar, 2},          {lsStaff, 3},
-      {lsSolfege, 14},        {lsInstToneNames, 15},  {lsMidiIn, 4},          {lsWave, 5},
-      {lsShowClaps, 16},      {lsShowPitchCurve, 17}, {lsPlayFirstTone, 18},  {lsShowFirstTone, 7},
-      {lsEvaluateLength, 11}, {lsPlayToneOnClick, 6}, {lsAutoNewQuestion, 13}, {lsPlayCountIn, 24},
-      {lsTempo, 9},           {lsAutoReplayQuestion, 12}, {lsMaxPlayQuestion, 25}, {lsAnswerTimeLimit, 26},
-      {lsNoteArticulation, 27}, {lsToneNaming, 21},   {lsAutoAnswer, 23},     {lsMetronome, 20}};
+  const std::pair<tControlledSetting, int8_t> map[] = {{lsMultipleChoice, 0},
+                                                       {lsPiano, 1},
+                                                       {lsGuitar, 2},
+                                                       {lsStaff, 3},
+                                                       {lsSolfege, 14},
+                                                       {lsInstToneNames, 15},
+                                                       {lsMidiIn, 4},
+                                                       {lsWave, 5},
+                                                       {lsShowClaps, 16},
+                                                       {lsShowPitchCurve, 17},
+                                                       {lsPlayFirstTone, 18},
+                                                       {lsShowFirstTone, 7},
+                                                       {lsEvaluateLength, 11},
+                                                       {lsPlayToneOnClick, 6},
+                                                       {lsAutoNewQuestion, 13},
+                                                       {lsPlayCountIn, 24},
+                                                       {lsTempo, 9},
+                                                       {lsAutoReplayQuestion, 12},
+                                                       {lsMaxPlayQuestion, 25},
+                                                       {lsAnswerTimeLimit, 26},
+                                                       {lsNoteArticulation, 27},
+                                                       {lsToneNaming, 21},
+                                                       {lsAutoAnswer, 23},
+                                                       {lsMetronome, 20}};
   for (const auto& [s, bit] : map)
     t[s] = bit;
   return t;
@@ -169,7 +279,6 @@ void RemoveFrom(std::vector<tControlledSetting>& aList, tControlledSetting aSett
   aList.erase(std::remove(aList.begin(), aList.end(), aSetting), aList.end());
 }
 
-
 QString JoinTexts(const QStringList& aTexts)
 {
   return aTexts.join(QStringLiteral(", "));
@@ -180,10 +289,18 @@ QString JoinTexts(const QStringList& aTexts)
 const tControlledSettings cInstrumentsUpperOnly{lsStaff, lsInstToneNames, lsInstToneLadder};
 const tControlledSettings cInstrumentsLowerOnly{lsMultipleChoice, lsClap, lsWave};
 const tControlledSettings cInstrumentsEither{lsPiano, lsGuitar, lsSolfege};
-const tControlledSettings cValueSettings{lsCountInBars,    lsCountInPos,          lsTempo,
-                                         lsMaxPlayQuestion, lsAnswerTimeLimit,   lsNoteArticulation,
-                                         lsToneNaming,     lsAutoAnswer,          lsMetronome,
-                                         lsAutoNewQuestionThreshold, lsAutoNewQuestionDelay, lsAutoReplayQuestionDelay};
+const tControlledSettings cValueSettings{lsCountInBars,
+                                         lsCountInPos,
+                                         lsTempo,
+                                         lsMaxPlayQuestion,
+                                         lsAnswerTimeLimit,
+                                         lsNoteArticulation,
+                                         lsToneNaming,
+                                         lsAutoAnswer,
+                                         lsMetronome,
+                                         lsAutoNewQuestionThreshold,
+                                         lsAutoNewQuestionDelay,
+                                         lsAutoReplayQuestionDelay};
 
 QString ControlledSettingName(tControlledSetting aSetting)
 {
@@ -276,9 +393,10 @@ void tExPermissions::CorrectValues(tLessonVersion aLessonVersion)
 
   fAutoNewQuestionType = tAutoNewQuestionType::anqDisabled;
   if (GetForcedOn(lsAutoNewQuestion))
-    fAutoNewQuestionType = aLessonVersion >= tLessonVersion::lv71 && fCheckedSettings.Contains(lsAutoNewQuestionThreshold)
-                               ? tAutoNewQuestionType::anqIfAboveThreshold
-                               : tAutoNewQuestionType::anqAlways;
+    fAutoNewQuestionType =
+        aLessonVersion >= tLessonVersion::lv71 && fCheckedSettings.Contains(lsAutoNewQuestionThreshold)
+            ? tAutoNewQuestionType::anqIfAboveThreshold
+            : tAutoNewQuestionType::anqAlways;
 
   if (MetronomeClickType == tMetronomeClickTypeFileV6::mcNotUsed)
     SetEnabled(lsMetronome, true);
@@ -388,9 +506,7 @@ int32_t tExPermissions::GetIntegerValue(tControlledSetting aSetting) const
     case lsAutoNewQuestionThreshold: return fAutoNewQuestionThreshold;
     case lsAutoNewQuestionDelay: return fAutoNewQuestionDelay;
     case lsAutoReplayQuestionDelay: return fAutoReplayQuestionDelay;
-    default:
-      kvWarnInternal(UnsupportedText("GetIntegerValue", aSetting));
-      return 0;
+    default: kvWarnInternal(UnsupportedText("GetIntegerValue", aSetting)); return 0;
   }
 }
 
@@ -424,9 +540,7 @@ int32_t tExPermissions::IntegerMinValue(tControlledSetting aSetting) const
     case lsAutoNewQuestionThreshold: return 1;
     case lsAutoNewQuestionDelay: return 0;
     case lsAutoReplayQuestionDelay: return 1;
-    default:
-      kvWarnInternal(UnsupportedText("IntegerMinValue", aSetting));
-      return -1;
+    default: kvWarnInternal(UnsupportedText("IntegerMinValue", aSetting)); return -1;
   }
 }
 
@@ -439,9 +553,7 @@ int32_t tExPermissions::IntegerMaxValue(tControlledSetting aSetting) const
     case lsAutoNewQuestionThreshold: return 100;
     case lsAutoNewQuestionDelay: return 30;
     case lsAutoReplayQuestionDelay: return 30;
-    default:
-      kvWarnInternal(UnsupportedText("IntegerMaxValue", aSetting));
-      return -1;
+    default: kvWarnInternal(UnsupportedText("IntegerMaxValue", aSetting)); return -1;
   }
 }
 
@@ -455,9 +567,7 @@ int32_t tExPermissions::EnumerationCount(tControlledSetting aSetting) const
     case lsToneNaming: return 6;
     case lsAutoAnswer: return 3;
     case lsMetronome: return 3;
-    default:
-      kvWarnInternal(UnsupportedText("EnumerationCount", aSetting));
-      return -1;
+    default: kvWarnInternal(UnsupportedText("EnumerationCount", aSetting)); return -1;
   }
 }
 
@@ -510,8 +620,7 @@ void tExPermissions::EnumerationElement(tControlledSetting aSetting, int aIndex,
       if (aIndex >= 0 && aIndex < 3)
         set(line(432 + aIndex), aIndex + 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -746,12 +855,15 @@ struct tControlVisiblePair
   tControlledSetting Setting;
   tVisibleElement Element;
 };
-constexpr tControlVisiblePair cControlVisible[] = {
-    {lsMultipleChoice, tVisibleElement::ewMultipleChoice}, {lsPiano, tVisibleElement::ewPiano},
-    {lsGuitar, tVisibleElement::ewGuitar},                 {lsStaff, tVisibleElement::ewStaff},
-    {lsSolfege, tVisibleElement::ewSolfege},               {lsInstToneNames, tVisibleElement::ewInstToneNames},
-    {lsInstToneLadder, tVisibleElement::ewInstToneLadder}, {lsClap, tVisibleElement::ewClap},
-    {lsWave, tVisibleElement::ewMicrophone}};
+constexpr tControlVisiblePair cControlVisible[] = {{lsMultipleChoice, tVisibleElement::ewMultipleChoice},
+                                                   {lsPiano, tVisibleElement::ewPiano},
+                                                   {lsGuitar, tVisibleElement::ewGuitar},
+                                                   {lsStaff, tVisibleElement::ewStaff},
+                                                   {lsSolfege, tVisibleElement::ewSolfege},
+                                                   {lsInstToneNames, tVisibleElement::ewInstToneNames},
+                                                   {lsInstToneLadder, tVisibleElement::ewInstToneLadder},
+                                                   {lsClap, tVisibleElement::ewClap},
+                                                   {lsWave, tVisibleElement::ewMicrophone}};
 
 }  // namespace
 
@@ -872,10 +984,9 @@ tExPermissionsFileV7 tExPermissions::AsFileV7() const
   r.epCheckedSettings = tControlledSettingsFileV6::FromBits(ControlledSettingsToV6(checked));
   r.epAllowedInputInst = tAnswerInstSetFileV7::FromBits(0xFF);
   r.epToneNaming = ToneNaming;
-  r.epAutoNewQuestionThreshold =
-      fAutoNewQuestionType == tAutoNewQuestionType::anqIfAboveThreshold
-          ? uint8_t(std::clamp<int32_t>(fAutoNewQuestionThreshold + 4, 4, 255))
-          : uint8_t(1);
+  r.epAutoNewQuestionThreshold = fAutoNewQuestionType == tAutoNewQuestionType::anqIfAboveThreshold
+                                     ? uint8_t(std::clamp<int32_t>(fAutoNewQuestionThreshold + 4, 4, 255))
+                                     : uint8_t(1);
   r.epMaxPlayQuestion = uint8_t(fMaxPlayQuestion);
   r.epAutoNewQuestionDelay = uint8_t(fAutoNewQuestionDelay);
   r.epAutoReplayQuestionDelay = uint8_t(fAutoReplayQuestionDelay);

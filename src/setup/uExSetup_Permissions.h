@@ -31,8 +31,7 @@
 class QIODevice;
 
 // The settings a lesson can force or allow. The order is the stored bit order of the 64-bit sets.
-enum class tControlledSetting : uint8_t
-{
+enum class tControlledSetting : uint8_t {
   lsMultipleChoice,
   lsPiano,
   lsGuitar,
@@ -77,7 +76,13 @@ using tControlledSettings = tSet<tControlledSetting>;  // stored in 64 bits
 // The value name without its "ls" prefix ("AnswerTimeLimit"), for reports.
 QString ControlledSettingName(tControlledSetting aSetting);
 
-enum class tControlSettingState : uint8_t { cssNotAvailable, cssUserMayChoose, cssForcedValue, cssForcedOn, cssForcedOff };
+enum class tControlSettingState : uint8_t {
+  cssNotAvailable,
+  cssUserMayChoose,
+  cssForcedValue,
+  cssForcedOn,
+  cssForcedOff
+};
 KV_ENUM_LAST(tControlSettingState, cssForcedOff)
 
 enum class tAutoNewQuestionType : uint8_t { anqDisabled, anqIfAboveThreshold, anqAlways };
@@ -85,9 +90,9 @@ KV_ENUM_LAST(tAutoNewQuestionType, anqAlways)
 
 // The nine answer instruments in the order the permissions scan them.
 inline constexpr tControlledSetting cAnswerInstruments[9] = {
-    tControlledSetting::lsMultipleChoice, tControlledSetting::lsPiano,         tControlledSetting::lsGuitar,
-    tControlledSetting::lsStaff,          tControlledSetting::lsSolfege,       tControlledSetting::lsInstToneNames,
-    tControlledSetting::lsInstToneLadder, tControlledSetting::lsClap,          tControlledSetting::lsWave};
+    tControlledSetting::lsMultipleChoice, tControlledSetting::lsPiano,   tControlledSetting::lsGuitar,
+    tControlledSetting::lsStaff,          tControlledSetting::lsSolfege, tControlledSetting::lsInstToneNames,
+    tControlledSetting::lsInstToneLadder, tControlledSetting::lsClap,    tControlledSetting::lsWave};
 extern const tControlledSettings cInstrumentsUpperOnly;  // staff, tone names, tone ladder
 extern const tControlledSettings cInstrumentsLowerOnly;  // multiple choice, clap, microphone
 extern const tControlledSettings cInstrumentsEither;     // piano, guitar, solfege

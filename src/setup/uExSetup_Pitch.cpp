@@ -21,19 +21,19 @@ struct tToneRangeRow
 };
 
 const tEnumArray<tToneRangeOption, tToneRangeRow> cToneRanges{
-    {55, 66, tClefType::ctNoClef},  {50, 73, tClefType::ctNoClef},  {48, 83, tClefType::ctNoClef},
-    {0, 0, tClefType::ctNoClef},    {0, 0, tClefType::ctNoClef},    {60, 79, tClefType::ctG},
-    {53, 72, tClefType::ctG},       {48, 67, tClefType::ctG_8vb},   {41, 60, tClefType::ctF},
-    {53, 72, tClefType::ctC},       {57, 76, tClefType::ctG},       {53, 72, tClefType::ctG},
-    {52, 72, tClefType::ctG_8vb},   {45, 62, tClefType::ctF},       {24, 108, tClefType::ctNoClef},
-    {52, 88, tClefType::ctG},       {40, 67, tClefType::ctF}};
+    {55, 66, tClefType::ctNoClef}, {50, 73, tClefType::ctNoClef}, {48, 83, tClefType::ctNoClef},
+    {0, 0, tClefType::ctNoClef},   {0, 0, tClefType::ctNoClef},   {60, 79, tClefType::ctG},
+    {53, 72, tClefType::ctG},      {48, 67, tClefType::ctG_8vb},  {41, 60, tClefType::ctF},
+    {53, 72, tClefType::ctC},      {57, 76, tClefType::ctG},      {53, 72, tClefType::ctG},
+    {52, 72, tClefType::ctG_8vb},  {45, 62, tClefType::ctF},      {24, 108, tClefType::ctNoClef},
+    {52, 88, tClefType::ctG},      {40, 67, tClefType::ctF}};
 
 QString ToneRangeOptionName(tToneRangeOption aOption)
 {
-  static const char* const cNames[] = {
-      "tr1octave", "tr2octaves", "tr3octaves", "trCustom", "trUserVoice", "trSoprano", "trAlto", "trTenor", "trBass",
-      "trAltoCclef", "trMezzoSoprano", "trContraAlto", "trCounterTenor", "trBaritone", "trInstPiano",
-      "trInstGuitar", "trInstBass"};
+  static const char* const cNames[] = {"tr1octave",      "tr2octaves",   "tr3octaves",     "trCustom",   "trUserVoice",
+                                       "trSoprano",      "trAlto",       "trTenor",        "trBass",     "trAltoCclef",
+                                       "trMezzoSoprano", "trContraAlto", "trCounterTenor", "trBaritone", "trInstPiano",
+                                       "trInstGuitar",   "trInstBass"};
   return EnumInRange<tToneRangeOption>(Ord(aOption)) ? QString::fromLatin1(cNames[Ord(aOption)])
                                                      : QString::number(Ord(aOption));
 }
@@ -136,9 +136,8 @@ tToneDefinitionType ToneDefinitionTypeOf(tExerciseID aExerciseID)
 tPitchExSetup::tPitchExSetup(tExerciseID aExerciseID, tExerciseSetupType aSetupType,
                              tExSetupSettings aFixedAllowedSettings, tKeySignaturesFileV7 aDefaultKeySigns,
                              bool aUsesSimplifiedRandomKeys)
-  : tExSetupBase(aExerciseID, aSetupType, ToneDefinitionTypeOf(aExerciseID), aFixedAllowedSettings),
-    fUsesSimplifiedRandomKeys(aUsesSimplifiedRandomKeys),
-    fDefaultKeySigns(aDefaultKeySigns)
+    : tExSetupBase(aExerciseID, aSetupType, ToneDefinitionTypeOf(aExerciseID), aFixedAllowedSettings),
+      fUsesSimplifiedRandomKeys(aUsesSimplifiedRandomKeys), fDefaultKeySigns(aDefaultKeySigns)
 {
   using enum tKeySignatureFileV7;
   if (fDefaultKeySigns.IsEmpty())
@@ -168,8 +167,8 @@ bool tPitchExSetup::GetKeySignatureSetting(int aKeySignature) const
 void tPitchExSetup::SetKeySignatureSetting(int aKeySignature, bool aValue)
 {
   if (aKeySignature < -7 || aKeySignature > 7) {
-    kvWarnInternal(OSFormat(QStringLiteral("tPitchExSetup.SetKeySignatureSetting: Key:%d out of range"),
-                            {aKeySignature}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tPitchExSetup.SetKeySignatureSetting: Key:%d out of range"), {aKeySignature}));
     return;
   }
   fKeySignatures.Set(KeyCode(aKeySignature), aValue);
@@ -363,8 +362,8 @@ void tPitchExSetup::GetToneRangeAsV6(uint8_t& aCode, tPitchRangeFileV6& aRange) 
 
 void tPitchExSetup::SetToneRangeAsV6(uint8_t aCode, tPitchRangeFileV6 aRange)
 {
-  static constexpr tToneRangeOption cCodes[13] = {tr1octave, tr2octaves, tr3octaves, trCustom, trUserVoice,
-                                                  trSoprano, trAlto,     trTenor,    trBass,   trMezzoSoprano,
+  static constexpr tToneRangeOption cCodes[13] = {tr1octave,    tr2octaves,     tr3octaves, trCustom, trUserVoice,
+                                                  trSoprano,    trAlto,         trTenor,    trBass,   trMezzoSoprano,
                                                   trContraAlto, trCounterTenor, trBaritone};
   fCustomToneRange = aRange;
   if (aCode > 12)
@@ -412,7 +411,8 @@ void tPitchExSetup::CheckInstrOverrideStream(uint16_t aValue)
   const int eval = int8_t(aValue & 0xFF);
   const int accomp = int8_t(aValue >> 8);
   if (eval < -1)
-    throw eUnsupportedFeature(OSFormat(QStringLiteral("Pitch: unsupported Instrument fMidiInstEvalVoice value:%d"), {eval}));
+    throw eUnsupportedFeature(
+        OSFormat(QStringLiteral("Pitch: unsupported Instrument fMidiInstEvalVoice value:%d"), {eval}));
   if (accomp < -1)
     throw eUnsupportedFeature(OSFormat(QStringLiteral("Pitch: unsupported fMidiInstAccompVoice value:%d"), {accomp}));
 }

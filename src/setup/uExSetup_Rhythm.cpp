@@ -27,12 +27,12 @@ namespace {
 // The eight special patterns one after the other, and where each begins.
 constexpr tNoteValue cPatternValues[23] = {
     tNoteValue::nvEighth, tNoteValue::nvEighth,                                             // 0
-    tNoteValue::nvEighth, tNoteValue::nvEighth, tNoteValue::nvEighth,                       // 1
+    tNoteValue::nvEighth, tNoteValue::nvEighth,  tNoteValue::nvEighth,                      // 1
     tNoteValue::nv16th,   tNoteValue::nv16th,                                               // 2
-    tNoteValue::nv16th,   tNoteValue::nv16th,   tNoteValue::nv16th,                         // 3
-    tNoteValue::nv16th,   tNoteValue::nv16th,   tNoteValue::nv16th,   tNoteValue::nv16th,   // 4
+    tNoteValue::nv16th,   tNoteValue::nv16th,    tNoteValue::nv16th,                        // 3
+    tNoteValue::nv16th,   tNoteValue::nv16th,    tNoteValue::nv16th,   tNoteValue::nv16th,  // 4
     tNoteValue::nv32nd,   tNoteValue::nv32nd,                                               // 5
-    tNoteValue::nv32nd,   tNoteValue::nv32nd,   tNoteValue::nv32nd,   tNoteValue::nv32nd,   // 6
+    tNoteValue::nv32nd,   tNoteValue::nv32nd,    tNoteValue::nv32nd,   tNoteValue::nv32nd,  // 6
     tNoteValue::nvEighth, tNoteValue::nvQuarter, tNoteValue::nvEighth};                     // 7
 constexpr int cPatternStart[9] = {0, 2, 5, 7, 10, 14, 16, 20, 23};
 
@@ -79,9 +79,19 @@ int BarScale(tExerciseID aExerciseID)
 
 tExSetupSettings RhythmFixedSettings(tExerciseID aExerciseID)
 {
-  tExSetupSettings settings{ecsQuestionCount, ecsGRPMusicalMaterial, ecsMelodyLibrary, ecsGeneratedRhythm,
-                            ecsLibraryQuestionList, ecsTempo, ecsBars, ecsTimeSignature, ecsNoteValues,
-                            ecsGRPTimingModifiers, ecsTies, ecsSwing8, ecsSwing16};
+  tExSetupSettings settings{ecsQuestionCount,
+                            ecsGRPMusicalMaterial,
+                            ecsMelodyLibrary,
+                            ecsGeneratedRhythm,
+                            ecsLibraryQuestionList,
+                            ecsTempo,
+                            ecsBars,
+                            ecsTimeSignature,
+                            ecsNoteValues,
+                            ecsGRPTimingModifiers,
+                            ecsTies,
+                            ecsSwing8,
+                            ecsSwing16};
   switch (aExerciseID) {
     case tExerciseID::excRhythmImit:
       return settings + tExSetupSettings{ecsLibraryShowAccompanying, ecsImitShowStaffBefore, ecsEmphasizeEvaluated,
@@ -89,12 +99,12 @@ tExSetupSettings RhythmFixedSettings(tExerciseID aExerciseID)
     case tExerciseID::excRhythmRead: return settings + tExSetupSettings{ecsLibraryShowAccompanying, ecsEvaluationLevel};
     case tExerciseID::excRhythmCorr: return settings + tExSetupSettings{ecsErrorCount};
     case tExerciseID::excRhythmDict:
-      return settings + tExSetupSettings{ecsLibraryShowAccompanying, ecsEmphasizeEvaluated,
-                                         ecsLibraryMultiVoiceEvaluation};
+      return settings +
+             tExSetupSettings{ecsLibraryShowAccompanying, ecsEmphasizeEvaluated, ecsLibraryMultiVoiceEvaluation};
     case tExerciseID::excNone: return settings;
     default:
-      kvWarnInternal(OSFormat(QStringLiteral("tRhythmExSetup.Create: unsupported ExerciseID:%s"),
-                              {ExerciseName(aExerciseID)}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tRhythmExSetup.Create: unsupported ExerciseID:%s"), {ExerciseName(aExerciseID)}));
       return settings;
   }
 }
@@ -102,8 +112,9 @@ tExSetupSettings RhythmFixedSettings(tExerciseID aExerciseID)
 tExerciseSetupType CheckedRhythmType(tExerciseID aExerciseID)
 {
   if (aExerciseID != tExerciseID::excNone && ExerciseSetupTypeOf(aExerciseID) != tExerciseSetupType::xstRhythm)
-    kvWarnInternal(OSFormat(QStringLiteral("tRhythmExSetup.Create: cExerciseIDtoSetupType not xstRhythm:%s, ExerciseID:%s"),
-                            {SetupTypeName(ExerciseSetupTypeOf(aExerciseID)), ExerciseName(aExerciseID)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tRhythmExSetup.Create: cExerciseIDtoSetupType not xstRhythm:%s, ExerciseID:%s"),
+                 {SetupTypeName(ExerciseSetupTypeOf(aExerciseID)), ExerciseName(aExerciseID)}));
   return tExerciseSetupType::xstRhythm;
 }
 
@@ -288,11 +299,9 @@ bool tRhythmGenerateExSetup::IsEqual(const tExSetupBase& aExSetup) const
 
 tScoreLibExSetup::tScoreLibExSetup(tExerciseID aExerciseID, tExerciseSetupType aSetupType,
                                    tExSetupSettings aFixedAllowedSettings)
-  : tRhythmGenerateExSetup(aExerciseID, aSetupType, aFixedAllowedSettings, {}, false),
-    fScoreReferenceList(
-        std::make_unique<tLessonScoreRefList>(ScoreRefConfigFor(aFixedAllowedSettings, aSetupType)))
-{
-}
+    : tRhythmGenerateExSetup(aExerciseID, aSetupType, aFixedAllowedSettings, {}, false),
+      fScoreReferenceList(std::make_unique<tLessonScoreRefList>(ScoreRefConfigFor(aFixedAllowedSettings, aSetupType)))
+{}
 
 tScoreLibExSetup::~tScoreLibExSetup() = default;
 
@@ -351,8 +360,10 @@ void tScoreLibExSetup::SetLibraryOptionByte(uint8_t aValue)
   fRandomOrder = (aValue & cLibRandomOrder) != 0;
   const bool rhythm = (aValue & cLibGeneratedRhythm) != 0;
   const bool pitch = (aValue & cLibGeneratedPitch) != 0;
-  fMelodySource = rhythm && pitch ? msGeneratedPitchRhythm : rhythm ? msGeneratedRhythm : pitch ? msGeneratedPitch
-                                                                                                 : msScoreLibrary;
+  fMelodySource = rhythm && pitch ? msGeneratedPitchRhythm
+                  : rhythm        ? msGeneratedRhythm
+                  : pitch         ? msGeneratedPitch
+                                  : msScoreLibrary;
   fFirstIsSample = (aValue & cLibFirstIsSample) != 0;
 }
 
@@ -558,10 +569,9 @@ bool tScoreLibExSetup::GetIsSingleKey() const
 // ---- tRhythmExSetup --------------------------------------------------------------------------
 
 tRhythmExSetup::tRhythmExSetup(tExerciseID aExerciseID)
-  : tScoreLibExSetup(aExerciseID, CheckedRhythmType(aExerciseID), RhythmFixedSettings(aExerciseID)),
-    fMaxBars(aExerciseID == tExerciseID::excRhythmRead ? 50 : 12)
-{
-}
+    : tScoreLibExSetup(aExerciseID, CheckedRhythmType(aExerciseID), RhythmFixedSettings(aExerciseID)),
+      fMaxBars(aExerciseID == tExerciseID::excRhythmRead ? 50 : 12)
+{}
 
 std::unique_ptr<tRhythmExSetup> tRhythmExSetup::Create(tExerciseID aExerciseID)
 {
@@ -636,8 +646,8 @@ tExSetupSettings tRhythmExSetup::GetDynamicSupportedSettings() const
   tExSetupSettings result = tScoreLibExSetup::GetDynamicSupportedSettings();
   if (MelodySource() != msScoreLibrary)
     return result;
-  result = result + tExSetupSettings{ecsLibraryQuestionList, ecsTempoSource, ecsLibraryOverrideTempo,
-                                     ecsLibraryDefinedTempo};
+  result = result +
+           tExSetupSettings{ecsLibraryQuestionList, ecsTempoSource, ecsLibraryOverrideTempo, ecsLibraryDefinedTempo};
   if (ExerciseID() != tExerciseID::excRhythmCorr)
     result.Include(ecsLibraryConvToRhythm);
   const tExSetupSettings known = FixedAllowedSettings() + result;
@@ -698,8 +708,7 @@ QString tRhythmExSetup::GetAutoTitle() const
   title.chop(2);
   const bool rests = HasRests();
   if (rests || Ties())
-    title = OSFormat(QStringLiteral("%s - %s"),
-                     {title, gProgStr.Lines(rests && Ties() ? 4465 : rests ? 4466 : 4467)});
+    title = OSFormat(QStringLiteral("%s - %s"), {title, gProgStr.Lines(rests && Ties() ? 4465 : rests ? 4466 : 4467)});
   return title;
 }
 
@@ -707,8 +716,8 @@ tExSetupRhythmType tRhythmExSetup::GetHasRhythm() const
 {
   const tExSetupRhythmType result = tScoreLibExSetup::GetHasRhythm();
   if (result != tExSetupRhythmType::ertRhythmAlways)
-    kvWarnInternal(OSFormat(QStringLiteral("tRhythmExSetup.GetHasRhythm: result:%d not ertRhythmAlways"),
-                            {Ord(result)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tRhythmExSetup.GetHasRhythm: result:%d not ertRhythmAlways"), {Ord(result)}));
   return result;
 }
 
@@ -842,8 +851,8 @@ bool tRhythmExSetup::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVe
       d.HasOverride = true;
     }
   } else if (IsV6(aLessonVersion)) {
-    const bool sizeFits = aLessonVersion == lv60 ? size == uint32_t(cRhythmRecordV6Size)
-                                                 : size >= uint32_t(cRhythmRecordV6Size + 5);
+    const bool sizeFits =
+        aLessonVersion == lv60 ? size == uint32_t(cRhythmRecordV6Size) : size >= uint32_t(cRhythmRecordV6Size + 5);
     if (!sizeFits)
       kvWarnInternal(QStringLiteral("tRhythmExSetup.LoadFromStream: Course format has changed: the size of "
                                     "tRhythmExSetupV6file does not match what is stored in the lesson"));
@@ -893,9 +902,9 @@ bool tRhythmExSetup::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVe
 
   const int64_t read = aStream.pos() - start;
   if (read != int64_t(size))
-    kvWarnInternal(OSFormat(
-        QStringLiteral("tRhythmExSetup.LoadFromStream: Exercise setup format has changed: read:%d size:%d"),
-        {read, int64_t(size)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tRhythmExSetup.LoadFromStream: Exercise setup format has changed: read:%d size:%d"),
+                 {read, int64_t(size)}));
   TakeOver(d, aLessonVersion);
   return true;
 }

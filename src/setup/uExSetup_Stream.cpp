@@ -149,7 +149,8 @@ tChordExSetup::tSectionData tChordExSetup::ReadSection(QIODevice& aStream, tLess
       case 1: d.RootNKey = r[18] != 0 ? tRootNKeyFileV7::rnkSpecificRoot : tRootNKeyFileV7::rnkSpecificKey; break;
       case 2: d.RootNKey = tRootNKeyFileV7::rnkMelody; break;
       default:
-        kvWarnInternal(OSFormat(QStringLiteral("tChordExSetup.SetAsChordV6file: unsupported _RootNkey:%d"), {int(r[3])}));
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tChordExSetup.SetAsChordV6file: unsupported _RootNkey:%d"), {int(r[3])}));
         d.RootNKey = tRootNKeyFileV7::rnkRandom;
         break;
     }
@@ -308,8 +309,8 @@ QByteArray tChordExSetup::BuildRecordV6() const
     case rnkSpecificRoot: keyMode = 1; break;
     case rnkMelody: keyMode = 2; break;
     default:
-      kvAssert(false, OSFormat(QStringLiteral("tChordExSetup.GetAsChordV6file: unsupported fRootNKey:%d"),
-                               {Ord(RootNKey())}));
+      kvAssert(false,
+               OSFormat(QStringLiteral("tChordExSetup.GetAsChordV6file: unsupported fRootNKey:%d"), {Ord(RootNKey())}));
       break;
   }
   uint32_t options = 0;

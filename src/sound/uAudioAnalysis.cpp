@@ -119,16 +119,16 @@ void tAudioRhythmDetect::SendClap(int32_t aTimeStamp)
     return;
   std::weak_ptr<int> alive = fAlive;
   QMetaObject::invokeMethod(
-    app,
-    [this, alive, aTimeStamp] {
-      if (!alive.lock())
-        return;
-      if (fOnClapDetected1)
-        fOnClapDetected1(this, aTimeStamp);
-      if (fOnClapDetected2)
-        fOnClapDetected2(this, aTimeStamp);
-    },
-    Qt::QueuedConnection);
+      app,
+      [this, alive, aTimeStamp] {
+        if (!alive.lock())
+          return;
+        if (fOnClapDetected1)
+          fOnClapDetected1(this, aTimeStamp);
+        if (fOnClapDetected2)
+          fOnClapDetected2(this, aTimeStamp);
+      },
+      Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +202,8 @@ void tBelvoroPitchDetect::NewChannel()
   if (fBelvoroChannelObject)
     fBelvoroObject = getBelvoroCoreChannel(fBelvoroChannelObject);
   fDebugProcessCount = 0;
-  kvAssert(fBelvoroChannelObject, QStringLiteral("_WARNINTERNAL_tBelvoroPitchDetect.NewChannel: NewBelvoroChannel not assigned"));
+  kvAssert(fBelvoroChannelObject,
+           QStringLiteral("_WARNINTERNAL_tBelvoroPitchDetect.NewChannel: NewBelvoroChannel not assigned"));
   kvAssert(!fBelvoroChannelObject || fBelvoroObject,
            QStringLiteral("_WARNINTERNAL_tBelvoroPitchDetect.NewChannel: getBelvoroCoreChannel not assigned"));
 }
@@ -318,7 +319,7 @@ bool tBelvoroPitchDetect::GetMidiTone(const tRecBuf& aRecBuf, int32_t aTimeStamp
       // describes the audio the channel's delay before the end of this section.
       const double delay = (cRecBufSampleCount - (e + 1) * step) + PitchChannelDelaySamples(window, frequency, rate);
       data.Timestamp =
-        aTimeStamp - parameters.SubBufferLength - static_cast<int32_t>(std::nearbyint(delay * 1000.0 / rate));
+          aTimeStamp - parameters.SubBufferLength - static_cast<int32_t>(std::nearbyint(delay * 1000.0 / rate));
       data.Frequency = static_cast<float>(frequency);
       data.LogPower = static_cast<float>(logPower);
       data.Confidence = confidence;

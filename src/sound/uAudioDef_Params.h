@@ -42,8 +42,8 @@ struct tSampleRateParameters
 
 // Index 0: 44100 Hz, index 1: 48000 Hz.
 inline constexpr std::array<tSampleRateParameters, 2> cSampleRateParameters = {{
-  {44100, 46, 23, 5, 29, 1.0f / 24.0f},
-  {48000, 42, 21, 5, 27, 1.0f / 22.0f},
+    {44100, 46, 23, 5, 29, 1.0f / 24.0f},
+    {48000, 42, 21, 5, 27, 1.0f / 22.0f},
 }};
 
 // 1 while the shared rate is 48000 Hz, else 0.

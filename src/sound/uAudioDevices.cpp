@@ -59,8 +59,8 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
     parameters.sampleFormat = paInt16;
     parameters.suggestedLatency = aInput ? info->defaultLowInputLatency : info->defaultLowOutputLatency;
     entry.Usable = channels >= parameters.channelCount &&
-                   Pa_IsFormatSupported(aInput ? &parameters : nullptr, aInput ? nullptr : &parameters,
-                                        aSampleRate) == paFormatIsSupported;
+                   Pa_IsFormatSupported(aInput ? &parameters : nullptr, aInput ? nullptr : &parameters, aSampleRate) ==
+                       paFormatIsSupported;
     // The system's default device comes first: it is the one taken when the user chose none.
     if (index == preferred)
       result.insert(result.begin(), entry);

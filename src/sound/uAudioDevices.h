@@ -49,8 +49,8 @@ private:
 struct tPaDeviceEntry
 {
   QString Name;
-  int Index = -1;        // PortAudio's device index
-  bool Usable = false;   // supports the format asked for
+  int Index = -1;       // PortAudio's device index
+  bool Usable = false;  // supports the format asked for
 };
 
 // The devices with input (aInput) or output channels: the system's default device first, then

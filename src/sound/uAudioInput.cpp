@@ -36,12 +36,12 @@ void QueueToMain(const std::shared_ptr<int>& aAlive, std::function<void()> aProc
     return;
   std::weak_ptr<int> alive = aAlive;
   QMetaObject::invokeMethod(
-    app,
-    [alive, proc = std::move(aProc)] {
-      if (alive.lock())
-        proc();
-    },
-    Qt::QueuedConnection);
+      app,
+      [alive, proc = std::move(aProc)] {
+        if (alive.lock())
+          proc();
+      },
+      Qt::QueuedConnection);
 }
 
 // The user is told 100 ms later, so the message never interrupts the caller's own step.
@@ -83,8 +83,8 @@ public:
     parameters.sampleFormat = paInt16;
     // Bounded: devices without real buffers (plugins) report huge defaults.
     parameters.suggestedLatency = std::min(info->defaultHighInputLatency, 0.2);
-    const PaError error = Pa_OpenStream(&fStream, &parameters, nullptr, aSampleRate, static_cast<unsigned long>(aFrames),
-                                        paClipOff, &tPaWaveIn::Callback, this);
+    const PaError error = Pa_OpenStream(&fStream, &parameters, nullptr, aSampleRate,
+                                        static_cast<unsigned long>(aFrames), paClipOff, &tPaWaveIn::Callback, this);
     if (error != paNoError) {
       aErrorText = QString::fromUtf8(Pa_GetErrorText(error));
       fStream = nullptr;
@@ -278,8 +278,8 @@ bool tAudioInputApi::UpdateDevices()
     SetDevice({});
   } else {
     const bool userChoiceListed =
-      std::any_of(fDeviceList.begin(), fDeviceList.end(),
-                  [&](const tAudioDeviceInfo& aDevice) { return aDevice.Name == fUserChosenDeviceName; });
+        std::any_of(fDeviceList.begin(), fDeviceList.end(),
+                    [&](const tAudioDeviceInfo& aDevice) { return aDevice.Name == fUserChosenDeviceName; });
     SelectDevice(userChoiceListed ? fUserChosenDeviceName : fDeviceName);
   }
   return true;
@@ -370,8 +370,9 @@ void tAudioInputApi::SetPeakValue(int32_t aValue)
         fOnPeakMeter2(this, level);
     } catch (const std::exception& e) {
       Stop();
-      OSShowException(tOSMessageType::omtException,
-                      QStringLiteral("tAudioInputApi.SetPeakValue: ") + QString::fromUtf8(failing) + QString::number(level), e);
+      OSShowException(
+          tOSMessageType::omtException,
+          QStringLiteral("tAudioInputApi.SetPeakValue: ") + QString::fromUtf8(failing) + QString::number(level), e);
     }
   });
 }
@@ -380,7 +381,7 @@ void tAudioInputApi::SetPeakValue(int32_t aValue)
 // tAudioInputWin
 
 tAudioInputWin::tAudioInputWin(std::unique_ptr<tWaveInBackend> aBackend)
-  : fBackend(aBackend ? std::move(aBackend) : NewPortAudioWaveIn())
+    : fBackend(aBackend ? std::move(aBackend) : NewPortAudioWaveIn())
 {
   if (gWindowsWndMsg) {
     gWindowsWndMsg->fOnAudioInputDeviceChange = [this](tSender aSender) { DoDevicesChanged(aSender); };
@@ -411,11 +412,12 @@ bool tAudioInputWin::OpenDevice()
     CloseDevice();
   QString error;
   const bool result = fBackend->Open(
-    fDeviceID, tAudioDef::SampleRate(), cRecBufSampleCount,
-    [this](const int16_t* aSamples, int aCount) { WaveInCallback(aSamples, aCount); }, error);
+      fDeviceID, tAudioDef::SampleRate(), cRecBufSampleCount,
+      [this](const int16_t* aSamples, int aCount) { WaveInCallback(aSamples, aCount); }, error);
   if (!result)
     OSShowMessageHint(tOSMessageType::_omtAlertDebug,
-                      OSFormat(QStringLiteral("tAudioInputWin.OpenDevice: waveInOpen failed. result:%d :"), {1}), error);
+                      OSFormat(QStringLiteral("tAudioInputWin.OpenDevice: waveInOpen failed. result:%d :"), {1}),
+                      error);
   fDeviceIsOpen = result;
   return result;
 }
@@ -511,11 +513,9 @@ void tAudioInputWin::WaveInCallback(const int16_t* aSamples, int aCount)
 // tAudioInputProcess
 
 tAudioInputProcess::tAudioInputProcess(std::unique_ptr<tWaveInBackend> aBackend)
-  : tAudioInputWin(std::move(aBackend)),
-    PitchDetect(std::make_unique<tBelvoroPitchDetect>()),
-    RhythmDetect(std::make_unique<tAudioRhythmDetect>())
-{
-}
+    : tAudioInputWin(std::move(aBackend)), PitchDetect(std::make_unique<tBelvoroPitchDetect>()),
+      RhythmDetect(std::make_unique<tAudioRhythmDetect>())
+{}
 
 tAudioInputProcess::~tAudioInputProcess()
 {
@@ -619,19 +619,17 @@ bool tAudioInputProcess::ProcessCallback()
                   fOnPitchData(this, samples);
               } catch (const std::exception& e) {
                 Stop();
-                OSShowException(tOSMessageType::omtException,
-                                QStringLiteral("Recording stopped due to an error!\ntAudioInputProcess.ProcessCallback: "
-                                               "Error calling OnPitchData"),
-                                e);
+                OSShowException(
+                    tOSMessageType::omtException,
+                    QStringLiteral("Recording stopped due to an error!\ntAudioInputProcess.ProcessCallback: "
+                                   "Error calling OnPitchData"),
+                    e);
               }
             });
         }
         break;
-      case tAudioProcessingType::aptClaps:
-        RhythmDetect->Findclap(buffer, timeStamp);
-        break;
-      case tAudioProcessingType::aptNone:
-        break;
+      case tAudioProcessingType::aptClaps: RhythmDetect->Findclap(buffer, timeStamp); break;
+      case tAudioProcessingType::aptNone: break;
     }
     SetPeakValue(std::max(BufferLevelDB(buffer), fPeakmeterDB.load() - 2));
     NextRecordingBuffer();
@@ -639,7 +637,7 @@ bool tAudioInputProcess::ProcessCallback()
     fStopIt = true;
     OSShowException(tOSMessageType::omtException,
                     QStringLiteral("Recording stopped due to an error!\ntAudioInputProcess.ProcessCallback:") +
-                      PitchDetect->GetDebugInfo(),
+                        PitchDetect->GetDebugInfo(),
                     e);
   }
   return true;

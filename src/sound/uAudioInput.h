@@ -21,22 +21,10 @@
 
 class tOSMessageHandler;
 
-enum class tAudioProcessingType : uint8_t
-{
-  aptNone,
-  aptClaps,
-  aptPitchRealTime,
-  aptPitchSlow
-};
+enum class tAudioProcessingType : uint8_t { aptNone, aptClaps, aptPitchRealTime, aptPitchSlow };
 KV_ENUM_LAST(tAudioProcessingType, aptPitchSlow)
 
-enum class tAudioInputPermission : uint8_t
-{
-  aipNotSupported,
-  aipDidNotAskYet,
-  aipDenied,
-  aipGranted
-};
+enum class tAudioInputPermission : uint8_t { aipNotSupported, aipDidNotAskYet, aipDenied, aipGranted };
 KV_ENUM_LAST(tAudioInputPermission, aipGranted)
 
 struct tAudioInputState
@@ -107,7 +95,8 @@ public:
   void SetUserChosenDeviceName(const QString& aValue);
   void DoDevicesChanged(tSender aSender);
   void ApplicationCallback(int aMessageID, int aData1, intptr_t aData2);
-  void StartAudioCheckPermission(tAudioProcessingType aProcessingType, tRequestPermissionCompletedEvent aCompletedEvent);
+  void StartAudioCheckPermission(tAudioProcessingType aProcessingType,
+                                 tRequestPermissionCompletedEvent aCompletedEvent);
   static QString GetNoMicPermissionStr(bool aCallerIsPreferences);
   void CheckNotifyRecordingPermission(tSender aSender);
   void SetPeakValue(int32_t aValue);

@@ -159,7 +159,8 @@ void tSoundObject::ReadWave(QIODevice& aStream)
 
 void tSoundObject::SetChannelCount(int aValue)
 {
-  fSoundBuffer.resize(static_cast<size_t>(std::max(aValue, 0)), std::vector<int16_t>(static_cast<size_t>(SampleCount())));
+  fSoundBuffer.resize(static_cast<size_t>(std::max(aValue, 0)),
+                      std::vector<int16_t>(static_cast<size_t>(SampleCount())));
 }
 
 int tSoundObject::SampleCount() const
@@ -268,7 +269,8 @@ tSoundObjectPtr tAudioOutputApi::PreloadFile(const QString& aFileName)
     fSoundObjects.emplace_back(aFileName, sound);
     return sound;
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tAudioOutputApi.PreloadFile: Error loading file:") + aFileName, e);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tAudioOutputApi.PreloadFile: Error loading file:") + aFileName, e);
     return nullptr;
   }
 }
@@ -606,15 +608,9 @@ void tAudioOutputWin::Execute()
       }
     }
     switch (message.fMessage) {
-      case cMsgTerminate:
-        terminated = true;
-        break;
-      case cMsgOpen:
-        open(message.fDevice, message.fFrames);
-        break;
-      case cMsgClose:
-        close();
-        break;
+      case cMsgTerminate: terminated = true; break;
+      case cMsgOpen: open(message.fDevice, message.fFrames); break;
+      case cMsgClose: close(); break;
       default:
         // A buffer has been played: refill it, unless the output is shutting down.
         if (stream && !fShuttingDown) {

@@ -61,7 +61,8 @@ class tPlaylistObject
 {
 public:
   tPlaylistObject(tSoundObjectPtr aSoundObject, bool aAutoDelete)
-    : SoundObject(std::move(aSoundObject)), fAutoDelete(aAutoDelete) {}
+      : SoundObject(std::move(aSoundObject)), fAutoDelete(aAutoDelete)
+  {}
 
   bool AutoDelete() const { return fAutoDelete; }
   void SetAutoDelete(bool aValue) { fAutoDelete = aValue; }

@@ -63,7 +63,8 @@ int tSoundFonts::Open()
   if (!fAudioDriver) {
     static std::once_flag reported;
     std::call_once(reported, [] {
-      kvWarnInternal(QStringLiteral("tSoundFonts.Open: no audio driver could be started: the soundfont synthesiser is silent"));
+      kvWarnInternal(
+          QStringLiteral("tSoundFonts.Open: no audio driver could be started: the soundfont synthesiser is silent"));
     });
     return -1;
   }
@@ -259,8 +260,9 @@ void tSoundFonts::ListInstruments(_fluid_sfont_t* aPFluidSFont, int aBankNum, tS
     if (fluid_preset_get_banknum(preset) != aBankNum)
       continue;
     const int num = fluid_preset_get_num(preset);
-    aList->push_back({QString::number(num + 1) + QStringLiteral(" - ") + QString::fromLocal8Bit(fluid_preset_get_name(preset)),
-                      gIntegerObjects().IntObj(num)});
+    aList->push_back(
+        {QString::number(num + 1) + QStringLiteral(" - ") + QString::fromLocal8Bit(fluid_preset_get_name(preset)),
+         gIntegerObjects().IntObj(num)});
   }
 }
 

@@ -66,7 +66,8 @@ int tMidiDataHelper::GetNote(tMidiData aData)
 void tMidiDataHelper::SetNote(tMidiData& aData, int aNote)
 {
   if (aNote < 0 || aNote > 127)
-    OSAssertHandler(QStringLiteral("tMidiDataHelper.SetNote: out of range ") + QString::number(aNote), __FILE__, __LINE__);
+    OSAssertHandler(QStringLiteral("tMidiDataHelper.SetNote: out of range ") + QString::number(aNote), __FILE__,
+                    __LINE__);
   aData = (aData & ~tMidiData(0xFF00)) | (tMidiData(aNote & 0xFF) << 8);
 }
 
@@ -132,9 +133,8 @@ QString tMidiDataHelper::DebugStr(tMidiData aData)
 // Inputs
 
 tMidiInBase::tMidiInBase(const tMidiDeviceInfo& aDeviceInfo)
-  : fDeviceID(aDeviceInfo.DeviceID), fDeviceIndex(aDeviceInfo.Index), fDeviceName(aDeviceInfo.Name)
-{
-}
+    : fDeviceID(aDeviceInfo.DeviceID), fDeviceIndex(aDeviceInfo.Index), fDeviceName(aDeviceInfo.Name)
+{}
 
 tMidiInWindows::~tMidiInWindows()
 {
@@ -285,8 +285,8 @@ void tMidiInList::Start(int32_t aIndex)
   else if (!fSelectedDevice->Started())
     word = QStringLiteral("starting");
   if (!word.isEmpty())
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      OSFormat("Error %s Midi input device: %s", {word, fUserChosenDevice}), QString());
+    OSShowMessageHint(tOSMessageType::omtAlert, OSFormat("Error %s Midi input device: %s", {word, fUserChosenDevice}),
+                      QString());
 }
 
 void tMidiInList::Stop()
@@ -337,13 +337,13 @@ void tMidiInList::PostMidiEvent(tMidiData aMidiData)
     return;
   std::weak_ptr<tMidiInList*> self = fSelf;
   QMetaObject::invokeMethod(
-    app,
-    [self, aMidiData] {
-      if (auto list = self.lock())
-        if ((*list)->fOnMidiInEvent)
-          (*list)->fOnMidiInEvent(*list, aMidiData);
-    },
-    Qt::QueuedConnection);
+      app,
+      [self, aMidiData] {
+        if (auto list = self.lock())
+          if ((*list)->fOnMidiInEvent)
+            (*list)->fOnMidiInEvent(*list, aMidiData);
+      },
+      Qt::QueuedConnection);
 }
 
 void tMidiInList::AddNotesOn(uint8_t aNote)

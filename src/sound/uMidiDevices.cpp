@@ -19,7 +19,7 @@ const QString cFluidLibName = QStringLiteral("libfluidsynth-2.dll");
 
 tMidiDevices::tMidiDevices(const QString& aProgramPath, const QString& aResourcePath, const QString& aSharedDataPath,
                            tDynamicContentSoundFontNotify aOnDynamicContentSoundFont)
-  : fOnDynamicContentSoundFont(std::move(aOnDynamicContentSoundFont)), fResourcePath(aResourcePath)
+    : fOnDynamicContentSoundFont(std::move(aOnDynamicContentSoundFont)), fResourcePath(aResourcePath)
 {
   Q_UNUSED(aSharedDataPath);
   gMidi = this;
@@ -39,12 +39,13 @@ tMidiDevices::tMidiDevices(const QString& aProgramPath, const QString& aResource
     if (gSoundFonts->Open() != 0 && !gSoundFonts->FluidSynth())
       kvWarnInternal(OSFormat("tMidiDevices.Create: Failed to open SoundFonts LibPath:%s", {libPath}));
     tMidiOut* output = fOutputDeviceList->Add(
-      std::make_unique<tSF2MidiOutWindows>(gSoundFonts, bankFile, tMidiOutType::mtSoundFontDefault));
+        std::make_unique<tSF2MidiOutWindows>(gSoundFonts, bankFile, tMidiOutType::mtSoundFontDefault));
     if (fOutputDeviceList->Count() != tMidiOutList::cSoundFontCount)
       kvWarnInternal(OSFormat("tMidiDevices.Create: fOutputDeviceList.Count:%d tMidiOutList.cSoundFontCount:%d",
                               {fOutputDeviceList->Count(), tMidiOutList::cSoundFontCount}));
     if (!output->Open())
-      kvWarnInternal(OSFormat("tMidiDevices.Create: Failed to open SF2MidiOut SoundFont:%s LibPath:%s", {bankFile, libPath}));
+      kvWarnInternal(
+          OSFormat("tMidiDevices.Create: Failed to open SF2MidiOut SoundFont:%s LibPath:%s", {bankFile, libPath}));
   }
   fOutputDeviceList->AddOSDevices();
 }
@@ -107,7 +108,7 @@ void tMidiDevices::DoDevicesChanged(tSender aSender)
 bool FindDownloadedSoundFont(const QString& aFolder, QString& aPath, QString& aSoundFontName)
 {
   const QStringList files =
-    QDir(aFolder).entryList({QStringLiteral("play_*.sf2")}, QDir::Files | QDir::Readable, QDir::Name);
+      QDir(aFolder).entryList({QStringLiteral("play_*.sf2")}, QDir::Files | QDir::Readable, QDir::Name);
   if (files.isEmpty())
     return false;
   for (const QString& file : files)

@@ -42,9 +42,8 @@ tMidiDeviceInfoList GetOSMidiDevices(bool aOutputs)
 // tMidiOut
 
 tMidiOut::tMidiOut(int32_t aDeviceID, int32_t aDeviceIndex, const QString& aDeviceName, tMidiOutType aDeviceType)
-  : fDeviceID(aDeviceID), fDeviceIndex(aDeviceIndex), fDeviceName(aDeviceName), fDeviceType(aDeviceType)
-{
-}
+    : fDeviceID(aDeviceID), fDeviceIndex(aDeviceIndex), fDeviceName(aDeviceName), fDeviceType(aDeviceType)
+{}
 
 void tMidiOut::SetVolume(int aValue)
 {
@@ -177,10 +176,9 @@ bool tMidiOut::IsReducedDefaultSoundFont(const QString& aSoundFontName)
 // tHWMidiOutWindows
 
 tHWMidiOutWindows::tHWMidiOutWindows(const tMidiDeviceInfo& aDeviceInfo)
-  : tMidiOut(aDeviceInfo.DeviceID, aDeviceInfo.Index, aDeviceInfo.Name,
-             aDeviceInfo.IsSoftSynth ? tMidiOutType::mtDeviceSoftSynth : tMidiOutType::mtDeviceOutport)
-{
-}
+    : tMidiOut(aDeviceInfo.DeviceID, aDeviceInfo.Index, aDeviceInfo.Name,
+               aDeviceInfo.IsSoftSynth ? tMidiOutType::mtDeviceSoftSynth : tMidiOutType::mtDeviceOutport)
+{}
 
 tHWMidiOutWindows::~tHWMidiOutWindows()
 {
@@ -242,8 +240,8 @@ void tHWMidiOutWindows::SendMidiEvent(uint8_t aStatus, uint8_t aData1, uint8_t a
 // tSF2MidiOutWindows
 
 tSF2MidiOutWindows::tSF2MidiOutWindows(tSoundFonts* aSoundFonts, const QString& aFileName, tMidiOutType aDeviceType)
-  : tMidiOut(0, -1, QFileInfo(aFileName).completeBaseName(), aDeviceType), fSFFileName(aFileName),
-    fSoundFonts(aSoundFonts)
+    : tMidiOut(0, -1, QFileInfo(aFileName).completeBaseName(), aDeviceType), fSFFileName(aFileName),
+      fSoundFonts(aSoundFonts)
 {
   if (aDeviceType != tMidiOutType::mtSoundFontDefault && aDeviceType != tMidiOutType::mtSoundFont)
     kvWarnInternal(OSFormat("tSF2MidiOutWindows.Create: Unsupported aDeviceType:%s", {MidiOutTypeText(aDeviceType)}));
@@ -433,7 +431,8 @@ bool tMidiOutList::UpdateDevices()
     kvWarnInternal(OSFormat("tMidiOutList.UpdateDevices: Count:%d Assumed cSoundFontCount:%d devices left",
                             {Count(), cSoundFontCount}));
   for (const auto& info : devices) {
-    auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& d) { return d && d->DeviceID() == info.DeviceID; });
+    auto it =
+        std::find_if(kept.begin(), kept.end(), [&](const auto& d) { return d && d->DeviceID() == info.DeviceID; });
     if (it != kept.end()) {
       (*it)->SetDeviceIndex(info.Index);
       fItems.push_back(std::move(*it));
@@ -471,7 +470,8 @@ void tMidiOutList::SetPitchDevice(tMidiOut* aValue)
     fPitchDevice->Close();
   fPitchDevice = aValue;
   if (fPitchDevice && !fPitchDevice->Opened() && !fPitchDevice->Open()) {
-    kvWarnInternal(QStringLiteral("tMidiOutList.SetPitchDevice: error opening Midi device: ") + fPitchDevice->DeviceName());
+    kvWarnInternal(QStringLiteral("tMidiOutList.SetPitchDevice: error opening Midi device: ") +
+                   fPitchDevice->DeviceName());
     fPitchDevice = nullptr;
   }
 }

@@ -57,10 +57,10 @@ tMidiPlayer::tMidiPlayer(bool aStartTimer)
     if (fBufferPlayer->UsesOutput(aDevice))
       fBufferPlayer->ClearAll();
   });
-  RegisterVoiceMidiProfileResolver([this](tVoiceMidiProfile aMidiProfile, int16_t& aInstrument, int16_t& aBank,
-                                          int16_t& aTone, int16_t& aVelocity) {
-    ResolveProfileToInstrument(aMidiProfile, aInstrument, aBank, aTone, aVelocity);
-  });
+  RegisterVoiceMidiProfileResolver(
+      [this](tVoiceMidiProfile aMidiProfile, int16_t& aInstrument, int16_t& aBank, int16_t& aTone, int16_t& aVelocity) {
+        ResolveProfileToInstrument(aMidiProfile, aInstrument, aBank, aTone, aVelocity);
+      });
 }
 
 tMidiPlayer::~tMidiPlayer()
@@ -248,7 +248,8 @@ tProfile* tMidiPlayer::GetProfile(const tMainProfile& aMainProfile)
     return nullptr;
   tProfile* result = gProfiles->GetProfile(aMainProfile);
   if (!result) {
-    kvWarnInternal(OSFormat("tMidiPlayer.GetProfile: result not assigned for MainProfile:%s", {aMainProfile.ToString()}));
+    kvWarnInternal(
+        OSFormat("tMidiPlayer.GetProfile: result not assigned for MainProfile:%s", {aMainProfile.ToString()}));
     return gProfiles->Primary();
   }
   return result;
@@ -261,12 +262,14 @@ tProfile* tMidiPlayer::GetProfile(tVoiceMidiProfile aMidiProfile, int32_t aScore
   switch (aMidiProfile) {
     case tVoiceMidiProfile::vmpNotSet: return GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary));
     case tVoiceMidiProfile::vmpVoicesOwn:
-      return gProfiles->GetProfile(tMainProfile::Create(tMainProfileID::ptInstruments, aScoreInstrumentIndex), aMidiInstrument);
+      return gProfiles->GetProfile(tMainProfile::Create(tMainProfileID::ptInstruments, aScoreInstrumentIndex),
+                                   aMidiInstrument);
     case tVoiceMidiProfile::vmpPrimary: return gProfiles->Primary();
     case tVoiceMidiProfile::vmpClap: return gProfiles->Clap();
     case tVoiceMidiProfile::vmpChords: return gProfiles->Chords();
   }
-  kvWarnInternal(OSFormat("tMidiPlayer.GetProfile: unsupported value of MidiProfile:%s", {VoiceMidiProfileText(aMidiProfile)}));
+  kvWarnInternal(
+      OSFormat("tMidiPlayer.GetProfile: unsupported value of MidiProfile:%s", {VoiceMidiProfileText(aMidiProfile)}));
   return gProfiles->Primary();
 }
 
@@ -340,7 +343,8 @@ int32_t tMidiPlayer::GetLongestTrackBeatCount(int32_t aBeatLength, int32_t aFrom
 void tMidiPlayer::AlignTrackLengths(int32_t aLongestTrackTicks)
 {
   if (GetUseEventList()) {
-    kvWarnInternal(QStringLiteral("tMidiPlayer.AlignTrackLengths: UseEventList not implemented - should not be called"));
+    kvWarnInternal(
+        QStringLiteral("tMidiPlayer.AlignTrackLengths: UseEventList not implemented - should not be called"));
     return;
   }
   if (aLongestTrackTicks < 0)
@@ -442,8 +446,8 @@ void tMidiPlayer::AddSingleVoice(tVoiceStaff* aVoice, const tPlayType* aPlayType
   }
 }
 
-void tMidiPlayer::AddVoice(tVoiceStaff* aVoice, const tPlayType* aPlayType, int aTrackIndex, tVoiceStaff* aBackwardVoice,
-                           int32_t aStartNoteIndex, int32_t aEndNoteIndex)
+void tMidiPlayer::AddVoice(tVoiceStaff* aVoice, const tPlayType* aPlayType, int aTrackIndex,
+                           tVoiceStaff* aBackwardVoice, int32_t aStartNoteIndex, int32_t aEndNoteIndex)
 {
   if (!GetMidiOut()) {
     kvWarnInternal(QStringLiteral("tMidiPlayer.AddVoice: MidiOut not assigned"));
@@ -574,8 +578,9 @@ void tMidiPlayer::AddMelodic(tAddVoiceParams& aParams)
     if (note->IsTiedBackward())
       continue;
     int32_t tied = 0;
-    for (const tNote* next = note->NoteLinkList().TiedNextNote(); next && next->IsTiedBackward() && voice->IndexOf(next) >= 0 &&
-                                                   voice->GetNoteEndAbsolutePosition(next) <= endLimit;
+    for (const tNote* next = note->NoteLinkList().TiedNextNote();
+         next && next->IsTiedBackward() && voice->IndexOf(next) >= 0 &&
+         voice->GetNoteEndAbsolutePosition(next) <= endLimit;
          next = next->NoteLinkList().TiedNextNote())
       tied += next->PlayedLength();
     CalculateNoteAndPause(aParams, note, tied);
@@ -790,7 +795,7 @@ void tMidiPlayer::AddMetroBeat(int32_t aBarLength, int32_t aBarNum, int32_t aBea
                                int32_t aCurrentBeat, bool aFirstBeat)
 {
   const int32_t position =
-    aBeatsInBar <= 0 ? 0 : aBarLength * aBarNum + (aBarLength * (aCurrentBeat - 1)) / aBeatsInBar;
+      aBeatsInBar <= 0 ? 0 : aBarLength * aBarNum + (aBarLength * (aCurrentBeat - 1)) / aBeatsInBar;
   const int32_t word = PackCallbackData(Ord(CallingExerciseID()), aBarNum, aBeatsInBar, aCurrentBeat);
   tMidiOut* metroOut = GetMetroMidiOut();
   const bool eventList = GetUseEventList();

@@ -232,7 +232,8 @@ struct tMidiPlayerEvent
 class tMidiPlayerEventList
 {
 public:
-  void CreateAddEvent(int32_t aVoiceId, int32_t aTrackIndex, int32_t aPos, tEventListEventType aEventType, uint32_t aEvent);
+  void CreateAddEvent(int32_t aVoiceId, int32_t aTrackIndex, int32_t aPos, tEventListEventType aEventType,
+                      uint32_t aEvent);
   void ClearList();
   void Sort();
   void SortByTrackIndex();
@@ -282,7 +283,7 @@ struct tAddVoiceParams
 };
 
 using tPlayerNotification =
-  std::function<void(int32_t aTimeStamp, int32_t aBarNum, int32_t aBeatsInBar, int32_t aCurrentBeat)>;
+    std::function<void(int32_t aTimeStamp, int32_t aBarNum, int32_t aBeatsInBar, int32_t aCurrentBeat)>;
 
 class tRelatedNotesAdding;
 
@@ -335,8 +336,8 @@ public:
   void SetDefaultMainProfile(tMainProfileID aValue);
   tProfile* GetProfile(const tMainProfile& aMainProfile);
   tProfile* GetProfile(tVoiceMidiProfile aMidiProfile, int32_t aScoreInstrumentIndex, int8_t aMidiInstrument);
-  void ResolveProfileToInstrument(tVoiceMidiProfile aMidiProfile, int16_t& aInstrument, int16_t& aBank,
-                                  int16_t& aTone, int16_t& aVelocity);
+  void ResolveProfileToInstrument(tVoiceMidiProfile aMidiProfile, int16_t& aInstrument, int16_t& aBank, int16_t& aTone,
+                                  int16_t& aVelocity);
   tMidiOutList* GetMidiOutList() const;
   tMidiOut* GetMidiOut();
   tMidiOut* GetMetroMidiOut();
@@ -419,8 +420,8 @@ private:
                                 int aLastSlot);
   void AddChordSustainedBackward(tAddVoiceParams& aParams, int aFirst, int aLast);
   bool HasBlockChords(const tAddVoiceParams& aParams) const;
-  void AddMetroBeat(int32_t aBarLength, int32_t aBarNum, int32_t aBeatLength, int32_t aBeatsInBar,
-                    int32_t aCurrentBeat, bool aFirstBeat);
+  void AddMetroBeat(int32_t aBarLength, int32_t aBarNum, int32_t aBeatLength, int32_t aBeatsInBar, int32_t aCurrentBeat,
+                    bool aFirstBeat);
   void AddTonicTones(const tTimeSignature* aTimeSignature, tKey* aKey, tRelatedNotesAdding& aWriter,
                      tLeadInBeatMap& aMap, int32_t& aBarNum);
   void AddFirstTone(const tTimeSignature* aTimeSignature, int32_t aFirstMidiTone, tRelatedNotesAdding& aWriter,

@@ -159,8 +159,8 @@ void tMidiDeviceEvents::SendAllEvents()
 // tBufferPlayer
 
 tBufferPlayer::tBufferPlayer(std::recursive_mutex& aLock, bool aStartTimer)
-  : fLock(aLock), fTimerThread(std::make_unique<tTimerThread>(!aStartTimer)),
-    fSelf(std::make_shared<tBufferPlayer*>(this))
+    : fLock(aLock), fTimerThread(std::make_unique<tTimerThread>(!aStartTimer)),
+      fSelf(std::make_shared<tBufferPlayer*>(this))
 {
   for (auto& list : {0, 1})
     fMidiDeviceEvents.List(list).fItems.reserve(64);
@@ -290,7 +290,8 @@ int32_t tBufferPlayer::GetTrackTickSum(int32_t aTrackIndex)
     if (track.Events[size_t(i)].DataType == tDataTypes::dtTimer)
       sum += track.Events[size_t(i)].Data;
   if (sum != track.TicksAdded())
-    kvWarnInternal(OSFormat("tBufferPlayer.GetTrackTickSum: result:%d lTrack.TicksAdded:%d", {sum, track.TicksAdded()}));
+    kvWarnInternal(
+        OSFormat("tBufferPlayer.GetTrackTickSum: result:%d lTrack.TicksAdded:%d", {sum, track.TicksAdded()}));
   return sum;
 }
 
@@ -402,7 +403,8 @@ int32_t tBufferPlayer::Step(int32_t aTrackIndex)
 {
   int32_t playedTicksNow = -1;
   if (!GetTrackExists(aTrackIndex)) {
-    kvWarnInternal(OSFormat("tBufferPlayer.TimeCallBack: aTrackIndex:%d >= TrackCount:%d", {aTrackIndex, TrackCount()}));
+    kvWarnInternal(
+        OSFormat("tBufferPlayer.TimeCallBack: aTrackIndex:%d >= TrackCount:%d", {aTrackIndex, TrackCount()}));
   } else {
     tPlayBufferTrack& track = *fTracks[size_t(aTrackIndex)];
     track.SetMute(aTrackIndex == 0 && !fMetronomeSound.load());
@@ -426,7 +428,8 @@ int32_t tBufferPlayer::Step(int32_t aTrackIndex)
       }
       if (playedTicksNow >= track.PlayedTicks()) {
         if (track.ThereAreEvents())
-          kvWarnInternal(OSFormat("tBufferPlayer.TimeCallBack: Track:%d is finished but still has events", {track.TrackIndex()}));
+          kvWarnInternal(
+              OSFormat("tBufferPlayer.TimeCallBack: Track:%d is finished but still has events", {track.TrackIndex()}));
         track.SetIsFinished(true);
       }
     }
@@ -475,11 +478,11 @@ void tBufferPlayer::SyncroDelayCallProc(uint64_t aTag)
     return;
   std::weak_ptr<tBufferPlayer*> self = fSelf;
   QMetaObject::invokeMethod(
-    app,
-    [self, aTag, timeStamp] {
-      if (auto player = self.lock())
-        if ((*player)->fOnPlayerCallback)
-          (*player)->fOnPlayerCallback(*player, aTag, timeStamp);
-    },
-    Qt::QueuedConnection);
+      app,
+      [self, aTag, timeStamp] {
+        if (auto player = self.lock())
+          if ((*player)->fOnPlayerCallback)
+            (*player)->fOnPlayerCallback(*player, aTag, timeStamp);
+      },
+      Qt::QueuedConnection);
 }

@@ -113,7 +113,9 @@ void tMidiPlayerEventList::ToBufferPlayer(tBufferPlayer& aBufferPlayer, int32_t 
         aBufferPlayer.PutData(nullptr, track, event.Pos - last, tDataTypes::dtTimer);
       last = event.Pos;
       switch (event.EventType) {
-        case tEventListEventType::eetEvent: aBufferPlayer.PutData(aMidiOut, track, int32_t(event.Event), tDataTypes::dtMidi); break;
+        case tEventListEventType::eetEvent:
+          aBufferPlayer.PutData(aMidiOut, track, int32_t(event.Event), tDataTypes::dtMidi);
+          break;
         case tEventListEventType::eetMetronome:
           aBufferPlayer.PutData(aMetroMidiOut, track, int32_t(event.Event), tDataTypes::dtMidi);
           break;

@@ -23,8 +23,8 @@ class tRelatedNotesAdding
 {
 public:
   tRelatedNotesAdding(tMidiPlayer& aPlayer, tProfile* aProfile, int32_t aTimeMultiplier, int32_t aClosingLength)
-    : fPlayer(aPlayer), fProfile(aProfile), fOut(aPlayer.GetMidiOut()), fTimeMultiplier(aTimeMultiplier),
-      fClosingLength(aClosingLength)
+      : fPlayer(aPlayer), fProfile(aProfile), fOut(aPlayer.GetMidiOut()), fTimeMultiplier(aTimeMultiplier),
+        fClosingLength(aClosingLength)
   {
     SetChordAttack(false);
   }
@@ -45,7 +45,8 @@ public:
   void AddNote(const tNote& aNote, int32_t aBarLength)
   {
     if (!GetUseEventList()) {
-      kvWarnInternal(QStringLiteral("tRelatedNotesAdding.AddNote: UseEventList only implemented - should not be called"));
+      kvWarnInternal(
+          QStringLiteral("tRelatedNotesAdding.AddNote: UseEventList only implemented - should not be called"));
       return;
     }
     const int32_t pos = aNote.BarNum() * aBarLength + aNote.PositionInBar();
@@ -59,7 +60,8 @@ public:
   {
     aLength *= fTimeMultiplier;
     if (GetUseEventList()) {
-      fPlayer.fMidiPlayerEventList->CreateAddEvent(-1, fTrack, aPos, tEventListEventType::eetEvent, Message(fNoteOnBase, aTone));
+      fPlayer.fMidiPlayerEventList->CreateAddEvent(-1, fTrack, aPos, tEventListEventType::eetEvent,
+                                                   Message(fNoteOnBase, aTone));
       fPlayer.fMidiPlayerEventList->CreateAddEvent(-1, fTrack, aPos + aLength, tEventListEventType::eetEvent,
                                                    Message(fNoteOffBase, aTone));
     } else {
@@ -143,7 +145,8 @@ tLeadInBeatMap tMidiPlayer::AddLeadIn(const tTimeSignature* aTimeSignature, int3
         multiplier = 1;
       }
     }
-    tRelatedNotesAdding writer(*this, GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary)), multiplier, barLength);
+    tRelatedNotesAdding writer(*this, GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary)), multiplier,
+                               barLength);
     int32_t bars = 0;
     int32_t barNum = 0;
     if (tonic)
@@ -278,9 +281,9 @@ void tMidiPlayer::AddTonicTones(const tTimeSignature* aTimeSignature, tKey* aKey
           aWriter.AddToneOn(tones.Items(i)->Tone());
           const tNote* note = tones.Items(i);
           const int32_t gap = i + 1 < tones.Count()
-                                ? (tones.Items(i + 1)->BarNum() * barLength + tones.Items(i + 1)->PositionInBar()) -
-                                    (note->BarNum() * barLength + note->PositionInBar())
-                                : note->PlayedLength();
+                                  ? (tones.Items(i + 1)->BarNum() * barLength + tones.Items(i + 1)->PositionInBar()) -
+                                        (note->BarNum() * barLength + note->PositionInBar())
+                                  : note->PlayedLength();
           if (gap > 0)
             aWriter.AddTime(gap, false);
         }
@@ -325,8 +328,8 @@ void tMidiPlayer::AddTonicTones(const tTimeSignature* aTimeSignature, tKey* aKey
   aWriter.SetClosingLength(closing);
 }
 
-void tMidiPlayer::AddFirstTone(const tTimeSignature* aTimeSignature, int32_t aFirstMidiTone, tRelatedNotesAdding& aWriter,
-                               tLeadInBeatMap& aMap, int32_t& aBarNum)
+void tMidiPlayer::AddFirstTone(const tTimeSignature* aTimeSignature, int32_t aFirstMidiTone,
+                               tRelatedNotesAdding& aWriter, tLeadInBeatMap& aMap, int32_t& aBarNum)
 {
   const int32_t extra = aTimeSignature->Index() == tTimeSignatureIndex::tsNoTime ? cQuarter : 0;
   const int32_t barLength = aTimeSignature->BarLength();
@@ -451,7 +454,8 @@ void tMidiPlayer::AddTones(tProfile* aProfile, const std::vector<const tNote*>& 
   const int32_t length = aNotes.front()->PlayedLength();
   if (GetUseEventList()) {
     for (const tNote* note : aNotes)
-      fMidiPlayerEventList->CreateAddEvent(-1, aTrackIndex, 0, tEventListEventType::eetEvent, aProfile->GetMidiNoteOn(note, 0));
+      fMidiPlayerEventList->CreateAddEvent(-1, aTrackIndex, 0, tEventListEventType::eetEvent,
+                                           aProfile->GetMidiNoteOn(note, 0));
     for (const tNote* note : aNotes)
       fMidiPlayerEventList->CreateAddEvent(-1, aTrackIndex, length, tEventListEventType::eetEvent,
                                            aProfile->GetMidiNoteOff(note, 0));
@@ -473,7 +477,8 @@ void tMidiPlayer::PlayTestTone(tProfile* aProfile, int32_t aPitch, tNoteValue aN
   PlayTestTones(aProfile, aPitch, aNoteValue, true, true);
 }
 
-void tMidiPlayer::PlayTestTones(tProfile* aProfile, int32_t aPitch, tNoteValue aNoteValue, bool aFirstTone, bool aLastTone)
+void tMidiPlayer::PlayTestTones(tProfile* aProfile, int32_t aPitch, tNoteValue aNoteValue, bool aFirstTone,
+                                bool aLastTone)
 {
   if (!aProfile)
     return;
@@ -625,7 +630,8 @@ void tMidiPlayer::AddMidiPitchList(tVoiceItemPitchList* aVoiceItemPitchList)
       continue;
     const int key = profile ? profile->NotationToSound(item.MidiTone()) : item.MidiTone();
     if (item.TimeEndRelative() < 1)
-      kvWarnInternal(OSFormat("tMidiPlayer.AddMidiPitchList: lPitchList[i].TimeEndRelative: %d", {item.TimeEndRelative()}));
+      kvWarnInternal(
+          OSFormat("tMidiPlayer.AddMidiPitchList: lPitchList[i].TimeEndRelative: %d", {item.TimeEndRelative()}));
     if (item.TimeEndRelative() > 0) {
       int32_t length = MsToTicks(item.TimeEndRelative() - item.TimeBeginRelative(), tempo);
       if (i == items.Count() - 1 && total > 0 && pos + length > total)
@@ -690,7 +696,7 @@ void tMidiPlayer::PlayTestChordProgression()
   fBufferPlayer->SetTempoAt(120, 0);
   tChordDefinitionStatic progression;
   const std::pair<int, tChordQuality> chords[] = {
-    {62, tChordQuality::cqMi7b5}, {67, tChordQuality::cq7b9}, {60, tChordQuality::cqMaj7}};
+      {62, tChordQuality::cqMi7b5}, {67, tChordQuality::cq7b9}, {60, tChordQuality::cqMaj7}};
   for (const auto& [tone, quality] : chords) {
     tBasicNote& note = progression.Tones[size_t(progression.TonesCount++)];
     note.Tone = int8_t(tone);

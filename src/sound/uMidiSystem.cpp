@@ -171,7 +171,7 @@ class tRtInPort : public tMidiInPort
 {
 public:
   tRtInPort(std::unique_ptr<RtMidiIn> aMidi, tMidiInCallback aCallback)
-    : fMidi(std::move(aMidi)), fCallback(std::move(aCallback))
+      : fMidi(std::move(aMidi)), fCallback(std::move(aCallback))
   {
     fMidi->setCallback(&tRtInPort::Receive, this);
   }

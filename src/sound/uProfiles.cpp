@@ -10,12 +10,12 @@
 
 tProfiles* gProfiles = nullptr;
 
-const tSoundProfileIDs cNonStringsProfiles = {
-  tSoundProfileID::spPiano, tSoundProfileID::spChords, tSoundProfileID::spMetronome,
-  tSoundProfileID::spMetronomeBeat, tSoundProfileID::spClap, tSoundProfileID::spClapSustained,
-  tSoundProfileID::spScoreInstrument};
-const tSoundProfileIDs cStringsProfiles = {tSoundProfileID::spGuitar, tSoundProfileID::spBass,
-                                           tSoundProfileID::spViolin, tSoundProfileID::spCello,
+const tSoundProfileIDs cNonStringsProfiles = {tSoundProfileID::spPiano,          tSoundProfileID::spChords,
+                                              tSoundProfileID::spMetronome,      tSoundProfileID::spMetronomeBeat,
+                                              tSoundProfileID::spClap,           tSoundProfileID::spClapSustained,
+                                              tSoundProfileID::spScoreInstrument};
+const tSoundProfileIDs cStringsProfiles = {tSoundProfileID::spGuitar,   tSoundProfileID::spBass,
+                                           tSoundProfileID::spViolin,   tSoundProfileID::spCello,
                                            tSoundProfileID::spMandolin, tSoundProfileID::spBanjo};
 
 namespace {
@@ -30,19 +30,19 @@ struct tSchemeRow
 
 // Indexed by tStringScheme up to stBanjoPlectrum.
 const std::array<tSchemeRow, 13> cSchemes = {{
-  {6, {40, 45, 50, 55, 59, 64}, {1, 1, 1, 2, 2, 3}, true},
-  {6, {38, 45, 50, 55, 59, 64}, {1, 1, 1, 2, 2, 3}, true},
-  {7, {47, 52, 57, 62, 67, 71, 76}, {1, 1, 1, 2, 2, 3, 3}, true},
-  {7, {45, 52, 57, 62, 67, 71, 76}, {1, 1, 1, 2, 2, 3, 3}, true},
-  {4, {28, 33, 38, 43}, {2, 3, 3, 4}, true},
-  {5, {23, 28, 33, 38, 43}, {2, 2, 3, 3, 4}, true},
-  {5, {28, 33, 38, 43, 48}, {2, 2, 3, 3, 4}, true},
-  {6, {23, 28, 33, 38, 43, 48}, {2, 2, 3, 3, 4, 4}, true},
-  {4, {55, 62, 69, 76}, {1, 1, 1, 2}, false},
-  {4, {36, 43, 50, 57}, {1, 2, 2, 3}, false},
-  {4, {55, 62, 69, 76}, {1, 1, 1, 2}, false},
-  {4, {48, 55, 62, 69}, {1, 1, 1, 2}, false},
-  {4, {50, 55, 59, 52}, {1, 1, 1, 2}, false},
+    {6, {40, 45, 50, 55, 59, 64}, {1, 1, 1, 2, 2, 3}, true},
+    {6, {38, 45, 50, 55, 59, 64}, {1, 1, 1, 2, 2, 3}, true},
+    {7, {47, 52, 57, 62, 67, 71, 76}, {1, 1, 1, 2, 2, 3, 3}, true},
+    {7, {45, 52, 57, 62, 67, 71, 76}, {1, 1, 1, 2, 2, 3, 3}, true},
+    {4, {28, 33, 38, 43}, {2, 3, 3, 4}, true},
+    {5, {23, 28, 33, 38, 43}, {2, 2, 3, 3, 4}, true},
+    {5, {28, 33, 38, 43, 48}, {2, 2, 3, 3, 4}, true},
+    {6, {23, 28, 33, 38, 43, 48}, {2, 2, 3, 3, 4, 4}, true},
+    {4, {55, 62, 69, 76}, {1, 1, 1, 2}, false},
+    {4, {36, 43, 50, 57}, {1, 2, 2, 3}, false},
+    {4, {55, 62, 69, 76}, {1, 1, 1, 2}, false},
+    {4, {48, 55, 62, 69}, {1, 1, 1, 2}, false},
+    {4, {50, 55, 59, 52}, {1, 1, 1, 2}, false},
 }};
 
 constexpr std::array<uint8_t, 8> cCustomThickness = {1, 1, 2, 2, 3, 3, 4, 4};
@@ -65,9 +65,9 @@ QString ToneLetter(int aTone)
 
 QString SoundProfileIDText(tSoundProfileID aID)
 {
-  static const char* const cTexts[] = {"Piano", "Guitar", "Bass", "Violin", "Cello", "Mandolin", "Banjo", "CustomString",
-                                       "Chords", "Metronome", "MetronomeBeat", "Clap", "ClapSustained",
-                                       "ScoreInstrument", "None"};
+  static const char* const cTexts[] = {"Piano",         "Guitar", "Bass",          "Violin",          "Cello",
+                                       "Mandolin",      "Banjo",  "CustomString",  "Chords",          "Metronome",
+                                       "MetronomeBeat", "Clap",   "ClapSustained", "ScoreInstrument", "None"};
   return QString::fromLatin1(cTexts[Ord(aID)]);
 }
 
@@ -79,9 +79,9 @@ QString MainProfileIDText(tMainProfileID aID)
 
 QString StringSchemeText(tStringScheme aScheme)
 {
-  static const char* const cTexts[] = {"Guitar6Str", "Guitar6StrDropD", "Guitar7Str", "Guitar7StrDropA", "Bass4Str",
-                                       "Bass5Str", "Bass5StrJazz", "Bass6Str", "Violin", "Cello", "Mandolin",
-                                       "BanjoTenor", "BanjoPlectrum", "Custom", "None"};
+  static const char* const cTexts[] = {"Guitar6Str", "Guitar6StrDropD", "Guitar7Str",    "Guitar7StrDropA", "Bass4Str",
+                                       "Bass5Str",   "Bass5StrJazz",    "Bass6Str",      "Violin",          "Cello",
+                                       "Mandolin",   "BanjoTenor",      "BanjoPlectrum", "Custom",          "None"};
   return QString::fromLatin1(cTexts[Ord(aScheme)]);
 }
 
@@ -125,22 +125,24 @@ void tProfile::SetInstrumentSoundV6(const tInstrumentSoundV6& aValue)
   fTone = aValue.Tone;
   fBank = aValue.Bank;
   if (fChannel < 0 || fChannel > 15) {
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      OSFormat("tProfile.SetInstrumentSoundV6: profile:%s channel:%d out of range", {fCaption, int(fChannel)}),
-                      QString());
+    OSShowMessageHint(
+        tOSMessageType::omtAlert,
+        OSFormat("tProfile.SetInstrumentSoundV6: profile:%s channel:%d out of range", {fCaption, int(fChannel)}),
+        QString());
     fChannel = 0;
   }
   if (fInstrument < 0 || fInstrument > 127) {
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      OSFormat("tProfile.SetInstrumentSoundV6: profile:%s: instrument:%d out of range",
-                               {fCaption, int(fInstrument)}),
-                      QString());
+    OSShowMessageHint(
+        tOSMessageType::omtAlert,
+        OSFormat("tProfile.SetInstrumentSoundV6: profile:%s: instrument:%d out of range", {fCaption, int(fInstrument)}),
+        QString());
     fInstrument = 0;
   }
   if (fAttack < 0 || fAttack > 127) {
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      OSFormat("tProfile.SetInstrumentSoundV6: profile:%s: attack:%d out of range", {fCaption, int(fAttack)}),
-                      QString());
+    OSShowMessageHint(
+        tOSMessageType::omtAlert,
+        OSFormat("tProfile.SetInstrumentSoundV6: profile:%s: attack:%d out of range", {fCaption, int(fAttack)}),
+        QString());
     fAttack = 100;
   }
 }
@@ -148,7 +150,8 @@ void tProfile::SetInstrumentSoundV6(const tInstrumentSoundV6& aValue)
 void tProfile::SetSoundProfileID(tSoundProfileID aID)
 {
   if (!cNonStringsProfiles.Contains(aID)) {
-    kvWarnInternal(OSFormat("tProfile.SetSoundProfileID: SoundProfileID:%s not in cNonStringsProfiles", {SoundProfileIDText(aID)}));
+    kvWarnInternal(OSFormat("tProfile.SetSoundProfileID: SoundProfileID:%s not in cNonStringsProfiles",
+                            {SoundProfileIDText(aID)}));
     return;
   }
   fSoundProfileID = aID;
@@ -173,7 +176,8 @@ void tProfile::Assign(const tProfile& aProfile)
 int tProfile::NotationToSound(int aNotationTone) const
 {
   if (aNotationTone < 0 || aNotationTone > 127) {
-    kvWarnInternal(OSFormat("tProfiles.NotationToSound: out of range NotationTone:%d MaxMidiNote:%d", {aNotationTone, 127}));
+    kvWarnInternal(
+        OSFormat("tProfiles.NotationToSound: out of range NotationTone:%d MaxMidiNote:%d", {aNotationTone, 127}));
     return 0;
   }
   return FitToMidiRange(aNotationTone + fSoundTransposition);
@@ -284,7 +288,7 @@ tProfileString::tProfileString(tInit, tStringScheme aStringScheme, bool aShowDot
 
 tProfileString::tProfileString(tSoundProfileID aName, const tInstrumentSoundV6& aInstrumentSoundV6,
                                tStringScheme aStringScheme, bool aShowDots, bool aLeftHanded)
-  : tProfileString(tInit{}, aStringScheme, aShowDots, aLeftHanded)
+    : tProfileString(tInit{}, aStringScheme, aShowDots, aLeftHanded)
 {
   SetStringScheme(aStringScheme);
   SetSoundProfileID(aName);
@@ -293,7 +297,7 @@ tProfileString::tProfileString(tSoundProfileID aName, const tInstrumentSoundV6& 
 }
 
 tProfileString::tProfileString(tSoundProfileID aName, tStringScheme aStringScheme, bool aShowDots, bool aLeftHanded)
-  : tProfileString(tInit{}, aStringScheme, aShowDots, aLeftHanded)
+    : tProfileString(tInit{}, aStringScheme, aShowDots, aLeftHanded)
 {
   SetStringScheme(aStringScheme);
   SetSoundProfileID(aName);
@@ -302,7 +306,8 @@ tProfileString::tProfileString(tSoundProfileID aName, tStringScheme aStringSchem
 void tProfileString::SetSoundProfileID(tSoundProfileID aID)
 {
   if (!cStringsProfiles.Contains(aID)) {
-    kvWarnInternal(OSFormat("tProfileString.SetSoundProfileID: SoundProfileID:%s not in cStringsProfiles", {SoundProfileIDText(aID)}));
+    kvWarnInternal(OSFormat("tProfileString.SetSoundProfileID: SoundProfileID:%s not in cStringsProfiles",
+                            {SoundProfileIDText(aID)}));
     return;
   }
   fSoundProfileID = aID;
@@ -355,7 +360,8 @@ uint8_t tProfileString::GetStringTuning(int aIndex) const
   }
   const tSchemeRow& row = cSchemes[size_t(Ord(fStringScheme))];
   if (aIndex < 0 || aIndex >= row.Count) {
-    kvWarnInternal(OSFormat("tProfileString.GetStringTuning: out of range Index:%d NumberOfStrings:%d", {aIndex, row.Count}));
+    kvWarnInternal(
+        OSFormat("tProfileString.GetStringTuning: out of range Index:%d NumberOfStrings:%d", {aIndex, row.Count}));
     return 0;
   }
   return row.Tuning[size_t(aIndex)];
@@ -370,7 +376,8 @@ uint8_t tProfileString::GetStringThickness(int aIndex) const
   }
   const tSchemeRow& row = cSchemes[size_t(Ord(fStringScheme))];
   if (aIndex < 0 || aIndex >= row.Count) {
-    kvWarnInternal(OSFormat("tProfileString.GetStringThickness: out of range Index:%d NumberOfStrings:%d", {aIndex, row.Count}));
+    kvWarnInternal(
+        OSFormat("tProfileString.GetStringThickness: out of range Index:%d NumberOfStrings:%d", {aIndex, row.Count}));
     return 0;
   }
   return row.Thickness[size_t(aIndex)];
@@ -426,7 +433,8 @@ tFretSet tProfileString::Frets() const
 int tProfileString::NotationToScreen(int aNotationTone) const
 {
   if (aNotationTone < 0 || aNotationTone > 127) {
-    kvWarnInternal(OSFormat("tProfileString.NotationToScreen: out of range NotationTone:%d MaxMidiNote:%d", {aNotationTone, 127}));
+    kvWarnInternal(
+        OSFormat("tProfileString.NotationToScreen: out of range NotationTone:%d MaxMidiNote:%d", {aNotationTone, 127}));
     return 0;
   }
   return FitToMidiRange(aNotationTone + ScreenTransposition());
@@ -435,7 +443,8 @@ int tProfileString::NotationToScreen(int aNotationTone) const
 int tProfileString::ScreenToNotation(int aScreenTone) const
 {
   if (aScreenTone < 0 || aScreenTone > 127) {
-    kvWarnInternal(OSFormat("tProfileString.ScreenToNotation: out of range ScreenTone:%d MaxMidiNote:%d", {aScreenTone, 127}));
+    kvWarnInternal(
+        OSFormat("tProfileString.ScreenToNotation: out of range ScreenTone:%d MaxMidiNote:%d", {aScreenTone, 127}));
     return 0;
   }
   return FitToMidiRange(aScreenTone - ScreenTransposition());
@@ -453,7 +462,7 @@ tProfileStringCustom::tProfileStringCustom(const tInstrumentSoundV6& aInstrument
                                            const tStringPitches& aStringPitches, int aScreenTransposition,
                                            bool aShowDots, bool aLeftHanded, bool aShowFrets, bool aPlaceOnFret,
                                            bool aDisplayStringTuning)
-  : tProfileString(tInit{}, tStringScheme::stCustom, aShowDots, aLeftHanded)
+    : tProfileString(tInit{}, tStringScheme::stCustom, aShowDots, aLeftHanded)
 {
   SetSoundProfileID(tSoundProfileID::spCustomString);
   UpdateCaption();
@@ -464,16 +473,15 @@ tProfileStringCustom::tProfileStringCustom(const tInstrumentSoundV6& aInstrument
 tProfileStringCustom::tProfileStringCustom(const tStringPitches& aStringPitches, int aScreenTransposition,
                                            bool aShowDots, bool aLeftHanded, bool aShowFrets, bool aPlaceOnFret,
                                            bool aDisplayStringTuning)
-  : tProfileString(tInit{}, tStringScheme::stCustom, aShowDots, aLeftHanded)
+    : tProfileString(tInit{}, tStringScheme::stCustom, aShowDots, aLeftHanded)
 {
   SetSoundProfileID(tSoundProfileID::spCustomString);
   InitCustom(aStringPitches, aScreenTransposition, aShowFrets, aPlaceOnFret, aDisplayStringTuning);
 }
 
 tProfileStringCustom::tProfileStringCustom()
-  : tProfileStringCustom(tStringPitches{40, 45, 50, 55, 59, 64, 0, 0}, -12, true, false, true, false, true)
-{
-}
+    : tProfileStringCustom(tStringPitches{40, 45, 50, 55, 59, 64, 0, 0}, -12, true, false, true, false, true)
+{}
 
 void tProfileStringCustom::InitCustom(const tStringPitches& aStringPitches, int aScreenTransposition, bool aShowFrets,
                                       bool aPlaceOnFret, bool aDisplayStringTuning)
@@ -494,7 +502,8 @@ void tProfileStringCustom::InitCustom(const tStringPitches& aStringPitches, int 
 void tProfileStringCustom::SetSoundProfileID(tSoundProfileID aID)
 {
   if (aID != tSoundProfileID::spCustomString) {
-    kvWarnInternal(OSFormat("tProfileStringCustom.SetSoundProfileID: SoundProfileID:%s not spCustomString", {SoundProfileIDText(aID)}));
+    kvWarnInternal(OSFormat("tProfileStringCustom.SetSoundProfileID: SoundProfileID:%s not spCustomString",
+                            {SoundProfileIDText(aID)}));
     return;
   }
   fSoundProfileID = aID;
@@ -616,7 +625,7 @@ tProfiles::tProfiles()
     tProfileString* first = nullptr;
     for (tStringScheme scheme : aSchemes) {
       auto* profile =
-        Append(std::make_unique<tProfileString>(aID, GetDefaultProfileValues(aID), scheme, aDots, fLeftHanded));
+          Append(std::make_unique<tProfileString>(aID, GetDefaultProfileValues(aID), scheme, aDots, fLeftHanded));
       if (!first)
         first = profile;
     }
@@ -655,7 +664,8 @@ void tProfiles::DoLanguageLoaded(tSender aSender)
   SetCaptions(spMandolin, gProgStr.Lines(3711));
   SetCaptions(spBanjo, gProgStr.Lines(3712));
   SetCaptions(spCustomString, gProgStr.Lines(3742));
-  for (tStringScheme scheme : {stGuitar6Str, stGuitar7Str, stBass4Str, stBass5Str, stBass6Str, stViolin, stCello, stMandolin})
+  for (tStringScheme scheme :
+       {stGuitar6Str, stGuitar7Str, stBass4Str, stBass5Str, stBass6Str, stViolin, stCello, stMandolin})
     SetStringTuningCaption(scheme, gProgStr.Lines(3730));
   SetStringTuningCaption(stGuitar6StrDropD, gProgStr.Lines(3732));
   SetStringTuningCaption(stGuitar7StrDropA, gProgStr.Lines(3734));
@@ -669,7 +679,8 @@ tProfile* tProfiles::GetProfile(tSoundProfileID aProfileID) const
   for (const auto& profile : fItems)
     if (profile->ProfileID() == aProfileID)
       return profile.get();
-  kvWarnInternal(OSFormat("tProfiles.GetProfile: Profile not found for SoundProfileID:%s", {SoundProfileIDText(aProfileID)}));
+  kvWarnInternal(
+      OSFormat("tProfiles.GetProfile: Profile not found for SoundProfileID:%s", {SoundProfileIDText(aProfileID)}));
   return nullptr;
 }
 
@@ -858,7 +869,8 @@ void tProfiles::SetShowDots(bool aValue)
 void tProfiles::SetSoundTransposition(int32_t aValue)
 {
   if (aValue < -127 || aValue > 127) {
-    kvWarnInternal(OSFormat("tProfiles.SetSoundTransposition: out of range SoundTransposition:%d MaxMidiNote:%d", {aValue, 127}));
+    kvWarnInternal(
+        OSFormat("tProfiles.SetSoundTransposition: out of range SoundTransposition:%d MaxMidiNote:%d", {aValue, 127}));
     return;
   }
   for (const auto& profile : fItems)
@@ -882,11 +894,13 @@ bool tProfiles::GetScoreInstrumentIndex(int aInstrument, int16_t aChannel, int& 
   const int program = aInstrument == -2 ? 0 : aInstrument;
   const int bank = aInstrument == -2 ? 128 : 0;
   const tProfile* slot = fScoreInstruments;
-  if (slot && slot->Instrument() == program && slot->Bank() == bank && (aChannel == -1 || slot->Channel() == aChannel)) {
+  if (slot && slot->Instrument() == program && slot->Bank() == bank &&
+      (aChannel == -1 || slot->Channel() == aChannel)) {
     aIndex = 0;
     return true;
   }
-  kvWarnInternal(OSFormat("tProfiles.GetScoreInstrumentIndex: Index not found for Instrument:%d (%d) Bank:%d Channel:%d",
-                          {program, aInstrument, bank, int(aChannel)}));
+  kvWarnInternal(
+      OSFormat("tProfiles.GetScoreInstrumentIndex: Index not found for Instrument:%d (%d) Bank:%d Channel:%d",
+               {program, aInstrument, bank, int(aChannel)}));
   return false;
 }

@@ -21,8 +21,7 @@
 
 class tNote;
 
-enum class tSoundProfileID : uint8_t
-{
+enum class tSoundProfileID : uint8_t {
   spPiano,
   spGuitar,
   spBass,
@@ -60,8 +59,7 @@ struct tMainProfile
   QString ToString() const;
 };
 
-enum class tStringScheme : uint8_t
-{
+enum class tStringScheme : uint8_t {
   stGuitar6Str,
   stGuitar6StrDropD,
   stGuitar7Str,
@@ -191,7 +189,8 @@ public:
   void SetStringTuningCaption(const QString& aValue) { fStringTuningCaption = aValue; }
 
 protected:
-  struct tInit {};
+  struct tInit
+  {};
   tProfileString(tInit, tStringScheme aStringScheme, bool aShowDots, bool aLeftHanded);
   QString TuningNames() const;
 
@@ -208,10 +207,10 @@ public:
   static constexpr int cMaxStrings = 8;
 
   tProfileStringCustom(const tInstrumentSoundV6& aInstrumentSoundV6, const tStringPitches& aStringPitches,
-                       int aScreenTransposition, bool aShowDots, bool aLeftHanded, bool aShowFrets,
-                       bool aPlaceOnFret, bool aDisplayStringTuning);
-  tProfileStringCustom(const tStringPitches& aStringPitches, int aScreenTransposition, bool aShowDots,
-                       bool aLeftHanded, bool aShowFrets, bool aPlaceOnFret, bool aDisplayStringTuning);
+                       int aScreenTransposition, bool aShowDots, bool aLeftHanded, bool aShowFrets, bool aPlaceOnFret,
+                       bool aDisplayStringTuning);
+  tProfileStringCustom(const tStringPitches& aStringPitches, int aScreenTransposition, bool aShowDots, bool aLeftHanded,
+                       bool aShowFrets, bool aPlaceOnFret, bool aDisplayStringTuning);
   tProfileStringCustom();
 
   void SetSoundProfileID(tSoundProfileID aID) override;

@@ -13,8 +13,7 @@ void tVariantChord::UpdateFromToneDefinition(const tChordDefinitionStatic& aDefi
   SetVariantCount(1);
   std::vector<tBasicNote>& tones = fChordVariants[0]->Tones;
   tones.clear();
-  for (int i = 0; i < aDefinition.UsedCount(); ++i)
-  {
+  for (int i = 0; i < aDefinition.UsedCount(); ++i) {
     tBasicNote tone = aDefinition.Tones[size_t(i)];
     tone.Tone = int8_t(tone.Tone - 60);
     tones.push_back(tone);
@@ -44,8 +43,7 @@ void tVariantChord::SetChordVoicing(tChordVoicingFileV6 aChordVoicing)
   const std::vector<tBasicNote> root = fChordVariants[0]->Tones;
   if (root.size() < 3 || root.size() > 7)
     return;
-  switch (aChordVoicing)
-  {
+  switch (aChordVoicing) {
     case tChordVoicingFileV6::cvClosed: BuildClosed(root); break;
     case tChordVoicingFileV6::cvOpen: BuildOpen(root); break;
     default: break;
@@ -61,7 +59,7 @@ tBasicNote Moved(const tBasicNote& aTone, int aBy)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 void tVariantChord::BuildClosed(const std::vector<tBasicNote>& aRoot)
 {
@@ -69,20 +67,16 @@ void tVariantChord::BuildClosed(const std::vector<tBasicNote>& aRoot)
   // With five or more tones the root stays at the bottom and only the upper tones rotate.
   const int m = n >= 5 ? n - 2 : n - 1;
   SetVariantCount(m + 1);
-  for (int i = 1; i <= m; ++i)
-  {
+  for (int i = 1; i <= m; ++i) {
     const int d = aRoot[size_t(i)].Tone >= 9 ? 12 : 0;
     std::vector<tBasicNote>& tones = fChordVariants[size_t(i)]->Tones;
     tones.clear();
-    if (n < 5)
-    {
+    if (n < 5) {
       for (int k = i; k <= m; ++k)
         tones.push_back(Moved(aRoot[size_t(k)], -d));
       for (int k = 0; k < i; ++k)
         tones.push_back(Moved(aRoot[size_t(k)], 12 - d));
-    }
-    else
-    {
+    } else {
       tones.push_back(Moved(aRoot[0], -d));
       for (int k = i + 1; k <= m + 1; ++k)
         tones.push_back(Moved(aRoot[size_t(k)], -d));
@@ -103,8 +97,7 @@ void tVariantChord::BuildOpen(const std::vector<tBasicNote>& aRoot)
   std::vector<std::vector<int>> orderings;
   std::vector<int> ordering(static_cast<size_t>(k), 0);
   std::iota(ordering.begin(), ordering.end(), 1);
-  do
-  {
+  do {
     bool rotation = true;
     for (int p = 1; p < k && rotation; ++p)
       rotation = ordering[size_t(p)] == ordering[size_t(p - 1)] % k + 1;
@@ -113,14 +106,12 @@ void tVariantChord::BuildOpen(const std::vector<tBasicNote>& aRoot)
   } while (std::next_permutation(ordering.begin(), ordering.end()));
 
   SetVariantCount(int(orderings.size()) + 1);
-  for (size_t j = 0; j < orderings.size(); ++j)
-  {
+  for (size_t j = 0; j < orderings.size(); ++j) {
     std::vector<tBasicNote> tones(aRoot.begin(), aRoot.begin() + fixed);
     for (int entry : orderings[j])
       tones.push_back(aRoot[size_t(fixed + entry - 1)]);
     // Spread upwards: a tone below its predecessor goes up by whole octaves above it.
-    for (size_t p = 1; p < tones.size(); ++p)
-    {
+    for (size_t p = 1; p < tones.size(); ++p) {
       const int previous = tones[p - 1].Tone;
       const int tone = tones[p].Tone;
       if (tone < previous)

@@ -41,7 +41,7 @@ int WriteSettings(QIODevice& aStream, const tControlledSettingsFileV6& aSet)
   return StreamWriteCardinal(aStream, uint32_t(aSet.Bits()));
 }
 
-} // namespace
+}  // namespace
 
 // ---- tBasicNoteFileV6 ----
 

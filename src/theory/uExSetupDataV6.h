@@ -25,14 +25,38 @@ public:
 };
 
 enum class tChordQualityFileV6 : uint8_t {
-  cqV6_None, cqV6_Maj, cqV6_Mi, cqV6_Mb5, cqV6_Plus, cqV6_Sus2, cqV6_Sus4, cqV6_7, cqV6_Mi7,
-  cqV6_Maj7, cqV6_MiMaj7, cqV6_Dim7, cqV6_7b5, cqV6_Mi7b5, cqV6_7s5, cqV6_Sus47, cqV6_6, cqV6_Mi6,
-  cqV6_7b9, cqV6_7s9, cqV6_9
+  cqV6_None,
+  cqV6_Maj,
+  cqV6_Mi,
+  cqV6_Mb5,
+  cqV6_Plus,
+  cqV6_Sus2,
+  cqV6_Sus4,
+  cqV6_7,
+  cqV6_Mi7,
+  cqV6_Maj7,
+  cqV6_MiMaj7,
+  cqV6_Dim7,
+  cqV6_7b5,
+  cqV6_Mi7b5,
+  cqV6_7s5,
+  cqV6_Sus47,
+  cqV6_6,
+  cqV6_Mi6,
+  cqV6_7b9,
+  cqV6_7s9,
+  cqV6_9
 };
 KV_ENUM_LAST(tChordQualityFileV6, cqV6_9)
 
 enum class tClefFileV6 : uint8_t {
-  ctV6G, ctV6F, ctV6C, ctV6PercussionLine, ctV6PercussionStaff, ctV6NoClef, ctV6G_8vb
+  ctV6G,
+  ctV6F,
+  ctV6C,
+  ctV6PercussionLine,
+  ctV6PercussionStaff,
+  ctV6NoClef,
+  ctV6G_8vb
 };
 KV_ENUM_LAST(tClefFileV6, ctV6G_8vb)
 
@@ -41,12 +65,38 @@ KV_ENUM_LAST(tStaveOptionFileV6, ssoV6HasLabel)
 using tStaveOptionsFileV6 = tSet<tStaveOptionFileV6>;  // stored in 1 byte
 
 enum class tControlledSettingFileV6 : uint8_t {
-  lsV6MultipleChoice, lsV6Piano, lsV6Guitar, lsV6Staff, lsV6MidiIn, lsV6Wave, lsV6PlayToneOnClick,
-  lsV6ShowFirstTone, lsV6_8, lsV6Tempo, lsV6RepeatRhythm, lsV6EvaluateLength,
-  lsV6AutoReplayQuestion, lsV6AutoNewQuestion, lsV6Solfege, lsV6Text, lsV6ShowClaps,
-  lsV6ShowPitchCurve, lsV6PlayFirstTone, lsV6_19, lsV6Metronome, lsV6ToneNaming, lsV6_22,
-  lsV6AutoAnswer, lsV6PlayCountIn, lsV6MaxPlayQuestion, lsV6AnswerTimeLimit, lsV6NoteArticulation,
-  lsV6_28, lsV6_29, lsV6_30, lsV6_31
+  lsV6MultipleChoice,
+  lsV6Piano,
+  lsV6Guitar,
+  lsV6Staff,
+  lsV6MidiIn,
+  lsV6Wave,
+  lsV6PlayToneOnClick,
+  lsV6ShowFirstTone,
+  lsV6_8,
+  lsV6Tempo,
+  lsV6RepeatRhythm,
+  lsV6EvaluateLength,
+  lsV6AutoReplayQuestion,
+  lsV6AutoNewQuestion,
+  lsV6Solfege,
+  lsV6Text,
+  lsV6ShowClaps,
+  lsV6ShowPitchCurve,
+  lsV6PlayFirstTone,
+  lsV6_19,
+  lsV6Metronome,
+  lsV6ToneNaming,
+  lsV6_22,
+  lsV6AutoAnswer,
+  lsV6PlayCountIn,
+  lsV6MaxPlayQuestion,
+  lsV6AnswerTimeLimit,
+  lsV6NoteArticulation,
+  lsV6_28,
+  lsV6_29,
+  lsV6_30,
+  lsV6_31
 };
 KV_ENUM_LAST(tControlledSettingFileV6, lsV6_31)
 using tControlledSettingsFileV6 = tSet<tControlledSettingFileV6>;  // stored in 4 bytes
@@ -55,22 +105,23 @@ enum class tAutoAnswerFileV6 : uint8_t { aaDisabled, aaToneCount, aaCorrectAnswe
 KV_ENUM_LAST(tAutoAnswerFileV6, aaCorrectAnswer)
 
 enum class tToneNamingFileV6 : uint8_t {
-  tnNone, tnStandard, tnFixedDo, tnRelativeDo_LaMinor, tnRelativeDo_DoMinor, tnDegreeArabic,
+  tnNone,
+  tnStandard,
+  tnFixedDo,
+  tnRelativeDo_LaMinor,
+  tnRelativeDo_DoMinor,
+  tnDegreeArabic,
   tnDegreeRoman
 };
 KV_ENUM_LAST(tToneNamingFileV6, tnDegreeRoman)
 
-enum class tNoteArticulationFileV6 : uint8_t {
-  naUserChoice, naSustained, naLegato, naStaccato, naMelodic
-};
+enum class tNoteArticulationFileV6 : uint8_t { naUserChoice, naSustained, naLegato, naStaccato, naMelodic };
 KV_ENUM_LAST(tNoteArticulationFileV6, naMelodic)
 
 enum class tMetronomeClickTypeFileV6 : uint8_t { mcNone, mcFirstBeat, mcCompound, mcAll, mcNotUsed };
 KV_ENUM_LAST(tMetronomeClickTypeFileV6, mcNotUsed)
 
-enum class tNoteIdentificationFileV6 : uint8_t {
-  niAbsolute, niAnyOctave, niRelative_Deprecated, niUserChoice
-};
+enum class tNoteIdentificationFileV6 : uint8_t { niAbsolute, niAnyOctave, niRelative_Deprecated, niUserChoice };
 KV_ENUM_LAST(tNoteIdentificationFileV6, niUserChoice)
 
 enum class tKeySignCycleFileV6 : uint8_t { ksRandom, ksCyclicCW, ksCyclicCCW };
@@ -95,26 +146,43 @@ enum class tMelodyGeneratedTypeFileV6 : uint8_t { mgtScale, mgtChordProg, mgtCus
 KV_ENUM_LAST(tMelodyGeneratedTypeFileV6, mgtCustomScale)
 
 enum class tAnswerInstFileV7 : uint8_t {
-  aiV7MultipleChoice, aiV7Piano, aiV7Guitar, aiV7Staff, aiV7Solfege, aiV7Audio, aiV7Midi, aiV7Text
+  aiV7MultipleChoice,
+  aiV7Piano,
+  aiV7Guitar,
+  aiV7Staff,
+  aiV7Solfege,
+  aiV7Audio,
+  aiV7Midi,
+  aiV7Text
 };
 KV_ENUM_LAST(tAnswerInstFileV7, aiV7Text)
 using tAnswerInstSetFileV7 = tSet<tAnswerInstFileV7>;  // stored in 1 byte
 
-enum class tCountInPositionFileV71 : uint8_t {
-  cipNotSet, cipFirstQuestion, cipEachQuestion, cipQuestionAndAnswer
-};
+enum class tCountInPositionFileV71 : uint8_t { cipNotSet, cipFirstQuestion, cipEachQuestion, cipQuestionAndAnswer };
 KV_ENUM_LAST(tCountInPositionFileV71, cipQuestionAndAnswer)
 
 // Code = key signature + 7 (ks7b is seven flats, ksNat none, ks7s seven sharps).
 enum class tKeySignatureFileV7 : uint8_t {
-  ks7b, ks6b, ks5b, ks4b, ks3b, ks2b, ks1b, ksNat, ks1s, ks2s, ks3s, ks4s, ks5s, ks6s, ks7s
+  ks7b,
+  ks6b,
+  ks5b,
+  ks4b,
+  ks3b,
+  ks2b,
+  ks1b,
+  ksNat,
+  ks1s,
+  ks2s,
+  ks3s,
+  ks4s,
+  ks5s,
+  ks6s,
+  ks7s
 };
 KV_ENUM_LAST(tKeySignatureFileV7, ks7s)
 using tKeySignaturesFileV7 = tSet<tKeySignatureFileV7>;  // stored in 2 bytes
 
-enum class tRootNKeyFileV7 : uint8_t {
-  rnkRandom, rnkSpecificKey, rnkMelody, rnkNoTranspose, rnkSpecificRoot
-};
+enum class tRootNKeyFileV7 : uint8_t { rnkRandom, rnkSpecificKey, rnkMelody, rnkNoTranspose, rnkSpecificRoot };
 KV_ENUM_LAST(tRootNKeyFileV7, rnkSpecificRoot)
 
 enum class tTempoSourceFileV7 : uint8_t { tsScoreLib, tsFixed };

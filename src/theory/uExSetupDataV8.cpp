@@ -92,7 +92,7 @@ bool InsertGap(QIODevice& aStream, qint64 aAt, int aGap)
   return aStream.seek(end + aGap);
 }
 
-} // namespace
+}  // namespace
 
 bool tAddValueTagStreamer::EndWriteLongTag()
 {
@@ -161,7 +161,7 @@ bool SkipBytes(QIODevice& aStream, uint32_t aSize)
   return aSize == 0 || aStream.skip(qint64(aSize)) == qint64(aSize);
 }
 
-} // namespace
+}  // namespace
 
 bool tAddValueTagStreamer::ReadAll(QIODevice& aStream, const tAddValueTagProc& aSingleTagProcess)
 {

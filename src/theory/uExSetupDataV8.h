@@ -12,41 +12,85 @@
 class QIODevice;
 
 enum class tGenericNoteAddOnTypeV8 : uint8_t {
-  gatV8NotSet, gatV8ClapList, gatV8PitchList, gatV8DynamicsList, gatV8LyricsList, gatV8NoteMarking,
+  gatV8NotSet,
+  gatV8ClapList,
+  gatV8PitchList,
+  gatV8DynamicsList,
+  gatV8LyricsList,
+  gatV8NoteMarking,
   gatV8NoteEvaluation
 };
 KV_ENUM_LAST(tGenericNoteAddOnTypeV8, gatV8NoteEvaluation)
 
 // Tag id of an add-on type in the tag list: 0x100 + its code.
-constexpr int GenericNoteAddOnTagId(tGenericNoteAddOnTypeV8 aType) { return 0x100 + Ord(aType); }
+constexpr int GenericNoteAddOnTagId(tGenericNoteAddOnTypeV8 aType)
+{
+  return 0x100 + Ord(aType);
+}
 
 enum class tVoiceListOptionV8 : uint8_t {
-  vloHasAdditionalPreValues, vloHasAdditionalPostValues, vloHasPlayType, vloHasPageLabel, vloString,
-  vloCardinal, vloStaveHasOptions, vloStaveHasGroupBracket, vloStaveHasAdditionalValues,
-  vloStavesHasChords, vloVoiceHasID, vloVoiceInstConvProfile, vloVoiceHasVisibility, vloSwing8,
-  vloSwing16, vloBoolean
+  vloHasAdditionalPreValues,
+  vloHasAdditionalPostValues,
+  vloHasPlayType,
+  vloHasPageLabel,
+  vloString,
+  vloCardinal,
+  vloStaveHasOptions,
+  vloStaveHasGroupBracket,
+  vloStaveHasAdditionalValues,
+  vloStavesHasChords,
+  vloVoiceHasID,
+  vloVoiceInstConvProfile,
+  vloVoiceHasVisibility,
+  vloSwing8,
+  vloSwing16,
+  vloBoolean
 };
 KV_ENUM_LAST(tVoiceListOptionV8, vloBoolean)
 using tVoiceListOptionsV8 = tSet<tVoiceListOptionV8>;  // stored in 2 bytes
 
 enum class tVoiceIncludedValueV8 : uint8_t {
-  vivNoteCount1B, vivDestStave, vivAutoNotesStave, vivAutoBeaming, vivVisible, vivHiddenNotes,
-  vivMute, vivToneStepDiff, vivStemDirection, vivTitleEnum, vivInstrumentOrTone, vivProfileData,
-  vivVoiceRole, vivByte, vivCardinal, vivAdditionalValues, vivNotesHasBlockChords,
-  vivNotesMonophonic, vivNoteHasPitch, vivNoteHasNotevalue, vivNoteHasVelocity,
-  vivNoteHasChordQuality, vivNoteHasByte, vivNoteHasCardinal
+  vivNoteCount1B,
+  vivDestStave,
+  vivAutoNotesStave,
+  vivAutoBeaming,
+  vivVisible,
+  vivHiddenNotes,
+  vivMute,
+  vivToneStepDiff,
+  vivStemDirection,
+  vivTitleEnum,
+  vivInstrumentOrTone,
+  vivProfileData,
+  vivVoiceRole,
+  vivByte,
+  vivCardinal,
+  vivAdditionalValues,
+  vivNotesHasBlockChords,
+  vivNotesMonophonic,
+  vivNoteHasPitch,
+  vivNoteHasNotevalue,
+  vivNoteHasVelocity,
+  vivNoteHasChordQuality,
+  vivNoteHasByte,
+  vivNoteHasCardinal
 };
 KV_ENUM_LAST(tVoiceIncludedValueV8, vivNoteHasCardinal)
 using tVoiceIncludedValuesV8 = tSet<tVoiceIncludedValueV8>;  // stored in 3 bytes
 
-enum class tUserClapInputTypeV8 : uint8_t {
-  uciV8NotSet, uciV8Keyboard, uciV8Mouse, uciV8Touch, uciV8Midi, uciV8Audio
-};
+enum class tUserClapInputTypeV8 : uint8_t { uciV8NotSet, uciV8Keyboard, uciV8Mouse, uciV8Touch, uciV8Midi, uciV8Audio };
 KV_ENUM_LAST(tUserClapInputTypeV8, uciV8Audio)
 
 // Stored note evaluations; not evaluated is code 0 here (the live evaluation puts it last).
 enum class tNoteEvaluationV8 : uint8_t {
-  neV8NotEvaluated, neV8Late, neV8Early, neV8High, neV8Low, neV8TooHigh, neV8TooLow, neV8Wrong,
+  neV8NotEvaluated,
+  neV8Late,
+  neV8Early,
+  neV8High,
+  neV8Low,
+  neV8TooHigh,
+  neV8TooLow,
+  neV8Wrong,
   neV8Correct
 };
 KV_ENUM_LAST(tNoteEvaluationV8, neV8Correct)
@@ -94,8 +138,7 @@ struct tAddValueTag
 // The callback of tAddValueTagStreamer::ReadAll: the tag header, the payload size, and two
 // in-out flags. Setting aAbort stops the reading (the result is false); a callback that reads
 // the payload sets aConsumed and must read exactly aSize bytes.
-using tAddValueTagProc =
-    std::function<void(const tAddValueTag& aTag, uint32_t aSize, bool& aAbort, bool& aConsumed)>;
+using tAddValueTagProc = std::function<void(const tAddValueTag& aTag, uint32_t aSize, bool& aAbort, bool& aConsumed)>;
 
 // Writer of one tag list (used by value, one per list being written), and the two readers.
 struct tAddValueTagStreamer

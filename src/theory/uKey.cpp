@@ -21,7 +21,7 @@ constexpr int cFlatStep[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
 constexpr int cSharpStep[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
 constexpr int cStepTone[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr bool cWhite[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
-} // namespace
+}  // namespace
 
 int PitchClass(int aTone)
 {
@@ -49,7 +49,7 @@ int StepOffset(int aStep)
   return 12 * octave + cStepTone[aStep - 7 * octave];
 }
 
-} // namespace kvSpelling
+}  // namespace kvSpelling
 
 namespace {
 
@@ -72,7 +72,7 @@ int SignatureRootStep(int aSignature)
 constexpr int cSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
 constexpr int cFlatOrder[7] = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
 
-} // namespace
+}  // namespace
 
 QString PreferedAccidentalMethodName(tPreferedAccidentalMethod aValue)
 {
@@ -83,8 +83,9 @@ QString PreferedAccidentalMethodName(tPreferedAccidentalMethod aValue)
 
 QString ToneNamingName(tToneNamingFileV6 aValue)
 {
-  static const char* const cNames[] = {"tnNone",          "tnStandard",     "tnFixedDo",   "tnRelativeDo_LaMinor",
-                                       "tnRelativeDo_DoMinor", "tnDegreeArabic", "tnDegreeRoman"};
+  static const char* const cNames[] = {
+      "tnNone",         "tnStandard",   "tnFixedDo", "tnRelativeDo_LaMinor", "tnRelativeDo_DoMinor",
+      "tnDegreeArabic", "tnDegreeRoman"};
   const int i = Ord(aValue);
   return EnumInRange<tToneNamingFileV6>(i) ? QString::fromLatin1(cNames[i]) : QString::number(i);
 }
@@ -92,9 +93,7 @@ QString ToneNamingName(tToneNamingFileV6 aValue)
 // ---------------------------------------------------------------------------------------------
 // tKey: creation
 
-tKey::tKey(int aKey) : fKeySignature(aKey)
-{
-}
+tKey::tKey(int aKey) : fKeySignature(aKey) {}
 
 tKey::~tKey() = default;
 
@@ -157,8 +156,7 @@ void tKey::SetScale(tScaleMode aValue)
 
 tScaleMode tKey::GetScaleMode() const
 {
-  if (!IsWhiteKey(fScaleRootRelativeTone))
-  {
+  if (!IsWhiteKey(fScaleRootRelativeTone)) {
     kvWarnInternal(QStringLiteral("tKey.GetScaleMode: Scale root is not diatonic"));
     return tScaleMode::roUnknown;
   }
@@ -167,8 +165,7 @@ tScaleMode tKey::GetScaleMode() const
 
 bool tKey::IsMinorLikeMode() const
 {
-  switch (GetScaleMode())
-  {
+  switch (GetScaleMode()) {
     case tScaleMode::roDorian:
     case tScaleMode::roPhrygian:
     case tScaleMode::roMinor:
@@ -187,7 +184,7 @@ int tKey::ScaleRootRelDegree() const
   const int tone = PitchClass(fScaleRootRelativeTone + fScaleRootRelativeAccidental);
   if (!IsWhiteKey(tone))
     kvWarnInternal(QStringLiteral("tKey.GetScaleRootRelDegree: Can only get the Scale if the ScaleRootRelTone "
-                           "corresponds to a white key"));
+                                  "corresponds to a white key"));
   return FlatStep(tone);
 }
 
@@ -203,8 +200,7 @@ void tKey::SetScaleRootMidiTone(int aValue)
 
 void tKey::SetScaleRoot(int aValue, bool aNearest)
 {
-  if (aValue < 0)
-  {
+  if (aValue < 0) {
     fScaleRootMidiTone = -1;
     fTonicTonesPlayed.Clear();
     fTonicTonesShown.Clear();
@@ -212,8 +208,7 @@ void tKey::SetScaleRoot(int aValue, bool aNearest)
   }
   int root = aValue;
   const int rootClass = ScaleRootAbsoluteTone();
-  if (PitchClass(aValue) != rootClass)
-  {
+  if (PitchClass(aValue) != rootClass) {
     const int r = 12 * (aValue / 12) + rootClass;
     if (!aNearest)
       root = aValue < r ? r - 12 : r;
@@ -242,8 +237,8 @@ int tKey::GetStepImiditone() const
 
 bool tKey::SolfegeMinorScale() const
 {
-  return GetScaleMode() == tScaleMode::roMinor
-         && gTonesNaming().CurrentToneNaming() == tToneNamingFileV6::tnRelativeDo_LaMinor;
+  return GetScaleMode() == tScaleMode::roMinor &&
+         gTonesNaming().CurrentToneNaming() == tToneNamingFileV6::tnRelativeDo_LaMinor;
 }
 
 void tKey::AdjustKeyToRoot(int aChordRootOffset)
@@ -283,9 +278,8 @@ void tKey::CalculateScaleDegree(tNote* aNote) const
 int tKey::GetRootForRelativeNote() const
 {
   const int reference = GetStepImiditone();
-  if (gTonesNaming().CurrentToneNaming() == tToneNamingFileV6::tnRelativeDo_LaMinor
-      && reference == fScaleRootMidiTone && fScaleRootRelativeTone > 0)
-  {
+  if (gTonesNaming().CurrentToneNaming() == tToneNamingFileV6::tnRelativeDo_LaMinor &&
+      reference == fScaleRootMidiTone && fScaleRootRelativeTone > 0) {
     const int result = reference - fScaleRootRelativeTone + 12;
     if (PitchClass(result) != KeyRootAbsoluteTone())
       kvWarnInternal(QStringLiteral("tKey.GetRootForRelativeNote: (result mod 12) <> KeyRootAbsoluteTone"));
@@ -322,10 +316,9 @@ int tKey::GetRelativeAccidental(int aRelativeTone, int aMidiTone, bool aUseSharp
 
 int tKey::CalcAccidentalValue(int aMidiTone, int aNotationMidiTone)
 {
-  if (aMidiTone <= 0)
-  {
+  if (aMidiTone <= 0) {
     kvWarnInternal(OSFormat(QStringLiteral("tKey.CalcAccidentalValue: result:%d aMidiTone:%d aNotationMidiTone:%d"),
-                     {0, aMidiTone, aNotationMidiTone}));
+                            {0, aMidiTone, aNotationMidiTone}));
     return 0;
   }
   return PitchClass(aNotationMidiTone - (aMidiTone % 12) + 17) - 5;
@@ -347,8 +340,7 @@ int tKey::FixedAccidentalAtStep(int aStep) const
 
 int tKey::FixedAccidentalAtTone(int aMidiTone) const
 {
-  if (aMidiTone <= 0)
-  {
+  if (aMidiTone <= 0) {
     kvWarnInternal(QStringLiteral("tKey.FixedAccidentalAtTone: aMidiTone is undefined"));
     return 0;
   }
@@ -357,8 +349,7 @@ int tKey::FixedAccidentalAtTone(int aMidiTone) const
 
 void tKey::CalculateAccidental(tNote* aNote, bool aSimplify) const
 {
-  if (aNote == nullptr)
-  {
+  if (aNote == nullptr) {
     kvWarnInternal(QStringLiteral("tKey.CalculateAccidental: aNote not assigned"));
     return;
   }
@@ -375,8 +366,7 @@ void tKey::CalculateAccidental(tNote* aNote, bool aSimplify) const
   const int rootDegree = ScaleRootAbsoluteDegree();
   tAccidental& accidental = aNote->AbsoluteAccidental();
   int count = 0;
-  for (; count < 100; ++count)
-  {
+  for (; count < 100; ++count) {
     const int step = Mod7(rootDegree + aNote->ScaleDegree());
     accidental.SetValue(CalcAccidentalValue(tone, StepOffset(step)));
     const int code = accidental.Code();
@@ -385,10 +375,10 @@ void tKey::CalculateAccidental(tNote* aNote, bool aSimplify) const
     aNote->SetScaleDegree(int8_t(Mod7(aNote->ScaleDegree() + (code > 0 ? -1 : 1))));
   }
   if (count >= 100)
-    kvWarnInternal(OSFormat(QStringLiteral("tKey.CalculateAccidental: Count:%d aNote.Tone:%d aNote.AbsoluteAccidental.Value:%d"),
-                     {count, tone, accidental.Value()}));
-  if (aSimplify && IsWhiteKey(tone) && accidental.Code() != 0)
-  {
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tKey.CalculateAccidental: Count:%d aNote.Tone:%d aNote.AbsoluteAccidental.Value:%d"),
+                 {count, tone, accidental.Value()}));
+  if (aSimplify && IsWhiteKey(tone) && accidental.Code() != 0) {
     aNote->SetScaleDegree(int8_t(Mod7(aNote->ScaleDegree() + (accidental.Code() > 0 ? -1 : 1))));
     accidental.SetValue(0);
   }
@@ -409,8 +399,7 @@ bool tKey::SimplifyAccidentals(tNoteList* aVoice) const
     return false;
   int doubleSharps = 0;
   int doubleFlats = 0;
-  for (tNote* note : *aVoice)
-  {
+  for (tNote* note : *aVoice) {
     if (note == nullptr || note->Tone() <= 0)
       continue;
     const int code = note->AbsoluteAccidental().Code();
@@ -422,8 +411,7 @@ bool tKey::SimplifyAccidentals(tNoteList* aVoice) const
   if ((doubleSharps == 0) == (doubleFlats == 0))
     return false;
   const int shift = doubleSharps > 0 ? 1 : -1;
-  for (tNote* note : *aVoice)
-  {
+  for (tNote* note : *aVoice) {
     if (note == nullptr || note->Tone() <= 0)
       continue;
     note->SetScaleDegree(int8_t(Mod7(note->ScaleDegree() + shift)));
@@ -437,15 +425,14 @@ bool tKey::SimplifyAccidentals(tNoteList* aVoice) const
 
 int tKey::GetPreferredAccidental(int aMidiTone) const
 {
-  switch (fPreferedAccidentalMethod)
-  {
-    case pamCustom:
-    {
+  switch (fPreferedAccidentalMethod) {
+    case pamCustom: {
       const int result = GetCustomAccidentalAbsolute(aMidiTone);
       if (!IsWhiteKey(aMidiTone + result))
-        kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Custom prefered accidental is calculated wrong: "
-                                        "MidiTone%d Acc:%d"),
-                         {aMidiTone, result}));
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Custom prefered accidental is calculated wrong: "
+                                    "MidiTone%d Acc:%d"),
+                     {aMidiTone, result}));
       return result;
     }
     case pamChords: return PreferredAccidentalChords(aMidiTone);
@@ -455,8 +442,7 @@ int tKey::GetPreferredAccidental(int aMidiTone) const
 
 int tKey::PreferredAccidentalChords(int aMidiTone) const
 {
-  if (fChordRootMidiTone < 0)
-  {
+  if (fChordRootMidiTone < 0) {
     kvWarnInternal(QStringLiteral("tKey.GetPreferredAccidental: ChordRootMidiTone not set"));
     return 0;
   }
@@ -465,8 +451,7 @@ int tKey::PreferredAccidentalChords(int aMidiTone) const
   const int relativeStep = sharp ? SharpStep(r + 24) : FlatStep(r + 24);
   const int natural = 12 * (fChordRootMidiTone / 12) + StepOffset(relativeStep + ReferenceStep(fChordRootMidiTone));
   const int result = CalcAccidentalValue(aMidiTone, natural);
-  if (result < -2 || result > 2)
-  {
+  if (result < -2 || result > 2) {
     kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (1) Accidental out of range:%d"), {result}));
     return 0;
   }
@@ -476,11 +461,9 @@ int tKey::PreferredAccidentalChords(int aMidiTone) const
 int tKey::PreferredAccidentalOther(int aMidiTone) const
 {
   const bool black = !IsWhiteKey(aMidiTone);
-  if (IsDiatonicInKey(aMidiTone))
-  {
+  if (IsDiatonicInKey(aMidiTone)) {
     const int fixed = FixedAccidentalAtTone(aMidiTone);
-    if (black && fixed == 0)
-    {
+    if (black && fixed == 0) {
       kvWarnInternal(QStringLiteral("tKey.GetPreferredAccidental: Scale tone on a black key, but no fixed accidental"));
       return 1;
     }
@@ -488,35 +471,30 @@ int tKey::PreferredAccidentalOther(int aMidiTone) const
   }
   const int r = GetRelativeNote(aMidiTone);
   int candidate = 0;
-  if ((fStepImidiTone >= 0 && !SolfegeMinorScale())
-      || (fPreferedAccidentalMethod == pamAllFlat && fKeySignature < 0))
-  {
+  if ((fStepImidiTone >= 0 && !SolfegeMinorScale()) || (fPreferedAccidentalMethod == pamAllFlat && fKeySignature < 0)) {
     const int reference = GetRootForRelativeNote();
     const int step = tDiatonic::NoteToStep(r, tScaleMode::roMajor, false);
     const int natural = 12 * (reference / 12) + StepOffset(step + ReferenceStep(reference));
     candidate = CalcAccidentalValue(aMidiTone, natural);
-    if (candidate < -2 || candidate > 2)
-    {
-      kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (2) Accidental out of range:%d"), {candidate}));
+    if (candidate < -2 || candidate > 2) {
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (2) Accidental out of range:%d"), {candidate}));
       candidate = 0;
     }
-  }
-  else
+  } else
     candidate = GetPreferredAccidentalRelative(r);
 
   if (candidate != 0 && IsWhiteKey(aMidiTone + candidate))
     return candidate;
-  if (black || candidate == 0)
-  {
-    if (GetStepImiditone() == fScaleRootMidiTone)
-    {
+  if (black || candidate == 0) {
+    if (GetStepImiditone() == fScaleRootMidiTone) {
       if (!IsWhiteKey(r))
         kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: Relative tone:%d must be diatonic"), {r}));
       const int natural = StepOffset(Mod7(ScaleRootAbsoluteDegree() + FlatStep(r)));
       const int result = CalcAccidentalValue(aMidiTone, natural);
-      if (result < -2 || result > 2)
-      {
-        kvWarnInternal(OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (3) Accidental out of range:%d"), {result}));
+      if (result < -2 || result > 2) {
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tKey.GetPreferredAccidental: (3) Accidental out of range:%d"), {result}));
         return black ? 1 : 0;
       }
       return result;
@@ -532,11 +510,9 @@ int tKey::GetPreferredAccidentalRelative(int aRelativeTone) const
 {
   if (IsWhiteKey(aRelativeTone))
     return 0;
-  switch (fPreferedAccidentalMethod)
-  {
+  switch (fPreferedAccidentalMethod) {
     case pamAllSharp: return -1;
-    case pamChords:
-    {
+    case pamChords: {
       const int relative = fTwoOctaveNumbering ? aRelativeTone : aRelativeTone % 12;
       if (fChordRootMidiTone == GetStepImiditone() && (relative == 8 || relative == 15 || relative == 18))
         return -1;
@@ -587,19 +563,17 @@ int tKey::GetCustomAccidentalIndex(int aMidiTone) const
   const int result = (aMidiTone < reference && d != 0) ? 12 - d : 12 + d;
   if (result < 0 || result > 23)
     kvWarnInternal(OSFormat(QStringLiteral("tKey.GetCustomAccidentalIndex: RefTone:%d aTone:%d result:%d"),
-                     {reference, aMidiTone, result}));
+                            {reference, aMidiTone, result}));
   return result;
 }
 
 int tKey::GetCustomAccidentalAbsolute(int aMidiTone) const
 {
-  if (aMidiTone < 1)
-  {
+  if (aMidiTone < 1) {
     kvWarnInternal(QStringLiteral("tKey.GetCustomAccidentalAbsolute: aMidiTone is undefined"));
     return 0;
   }
-  if (fCustomAccidentals.empty())
-  {
+  if (fCustomAccidentals.empty()) {
     kvWarnInternal(QStringLiteral("tKey.GetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
     return 0;
   }
@@ -609,13 +583,11 @@ int tKey::GetCustomAccidentalAbsolute(int aMidiTone) const
 
 void tKey::SetCustomAccidentalAbsolute(int aMidiTone, int aAccidental)
 {
-  if (aMidiTone < 1)
-  {
+  if (aMidiTone < 1) {
     kvWarnInternal(QStringLiteral("tKey.SetCustomAccidentalAbsolute: aMidiTone is undefined"));
     return;
   }
-  if (fCustomAccidentals.empty())
-  {
+  if (fCustomAccidentals.empty()) {
     kvWarnInternal(QStringLiteral("tKey.SetCustomAccidentalAbsolute: Custom Accidentals not initialized"));
     return;
   }
@@ -628,13 +600,11 @@ void tKey::ResetCustomAccidentals(tPreferedAccidentalMethod aPreferedAccidentalM
 {
   fCustomAccidentals.resize(24, 0);
   fCustomAccidentalRefTone = aRefTone;
-  switch (aPreferedAccidentalMethod)
-  {
+  switch (aPreferedAccidentalMethod) {
     case pamAllFlat: fCustomAccidentals.assign(24, 1); break;
     case pamAllSharp: fCustomAccidentals.assign(24, -1); break;
     case pamMelodic:
-      for (int i = 0; i < 12; ++i)
-      {
+      for (int i = 0; i < 12; ++i) {
         int8_t code = 0;
         if (!IsWhiteKey(aRefTone + i))
           code = MelodicAccidentalUseSharp(i) ? -1 : 1;
@@ -643,25 +613,23 @@ void tKey::ResetCustomAccidentals(tPreferedAccidentalMethod aPreferedAccidentalM
       }
       break;
     default:
-      kvWarnInternal(OSFormat(QStringLiteral("tKey.ResetCustomAccidentals: unsupported value of aPreferedAccidentalMethod:%s"),
-                       {PreferedAccidentalMethodName(aPreferedAccidentalMethod)}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tKey.ResetCustomAccidentals: unsupported value of aPreferedAccidentalMethod:%s"),
+                   {PreferedAccidentalMethodName(aPreferedAccidentalMethod)}));
       break;
   }
 }
 
 void tKey::DetectAndSetCustomAccidentals(const tNoteList* aVoice)
 {
-  if (aVoice == nullptr)
-  {
+  if (aVoice == nullptr) {
     kvWarnInternal(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Voice not assigned"));
     return;
   }
-  for (tNote* note : *aVoice)
-  {
+  for (tNote* note : *aVoice) {
     if (note == nullptr)
       continue;
-    if (note->IsPercussive())
-    {
+    if (note->IsPercussive()) {
       kvWarnInternal(QStringLiteral("tKey.DetectAndSetCustomAccidentals: Percussive note with pitch not expected"));
       continue;
     }
@@ -680,8 +648,7 @@ void tKey::DetectAndSetCustomAccidentals(const tNoteList* aVoice)
 QString tKey::GetKeySignatureName(int aKeySignature)
 {
   static const char* const cNames[13] = {"Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#"};
-  if (aKeySignature < -6 || aKeySignature > 6)
-  {
+  if (aKeySignature < -6 || aKeySignature > 6) {
     kvWarnInternal(OSFormat(QStringLiteral("tKey.GetKeySignatureName: aKeySignature:%d"), {aKeySignature}));
     return QString();
   }
@@ -719,13 +686,11 @@ void tCurrentAccidentals::ResetToKeySignature(const tKey& aKey)
 
 int tCurrentAccidentals::GetDiatonicNote(int aMidiTone)
 {
-  if (aMidiTone < 0)
-  {
+  if (aMidiTone < 0) {
     kvWarnInternal(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone < 0"));
     return -1;
   }
-  if (aMidiTone > 127)
-  {
+  if (aMidiTone > 127) {
     kvWarnInternal(QStringLiteral("tCurrentAccidentals.GetDiatonicNote: MidiTone > cMaxMidiNote"));
     return -1;
   }
@@ -740,8 +705,7 @@ int tCurrentAccidentals::GetCurrent(int aMidiTone) const
 
 void tCurrentAccidentals::SetCurrent(int aMidiTone, int aAccidental)
 {
-  if (aAccidental == tAccidental::cNoSign)
-  {
+  if (aAccidental == tAccidental::cNoSign) {
     kvWarnInternal(QStringLiteral("Wrong value of aAccidental in tCurrentAccidentals.SetCurrent"));
     return;
   }

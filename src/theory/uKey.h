@@ -47,7 +47,7 @@ int SharpStep(int aTone);
 // The tone of step aStep above a C: 12 * (step div 7) + (0, 2, 4, 5, 7, 9, 11)[step mod 7],
 // with floor division (step -1 is -1).
 int StepOffset(int aStep);
-} // namespace kvSpelling
+}  // namespace kvSpelling
 
 // ---------------------------------------------------------------------------------------------
 

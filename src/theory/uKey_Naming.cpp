@@ -27,12 +27,11 @@ constexpr tSyllable cSharpSyllables[12] = {{"do", 3500}, {"di", 3520}, {"re", 35
 constexpr tSyllable cFlatSyllables[12] = {{"do", 3500}, {"ra", 3511}, {"re", 3501}, {"me", 3512},
                                           {"mi", 3502}, {"fa", 3503}, {"se", 3514}, {"so", 3504},
                                           {"le", 3515}, {"la", 3505}, {"te", 3516}, {"ti", 3506}};
-constexpr tSyllable cFixedSyllables[12] = {{"do", 3530}, {"??", 0}, {"re", 3531}, {"??", 0},
-                                           {"mi", 3532}, {"fa", 3533}, {"??", 0}, {"sol", 3534},
-                                           {"??", 0}, {"la", 3535}, {"??", 0}, {"si", 3536}};
+constexpr tSyllable cFixedSyllables[12] = {{"do", 3530}, {"??", 0},    {"re", 3531}, {"??", 0},
+                                           {"mi", 3532}, {"fa", 3533}, {"??", 0},    {"sol", 3534},
+                                           {"??", 0},    {"la", 3535}, {"??", 0},    {"si", 3536}};
 
 const char* const cRomanNumerals[12] = {"I", "bII", "II", "bIII", "III", "IV", "bV", "V", "bVI", "VI", "bVII", "VII"};
-
 
 QString ReplaceFlatSymbol(QString aText)
 {
@@ -52,7 +51,7 @@ const tKey& DefaultKey()
   return cKey;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -64,8 +63,7 @@ tTonesNaming& gTonesNaming()
 
 tTonesNaming::tTonesNaming()
 {
-  for (int i = 0; i < 12; ++i)
-  {
+  for (int i = 0; i < 12; ++i) {
     fSolfegeNameSharpStr[size_t(i)] = QString::fromLatin1(cSharpSyllables[i].Text);
     fSolfegeNameFlatStr[size_t(i)] = QString::fromLatin1(cFlatSyllables[i].Text);
     fSolfegeNameFixedStr[size_t(i)] = QString::fromLatin1(cFixedSyllables[i].Text);
@@ -81,8 +79,7 @@ tTonesNaming::~tTonesNaming()
 void tTonesNaming::LanguageLoaded(tSender)
 {
   // A line is taken even when the language leaves it empty.
-  for (int i = 0; i < 12; ++i)
-  {
+  for (int i = 0; i < 12; ++i) {
     fSolfegeNameSharpStr[size_t(i)] = gProgStr.Lines(cSharpSyllables[i].Line);
     fSolfegeNameFlatStr[size_t(i)] = gProgStr.Lines(cFlatSyllables[i].Line);
     if (cFixedSyllables[i].Line != 0)
@@ -97,8 +94,8 @@ bool tTonesNaming::IsAbsoluteSystem(tToneNamingFileV6 aValue)
 
 bool tTonesNaming::IsRelativeSystem(tToneNamingFileV6 aValue)
 {
-  return aValue == tnRelativeDo_LaMinor || aValue == tnRelativeDo_DoMinor || aValue == tnDegreeArabic
-         || aValue == tnDegreeRoman;
+  return aValue == tnRelativeDo_LaMinor || aValue == tnRelativeDo_DoMinor || aValue == tnDegreeArabic ||
+         aValue == tnDegreeRoman;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,8 +111,7 @@ int tTonesNaming::GetRelativeNote(int aMidiTone, int aRoottone, bool aTwoOctaves
 
 QString tTonesNaming::AccidentalSuffix(int aSharpness) const
 {
-  switch (aSharpness)
-  {
+  switch (aSharpness) {
     case -2: return QStringLiteral("bb");
     case -1: return fUseAccidentalSymbols ? QStringLiteral("{b}") : QStringLiteral("b");
     case 1: return QStringLiteral("#");
@@ -144,16 +140,15 @@ QString tTonesNaming::GetStdToneNameWoctave(int aMidiTone, bool aSharp) const
 QString tTonesNaming::GetSpecificToneName(tToneNamingFileV6 aToneNaming, int aTone, int aAccidental,
                                           const tKey* aKey) const
 {
-  switch (aToneNaming)
-  {
+  switch (aToneNaming) {
     case tnStandard: return GetStdToneName(aTone, aAccidental);
-    case tnFixedDo: return fSolfegeNameFixedStr[size_t(PitchClass(aTone + aAccidental))] + AccidentalSuffix(-aAccidental);
+    case tnFixedDo:
+      return fSolfegeNameFixedStr[size_t(PitchClass(aTone + aAccidental))] + AccidentalSuffix(-aAccidental);
     case tnRelativeDo_LaMinor:
     case tnRelativeDo_DoMinor:
       return aAccidental < 0 ? fSolfegeNameSharpStr[size_t(PitchClass(aTone))]
                              : fSolfegeNameFlatStr[size_t(PitchClass(aTone))];
-    case tnDegreeArabic:
-    {
+    case tnDegreeArabic: {
       int r = aTone;
       const bool chords = aKey != nullptr && aKey->PreferedAccidentalMethod() == tPreferedAccidentalMethod::pamChords;
       const bool extension = r == 13 || r == 14 || r == 15 || r == 17 || r == 18 || r == 20 || r == 21;
@@ -168,7 +163,7 @@ QString tTonesNaming::GetSpecificToneName(tToneNamingFileV6 aToneNaming, int aTo
     case tnDegreeRoman: return QString::fromLatin1(cRomanNumerals[PitchClass(aTone)]);
     default:
       kvWarnInternal(OSFormat(QStringLiteral("tTonesNaming.GetSpecificToneName: Unsupported ToneNaming:%s"),
-                       {ToneNamingName(aToneNaming)}));
+                              {ToneNamingName(aToneNaming)}));
       return QStringLiteral("?");
   }
 }
@@ -190,8 +185,8 @@ QString tTonesNaming::GetToneName(int aMidiTone, const tAccidental* aAccidental,
   const int r = GetRelativeNote(aMidiTone, key.GetRootForRelativeNote(), twoOctaves, false);
   const int relativeCode = key.GetRelativeAccidental(r, aMidiTone + code, code < 0);
   QString result = GetSpecificToneName(system, r, relativeCode, &key);
-  if ((system == tnRelativeDo_LaMinor || system == tnRelativeDo_DoMinor)
-      && gProgStr.Language() == QLatin1String("English_US"))
+  if ((system == tnRelativeDo_LaMinor || system == tnRelativeDo_DoMinor) &&
+      gProgStr.Language() == QLatin1String("English_US"))
     result = result.toLower();
   return result;
 }
@@ -203,8 +198,8 @@ QString tTonesNaming::GetRelativeToneName(int aRelativeTone, const tAccidental* 
   tToneNamingFileV6 system = fCurrentToneNaming;
   if (aPreservetoneNaming == tnDegreeArabic && IsAbsoluteSystem(system))
     system = tnDegreeArabic;
-  else if (aPreservetoneNaming == tnDegreeRoman && Ord(system) >= Ord(tnStandard)
-           && Ord(system) <= Ord(tnRelativeDo_DoMinor))
+  else if (aPreservetoneNaming == tnDegreeRoman && Ord(system) >= Ord(tnStandard) &&
+           Ord(system) <= Ord(tnRelativeDo_DoMinor))
     system = tnDegreeRoman;
   int r = aRelativeTone;
   if (!(key.TwoOctaveNumbering() && system == tnDegreeArabic))
@@ -238,15 +233,14 @@ void tTonesNaming::AddRelativeOctaveMarkings(int aRelativeTone, QString& aTonena
 
 QString tTonesNaming::GetTransposingInstrumentText(int aSemitone) const
 {
-  if (aSemitone < -26 || aSemitone > 12)
-  {
+  if (aSemitone < -26 || aSemitone > 12) {
     // Only these offsets have an instrument line.
     kvWarnInternal(QStringLiteral("tTonesNaming.GetTransposingInstrumentText: out of range"));
     return QString();
   }
   const int tone = 36 + aSemitone;
-  return IntToStrSigned(aSemitone) + QStringLiteral(" (") + GetStdToneName(tone, IsWhiteKey(tone) ? 0 : 1)
-         + QStringLiteral(") ") + gProgStr.Lines(5660 - aSemitone);
+  return IntToStrSigned(aSemitone) + QStringLiteral(" (") + GetStdToneName(tone, IsWhiteKey(tone) ? 0 : 1) +
+         QStringLiteral(") ") + gProgStr.Lines(5660 - aSemitone);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,8 +265,7 @@ QString tTonesNaming::GetChordName(const tNote* aNote, const tKey* aKey, bool aU
   const bool hasQuality = aNote != nullptr && aNote->ChordQuality() != tChordQuality::cqNone;
   const bool hasTone = aNote != nullptr && aNote->Tone() > 0;
   QString toneName;
-  if (hasTone)
-  {
+  if (hasTone) {
     tNote* note = const_cast<tNote*>(aNote);
     toneName = GetToneName(aNote->Tone(), &note->AbsoluteAccidental(), aKey, false);
   }
@@ -323,8 +316,7 @@ QString tTonesNaming::GetKeyName(int aKey, tScaleMode aScaleMode, bool aAdaptCas
 QString tTonesNaming::GetKeyNameLong(int aKey, tScaleMode aScaleMode) const
 {
   const QString name = GetKeyName(aKey, aScaleMode, false);
-  switch (aScaleMode)
-  {
+  switch (aScaleMode) {
     case tScaleMode::roMajor: return OSFormat(gProgStr.Lines(3001), {name});
     case tScaleMode::roMinor: return OSFormat(gProgStr.Lines(3003), {name});
     default: return OSFormat(QStringLiteral("%s %s"), {name, GetModalityStr(aScaleMode)});
@@ -338,8 +330,7 @@ QString tTonesNaming::GetKeyNameMajorMinor(int aKey) const
 
 QString tTonesNaming::GetModalityStr(tScaleMode aScaleMode)
 {
-  switch (aScaleMode)
-  {
+  switch (aScaleMode) {
     case tScaleMode::roMajor: return gProgStr.Lines(2215);
     case tScaleMode::roDorian: return gProgStr.Lines(3302);
     case tScaleMode::roPhrygian: return gProgStr.Lines(3304);

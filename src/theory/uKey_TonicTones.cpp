@@ -15,7 +15,7 @@ const tNoteOptions cShown{opVisible};
 const tNoteOptions cSoundingOnly{opSelected};
 const tNoteOptions cPlayed{opVisible, opSelected};
 
-} // namespace
+}  // namespace
 
 void tKey::SetTonicType(tTonicType aValue)
 {
@@ -35,8 +35,7 @@ tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScale
                           const tTimeSignature* aTimeSignature, int& aPosition, bool aAdvance, int aLength)
 {
   std::unique_ptr<tNote> note;
-  if (aFirst || aList.Count() == 0)
-  {
+  if (aFirst || aList.Count() == 0) {
     note = std::make_unique<tNote>();
     note->SetTone(fScaleRootMidiTone);
     note->SetNoteValue(tNoteValue::nvWhole);
@@ -44,9 +43,7 @@ tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScale
     note->SetOption(opSelected, false);
     note->SetScaleDegree(int8_t(aScaleDegree));
     note->AbsoluteAccidental().SetValue(FixedAccidentalAtTone(fScaleRootMidiTone));
-  }
-  else
-  {
+  } else {
     const tNote* first = aList.First();
     note = tNote::CreateFrom(*first);
     note->SetTone(first->Tone() + aOffset);
@@ -55,15 +52,12 @@ tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScale
   }
   note->SetTonicToneOptions(aOptions);
   // Place it.
-  if (aTimeSignature != nullptr && aPosition != -1 && aTimeSignature->BarLength() > 0)
-  {
+  if (aTimeSignature != nullptr && aPosition != -1 && aTimeSignature->BarLength() > 0) {
     note->SetBarNum(aPosition / aTimeSignature->BarLength());
     note->SetPositionInBar(aPosition % aTimeSignature->BarLength());
-  }
-  else
+  } else
     note->SetBarNum(-1);
-  if (aLength != -1)
-  {
+  if (aLength != -1) {
     if (aAdvance)
       aPosition += aLength;
     note->SetPlayedLength(aLength);
@@ -76,8 +70,7 @@ tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScale
 void tKey::UpdateTonicTonesShown()
 {
   fTonicTonesShown.Clear();
-  if (fTonicType != tTonicType::tncNone && fScaleRootMidiTone > 0)
-  {
+  if (fTonicType != tTonicType::tncNone && fScaleRootMidiTone > 0) {
     int position = -1;
     const int third = IsMinorLikeMode() ? 3 : 4;
     AddTonicTone(fTonicTonesShown, true, 0, 0, cShown, nullptr, position, false, -1);
@@ -94,8 +87,7 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
   fTonicTonesPlayed.Clear();
   if (fTonicType == tTonicType::tncNone)
     return;
-  if (aTimeSignature == nullptr)
-  {
+  if (aTimeSignature == nullptr) {
     kvWarnInternal(QStringLiteral("tKey.UpdateTonicTonesPlayed: aTimeSignature not assigned"));
     return;
   }
@@ -112,15 +104,13 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
   // A chord: every tone starts at p and lasts aLength; the last one moves p on.
   auto chord = [&](std::initializer_list<std::pair<int, int>> aTones, int aLength, tNoteOptions aOptions) {
     size_t i = 0;
-    for (const auto& [offset, degree] : aTones)
-    {
+    for (const auto& [offset, degree] : aTones) {
       ++i;
       AddTonicTone(list, list.Count() == 0, offset, degree, aOptions, &ts, p, i == aTones.size(), aLength);
     }
   };
 
-  switch (fTonicType)
-  {
+  switch (fTonicType) {
     case tTonicType::tncRootTones:
       AddTonicTone(list, true, 0, 0, cPlayed, &ts, p, true, L(ttvRootTone1));
       AddTonicTone(list, false, 12, 0, cPlayed, &ts, p, true, L(ttvRootTone2));
@@ -131,31 +121,25 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
       chord({{-5, 4}, {2, 1}, {5, 3}, {11, 6}}, L(ttvCadenceChord3), cSoundingOnly);
       chord({{0, 0}, {t3, 2}, {7, 4}, {12, 0}}, L(ttvCadenceChord4), cSoundingOnly);
       break;
-    case tTonicType::tncChord:
-      chord({{0, 0}, {t3, 2}, {7, 4}, {12, 0}}, L(ttvRootChord), cSoundingOnly);
-      break;
-    case tTonicType::tncAscDesc:
-    {
+    case tTonicType::tncChord: chord({{0, 0}, {t3, 2}, {7, 4}, {12, 0}}, L(ttvRootChord), cSoundingOnly); break;
+    case tTonicType::tncAscDesc: {
       const std::vector<tBasicNote>& scale = fScaleTones.Tones;
       if (scale.size() < 5)
         break;
       const std::vector<int32_t> lengths = ts.GetScale5ToneLengths(int(scale.size()));
       static constexpr int cOrder[9] = {0, 1, 2, 3, 4, 3, 2, 1, 0};
-      for (int i = 0; i < 9; ++i)
-      {
+      for (int i = 0; i < 9; ++i) {
         const int index = cOrder[i];
         AddTonicTone(list, i == 0, scale[size_t(index)].Tone - scale[0].Tone, index, cPlayed, &ts, p, true,
                      ts.GetNoteLength(lengths[size_t(i)]));
       }
       break;
     }
-    case tTonicType::tncAscendingChord:
-    {
+    case tTonicType::tncAscendingChord: {
       const int l10 = L(ttvAscendingChordTone1), l11 = L(ttvAscendingChordTone2), l12 = L(ttvAscendingChordTone3);
-      const int total = ts.GetNoteLength(ts.GetTonicToneLength(ttvAscendingChordTone1)
-                                         + ts.GetTonicToneLength(ttvAscendingChordTone2)
-                                         + ts.GetTonicToneLength(ttvAscendingChordTone3)
-                                         + ts.GetTonicToneLength(ttvAscendingChordTone4));
+      const int total = ts.GetNoteLength(
+          ts.GetTonicToneLength(ttvAscendingChordTone1) + ts.GetTonicToneLength(ttvAscendingChordTone2) +
+          ts.GetTonicToneLength(ttvAscendingChordTone3) + ts.GetTonicToneLength(ttvAscendingChordTone4));
       AddTonicTone(list, true, 0, 0, cPlayed, &ts, p, false, total);
       p += l10;
       AddTonicTone(list, false, t3, 2, cPlayed, &ts, p, false, total - l10);
@@ -165,8 +149,7 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
       AddTonicTone(list, false, 12, 0, cPlayed, &ts, p, true, total - l10 - l11 - l12);
       break;
     }
-    case tTonicType::tncScale:
-    {
+    case tTonicType::tncScale: {
       const std::vector<tBasicNote>& scale = fScaleTones.Tones;
       const std::vector<int32_t> lengths = ts.GetScaleToneLengths(int(scale.size()));
       for (size_t i = 0; i < scale.size(); ++i)
@@ -182,8 +165,7 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
   else
     aBarNum += (p - start) / barLength;
   fIsPlayingTonicTonesRootToneChanged = false;
-  if (fTonicTonesShown.Count() > 0)
-  {
+  if (fTonicTonesShown.Count() > 0) {
     const int stave = fTonicTonesShown.First()->DestStave();
     for (tNote* note : fTonicTonesPlayed)
       note->SetDestStave(stave);
@@ -213,28 +195,26 @@ void tKey::UpdateTonicTonesPlayedOptions(int aBarNum, int aBarLength, int aBeatI
 {
   int current = -1;
   if (aBarLength == -1 || aBeatInBar == -1 || aBeatsInBar == -1)
-    kvWarnInternal(OSFormat(QStringLiteral("tKey.UpdateTonicTonesPlayedOptions: aBarNum:%2d aBarLength:%6d aBeatInBar:%d "
-                                    "aBeatsInBar:%d"),
-                     {aBarNum, aBarLength, aBeatInBar, aBeatsInBar}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tKey.UpdateTonicTonesPlayedOptions: aBarNum:%2d aBarLength:%6d aBeatInBar:%d "
+                                "aBeatsInBar:%d"),
+                 {aBarNum, aBarLength, aBeatInBar, aBeatsInBar}));
   else
     current = aBarNum * aBarLength + tNotePosition::BeatsToNotePosition(aBeatInBar, aBeatsInBar, aBarLength);
 
-  for (tNote* note : fTonicTonesPlayed)
-  {
+  for (tNote* note : fTonicTonesPlayed) {
     const int start = note->BarNum() * aBarLength + note->PositionInBar();
     const bool sounds = start <= current && current < start + note->PlayedLength();
     note->SetOption(opSelected, sounds && note->TonicToneOptions().Contains(opSelected));
   }
-  for (tNote* note : fTonicTonesPlayed)
-  {
+  for (tNote* note : fTonicTonesPlayed) {
     const bool selected = note->GetOption(opSelected);
     bool visible = selected || note->TonicToneOptions().Contains(opVisible);
     // Up and down the scale every tone but the top one appears twice: while one of the two
     // sounds, the other is not shown.
     if (visible && !selected && fTonicType == tTonicType::tncAscDesc)
       for (const tNote* other : fTonicTonesPlayed)
-        if (other != note && other->GetOption(opSelected) && other->Tone() == note->Tone())
-        {
+        if (other != note && other->GetOption(opSelected) && other->Tone() == note->Tone()) {
           visible = false;
           break;
         }
@@ -244,8 +224,7 @@ void tKey::UpdateTonicTonesPlayedOptions(int aBarNum, int aBarLength, int aBeatI
 
 void tKey::UpdateTonicTonesShownOptions()
 {
-  for (tNote* note : fTonicTonesShown)
-  {
+  for (tNote* note : fTonicTonesShown) {
     const tNoteOptions options = note->TonicToneOptions();
     const bool selected = options.Contains(opSelected);
     note->SetOption(opSelected, selected);
@@ -259,8 +238,7 @@ tPitchRangeFileV6 tKey::ExtendToneRangeWithTonicTones(tPitchRangeFileV6 aToneRan
     return aToneRange;
   int lo = aToneRange.IsSet() ? aToneRange.Lo : 127;
   int hi = aToneRange.IsSet() ? aToneRange.Hi : 0;
-  for (const tNote* note : fTonicTonesShown)
-  {
+  for (const tNote* note : fTonicTonesShown) {
     lo = std::min(lo, note->Tone());
     hi = std::max(hi, note->Tone());
   }

@@ -35,7 +35,7 @@ int32_t RoundToInt(double aValue)
   return static_cast<int32_t>(std::nearbyint(aValue));
 }
 
-} // namespace
+}  // namespace
 
 // ---- tLabelBase ----
 
@@ -45,8 +45,7 @@ void tLabelBase::SetStyle(tLabelStyle aStyle)
 {
   fStyle = aStyle;
   switch (aStyle) {
-    case tLabelStyle::lsNone:
-      break;
+    case tLabelStyle::lsNone: break;
     case tLabelStyle::lsCorrect:
       fFrameColour = cCorrectColour;
       fTextColor = cCorrectColour;
@@ -182,14 +181,9 @@ void tLabelBase::LayoutVertically(int32_t aHeight)
 {
   const int32_t h = fRect.Height();
   switch (fVerticalPosition) {
-    case tVerticalAlignment::vaTop:
-      fRect.Top = 0;
-      break;
-    case tVerticalAlignment::vaBottom:
-      fRect.Top = aHeight - h;
-      break;
-    case tVerticalAlignment::vaCenter:
-      break;
+    case tVerticalAlignment::vaTop: fRect.Top = 0; break;
+    case tVerticalAlignment::vaBottom: fRect.Top = aHeight - h; break;
+    case tVerticalAlignment::vaCenter: break;
   }
   fRect.Bottom = fRect.Top + h;
   if (fRect.Width() < 2 * fPadX)
@@ -302,8 +296,7 @@ void tLabelNote::DoRender(QPainter& aCanvas, int32_t aLineheight, bool aIsJazzFo
     DrawFrame(aCanvas);
   aCanvas.save();
   aCanvas.setPen(QColor::fromRgba(fTextColor));
-  aCanvas.drawText(QRectF(QPointF(fX, fY), CaptionExtent(aCanvas, fCaption)), Qt::AlignLeft | Qt::AlignTop,
-                   fCaption);
+  aCanvas.drawText(QRectF(QPointF(fX, fY), CaptionExtent(aCanvas, fCaption)), Qt::AlignLeft | Qt::AlignTop, fCaption);
   aCanvas.restore();
 }
 

@@ -36,21 +36,21 @@ void UnregisterNote(const tNote* aNote)
   LiveNotes().erase(aNote);
 }
 
-const tEnumArray<tNoteValue, const char*> cNoteValueNames{"nvNotSet", "nv32nd",    "nv16th", "nvEighth",
+const tEnumArray<tNoteValue, const char*> cNoteValueNames{"nvNotSet",  "nv32nd", "nv16th", "nvEighth",
                                                           "nvQuarter", "nvHalf", "nvWhole"};
 const tEnumArray<tNoteType, const char*> cNoteTypeNames{"ntNormal", "ntDotted", "ntTriplet", "ntQuintuplet",
                                                         "ntSeptuplet"};
-const tEnumArray<tNoteValueEx, const char*> cNoteValueExNames{
-    "nvxNotSet", "nvx64th", "nvx32nd", "nvx16th", "nvxEighth", "nvxQuarter", "nvxHalf", "nvxWhole", "nvxBreve",
-    "nvxFullBarRest"};
-const tEnumArray<tNoteTypeEx, const char*> cNoteTypeExNames{
-    "ntxNormal", "ntxDotted", "ntxDoubleDotted", "ntxTripleDotted", "ntxTriplet", "ntxQuintuplet", "ntxSeptuplet",
-    "ntxFullBarRest"};
+const tEnumArray<tNoteValueEx, const char*> cNoteValueExNames{"nvxNotSet", "nvx64th",       "nvx32nd", "nvx16th",
+                                                              "nvxEighth", "nvxQuarter",    "nvxHalf", "nvxWhole",
+                                                              "nvxBreve",  "nvxFullBarRest"};
+const tEnumArray<tNoteTypeEx, const char*> cNoteTypeExNames{"ntxNormal",       "ntxDotted",     "ntxDoubleDotted",
+                                                            "ntxTripleDotted", "ntxTriplet",    "ntxQuintuplet",
+                                                            "ntxSeptuplet",    "ntxFullBarRest"};
 const tEnumArray<tChordQuality, const char*> cChordQualityShortNames{
-    "None", "Major", "Minor", "Major(b5)", "Aug", "Sus2", "Sus4", "7", "Mi7", "Maj7", "Mi/maj7",
-    "Dim7", "7(b5)", "Mi7(b5)", "7(#5)", "7(sus4)", "Add6", "Mi/add6", "7(b9)", "7(#9)", "9"};
+    "None", "Major", "Minor",   "Major(b5)", "Aug",     "Sus2", "Sus4",    "7",     "Mi7",   "Maj7", "Mi/maj7",
+    "Dim7", "7(b5)", "Mi7(b5)", "7(#5)",     "7(sus4)", "Add6", "Mi/add6", "7(b9)", "7(#9)", "9"};
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tick conversions
@@ -383,8 +383,7 @@ void tNote::CalculateDrawnAccidental(int aCurrentAccidental, bool aSuppress)
       if (aCurrentAccidental == -2)
         drawn.SetCode(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

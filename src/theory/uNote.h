@@ -39,25 +39,55 @@ using tNoteTypeSet = tSet<tNoteType>;
 using tNoteValueArray = std::vector<tNoteValue>;
 
 enum class tNoteValueEx : uint8_t {
-  nvxNotSet, nvx64th, nvx32nd, nvx16th, nvxEighth, nvxQuarter, nvxHalf, nvxWhole, nvxBreve, nvxFullBarRest
+  nvxNotSet,
+  nvx64th,
+  nvx32nd,
+  nvx16th,
+  nvxEighth,
+  nvxQuarter,
+  nvxHalf,
+  nvxWhole,
+  nvxBreve,
+  nvxFullBarRest
 };
 KV_ENUM_LAST(tNoteValueEx, nvxFullBarRest)
 
 enum class tNoteTypeEx : uint8_t {
-  ntxNormal, ntxDotted, ntxDoubleDotted, ntxTripleDotted, ntxTriplet, ntxQuintuplet, ntxSeptuplet,
+  ntxNormal,
+  ntxDotted,
+  ntxDoubleDotted,
+  ntxTripleDotted,
+  ntxTriplet,
+  ntxQuintuplet,
+  ntxSeptuplet,
   ntxFullBarRest
 };
 KV_ENUM_LAST(tNoteTypeEx, ntxFullBarRest)
 
 enum class tNoteOption : uint8_t {
-  opRSnip, opVisible, opSkipRest, opDragNote, opSelected, opGrayed, opHovered, opPickupRest,
-  opFillsBar, opRemoved, opOffset
+  opRSnip,
+  opVisible,
+  opSkipRest,
+  opDragNote,
+  opSelected,
+  opGrayed,
+  opHovered,
+  opPickupRest,
+  opFillsBar,
+  opRemoved,
+  opOffset
 };
 KV_ENUM_LAST(tNoteOption, opOffset)
 using tNoteOptions = tSet<tNoteOption>;  // stored in 16 bits
 
 enum class tNoteHeadStyle : uint8_t {
-  nsNotSet, nsHalfNote, nsNormal, nsCross, nsSlash, nsTriangleWhite, nsTriangleBlack
+  nsNotSet,
+  nsHalfNote,
+  nsNormal,
+  nsCross,
+  nsSlash,
+  nsTriangleWhite,
+  nsTriangleBlack
 };
 KV_ENUM_LAST(tNoteHeadStyle, nsTriangleBlack)
 
@@ -69,16 +99,33 @@ enum class tLastIn : uint8_t { liNone, liBar, liDoubleLineBar, liDoubleLineBarFo
 KV_ENUM_LAST(tLastIn, liDoubleLineBarForced)
 
 enum class tChordQuality : uint8_t {
-  cqNone, cqMaj, cqMi, cqMb5, cqPlus, cqSus2, cqSus4, cq7, cqMi7, cqMaj7, cqMiMaj7, cqDim7, cq7b5,
-  cqMi7b5, cq7s5, cqSus47, cq6, cqMi6, cq7b9, cq7s9, cq9
+  cqNone,
+  cqMaj,
+  cqMi,
+  cqMb5,
+  cqPlus,
+  cqSus2,
+  cqSus4,
+  cq7,
+  cqMi7,
+  cqMaj7,
+  cqMiMaj7,
+  cqDim7,
+  cq7b5,
+  cqMi7b5,
+  cq7s5,
+  cqSus47,
+  cq6,
+  cqMi6,
+  cq7b9,
+  cq7s9,
+  cq9
 };
 KV_ENUM_LAST(tChordQuality, cq9)
 
 // tQuestionRelation and tNoteEvaluation come from foundation/uOSCommon_Text.h.
 
-enum class tClefType : uint8_t {
-  ctG, ctF, ctC, ctPercussionLine, ctPercussionStaff, ctNoClef, ctG_8vb
-};
+enum class tClefType : uint8_t { ctG, ctF, ctC, ctPercussionLine, ctPercussionStaff, ctNoClef, ctG_8vb };
 KV_ENUM_LAST(tClefType, ctG_8vb)
 
 // A clef on which notes stand for pitches (not a percussion clef, not "no clef").
@@ -89,7 +136,14 @@ constexpr bool IsPitchedClef(tClefType aClef)
 }
 
 enum class tScaleMode : uint8_t {
-  roMajor, roDorian, roPhrygian, roLydian, roMixolydian, roMinor, roLocrian, roUnknown
+  roMajor,
+  roDorian,
+  roPhrygian,
+  roLydian,
+  roMixolydian,
+  roMinor,
+  roLocrian,
+  roUnknown
 };
 KV_ENUM_LAST(tScaleMode, roUnknown)
 
@@ -100,8 +154,15 @@ enum class tStaffTimeNotationMode : uint8_t { tnTimeProportional, tnPropFixed1, 
 KV_ENUM_LAST(tStaffTimeNotationMode, tnFixedSpace)
 
 enum class tNoteUnsupportedType : uint8_t {
-  nutNotSet, nutTupletMixed, nutDoubleDotted, nutTripleDotted, nutBreve, nutBreveDotted, nut64th,
-  nutGrace, nutFullBarRest
+  nutNotSet,
+  nutTupletMixed,
+  nutDoubleDotted,
+  nutTripleDotted,
+  nutBreve,
+  nutBreveDotted,
+  nut64th,
+  nutGrace,
+  nutFullBarRest
 };
 KV_ENUM_LAST(tNoteUnsupportedType, nutFullBarRest)
 
@@ -109,19 +170,47 @@ enum class tAssignMode : uint8_t { amGrayed, amPreview, amConvert };
 KV_ENUM_LAST(tAssignMode, amConvert)
 
 enum class tTonicType : uint8_t {
-  tncNone, tncRootTones, tncCadence, tncChord, tncAscDesc, tncAscendingChord, tncScale
+  tncNone,
+  tncRootTones,
+  tncCadence,
+  tncChord,
+  tncAscDesc,
+  tncAscendingChord,
+  tncScale
 };
 KV_ENUM_LAST(tTonicType, tncScale)
 
 enum class tToneRangeOption : uint8_t {
-  tr1octave, tr2octaves, tr3octaves, trCustom, trUserVoice, trSoprano, trAlto, trTenor, trBass,
-  trAltoCclef, trMezzoSoprano, trContraAlto, trCounterTenor, trBaritone, trInstPiano, trInstGuitar,
+  tr1octave,
+  tr2octaves,
+  tr3octaves,
+  trCustom,
+  trUserVoice,
+  trSoprano,
+  trAlto,
+  trTenor,
+  trBass,
+  trAltoCclef,
+  trMezzoSoprano,
+  trContraAlto,
+  trCounterTenor,
+  trBaritone,
+  trInstPiano,
+  trInstGuitar,
   trInstBass
 };
 KV_ENUM_LAST(tToneRangeOption, trInstBass)
 
 enum class tCleffSettingV6 : uint8_t {
-  csNotSet, csGrandStaff, csAutoGF, csG, csF, csC, csTextOnly, csPercussion, csG_8vb
+  csNotSet,
+  csGrandStaff,
+  csAutoGF,
+  csG,
+  csF,
+  csC,
+  csTextOnly,
+  csPercussion,
+  csG_8vb
 };
 KV_ENUM_LAST(tCleffSettingV6, csG_8vb)
 
@@ -137,22 +226,54 @@ enum class tNotationPlacement : uint8_t { npNone, npBelow, npAbove };
 KV_ENUM_LAST(tNotationPlacement, npAbove)
 
 enum class tNoteMarkType : uint8_t {
-  natNone, natAccent, natStrongAccentUp, natStrongAccentDown, natStaccato, natTenuto,
-  natDetachedLegato, natStaccatissimo, natSpiccato, natScoop, natPlop, natDoit, natFalloff,
-  natBreathMark, natCaesura, natStress, natUnstress, natSoftAccent, natFermata, natTechnical,
+  natNone,
+  natAccent,
+  natStrongAccentUp,
+  natStrongAccentDown,
+  natStaccato,
+  natTenuto,
+  natDetachedLegato,
+  natStaccatissimo,
+  natSpiccato,
+  natScoop,
+  natPlop,
+  natDoit,
+  natFalloff,
+  natBreathMark,
+  natCaesura,
+  natStress,
+  natUnstress,
+  natSoftAccent,
+  natFermata,
+  natTechnical,
   natOtherArticulation
 };
 KV_ENUM_LAST(tNoteMarkType, natOtherArticulation)
 
 enum class tNoteFermataType : uint8_t {
-  nftNone, nftNormal, nftAngled, nftSquare, nftShort, nftLong, nftVeryShort, nftVeryLong, nftCurlew,
+  nftNone,
+  nftNormal,
+  nftAngled,
+  nftSquare,
+  nftShort,
+  nftLong,
+  nftVeryShort,
+  nftVeryLong,
+  nftCurlew,
   nftInverted
 };
 KV_ENUM_LAST(tNoteFermataType, nftInverted)
 
 enum class tNoteTechnicalType : uint8_t {
-  nttNone, nttUpBow, nttDownBow, nttOpenString, nttString, nttStopped, nttSnapPizzicato,
-  nttSnapHarmonic, nttLetRing
+  nttNone,
+  nttUpBow,
+  nttDownBow,
+  nttOpenString,
+  nttString,
+  nttStopped,
+  nttSnapPizzicato,
+  nttSnapHarmonic,
+  nttLetRing
 };
 KV_ENUM_LAST(tNoteTechnicalType, nttLetRing)
 
@@ -440,8 +561,14 @@ public:
   static void CreateNoteLinkPairs(tNote* aStartLinkedNote, tNote* aStopLinkedNote, tNoteLinkType aLinkType,
                                   tNotationPlacement aPlacement);
   tNoteLink* GetNoteLinkItem(tNoteLinkType aLinkType, tNoteLinkMode aLinkMode, bool aAllowCreate);
-  tNoteLink* TiedPrev(bool aAllowCreate) { return GetNoteLinkItem(tNoteLinkType::tstTie, tNoteLinkMode::tsmStop, aAllowCreate); }
-  tNoteLink* TiedNext(bool aAllowCreate) { return GetNoteLinkItem(tNoteLinkType::tstTie, tNoteLinkMode::tsmStart, aAllowCreate); }
+  tNoteLink* TiedPrev(bool aAllowCreate)
+  {
+    return GetNoteLinkItem(tNoteLinkType::tstTie, tNoteLinkMode::tsmStop, aAllowCreate);
+  }
+  tNoteLink* TiedNext(bool aAllowCreate)
+  {
+    return GetNoteLinkItem(tNoteLinkType::tstTie, tNoteLinkMode::tsmStart, aAllowCreate);
+  }
   tNote* TiedPrevNote() const;
   tNote* TiedNextNote() const;
   void SetTiedNotePrev(tNote* aLinkedNote, bool aUpdateTied, bool aNoteDestroyed);

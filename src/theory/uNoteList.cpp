@@ -117,9 +117,8 @@ void tNoteList::Move(int aCurIndex, int aNewIndex)
 
 int tNoteList::CountVisibleNotes() const
 {
-  return static_cast<int>(std::count_if(fItems.begin(), fItems.end(), [](const tNote* aNote) {
-    return aNote->GetOption(tNoteOption::opVisible);
-  }));
+  return static_cast<int>(std::count_if(fItems.begin(), fItems.end(),
+                                        [](const tNote* aNote) { return aNote->GetOption(tNoteOption::opVisible); }));
 }
 
 void tNoteList::RemoveAt(int aIndex, tListNotification aAction)

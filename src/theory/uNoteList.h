@@ -9,19 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-enum class tVoiceAssignMethod : uint8_t
-{
-  vamPropertiesOnly,
-  vamCopyNotes
-};
+enum class tVoiceAssignMethod : uint8_t { vamPropertiesOnly, vamCopyNotes };
 KV_ENUM_LAST(tVoiceAssignMethod, vamCopyNotes)
 
 // What happened to a note of the list (the argument of Notify).
-enum class tListNotification : uint8_t
-{
-  lnAdded,     // added or inserted
-  lnExtracted, // taken out without being freed
-  lnDeleted    // removed; freed after the notification when the list owns its notes
+enum class tListNotification : uint8_t {
+  lnAdded,      // added or inserted
+  lnExtracted,  // taken out without being freed
+  lnDeleted     // removed; freed after the notification when the list owns its notes
 };
 KV_ENUM_LAST(tListNotification, lnDeleted)
 

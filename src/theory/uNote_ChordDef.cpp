@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 constexpr int FloorMod(int aValue, int aDivisor)
 {
@@ -17,12 +16,15 @@ constexpr int FloorMod(int aValue, int aDivisor)
 bool IsMinorQuality(tChordQuality aQuality)
 {
   using enum tChordQuality;
-  switch (aQuality)
-  {
-  case cqMi: case cqMb5: case cqMi7: case cqMiMaj7: case cqDim7: case cqMi7b5: case cqMi6:
-    return true;
-  default:
-    return false;
+  switch (aQuality) {
+    case cqMi:
+    case cqMb5:
+    case cqMi7:
+    case cqMiMaj7:
+    case cqDim7:
+    case cqMi7b5:
+    case cqMi6: return true;
+    default: return false;
   }
 }
 
@@ -55,8 +57,7 @@ tPitchRangeFileV6 RangeOf(const tBasicNote* aTones, int aCount)
     return range;
   int8_t lo = aTones[0].Tone;
   int8_t hi = aTones[0].Tone;
-  for (int i = 1; i < aCount; ++i)
-  {
+  for (int i = 1; i < aCount; ++i) {
     lo = std::min(lo, aTones[i].Tone);
     hi = std::max(hi, aTones[i].Tone);
   }
@@ -67,23 +68,23 @@ tPitchRangeFileV6 RangeOf(const tBasicNote* aTones, int aCount)
 
 bool SameBasicNote(const tBasicNote& a, const tBasicNote& b)
 {
-  return a.Tone == b.Tone && a.Accidental == b.Accidental && a.Alteration == b.Alteration
-      && a.ChordQuality == b.ChordQuality;
+  return a.Tone == b.Tone && a.Accidental == b.Accidental && a.Alteration == b.Alteration &&
+         a.ChordQuality == b.ChordQuality;
 }
 
-} // namespace
+}  // namespace
 
 int BasicNoteGetDefinedStep(const tBasicNote& aNote)
 {
   static constexpr int cStep[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
   const int pitchClass = FloorMod(aNote.Tone + aNote.Accidental + 24, 12);
-  switch (pitchClass)
-  {
-  case 1: case 3: case 6: case 8: case 10:
-    kvAssert(false, "_WARNINTERNAL_tBasicNote.GetDefinedStep: Its a black key");
-    break;
-  default:
-    break;
+  switch (pitchClass) {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10: kvAssert(false, "_WARNINTERNAL_tBasicNote.GetDefinedStep: Its a black key"); break;
+    default: break;
   }
   return cStep[pitchClass];
 }
@@ -91,27 +92,22 @@ int BasicNoteGetDefinedStep(const tBasicNote& aNote)
 int BasicNoteGetMajorKeyBias(const tBasicNote& aNote)
 {
   const tChordQuality quality = aNote.ChordQuality;
-  switch (FloorMod(aNote.Tone + 120, 12))
-  {
-  case 0:
-  case 5:
-    return IsMinorQuality(quality) ? -1 : 1;
-  case 3:
-  case 8:
-  case 10:
-    return -1;
-  case 2:
-    if (IsDiminishedQuality(quality))
-      return -1;
-    return IsMinorQuality(quality) ? 1 : 0;
-  case 4:
-  case 9:
-  case 11:
-    return 1;
-  case 7:
-    return IsMinorQuality(quality) ? -1 : 0;
-  default: // 1, 6
-    return 0;
+  switch (FloorMod(aNote.Tone + 120, 12)) {
+    case 0:
+    case 5: return IsMinorQuality(quality) ? -1 : 1;
+    case 3:
+    case 8:
+    case 10: return -1;
+    case 2:
+      if (IsDiminishedQuality(quality))
+        return -1;
+      return IsMinorQuality(quality) ? 1 : 0;
+    case 4:
+    case 9:
+    case 11: return 1;
+    case 7: return IsMinorQuality(quality) ? -1 : 0;
+    default:  // 1, 6
+      return 0;
   }
 }
 
@@ -241,8 +237,7 @@ bool tChordDefinitionBase::IsDescending() const
 
 bool tChordDefinitionBase::IsEqual(const tChordDefinitionBase& aChordDef) const
 {
-  return std::equal(Tones.begin(), Tones.end(), aChordDef.Tones.begin(), aChordDef.Tones.end(),
-                    SameBasicNote);
+  return std::equal(Tones.begin(), Tones.end(), aChordDef.Tones.begin(), aChordDef.Tones.end(), SameBasicNote);
 }
 
 void tChordDefinitionBase::TransposeToTone(int aFirstTone)

@@ -2,8 +2,7 @@
 
 #include <array>
 
-namespace
-{
+namespace {
 
 // Step of a pitch class; a black key counts as the white key below (sharps) or above (flats).
 constexpr std::array<int, 12> cStepSharp = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
@@ -29,23 +28,25 @@ constexpr int PitchClass(int aTone)
   return FloorMod(aTone, 12);
 }
 
-} // namespace
+}  // namespace
 
 bool tDiatonic::IsDiatonicMidiTone(int aMidiTone)
 {
-  switch (PitchClass(aMidiTone))
-  {
-  case 0: case 2: case 4: case 5: case 7: case 9: case 11:
-    return true;
-  default:
-    return false;
+  switch (PitchClass(aMidiTone)) {
+    case 0:
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+    case 9:
+    case 11: return true;
+    default: return false;
   }
 }
 
 int tDiatonic::DiatonicDistance(int aFromMidi, int aToMidi)
 {
-  return cStepSharp[PitchClass(aToMidi)] - cStepSharp[PitchClass(aFromMidi)]
-       + 7 * (aToMidi / 12 - aFromMidi / 12);
+  return cStepSharp[PitchClass(aToMidi)] - cStepSharp[PitchClass(aFromMidi)] + 7 * (aToMidi / 12 - aFromMidi / 12);
 }
 
 int tDiatonic::MidiAddDiatonic(int aFromMidi, int aAddDiatonic)

@@ -48,7 +48,7 @@ int ExtraDataBytes(int aClass)
   return aClass == 3 ? 4 : aClass;
 }
 
-} // namespace
+}  // namespace
 
 // ---- tNoteLink ----
 
@@ -56,8 +56,7 @@ tNoteLink::tNoteLink(tNote* aOwnerNote, tNoteLinkType aLinkType, tNoteLinkMode a
                      tNotationPlacement aPlacement)
     : fLinkType(aLinkType), fLinkMode(aLinkMode), fPlacement(aPlacement), fOwnerNote(aOwnerNote),
       fLinkedNote(aLinkedNote)
-{
-}
+{}
 
 void tNoteLink::Assign(const tNoteLink& aSource)
 {
@@ -139,8 +138,7 @@ bool tNoteLink::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, bool&
     return false;
   const int type = flags & 0x0F;
   const int extraClass = flags >> 6;
-  const bool known = EnumInRange<tNoteLinkType>(type) &&
-                     extraClass == ExtraDataClass(EnumFromOrd<tNoteLinkType>(type));
+  const bool known = EnumInRange<tNoteLinkType>(type) && extraClass == ExtraDataClass(EnumFromOrd<tNoteLinkType>(type));
   if (known) {
     fLinkType = EnumFromOrd<tNoteLinkType>(type);
     fLinkMode = tNoteLinkMode::tsmStop;
@@ -189,9 +187,9 @@ QString tNoteLink::PrintStr() const
     indexStr = QStringLiteral("!");
   else if (NoteIndex >= 0)
     indexStr = QString::number(NoteIndex);
-  return OSFormat("Type:%-5s Mode:%-5s Place:%-5s Self:%s Note:%s Index:%s ",
-                  {LinkTypeName(fLinkType), LinkModeName(fLinkMode), PlacementName(fPlacement), RefStr(this),
-                   noteStr, indexStr});
+  return OSFormat(
+      "Type:%-5s Mode:%-5s Place:%-5s Self:%s Note:%s Index:%s ",
+      {LinkTypeName(fLinkType), LinkModeName(fLinkMode), PlacementName(fPlacement), RefStr(this), noteStr, indexStr});
 }
 
 // ---- tNoteLinkList ----
@@ -261,8 +259,11 @@ tNoteLink* tNoteLinkList::GetNoteLinkItem(tNoteLinkType aLinkType, tNoteLinkMode
     }
     static const char* const cTypes[] = {"tstNone", "tstTie", "tstTied", "tstSlur", "tstBeam", "tstTuplet"};
     static const char* const cModes[] = {"tsmNone", "tsmStart", "tsmStop", "tsmContinue"};
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteLinkList.GetNoteLinkItem: duplicate found Index:%d (%d) NoteLinkType:%s NoteLinkMode:%s",
-                          {i, Count(), cTypes[Ord(aLinkType)], cModes[Ord(aLinkMode)]}));
+    kvAssert(
+        false,
+        "_WARNINTERNAL_" +
+            OSFormat("tNoteLinkList.GetNoteLinkItem: duplicate found Index:%d (%d) NoteLinkType:%s NoteLinkMode:%s",
+                     {i, Count(), cTypes[Ord(aLinkType)], cModes[Ord(aLinkMode)]}));
   }
   if (!found && aAllowCreate)
     found = CreateAddItem(aLinkType, aLinkMode, nullptr, tNotationPlacement::npNone);
@@ -429,8 +430,8 @@ void tNoteLinkList::UpdateNoteIndexes()
   }
 }
 
-bool tNoteLinkList::UpdateNoteLinkedItem(tNoteLinkType aLinkType, tNoteLinkMode aLinkMode,
-                                         const tNote* aCurLinkedNote, tNote* aNewLinkedNote)
+bool tNoteLinkList::UpdateNoteLinkedItem(tNoteLinkType aLinkType, tNoteLinkMode aLinkMode, const tNote* aCurLinkedNote,
+                                         tNote* aNewLinkedNote)
 {
   if (CountTypes(tNoteLinkTypes{aLinkType}, false) == 0)
     return false;
@@ -490,7 +491,8 @@ void tNoteLinkList::Assign(const tNoteLinkList& aSourceList)
     return;
   ClearLinks();
   for (const auto& source : aSourceList.fItems) {
-    tNoteLink* link = CreateAddItem(tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr, tNotationPlacement::npNone);
+    tNoteLink* link =
+        CreateAddItem(tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr, tNotationPlacement::npNone);
     link->Assign(*source);
   }
 }
@@ -499,7 +501,8 @@ bool tNoteLinkList::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, b
 {
   return tNoteRecords::ReadCountedList(aStream, aVersion, [&] {
     if (aVersion == tVoiceListVersion::vlv80in60) {
-      tNoteLink* link = CreateAddItem(tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr, tNotationPlacement::npNone);
+      tNoteLink* link =
+          CreateAddItem(tNoteLinkType::tstNone, tNoteLinkMode::tsmNone, nullptr, tNotationPlacement::npNone);
       return link->ReadStream(aStream, aVersion, aHasUnknownData);
     }
     // A link of a kind this version does not know is read past and left out.

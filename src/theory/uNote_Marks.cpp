@@ -13,14 +13,31 @@
 
 namespace {
 
-const tEnumArray<tNoteMarkType, const char*> cMarkNames{
-    "", "accent", "strong-accent", "strong-accent-down", "staccato", "tenuto", "detached-legato",
-    "staccatissimo", "spiccato", "scoop", "plop", "doit", "falloff", "breath-mark", "caesura", "stress",
-    "unstress", "soft-accent", "fermata", "technical", "other-articulation"};
+const tEnumArray<tNoteMarkType, const char*> cMarkNames{"",
+                                                        "accent",
+                                                        "strong-accent",
+                                                        "strong-accent-down",
+                                                        "staccato",
+                                                        "tenuto",
+                                                        "detached-legato",
+                                                        "staccatissimo",
+                                                        "spiccato",
+                                                        "scoop",
+                                                        "plop",
+                                                        "doit",
+                                                        "falloff",
+                                                        "breath-mark",
+                                                        "caesura",
+                                                        "stress",
+                                                        "unstress",
+                                                        "soft-accent",
+                                                        "fermata",
+                                                        "technical",
+                                                        "other-articulation"};
 
 const tEnumArray<tNoteFermataType, const char*> cFermataNames{
-    "", "normal", "angled", "square", "half-curve", "double-dot", "double-angled", "double-square", "curlew",
-    "inverted"};
+    "",           "normal",        "angled",        "square", "half-curve",
+    "double-dot", "double-angled", "double-square", "curlew", "inverted"};
 
 const tEnumArray<tNoteTechnicalType, const char*> cTechnicalNames{
     "", "up-bow", "down-bow", "open-string", "string", "stopped", "snap-pizzicato", "harmonic", "let-ring"};
@@ -75,7 +92,7 @@ int MarkCodeOf(const tNoteArticulationType& aType)
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 QString NoteMarkTypeName(tNoteMarkType aValue)
 {
@@ -108,8 +125,9 @@ void tNoteArticulationMark::SetArticulationType()
   using enum tNoteMarkType;
   ArticulationType = {};
   auto report = [this](const char* aWhat) {
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s OptionalName:%s OptionalType:%s OptionalData:%s",
-                          {aWhat, Name, OptionalName, OptionalType, OptionalData}));
+    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArticulationMark.SetArticulationType: %s: Name:%s "
+                                                "OptionalName:%s OptionalType:%s OptionalData:%s",
+                                                {aWhat, Name, OptionalName, OptionalType, OptionalData}));
   };
 
   const int mark = IndexOfName(cMarkNames, Name);

@@ -18,9 +18,8 @@ class QIODevice;
 class tPlayType
 {
 public:
-  tPlayType(tPlayMethodFileV6 aPlayChoice, tPlayCombinationFileV6 aAscOrder,
-            tPlayCombinationFileV6 aDescOrder, bool aRandomFirstIsRoot,
-            tNoteArticulationFileV6 aNoteArticulation);
+  tPlayType(tPlayMethodFileV6 aPlayChoice, tPlayCombinationFileV6 aAscOrder, tPlayCombinationFileV6 aDescOrder,
+            bool aRandomFirstIsRoot, tNoteArticulationFileV6 aNoteArticulation);
 
   // Copies every field; nothing for nullptr.
   void Assign(const tPlayType* aPlayType);

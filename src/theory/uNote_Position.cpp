@@ -34,7 +34,8 @@ void tNotePosition::SetInvalid()
 bool tNotePosition::IsValid() const
 {
   if ((BarNum == -1) != (PositionInBar == -1))
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNotePosition.IsValid: BarNum:%d PositionInBar:%d", {BarNum, PositionInBar}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tNotePosition.IsValid: BarNum:%d PositionInBar:%d", {BarNum, PositionInBar}));
   return BarNum != -1;
 }
 
@@ -70,7 +71,7 @@ bool tNotePosition::IsFullRange(const tNotePosition& aPositionStart, const tNote
   const bool endValid = aPositionEnd.IsValid();
   if (startValid && endValid && aPositionStart.Compare(aPositionEnd) > 0)
     kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNotePosition.IsFullRange: case not allowed start:%s end:%s",
-                          {aPositionStart.PrintStr(), aPositionEnd.PrintStr()}));
+                                                {aPositionStart.PrintStr(), aPositionEnd.PrintStr()}));
   return !startValid && !endValid;
 }
 
@@ -113,14 +114,16 @@ int32_t tNotePosition::ScoreRefNoteToBeatPosition(int32_t aPositionInBar, int32_
   if (aToBeat && (aPositionInBar == aBarLength || aPositionInBar == -1))
     return 0;
   if (aBeatLength == 0) {
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNotePosition.NoteToBeatPosition: Error Beat:%d Position:%d BeatLength:%d",
-                          {0, aPositionInBar, aBeatLength}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tNotePosition.NoteToBeatPosition: Error Beat:%d Position:%d BeatLength:%d",
+                                         {0, aPositionInBar, aBeatLength}));
     return 0;
   }
   const int32_t beat = int32_t(std::nearbyint(double(aPositionInBar) / double(aBeatLength)));
   if (int64_t(beat) * aBeatLength != aPositionInBar)
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNotePosition.NoteToBeatPosition: Error Beat:%d Position:%d BeatLength:%d",
-                          {beat, aPositionInBar, aBeatLength}));
+    kvAssert(false,
+             "_WARNINTERNAL_" + OSFormat("tNotePosition.NoteToBeatPosition: Error Beat:%d Position:%d BeatLength:%d",
+                                         {beat, aPositionInBar, aBeatLength}));
   return beat;
 }
 
@@ -158,7 +161,7 @@ void tInputCursor::SetIsBefore(bool aValue)
 {
   if (aValue && !fIsBeforeAllowed) {
     kvAssert(false, "_WARNINTERNAL_" + OSFormat("tInputCursor.SetIsBefore: error IsBeforeAllowed:%d IsBefore:%d",
-                          {int(fIsBeforeAllowed), int(aValue)}));
+                                                {int(fIsBeforeAllowed), int(aValue)}));
     fIsBefore = false;
     return;
   }
@@ -213,7 +216,8 @@ void tNoteArray::AddItems(const tNoteArray& aNoteArray)
 tNoteArrayItem tNoteArray::GetItem(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArray.GetItem: Warning out of range aIndex:%d Count:%d", {aIndex, Count()}));
+    kvAssert(false, "_WARNINTERNAL_" +
+                        OSFormat("tNoteArray.GetItem: Warning out of range aIndex:%d Count:%d", {aIndex, Count()}));
     return {};
   }
   return NoteArray[size_t(aIndex)];
@@ -222,7 +226,8 @@ tNoteArrayItem tNoteArray::GetItem(int aIndex) const
 tNote* tNoteArray::GetNote(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= Count()) {
-    kvAssert(false, "_WARNINTERNAL_" + OSFormat("tNoteArray.GetNote: Warning out of range aIndex:%d Count:%d", {aIndex, Count()}));
+    kvAssert(false, "_WARNINTERNAL_" +
+                        OSFormat("tNoteArray.GetNote: Warning out of range aIndex:%d Count:%d", {aIndex, Count()}));
     return nullptr;
   }
   return NoteArray[size_t(aIndex)].Note;

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 constexpr int cImmediateWindow = 8;
 constexpr int cImmediateMinVoiced = 5;
@@ -25,14 +24,12 @@ int8_t ToShortIntClamped(double aValue)
 
 int WriteTime(QIODevice& aStream, bool aInt16, int32_t aValue)
 {
-  return aInt16 ? StreamWriteSmallInt(aStream, static_cast<int16_t>(aValue))
-                : StreamWriteInteger(aStream, aValue);
+  return aInt16 ? StreamWriteSmallInt(aStream, static_cast<int16_t>(aValue)) : StreamWriteInteger(aStream, aValue);
 }
 
 bool ReadTime(QIODevice& aStream, bool aInt16, int32_t& aValue)
 {
-  if (aInt16)
-  {
+  if (aInt16) {
     int16_t value = 0;
     if (!StreamReadSmallInt(aStream, value))
       return false;
@@ -44,8 +41,7 @@ bool ReadTime(QIODevice& aStream, bool aInt16, int32_t& aValue)
 
 bool SkipBytes(QIODevice& aStream, int aCount)
 {
-  for (int i = 0; i < aCount; ++i)
-  {
+  for (int i = 0; i < aCount; ++i) {
     uint8_t dummy = 0;
     if (!StreamReadByte(aStream, dummy))
       return false;
@@ -60,7 +56,7 @@ bool FitsInt16(int aBegin, int aEnd)
   return aBegin >= cMin && aBegin <= 32766 && aEnd >= cMin && aEnd < 32767;
 }
 
-} // namespace
+}  // namespace
 
 uint16_t FrequencyToCompact(float aFrequency)
 {
@@ -99,13 +95,10 @@ tPitchItem::tPitchItem(const tPitchData& aPitchData, int aDuration)
   fFrequency = aPitchData.Frequency;
   fVolumeDB = aPitchData.LogPower;
   fConfidence = aPitchData.Confidence;
-  if (aPitchData.Tone < 1)
-  {
+  if (aPitchData.Tone < 1) {
     fMidiTone = -1;
     fIntonation = 0;
-  }
-  else
-  {
+  } else {
     fMidiTone = aPitchData.Tone;
     fIntonation = aPitchData.Precision;
   }
@@ -127,8 +120,7 @@ std::unique_ptr<tPitchItem> tPitchItem::Copy() const
 
 void tPitchItem::CalculateValues(float aConcertPitch)
 {
-  if (!GetOption(tPitchItemOption::pioIsMIDI))
-  {
+  if (!GetOption(tPitchItemOption::pioIsMIDI)) {
     int tone = -1;
     int cents = 0;
     tPitchData::FreqToMidi(fFrequency, aConcertPitch, tone, cents);
@@ -161,8 +153,8 @@ bool tPitchItem::IsVoiced() const
   return GetOption(tPitchItemOption::pioAudioTriggerOpen) && fMidiTone > 0;
 }
 
-bool tPitchItem::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                            tPitchListStreamOptionsV8 aOptions, bool& aHasUnknownData)
+bool tPitchItem::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tPitchListStreamOptionsV8 aOptions,
+                            bool& aHasUnknownData)
 {
   (void)aVersion;
   using enum tPitchListStreamOptionV8;
@@ -180,8 +172,7 @@ bool tPitchItem::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
   if (aOptions.Contains(psoHasEndTime) && !ReadTime(aStream, int16, fTimeEndRelative))
     return false;
 
-  if (aOptions.Contains(psoIsMidi))
-  {
+  if (aOptions.Contains(psoIsMidi)) {
     SetOption(tPitchItemOption::pioIsMIDI, true);
     int8_t tone = 0;
     if (!StreamReadShortInt(aStream, tone))
@@ -189,28 +180,22 @@ bool tPitchItem::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
     fMidiTone = tone;
     if (aOptions.Contains(psoHasAccentuation) && !StreamReadShortInt(aStream, fAccentuation))
       return false;
-  }
-  else
-  {
-    if (aOptions.Contains(psoCompactFreq))
-    {
+  } else {
+    if (aOptions.Contains(psoCompactFreq)) {
       uint16_t compact = 0;
       if (!StreamReadWord(aStream, compact))
         return false;
       if (compact != 0)
         fFrequency = CompactToFrequency(compact);
-    }
-    else if (!StreamReadSingle(aStream, fFrequency))
+    } else if (!StreamReadSingle(aStream, fFrequency))
       return false;
-    if (aOptions.Contains(psoHasConfidence))
-    {
+    if (aOptions.Contains(psoHasConfidence)) {
       int8_t confidence = 0;
       if (!StreamReadShortInt(aStream, confidence))
         return false;
       fConfidence = confidence / 100.0f;
     }
-    if (aOptions.Contains(psoHasPowerDB))
-    {
+    if (aOptions.Contains(psoHasPowerDB)) {
       int8_t level = 0;
       if (!StreamReadShortInt(aStream, level))
         return false;
@@ -230,8 +215,7 @@ bool tPitchItem::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
   return true;
 }
 
-int tPitchItem::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                            tPitchListStreamOptionsV8 aOptions) const
+int tPitchItem::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tPitchListStreamOptionsV8 aOptions) const
 {
   (void)aVersion;
   using enum tPitchListStreamOptionV8;
@@ -247,14 +231,11 @@ int tPitchItem::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
   if (aOptions.Contains(psoHasEndTime))
     written += WriteTime(aStream, int16, fTimeEndRelative);
 
-  if (aOptions.Contains(psoIsMidi))
-  {
+  if (aOptions.Contains(psoIsMidi)) {
     written += StreamWriteShortInt(aStream, static_cast<int8_t>(fMidiTone));
     if (aOptions.Contains(psoHasAccentuation))
       written += StreamWriteShortInt(aStream, fAccentuation);
-  }
-  else
-  {
+  } else {
     if (aOptions.Contains(psoCompactFreq))
       written += StreamWriteWord(aStream, FrequencyToCompact(fFrequency));
     else
@@ -333,8 +314,7 @@ void tClap::SetEvaluation(int aNoteIndex, tQuestionRelation aStartPointEvaluatio
   fEndPointEvaluation = aEndPointEvaluation;
 }
 
-bool tClap::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                       tClapListStreamOptions aOptions)
+bool tClap::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions)
 {
   (void)aVersion;
   using enum tClapListStreamOption;
@@ -348,19 +328,17 @@ bool tClap::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
     return false;
   fStartPointEvaluation = tNote::NoteEvalToQuestRelation(tNoteRecords::NoteEvaluationFromV8(evaluation & 0x0F));
   fEndPointEvaluation = tNote::NoteEvalToQuestRelation(tNoteRecords::NoteEvaluationFromV8(evaluation >> 4));
-  if (aOptions.Contains(csoHasInputTypeIndividual))
-  {
+  if (aOptions.Contains(csoHasInputTypeIndividual)) {
     uint8_t inputType = 0;
     if (!StreamReadByte(aStream, inputType))
       return false;
     fInputType = EnumInRange<tUserClapInputTypeV8>(inputType)
-                   ? tListOfClaps::InputTypefromV8(EnumFromOrd<tUserClapInputTypeV8>(inputType))
-                   : tAnswerInputMethod::aipNotSet;
+                     ? tListOfClaps::InputTypefromV8(EnumFromOrd<tUserClapInputTypeV8>(inputType))
+                     : tAnswerInputMethod::aipNotSet;
   }
   if (aOptions.Contains(csoHasAccentuation) && !StreamReadShortInt(aStream, fAccentuation))
     return false;
-  if (aOptions.Contains(csoHasEvaluationNoteIndex))
-  {
+  if (aOptions.Contains(csoHasEvaluationNoteIndex)) {
     int16_t noteIndex = 0;
     if (!StreamReadSmallInt(aStream, noteIndex))
       return false;
@@ -369,8 +347,7 @@ bool tClap::ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
   return true;
 }
 
-int tClap::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                       tClapListStreamOptions aOptions) const
+int tClap::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions) const
 {
   (void)aVersion;
   using enum tClapListStreamOption;
@@ -425,36 +402,34 @@ bool tListOfClaps::GetTimeSupportsInt16() const
 tUserClapInputTypeV8 tListOfClaps::InputTypeToV8(tAnswerInputMethod aClapInputType)
 {
   using enum tAnswerInputMethod;
-  switch (aClapInputType)
-  {
-  case aipKeyboard: return tUserClapInputTypeV8::uciV8Keyboard;
-  case aipMouse: return tUserClapInputTypeV8::uciV8Mouse;
-  case aipTouch: return tUserClapInputTypeV8::uciV8Touch;
-  case aipMidi: return tUserClapInputTypeV8::uciV8Midi;
-  case aipAudio: return tUserClapInputTypeV8::uciV8Audio;
-  default: return tUserClapInputTypeV8::uciV8NotSet;
+  switch (aClapInputType) {
+    case aipKeyboard: return tUserClapInputTypeV8::uciV8Keyboard;
+    case aipMouse: return tUserClapInputTypeV8::uciV8Mouse;
+    case aipTouch: return tUserClapInputTypeV8::uciV8Touch;
+    case aipMidi: return tUserClapInputTypeV8::uciV8Midi;
+    case aipAudio: return tUserClapInputTypeV8::uciV8Audio;
+    default: return tUserClapInputTypeV8::uciV8NotSet;
   }
 }
 
 tAnswerInputMethod tListOfClaps::InputTypefromV8(tUserClapInputTypeV8 aClapInputTypeV8)
 {
   using enum tUserClapInputTypeV8;
-  switch (aClapInputTypeV8)
-  {
-  case uciV8Keyboard: return tAnswerInputMethod::aipKeyboard;
-  case uciV8Mouse: return tAnswerInputMethod::aipMouse;
-  case uciV8Touch: return tAnswerInputMethod::aipTouch;
-  case uciV8Midi: return tAnswerInputMethod::aipMidi;
-  case uciV8Audio: return tAnswerInputMethod::aipAudio;
-  default: return tAnswerInputMethod::aipNotSet;
+  switch (aClapInputTypeV8) {
+    case uciV8Keyboard: return tAnswerInputMethod::aipKeyboard;
+    case uciV8Mouse: return tAnswerInputMethod::aipMouse;
+    case uciV8Touch: return tAnswerInputMethod::aipTouch;
+    case uciV8Midi: return tAnswerInputMethod::aipMidi;
+    case uciV8Audio: return tAnswerInputMethod::aipAudio;
+    default: return tAnswerInputMethod::aipNotSet;
   }
 }
 
 // ---- tStablePitchDetect ----
 
 tStablePitchDetect::tStablePitchDetect(int aBufferSize, int aStableBuffers)
-  : tCircularObjectBuffer<tPitchItem>(aBufferSize),
-    fStableBufferCount(aStableBuffers > 0 ? aStableBuffers : aBufferSize)
+    : tCircularObjectBuffer<tPitchItem>(aBufferSize),
+      fStableBufferCount(aStableBuffers > 0 ? aStableBuffers : aBufferSize)
 {
   SetOwnsObjects(true);
 }
@@ -484,8 +459,7 @@ bool tStablePitchDetect::IsStablePitch() const
     return false;
   double highest = 0;
   double lowest = 20000;
-  for (int i = count - fStableBufferCount; i < count; ++i)
-  {
+  for (int i = count - fStableBufferCount; i < count; ++i) {
     const tPitchItem& item = *Items(i);
     if (!item.IsVoiced())
       return false;
@@ -504,8 +478,7 @@ float tStablePitchDetect::GetImmediatePitch() const
   double highest = 0;
   double lowest = 20000;
   int voiced = 0;
-  for (int i = count - cImmediateWindow; i < count; ++i)
-  {
+  for (int i = count - cImmediateWindow; i < count; ++i) {
     const tPitchItem& item = *Items(i);
     if (!item.IsVoiced())
       continue;

@@ -18,17 +18,15 @@
 
 class QIODevice;
 
-enum class tPitchItemOption : uint8_t
-{
-  pioAudioTriggerOpen, // the audio trigger was open: the item is voiced
-  pioIsMIDI,           // the item came from MIDI input
-  pioAudioCurveStart   // the item starts a new segment of the drawn pitch curve
+enum class tPitchItemOption : uint8_t {
+  pioAudioTriggerOpen,  // the audio trigger was open: the item is voiced
+  pioIsMIDI,            // the item came from MIDI input
+  pioAudioCurveStart    // the item starts a new segment of the drawn pitch curve
 };
 KV_ENUM_LAST(tPitchItemOption, pioAudioCurveStart)
 
 // Options of a stored pitch list (one byte; every item is read and written under them).
-enum class tPitchListStreamOptionV8 : uint8_t
-{
+enum class tPitchListStreamOptionV8 : uint8_t {
   psoIsMidi,
   psoTimeIsInt16,
   psoCompactFreq,
@@ -42,8 +40,7 @@ KV_ENUM_LAST(tPitchListStreamOptionV8, psoUnusedCardinal)
 using tPitchListStreamOptionsV8 = tSet<tPitchListStreamOptionV8>;
 
 // Options of a stored clap list (one byte).
-enum class tClapListStreamOption : uint8_t
-{
+enum class tClapListStreamOption : uint8_t {
   csoTimeIsInt16,
   csoHasEndTime,
   csoHasInputTypeIndividual,
@@ -114,11 +111,10 @@ public:
   std::vector<float> Audio;
 
   // The item record under the list's options; false on a short read.
-  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                  tPitchListStreamOptionsV8 aOptions, bool& aHasUnknownData);
+  [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tPitchListStreamOptionsV8 aOptions,
+                                bool& aHasUnknownData);
   // The bytes written.
-  int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                  tPitchListStreamOptionsV8 aOptions) const;
+  int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tPitchListStreamOptionsV8 aOptions) const;
 
 private:
   int32_t fMidiTone = -1;
@@ -168,15 +164,13 @@ class tClap
 public:
   // No start values: notation index -1, accentuation 0, input aipNotSet.
   tClap();
-  tClap(int aTimeOffset, int aTicksOffset, int aNotationNoteIndex, int8_t aAccentuation,
-        tAnswerInputMethod aInputType);
+  tClap(int aTimeOffset, int aTicksOffset, int aNotationNoteIndex, int8_t aAccentuation, tAnswerInputMethod aInputType);
 
   // Ticks of the start and end at the recorded tempo (also when there is no end).
   void CalculateTics(int aRecordedTempo);
   // The end time; with a tempo above 0 also the end ticks.
   void SetEndOffset(int aEndTime, int aRecordedTempo);
-  void SetEvaluation(int aNoteIndex, tQuestionRelation aStartPointEvaluation,
-                     tQuestionRelation aEndPointEvaluation);
+  void SetEvaluation(int aNoteIndex, tQuestionRelation aStartPointEvaluation, tQuestionRelation aEndPointEvaluation);
 
   int TimeOffset() const { return fTimeOffset; }
   int EndTimeOffset() const { return fEndTimeOffset; }
@@ -206,8 +200,7 @@ public:
 
   // The clap record under the list's options; false on a short read.
   [[nodiscard]] bool ReadStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions);
-  int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion,
-                  tClapListStreamOptions aOptions) const;
+  int WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tClapListStreamOptions aOptions) const;
 
 private:
   int32_t fTimeOffset = 0;

@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 using enum tVoiceIncludedValueV8;
 
@@ -30,19 +29,19 @@ QString NoteTypeName(tNoteType aType)
 
 QString HeadStyleName(int aOrd)
 {
-  static const char* const cNames[] = {"nsNotSet", "nsHalfNote", "nsNormal", "nsCross", "nsSlash",
-                                       "nsTriangleWhite", "nsTriangleBlack"};
+  static const char* const cNames[] = {"nsNotSet", "nsHalfNote",      "nsNormal",       "nsCross",
+                                       "nsSlash",  "nsTriangleWhite", "nsTriangleBlack"};
   return EnumInRange<tNoteHeadStyle>(aOrd) ? QString::fromLatin1(cNames[aOrd]) : QString::number(aOrd);
 }
 
 // Flag bits of the older records.
 constexpr uint16_t cV6Rest = 0x0001;
-constexpr uint16_t cV6TiedPrev = 0x0002;        // 16-byte record only
+constexpr uint16_t cV6TiedPrev = 0x0002;  // 16-byte record only
 constexpr uint16_t cV6LastInBlockChord = 0x0008;
 constexpr uint16_t cV6Label = 0x0010;
 constexpr uint16_t cV6RootIsSharp = 0x0020;
 constexpr uint16_t cV6PickupRest = 0x0040;
-constexpr uint16_t cV6UnknownOptions = 0xFF80; // 20-byte record: must be clear
+constexpr uint16_t cV6UnknownOptions = 0xFF80;  // 20-byte record: must be clear
 
 constexpr int cV6ShortSize = 16;
 constexpr int cV6LongSize = 20;
@@ -119,14 +118,12 @@ void SetToneAndChordRoot(tNote& aNote, int aTone, int aRootTone)
 {
   if (aNote.IsSlashChord())
     aNote.SetChordBassTone(-1);
-  if (aRootTone >= 0)
-  {
+  if (aRootTone >= 0) {
     // The root moves into the chord-root fields when the bass is set (a bass of -1 leaves a
     // plain chord on the root).
     aNote.SetTone(aRootTone);
     aNote.SetChordBassTone(aTone < 0 ? -1 : aTone);
-  }
-  else
+  } else
     aNote.SetTone(aTone < 0 ? -1 : aTone);
 }
 
@@ -136,15 +133,14 @@ void SetToneAndChordRoot(tNote& aNote, int aTone, int aRootTone)
   throw eUnsupportedFeature(QStringLiteral("tNote.SetAsNoteV8: Unsupported %1").arg(QString::fromLatin1(aWhat)));
 }
 
-} // namespace
+}  // namespace
 
 // ---- Converters ----
 
 uint8_t ScaleModeToV6(tScaleMode aScaleMode)
 {
   const int ord = Ord(aScaleMode);
-  if (ord > 7)
-  {
+  if (ord > 7) {
     kvWarnInternal(QStringLiteral("ScaleModeToV6: Unsupported value of ScaleMode"));
     return 7;
   }
@@ -159,8 +155,7 @@ tScaleMode ScaleModeFromV6(uint8_t aCode)
 uint8_t NoteValueToV6(tNoteValue aNoteValue)
 {
   const int ord = Ord(aNoteValue);
-  if (ord < 1 || ord > 6)
-  {
+  if (ord < 1 || ord > 6) {
     kvWarnInternal(QStringLiteral("NoteValueToV6: Unsupported value of NoteValue:%1").arg(NoteValueName(aNoteValue)));
     return 0;
   }
@@ -171,8 +166,7 @@ tNoteValue NoteValueFromV6(uint8_t aCode)
 {
   if (aCode == 0)
     return tNoteValue::nvWhole;
-  if (aCode >= 7)
-  {
+  if (aCode >= 7) {
     kvWarnInternal(QStringLiteral("NoteValueFromV6: unknown Note Value"));
     return tNoteValue::nvNotSet;
   }
@@ -182,8 +176,7 @@ tNoteValue NoteValueFromV6(uint8_t aCode)
 uint8_t NoteTypeToV6(tNoteType aNoteType)
 {
   const int ord = Ord(aNoteType);
-  if (ord > 4)
-  {
+  if (ord > 4) {
     kvWarnInternal(QStringLiteral("NoteTypeToV6: unknown Note Type:%1").arg(NoteTypeName(aNoteType)));
     return 0;
   }
@@ -197,8 +190,7 @@ tNoteType NoteTypeFromV6(uint8_t aCode)
 
 int8_t AccidentalTypeToV6(int aAccidental)
 {
-  if (aAccidental < -2 || aAccidental > 2)
-  {
+  if (aAccidental < -2 || aAccidental > 2) {
     kvAssert(false, QStringLiteral("AccidentalTypeToV6: Accidental=%1").arg(aAccidental));
     return 0;
   }
@@ -207,8 +199,7 @@ int8_t AccidentalTypeToV6(int aAccidental)
 
 int8_t AccidentalTypeFromV6(int aAccidental)
 {
-  if (aAccidental < -2 || aAccidental > 2)
-  {
+  if (aAccidental < -2 || aAccidental > 2) {
     kvAssert(false, QStringLiteral("AccidentalTypeFromV6: Accidental=%1").arg(aAccidental));
     return 0;
   }
@@ -267,8 +258,7 @@ bool tNoteRecords::SetNotevalueAsV8(tNote& aNote, uint8_t aValue)
   tNoteValue value = tNoteValue::nvNotSet;
   if (valueCode >= 3 && valueCode <= 8)
     value = EnumFromOrd<tNoteValue>(valueCode - 2);
-  else if (valueCode != 0)
-  {
+  else if (valueCode != 0) {
     kvWarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notevalue not implemented:%1").arg(valueCode));
     result = false;
   }
@@ -278,8 +268,7 @@ bool tNoteRecords::SetNotevalueAsV8(tNote& aNote, uint8_t aValue)
     type = EnumFromOrd<tNoteType>(typeCode);
   else if (typeCode >= 4)
     type = EnumFromOrd<tNoteType>(typeCode - 2);
-  else
-  {
+  else {
     kvWarnInternal(QStringLiteral("tNote.SetNotevalueAsV8: V8 Notetype not implemented:%1").arg(typeCode));
     result = false;
   }
@@ -292,8 +281,7 @@ bool tNoteRecords::SetNotevalueAsV8(tNote& aNote, uint8_t aValue)
 uint8_t tNoteRecords::GetChordQualityV8(const tNote& aNote)
 {
   const int ord = Ord(aNote.ChordQuality());
-  if (!EnumInRange<tChordQuality>(ord))
-  {
+  if (!EnumInRange<tChordQuality>(ord)) {
     kvWarnInternal(QStringLiteral("tNote.GetChordQualityV8: Quality not implemented:%1").arg(ord));
     return 0;
   }
@@ -311,8 +299,7 @@ bool tNoteRecords::SetChordQualityV8(tNote& aNote, uint8_t aValue)
 uint8_t tNoteRecords::GetHeadStyleAsV8(const tNote& aNote)
 {
   const int ord = Ord(aNote.RawHeadStyle());
-  if (ord < 1 || ord > 6)
-  {
+  if (ord < 1 || ord > 6) {
     kvWarnInternal(QStringLiteral("tNote.GetHeadStyleAsV8: unsupported value of Headstyle:%1").arg(HeadStyleName(ord)));
     return 0;
   }
@@ -324,7 +311,8 @@ bool tNoteRecords::SetHeadStyleAsV8(tNote& aNote, uint8_t aValue)
   if (aValue > 6)
     return false;
   if (aValue == 0)
-    kvWarnInternal(QStringLiteral("tNote.SetHeadStyleAsV8:unsupported value of Headstyle:%1").arg(HeadStyleName(aValue)));
+    kvWarnInternal(
+        QStringLiteral("tNote.SetHeadStyleAsV8:unsupported value of Headstyle:%1").arg(HeadStyleName(aValue)));
   aNote.SetHeadStyle(EnumFromOrd<tNoteHeadStyle>(aValue));
   return true;
 }
@@ -372,17 +360,14 @@ int tNoteRecords::WriteStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVers
   record[3] = char(NoteTypeToV6(aNote.NoteType()));
   record[4] = char(Ord(aNote.ChordQuality()));
   record[5] = char(static_cast<int8_t>(slash ? aNote.ChordRootTone() : -1));
-  if (longForm)
-  {
+  if (longForm) {
     record[6] = char(aNote.Accentuation());
     PutU16(record, 7, flags);
     PutU16(record, 9, static_cast<uint16_t>(aNote.BarNum()));
     PutI32(record, 11, aNote.PositionInBar());
     record[15] = char(static_cast<int8_t>(aNote.PosInTuplet()));
     PutI32(record, 16, aNote.NoteLinkList().GetTiedNotePrevIndex());
-  }
-  else
-  {
+  } else {
     record[7] = char(aNote.Accentuation());
     PutU16(record, 14, flags);
   }
@@ -406,8 +391,7 @@ bool tNoteRecords::ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVers
     return false;
 
   const uint16_t flags = longForm ? U16(record, 7) : U16(record, 14);
-  if (longForm)
-  {
+  if (longForm) {
     if (U8(record, 2) > 7)
       Unsupported("value of NoteValue");
     if (U8(record, 3) > 4)
@@ -416,8 +400,7 @@ bool tNoteRecords::ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVers
       Unsupported("value of ChordQuality");
     if ((flags & cV6UnknownOptions) != 0)
       Unsupported("Option");
-  }
-  else if (U8(record, 4) > 20)
+  } else if (U8(record, 4) > 20)
     throw eUnsupportedFeature(QStringLiteral("tNote.ReadStreamV6: Unsupported value of ChordQuality"));
 
   const bool rest = (flags & cV6Rest) != 0;
@@ -426,28 +409,24 @@ bool tNoteRecords::ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVers
   const int rootTone = I8(record, 5);
 
   SetToneAndChordRoot(aNote, tone, rootTone);
-  aNote.SetRest(false); // the accidental below is stored as it is read
+  aNote.SetRest(false);  // the accidental below is stored as it is read
   aNote.AbsoluteAccidental().SetCode(accidental);
   aNote.SetNoteValue(NoteValueFromV6(U8(record, 2)));
   aNote.SetNoteType(NoteTypeFromV6(U8(record, 3)));
   aNote.SetChordQuality(EnumFromOrd<tChordQuality>(U8(record, 4)));
-  if (aNote.IsSlashChord())
-  {
+  if (aNote.IsSlashChord()) {
     int rootCode = 0;
     if (!tDiatonic::IsDiatonicMidiTone(aNote.ChordRootTone()))
       rootCode = (flags & cV6RootIsSharp) != 0 ? -1 : 1;
     aNote.ChordRootAccidental().SetCode(static_cast<int8_t>(rootCode));
   }
 
-  if (longForm)
-  {
+  if (longForm) {
     aNote.SetAccentuation(I8(record, 6));
     aNote.SetBarNum(U16(record, 9));
     aNote.SetPositionInBar(I32(record, 11));
     aNote.SetPosInTuplet(I8(record, 15));
-  }
-  else
-  {
+  } else {
     aNote.SetAccentuation(0);
     if (rest)
       aNote.SetTone(-1);
@@ -461,14 +440,12 @@ bool tNoteRecords::ReadStreamV6(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if (!rest && tone < 0)
     aNote.SetPercussive(true);
 
-  if (longForm)
-  {
+  if (longForm) {
     bool unknown = false;
     if (!aNote.NoteLinkList().ReadStream(aStream, aVersion, unknown))
       return false;
   }
-  if ((flags & cV6Label) != 0)
-  {
+  if ((flags & cV6Label) != 0) {
     QString caption;
     if (!StreamReadString(aStream, caption))
       return false;
@@ -491,8 +468,7 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if (aNote.GetOption(tNoteOption::opPickupRest))
     flags |= cV8PickupRest;
   const tStemDirection stem = aNote.StemDirection();
-  if (stem != tStemDirection::sdNone)
-  {
+  if (stem != tStemDirection::sdNone) {
     flags |= cV8HasStem;
     if (stem == tStemDirection::sdDown)
       flags |= cV8StemDown;
@@ -501,17 +477,14 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
     flags |= cV8RSnip;
   if (aNote.LastInBlockChord())
     flags |= cV8LastInBlockChord;
-  if (monophonic)
-  {
+  if (monophonic) {
     if (aNote.IsTiedBackward())
       flags |= cV8TiedPrev;
     if (aNote.IsBeamable(false) && !aVoiceOptions.Contains(vivAutoBeaming))
       flags |= cV8Beams;
     if (aNote.NoteLinkList().HasSlurs())
       flags |= cV8Links;
-  }
-  else if (!aVoiceOptions.Contains(vivNotesHasBlockChords))
-  {
+  } else if (!aVoiceOptions.Contains(vivNotesHasBlockChords)) {
     if (aNote.NoteLinkList().CountTypes(tNoteLinkTypes::All(), true) > 0)
       flags |= cV8Links;
   }
@@ -521,8 +494,7 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
     flags |= cV8Label;
 
   int written = StreamWriteWord(aStream, flags);
-  if (aVoiceOptions.Contains(vivNoteHasPitch) && !rest)
-  {
+  if (aVoiceOptions.Contains(vivNoteHasPitch) && !rest) {
     written += StreamWriteShortInt(aStream, static_cast<int8_t>(aNote.Tone()));
     written += StreamWriteShortInt(aStream, static_cast<int8_t>(aNote.AbsoluteAccidental().Value()));
   }
@@ -530,29 +502,24 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
     written += StreamWriteByte(aStream, GetNoteValueAsV8(aNote));
   if (aVoiceOptions.Contains(vivNoteHasVelocity))
     written += StreamWriteShortInt(aStream, aNote.Accentuation());
-  if (aVoiceOptions.Contains(vivNoteHasNotevalue) && !monophonic)
-  {
+  if (aVoiceOptions.Contains(vivNoteHasNotevalue) && !monophonic) {
     written += StreamWriteWord(aStream, static_cast<uint16_t>(aNote.BarNum() & 0xFFFF));
     written += StreamWriteWord(aStream, static_cast<uint16_t>(aNote.PositionInBar() & 0xFFFF));
   }
-  if (monophonic)
-  {
+  if (monophonic) {
     if ((flags & cV8Links) != 0)
       written += aNote.NoteLinkList().WriteStream(aStream, aVersion, tNoteLinkTypes{tNoteLinkType::tstSlur});
-    if ((flags & cV8Beams) != 0)
-    {
+    if ((flags & cV8Beams) != 0) {
       // Each count has a nibble of 0..3.
       const int left = std::clamp<int>(aNote.BeamLeftCount(), 0, 3);
       const int right = std::clamp<int>(aNote.BeamRightCount(), 0, 3);
       written += StreamWriteByte(aStream, static_cast<uint8_t>((left << 4) | right));
     }
-  }
-  else if ((flags & cV8Links) != 0)
+  } else if ((flags & cV8Links) != 0)
     written += aNote.NoteLinkList().WriteStream(aStream, aVersion, tNoteLinkTypes::All());
   if ((flags & cV8HeadStyle) != 0)
     written += StreamWriteByte(aStream, GetHeadStyleAsV8(aNote));
-  if (aVoiceOptions.Contains(vivNoteHasChordQuality))
-  {
+  if (aVoiceOptions.Contains(vivNoteHasChordQuality)) {
     const bool slash = aNote.IsSlashChord();
     written += StreamWriteByte(aStream, GetChordQualityV8(aNote));
     written += StreamWriteShortInt(aStream, static_cast<int8_t>(slash ? aNote.ChordRootTone() : -1));
@@ -564,7 +531,7 @@ int tNoteRecords::WriteStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
 }
 
 bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
-                               tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData)
+                                tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData)
 {
   uint16_t flags = 0;
   if (!StreamReadWord(aStream, flags))
@@ -578,49 +545,42 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   aNote.SetOption(tNoteOption::opRSnip, (flags & cV8RSnip) != 0);
   aNote.SetLastInBlockChord((flags & cV8LastInBlockChord) != 0);
 
-  if (aVoiceOptions.Contains(vivStemDirection))
-  {
+  if (aVoiceOptions.Contains(vivStemDirection)) {
     if ((flags & cV8HasStem) == 0)
       aNote.SetStemDirection(tStemDirection::sdNone);
     else
       aNote.SetStemDirection((flags & cV8StemDown) != 0 ? tStemDirection::sdDown : tStemDirection::sdUp);
   }
 
-  if (aVoiceOptions.Contains(vivNoteHasPitch) && !rest)
-  {
+  if (aVoiceOptions.Contains(vivNoteHasPitch) && !rest) {
     int8_t tone = 0;
     int8_t accidental = 0;
     if (!StreamReadShortInt(aStream, tone) || !StreamReadShortInt(aStream, accidental))
       return false;
     aNote.SetTone(tone < 0 ? -1 : tone);
     aNote.AbsoluteAccidental().SetValue(accidental);
-  }
-  else if (!rest)
+  } else if (!rest)
     aNote.SetPercussive(true);
   else
     aNote.SetTone(-1);
 
-  if (aVoiceOptions.Contains(vivNoteHasNotevalue))
-  {
+  if (aVoiceOptions.Contains(vivNoteHasNotevalue)) {
     uint8_t value = 0;
     if (!StreamReadByte(aStream, value))
       return false;
     if (!SetNotevalueAsV8(aNote, value))
       aHasUnknownData = true;
-  }
-  else
+  } else
     aNote.SetNoteValue(tNoteValue::nvWhole);
 
-  if (aVoiceOptions.Contains(vivNoteHasVelocity))
-  {
+  if (aVoiceOptions.Contains(vivNoteHasVelocity)) {
     int8_t accentuation = 0;
     if (!StreamReadShortInt(aStream, accentuation))
       return false;
     aNote.SetAccentuation(accentuation);
   }
 
-  if (aVoiceOptions.Contains(vivNoteHasNotevalue) && !aVoiceOptions.Contains(vivNotesMonophonic))
-  {
+  if (aVoiceOptions.Contains(vivNoteHasNotevalue) && !aVoiceOptions.Contains(vivNotesMonophonic)) {
     uint16_t barNum = 0;
     uint16_t position = 0;
     if (!StreamReadWord(aStream, barNum) || !StreamReadWord(aStream, position))
@@ -632,8 +592,7 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if ((flags & cV8Links) != 0 && !aNote.NoteLinkList().ReadStream(aStream, aVersion, aHasUnknownData))
     return false;
 
-  if ((flags & cV8Beams) != 0)
-  {
+  if ((flags & cV8Beams) != 0) {
     uint8_t beams = 0;
     if (!StreamReadByte(aStream, beams))
       return false;
@@ -648,8 +607,7 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if ((flags & cV8TiedPrev) != 0)
     aNote.NoteLinkList().SetTiedNotePrevIndex(-1);
 
-  if ((flags & cV8HeadStyle) != 0)
-  {
+  if ((flags & cV8HeadStyle) != 0) {
     uint8_t headStyle = 0;
     if (!StreamReadByte(aStream, headStyle))
       return false;
@@ -663,8 +621,7 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if ((flags & cV8Marks) != 0 && !aNote.NoteArticulationList().ReadStream(aStream, aVersion, aHasUnknownData))
     return false;
 
-  if (aVoiceOptions.Contains(vivNoteHasChordQuality))
-  {
+  if (aVoiceOptions.Contains(vivNoteHasChordQuality)) {
     uint8_t quality = 0;
     int8_t rootTone = 0;
     int8_t rootAccidental = 0;
@@ -685,8 +642,7 @@ bool tNoteRecords::ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVers
   if (aVoiceOptions.Contains(vivNoteHasCardinal) && !Skip(aStream, 4))
     return false;
 
-  if ((flags & cV8Label) != 0)
-  {
+  if ((flags & cV8Label) != 0) {
     if (aNote.NoteLabel() == nullptr)
       aNote.SetNoteLabel(QString(), tLabelStyle::lsNone, tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
     if (!aNote.NoteLabel()->ReadFromStream(aStream, aVersion, aHasUnknownData))

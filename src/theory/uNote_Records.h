@@ -75,7 +75,7 @@ public:
   // False on a short read; sets aHasUnknownData (never clears it) for content this version
   // does not know, which is skipped or ignored.
   [[nodiscard]] static bool ReadStreamV8(tNote& aNote, QIODevice& aStream, tVoiceListVersion aVersion,
-                           tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData);
+                                         tVoiceIncludedValuesV8 aVoiceOptions, bool& aHasUnknownData);
 
   // The counted lists of a note (its links, its articulation marks): the count as the layout
   // stores it (i32 in vlv80in60, u8 in vlv80), then aReadItem once per item. False for another

@@ -18,54 +18,184 @@ constexpr tTimeSignatureGroup G(uint8_t aBeats, uint8_t aParts, int32_t aTicks)
 
 // Beats, unit, group count, stored groups, bar ticks, beat ticks, metre kind, tonic-tone lengths.
 const std::array<tTimeSignatureRow, 19> cTimeSignatureTable{{
-    /* tsNotSet */ {4, 4, 1, {G(1, 1, 1680)}, 6720, 1680, mkSimple,
+    /* tsNotSet */ {4,
+                    4,
+                    1,
+                    {G(1, 1, 1680)},
+                    6720,
+                    1680,
+                    mkSimple,
                     {3360, 1680, 1680, 3360, 3360, 6720, 6720, 3360, 3360, 6720, 1680, 1680, 1680, 5040, 3360}},
-    /* ts2_2 */ {2, 2, 1, {G(1, 2, 3360)}, 6720, 3360, mkSimple,
-                 {3360, 1680, 1680, 6720, 6720, 6720, 6720, 3360, 3360, 6720, 3360, 3360, 3360, 3360, 6720}},
-    /* ts2_4 */ {2, 4, 1, {G(1, 1, 1680)}, 3360, 1680, mkSimple,
-                 {3360, 1680, 1680, 3360, 3360, 3360, 3360, 3360, 3360, 3360, 1680, 1680, 1680, 5040, 3360}},
-    /* ts3_4 */ {3, 4, 1, {G(1, 1, 1680)}, 5040, 1680, mkSimple,
-                 {5040, 3360, 1680, 5040, 5040, 5040, 5040, 1680, 3360, 5040, 1680, 1680, 1680, 5040, 5040}},
-    /* ts4_4 */ {4, 4, 1, {G(1, 1, 1680)}, 6720, 1680, mkSimple,
-                 {3360, 1680, 1680, 6720, 6720, 6720, 6720, 3360, 3360, 6720, 1680, 1680, 1680, 1680, 6720}},
-    /* ts3_8 */ {3, 8, 1, {G(1, 1, 840)}, 2520, 840, mkSimple,
-                 {2520, 1680, 840, 2520, 2520, 2520, 2520, 840, 1680, 2520, 840, 840, 840, 2520, 2520}},
-    /* ts6_8 */ {6, 8, 1, {G(3, 1, 2520)}, 5040, 840, mkCompound,
-                 {2520, 1680, 840, 5040, 5040, 5040, 5040, 2520, 2520, 5040, 840, 840, 840, 2520, 5040}},
-    /* ts3_2 */ {3, 2, 1, {G(1, 2, 3360)}, 10080, 3360, mkSimple,
-                 {3360, 3360, 3360, 10080, 10080, 10080, 10080, 3360, 6720, 10080, 3360, 3360, 3360, 10080, 10080}},
-    /* ts4_2 */ {4, 2, 4, {G(1, 2, 3360), G(1, 2, 3360), G(1, 2, 3360), G(1, 2, 3360)}, 13440, 3360, mkSimple,
-                 {6720, 3360, 3360, 13440, 13440, 13440, 13440, 6720, 6720, 13440, 3360, 3360, 3360, 3360, 13440}},
-    /* ts7_8 */ {7, 8, 3, {G(2, 1, 1680), G(2, 1, 1680), G(3, 1, 2520)}, 5880, 840, mkSimple,
-                 {1680, 1680, 2520, 5880, 5880, 5880, 5880, 3360, 2520, 5880, 1680, 1680, 2520, 5880, 5880}},
-    /* ts9_8 */ {9, 8, 1, {G(3, 1, 2520)}, 7560, 840, mkCompound,
-                 {2520, 1680, 840, 2520, 7560, 7560, 7560, 2520, 5040, 7560, 2520, 2520, 2520, 7560, 7560}},
-    /* ts12_8 */ {12, 8, 1, {G(3, 1, 2520)}, 10080, 840, mkCompound,
-                  {5040, 2520, 2520, 10080, 10080, 10080, 10080, 5040, 5040, 10080, 2520, 2520, 2520, 2520, 10080}},
-    /* ts5_4 */ {5, 4, 1, {G(1, 1, 1680)}, 8400, 1680, mkSimple,
-                 {5040, 1680, 1680, 8400, 8400, 8400, 8400, 3360, 5040, 8400, 1680, 1680, 1680, 3360, 8400}},
-    /* ts4_8 */ {4, 8, 1, {G(2, 1, 1680)}, 3360, 840, mkSimple,
-                 {1680, 840, 840, 3360, 3360, 3360, 3360, 1680, 1680, 3360, 840, 840, 840, 840, 3360}},
-    /* ts5_8 */ {5, 8, 2, {G(3, 1, 2520), G(2, 1, 1680)}, 4200, 840, mkSimple,
-                 {2520, 840, 840, 4200, 4200, 4200, 4200, 1680, 2520, 4200, 840, 840, 840, 1680, 4200}},
-    /* ts6_4 */ {6, 4, 1, {G(3, 1, 5040)}, 10080, 1680, mkSimple,
-                 {3360, 3360, 3360, 10080, 10080, 10080, 10080, 5040, 5040, 10080, 1680, 1680, 1680, 5040, 10080}},
-    /* ts9_4 */ {9, 4, 1, {G(3, 1, 5040)}, 15120, 1680, mkCompound,
-                 {5040, 3360, 1680, 5040, 15120, 15120, 15120, 5040, 10080, 15120, 5040, 5040, 5040, 15120, 15120}},
-    /* ts3_1 */ {3, 1, 1, {G(1, 1, 6720)}, 20160, 6720, mkSimple,
-                 {6720, 6720, 6720, 20160, 20160, 20160, 20160, 6720, 13440, 20160, 6720, 6720, 6720, 20160, 20160}},
-    /* tsNoTime */ {2, 2, 1, {G(2, 1, 6720)}, 6720, 3360, mkNoTime,
-                    {6720, 3360, 3360, 6720, 6720, 13440, 6720, 6720, 6720, 6720, 3360, 1680, 1680, 6720, 6720}},
+    /* ts2_2 */
+    {2,
+     2,
+     1,
+     {G(1, 2, 3360)},
+     6720,
+     3360,
+     mkSimple,
+     {3360, 1680, 1680, 6720, 6720, 6720, 6720, 3360, 3360, 6720, 3360, 3360, 3360, 3360, 6720}},
+    /* ts2_4 */
+    {2,
+     4,
+     1,
+     {G(1, 1, 1680)},
+     3360,
+     1680,
+     mkSimple,
+     {3360, 1680, 1680, 3360, 3360, 3360, 3360, 3360, 3360, 3360, 1680, 1680, 1680, 5040, 3360}},
+    /* ts3_4 */
+    {3,
+     4,
+     1,
+     {G(1, 1, 1680)},
+     5040,
+     1680,
+     mkSimple,
+     {5040, 3360, 1680, 5040, 5040, 5040, 5040, 1680, 3360, 5040, 1680, 1680, 1680, 5040, 5040}},
+    /* ts4_4 */
+    {4,
+     4,
+     1,
+     {G(1, 1, 1680)},
+     6720,
+     1680,
+     mkSimple,
+     {3360, 1680, 1680, 6720, 6720, 6720, 6720, 3360, 3360, 6720, 1680, 1680, 1680, 1680, 6720}},
+    /* ts3_8 */
+    {3,
+     8,
+     1,
+     {G(1, 1, 840)},
+     2520,
+     840,
+     mkSimple,
+     {2520, 1680, 840, 2520, 2520, 2520, 2520, 840, 1680, 2520, 840, 840, 840, 2520, 2520}},
+    /* ts6_8 */
+    {6,
+     8,
+     1,
+     {G(3, 1, 2520)},
+     5040,
+     840,
+     mkCompound,
+     {2520, 1680, 840, 5040, 5040, 5040, 5040, 2520, 2520, 5040, 840, 840, 840, 2520, 5040}},
+    /* ts3_2 */
+    {3,
+     2,
+     1,
+     {G(1, 2, 3360)},
+     10080,
+     3360,
+     mkSimple,
+     {3360, 3360, 3360, 10080, 10080, 10080, 10080, 3360, 6720, 10080, 3360, 3360, 3360, 10080, 10080}},
+    /* ts4_2 */
+    {4,
+     2,
+     4,
+     {G(1, 2, 3360), G(1, 2, 3360), G(1, 2, 3360), G(1, 2, 3360)},
+     13440,
+     3360,
+     mkSimple,
+     {6720, 3360, 3360, 13440, 13440, 13440, 13440, 6720, 6720, 13440, 3360, 3360, 3360, 3360, 13440}},
+    /* ts7_8 */
+    {7,
+     8,
+     3,
+     {G(2, 1, 1680), G(2, 1, 1680), G(3, 1, 2520)},
+     5880,
+     840,
+     mkSimple,
+     {1680, 1680, 2520, 5880, 5880, 5880, 5880, 3360, 2520, 5880, 1680, 1680, 2520, 5880, 5880}},
+    /* ts9_8 */
+    {9,
+     8,
+     1,
+     {G(3, 1, 2520)},
+     7560,
+     840,
+     mkCompound,
+     {2520, 1680, 840, 2520, 7560, 7560, 7560, 2520, 5040, 7560, 2520, 2520, 2520, 7560, 7560}},
+    /* ts12_8 */
+    {12,
+     8,
+     1,
+     {G(3, 1, 2520)},
+     10080,
+     840,
+     mkCompound,
+     {5040, 2520, 2520, 10080, 10080, 10080, 10080, 5040, 5040, 10080, 2520, 2520, 2520, 2520, 10080}},
+    /* ts5_4 */
+    {5,
+     4,
+     1,
+     {G(1, 1, 1680)},
+     8400,
+     1680,
+     mkSimple,
+     {5040, 1680, 1680, 8400, 8400, 8400, 8400, 3360, 5040, 8400, 1680, 1680, 1680, 3360, 8400}},
+    /* ts4_8 */
+    {4,
+     8,
+     1,
+     {G(2, 1, 1680)},
+     3360,
+     840,
+     mkSimple,
+     {1680, 840, 840, 3360, 3360, 3360, 3360, 1680, 1680, 3360, 840, 840, 840, 840, 3360}},
+    /* ts5_8 */
+    {5,
+     8,
+     2,
+     {G(3, 1, 2520), G(2, 1, 1680)},
+     4200,
+     840,
+     mkSimple,
+     {2520, 840, 840, 4200, 4200, 4200, 4200, 1680, 2520, 4200, 840, 840, 840, 1680, 4200}},
+    /* ts6_4 */
+    {6,
+     4,
+     1,
+     {G(3, 1, 5040)},
+     10080,
+     1680,
+     mkSimple,
+     {3360, 3360, 3360, 10080, 10080, 10080, 10080, 5040, 5040, 10080, 1680, 1680, 1680, 5040, 10080}},
+    /* ts9_4 */
+    {9,
+     4,
+     1,
+     {G(3, 1, 5040)},
+     15120,
+     1680,
+     mkCompound,
+     {5040, 3360, 1680, 5040, 15120, 15120, 15120, 5040, 10080, 15120, 5040, 5040, 5040, 15120, 15120}},
+    /* ts3_1 */
+    {3,
+     1,
+     1,
+     {G(1, 1, 6720)},
+     20160,
+     6720,
+     mkSimple,
+     {6720, 6720, 6720, 20160, 20160, 20160, 20160, 6720, 13440, 20160, 6720, 6720, 6720, 20160, 20160}},
+    /* tsNoTime */
+    {2,
+     2,
+     1,
+     {G(2, 1, 6720)},
+     6720,
+     3360,
+     mkNoTime,
+     {6720, 3360, 3360, 6720, 6720, 13440, 6720, 6720, 6720, 6720, 3360, 1680, 1680, 6720, 6720}},
 }};
 
-const std::array<tTimeSignatureIndex, 17> cDisplayOrder{
-    ts3_1, ts2_2, ts3_2, ts4_2, ts2_4, ts3_4, ts4_4, ts5_4, ts6_4, ts9_4,
-    ts3_8, ts4_8, ts5_8, ts6_8, ts7_8, ts9_8, ts12_8};
+const std::array<tTimeSignatureIndex, 17> cDisplayOrder{ts3_1, ts2_2, ts3_2, ts4_2, ts2_4, ts3_4, ts4_4, ts5_4, ts6_4,
+                                                        ts9_4, ts3_8, ts4_8, ts5_8, ts6_8, ts7_8, ts9_8, ts12_8};
 
 tNoteValue UnitToNoteValue(int aUnit)
 {
-  switch (aUnit)
-  {
+  switch (aUnit) {
     case 1: return tNoteValue::nvWhole;
     case 2: return tNoteValue::nvHalf;
     case 4: return tNoteValue::nvQuarter;
@@ -80,13 +210,13 @@ int32_t SafeMod(int32_t aValue, int32_t aDivisor)
   return aDivisor == 0 ? 0 : aValue % aDivisor;
 }
 
-} // namespace
+}  // namespace
 
 QString TimeSignatureIndexName(tTimeSignatureIndex aIndex)
 {
-  static const char* const cNames[] = {"tsNotSet", "ts2_2", "ts2_4", "ts3_4", "ts4_4", "ts3_8", "ts6_8",
-                                       "ts3_2", "ts4_2", "ts7_8", "ts9_8", "ts12_8", "ts5_4", "ts4_8",
-                                       "ts5_8", "ts6_4", "ts9_4", "ts3_1", "tsNoTime"};
+  static const char* const cNames[] = {"tsNotSet", "ts2_2", "ts2_4", "ts3_4", "ts4_4",   "ts3_8", "ts6_8",
+                                       "ts3_2",    "ts4_2", "ts7_8", "ts9_8", "ts12_8",  "ts5_4", "ts4_8",
+                                       "ts5_8",    "ts6_4", "ts9_4", "ts3_1", "tsNoTime"};
   const int i = Ord(aIndex);
   return EnumInRange<tTimeSignatureIndex>(i) ? QString::fromLatin1(cNames[i]) : QString::number(i);
 }
@@ -123,16 +253,13 @@ void tTimeSignature::SetTimeSignatureIndex(tTimeSignatureIndex aValue)
   fBeatNoteValue = UnitToNoteValue(row.Unit);
   fGroupCount = row.GroupCount;
   fGroups = tTimeSignatureGroups{};
-  const int32_t repeats = (row.GroupCount == 1 && row.Groups[0].GroupLength > 0)
-                              ? row.BarTicks / row.Groups[0].GroupLength
-                              : 0;
-  if (repeats > 1)
-  {
+  const int32_t repeats =
+      (row.GroupCount == 1 && row.Groups[0].GroupLength > 0) ? row.BarTicks / row.Groups[0].GroupLength : 0;
+  if (repeats > 1) {
     fGroupCount = std::min<int32_t>(repeats, int32_t(fGroups.size()));
     for (int32_t k = 0; k < fGroupCount; ++k)
       fGroups[size_t(k)] = row.Groups[0];
-  }
-  else
+  } else
     fGroups = row.Groups;
   if (fBeatsInBar <= 0)
     kvAssert(false, QStringLiteral("_WARNINTERNAL_tTimeSignature.SetTimeSignatureIndex: fBeatsInBar=0"));
@@ -140,8 +267,7 @@ void tTimeSignature::SetTimeSignatureIndex(tTimeSignatureIndex aValue)
 
 int32_t tTimeSignature::BeatNoteNumber(tNoteValue aValue)
 {
-  switch (aValue)
-  {
+  switch (aValue) {
     case tNoteValue::nvWhole: return 1;
     case tNoteValue::nvHalf: return 2;
     case tNoteValue::nvQuarter: return 4;
@@ -234,8 +360,7 @@ int tTimeSignature::GetCurrentGroup(int32_t aPosition) const
   const int32_t p = SafeMod(aPosition, BarLength());
   int32_t a = p - GetGroupLength(0);
   int k = 0;
-  while (a >= 0 && k < EffectiveGroupCount() - 1)
-  {
+  while (a >= 0 && k < EffectiveGroupCount() - 1) {
     ++k;
     a -= GetGroupLength(k);
   }
@@ -254,8 +379,7 @@ int32_t tTimeSignature::GetEmptySpaceInGroup(int32_t aPosition) const
   int k = 0;
   // Every step either moves to the next group or, in the last group, leaves p smaller; a group
   // without length ends the walk.
-  while (GetGroupLength(k) > 0 && p >= GetGroupLength(k))
-  {
+  while (GetGroupLength(k) > 0 && p >= GetGroupLength(k)) {
     p -= GetGroupLength(k);
     if (k < last)
       ++k;
@@ -289,18 +413,13 @@ bool tTimeSignature::IsBeginningOfSubGroup(int32_t aPosition) const
   const int32_t g0 = GetGroupLength(0), g1 = GetGroupLength(1), g2 = GetGroupLength(2);
   int k = 0;
   int32_t b = p;
-  if (n >= 4 && p > g0 + g1 + g2)
-  {
+  if (n >= 4 && p > g0 + g1 + g2) {
     k = 3;
     b = p - g0 - g1 - g2;
-  }
-  else if (n >= 3 && p > g0 + g1)
-  {
+  } else if (n >= 3 && p > g0 + g1) {
     k = 2;
     b = p - g0 - g1;
-  }
-  else if (n >= 2 && p > g0)
-  {
+  } else if (n >= 2 && p > g0) {
     k = 1;
     b = p - g0;
   }
@@ -312,8 +431,7 @@ bool tTimeSignature::IsBeginningOfSubGroup(int32_t aPosition) const
 bool tTimeSignature::GetNoteRsnip(int32_t aPositionBefore, int32_t aPositionAfter) const
 {
   const int32_t beat = BeatLength();
-  for (int32_t divisor : {beat, beat / 2, beat / 4, beat / 8, beat / 16})
-  {
+  for (int32_t divisor : {beat, beat / 2, beat / 4, beat / 8, beat / 16}) {
     if (SafeMod(aPositionBefore, divisor) == 0)
       return true;
     if (SafeMod(aPositionAfter, divisor) == 0)
@@ -382,8 +500,7 @@ std::vector<int32_t> tTimeSignature::GetScaleToneLengths(int aToneCount) const
   const int n = aToneCount;
   result.assign(size_t(n) + 1, beat);
   int32_t e = m * ((n + 1) / m + 1) - n;
-  if (e > 1)
-  {
+  if (e > 1) {
     result[0] = 2 * beat;
     --e;
   }
@@ -447,12 +564,10 @@ int32_t tTimeSignature::GetClickLengths(int aClickIndex, tMetronomeClickTypeFile
 bool tTimeSignature::IsBeatOnClick(int32_t aBeat, tMetronomeClickTypeFileV6 aClickType) const
 {
   using enum tMetronomeClickTypeFileV6;
-  switch (GetEffectiveClickType(aClickType))
-  {
+  switch (GetEffectiveClickType(aClickType)) {
     case mcFirstBeat: return aBeat == 0;
     case mcAll: return true;
-    case mcCompound:
-    {
+    case mcCompound: {
       if (fGroupCount == 1)
         return SafeMod(aBeat, fGroups[0].BeatsInGroup) == 0;
       const int32_t r = SafeMod(aBeat, fBeatsInBar);
@@ -517,13 +632,14 @@ int32_t tTimeSignatureList::GetBeatLength(tTimeSignatureIndex aIndex)
 tNoteValue tTimeSignatureList::GetBeatUnitNoteValue(tTimeSignatureIndex aIndex)
 {
   const int unit = TimeSignatureRow(aIndex).Unit;
-  switch (unit)
-  {
+  switch (unit) {
     case 2: return tNoteValue::nvHalf;
     case 4: return tNoteValue::nvQuarter;
     case 8: return tNoteValue::nvEighth;
     default:
-      kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tTimeSignatureList.GetBeatUnitNoteValue: unsupported value of BeatDown:%d"),
+      kvAssert(false,
+               "_WARNINTERNAL_" +
+                   OSFormat(QStringLiteral("tTimeSignatureList.GetBeatUnitNoteValue: unsupported value of BeatDown:%d"),
                             {unit}));
       return tNoteValue::nvQuarter;
   }
@@ -531,25 +647,23 @@ tNoteValue tTimeSignatureList::GetBeatUnitNoteValue(tTimeSignatureIndex aIndex)
 
 tNoteValue tTimeSignatureList::GetHalfBarNoteValue(tTimeSignatureIndex aIndex)
 {
-  switch (aIndex)
-  {
+  switch (aIndex) {
     case ts2_2: return tNoteValue::nvHalf;
     case ts2_4: return tNoteValue::nvQuarter;
     case ts4_4: return tNoteValue::nvHalf;
     case ts4_2: return tNoteValue::nvWhole;
     case ts4_8: return tNoteValue::nvQuarter;
     default:
-      kvAssert(false, "_WARNINTERNAL_" + OSFormat(
-          QStringLiteral("tTimeSignatureList.GetHalfBarNoteValue: Unsupported timeSignature:%s in cTimeSignatureMidBarSet:%d"),
-          {TimeSignatureIndexName(aIndex), 0}));
+      kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("tTimeSignatureList.GetHalfBarNoteValue: Unsupported "
+                                                                 "timeSignature:%s in cTimeSignatureMidBarSet:%d"),
+                                                  {TimeSignatureIndexName(aIndex), 0}));
       return tNoteValue::nvNotSet;
   }
 }
 
 tTimeSignatureIndex tTimeSignatureList::GetNearestTimeSignature(int aUp, int aDown)
 {
-  for (int i = Ord(ts2_2); i <= Ord(ts3_1); ++i)
-  {
+  for (int i = Ord(ts2_2); i <= Ord(ts3_1); ++i) {
     const tTimeSignatureRow& row = cTimeSignatureTable[size_t(i)];
     if (row.Beats == aUp && row.Unit == aDown)
       return EnumFromOrd<tTimeSignatureIndex>(i);
@@ -594,8 +708,7 @@ QString tTimeSignatureList::ListTimeSignaturesString(tTimeSignatureIndexSet aTim
 {
   const tTimeSignatureIndexArray list = ListTimeSignatures(aTimeSignatureSet);
   QString result;
-  for (size_t i = 0; i < list.size(); ++i)
-  {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0)
       result += (i + 1 == list.size()) ? QStringLiteral(" & ") : QStringLiteral(", ");
     result += GetAsString(list[i]);
@@ -618,7 +731,9 @@ tTimeSignatureIndex TimeSignatureFromV6(int aValue)
     return tsNoTime;
   if (aValue >= 1 && aValue <= 17)
     return EnumFromOrd<tTimeSignatureIndex>(aValue);
-  kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("TimeSignatureFromV6: unsupported value of tTimeSignatureFileV6:%d"), {aValue}));
+  kvAssert(false,
+           "_WARNINTERNAL_" +
+               OSFormat(QStringLiteral("TimeSignatureFromV6: unsupported value of tTimeSignatureFileV6:%d"), {aValue}));
   return tsNotSet;
 }
 
@@ -629,8 +744,9 @@ uint8_t TimeSignatureToV6(tTimeSignatureIndex aIndex)
     return uint8_t(i);
   if (aIndex == tsNoTime)
     return 0;
-  kvAssert(false, "_WARNINTERNAL_" + OSFormat(QStringLiteral("TimeSignatureToV6: unsupported value of tTimeSignatureIndex:%s"),
-                        {TimeSignatureIndexName(aIndex)}));
+  kvAssert(false,
+           "_WARNINTERNAL_" + OSFormat(QStringLiteral("TimeSignatureToV6: unsupported value of tTimeSignatureIndex:%s"),
+                                       {TimeSignatureIndexName(aIndex)}));
   return 1;
 }
 
@@ -646,8 +762,7 @@ tTimeSignatureIndexSet TimeSignatureSetFromV6(uint16_t aValue)
 uint16_t TimeSignatureSetToV6(tTimeSignatureIndexSet aSet)
 {
   uint16_t result = 0;
-  for (tTimeSignatureIndex index : aSet)
-  {
+  for (tTimeSignatureIndex index : aSet) {
     if (index == ts6_4 || index == ts9_4 || index == ts3_1)
       continue;
     result = uint16_t(result | (1u << TimeSignatureToV6(index)));

@@ -15,8 +15,25 @@
 #include <vector>
 
 enum class tTimeSignatureIndex : uint8_t {
-  tsNotSet, ts2_2, ts2_4, ts3_4, ts4_4, ts3_8, ts6_8, ts3_2, ts4_2, ts7_8, ts9_8, ts12_8, ts5_4,
-  ts4_8, ts5_8, ts6_4, ts9_4, ts3_1, tsNoTime
+  tsNotSet,
+  ts2_2,
+  ts2_4,
+  ts3_4,
+  ts4_4,
+  ts3_8,
+  ts6_8,
+  ts3_2,
+  ts4_2,
+  ts7_8,
+  ts9_8,
+  ts12_8,
+  ts5_4,
+  ts4_8,
+  ts5_8,
+  ts6_4,
+  ts9_4,
+  ts3_1,
+  tsNoTime
 };
 KV_ENUM_LAST(tTimeSignatureIndex, tsNoTime)
 using tTimeSignatureIndexSet = tSet<tTimeSignatureIndex>;
@@ -27,9 +44,20 @@ QString TimeSignatureIndexName(tTimeSignatureIndex aIndex);
 
 // Columns of the tonic-tone lengths of a table row.
 enum class tTimesignTonictoneValueIndex : uint8_t {
-  ttvCadenceChord1, ttvCadenceChord2, ttvCadenceChord3, ttvCadenceChord4, ttvCadenceTimeAfter,
-  ttvRootChord, ttvRootChordTimeAfter, ttvRootTone1, ttvRootTone2, ttvRootToneTimeAfter,
-  ttvAscendingChordTone1, ttvAscendingChordTone2, ttvAscendingChordTone3, ttvAscendingChordTone4,
+  ttvCadenceChord1,
+  ttvCadenceChord2,
+  ttvCadenceChord3,
+  ttvCadenceChord4,
+  ttvCadenceTimeAfter,
+  ttvRootChord,
+  ttvRootChordTimeAfter,
+  ttvRootTone1,
+  ttvRootTone2,
+  ttvRootToneTimeAfter,
+  ttvAscendingChordTone1,
+  ttvAscendingChordTone2,
+  ttvAscendingChordTone3,
+  ttvAscendingChordTone4,
   ttvAscendingChordToneTimeAfter
 };
 KV_ENUM_LAST(tTimesignTonictoneValueIndex, ttvAscendingChordToneTimeAfter)

@@ -19,11 +19,11 @@ namespace {
 constexpr int cFirstCustomID = 256;
 constexpr int cFirstTemporaryID = 40960;
 
-} // namespace
+}  // namespace
 
 QString ToneDefinitionTypeName(tToneDefinitionType aType)
 {
-  static const char* const cNames[] = {"tdtNone",          "tdtInterval",         "tdtIntervalSing", "tdtChord",
+  static const char* const cNames[] = {"tdtNone",           "tdtInterval",         "tdtIntervalSing", "tdtChord",
                                        "tdtChordInversion", "tdtChordProgression", "tdtScale"};
   const int i = Ord(aType);
   return EnumInRange<tToneDefinitionType>(i) ? QString::fromLatin1(cNames[i]) : QString::number(i);
@@ -74,8 +74,7 @@ void tIntegerRemap::AddMap(int aCurrentID, int aNewID)
 bool tIntegerRemap::GetMapNewValue(int aCurrentValue, int& aNewValue) const
 {
   for (size_t i = 0; i < fCurrentIDlist.size(); ++i)
-    if (fCurrentIDlist[i] == aCurrentValue)
-    {
+    if (fCurrentIDlist[i] == aCurrentValue) {
       aNewValue = fNewIDlist[i];
       return true;
     }
@@ -131,16 +130,16 @@ int tToneLibraryIDs::Count() const
 
 tToneDefinitionList::tToneDefinitionList(tToneDefinitionType aToneDefinitionType, int aPredefinedCount,
                                          bool aCanHaveCustomTones)
-  : fToneDefinitionType(aToneDefinitionType), fPredefinedCount(aPredefinedCount),
-    fCanHaveCustomTones(aCanHaveCustomTones)
-{
-}
+    : fToneDefinitionType(aToneDefinitionType), fPredefinedCount(aPredefinedCount),
+      fCanHaveCustomTones(aCanHaveCustomTones)
+{}
 
 tToneDefinitionList::~tToneDefinitionList() = default;
 
 void tToneDefinitionList::CheckPreDefinedIndex(int aIndex, int aCount, const char* aClassName)
 {
-  kvAssert(aIndex >= 0 && aIndex < aCount, QString::fromLatin1(aClassName) + QStringLiteral(".GetPreDefined: Index out of range"));
+  kvAssert(aIndex >= 0 && aIndex < aCount,
+           QString::fromLatin1(aClassName) + QStringLiteral(".GetPreDefined: Index out of range"));
 }
 
 int tToneDefinitionList::IndexOfCustom(int aChordID) const
@@ -167,8 +166,7 @@ int tToneDefinitionList::NextFreeCustomID(bool aTemporary) const
 
 int tToneDefinitionList::SetCustomChord(int aChordID, const tChordDefinitionStatic& aDefinition)
 {
-  if (IsPredefined(aChordID))
-  {
+  if (IsPredefined(aChordID)) {
     kvWarnInternal(QStringLiteral("tToneDefinitionList.SetCustomChord: A predefined chord cannot be modified"));
     return -1;
   }
@@ -177,8 +175,7 @@ int tToneDefinitionList::SetCustomChord(int aChordID, const tChordDefinitionStat
   int index = IndexOfCustom(aChordID);
   if (index >= 0)
     fCustomTones[size_t(index)]->SetAsStatic(definition);
-  else
-  {
+  else {
     AppendCustom(std::make_unique<tChordDefinitionDynamic>(definition));
     index = CustomCount() - 1;
   }
@@ -192,8 +189,7 @@ bool tToneDefinitionList::LoadFromStream(QIODevice& aStream, tLessonVersion aLes
   uint16_t count = 0;
   if (!StreamReadWord(aStream, count))
     return false;
-  for (int i = 0; i < count; ++i)
-  {
+  for (int i = 0; i < count; ++i) {
     auto item = std::make_unique<tChordDefinitionDynamic>();
     if (!item->LoadFromStream(aStream, aLessonVersion))
       return false;
@@ -271,8 +267,7 @@ tChordDefinitionStatic tToneDefinitionList::GetDefinedByIndexStatic(int aIndex) 
 
 void tToneDefinitionList::CreatePredefinedObjectList()
 {
-  if (fPredefinedTones)
-  {
+  if (fPredefinedTones) {
     kvWarnInternal(QStringLiteral("tToneDefinitionList.CreatePredefinedObjectList: fPredefinedTones<>nil"));
     return;
   }
@@ -302,8 +297,7 @@ tChordDefinitionDynamic* tToneDefinitionList::GetCustomByIndexDynamic(int aIndex
 
 void tToneDefinitionList::CopyCustomTonesToList(const tArrayOfInt& aIDList, tToneDefinitionList& aDestList) const
 {
-  for (int id : aIDList)
-  {
+  for (int id : aIDList) {
     const int index = IndexOfCustom(id);
     if (index >= 0)
       aDestList.AppendCustom(std::make_unique<tChordDefinitionDynamic>(*fCustomTones[size_t(index)]));
@@ -316,8 +310,7 @@ int tToneDefinitionList::WriteRecord(QIODevice& aStream, tLessonVersion aLessonV
   for (const auto& item : fCustomTones)
     if (!item->IsTemporary())
       items.push_back(item.get());
-  if (items.size() > 0xFFFF)
-  {
+  if (items.size() > 0xFFFF) {
     kvWarnInternal(QStringLiteral("tToneDefinitionList.SaveToStream: too many items"));
     items.resize(0xFFFF);
   }
@@ -374,21 +367,18 @@ void tToneDefinitionList::MergeList(const tToneDefinitionList& aToneDefList, con
   if (!aToneDefList.CanHaveCustomTones() || aToneDefList.CustomCount() == 0)
     return;
   const bool compareName = !HasAutoCalculatedNames();
-  for (const auto& source : aToneDefList.fCustomTones)
-  {
+  for (const auto& source : aToneDefList.fCustomTones) {
     if (source->IsTemporary())
       kvWarnInternal(QStringLiteral("tToneDefinitionList.MergeList: Did not expect temporary chord definitions here!"));
     if (aIDList != nullptr && !aIDList->Contains(source->ChordID()))
       continue;
     int newID = -1;
     for (const auto& item : fCustomTones)
-      if (item->IsEqual(*source, compareName))
-      {
+      if (item->IsEqual(*source, compareName)) {
         newID = item->ChordID();
         break;
       }
-    if (newID < 0)
-    {
+    if (newID < 0) {
       // A source id that a custom item uses, or that would hide behind a built-in definition,
       // is not taken over.
       if (aAddAsTemp)
@@ -412,8 +402,7 @@ void tToneDefinitionList::UpgradeIDs(tIntegerRemap& aRemapList)
   if (!fCanHaveCustomTones)
     return;
   for (const auto& item : fCustomTones)
-    if (item->ChordID() < cFirstCustomID)
-    {
+    if (item->ChordID() < cFirstCustomID) {
       const int oldID = item->ChordID();
       const int newID = NextFreeCustomID(false);
       item->SetChordID(newID);
@@ -425,8 +414,7 @@ void tToneDefinitionList::UpgradeIDs(tIntegerRemap& aRemapList)
 // The lists of the six types
 
 tIntervalDefinitionList::tIntervalDefinitionList() : tToneDefinitionList(tdtInterval, cPredefinedIntervalCount, false)
-{
-}
+{}
 
 tChordDefinitionStatic tIntervalDefinitionList::GetPreDefined(int aIndex) const
 {
@@ -437,9 +425,8 @@ tChordDefinitionStatic tIntervalDefinitionList::GetPreDefined(int aIndex) const
 }
 
 tIntervalSingDefinitionList::tIntervalSingDefinitionList()
-  : tToneDefinitionList(tdtIntervalSing, cIntervalSingCount, false)
-{
-}
+    : tToneDefinitionList(tdtIntervalSing, cIntervalSingCount, false)
+{}
 
 tChordDefinitionStatic tIntervalSingDefinitionList::GetPreDefined(int aIndex) const
 {
@@ -447,9 +434,7 @@ tChordDefinitionStatic tIntervalSingDefinitionList::GetPreDefined(int aIndex) co
   return IntervalSingDefinition(gPredefinedTones(), aIndex, ExerciseSetupMode());
 }
 
-tChordDefinitionList::tChordDefinitionList() : tToneDefinitionList(tdtChord, cPredefinedChordCount, true)
-{
-}
+tChordDefinitionList::tChordDefinitionList() : tToneDefinitionList(tdtChord, cPredefinedChordCount, true) {}
 
 tChordDefinitionStatic tChordDefinitionList::GetPreDefined(int aIndex) const
 {
@@ -459,9 +444,7 @@ tChordDefinitionStatic tChordDefinitionList::GetPreDefined(int aIndex) const
   return result;
 }
 
-tScalesDefinitionList::tScalesDefinitionList() : tToneDefinitionList(tdtScale, cPredefinedScaleCount, true)
-{
-}
+tScalesDefinitionList::tScalesDefinitionList() : tToneDefinitionList(tdtScale, cPredefinedScaleCount, true) {}
 
 tChordDefinitionStatic tScalesDefinitionList::GetPreDefined(int aIndex) const
 {
@@ -474,10 +457,9 @@ tChordDefinitionStatic tScalesDefinitionList::GetPreDefined(int aIndex) const
 // ---- inversions ----
 
 tChordInvDefinitionList::tChordInvDefinitionList(const tChordDefinitionList* aChordDefinitionList)
-  : tToneDefinitionList(tdtChordInversion, cPredefinedChordInversionCount, true),
-    fChordDefinitionList(aChordDefinitionList)
-{
-}
+    : tToneDefinitionList(tdtChordInversion, cPredefinedChordInversionCount, true),
+      fChordDefinitionList(aChordDefinitionList)
+{}
 
 tChordDefinitionStatic tChordInvDefinitionList::GetPreDefined(int aIndex) const
 {
@@ -489,16 +471,14 @@ tChordDefinitionStatic tChordInvDefinitionList::GetPreDefined(int aIndex) const
 
 QString tChordInvDefinitionList::ComputedName(const tChordDefinitionStatic& aDefinition) const
 {
-  return InversionName(aDefinition, [this](int aChordID) {
-    return fChordDefinitionList->GetDefinedByIDStatic(aChordID).Name;
-  });
+  return InversionName(aDefinition,
+                       [this](int aChordID) { return fChordDefinitionList->GetDefinedByIDStatic(aChordID).Name; });
 }
 
 int tChordInvDefinitionList::SetCustomChord(int aChordID, const tChordDefinitionStatic& aDefinition)
 {
   const int index = tToneDefinitionList::SetCustomChord(aChordID, aDefinition);
-  if (index >= 0 && fChordDefinitionList != nullptr)
-  {
+  if (index >= 0 && fChordDefinitionList != nullptr) {
     tChordDefinitionDynamic* item = CustomTones()[size_t(index)].get();
     item->SetName(ComputedName(item->AsStatic()));
   }
@@ -528,8 +508,7 @@ void tChordInvDefinitionList::UpdateChordName(tChordDefinitionDynamic* aChord)
 {
   if (aChord == nullptr || aChord->TonesCount() <= 2 || aChord->BaseChordID() < 0)
     return;
-  if (fChordDefinitionList == nullptr)
-  {
+  if (fChordDefinitionList == nullptr) {
     kvWarnInternal(QStringLiteral("tChordInvDefinitionList.UpdateChordName: fChordDefinitionList not assigned"));
     aChord->SetName(QStringLiteral("UCN ERROR"));
     return;
@@ -540,10 +519,9 @@ void tChordInvDefinitionList::UpdateChordName(tChordDefinitionDynamic* aChord)
 // ---- progressions ----
 
 tChordProgDefinitionList::tChordProgDefinitionList(bool aFillPredefined)
-  : tToneDefinitionList(tdtChordProgression, 0, true)
+    : tToneDefinitionList(tdtChordProgression, 0, true)
 {
-  if (aFillPredefined)
-  {
+  if (aFillPredefined) {
     FillPredefined();
     UpdateNames();
   }
@@ -559,8 +537,7 @@ tChordDefinitionStatic tChordProgDefinitionList::GetPreDefined(int aIndex) const
 
 void tChordProgDefinitionList::FillPredefined()
 {
-  for (int i = 0; i < cPredefinedChordProgressionCount; ++i)
-  {
+  for (int i = 0; i < cPredefinedChordProgressionCount; ++i) {
     tChordDefinitionStatic definition = GetPreDefined(i);
     definition.ChordID = 256 + i;
     AppendCustom(std::make_unique<tChordDefinitionDynamic>(definition));
@@ -578,13 +555,11 @@ int tChordProgDefinitionList::SetCustomChord(int aChordID, const tChordDefinitio
 bool tChordProgDefinitionList::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion)
 {
   const bool result = tToneDefinitionList::LoadFromStream(aStream, aLessonVersion);
-  if (CustomCount() > 0)
-  {
+  if (CustomCount() > 0) {
     for (const auto& item : CustomTones())
       for (tBasicNote& step : item->Tones)
         step.Alteration = 0;
-  }
-  else if (result)
+  } else if (result)
     FillPredefined();
   UpdateNames();
   return result;

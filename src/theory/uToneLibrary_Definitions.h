@@ -53,8 +53,7 @@ tPredefinedTones& gPredefinedTones();
 // The interval-singing definition aID (0..48): 0 the unison, 1..24 that many semitones
 // upwards, 25..48 (aID - 24) semitones downwards (the interval with its tones exchanged). In
 // exercise-setup mode the names of the moving intervals carry the up/down wording.
-tChordDefinitionStatic IntervalSingDefinition(const tPredefinedTones& aTones, int aID,
-                                              bool aExerciseSetupMode);
+tChordDefinitionStatic IntervalSingDefinition(const tPredefinedTones& aTones, int aID, bool aExerciseSetupMode);
 
 // The display name of a chord inversion: for more than 2 tones, the base chord's name and the
 // inversion ("Major (1st inversion)"), or the definition's own non-empty name when it has no

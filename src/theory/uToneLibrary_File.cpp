@@ -30,11 +30,11 @@ public:
 
 bool SameFile(const QString& aFile1, const QString& aFile2)
 {
-  return !aFile1.isEmpty() && !aFile2.isEmpty()
-         && QFileInfo(aFile1).absoluteFilePath() == QFileInfo(aFile2).absoluteFilePath();
+  return !aFile1.isEmpty() && !aFile2.isEmpty() &&
+         QFileInfo(aFile1).absoluteFilePath() == QFileInfo(aFile2).absoluteFilePath();
 }
 
-} // namespace
+}  // namespace
 
 tToneLibrary::tToneLibrary()
 {
@@ -76,8 +76,7 @@ tChordProgDefinitionList* tToneLibrary::ChordProgressions() const
 tToneDefinitionList* tToneLibrary::GetToneDefinitionByExID(tExerciseID aExerciseID) const
 {
   using enum tExerciseID;
-  switch (aExerciseID)
-  {
+  switch (aExerciseID) {
     case excChordId: return GetToneDefinitionList(tdtChord);
     case excIntvalId:
     case excIntvalComp: return GetToneDefinitionList(tdtInterval);
@@ -92,8 +91,7 @@ tToneDefinitionList* tToneLibrary::GetToneDefinitionByExID(tExerciseID aExercise
 
 std::unique_ptr<tToneDefinitionList> tToneLibrary::CreateToneDefList(tToneDefinitionType aToneDefType)
 {
-  switch (aToneDefType)
-  {
+  switch (aToneDefType) {
     case tdtInterval: return std::make_unique<tIntervalDefinitionList>();
     case tdtIntervalSing: return std::make_unique<tIntervalSingDefinitionList>();
     case tdtChord: return std::make_unique<tChordDefinitionList>();
@@ -131,8 +129,7 @@ bool tToneLibrary::IsChanged() const
 void tToneLibrary::MergeToneLibrary(const tToneLibrary& aSourceToneLibrary, tToneLibraryIDs* aToneDefIDs,
                                     tToneLibraryRemap& aMergeRemap)
 {
-  for (int t = Ord(tdtInterval); t <= Ord(tdtScale); ++t)
-  {
+  for (int t = Ord(tdtInterval); t <= Ord(tdtScale); ++t) {
     const auto type = EnumFromOrd<tToneDefinitionType>(t);
     GetToneDefinitionList(type)->MergeList(*aSourceToneLibrary.GetToneDefinitionList(type),
                                            aToneDefIDs != nullptr ? aToneDefIDs->GetToneDefList(type) : nullptr,
@@ -142,8 +139,7 @@ void tToneLibrary::MergeToneLibrary(const tToneLibrary& aSourceToneLibrary, tTon
 
 void tToneLibrary::UpgradeIDs(tToneLibraryRemap& aMergeRemap)
 {
-  for (int t = Ord(tdtInterval); t <= Ord(tdtScale); ++t)
-  {
+  for (int t = Ord(tdtInterval); t <= Ord(tdtScale); ++t) {
     const auto type = EnumFromOrd<tToneDefinitionType>(t);
     GetToneDefinitionList(type)->UpgradeIDs(aMergeRemap.GetRemap(type));
   }
@@ -154,14 +150,13 @@ void tToneLibrary::UpgradeIDs(tToneLibraryRemap& aMergeRemap)
 
 void tToneLibrary::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion)
 {
-  for (tToneDefinitionType type : cStoredTypes)
-  {
+  for (tToneDefinitionType type : cStoredTypes) {
     uint8_t storedType = 0;
     const bool read = StreamReadByte(aStream, storedType);
     kvAssert(read && storedType == Ord(type), "_ERR_tToneLibrary.LoadFromStream: Error in fileformat");
     if (!GetToneDefinitionList(type)->LoadFromStream(aStream, aLessonVersion))
-      throw eReadError(("tToneLibrary.LoadFromStream: the definitions of " + ToneDefinitionTypeName(type)
-                        + " are cut short or damaged")
+      throw eReadError(("tToneLibrary.LoadFromStream: the definitions of " + ToneDefinitionTypeName(type) +
+                        " are cut short or damaged")
                            .toStdString());
   }
 }
@@ -191,8 +186,7 @@ bool tToneLibrary::ReadFile(const QString& aFilename)
 
   tLessonVersion version = tLessonVersion::lv70;
   char magic[4] = {};
-  if (file->read(magic, 4) != 4 || memcmp(magic, cFileMagic, 4) != 0)
-  {
+  if (file->read(magic, 4) != 4 || memcmp(magic, cFileMagic, 4) != 0) {
     version = tLessonVersion::lv63;
     file->seek(0);
   }
@@ -203,8 +197,7 @@ bool tToneLibrary::ReadFile(const QString& aFilename)
   if (memcmp(chunkID, cChunkID, 4) != 0)
     throw std::runtime_error("Invalid file ID");
   LoadFromStream(*file, version);
-  if (version == tLessonVersion::lv63)
-  {
+  if (version == tLessonVersion::lv63) {
     auto remap = std::make_unique<tToneLibraryRemap>();
     UpgradeIDs(*remap);
     if (remap->ContainsMapData())
@@ -230,32 +223,28 @@ bool tToneLibrary::LoadFromFile(const QString& aFilename)
     kvAssertMainThread("tToneLibrary.LoadFromFile");
   fToneLibraryRemap.reset();
   fDamagedFileName.clear();
-  try
-  {
+  try {
     const bool loaded = ReadFile(aFilename);
-    if (!loaded)
-    {
+    if (!loaded) {
       ChordInversions()->UpdateNames();
       ChordProgressions()->UpdateNames();
     }
     if (SameFile(aFilename, fProtectedFileName))
       fProtectedFileName.clear();
     return loaded;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     QString detail = QString::fromStdString(e.what());
     if (dynamic_cast<const eToneLibraryOpen*>(&e) != nullptr)
       fProtectedFileName = aFilename;  // unknown content: it must not be written over
-    else
-    {
+    else {
       KeepDamagedFileAside(aFilename);
       detail += fDamagedFileName.isEmpty()
                     ? QStringLiteral("\r\nThe file could not be renamed and will not be overwritten.")
                     : QStringLiteral("\r\nThe file was kept as: ") + fDamagedFileName;
     }
     Clear();
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tToneLibrary.LoadFromFile: Error with file: ") + aFilename,
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tToneLibrary.LoadFromFile: Error with file: ") + aFilename,
                     std::runtime_error(detail.toStdString()));
     return false;
   }
@@ -266,8 +255,7 @@ bool tToneLibrary::SaveToFile(const QString& aFilename)
   if (this == gToneLibrary.get())
     kvAssertMainThread("tToneLibrary.SaveToFile");
   const QString location = QStringLiteral("tToneLibrary.SaveToFile: Error saving to file: ") + aFilename;
-  if (SameFile(aFilename, fProtectedFileName))
-  {
+  if (SameFile(aFilename, fProtectedFileName)) {
     OSShowException(tOSMessageType::omtException, location,
                     std::runtime_error("The file could not be read; it is left unchanged"));
     return false;
@@ -279,24 +267,20 @@ bool tToneLibrary::SaveToFile(const QString& aFilename)
     for (size_t i = 1; i < fToneDefinition.size(); ++i)
       fToneDefinition[i]->SetIsChanged(changed[i]);
   };
-  try
-  {
+  try {
     std::unique_ptr<tSafeWriteFile> stream = tSharedFiles::OpenForWrite(aFilename, QString(), true);
     if (!stream)
       return false;  // the alert has been shown
     stream->write(cFileMagic, sizeof(cFileMagic));
     SaveToStream(*stream, tLessonVersion::lv71);
-    if (!stream->Commit())
-    {
+    if (!stream->Commit()) {
       restoreChanged();
       return false;
     }
     for (size_t i = 1; i < fToneDefinition.size(); ++i)
       fToneDefinition[i]->SetIsChanged(false);
     return true;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     restoreChanged();
     OSShowException(tOSMessageType::omtException, location, e);
     return false;

@@ -11,8 +11,7 @@
 
 const QString tClientSettings::cKeyringKey = QStringLiteral("CloudPassword");
 
-namespace
-{
+namespace {
 
 const QString cKeyringService = QStringLiteral("Korvane Studio 7.0");
 // Marks the stored form in the settings store, so that a text of another origin is never taken
@@ -63,11 +62,10 @@ private:
       loop.exec();
     if (!finished)
       return tResult::srUnavailable;
-    switch (aJob.error())
-    {
-    case QKeychain::NoError: return tResult::srOk;
-    case QKeychain::EntryNotFound: return tResult::srNotFound;
-    default: return tResult::srUnavailable;
+    switch (aJob.error()) {
+      case QKeychain::NoError: return tResult::srOk;
+      case QKeychain::EntryNotFound: return tResult::srNotFound;
+      default: return tResult::srUnavailable;
     }
   }
 };
@@ -95,7 +93,10 @@ QString ReadString(QSettings& aRegistry, const QString& aName)
 
 }  // namespace
 
-std::unique_ptr<iSecretStore> NewKeyringSecretStore() { return std::make_unique<tKeyringSecretStore>(); }
+std::unique_ptr<iSecretStore> NewKeyringSecretStore()
+{
+  return std::make_unique<tKeyringSecretStore>();
+}
 
 iSecretStore* SetSecretStore(iSecretStore* aStore)
 {
@@ -128,8 +129,7 @@ bool tClientSettings::Load()
 
 void tClientSettings::LoadLocalUser()
 {
-  try
-  {
+  try {
     tOSregAccess access;
     QSettings& reg = access.Registry();
     reg.beginGroup(QString::fromLatin1(kRegistryGroup));
@@ -139,17 +139,15 @@ void tClientSettings::LoadLocalUser()
     fCloudDefaultPassword.clear();
     if (stored.startsWith(cStoredFormPrefix))
       fCloudDefaultPassword =
-        StoredFormToPassword(QByteArray::fromBase64(stored.mid(cStoredFormPrefix.size()).toLatin1()));
-    else
-    {
+          StoredFormToPassword(QByteArray::fromBase64(stored.mid(cStoredFormPrefix.size()).toLatin1()));
+    else {
       QString secret;
       if (SecretStore().Read(cKeyringKey, secret) == iSecretStore::tResult::srOk)
         fCloudDefaultPassword = secret;
     }
-  }
-  catch (const std::exception& e)
-  {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tClientSettings.LoadLocalUser: Error loading data"), e);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tClientSettings.LoadLocalUser: Error loading data"),
+                    e);
   }
 }
 
@@ -166,8 +164,7 @@ void tClientSettings::SetSaveCloudDefaults(const QString& aAccountName, const QS
 
 void tClientSettings::SaveCloudDefaults()
 {
-  try
-  {
+  try {
     // The keyring when it takes the password; otherwise the stored form in the settings store.
     QString storeValue;
     if (fCloudDefaultPassword.isEmpty())
@@ -184,11 +181,9 @@ void tClientSettings::SaveCloudDefaults()
     reg.sync();
     if (reg.status() != QSettings::NoError)
       throw std::runtime_error("The settings file could not be written");
-  }
-  catch (const std::exception& e)
-  {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tClientSettings.SaveCloudDefaults: Error saving data"),
-                    e);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tClientSettings.SaveCloudDefaults: Error saving data"), e);
   }
 }
 
@@ -218,30 +213,26 @@ void tClientSettings::LoadDeviceRegistrySettings()
   QSettings& reg = access.Registry();
   reg.beginGroup(QString::fromLatin1(kRegistryGroupMidi));
   const std::pair<const char*, tLatencyCompensateType> latencies[] = {
-    {"SyncrodelayPitch", tLatencyCompensateType::lctBuiltin},
-    {"LatencyCompensateBluetooth", tLatencyCompensateType::lctBluetooth}};
-  for (auto [name, type] : latencies)
-  {
+      {"SyncrodelayPitch", tLatencyCompensateType::lctBuiltin},
+      {"LatencyCompensateBluetooth", tLatencyCompensateType::lctBluetooth}};
+  for (auto [name, type] : latencies) {
     bool ok = false;
     const int32_t value = ReadString(reg, QString::fromLatin1(name)).toInt(&ok, 10);
     if (ok)
       LatencyCompensate[type] = value;
   }
-  const std::pair<const char*, QString*> devices[] = {
-    {"InputDevice", &MidiInDeviceName},
-    {"PitchOutputDevice", &MidiOutPitchDeviceName},
-    {"PercussionOutputDevice", &MidiOutPercussionDeviceName},
-    {"AudioOutputDevice", &AudioOutputDeviceName},
-    {"AudioInputDevice", &AudioInputDeviceName}};
-  for (auto [name, field] : devices)
-  {
+  const std::pair<const char*, QString*> devices[] = {{"InputDevice", &MidiInDeviceName},
+                                                      {"PitchOutputDevice", &MidiOutPitchDeviceName},
+                                                      {"PercussionOutputDevice", &MidiOutPercussionDeviceName},
+                                                      {"AudioOutputDevice", &AudioOutputDeviceName},
+                                                      {"AudioInputDevice", &AudioInputDeviceName}};
+  for (auto [name, field] : devices) {
     const QString text = ReadString(reg, QString::fromLatin1(name));
     if (!text.isEmpty())
       *field = text;
   }
   const QVariant buffer = reg.value(QStringLiteral("FluidBufferSize"));
-  if (buffer.isValid())
-  {
+  if (buffer.isValid()) {
     bool ok = buffer.typeId() == QMetaType::Int || buffer.typeId() == QMetaType::QString;
     const int32_t size = ok ? buffer.toString().toInt(&ok, 10) : 0;
     if (!ok)
@@ -261,7 +252,8 @@ void tClientSettings::SaveDeviceRegistrySettings()
   reg.setValue(QStringLiteral("PercussionOutputDevice"), MidiOutPercussionDeviceName);
   reg.setValue(QStringLiteral("AudioOutputDevice"), AudioOutputDeviceName);
   reg.setValue(QStringLiteral("AudioInputDevice"), AudioInputDeviceName);
-  reg.setValue(QStringLiteral("SyncrodelayPitch"), QString::number(LatencyCompensate[tLatencyCompensateType::lctBuiltin]));
+  reg.setValue(QStringLiteral("SyncrodelayPitch"),
+               QString::number(LatencyCompensate[tLatencyCompensateType::lctBuiltin]));
   reg.setValue(QStringLiteral("LatencyCompensateBluetooth"),
                QString::number(LatencyCompensate[tLatencyCompensateType::lctBluetooth]));
   if (FluidBufferSize > 0)
@@ -276,7 +268,10 @@ void tClientSettings::SetNotificationsDefaults()
   fNotificationPermissionAsked = false;
 }
 
-void tClientSettings::ResetNotifications() { SetNotificationsDefaults(); }
+void tClientSettings::ResetNotifications()
+{
+  SetNotificationsDefaults();
+}
 
 void tClientSettings::SetSaveNotifications(int32_t aNextIndex, double aTime)
 {
@@ -300,7 +295,10 @@ void tClientSettings::SetAppRateDefaults()
   fAppRateTime = 0;
 }
 
-void tClientSettings::ResetAppRate() { SetAppRateDefaults(); }
+void tClientSettings::ResetAppRate()
+{
+  SetAppRateDefaults();
+}
 
 void tClientSettings::SetSaveAppRate(const QString& aRateAppStateStr, const QString& aKVversion, int32_t aRunCount,
                                      double aTime)

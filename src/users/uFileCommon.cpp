@@ -14,8 +14,7 @@
 tFileCommonV7 gFileCommonV7;
 std::function<int32_t()> tFileCommonV7::fHighestIndexedUserID;
 
-namespace
-{
+namespace {
 
 uint16_t U16(const QByteArray& aBytes, int aAt)
 {
@@ -105,8 +104,7 @@ bool tFileCommonV6::Load(const QString& aFileName)
   QByteArray data;
   {
     auto file = tSharedFiles::OpenForRead(fileName, true);
-    if (!file)
-    {
+    if (!file) {
       OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tFileCommonV6.Load: Error opening Common.dat"),
                         QStringLiteral("Korvane will not work correct"));
       return false;
@@ -126,8 +124,7 @@ bool tFileCommonV6::Save(bool aReset)
   if (!file)
     return false;
   const QByteArray present = file->read(cSize);
-  if (!aReset && present.size() == cSize)
-  {
+  if (!aReset && present.size() == cSize) {
     tFileCommonV6 onDisk;
     onDisk.FromBytes(present);
     NextID = onDisk.NextID;
@@ -180,8 +177,7 @@ bool tFileCommonV7::FromBytes(const QByteArray& aBytes)
   if (aBytes.size() < cFixed)
     return false;
   int at = cFixed;
-  for (int i = 0; i < 4; ++i)
-  {
+  for (int i = 0; i < 4; ++i) {
     if (at + 2 > aBytes.size())
       return false;
     const int count = U16(aBytes, at);
@@ -201,18 +197,17 @@ int32_t tFileCommonV7::HighestUserIDInDataFiles()
   int64_t highest = 0;
   auto scan = [&](const QString& aFolder, const QString& aPattern) {
     const QRegularExpression re(aPattern, QRegularExpression::CaseInsensitiveOption);
-    for (const QString& name : QDir(aFolder).entryList(QDir::Files))
-    {
+    for (const QString& name : QDir(aFolder).entryList(QDir::Files)) {
       const auto m = re.match(name);
       if (m.hasMatch())
-        highest = std::max<int64_t>(highest, std::min<int64_t>(m.captured(1).toLongLong(), tFileSettingsV6::cMaxUserID));
+        highest =
+            std::max<int64_t>(highest, std::min<int64_t>(m.captured(1).toLongLong(), tFileSettingsV6::cMaxUserID));
     }
   };
   scan(gPath.UsersFolder(), QStringLiteral("^User(\\d{1,9})\\.da6$"));
   scan(gPath.ResultsFolder(), QStringLiteral("^Res(\\d{1,9})\\.da[68]$"));
   QFile settings(gPath.SettingFile());
-  if (settings.open(QIODevice::ReadOnly))
-  {
+  if (settings.open(QIODevice::ReadOnly)) {
     // Read record by record: the file holds one record per user that was ever saved.
     QByteArray record;
     while ((record = settings.read(tFileSettingsV6::cSize)).size() == tFileSettingsV6::cSize)
@@ -229,8 +224,7 @@ bool tFileCommonV7::Load()
   QByteArray data;
   {
     auto file = tSharedFiles::OpenForRead(fileName, true);
-    if (!file)
-    {
+    if (!file) {
       SetRebuildDefaults();
       Loaded = true;
       OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tFileCommonV7.Load: Error opening Common.da7"),
@@ -239,8 +233,7 @@ bool tFileCommonV7::Load()
     }
     data = file->read(cMaxRecordBytes);
   }
-  if (FromBytes(data))
-  {
+  if (FromBytes(data)) {
     Loaded = true;
     return true;
   }
@@ -250,8 +243,7 @@ bool tFileCommonV7::Load()
   BeginUpdate();
   SetRebuildDefaults();
   tFileCommonV6 older;
-  if (QFileInfo::exists(gPath.CommonFileV6()) && older.Load())
-  {
+  if (QFileInfo::exists(gPath.CommonFileV6()) && older.Load()) {
     NextUserID = older.GetNextUserID();
     NextID = older.NextID;
     Options = older.Options;
@@ -304,8 +296,7 @@ bool tFileCommonV7::IsFirstRunAfterUpgrade()
     return FirstRunAfterUpgrade == 1;
   const uint32_t running = gProgramVersion.AsCardinal();
   const bool first = LastRunVersion < running;
-  if (first)
-  {
+  if (first) {
     BeginUpdate();
     LastRunVersion = running;
     EndUpdate();
@@ -314,7 +305,10 @@ bool tFileCommonV7::IsFirstRunAfterUpgrade()
   return first;
 }
 
-bool tFileCommonV7::GetOption(int aBit) const { return aBit >= 0 && aBit <= 15 && (Options >> aBit) & 1; }
+bool tFileCommonV7::GetOption(int aBit) const
+{
+  return aBit >= 0 && aBit <= 15 && (Options >> aBit) & 1;
+}
 
 void tFileCommonV7::SetOption(int aBit, bool aValue)
 {

@@ -8,8 +8,7 @@
 void tRecentFiles::AddFilename(const QString& aFileName)
 {
   for (qsizetype i = 0; i < fFilenameList.size(); ++i)
-    if (fFilenameList[i].compare(aFileName, Qt::CaseInsensitive) == 0)
-    {
+    if (fFilenameList[i].compare(aFileName, Qt::CaseInsensitive) == 0) {
       fFilenameList.move(i, 0);
       return;
     }
@@ -26,8 +25,7 @@ void tRecentFiles::LoadFromSettings()
 void tRecentFiles::LoadFromSettings(const tUserSettings& aSettings)
 {
   fFilenameList.clear();
-  for (int i = 0; i < cStoredCount; ++i)
-  {
+  for (int i = 0; i < cStoredCount; ++i) {
     const QString name = aSettings.D.GetRecentFile(i);
     if (name.isEmpty())
       break;

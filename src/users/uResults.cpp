@@ -26,7 +26,7 @@ int RoundInt(double aValue)
   return int(r);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Items
@@ -134,10 +134,10 @@ bool tAnswerItemRec::SetInstrumentsAsV8(uint8_t aValue)
   const int upper = aValue & 0x0F;
   const int lower = aValue >> 4;
   const bool ok = EnumInRange<tResultInstruments>(upper) && EnumInRange<tResultInstruments>(lower);
-  UpperInstrument = EnumInRange<tResultInstruments>(upper) ? EnumFromOrd<tResultInstruments>(upper)
-                                                           : tResultInstruments::rinNotSet;
-  LowerInstrument = EnumInRange<tResultInstruments>(lower) ? EnumFromOrd<tResultInstruments>(lower)
-                                                           : tResultInstruments::rinNotSet;
+  UpperInstrument =
+      EnumInRange<tResultInstruments>(upper) ? EnumFromOrd<tResultInstruments>(upper) : tResultInstruments::rinNotSet;
+  LowerInstrument =
+      EnumInRange<tResultInstruments>(lower) ? EnumFromOrd<tResultInstruments>(lower) : tResultInstruments::rinNotSet;
   return ok;
 }
 
@@ -285,10 +285,8 @@ bool tResultInfo::UsesCorrectCount() const
     case excIntvalComp:
     case excChordInv:
     case excScaleId:
-    case excIntvalSing:
-      return true;
-    default:
-      return false;
+    case excIntvalSing: return true;
+    default: return false;
   }
 }
 
@@ -370,15 +368,9 @@ bool tResultInfo::ReadFromStream(QIODevice& aStream, tResultDataVersion aDataVer
 {
   bool ok = false;
   switch (aDataVersion) {
-    case tResultDataVersion::rdv10:
-      ok = ReadFromStreamV6(aStream);
-      break;
-    case tResultDataVersion::rdv20:
-      ok = ReadFromStreamV8(aStream);
-      break;
-    default:
-      kvAssert(false, "tResultInfo.ReadFromStream: Unsupported data version");
-      return false;
+    case tResultDataVersion::rdv10: ok = ReadFromStreamV6(aStream); break;
+    case tResultDataVersion::rdv20: ok = ReadFromStreamV8(aStream); break;
+    default: kvAssert(false, "tResultInfo.ReadFromStream: Unsupported data version"); return false;
   }
   if (ok)
     fDataVersion = aDataVersion;
@@ -388,13 +380,9 @@ bool tResultInfo::ReadFromStream(QIODevice& aStream, tResultDataVersion aDataVer
 bool tResultInfo::WriteToStream(QIODevice& aStream, tResultDataVersion aDataVersion, bool aZipContent)
 {
   switch (aDataVersion) {
-    case tResultDataVersion::rdv10:
-      return WriteToStreamV6(aStream);
-    case tResultDataVersion::rdv20:
-      return WriteToStreamV8(aStream, aZipContent);
-    default:
-      kvAssert(false, "tResultInfo.WriteToStream: Unsupported data version");
-      return false;
+    case tResultDataVersion::rdv10: return WriteToStreamV6(aStream);
+    case tResultDataVersion::rdv20: return WriteToStreamV8(aStream, aZipContent);
+    default: kvAssert(false, "tResultInfo.WriteToStream: Unsupported data version"); return false;
   }
 }
 

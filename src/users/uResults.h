@@ -27,28 +27,14 @@ class QIODevice;
 // ---------------------------------------------------------------------------------------------
 // Enumerations (ordinals are stored)
 
-enum class tCheckSumstate : uint8_t
-{
-  crcNotCalculated,
-  crcError,
-  crcOkV6,
-  crcOkV8
-};
+enum class tCheckSumstate : uint8_t { crcNotCalculated, crcError, crcOkV6, crcOkV8 };
 KV_ENUM_LAST(tCheckSumstate, crcOkV8)
 
-enum class tResultOption : uint8_t
-{
-  roTeacherAssigned,
-  roDoUpload,
-  roIsCustomized,
-  roHasUnknownData,
-  roHasVoiceLists
-};
+enum class tResultOption : uint8_t { roTeacherAssigned, roDoUpload, roIsCustomized, roHasUnknownData, roHasVoiceLists };
 KV_ENUM_LAST(tResultOption, roHasVoiceLists)
 using tResultOptions = tSet<tResultOption>;
 
-enum class tResultMainFieldV8 : uint8_t
-{
+enum class tResultMainFieldV8 : uint8_t {
   rfZipContent,
   rfExerciseType,
   rfDateTime,
@@ -89,8 +75,7 @@ using tResultMainFieldsV8 = tSet<tResultMainFieldV8>;
 // reserved fields or additions.
 inline constexpr uint32_t cResultDefaultMaskV8 = 0x3F0FDBFEu;
 
-enum class tAnswerInputMethodV8 : uint8_t
-{
+enum class tAnswerInputMethodV8 : uint8_t {
   aipV8Staff,
   aipV8Piano,
   aipV8Guitar,
@@ -111,30 +96,27 @@ enum class tAnswerInputMethodV8 : uint8_t
 KV_ENUM_LAST(tAnswerInputMethodV8, aipV8_15)
 using tAnswerInputMethodsV8 = tSet<tAnswerInputMethodV8>;
 
-enum class tResultDeviceV8 : uint8_t
-{
-  rdcNotSet,
-  rdcWindows,
-  rdcMacOS,
-  rdciOS,
-  rdcAndroid
-};
+enum class tResultDeviceV8 : uint8_t { rdcNotSet, rdcWindows, rdcMacOS, rdciOS, rdcAndroid };
 KV_ENUM_LAST(tResultDeviceV8, rdcAndroid)
 
-enum class tResultVersionV8 : uint8_t
-{
-  rvsNotSet,
-  rvs2_0
-};
+enum class tResultVersionV8 : uint8_t { rvsNotSet, rvs2_0 };
 KV_ENUM_LAST(tResultVersionV8, rvs2_0)
 
 // Flags of the V6 head (16 bits); bits 3..12 carry no meaning.
-enum class tResultOptionFileV6 : uint8_t
-{
+enum class tResultOptionFileV6 : uint8_t {
   roV6Uploadable,
   roV6TeacherAssigned,
   roV6DoUpload,
-  roX3, roX4, roX5, roX6, roX7, roX8, roX9, roX10, roX11, roX12
+  roX3,
+  roX4,
+  roX5,
+  roX6,
+  roX7,
+  roX8,
+  roX9,
+  roX10,
+  roX11,
+  roX12
 };
 KV_ENUM_LAST(tResultOptionFileV6, roX12)
 using tResultOptionsFileV6 = tSet<tResultOptionFileV6>;

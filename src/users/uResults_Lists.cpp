@@ -101,7 +101,7 @@ bool CommitBytes(tSafeWriteFile& aFile, const QByteArray& aBytes)
   return aFile.Commit();
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tResultMemoryList
@@ -311,10 +311,9 @@ bool tResultMemoryList::SaveToFile(const QString& aFilename, tResultDataVersion 
 
 tResultFileList::tResultFileList(int32_t aUserID, const QString& aFilename, const QString& aFilenameV8,
                                  tResultDataVersion aFileDataVersion)
-  : tResultMemoryList(true), fUserID(aUserID), fFilename(aFilename), fFilenameV8(aFilenameV8),
-    fFileDataVersion(aFileDataVersion), fDoubleFileMode(gPath.UseDoubleResultVersionFiles())
-{
-}
+    : tResultMemoryList(true), fUserID(aUserID), fFilename(aFilename), fFilenameV8(aFilenameV8),
+      fFileDataVersion(aFileDataVersion), fDoubleFileMode(gPath.UseDoubleResultVersionFiles())
+{}
 
 bool tResultFileList::DeleteResultFile()
 {
@@ -391,7 +390,8 @@ bool tResultFileList::LoadResultsFromFile(bool aIncludeCustomized, double aLastS
         const bool customized = result->GetOption(tResultOption::roIsCustomized);
         if (!aIncludeCustomized && customized)
           continue;
-        if (unsubmittedMode && (!result->GetOption(tResultOption::roDoUpload) || (customized && !gUploadCustomizedResults)))
+        if (unsubmittedMode &&
+            (!result->GetOption(tResultOption::roDoUpload) || (customized && !gUploadCustomizedResults)))
           continue;
         fItems.push_back(result.release());
       }
@@ -452,8 +452,8 @@ QByteArray FilterRecordsV6(const QByteArray& aContent, double aLimit, int& aDele
     const qint64 length = cResultHeadSizeV6 + qint64(head.UserDefinedItems) * cResultExtSizeV6;
     const bool whole = size - pos >= length;
     const tResultOptionsFileV6 flags = tResultOptionsFileV6::FromBits(head.Flags);
-    const bool pending = flags.Contains(tResultOptionFileV6::roV6TeacherAssigned)
-                         && flags.Contains(tResultOptionFileV6::roV6DoUpload);
+    const bool pending =
+        flags.Contains(tResultOptionFileV6::roV6TeacherAssigned) && flags.Contains(tResultOptionFileV6::roV6DoUpload);
     if (head.UserID() != 0 && whole && (DatePart(head.Datetime) > aLimit || pending))
       kept.append(aContent.mid(qsizetype(pos), qsizetype(length)));
     else
@@ -465,7 +465,7 @@ QByteArray FilterRecordsV6(const QByteArray& aContent, double aLimit, int& aDele
   return kept;
 }
 
-} // namespace
+}  // namespace
 
 bool tResultFileList::DeleteResults(double aBeforeDate, int& aRecordsDeleted, bool aTestRun)
 {
@@ -511,8 +511,8 @@ bool tResultFileList::DeleteResults(double aBeforeDate, int& aRecordsDeleted, bo
       list.LoadFromStream(buffer, tResultDataVersion::rdv20);
       for (int i = list.Count() - 1; i >= 0; --i) {
         const tResultInfo* r = list[i];
-        const bool keep = r->UserID() != 0
-                          && (DatePart(r->DateTime()) > limit || r->GetOption(tResultOption::roDoUpload));
+        const bool keep =
+            r->UserID() != 0 && (DatePart(r->DateTime()) > limit || r->GetOption(tResultOption::roDoUpload));
         if (!keep) {
           list.Delete(i);
           ++aDeleted;
@@ -560,14 +560,14 @@ QString LoginUserFile(int32_t aUserID)
 
 QString CloudCacheFile(const QString& aCloudUsername)
 {
-  return OSMakeValidFilePath(gPath.GetCloudCacheFolderPath()
-                             + OSFormat("Result_%s.da6", {OSMakeValidFileName(aCloudUsername, -1)}));
+  return OSMakeValidFilePath(gPath.GetCloudCacheFolderPath() +
+                             OSFormat("Result_%s.da6", {OSMakeValidFileName(aCloudUsername, -1)}));
 }
 
-} // namespace
+}  // namespace
 
 tResultsLoginUser::tResultsLoginUser(int32_t aUserID)
-  : tResultFileList(aUserID, LoginUserFile(aUserID), {}, tResultDataVersion::rdv10)
+    : tResultFileList(aUserID, LoginUserFile(aUserID), {}, tResultDataVersion::rdv10)
 {
   fFilenameV8 = TwinName(fFilename);
 }
@@ -585,8 +585,8 @@ void tResultsLoginUser::LoadUnsubmittedCloudResults(double aLastSyncTime)
 bool tResultsLoginUser::SaveResult(tResultInfo& aResult)
 {
   if (aResult.UserID() != fUserID) {
-    kvWarnInternal(OSFormat("tResultsLoginUser.SaveResult: aResult.UserID(%d)<>LoadedUserID(%d)",
-                            {aResult.UserID(), fUserID}));
+    kvWarnInternal(
+        OSFormat("tResultsLoginUser.SaveResult: aResult.UserID(%d)<>LoadedUserID(%d)", {aResult.UserID(), fUserID}));
     return false;
   }
   auto append = [&aResult](const QString& aPath, tResultDataVersion aVersion) -> bool {
@@ -624,8 +624,8 @@ int tResultsLoginUser::ImportFromStream(QIODevice& aStream, tResultDataVersion a
   while (imported.Count() > 0) {
     std::unique_ptr<tResultInfo> result = imported.Extract(0);
     result->SetUserID(fUserID);
-    const bool upload = aMarkForUpload
-                        && (!result->GetOption(tResultOption::roIsCustomized) || gUploadCustomizedResults);
+    const bool upload =
+        aMarkForUpload && (!result->GetOption(tResultOption::roIsCustomized) || gUploadCustomizedResults);
     result->SetOption(tResultOption::roDoUpload, upload);
     result->DataChanged();
     if (MergeResult(std::move(result), false))
@@ -648,7 +648,7 @@ void ClearDoUploadFlagV6(QByteArray& aContent, std::vector<tResultInfo*>& aResul
       return;
     }
     const tFileResultHeadV6 stored =
-      tFileResultHeadV6::FromBytes(reinterpret_cast<const uint8_t*>(aContent.constData()) + pos);
+        tFileResultHeadV6::FromBytes(reinterpret_cast<const uint8_t*>(aContent.constData()) + pos);
     if (stored.ExerciseID == cResultEndMarkV6)
       return;
     const qint64 extLength = qint64(stored.UserDefinedItems) * cResultExtSizeV6;
@@ -718,10 +718,12 @@ void ClearDoUploadFlagV8(QByteArray& aContent, std::vector<tResultInfo*>& aResul
       cursor += 4;
     if (cursor + 2 > end)
       continue;
-    const uint16_t options = uint16_t(uint8_t(aContent[qsizetype(cursor)]) | (uint8_t(aContent[qsizetype(cursor + 1)]) << 8));
+    const uint16_t options =
+        uint16_t(uint8_t(aContent[qsizetype(cursor)]) | (uint8_t(aContent[qsizetype(cursor + 1)]) << 8));
     if ((options & 2u) == 0 || !(date > 0))
       continue;
-    auto found = std::find_if(aResults.begin(), aResults.end(), [date](const tResultInfo* r) { return r->IsSameResult(date); });
+    auto found =
+        std::find_if(aResults.begin(), aResults.end(), [date](const tResultInfo* r) { return r->IsSameResult(date); });
     if (found == aResults.end())
       continue;
     const uint16_t cleared = uint16_t(options & ~2u);
@@ -734,7 +736,7 @@ void ClearDoUploadFlagV8(QByteArray& aContent, std::vector<tResultInfo*>& aResul
   }
 }
 
-} // namespace
+}  // namespace
 
 bool tResultsLoginUser::ClearDoUploadFlag(tResultMemoryList& aResultList)
 {
@@ -759,8 +761,8 @@ bool tResultsLoginUser::ClearDoUploadFlag(tResultMemoryList& aResultList)
     else
       ClearDoUploadFlagV6(content, pending);
     for (tResultInfo* r : all)
-      if (std::find(pending.begin(), pending.end(), r) == pending.end()
-          && std::find(patched.begin(), patched.end(), r) == patched.end())
+      if (std::find(pending.begin(), pending.end(), r) == pending.end() &&
+          std::find(patched.begin(), patched.end(), r) == patched.end())
         patched.push_back(r);
     CommitBytes(*file, content);
     return true;
@@ -788,7 +790,7 @@ bool tResultsLoginUser::DeleteResultFile()
 // tResultsCloudCache
 
 tResultsCloudCache::tResultsCloudCache(int32_t aUserID, const QString& aCloudUsername)
-  : tResultFileList(aUserID, CloudCacheFile(aCloudUsername), {}, tResultDataVersion::rdv10)
+    : tResultFileList(aUserID, CloudCacheFile(aCloudUsername), {}, tResultDataVersion::rdv10)
 {
   fFilenameV8 = TwinName(fFilename);
 }
@@ -834,13 +836,14 @@ double tFilterSettings::GetCustomToDate() const
 bool tFilterSettings::ResultAccepted(const tResultInfo& aResultInfo, bool aSkipExerciseIDCheck) const
 {
   const double date = aResultInfo.DateTime();
-  return fEffectiveFromDate <= date && date <= fEffectiveToDate
-         && (aSkipExerciseIDCheck || fExerciseID == tExerciseID::excNone || aResultInfo.ExerciseID() == fExerciseID);
+  return fEffectiveFromDate <= date && date <= fEffectiveToDate &&
+         (aSkipExerciseIDCheck || fExerciseID == tExerciseID::excNone || aResultInfo.ExerciseID() == fExerciseID);
 }
 
 void tFilterSettings::SafeSetExerciseID(int aIntegerValue)
 {
-  fExerciseID = aIntegerValue >= 0 && aIntegerValue <= 14 ? EnumFromOrd<tExerciseID>(aIntegerValue) : tExerciseID::excNone;
+  fExerciseID =
+      aIntegerValue >= 0 && aIntegerValue <= 14 ? EnumFromOrd<tExerciseID>(aIntegerValue) : tExerciseID::excNone;
 }
 
 void tFilterSettings::SetDaysBack(int aValue)
@@ -906,8 +909,8 @@ void tFilteredResultList::FilterResults(const tResultMemoryList& aSourceResultLi
   const int count = aSourceResultList.Count();
   for (int k = 0; k < count; ++k) {
     tResultInfo* result = aSourceResultList[aReverseOrder ? count - 1 - k : k];
-    if (fFilter.ResultAccepted(*result, false)
-        && (aAllowCustomizedResults || !result->GetOption(tResultOption::roIsCustomized)))
+    if (fFilter.ResultAccepted(*result, false) &&
+        (aAllowCustomizedResults || !result->GetOption(tResultOption::roIsCustomized)))
       Add(result);
   }
 }

@@ -103,14 +103,12 @@ bool HasQuestionItemsV6(tExerciseID aExerciseID)
     case excChordInv:
     case excScaleId:
     case excChordProg:
-    case excIntvalSing:
-      return true;
-    default:
-      return false;
+    case excIntvalSing: return true;
+    default: return false;
   }
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Head and extension items
@@ -127,10 +125,10 @@ void tFileResultHeadV6::SetUserID(int32_t aValue)
 
 bool tFileResultHeadV6::IsSameResult(const tFileResultHeadV6& aResultHead) const
 {
-  return Datetime == aResultHead.Datetime && Duration == aResultHead.Duration
-         && Answertime == aResultHead.Answertime && UniqueCourseID == aResultHead.UniqueCourseID
-         && LessonNumber == aResultHead.LessonNumber && ModuleNumber == aResultHead.ModuleNumber
-         && Correct == aResultHead.Correct && QuestionsAnswered == aResultHead.QuestionsAnswered;
+  return Datetime == aResultHead.Datetime && Duration == aResultHead.Duration && Answertime == aResultHead.Answertime &&
+         UniqueCourseID == aResultHead.UniqueCourseID && LessonNumber == aResultHead.LessonNumber &&
+         ModuleNumber == aResultHead.ModuleNumber && Correct == aResultHead.Correct &&
+         QuestionsAnswered == aResultHead.QuestionsAnswered;
 }
 
 std::array<uint8_t, cResultHeadSizeV6> tFileResultHeadV6::ToBytes() const
@@ -289,8 +287,9 @@ bool tResultInfo::GetAsFileRecordV6(tFileResultHeadV6& aHead)
   }
   aHead.CRC32 = fCheckSum;
   if (fPredefinedCount + aHead.UserDefinedItems != GetQuestionItemCount())
-    kvWarnInternal(OSFormat("tResultInfo.GetAsFileRecordV6: fPredefinedCount:%d UserDefinedItems:%d QuestionItemCount:%d",
-                            {fPredefinedCount, int(aHead.UserDefinedItems), GetQuestionItemCount()}));
+    kvWarnInternal(
+        OSFormat("tResultInfo.GetAsFileRecordV6: fPredefinedCount:%d UserDefinedItems:%d QuestionItemCount:%d",
+                 {fPredefinedCount, int(aHead.UserDefinedItems), GetQuestionItemCount()}));
   return allStored;
 }
 
@@ -452,7 +451,8 @@ bool tResultInfo::ReadFromStreamV6(QIODevice& aStream)
   std::vector<tChordResultNameItemV6> items;
   items.reserve(head.UserDefinedItems);
   for (int i = 0; i < head.UserDefinedItems; ++i)
-    items.push_back(tChordResultNameItemV6::FromBytes(reinterpret_cast<const uint8_t*>(ext.constData()) + i * cResultExtSizeV6));
+    items.push_back(
+        tChordResultNameItemV6::FromBytes(reinterpret_cast<const uint8_t*>(ext.constData()) + i * cResultExtSizeV6));
   SetFileExtV6(items);
   if (fPredefinedCount + int(items.size()) != GetQuestionItemCount())
     fQuestionItems.resize(size_t(fPredefinedCount));  // the extension items were not taken

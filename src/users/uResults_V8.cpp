@@ -30,8 +30,8 @@ bool Has(uint32_t aMask, tResultMainFieldV8 aField)
 }
 
 // Bits of the mask this version reads and drops.
-constexpr uint32_t cUnknownMaskBits = Bit(rfReservedUInt16) | Bit(rfReservedUInt64) | Bit(rfReservedStr1)
-                                      | Bit(rfReservedStr2) | Bit(rfAdditionalValues) | Bit(rfAdditionAssetID);
+constexpr uint32_t cUnknownMaskBits = Bit(rfReservedUInt16) | Bit(rfReservedUInt64) | Bit(rfReservedStr1) |
+                                      Bit(rfReservedStr2) | Bit(rfAdditionalValues) | Bit(rfAdditionAssetID);
 
 // Answer-item flags.
 constexpr uint16_t aifLength = 1u << 0;
@@ -84,7 +84,7 @@ uint16_t ScoreToWord(float aScore)
   return uint16_t(std::clamp(value, 0.0, 65535.0));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -180,7 +180,8 @@ void tResultInfo::WriteContentV8(QIODevice& aContent, uint32_t aMask) const
       }
       if (item.InputMethods.IsEmpty())
         flags &= uint16_t(~aifInputMethods);
-      if (item.UpperInstrument == tResultInstruments::rinNotSet && item.LowerInstrument == tResultInstruments::rinNotSet)
+      if (item.UpperInstrument == tResultInstruments::rinNotSet &&
+          item.LowerInstrument == tResultInstruments::rinNotSet)
         flags &= uint16_t(~aifInstruments);
       if (item.QuestionOptions.empty())
         flags &= uint16_t(~aifOptions);
@@ -234,8 +235,8 @@ bool tResultInfo::WriteToStreamV8(QIODevice& aStream, bool aZipContent)
   if (mask == 0) {
     mask = cResultDefaultMaskV8;
     if (GetOption(tResultOption::roIsCustomized))
-      mask &= ~(Bit(rfCourseID) | Bit(rfModuleNumber) | Bit(rfLessonNumber) | Bit(rfLessonAutoInc)
-                | Bit(rfCourseTitle) | Bit(rfModuleTitle));
+      mask &= ~(Bit(rfCourseID) | Bit(rfModuleNumber) | Bit(rfLessonNumber) | Bit(rfLessonAutoInc) |
+                Bit(rfCourseTitle) | Bit(rfModuleTitle));
   }
   // 2. Compression as asked.
   const bool wasZipped = Has(mask, rfZipContent);
@@ -261,8 +262,8 @@ bool tResultInfo::WriteToStreamV8(QIODevice& aStream, bool aZipContent)
     kvWarnInternal(QStringLiteral("tResultInfo.WriteToStreamV8: rfAdditionalValues not implemented"));
   if (Has(mask, rfAdditionAssetID))
     kvWarnInternal(QStringLiteral("tResultInfo.WriteToStreamV8: rfAdditionAssetID not implemented"));
-  mask &= ~(Bit(rfCourseVersion) | Bit(rfAdditionalValues) | Bit(rfAdditionAssetID) | Bit(rfReservedUInt64)
-            | Bit(rfReservedStr1) | Bit(rfReservedStr2));
+  mask &= ~(Bit(rfCourseVersion) | Bit(rfAdditionalValues) | Bit(rfAdditionAssetID) | Bit(rfReservedUInt64) |
+            Bit(rfReservedStr1) | Bit(rfReservedStr2));
 
   // 4. The content, compressed when that makes it shorter.
   QBuffer plain;

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 constexpr uint8_t cFormVersion = 1;
 

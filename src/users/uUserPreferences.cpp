@@ -3,14 +3,13 @@
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
 
-namespace
-{
+namespace {
 
 const tEnumArray<tUserSettingBoolean, QString> cBooleanNames{
-  QStringLiteral("usbMultiChoiceEvaluate"), QStringLiteral("usbStaffJazzStyle"),
-  QStringLiteral("usbAutoBeginRecord"),     QStringLiteral("usbAutoShowStaff"),
-  QStringLiteral("usbUseSysLanguage"),      QStringLiteral("usbResumeTrainingMode"),
-  QStringLiteral("usbCtrlClapIsAudible")};
+    QStringLiteral("usbMultiChoiceEvaluate"), QStringLiteral("usbStaffJazzStyle"),
+    QStringLiteral("usbAutoBeginRecord"),     QStringLiteral("usbAutoShowStaff"),
+    QStringLiteral("usbUseSysLanguage"),      QStringLiteral("usbResumeTrainingMode"),
+    QStringLiteral("usbCtrlClapIsAudible")};
 
 const tEnumArray<tStaffZoomIndex, int32_t> cDefaultStaffZoom{90, 130, 110, 90, 120, 120, 100};
 
@@ -32,7 +31,10 @@ QString JoinInts(const std::vector<int32_t>& aValues)
 
 }  // namespace
 
-QString UserSettingBooleanName(tUserSettingBoolean aOption) { return cBooleanNames[aOption]; }
+QString UserSettingBooleanName(tUserSettingBoolean aOption)
+{
+  return cBooleanNames[aOption];
+}
 
 QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter)
 {
@@ -45,18 +47,13 @@ QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter)
   int p = 0;
   while (isBlank(p))
     ++p;
-  while (p < end)
-  {
+  while (p < end) {
     QString item;
-    if (aText[p] == quote)
-    {
+    if (aText[p] == quote) {
       ++p;
-      while (p < end)
-      {
-        if (aText[p] == quote)
-        {
-          if (p + 1 < end && aText[p + 1] == quote)
-          {
+      while (p < end) {
+        if (aText[p] == quote) {
+          if (p + 1 < end && aText[p + 1] == quote) {
             item += quote;
             p += 2;
             continue;
@@ -66,9 +63,7 @@ QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter)
         }
         item += aText[p++];
       }
-    }
-    else
-    {
+    } else {
       const int start = p;
       while (p < end && aText[p].unicode() > 0x20 && aText[p] != aDelimiter)
         ++p;
@@ -77,8 +72,7 @@ QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter)
     result << item;
     while (isBlank(p))
       ++p;
-    if (p < end && aText[p] == aDelimiter)
-    {
+    if (p < end && aText[p] == aDelimiter) {
       if (p + 1 == end)
         result << QString();
       do
@@ -89,9 +83,15 @@ QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter)
   return result;
 }
 
-tUserPreferences::tUserPreferences() { ResetToDefault(); }
+tUserPreferences::tUserPreferences()
+{
+  ResetToDefault();
+}
 
-int32_t tUserPreferences::DefaultStaffZoom(tStaffZoomIndex aStaffIndex) { return cDefaultStaffZoom[aStaffIndex]; }
+int32_t tUserPreferences::DefaultStaffZoom(tStaffZoomIndex aStaffIndex)
+{
+  return cDefaultStaffZoom[aStaffIndex];
+}
 
 void tUserPreferences::ResetToDefault()
 {
@@ -103,7 +103,8 @@ void tUserPreferences::ResetToDefault()
   fAutoEvaluate[tExerciseID::excIntvalSing] = tAutoAnswerFileV6::aaToneCount;
   fAudibleInput = tExerciseSet::FromBits(cDefaultAudibleInputBits);
   for (size_t i = 0; i < fStaffZoom.size(); ++i)
-    fStaffZoom[i] = i < size_t(EnumCount<tStaffZoomIndex>()) ? cDefaultStaffZoom[EnumFromOrd<tStaffZoomIndex>(int(i))] : 0;
+    fStaffZoom[i] =
+        i < size_t(EnumCount<tStaffZoomIndex>()) ? cDefaultStaffZoom[EnumFromOrd<tStaffZoomIndex>(int(i))] : 0;
   for (int i = 0; i < cTabletOrderCount; ++i)
     fTabletGUIorder[size_t(i)].SetDefault(EnumFromOrd<tExerciseID>(i + 1));
 }
@@ -150,8 +151,7 @@ void tUserPreferences::SetOptionInt(tUserSettingInteger aUserSettingInteger, int
   fUserSettingInteger[aUserSettingInteger] = aValue;
 }
 
-namespace
-{
+namespace {
 tExerciseID AutoEvaluateSlot(tExerciseID aExerciseID)
 {
   using enum tExerciseID;
@@ -226,150 +226,124 @@ void tUserPreferences::SetLanguage(const QString& aValue)
 
 QString tUserPreferences::GetXMLpref(tXMLpreference aPrefID) const
 {
-  switch (aPrefID)
-  {
-  case tXMLpreference::xpNone:
-    return {};
-  case tXMLpreference::xpStaffZoom:
-    return JoinInts(fStaffZoom);
-  case tXMLpreference::xpTabletGUIOrder:
-  {
-    QStringList entries;
-    for (const tGUIelementOrder& order : fTabletGUIorder)
-    {
-      QStringList names;
-      for (tVisibleElement e : order.AsArray())
-        names << cVisibleElementNames[e];
-      entries << names.join(QLatin1Char(','));
+  switch (aPrefID) {
+    case tXMLpreference::xpNone: return {};
+    case tXMLpreference::xpStaffZoom: return JoinInts(fStaffZoom);
+    case tXMLpreference::xpTabletGUIOrder: {
+      QStringList entries;
+      for (const tGUIelementOrder& order : fTabletGUIorder) {
+        QStringList names;
+        for (tVisibleElement e : order.AsArray())
+          names << cVisibleElementNames[e];
+        entries << names.join(QLatin1Char(','));
+      }
+      for (const QString& extra : fExtraTabletGUIorderXML)
+        entries << extra;
+      return entries.join(QLatin1Char(';'));
     }
-    for (const QString& extra : fExtraTabletGUIorderXML)
-      entries << extra;
-    return entries.join(QLatin1Char(';'));
-  }
-  case tXMLpreference::xpBooleans:
-  {
-    QStringList names;
-    for (tUserSettingBoolean b : fUserSettingBooleanSet)
-      names << cBooleanNames[b];
-    return names.join(QLatin1Char(','));
-  }
-  case tXMLpreference::xpAutoNewQuestionThreshold:
-    return QString::number(fUserSettingInteger[tUserSettingInteger::usiAutoNewQuestionThreshold]);
-  case tXMLpreference::xpAutoEvaluate:
-  {
-    QStringList parts;
-    for (int id = 1; id <= cTabletOrderCount; ++id)
-      parts << QString::number(Ord(fAutoEvaluate[EnumFromOrd<tExerciseID>(id)]));
-    return parts.join(QLatin1Char(';'));
-  }
-  case tXMLpreference::xpAudibleInput:
-  {
-    QString text;
-    for (int id = 0; id < EnumCount<tExerciseID>(); ++id)
-      text += fAudibleInput.Contains(EnumFromOrd<tExerciseID>(id)) ? QLatin1Char('1') : QLatin1Char('0');
-    return text;
-  }
-  case tXMLpreference::xpResultColumnWidths:
-    return JoinInts(fResultColumnWidths);
-  case tXMLpreference::xpLanguage:
-    return fLanguage;
+    case tXMLpreference::xpBooleans: {
+      QStringList names;
+      for (tUserSettingBoolean b : fUserSettingBooleanSet)
+        names << cBooleanNames[b];
+      return names.join(QLatin1Char(','));
+    }
+    case tXMLpreference::xpAutoNewQuestionThreshold:
+      return QString::number(fUserSettingInteger[tUserSettingInteger::usiAutoNewQuestionThreshold]);
+    case tXMLpreference::xpAutoEvaluate: {
+      QStringList parts;
+      for (int id = 1; id <= cTabletOrderCount; ++id)
+        parts << QString::number(Ord(fAutoEvaluate[EnumFromOrd<tExerciseID>(id)]));
+      return parts.join(QLatin1Char(';'));
+    }
+    case tXMLpreference::xpAudibleInput: {
+      QString text;
+      for (int id = 0; id < EnumCount<tExerciseID>(); ++id)
+        text += fAudibleInput.Contains(EnumFromOrd<tExerciseID>(id)) ? QLatin1Char('1') : QLatin1Char('0');
+      return text;
+    }
+    case tXMLpreference::xpResultColumnWidths: return JoinInts(fResultColumnWidths);
+    case tXMLpreference::xpLanguage: return fLanguage;
   }
   return {};
 }
 
 void tUserPreferences::SetXMLpref(tXMLpreference aPrefID, const QString& aPrefValue)
 {
-  switch (aPrefID)
-  {
-  case tXMLpreference::xpNone:
-    return;
-  case tXMLpreference::xpStaffZoom:
-  {
-    fStaffZoom.clear();
-    if (aPrefValue.isEmpty())
+  switch (aPrefID) {
+    case tXMLpreference::xpNone: return;
+    case tXMLpreference::xpStaffZoom: {
+      fStaffZoom.clear();
+      if (aPrefValue.isEmpty())
+        return;
+      for (const QString& part : aPrefValue.split(QLatin1Char(';')))
+        fStaffZoom.push_back(StrToIntDef(part, 0));
       return;
-    for (const QString& part : aPrefValue.split(QLatin1Char(';')))
-      fStaffZoom.push_back(StrToIntDef(part, 0));
-    return;
-  }
-  case tXMLpreference::xpTabletGUIOrder:
-  {
-    const QStringList entries = SplitDelimitedText(aPrefValue, QLatin1Char(';'));
-    const int count = std::min(int(entries.size()), cTabletOrderCount);
-    for (int n = 0; n < count; ++n)
-    {
-      const tExerciseID id = EnumFromOrd<tExerciseID>(n + 1);
-      tGUIelementOrder& order = fTabletGUIorder[size_t(n)];
-      const QStringList items = SplitDelimitedText(entries[n], QLatin1Char(','));
-      tVisibleElement element{};
-      if (items.size() == 1)
-      {
-        if (ShortStrToVisibleElement(items[0], element))
-          order.SetAsArray({element});
-        else
-          order.SetAsArray({});
-      }
-      else if (items.size() >= 2)
-      {
-        std::vector<tVisibleElement> elements;
-        for (const QString& item : items)
-          if (StrToVisibleElement(item, element))
-            elements.push_back(element);
-        order.SetAsArray(elements);
-      }
-      order.ValidityCheck(id);
     }
-    if (entries.size() > cTabletOrderCount)
-      fExtraTabletGUIorderXML.assign(entries.begin() + cTabletOrderCount, entries.end());
-    return;
-  }
-  case tXMLpreference::xpBooleans:
-  {
-    fUserSettingBooleanSet = {};
-    for (const QString& item : SplitDelimitedText(aPrefValue, QLatin1Char(',')))
-      for (int b = 0; b < EnumCount<tUserSettingBoolean>(); ++b)
-        if (item == cBooleanNames[EnumFromOrd<tUserSettingBoolean>(b)])
-          fUserSettingBooleanSet.Include(EnumFromOrd<tUserSettingBoolean>(b));
-    return;
-  }
-  case tXMLpreference::xpAutoNewQuestionThreshold:
-  {
-    // Stored as a decimal integer; a text that is none keeps the value held.
-    bool ok = false;
-    const int32_t value = aPrefValue.toInt(&ok, 10);
-    if (ok)
-      fUserSettingInteger[tUserSettingInteger::usiAutoNewQuestionThreshold] = value;
-    return;
-  }
-  case tXMLpreference::xpAutoEvaluate:
-  {
-    const QStringList parts = SplitDelimitedText(aPrefValue, QLatin1Char(';'));
-    const int count = std::min(int(parts.size()), cTabletOrderCount);
-    for (int n = 0; n < count; ++n)
-    {
-      const int32_t value = StrToIntDef(parts[n], -1);
-      fAutoEvaluate[EnumFromOrd<tExerciseID>(n + 1)] =
-        value >= 0 && value <= 2 ? EnumFromOrd<tAutoAnswerFileV6>(value) : tAutoAnswerFileV6::aaDisabled;
+    case tXMLpreference::xpTabletGUIOrder: {
+      const QStringList entries = SplitDelimitedText(aPrefValue, QLatin1Char(';'));
+      const int count = std::min(int(entries.size()), cTabletOrderCount);
+      for (int n = 0; n < count; ++n) {
+        const tExerciseID id = EnumFromOrd<tExerciseID>(n + 1);
+        tGUIelementOrder& order = fTabletGUIorder[size_t(n)];
+        const QStringList items = SplitDelimitedText(entries[n], QLatin1Char(','));
+        tVisibleElement element{};
+        if (items.size() == 1) {
+          if (ShortStrToVisibleElement(items[0], element))
+            order.SetAsArray({element});
+          else
+            order.SetAsArray({});
+        } else if (items.size() >= 2) {
+          std::vector<tVisibleElement> elements;
+          for (const QString& item : items)
+            if (StrToVisibleElement(item, element))
+              elements.push_back(element);
+          order.SetAsArray(elements);
+        }
+        order.ValidityCheck(id);
+      }
+      if (entries.size() > cTabletOrderCount)
+        fExtraTabletGUIorderXML.assign(entries.begin() + cTabletOrderCount, entries.end());
+      return;
     }
-    return;
-  }
-  case tXMLpreference::xpAudibleInput:
-  {
-    fAudibleInput = tExerciseSet::FromBits(cDefaultAudibleInputBits);
-    const int count = std::min(int(aPrefValue.size()), EnumCount<tExerciseID>());
-    for (int n = 0; n < count; ++n)
-      fAudibleInput.Set(EnumFromOrd<tExerciseID>(n), aPrefValue[n] == QLatin1Char('1'));
-    return;
-  }
-  case tXMLpreference::xpResultColumnWidths:
-  {
-    fResultColumnWidths.clear();
-    for (const QString& part : SplitDelimitedText(aPrefValue, QLatin1Char(';')))
-      fResultColumnWidths.push_back(StrToIntDef(part, 0));
-    return;
-  }
-  case tXMLpreference::xpLanguage:
-    fLanguage = aPrefValue;
-    return;
+    case tXMLpreference::xpBooleans: {
+      fUserSettingBooleanSet = {};
+      for (const QString& item : SplitDelimitedText(aPrefValue, QLatin1Char(',')))
+        for (int b = 0; b < EnumCount<tUserSettingBoolean>(); ++b)
+          if (item == cBooleanNames[EnumFromOrd<tUserSettingBoolean>(b)])
+            fUserSettingBooleanSet.Include(EnumFromOrd<tUserSettingBoolean>(b));
+      return;
+    }
+    case tXMLpreference::xpAutoNewQuestionThreshold: {
+      // Stored as a decimal integer; a text that is none keeps the value held.
+      bool ok = false;
+      const int32_t value = aPrefValue.toInt(&ok, 10);
+      if (ok)
+        fUserSettingInteger[tUserSettingInteger::usiAutoNewQuestionThreshold] = value;
+      return;
+    }
+    case tXMLpreference::xpAutoEvaluate: {
+      const QStringList parts = SplitDelimitedText(aPrefValue, QLatin1Char(';'));
+      const int count = std::min(int(parts.size()), cTabletOrderCount);
+      for (int n = 0; n < count; ++n) {
+        const int32_t value = StrToIntDef(parts[n], -1);
+        fAutoEvaluate[EnumFromOrd<tExerciseID>(n + 1)] =
+            value >= 0 && value <= 2 ? EnumFromOrd<tAutoAnswerFileV6>(value) : tAutoAnswerFileV6::aaDisabled;
+      }
+      return;
+    }
+    case tXMLpreference::xpAudibleInput: {
+      fAudibleInput = tExerciseSet::FromBits(cDefaultAudibleInputBits);
+      const int count = std::min(int(aPrefValue.size()), EnumCount<tExerciseID>());
+      for (int n = 0; n < count; ++n)
+        fAudibleInput.Set(EnumFromOrd<tExerciseID>(n), aPrefValue[n] == QLatin1Char('1'));
+      return;
+    }
+    case tXMLpreference::xpResultColumnWidths: {
+      fResultColumnWidths.clear();
+      for (const QString& part : SplitDelimitedText(aPrefValue, QLatin1Char(';')))
+        fResultColumnWidths.push_back(StrToIntDef(part, 0));
+      return;
+    }
+    case tXMLpreference::xpLanguage: fLanguage = aPrefValue; return;
   }
 }

@@ -17,8 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class tUserSettingBoolean : uint8_t
-{
+enum class tUserSettingBoolean : uint8_t {
   usbMultiChoiceEvaluate,
   usbStaffJazzStyle,
   usbAutoBeginRecord,
@@ -33,8 +32,7 @@ using tUserSettingBooleanSet = tSet<tUserSettingBoolean>;
 enum class tUserSettingInteger : uint8_t { usiAutoNewQuestionThreshold };
 KV_ENUM_LAST(tUserSettingInteger, usiAutoNewQuestionThreshold)
 
-enum class tStaffZoomIndex : uint8_t
-{
+enum class tStaffZoomIndex : uint8_t {
   zixScoreEditor,
   zixOneSingleLine,
   zixTwoSingleLine,

@@ -31,9 +31,15 @@ public:
   }
   void Bool(bool aValue) { fBytes.append(char(aValue ? 1 : 0)); }
   template <class E>
-  void Enum(E aValue) { fBytes.append(char(uint8_t(Ord(aValue)))); }
+  void Enum(E aValue)
+  {
+    fBytes.append(char(uint8_t(Ord(aValue))));
+  }
   template <size_t N>
-  void Bytes(const std::array<uint8_t, N>& aValue) { fBytes.append(reinterpret_cast<const char*>(aValue.data()), int(N)); }
+  void Bytes(const std::array<uint8_t, N>& aValue)
+  {
+    fBytes.append(reinterpret_cast<const char*>(aValue.data()), int(N));
+  }
   void Double(double aValue)
   {
     uint64_t u;
@@ -63,7 +69,10 @@ public:
   bool Bool() { return fData[fPos++] != 0; }
   // Codes are carried as stored, also those the enumeration does not name.
   template <class E>
-  E Enum() { return static_cast<E>(fData[fPos++]); }
+  E Enum()
+  {
+    return static_cast<E>(fData[fPos++]);
+  }
   template <size_t N>
   void Bytes(std::array<uint8_t, N>& aValue)
   {
@@ -89,8 +98,7 @@ private:
   size_t fPos = 0;
 };
 
-namespace
-{
+namespace {
 
 template <size_t N>
 QString FieldText(const std::array<uint8_t, N>& aField)
@@ -104,7 +112,10 @@ void SetFieldText(std::array<uint8_t, N>& aField, const QString& aText)
   StringToFixedUtf8(aText, aField.data(), int(N) - 1);
 }
 
-QString Hex6(int aValue) { return QString::number(uint32_t(aValue) & 0xFFFFFF, 16).toUpper().rightJustified(6, QLatin1Char('0')); }
+QString Hex6(int aValue)
+{
+  return QString::number(uint32_t(aValue) & 0xFFFFFF, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -112,8 +123,7 @@ QString Hex6(int aValue) { return QString::number(uint32_t(aValue) & 0xFFFFFF, 1
 
 void tMidiInRemoteMessage::SetType(int aValue)
 {
-  if (aValue < 0 || aValue > 2)
-  {
+  if (aValue < 0 || aValue > 2) {
     kvWarnInternal(QStringLiteral("tMidiInRemoteMessage.SetType: out of range aValue:") + Hex6(aValue));
     aValue = 0;
   }
@@ -130,16 +140,13 @@ QString tMidiInRemoteMessage::RemoteMessageStr() const
   QString text = QStringLiteral("CH ") + (GetAllChannels() ? QStringLiteral("*") : QString::number(GetChannel() + 1)) +
                  QLatin1Char(' ');
   const QString on = GetIsOn() ? QStringLiteral("ON") : QString();
-  switch (GetType())
-  {
-  case tMidiInMessageType::mitTone:
-    return text + gProgStr.Lines(4709) + ' ' + QString::number(GetValue()) + ' ' + on;
-  case tMidiInMessageType::mitController:
-    return text + gProgStr.Lines(4710) + ' ' + QString::number(GetValue()) + ' ' + on;
-  case tMidiInMessageType::mitProgramChange:
-    return text + gProgStr.Lines(4711) + ' ' + QString::number(GetValue() + 1) + ' ' + on;
-  case tMidiInMessageType::mitOther:
-    break;
+  switch (GetType()) {
+    case tMidiInMessageType::mitTone: return text + gProgStr.Lines(4709) + ' ' + QString::number(GetValue()) + ' ' + on;
+    case tMidiInMessageType::mitController:
+      return text + gProgStr.Lines(4710) + ' ' + QString::number(GetValue()) + ' ' + on;
+    case tMidiInMessageType::mitProgramChange:
+      return text + gProgStr.Lines(4711) + ' ' + QString::number(GetValue() + 1) + ' ' + on;
+    case tMidiInMessageType::mitOther: break;
   }
   return text + QStringLiteral("- ") + QString::number(GetValue()) + ' ' + on;
 }
@@ -162,25 +169,19 @@ void tWindowPosition::KeepWithin(int aScreenWidth, int aScreenHeight)
 {
   if (Bottom - Top > aScreenHeight)
     Bottom = Top + aScreenHeight;
-  if (Top < 0)
-  {
+  if (Top < 0) {
     Bottom -= Top;
     Top = 0;
-  }
-  else if (Bottom > aScreenHeight)
-  {
+  } else if (Bottom > aScreenHeight) {
     Top -= Bottom - aScreenHeight;
     Bottom = aScreenHeight;
   }
   if (Right - Left > aScreenWidth)
     Right = Left + aScreenWidth;
-  if (Left < 0)
-  {
+  if (Left < 0) {
     Right -= Left;
     Left = 0;
-  }
-  else if (Right > aScreenWidth)
-  {
+  } else if (Right > aScreenWidth) {
     Left -= Right - aScreenWidth;
     Right = aScreenWidth;
   }
@@ -190,8 +191,7 @@ void tWindowPosition::GetFromForm(const QWidget& aForm)
 {
   const Qt::WindowStates state = aForm.windowState();
   Window_State = state & Qt::WindowMaximized ? 2 : state & Qt::WindowMinimized ? 1 : 0;
-  if (Window_State == 0)
-  {
+  if (Window_State == 0) {
     const QRect r = aForm.geometry();
     Left = r.x();
     Top = r.y();
@@ -216,9 +216,8 @@ tMidiV6file::tMidiV6file()
 {
   using enum tMidiInRemoteMessageType;
   const std::pair<tMidiInRemoteMessageType, int> notes[] = {
-    {mrtNewQuestion, 36}, {mrtRepeatQuestion, 38}, {mrtButton3, 40}, {mrtButton4, 41}, {mrtStop, 43}, {mrtUndo, 45}};
-  for (auto [slot, note] : notes)
-  {
+      {mrtNewQuestion, 36}, {mrtRepeatQuestion, 38}, {mrtButton3, 40}, {mrtButton4, 41}, {mrtStop, 43}, {mrtUndo, 45}};
+  for (auto [slot, note] : notes) {
     tMidiInRemoteMessage& m = MidiInRemoteMessages[size_t(Ord(slot))];
     m.SetAllChannels(true);
     m.SetValue(note);
@@ -231,8 +230,7 @@ tMidiV6file::tMidiV6file()
 
 void tMidiV6file::SetDefaultMidiProfile(bool aReducedGM)
 {
-  if (aReducedGM)
-  {
+  if (aReducedGM) {
     Piano = {0, 0, 95, 60, 0};
     Guitar = {1, 1, 95, 60, 0};
     Metro = {9, 0, 110, 77, 128};
@@ -300,10 +298,22 @@ void tMidiV6file::Read(tRecordReader& r)
 
 // ---- tWaveV6file ----------------------------------------------------------------------------
 
-QString tWaveV6file::GetCorrectSound() const { return FieldText(_CorrectSound); }
-void tWaveV6file::SetCorrectSound(const QString& aValue) { SetFieldText(_CorrectSound, aValue); }
-QString tWaveV6file::GetWrongSound() const { return FieldText(_WrongSound); }
-void tWaveV6file::SetWrongSound(const QString& aValue) { SetFieldText(_WrongSound, aValue); }
+QString tWaveV6file::GetCorrectSound() const
+{
+  return FieldText(_CorrectSound);
+}
+void tWaveV6file::SetCorrectSound(const QString& aValue)
+{
+  SetFieldText(_CorrectSound, aValue);
+}
+QString tWaveV6file::GetWrongSound() const
+{
+  return FieldText(_WrongSound);
+}
+void tWaveV6file::SetWrongSound(const QString& aValue)
+{
+  SetFieldText(_WrongSound, aValue);
+}
 QString tWaveV6file::GetClapSound(int aIndex) const
 {
   return aIndex == 0 || aIndex == 1 ? FieldText(_ClapSound[size_t(aIndex)]) : QString();
@@ -362,7 +372,9 @@ tFileSettingsV6::tFileSettingsV6()
   WindowPositions[9] = tWindowPosition{0, 0, 800, 600};
   using enum tAnswerInstrument;
   using enum tExerciseID;
-  auto set = [this](tExerciseID aID, tAnswerInstruments aModes) { _Answermodes[size_t(Ord(aID) - 1)] = uint16_t(aModes.Bits()); };
+  auto set = [this](tExerciseID aID, tAnswerInstruments aModes) {
+    _Answermodes[size_t(Ord(aID) - 1)] = uint16_t(aModes.Bits());
+  };
   for (tExerciseID id : {excChordId, excIntvalId, excChordInv, excScaleId})
     set(id, {aiMultipleChoice, aiPiano, aiStaff});
   set(excIntvalComp, {aiPiano, aiStaff});
@@ -377,8 +389,7 @@ tFileSettingsV6::tFileSettingsV6()
 
 void tFileSettingsV6::SetUserID(int aValue)
 {
-  if (aValue < 0 || aValue > cMaxUserID)
-  {
+  if (aValue < 0 || aValue > cMaxUserID) {
     kvWarnInternal(QStringLiteral("tFileSettingsV6.SetUserID: out of range aValue:") + Hex6(aValue));
     return;
   }
@@ -388,19 +399,30 @@ void tFileSettingsV6::SetUserID(int aValue)
 
 int tFileSettingsV6::GetMidiInRemoteMessageTypeIndex(tMidiInRemoteMessageType aMessageType)
 {
-  if (Ord(aMessageType) >= 10)
-  {
+  if (Ord(aMessageType) >= 10) {
     kvWarnInternal(QStringLiteral("tFileSettingsV6.GetMidiInRemoteMessage: aMessageType:%1 (%2) >= 10")
-                     .arg(QString::number(Ord(aMessageType)), QString::number(Ord(aMessageType))));
+                       .arg(QString::number(Ord(aMessageType)), QString::number(Ord(aMessageType))));
     return -1;
   }
   return Ord(aMessageType);
 }
 
-QString tFileSettingsV6::GetLastExSetupLoadSaveDir() const { return FieldText(_LastExSetupLoadSaveDir); }
-void tFileSettingsV6::SetLastExSetupLoadSaveDir(const QString& aValue) { SetFieldText(_LastExSetupLoadSaveDir, aValue); }
-QString tFileSettingsV6::GetLastTutorLoadSaveDir() const { return FieldText(_LastTutorLoadSaveDir); }
-void tFileSettingsV6::SetLastTutorLoadSaveDir(const QString& aValue) { SetFieldText(_LastTutorLoadSaveDir, aValue); }
+QString tFileSettingsV6::GetLastExSetupLoadSaveDir() const
+{
+  return FieldText(_LastExSetupLoadSaveDir);
+}
+void tFileSettingsV6::SetLastExSetupLoadSaveDir(const QString& aValue)
+{
+  SetFieldText(_LastExSetupLoadSaveDir, aValue);
+}
+QString tFileSettingsV6::GetLastTutorLoadSaveDir() const
+{
+  return FieldText(_LastTutorLoadSaveDir);
+}
+void tFileSettingsV6::SetLastTutorLoadSaveDir(const QString& aValue)
+{
+  SetFieldText(_LastTutorLoadSaveDir, aValue);
+}
 QString tFileSettingsV6::GetRecentFile(int aIndex) const
 {
   return aIndex >= 0 && aIndex < 4 ? FieldText(_RecentFiles[size_t(aIndex)]) : QString();
@@ -416,8 +438,7 @@ QByteArray tFileSettingsV6::ToBytes() const
   tRecordWriter w;
   w.fBytes.reserve(cSize);
   w.Int(_UserIDlow);
-  for (const tWindowPosition& p : WindowPositions)
-  {
+  for (const tWindowPosition& p : WindowPositions) {
     for (int32_t v : {p.Left, p.Top, p.Right, p.Bottom})
       w.Int(v);
     w.Int(p.Window_State);
@@ -471,7 +492,8 @@ QByteArray tFileSettingsV6::ToBytes() const
   w.Bool(xMetronomeVisible);
   w.Bool(xMetronomeSound);
   w.Int(MetronomeSpeed);
-  for (bool b : {PlayWithMetronome, xStrictWaitForAnswer, _PlayLeadInToRhythm, AutoShowRhythm, _RhythmEvaluateNotelength})
+  for (bool b :
+       {PlayWithMetronome, xStrictWaitForAnswer, _PlayLeadInToRhythm, AutoShowRhythm, _RhythmEvaluateNotelength})
     w.Bool(b);
   Wave.Write(w);
   w.Bool(_AutoReplayQuestion);
@@ -511,8 +533,7 @@ bool tFileSettingsV6::FromBytes(const QByteArray& aBytes)
   tFileSettingsV6 d;
   tRecordReader r(aBytes.constData());
   d._UserIDlow = r.Int<uint16_t>();
-  for (tWindowPosition& p : d.WindowPositions)
-  {
+  for (tWindowPosition& p : d.WindowPositions) {
     for (int32_t* v : {&p.Left, &p.Top, &p.Right, &p.Bottom})
       *v = r.Int<int32_t>();
     p.Window_State = r.Int<uint8_t>();
@@ -622,15 +643,13 @@ void tFileSettingsV6::SetDefaultWindowRects(const QRect& aWorkArea)
   if (h > width0 * 0.75)
     h = std::nearbyint(width0 * 0.75);
   const double h0 = h;
-  for (int i = 0; i < 10; ++i)
-  {
+  for (int i = 0; i < 10; ++i) {
     double width;
     if (i == 0)
       width = width0;
     else if (i == 4)
       width = std::min(ww, 1400.0);
-    else
-    {
+    else {
       width = width0 - 40;
       h = h0 - 40;
     }
@@ -652,7 +671,10 @@ std::function<QRect()> tUserSettings::fWorkAreaProvider = [] {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 };
 
-tUserSettings::tUserSettings() { ResetToDefault(); }
+tUserSettings::tUserSettings()
+{
+  ResetToDefault();
+}
 
 void tUserSettings::ResetToDefault()
 {
@@ -669,8 +691,7 @@ void tUserSettings::SetFlag(tSettingsOption aFlag, bool aChecked)
     D.Flags.Set(aFlag, aChecked);
 }
 
-namespace
-{
+namespace {
 
 // The index of the first whole record from the stream's start that carries aUserID (-1: none),
 // reading record by record; a short tail is never searched. aWhole receives the number of whole
@@ -680,8 +701,7 @@ int FindRecord(QIODevice& aFile, int aUserID, QByteArray& aRecord, int& aWhole)
   aWhole = 0;
   if (!aFile.seek(0))
     return -1;
-  while ((aRecord = aFile.read(tFileSettingsV6::cSize)).size() == tFileSettingsV6::cSize)
-  {
+  while ((aRecord = aFile.read(tFileSettingsV6::cSize)).size() == tFileSettingsV6::cSize) {
     if (tFileSettingsV6::StoredUserID(aRecord.constData()) == aUserID)
       return aWhole;
     ++aWhole;
@@ -699,8 +719,8 @@ void KeepTailAside(const QString& aFileName, const QByteArray& aTail)
   if (file.open(QIODevice::WriteOnly))
     file.write(aTail);
   kvWarnInternal(QStringLiteral("tUserSettings.SaveToFile: %1 bytes after the last whole record kept in %2")
-                   .arg(aTail.size())
-                   .arg(aside));
+                     .arg(aTail.size())
+                     .arg(aside));
 }
 
 }  // namespace
@@ -708,27 +728,21 @@ void KeepTailAside(const QString& aFileName, const QByteArray& aTail)
 bool tUserSettings::LoadFromFile(int aUserID)
 {
   const QString fileName = gPath.SettingFile();
-  try
-  {
+  try {
     bool opened = false;
     QByteArray record;
     bool found = false;
-    try
-    {
-      if (auto file = tSharedFiles::OpenForRead(fileName, true))
-      {
+    try {
+      if (auto file = tSharedFiles::OpenForRead(fileName, true)) {
         opened = true;
         int whole = 0;
-        found = FindRecord(*file, aUserID, record, whole) >= 0 ||
-                (aUserID > 1 && FindRecord(*file, 1, record, whole) >= 0);
+        found =
+            FindRecord(*file, aUserID, record, whole) >= 0 || (aUserID > 1 && FindRecord(*file, 1, record, whole) >= 0);
       }
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
       OSShowException(tOSMessageType::omtException, QStringLiteral("Error loading program settings"), e);
     }
-    if (found && D.FromBytes(record))
-    {
+    if (found && D.FromBytes(record)) {
       gTodaysDurationSum = 0;
       const double today = std::floor(gClock().Now());
       if (D.DateAndDurationSum > 0 && std::floor(D.DateAndDurationSum) == today)
@@ -741,8 +755,7 @@ bool tUserSettings::LoadFromFile(int aUserID)
       return false;
     auto out = tSharedFiles::OpenForWrite(fileName, gProgStr.Lines(5038), false);
     bool written = false;
-    if (out)
-    {
+    if (out) {
       out->seek(out->size());
       written = out->write(D.ToBytes()) == tFileSettingsV6::cSize && out->Commit();
     }
@@ -750,9 +763,7 @@ bool tUserSettings::LoadFromFile(int aUserID)
       OSShowMessage(tOSMessageType::omtException, 1,
                     QStringLiteral("Error saving program settings. Do you have sufficient file rights?"), fileName);
     return written;
-  }
-  catch (const std::exception& e)
-  {
+  } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tUserSettings.LoadFromFile"), e);
     return false;
   }
@@ -767,14 +778,12 @@ bool tUserSettings::SaveToFile(int aUserID)
   QByteArray record;
   int whole = 0;
   int n = FindRecord(*file, aUserID, record, whole);
-  if (n < 0)
-  {
+  if (n < 0) {
     // A new record goes at the last whole-record boundary; bytes of a cut-short record there
     // are kept aside, so that this and every later record stays aligned.
     n = whole;
     const qsizetype boundary = qsizetype(whole) * tFileSettingsV6::cSize;
-    if (file->size() > boundary)
-    {
+    if (file->size() > boundary) {
       KeepTailAside(fileName, record);
       if (!file->resize(boundary))
         return false;
@@ -782,8 +791,8 @@ bool tUserSettings::SaveToFile(int aUserID)
   }
   tFileSettingsV6 copy = D;
   copy.SetUserID(aUserID);
-  return file->seek(qsizetype(n) * tFileSettingsV6::cSize) &&
-         file->write(copy.ToBytes()) == tFileSettingsV6::cSize && file->Commit();
+  return file->seek(qsizetype(n) * tFileSettingsV6::cSize) && file->write(copy.ToBytes()) == tFileSettingsV6::cSize &&
+         file->Commit();
 }
 
 bool tUserSettings::DeleteSettings(int aUserID)
@@ -813,32 +822,32 @@ bool tUserSettings::GetControlledSettingBool(tControlledSetting aControlledSetti
       return false;
     return tAnswerInstruments::FromBits(D._Answermodes[size_t(slot)]).Contains(aInstrument);
   };
-  switch (aControlledSetting)
-  {
-  case lsMultipleChoice: aChecked = mode(aiMultipleChoice); return true;
-  case lsPiano: aChecked = mode(aiPiano); return true;
-  case lsGuitar: aChecked = mode(aiGuitar); return true;
-  case lsStaff: aChecked = mode(aiStaff); return true;
-  case lsSolfege: aChecked = mode(aiSolfege); return true;
-  case lsInstToneNames: aChecked = mode(aiInstToneNames); return true;
-  case lsInstToneLadder: aChecked = mode(aiInstToneLadder); return true;
-  case lsWave: aChecked = mode(aiWave); return true;
-  case lsMidiIn: aChecked = D.Midi.MidiINEnabled; return true;
-  case lsShowClaps: aChecked = D.Flags.Contains(tSettingsOption::settingShowClaps); return true;
-  case lsShowPitchCurve: aChecked = D.Flags.Contains(tSettingsOption::settingShowPitchCurve); return true;
-  case lsPlayFirstTone:
-    aChecked = D.Flags.Contains(aExerciseID == tExerciseID::excMelodyImit ? tSettingsOption::settingPlayFirstToneImitation
-                                                                          : tSettingsOption::settingPlayFirstTone);
-    return true;
-  case lsShowFirstTone:
-    aChecked = aExerciseID == tExerciseID::excIntvalSing ? (D._ShowFirstToneSpecific & 1) != 0 : D._ShowFirstTone;
-    return true;
-  case lsEvaluateLength: aChecked = D._RhythmEvaluateNotelength; return true;
-  case lsAutoNewQuestion: aChecked = D.AutoNewQuestion; return true;
-  case lsPlayQuestionWithMetro: aChecked = D.PlayWithMetronome; return true;
-  case lsPlayCountIn: aChecked = D._PlayLeadInToRhythm; return true;
-  case lsAutoReplayQuestion: aChecked = D._AutoReplayQuestion; return true;
-  default: return false;
+  switch (aControlledSetting) {
+    case lsMultipleChoice: aChecked = mode(aiMultipleChoice); return true;
+    case lsPiano: aChecked = mode(aiPiano); return true;
+    case lsGuitar: aChecked = mode(aiGuitar); return true;
+    case lsStaff: aChecked = mode(aiStaff); return true;
+    case lsSolfege: aChecked = mode(aiSolfege); return true;
+    case lsInstToneNames: aChecked = mode(aiInstToneNames); return true;
+    case lsInstToneLadder: aChecked = mode(aiInstToneLadder); return true;
+    case lsWave: aChecked = mode(aiWave); return true;
+    case lsMidiIn: aChecked = D.Midi.MidiINEnabled; return true;
+    case lsShowClaps: aChecked = D.Flags.Contains(tSettingsOption::settingShowClaps); return true;
+    case lsShowPitchCurve: aChecked = D.Flags.Contains(tSettingsOption::settingShowPitchCurve); return true;
+    case lsPlayFirstTone:
+      aChecked =
+          D.Flags.Contains(aExerciseID == tExerciseID::excMelodyImit ? tSettingsOption::settingPlayFirstToneImitation
+                                                                     : tSettingsOption::settingPlayFirstTone);
+      return true;
+    case lsShowFirstTone:
+      aChecked = aExerciseID == tExerciseID::excIntvalSing ? (D._ShowFirstToneSpecific & 1) != 0 : D._ShowFirstTone;
+      return true;
+    case lsEvaluateLength: aChecked = D._RhythmEvaluateNotelength; return true;
+    case lsAutoNewQuestion: aChecked = D.AutoNewQuestion; return true;
+    case lsPlayQuestionWithMetro: aChecked = D.PlayWithMetronome; return true;
+    case lsPlayCountIn: aChecked = D._PlayLeadInToRhythm; return true;
+    case lsAutoReplayQuestion: aChecked = D._AutoReplayQuestion; return true;
+    default: return false;
   }
 }
 
@@ -849,60 +858,57 @@ bool tUserSettings::SetControlledSettingBool(tControlledSetting aControlledSetti
   using enum tAnswerInstrument;
   const int slot = Ord(aExerciseID) - 1;
   auto mode = [&](tAnswerInstrument aInstrument) {
-    if (slot >= 0 && slot < 14)
-    {
+    if (slot >= 0 && slot < 14) {
       const uint16_t bit = uint16_t(1u << Ord(aInstrument));
-      D._Answermodes[size_t(slot)] = uint16_t(aChecked ? D._Answermodes[size_t(slot)] | bit : D._Answermodes[size_t(slot)] & ~bit);
+      D._Answermodes[size_t(slot)] =
+          uint16_t(aChecked ? D._Answermodes[size_t(slot)] | bit : D._Answermodes[size_t(slot)] & ~bit);
     }
     return true;
   };
-  switch (aControlledSetting)
-  {
-  case lsMultipleChoice: return mode(aiMultipleChoice);
-  case lsPiano: return mode(aiPiano);
-  case lsGuitar: return mode(aiGuitar);
-  case lsStaff: return mode(aiStaff);
-  case lsSolfege: return mode(aiSolfege);
-  case lsInstToneNames: return mode(aiInstToneNames);
-  case lsInstToneLadder: return mode(aiInstToneLadder);
-  case lsWave: return mode(aiWave);
-  case lsMidiIn: D.Midi.MidiINEnabled = aChecked; return true;
-  case lsShowClaps: D.Flags.Set(tSettingsOption::settingShowClaps, aChecked); return true;
-  case lsShowPitchCurve: D.Flags.Set(tSettingsOption::settingShowPitchCurve, aChecked); return true;
-  case lsPlayFirstTone:
-    D.Flags.Set(aExerciseID == tExerciseID::excMelodyImit ? tSettingsOption::settingPlayFirstToneImitation
-                                                          : tSettingsOption::settingPlayFirstTone,
-                aChecked);
-    return true;
-  case lsShowFirstTone:
-    if (aExerciseID == tExerciseID::excIntvalSing)
-      D._ShowFirstToneSpecific = uint8_t((D._ShowFirstToneSpecific & ~1) | (aChecked ? 1 : 0));
-    else
-      D._ShowFirstTone = aChecked;
-    return true;
-  case lsEvaluateLength: D._RhythmEvaluateNotelength = aChecked; return true;
-  case lsAutoNewQuestion: D.AutoNewQuestion = aChecked; return true;
-  case lsPlayQuestionWithMetro: D.PlayWithMetronome = aChecked; return true;
-  case lsPlayCountIn: D._PlayLeadInToRhythm = aChecked; return true;
-  case lsAutoReplayQuestion: D._AutoReplayQuestion = aChecked; return true;
-  default: return false;
+  switch (aControlledSetting) {
+    case lsMultipleChoice: return mode(aiMultipleChoice);
+    case lsPiano: return mode(aiPiano);
+    case lsGuitar: return mode(aiGuitar);
+    case lsStaff: return mode(aiStaff);
+    case lsSolfege: return mode(aiSolfege);
+    case lsInstToneNames: return mode(aiInstToneNames);
+    case lsInstToneLadder: return mode(aiInstToneLadder);
+    case lsWave: return mode(aiWave);
+    case lsMidiIn: D.Midi.MidiINEnabled = aChecked; return true;
+    case lsShowClaps: D.Flags.Set(tSettingsOption::settingShowClaps, aChecked); return true;
+    case lsShowPitchCurve: D.Flags.Set(tSettingsOption::settingShowPitchCurve, aChecked); return true;
+    case lsPlayFirstTone:
+      D.Flags.Set(aExerciseID == tExerciseID::excMelodyImit ? tSettingsOption::settingPlayFirstToneImitation
+                                                            : tSettingsOption::settingPlayFirstTone,
+                  aChecked);
+      return true;
+    case lsShowFirstTone:
+      if (aExerciseID == tExerciseID::excIntvalSing)
+        D._ShowFirstToneSpecific = uint8_t((D._ShowFirstToneSpecific & ~1) | (aChecked ? 1 : 0));
+      else
+        D._ShowFirstTone = aChecked;
+      return true;
+    case lsEvaluateLength: D._RhythmEvaluateNotelength = aChecked; return true;
+    case lsAutoNewQuestion: D.AutoNewQuestion = aChecked; return true;
+    case lsPlayQuestionWithMetro: D.PlayWithMetronome = aChecked; return true;
+    case lsPlayCountIn: D._PlayLeadInToRhythm = aChecked; return true;
+    case lsAutoReplayQuestion: D._AutoReplayQuestion = aChecked; return true;
+    default: return false;
   }
 }
 
-namespace
-{
+namespace {
 tToneNamingFileV6 tFileSettingsV6::*ToneNamingField(tExerciseID aExerciseID)
 {
   using enum tExerciseID;
-  switch (aExerciseID)
-  {
-  case excScaleId: return &tFileSettingsV6::ToneNamingScales;
-  case excMelodyDict:
-  case excIntvalSing:
-  case excMelodyRead:
-  case excMelodyImit: return &tFileSettingsV6::ToneNamingSinging;
-  case excChordProg: return &tFileSettingsV6::ToneNamingProg;
-  default: return &tFileSettingsV6::ToneNaming;
+  switch (aExerciseID) {
+    case excScaleId: return &tFileSettingsV6::ToneNamingScales;
+    case excMelodyDict:
+    case excIntvalSing:
+    case excMelodyRead:
+    case excMelodyImit: return &tFileSettingsV6::ToneNamingSinging;
+    case excChordProg: return &tFileSettingsV6::ToneNamingProg;
+    default: return &tFileSettingsV6::ToneNaming;
   }
 }
 }  // namespace
@@ -910,16 +916,15 @@ tToneNamingFileV6 tFileSettingsV6::*ToneNamingField(tExerciseID aExerciseID)
 int tUserSettings::GetControlledSettingInt(tControlledSetting aControlledSetting, tExerciseID aExerciseID) const
 {
   using enum tControlledSetting;
-  switch (aControlledSetting)
-  {
-  case lsAutoNewQuestion: return !D.AutoNewQuestion ? 0 : D.AutoNewDisableIfWrong ? 1 : 2;
-  case lsMaxPlayQuestion: return D.MaxPlayQuestion;
-  case lsAnswerTimeLimit: return D.AnswerTimeLimit;
-  case lsNoteArticulation: return Ord(D.NoteArticulation);
-  case lsToneNaming: return Ord(D.*ToneNamingField(aExerciseID));
-  case lsAutoNewQuestionDelay: return D.AutoNewQuestionDelay;
-  case lsAutoReplayQuestionDelay: return D.AutoReplayQuestionDelay;
-  default: return -1;
+  switch (aControlledSetting) {
+    case lsAutoNewQuestion: return !D.AutoNewQuestion ? 0 : D.AutoNewDisableIfWrong ? 1 : 2;
+    case lsMaxPlayQuestion: return D.MaxPlayQuestion;
+    case lsAnswerTimeLimit: return D.AnswerTimeLimit;
+    case lsNoteArticulation: return Ord(D.NoteArticulation);
+    case lsToneNaming: return Ord(D.*ToneNamingField(aExerciseID));
+    case lsAutoNewQuestionDelay: return D.AutoNewQuestionDelay;
+    case lsAutoReplayQuestionDelay: return D.AutoReplayQuestionDelay;
+    default: return -1;
   }
 }
 
@@ -927,24 +932,22 @@ void tUserSettings::SetControlledSettingInt(tControlledSetting aControlledSettin
 {
   using enum tControlledSetting;
   const uint8_t low = uint8_t(aValue & 0xFF);
-  switch (aControlledSetting)
-  {
-  case lsAutoNewQuestion:
-    if (aValue == 0)
-      D.AutoNewQuestion = false;
-    else if (aValue == 1 || aValue == 2)
-    {
-      D.AutoNewQuestion = true;
-      D.AutoNewDisableIfWrong = aValue == 1;
-    }
-    return;
-  case lsMaxPlayQuestion: D.MaxPlayQuestion = low; return;
-  case lsAnswerTimeLimit: D.AnswerTimeLimit = low; return;
-  case lsNoteArticulation: D.NoteArticulation = static_cast<tNoteArticulationFileV6>(low); return;
-  case lsToneNaming: D.*ToneNamingField(aExerciseID) = static_cast<tToneNamingFileV6>(low); return;
-  case lsAutoNewQuestionDelay: D.AutoNewQuestionDelay = low; return;
-  case lsAutoReplayQuestionDelay: D.AutoReplayQuestionDelay = low; return;
-  default: return;
+  switch (aControlledSetting) {
+    case lsAutoNewQuestion:
+      if (aValue == 0)
+        D.AutoNewQuestion = false;
+      else if (aValue == 1 || aValue == 2) {
+        D.AutoNewQuestion = true;
+        D.AutoNewDisableIfWrong = aValue == 1;
+      }
+      return;
+    case lsMaxPlayQuestion: D.MaxPlayQuestion = low; return;
+    case lsAnswerTimeLimit: D.AnswerTimeLimit = low; return;
+    case lsNoteArticulation: D.NoteArticulation = static_cast<tNoteArticulationFileV6>(low); return;
+    case lsToneNaming: D.*ToneNamingField(aExerciseID) = static_cast<tToneNamingFileV6>(low); return;
+    case lsAutoNewQuestionDelay: D.AutoNewQuestionDelay = low; return;
+    case lsAutoReplayQuestionDelay: D.AutoReplayQuestionDelay = low; return;
+    default: return;
   }
 }
 
@@ -953,22 +956,20 @@ QString tUserSettings::GetLastDir(bool aIsCourse) const
   return aIsCourse ? D.GetLastTutorLoadSaveDir() : D.GetLastExSetupLoadSaveDir();
 }
 
-namespace
-{
+namespace {
 // The entry of StringGroupInstruments of a string profile; -1 for the other profiles.
 int StringGroupEntry(tSoundProfileID aProfileID)
 {
   using enum tSoundProfileID;
-  switch (aProfileID)
-  {
-  case spGuitar:
-  case spMandolin: return 1;
-  case spBass: return 2;
-  case spViolin: return 3;
-  case spCello: return 4;
-  case spBanjo: return 5;
-  case spCustomString: return 0;
-  default: return -1;
+  switch (aProfileID) {
+    case spGuitar:
+    case spMandolin: return 1;
+    case spBass: return 2;
+    case spViolin: return 3;
+    case spCello: return 4;
+    case spBanjo: return 5;
+    case spCustomString: return 0;
+    default: return -1;
   }
 }
 }  // namespace
@@ -977,23 +978,21 @@ tInstrumentSoundV6 tUserSettings::GetSoundProfile(tSoundProfileID aProfileID) co
 {
   using enum tSoundProfileID;
   const int entry = StringGroupEntry(aProfileID);
-  if (entry >= 0)
-  {
+  if (entry >= 0) {
     tInstrumentSoundV6 sound = D.Midi.Guitar;
     sound.Instrument = D.Midi.StringGroupInstruments[size_t(entry)];
     return sound;
   }
-  switch (aProfileID)
-  {
-  case spPiano: return D.Midi.Piano;
-  case spMetronome: return D.Midi.Metro;
-  case spMetronomeBeat: return D.Midi.Metro1beat;
-  case spClap: return D.Midi.RhythmInstr[0];
-  case spClapSustained: return D.Midi.RhythmInstr[1];
-  default:
-    kvWarnInternal(QStringLiteral("tFileSettingsV6.GetSoundProfile: Unsupported ProfileID:sp") +
-                   SoundProfileIDText(aProfileID));
-    return D.Midi.Piano;
+  switch (aProfileID) {
+    case spPiano: return D.Midi.Piano;
+    case spMetronome: return D.Midi.Metro;
+    case spMetronomeBeat: return D.Midi.Metro1beat;
+    case spClap: return D.Midi.RhythmInstr[0];
+    case spClapSustained: return D.Midi.RhythmInstr[1];
+    default:
+      kvWarnInternal(QStringLiteral("tFileSettingsV6.GetSoundProfile: Unsupported ProfileID:sp") +
+                     SoundProfileIDText(aProfileID));
+      return D.Midi.Piano;
   }
 }
 
@@ -1001,24 +1000,22 @@ void tUserSettings::SetSoundProfile(tSoundProfileID aProfileID, const tInstrumen
 {
   using enum tSoundProfileID;
   const int entry = StringGroupEntry(aProfileID);
-  if (entry >= 0)
-  {
+  if (entry >= 0) {
     D.Midi.StringGroupInstruments[size_t(entry)] = aValue.Instrument;
     const uint16_t instrument = D.Midi.Guitar.Instrument;
     D.Midi.Guitar = aValue;
     D.Midi.Guitar.Instrument = instrument;
     return;
   }
-  switch (aProfileID)
-  {
-  case spPiano: D.Midi.Piano = aValue; return;
-  case spMetronome: D.Midi.Metro = aValue; return;
-  case spMetronomeBeat: D.Midi.Metro1beat = aValue; return;
-  case spClap: D.Midi.RhythmInstr[0] = aValue; return;
-  case spClapSustained: D.Midi.RhythmInstr[1] = aValue; return;
-  default:
-    kvWarnInternal(QStringLiteral("tFileSettingsV6.SetSoundProfile: Unsupported ProfileID:sp") +
-                   SoundProfileIDText(aProfileID));
-    return;
+  switch (aProfileID) {
+    case spPiano: D.Midi.Piano = aValue; return;
+    case spMetronome: D.Midi.Metro = aValue; return;
+    case spMetronomeBeat: D.Midi.Metro1beat = aValue; return;
+    case spClap: D.Midi.RhythmInstr[0] = aValue; return;
+    case spClapSustained: D.Midi.RhythmInstr[1] = aValue; return;
+    default:
+      kvWarnInternal(QStringLiteral("tFileSettingsV6.SetSoundProfile: Unsupported ProfileID:sp") +
+                     SoundProfileIDText(aProfileID));
+      return;
   }
 }

@@ -22,8 +22,7 @@
 
 class QWidget;
 
-enum class tSettingsOption : uint8_t
-{
+enum class tSettingsOption : uint8_t {
   xNotUsed,
   _setting1,
   settingShowClaps,
@@ -31,9 +30,31 @@ enum class tSettingsOption : uint8_t
   settingPlayFirstTone,
   _setting5,
   settingPlayFirstToneImitation,
-  setting7, setting8, setting9, setting10, setting11, setting12, setting13, setting14, setting15,
-  setting16, setting17, setting18, setting19, setting20, setting21, setting22, setting23,
-  setting24, setting25, setting26, setting27, setting28, setting29, setting30, setting31
+  setting7,
+  setting8,
+  setting9,
+  setting10,
+  setting11,
+  setting12,
+  setting13,
+  setting14,
+  setting15,
+  setting16,
+  setting17,
+  setting18,
+  setting19,
+  setting20,
+  setting21,
+  setting22,
+  setting23,
+  setting24,
+  setting25,
+  setting26,
+  setting27,
+  setting28,
+  setting29,
+  setting30,
+  setting31
 };
 KV_ENUM_LAST(tSettingsOption, setting31)
 using tSettingsOptions = tSet<tSettingsOption>;
@@ -44,8 +65,7 @@ KV_ENUM_LAST(tStringFretboard, sfLightWood)
 enum class tMidiInMessageType : uint8_t { mitTone, mitController, mitProgramChange, mitOther };
 KV_ENUM_LAST(tMidiInMessageType, mitOther)
 
-enum class tMidiInRemoteMessageType : uint8_t
-{
+enum class tMidiInRemoteMessageType : uint8_t {
   mrtNewQuestion,
   mrtRepeatQuestion,
   mrtButton3,
@@ -106,7 +126,8 @@ struct tMidiV6file
   tInstrumentSoundV6 Guitar{1, 25, 100, 60, 0};
   tInstrumentSoundV6 Metro{9, 0, 95, 77, 128};
   tInstrumentSoundV6 Metro1beat{9, 0, 95, 76, 128};
-  std::array<tInstrumentSoundV6, 2> RhythmInstr{tInstrumentSoundV6{9, 0, 110, 39, 128}, tInstrumentSoundV6{8, 0, 110, 60, 0}};
+  std::array<tInstrumentSoundV6, 2> RhythmInstr{tInstrumentSoundV6{9, 0, 110, 39, 128},
+                                                tInstrumentSoundV6{8, 0, 110, 60, 0}};
   std::array<uint16_t, 6> StringGroupInstruments{24, 24, 33, 40, 42, 105};
   bool MidiINEnabled = false;
   bool AllowProgramChange = true;

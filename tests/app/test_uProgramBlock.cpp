@@ -25,10 +25,7 @@ using enum tDeveloperSettingId;
 class tProgramBlockTest : public tTempRootTest
 {
 protected:
-  void SetUp() override
-  {
-    tTempRootTest::SetUp();
-  }
+  void SetUp() override { tTempRootTest::SetUp(); }
   void TearDown() override
   {
     ResetCanvasSwitches();
@@ -90,12 +87,31 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
               }
             }),
             0);
-  EXPECT_TRUE(InOrder({"AssertionHandler", "Paths", "NotificationHub", "ProgramVersionZero", "DeviceChangeWindow",
-                       "SkiaSwitchesOff", "DeveloperSettings", "Application", "ProjectfileBeforeCreate",
-                       "ProgramVersion", "Analytics", "RegistryAccess", "ClientSettings", "ApplicationTitle",
-                       "MidiPlayer", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm",
-                       "AfterCreate", "Login", "MessageLoop", "Shutdown", "UnitFinalisation"}))
-    << fSteps.join(' ').toStdString();
+  EXPECT_TRUE(InOrder({"AssertionHandler",
+                       "Paths",
+                       "NotificationHub",
+                       "ProgramVersionZero",
+                       "DeviceChangeWindow",
+                       "SkiaSwitchesOff",
+                       "DeveloperSettings",
+                       "Application",
+                       "ProjectfileBeforeCreate",
+                       "ProgramVersion",
+                       "Analytics",
+                       "RegistryAccess",
+                       "ClientSettings",
+                       "ApplicationTitle",
+                       "MidiPlayer",
+                       "Kernel",
+                       "tMainForm",
+                       "TDataModule_Styling",
+                       "tExerciseContentsForm",
+                       "AfterCreate",
+                       "Login",
+                       "MessageLoop",
+                       "Shutdown",
+                       "UnitFinalisation"}))
+      << fSteps.join(' ').toStdString();
   EXPECT_TRUE(versionFilled);
   EXPECT_TRUE(registryReady);
   EXPECT_TRUE(fShownInLoop);
@@ -145,8 +161,8 @@ TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn
   EXPECT_TRUE(reports[0].contains("ProjectfileBeforeCreate")) << reports[0].toStdString();
   EXPECT_TRUE(reports[0].contains("no audio"));
   EXPECT_FALSE(fSteps.contains("MidiPlayer"));
-  EXPECT_TRUE(InOrder({"AudioOutput", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm",
-                       "MessageLoop"}));
+  EXPECT_TRUE(
+      InOrder({"AudioOutput", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm", "MessageLoop"}));
 }
 
 TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicationExists)
@@ -161,7 +177,8 @@ TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicatio
   });
   EXPECT_EQ(boxesBeforeTheApplication, 0);
   ASSERT_GE(fReports.fDialogs.Count(), 1);
-  EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.startsWith("tKorvanePath.CreateDataFiles: Unable to create data directories"))
+  EXPECT_TRUE(
+      fReports.fDialogs.Calls()[0].Text.startsWith("tKorvanePath.CreateDataFiles: Unable to create data directories"))
       << fReports.fDialogs.Calls()[0].Text.toStdString();
   EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.contains("blocked/data"));
 }
@@ -176,8 +193,8 @@ TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsRe
     const char* fText;
   };
   const tCase cases[] = {
-    {true, "v6 chords", tOSMessageType::omtGeneral, "The data of the previous version was imported."},
-    {false, "", tOSMessageType::omtAlert, "The data of the previous version could not be imported."},
+      {true, "v6 chords", tOSMessageType::omtGeneral, "The data of the previous version was imported."},
+      {false, "", tOSMessageType::omtAlert, "The data of the previous version could not be imported."},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.fSourceComplete);
@@ -189,8 +206,8 @@ TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsRe
     Run([&](const QString& aStep, tProgramBlock&) {
       if (aStep == "Login") {
         const QString v6 = tKorvanePath::GetDefaultDataPathV6().value(0) + "Data/";
-        for (const char* name : {"Chord.da6", "Common.da6", "Userindx.da6", "Class.da6",
-                                 "SongDatabase/songdatabase.db"})
+        for (const char* name :
+             {"Chord.da6", "Common.da6", "Userindx.da6", "Class.da6", "SongDatabase/songdatabase.db"})
           if (c.fSourceComplete || QByteArray(name) != "Class.da6") {
             ASSERT_TRUE(WriteFileBytes(v6 + name, QByteArray(name) == "Chord.da6" ? "v6 chords" : "v6 data"));
           }
@@ -206,8 +223,8 @@ TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsRe
     EXPECT_TRUE(gPath.QueuedImportDataPath.isEmpty());
     ASSERT_GE(fReports.fDialogs.Count(), 1);
     EXPECT_TRUE(fReports.fDialogs.Last().Text.startsWith(c.fText)) << fReports.fDialogs.Last().Text.toStdString();
-    const bool alerted = !analytics.Events().empty() &&
-                         analytics.Events().back().State == tAppStateChanged::ascMessageAlert;
+    const bool alerted =
+        !analytics.Events().empty() && analytics.Events().back().State == tAppStateChanged::ascMessageAlert;
     EXPECT_EQ(alerted, c.fShownAs == tOSMessageType::omtAlert);
     fSteps.clear();
   }

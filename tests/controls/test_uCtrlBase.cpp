@@ -129,7 +129,8 @@ TEST_F(tCtrlBaseTest, MouseDrivesTheStates)
   EXPECT_EQ(fCtrl.CurrentState(), bsDisabled);
   fCtrl.setEnabled(true);
   EXPECT_EQ(fCtrl.CurrentState(), bsNormal);
-  EXPECT_EQ(fEvents, (std::vector<tSkinState>{bsHover, bsDown, bsNormal, bsDown, bsNormal, bsHover, bsDisabled, bsNormal}));
+  EXPECT_EQ(fEvents,
+            (std::vector<tSkinState>{bsHover, bsDown, bsNormal, bsDown, bsNormal, bsHover, bsDisabled, bsNormal}));
 }
 
 TEST_F(tCtrlBaseTest, ClickNeedsPressAndReleaseOnTheControl)

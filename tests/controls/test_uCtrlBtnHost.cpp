@@ -94,12 +94,14 @@ TEST_F(tBtnHostTest, IndexesOutsideTheButtonsAreRefused)
   fBar.UpdateButton(4);
   fBar.SetButtonText(-1, QStringLiteral("x"));
   EXPECT_FALSE(fBar.SetFocusedButton(7, true));
-  EXPECT_EQ(fWarnings.Messages(), (QStringList{QStringLiteral("tCtrlBtnHost.UpdateButton: aButtonIndex out of range:4"),
-                                               QStringLiteral("tCtrlBtnHost.SetButtonText: aButtonIndex out of range:-1"),
-                                               QStringLiteral("tCtrlBtnHost.SetFocusedButton: aButtonIndex out of range:7")}));
+  EXPECT_EQ(fWarnings.Messages(),
+            (QStringList{QStringLiteral("tCtrlBtnHost.UpdateButton: aButtonIndex out of range:4"),
+                         QStringLiteral("tCtrlBtnHost.SetButtonText: aButtonIndex out of range:-1"),
+                         QStringLiteral("tCtrlBtnHost.SetFocusedButton: aButtonIndex out of range:7")}));
   fWarnings.Clear();
   EXPECT_FALSE(fBar.SetPlayingButton(4));
-  EXPECT_EQ(fWarnings.Messages(), QStringList{QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex out of range:4")});
+  EXPECT_EQ(fWarnings.Messages(),
+            QStringList{QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex out of range:4")});
   EXPECT_FALSE(fBar.SetPlayingButton(-5)) << "any negative index is none";
   EXPECT_EQ(fBar.PlayingButtonIndex(), -1);
 }
@@ -136,7 +138,8 @@ TEST_F(tBtnHostTest, FunctionKeysRunTheActionsAndAPlayingButtonStops)
   fSettings.ButtonSettings[2].Enabled = false;
   fBar.UpdateButton(2);
   EXPECT_FALSE(fBar.SetPlayingButton(2));
-  EXPECT_EQ(fWarnings.Messages(), QStringList{QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex is not enabled = 2")});
+  EXPECT_EQ(fWarnings.Messages(),
+            QStringList{QStringLiteral("tCtrlBtnHost.SetPlayingButton: aButtonIndex is not enabled = 2")});
   EXPECT_EQ(fBar.PlayingButtonIndex(), -1);
   EXPECT_EQ(ActionTag(fBar.GetButtonAction(2)), 2);
   EXPECT_FALSE(fBar.ProcessShortCut(Qt::Key_F7, Qt::NoModifier));
@@ -206,7 +209,8 @@ TEST_F(tBtnHostTest, ArrowsMoveTheFocusAndTabLeavesTheBar)
   fBar.show();
   QApplication::setActiveWindow(&fBar);
   std::vector<std::tuple<tVisibleElement, bool, int>> tabs;
-  fBar.SetOnTabAction([&](tVisibleElement aFrom, bool aForward, int aIndex) { tabs.emplace_back(aFrom, aForward, aIndex); });
+  fBar.SetOnTabAction(
+      [&](tVisibleElement aFrom, bool aForward, int aIndex) { tabs.emplace_back(aFrom, aForward, aIndex); });
   fSettings.ButtonSettings[1].Enabled = false;
   fBar.UpdateButton(1);
 
@@ -223,8 +227,8 @@ TEST_F(tBtnHostTest, ArrowsMoveTheFocusAndTabLeavesTheBar)
   EXPECT_TRUE(fBar.Button(2)->hasFocus());
   QTest::keyClick(fBar.Button(2), Qt::Key_Tab);
   QTest::keyClick(fBar.Button(2), Qt::Key_Tab, Qt::ShiftModifier);
-  EXPECT_EQ(tabs, (std::vector<std::tuple<tVisibleElement, bool, int>>{
-                    {tVisibleElement::ewControlButtons, true, 2}, {tVisibleElement::ewControlButtons, false, 2}}));
+  EXPECT_EQ(tabs, (std::vector<std::tuple<tVisibleElement, bool, int>>{{tVisibleElement::ewControlButtons, true, 2},
+                                                                       {tVisibleElement::ewControlButtons, false, 2}}));
   EXPECT_FALSE(fBar.SetFocusedButton(1, true)) << "disabled";
 }
 
@@ -261,10 +265,25 @@ TEST_F(tBtnHostTest, HelpTopics)
 namespace {
 
 enum class tFakeGuiProperty {
-  egpCanPlayTonic, egpAssigned, egpSetButtonFocus, egpQuestionProgFixedQuestions, egpQuestionProgSupplQuestions,
-  egpQuestionProgSelected, egpQuestionProgSetResult, egpQuestionProgReset, egpUpdateCtrlBtn, egpPlayingButtonIndex,
-  egpStopPlaying, egpInfoText, egpInfoTextSub, egpInfoTextSubTmp, egpTimeLimitText, egpPlayQuestionLimitText,
-  egpThumpsUpDown, egpStarRating, egpSilentModeSymbol
+  egpCanPlayTonic,
+  egpAssigned,
+  egpSetButtonFocus,
+  egpQuestionProgFixedQuestions,
+  egpQuestionProgSupplQuestions,
+  egpQuestionProgSelected,
+  egpQuestionProgSetResult,
+  egpQuestionProgReset,
+  egpUpdateCtrlBtn,
+  egpPlayingButtonIndex,
+  egpStopPlaying,
+  egpInfoText,
+  egpInfoTextSub,
+  egpInfoTextSubTmp,
+  egpTimeLimitText,
+  egpPlayQuestionLimitText,
+  egpThumpsUpDown,
+  egpStarRating,
+  egpSilentModeSymbol
 };
 
 class tFakeGuiState

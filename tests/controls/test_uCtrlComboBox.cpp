@@ -151,7 +151,8 @@ TEST_F(tComboTest, ChevronShowsTheFocus)
   // Within 2 per channel: the line's edge pixels are antialiased.
   auto near = [](QColor a, uint32_t b) {
     const QColor c = QColor::fromRgba(b);
-    return std::abs(a.red() - c.red()) <= 2 && std::abs(a.green() - c.green()) <= 2 && std::abs(a.blue() - c.blue()) <= 2;
+    return std::abs(a.red() - c.red()) <= 2 && std::abs(a.green() - c.green()) <= 2 &&
+           std::abs(a.blue() - c.blue()) <= 2;
   };
   EXPECT_TRUE(near(chevron(), 0xFFDCDCDC));
   fBox.setFocus();

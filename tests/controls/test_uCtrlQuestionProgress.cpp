@@ -55,7 +55,8 @@ TEST_F(tProgressTest, SelectingBeyondTheCellsGrowsTheStrip)
   fStrip.SetFixedCount(10);
   fStrip.SetCurrentQuestion(12);
   EXPECT_EQ(fWarnings.Messages(),
-            QStringList{QStringLiteral("tCtrlQuestionProgress.SetCurrentQuestion: fQuestionCount:10 fTotalQuestionCount:12")});
+            QStringList{
+                QStringLiteral("tCtrlQuestionProgress.SetCurrentQuestion: fQuestionCount:10 fTotalQuestionCount:12")});
   EXPECT_EQ(fStrip.TotalQuestionCount(), 17);
 }
 
@@ -63,7 +64,7 @@ TEST_F(tProgressTest, ResultTagsColourTheCurrentCell)
 {
   fStrip.SetFixedCount(5);
   for (auto [tag, color] : std::vector<std::pair<int, uint32_t>>{
-         {0, 0xFFFF4F55}, {1, 0xFFE0E033}, {2, 0xFF69B547}, {3, 0xFF3333EE}, {9, 0xFFFF4F55}}) {
+           {0, 0xFFFF4F55}, {1, 0xFFE0E033}, {2, 0xFF69B547}, {3, 0xFF3333EE}, {9, 0xFFFF4F55}}) {
     fStrip.SetCurrentQuestion(2);
     fStrip.SetQuestionResult(tag);
     fStrip.SetCurrentQuestion(3);
@@ -97,7 +98,8 @@ TEST_F(tProgressTest, EmptyAndNegativeCountsWarnAndHoldNoCells)
   for (int count : {0, -3}) {
     fWarnings.Clear();
     fStrip.SetFixedCount(count);
-    EXPECT_EQ(fWarnings.Messages(), QStringList{QStringLiteral("tCtrlQuestionProgress.SetFixedCount: aCount:%1").arg(count)});
+    EXPECT_EQ(fWarnings.Messages(),
+              QStringList{QStringLiteral("tCtrlQuestionProgress.SetFixedCount: aCount:%1").arg(count)});
     EXPECT_EQ(fStrip.TotalQuestionCount(), 0);
     PaintToImage(fStrip);
     EXPECT_EQ(Pixel(*fStrip.BufferBitmap(), 300, 6), 0xFF1A1B23u);

@@ -63,9 +63,14 @@ TEST_F(tSkinBtnTest, PresetStrokeIsFilledThenTheFillShrinksByItsThickness)
   fButton.SetSkinBtnHost(&fHost);
   const QImage image = PaintToImage(fButton);
   // Stroke 2 units, fill inside from 2 to 98 by 2 to 28.
-  for (auto [x, y, color] : std::vector<std::tuple<int, int, uint32_t>>{
-         {1, 15, cRed}, {2, 15, cGreen}, {97, 15, cGreen}, {98, 15, cRed}, {50, 1, cRed}, {50, 2, cGreen},
-         {50, 27, cGreen}, {50, 28, cRed}})
+  for (auto [x, y, color] : std::vector<std::tuple<int, int, uint32_t>>{{1, 15, cRed},
+                                                                        {2, 15, cGreen},
+                                                                        {97, 15, cGreen},
+                                                                        {98, 15, cRed},
+                                                                        {50, 1, cRed},
+                                                                        {50, 2, cGreen},
+                                                                        {50, 27, cGreen},
+                                                                        {50, 28, cRed}})
     EXPECT_EQ(Pixel(image, x, y), color) << x << "," << y;
   EXPECT_EQ(Pixel(image, 0, 0), 0u) << "rounded outer corner";
 
@@ -84,11 +89,11 @@ TEST_F(tSkinBtnTest, PresetStrokeIsFilledThenTheFillShrinksByItsThickness)
 TEST_F(tSkinBtnTest, GroupPositionsRoundOnlyTheirEnds)
 {
   fButton.SetSkinBtnHost(&fHost);
-  for (auto [pos, leftRounded, rightRounded] : std::vector<std::tuple<tButtonPosInGroup, bool, bool>>{
-         {tButtonPosInGroup::pigAlone, true, true},
-         {tButtonPosInGroup::pigMiddleHoriz, false, false},
-         {tButtonPosInGroup::pigLeft, true, false},
-         {tButtonPosInGroup::pigRight, false, true}}) {
+  for (auto [pos, leftRounded, rightRounded] :
+       std::vector<std::tuple<tButtonPosInGroup, bool, bool>>{{tButtonPosInGroup::pigAlone, true, true},
+                                                              {tButtonPosInGroup::pigMiddleHoriz, false, false},
+                                                              {tButtonPosInGroup::pigLeft, true, false},
+                                                              {tButtonPosInGroup::pigRight, false, true}}) {
     fButton.SetButtonPosInGroup(pos);
     fButton.FullRepaint();
     const QImage image = PaintToImage(fButton);
@@ -106,7 +111,8 @@ TEST_F(tSkinBtnTest, StateStripCells)
   const QImage four = Strip({cCellColors.begin(), cCellColors.begin() + 4});
   int w = 0, o = 0;
   fButton.SetImage(&four);
-  for (auto [state, offset] : std::vector<std::pair<tSkinState, int>>{{bsNormal, 0}, {bsDown, 100}, {bsHover, 200}, {bsDisabled, 300}}) {
+  for (auto [state, offset] :
+       std::vector<std::pair<tSkinState, int>>{{bsNormal, 0}, {bsDown, 100}, {bsHover, 200}, {bsDisabled, 300}}) {
     fButton.GetButtonImageOffset(state, w, o);
     EXPECT_EQ(w, 100);
     EXPECT_EQ(o, offset) << Ord(state);
@@ -170,23 +176,25 @@ TEST_F(tSkinBtnTest, SpaceClicksAndKeysNavigate)
   std::vector<std::tuple<int, tButtonNavigation, bool>> navigations;
   std::vector<tSkinState> states;
   int clicks = 0;
-  fButton.SetOnButtonNavigation([&](int aId, tButtonNavigation aNav, bool aDown) { navigations.emplace_back(aId, aNav, aDown); });
+  fButton.SetOnButtonNavigation(
+      [&](int aId, tButtonNavigation aNav, bool aDown) { navigations.emplace_back(aId, aNav, aDown); });
   fButton.SetOnStateChange([&](tSender, tSkinState aState) { states.push_back(aState); });
   fButton.OnClick = [&] { ++clicks; };
 
   QTest::keyClick(&fButton, Qt::Key_Space);
   EXPECT_EQ(states, (std::vector<tSkinState>{tSkinState::bsDown, tSkinState::bsNormal}));
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(navigations, (std::vector<std::tuple<int, tButtonNavigation, bool>>{{7, bnSpace, true}, {7, bnSpace, false}}));
+  EXPECT_EQ(navigations,
+            (std::vector<std::tuple<int, tButtonNavigation, bool>>{{7, bnSpace, true}, {7, bnSpace, false}}));
 
   for (auto [key, modifiers, expected] : std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, tButtonNavigation>>{
-         {Qt::Key_Tab, Qt::ShiftModifier, bnTabBwd},
-         {Qt::Key_Backtab, Qt::ShiftModifier, bnTabBwd},
-         {Qt::Key_Tab, Qt::NoModifier, bnTabFwd},
-         {Qt::Key_Left, Qt::ShiftModifier, bnNone},
-         {Qt::Key_Left, Qt::NoModifier, bnLeftArrow},
-         {Qt::Key_Down, Qt::NoModifier, bnDownArrow},
-         {Qt::Key_A, Qt::NoModifier, bnNone}}) {
+           {Qt::Key_Tab, Qt::ShiftModifier, bnTabBwd},
+           {Qt::Key_Backtab, Qt::ShiftModifier, bnTabBwd},
+           {Qt::Key_Tab, Qt::NoModifier, bnTabFwd},
+           {Qt::Key_Left, Qt::ShiftModifier, bnNone},
+           {Qt::Key_Left, Qt::NoModifier, bnLeftArrow},
+           {Qt::Key_Down, Qt::NoModifier, bnDownArrow},
+           {Qt::Key_A, Qt::NoModifier, bnNone}}) {
     navigations.clear();
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(&fButton, &press);
@@ -292,6 +300,7 @@ TEST_F(tSkinBtnTest, PaintFailureIsReportedWithItsStep)
   tFailingTextBtn button(nullptr, &text);
   button.SetText(QStringLiteral("Go"));
   const QImage image = PaintToImage(button);
-  EXPECT_EQ(reports.Take(), QStringList{QStringLiteral("tCtrlSkinBtnBase.InternalPaint: Step:6 failed | no alignment")});
+  EXPECT_EQ(reports.Take(),
+            QStringList{QStringLiteral("tCtrlSkinBtnBase.InternalPaint: Step:6 failed | no alignment")});
   EXPECT_EQ(Pixel(image, 40, 2), 0xFF00BFFFu) << "the background before the failing step stays";
 }

@@ -47,11 +47,11 @@ protected:
 TEST_F(tHelpHintsTest, StoredFormRoundTrips)
 {
   for (auto [topic, text, readBack] : std::vector<std::tuple<tHelpTopicData, QString, tHelpTopicData>>{
-         {Topic(6644, 100, 50, rpsTopLeft, 0), "$01050519F4", Topic(6644, 100, 50, rpsTopLeft, 0)},
-         {Topic(6622, -7, 7, rpsCenter, 1), "$04008079DE", Topic(6622, -5, 5, rpsCenter, 1)},
-         {Topic(6680, -40, 0, rpsIsRelative, 0), "$02000A3A18", Topic(6680, -40, 0, rpsIsRelative, 0)},
-         // Magnitudes keep their low 8 bits; only bit 0 of the pop-up flag is stored.
-         {Topic(100, 1300, -2000, rpsCenterLeft, 2), "$00C8410064", Topic(100, 20, -720, rpsCenterLeft, 0)}}) {
+           {Topic(6644, 100, 50, rpsTopLeft, 0), "$01050519F4", Topic(6644, 100, 50, rpsTopLeft, 0)},
+           {Topic(6622, -7, 7, rpsCenter, 1), "$04008079DE", Topic(6622, -5, 5, rpsCenter, 1)},
+           {Topic(6680, -40, 0, rpsIsRelative, 0), "$02000A3A18", Topic(6680, -40, 0, rpsIsRelative, 0)},
+           // Magnitudes keep their low 8 bits; only bit 0 of the pop-up flag is stored.
+           {Topic(100, 1300, -2000, rpsCenterLeft, 2), "$00C8410064", Topic(100, 20, -720, rpsCenterLeft, 0)}}) {
     EXPECT_EQ(topic.ToTagString(), text);
     tHelpTopicData read;
     ASSERT_TRUE(read.FromTagString(text));
@@ -77,7 +77,8 @@ TEST_F(tHelpHintsTest, AddAppendsClearRemovesAndTextsAreCleaned)
   EXPECT_EQ(TagString(&control), QStringLiteral("$02000A3A18"));
   const tHelpTopicDataArray topics = tHelpTopics::GetControlTopics(&control);
   ASSERT_EQ(topics.size(), 1u);
-  EXPECT_EQ(tHelpTopics::CircleCenter(topics[0], QRectF(control.geometry()), {}), QPointF(90, 50)) << "60 left of centre";
+  EXPECT_EQ(tHelpTopics::CircleCenter(topics[0], QRectF(control.geometry()), {}), QPointF(90, 50))
+      << "60 left of centre";
 
   tHelpTopics::Add(&control, 6644, 100, 50, rpsTopLeft);
   EXPECT_EQ(TagString(&control), QStringLiteral("$02000A3A18|$01050519F4"));
@@ -210,5 +211,6 @@ TEST(tHelpTopicData, LongTextsAreCutAtSentencesAndDebugTextNamesTheReference)
   EXPECT_EQ(TruncateHelpText(QStringLiteral("short.")), QStringLiteral("short."));
 
   EXPECT_EQ(Topic(12, 10, -5, rpsTopLeft, 0).AsDebugString(), QStringLiteral("Ref:rpsTopLeft x:10 y:-5 Str:12"));
-  EXPECT_EQ(Topic(12, -40, 100, rpsIsRelative, 0).AsDebugString(), QStringLiteral("Ref:IsRelative x: -0.20 y:  0.50 Str:12"));
+  EXPECT_EQ(Topic(12, -40, 100, rpsIsRelative, 0).AsDebugString(),
+            QStringLiteral("Ref:IsRelative x: -0.20 y:  0.50 Str:12"));
 }

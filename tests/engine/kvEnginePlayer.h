@@ -30,8 +30,7 @@ struct tEnginePlayer
   {
     uint32_t due = 0;
     tTimerThread& timer = Player->BufferPlayer()->TimerThread();
-    for (int guard = 0; guard < 10000 && timer.PeekNext(due); ++guard)
-    {
+    for (int guard = 0; guard < 10000 && timer.PeekNext(due); ++guard) {
       if (TickDiff(due, Clock.TickCount()) > 0)
         Clock.Set(due);
       timer.RunNext();

@@ -27,8 +27,7 @@ protected:
   void TearDown() override { gToneLibrary.reset(); }
 };
 
-namespace kvEngineTest
-{
+namespace kvEngineTest {
 
 // A question score (with multiple choice) on one treble stave and its question voice.
 struct tQuestionScore
@@ -69,4 +68,4 @@ inline void AllowKeys(tPitchExSetup& aSetup, std::initializer_list<int> aKeys)
     aSetup.SetKeySignatureSetting(k, true);
 }
 
-} // namespace kvEngineTest
+}  // namespace kvEngineTest

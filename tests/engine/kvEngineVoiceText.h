@@ -11,20 +11,17 @@
 
 #include <vector>
 
-namespace kvEngineTest
-{
+namespace kvEngineTest {
 
 inline void FillVoice(tVoiceStaff& aVoice, const char* aText)
 {
   aVoice.Clear();
-  for (QString token : QString::fromLatin1(aText).split(u' ', Qt::SkipEmptyParts))
-  {
+  for (QString token : QString::fromLatin1(aText).split(u' ', Qt::SkipEmptyParts)) {
     const bool tied = token.startsWith(u'~');
     if (tied)
       token.remove(0, 1);
     tNoteValue value = tNoteValue::nvQuarter;
-    switch (token[0].toLatin1())
-    {
+    switch (token[0].toLatin1()) {
       case 'w': value = tNoteValue::nvWhole; break;
       case 'h': value = tNoteValue::nvHalf; break;
       case 'e': value = tNoteValue::nvEighth; break;
@@ -33,8 +30,7 @@ inline void FillVoice(tVoiceStaff& aVoice, const char* aText)
     }
     token.remove(0, 1);
     tNoteType type = tNoteType::ntNormal;
-    if (token.startsWith(u'.'))
-    {
+    if (token.startsWith(u'.')) {
       type = tNoteType::ntDotted;
       token.remove(0, 1);
     }
@@ -58,4 +54,4 @@ inline std::vector<tNoteEvaluation> Marks(const tVoiceStaff& aVoice)
   return marks;
 }
 
-} // namespace kvEngineTest
+}  // namespace kvEngineTest

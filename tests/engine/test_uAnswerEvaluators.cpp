@@ -51,12 +51,18 @@ TEST_F(tEvaluatorTest, PitchCountsExactAndInAnyOctave)
 {
   tQuestionScore score;
   tVoiceStaff* question = AddVoice(*score.List, tVoiceRole::vrAnswer, {60, 64, 67});
-  const struct { std::vector<int> Answer; bool AnyOctave; int Count; std::vector<tNoteEvaluation> Marks; } cases[] = {
+  const struct
+  {
+    std::vector<int> Answer;
+    bool AnyOctave;
+    int Count;
+    std::vector<tNoteEvaluation> Marks;
+  } cases[] = {
       {{55, 59, 62}, true, 0, {neWrong, neWrong, neWrong}},
       {{48, 52, 55}, true, 3, {neCorrect, neCorrect, neCorrect}},
       {{48, 52, 55}, false, 0, {neWrong, neWrong, neWrong}},
       {{60, 63, 67}, false, 2, {neCorrect, neWrong, neCorrect}},
-      {{76}, true, 1, {neCorrect}},      // one tone of the chord named
+      {{76}, true, 1, {neCorrect}},       // one tone of the chord named
       {{62}, true, 0, {neNotEvaluated}},  // not marked wrong
   };
   for (const auto& c : cases) {
@@ -131,7 +137,12 @@ TEST_F(tEvaluatorTest, ProgressionPercentScoreGivesHalfForTonesAndHalfForQualiti
   score.List->Remove(score.Voice);
   tQuestionScore answerScore;
   tVoiceStaff* answer = AddVoice(*answerScore.List, tVoiceRole::vrAnswer, {60, 65, 67, 60}, {cqMaj, cqMi, cq7, cqMaj});
-  const struct { bool Percent; bool Skip; int Score; } cases[] = {{true, false, 87}, {false, false, 0}, {true, true, 83}};
+  const struct
+  {
+    bool Percent;
+    bool Skip;
+    int Score;
+  } cases[] = {{true, false, 87}, {false, false, 0}, {true, true, 83}};
   for (const auto& c : cases) {
     tAEChordProgression evaluator;
     evaluator.UsePercentEvaluation = c.Percent;
@@ -150,7 +161,12 @@ TEST_F(tEvaluatorTest, ProgressionPercentScoreGivesHalfForTonesAndHalfForQualiti
 
 TEST_F(tEvaluatorTest, ComparisonMarksBothIntervals)
 {
-  const struct { tOptionIndex Question, User; tQuestionRelation A, B; int Score; } cases[] = {
+  const struct
+  {
+    tOptionIndex Question, User;
+    tQuestionRelation A, B;
+    int Score;
+  } cases[] = {
       {tOptionIndex::biButtonA, tOptionIndex::biButtonA, qrCorrect, qrSelected, 100},
       {tOptionIndex::biButtonA, tOptionIndex::biButtonB, qrCorrect, qrWrong, 0},
       {tOptionIndex::biButtonB, tOptionIndex::biButtonB, qrSelected, qrCorrect, 100},
@@ -178,4 +194,4 @@ TEST(tBasicAnswerEvaluator, AListWithoutQuestionVoicesScoresZero)
   EXPECT_TRUE(warnings.Contains("tBasicAnswerEvaluator.Evaluate: no question voice"));
 }
 
-} // namespace
+}  // namespace

@@ -74,16 +74,14 @@ QByteArray RenderFlute(const std::vector<int>& aTones, int aLeadMs, int aNoteMs)
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
     fluid_synth_write_float(fonts.FluidSynth(), frames, left.data(), 0, 1, right.data(), 0, 1);
-    for (int i = 0; i < frames; ++i)
-    {
+    for (int i = 0; i < frames; ++i) {
       const double v = std::clamp((left[size_t(i)] + right[size_t(i)]) * 0.5 * 32767.0, -32768.0, 32767.0);
       const auto sample = int16_t(std::lround(v));
       bytes.append(reinterpret_cast<const char*>(&sample), 2);
     }
   };
   render(aLeadMs);
-  for (int tone : aTones)
-  {
+  for (int tone : aTones) {
     out.NoteOn(0, tone, 100);
     render(aNoteMs);
     out.NoteOff(0, tone);
@@ -116,8 +114,7 @@ TEST(tAEPitchAudioTest, ARenderedMelodyCapturedAndDetectedScoresFull)
   ASSERT_TRUE(input.Start(tAudioProcessingType::aptPitchRealTime, false));
   const auto* pcm = reinterpret_cast<const int16_t*>(audio.constData());
   const int buffers = int(audio.size() / 2 / cBufferFrames);
-  for (int k = 0; k < buffers; ++k)
-  {
+  for (int k = 0; k < buffers; ++k) {
     clock.AdvanceMs(uint32_t(std::lround((k + 1) * cBufferMs) - std::lround(k * cBufferMs)));
     mic->Deliver(pcm + size_t(k) * cBufferFrames);
     QCoreApplication::processEvents();
@@ -147,11 +144,10 @@ TEST(tAEPitchAudioTest, ARenderedMelodyCapturedAndDetectedScoresFull)
 
   tAEPitch evaluator;
   const int score = evaluator.Evaluate(voice, list);
-  for (size_t n = 0; n < evaluator.PitchStats().size(); ++n)
-  {
+  for (size_t n = 0; n < evaluator.PitchStats().size(); ++n) {
     const tPitchStats& st = evaluator.PitchStats()[n];
-    EXPECT_GE(st.Exact, 50) << "note " << n << " high " << st.High << " low " << st.Low << " too high "
-                            << st.TooHigh << " too low " << st.TooLow << " none " << st.NoAnswer;
+    EXPECT_GE(st.Exact, 50) << "note " << n << " high " << st.High << " low " << st.Low << " too high " << st.TooHigh
+                            << " too low " << st.TooLow << " none " << st.NoAnswer;
   }
   EXPECT_EQ(score, 100);
   EXPECT_EQ(evaluator.CorrectNotes, 4);
@@ -162,4 +158,4 @@ TEST(tAEPitchAudioTest, ARenderedMelodyCapturedAndDetectedScoresFull)
   EXPECT_EQ(evaluator.CorrectNotes, 0);
 }
 
-} // namespace
+}  // namespace

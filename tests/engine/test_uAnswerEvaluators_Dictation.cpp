@@ -44,28 +44,51 @@ TEST(tMelodyDictation, ScoresPitchesAndRhythmsNoteByNote)
     int Score;
     std::vector<tNoteEvaluation> AnswerMarks;
   } cases[] = {
-      {"q60 q62 q64 q65", "q60 q62 q64 q65", tNoteIdentificationFileV6::niAbsolute, false, 100,
+      {"q60 q62 q64 q65",
+       "q60 q62 q64 q65",
+       tNoteIdentificationFileV6::niAbsolute,
+       false,
+       100,
        {neCorrect, neCorrect, neCorrect, neCorrect}},
       // An octave up in any octave is right; a fifth up rounds to an octave and misses every pitch.
-      {"q60 q62 q64 q65", "q72 q74 q76 q77", tNoteIdentificationFileV6::niAnyOctave, false, 100,
+      {"q60 q62 q64 q65",
+       "q72 q74 q76 q77",
+       tNoteIdentificationFileV6::niAnyOctave,
+       false,
+       100,
        {neCorrect, neCorrect, neCorrect, neCorrect}},
-      {"q60 q62 q64 q65", "q67 q69 q71 q72", tNoteIdentificationFileV6::niAnyOctave, false, 50,
+      {"q60 q62 q64 q65",
+       "q67 q69 q71 q72",
+       tNoteIdentificationFileV6::niAnyOctave,
+       false,
+       50,
        {neTooLow, neTooLow, neTooLow, neTooLow}},
-      {"q60 q62 q64 q65", "q72 q74 q76 q77", tNoteIdentificationFileV6::niAbsolute, false, 50,
+      {"q60 q62 q64 q65",
+       "q72 q74 q76 q77",
+       tNoteIdentificationFileV6::niAbsolute,
+       false,
+       50,
        {neTooHigh, neTooHigh, neTooHigh, neTooHigh}},
       // The given first tone is neither counted nor marked.
-      {"q60 q62 q64 q65", "q70 q62 q64 q65", tNoteIdentificationFileV6::niAbsolute, true, 100,
+      {"q60 q62 q64 q65",
+       "q70 q62 q64 q65",
+       tNoteIdentificationFileV6::niAbsolute,
+       true,
+       100,
        {neNotEvaluated, neCorrect, neCorrect, neCorrect}},
       // Right pitch, wrong length: a rhythm error; the note after it is excess.
-      {"q60 q62 h64", "q60 q62 q64 q65", tNoteIdentificationFileV6::niAbsolute, false, 83,
+      {"q60 q62 h64",
+       "q60 q62 q64 q65",
+       tNoteIdentificationFileV6::niAbsolute,
+       false,
+       83,
        {neCorrect, neCorrect, neLate, neWrong}},
       // Tied notes sound as one; the marks go to the first of them.
       {"h60 ~h60 q62", "w60 q62", tNoteIdentificationFileV6::niAbsolute, false, 100, {neCorrect, neCorrect}},
       // A rest where a note belongs; question rests are not evaluated.
       {"q60 qr q64", "q60 q62 qr", tNoteIdentificationFileV6::niAbsolute, false, 50, {neCorrect, neWrong, neWrong}},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     tDictation d;
     FillVoice(*d.Question, c.Question);
     FillVoice(*d.Answer, c.Answer);
@@ -144,8 +167,7 @@ TEST(tRhythmDictation, GroupsOnsetsAndCountsExtraOnsets)
       // Tied notes are one group.
       {"h60 ~q60 q60", "h.60 q60", true, 100, {neCorrect, neNotEvaluated, neCorrect}},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     tDictation d;
     FillVoice(*d.Question, c.Question);
     FillVoice(*d.Answer, c.Answer);
@@ -163,4 +185,4 @@ TEST(tRhythmDictation, GroupsOnsetsAndCountsExtraOnsets)
   EXPECT_EQ(evaluator.EvaluationMessage, "2 of 4");
 }
 
-} // namespace
+}  // namespace

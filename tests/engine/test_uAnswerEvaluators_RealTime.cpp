@@ -55,13 +55,11 @@ int EvaluatePitches(tRealTimeScore<tVoiceListPitch>& aScore, int aTone, std::ini
 {
   tVoiceItemPitchList* pitches = aScore.List->AddRelatedPitchList(aScore.Voice);
   const uint32_t reference = aScore.List->ReferenceTimeStamp();
-  for (const tSung& sung : aItems)
-  {
+  for (const tSung& sung : aItems) {
     tPitchData data;
     data.Timestamp = int32_t(reference) + sung.Begin;
     data.TriggerIsOpen = !std::isnan(sung.Cents);
-    if (data.TriggerIsOpen)
-    {
+    if (data.TriggerIsOpen) {
       data.Frequency = float(440.0 * std::exp2((aTone - 69 + sung.Cents / 100) / 12));
       data.Tone = aTone;
     }
@@ -94,8 +92,7 @@ TEST(tAEPitchTest, SungNotesAreJudgedByTheirShareOfTime)
       // An octave off counts as exact: the pitch list is octave independent by default.
       {"an octave up", "q60", {{0, 1000, 1200}}, 100, neCorrect, qrCorrect},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     tRealTimeScore<tVoiceListPitch> score(c.Question);
     tAEPitch evaluator;
     EXPECT_EQ(EvaluatePitches(score, 60, c.Sung, evaluator), c.Score) << c.Name;
@@ -160,8 +157,7 @@ struct tClapRun
   }
   int Run(std::initializer_list<tClapCase> aClaps)
   {
-    for (const tClapCase& c : aClaps)
-    {
+    for (const tClapCase& c : aClaps) {
       auto clap = std::make_unique<tClap>(c.Start, 0, -1, 0, tAnswerInputMethod::aipNotSet);
       if (c.End >= 0)
         clap->SetEndOffset(c.End, cTempo);
@@ -177,8 +173,8 @@ struct tClapRun
 
 TEST(tAERhythmClapsTest, OnsetsExtraClapsAndReleases)
 {
-  tProgStrLines lines{{250, "Right!"}, {251, "Almost"}, {813, "Timing"}, {814, "%d of %d"}, {816, "None"},
-                      {817, "%d lengths"}};
+  tProgStrLines lines{{250, "Right!"},   {251, "Almost"}, {813, "Timing"},
+                      {814, "%d of %d"}, {816, "None"},   {817, "%d lengths"}};
   const struct
   {
     const char* Name;
@@ -189,14 +185,16 @@ TEST(tAERhythmClapsTest, OnsetsExtraClapsAndReleases)
   } cases[] = {
       {"exact", {{0, 1000}, {1000, 2000}, {2000, 3000}, {3000, 4000}}, false, 100, "Right!"},
       {"one extra clap", {{0, 1000}, {500, 600}, {1000, 2000}, {2000, 3000}, {3000, 4000}}, false, 87, "Timing"},
-      {"one extra clap, releases right", {{0, 1000}, {500, 600}, {1000, 2000}, {2000, 3000}, {3000, 4000}}, true, 91,
+      {"one extra clap, releases right",
+       {{0, 1000}, {500, 600}, {1000, 2000}, {2000, 3000}, {3000, 4000}},
+       true,
+       91,
        "Timing"},
       {"releases far too early", {{0, 100}, {1000, 1100}, {2000, 2100}, {3000, 3100}}, true, 70, "4 lengths"},
       {"one onset missed", {{0, 1000}, {1000, 2000}, {3000, 4000}}, false, 75, "3 of 4"},
       {"no claps", {}, false, 0, "None"},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     tClapRun run("q60 q60 q60 q60");
     run.Evaluator.EvaluateNoteLength = c.Releases;
     EXPECT_EQ(run.Run(c.Claps), c.Score) << c.Name;
@@ -213,16 +211,14 @@ TEST(tAERhythmClapsTest, ToleranceByLevelAndTimingInMilliseconds)
     int Score;
     tNoteEvaluation Mark;
   } cases[] = {
-      {1, 40, 100, neCorrect},   // inside 46 ms
-      {1, 100, 80, neLate},      // penalty 54: 54 x 10000 div 280 = 1928
-      {1, -100, 80, neEarly},
-      {1, 400, 0, neWrong},      // beyond the tolerance
-      {0, 100, 100, neCorrect},  // inside 116 ms
-      {2, 100, 33, neLate},      // penalty 80 of 120
-      {7, 100, 80, neLate},      // other levels judge as level 1
+      {1, 40, 100, neCorrect},                         // inside 46 ms
+      {1, 100, 80, neLate},                            // penalty 54: 54 x 10000 div 280 = 1928
+      {1, -100, 80, neEarly},   {1, 400, 0, neWrong},  // beyond the tolerance
+      {0, 100, 100, neCorrect},                        // inside 116 ms
+      {2, 100, 33, neLate},                            // penalty 80 of 120
+      {7, 100, 80, neLate},                            // other levels judge as level 1
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     tClapRun run("q60", c.Level);
     EXPECT_EQ(run.Run({{c.Clap, -1}}), c.Score) << c.Level << " " << c.Clap;
     EXPECT_EQ(run.Score.Voice->Items(0)->Evaluation(), c.Mark) << c.Level << " " << c.Clap;
@@ -244,4 +240,4 @@ TEST(tAERhythmClapsTest, TheNearerOfTwoClapsTakesTheOnset)
   EXPECT_EQ(Marks(*run.Score.Voice), (std::vector{neCorrect, neNotEvaluated, neNotEvaluated, neCorrect}));
 }
 
-} // namespace
+}  // namespace

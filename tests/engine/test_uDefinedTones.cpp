@@ -37,8 +37,15 @@ using tDefinedTonesTest = tToneLibraryTest;
 
 TEST(tDefinedTonesData, PlainNameDropsEveryFlatMarkInAnyCase)
 {
-  const struct { const char* Name; const char* Plain; } cases[] = {
-      {"C7{b}9", "C7b9"}, {"{B}3 and {b}5", "b3 and b5"}, {"Major", "Major"}, {"", ""},
+  const struct
+  {
+    const char* Name;
+    const char* Plain;
+  } cases[] = {
+      {"C7{b}9", "C7b9"},
+      {"{B}3 and {b}5", "b3 and b5"},
+      {"Major", "Major"},
+      {"", ""},
   };
   for (const auto& c : cases) {
     tDefinedTonesData data;
@@ -49,13 +56,17 @@ TEST(tDefinedTonesData, PlainNameDropsEveryFlatMarkInAnyCase)
 
 TEST(tDefinedTonesData, RootToneIndexPerType)
 {
-  const struct { tToneDefinitionType Type; std::initializer_list<int> Tones; bool Descending; int Root; } cases[] = {
+  const struct
+  {
+    tToneDefinitionType Type;
+    std::initializer_list<int> Tones;
+    bool Descending;
+    int Root;
+  } cases[] = {
       {tdtChordInversion, {64, 67, 72}, false, 2},  // first inversion of the major triad
       {tdtChord, {62, 66, 69}, false, 0},           // no C pitch class
-      {tdtChord, {55, 60, 64}, false, 1},
-      {tdtInterval, {60, 67}, true, 1},
-      {tdtInterval, {60, 67}, false, 0},
-      {tdtScale, {57, 59, 60}, false, 0},
+      {tdtChord, {55, 60, 64}, false, 1},          {tdtInterval, {60, 67}, true, 1},
+      {tdtInterval, {60, 67}, false, 0},           {tdtScale, {57, 59, 60}, false, 0},
   };
   for (const auto& c : cases) {
     tDefinedTonesData data;
@@ -99,8 +110,16 @@ TEST_F(tDefinedTonesTest, DescendingMinorLineMatchesNaturalThenMelodicMinor)
   onlyMelodic.Add(8);
   tUniqueIntegerList onlyHarmonic;
   onlyHarmonic.Add(7);
-  const struct { const tUniqueIntegerList* Allowed; bool Reverse; int ID; } cases[] = {
-      {nullptr, true, 5}, {&onlyMelodic, true, 8}, {&onlyHarmonic, true, 5}, {nullptr, false, -1},
+  const struct
+  {
+    const tUniqueIntegerList* Allowed;
+    bool Reverse;
+    int ID;
+  } cases[] = {
+      {nullptr, true, 5},
+      {&onlyMelodic, true, 8},
+      {&onlyHarmonic, true, 5},
+      {nullptr, false, -1},
   };
   for (const auto& c : cases) {
     int id = 99;
@@ -200,8 +219,8 @@ TEST_F(tDefinedTonesTest, FullNameCarriesRootAndSungDirection)
 TEST(tQuestionItemList, RemoveCombinationRemovesEveryMatchingEntry)
 {
   tQuestionItemList bag;
-  for (auto [id, type] : {std::pair{8, pcDescending}, {8, pcAscending}, {8, pcDescending}, {5, pcDescending},
-                          {8, pcDescending}})
+  for (auto [id, type] :
+       {std::pair{8, pcDescending}, {8, pcAscending}, {8, pcDescending}, {5, pcDescending}, {8, pcDescending}})
     bag.Add(id, type);
   EXPECT_EQ(bag.RemoveCombination(8, pcDescending), 3);
   ASSERT_EQ(bag.Count(), 2);
@@ -210,4 +229,4 @@ TEST(tQuestionItemList, RemoveCombinationRemovesEveryMatchingEntry)
   EXPECT_EQ(bag.RemoveCombination(8, pcDescending), 0);
 }
 
-} // namespace
+}  // namespace

@@ -161,4 +161,4 @@ TEST_F(tQuestionRunTest, ChordQuestionPlaysWalksItsSectionsAndIsScored)
   EXPECT_EQ(stats.GetAnswerDetails(1).QuestionID, generator.QuestionChordID());
 }
 
-} // namespace
+}  // namespace

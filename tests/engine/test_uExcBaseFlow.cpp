@@ -42,8 +42,8 @@ class tLoggingFlow : public tExcNonRealTimeFlow
 {
 public:
   using tExcNonRealTimeFlow::tExcNonRealTimeFlow;
-  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
-                   tFlowSectionIdentifier aSection, tSectionBeatType aSectionBeatType) override
+  void ProcessBeat(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat, tFlowSectionIdentifier aSection,
+                   tSectionBeatType aSectionBeatType) override
   {
     if (aSectionBeatType == tSectionBeatType::sbtFirstBeatOfSection)
       Started.push_back({BeatCount, aSection});
@@ -56,9 +56,9 @@ class tFlowTest : public tToneLibraryTest
 {
 protected:
   tFlowTest()
-    : fSettings(tExerciseID::excChordId),
-      fFlow(&fExercise, &fSettings, &fGui, &fShared,
-            tPlayItemSet{piQuestionAsk, piQuestionAskRepeat, piUserAnswer, piQuestionCorrectAnswer})
+      : fSettings(tExerciseID::excChordId),
+        fFlow(&fExercise, &fSettings, &fGui, &fShared,
+              tPlayItemSet{piQuestionAsk, piQuestionAskRepeat, piUserAnswer, piQuestionCorrectAnswer})
   {
     fSettings.SetDefaultValues();
     fScore.List->TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
@@ -71,8 +71,8 @@ protected:
   {
     for (int beat = 0; beat <= aBeats; ++beat) {
       const bool end = beat == aBeats;
-      const int32_t word = tMidiPlayer::PackCallbackData(1, end ? -1 : aFirstBar + beat / 4, end ? 0 : 4,
-                                                         end ? -2 : beat % 4);
+      const int32_t word =
+          tMidiPlayer::PackCallbackData(1, end ? -1 : aFirstBar + beat / 4, end ? 0 : 4, end ? -2 : beat % 4);
       int32_t id = 0, bar = 0, inBar = 0, current = 0, ticks = 0;
       tMidiPlayer::UnpackCallbackData(uint64_t(int64_t(word)), id, bar, inBar, current, ticks);
       ASSERT_EQ(id, 1);
@@ -205,8 +205,13 @@ TEST_F(tFlowTest, AutomaticReplayStopsAtThePlayLimit)
   ASSERT_TRUE(fSettings.GetAvailable(lsAutoReplayQuestion));
   fSettings.SetChecked(lsAutoReplayQuestion, true);
   fSettings.SetIntegerValue(lsMaxPlayQuestion, 2);
-  const struct { int Plays; bool Paused; int Maximum; bool Enabled; } cases[] = {
-      {1, false, 2, true}, {2, false, 2, false}, {5, false, 0, true}, {0, true, 0, false}};
+  const struct
+  {
+    int Plays;
+    bool Paused;
+    int Maximum;
+    bool Enabled;
+  } cases[] = {{1, false, 2, true}, {2, false, 2, false}, {5, false, 0, true}, {0, true, 0, false}};
   for (const auto& c : cases) {
     fSettings.SetIntegerValue(lsMaxPlayQuestion, c.Maximum);
     resources.AutoRepeatQuestionTimer->SetEnabled(false);
@@ -234,4 +239,4 @@ TEST(tFlowSectionList, MissingSectionLeavesTheIndexAndIsReported)
   EXPECT_EQ(list.CurrentIndex(), 1);
 }
 
-} // namespace
+}  // namespace

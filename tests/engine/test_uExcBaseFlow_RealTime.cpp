@@ -50,10 +50,10 @@ class tRealTimeFlowTest : public tToneLibraryTest
 {
 protected:
   tRealTimeFlowTest()
-    : fSettings(tExerciseID::excRhythmImit),
-      fFlow(&fExercise, &fSettings, &fGui, &fShared,
-            tPlayItemSet{piQuestionAsk, piQuestionRecordAnswer, piUserAnswer, piQuestionCorrectAnswer}),
-      fManager(fFlow)
+      : fSettings(tExerciseID::excRhythmImit),
+        fFlow(&fExercise, &fSettings, &fGui, &fShared,
+              tPlayItemSet{piQuestionAsk, piQuestionRecordAnswer, piUserAnswer, piQuestionCorrectAnswer}),
+        fManager(fFlow)
   {
     fSettings.SetDefaultValues();
     fShared.SetSharedRessource(&fResources);
@@ -185,12 +185,16 @@ TEST_F(tReadingFlowTest, OtherScoresAreRefused)
 TEST_F(tImitationFlowTest, TimedWaitingRepeatsTheQuestionAfterFourSilentBars)
 {
   tProgStrLines lines{{842, "Last time"}};
-  const struct { int MaxPlays; std::vector<std::pair<tFlowSectionIdentifier, int>> Sections; } cases[] = {
-      {0, {{fbiQuestionPlayStart, 0}, {fbiAnswerRecordStart, 4}, {fbiQuestionPlayStart, 20}, {fbiAnswerRecordStart, 24}}},
+  const struct
+  {
+    int MaxPlays;
+    std::vector<std::pair<tFlowSectionIdentifier, int>> Sections;
+  } cases[] = {
+      {0,
+       {{fbiQuestionPlayStart, 0}, {fbiAnswerRecordStart, 4}, {fbiQuestionPlayStart, 20}, {fbiAnswerRecordStart, 24}}},
       {2, {{fbiQuestionPlayStart, 0}, {fbiAnswerRecordStart, 4}}},
   };
-  for (const auto& c : cases)
-  {
+  for (const auto& c : cases) {
     gMidiPlayer->ClearAll(false, true);
     fFlow.Clear();
     fFlow.SetIsPlaying(piQuestionRecordAnswer);
@@ -258,4 +262,4 @@ TEST_F(tImitationFlowTest, UntimedWaitingStartsTheAnswerWithTheFirstInput)
   EXPECT_EQ(fList.ReferenceTimeStamp(), Stamp(10));
 }
 
-} // namespace
+}  // namespace

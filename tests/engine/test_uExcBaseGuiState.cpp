@@ -30,8 +30,8 @@ TEST(tExGuiState, EveryWriteIsAnnouncedAndWrongKindsAreRefused)
   state.SetStringValue(egpInfoText, QStringLiteral("x"));
   state.NotifyGUI(egpFlowRefresh);
   state.SetBooleanValue(egpMidiInEnabled, true);
-  EXPECT_EQ(recorder.Calls, (std::vector<tExcGuiProperty>{egpAssigned, egpInfoText, egpInfoText, egpFlowRefresh,
-                                                          egpMidiInEnabled}));
+  EXPECT_EQ(recorder.Calls,
+            (std::vector<tExcGuiProperty>{egpAssigned, egpInfoText, egpInfoText, egpFlowRefresh, egpMidiInEnabled}));
   EXPECT_TRUE(state.GetBooleanValue(egpMidiInEnabled));
 
   tWarnCatcher warnings;
@@ -58,9 +58,15 @@ TEST(tExGuiState, BarHighlightCountsTheBarsOfEarlierSections)
   state.SetIntegerValue(egpFlowBarsCountInQuestion, 1);
   state.SetIntegerValue(egpFlowBarsQuestion, 3);
   state.SetIntegerValue(egpFlowBarsCountInAnswer, 2);
-  const struct { tPlayingSection Section; int Offset; int Bar; } cases[] = {
-      {tPlayingSection::psTonicTones, 0, 0}, {tPlayingSection::psQuestion, 2, 4},
-      {tPlayingSection::psCountInAnswer, 0, 5}, {tPlayingSection::psAnswer, 1, 8}};
+  const struct
+  {
+    tPlayingSection Section;
+    int Offset;
+    int Bar;
+  } cases[] = {{tPlayingSection::psTonicTones, 0, 0},
+               {tPlayingSection::psQuestion, 2, 4},
+               {tPlayingSection::psCountInAnswer, 0, 5},
+               {tPlayingSection::psAnswer, 1, 8}};
   for (const auto& c : cases) {
     state.SetBarHighlightBySection(c.Section, c.Offset);
     EXPECT_EQ(state.GetIntegerValue(egpFlowBarHighlight), c.Bar) << Ord(c.Section);
@@ -109,4 +115,4 @@ TEST(tExGuiState, VisibleOrderFollowsTheRowsAndTheHiddenGroup)
   EXPECT_TRUE(state.VisibleElements().Contains(ewPiano));
 }
 
-} // namespace
+}  // namespace

@@ -118,4 +118,4 @@ TEST(tExSharedRessourceHost, TimersNeedSharedRessources)
   EXPECT_EQ(sender, &host);
 }
 
-} // namespace
+}  // namespace

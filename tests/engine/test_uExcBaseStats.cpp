@@ -13,9 +13,12 @@ using enum tExerciseID;
 TEST(tExerciseStatistics, StarsAtTheBorders)
 {
   tExerciseStatistics stats(excChordId, false);
-  const struct { float Score; int Stars; } cases[] = {
-      {29.4f, 1}, {29.5f, 2}, {49.4f, 2}, {50, 3}, {69.5f, 4}, {89.4f, 4}, {98.5f, 5}, {99.5f, 6}, {100, 6},
-      {100.6f, 1}, {-1, 1}};
+  const struct
+  {
+    float Score;
+    int Stars;
+  } cases[] = {{29.4f, 1}, {29.5f, 2}, {49.4f, 2}, {50, 3},     {69.5f, 4}, {89.4f, 4},
+               {98.5f, 5}, {99.5f, 6}, {100, 6},   {100.6f, 1}, {-1, 1}};
   for (const auto& c : cases) {
     stats.LastResult.Score = c.Score;
     EXPECT_EQ(stats.LastResultStars(), c.Stars) << c.Score;
@@ -24,7 +27,11 @@ TEST(tExerciseStatistics, StarsAtTheBorders)
 
 TEST(tExerciseStatistics, SupplementalQuestionsOnlyWhileTheTotalIsLow)
 {
-  const struct { float Score; int Answers; } cases[] = {{80, 10}, {70, 15}};
+  const struct
+  {
+    float Score;
+    int Answers;
+  } cases[] = {{80, 10}, {70, 15}};
   for (const auto& c : cases) {
     tExerciseStatistics stats(excChordId, false);
     stats.SetLessonValues(10, 5, 75, 50, {});
@@ -99,4 +106,4 @@ TEST(tExerciseStatistics, TimingAddsOnlyIntervalsShorterThanADay)
   EXPECT_NEAR(stats.GetTodaysDurationSum() * 86400, 90, 0.01);
 }
 
-} // namespace
+}  // namespace

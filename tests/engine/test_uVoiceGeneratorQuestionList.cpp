@@ -35,10 +35,7 @@ protected:
     fGenerator->SetExerciseSetup(&aSetup);
     fGenerator->Reset();
   }
-  void Next()
-  {
-    fGenerator->GenerateNew(fScore.Voice, *fScore.List);
-  }
+  void Next() { fGenerator->GenerateNew(fScore.Voice, *fScore.List); }
   std::vector<int> Tones() const
   {
     std::vector<int> tones;
@@ -85,7 +82,12 @@ TEST_F(tQuestionListTest, LooseBagIsToppedUpBeforeItRunsDry)
 
 TEST_F(tQuestionListTest, NarrowToneRangesWidenToAnOctave)
 {
-  const struct { tExerciseID Exercise; std::vector<int> Tones; int Lo, Hi, Low, High; } cases[] = {
+  const struct
+  {
+    tExerciseID Exercise;
+    std::vector<int> Tones;
+    int Lo, Hi, Low, High;
+  } cases[] = {
       {excIntvalId, {0, 4}, 60, 64, 54, 66},     // width 0: six up, an octave down
       {excIntvalId, {0, 4}, 60, 72, 60, 72},     // width 8: an octave up from the low end
       {excIntvalId, {0, 24}, 60, 70, 47, 59},    // negative width: both ends move out
@@ -121,7 +123,8 @@ TEST_F(tQuestionListTest, MelodicMinorIsNeverAskedDescendingWhenNaturalMinorSoun
     Next();
     asked.insert({fGenerator->QuestionChordID(), fGenerator->QuestionPlaytype()});
   }
-  EXPECT_EQ(asked, (std::set<std::pair<int, tPlayMethodFileV6>>{{5, pcAscending}, {5, pcDescending}, {8, pcAscending}}));
+  EXPECT_EQ(asked,
+            (std::set<std::pair<int, tPlayMethodFileV6>>{{5, pcAscending}, {5, pcDescending}, {8, pcAscending}}));
 }
 
 TEST_F(tQuestionListTest, DescendingMelodicMinorIsWrittenAsNaturalMinorFromTheTop)
@@ -273,17 +276,16 @@ void Configure(tChordExSetup& aSetup, tToneDefinitionType aType, std::mt19937& a
   aSetup.SetNewKeyEachQuestion(pick(2) == 0);
   aSetup.SetPlayTonic(pick(2) == 0);
   static constexpr tToneRangeOption cRanges[] = {
-      tToneRangeOption::tr1octave, tToneRangeOption::tr2octaves, tToneRangeOption::tr3octaves,
-      tToneRangeOption::trSoprano, tToneRangeOption::trAlto, tToneRangeOption::trTenor, tToneRangeOption::trBass,
-      tToneRangeOption::trBaritone, tToneRangeOption::trInstPiano, tToneRangeOption::trInstGuitar,
-      tToneRangeOption::trInstBass};
+      tToneRangeOption::tr1octave,    tToneRangeOption::tr2octaves, tToneRangeOption::tr3octaves,
+      tToneRangeOption::trSoprano,    tToneRangeOption::trAlto,     tToneRangeOption::trTenor,
+      tToneRangeOption::trBass,       tToneRangeOption::trBaritone, tToneRangeOption::trInstPiano,
+      tToneRangeOption::trInstGuitar, tToneRangeOption::trInstBass};
   aSetup.SetToneRangeOption(cRanges[pick(int(std::size(cRanges)))]);
   aSetup.SetQuestionCount(uint16_t(1 + pick(30)));
 }
 
 class tQuestionListProperty : public tQuestionListTest, public ::testing::WithParamInterface<tKind>
-{
-};
+{};
 
 TEST_P(tQuestionListProperty, EveryQuestionIsPlayableSpelledAndAnswerable)
 {
@@ -358,4 +360,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, tQuestionListProperty,
                                            tKind{excChordProg, tToneDefinitionType::tdtChordProgression}),
                          [](const auto& aInfo) { return std::to_string(Ord(aInfo.param.Exercise)); });
 
-} // namespace
+}  // namespace

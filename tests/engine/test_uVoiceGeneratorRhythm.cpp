@@ -20,8 +20,7 @@ std::unique_ptr<tRhythmExSetup> RhythmSetup(tNoteValueSet aNotes, tNoteValueSet 
                                             int aBars)
 {
   auto setup = tRhythmExSetup::Create(tExerciseID::excRhythmRead);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t)
-  {
+  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
     setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
     setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
   }
@@ -60,7 +59,7 @@ TEST(tRhythmPatternTest, PatternsAndNoteCombinations)
   list.AddNoteRest(nvQuarter, ntNormal, false, false);
   EXPECT_EQ(list.Count(), 0);
   list.Add(tRhythmPattern::Create(0, tNoteValueSet{nvEighth}));  // the second eighth may be a rest
-  list.AddNoteRest(nvEighth, ntNormal, false, true);              // already possible: not added
+  list.AddNoteRest(nvEighth, ntNormal, false, true);             // already possible: not added
   list.AddNoteRest(nvQuarter, ntNormal, false, true);
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.GetItems(1).GetItems(0).RestDefinition, tRestDefinition::rdfDefinedAsRest);
@@ -74,8 +73,7 @@ TEST_F(tToneLibraryTest, RhythmOfQuartersFillsTheBarsAndEndsWithADoubleBar)
   run.Generator.SetExerciseSetup(setup.get());
   run.Generator.GenerateQuestion(run.Score.Voice, *run.Score.List);
   ASSERT_EQ(run.Score.Voice->Count(), 8);
-  for (tNote* note : *run.Score.Voice)
-  {
+  for (tNote* note : *run.Score.Voice) {
     EXPECT_EQ(note->NoteValue(), nvQuarter);
     EXPECT_FALSE(note->IsRest());
   }
@@ -91,23 +89,18 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
   // Eighth and quarter rests: two eighth rests filling a beat are written as a quarter rest.
   auto rests = RhythmSetup({nvEighth}, {nvEighth, nvQuarter}, tTimeSignatureIndex::ts4_4, 2);
   tRhythmRun run;
-  for (int seed = 1; seed <= 1000; ++seed)
-  {
+  for (int seed = 1; seed <= 1000; ++seed) {
     OSSetRandSeed(seed);
     run.Generator.SetExerciseSetup(halves.get());
     run.Generator.GenerateQuestion(run.Score.Voice, *run.Score.List);
     int32_t position = 0;
     const tVoiceStaff& h = *run.Score.Voice;
-    for (int i = 0; i < h.Count(); ++i)
-    {
-      if (h.Items(i)->NoteValue() == nvHalf && position % 6720 == 1680)
-      {
+    for (int i = 0; i < h.Count(); ++i) {
+      if (h.Items(i)->NoteValue() == nvHalf && position % 6720 == 1680) {
         ASSERT_TRUE(i > 0 && i + 1 < h.Count()) << seed;
         EXPECT_EQ(h.Items(i - 1)->NoteValue(), nvQuarter) << seed;
         EXPECT_EQ(h.Items(i + 1)->NoteValue(), nvQuarter) << seed;
-      }
-      else if (h.Items(i)->NoteValue() == nvHalf)
-      {
+      } else if (h.Items(i)->NoteValue() == nvHalf) {
         EXPECT_EQ(position % 3360, 0) << seed;
       }
       position += h.Items(i)->Length();
@@ -118,8 +111,7 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
     run.Generator.GenerateQuestion(run.Score.Voice, *run.Score.List);
     position = 0;
     const tVoiceStaff& voice = *run.Score.Voice;
-    for (int i = 0; i + 1 < voice.Count(); ++i)
-    {
+    for (int i = 0; i + 1 < voice.Count(); ++i) {
       const bool pair = voice.Items(i)->IsRest() && voice.Items(i + 1)->IsRest() &&
                         voice.Items(i)->NoteValue() == nvEighth && voice.Items(i + 1)->NoteValue() == nvEighth;
       EXPECT_FALSE(pair && position % 1680 == 0) << seed;
@@ -132,4 +124,4 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
   }
 }
 
-} // namespace
+}  // namespace

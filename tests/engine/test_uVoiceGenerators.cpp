@@ -33,7 +33,12 @@ std::vector<int> Keys(tVGPitchExSetup& aGenerator, tVoiceListStaff& aList, int a
 
 TEST_F(tVoiceGeneratorTest, KeyCyclesWrapAroundTheAllowedKeys)
 {
-  const struct { tKeySignCycleFileV6 Cycle; bool NewKeyEachQuestion; std::vector<int> Keys; } cases[] = {
+  const struct
+  {
+    tKeySignCycleFileV6 Cycle;
+    bool NewKeyEachQuestion;
+    std::vector<int> Keys;
+  } cases[] = {
       {ksCyclicCW, true, {0, 2, -1, 0, 2}},
       {ksCyclicCCW, true, {2, 0, -1, 2, 0}},
       {ksCyclicCW, false, {0, 0, 0, 0, 0}},
@@ -192,7 +197,11 @@ TEST(tVGRandomGenerator, RepeatedQuestionIsTriedOnceMore)
     list->Add(voice);
     return voice;
   };
-  const struct { int Attempts; int Tone; } steps[] = {{1, 60}, {3, 62}, {5, 62}, {6, 64}};
+  const struct
+  {
+    int Attempts;
+    int Tone;
+  } steps[] = {{1, 60}, {3, 62}, {5, 62}, {6, 64}};
   for (const auto& step : steps) {
     generator.GenerateNew(*list, create);
     EXPECT_EQ(generator.Attempts, step.Attempts);
@@ -231,4 +240,4 @@ TEST_F(tVoiceGeneratorTest, TempoQueriesOfTheBaseAreReported)
   EXPECT_TRUE(warnings.Contains("does not generate (or use exercise setup with) its own tempo setting"));
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,10 @@ protected:
 
 TEST_F(tIntervalComparisonTest, ShiftTowardsTheKeyboard)
 {
-  const struct { int Low, High, Lowest, Highest, Shift; } cases[] = {
-      {48, 83, 0, 7, 0}, {60, 100, 0, 24, -24}, {12, 40, 0, 4, 12}, {90, 108, 0, 12, -24}};
+  const struct
+  {
+    int Low, High, Lowest, Highest, Shift;
+  } cases[] = {{48, 83, 0, 7, 0}, {60, 100, 0, 24, -24}, {12, 40, 0, 4, 12}, {90, 108, 0, 12, -24}};
   for (const auto& c : cases)
     EXPECT_EQ(tVGIntervalComparison::GetOctaveShift(c.Low, c.High, c.Lowest, c.Highest), c.Shift) << c.Low;
 
@@ -90,8 +92,12 @@ TEST_F(tIntervalComparisonTest, LargerIntervalIsTheAnswerAndOptionsHoldBothInter
 
 TEST_F(tIntervalComparisonTest, CommonToneRules)
 {
-  const struct { tPlayMethodFileV6 Play; tCommonToneOptionsFileV6 Type; bool TopShared; } cases[] = {
-      {pcAscending, ctolFirstTone, false}, {pcDescending, ctolFirstTone, true}};
+  const struct
+  {
+    tPlayMethodFileV6 Play;
+    tCommonToneOptionsFileV6 Type;
+    bool TopShared;
+  } cases[] = {{pcAscending, ctolFirstTone, false}, {pcDescending, ctolFirstTone, true}};
   for (const auto& c : cases) {
     auto setup = Setup({4, 7}, {c.Play}, 48, 83);
     setup->SetOption(tChordExSetupOption::olCommonTone, true);
@@ -104,7 +110,8 @@ TEST_F(tIntervalComparisonTest, CommonToneRules)
       if (c.TopShared) {
         ASSERT_EQ(tones[1], tones[3]);
         // The shared tone is written the same in both intervals.
-        EXPECT_EQ(fScore.Voice->Items(1)->AbsoluteAccidental().Code(), fScore.Voice->Items(3)->AbsoluteAccidental().Code());
+        EXPECT_EQ(fScore.Voice->Items(1)->AbsoluteAccidental().Code(),
+                  fScore.Voice->Items(3)->AbsoluteAccidental().Code());
         EXPECT_EQ(fScore.Voice->Items(1)->ScaleDegree(), fScore.Voice->Items(3)->ScaleDegree());
       } else
         ASSERT_EQ(tones[0], tones[2]);
@@ -149,4 +156,4 @@ TEST_F(tIntervalComparisonTest, FewerThanTwoIntervalsAreRefused)
   EXPECT_TRUE(texts[0].contains("at least two intervals are needed"));
 }
 
-} // namespace
+}  // namespace

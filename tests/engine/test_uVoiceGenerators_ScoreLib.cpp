@@ -298,11 +298,15 @@ TEST_F(tScoreLibGeneratorTest, NoReferencesMakeNoQuestion)
 
 TEST(ScoreLibTranspositions, CandidatesKeepThePassageInRange)
 {
-  const struct { int Highest, Lowest, Low, High, Base; std::vector<int> Expected; } cases[] = {
-      {79, 55, 60, 72, 0, {0}},              // nothing fits: the smallest miss (-12 against -17, -19)
-      {67, 60, 48, 84, 0, {-12, 0, 12}},     // every octave that fits
-      {74, 67, 65, 84, 5, {5}},              // G major melody asked in C
-      {100, 20, 60, 72, 0, {-24}},           // far too wide: misses tie, the first (lowest) wins
+  const struct
+  {
+    int Highest, Lowest, Low, High, Base;
+    std::vector<int> Expected;
+  } cases[] = {
+      {79, 55, 60, 72, 0, {0}},           // nothing fits: the smallest miss (-12 against -17, -19)
+      {67, 60, 48, 84, 0, {-12, 0, 12}},  // every octave that fits
+      {74, 67, 65, 84, 5, {5}},           // G major melody asked in C
+      {100, 20, 60, 72, 0, {-24}},        // far too wide: misses tie, the first (lowest) wins
   };
   for (const auto& c : cases)
     EXPECT_EQ(tVGMelodyScoreLib::GetPossibleTranspositions(c.Highest, c.Lowest, c.Low, c.High, c.Base), c.Expected)

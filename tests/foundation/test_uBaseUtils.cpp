@@ -26,8 +26,7 @@ class tFormatHookRecorder
 public:
   tFormatHookRecorder()
   {
-    gOSFormatExceptionHook = [this](const QString& aLocation, const std::exception& aError)
-    {
+    gOSFormatExceptionHook = [this](const QString& aLocation, const std::exception& aError) {
       fLocations << aLocation;
       fMessages << QString::fromUtf8(aError.what());
     };
@@ -61,29 +60,29 @@ TEST(OSFormat, Directives)
   tFormatHookRecorder hook;
   int dummy = 0;
   const tFormatCase cases[] = {
-    {"%d.%d.%d", {7, 0, 12}, "7.0.12"},
-    {"%s: %d", {"Ex", -3}, "Ex: -3"},
-    {"[%5s|%-5s]", {"ab", "cd"}, "[   ab|cd   ]"},
-    {"%.2s", {"abcdef"}, "ab"},
-    {"%-8.3s|", {"abcdef"}, "abc     |"},
-    {"%.2d|%.3d|%4d|%-4d|", {5, -5, -5, 42}, "05|-005|  -5|42  |"},
-    {"%d", {std::numeric_limits<int64_t>::min()}, "-9223372036854775808"},
-    {"%d %u", {uint64_t(18446744073709551615u), uint64_t(7)}, "18446744073709551615 7"},
-    {"%u|%u", {-1, int64_t(-1)}, "4294967295|18446744073709551615"},
-    {"%20u", {uint64_t(42)}, "                  42"},
-    {"%x|%.4x|%x|%X", {255, 255, -1, uint64_t(0xABCDEF)}, "FF|00FF|FFFFFFFF|ABCDEF"},
-    {"%f|%1.1f|%6.2f|%.0f", {3.14159, 2.25, -1.5, 2.5}, "3.14|2.3| -1.50|3"},
-    {"%.2f|%.2f|%.2f|%.1f", {0.125, 999.999, -0.001, 1e20}, "0.13|1000.00|0.00|100000000000000000000.0"},
-    {"%n|%.0n|%n", {1234567.891, 999.5, -1000.0}, "1,234,567.89|1,000|-1,000.00"},
-    {"%e|%.3e|%.1e", {1234.5, -0.00012345, 0.0}, "1.23450000000000E+003|-1.23E-004|0E+000"},
-    {"%g|%g|%g|%g|%g", {0.5, 123456.0, 1e20, 1e-6, 0.0001}, "0.5|123456|1E+020|1E-006|0.0001"},
-    {"%f|%f", {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}, "NAN|-INF"},
-    {"%1:s %0:s %s", {"a", "b"}, "b a b"},
-    {"%*d|%-*.*f|", {5, 42, 8, 1, 2.25}, "   42|2.3     |"},
-    {"100%% of %D", {5}, "100% of 5"},
-    {"%s", {QString::fromUtf8("\xC3\xA4\xE2\x82\xAC")}, "\xC3\xA4\xE2\x82\xAC"},
-    {"no directives", {}, "no directives"},
-    {"%p", {static_cast<const void*>(nullptr)}, "0000000000000000"},
+      {"%d.%d.%d", {7, 0, 12}, "7.0.12"},
+      {"%s: %d", {"Ex", -3}, "Ex: -3"},
+      {"[%5s|%-5s]", {"ab", "cd"}, "[   ab|cd   ]"},
+      {"%.2s", {"abcdef"}, "ab"},
+      {"%-8.3s|", {"abcdef"}, "abc     |"},
+      {"%.2d|%.3d|%4d|%-4d|", {5, -5, -5, 42}, "05|-005|  -5|42  |"},
+      {"%d", {std::numeric_limits<int64_t>::min()}, "-9223372036854775808"},
+      {"%d %u", {uint64_t(18446744073709551615u), uint64_t(7)}, "18446744073709551615 7"},
+      {"%u|%u", {-1, int64_t(-1)}, "4294967295|18446744073709551615"},
+      {"%20u", {uint64_t(42)}, "                  42"},
+      {"%x|%.4x|%x|%X", {255, 255, -1, uint64_t(0xABCDEF)}, "FF|00FF|FFFFFFFF|ABCDEF"},
+      {"%f|%1.1f|%6.2f|%.0f", {3.14159, 2.25, -1.5, 2.5}, "3.14|2.3| -1.50|3"},
+      {"%.2f|%.2f|%.2f|%.1f", {0.125, 999.999, -0.001, 1e20}, "0.13|1000.00|0.00|100000000000000000000.0"},
+      {"%n|%.0n|%n", {1234567.891, 999.5, -1000.0}, "1,234,567.89|1,000|-1,000.00"},
+      {"%e|%.3e|%.1e", {1234.5, -0.00012345, 0.0}, "1.23450000000000E+003|-1.23E-004|0E+000"},
+      {"%g|%g|%g|%g|%g", {0.5, 123456.0, 1e20, 1e-6, 0.0001}, "0.5|123456|1E+020|1E-006|0.0001"},
+      {"%f|%f", {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}, "NAN|-INF"},
+      {"%1:s %0:s %s", {"a", "b"}, "b a b"},
+      {"%*d|%-*.*f|", {5, 42, 8, 1, 2.25}, "   42|2.3     |"},
+      {"100%% of %D", {5}, "100% of 5"},
+      {"%s", {QString::fromUtf8("\xC3\xA4\xE2\x82\xAC")}, "\xC3\xA4\xE2\x82\xAC"},
+      {"no directives", {}, "no directives"},
+      {"%p", {static_cast<const void*>(nullptr)}, "0000000000000000"},
   };
   for (const tFormatCase& c : cases)
     EXPECT_EQ(OSFormat(QString::fromUtf8(c.fFormat), c.fArgs, true), QString::fromUtf8(c.fExpected)) << c.fFormat;
@@ -94,21 +93,16 @@ TEST(OSFormat, Directives)
 TEST(OSFormat, BadFormatsReturnTheFormatAndCallTheHook)
 {
   const tFormatCase cases[] = {
-    {"%d.%d.%d", {1, 2}, nullptr},     // too few arguments
-    {"%d", {"text"}, nullptr},         // wrong type
-    {"%s", {5}, nullptr},
-    {"%f", {5}, nullptr},
-    {"%x", {1.5}, nullptr},
-    {"%z", {1}, nullptr},              // unknown type
-    {"%m", {1.5}, nullptr},
-    {"abc %", {1}, nullptr},           // directive cut off
-    {"%-", {1}, nullptr},
-    {"%5:d", {1}, nullptr},            // index past the arguments
-    {"%99999999d", {1}, nullptr},      // absurd width
-    {"%*d", {"x", 1}, nullptr},        // "*" needs an integer
+      {"%d.%d.%d", {1, 2}, nullptr},  // too few arguments
+      {"%d", {"text"}, nullptr},      // wrong type
+      {"%s", {5}, nullptr},          {"%f", {5}, nullptr},
+      {"%x", {1.5}, nullptr},        {"%z", {1}, nullptr},     // unknown type
+      {"%m", {1.5}, nullptr},        {"abc %", {1}, nullptr},  // directive cut off
+      {"%-", {1}, nullptr},          {"%5:d", {1}, nullptr},   // index past the arguments
+      {"%99999999d", {1}, nullptr},                            // absurd width
+      {"%*d", {"x", 1}, nullptr},                              // "*" needs an integer
   };
-  for (const tFormatCase& c : cases)
-  {
+  for (const tFormatCase& c : cases) {
     tFormatHookRecorder hook;
     EXPECT_EQ(OSFormat(c.fFormat, c.fArgs), QString::fromUtf8(c.fFormat));
     EXPECT_EQ(hook.fLocations, QStringList{"OSFormat"}) << c.fFormat;
@@ -140,20 +134,19 @@ TEST(BaseUtils, IdTexts)
   EXPECT_EQ(UInt64ToStr(UINT64_MAX), "18446744073709551615");
 
   const std::pair<QString, uint64_t> cases[] = {
-    {"42", 42},
-    {UInt64ToStr(1234567890123), 1234567890123},  // the id text reads back
-    {"18446744073709551615", UINT64_MAX},
-    {"+7", 7},
-    {"18446744073709551616", 0},  // overflow
-    {"12a", 0},
-    {"", 0},
-    {"   ", 0},
-    {"-1", 0},
-    {"7 ", 0},
-    {"0x10", 0},
+      {"42", 42},
+      {UInt64ToStr(1234567890123), 1234567890123},  // the id text reads back
+      {"18446744073709551615", UINT64_MAX},
+      {"+7", 7},
+      {"18446744073709551616", 0},  // overflow
+      {"12a", 0},
+      {"", 0},
+      {"   ", 0},
+      {"-1", 0},
+      {"7 ", 0},
+      {"0x10", 0},
   };
-  for (const auto& [text, value] : cases)
-  {
+  for (const auto& [text, value] : cases) {
     EXPECT_EQ(StrToUInt64Def0(text), value) << text.toStdString();
     EXPECT_EQ(StrToUInt64Value(text), value) << text.toStdString();
   }
@@ -161,10 +154,8 @@ TEST(BaseUtils, IdTexts)
 
 TEST(BaseUtils, SmallTextHelpers)
 {
-  const std::pair<QString, QString> paths[] = {
-    {"/data/x", "/data/x/"}, {"/data/x/", "/data/x/"}, {"", ""}, {"/", "/"}};
-  for (auto [path, expected] : paths)
-  {
+  const std::pair<QString, QString> paths[] = {{"/data/x", "/data/x/"}, {"/data/x/", "/data/x/"}, {"", ""}, {"/", "/"}};
+  for (auto [path, expected] : paths) {
     OSIncludeTrailingPathDelimiter(path);
     EXPECT_EQ(path, expected);
   }
@@ -203,22 +194,16 @@ TEST(RingBuffer, WrapsAroundCountingFromTheOldest)
 
   buffer.Clear();
   EXPECT_EQ(buffer.Count(), 0);
-  try
-  {
+  try {
     buffer.First();
     ADD_FAILURE() << "First on an empty buffer";
-  }
-  catch (const std::runtime_error& e)
-  {
+  } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "First: Buffer is empty");
   }
-  try
-  {
+  try {
     buffer.Last();
     ADD_FAILURE() << "Last on an empty buffer";
-  }
-  catch (const std::runtime_error& e)
-  {
+  } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Last: Buffer is empty");
   }
 
@@ -274,8 +259,7 @@ TEST(RingBuffer, ObjectBufferFreesWhatItDropsOnlyWhenOwning)
   std::vector<std::unique_ptr<tTracked>> owned;
   {
     tCircularObjectBuffer<tTracked> borrowing(2);
-    for (int v : {1, 2, 3})
-    {
+    for (int v : {1, 2, 3}) {
       owned.push_back(std::make_unique<tTracked>(v, alive));
       borrowing.Add(owned.back().get());
     }
@@ -320,17 +304,13 @@ TEST(ClosureThreads, DelayProcThreadRunsLaterOnTheMainThread)
   timer.start();
   qint64 ranAfter = -1;
   // Started from a worker thread too, as device callbacks do.
-  tProcThread::Create(
-    [&]()
-    {
-      tDelayProcThread::Create(30,
-                               [&]()
-                               {
-                                 ranOn = QThread::currentThreadId();
-                                 ranAfter = timer.elapsed();
-                                 ran = true;
-                               });
+  tProcThread::Create([&]() {
+    tDelayProcThread::Create(30, [&]() {
+      ranOn = QThread::currentThreadId();
+      ranAfter = timer.elapsed();
+      ran = true;
     });
+  });
   EXPECT_TRUE(QTest::qWaitFor([&]() { return ran.load(); }, 5000));
   EXPECT_EQ(ranOn, QThread::currentThreadId());
   EXPECT_GE(ranAfter, 30);
@@ -351,8 +331,7 @@ TEST(ProcButton, ClickRunsTheClosure)
 }
 
 class OkCancelPanel : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(OkCancelPanel, RunsACopyOfTheStackAndFreesItself)
 {
@@ -436,8 +415,10 @@ TEST(LabelMeasure, MeasuresLabelsAndCountsWrappedLines)
 
 TEST(BaseUtils, PosModIsNeverNegative)
 {
-  const struct { int Value, Divisor, Expected; } cases[] = {
-      {7, 12, 7}, {12, 12, 0}, {-1, 12, 11}, {-7, 12, 5}, {-12, 12, 0}, {-13, 12, 11}, {0, 5, 0}};
+  const struct
+  {
+    int Value, Divisor, Expected;
+  } cases[] = {{7, 12, 7}, {12, 12, 0}, {-1, 12, 11}, {-7, 12, 5}, {-12, 12, 0}, {-13, 12, 11}, {0, 5, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(PosMod(c.Value, c.Divisor), c.Expected) << c.Value << " mod " << c.Divisor;
 }

@@ -26,8 +26,7 @@ TEST(BasicDef, StoredOrdinalsStayPut)
 
 TEST(BasicDef, EveryTableRowMapsBackToItsExercise)
 {
-  for (int i = 0; i < EnumCount<tExerciseID>(); ++i)
-  {
+  for (int i = 0; i < EnumCount<tExerciseID>(); ++i) {
     const auto id = EnumFromOrd<tExerciseID>(i);
     tExerciseType type;
     type.SetFromExerciseID(id, tExSourceMaterial::esmNotSet);
@@ -63,20 +62,19 @@ TEST(BasicDef, ClassificationWithOverriddenSourceOrOddCombination)
     tExerciseID fExpected;
   };
   const tCase cases[] = {
-    {excRhythmRead, esmLibScore, excRhythmRead},       // another rhythm source
-    {excRhythmCorr, esmGenPitchRhythm, excRhythmCorr}, // ditto
-    {excRhythmDict, esmGenRhythm, excRhythmDict},
-    {excMelodyImit, esmGenPitch, excMelodyImit},       // another pitch source
-    {excMelodyDict, esmLibScore, excMelodyDict},
-    {excMelodyRead, esmAnyRhythm, excNone},            // a rhythm source cannot be sung
-    {excRhythmImit, esmAnyPitch, excNone},
-    {excChordId, esmLibScale, excScaleId},             // the library source decides
-    {excIntvalComp, esmLibChord, excNone},
-    {excIntvalSing, esmLibInterval, excNone},
-    {excNone, esmLibChord, excNone},
+      {excRhythmRead, esmLibScore, excRhythmRead},        // another rhythm source
+      {excRhythmCorr, esmGenPitchRhythm, excRhythmCorr},  // ditto
+      {excRhythmDict, esmGenRhythm, excRhythmDict},
+      {excMelodyImit, esmGenPitch, excMelodyImit},  // another pitch source
+      {excMelodyDict, esmLibScore, excMelodyDict},
+      {excMelodyRead, esmAnyRhythm, excNone},  // a rhythm source cannot be sung
+      {excRhythmImit, esmAnyPitch, excNone},
+      {excChordId, esmLibScale, excScaleId},  // the library source decides
+      {excIntvalComp, esmLibChord, excNone},
+      {excIntvalSing, esmLibInterval, excNone},
+      {excNone, esmLibChord, excNone},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     tExerciseType type;
     type.SetFromExerciseID(c.fRow, c.fOverride);
     EXPECT_EQ(type.fSourceMaterial, c.fOverride);
@@ -96,8 +94,8 @@ TEST(BasicDef, VoiceListVersionByte)
 {
   using enum tVoiceListVersion;
   const std::pair<uint8_t, tVoiceListVersion> reading[] = {
-    {0, vlvNotSet}, {1, vlv60}, {2, vlv80in60}, {3, vlv80}, {4, vlvFuture},
-    {60, vlv60},    {61, vlvFuture}, {80, vlv80in60}, {79, vlvFuture}, {255, vlvFuture},
+      {0, vlvNotSet}, {1, vlv60},      {2, vlv80in60},  {3, vlv80},      {4, vlvFuture},
+      {60, vlv60},    {61, vlvFuture}, {80, vlv80in60}, {79, vlvFuture}, {255, vlvFuture},
   };
   for (const auto& [byte, version] : reading)
     EXPECT_EQ(ByteToVoiceListVersion(byte), version) << int(byte);
@@ -120,8 +118,8 @@ TEST(BasicDef, CloudApiVersionFromText)
     tCloudApiVersion fExpected;
   };
   const tCase cases[] = {
-    {"", cavApi11, cavApi11},       {"1.2", cavNotSet, cavApi12}, {"1.1", cavNotSet, cavApi11},
-    {"?", cavNotSet, cavRequest},   {"1.1 ", cavDetect, cavDetect}, {"1.3", cavApi12, cavApi12},
+      {"", cavApi11, cavApi11},     {"1.2", cavNotSet, cavApi12},   {"1.1", cavNotSet, cavApi11},
+      {"?", cavNotSet, cavRequest}, {"1.1 ", cavDetect, cavDetect}, {"1.3", cavApi12, cavApi12},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(StrToCloudApiVersion(QString::fromUtf8(c.fText), c.fDefault), c.fExpected) << c.fText;
@@ -137,12 +135,11 @@ TEST(BasicDef, FreqToMidiBoundsAndKnownTones)
     int fCents;
   };
   const tCase cases[] = {
-    {440.0, 440.0, 69, 0},   {9.0, 440.0, -1, 0},      {12500.0, 440.0, -1, 0}, {8.0, 440.0, -1, 0},
-    {20000.0, 440.0, -1, 0}, {261.6256, 440.0, 60, 0}, {880.0, 440.0, 81, 0},  {415.0, 415.0, 69, 0},
-    {440.0, 415.0, 70, 1},   // 101.4 cents above A at 415
+      {440.0, 440.0, 69, 0}, {9.0, 440.0, -1, 0},     {12500.0, 440.0, -1, 0},
+      {8.0, 440.0, -1, 0},   {20000.0, 440.0, -1, 0}, {261.6256, 440.0, 60, 0},
+      {880.0, 440.0, 81, 0}, {415.0, 415.0, 69, 0},   {440.0, 415.0, 70, 1},  // 101.4 cents above A at 415
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     int tone = 99;
     int cents = 99;
     tPitchData::FreqToMidi(c.fFreq, c.fConcert, tone, cents);
@@ -156,8 +153,7 @@ TEST(BasicDef, FreqToMidiDeviationStaysWithinHalfATone)
   // Sweep 9.5 Hz .. 12 kHz in steps of 7 cents; tone and cents together give the pitch, and
   // the deviation never leaves -50 .. +50.
   for (double concert : {440.0, 880.0})
-    for (double cents = -4000; cents < 7000; cents += 7)
-    {
+    for (double cents = -4000; cents < 7000; cents += 7) {
       const double freq = 440.0 * std::pow(2.0, cents / 1200.0);
       if (freq <= 9.5 || freq >= 12000.0)
         continue;
@@ -172,8 +168,7 @@ TEST(BasicDef, FreqToMidiDeviationStaysWithinHalfATone)
 
   // Exactly halfway between two tones (x = 76.5 and 77.5 as 32-bit floats): whichever tone is
   // chosen, the deviation points back to the same pitch.
-  for (double half : {76.5, 77.5})
-  {
+  for (double half : {76.5, 77.5}) {
     int tone = 0;
     int dev = 0;
     tPitchData::FreqToMidi(440.0 * std::pow(2.0, (half - 69.0) / 12.0), 440.0, tone, dev);
@@ -200,8 +195,7 @@ TEST(BasicDef, MidiToFreq)
   tPitchData::MidiToFreq(69, f, 442.0);
   EXPECT_FLOAT_EQ(f, 442.0f);
 
-  for (int t = 20; t < 110; ++t)
-  {
+  for (int t = 20; t < 110; ++t) {
     tPitchData::MidiToFreq(t, f, 440.0);
     int tone = 0;
     int cents = 99;

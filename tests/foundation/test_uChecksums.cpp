@@ -23,8 +23,7 @@ QByteArray Pattern(int aSize)
 {
   QByteArray data(aSize, '\0');
   uint32_t x = 0x12345678u;
-  for (int i = 0; i < aSize; ++i)
-  {
+  for (int i = 0; i < aSize; ++i) {
     x = x * 1103515245u + 12345u;
     data[i] = static_cast<char>(x >> 24);
   }
@@ -34,11 +33,9 @@ QByteArray Pattern(int aSize)
 TEST(Crc32, PublishedCheckValues)
 {
   const std::pair<QByteArray, uint32_t> cases[] = {
-    {Bytes("123456789"), 0xCBF43926u},
-    {Bytes(""), 0u},
-    {Bytes("a"), 0xE8B7BE43u},
-    {Bytes("The quick brown fox jumps over the lazy dog"), 0x414FA339u},
-    {QByteArray(32, '\0'), 0x190A55ADu},
+      {Bytes("123456789"), 0xCBF43926u},   {Bytes(""), 0u},
+      {Bytes("a"), 0xE8B7BE43u},           {Bytes("The quick brown fox jumps over the lazy dog"), 0x414FA339u},
+      {QByteArray(32, '\0'), 0x190A55ADu},
   };
   for (const auto& [data, crc] : cases)
     EXPECT_EQ(Crc32(data.constData(), int32_t(data.size())), crc) << data.toStdString();
@@ -64,24 +61,23 @@ TEST(MurmurHash3, PublishedCheckValues)
     uint32_t fHash;
   };
   const tCase cases[] = {
-    {Bytes(""), 0, 0u},
-    {Bytes(""), 1, 0x514E28B7u},
-    {Bytes(""), 0xFFFFFFFFu, 0x81F16F39u},
-    {Bytes("abc"), 0, 0xB3DD93FAu},
-    {Bytes("hello"), 0, 0x248BFA47u},
-    {Bytes("The quick brown fox jumps over the lazy dog"), 0, 0x2E4FF723u},
-    {QByteArray("\xFF\xFF\xFF\xFF", 4), 0, 0x76293B50u},
-    {QByteArray("\x21\x43\x65\x87", 4), 0, 0xF55B516Bu},  // little-endian blocks
-    {QByteArray("\x21\x43\x65", 3), 0, 0x7E4A8634u},      // tails of 3, 2 and 1 bytes
-    {QByteArray("\x21\x43", 2), 0, 0xA0F7B07Au},
-    {QByteArray("\x21", 1), 0, 0x72661CF4u},
-    {QByteArray(4, '\0'), 0, 0x2362F9DEu},
+      {Bytes(""), 0, 0u},
+      {Bytes(""), 1, 0x514E28B7u},
+      {Bytes(""), 0xFFFFFFFFu, 0x81F16F39u},
+      {Bytes("abc"), 0, 0xB3DD93FAu},
+      {Bytes("hello"), 0, 0x248BFA47u},
+      {Bytes("The quick brown fox jumps over the lazy dog"), 0, 0x2E4FF723u},
+      {QByteArray("\xFF\xFF\xFF\xFF", 4), 0, 0x76293B50u},
+      {QByteArray("\x21\x43\x65\x87", 4), 0, 0xF55B516Bu},  // little-endian blocks
+      {QByteArray("\x21\x43\x65", 3), 0, 0x7E4A8634u},      // tails of 3, 2 and 1 bytes
+      {QByteArray("\x21\x43", 2), 0, 0xA0F7B07Au},
+      {QByteArray("\x21", 1), 0, 0x72661CF4u},
+      {QByteArray(4, '\0'), 0, 0x2362F9DEu},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     uint32_t out = 0xDEADBEEFu;
     EXPECT_EQ(MurmurHash3_x86_32(c.fData.constData(), int32_t(c.fData.size()), out, c.fSeed), c.fHash)
-      << c.fData.toHex().toStdString();
+        << c.fData.toHex().toStdString();
     EXPECT_EQ(out, c.fHash);
   }
 }
@@ -123,13 +119,11 @@ TEST_F(ChecksumStreams, Crc32OverASpanMovesThePositionPastIt)
     int32_t fCount;
   } spans[] = {{0, 9}, {3, 0}, {7, 100000}, {0, 2200003}, {5, 2199998}};
   for (const auto& span : spans)
-    ForBothStreams(span.fStart,
-                   [&](QIODevice& aStream, const char* aKind)
-                   {
-                     EXPECT_EQ(Crc32Stream(aStream, span.fCount), Crc32(fData.constData() + span.fStart, span.fCount))
-                       << aKind << " " << span.fStart << "+" << span.fCount;
-                     EXPECT_EQ(aStream.pos(), span.fStart + span.fCount) << aKind;
-                   });
+    ForBothStreams(span.fStart, [&](QIODevice& aStream, const char* aKind) {
+      EXPECT_EQ(Crc32Stream(aStream, span.fCount), Crc32(fData.constData() + span.fStart, span.fCount))
+          << aKind << " " << span.fStart << "+" << span.fCount;
+      EXPECT_EQ(aStream.pos(), span.fStart + span.fCount) << aKind;
+    });
 }
 
 TEST_F(ChecksumStreams, MurmurHash3OverASpanEqualsTheBufferForm)
@@ -141,36 +135,30 @@ TEST_F(ChecksumStreams, MurmurHash3OverASpanEqualsTheBufferForm)
     int32_t fCount;
   } spans[] = {{0, 0}, {1, 1}, {2, 6}, {3, 7}, {4, 8}, {11, 131075}, {0, 2200003}};
   for (const auto& span : spans)
-    ForBothStreams(span.fStart,
-                   [&](QIODevice& aStream, const char* aKind)
-                   {
-                     uint32_t expected = 0;
-                     MurmurHash3_x86_32(fData.constData() + span.fStart, span.fCount, expected, 0x9747B28Cu);
-                     EXPECT_EQ(MurmurHash3_x86_32Stream(aStream, span.fCount, 0x9747B28Cu), expected)
-                       << aKind << " " << span.fStart << "+" << span.fCount;
-                     EXPECT_EQ(aStream.pos(), span.fStart + span.fCount) << aKind;
-                   });
+    ForBothStreams(span.fStart, [&](QIODevice& aStream, const char* aKind) {
+      uint32_t expected = 0;
+      MurmurHash3_x86_32(fData.constData() + span.fStart, span.fCount, expected, 0x9747B28Cu);
+      EXPECT_EQ(MurmurHash3_x86_32Stream(aStream, span.fCount, 0x9747B28Cu), expected)
+          << aKind << " " << span.fStart << "+" << span.fCount;
+      EXPECT_EQ(aStream.pos(), span.fStart + span.fCount) << aKind;
+    });
 }
 
 TEST_F(ChecksumStreams, ShortStreamIsAReadError)
 {
   const qint64 start = fData.size() - 10;
   for (int32_t count : {11, 13, 1000000})
-    ForBothStreams(start,
-                   [&](QIODevice& aStream, const char* aKind)
-                   {
-                     EXPECT_THROW(Crc32Stream(aStream, count), eReadError) << aKind << " " << count;
-                     aStream.seek(start);
-                     EXPECT_THROW(MurmurHash3_x86_32Stream(aStream, count, 0), eReadError) << aKind << " " << count;
-                   });
+    ForBothStreams(start, [&](QIODevice& aStream, const char* aKind) {
+      EXPECT_THROW(Crc32Stream(aStream, count), eReadError) << aKind << " " << count;
+      aStream.seek(start);
+      EXPECT_THROW(MurmurHash3_x86_32Stream(aStream, count, 0), eReadError) << aKind << " " << count;
+    });
 
   // At the very end: a zero count is fine, one byte is not.
-  ForBothStreams(fData.size(),
-                 [&](QIODevice& aStream, const char* aKind)
-                 {
-                   EXPECT_EQ(Crc32Stream(aStream, 0), 0u) << aKind;
-                   EXPECT_THROW(Crc32Stream(aStream, 1), eReadError) << aKind;
-                 });
+  ForBothStreams(fData.size(), [&](QIODevice& aStream, const char* aKind) {
+    EXPECT_EQ(Crc32Stream(aStream, 0), 0u) << aKind;
+    EXPECT_THROW(Crc32Stream(aStream, 1), eReadError) << aKind;
+  });
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(tDeveloperSettingsTest, AFileLargerThanAnySettingsFileIsNotRead)
     const QStringList reports = fReports.Take();
     EXPECT_EQ(reports.size(), read ? 0 : 1) << size;
     if (!read && !reports.isEmpty()) {
-      EXPECT_TRUE(reports[0].contains("tDeveloperSettings.ReadFile: The file is too large")) << reports[0].toStdString();
+      EXPECT_TRUE(reports[0].contains("tDeveloperSettings.ReadFile: The file is too large"))
+          << reports[0].toStdString();
     }
   }
 }
@@ -104,15 +105,15 @@ TEST_F(tDeveloperSettingsTest, FileValuesAreReadByTheirRules)
     int fExpected;
   };
   const tCase cases[] = {
-    {"UseDX=True", dsUseDX, 0},  // only "true" is on
-    {"UseDX=false", dsUseDX, 0},
-    {"usegpucanvas=true", dsUseGPUCanvas, 1},  // names without regard to case
-    {"LatencyCompensateInputMidi=abc", dsLatencyCompensateInputMidi, 60},
-    {"LatencyCompensateInputMidi=25", dsLatencyCompensateInputMidi, 25},
-    {"LatencyCompensateInputAudio=-15\r", dsLatencyCompensateInputAudio, -15},
-    {"UseMetal = true", dsUseMetal, 0},  // a name with blanks is another name
-    {"Unknown=1\nShowNoteVelocity=true", dsShowNoteVelocity, 1},
-    {"\xEF\xBB\xBFLatencyCompensateInputAudio=7", dsLatencyCompensateInputAudio, 7},  // a byte-order mark is skipped
+      {"UseDX=True", dsUseDX, 0},  // only "true" is on
+      {"UseDX=false", dsUseDX, 0},
+      {"usegpucanvas=true", dsUseGPUCanvas, 1},  // names without regard to case
+      {"LatencyCompensateInputMidi=abc", dsLatencyCompensateInputMidi, 60},
+      {"LatencyCompensateInputMidi=25", dsLatencyCompensateInputMidi, 25},
+      {"LatencyCompensateInputAudio=-15\r", dsLatencyCompensateInputAudio, -15},
+      {"UseMetal = true", dsUseMetal, 0},  // a name with blanks is another name
+      {"Unknown=1\nShowNoteVelocity=true", dsShowNoteVelocity, 1},
+      {"\xEF\xBB\xBFLatencyCompensateInputAudio=7", dsLatencyCompensateInputAudio, 7},  // a byte-order mark is skipped
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.fLine);
@@ -194,10 +195,11 @@ TEST_F(tDeveloperSettingsTest, UnsupportedValuesAndIdsOnlyWarn)
   EXPECT_EQ(fSettings.GetExternalSettingInteger(dsUseDX), 0);
   const QStringList reports = fReports.Take();
   ASSERT_EQ(reports.size(), 3);
-  EXPECT_TRUE(reports[0].contains(
-    "tDeveloperSettings.GetSettingBool: Unsupported value:2 for SettingID:Show Rhythm Timing"));
+  EXPECT_TRUE(
+      reports[0].contains("tDeveloperSettings.GetSettingBool: Unsupported value:2 for SettingID:Show Rhythm Timing"));
   EXPECT_TRUE(reports[1].contains("tDeveloperSettings.GetExternalSettingBool: Unsupported value of SettingID:None"));
-  EXPECT_TRUE(reports[2].contains("tDeveloperSettings.GetExternalSettingInteger: Unsupported value of SettingID:UseDX"));
+  EXPECT_TRUE(
+      reports[2].contains("tDeveloperSettings.GetExternalSettingInteger: Unsupported value of SettingID:UseDX"));
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST(tHTMLtemplateTest, LineBreaksAroundTheContentAreDropped)
 TEST(tHTMLtemplateTest, MarkersOutOfOrderEndTheParse)
 {
   const std::vector<QString> texts = {
-      cEnd + cBegin + "A-->x",                            // an end marker before, none after
-      cBegin + "A" + cEnd,                                // the end marker's own "-->" is the id's end
+      cEnd + cBegin + "A-->x",  // an end marker before, none after
+      cBegin + "A" + cEnd,      // the end marker's own "-->" is the id's end
       QStringLiteral("no markers at all"),
   };
   for (const QString& text : texts) {
@@ -112,16 +112,16 @@ TEST(tHTMLtemplateTest, MergingListsOfDifferentLengthsIsAnAssertionFailure)
 }
 
 class tHTMLtemplateFileTest : public tTempRootTest
-{
-};
+{};
 
 TEST_F(tHTMLtemplateFileTest, FileIsReadAsUtf8LinesJoinedWithCrLf)
 {
   const QString path = fRoot->FilePath("ReportTemplates/Default.html");
   // A byte-order mark, LF and CR line ends and no line end after the last line.
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + "<!--TEMPLATE_SECTION_BEGIN Row-->\n" +
-                           "<tr><td>[[Name]]</td>\r<td>\xC3\xA9t\xC3\xA9</td></tr>\n" +
-                           "<!--TEMPLATE_SECTION_END-->\n<!--TEMPLATE_SECTION_BEGIN Foot-->x<!--TEMPLATE_SECTION_END-->";
+  const QByteArray bytes =
+      QByteArray("\xEF\xBB\xBF") + "<!--TEMPLATE_SECTION_BEGIN Row-->\n" +
+      "<tr><td>[[Name]]</td>\r<td>\xC3\xA9t\xC3\xA9</td></tr>\n" +
+      "<!--TEMPLATE_SECTION_END-->\n<!--TEMPLATE_SECTION_BEGIN Foot-->x<!--TEMPLATE_SECTION_END-->";
   ASSERT_TRUE(WriteFileBytes(path, bytes));
 
   tHTMLtemplate tpl;
@@ -176,8 +176,7 @@ TEST(tHtmlTest, MessagesAndWrapping)
   EXPECT_EQ(tHtml::GetWrapped("<b>x</b>", 12, "#FFFFFF", " text-align: center"),
             "<style> body {color: #FFFFFF; font-family: \"Segoe UI\"; font-weight: normal; font-size: 12px;  "
             "text-align: center} a {color: CornflowerBlue; } </style><body><b>x</b></body>");
-  EXPECT_EQ(tHtml::Escape("<a href=\"x\">Tom & Jerry</a>"),
-            "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&lt;/a&gt;");
+  EXPECT_EQ(tHtml::Escape("<a href=\"x\">Tom & Jerry</a>"), "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&lt;/a&gt;");
 
   QString url = "stale";
   EXPECT_TRUE(tHtml::ParseUrlElement(QUrl("https://www.korvane.example/support/"), url));
@@ -206,8 +205,8 @@ TEST(tHtmlTest, PanelTextTakesTheLargestFittingSizeNeverBelow14)
     std::vector<int> fSizesTried;
   };
   const std::vector<tCase> cases = {
-      {650, 2000, {18}},          // fits at once
-      {650, 30, {18, 16, 14}},    // overflows even at 14: stops there
+      {650, 2000, {18}},        // fits at once
+      {650, 30, {18, 16, 14}},  // overflows even at 14: stops there
       {800, 2000, {16}},
       {1200, 30, {14}},
   };

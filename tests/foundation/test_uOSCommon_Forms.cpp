@@ -28,14 +28,14 @@ TEST(tShortcutTest, ValuesAndKeySequences)
     QKeySequence fSequence;
   };
   const tCase cases[] = {
-    {OSMakeShortCut('S', {ssCtrl, ssShift}), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-    {OSMakeShortCut(vkInsert, {ssCtrl}), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-    {OSMakeShortCut('7', {}), QKeySequence(Qt::Key_7)},
-    {OSMakeShortCut(vkNumpad0 + 3, {}), QKeySequence(Qt::KeypadModifier | Qt::Key_3)},
-    {OSMakeShortCut(vkF1 + 11, {ssAlt}), QKeySequence(Qt::ALT | Qt::Key_F12)},
-    {static_cast<tShortcut>('Q' | kShortcutCommand), QKeySequence(Qt::META | Qt::Key_Q)},
-    {0, QKeySequence()},
-    {0xFF, QKeySequence()},  // a code without a key
+      {OSMakeShortCut('S', {ssCtrl, ssShift}), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {OSMakeShortCut(vkInsert, {ssCtrl}), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+      {OSMakeShortCut('7', {}), QKeySequence(Qt::Key_7)},
+      {OSMakeShortCut(vkNumpad0 + 3, {}), QKeySequence(Qt::KeypadModifier | Qt::Key_3)},
+      {OSMakeShortCut(vkF1 + 11, {ssAlt}), QKeySequence(Qt::ALT | Qt::Key_F12)},
+      {static_cast<tShortcut>('Q' | kShortcutCommand), QKeySequence(Qt::META | Qt::Key_Q)},
+      {0, QKeySequence()},
+      {0xFF, QKeySequence()},  // a code without a key
   };
   for (const tCase& c : cases)
     EXPECT_EQ(ShortCutToKeySequence(c.fValue), c.fSequence) << c.fValue;
@@ -87,11 +87,7 @@ TEST(tMenuTest, SeparatorsStandOnlyBetweenVisibleItems)
     const char* fShown;
   };
   const tCase cases[] = {
-    {"-A--B-", "A-B"},
-    {"A-b-C", "A-C"},
-    {"A-b", "A"},
-    {"--", ""},
-    {"A-B", "A-B"},
+      {"-A--B-", "A-B"}, {"A-b-C", "A-C"}, {"A-b", "A"}, {"--", ""}, {"A-B", "A-B"},
   };
   for (const tCase& c : cases) {
     QMenu menu;

@@ -22,10 +22,7 @@ using enum tGUINotifyEventType;
 class tNotifyTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    tGUINotify::Init();
-  }
+  void SetUp() override { tGUINotify::Init(); }
   void TearDown() override { tGUINotify::Init(); }
 
   // A listener named aName that records its calls in fCalls.
@@ -36,7 +33,10 @@ protected:
       fCalls.append(QString::fromLatin1(aName) + QLatin1Char(':') + GUINotifyEventName(aEvent));
     });
   }
-  void Add(const tGUINotifyEvent& aEvent, const char* aCaller) { tGUINotify::AddNotifyEvent(aEvent, QString::fromLatin1(aCaller)); }
+  void Add(const tGUINotifyEvent& aEvent, const char* aCaller)
+  {
+    tGUINotify::AddNotifyEvent(aEvent, QString::fromLatin1(aCaller));
+  }
 
   tReports fReports;
   QStringList fCalls;
@@ -64,14 +64,15 @@ TEST_F(tNotifyTest, ListenersRunInListOrderAndRemovalMovesTheLastIntoThePlace)
 TEST_F(tNotifyTest, AFailingListenerEndsTheNotificationWithOneReport)
 {
   Add(Listener("A"), "A");
-  Add(tGUINotifyEvent(this, [](tSender, tGUINotifyEventType) { throw std::runtime_error("broken"); }), "tScreen.OnNotify");
+  Add(tGUINotifyEvent(this, [](tSender, tGUINotifyEventType) { throw std::runtime_error("broken"); }),
+      "tScreen.OnNotify");
   Add(Listener("C"), "C");
   tGUINotify::NotifyAll(gnyPreferencesChanged);
   EXPECT_EQ(fCalls, QStringList({"A:PreferencesChanged"}));
   const QStringList reports = fReports.Take();
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].contains(
-    "tGUINotify.NotifyAll: failed Index:1 Count:3 Event:PreferencesChanged Caller:tScreen.OnNotify"));
+      "tGUINotify.NotifyAll: failed Index:1 Count:3 Event:PreferencesChanged Caller:tScreen.OnNotify"));
   EXPECT_TRUE(reports[0].contains("broken"));
 
   // The hub stays usable.
@@ -141,11 +142,12 @@ TEST_F(tNotifyTest, ListenersThatChangeTheListDuringANotificationAreSafe)
 {
   // A removes B and C: the notification stops at the list's new end.
   const auto a = Listener("A"), b = Listener("B"), c = Listener("C");
-  Add(tGUINotifyEvent(&fRemoverKey, [&](tSender, tGUINotifyEventType) {
-        fCalls.append("remover");
-        tGUINotify::RemoveNotifyEvent(b);
-        tGUINotify::RemoveNotifyEvent(c);
-      }),
+  Add(tGUINotifyEvent(&fRemoverKey,
+                      [&](tSender, tGUINotifyEventType) {
+                        fCalls.append("remover");
+                        tGUINotify::RemoveNotifyEvent(b);
+                        tGUINotify::RemoveNotifyEvent(c);
+                      }),
       "remover");
   Add(b, "B");
   Add(c, "C");
@@ -158,14 +160,15 @@ TEST_F(tNotifyTest, ListenersThatChangeTheListDuringANotificationAreSafe)
   tGUINotify::Init();
   fCalls.clear();
   bool added = false;
-  Add(tGUINotifyEvent(&fAdderKey, [&](tSender, tGUINotifyEventType) {
-        fCalls.append("adder");
-        if (added)
-          return;
-        added = true;
-        for (int i = 0; i < 64; ++i)
-          Add(Listener("New"), "New");
-      }),
+  Add(tGUINotifyEvent(&fAdderKey,
+                      [&](tSender, tGUINotifyEventType) {
+                        fCalls.append("adder");
+                        if (added)
+                          return;
+                        added = true;
+                        for (int i = 0; i < 64; ++i)
+                          Add(Listener("New"), "New");
+                      }),
       "adder");
   Add(Listener("B"), "B");
   tGUINotify::NotifyAll(gnyPreferencesChanged);
@@ -178,10 +181,11 @@ TEST_F(tNotifyTest, ListenersThatChangeTheListDuringANotificationAreSafe)
 TEST_F(tNotifyTest, ADeferredNotificationRunsLaterOnTheMainThread)
 {
   QThread* thread = nullptr;
-  Add(tGUINotifyEvent(this, [&](tSender, tGUINotifyEventType aEvent) {
-        fCalls.append(GUINotifyEventName(aEvent));
-        thread = QThread::currentThread();
-      }),
+  Add(tGUINotifyEvent(this,
+                      [&](tSender, tGUINotifyEventType aEvent) {
+                        fCalls.append(GUINotifyEventName(aEvent));
+                        thread = QThread::currentThread();
+                      }),
       "deferred");
   tGUINotify::NotifyAll(gnyPreferencesChanged, true);
   EXPECT_TRUE(fCalls.isEmpty());

@@ -133,8 +133,8 @@ TEST(tProgramVersionTest, PackedFormAndTexts)
     uint32_t fPacked;
   };
   const tCase cases[] = {
-    {"7.8.87", 0x07080057u}, {"7.0.65535", 0x0700FFFFu}, {"7.8", 0},     {"7.x.87", 0}, {"7..87", 0},
-    {"7.8.87.1", 0},         {"7.8.65536", 0},           {"256.0.1", 0}, {"-1.2.3", 0}, {"", 0},
+      {"7.8.87", 0x07080057u}, {"7.0.65535", 0x0700FFFFu}, {"7.8", 0},     {"7.x.87", 0}, {"7..87", 0},
+      {"7.8.87.1", 0},         {"7.8.65536", 0},           {"256.0.1", 0}, {"-1.2.3", 0}, {"", 0},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(tProgramVersion::TextToCardinal(c.fText), c.fPacked) << c.fText;
@@ -159,12 +159,12 @@ TEST(tOSVersionTest, KernelReleaseTexts)
     int fMajor, fMinor, fBuild;
   };
   const tCase cases[] = {
-    {"6.1.0-18-amd64", 6, 1, 0},
-    {"5.15.90.1-microsoft-standard-WSL2", 5, 15, 90},
-    {"6.8", 6, 8, 0},
-    {"4.19.0+", 4, 19, 0},
-    {"", 0, 0, 0},
-    {"rolling", 0, 0, 0},
+      {"6.1.0-18-amd64", 6, 1, 0},
+      {"5.15.90.1-microsoft-standard-WSL2", 5, 15, 90},
+      {"6.8", 6, 8, 0},
+      {"4.19.0+", 4, 19, 0},
+      {"", 0, 0, 0},
+      {"rolling", 0, 0, 0},
   };
   for (const tCase& c : cases) {
     int major = -1, minor = -1, build = -1;
@@ -174,7 +174,7 @@ TEST(tOSVersionTest, KernelReleaseTexts)
     EXPECT_EQ(build, c.fBuild) << c.fRelease;
   }
   EXPECT_TRUE(QRegularExpression("^Linux\\d+\\.\\d+\\.\\d+$").match(OSVersionText(true)).hasMatch())
-    << OSVersionText(true).toStdString();
+      << OSVersionText(true).toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,11 +207,11 @@ TEST(tShellTest, MailLinksEncodeSubjectAndBody)
     const char* fLink;
   };
   const tCase cases[] = {
-    {"Two words", "", "mailto:help@korvane.example?subject=Two%20words"},
-    {"", "", "mailto:help@korvane.example"},
-    {"S", "line 1\r\nline 2", "mailto:help@korvane.example?subject=S&body=line%201%0D%0Aline%202"},
-    {"", "B", "mailto:help@korvane.example?subject=&body=B"},
-    {"A&B #2?", "", "mailto:help@korvane.example?subject=A%26B%20%232%3F"},
+      {"Two words", "", "mailto:help@korvane.example?subject=Two%20words"},
+      {"", "", "mailto:help@korvane.example"},
+      {"S", "line 1\r\nline 2", "mailto:help@korvane.example?subject=S&body=line%201%0D%0Aline%202"},
+      {"", "B", "mailto:help@korvane.example?subject=&body=B"},
+      {"A&B #2?", "", "mailto:help@korvane.example?subject=A%26B%20%232%3F"},
   };
   for (const tCase& c : cases) {
     tRecordingLauncher launcher;
@@ -250,7 +250,8 @@ TEST(tShellTest, TheFeedbackMailNamesVersionAndSystem)
   OSSendFeedbackMail();
   gProgStr.SetLines(5002, savedLine);
   ASSERT_EQ(recorder.fDialogs.Count(), 1);
-  EXPECT_TRUE(recorder.fDialogs.Last().Text.contains(gContactInfo.GetURL(0))) << recorder.fDialogs.Last().Text.toStdString();
+  EXPECT_TRUE(recorder.fDialogs.Last().Text.contains(gContactInfo.GetURL(0)))
+      << recorder.fDialogs.Last().Text.toStdString();
   EXPECT_EQ(recorder.Take().size(), 1);
   gProgramVersion = tProgramVersion();
 }

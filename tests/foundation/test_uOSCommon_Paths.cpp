@@ -21,8 +21,7 @@ QMap<QString, QByteArray> Snapshot(const QString& aFolder)
 {
   QMap<QString, QByteArray> files;
   QDirIterator it(aFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext())
-  {
+  while (it.hasNext()) {
     const QString path = it.next();
     files.insert(QDir(aFolder).relativeFilePath(path), ReadFileBytes(path));
   }
@@ -62,8 +61,8 @@ TEST_F(KorvanePathTest, InitCreatesAFreshSharedRoot)
   EXPECT_EQ(gPath.SharedRootFolder(), fRootPath);
   EXPECT_EQ(gPath.ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
   EXPECT_TRUE(gPath.VerifySharedRootFolder());
-  for (const char* folder : {"Data", "Data/Results", "Data/Users", "Data/SongDatabase", "ReportTemplates",
-                             "CloudCache", "Downloads", "DynamicContent", "DynamicContent/Soundfonts"})
+  for (const char* folder : {"Data", "Data/Results", "Data/Users", "Data/SongDatabase", "ReportTemplates", "CloudCache",
+                             "Downloads", "DynamicContent", "DynamicContent/Soundfonts"})
     EXPECT_TRUE(QFileInfo(fRootPath + folder).isDir()) << folder;
   const auto files = Snapshot(fRootPath);
   QStringList expected{"Data/Userindx.da6", "Data/Chord.da7",   "Data/Common.da7",          "Data/Class.da6",
@@ -133,29 +132,29 @@ TEST_F(KorvanePathTest, PathsUnderTheRootAndTheProgramFolder)
   const QString r = fRootPath;
   const QString p = gPath.ProgramFolder();
   const std::pair<QString, QString> cases[] = {
-    {gPath.LanguageFolder(), p + "Language/"},
-    {gPath.CoursesFolder(), p + "Courses/"},
-    {gPath.MediaFolder(), p + "Media/"},
-    {tKorvanePath::GetDefaultDataPath(), r},
-    {tKorvanePath::GetDefaultDataPathV6().value(0), fRoot->DataHome() + "/Korvane/6.0/"},
-    {gPath.UserIndexFile(), r + "Data/Userindx.da6"},
-    {gPath.ResultsIndexFile(), r + "Data/Results/Userindx.re6"},
-    {gPath.ResultsFolder(), r + "Data/Results/"},
-    {gPath.UsersFolder(), r + "Data/Users/"},
-    {gPath.ChordFile(), r + "Data/Chord.da7"},
-    {gPath.CommonFile(), r + "Data/Common.da7"},
-    {gPath.CommonFileV6(), r + "Data/Common.da6"},
-    {gPath.SettingFile(), r + "Data/Setting.da6"},
-    {gPath.ConfactFile(), r + "Data/Confact.da6"},
-    {gPath.LiveInfoFile(), r + "Data/LiveInfo.da7"},
-    {gPath.DeveloperSettingsFile(), r + "Data/DeveloperSettings.txt"},
-    {gPath.SongDatabaseFile(), r + "Data/SongDatabase/songdatabase.db"},
-    {gPath.ReportTemplatesFolder(), r + "ReportTemplates/"},
-    {gPath.BrandingFile(), r + "Branding.png"},
-    {gPath.DownloadsFolder(), r + "Downloads/"},
-    {gPath.DownloadInfoFile(), r + "Downloads/DownloadsInfo.csv"},
-    {gPath.DynamicContentFolder(), r + "DynamicContent/"},
-    {gPath.DynamicContentSoundfontFolder(), r + "DynamicContent/Soundfonts/"},
+      {gPath.LanguageFolder(), p + "Language/"},
+      {gPath.CoursesFolder(), p + "Courses/"},
+      {gPath.MediaFolder(), p + "Media/"},
+      {tKorvanePath::GetDefaultDataPath(), r},
+      {tKorvanePath::GetDefaultDataPathV6().value(0), fRoot->DataHome() + "/Korvane/6.0/"},
+      {gPath.UserIndexFile(), r + "Data/Userindx.da6"},
+      {gPath.ResultsIndexFile(), r + "Data/Results/Userindx.re6"},
+      {gPath.ResultsFolder(), r + "Data/Results/"},
+      {gPath.UsersFolder(), r + "Data/Users/"},
+      {gPath.ChordFile(), r + "Data/Chord.da7"},
+      {gPath.CommonFile(), r + "Data/Common.da7"},
+      {gPath.CommonFileV6(), r + "Data/Common.da6"},
+      {gPath.SettingFile(), r + "Data/Setting.da6"},
+      {gPath.ConfactFile(), r + "Data/Confact.da6"},
+      {gPath.LiveInfoFile(), r + "Data/LiveInfo.da7"},
+      {gPath.DeveloperSettingsFile(), r + "Data/DeveloperSettings.txt"},
+      {gPath.SongDatabaseFile(), r + "Data/SongDatabase/songdatabase.db"},
+      {gPath.ReportTemplatesFolder(), r + "ReportTemplates/"},
+      {gPath.BrandingFile(), r + "Branding.png"},
+      {gPath.DownloadsFolder(), r + "Downloads/"},
+      {gPath.DownloadInfoFile(), r + "Downloads/DownloadsInfo.csv"},
+      {gPath.DynamicContentFolder(), r + "DynamicContent/"},
+      {gPath.DynamicContentSoundfontFolder(), r + "DynamicContent/Soundfonts/"},
   };
   for (const auto& [actual, expected] : cases)
     EXPECT_EQ(actual, expected);
@@ -187,7 +186,7 @@ TEST_F(KorvanePathTest, ResultsFileNamesPadTheUserId)
 {
   ASSERT_TRUE(QDir(gPath.ResultsFolder()).removeRecursively());
   const std::pair<int32_t, const char*> cases[] = {
-    {1, "Res001.da6"}, {5, "Res005.da6"}, {42, "Res042.da6"}, {100, "Res100.da6"}, {1234, "Res1234.da6"},
+      {1, "Res001.da6"}, {5, "Res005.da6"}, {42, "Res042.da6"}, {100, "Res100.da6"}, {1234, "Res1234.da6"},
   };
   for (const auto& [id, name] : cases)
     EXPECT_EQ(gPath.GetResultsFile(id), gPath.ResultsFolder() + name);
@@ -231,14 +230,10 @@ TEST_F(KorvanePathTest, LoggingInSetsTheAccountAndItsCacheFolder)
     const char* Folder;
   };
   const tCase cases[] = {
-    {"", "korvane"},
-    {"anna@school.example", "anna@school.example"},
-    {"a:b?c.", "abc"},
-    {"../../etc", "....etc"},
-    {"???", "korvane"},
+      {"", "korvane"},    {"anna@school.example", "anna@school.example"}, {"a:b?c.", "abc"}, {"../../etc", "....etc"},
+      {"???", "korvane"},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Account);
     gPath.SetCloudAccountLoggedIn(true, c.Account, tCloudApiVersion::cavApi11);
     const QString cache = fRootPath + "CloudCache/" + c.Folder + "/";
@@ -269,13 +264,12 @@ TEST_F(KorvanePathTest, SpecialAccountsUseDoubleResultFilesWithTheNewerApi)
     tResultDataVersion Version;
   };
   const tCase cases[] = {
-    {"play", tCloudApiVersion::cavApi12, true, tResultDataVersion::rdv20},
-    {"PlayRoom", tCloudApiVersion::cavApi12, true, tResultDataVersion::rdv20},
-    {"play", tCloudApiVersion::cavApi11, true, tResultDataVersion::rdv10},
-    {"player", tCloudApiVersion::cavApi12, false, tResultDataVersion::rdv10},
+      {"play", tCloudApiVersion::cavApi12, true, tResultDataVersion::rdv20},
+      {"PlayRoom", tCloudApiVersion::cavApi12, true, tResultDataVersion::rdv20},
+      {"play", tCloudApiVersion::cavApi11, true, tResultDataVersion::rdv10},
+      {"player", tCloudApiVersion::cavApi12, false, tResultDataVersion::rdv10},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Account);
     gPath.SetCloudAccountLoggedIn(true, c.Account, c.Api);
     EXPECT_EQ(gPath.IsOnPlayAccount(), c.Play);
@@ -346,14 +340,14 @@ protected:
     KorvanePathTest::SetUp();
     fV6Data = tKorvanePath::GetDefaultDataPathV6().value(0) + "Data/";
     const std::pair<const char*, const char*> v6[] = {
-      {"Chord.da6", "v6 chords"},
-      {"Common.da6", "v6 common"},
-      {"Userindx.da6", "v6 users"},
-      {"Class.da6", "v6 classes"},
-      {"Results/Res001.da6", "v6 results 1"},
-      {"Results/Notes.txt", "not a results file"},
-      {"Users/User001.da6", "v6 user 1"},
-      {"SongDatabase/songdatabase.db", "v6 songs"},
+        {"Chord.da6", "v6 chords"},
+        {"Common.da6", "v6 common"},
+        {"Userindx.da6", "v6 users"},
+        {"Class.da6", "v6 classes"},
+        {"Results/Res001.da6", "v6 results 1"},
+        {"Results/Notes.txt", "not a results file"},
+        {"Users/User001.da6", "v6 user 1"},
+        {"SongDatabase/songdatabase.db", "v6 songs"},
     };
     for (const auto& [name, content] : v6)
       ASSERT_TRUE(WriteFileBytes(fV6Data + name, content));
@@ -375,16 +369,16 @@ TEST_F(KorvanePathImportTest, ImportReplacesTheDataFilesAndKeepsABackup)
   ASSERT_TRUE(gPath.ImportDataFilesV6toV7(fV6Data.chopped(1)));  // without "/" at the end
 
   const QMap<QString, QByteArray> expected{
-    {"Chord.da7", "v6 chords"},
-    {"Common.da6", "v6 common"},
-    {"Common.da7", ""},
-    {"Userindx.da6", "v6 users"},
-    {"Class.da6", "v6 classes"},
-    {"Results/Res001.da6", "v6 results 1"},
-    {"Users/User001.da6", "v6 user 1"},
-    {"SongDatabase/songdatabase.db", "v6 songs"},
-    {"Confact.da6", "client id"},
-    {"Setting.da6", ""},
+      {"Chord.da7", "v6 chords"},
+      {"Common.da6", "v6 common"},
+      {"Common.da7", ""},
+      {"Userindx.da6", "v6 users"},
+      {"Class.da6", "v6 classes"},
+      {"Results/Res001.da6", "v6 results 1"},
+      {"Users/User001.da6", "v6 user 1"},
+      {"SongDatabase/songdatabase.db", "v6 songs"},
+      {"Confact.da6", "client id"},
+      {"Setting.da6", ""},
   };
   EXPECT_EQ(Snapshot(fRootPath + "Data"), expected);
   EXPECT_EQ(Snapshot(fRootPath + "Data.bak"), before);

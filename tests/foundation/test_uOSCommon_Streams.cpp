@@ -80,7 +80,7 @@ TEST(StreamPrimitives, WritersProduceTheLittleEndianLayout)
 TEST(StreamPrimitives, ReadersDecodeAndExtend)
 {
   tReader in(Hex("FE  FE  FE FF  FE FF  FF FF FF  EF BE AD DE  FE FF FF FF  08 07 06 05 04 03 02 01"
-                     "00 00 80 3F  00 00 00 00 00 00 04 C0  FE  FE FF"));
+                 "00 00 80 3F  00 00 00 00 00 00 04 C0  FE  FE FF"));
   int32_t i = 0;
   uint32_t u32 = 0;
   uint64_t u64 = 0;
@@ -125,15 +125,51 @@ TEST(StreamPrimitives, ShortStreamsAreReportedNotOverread)
     std::function<bool(QIODevice&)> fRead;
   };
   const tCase cases[] = {
-      {"u8", 1, [](QIODevice& s) { uint8_t v; return StreamReadByte(s, v); }},
-      {"u16", 2, [](QIODevice& s) { uint16_t v; return StreamReadWord(s, v); }},
-      {"i16", 2, [](QIODevice& s) { int32_t v; return StreamReadSmallIntToInt(s, v); }},
-      {"u24", 3, [](QIODevice& s) { int32_t v; return StreamReadUInt24ToInt(s, v); }},
-      {"u32", 4, [](QIODevice& s) { uint32_t v; return StreamReadCardinal(s, v); }},
-      {"i32", 4, [](QIODevice& s) { int32_t v; return StreamReadInteger(s, v); }},
-      {"f32", 4, [](QIODevice& s) { float v; return StreamReadSingle(s, v); }},
-      {"u64", 8, [](QIODevice& s) { uint64_t v; return StreamReadUInt64(s, v); }},
-      {"f64", 8, [](QIODevice& s) { double v; return StreamReadDouble(s, v); }},
+      {"u8", 1,
+       [](QIODevice& s) {
+         uint8_t v;
+         return StreamReadByte(s, v);
+       }},
+      {"u16", 2,
+       [](QIODevice& s) {
+         uint16_t v;
+         return StreamReadWord(s, v);
+       }},
+      {"i16", 2,
+       [](QIODevice& s) {
+         int32_t v;
+         return StreamReadSmallIntToInt(s, v);
+       }},
+      {"u24", 3,
+       [](QIODevice& s) {
+         int32_t v;
+         return StreamReadUInt24ToInt(s, v);
+       }},
+      {"u32", 4,
+       [](QIODevice& s) {
+         uint32_t v;
+         return StreamReadCardinal(s, v);
+       }},
+      {"i32", 4,
+       [](QIODevice& s) {
+         int32_t v;
+         return StreamReadInteger(s, v);
+       }},
+      {"f32", 4,
+       [](QIODevice& s) {
+         float v;
+         return StreamReadSingle(s, v);
+       }},
+      {"u64", 8,
+       [](QIODevice& s) {
+         uint64_t v;
+         return StreamReadUInt64(s, v);
+       }},
+      {"f64", 8,
+       [](QIODevice& s) {
+         double v;
+         return StreamReadDouble(s, v);
+       }},
   };
   for (const tCase& c : cases) {
     tReader in(QByteArray(c.fNeeded - 1, '\x11'));
@@ -213,9 +249,9 @@ TEST(StreamStrings, OverlongTextIsCutAtACharacterBoundaryNotWrapped)
     int fExpectedBytes;
   };
   const tCase cases[] = {
-      {QString(cStr16MaxBytes, QLatin1Char('a')), 65535},                             // exactly fits
-      {QString(65534, QLatin1Char('a')) + QChar(0x00E9), 65534},                      // the 2-byte letter would end past the limit
-      {QString(65533, QLatin1Char('a')) + QStringLiteral("\U0001F600"), 65533},       // so would a 4-byte character
+      {QString(cStr16MaxBytes, QLatin1Char('a')), 65535},         // exactly fits
+      {QString(65534, QLatin1Char('a')) + QChar(0x00E9), 65534},  // the 2-byte letter would end past the limit
+      {QString(65533, QLatin1Char('a')) + QStringLiteral("\U0001F600"), 65533},  // so would a 4-byte character
       {QString(70000, QLatin1Char('b')), 65535},
   };
   for (const tCase& c : cases) {
@@ -399,9 +435,9 @@ TEST(StreamPatchedSize, ReserveThenPatch)
 TEST(StreamDateTime, DecisecondsAndFixedPoint)
 {
   EXPECT_EQ(DateTimeToDeciseconds(1.0), 864000u);
-  EXPECT_EQ(DateTimeToDeciseconds(0.5 / 864000.0), 1u);    // half a decisecond rounds up
+  EXPECT_EQ(DateTimeToDeciseconds(0.5 / 864000.0), 1u);  // half a decisecond rounds up
   EXPECT_EQ(DateTimeToDeciseconds(0.49 / 864000.0), 0u);
-  EXPECT_EQ(DateTimeToDeciseconds(-1.0), 0u);              // kept within u32
+  EXPECT_EQ(DateTimeToDeciseconds(-1.0), 0u);  // kept within u32
   EXPECT_EQ(DateTimeToDeciseconds(1e9), 0xFFFFFFFFu);
   EXPECT_EQ(DateTimeToFixed32(1.5), int64_t(0x180000000));
   EXPECT_EQ(DateTimeToFixed32(-0.25), -(int64_t(1) << 30));
@@ -416,12 +452,18 @@ TEST(StreamNumbersInText, FloatToStrDotGeneralFormat)
     const char* fText;
   };
   const tCase cases[] = {
-      {0.0, "0"},          {1.5, "1.5"},
-      {-2.0, "-2"},        {0.1 + 0.2, "0.3"},
-      {1234.5, "1234.5"},  {0.00001, "0.00001"},
-      {1.5e-7, "1.5E-7"},  {1e20, "1E20"},
-      {123456789012345.0, "123456789012345"}, {1e15, "1E15"},
-      {-0.000123, "-0.000123"}, {2.0 / 3.0, "0.666666666666667"},
+      {0.0, "0"},
+      {1.5, "1.5"},
+      {-2.0, "-2"},
+      {0.1 + 0.2, "0.3"},
+      {1234.5, "1234.5"},
+      {0.00001, "0.00001"},
+      {1.5e-7, "1.5E-7"},
+      {1e20, "1E20"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1E15"},
+      {-0.000123, "-0.000123"},
+      {2.0 / 3.0, "0.666666666666667"},
   };
   for (const tCase& c : cases) {
     EXPECT_EQ(FloatToStrDot(c.fValue), QString::fromLatin1(c.fText)) << c.fText;
@@ -440,8 +482,8 @@ TEST(StreamNumbersInText, TryStrToFloatAnySep)
     double fValue;
   };
   const tCase cases[] = {
-      {"1.5", true, 1.5},   {"1,5", true, 1.5},  {"-0,25", true, -0.25}, {"2E3", true, 2000},
-      {"abc", false, 0},    {"", false, 0},      {"1.000,5", false, 0},  {"1,000.5", false, 0},
+      {"1.5", true, 1.5}, {"1,5", true, 1.5}, {"-0,25", true, -0.25}, {"2E3", true, 2000},
+      {"abc", false, 0},  {"", false, 0},     {"1.000,5", false, 0},  {"1,000.5", false, 0},
   };
   for (const tCase& c : cases) {
     double value = -7;
@@ -465,8 +507,8 @@ TEST(FileNames, MakeValidFileName)
       {QStringLiteral("abcde   "), 3, QStringLiteral("abc")},
       {QStringLiteral("a/b\\c|d*e<f>g\"h"), -1, QStringLiteral("abcdefgh")},
       {QStringLiteral("\t name.txt \n"), -1, QStringLiteral("name.txt")},
-      {QStringLiteral("name.."), -1, QStringLiteral("name.")},            // one trailing dot only
-      {QStringLiteral(".."), -1, QString()},                              // never the parent folder
+      {QStringLiteral("name.."), -1, QStringLiteral("name.")},  // one trailing dot only
+      {QStringLiteral(".."), -1, QString()},                    // never the parent folder
       {QStringLiteral("..."), -1, QString()},
       {QStringLiteral(".profile"), -1, QStringLiteral(".profile")},
       {QStringLiteral("\U0001F600\U0001F600"), 3, QStringLiteral("\U0001F600")},  // no half character
@@ -565,7 +607,8 @@ TEST_F(FileHelpers, FindFilesOwnFilesFirstThenSubfolders)
   QStringList list{"kept"};
   EXPECT_TRUE(OSFindFiles(fBase + "src", "*.da6", list, true));
   EXPECT_EQ(list.takeFirst(), "kept");  // appended, not cleared
-  EXPECT_EQ(Relative(list), QStringList({"src/a.da6", "src/b.da6", "src/a_sub/e.da6", "src/sub/c.DA6", "src/sub/deeper/d.da6"}));
+  EXPECT_EQ(Relative(list),
+            QStringList({"src/a.da6", "src/b.da6", "src/a_sub/e.da6", "src/sub/c.DA6", "src/sub/deeper/d.da6"}));
 
   list.clear();
   EXPECT_TRUE(OSFindFiles(fBase + "src/", "*.*", list, false));
@@ -661,8 +704,8 @@ TEST_F(FileHelpers, ExistsSizeAndFolders)
   EXPECT_TRUE(OSFileExists(fBase + "f.bin"));
   EXPECT_TRUE(OSFileExists(fBase + "link.bin"));
   EXPECT_FALSE(OSFileExists(fBase + "broken.bin"));
-  EXPECT_FALSE(OSFileExists(fBase));                // a folder, no file-name part
-  EXPECT_FALSE(OSFileExists(fBase.chopped(1)));     // a folder named without the delimiter
+  EXPECT_FALSE(OSFileExists(fBase));             // a folder, no file-name part
+  EXPECT_FALSE(OSFileExists(fBase.chopped(1)));  // a folder named without the delimiter
   EXPECT_FALSE(OSFileExists(QString()));
   EXPECT_EQ(OSFileSize(fBase + "f.bin"), 5);
   EXPECT_EQ(OSFileSize(fBase + "missing.bin"), -1);

@@ -21,9 +21,9 @@ TEST(tDurationTest, TextsOfDurations)
     const char* fTextHM;
   };
   const tCase cases[] = {
-    {5400, "1h 30m", "1h 30m"}, {300, "5m 0s", "5m"},      {90, "1m 30s", "2m"},
-    {0, "0s", "0m"},            {0.3, "0m 0s", "0m"},      {1200, "20m 0s", "20m"},
-    {59.6, "1m 0s", "1m"},      {3599.6, "1h 0m", "1h 0m"}, {7322, "2h 2m", "2h 2m"},
+      {5400, "1h 30m", "1h 30m"}, {300, "5m 0s", "5m"},    {90, "1m 30s", "2m"},  {0, "0s", "0m"},
+      {0.3, "0m 0s", "0m"},       {1200, "20m 0s", "20m"}, {59.6, "1m 0s", "1m"}, {3599.6, "1h 0m", "1h 0m"},
+      {7322, "2h 2m", "2h 2m"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.fSeconds);
@@ -94,8 +94,8 @@ TEST(tBase64Test, DecodingGroupsAndPadding)
     QByteArray fBytes;
   };
   const tCase cases[] = {
-    {"TWFu", "Man"},     {"TWE=", "Ma"},          {"TQ==", "M"},  {"", ""},
-    {"TW\r\nFu", "Man"}, {"TWFuTWFu", "ManMan"},  {"TWE", "Ma"},  {"T", ""},
+      {"TWFu", "Man"},     {"TWE=", "Ma"},         {"TQ==", "M"}, {"", ""},
+      {"TW\r\nFu", "Man"}, {"TWFuTWFu", "ManMan"}, {"TWE", "Ma"}, {"T", ""},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(Base64DecodeToBytes(c.fText), c.fBytes) << c.fText;

@@ -52,33 +52,30 @@ TEST_F(OSDialogsTest, EachKindIsShownAndReportedAsItsTableSays)
     tAppStateChanged Event;  // ascNotSet: not reported
   };
   const tCase cases[] = {
-    {omtGeneral, true, ascNotSet},
-    {omtAlert, true, ascMessageAlert},
-    {_omtAlertDebug, false, ascMessageAlertDebug},
-    {omtAlertInternal, false, ascMessageAlertInternal},
-    {omtException, true, ascMessageException},
-    {_omtExceptionDebug, false, ascMessageExceptionDebug},
-    {omtExceptionInternal, false, ascMessageExceptionInternal},
-    {omtAssert, true, ascNotSet},
-    {omtPending, true, ascNotSet},
+      {omtGeneral, true, ascNotSet},
+      {omtAlert, true, ascMessageAlert},
+      {_omtAlertDebug, false, ascMessageAlertDebug},
+      {omtAlertInternal, false, ascMessageAlertInternal},
+      {omtException, true, ascMessageException},
+      {_omtExceptionDebug, false, ascMessageExceptionDebug},
+      {omtExceptionInternal, false, ascMessageExceptionInternal},
+      {omtAssert, true, ascNotSet},
+      {omtPending, true, ascNotSet},
   };
   ASSERT_EQ(std::size(cases), static_cast<std::size_t>(EnumCount<tOSMessageType>()));
 
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Kind));
     fAnalytics.Clear();
     fDialogs.Clear();
     OSShowMessageHint(c.Kind, "tUsers.Load: file is damaged", "Users.da6");
 
     EXPECT_EQ(fDialogs.Count(), c.Shown ? 1 : 0);
-    if (c.Shown)
-    {
+    if (c.Shown) {
       EXPECT_EQ(fDialogs.Last().Kind, tCallKind::ckShowMessage);
       EXPECT_EQ(fDialogs.Last().Text, "tUsers.Load: file is damaged" + cCrLf2 + "Users.da6");
     }
-    if (c.Event == ascNotSet)
-    {
+    if (c.Event == ascNotSet) {
       EXPECT_EQ(fAnalytics.Count(), 0);
       continue;
     }
@@ -102,14 +99,13 @@ TEST_F(OSDialogsTest, ReportSplitsTheMessageAtItsFirstColonSpace)
     const char* Text;
   };
   const tCase cases[] = {
-    {"tA.B: detail: more", "tA.B", "detail: more"},
-    {"no function part", "", "no function part"},
-    {"tA.B:no space", "", "tA.B:no space"},
-    {": only text", "", "only text"},
-    {"", "", "Unknown Message"},
+      {"tA.B: detail: more", "tA.B", "detail: more"},
+      {"no function part", "", "no function part"},
+      {"tA.B:no space", "", "tA.B:no space"},
+      {": only text", "", "only text"},
+      {"", "", "Unknown Message"},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Message);
     fAnalytics.Clear();
     OSShowMessageHint(omtAlertInternal, c.Message, "");
@@ -179,17 +175,16 @@ TEST(OSDialogsDiagnostics, GetDiagnosticInfoJoinsTheNonEmptyTextsOfTheMaskedSlot
     const char* Expected;
   };
   const tCase cases[] = {
-    {"wsHome - wsPreferences", "Ex1_CustmEx", 3, "wsHome - wsPreferences;Ex1_CustmEx"},
-    {"wsHome", "Ex1_CustmEx", 1, "wsHome"},
-    {"wsHome", "Ex1_CustmEx", 2, "Ex1_CustmEx"},
-    {"wsHome", "Ex1_CustmEx", 0, ""},
-    {"", "Ex1_CustmEx", 3, "Ex1_CustmEx"},
-    {"wsHome", "", 3, "wsHome"},
-    {nullptr, "Ex2_NotSet", 3, "Ex2_NotSet"},
-    {nullptr, nullptr, 3, ""},
+      {"wsHome - wsPreferences", "Ex1_CustmEx", 3, "wsHome - wsPreferences;Ex1_CustmEx"},
+      {"wsHome", "Ex1_CustmEx", 1, "wsHome"},
+      {"wsHome", "Ex1_CustmEx", 2, "Ex1_CustmEx"},
+      {"wsHome", "Ex1_CustmEx", 0, ""},
+      {"", "Ex1_CustmEx", 3, "Ex1_CustmEx"},
+      {"wsHome", "", 3, "wsHome"},
+      {nullptr, "Ex2_NotSet", 3, "Ex2_NotSet"},
+      {nullptr, nullptr, 3, ""},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Expected);
     tDiagnosticInfoSlots table;
     if (c.Screen != nullptr)
@@ -211,8 +206,7 @@ TEST_F(OSDialogsTest, ReportsCarryTheScreenAndLessonContexts)
   OSShowMessageHint(omtAlert, "tX.Y: failed", "");
   kvAssert(false, "_DEBUG_tX.Z: checked");
   ASSERT_EQ(fAnalytics.Count(), 2);
-  for (const auto& event : fAnalytics.Events())
-  {
+  for (const auto& event : fAnalytics.Events()) {
     EXPECT_EQ(event.Info.Message.ContextScreen, "wsExercise");
     EXPECT_EQ(event.Info.Message.ContextLesson, "Ex9_Custm_2.3");
   }
@@ -392,16 +386,15 @@ TEST(OSDialogsFilters, DefaultExtensionAndToolkitFilter)
     const char* Qt;
   };
   const tCase cases[] = {
-    {"Korvane 7/6|*.tut", "tut", "Korvane 7/6 (*.tut)"},
-    {"MusicXML|*.xml; *.mxl; *.musicxml", "xml", "MusicXML (*.xml *.mxl *.musicxml)"},
-    {"Song library|*.db", "db", "Song library (*.db)"},
-    {"Libraries|*.db;*.sqlite|All files|*", "db", "Libraries (*.db *.sqlite);;All files (*)"},
-    {"All files|*.*", "", "All files (*.*)"},
-    {"no filter", "", ""},
-    {"", "", ""},
+      {"Korvane 7/6|*.tut", "tut", "Korvane 7/6 (*.tut)"},
+      {"MusicXML|*.xml; *.mxl; *.musicxml", "xml", "MusicXML (*.xml *.mxl *.musicxml)"},
+      {"Song library|*.db", "db", "Song library (*.db)"},
+      {"Libraries|*.db;*.sqlite|All files|*", "db", "Libraries (*.db *.sqlite);;All files (*)"},
+      {"All files|*.*", "", "All files (*.*)"},
+      {"no filter", "", ""},
+      {"", "", ""},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Filter);
     EXPECT_EQ(OSFilterDefaultExt(c.Filter), c.Ext);
     EXPECT_EQ(OSFilterToQt(c.Filter), c.Qt);
@@ -458,40 +451,34 @@ TEST_F(OSDialogsTest, AssertionPrefixesDecideReportShowAndThrow)
     bool Throws;
   };
   const tCase cases[] = {
-    {"_WARN_tA.B: detail", ascMessageAssertWarning, true, false},
-    {"_WARNDEBUG_tA.B: detail", ascMessageAssertWarningDebug, false, false},
-    {"_WARNINTERNAL_tA.B: detail", ascMessageAssertWarningInternal, false, false},
-    {"_WARNHTTP_tA.B: detail", ascNotSet, false, false},
-    {"_ERR_tA.B: detail", ascMessageAssertError, false, true},
-    {"_ERRDEBUG_tA.B: detail", ascMessageAssertErrorDebug, false, false},
-    {"_ERRINTERNAL_tA.B: detail", ascMessageAssertErrorInternal, false, false},
-    {"_DEBUG_tA.B: detail", ascMessageAssertDebug, false, false},
-    {"tA.B: detail", ascMessageAssert, false, true},
-    {"_warn_tA.B: detail", ascMessageAssert, false, true},  // prefixes are case-sensitive
+      {"_WARN_tA.B: detail", ascMessageAssertWarning, true, false},
+      {"_WARNDEBUG_tA.B: detail", ascMessageAssertWarningDebug, false, false},
+      {"_WARNINTERNAL_tA.B: detail", ascMessageAssertWarningInternal, false, false},
+      {"_WARNHTTP_tA.B: detail", ascNotSet, false, false},
+      {"_ERR_tA.B: detail", ascMessageAssertError, false, true},
+      {"_ERRDEBUG_tA.B: detail", ascMessageAssertErrorDebug, false, false},
+      {"_ERRINTERNAL_tA.B: detail", ascMessageAssertErrorInternal, false, false},
+      {"_DEBUG_tA.B: detail", ascMessageAssertDebug, false, false},
+      {"tA.B: detail", ascMessageAssert, false, true},
+      {"_warn_tA.B: detail", ascMessageAssert, false, true},  // prefixes are case-sensitive
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(c.Text);
     fAnalytics.Clear();
     fDialogs.Clear();
     const int line = __LINE__ + 4;
     bool thrown = false;
-    try
-    {
+    try {
       kvAssert(false, c.Text);
-    }
-    catch (const eAssertionFailed&)
-    {
+    } catch (const eAssertionFailed&) {
       thrown = true;
     }
     EXPECT_EQ(thrown, c.Throws);
     EXPECT_EQ(fDialogs.Count(), c.Shown ? 1 : 0);
-    if (c.Shown)
-    {
+    if (c.Shown) {
       EXPECT_EQ(fDialogs.Last().Text, "tA.B: detail (test_uOSDialogs.cpp, line " + QString::number(line) + ")");
     }
-    if (c.Event == ascNotSet)
-    {
+    if (c.Event == ascNotSet) {
       EXPECT_EQ(fAnalytics.Count(), 0);
       continue;
     }
@@ -507,28 +494,23 @@ TEST_F(OSDialogsTest, AssertionPrefixesDecideReportShowAndThrow)
 TEST_F(OSDialogsTest, FailedAssertionMessageEndsWithFileAndLine)
 {
   int line = 0;
-  try
-  {
+  try {
     line = __LINE__ + 1;
     kvAssert(1 + 1 == 3, "tMath.Add: arithmetic is broken");
     FAIL() << "no exception";
-  }
-  catch (const eAssertionFailed& e)
-  {
+  } catch (const eAssertionFailed& e) {
     EXPECT_EQ(QString::fromUtf8(e.what()),
               "tMath.Add: arithmetic is broken (test_uOSDialogs.cpp, line " + QString::number(line) + ")");
   }
 
   // An empty text, with or without a prefix, says "Assertion failed".
-  try
-  {
+  try {
     line = __LINE__ + 1;
     kvAssert(false, "_ERR_");
     FAIL() << "no exception";
-  }
-  catch (const eAssertionFailed& e)
-  {
-    EXPECT_EQ(QString::fromUtf8(e.what()), "Assertion failed (test_uOSDialogs.cpp, line " + QString::number(line) + ")");
+  } catch (const eAssertionFailed& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()),
+              "Assertion failed (test_uOSDialogs.cpp, line " + QString::number(line) + ")");
   }
   EXPECT_EQ(fAnalytics.Last().Info.Message.Text, "Assertion failed");
   EXPECT_EQ(fAnalytics.Last().Info.Message.Func, "");
@@ -563,8 +545,7 @@ void ClickMessageBoxButton(QMessageBox::StandardButton aButton)
 {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
-      if (QAbstractButton* button = box->button(aButton))
-      {
+      if (QAbstractButton* button = box->button(aButton)) {
         button->click();
         return;
       }

@@ -21,7 +21,8 @@
 namespace {
 
 // The language files of the source tree (the build copies them into the program folder).
-const QString cResourceLanguageFolder = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language")) + "/";
+const QString cResourceLanguageFolder =
+    QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language")) + "/";
 
 class tProgStrTest : public tTempRootTest
 {
@@ -65,7 +66,12 @@ struct tListenerProbe
   QStringList* fLog = nullptr;
   bool fThrow = false;
 
-  void OnLoad(tSender) { fLog->append(fName); if (fThrow) throw std::runtime_error("listener failed"); }
+  void OnLoad(tSender)
+  {
+    fLog->append(fName);
+    if (fThrow)
+      throw std::runtime_error("listener failed");
+  }
   void OnLoadOther(tSender) { fLog->append(fName + "-other"); }
 };
 
@@ -77,29 +83,28 @@ struct tListenerProbe
 TEST_F(tProgStrTest, EntriesAreTakenByTheFileFormatRules)
 {
   // A byte-order mark, and CR LF, LF and CR line ends mixed.
-  WriteLanguage("Test", QByteArray("\xEF\xBB\xBF") +
-                            "; a comment line 20=not an entry\r\n"
-                            "5010=Datei fehlt\r\n"
-                            "5011 =trailing blank after the number\n"
-                            "  12=leading blanks\r"
-                            "+13=sign\r\n"
-                            "14=a=b\n"
-                            "15=semicolon; too late\n"
-                            "1=;starts with a semicolon\n"
-                            "16=a;b\n"
-                            "0=zero\n"
-                            "7100=last\n"
-                            "7101=beyond\n"
-                            "-1=negative\n"
-                            "99999999999=overflow\n"
-                            "0x11=hex\n"
-                            "21=first\n"
-                            "21=second\n"
-                            "22=  kept as it stands  \n"
-                            "23=\n"
-                            "no equals sign\n"
-                            "\n"
-                            "24=\xC3\xA9t\xC3\xA9 \xE2\x99\xAD");
+  WriteLanguage("Test", QByteArray("\xEF\xBB\xBF") + "; a comment line 20=not an entry\r\n"
+                                                     "5010=Datei fehlt\r\n"
+                                                     "5011 =trailing blank after the number\n"
+                                                     "  12=leading blanks\r"
+                                                     "+13=sign\r\n"
+                                                     "14=a=b\n"
+                                                     "15=semicolon; too late\n"
+                                                     "1=;starts with a semicolon\n"
+                                                     "16=a;b\n"
+                                                     "0=zero\n"
+                                                     "7100=last\n"
+                                                     "7101=beyond\n"
+                                                     "-1=negative\n"
+                                                     "99999999999=overflow\n"
+                                                     "0x11=hex\n"
+                                                     "21=first\n"
+                                                     "21=second\n"
+                                                     "22=  kept as it stands  \n"
+                                                     "23=\n"
+                                                     "no equals sign\n"
+                                                     "\n"
+                                                     "24=\xC3\xA9t\xC3\xA9 \xE2\x99\xAD");
   ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
 
   struct tCase
@@ -108,12 +113,22 @@ TEST_F(tProgStrTest, EntriesAreTakenByTheFileFormatRules)
     const char* fText;
   };
   const std::vector<tCase> cases = {
-      {5010, "Datei fehlt"}, {5011, ""},        {12, "leading blanks"},
-      {13, "sign"},          {14, "a=b"},       {15, ""},
-      {1, ";starts with a semicolon"},          {16, "a;b"},
-      {0, "zero"},           {7100, "last"},    {20, ""},
-      {11, ""},              {21, "second"},    {22, "  kept as it stands  "},
-      {23, ""},              {24, "\xC3\xA9t\xC3\xA9 \xE2\x99\xAD"},
+      {5010, "Datei fehlt"},
+      {5011, ""},
+      {12, "leading blanks"},
+      {13, "sign"},
+      {14, "a=b"},
+      {15, ""},
+      {1, ";starts with a semicolon"},
+      {16, "a;b"},
+      {0, "zero"},
+      {7100, "last"},
+      {20, ""},
+      {11, ""},
+      {21, "second"},
+      {22, "  kept as it stands  "},
+      {23, ""},
+      {24, "\xC3\xA9t\xC3\xA9 \xE2\x99\xAD"},
       {5005, "Error"},  // not in the file: the built-in text stays
   };
   for (const tCase& c : cases)
@@ -150,7 +165,8 @@ TEST_F(tProgStrTest, MissingFileFailsAndLeavesTheLanguageAsItWas)
   // An alert names the file, after the language's "file not found".
   ASSERT_EQ(fDialogs.Count(), 1);
   EXPECT_EQ(fDialogs.Last().Text, "File not found\r\n" + fFolder + "Missing.lan");
-  EXPECT_EQ(Reports(tAppStateChanged::ascMessageAlert, false), "|File not found\r\n" + (fFolder + "Missing.lan").toStdString());
+  EXPECT_EQ(Reports(tAppStateChanged::ascMessageAlert, false),
+            "|File not found\r\n" + (fFolder + "Missing.lan").toStdString());
 }
 
 TEST_F(tProgStrTest, UnreadableFileIsReportedAndFails)
@@ -161,7 +177,8 @@ TEST_F(tProgStrTest, UnreadableFileIsReportedAndFails)
   EXPECT_FALSE(fTable->LoadLanguage(fFolder, "Broken", false));
   EXPECT_EQ(fTable->Language(), "First");
   EXPECT_EQ(fTable->Lines(100), "one hundred");
-  EXPECT_EQ(Reports(tAppStateChanged::ascMessageException, false), "|tProgStr.LoadLanguageError loading language file line:");
+  EXPECT_EQ(Reports(tAppStateChanged::ascMessageException, false),
+            "|tProgStr.LoadLanguageError loading language file line:");
 }
 
 TEST_F(tProgStrTest, OversizedFileIsRefusedBeforeItIsRead)
@@ -193,7 +210,7 @@ TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
             "%d hidden results from Customized exercises. These results count only in the training time.");
   // Overwriting a text of the file is reported (with any "%" of the old text doubled).
   EXPECT_EQ(Warnings(), "tProgStr.AddTempLines|Overwrites nonempty line: 248=F: 50%%\n"
-                       "tProgStr.AddTempLines|Overwrites nonempty line: 5057=Alles aktuell");
+                        "tProgStr.AddTempLines|Overwrites nonempty line: 5057=Alles aktuell");
 }
 
 TEST_F(tProgStrTest, SystemTextsTakeTheLanguagesWordsWhenAsked)
@@ -280,7 +297,8 @@ TEST_F(tProgStrTest, RemovingAListenerMovesTheLastIntoItsPlace)
 
   // A closure is removed by its owner.
   int calls = 0;
-  fTable->AddNotifyMeOnLoad(&calls, [&calls](tSender) { ++calls; }, "closure");
+  fTable->AddNotifyMeOnLoad(
+      &calls, [&calls](tSender) { ++calls; }, "closure");
   EXPECT_EQ(calls, 1);
   fTable->RemoveNotify(&calls);
   EXPECT_EQ(fTable->NotifyEventCount(), 4);
@@ -293,11 +311,15 @@ TEST_F(tProgStrTest, ListenersMayRegisterAndRemoveListenersWhileTheyRun)
   // The first listener removes itself and registers a new one (which the table calls at once);
   // growing the list while it is walked must not disturb the walk.
   int owner = 0;
-  fTable->AddNotifyMeOnLoad(&owner, [this, &owner, &late](tSender) {
-    fTable->RemoveNotify(&owner);
-    for (int i = 0; i < 20; ++i)
-      fTable->AddNotifyMeOnLoad(&late, [&late](tSender) { ++late; }, "late");
-  }, "self-removing");
+  fTable->AddNotifyMeOnLoad(
+      &owner,
+      [this, &owner, &late](tSender) {
+        fTable->RemoveNotify(&owner);
+        for (int i = 0; i < 20; ++i)
+          fTable->AddNotifyMeOnLoad(
+              &late, [&late](tSender) { ++late; }, "late");
+      },
+      "self-removing");
   ASSERT_TRUE(fTable->LoadLanguage(fFolder, "Test", false));
   EXPECT_EQ(late, 20);
   EXPECT_EQ(fTable->NotifyEventCount(), 20);
@@ -309,8 +331,8 @@ TEST_F(tProgStrTest, ListenersMayRegisterAndRemoveListenersWhileTheyRun)
 TEST_F(tProgStrTest, AccessorsPickTheirLines)
 {
   QByteArray file;
-  for (int line : {1930, 3100, 3102, 3124, 3148, 3149, 3160, 3174, 1510, 1515, 531, 534, 3200, 3212, 5184,
-                   5185, 200, 6010, 1840, 5243, 5248, 5221, 5234})
+  for (int line : {1930, 3100, 3102, 3124, 3148, 3149, 3160, 3174, 1510, 1515, 531, 534,
+                   3200, 3212, 5184, 5185, 200,  6010, 1840, 5243, 5248, 5221, 5234})
     file += QByteArray::number(line) + "=L" + QByteArray::number(line) + "\n";
   file += "3194=%s up\n3196=%s down\n5186=%d times\n3106=Kleine {B}-Terz\n5222=Description.\n"
           "6000=with %s\n6001=inserted\n6002=plain\n";
@@ -366,7 +388,7 @@ TEST_F(tProgStrTest, AccessorsPickTheirLines)
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(cases[i].fActual, QString::fromUtf8(cases[i].fExpected)) << "case " << i;
   EXPECT_EQ(Warnings(), "tPredefinedTones.UpdateLanguageText|Undefined interval index: 37\n"
-                       "tProgStr.WithFallBack|list is empty");
+                        "tProgStr.WithFallBack|list is empty");
 }
 
 TEST_F(tProgStrTest, RatingOfAScore)
@@ -436,7 +458,8 @@ TEST_F(tProgStrTest, LinkMarkupBecomesAnchors)
       {"See <link>http://x.example/a[the page]</link> or <link>y.example/b</link>.", false,
        "See <a href=\"https://x.example/a\">the page</a> or <a href=\"https://y.example/b\">https://y.example/b</a>."},
       {"<link>www.korvane.example/music-theory-online/ch04/chapter-4-5.html</link>", true,
-       "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">Theory book - Chapter 4.5</a>"},
+       "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">Theory book - Chapter "
+       "4.5</a>"},
       {"<link>https://www.korvane.example/music-theory-online/course-introduction.html</link>", true,
        "<a href=\"https://www.korvane.example/music-theory-online/course-introduction.html\">Theory book</a>"},
       {"<link>https://www.korvane.example/forum/</link>", true,
@@ -447,7 +470,7 @@ TEST_F(tProgStrTest, LinkMarkupBecomesAnchors)
        "<a href=\"https://other.example/forum/\">https://other.example/forum/</a>"},
       {"<link>https://www.korvane.example/forum/</link>", false,
        "<a href=\"https://www.korvane.example/forum/\">https://www.korvane.example/forum/</a>"},
-      {"</link>x<link>", false, "</link>x<link>"},  // no pair: nothing converted
+      {"</link>x<link>", false, "</link>x<link>"},    // no pair: nothing converted
       {"<link>x.example/?a=1&b=\"2\"</link>", false,  // the address cannot leave its attribute
        "<a href=\"https://x.example/?a=1&amp;b=&quot;2&quot;\">https://x.example/?a=1&b=\"2\"</a>"},
   };
@@ -520,9 +543,9 @@ TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
     std::vector<int> fNumbers;
   };
   const std::vector<tFormatCase> formats = {
-      {3001, {"C"}, {}},    {3003, {"A"}, {}},      {3190, {"Third"}, {}}, {3192, {"Third"}, {}},
-      {3194, {"x"}, {}},    {3196, {"x"}, {}},      {4911, {"4.5"}, {}},   {5002, {"a@b.example"}, {}},
-      {4528, {}, {7}},      {5042, {}, {12}},       {5186, {}, {3}},
+      {3001, {"C"}, {}}, {3003, {"A"}, {}}, {3190, {"Third"}, {}}, {3192, {"Third"}, {}},
+      {3194, {"x"}, {}}, {3196, {"x"}, {}}, {4911, {"4.5"}, {}},   {5002, {"a@b.example"}, {}},
+      {4528, {}, {7}},   {5042, {}, {12}},  {5186, {}, {3}},
   };
   for (const tFormatCase& f : formats) {
     const QString text = t.Lines(f.fLine);
@@ -532,9 +555,10 @@ TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
     EXPECT_FALSE(result.contains('%')) << f.fLine;
   }
   // The interval chapter link of the help menu gets its descriptive text.
-  EXPECT_EQ(t.ConvertLinksToHTML("<link>https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html</link>", true),
-            "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">"
-            "Online music theory book - Chapter 4.5</a>");
+  EXPECT_EQ(
+      t.ConvertLinksToHTML("<link>https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html</link>", true),
+      "<a href=\"https://www.korvane.example/music-theory-online/ch04/chapter-4-5.html\">"
+      "Online music theory book - Chapter 4.5</a>");
   gOSFormatExceptionHook = savedHook;
   EXPECT_EQ(hookCalls, 0);
 }
@@ -551,7 +575,12 @@ TEST(tProgStrThreadTest, TheProcessTableReportsUseOffTheMainThread)
     (void)gProgStr.Lines(5005);
   }).join();
   QStringList texts;
-  EXPECT_TRUE(QTest::qWaitFor([&] { texts += reports.Take(); return !texts.isEmpty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        texts += reports.Take();
+        return !texts.isEmpty();
+      },
+      5000));
   ASSERT_EQ(texts.size(), 1);
   EXPECT_TRUE(texts[0].startsWith("tProgStr.Lines: called off the main thread")) << texts[0].toStdString();
   (void)gProgStr.Lines(5005);

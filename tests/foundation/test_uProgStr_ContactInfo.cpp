@@ -80,8 +80,7 @@ TEST_F(tContactInfoTest, OnlineServicePagesInTheUsersLanguage)
 TEST_F(tContactInfoTest, LanguageFileOverridesSupportAndPasswordPages)
 {
   LoadLanguage("Francais", "5099=http://aide.example/support\n4165=\n");
-  ExpectUrls({{7, "http://aide.example/support"}, {10, "https://www.korvane.example/cloud/userpw-reset"}},
-             "overrides");
+  ExpectUrls({{7, "http://aide.example/support"}, {10, "https://www.korvane.example/cloud/userpw-reset"}}, "overrides");
 }
 
 TEST_F(tContactInfoTest, RegionalVariants)

@@ -11,8 +11,7 @@ TEST(Random, SeededSequenceRepeatsAndStaysInRange)
   for (int i = 0; i < 50; ++i)
     first.push_back(OSRandom(7));
   OSSetRandSeed(1234);
-  for (int i = 0; i < 50; ++i)
-  {
+  for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(OSRandom(7), first[i]);
     EXPECT_GE(first[i], 0);
     EXPECT_LT(first[i], 7);

@@ -128,8 +128,10 @@ TEST(AESContainer, EmptyInputGivesHeaderAndOneZeroFilledBlock)
   out.write("PRE");  // the container starts where the output stands
   handler.EncodeAES(in, out);
   // 78 DA 03 00 00 00 00 01 + 8 zero bytes, encrypted with the FIPS-197 key.
-  EXPECT_EQ(out.data().toHex(' '),
-            (QByteArray("PRE") + Hex("24 4B 4F 52 01 61 65 73 7A 0A 00  B3 1A 67 BC 00 1C 1B 9D 53 D7 E0 93 BA 1D B6 27")).toHex(' '));
+  EXPECT_EQ(
+      out.data().toHex(' '),
+      (QByteArray("PRE") + Hex("24 4B 4F 52 01 61 65 73 7A 0A 00  B3 1A 67 BC 00 1C 1B 9D 53 D7 E0 93 BA 1D B6 27"))
+          .toHex(' '));
 
   QByteArray container = out.data().mid(3);
   QBuffer encrypted(&container);
@@ -333,7 +335,10 @@ protected:
   }
   QString Path(const QString& aName) const { return fFolder + "/" + aName; }
   // Every entry of the data folder, temporary files included.
-  QStringList Entries() const { return QDir(fFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
+  QStringList Entries() const
+  {
+    return QDir(fFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  }
 };
 
 TEST_F(SharedFiles, OpenForReadMissingFile)
@@ -397,7 +402,7 @@ TEST_F(SharedFiles, RewriteKeepingTheContentReplacesTheFileOnlyOnCommit)
   EXPECT_EQ(QFile::permissions(Path("Confact.da6")), permissions);
   EXPECT_EQ(Entries(), QStringList({"Confact.da6"}));
   EXPECT_TRUE(tLockHolder(Path("Confact.da6"), LOCK_EX).Locked());  // the lock is gone
-  EXPECT_FALSE(stream->Commit());  // once only
+  EXPECT_FALSE(stream->Commit());                                   // once only
 
   // Emptying the stream and writing anew, as a read-modify-write caller does.
   stream = tSharedFiles::OpenForWrite(Path("Confact.da6"), QString(), false);
@@ -477,7 +482,8 @@ TEST_F(SharedFiles, RefusedWriteIsNeverCommitted)
   auto stream = tSharedFiles::OpenForWrite(Path("Res007.da6"), "Cannot save the results", true);
   ASSERT_NE(stream, nullptr);
 
-  struct rlimit old{};
+  struct rlimit old
+  {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;
@@ -527,7 +533,8 @@ TEST_F(SharedFiles, OpenForWriteGivesUpAfterTenAttempts)
   dialogs.Clear();
   EXPECT_EQ(tSharedFiles::OpenForWrite(fRoot->FilePath("Missing/x.da6"), QString(), true), nullptr);
   ASSERT_EQ(dialogs.Count(), 1);
-  EXPECT_EQ(analytics.Last().Info.Message.Hint, QStringLiteral("Error creating file\r\n") + fRoot->FilePath("Missing/x.da6"));
+  EXPECT_EQ(analytics.Last().Info.Message.Hint,
+            QStringLiteral("Error creating file\r\n") + fRoot->FilePath("Missing/x.da6"));
 }
 
 TEST_F(SharedFiles, RewriteThroughALinkReplacesTheLinkedFile)

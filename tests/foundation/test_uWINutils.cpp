@@ -28,9 +28,7 @@ protected:
     fMonitor = std::make_unique<tWindowsWndMsg>(std::move(source));
     fMonitor->fOnMIDIDeviceChange = [this](tSender) { fCalls.append("midi"); };
     fMonitor->fOnAudioInputDeviceChange = [this](tSender) { fCalls.append("input"); };
-    fMonitor->fOnAudioInputDeviceRemoved = [this](tSender, const QString& aName) {
-      fCalls.append("removed:" + aName);
-    };
+    fMonitor->fOnAudioInputDeviceRemoved = [this](tSender, const QString& aName) { fCalls.append("removed:" + aName); };
   }
 
   tFakeDeviceSource* fSource = nullptr;

@@ -139,7 +139,8 @@ TEST_F(tXmlDocTest, FailedSaveLeavesNoFileAndSaysSo)
   EXPECT_FALSE(SampleDocument()->SaveToFile(path, xeEncryptedAES, "The user file could not be saved."));
   EXPECT_FALSE(QFile::exists(path));
   ASSERT_EQ(fDialogs.Count(), 1);
-  EXPECT_TRUE(fDialogs.Last().Text.startsWith("The user file could not be saved.\r\n")) << fDialogs.Last().Text.toStdString();
+  EXPECT_TRUE(fDialogs.Last().Text.startsWith("The user file could not be saved.\r\n"))
+      << fDialogs.Last().Text.toStdString();
 }
 
 TEST_F(tXmlDocTest, DataThatIsNoXmlGivesNoDocument)
@@ -172,7 +173,8 @@ TEST_F(tXmlDocTest, DataThatIsNoXmlGivesNoDocument)
 TEST_F(tXmlDocTest, PlainXmlIsReadWhenAContainerWasExpected)
 {
   bool invalid = true;
-  IXMLDocument doc = Load("<?xml version=\"1.0\" encoding=\"utf-8\"?><root a=\"1\"><b>x</b></root>", xeEncryptedAES, invalid);
+  IXMLDocument doc =
+      Load("<?xml version=\"1.0\" encoding=\"utf-8\"?><root a=\"1\"><b>x</b></root>", xeEncryptedAES, invalid);
   ASSERT_NE(doc, nullptr);
   EXPECT_FALSE(invalid);
   EXPECT_EQ(doc->documentElement().attribute("a"), "1");
@@ -225,7 +227,8 @@ TEST_F(tXmlDocTest, DamagedDataIsReportedAndNeverLoadedInPart)
     const QString reported = QString::fromStdString(Reports(tAppStateChanged::ascMessageException));
     EXPECT_TRUE(reported.startsWith("|tXmlDoc.CreateXMLDoc")) << c.fName;
     EXPECT_EQ(fDialogs.Count(), 1) << c.fName;
-    EXPECT_TRUE(fDialogs.Last().Text.contains(QLatin1String(c.fSays))) << c.fName << ": " << fDialogs.Last().Text.toStdString();
+    EXPECT_TRUE(fDialogs.Last().Text.contains(QLatin1String(c.fSays)))
+        << c.fName << ": " << fDialogs.Last().Text.toStdString();
   }
 }
 
@@ -251,7 +254,7 @@ TEST(XmlDepthWithinLimit, CountsElementsOnly)
       {"<a><b/><b><c/></b></a>", 3, true},
       {"<a><b/><b><c/></b></a>", 2, false},
       {"<?xml version=\"1.0\"?><!-- x --><a>text<![CDATA[<b><b><b>]]></a>", 1, true},
-      {"<a><b><c>", 3, true},   // not well-formed: left to the parser
+      {"<a><b><c>", 3, true},  // not well-formed: left to the parser
       {"<a><b><c><d>", 3, false},
       {Nested(100000), cXmlMaxDepth, false},  // refused in one linear pass
   };
@@ -270,10 +273,12 @@ TEST(tXmlDocNamesTest, TextsAndNames)
     bool fValid;
   };
   const std::vector<tTextCase> texts = {
-      {QString::fromUtf8("\xC3\x9C" "bung \xC3\xA9t\xC3\xA9 \xE2\x99\xAD"), true},
+      {QString::fromUtf8("\xC3\x9C"
+                         "bung \xC3\xA9t\xC3\xA9 \xE2\x99\xAD"),
+       true},
       {QString::fromUtf8("Lesson \xF0\x9F\x8E\xB5"), false},  // an emoji lies beyond the BMP
-      {QString(QChar(0xD834)), false},                          // a lone high surrogate
-      {QString("a") + QChar(0xDD1E), false},                    // a lone low surrogate
+      {QString(QChar(0xD834)), false},                        // a lone high surrogate
+      {QString("a") + QChar(0xDD1E), false},                  // a lone low surrogate
       {QString(), true},
   };
   for (const tTextCase& c : texts)

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using enum tInstEvent;
 using enum tInstrumentType;
@@ -30,8 +29,8 @@ protected:
 
   void SetUp() override
   {
-    for (tInstBase* inst : {static_cast<tInstBase*>(&fStaff), static_cast<tInstBase*>(&fPiano),
-                            static_cast<tInstBase*>(&fToneNames)})
+    for (tInstBase* inst :
+         {static_cast<tInstBase*>(&fStaff), static_cast<tInstBase*>(&fPiano), static_cast<tInstBase*>(&fToneNames)})
       inst->SetInstrumentManager(&fMngr);
   }
   void Register() { fMngr.RegisterExercise(&fExercise, fExercise.Proc(), &fVoices); }
@@ -51,8 +50,8 @@ TEST_F(tMngrTest, OneInstrumentOwnsAPressUntilItsRelease)
   fPiano.PostInstEvent(ieToneEnter, &note);
   fPiano.PostInstEvent(ieMouseUp, &note);
   fStaff.PostInstEvent(ieToneEnter, &note);
-  EXPECT_EQ(fMngr.fCalls, (std::vector<QString>{"MouseDown:Piano", "ToneEnter:Piano", "MouseUp:Piano:note",
-                                                 "ToneEnter:Staff"}));
+  EXPECT_EQ(fMngr.fCalls,
+            (std::vector<QString>{"MouseDown:Piano", "ToneEnter:Piano", "MouseUp:Piano:note", "ToneEnter:Staff"}));
   EXPECT_EQ(fMngr.MouseDownLocker(), nullptr);
   // The right button (tone play) locks as well, and its release unlocks.
   fStaff.PostInstEvent(ieTonePlay, &note);
@@ -76,8 +75,8 @@ TEST_F(tMngrTest, PressesAndMovesAreRebroadcastToEveryInstrumentWithTheirPayload
   fStaff.PostInstEvent(ieSelectedVoiceChanged, {});
   fStaff.PostInstEvent(ieNoteValueChange, {});  // not rebroadcast
   EXPECT_EQ(fMngr.fCalls, (std::vector<QString>{"MouseUp:Staff:nil", "Move:nil"}));
-  EXPECT_EQ(fPiano.Events(), (std::vector<tInstEvent>{ieMouseDown, ieMouseUp, ieMouseMoveOnNote,
-                                                      ieSelectedVoiceChanged}));
+  EXPECT_EQ(fPiano.Events(),
+            (std::vector<tInstEvent>{ieMouseDown, ieMouseUp, ieMouseMoveOnNote, ieSelectedVoiceChanged}));
 }
 
 TEST_F(tMngrTest, WrongOrMissingPayloadsWarnAndCallNoHandler)
@@ -93,38 +92,39 @@ TEST_F(tMngrTest, WrongOrMissingPayloadsWarnAndCallNoHandler)
     const char* Warning;
   };
   const tCase cases[] = {
-    {ieStaffCursorUpdate, playCursor.get(), "aData not tInputCursorInfo"},
-    {ieStaffCursorUpdate, {}, "aData not assigned"},
-    {ieStaffCursorUpdate, &note, "aData not tInputCursorInfo"},
-    {ieToneEnter, {}, "aData not assigned"},
-    {ieToneLeave, cursor.get(), "aData not tNote"},
-    {ieMouseDown, &pitches, "aData not tNote"},
-    {ieMouseUp, cursor.get(), "aData not tNote"},
-    {ieChordQualityUpdate, cursor.get(), "aData not tChordQualityInfo"},
-    {iePitchData, &note, "aData not tListOfPitch"},
-    {ieInstrumentEnter, {}, "lNote not assigned"},
-    {ieMultipleChoiceClickPrimary, &note, "aData not tMultipleChoiceOption"},
-    {ieMidiNoteOn, cursor.get(), "aData not tMidiInputInfo"},
-    {ieMouseDownOnNote, {}, "aData not assigned"},
-    {ieCursorAccidentalChanged, &note, "aData not tAccidental"},
-    {ieSetPlayCursorPosition, cursor.get(), "aData not tPlayCursorInfo"},
-    {iePlaySelected, playCursor.get(), "aData not IsPlaySelectedInfo"},
+      {ieStaffCursorUpdate, playCursor.get(), "aData not tInputCursorInfo"},
+      {ieStaffCursorUpdate, {}, "aData not assigned"},
+      {ieStaffCursorUpdate, &note, "aData not tInputCursorInfo"},
+      {ieToneEnter, {}, "aData not assigned"},
+      {ieToneLeave, cursor.get(), "aData not tNote"},
+      {ieMouseDown, &pitches, "aData not tNote"},
+      {ieMouseUp, cursor.get(), "aData not tNote"},
+      {ieChordQualityUpdate, cursor.get(), "aData not tChordQualityInfo"},
+      {iePitchData, &note, "aData not tListOfPitch"},
+      {ieInstrumentEnter, {}, "lNote not assigned"},
+      {ieMultipleChoiceClickPrimary, &note, "aData not tMultipleChoiceOption"},
+      {ieMidiNoteOn, cursor.get(), "aData not tMidiInputInfo"},
+      {ieMouseDownOnNote, {}, "aData not assigned"},
+      {ieCursorAccidentalChanged, &note, "aData not tAccidental"},
+      {ieSetPlayCursorPosition, cursor.get(), "aData not tPlayCursorInfo"},
+      {iePlaySelected, playCursor.get(), "aData not IsPlaySelectedInfo"},
   };
   for (const tCase& c : cases) {
     tWarnCatcher warnings;
     fMngr.ProcessInstEvent(&fStaff, c.Event, c.Data);
     EXPECT_EQ(warnings.Count(), 1) << InstEventName(c.Event).toStdString();
     EXPECT_TRUE(warnings.Messages().value(0).endsWith(QString("): ") + c.Warning))
-      << warnings.Messages().join("|").toStdString();
+        << warnings.Messages().join("|").toStdString();
   }
   EXPECT_TRUE(fMngr.fCalls.empty());
 
   tWarnCatcher warnings;
   fMngr.ProcessInstEvent(&fStaff, ieStaffCursorUpdate, playCursor.get());
   fMngr.ProcessInstEvent(&fPiano, ieInstrumentEnter, {});
-  EXPECT_EQ(warnings.Messages(),
-            (QStringList{"tMngrBase.ProcessInstEvent(aSenderStaff aEvent: StaffCursorUpdate): aData not tInputCursorInfo",
-                         "tMngrBase.ProcessInstEvent(aSenderPiano aEvent: InstrumentEnter aData:nil): lNote not assigned"}));
+  EXPECT_EQ(
+      warnings.Messages(),
+      (QStringList{"tMngrBase.ProcessInstEvent(aSenderStaff aEvent: StaffCursorUpdate): aData not tInputCursorInfo",
+                   "tMngrBase.ProcessInstEvent(aSenderPiano aEvent: InstrumentEnter aData:nil): lNote not assigned"}));
 }
 
 TEST_F(tMngrTest, RightPayloadsReachTheirHandlers)
@@ -181,9 +181,9 @@ TEST_F(tMngrTest, RegisteringASecondExerciseUnregistersTheFirst)
   fStaff.PostInstEvent(ieSoloSelectedVoiceChanged, {});
   fStaff.PostInstEvent(ieStopPlaybackAnswer, {});
   fStaff.PostInstEvent(iePlayLeadIn, leadIn.get());
-  EXPECT_EQ(second.Events(), (std::vector<tManagerEvent>{tManagerEvent::meSoloSelectedVoiceChanged,
-                                                         tManagerEvent::meStopPlaybackAnswer,
-                                                         tManagerEvent::mePlayLeadIn}));
+  EXPECT_EQ(second.Events(),
+            (std::vector<tManagerEvent>{tManagerEvent::meSoloSelectedVoiceChanged, tManagerEvent::meStopPlaybackAnswer,
+                                        tManagerEvent::mePlayLeadIn}));
   EXPECT_EQ(std::get<tInstMsgData*>(second.fReports.back().Data), leadIn.get());
 
   // A manager that goes away tells its exercise.
@@ -266,8 +266,8 @@ TEST_F(tMngrTest, MultipleChoiceClicksAnswerOrPlay)
   option.SetOptionID(7);
   fStaff.PostInstEvent(ieMultipleChoiceClickPrimary, &option);
   fStaff.PostInstEvent(ieMultipleChoiceClickSecondary, &option);
-  EXPECT_EQ(fExercise.Events(), (std::vector<tManagerEvent>{tManagerEvent::meRequestEvaluate,
-                                                           tManagerEvent::meRequestEvaluate}));
+  EXPECT_EQ(fExercise.Events(),
+            (std::vector<tManagerEvent>{tManagerEvent::meRequestEvaluate, tManagerEvent::meRequestEvaluate}));
   EXPECT_EQ(std::get<tMultipleChoiceOption*>(fExercise.fReports[1].Data), &option);
 
   fMngr.SetMultipleChoiceEvaluateEvents(tInstEventSet().Include(ieMultipleChoiceClickPrimary));

@@ -18,8 +18,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 using enum tInstEvent;
 using enum tInstrumentType;
@@ -82,10 +81,7 @@ protected:
     tTempRootTest::TearDown();
   }
   // The channel a main profile sounds on.
-  int Channel(tMainProfileID aProfile)
-  {
-    return fPlayer->GetProfile(tMainProfile::Create(aProfile))->Channel();
-  }
+  int Channel(tMainProfileID aProfile) { return fPlayer->GetProfile(tMainProfile::Create(aProfile))->Channel(); }
   // The words the synthesiser port received: status and key of each.
   std::vector<uint32_t> Sent()
   {
@@ -110,19 +106,19 @@ TEST_F(tDragToneTest, EnteringAndLeavingInstrumentsMovesTheDragState)
     bool Told;  // through SetDragState
   };
   const tCase cases[] = {
-    {dsOff, instPiano, true, dsHover, true},
-    {dsHover, instPiano, true, dsHover, false},
-    {dsDragOut, instPiano, true, dsDragOn, false},
-    {dsDragDiscard, instAudioInput, true, dsDragOn, false},
-    {dsDragOutPlay, instGuitar, true, dsDragPlay, false},
-    {dsDragOn, instAudioInput, false, dsDragDiscard, true},
-    {dsDragOn, instPiano, false, dsDragOut, true},
-    {dsDragPlay, instAudioInput, false, dsDragOutPlay, true},
-    {dsHover, instGuitar, false, dsOff, true},
+      {dsOff, instPiano, true, dsHover, true},
+      {dsHover, instPiano, true, dsHover, false},
+      {dsDragOut, instPiano, true, dsDragOn, false},
+      {dsDragDiscard, instAudioInput, true, dsDragOn, false},
+      {dsDragOutPlay, instGuitar, true, dsDragPlay, false},
+      {dsDragOn, instAudioInput, false, dsDragDiscard, true},
+      {dsDragOn, instPiano, false, dsDragOut, true},
+      {dsDragPlay, instAudioInput, false, dsDragOutPlay, true},
+      {dsHover, instGuitar, false, dsOff, true},
   };
   tNote note(64, 0, -1, tNoteEvaluation::neNotEvaluated);
   for (const tCase& c : cases) {
-    tInstBase* inst = c.Instrument == instPiano ? static_cast<tInstBase*>(fPiano.get())
+    tInstBase* inst = c.Instrument == instPiano    ? static_cast<tInstBase*>(fPiano.get())
                       : c.Instrument == instGuitar ? static_cast<tInstBase*>(fGuitar.get())
                                                    : static_cast<tInstBase*>(fMic.get());
     fMngr->ForceState(c.From);
@@ -194,8 +190,8 @@ TEST_F(tDragToneTest, EveryToneEnterIsBroadcastWithTheHoverTone)
   EXPECT_TRUE(warnings.Contains("tMngrDragTone.DoInstrumentToneEnter: aNote not assigned"));
   fPiano->PostInstEvent(ieToneEnter, &c);
   fPiano->PostInstEvent(ieToneLeave, &c);
-  ASSERT_EQ(fStaff->Events(), (std::vector<tInstEvent>{ieExerciseAssigned, ieCompleteRefresh, ieToneEnter,
-                                                      ieToneEnter, ieToneLeave}));
+  ASSERT_EQ(fStaff->Events(),
+            (std::vector<tInstEvent>{ieExerciseAssigned, ieCompleteRefresh, ieToneEnter, ieToneEnter, ieToneLeave}));
   for (size_t i = 2; i < 5; ++i)
     EXPECT_EQ(DataNote(fStaff->fReceived[i].Data), fMngr->HoverTone());
   // Instruments show the manager's one hover tone.

@@ -187,11 +187,15 @@ TEST_F(tEditVoiceTest, TheStaffHoverNoteIsForgottenWhenItsNoteLeavesTheVoice)
 
   // Each way of freeing the hovered note, then a move onto another note (the sanitizer build
   // reports a write into the freed note).
-  struct tCase { const char* Name; std::function<void()> Free; };
+  struct tCase
+  {
+    const char* Name;
+    std::function<void()> Free;
+  };
   const std::vector<tCase> cases{
-    {"undo", [&] { fMngr.DoUndo(); }},
-    {"new question", [&] { fAnswer->Clear(false); }},
-    {"clear staff", [&] { fMngr.DoClearStaff(); }},
+      {"undo", [&] { fMngr.DoUndo(); }},
+      {"new question", [&] { fAnswer->Clear(false); }},
+      {"clear staff", [&] { fMngr.DoClearStaff(); }},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -240,8 +244,13 @@ namespace {
 
 TEST_F(tEditVoiceTest, ARhythmVoiceResetsTheToolbarToTheLargestValueThatFitsABar)
 {
-  struct tCase { tTimeSignatureIndex Time; tNoteValue Expected; };
-  const tCase cases[] = {{tTimeSignatureIndex::ts3_8, nvQuarter}, {tTimeSignatureIndex::ts4_4, nvWhole},
+  struct tCase
+  {
+    tTimeSignatureIndex Time;
+    tNoteValue Expected;
+  };
+  const tCase cases[] = {{tTimeSignatureIndex::ts3_8, nvQuarter},
+                         {tTimeSignatureIndex::ts4_4, nvWhole},
                          {tTimeSignatureIndex::ts3_4, nvHalf}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Time));
@@ -264,7 +273,11 @@ TEST_F(tEditVoiceTest, APlayedToneIsSpelledWithTheChosenAccidentalOnlyWhereItFit
 {
   fMngr.SetCursorAccidental(tAccidental(tAccidentalUse::auCursor, 1));  // a sharp
   EXPECT_TRUE(fBar.GetNoteToolAction(tNoteToolElement::nteSharp)->isChecked());
-  struct tCase { int Tone; int Code; };
+  struct tCase
+  {
+    int Tone;
+    int Code;
+  };
   const tCase cases[] = {{64, 0}, {66, -1}, {61, -1}};  // E stays E; F sharp and C sharp keep the sharp
   for (const tCase& c : cases) {
     tNote note;

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 TEST(tMngrMsgTest, MidiPayloadsCarryAnOwnedNoteWithTheVelocityAsAccentuation)
 {

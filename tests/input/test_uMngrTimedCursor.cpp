@@ -69,7 +69,7 @@ TEST_F(tTimedTest, CtrlUpAndDownTransposeByOctavesWithinRangeAndUndo)
   EXPECT_TRUE(Key('R'));
   EXPECT_EQ(fAnswers[0]->InputCursor().Index, 3);
   EXPECT_FALSE(fMngr.TransposeInputCursor(12));  // 111 is out of range
-  EXPECT_TRUE(Key('U'));                   // the key is still consumed
+  EXPECT_TRUE(Key('U'));                         // the key is still consumed
   EXPECT_EQ(fAnswers[0]->Items(3)->GetTone(), 99);
 }
 

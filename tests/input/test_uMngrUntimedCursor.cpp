@@ -109,7 +109,8 @@ TEST(tUntimedChordEdit, RegisteringAnExerciseOnlyWarns)
   tMngrUntimedChordEdit mngr;
   tWarnCatcher warnings;
   int dummy = 0;
-  mngr.RegisterExercise(&dummy, [](QObject*, tManagerEvent, tInstData, int) {}, nullptr);
+  mngr.RegisterExercise(
+      &dummy, [](QObject*, tManagerEvent, tInstData, int) {}, nullptr);
   EXPECT_EQ(mngr.RegisteredExercise(), nullptr);
   EXPECT_TRUE(warnings.Contains("RegisterExercise should not be used in tMngrUntimedChordEdit"));
 }

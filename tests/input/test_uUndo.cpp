@@ -14,17 +14,15 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 
 // A command that records its undo in a shared log and counts its destruction.
 class tLogCommand : public tUndoCommand
 {
 public:
   tLogCommand(std::string* aLog, int* aFreed, char aName, bool aResult = true)
-    : tUndoCommand(nullptr, -1, -1), fLog(aLog), fFreed(aFreed), fName(aName), fResult(aResult)
-  {
-  }
+      : tUndoCommand(nullptr, -1, -1), fLog(aLog), fFreed(aFreed), fName(aName), fResult(aResult)
+  {}
   ~tLogCommand() override { ++*fFreed; }
   bool Undo() override
   {
@@ -216,11 +214,12 @@ TEST_F(tUndoCommandTest, ABadAddressFailsAndTheCommandIsStillRemoved)
   for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(stack.Undo());
   EXPECT_TRUE(stack.IsEmpty());
-  EXPECT_EQ(warnings.Messages(), (QStringList{"tUndoStack.GetVoice: Caller:tUndoPitchChange.Undo Voices is not assigned",
-                                              "tUndoStack.GetVoice: Caller:tUndoOnStringChange.Undo fVoicesIndex:1 "
-                                              "Index:2 Count:1",
-                                              "tUndoStack.GetVoice: Caller:tUndoNoteInsert.Undo error fVoicesIndex:5 "
-                                              "Count:2"}));
+  EXPECT_EQ(warnings.Messages(),
+            (QStringList{"tUndoStack.GetVoice: Caller:tUndoPitchChange.Undo Voices is not assigned",
+                         "tUndoStack.GetVoice: Caller:tUndoOnStringChange.Undo fVoicesIndex:1 "
+                         "Index:2 Count:1",
+                         "tUndoStack.GetVoice: Caller:tUndoNoteInsert.Undo error fVoicesIndex:5 "
+                         "Count:2"}));
   // The position after the last note passes the address check; a pitch change there has no note.
   tReports reports;
   tUndoPitchChange past(&fVoices, 1, 1, 62, tAccidental(tAccidentalUse::auAbsolute, 0));

@@ -52,9 +52,16 @@ protected:
 
 TEST(tNoteToolAccidentals, CodesCursorAndAlterationConvertBothWays)
 {
-  struct tCase { tNoteToolElement Tool; int Code, Cursor, Alteration; };
-  const tCase cases[] = {{nteDoubleFlat, 2, -2, -2}, {nteFlat, 1, -1, -1}, {nteNatural, 10, 10, 0},
-                         {nteSharp, -1, 1, 1},       {nteDoubleSharp, -2, 2, 2}};
+  struct tCase
+  {
+    tNoteToolElement Tool;
+    int Code, Cursor, Alteration;
+  };
+  const tCase cases[] = {{nteDoubleFlat, 2, -2, -2},
+                         {nteFlat, 1, -1, -1},
+                         {nteNatural, 10, 10, 0},
+                         {nteSharp, -1, 1, 1},
+                         {nteDoubleSharp, -2, 2, 2}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Tool));
     EXPECT_EQ(tNoteToolElementHelper::AsAccidental(c.Tool), c.Code);
@@ -143,12 +150,18 @@ TEST_F(tNoteToolbarTest, TieIsAnExclusiveMode)
 TEST_F(tNoteToolbarTest, ShortcutsFollowTheRestToggle)
 {
   // Virtual-key codes: '4', numpad 4 (0x64), '6'.
-  struct tCase { int Key; Qt::KeyboardModifiers Mods; bool Rest; tNoteToolElement Checked; };
+  struct tCase
+  {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    bool Rest;
+    tNoteToolElement Checked;
+  };
   const tCase cases[] = {
-    {'4', Qt::ControlModifier, false, nteQuarter},
-    {0x64, Qt::ControlModifier, false, nteQuarter},
-    {'4', Qt::ControlModifier, true, nteRestQuarter},
-    {'6', Qt::ControlModifier, true, nteRestWhole},
+      {'4', Qt::ControlModifier, false, nteQuarter},
+      {0x64, Qt::ControlModifier, false, nteQuarter},
+      {'4', Qt::ControlModifier, true, nteRestQuarter},
+      {'6', Qt::ControlModifier, true, nteRestWhole},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Checked));

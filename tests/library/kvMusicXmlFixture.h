@@ -24,8 +24,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvMusicXmlTest
-{
+namespace kvMusicXmlTest {
 
 inline const QString cDecl = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>)");
 
@@ -111,7 +110,7 @@ inline QByteArray Container(const QString& aFullPath)
       .toUtf8();
 }
 
-} // namespace kvMusicXmlTest
+}  // namespace kvMusicXmlTest
 
 // Imports a document written to a private folder into a fresh owning score.
 class tMusicXmlTest : public ::testing::Test

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using enum tScoreRefConfig;
 const tScoreRefConfigSet cSingle{tsrcAccompanying};
@@ -65,7 +64,7 @@ std::string ErrorOf(const QByteArray& aBytes, tLessonVersion aVersion, tScoreRef
   return "no error";
 }
 
-} // namespace
+}  // namespace
 
 TEST(tLessonScoreReference, CreateFromScore)
 {

@@ -8,12 +8,11 @@ using namespace kvMusicXmlTest;
 using enum tMusicXMLImportResult;
 using enum tMusicXMLImportErrorType;
 
-namespace
-{
+namespace {
 
 const QString cSimple = Measure(1, Attr(1) + N("C", 4, 4, "whole"));
 
-} // namespace
+}  // namespace
 
 TEST_F(tMusicXmlTest, DocumentsThatAreRefusedBeforeAnyPartIsRead)
 {
@@ -25,16 +24,16 @@ TEST_F(tMusicXmlTest, DocumentsThatAreRefusedBeforeAnyPartIsRead)
     tMusicXMLImportResult Result;
     bool MessageExpected;
   };
-  const QByteArray nested = (cDecl + QStringLiteral("<score-partwise>") + QStringLiteral("<a>").repeated(200)
-                             + QStringLiteral("</a>").repeated(200) + QStringLiteral("</score-partwise>"))
+  const QByteArray nested = (cDecl + QStringLiteral("<score-partwise>") + QStringLiteral("<a>").repeated(200) +
+                             QStringLiteral("</a>").repeated(200) + QStringLiteral("</score-partwise>"))
                                 .toUtf8();
   const std::vector<tCase> cases{
       {"empty file", QByteArray(), "score.xml", xiRejectInvalidXML, false},
       {"broken XML", "<score-partwise><part>", "score.xml", xiRejectInvalidXML, true},
       {"timewise", (cDecl + "<score-timewise version=\"3.1\"><part-list/></score-timewise>").toUtf8(), "score.xml",
        xiRejectNotPartwise, false},
-      {"declaration version 1.1 (the loader knows 1.0 only)", OnePart(cSimple).replace("version=\"1.0\"", "version=\"1.1\""),
-       "score.musicxml", xiRejectInvalidXML, true},
+      {"declaration version 1.1 (the loader knows 1.0 only)",
+       OnePart(cSimple).replace("version=\"1.0\"", "version=\"1.1\""), "score.musicxml", xiRejectInvalidXML, true},
       {"no declaration passes", OnePart(cSimple).mid(cDecl.size()), "score.xml", xiSuccess, false},
       {"nested too deeply", nested, "score.xml", xiRejectInvalidXML, true},
       {"an archive named in capitals is read as plain XML", QByteArray("PK\x03\x04 not xml", 13), "score.MXL",
@@ -107,7 +106,8 @@ TEST_F(tMusicXmlTest, CompressedScores)
     EXPECT_EQ(fList->Count(), 0);
   }
   // An empty root file is an empty document.
-  ASSERT_TRUE(WriteZip(fDir.filePath("empty.mxl"), {{"META-INF/container.xml", Container("s.xml")}, {"s.xml", QByteArray()}}));
+  ASSERT_TRUE(
+      WriteZip(fDir.filePath("empty.mxl"), {{"META-INF/container.xml", Container("s.xml")}, {"s.xml", QByteArray()}}));
   EXPECT_EQ(ImportFile(fDir.filePath("empty.mxl")), xiRejectInvalidXML);
   EXPECT_TRUE(Text().isEmpty());
 
@@ -143,13 +143,16 @@ TEST_F(tMusicXmlTest, TitlesAndComposer)
 
 TEST_F(tMusicXmlTest, PartListGivesOneVoiceAndStavePerNamedPart)
 {
-  const QByteArray doc = (cDecl + "<score-partwise><part-list>"
-                                  "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
-                                  "<part-group type=\"start\"/>"
-                                  "<score-part id=\"P2\"><part-name>Flute</part-name></score-part>"
-                                  "</part-list>"
-                                  "<part id=\"P1\">" + cSimple + "</part><part id=\"P2\">" + cSimple + "</part>"
-                                  "</score-partwise>")
+  const QByteArray doc = (cDecl +
+                          "<score-partwise><part-list>"
+                          "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>"
+                          "<part-group type=\"start\"/>"
+                          "<score-part id=\"P2\"><part-name>Flute</part-name></score-part>"
+                          "</part-list>"
+                          "<part id=\"P1\">" +
+                          cSimple + "</part><part id=\"P2\">" + cSimple +
+                          "</part>"
+                          "</score-partwise>")
                              .toUtf8();
   ASSERT_EQ(Import(doc), xiSuccess);
   ASSERT_EQ(fList->Count(), 2);
@@ -194,15 +197,15 @@ TEST_F(tMusicXmlTest, MessageTextGrowsByDotsPastItsLimitAndTheLatestProblemDecid
   const int cut = text.indexOf('.', text.lastIndexOf(", "));
   ASSERT_GT(cut, 0);
   EXPECT_GE(cut, 1000);
-  EXPECT_LT(text.lastIndexOf(", ") , 1000 + 100);
+  EXPECT_LT(text.lastIndexOf(", "), 1000 + 100);
   EXPECT_TRUE(text.endsWith(".")) << text.toStdString();
   EXPECT_EQ(fImporter->ErrorTypeList().size(), 40u);
 
   // A part cut at a new time signature (accepted partly) that is then found polyphonic ends as
   // accepted with unsupported content.
-  const QString twoVoices = Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<backup><duration>4</duration></backup>"
-                                           + N("E", 4, 4, "whole"))
-                            + Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"));
+  const QString twoVoices =
+      Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<backup><duration>4</duration></backup>" + N("E", 4, 4, "whole")) +
+      Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"));
   EXPECT_EQ(Import(OnePart(twoVoices)), xiAcceptUnsupported);
   EXPECT_TRUE(HasKind(xieTimeMultiple));
   EXPECT_TRUE(HasKind(xiePolyphonic));

@@ -12,8 +12,7 @@ using enum tMusicXMLImportResult;
 using enum tMusicXMLImportErrorType;
 using enum tChordQuality;
 
-namespace
-{
+namespace {
 
 QString Harmony(const QString& aStep, const QString& aKind, const QString& aExtra = QString())
 {
@@ -39,7 +38,7 @@ struct tChord
   }
 };
 
-} // namespace
+}  // namespace
 
 class tMusicXmlChordTest : public tMusicXmlTest
 {
@@ -54,7 +53,9 @@ protected:
     const tVoiceChordLeadSheet* voice = ChordVoice();
     for (int i = 0; voice != nullptr && i < voice->Count(); ++i) {
       const tNote* note = voice->Items(i);
-      result.push_back({note->IsRest() ? -1 : note->ChordRootTone() >= 0 ? note->ChordRootTone() : note->StoredTone(),
+      result.push_back({note->IsRest()               ? -1
+                        : note->ChordRootTone() >= 0 ? note->ChordRootTone()
+                                                     : note->StoredTone(),
                         note->ChordQuality(), note->Length()});
     }
     return result;
@@ -64,7 +65,6 @@ protected:
     return fList->GenericItemList().GetVoiceDynamicsList(PartVoice(aPart), false);
   }
 };
-
 
 TEST_F(tMusicXmlChordTest, ChordSymbolsBecomeALeadSheetVoiceInFrontOfTheParts)
 {
@@ -95,7 +95,8 @@ TEST_F(tMusicXmlChordTest, ChordSymbolsBecomeALeadSheetVoiceInFrontOfTheParts)
   EXPECT_EQ(fList->Count(), 4);
 
   // A rejected import drops the chord voice.
-  ASSERT_EQ(Import(Partwise({{"P1", bar}, {"P2", Measure(1, Attr(16) + N("C", 4, 1, "64th"))}})), xiRejectUnsupportedNoteValue);
+  ASSERT_EQ(Import(Partwise({{"P1", bar}, {"P2", Measure(1, Attr(16) + N("C", 4, 1, "64th"))}})),
+            xiRejectUnsupportedNoteValue);
   EXPECT_EQ(ChordVoice(), nullptr);
   EXPECT_FALSE(fImporter->GetContains(tMusicXMLImporterContains::xicChords));
 }
@@ -113,15 +114,19 @@ TEST_F(tMusicXmlChordTest, KindsDegreesAndSlashChords)
       {Harmony("D", "minor-seventh"), cqMi7, 62, ""},
       {Harmony("D", "min1"), cqMi7, 62, ""},
       {Harmony("E", ""), cqMaj, 64, ""},
-      {"<harmony><root><root-step>B</root-step><root-alter>-1</root-alter></root><kind>7</kind></harmony>", cq7, 70, ""},
-      {Harmony("G", "dominant", "<degree><degree-value>4</degree-value><degree-alter>0</degree-alter>"
-                                "<degree-type>add</degree-type></degree>"),
+      {"<harmony><root><root-step>B</root-step><root-alter>-1</root-alter></root><kind>7</kind></harmony>", cq7, 70,
+       ""},
+      {Harmony("G", "dominant",
+               "<degree><degree-value>4</degree-value><degree-alter>0</degree-alter>"
+               "<degree-type>add</degree-type></degree>"),
        cqSus47, 67, ""},
-      {Harmony("G", "dominant", "<degree><degree-value>5</degree-value><degree-alter>-1</degree-alter>"
-                                "<degree-type>alter</degree-type></degree>"),
+      {Harmony("G", "dominant",
+               "<degree><degree-value>5</degree-value><degree-alter>-1</degree-alter>"
+               "<degree-type>alter</degree-type></degree>"),
        cq7b5, 67, ""},
-      {Harmony("G", "dominant", "<degree><degree-value>9</degree-value><degree-alter>0</degree-alter>"
-                                "<degree-type>add</degree-type></degree>"),
+      {Harmony("G", "dominant",
+               "<degree><degree-value>9</degree-value><degree-alter>0</degree-alter>"
+               "<degree-type>add</degree-type></degree>"),
        cq7, 67, "Unsupported alteration of chord \""},
       {Harmony("C", "major", "<bass><bass-step>E</bass-step></bass>"), cqMaj, 60, ""},
       {Harmony("C", "dom9"), cqNone, -1, "Unsupported chord \"dom9\""},
@@ -144,7 +149,8 @@ TEST_F(tMusicXmlChordTest, KindsDegreesAndSlashChords)
     }
   }
   // A slash chord keeps the bass as its tone and the root in the chord-root fields.
-  Import(OnePart(Bar(1, Harmony("C", "major", "<bass><bass-step>E</bass-step><bass-alter>-1</bass-alter></bass>"), "", Attr(1))));
+  Import(OnePart(
+      Bar(1, Harmony("C", "major", "<bass><bass-step>E</bass-step><bass-alter>-1</bass-alter></bass>"), "", Attr(1))));
   const tNote* slash = ChordVoice()->Items(0);
   EXPECT_TRUE(slash->IsSlashChord());
   EXPECT_EQ(slash->ChordRootTone(), 60);
@@ -161,15 +167,16 @@ TEST_F(tMusicXmlChordTest, KindsDegreesAndSlashChords)
     const char* Harmony;
     const char* Text;
   };
-  for (const tBad& c : std::vector<tBad>{{"<harmony><kind>major</kind></harmony>", "\"root\" not found in harmony"},
-                                         {"<harmony><root/></harmony>", "\"root-step\" not found in harmony"},
-                                         {"<harmony><root><root-step>Bb</root-step></root></harmony>", "Invalid value of \"root-step\" in harmony"},
-                                         {"<harmony><root><root-step>B</root-step><root-alter>x</root-alter></root></harmony>",
-                                          "Invalid value of \"root-alter\" in harmony"},
-                                         {"<harmony><root><root-step>B</root-step></root><bass/></harmony>", "\"bass-step\" not found in harmony"},
-                                         {"<harmony><root><root-step>B</root-step></root><bass><bass-step>B</bass-step>"
-                                          "<bass-alter>x</bass-alter></bass></harmony>",
-                                          "Invalid value of \"bass-alter\" in harmony"}}) {
+  for (const tBad& c : std::vector<tBad>{
+           {"<harmony><kind>major</kind></harmony>", "\"root\" not found in harmony"},
+           {"<harmony><root/></harmony>", "\"root-step\" not found in harmony"},
+           {"<harmony><root><root-step>Bb</root-step></root></harmony>", "Invalid value of \"root-step\" in harmony"},
+           {"<harmony><root><root-step>B</root-step><root-alter>x</root-alter></root></harmony>",
+            "Invalid value of \"root-alter\" in harmony"},
+           {"<harmony><root><root-step>B</root-step></root><bass/></harmony>", "\"bass-step\" not found in harmony"},
+           {"<harmony><root><root-step>B</root-step></root><bass><bass-step>B</bass-step>"
+            "<bass-alter>x</bass-alter></bass></harmony>",
+            "Invalid value of \"bass-alter\" in harmony"}}) {
     EXPECT_EQ(Import(OnePart(Bar(1, c.Harmony, "", Attr(1)))), xiRejectInvalidXML) << c.Harmony;
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
     EXPECT_EQ(ChordVoice(), nullptr);
@@ -179,15 +186,16 @@ TEST_F(tMusicXmlChordTest, KindsDegreesAndSlashChords)
 TEST_F(tMusicXmlChordTest, ChordPlacementFollowsTheMelody)
 {
   // Chord members and grace notes do not move the next chord symbol; backup and forward do.
-  const QString m = Measure(1, Attr(2) + Harmony("C", "major") + N("C", 4, 2) + N("E", 4, 2, "quarter", "<chord/>")
-                                   + "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>eighth</type></note>"
-                                   + N("D", 4, 2) + Harmony("F", "major") + N("F", 4, 4, "half"));
+  const QString m =
+      Measure(1, Attr(2) + Harmony("C", "major") + N("C", 4, 2) + N("E", 4, 2, "quarter", "<chord/>") +
+                     "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>eighth</type></note>" +
+                     N("D", 4, 2) + Harmony("F", "major") + N("F", 4, 4, "half"));
   Import(OnePart(m));
   EXPECT_EQ(Chords(), (std::vector<tChord>{{60, cqMaj, 3360}, {65, cqMaj, 3360}}));
 
   // An offset of -1 division at a beat boundary lands a beat earlier.
-  const QString early = Measure(1, Attr(1) + N("C", 4, 1) + N("D", 4, 1) + Harmony("G", "major", "<offset>-1</offset>")
-                                       + N("E", 4, 2, "half"));
+  const QString early = Measure(1, Attr(1) + N("C", 4, 1) + N("D", 4, 1) +
+                                       Harmony("G", "major", "<offset>-1</offset>") + N("E", 4, 2, "half"));
   Import(OnePart(early));
   EXPECT_EQ(Chords(), (std::vector<tChord>{{-1, cqNone, 1680}, {67, cqMaj, 5040}}));
 
@@ -201,16 +209,16 @@ TEST_F(tMusicXmlChordTest, ChordPlacementFollowsTheMelody)
   EXPECT_EQ(first->ChordRootTone() >= 0 ? first->ChordRootTone() : first->StoredTone(), 60);
 
   // Where a new time signature ends the melody, its chords end too.
-  const QString cut = Bar(1, Harmony("C", "major"), "", Attr(1))
-                      + Measure(2, Attr(-1, 3, 4) + Harmony("G", "major") + N("D", 4, 3, "half", "<dot/>"));
+  const QString cut = Bar(1, Harmony("C", "major"), "", Attr(1)) +
+                      Measure(2, Attr(-1, 3, 4) + Harmony("G", "major") + N("D", 4, 3, "half", "<dot/>"));
   ASSERT_EQ(Import(OnePart(cut)), xiAcceptPartly);
   for (const tChord& chord : Chords())
     EXPECT_NE(chord.Tone, 67);
   EXPECT_EQ(ChordVoice()->GetBarCount(), PartVoice(0)->GetBarCount());
 
   // A two-voice part (backup inside the bar) is no rewind error in the chord pass.
-  const QString twoVoices = Measure(1, Attr(1) + Harmony("C", "major") + N("C", 5, 4, "whole") + "<backup><duration>4</duration></backup>"
-                                           + N("C", 3, 4, "whole"));
+  const QString twoVoices = Measure(1, Attr(1) + Harmony("C", "major") + N("C", 5, 4, "whole") +
+                                           "<backup><duration>4</duration></backup>" + N("C", 3, 4, "whole"));
   Import(OnePart(twoVoices));
   EXPECT_FALSE(Text().contains("Rewind error")) << Text().toStdString();
   EXPECT_EQ(Chords(), (std::vector<tChord>{{60, cqMaj, 6720}}));
@@ -219,17 +227,18 @@ TEST_F(tMusicXmlChordTest, ChordPlacementFollowsTheMelody)
 TEST_F(tMusicXmlChordTest, DynamicsWedgesWordsAndLines)
 {
   auto direction = [](const QString& aType, const QString& aAttributes = QString()) {
-    return QStringLiteral("<direction placement=\"below\"%1><direction-type>%2</direction-type></direction>").arg(aAttributes, aType);
+    return QStringLiteral("<direction placement=\"below\"%1><direction-type>%2</direction-type></direction>")
+        .arg(aAttributes, aType);
   };
-  const QString m = Measure(1, Attr(1) + direction("<dynamics><mf/></dynamics>") + N("C", 4, 1)
-                                   + direction("<wedge type=\"crescendo\" number=\"1\"/>") + N("D", 4, 1) + N("E", 4, 1)
-                                   + direction("<dynamics><pp/></dynamics>") + direction("<wedge type=\"stop\" number=\"1\"/>")
-                                   + N("F", 4, 1))
-                    + Measure(2, direction("<words>Cresc.</words>") + direction("<dashes type=\"start\" number=\"2\"/>")
-                                     + direction("<dynamics><other-dynamics>poco </other-dynamics></dynamics>")
-                                     + direction("<dynamics><f/></dynamics>") + N("G", 4, 2, "half")
-                                     + direction("<dashes type=\"stop\" number=\"2\"/>") + direction("<dynamics/>")
-                                     + N("A", 4, 2, "half"));
+  const QString m = Measure(1, Attr(1) + direction("<dynamics><mf/></dynamics>") + N("C", 4, 1) +
+                                   direction("<wedge type=\"crescendo\" number=\"1\"/>") + N("D", 4, 1) + N("E", 4, 1) +
+                                   direction("<dynamics><pp/></dynamics>") +
+                                   direction("<wedge type=\"stop\" number=\"1\"/>") + N("F", 4, 1)) +
+                    Measure(2, direction("<words>Cresc.</words>") + direction("<dashes type=\"start\" number=\"2\"/>") +
+                                   direction("<dynamics><other-dynamics>poco </other-dynamics></dynamics>") +
+                                   direction("<dynamics><f/></dynamics>") + N("G", 4, 2, "half") +
+                                   direction("<dashes type=\"stop\" number=\"2\"/>") + direction("<dynamics/>") +
+                                   N("A", 4, 2, "half"));
   ASSERT_EQ(Import(OnePart(m)), xiSuccess) << Text().toStdString();
   tVoiceDynamicsList* list = Dynamics();
   ASSERT_NE(list, nullptr);
@@ -282,12 +291,17 @@ TEST_F(tMusicXmlChordTest, TempoAndSoundDynamics)
   EXPECT_EQ(fImporter->TempoBPM(), 96);
   // A later sound tempo replaces it, across parts; a direction's per-minute only counts while none was read.
   const QByteArray two = Partwise({{"P1", Measure(1, Attr(1) + sound("tempo=\"96.5\"") + N("C", 4, 4, "whole"))},
-                                   {"P2", Measure(1, Attr(1) + "<direction><direction-type><words>x</words></direction-type>"
-                                                               "<sound tempo=\"60\"/></direction>" + N("C", 4, 4, "whole"))}});
+                                   {"P2", Measure(1, Attr(1) +
+                                                         "<direction><direction-type><words>x</words></direction-type>"
+                                                         "<sound tempo=\"60\"/></direction>" +
+                                                         N("C", 4, 4, "whole"))}});
   Import(two);
   EXPECT_EQ(fImporter->TempoBPM(), 60);
-  Import(OnePart(Measure(1, Attr(1) + "<direction><direction-type><words>x</words></direction-type><per-minute>72</per-minute>"
-                                       "</direction>" + N("C", 4, 4, "whole"))));
+  Import(
+      OnePart(Measure(1, Attr(1) +
+                             "<direction><direction-type><words>x</words></direction-type><per-minute>72</per-minute>"
+                             "</direction>" +
+                             N("C", 4, 4, "whole"))));
   EXPECT_EQ(fImporter->TempoBPM(), 72);
 
   // The beat of the time signature scales the tempo: 120 quarters are 60 halves and 240 eighths.
@@ -298,9 +312,10 @@ TEST_F(tMusicXmlChordTest, TempoAndSoundDynamics)
     const char* Content;
     int Bpm;
   };
-  for (const tCase& c : std::vector<tCase>{{4, 4, "<note><rest/><duration>4</duration><type>whole</type></note>", 120},
-                                           {2, 2, "<note><rest/><duration>4</duration><type>whole</type></note>", 60},
-                                           {6, 8, "<note><rest/><duration>3</duration><type>half</type><dot/></note>", 240}}) {
+  for (const tCase& c :
+       std::vector<tCase>{{4, 4, "<note><rest/><duration>4</duration><type>whole</type></note>", 120},
+                          {2, 2, "<note><rest/><duration>4</duration><type>whole</type></note>", 60},
+                          {6, 8, "<note><rest/><duration>3</duration><type>half</type><dot/></note>", 240}}) {
     Import(OnePart(Measure(1, Attr(1, c.Beats, c.BeatType) + c.Content)));
     EXPECT_EQ(fImporter->TempoBPM(), c.Bpm) << c.Beats << "/" << c.BeatType;
   }
@@ -313,8 +328,10 @@ TEST_F(tMusicXmlChordTest, TempoAndSoundDynamics)
   }
 
   // A sound dynamics value reaches the marking at the next note.
-  Import(OnePart(Measure(1, Attr(1) + "<direction><direction-type><dynamics><p/></dynamics></direction-type>"
-                                       "<sound dynamics=\"54\"/></direction>" + N("C", 4, 4, "whole"))));
+  Import(OnePart(Measure(1, Attr(1) +
+                                "<direction><direction-type><dynamics><p/></dynamics></direction-type>"
+                                "<sound dynamics=\"54\"/></direction>" +
+                                N("C", 4, 4, "whole"))));
   auto* marking = dynamic_cast<tVoiceDynamicsMarking*>(Dynamics()->Items(0));
   ASSERT_NE(marking, nullptr);
   EXPECT_FLOAT_EQ(marking->SoundDynamics, 54);
@@ -326,7 +343,7 @@ TEST_F(tMusicXmlChordTest, AWholeLeadSheetPlainAndCompressed)
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   const QByteArray document = source.readAll();
   ASSERT_TRUE(WriteZip(fDir.filePath("lead_sheet.mxl"), {{"META-INF/container.xml", Container("waltz/lead_sheet.xml")},
-                                                          {"waltz/lead_sheet.xml", document}}));
+                                                         {"waltz/lead_sheet.xml", document}}));
   for (const QString& path : {Write(document, "lead_sheet.musicxml"), fDir.filePath("lead_sheet.mxl")}) {
     SCOPED_TRACE(path.toStdString());
     ASSERT_EQ(ImportFile(path), xiSuccess) << Text().toStdString();
@@ -339,7 +356,8 @@ TEST_F(tMusicXmlChordTest, AWholeLeadSheetPlainAndCompressed)
     ASSERT_EQ(fList->Count(), 3);
     EXPECT_EQ(Tones(PartVoice(0)), (std::vector<int>{69, 72, 70, 67, 69, 70, 70, 67, 64, 65}));
     EXPECT_EQ(PartVoice(0)->Items(5)->NoteLinkList().TiedNextNote(), PartVoice(0)->Items(6));
-    EXPECT_EQ(Chords(), (std::vector<tChord>{{65, cqMaj, 5040}, {60, cq7, 5040}, {67, cqMi, 1680}, {60, cq7, 3360}, {65, cqMaj, 5040}}));
+    EXPECT_EQ(Chords(), (std::vector<tChord>{
+                            {65, cqMaj, 5040}, {60, cq7, 5040}, {67, cqMi, 1680}, {60, cq7, 3360}, {65, cqMaj, 5040}}));
     tVoiceDynamicsList* dynamics = Dynamics();
     ASSERT_NE(dynamics, nullptr);
     ASSERT_EQ(dynamics->Count(), 2);

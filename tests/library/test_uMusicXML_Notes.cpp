@@ -12,15 +12,15 @@ using enum tNoteType;
 
 TEST_F(tMusicXmlTest, MeasureNumbersFromOneOrFromAPickupBarGiveTheSameBars)
 {
-  const QString a = Measure(1, Attr(1) + N("C", 4, 4, "whole")) + Measure(2, N("D", 4, 4, "whole"))
-                    + Measure(3, N("E", 4, 4, "whole"));
+  const QString a = Measure(1, Attr(1) + N("C", 4, 4, "whole")) + Measure(2, N("D", 4, 4, "whole")) +
+                    Measure(3, N("E", 4, 4, "whole"));
   ASSERT_EQ(Import(OnePart(a)), xiSuccess);
   EXPECT_EQ(Positions(PartVoice(0)), (std::vector<int32_t>{0, 6720, 13440}));
   EXPECT_EQ(fList->SheetParams().Bars().Count(), 3);
 
   // Numbered from 0, with a one-beat pickup padded by leading rests.
-  const QString b = Measure(0, Attr(1) + N("G", 3, 1)) + Measure(1, N("C", 4, 4, "whole"))
-                    + Measure(2, N("E", 4, 4, "whole"));
+  const QString b =
+      Measure(0, Attr(1) + N("G", 3, 1)) + Measure(1, N("C", 4, 4, "whole")) + Measure(2, N("E", 4, 4, "whole"));
   ASSERT_EQ(Import(OnePart(b)), xiSuccess);
   const tVoiceImportMusicXml* voice = PartVoice(0);
   EXPECT_EQ(Tones(voice).back(), 64);
@@ -41,11 +41,13 @@ TEST_F(tMusicXmlTest, MeasureNumbersFromOneOrFromAPickupBarGiveTheSameBars)
   ASSERT_EQ(Import(OnePart(c)), xiSuccess);
   const std::vector<int32_t> positions = Positions(PartVoice(0));
   ASSERT_GE(positions.size(), 2u);
-  EXPECT_EQ(std::vector<int32_t>(positions.end() - 2, positions.end()), (std::vector<int32_t>{4 * 6720, 4 * 6720 + 3360}));
+  EXPECT_EQ(std::vector<int32_t>(positions.end() - 2, positions.end()),
+            (std::vector<int32_t>{4 * 6720, 4 * 6720 + 3360}));
 
   // A number that is not a usable integer stops the import.
   for (const char* number : {"12a", "-3", "100000"}) {
-    const QString bad = Measure(1, Attr(1) + N("C", 4, 4, "whole")) + QStringLiteral("<measure number=\"%1\"/>").arg(number);
+    const QString bad =
+        Measure(1, Attr(1) + N("C", 4, 4, "whole")) + QStringLiteral("<measure number=\"%1\"/>").arg(number);
     EXPECT_EQ(Import(OnePart(bad)), xiRejectInvalidXML) << number;
     EXPECT_TRUE(Text().contains(QStringLiteral("Part id \"P1\" Measure number \"%1\" was not found").arg(number)))
         << Text().toStdString();
@@ -53,7 +55,8 @@ TEST_F(tMusicXmlTest, MeasureNumbersFromOneOrFromAPickupBarGiveTheSameBars)
   // The label of a continued measure says so.
   const QString e = Measure(7, Attr(1) + N("C", 4, 4, "whole")) + Measure(7, "<barline><repeat/></barline>");
   Import(OnePart(e));
-  EXPECT_TRUE(Text().startsWith("Part id \"P1\" Measure \"7\" cont.: Unsupported \"repeat\" marks")) << Text().toStdString();
+  EXPECT_TRUE(Text().startsWith("Part id \"P1\" Measure \"7\" cont.: Unsupported \"repeat\" marks"))
+      << Text().toStdString();
 }
 
 TEST_F(tMusicXmlTest, TimeSignatures)
@@ -79,7 +82,9 @@ TEST_F(tMusicXmlTest, TimeSignatures)
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Time);
-    const QString attributes = QStringLiteral("<attributes><divisions>4</divisions><time><beats>%1</beat-type></time></attributes>").arg(c.Time);
+    const QString attributes =
+        QStringLiteral("<attributes><divisions>4</divisions><time><beats>%1</beat-type></time></attributes>")
+            .arg(c.Time);
     EXPECT_EQ(Import(OnePart(Measure(1, attributes + Rest(4)))), c.Result);
     if (c.Index != tsNotSet) {
       EXPECT_EQ(fList->TimeSignature().Index(), c.Index);
@@ -87,10 +92,10 @@ TEST_F(tMusicXmlTest, TimeSignatures)
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
   }
 
-
   // A change ends the part; each later change is still listed; the measure of the change counts.
-  const QString changes = Measure(1, Attr(1) + N("C", 4, 4, "whole")) + Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"))
-                          + Measure(3, N("E", 4, 3, "half", "<dot/>")) + Measure(4, Attr(-1, 4, 4) + N("F", 4, 4, "whole"));
+  const QString changes =
+      Measure(1, Attr(1) + N("C", 4, 4, "whole")) + Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>")) +
+      Measure(3, N("E", 4, 3, "half", "<dot/>")) + Measure(4, Attr(-1, 4, 4) + N("F", 4, 4, "whole"));
   EXPECT_EQ(Import(OnePart(changes)), xiAcceptPartly);
   EXPECT_EQ(Tones(PartVoice(0)), std::vector<int>{60});
   EXPECT_EQ(Text().count("Multiple time signatures found: "), 2) << Text().toStdString();
@@ -108,15 +113,17 @@ TEST_F(tMusicXmlTest, TimeSignatures)
 
 TEST_F(tMusicXmlTest, KeysModesClefsStavesAndTransposition)
 {
-  const QString second = Measure(1, Attr(1, 4, 4, 1) + N("C", 4, 4, "whole")) + Measure(2, Attr(-1, -1, 4, 2) + N("C", 4, 4, "whole"))
-                         + Measure(3, Attr(-1, -1, 4, 2) + N("C", 4, 4, "whole"));
+  const QString second = Measure(1, Attr(1, 4, 4, 1) + N("C", 4, 4, "whole")) +
+                         Measure(2, Attr(-1, -1, 4, 2) + N("C", 4, 4, "whole")) +
+                         Measure(3, Attr(-1, -1, 4, 2) + N("C", 4, 4, "whole"));
   EXPECT_EQ(Import(OnePart(second)), xiAcceptUnsupported);
   EXPECT_EQ(fList->Key().Signature(), 1);
   EXPECT_EQ(Text().count("Multiple key signatures found"), 2);
   EXPECT_EQ(fImporter->ErrorTypeStrList().first(), "G, D");
 
   // Far outside the circle the key still wraps, and the same fifths again is no second key.
-  const QString far = Measure(1, Attr(1, 4, 4, 19) + N("C", 4, 4, "whole")) + Measure(2, Attr(-1, -1, 4, 19) + N("C", 4, 4, "whole"));
+  const QString far =
+      Measure(1, Attr(1, 4, 4, 19) + N("C", 4, 4, "whole")) + Measure(2, Attr(-1, -1, 4, 19) + N("C", 4, 4, "whole"));
   EXPECT_EQ(Import(OnePart(far)), xiSuccess);
   EXPECT_EQ(fList->Key().Signature(), -5);
 
@@ -136,22 +143,26 @@ TEST_F(tMusicXmlTest, KeysModesClefsStavesAndTransposition)
       {"<clef><line>2</line></clef>", xiRejectInvalidXML, "\"sign\" node was not found"},
       {"<clef><sign>TAB</sign></clef>", xiAcceptUnsupported, "Clef (\"sign\") is \"TAB\""},
       {"<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>", xiSuccess, ""},
-      {"<transpose number=\"1\"><chromatic>-2</chromatic></transpose>", xiAcceptUnsupported, "Transpose number attribute found"},
+      {"<transpose number=\"1\"><chromatic>-2</chromatic></transpose>", xiAcceptUnsupported,
+       "Transpose number attribute found"},
       {"<transpose><diatonic>-1</diatonic></transpose>", xiRejectInvalidXML, "\"chromatic\" value was not found"},
       {"<divisions>-2</divisions>", xiRejectInvalidXML, "Invalid value of \"divisions\" -2"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Attributes);
-    const QString part = Measure(1, "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
-                                    + QString(c.Attributes) + "</attributes>" + N("D", 4, 4, "whole"));
+    const QString part =
+        Measure(1, "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>" +
+                       QString(c.Attributes) + "</attributes>" + N("D", 4, 4, "whole"));
     EXPECT_EQ(Import(OnePart(part)), c.Result);
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
     if (c.Result == xiSuccess) {  // transposition leaves the written pitch
       EXPECT_EQ(Tones(PartVoice(0)), std::vector<int>{62});
     }
   }
-  Import(OnePart(Measure(1, "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time><key><fifths>-3</fifths><mode>minor</mode></key><clef><sign>G</sign>"
-                                      "<clef-octave-change>-1</clef-octave-change></clef></attributes>" + N("C", 4, 4, "whole"))));
+  Import(OnePart(Measure(1, "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></"
+                            "time><key><fifths>-3</fifths><mode>minor</mode></key><clef><sign>G</sign>"
+                            "<clef-octave-change>-1</clef-octave-change></clef></attributes>" +
+                                N("C", 4, 4, "whole"))));
   EXPECT_EQ(fList->Key().Scale(), tScaleMode::roMinor);
   EXPECT_EQ(fList->Key().Signature(), -3);
   EXPECT_EQ(fList->SheetParams().Staves()[PartVoice(0)->StaffDestStave()]->ClefType(), tClefType::ctG_8vb);
@@ -178,7 +189,8 @@ TEST_F(tMusicXmlTest, PitchesAndAlterations)
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Pitch);
-    const QString note = QStringLiteral("<note><pitch>%1</pitch><duration>4</duration><type>whole</type></note>").arg(c.Pitch);
+    const QString note =
+        QStringLiteral("<note><pitch>%1</pitch><duration>4</duration><type>whole</type></note>").arg(c.Pitch);
     ASSERT_EQ(Import(OnePart(Measure(1, Attr(1) + note))), c.Result) << Text().toStdString();
     ASSERT_EQ(PartVoice(0)->Count(), 1);
     tNote* n = PartVoice(0)->Items(0);
@@ -192,11 +204,13 @@ TEST_F(tMusicXmlTest, PitchesAndAlterations)
     const char* Pitch;
     const char* Text;
   };
-  for (const tBad& c : std::vector<tBad>{{"<octave>4</octave>", "\"step\" not found"},
-                                         {"<step>Cb</step><octave>4</octave>", "Invalid value of \"step\":cb"},
-                                         {"<step>C</step>", "\"octave\" not found"},
-                                         {"<step>C</step><octave>4</octave><alter>sharp</alter>", "Invalid value of \"alter\""}}) {
-    const QString note = QStringLiteral("<note><pitch>%1</pitch><duration>4</duration><type>whole</type></note>").arg(c.Pitch);
+  for (const tBad& c :
+       std::vector<tBad>{{"<octave>4</octave>", "\"step\" not found"},
+                         {"<step>Cb</step><octave>4</octave>", "Invalid value of \"step\":cb"},
+                         {"<step>C</step>", "\"octave\" not found"},
+                         {"<step>C</step><octave>4</octave><alter>sharp</alter>", "Invalid value of \"alter\""}}) {
+    const QString note =
+        QStringLiteral("<note><pitch>%1</pitch><duration>4</duration><type>whole</type></note>").arg(c.Pitch);
     EXPECT_EQ(Import(OnePart(Measure(1, Attr(1) + note))), xiRejectInvalidXML);
     EXPECT_TRUE(Text().contains(c.Text)) << Text().toStdString();
   }
@@ -211,10 +225,14 @@ TEST_F(tMusicXmlTest, NoteValuesFromTypeOrDuration)
     tNoteValue Value;
     tNoteType Type;
   };
-  for (const tCase& c : std::vector<tCase>{{6, nvQuarter, ntDotted}, {2, nvEighth, ntNormal}, {1, nv16th, ntNormal},
-                                           {5, nvHalf, ntTriplet}, {16, nvWhole, ntNormal}}) {
-    const QString note = QStringLiteral("<note><pitch><step>C</step><octave>4</octave></pitch><duration>%1</duration></note>")
-                             .arg(c.Duration);
+  for (const tCase& c : std::vector<tCase>{{6, nvQuarter, ntDotted},
+                                           {2, nvEighth, ntNormal},
+                                           {1, nv16th, ntNormal},
+                                           {5, nvHalf, ntTriplet},
+                                           {16, nvWhole, ntNormal}}) {
+    const QString note =
+        QStringLiteral("<note><pitch><step>C</step><octave>4</octave></pitch><duration>%1</duration></note>")
+            .arg(c.Duration);
     ASSERT_EQ(Import(OnePart(Measure(1, Attr(4) + note))), xiSuccess) << c.Duration;
     ASSERT_GE(PartVoice(0)->Count(), 1);
     EXPECT_EQ(FirstNote(PartVoice(0))->NoteValue(), c.Value) << c.Duration;
@@ -235,7 +253,8 @@ TEST_F(tMusicXmlTest, NoteValuesFromTypeOrDuration)
     tMusicXMLImportResult Result;
   };
   const std::vector<tTyped> typed{
-      {"<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>",
+      {"<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></"
+       "time-modification>",
        nvEighth, ntTriplet, xiSuccess},
       {"<type>half</type><dot/>", nvHalf, ntDotted, xiSuccess},
       {"<type>64th</type>", nvNotSet, ntNormal, xiRejectUnsupportedNoteValue},
@@ -244,7 +263,9 @@ TEST_F(tMusicXmlTest, NoteValuesFromTypeOrDuration)
   };
   for (const tTyped& c : typed) {
     SCOPED_TRACE(c.Extra);
-    const QString note = QStringLiteral("<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>%1</note>").arg(c.Extra);
+    const QString note =
+        QStringLiteral("<note><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration>%1</note>")
+            .arg(c.Extra);
     EXPECT_EQ(Import(OnePart(Measure(1, Attr(4) + note))), c.Result) << Text().toStdString();
     if (c.Result == xiSuccess) {
       EXPECT_EQ(FirstNote(PartVoice(0))->NoteValue(), c.Value);
@@ -271,8 +292,9 @@ TEST_F(tMusicXmlTest, RestsGraceNotesAndChordMembers)
   EXPECT_EQ(Positions(PartVoice(0)), (std::vector<int32_t>{0, 6720}));
 
   // A grace note and a chord member do not move the next note.
-  const QString m = Measure(1, Attr(2) + "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>eighth</type></note>"
-                                   + N("C", 4, 2) + N("E", 4, 2, "quarter", "<chord/>") + N("G", 4, 6, "half", "<dot/>"));
+  const QString m =
+      Measure(1, Attr(2) + "<note><grace/><pitch><step>D</step><octave>4</octave></pitch><type>eighth</type></note>" +
+                     N("C", 4, 2) + N("E", 4, 2, "quarter", "<chord/>") + N("G", 4, 6, "half", "<dot/>"));
   ASSERT_EQ(Import(OnePart(m)), xiAcceptUnsupported);  // the chord is made monophonic
   const tVoiceImportMusicXml* voice = PartVoice(0);
   EXPECT_EQ(voice->GetNoteAbsolutePosition(voice->Count() - 1), 1680);
@@ -281,13 +303,14 @@ TEST_F(tMusicXmlTest, RestsGraceNotesAndChordMembers)
 
   // A note without pitch on a G clef becomes a rest, with an internal report when it was not a rest.
   fWarnings.Clear();
-  Import(OnePart(Measure(1, Attr(1) + "<note><unpitched><display-step>C</display-step></unpitched><duration>4</duration>"
-                                       "<type>whole</type></note>")));
+  Import(
+      OnePart(Measure(1, Attr(1) + "<note><unpitched><display-step>C</display-step></unpitched><duration>4</duration>"
+                                   "<type>whole</type></note>")));
   EXPECT_TRUE(PartVoice(0)->Items(0)->IsRest());
   EXPECT_TRUE(fWarnings.Contains("tMusicXMLImporter.ParseNote: Tone not rest, but not pitch either"));
   // On a percussion clef it stays a note without pitch.
   Import(OnePart(Measure(1, Attr(1) + "<attributes><clef><sign>percussion</sign></clef></attributes>"
-                                       "<note><unpitched/><duration>4</duration><type>whole</type></note>")));
+                                      "<note><unpitched/><duration>4</duration><type>whole</type></note>")));
   EXPECT_FALSE(PartVoice(0)->Items(0)->IsRest());
 }
 
@@ -309,8 +332,9 @@ TEST_F(tMusicXmlTest, VelocityStemsTiesAndTuplets)
   }
 
   // A tie across the bar line joins the notes; a stop without its start is listed.
-  const QString tied = Measure(1, Attr(1) + N("C", 4, 4, "whole", "<tie type=\"start\"/>"))
-                       + Measure(2, N("C", 4, 4, "whole", "<tie type=\"stop\"/>") + N("D", 4, 4, "whole", "<tie type=\"stop\"/>"));
+  const QString tied =
+      Measure(1, Attr(1) + N("C", 4, 4, "whole", "<tie type=\"start\"/>")) +
+      Measure(2, N("C", 4, 4, "whole", "<tie type=\"stop\"/>") + N("D", 4, 4, "whole", "<tie type=\"stop\"/>"));
   EXPECT_EQ(Import(OnePart(tied)), xiAcceptUnsupported);
   const tVoiceImportMusicXml* voice = PartVoice(0);
   EXPECT_EQ(voice->Items(0)->NoteLinkList().TiedNextNote(), voice->Items(1));
@@ -320,9 +344,11 @@ TEST_F(tMusicXmlTest, VelocityStemsTiesAndTuplets)
   // Triplet positions: from the tuplet elements, or counted on without them.
   QString triplets;
   for (int i = 0; i < 6; ++i) {
-    const char* notation = i == 0 ? "<notations><tuplet type=\"start\"/></notations>"
-                           : i == 2 ? "<notations><tuplet type=\"stop\"/></notations>" : "";
-    triplets += N("C", 4, 2, "eighth", QStringLiteral("<time-modification><actual-notes>3</actual-notes></time-modification>") + notation);
+    const char* notation = i == 0   ? "<notations><tuplet type=\"start\"/></notations>"
+                           : i == 2 ? "<notations><tuplet type=\"stop\"/></notations>"
+                                    : "";
+    triplets += N("C", 4, 2, "eighth",
+                  QStringLiteral("<time-modification><actual-notes>3</actual-notes></time-modification>") + notation);
   }
   ASSERT_EQ(Import(OnePart(Measure(1, Attr(3, 2, 4) + triplets))), xiSuccess) << Text().toStdString();
   std::vector<int> positions;
@@ -334,8 +360,9 @@ TEST_F(tMusicXmlTest, VelocityStemsTiesAndTuplets)
 TEST_F(tMusicXmlTest, BackupForwardAndBarlines)
 {
   // A forward right before a barline changes nothing; elsewhere it must be matched by a backup.
-  const QString ignored = Measure(1, Attr(1) + N("C", 4, 2, "half") + "<forward><duration>2</duration></forward><barline/>")
-                          + Measure(2, N("D", 4, 4, "whole"));
+  const QString ignored =
+      Measure(1, Attr(1) + N("C", 4, 2, "half") + "<forward><duration>2</duration></forward><barline/>") +
+      Measure(2, N("D", 4, 4, "whole"));
   EXPECT_EQ(Import(OnePart(ignored)), xiSuccess) << Text().toStdString();
   const QString unmatched = Measure(1, Attr(1) + "<forward><duration>2</duration></forward>" + N("C", 4, 2, "half"));
   EXPECT_EQ(Import(OnePart(unmatched)), xiAcceptUnsupported);
@@ -347,8 +374,9 @@ TEST_F(tMusicXmlTest, BackupForwardAndBarlines)
   EXPECT_EQ(Import(OnePart(before)), xiRejectInvalidXML);
   EXPECT_EQ(PartVoice(0)->Count(), 0);
 
-  const QString endings = Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<barline><ending number=\"1\" type=\"start\"/></barline>")
-                          + Measure(2, N("C", 4, 4, "whole") + "<barline><bar-style>light-heavy</bar-style></barline>");
+  const QString endings =
+      Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<barline><ending number=\"1\" type=\"start\"/></barline>") +
+      Measure(2, N("C", 4, 4, "whole") + "<barline><bar-style>light-heavy</bar-style></barline>");
   EXPECT_EQ(Import(OnePart(endings)), xiAcceptUnsupported);
   EXPECT_EQ(Text().count("Unsupported \"ending\" (volta) brackets"), 2);
 }

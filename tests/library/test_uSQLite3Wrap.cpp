@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace
-{
+namespace {
 
 class tSQLite3WrapTest : public tTempRootTest
 {
@@ -41,7 +40,7 @@ protected:
   tSQLite3Database fDb;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tSQLite3WrapTest, OpeningAMissingFileCreatesIt)
 {
@@ -69,8 +68,9 @@ TEST_F(tSQLite3WrapTest, ForeignSchemaIsNotTrustedAndCannotBeWritten)
   sqlite3_db_config(fDb.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
   EXPECT_EQ(defensive, 1);
   EXPECT_EQ(trusted, 0);
-  EXPECT_NE(sqlite3_exec(fDb.Handle(), "UPDATE sqlite_master SET sql = 'x' WHERE name = 'v'", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  EXPECT_NE(
+      sqlite3_exec(fDb.Handle(), "UPDATE sqlite_master SET sql = 'x' WHERE name = 'v'", nullptr, nullptr, nullptr),
+      SQLITE_OK);
 }
 
 TEST_F(tSQLite3WrapTest, TextsAndBlobsRoundTrip)

@@ -12,8 +12,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Seconds into a day as a date-time.
 double At(double aDay, double aSeconds)
@@ -34,7 +33,7 @@ QByteArray RepresentativeBlob(tVoiceListVersion aVersion)
   return kvScoreTest::Write(*rep.Score, aVersion);
 }
 
-} // namespace
+}  // namespace
 
 TEST(tLibScore, UniqueIdJoinsHashAndTenthsOfASecond)
 {
@@ -172,8 +171,8 @@ TEST(tLibScore, ReadHeaderFromBlob)
     EXPECT_EQ(score->ScaleMode(), tScaleMode::roMinor);
   }
   auto score = ScoreWith("x", "", "");
-  for (const QByteArray& bad : {QByteArray("\x04", 1), QByteArray(), QByteArray("\x03\x00\x01", 3),
-                                QByteArray("\x3C\x01\x01", 3)}) {
+  for (const QByteArray& bad :
+       {QByteArray("\x04", 1), QByteArray(), QByteArray("\x03\x00\x01", 3), QByteArray("\x3C\x01\x01", 3)}) {
     tReader reader(bad);
     EXPECT_FALSE(score->ReadHeaderFromBlob(reader.Buffer)) << bad.toHex().toStdString();
   }
@@ -248,16 +247,10 @@ TEST(tScoreLibFilter, Matching)
   };
   using enum tScoreFilterChordOption;
   const tCase cases[] = {
-      {"", "", "", 0, sfcAll, true},
-      {"(All)", "(All)", "", 0, sfcAll, true},
-      {"Film", "", "", 0, sfcAll, true},
+      {"", "", "", 0, sfcAll, true},        {"(All)", "(All)", "", 0, sfcAll, true}, {"Film", "", "", 0, sfcAll, true},
       {"film", "", "", 0, sfcAll, false},  // the category is compared exactly
-      {"", "MANCINI", "", 0, sfcAll, true},
-      {"", "Bach", "", 0, sfcAll, false},
-      {"", "", "river", 0, sfcAll, true},
-      {"", "", "sea", 0, sfcAll, false},
-      {"", "", "", 2, sfcYes, true},
-      {"", "", "", 3, sfcAll, false},
+      {"", "MANCINI", "", 0, sfcAll, true}, {"", "Bach", "", 0, sfcAll, false},      {"", "", "river", 0, sfcAll, true},
+      {"", "", "sea", 0, sfcAll, false},    {"", "", "", 2, sfcYes, true},           {"", "", "", 3, sfcAll, false},
       {"", "", "", 0, sfcNo, false},
   };
   for (const tCase& c : cases) {
@@ -308,7 +301,6 @@ TEST(tScoreLibraryBase, WriteRemoveCopyAndCategories)
   EXPECT_EQ(lib.ReadCategories(&categories), 2);
   EXPECT_EQ(categories, QStringList({"folk", "Jazz"}));
   EXPECT_THROW(lib.ReadCategories(nullptr), ESongDatabaseError);
-
 
   tScoreLibraryBase target;
   const std::vector<int64_t> ids{b->UniqueId(), 42};

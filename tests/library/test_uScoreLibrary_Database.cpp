@@ -19,8 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const char cChildDbVar[] = "KV_SCORE_DB_CHILD";
 const char cChildReadOnlyVar[] = "KV_SCORE_DB_CHILD_READONLY";
@@ -46,9 +45,9 @@ QStringList RawColumn(const QString& aPath, const QString& aSql)
   EXPECT_EQ(sqlite3_prepare_v2(db, aSql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
   while (sqlite3_step(st) == SQLITE_ROW)
     values << (sqlite3_column_type(st, 0) == SQLITE_BLOB
-                   ? QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)),
-                                                    sqlite3_column_bytes(st, 0))
-                                             .toHex())
+                   ? QString::fromLatin1(
+                         QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0))
+                             .toHex())
                    : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -112,7 +111,7 @@ protected:
   tSQLiteScoreLib fLib;
 };
 
-} // namespace
+}  // namespace
 
 // The other process of the lock tests; skipped unless started by them.
 TEST(tScoreDatabaseChild, OpenFromAnotherProcess)
@@ -359,12 +358,23 @@ TEST_F(tScoreDatabaseTest, ReadOnlyGuard)
     bool Refused;
   };
   const tCase cases[] = {
-      {"  delete from Songs", true},  {"\tDELETE FROM Songs", true}, {"delete\nfrom Songs", true},
-      {"DROP VIEW x", true},          {"insert into t values (1)", true}, {"Replace into t values (1)", true},
-      {"UPDATE t SET a=1", true},     {"ALTER TABLE t RENAME TO u", true}, {"create table x (a)", true},
-      {"COMMIT;", true},              {"REINDEX", true},                {"PRAGMA user_version = 3", true},
-      {"pragma user_version=3", true}, {"PRAGMA user_version", false},  {"VACUUM;", false},
-      {"SELECT * FROM Songs WHERE Title = 'delete'", false},            {"BEGIN;", false},
+      {"  delete from Songs", true},
+      {"\tDELETE FROM Songs", true},
+      {"delete\nfrom Songs", true},
+      {"DROP VIEW x", true},
+      {"insert into t values (1)", true},
+      {"Replace into t values (1)", true},
+      {"UPDATE t SET a=1", true},
+      {"ALTER TABLE t RENAME TO u", true},
+      {"create table x (a)", true},
+      {"COMMIT;", true},
+      {"REINDEX", true},
+      {"PRAGMA user_version = 3", true},
+      {"pragma user_version=3", true},
+      {"PRAGMA user_version", false},
+      {"VACUUM;", false},
+      {"SELECT * FROM Songs WHERE Title = 'delete'", false},
+      {"BEGIN;", false},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(tSQLite3DatabaseRestrictedWrapper::IsModifyingStatement(c.Sql), c.Refused) << c.Sql;

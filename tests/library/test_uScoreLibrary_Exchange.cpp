@@ -12,8 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-namespace
-{
+namespace {
 
 using namespace kvScoreTest;
 
@@ -90,7 +89,7 @@ protected:
   tSQLiteScoreLib fLib;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tScoreExchangeTest, ImportAddsOnlyUnknownBlobsOnce)
 {
@@ -125,8 +124,10 @@ TEST_F(tScoreExchangeTest, ImportRefusals)
     }
     return "no error";
   };
-  EXPECT_EQ(message(missing), ("tSQLiteScoreLib.ImportDatabase: " + missing + " does not exist or is a directory.").toStdString());
-  EXPECT_EQ(message(fRoot->Path()), ("tSQLiteScoreLib.ImportDatabase: " + fRoot->Path() + " does not exist or is a directory.").toStdString());
+  EXPECT_EQ(message(missing),
+            ("tSQLiteScoreLib.ImportDatabase: " + missing + " does not exist or is a directory.").toStdString());
+  EXPECT_EQ(message(fRoot->Path()),
+            ("tSQLiteScoreLib.ImportDatabase: " + fRoot->Path() + " does not exist or is a directory.").toStdString());
   EXPECT_EQ(message(newer), "xThe imported database version is newer than yours. Please update your copy of Korvane.");
   EXPECT_THROW(fLib.ImportDatabase(noTable), eSQLite3Error);
   // "srcdb" was detached every time: it can be attached again.

@@ -15,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using namespace kvScoreTest;
 
@@ -42,16 +41,17 @@ QByteArray U32(uint32_t aValue)
 // The plain score list of one record, laid out by hand.
 QByteArray GoldenList(const QByteArray& aBlob)
 {
-  return Hex("01 00 00 00"                   // count
-             "03 00 4F 64 65"                // title "Ode"
-             "00 00"                         // composer ""
-             "04 00 46 6F 6C 6B"             // category "Folk"
-             "00 00 00 00 10 76 E6 40"       // time stamp 46000.5
-             "5A 00"                         // tempo 90
-             "02 00"                         // bar count 2
-             "01"                            // chords
-             "44 33 22 11") +                // blob hash
-         U32(uint32_t(aBlob.size())) + aBlob;
+  return Hex("01 00 00 00"              // count
+             "03 00 4F 64 65"           // title "Ode"
+             "00 00"                    // composer ""
+             "04 00 46 6F 6C 6B"        // category "Folk"
+             "00 00 00 00 10 76 E6 40"  // time stamp 46000.5
+             "5A 00"                    // tempo 90
+             "02 00"                    // bar count 2
+             "01"                       // chords
+             "44 33 22 11") +           // blob hash
+         U32(uint32_t(aBlob.size())) +
+         aBlob;
 }
 
 QByteArray Compress(const QByteArray& aBytes)
@@ -81,9 +81,9 @@ bool LoadChunk(tScoreLibraryBase& aLib, const QByteArray& aChunk, uint32_t aExpe
 
 std::unique_ptr<tLibScore> ScoreFromBlob(const QString& aTitle, const QByteArray& aBlob, double aTime, uint32_t aHash)
 {
-  auto score = std::make_unique<tLibScore>(QStringLiteral("Creator"), QStringLiteral("Anon"), aTitle,
-                                           QStringLiteral("Folk"), 0, tScaleMode::roMajor, 96,
-                                           tTimeSignatureIndex::ts4_4, false, 1, 0);
+  auto score =
+      std::make_unique<tLibScore>(QStringLiteral("Creator"), QStringLiteral("Anon"), aTitle, QStringLiteral("Folk"), 0,
+                                  tScaleMode::roMajor, 96, tTimeSignatureIndex::ts4_4, false, 1, 0);
   score->SetBlobBytes(aBlob);
   score->SetTimeStamp(aTime);
   score->SetBlobHash(aHash);
@@ -91,14 +91,14 @@ std::unique_ptr<tLibScore> ScoreFromBlob(const QString& aTitle, const QByteArray
   return score;
 }
 
-} // namespace
+}  // namespace
 
 TEST(tStreamScoreLib, ReadsHandBuiltChunksInBothFormats)
 {
   const QByteArray blob = SmallBlob(tVoiceListVersion::vlv60);
   const QByteArray list = GoldenList(blob);
-  for (const QByteArray& chunk : {U32(cChunkIdKS75) + ChunkBody(15, list),
-                                  U32(cChunkIdKS75) + ChunkBody(240, Compress(list))}) {
+  for (const QByteArray& chunk :
+       {U32(cChunkIdKS75) + ChunkBody(15, list), U32(cChunkIdKS75) + ChunkBody(240, Compress(list))}) {
     ASSERT_EQ(chunk.left(4), QByteArray("KS75"));
     tStreamScoreLib lib;
     ASSERT_TRUE(LoadChunk(lib, chunk, cChunkIdKS75));
@@ -217,8 +217,7 @@ TEST(tStreamScoreLib, DamagedChunksFailAndKeepTheScoresBeforeTheDamage)
 }
 
 class tSQLiteStreamScoreLibTest : public tTempRootTest
-{
-};
+{};
 
 TEST_F(tSQLiteStreamScoreLibTest, ChunkRoundTripKeepsUniqueIdsAndCleansUp)
 {

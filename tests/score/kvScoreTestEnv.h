@@ -13,8 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace kvScoreTest
-{
+namespace kvScoreTest {
 
 // A note of the given tone (-1: a rest), value and type.
 inline std::unique_ptr<tNote> MakeNote(int aTone, tNoteValue aValue = tNoteValue::nvQuarter,
@@ -33,7 +32,7 @@ inline std::unique_ptr<tNote> MakeRest(tNoteValue aValue = tNoteValue::nvQuarter
   return MakeNote(-1, aValue);
 }
 
-} // namespace kvScoreTest
+}  // namespace kvScoreTest
 
 // A staff voice on a one-stave system (ctG) in 4/4, visible, with a counter of recalculations.
 class tCountingVoice : public tVoiceStaff

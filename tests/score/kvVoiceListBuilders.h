@@ -14,8 +14,7 @@
 
 #include <memory>
 
-namespace kvScoreTest
-{
+namespace kvScoreTest {
 
 // A visible staff voice (or a voice of class T) added to the score on a stave.
 template <class T = tVoiceStaff>
@@ -53,8 +52,7 @@ inline tNote* AppendChord(tVoiceStaff& aVoice, int aRoot, tChordQuality aQuality
   return note;
 }
 
-inline QByteArray Write(tVoiceListStaff& aScore, tVoiceListVersion aVersion,
-                        tVoiceListStreamingOptions aOptions = {})
+inline QByteArray Write(tVoiceListStaff& aScore, tVoiceListVersion aVersion, tVoiceListStreamingOptions aOptions = {})
 {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -147,4 +145,4 @@ struct tRepresentativeScore
   }
 };
 
-} // namespace kvScoreTest
+}  // namespace kvScoreTest

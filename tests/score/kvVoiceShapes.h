@@ -12,8 +12,7 @@
 
 #include <string>
 
-namespace kvScoreTest
-{
+namespace kvScoreTest {
 
 inline QString NoteToken(const tNote& aNote, bool aWithPosition = false)
 {
@@ -42,4 +41,4 @@ inline std::string Shape(const tNoteList& aVoice, bool aWithPositions = false)
   return tokens.join(' ').toStdString();
 }
 
-} // namespace kvScoreTest
+}  // namespace kvScoreTest

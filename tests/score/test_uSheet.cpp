@@ -10,8 +10,7 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 // The notation view sets the screen scale at start-up; the sheet expects it.
 class tSheetTest : public ::testing::Test
@@ -35,7 +34,7 @@ protected:
   tSheetParams fSheet;
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Staves
@@ -84,12 +83,17 @@ TEST_F(tSheetTest, NoteYAndStaveLinesByClef)
   };
   using enum tClefType;
   const tCase cases[] = {
-    {ctG, 10, 60, 50},  {ctF, 10, 60, -10}, {ctC, 10, 60, 20},           {ctG_8vb, 10, 60, 15},
-    {ctG, 10, 71, 20},  // B4 on the middle line of a treble stave
-    {ctF, 10, 50, 20},  // D3 on the middle line of a bass stave
-    {ctPercussionStaff, 10, 71, 20}, {ctPercussionLine, 10, 60, 20}, {ctNoClef, 10, 60, 20},
-    {ctG, 11, 59, 60},  // 27.5 truncated + 33
-    {ctG, 11, 79, -5},  // -38.5 truncated towards zero + 33
+      {ctG, 10, 60, 50},
+      {ctF, 10, 60, -10},
+      {ctC, 10, 60, 20},
+      {ctG_8vb, 10, 60, 15},
+      {ctG, 10, 71, 20},  // B4 on the middle line of a treble stave
+      {ctF, 10, 50, 20},  // D3 on the middle line of a bass stave
+      {ctPercussionStaff, 10, 71, 20},
+      {ctPercussionLine, 10, 60, 20},
+      {ctNoClef, 10, 60, 20},
+      {ctG, 11, 59, 60},  // 27.5 truncated + 33
+      {ctG, 11, 79, -5},  // -38.5 truncated towards zero + 33
   };
   for (const tCase& c : cases) {
     tStave stave(c.Clef);
@@ -121,8 +125,8 @@ TEST_F(tSheetTest, AutoSetClefByRangeAndRhythm)
   };
   using enum tClefType;
   const tCase cases[] = {
-    {ctNoClef, 72, 55, false, ctG}, {ctNoClef, 64, 43, false, ctF}, {ctNoClef, -1, -1, false, ctG},
-    {ctNoClef, 64, -1, false, ctG}, {ctC, 64, 43, false, ctC},      {ctNoClef, 64, 43, true, ctPercussionLine},
+      {ctNoClef, 72, 55, false, ctG}, {ctNoClef, 64, 43, false, ctF}, {ctNoClef, -1, -1, false, ctG},
+      {ctNoClef, 64, -1, false, ctG}, {ctC, 64, 43, false, ctC},      {ctNoClef, 64, 43, true, ctPercussionLine},
   };
   for (const tCase& c : cases) {
     tStave stave(ctG_8vb);
@@ -195,10 +199,9 @@ TEST_F(tSheetTest, RowRectanglesOfAStave)
 TEST_F(tSheetTest, StaveCodesOfTheScoreStream)
 {
   using enum tClefType;
-  const std::pair<tClefType, uint8_t> clefs[] = {{ctG, 0x05},           {ctF, 0x0E},
-                                                 {ctC, 0x0B},           {ctPercussionLine, 0x04},
-                                                 {ctPercussionStaff, 0x08}, {ctNoClef, 0x00},
-                                                 {ctG_8vb, 0xE5}};
+  const std::pair<tClefType, uint8_t> clefs[] = {
+      {ctG, 0x05},      {ctF, 0x0E},    {ctC, 0x0B}, {ctPercussionLine, 0x04}, {ctPercussionStaff, 0x08},
+      {ctNoClef, 0x00}, {ctG_8vb, 0xE5}};
   for (const auto& [clef, code] : clefs) {
     EXPECT_EQ(tStave::ClefTypeAsV8(clef), code);
     tClefType read = ctNoClef;
@@ -320,9 +323,14 @@ TEST_F(tSheetTest, AddStaveAndResetToClef)
 
   using enum tCleffSettingV6;
   using enum tClefType;
-  const std::pair<tCleffSettingV6, tClefType> singles[] = {
-    {csNotSet, ctG}, {csAutoGF, ctG}, {csG, ctG}, {csTextOnly, ctG}, {csF, ctF},
-    {csC, ctC},      {csPercussion, ctPercussionLine}, {csG_8vb, ctG_8vb}};
+  const std::pair<tCleffSettingV6, tClefType> singles[] = {{csNotSet, ctG},
+                                                           {csAutoGF, ctG},
+                                                           {csG, ctG},
+                                                           {csTextOnly, ctG},
+                                                           {csF, ctF},
+                                                           {csC, ctC},
+                                                           {csPercussion, ctPercussionLine},
+                                                           {csG_8vb, ctG_8vb}};
   for (const auto& [setting, clef] : singles) {
     system.SetSelectedStaveIndex(0);
     system.ResetToClef(setting);
@@ -391,9 +399,9 @@ TEST_F(tSheetTest, DefaultsAndMargins)
   EXPECT_EQ(sheet.SystemMarginsScaled(), (tRect{160, 160, 80, 80}));
   EXPECT_EQ(sheet.SystemMargins(), (tRect{16, 16, 8, 8}));
   using enum tSheetParamsOption;
-  EXPECT_EQ(sheet.Options(), (tSheetParamsOptions{soShowKeySignatures, soShowTimeSignatures, soShowBarPlaying,
-                                                   soShowInputCursor, soShowTonicOrFirstTone,
-                                                   soEnsureBarPlayingIsVisible, soShowBarlines}));
+  EXPECT_EQ(sheet.Options(),
+            (tSheetParamsOptions{soShowKeySignatures, soShowTimeSignatures, soShowBarPlaying, soShowInputCursor,
+                                 soShowTonicOrFirstTone, soEnsureBarPlayingIsVisible, soShowBarlines}));
   EXPECT_EQ(sheet.ShortestNoteValue(), tNoteValue::nvWhole);
   EXPECT_TRUE(sheet.ContainsAccidentals());
   EXPECT_EQ(sheet.ShowsTonicOnStave(), -1);
@@ -552,11 +560,11 @@ TEST_F(tSheetTest, HitTestsOnAGrandStaff)
     int Stave, Row;
   };
   const tCase cases[] = {
-    {200, 100, false, 0, 0}, {200, 105, false, 1, 0}, {200, 120, false, 1, 0}, {200, 250, false, 0, 1}, {200, 300, false, 1, 1},
-    {600, 250, false, -1, -1},  // right of the second row's last bar
-    {5, 60, false, -1, -1},     // left of the rows
-    {5, 60, true, 0, 0},        // on the first stave's marking
-    {-5, 60, false, -1, 0},     // a negative x finds the row, but no stave
+      {200, 100, false, 0, 0}, {200, 105, false, 1, 0},   {200, 120, false, 1, 0}, {200, 250, false, 0, 1},
+      {200, 300, false, 1, 1}, {600, 250, false, -1, -1},  // right of the second row's last bar
+      {5, 60, false, -1, -1},                              // left of the rows
+      {5, 60, true, 0, 0},                                 // on the first stave's marking
+      {-5, 60, false, -1, 0},                              // a negative x finds the row, but no stave
   };
   for (const tCase& c : cases) {
     int stave = 7;

@@ -10,8 +10,7 @@ using enum tDynamicsMarking;
 using enum tDynamicsChange;
 using enum tDynamicsType;
 
-namespace
-{
+namespace {
 
 constexpr int32_t cBar = 6720;  // 4/4
 
@@ -61,17 +60,16 @@ bool ReadInto(tVoiceDynamicsList& aList, const QByteArray& aBytes,
 
 // A marking "mf" (below, sound dynamics 100, from other-dynamics text, with "meno "), a
 // niente crescendo wedge on line 1 and the words "dolce"; line count 1.
-const char* cGoldenList =
-    "03 00 00 00  01 00 00 00"
-    // marking
-    "01 01 00  02 00 00 00  00 00 00 00  20 0D 00 00  09  4B 00 00 00  02 00 6D 66"
-    "00 00 C8 42  01  02"
-    // wedge
-    "02 02 01  03 00 00 00  01 00 00 00  00 00 00 00  06  31 00 00 00"
-    "09 00 63 72 65 73 63 65 6E 64 6F"
-    "01  00 00 00 3F  02  05 00 00 00  02 00 00 00  90 06 00 00  0A  58 00 00 00  01"
-    // words
-    "03 00 00  04 00 00 00  01 00 00 00  48 03 00 00  00  FF FF FF FF  05 00 64 6F 6C 63 65";
+const char* cGoldenList = "03 00 00 00  01 00 00 00"
+                          // marking
+                          "01 01 00  02 00 00 00  00 00 00 00  20 0D 00 00  09  4B 00 00 00  02 00 6D 66"
+                          "00 00 C8 42  01  02"
+                          // wedge
+                          "02 02 01  03 00 00 00  01 00 00 00  00 00 00 00  06  31 00 00 00"
+                          "09 00 63 72 65 73 63 65 6E 64 6F"
+                          "01  00 00 00 3F  02  05 00 00 00  02 00 00 00  90 06 00 00  0A  58 00 00 00  01"
+                          // words
+                          "03 00 00  04 00 00 00  01 00 00 00  48 03 00 00  00  FF FF FF FF  05 00 64 6F 6C 63 65";
 
 void BuildGoldenList(tVoiceDynamicsList& aList)
 {
@@ -98,18 +96,23 @@ void BuildGoldenList(tVoiceDynamicsList& aList)
   words->Point.Position = Pos(1, 840);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Vocabulary
 
 TEST(VoiceDynamicsNames, MarkingsAreFoundByTheirExactNameAndGiveTheirVelocity)
 {
-  struct tCase { const char* Name; tDynamicsMarking DM; int Velocity; };
+  struct tCase
+  {
+    const char* Name;
+    tDynamicsMarking DM;
+    int Velocity;
+  };
   const tCase cases[] = {
-    {"pppppp", dmPPPPPP, 10}, {"ppp", dmPPP, 23}, {"p", dmP, 49}, {"m", dmM, 70}, {"mf", dmMF, 75},
-    {"ffff", dmFFFF, 127}, {"sfz", dmSFZ, 0}, {"fz", dmFZ, 0}, {"n", dmN, 10},
-    {"PP", dmNone, 0}, {"p ", dmNone, 0}, {"", dmNone, 0}, {"mezzo", dmNone, 0},
+      {"pppppp", dmPPPPPP, 10}, {"ppp", dmPPP, 23}, {"p", dmP, 49},       {"m", dmM, 70}, {"mf", dmMF, 75},
+      {"ffff", dmFFFF, 127},    {"sfz", dmSFZ, 0},  {"fz", dmFZ, 0},      {"n", dmN, 10}, {"PP", dmNone, 0},
+      {"p ", dmNone, 0},        {"", dmNone, 0},    {"mezzo", dmNone, 0},
   };
   for (const auto& c : cases) {
     tVoiceDynamicsMarking marking(c.Name, QString(), 0, -1, false);
@@ -124,11 +127,20 @@ TEST(VoiceDynamicsNames, MarkingsAreFoundByTheirExactNameAndGiveTheirVelocity)
 
 TEST(VoiceDynamicsNames, ChangesPlacementsAndQualifyingWords)
 {
-  struct tCase { const char* Name; tDynamicsChange DC; };
+  struct tCase
+  {
+    const char* Name;
+    tDynamicsChange DC;
+  };
   const tCase changes[] = {
-    {"crescendo", dcCrescendo}, {"decrescendo", dcDecrescendo}, {"dim. e poco cresc", dcDiminuendo},
-    {"non-cresc", dcNonCrescendo}, {"non-dim", dcNonDiminuendo}, {"non cresc", dcNone},
-    {"Cresc", dcNone}, {"diminuendo", dcDiminuendo},
+      {"crescendo", dcCrescendo},
+      {"decrescendo", dcDecrescendo},
+      {"dim. e poco cresc", dcDiminuendo},
+      {"non-cresc", dcNonCrescendo},
+      {"non-dim", dcNonDiminuendo},
+      {"non cresc", dcNone},
+      {"Cresc", dcNone},
+      {"diminuendo", dcDiminuendo},
   };
   for (const auto& c : changes)
     EXPECT_EQ(DynamicsChangeFromName(c.Name), c.DC) << c.Name;
@@ -154,7 +166,11 @@ TEST(VoiceDynamicsNames, ChangesPlacementsAndQualifyingWords)
 
 TEST(VoiceDynamicsVelocity, SoundDynamicsIsAPercentageOfVelocity90WithinTheMidiRange)
 {
-  struct tCase { float Sound; int Velocity; };
+  struct tCase
+  {
+    float Sound;
+    int Velocity;
+  };
   const tCase cases[] = {{200, 127}, {100, 90}, {50, 45}, {5, 10}, {0, 49}, {-3, 49}, {55, 50} /* 49.5 */};
   for (const auto& c : cases) {
     tVoiceDynamicsMarking p("p", QString(), 3, -1, false);
@@ -237,12 +253,12 @@ TEST(VoiceDynamicsVelocity, StartAndStopTakeTheirLevelsFromTheNeighbours)
     tDynamicsMarking StopDM;
   };
   const tCase cases[] = {
-    {"loudest stays", dmFFFFFF, "crescendo", dmFFFFFF, 127, dmFFFFFF},
-    {"softest stays", dmPPPPPP, "diminuendo", dmPPPPPP, 10, dmPPPPPP},
-    {"diminuendo steps down", dmF, "dim.", dmF, 88, dmMF},
-    {"decrescendo steps down", dmMP, "decresc.", dmMP, 62, dmP},
-    {"no change keeps level", dmF, "non-cresc", dmF, 88, dmF},
-    {"accent is passed over", dmSFZ, "crescendo", dmM, 70, dmMF},
+      {"loudest stays", dmFFFFFF, "crescendo", dmFFFFFF, 127, dmFFFFFF},
+      {"softest stays", dmPPPPPP, "diminuendo", dmPPPPPP, 10, dmPPPPPP},
+      {"diminuendo steps down", dmF, "dim.", dmF, 88, dmMF},
+      {"decrescendo steps down", dmMP, "decresc.", dmMP, 62, dmP},
+      {"no change keeps level", dmF, "non-cresc", dmF, 88, dmF},
+      {"accent is passed over", dmSFZ, "crescendo", dmM, 70, dmMF},
   };
   for (const auto& c : cases) {
     tVoiceDynamicsList list;
@@ -287,9 +303,16 @@ TEST(VoiceDynamicsVelocity, NienteWedges)
   EXPECT_EQ(fromNothing->Point.DM, dmN);
   EXPECT_EQ(fromNothing->Point.Velocity, 10) << "whatever comes before";
 
-  struct tCase { const char* Name; bool Niente; bool Fades; };
-  const tCase stops[] = {{"diminuendo", true, true}, {"diminuendo", false, false},
-                         {"crescendo", true, false}, {"decrescendo", true, false}};
+  struct tCase
+  {
+    const char* Name;
+    bool Niente;
+    bool Fades;
+  };
+  const tCase stops[] = {{"diminuendo", true, true},
+                         {"diminuendo", false, false},
+                         {"crescendo", true, false},
+                         {"decrescendo", true, false}};
   for (const auto& c : stops) {
     tVoiceDynamicsWedge wedge(c.Name, QString(), 2, 5, false);
     wedge.Stop(6, 5, 1, c.Niente);
@@ -337,7 +360,13 @@ TEST(VoiceDynamicsChanges, StopReportsInconsistenciesAndStoresAllTheSame)
   EXPECT_TRUE(warnings.Contains("Stop: error Start Index:4 End Index:3"));
   EXPECT_EQ(line.PointStop.NoteIndex, 3);
 
-  struct tCase { int32_t StopBar; int32_t Bar; bool StopAtBar; bool Warned; };
+  struct tCase
+  {
+    int32_t StopBar;
+    int32_t Bar;
+    bool StopAtBar;
+    bool Warned;
+  };
   const tCase bars[] = {{3, 3, false, false}, {3, 4, true, false}, {3, 6, true, true}, {3, 2, false, true}};
   for (const auto& c : bars) {
     warnings.Clear();
@@ -643,13 +672,18 @@ TEST(VoiceDynamicsStream, ShortReadsFailAndKeepWhatWasRead)
 TEST(VoiceDynamicsStream, CodesWithoutMeaningRaise)
 {
   const QByteArray golden = Hex(cGoldenList);
-  struct tCase { int Offset; uint8_t Value; const char* Message; };
+  struct tCase
+  {
+    int Offset;
+    uint8_t Value;
+    const char* Message;
+  };
   const tCase cases[] = {
-    {8, 6, "tVoiceDynamicsList.ReadStream: Unsupported value of Dynamics Type:6 Max:5 other"},
-    {9, 3, "tVoiceDynamics: Unsupported value of Dynamics Placement"},
-    {8 + 15, 32, "tVoiceDynamics: Unsupported value of Dynamics Markings"},
-    {8 + 24 + 5, 5, "tVoiceDynamicsMarking: Unsupported value of Dynamics Other Marking"},
-    {8 + 30 + 31, 6, "tVoiceDynamicsChange: Unsupported value of Dynamics Change"},
+      {8, 6, "tVoiceDynamicsList.ReadStream: Unsupported value of Dynamics Type:6 Max:5 other"},
+      {9, 3, "tVoiceDynamics: Unsupported value of Dynamics Placement"},
+      {8 + 15, 32, "tVoiceDynamics: Unsupported value of Dynamics Markings"},
+      {8 + 24 + 5, 5, "tVoiceDynamicsMarking: Unsupported value of Dynamics Other Marking"},
+      {8 + 30 + 31, 6, "tVoiceDynamicsChange: Unsupported value of Dynamics Change"},
   };
   for (const auto& c : cases) {
     QByteArray bytes = golden;

@@ -10,8 +10,7 @@ using enum tDynamicsMarking;
 using enum tAssignMode;
 using enum tDynamicsAssignRangeCase;
 
-namespace
-{
+namespace {
 
 constexpr int32_t cBar = 6720;  // 4/4
 
@@ -66,7 +65,7 @@ const tNotePosition cStart = Pos(2, 1680);
 const tNotePosition cEnd = Pos(3, 3360);
 const tNotePosition cEndAtBarLine = Pos(3, cBar);
 
-} // namespace
+}  // namespace
 
 TEST(VoiceDynamicsRange, ChangesAreClassifiedByWhereTheirEndsLie)
 {
@@ -78,18 +77,18 @@ TEST(VoiceDynamicsRange, ChangesAreClassifiedByWhereTheirEndsLie)
     tDynamicsAssignRangeCase Expected;
   };
   const tCase cases[] = {
-    {"below", Pos(0, 0), Pos(1, 100), false, dacBelow},
-    {"stop at start bar", Pos(1, 0), Pos(2, 0), true, dacBelowStopAtStartBar},
-    {"stop at start bar without the flag", Pos(1, 0), Pos(2, 0), false, dacBelowInBarBefore},
-    {"below to inside", Pos(1, 0), Pos(3, 0), false, dacBelowInside},
-    {"below to after in the last bar", Pos(1, 0), Pos(3, 5040), false, dacBelowInBarAfter},
-    {"below to end bar line", Pos(1, 0), Pos(4, 0), true, dacBelowStopAtEndBar},
-    {"below to above", Pos(1, 0), Pos(4, 0), false, dacBelowAbove},
-    {"inside", Pos(2, 3360), Pos(3, 3360), false, dacInside},
-    {"inside to above", Pos(3, 0), Pos(5, 0), false, dacInsideAbove},
-    {"first bar before the start", Pos(2, 0), Pos(2, 840), false, dacInBarBefore},
-    {"last bar after the end", Pos(3, 5040), Pos(4, 0), true, dacInBarAfterStopAtEndBar},
-    {"above", Pos(5, 0), Pos(6, 0), false, dacAbove},
+      {"below", Pos(0, 0), Pos(1, 100), false, dacBelow},
+      {"stop at start bar", Pos(1, 0), Pos(2, 0), true, dacBelowStopAtStartBar},
+      {"stop at start bar without the flag", Pos(1, 0), Pos(2, 0), false, dacBelowInBarBefore},
+      {"below to inside", Pos(1, 0), Pos(3, 0), false, dacBelowInside},
+      {"below to after in the last bar", Pos(1, 0), Pos(3, 5040), false, dacBelowInBarAfter},
+      {"below to end bar line", Pos(1, 0), Pos(4, 0), true, dacBelowStopAtEndBar},
+      {"below to above", Pos(1, 0), Pos(4, 0), false, dacBelowAbove},
+      {"inside", Pos(2, 3360), Pos(3, 3360), false, dacInside},
+      {"inside to above", Pos(3, 0), Pos(5, 0), false, dacInsideAbove},
+      {"first bar before the start", Pos(2, 0), Pos(2, 840), false, dacInBarBefore},
+      {"last bar after the end", Pos(3, 5040), Pos(4, 0), true, dacInBarAfterStopAtEndBar},
+      {"above", Pos(5, 0), Pos(6, 0), false, dacAbove},
   };
   for (const auto& c : cases) {
     tVoiceDynamicsList list;
@@ -120,28 +119,28 @@ TEST(VoiceDynamicsRange, CopiedChangesPerCaseAndMode)
     std::optional<tExpect> Copy;  // nothing when the change is not copied
   };
   const tCase cases[] = {
-    {"from before, preview: starts at the range start", Pos(1, 0), Pos(3, 0), false, cEnd, amPreview,
-     tExpect{Pos(0, 1680), dmNone, Pos(1, 0), dmF, false, false}},
-    {"from before, grayed: starts at the first bar", Pos(1, 0), Pos(3, 0), false, cEnd, amGrayed,
-     tExpect{Pos(0, 0), dmP, Pos(1, 0), dmF, false, true}},
-    {"inside, preview", Pos(2, 3360), Pos(3, 0), false, cEnd, amPreview,
-     tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
-    {"inside, grayed", Pos(2, 3360), Pos(3, 0), false, cEnd, amGrayed,
-     tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
-    {"inside, convert", Pos(2, 3360), Pos(3, 0), false, cEnd, amConvert,
-     tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
-    {"to after, preview: cut at the range end", Pos(3, 0), Pos(5, 0), false, cEnd, amPreview,
-     tExpect{Pos(1, 0), dmP, Pos(1, 3360), dmNone, false, false}},
-    {"to after, preview, range ends at a bar line", Pos(3, 0), Pos(5, 0), false, cEndAtBarLine, amPreview,
-     tExpect{Pos(1, 0), dmP, Pos(2, 0), dmNone, true, false}},
-    {"to after, grayed: to the bar line", Pos(3, 0), Pos(5, 0), false, cEnd, amGrayed,
-     tExpect{Pos(1, 0), dmP, Pos(2, 0), dmF, true, true}},
-    {"first bar before the start, preview", Pos(2, 0), Pos(2, 840), false, cEnd, amPreview, std::nullopt},
-    {"first bar before the start, grayed", Pos(2, 0), Pos(2, 840), false, cEnd, amGrayed,
-     tExpect{Pos(0, 0), dmP, Pos(0, 840), dmF, false, true}},
-    {"wholly before", Pos(0, 0), Pos(1, 100), false, cEnd, amGrayed, std::nullopt},
-    {"stops at the start bar line, grayed", Pos(1, 0), Pos(2, 0), true, cEnd, amGrayed, std::nullopt},
-    {"stops at the start bar line, preview", Pos(1, 0), Pos(2, 0), true, cEnd, amPreview, std::nullopt},
+      {"from before, preview: starts at the range start", Pos(1, 0), Pos(3, 0), false, cEnd, amPreview,
+       tExpect{Pos(0, 1680), dmNone, Pos(1, 0), dmF, false, false}},
+      {"from before, grayed: starts at the first bar", Pos(1, 0), Pos(3, 0), false, cEnd, amGrayed,
+       tExpect{Pos(0, 0), dmP, Pos(1, 0), dmF, false, true}},
+      {"inside, preview", Pos(2, 3360), Pos(3, 0), false, cEnd, amPreview,
+       tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
+      {"inside, grayed", Pos(2, 3360), Pos(3, 0), false, cEnd, amGrayed,
+       tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
+      {"inside, convert", Pos(2, 3360), Pos(3, 0), false, cEnd, amConvert,
+       tExpect{Pos(0, 3360), dmP, Pos(1, 0), dmF, false, false}},
+      {"to after, preview: cut at the range end", Pos(3, 0), Pos(5, 0), false, cEnd, amPreview,
+       tExpect{Pos(1, 0), dmP, Pos(1, 3360), dmNone, false, false}},
+      {"to after, preview, range ends at a bar line", Pos(3, 0), Pos(5, 0), false, cEndAtBarLine, amPreview,
+       tExpect{Pos(1, 0), dmP, Pos(2, 0), dmNone, true, false}},
+      {"to after, grayed: to the bar line", Pos(3, 0), Pos(5, 0), false, cEnd, amGrayed,
+       tExpect{Pos(1, 0), dmP, Pos(2, 0), dmF, true, true}},
+      {"first bar before the start, preview", Pos(2, 0), Pos(2, 840), false, cEnd, amPreview, std::nullopt},
+      {"first bar before the start, grayed", Pos(2, 0), Pos(2, 840), false, cEnd, amGrayed,
+       tExpect{Pos(0, 0), dmP, Pos(0, 840), dmF, false, true}},
+      {"wholly before", Pos(0, 0), Pos(1, 100), false, cEnd, amGrayed, std::nullopt},
+      {"stops at the start bar line, grayed", Pos(1, 0), Pos(2, 0), true, cEnd, amGrayed, std::nullopt},
+      {"stops at the start bar line, preview", Pos(1, 0), Pos(2, 0), true, cEnd, amPreview, std::nullopt},
   };
   for (const auto& c : cases) {
     tVoiceDynamicsList source;
@@ -155,9 +154,11 @@ TEST(VoiceDynamicsRange, CopiedChangesPerCaseAndMode)
     if (!copy)
       continue;
     const tExpect& e = *c.Copy;
-    EXPECT_TRUE(copy->Point.Position.IsEqual(e.Start)) << c.Name << " " << copy->Point.Position.PrintStr().toStdString();
+    EXPECT_TRUE(copy->Point.Position.IsEqual(e.Start))
+        << c.Name << " " << copy->Point.Position.PrintStr().toStdString();
     EXPECT_EQ(copy->Point.DM, e.StartDM) << c.Name;
-    EXPECT_TRUE(copy->PointStop.Position.IsEqual(e.Stop)) << c.Name << " " << copy->PointStop.Position.PrintStr().toStdString();
+    EXPECT_TRUE(copy->PointStop.Position.IsEqual(e.Stop))
+        << c.Name << " " << copy->PointStop.Position.PrintStr().toStdString();
     EXPECT_EQ(copy->PointStop.DM, e.StopDM) << c.Name;
     EXPECT_EQ(copy->StopAtBar, e.StopAtBar) << c.Name;
     EXPECT_EQ(copy->Grayed, e.Grayed) << c.Name;
@@ -169,11 +170,11 @@ TEST(VoiceDynamicsRange, CopiedChangesPerCaseAndMode)
 TEST(VoiceDynamicsRange, MarkingsOutsideTheRangeAreGrayedOrLeftOut)
 {
   tVoiceDynamicsList source;
-  AddMarking(source, "pp", Pos(1, 0));    // bar before the range
-  AddMarking(source, "p", Pos(2, 0));     // first bar, before the start
-  AddMarking(source, "mf", Pos(2, 3360)); // inside
-  AddMarking(source, "f", Pos(3, 5040));  // last bar, after the end
-  AddMarking(source, "ff", Pos(4, 0));    // after the range
+  AddMarking(source, "pp", Pos(1, 0));     // bar before the range
+  AddMarking(source, "p", Pos(2, 0));      // first bar, before the start
+  AddMarking(source, "mf", Pos(2, 3360));  // inside
+  AddMarking(source, "f", Pos(3, 5040));   // last bar, after the end
+  AddMarking(source, "ff", Pos(4, 0));     // after the range
 
   tVoiceDynamicsList preview;
   preview.AssignRange(&source, cStart, cEnd, cBar, amPreview);
@@ -221,12 +222,12 @@ TEST(VoiceDynamicsRange, FullRangeCopiesEverythingAndAnEmptyRangeNothing)
 TEST(VoiceDynamicsRange, ItemsInRangeOfASortedList)
 {
   tVoiceDynamicsList list;
-  AddMarking(list, "pp", Pos(1, 0));  // 0
-  AddMarking(list, "p", Pos(2, 0));   // 1: first of the first bar
-  AddMarking(list, "mp", Pos(2, 3360)); // 2: first at or after the start
-  AddMarking(list, "mf", Pos(3, 0));  // 3: last at or before the end
-  AddMarking(list, "f", Pos(3, 5040)); // 4: last of the last bar
-  AddMarking(list, "ff", Pos(4, 0));  // 5
+  AddMarking(list, "pp", Pos(1, 0));     // 0
+  AddMarking(list, "p", Pos(2, 0));      // 1: first of the first bar
+  AddMarking(list, "mp", Pos(2, 3360));  // 2: first at or after the start
+  AddMarking(list, "mf", Pos(3, 0));     // 3: last at or before the end
+  AddMarking(list, "f", Pos(3, 5040));   // 4: last of the last bar
+  AddMarking(list, "ff", Pos(4, 0));     // 5
   int fb, lb, fr, lr;
   ASSERT_TRUE(list.GetItemsInRange(cStart, cEnd, fb, lb, fr, lr));
   EXPECT_EQ(fb, 1);

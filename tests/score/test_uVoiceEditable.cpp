@@ -11,8 +11,7 @@ using kvScoreTest::MakeNote;
 using kvScoreTest::Shape;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 tInputCursor On(int aIndex)
 {
@@ -24,7 +23,7 @@ tInputCursor Before(int aIndex)
   return tInputCursor(aIndex, true, true);
 }
 
-} // namespace
+}  // namespace
 
 class tVoiceEditTest : public ::testing::Test
 {
@@ -102,13 +101,25 @@ TEST_F(tVoiceEditTest, InsertingReplacesTheNotesUnderTheCursor)
     int RemovedCount;
   };
   const std::vector<tCase> cases{
-      {"a half on quarter rests", {{-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}}, On(0), nvHalf,
-       "h60@0:0 qr@0:3360 qr@0:5040", 2},
-      {"a whole on quarter rests", {{-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}}, On(0),
-       nvWhole, "w60@0:0", 4},
+      {"a half on quarter rests",
+       {{-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}},
+       On(0),
+       nvHalf,
+       "h60@0:0 qr@0:3360 qr@0:5040",
+       2},
+      {"a whole on quarter rests",
+       {{-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}, {-1, nvQuarter}},
+       On(0),
+       nvWhole,
+       "w60@0:0",
+       4},
       {"a quarter on a half rest", {{-1, nvHalf}, {-1, nvHalf}}, On(0), nvQuarter, "q60@0:0 qr@0:1680 hr@0:3360", 1},
-      {"a quarter on a note", {{62, nvQuarter}, {64, nvHalf}, {65, nvQuarter}}, On(1), nvQuarter,
-       "q62@0:0 q60@0:1680 qr@0:3360 q65@0:5040", 1},
+      {"a quarter on a note",
+       {{62, nvQuarter}, {64, nvHalf}, {65, nvQuarter}},
+       On(1),
+       nvQuarter,
+       "q62@0:0 q60@0:1680 qr@0:3360 q65@0:5040",
+       1},
       {"before a note is taken as on it", {{-1, nvHalf}, {-1, nvHalf}}, Before(1), nvHalf, "hr@0:0 h60@0:3360", 1},
   };
   for (const tCase& c : cases) {

@@ -11,8 +11,7 @@
 using enum tVoiceGenericItemType;
 using enum tAnswerInputMethod;
 
-namespace
-{
+namespace {
 
 // Two staff voices (ids 2 and 3) of one score, with the score's voice lookup.
 class tGenericItemsTest : public tStaffVoiceTest
@@ -64,12 +63,11 @@ QByteArray WriteList(const tVoiceGenericItemList& aList, tVoiceListVersion aVers
 }
 
 // The dynamics list of one "p" at note 0, its line count 1.
-const char* cDynamicsP =
-    "01 00 00 00  01 00 00 00"
-    "01 00 00  00 00 00 00  00 00 00 00  00 00 00 00  06  FF FF FF FF  01 00 70"
-    "00 00 00 00  00  00";
+const char* cDynamicsP = "01 00 00 00  01 00 00 00"
+                         "01 00 00  00 00 00 00  00 00 00 00  00 00 00 00  06  FF FF FF FF  01 00 70"
+                         "00 00 00 00  00  00";
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The list
@@ -177,8 +175,8 @@ TEST_F(tGenericItemsTest, CopyingAScoreLeavesEmptyAnswerItemsAndNoDynamics)
 
   tVoiceGenericItemList nothing;
   nothing.Assign(nullptr, fLookup, {});
-  nothing.AssignRange(&source, tGetVoiceFromVoiceIdCallback(), tNotePosition::Create(0, 0),
-                      tNotePosition::Create(1, 0), {}, tAssignMode::amGrayed);
+  nothing.AssignRange(&source, tGetVoiceFromVoiceIdCallback(), tNotePosition::Create(0, 0), tNotePosition::Create(1, 0),
+                      {}, tAssignMode::amGrayed);
   EXPECT_EQ(nothing.Count(), 0);
 }
 
@@ -221,8 +219,8 @@ TEST_F(tGenericItemsTest, OlderStreamWritesDynamicsOnly)
 TEST_F(tGenericItemsTest, OlderStreamDropsDynamicsOfAnUnknownVoice)
 {
   // Two items: one of voice 9 (not in the score), then one of voice 3.
-  const QByteArray bytes = Hex("02 00 00 00  03  09 00  01 00 00 00") + Hex(cDynamicsP) +
-                           Hex("03  03 00  01 00 00 00") + Hex(cDynamicsP);
+  const QByteArray bytes =
+      Hex("02 00 00 00  03  09 00  01 00 00 00") + Hex(cDynamicsP) + Hex("03  03 00  01 00 00 00") + Hex(cDynamicsP);
   tVoiceGenericItemList list;
   bool unknown = false;
   tReader reader(bytes);
@@ -243,12 +241,16 @@ TEST_F(tGenericItemsTest, OlderStreamDropsDynamicsOfAnUnknownVoice)
 TEST_F(tGenericItemsTest, OlderStreamHeaderThatCannotBeUsedFailsTheRead)
 {
   tWarnCatcher warnings;
-  struct tCase { const char* Header; const char* Report; };
+  struct tCase
+  {
+    const char* Header;
+    const char* Report;
+  };
   const tCase cases[] = {
-    {"01  02 00  01 00 00 00", "ReadStream: Unsupported value of ItemType:ClapList"},
-    {"00  02 00  01 00 00 00", "ReadStream: Unsupported value of ItemType:NotSet"},
-    {"03  00 00  01 00 00 00", "ReadStream: Error VoiceId:0 lCount:1"},
-    {"03  02 00  02 00 00 00", "ReadStream: Error VoiceId:2 lCount:2"},
+      {"01  02 00  01 00 00 00", "ReadStream: Unsupported value of ItemType:ClapList"},
+      {"00  02 00  01 00 00 00", "ReadStream: Unsupported value of ItemType:NotSet"},
+      {"03  00 00  01 00 00 00", "ReadStream: Error VoiceId:0 lCount:1"},
+      {"03  02 00  02 00 00 00", "ReadStream: Error VoiceId:2 lCount:2"},
   };
   for (const auto& c : cases) {
     tVoiceGenericItemList list;
@@ -294,12 +296,11 @@ TEST_F(tGenericItemsTest, ClapAndPitchTagsFollowTheHandBuiltLayout)
       ->AddDynamics(std::make_unique<tVoiceDynamicsMarking>("p", QString(), 0, -1, false));
   AddClaps(list, fVoice.get(), {});  // no content
 
-  const QByteArray expected = Hex(
-      "02 00"
-      // clap tag of voice 3: 12 bytes
-      "0C 00 10 10  03  01  5A 00  02 00  F4 01 00  E8 03 00"
-      // pitch tag of voice 2: 18 bytes; a MIDI item from 0 to 500 ms, tone 60
-      "12 00 20 10  02  23  5A 00  00 00 DC 43  01 00 00 00  01  00 00  F4 01  3C");
+  const QByteArray expected = Hex("02 00"
+                                  // clap tag of voice 3: 12 bytes
+                                  "0C 00 10 10  03  01  5A 00  02 00  F4 01 00  E8 03 00"
+                                  // pitch tag of voice 2: 18 bytes; a MIDI item from 0 to 500 ms, tone 60
+                                  "12 00 20 10  02  23  5A 00  00 00 DC 43  01 00 00 00  01  00 00  F4 01  3C");
   EXPECT_EQ(WriteList(list, tVoiceListVersion::vlv80), expected);
   EXPECT_EQ(list.CountIncludeInWrite({vgtClapList, vgtPitchList}), 2);
 
@@ -307,14 +308,14 @@ TEST_F(tGenericItemsTest, ClapAndPitchTagsFollowTheHandBuiltLayout)
   tVoiceGenericItemList back;
   bool unknown = false;
   tReader reader(expected);
-  const bool ok = tAddValueTagStreamer::ReadAll(reader.Buffer, [&](const tAddValueTag& aTag, uint32_t, bool& aAbort,
-                                                                    bool& aConsumed) {
-    tVoiceGenericItemType type;
-    if (!tVoiceGenericItemList::SupportsTagId(aTag.TagId(), type))
-      return;
-    aAbort = !back.ReadStreamAddItem(reader.Buffer, tVoiceListVersion::vlv80, aTag.TagId(), unknown, fLookup);
-    aConsumed = true;
-  });
+  const bool ok = tAddValueTagStreamer::ReadAll(
+      reader.Buffer, [&](const tAddValueTag& aTag, uint32_t, bool& aAbort, bool& aConsumed) {
+        tVoiceGenericItemType type;
+        if (!tVoiceGenericItemList::SupportsTagId(aTag.TagId(), type))
+          return;
+        aAbort = !back.ReadStreamAddItem(reader.Buffer, tVoiceListVersion::vlv80, aTag.TagId(), unknown, fLookup);
+        aConsumed = true;
+      });
   ASSERT_TRUE(ok);
   EXPECT_FALSE(unknown);
   const tVoiceItemClapList* claps = back.GetRelatedClapList(fOther.get());
@@ -372,22 +373,30 @@ TEST_F(tGenericItemsTest, AnswersOfAnUnknownVoiceAreReadPastAndDropped)
 
 TEST_F(tGenericItemsTest, AnswerPayloadsThatCannotBeUsed)
 {
-  struct tCase { const char* Name; int Tag; const char* Payload; bool Result; bool Unknown; };
+  struct tCase
+  {
+    const char* Name;
+    int Tag;
+    const char* Payload;
+    bool Result;
+    bool Unknown;
+  };
   const tCase cases[] = {
-    {"clap options beyond the known", 0x101, "02  E0  5A 00  01 00  64 00 00 00  00", true, true},
-    {"clap tempo 0", 0x101, "02  00  00 00  01 00  64 00 00 00  00", false, false},
-    {"clap tempo below 0", 0x101, "02  00  FF FF  00 00", false, false},
-    {"clap missing", 0x101, "02  00  5A 00  02 00  64 00 00 00  00", false, false},
-    {"pitch with the skipped value", 0x102,
-     "02  81  5A 00  00 00 DC 43  11 22 33 44  01 00 00 00  01  00 00 00 00  3C", true, true},
-    {"pitch tempo 0", 0x102, "02  21  00 00  00 00 DC 43  00 00 00 00", false, false},
-    {"pitch item missing", 0x102, "02  21  5A 00  00 00 DC 43  01 00 00 00", false, false},
+      {"clap options beyond the known", 0x101, "02  E0  5A 00  01 00  64 00 00 00  00", true, true},
+      {"clap tempo 0", 0x101, "02  00  00 00  01 00  64 00 00 00  00", false, false},
+      {"clap tempo below 0", 0x101, "02  00  FF FF  00 00", false, false},
+      {"clap missing", 0x101, "02  00  5A 00  02 00  64 00 00 00  00", false, false},
+      {"pitch with the skipped value", 0x102,
+       "02  81  5A 00  00 00 DC 43  11 22 33 44  01 00 00 00  01  00 00 00 00  3C", true, true},
+      {"pitch tempo 0", 0x102, "02  21  00 00  00 00 DC 43  00 00 00 00", false, false},
+      {"pitch item missing", 0x102, "02  21  5A 00  00 00 DC 43  01 00 00 00", false, false},
   };
   for (const auto& c : cases) {
     tVoiceGenericItemList list;
     bool unknown = false;
     tReader reader(Hex(c.Payload));
-    EXPECT_EQ(list.ReadStreamAddItem(reader.Buffer, tVoiceListVersion::vlv80, c.Tag, unknown, fLookup), c.Result) << c.Name;
+    EXPECT_EQ(list.ReadStreamAddItem(reader.Buffer, tVoiceListVersion::vlv80, c.Tag, unknown, fLookup), c.Result)
+        << c.Name;
     EXPECT_EQ(unknown, c.Unknown) << c.Name;
   }
 }

@@ -8,8 +8,7 @@
 using enum tImportMusicXmlProcessType;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 // A voice of quarter notes and the dynamics the import fills through the score's item list.
 class tVoiceDynamicsTest : public tStaffVoiceTest
@@ -58,7 +57,7 @@ protected:
   tVoiceGenericItemList fItems;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tVoiceDynamicsTest, ACrescendoRisesFromItsMarkingToTheMarkingAtItsStop)
 {
@@ -111,7 +110,8 @@ TEST_F(tVoiceDynamicsTest, AnAccentKeepsTheLevelOfTheNotesAfterIt)
   other.SetTimeSignature(&fTime);
   for (int i = 0; i < 3; ++i)
     other.AddMonophonicNote(kvScoreTest::MakeNote(60).release());
-  items.GetVoiceDynamicsList(&other, true)->AddDynamics(std::make_unique<tVoiceDynamicsMarking>("fz", "", 1, -1, false));
+  items.GetVoiceDynamicsList(&other, true)
+      ->AddDynamics(std::make_unique<tVoiceDynamicsMarking>("fz", "", 1, -1, false));
   items.ImportMusicXmlUpdate(&other, impParsed, 0);
   items.ImportMusicXmlUpdate(&other, impSorted, 0);
   for (const tNote* note : other)
@@ -152,10 +152,10 @@ TEST_F(tVoiceDynamicsTest, AVoiceWithoutDynamicsIsLeftAlone)
 TEST_F(tVoiceDynamicsTest, ItemsAreKeptOnNotesOfTheVoice)
 {
   Quarters(6);
-  auto* late = Marking("p", 9);              // beyond the last note: moved to it
-  auto* lost = Marking("f", -1);             // never placed: removed
+  auto* late = Marking("p", 9);                 // beyond the last note: moved to it
+  auto* lost = Marking("f", -1);                // never placed: removed
   auto* pastEnd = Wedge("crescendo", 2, 6, 1);  // stops just after the last note
-  Wedge("diminuendo", 1, 7, 1);             // stops beyond: removed
+  Wedge("diminuendo", 1, 7, 1);                 // stops beyond: removed
   fItems.ImportMusicXmlUpdate(fVoice.get(), impParsed, 0);
   ASSERT_EQ(Dynamics().Count(), 2);
   EXPECT_EQ(Dynamics()[0], late);

@@ -9,8 +9,7 @@
 using enum tNoteEvaluation;
 using enum tNotesAddonType;
 
-namespace
-{
+namespace {
 
 class tNoteAddOnsTest : public tStaffVoiceTest
 {
@@ -49,7 +48,7 @@ protected:
   tGetVoiceFromVoiceIdCallback fLookup;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tNoteAddOnsTest, MarkingBitsPerNote)
 {
@@ -101,7 +100,8 @@ TEST_F(tNoteAddOnsTest, AVoiceWithoutAddOnsWritesNoTag)
   tAddValueTagStreamer tags;
   tags.BeginWriteTags(out);
   EXPECT_EQ(tNotesAddOnData::WriteStreamVoice(out, tVoiceListVersion::vlv80, tags, *fVoice,
-                                              tNotesAddOnData::GetVoiceAddOns(*fVoice)), 0);
+                                              tNotesAddOnData::GetVoiceAddOns(*fVoice)),
+            0);
   tags.EndWriteTags();
   EXPECT_EQ(out.data(), Hex("00 00"));
 }
@@ -125,8 +125,9 @@ TEST_F(tNoteAddOnsTest, TagsFollowTheHandBuiltLayout)
 
   QBuffer none;
   none.open(QIODevice::WriteOnly);
-  EXPECT_EQ(tNotesAddOnData::WriteStreamVoice(none, tVoiceListVersion::vlv80in60, tags, *fVoice,
-                                              {naoMarking, naoEvaluation}), 0);
+  EXPECT_EQ(
+      tNotesAddOnData::WriteStreamVoice(none, tVoiceListVersion::vlv80in60, tags, *fVoice, {naoMarking, naoEvaluation}),
+      0);
   EXPECT_TRUE(none.data().isEmpty());
 
   // Read back onto a voice without marks and evaluations.
@@ -155,10 +156,10 @@ TEST_F(tNoteAddOnsTest, DataThatDoesNotFitIsReportedAndTheReadGoesOn)
     bool Marked0;
   };
   const tCase cases[] = {
-    {"a stored evaluation 12", 0x106, "05 02 00 C8 08", {neCorrect, neNotEvaluated, neCorrect}, true},
-    {"evaluations that end early", 0x106, "05 01 00 78", {neCorrect, neWrong, neWrong}, true},
-    {"marks of the wrong length", 0x105, "05 02 00 00 00", {neNotEvaluated, neNotEvaluated, neWrong}, true},
-    {"a voice the score does not have", 0x106, "07 02 00 88 08", {neNotEvaluated, neNotEvaluated, neWrong}, true},
+      {"a stored evaluation 12", 0x106, "05 02 00 C8 08", {neCorrect, neNotEvaluated, neCorrect}, true},
+      {"evaluations that end early", 0x106, "05 01 00 78", {neCorrect, neWrong, neWrong}, true},
+      {"marks of the wrong length", 0x105, "05 02 00 00 00", {neNotEvaluated, neNotEvaluated, neWrong}, true},
+      {"a voice the score does not have", 0x106, "07 02 00 88 08", {neNotEvaluated, neNotEvaluated, neWrong}, true},
   };
   for (const auto& c : cases) {
     for (int i = 0; i < 3; ++i)

@@ -11,8 +11,7 @@
 using enum tAnswerInputMethod;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 // At 60 quarter notes per minute a quarter (1680 ticks) lasts 1000 ms.
 constexpr int32_t cTempo = 60;
@@ -81,21 +80,24 @@ std::unique_ptr<tPitchItem> AudioItem(int aTone, int aBegin, int aEnd, bool aOpe
   return item;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Claps
 
 TEST_F(tRealTimeTest, AClapBelongsToTheNearerNoteUnlessTheNextIsMoreThanASixteenthAway)
 {
-  struct tCase { const char* Name; int32_t Time; int32_t Ticks; int Expected; };
+  struct tCase
+  {
+    const char* Name;
+    int32_t Time;
+    int32_t Ticks;
+    int Expected;
+  };
   const tCase cases[] = {
-    {"300 before note 2, 120 after note 1", 571, 960, 1},
-    {"300 before note 1, 540 after note 0", 321, 540, 1},
-    {"equally near: the later note", 625, 1050, 2},
-    {"500 before note 4", 1702, 2860, 3},
-    {"after the start of the last note", 4500, 7560, 6},
-    {"before everything", 0, 0, 0},
+      {"300 before note 2, 120 after note 1", 571, 960, 1}, {"300 before note 1, 540 after note 0", 321, 540, 1},
+      {"equally near: the later note", 625, 1050, 2},       {"500 before note 4", 1702, 2860, 3},
+      {"after the start of the last note", 4500, 7560, 6},  {"before everything", 0, 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fClaps.FindClapNoteIndex(c.Time, c.Ticks), c.Expected) << c.Name;
@@ -244,15 +246,22 @@ TEST_F(tRealTimeTest, NewPitchesGetRelativeTimesCurveStartsAndNotes)
 
 TEST_F(tRealTimeTest, PitchCurvesAreDrawnRelativeToTheirNote)
 {
-  struct tCase { const char* Name; int Tone; int Cents; bool OctaveIndependent; int32_t Y; };
+  struct tCase
+  {
+    const char* Name;
+    int Tone;
+    int Cents;
+    bool OctaveIndependent;
+    int32_t Y;
+  };
   // Note 3 is F (65) at y 120; a semitone is 7/24 of the line height 10.
   const tCase cases[] = {
-    {"on the note", 65, 0, true, 120},
-    {"an octave above, any octave", 77, 0, true, 120},
-    {"an octave above", 77, 0, false, 85},
-    {"seven above is five below", 72, 0, true, 135},
-    {"half a semitone sharp", 65, 50, false, 119},
-    {"no pitch", -1, 0, false, 120},
+      {"on the note", 65, 0, true, 120},
+      {"an octave above, any octave", 77, 0, true, 120},
+      {"an octave above", 77, 0, false, 85},
+      {"seven above is five below", 72, 0, true, 135},
+      {"half a semitone sharp", 65, 50, false, 119},
+      {"no pitch", -1, 0, false, 120},
   };
   for (const auto& c : cases) {
     fPitches.SetOctaveIndependent(c.OctaveIndependent);
@@ -284,11 +293,16 @@ TEST_F(tRealTimeTest, APitchOverRestsIsDrawnAtItsOwnSpelledTone)
   pitches.SetRelatedVoice(&rests);
   const tStave& stave = *fSheet.Staves()[0];
 
-  struct tCase { int Signature; int Tone; int WrittenOn; };
+  struct tCase
+  {
+    int Signature;
+    int Tone;
+    int WrittenOn;
+  };
   const tCase cases[] = {
-    {-1, 70, 71},  // B flat in F major: on the B line
-    {2, 66, 65},   // F sharp in D major: on the F line
-    {0, 67, 67},
+      {-1, 70, 71},  // B flat in F major: on the B line
+      {2, 66, 65},   // F sharp in D major: on the F line
+      {0, 67, 67},
   };
   for (const auto& c : cases) {
     tKey key(c.Signature);

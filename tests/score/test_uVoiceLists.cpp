@@ -317,12 +317,12 @@ TEST_F(tVoiceListTest, WhichVoicesCanBeSelected)
     tVoiceClassID Kind;
     bool Selectable;
   };
-  for (const tCase c : {tCase{plain, vciNotSet, true}, tCase{hidden, vciNotSet, false},
-                        tCase{harmony, vciHarmony, false}, tCase{quality, vciNotSet, false},
-                        tCase{quality, vciChordQuality, true}, tCase{quality, vciChordProg, false},
-                        tCase{progression, vciChordQuality, true}, tCase{progression, vciChordProg, true},
-                        tCase{progression, vciChordLeadSheet, false}, tCase{leadSheet, vciChordLeadSheet, true},
-                        tCase{leadSheet, vciChordQuality, true}, tCase{leadSheet, vciEdit, false}})
+  for (const tCase c :
+       {tCase{plain, vciNotSet, true}, tCase{hidden, vciNotSet, false}, tCase{harmony, vciHarmony, false},
+        tCase{quality, vciNotSet, false}, tCase{quality, vciChordQuality, true}, tCase{quality, vciChordProg, false},
+        tCase{progression, vciChordQuality, true}, tCase{progression, vciChordProg, true},
+        tCase{progression, vciChordLeadSheet, false}, tCase{leadSheet, vciChordLeadSheet, true},
+        tCase{leadSheet, vciChordQuality, true}, tCase{leadSheet, vciEdit, false}})
     EXPECT_EQ(fScore.CanVoiceBeSelected(c.Voice, c.Kind), c.Selectable)
         << c.Voice->ClassName().toStdString() << " " << int(Ord(c.Kind));
 

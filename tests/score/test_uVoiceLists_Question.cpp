@@ -18,8 +18,7 @@ using enum tVoiceRole;
 using enum tGroupId;
 using enum tQuestionRelation;
 
-namespace
-{
+namespace {
 
 // An option with the given id and one element per tone.
 std::unique_ptr<tMultipleChoiceOption> Option(int32_t aId, std::initializer_list<int> aTones = {60})
@@ -47,7 +46,7 @@ std::vector<tQuestionRelation> Relations(const tMultipleChoiceOptionList& aList)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 class tQuestionScoreTest : public ::testing::Test
 {

@@ -45,8 +45,9 @@ TEST_F(tVoiceListSheetTest, StaveContentsSummariseTheVoicesOnThem)
   Append(*melody, 72, nvEighth, tNoteType::ntTriplet);
   Append(*melody, 71, nvEighth, tNoteType::ntTriplet);
   Append(*melody, 69, nvEighth, tNoteType::ntTriplet);
-  Append(*melody, 60, nvHalf)->SetNoteLabel(QStringLiteral("fine"), tLabelStyle::lsNone,
-                                              tVerticalAlignment::vaTop, tHorizontalAlignment::haCenter);
+  Append(*melody, 60, nvHalf)
+      ->SetNoteLabel(QStringLiteral("fine"), tLabelStyle::lsNone, tVerticalAlignment::vaTop,
+                     tHorizontalAlignment::haCenter);
   melody->Items(0)->SetEvaluation(tNoteEvaluation::neCorrect);
   melody->EndUpdate();
 
@@ -99,7 +100,8 @@ TEST_F(tVoiceListSheetTest, StaveContentsOfChordsAndEditVoices)
   // A lead-sheet voice off the staves is reported.
   chords->SetStaffDestStave(5);
   fScore.UpdateStavesContentsInfo(true);
-  EXPECT_TRUE(fWarnings.Contains("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:5 Count:2"));
+  EXPECT_TRUE(
+      fWarnings.Contains("tVoiceStaff.UpdateStavesContentsInfo: warning LeadSheetVoice.StaffDestStave:5 Count:2"));
 }
 
 TEST_F(tVoiceListSheetTest, StavesInUseKeepGrandStaffsTogether)
@@ -266,8 +268,8 @@ TEST_F(tVoiceListSheetTest, ArpeggiosDoubleTheTempoWhenAsked)
     tPlayMethodFileV6 Method;
     bool Double;
   };
-  for (const tCase c : {tCase{pcAscending, true}, tCase{pcDescending, true}, tCase{pcRandom, true},
-                        tCase{pcHarmonic, false}}) {
+  for (const tCase c :
+       {tCase{pcAscending, true}, tCase{pcDescending, true}, tCase{pcRandom, true}, tCase{pcHarmonic, false}}) {
     tVoiceListStaff score(true, 0);
     score.SetPlayChoice(c.Method);
     EXPECT_EQ(score.Playtype().PlayChoice(), c.Method);

@@ -20,8 +20,7 @@ using namespace kvScoreTest;
 using enum tVoiceListVersion;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 struct tGolden
 {
@@ -55,17 +54,16 @@ const tGolden cGoldens[] = {
        score->SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
        return score;
      },
-     "03"        // version
-     "00 00"     // options: none
-     "00 01"     // voices, staves
-     "2C"        // 6/8: (6 - 1) << 3 | eighth code 4
-     "AD"        // minor (5) << 5 | -3 + 16
-     "05"},      // clef G on line 1
-    {"V8, no time signature, C major, no staves", vlv80,
-     [] { return std::make_unique<tVoiceListStaff>(true, 0); },
+     "03"     // version
+     "00 00"  // options: none
+     "00 01"  // voices, staves
+     "2C"     // 6/8: (6 - 1) << 3 | eighth code 4
+     "AD"     // minor (5) << 5 | -3 + 16
+     "05"},   // clef G on line 1
+    {"V8, no time signature, C major, no staves", vlv80, [] { return std::make_unique<tVoiceListStaff>(true, 0); },
      "03 00 00 00 00"
-     "00"        // no time signature
-     "10"},      // major, key 0 + 16
+     "00"    // no time signature
+     "10"},  // major, key 0 + 16
     {"V8, one quarter note", vlv80,
      [] {
        auto score = std::make_unique<tVoiceListStaff>(true, 0);
@@ -75,7 +73,7 @@ const tGolden cGoldens[] = {
        return score;
      },
      "03 00 00 01 01"
-     "1B"        // 4/4: (4 - 1) << 3 | quarter code 3
+     "1B"  // 4/4: (4 - 1) << 3 | quarter code 3
      "10 05"
      "00"        // voice class: staff voice
      "1D 00 0E"  // count in one byte, auto notes stave, auto beaming, visible; monophonic, pitch, note values
@@ -84,17 +82,17 @@ const tGolden cGoldens[] = {
      "40 00"     // tone 64, accidental 0
      "06"},      // quarter
     {"V6, grand staff, one quarter note", vlv60, GrandStaffQuarter,
-     "3C 01 02"     // version 60, one voice, two staves
-     "04"           // 4/4 in the old code
-     "FD FF FF FF"  // three flats
-     "05 01 00 00"  // minor, swing eighths, reserved
-     "00 01"        // stave: G, part of a grand staff
-     "01 01"        // stave: F, part of a grand staff
-     "00"           // voice class
-     "01 00 00 00 00 FF 00"  // one note, stave 0, reserved
-     "02"           // stems from the pitch
-     "FF 00"        // reserved, no title
-     "00 00"        // no voice id in the old layout
+     "3C 01 02"                 // version 60, one voice, two staves
+     "04"                       // 4/4 in the old code
+     "FD FF FF FF"              // three flats
+     "05 01 00 00"              // minor, swing eighths, reserved
+     "00 01"                    // stave: G, part of a grand staff
+     "01 01"                    // stave: F, part of a grand staff
+     "00"                       // voice class
+     "01 00 00 00 00 FF 00"     // one note, stave 0, reserved
+     "02"                       // stems from the pitch
+     "FF 00"                    // reserved, no title
+     "00 00"                    // no voice id in the old layout
      "40 00 04 00 00 FF 00 00"  // E, natural, quarter, normal, no chord, no slash root, 0, accent 0
      "00 00 00 00 00 00 00 00"},
     {"V8 in V6, grand staff, one quarter note", vlv80in60, GrandStaffQuarter,
@@ -102,17 +100,17 @@ const tGolden cGoldens[] = {
      "00 01 01 01"
      "00"
      "01 00 00 00 00 FF 00 02 FF 00"
-     "34 12"        // voice id
-     "40 00 04 00 00 FF 00"     // E, natural, quarter, normal, no chord, no slash root, accent 0
-     "00 00"        // flags
-     "00 00"        // bar 0
-     "00 00 00 00"  // position 0
-     "FF"           // not in a tuplet
-     "FE FF FF FF"  // no tied note before
-     "00 00 00 00"  // no links
-     "00 00 00 00"}};  // no add-on items
+     "34 12"                 // voice id
+     "40 00 04 00 00 FF 00"  // E, natural, quarter, normal, no chord, no slash root, accent 0
+     "00 00"                 // flags
+     "00 00"                 // bar 0
+     "00 00 00 00"           // position 0
+     "FF"                    // not in a tuplet
+     "FE FF FF FF"           // no tied note before
+     "00 00 00 00"           // no links
+     "00 00 00 00"}};        // no add-on items
 
-} // namespace
+}  // namespace
 
 class tScoreStreamTest : public ::testing::Test
 {
@@ -149,8 +147,7 @@ TEST_F(tScoreStreamTest, SmallScoresAreWrittenByteForByteAndReadBack)
 // ---- the representative score in every generation ----
 
 class tScoreRoundTripTest : public tScoreStreamTest, public ::testing::WithParamInterface<tVoiceListVersion>
-{
-};
+{};
 
 TEST_P(tScoreRoundTripTest, RepresentativeScoreKeepsWhatTheGenerationStores)
 {
@@ -368,11 +365,11 @@ TEST_F(tScoreStreamTest, StoredKeyOutsideItsRangeIsClampedOnReading)
   };
   // A stored key beyond seven flats or sharps is taken as seven, which the key spells as its
   // enharmonic equivalent.
-  for (const tCase c : {tCase{"3C 00 00 00 64 00 00 00 00 00 00 00", -5},   // +100
-                        tCase{"3C 00 00 00 00 00 00 80 00 00 00 00", 5},    // -2^31
-                        tCase{"3C 00 00 00 F9 FF FF FF 00 00 00 00", 5},    // -7
-                        tCase{"03 00 00 00 00 00 1F", -5},                  // +15
-                        tCase{"03 00 00 00 00 00 00", 5}}) {                // -16
+  for (const tCase c : {tCase{"3C 00 00 00 64 00 00 00 00 00 00 00", -5},  // +100
+                        tCase{"3C 00 00 00 00 00 00 80 00 00 00 00", 5},   // -2^31
+                        tCase{"3C 00 00 00 F9 FF FF FF 00 00 00 00", 5},   // -7
+                        tCase{"03 00 00 00 00 00 1F", -5},                 // +15
+                        tCase{"03 00 00 00 00 00 00", 5}}) {               // -16
     SCOPED_TRACE(c.Bytes);
     bool read = false;
     bool unknown = false;
@@ -399,28 +396,27 @@ TEST_F(tScoreStreamTest, WriterRefusesCountsAndCodesThatDoNotFitTheirBytes)
     std::function<void(tVoiceListStaff&)> Build;
     std::vector<tVoiceListVersion> Refused;
   };
-  const tCase cases[] = {
-      {"256 voices",
-       [](tVoiceListStaff& s) {
-         for (int i = 0; i < 256; ++i)
-           AddVoice(s, tVoiceRole::vrNone);
-       },
-       {vlv60, vlv80in60, vlv80}},
-      {"256 staves",
-       [](tVoiceListStaff& s) {
-         for (int i = 0; i < 256; ++i)
-           s.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
-       },
-       {vlv60, vlv80in60, vlv80}},
-      {"200 voices and 56 harmony voices with evaluations (ids beyond a byte)",
-       [](tVoiceListStaff& s) {
-         for (int i = 0; i < 200; ++i)
-           AddVoice(s, tVoiceRole::vrNone);
-         for (int i = 0; i < 28; ++i)
-           AddChordVoice<tVoiceChordQuality>(s, tVoiceRole::vrNone);
-         Append(*s.Items(0), 60, nvWhole)->SetEvaluation(tNoteEvaluation::neCorrect);
-       },
-       {vlv80}}};
+  const tCase cases[] = {{"256 voices",
+                          [](tVoiceListStaff& s) {
+                            for (int i = 0; i < 256; ++i)
+                              AddVoice(s, tVoiceRole::vrNone);
+                          },
+                          {vlv60, vlv80in60, vlv80}},
+                         {"256 staves",
+                          [](tVoiceListStaff& s) {
+                            for (int i = 0; i < 256; ++i)
+                              s.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+                          },
+                          {vlv60, vlv80in60, vlv80}},
+                         {"200 voices and 56 harmony voices with evaluations (ids beyond a byte)",
+                          [](tVoiceListStaff& s) {
+                            for (int i = 0; i < 200; ++i)
+                              AddVoice(s, tVoiceRole::vrNone);
+                            for (int i = 0; i < 28; ++i)
+                              AddChordVoice<tVoiceChordQuality>(s, tVoiceRole::vrNone);
+                            Append(*s.Items(0), 60, nvWhole)->SetEvaluation(tNoteEvaluation::neCorrect);
+                          },
+                          {vlv80}}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
     tVoiceListStaff score(true, 0);
@@ -584,10 +580,13 @@ TEST_F(tScoreStreamTest, AddOnsOnlyFindVoicesTheStreamHolds)
   bytes += Hex("01"                                             // voice class: chord voice
                "00 00 00 00 00 FF 00 02 FF 00 01 00");          // no notes, voice id 1
   bytes += Hex("00"                                             // voice class: staff voice
-               "00 00 00 00 00 FF 00 02 FF 00") + id;           // no notes, voice id as the harmony's
-  bytes += Hex("01 00 00 00"                                    // one add-on item
-               "03") + id + Hex("01 00 00 00"                   // dynamics of that voice id, count 1
-               "00 00 00 00 00 00 00 00");                      // an empty dynamics list
+               "00 00 00 00 00 FF 00 02 FF 00") +
+           id;                // no notes, voice id as the harmony's
+  bytes += Hex("01 00 00 00"  // one add-on item
+               "03") +
+           id +
+           Hex("01 00 00 00"                // dynamics of that voice id, count 1
+               "00 00 00 00 00 00 00 00");  // an empty dynamics list
 
   bool read = false;
   bool unknown = false;

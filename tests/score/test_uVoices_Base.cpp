@@ -14,8 +14,7 @@
 
 using kvScoreTest::MakeNote;
 
-namespace
-{
+namespace {
 
 // A plain voice of the tones (-1: a rest), quarter notes.
 std::unique_ptr<tVoiceBase> MakeVoice(std::initializer_list<int> aTones, tVoiceRole aRole = tVoiceRole::vrNone)
@@ -34,7 +33,7 @@ std::vector<int> Tones(const tVoiceBase& aVoice)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(VoiceBase, IdsComeFromOneCounterThatMovesPastIdsTakenFromElsewhere)
 {
@@ -125,15 +124,15 @@ TEST(VoiceBase, CountChecksHonourEveryFilter)
   };
   using enum tNotesFilterOut;
   const tCase cases[] = {
-    {{}, 0, nfoOff, false},
-    {{{60, false}}, 0, nfoOff, true},
-    {{{-1, true}}, 1, nfoGrayedRest, false},
-    {{{60, true}}, 1, nfoGrayedRest, true},
-    {{{60, true}}, 1, nfoGrayed, false},
-    {{{-1, true}}, 1, nfoGrayedRestRemovable, false},
-    {{{-1, false}}, 1, nfoGrayedRestRemovable, true},
-    {{{-1, false}, {60, false}}, 2, nfoRest, false},
-    {{{-1, false}, {60, false}}, 2, nfoOff, true},
+      {{}, 0, nfoOff, false},
+      {{{60, false}}, 0, nfoOff, true},
+      {{{-1, true}}, 1, nfoGrayedRest, false},
+      {{{60, true}}, 1, nfoGrayedRest, true},
+      {{{60, true}}, 1, nfoGrayed, false},
+      {{{-1, true}}, 1, nfoGrayedRestRemovable, false},
+      {{{-1, false}}, 1, nfoGrayedRestRemovable, true},
+      {{{-1, false}, {60, false}}, 2, nfoRest, false},
+      {{{-1, false}, {60, false}}, 2, nfoOff, true},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     tVoiceBase voice(true, tVoiceRole::vrNone, "v");
@@ -238,7 +237,7 @@ TEST(VoiceBase, IdenticalIntervalsAndChordQualities)
     int Reversed;
   };
   const tCase cases[] = {
-    {{60, 64, 67}, 2, 0}, {{67, 64, 60}, 0, 2}, {{60, 64, 66}, 1, 0}, {{60}, 0, 0}, {{60, 64, 67, 72}, 2, 0},
+      {{60, 64, 67}, 2, 0}, {{67, 64, 60}, 0, 2}, {{60, 64, 66}, 1, 0}, {{60}, 0, 0}, {{60, 64, 67, 72}, 2, 0},
   };
   for (const tCase& c : cases) {
     auto voice = MakeVoice(c.Tones);
@@ -315,7 +314,7 @@ TEST(VoiceBase, HashOfTheNoteSequence)
   voice->Items(1)->SetRhythmProperties(tNoteValue::nvHalf, tNoteType::ntDotted, true);
   const uint32_t first = 60 | (4u << 7) | (0u << 10) | (2u << 13);
   const uint32_t second = 0 | (5u << 7) | (1u << 10) | (2u << 13) | (1u << 16);
-  const uint8_t bytes[8] = {uint8_t(first), uint8_t(first >> 8), uint8_t(first >> 16), uint8_t(first >> 24),
+  const uint8_t bytes[8] = {uint8_t(first),  uint8_t(first >> 8),  uint8_t(first >> 16),  uint8_t(first >> 24),
                             uint8_t(second), uint8_t(second >> 8), uint8_t(second >> 16), uint8_t(second >> 24)};
   uint32_t expected = 0;
   MurmurHash3_x86_32(bytes, 8, expected, cVoiceHashSeed);

@@ -11,8 +11,7 @@ using kvScoreTest::MakeNote;
 using enum tNoteValue;
 using enum tStemDirection;
 
-namespace
-{
+namespace {
 
 struct tBeams
 {
@@ -69,7 +68,7 @@ std::vector<int> DestStaves(const tNoteList& aVoice)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(tStaffVoiceTest, BarLinesAndNotesThatFillABar)
 {
@@ -99,7 +98,8 @@ TEST_F(tStaffVoiceTest, BeamsFollowTheBeatGroups)
   MonoAll({60, 62, 64, 65}, nvEighth);
   MonoAll({67, 69, 71, 72}, nv16th);
   Mono(74, nvQuarter);
-  EXPECT_EQ(Beams(*fVoice), (std::vector<tBeams>{{0, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 2}, {2, 2}, {2, 2}, {2, 0}, {0, 0}}));
+  EXPECT_EQ(Beams(*fVoice),
+            (std::vector<tBeams>{{0, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 2}, {2, 2}, {2, 2}, {2, 0}, {0, 0}}));
   EXPECT_TRUE(fVoice->Items(0)->GetOption(tNoteOption::opRSnip));
   EXPECT_FALSE(fVoice->Items(1)->GetOption(tNoteOption::opRSnip));
 
@@ -199,8 +199,8 @@ TEST_F(tStaffVoiceTest, PercussionStavesTakeStemsUp)
   tWarnCatcher warnings;
   MonoAll({60, 80}, nvQuarter);
   EXPECT_EQ(Stems(*fVoice), (std::vector<tStemDirection>{sdUp, sdUp}));
-  EXPECT_TRUE(warnings.Contains(
-    "tVoiceStaff.SetStemDirections: StemDirection=sdAutoFromPitch on percussionclef. Voice:test"));
+  EXPECT_TRUE(
+      warnings.Contains("tVoiceStaff.SetStemDirections: StemDirection=sdAutoFromPitch on percussionclef. Voice:test"));
   EXPECT_EQ(fVoice->GetStemDirectionSetting(), tStemDirectionSetting::sdAlwaysUp);
 }
 
@@ -376,13 +376,13 @@ TEST(StaffVoiceNoteStaves, GrandStaffSplitsByWrittenTone)
     std::vector<int> Staves;
   };
   const tCase cases[] = {
-    {{55, 57, 60, 65, -1}, false, {1, 1, 0, 0, 0}},
-    {{50, 55, 62}, false, {1, 1, 1}},
-    {{60, 65, 70}, false, {0, 0, 0}},
-    {{59, 62}, false, {0, 0}},
-    {{50, 65}, true, {1, 1}},
-    {{55, 72}, true, {0, 0}},
-    {{-1, -1}, false, {0, 0}},
+      {{55, 57, 60, 65, -1}, false, {1, 1, 0, 0, 0}},
+      {{50, 55, 62}, false, {1, 1, 1}},
+      {{60, 65, 70}, false, {0, 0, 0}},
+      {{59, 62}, false, {0, 0}},
+      {{50, 65}, true, {1, 1}},
+      {{55, 72}, true, {0, 0}},
+      {{-1, -1}, false, {0, 0}},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     auto voice = voiceOf(cases[i].Tones);

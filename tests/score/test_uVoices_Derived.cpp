@@ -12,8 +12,7 @@ using kvScoreTest::Shape;
 using enum tNoteValue;
 using enum tChordQuality;
 
-namespace
-{
+namespace {
 
 std::unique_ptr<tNote> Chord(int aRoot, tChordQuality aQuality, tNoteValue aValue = nvWhole, int aBass = -1)
 {
@@ -33,7 +32,7 @@ std::vector<int> Tones(const std::vector<tSimplePitchNote>& aPitches)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 class tSpecialVoiceTest : public ::testing::Test
 {
@@ -279,11 +278,11 @@ TEST_F(tSpecialVoiceTest, ALeadSheetPassageKeepsTheChordInForce)
   auto source = MakeChordVoice<tVoiceChordLeadSheet>();
   std::unique_ptr<tVoiceHarmony> sourceHarmony = std::move(fHarmony);
   source->BeginUpdate();
-  source->AddMonophonicNote(Chord(60, cqMaj, nvWhole).release());   // bar 0
-  source->AddMonophonicNote(Chord(65, cqMaj, nvHalf).release());    // bar 1
+  source->AddMonophonicNote(Chord(60, cqMaj, nvWhole).release());  // bar 0
+  source->AddMonophonicNote(Chord(65, cqMaj, nvHalf).release());   // bar 1
   source->AddMonophonicNote(Chord(67, cq7, nvHalf).release());
-  source->AddMonophonicNote(Chord(62, cqMi, nvWhole).release());    // bar 2
-  source->AddMonophonicNote(MakeNote(-1, nvWhole).release());       // bar 3
+  source->AddMonophonicNote(Chord(62, cqMi, nvWhole).release());  // bar 2
+  source->AddMonophonicNote(MakeNote(-1, nvWhole).release());     // bar 3
   source->EndUpdate();
 
   struct tCase

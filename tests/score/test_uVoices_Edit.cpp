@@ -11,15 +11,14 @@ using kvScoreTest::MakeNote;
 using kvScoreTest::Shape;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 void Tie(tNote* aFrom, tNote* aTo)
 {
   tNoteLinkList::CreateNoteLinkPairs(aFrom, aTo, tNoteLinkType::tstTie, tNotationPlacement::npNone);
 }
 
-} // namespace
+}  // namespace
 
 class tVoiceEditingTest : public tStaffVoiceTest
 {

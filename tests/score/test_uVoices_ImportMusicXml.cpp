@@ -11,8 +11,7 @@ using enum tNoteType;
 using enum tNoteValueEx;
 using enum tNoteTypeEx;
 
-namespace
-{
+namespace {
 
 struct tXml
 {
@@ -40,22 +39,22 @@ protected:
   static tNoteValue OwnValue(tNoteValueEx aValueEx)
   {
     switch (aValueEx) {
-    case nvx32nd: return nv32nd;
-    case nvx16th: return nv16th;
-    case nvxEighth: return nvEighth;
-    case nvxQuarter: return nvQuarter;
-    case nvxHalf: return nvHalf;
-    default: return nvWhole;  // whole, breve, full-bar rest
+      case nvx32nd: return nv32nd;
+      case nvx16th: return nv16th;
+      case nvxEighth: return nvEighth;
+      case nvxQuarter: return nvQuarter;
+      case nvxHalf: return nvHalf;
+      default: return nvWhole;  // whole, breve, full-bar rest
     }
   }
   static tNoteType OwnType(tNoteTypeEx aTypeEx)
   {
     switch (aTypeEx) {
-    case ntxDotted: return ntDotted;
-    case ntxTriplet: return ntTriplet;
-    case ntxQuintuplet: return ntQuintuplet;
-    case ntxSeptuplet: return ntSeptuplet;
-    default: return ntNormal;
+      case ntxDotted: return ntDotted;
+      case ntxTriplet: return ntTriplet;
+      case ntxQuintuplet: return ntQuintuplet;
+      case ntxSeptuplet: return ntSeptuplet;
+      default: return ntNormal;
     }
   }
 
@@ -111,7 +110,7 @@ protected:
   std::unique_ptr<tVoiceImportMusicXml> fVoice;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tImportVoiceTest, TitleAndExtendedLengths)
 {
@@ -125,7 +124,9 @@ TEST_F(tImportVoiceTest, TitleAndExtendedLengths)
 TEST_F(tImportVoiceTest, ATieStopFindsTheNoteItContinues)
 {
   // A quarter with a tie-start mark on beat 4, then the same tone at the start of bar 1.
-  Run(0, {{60, nvxQuarter, ntxNormal}, {62, nvxQuarter, ntxNormal}, {64, nvxQuarter, ntxNormal},
+  Run(0, {{60, nvxQuarter, ntxNormal},
+          {62, nvxQuarter, ntxNormal},
+          {64, nvxQuarter, ntxNormal},
           {67, nvxQuarter, ntxNormal, true}});
   At(6720, {67, nvxQuarter, ntxNormal});
   At(8400, {67, nvxHalf, ntxNormal});
@@ -192,15 +193,15 @@ TEST_F(tImportVoiceTest, BrevesAndTripleDots)
     std::vector<tShape> Shape;
   };
   const std::vector<tCase> cases{
-    {"breve", {60, nvxBreve, ntxNormal}, "Breve", {{nvWhole, ntNormal, 0, true}, {nvWhole, ntNormal, 6720, false}}},
-    {"dotted breve",
-     {60, nvxBreve, ntxDotted},
-     "BreveDotted",
-     {{nvWhole, ntNormal, 0, true}, {nvWhole, ntNormal, 6720, true}, {nvWhole, ntNormal, 13440, false}}},
-    {"triple-dotted quarter",
-     {60, nvxQuarter, ntxTripleDotted},
-     "TripleDotted",
-     {{nvQuarter, ntNormal, 0, true}, {nvEighth, ntNormal, 1680, true}, {nv16th, ntDotted, 2520, false}}},
+      {"breve", {60, nvxBreve, ntxNormal}, "Breve", {{nvWhole, ntNormal, 0, true}, {nvWhole, ntNormal, 6720, false}}},
+      {"dotted breve",
+       {60, nvxBreve, ntxDotted},
+       "BreveDotted",
+       {{nvWhole, ntNormal, 0, true}, {nvWhole, ntNormal, 6720, true}, {nvWhole, ntNormal, 13440, false}}},
+      {"triple-dotted quarter",
+       {60, nvxQuarter, ntxTripleDotted},
+       "TripleDotted",
+       {{nvQuarter, ntNormal, 0, true}, {nvEighth, ntNormal, 1680, true}, {nv16th, ntDotted, 2520, false}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

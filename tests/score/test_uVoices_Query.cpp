@@ -8,8 +8,7 @@
 using kvScoreTest::MakeNote;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 tNotePosition At(int32_t aBar, int32_t aPosition)
 {
@@ -24,7 +23,7 @@ void AddAt(tVoiceStaff& aVoice, int aTone, tNoteValue aValue, int32_t aBar, int3
   aVoice.AddNote(note);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(tStaffVoiceTest, NotesAfterAndBeforeAPosition)
 {
@@ -40,11 +39,11 @@ TEST_F(tStaffVoiceTest, NotesAfterAndBeforeAPosition)
     int Before;
   };
   const tCase cases[] = {
-    {At(0, 0), 1, -1},       {At(0, 1000), 1, 0},    {At(0, 3360), 3, 1},
-    {At(0, 4000), -1, -1},   // after the start of the bar's last note
-    {At(1, 100), 4, 3},      {At(1, 3360), 5, 3},    {At(1, 5000), -1, -1},
-    {At(2, 0), -1, 4},       // the last bar: nothing follows
-    {At(3, 100), -1, -1},    {At(4, 0), -1, -1},
+      {At(0, 0), 1, -1},     {At(0, 1000), 1, 0},
+      {At(0, 3360), 3, 1},   {At(0, 4000), -1, -1},  // after the start of the bar's last note
+      {At(1, 100), 4, 3},    {At(1, 3360), 5, 3},
+      {At(1, 5000), -1, -1}, {At(2, 0), -1, 4},  // the last bar: nothing follows
+      {At(3, 100), -1, -1},  {At(4, 0), -1, -1},
   };
   for (const tCase& c : cases) {
     EXPECT_EQ(fVoice->FirstNoteIndexAfterPosition(c.Position), c.After) << c.Position.PrintStr().toStdString();

@@ -8,15 +8,14 @@
 using kvScoreTest::MakeNote;
 using enum tNoteValue;
 
-namespace
-{
+namespace {
 
 void Tie(tNote* aFrom, tNote* aTo)
 {
   tNoteLinkList::CreateNoteLinkPairs(aFrom, aTo, tNoteLinkType::tstTie, tNotationPlacement::npNone);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(tStaffVoiceTest, AbsolutePositionsFollowTheBarLength)
 {
@@ -149,8 +148,8 @@ TEST_F(tStaffVoiceTest, PlacementModeChecks)
   EXPECT_FALSE(fVoice->AllowsPolyphonic());
   fVoice->SetIsPolyphonic(true);
   EXPECT_FALSE(fVoice->GetIsPolyphonic());
-  EXPECT_TRUE(warnings.Contains(
-    "tVoiceStaff.SetIsPolyphonic: cannot set IsPolyphonic to true when AllowsPolyphonic is false"));
+  EXPECT_TRUE(
+      warnings.Contains("tVoiceStaff.SetIsPolyphonic: cannot set IsPolyphonic to true when AllowsPolyphonic is false"));
 
   fVoice->InsertNote(0, MakeNote(40).release());
   fVoice->SetIsPolyphonic(true);
@@ -254,12 +253,12 @@ TEST_F(tStaffVoiceTest, ConformityWithTheTimeSignature)
   };
   using enum tNoteType;
   const tCase cases[] = {
-    {{}, true},
-    {{{nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}}, false},
-    {{{nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}}, true},
-    {{{nvHalf, ntDotted}, {nvHalf, ntNormal}}, false},
-    {{{nvWhole, ntNormal}, {nvHalf, ntNormal}, {nvHalf, ntNormal}}, true},
-    {{{nvWhole, ntNormal}, {nvEighth, ntNormal}}, false},
+      {{}, true},
+      {{{nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}}, false},
+      {{{nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}, {nvQuarter, ntNormal}}, true},
+      {{{nvHalf, ntDotted}, {nvHalf, ntNormal}}, false},
+      {{{nvWhole, ntNormal}, {nvHalf, ntNormal}, {nvHalf, ntNormal}}, true},
+      {{{nvWhole, ntNormal}, {nvEighth, ntNormal}}, false},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     fVoice->Clear();

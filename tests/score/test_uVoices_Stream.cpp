@@ -19,8 +19,7 @@ using enum tNoteValue;
 using enum tVoiceListVersion;
 using enum tVoiceListOptionV8;
 
-namespace
-{
+namespace {
 
 std::string HexOf(const QByteArray& aBytes)
 {
@@ -38,20 +37,20 @@ class tFakeResolver
 public:
   tFakeResolver(int16_t aInstrument, int16_t aTone)
   {
-    RegisterVoiceMidiProfileResolver(
-        [this, aInstrument, aTone](tVoiceMidiProfile aProfile, int16_t& aInst, int16_t& aBank, int16_t& aT, int16_t& aVel) {
-          Asked.push_back(aProfile);
-          aInst = aInstrument;
-          aBank = 0;
-          aT = aTone;
-          aVel = 100;
-        });
+    RegisterVoiceMidiProfileResolver([this, aInstrument, aTone](tVoiceMidiProfile aProfile, int16_t& aInst,
+                                                                int16_t& aBank, int16_t& aT, int16_t& aVel) {
+      Asked.push_back(aProfile);
+      aInst = aInstrument;
+      aBank = 0;
+      aT = aTone;
+      aVel = 100;
+    });
   }
   ~tFakeResolver() { RegisterVoiceMidiProfileResolver({}); }
   std::vector<tVoiceMidiProfile> Asked;
 };
 
-} // namespace
+}  // namespace
 
 class tVoiceStreamTest : public ::testing::Test
 {
@@ -123,12 +122,11 @@ protected:
 
 // Count 3, stave 1, reserved FF 00, stem 1 (always down), reserved FF, title 1 (custom),
 // id 0; the title "Hi"; three 16-byte notes: E quarter, quarter rest, C half.
-const char* const cV6Voice =
-    "03 00 00 00  01  FF 00  01  FF  01  00 00"
-    "02 00 48 69"
-    "40 00 04 00 00 FF 00 00  00 00 00 00 00 00  00 00"
-    "FF 00 04 00 00 FF 00 00  00 00 00 00 00 00  01 00"
-    "3C 00 05 00 00 FF 00 00  00 00 00 00 00 00  00 00";
+const char* const cV6Voice = "03 00 00 00  01  FF 00  01  FF  01  00 00"
+                             "02 00 48 69"
+                             "40 00 04 00 00 FF 00 00  00 00 00 00 00 00  00 00"
+                             "FF 00 04 00 00 FF 00 00  00 00 00 00 00 00  01 00"
+                             "3C 00 05 00 00 FF 00 00  00 00 00 00 00 00  00 00";
 
 TEST_F(tVoiceStreamTest, OlderRecordIsWrittenFieldByField)
 {
@@ -204,17 +202,16 @@ TEST_F(tVoiceStreamTest, OlderRecordKeepsTies)
 TEST_F(tVoiceStreamTest, TransitionRecordKeepsStoredPositionsAndResolvesOldTies)
 {
   // Count 3, stem 2, title 0, id 42. Notes of 20 bytes, then their link lists.
-  const QByteArray bytes = Hex(
-      "03 00 00 00  00 FF 00  02  FF  00  2A 00"
-      // C quarter at bar 0 position 0; one link: tie stop without index (-1)
-      "3C 00 04 00 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF"
-      "01 00 00 00  01 02 FF FF FF FF 00"
-      // D half at position 840 (overlapping); one link: tie start without index
-      "3E 00 05 00 00 FF 00  00 00  00 00  48 03 00 00  FF  FE FF FF FF"
-      "01 00 00 00  01 01 FF FF FF FF 00"
-      // D quarter at position 4200; no links
-      "3E 00 04 00 00 FF 00  00 00  00 00  68 10 00 00  FF  FF FF FF FF"
-      "00 00 00 00");
+  const QByteArray bytes = Hex("03 00 00 00  00 FF 00  02  FF  00  2A 00"
+                               // C quarter at bar 0 position 0; one link: tie stop without index (-1)
+                               "3C 00 04 00 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF"
+                               "01 00 00 00  01 02 FF FF FF FF 00"
+                               // D half at position 840 (overlapping); one link: tie start without index
+                               "3E 00 05 00 00 FF 00  00 00  00 00  48 03 00 00  FF  FE FF FF FF"
+                               "01 00 00 00  01 01 FF FF FF FF 00"
+                               // D quarter at position 4200; no links
+                               "3E 00 04 00 00 FF 00  00 00  00 00  68 10 00 00  FF  FF FF FF FF"
+                               "00 00 00 00");
   auto voice = NewVoice();
   tWarnCatcher warnings;
   ASSERT_TRUE(ReadV6(*voice, bytes, vlv80in60));
@@ -376,8 +373,7 @@ TEST_F(tVoiceStreamTest, NoteCountTakesTwoBytesFrom256Notes)
     // Rests write their flags word and value byte: 3 bytes each.
     if (count == 255) {
       EXPECT_EQ(HexOf(bytes.left(4)), HexOf("1D 00 0E FF"));
-    }
-    else {
+    } else {
       EXPECT_EQ(HexOf(bytes.left(5)), HexOf("1C 00 0E 00 01"));
     }
     EXPECT_EQ(bytes.size(), (count == 255 ? 4 : 5) + 3 * count);
@@ -506,12 +502,12 @@ TEST_F(tVoiceStreamTest, UnknownContentIsSkippedAndReported)
 TEST_F(tVoiceStreamTest, ShortNewerRecordsFail)
 {
   const std::vector<const char*> cases{
-      "1D 00",                      // the word cut short
-      "1D 00 0E",                   // no count
-      "1F 00 0E 01",                // no stave byte
-      "1D 02 0E 00 01 05 00 41",    // custom title cut short
-      "1D 40 0E 00 00 00 00",       // the 32-bit value cut short
-      "1D 00 0E 02 00 00 06",       // two notes announced, one there
+      "1D 00",                    // the word cut short
+      "1D 00 0E",                 // no count
+      "1F 00 0E 01",              // no stave byte
+      "1D 02 0E 00 01 05 00 41",  // custom title cut short
+      "1D 40 0E 00 00 00 00",     // the 32-bit value cut short
+      "1D 00 0E 02 00 00 06",     // two notes announced, one there
   };
   for (const char* bytes : cases) {
     SCOPED_TRACE(bytes);

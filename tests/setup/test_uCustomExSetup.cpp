@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using enum tExerciseID;
 using enum tLessonVersion;
@@ -34,11 +33,11 @@ bool AllSectionsWritable()
   return true;
 }
 
-#define KV_REQUIRE_ALL_SECTIONS()                                                         \
-  if (!AllSectionsWritable())                                                             \
+#define KV_REQUIRE_ALL_SECTIONS()                                                                                      \
+  if (!AllSectionsWritable())                                                                                          \
   GTEST_SKIP() << "the rhythm and melody setups write no stream section in this build"
 
-} // namespace
+}  // namespace
 
 TEST(tCustomExSetup, VersionTags)
 {

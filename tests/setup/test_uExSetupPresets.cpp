@@ -18,8 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using enum tExerciseID;
 
@@ -34,7 +33,8 @@ QString WriteUserPresets(tCustomExSetupPresets& aPresets)
   return QString::fromUtf8(doc->XML());
 }
 
-void ReadUserPresets(tCustomExSetupPresets& aPresets, const QString& aXml, tLessonVersion aVersion = tLessonVersion::lv71)
+void ReadUserPresets(tCustomExSetupPresets& aPresets, const QString& aXml,
+                     tLessonVersion aVersion = tLessonVersion::lv71)
 {
   QDomDocument doc;
   ASSERT_TRUE(doc.setContent(aXml));
@@ -99,12 +99,12 @@ struct tEvents
 class tPresetsTest : public tTempRootTest
 {
 protected:
-  tProgStrLines fLines{{2300, "copy"}, {2402, "Preset %d"}, {2404, "%s (modified)"}, {2432, "Default"},
-                       {2503, "Triads only"}, {2504, "Sevenths"}, {2410, "Save as"}, {2412, "Name:"},
-                       {2414, "Rename"}, {2416, "New name:"}};
+  tProgStrLines fLines{{2300, "copy"},        {2402, "Preset %d"}, {2404, "%s (modified)"}, {2432, "Default"},
+                       {2503, "Triads only"}, {2504, "Sevenths"},  {2410, "Save as"},       {2412, "Name:"},
+                       {2414, "Rename"},      {2416, "New name:"}};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tPresetsTest, FreshCollectionAndOneModifiedDefault)
 {
@@ -196,16 +196,30 @@ TEST_F(tPresetsTest, DocumentsAndElementsThatAreNotRead)
     QString Xml;
     int Count;
   } cases[] = {
-      {"older version", QString("<presets version=\"lv70\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>").arg(good), 14},
-      {"other root", QString("<setups version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></setups>").arg(good), 14},
-      {"no version", QString("<presets><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>").arg(good), 14},
+      {"older version",
+       QString("<presets version=\"lv70\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>")
+           .arg(good),
+       14},
+      {"other root",
+       QString("<setups version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></setups>")
+           .arg(good),
+       14},
+      {"no version",
+       QString("<presets><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>").arg(good), 14},
       {"not XML", "<presets version=", 14},
-      {"exid 0, 15, x", QString("<presets version=\"lv71\"><preset exid=\"0\" title=\"a\"><base64>%1</base64></preset>"
-                                "<preset exid=\"15\" title=\"a\"><base64>%1</base64></preset>"
-                                "<preset exid=\"x\" title=\"a\"><base64>%1</base64></preset></presets>").arg(good), 14},
+      {"exid 0, 15, x",
+       QString("<presets version=\"lv71\"><preset exid=\"0\" title=\"a\"><base64>%1</base64></preset>"
+               "<preset exid=\"15\" title=\"a\"><base64>%1</base64></preset>"
+               "<preset exid=\"x\" title=\"a\"><base64>%1</base64></preset></presets>")
+           .arg(good),
+       14},
       {"user preset without base64", "<presets version=\"lv71\"><preset exid=\"8\" title=\"a\"/></presets>", 14},
-      {"damaged base64", "<presets version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>AAAA</base64></preset></presets>", 14},
-      {"one good user preset", QString("<presets version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>").arg(good), 15},
+      {"damaged base64",
+       "<presets version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>AAAA</base64></preset></presets>", 14},
+      {"one good user preset",
+       QString("<presets version=\"lv71\"><preset exid=\"8\" title=\"a\"><base64>%1</base64></preset></presets>")
+           .arg(good),
+       15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -264,10 +278,12 @@ TEST_F(tPresetsTest, UserPresetsNamesCopiesAndSelection)
 TEST_F(tPresetsTest, SaveAsFromAModifiedFactoryPreset)
 {
   tCustomExSetupPresets presets;
-  LoadXml(presets,
-          QString("<presets version=\"lv71\"><preset exid=\"10\" title=\"f\" factory=\"fi3\"><base64>%1</base64></preset>"
-                  "</presets>").arg(Base64Of(excChordProg, 10)),
-          true);
+  LoadXml(
+      presets,
+      QString("<presets version=\"lv71\"><preset exid=\"10\" title=\"f\" factory=\"fi3\"><base64>%1</base64></preset>"
+              "</presets>")
+          .arg(Base64Of(excChordProg, 10)),
+      true);
   tExSetupPreset* factory = presets.GetFactory(excChordProg, "fi3");
   ASSERT_NE(factory, nullptr);
   presets.NewPreset(excIntvalSing);

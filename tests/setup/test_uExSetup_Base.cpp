@@ -15,7 +15,12 @@ using enum tControlledSetting;
 
 TEST(ExSetupBase, FactoryMakesTheClassOfEachSetupType)
 {
-  const struct { tExerciseID Exercise; tExerciseSetupType Type; tToneDefinitionType Tones; } cases[] = {
+  const struct
+  {
+    tExerciseID Exercise;
+    tExerciseSetupType Type;
+    tToneDefinitionType Tones;
+  } cases[] = {
       {excChordId, tExerciseSetupType::xstChord, tToneDefinitionType::tdtChord},
       {excIntvalComp, tExerciseSetupType::xstChord, tToneDefinitionType::tdtInterval},
       {excIntvalSing, tExerciseSetupType::xstChord, tToneDefinitionType::tdtIntervalSing},

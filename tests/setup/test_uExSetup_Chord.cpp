@@ -39,7 +39,13 @@ protected:
 
 TEST_F(tChordSetupTest, DefaultsPerDefinitionType)
 {
-  const struct { tExerciseID Exercise; std::vector<int> IDs; tChordRootOptions Root; tPlayStyleSet Methods; } cases[] = {
+  const struct
+  {
+    tExerciseID Exercise;
+    std::vector<int> IDs;
+    tChordRootOptions Root;
+    tPlayStyleSet Methods;
+  } cases[] = {
       {excChordId, {0, 1}, crDiatonicInterval, {pcAscending, pcDescending}},
       {excIntvalComp, {4, 7, 12}, crAllTones, {pcAscending, pcDescending}},
       {excIntvalSing, {4, 7, 12}, crDiatonicInterval, {pcAscending}},
@@ -246,8 +252,8 @@ TEST_F(tChordSetupTest, IntervalComparisonTitleNamesTheCommonTone)
 TEST_F(tChordSetupTest, IntervalDescriptionSkipsCompoundIntervals)
 {
   using enum tToneDefinitionType;
-  tProgStrLines lines{{4410, "Intro"}, {4411, "Hint"}, {4413, "Down"}, {4414, "Together"},
-                      {3204, "Song4"}, {3207, "Song7"}};
+  tProgStrLines lines{{4410, "Intro"},    {4411, "Hint"},  {4413, "Down"},
+                      {4414, "Together"}, {3204, "Song4"}, {3207, "Song7"}};
   const auto setup = tChordExSetup::Create(excIntvalId);
   Check(*setup, {4, 7, 16});
   EXPECT_TRUE(setup->SupportsAutoDescription());

@@ -104,8 +104,7 @@ const char* const cOptionsV7 = "FF D8 1F";
 // selection 0, alto range (6) 53..72, 7 tones, 3 bars, interval 4, ambitus 5, custom scale (2),
 // scale 3, progression 8, Dorian (1), first tone 21, last tone free, 3/4 and 6/8, note values
 // {quarter, half} {quarter} {eighth}, rests {quarter} {} {}, patterns 0 and 4.
-const char* const cTailV7 =
-    "03 01 C0 01 01 00 06 35 48 07 03 04 05 02 03 08 01 15 FF 48 00 30 10 08 10 00 00 11 00";
+const char* const cTailV7 = "03 01 C0 01 01 00 06 35 48 07 03 04 05 02 03 08 01 15 FF 48 00 30 10 08 10 00 00 11 00";
 const char* const cCustomTones = "03  00 00 00 00  02 00 00 00  03 01 00 00";
 
 // ---------------------------------------------------------------------------------------------
@@ -116,16 +115,16 @@ TEST(MelodySetup, SectionsMatchTheirLayouts)
   const QByteArray perm7 = PermissionsV7(*setup);
   const QByteArray add = Le16(setup->Permissions().AsFileV71Add());
   const QByteArray list = Hex("00 00 00 00");
-  const QByteArray golden72 = Hex("4B 00 00 00") + perm7 + Hex(cHeadV7) + Hex("14") + Hex(cOptionsV7) +
-                              Hex(cTailV7) + add + Hex(cCustomTones) + list;
-  const QByteArray golden71 = Hex("4B 00 00 00") + perm7 + Hex(cHeadV7) + Hex("FF") + Hex(cOptionsV7) +
-                              Hex(cTailV7) + add + Hex(cCustomTones) + list;
+  const QByteArray golden72 = Hex("4B 00 00 00") + perm7 + Hex(cHeadV7) + Hex("14") + Hex(cOptionsV7) + Hex(cTailV7) +
+                              add + Hex(cCustomTones) + list;
+  const QByteArray golden71 = Hex("4B 00 00 00") + perm7 + Hex(cHeadV7) + Hex("FF") + Hex(cOptionsV7) + Hex(cTailV7) +
+                              add + Hex(cCustomTones) + list;
   QByteArray scaleItem = Hex("00 00 02 00  02 00 00 00  03 01 00 00");  // tone 0 carries Dorian + 1
   scaleItem += QByteArray(9 * 4, '\0') + Hex("03");
   const QByteArray v6Record =
       Hex("07 04 05 03  00 00 00 00 00 01 01 01 00 00 00 00 00  01 00 00  30 00 00 00 00 00  48 00") +
-      Hex("01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00") + Hex("21 01 03 01 08 00 00 00") +
-      PermissionsV6(*setup) + Hex("64 00  01 02 01 06 35 48") + scaleItem + Hex("D2 0F 00 00");
+      Hex("01 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00") + Hex("21 01 03 01 08 00 00 00") + PermissionsV6(*setup) +
+      Hex("64 00  01 02 01 06 35 48") + scaleItem + Hex("D2 0F 00 00");
   ASSERT_EQ(v6Record.size(), 130);
   const QByteArray golden63 = Hex("86 00 00 00") + v6Record + list;
 
@@ -133,8 +132,11 @@ TEST(MelodySetup, SectionsMatchTheirLayouts)
   EXPECT_EQ(HexOf(Section(*setup, lv71)), HexOf(golden71));
   EXPECT_EQ(HexOf(Section(*setup, lv63)), HexOf(golden63));
 
-  const struct { tLessonVersion Version; QByteArray Golden; } cases[] = {
-      {lv72, golden72}, {lv71, golden71}, {lv63, golden63}};
+  const struct
+  {
+    tLessonVersion Version;
+    QByteArray Golden;
+  } cases[] = {{lv72, golden72}, {lv71, golden71}, {lv63, golden63}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Version));
     auto back = tMelodyExSetup::Create(excMelodyImit);
@@ -166,7 +168,12 @@ TEST(MelodySetup, RefusedRecordsNameTheirFault)
   auto setup = tMelodyExSetup::Create(excMelodyDict);
   const QByteArray good = Section(*setup, lv72);
   const int r = 4;  // the record starts after the size field
-  const struct { std::vector<std::pair<int, uint8_t>> Bytes; const char* Message; tLessonVersion Version; } cases[] = {
+  const struct
+  {
+    std::vector<std::pair<int, uint8_t>> Bytes;
+    const char* Message;
+    tLessonVersion Version;
+  } cases[] = {
       {{{r + 18, 7}}, "Melody: Unsupported value of TonicType", lv72},
       {{{r + 19, 2}}, "Melody: Unsupported value of TempoSource", lv72},
       {{{r + 27, 4}}, "Melody: Unsupported value of MelodySource", lv72},
@@ -178,12 +185,12 @@ TEST(MelodySetup, RefusedRecordsNameTheirFault)
       {{{r + 23, 0xFE}}, "Melody: Unsupported value of Instrument setting for Evaluated voice", lv72},
       {{{r + 23, 5}}, "Melody: Unsupported value of Instrument setting for Evaluated voice", lv71},
       {{{r + 24, 0}}, "Melody: Unsupported value of Instrument setting for Accompaniment voice(s)", lv72},
-      {{{r + 26, 0x03}}, "Melody: Unsupported Option", lv72},  // bit 10 missing
-      {{{r + 26, 0x27}}, "Melody: Unsupported Option", lv72},  // bit 13
-      {{{r + 48, 0x02}}, "Melody: Unsupported Note value", lv72},  // 32nd notes
-      {{{r + 49, 0x04}}, "Melody: Unsupported Note value", lv72},  // dotted 16ths
+      {{{r + 26, 0x03}}, "Melody: Unsupported Option", lv72},               // bit 10 missing
+      {{{r + 26, 0x27}}, "Melody: Unsupported Option", lv72},               // bit 13
+      {{{r + 48, 0x02}}, "Melody: Unsupported Note value", lv72},           // 32nd notes
+      {{{r + 49, 0x04}}, "Melody: Unsupported Note value", lv72},           // dotted 16ths
       {{{r + 54, 0x20}}, "Melody: Unsupported setting in Patterns", lv72},  // pattern 5
-      {{{r + 46, 0x04}}, "Melody: Unsupported Time Signature", lv72},  // 2/4
+      {{{r + 46, 0x04}}, "Melody: Unsupported Time Signature", lv72},       // 2/4
       {{{r + 44, 1}, {r + 45, 21}}, "Melody: Unsupported combination of start/end tone", lv72},
       {{{r + 44, 255}, {r + 45, 255}}, "Melody: Unsupported setting of end tone", lv72},
       {{{r + 44, 3}, {r + 45, 255}}, "Melody: Unsupported setting of end tone", lv72},
@@ -219,7 +226,11 @@ TEST(MelodySetup, RefusedRecordsNameTheirFault)
 
 TEST(MelodySetup, ToneLimitBytes)
 {
-  const struct { uint8_t First, Last; tFirstLastToneLimits Expected; } cases[] = {
+  const struct
+  {
+    uint8_t First, Last;
+    tFirstLastToneLimits Expected;
+  } cases[] = {
       {1, 255, fltFirstToneRoot}, {21, 255, fltFirstTone135}, {255, 1, fltLastToneRoot}, {255, 21, fltLastTone135}};
   auto setup = tMelodyExSetup::Create(excMelodyRead);
   for (const auto& c : cases) {
@@ -268,9 +279,14 @@ TEST(MelodySetup, VersionSixKeepsWhatItCanHold)
 
 TEST(MelodySetup, IntervalAndAmbitusKeepEachOtherInLine)
 {
-  const struct { int Interval, Ambitus; bool SetAmbitus; int Value; int ExpectInterval, ExpectAmbitus; } cases[] = {
-      {4, 3, true, 2, 2, 2}, {3, 3, true, 0, 3, 0}, {2, 3, false, 0, 0, 0},
-      {2, 3, false, 5, 5, 5}, {2, 0, false, 6, 6, 0}, {2, 5, false, 3, 3, 5}};
+  const struct
+  {
+    int Interval, Ambitus;
+    bool SetAmbitus;
+    int Value;
+    int ExpectInterval, ExpectAmbitus;
+  } cases[] = {{4, 3, true, 2, 2, 2},  {3, 3, true, 0, 3, 0},  {2, 3, false, 0, 0, 0},
+               {2, 3, false, 5, 5, 5}, {2, 0, false, 6, 6, 0}, {2, 5, false, 3, 3, 5}};
   for (const auto& c : cases) {
     auto setup = tMelodyExSetup::Create(excMelodyDict);
     setup->SetMaxAmbitus(0);
@@ -322,8 +338,12 @@ TEST(MelodySetup, SettingVocabulary)
 
 TEST(MelodySetup, KeysAndLastTonesOfScales)
 {
-  const struct { tMelodyGeneratedTypeFileV6 Type; int Scale; bool Expected; } cases[] = {
-      {mgtScale, 10, false}, {mgtScale, 9, false}, {mgtScale, 8, true}, {mgtCustomScale, 10, true}};
+  const struct
+  {
+    tMelodyGeneratedTypeFileV6 Type;
+    int Scale;
+    bool Expected;
+  } cases[] = {{mgtScale, 10, false}, {mgtScale, 9, false}, {mgtScale, 8, true}, {mgtCustomScale, 10, true}};
   auto setup = tMelodyExSetup::Create(excMelodyDict);
   for (const auto& c : cases) {
     setup->SetGeneratedPitchType(c.Type);
@@ -343,8 +363,8 @@ TEST(MelodySetup, KeysAndLastTonesOfScales)
 
 TEST(MelodySetup, TextsAndTheDefaultSetup)
 {
-  tProgStrLines lines{{938, "%.1f"}, {4480, "%d scores"}, {4482, "%d tones of %s"}, {4484, "%d bars of %s"},
-                      {1923, "custom"}};
+  tProgStrLines lines{
+      {938, "%.1f"}, {4480, "%d scores"}, {4482, "%d tones of %s"}, {4484, "%d bars of %s"}, {1923, "custom"}};
   auto setup = tMelodyExSetup::Create(excMelodyRead);
   EXPECT_EQ(setup->ToneDefinitionType(), tToneDefinitionType::tdtScale);
   EXPECT_EQ(setup->GetNoteDurationAtTempoStr(), "1.2");

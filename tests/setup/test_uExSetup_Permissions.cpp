@@ -88,11 +88,14 @@ TEST(ExPermissions, StatesOfOptionsAndValueSettings)
   EXPECT_EQ(p.GetState(lsClap), cssNotAvailable);
   EXPECT_EQ(p.GetState(lsPiano), cssUserMayChoose);
 
-  const struct { tControlledSetting Setting; tControlSettingState Set, Expected; } cases[] = {
+  const struct
+  {
+    tControlledSetting Setting;
+    tControlSettingState Set, Expected;
+  } cases[] = {
       {lsAnswerTimeLimit, cssForcedOn, cssForcedValue},   // a value setting is never forced on
       {lsAutoNewQuestion, cssForcedOff, cssForcedValue},  // counts as a value setting here
-      {lsShowFirstTone, cssForcedOn, cssForcedOn},
-      {lsShowFirstTone, cssForcedOff, cssForcedOff},
+      {lsShowFirstTone, cssForcedOn, cssForcedOn},           {lsShowFirstTone, cssForcedOff, cssForcedOff},
       {lsShowFirstTone, cssUserMayChoose, cssUserMayChoose},
   };
   for (const auto& c : cases) {
@@ -151,15 +154,20 @@ TEST(ExPermissions, CheckedFlagOfValueSettingsIsReported)
 
 TEST(ExPermissions, ChoicesGiveTheirTextsAndIds)
 {
-  tProgStrLines lines{{388, "Off"},         {5194, "Above"},   {5818, "Before %s"}, {376, "first"},
-                      {4529, "%d s"},       {5189, "None"},    {5354, "Roman"},     {434, "All beats"},
-                      {5184, "No replay"}};
+  tProgStrLines lines{{388, "Off"},   {5194, "Above"}, {5818, "Before %s"}, {376, "first"},     {4529, "%d s"},
+                      {5189, "None"}, {5354, "Roman"}, {434, "All beats"},  {5184, "No replay"}};
   const auto setup = NewSetup(excChordId);
   const tExPermissions& p = setup->Permissions();
-  const struct { tControlledSetting Setting; int Index; const char* Text; int Id; } cases[] = {
-      {lsAutoNewQuestion, 0, "Off", 0}, {lsAutoNewQuestion, 1, "Above", 1}, {lsCountInPos, 0, "Before first", 1},
-      {lsAnswerTimeLimit, 0, "None", 0}, {lsAnswerTimeLimit, 1, "2 s", 2},  {lsAnswerTimeLimit, 12, "180 s", 180},
-      {lsToneNaming, 5, "Roman", 6},     {lsMetronome, 2, "All beats", 3},  {lsMaxPlayQuestion, 0, "No replay", 0},
+  const struct
+  {
+    tControlledSetting Setting;
+    int Index;
+    const char* Text;
+    int Id;
+  } cases[] = {
+      {lsAutoNewQuestion, 0, "Off", 0},  {lsAutoNewQuestion, 1, "Above", 1}, {lsCountInPos, 0, "Before first", 1},
+      {lsAnswerTimeLimit, 0, "None", 0}, {lsAnswerTimeLimit, 1, "2 s", 2},   {lsAnswerTimeLimit, 12, "180 s", 180},
+      {lsToneNaming, 5, "Roman", 6},     {lsMetronome, 2, "All beats", 3},   {lsMaxPlayQuestion, 0, "No replay", 0},
   };
   for (const auto& c : cases) {
     QString text = "untouched";
@@ -269,7 +277,7 @@ TEST(ExPermissions, SingleCandidatesAreChosenWithoutTheForcedList)
 
 TEST(ExPermissions, UpperAndLowerInstrumentTexts)
 {
-  tProgStrLines lines{{3784, "Piano"}, {3704, "Guitar"}, {3780, "Staff"}, {3786, "Solfege"},
+  tProgStrLines lines{{3784, "Piano"},  {3704, "Guitar"}, {3780, "Staff"}, {3786, "Solfege"},
                       {3782, "Choice"}, {32, "Mic"},      {578, "only %s"}};
   const auto setup = NewSetup(excChordId);
   QString upper, lower;

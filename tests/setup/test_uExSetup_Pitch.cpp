@@ -108,13 +108,15 @@ TEST(PitchExSetup, KeySettingHashPacksTheKeySettings)
 
 TEST(PitchExSetup, VerifyToneRangeGivesWayAtTheUnmovedEnd)
 {
-  const struct { int NewLo, NewHi, CurLo, CurHi, Min, Lo, Hi; } cases[] = {
-      {60, 62, 60, 72, 11, 51, 62},   // the upper end moved: the lower one gives way
-      {50, 55, 45, 55, 11, 50, 61},   // the upper end did not move: it rises
+  const struct
+  {
+    int NewLo, NewHi, CurLo, CurHi, Min, Lo, Hi;
+  } cases[] = {
+      {60, 62, 60, 72, 11, 51, 62},      // the upper end moved: the lower one gives way
+      {50, 55, 45, 55, 11, 50, 61},      // the upper end did not move: it rises
       {100, 104, 90, 104, 11, 93, 104},  // cannot rise past 108
-      {5, 30, 5, 30, 11, 12, 30},     // raised to 12 first; wide enough
-      {100, 120, 0, 0, 5, 100, 108},
-      {60, 62, 60, 62, 5, 60, 65},
+      {5, 30, 5, 30, 11, 12, 30},        // raised to 12 first; wide enough
+      {100, 120, 0, 0, 5, 100, 108},    {60, 62, 60, 62, 5, 60, 65},
   };
   for (const auto& c : cases) {
     tPitchRangeFileV6 range{int8_t(c.NewLo), int8_t(c.NewHi)};

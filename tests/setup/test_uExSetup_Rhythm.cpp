@@ -85,8 +85,8 @@ TEST(RhythmSetup, SectionsMatchTheirLayouts)
   const QByteArray list = Hex("00 00 00 00");  // no references
   // Options: ties 1, library as rhythm 2, swung 16ths 8, bits 4-9, staff before 0x400, and for
   // lv72 the override bit 0x800 with the override word (program 5, accompaniment none).
-  const QByteArray golden72 = Hex("31 00 00 00") + perm7 + Hex(cSampleFieldsV7) + Hex("FB 0F") + add + Hex("05 FF") +
-                          Hex("10") + list;
+  const QByteArray golden72 =
+      Hex("31 00 00 00") + perm7 + Hex(cSampleFieldsV7) + Hex("FB 0F") + add + Hex("05 FF") + Hex("10") + list;
   const QByteArray golden71 = Hex("2F 00 00 00") + perm7 + Hex(cSampleFieldsV7) + Hex("FB 07") + add + Hex("10") + list;
   const QByteArray golden70 = Hex("2F 00 00 00") + perm7 + Hex(cSampleFieldsV7) + Hex("FB 07 00 00") + Hex("10") + list;
   const QByteArray v6Record = Hex("10 00  38 10 00 00 00  00 00 08 00 00") +
@@ -96,8 +96,11 @@ TEST(RhythmSetup, SectionsMatchTheirLayouts)
   const QByteArray golden60 = Hex("35 00 00 00") + v6Record;
 
   // lv72 carries 42 + 2 record bytes (the override), lv71 and lv70 42, the V6 versions 53.
-  const struct { tLessonVersion Version; QByteArray Golden; } cases[] = {
-      {lv72, golden72}, {lv71, golden71}, {lv70, golden70}, {lv63, golden63}, {lv60, golden60}};
+  const struct
+  {
+    tLessonVersion Version;
+    QByteArray Golden;
+  } cases[] = {{lv72, golden72}, {lv71, golden71}, {lv70, golden70}, {lv63, golden63}, {lv60, golden60}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Version));
     EXPECT_EQ(HexOf(Section(*setup, c.Version)), HexOf(c.Golden));
@@ -127,7 +130,12 @@ TEST(RhythmSetup, RefusedRecordsNameTheirFault)
   auto setup = tRhythmExSetup::Create(excRhythmDict);
   const QByteArray good = Section(*setup, lv72);
   const int record = 4;  // the record starts after the size field
-  const struct { int Offset; uint8_t Value; const char* Message; } cases[] = {
+  const struct
+  {
+    int Offset;
+    uint8_t Value;
+    const char* Message;
+  } cases[] = {
       {record + 31, 0x02, "Rhythm: Unsupported setting in Patterns"},  // pattern 9
       {record + 33, 4, "Rhythm: Unsupported value of MelodySource"},
       {record + 38, 0xE0, "Rhythm: Unsupported Option"},  // option word without bit 4
@@ -183,7 +191,13 @@ TEST(RhythmSetup, SizeWarningsDoNotStopReading)
 
 TEST(RhythmSetup, CopyingBetweenExercisesScalesTheBars)
 {
-  const struct { tExerciseID From; int Bars; tExerciseID To; int Expected; } cases[] = {
+  const struct
+  {
+    tExerciseID From;
+    int Bars;
+    tExerciseID To;
+    int Expected;
+  } cases[] = {
       {excRhythmRead, 8, excRhythmImit, 2},
       {excRhythmImit, 1, excRhythmCorr, 2},
       {excRhythmRead, 1, excRhythmImit, 1},
@@ -256,7 +270,11 @@ TEST(RhythmSetup, MelodySourceDrivesTempoTranspositionAndTheStoredList)
 TEST(RhythmSetup, ReferenceListsAreConfiguredByExercise)
 {
   using enum tScoreRefConfig;
-  const struct { tExerciseID Exercise; tScoreRefConfigSet Config; } cases[] = {
+  const struct
+  {
+    tExerciseID Exercise;
+    tScoreRefConfigSet Config;
+  } cases[] = {
       {excRhythmImit, {tsrcAccompanying}},
       {excRhythmRead, {tsrcAccompanying}},
       {excRhythmCorr, {}},
@@ -317,8 +335,11 @@ TEST(RhythmGeneration, PatternsTimeSignaturesAndDefaults)
   setup->SetSelectedPattern(12, true);
   EXPECT_TRUE(setup->GetSelectedPattern(12));
 
-  const struct { tTimeSignatureIndexSet Set; tTimeSignatureIndex Expected; } cases[] = {
-      {{ts6_8, ts3_4}, ts3_4}, {{tsNoTime}, tsNotSet}, {{}, tsNotSet}, {{ts3_1, tsNoTime}, ts3_1}};
+  const struct
+  {
+    tTimeSignatureIndexSet Set;
+    tTimeSignatureIndex Expected;
+  } cases[] = {{{ts6_8, ts3_4}, ts3_4}, {{tsNoTime}, tsNotSet}, {{}, tsNotSet}, {{ts3_1, tsNoTime}, ts3_1}};
   for (const auto& c : cases) {
     setup->SetTimeSignatures(c.Set);
     EXPECT_EQ(setup->GetTimeSignature(), c.Expected);
@@ -334,8 +355,8 @@ TEST(RhythmGeneration, PatternsTimeSignaturesAndDefaults)
 
 TEST(RhythmSetup, TitleNamesValuesRestsAndTies)
 {
-  tProgStrLines lines{{4450, "%s, one bar"}, {4455, "quarter"}, {4460, "%s notes"}, {4465, "R+T"},
-                      {4466, "R"},           {4467, "T"}};
+  tProgStrLines lines{{4450, "%s, one bar"}, {4455, "quarter"}, {4460, "%s notes"},
+                      {4465, "R+T"},         {4466, "R"},       {4467, "T"}};
   auto setup = tRhythmExSetup::Create(excRhythmImit);
   setup->SetTimeSignatures({ts4_4});
   setup->SetSelectedNoteValues(ntNormal, {nvQuarter});

@@ -44,19 +44,15 @@ std::string LoadError(const QByteArray& aBytes, tLessonVersion aVersion = lv72)
 // The section of a fresh chord-identification setup, written by hand from the record layouts.
 //   permissions: enabled and checked words are every mapped V6 bit except 15 (tone names,
 //   forced off), plus 0xF0480100: 0xFFFF7BFF.
-const char* const cPermissionsV7 =
-    "FF 7B FF FF  FF 7B FF FF  FF 01 01 00 04 0A 00 00 00 02";
-const char* const cChordFieldsV7 =
-    "06 00 00 00  C0 01  00 03 01 00 02  01 35 48  00 00 00";  // play methods .. tempo
-const char* const cPermissionsV6 =
-    "FF 7B FF FF  FF 7B FF FF  01 01 00 04 0A 00 00 00 02";
+const char* const cPermissionsV7 = "FF 7B FF FF  FF 7B FF FF  FF 01 01 00 04 0A 00 00 00 02";
+const char* const cChordFieldsV7 = "06 00 00 00  C0 01  00 03 01 00 02  01 35 48  00 00 00";  // play methods .. tempo
+const char* const cPermissionsV6 = "FF 7B FF FF  FF 7B FF FF  01 01 00 04 0A 00 00 00 02";
 
 QByteArray ChordIdLv72()
 {
   // size 47, two ids (0, 1), the 39-byte record with option word 0xF840 (override follows, new
   // key each question), chord byte 0, reserved 0, then programs 0 and none.
-  return Hex("2F 00 00 00  02 00 00 00 01 00") + Hex(cPermissionsV7) + Hex(cChordFieldsV7) +
-         Hex("40 F8 00 00  00 FF");
+  return Hex("2F 00 00 00  02 00 00 00 01 00") + Hex(cPermissionsV7) + Hex(cChordFieldsV7) + Hex("40 F8 00 00  00 FF");
 }
 
 QByteArray ChordIdLv63()
@@ -107,7 +103,8 @@ TEST(ExSetupStream, PermissionWordsAndAdditions)
   EXPECT_EQ(ControlledSettingsToV6({}), 0xF0480100u);
   EXPECT_EQ(ControlledSettingsToV6({lsSolfege, lsMetronome, lsNoteArticulation, lsClap}),
             0xF0480100u | (1u << 14) | (1u << 20) | (1u << 27));
-  EXPECT_EQ(ControlledSettingsFromV6(1u << 15), (tControlledSettings{lsInstToneNames, lsClap, lsPlayQuestionWithMetro}));
+  EXPECT_EQ(ControlledSettingsFromV6(1u << 15),
+            (tControlledSettings{lsInstToneNames, lsClap, lsPlayQuestionWithMetro}));
 
   auto setup = tExSetupBase::CreateType(excMelodyImit);
   tExPermissions& p = setup->Permissions();
@@ -142,7 +139,12 @@ TEST(ExSetupStream, UnsupportedStoredValuesAreRefusedByName)
 {
   // Offsets in the section: 4 size + 6 ids, then the record.
   constexpr int r = 10;
-  const struct { int Offset; uint8_t Value; const char* Text; } cases[] = {
+  const struct
+  {
+    int Offset;
+    uint8_t Value;
+    const char* Text;
+  } cases[] = {
       {r + 9, 7, "Permissions: Unsupported value of Tonenaming"},
       {r + 15, 3, "Permissions: Unsupported value of AutoEvaluateType = 3"},
       {r + 16, 5, "Permissions: Unsupported value of NoteArticulation"},
@@ -207,8 +209,8 @@ TEST(ExSetupStream, AFailedLoadLeavesTheSetupAsItWas)
     setup->LoadFromStream(r2.Buffer, lv72);
     ADD_FAILURE();
   } catch (const eAssertionFailed& e) {
-    EXPECT_TRUE(QString(e.what()).contains(
-        "tChordExSetup.LoadFromStream: Exercise setup format has changed: read:47 size:48"));
+    EXPECT_TRUE(
+        QString(e.what()).contains("tChordExSetup.LoadFromStream: Exercise setup format has changed: read:47 size:48"));
   }
   // Cut short: False.
   tReader r3(ChordIdLv72().left(30));
@@ -266,7 +268,8 @@ void Vary(tChordExSetup& aSetup, int aSeed)
 
 TEST(ExSetupStream, EveryChordKindSurvivesLv72AndBase64)
 {
-  for (tExerciseID kind : {excChordId, excIntvalId, excIntvalComp, excChordInv, excScaleId, excChordProg, excIntvalSing}) {
+  for (tExerciseID kind :
+       {excChordId, excIntvalId, excIntvalComp, excChordInv, excScaleId, excChordProg, excIntvalSing}) {
     auto setup = tChordExSetup::Create(kind);
     Vary(*setup, Ord(kind));
     const auto back = Load(kind, Section(*setup, lv72), lv72);
@@ -331,7 +334,10 @@ TEST(ExSetupStream, VersionSixDropsOuterKeysAndInstrumentRanges)
   for (int k = -7; k <= 7; ++k)
     EXPECT_EQ(back->GetKeySignatureSetting(k), k >= -6 && k <= 5) << k;
 
-  const struct { tToneRangeOption Written, Read; } ranges[] = {
+  const struct
+  {
+    tToneRangeOption Written, Read;
+  } ranges[] = {
       {tToneRangeOption::trAltoCclef, tToneRangeOption::trAlto},
       {tToneRangeOption::trInstGuitar, tToneRangeOption::trInstGuitar},
       {tToneRangeOption::trInstBass, tToneRangeOption::trInstBass},

@@ -88,7 +88,10 @@ private:
   class tPort : public tMidiOutPort
   {
   public:
-    tPort(tFakeMidiSystem* aSystem, QString aName) : fSystem(aSystem), fName(std::move(aName)) { ++fSystem->fOpenPorts; }
+    tPort(tFakeMidiSystem* aSystem, QString aName) : fSystem(aSystem), fName(std::move(aName))
+    {
+      ++fSystem->fOpenPorts;
+    }
     ~tPort() override { --fSystem->fOpenPorts; }
     void Send(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
     {
@@ -105,9 +108,8 @@ private:
   {
   public:
     tIn(tFakeMidiSystem* aSystem, QString aName, tMidiInCallback aCallback)
-      : fSystem(aSystem), fName(std::move(aName)), fCallback(std::move(aCallback))
-    {
-    }
+        : fSystem(aSystem), fName(std::move(aName)), fCallback(std::move(aCallback))
+    {}
     ~tIn() override { Stop(); }
     bool Start() override
     {

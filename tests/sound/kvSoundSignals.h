@@ -17,7 +17,8 @@ inline tRecBuf SineBuffer(double aFrequency, double aRmsDb, int64_t aStart, int 
   const double amplitude = 32767.0 * std::sqrt(2.0) * std::pow(10.0, aRmsDb / 20.0);
   for (size_t i = 0; i < buffer.size(); ++i)
     buffer[i] = static_cast<int16_t>(
-      std::lround(amplitude * std::sin(2.0 * std::numbers::pi * aFrequency * static_cast<double>(aStart + static_cast<int64_t>(i)) / aRate)));
+        std::lround(amplitude * std::sin(2.0 * std::numbers::pi * aFrequency *
+                                         static_cast<double>(aStart + static_cast<int64_t>(i)) / aRate)));
   return buffer;
 }
 

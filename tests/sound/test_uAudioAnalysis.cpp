@@ -75,7 +75,7 @@ TEST(tAudioPitchDetectTest, TheTriggerOpensAboveMinus5AndHoldsDownToMinus25)
     double fFrequency;
     bool fOn;
   };
-  const tStep steps[] = {{-10, 440, false}, {-3, 440, true}, {-20, 440, true}, {-20, 0, false},
+  const tStep steps[] = {{-10, 440, false}, {-3, 440, true},   {-20, 440, true}, {-20, 0, false},
                          {-3, 440, true},   {-30, 440, false}, {-10, 440, false}};
   for (const auto& step : steps) {
     detect.UpdateTrigger(step.fLogPower, step.fFrequency);
@@ -166,7 +166,8 @@ TEST(tAudioPitchDetectTest, SlowDetectionAveragesFourBuffers)
     tArrayOfPitchData samples;
     for (int b = 0; b < 4; ++b) {
       // Each buffer is analysed on its own (window = step = 2048): a steady tone throughout.
-      const tRecBuf buffer = c.fHertz[static_cast<size_t>(b)] > 0 ? SineBuffer(c.fHertz[static_cast<size_t>(b)], -20.0, 0) : tRecBuf{};
+      const tRecBuf buffer =
+          c.fHertz[static_cast<size_t>(b)] > 0 ? SineBuffer(c.fHertz[static_cast<size_t>(b)], -20.0, 0) : tRecBuf{};
       EXPECT_EQ(detect.GetMidiTone(buffer, 1000 + 46 * b, samples), b == 3);
     }
     ASSERT_EQ(samples.size(), 1u);

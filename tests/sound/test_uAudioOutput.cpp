@@ -111,17 +111,33 @@ TEST(tSoundObjectTest, ReadsPcmWavesAndRefusesWhatItCannotPlay)
     const char* fReport;
   };
   const tCase cases[] = {
-    {"stereo after other chunks", "JUNK" + Le32(3) + "abc" + Riff(Chunk("LIST", "odd") + Chunk("fmt ", Format(1, 2, 16)) + Chunk("data", stereo)), 2, {1, 2, 3}, nullptr},
-    {"format block of 18 bytes", Riff(Chunk("fmt ", Format(1, 1, 16, Le16(0))) + Chunk("data", Samples({7, 8}))), 1, {7, 8}, nullptr},
-    {"trailing odd byte ignored", Riff(Chunk("fmt ", Format(1, 1, 16)) + Chunk("data", Samples({5}) + "x")), 1, {5}, nullptr},
-    {"8-bit samples", Riff(Chunk("fmt ", Format(1, 1, 8)) + Chunk("data", "abcd")), 1, {}, "BitsPerSample:8 <> 16"},
-    {"not PCM", Riff(Chunk("fmt ", Format(3, 1, 16)) + Chunk("data", Samples({1}))), 1, {}, "AudioFormat:3 <> pcm:1"},
-    {"no channels", Riff(Chunk("fmt ", Format(1, 0, 16)) + Chunk("data", Samples({1}))), 1, {}, "NumChannels:0"},
-    {"data beyond the file", Riff(Chunk("fmt ", Format(1, 1, 16))) + "data" + Le32(1000) + Samples({1, 2}), 1, {}, "data size 1000, 4 bytes present"},
-    {"no data chunk", Riff(Chunk("fmt ", Format(1, 1, 16))), 1, {}, nullptr},
-    {"not a wave", QByteArray("RIFX") + Le32(4) + "WAVE", 1, {}, nullptr},
-    {"chunk size below 4", QByteArray("ABCD") + Le32(0) + "WAVE" + QByteArray(20, 'z'), 1, {}, nullptr},
-    {"empty", QByteArray(), 1, {}, nullptr},
+      {"stereo after other chunks",
+       "JUNK" + Le32(3) + "abc" + Riff(Chunk("LIST", "odd") + Chunk("fmt ", Format(1, 2, 16)) + Chunk("data", stereo)),
+       2,
+       {1, 2, 3},
+       nullptr},
+      {"format block of 18 bytes",
+       Riff(Chunk("fmt ", Format(1, 1, 16, Le16(0))) + Chunk("data", Samples({7, 8}))),
+       1,
+       {7, 8},
+       nullptr},
+      {"trailing odd byte ignored",
+       Riff(Chunk("fmt ", Format(1, 1, 16)) + Chunk("data", Samples({5}) + "x")),
+       1,
+       {5},
+       nullptr},
+      {"8-bit samples", Riff(Chunk("fmt ", Format(1, 1, 8)) + Chunk("data", "abcd")), 1, {}, "BitsPerSample:8 <> 16"},
+      {"not PCM", Riff(Chunk("fmt ", Format(3, 1, 16)) + Chunk("data", Samples({1}))), 1, {}, "AudioFormat:3 <> pcm:1"},
+      {"no channels", Riff(Chunk("fmt ", Format(1, 0, 16)) + Chunk("data", Samples({1}))), 1, {}, "NumChannels:0"},
+      {"data beyond the file",
+       Riff(Chunk("fmt ", Format(1, 1, 16))) + "data" + Le32(1000) + Samples({1, 2}),
+       1,
+       {},
+       "data size 1000, 4 bytes present"},
+      {"no data chunk", Riff(Chunk("fmt ", Format(1, 1, 16))), 1, {}, nullptr},
+      {"not a wave", QByteArray("RIFX") + Le32(4) + "WAVE", 1, {}, nullptr},
+      {"chunk size below 4", QByteArray("ABCD") + Le32(0) + "WAVE" + QByteArray(20, 'z'), 1, {}, nullptr},
+      {"empty", QByteArray(), 1, {}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fName);
@@ -315,14 +331,15 @@ TEST(tAudioOutputTest, TheShippedAnswerAndTapSoundsAreShortPcmSounds)
 {
   tMixerOnly output;
   for (const char* name : {"Correct.wav", "Wrong.wav", "TapClap.wav", "TapPiano.wav"}) {
-    const auto sound = output.PreloadFile(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name));
+    const auto sound =
+        output.PreloadFile(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name));
     ASSERT_TRUE(sound) << name;
     EXPECT_TRUE(sound->ValidData()) << name;
     EXPECT_EQ(sound->ChannelCount(), 1) << name;
     EXPECT_GT(sound->SampleCount(), 44100 / 20) << name;
     EXPECT_LT(sound->SampleCount(), 44100) << name;
     const auto [low, high] = std::minmax_element(sound->SoundBuffer()[0].begin(), sound->SoundBuffer()[0].end());
-    EXPECT_GT(std::max(-*low, static_cast<int>(*high)), 8000) << name;  // audible
+    EXPECT_GT(std::max(-*low, static_cast<int>(*high)), 8000) << name;   // audible
     EXPECT_LT(std::max(-*low, static_cast<int>(*high)), 32767) << name;  // never clipped
   }
 }

@@ -55,7 +55,8 @@ QByteArray TinyBank(const std::vector<std::pair<int, int>>& aBankPrograms)
   QByteArray phdr, pbag, pgen;
   int index = 0;
   for (auto [bank, program] : aBankPrograms) {
-    phdr += name20("Preset") + le({{quint32(program), 2}, {quint32(bank), 2}, {quint32(index), 2}, {0, 4}, {0, 4}, {0, 4}});
+    phdr +=
+        name20("Preset") + le({{quint32(program), 2}, {quint32(bank), 2}, {quint32(index), 2}, {0, 4}, {0, 4}, {0, 4}});
     pbag += le({{quint32(index), 2}, {0, 2}});
     pgen += le({{41, 2}, {0, 2}});  // instrument 0
     ++index;
@@ -66,13 +67,16 @@ QByteArray TinyBank(const std::vector<std::pair<int, int>>& aBankPrograms)
   const QByteArray inst = name20("Sine") + le({{0, 2}}) + name20("EOI") + le({{1, 2}});
   const QByteArray ibag = le({{0, 2}, {0, 2}, {1, 2}, {0, 2}});
   const QByteArray igen = le({{53, 2}, {0, 2}, {0, 2}, {0, 2}});  // sample 0
-  const QByteArray shdr = name20("Sine") + le({{0, 4}, {200, 4}, {50, 4}, {150, 4}, {44100, 4}, {69, 1}, {0, 1}, {0, 2}, {1, 2}}) +
+  const QByteArray shdr = name20("Sine") +
+                          le({{0, 4}, {200, 4}, {50, 4}, {150, 4}, {44100, 4}, {69, 1}, {0, 1}, {0, 2}, {1, 2}}) +
                           name20("EOS") + QByteArray(26, '\0');
-  const QByteArray info = chunk("ifil", le({{2, 2}, {1, 2}})) + chunk("isng", QByteArray("EMU8000\0", 8)) + chunk("INAM", QByteArray("Tiny\0\0", 6));
+  const QByteArray info = chunk("ifil", le({{2, 2}, {1, 2}})) + chunk("isng", QByteArray("EMU8000\0", 8)) +
+                          chunk("INAM", QByteArray("Tiny\0\0", 6));
   const QByteArray pdta = chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", QByteArray(10, '\0')) +
                           chunk("pgen", pgen) + chunk("inst", inst) + chunk("ibag", ibag) +
                           chunk("imod", QByteArray(10, '\0')) + chunk("igen", igen) + chunk("shdr", shdr);
-  return chunk("RIFF", QByteArray("sfbk") + list("INFO", info) + list("sdta", chunk("smpl", samples)) + list("pdta", pdta));
+  return chunk("RIFF",
+               QByteArray("sfbk") + list("INFO", info) + list("sdta", chunk("smpl", samples)) + list("pdta", pdta));
 }
 
 // The median pitch in Hz of a mono buffer, from frames with a confident estimate.

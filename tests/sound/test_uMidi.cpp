@@ -27,11 +27,11 @@ TEST(tMidiDataHelperTest, DebugTextsAndPackedWords)
     const char* Text;
   };
   const tCase cases[] = {
-    {tMidiDataHelper::Init(mtNoteOn, 0, 60, 100), "CH 1 NOTE ON 60 100"},
-    {tMidiDataHelper::Init(mtNoteOff, 15, 61, 64), "CH 16 NOTE OFF 61"},
-    {tMidiDataHelper::Init(mtControlChange, 1, 64, 127), "CH 2 CTRL CHG 64 127"},
-    {tMidiDataHelper::Init(mtProgramChange, 9, 0, 0), "CH 10 PROG CHG 1"},
-    {0x2040E3, "CH 4 OTHER 2040E3"},
+      {tMidiDataHelper::Init(mtNoteOn, 0, 60, 100), "CH 1 NOTE ON 60 100"},
+      {tMidiDataHelper::Init(mtNoteOff, 15, 61, 64), "CH 16 NOTE OFF 61"},
+      {tMidiDataHelper::Init(mtControlChange, 1, 64, 127), "CH 2 CTRL CHG 64 127"},
+      {tMidiDataHelper::Init(mtProgramChange, 9, 0, 0), "CH 10 PROG CHG 1"},
+      {0x2040E3, "CH 4 OTHER 2040E3"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(tMidiDataHelper::DebugStr(c.Data), c.Text);
@@ -56,7 +56,8 @@ TEST(tMidiInListTest, HeldNotesStaySortedAndWithinTheirPlaces)
   for (uint8_t note : {64, 60, 60})
     list.AddNotesOn(note);
   ASSERT_EQ(list.MidiNotesOnCount, 3);
-  EXPECT_EQ((std::vector<uint8_t>(list.MidiNotesOn.begin(), list.MidiNotesOn.begin() + 3)), (std::vector<uint8_t>{60, 60, 64}));
+  EXPECT_EQ((std::vector<uint8_t>(list.MidiNotesOn.begin(), list.MidiNotesOn.begin() + 3)),
+            (std::vector<uint8_t>{60, 60, 64}));
   list.RemoveNotesOn(60);
   list.RemoveNotesOn(61);  // not held
   EXPECT_EQ(list.MidiNotesOnCount, 2);
@@ -116,8 +117,7 @@ TEST_F(tMidiInDevicesTest, DriverMessagesArriveFilteredAndInOrderOnTheMainThread
   fDevices->Input()->Start(3);
   EXPECT_EQ(gMidiInIndex, 3);
   std::thread driver([this] {
-    for (uint32_t word : {0x403C90u, 0x003C90u, 0x2000E0u, 0x7F3CA0u, 0x0000F8u, 0x0000FEu,
-                          0x7F40B0u, 0x0005C0u})
+    for (uint32_t word : {0x403C90u, 0x003C90u, 0x2000E0u, 0x7F3CA0u, 0x0000F8u, 0x0000FEu, 0x7F40B0u, 0x0005C0u})
       fSystem.Inject("Keys", word);
   });
   driver.join();

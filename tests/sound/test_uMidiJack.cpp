@@ -89,6 +89,7 @@ private:
   jack_client_t* fClient = nullptr;
   jack_port_t* fIn = nullptr;
   jack_port_t* fOut = nullptr;
+
 public:
   std::atomic<int> fCycles{0};
   std::atomic<int> fWritten{0};
@@ -143,7 +144,7 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
     peer.Queue(word);
   const int cycles = peer.fCycles;
   EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }))
-    << "peer cycles " << cycles << " -> " << peer.fCycles << ", written " << peer.fWritten;
+      << "peer cycles " << cycles << " -> " << peer.fCycles << ", written " << peer.fWritten;
   EXPECT_EQ(received, (std::vector<tMidiData>{0x503C90u, 0x003C80u, 0x7F40B0u}));
   // The program's own ports, one output and one input open now, are never listed.
   for (const auto& port : gMidiSystem().OutputPorts())

@@ -39,14 +39,14 @@ TEST_F(tMidiOutTest, MessagesGoOutAsPackedShortMessages)
     std::vector<uint32_t> Words;
   };
   const tCase cases[] = {
-    {[&] { out.SetVolume(80); }, {102u << 16 | 0x07B0}},  // first of 16: round(80 * 1.27)
-    {[&] { out.SetVolume(0); }, {0x07B0}},
-    {[&] { out.NoteOn(3, 60, 100); }, {0x643C93}},
-    {[&] { out.NoteOff(3, 60); }, {0x003C83}},
-    {[&] { out.ProgramChange(9, 40); }, {0x0028C9}},
-    // Bank select LSB, then MSB, then the program.
-    {[&] { out.ProgramSelect(2, 130, 5); }, {0x0220B2, 0x0100B2, 0x0005C2}},
-    {[&] { out.SendMidiEvent(0x7F40E1u); }, {0x7F40E1}},
+      {[&] { out.SetVolume(80); }, {102u << 16 | 0x07B0}},  // first of 16: round(80 * 1.27)
+      {[&] { out.SetVolume(0); }, {0x07B0}},
+      {[&] { out.NoteOn(3, 60, 100); }, {0x643C93}},
+      {[&] { out.NoteOff(3, 60); }, {0x003C83}},
+      {[&] { out.ProgramChange(9, 40); }, {0x0028C9}},
+      // Bank select LSB, then MSB, then the program.
+      {[&] { out.ProgramSelect(2, 130, 5); }, {0x0220B2, 0x0100B2, 0x0005C2}},
+      {[&] { out.SendMidiEvent(0x7F40E1u); }, {0x7F40E1}},
   };
   for (const auto& c : cases) {
     fSystem.ClearSent();

@@ -40,12 +40,12 @@ TEST(tCallbackWordTest, WordsAreBitExactAndUnpackWithTheirTicks)
     uint32_t Word;
   };
   const tCase cases[] = {
-    {3, 0, 4, 1, 0x4103},        // first beat of bar 0 in 4/4
-    {14, 2, 3, 3, 0x4330E},      // third beat of bar 2 in 3/4
-    {1, -2, 4, 4, 0x54401},      // a lead-in bar: sign bit 16, magnitude from bit 17
-    {5, -1, 0, -2, 0x30085},     // the end word: marker, beat 0
-    {0, -1, 0, -3, 0x30F80},     // playback aborted: marker, beat 15
-    {7, 0, 0, 0, 0x7},           // an unmetered pulse carries only the id
+      {3, 0, 4, 1, 0x4103},     // first beat of bar 0 in 4/4
+      {14, 2, 3, 3, 0x4330E},   // third beat of bar 2 in 3/4
+      {1, -2, 4, 4, 0x54401},   // a lead-in bar: sign bit 16, magnitude from bit 17
+      {5, -1, 0, -2, 0x30085},  // the end word: marker, beat 0
+      {0, -1, 0, -3, 0x30F80},  // playback aborted: marker, beat 15
+      {7, 0, 0, 0, 0x7},        // an unmetered pulse carries only the id
   };
   for (const auto& c : cases) {
     EXPECT_EQ(uint32_t(tMidiPlayer::PackCallbackData(c.Id, c.Bar, c.Beats, c.Beat)), c.Word) << c.Id;
@@ -63,10 +63,10 @@ TEST(tMidiEventListTest, DuplicateNoteOnsKeepTheLouder)
     std::vector<uint32_t> In, Out;
   };
   const tCase cases[] = {
-    {{0x643C90, 0x503C90, 0x003C80}, {0x643C90, 0x003C80}},
-    {{0x503C90, 0x643C90, 0x003C80, 0x003C80}, {0x643C90, 0x003C80, 0x003C80}},  // note-offs stay
-    {{0x643C90, 0x643C90}, {0x643C90}},
-    {{0x643C90, 0x643C91, 0x644090}, {0x643C90, 0x643C91, 0x644090}},  // other channel or key
+      {{0x643C90, 0x503C90, 0x003C80}, {0x643C90, 0x003C80}},
+      {{0x503C90, 0x643C90, 0x003C80, 0x003C80}, {0x643C90, 0x003C80, 0x003C80}},  // note-offs stay
+      {{0x643C90, 0x643C90}, {0x643C90}},
+      {{0x643C90, 0x643C91, 0x644090}, {0x643C90, 0x643C91, 0x644090}},  // other channel or key
   };
   for (const auto& c : cases) {
     tMidiEventList list;
@@ -145,7 +145,10 @@ protected:
     const tPlayBufferTrack* track = fBuffer->Track(aIndex);
     for (int i = 0; i < track->Count(); ++i) {
       const tPlayBufferEvent& e = track->Event(i);
-      const char* kind = e.DataType == dtMidi ? "M:" : e.DataType == dtTimer ? "G:" : e.DataType == dtCall ? "C:" : "E:";
+      const char* kind = e.DataType == dtMidi    ? "M:"
+                         : e.DataType == dtTimer ? "G:"
+                         : e.DataType == dtCall  ? "C:"
+                                                 : "E:";
       items.push_back(kind + (e.DataType == dtTimer ? std::to_string(e.Data)
                                                     : QString::number(uint32_t(e.Data), 16).toUpper().toStdString()));
     }
@@ -296,10 +299,10 @@ TEST_F(tPlayerTest, ArticulationDecidesTheGapBeforeTheNextNote)
   };
   using enum tNoteArticulationFileV6;
   const tCase cases[] = {
-    {naStaccato, 120, {"M:6B3C90", "G:1470", "M:6B3C80", "G:210"}},
-    {naMelodic, 200, {"M:6B3C90", "G:1540", "M:6B3C80", "G:140"}},
-    {naLegato, 60, {"M:6B3C90", "G:1680", "M:6B3C80"}},
-    {naStaccato, 400, {"M:6B3C90", "G:840", "M:6B3C80", "G:840"}},
+      {naStaccato, 120, {"M:6B3C90", "G:1470", "M:6B3C80", "G:210"}},
+      {naMelodic, 200, {"M:6B3C90", "G:1540", "M:6B3C80", "G:140"}},
+      {naLegato, 60, {"M:6B3C90", "G:1680", "M:6B3C80"}},
+      {naStaccato, 400, {"M:6B3C90", "G:840", "M:6B3C80", "G:840"}},
   };
   auto voice = Voice({60});  // the bar's first note carries an accent: attack 95 + 12
   for (const auto& c : cases) {
@@ -320,8 +323,10 @@ TEST_F(tPlayerTest, TiesMergeChordsSoundTogetherAndOrdersPauseBetweenPasses)
   fPlayer->SetTempo(200, nvQuarter);
   // Three tied quarters in a melodic line: one note of 5040 ticks less the pause (5040 div 12).
   auto tied = Voice({62, 62, 62});
-  tNoteLinkList::CreateNoteLinkPairs(tied->Items(0), tied->Items(1), tNoteLinkType::tstTie, tNotationPlacement::npAbove);
-  tNoteLinkList::CreateNoteLinkPairs(tied->Items(1), tied->Items(2), tNoteLinkType::tstTie, tNotationPlacement::npAbove);
+  tNoteLinkList::CreateNoteLinkPairs(tied->Items(0), tied->Items(1), tNoteLinkType::tstTie,
+                                     tNotationPlacement::npAbove);
+  tNoteLinkList::CreateNoteLinkPairs(tied->Items(1), tied->Items(2), tNoteLinkType::tstTie,
+                                     tNotationPlacement::npAbove);
   tPlayType melodic(pcHarmonic, poForw, poForw, false, naMelodic);
   fPlayer->AddVoice(tied.get(), &melodic, 1, nullptr, 0, -1);
   EXPECT_EQ(Track(1), (std::vector<std::string>{"M:6B3E90", "G:4830", "M:6B3E80", "G:210"}));
@@ -377,8 +382,8 @@ TEST_F(tPlayerTest, MetronomeBarsAndPulses)
   fPlayer->SetMetronome(true);
   fPlayer->SetMetronomeClickType(tMetronomeClickTypeFileV6::mcFirstBeat);
   fPlayer->AddMetro(1, &waltz);
-  EXPECT_EQ(Track(0), (std::vector<std::string>{"C:3100", "M:7D3899", "G:1680", "M:7D3889", "C:3200", "G:1680", "C:3300",
-                                                "G:1680"}));
+  EXPECT_EQ(Track(0), (std::vector<std::string>{"C:3100", "M:7D3899", "G:1680", "M:7D3889", "C:3200", "G:1680",
+                                                "C:3300", "G:1680"}));
 }
 
 TEST_F(tPlayerTest, TempoInOtherBeatValues)
@@ -690,7 +695,8 @@ public:
   void SendMidiEvent(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
   {
     std::lock_guard lock(fLock);
-    fSent.push_back({uint32_t(aStatus) | uint32_t(aData1) << 8 | uint32_t(aData2) << 16, std::chrono::steady_clock::now()});
+    fSent.push_back(
+        {uint32_t(aStatus) | uint32_t(aData1) << 8 | uint32_t(aData2) << 16, std::chrono::steady_clock::now()});
   }
   struct tSent
   {
@@ -743,8 +749,8 @@ TEST(tMidiPlayerRealTimeTest, AVoicePlaysInOrderAtItsTempo)
     voice.AddMonophonicNote(note.release());
   }
   player.SetTempo(240, nvQuarter);  // an eighth lasts 125 ms
-  tPlayType legato(tPlayMethodFileV6::pcAscending, tPlayCombinationFileV6::poForw, tPlayCombinationFileV6::poForw, false,
-                   tNoteArticulationFileV6::naLegato);
+  tPlayType legato(tPlayMethodFileV6::pcAscending, tPlayCombinationFileV6::poForw, tPlayCombinationFileV6::poForw,
+                   false, tNoteArticulationFileV6::naLegato);
   player.AddSingleVoice(&voice, &legato, nullptr, 0, -1);
   player.PlayBuffer(true);
   QElapsedTimer timer;

@@ -57,8 +57,8 @@ TEST(tProfileTest, VelocityAndNoteWords)
   {
     int Accent, Offset, Velocity;
   };
-  for (const tCase c : {tCase{0, 0, 95}, tCase{2, 0, 119}, tCase{3, 0, 127}, tCase{-8, 0, 10}, tCase{80, 0, 80},
-                        tCase{0, -200, 10}})
+  for (const tCase c :
+       {tCase{0, 0, 95}, tCase{2, 0, 119}, tCase{3, 0, 127}, tCase{-8, 0, 10}, tCase{80, 0, 80}, tCase{0, -200, 10}})
     EXPECT_EQ(piano.GetNoteAttack(int8_t(c.Accent), c.Offset), c.Velocity) << c.Accent << " " << c.Offset;
 
   tProfile clap(spClap, Sound(9, 0, 110, 39, 128));
@@ -175,7 +175,8 @@ TEST_F(tProfilesTest, CollectionLayoutAndLookups)
   p.SetSustainClaps(true);
   EXPECT_EQ(p.GetProfile(tMainProfile::Create(ptClap)), p.ClapSustained());
   EXPECT_EQ(p.GetProfile(tMainProfile::Create(ptInstruments, 1)), p.Primary());
-  EXPECT_TRUE(fWarnings.Contains("tProfiles.GetProfile: MainProfile:ProfileID:Instruments ScoreInstrumentIndex:  1  out of range ScoreInstrumentItems:1"));
+  EXPECT_TRUE(fWarnings.Contains("tProfiles.GetProfile: MainProfile:ProfileID:Instruments ScoreInstrumentIndex:  1  "
+                                 "out of range ScoreInstrumentItems:1"));
 
   p.SetPrimary(p.GetProfileFromStringScheme(stBass5Str));
   EXPECT_EQ(p.Strings()->StringScheme(), stBass5Str);
@@ -207,7 +208,8 @@ TEST_F(tProfilesTest, TranspositionAndStringSoundsReachTheRightProfiles)
     const tProfile* profile = p.Items(i);
     EXPECT_EQ(profile->Channel(), 3);
     EXPECT_EQ(profile->Attack(), 90);
-    const int expected = profile->ProfileID() == spBass ? 35 : tProfiles::GetDefaultProfileValues(profile->ProfileID()).Instrument;
+    const int expected =
+        profile->ProfileID() == spBass ? 35 : tProfiles::GetDefaultProfileValues(profile->ProfileID()).Instrument;
     EXPECT_EQ(profile->Instrument(), expected) << i;
   }
 }
@@ -235,9 +237,11 @@ TEST_F(tProfilesTest, ScoreInstrumentSlotFollowsTheAskedProgram)
 
 TEST_F(tProfilesTest, LanguageLoadTranslatesCaptions)
 {
-  ASSERT_TRUE(gProgStr.LoadLanguage(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language") + "/", "English_US", false));
+  ASSERT_TRUE(
+      gProgStr.LoadLanguage(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language") + "/", "English_US", false));
   EXPECT_EQ(fProfiles->Piano()->Caption(), "Piano");
-  EXPECT_EQ(fProfiles->GetProfileFromStringScheme(stGuitar6StrDropD)->DetailedCaption(), "Guitar 6-string (Drop D - DADGBE)");
+  EXPECT_EQ(fProfiles->GetProfileFromStringScheme(stGuitar6StrDropD)->DetailedCaption(),
+            "Guitar 6-string (Drop D - DADGBE)");
   EXPECT_EQ(fProfiles->Metronome()->Caption(), "xMetronome");
   gProgStr.Init();
 }

@@ -25,7 +25,7 @@ bool ServerAnswers(const QByteArray& aName)
 {
   jack_status_t status{};
   jack_client_t* client =
-    jack_client_open("kvJackProbe", jack_options_t(JackNoStartServer | JackServerName), &status, aName.constData());
+      jack_client_open("kvJackProbe", jack_options_t(JackNoStartServer | JackServerName), &status, aName.constData());
   if (!client)
     return false;
   jack_client_close(client);
@@ -52,14 +52,27 @@ tJackServer::tJackServer(int aSampleRate, int aPeriod)
   const QByteArray period = QByteArray::number(aPeriod);
   // Synchronous, with a long client timeout: on a loaded machine a client that is late waits its
   // turn instead of losing that cycle's MIDI, and is never dropped from the graph.
-  const char* argv[] = {program.constData(), "--no-realtime", "-S", "-t", "10000", "-n", name.constData(), "-d",
-                        "dummy", "-r", rate.constData(), "-p", period.constData(), nullptr};
+  const char* argv[] = {program.constData(),
+                        "--no-realtime",
+                        "-S",
+                        "-t",
+                        "10000",
+                        "-n",
+                        name.constData(),
+                        "-d",
+                        "dummy",
+                        "-r",
+                        rate.constData(),
+                        "-p",
+                        period.constData(),
+                        nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int spawned =
+      posix_spawn(&pid, program.constData(), &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     fReason = QStringLiteral("jackd could not be started (error %1)").arg(spawned);

@@ -83,8 +83,7 @@ void tRecordingDialogs::Record(tCall aCall)
 
 void tRecordingDialogs::Close(tDialogMode aMode, std::function<void()> aClose)
 {
-  if (aMode == tDialogMode::dmAsync)
-  {
+  if (aMode == tDialogMode::dmAsync) {
     std::lock_guard<std::mutex> lock(fLock);
     fAsyncOpen.push_back(std::move(aClose));
     return;
@@ -116,8 +115,7 @@ void tRecordingDialogs::MessageDialog(const QString& aText, tMsgDlgType aDlgType
   tModalResult result = mrNone;
   {
     std::lock_guard<std::mutex> lock(fLock);
-    if (!fModalResults.empty())
-    {
+    if (!fModalResults.empty()) {
       result = fModalResults.front();
       fModalResults.pop_front();
     }
@@ -141,8 +139,7 @@ void tRecordingDialogs::InputQuery(const QString& aCaption, const QString& aProm
   std::pair<bool, QString> answer(false, aDefaultValue);
   {
     std::lock_guard<std::mutex> lock(fLock);
-    if (!fInputs.empty())
-    {
+    if (!fInputs.empty()) {
       answer = fInputs.front();
       fInputs.pop_front();
     }

@@ -19,13 +19,7 @@
 class tRecordingDialogs : public tDialogPresenter
 {
 public:
-  enum class tCallKind : uint8_t
-  {
-    ckShowMessage,
-    ckMessageDialog,
-    ckInputQuery,
-    ckFileDialog
-  };
+  enum class tCallKind : uint8_t { ckShowMessage, ckMessageDialog, ckInputQuery, ckFileDialog };
 
   struct tCall
   {
@@ -68,10 +62,10 @@ public:
   void Clear();
 
   void ShowMessage(const QString& aText, tDialogMode aMode) override;
-  void MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
-                     tMsgDlgBtn aDefaultButton, tDialogMode aMode, tCloseDialogProc aOnClose) override;
-  void InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue,
-                  tDialogMode aMode, tCloseQueryStrEvent aOnClose) override;
+  void MessageDialog(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons, tMsgDlgBtn aDefaultButton,
+                     tDialogMode aMode, tCloseDialogProc aOnClose) override;
+  void InputQuery(const QString& aCaption, const QString& aPrompt, const QString& aDefaultValue, tDialogMode aMode,
+                  tCloseQueryStrEvent aOnClose) override;
   bool FileDialog(QWidget* aOwner, const tFileDialogRequest& aRequest, QStringList& aChosen) override;
 
 private:

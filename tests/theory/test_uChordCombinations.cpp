@@ -10,8 +10,7 @@ tChordDefinitionStatic Chord(std::initializer_list<int> aSemitones)
 {
   tChordDefinitionStatic def;
   int i = 0;
-  for (int s : aSemitones)
-  {
+  for (int s : aSemitones) {
     def.Tones[size_t(i)].Tone = int8_t(60 + s);
     def.Tones[size_t(i)].Alteration = uint8_t(i + 1);  // travels with its tone
     ++i;
@@ -32,7 +31,7 @@ std::vector<int> Variant(const tVariantChord& aChords, int aIndex)
 
 using V = std::vector<int>;
 
-} // namespace
+}  // namespace
 
 TEST(VariantChord, RootPositionIsRelativeToTheChordRoot)
 {
@@ -90,8 +89,7 @@ TEST(VariantChord, OpenVoicingsArePermutationsSpreadUpwards)
   chords.SetChordVoicing(cvOpen);
   ASSERT_EQ(chords.GetVariantCount(), 21);
   EXPECT_EQ(Variant(chords, 2), (V{-12, -8, -2, 7, 14}));
-  for (int j = 1; j < chords.GetVariantCount(); ++j)
-  {
+  for (int j = 1; j < chords.GetVariantCount(); ++j) {
     const V tones = Variant(chords, j);
     EXPECT_TRUE(std::is_sorted(tones.begin(), tones.end())) << j;
   }
@@ -110,8 +108,7 @@ TEST(VariantChord, OpenVoicingsArePermutationsSpreadUpwards)
 TEST(VariantChord, TooFewOrTooManyTonesKeepOnlyTheRootPosition)
 {
   tVariantChord chords;
-  for (const tChordDefinitionStatic& def : {Chord({0, 7}), Chord({0, 2, 4, 5, 7, 9, 11, 12})})
-  {
+  for (const tChordDefinitionStatic& def : {Chord({0, 7}), Chord({0, 2, 4, 5, 7, 9, 11, 12})}) {
     chords.UpdateFromToneDefinition(def);
     chords.SetChordVoicing(cvClosed);
     EXPECT_EQ(chords.GetVariantCount(), 1);

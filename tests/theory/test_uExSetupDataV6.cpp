@@ -26,28 +26,46 @@ R ReadBack(const QByteArray& aBytes, bool aExpectOk = true)
   return record;
 }
 
-} // namespace
+}  // namespace
 
 // The last value of each enumeration pins how many codes it has; values in the middle pin the
 // order. Numbers are those of the stored-format tables.
 TEST(StoredCodesV6, OrdinalsFollowTheStoredTables)
 {
-  struct tCase { int Ord; int Expected; };
+  struct tCase
+  {
+    int Ord;
+    int Expected;
+  };
   const tCase cases[] = {
-      {Ord(tChordQualityFileV6::cqV6_Dim7), 11},       {Ord(tChordQualityFileV6::cqV6_9), 20},
-      {Ord(tClefFileV6::ctV6PercussionStaff), 4},      {Ord(tClefFileV6::ctV6G_8vb), 6},
-      {Ord(tControlledSettingFileV6::lsV6_8), 8},      {Ord(tControlledSettingFileV6::lsV6Metronome), 20},
-      {Ord(tControlledSettingFileV6::lsV6NoteArticulation), 27}, {Ord(tControlledSettingFileV6::lsV6_31), 31},
-      {Ord(tToneNamingFileV6::tnRelativeDo_DoMinor), 4}, {Ord(tToneNamingFileV6::tnDegreeRoman), 6},
-      {Ord(tNoteArticulationFileV6::naMelodic), 4},    {Ord(tMetronomeClickTypeFileV6::mcNotUsed), 4},
-      {Ord(tNoteIdentificationFileV6::niUserChoice), 3}, {Ord(tKeySignCycleFileV6::ksCyclicCCW), 2},
-      {Ord(tPlayMethodFileV6::pcRandom), 3},           {Ord(tPlayCombinationFileV6::poHarmForw), 3},
-      {Ord(tChordVoicingFileV6::cvOpen), 2},           {Ord(tChordProgVoicingFileV5::cpvRandomInversion), 2},
-      {Ord(tCommonToneOptionsFileV6::ctolNearbyTones), 2}, {Ord(tMelodyGeneratedTypeFileV6::mgtCustomScale), 2},
-      {Ord(tAnswerInstFileV7::aiV7Audio), 5},          {Ord(tAnswerInstFileV7::aiV7Text), 7},
-      {Ord(tCountInPositionFileV71::cipQuestionAndAnswer), 3}, {Ord(tKeySignatureFileV7::ksNat), 7},
-      {Ord(tKeySignatureFileV7::ks7s), 14},            {Ord(tRootNKeyFileV7::rnkSpecificRoot), 4},
-      {Ord(tTempoSourceFileV7::tsFixed), 1},           {Ord(tAutoAnswerFileV6::aaCorrectAnswer), 2},
+      {Ord(tChordQualityFileV6::cqV6_Dim7), 11},
+      {Ord(tChordQualityFileV6::cqV6_9), 20},
+      {Ord(tClefFileV6::ctV6PercussionStaff), 4},
+      {Ord(tClefFileV6::ctV6G_8vb), 6},
+      {Ord(tControlledSettingFileV6::lsV6_8), 8},
+      {Ord(tControlledSettingFileV6::lsV6Metronome), 20},
+      {Ord(tControlledSettingFileV6::lsV6NoteArticulation), 27},
+      {Ord(tControlledSettingFileV6::lsV6_31), 31},
+      {Ord(tToneNamingFileV6::tnRelativeDo_DoMinor), 4},
+      {Ord(tToneNamingFileV6::tnDegreeRoman), 6},
+      {Ord(tNoteArticulationFileV6::naMelodic), 4},
+      {Ord(tMetronomeClickTypeFileV6::mcNotUsed), 4},
+      {Ord(tNoteIdentificationFileV6::niUserChoice), 3},
+      {Ord(tKeySignCycleFileV6::ksCyclicCCW), 2},
+      {Ord(tPlayMethodFileV6::pcRandom), 3},
+      {Ord(tPlayCombinationFileV6::poHarmForw), 3},
+      {Ord(tChordVoicingFileV6::cvOpen), 2},
+      {Ord(tChordProgVoicingFileV5::cpvRandomInversion), 2},
+      {Ord(tCommonToneOptionsFileV6::ctolNearbyTones), 2},
+      {Ord(tMelodyGeneratedTypeFileV6::mgtCustomScale), 2},
+      {Ord(tAnswerInstFileV7::aiV7Audio), 5},
+      {Ord(tAnswerInstFileV7::aiV7Text), 7},
+      {Ord(tCountInPositionFileV71::cipQuestionAndAnswer), 3},
+      {Ord(tKeySignatureFileV7::ksNat), 7},
+      {Ord(tKeySignatureFileV7::ks7s), 14},
+      {Ord(tRootNKeyFileV7::rnkSpecificRoot), 4},
+      {Ord(tTempoSourceFileV7::tsFixed), 1},
+      {Ord(tAutoAnswerFileV6::aaCorrectAnswer), 2},
       {Ord(tStaveOptionFileV6::ssoV6HasLabel), 1},
   };
   for (size_t i = 0; i < std::size(cases); ++i)

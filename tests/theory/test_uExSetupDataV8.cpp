@@ -25,19 +25,20 @@ bool ReadList(const QByteArray& aBytes, std::vector<tSeenTag>& aSeen, int aConsu
   QByteArray bytes = aBytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
-  const bool ok = tAddValueTagStreamer::ReadAll(buffer, [&](const tAddValueTag& aTag, uint32_t aSize, bool&, bool& aConsumedFlag) {
-    aSeen.push_back({aTag.IsSelfContained(), aTag.TagId(), aSize, aTag.Value()});
-    if (aTag.TagId() == aConsumeId && aConsumed) {
-      *aConsumed += buffer.read(aSize);
-      aConsumedFlag = true;
-    }
-  });
+  const bool ok =
+      tAddValueTagStreamer::ReadAll(buffer, [&](const tAddValueTag& aTag, uint32_t aSize, bool&, bool& aConsumedFlag) {
+        aSeen.push_back({aTag.IsSelfContained(), aTag.TagId(), aSize, aTag.Value()});
+        if (aTag.TagId() == aConsumeId && aConsumed) {
+          *aConsumed += buffer.read(aSize);
+          aConsumedFlag = true;
+        }
+      });
   if (aEndPos)
     *aEndPos = buffer.pos();
   return ok;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StoredCodesV8, OrdinalsFollowTheStoredTables)
 {
@@ -149,9 +150,9 @@ TEST(TagList, ReadsInlineShortAndLongTagsAndSkipsWhatIsNotConsumed)
 TEST(TagList, ShortOrAbortedListsFail)
 {
   std::vector<tSeenTag> seen;
-  EXPECT_FALSE(ReadList(Hex("01"), seen));                          // count cut
-  EXPECT_FALSE(ReadList(Hex("01 00 03 00 10"), seen));              // header cut
-  EXPECT_FALSE(ReadList(Hex("01 00 00 00 10 10 05 00"), seen));     // long size cut
+  EXPECT_FALSE(ReadList(Hex("01"), seen));                                   // count cut
+  EXPECT_FALSE(ReadList(Hex("01 00 03 00 10"), seen));                       // header cut
+  EXPECT_FALSE(ReadList(Hex("01 00 00 00 10 10 05 00"), seen));              // long size cut
   EXPECT_FALSE(ReadList(Hex("02 00 01 00 10 10 AA 03 00 10 10 BB"), seen));  // last payload cut
 
   QByteArray bytes = Hex("02 00 01 00 10 10 AA 03 00 10 10 BB");
@@ -167,9 +168,8 @@ TEST(TagList, ShortOrAbortedListsFail)
   QByteArray abortBytes = Hex("01 00 01 00 10 10 AA");
   QBuffer abortBuffer(&abortBytes);
   abortBuffer.open(QIODevice::ReadOnly);
-  EXPECT_FALSE(tAddValueTagStreamer::ReadAll(abortBuffer, [](const tAddValueTag&, uint32_t, bool& aAbort, bool&) {
-    aAbort = true;
-  }));
+  EXPECT_FALSE(tAddValueTagStreamer::ReadAll(
+      abortBuffer, [](const tAddValueTag&, uint32_t, bool& aAbort, bool&) { aAbort = true; }));
 }
 
 TEST(TagList, AHandlerThatReadsTooLittleLeavesTheNextTagAligned)

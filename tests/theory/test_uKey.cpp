@@ -30,7 +30,7 @@ std::unique_ptr<tKey> KeyWithRoot(int aSignature, tScaleMode aMode, int aRoot)
   return key;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Key, SignatureWrapsOnceAndIgnoresTheValueHeld)
 {
@@ -40,7 +40,8 @@ TEST(Key, SignatureWrapsOnceAndIgnoresTheValueHeld)
   key.SetSignature(7);
   EXPECT_EQ(key.Signature(), -5);
   // Values from files far outside the circle land in -6..6 as well.
-  for (const auto& [value, stored] : {std::pair{18, 6}, {-18, -6}, {19, -5}, {1000, 4}, {INT32_MAX, -5}, {INT32_MIN, 4}}) {
+  for (const auto& [value, stored] :
+       {std::pair{18, 6}, {-18, -6}, {19, -5}, {1000, 4}, {INT32_MAX, -5}, {INT32_MIN, 4}}) {
     key.SetSignature(value);
     EXPECT_EQ(key.Signature(), stored) << value;
   }
@@ -73,8 +74,7 @@ TEST(Key, ModeAndDerivedRootValues)
   // The signature's root and root step for every signature.
   const int roots[13] = {6, 1, 8, 3, 10, 5, 0, 7, 2, 9, 4, 11, 6};
   const int steps[13] = {4, 1, 5, 2, 6, 3, 0, 4, 1, 5, 2, 6, 3};
-  for (int s = -6; s <= 6; ++s)
-  {
+  for (int s = -6; s <= 6; ++s) {
     tKey k(s);
     EXPECT_EQ(k.KeyRootAbsoluteTone(), roots[s + 6]) << s;
     EXPECT_EQ(k.ScaleRootAbsoluteDegree(), steps[s + 6]) << s;
@@ -128,8 +128,7 @@ TEST(Key, SpellingFollowsTheScaleDegree)
       {60, 1, 2, 1},   // D double flat
       {65, 2, -1, 2},  // E sharp
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     auto note = NoteWith(c.Tone, c.Degree);
     key.CalculateAccidental(note.get(), false);
     EXPECT_EQ(note->AbsoluteAccidental().Code(), c.Code) << c.Tone << "/" << c.Degree;
@@ -238,14 +237,13 @@ TEST(Key, PreferredAccidentalsByMethod)
       {pamAllSharp, {-1, -1, -1, -1, -1}},
       {pamMelodic, {-1, 1, -1, -1, 1}},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     tKey key(0);
     key.SetPreferedAccidentalMethod(c.Method);
     const int tones[5] = {61, 63, 66, 68, 70};
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(key.GetPreferredAccidental(tones[i]), c.Codes[i]) << PreferedAccidentalMethodName(c.Method).toStdString()
-                                                                  << " " << tones[i];
+      EXPECT_EQ(key.GetPreferredAccidental(tones[i]), c.Codes[i])
+          << PreferedAccidentalMethodName(c.Method).toStdString() << " " << tones[i];
   }
   // Tones of the key take the signature's accidental.
   tKey aMajor(3);

@@ -40,7 +40,7 @@ std::unique_ptr<tKey> AMinor()
   return key;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(tNamingTest, StandardNamesComeFromTheToneLetters)
 {
@@ -167,8 +167,7 @@ TEST(TonesNaming, OctaveMarksAndOctaveNumbers)
     const char* Marks;
   };
   const tCase cases[] = {{-1, ","}, {-12, ","}, {-13, ",,"}, {0, ""}, {11, ""}, {12, "'"}, {24, "''"}};
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     QString name = "x";
     tTonesNaming::AddRelativeOctaveMarkings(c.Relative, name);
     EXPECT_EQ(name, QString("x") + c.Marks) << c.Relative;

@@ -50,7 +50,7 @@ std::vector<int> Lengths(const tNoteList& aList)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TonicTones, CadenceInAMinor)
 {
@@ -68,9 +68,9 @@ TEST(TonicTones, CadenceInAMinor)
     EXPECT_EQ(played[i]->AbsoluteAccidental().Code(), i == 11 ? -1 : 0) << i;
   // Chords start together and last L(0) .. L(3) of 4/4: 3360, 1680, 1680, 6720.
   const int s = 6720;
-  EXPECT_EQ(Starts(played, 6720), (std::vector<int>{s, s, s, s, s + 3360, s + 3360, s + 3360, s + 3360, s + 5040,
-                                                    s + 5040, s + 5040, s + 5040, s + 6720, s + 6720, s + 6720,
-                                                    s + 6720}));
+  EXPECT_EQ(Starts(played, 6720),
+            (std::vector<int>{s, s, s, s, s + 3360, s + 3360, s + 3360, s + 3360, s + 5040, s + 5040, s + 5040,
+                              s + 5040, s + 6720, s + 6720, s + 6720, s + 6720}));
   EXPECT_EQ(Lengths(played)[0], 3360);
   EXPECT_EQ(Lengths(played)[4], 1680);
   EXPECT_EQ(Lengths(played)[15], 6720);
@@ -108,16 +108,26 @@ TEST(TonicTones, PatternLengths)
   const tCase cases[] = {
       {tncRootTones, tTimeSignatureIndex::ts3_4, {60, 72}, {0, 1680}, {1680, 3360}, 1},
       {tncChord, tTimeSignatureIndex::ts4_4, {60, 64, 67, 72}, {0, 0, 0, 0}, {6720, 6720, 6720, 6720}, 1},
-      {tncAscendingChord, tTimeSignatureIndex::ts4_4, {60, 64, 67, 72}, {0, 1680, 3360, 5040},
-       {6720, 5040, 3360, 1680}, 1},
-      {tncScale, tTimeSignatureIndex::ts4_4, {60, 62, 64, 65, 67, 69, 71, 72},
-       {0, 3360, 5040, 6720, 8400, 10080, 11760, 13440}, {3360, 1680, 1680, 1680, 1680, 1680, 1680, 6720}, 3},
-      {tncAscDesc, tTimeSignatureIndex::ts3_4, {60, 62, 64, 65, 67, 65, 64, 62, 60},
+      {tncAscendingChord,
+       tTimeSignatureIndex::ts4_4,
+       {60, 64, 67, 72},
+       {0, 1680, 3360, 5040},
+       {6720, 5040, 3360, 1680},
+       1},
+      {tncScale,
+       tTimeSignatureIndex::ts4_4,
+       {60, 62, 64, 65, 67, 69, 71, 72},
+       {0, 3360, 5040, 6720, 8400, 10080, 11760, 13440},
+       {3360, 1680, 1680, 1680, 1680, 1680, 1680, 6720},
+       3},
+      {tncAscDesc,
+       tTimeSignatureIndex::ts3_4,
+       {60, 62, 64, 65, 67, 65, 64, 62, 60},
        {0, 5040, 6720, 8400, 10080, 15120, 16800, 18480, 20160},
-       {5040, 1680, 1680, 1680, 5040, 1680, 1680, 1680, 5040}, 5},
+       {5040, 1680, 1680, 1680, 5040, 1680, 1680, 1680, 5040},
+       5},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(Ord(c.Type));
     auto key = KeyWith(0, roMajor, 60, c.Type);
     auto ts = Ts(c.Ts);
@@ -158,8 +168,7 @@ TEST(TonicTones, VisibilityWhilePlaying)
   key->ShowTonicTones(true, 1, 6720, 3, 4);
   EXPECT_TRUE(key->IsPlayingTonicTones());
   EXPECT_EQ(&key->TonicTones(), &played);
-  for (int i = 0; i < played.Count(); ++i)
-  {
+  for (int i = 0; i < played.Count(); ++i) {
     EXPECT_EQ(played[i]->GetOption(opSelected), i == 6) << i;
     EXPECT_EQ(played[i]->GetOption(opVisible), i != 2) << i;
   }
@@ -182,8 +191,7 @@ TEST(TonicTones, VisibilityWhilePlaying)
 
   key->ShowTonicTones(false, 0, 6720, 1, 4);
   EXPECT_FALSE(key->IsPlayingTonicTones());
-  for (const tNote* note : key->TonicTonesShown())
-  {
+  for (const tNote* note : key->TonicTonesShown()) {
     EXPECT_TRUE(note->GetOption(opVisible));
     EXPECT_FALSE(note->GetOption(opSelected));
   }
@@ -197,8 +205,7 @@ TEST(TonicTones, CadenceTonesAreVisibleOnlyWhileTheySound)
   key->UpdateTonicTonesPlayed(ts.get(), barNum);
   key->ShowTonicTones(true, 0, 6720, 3, 4);  // tick 3360: the second chord
   const tNoteList& played = key->TonicTonesPlayed();
-  for (int i = 0; i < played.Count(); ++i)
-  {
+  for (int i = 0; i < played.Count(); ++i) {
     const bool sounding = i >= 4 && i < 8;
     EXPECT_EQ(played[i]->GetOption(opSelected), sounding) << i;
     EXPECT_EQ(played[i]->GetOption(opVisible), sounding) << i;

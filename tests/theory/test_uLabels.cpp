@@ -35,14 +35,20 @@ public:
     fPainter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
   }
   QPainter& Painter() { return fPainter; }
-  QImage& Image() { fPainter.end(); return fImage; }
+  QImage& Image()
+  {
+    fPainter.end();
+    return fImage;
+  }
   int32_t TextWidth(const QString& aText) const
   {
-    return int32_t(std::nearbyint(QFontMetricsF(fPainter.font()).boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aText).width()));
+    return int32_t(std::nearbyint(
+        QFontMetricsF(fPainter.font()).boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aText).width()));
   }
   int32_t TextHeight(const QString& aText) const
   {
-    return int32_t(std::nearbyint(QFontMetricsF(fPainter.font()).boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aText).height()));
+    return int32_t(std::nearbyint(
+        QFontMetricsF(fPainter.font()).boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, aText).height()));
   }
 
 private:
@@ -50,7 +56,7 @@ private:
   QPainter fPainter;
 };
 
-} // namespace
+}  // namespace
 
 TEST(LabelRecord, WritesFlagsCodesAndCaption)
 {
@@ -93,10 +99,10 @@ TEST(LabelRecord, ReadsKnownAndUnknownContent)
       {"07 92 01 00 41", true, false, true, true, lsWrong, haCenter, vaBottom, 5},
       {"09 00 01 00 41 AA BB CC", true, true, true, false, lsNone, haLeft, vaTop, 7},  // 2 optional bytes skipped
       {"91 00 00 00 11 22 33 44 55 66 77 88 EE", true, true, true, false, lsNone, haLeft, vaTop, 12},
-      {"01 9F 00 00", true, true, true, false, lsNone, haCenter, vaBottom, 4},  // style 15 has no meaning
-      {"01 31 00 00", true, true, true, false, lsCorrect, haCenter, vaBottom, 4},  // horizontal 3: unchanged
+      {"01 9F 00 00", true, true, true, false, lsNone, haCenter, vaBottom, 4},      // style 15 has no meaning
+      {"01 31 00 00", true, true, true, false, lsCorrect, haCenter, vaBottom, 4},   // horizontal 3: unchanged
       {"01 00 05 00 41", false, false, true, true, lsNone, haCenter, vaBottom, 5},  // caption cut
-      {"09 00 00 00 AA", false, true, true, false, lsNone, haLeft, vaTop, 5},  // optional field cut
+      {"09 00 00 00 AA", false, true, true, false, lsNone, haLeft, vaTop, 5},       // optional field cut
       {"01", false, false, true, true, lsNone, haCenter, vaBottom, 1},
   };
   for (const tCase& c : cases) {
@@ -165,7 +171,14 @@ TEST(Labels, InitialValuesByKind)
   EXPECT_TRUE(base.Visible());
   EXPECT_FALSE(base.Framed());
 
-  struct tRow { const tLabelBase* Label; int PadX; tHorizontalAlignment H; tVerticalAlignment V; int TextSize; };
+  struct tRow
+  {
+    const tLabelBase* Label;
+    int PadX;
+    tHorizontalAlignment H;
+    tVerticalAlignment V;
+    int TextSize;
+  };
   const tRow rows[] = {
       {&base, 60, tHorizontalAlignment::haLeft, tVerticalAlignment::vaTop, 180},
       {&note, 60, tHorizontalAlignment::haCenter, tVerticalAlignment::vaBottom, 180},
@@ -203,7 +216,13 @@ TEST(Labels, StylesSetColoursAndNoteTextSize)
 
 TEST(Labels, NoteLabelRenderColoursDependOnTheFont)
 {
-  struct tCase { tLabelStyle Style; bool Jazz; tAlphaColor Fill; tAlphaColor Text; };
+  struct tCase
+  {
+    tLabelStyle Style;
+    bool Jazz;
+    tAlphaColor Fill;
+    tAlphaColor Text;
+  };
   const tCase cases[] = {
       {tLabelStyle::lsCorrect, true, 0xFFE9FFE3, 0xFF000000},
       {tLabelStyle::lsCorrect, false, 0xFF80CC76, 0xFFFFFFFF},
@@ -321,7 +340,8 @@ TEST(LabelLayout, FrameIsFilledAndStrokedOnlyWhenFramed)
   // The stroke is in the frame colour somewhere on the left edge.
   bool stroked = false;
   for (int y = r.Top; y < r.Bottom && !stroked; ++y)
-    stroked = image.pixel(r.Left - 1, y) == QColor::fromRgba(0xFF69B547).rgba() || image.pixel(r.Left, y) == QColor::fromRgba(0xFF69B547).rgba() ||
+    stroked = image.pixel(r.Left - 1, y) == QColor::fromRgba(0xFF69B547).rgba() ||
+              image.pixel(r.Left, y) == QColor::fromRgba(0xFF69B547).rgba() ||
               image.pixel(r.Left + 1, y) == QColor::fromRgba(0xFF69B547).rgba();
   EXPECT_TRUE(stroked);
 }

@@ -23,7 +23,7 @@ std::unique_ptr<tNote> MakeNote(int aTone, tNoteValue aValue, tNoteType aType = 
   return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Note, DefaultsOfANewNote)
 {
@@ -109,10 +109,16 @@ TEST(Note, LengthsFromTheTickTables)
 {
   using enum tNoteValue;
   using enum tNoteType;
-  struct tCase { tNoteValue V; tNoteType T; int32_t Length; int32_t Combined; };
+  struct tCase
+  {
+    tNoteValue V;
+    tNoteType T;
+    int32_t Length;
+    int32_t Combined;
+  };
   const tCase cases[] = {
-      {nvNotSet, ntNormal, 6720, 6720},  {nvQuarter, ntNormal, 1680, 1680}, {nvQuarter, ntDotted, 2520, 2520},
-      {nv16th, ntQuintuplet, 336, 1680}, {nvEighth, ntTriplet, 560, 1680},  {nv32nd, ntSeptuplet, 120, 840},
+      {nvNotSet, ntNormal, 6720, 6720},  {nvQuarter, ntNormal, 1680, 1680},  {nvQuarter, ntDotted, 2520, 2520},
+      {nv16th, ntQuintuplet, 336, 1680}, {nvEighth, ntTriplet, 560, 1680},   {nv32nd, ntSeptuplet, 120, 840},
       {nvWhole, ntDotted, 10080, 10080}, {nvHalf, ntSeptuplet, 1920, 13440}, {nv32nd, ntDotted, 315, 315},
   };
   for (const tCase& c : cases) {
@@ -124,11 +130,21 @@ TEST(Note, LengthsFromTheTickTables)
 
   using enum tNoteValueEx;
   using enum tNoteTypeEx;
-  struct tExCase { tNoteValueEx V; tNoteTypeEx T; int32_t Length; };
+  struct tExCase
+  {
+    tNoteValueEx V;
+    tNoteTypeEx T;
+    int32_t Length;
+  };
   const tExCase exCases[] = {
-      {nvx64th, ntxNormal, 105},          {nvxBreve, ntxNormal, 13440},     {nvx16th, ntxDoubleDotted, 735},
-      {nvxEighth, ntxTripleDotted, 1575}, {nvxBreve, ntxTripleDotted, 25200}, {nvxBreve, ntxSeptuplet, 7680},
-      {nvx64th, ntxDotted, 0},            {nvxFullBarRest, ntxFullBarRest, 0},
+      {nvx64th, ntxNormal, 105},
+      {nvxBreve, ntxNormal, 13440},
+      {nvx16th, ntxDoubleDotted, 735},
+      {nvxEighth, ntxTripleDotted, 1575},
+      {nvxBreve, ntxTripleDotted, 25200},
+      {nvxBreve, ntxSeptuplet, 7680},
+      {nvx64th, ntxDotted, 0},
+      {nvxFullBarRest, ntxFullBarRest, 0},
   };
   tRecordingAnalytics analytics;
   for (const tExCase& c : exCases) {
@@ -158,12 +174,16 @@ TEST(NoteValues, TicksAndTimeConversions)
 {
   tNoteValue v{};
   tNoteType t{};
-  struct tCase { int32_t Ticks; tNoteValue V; tNoteType T; };
-  for (const tCase& c : {tCase{1680, tNoteValue::nvQuarter, tNoteType::ntNormal},
-                         tCase{2240, tNoteValue::nvHalf, tNoteType::ntTriplet},
-                         tCase{3360, tNoteValue::nvHalf, tNoteType::ntNormal},
-                         tCase{6720, tNoteValue::nvWhole, tNoteType::ntNormal},
-                         tCase{120, tNoteValue::nv32nd, tNoteType::ntSeptuplet}}) {
+  struct tCase
+  {
+    int32_t Ticks;
+    tNoteValue V;
+    tNoteType T;
+  };
+  for (const tCase& c :
+       {tCase{1680, tNoteValue::nvQuarter, tNoteType::ntNormal}, tCase{2240, tNoteValue::nvHalf, tNoteType::ntTriplet},
+        tCase{3360, tNoteValue::nvHalf, tNoteType::ntNormal}, tCase{6720, tNoteValue::nvWhole, tNoteType::ntNormal},
+        tCase{120, tNoteValue::nv32nd, tNoteType::ntSeptuplet}}) {
     ASSERT_TRUE(TicksToNoteValue(c.Ticks, v, t)) << c.Ticks;
     EXPECT_EQ(v, c.V) << c.Ticks;
     EXPECT_EQ(t, c.T) << c.Ticks;
@@ -183,11 +203,17 @@ TEST(NoteValues, TicksAndTimeConversions)
 TEST(Accidental, ValueRulesByUse)
 {
   using enum tAccidentalUse;
-  struct tCase { tAccidentalUse Use; int Set; int8_t Code; int Value; };
+  struct tCase
+  {
+    tAccidentalUse Use;
+    int Set;
+    int8_t Code;
+    int Value;
+  };
   const tCase cases[] = {
-      {auCursor, 1, -1, 1},  {auCursor, 10, 10, 10}, {auCursor, -2, 2, -2},
-      {auAbsolute, 10, 0, 0}, {auAbsolute, 5, 2, 2}, {auAbsolute, -7, -2, -2}, {auAbsolute, 11, 2, 2},
-      {auDrawn, 10, 10, 10},  {auDrawn, -1, -1, -1},
+      {auCursor, 1, -1, 1},   {auCursor, 10, 10, 10}, {auCursor, -2, 2, -2},
+      {auAbsolute, 10, 0, 0}, {auAbsolute, 5, 2, 2},  {auAbsolute, -7, -2, -2},
+      {auAbsolute, 11, 2, 2}, {auDrawn, 10, 10, 10},  {auDrawn, -1, -1, -1},
   };
   for (const tCase& c : cases) {
     tAccidental a(c.Use, 0);
@@ -223,20 +249,20 @@ TEST(Accidental, ValueRulesByUse)
 
 TEST(Note, DrawnAccidentalAgainstTheAccidentalInForce)
 {
-  struct tCase { int8_t Absolute; int InForce; bool Suppress; int8_t Drawn; bool ExtraNatural; };
+  struct tCase
+  {
+    int8_t Absolute;
+    int InForce;
+    bool Suppress;
+    int8_t Drawn;
+    bool ExtraNatural;
+  };
   const tCase cases[] = {
-      {-1, -1, false, 0, false},  // F sharp with F sharp in force
-      {0, -1, false, 10, false},  // F natural with F sharp in force: a natural sign
-      {0, 0, false, 0, false},
-      {1, -1, false, 1, true},    // B flat with a sharp in force: flat with a natural
-      {1, 1, false, 0, false},
-      {1, 0, false, 1, false},
-      {2, 2, false, 0, false},
-      {2, 1, false, 2, false},
-      {-1, 2, false, -1, true},
-      {-2, -2, false, 0, false},
-      {-2, 0, false, -2, false},
-      {-1, 0, true, 0, false},
+      {-1, -1, false, 0, false},                           // F sharp with F sharp in force
+      {0, -1, false, 10, false},                           // F natural with F sharp in force: a natural sign
+      {0, 0, false, 0, false},   {1, -1, false, 1, true},  // B flat with a sharp in force: flat with a natural
+      {1, 1, false, 0, false},   {1, 0, false, 1, false},   {2, 2, false, 0, false},   {2, 1, false, 2, false},
+      {-1, 2, false, -1, true},  {-2, -2, false, 0, false}, {-2, 0, false, -2, false}, {-1, 0, true, 0, false},
   };
   for (const tCase& c : cases) {
     tNote n(66, c.Absolute, 1, tNoteEvaluation::neNotEvaluated);
@@ -289,7 +315,17 @@ TEST(Note, BeamingToThePreviousNote)
   EXPECT_EQ(n->BeamLeftCount(), 0);
   EXPECT_EQ(n->BeamRightCount(), 0);
 
-  struct tCase { tNoteValue Prev; tNoteType PrevType; int PrevPos; tNoteValue Cur; tNoteType CurType; int CurPos; bool Split; int Beams; };
+  struct tCase
+  {
+    tNoteValue Prev;
+    tNoteType PrevType;
+    int PrevPos;
+    tNoteValue Cur;
+    tNoteType CurType;
+    int CurPos;
+    bool Split;
+    int Beams;
+  };
   using enum tNoteType;
   const tCase cases[] = {
       {nv16th, ntNormal, -1, nv16th, ntNormal, -1, false, 2},
@@ -431,7 +467,8 @@ TEST(Note, AssignCopiesTheListedFieldsOnly)
   src->SetOptions({tNoteOption::opGrayed});
   src->SetQuestionRelation(tQuestionRelation::qrPreselected);
   src->SetNoteLabel(QStringLiteral("x"), tLabelStyle::lsNone, tVerticalAlignment::vaTop, tHorizontalAlignment::haLeft);
-  src->NoteArticulationList().Add(std::make_unique<tNoteArticulationMark>(QStringLiteral("accent"), QString{}, QString{}, QString{}, tNotationPlacement::npAbove, 0, 0));
+  src->NoteArticulationList().Add(std::make_unique<tNoteArticulationMark>(
+      QStringLiteral("accent"), QString{}, QString{}, QString{}, tNotationPlacement::npAbove, 0, 0));
   tNote other;
   src->NoteLinkList().SetTiedNoteNext(&other, true, false);
 
@@ -506,7 +543,8 @@ TEST(Note, LabelAndLayoutOffsets)
   EXPECT_EQ(label->TextSize(), 140);
   EXPECT_FALSE(label->BelowNote());
   EXPECT_EQ(label->HorizontalPosition(), tHorizontalAlignment::haLeft);
-  n.SetNoteLabel(QStringLiteral("C9"), tLabelStyle::lsChord, tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+  n.SetNoteLabel(QStringLiteral("C9"), tLabelStyle::lsChord, tVerticalAlignment::vaBottom,
+                 tHorizontalAlignment::haCenter);
   EXPECT_EQ(n.NoteLabel(), label);  // the existing label is reused
   EXPECT_EQ(label->Caption(), QStringLiteral("C9"));
 

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Records the notifications it receives.
 class tRecordingList : public tNoteList
@@ -13,10 +12,7 @@ class tRecordingList : public tNoteList
 public:
   using tNoteList::tNoteList;
   std::vector<std::pair<int, tListNotification>> Events;
-  void Notify(tNote* aNote, tListNotification aAction) override
-  {
-    Events.emplace_back(aNote->Tone(), aAction);
-  }
+  void Notify(tNote* aNote, tListNotification aAction) override { Events.emplace_back(aNote->Tone(), aAction); }
 };
 
 tNote* NewNote(int aTone)
@@ -26,7 +22,7 @@ tNote* NewNote(int aTone)
   return note;
 }
 
-} // namespace
+}  // namespace
 
 TEST(NoteList, AssignCopiesNotesOrEmptiesTheList)
 {
@@ -39,8 +35,7 @@ TEST(NoteList, AssignCopiesNotesOrEmptiesTheList)
   copy.Add(NewNote(50));
   copy.Assign(&source, tVoiceAssignMethod::vamCopyNotes);
   ASSERT_EQ(copy.Count(), 3);
-  for (int i = 0; i < 3; ++i)
-  {
+  for (int i = 0; i < 3; ++i) {
     EXPECT_NE(copy[i], source[i]);
     EXPECT_EQ(copy[i]->Tone(), source[i]->Tone());
   }
@@ -74,7 +69,7 @@ TEST(NoteList, VisibleNotes)
   tNoteList list;
   for (int tone : {60, 62, 64})
     list.Add(NewNote(tone));
-  EXPECT_EQ(list.CountVisibleNotes(), 3); // new notes are visible
+  EXPECT_EQ(list.CountVisibleNotes(), 3);  // new notes are visible
   list[1]->SetOption(tNoteOption::opVisible, false);
   EXPECT_EQ(list.CountVisibleNotes(), 2);
 }
@@ -86,7 +81,7 @@ TEST(NoteList, OwnershipAndNotifications)
   tNote* b = NewNote(62);
   list.Add(a);
   list.Insert(0, b);
-  list.Insert(5, a); // outside the list: ignored
+  list.Insert(5, a);  // outside the list: ignored
   EXPECT_EQ(list.IndexOf(a), 1);
   EXPECT_EQ(list.First(), b);
   EXPECT_EQ(list.Extract(a), a);
@@ -95,11 +90,12 @@ TEST(NoteList, OwnershipAndNotifications)
   EXPECT_EQ(list.Remove(b), 0);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Items(0), nullptr);
-  const std::vector<std::pair<int, tListNotification>> expected = {
-    {60, tListNotification::lnAdded}, {62, tListNotification::lnAdded},
-    {60, tListNotification::lnExtracted}, {62, tListNotification::lnDeleted}};
+  const std::vector<std::pair<int, tListNotification>> expected = {{60, tListNotification::lnAdded},
+                                                                   {62, tListNotification::lnAdded},
+                                                                   {60, tListNotification::lnExtracted},
+                                                                   {62, tListNotification::lnDeleted}};
   EXPECT_EQ(list.Events, expected);
-  delete a; // extracted: the caller's
+  delete a;  // extracted: the caller's
 
   // A list that does not own its notes never frees them.
   tNote kept;

@@ -7,8 +7,7 @@
 using enum tChordQuality;
 using enum tScaleMode;
 
-namespace
-{
+namespace {
 
 tBasicNote BN(int aTone, int aAccidental = 0, tChordQuality aQuality = cqNone, int aAlteration = 0)
 {
@@ -43,7 +42,7 @@ std::vector<tBasicNote> Tones(std::initializer_list<int> aTones)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BasicNote, DefinedStepOfTheWrittenNatural)
 {
@@ -58,26 +57,29 @@ TEST(BasicNote, DefinedStepOfTheWrittenNatural)
 
 TEST(BasicNote, MajorKeyBiasByPitchClassAndQuality)
 {
-  struct tCase { int Tone; tChordQuality Quality; int Bias; };
+  struct tCase
+  {
+    int Tone;
+    tChordQuality Quality;
+    int Bias;
+  };
   const tCase cases[] = {
-    {60, cqNone, 1}, {60, cqMi, -1}, {65, cqMaj, 1}, {65, cqMi7, -1},  // tonic, subdominant
-    {63, cqNone, -1}, {68, cqMaj, -1}, {70, cqNone, -1},               // minor 3rd, 6th, 7th
-    {61, cqNone, 0}, {66, cqMi, 0},
-    {62, cqMi7b5, -1}, {62, cqDim7, -1}, {62, cqMi, 1}, {62, cq7, 0}, // second degree
-    {64, cqNone, 1}, {69, cqMi, 1}, {71, cqNone, 1},
-    {67, cq7, 0}, {67, cqMi, -1},                                      // dominant
-    {48, cqNone, 1}, {-12, cqNone, 1},                                 // any octave
+      {60, cqNone, 1},  {60, cqMi, -1},   {65, cqMaj, 1},    {65, cqMi7, -1},  // tonic, subdominant
+      {63, cqNone, -1}, {68, cqMaj, -1},  {70, cqNone, -1},                    // minor 3rd, 6th, 7th
+      {61, cqNone, 0},  {66, cqMi, 0},    {62, cqMi7b5, -1}, {62, cqDim7, -1}, {62, cqMi, 1},
+      {62, cq7, 0},                                                                             // second degree
+      {64, cqNone, 1},  {69, cqMi, 1},    {71, cqNone, 1},   {67, cq7, 0},     {67, cqMi, -1},  // dominant
+      {48, cqNone, 1},  {-12, cqNone, 1},                                                       // any octave
   };
   for (const tCase& c : cases)
-    EXPECT_EQ(BasicNoteGetMajorKeyBias(BN(c.Tone, 0, c.Quality)), c.Bias)
-      << c.Tone << " " << Ord(c.Quality);
+    EXPECT_EQ(BasicNoteGetMajorKeyBias(BN(c.Tone, 0, c.Quality)), c.Bias) << c.Tone << " " << Ord(c.Quality);
 }
 
 TEST(ChordDefinition, DetectScaleSumsTheKeyBias)
 {
-  EXPECT_EQ(Static(Tones({60, 63, 68})).DetectScale(), roMinor); // +1 -1 -1
-  EXPECT_EQ(Static(Tones({60, 64, 67})).DetectScale(), roMajor); // +1 +1 0
-  EXPECT_EQ(Static(Tones({60, 63, 67})).DetectScale(), roMajor); // the sum is 0
+  EXPECT_EQ(Static(Tones({60, 63, 68})).DetectScale(), roMinor);  // +1 -1 -1
+  EXPECT_EQ(Static(Tones({60, 64, 67})).DetectScale(), roMajor);  // +1 +1 0
+  EXPECT_EQ(Static(Tones({60, 63, 67})).DetectScale(), roMajor);  // the sum is 0
   EXPECT_EQ(Static({}).DetectScale(), roMajor);
 
   // A progression ending on a chord with Tone 0 counts that chord twice: F major (+1),
@@ -97,7 +99,7 @@ TEST(ChordDefinition, SymmetricInversions)
   EXPECT_TRUE(Static(Tones({64, 60, 68})).IsSymmetricChordInversion());      // any order
   EXPECT_TRUE(Static(Tones({60, 66})).IsSymmetricChordInversion());          // tritone
   EXPECT_FALSE(Static(Tones({60, 64, 67})).IsSymmetricChordInversion());
-  EXPECT_FALSE(Static(Tones({60, 62, 64, 66, 68})).IsSymmetricChordInversion()); // five tones
+  EXPECT_FALSE(Static(Tones({60, 62, 64, 66, 68})).IsSymmetricChordInversion());  // five tones
   EXPECT_FALSE(Static({}).IsSymmetricChordInversion());
 }
 
@@ -203,7 +205,7 @@ TEST(ChordDefinitionBase, TonesAndComparisons)
   EXPECT_TRUE(copy.IsEqual(def));
   copy.Tones[1].Accidental = 1;
   EXPECT_FALSE(copy.IsEqual(def));
-  EXPECT_EQ(def.Tones[1].Accidental, 0); // the copy does not share the tones
+  EXPECT_EQ(def.Tones[1].Accidental, 0);  // the copy does not share the tones
   copy.Tones[1].Accidental = 0;
   copy.SetTonesCount(2);
   EXPECT_FALSE(copy.IsEqual(def));

@@ -6,10 +6,12 @@ using enum tScaleMode;
 
 TEST(Diatonic, DistanceCountsStaffSteps)
 {
-  struct tCase { int From, To, Steps; };
+  struct tCase
+  {
+    int From, To, Steps;
+  };
   const tCase cases[] = {
-    {60, 64, 2}, {60, 72, 7}, {64, 60, -2}, {61, 62, 1}, {59, 60, 1},
-    {60, 48, -7}, {71, 72, 1}, {0, 127, 74},
+      {60, 64, 2}, {60, 72, 7}, {64, 60, -2}, {61, 62, 1}, {59, 60, 1}, {60, 48, -7}, {71, 72, 1}, {0, 127, 74},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(tDiatonic::DiatonicDistance(c.From, c.To), c.Steps) << c.From << " -> " << c.To;
@@ -17,10 +19,13 @@ TEST(Diatonic, DistanceCountsStaffSteps)
 
 TEST(Diatonic, AddingStepsLandsOnWhiteKeys)
 {
-  struct tCase { int From, Add, Result; };
+  struct tCase
+  {
+    int From, Add, Result;
+  };
   const tCase cases[] = {
-    {60, 2, 64}, {60, -1, 59}, {71, 1, 72}, {61, 1, 62}, // a black key moves from the key below
-    {60, 0, 60}, {60, 7, 72}, {60, -7, 48}, {64, -9, 48}, {0, 0, 0}, {5, -3, 0},
+      {60, 2, 64}, {60, -1, 59}, {71, 1, 72},  {61, 1, 62},  // a black key moves from the key below
+      {60, 0, 60}, {60, 7, 72},  {60, -7, 48}, {64, -9, 48}, {0, 0, 0}, {5, -3, 0},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(tDiatonic::MidiAddDiatonic(c.From, c.Add), c.Result) << c.From << " + " << c.Add;
@@ -29,8 +34,7 @@ TEST(Diatonic, AddingStepsLandsOnWhiteKeys)
 TEST(Diatonic, AddingAndCountingStepsAreInverse)
 {
   for (int from = 24; from < 100; ++from)
-    for (int add = -10; add <= 10; ++add)
-    {
+    for (int add = -10; add <= 10; ++add) {
       const int to = tDiatonic::MidiAddDiatonic(from, add);
       EXPECT_TRUE(tDiatonic::IsDiatonicMidiTone(to));
       EXPECT_EQ(tDiatonic::DiatonicDistance(from, to), add) << from << " + " << add;

@@ -31,7 +31,7 @@ QByteArray WrittenList(const tNote& aNote, tVoiceListVersion aVersion, tNoteLink
   return buffer.data();
 }
 
-} // namespace
+}  // namespace
 
 TEST(NoteLinks, TyingKeepsBothEndsConsistent)
 {
@@ -178,11 +178,11 @@ TEST(NoteLinkRecord, CurrentFormWritesRelativeAndAbsoluteIndexes)
   };
   using enum tNotationPlacement;
   const tCase cases[] = {
-      {10, 7, tstTie, npNone, 0, "11 03"},           // relative: 10 - 7
-      {10, 300, tstTie, npAbove, 0, "01 2C 01"},     // forward: absolute u16
-      {300, 10, tstSlur, npBelow, 0, "23 0A 00"},    // 290 back: too far for a byte
-      {10, 20, tstBeam, npNone, 2, "44 14 00 02"},   // beams carry one byte of data
-      {10, 8, tstBeam, npNone, 0x102, "54 02 02"},   // only the low byte
+      {10, 7, tstTie, npNone, 0, "11 03"},          // relative: 10 - 7
+      {10, 300, tstTie, npAbove, 0, "01 2C 01"},    // forward: absolute u16
+      {300, 10, tstSlur, npBelow, 0, "23 0A 00"},   // 290 back: too far for a byte
+      {10, 20, tstBeam, npNone, 2, "44 14 00 02"},  // beams carry one byte of data
+      {10, 8, tstBeam, npNone, 0x102, "54 02 02"},  // only the low byte
       {5, 4, tstSlur, npBelow, 0, "33 01"},
   };
   for (const tCase& c : cases) {
@@ -232,15 +232,21 @@ TEST(NoteLinkRecord, CurrentFormReadsStopLinksAndDropsUnknownOnes)
   EXPECT_EQ(slur->Placement(), tNotationPlacement::npBelow);
   EXPECT_EQ(slur->NoteIndex, -1);
 
-  struct tCase { const char* Bytes; bool Ok; bool Unknown; int Kept; };
+  struct tCase
+  {
+    const char* Bytes;
+    bool Ok;
+    bool Unknown;
+    int Kept;
+  };
   const tCase cases[] = {
       {"01 44 05 00 02", true, false, 1},  // beam with its data byte
       {"01 04 05 00", true, true, 0},      // beam without its data class
       {"01 41 05 00 09", true, true, 0},   // tie with a data byte it does not have
       {"01 11 00", true, true, 0},         // a distance of 0 would link the note to itself
       {"01 C1 05 00 01 02 03 04", true, true, 0},
-      {"02 11 03 11", false, false, 1},    // second link cut
-      {"01 44 05 00", false, false, 0},    // data byte missing
+      {"02 11 03 11", false, false, 1},  // second link cut
+      {"01 44 05 00", false, false, 0},  // data byte missing
       {"", false, false, 0},
   };
   for (const tCase& c : cases) {
@@ -295,7 +301,11 @@ TEST(NoteLinkRecord, OlderFormStoresTiesAndSlursWithFullFields)
   EXPECT_EQ(back.NoteLinkList()[1]->LinkType(), tstTied);
   EXPECT_EQ(back.NoteLinkList()[1]->LinkMode(), tsmContinue);
 
-  struct tBad { const char* Bytes; const char* Message; };
+  struct tBad
+  {
+    const char* Bytes;
+    const char* Message;
+  };
   for (const tBad& c : {tBad{"01 00 00 00  06 01 00 00 00 00 00", "tNoteLink: Unsupported value of Type"},
                         tBad{"01 00 00 00  01 05 00 00 00 00 00", "tNoteLink: Unsupported value of Mode"},
                         tBad{"01 00 00 00  01 01 00 00 00 00 03", "tNoteLink: Unsupported value of Placement"}}) {

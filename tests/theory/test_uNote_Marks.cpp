@@ -28,7 +28,7 @@ QByteArray Written(const tNoteArticulationMark& aMark, tVoiceListVersion aVersio
   return buffer.data();
 }
 
-} // namespace
+}  // namespace
 
 TEST(ArticulationMark, TypesFromTheImportedNames)
 {
@@ -109,11 +109,15 @@ TEST(ArticulationMark, SoundDynamicsAndCopies)
 TEST(ArticulationRecord, CurrentFormCodes)
 {
   using enum tNotationPlacement;
-  struct tCase { tNoteArticulationMark M; const char* Bytes; };
+  struct tCase
+  {
+    tNoteArticulationMark M;
+    const char* Bytes;
+  };
   const tCase cases[] = {
       {Mark("accent", "", "", npBelow, 3, -2), "C1 03 00 FE FF"},
       {Mark("soft-accent"), "11"},
-      {Mark("fermata", "square"), "12"},          // every fermata is written as the normal one
+      {Mark("fermata", "square"), "12"},  // every fermata is written as the normal one
       {Mark("technical", "up-bow"), "14"},
       {Mark("technical", "down-bow", "", npBelow), "55"},
       {Mark("technical", "open-string"), "16"},
@@ -139,8 +143,8 @@ TEST(ArticulationRecord, CurrentFormReadsKnownCodesAndSkipsExtraBytes)
   const tCase cases[] = {
       {"C1 03 00 FE FF", true, false, natAccent, 3, 5},
       {"12", true, false, natFermata, 0, 1},
-      {"13 EE", true, true, natFermata, 0, 2},      // the fermata code with one extra byte
-      {"98 AA BB 05 00 06 00", true, true, natNone, 5, 7},  // code 24: two bytes, then the offsets
+      {"13 EE", true, true, natFermata, 0, 2},                        // the fermata code with one extra byte
+      {"98 AA BB 05 00 06 00", true, true, natNone, 5, 7},            // code 24: two bytes, then the offsets
       {"9A 01 02 03 04 05 07 00 08 00", true, true, natNone, 7, 10},  // code 26: five bytes
       {"3F", true, true, natNone, 0, 1},
       {"00", true, true, natNone, 0, 1},
@@ -204,7 +208,8 @@ TEST(ArticulationRecord, CurrentFormListStopsAtAnUnknownMarkAndLeavesTheStreamBe
 TEST(ArticulationRecord, OlderFormStoresTypesOffsetsAndName)
 {
   tNoteArticulationList list;
-  list.Add(std::make_unique<tNoteArticulationMark>(Mark("fermata", "curlew", "", tNotationPlacement::npBelow, 300, -1)));
+  list.Add(
+      std::make_unique<tNoteArticulationMark>(Mark("fermata", "curlew", "", tNotationPlacement::npBelow, 300, -1)));
   QBuffer out;
   out.open(QIODevice::WriteOnly);
   list.WriteStream(out, cV80in60);
@@ -224,11 +229,17 @@ TEST(ArticulationRecord, OlderFormStoresTypesOffsetsAndName)
   EXPECT_EQ(back[0]->OffsetY, -1);
   EXPECT_EQ(back[0]->Placement, tNotationPlacement::npBelow);
 
-  struct tBad { const char* Bytes; const char* Message; };
-  for (const tBad& c : {tBad{"15 00 00 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of MarkType"},
-                        tBad{"12 0A 00 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of FermataType"},
-                        tBad{"13 00 09 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of TechnicalType"},
-                        tBad{"01 00 00 03 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of Articulation Placement"}}) {
+  struct tBad
+  {
+    const char* Bytes;
+    const char* Message;
+  };
+  for (const tBad& c :
+       {tBad{"15 00 00 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of MarkType"},
+        tBad{"12 0A 00 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of FermataType"},
+        tBad{"13 00 09 00 00 00 00 00 00 00 00 00", "tVoiceDynamicsArticulation: Unsupported value of TechnicalType"},
+        tBad{"01 00 00 03 00 00 00 00 00 00 00 00",
+             "tVoiceDynamicsArticulation: Unsupported value of Articulation Placement"}}) {
     QByteArray b = Hex(c.Bytes);
     QBuffer bad(&b);
     bad.open(QIODevice::ReadOnly);

@@ -11,8 +11,7 @@ using enum tPlayMethodFileV6;
 using enum tPlayCombinationFileV6;
 using enum tNoteArticulationFileV6;
 
-namespace
-{
+namespace {
 
 QByteArray Write(const tPlayType& aPlayType)
 {
@@ -36,12 +35,11 @@ tPlayType Read(const QByteArray& aBytes, bool& aUnknown, bool& aOk)
   return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PlayType, RandomOrderIsAPermutationStartingAtTheRootWhenAsked)
 {
-  for (int round = 0; round < 20; ++round)
-  {
+  for (int round = 0; round < 20; ++round) {
     const tPlayType rootFirst(pcRandom, poForw, poForw, true, naSustained);
     std::vector<int32_t> order = rootFirst.RandomIndexes();
     ASSERT_EQ(order.size(), 12u);
@@ -62,7 +60,7 @@ TEST(PlayType, RandomOrderIsAPermutationStartingAtTheRootWhenAsked)
   playType.SetPlayChoice(pcRandom);
   const std::vector<int32_t> drawn = playType.RandomIndexes();
   EXPECT_EQ(drawn.size(), 12u);
-  playType.SetRandomFirstIsRoot(false); // unchanged: no new draw
+  playType.SetRandomFirstIsRoot(false);  // unchanged: no new draw
   EXPECT_EQ(playType.RandomIndexes(), drawn);
   playType.SetRandomFirstIsRoot(true);
   EXPECT_EQ(playType.RandomIndexes()[0], 0);
@@ -75,8 +73,7 @@ TEST(PlayType, OrderIndexesReduceTheRandomOrder)
   EXPECT_EQ(playType.GetOrderIndexes(3), (std::vector<uint8_t>{0, 2, 1}));
   EXPECT_EQ(playType.GetOrderedFirstIndex(3), 0);
   EXPECT_EQ(playType.GetOrderedFirstIndex(12), 5);
-  EXPECT_EQ(playType.GetOrderIndexes(14),
-            (std::vector<uint8_t>{5, 0, 11, 2, 1, 3, 4, 6, 7, 8, 9, 10, 12, 13}));
+  EXPECT_EQ(playType.GetOrderIndexes(14), (std::vector<uint8_t>{5, 0, 11, 2, 1, 3, 4, 6, 7, 8, 9, 10, 12, 13}));
   EXPECT_TRUE(playType.GetOrderIndexes(0).empty());
 
   playType.SetRandomIndexes({4});
@@ -114,17 +111,16 @@ TEST(PlayType, ReadingPlayTypeBytes)
     bool DoubleTempo, Unknown;
   };
   const tCase cases[] = {
-    {"E2", pcHarmonic, poForwHarm, poForwBackw, naStaccato, true, false},
-    {"02", pcHarmonic, poForwHarm, poForwBackw, naMelodic, false, false}, // user choice reads as melodic
-    {"2D", pcDescending, poForwHarm, poHarmForw, naSustained, false, false},
-    {"06", pcAscending, poForw, poForwBackw, naMelodic, false, false},
-    {"01", pcAscending, poForwHarm, poForwBackw, naMelodic, false, false},
-    {"00", pcAscending, poForwHarm, poForwBackw, naLegato, false, true},  // only the tempo bit
-    {"4E", pcAscending, poForwHarm, poForwBackw, naLegato, false, true},  // code 14: unknown
-    {"04 01 00", pcRandom, poForwHarm, poForwBackw, naMelodic, false, true},
+      {"E2", pcHarmonic, poForwHarm, poForwBackw, naStaccato, true, false},
+      {"02", pcHarmonic, poForwHarm, poForwBackw, naMelodic, false, false},  // user choice reads as melodic
+      {"2D", pcDescending, poForwHarm, poHarmForw, naSustained, false, false},
+      {"06", pcAscending, poForw, poForwBackw, naMelodic, false, false},
+      {"01", pcAscending, poForwHarm, poForwBackw, naMelodic, false, false},
+      {"00", pcAscending, poForwHarm, poForwBackw, naLegato, false, true},  // only the tempo bit
+      {"4E", pcAscending, poForwHarm, poForwBackw, naLegato, false, true},  // code 14: unknown
+      {"04 01 00", pcRandom, poForwHarm, poForwBackw, naMelodic, false, true},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     bool unknown = false;
     bool ok = false;
     const tPlayType playType = Read(Hex(c.Bytes), unknown, ok);
@@ -154,8 +150,7 @@ TEST(PlayType, RandomOrderRoundTripAndShortReads)
   EXPECT_EQ(back.NoteArticulation(), naLegato);
   EXPECT_EQ(back.RandomIndexes(), random.RandomIndexes());
 
-  for (int cut : {0, 1, 5})
-  {
+  for (int cut : {0, 1, 5}) {
     Read(bytes.left(cut), unknown, ok);
     EXPECT_FALSE(ok) << cut;
   }
@@ -175,7 +170,7 @@ TEST(PlayType, AssignCopiesEverything)
   EXPECT_TRUE(target.DoubleTempoOnArpeggio());
   EXPECT_EQ(target.RandomIndexes(), source.RandomIndexes());
   source.SetRandomIndexes({1, 0});
-  EXPECT_EQ(target.RandomIndexes().size(), 12u); // a copy, not shared
+  EXPECT_EQ(target.RandomIndexes().size(), 12u);  // a copy, not shared
   target.Assign(nullptr);
   EXPECT_EQ(target.PlayChoice(), pcRandom);
 }

@@ -21,7 +21,7 @@ tNotePosition Pos(int32_t aBar, int32_t aPos, int32_t aBeat = tNotePosition::cNo
   return tNotePosition{aBar, aPos, aBeat};
 }
 
-} // namespace
+}  // namespace
 
 TEST(NotePosition, CompareAbsoluteAndRanges)
 {
@@ -57,12 +57,18 @@ TEST(NotePosition, InconsistentPositionsAreReported)
   const QStringList reports = Reports(analytics);
   ASSERT_EQ(reports.size(), 2);
   EXPECT_TRUE(reports[0].startsWith(QStringLiteral("tNotePosition.IsValid: ")));
-  EXPECT_EQ(reports[1], QStringLiteral("tNotePosition.IsFullRange: case not allowed start:BarNum:  3 PosInBar:   0  end:BarNum:  1 PosInBar:   0 "));
+  EXPECT_EQ(
+      reports[1],
+      QStringLiteral(
+          "tNotePosition.IsFullRange: case not allowed start:BarNum:  3 PosInBar:   0  end:BarNum:  1 PosInBar:   0 "));
 }
 
 TEST(NotePosition, BeatConversions)
 {
-  struct tCase { int32_t Beat, BeatsInBar, BarLength, Expected; };
+  struct tCase
+  {
+    int32_t Beat, BeatsInBar, BarLength, Expected;
+  };
   for (const tCase& c : {tCase{3, 4, 6720, 3360}, tCase{255, 4, 6720, 0}, tCase{-3, 4, 6720, 6720},
                          tCase{-2, 4, 6720, -1}, tCase{2, 0, 6720, -1}, tCase{2, 3, 5040, 1680}, tCase{2, 3, 100, 33}})
     EXPECT_EQ(tNotePosition::BeatsToNotePosition(c.Beat, c.BeatsInBar, c.BarLength), c.Expected) << c.Beat;
@@ -73,14 +79,19 @@ TEST(NotePosition, BeatConversions)
   EXPECT_EQ(tNotePosition::ScoreRefBeatToNotePosition(255, 10, 6720), 2550);
 
   tRecordingAnalytics analytics;
-  struct tBack { int32_t Pos; bool ToBeat; int32_t Expected; };
+  struct tBack
+  {
+    int32_t Pos;
+    bool ToBeat;
+    int32_t Expected;
+  };
   for (const tBack& c : {tBack{0, true, 255}, tBack{6720, true, 0}, tBack{-1, true, 0}, tBack{-1, false, 0},
                          tBack{3360, false, 2}, tBack{5040, true, 3}})
     EXPECT_EQ(tNotePosition::ScoreRefNoteToBeatPosition(c.Pos, 1680, c.ToBeat, 6720), c.Expected) << c.Pos;
   EXPECT_TRUE(Reports(analytics).isEmpty());
   EXPECT_EQ(tNotePosition::ScoreRefNoteToBeatPosition(1000, 1680, false, 6720), 1);
-  EXPECT_EQ(Reports(analytics),
-            QStringList{QStringLiteral("tNotePosition.NoteToBeatPosition: Error Beat:1 Position:1000 BeatLength:1680")});
+  EXPECT_EQ(Reports(analytics), QStringList{QStringLiteral(
+                                    "tNotePosition.NoteToBeatPosition: Error Beat:1 Position:1000 BeatLength:1680")});
 
   tNotePosition ref;
   ref.ScoreRefSetBeatPosition(5, 0, true);
@@ -149,8 +160,9 @@ TEST(NoteArray, KeepsIndexOrderAndReportsBadIndexes)
   const tNoteArrayItem none = arr.GetItem(-1);
   EXPECT_EQ(none.NoteIndex, 0);
   EXPECT_EQ(none.Note, nullptr);
-  EXPECT_EQ(Reports(analytics), (QStringList{QStringLiteral("tNoteArray.GetNote: Warning out of range aIndex:7 Count:2"),
-                                            QStringLiteral("tNoteArray.GetItem: Warning out of range aIndex:-1 Count:2")}));
+  EXPECT_EQ(Reports(analytics),
+            (QStringList{QStringLiteral("tNoteArray.GetNote: Warning out of range aIndex:7 Count:2"),
+                         QStringLiteral("tNoteArray.GetItem: Warning out of range aIndex:-1 Count:2")}));
 }
 
 TEST(NoteArray, OnlyRestsCompareEqual)

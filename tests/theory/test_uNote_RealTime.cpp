@@ -14,8 +14,7 @@ using enum tClapListStreamOption;
 using enum tQuestionRelation;
 using enum tAnswerInputMethod;
 
-namespace
-{
+namespace {
 
 tPitchData Sample(int aTimestamp, float aFrequency, int aTone, bool aTriggerOpen = true)
 {
@@ -36,7 +35,7 @@ std::unique_ptr<tPitchItem> NewPitchItem()
   return std::make_unique<tPitchItem>(0, 0, 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 TEST(PitchItem, CreatedFromMidiAndFromDetectorSamples)
 {
@@ -49,9 +48,9 @@ TEST(PitchItem, CreatedFromMidiAndFromDetectorSamples)
 
   const tPitchItem silence(0, 3, 1000, 0);
   EXPECT_EQ(silence.MidiTone(), -1);
-  EXPECT_EQ(silence.TimeEnd(), 0); // end not known
+  EXPECT_EQ(silence.TimeEnd(), 0);  // end not known
   EXPECT_FALSE(silence.GetOption(tPitchItemOption::pioAudioTriggerOpen));
-  EXPECT_EQ(silence.Velocity(), 100); // accentuation below 7
+  EXPECT_EQ(silence.Velocity(), 100);  // accentuation below 7
 
   const tPitchItem sung(Sample(500, 441.0f, 69), 40);
   EXPECT_EQ(sung.TimeBegin(), 500);
@@ -113,7 +112,7 @@ TEST(PitchItem, CalculateValuesFromFrequencyAndRelativeTimes)
   tPitchItem midi(72, 80, 0, 0);
   midi.SetOption(tPitchItemOption::pioIsMIDI, true);
   midi.CalculateValues(440.0f);
-  EXPECT_EQ(midi.MidiTone(), 72); // MIDI items keep their tone
+  EXPECT_EQ(midi.MidiTone(), 72);  // MIDI items keep their tone
 }
 
 TEST(PitchItem, CompactFrequency)
@@ -121,9 +120,9 @@ TEST(PitchItem, CompactFrequency)
   EXPECT_EQ(FrequencyToCompact(440.0f), 35125);
   EXPECT_NEAR(CompactToFrequency(35125), 439.97, 0.01);
   EXPECT_EQ(FrequencyToCompact(0.0f), 0);
-  EXPECT_EQ(FrequencyToCompact(0.5f), 0);      // negative logarithm
-  EXPECT_EQ(FrequencyToCompact(-3.0f), 0);     // no logarithm at all
-  EXPECT_EQ(FrequencyToCompact(200000.0f), 0); // would not fit the field
+  EXPECT_EQ(FrequencyToCompact(0.5f), 0);       // negative logarithm
+  EXPECT_EQ(FrequencyToCompact(-3.0f), 0);      // no logarithm at all
+  EXPECT_EQ(FrequencyToCompact(200000.0f), 0);  // would not fit the field
   EXPECT_EQ(CompactToFrequency(0), 0.0f);
   EXPECT_EQ(FrequencyToCompact(1.0f), 0);
 }
@@ -143,7 +142,8 @@ TEST(PitchItem, RecordWithCompactFrequencyConfidenceAndLevel)
   leveled.SetTimeEndRelative(-2);
 
   const tPitchListStreamOptionsV8 options{psoCompactFreq, psoHasConfidence, psoHasPowerDB, psoHasEndTime};
-  const QByteArray bytes = Bytes([&](QIODevice& s) { return leveled.WriteStream(s, tVoiceListVersion::vlv80, options); });
+  const QByteArray bytes =
+      Bytes([&](QIODevice& s) { return leveled.WriteStream(s, tVoiceListVersion::vlv80, options); });
   // flags, start 40000 and end -2 as 32-bit values, 35125, 87, -12
   EXPECT_EQ(bytes, Hex("03  40 9C 00 00  FE FF FF FF  35 89  57  F4"));
 
@@ -206,8 +206,7 @@ TEST(PitchItem, ReservedFieldsAreSkippedAndShortReadsFail)
   ASSERT_TRUE(reader.Buffer.getChar(&next));
   EXPECT_EQ(next, 1);
 
-  for (int cut = 0; cut < bytes.size() - 1; ++cut)
-  {
+  for (int cut = 0; cut < bytes.size() - 1; ++cut) {
     tReader shortReader(bytes.left(cut));
     auto partial = NewPitchItem();
     bool flag = false;
@@ -266,10 +265,10 @@ TEST(Clap, CreationTicksAndEnd)
   EXPECT_EQ(clap.Velocity(), 9);
   clap.CalculateTics(120);
   EXPECT_EQ(clap.TicksOffset(), 1680);
-  EXPECT_EQ(clap.EndTicksOffset(), -3); // Round(-1 * 120 * 0.028)
+  EXPECT_EQ(clap.EndTicksOffset(), -3);  // Round(-1 * 120 * 0.028)
   clap.SetEndOffset(750, 0);
   EXPECT_EQ(clap.EndTimeOffset(), 750);
-  EXPECT_EQ(clap.EndTicksOffset(), -3); // no tempo: ticks untouched
+  EXPECT_EQ(clap.EndTicksOffset(), -3);  // no tempo: ticks untouched
   clap.SetEndOffset(750, 120);
   EXPECT_EQ(clap.EndTicksOffset(), 2520);
   clap.SetEvaluation(3, qrCorrect, qrWrong);
@@ -303,10 +302,11 @@ TEST(Clap, EvaluationByteAndRecord)
   const QByteArray small = Bytes([&](QIODevice& s) {
     return preselected.WriteStream(s, tVoiceListVersion::vlv80, {csoTimeIsInt16, csoHasInputTypeIndividual});
   });
-  EXPECT_EQ(small, Hex("0A 00  00  00")); // the staff is no clap input: stored as 0
+  EXPECT_EQ(small, Hex("0A 00  00  00"));  // the staff is no clap input: stored as 0
   tReader smallReader(small);
   tClap smallBack;
-  ASSERT_TRUE(smallBack.ReadStream(smallReader.Buffer, tVoiceListVersion::vlv80, {csoTimeIsInt16, csoHasInputTypeIndividual}));
+  ASSERT_TRUE(
+      smallBack.ReadStream(smallReader.Buffer, tVoiceListVersion::vlv80, {csoTimeIsInt16, csoHasInputTypeIndividual}));
   EXPECT_EQ(smallBack.StartPointEvaluation(), qrNotSelected);
   EXPECT_EQ(smallBack.InputType(), aipNotSet);
 }
@@ -325,8 +325,7 @@ TEST(Clap, ReadingOnlyFieldsUnknownCodesAndShortReads)
   EXPECT_EQ(clap.EndPointEvaluation(), qrNotSelected);
   EXPECT_EQ(clap.InputType(), aipNotSet);
   EXPECT_EQ(clap.EvaluationNoteIndex(), 7);
-  for (int cut = 0; cut < bytes.size(); ++cut)
-  {
+  for (int cut = 0; cut < bytes.size(); ++cut) {
     tReader shortReader(bytes.left(cut));
     tClap partial;
     EXPECT_FALSE(partial.ReadStream(shortReader.Buffer, tVoiceListVersion::vlv80, options)) << cut;
@@ -350,7 +349,7 @@ TEST(ListOfClaps, InputTypesEndsAndTimeForms)
   list[1].SetEndOffset(32767, 0);
   EXPECT_FALSE(list.GetTimeSupportsInt16());
   list[1].SetEndOffset(32000, 0);
-  list[0].SetEndOffset(40000, 0); // an earlier clap that does not fit
+  list[0].SetEndOffset(40000, 0);  // an earlier clap that does not fit
   EXPECT_FALSE(list.GetTimeSupportsInt16());
 
   const tAnswerInputMethod methods[] = {aipKeyboard, aipMouse, aipTouch, aipMidi, aipAudio};
@@ -367,18 +366,18 @@ TEST(StablePitchDetect, SettledPitch)
   for (int i = 0; i < 7; ++i)
     samples.push_back(Sample(i * 10, 440.0f + 5 * i, 69));
   detect.AddPitchData(samples);
-  EXPECT_FALSE(detect.IsStablePitch()); // seven items are not enough
+  EXPECT_FALSE(detect.IsStablePitch());  // seven items are not enough
   detect.AddPitchData(tArrayOfPitchData{Sample(70, 475.0f, 70)});
-  EXPECT_TRUE(detect.IsStablePitch()); // 440 * 1.1 = 484 > 475
+  EXPECT_TRUE(detect.IsStablePitch());  // 440 * 1.1 = 484 > 475
   EXPECT_EQ(detect.Items(7)->TimeEnd(), 0);
 
   detect.AddPitchData(tArrayOfPitchData{Sample(80, 490.0f, 71)});
-  EXPECT_FALSE(detect.IsStablePitch()); // 445 * 1.1 < 490
+  EXPECT_FALSE(detect.IsStablePitch());  // 445 * 1.1 < 490
 
   tStablePitchDetect withGap(12, 8);
   for (int i = 0; i < 8; ++i)
     withGap.AddPitchData(tArrayOfPitchData{Sample(i, 440.0f, i == 3 ? 0 : 69, true)});
-  EXPECT_FALSE(withGap.IsStablePitch()); // an item without a tone
+  EXPECT_FALSE(withGap.IsStablePitch());  // an item without a tone
   tStablePitchDetect closedTrigger(12, 8);
   for (int i = 0; i < 8; ++i)
     closedTrigger.AddPitchData(tArrayOfPitchData{Sample(i, 440.0f, 69, i != 5)});
@@ -394,14 +393,14 @@ TEST(StablePitchDetect, ImmediatePitch)
   tStablePitchDetect detect(12, 8);
   for (int i = 0; i < 7; ++i)
     detect.AddPitchData(tArrayOfPitchData{Sample(i, 300.0f, 62)});
-  EXPECT_EQ(detect.GetImmediatePitch(), 0.0f); // fewer than 8 items
+  EXPECT_EQ(detect.GetImmediatePitch(), 0.0f);  // fewer than 8 items
   detect.AddPitchData(tArrayOfPitchData{Sample(7, 310.0f, 63)});
   EXPECT_NEAR(detect.GetImmediatePitch(), (7 * 300.0 + 310.0) / 8, 1e-3);
 
   tStablePitchDetect half(12, 8);
   for (int i = 0; i < 8; ++i)
     half.AddPitchData(tArrayOfPitchData{Sample(i, 300.0f, 62, i % 2 == 0)});
-  EXPECT_EQ(half.GetImmediatePitch(), 0.0f); // four voiced, four not
+  EXPECT_EQ(half.GetImmediatePitch(), 0.0f);  // four voiced, four not
 
   tStablePitchDetect five(12, 8);
   for (int i = 0; i < 8; ++i)
@@ -415,11 +414,11 @@ TEST(StablePitchDetect, OwnsItsItemsAndCopiesLists)
   for (int i = 0; i < 13; ++i)
     list.Add(std::make_unique<tPitchItem>(60 + i, 0, i, 0));
   tStablePitchDetect detect(12, 8);
-  EXPECT_FALSE(detect.AddIsStable(list)); // no frequencies: lowest 0 is not above highest 0
+  EXPECT_FALSE(detect.AddIsStable(list));  // no frequencies: lowest 0 is not above highest 0
   EXPECT_EQ(detect.Count(), 12);
-  EXPECT_EQ(detect.First()->MidiTone(), 61); // the oldest item was dropped (and freed)
+  EXPECT_EQ(detect.First()->MidiTone(), 61);  // the oldest item was dropped (and freed)
   EXPECT_EQ(detect.Last()->MidiTone(), 72);
-  EXPECT_NE(detect.Last(), &list[12]); // copies, not the list's items
+  EXPECT_NE(detect.Last(), &list[12]);  // copies, not the list's items
   detect.Clear();
   EXPECT_EQ(detect.Count(), 0);
 }

@@ -15,8 +15,7 @@ using enum tChordQuality;
 using enum tVoiceIncludedValueV8;
 using enum tVoiceListVersion;
 
-namespace
-{
+namespace {
 
 std::unique_ptr<tNote> ReadV6(const QByteArray& aBytes, tVoiceListVersion aVersion, bool* aOk = nullptr)
 {
@@ -44,8 +43,7 @@ std::unique_ptr<tNote> ReadV8(const QByteArray& aBytes, tVoiceIncludedValuesV8 a
 // Every prefix of a record is a short read.
 void ExpectShortReadsFail(const QByteArray& aBytes, tVoiceIncludedValuesV8 aOptions)
 {
-  for (int cut = 0; cut < aBytes.size(); ++cut)
-  {
+  for (int cut = 0; cut < aBytes.size(); ++cut) {
     tReader reader(aBytes.left(cut));
     tNote note;
     bool unknown = false;
@@ -53,7 +51,7 @@ void ExpectShortReadsFail(const QByteArray& aBytes, tVoiceIncludedValuesV8 aOpti
   }
 }
 
-} // namespace
+}  // namespace
 
 TEST(NoteRecordCodes, OlderGenerationConverters)
 {
@@ -63,14 +61,13 @@ TEST(NoteRecordCodes, OlderGenerationConverters)
   EXPECT_EQ(ScaleModeFromV6(200), tScaleMode::roUnknown);
 
   const tNoteValue values[] = {nv32nd, nv16th, nvEighth, nvQuarter, nvHalf, nvWhole};
-  for (int code = 1; code <= 6; ++code)
-  {
+  for (int code = 1; code <= 6; ++code) {
     EXPECT_EQ(NoteValueToV6(values[code - 1]), code);
     EXPECT_EQ(NoteValueFromV6(static_cast<uint8_t>(code)), values[code - 1]);
   }
-  EXPECT_EQ(NoteValueToV6(nvNotSet), 0);       // reported
-  EXPECT_EQ(NoteValueFromV6(0), nvWhole);      // a voice without time
-  EXPECT_EQ(NoteValueFromV6(9), nvNotSet);     // reported
+  EXPECT_EQ(NoteValueToV6(nvNotSet), 0);    // reported
+  EXPECT_EQ(NoteValueFromV6(0), nvWhole);   // a voice without time
+  EXPECT_EQ(NoteValueFromV6(9), nvNotSet);  // reported
 
   EXPECT_EQ(NoteTypeToV6(ntSeptuplet), 4);
   EXPECT_EQ(NoteTypeFromV6(3), ntQuintuplet);
@@ -92,13 +89,17 @@ TEST(NoteRecordCodes, OlderGenerationConverters)
 
 TEST(NoteRecordCodes, NoteValueByte)
 {
-  struct tCase { tNoteValue Value; tNoteType Type; uint8_t Byte; };
-  const tCase cases[] = {
-    {nvEighth, ntDotted, 0x15}, {nvQuarter, ntTriplet, 0x46}, {nv16th, ntSeptuplet, 0x64},
-    {nvWhole, ntNormal, 0x08}, {nv32nd, ntQuintuplet, 0x53}, {nvNotSet, ntNormal, 0x00},
-  };
-  for (const tCase& c : cases)
+  struct tCase
   {
+    tNoteValue Value;
+    tNoteType Type;
+    uint8_t Byte;
+  };
+  const tCase cases[] = {
+      {nvEighth, ntDotted, 0x15}, {nvQuarter, ntTriplet, 0x46}, {nv16th, ntSeptuplet, 0x64},
+      {nvWhole, ntNormal, 0x08},  {nv32nd, ntQuintuplet, 0x53}, {nvNotSet, ntNormal, 0x00},
+  };
+  for (const tCase& c : cases) {
     tNote note;
     note.SetRhythmProperties(c.Value, c.Type, false);
     EXPECT_EQ(tNoteRecords::GetNoteValueAsV8(note), c.Byte);
@@ -140,7 +141,7 @@ TEST(NoteRecordCodes, QualityHeadStyleAndEvaluation)
   EXPECT_EQ(tNoteRecords::GetHeadStyleAsV8(note), 3);
   EXPECT_FALSE(tNoteRecords::SetHeadStyleAsV8(note, 7));
   EXPECT_EQ(note.HeadStyle(), tNoteHeadStyle::nsCross);
-  EXPECT_TRUE(tNoteRecords::SetHeadStyleAsV8(note, 0)); // reported; not set reads as normal
+  EXPECT_TRUE(tNoteRecords::SetHeadStyleAsV8(note, 0));  // reported; not set reads as normal
   EXPECT_EQ(note.HeadStyle(), tNoteHeadStyle::nsNormal);
   EXPECT_EQ(note.RawHeadStyle(), tNoteHeadStyle::nsNotSet);
   // An explicitly normal head is kept apart from one never set, so it is stored as such.
@@ -150,8 +151,7 @@ TEST(NoteRecordCodes, QualityHeadStyleAndEvaluation)
 
   using enum tNoteEvaluation;
   const tNoteEvaluation evaluations[] = {neLate, neEarly, neHigh, neLow, neTooHigh, neTooLow, neWrong, neCorrect};
-  for (int i = 0; i < 8; ++i)
-  {
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(Ord(tNoteRecords::NoteEvaluationToV8(evaluations[i])), i + 1);
     EXPECT_EQ(tNoteRecords::NoteEvaluationFromV8(static_cast<uint8_t>(i + 1)), evaluations[i]);
   }
@@ -236,9 +236,9 @@ TEST(NoteRecordV6, ReadingSixteenByteRecords)
   ReadV6(Hex("3C 00 04 00 00 FF 00 00  00 00 00 00 00"), vlv60, &ok);
   EXPECT_FALSE(ok);
   ReadV6(Hex("3C 00 04 00 00 FF 00 00  00 00 00 00 00 00  10 00  05 00 41"), vlv60, &ok);
-  EXPECT_FALSE(ok); // the label's caption is cut short
+  EXPECT_FALSE(ok);  // the label's caption is cut short
   ReadV6(Hex("3C 00 04 00 00 FF 00 00  00 00 00 00 00 00  00 00"), vlv80, &ok);
-  EXPECT_FALSE(ok); // not an older version
+  EXPECT_FALSE(ok);  // not an older version
   EXPECT_THROW(ReadV6(Hex("3C 03 04 00 00 FF 00 00  00 00 00 00 00 00  00 00"), vlv60), std::exception);
 }
 
@@ -271,29 +271,34 @@ TEST(NoteRecordV6, TwentyByteRecordWithLinks)
   EXPECT_EQ(back->NoteLinkList().GetTiedNotePrevIndex(), 3);
 
   // A rest keeps its stored tone in this form.
-  const auto rest = ReadV6(Hex("3C 00 04 00 00 FF 00  01 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00"), vlv80in60);
+  const auto rest =
+      ReadV6(Hex("3C 00 04 00 00 FF 00  01 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00"), vlv80in60);
   EXPECT_TRUE(rest->IsRest());
   EXPECT_EQ(rest->StoredTone(), 60);
 }
 
 TEST(NoteRecordV6, TwentyByteRecordRefusesUnknownCodes)
 {
-  struct tCase { const char* Bytes; const char* Message; };
-  const tCase cases[] = {
-    {"3C 00 08 00 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00", "tNote.SetAsNoteV8: Unsupported value of NoteValue"},
-    {"3C 00 04 05 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00", "tNote.SetAsNoteV8: Unsupported value of NoteType"},
-    {"3C 00 04 00 15 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00", "tNote.SetAsNoteV8: Unsupported value of ChordQuality"},
-    {"3C 00 04 00 00 FF 00  80 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00", "tNote.SetAsNoteV8: Unsupported Option"},
-  };
-  for (const tCase& c : cases)
+  struct tCase
   {
-    try
-    {
+    const char* Bytes;
+    const char* Message;
+  };
+  const tCase cases[] = {
+      {"3C 00 08 00 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00",
+       "tNote.SetAsNoteV8: Unsupported value of NoteValue"},
+      {"3C 00 04 05 00 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00",
+       "tNote.SetAsNoteV8: Unsupported value of NoteType"},
+      {"3C 00 04 00 15 FF 00  00 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00",
+       "tNote.SetAsNoteV8: Unsupported value of ChordQuality"},
+      {"3C 00 04 00 00 FF 00  80 00  00 00  00 00 00 00  FF  FE FF FF FF  00 00 00 00",
+       "tNote.SetAsNoteV8: Unsupported Option"},
+  };
+  for (const tCase& c : cases) {
+    try {
       ReadV6(Hex(c.Bytes), vlv80in60);
       ADD_FAILURE() << "no exception for " << c.Message;
-    }
-    catch (const eUnsupportedFeature& e)
-    {
+    } catch (const eUnsupportedFeature& e) {
       EXPECT_STREQ(e.what(), c.Message);
     }
   }
@@ -301,8 +306,8 @@ TEST(NoteRecordV6, TwentyByteRecordRefusesUnknownCodes)
 
 TEST(NoteRecordV8, MonophonicMelodyNote)
 {
-  const tVoiceIncludedValuesV8 options{vivNotesMonophonic, vivNoteHasPitch, vivNoteHasNotevalue,
-                                       vivNoteHasVelocity, vivStemDirection};
+  const tVoiceIncludedValuesV8 options{vivNotesMonophonic, vivNoteHasPitch, vivNoteHasNotevalue, vivNoteHasVelocity,
+                                       vivStemDirection};
   tNote previous;
   tNote note;
   note.SetTone(66);
@@ -355,7 +360,8 @@ TEST(NoteRecordV8, ChordSymbols)
   slash.SetChordQuality(cqMaj);
   slash.SetChordBassTone(64);
   slash.SetBarNum(3);
-  const QByteArray slashBytes = Bytes([&](QIODevice& s) { return tNoteRecords::WriteStreamV8(slash, s, vlv80, options); });
+  const QByteArray slashBytes =
+      Bytes([&](QIODevice& s) { return tNoteRecords::WriteStreamV8(slash, s, vlv80, options); });
   EXPECT_EQ(slashBytes, Hex("00 00  40 00  08  03 00 00 00  01 3C 00"));
   bool unknown = false;
   const auto slashBack = ReadV8(slashBytes, options, unknown);
@@ -371,7 +377,8 @@ TEST(NoteRecordV8, ChordSymbols)
   plain.AbsoluteAccidental().SetCode(1);
   plain.SetRhythmProperties(nvWhole, ntNormal, false);
   plain.SetChordQuality(cq7);
-  const QByteArray plainBytes = Bytes([&](QIODevice& s) { return tNoteRecords::WriteStreamV8(plain, s, vlv80, options); });
+  const QByteArray plainBytes =
+      Bytes([&](QIODevice& s) { return tNoteRecords::WriteStreamV8(plain, s, vlv80, options); });
   EXPECT_EQ(plainBytes, Hex("00 00  46 01  08  00 00 00 00  07 FF 01"));
   const auto plainBack = ReadV8(plainBytes, options, unknown);
   EXPECT_FALSE(plainBack->IsSlashChord());

@@ -24,7 +24,7 @@ std::unique_ptr<tTimeSignature> Make(tTimeSignatureIndex aIndex)
   return ts;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TimeSignature, NewObjectHoldsNoTimeWithHalfNoteTempoBeat)
 {
@@ -72,8 +72,7 @@ TEST(TimeSignature, AllNineteenRowsAfterSelection)
       {tsNoTime, 2, 2, nvHalf, 6720, 3360, mkNoTime, {2}},
   };
   ASSERT_EQ(std::size(rows), size_t(EnumCount<tTimeSignatureIndex>()));
-  for (const tRow& r : rows)
-  {
+  for (const tRow& r : rows) {
     SCOPED_TRACE(TimeSignatureIndexName(r.Index).toStdString());
     auto ts = Make(r.Index);
     EXPECT_EQ(ts->BeatsInBar(), r.Beats);
@@ -258,10 +257,10 @@ TEST(TimeSignature, Metronome)
 TEST(TimeSignature, NoteRsnip)
 {
   auto ts = Make(ts4_4);
-  EXPECT_TRUE(ts->GetNoteRsnip(1680, 2100));   // before on the beat
-  EXPECT_FALSE(ts->GetNoteRsnip(420, 840));    // after on the half beat first
-  EXPECT_TRUE(ts->GetNoteRsnip(840, 1260));    // before on the half beat
-  EXPECT_TRUE(ts->GetNoteRsnip(1, 3));         // after off every division
+  EXPECT_TRUE(ts->GetNoteRsnip(1680, 2100));  // before on the beat
+  EXPECT_FALSE(ts->GetNoteRsnip(420, 840));   // after on the half beat first
+  EXPECT_TRUE(ts->GetNoteRsnip(840, 1260));   // before on the half beat
+  EXPECT_TRUE(ts->GetNoteRsnip(1, 3));        // after off every division
   EXPECT_FALSE(ts->GetNoteRsnip(1, 105));
 }
 
@@ -345,7 +344,7 @@ struct tExpectedInsert
   int32_t Group;
 };
 
-} // namespace
+}  // namespace
 
 TEST(NoteInsertList, SpansAreCutAtBarsAndGroups)
 {
@@ -363,7 +362,9 @@ TEST(NoteInsertList, SpansAreCutAtBarsAndGroups)
       {ts3_4, 0, 5040, {{0, N, nvQuarter, 0}, {1680, N, nvQuarter, 1}, {3360, N, nvQuarter, 2}}},
       {ts6_8, 0, 5040, {{0, D, nvQuarter, 0}, {2520, D, nvQuarter, 1}}},
       {ts6_8, 840, 5040, {{840, N, nvQuarter, 0}, {2520, D, nvQuarter, 1}}},
-      {ts4_4, 840, 6720,
+      {ts4_4,
+       840,
+       6720,
        {{840, N, nvEighth, 0}, {1680, N, nvQuarter, 1}, {3360, N, nvQuarter, 2}, {5040, N, nvQuarter, 3}}},
       {ts4_4, 6720, 8400, {{0, N, nvQuarter, 0}}},
       {ts5_8, 1680, 5040, {{1680, N, nvEighth, 0}, {2520, N, nvQuarter, 1}, {0, N, nvEighth, 0}}},
@@ -373,15 +374,13 @@ TEST(NoteInsertList, SpansAreCutAtBarsAndGroups)
       {ts6_8, 1260, 2520, {{1260, D, nvEighth, 0}}},
       {ts4_4, 1000, 1000, {}},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     SCOPED_TRACE(testing::Message() << TimeSignatureIndexName(c.Index).toStdString() << " " << c.Start << ".."
                                     << c.End);
     auto ts = Make(c.Index);
     const tNoteInsertList list(ts.get(), c.Start, c.End);
     ASSERT_EQ(list.Count(), int(c.Entries.size()));
-    for (int i = 0; i < list.Count(); ++i)
-    {
+    for (int i = 0; i < list.Count(); ++i) {
       EXPECT_EQ(list[i].Pos, c.Entries[size_t(i)].Pos) << i;
       EXPECT_EQ(list[i].NoteType, c.Entries[size_t(i)].Type) << i;
       EXPECT_EQ(list[i].NoteValue, c.Entries[size_t(i)].Value) << i;

@@ -68,13 +68,13 @@ void FillSmallLibrary(tToneLibrary& aLibrary)
 }
 
 const char* const cSmallLibraryFile =
-    "54 4C 37 30  4B 56 54 44  43 00 00 00"  // "TL70", "KVTD", body size 67
+    "54 4C 37 30  4B 56 54 44  43 00 00 00"                                      // "TL70", "KVTD", body size 67
     "03 01 00  00 01 00 00 03  3C 00 00 00  3F 01 00 00  43 00 00 00  01 00 6D"  // chord 256 "m"
-    "04 00 00"                                                                     // no inversions
-    "05 01 00  2C 01 00 00 02  43 00 00 07  3C 00 00 01  05 00 56 20 2D 20 49"    // 300 "V - I"
-    "06 01 00  01 01 00 00 02  3C 00 00 00  3E 00 00 00  00 00";                   // scale 257
+    "04 00 00"                                                                   // no inversions
+    "05 01 00  2C 01 00 00 02  43 00 00 07  3C 00 00 01  05 00 56 20 2D 20 49"   // 300 "V - I"
+    "06 01 00  01 01 00 00 02  3C 00 00 00  3E 00 00 00  00 00";                 // scale 257
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Id lists
@@ -151,13 +151,18 @@ TEST(ToneLibrary, ListsByExercise)
     tExerciseID Exercise;
     tToneDefinitionType Type;
   };
-  const tCase cases[] = {{excChordId, tdtChord},       {excIntvalId, tdtInterval},   {excIntvalComp, tdtInterval},
-                         {excChordInv, tdtChordInversion}, {excScaleId, tdtScale},  {excMelodyDict, tdtScale},
-                         {excChordProg, tdtChordProgression}, {excIntvalSing, tdtIntervalSing}};
+  const tCase cases[] = {{excChordId, tdtChord},
+                         {excIntvalId, tdtInterval},
+                         {excIntvalComp, tdtInterval},
+                         {excChordInv, tdtChordInversion},
+                         {excScaleId, tdtScale},
+                         {excMelodyDict, tdtScale},
+                         {excChordProg, tdtChordProgression},
+                         {excIntvalSing, tdtIntervalSing}};
   for (const tCase& c : cases)
     EXPECT_EQ(library.GetToneDefinitionByExID(c.Exercise), library.GetToneDefinitionList(c.Type)) << Ord(c.Exercise);
-  for (tExerciseID none : {excNone, excRhythmImit, excRhythmRead, excRhythmCorr, excRhythmDict, excMelodyRead,
-                           excMelodyImit})
+  for (tExerciseID none :
+       {excNone, excRhythmImit, excRhythmRead, excRhythmCorr, excRhythmDict, excMelodyRead, excMelodyImit})
     EXPECT_EQ(library.GetToneDefinitionByExID(none), nullptr) << Ord(none);
 }
 
@@ -338,7 +343,7 @@ TEST(ToneLibrary, MergingPresetsAndCourses)
   chords.SetCustomChord(256, Definition(0, {T(60), T(64), T(67), T(71)}, "maj7"));
 
   tChordDefinitionList preset;
-  preset.SetCustomChord(300, Definition(0, {T(60), T(64), T(67), T(71)}, "maj7"));  // equal
+  preset.SetCustomChord(300, Definition(0, {T(60), T(64), T(67), T(71)}, "maj7"));   // equal
   preset.SetCustomChord(301, Definition(0, {T(60), T(64), T(67), T(71)}, "other"));  // other name
   preset.SetCustomChord(302, Definition(0, {T(60), T(62)}, "new"));
   tIntegerRemap remap;
@@ -442,7 +447,8 @@ TEST_F(ToneLibraryFile, NewLibraryStoresItsProgressions)
   ASSERT_GT(bytes.size(), 30);
   EXPECT_EQ(bytes.left(4), "TL70");
   EXPECT_EQ(bytes.mid(4, 4), "KVTD");
-  const uint32_t body = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8 | uint8_t(bytes[10]) << 16 | uint8_t(bytes[11]) << 24;
+  const uint32_t body =
+      uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8 | uint8_t(bytes[10]) << 16 | uint8_t(bytes[11]) << 24;
   EXPECT_EQ(body, uint32_t(bytes.size() - 12));
   EXPECT_EQ(bytes.mid(12, 11), Hex("03 00 00  04 00 00  05 23 00  00 01"));  // then item 256
   EXPECT_EQ(bytes.right(3), Hex("06 00 00"));
@@ -499,13 +505,12 @@ TEST_F(ToneLibraryFile, DamagedFilesAreKeptAside)
 {
   const QByteArray good = Hex(cSmallLibraryFile);
   const QByteArray damaged[] = {
-      good.left(good.size() - 20),  // an item cut short
+      good.left(good.size() - 20),                             // an item cut short
       Hex("54 4C 37 30  4B 56 54 45  00 00 00 00  03 00 00"),  // another chunk id
       Hex("54 4C 37 30  4B 56 54 44  03 00 00 00  04 00 00"),  // the chord list missing
       Hex("54 4C 37 30  4B 56 54 44  0B 00 00 00  03 01 00  00 01 00 00 01  3C 00 00 63 00 00"),  // bad quality
   };
-  for (const QByteArray& bytes : damaged)
-  {
+  for (const QByteArray& bytes : damaged) {
     SCOPED_TRACE(bytes.toHex(' ').toStdString());
     fDialogs.Clear();
     QFile::remove(File() + ".damaged");

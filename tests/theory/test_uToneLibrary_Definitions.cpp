@@ -13,8 +13,7 @@
 using enum tChordQuality;
 using enum tScaleMode;
 
-namespace
-{
+namespace {
 
 struct tTone
 {
@@ -23,18 +22,16 @@ struct tTone
 };
 
 // The tones and spellings of a record, compared with a row written out from the tables.
-void ExpectTones(const tChordDefinitionStatic& aDef, const std::vector<tTone>& aTones,
-                 const char* aWhat)
+void ExpectTones(const tChordDefinitionStatic& aDef, const std::vector<tTone>& aTones, const char* aWhat)
 {
   ASSERT_EQ(aDef.TonesCount, static_cast<int>(aTones.size())) << aWhat;
-  for (size_t i = 0; i < aTones.size(); ++i)
-  {
+  for (size_t i = 0; i < aTones.size(); ++i) {
     EXPECT_EQ(aDef.Tones[i].Tone, aTones[i].Tone) << aWhat << " tone " << i;
     EXPECT_EQ(aDef.Tones[i].Accidental, aTones[i].Accidental) << aWhat << " tone " << i;
   }
 }
 
-} // namespace
+}  // namespace
 
 TEST(PredefinedTones, IntervalsSpellTheirUpperTone)
 {
@@ -68,8 +65,7 @@ TEST(PredefinedTones, ChordRowsMatchTheTable)
   EXPECT_EQ(tones.Chords[15].Name, "x7(sus4)");
   // Before any language is applied the extended chords have no name.
   EXPECT_TRUE(tones.Chords[18].Name.isEmpty());
-  for (const tChordDefinitionStatic& chord : tones.Chords)
-  {
+  for (const tChordDefinitionStatic& chord : tones.Chords) {
     EXPECT_EQ(chord.ChordID, 0);
     EXPECT_EQ(chord.Tones[0].Tone, 60);
   }
@@ -89,8 +85,8 @@ TEST(PredefinedTones, ChordNameLines)
   EXPECT_EQ(tPredefinedTones::IntervalIDtoStrID(25), 3149);
   EXPECT_EQ(tPredefinedTones::IntervalIDtoStrID(36), 3160);
   const int scaleLines[] = {3300, 3302, 3304, 3306, 3308, 3310, 3312, 3314, 3316, 3318, 3320,
-                            3324, 3326, 3322, 3328, 3329, 3330, 3332, 3334, 3336, 3338,
-                            3340, 3342, 3344, 3346, 3348, 3350, 3352, 3354, 3356, 3358};
+                            3324, 3326, 3322, 3328, 3329, 3330, 3332, 3334, 3336, 3338, 3340,
+                            3342, 3344, 3346, 3348, 3350, 3352, 3354, 3356, 3358};
   for (int i = 0; i < cPredefinedScaleCount; ++i)
     EXPECT_EQ(tPredefinedTones::ScaleIDtoStrID(i), scaleLines[i]) << i;
 }
@@ -98,18 +94,18 @@ TEST(PredefinedTones, ChordNameLines)
 TEST(PredefinedTones, InversionsCarryTheirBaseChord)
 {
   const tPredefinedTones tones;
-  struct tRow { int Base, Inversion; std::vector<tTone> Tones; };
+  struct tRow
+  {
+    int Base, Inversion;
+    std::vector<tTone> Tones;
+  };
   const tRow rows[] = {
-    {0, 1, {{64, 0}, {67, 0}, {72, 0}}},
-    {2, 2, {{66, 1}, {72, 0}, {75, 1}}},
-    {9, 3, {{59, 0}, {60, 0}, {64, 0}, {67, 0}}},
-    {7, 3, {{58, 1}, {60, 0}, {64, 0}, {67, 0}}},
-    {13, 3, {{70, 1}, {72, 0}, {75, 1}, {78, 1}}},
-    {4, 0, {{60, 0}, {64, 0}, {68, -1}}},
+      {0, 1, {{64, 0}, {67, 0}, {72, 0}}},           {2, 2, {{66, 1}, {72, 0}, {75, 1}}},
+      {9, 3, {{59, 0}, {60, 0}, {64, 0}, {67, 0}}},  {7, 3, {{58, 1}, {60, 0}, {64, 0}, {67, 0}}},
+      {13, 3, {{70, 1}, {72, 0}, {75, 1}, {78, 1}}}, {4, 0, {{60, 0}, {64, 0}, {68, -1}}},
   };
   const int ids[] = {1, 8, 12, 16, 24, 25};
-  for (size_t i = 0; i < std::size(ids); ++i)
-  {
+  for (size_t i = 0; i < std::size(ids); ++i) {
     const tChordDefinitionStatic& def = tones.ChordInversions[static_cast<size_t>(ids[i])];
     ExpectTones(def, rows[i].Tones, "inversion");
     EXPECT_EQ(def.GetBaseChordID(), rows[i].Base) << ids[i];
@@ -137,8 +133,7 @@ TEST(PredefinedTones, ProgressionsHoldRootsAndQualities)
   EXPECT_EQ(tones.ChordProgressions[32].TonesCount, 5);
   EXPECT_EQ(tones.ChordProgressions[0].Tones[0].ChordQuality, cqMaj);
   EXPECT_EQ(tones.ChordProgressions[4].Tones[0].ChordQuality, cqDim7);
-  for (const tChordDefinitionStatic& progression : tones.ChordProgressions)
-  {
+  for (const tChordDefinitionStatic& progression : tones.ChordProgressions) {
     EXPECT_TRUE(progression.Name.isEmpty());
     EXPECT_EQ(progression.Tones[0].Alteration, 0);
   }
@@ -148,9 +143,8 @@ TEST(PredefinedTones, ScalesAscendFromTheirFirstTone)
 {
   const tPredefinedTones tones;
   const int counts[cPredefinedScaleCount] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 7, 13, 6, 6, 7, 9, 9,
-                                             9, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 9};
-  for (int i = 0; i < cPredefinedScaleCount; ++i)
-  {
+                                             9, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,  8, 8, 9, 9};
+  for (int i = 0; i < cPredefinedScaleCount; ++i) {
     const tChordDefinitionStatic& scale = tones.Scales[static_cast<size_t>(i)];
     EXPECT_EQ(scale.TonesCount, counts[i]) << i;
     for (int t = 1; t < scale.TonesCount; ++t)
@@ -158,12 +152,17 @@ TEST(PredefinedTones, ScalesAscendFromTheirFirstTone)
     EXPECT_EQ(scale.Tones[static_cast<size_t>(scale.TonesCount - 1)].Tone, scale.Tones[0].Tone + 12) << i;
   }
   ExpectTones(tones.Scales[5], {{57, 0}, {59, 0}, {60, 0}, {62, 0}, {64, 0}, {65, 0}, {67, 0}, {69, 0}}, "aeolian");
-  ExpectTones(tones.Scales[8], {{57, 0}, {59, 0}, {60, 0}, {62, 0}, {64, 0}, {66, -1}, {68, -1}, {69, 0}}, "melodic minor");
+  ExpectTones(tones.Scales[8], {{57, 0}, {59, 0}, {60, 0}, {62, 0}, {64, 0}, {66, -1}, {68, -1}, {69, 0}},
+              "melodic minor");
   ExpectTones(tones.Scales[13], {{60, 0}, {63, 1}, {65, 0}, {66, -1}, {67, 0}, {70, 1}, {72, 0}}, "blues");
-  ExpectTones(tones.Scales[15], {{67, 0}, {69, 0}, {71, 0}, {72, 0}, {74, 0}, {76, 0}, {77, 0}, {78, -1}, {79, 0}}, "dominant bebop");
-  ExpectTones(tones.Scales[22], {{60, 0}, {61, 1}, {63, -1}, {64, 0}, {66, -1}, {68, 1}, {69, 2}, {72, 0}}, "altered b7");
-  ExpectTones(tones.Scales[27], {{59, 0}, {61, -1}, {62, 0}, {64, 0}, {65, 0}, {67, 0}, {69, 0}, {71, 0}}, "locrian #2");
-  ExpectTones(tones.Scales[30], {{60, 0}, {61, 1}, {63, 1}, {64, 0}, {66, 1}, {67, 0}, {69, 0}, {70, 1}, {72, 0}}, "dim half-whole");
+  ExpectTones(tones.Scales[15], {{67, 0}, {69, 0}, {71, 0}, {72, 0}, {74, 0}, {76, 0}, {77, 0}, {78, -1}, {79, 0}},
+              "dominant bebop");
+  ExpectTones(tones.Scales[22], {{60, 0}, {61, 1}, {63, -1}, {64, 0}, {66, -1}, {68, 1}, {69, 2}, {72, 0}},
+              "altered b7");
+  ExpectTones(tones.Scales[27], {{59, 0}, {61, -1}, {62, 0}, {64, 0}, {65, 0}, {67, 0}, {69, 0}, {71, 0}},
+              "locrian #2");
+  ExpectTones(tones.Scales[30], {{60, 0}, {61, 1}, {63, 1}, {64, 0}, {66, 1}, {67, 0}, {69, 0}, {70, 1}, {72, 0}},
+              "dim half-whole");
   EXPECT_EQ(tones.Scales[0].Name, "xIonian (major)");
   EXPECT_EQ(tones.Scales[20].Name, "xMixolydian b9,b13");
   EXPECT_EQ(tones.Scales[29].Name, QString::fromUtf8("xDim 1-\u00bd"));
@@ -179,9 +178,10 @@ TEST(PredefinedTones, EveryBuiltInNoteIsASpellingOfItsTone)
       EXPECT_GE(aTable[i].TonesCount, 2) << aWhat << " " << i;
       for (int t = 0; t < aTable[i].TonesCount; ++t) {
         const tBasicNote& note = aTable[i].Tones[static_cast<size_t>(t)];
-        EXPECT_TRUE(note.Accidental >= -2 && note.Accidental <= 2 && kvSpelling::IsWhiteKey(note.Tone + note.Accidental))
-          << aWhat << " " << i << ", tone " << t << ": " << int(note.Tone) << " with accidental "
-          << int(note.Accidental);
+        EXPECT_TRUE(note.Accidental >= -2 && note.Accidental <= 2 &&
+                    kvSpelling::IsWhiteKey(note.Tone + note.Accidental))
+            << aWhat << " " << i << ", tone " << t << ": " << int(note.Tone) << " with accidental "
+            << int(note.Accidental);
       }
     }
   };
@@ -227,8 +227,7 @@ TEST(PredefinedTones, IntervalSinging)
   EXPECT_EQ(outside.TonesCount, 0);
 }
 
-namespace
-{
+namespace {
 
 // Sets lines of the process-wide string table for one test and restores them afterwards.
 class tStringLines
@@ -249,7 +248,7 @@ private:
   std::vector<std::pair<int, QString>> fSaved;
 };
 
-} // namespace
+}  // namespace
 
 TEST(PredefinedTones, UpdateLanguageTextRenamesFromTheStringTable)
 {
@@ -270,7 +269,7 @@ TEST(PredefinedTones, UpdateLanguageTextRenamesFromTheStringTable)
   tones.UpdateLanguageText();
   EXPECT_EQ(tones.Chords[0].Name, "Major");
   EXPECT_EQ(tones.Chords[18].Name, "Major 7th add 6");
-  EXPECT_EQ(tones.Chords[3].Name, "Major {b}5"); // the flat markup stays
+  EXPECT_EQ(tones.Chords[3].Name, "Major {b}5");  // the flat markup stays
   EXPECT_EQ(tones.Chords[3].NamePlainText(), "Major b5");
   EXPECT_EQ(tones.Intervals[1].Name, "Minor 2nd");
   EXPECT_EQ(tones.Intervals[25].Name, "Two octaves + minor 2nd");
@@ -338,7 +337,7 @@ TEST(ChordDefinitionDynamic, StaticFormAndCopies)
   EXPECT_EQ(copy.ChordID(), 300);
   EXPECT_EQ(copy.Name(), "Cluster");
   EXPECT_EQ(copy.TonesCount(), 20);
-  EXPECT_FALSE(copy.IsTemporary()); // never copied
+  EXPECT_FALSE(copy.IsTemporary());  // never copied
   EXPECT_TRUE(copy.IsEqual(def, true));
 
   // From a plain tone list only the tones are taken.
@@ -416,19 +415,18 @@ TEST(ChordDefinitionDynamic, DamagedItemRecordsAreRefused)
 {
   const QByteArray good = Hex("05 00 00 00  01  3C 00 00 01  00 00");
   const QByteArray cases[] = {
-    good.left(good.size() - 1),                 // name cut short
-    good.left(7),                               // tone cut short
-    Hex("05 00 00 00  02  3C 00 00 01"),        // fewer tones than counted
-    Hex("05 00 00 00  01  3C 00 00 15  00 00"), // chord quality 21 is unknown
+      good.left(good.size() - 1),                  // name cut short
+      good.left(7),                                // tone cut short
+      Hex("05 00 00 00  02  3C 00 00 01"),         // fewer tones than counted
+      Hex("05 00 00 00  01  3C 00 00 15  00 00"),  // chord quality 21 is unknown
   };
-  for (const QByteArray& bytes : cases)
-  {
+  for (const QByteArray& bytes : cases) {
     QBuffer reader;
     reader.setData(bytes);
     reader.open(QIODevice::ReadOnly);
     tChordDefinitionDynamic def(gPredefinedTones().Chords[1]);
     EXPECT_FALSE(def.LoadFromStream(reader, tLessonVersion::lv70)) << bytes.toHex().toStdString();
-    EXPECT_EQ(def.TonesCount(), 3); // unchanged
+    EXPECT_EQ(def.TonesCount(), 3);  // unchanged
   }
   QBuffer reader;
   reader.setData(good);
@@ -445,8 +443,7 @@ TEST(PredefinedTones, EveryBuiltInToneIsWrittenOnAWhiteKey)
   const tPredefinedTones tones;
   const auto check = [](const auto& aTable, const char* aWhat) {
     for (size_t d = 0; d < aTable.size(); ++d)
-      for (int t = 0; t < aTable[d].TonesCount; ++t)
-      {
+      for (int t = 0; t < aTable[d].TonesCount; ++t) {
         const tBasicNote& tone = aTable[d].Tones[size_t(t)];
         const int written = ((tone.Tone + tone.Accidental) % 12 + 12) % 12;
         EXPECT_TRUE(written != 1 && written != 3 && written != 6 && written != 8 && written != 10)

@@ -14,8 +14,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 
 using enum tLatencyCompensateType;
 
@@ -156,8 +155,7 @@ TEST_F(tClientSettingsTest, DeviceValues)
     int Expected;
   };
   const tCase buffers[] = {{64, -1}, {128, 128}, {QString("512"), 512}};
-  for (const tCase& c : buffers)
-  {
+  for (const tCase& c : buffers) {
     SetValue("7.0/MIDI/FluidBufferSize", c.Stored);
     loaded.LoadDeviceRegistrySettings();
     EXPECT_EQ(loaded.FluidBufferSize, c.Expected) << c.Stored.toString().toStdString();
@@ -174,8 +172,7 @@ TEST_F(tClientSettingsTest, DeviceValues)
 
 TEST(tUserPassword, StoredFormRoundTrip)
 {
-  for (const QString& pw : {QString("a"), QString("pässwörd ❤"), QString(300, 'x')})
-  {
+  for (const QString& pw : {QString("a"), QString("pässwörd ❤"), QString(300, 'x')}) {
     const QByteArray form = PasswordToStoredForm(pw);
     EXPECT_FALSE(form.contains(pw.toUtf8()));
     EXPECT_EQ(StoredFormToPassword(form), pw);

@@ -15,8 +15,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 
 const char cChildVar[] = "KV_COMMON_CHILD_IDS";
 
@@ -65,8 +64,7 @@ TEST_F(tFileCommon, ReadsARecordWithStringsAndRefusesShortOnes)
   EXPECT_THROW(gFileCommonV7.SetOption(3, false), eAssertionFailed);
 
   // A string count past the end, and a record cut short: rebuilt, the old bytes kept aside.
-  for (const QByteArray& bad : {good.left(good.size() - 1), good.left(27), good.left(10)})
-  {
+  for (const QByteArray& bad : {good.left(good.size() - 1), good.left(27), good.left(10)}) {
     gFileCommonV7.Reset();
     QFile::remove(gPath.CommonFile() + ".damaged");
     ASSERT_TRUE(WriteFileBytes(gPath.CommonFile(), bad));
@@ -137,16 +135,14 @@ TEST_F(tFileCommon, TwoProcessesTakeDistinctIds)
   constexpr int cPerChild = 15;
   gFileCommonV7.Load();
   QProcess children[2];
-  for (QProcess& child : children)
-  {
+  for (QProcess& child : children) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(cChildVar, QString::number(cPerChild));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=tFileCommonChild.TakeIds"});
   }
   std::multiset<int> ids;
-  for (QProcess& child : children)
-  {
+  for (QProcess& child : children) {
     ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))

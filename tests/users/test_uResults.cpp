@@ -107,7 +107,7 @@ QByteArray SampleV6Bytes()
   Put<uint64_t>(head, 28, 0x0102030405060708ull);
   PutText(head, 36, "Course");
   PutText(head, 116, "Lesson");
-  Put<uint16_t>(head, 196, 3);   // lesson 2 + 1
+  Put<uint16_t>(head, 196, 3);  // lesson 2 + 1
   Put<int16_t>(head, 198, 1);
   Put<int16_t>(head, 200, 20);
   Put<uint8_t>(head, 202, 80);
@@ -161,25 +161,24 @@ tResultInfo SampleV8()
 
 // Device, version and program version are not settable from outside a read: the sample gets
 // them through the byte form itself.
-const char* const cSampleV8 =
-  "5E 00 00 00  FE 01 0F 3E"       // size 94; mask: default without course fields and items
-  " 02 01 01 06"                    // exercise type
-  " 00 00 00 00 10 F9 E5 40"        // 45000.5
-  " 2E 22"                          // 8750 = 87.5 %
-  " 07 00 00 00"                    // user 7
-  " 02 00"                          // to be submitted
-  " 01 01"                          // device, version
-  " 57 00 00 07"                    // 7.0.87
-  " 07 00 57 61 72 6D 2D 75 70"     // "Warm-up"
-  " 00 00 50 3C"                    // questions in lesson 0, upgrade 80, downgrade 60
-  " 00 00 F0 42  00 00 F4 41"       // 120 s, 30.5 s
-  " 64 00 01 00"                    // tempo 100, 1 answered
-  " FF 01 1D 00 00 00"              // answer flags 0x1FF, 29 bytes follow
-  " 2E 22 00 00 F4 41 82 00 13 64 00"
-  " 02 00 04 00 00 00 FE FF FF FF 0C 00 00 00 0C 00 00 00"
-  " 0C 12 2B BA";                   // MurmurHash3 of the 94 bytes
+const char* const cSampleV8 = "5E 00 00 00  FE 01 0F 3E"     // size 94; mask: default without course fields and items
+                              " 02 01 01 06"                 // exercise type
+                              " 00 00 00 00 10 F9 E5 40"     // 45000.5
+                              " 2E 22"                       // 8750 = 87.5 %
+                              " 07 00 00 00"                 // user 7
+                              " 02 00"                       // to be submitted
+                              " 01 01"                       // device, version
+                              " 57 00 00 07"                 // 7.0.87
+                              " 07 00 57 61 72 6D 2D 75 70"  // "Warm-up"
+                              " 00 00 50 3C"                 // questions in lesson 0, upgrade 80, downgrade 60
+                              " 00 00 F0 42  00 00 F4 41"    // 120 s, 30.5 s
+                              " 64 00 01 00"                 // tempo 100, 1 answered
+                              " FF 01 1D 00 00 00"           // answer flags 0x1FF, 29 bytes follow
+                              " 2E 22 00 00 F4 41 82 00 13 64 00"
+                              " 02 00 04 00 00 00 FE FF FF FF 0C 00 00 00 0C 00 00 00"
+                              " 0C 12 2B BA";  // MurmurHash3 of the 94 bytes
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // V6
@@ -366,11 +365,11 @@ TEST(tResultInfoV8, DamagedRecordsFail)
     bool checksumError;
   };
   const tCase cases[] = {
-    {"content byte", 40, 0, true},
-    {"hash byte", 95, 0, true},
-    {"cut inside the content", -1, 50, false},
-    {"cut inside the hash", -1, 96, false},
-    {"size beyond the data", 1, 0, false},
+      {"content byte", 40, 0, true},
+      {"hash byte", 95, 0, true},
+      {"cut inside the content", -1, 50, false},
+      {"cut inside the hash", -1, 96, false},
+      {"size beyond the data", 1, 0, false},
   };
   for (const tCase& c : cases) {
     QByteArray bytes = Hex(cSampleV8);
@@ -521,12 +520,10 @@ TEST(tResultInfo, PassStatus)
   };
   using enum tPassStatus;
   const tCase cases[] = {
-    {20, 10, 100, pasFailed, false},   // not completed
-    {20, 20, 79, pasAccepted, true},
-    {20, 20, 59, pasFailed, false},
-    {20, 20, 80, pasPassed, true},
-    {20, 20, 79.5, pasPassed, true},   // 79.5 rounds to 80
-    {0, 3, 60, pasAccepted, true},     // a customised result is always completed
+      {20, 10, 100, pasFailed, false},  // not completed
+      {20, 20, 79, pasAccepted, true}, {20, 20, 59, pasFailed, false},
+      {20, 20, 80, pasPassed, true},   {20, 20, 79.5, pasPassed, true},  // 79.5 rounds to 80
+      {0, 3, 60, pasAccepted, true},                                     // a customised result is always completed
   };
   for (const tCase& c : cases) {
     tResultInfo r;

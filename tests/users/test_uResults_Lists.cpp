@@ -78,7 +78,7 @@ protected:
   tFakeClock fClock{45200.5};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(tResultFilesTest, BadChecksumsAtTheEndAreCountedAndTheFileRewrittenSafely)
 {
@@ -95,7 +95,8 @@ TEST_F(tResultFilesTest, BadChecksumsAtTheEndAreCountedAndTheFileRewrittenSafely
   EXPECT_EQ(Dates(list), (std::vector<double>{45001, 45002, 45003}));
   EXPECT_EQ(list.ResultsBadChecksumCount(), 3);
   EXPECT_EQ(list.ResultsLastBadChecksumCount(), 3);
-  EXPECT_TRUE(warnings.Contains("LoadResultsFromFile(Res001.da6): 3 invalid results removed. Hereof 3 from end of file."));
+  EXPECT_TRUE(
+      warnings.Contains("LoadResultsFromFile(Res001.da6): 3 invalid results removed. Hereof 3 from end of file."));
   EXPECT_EQ(ReadFileBytes(file), good);
   EXPECT_EQ(ReadFileBytes(file + ".damaged"), good + bad);  // the damaged file is kept aside
   EXPECT_FALSE(list.FileHasUnloadedRecords());
@@ -140,7 +141,7 @@ TEST_F(tResultFilesTest, DeleteResultsInTheOlderLayout)
   // Day limit 45050: older results go unless teacher-assigned and still to be submitted; a
   // record of user 0 goes whatever its date.
   const std::vector<tShape> all = {
-    {1, 45000.5}, {1, 45100.5}, {1, 45001.5, true, true}, {1, 45002.5, true, false}, {0, 45100.5}};
+      {1, 45000.5}, {1, 45100.5}, {1, 45001.5, true, true}, {1, 45002.5, true, false}, {0, 45100.5}};
   const QByteArray bytes = Records(all, tResultDataVersion::rdv10);
   ASSERT_TRUE(WriteFileBytes(file, bytes));
   tResultsLoginUser list(1);
@@ -229,7 +230,7 @@ TEST(tResultMemoryList, MergeResult)
   EXPECT_FALSE(list.MergeResult(MakeResult({1, 45001}), false));  // a duplicate
   EXPECT_FALSE(list.MergeResult(MakeResult({1, 45002}), true));   // deletion of an absent one
   EXPECT_TRUE(list.MergeResult(MakeResult({1, 45000}), false));
-  EXPECT_TRUE(list.MergeResult(MakeResult({1, 45001}), true));    // deletion of a present one
+  EXPECT_TRUE(list.MergeResult(MakeResult({1, 45001}), true));  // deletion of a present one
   EXPECT_EQ(Dates(list), (std::vector<double>{45000}));
 
   tResultMemoryList source(true);
@@ -293,7 +294,8 @@ TEST_F(tResultFilesTest, Filter)
   EXPECT_EQ(restored.EffectiveFromDate(), 45198);
 
   tResultMemoryList source(true);
-  for (const tShape& shape : {tShape{1, 45190}, tShape{1, 45199}, tShape{1, 45204, false, false, true}, tShape{1, 45205.9}})
+  for (const tShape& shape :
+       {tShape{1, 45190}, tShape{1, 45199}, tShape{1, 45204, false, false, true}, tShape{1, 45205.9}})
     source.Add(MakeResult(shape).release());
   tFilteredResultList filtered;
   filtered.Filter().Assign(restored);
@@ -310,7 +312,8 @@ TEST_F(tResultFilesTest, CachedOnlineUsersHaveTheirOwnResultFile)
   tResultsCloudCache cache(5, "ann/lee?");
   EXPECT_EQ(cache.Filename(), gPath.GetCloudCacheFolderPath() + "Result_annlee.da6");
   EXPECT_TRUE(cache.FilenameV8().isEmpty());
-  ASSERT_TRUE(WriteFileBytes(cache.Filename(), Records({{5, 45001}, {5, 45002, false, false, true}}, tResultDataVersion::rdv10)));
+  ASSERT_TRUE(WriteFileBytes(cache.Filename(),
+                             Records({{5, 45001}, {5, 45002, false, false, true}}, tResultDataVersion::rdv10)));
   cache.LoadResults(false);
   EXPECT_EQ(Dates(cache), (std::vector<double>{45001}));
   EXPECT_FALSE(cache.DeleteResultFile());

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 using enum tExerciseID;
 using enum tXMLpreference;
@@ -21,22 +20,22 @@ TEST(tUserPreferences, DelimitedTextRules)
     QStringList Items;
   };
   const tCase cases[] = {
-    {"", ';', {}},
-    {"   ", ';', {}},
-    {"a;b", ';', {"a", "b"}},
-    {"a;", ';', {"a", ""}},
-    {";", ';', {"", ""}},
-    {"a;;b", ';', {"a", "", "b"}},
-    {"a b;c", ';', {"a", "b", "c"}},            // a blank separates as well
-    {"  a ;  b  ", ';', {"a", "b"}},            // blanks around delimiters are skipped
-    {"a\tb\nc", ',', {"a", "b", "c"}},
-    {"\"a b\";c", ';', {"a b", "c"}},           // quotes group
-    {"\"a;b\"", ';', {"a;b"}},
-    {"\"say \"\"hi\"\"\"", ';', {"say \"hi\""}},  // doubled quote inside
-    {"\"open", ';', {"open"}},                  // no closing quote: the rest
-    {"\"a\"b;c", ';', {"a", "b", "c"}},         // text after a closing quote is a new item
-    {"\"\";x", ';', {"", "x"}},
-    {QString("a") + QChar(0) + ";b", ';', {"a"}},  // NUL ends the text
+      {"", ';', {}},
+      {"   ", ';', {}},
+      {"a;b", ';', {"a", "b"}},
+      {"a;", ';', {"a", ""}},
+      {";", ';', {"", ""}},
+      {"a;;b", ';', {"a", "", "b"}},
+      {"a b;c", ';', {"a", "b", "c"}},  // a blank separates as well
+      {"  a ;  b  ", ';', {"a", "b"}},  // blanks around delimiters are skipped
+      {"a\tb\nc", ',', {"a", "b", "c"}},
+      {"\"a b\";c", ';', {"a b", "c"}},  // quotes group
+      {"\"a;b\"", ';', {"a;b"}},
+      {"\"say \"\"hi\"\"\"", ';', {"say \"hi\""}},  // doubled quote inside
+      {"\"open", ';', {"open"}},                    // no closing quote: the rest
+      {"\"a\"b;c", ';', {"a", "b", "c"}},           // text after a closing quote is a new item
+      {"\"\";x", ';', {"", "x"}},
+      {QString("a") + QChar(0) + ";b", ';', {"a"}},  // NUL ends the text
   };
   for (const tCase& c : cases)
     EXPECT_EQ(SplitDelimitedText(c.Text, c.Delimiter), c.Items) << c.Text.toStdString();
@@ -123,8 +122,7 @@ TEST(tUserPreferences, TabletOrder)
   prefs.SetXMLpref(xpTabletGUIOrder, "Pi;piano;staff,bogus,piano,Pi;;x;x;x;x;x;x;x;x;x;x;extra1;\"ex tra2\"");
   const tExerciseID required[3] = {excChordId, excIntvalId, excIntvalComp};
   const std::vector<tVisibleElement> beforeCheck[3] = {{ewPiano}, {}, {ewStaff, ewPiano}};
-  for (int i = 0; i < 3; ++i)
-  {
+  for (int i = 0; i < 3; ++i) {
     std::vector<tVisibleElement> expected = beforeCheck[i];
     const tVisibleElement need = tGUIelementOrder::RequiredElement(required[i]);
     if (std::find(expected.begin(), expected.end(), need) == expected.end())
@@ -143,8 +141,7 @@ TEST(tUserPreferences, TabletOrder)
 }
 
 class tUserPreferencesLanguage : public tTempRootTest
-{
-};
+{};
 
 TEST_F(tUserPreferencesLanguage, SystemChoiceAndEvent)
 {
@@ -157,8 +154,7 @@ TEST_F(tUserPreferencesLanguage, SystemChoiceAndEvent)
   prefs.fOnLanguageChanged = [&](tSender, const QString& aName) { events << aName; };
   prefs.SetLanguage("Klingon");
   EXPECT_FALSE(prefs.GetOption(tUserSettingBoolean::usbUseSysLanguage));
-  if (!chosen.isEmpty())
-  {
+  if (!chosen.isEmpty()) {
     prefs.SetLanguage(chosen);
     EXPECT_TRUE(prefs.GetOption(tUserSettingBoolean::usbUseSysLanguage));
   }
@@ -178,7 +174,8 @@ TEST(tUserPreferences, AssignAndCompare)
   a.SetStaffZoom(tStaffZoomIndex::zixOneSingleLine, 140);
   a.SetOption(tUserSettingBoolean::usbStaffJazzStyle, true);
   a.SetAutoEvaluate(excMelodyDict, tAutoAnswerFileV6::aaCorrectAnswer);
-  a.GetTabletGUIorder(excChordId)->SetAsArray({tVisibleElement::ewPiano, tGUIelementOrder::RequiredElement(excChordId)});
+  a.GetTabletGUIorder(excChordId)
+      ->SetAsArray({tVisibleElement::ewPiano, tGUIelementOrder::RequiredElement(excChordId)});
   a.SetControlledSettingBool(tControlledSetting::lsPlayToneOnClick, excRhythmImit, true);
   a.SetOptionInt(tUserSettingInteger::usiAutoNewQuestionThreshold, 10);
   a.SetLanguage("Deutsch");  // the language decides the system-language option on assignment too

@@ -14,13 +14,15 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 
 using enum tExerciseID;
 using enum tControlledSetting;
 
-uint8_t At(const QByteArray& aBytes, int aOffset) { return uint8_t(aBytes[aOffset]); }
+uint8_t At(const QByteArray& aBytes, int aOffset)
+{
+  return uint8_t(aBytes[aOffset]);
+}
 uint32_t LE(const QByteArray& aBytes, int aOffset, int aWidth)
 {
   uint32_t v = 0;
@@ -42,51 +44,51 @@ TEST(tFileSettingsV6, DefaultRecordBytes)
     const char* Name;
   };
   const tField fields[] = {
-    {0, 2, 1, "user id low"},
-    {2, 4, 0, "window 0 left"},
-    {2 + 8, 4, 640, "window 0 right"},
-    {2 + 8 * 20 + 8, 4, 760, "window 8 right"},
-    {2 + 9 * 20 + 12, 4, 600, "window 9 bottom"},
-    {722, 1, 60, "splitter"},
-    {725, 1, 2, "metronome click type"},
-    {842, 2, 0xFFFE, "user filter selection"},
-    {934, 4, 9, "font size"},
-    {955, 4, 1, "filter days back"},
-    {959, 2, 0x000B, "answer modes excChordId: multiple choice, piano, staff"},
-    {959 + 2 * 11, 2, 0x0088, "answer modes excIntvalSing: staff, microphone"},
-    {959 + 2 * 12, 2, 0x00A8, "answer modes excMelodyRead: staff, tone names, microphone"},
-    {1006, 1, 1, "note articulation"},
-    {1012, 1, 6, "tone naming of chord progressions"},
-    {1017, 1, 6, "custom string count"},
-    {1027, 1, 2, "guitar options: dots"},
-    {1028, 4, 0x00240010, "remote message 0: note 36 any channel"},
-    {1028 + 24, 4, 0x00401010, "remote message 6: controller 64"},
-    {1028 + 46, 4, 0xFFFFFFFF, "syncro delay"},
-    {1078, 2, 0, "piano channel"},
-    {1080, 2, 0, "piano instrument"},
-    {1082, 2, 100, "piano attack"},
-    {1084, 2, 60, "piano tone"},
-    {1086, 2, 0, "piano bank"},
-    {1088 + 2, 2, 25, "guitar instrument"},
-    {1028 + 90 + 6, 2, 39, "clap tone"},
-    {1028 + 110 + 10, 2, 105, "string group 5"},
-    {1028 + 123, 1, 1, "allow program change"},
-    {1028 + 129, 2, 256, "fluid buffer size"},
-    {1028 + 1163, 4, 0x64646464, "sound font volumes"},
-    {2196, 1, 4, "tone naming singing"},
-    {2197, 1, 5, "tone naming scales"},
-    {2198, 1, 0, "user id high"},
-    {2203, 2, 120, "metronome speed"},
-    {2210 + 2, 2, 85, "volume out"},
-    {2210 + 136, 1, 2, "rhythm sensitivity"},
-    {2210 + 138, 2, 800, "auto insert delay"},
-    {2350, 2, 4400, "concert pitch"},
-    {2358, 1, 12, "auto replay delay"},
-    {2363, 1, 1, "auto new disable if wrong"},
-    {2367, 4, 0x00FFFFFF, "tooltips"},
-    {2375, 1, 25, "tutor splitter"},
-    {3913, 4, 0x1C, "flags"},
-    {3925 + 4, 4, 0xBFF00000, "filter results to: -1.0"},
+      {0, 2, 1, "user id low"},
+      {2, 4, 0, "window 0 left"},
+      {2 + 8, 4, 640, "window 0 right"},
+      {2 + 8 * 20 + 8, 4, 760, "window 8 right"},
+      {2 + 9 * 20 + 12, 4, 600, "window 9 bottom"},
+      {722, 1, 60, "splitter"},
+      {725, 1, 2, "metronome click type"},
+      {842, 2, 0xFFFE, "user filter selection"},
+      {934, 4, 9, "font size"},
+      {955, 4, 1, "filter days back"},
+      {959, 2, 0x000B, "answer modes excChordId: multiple choice, piano, staff"},
+      {959 + 2 * 11, 2, 0x0088, "answer modes excIntvalSing: staff, microphone"},
+      {959 + 2 * 12, 2, 0x00A8, "answer modes excMelodyRead: staff, tone names, microphone"},
+      {1006, 1, 1, "note articulation"},
+      {1012, 1, 6, "tone naming of chord progressions"},
+      {1017, 1, 6, "custom string count"},
+      {1027, 1, 2, "guitar options: dots"},
+      {1028, 4, 0x00240010, "remote message 0: note 36 any channel"},
+      {1028 + 24, 4, 0x00401010, "remote message 6: controller 64"},
+      {1028 + 46, 4, 0xFFFFFFFF, "syncro delay"},
+      {1078, 2, 0, "piano channel"},
+      {1080, 2, 0, "piano instrument"},
+      {1082, 2, 100, "piano attack"},
+      {1084, 2, 60, "piano tone"},
+      {1086, 2, 0, "piano bank"},
+      {1088 + 2, 2, 25, "guitar instrument"},
+      {1028 + 90 + 6, 2, 39, "clap tone"},
+      {1028 + 110 + 10, 2, 105, "string group 5"},
+      {1028 + 123, 1, 1, "allow program change"},
+      {1028 + 129, 2, 256, "fluid buffer size"},
+      {1028 + 1163, 4, 0x64646464, "sound font volumes"},
+      {2196, 1, 4, "tone naming singing"},
+      {2197, 1, 5, "tone naming scales"},
+      {2198, 1, 0, "user id high"},
+      {2203, 2, 120, "metronome speed"},
+      {2210 + 2, 2, 85, "volume out"},
+      {2210 + 136, 1, 2, "rhythm sensitivity"},
+      {2210 + 138, 2, 800, "auto insert delay"},
+      {2350, 2, 4400, "concert pitch"},
+      {2358, 1, 12, "auto replay delay"},
+      {2363, 1, 1, "auto new disable if wrong"},
+      {2367, 4, 0x00FFFFFF, "tooltips"},
+      {2375, 1, 25, "tutor splitter"},
+      {3913, 4, 0x1C, "flags"},
+      {3925 + 4, 4, 0xBFF00000, "filter results to: -1.0"},
   };
   for (const tField& f : fields)
     EXPECT_EQ(LE(b, f.Offset, f.Width), f.Value) << f.Name;
@@ -101,8 +103,7 @@ TEST(tFileSettingsV6, EveryByteIsCarriedInPlace)
   // Random bytes read and written again come back unchanged, except Boolean bytes above 1,
   // which are written as 1: any misplaced field would move bytes.
   QRandomGenerator random(7);
-  for (int round = 0; round < 20; ++round)
-  {
+  for (int round = 0; round < 20; ++round) {
     QByteArray bytes(3993, '\0');
     for (auto& c : bytes)
       c = char(random.bounded(256));
@@ -111,8 +112,7 @@ TEST(tFileSettingsV6, EveryByteIsCarriedInPlace)
     const QByteArray again = d.ToBytes();
     int boolFixes = 0;
     for (int i = 0; i < 3993; ++i)
-      if (again[i] != bytes[i])
-      {
+      if (again[i] != bytes[i]) {
         ASSERT_GT(At(bytes, i), 1) << "offset " << i;
         ASSERT_EQ(At(again, i), 1) << "offset " << i;
         ++boolFixes;
@@ -164,16 +164,17 @@ TEST(tFileSettingsV6, DefaultWindowRectangles)
     QSize Window0, Window4, Window5;
   };
   const tCase cases[] = {
-    {QRect(0, 0, 1920, 1080), {1200, 900}, {1400, 860}, {1160, 860}},
-    {QRect(0, 0, 1024, 768), {1024, 768}, {1024, 728}, {984, 728}},
-    {QRect(100, 50, 1366, 728), {1200, 728}, {1366, 688}, {1160, 688}},
+      {QRect(0, 0, 1920, 1080), {1200, 900}, {1400, 860}, {1160, 860}},
+      {QRect(0, 0, 1024, 768), {1024, 768}, {1024, 728}, {984, 728}},
+      {QRect(100, 50, 1366, 728), {1200, 728}, {1366, 688}, {1160, 688}},
   };
   const tFileSettingsV6 saved = tFileSettingsV6::Default();
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     tFileSettingsV6::SetDefaultWindowRects(c.Area);
     const auto& w = tFileSettingsV6::Default().WindowPositions;
-    auto size = [&](int i) { return QSize(w[size_t(i)].Right - w[size_t(i)].Left, w[size_t(i)].Bottom - w[size_t(i)].Top); };
+    auto size = [&](int i) {
+      return QSize(w[size_t(i)].Right - w[size_t(i)].Left, w[size_t(i)].Bottom - w[size_t(i)].Top);
+    };
     EXPECT_EQ(size(0), c.Window0) << c.Area.width();
     EXPECT_EQ(size(4), c.Window4) << c.Area.width();
     EXPECT_EQ(size(5), c.Window5) << c.Area.width();
@@ -192,13 +193,12 @@ TEST(tFileSettingsV6, KeepWithin)
     std::array<int, 4> Out;
   };
   const tCase cases[] = {
-    {{10, 10, 110, 110}, 800, 600, {10, 10, 110, 110}},
-    {{-20, -30, 80, 70}, 800, 600, {0, 0, 100, 100}},
-    {{750, 550, 850, 650}, 800, 600, {700, 500, 800, 600}},
-    {{0, 100, 1000, 900}, 800, 600, {0, 0, 800, 600}},
+      {{10, 10, 110, 110}, 800, 600, {10, 10, 110, 110}},
+      {{-20, -30, 80, 70}, 800, 600, {0, 0, 100, 100}},
+      {{750, 550, 850, 650}, 800, 600, {700, 500, 800, 600}},
+      {{0, 100, 1000, 900}, 800, 600, {0, 0, 800, 600}},
   };
-  for (const tCase& c : cases)
-  {
+  for (const tCase& c : cases) {
     tWindowPosition p = c.In;
     p.KeepWithin(c.Width, c.Height);
     EXPECT_EQ((std::array<int, 4>{p.Left, p.Top, p.Right, p.Bottom}), c.Out);
@@ -287,7 +287,8 @@ TEST(tUserSettings, ControlledSettings)
   EXPECT_EQ(s.GetControlledSettingInt(lsAutoNewQuestion, excChordId), 0);
 
   // Tone naming per exercise group.
-  const std::pair<tExerciseID, int> namings[] = {{excChordId, 1}, {excScaleId, 5}, {excMelodyRead, 4}, {excChordProg, 6}};
+  const std::pair<tExerciseID, int> namings[] = {
+      {excChordId, 1}, {excScaleId, 5}, {excMelodyRead, 4}, {excChordProg, 6}};
   for (auto [id, value] : namings)
     EXPECT_EQ(s.GetControlledSettingInt(lsToneNaming, id), value) << Ord(id);
   s.SetControlledSettingInt(lsToneNaming, excIntvalSing, 0x102);
@@ -443,8 +444,7 @@ TEST_F(tUserSettingsFile, TodaysTrainingTime)
   tFileSettingsV6 d;
   const double today = std::floor(gClock().Now());
   const std::pair<double, double> cases[] = {{today + 0.25, 0.25}, {today - 1 + 0.25, 0}, {0, 0}};
-  for (auto [stored, expected] : cases)
-  {
+  for (auto [stored, expected] : cases) {
     d.DateAndDurationSum = stored;
     ASSERT_TRUE(WriteFileBytes(gPath.SettingFile(), d.ToBytes()));
     gTodaysDurationSum = -1;
