@@ -2,10 +2,14 @@
 
 #include "library/kvMusicXmlFixture.h"
 
+#include "library/uScoreLibrary.h"
+#include "library/uScoreLibrary_Stream.h"
 #include "score/uVoiceDynamics.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoices_Derived.h"
 #include "theory/uKey.h"
+
+#include <QBuffer>
 
 using namespace kvMusicXmlTest;
 using enum tMusicXMLImportResult;
@@ -368,4 +372,43 @@ TEST_F(tMusicXmlChordTest, AWholeLeadSheetPlainAndCompressed)
     EXPECT_EQ(wedge->PointStop.NoteIndex, 9);
     EXPECT_TRUE(fImporter->GetContains(tMusicXMLImporterContains::xicChords));
   }
+}
+
+// An imported lead sheet stored as a library score keeps its chord flag through a course's score
+// list ("KS75"), so its voice count still names the chord voice.
+TEST_F(tMusicXmlChordTest, ALeadSheetKeepsItsChordFlagThroughAScoreList)
+{
+  QFile source(QStringLiteral(KV_TEST_DATA_DIR "/musicxml/lead_sheet.musicxml"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  ASSERT_EQ(ImportFile(Write(source.readAll(), "lead_sheet.musicxml")), xiSuccess) << Text().toStdString();
+  const bool chords = fImporter->GetContains(tMusicXMLImporterContains::xicChords);
+  ASSERT_TRUE(chords);
+
+  tStreamScoreLib lib;
+  auto score = std::make_unique<tLibScore>(QStringLiteral("Me"), fImporter->Composer(), fImporter->Title(),
+                                           QStringLiteral("Folk"), fList->Key().Signature(), tScaleMode::roMajor,
+                                           fImporter->TempoBPM(), fList->TimeSignature().Index(), chords, 1,
+                                           fList->SheetParams().Bars().Count());
+  ASSERT_TRUE(score->SaveVoiceListToBlob(fList, tVoiceListVersion::vlv80));
+  const QString voiceCount = score->VoiceCountString();
+  lib.ScoreList().Add(std::move(score));
+
+  QByteArray chunk;
+  {
+    QBuffer out(&chunk);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_GT(lib.SaveToStream(out, tVoiceListVersion::vlv80), 0);
+  }
+  QBuffer in(&chunk);
+  in.open(QIODevice::ReadOnly);
+  uint32_t id = 0;
+  uint32_t size = 0;
+  ASSERT_TRUE(StreamReadCardinalPair(in, id, size));
+  ASSERT_EQ(id, cChunkIdKS75);
+  tStreamScoreLib back;
+  ASSERT_TRUE(back.LoadFromStream(in, size));
+  ASSERT_EQ(back.ScoreList().Count(), 1);
+  EXPECT_TRUE(back.ScoreList()[0]->Chords());
+  EXPECT_EQ(back.ScoreList()[0]->VoiceCountString(), voiceCount);
+  EXPECT_TRUE(voiceCount.contains(QLatin1Char('+')));
 }
