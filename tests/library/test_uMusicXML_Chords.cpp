@@ -2,6 +2,7 @@
 
 #include "library/kvMusicXmlFixture.h"
 
+#include "foundation/uOSCommon_Streams.h"
 #include "library/uScoreLibrary.h"
 #include "library/uScoreLibrary_Stream.h"
 #include "score/uVoiceDynamics.h"
@@ -389,7 +390,7 @@ TEST_F(tMusicXmlChordTest, ALeadSheetKeepsItsChordFlagThroughAScoreList)
                                            QStringLiteral("Folk"), fList->Key().Signature(), tScaleMode::roMajor,
                                            fImporter->TempoBPM(), fList->TimeSignature().Index(), chords, 1,
                                            fList->SheetParams().Bars().Count());
-  ASSERT_TRUE(score->SaveVoiceListToBlob(fList, tVoiceListVersion::vlv80));
+  ASSERT_TRUE(score->SaveVoiceListToBlob(fList.get(), tVoiceListVersion::vlv80));
   const QString voiceCount = score->VoiceCountString();
   lib.ScoreList().Add(std::move(score));
 
