@@ -372,12 +372,26 @@ TEST_F(tPresetsTest, ShippedFactoryPresetsAllLoadWithTitles)
   presets.LoadFactoryTitlesLanguage(nullptr);
   EXPECT_EQ(presets.Count(), 14 + elements);
   EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join("\n").toStdString();
+  // Every exercise kind has a shipped preset, and each preset's setup is of the kind its element names.
+  QDomDocument document;
+  ASSERT_TRUE(bool(document.setContent(xml)));
+  const QDomNodeList elementNodes = document.elementsByTagName("preset");
+  ASSERT_EQ(elementNodes.count(), elements);
+  tSet<tExerciseID> kinds;
   for (int i = 14; i < presets.Count(); ++i) {
     const tExSetupPreset* preset = presets.Items(i);
     EXPECT_TRUE(preset->FactoryID().startsWith("fi"));
     EXPECT_FALSE(preset->Title().isEmpty()) << preset->FactoryID().toStdString();
     EXPECT_FALSE(preset->Title().startsWith("fi")) << preset->FactoryID().toStdString();
+    const int exid = elementNodes.at(i - 14).toElement().attribute("exid").toInt();
+    ASSERT_TRUE(EnumInRange<tExerciseID>(exid)) << exid;
+    EXPECT_EQ(preset->ExerciseID(), EnumFromOrd<tExerciseID>(exid)) << preset->FactoryID().toStdString();
+    EXPECT_EQ(preset->ExSetup()->ExerciseSetupType(), ExerciseSetupTypeOf(EnumFromOrd<tExerciseID>(exid)))
+        << preset->FactoryID().toStdString();
+    kinds.Include(preset->ExerciseID());
   }
+  for (int exid = 1; exid <= Ord(tExerciseID::excMelodyImit); ++exid)
+    EXPECT_TRUE(kinds.Contains(EnumFromOrd<tExerciseID>(exid))) << "no factory preset for kind " << exid;
 }
 
 TEST_F(tPresetsTest, PresetCarriesTheScoresItsSetupRefersTo)
