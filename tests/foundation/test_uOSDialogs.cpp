@@ -466,9 +466,10 @@ TEST_F(OSDialogsTest, AssertionPrefixesDecideReportShowAndThrow)
     SCOPED_TRACE(c.Text);
     fAnalytics.Clear();
     fDialogs.Clear();
-    const int line = __LINE__ + 4;
+    int line = 0;
     bool thrown = false;
     try {
+      line = __LINE__ + 1;
       kvAssert(false, c.Text);
     } catch (const eAssertionFailed&) {
       thrown = true;
