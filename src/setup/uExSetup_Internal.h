@@ -13,6 +13,19 @@
 
 namespace kvExSetupStream {
 
+// Names used in the setups' internal reports.
+inline QString ExerciseName(tExerciseID aExerciseID)
+{
+  return QString::number(Ord(aExerciseID));
+}
+
+inline QString SetupTypeName(tExerciseSetupType aType)
+{
+  static const char* const cNames[] = {"xstNone", "xstChord", "xstRhythm", "xstMelody"};
+  return EnumInRange<tExerciseSetupType>(Ord(aType)) ? QString::fromLatin1(cNames[Ord(aType)])
+                                                     : QString::number(Ord(aType));
+}
+
 inline QString LessonVersionName(tLessonVersion aVersion)
 {
   static const char* const cNames[] = {"lvNotSet", "lv60", "lv61", "lv63", "lv70", "lv71", "lv72", "lvFuture"};

@@ -31,18 +31,6 @@ using namespace kvExSetupStream;
 
 namespace {
 
-QString ExerciseName(tExerciseID aExerciseID)
-{
-  return QString::number(Ord(aExerciseID));
-}
-
-QString SetupTypeName(tExerciseSetupType aType)
-{
-  static const char* const cNames[] = {"xstNone", "xstChord", "xstRhythm", "xstMelody"};
-  return EnumInRange<tExerciseSetupType>(Ord(aType)) ? QString::fromLatin1(cNames[Ord(aType)])
-                                                     : QString::number(Ord(aType));
-}
-
 // Bits of the option word of the V7 melody record.
 constexpr uint16_t cMelShowAllVoices = 1u << 0;
 constexpr uint16_t cMelNoEmphasis = 1u << 1;

@@ -2,6 +2,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "setup/uExSetup_Internal.h"
 #include "theory/uNote_ChordDef.h"
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
@@ -10,6 +11,8 @@
 
 using enum tExSetupSettingID;
 using enum tToneRangeOption;
+
+using kvExSetupStream::SetupTypeName;
 
 namespace {
 
@@ -36,13 +39,6 @@ QString ToneRangeOptionName(tToneRangeOption aOption)
                                        "trInstGuitar",   "trInstBass"};
   return EnumInRange<tToneRangeOption>(Ord(aOption)) ? QString::fromLatin1(cNames[Ord(aOption)])
                                                      : QString::number(Ord(aOption));
-}
-
-QString SetupTypeName(tExerciseSetupType aType)
-{
-  static const char* const cNames[] = {"xstNone", "xstChord", "xstRhythm", "xstMelody"};
-  return EnumInRange<tExerciseSetupType>(Ord(aType)) ? QString::fromLatin1(cNames[Ord(aType)])
-                                                     : QString::number(Ord(aType));
 }
 
 // The user's voice range (never trUserVoice); tr2octaves, reported, while no user is installed.

@@ -36,18 +36,6 @@ constexpr tNoteValue cPatternValues[23] = {
     tNoteValue::nvEighth, tNoteValue::nvQuarter, tNoteValue::nvEighth};                     // 7
 constexpr int cPatternStart[9] = {0, 2, 5, 7, 10, 14, 16, 20, 23};
 
-QString ExerciseName(tExerciseID aExerciseID)
-{
-  return QString::number(Ord(aExerciseID));
-}
-
-QString SetupTypeName(tExerciseSetupType aType)
-{
-  static const char* const cNames[] = {"xstNone", "xstChord", "xstRhythm", "xstMelody"};
-  return EnumInRange<tExerciseSetupType>(Ord(aType)) ? QString::fromLatin1(cNames[Ord(aType)])
-                                                     : QString::number(Ord(aType));
-}
-
 // Bits of the library option byte.
 constexpr uint8_t cLibShowAllVoices = 1u << 0;
 constexpr uint8_t cLibNoEmphasis = 1u << 1;
