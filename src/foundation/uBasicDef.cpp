@@ -1,4 +1,5 @@
 #include "foundation/uBasicDef.h"
+#include "foundation/uBasicDef_Order.h"
 
 #include <cmath>
 
@@ -224,4 +225,18 @@ tAppStateInfo& tAppStateInfo::AppStateExerciseDefault()
   Exercise.QuestionsAnswered = -1;
   Exercise.TotalScore = -1;
   return *this;
+}
+
+const std::array<tExerciseID, 15> cExerciseDisplayOrder = {
+  tExerciseID::excNone,       tExerciseID::excIntvalComp, tExerciseID::excIntvalId,   tExerciseID::excIntvalSing,
+  tExerciseID::excChordId,    tExerciseID::excChordInv,   tExerciseID::excChordProg,  tExerciseID::excScaleId,
+  tExerciseID::excRhythmRead, tExerciseID::excRhythmImit, tExerciseID::excRhythmDict, tExerciseID::excRhythmCorr,
+  tExerciseID::excMelodyRead, tExerciseID::excMelodyImit, tExerciseID::excMelodyDict};
+
+int ExerciseDisplayPosition(tExerciseID aExerciseID)
+{
+  for (size_t i = 1; i < cExerciseDisplayOrder.size(); ++i)
+    if (cExerciseDisplayOrder[i] == aExerciseID)
+      return int(i);
+  return 0;
 }

@@ -1,4 +1,5 @@
 #include "foundation/uBasicDef.h"
+#include "foundation/uBasicDef_Order.h"
 
 #include <gtest/gtest.h>
 
@@ -243,3 +244,15 @@ TEST(BasicDef, AppStateBuildersTouchOnlyTheirPart)
 }
 
 }  // namespace
+
+TEST(BasicDef, ExerciseDisplayOrderListsEveryKindOnceWithItsPosition)
+{
+  using enum tExerciseID;
+  EXPECT_EQ(cExerciseDisplayOrder[0], excNone);
+  EXPECT_EQ(cExerciseDisplayOrder[1], excIntvalComp);
+  EXPECT_EQ(cExerciseDisplayOrder[7], excScaleId);
+  EXPECT_EQ(cExerciseDisplayOrder[14], excMelodyDict);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(ExerciseDisplayPosition(cExerciseDisplayOrder[size_t(i)]), i);
+  EXPECT_EQ(ExerciseDisplayPosition(EnumFromOrd<tExerciseID>(15)), 0);
+}
