@@ -27,6 +27,11 @@
 #include "users/uUserPreferences.h"
 #include "users/uUserSettings.h"
 #include "users/uResults_Lists.h"
+// ---- users: assignments, classes, user XML
+#include "users/uAssignments.h"
+#include "users/uClasses.h"
+#include "users/uUserInfo.h"
+// ----
 
 #include <QBuffer>
 #include <QDir>
@@ -680,6 +685,65 @@ void ResultSeeds()
   }
 }
 
+// ---- users: assignments, classes, user XML --------------------------------------------------
+void UserCourseSeeds()
+{
+  auto mode = [](uint8_t aMode, const QByteArray& aBytes) { return QByteArray(1, char(aMode)) + aBytes; };
+  const QByteArray list = "<answer><assignments>"
+                          "<assignment id=\"20\"><classid>4</classid><assignedtime>2026-02-03T04:05:06Z</assignedtime>"
+                          "<assignedby>t</assignedby><workbookid>77</workbookid></assignment>"
+                          "<assignment id=\"21\"><username>ann</username><deadline>2026-03-01T00:00:00Z</deadline>"
+                          "</assignment></assignments></answer>";
+  Seed("fuzz_assignments", "answer_list", mode(0, list));
+  Seed("fuzz_assignments", "answer_single", mode(1, "<a><assignment id=\"5\"><classid>2</classid></assignment></a>"));
+  const QByteArray cache = "<assignmentscache apiversion=\"1.2\"><assignments>"
+                           "<assignment id=\"1.1\" idextended=\"-989238255\"><classid>12</classid></assignment>"
+                           "<assignment id=\"30\"><classid>7</classid></assignment></assignments></assignmentscache>";
+  Seed("fuzz_assignments", "cache_plain", mode(3, cache));
+  Seed("fuzz_assignments", "cache_sealed", mode(2, Encrypted(cache)));
+  Seed("fuzz_assignments", "states",
+       mode(4, "<u><assignment id=\"30\"><classid>7</classid></assignment>"
+               "<assignmentstate id=\"30\"><selectedlesson>2.0</selectedlesson><selectedingroup/>"
+               "</assignmentstate></u>"));
+
+  QByteArray classes;
+  for (int id : {5, 0, 9}) {
+    tClassInfo info(id, QStringLiteral("Class %1").arg(id), QStringLiteral("school"));
+    classes += info.AsFileV6().ToBytes();
+  }
+  Seed("fuzz_classes", "file", mode(0, classes));
+  Seed("fuzz_classes", "file_all_tail", mode(1, classes + QByteArray(40, 'x')));
+  tEnrolledClasses enrolled;
+  for (int id : {4, 7, 9})
+    enrolled.Enroll(id);
+  Seed("fuzz_classes", "enrolled", mode(2, Written([&](QIODevice& s) { enrolled.SaveToStream(s); })));
+
+  tUserInfo user;
+  user.SetLocalUsername(QStringLiteral("ann"));
+  user.SetFirstLastName(QStringLiteral("Ann Lee"));
+  user.SetPassword(QStringLiteral("pw"));
+  user.Classes().Enroll(4);
+  user.CourseMode().SetVisibleCoursesXML(QStringLiteral("Custom=0;X=1"));
+  for (const tXMLMode xmlMode : {tXMLMode::xmlLocal, tXMLMode::xmlCloud}) {
+    const QByteArray xml = Written([&](QIODevice& s) {
+      user.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, xmlMode, s, false);
+    });
+    const QByteArray withPrefs = QByteArray(xml).replace(
+        "</userData>", "<pref name=\"futureThing\">42</pref><pref name=\"voiceRange\">Bass</pref></userData>");
+    if (xmlMode == tXMLMode::xmlLocal) {
+      Seed("fuzz_userxml", "local", mode(0, withPrefs));
+      Seed("fuzz_userxml", "local_sealed", mode(4, withPrefs));
+      Seed("fuzz_userxml", "local_v11",
+           mode(0, "<user><username>a</username><classData><class id=\"4\"><courseState>ex0=1/2</courseState>"
+                   "<path>k.tut</path></class></classData><teacherData><pref name=\"courseTeacherQueue\">t.tut"
+                   "</pref></teacherData></user>"));
+    } else {
+      Seed("fuzz_userxml", "cloud", mode(1, "<answer>" + withPrefs + "</answer>"));
+    }
+  }
+}
+// ---------------------------------------------------------------------------------------------
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -706,5 +770,6 @@ int main(int argc, char** argv)
   MusicXmlSeeds();
   UserSettingsSeeds();
   ResultSeeds();
+  UserCourseSeeds();
   return 0;
 }

@@ -1,0 +1,94 @@
+// The user XML reader, local and cloud form. The first byte picks the form and whether the
+// input is taken as stored (bit 2: put into the encrypted container by the harness first); the
+// rest is the document. Whatever was read is written in the same form and read again, and the
+// second reading must write the same text.
+#include "kvFuzzSupport.h"
+
+#include "foundation/uOSCommon_Paths.h"
+#include "foundation/uSharedFiles.h"
+#include "users/uAssignments.h"
+#include "users/uUserInfo.h"
+
+#include <QBuffer>
+
+#include <cstdlib>
+
+namespace {
+
+// A user document is a few kilobytes; 64 KiB leaves room for long preference texts.
+constexpr qsizetype cMaxInput = 64 * 1024;
+
+void Check(bool aCondition)
+{
+  if (!aCondition)
+    std::abort();
+}
+
+class tFuzzLoginUser : public tUserInfo
+{
+public:
+  bool IsLoginUser() const override { return true; }
+};
+
+QByteArray Encrypted(const QByteArray& aPlain)
+{
+  QByteArray plain = aPlain;
+  QBuffer input(&plain);
+  input.open(QIODevice::ReadOnly);
+  QByteArray out;
+  QBuffer output(&out);
+  output.open(QIODevice::WriteOnly);
+  tSharedFiles::Encrypt(input, output);
+  return out;
+}
+
+bool Read(tXMLuser& aUser, const QByteArray& aBytes, tXMLMode aMode, bool aEncrypted)
+{
+  QByteArray bytes = aBytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return aUser.LoadFromXMLStream(aMode == tXMLMode::xmlLocal ? tCloudApiVersion::cavDetect : tCloudApiVersion::cavApi12,
+                                 aMode, buffer, aEncrypted);
+}
+
+QByteArray Write(tXMLuser& aUser, tXMLMode aMode)
+{
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  Check(aUser.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, aMode, buffer, false));
+  return buffer.data();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
+{
+  FuzzInit(aArgc, aArgv);
+  gPath.Init();
+  gPath.SetCloudAccountLoggedIn(true, QStringLiteral("fuzz"), tCloudApiVersion::cavApi12);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+  const QByteArray input = FuzzBytes(aData, aSize);
+  if (input.isEmpty() || input.size() > cMaxInput)
+    return 0;
+  const tXMLMode mode = (uint8_t(input[0]) & 1) ? tXMLMode::xmlCloud : tXMLMode::xmlLocal;
+  const bool seal = (uint8_t(input[0]) & 4) != 0 && mode == tXMLMode::xmlLocal;
+  const QByteArray body = seal ? Encrypted(input.mid(1)) : input.mid(1);
+  gAssignments.Clear();
+  tFuzzLoginUser user;
+  if (!Read(user, body, mode, seal)) {
+    Check(!user.FullyLoaded());
+    return 0;
+  }
+  (void)user.GetCloudUserDataChangedValues(tCloudApiVersion::cavApi12);
+  const QByteArray first = Write(user, mode);
+  tFuzzLoginUser again;
+  const QByteArray wrapped = mode == tXMLMode::xmlCloud ? "<r>" + first + "</r>" : first;
+  Check(Read(again, wrapped, mode, false));
+  Check(Write(again, mode) == first);
+  gAssignments.Clear();
+  return 0;
+}

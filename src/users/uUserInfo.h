@@ -1,0 +1,55 @@
+#pragma once
+// The full user profile: a user with its place in a user list (which reads and saves its file)
+// and, once the organised results tree is in, its organised results.
+
+#include "users/uUserXML.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class tUserInfo;
+
+// The user list a profile belongs to (the user index and its lists implement it).
+class tUserOwnerList
+{
+public:
+  virtual ~tUserOwnerList() = default;
+  // Reads the user's own file into aUser.
+  virtual bool ReadUserFile(tUserInfo& aUser) = 0;
+  // Writes the user's index entry and file.
+  virtual bool SaveUser(tUserInfo& aUser) = 0;
+  // Writes the user file to aDestFile (the default path when empty).
+  virtual bool SaveUserMainFile(tUserInfo& aUser, const QString& aDestFile) = 0;
+};
+
+class tUserInfo : public tXMLuser
+{
+public:
+  // Id -1, not fully loaded.
+  tUserInfo() = default;
+  explicit tUserInfo(int32_t aUserID);
+  // Id -1 and the given fully-loaded flag.
+  static std::unique_ptr<tUserInfo> CreateLoaded(bool aFullyLoaded);
+
+  tUserOwnerList* OwnerList() const { return fOwnerList; }
+  void SetOwnerList(tUserOwnerList* aOwnerList) { fOwnerList = aOwnerList; }
+
+  bool ReLoadFromFile();
+  // A user that is not fully loaded is never saved (an alert says so).
+  bool SaveToFile() override;
+  bool ExportToFile(tCloudApiVersion aCloudApiVersion, const QString& aFilepath);
+  // Loads a user known only from its index entry before answering.
+  double GetCloudLastSyncLocaltime() override;
+
+  // Copies a whole profile through the user XML (local form, all sections) and the enrolled
+  // classes.
+  void Assign(tUserInfo& aUser);
+  // Options, voice range, custom range and clef, visible courses and preferences.
+  void AssignSettings(const tUserInfo& aUser);
+  bool IsSettingsChanged(const tUserInfo& aUser) const;
+  void DeCompressUserfile(const QString& /*aFilename*/) {}
+
+private:
+  tUserOwnerList* fOwnerList = nullptr;
+};
