@@ -373,6 +373,65 @@ TEST_F(tCycleTest, TheLessonsLastAnswerTurnsButtonZeroIntoFinishUntilTheExercise
   EXPECT_EQ(fExercise->Stats().QuestionsAsked, 0);
 }
 
+TEST_F(tCycleTest, TheStripCellTellsCorrectPassedFailedOrNotShownAndKeepsTheFirstAsking)
+{
+  struct tCase
+  {
+    float Score;
+    bool InLesson;
+    bool ShowEvaluation;
+    int Expected;
+  };
+  // Customised levels: correct 90, fail 50; the lesson's: 75 and 40.
+  tFakeLesson lesson;
+  lesson.Setup = fSetup.get();
+  for (const tCase c : {tCase{95, false, true, 2}, tCase{60, false, true, 1}, tCase{40, false, true, 0},
+                        tCase{60, true, true, 0}, tCase{80, true, true, 2}, tCase{95, false, false, 3}}) {
+    if (c.InLesson)
+      fExercise->SetLesson(&lesson);
+    else
+      fExercise->SetCustomExSetup(fSetup.get());
+    tExControlSettings& control = fExercise->ControlSettings();
+    control.SetEnabled(lsShowEvalEachQuestion, c.ShowEvaluation);
+    control.SetChecked(lsShowEvalEachQuestion, c.ShowEvaluation);
+    fExercise->NewQuestion();
+    fExercise->GUIState().SetIntegerValue(egpQuestionProgSetResult, -1);
+    fExercise->Answer_(c.Score);
+    EXPECT_EQ(fExercise->GUIState().GetIntegerValue(egpQuestionProgSetResult), c.Expected) << c.Score;
+  }
+  // Asked again after its answer and answered again: the cell stays as it was.
+  fExercise->SetCustomExSetup(fSetup.get());
+  fExercise->ControlSettings().SetEnabled(lsShowEvalEachQuestion, true);
+  fExercise->NewQuestion();
+  fExercise->Answer_(100);
+  ASSERT_EQ(fExercise->GUIState().GetIntegerValue(egpQuestionProgSetResult), 2);
+  fExercise->Stats().QuestionIsNowRepeated();
+  fExercise->Answer_(0);
+  EXPECT_EQ(fExercise->GUIState().GetIntegerValue(egpQuestionProgSetResult), 2);
+}
+
+TEST_F(tCycleTest, SettingChangesReachTheManagerAndTheReplayButton)
+{
+  tManagerHost host(fShared);
+  fExercise->SetInstrumentManager(&host.Untimed);
+  fExercise->NewQuestion();
+  tExControlSettings& control = fExercise->ControlSettings();
+  for (const bool playTones : {true, false}) {
+    control.SetChecked(lsPlayToneOnClick, playTones);
+    fExercise->ControlSettingChanged(lsPlayToneOnClick, true);
+    EXPECT_EQ(host.Untimed.PlayTones(), playTones);
+    EXPECT_EQ(fExercise->GUIState().GetBooleanValue(egpSilentModeSymbol), !playTones);
+  }
+  ASSERT_TRUE(control.GetAvailable(lsMaxPlayQuestion));
+  auto& replay = fExercise->GUIState().CtrlBtnSettings().ButtonSettings[1];
+  fExercise->Flow()->SetPlayQuestionCount(2);
+  for (const int limit : {0, 2, 3}) {
+    fExercise->SetMaxPlayQuestion(limit);
+    fExercise->ControlSettingChanged(lsMaxPlayQuestion, true);
+    EXPECT_EQ(replay.Enabled, limit != 2) << limit;  // 0: no limit
+  }
+}
+
 TEST_F(tCycleTest, ManagerEventsCountOnlyFromTheRegisteredManager)
 {
   tProgStrLines lines{{267, "Drop the tone on an instrument"}};
