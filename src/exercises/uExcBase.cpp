@@ -21,7 +21,7 @@ namespace {
 using enum tExerciseID;
 using enum tPlayItem;
 
-const tExerciseSet cWithoutPercentEvaluation = {excChordId, excIntvalId, excIntvalComp,
+const tExerciseSet cWithoutPercentEvaluation = {excChordId,  excIntvalId, excIntvalComp,
                                                 excChordInv, excScaleId,  excIntvalSing};
 
 }  // namespace
@@ -29,12 +29,9 @@ const tExerciseSet cWithoutPercentEvaluation = {excChordId, excIntvalId, excIntv
 QString ExerciseStateName(tExerciseState aState)
 {
   switch (aState) {
-    case tExerciseState::esNotSelected:
-      return QStringLiteral("NotSelected");
-    case tExerciseState::esSelectedPaused:
-      return QStringLiteral("Paused");
-    case tExerciseState::esSelectedActive:
-      return QStringLiteral("Active");
+    case tExerciseState::esNotSelected: return QStringLiteral("NotSelected");
+    case tExerciseState::esSelectedPaused: return QStringLiteral("Paused");
+    case tExerciseState::esSelectedActive: return QStringLiteral("Active");
   }
   return QString();
 }
@@ -53,28 +50,21 @@ tExcDefine tExcDefine::Create(tExerciseID aExerciseID, tGeneratorFactory aQuesti
 tPlayItemSet ExcAllowedPlayItems(tExerciseID aExerciseID)
 {
   switch (aExerciseID) {
-    case excNone:
-      return {};
+    case excNone: return {};
     case excChordId:
     case excIntvalId:
     case excChordInv:
     case excScaleId:
     case excMelodyDict:
     case excChordProg:
-    case excIntvalSing:
-      return {piQuestionAsk, piQuestionAskRepeat, piQuestionCorrectAnswer, piUserAnswer, piLeadIn};
-    case excIntvalComp:
-      return {piQuestionAsk, piMultipleChoiceOption};
+    case excIntvalSing: return {piQuestionAsk, piQuestionAskRepeat, piQuestionCorrectAnswer, piUserAnswer, piLeadIn};
+    case excIntvalComp: return {piQuestionAsk, piMultipleChoiceOption};
     case excRhythmImit:
-    case excRhythmRead:
-      return {piQuestionRecordAnswer, piQuestionCorrectAnswer, piUserAnswer};
-    case excRhythmCorr:
-      return {piQuestionAsk, piQuestionAskVariant, piQuestionCorrectAnswer};
-    case excRhythmDict:
-      return {piQuestionAsk, piQuestionAskRepeat, piQuestionCorrectAnswer, piUserAnswer};
+    case excRhythmRead: return {piQuestionRecordAnswer, piQuestionCorrectAnswer, piUserAnswer};
+    case excRhythmCorr: return {piQuestionAsk, piQuestionAskVariant, piQuestionCorrectAnswer};
+    case excRhythmDict: return {piQuestionAsk, piQuestionAskRepeat, piQuestionCorrectAnswer, piUserAnswer};
     case excMelodyRead:
-    case excMelodyImit:
-      return {piQuestionRecordAnswer, piQuestionCorrectAnswer, piUserAnswer, piLeadIn};
+    case excMelodyImit: return {piQuestionRecordAnswer, piQuestionCorrectAnswer, piUserAnswer, piLeadIn};
   }
   return {};
 }
@@ -118,7 +108,8 @@ void tExcBase::Init()
     return;
   fListening = true;
   const bool loaded = gProgStr.LanguageIsLoaded();
-  gProgStr.AddNotifyMeOnLoad(this, [this](tSender) { InitControlButtonTexts(); }, QStringLiteral("tExcBase.Create"));
+  gProgStr.AddNotifyMeOnLoad(
+      this, [this](tSender) { InitControlButtonTexts(); }, QStringLiteral("tExcBase.Create"));
   // Without a loaded language the listener is not called now; the captions are set all the same.
   if (!loaded)
     InitControlButtonTexts();
@@ -212,13 +203,10 @@ void tExcBase::SetExerciseState(tExerciseState aValue)
         else
           DoPauseExercise();
         break;
-      case esSelectedActive:
-        DoActivateExercise();
-        break;
+      case esSelectedActive: DoActivateExercise(); break;
       case esNotSelected:
         if (old == esSelectedActive)
-          kvWarnInternal(QStringLiteral(
-              "tExcBase.SetExerciseState: you cannot go directly from Active to NonActive"));
+          kvWarnInternal(QStringLiteral("tExcBase.SetExerciseState: you cannot go directly from Active to NonActive"));
         DoUnselectExercise();
         break;
     }

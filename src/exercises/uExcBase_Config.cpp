@@ -48,8 +48,8 @@ bool IsMelodyOrRhythmGenerator(const tBasicVoiceGenerator* aGenerator)
 
 bool IsSoundFontOutput(const tMidiOut* aOut)
 {
-  return aOut && (aOut->DeviceType() == tMidiOutType::mtSoundFontDefault ||
-                  aOut->DeviceType() == tMidiOutType::mtSoundFont);
+  return aOut &&
+         (aOut->DeviceType() == tMidiOutType::mtSoundFontDefault || aOut->DeviceType() == tMidiOutType::mtSoundFont);
 }
 
 void SendProgramChange(const tProfile* aProfile)
@@ -182,7 +182,7 @@ void tExcBase::ConfigureMidiPlayer(bool aAllowMetronome)
     gMidiPlayer->SetMetronomeSound(false);
   }
   gMidiPlayer->SetDefaultMainProfile(GetExerciseProperty(epPercussiveExercise) ? tMainProfileID::ptClap
-                                                                                : tMainProfileID::ptPrimary);
+                                                                               : tMainProfileID::ptPrimary);
   gMidiPlayer->SetPlayTonicTones(false);
   gMidiPlayer->SetCallingExerciseID(fExerciseID);
 }
@@ -230,7 +230,8 @@ void tExcBase::DoPrepareExercise()
     fGUIState->SetStringValue(egpInfoText, gProgStr.ExerciseTitle(fExerciseID));
     fGUIState->SetStringValue(egpInfoTextSub, gProgStr.Lines(406));
     if (shared) {
-      shared->AutoRepeatQuestionTimer->SetOnTimer([this](tExcTimer* aSender) { Timer_AutoRepeatQuestionTimer(aSender); });
+      shared->AutoRepeatQuestionTimer->SetOnTimer(
+          [this](tExcTimer* aSender) { Timer_AutoRepeatQuestionTimer(aSender); });
       shared->AnswerTimeLimitTimer->SetOnTimer([this](tExcTimer* aSender) { Timer_QuestionTimeLimitEvent(aSender); });
     }
     if (fVoiceList)

@@ -67,8 +67,7 @@ void tExcBase::MakeQuestion()
         kernel->ChangeTempo(GetTempo(false), 0);
     }
   } else if (gMidiPlayer) {
-    const tNoteValue baseBeat =
-        fVoiceList ? fVoiceList->TimeSignature().GetTempoBaseBeat() : tNoteValue::nvQuarter;
+    const tNoteValue baseBeat = fVoiceList ? fVoiceList->TimeSignature().GetTempoBaseBeat() : tNoteValue::nvQuarter;
     gMidiPlayer->SetTempo(GetTempo(false), baseBeat);
   }
 }
@@ -126,15 +125,13 @@ void tExcBase::SetAnswered(bool aValue)
 bool tExcBase::CanAutoNewQuestion()
 {
   switch (fControlSettings->AutoNewQuestionType()) {
-    case tAutoNewQuestionType::anqDisabled:
-      return false;
+    case tAutoNewQuestionType::anqDisabled: return false;
     case tAutoNewQuestionType::anqIfAboveThreshold:
       if (fControlSettings->GetAvailable(lsAutoNewQuestionThreshold))
         return double(fExerciseStatistics->LastResult.Score) >=
                fControlSettings->GetIntegerValue(lsAutoNewQuestionThreshold);
       return fCorrectAnswer;
-    case tAutoNewQuestionType::anqAlways:
-      return true;
+    case tAutoNewQuestionType::anqAlways: return true;
   }
   return false;
 }
@@ -282,21 +279,14 @@ void tExcBase::ManagerEvent(QObject* aSender, tManagerEvent aEvent, tInstData /*
         fFlow->SetInstrumentManager(nullptr);
       break;
     case tManagerEvent::meVoiceChanged:
-    case tManagerEvent::meUserIsActive:
-      UserShowedActivity();
-      break;
-    case tManagerEvent::meRequestEvaluate:
-      EvaluateAnswer();
-      break;
+    case tManagerEvent::meUserIsActive: UserShowedActivity(); break;
+    case tManagerEvent::meRequestEvaluate: EvaluateAnswer(); break;
     case tManagerEvent::meDragStart:
       if (!fAnswered)
         fGUIState->SetStringValue(egpInfoTextSubTmp, gProgStr.Lines(267));
       break;
-    case tManagerEvent::meDragStop:
-      fGUIState->SetStringValue(egpInfoTextSubTmp, QString());
-      break;
-    default:
-      break;
+    case tManagerEvent::meDragStop: fGUIState->SetStringValue(egpInfoTextSubTmp, QString()); break;
+    default: break;
   }
 }
 
@@ -401,16 +391,14 @@ void tExcBase::ResetExercise()
 void tExcBase::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
 {
   switch (aControlSetting) {
-    case lsPlayToneOnClick:
-      UpdatePlayTones();
-      break;
+    case lsPlayToneOnClick: UpdatePlayTones(); break;
     case lsPlayCountIn:
       if (fExerciseState == tExerciseState::esSelectedActive)
         ConfigureMidiPlayer(true);
       if (fVoiceList)
-        fVoiceList->SheetParams().SetOption(
-            tSheetParamsOption::soPlayCursorAtCountIn,
-            GetExerciseProperty(epUsesPlayCursor) && fControlSettings->GetChecked(lsPlayCountIn));
+        fVoiceList->SheetParams().SetOption(tSheetParamsOption::soPlayCursorAtCountIn,
+                                            GetExerciseProperty(epUsesPlayCursor) &&
+                                                fControlSettings->GetChecked(lsPlayCountIn));
       break;
     case lsMaxPlayQuestion:
       if (fControlSettings->GetAvailable(lsMaxPlayQuestion) && !GetExerciseProperty(epCanContinousQuestions) && fFlow)
@@ -420,8 +408,7 @@ void tExcBase::ControlSettingChanged(tControlledSetting aControlSetting, bool aA
       if (aAllowGUIupdate)
         RefreshInstruments(false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -58,7 +58,8 @@ tVoiceStaff* tExcBase::GetQuestionVoice(tVoiceEdit* aAnswerVoice)
   }
   if (fNewExerciseMode)
     kvWarnInternal(OSFormat(
-        QStringLiteral("tExcBase.GetQuestionVoice: QuestionVoice not assigned, NewExerciseMode:%d AnswerVoice assigned:%d"),
+        QStringLiteral(
+            "tExcBase.GetQuestionVoice: QuestionVoice not assigned, NewExerciseMode:%d AnswerVoice assigned:%d"),
         {int(fNewExerciseMode), int(aAnswerVoice != nullptr)}));
   if (fVoiceList) {
     if (auto* editList = dynamic_cast<tVoiceListEdit*>(fVoiceList.get())) {
@@ -139,20 +140,15 @@ void tExcBase::DoIterateVoice(tVoiceEdit* aVoice, int aAction, bool aValue)
     return;
   }
   switch (aAction) {
-    case cIterShowAnswerVoice:
-      SetShowAnswerVoice(aValue, aVoice);
-      break;
-    case cIterShowFirstTone:
-      aVoice->SetShowFirstTone(fControlSettings->GetChecked(lsShowFirstTone));
-      break;
+    case cIterShowAnswerVoice: SetShowAnswerVoice(aValue, aVoice); break;
+    case cIterShowFirstTone: aVoice->SetShowFirstTone(fControlSettings->GetChecked(lsShowFirstTone)); break;
     case cIterDetectAccidentals:
       if (fVoiceList) {
         if (tVoiceStaff* question = GetQuestionVoice(aVoice))
           fVoiceList->Key().DetectAndSetCustomAccidentals(question);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -165,7 +161,8 @@ void tExcBase::SetNoteArticulation(tNoteArticulationFileV6 aNoteArticulation)
     return;
   }
   tNoteArticulationFileV6 articulation = aNoteArticulation;
-  if (articulation == tNoteArticulationFileV6::naSustained && !fControlSettings->GetAvailable(lsNoteArticulationSustained))
+  if (articulation == tNoteArticulationFileV6::naSustained &&
+      !fControlSettings->GetAvailable(lsNoteArticulationSustained))
     articulation = tNoteArticulationFileV6::naLegato;
   fVoiceList->Playtype().SetNoteArticulation(articulation);
 }

@@ -95,8 +95,7 @@ public:
   explicit tTestChordExc(tExerciseID aExerciseID = tExerciseID::excChordId,
                          tExerciseProperties aProperties = {tExerciseProperty::epMultipleChoiceExercise})
       : tExcBase(tExcDefine::Create(aExerciseID, tExcDefine::Generator<tVGQuestionList>(),
-                                    tExcDefine::Evaluator<tAEQuestionList>(),
-                                    tExcDefine::Flow<tExcNonRealTimeFlow>()),
+                                    tExcDefine::Evaluator<tAEQuestionList>(), tExcDefine::Flow<tExcNonRealTimeFlow>()),
                  aProperties)
   {
     fWantedManager = tManagerID::mIdUntimedCursor;

@@ -316,10 +316,11 @@ TEST_F(tCycleTest, AutomaticNewQuestionFollowsTheThresholdOrTheCorrectFlag)
     bool Expected;
   };
   // The customised correct level is 90.
-  for (const tCase c : {tCase{80, true, true}, tCase{79.5f, true, false}, tCase{85, false, false},
-                        tCase{95, false, true}}) {
-    control.SetAvailableSet(c.ThresholdAvailable ? control.AvailableSet() + tControlledSettings{lsAutoNewQuestionThreshold}
-                                                 : control.AvailableSet() - tControlledSettings{lsAutoNewQuestionThreshold});
+  for (const tCase c :
+       {tCase{80, true, true}, tCase{79.5f, true, false}, tCase{85, false, false}, tCase{95, false, true}}) {
+    control.SetAvailableSet(c.ThresholdAvailable
+                                ? control.AvailableSet() + tControlledSettings{lsAutoNewQuestionThreshold}
+                                : control.AvailableSet() - tControlledSettings{lsAutoNewQuestionThreshold});
     fExercise->Answer_(c.Score);
     EXPECT_EQ(fExercise->CanAutoNewQuestion(), c.Expected) << c.Score;
   }
@@ -470,7 +471,7 @@ TEST_F(tExcBaseTest, TheAutoRepeatTimerSurvivesAManagerThatHasGone)
     exercise->SetInstrumentManager(manager.get());
     exercise->NewQuestion();
     exercise->Question->Clear();  // fewer than two items: a replay is allowed
-  }  // the manager's end unregisters the exercise
+  }                               // the manager's end unregisters the exercise
   EXPECT_EQ(exercise->InstrumentManager(), nullptr);
   exercise->Timer_AutoRepeatQuestionTimer(fShared.AutoRepeatQuestionTimer.get());
   EXPECT_EQ(exercise->Repeats, 1);
@@ -584,7 +585,7 @@ TEST_F(tExcBaseTest, CheckedStatesComeFromTheStoredChoiceElseThePreferencesElseU
   EXPECT_TRUE(control.CheckedSet().Contains(lsPlayToneOnClick));     // preferences
   EXPECT_EQ(exercise->AnswerTimeLimit(), 12);
   // Neither holds a choice: unchecked. (The answer instruments are placed afterwards.)
-  const tControlledSettings instruments = {lsMultipleChoice, lsPiano,         lsGuitar, lsStaff, lsSolfege,
+  const tControlledSettings instruments = {lsMultipleChoice, lsPiano,          lsGuitar, lsStaff, lsSolfege,
                                            lsInstToneNames,  lsInstToneLadder, lsClap,   lsWave};
   int neither = 0;
   for (int i = 0; i <= Ord(lsNoteArticulationSustained); ++i) {
