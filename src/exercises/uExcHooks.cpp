@@ -11,7 +11,8 @@ iExcLoginUser* gLoginUser = nullptr;
 class tDefaultLoginUser final : public iExcLoginUser
 {
 public:
-  tUserSettings& Settings() override { return fSettings; }
+  // The process-wide settings object once the kernel has made it.
+  tUserSettings& Settings() override { return gUserSettings ? *gUserSettings : fSettings; }
   tUserPreferences& Preferences() override { return fPreferences; }
 
 private:

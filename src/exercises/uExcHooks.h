@@ -61,6 +61,6 @@ public:
   virtual tUserPreferences& Preferences() = 0;
 };
 iExcLoginUser* SetExcLoginUser(iExcLoginUser* aLoginUser);
-// The installed login user; before one is installed a built-in user with default settings and
-// preferences (never saved).
+// The installed login user; before one is installed the process-wide settings (gUserSettings,
+// else built-in defaults) and built-in default preferences (never saved).
 iExcLoginUser& ExcLoginUser();
