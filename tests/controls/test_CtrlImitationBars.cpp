@@ -5,6 +5,7 @@
 #include "controls/uCtrlImitationBars.h"
 #include "kvControlsTest.h"
 #include "support/kvWarnCatcher.h"
+#include "theory/uTimeSignature.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -164,6 +165,40 @@ TEST_F(tImitationBarsTest, NothingToDrawPaintsNoBoxes)
   fBars.resize(30, 116);
   EXPECT_FALSE(HasSectionColour(Grab()));
   EXPECT_EQ(fWarnings.Count(), 0);
+}
+
+TEST_F(tImitationBarsTest, NumeralsAndIconsShowOnlyWhereTheyBelong)
+{
+  Counts({0, 0, 1, 2, 1, 2});
+  // White pixels where the first count-in box would show the time signature.
+  auto numerals = [this] {
+    const QImage image = Grab();
+    int white = 0;
+    for (int y = 30; y < 86; ++y)
+      for (int x = 12; x < 52; ++x)
+        white += Pixel(image, x, y) == cWhite ? 1 : 0;
+    return white;
+  };
+  EXPECT_EQ(numerals(), 0);
+  tTimeSignature signature;
+  signature.SetIndex(tTimeSignatureIndex::ts4_4);
+  fBars.SetTimeSignature(&signature);
+  EXPECT_GT(numerals(), 20);
+  signature.SetIndex(tTimeSignatureIndex::tsNoTime);
+  EXPECT_EQ(numerals(), 0);
+  fBars.SetTimeSignature(nullptr);
+
+  // The question icon sits half transparent in the middle of its boxes; a strip whose boxes are
+  // 14 high or less draws none.
+  QImage icon(40, 40, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::red);
+  fBars.SetImageIconQuestion(icon);
+  QImage image = Grab();
+  EXPECT_NE(Pixel(image, 101 + 45, 58), cYellow);
+  EXPECT_EQ(Pixel(image, 101 + 45, 50), cYellow);  // 40 x 0.25 = 10 high
+  fBars.resize(600, 16);
+  image = Grab();
+  EXPECT_EQ(Pixel(image, 101 + 45, 8), cYellow);
 }
 
 TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)
