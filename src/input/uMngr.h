@@ -24,6 +24,9 @@
 #include "input/uMngrMsg.h"
 #include "sound/uProfiles.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -203,6 +206,218 @@ private:
   // note-off silences that tone even when the hover tone has moved on.
   std::unique_ptr<tNote> fSoundingNote;
   tMainProfileID fSoundingProfile = tMainProfileID::ptPrimary;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Managers without a hover tone: clapped and tapped rhythm answers (tMngrClap), marking the
+// notes of a written rhythm that differ from what was played (tMngrRhythmCorrection), and score
+// views without an exercise (tMngrStandalone). Then the manager of sung and played melodies
+// answered in time (tMngrPitch, uMngr_Pitch.cpp).
+
+class QTimer;
+class tAudioOutputApi;
+class tClap;
+class tPitchItem;
+class tPlaylistObject;
+class tStablePitchDetect;
+class tVoiceItemClapList;
+class tVoiceItemPitchList;
+class tVoiceListPitch;
+class tVoiceListRhythm;
+
+// The clap wave that the kernel loaded into the audio output (the user's short or sustained
+// clap); the clap manager plays it when its sound type is ciWave. Main thread only.
+extern QString gClapWaveFile;
+
+using tClapEventProc = std::function<void(bool aClapDown)>;
+
+class tMngrClap : public tMngrBase
+{
+public:
+  explicit tMngrClap(QObject* aOwner = nullptr);
+  ~tMngrClap() override;
+
+  // Going read-only while a clap is down closes the clap first.
+  void SetReadOnly(bool aValue) override;
+  // A list that is neither nil nor a rhythm list is reported and leaves the rhythm list as it is.
+  void SetVoiceList(tVoiceListStaff* aVoiceList) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+
+  // The clap pad's audible toggle and its clap events.
+  void DoClapIsAudibleChanged(tSender aSender, bool aClapIsAudible);
+  void DoClapDown(tSender aSender, tAnswerInputMethod aInputType);
+  void DoClapUp(tSender aSender, tAnswerInputMethod aInputType);
+  // Time stamps are OSTickCount milliseconds; 0 means now. The kernel's microphone clap callback
+  // calls ClapDown(time stamp, 0, aipAudio).
+  void ClapDown(int aTimeStamp, int8_t aAccentuation, tAnswerInputMethod aInputType);
+  void ClapUp(int aTimeStamp, tAnswerInputMethod aInputType);
+  // The handler of the 100 ms timer that closes a microphone clap.
+  void AutoClapUpTimerTimer();
+
+  tVoiceListRhythm* Voices() const { return fRhythmVoiceList; }
+  bool ClapIsDown() const { return fClapIsDown; }
+  bool EvaluateNoteLength() const { return fEvaluateNoteLength; }
+  void SetEvaluateNoteLength(bool aValue) { fEvaluateNoteLength = aValue; }
+  const tClapEventProc& OnClapReceived() const { return fOnClapReceived; }
+  void SetOnClapReceived(tClapEventProc aValue) { fOnClapReceived = std::move(aValue); }
+  tUserClapInstr ClapSoundType() const { return fClapSoundType; }
+  void SetClapSoundType(tUserClapInstr aValue) { fClapSoundType = aValue; }
+  bool ClapIsAudible() const { return fClapIsAudible; }
+  QTimer* AutoClapUpTimer() const { return fAutoClapUpTimer.get(); }
+  // The wave output the clap wave plays on: the process-wide one unless another is set.
+  tAudioOutputApi* AudioOutput() const { return fAudioOutput; }
+  void SetAudioOutput(tAudioOutputApi* aValue) { fAudioOutput = aValue; }
+
+private:
+  // The clap list of the selected question voice; nullptr without one.
+  tVoiceItemClapList* SelectedClapList() const;
+  // The clap this press recorded, while it is still the last clap of the selected clap list.
+  tClap* DownClap() const;
+  void ClapSound(bool aOn);
+
+  tVoiceListRhythm* fRhythmVoiceList = nullptr;
+  bool fClapIsDown = false;
+  bool fEvaluateNoteLength = false;
+  int fPreviousClapTime = -1;
+  tClapEventProc fOnClapReceived;
+  std::unique_ptr<QTimer> fAutoClapUpTimer;
+  tUserClapInstr fClapSoundType = tUserClapInstr::ciMidi;
+  bool fClapIsAudible = false;
+  std::shared_ptr<tPlaylistObject> fLastClapPlaylistObject;
+  // What the press that is down recorded (not owned; the clap list owns it), the timer's tag,
+  // and the sound that is on and of which kind it was started.
+  tClap* fDownClap = nullptr;
+  tClap* fAutoClapUpTag = nullptr;
+  bool fToneSounding = false;
+  tUserClapInstr fSoundingType = tUserClapInstr::ciNone;
+  tAudioOutputApi* fAudioOutput = nullptr;
+};
+
+class tMngrRhythmCorrection : public tMngrBase
+{
+public:
+  using tMngrBase::tMngrBase;
+  // A click on a note marks it, a second click unmarks it.
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+};
+
+class tMngrStandalone : public tMngrBase
+{
+public:
+  using tMngrBase::tMngrBase;
+  void SetVoiceList(tVoiceListStaff* aVoiceList) override;
+  // Only reported: no exercise uses this manager.
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
+
+protected:
+  bool ExpectsExercise() const override { return false; }
+};
+
+// The one MIDI or on-screen tone being held while a melody is answered in time.
+struct tMidiPitchInput
+{
+  std::unique_ptr<tPitchItem> fPitchItem;
+  tInstBase* fInstrument = nullptr;
+  // The 50 ms timer that extends the held tone (owned by the manager).
+  QTimer* Timer = nullptr;
+
+  // A new item of that tone, beginning now, open. An item already held is reported and freed.
+  void AddPitchItem(tInstBase* aInstrument, int aMidiTone, int8_t aAccentuation);
+  // Forgets instrument and item and hands the item over.
+  std::unique_ptr<tPitchItem> ClearPitchItem();
+  void FreePitchItem();
+  int MidiTone() const;
+  int8_t Accentuation() const;
+  bool NoteIsOn() const { return fPitchItem != nullptr; }
+};
+
+using tBooleanChangedProc = std::function<void(QObject* aSender, bool aValue)>;
+
+class tMngrPitch : public tMngrDragTone
+{
+public:
+  explicit tMngrPitch(QObject* aOwner = nullptr);
+  ~tMngrPitch() override;
+
+  void SetReadOnly(bool aValue) override;
+  // A list that is neither nil nor a pitch list is reported and leaves the pitch list as it is.
+  void SetVoiceList(tVoiceListStaff* aVoiceList) override;
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentToneEnter(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentToneLeave(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentPitchData(tInstBase* aSender, tListOfPitch* aPitches) override;
+  void SetAudioRecordingEnabled(bool aValue) override;
+  void SetDragState(tDragState aState) override;
+
+  bool MidiRecordingEnabled() const { return !IsReadOnly() && !fRecordingIsAudio; }
+  void SetMidiRecordingEnabled(bool aValue);
+
+  // The stored microphone samples: 32-bit float mono at 44 100 Hz.
+  int RecordedAudioDuration() const;
+  const QByteArray& RecordedAudioStream() const { return fRecordedAudioStream; }
+  bool RecordedAudioStreamIsPlaying() const { return fRecordedAudioPlaylistEntry != nullptr; }
+  void PlayRecordedAudioStream();
+  void StopRecordedAudioStream();
+
+  // Timer handlers: the held tone's 50 ms tick and the end of the answer's playback.
+  void MidiPitchTimerFired();
+  void AudioAnswerPlaybackFinished();
+
+  tVoiceListPitch* Voices() const { return fPitchVoicelist; }
+  bool StoreRecording() const { return fStoreRecording; }
+  void SetStoreRecording(bool aValue) { fStoreRecording = aValue; }
+  bool RecordingIsAudio() const { return fRecordingIsAudio; }
+  void SetRecordingIsAudio(bool aValue) { fRecordingIsAudio = aValue; }
+  const tBooleanChangedProc& OnPitchSounding() const { return fOnPitchSounding; }
+  void SetOnPitchSounding(tBooleanChangedProc aValue) { fOnPitchSounding = std::move(aValue); }
+  // What the instruments are shown: audio items since the last broadcast (the question voice's
+  // pitch list owns them) and the one or two items of the held tone.
+  const tListOfPitch& AudioPitchItemQueue() const { return *fAudioPitchItemQueue; }
+  const tListOfPitch& MidiPitchItemQueue() const { return *fMidiPitchItemQueue; }
+  const tMidiPitchInput& MidiPitchInput() const { return fMidiPitchInput; }
+  QTimer* MidiPitchTimer() const { return fMidiPitchTimer.get(); }
+  QTimer* AnswerPlaybackTimer() const { return fAnswerPlaybackTimer.get(); }
+  tAudioOutputApi* AudioOutput() const { return fAudioOutput; }
+  void SetAudioOutput(tAudioOutputApi* aValue) { fAudioOutput = aValue; }
+
+private:
+  // The question voice's pitch list; nullptr without one.
+  tVoiceItemPitchList* QuestionPitchList() const;
+  void ClearAudioQueue();
+  void FirstPitchRecorded(const tPitchItem& aItem);
+  void NotifyHoverToneState();
+  void AddAudioPitchItem(std::unique_ptr<tPitchItem> aItem, tVoiceItemPitchList& aPitchList);
+  void SetPitchDragTone(tInstBase* aSender, tNote* aNote);
+  void DoToneStop(tInstBase* aSender, tNote* aNote, bool aForce, bool aFree);
+  void DoNoteOn(tInstBase* aSender, tNote* aNote);
+  void DoNoteOff(tInstBase* aSender, tNote* aNote);
+  void SendMidiPitchItem(bool aIsFirst);
+  void SetRecordedTempoFromPlayer();
+
+  tVoiceListPitch* fPitchVoicelist = nullptr;
+  std::unique_ptr<tListOfPitch> fAudioPitchItemQueue;
+  std::unique_ptr<tListOfPitch> fMidiPitchItemQueue;
+  tMidiPitchInput fMidiPitchInput;
+  bool fStoreRecording = false;
+  bool fFirstAudioEventSent = false;
+  bool fFirstMidiEventSent = false;
+  std::unique_ptr<tStablePitchDetect> fStablePitchDetect;
+  QByteArray fRecordedAudioStream;
+  std::shared_ptr<tPlaylistObject> fRecordedAudioPlaylistEntry;
+  std::unique_ptr<QTimer> fAnswerPlaybackTimer;
+  tBooleanChangedProc fOnPitchSounding;
+  bool fRecordingIsAudio = false;
+  std::unique_ptr<QTimer> fMidiPitchTimer;
+  // The pitch list the audio queue points into and how many items it held at the last addition:
+  // a list that was replaced or emptied since means the queued items are gone.
+  const tVoiceItemPitchList* fQueuedPitchList = nullptr;
+  int fQueuedPitchListCount = 0;
+  tAudioOutputApi* fAudioOutput = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "theory/uNote_RealTime.h"
 
 #include "foundation/uOSCommon_Streams.h"
+#include "foundation/uOSDialogs.h"
 #include "theory/uNote_Records.h"
 
 #include <algorithm>
@@ -250,8 +251,28 @@ int tPitchItem::WriteStream(QIODevice& aStream, tVoiceListVersion aVersion, tPit
 
 // ---- tListOfPitch ----
 
+tListOfPitch::~tListOfPitch()
+{
+  Clear();
+}
+
+void tListOfPitch::Add(std::unique_ptr<tPitchItem> aItem)
+{
+  kvAssert(fOwnsItems, QStringLiteral("tListOfPitch.Add: the list does not own its items"));
+  fItems.push_back(std::move(aItem));
+}
+
+void tListOfPitch::AddReference(tPitchItem& aItem)
+{
+  kvAssert(!fOwnsItems, QStringLiteral("tListOfPitch.AddReference: the list owns its items"));
+  fItems.emplace_back(&aItem);
+}
+
 void tListOfPitch::Clear()
 {
+  if (!fOwnsItems)
+    for (auto& item : fItems)
+      static_cast<void>(item.release());
   fItems.clear();
   fCalculatedCount = 0;
 }

@@ -132,15 +132,26 @@ private:
   uint8_t fPitchItemOptions = 0;
 };
 
-// An owning list of pitch items.
+// A list of pitch items; it owns them unless it is made as a list of references to items that
+// another list owns (then Clear and the destructor only forget them).
 class tListOfPitch
 {
 public:
+  tListOfPitch() = default;
+  explicit tListOfPitch(bool aOwnsItems) : fOwnsItems(aOwnsItems) {}
+  ~tListOfPitch();
+  tListOfPitch(const tListOfPitch&) = delete;
+  tListOfPitch& operator=(const tListOfPitch&) = delete;
+
+  bool OwnsItems() const { return fOwnsItems; }
   int Count() const { return static_cast<int>(fItems.size()); }
   tPitchItem& operator[](int aIndex) const { return *fItems[static_cast<size_t>(aIndex)]; }
   tPitchItem& Items(int aIndex) const { return (*this)[aIndex]; }
-  void Add(std::unique_ptr<tPitchItem> aItem) { fItems.push_back(std::move(aItem)); }
-  // Frees every item and sets CalculatedCount to 0.
+  // Into an owning list.
+  void Add(std::unique_ptr<tPitchItem> aItem);
+  // Into a list of references; the item stays its owner's.
+  void AddReference(tPitchItem& aItem);
+  // Frees (or forgets) every item and sets CalculatedCount to 0.
   void Clear();
 
   // How many items the evaluation has already processed.
@@ -157,6 +168,7 @@ public:
 private:
   std::vector<std::unique_ptr<tPitchItem>> fItems;
   int fCalculatedCount = 0;
+  bool fOwnsItems = true;
 };
 
 class tClap

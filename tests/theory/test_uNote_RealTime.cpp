@@ -1,5 +1,6 @@
 #include "theory/uNote_RealTime.h"
 
+#include "foundation/uOSDialogs.h"
 #include "support/kvTempRoot.h"
 #include "support/kvStreamBytes.h"
 
@@ -250,6 +251,34 @@ TEST(ListOfPitch, SpansAndStoredTimeForms)
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.CalculatedCount(), 0);
+}
+
+TEST(ListOfPitch, AListOfReferencesLeavesItsItemsToTheirOwner)
+{
+  tListOfPitch owner;
+  owner.Add(std::make_unique<tPitchItem>(60, 0, 10, 50));
+  owner.Add(std::make_unique<tPitchItem>(62, 0, 60, 50));
+  {
+    tListOfPitch refs(false);
+    EXPECT_FALSE(refs.OwnsItems());
+    refs.AddReference(owner[0]);
+    refs.AddReference(owner[1]);
+    EXPECT_EQ(&refs[1], &owner[1]);
+    EXPECT_EQ(refs.GetTimeSpan(), 50);
+    refs.Clear();
+    EXPECT_EQ(refs.Count(), 0);
+    refs.AddReference(owner[0]);
+    // Going out of scope forgets the reference: the sanitizer build sees a double free otherwise.
+  }
+  ASSERT_EQ(owner.Count(), 2);
+  EXPECT_EQ(owner[0].MidiTone(), 60);
+
+  // Each kind of list refuses the other kind of entry.
+  tListOfPitch refs(false);
+  EXPECT_THROW(refs.Add(std::make_unique<tPitchItem>(60, 0, 0, 0)), eAssertionFailed);
+  EXPECT_THROW(owner.AddReference(owner[0]), eAssertionFailed);
+  EXPECT_EQ(owner.Count(), 2);
+  EXPECT_EQ(refs.Count(), 0);
 }
 
 TEST(Clap, CreationTicksAndEnd)

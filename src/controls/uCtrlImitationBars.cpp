@@ -1,0 +1,312 @@
+#include "controls/uCtrlImitationBars.h"
+
+#include "controls/uVectorSymbols.h"
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "theory/uTimeSignature.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr double cBoxRadius = 5;
+constexpr tAlphaColor cWhite = 0xFFFFFFFF;
+constexpr tAlphaColor cBlack = 0xFF000000;
+constexpr tAlphaColor cSilver = 0xFFC0C0C0;
+constexpr int cCollapseAbove = 8;
+
+constexpr std::array<tPlayingSection, 6> cPlayingOrder{
+    tPlayingSection::psTonicTones,   tPlayingSection::psFirstTone,     tPlayingSection::psCountInQuestion,
+    tPlayingSection::psQuestion,     tPlayingSection::psCountInAnswer, tPlayingSection::psAnswer};
+
+}  // namespace
+
+tCtrlImitationBars::tCtrlImitationBars(QWidget* aOwner) : tCtrlDoubleBuffer(aOwner)
+{
+  setFocusPolicy(Qt::NoFocus);
+  resize(width(), 116);
+}
+
+tCtrlImitationBars::~tCtrlImitationBars() = default;
+
+tAlphaColor tCtrlImitationBars::SectionColor(tPlayingSection aSection)
+{
+  switch (aSection) {
+    case tPlayingSection::psTonicTones:
+    case tPlayingSection::psFirstTone: return 0xFF3A84CA;
+    case tPlayingSection::psCountInQuestion:
+    case tPlayingSection::psCountInAnswer: return 0xFF6B4FB1;
+    case tPlayingSection::psQuestion: return 0xFFF7D208;
+    case tPlayingSection::psAnswer: return 0xFF5EC150;
+  }
+  return cBlack;
+}
+
+void tCtrlImitationBars::Refresh()
+{
+  update();
+}
+
+void tCtrlImitationBars::SetBarsCountInQuestion(int aValue)
+{
+  fBarCounts[Ord(tPlayingSection::psCountInQuestion)] = aValue;
+  update();
+}
+
+void tCtrlImitationBars::SetBarsCountInAnswer(int aValue)
+{
+  fBarCounts[Ord(tPlayingSection::psCountInAnswer)] = aValue;
+  update();
+}
+
+void tCtrlImitationBars::SetBarHighlight(int aValue)
+{
+  fBarHighlight = aValue;
+  update();
+}
+
+void tCtrlImitationBars::SetShowContinousSymbol(bool aValue)
+{
+  if (aValue == fShowContinousSymbol)
+    return;
+  fShowContinousSymbol = aValue;
+  update();
+}
+
+void tCtrlImitationBars::SetLargeIcons(bool aValue)
+{
+  if (aValue == fLargeIcons)
+    return;
+  fLargeIcons = aValue;
+  int height = 0;
+  switch (fScreenSizeAdaption) {
+    case tScreenSizeAdaption::ssaNormal: height = aValue ? 116 : 58; break;
+    case tScreenSizeAdaption::ssaSmall: height = aValue ? 32 : 26; break;
+    case tScreenSizeAdaption::ssaVerySmall: height = aValue ? 26 : 18; break;
+  }
+  resize(width(), height);
+}
+
+void tCtrlImitationBars::SetScreenSizeAdaption(tScreenSizeAdaption aValue)
+{
+  fScreenSizeAdaption = aValue;
+  if (aValue == tScreenSizeAdaption::ssaSmall) {
+    resize(width(), 32);
+    fMargins.setLeft(fMargins.left() / 2);
+    fMargins.setRight(fMargins.right() / 2);
+  } else if (aValue == tScreenSizeAdaption::ssaVerySmall) {
+    resize(width(), 26);
+    fMargins.setLeft(fMargins.left() / 4);
+    fMargins.setRight(fMargins.right() / 4);
+  }
+}
+
+void tCtrlImitationBars::SetSafeSideMargin(double aValue)
+{
+  fSafeSideMargin = aValue;
+  fMargins.setLeft(std::max(fMargins.left(), aValue));
+  fMargins.setRight(std::max(fMargins.right(), aValue));
+}
+
+const QImage& tCtrlImitationBars::SectionIcon(tPlayingSection aSection) const
+{
+  switch (aSection) {
+    case tPlayingSection::psTonicTones:
+    case tPlayingSection::psFirstTone: return fImageIconTonality;
+    case tPlayingSection::psCountInQuestion:
+    case tPlayingSection::psCountInAnswer: return fImageIconCountIn;
+    case tPlayingSection::psQuestion: return fImageIconQuestion;
+    case tPlayingSection::psAnswer: return fImageIconAnswer;
+  }
+  return fImageIconQuestion;
+}
+
+QString tCtrlImitationBars::BoxLabel(tPlayingSection aSection, int aNumber, bool aCollapsed) const
+{
+  switch (aSection) {
+    case tPlayingSection::psTonicTones: return fStrTonality;
+    case tPlayingSection::psFirstTone: return fStrFirstTone;
+    case tPlayingSection::psCountInQuestion:
+    case tPlayingSection::psCountInAnswer: return fBarIsTone ? fStrGetReady : fStrCountIn;
+    case tPlayingSection::psQuestion:
+      if (aCollapsed)
+        return OSFormat(fBarIsTone ? fStrToneCount : fStrBarCount, {BarsQuestion()});
+      return OSFormat(fBarIsTone ? fStrToneNumber : fStrBarNumber, {aNumber});
+    case tPlayingSection::psAnswer: return fStrAnswerText;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
+{
+  aCanvas.save();
+  try {
+    using enum tPlayingSection;
+    const bool reduced = IsReduced();
+    const double signWidth = reduced ? 12 : 20;
+    const double gap = reduced ? 5 : 10;
+    int boxCount = 0;
+    for (int count : fBarCounts)
+      boxCount += std::max(0, count);
+    int highlight = fBarHighlight;
+
+    // Many boxes: the question is drawn as one box, and a highlight inside or after it moves.
+    const int questionStart = std::max(0, BarsTonality()) + std::max(0, BarsFirstTone()) +
+                              std::max(0, BarsCountInQuestion());
+    const int questionCount = std::max(0, BarsQuestion());
+    const bool collapsed = boxCount > cCollapseAbove && questionCount > 0;
+    fBarsVisibleQuestion = collapsed ? 1 : BarsQuestion();
+    if (collapsed) {
+      boxCount -= questionCount - 1;
+      if (highlight >= questionStart + questionCount)
+        highlight -= questionCount - 1;
+      else if (highlight >= questionStart)
+        highlight = questionStart;
+    }
+    const int timeSignatureBox = fTimeSignature != nullptr && fTimeSignature->HasRhythm()
+                                     ? std::max(0, BarsTonality()) + std::max(0, BarsFirstTone())
+                                     : -1;
+
+    double available = width() - fMargins.left() - fMargins.right();
+    if (fShowQuestionRepetition != tFlowBarsQuestionRepetition::fbrNone)
+      available -= 2 * signWidth;
+    if (fShowContinousSymbol)
+      available -= 1.6 * signWidth;
+    // No boxes, or no room for them, paints nothing.
+    if (boxCount <= 0) {
+      aCanvas.restore();
+      return;
+    }
+    const double boxWidth = std::trunc((available - gap * (boxCount - 1)) / boxCount);
+    if (boxWidth <= 0) {
+      aCanvas.restore();
+      return;
+    }
+    const double top = 0.06 * height();
+    const double boxHeight = std::trunc(height() - 2 * top);
+
+    const bool showRepeat = fShowQuestionRepetition != tFlowBarsQuestionRepetition::fbrNone;
+    const tPlayingSection repeatBefore =
+        fShowQuestionRepetition == tFlowBarsQuestionRepetition::fbrBeforeCountIn && BarsCountInQuestion() > 0
+            ? psCountInQuestion
+            : psQuestion;
+
+    double left = fMargins.left();
+    int index = 0;
+    for (tPlayingSection section : cPlayingOrder) {
+      if (showRepeat && section == repeatBefore) {
+        PaintRepeatSign(aCanvas, left - gap, left + signWidth, top, top + boxHeight, true);
+        left += signWidth;
+      }
+      const int count = section == psQuestion ? (collapsed ? 1 : questionCount) : std::max(0, fBarCounts[Ord(section)]);
+      for (int box = 0; box < count; ++box) {
+        const QRectF rect(left, top, boxWidth, boxHeight);
+        PaintBox(aCanvas, section, index == highlight, index == timeSignatureBox,
+                 BoxLabel(section, box + 1, collapsed && section == psQuestion), rect);
+        left += boxWidth + gap;
+        ++index;
+      }
+      if (showRepeat && section == psQuestion) {
+        PaintRepeatSign(aCanvas, left - gap, left + signWidth, top, top + boxHeight, false);
+        left += signWidth;
+      }
+    }
+
+    if (fShowContinousSymbol) {
+      const double band = 1.6 * signWidth;
+      tVectorSymbols::DrawColor(aCanvas, left, top + 0.7 * boxHeight, band / 8, tVectorSymbolID::vsReturn, cWhite);
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlImitationBars.Paint"), e);
+  }
+  aCanvas.restore();
+}
+
+void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, bool aLit, bool aTimeSignature,
+                                  const QString& aLabel, const QRectF& aRect)
+{
+  const bool reduced = IsReduced();
+  double x = aRect.left() + (reduced ? 8 : 22);
+  const double boxHeight = aRect.height();
+  aCanvas.setRenderHint(QPainter::Antialiasing, true);
+  FillRoundRect(aCanvas, aRect, cBoxRadius, cBoxRadius, cAllCorners, SectionColor(aSection));
+
+  const QImage& icon = SectionIcon(aSection);
+  if (!icon.isNull() && boxHeight - 4 > 10) {
+    const double iconHeight = icon.deviceIndependentSize().height();
+    const double iconWidth = icon.deviceIndependentSize().width();
+    double scale = 0.25;
+    while (scale * iconHeight > boxHeight - 4)
+      scale /= 2;
+    const QSizeF size(iconWidth * scale, iconHeight * scale);
+    if (reduced) {
+      aCanvas.setOpacity(1);
+      aCanvas.drawImage(QRectF(QPointF(x, aRect.center().y() - size.height() / 2), size), icon);
+      x += 14;
+    } else {
+      aCanvas.setOpacity(0.5);
+      aCanvas.drawImage(QRectF(aRect.center() - QPointF(size.width() / 2, size.height() / 2), size), icon);
+      aCanvas.setOpacity(1);
+    }
+  }
+
+  // The outline lies inside the box, so that it covers whole pixels along the box's edges.
+  const double penWidth = aLit ? 2 : 1;
+  QPen pen(ToQColor(aLit ? cWhite : cBlack), penWidth);
+  pen.setJoinStyle(Qt::RoundJoin);
+  aCanvas.setPen(pen);
+  aCanvas.setBrush(Qt::NoBrush);
+  const QRectF outline = aRect.adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
+  aCanvas.drawPath(RoundRectPath(outline, cBoxRadius, cBoxRadius, cAllCorners));
+
+  aCanvas.setPen(ToQColor(cWhite));
+  const double centre = aRect.center().y();
+  if (aTimeSignature && fTimeSignature != nullptr) {
+    const double fontSize = boxHeight < 26 ? 13 : boxHeight < 40 ? 15 : 24;
+    aCanvas.setFont(KitFont(fontSize, true, aCanvas.device()));
+    aCanvas.drawText(QRectF(QPointF(x - 10, centre - fontSize - 1), QPointF(x + 30, centre + 4)), Qt::AlignCenter,
+                     QString::number(fTimeSignature->BeatsInBar()));
+    aCanvas.drawText(QRectF(QPointF(x - 10, centre - 3), QPointF(x + 30, centre + fontSize)), Qt::AlignCenter,
+                     QString::number(fTimeSignature->BeatNoteNumber()));
+    x += reduced ? 20 : 30;
+    if (aRect.width() < 100)
+      return;
+  }
+  if (aLabel.isEmpty() || aRect.right() - 4 <= x)
+    return;
+  aCanvas.setFont(KitFont(reduced ? 11 : 14, true, aCanvas.device()));
+  aCanvas.drawText(QRectF(QPointF(x, aRect.top()), QPointF(aRect.right() - 4, aRect.bottom())),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, aLabel);
+}
+
+void tCtrlImitationBars::PaintRepeatSign(QPainter& aCanvas, double aBandLeft, double aBandRight, double aTop,
+                                         double aBottom, bool aStart)
+{
+  const bool reduced = IsReduced();
+  const double stroke = reduced ? 2 : 4;
+  const double lineOffset = reduced ? 2 : 5;
+  const double dotRadius = reduced ? 2 : 4;
+  const double dotHeight = reduced ? 3.2 : 8;
+  const double centre = (aBandLeft + aBandRight) / 2;
+  const double lineX = aStart ? centre - lineOffset : centre + lineOffset;
+  const double dotX = aStart ? centre + lineOffset : centre - lineOffset;
+  const double middle = (aTop + aBottom) / 2;
+
+  aCanvas.setRenderHint(QPainter::Antialiasing, true);
+  QPen pen(ToQColor(cSilver), stroke, Qt::SolidLine, Qt::RoundCap);
+  aCanvas.setPen(pen);
+  aCanvas.drawLine(QPointF(lineX, aTop - 2), QPointF(lineX, aBottom + 2));
+  aCanvas.setPen(Qt::NoPen);
+  aCanvas.setBrush(ToQColor(cSilver));
+  aCanvas.drawEllipse(QPointF(dotX, middle - dotHeight), dotRadius, dotRadius);
+  aCanvas.drawEllipse(QPointF(dotX, middle + dotHeight), dotRadius, dotRadius);
+  aCanvas.setBrush(Qt::NoBrush);
+}

@@ -1,0 +1,231 @@
+// The imitation bars painted offscreen and read back by pixels: box layout and section colours,
+// the lit box, the question collapsing into one box, repeat signs, strips with nothing to
+// draw, and the heights the look switches set.
+
+#include "controls/uCtrlImitationBars.h"
+#include "kvControlsTest.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uTimeSignature.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using enum tScreenSizeAdaption;
+
+constexpr uint32_t cViolet = 0xFF6B4FB1;
+constexpr uint32_t cYellow = 0xFFF7D208;
+constexpr uint32_t cGreen = 0xFF5EC150;
+constexpr uint32_t cBlue = 0xFF3A84CA;
+constexpr uint32_t cWhite = 0xFFFFFFFF;
+constexpr uint32_t cBlack = 0xFF000000;
+constexpr uint32_t cSilver = 0xFFC0C0C0;
+
+class tImitationBarsTest : public tScaledTest
+{
+protected:
+  tImitationBarsTest() { fBars.resize(600, 116); }
+  void Counts(std::vector<int> aCounts)
+  {
+    fBars.SetBarsTonality(aCounts[0]);
+    fBars.SetBarsFirstTone(aCounts[1]);
+    fBars.SetBarsCountInQuestion(aCounts[2]);
+    fBars.SetBarsQuestion(aCounts[3]);
+    fBars.SetBarsCountInAnswer(aCounts[4]);
+    fBars.SetBarsAnswer(aCounts[5]);
+  }
+  QImage Grab() { return fBars.grab().toImage(); }
+  // Fill at a box's centre and its outline on the left and right edges, on the middle row.
+  void ExpectBox(const QImage& aImage, int aLeft, int aWidth, uint32_t aFill, uint32_t aOutline, const char* aWhat)
+  {
+    const int y = 58;
+    EXPECT_EQ(Pixel(aImage, aLeft + aWidth / 2, y), aFill) << aWhat << " at " << aLeft;
+    EXPECT_EQ(Pixel(aImage, aLeft + 3, y), aFill) << aWhat << " at " << aLeft;
+    EXPECT_EQ(Pixel(aImage, aLeft, y), aOutline) << aWhat << " at " << aLeft;
+    EXPECT_EQ(Pixel(aImage, aLeft + aWidth - 1, y), aOutline) << aWhat << " at " << aLeft;
+    if (aLeft > 0) {
+      EXPECT_NE(Pixel(aImage, aLeft - 1, y), aFill) << aWhat << " at " << aLeft;
+    }
+    EXPECT_NE(Pixel(aImage, aLeft + aWidth, y), aFill) << aWhat << " at " << aLeft;
+  }
+  bool HasSectionColour(const QImage& aImage)
+  {
+    for (int y = 0; y < aImage.height(); ++y)
+      for (int x = 0; x < aImage.width(); ++x) {
+        const uint32_t p = Pixel(aImage, x, y);
+        if (p == cViolet || p == cYellow || p == cGreen || p == cBlue)
+          return true;
+      }
+    return false;
+  }
+
+  tCtrlImitationBars fBars;
+  tWarnCatcher fWarnings;
+};
+
+TEST_F(tImitationBarsTest, BoxesFollowThePlayingOrderInTheirSectionsColours)
+{
+  ASSERT_EQ(fBars.ScreenSizeAdaption(), ssaNormal);
+  ASSERT_EQ(fBars.height(), 116);
+  ASSERT_EQ(fBars.BarHighlight(), -1);
+  Counts({0, 0, 1, 2, 1, 2});
+  QImage image = Grab();
+  // (600 - 5 gaps of 10) / 6 = 91.
+  const uint32_t fills[] = {cViolet, cYellow, cYellow, cViolet, cGreen, cGreen};
+  for (int i = 0; i < 6; ++i)
+    ExpectBox(image, 101 * i, 91, fills[i], cBlack, "unlit");
+  // Vertical margins of 6 % of the height.
+  EXPECT_NE(Pixel(image, 45, 5), cViolet);
+  EXPECT_EQ(Pixel(image, 45, 10), cViolet);
+  EXPECT_EQ(fBars.BarsVisibleQuestion(), 2);
+
+  // The lit box is outlined in white, two units wide; the others stay black.
+  fBars.SetBarHighlight(2);
+  image = Grab();
+  ExpectBox(image, 202, 91, cYellow, cWhite, "lit");
+  EXPECT_EQ(Pixel(image, 203, 58), cWhite);
+  ExpectBox(image, 101, 91, cYellow, cBlack, "unlit");
+  ExpectBox(image, 303, 91, cViolet, cBlack, "unlit");
+  EXPECT_EQ(fWarnings.Count(), 0);
+}
+
+TEST_F(tImitationBarsTest, MoreThanEightBoxesCollapseTheQuestion)
+{
+  Counts({1, 1, 1, 3, 1, 1});
+  QImage image = Grab();
+  EXPECT_EQ(fBars.BarsVisibleQuestion(), 3);
+  // Eight boxes: (600 - 70) / 8 = 66.
+  ExpectBox(image, 0, 66, cBlue, cBlack, "tonic");
+  ExpectBox(image, 3 * 76, 66, cYellow, cBlack, "question 1");
+  ExpectBox(image, 5 * 76, 66, cYellow, cBlack, "question 3");
+  ExpectBox(image, 7 * 76, 66, cGreen, cBlack, "answer");
+
+  // Nine: the question is one box; highlights inside it light that box, later ones move back.
+  Counts({1, 1, 1, 4, 1, 1});
+  const struct
+  {
+    int Highlight;
+    int LitBox;
+  } cases[] = {{3, 3}, {6, 3}, {7, 4}, {8, 5}, {2, 2}};
+  for (const auto& c : cases) {
+    fBars.SetBarHighlight(c.Highlight);
+    image = Grab();
+    EXPECT_EQ(fBars.BarsVisibleQuestion(), 1);
+    const uint32_t fills[] = {cBlue, cBlue, cViolet, cYellow, cViolet, cGreen};
+    for (int i = 0; i < 6; ++i)
+      ExpectBox(image, 101 * i, 91, fills[i], i == c.LitBox ? cWhite : cBlack, "collapsed");
+  }
+}
+
+TEST_F(tImitationBarsTest, RepeatSignsStandAroundTheQuestion)
+{
+  Counts({0, 0, 1, 2, 1, 2});
+  fBars.SetShowQuestionRepetition(tFlowBarsQuestionRepetition::fbrBeforeQuestion);
+  QImage image = Grab();
+  // Two sign bands of 20 leave (560 - 50) / 6 = 85 for a box; each sign moves the boxes by 20.
+  ExpectBox(image, 0, 85, cViolet, cBlack, "count-in");
+  ExpectBox(image, 115, 85, cYellow, cBlack, "question 1");
+  ExpectBox(image, 210, 85, cYellow, cBlack, "question 2");
+  ExpectBox(image, 325, 85, cViolet, cBlack, "count-in answer");
+  // Start sign in the band 85..115 (from a gap before the box to the sign's width after it):
+  // the line left of the band's centre, the dots right of it.
+  EXPECT_EQ(Pixel(image, 95, 30), cSilver);
+  EXPECT_EQ(Pixel(image, 105, 50), cSilver);
+  EXPECT_EQ(Pixel(image, 105, 66), cSilver);
+  EXPECT_NE(Pixel(image, 105, 58), cSilver);
+  // End sign in the band 295..325: the other way round.
+  EXPECT_EQ(Pixel(image, 315, 30), cSilver);
+  EXPECT_EQ(Pixel(image, 305, 50), cSilver);
+  EXPECT_NE(Pixel(image, 305, 58), cSilver);
+
+  // Before the count-in when there is one.
+  fBars.SetShowQuestionRepetition(tFlowBarsQuestionRepetition::fbrBeforeCountIn);
+  image = Grab();
+  ExpectBox(image, 20, 85, cViolet, cBlack, "count-in after the sign");
+  EXPECT_EQ(Pixel(image, 1, 30), cSilver);
+  EXPECT_EQ(Pixel(image, 10, 50), cSilver);
+}
+
+TEST_F(tImitationBarsTest, NothingToDrawPaintsNoBoxes)
+{
+  Counts({0, 0, 0, 0, 0, 0});
+  EXPECT_FALSE(HasSectionColour(Grab()));
+  // Negative counts count as none.
+  Counts({0, 0, -3, 1, 0, 0});
+  QImage image = Grab();
+  EXPECT_EQ(Pixel(image, 0, 58), cBlack);
+  EXPECT_EQ(Pixel(image, 300, 58), cYellow);
+  EXPECT_EQ(Pixel(image, 599, 58), cBlack);
+  // Too narrow for its boxes: (30 - 50) / 6 is below 0.
+  Counts({1, 1, 1, 1, 1, 1});
+  fBars.resize(30, 116);
+  EXPECT_FALSE(HasSectionColour(Grab()));
+  EXPECT_EQ(fWarnings.Count(), 0);
+}
+
+TEST_F(tImitationBarsTest, NumeralsAndIconsShowOnlyWhereTheyBelong)
+{
+  Counts({0, 0, 1, 2, 1, 2});
+  // White pixels where the first count-in box would show the time signature.
+  auto numerals = [this] {
+    const QImage image = Grab();
+    int white = 0;
+    for (int y = 30; y < 86; ++y)
+      for (int x = 12; x < 52; ++x)
+        white += Pixel(image, x, y) == cWhite ? 1 : 0;
+    return white;
+  };
+  EXPECT_EQ(numerals(), 0);
+  tTimeSignature signature;
+  signature.SetIndex(tTimeSignatureIndex::ts4_4);
+  fBars.SetTimeSignature(&signature);
+  EXPECT_GT(numerals(), 20);
+  signature.SetIndex(tTimeSignatureIndex::tsNoTime);
+  EXPECT_EQ(numerals(), 0);
+  fBars.SetTimeSignature(nullptr);
+
+  // The question icon sits half transparent in the middle of its boxes; a strip whose boxes are
+  // 14 high or less draws none.
+  QImage icon(40, 40, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::red);
+  fBars.SetImageIconQuestion(icon);
+  QImage image = Grab();
+  EXPECT_NE(Pixel(image, 101 + 45, 58), cYellow);
+  EXPECT_EQ(Pixel(image, 101 + 45, 50), cYellow);  // 40 x 0.25 = 10 high
+  fBars.resize(600, 16);
+  image = Grab();
+  EXPECT_EQ(Pixel(image, 101 + 45, 8), cYellow);
+}
+
+TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)
+{
+  fBars.SetLargeIcons(true);
+  EXPECT_EQ(fBars.height(), 116);
+  fBars.resize(600, 40);
+  fBars.SetLargeIcons(true);  // unchanged: the height stays
+  EXPECT_EQ(fBars.height(), 40);
+  fBars.SetLargeIcons(false);
+  EXPECT_EQ(fBars.height(), 58);
+
+  fBars.SetMargins(QMarginsF(8, 0, 12, 0));
+  fBars.SetScreenSizeAdaption(ssaSmall);
+  EXPECT_EQ(fBars.height(), 32);
+  EXPECT_EQ(fBars.Margins(), QMarginsF(4, 0, 6, 0));
+  fBars.SetLargeIcons(true);
+  EXPECT_EQ(fBars.height(), 32);
+  fBars.SetScreenSizeAdaption(ssaVerySmall);
+  EXPECT_EQ(fBars.height(), 26);
+  EXPECT_EQ(fBars.Margins(), QMarginsF(1, 0, 1.5, 0));
+  fBars.SetLargeIcons(false);
+  EXPECT_EQ(fBars.height(), 18);
+  fBars.SetSafeSideMargin(3);
+  EXPECT_EQ(fBars.Margins(), QMarginsF(3, 0, 3, 0));
+  fBars.SetScreenSizeAdaption(ssaNormal);
+  EXPECT_EQ(fBars.height(), 18);
+}
+
+}  // namespace
