@@ -3,7 +3,9 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uRandom.h"
+#include "score/uSheet.h"
 #include "score/uVoiceLists.h"
+#include "theory/uKey.h"
 #include "score/uVoices.h"
 #include "setup/uExSetup.h"
 
@@ -298,7 +300,19 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
   tVoiceStaff* voice = aOnCreateQuestionVoice();
   if (voice == nullptr)
     return;
-  GenerateQuestion(voice, aVoiceList);
+  voice->BeginUpdate();
+  try {
+    if (!aVoiceList.Contains(voice))
+      aVoiceList.Add(voice);
+    aVoiceList.Key().SetSignature(0);
+    aVoiceList.SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, false);
+    aVoiceList.SheetParams().Staves().ResetToClef(tCleffSettingV6::csPercussion);
+    GenerateQuestion(voice, aVoiceList);
+  } catch (...) {
+    voice->EndUpdate();
+    throw;
+  }
+  voice->EndUpdate();
 }
 
 void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList)
@@ -461,5 +475,6 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
   }
   aVoice->SetStemDirectionSetting(tStemDirectionSetting::sdAlwaysUp);
   aVoice->SetMidiProfile(tVoiceMidiProfile::vmpClap);
+  aVoiceList.SheetParams().SetShortestNoteValue(fShortestNoteValue);
   aVoice->EndUpdate();
 }

@@ -1,13 +1,17 @@
 #pragma once
 // Random rhythms: the building blocks (one note, a tuplet group, a special pattern, a note
 // combination) and the generator that strings them together bar by bar as the rhythm-generation
-// setup allows.
+// setup allows; the generator of the rhythm exercises (library passage or generated rhythm) and
+// the one of rhythm error detection, which writes a second version of the rhythm with a few
+// changes.
 
 #include "engine/uVoiceGenerators.h"
 #include "foundation/uEnum.h"
 #include "theory/uNote.h"
 #include "theory/uTimeSignature.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,6 +84,8 @@ class tVGRhythmGenerator : public tVGRandomGenerator
 {
 public:
   void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) override;
+  // The event's voice is added to the list (unless the event did) and filled; the score becomes
+  // a percussion score in key signature 0 without key signatures shown.
   void GenerateQuestion(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice) override;
   // The setup must be a rhythm-generation setup; builds the patterns and the grid.
   void SetExerciseSetup(tExSetupBase* aExSetup) override;
@@ -107,4 +113,104 @@ private:
   bool fSwing16th = false;
   int32_t fBarCount = 1;
   tNoteValueSet fNormalRests;
+};
+
+class tVGMelodyScoreLib;
+class tRhythmExSetup;
+class tScoreLibExSetup;
+
+// The rhythm exercises' generator: a passage of the score library or a generated rhythm, as the
+// setup's melody source says. The inner generators are made when a setup first needs them.
+class tVGRhythm : public tBasicVoiceGenerator
+{
+public:
+  tVGRhythm();
+  ~tVGRhythm() override;
+
+  void SetExampleMode(bool aValue) override;
+  void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) override;
+  void GenerateQuestion(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice) override;
+  void SetExerciseSetup(tExSetupBase* aExSetup) override;
+  void Reset() override;
+  int GetTempo() override;
+  bool TempoChanged() override;
+
+  int32_t BarCount() const;
+  tNoteValue ShortestNoteValue() const;
+  tVGMelodyScoreLib* ScoreLibGenerator() const { return fVGMelodyScoreLib.get(); }
+  tVGRhythmGenerator* RhythmGenerator() const { return fVGRhythmGenerator.get(); }
+  uint32_t HashOfLastVoice() const { return fHashOfLastVoice; }
+
+protected:
+  tScoreLibExSetup* ScoreLibSetup() const;
+  // The rhythm setup when the exercise has one (the melody setups have none).
+  tRhythmExSetup* RhythmSetup() const;
+  bool IsScoreLibrarySource() const;
+  // Stem direction 0, percussion line on the voice's stave, clap profile, percussive notes.
+  static void MakePercussive(tVoiceStaff& aVoice, tVoiceListStaff& aVoiceList);
+
+private:
+  std::unique_ptr<tVGMelodyScoreLib> fVGMelodyScoreLib;
+  std::unique_ptr<tVGRhythmGenerator> fVGRhythmGenerator;
+  uint32_t fHashOfLastVoice = 0;
+};
+
+enum class tRhythmChangeType : uint8_t { rcRemove, rcInsert, rcDivide };
+KV_ENUM_LAST(tRhythmChangeType, rcDivide)
+
+struct tRhythmChange
+{
+  int32_t NoteIndex = 0;
+  tRhythmChangeType ChangeType = tRhythmChangeType::rcRemove;
+};
+
+class tRhythmChangeList
+{
+public:
+  void Clear() { fItems.clear(); }
+  int Count() const { return int(fItems.size()); }
+  const tRhythmChange& Items(int aIndex) const { return fItems[size_t(aIndex)]; }
+  void Add(const tRhythmChange& aChange) { fItems.push_back(aChange); }
+  void Delete(int aIndex) { fItems.erase(fItems.begin() + aIndex); }
+  // Ascending note index (changes of one index keep their order).
+  void Sort();
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+
+private:
+  std::vector<tRhythmChange> fItems;
+};
+
+// Note indexes 0..255.
+using tSetOfByte = std::bitset<256>;
+
+// Rhythm error detection: the question voice is the rhythm with up to MaxChanges changes (a
+// note made a rest, a rest made a note, a note divided in two), never two at neighbouring notes.
+class tVGRhythmCorrection : public tVGRhythm
+{
+public:
+  // aVoice takes the rhythm as written; the first question voice of the list gets the changed
+  // version (on a second percussion stave in example mode).
+  void GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList) override;
+  using tVGRhythm::GenerateQuestion;
+
+  // The note indexes of the chosen changes of the current mode.
+  tSetOfByte GetChangeIndexSet() const;
+  const tRhythmChangeList& ChosenChanges() const { return fChosenChanges[fExampleMode ? 1 : 0]; }
+  const tRhythmChangeList& PossibleChanges(tRhythmChangeType aType) const { return fPossibleChanges[aType]; }
+
+  // Collects every possible change of the source for the shortest value aShortest; only
+  // divisions when aOnlyDivisions. Public so the candidate rules are testable alone.
+  void CollectChanges(const tVoiceStaff& aSource, tNoteValue aShortest, bool aOnlyDivisions);
+  // Draws changes from the collected candidates into the chosen list of the current mode.
+  void ChooseChanges(int aMaxChanges);
+  // Writes the source into the target with the chosen changes.
+  void ApplyChanges(const tVoiceStaff& aSource, tVoiceStaff& aTarget) const;
+
+private:
+  void MakeChanges(tVoiceStaff& aSource, tVoiceStaff& aTarget, tVoiceListStaff& aVoiceList);
+  bool HasCandidates() const;
+
+  tEnumArray<tRhythmChangeType, tRhythmChangeList> fPossibleChanges;
+  std::array<tRhythmChangeList, 2> fChosenChanges;
 };

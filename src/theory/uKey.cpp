@@ -154,6 +154,12 @@ void tKey::SetScale(tScaleMode aValue)
   fScaleTones.SetAsChordDefinitionStatic(gPredefinedTones().ScaleModeToScaleTones(aValue));
 }
 
+void tKey::SetScaleRootRelativeTone(int aRelativeTone, int aAccidental)
+{
+  fScaleRootRelativeTone = PitchClass(aRelativeTone);
+  fScaleRootRelativeAccidental = aAccidental;
+}
+
 tScaleMode tKey::GetScaleMode() const
 {
   if (!IsWhiteKey(fScaleRootRelativeTone)) {

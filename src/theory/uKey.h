@@ -71,6 +71,9 @@ public:
   int KeyRootAbsoluteTone() const;
   tScaleMode Scale() const { return GetScaleMode(); }
   void SetScale(tScaleMode aValue);
+  // The scale root as a tone relative to the key's major root (any octave; kept as 0..11) and
+  // the accidental it is written with; the scale tones stay as they are.
+  void SetScaleRootRelativeTone(int aRelativeTone, int aAccidental);
   tScaleMode GetScaleMode() const;
   const tChordDefinitionBase& ScaleTones() const { return fScaleTones; }
   int ScaleRootRelTone() const { return fScaleRootRelativeTone; }

@@ -1,10 +1,17 @@
 #include "engine/uVoiceGeneratorRhythm.h"
 
 #include "engine/kvEngineTestEnv.h"
+#include "engine/kvEngineVoiceText.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "score/uSheet.h"
 #include "setup/uExSetup.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
+#include "theory/uNote_PlayType.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -125,3 +132,165 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
 }
 
 }  // namespace
+
+namespace {
+
+// A note value and type per note, "r" after a rest, "~" before a note tied to the one before.
+QString RhythmText(const tVoiceStaff& aVoice)
+{
+  QStringList tokens;
+  for (const tNote* note : aVoice) {
+    static const char* const names[] = {"-", "t", "s", "e", "q", "h", "w"};
+    QString token = QString::fromLatin1(note->IsTiedBackward() ? "~" : "") +
+                    QString::fromLatin1(names[Ord(note->NoteValue())]);
+    if (note->NoteType() == ntDotted)
+      token += u'.';
+    if (note->IsRest())
+      token += u'r';
+    tokens << token;
+  }
+  return tokens.join(u' ');
+}
+
+tVoiceStaff* AddQuestionVoice(tVoiceListStaff& aList)
+{
+  auto* voice = new tVoiceStaff(true, tVoiceRole::vrQuestion, QStringLiteral("question"));
+  aList.Add(voice);
+  voice->SetVisible(true);
+  return voice;
+}
+
+}  // namespace
+
+TEST_F(tToneLibraryTest, RhythmExerciseGeneratesAPercussionScoreFromTheGenerator)
+{
+  auto setup = RhythmSetup({nvQuarter, nvEighth}, {}, tTimeSignatureIndex::ts3_4, 2);
+  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
+  kvEngineTest::tQuestionScore score;
+  score.List->Clear();
+  score.List->Key().SetSignature(3);
+  score.List->SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, true);
+  tVGRhythm generator;
+  generator.SetExerciseSetup(setup.get());
+  ASSERT_NE(generator.RhythmGenerator(), nullptr);
+  EXPECT_EQ(generator.ScoreLibGenerator(), nullptr);
+  EXPECT_EQ(generator.BarCount(), 2);
+  EXPECT_EQ(generator.ShortestNoteValue(), nvEighth);
+
+  // The event form: the voice is added, the score becomes a percussion score in key 0.
+  generator.GenerateNew(*score.List, [&] { return AddQuestionVoice(*score.List); });
+  ASSERT_EQ(score.List->Count(), 1);
+  tVoiceStaff* voice = score.List->Items(0);
+  EXPECT_EQ(score.List->Key().Signature(), 0);
+  EXPECT_FALSE(score.List->SheetParams().GetOption(tSheetParamsOption::soShowKeySignatures));
+  ASSERT_EQ(score.List->SheetParams().Staves().Count(), 1);
+  EXPECT_EQ(score.List->SheetParams().Staves().Items(0)->ClefType(), tClefType::ctPercussionLine);
+  EXPECT_EQ(score.List->SheetParams().ShortestNoteValue(), nvEighth);
+  EXPECT_FALSE(score.List->SheetParams().ContainsAccidentals());
+  EXPECT_EQ(score.List->Playtype().NoteArticulation(), tNoteArticulationFileV6::naMelodic);
+  EXPECT_EQ(voice->GetTotalDuration(0, voice->Count() - 1), 2 * 5040);
+  for (const tNote* note : *voice)
+    EXPECT_TRUE(note->IsRest() || note->IsPercussive());
+
+  // The given-voice form never repeats the previous rhythm when a second run differs.
+  kvEngineTest::tQuestionScore given;
+  uint32_t previous = 0;
+  for (int i = 0; i < 20; ++i) {
+    generator.GenerateQuestion(given.Voice, *given.List);
+    EXPECT_EQ(given.Voice->MidiProfile(), tVoiceMidiProfile::vmpClap);
+    EXPECT_EQ(generator.HashOfLastVoice(), given.Voice->GetHash());
+    EXPECT_NE(given.Voice->GetHash(), previous) << i;
+    previous = given.Voice->GetHash();
+  }
+
+  // A melody source other than the rhythm generator's is reported, the rhythm is made all the same.
+  setup->SetMelodySource(tMelodySource::msGeneratedPitchRhythm);
+  tWarnCatcher warnings;
+  generator.GenerateQuestion(given.Voice, *given.List);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("MelodySource:msGeneratedPitchRhythm")));
+  EXPECT_GT(given.Voice->Count(), 0);
+}
+
+TEST(tRhythmCorrectionTest, DivisionsAndNeighbouringChanges)
+{
+  kvEngineTest::tQuestionScore score;
+  tVGRhythmCorrection generator;
+  // Only divisions: a dotted quarter becomes quarter + eighth, a half two quarters.
+  kvEngineTest::FillVoice(*score.Voice, "q.60 e60 h60");
+  generator.CollectChanges(*score.Voice, nvEighth, true);
+  generator.ChooseChanges(3);
+  ASSERT_EQ(generator.ChosenChanges().Count(), 2);
+  tVoiceStaff target(true, tVoiceRole::vrQuestion, QStringLiteral("target"));
+  generator.ApplyChanges(*score.Voice, target);
+  EXPECT_EQ(RhythmText(target), QStringLiteral("q e e q q"));
+  EXPECT_TRUE(generator.GetChangeIndexSet().test(0));
+  EXPECT_TRUE(generator.GetChangeIndexSet().test(2));
+
+  // Removal, insertion, and the candidate rules: tied notes and the rests' neighbours.
+  kvEngineTest::FillVoice(*score.Voice, "e60 ~e60 qr qr qr");
+  generator.CollectChanges(*score.Voice, nvEighth, false);
+  EXPECT_EQ(generator.PossibleChanges(tRhythmChangeType::rcRemove).Count(), 0);
+  EXPECT_EQ(generator.PossibleChanges(tRhythmChangeType::rcDivide).Count(), 0);
+  ASSERT_EQ(generator.PossibleChanges(tRhythmChangeType::rcInsert).Count(), 3);
+  // Candidates at notes 2, 3, 4 with at most 3 changes: note 3 first leaves one change, note 2
+  // or 4 first leaves the other end, so two.
+  int ones = 0;
+  int twos = 0;
+  for (int seed = 1; seed <= 200; ++seed) {
+    OSSetRandSeed(seed);
+    generator.CollectChanges(*score.Voice, nvEighth, false);
+    generator.ChooseChanges(3);
+    const tSetOfByte set = generator.GetChangeIndexSet();
+    if (set.count() == 1) {
+      EXPECT_TRUE(set.test(3)) << seed;
+      ++ones;
+    } else {
+      EXPECT_TRUE(set.test(2) && set.test(4) && set.count() == 2) << seed;
+      ++twos;
+    }
+  }
+  EXPECT_GT(ones, 0);
+  EXPECT_GT(twos, 0);
+  generator.CollectChanges(*score.Voice, nvEighth, false);
+  generator.ChooseChanges(1);
+  generator.ApplyChanges(*score.Voice, target);
+  const int changed = generator.ChosenChanges().Items(0).NoteIndex;
+  EXPECT_FALSE(target.Items(changed)->IsRest());
+  EXPECT_EQ(target.Items(changed)->Tone(), 60);  // sounds like the note before it
+  EXPECT_TRUE(target.Items(1)->IsTiedBackward());
+
+  kvEngineTest::FillVoice(*score.Voice, "q60 q62 q64");
+  generator.CollectChanges(*score.Voice, nvQuarter, false);
+  generator.ChooseChanges(1);
+  generator.ApplyChanges(*score.Voice, target);
+  EXPECT_EQ(target.Count(), 3);
+  EXPECT_TRUE(target.Items(generator.ChosenChanges().Items(0).NoteIndex)->IsRest());
+}
+
+TEST_F(tToneLibraryTest, RhythmCorrectionChangesTheQuestionVoiceOnly)
+{
+  auto setup = RhythmSetup({nvQuarter, nvHalf, nvEighth}, {nvQuarter}, tTimeSignatureIndex::ts4_4, 2);
+  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
+  setup->SetMaxChanges(2);
+  kvEngineTest::tQuestionScore score;
+  auto* given = new tVoiceStaff(true, tVoiceRole::vrAccompany, QStringLiteral("given"));
+  score.List->Add(given);
+  tVGRhythmCorrection generator;
+  generator.SetExerciseSetup(setup.get());
+  for (int seed = 1; seed <= 100; ++seed) {
+    OSSetRandSeed(seed);
+    generator.GenerateNew(given, *score.List);
+    const tSetOfByte changes = generator.GetChangeIndexSet();
+    ASSERT_GE(changes.count(), 1u) << seed;
+    EXPECT_LE(changes.count(), 2u) << seed;
+    EXPECT_EQ(score.Voice->GetTotalDuration(0, score.Voice->Count() - 1),
+              given->GetTotalDuration(0, given->Count() - 1))
+        << seed;
+    EXPECT_NE(RhythmText(*score.Voice), RhythmText(*given)) << seed;
+  }
+  // Examples go on a second percussion stave.
+  generator.SetExampleMode(true);
+  generator.GenerateNew(given, *score.List);
+  EXPECT_EQ(score.Voice->StaffDestStave(), 1);
+  EXPECT_EQ(score.List->SheetParams().Staves().Items(1)->ClefType(), tClefType::ctPercussionLine);
+}

@@ -71,6 +71,12 @@ TEST(Key, ModeAndDerivedRootValues)
   EXPECT_EQ(dMajor.ScaleRootAbsoluteDegree(), 2);
   EXPECT_TRUE(dMajor.IsMinorLikeMode());
 
+  // A root given as a relative tone in any octave: kept as 0..11 with its accidental.
+  dMajor.SetScaleRootRelativeTone(66 - 60 - 12, 1);  // F# below the root, written as Gb
+  EXPECT_EQ(dMajor.ScaleRootRelTone(), 6);
+  EXPECT_EQ(dMajor.ScaleRootRelAccidental(), 1);
+  EXPECT_EQ(dMajor.ScaleRootAbsoluteTone(), 8);
+
   // The signature's root and root step for every signature.
   const int roots[13] = {6, 1, 8, 3, 10, 5, 0, 7, 2, 9, 4, 11, 6};
   const int steps[13] = {4, 1, 5, 2, 6, 3, 0, 4, 1, 5, 2, 6, 3};
