@@ -106,9 +106,12 @@ void tMngrTimedCursor::RegisterExercise(tSender aSender, tExerciseProc aExercise
 
 void tMngrTimedCursor::UnregisterExercise(tSender aSender)
 {
+  // The inherited handling lets go of the voice list: the list must not keep the limited voice,
+  // which this manager frees.
+  tVoiceListStaff* voices = fVoices;
   tMngrEditVoice::UnregisterExercise(aSender);
-  if (fVoices && fVoices->LimitedVoice())
-    fVoices->SetLimitedVoice(nullptr);
+  if (voices && voices->LimitedVoice() == fLimitedVoice.get())
+    voices->SetLimitedVoice(nullptr);
   fLimitedVoice->Clear();
 }
 
