@@ -448,7 +448,8 @@ public:
   virtual bool IsDragAllowed(tInstBase* aSender) const;
   virtual bool IsInsertAllowed(tInstBase* aSender) const;
   virtual bool CanTieNote(const tNote* aNote) const;
-  virtual void AddInterval(int /*aScaleDegree*/) {}
+  // Resets the cursor accidental; the cursor managers add the interval first.
+  virtual void AddInterval(int aScaleDegree);
 
   void SetVoiceList(tVoiceListStaff* aVoiceList) override;
   bool GetUndoEnabled() const override;
@@ -456,6 +457,8 @@ public:
   void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
   void DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote) override;
   void DoInstrumentMouseMoveOnNote(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentMultipleChoiceClick(tInstBase* aSender, tInstEvent aEvent, tMultipleChoiceOption* aOption) override;
+  void DoInstrumentPlaySelected(tInstBase* aSender, const tPlaySelectedInfo& aInfo) override;
   bool DoUndo() override;
   void ClearUndo() override;
   void SetDragState(tDragState aState) override;
@@ -511,6 +514,10 @@ protected:
   bool IsInsertToolbarNoteAllowed() const;
   bool IsDragPlayAllowed(tInstBase* aSender) const;
   bool NewNotationInputMode() const;
+  // The cursor accidental as the key's step input takes it (10: none chosen, the key decides).
+  int KeyboardAccidental() const;
+  // ptClap for a selected voice with the clap MIDI profile, else ptPrimary.
+  tMainProfileID SelectedVoiceProfileID() const;
 
   void PushUndoCommand(std::unique_ptr<class tUndoCommand> aCommand);
   void BeginUndoSequence();
@@ -554,6 +561,9 @@ public:
   void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
   void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
   void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  // The interval's tone is added, or taken out when the answer already holds it as often as the
+  // tone insertion allows.
+  void AddInterval(int aScaleDegree) override;
 
 private:
   void ToggleOne(tInstBase* aSender);
@@ -574,26 +584,56 @@ protected:
 };
 
 // Answers written in time, note after note, with an input cursor: moves the cursor, transposes
-// the note at it, switches voices, asks for a second staff click at a new before-position.
+// the note at it, switches voices, asks for a second staff click at a new before-position, keeps
+// tied notes at the pitch of a dragged tone, toggles ties and keeps the limited voice (the notes at
+// the cursor's time position, which the tone instruments highlight).
 class tMngrTimedCursor : public tMngrEditVoice
 {
 public:
   explicit tMngrTimedCursor(QObject* aOwner = nullptr);
+  ~tMngrTimedCursor() override;
 
+  // ---- virtual operations added, in slot order ----
+  virtual void SetShowGrayedRests(bool aValue);
   virtual void MoveInputCursorAfterNoteInsert(tInstBase* aSender);
 
+  void NotifyInstruments(tInstEvent aEvent, tInstData aData) override;
   void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
   void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
   void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  void DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote) override;
+  void RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList) override;
+  void UnregisterExercise(tSender aSender) override;
   bool ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift) override;
+  using tMngrEditVoice::SetHoverTone;
+  void SetHoverTone(tNote* aNote, tInstBase* aSender) override;
+  bool NoteInsert(tNote* aNote, bool aUndo, bool aNotify) override;
+  bool InsertNoteAtCursor(tVoiceEdit* aEditVoice, const tInputCursor& aInputCursor, tNote* aNote,
+                          tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray) override;
   bool IsDragAllowed(tInstBase* aSender) const override;
   bool IsInsertAllowed(tInstBase* aSender) const override;
+  void AddInterval(int aScaleDegree) override;
 
   bool MoveInputCursor(tInstBase* aSender, int aDirectionOffset, bool aPlayTone, bool aForceUpdate);
   bool ChangeSelectedVoice(tInstBase* aSender, int aDirectionOffset, bool aPlayTone);
   bool TransposeInputCursor(int aSemiTones);
   bool InputCursor2ndClickRequired() const { return fInputCursor2ndClickRequired; }
+  // Write only in use; passed to the voice list.
+  void ShowGrayedRests(bool aValue) { SetShowGrayedRests(aValue); }
+  tVoiceStaff* LimitedVoice() const;
+
+protected:
+  // What a read-only cursor move plays: the selected note (the chord manager plays its bar).
+  virtual void PlayCursorMove(tVoiceStaff* aVoice);
 
 private:
+  // Mode 0 records the tied note's pitch, 1 does nothing, 2 moves the recorded pitch to the
+  // drag's undo when it changed.
+  void HandleUndoPitchChange(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode);
+  // Gives every note tied to the note at aIndex that note's pitch; True when a tone changed.
+  bool UpdateTiedPitches(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode);
+  void UpdateLimitedVoice();
+
   bool fInputCursor2ndClickRequired = false;
+  std::unique_ptr<tVoiceStaff> fLimitedVoice;
 };

@@ -7,6 +7,8 @@
 #include "score/uVoiceEditable.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
+#include "theory/uKey.h"
 
 #include <cmath>
 
@@ -552,24 +554,118 @@ void tMngrEditVoice::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool 
 void tMngrEditVoice::DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote)
 {
   fDragDoToggle = false;
-  if (!CanEditAtInputCursor())
-    return;
-  if (IsEraserSelected()) {
-    if (aNote && IsEditAllowed(aNote)) {
-      aNote->SetOption(tNoteOption::opHovered, false);
-      NoteRemove(aNote);
-      fStaffHoverNote = nullptr;
+  bool dragBegan = false;
+  if (CanEditAtInputCursor()) {
+    if (IsEraserSelected()) {
+      if (aNote && IsEditAllowed(aNote)) {
+        aNote->SetOption(tNoteOption::opHovered, false);
+        NoteRemove(aNote);
+        fStaffHoverNote = nullptr;
+      }
+      return;  // erasing is silent
     }
-    return;
+    if (IsHoverOrDrag()) {
+      if (IsDragAllowed(aSender) && (IsInsertToolbarNoteAllowed() || IsNoNoteSelected())) {
+        fDragDoToggle = aSender && dynamic_cast<tInstLimited*>(aSender) != nullptr;
+        SetDragState(dsDragOn);
+        dragBegan = true;
+      } else if (IsInsertAllowed(aSender) && IsInsertToolbarNoteAllowed()) {
+        NoteInsert(HoverTone(), UndoEnabled(), true);
+      }
+    }
   }
-  if (!IsHoverOrDrag())
+  if (!PlayTones() || !fMidiPlayer || !aNote)
     return;
-  if (IsDragAllowed(aSender) && (IsInsertToolbarNoteAllowed() || IsNoNoteSelected())) {
-    fDragDoToggle = aSender && dynamic_cast<tInstLimited*>(aSender) != nullptr;
-    SetDragState(dsDragOn);
-  } else if (IsInsertAllowed(aSender) && IsInsertToolbarNoteAllowed()) {
-    NoteInsert(HoverTone(), UndoEnabled(), true);
+  if (dragBegan || IsNoNoteSelected() || IsPlayCursorSetSelected() || IsAnswered()) {
+    const tNote* tone = IsAnswered() || IsNoNoteSelected() ? aNote : HoverTone();
+    if (tone)
+      fMidiPlayer->PlaySingleTone(tone, tMainProfile::Create(SelectedVoiceProfileID()));
   }
+}
+
+tMainProfileID tMngrEditVoice::SelectedVoiceProfileID() const
+{
+  const tVoiceStaff* voice = fVoices ? fVoices->SelectedVoice() : nullptr;
+  return voice && voice->MidiProfile() == tVoiceMidiProfile::vmpClap ? tMainProfileID::ptClap
+                                                                     : tMainProfileID::ptPrimary;
+}
+
+void tMngrEditVoice::DoInstrumentMultipleChoiceClick(tInstBase* aSender, tInstEvent aEvent,
+                                                     tMultipleChoiceOption* aOption)
+{
+  tVoiceEdit* voice = GetEditVoice();
+  if (!voice) {
+    kvWarnInternal(QStringLiteral("tMngrEditVoice.DoInstrumentMultipleChoiceClick: EditVoice not assigned, aEvent:%1")
+                       .arg(InstEventName(aEvent)));
+  } else if (!voice->IsReadOnly() && aOption) {
+    const tNote* hover = HoverTone();
+    voice->BeginUpdate();
+    BeginUndoSequence();
+    try {
+      if (voice->ModifyOnly())
+        voice->ShiftSelectedItem(-10);
+      else
+        CheckAndClearEditVoice(nullptr, false);
+      for (const auto& element : *aOption) {
+        tNote note;
+        note.SetTone(element->MidiTone());
+        note.AbsoluteAccidental().SetCode(element->Accidental());
+        if (hover)
+          note.SetNoteValue(hover->NoteValue());
+        if (fVoices)
+          fVoices->Key().CalculateScaleDegree(&note);
+        note.SetChordQuality(element->ChordQuality());
+        NoteInsert(&note, false, false);
+        voice->ShiftSelectedItem(1);
+      }
+    } catch (...) {
+      EndUndoSequence();
+      voice->EndUpdate();
+      throw;
+    }
+    EndUndoSequence();
+    voice->EndUpdate();
+    NotifyExercise(tManagerEvent::meVoiceChanged, {}, 0);
+    Refresh(false);
+  }
+  tMngrDragTone::DoInstrumentMultipleChoiceClick(aSender, aEvent, aOption);
+}
+
+void tMngrEditVoice::DoInstrumentPlaySelected(tInstBase* /*aSender*/, const tPlaySelectedInfo& aInfo)
+{
+  if (!fVoices || !fMidiPlayer || !PlayTones())
+    return;
+  const tVoiceNoteIndex& at = aInfo.VoiceNoteIndex;
+  if (at.VoiceIndex < 0 || at.VoiceIndex >= fVoices->Count())
+    return;
+  tVoiceStaff* voice = fVoices->Items(at.VoiceIndex);
+  if (!voice || at.NoteIndex < 0 || at.NoteIndex >= voice->Count())
+    return;
+  const tNote* note = voice->Items(at.NoteIndex);
+  if (note->IsRest())
+    return;
+  const tMainProfile profile = tMainProfile::Create(SelectedVoiceProfileID());
+  auto* chords = dynamic_cast<tVoiceChordQuality*>(voice);
+  if (chords && voice == fVoices->LeadSheetVoice()) {
+    const std::vector<std::unique_ptr<tNote>> chord = chords->CreateSingleChordNotes(at.NoteIndex);
+    std::vector<const tNote*> notes;
+    for (const auto& n : chord)
+      notes.push_back(n.get());
+    fMidiPlayer->PlaySingleChord(notes, profile);
+  } else {
+    fMidiPlayer->PlaySingleTone(note, profile);
+  }
+}
+
+int tMngrEditVoice::KeyboardAccidental() const
+{
+  const int code = fCursorAccidental->Code();
+  return code == 0 ? tAccidental::cNoSign : code;
+}
+
+void tMngrEditVoice::AddInterval(int /*aScaleDegree*/)
+{
+  ResetCursorAccidental();
 }
 
 void tMngrEditVoice::DoInstrumentMouseMoveOnNote(tInstBase* /*aSender*/, tNote* aNote)

@@ -6,7 +6,9 @@
 #include "input/uVMNoteToolbar_Keys.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
 #include "sound/uMidiPlayer.h"
+#include "theory/uKey.h"
 
 namespace {
 using enum tDragState;
@@ -16,6 +18,257 @@ using enum tInstrumentType;
 tMngrTimedCursor::tMngrTimedCursor(QObject* aOwner) : tMngrEditVoice(aOwner)
 {
   fMidiMode = tMidiMode::mmMelody;
+  fLimitedVoice = tVoiceStandAlone::Create(false);
+  fLimitedVoice->SetIncludeInLimited(true);
+  fLimitedVoice->SetSorted(true);
+  fLimitedVoice->SetAutoCalculateEnabled(false);
+  fLimitedVoice->SetVisible(false);
+}
+
+tMngrTimedCursor::~tMngrTimedCursor()
+{
+  if (fVoices && fVoices->LimitedVoice() == fLimitedVoice.get())
+    fVoices->SetLimitedVoice(nullptr);
+}
+
+tVoiceStaff* tMngrTimedCursor::LimitedVoice() const
+{
+  return fLimitedVoice.get();
+}
+
+void tMngrTimedCursor::SetShowGrayedRests(bool aValue)
+{
+  if (fVoices)
+    fVoices->SetShowGrayedRests(aValue);
+}
+
+// ---- limited voice --------------------------------------------------------------------------
+
+void tMngrTimedCursor::NotifyInstruments(tInstEvent aEvent, tInstData aData)
+{
+  using enum tInstEvent;
+  switch (aEvent) {
+    case ieSelectedVoiceChanged:
+    case ieStaffCursorUpdate:
+    case ieChordQualityUpdate:
+    case ieCompleteRefresh:
+    case ieSelectedAdd:
+    case ieSelectedDel: UpdateLimitedVoice(); break;
+    default: break;
+  }
+  tMngrEditVoice::NotifyInstruments(aEvent, aData);
+}
+
+void tMngrTimedCursor::UpdateLimitedVoice()
+{
+  if (!fVoices || !fVoices->LimitedVoice())
+    return;
+  fLimitedVoice->Clear();
+  const auto plainRest = [](const tNote* aNote) {
+    return aNote->IsRest() && aNote->ChordQuality() == tChordQuality::cqNone;
+  };
+  const auto add = [&](tVoiceStaff* aVoice, int aIndex) {
+    if (!aVoice || !aVoice->IncludeInLimited() || aIndex < 0 || aIndex >= aVoice->Count())
+      return;
+    tNote* note = aVoice->Items(aIndex);
+    if (!plainRest(note))
+      fLimitedVoice->AddNote(note);
+  };
+  if (fVoices->NewVoiceListMode()) {
+    tVoiceStaff* selected = fVoices->SelectedVoice();
+    if (!selected || selected->Count() == 0 || !selected->GetSelectedItemValid() ||
+        !selected->GetSelectedItemEnabled())
+      return;
+    const int32_t position = selected->GetNoteAbsolutePosition(selected->GetSelectedItemIndex());
+    tVoiceEdit* answer = fEditVoiceList ? fEditVoiceList->SelectedAnswerVoice() : nullptr;
+    if (!answer)
+      return;
+    add(answer, answer->GetNoteIndexAtAbsolutePosition(position, true));
+    if (auto* question = dynamic_cast<tVoiceStaff*>(answer->RelatedVoice()))
+      add(question, question->GetNoteIndexAtAbsolutePosition(position, true));
+    return;
+  }
+  tVoiceEdit* edit = GetEditVoice();
+  if (!edit || !edit->GetInputCursorVisible() || edit->InputCursor().IsBefore())
+    return;
+  const int index = edit->InputCursor().Index;
+  for (int i = 0; i < fVoices->Count(); ++i)
+    add(fVoices->Items(i), index);
+}
+
+void tMngrTimedCursor::RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList)
+{
+  tMngrEditVoice::RegisterExercise(aSender, std::move(aExerciseProc), aVoiceList);
+  fLimitedVoice->Clear();
+  if (fVoices)
+    fVoices->SetLimitedVoice(fLimitedVoice.get());
+}
+
+void tMngrTimedCursor::UnregisterExercise(tSender aSender)
+{
+  // The inherited handling lets go of the voice list: the list must not keep the limited voice,
+  // which this manager frees.
+  tVoiceListStaff* voices = fVoices;
+  tMngrEditVoice::UnregisterExercise(aSender);
+  if (voices && voices->LimitedVoice() == fLimitedVoice.get())
+    voices->SetLimitedVoice(nullptr);
+  fLimitedVoice->Clear();
+}
+
+// ---- tied notes follow a dragged pitch --------------------------------------------------------
+
+void tMngrTimedCursor::HandleUndoPitchChange(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode)
+{
+  if (aMode == 0) {
+    if (!fUndoStackPitchChange)
+      fUndoStackPitchChange = std::make_unique<tUndoStack>(-1);
+    tNote* note = aEditVoice->Items(aIndex);
+    fUndoStackPitchChange->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, aVoiceIndex, aIndex,
+                                                                   note->GetTone(), note->AbsoluteAccidental()));
+    return;
+  }
+  if (aMode != 2)
+    return;
+  if (!fUndoStackPitchChange) {
+    kvWarnInternal(QStringLiteral("tMngrTimedCursor.HandleUndoPitchChange: UndoStackPitchChange not assigned"));
+    return;
+  }
+  std::unique_ptr<tUndoCommand> popped = fUndoStackPitchChange->Pop();
+  auto* recorded = dynamic_cast<tUndoPitchChange*>(popped.get());
+  if (!recorded) {
+    kvWarnInternal(QStringLiteral("tMngrTimedCursor.HandleUndoPitchChange: UndoCommand not tUndoPitchChange"));
+  } else if (!fUndoStackDragState) {
+    kvWarnInternal(QStringLiteral("tMngrTimedCursor.HandleUndoPitchChange: UndoStackDragState not assigned"));
+  } else {
+    // The recorded command names its own note: the pops need not follow the walk's order.
+    const int index = recorded->Index();
+    if (index >= 0 && index < aEditVoice->Count() && aEditVoice->Items(index)->GetTone() != recorded->Tone())
+      fUndoStackDragState->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, recorded->VoiceIndex(), index,
+                                                                   recorded->Tone(), recorded->Accidental()));
+  }
+  if (fUndoStackPitchChange->IsEmpty())
+    fUndoStackPitchChange.reset();
+}
+
+bool tMngrTimedCursor::UpdateTiedPitches(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode)
+{
+  if (!aEditVoice || aIndex < 0 || aIndex >= aEditVoice->Count())
+    return false;
+  tNote* note = aEditVoice->Items(aIndex);
+  bool changed = false;
+  const auto follow = [&](tNote* aTied) {
+    const int index = aEditVoice->IndexOf(aTied);
+    if (index < 0)
+      return false;
+    if (aMode == 0 || aMode == 2)
+      HandleUndoPitchChange(aEditVoice, aVoiceIndex, index, aMode);
+    if (aTied->GetTone() != note->GetTone()) {
+      aTied->SetTone(note->GetTone());
+      aTied->AbsoluteAccidental().Assign(note->AbsoluteAccidental());
+      changed = true;
+    }
+    return true;
+  };
+  // A tie may point back at its own note (a tie started before the first note): the walks stop
+  // there, and after as many steps as the voice has notes.
+  int guard = aEditVoice->Count();
+  for (tNote* tied = note->NoteLinkList().TiedPrevNote(); tied && tied != note && guard-- > 0;
+       tied = tied->NoteLinkList().TiedPrevNote())
+    if (!follow(tied))
+      break;
+  guard = aEditVoice->Count();
+  for (tNote* tied = note->NoteLinkList().TiedNextNote(); tied && tied != note && guard-- > 0;
+       tied = tied->NoteLinkList().TiedNextNote())
+    if (!follow(tied))
+      break;
+  return changed;
+}
+
+bool tMngrTimedCursor::InsertNoteAtCursor(tVoiceEdit* aEditVoice, const tInputCursor& aInputCursor, tNote* aNote,
+                                          tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray)
+{
+  const bool done =
+      tMngrEditVoice::InsertNoteAtCursor(aEditVoice, aInputCursor, aNote, aInsertNoteArray, aRemoveNoteArray);
+  if (done && aEditVoice->HasRhythm() && fEditVoiceList)
+    UpdateTiedPitches(aEditVoice, fEditVoiceList->SelectedVoiceIndex(), aEditVoice->InputCursor().Index, 0);
+  return done;
+}
+
+void tMngrTimedCursor::SetHoverTone(tNote* aNote, tInstBase* aSender)
+{
+  tMngrEditVoice::SetHoverTone(aNote, aSender);
+  tVoiceEdit* voice = GetEditVoice();
+  if (fDragState != dsDragOn || !voice || !voice->HasRhythm() || !fEditVoiceList)
+    return;
+  UpdateTiedPitches(voice, fEditVoiceList->SelectedVoiceIndex(), voice->InputCursor().Index, 1);
+  voice->CalculateStaffProperties();
+}
+
+bool tMngrTimedCursor::NoteInsert(tNote* aNote, bool aUndo, bool aNotify)
+{
+  tVoiceEdit* voice = GetEditVoice();
+  const bool hover = aNote && aNote == HoverTone();
+  if (hover && voice && voice->HasRhythm() && fEditVoiceList && voice->IndexOf(aNote) >= 0) {
+    if (UpdateTiedPitches(voice, fEditVoiceList->SelectedVoiceIndex(), voice->InputCursor().Index, 2))
+      voice->CalculateStaffProperties();
+  }
+  return tMngrEditVoice::NoteInsert(aNote, aUndo, aNotify);
+}
+
+// ---- tie toggling, intervals ------------------------------------------------------------------
+
+void tMngrTimedCursor::DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote)
+{
+  if (IsTiedSelected()) {
+    tVoiceEdit* voice = GetEditVoice();
+    if (!voice) {
+      kvWarnInternal(QStringLiteral("tMngrTimedCursor.DoInstrumentMouseDownOnNote: EditVoice not assigned"));
+    } else if (!tNote::IsSaneNote(aNote)) {
+      kvWarnInternal(QStringLiteral("tMngrTimedCursor.DoInstrumentMouseDownOnNote: aNote is insane"));
+    } else if (CanTieNote(aNote)) {
+      const int index = voice->IndexOf(aNote);
+      tNote* next = voice->Items(index + 1);
+      const bool tied = next->IsTiedBackward();
+      if (UndoEnabled())
+        PushUndoCommand(
+            std::make_unique<tUndoTieNotes>(fEditVoiceList, fEditVoiceList->SelectedVoiceIndex(), index + 1, tied));
+      if (tied)
+        next->ClearTied(false);
+      else
+        next->NoteLinkList().SetTiedNotePrev(aNote, true, false);
+    }
+  }
+  tMngrEditVoice::DoInstrumentMouseDownOnNote(aSender, aNote);
+}
+
+void tMngrTimedCursor::AddInterval(int aScaleDegree)
+{
+  try {
+    if (!fVoices)
+      kvWarnInternal(QStringLiteral("tMngrTimedCursor.AddInterval: Voices not assigned"));
+    tVoiceEdit* voice = GetEditVoice();
+    if (!voice) {
+      kvWarnInternal(QStringLiteral("tMngrTimedCursor.AddInterval: EditVoice not assigned"));
+      return;
+    }
+    if (voice->IsReadOnly() || !fVoices)
+      return;
+    tNote note;
+    note.SetAsBasicNote(fVoices->Key().CalculateToneFromKeyboard(aScaleDegree, KeyboardAccidental()));
+    if (const tNote* hover = GetHoverTone())
+      note.SetRhythmProperties(hover->NoteValue(), hover->NoteType(), hover->IsRest());
+    tNote* compared = voice->InputCursor().IsBefore() ? nullptr : voice->GetSelectedItem();
+    if (compared && compared->NotationMidiTone() == note.NotationMidiTone() &&
+        !compared->GetOption(tNoteOption::opGrayed)) {
+      if (!compared->Permanent())
+        NoteRemove(compared);
+    } else {
+      NoteInsert(&note, false, true);
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tMngrTimedCursor.AddInterval"), e);
+  }
+  tMngrEditVoice::AddInterval(aScaleDegree);
 }
 
 bool tMngrTimedCursor::ProcessKeyboardShortCut(uint16_t aKey, char16_t aKeyChar, Qt::KeyboardModifiers aShift)
@@ -50,13 +303,19 @@ bool tMngrTimedCursor::MoveInputCursor(tInstBase* /*aSender*/, int aDirectionOff
   const bool moved = voice->ShiftSelectedItem(aDirectionOffset) != 0;
   if (!moved && !aForceUpdate)
     return false;
-  tNote* selected = voice->GetSelectedItem();
-  NotifyInstruments(tInstEvent::ieStaffCursorUpdate, selected);
-  if (aPlayTone && IsReadOnly() && selected && fMidiPlayer)
-    fMidiPlayer->PlaySingleTone(selected, tMainProfile::Create(voice->MidiProfile() == tVoiceMidiProfile::vmpClap
+  NotifyInstruments(tInstEvent::ieStaffCursorUpdate, voice->GetSelectedItem());
+  if (aPlayTone && IsReadOnly())
+    PlayCursorMove(voice);
+  return moved;
+}
+
+void tMngrTimedCursor::PlayCursorMove(tVoiceStaff* aVoice)
+{
+  const tNote* selected = aVoice->GetSelectedItem();
+  if (selected && fMidiPlayer)
+    fMidiPlayer->PlaySingleTone(selected, tMainProfile::Create(aVoice->MidiProfile() == tVoiceMidiProfile::vmpClap
                                                                    ? tMainProfileID::ptClap
                                                                    : tMainProfileID::ptPrimary));
-  return moved;
 }
 
 bool tMngrTimedCursor::ChangeSelectedVoice(tInstBase* aSender, int aDirectionOffset, bool aPlayTone)

@@ -4,6 +4,7 @@
 #include "input/uUndo.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
+#include "theory/uKey.h"
 
 namespace {
 using enum tDragState;
@@ -174,6 +175,38 @@ void tMngrUntimedCursor::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, b
   if (sequence)
     EndUndoSequence();
   tMngrEditVoice::DoInstrumentMouseUp(aSender, aNote, aIsToneStop);
+}
+
+void tMngrUntimedCursor::AddInterval(int aScaleDegree)
+{
+  try {
+    tVoiceEdit* voice = GetEditVoice();
+    if (!voice) {
+      kvWarnInternal(QStringLiteral("tMngrUntimedCursor.AddInterval: EditVoice not assigned"));
+    } else if (!voice->IsReadOnly() && fVoices) {
+      tNote note;
+      note.SetAsBasicNote(fVoices->Key().CalculateToneFromKeyboard(aScaleDegree, KeyboardAccidental()));
+      std::vector<tNote*> same;
+      for (int i = 0; i < voice->Count(); ++i) {
+        tNote* n = voice->Items(i);
+        if (n->GetTone() > note.GetTone())
+          break;
+        if (n->GetTone() == note.GetTone() && !n->GetOption(tNoteOption::opGrayed))
+          same.push_back(n);
+      }
+      if (int(same.size()) < int(Ord(ToneInsertion()))) {
+        voice->SetInputCursor(voice->Count(), true);
+        NoteInsert(&note, false, true);
+      } else {
+        for (tNote* n : same)
+          if (!n->Permanent())
+            NoteRemove(n);
+      }
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tMngrUntimedCursor.AddInterval"), e);
+  }
+  tMngrEditVoice::AddInterval(aScaleDegree);
 }
 
 void tMngrUntimedChordEdit::RegisterExercise(tSender, tExerciseProc, tVoiceListStaff*)

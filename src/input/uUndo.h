@@ -141,6 +141,9 @@ class tUndoPitchChange : public tUndoCommand
 public:
   tUndoPitchChange(tVoiceListEdit* aVoices, int aVoiceIndex, int aIndex, int aTone, const tAccidental& aAccidental);
   bool Undo() override;
+  // The pitch the note gets back.
+  int Tone() const { return fTone; }
+  const tAccidental& Accidental() const { return fAccidental; }
 
 private:
   int fTone;
