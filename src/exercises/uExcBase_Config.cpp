@@ -39,11 +39,11 @@ bool IsAdaptiveKind(tExerciseID aExerciseID)
          aExerciseID == excScaleId || aExerciseID == excChordProg;
 }
 
-// Generators whose questions play in time with a metronome. The rhythm generators derive from
-// tVGRhythmGenerator; the melody generators are to be named here once they exist.
+// Generators whose questions play in time with a metronome: the rhythm generators (tVGRhythm
+// and its descendants); the melody generators are to be named here once they exist.
 bool IsMelodyOrRhythmGenerator(const tBasicVoiceGenerator* aGenerator)
 {
-  return dynamic_cast<const tVGRhythmGenerator*>(aGenerator) != nullptr;
+  return dynamic_cast<const tVGRhythm*>(aGenerator) != nullptr;
 }
 
 bool IsSoundFontOutput(const tMidiOut* aOut)

@@ -16,6 +16,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
+#include "users/uCourseServices.h"
 #include "users/uResults_Lists.h"
 
 #include <QString>
@@ -104,9 +105,6 @@ int64_t GetResultID(const tResultInfo& aResult, tResultGroupIDtype aIDType);
 
 // 0: not a standard course; 1..11 the standard-course kinds.
 using tStdCourseIndexId = int;
-
-enum class tCourseOrganizeType : uint8_t { ttNotSet, ttOrganizeByExercise, ttOrganizeMixedMode };
-KV_ENUM_LAST(tCourseOrganizeType, ttOrganizeMixedMode)
 
 // Bit 2 of a lesson's option word marks an instruction lesson (no questions).
 inline constexpr int cLessonOptionInstruction = 2;
