@@ -89,7 +89,7 @@ protected:
       if (aEvent == iePitchData)
         fBatches.push_back(std::get<tListOfPitch*>(aData)->Count());
     };
-    fMngr->SetOnPitchSounding([this](QObject*, bool aValue) { fSounding.push_back(aValue); });
+    fMngr->SetOnPitchSounding([this](tSender, bool aValue) { fSounding.push_back(aValue); });
     fMngr->RegisterExercise(&fExercise, fExercise.Proc(), fVoices.get());
     fSystem.ClearSent();
   }
