@@ -246,8 +246,8 @@ TEST_F(tClapTest, MidiVelocityBecomesTheAccentOnlyWhenBothSwitchesAreOn)
     int Accent;
   };
   const tCase cases[] = {
-      {90, true, true, true, 90},  {90, false, true, true, 0}, {90, true, false, true, 0},
-      {5, true, true, true, 0},    {90, true, true, false, 0},
+      {90, true, true, true, 90}, {90, false, true, true, 0}, {90, true, false, true, 0},
+      {5, true, true, true, 0},   {90, true, true, false, 0},
   };
   int i = 0;
   for (const tCase& c : cases) {
@@ -280,11 +280,12 @@ TEST_F(tClapTest, TheClapSoundsOnlyWhenAudibleAndStopsWhatItStarted)
     bool Wave;
   };
   const tCase cases[] = {
-      {ciMidi, true, true, true, false},   {ciWave, true, true, false, true},  {ciNone, true, true, false, false},
+      {ciMidi, true, true, true, false},   {ciWave, true, true, false, true},   {ciNone, true, true, false, false},
       {ciMidi, false, true, false, false}, {ciWave, false, true, false, false}, {ciMidi, true, false, false, false},
   };
   for (const tCase& c : cases) {
-    const std::string name = std::to_string(Ord(c.Type)) + (c.Audible ? " audible" : "") + (c.PlayTones ? " tones" : "");
+    const std::string name =
+        std::to_string(Ord(c.Type)) + (c.Audible ? " audible" : "") + (c.PlayTones ? " tones" : "");
     fMngr->SetClapSoundType(c.Type);
     fMngr->DoClapIsAudibleChanged(nullptr, c.Audible);
     fMngr->SetPlayTones(c.PlayTones);
