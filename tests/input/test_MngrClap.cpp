@@ -18,6 +18,7 @@
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
+#include "support/kvDelayedCalls.h"
 #include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
@@ -225,6 +226,14 @@ TEST_F(tClapTest, AMicrophoneClapIsSilentAndLastsExactly100Ms)
   ASSERT_EQ(Claps().Count(), 1);
   EXPECT_EQ(Claps()[0].EndTimeOffset() - Claps()[0].TimeOffset(), 100);
   EXPECT_EQ(fPad, (std::vector<bool>{true, false}));
+
+  // The same through the timer itself, in the event loop.
+  fClock.AdvanceMs(1000);
+  fMngr->ClapDown(0, 0, aipAudio);
+  ASSERT_TRUE(RunDelayedCalls(100));
+  EXPECT_FALSE(fMngr->ClapIsDown());
+  ASSERT_EQ(Claps().Count(), 2);
+  EXPECT_EQ(Claps()[1].EndTimeOffset() - Claps()[1].TimeOffset(), 100);
 
   // A keyboard clap sounds until its key goes up.
   fClock.AdvanceMs(1000);
