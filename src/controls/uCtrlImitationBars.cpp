@@ -20,9 +20,9 @@ constexpr tAlphaColor cBlack = 0xFF000000;
 constexpr tAlphaColor cSilver = 0xFFC0C0C0;
 constexpr int cCollapseAbove = 8;
 
-constexpr std::array<tPlayingSection, 6> cPlayingOrder{
-    tPlayingSection::psTonicTones,   tPlayingSection::psFirstTone,     tPlayingSection::psCountInQuestion,
-    tPlayingSection::psQuestion,     tPlayingSection::psCountInAnswer, tPlayingSection::psAnswer};
+constexpr std::array<tPlayingSection, 6> cPlayingOrder{tPlayingSection::psTonicTones,      tPlayingSection::psFirstTone,
+                                                       tPlayingSection::psCountInQuestion, tPlayingSection::psQuestion,
+                                                       tPlayingSection::psCountInAnswer,   tPlayingSection::psAnswer};
 
 }  // namespace
 
@@ -159,8 +159,8 @@ void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
     int highlight = fBarHighlight;
 
     // Many boxes: the question is drawn as one box, and a highlight inside or after it moves.
-    const int questionStart = std::max(0, BarsTonality()) + std::max(0, BarsFirstTone()) +
-                              std::max(0, BarsCountInQuestion());
+    const int questionStart =
+        std::max(0, BarsTonality()) + std::max(0, BarsFirstTone()) + std::max(0, BarsCountInQuestion());
     const int questionCount = std::max(0, BarsQuestion());
     const bool collapsed = boxCount > cCollapseAbove && questionCount > 0;
     fBarsVisibleQuestion = collapsed ? 1 : BarsQuestion();

@@ -333,7 +333,7 @@ struct tMidiPitchInput
   bool NoteIsOn() const { return fPitchItem != nullptr; }
 };
 
-using tBooleanChangedProc = std::function<void(QObject* aSender, bool aValue)>;
+using tBooleanChangedProc = tBooleanNotifyEvent;
 
 class tMngrPitch : public tMngrDragTone
 {

@@ -43,8 +43,7 @@ int32_t OffsetFrom(uint32_t aReference, int64_t aTimeStamp)
 // tMngrClap
 
 tMngrClap::tMngrClap(QObject* aOwner)
-    : tMngrBase(aOwner), fAutoClapUpTimer(std::make_unique<QTimer>()),
-      fAudioOutput(gAudioOutput.get())
+    : tMngrBase(aOwner), fAutoClapUpTimer(std::make_unique<QTimer>()), fAudioOutput(gAudioOutput.get())
 {
   fMidiMode = tMidiMode::mmRhythm;
   fAudioProcessingType = tAudioProcessingMode::apmClaps;
@@ -269,8 +268,7 @@ void tMngrRhythmCorrection::DoInstrumentStaffCursorUpdate(tInstBase* /*aSender*/
   try {
     tVoiceEdit* edit = GetCursorEditVoice(aInfo);
     if (edit == nullptr) {
-      kvWarnInternal(
-          QStringLiteral("tMngrRhythmCorrection.DoInstrumentStaffCursorUpdate: EditVoice not assigned"));
+      kvWarnInternal(QStringLiteral("tMngrRhythmCorrection.DoInstrumentStaffCursorUpdate: EditVoice not assigned"));
       return;
     }
     edit->SetInputCursor(aInfo.InputCursor);
@@ -283,8 +281,8 @@ void tMngrRhythmCorrection::DoInstrumentStaffCursorUpdate(tInstBase* /*aSender*/
     }
     NotifyInstruments(tInstEvent::ieStaffCursorUpdate, selected);
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException,
-                    QStringLiteral("tMngrRhythmCorrection.DoInstrumentStaffCursorUpdate"), e);
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tMngrRhythmCorrection.DoInstrumentStaffCursorUpdate"),
+                    e);
   }
 }
 

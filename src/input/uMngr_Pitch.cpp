@@ -107,8 +107,8 @@ void tMngrPitch::SetVoiceList(tVoiceListStaff* aVoiceList)
   tMngrDragTone::SetVoiceList(aVoiceList);
   auto* pitch = dynamic_cast<tVoiceListPitch*>(aVoiceList);
   if (aVoiceList != nullptr && pitch == nullptr) {
-    kvWarnInternal(OSFormat(QStringLiteral("tMngrPitch.SetVoiceList: aVoicelist Assigned:%d is tVoiceListPitch:%d"),
-                            {1, 0}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tMngrPitch.SetVoiceList: aVoicelist Assigned:%d is tVoiceListPitch:%d"), {1, 0}));
     return;
   }
   if (pitch != fPitchVoicelist)
@@ -402,8 +402,8 @@ void tMngrPitch::SendMidiPitchItem(bool aIsFirst)
     }
     fMidiPitchTimer->start();
   } else if (queue.Count() == 0) {
-    kvWarnInternal(OSFormat(QStringLiteral("tMngrPitch.SendMidiPitchItem: aIsFirst:%d Count:%d"),
-                            {int(aIsFirst), queue.Count()}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tMngrPitch.SendMidiPitchItem: aIsFirst:%d Count:%d"), {int(aIsFirst), queue.Count()}));
   } else {
     const int now = Now();
     queue[0].SetTimeEnd(now);

@@ -18,6 +18,7 @@
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
+#include "support/kvDelayedCalls.h"
 #include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
@@ -226,6 +227,14 @@ TEST_F(tClapTest, AMicrophoneClapIsSilentAndLastsExactly100Ms)
   EXPECT_EQ(Claps()[0].EndTimeOffset() - Claps()[0].TimeOffset(), 100);
   EXPECT_EQ(fPad, (std::vector<bool>{true, false}));
 
+  // The same through the timer itself, in the event loop.
+  fClock.AdvanceMs(1000);
+  fMngr->ClapDown(0, 0, aipAudio);
+  ASSERT_TRUE(RunDelayedCalls(100));
+  EXPECT_FALSE(fMngr->ClapIsDown());
+  ASSERT_EQ(Claps().Count(), 2);
+  EXPECT_EQ(Claps()[1].EndTimeOffset() - Claps()[1].TimeOffset(), 100);
+
   // A keyboard clap sounds until its key goes up.
   fClock.AdvanceMs(1000);
   fMngr->DoClapDown(nullptr, aipKeyboard);
@@ -246,8 +255,8 @@ TEST_F(tClapTest, MidiVelocityBecomesTheAccentOnlyWhenBothSwitchesAreOn)
     int Accent;
   };
   const tCase cases[] = {
-      {90, true, true, true, 90},  {90, false, true, true, 0}, {90, true, false, true, 0},
-      {5, true, true, true, 0},    {90, true, true, false, 0},
+      {90, true, true, true, 90}, {90, false, true, true, 0}, {90, true, false, true, 0},
+      {5, true, true, true, 0},   {90, true, true, false, 0},
   };
   int i = 0;
   for (const tCase& c : cases) {
@@ -280,11 +289,12 @@ TEST_F(tClapTest, TheClapSoundsOnlyWhenAudibleAndStopsWhatItStarted)
     bool Wave;
   };
   const tCase cases[] = {
-      {ciMidi, true, true, true, false},   {ciWave, true, true, false, true},  {ciNone, true, true, false, false},
+      {ciMidi, true, true, true, false},   {ciWave, true, true, false, true},   {ciNone, true, true, false, false},
       {ciMidi, false, true, false, false}, {ciWave, false, true, false, false}, {ciMidi, true, false, false, false},
   };
   for (const tCase& c : cases) {
-    const std::string name = std::to_string(Ord(c.Type)) + (c.Audible ? " audible" : "") + (c.PlayTones ? " tones" : "");
+    const std::string name =
+        std::to_string(Ord(c.Type)) + (c.Audible ? " audible" : "") + (c.PlayTones ? " tones" : "");
     fMngr->SetClapSoundType(c.Type);
     fMngr->DoClapIsAudibleChanged(nullptr, c.Audible);
     fMngr->SetPlayTones(c.PlayTones);

@@ -89,7 +89,7 @@ protected:
       if (aEvent == iePitchData)
         fBatches.push_back(std::get<tListOfPitch*>(aData)->Count());
     };
-    fMngr->SetOnPitchSounding([this](QObject*, bool aValue) { fSounding.push_back(aValue); });
+    fMngr->SetOnPitchSounding([this](tSender, bool aValue) { fSounding.push_back(aValue); });
     fMngr->RegisterExercise(&fExercise, fExercise.Proc(), fVoices.get());
     fSystem.ClearSent();
   }
@@ -330,6 +330,35 @@ TEST_F(tPitchTest, AHeldKeyGrowsInTicksAndEntersThePitchListWhenReleased)
   fPiano->PostInstEvent(ieToneStop, &note);
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_EQ(Pitches().Count(), 3);
+}
+
+TEST_F(tPitchTest, SlidingOntoAnotherKeyWhileHoldingPressesIt)
+{
+  fMngr->SetRecordingIsAudio(false);
+  fMngr->SetReadOnly(false);
+  tNote c(60, 0, -1, tNoteEvaluation::neNotEvaluated);
+  tNote d(62, 0, -1, tNoteEvaluation::neNotEvaluated);
+  fPiano->PostInstEvent(ieMouseDown, &c);
+  EXPECT_EQ(fMngr->MidiPitchInput().MidiTone(), 60);
+  EXPECT_EQ(fMngr->DragState(), tDragState::dsDragOn);
+  fClock.AdvanceMs(120);
+  fPiano->PostInstEvent(ieToneEnter, &d);
+  ASSERT_EQ(Pitches().Count(), 1);
+  EXPECT_EQ(Pitches()[0].MidiTone(), 60);
+  EXPECT_EQ(Pitches()[0].Duration(), 120);
+  EXPECT_EQ(fMngr->MidiPitchInput().MidiTone(), 62);
+  fClock.AdvanceMs(80);
+  fPiano->PostInstEvent(ieMouseUp, &d);
+  ASSERT_EQ(Pitches().Count(), 2);
+  EXPECT_EQ(Pitches()[1].MidiTone(), 62);
+  EXPECT_EQ(Pitches()[1].Duration(), 80);
+  EXPECT_FALSE(fMngr->MidiPitchInput().NoteIsOn());
+  EXPECT_EQ(fMngr->DragState(), tDragState::dsHover);
+  // Only the first press reports a first pitch; the piano's sound ends with the release.
+  EXPECT_EQ(Reported(meFirstPitchMidi).size(), 1u);
+  const std::vector<uint32_t> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back() & 0xF0, 0x80u);
 }
 
 }  // namespace
