@@ -233,7 +233,7 @@ TEST_F(tExcBaseTest, AnExceptionInAnEntryActionIsReportedAndTheNewStateStays)
 // ---------------------------------------------------------------------------------------------
 // The question cycle
 
-class tCycleTest : public tExcBaseTest
+class tExcCycleTest : public tExcBaseTest
 {
 protected:
   void SetUp() override
@@ -258,7 +258,7 @@ protected:
   std::vector<QString> fTimeTexts;
 };
 
-TEST_F(tCycleTest, TheAnswerTimeLimitCountsFromTheEndOfPlaybackAndEvaluatesAnUnansweredQuestionOnce)
+TEST_F(tExcCycleTest, TheAnswerTimeLimitCountsFromTheEndOfPlaybackAndEvaluatesAnUnansweredQuestionOnce)
 {
   tProgStrLines lines{{421, "%d s"}};
   ASSERT_TRUE(fExercise->ControlSettings().GetAvailable(lsAnswerTimeLimit));
@@ -301,7 +301,7 @@ TEST_F(tCycleTest, TheAnswerTimeLimitCountsFromTheEndOfPlaybackAndEvaluatesAnUna
   EXPECT_EQ(fExercise->GUIState().GetStringValue(egpTimeLimitText), "");
 }
 
-TEST_F(tCycleTest, AutomaticNewQuestionFollowsTheThresholdOrTheCorrectFlag)
+TEST_F(tExcCycleTest, AutomaticNewQuestionFollowsTheThresholdOrTheCorrectFlag)
 {
   tExControlSettings& control = fExercise->ControlSettings();
   control.SetAutoNewQuestionType(tAutoNewQuestionType::anqIfAboveThreshold);
@@ -330,7 +330,7 @@ TEST_F(tCycleTest, AutomaticNewQuestionFollowsTheThresholdOrTheCorrectFlag)
   EXPECT_FALSE(fExercise->CanAutoNewQuestion());
 }
 
-TEST_F(tCycleTest, AnAnswerSoundPlaysUnlessTheNextQuestionFollowsAtOnce)
+TEST_F(tExcCycleTest, AnAnswerSoundPlaysUnlessTheNextQuestionFollowsAtOnce)
 {
   tMediaSounds sounds;
   gAudioOutput = std::make_unique<tAudioOutput>();
@@ -354,7 +354,7 @@ TEST_F(tCycleTest, AnAnswerSoundPlaysUnlessTheNextQuestionFollowsAtOnce)
   gAudioOutput.reset();
 }
 
-TEST_F(tCycleTest, TheLessonsLastAnswerTurnsButtonZeroIntoFinishUntilTheExerciseIsReset)
+TEST_F(tExcCycleTest, TheLessonsLastAnswerTurnsButtonZeroIntoFinishUntilTheExerciseIsReset)
 {
   tProgStrLines lines{{205, "New question"}, {206, "Finish lesson"}};
   tFakeLesson lesson;
@@ -374,7 +374,7 @@ TEST_F(tCycleTest, TheLessonsLastAnswerTurnsButtonZeroIntoFinishUntilTheExercise
   EXPECT_EQ(fExercise->Stats().QuestionsAsked, 0);
 }
 
-TEST_F(tCycleTest, TheStripCellTellsCorrectPassedFailedOrNotShownAndKeepsTheFirstAsking)
+TEST_F(tExcCycleTest, TheStripCellTellsCorrectPassedFailedOrNotShownAndKeepsTheFirstAsking)
 {
   struct tCase
   {
@@ -411,7 +411,7 @@ TEST_F(tCycleTest, TheStripCellTellsCorrectPassedFailedOrNotShownAndKeepsTheFirs
   EXPECT_EQ(fExercise->GUIState().GetIntegerValue(egpQuestionProgSetResult), 2);
 }
 
-TEST_F(tCycleTest, SettingChangesReachTheManagerAndTheReplayButton)
+TEST_F(tExcCycleTest, SettingChangesReachTheManagerAndTheReplayButton)
 {
   tManagerHost host(fShared);
   fExercise->SetInstrumentManager(&host.Untimed);
@@ -433,7 +433,7 @@ TEST_F(tCycleTest, SettingChangesReachTheManagerAndTheReplayButton)
   }
 }
 
-TEST_F(tCycleTest, ManagerEventsCountOnlyFromTheRegisteredManager)
+TEST_F(tExcCycleTest, ManagerEventsCountOnlyFromTheRegisteredManager)
 {
   tProgStrLines lines{{267, "Drop the tone on an instrument"}};
   tManagerHost host(fShared);

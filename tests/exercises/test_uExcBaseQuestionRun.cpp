@@ -21,7 +21,7 @@ using enum tExerciseID;
 using enum tExerciseState;
 using enum tControlledSetting;
 
-class tQuestionRunTest : public tToneLibraryTest
+class tExcQuestionRunTest : public tToneLibraryTest
 {
 protected:
   void SetUp() override
@@ -38,7 +38,7 @@ protected:
   std::function<QRect()> fSavedProvider;
 };
 
-TEST_F(tQuestionRunTest, AChordQuestionIsPlayedAnsweredByAClickScoredAndFollowedAutomatically)
+TEST_F(tExcQuestionRunTest, AChordQuestionIsPlayedAnsweredByAClickScoredAndFollowedAutomatically)
 {
   for (const bool countIn : {false, true}) {
     tEnginePlayer player;  // the temporary data root of this run
