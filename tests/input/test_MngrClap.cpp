@@ -473,16 +473,16 @@ TEST_F(tRhythmCorrectionTest, ClickingANoteTwiceMarksAndUnmarksIt)
 
 TEST(tMngrStandaloneTest, KeepsAVoiceListButNoExercise)
 {
-  tWarnCatcher warnings;
   tVoiceListEdit voices(false);
   tRecordingExercise exercise;
+  tWarnCatcher warnings;
   tMngrStandalone mngr;
   mngr.SetVoiceList(&voices);
   EXPECT_EQ(mngr.GetVoices(), &voices);
   mngr.RegisterExercise(&exercise, exercise.Proc(), &voices);
   mngr.UnregisterExercise(&exercise);
   EXPECT_EQ(mngr.RegisteredExercise(), nullptr);
-  EXPECT_EQ(warnings.Count(), 2);
+  EXPECT_EQ(warnings.Count(), 2) << warnings.Messages().join(QStringLiteral("\n")).toStdString();
   EXPECT_TRUE(warnings.Contains("RegisterExercise should not be used in tMngrStandalone"));
   EXPECT_TRUE(warnings.Contains("UnregisterExercise should not be used in tMngrStandalone"));
   EXPECT_EQ(mngr.GetVoices(), &voices);
