@@ -422,3 +422,37 @@ private:
   bool fInputCursor2ndClickRequired = false;
   std::unique_ptr<tVoiceStaff> fLimitedVoice;
 };
+
+// Chord-progression answers: one chord symbol per place, its root from a tone instrument and its
+// quality from the chord-quality instrument. The chord of the bar sounds instead of single tones;
+// on the staff the user only moves the input cursor.
+class tVoiceChordQuality;
+class tMngrTimedChordProg : public tMngrTimedCursor
+{
+public:
+  explicit tMngrTimedChordProg(QObject* aOwner = nullptr);
+
+  void PlayMultipleChoiceOption(tMultipleChoiceOption* aOption) override;
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentToneEnter(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  void DoInstrumentMouseDownOnNote(tInstBase* /*aSender*/, tNote* /*aNote*/) override {}
+  void DoInstrumentMouseMoveOnNote(tInstBase* /*aSender*/, tNote* /*aNote*/) override {}
+  void DoInstrumentLeave(tInstBase* aSender) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void SetChordQuality(tInstBase* aSender, const tChordQualityInfo& aInfo) override;
+  // Grayed rests are never shown here: True is reported (and passed on all the same).
+  void SetShowGrayedRests(bool aValue) override;
+  void MoveInputCursorAfterNoteInsert(tInstBase* aSender) override;
+
+protected:
+  void PlayCursorMove(tVoiceStaff* aVoice) override;
+
+private:
+  // Plays bar aBarNum of the chord voice's harmony voice with the sender's profile; the harmony
+  // voice's mute flag is restored after.
+  void PlayBar(tInstBase* aSender, tVoiceChordQuality* aVoice, int32_t aBarNum);
+  void RebuildHarmony();
+};
