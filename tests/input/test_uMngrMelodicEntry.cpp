@@ -114,6 +114,15 @@ protected:
     fMidi.ClearSent();
     return words;
   }
+  // The first note-on since the last call (a single tone's note-off follows on the player's
+  // timer).
+  uint32_t FirstOn()
+  {
+    for (uint32_t word : Sent())
+      if ((word & 0xF0) == 0x90)
+        return word;
+    return 0;
+  }
   uint32_t On(int aKey) { return uint32_t(0x90 | PianoChannel()) | uint32_t(aKey) << 8; }
   uint32_t Off(int aKey) { return uint32_t(0x80 | PianoChannel()) | uint32_t(aKey) << 8; }
   int PianoChannel() { return fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptPiano))->Channel(); }
@@ -184,6 +193,43 @@ TEST_F(tMelodicEntryTest, AMelodyIsEnteredMovedTiedAndUndoneFromThePianoKeysAndT
   EXPECT_TRUE(Sent().empty());
   const std::vector<tManagerEvent> events = fExercise.Events();
   EXPECT_NE(std::find(events.begin(), events.end(), tManagerEvent::meVoiceChanged), events.end());
+}
+
+TEST_F(tMelodicEntryTest, AnAnsweredMelodySoundsNoteByNoteAndIntervalsToggleTheNoteAtTheCursor)
+{
+  // A digit key's interval: written at the cursor, and taken out again when it is the note there.
+  fMngr->HoverTone()->SetRhythmProperties(nvQuarter, tNoteType::ntNormal, false);
+  fMngr->AddInterval(2);
+  const int tone = fAnswer->Items(0)->GetTone();
+  EXPECT_FALSE(fAnswer->Items(0)->IsRest());
+  fMngr->AddInterval(2);
+  EXPECT_TRUE(fAnswer->Items(0)->IsRest());
+  fMngr->AddInterval(2);
+  EXPECT_TRUE(CtrlKey(0x27));
+  Press(67);
+  EXPECT_EQ(Notes(), std::to_string(tone) + "/4 67/4 r/4 r/4");
+  Sent();
+
+  // Answered and read-only: moving the cursor, clicking a note and the staff's play request sound
+  // the note itself on the primary profile; nothing changes.
+  fMngr->SetIsAnswered(true);
+  fMngr->SetReadOnly(true);
+  const int primary = fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary))->Channel();
+  const uint32_t onG = uint32_t(0x90 | primary) | 67u << 8;
+  const uint32_t onFirst = uint32_t(0x90 | primary) | uint32_t(tone) << 8;
+  fAnswer->SetInputCursor(0, false);
+  EXPECT_TRUE(CtrlKey(0x27));
+  EXPECT_EQ(FirstOn(), onG);
+  fMngr->PostInstEvent(&fStaff, ieMouseDownOnNote, fAnswer->Items(0));
+  fMngr->PostInstEvent(&fStaff, ieMouseUp, fAnswer->Items(0));
+  EXPECT_EQ(FirstOn(), onFirst);
+  const auto request = tInstMsgData::CreatePlaySelectedInfo(tVoiceNoteIndex::Create(0, 1));
+  fMngr->PostInstEvent(&fStaff, iePlaySelected, request.get());
+  EXPECT_EQ(FirstOn(), onG);
+  const auto rest = tInstMsgData::CreatePlaySelectedInfo(tVoiceNoteIndex::Create(0, 2));
+  fMngr->PostInstEvent(&fStaff, iePlaySelected, rest.get());
+  EXPECT_EQ(FirstOn(), 0u);
+  EXPECT_EQ(Notes(), std::to_string(tone) + "/4 67/4 r/4 r/4");
 }
 
 }  // namespace
