@@ -549,6 +549,8 @@ void tMngrEditVoice::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool 
   SetDragState(IsHoverOrDrag() ? dsHover : dsOff);
   if (fNoteIsDown)
     PlayHovertone(false, aSender, HoverTone());
+  if (IsMidiOrAudioInput(aSender) && CanEditAtInputCursor())
+    NotifyExercise(tManagerEvent::meDragStop, {}, 0);
 }
 
 void tMngrEditVoice::DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote)

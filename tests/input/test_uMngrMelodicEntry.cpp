@@ -232,4 +232,20 @@ TEST_F(tMelodicEntryTest, AnAnsweredMelodySoundsNoteByNoteAndIntervalsToggleTheN
   EXPECT_EQ(Notes(), std::to_string(tone) + "/4 67/4 r/4 r/4");
 }
 
+TEST_F(tMelodicEntryTest, ATonePlayedFromTheMidiKeyboardIsBracketedByDragStartAndStop)
+{
+  tFakeInst midi{instMidiInput};
+  midi.SetInstrumentManager(fMngr.get());
+  tNote key(62, 0, -1, tNoteEvaluation::neNotEvaluated);
+  fExercise.fReports.clear();
+  fMngr->PostInstEvent(&midi, ieTonePlay, &key);
+  fMngr->PostInstEvent(&midi, ieToneStop, &key);
+  std::vector<tManagerEvent> drag;
+  for (tManagerEvent event : fExercise.Events())
+    if (event == tManagerEvent::meDragStart || event == tManagerEvent::meDragStop)
+      drag.push_back(event);
+  EXPECT_EQ(drag, (std::vector<tManagerEvent>{tManagerEvent::meDragStart, tManagerEvent::meDragStop}));
+  midi.SetInstrumentManager(nullptr);
+}
+
 }  // namespace
