@@ -519,6 +519,9 @@ void tMngrEditVoice::SetDragState(tDragState aState)
         StopNoteArrayUndoSequence(std::move(fUndoStackDragState));
     }
     fUndoStackDragState.reset();
+    // Pitches recorded for a drag that ended without a drop (discarded) must not reach the next
+    // drag's undo step.
+    fUndoStackPitchChange.reset();
   } else if (aState == dsDragOn) {
     const tInputCursor cursor = voice->InputCursor();
     tNoteArray inserted;

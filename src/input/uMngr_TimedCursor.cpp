@@ -119,6 +119,8 @@ void tMngrTimedCursor::UnregisterExercise(tSender aSender)
 
 void tMngrTimedCursor::HandleUndoPitchChange(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode)
 {
+  if (!UndoEnabled())
+    return;  // no drag step to join
   if (aMode == 0) {
     if (!fUndoStackPitchChange)
       fUndoStackPitchChange = std::make_unique<tUndoStack>(-1);
