@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -220,6 +221,26 @@ TEST_F(tChordProgTest, StaffPressesEnterNothingAndGrayedRestsAreNotToBeShown)
   fMngr->SetShowGrayedRests(true);
   EXPECT_TRUE(warnings.Contains("tMngrTimedChordProg.SetShowGrayedRests: should not show grayed rests"));
   EXPECT_TRUE(fVoices->ShowGrayedRests());
+}
+
+TEST_F(tChordProgTest, AChordOptionSoundsItsVoicedChordWithoutTouchingTheAnswer)
+{
+  const std::string before = Chords();
+  tMultipleChoiceOption option;
+  auto chord = std::make_unique<tMultipleChoiceOptElem>(62, 0);
+  chord->SetChordQuality(cqMi);
+  option.Add(std::move(chord));
+  fPlayer->SetCallingExerciseID(tExerciseID::excChordProg);
+  fMngr->PlayMultipleChoiceOption(&option);
+  std::vector<int> keys = Struck();
+  std::sort(keys.begin(), keys.end());
+  // D minor: D, F and A among the keys struck at once.
+  for (int pitchClass : {2, 5, 9})
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](int aKey) { return aKey % 12 == pitchClass; }))
+        << pitchClass;
+  EXPECT_EQ(Chords(), before);
+  EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excChordProg);  // put back
+  fMngr->PlayMultipleChoiceOption(nullptr);
 }
 
 }  // namespace
