@@ -198,6 +198,10 @@ TEST_F(tChordProgTest, TheSelectedChordsRootPressedAgainOnThePianoLeavesAGrayedR
 TEST_F(tChordProgTest, ReleasingOneKeyOfAHeldMidiChordKeepsTheCursorTheLastMovesIt)
 {
   fMngr->DoInstrumentMidiNoteOn(&fMidiIn, Key(true, 62, 1));
+  // No single tone: the bar of the harmony sounds, with the new root in it.
+  const std::vector<int> struck = Struck();
+  EXPECT_GT(struck.size(), 1u);
+  EXPECT_TRUE(std::any_of(struck.begin(), struck.end(), [](int aKey) { return aKey % 12 == 2; }));
   fMngr->DoInstrumentMidiNoteOn(&fMidiIn, Key(true, 65, 2));
   EXPECT_EQ(fAnswer->Items(0)->GetTone(), 65);
   fMngr->DoInstrumentMidiNoteOff(&fMidiIn, Key(false, 62, 1));
