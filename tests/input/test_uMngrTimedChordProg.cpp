@@ -18,6 +18,9 @@
 #include "theory/uTimeSignature.h"
 #include "theory/uToneLibrary.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +109,20 @@ protected:
       if ((word & 0xF0) == 0x90 && (word >> 16 & 0xFF) != 0)
         keys.push_back(int(word >> 8 & 0x7F));
     fMidi.ClearSent();
+    return keys;
+  }
+  // The keys struck until aCount note-ons have come (the player's timer sends the later tones of a
+  // chord a little after the first), or three seconds have passed.
+  std::vector<int> StruckAtLeast(size_t aCount)
+  {
+    std::vector<int> keys;
+    QElapsedTimer timer;
+    timer.start();
+    while (keys.size() < aCount && timer.elapsed() < 3000) {
+      const std::vector<int> more = Struck();
+      keys.insert(keys.end(), more.begin(), more.end());
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     return keys;
   }
   static tMidiInputInfo Key(bool aOn, int aTone, int aHeld)
@@ -198,9 +215,10 @@ TEST_F(tChordProgTest, TheSelectedChordsRootPressedAgainOnThePianoLeavesAGrayedR
 TEST_F(tChordProgTest, ReleasingOneKeyOfAHeldMidiChordKeepsTheCursorTheLastMovesIt)
 {
   fMngr->DoInstrumentMidiNoteOn(&fMidiIn, Key(true, 62, 1));
-  // No single tone: the bar of the harmony sounds, with the new root in it.
-  const std::vector<int> struck = Struck();
-  EXPECT_GT(struck.size(), 1u);
+  // No single tone: the bar of the harmony sounds, its root voiced below the key played (the
+  // key brings no quality, so the chord is its root).
+  const std::vector<int> struck = StruckAtLeast(1);
+  EXPECT_EQ(std::count(struck.begin(), struck.end(), 62), 0);
   EXPECT_TRUE(std::any_of(struck.begin(), struck.end(), [](int aKey) { return aKey % 12 == 2; }));
   fMngr->DoInstrumentMidiNoteOn(&fMidiIn, Key(true, 65, 2));
   EXPECT_EQ(fAnswer->Items(0)->GetTone(), 65);
@@ -236,8 +254,7 @@ TEST_F(tChordProgTest, AChordOptionSoundsItsVoicedChordWithoutTouchingTheAnswer)
   option.Add(std::move(chord));
   fPlayer->SetCallingExerciseID(tExerciseID::excChordProg);
   fMngr->PlayMultipleChoiceOption(&option);
-  std::vector<int> keys = Struck();
-  std::sort(keys.begin(), keys.end());
+  const std::vector<int> keys = StruckAtLeast(3);
   // D minor: D, F and A among the keys struck at once.
   for (int pitchClass : {2, 5, 9})
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](int aKey) { return aKey % 12 == pitchClass; }))
