@@ -264,4 +264,31 @@ TEST_F(tChordProgTest, AChordOptionSoundsItsVoicedChordWithoutTouchingTheAnswer)
   fMngr->PlayMultipleChoiceOption(nullptr);
 }
 
+TEST_F(tChordProgTest, MovingTheCursorSoundsTheBarOfTheChordItLandsOn)
+{
+  const auto hasPitchClasses = [](const std::vector<int>& aKeys, std::initializer_list<int> aClasses) {
+    for (int pitchClass : aClasses)
+      if (std::none_of(aKeys.begin(), aKeys.end(), [&](int aKey) { return aKey % 12 == pitchClass; }))
+        return false;
+    return true;
+  };
+  // A staff click on F.
+  fAnswer->SetVisible(true);
+  tFakeInst staff{instStaff};
+  tInputCursorInfo info;
+  info.VoiceIndex = 0;
+  info.InputCursor = tInputCursor(2, false, false);
+  fMngr->DoInstrumentStaffCursorUpdate(&staff, info);
+  EXPECT_EQ(Cursor(), 2);
+  EXPECT_TRUE(hasPitchClasses(StruckAtLeast(3), {5, 9, 0}));  // F A C
+
+  // Answered and read-only, Ctrl+Right moves on to G7.
+  fMngr->SetIsAnswered(true);
+  fMngr->SetReadOnly(true);
+  fMidi.ClearSent();
+  EXPECT_TRUE(fMngr->ProcessKeyboardShortCut(0x27, 0, Qt::ControlModifier));
+  EXPECT_EQ(Cursor(), 3);
+  EXPECT_TRUE(hasPitchClasses(StruckAtLeast(3), {7, 11, 5}));  // G B F
+}
+
 }  // namespace
