@@ -314,6 +314,8 @@ protected:
   void StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex, const tInputCursor& aInputCursor,
                                       tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
   void ClearHoverToneLinks();
+  // Called after CheckAndClearEditVoice has freed the edit voice's notes: drop references to them.
+  virtual void EditVoiceCleared() {}
   void TellStaff();
   void NotifyToolbarChanged(tToolbarEventType aEvent);
   void DragToneNoteValueChanged(tNoteValue aNoteValue);
@@ -410,6 +412,8 @@ public:
 protected:
   // What a read-only cursor move plays: the selected note (the chord manager plays its bar).
   virtual void PlayCursorMove(tVoiceStaff* aVoice);
+  // The limited voice lets go of the freed notes at once, before any broadcast rebuilds it.
+  void EditVoiceCleared() override;
 
 private:
   // Mode 0 records the tied note's pitch, 1 does nothing, 2 moves the recorded pitch to the

@@ -470,6 +470,7 @@ void tMngrEditVoice::CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearF
     hoverTaken = true;
   }
   voice->Clear(aClearFirstTone);
+  EditVoiceCleared();
   if (dragEnded)
     kvWarnInternal(QStringLiteral("tMngrEditVoice.CheckAndClearEditVoice: Drag of tone was forcefully stopped"));
   kvAssert(!hoverTaken, QStringLiteral("_ERR_tMngrEditVoice.CheckAndClearEditVoice: EditVoice cleared with Hovertone"));

@@ -97,7 +97,7 @@ void tMngrTimedChordProg::MoveInputCursorAfterNoteInsert(tInstBase* aSender)
   const int index = voice->GetSelectedItemIndex();
   const bool hasQuality = selected && selected->ChordQuality() != tChordQuality::cqNone;
   if (selected && index < voice->Count() - 1 && hasQuality && selected->GetTone() > 0) {
-    const tNote* next = voice->Items(voice->InputCursor().Index + 1);
+    const tNote* next = voice->Items(index + 1);
     if (next && (next->ChordQuality() == tChordQuality::cqNone || next->GetTone() == cNoRoot))
       MoveInputCursor(aSender, 1, false, false);
     return;

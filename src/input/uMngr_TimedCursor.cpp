@@ -96,6 +96,11 @@ void tMngrTimedCursor::UpdateLimitedVoice()
     add(fVoices->Items(i), index);
 }
 
+void tMngrTimedCursor::EditVoiceCleared()
+{
+  fLimitedVoice->Clear();
+}
+
 void tMngrTimedCursor::RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList)
 {
   tMngrEditVoice::RegisterExercise(aSender, std::move(aExerciseProc), aVoiceList);
