@@ -76,8 +76,7 @@ void tMngrTimedCursor::UpdateLimitedVoice()
   };
   if (fVoices->NewVoiceListMode()) {
     tVoiceStaff* selected = fVoices->SelectedVoice();
-    if (!selected || selected->Count() == 0 || !selected->GetSelectedItemValid() ||
-        !selected->GetSelectedItemEnabled())
+    if (!selected || selected->Count() == 0 || !selected->GetSelectedItemValid() || !selected->GetSelectedItemEnabled())
       return;
     const int32_t position = selected->GetNoteAbsolutePosition(selected->GetSelectedItemIndex());
     tVoiceEdit* answer = fEditVoiceList ? fEditVoiceList->SelectedAnswerVoice() : nullptr;
@@ -130,8 +129,8 @@ void tMngrTimedCursor::HandleUndoPitchChange(tVoiceEdit* aEditVoice, int aVoiceI
     if (!fUndoStackPitchChange)
       fUndoStackPitchChange = std::make_unique<tUndoStack>(-1);
     tNote* note = aEditVoice->Items(aIndex);
-    fUndoStackPitchChange->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, aVoiceIndex, aIndex,
-                                                                   note->GetTone(), note->AbsoluteAccidental()));
+    fUndoStackPitchChange->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, aVoiceIndex, aIndex, note->GetTone(),
+                                                                   note->AbsoluteAccidental()));
     return;
   }
   if (aMode != 2)

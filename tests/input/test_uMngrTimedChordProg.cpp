@@ -58,7 +58,8 @@ protected:
     fAnswer->AllowedTools().SetUndo(true);
     fAnswer->AllowedTools().SetNoteValues({nvWhole});
     // C, a place without a root, F, G7.
-    for (auto [tone, quality] : {std::pair{60, cqMaj}, std::pair{-1, cqMaj}, std::pair{65, cqMaj}, std::pair{67, cq7}}) {
+    for (auto [tone, quality] :
+         {std::pair{60, cqMaj}, std::pair{-1, cqMaj}, std::pair{65, cqMaj}, std::pair{67, cq7}}) {
       auto chord = std::make_unique<tNote>(tone, 0, -1, tNoteEvaluation::neNotEvaluated);
       chord->SetRhythmProperties(nvWhole, tNoteType::ntNormal, false);
       chord->SetChordQuality(quality);
@@ -257,8 +258,7 @@ TEST_F(tChordProgTest, AChordOptionSoundsItsVoicedChordWithoutTouchingTheAnswer)
   const std::vector<int> keys = StruckAtLeast(3);
   // D minor: D, F and A among the keys struck at once.
   for (int pitchClass : {2, 5, 9})
-    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](int aKey) { return aKey % 12 == pitchClass; }))
-        << pitchClass;
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](int aKey) { return aKey % 12 == pitchClass; })) << pitchClass;
   EXPECT_EQ(Chords(), before);
   EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excChordProg);  // put back
   fMngr->PlayMultipleChoiceOption(nullptr);
