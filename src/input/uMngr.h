@@ -529,6 +529,8 @@ protected:
   void StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex, const tInputCursor& aInputCursor,
                                       tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
   void ClearHoverToneLinks();
+  // Called after CheckAndClearEditVoice has freed the edit voice's notes: drop references to them.
+  virtual void EditVoiceCleared() {}
   void TellStaff();
   void NotifyToolbarChanged(tToolbarEventType aEvent);
   void DragToneNoteValueChanged(tNoteValue aNoteValue);
@@ -625,6 +627,8 @@ public:
 protected:
   // What a read-only cursor move plays: the selected note (the chord manager plays its bar).
   virtual void PlayCursorMove(tVoiceStaff* aVoice);
+  // The limited voice lets go of the freed notes at once, before any broadcast rebuilds it.
+  void EditVoiceCleared() override;
 
 private:
   // Mode 0 records the tied note's pitch, 1 does nothing, 2 moves the recorded pitch to the
@@ -636,4 +640,38 @@ private:
 
   bool fInputCursor2ndClickRequired = false;
   std::unique_ptr<tVoiceStaff> fLimitedVoice;
+};
+
+// Chord-progression answers: one chord symbol per place, its root from a tone instrument and its
+// quality from the chord-quality instrument. The chord of the bar sounds instead of single tones;
+// on the staff the user only moves the input cursor.
+class tVoiceChordQuality;
+class tMngrTimedChordProg : public tMngrTimedCursor
+{
+public:
+  explicit tMngrTimedChordProg(QObject* aOwner = nullptr);
+
+  void PlayMultipleChoiceOption(tMultipleChoiceOption* aOption) override;
+  void DoInstrumentMouseDown(tInstBase* aSender, tNote* aNote, bool aIsTonePlay) override;
+  void DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool aIsToneStop) override;
+  void DoInstrumentToneEnter(tInstBase* aSender, tNote* aNote) override;
+  void DoInstrumentStaffCursorUpdate(tInstBase* aSender, const tInputCursorInfo& aInfo) override;
+  void DoInstrumentMouseDownOnNote(tInstBase* /*aSender*/, tNote* /*aNote*/) override {}
+  void DoInstrumentMouseMoveOnNote(tInstBase* /*aSender*/, tNote* /*aNote*/) override {}
+  void DoInstrumentLeave(tInstBase* aSender) override;
+  void DoInstrumentMidiNoteOn(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void DoInstrumentMidiNoteOff(tInstBase* aSender, const tMidiInputInfo& aInfo) override;
+  void SetChordQuality(tInstBase* aSender, const tChordQualityInfo& aInfo) override;
+  // Grayed rests are never shown here: True is reported (and passed on all the same).
+  void SetShowGrayedRests(bool aValue) override;
+  void MoveInputCursorAfterNoteInsert(tInstBase* aSender) override;
+
+protected:
+  void PlayCursorMove(tVoiceStaff* aVoice) override;
+
+private:
+  // Plays bar aBarNum of the chord voice's harmony voice with the sender's profile; the harmony
+  // voice's mute flag is restored after.
+  void PlayBar(tInstBase* aSender, tVoiceChordQuality* aVoice, int32_t aBarNum);
+  void RebuildHarmony();
 };

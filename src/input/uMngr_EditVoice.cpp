@@ -470,6 +470,7 @@ void tMngrEditVoice::CheckAndClearEditVoice(tVoiceEdit* aEditVoice, bool aClearF
     hoverTaken = true;
   }
   voice->Clear(aClearFirstTone);
+  EditVoiceCleared();
   if (dragEnded)
     kvWarnInternal(QStringLiteral("tMngrEditVoice.CheckAndClearEditVoice: Drag of tone was forcefully stopped"));
   kvAssert(!hoverTaken, QStringLiteral("_ERR_tMngrEditVoice.CheckAndClearEditVoice: EditVoice cleared with Hovertone"));
@@ -519,6 +520,9 @@ void tMngrEditVoice::SetDragState(tDragState aState)
         StopNoteArrayUndoSequence(std::move(fUndoStackDragState));
     }
     fUndoStackDragState.reset();
+    // Pitches recorded for a drag that ended without a drop (discarded) must not reach the next
+    // drag's undo step.
+    fUndoStackPitchChange.reset();
   } else if (aState == dsDragOn) {
     const tInputCursor cursor = voice->InputCursor();
     tNoteArray inserted;
@@ -549,6 +553,8 @@ void tMngrEditVoice::DoInstrumentMouseUp(tInstBase* aSender, tNote* aNote, bool 
   SetDragState(IsHoverOrDrag() ? dsHover : dsOff);
   if (fNoteIsDown)
     PlayHovertone(false, aSender, HoverTone());
+  if (IsMidiOrAudioInput(aSender) && CanEditAtInputCursor())
+    NotifyExercise(tManagerEvent::meDragStop, {}, 0);
 }
 
 void tMngrEditVoice::DoInstrumentMouseDownOnNote(tInstBase* aSender, tNote* aNote)

@@ -76,8 +76,7 @@ void tMngrTimedCursor::UpdateLimitedVoice()
   };
   if (fVoices->NewVoiceListMode()) {
     tVoiceStaff* selected = fVoices->SelectedVoice();
-    if (!selected || selected->Count() == 0 || !selected->GetSelectedItemValid() ||
-        !selected->GetSelectedItemEnabled())
+    if (!selected || selected->Count() == 0 || !selected->GetSelectedItemValid() || !selected->GetSelectedItemEnabled())
       return;
     const int32_t position = selected->GetNoteAbsolutePosition(selected->GetSelectedItemIndex());
     tVoiceEdit* answer = fEditVoiceList ? fEditVoiceList->SelectedAnswerVoice() : nullptr;
@@ -94,6 +93,11 @@ void tMngrTimedCursor::UpdateLimitedVoice()
   const int index = edit->InputCursor().Index;
   for (int i = 0; i < fVoices->Count(); ++i)
     add(fVoices->Items(i), index);
+}
+
+void tMngrTimedCursor::EditVoiceCleared()
+{
+  fLimitedVoice->Clear();
 }
 
 void tMngrTimedCursor::RegisterExercise(tSender aSender, tExerciseProc aExerciseProc, tVoiceListStaff* aVoiceList)
@@ -119,12 +123,14 @@ void tMngrTimedCursor::UnregisterExercise(tSender aSender)
 
 void tMngrTimedCursor::HandleUndoPitchChange(tVoiceEdit* aEditVoice, int aVoiceIndex, int aIndex, int aMode)
 {
+  if (!UndoEnabled())
+    return;  // no drag step to join
   if (aMode == 0) {
     if (!fUndoStackPitchChange)
       fUndoStackPitchChange = std::make_unique<tUndoStack>(-1);
     tNote* note = aEditVoice->Items(aIndex);
-    fUndoStackPitchChange->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, aVoiceIndex, aIndex,
-                                                                   note->GetTone(), note->AbsoluteAccidental()));
+    fUndoStackPitchChange->Push(std::make_unique<tUndoPitchChange>(fEditVoiceList, aVoiceIndex, aIndex, note->GetTone(),
+                                                                   note->AbsoluteAccidental()));
     return;
   }
   if (aMode != 2)

@@ -113,7 +113,9 @@ void tVoiceEdit::SetSelectedItemIndex(int aValue)
 
 bool tVoiceEdit::GetSelectedItemValid() const
 {
-  return tVoiceStaff::GetSelectedItemValid() && !fInputCursorIsBefore;
+  // The before flag counts only where before-positions are allowed (a modify-only voice keeps a
+  // stale flag that its cursor does not show).
+  return tVoiceStaff::GetSelectedItemValid() && !GetInputCursorDirect().IsBefore();
 }
 
 int tVoiceEdit::ShiftSelectedItem(int aOffset)

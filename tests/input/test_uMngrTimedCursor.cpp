@@ -224,6 +224,9 @@ TEST_F(tTimedToolbarTest, TheLimitedVoiceHoldsTheNotesAtTheCursorOfTheVoicesThat
     std::sort(tones.begin(), tones.end());
     EXPECT_EQ(tones, c.Tones) << c.Cursor;
   }
+  // Clearing the answer frees its notes: the limited voice forgets them at once.
+  fMngr.CheckAndClearEditVoice(nullptr, false);
+  EXPECT_EQ(fMngr.LimitedVoice()->Count(), 0);
   fMngr.UnregisterExercise(&exercise);
   EXPECT_EQ(fVoices.LimitedVoice(), nullptr);
   EXPECT_EQ(fMngr.LimitedVoice()->Count(), 0);

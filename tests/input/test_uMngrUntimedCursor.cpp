@@ -4,11 +4,13 @@
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
+#include "score/uVoices_Derived.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -113,6 +115,56 @@ TEST(tUntimedChordEdit, RegisteringAnExerciseOnlyWarns)
       &dummy, [](QObject*, tManagerEvent, tInstData, int) {}, nullptr);
   EXPECT_EQ(mngr.RegisteredExercise(), nullptr);
   EXPECT_TRUE(warnings.Contains("RegisterExercise should not be used in tMngrUntimedChordEdit"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tUntimedTest, AMultipleChoiceClickWritesTheOptionsTonesAndAsksForEvaluation)
+{
+  tRecordingExercise exercise;
+  fMngr.RegisterExercise(&exercise, exercise.Proc(), &fVoices);
+  fMngr.SetReadOnly(false);
+  const auto option = [](std::initializer_list<int> aTones) {
+    auto o = std::make_unique<tMultipleChoiceOption>();
+    for (int tone : aTones)
+      o->Add(std::make_unique<tMultipleChoiceOptElem>(tone, 0));
+    return o;
+  };
+  Press(fPiano, 62);
+  const auto major = option({60, 64, 67});
+  fMngr.DoInstrumentMultipleChoiceClick(&fPiano, tInstEvent::ieMultipleChoiceClickPrimary, major.get());
+  EXPECT_EQ(Tones(), "60 64 67");
+  EXPECT_EQ(exercise.Events().back(), tManagerEvent::meRequestEvaluate);
+
+  // Read-only: the answer stays and no evaluation is asked for.
+  fMngr.SetReadOnly(true);
+  exercise.fReports.clear();
+  const auto minor = option({60, 63, 67});
+  fMngr.DoInstrumentMultipleChoiceClick(&fPiano, tInstEvent::ieMultipleChoiceClickPrimary, minor.get());
+  EXPECT_EQ(Tones(), "60 64 67");
+  EXPECT_TRUE(exercise.Events().empty());
+  fMngr.UnregisterExercise(&exercise);
+}
+
+TEST_F(tUntimedTest, AnAddedIntervalJoinsInPitchOrderAndLeavesWhenAddedAgain)
+{
+  fAnswer->SetSorted(true);  // as a chord answer keeps its tones
+  fMngr.AddInterval(4);
+  fMngr.AddInterval(0);
+  ASSERT_EQ(fAnswer->Count(), 2);
+  const int low = fAnswer->Items(0)->GetTone();
+  const int high = fAnswer->Items(1)->GetTone();
+  EXPECT_LT(low, high);
+  fMngr.AddInterval(4);
+  EXPECT_EQ(Tones(), std::to_string(low));
+  // With toggle-two the tone goes in twice before a third add takes both out.
+  fMngr.SetToneInsertion(tToneInsertion::tiToggleTwo);
+  fMngr.AddInterval(0);
+  EXPECT_EQ(Tones(), std::to_string(low) + " " + std::to_string(low));
+  fMngr.AddInterval(0);
+  EXPECT_EQ(Tones(), "");
 }
 
 }  // namespace

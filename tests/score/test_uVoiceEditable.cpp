@@ -495,3 +495,13 @@ TEST_F(tVoiceEditTest, CopiesKeepCursorAndToolsButNotTheFirstTone)
   EXPECT_TRUE(copy.NewNotationInputMode());
   EXPECT_EQ(copy.MaxTones(), -1);
 }
+
+TEST_F(tVoiceEditTest, AModifyOnlyVoiceHasAValidSelectionOnTheNoteItsCursorShows)
+{
+  Fill({60, 62, 64, 65});
+  fVoice->SetModifyOnly(true);
+  fVoice->SetInputCursor(1, false);
+  EXPECT_FALSE(fVoice->InputCursor().IsBefore());
+  EXPECT_TRUE(fVoice->GetSelectedItemValid());
+  EXPECT_EQ(fVoice->GetSelectedItem(), fVoice->Items(1));
+}
