@@ -18,12 +18,12 @@
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
-#include "support/kvDelayedCalls.h"
 #include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uNote_RealTime.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -230,8 +230,7 @@ TEST_F(tClapTest, AMicrophoneClapIsSilentAndLastsExactly100Ms)
   // The same through the timer itself, in the event loop.
   fClock.AdvanceMs(1000);
   fMngr->ClapDown(0, 0, aipAudio);
-  ASSERT_TRUE(RunDelayedCalls(100));
-  EXPECT_FALSE(fMngr->ClapIsDown());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !fMngr->ClapIsDown(); }, 10000));
   ASSERT_EQ(Claps().Count(), 2);
   EXPECT_EQ(Claps()[1].EndTimeOffset() - Claps()[1].TimeOffset(), 100);
 
