@@ -97,6 +97,7 @@ TEST_F(tToneLibraryTest, MelodiesKeepRangeIntervalAndAmbitusOverSeeds)
        fltLastTone135},
       {"sixteenths, harmonic minor", msGeneratedPitchRhythm, mgtScale, 7, {nv16th, nvEighth}, 3, 7, fltFirstToneRoot},
       {"chromatic whole notes", msGeneratedPitch, mgtScale, 10, {nvQuarter}, 8, 10, fltFirstToneRoot},
+      {"chromatic sixteenths", msGeneratedPitchRhythm, mgtScale, 10, {nv16th}, 14, 0, fltFirstToneRoot},
       {"custom scale", msGeneratedPitch, mgtCustomScale, 0, {nvQuarter}, 14, 14, fltLastToneRoot},
   };
   for (const tMelodyCase& c : cases) {
@@ -119,6 +120,11 @@ TEST_F(tToneLibraryTest, MelodiesKeepRangeIntervalAndAmbitusOverSeeds)
           EXPECT_LE(std::abs(tones[i] - tones[i - 1]), maxInterval) << c.Name << seed;
         }
       }
+      // Chromatic sixteenths never move by more than 5 steps (semitones here).
+      if (generator.IsChromatic() && c.Source == msGeneratedPitchRhythm) {
+        for (size_t i = 1; i < tones.size(); ++i)
+          EXPECT_LE(std::abs(tones[i] - tones[i - 1]), 5) << c.Name << seed;
+      }
       const auto [low, high] = std::minmax_element(tones.begin(), tones.end());
       EXPECT_LE(*high - *low, maxAmbitus) << c.Name << seed;
       EXPECT_NE(score.Voice->Items(score.Voice->Count() - 1)->LastIn(), tLastIn::liNone) << c.Name << seed;
@@ -136,6 +142,7 @@ TEST_F(tToneLibraryTest, MelodiesKeepRangeIntervalAndAmbitusOverSeeds)
     EXPECT_EQ(reports.fDialogs.Count(), 0) << c.Name;
     EXPECT_EQ(generator.MaxIntervalSemiTones(), maxInterval);
     EXPECT_EQ(generator.IsChromatic(), c.ScaleOrProgression == 10 && c.Type == mgtScale) << c.Name;
+    EXPECT_EQ(generator.GeneratedBackwards(), c.Limits == fltLastToneRoot || c.Limits == fltLastTone135) << c.Name;
   }
 }
 
@@ -279,4 +286,12 @@ TEST_F(tToneLibraryTest, MelodyExerciseGenerator)
   melody.MelodyGenerator()->GenerateQuestion(*events.List, tCreateQuestionVoiceEvent());
   EXPECT_EQ(warnings.Messages(), QStringList{QStringLiteral("tVGMelody.GenerateQuestion: OnCreateQuestionVoice not assigned")});
   EXPECT_EQ(events.List->Count(), 1);
+
+  // From the score library: the library generator is made; without a current score the bar
+  // count is the tones to evaluate (1) and the shortest value a quarter.
+  setup->SetMelodySource(tMelodySource::msScoreLibrary);
+  melody.SetExerciseSetup(setup.get());
+  ASSERT_NE(melody.ScoreLibGenerator(), nullptr);
+  EXPECT_EQ(melody.BarCount(), 1);
+  EXPECT_EQ(melody.ShortestNoteValue(), nvQuarter);
 }

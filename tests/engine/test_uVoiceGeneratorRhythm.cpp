@@ -209,6 +209,15 @@ TEST_F(tToneLibraryTest, RhythmExerciseGeneratesAPercussionScoreFromTheGenerator
   generator.GenerateQuestion(given.Voice, *given.List);
   EXPECT_TRUE(warnings.Contains(QStringLiteral("MelodySource:msGeneratedPitchRhythm")));
   EXPECT_GT(given.Voice->Count(), 0);
+
+  // From the score library: without a current score there are no bars to count (reported).
+  setup->SetMelodySource(tMelodySource::msScoreLibrary);
+  generator.SetExerciseSetup(setup.get());
+  ASSERT_NE(generator.ScoreLibGenerator(), nullptr);
+  EXPECT_EQ(generator.ShortestNoteValue(), nvQuarter);
+  warnings.Clear();
+  EXPECT_EQ(generator.BarCount(), 0);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("CurrentScoreHasRhythm=false")));
 }
 
 TEST(tRhythmCorrectionTest, DivisionsAndNeighbouringChanges)
