@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -294,4 +295,67 @@ TEST_F(tToneLibraryTest, MelodyExerciseGenerator)
   ASSERT_NE(melody.ScoreLibGenerator(), nullptr);
   EXPECT_EQ(melody.BarCount(), 1);
   EXPECT_EQ(melody.ShortestNoteValue(), nvQuarter);
+}
+
+TEST_F(tToneLibraryTest, RandomMelodySetupsKeepTheirLimits)
+{
+  using enum tMelodyGeneratedTypeFileV6;
+  // Setups drawn at random (every scale and progression, any range, interval, ambitus, limits,
+  // keys and note values): each melody stays in its range, interval and ambitus, or is the single
+  // tone 60 of a setup where no first tone fits (with its alert).
+  const tNoteValue values[] = {nv16th, nvEighth, nvQuarter, nvHalf, nvWhole};
+  struct
+  {
+    std::mt19937 Engine{7};
+    int Next(int aRange) { return std::uniform_int_distribution<int>(0, aRange - 1)(Engine); }
+  } random;
+  int fallbacks = 0;
+  for (int round = 0; round < 400; ++round) {
+    const auto type = EnumFromOrd<tMelodyGeneratedTypeFileV6>(random.Next(3));
+    tNoteValueSet notes;
+    for (tNoteValue value : values)
+      if (random.Next(2) == 0)
+        notes.Include(value);
+    if (notes.IsEmpty())
+      notes.Include(nvQuarter);
+    const tMelodyCase c{"random",
+                        random.Next(2) == 0 ? tMelodySource::msGeneratedPitch : tMelodySource::msGeneratedPitchRhythm,
+                        type,
+                        type == mgtChordProg ? random.Next(6) : random.Next(31),
+                        notes,
+                        random.Next(15),
+                        random.Next(15),
+                        EnumFromOrd<tFirstLastToneLimits>(random.Next(4))};
+    const int lo = 36 + random.Next(40);
+    auto setup = MelodySetup(c, lo, lo + 5 + random.Next(30));
+    setup->SetBarCount(1 + random.Next(4));
+    setup->SetTonesCount(1 + random.Next(12));
+    kvEngineTest::AllowKeys(*setup, {random.Next(12) - 6, random.Next(12) - 6});
+    const tPitchRangeFileV6 range = setup->ToneRange();
+    const int maxInterval = tVGMelodyGenerator::DiatonicStepsToSemiTones(setup->MaxInterval());
+    const int maxAmbitus = tVGMelodyGenerator::DiatonicStepsToSemiTones(setup->MaxAmbitus());
+    kvEngineTest::tQuestionScore score;
+    tVGMelody melody;
+    melody.SetExerciseSetup(setup.get());
+    for (int question = 0; question < 3; ++question) {
+      tReports reports;
+      melody.GenerateNew(score.Voice, *score.List);
+      const std::vector<int> tones = Tones(*score.Voice);
+      ASSERT_FALSE(tones.empty()) << round;
+      if (reports.fDialogs.Count() > 0 && score.Voice->Count() == 1 && tones[0] == 60) {
+        ++fallbacks;
+        continue;
+      }
+      for (size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_GE(tones[i], range.Lo) << round;
+        EXPECT_LE(tones[i], range.Hi) << round;
+        if (i > 0) {
+          EXPECT_LE(std::abs(tones[i] - tones[i - 1]), maxInterval) << round;
+        }
+      }
+      const auto [low, high] = std::minmax_element(tones.begin(), tones.end());
+      EXPECT_LE(*high - *low, maxAmbitus) << round;
+    }
+  }
+  EXPECT_LT(fallbacks, 400);
 }
