@@ -206,9 +206,12 @@ public:
   void ChooseChanges(int aMaxChanges);
   // Writes the source into the target with the chosen changes.
   void ApplyChanges(const tVoiceStaff& aSource, tVoiceStaff& aTarget) const;
+  // Collects (with shorter values, then without the source's ties when the setup allows ties),
+  // chooses up to MaxChanges changes and writes the target; with none possible an alert is shown
+  // and the target gets the source unchanged.
+  void MakeChanges(tVoiceStaff& aSource, tVoiceStaff& aTarget, tVoiceListStaff& aVoiceList);
 
 private:
-  void MakeChanges(tVoiceStaff& aSource, tVoiceStaff& aTarget, tVoiceListStaff& aVoiceList);
   bool HasCandidates() const;
 
   tEnumArray<tRhythmChangeType, tRhythmChangeList> fPossibleChanges;

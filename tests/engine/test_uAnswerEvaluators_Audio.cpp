@@ -1,6 +1,6 @@
-// A sung answer end to end: a melody rendered by the synthesiser goes through the microphone
-// input's buffer callback and message path, is turned into pitches by the detector and scored by
-// the pitch evaluator.
+// A sung answer end to end: a melody rendered by the synthesiser is captured through PortAudio
+// from an ALSA file device, goes through the microphone input's buffer callback and message path,
+// is turned into pitches by the detector and scored by the pitch evaluator.
 
 #include "engine/uAnswerEvaluators.h"
 
@@ -12,15 +12,22 @@
 #include "sound/uFluidsynth.h"
 #include "sound/uMidiOut.h"
 #include "foundation/uOSCommon_Notify.h"
-#include "support/kvFakeClock.h"
+#include "sound/uAudioDevices.h"
+#include "support/kvAlsaFileDevice.h"
+#include "foundation/uClock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,29 +37,69 @@ constexpr int cBufferFrames = 2048;
 constexpr double cBufferMs = cBufferFrames * 1000.0 / cRate;
 constexpr uint32_t cClockBase = 200000;
 
-// The microphone as the sound card hands it over: buffer by buffer, each one stamped when it
-// arrives (the clock moves by the audio's own time).
-class tDrivenWaveIn final : public tWaveInBackend
+// A file device is not paced (its second of audio passes in milliseconds), so the microphone's
+// clock follows the captured audio instead: the PortAudio capture is wrapped so that each buffer
+// moves the clock by one buffer before the input sees it, and the capture waits while the main
+// thread is more than a few buffers behind, as a sound card's pace would let it keep up (the input
+// keeps the last 32 buffers for the main thread). Other threads read the clock without moving it.
+class tCapturePacedClock final : public tClock
 {
 public:
-  tAudioDeviceInfoList Devices() override { return {{"Mic", 0}}; }
-  bool Open(uint32_t, int, int, tBufferProc aOnBuffer, QString&) override
+  explicit tCapturePacedClock(uint32_t aBase) : fBase(aBase) { SetClock(this); }
+  ~tCapturePacedClock() override { SetClock(nullptr); }
+  tCapturePacedClock(const tCapturePacedClock&) = delete;
+  tCapturePacedClock& operator=(const tCapturePacedClock&) = delete;
+
+  double Now() const override { return 45000.5 + TickCount() / 86400000.0; }
+  uint32_t TickCount() const override { return fBase + uint32_t(std::lround(fCaptured.load() * cBufferMs)); }
+  // On the capture thread, before the input gets the buffer: nothing is captured before the
+  // input records (it would drop those buffers), and never more than 8 buffers ahead of the
+  // main thread.
+  void BufferCaptured()
   {
-    fOnBuffer = std::move(aOnBuffer);
-    return true;
+    while (!fRecording.load() && !fReleased.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int captured = ++fCaptured;
+    while (captured - fHandled.load() > 8 && !fReleased.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  bool Start(QString&) override { return fStarted = true; }
-  void Reset() override { fStarted = false; }
-  void Close() override { fStarted = false; }
-  void Deliver(const int16_t* aSamples)
-  {
-    if (fStarted)
-      fOnBuffer(aSamples, cBufferFrames);
-  }
+  void Recording() { fRecording = true; }
+  void Handled() { ++fHandled; }
+  // The capture runs freely again (before the input stops).
+  void Release() { fReleased = true; }
 
 private:
-  bool fStarted = false;
-  tBufferProc fOnBuffer;
+  uint32_t fBase;
+  std::atomic<int> fCaptured{0};
+  std::atomic<int> fHandled{0};
+  std::atomic<bool> fRecording{false};
+  std::atomic<bool> fReleased{false};
+};
+
+class tPacedWaveIn final : public tWaveInBackend
+{
+public:
+  tPacedWaveIn(std::unique_ptr<tWaveInBackend> aCapture, tCapturePacedClock& aClock)
+      : fCapture(std::move(aCapture)), fClock(aClock)
+  {
+  }
+  tAudioDeviceInfoList Devices() override { return fCapture->Devices(); }
+  bool Open(uint32_t aDeviceID, int aSampleRate, int aFrames, tBufferProc aOnBuffer, QString& aErrorText) override
+  {
+    return fCapture->Open(aDeviceID, aSampleRate, aFrames,
+                          [this, onBuffer = std::move(aOnBuffer)](const int16_t* aSamples, int aCount) {
+                            fClock.BufferCaptured();
+                            onBuffer(aSamples, aCount);
+                          },
+                          aErrorText);
+  }
+  bool Start(QString& aErrorText) override { return fCapture->Start(aErrorText); }
+  void Reset() override { fCapture->Reset(); }
+  void Close() override { fCapture->Close(); }
+
+private:
+  std::unique_ptr<tWaveInBackend> fCapture;
+  tCapturePacedClock& fClock;
 };
 
 // 16-bit mono at 44.1 kHz: aLeadMs of silence, then each tone for aNoteMs, then a tail.
@@ -98,29 +145,48 @@ TEST(tAEPitchAudioTest, ARenderedMelodyCapturedAndDetectedScoresFull)
   const QByteArray audio = RenderFlute(tones, cLeadMs, cNoteMs);
   ASSERT_FALSE(audio.isEmpty());
 
+  // The melody goes into the capture file of an ALSA file device and comes back through
+  // PortAudio. The synthesiser's audio driver has read the system's ALSA configuration by now:
+  // PortAudio must scan the file device's own.
+  tAlsaFileDevice device(tAlsaFileDevice::cInput, audio);
+  ASSERT_TRUE(device.IsValid());
+  AlsaForgetCachedConfiguration();
+  const tPortAudioSession session;  // one device scan for the whole test
+
   // The wave input posts message 1281 per buffer; the handler (the kernel's part) runs the
-  // detector on the copy of that buffer.
-  tFakeClock clock(45000.5, cClockBase);
-  auto backend = std::make_unique<tDrivenWaveIn>();
-  tDrivenWaveIn* mic = backend.get();
-  tAudioInputProcess input(std::move(backend));
+  // detector on the copy of that buffer. Buffers after the melody's (the file device reads on
+  // past the end of its file) are left out.
+  const int buffers = int(audio.size() / 2 / cBufferFrames);
+  tCapturePacedClock clock(cClockBase);
+  tAudioInputProcess input(std::make_unique<tPacedWaveIn>(NewPortAudioWaveIn(), clock));
+  // Whatever stops the test, the capture thread is let go before the input stops it.
+  struct tReleaseOnExit
+  {
+    tCapturePacedClock& Clock;
+    ~tReleaseOnExit() { Clock.Release(); }
+  } release{clock};
+  input.SetUserChosenDeviceName(tAlsaFileDevice::cInputName);
   std::vector<tPitchData> samples;
+  int handled = 0;
   tOSMessageHandler handler([&](int, int aData1, intptr_t aData2) {
     tArrayOfPitchData detected;
-    input.GetMidiTone(aData1, aData2, detected);
-    samples.insert(samples.end(), detected.begin(), detected.end());
+    if (handled < buffers && input.GetMidiTone(aData1, aData2, detected))
+      samples.insert(samples.end(), detected.begin(), detected.end());
+    ++handled;
+    clock.Handled();
   });
   SetAudioInputMessageHandler(&handler);
   ASSERT_TRUE(input.Start(tAudioProcessingType::aptPitchRealTime, false));
-  const auto* pcm = reinterpret_cast<const int16_t*>(audio.constData());
-  const int buffers = int(audio.size() / 2 / cBufferFrames);
-  for (int k = 0; k < buffers; ++k) {
-    clock.AdvanceMs(uint32_t(std::lround((k + 1) * cBufferMs) - std::lround(k * cBufferMs)));
-    mic->Deliver(pcm + size_t(k) * cBufferFrames);
-    QCoreApplication::processEvents();
-  }
+  ASSERT_EQ(input.DeviceName(), tAlsaFileDevice::cInputName);
+  clock.Recording();
+  QElapsedTimer timer;
+  timer.start();
+  while (handled < buffers && timer.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  clock.Release();
   input.Stop();
   SetAudioInputMessageHandler(nullptr);
+  ASSERT_GE(handled, buffers);
 
   // The score, its reference at the melody's first sound.
   tVoiceListPitch list;

@@ -7,6 +7,7 @@
 #include "score/uVoices.h"
 #include "score/uSheet.h"
 #include "setup/uExSetup.h"
+#include "support/kvReports.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uNote_PlayType.h"
@@ -209,6 +210,15 @@ TEST_F(tToneLibraryTest, RhythmExerciseGeneratesAPercussionScoreFromTheGenerator
   generator.GenerateQuestion(given.Voice, *given.List);
   EXPECT_TRUE(warnings.Contains(QStringLiteral("MelodySource:msGeneratedPitchRhythm")));
   EXPECT_GT(given.Voice->Count(), 0);
+
+  // From the score library: without a current score there are no bars to count (reported).
+  setup->SetMelodySource(tMelodySource::msScoreLibrary);
+  generator.SetExerciseSetup(setup.get());
+  ASSERT_NE(generator.ScoreLibGenerator(), nullptr);
+  EXPECT_EQ(generator.ShortestNoteValue(), nvQuarter);
+  warnings.Clear();
+  EXPECT_EQ(generator.BarCount(), 0);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("CurrentScoreHasRhythm=false")));
 }
 
 TEST(tRhythmCorrectionTest, DivisionsAndNeighbouringChanges)
@@ -293,4 +303,38 @@ TEST_F(tToneLibraryTest, RhythmCorrectionChangesTheQuestionVoiceOnly)
   generator.GenerateNew(given, *score.List);
   EXPECT_EQ(score.Voice->StaffDestStave(), 1);
   EXPECT_EQ(score.List->SheetParams().Staves().Items(1)->ClefType(), tClefType::ctPercussionLine);
+}
+
+TEST_F(tToneLibraryTest, RhythmCorrectionWithoutPossibleChanges)
+{
+  // Two tied eighths: no note can be removed or divided (not even with shorter values). With ties
+  // allowed the tie is dropped and a change is made; without, the alert is shown and the question
+  // gets the rhythm unchanged.
+  auto setup = RhythmSetup({nvEighth}, {}, tTimeSignatureIndex::ts2_4, 1);
+  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
+  setup->SetMaxChanges(2);
+  kvEngineTest::tQuestionScore score;
+  tVGRhythmCorrection generator;
+  generator.SetExerciseSetup(setup.get());
+  tVoiceStaff source(true, tVoiceRole::vrAccompany, QStringLiteral("source"));
+  for (bool ties : {false, true}) {
+    setup->SetTies(ties);
+    kvEngineTest::FillVoice(source, "e60 ~e60");
+    kvEngineTest::FillVoice(*score.Voice, "q62 q62 q62");
+    tReports reports;
+    generator.MakeChanges(source, *score.Voice, *score.List);
+    if (ties) {
+      EXPECT_EQ(reports.fDialogs.Count(), 0);
+      ASSERT_EQ(generator.ChosenChanges().Count(), 1);
+      EXPECT_EQ(generator.ChosenChanges().Items(0).ChangeType, tRhythmChangeType::rcRemove);
+      EXPECT_FALSE(source.Items(1)->IsTiedBackward());
+      EXPECT_EQ(RhythmText(*score.Voice), generator.ChosenChanges().Items(0).NoteIndex == 0 ? QStringLiteral("er e")
+                                                                                             : QStringLiteral("e er"));
+    } else {
+      EXPECT_EQ(reports.fDialogs.Count(), 1);
+      EXPECT_EQ(generator.ChosenChanges().Count(), 0);
+      EXPECT_TRUE(generator.GetChangeIndexSet().none());
+      EXPECT_EQ(RhythmText(*score.Voice), QStringLiteral("e ~e"));
+    }
+  }
 }

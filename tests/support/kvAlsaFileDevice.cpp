@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <alsa/asoundlib.h>
+
 namespace {
 
 bool WriteAll(const QString& aPath, const QByteArray& aBytes)
@@ -50,4 +52,11 @@ QByteArray tAlsaFileDevice::OutputBytes() const
 {
   QFile file(OutputPath());
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ---- Cached ALSA configuration -----------------------------------------------------------------
+
+void AlsaForgetCachedConfiguration()
+{
+  snd_config_update_free_global();
 }

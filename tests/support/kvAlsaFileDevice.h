@@ -41,3 +41,12 @@ private:
   QTemporaryDir fDir;
   std::optional<QByteArray> fSavedPath;
 };
+
+// ---- Cached ALSA configuration -----------------------------------------------------------------
+// ALSA keeps the configuration it read first for the whole process. A library that opened an ALSA
+// device before ALSA_CONFIG_PATH pointed at a file device (the synthesiser's audio driver does so
+// when it starts) leaves that configuration behind, and PortAudio's next device scan lists the
+// devices of the old configuration (none on a machine without sound cards). Call this after the
+// file device is made and before PortAudio scans: the next ALSA user reads the file device's
+// configuration.
+void AlsaForgetCachedConfiguration();
