@@ -178,6 +178,18 @@ TEST_F(tUserXMLTest, UnknownPreferencesPassThrough)
   EXPECT_EQ(again.XMLuserPrefTexts(), (QStringList{QStringLiteral("43"), QStringLiteral("x")}));
 }
 
+TEST_F(tUserXMLTest, EveryOptionSwitchedOffStaysOff)
+{
+  tTestLoginUser user;
+  for (int b = 0; b < EnumCount<tUserSettingBoolean>(); ++b)
+    user.Preferences().SetOption(tUserSettingBoolean(b), false);
+  const QByteArray written = Save(user, tXMLMode::xmlLocal, tUserXMLSections::All());
+  EXPECT_EQ(Pref(written, QStringLiteral("booleans")), QString());
+  tTestLoginUser read;
+  ASSERT_TRUE(Load(read, written, tXMLMode::xmlLocal));
+  EXPECT_TRUE(read.Preferences().BooleanSet().IsEmpty()) << "not the defaults again";
+}
+
 TEST_F(tUserXMLTest, CloudFormWithTimestampLine)
 {
   tTestLoginUser user;
