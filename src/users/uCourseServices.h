@@ -53,14 +53,17 @@ bool IsStandardCourseCategory(tCourseCategory aCategory);
 // The value names ("ctStandard", ...), for diagnostics.
 QString CourseTypeToStr(tCourseType aCourseType);
 
+// How a course file organises its lessons.
+enum class tCourseOrganizeType : uint8_t { ttNotSet, ttOrganizeByExercise, ttOrganizeMixedMode };
+KV_ENUM_LAST(tCourseOrganizeType, ttOrganizeMixedMode)
+
 // The outline of a loaded course: what course states need to validate a selection and to title
 // a course. A module is its lesson count.
 struct tCourseOutline
 {
   QString Title;  // the header's title, already falling back to the file name or a default
   QString FilePath;
-  // Organised in mixed mode (all lessons in the module list of excNone) rather than by exercise.
-  bool MixedMode = false;
+  tCourseOrganizeType OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
   // Lessons per module, for each exercise's module list (excNone: the mixed list).
   tEnumArray<tExerciseID, std::vector<int32_t>> Modules{};
 };

@@ -85,7 +85,7 @@ bool tCourseState::IsSameCourseState(tCourseType aCourseType, const tAssignmentT
 void tCourseState::GetModuleAndLesson(tExerciseID aExerciseID, int32_t& aModule, int32_t& aLesson) const
 {
   const tCourseOutline* course = FullCourse();
-  if (course && course->MixedMode)
+  if (course && course->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode)
     aExerciseID = tExerciseID::excNone;
   CourseSelected().GetModuleAndLesson(tExerciseStateType::estCurrent, aExerciseID, aModule, aLesson);
   static const std::vector<int32_t> cNoModules;

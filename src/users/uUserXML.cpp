@@ -50,9 +50,9 @@ void AddText(QDomElement& aParent, const QString& aName, const QString& aText)
   aParent.appendChild(e);
 }
 
-// The first table entry equal to the text (exact, case-sensitive); false when none.
-template <class E>
-bool LookUpName(const tEnumArray<E, const char*>& aTable, const QString& aText, E& aValue)
+// The first table entry equal to the text; false when none.
+template <class E, std::size_t N>
+bool LookUp(const tEnumArray<E, const char*>& aTable, const QString& aText, E& aValue)
 {
   for (int i = 0; i < int(aTable.size()); ++i)
     if (aText == QLatin1String(aTable[E(i)])) {
@@ -60,6 +60,12 @@ bool LookUpName(const tEnumArray<E, const char*>& aTable, const QString& aText, 
       return true;
     }
   return false;
+}
+
+template <class E>
+bool LookUpName(const tEnumArray<E, const char*>& aTable, const QString& aText, E& aValue)
+{
+  return LookUp<E, 0>(aTable, aText, aValue);
 }
 
 bool LookUpClef(const QString& aText, tCleffSettingV6& aValue)

@@ -130,7 +130,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
 
   // An exercise without lessons, and a mixed-mode course reading the excNone entry.
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excScaleId), (tModuleNLesson{-1, -1}));
-  fCourses->Courses[QStringLiteral("a.tut")].MixedMode = true;
+  fCourses->Courses[QStringLiteral("a.tut")].OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
   fCourses->Courses[QStringLiteral("a.tut")].Modules[tExerciseID::excNone] = {4};
   sel.SetModuleAndLesson(estCurrent, tExerciseID::excNone, 0, 3);
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excMelodyImit), (tModuleNLesson{0, 3}));
