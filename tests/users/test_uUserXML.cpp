@@ -3,6 +3,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uSharedFiles.h"
 #include "setup/uExSetup.h"
+#include "setup/uExSetupPresets.h"
 #include "support/kvReports.h"
 #include "support/kvShortRetryPause.h"
 #include "support/kvTempRoot.h"
@@ -374,6 +375,28 @@ TEST_F(tUserXMLTest, ANeverSynchronisedProfileCountsAsChanged)
   user.CourseMode().SetCustomExerciseID(tExerciseID::excScaleId);
   EXPECT_TRUE(user.IsCloudUserDataChanged(tCloudApiVersion::cavApi12, false, true, true, QString()));
   EXPECT_FALSE(user.IsCloudUserDataChanged(tCloudApiVersion::cavApi12, false, true, false, QString()));
+}
+
+class tPresetsUser : public tTestLoginUser
+{
+public:
+  tCustomExSetupPresets* CustomExPresets() const override { return &fPresets; }
+  mutable tCustomExSetupPresets fPresets;
+};
+
+TEST_F(tUserXMLTest, TheLoginUsersPresetsTravelInTheLocalFile)
+{
+  tPresetsUser user;
+  tExSetupPreset* preset = user.fPresets.NewPreset(tExerciseID::excChordId);
+  ASSERT_NE(preset, nullptr);
+  const int count = user.fPresets.Count();
+  const QByteArray written = Save(user, tXMLMode::xmlLocal, tUserXMLSections::All());
+  EXPECT_TRUE(written.contains("<prefx name=\"customPresetsv71\">"));
+  EXPECT_FALSE(Save(user, tXMLMode::xmlCloud, tUserXMLSections::All()).contains("customPresetsv71"));
+
+  tPresetsUser read;
+  ASSERT_TRUE(Load(read, written, tXMLMode::xmlLocal));
+  EXPECT_EQ(read.fPresets.Count(), count);
 }
 
 class tRecordingOwnerList : public tUserOwnerList
