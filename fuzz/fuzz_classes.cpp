@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       if (!all) {
         if (classes.Count() > 0) {
           Check(classes.SaveClass(*classes.GetItem(0)));
-          Check(QFileInfo(gPath.ClassFile()).size() % tFileClassV6::cSize == 0);
+          tClasses again;
+          Check(again.LoadClassFile(gPath.ClassFile(), false));
+          Check(again.Count() == classes.Count());
         }
         break;
       }

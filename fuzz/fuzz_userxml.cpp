@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -88,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   tFuzzLoginUser again;
   const QByteArray wrapped = mode == tXMLMode::xmlCloud ? "<r>" + first + "</r>" : first;
   Check(Read(again, wrapped, mode, false));
-  Check(Write(again, mode) == first);
+  const QByteArray second = Write(again, mode);
+  if (second != first && std::getenv("KV_FUZZ_DEBUG"))
+    std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", first.constData(), second.constData());
+  Check(second == first);
   gAssignments.Clear();
   return 0;
 }

@@ -98,3 +98,9 @@ bool tUserInfo::IsSettingsChanged(const tUserInfo& aUser) const
     return true;
   return fPreferences->IsSettingsChanged(*aUser.fPreferences);
 }
+
+tResultMemoryList* tUserInfo::GetResultList()
+{
+  kvWarnInternal(QStringLiteral("tUserInfo.GetResultList: not implemented"));
+  return nullptr;
+}

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class tResultMemoryList;
+class tResultSumBase;
 class tUserInfo;
 
 // The user list a profile belongs to (the user index and its lists implement it).
@@ -50,6 +52,13 @@ public:
   bool IsSettingsChanged(const tUserInfo& aUser) const;
   void DeCompressUserfile(const QString& /*aFilename*/) {}
 
+  // The user's results as a list; this profile has none (reported), cached students have.
+  virtual tResultMemoryList* GetResultList();
+  // The node of the organised results the user has selected; nullptr when none.
+  virtual tResultSumBase* GetSelectedResult() { return fSelectedRootItem; }
+  void SetSelectedRootItem(tResultSumBase* aValue) { fSelectedRootItem = aValue; }
+
 private:
   tUserOwnerList* fOwnerList = nullptr;
+  tResultSumBase* fSelectedRootItem = nullptr;  // not owned
 };

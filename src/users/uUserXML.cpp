@@ -167,7 +167,9 @@ tXmlNameValuePairList tXMLuser::GetUserPrefsList(tCloudApiVersion aCloudApiVersi
     const auto pref = tXMLpreference(p);
     if (pref == tXMLpreference::xpResultColumnWidths && !local)
       continue;
-    add(cXMLpreferenceNames[pref], fPreferences->GetXMLpref(pref), false);
+    // An empty option set is a choice of the user, not a missing entry: reading no entry would
+    // bring the defaults back.
+    add(cXMLpreferenceNames[pref], fPreferences->GetXMLpref(pref), pref == tXMLpreference::xpBooleans);
   }
 
   add(QStringLiteral("selectedCourseID"),

@@ -3,6 +3,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uSharedFiles.h"
 #include "setup/uExSetup.h"
+#include "setup/uExSetupPresets.h"
 #include "support/kvReports.h"
 #include "support/kvShortRetryPause.h"
 #include "support/kvTempRoot.h"
@@ -178,6 +179,18 @@ TEST_F(tUserXMLTest, UnknownPreferencesPassThrough)
   EXPECT_EQ(again.XMLuserPrefTexts(), (QStringList{QStringLiteral("43"), QStringLiteral("x")}));
 }
 
+TEST_F(tUserXMLTest, EveryOptionSwitchedOffStaysOff)
+{
+  tTestLoginUser user;
+  for (int b = 0; b < EnumCount<tUserSettingBoolean>(); ++b)
+    user.Preferences().SetOption(tUserSettingBoolean(b), false);
+  const QByteArray written = Save(user, tXMLMode::xmlLocal, tUserXMLSections::All());
+  EXPECT_EQ(Pref(written, QStringLiteral("booleans")), QString());
+  tTestLoginUser read;
+  ASSERT_TRUE(Load(read, written, tXMLMode::xmlLocal));
+  EXPECT_TRUE(read.Preferences().BooleanSet().IsEmpty()) << "not the defaults again";
+}
+
 TEST_F(tUserXMLTest, CloudFormWithTimestampLine)
 {
   tTestLoginUser user;
@@ -187,6 +200,9 @@ TEST_F(tUserXMLTest, CloudFormWithTimestampLine)
   user.Preferences().SetResultColumnWidths({10, 20});
   user.Classes().Enroll(4);
   user.Classes().Enroll(9);
+  user.CourseMode().GetItemByCourseType(ctStandard)->SetAsXmlState(QStringLiteral("ex2=5/6;cu=2"));
+  user.CourseMode().SetExSetupSource(tExSetupSource::ceNotSet);
+  user.CourseMode().SetVisibleCoursesXML(QStringLiteral("Custom=1;B=0"));
   const tUserXMLSections sections{uxTimestamp, uxEmail, uxClasses, uxUserData};
 
   const QByteArray withOverride = Save(user, tXMLMode::xmlCloud, sections, true);
@@ -206,6 +222,9 @@ TEST_F(tUserXMLTest, CloudFormWithTimestampLine)
   EXPECT_EQ(read.Classes().EnrolledClasses(), (std::vector<int32_t>{4, 9}));
   EXPECT_EQ(read.Password(), QString()) << "the cloud form carries no local identity";
   EXPECT_GT(read.CloudLastUserSyncLocaltime(), 0.0);
+  EXPECT_EQ(read.CourseMode().GetItemByCourseType(ctStandard)->GetCourseStateSaveState(false), QStringLiteral("5.6"));
+  EXPECT_EQ(read.CourseMode().ExSetupSource(), tExSetupSource::ceNotSet);
+  EXPECT_EQ(read.CourseMode().VisibleCoursesXML(), QStringLiteral("Custom=1;A=1;B=0"));
 
   // An inactive record changes nothing.
   tTestLoginUser inactive;
@@ -356,6 +375,80 @@ TEST_F(tUserXMLTest, ANeverSynchronisedProfileCountsAsChanged)
   user.CourseMode().SetCustomExerciseID(tExerciseID::excScaleId);
   EXPECT_TRUE(user.IsCloudUserDataChanged(tCloudApiVersion::cavApi12, false, true, true, QString()));
   EXPECT_FALSE(user.IsCloudUserDataChanged(tCloudApiVersion::cavApi12, false, true, false, QString()));
+}
+
+class tPresetsUser : public tTestLoginUser
+{
+public:
+  tCustomExSetupPresets* CustomExPresets() const override { return &fPresets; }
+  mutable tCustomExSetupPresets fPresets;
+};
+
+TEST_F(tUserXMLTest, TheLoginUsersPresetsTravelInTheLocalFile)
+{
+  tPresetsUser user;
+  tExSetupPreset* preset = user.fPresets.NewPreset(tExerciseID::excChordId);
+  ASSERT_NE(preset, nullptr);
+  const int count = user.fPresets.Count();
+  const QByteArray written = Save(user, tXMLMode::xmlLocal, tUserXMLSections::All());
+  EXPECT_TRUE(written.contains("<prefx name=\"customPresetsv71\">"));
+  EXPECT_FALSE(Save(user, tXMLMode::xmlCloud, tUserXMLSections::All()).contains("customPresetsv71"));
+
+  tPresetsUser read;
+  ASSERT_TRUE(Load(read, written, tXMLMode::xmlLocal));
+  EXPECT_EQ(read.fPresets.Count(), count);
+}
+
+class tRecordingOwnerList : public tUserOwnerList
+{
+public:
+  int Saved = 0;
+  bool ReadUserFile(tUserInfo&) override { return true; }
+  bool SaveUser(tUserInfo&) override { return ++Saved > 0; }
+  bool SaveUserMainFile(tUserInfo&, const QString&) override { return true; }
+};
+
+TEST_F(tUserXMLTest, AssignCopiesTheWholeProfile)
+{
+  tTestLoginUser source;
+  source.SetLocalUsername(QStringLiteral("ann"));
+  source.SetFirstLastName(QStringLiteral("Ann Lee"));
+  source.SetVoiceRange(tToneRangeOption::trTenor);
+  source.Classes().Enroll(3);
+  source.CourseMode().SetCustomExerciseID(tExerciseID::excMelodyRead);
+  tTestLoginUser copy;
+  copy.Assign(source);
+  EXPECT_EQ(copy.FirstLastName(), QStringLiteral("Ann Lee"));
+  EXPECT_EQ(copy.VoiceRange(), tToneRangeOption::trTenor);
+  EXPECT_EQ(copy.CourseMode().CustomExerciseID(), tExerciseID::excMelodyRead);
+  EXPECT_EQ(copy.Classes().ClassIDs(), (std::vector<int32_t>{3}));
+  EXPECT_FALSE(copy.IsSettingsChanged(source));
+  copy.SetCustomClef(tCleffSettingV6::csC);
+  EXPECT_TRUE(copy.IsSettingsChanged(source));
+}
+
+TEST_F(tUserXMLTest, AssignmentsUpdateTheCourseStatesInCloudModeOnly)
+{
+  tRecordingOwnerList owner;
+  tTestLoginUser user;
+  user.SetOwnerList(&owner);
+  user.SetFullyLoaded(true);
+  user.SetCloudUsername(QStringLiteral("ann"));
+  EXPECT_FALSE(user.UpdateAssignments(true));
+  EXPECT_EQ(owner.Saved, 0) << "outside cloud mode nothing happens";
+
+  SetMainUserListCloudModeProvider([] { return true; });
+  EXPECT_FALSE(user.UpdateAssignments(true));
+  EXPECT_EQ(owner.Saved, 1) << "saved although nothing changed";
+
+  gAssignments.Add(std::make_unique<tAssignment>(tAssignmentTypeID::AssignmentPersonal(QStringLiteral("ann")),
+                                                 QStringLiteral("p.tut"), 0, tAssignmentID::Create(8)));
+  tWarnCatcher warnings;
+  user.Classes().Enroll(6);
+  EXPECT_TRUE(user.UpdateAssignments(false));
+  EXPECT_EQ(owner.Saved, 2);
+  EXPECT_NE(user.CourseMode().CoursePersonalAssigned(), nullptr);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("Class not found EnrolledID:6")));
 }
 
 }  // namespace
