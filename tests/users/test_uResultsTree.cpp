@@ -327,6 +327,34 @@ TEST_F(tResultsTreeTest, DivisionsWithoutDivisorGiveZeroAndSummingGoesOn)
   EXPECT_EQ(Lesson(tree[1], 0, 0)->SumLessonsCompletedAll(), 1);
 }
 
+// A node whose summing fails.
+class tFailingNode : public tResultSumBase
+{
+public:
+  tFailingNode() : tResultSumBase(ChainAllResults(), 0) {}
+  void AddResultsToList(tResultMemoryList&) const override {}
+  void AddDetailedResultItems(tDetailedResultIDs&, const tFilterSettings*) const override {}
+  tResultAddReturnValue AddResultHere(tResultInfo*) override { throw std::runtime_error("cannot add"); }
+  tResultSumBase* AddElement(tResultGroupIDtype, int64_t) override { return nullptr; }
+  void CalculateSums(const tFilterSettings*) override { throw std::runtime_error("cannot sum"); }
+};
+
+TEST_F(tResultsTreeTest, OneFailingNodeLeavesTheOthersSummed)
+{
+  AddResult(fResults, {.CourseID = 3, .Score = 80});
+  AddResult(fResults, {.CourseID = 4, .Score = 60});
+  tOrganizedResults tree(tResultViewPermission::rvpAll);
+  tree.Add(std::make_unique<tFailingNode>());
+  tResultSumBase* all = tree.AddMasterItemAllResults(fResults);
+  tReports reports;
+  tree.AddResults(fResults);  // every result fails at the first node
+  tree.CalculateAllSums();
+  EXPECT_EQ(all->SumAttemptsAll(), 2);
+  const QStringList texts = reports.Take();
+  EXPECT_EQ(texts.filter("tOrganizedResults.AddResults").size(), 2);
+  EXPECT_EQ(texts.filter("tOrganizedResults.CalculateAllSums").size(), 1);
+}
+
 TEST_F(tResultsTreeTest, ConsistencyFailures)
 {
   EXPECT_THROW(tOrganizedResults(tResultViewPermission::rvpNotSet), eAssertionFailed);
