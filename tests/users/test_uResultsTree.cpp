@@ -19,7 +19,7 @@ using enum tExerciseID;
 class tResultsTreeTest : public ::testing::Test
 {
 protected:
-  tProgStrLines fLines{{21, "Statistics"},        {4548, "No results yet"},  {4575, "%d lessons"},
+  tProgStrLines fLines{{21, "Statistics"},         {4548, "No results yet"},   {4575, "%d lessons"},
                        {4574, "%d of %d lessons"}, {4572, "Completed: %d %%"}, {4606, "Score"},
                        {5264, "Customized"},       {6015, "All results"},      {6140, "Module %d"},
                        {6364, "Not completed"},    {6365, "%d attempts"}};
@@ -248,8 +248,9 @@ TEST_F(tResultsTreeTest, AllResultsWithLimitedPermissionScoreOnlyCourseResults)
     tResultViewPermission Permission;
     int Attempts, Scored, Score;
   };
-  for (const tCase& c : {tCase{tResultViewPermission::rvpLimited, 2, 1, 80}, tCase{tResultViewPermission::rvpNone, 1, 1, 80},
-                         tCase{tResultViewPermission::rvpAll, 2, 2, 60}}) {
+  for (const tCase& c :
+       {tCase{tResultViewPermission::rvpLimited, 2, 1, 80}, tCase{tResultViewPermission::rvpNone, 1, 1, 80},
+        tCase{tResultViewPermission::rvpAll, 2, 2, 60}}) {
     SCOPED_TRACE(Ord(c.Permission));
     tOrganizedResults tree(c.Permission);
     auto* all = dynamic_cast<tResultListAll*>(tree.AddMasterItemAllResults(fResults));
