@@ -743,6 +743,18 @@ void UserCourseSeeds()
   }
 }
 // ---------------------------------------------------------------------------------------------
+void ReportTemplateSeeds()
+{
+  QFile shipped(QStringLiteral(KV_SOURCE_DIR "/resources/ReportTemplates/Default.html"));
+  if (shipped.open(QIODevice::ReadOnly))
+    Seed("fuzz_reporttemplate", QStringLiteral("shipped"), shipped.readAll());
+  Seed("fuzz_reporttemplate", QStringLiteral("small"),
+       QByteArray("<!--TEMPLATE_SECTION_BEGIN ReportHeader-->\r\n<h1>[[ReportTitle]] [[reporttitle]]</h1>[[Nope]]\r\n"
+                  "<!--TEMPLATE_SECTION_END-->\n<!--TEMPLATE_SECTION_BEGIN AllResultsBody-->\n<td>[[ResultScore]]</td>"
+                  "\n<!--TEMPLATE_SECTION_END-->\n"));
+  Seed("fuzz_reporttemplate", QStringLiteral("unpaired"),
+       QByteArray("<!--TEMPLATE_SECTION_BEGIN ReportFooter-->\n]] [[UserCount]] [[\n<!--TEMPLATE_SECTION_END-->\n"));
+}
 
 int main(int argc, char** argv)
 {
@@ -771,5 +783,6 @@ int main(int argc, char** argv)
   UserSettingsSeeds();
   ResultSeeds();
   UserCourseSeeds();
+  ReportTemplateSeeds();
   return 0;
 }

@@ -228,10 +228,10 @@ tAppStateInfo& tAppStateInfo::AppStateExerciseDefault()
 }
 
 const std::array<tExerciseID, 15> cExerciseDisplayOrder = {
-  tExerciseID::excNone,       tExerciseID::excIntvalComp, tExerciseID::excIntvalId,   tExerciseID::excIntvalSing,
-  tExerciseID::excChordId,    tExerciseID::excChordInv,   tExerciseID::excChordProg,  tExerciseID::excScaleId,
-  tExerciseID::excRhythmRead, tExerciseID::excRhythmImit, tExerciseID::excRhythmDict, tExerciseID::excRhythmCorr,
-  tExerciseID::excMelodyRead, tExerciseID::excMelodyImit, tExerciseID::excMelodyDict};
+    tExerciseID::excNone,       tExerciseID::excIntvalComp, tExerciseID::excIntvalId,   tExerciseID::excIntvalSing,
+    tExerciseID::excChordId,    tExerciseID::excChordInv,   tExerciseID::excChordProg,  tExerciseID::excScaleId,
+    tExerciseID::excRhythmRead, tExerciseID::excRhythmImit, tExerciseID::excRhythmDict, tExerciseID::excRhythmCorr,
+    tExerciseID::excMelodyRead, tExerciseID::excMelodyImit, tExerciseID::excMelodyDict};
 
 int ExerciseDisplayPosition(tExerciseID aExerciseID)
 {

@@ -95,8 +95,14 @@ enum tSlot : int {
 
 using tEscape = QString (*)(const QString&);
 
-QString NoEscape(const QString& aText) { return aText; }
-QString HtmlEscape(const QString& aText) { return tHtml::Escape(aText); }
+QString NoEscape(const QString& aText)
+{
+  return aText;
+}
+QString HtmlEscape(const QString& aText)
+{
+  return tHtml::Escape(aText);
+}
 
 tReportClassSelectionProvider& ClassSelectionProvider()
 {
@@ -278,9 +284,9 @@ void tReportFiller::FillUserVariables(iReportUser& aUser, const tResultSumBase* 
   v[sStudentTrainingTime] = texts[tfiTrainingTime];
   v[sStudentScoreBest] = texts[tfiScoreBest];
   v[sStudentScoreAllAttempts] = texts[tfiScoreAll];
-  v[sStudentAttempts] = texts[tfiAttempts].isEmpty()
-                            ? QString()
-                            : texts[tfiAttempts] + QStringLiteral(" (") + texts[tfiAttemptedLessons] + QStringLiteral(")");
+  v[sStudentAttempts] = texts[tfiAttempts].isEmpty() ? QString()
+                                                     : texts[tfiAttempts] + QStringLiteral(" (") +
+                                                           texts[tfiAttemptedLessons] + QStringLiteral(")");
 
   using enum tUserColumnID;
   auto captionWhenValue = [&](int aCaption, int aValue, tUserColumnID aColumn) {
@@ -299,9 +305,9 @@ void tReportFiller::FillResultVariables(const tResultInfo& aResult)
   auto& v = fValues;
   v[sResultDurationSeconds] = FloatToStr(aResult.DurationS());
   // A result that answered nothing has no average answer time.
-  v[sResultAvgAnswerTimeSeconds] =
-      aResult.QuestionsAnswered() > 0 ? FloatToStr(double(aResult.AnswerDurationS()) / aResult.QuestionsAnswered())
-                                      : QString();
+  v[sResultAvgAnswerTimeSeconds] = aResult.QuestionsAnswered() > 0
+                                       ? FloatToStr(double(aResult.AnswerDurationS()) / aResult.QuestionsAnswered())
+                                       : QString();
   v[sResultScorePercent] = QString::number(aResult.ResultPercent(-1)) + QStringLiteral("%");
   v[sResultQuestionsAnswered] = QString::number(aResult.QuestionsAnswered());
   v[sResultCorrectAnswer] = aResult.UsesCorrectCount() ? QString::number(aResult.CorrectAnswers()) : QString();
@@ -348,79 +354,78 @@ void FilterNodeResults(const tResultSumBase& aNode, const tFilterSettings& aFilt
 
 // ---------------------------------------------------------------------------------------------
 
-const std::array<const char*, cReportVariableCount> cReportVariableNames = {
-    "ReportTitle",
-    "ReportSubTitle",
-    "ReportDateTime",
-    "ReportDateTimeCaption",
-    "ResultSelection",
-    "ResultSelectionCaption",
-    "UserSelection",
-    "UserSelectionCaption",
-    "UserCount",
-    "UserCountCaption",
-    "StudentName",
-    "StudentNameCaption",
-    "StudentUserName",
-    "StudentUserNameCaption",
-    "StudentTotalLessons",
-    "StudentTotalLessonsCaption",
-    "StudentCompletedLessonsPercent",
-    "StudentCompletedLessonsPercentCaption",
-    "StudentCompletedLessonCount",
-    "StudentCompletedLessonCountCaption",
-    "StudentPassedLessonsPercent",
-    "StudentPassedLessonsPercentCaption",
-    "StudentPassedLessonCount",
-    "StudentPassedLessonCountCaption",
-    "StudentTrainingTimeSeconds",
-    "StudentTrainingTimeSecondsCaption",
-    "StudentScoreBestCompletedPercent",
-    "StudentScoreBestCompletedPercentCaption",
-    "StudentAttemptsCount",
-    "StudentAttemptsCountCaption",
-    "StudentScoreAllAttemptsPercent",
-    "StudentScoreAllAttemptsPercentCaption",
-    "StudentCompletedLessons",
-    "StudentCompletedLessonsCaption",
-    "StudentPassedLessons",
-    "StudentPassedLessonsCaption",
-    "StudentTrainingTime",
-    "StudentTrainingTimeCaption",
-    "StudentScoreBest",
-    "StudentScoreBestCaption",
-    "StudentAttempts",
-    "StudentAttemptsCaption",
-    "StudentScoreAllAttempts",
-    "StudentScoreAllAttemptsCaption",
-    "ResultDateTime",
-    "ResultDateTimeCaption",
-    "ResultLessonTitle",
-    "ResultLessonTitleCaption",
-    "ResultWorkbookTitle",
-    "ResultWorkbookTitleCaption",
-    "ResultActivity",
-    "ResultActivityCaption",
-    "ResultDuration",
-    "ResultDurationCaption",
-    "ResultDurationSeconds",
-    "ResultDurationSecondsCaption",
-    "ResultAnswerTime",
-    "ResultAnswerTimeCaption",
-    "ResultAvgAnswerTimeSeconds",
-    "ResultAnswerTimeSecondsCaption",
-    "ResultScorePercent",
-    "ResultScorePercentCaption",
-    "ResultQuestionsAnswered",
-    "ResultQuestionsAnsweredCaption",
-    "ResultCorrectAnswer",
-    "ResultCorrectAnswerCaption",
-    "ResultScore",
-    "ResultScoreCaption"};
+const std::array<const char*, cReportVariableCount> cReportVariableNames = {"ReportTitle",
+                                                                            "ReportSubTitle",
+                                                                            "ReportDateTime",
+                                                                            "ReportDateTimeCaption",
+                                                                            "ResultSelection",
+                                                                            "ResultSelectionCaption",
+                                                                            "UserSelection",
+                                                                            "UserSelectionCaption",
+                                                                            "UserCount",
+                                                                            "UserCountCaption",
+                                                                            "StudentName",
+                                                                            "StudentNameCaption",
+                                                                            "StudentUserName",
+                                                                            "StudentUserNameCaption",
+                                                                            "StudentTotalLessons",
+                                                                            "StudentTotalLessonsCaption",
+                                                                            "StudentCompletedLessonsPercent",
+                                                                            "StudentCompletedLessonsPercentCaption",
+                                                                            "StudentCompletedLessonCount",
+                                                                            "StudentCompletedLessonCountCaption",
+                                                                            "StudentPassedLessonsPercent",
+                                                                            "StudentPassedLessonsPercentCaption",
+                                                                            "StudentPassedLessonCount",
+                                                                            "StudentPassedLessonCountCaption",
+                                                                            "StudentTrainingTimeSeconds",
+                                                                            "StudentTrainingTimeSecondsCaption",
+                                                                            "StudentScoreBestCompletedPercent",
+                                                                            "StudentScoreBestCompletedPercentCaption",
+                                                                            "StudentAttemptsCount",
+                                                                            "StudentAttemptsCountCaption",
+                                                                            "StudentScoreAllAttemptsPercent",
+                                                                            "StudentScoreAllAttemptsPercentCaption",
+                                                                            "StudentCompletedLessons",
+                                                                            "StudentCompletedLessonsCaption",
+                                                                            "StudentPassedLessons",
+                                                                            "StudentPassedLessonsCaption",
+                                                                            "StudentTrainingTime",
+                                                                            "StudentTrainingTimeCaption",
+                                                                            "StudentScoreBest",
+                                                                            "StudentScoreBestCaption",
+                                                                            "StudentAttempts",
+                                                                            "StudentAttemptsCaption",
+                                                                            "StudentScoreAllAttempts",
+                                                                            "StudentScoreAllAttemptsCaption",
+                                                                            "ResultDateTime",
+                                                                            "ResultDateTimeCaption",
+                                                                            "ResultLessonTitle",
+                                                                            "ResultLessonTitleCaption",
+                                                                            "ResultWorkbookTitle",
+                                                                            "ResultWorkbookTitleCaption",
+                                                                            "ResultActivity",
+                                                                            "ResultActivityCaption",
+                                                                            "ResultDuration",
+                                                                            "ResultDurationCaption",
+                                                                            "ResultDurationSeconds",
+                                                                            "ResultDurationSecondsCaption",
+                                                                            "ResultAnswerTime",
+                                                                            "ResultAnswerTimeCaption",
+                                                                            "ResultAvgAnswerTimeSeconds",
+                                                                            "ResultAnswerTimeSecondsCaption",
+                                                                            "ResultScorePercent",
+                                                                            "ResultScorePercentCaption",
+                                                                            "ResultQuestionsAnswered",
+                                                                            "ResultQuestionsAnsweredCaption",
+                                                                            "ResultCorrectAnswer",
+                                                                            "ResultCorrectAnswerCaption",
+                                                                            "ResultScore",
+                                                                            "ResultScoreCaption"};
 
 const tEnumArray<tReportSectionID, const char*> cReportSectionNames = {
-    "ReportHeader",       "ReportFooter",      "UserHeaderAllResults", "UserFooterAllResults", "AllResultsHeader",
-    "AllResultsBody",     "AllResultsFooter",  "UserHeaderWorkbook",   "UserFooterWorkbook"};
+    "ReportHeader",   "ReportFooter",     "UserHeaderAllResults", "UserFooterAllResults", "AllResultsHeader",
+    "AllResultsBody", "AllResultsFooter", "UserHeaderWorkbook",   "UserFooterWorkbook"};
 
 void SetReportClassSelectionProvider(tReportClassSelectionProvider aProvider)
 {
@@ -585,12 +590,15 @@ tReportGenerator::tReportGenerator() : fReportTemplate(std::make_unique<tReportT
 
 tReportGenerator::~tReportGenerator() = default;
 
-QString tReportGenerator::HTMLReportFileName() { return gPath.TempFolder() + QStringLiteral("KorvaneReport.html"); }
+QString tReportGenerator::HTMLReportFileName()
+{
+  return gPath.TempFolder() + QStringLiteral("KorvaneReport.html");
+}
 
 QString tReportGenerator::CSVField(const QString& aValue, bool aAlways)
 {
-  const bool quote = aAlways || aValue.contains(u',') || aValue.contains(u'"') || aValue.contains(u'\r') ||
-                     aValue.contains(u'\n');
+  const bool quote =
+      aAlways || aValue.contains(u',') || aValue.contains(u'"') || aValue.contains(u'\r') || aValue.contains(u'\n');
   if (!quote)
     return aValue;
   QString quoted = aValue;
@@ -710,14 +718,18 @@ bool tReportGenerator::WriteCSVReport(const QString& aDestFolder, const tResultR
                   {v[sReportTitle], v[sReportDateTime], selection, v[sUserSelection], v[sUserCount]}))
     return false;
 
-  std::vector<int> columns = {sStudentName,           sStudentUserName,        sStudentTrainingTime,
-                              sStudentTrainingTimeSeconds, sStudentScoreAllAttempts, sStudentScoreAllAttemptsPercent,
+  std::vector<int> columns = {sStudentName,
+                              sStudentUserName,
+                              sStudentTrainingTime,
+                              sStudentTrainingTimeSeconds,
+                              sStudentScoreAllAttempts,
+                              sStudentScoreAllAttemptsPercent,
                               sStudentAttemptsCount};
   if (!allResults)
-    columns.insert(columns.end(), {sStudentTotalLessons, sStudentCompletedLessons, sStudentCompletedLessonsPercent,
-                                   sStudentCompletedLessonCount, sStudentPassedLessons, sStudentPassedLessonsPercent,
-                                   sStudentPassedLessonCount, sStudentScoreBest, sStudentScoreBestCompletedPercent,
-                                   sStudentAttempts});
+    columns.insert(columns.end(),
+                   {sStudentTotalLessons, sStudentCompletedLessons, sStudentCompletedLessonsPercent,
+                    sStudentCompletedLessonCount, sStudentPassedLessons, sStudentPassedLessonsPercent,
+                    sStudentPassedLessonCount, sStudentScoreBest, sStudentScoreBestCompletedPercent, sStudentAttempts});
   // Each caption follows its variable in the table of names.
   auto captionSlot = [](int aSlot) { return aSlot + 1; };
   auto line = [&](const std::vector<int>& aSlots, bool aCaptions) {
@@ -737,10 +749,10 @@ bool tReportGenerator::WriteCSVReport(const QString& aDestFolder, const tResultR
 
   if (!aReportData.IncludeAllResults || !allResults)
     return true;
-  const std::vector<int> resultColumns = {sResultDateTime,  sResultLessonTitle,       sResultWorkbookTitle,
-                                          sResultActivity,  sResultDuration,          sResultDurationSeconds,
-                                          sResultAnswerTime, sResultAvgAnswerTimeSeconds, sResultScore,
-                                          sResultScorePercent, sResultQuestionsAnswered, sResultCorrectAnswer};
+  const std::vector<int> resultColumns = {
+      sResultDateTime, sResultLessonTitle,     sResultWorkbookTitle,     sResultActivity,
+      sResultDuration, sResultDurationSeconds, sResultAnswerTime,        sResultAvgAnswerTimeSeconds,
+      sResultScore,    sResultScorePercent,    sResultQuestionsAnswered, sResultCorrectAnswer};
   QStringList header;
   for (const int slot : resultColumns)
     header << CSVField(v[size_t(captionSlot(slot))]);

@@ -99,16 +99,31 @@ bool LookupPredefinedName(tToneDefinitionType aType, int32_t aID, QString& aName
 
 // ---------------------------------------------------------------------------------------------
 
-tResultGroupIDlist ChainAllResults() { return {rgiMaster, rgiResult}; }
-tResultGroupIDlist ChainCustomized() { return {rgiCourseID, rgiActivity, rgiResult}; }
-tResultGroupIDlist ChainStatistics() { return {rgiMaster, rgiToneDefinitionType, rgiToneDefinition, rgiResult}; }
-tResultGroupIDlist ChainCourseByExercise() { return {rgiCourseID, rgiActivity, rgiModule, rgiLesson, rgiResult}; }
-tResultGroupIDlist ChainCourseMixedMode() { return {rgiCourseID, rgiModule, rgiLesson, rgiResult}; }
+tResultGroupIDlist ChainAllResults()
+{
+  return {rgiMaster, rgiResult};
+}
+tResultGroupIDlist ChainCustomized()
+{
+  return {rgiCourseID, rgiActivity, rgiResult};
+}
+tResultGroupIDlist ChainStatistics()
+{
+  return {rgiMaster, rgiToneDefinitionType, rgiToneDefinition, rgiResult};
+}
+tResultGroupIDlist ChainCourseByExercise()
+{
+  return {rgiCourseID, rgiActivity, rgiModule, rgiLesson, rgiResult};
+}
+tResultGroupIDlist ChainCourseMixedMode()
+{
+  return {rgiCourseID, rgiModule, rgiLesson, rgiResult};
+}
 
 bool IsCourseContentType(tResultContentType aContentType)
 {
-  return aContentType == rctGuessMixedMode || aContentType == rctGuessOrgByExercise ||
-         aContentType == rctIsMixedMode || aContentType == rctIsOrganizedByExercise;
+  return aContentType == rctGuessMixedMode || aContentType == rctGuessOrgByExercise || aContentType == rctIsMixedMode ||
+         aContentType == rctIsOrganizedByExercise;
 }
 
 int64_t GetResultID(const tResultInfo& aResult, tResultGroupIDtype aIDType)
@@ -122,7 +137,10 @@ int64_t GetResultID(const tResultInfo& aResult, tResultGroupIDtype aIDType)
   }
 }
 
-void SetStdCourseIndexLookup(tStdCourseIndexLookup aLookup) { StdCourseIndexLookup() = std::move(aLookup); }
+void SetStdCourseIndexLookup(tStdCourseIndexLookup aLookup)
+{
+  StdCourseIndexLookup() = std::move(aLookup);
+}
 
 tStdCourseIndexId GetStdCourseIndexIdFromCourseID(uint64_t aUniqueCourseID)
 {
@@ -149,7 +167,8 @@ void tDetailedResultIDs::CheckAddDetailedItem(tExerciseID aExerciseID, int32_t a
     return;
   }
   const tToneDefinitionType type = tEnumString::ExerciseDefinitionType(aExerciseID);
-  kvAssert(type != tToneDefinitionType::tdtNone, QStringLiteral("tDetailedResultIDs.CheckAddDetailedItem: Invalid exerciseID"));
+  kvAssert(type != tToneDefinitionType::tdtNone,
+           QStringLiteral("tDetailedResultIDs.CheckAddDetailedItem: Invalid exerciseID"));
   QString name;
   const bool found = LookupPredefinedName(type, aToneDefinitionID, name);
   kvAssert(found, QStringLiteral("tDetailedResultIDs.CheckAddDetailedItem: Invalid tone definition ID"));
@@ -176,7 +195,10 @@ tResultSumBase::tResultSumBase(const tResultGroupIDlist& aGroupIDchain, int64_t 
 
 tResultSumBase::~tResultSumBase() = default;
 
-void tResultSumBase::SetContentType(tResultContentType aContentType) { fContentType = aContentType; }
+void tResultSumBase::SetContentType(tResultContentType aContentType)
+{
+  fContentType = aContentType;
+}
 
 bool tResultSumBase::ResultFitsHere(const tResultInfo& aResult) const
 {
@@ -190,7 +212,10 @@ void tResultSumBase::SetInstructionLessonCompleted()
   fSumLessonsPassed = fSumLessonCount;
 }
 
-void tResultSumBase::CalculateSums(const tFilterSettings* /*aFilter*/) { ResetSums(); }
+void tResultSumBase::CalculateSums(const tFilterSettings* /*aFilter*/)
+{
+  ResetSums();
+}
 
 void tResultSumBase::ResetSums()
 {
@@ -246,7 +271,8 @@ QString tResultSumBase::LessonsCompletedPercentStr(bool aIncludePrefix, bool aIn
   if (!HasCourseProgress())
     return {};
   const int percent = LessonsCompletedPercent();
-  QString text = aIncludePrefix ? OSFormat(gProgStr.Lines(4572), {percent}) : OSFormat(QStringLiteral("%d %%"), {percent});
+  QString text =
+      aIncludePrefix ? OSFormat(gProgStr.Lines(4572), {percent}) : OSFormat(QStringLiteral("%d %%"), {percent});
   if (aIncludeDetail)
     text += OSFormat(QStringLiteral(" (%d/%d)"), {fSumLessonsCompletedAll, fSumLessonCount});
   return text;
@@ -256,7 +282,8 @@ QString tResultSumBase::LessonsPassedPercentStr(bool aIncludePrefix) const
 {
   kvAssert(HasCourseProgress(),
            QStringLiteral("_WARNINTERNAL_tResultSumBase.LessonsPassedPercentStr: HasCourseProgress=false"));
-  const QString format = aIncludePrefix ? gProgStr.Lines(4572) + QStringLiteral("  (%d/%d)") : QStringLiteral("%d %%  (%d/%d)");
+  const QString format =
+      aIncludePrefix ? gProgStr.Lines(4572) + QStringLiteral("  (%d/%d)") : QStringLiteral("%d %%  (%d/%d)");
   return OSFormat(format, {LessonsPassedPercent(), fSumLessonsPassed, fSumLessonCount});
 }
 
@@ -274,14 +301,18 @@ int tResultSumBase::SumScoreQuestions() const
   return RoundToInt(SafeDiv(fSumQuestionsCorrectPercent, fSumQuestionsAnswered));
 }
 
-int tResultSumBase::GetSumQuestionsCorrect() const { return RoundToInt(fSumQuestionsCorrectPercent / 100.0); }
+int tResultSumBase::GetSumQuestionsCorrect() const
+{
+  return RoundToInt(fSumQuestionsCorrectPercent / 100.0);
+}
 
 QString tResultSumBase::SumScoreQuestionsStr(bool aIncludeCorrectTotal) const
 {
   if (!aIncludeCorrectTotal)
     return GetScorePercentStr(SumScoreQuestions());
   kvAssert(fSumUsesCorrectCount, QStringLiteral("tResultSumBase.SumScoreQuestionsStr"));
-  return OSFormat(QStringLiteral("%d %%  (%d/%d)"), {SumScoreQuestions(), GetSumQuestionsCorrect(), fSumQuestionsAnswered});
+  return OSFormat(QStringLiteral("%d %%  (%d/%d)"),
+                  {SumScoreQuestions(), GetSumQuestionsCorrect(), fSumQuestionsAnswered});
 }
 
 int tResultSumBase::SumScoreAllAttempts() const
@@ -291,7 +322,10 @@ int tResultSumBase::SumScoreAllAttempts() const
   return 0;
 }
 
-QString tResultSumBase::SumScoreAllAttemptsStr() const { return GetScorePercentStr(SumScoreAllAttempts()); }
+QString tResultSumBase::SumScoreAllAttemptsStr() const
+{
+  return GetScorePercentStr(SumScoreAllAttempts());
+}
 
 int tResultSumBase::SumScoreBestAttemptCompleted() const
 {
@@ -512,7 +546,7 @@ void tResultList::SumLesson()
       fScoreSumBestAttemptCompleted = percent;
     }
     fSumQuestionsCorrectPercent = fBestResult->UsesCorrectCount() ? fBestResult->CorrectAnswers() * 100
-                                                                   : percent * fBestResult->QuestionsAnswered();
+                                                                  : percent * fBestResult->QuestionsAnswered();
     fSumQuestionsAnswered = fBestResult->QuestionsAnswered();
     fSumAvgAnswerDuration = SafeDiv(fBestResult->AnswerDurationDT(), fBestResult->QuestionsAnswered());
     fPassStatus = fBestResult->PassStatus();
@@ -586,9 +620,15 @@ tResultListAll::tResultListAll(tResultMemoryList& aUserResultList, tResultViewPe
   }
 }
 
-bool tResultListAll::ResultFitsHere(const tResultInfo& /*aResult*/) const { return false; }
+bool tResultListAll::ResultFitsHere(const tResultInfo& /*aResult*/) const
+{
+  return false;
+}
 
-tResultAddReturnValue tResultListAll::AddResultHere(tResultInfo* /*aResult*/) { return rarNoFitHere; }
+tResultAddReturnValue tResultListAll::AddResultHere(tResultInfo* /*aResult*/)
+{
+  return rarNoFitHere;
+}
 
 int tResultListAll::GetFilterState(const tFilterSettings* aFilter, const tResultInfo& aResult) const
 {
@@ -637,9 +677,13 @@ void tResultSumList::AddResultsToList(tResultMemoryList& aList) const
     fSumList.Items(i)->AddResultsToList(aList);
 }
 
-void tResultSumList::SetInstructionLessonCompleted() { tResultSumBase::SetInstructionLessonCompleted(); }
+void tResultSumList::SetInstructionLessonCompleted()
+{
+  tResultSumBase::SetInstructionLessonCompleted();
+}
 
-void tResultSumList::AddDetailedResultItems(tDetailedResultIDs& aDetailedItems, const tFilterSettings* aResultFilter) const
+void tResultSumList::AddDetailedResultItems(tDetailedResultIDs& aDetailedItems,
+                                            const tFilterSettings* aResultFilter) const
 {
   for (int i = 0; i < fSumList.Count(); ++i)
     fSumList.Items(i)->AddDetailedResultItems(aDetailedItems, aResultFilter);
@@ -820,8 +864,9 @@ tResultAddReturnValue tResultListStatistics::AddResultHere(tResultInfo* aResult)
     return rarNoFitHere;
   const tToneDefinitionType type = StatisticsDefinitionType(aResult->ExerciseID());
   const int typeIndex = Ord(type) - 1;
-  auto* typeNode = typeIndex >= 0 && typeIndex < fSumList.Count() ? dynamic_cast<tResultSumList*>(fSumList.Items(typeIndex))
-                                                                   : nullptr;
+  auto* typeNode = typeIndex >= 0 && typeIndex < fSumList.Count()
+                       ? dynamic_cast<tResultSumList*>(fSumList.Items(typeIndex))
+                       : nullptr;
   kvAssert(typeNode, QStringLiteral("tResultListStatistics.AddResultHere: ExerciseID with detailed results, but no "
                                     "ToneDefinition type found"));
   for (int q = 0; q < aResult->GetQuestionItemCount(); ++q) {
@@ -929,7 +974,8 @@ tResultSumBase* tOrganizedResults::AddMasterItem(const tResultGroupIDlist& aGrou
 std::unique_ptr<tCourseResultList> tOrganizedResults::AddMasterItemStdCourse(tStdCourseIndexId aStdCourseIndexId,
                                                                              uint64_t aCourseID, bool aFromCourseFile)
 {
-  kvAssert(aStdCourseIndexId != 0, QStringLiteral("tOrganizedResults.AddMasterItemStdCourse: Expected Standard Course here"));
+  kvAssert(aStdCourseIndexId != 0,
+           QStringLiteral("tOrganizedResults.AddMasterItemStdCourse: Expected Standard Course here"));
   const bool byExercise = aStdCourseIndexId == 1 || aStdCourseIndexId == 2;
   auto node = std::make_unique<tCourseResultList>(byExercise ? ChainCourseByExercise() : ChainCourseMixedMode(),
                                                   int64_t(aCourseID), aStdCourseIndexId);

@@ -204,7 +204,8 @@ public:
   virtual bool ResultFitsHere(const tResultInfo& aResult) const;
   // An instruction node counts its lessons as completed and passed.
   virtual void SetInstructionLessonCompleted();
-  virtual void AddDetailedResultItems(tDetailedResultIDs& aDetailedItems, const tFilterSettings* aResultFilter) const = 0;
+  virtual void AddDetailedResultItems(tDetailedResultIDs& aDetailedItems,
+                                      const tFilterSettings* aResultFilter) const = 0;
   virtual tResultAddReturnValue AddResultHere(tResultInfo* aResult) = 0;
   virtual tResultSumBase* AddElement(tResultGroupIDtype aIDType, int64_t aIntegerID) = 0;
   // Resets every sum, then sums the node (aFilter may be null: every result).

@@ -19,10 +19,10 @@ using enum tResultContentType;
 
 QString ActivityName(int aActivity)
 {
-  static const std::array<const char*, 15> cNames = {
-      "excNone",  "excChordId",     "excIntvalId",  "excIntvalComp", "excRhythmImit",
-      "excRhythmRead", "excRhythmCorr", "excChordInv", "excScaleId",   "excMelodyDict",
-      "excChordProg",  "excRhythmDict", "excIntvalSing", "excMelodyRead", "excMelodyImit"};
+  static const std::array<const char*, 15> cNames = {"excNone",       "excChordId",    "excIntvalId",   "excIntvalComp",
+                                                     "excRhythmImit", "excRhythmRead", "excRhythmCorr", "excChordInv",
+                                                     "excScaleId",    "excMelodyDict", "excChordProg",  "excRhythmDict",
+                                                     "excIntvalSing", "excMelodyRead", "excMelodyImit"};
   if (aActivity >= 0 && aActivity < int(cNames.size()))
     return QString::fromLatin1(cNames[size_t(aActivity)]);
   return QString::number(aActivity);
@@ -107,7 +107,8 @@ void tCourseStructCheckElement::CheckMixedAreByExercise()
       kvAssert(moduleNode->GetIDtype() == rgiModule,
                QStringLiteral("tCourseStructCheckElement.CheckMixedAreByExercise: lLessonList.IDtype<>rgiModule"));
       const auto* module = dynamic_cast<const tResultSumList*>(moduleNode);
-      kvAssert(module, QStringLiteral("tCourseStructCheckElement.CheckMixedAreByExercise: lLessonList not tResultSumList"));
+      kvAssert(module,
+               QStringLiteral("tCourseStructCheckElement.CheckMixedAreByExercise: lLessonList not tResultSumList"));
       tEncodedIDsHelper position;
       position.Clear();
       position.SetModule(int(module->IDvalue()));
@@ -204,8 +205,8 @@ void SetResultTextValues(const tResultInfo& aResult, const tResultList* aLessonL
 {
   using enum tResultColumnID;
   aTextValues[cidExpand].clear();
-  aTextValues[cidTitle] = aResult.GetOption(tResultOption::roIsCustomized) ? aResult.LessonTitle()
-                                                                            : aResult.LessonTitleWithPrefix();
+  aTextValues[cidTitle] =
+      aResult.GetOption(tResultOption::roIsCustomized) ? aResult.LessonTitle() : aResult.LessonTitleWithPrefix();
   aTextValues[cidDate] = ResultDateText(aResult.DateTime());
   aTextValues[cidTime] = OSTimeToText(aResult.DateTime(), false, false);
   aTextValues[cidScore] = aResult.ResultPercentStr(-1);
@@ -270,8 +271,7 @@ tUserColumnStatistics CalculateColumnStatistics(const std::vector<double>& aValu
   std::vector<double> sorted = aValues;
   std::sort(sorted.begin(), sorted.end());
   const size_t middle = sorted.size() / 2;
-  statistics.Median =
-      sorted.size() % 2 == 1 ? float(sorted[middle]) : float((sorted[middle - 1] + sorted[middle]) / 2);
+  statistics.Median = sorted.size() % 2 == 1 ? float(sorted[middle]) : float((sorted[middle - 1] + sorted[middle]) / 2);
   return statistics;
 }
 

@@ -67,11 +67,20 @@ public:
 class tResultsReportTest : public tTempRootTest
 {
 protected:
-  tProgStrLines fLines{{1, ":"},           {46, "&Results report"}, {400, "Interval identification"},
-                       {4501, "All time"}, {4543, "Period"},        {5140, "Name"},
-                       {6000, "Students"}, {6002, "Students"},      {6006, "Class"},
-                       {6015, "All results"}, {6086, "Lesson"},     {6220, "Lesson:"},
-                       {4606, "Score"},    {4507, "Attempts"}};
+  tProgStrLines fLines{{1, ":"},
+                       {46, "&Results report"},
+                       {400, "Interval identification"},
+                       {4501, "All time"},
+                       {4543, "Period"},
+                       {5140, "Name"},
+                       {6000, "Students"},
+                       {6002, "Students"},
+                       {6006, "Class"},
+                       {6015, "All results"},
+                       {6086, "Lesson"},
+                       {6220, "Lesson:"},
+                       {4606, "Score"},
+                       {4507, "Attempts"}};
   tRecordingLauncher fLauncher;
 
   void SetUp() override
@@ -241,11 +250,11 @@ TEST_F(tResultsReportTest, TeacherSelectionGivesSubtitleAndBreadcrumbs)
 
 TEST_F(tResultsReportTest, UserWithoutSelectionAndFilterWithoutResults)
 {
-  WriteTemplate(MiniTemplate("H",
-                             "[[StudentTotalLessons]][[StudentCompletedLessonsPercent]][[StudentTrainingTimeSeconds]]"
-                             "[[StudentAttemptsCount]][[StudentScoreAllAttemptsPercent]]|[[StudentTrainingTimeCaption]]"
-                             "[[StudentCompletedLessonsCaption]][[StudentPassedLessonsCaption]][[StudentAttemptsCaption]]"
-                             "[[StudentScoreAllAttemptsCaption]]|[[StudentScoreBest]]"));
+  WriteTemplate(
+      MiniTemplate("H", "[[StudentTotalLessons]][[StudentCompletedLessonsPercent]][[StudentTrainingTimeSeconds]]"
+                        "[[StudentAttemptsCount]][[StudentScoreAllAttemptsPercent]]|[[StudentTrainingTimeCaption]]"
+                        "[[StudentCompletedLessonsCaption]][[StudentPassedLessonsCaption]][[StudentAttemptsCaption]]"
+                        "[[StudentScoreAllAttemptsCaption]]|[[StudentScoreBest]]"));
   tProgStrLines lines{{4548, "No results yet"}};
   tFakeUser idle("Ida", "ida");
   tFakeUser busy("Ben", "ben");
@@ -305,8 +314,8 @@ TEST_F(tResultsReportTest, CsvFilesQuoteFieldsAndUseSafeFileNames)
   const QStringList resultLines = QString::fromUtf8(results.mid(3)).split("\r\n");
   ASSERT_EQ(resultLines.size(), 4);
   EXPECT_TRUE(resultLines[2].contains(",\"1.1 Say \"\"hi\"\", now\",Course,")) << resultLines[2].toStdString();
-  EXPECT_TRUE(resultLines[2].endsWith(",10,8"));   // intervals count correct answers
-  EXPECT_TRUE(resultLines[1].endsWith(",10,"));    // rhythm reading does not
+  EXPECT_TRUE(resultLines[2].endsWith(",10,8"));  // intervals count correct answers
+  EXPECT_TRUE(resultLines[1].endsWith(",10,"));   // rhythm reading does not
   const QStringList info = QString::fromUtf8(ReadFileBytes(folder + "/KorvaneCSV_Info.txt").mid(3)).split("\r\n");
   EXPECT_EQ(info.value(0), "Students");
   EXPECT_EQ(info.value(2), "All results");

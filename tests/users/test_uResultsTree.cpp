@@ -19,7 +19,7 @@ using enum tExerciseID;
 class tResultsTreeTest : public ::testing::Test
 {
 protected:
-  tProgStrLines fLines{{21, "Statistics"},        {4548, "No results yet"},  {4575, "%d lessons"},
+  tProgStrLines fLines{{21, "Statistics"},         {4548, "No results yet"},   {4575, "%d lessons"},
                        {4574, "%d of %d lessons"}, {4572, "Completed: %d %%"}, {4606, "Score"},
                        {5264, "Customized"},       {6015, "All results"},      {6140, "Module %d"},
                        {6364, "Not completed"},    {6365, "%d attempts"}};
@@ -248,8 +248,9 @@ TEST_F(tResultsTreeTest, AllResultsWithLimitedPermissionScoreOnlyCourseResults)
     tResultViewPermission Permission;
     int Attempts, Scored, Score;
   };
-  for (const tCase& c : {tCase{tResultViewPermission::rvpLimited, 2, 1, 80}, tCase{tResultViewPermission::rvpNone, 1, 1, 80},
-                         tCase{tResultViewPermission::rvpAll, 2, 2, 60}}) {
+  for (const tCase& c :
+       {tCase{tResultViewPermission::rvpLimited, 2, 1, 80}, tCase{tResultViewPermission::rvpNone, 1, 1, 80},
+        tCase{tResultViewPermission::rvpAll, 2, 2, 60}}) {
     SCOPED_TRACE(Ord(c.Permission));
     tOrganizedResults tree(c.Permission);
     auto* all = dynamic_cast<tResultListAll*>(tree.AddMasterItemAllResults(fResults));
@@ -325,6 +326,34 @@ TEST_F(tResultsTreeTest, DivisionsWithoutDivisorGiveZeroAndSummingGoesOn)
   EXPECT_EQ(tree[1]->SumAttemptsAll(), 2);
   EXPECT_EQ(customized->SumAttemptsAll(), 1);  // summed after the course nodes
   EXPECT_EQ(Lesson(tree[1], 0, 0)->SumLessonsCompletedAll(), 1);
+}
+
+// A node whose summing fails.
+class tFailingNode : public tResultSumBase
+{
+public:
+  tFailingNode() : tResultSumBase(ChainAllResults(), 0) {}
+  void AddResultsToList(tResultMemoryList&) const override {}
+  void AddDetailedResultItems(tDetailedResultIDs&, const tFilterSettings*) const override {}
+  tResultAddReturnValue AddResultHere(tResultInfo*) override { throw std::runtime_error("cannot add"); }
+  tResultSumBase* AddElement(tResultGroupIDtype, int64_t) override { return nullptr; }
+  void CalculateSums(const tFilterSettings*) override { throw std::runtime_error("cannot sum"); }
+};
+
+TEST_F(tResultsTreeTest, OneFailingNodeLeavesTheOthersSummed)
+{
+  AddResult(fResults, {.CourseID = 3, .Score = 80});
+  AddResult(fResults, {.CourseID = 4, .Score = 60});
+  tOrganizedResults tree(tResultViewPermission::rvpAll);
+  tree.Add(std::make_unique<tFailingNode>());
+  tResultSumBase* all = tree.AddMasterItemAllResults(fResults);
+  tReports reports;
+  tree.AddResults(fResults);  // every result fails at the first node
+  tree.CalculateAllSums();
+  EXPECT_EQ(all->SumAttemptsAll(), 2);
+  const QStringList texts = reports.Take();
+  EXPECT_EQ(texts.filter("tOrganizedResults.AddResults").size(), 2);
+  EXPECT_EQ(texts.filter("tOrganizedResults.CalculateAllSums").size(), 1);
 }
 
 TEST_F(tResultsTreeTest, ConsistencyFailures)

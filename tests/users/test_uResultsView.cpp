@@ -127,8 +127,8 @@ TEST_F(tResultsViewTest, RowTextsOfAttemptsAndLessonRows)
   tStudent s;
   tResultInfo* incomplete = AddResult(s.Results, {.CourseID = 7, .Score = 100, .Answered = 5, .DurationS = 90});
   AddResult(s.Results, {.CourseID = 7, .Score = 70, .Answered = 4, .Date = 45001});
-  tResultInfo* customized =
-      AddResult(s.Results, {.CourseID = 0, .Exercise = excRhythmRead, .Score = 50, .Answered = 0, .LessonTitle = "Mine"});
+  tResultInfo* customized = AddResult(
+      s.Results, {.CourseID = 0, .Exercise = excRhythmRead, .Score = 50, .Answered = 0, .LessonTitle = "Mine"});
   s.Build({&course});
   auto* lesson = dynamic_cast<tResultList*>(
       dynamic_cast<tResultSumList*>(dynamic_cast<tResultSumList*>(s.Course(7))->Items(0))->Items(0));
@@ -222,8 +222,8 @@ TEST_F(tResultsViewTest, MergedCourseFromFileKeepsTheFirstShapeAndSelectionsName
   tStudent a, b;
   AddResult(a.Results, {.CourseID = 7, .Module = 0, .Lesson = 3, .Score = 80});
   AddResult(b.Results, {.CourseID = 7, .Module = 5, .Lesson = 0, .Score = 80});  // outside the file
-  a.Build({&course, &other});   // sections 0, 2, 2
-  b.Build({&third, &course}, true);  // course 5 arrives with section 1
+  a.Build({&course, &other});                                                    // sections 0, 2, 2
+  b.Build({&third, &course}, true);                                              // course 5 arrives with section 1
 
   tMergedOrganizedStructure merged;
   for (tStudent* s : {&a, &b})
@@ -235,7 +235,7 @@ TEST_F(tResultsViewTest, MergedCourseFromFileKeepsTheFirstShapeAndSelectionsName
     order.push_back(merged.Items(i)->CourseID());
   EXPECT_EQ(order, (std::vector<int64_t>{0, 5, 7, 8}));
   const tMergedRootItem* root = merged.Items(2);
-  ASSERT_EQ(root->SubItems()->Count(), 1);  // one activity
+  ASSERT_EQ(root->SubItems()->Count(), 1);            // one activity
   EXPECT_EQ(root->SubItems()->Items(0)->Count(), 2);  // the first student's two modules only
 
   merged.SetSelectedRootItem(root);
