@@ -3,6 +3,7 @@
 
 #include "exercises/uExcBase.h"
 
+#include "engine/uVoiceGeneratorMelody.h"
 #include "engine/uVoiceGeneratorRhythm.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uBaseUtils.h"
@@ -39,11 +40,12 @@ bool IsAdaptiveKind(tExerciseID aExerciseID)
          aExerciseID == excScaleId || aExerciseID == excChordProg;
 }
 
-// Generators whose questions play in time with a metronome: the rhythm generators (tVGRhythm
-// and its descendants); the melody generators are to be named here once they exist.
+// Generators whose questions play in time with a metronome: the melody and rhythm generators
+// and their descendants.
 bool IsMelodyOrRhythmGenerator(const tBasicVoiceGenerator* aGenerator)
 {
-  return dynamic_cast<const tVGRhythm*>(aGenerator) != nullptr;
+  return dynamic_cast<const tVGMelody*>(aGenerator) != nullptr ||
+         dynamic_cast<const tVGRhythm*>(aGenerator) != nullptr;
 }
 
 bool IsSoundFontOutput(const tMidiOut* aOut)
