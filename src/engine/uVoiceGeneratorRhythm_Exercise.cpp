@@ -89,9 +89,6 @@ bool tVGRhythm::IsScoreLibrarySource() const
 void tVGRhythm::MakePercussive(tVoiceStaff& aVoice, tVoiceListStaff& aVoiceList)
 {
   aVoiceList.ConvertToPercussive({&aVoice});
-  for (tNote* note : aVoice)
-    if (!note->IsRest())
-      note->SetTone(-2);
 }
 
 void tVGRhythm::SetExampleMode(bool aValue)

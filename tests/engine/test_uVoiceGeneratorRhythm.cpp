@@ -337,4 +337,13 @@ TEST_F(tToneLibraryTest, RhythmCorrectionWithoutPossibleChanges)
       EXPECT_EQ(RhythmText(*score.Voice), QStringLiteral("e ~e"));
     }
   }
+
+  // A forced percussive question: the target on a percussion line, clapped, every note percussive.
+  setup->SetForcePercussive(true);
+  kvEngineTest::FillVoice(source, "q60 e62 e64");
+  generator.MakeChanges(source, *score.Voice, *score.List);
+  EXPECT_EQ(score.List->SheetParams().Staves().Items(0)->ClefType(), tClefType::ctPercussionLine);
+  EXPECT_EQ(score.Voice->MidiProfile(), tVoiceMidiProfile::vmpClap);
+  for (const tNote* note : *score.Voice)
+    EXPECT_TRUE(note->IsRest() || note->IsPercussive());
 }
