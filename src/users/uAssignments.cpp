@@ -23,7 +23,10 @@ namespace {
 const QString cAssignmentsCacheRoot = QStringLiteral("assignmentscache");
 const QString cHashedIdMarker = QStringLiteral("1.1");
 
-QString TypeName(tAssignmentType aType) { return AssignmentTypeToStr(aType); }
+QString TypeName(tAssignmentType aType)
+{
+  return AssignmentTypeToStr(aType);
+}
 
 // An ISO 8601 text as UTC; invalid for an empty or unreadable text. A text without offset is
 // taken as UTC, which is what the service sends.
@@ -72,7 +75,10 @@ bool ParseInt64(const QString& aText, int64_t& aValue)
   return ok && !aText.trimmed().isEmpty();
 }
 
-QDomElement FirstChild(const QDomElement& aParent, const QString& aName) { return aParent.firstChildElement(aName); }
+QDomElement FirstChild(const QDomElement& aParent, const QString& aName)
+{
+  return aParent.firstChildElement(aName);
+}
 
 void AppendTextChild(QDomElement& aParent, const QString& aName, const QString& aText)
 {
@@ -147,8 +153,8 @@ void ReadAssignmentChildren(const QDomElement& aElement, tAssignment& aAssignmen
 IXMLDocument LoadDocument(QIODevice& aStream, tXMLEncryption aEncryption)
 {
   if (aStream.size() > tAssignments::cMaxXmlBytes) {
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.LoadDocument: document of %d bytes refused"),
-                            {int64_t(aStream.size())}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tAssignments.LoadDocument: document of %d bytes refused"), {int64_t(aStream.size())}));
     return nullptr;
   }
   aStream.seek(0);
@@ -223,14 +229,11 @@ tAssignmentTypeID tAssignmentTypeID::AssignmentPersonal(const QString& aUsername
 bool tAssignmentTypeID::IsForMe(const tAssignmentIsForMeInfo& aIsForMeInfo) const
 {
   switch (AssignmentType) {
-    case tAssignmentType::atPersonal:
-      return aIsForMeInfo.Username == u"$" || aIsForMeInfo.Username == Username;
+    case tAssignmentType::atPersonal: return aIsForMeInfo.Username == u"$" || aIsForMeInfo.Username == Username;
     case tAssignmentType::atClass:
       return aIsForMeInfo.Classes.empty() ||
-             std::find(aIsForMeInfo.Classes.begin(), aIsForMeInfo.Classes.end(), ClassID) !=
-                 aIsForMeInfo.Classes.end();
-    default:
-      return true;
+             std::find(aIsForMeInfo.Classes.begin(), aIsForMeInfo.Classes.end(), ClassID) != aIsForMeInfo.Classes.end();
+    default: return true;
   }
 }
 
@@ -238,17 +241,10 @@ QString tAssignmentTypeID::PrintStr(int aMinLength, bool aRightAlign) const
 {
   QString text = TypeName(AssignmentType).leftJustified(11, u' ');
   switch (AssignmentType) {
-    case tAssignmentType::atClass:
-      text += QStringLiteral("class") + QString::number(ClassID);
-      break;
-    case tAssignmentType::atPersonal:
-      text += Username;
-      break;
-    case tAssignmentType::atUser:
-      text += u'-';
-      break;
-    default:
-      text += QStringLiteral("Unknown");
+    case tAssignmentType::atClass: text += QStringLiteral("class") + QString::number(ClassID); break;
+    case tAssignmentType::atPersonal: text += Username; break;
+    case tAssignmentType::atUser: text += u'-'; break;
+    default: text += QStringLiteral("Unknown");
   }
   return aRightAlign ? text.rightJustified(aMinLength, u' ') : text.leftJustified(aMinLength, u' ');
 }
@@ -264,7 +260,10 @@ tAssignmentIsForMeInfo tAssignmentIsForMeInfo::Create(const tArrayOfClassID& aCl
 // ---------------------------------------------------------------------------------------------
 // tAssignment
 
-tAssignment::tAssignment() { Init(tAssignmentTypeID::None(), {}, 0, tAssignmentID::CreateInvalid()); }
+tAssignment::tAssignment()
+{
+  Init(tAssignmentTypeID::None(), {}, 0, tAssignmentID::CreateInvalid());
+}
 
 tAssignment::tAssignment(const tAssignmentTypeID& aAssignmentTypeID, const QString& aCoursePath)
 {
@@ -342,14 +341,10 @@ bool tAssignment::IsType(const tAssignmentTypeID& aAssignmentTypeID) const
   if (filter != AssignmentType())
     return false;
   switch (filter) {
-    case atPersonal:
-      return aAssignmentTypeID.Username == u"$" || aAssignmentTypeID.Username == Username();
-    case atClass:
-      return aAssignmentTypeID.ClassID == -1 || aAssignmentTypeID.ClassID == ClassID();
-    case atUser:
-      return aAssignmentTypeID.Username == u"$" && aAssignmentTypeID.ClassID == -1;
-    default:
-      return false;
+    case atPersonal: return aAssignmentTypeID.Username == u"$" || aAssignmentTypeID.Username == Username();
+    case atClass: return aAssignmentTypeID.ClassID == -1 || aAssignmentTypeID.ClassID == ClassID();
+    case atUser: return aAssignmentTypeID.Username == u"$" && aAssignmentTypeID.ClassID == -1;
+    default: return false;
   }
 }
 
@@ -362,14 +357,9 @@ int64_t tAssignment::GetExtendedHashed(const tAssignmentTypeID& aAssignmentTypeI
 {
   QString text = TypeName(aAssignmentTypeID.AssignmentType) + u':';
   switch (aAssignmentTypeID.AssignmentType) {
-    case tAssignmentType::atClass:
-      text += QString::number(aAssignmentTypeID.ClassID);
-      break;
-    case tAssignmentType::atPersonal:
-      text += aAssignmentTypeID.Username;
-      break;
-    default:
-      text += QStringLiteral("Unknown");
+    case tAssignmentType::atClass: text += QString::number(aAssignmentTypeID.ClassID); break;
+    case tAssignmentType::atPersonal: text += aAssignmentTypeID.Username; break;
+    default: text += QStringLiteral("Unknown");
   }
   uint32_t h = 0;
   for (const QChar c : text)
@@ -393,13 +383,34 @@ QString tAssignment::CoursePath() const
   return fCoursePath;
 }
 
-double tAssignment::DeadlineTime() const { return UtcToDays(ParseUtc(fDeadline)); }
-void tAssignment::SetDeadlineTime(double aValue) { fDeadline = DaysToIsoUtc(aValue); }
-double tAssignment::StartdateTime() const { return UtcToDays(ParseUtc(fStartdate)); }
-void tAssignment::SetStartdateTime(double aValue) { fStartdate = DaysToIsoUtc(aValue); }
-QString tAssignment::AssignedTimeFormat() const { return FormatUtc(fAssignedTime); }
-QString tAssignment::DeadlineFormat() const { return FormatUtc(fDeadline); }
-QString tAssignment::StartdateFormat() const { return FormatUtc(fStartdate); }
+double tAssignment::DeadlineTime() const
+{
+  return UtcToDays(ParseUtc(fDeadline));
+}
+void tAssignment::SetDeadlineTime(double aValue)
+{
+  fDeadline = DaysToIsoUtc(aValue);
+}
+double tAssignment::StartdateTime() const
+{
+  return UtcToDays(ParseUtc(fStartdate));
+}
+void tAssignment::SetStartdateTime(double aValue)
+{
+  fStartdate = DaysToIsoUtc(aValue);
+}
+QString tAssignment::AssignedTimeFormat() const
+{
+  return FormatUtc(fAssignedTime);
+}
+QString tAssignment::DeadlineFormat() const
+{
+  return FormatUtc(fDeadline);
+}
+QString tAssignment::StartdateFormat() const
+{
+  return FormatUtc(fStartdate);
+}
 
 bool tAssignment::IsCoursePathEqual(const QString& aCoursePath) const
 {
@@ -411,12 +422,12 @@ bool tAssignment::IsCoursePathEqual(const QString& aCoursePath) const
     if (AssignmentType() != tAssignmentType::atUser && !q.isEmpty() && !gPath.IsCloudCachePath(q))
       q = gPath.AddCloudCachePath(q, QStringLiteral("tAssignment.IsCoursePathEqual"));
     const bool result = p.compare(q, Qt::CaseInsensitive) == 0;
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignment.IsCoursePathEqual: result:%d CoursePath:%s (%s)"),
-                            {int(result), p, q}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tAssignment.IsCoursePathEqual: result:%d CoursePath:%s (%s)"), {int(result), p, q}));
     return result;
   }
-  kvWarnInternal(OSFormat(QStringLiteral("tAssignment.IsCoursePathEqual: HasFilename result:%d CoursePath:%s (%s)"),
-                          {0, p, q}));
+  kvWarnInternal(
+      OSFormat(QStringLiteral("tAssignment.IsCoursePathEqual: HasFilename result:%d CoursePath:%s (%s)"), {0, p, q}));
   return false;
 }
 
@@ -425,7 +436,10 @@ QString tAssignment::GetCourseStateSaveState() const
   return fCourseSelected->GetSelectedLessonStr(tExerciseStateType::estSaveState);
 }
 
-void tAssignment::SetStateStr(const QString& aState) { fCourseSelected->SetStateStr(aState); }
+void tAssignment::SetStateStr(const QString& aState)
+{
+  fCourseSelected->SetStateStr(aState);
+}
 
 QString tAssignment::GetSelectedIngroupStr(bool aCompleteStr) const
 {
@@ -472,7 +486,10 @@ std::unique_ptr<tAssignment> tAssignments::Extract(tAssignment* aAssignment)
   return nullptr;
 }
 
-void tAssignments::Remove(tAssignment* aAssignment) { Extract(aAssignment); }
+void tAssignments::Remove(tAssignment* aAssignment)
+{
+  Extract(aAssignment);
+}
 
 void tAssignments::Delete(int aIndex)
 {
@@ -506,8 +523,7 @@ int tAssignments::Count(const tAssignmentTypeID& aAssignmentTypeID) const
     return 0;
   if (aAssignmentTypeID.AssignmentType == tAssignmentType::atAny)
     return Length();
-  return int(std::count_if(fItems.begin(), fItems.end(),
-                           [&](const auto& a) { return a->IsType(aAssignmentTypeID); }));
+  return int(std::count_if(fItems.begin(), fItems.end(), [&](const auto& a) { return a->IsType(aAssignmentTypeID); }));
 }
 
 tAssignment* tAssignments::GetAssignment(int aIndex, const tAssignmentTypeID& aAssignmentTypeID) const
@@ -551,7 +567,10 @@ int tAssignments::IndexOfAssignment(const tAssignmentID& aAssignmentID,
   return -1;
 }
 
-void tAssignments::Clear() { fItems.clear(); }
+void tAssignments::Clear()
+{
+  fItems.clear();
+}
 
 void tAssignments::Clear(const tAssignmentTypeID& aAssignmentTypeID)
 {
@@ -590,8 +609,8 @@ void tAssignments::GetAssignedCourses(tCloudApiVersion aCloudApiVersion, const t
   }
 }
 
-tAssignment* tAssignments::CreateSingleInstance(const tAssignmentTypeID& aAssignmentTypeID,
-                                                const QString& aCoursePath, const QString& aCaller)
+tAssignment* tAssignments::CreateSingleInstance(const tAssignmentTypeID& aAssignmentTypeID, const QString& aCoursePath,
+                                                const QString& aCaller)
 {
   const int count = Count(aAssignmentTypeID);
   if (count > 1)
@@ -668,10 +687,10 @@ tAssignmentID ReadXMLassignmentID(const QDomElement& aElement, tXMLMode aXMLMode
     id = tAssignmentID::CreateExtendedID(value, true);
   }
   if (!id.IsValid())
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentID: XMLMode:%s HasAssignmentID:%d "
-                                           "IsExtended:%d IsExtendedHashed:%d"),
-                            {XMLModeToStr(aXMLMode), int(id.HasAssignmentID), int(id.IsExtended),
-                             int(id.IsExtendedHashed)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentID: XMLMode:%s HasAssignmentID:%d "
+                                "IsExtended:%d IsExtendedHashed:%d"),
+                 {XMLModeToStr(aXMLMode), int(id.HasAssignmentID), int(id.IsExtended), int(id.IsExtendedHashed)}));
   return id;
 }
 
@@ -718,8 +737,7 @@ bool tAssignments::ReadAssignmentElement(const QDomElement& aElement, tXMLMode a
   ReadAssignmentChildren(aElement, *created);
   if (!IsCloudAssignment(*created)) {
     // Neither a class nor a user name: nobody it could be for, and no filter would ever reach it.
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentsNodes: no addressee %s"),
-                            {id.PrintStr()}));
+    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentsNodes: no addressee %s"), {id.PrintStr()}));
     return false;
   }
   Add(std::move(created));
@@ -819,10 +837,10 @@ bool tAssignments::ReadXMLassignmentsNodeFromCloud(QIODevice& aStream, tXMLMode 
       ReadXMLassignmentsNodes(e, aXMLMode, tAssignmentIsForMeInfo::ForAny(), true);
     return true;
   } catch (const std::exception& error) {
-    OSShowException(tOSMessageType::omtException,
-                    OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentsNodeFromCloud: XMLMode:%s"),
-                             {XMLModeToStr(aXMLMode)}),
-                    error);
+    OSShowException(
+        tOSMessageType::omtException,
+        OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentsNodeFromCloud: XMLMode:%s"), {XMLModeToStr(aXMLMode)}),
+        error);
     return false;
   }
 }
@@ -839,10 +857,10 @@ bool tAssignments::ReadXMLassignmentNodeFromCloud(QIODevice& aStream, tXMLMode a
       ReadAssignmentElement(e, aXMLMode, true);
     return true;
   } catch (const std::exception& error) {
-    OSShowException(tOSMessageType::omtException,
-                    OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentNodeFromCloud: XMLMode:%s"),
-                             {XMLModeToStr(aXMLMode)}),
-                    error);
+    OSShowException(
+        tOSMessageType::omtException,
+        OSFormat(QStringLiteral("tAssignments.ReadXMLassignmentNodeFromCloud: XMLMode:%s"), {XMLModeToStr(aXMLMode)}),
+        error);
     return false;
   }
 }
@@ -852,8 +870,8 @@ QString tAssignments::GetAssignmentstateChangedStr() const
   QString result;
   for (const auto& a : fItems)
     if (IsCloudAssignment(*a))
-      result += OSFormat(QStringLiteral("%s:%s%s;"), {a->AssignmentID().PrintStr(), a->GetCourseStateSaveState(),
-                                                      a->GetSelectedIngroupStr(false)});
+      result += OSFormat(QStringLiteral("%s:%s%s;"),
+                         {a->AssignmentID().PrintStr(), a->GetCourseStateSaveState(), a->GetSelectedIngroupStr(false)});
   return result;
 }
 
@@ -923,7 +941,10 @@ bool tAssignments::LoadAssignments()
   }
 }
 
-bool tAssignments::AssignmentsFileExists() const { return QFile::exists(gPath.AssignmentFile()); }
+bool tAssignments::AssignmentsFileExists() const
+{
+  return QFile::exists(gPath.AssignmentFile());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Course look-ups
@@ -933,8 +954,8 @@ uint64_t tAssignments::GetCourseID(tAssignmentType aAssignmentType, const QStrin
   if (aAssignmentType == tAssignmentType::atUser || aCoursePath.isEmpty())
     return 0;
   if (!OnGetCourseID) {
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.GetCourseID: CoursePath:%s OnGetCourseID not assigned"),
-                            {aCoursePath}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tAssignments.GetCourseID: CoursePath:%s OnGetCourseID not assigned"), {aCoursePath}));
     return 0;
   }
   uint64_t courseID = 0;
@@ -954,15 +975,14 @@ QString tAssignments::GetCoursePath(tAssignmentType aAssignmentType, uint64_t aC
   if (!OnGetCoursePath(aCourseID, path))
     return {};
   if (aAssignmentType == tAssignmentType::atUser) {
-    kvWarnInternal(OSFormat(QStringLiteral("tAssignments.GetCoursePath: warning AssignmentType:%s"),
-                            {TypeName(aAssignmentType)}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tAssignments.GetCoursePath: warning AssignmentType:%s"), {TypeName(aAssignmentType)}));
     return path;
   }
   return gPath.AddCloudCachePath(path, QStringLiteral("tAssignments.GetCoursePath"));
 }
 
-void tAssignments::UpdateCloudAssignmentsCourseIDs(bool aUpdateCourseID, bool aUpdateCoursePath,
-                                                   const QString& aCaller)
+void tAssignments::UpdateCloudAssignmentsCourseIDs(bool aUpdateCourseID, bool aUpdateCoursePath, const QString& aCaller)
 {
   // Updating may re-sort the list: walk a snapshot of the cloud assignments.
   std::vector<tAssignment*> cloud;

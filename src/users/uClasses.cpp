@@ -220,9 +220,15 @@ int tClasses::AddClass(std::unique_ptr<tClassInfo> aClass)
   return tClassMemoryList::AddClass(c);
 }
 
-QString tClasses::FileName() const { return gPath.ClassFile(); }
+QString tClasses::FileName() const
+{
+  return gPath.ClassFile();
+}
 
-bool tClasses::LoadClasses() { return LoadClassFile(FileName(), false); }
+bool tClasses::LoadClasses()
+{
+  return LoadClassFile(FileName(), false);
+}
 
 bool tClasses::LoadClassFile(const QString& aFileName, bool aAll)
 {
@@ -243,9 +249,9 @@ bool tClasses::LoadClassFile(const QString& aFileName, bool aAll)
         break;
       }
       if (records >= cMaxClassRecords)
-        OSAssertHandler(OSFormat(QStringLiteral("_ERR_tClasses.LoadClassFile: more than %d classes"),
-                                 {cMaxClassRecords}),
-                        __FILE__, __LINE__);
+        OSAssertHandler(
+            OSFormat(QStringLiteral("_ERR_tClasses.LoadClassFile: more than %d classes"), {cMaxClassRecords}), __FILE__,
+            __LINE__);
       tFileClassV6 record;
       if (!record.FromBytes(bytes))
         break;
@@ -335,7 +341,10 @@ void tClasses::SetSelectedClassID(int32_t aValue)
   fSelectedClassID = (aValue >= 0 && !GetClass(aValue)) ? -2 : aValue;
 }
 
-tClassInfo* tClasses::SelectedClass() const { return fSelectedClassID < 0 ? nullptr : GetClass(fSelectedClassID); }
+tClassInfo* tClasses::SelectedClass() const
+{
+  return fSelectedClassID < 0 ? nullptr : GetClass(fSelectedClassID);
+}
 
 QString tClasses::GetStudentsNotInClassStr() const
 {
@@ -439,8 +448,7 @@ bool tEnrolledClasses::LoadFromStream(QIODevice& aStream)
   for (int32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     if (!StreamReadInteger(aStream, id)) {
-      kvWarnInternal(OSFormat(QStringLiteral("tEnrolledClasses.LoadFromStream: count %d, %d IDs present"),
-                              {count, i}));
+      kvWarnInternal(OSFormat(QStringLiteral("tEnrolledClasses.LoadFromStream: count %d, %d IDs present"), {count, i}));
       return false;
     }
     fClassIDs.push_back(id);

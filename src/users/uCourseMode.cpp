@@ -7,8 +7,8 @@
 #include <QStringList>
 
 const tEnumArray<tExerciseID, const char*> cExerciseXmlNames = {
-    "Mixed",      "ChordId",   "IntvalId",   "IntvalComp", "RhythmImit", "RhythmRead", "RhythmCorr", "ChordInv",
-    "ScaleId",    "MelodyDict", "ChordProg", "RhythmDict", "IntvalSing", "MelodyRead", "MelodyImit"};
+    "Mixed",   "ChordId",    "IntvalId",  "IntvalComp", "RhythmImit", "RhythmRead", "RhythmCorr", "ChordInv",
+    "ScaleId", "MelodyDict", "ChordProg", "RhythmDict", "IntvalSing", "MelodyRead", "MelodyImit"};
 const tEnumArray<tExSetupSource, const char*> cExSetupSourceXmlNames = {"NotSet", "Customized", "Course"};
 
 namespace {
@@ -32,10 +32,8 @@ tExerciseStateType SetModuleAndLessonModeStateType(tSetModuleAndLessonMode aMode
   switch (aMode) {
     case tSetModuleAndLessonMode::smmIntro:
     case tSetModuleAndLessonMode::smmBegin:
-    case tSetModuleAndLessonMode::smmReset:
-      return tExerciseStateType::estSaveState;
-    default:
-      return tExerciseStateType::estCurrent;
+    case tSetModuleAndLessonMode::smmReset: return tExerciseStateType::estSaveState;
+    default: return tExerciseStateType::estCurrent;
   }
 }
 
@@ -56,10 +54,8 @@ void tCourseMode::SetCustomExerciseID(tExerciseID aValue)
 tExerciseID tCourseMode::CurrentExerciseID() const
 {
   switch (ExSetupSource()) {
-    case tExSetupSource::ceNotSet:
-      return tExerciseID::excNone;
-    case tExSetupSource::ceCustomized:
-      return fCustomExerciseID[tExerciseStateType::estCurrent];
+    case tExSetupSource::ceNotSet: return tExerciseID::excNone;
+    case tExSetupSource::ceCustomized: return fCustomExerciseID[tExerciseStateType::estCurrent];
     case tExSetupSource::ceCourse:
       return fSelectedCourse ? fSelectedCourse->CourseSelected().ExerciseID() : tExerciseID::excNone;
   }
@@ -71,11 +67,8 @@ tExerciseID tCourseMode::CurrentExerciseID() const
 void tCourseMode::SetCurrentExerciseID(tExerciseID aValue)
 {
   switch (ExSetupSource()) {
-    case tExSetupSource::ceNotSet:
-      return;
-    case tExSetupSource::ceCustomized:
-      fCustomExerciseID[tExerciseStateType::estCurrent] = aValue;
-      return;
+    case tExSetupSource::ceNotSet: return;
+    case tExSetupSource::ceCustomized: fCustomExerciseID[tExerciseStateType::estCurrent] = aValue; return;
     case tExSetupSource::ceCourse:
       if (fSelectedCourse)
         fSelectedCourse->CourseSelected().SetExerciseID(aValue);
@@ -101,9 +94,8 @@ bool tCourseMode::SetExSetupSourceCourse(tSetModuleAndLessonMode aMode, tExercis
   return SetExSetupSourceCommon(aMode, tExSetupSource::ceCourse, aExerciseID, aModule, aLesson, aForceToEXnone);
 }
 
-bool tCourseMode::SetExSetupSourceCommon(tSetModuleAndLessonMode aMode, tExSetupSource aSource,
-                                         tExerciseID aExerciseID, int32_t aModule, int32_t aLesson,
-                                         bool aForceToEXnone)
+bool tCourseMode::SetExSetupSourceCommon(tSetModuleAndLessonMode aMode, tExSetupSource aSource, tExerciseID aExerciseID,
+                                         int32_t aModule, int32_t aLesson, bool aForceToEXnone)
 {
   const tExerciseStateType type = SetModuleAndLessonModeStateType(aMode);
   bool result = false;
@@ -113,8 +105,7 @@ bool tCourseMode::SetExSetupSourceCommon(tSetModuleAndLessonMode aMode, tExSetup
     result = true;
   }
   switch (aSource) {
-    case tExSetupSource::ceNotSet:
-      return result;
+    case tExSetupSource::ceNotSet: return result;
     case tExSetupSource::ceCustomized:
       if (aExerciseID == tExerciseID::excNone) {
         kvWarnInternal(OSFormat(QStringLiteral("tCourseMode.SetExSetupSourceCommon: not supported ExSetupSource:%s "
@@ -138,12 +129,12 @@ bool tCourseMode::SetExSetupSourceCommon(tSetModuleAndLessonMode aMode, tExSetup
           aForceToEXnone ? currentExercise != tExerciseID::excNone : currentExercise != aExerciseID;
       if (aModule != oldModule || aLesson != oldLesson || exerciseDiffers) {
         if (!aForceToEXnone && currentExercise != aExerciseID)
-          kvWarnInternal(OSFormat(QStringLiteral("tCourseMode.SetExSetupSourceCommon: Exercise not same "
-                                                 "ExSetupSource:%s (%s) ExerciseID:%s (%s) Module:%d (%d) "
-                                                 "Lesson:%d (%d) ForceToEXnone:%d"),
-                                  {SourceName(aSource), SourceName(oldSource), ExerciseName(aExerciseID),
-                                   ExerciseName(currentExercise), aModule, oldModule, aLesson, oldLesson,
-                                   int(aForceToEXnone)}));
+          kvWarnInternal(
+              OSFormat(QStringLiteral("tCourseMode.SetExSetupSourceCommon: Exercise not same "
+                                      "ExSetupSource:%s (%s) ExerciseID:%s (%s) Module:%d (%d) "
+                                      "Lesson:%d (%d) ForceToEXnone:%d"),
+                       {SourceName(aSource), SourceName(oldSource), ExerciseName(aExerciseID),
+                        ExerciseName(currentExercise), aModule, oldModule, aLesson, oldLesson, int(aForceToEXnone)}));
         fSelectedCourse->SetModuleAndLesson(type, aModule, aLesson, aForceToEXnone);
         result = true;
       }
@@ -232,7 +223,7 @@ void tCourseMode::SetVisibleCoursesXML(const QString& aValue)
       continue;
     }
     state->SetVisible(services->GetVisibility(type) == tDefaultVisibility::dfvNever ? tTriStateBoolean::tsbFalse
-                                                                                     : visible);
+                                                                                    : visible);
   }
   fUnknownVisibleCoursesXML = unknown.join(u';');
 }
@@ -247,9 +238,15 @@ void tCourseMode::ListVisible(tTextIntList& aStrList, bool aPaths) const
   aStrList.emplace_back(gProgStr.Lines(5264), -1);
 }
 
-void tCourseMode::VisibleCoursesList(tTextIntList& aStrList) const { ListVisible(aStrList, false); }
+void tCourseMode::VisibleCoursesList(tTextIntList& aStrList) const
+{
+  ListVisible(aStrList, false);
+}
 
-void tCourseMode::VisibleCoursesPathList(tTextIntList& aStrList) const { ListVisible(aStrList, true); }
+void tCourseMode::VisibleCoursesPathList(tTextIntList& aStrList) const
+{
+  ListVisible(aStrList, true);
+}
 
 void tCourseMode::VisibleCoursesReset()
 {

@@ -71,8 +71,7 @@ private:
 
   tEnumArray<tExerciseStateType, tExSetupSource> fExSetupSource{tExSetupSource::ceCustomized,
                                                                 tExSetupSource::ceCustomized};
-  tEnumArray<tExerciseStateType, tExerciseID> fCustomExerciseID{tExerciseID::excIntvalComp,
-                                                                tExerciseID::excIntvalComp};
+  tEnumArray<tExerciseStateType, tExerciseID> fCustomExerciseID{tExerciseID::excIntvalComp, tExerciseID::excIntvalComp};
   QString fUnknownVisibleCoursesXML;
   tTriStateBoolean fCustomizedIsVisible = tTriStateBoolean::tsbTrue;
 };

@@ -25,7 +25,10 @@ bool ParseInt(const QString& aText, int32_t& aValue)
   return ok;
 }
 
-bool InExerciseRange(int32_t aValue) { return aValue >= 0 && aValue < cExerciseCount; }
+bool InExerciseRange(int32_t aValue)
+{
+  return aValue >= 0 && aValue < cExerciseCount;
+}
 
 }  // namespace
 
@@ -36,7 +39,10 @@ void tCourseSelected::Assign(const tCourseSelected& aCourseSelected)
   fIsValid = aCourseSelected.fIsValid;
 }
 
-void tCourseSelected::Clear(tExerciseStateType aType) { fExAreaLesson[aType].fill(tModuleNLesson{}); }
+void tCourseSelected::Clear(tExerciseStateType aType)
+{
+  fExAreaLesson[aType].fill(tModuleNLesson{});
+}
 
 void tCourseSelected::Clear()
 {

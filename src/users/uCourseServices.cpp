@@ -11,9 +11,9 @@ bool IsStandardCourseCategory(tCourseCategory aCategory)
 
 QString CourseTypeToStr(tCourseType aCourseType)
 {
-  static const char* const cNames[] = {"ctStandard", "ctEdition1", "ctPersonalAssigned", "ctUserAssigned",
-                                       "ctClassAssigned", "ctEdition2", "ctEdition3", "ctEdition4",
-                                       "ctEdition5", "ctEdition6", "ctEdition7", "ctEdition8", "ctEdition9"};
+  static const char* const cNames[] = {
+      "ctStandard", "ctEdition1", "ctPersonalAssigned", "ctUserAssigned", "ctClassAssigned", "ctEdition2", "ctEdition3",
+      "ctEdition4", "ctEdition5", "ctEdition6",         "ctEdition7",     "ctEdition8",      "ctEdition9"};
   const auto i = static_cast<std::size_t>(Ord(aCourseType));
   return i < std::size(cNames) ? QString::fromLatin1(cNames[i]) : QString::number(i);
 }
@@ -25,18 +25,17 @@ tCourseServices* SetCourseServices(tCourseServices* aServices)
   return previous;
 }
 
-tCourseServices* CourseServices() { return gServices; }
+tCourseServices* CourseServices()
+{
+  return gServices;
+}
 
 tCourseCategory CourseTypeToCategory(tCourseType aCourseType)
 {
   switch (aCourseType) {
-    case tCourseType::ctPersonalAssigned:
-      return tCourseCategory::ccPersonalAssigned;
-    case tCourseType::ctUserAssigned:
-      return tCourseCategory::ccUserAssigned;
-    case tCourseType::ctClassAssigned:
-      return tCourseCategory::ccClassAssigned;
-    default:
-      return gServices ? gServices->CourseTypeCategory(aCourseType) : tCourseCategory::ccStandard;
+    case tCourseType::ctPersonalAssigned: return tCourseCategory::ccPersonalAssigned;
+    case tCourseType::ctUserAssigned: return tCourseCategory::ccUserAssigned;
+    case tCourseType::ctClassAssigned: return tCourseCategory::ccClassAssigned;
+    default: return gServices ? gServices->CourseTypeCategory(aCourseType) : tCourseCategory::ccStandard;
   }
 }

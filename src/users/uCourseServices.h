@@ -86,8 +86,7 @@ public:
   virtual bool GetCourseTypeFromXmlId(const QString& aXmlId, tCourseType& aCourseType) const = 0;
   // True when aXmlName is the user-XML state name of a standard course; aMigrating when it is a
   // former name of it.
-  virtual bool GetCourseTypeFromXmlName(const QString& aXmlName, tCourseType& aCourseType,
-                                        bool& aMigrating) const = 0;
+  virtual bool GetCourseTypeFromXmlName(const QString& aXmlName, tCourseType& aCourseType, bool& aMigrating) const = 0;
   virtual QString GetCoursePathBestMatch(tCourseType aCourseType) const = 0;
   // The language part of a course path (what follows the file name after "::").
   virtual QString GetLanguageFromCoursePath(const QString& aPath) const = 0;

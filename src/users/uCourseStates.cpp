@@ -33,10 +33,8 @@ std::unique_ptr<tCourseState> tCourseState::CreateType(tCourseType aCourseType,
   switch (aCourseType) {
     case tCourseType::ctPersonalAssigned:
       return std::make_unique<tCourseStatePersonalAssigned>(aAssignmentTypeID.Username);
-    case tCourseType::ctUserAssigned:
-      return std::make_unique<tCourseStateUserAssigned>();
-    case tCourseType::ctClassAssigned:
-      return std::make_unique<tCourseStateClassAssigned>(aAssignmentTypeID.ClassID);
+    case tCourseType::ctUserAssigned: return std::make_unique<tCourseStateUserAssigned>();
+    case tCourseType::ctClassAssigned: return std::make_unique<tCourseStateClassAssigned>(aAssignmentTypeID.ClassID);
     default:
       if (IsStandardCourseCategory(CourseTypeToCategory(aCourseType)))
         return std::make_unique<tCourseStateStandard>(aCourseType);
@@ -50,24 +48,45 @@ void tCourseState::SetIsVisible(tTriStateBoolean /*aValue*/)
   kvWarnInternal(QStringLiteral("tCourseState.SetIsVisible: Only standard courses can have their visibility changed"));
 }
 
-tModuleNLesson tCourseState::GetSelectedLesson() const { return CourseSelected().SelectedLesson(); }
+tModuleNLesson tCourseState::GetSelectedLesson() const
+{
+  return CourseSelected().SelectedLesson();
+}
 
 void tCourseState::SetSelectedLesson(tExerciseStateType aType, tModuleNLesson aValue)
 {
   CourseSelected().SetSelectedLesson(aType, aValue);
 }
 
-void tCourseState::SetSelectedLesson(tModuleNLesson aValue) { CourseSelected().SetSelectedLesson(aValue); }
+void tCourseState::SetSelectedLesson(tModuleNLesson aValue)
+{
+  CourseSelected().SetSelectedLesson(aValue);
+}
 
-tExerciseID tCourseState::GetExerciseID() const { return CourseSelected().ExerciseID(); }
+tExerciseID tCourseState::GetExerciseID() const
+{
+  return CourseSelected().ExerciseID();
+}
 
-void tCourseState::SetExerciseID(tExerciseID aValue) { CourseSelected().SetExerciseID(aValue); }
+void tCourseState::SetExerciseID(tExerciseID aValue)
+{
+  CourseSelected().SetExerciseID(aValue);
+}
 
-QString tCourseState::GetStateStr() const { return CourseSelected().StateStr(); }
+QString tCourseState::GetStateStr() const
+{
+  return CourseSelected().StateStr();
+}
 
-void tCourseState::SetStateStr(const QString& aValue) { CourseSelected().SetStateStr(aValue); }
+void tCourseState::SetStateStr(const QString& aValue)
+{
+  CourseSelected().SetStateStr(aValue);
+}
 
-tCourseSelected& tCourseState::GetCourseSelected() const { return *fCourseSelected; }
+tCourseSelected& tCourseState::GetCourseSelected() const
+{
+  return *fCourseSelected;
+}
 
 void tCourseState::Assign(const tCourseState& aCourseState)
 {
@@ -75,7 +94,10 @@ void tCourseState::Assign(const tCourseState& aCourseState)
   CourseSelected().Assign(aCourseState.CourseSelected());
 }
 
-void tCourseState::Clear() { CourseSelected().Clear(); }
+void tCourseState::Clear()
+{
+  CourseSelected().Clear();
+}
 
 bool tCourseState::IsSameCourseState(tCourseType aCourseType, const tAssignmentTypeID& /*aAssignmentTypeID*/) const
 {
@@ -110,7 +132,10 @@ void tCourseState::GetModuleAndLesson(tExerciseID aExerciseID, int32_t& aModule,
     aLesson = 0;
 }
 
-uint64_t tCourseState::CourseID() const { return fCourseID != 0 ? fCourseID : WorkbookID(); }
+uint64_t tCourseState::CourseID() const
+{
+  return fCourseID != 0 ? fCourseID : WorkbookID();
+}
 
 const tCourseOutline* tCourseState::FullCourse() const
 {
@@ -160,8 +185,7 @@ void tCourseState::GetModuleAndLesson(tExerciseStateType aType, int32_t& aModule
   aLesson = entry.Lesson;
 }
 
-void tCourseState::SetModuleAndLesson(tExerciseStateType aType, int32_t aModule, int32_t aLesson,
-                                      bool aForceToEXnone)
+void tCourseState::SetModuleAndLesson(tExerciseStateType aType, int32_t aModule, int32_t aLesson, bool aForceToEXnone)
 {
   if (aForceToEXnone) {
     CourseSelected().SetExerciseID(tExerciseStateType::estCurrent, tExerciseID::excNone);
@@ -184,7 +208,10 @@ QString tCourseStateStandard::GetCoursePath() const
   return services ? services->GetCoursePathBestMatch(fCourseType) : QString();
 }
 
-void tCourseStateStandard::SetWorkbookID(uint64_t /*aValue*/) { kvWarnInternal(cStandardCannotSetWorkbook); }
+void tCourseStateStandard::SetWorkbookID(uint64_t /*aValue*/)
+{
+  kvWarnInternal(cStandardCannotSetWorkbook);
+}
 
 void tCourseStateStandard::Assign(const tCourseState& aCourseState)
 {
@@ -389,7 +416,10 @@ bool tCourseStateClassAssigned::IsSameCourseState(tCourseType aCourseType,
   return tCourseState::IsSameCourseState(aCourseType, aAssignmentTypeID) && aAssignmentTypeID.ClassID == fClassID;
 }
 
-QString tCourseStateClassAssigned::ClassTitle() const { return gClasses.GetClassName(fClassID); }
+QString tCourseStateClassAssigned::ClassTitle() const
+{
+  return gClasses.GetClassName(fClassID);
+}
 
 tCourseStateUserAssigned::tCourseStateUserAssigned() : tCourseStateAssigned(tCourseType::ctUserAssigned)
 {
@@ -640,10 +670,10 @@ bool tCourseStateList::UpdateFromAssignment(tCourseType aCourseType, const tAssi
 {
   bool changed = false;
   try {
-    const bool pairOk = (aCourseType == tCourseType::ctPersonalAssigned &&
-                         aAssignmentTypeID.AssignmentType == tAssignmentType::atPersonal) ||
-                        (aCourseType == tCourseType::ctClassAssigned &&
-                         aAssignmentTypeID.AssignmentType == tAssignmentType::atClass);
+    const bool pairOk =
+        (aCourseType == tCourseType::ctPersonalAssigned &&
+         aAssignmentTypeID.AssignmentType == tAssignmentType::atPersonal) ||
+        (aCourseType == tCourseType::ctClassAssigned && aAssignmentTypeID.AssignmentType == tAssignmentType::atClass);
     if (!pairOk)
       kvWarnInternal(OSFormat(QStringLiteral("tCourseStateList.UpdateFromAssignment Conflicting types: CourseType:%s "
                                              "AssignmentType:%s"),
@@ -690,10 +720,11 @@ bool tCourseStateList::UpdateFromAssignment(tCourseType aCourseType, const tAssi
         fSelectedCourse = state;
     }
   } catch (const std::exception& error) {
-    OSShowException(tOSMessageType::omtException,
-                    OSFormat(QStringLiteral("tCourseStateList.UpdateFromAssignment: aCourseType:%s AssignmentTypeID:%s"),
-                             {CourseTypeToStr(aCourseType), aAssignmentTypeID.PrintStr(32, false)}),
-                    error);
+    OSShowException(
+        tOSMessageType::omtException,
+        OSFormat(QStringLiteral("tCourseStateList.UpdateFromAssignment: aCourseType:%s AssignmentTypeID:%s"),
+                 {CourseTypeToStr(aCourseType), aAssignmentTypeID.PrintStr(32, false)}),
+        error);
   }
   return changed;
 }

@@ -4,7 +4,10 @@
 
 #include <QBuffer>
 
-tUserInfo::tUserInfo(int32_t aUserID) { fUserID = aUserID; }
+tUserInfo::tUserInfo(int32_t aUserID)
+{
+  fUserID = aUserID;
+}
 
 std::unique_ptr<tUserInfo> tUserInfo::CreateLoaded(bool aFullyLoaded)
 {
@@ -93,8 +96,7 @@ void tUserInfo::AssignSettings(const tUserInfo& aUser)
 bool tUserInfo::IsSettingsChanged(const tUserInfo& aUser) const
 {
   if (fOptions != aUser.fOptions || fVoiceRange != aUser.fVoiceRange || !(fCustomRange == aUser.fCustomRange) ||
-      fCustomClef != aUser.fCustomClef ||
-      fCourseMode->VisibleCoursesXML() != aUser.fCourseMode->VisibleCoursesXML())
+      fCustomClef != aUser.fCustomClef || fCourseMode->VisibleCoursesXML() != aUser.fCourseMode->VisibleCoursesXML())
     return true;
   return fPreferences->IsSettingsChanged(*aUser.fPreferences);
 }

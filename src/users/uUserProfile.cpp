@@ -50,9 +50,15 @@ void SetKeyValue(QString& aList, const QString& aKey, const QString& aValue)
 
 }  // namespace
 
-void SetMainUserListCloudModeProvider(std::function<bool()> aProvider) { gCloudModeProvider = std::move(aProvider); }
+void SetMainUserListCloudModeProvider(std::function<bool()> aProvider)
+{
+  gCloudModeProvider = std::move(aProvider);
+}
 
-bool MainUserListCloudMode() { return gCloudModeProvider && gCloudModeProvider(); }
+bool MainUserListCloudMode()
+{
+  return gCloudModeProvider && gCloudModeProvider();
+}
 
 // ---------------------------------------------------------------------------------------------
 // tBaseUser
@@ -74,7 +80,10 @@ void tBaseUser::ResetToDefault()
   fCustomClef = tCleffSettingV6::csAutoGF;
 }
 
-QString tBaseUser::FirstLastName() const { return fFirstname + u' ' + fLastname; }
+QString tBaseUser::FirstLastName() const
+{
+  return fFirstname + u' ' + fLastname;
+}
 
 void tBaseUser::SetFirstLastName(const QString& aValue)
 {
@@ -129,9 +138,15 @@ void tBaseUser::SetLocalAccess(tUserAccess aValue)
   }
 }
 
-QString tBaseUser::Password() const { return StoredFormToPassword(fPassword); }
+QString tBaseUser::Password() const
+{
+  return StoredFormToPassword(fPassword);
+}
 
-void tBaseUser::SetPassword(const QString& aValue) { fPassword = PasswordToStoredForm(aValue); }
+void tBaseUser::SetPassword(const QString& aValue)
+{
+  fPassword = PasswordToStoredForm(aValue);
+}
 
 bool tBaseUser::HasOption(tUserOption aOption) const
 {
@@ -206,7 +221,10 @@ void tCloudUser::SetCloudUsername(const QString& aValue)
   }
 }
 
-double tCloudUser::GetCloudLastSyncLocaltime() { return fCloudLastSyncLocaltime; }
+double tCloudUser::GetCloudLastSyncLocaltime()
+{
+  return fCloudLastSyncLocaltime;
+}
 
 void tCloudUser::SetCloudAccountname(const QString& aValue)
 {
@@ -218,9 +236,15 @@ void tCloudUser::SetCloudAccountname(const QString& aValue)
   }
 }
 
-QString tCloudUser::CloudPassword() const { return StoredFormToPassword(fCloudPassword); }
+QString tCloudUser::CloudPassword() const
+{
+  return StoredFormToPassword(fCloudPassword);
+}
 
-void tCloudUser::SetCloudPassword(const QString& aValue) { fCloudPassword = PasswordToStoredForm(aValue); }
+void tCloudUser::SetCloudPassword(const QString& aValue)
+{
+  fCloudPassword = PasswordToStoredForm(aValue);
+}
 
 void tCloudUser::SetCloudAccess(tUserAccess aValue)
 {
@@ -230,9 +254,15 @@ void tCloudUser::SetCloudAccess(tUserAccess aValue)
   }
 }
 
-tUserAccess tCloudUser::Access() const { return MainUserListCloudMode() ? fCloudAccess : fLocalAccess; }
+tUserAccess tCloudUser::Access() const
+{
+  return MainUserListCloudMode() ? fCloudAccess : fLocalAccess;
+}
 
-bool tCloudUser::IndexDataChanged() const { return fIndexDataChanged || fClasses->Changed(); }
+bool tCloudUser::IndexDataChanged() const
+{
+  return fIndexDataChanged || fClasses->Changed();
+}
 
 tCloudApiVersion tCloudUser::GetCloudApiVersionCheck(tCloudApiVersion aCloudApiVersion, const QString& aCaller) const
 {

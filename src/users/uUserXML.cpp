@@ -19,8 +19,8 @@
 #include <QFileInfo>
 
 const tEnumArray<tToneRangeOption, const char*> cVoiceRangeXmlNames = {
-    "1octave",  "2octaves",     "3octaves",    "Custom",       "User",     "Soprano", "Alto",    "Tenor",  "Bass",
-    "AltoC",    "MezzoSoprano", "ContraAlto",  "CounterTenor", "Baritone", "INVALID", "INVALID", "INVALID"};
+    "1octave", "2octaves",     "3octaves",   "Custom",       "User",     "Soprano", "Alto",    "Tenor",  "Bass",
+    "AltoC",   "MezzoSoprano", "ContraAlto", "CounterTenor", "Baritone", "INVALID", "INVALID", "INVALID"};
 const tEnumArray<tUserOption, const char*> cUserOptionXmlNames = {"uoIsCloudUser", "uoAutoCheckForUpdates",
                                                                   "uoAutoDownloadUpdates"};
 
@@ -84,7 +84,10 @@ bool IsInstrumentRange(tToneRangeOption aOption)
          aOption == tToneRangeOption::trInstBass;
 }
 
-void Warn(const QString& aText) { kvWarnInternal(aText); }
+void Warn(const QString& aText)
+{
+  kvWarnInternal(aText);
+}
 
 void WarnVersion(const QString& aMessage, tXMLMode aMode, const char* aAction, tCloudApiVersion aVersion)
 {
@@ -109,8 +112,7 @@ QString tXMLuser::SaveString(const tCourseState* aState, bool aAsXmlState) const
   return aState ? aState->GetCourseStateSaveState(aAsXmlState) : QString();
 }
 
-tXmlNameValuePairList tXMLuser::GetUserPrefsList(tCloudApiVersion aCloudApiVersion, tXMLMode aXMLMode,
-                                                 bool aAsXmlState)
+tXmlNameValuePairList tXMLuser::GetUserPrefsList(tCloudApiVersion aCloudApiVersion, tXMLMode aXMLMode, bool aAsXmlState)
 {
   tXmlNameValuePairList list;
   bool full = false;
@@ -343,7 +345,8 @@ bool tXMLuser::SaveToXMLStream(tCloudApiVersion aCloudApiVersion, tUserXMLSectio
   int step = 0;
   QByteArray text;
   try {
-    const tCloudApiVersion version = GetCloudApiVersionCheck(aCloudApiVersion, QStringLiteral("tXMLuser.SaveToXMLStream"));
+    const tCloudApiVersion version =
+        GetCloudApiVersionCheck(aCloudApiVersion, QStringLiteral("tXMLuser.SaveToXMLStream"));
     step = 1;
     IXMLDocument doc = tXmlDoc::CreateXMLDoc("user");
     QDomElement root = doc->documentElement();
@@ -376,8 +379,8 @@ bool tXMLuser::SaveToXMLStream(tCloudApiVersion aCloudApiVersion, tUserXMLSectio
       text = sealed;
     }
   } catch (const std::exception& error) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tXMLuser.SaveToXMLStream: Step=") + QString::number(step),
-                    error);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tXMLuser.SaveToXMLStream: Step=") + QString::number(step), error);
     return false;
   }
   if (aStream.write(text) != text.size())
@@ -674,8 +677,8 @@ void tXMLuser::ProcessXMLUserPrefNode(tCloudApiVersion aVersion, const QString& 
   }
   if (aName == u"courseTeacherChosen") {
     if (aVersion != tCloudApiVersion::cavApi11) {
-      WarnVersion(QStringLiteral("tXMLuser.ProcessXMLUserPrefNode: Discard Process Personal Assignment From"),
-                  aXMLMode, "Process", aVersion);
+      WarnVersion(QStringLiteral("tXMLuser.ProcessXMLUserPrefNode: Discard Process Personal Assignment From"), aXMLMode,
+                  "Process", aVersion);
       return;
     }
     QString path = aText;
@@ -783,8 +786,8 @@ bool tXMLuser::LoadFromXMLStream(tCloudApiVersion aCloudApiVersion, tXMLMode aXM
   }
   aStream.seek(0);
   bool invalid = false;
-  IXMLDocument doc =
-      tXmlDoc::CreateXMLDoc(aStream, aEncrypted ? tXMLEncryption::xeEncryptedAES : tXMLEncryption::xePlainText, invalid);
+  IXMLDocument doc = tXmlDoc::CreateXMLDoc(
+      aStream, aEncrypted ? tXMLEncryption::xeEncryptedAES : tXMLEncryption::xePlainText, invalid);
   QDomElement root = doc ? doc->documentElement() : QDomElement();
   QDomElement user;
   tCloudApiVersion version = aCloudApiVersion;
@@ -809,7 +812,8 @@ bool tXMLuser::LoadFromXMLStream(tCloudApiVersion aCloudApiVersion, tXMLMode aXM
     ReadXMLUserNodes(version, user, aXMLMode);
   } catch (const std::exception& error) {
     OSShowException(tOSMessageType::omtException,
-                    OSFormat(QStringLiteral("tXMLuser.LoadFromXMLStream: XMLMode:%s"), {XMLModeToStr(aXMLMode)}), error);
+                    OSFormat(QStringLiteral("tXMLuser.LoadFromXMLStream: XMLMode:%s"), {XMLModeToStr(aXMLMode)}),
+                    error);
     return false;
   }
   fFullyLoaded = true;

@@ -105,14 +105,13 @@ protected:
   QStringList fXMLuserPrefText;
 
 private:
-  void WriteXMLUserNodes(tCloudApiVersion aVersion, tUserXMLSections aSections, bool aAllowOverride,
-                         tXMLMode aXMLMode, QDomElement& aRoot);
+  void WriteXMLUserNodes(tCloudApiVersion aVersion, tUserXMLSections aSections, bool aAllowOverride, tXMLMode aXMLMode,
+                         QDomElement& aRoot);
   void WriteXMLUserPrefNodes(tCloudApiVersion aVersion, tXMLMode aXMLMode, QDomElement& aRoot);
   void ReadXMLClassDataNodes(tCloudApiVersion aVersion, const QDomElement& aNode, tXMLMode aXMLMode);
   void ReadXMLTeacherPrefNodes(tCloudApiVersion aVersion, const QDomElement& aNode, tXMLMode aXMLMode);
   void ReadXMLUserPrefNodes(tCloudApiVersion aVersion, const QDomElement& aNode, tXMLMode aXMLMode);
-  void ProcessXMLUserPrefNode(tCloudApiVersion aVersion, const QString& aName, const QString& aText,
-                              tXMLMode aXMLMode);
+  void ProcessXMLUserPrefNode(tCloudApiVersion aVersion, const QString& aName, const QString& aText, tXMLMode aXMLMode);
   tAssignmentIsForMeInfo IsForMeInfo() const;
   QString SaveString(const tCourseState* aState, bool aAsXmlState) const;
 

@@ -42,7 +42,10 @@ public:
   }
   tDefaultVisibility GetVisibility(tCourseType aCourseType) const override { return Find(aCourseType).Visibility; }
   QString GetXmlId(tCourseType aCourseType) const override { return Find(aCourseType).XmlId; }
-  QString GetXmlStateId(tCourseType aCourseType) const override { return QStringLiteral("courseState") + GetXmlId(aCourseType); }
+  QString GetXmlStateId(tCourseType aCourseType) const override
+  {
+    return QStringLiteral("courseState") + GetXmlId(aCourseType);
+  }
   bool GetCourseTypeFromXmlId(const QString& aXmlId, tCourseType& aCourseType) const override
   {
     for (const tStandard& s : Standards)

@@ -259,10 +259,10 @@ TEST_F(tAssignmentsTest, AssignmentStatesCarryTheSavedLesson)
 
   // Reading back: a selection already set is kept unless the read replaces it.
   QDomDocument in;
-  const QDomElement states =
-      Parse(in, QStringLiteral("<s><assignmentstate id=\"36\"><selectedlesson>5.6</selectedlesson>"
-                               "<selectedingroup/></assignmentstate>"
-                               "<assignmentstate id=\"35\"><selectedlesson>x.1</selectedlesson></assignmentstate></s>"));
+  const QDomElement states = Parse(
+      in, QStringLiteral("<s><assignmentstate id=\"36\"><selectedlesson>5.6</selectedlesson>"
+                         "<selectedingroup/></assignmentstate>"
+                         "<assignmentstate id=\"35\"><selectedlesson>x.1</selectedlesson></assignmentstate></s>"));
   tAssignment* bob = gAssignments.GetAssignment(0, tAssignmentTypeID::AssignmentPersonal(QStringLiteral("bob")));
   bob->CourseSelected().SetIsValid(true);
   gAssignments.ReadXMLassignmentstatesNodes(states, tXMLMode::xmlCloud, tAssignmentIsForMeInfo::ForAny(), false);

@@ -92,7 +92,8 @@ TEST_F(tClassesTest, LoadingTakesWholeRecordsAndReportsATail)
   EXPECT_TRUE(fClasses->LoadClasses());
   EXPECT_EQ(fClasses->Count(), 2);
   const QStringList texts = reports.Take();
-  EXPECT_TRUE(texts.filter(QStringLiteral("lBytesRead > 0 at end of file")).size() >= 1) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts.filter(QStringLiteral("lBytesRead > 0 at end of file")).size() >= 1)
+      << texts.join('\n').toStdString();
 
   // A missing file is created empty.
   QFile::remove(File());
@@ -213,7 +214,9 @@ TEST(EnrolledClasses, ListAndStreamForm)
   buffer.open(QIODevice::ReadWrite);
   EXPECT_EQ(three.SaveToStream(buffer), 12);
   EXPECT_FALSE(three.Changed());
-  EXPECT_EQ(buffer.data(), QByteArray::fromHex("02000000" "09000000" "07000000"));
+  EXPECT_EQ(buffer.data(), QByteArray::fromHex("02000000"
+                                               "09000000"
+                                               "07000000"));
 
   tEnrolledClasses read;
   buffer.seek(0);
@@ -228,9 +231,14 @@ TEST(EnrolledClasses, AStoredCountIsBoundedByTheBytesPresent)
     const char* Hex;
     std::vector<int32_t> Ids;
   } cases[] = {
-      {"E8030000" "05000000" "06000000", {5, 6}},  // count 1000, two IDs present
-      {"FFFFFFFF" "05000000", {}},                 // negative count
-      {"0200", {}},                                // no whole count
+      {"E8030000"
+       "05000000"
+       "06000000",
+       {5, 6}},  // count 1000, two IDs present
+      {"FFFFFFFF"
+       "05000000",
+       {}},          // negative count
+      {"0200", {}},  // no whole count
   };
   for (const auto& c : cases) {
     QByteArray bytes = QByteArray::fromHex(c.Hex);

@@ -113,7 +113,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
   {
     int Module, Lesson, WantModule, WantLesson;
     bool Corrected;
-  } cases[] = {{7, 1, 1, 1, true}, {7, 5, 1, 0, true}, {0, 1, 1, 1, true}, {-1, 0, 1, 0, true},
+  } cases[] = {{7, 1, 1, 1, true},  {7, 5, 1, 0, true},  {0, 1, 1, 1, true},  {-1, 0, 1, 0, true},
                {2, 2, 2, 2, false}, {2, 3, 2, 0, false}, {1, -4, 1, 0, false}};
   for (const auto& c : cases) {
     sel.Clear();

@@ -36,8 +36,9 @@ protected:
     gPath.SetCloudAccountLoggedIn(true, QStringLiteral("school"), tCloudApiVersion::cavApi12);
     gAssignments.Clear();
     fCourses = std::make_unique<tFakeCourses>();
-    fCourses->Standards = {{ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")},
-                           {ctEdition1, 1, QStringLiteral("B"), tDefaultVisibility::dfvAlways, QStringLiteral("b.tut")}};
+    fCourses->Standards = {
+        {ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")},
+        {ctEdition1, 1, QStringLiteral("B"), tDefaultVisibility::dfvAlways, QStringLiteral("b.tut")}};
   }
   void TearDown() override
   {
@@ -90,8 +91,9 @@ TEST_F(tUserXMLTest, LocalFileRoundTripsInsideTheContainer)
   user.SetLastNotifiedUpdateBuild(QStringLiteral("stable"), 812);
   user.Preferences().SetResultColumnWidths({10, 20});
   tCourseMode& mode = user.CourseMode();
-  mode.GetItemByCourseType(ctEdition1)->CourseSelected().SetModuleAndLesson(tExerciseStateType::estSaveState,
-                                                                           tExerciseID::excChordId, 3, 4);
+  mode.GetItemByCourseType(ctEdition1)
+      ->CourseSelected()
+      .SetModuleAndLesson(tExerciseStateType::estSaveState, tExerciseID::excChordId, 3, 4);
   mode.SetVisibleCoursesXML(QStringLiteral("Custom=0;X=1"));
   mode.SetExSetupSource(tExSetupSource::ceCourse);
   mode.SetCustomExerciseID(tExerciseID::excRhythmDict);
@@ -112,7 +114,8 @@ TEST_F(tUserXMLTest, LocalFileRoundTripsInsideTheContainer)
   EXPECT_FALSE(xml.contains("<?xml"));
   EXPECT_TRUE(xml.contains("<password>s3cret \xC3\xB6</password>"));
   EXPECT_EQ(Pref(xml, QStringLiteral("voiceRange")), QStringLiteral("Custom"));
-  EXPECT_EQ(Pref(xml, QStringLiteral("customRangeLow")), QString::number(GetToneRangeForOption(tToneRangeOption::trInstGuitar).Lo));
+  EXPECT_EQ(Pref(xml, QStringLiteral("customRangeLow")),
+            QString::number(GetToneRangeForOption(tToneRangeOption::trInstGuitar).Lo));
   EXPECT_EQ(Pref(xml, QStringLiteral("ResultColumnWidths")), QStringLiteral("10;20"));
   EXPECT_EQ(Pref(xml, QStringLiteral("visibleCourses")), QStringLiteral("Custom=0;A=1;B=1;X=1"));
   EXPECT_EQ(Pref(xml, QStringLiteral("courseOwnChoice")), QStringLiteral("/home/ann/own.tut"));
@@ -134,8 +137,9 @@ TEST_F(tUserXMLTest, LocalFileRoundTripsInsideTheContainer)
   EXPECT_EQ(read.GetLastNotifiedUpdateBuild(QStringLiteral("stable")), 812);
   EXPECT_EQ(read.Preferences().ResultColumnWidths(), (std::vector<int32_t>{10, 20}));
   const tCourseMode& readMode = read.CourseMode();
-  EXPECT_EQ(readMode.GetItemByCourseType(ctEdition1)->CourseSelected().GetExAreaLesson(tExerciseStateType::estSaveState)[1],
-            (tModuleNLesson{3, 4}));
+  EXPECT_EQ(
+      readMode.GetItemByCourseType(ctEdition1)->CourseSelected().GetExAreaLesson(tExerciseStateType::estSaveState)[1],
+      (tModuleNLesson{3, 4}));
   EXPECT_EQ(readMode.VisibleCoursesXML(), QStringLiteral("Custom=0;A=1;B=1;X=1"));
   EXPECT_EQ(readMode.ExSetupSource(), tExSetupSource::ceCourse);
   EXPECT_EQ(readMode.CustomExerciseID(), tExerciseID::excRhythmDict);
@@ -217,7 +221,8 @@ TEST_F(tUserXMLTest, CloudFormWithTimestampLine)
 
   // The service sends records inside its own envelope.
   tTestLoginUser read;
-  ASSERT_TRUE(Load(read, "<answer>" + withOverride + "</answer>", tXMLMode::xmlCloud, false, tCloudApiVersion::cavApi12));
+  ASSERT_TRUE(
+      Load(read, "<answer>" + withOverride + "</answer>", tXMLMode::xmlCloud, false, tCloudApiVersion::cavApi12));
   EXPECT_EQ(read.CloudUsername(), QStringLiteral("ann"));
   EXPECT_EQ(read.Classes().EnrolledClasses(), (std::vector<int32_t>{4, 9}));
   EXPECT_EQ(read.Password(), QString()) << "the cloud form carries no local identity";
