@@ -1,0 +1,300 @@
+// The tone-identification exercises on the real question-list generator and evaluator, the
+// untimed-cursor manager fed by a multiple-choice instrument, and the MIDI player writing into a
+// recording output.
+
+#include "engine/kvEnginePlayer.h"
+#include "exercises/kvExcTestEnv.h"
+#include "exercises/uExcChords.h"
+#include "input/kvInputFakes.h"
+#include "foundation/uRandom.h"
+#include "score/uVoiceEditable.h"
+#include "support/kvProgStrLines.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+using namespace kvExcTest;
+using enum tExerciseID;
+using enum tExerciseState;
+using enum tControlledSetting;
+
+// An evaluator with a fixed score, or one that raises.
+class tFixedEvaluator : public tAEQuestionList
+{
+public:
+  int Evaluate(tVoiceStaff*, tVoiceListQuestion&) override
+  {
+    ++Calls;
+    if (Raise)
+      throw std::runtime_error("evaluation failed");
+    EvaluationMessage = QStringLiteral("fixed");
+    return Score;
+  }
+  using tAEQuestionList::Evaluate;
+  int Score = 100;
+  bool Raise = false;
+  int Calls = 0;
+};
+
+class tIntervalIdWithEvaluator : public tExcIntervalId
+{
+public:
+  tFixedEvaluator* UseFixedEvaluator()
+  {
+    auto evaluator = std::make_unique<tFixedEvaluator>();
+    tFixedEvaluator* raw = evaluator.get();
+    evaluator->DefinedChords = &fVGQuestionList->DefinedChords();
+    fAnswerEvaluator = std::move(evaluator);
+    return raw;
+  }
+};
+
+class tExcChordsTest : public tToneLibraryTest
+{
+protected:
+  void SetUp() override
+  {
+    tToneLibraryTest::SetUp();
+    fSavedProvider = tUserSettings::fWorkAreaProvider;
+    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
+    fPlayer = std::make_unique<tEnginePlayer>();
+    gPath.Init();
+    QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
+    ASSERT_TRUE(fUser.StoreAndReload());
+    fSavedUser = SetExcLoginUser(&fUser);
+    fSavedKernel = SetExcKernel(&fKernel);
+    fHost = std::make_unique<tManagerHost>(fShared);
+    fHost->Untimed.RegisterInstrument(&fChoices);
+    fHost->Untimed.SetMultipleChoiceEvaluateEvents({tInstEvent::ieMultipleChoiceClickPrimary});
+  }
+  void TearDown() override
+  {
+    fHost.reset();
+    SetExcKernel(fSavedKernel);
+    SetExcLoginUser(fSavedUser);
+    fPlayer.reset();
+    tUserSettings::fWorkAreaProvider = fSavedProvider;
+    tToneLibraryTest::TearDown();
+  }
+
+  // Selects the exercise with the setup (in a lesson when asked) and makes it active.
+  template <class T>
+  void Start(T& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson = nullptr)
+  {
+    aExercise.SetSharedRessources(&fShared);
+    if (aLesson) {
+      aLesson->Setup = aSetup;
+      aExercise.SetLesson(aLesson);
+    } else {
+      aExercise.SetCustomExSetup(aSetup);
+    }
+    aExercise.SetExerciseState(esSelectedPaused);
+    aExercise.SetExerciseState(esSelectedActive);
+  }
+
+  tMultipleChoiceOption* Option(tExcQuestionList& aExercise, bool aRight)
+  {
+    tMultipleChoiceOptionList* options = aExercise.VoiceList()->MultipleChoice();
+    for (int i = 0; i < options->Count(); ++i)
+      if ((options->Items(i)->OptionID() == aExercise.VGQuestionList()->QuestionChordID()) == aRight)
+        return options->Items(i);
+    return nullptr;
+  }
+
+  std::set<int> SoundedTones()
+  {
+    std::set<int> sounded;
+    for (uint32_t word : fPlayer->System.SentTo("Synth"))
+      if ((word & 0xF0) == 0x90 && (word & 0x0F) != 9 && ((word >> 16) & 0x7F) > 0)
+        sounded.insert(int((word >> 8) & 0x7F));
+    return sounded;
+  }
+
+  std::function<QRect()> fSavedProvider;
+  std::unique_ptr<tEnginePlayer> fPlayer;
+  tTestLoginUser fUser;
+  iExcLoginUser* fSavedUser = nullptr;
+  tFakeKernel fKernel;
+  iExcKernel* fSavedKernel = nullptr;
+  tExerciseSharedRessources fShared;
+  std::unique_ptr<tManagerHost> fHost;
+  tFakeInst fChoices{tInstrumentType::instMultipleChoice};
+};
+
+TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
+{
+  tProgStrLines lines{{1815, "Unknown"}, {1816, "Correct answer"}};
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  for (const bool right : {true, false}) {
+    OSSetRandSeed(right ? 11 : 12);
+    tFakeLesson lesson;
+    auto exercise = tExcBase::Create<tExcIntervalId>();
+    exercise->GUIState().SetVisibleElement(tVisibleElement::ewQuestionProgress, true);
+    Start(*exercise, setup.get(), &lesson);
+    ASSERT_EQ(exercise->InstrumentManager(), &fHost->Untimed);
+
+    fPlayer->System.ClearSent();
+    exercise->NewQuestion();
+    ASSERT_EQ(exercise->VoiceList()->MultipleChoice()->Count(), 3);
+    ASSERT_EQ(exercise->Stats().QuestionsAsked, 1);
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piQuestionAsk);
+    const auto& buttons = exercise->GUIState().CtrlBtnSettings().ButtonSettings;
+    EXPECT_FALSE(buttons[0].Enabled);  // in a lesson the question is answered first
+    EXPECT_FALSE(buttons[3].Enabled);
+    fPlayer->RunAll();
+
+    // The question's two tones reached the output; the answer voice stayed silent.
+    std::set<int> asked;
+    tVoiceStaff* question = exercise->GetQuestionVoice();
+    for (int i = 0; i < question->Count(); ++i)
+      asked.insert(question->Items(i)->GetTone());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(SoundedTones(), asked);
+    EXPECT_FALSE(exercise->Answered());
+
+    tMultipleChoiceOption* clicked = Option(*exercise, right);
+    ASSERT_NE(clicked, nullptr);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, clicked);
+
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, right ? 100 : 0);
+    EXPECT_EQ(exercise->CorrectAnswer(), right);
+    EXPECT_TRUE(buttons[0].Enabled);
+    EXPECT_FALSE(buttons[3].Enabled);
+    EXPECT_EQ(fHost->Untimed.IsReadOnly(), true);
+    tMultipleChoiceOption* correct = Option(*exercise, true);
+    EXPECT_EQ(correct->QuestionRelation(), tQuestionRelation::qrCorrect);
+    if (right) {
+      EXPECT_EQ(exercise->GUIState().GetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult), 2);
+    } else {
+      EXPECT_EQ(clicked->QuestionRelation(), tQuestionRelation::qrWrong);
+      EXPECT_EQ(exercise->GUIState().GetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult), 0);
+      EXPECT_EQ(exercise->UserAnswerChordID(), clicked->OptionID());
+    }
+    // The definition's counters follow this evaluation only.
+    const tDefinedTonesData* asked1 = exercise->VGQuestionList()->QuestionChord();
+    EXPECT_EQ(asked1->QuestionCount, 1);
+    EXPECT_EQ(asked1->TrueCount, right ? 1 : 0);
+
+    // A second evaluation of the answered question changes nothing.
+    exercise->GUIState().SetCtrlBtnEnabled(3, false);
+    exercise->EvaluateAnswer();
+    EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    EXPECT_EQ(asked1->QuestionCount, 1);
+    EXPECT_TRUE(buttons[0].Enabled);
+
+    exercise->SetExerciseState(esSelectedPaused);
+    exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+TEST_F(tExcChordsTest, ScoresAbove99AreCorrectAndAFailedEvaluationLeavesTheQuestionOpen)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tIntervalIdWithEvaluator>();
+  tFixedEvaluator* evaluator = exercise->UseFixedEvaluator();
+  Start(*exercise, setup.get());
+  for (const int score : {99, 100}) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_TRUE(exercise->Answered());
+    (void)score;
+  }
+  // The score table: 99 wrong, 100 right.
+  struct tCase
+  {
+    int Score;
+    bool Correct;
+  };
+  for (const tCase c : {tCase{99, false}, tCase{100, true}, tCase{0, false}}) {
+    evaluator->Score = c.Score;
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_EQ(exercise->CorrectAnswer(), c.Correct) << c.Score;
+  }
+
+  // An evaluator that raises: nothing is recorded, the question stays answerable, and a later
+  // evaluation records it exactly once.
+  evaluator->Raise = true;
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  const int answered = exercise->Stats().QuestionsAnswered;
+  const int counted = exercise->VGQuestionList()->QuestionChord()->QuestionCount;
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+  EXPECT_FALSE(exercise->Answered());
+  EXPECT_FALSE(fHost->Untimed.IsReadOnly());
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered);
+  EXPECT_EQ(exercise->VGQuestionList()->QuestionChord()->QuestionCount, counted);
+  EXPECT_TRUE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+  evaluator->Raise = false;
+  exercise->Button3Function();
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered + 1);
+  exercise->Button3Function();
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered + 1);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, WithoutCheckedDefinitionsNoQuestionIsAsked)
+{
+  auto setup = kvEngineTest::ChordSetup(excChordId, {}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  EXPECT_EQ(exercise->Stats().QuestionsAsked, 0);
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, EveryKindBuildsItsVoicesAndRunsAQuestion)
+{
+  struct tCase
+  {
+    tExerciseID ID;
+    std::function<std::unique_ptr<tExcQuestionList>()> Make;
+    std::initializer_list<int> IDs;
+  };
+  const tCase cases[] = {
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, {0, 1, 2}},
+      {excIntvalId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcIntervalId>()); }, {3, 4}},
+      {excChordInv, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordInversion>()); }, {0, 1}},
+      {excScaleId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcScaleId>()); }, {0, 1}},
+  };
+  for (const tCase& c : cases) {
+    auto setup = kvEngineTest::ChordSetup(c.ID, c.IDs, {tPlayMethodFileV6::pcAscending});
+    auto exercise = c.Make();
+    EXPECT_EQ(exercise->ExerciseID(), c.ID);
+    Start(*exercise, setup.get());
+    auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Items(0)->VoiceName(), "EditVoice(tExcTonesId)");
+    EXPECT_EQ(list->Items(1)->VoiceName(), "QuestionVoice(tExcTonesId)");
+    EXPECT_EQ(list->Items(2)->VoiceName(), "ResultVoice(tExcTonesId)");
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_EQ(exercise->WantedManager(), tManagerID::mIdUntimedCursor);
+
+    // An edit-voice index moved away is set back by the next question.
+    list->SetSelectedVoiceIndex(1);
+    exercise->NewQuestion();
+    EXPECT_EQ(list->EditVoiceIndex(), 0) << int(Ord(c.ID));
+    EXPECT_EQ(exercise->Stats().QuestionsAsked, 1);
+    EXPECT_GT(exercise->GetQuestionVoice()->Count(), 0);
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, false));
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_FALSE(exercise->CorrectAnswer());
+    exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+}  // namespace
