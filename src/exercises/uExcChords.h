@@ -200,3 +200,28 @@ protected:
   friend class tExcBase;
   tExcScaleId();
 };
+
+class tNote;
+
+// The root of an interval is played; the user sings (or plays) the other tone.
+class tExcIntervalSinging : public tExcQuestionList
+{
+public:
+  void ConfigVoicelist() override;
+  void UpdateExerciseFromExSetup() override;
+  void ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate) override;
+  void MakeQuestion() override;
+  void EvaluateAnswer() override;
+  void AddContentsToMidiPlayer(tPlayItem aPlayItem) override;
+  QString GetInfoText() override;
+  QString GetQuestionExtraText() override;
+  QString GetQuestionPlayText() override;
+
+  // The root moved into the singer's octave when the user gave one tone (else nullptr).
+  std::unique_ptr<tNote> GetMissingRootTone();
+  QString GetRootToneName();
+
+protected:
+  friend class tExcBase;
+  tExcIntervalSinging();
+};

@@ -297,4 +297,56 @@ TEST_F(tExcChordsTest, EveryKindBuildsItsVoicesAndRunsAQuestion)
   }
 }
 
+TEST_F(tExcChordsTest, IntervalSingingPlaysTheRootAloneAndCompletesTheSungToneInTheSingersOctave)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalSing, {4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalSinging>();
+  Start(*exercise, setup.get());
+  fPlayer->System.ClearSent();
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  ASSERT_EQ(question->Count(), 2);
+  const int root = question->Items(0)->GetTone();
+  const int target = question->Items(1)->GetTone();
+  EXPECT_EQ(SoundedTones(), std::set<int>{root});
+
+  auto* answer = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList())->EditVoice();
+  struct tCase
+  {
+    int Sung;
+    int Moved;
+  };
+  for (const tCase c : {tCase{-12, -12}, tCase{-6, 0}, tCase{-18, -24}, tCase{0, 0}}) {
+    answer->Clear();
+    answer->InsertNote(0, new tNote(target + c.Sung, 0, 0, tNoteEvaluation::neNotEvaluated));
+    std::unique_ptr<tNote> missing = exercise->GetMissingRootTone();
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetTone(), root + c.Moved) << c.Sung;
+  }
+  // A singer far below the MIDI range keeps the root within it.
+  answer->Clear();
+  answer->InsertNote(0, new tNote(0, 0, 0, tNoteEvaluation::neNotEvaluated));
+  if (target >= 60) {
+    const std::unique_ptr<tNote> low = exercise->GetMissingRootTone();
+    ASSERT_NE(low, nullptr);
+    EXPECT_GE(low->GetTone(), 0);
+    EXPECT_LE(low->GetTone(), 127);
+  }
+
+  // The sung tone an octave low: the root is added, the answer is right, and the repeat after the
+  // answer plays both tones.
+  answer->Clear();
+  answer->InsertNote(0, new tNote(target - 12, 0, 0, tNoteEvaluation::neNotEvaluated));
+  exercise->Button3Function();
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_EQ(answer->Count(), 2);
+  EXPECT_TRUE(exercise->CorrectAnswer());
+  fPlayer->System.ClearSent();
+  exercise->RepeatQuestion();
+  fPlayer->RunAll();
+  EXPECT_EQ(SoundedTones(), (std::set<int>{root, target}));
+  exercise->SetExerciseState(esNotSelected);
+}
+
 }  // namespace
