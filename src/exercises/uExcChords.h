@@ -225,3 +225,38 @@ protected:
   friend class tExcBase;
   tExcIntervalSinging();
 };
+
+class tVoiceListChordProg;
+
+// A progression of chords is played; the user names its chords on the buttons or enters one
+// chord per bar with the chord-quality instrument.
+class tExcChordProgression : public tExcMultipleChoice
+{
+public:
+  std::unique_ptr<tVoiceListQuestion> CreateVoicelist() override;
+  void ConfigVoicelist() override;
+  tVoiceEdit* CreateAddAnswerVoice(tVoiceListEdit* aVoiceList) override;
+  tVoiceStaff* CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice) override;
+  tVoiceStaff* CreateAddResultVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice) override;
+  void UpdateExerciseFromExSetup() override;
+  void UpdateGUIfromExSetup() override;
+  void NewQuestion() override;
+  void MakeQuestion() override;
+  void AddContentsToMidiPlayer(tPlayItem aPlayItem) override;
+  void StopQuestion(bool aStoppedByUser, bool aEndOfPlayback) override;
+  void ResetExercise() override;
+  void EvaluateAnswer() override;
+  tVoiceRoleSet GetSelectedVoiceEnabledVoiceRoles() override;
+  void SetShowAnswer(bool aValue) override;
+  void SetLimitedVoice() override;
+  QString GetQuestionExtraText() override;
+  QString GetSelectedToneNameList(bool aFormatted) override;
+
+  void ConfigChordVoice(tVoiceStaff* aVoice);
+  // The voice list as a chord-progression list (nullptr, reported, for another kind).
+  tVoiceListChordProg* ChordProgVoiceList() const;
+
+protected:
+  friend class tExcBase;
+  tExcChordProgression();
+};

@@ -349,4 +349,65 @@ TEST_F(tExcChordsTest, IntervalSingingPlaysTheRootAloneAndCompletesTheSungToneIn
   exercise->SetExerciseState(esNotSelected);
 }
 
+TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASecondGrandStaff)
+{
+  tProgStrLines lines{{1815, "Unknown"}};
+  tMngrTimedChordProg chordManager;
+  fShared.OnAssignManager = [&](void* aSender) {
+    auto* exercise = static_cast<tExcBase*>(aSender);
+    if (exercise->WantedManager() == tManagerID::mIdChordProg)
+      exercise->SetInstrumentManager(&chordManager);
+  };
+  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+  const tToneDefinitionList* progressions =
+      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
+  ASSERT_GE(progressions->Count(), 2);
+  for (int i = 0; i < 2; ++i)
+    setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+  auto exercise = tExcBase::Create<tExcChordProgression>();
+  EXPECT_FALSE(exercise->HasResultVoice());
+  Start(*exercise, setup.get());
+  ASSERT_EQ(exercise->InstrumentManager(), &chordManager);
+  tVoiceListChordProg* list = exercise->ChordProgVoiceList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 4);  // answer and question, each with its harmony voice
+  EXPECT_EQ(list->Items(0)->VoiceName(), "EditVoice(tExcChordProgression)");
+  EXPECT_EQ(list->Items(2)->VoiceName(), "QuestionVoice(tExcChordProgression)");
+  EXPECT_EQ(list->SheetParams().Staves().Count(), 2);
+
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  tVoiceEdit* answer = list->EditVoice();
+  ASSERT_GT(question->Count(), 0);
+  ASSERT_EQ(answer->Count(), question->Count());
+  for (int i = 0; i < answer->Count(); ++i) {
+    EXPECT_TRUE(answer->Items(i)->IsRest());
+    EXPECT_TRUE(answer->Items(i)->IsGrayed());
+    EXPECT_EQ(answer->Items(i)->NoteValue(), tNoteValue::nvWhole);
+  }
+
+  // Every chord entered with the right tones, the last with a wrong quality.
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* chord = new tNote();
+    chord->Assign(*question->Items(i));
+    answer->AddNote(chord);
+  }
+  tNote* last = answer->Items(answer->Count() - 1);
+  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
+                                                                        : tChordQuality::cqMi);
+  const int a = question->Count();
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, float((a * 100 + (a - 1) * 100) / (a * 2)));
+  EXPECT_FALSE(exercise->CorrectAnswer());
+  EXPECT_EQ(question->StaffDestStave(), 2);
+  EXPECT_EQ(list->SheetParams().Staves().Count(), 4);
+  exercise->SetExerciseState(esNotSelected);
+}
+
 }  // namespace
