@@ -298,6 +298,7 @@ void tExcTonesId::NewQuestion()
 void tExcTonesId::MakeQuestion()
 {
   int step = 0;
+  ++fQuestionSerial;
   try {
     step = 1;
     PrepareVoiceList(nullptr, true, {});

@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class tMngrEditVoice;
@@ -97,6 +98,8 @@ private:
   // and the same question is still unanswered.
   void QueueEvaluateAnswer();
   std::shared_ptr<tExcTonesId*> fLifeToken;
+  // Counts the questions made, so that a queued evaluation recognises its question.
+  uint64_t fQuestionSerial = 0;
 };
 
 class tExcQuestionList : public tExcTonesId

@@ -77,7 +77,7 @@ void tExcTonesId::QueueEvaluateAnswer()
     return;
   }
   std::weak_ptr<tExcTonesId*> token = fLifeToken;
-  const int question = Stats().QuestionsAsked;
+  const uint64_t question = fQuestionSerial;
   QMetaObject::invokeMethod(
       qApp,
       [token, question] {
@@ -86,7 +86,7 @@ void tExcTonesId::QueueEvaluateAnswer()
           return;
         tExcTonesId* exercise = *alive;
         if (exercise->ExerciseState() == tExerciseState::esNotSelected || exercise->Answered() ||
-            exercise->Stats().QuestionsAsked != question)
+            exercise->fQuestionSerial != question)
           return;
         exercise->EvaluateAnswer();
       },

@@ -9,6 +9,8 @@
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
 
 #include <QCoreApplication>
 
@@ -53,6 +55,12 @@ public:
     fAnswerEvaluator = std::move(evaluator);
     return raw;
   }
+};
+
+class tAdaptiveIntervalId : public tExcIntervalId
+{
+public:
+  void SetAdaptive(bool aValue) { fAdaptiveQuestions = aValue; }
 };
 
 class tExcChordsTest : public tToneLibraryTest
@@ -408,6 +416,164 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   EXPECT_EQ(question->StaffDestStave(), 2);
   EXPECT_EQ(list->SheetParams().Staves().Count(), 4);
   exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneHint)
+{
+  tProgStrLines lines{{212, "melodic"}, {213, "harmonic"}};
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2},
+                                        {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  tExControlSettings& control = exercise->ControlSettings();
+  control.SetAvailable(lsShowFirstTone, true);
+  control.SetEnabled(lsShowFirstTone, true);
+  control.SetChecked(lsShowFirstTone, true);
+  control.SetUpperInstrument(tVisibleElement::ewPiano);
+  ASSERT_NE(control.GetAnswerInstruments(), tAnswerInstruments{tAnswerInstrument::aiMultipleChoice});
+
+  exercise->DoPlayTonic();  // nothing asked yet
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  std::set<QString> hints;
+  for (int round = 0; round < 8; ++round) {
+    tWarnCatcher warnings;
+    list->SetSelectedVoiceIndex(1);
+    exercise->NewQuestion();
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_FALSE(warnings.Contains("ResetEditVoiceIndex"));
+    fPlayer->RunAll();
+    const bool harmonic = list->Playtype().PlayChoice() == tPlayMethodFileV6::pcHarmonic;
+    const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    EXPECT_EQ(sub, harmonic ? "harmonic" : "melodic");
+    hints.insert(sub);
+    list->SetSelectedVoiceIndex(1);
+    warnings.Clear();
+    exercise->StopQuestion(false, true);
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_TRUE(warnings.Contains("tExcTonesId.ResetEditVoiceIndex: Title:tExcTonesId.StopQuestion"));
+  }
+  EXPECT_EQ(hints.size(), 2u);
+
+  // The tonic lead-in plays on its own and leaves the question where it is.
+  exercise->DoPlayTonic();
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piLeadIn);
+  fPlayer->RunAll();
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, IntervalIdentificationSpellsAroundTheFirstToneAndRequeuesAMissOnce)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tAdaptiveIntervalId>();
+  exercise->SetAdaptive(true);
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+
+  // F sharp 4 entered first: A sharp and D sharp, not B flat and E flat.
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  auto* fSharp = new tNote();
+  fSharp->SetTone(66);
+  fSharp->AbsoluteAccidental().SetCode(-1);
+  list->Key().CalculateScaleDegree(fSharp);
+  answer->AddNote(fSharp);
+  exercise->DoEditVoiceChanged();
+  tKey& key = list->Key();
+  EXPECT_EQ(key.PreferedAccidentalMethod(), tPreferedAccidentalMethod::pamCustom);
+  const int sharp = key.GetCustomAccidentalAbsolute(66);
+  ASSERT_NE(sharp, 0);
+  EXPECT_EQ(key.GetCustomAccidentalAbsolute(70), sharp);
+  EXPECT_EQ(key.GetCustomAccidentalAbsolute(63), sharp);
+
+  // A miss goes back into the selection set once; a hit does not.
+  tQuestionItemList& bag = exercise->VGQuestionList()->QuestionSelectionSet();
+  int before = bag.Count();
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, false));
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_EQ(bag.Count(), before + 1);
+  exercise->EvaluateAnswer();
+  EXPECT_EQ(bag.Count(), before + 1);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  before = bag.Count();
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+  EXPECT_TRUE(exercise->CorrectAnswer());
+  EXPECT_EQ(bag.Count(), before);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, AWrongScaleMatchingNoDefinitionIsLabelledAndMovedToTheSecondStave)
+{
+  tProgStrLines lines{{1815, "Your answer"}, {1816, "Correct answer"}};
+  auto setup = kvEngineTest::ChordSetup(excScaleId, {0, 1}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcScaleId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  auto* stray = new tNote();
+  stray->SetTone(61);
+  list->Key().CalculateScaleDegree(stray);
+  answer->AddNote(stray);
+  exercise->DoEditVoiceChanged();
+  EXPECT_EQ(exercise->UserAnswerChordID(), -1);
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FALSE(exercise->CorrectAnswer());
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  EXPECT_EQ(question->StaffDestStave(), 1);
+  ASSERT_NE(answer->Items(0)->NoteLabel(), nullptr);
+  EXPECT_EQ(answer->Items(0)->NoteLabel()->Caption(), "?");
+  const tLabelStave* answerLabel = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 0);
+  const tLabelStave* questionLabel = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 1);
+  ASSERT_NE(answerLabel, nullptr);
+  ASSERT_NE(questionLabel, nullptr);
+  EXPECT_EQ(answerLabel->Caption(), "Your answer");
+  EXPECT_EQ(questionLabel->Caption(), "Correct answer");
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuestion)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+  for (const int variant : {0, 1, 2}) {
+    auto exercise = tExcBase::Create<tExcIntervalId>();
+    Start(*exercise, setup.get());
+    tExControlSettings& control = exercise->ControlSettings();
+    control.SetEnabled(lsShowEvalEachQuestion, false);
+    control.SetChecked(lsShowEvalEachQuestion, false);
+    control.SetAutoEvaluateType(tAutoAnswerFileV6::aaToneCount);
+    ASSERT_TRUE(control.GetForcedOff(lsShowEvalEachQuestion));
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_FALSE(exercise->Answered());  // queued, not yet run
+    if (variant == 0) {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(exercise->Answered());
+      EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    } else if (variant == 1) {
+      exercise->NewQuestion();  // another question before the queued call runs
+      ASSERT_FALSE(exercise->Answered());
+      fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(exercise->Answered());
+    } else {
+      exercise->SetExerciseState(esNotSelected);
+      exercise.reset();  // the exercise is gone when the queued call runs
+      QCoreApplication::processEvents();
+    }
+    if (exercise)
+      exercise->SetExerciseState(esNotSelected);
+  }
 }
 
 }  // namespace
