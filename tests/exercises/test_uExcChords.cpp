@@ -391,6 +391,7 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   tVoiceStaff* question = exercise->GetQuestionVoice();
   tVoiceEdit* answer = list->EditVoice();
   ASSERT_GT(question->Count(), 0);
+  EXPECT_EQ(list->Count(), 4);
   ASSERT_EQ(answer->Count(), question->Count());
   for (int i = 0; i < answer->Count(); ++i) {
     EXPECT_TRUE(answer->Items(i)->IsRest());

@@ -104,6 +104,12 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
     const auto& buttons = exercise->GUIState().CtrlBtnSettings().ButtonSettings;
     EXPECT_FALSE(buttons[0].Enabled);
     EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piQuestionAsk);
+    // Interval A marks the start, interval B the second section, later.
+    const tFlowSectionList& sections = exercise->Flow()->FlowSections();
+    ASSERT_EQ(sections.Count(), 2);
+    EXPECT_EQ(sections.Items(0).SectionID, tFlowSectionIdentifier::fbiQuestionPlayStart);
+    EXPECT_EQ(sections.Items(1).SectionID, tFlowSectionIdentifier::fbiQuestionSection2);
+    EXPECT_GT(sections.Items(1).Beat, sections.Items(0).Beat);
 
     // Interval A sounds before interval B.
     fPlayer->RunAll();
