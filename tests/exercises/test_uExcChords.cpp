@@ -1,0 +1,580 @@
+// The tone-identification exercises on the real question-list generator and evaluator, the
+// untimed-cursor manager fed by a multiple-choice instrument, and the MIDI player writing into a
+// recording output.
+
+#include "engine/kvEnginePlayer.h"
+#include "exercises/kvExcTestEnv.h"
+#include "exercises/uExcChords.h"
+#include "input/kvInputFakes.h"
+#include "foundation/uRandom.h"
+#include "score/uVoiceEditable.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+using namespace kvExcTest;
+using enum tExerciseID;
+using enum tExerciseState;
+using enum tControlledSetting;
+
+// An evaluator with a fixed score, or one that raises.
+class tFixedEvaluator : public tAEQuestionList
+{
+public:
+  int Evaluate(tVoiceStaff*, tVoiceListQuestion&) override
+  {
+    ++Calls;
+    if (Raise)
+      throw std::runtime_error("evaluation failed");
+    EvaluationMessage = QStringLiteral("fixed");
+    return Score;
+  }
+  using tAEQuestionList::Evaluate;
+  int Score = 100;
+  bool Raise = false;
+  int Calls = 0;
+};
+
+class tIntervalIdWithEvaluator : public tExcIntervalId
+{
+public:
+  tFixedEvaluator* UseFixedEvaluator()
+  {
+    auto evaluator = std::make_unique<tFixedEvaluator>();
+    tFixedEvaluator* raw = evaluator.get();
+    evaluator->DefinedChords = &fVGQuestionList->DefinedChords();
+    fAnswerEvaluator = std::move(evaluator);
+    return raw;
+  }
+};
+
+class tAdaptiveIntervalId : public tExcIntervalId
+{
+public:
+  void SetAdaptive(bool aValue) { fAdaptiveQuestions = aValue; }
+};
+
+class tExcChordsTest : public tToneLibraryTest
+{
+protected:
+  void SetUp() override
+  {
+    tToneLibraryTest::SetUp();
+    fSavedProvider = tUserSettings::fWorkAreaProvider;
+    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
+    fPlayer = std::make_unique<tEnginePlayer>();
+    gPath.Init();
+    QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
+    ASSERT_TRUE(fUser.StoreAndReload());
+    fSavedUser = SetExcLoginUser(&fUser);
+    fSavedKernel = SetExcKernel(&fKernel);
+    fHost = std::make_unique<tManagerHost>(fShared);
+    fHost->Untimed.RegisterInstrument(&fChoices);
+    fHost->Untimed.SetMultipleChoiceEvaluateEvents({tInstEvent::ieMultipleChoiceClickPrimary});
+  }
+  void TearDown() override
+  {
+    fHost.reset();
+    SetExcKernel(fSavedKernel);
+    SetExcLoginUser(fSavedUser);
+    fPlayer.reset();
+    tUserSettings::fWorkAreaProvider = fSavedProvider;
+    tToneLibraryTest::TearDown();
+  }
+
+  // Selects the exercise with the setup (in a lesson when asked) and makes it active.
+  template <class T>
+  void Start(T& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson = nullptr)
+  {
+    aExercise.SetSharedRessources(&fShared);
+    if (aLesson) {
+      aLesson->Setup = aSetup;
+      aExercise.SetLesson(aLesson);
+    } else {
+      aExercise.SetCustomExSetup(aSetup);
+    }
+    aExercise.SetExerciseState(esSelectedPaused);
+    aExercise.SetExerciseState(esSelectedActive);
+  }
+
+  tMultipleChoiceOption* Option(tExcQuestionList& aExercise, bool aRight)
+  {
+    tMultipleChoiceOptionList* options = aExercise.VoiceList()->MultipleChoice();
+    for (int i = 0; i < options->Count(); ++i)
+      if ((options->Items(i)->OptionID() == aExercise.VGQuestionList()->QuestionChordID()) == aRight)
+        return options->Items(i);
+    return nullptr;
+  }
+
+  std::set<int> SoundedTones()
+  {
+    std::set<int> sounded;
+    for (uint32_t word : fPlayer->System.SentTo("Synth"))
+      if ((word & 0xF0) == 0x90 && (word & 0x0F) != 9 && ((word >> 16) & 0x7F) > 0)
+        sounded.insert(int((word >> 8) & 0x7F));
+    return sounded;
+  }
+
+  std::function<QRect()> fSavedProvider;
+  std::unique_ptr<tEnginePlayer> fPlayer;
+  tTestLoginUser fUser;
+  iExcLoginUser* fSavedUser = nullptr;
+  tFakeKernel fKernel;
+  iExcKernel* fSavedKernel = nullptr;
+  tExerciseSharedRessources fShared;
+  std::unique_ptr<tManagerHost> fHost;
+  tFakeInst fChoices{tInstrumentType::instMultipleChoice};
+};
+
+TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
+{
+  tProgStrLines lines{{1815, "Unknown"}, {1816, "Correct answer"}};
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  for (const bool right : {true, false}) {
+    OSSetRandSeed(right ? 11 : 12);
+    tFakeLesson lesson;
+    auto exercise = tExcBase::Create<tExcIntervalId>();
+    exercise->GUIState().SetVisibleElement(tVisibleElement::ewQuestionProgress, true);
+    Start(*exercise, setup.get(), &lesson);
+    ASSERT_EQ(exercise->InstrumentManager(), &fHost->Untimed);
+
+    fPlayer->System.ClearSent();
+    exercise->NewQuestion();
+    ASSERT_EQ(exercise->VoiceList()->MultipleChoice()->Count(), 3);
+    ASSERT_EQ(exercise->Stats().QuestionsAsked, 1);
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piQuestionAsk);
+    const auto& buttons = exercise->GUIState().CtrlBtnSettings().ButtonSettings;
+    EXPECT_FALSE(buttons[0].Enabled);  // in a lesson the question is answered first
+    EXPECT_FALSE(buttons[3].Enabled);
+    fPlayer->RunAll();
+
+    // The question's two tones reached the output; the answer voice stayed silent.
+    std::set<int> asked;
+    tVoiceStaff* question = exercise->GetQuestionVoice();
+    for (int i = 0; i < question->Count(); ++i)
+      asked.insert(question->Items(i)->GetTone());
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(SoundedTones(), asked);
+    EXPECT_FALSE(exercise->Answered());
+
+    tMultipleChoiceOption* clicked = Option(*exercise, right);
+    ASSERT_NE(clicked, nullptr);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, clicked);
+
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, right ? 100 : 0);
+    EXPECT_EQ(exercise->CorrectAnswer(), right);
+    EXPECT_TRUE(buttons[0].Enabled);
+    EXPECT_FALSE(buttons[3].Enabled);
+    EXPECT_EQ(fHost->Untimed.IsReadOnly(), true);
+    tMultipleChoiceOption* correct = Option(*exercise, true);
+    EXPECT_EQ(correct->QuestionRelation(), tQuestionRelation::qrCorrect);
+    if (right) {
+      EXPECT_EQ(exercise->GUIState().GetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult), 2);
+    } else {
+      EXPECT_EQ(clicked->QuestionRelation(), tQuestionRelation::qrWrong);
+      EXPECT_EQ(exercise->GUIState().GetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult), 0);
+      EXPECT_EQ(exercise->UserAnswerChordID(), clicked->OptionID());
+    }
+    // The definition's counters follow this evaluation only.
+    const tDefinedTonesData* asked1 = exercise->VGQuestionList()->QuestionChord();
+    EXPECT_EQ(asked1->QuestionCount, 1);
+    EXPECT_EQ(asked1->TrueCount, right ? 1 : 0);
+
+    // A second evaluation of the answered question changes nothing.
+    exercise->GUIState().SetCtrlBtnEnabled(3, false);
+    exercise->EvaluateAnswer();
+    EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    EXPECT_EQ(asked1->QuestionCount, 1);
+    EXPECT_TRUE(buttons[0].Enabled);
+
+    exercise->SetExerciseState(esSelectedPaused);
+    exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+TEST_F(tExcChordsTest, ScoresAbove99AreCorrectAndAFailedEvaluationLeavesTheQuestionOpen)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tIntervalIdWithEvaluator>();
+  tFixedEvaluator* evaluator = exercise->UseFixedEvaluator();
+  Start(*exercise, setup.get());
+  for (const int score : {99, 100}) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_TRUE(exercise->Answered());
+    (void)score;
+  }
+  // The score table: 99 wrong, 100 right.
+  struct tCase
+  {
+    int Score;
+    bool Correct;
+  };
+  for (const tCase c : {tCase{99, false}, tCase{100, true}, tCase{0, false}}) {
+    evaluator->Score = c.Score;
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_EQ(exercise->CorrectAnswer(), c.Correct) << c.Score;
+  }
+
+  // An evaluator that raises: nothing is recorded, the question stays answerable, and a later
+  // evaluation records it exactly once.
+  evaluator->Raise = true;
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  const int answered = exercise->Stats().QuestionsAnswered;
+  const int counted = exercise->VGQuestionList()->QuestionChord()->QuestionCount;
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+  EXPECT_FALSE(exercise->Answered());
+  EXPECT_FALSE(fHost->Untimed.IsReadOnly());
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered);
+  EXPECT_EQ(exercise->VGQuestionList()->QuestionChord()->QuestionCount, counted);
+  EXPECT_TRUE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+  evaluator->Raise = false;
+  exercise->Button3Function();
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered + 1);
+  exercise->Button3Function();
+  EXPECT_EQ(exercise->Stats().QuestionsAnswered, answered + 1);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, WithoutCheckedDefinitionsNoQuestionIsAsked)
+{
+  auto setup = kvEngineTest::ChordSetup(excChordId, {}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  EXPECT_EQ(exercise->Stats().QuestionsAsked, 0);
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, EveryKindBuildsItsVoicesAndRunsAQuestion)
+{
+  struct tCase
+  {
+    tExerciseID ID;
+    std::function<std::unique_ptr<tExcQuestionList>()> Make;
+    std::initializer_list<int> IDs;
+  };
+  const tCase cases[] = {
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, {0, 1, 2}},
+      {excIntvalId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcIntervalId>()); }, {3, 4}},
+      {excChordInv, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordInversion>()); }, {0, 1}},
+      {excScaleId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcScaleId>()); }, {0, 1}},
+  };
+  for (const tCase& c : cases) {
+    auto setup = kvEngineTest::ChordSetup(c.ID, c.IDs, {tPlayMethodFileV6::pcAscending});
+    auto exercise = c.Make();
+    EXPECT_EQ(exercise->ExerciseID(), c.ID);
+    Start(*exercise, setup.get());
+    auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->Items(0)->VoiceName(), "EditVoice(tExcTonesId)");
+    EXPECT_EQ(list->Items(1)->VoiceName(), "QuestionVoice(tExcTonesId)");
+    EXPECT_EQ(list->Items(2)->VoiceName(), "ResultVoice(tExcTonesId)");
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_EQ(exercise->WantedManager(), tManagerID::mIdUntimedCursor);
+
+    // An edit-voice index moved away is set back by the next question.
+    list->SetSelectedVoiceIndex(1);
+    exercise->NewQuestion();
+    EXPECT_EQ(list->EditVoiceIndex(), 0) << int(Ord(c.ID));
+    EXPECT_EQ(exercise->Stats().QuestionsAsked, 1);
+    EXPECT_GT(exercise->GetQuestionVoice()->Count(), 0);
+    fPlayer->RunAll();
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, false));
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_FALSE(exercise->CorrectAnswer());
+    exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+TEST_F(tExcChordsTest, IntervalSingingPlaysTheRootAloneAndCompletesTheSungToneInTheSingersOctave)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalSing, {4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalSinging>();
+  Start(*exercise, setup.get());
+  fPlayer->System.ClearSent();
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  ASSERT_EQ(question->Count(), 2);
+  const int root = question->Items(0)->GetTone();
+  const int target = question->Items(1)->GetTone();
+  EXPECT_EQ(SoundedTones(), std::set<int>{root});
+
+  auto* answer = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList())->EditVoice();
+  struct tCase
+  {
+    int Sung;
+    int Moved;
+  };
+  for (const tCase c : {tCase{-12, -12}, tCase{-6, 0}, tCase{-18, -24}, tCase{0, 0}}) {
+    answer->Clear();
+    answer->InsertNote(0, new tNote(target + c.Sung, 0, 0, tNoteEvaluation::neNotEvaluated));
+    std::unique_ptr<tNote> missing = exercise->GetMissingRootTone();
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetTone(), root + c.Moved) << c.Sung;
+  }
+  // A singer far below the MIDI range keeps the root within it.
+  answer->Clear();
+  answer->InsertNote(0, new tNote(0, 0, 0, tNoteEvaluation::neNotEvaluated));
+  if (target >= 60) {
+    const std::unique_ptr<tNote> low = exercise->GetMissingRootTone();
+    ASSERT_NE(low, nullptr);
+    EXPECT_GE(low->GetTone(), 0);
+    EXPECT_LE(low->GetTone(), 127);
+  }
+
+  // The sung tone an octave low: the root is added, the answer is right, and the repeat after the
+  // answer plays both tones.
+  answer->Clear();
+  answer->InsertNote(0, new tNote(target - 12, 0, 0, tNoteEvaluation::neNotEvaluated));
+  exercise->Button3Function();
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_EQ(answer->Count(), 2);
+  EXPECT_TRUE(exercise->CorrectAnswer());
+  fPlayer->System.ClearSent();
+  exercise->RepeatQuestion();
+  fPlayer->RunAll();
+  EXPECT_EQ(SoundedTones(), (std::set<int>{root, target}));
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASecondGrandStaff)
+{
+  tProgStrLines lines{{1815, "Unknown"}};
+  tMngrTimedChordProg chordManager;
+  fShared.OnAssignManager = [&](void* aSender) {
+    auto* exercise = static_cast<tExcBase*>(aSender);
+    if (exercise->WantedManager() == tManagerID::mIdChordProg)
+      exercise->SetInstrumentManager(&chordManager);
+  };
+  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+  const tToneDefinitionList* progressions =
+      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
+  ASSERT_GE(progressions->Count(), 2);
+  for (int i = 0; i < 2; ++i)
+    setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+  auto exercise = tExcBase::Create<tExcChordProgression>();
+  EXPECT_FALSE(exercise->HasResultVoice());
+  Start(*exercise, setup.get());
+  ASSERT_EQ(exercise->InstrumentManager(), &chordManager);
+  tVoiceListChordProg* list = exercise->ChordProgVoiceList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 4);  // answer and question, each with its harmony voice
+  EXPECT_EQ(list->Items(0)->VoiceName(), "EditVoice(tExcChordProgression)");
+  EXPECT_EQ(list->Items(2)->VoiceName(), "QuestionVoice(tExcChordProgression)");
+  EXPECT_EQ(list->SheetParams().Staves().Count(), 2);
+
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  tVoiceEdit* answer = list->EditVoice();
+  ASSERT_GT(question->Count(), 0);
+  EXPECT_EQ(list->Count(), 4);
+  ASSERT_EQ(answer->Count(), question->Count());
+  for (int i = 0; i < answer->Count(); ++i) {
+    EXPECT_TRUE(answer->Items(i)->IsRest());
+    EXPECT_TRUE(answer->Items(i)->IsGrayed());
+    EXPECT_EQ(answer->Items(i)->NoteValue(), tNoteValue::nvWhole);
+  }
+
+  // Every chord entered with the right tones, the last with a wrong quality.
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* chord = new tNote();
+    chord->Assign(*question->Items(i));
+    answer->AddNote(chord);
+  }
+  tNote* last = answer->Items(answer->Count() - 1);
+  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
+                                                                        : tChordQuality::cqMi);
+  const int a = question->Count();
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, float((a * 100 + (a - 1) * 100) / (a * 2)));
+  EXPECT_FALSE(exercise->CorrectAnswer());
+  EXPECT_EQ(question->StaffDestStave(), 2);
+  EXPECT_EQ(list->SheetParams().Staves().Count(), 4);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneHint)
+{
+  tProgStrLines lines{{212, "melodic"}, {213, "harmonic"}};
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2},
+                                        {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  tExControlSettings& control = exercise->ControlSettings();
+  control.SetAvailable(lsShowFirstTone, true);
+  control.SetEnabled(lsShowFirstTone, true);
+  control.SetChecked(lsShowFirstTone, true);
+  control.SetUpperInstrument(tVisibleElement::ewPiano);
+  ASSERT_NE(control.GetAnswerInstruments(), tAnswerInstruments{tAnswerInstrument::aiMultipleChoice});
+
+  exercise->DoPlayTonic();  // nothing asked yet
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  std::set<QString> hints;
+  for (int round = 0; round < 8; ++round) {
+    tWarnCatcher warnings;
+    list->SetSelectedVoiceIndex(1);
+    exercise->NewQuestion();
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_FALSE(warnings.Contains("ResetEditVoiceIndex"));
+    fPlayer->RunAll();
+    const bool harmonic = list->Playtype().PlayChoice() == tPlayMethodFileV6::pcHarmonic;
+    const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    EXPECT_EQ(sub, harmonic ? "harmonic" : "melodic");
+    hints.insert(sub);
+    list->SetSelectedVoiceIndex(1);
+    warnings.Clear();
+    exercise->StopQuestion(false, true);
+    EXPECT_EQ(list->EditVoiceIndex(), 0);
+    EXPECT_TRUE(warnings.Contains("tExcTonesId.ResetEditVoiceIndex: Title:tExcTonesId.StopQuestion"));
+  }
+  EXPECT_EQ(hints.size(), 2u);
+
+  // The tonic lead-in plays on its own and leaves the question where it is.
+  exercise->DoPlayTonic();
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piLeadIn);
+  fPlayer->RunAll();
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, IntervalIdentificationSpellsAroundTheFirstToneAndRequeuesAMissOnce)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tAdaptiveIntervalId>();
+  exercise->SetAdaptive(true);
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+
+  // F sharp 4 entered first: A sharp and D sharp, not B flat and E flat.
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  auto* fSharp = new tNote();
+  fSharp->SetTone(66);
+  fSharp->AbsoluteAccidental().SetCode(-1);
+  list->Key().CalculateScaleDegree(fSharp);
+  answer->AddNote(fSharp);
+  exercise->DoEditVoiceChanged();
+  tKey& key = list->Key();
+  EXPECT_EQ(key.PreferedAccidentalMethod(), tPreferedAccidentalMethod::pamCustom);
+  const int sharp = key.GetCustomAccidentalAbsolute(66);
+  ASSERT_NE(sharp, 0);
+  EXPECT_EQ(key.GetCustomAccidentalAbsolute(70), sharp);
+  EXPECT_EQ(key.GetCustomAccidentalAbsolute(63), sharp);
+
+  // A miss goes back into the selection set once; a hit does not.
+  tQuestionItemList& bag = exercise->VGQuestionList()->QuestionSelectionSet();
+  int before = bag.Count();
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, false));
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_EQ(bag.Count(), before + 1);
+  exercise->EvaluateAnswer();
+  EXPECT_EQ(bag.Count(), before + 1);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  before = bag.Count();
+  fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+  EXPECT_TRUE(exercise->CorrectAnswer());
+  EXPECT_EQ(bag.Count(), before);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, AWrongScaleMatchingNoDefinitionIsLabelledAndMovedToTheSecondStave)
+{
+  tProgStrLines lines{{1815, "Your answer"}, {1816, "Correct answer"}};
+  auto setup = kvEngineTest::ChordSetup(excScaleId, {0, 1}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcScaleId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  auto* stray = new tNote();
+  stray->SetTone(61);
+  list->Key().CalculateScaleDegree(stray);
+  answer->AddNote(stray);
+  exercise->DoEditVoiceChanged();
+  EXPECT_EQ(exercise->UserAnswerChordID(), -1);
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FALSE(exercise->CorrectAnswer());
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  EXPECT_EQ(question->StaffDestStave(), 1);
+  ASSERT_NE(answer->Items(0)->NoteLabel(), nullptr);
+  EXPECT_EQ(answer->Items(0)->NoteLabel()->Caption(), "?");
+  const tLabelStave* answerLabel = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 0);
+  const tLabelStave* questionLabel = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 1);
+  ASSERT_NE(answerLabel, nullptr);
+  ASSERT_NE(questionLabel, nullptr);
+  EXPECT_EQ(answerLabel->Caption(), "Your answer");
+  EXPECT_EQ(questionLabel->Caption(), "Correct answer");
+  exercise->SetExerciseState(esNotSelected);
+}
+
+TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuestion)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+  for (const int variant : {0, 1, 2}) {
+    auto exercise = tExcBase::Create<tExcIntervalId>();
+    Start(*exercise, setup.get());
+    tExControlSettings& control = exercise->ControlSettings();
+    control.SetEnabled(lsShowEvalEachQuestion, false);
+    control.SetChecked(lsShowEvalEachQuestion, false);
+    control.SetAutoEvaluateType(tAutoAnswerFileV6::aaToneCount);
+    ASSERT_TRUE(control.GetForcedOff(lsShowEvalEachQuestion));
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
+    EXPECT_FALSE(exercise->Answered());  // queued, not yet run
+    if (variant == 0) {
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(exercise->Answered());
+      EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
+    } else if (variant == 1) {
+      exercise->NewQuestion();  // another question before the queued call runs
+      ASSERT_FALSE(exercise->Answered());
+      fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(exercise->Answered());
+    } else {
+      exercise->SetExerciseState(esNotSelected);
+      exercise.reset();  // the exercise is gone when the queued call runs
+      QCoreApplication::processEvents();
+    }
+    if (exercise)
+      exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+}  // namespace
