@@ -182,7 +182,9 @@ void tExcRhythmCorrection::SetShowAnswer(bool aValue)
 {
   tVoiceStaff* question = QuestionVoice();
   if (aValue) {
-    CreateStaves();
+    // The stave of the played rhythm stays between questions: it is made once.
+    if (fVoiceList && fVoiceList->SheetParams().Staves().Count() < 2)
+      CreateStaves();
     if (question)
       question->SetStaffDestStave(1);
     SetStaveLabels(fVoiceList.get());
@@ -239,7 +241,8 @@ void tExcRhythmCorrection::MakeQuestion()
   tVoiceEdit* edit = list->EditVoice();
   if (!edit)
     kvWarnInternal(QStringLiteral("tExcRhythmCorrection.MakeQuestion: EditVoice not assigned"));
-  fQuestionGenerator->GenerateNew(edit, *list);
+  else
+    fQuestionGenerator->GenerateNew(edit, *list);
   SetAnswered(false);
   tExcBase::MakeQuestion();
 }

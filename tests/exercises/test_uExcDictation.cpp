@@ -13,12 +13,16 @@
 #include "foundation/uProgStr.h"
 #include "input/kvInputFakes.h"
 #include "input/uVMNoteToolbar.h"
+#include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary_Database.h"
+#include "score/kvVoiceListBuilders.h"
 #include "score/uVoices_Derived.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +519,65 @@ TEST_F(tDictationTest, ToneNameListsFromSeventyCharactersAreShownWithoutTheFrame
   names = edit->GetToneNameList();
   ASSERT_EQ(names.length(), 70);
   EXPECT_EQ(melodic.GetSelectedToneNameList(), names);
+}
+
+
+// Passages from a real score database in the temporary folder.
+class tDictationScoreLibTest : public tDictationTest
+{
+protected:
+  void SetUp() override
+  {
+    tDictationTest::SetUp();
+    fLib.SetPath(fPlayer.Root.FilePath("songdatabase.db"));
+    fLib.SetDefaultAuthor(QStringLiteral("Teacher"));
+    ASSERT_TRUE(fLib.Open(false));
+  }
+  void TearDown() override
+  {
+    fLib.Close(false);
+    tDictationTest::TearDown();
+  }
+  // A 4/4 score of quarter notes in the key, alone in the library; a setup referring to it.
+  std::unique_ptr<tMelodyExSetup> SetupWithScore(int aKey, const std::vector<int>& aTones)
+  {
+    fLib.Close(false);
+    QFile::remove(fPlayer.Root.FilePath("songdatabase.db"));
+    EXPECT_TRUE(fLib.Open(false));
+    tVoiceListEdit edit(true);
+    edit.Key().SetSignature(aKey);
+    edit.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+    edit.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* melody = kvScoreTest::AddVoice(edit, tVoiceRole::vrNone, 0, "melody");
+    for (int tone : aTones)
+      kvScoreTest::Append(*melody, tone, nvQuarter);
+    auto score = fLib.CreateNewScore();
+    score->SetTitle(QStringLiteral("tune"));
+    score->AssignVoiceList(&edit);
+    EXPECT_TRUE(fLib.WriteScore(score.release(), true));
+    fLib.Close(false);
+    EXPECT_TRUE(fLib.Open(false));
+    auto setup = tMelodyExSetup::Create(excMelodyDict);
+    setup->SetMelodySource(tMelodySource::msScoreLibrary);
+    setup->ScoreReferenceList().AddScoresFromList(fLib.ScoreList());
+    EXPECT_TRUE(setup->ScoreReferenceList().PopulateScores(fLib));
+    return setup;
+  }
+  tSQLiteScoreLib fLib;
+};
+
+TEST_F(tDictationScoreLibTest, APassageOfAScoreWithoutKeySignatureSpellsItsOwnAccidentals)
+{
+  for (const auto& [key, method] : {std::pair{0, tPreferedAccidentalMethod::pamCustom},
+                                    std::pair{2, tPreferedAccidentalMethod::pamMelodic}}) {
+    auto setup = SetupWithScore(key, {60, 61, 63, 66, 67, 68, 70, 72});
+    auto& melodic = Start<tExcMelodicDictation>(setup.get());
+    melodic.NewQuestion();
+    ASSERT_FALSE(QuestionTones().empty()) << key;
+    EXPECT_EQ(List().Key().PreferedAccidentalMethod(), method) << key;
+    // Every note type can be entered in a passage.
+    EXPECT_EQ(List().EditVoice()->AllowedTools().NoteTypes().Count(), 5);
+  }
 }
 
 }  // namespace

@@ -202,10 +202,13 @@ TEST_F(tRhythmCorrectionExcTest, MarkingExactlyTheChangedNotesScores100)
   EXPECT_EQ(exercise.Flow()->QuestionPlayText, gProgStr.Lines(1240));
   fPlayer.RunAll();
 
-  // The next question is writable again.
+  // The next question is writable again; its answer uses the same second stave.
   exercise.NewQuestion();
   EXPECT_FALSE(Edit().IsReadOnly());
   EXPECT_FALSE(exercise.VoiceList()->QuestionVoiceFirst()->Visible());
+  EXPECT_EQ(exercise.VoiceList()->QuestionVoiceFirst()->StaffDestStave(), 0);
+  exercise.EvaluateAnswer();
+  EXPECT_EQ(exercise.VoiceList()->SheetParams().Staves().Count(), 2);
 }
 
 TEST_F(tRhythmCorrectionExcTest, ScoresOfMarksAndChanges)
