@@ -275,4 +275,27 @@ TEST_F(tRhythmCorrectionExcTest, AFailureBeforeTheScoreIsRecordedLeavesTheQuesti
   EXPECT_FLOAT_EQ(exercise.Stats().LastResult.Score, 100);
 }
 
+
+TEST_F(tRhythmCorrectionExcTest, AnExampleShowsTheWrittenAndThePlayedRhythm)
+{
+  auto setup = CorrectionSetup(2);
+  tTestRhythmCorrection& exercise = Start(setup.get());
+  exercise.SetExampleMode(true);
+  tVoiceListEdit example(false);
+  OSSetRandSeed(3);
+  exercise.MakeExample(&example, 0);
+  ASSERT_EQ(example.Count(), 2);
+  EXPECT_EQ(example.Items(0)->VoiceName(), QStringLiteral("ExampleVoiceOriginal(tExcRhythmCorrection)"));
+  EXPECT_EQ(example.Items(0)->VoiceRole(), tVoiceRole::vrNone);
+  EXPECT_GT(example.Items(0)->Count(), 0);
+  tVoiceStaff* played = example.Items(1);
+  EXPECT_EQ(played->VoiceName(), QStringLiteral("QuestionVoiceModified(tExcRhythmCorrection)"));
+  EXPECT_TRUE(played->Visible());
+  EXPECT_EQ(played->StaffDestStave(), 1);
+  EXPECT_EQ(example.SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 0)->Caption(), gProgStr.Lines(1240));
+  EXPECT_EQ(example.SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, 1)->Caption(), gProgStr.Lines(1245));
+  // The exercise's own list is untouched.
+  EXPECT_EQ(exercise.VoiceList()->EditVoice()->VoiceName(), QStringLiteral("EditVoiceOriginal(tExcRhythmCorrection)"));
+}
+
 }  // namespace
