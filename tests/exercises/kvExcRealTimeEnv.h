@@ -6,6 +6,7 @@
 
 #include "engine/kvEnginePlayer.h"
 #include "engine/kvEngineTestEnv.h"
+#include "foundation/uRandom.h"
 #include "exercises/kvExcTestEnv.h"
 #include "input/kvInputFakes.h"
 #include "input/uMngr.h"
@@ -72,6 +73,7 @@ protected:
   void SetUp() override
   {
     tToneLibraryTest::SetUp();
+    OSSetRandSeed(20261212);  // the generators' questions are the same on every run
     fSavedProvider = tUserSettings::fWorkAreaProvider;
     tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fPlayer = std::make_unique<tEnginePlayer>();
