@@ -3,10 +3,12 @@
 
 #include "exercises/kvExcRealTimeEnv.h"
 #include "exercises/uExcMelodicReading.h"
+#include "input/kvAudioOutputFake.h"
 
 #include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
 #include "support/kvWarnCatcher.h"
+#include "theory/uNote_RealTime.h"
 
 #include <QCoreApplication>
 
@@ -224,6 +226,83 @@ TEST_F(tMelodicReadingTest, AFirstPitchOfTheOtherKindStartsNothingAndASingleKeyA
   EXPECT_FALSE(list->WaitingForAnswer());
 
   exercise->StopQuestion(true, false);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+TEST_F(tMelodicReadingTest, TheUsersAnswerPlaysAsMidiAfterACountInOrAsTheRecordedSound)
+{
+  tProgStrLines lines{{832, "Your answer"}};
+  tPlaylistOnlyOutput output;
+  fPitch->SetAudioOutput(&output);
+  tFakeInst microphone(tInstrumentType::instAudioInput);
+  microphone.SetInstrumentManager(fPitch.get());
+  auto setup = MelodySetup(excMelodyRead);
+  auto exercise = tExcBase::Create<tTestReading>();
+  Start(*exercise, setup.get());
+  tExControlSettings& control = exercise->ControlSettings();
+  control.SetAvailable(lsPlayCountIn, true);
+  control.SetEnabled(lsPlayCountIn, true);
+  control.SetChecked(lsPlayCountIn, true);
+  control.SetCountInBars(1);
+  exercise->NewQuestion();
+  std::vector<int> tones;
+  for (const tNote* note : *exercise->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+
+  // Played on the keyboard: played back as MIDI after one count-in bar.
+  control.SetChecked(lsWave, false);
+  fPitch->SetRecordingIsAudio(false);
+  exercise->RepeatQuestion();
+  PlayAnswer(*exercise, tones);
+  ASSERT_TRUE(exercise->Answered());
+  exercise->Button2Function();
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piUserAnswer);
+  EXPECT_FALSE(fPitch->RecordedAudioStreamIsPlaying());
+  const tFlowSectionList& sections = exercise->Flow()->FlowSections();
+  ASSERT_EQ(sections.Count(), 2);
+  EXPECT_EQ(sections.Items(0).SectionID, fbiCountInQuestion);
+  EXPECT_EQ(sections.Items(1).SectionID, fbiQuestionPlayStart);
+  EXPECT_EQ(sections.Items(1).Beat, 4);
+  EXPECT_GT(BufferBeats(), 4);
+  exercise->StopQuestion(true, false);
+
+  // Sung: the stored sound plays and the player stays empty.
+  control.SetChecked(lsWave, true);
+  fPitch->SetRecordingIsAudio(true);
+  fPitch->SetStoreRecording(true);
+  exercise->RepeatQuestion();
+  const int answer = AnswerBeat(*exercise);
+  const int total = BufferBeats();
+  for (int beat = 0; beat < total; ++beat) {
+    const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+    fPlayer->Clock.Set(stamp);
+    exercise->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+    if (beat >= answer) {
+      tPitchData data;
+      data.Timestamp = int32_t(stamp + 10);
+      data.TriggerIsOpen = true;
+      data.Tone = tones[size_t(beat - answer)];
+      data.Audio.assign(4410, 0.25f);
+      tListOfPitch list;
+      list.Add(std::make_unique<tPitchItem>(data, -1));
+      microphone.PostInstEvent(tInstEvent::iePitchData, &list);
+    }
+  }
+  End(*exercise, total);
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_GT(fPitch->RecordedAudioDuration(), 0);
+  exercise->Button2Function();
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piUserAnswer);
+  EXPECT_TRUE(fPitch->RecordedAudioStreamIsPlaying());
+  EXPECT_EQ(output.PlaylistCount(), 1);
+  EXPECT_EQ(BufferBeats(), 0);
+  EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoText), QString("Your answer"));
+  // The end of the sound stops the playback.
+  fPitch->AudioAnswerPlaybackFinished();
+  EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+  EXPECT_FALSE(fPitch->RecordedAudioStreamIsPlaying());
+
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);
   exercise->SetExerciseState(tExerciseState::esNotSelected);
 }
