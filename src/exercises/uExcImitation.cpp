@@ -1,0 +1,1006 @@
+// Melody and rhythm imitation.
+
+#include "exercises/uExcImitation.h"
+
+#include "controls/uCtrlImitationBars.h"
+#include "engine/uAnswerEvaluators.h"
+#include "engine/uExcBaseFlow.h"
+#include "engine/uVoiceGeneratorMelody.h"
+#include "engine/uVoiceGeneratorRhythm.h"
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSCommon_Text.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+#include "input/uMngr.h"
+#include "score/uSheet.h"
+#include "score/uVoiceGenericItems.h"
+#include "score/uVoiceLists.h"
+#include "setup/uExSetup.h"
+#include "sound/uMidiPlayer.h"
+#include "theory/uTimeSignature.h"
+#include "users/uUserSettings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+using enum tExcGuiProperty;
+using enum tControlledSetting;
+using enum tExerciseProperty;
+using enum tPlayItem;
+using enum tFlowSectionIdentifier;
+using enum tCtrlBtnImageKind;
+using enum tAnswerWaitTiming;
+
+// Sets a flag for the length of one call.
+class tFlagScope
+{
+public:
+  explicit tFlagScope(bool& aFlag) : fFlag(aFlag) { fFlag = true; }
+  ~tFlagScope() { fFlag = false; }
+  tFlagScope(const tFlagScope&) = delete;
+  tFlagScope& operator=(const tFlagScope&) = delete;
+
+private:
+  bool& fFlag;
+};
+
+bool ShowStaffBefore(const tExSetupBase* aSetup)
+{
+  return aSetup && aSetup->GetSettingChecked(tExSetupSettingID::ecsImitShowStaffBefore);
+}
+
+// How many more times the question is put into the buffer: M - 1 - plays so far, never below 0.
+int RepetitionsToAdd(int aMaxPlays, int aPlayQuestionCount)
+{
+  if (aMaxPlays <= 1)
+    return 0;
+  return std::max(0, aMaxPlays - 1 - aPlayQuestionCount);
+}
+
+int RepetitionSign(const tExcBaseFlow& aFlow, int aMaxPlays)
+{
+  if (aMaxPlays <= 1)
+    return Ord(tFlowBarsQuestionRepetition::fbrNone);
+  return Ord(aFlow.GetHasCountInBar(true) ? tFlowBarsQuestionRepetition::fbrBeforeCountIn
+                                          : tFlowBarsQuestionRepetition::fbrBeforeQuestion);
+}
+
+QString PlayItemName(tPlayItem aItem)
+{
+  static const char* const cNames[] = {"piNothing",          "piQuestionAsk",           "piQuestionAskVariant",
+                                       "piQuestionAskRepeat", "piQuestionRecordAnswer", "piQuestionCorrectAnswer",
+                                       "piUserAnswer",        "piMultipleChoiceOption", "piLeadIn"};
+  return QString::fromLatin1(cNames[Ord(aItem)]);
+}
+
+QString PlayLimitText(int aLine, int aMaxPlays)
+{
+  return OSFormat(gProgStr.Lines(aLine), {gProgStr.GetReplayQuestionLimit(aMaxPlays > 0 ? aMaxPlays : 1)});
+}
+
+}  // namespace
+
+// =============================================================================================
+// Melody imitation
+
+tExcMelodicImitation::tExcMelodicImitation()
+    : ExcMelodicRealTime(tExcDefine::Create(tExerciseID::excMelodyImit, tExcDefine::Generator<tVGMelody>(),
+                                            tExcDefine::Evaluator<tAEPitch>(), tExcDefine::Flow<tExcImitationFlow>()),
+                         {epCanPlayTonic, epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
+{
+  using enum tVisibleElement;
+  auto& buttons = fGUIState->CtrlBtnSettings().ButtonSettings;
+  buttons[1].ImageIndex = cbiTryAgain;
+  buttons[2].ImageIndex = cbiPlayAnswer;
+  buttons[3].ImageIndex = cbiEvaluate;
+  fGUIState->TempHiddenGroup = {ewStaff, ewInstToneNames, ewInstToneLadder};
+  fGUIState->TempHiddenGroupPlaceholder = ewQuestionMark;
+  fGUIState->SetVisibleElement(ewBarLights, true);
+}
+
+tExcMelodicImitation::~tExcMelodicImitation() = default;
+
+tExcImitationFlow* tExcMelodicImitation::ImitationFlow() const
+{
+  return dynamic_cast<tExcImitationFlow*>(fFlow.get());
+}
+
+tAnswerWaitTiming tExcMelodicImitation::AnswerWaitTiming()
+{
+  if (HasRhythm())
+    return uatNoWaiting;
+  tVoiceStaff* question = fVoiceList ? fVoiceList->QuestionVoiceSelected() : nullptr;
+  return question && question->Count() >= 2 ? uatTimedWaitForBars : uatUntimedWait;
+}
+
+void tExcMelodicImitation::InitControlButtonTexts()
+{
+  ExcMelodicRealTime::InitControlButtonTexts();
+  SetControlButtonCaption(1, gProgStr.Lines(808));
+  SetControlButtonCaption(3, gProgStr.Lines(4335));
+}
+
+void tExcMelodicImitation::ConfigVoicelist()
+{
+  ExcMelodicRealTime::ConfigVoicelist();
+  if (!fNextVoiceList) {
+    fNextVoiceList = CreateVoicelist();
+    ConfigAVoicelist(fNextVoiceList.get());
+  }
+  if (fVoiceList)
+    if (tVoiceStaff* question = fVoiceList->QuestionVoiceSelected())
+      question->SetVoiceName(QStringLiteral("Exercise 1"));
+  if (tVoiceStaff* question = fNextVoiceList->QuestionVoiceSelected())
+    question->SetVoiceName(QStringLiteral("Exercise 2"));
+}
+
+void tExcMelodicImitation::DoPrepareExercise()
+{
+  ExcMelodicRealTime::DoPrepareExercise();
+  if (gMidiPlayer)
+    gMidiPlayer->ClearAll(true, true);
+  if (fFlow)
+    fFlow->Clear();
+  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(1130));
+  fGUIState->SetFlowTimeSignature(fVoiceList ? &fVoiceList->TimeSignature() : nullptr);
+  fGUIState->SetBooleanValue(egpFlowLargeIcons, true);
+  fGUIState->SetIntegerValue(egpFlowBarsFirstTone, 0);
+}
+
+void tExcMelodicImitation::UpdateGUIfromExSetup()
+{
+  ExcMelodicRealTime::UpdateGUIfromExSetup();
+  if (ShowStaffBefore(fExerciseSetup)) {
+    fGUIState->SetBooleanValue(egpTempGroupVisible, true);
+    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
+      fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+  }
+}
+
+void tExcMelodicImitation::UpdateInfoText()
+{
+  ExcMelodicRealTime::UpdateInfoText();
+  if (fAnswered)
+    return;
+  SetInfoText(gProgStr.Lines(1842));
+  SetInfoTextSub(QString());
+}
+
+void tExcMelodicImitation::SetMaxPlayQuestion(int aValue)
+{
+  ExcMelodicRealTime::SetMaxPlayQuestion(aValue);
+  const int maximum = MaxPlayQuestion();
+  if (maximum <= 0)
+    return;
+  QString text = PlayLimitText(839, maximum);
+  if (NoQuestionAskedYet())
+    text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
+  SetInfoTextSub(text);
+}
+
+void tExcMelodicImitation::SetShowAnswer(bool aValue)
+{
+  if (!ShowStaffBefore(fExerciseSetup)) {
+    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
+      fVoiceList->QuestionVoiceSelected()->SetVisible(aValue);
+    fGUIState->SetBooleanValue(egpTempGroupVisible, aValue);
+    RefreshInstruments(false);
+  }
+  UpdateButton3();
+  if (fVoiceList)
+    fVoiceList->SheetParams().SetShortestNoteValue(HasRhythm() ? fVoiceList->GetShortestNoteValue(false)
+                                                               : tNoteValue::nvWhole);
+  fGUIState->NotifyGUI(egpStaffRecalculateAll);
+}
+
+void tExcMelodicImitation::Button3Function()
+{
+  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    PlayData(piQuestionCorrectAnswer);
+  else
+    SetShowAnswer(true);
+}
+
+tVoiceRoleSet tExcMelodicImitation::GetSoloEnabledVoiceRoles()
+{
+  tVoiceRoleSet roles = ExcMelodicRealTime::GetSoloEnabledVoiceRoles();
+  if (GetSoloEnabled() && !IsQuestionAnswered())
+    roles.Include(tVoiceRole::vrQuestion);
+  return roles;
+}
+
+bool tExcMelodicImitation::CanAutoNewQuestion()
+{
+  if (Stats().IsLastQuestionAnswered())
+    return false;
+  return ExcMelodicRealTime::CanAutoNewQuestion();
+}
+
+void tExcMelodicImitation::AutoNewQuestionTimerTimer(tExcTimer* /*aSender*/)
+{
+  NewQuestion();
+}
+
+void tExcMelodicImitation::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
+{
+  ExcMelodicRealTime::MakeExample(aVoicelist, aSelectedIndex);
+  if (!aVoicelist)
+    return;
+  ConfigAVoicelist(aVoicelist);
+  if (fQuestionGenerator && aVoicelist->QuestionVoiceSelected())
+    fQuestionGenerator->GenerateNew(aVoicelist->QuestionVoiceSelected(), *aVoicelist);
+}
+
+void tExcMelodicImitation::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
+{
+  ExcMelodicRealTime::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
+  if (aControlSetting == lsMaxPlayQuestion && fFlow)
+    fGUIState->SetIntegerValue(egpFlowRepetitionSign, RepetitionSign(*fFlow, MaxPlayQuestion()));
+}
+
+void tExcMelodicImitation::ReceiveTiming(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
+                                         int aPlayerTicks)
+{
+  ExcMelodicRealTime::ReceiveTiming(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat, aPlayerTicks);
+  auto* list = dynamic_cast<tVoiceListRealTime*>(fVoiceList.get());
+  if (aCurrentBeat == -2 || !fFlow || !list || fFlow->IsPlaying() != piQuestionRecordAnswer ||
+      fFlow->CurrentSection() != fbiAnswerRecordStart || list->AnswerWaitTiming() == uatUntimedWait ||
+      !fFlow->IsLastBeatOfBar())
+    return;
+  // A waiting answer is normal only for timed waiting; the check is reported here, on the beat,
+  // and nothing is thrown back to the player's callback.
+  try {
+    if (list->WaitingForAnswer()) {
+      kvAssert(list->AnswerWaitTiming() == uatTimedWaitForBars, QStringLiteral("tExcMelodicImitation.ReceiveTiming"));
+      return;
+    }
+    CheckLastClickInAnswerBar();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tExcMelodicImitation.ReceiveTiming"), e);
+  }
+}
+
+void tExcMelodicImitation::UpdateButton3()
+{
+  const bool show = ShowStaffBefore(fExerciseSetup) || ExcLoginUser().Settings().D.AutoShowRhythm ||
+                    fGUIState->GetBooleanValue(egpTempGroupVisible);
+  const bool plays = fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion;
+  if (show == plays)
+    return;
+  if (show)
+    SetControlButton(3, gProgStr.Lines(1010), cbiPlayQuestion);
+  else
+    SetControlButton(3, gProgStr.Lines(4335), cbiEvaluate);
+  fGUIState->SetIntegerValue(egpUpdateCtrlBtn, 3);
+}
+
+void tExcMelodicImitation::SwapNextVoiceList()
+{
+  std::swap(fVoiceList, fNextVoiceList);
+  if (fFlow)
+    fFlow->SetVoiceList(fVoiceList.get());
+  if (fManager)
+    fManager->SetVoiceList(fVoiceList.get());
+  fGUIState->SetFlowTimeSignature(&fVoiceList->TimeSignature());
+}
+
+void tExcMelodicImitation::CheckLastClickInAnswerBar()
+{
+  if (!gMidiPlayer || !fFlow || !fNextVoiceList)
+    return;
+  if (gMidiPlayer->GetUseEventList())
+    kvWarnInternal(QStringLiteral("tExcMelodicImitation.CheckLastClickInAnswerBar: UseEventList not tested"));
+  if (fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled ||
+      fFlow->BarPlaying + 1 != fFlow->BarsInQuestion || Stats().IsLastQuestionAsked())
+    return;
+  auto* flow = ImitationFlow();
+  PrepareVoiceList(fNextVoiceList.get(), true, {});
+  tVoiceStaff* next = fNextVoiceList->QuestionVoiceSelected();
+  if (fQuestionGenerator && next)
+    fQuestionGenerator->GenerateNew(next, *fNextVoiceList);
+  fIsGeneratedInAdvance = true;
+  const tTimeSignature& signature = fNextVoiceList->TimeSignature();
+  flow->SetNextTimeSignature(signature.Index());
+  if (fExerciseSetup && fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
+    gMidiPlayer->SetScheduledTempo(GetTempo(false), signature.GetTempoBaseBeat(), gMidiPlayer->GetLongestTrackDuration());
+  if (flow->GetHasCountInBar(true)) {
+    flow->SetBeatFromPlayer(fbiCountInQuestion);
+    gMidiPlayer->SetMetronome(HasRhythm());
+    gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), &signature, true);
+  }
+  flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+  gMidiPlayer->SetMetronome(flow->GetPlayWithMetronome());
+  gMidiPlayer->AddVoiceList(fNextVoiceList.get(), 0, -1);
+  gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
+}
+
+void tExcMelodicImitation::NewQuestion()
+{
+  if (fFlow)
+    fFlow->SetPlayQuestionCount(0);
+  SetShowAnswer(false);
+  MakeQuestion();
+  if (Stats().QuestionsAsked == 1)
+    fGUIState->NotifyGUI(egpStaffAutoZoom2rows);
+  if (fVoiceList)
+    fVoiceList->SetSoloSelectedVoice(false);
+  if (ShowStaffBefore(fExerciseSetup) && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
+    fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+    RefreshInstruments(false);
+  }
+  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(fControlSettings->GetChecked(lsWave) ? 1130 : 1132));
+  BeginRecording(true);
+  fIsGeneratedInAdvance = false;
+}
+
+void tExcMelodicImitation::MakeQuestion()
+{
+  SetAnswered(false);
+  PrepareVoiceList(fVoiceList.get(), true, {});
+  if (fIsGeneratedInAdvance && fNextVoiceList) {
+    SwapNextVoiceList();
+  } else if (fQuestionGenerator && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
+    fQuestionGenerator->GenerateNew(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
+  }
+  ExcMelodicRealTime::MakeQuestion();
+  tVoiceStaff* question = fVoiceList ? fVoiceList->QuestionVoiceSelected() : nullptr;
+  if (fFlow && question && fFlow->BarsInQuestion != question->GetBarCount())
+    kvWarnInternal(OSFormat(QStringLiteral("tExcMelodicImitation.MakeQuestion: BarsInQuestion:%d BarCount:%d"),
+                            {fFlow->BarsInQuestion, question->GetBarCount()}));
+  if (fFlow)
+    fGUIState->SetIntegerValue(egpFlowBarsQuestion, fFlow->BarsInQuestion);
+}
+
+void tExcMelodicImitation::BeginRecording(bool aIsNewQuestion)
+{
+  tExcImitationFlow* flow = ImitationFlow();
+  tVoiceListPitch* list = VoiceListPitch();
+  if (!flow || !list || !gMidiPlayer)
+    return;
+  fSharedRes->SetAutoNewQuestionTimerEnabled(false);
+  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+  MarkNotEvaluated(list->QuestionVoiceSelected());
+  const tAnswerWaitTiming timing = list->AnswerWaitTiming();
+  const tTimeSignature* signature = &list->TimeSignature();
+  const QString questionText = VoiceShapedText(1147, 1146, 1156, 1160);
+  const QString answerText = timing != uatNoWaiting ? WaitForAnswerText() : AnswerPrompt();
+
+  const tPlayItem playing = flow->IsPlaying();
+  if (playing == piNothing || playing == piLeadIn) {
+    gMidiPlayer->ClearAll(false, true);
+    flow->Clear();
+    flow->SetIsPlaying(piQuestionRecordAnswer);
+    flow->QuestionPlayText = questionText;
+    flow->AnswerRecordText = answerText;
+    fGUIState->SetCtrlBtnEnabled(3, false);
+    fGUIState->SetCtrlBtnEnabled(2, false);
+    if (aIsNewQuestion) {
+      fGUIState->SetCtrlBtnEnabled(1, false);
+      fGUIState->SetCtrlBtnPlaying(0, false);
+    } else {
+      fGUIState->SetCtrlBtnEnabled(0, false);
+      fGUIState->SetCtrlBtnEnabled(1, true);
+      fGUIState->SetCtrlBtnPlaying(1, true);
+    }
+    if (GetHasLeadInBars())
+      AddLeadInSections(false, false);
+  } else {
+    if (playing != piQuestionRecordAnswer)
+      kvWarnInternal(OSFormat(QStringLiteral("tExcMelodicImitation.BeginRecording: IsPlaying:%s <> piQuestionRecordAnswer"),
+                              {PlayItemName(playing)}));
+    if (timing == uatUntimedWait) {
+      gMidiPlayer->ClearAll(false, true);
+      flow->Clear();
+      flow->QuestionPlayText = questionText;
+      flow->AnswerRecordText = WaitForAnswerText();
+      if (GetHasLeadInBars())
+        AddLeadInSections(false, false);
+    }
+  }
+  gMidiPlayer->SetMetronomeSound(true);
+
+  if (!fIsGeneratedInAdvance) {
+    flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+    gMidiPlayer->SetMetronome(flow->GetPlayWithMetronome());
+    PlayData(aIsNewQuestion ? piQuestionAsk : piQuestionAskRepeat);
+    gMidiPlayer->AddVoiceList(list, 0, -1);
+  } else if (flow->BeatCount < 1) {
+    kvWarnInternal(QStringLiteral("tExcMelodicImitation.BeginRecording: fFlow.BeatCount=0"));
+  }
+
+  const int repetitions = RepetitionsToAdd(MaxPlayQuestion(), flow->PlayQuestionCount());
+  for (int i = 0; i < repetitions; ++i) {
+    if (flow->GetHasCountInBar(true) || !HasRhythm()) {
+      flow->SetBeatFromPlayer(fbiCountInQuestion);
+      if (HasRhythm()) {
+        gMidiPlayer->SetMetronome(true);
+        gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), signature, true);
+      } else {
+        gMidiPlayer->SetMetronome(false);
+        gMidiPlayer->AddBarsMetro(1, signature, true);
+      }
+    }
+    flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+    gMidiPlayer->SetMetronome(flow->GetPlayWithMetronome());
+    gMidiPlayer->AddVoiceList(list, 0, -1);
+  }
+
+  if (const int countIn = flow->GetCountInBarsAnswer(); countIn > 0) {
+    flow->SetBeatFromPlayer(fbiCountInAnswer);
+    gMidiPlayer->SetMetronome(true);
+    gMidiPlayer->AddBarsMetro(countIn, signature, true);
+  }
+  flow->SetBeatFromPlayer(fbiAnswerRecordStart);
+  flow->AutoBarPlaying = true;
+  list->SetWaitingForAnswer(timing != uatNoWaiting);
+  list->SetOctaveIndependent(true);
+  list->ResetReferenceTimeStamp();
+  int answerBars = 0;
+  if (timing == uatNoWaiting)
+    answerBars = flow->BarsInQuestion;
+  else if (timing == uatTimedWaitForBars)
+    answerBars = 1;
+  if (answerBars > 0) {
+    gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
+    gMidiPlayer->AddBarsMetro(answerBars, signature, true);
+  }
+  gMidiPlayer->PlayBuffer(true);
+  SetInfoTextSub(PlayLimitText(839, MaxPlayQuestion()));
+  RefreshInstruments(false);
+  tExcBase::NewQuestion();
+}
+
+void tExcMelodicImitation::EvaluateAnswer()
+{
+  try {
+    if (fManager)
+      fManager->SetReadOnly(true);
+    if (!ScoreAndRecord())
+      return;
+    if (Stats().AnswerIsStored && fVoiceList) {
+      if (tVoiceStaff* question = fVoiceList->QuestionVoiceSelected())
+        question->SetVisible(true);
+      Stats().StoreAnswerDetails(*fVoiceList, fControlSettings->UpperInstrument(), fControlSettings->LowerInstrument(),
+                                 fEvaluationText);
+    }
+    if (fFlow)
+      fFlow->SetPlayQuestionCount(0);
+    fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+    UpdateInfoText();
+    ShowEvaluationFeedback();
+    NotifyQuestionAndScoreChanged();
+    RefreshInstruments(true);
+    const bool autoShow = ExcLoginUser().Settings().D.AutoShowRhythm;
+    if (!CanAutoNewQuestion() || fSkipAutoNewQuestion) {
+      StopQuestion(false, fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled);
+      if (!fGUIState->GetBooleanValue(egpTempGroupVisible) && autoShow)
+        SetShowAnswer(true);
+      return;
+    }
+    if (Stats().IsLastQuestionAnswered()) {
+      if (iExcKernel* kernel = ExcKernel())
+        kernel->LessonFinished();
+      return;
+    }
+    NewQuestion();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tExcMelodicImitation.EvaluateAnswer"), e);
+  }
+}
+
+void tExcMelodicImitation::StopQuestion(bool aStoppedByUser, bool aEndOfPlayback)
+{
+  ExcMelodicRealTime::StopQuestion(aStoppedByUser, aEndOfPlayback);
+  const int maximum = MaxPlayQuestion();
+  if (maximum > 0 && fFlow && fFlow->PlayQuestionCount() >= maximum && !fAnswered) {
+    tFlagScope skip(fSkipAutoNewQuestion);
+    EvaluateAnswer();
+  }
+  fIsGeneratedInAdvance = false;
+  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+  fGUIState->SetBooleanValue(egpFlowControlVisible, true);
+  fGUIState->SetIntegerValue(egpFlowBarHighlight, -1);
+  fGUIState->SetCtrlBtnEnabled(0, fAnswered || Stats().QuestionRepeatedAsked > 1 || IsCustomizedExercise());
+  fGUIState->SetCtrlBtnEnabled(1, !(fAnswered && Stats().IsLastQuestionAnswered()));
+  fGUIState->SetCtrlBtnEnabled(2, fAnswered);
+  UpdateButton3();
+  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    fGUIState->SetCtrlBtnEnabled(3, fAnswered);
+  else
+    fGUIState->SetCtrlBtnEnabled(3, !fGUIState->GetBooleanValue(egpTempGroupVisible) &&
+                                        (IsCustomizedExercise() || fAnswered));
+  UpdateInfoText();
+}
+
+void tExcMelodicImitation::ResetExercise()
+{
+  ExcMelodicRealTime::ResetExercise();
+  fIsGeneratedInAdvance = false;
+  fGUIState->SetCtrlBtnFocus(0);
+  fCorrectAnswer = true;
+  if (fVoiceList)
+    SetShowAnswer(false);
+  if (fNextVoiceList) {
+    PrepareVoiceList(fNextVoiceList.get(), true, {});
+    if (tVoiceStaff* question = fNextVoiceList->QuestionVoiceSelected())
+      question->Clear();
+    tSystem& staves = fNextVoiceList->SheetParams().Staves();
+    staves.Clear();
+    staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    fNextVoiceList->TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+  }
+}
+
+// =============================================================================================
+// Rhythm imitation
+
+tExcRhythmImitation::tExcRhythmImitation()
+    : tExcRhythmRealTime(tExcDefine::Create(tExerciseID::excRhythmImit, tExcDefine::Generator<tVGRhythm>(),
+                                            tExcDefine::Evaluator<tAERhythmClaps>(),
+                                            tExcDefine::Flow<tExcImitationFlow>()),
+                         {epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
+{
+  using enum tVisibleElement;
+  if (!AERhythmClaps())
+    kvWarnInternal(QStringLiteral("tExcRhythmImitation.Create: AnswerEvaluator is wrong type"));
+  auto& buttons = fGUIState->CtrlBtnSettings().ButtonSettings;
+  buttons[1].ImageIndex = cbiTryAgain;
+  buttons[2].ImageIndex = cbiPlayAnswer;
+  buttons[3].ImageIndex = cbiEvaluate;
+  fGUIState->SetVisibleElement(ewBarLights, true);
+  fGUIState->TempHiddenGroup = {ewStaff};
+  fGUIState->TempHiddenGroupPlaceholder = ewQuestionMark;
+}
+
+tExcRhythmImitation::~tExcRhythmImitation() = default;
+
+tExcImitationFlow* tExcRhythmImitation::ImitationFlow() const
+{
+  return dynamic_cast<tExcImitationFlow*>(fFlow.get());
+}
+
+tAnswerWaitTiming tExcRhythmImitation::SetupWaitTiming() const
+{
+  const auto* setup = dynamic_cast<const tRhythmExSetup*>(fExerciseSetup);
+  if (!setup || setup->MelodySource() != tMelodySource::msGeneratedRhythm ||
+      setup->TimeSignatures() != tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4})
+    return uatNoWaiting;
+  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
+    const auto type = EnumFromOrd<tNoteType>(t);
+    const tNoteValueSet expected =
+        type == tNoteType::ntNormal ? tNoteValueSet{tNoteValue::nvQuarter} : tNoteValueSet{};
+    if (setup->GetSelectedNoteValues(type) != expected || !setup->GetSelectedRestValues(type).IsEmpty())
+      return uatNoWaiting;
+  }
+  for (int id = 0; id < 16; ++id)
+    if (setup->GetSelectedPattern(id))
+      return uatNoWaiting;
+  return uatTimedWaitForBars;
+}
+
+void tExcRhythmImitation::InitControlButtonTexts()
+{
+  tExcRhythmRealTime::InitControlButtonTexts();
+  SetControlButtonCaption(1, gProgStr.Lines(808));
+  SetControlButtonCaption(3, gProgStr.Lines(4335));
+}
+
+void tExcRhythmImitation::ConfigVoicelist()
+{
+  tExcRhythmRealTime::ConfigVoicelist();
+  if (!fNextVoiceList) {
+    fNextVoiceList = CreateVoicelist();
+    ConfigAVoicelist(fNextVoiceList.get());
+  }
+  // Lists made after the setup was read take its wait timing too.
+  for (tVoiceListQuestion* list : {fVoiceList.get(), fNextVoiceList.get()})
+    if (auto* rhythm = dynamic_cast<tVoiceListRhythm*>(list))
+      rhythm->SetAnswerWaitTiming(SetupWaitTiming());
+}
+
+void tExcRhythmImitation::DoPrepareExercise()
+{
+  tExcRhythmRealTime::DoPrepareExercise();
+  if (gMidiPlayer)
+    gMidiPlayer->ClearAll(true, true);
+  if (fFlow)
+    fFlow->Clear();
+  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(823));
+  fGUIState->SetFlowTimeSignature(fVoiceList ? &fVoiceList->TimeSignature() : nullptr);
+  fGUIState->SetBooleanValue(egpFlowLargeIcons, true);
+  fGUIState->SetIntegerValue(egpFlowBarsFirstTone, 0);
+  fGUIState->SetIntegerValue(egpFlowBarsTonality, 0);
+}
+
+void tExcRhythmImitation::UpdateExerciseFromExSetup()
+{
+  tExcRhythmRealTime::UpdateExerciseFromExSetup();
+  const tAnswerWaitTiming timing = SetupWaitTiming();
+  if (auto* list = VoiceListRhythm())
+    list->SetAnswerWaitTiming(timing);
+  if (auto* next = dynamic_cast<tVoiceListRhythm*>(fNextVoiceList.get()))
+    next->SetAnswerWaitTiming(timing);
+}
+
+void tExcRhythmImitation::UpdateGUIfromExSetup()
+{
+  tExcRhythmRealTime::UpdateGUIfromExSetup();
+  if (ShowStaffBefore(fExerciseSetup)) {
+    fGUIState->SetBooleanValue(egpTempGroupVisible, true);
+    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
+      fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+  }
+}
+
+void tExcRhythmImitation::UpdateInfoText()
+{
+  tExcRhythmRealTime::UpdateInfoText();
+  if (fAnswered)
+    return;
+  SetInfoText(gProgStr.Lines(802));
+  SetInfoTextSub(QString());
+}
+
+void tExcRhythmImitation::SetMaxPlayQuestion(int aValue)
+{
+  tExcRhythmRealTime::SetMaxPlayQuestion(aValue);
+  const int maximum = MaxPlayQuestion();
+  if (maximum <= 0)
+    return;
+  QString text = PlayLimitText(838, maximum);
+  if (NoQuestionAskedYet())
+    text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
+  SetInfoTextSub(text);
+}
+
+void tExcRhythmImitation::SetShowAnswer(bool aValue)
+{
+  if (!ShowStaffBefore(fExerciseSetup)) {
+    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
+      fVoiceList->QuestionVoiceSelected()->SetVisible(aValue);
+    fGUIState->SetBooleanValue(egpTempGroupVisible, aValue);
+  }
+  UpdateButton3();
+  if (fVoiceList)
+    fVoiceList->SheetParams().SetShortestNoteValue(fVoiceList->GetShortestNoteValue(false));
+}
+
+void tExcRhythmImitation::Button2Function()
+{
+  PlayData(piUserAnswer);
+}
+
+void tExcRhythmImitation::Button3Function()
+{
+  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    PlayData(piQuestionCorrectAnswer);
+  else
+    SetShowAnswer(true);
+}
+
+tVoiceRoleSet tExcRhythmImitation::GetSoloEnabledVoiceRoles()
+{
+  tVoiceRoleSet roles = tExcRhythmRealTime::GetSoloEnabledVoiceRoles();
+  if (GetSoloEnabled() && !IsQuestionAnswered())
+    roles.Include(tVoiceRole::vrQuestion);
+  return roles;
+}
+
+bool tExcRhythmImitation::CanAutoNewQuestion()
+{
+  if (Stats().IsLastQuestionAnswered())
+    return false;
+  return tExcRhythmRealTime::CanAutoNewQuestion();
+}
+
+void tExcRhythmImitation::AutoNewQuestionTimerTimer(tExcTimer* /*aSender*/)
+{
+  NewQuestion();
+}
+
+void tExcRhythmImitation::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
+{
+  tExcRhythmRealTime::MakeExample(aVoicelist, aSelectedIndex);
+  if (!aVoicelist)
+    return;
+  ConfigAVoicelist(aVoicelist);
+  if (fQuestionGenerator && aVoicelist->QuestionVoiceSelected())
+    fQuestionGenerator->GenerateNew(aVoicelist->QuestionVoiceSelected(), *aVoicelist);
+}
+
+void tExcRhythmImitation::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
+{
+  tExcRhythmRealTime::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
+  if (aControlSetting == lsMaxPlayQuestion && fFlow)
+    fGUIState->SetIntegerValue(egpFlowRepetitionSign, RepetitionSign(*fFlow, MaxPlayQuestion()));
+  else if (aControlSetting == lsPlayCountIn && ImitationFlow())
+    fGUIState->SetIntegerValue(egpFlowBarsCountInAnswer, ImitationFlow()->GetCountInBarsAnswer());
+}
+
+void tExcRhythmImitation::ReceiveTiming(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
+                                        int aPlayerTicks)
+{
+  tExcRhythmRealTime::ReceiveTiming(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat, aPlayerTicks);
+  auto* list = dynamic_cast<tVoiceListRealTime*>(fVoiceList.get());
+  if (aCurrentBeat == -2 || !fFlow || !list || fFlow->IsPlaying() != piQuestionRecordAnswer ||
+      fFlow->CurrentSection() != fbiAnswerRecordStart || !fFlow->IsLastBeatOfBar() || list->WaitingForAnswer())
+    return;
+  try {
+    CheckLastClickInAnswerBar();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tExcRhythmImitation.ReceiveTiming"), e);
+  }
+}
+
+void tExcRhythmImitation::UpdateButton3()
+{
+  const bool show = ShowStaffBefore(fExerciseSetup) || ExcLoginUser().Settings().D.AutoShowRhythm ||
+                    fGUIState->GetBooleanValue(egpTempGroupVisible);
+  const bool plays = fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion;
+  if (show == plays)
+    return;
+  if (show)
+    SetControlButton(3, gProgStr.Lines(1010), cbiPlayQuestion);
+  else
+    SetControlButton(3, gProgStr.Lines(4335), cbiEvaluate);
+  fGUIState->SetIntegerValue(egpUpdateCtrlBtn, 3);
+}
+
+void tExcRhythmImitation::SwapNextVoiceList()
+{
+  std::swap(fVoiceList, fNextVoiceList);
+  if (fFlow)
+    fFlow->SetVoiceList(fVoiceList.get());
+  if (fManager)
+    fManager->SetVoiceList(fVoiceList.get());
+  fGUIState->SetFlowTimeSignature(&fVoiceList->TimeSignature());
+}
+
+void tExcRhythmImitation::CheckLastClickInAnswerBar()
+{
+  if (!gMidiPlayer || !fFlow || !fNextVoiceList)
+    return;
+  if (gMidiPlayer->GetUseEventList())
+    kvWarnInternal(QStringLiteral("tExcRhythmImitation.CheckLastClickInAnswerBar: UseEventList not tested"));
+  if (fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled ||
+      fFlow->BarPlaying + 1 != fFlow->BarsInQuestion || Stats().IsLastQuestionAsked())
+    return;
+  auto* flow = ImitationFlow();
+  PrepareVoiceList(fNextVoiceList.get(), true, {});
+  tVoiceStaff* next = fNextVoiceList->QuestionVoiceSelected();
+  if (fQuestionGenerator && next)
+    fQuestionGenerator->GenerateNew(next, *fNextVoiceList);
+  fIsGeneratedInAdvance = true;
+  const tTimeSignature& signature = fNextVoiceList->TimeSignature();
+  flow->SetNextTimeSignature(signature.Index());
+  if (fExerciseSetup && fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
+    gMidiPlayer->SetScheduledTempo(GetTempo(false), signature.GetTempoBaseBeat(), gMidiPlayer->GetLongestTrackDuration());
+  if (flow->GetHasCountInBar(true)) {
+    flow->SetBeatFromPlayer(fbiCountInQuestion);
+    gMidiPlayer->SetMetronome(true);
+    gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), &signature, true);
+  }
+  flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+  gMidiPlayer->SetMetronome(fControlSettings->GetChecked(lsPlayQuestionWithMetro));
+  gMidiPlayer->AddVoiceList(fNextVoiceList.get(), 0, -1);
+  gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
+}
+
+void tExcRhythmImitation::NewQuestion()
+{
+  if (fFlow)
+    fFlow->SetPlayQuestionCount(0);
+  SetShowAnswer(false);
+  MakeQuestion();
+  if (Stats().QuestionsAsked == 1)
+    fGUIState->NotifyGUI(egpStaffAutoZoom2rows);
+  if (fVoiceList)
+    fVoiceList->SetSoloSelectedVoice(false);
+  if (ShowStaffBefore(fExerciseSetup) && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
+    fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+    RefreshInstruments(false);
+  }
+  BeginRecording(true);
+  fIsGeneratedInAdvance = false;
+}
+
+void tExcRhythmImitation::MakeQuestion()
+{
+  SetAnswered(false);
+  PrepareVoiceList(fVoiceList.get(), true, {});
+  if (fIsGeneratedInAdvance && fNextVoiceList) {
+    SwapNextVoiceList();
+  } else if (fQuestionGenerator && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
+    fQuestionGenerator->GenerateNew(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
+  }
+  tExcRhythmRealTime::MakeQuestion();
+  tVoiceStaff* question = fVoiceList ? fVoiceList->QuestionVoiceSelected() : nullptr;
+  if (fFlow && question && fFlow->BarsInQuestion != question->GetBarCount())
+    kvWarnInternal(OSFormat(QStringLiteral("tExcRhythmImitation.MakeQuestion: BarCount %d <> %d"),
+                            {fFlow->BarsInQuestion, question->GetBarCount()}));
+  if (fFlow)
+    fGUIState->SetIntegerValue(egpFlowBarsQuestion, fFlow->BarsInQuestion);
+}
+
+void tExcRhythmImitation::BeginRecording(bool aIsNewQuestion)
+{
+  tExcImitationFlow* flow = ImitationFlow();
+  tVoiceListRhythm* list = VoiceListRhythm();
+  if (!flow || !list || !gMidiPlayer)
+    return;
+  fSharedRes->SetAutoNewQuestionTimerEnabled(false);
+  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+  MarkNotEvaluated(list->QuestionVoiceSelected());
+  const tAnswerWaitTiming timing = list->AnswerWaitTiming();
+  const tTimeSignature* signature = &list->TimeSignature();
+  const bool withMetro = fControlSettings->GetChecked(lsPlayQuestionWithMetro);
+
+  const tPlayItem playing = flow->IsPlaying();
+  if (playing == piNothing) {
+    gMidiPlayer->ClearAll(false, true);
+    flow->Clear();
+    flow->SetIsPlaying(piQuestionRecordAnswer);
+    flow->QuestionPlayText = gProgStr.Lines(825);
+    flow->AnswerRecordText = gProgStr.Lines(826);
+    fGUIState->SetCtrlBtnEnabled(3, false);
+    fGUIState->SetCtrlBtnEnabled(2, false);
+    if (aIsNewQuestion) {
+      fGUIState->SetCtrlBtnEnabled(1, false);
+      fGUIState->SetCtrlBtnPlaying(0, false);
+    } else {
+      fGUIState->SetCtrlBtnEnabled(0, false);
+      fGUIState->SetCtrlBtnEnabled(1, true);
+      fGUIState->SetCtrlBtnPlaying(1, false);
+    }
+    fGUIState->SetIntegerValue(egpSetButtonFocus, -1);
+    SetProfileByClef();
+    AddCountInLeadIn();
+  } else if (playing != piQuestionRecordAnswer) {
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tExcRhythmImitation.BeginRecording: IsPlaying:%d <> piQuestionRecordAnswer:%d"),
+                 {Ord(playing), Ord(piQuestionRecordAnswer)}));
+  }
+
+  if (!fIsGeneratedInAdvance) {
+    flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+    gMidiPlayer->SetMetronome(withMetro);
+    PlayData(aIsNewQuestion ? piQuestionAsk : piQuestionAskRepeat);
+    gMidiPlayer->AddVoiceList(list, 0, -1);
+  } else if (flow->BeatCount < 1) {
+    kvWarnInternal(QStringLiteral("tExcRhythmImitation.BeginRecording: fFlow.BeatCount=0"));
+  }
+
+  const int repetitions = RepetitionsToAdd(MaxPlayQuestion(), flow->PlayQuestionCount());
+  for (int i = 0; i < repetitions; ++i) {
+    if (flow->GetHasCountInBar(true)) {
+      flow->SetBeatFromPlayer(fbiCountInQuestion);
+      gMidiPlayer->SetMetronome(true);
+      gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), signature, true);
+    }
+    gMidiPlayer->AlignTrackLengths(-1);
+    flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+    gMidiPlayer->SetMetronome(withMetro);
+    gMidiPlayer->AddVoiceList(list, 0, -1);
+    gMidiPlayer->AlignTrackLengths(-1);
+  }
+
+  if (const int countIn = flow->GetCountInBarsAnswer(); countIn > 0) {
+    flow->SetBeatFromPlayer(fbiCountInAnswer);
+    gMidiPlayer->SetMetronome(true);
+    gMidiPlayer->AddBarsMetro(countIn, signature, true);
+  }
+  flow->SetBeatFromPlayer(fbiAnswerRecordStart);
+  flow->AutoBarPlaying = true;
+  list->SetWaitingForAnswer(timing != uatNoWaiting);
+  list->ResetReferenceTimeStamp();
+  const int answerBars = timing == uatTimedWaitForBars ? 1 : flow->BarsInQuestion;
+  if (answerBars > 0) {
+    gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
+    gMidiPlayer->AddBarsMetro(answerBars, signature, true);
+  }
+  gMidiPlayer->PlayBuffer(true);
+  SetInfoTextSub(PlayLimitText(838, MaxPlayQuestion()));
+  RefreshInstruments(false);
+  tExcBase::NewQuestion();
+}
+
+void tExcRhythmImitation::EvaluateAnswer()
+{
+  try {
+    if (fFlow)
+      fFlow->SetPlayQuestionCount(0);
+    if (fManager)
+      fManager->SetReadOnly(true);
+    fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+    if (!ScoreAndRecord())
+      return;
+    tExcRhythmRealTime::EvaluateAnswer();
+    if (Stats().AnswerIsStored && fVoiceList) {
+      if (tVoiceStaff* question = fVoiceList->QuestionVoiceSelected())
+        question->SetVisible(true);
+      Stats().StoreAnswerDetails(*fVoiceList, fControlSettings->UpperInstrument(), fControlSettings->LowerInstrument(),
+                                 fEvaluationText);
+    }
+    UpdateInfoText();
+    ShowEvaluationFeedback();
+    NotifyQuestionAndScoreChanged();
+    const bool autoShow = ExcLoginUser().Settings().D.AutoShowRhythm;
+    if (!CanAutoNewQuestion() || fSkipAutoNewQuestion) {
+      StopQuestion(false, true);
+      if (!fGUIState->GetBooleanValue(egpTempGroupVisible) && autoShow)
+        SetShowAnswer(true);
+      else
+        RefreshInstruments(false);
+      return;
+    }
+    // A clap held down across the question change is released now (without a count-in the next
+    // question starts at once).
+    if (!(ImitationFlow() && ImitationFlow()->GetHasCountInBar(true)))
+      if (tMngrClap* manager = GetManager(); manager && manager->ClapIsDown())
+        manager->ClapUp(int(OSTickCount()), tAnswerInputMethod::aipNotSet);
+    if (Stats().IsLastQuestionAnswered()) {
+      if (iExcKernel* kernel = ExcKernel())
+        kernel->LessonFinished();
+      return;
+    }
+    NewQuestion();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tExcRhythmImitation.EvaluateAnswer"), e);
+  }
+}
+
+void tExcRhythmImitation::StopQuestion(bool aStoppedByUser, bool aEndOfPlayback)
+{
+  const tPlayItem played = fFlow ? fFlow->IsPlaying() : piNothing;
+  tExcRhythmRealTime::StopQuestion(aStoppedByUser, aEndOfPlayback);
+  if (gMidiPlayer)
+    gMidiPlayer->ClearAll(true, true);
+  if (fFlow)
+    fFlow->Clear();
+  fIsGeneratedInAdvance = false;
+  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+  fGUIState->SetBooleanValue(egpFlowControlVisible, true);
+  fGUIState->SetIntegerValue(egpFlowBarHighlight, -1);
+  fGUIState->SetCtrlBtnEnabled(0, fAnswered || Stats().QuestionRepeatedAsked > 1 || IsCustomizedExercise());
+  fGUIState->SetCtrlBtnEnabled(1, !(fAnswered && Stats().IsLastQuestionAnswered()));
+  fGUIState->SetCtrlBtnEnabled(2, fAnswered);
+  UpdateButton3();
+  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    fGUIState->SetCtrlBtnEnabled(3, fAnswered);
+  else
+    fGUIState->SetCtrlBtnEnabled(3, !fGUIState->GetBooleanValue(egpTempGroupVisible) &&
+                                        (IsCustomizedExercise() || fAnswered));
+  if (played == piQuestionRecordAnswer && !fGUIState->IsVisible(tVisibleElement::ewClap, false)) {
+    if (fCorrectAnswer || !fGUIState->SetCtrlBtnFocus(1))
+      fGUIState->SetCtrlBtnFocus(0);
+  }
+  UpdateInfoText();
+  const int maximum = MaxPlayQuestion();
+  if (maximum > 0 && fFlow && fFlow->PlayQuestionCount() >= maximum && !fAnswered) {
+    tFlagScope skip(fSkipAutoNewQuestion);
+    EvaluateAnswer();
+  }
+}
+
+void tExcRhythmImitation::ResetExercise()
+{
+  tExcRhythmRealTime::ResetExercise();
+  fIsGeneratedInAdvance = false;
+  fGUIState->SetCtrlBtnFocus(0);
+  fCorrectAnswer = true;
+  if (fVoiceList)
+    SetShowAnswer(false);
+  for (tVoiceListQuestion* list : {fVoiceList.get(), fNextVoiceList.get()})
+    if (list) {
+      if (tVoiceStaff* question = list->QuestionVoiceSelected())
+        question->Clear();
+      PrepareVoiceList(list, true, {});
+    }
+  if (fManager)
+    fManager->SetReadOnly(true);
+  SetAnswered(false);
+  fGUIState->SetIntegerValue(egpFlowBarHighlight, -1);
+}

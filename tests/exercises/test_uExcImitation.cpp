@@ -1,0 +1,193 @@
+// Melody and rhythm imitation: the buffer of one exchange (question repetitions, answer bars), the
+// play limit, continuous questions appended at the last answer beat, and the waiting-state check
+// on the beat.
+
+#include "exercises/kvExcRealTimeEnv.h"
+#include "exercises/uExcImitation.h"
+
+#include "engine/uExcBaseFlow.h"
+#include "support/kvWarnCatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kvExcTest;
+using enum tExerciseID;
+using enum tControlledSetting;
+using enum tFlowSectionIdentifier;
+
+int SectionCount(const tExcBase& aExercise, tFlowSectionIdentifier aSection)
+{
+  int count = 0;
+  const tFlowSectionList& sections = aExercise.Flow()->FlowSections();
+  for (int i = 0; i < sections.Count(); ++i)
+    count += sections.Items(i).SectionID == aSection ? 1 : 0;
+  return count;
+}
+
+int SectionBeat(const tExcBase& aExercise, tFlowSectionIdentifier aSection)
+{
+  const tFlowSectionList& sections = aExercise.Flow()->FlowSections();
+  for (int i = 0; i < sections.Count(); ++i)
+    if (sections.Items(i).SectionID == aSection)
+      return sections.Items(i).Beat;
+  return -1;
+}
+
+// Count-ins off: the buffer holds only questions and answer bars.
+void NoCountIn(tExcBase& aExercise)
+{
+  aExercise.ControlSettings().SetChecked(lsPlayCountIn, false);
+}
+
+void SetMaxPlays(tExcBase& aExercise, int aValue)
+{
+  tExControlSettings& control = aExercise.ControlSettings();
+  control.SetAvailable(lsMaxPlayQuestion, true);
+  control.SetEnabled(lsMaxPlayQuestion, true);
+  control.SetIntegerValue(lsMaxPlayQuestion, aValue);
+}
+
+class tImitationTest : public tRealTimeExcTest
+{
+protected:
+  void SetUp() override
+  {
+    tRealTimeExcTest::SetUp();
+    fSetup = RhythmSetup(excRhythmImit);
+    // Quarters and eighths: the answer does not wait for the first clap.
+    fSetup->SetSelectedNoteValues(ntNormal, {nvQuarter, nvEighth});
+    fExercise = tExcBase::Create<tExcRhythmImitation>();
+  }
+  void TearDown() override
+  {
+    if (fExercise->ExerciseState() != tExerciseState::esNotSelected) {
+      fExercise->SetExerciseState(tExerciseState::esSelectedPaused);
+      fExercise->SetExerciseState(tExerciseState::esNotSelected);
+    }
+    fExercise.reset();
+    fSetup.reset();
+    tRealTimeExcTest::TearDown();
+  }
+  std::unique_ptr<tRhythmExSetup> fSetup;
+  std::unique_ptr<tExcRhythmImitation> fExercise;
+};
+
+TEST_F(tImitationTest, TheQuestionIsRepeatedInTheBufferUpToThePlayLimit)
+{
+  Start(*fExercise, fSetup.get());
+  NoCountIn(*fExercise);
+  EXPECT_EQ(fExercise->SetupWaitTiming(), tAnswerWaitTiming::uatNoWaiting);
+  SetMaxPlays(*fExercise, 3);
+  fExercise->NewQuestion();
+  EXPECT_EQ(SectionCount(*fExercise, fbiQuestionPlayStart), 3);
+  EXPECT_EQ(SectionCount(*fExercise, fbiAnswerRecordStart), 1);
+  // Question plays (4 beats each) then one answer bar.
+  EXPECT_EQ(BufferBeats(), 3 * 4 + 4);
+
+  const struct
+  {
+    int PlayCount, Questions;
+  } cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 1}, {7, 1}};
+  for (const auto& c : cases) {
+    fExercise->Flow()->SetIsPlaying(tPlayItem::piNothing);
+    fExercise->Flow()->SetPlayQuestionCount(c.PlayCount);
+    fExercise->BeginRecording(false);
+    EXPECT_EQ(SectionCount(*fExercise, fbiQuestionPlayStart), c.Questions) << c.PlayCount;
+    EXPECT_EQ(BufferBeats(), 4 * c.Questions + 4) << c.PlayCount;
+  }
+}
+
+TEST_F(tImitationTest, StoppingAfterThePlayLimitEvaluatesAndAsksNothing)
+{
+  Start(*fExercise, fSetup.get());
+  SetMaxPlays(*fExercise, 3);
+  fExercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
+  fExercise->NewQuestion();
+  fExercise->Flow()->SetPlayQuestionCount(3);
+  fExercise->StopQuestion(true, false);
+  EXPECT_TRUE(fExercise->Answered());
+  EXPECT_EQ(fExercise->Stats().QuestionsAnswered, 1);
+  EXPECT_EQ(fExercise->Stats().QuestionsAsked, 1);
+  EXPECT_EQ(fExercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+  EXPECT_FALSE(fShared.AutoNewQuestionTimer->Enabled());
+}
+
+TEST_F(tImitationTest, TheNextQuestionJoinsTheBufferAtTheLastAnswerBeatUnlessTheLessonsLastWasAsked)
+{
+  for (const int questions : {5, 1}) {
+    fSetup->SetQuestionCount(uint16_t(questions));
+    Start(*fExercise, fSetup.get());
+    NoCountIn(*fExercise);
+    fExercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
+    fExercise->NewQuestion();
+    const int answer = SectionBeat(*fExercise, fbiAnswerRecordStart);
+    ASSERT_EQ(answer, 4);
+    ASSERT_EQ(BufferBeats(), 8);
+    Beats(*fExercise, 0, 7);
+    EXPECT_EQ(BufferBeats(), 8) << questions;
+    EXPECT_FALSE(fExercise->IsGeneratedInAdvance());
+    Beats(*fExercise, 7, 8);  // the last beat of the last answer bar
+    if (questions == 1) {
+      EXPECT_EQ(BufferBeats(), 8);
+      EXPECT_FALSE(fExercise->IsGeneratedInAdvance());
+    } else {
+      EXPECT_EQ(BufferBeats(), 12) << "the next question follows the answer";
+      EXPECT_TRUE(fExercise->IsGeneratedInAdvance());
+      const tVoiceListQuestion* next = fExercise->NextVoiceList();
+      // The end of the answer section: evaluated, and the next question runs on the same buffer.
+      Beats(*fExercise, 8, 9);
+      EXPECT_EQ(fExercise->Stats().QuestionsAnswered, 1);
+      EXPECT_EQ(fExercise->Stats().QuestionsAsked, 2);
+      EXPECT_EQ(fExercise->VoiceList(), next);
+      EXPECT_FALSE(fExercise->IsGeneratedInAdvance());
+      EXPECT_EQ(fExercise->Flow()->IsPlaying(), tPlayItem::piQuestionRecordAnswer);
+      EXPECT_EQ(BufferBeats(), 16) << "its answer bar was appended";
+    }
+    fExercise->StopQuestion(true, false);
+    fExercise->SetExerciseState(tExerciseState::esSelectedPaused);
+    fExercise->SetExerciseState(tExerciseState::esNotSelected);
+    fExercise->ResetExercise();
+  }
+}
+
+TEST_F(tImitationTest, AnUntimedWaitOnTheLastAnswerBeatIsReportedThereAndNothingIsThrown)
+{
+  auto setup = MelodySetup(excMelodyImit);
+  auto melody = tExcBase::Create<tExcMelodicImitation>();
+  Start(*melody, setup.get());
+  melody->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
+  melody->NewQuestion();
+  auto* list = dynamic_cast<tVoiceListRealTime*>(melody->VoiceList());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->AnswerWaitTiming(), tAnswerWaitTiming::uatNoWaiting);
+  const int answer = SectionBeat(*melody, fbiAnswerRecordStart);
+  const int beats = BufferBeats();
+  Beats(*melody, 0, answer + 1);
+  list->SetWaitingForAnswer(true);  // an inconsistent state
+  {
+    tWarnCatcher reports;
+    EXPECT_NO_THROW(Beats(*melody, answer + 1, answer + 4));
+  }
+  EXPECT_EQ(BufferBeats(), beats);
+  EXPECT_FALSE(melody->IsGeneratedInAdvance());
+  melody->StopQuestion(true, false);
+  melody->SetExerciseState(tExerciseState::esSelectedPaused);
+  melody->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+TEST_F(tImitationTest, PlainQuartersIn44WaitForTheFirstClap)
+{
+  auto quarters = RhythmSetup(excRhythmImit);
+  Start(*fExercise, quarters.get());
+  NoCountIn(*fExercise);
+  EXPECT_EQ(fExercise->SetupWaitTiming(), tAnswerWaitTiming::uatTimedWaitForBars);
+  fExercise->NewQuestion();
+  EXPECT_EQ(BufferBeats(), 4 + 4);  // the question and one waiting bar
+  auto* list = dynamic_cast<tVoiceListRealTime*>(fExercise->VoiceList());
+  EXPECT_TRUE(list->WaitingForAnswer());
+  fExercise->StopQuestion(true, false);
+}
+
+}  // namespace
