@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QIODevice;
 class tResultMemoryList;
 class tResultSumBase;
 class tUserInfo;
@@ -50,6 +51,12 @@ public:
   // Options, voice range, custom range and clef, visible courses and preferences.
   void AssignSettings(const tUserInfo& aUser);
   bool IsSettingsChanged(const tUserInfo& aUser) const;
+
+  // The user's entry of the user index (users/uUserLists.cpp): writes the entry and returns the
+  // bytes written (clears the index-data changed flag); reads one, false when the entry's bytes
+  // run out or a code is out of range (the profile is then unchanged).
+  int SaveToIndexStream(QIODevice& aStream);
+  bool LoadFromIndexStream(QIODevice& aStream);
   void DeCompressUserfile(const QString& /*aFilename*/) {}
 
   // The user's results as a list; this profile has none (reported), cached students have.
