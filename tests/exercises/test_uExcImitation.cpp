@@ -5,10 +5,13 @@
 #include "exercises/kvExcRealTimeEnv.h"
 #include "exercises/uExcImitation.h"
 
+#include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
 #include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -16,6 +19,19 @@ using namespace kvExcTest;
 using enum tExerciseID;
 using enum tControlledSetting;
 using enum tFlowSectionIdentifier;
+
+class tRaisingClaps : public tAERhythmClaps
+{
+public:
+  int Evaluate(tVoiceStaff*, tVoiceListQuestion&) override { throw std::runtime_error("evaluator failed"); }
+  using tAERhythmClaps::Evaluate;
+};
+
+class tTestRhythmImitation : public tExcRhythmImitation
+{
+public:
+  void RaiseOnEvaluate() { fAnswerEvaluator = std::make_unique<tRaisingClaps>(); }
+};
 
 int SectionCount(const tExcBase& aExercise, tFlowSectionIdentifier aSection)
 {
@@ -188,6 +204,26 @@ TEST_F(tImitationTest, PlainQuartersIn44WaitForTheFirstClap)
   auto* list = dynamic_cast<tVoiceListRealTime*>(fExercise->VoiceList());
   EXPECT_TRUE(list->WaitingForAnswer());
   fExercise->StopQuestion(true, false);
+}
+
+TEST_F(tImitationTest, AFailedScoringAtTheEndOfTheAnswerNeitherRecordsNorAnswersNorContinues)
+{
+  auto exercise = tExcBase::Create<tTestRhythmImitation>();
+  Start(*exercise, fSetup.get());
+  NoCountIn(*exercise);
+  exercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
+  exercise->NewQuestion();
+  exercise->RaiseOnEvaluate();
+  {
+    tWarnCatcher reports;
+    Beats(*exercise, 0, 9);  // beat 8 ends the answer section
+  }
+  EXPECT_FALSE(exercise->Answered());
+  EXPECT_EQ(exercise->Stats().QuestionRepeatedAnswered, 0);
+  EXPECT_EQ(exercise->Stats().QuestionsAsked, 1);
+  exercise->StopQuestion(true, false);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
 }
 
 }  // namespace
