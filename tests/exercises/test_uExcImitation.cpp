@@ -5,10 +5,13 @@
 #include "exercises/kvExcRealTimeEnv.h"
 #include "exercises/uExcImitation.h"
 
+#include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
 #include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -16,6 +19,19 @@ using namespace kvExcTest;
 using enum tExerciseID;
 using enum tControlledSetting;
 using enum tFlowSectionIdentifier;
+
+class tRaisingClaps : public tAERhythmClaps
+{
+public:
+  int Evaluate(tVoiceStaff*, tVoiceListQuestion&) override { throw std::runtime_error("evaluator failed"); }
+  using tAERhythmClaps::Evaluate;
+};
+
+class tTestRhythmImitation : public tExcRhythmImitation
+{
+public:
+  void RaiseOnEvaluate() { fAnswerEvaluator = std::make_unique<tRaisingClaps>(); }
+};
 
 int SectionCount(const tExcBase& aExercise, tFlowSectionIdentifier aSection)
 {
@@ -188,6 +204,67 @@ TEST_F(tImitationTest, PlainQuartersIn44WaitForTheFirstClap)
   auto* list = dynamic_cast<tVoiceListRealTime*>(fExercise->VoiceList());
   EXPECT_TRUE(list->WaitingForAnswer());
   fExercise->StopQuestion(true, false);
+}
+
+TEST_F(tImitationTest, AFailedScoringAtTheEndOfTheAnswerNeitherRecordsNorAnswersNorContinues)
+{
+  auto exercise = tExcBase::Create<tTestRhythmImitation>();
+  Start(*exercise, fSetup.get());
+  NoCountIn(*exercise);
+  exercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
+  exercise->NewQuestion();
+  exercise->RaiseOnEvaluate();
+  {
+    tWarnCatcher reports;
+    Beats(*exercise, 0, 9);  // beat 8 ends the answer section
+  }
+  EXPECT_FALSE(exercise->Answered());
+  EXPECT_EQ(exercise->Stats().QuestionRepeatedAnswered, 0);
+  EXPECT_EQ(exercise->Stats().QuestionsAsked, 1);
+  exercise->StopQuestion(true, false);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+TEST_F(tImitationTest, AMelodyImitatedOnTheKeyboardIsScoredAndTheNotationShown)
+{
+  fUser.Settings().D.AutoShowRhythm = false;
+  auto setup = MelodySetup(excMelodyImit);
+  auto melody = tExcBase::Create<tExcMelodicImitation>();
+  Start(*melody, setup.get());
+  NoCountIn(*melody);
+  melody->ControlSettings().SetChecked(lsWave, false);
+  fPitch->SetRecordingIsAudio(false);
+  melody->NewQuestion();
+  EXPECT_FALSE(melody->GUIState().GetBooleanValue(tExcGuiProperty::egpTempGroupVisible));
+  std::vector<int> tones;
+  for (const tNote* note : *melody->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+  ASSERT_EQ(tones.size(), 4u);
+  // (A melody with rhythm takes the user's count-in choice again with each question.)
+  const int answer = SectionBeat(*melody, fbiAnswerRecordStart);
+  const int total = BufferBeats();
+  ASSERT_EQ(total, answer + 4);
+  for (int beat = 0; beat < total; ++beat) {
+    const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+    fPlayer->Clock.Set(stamp);
+    melody->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+    if (beat >= answer) {
+      Key(true, tones[size_t(beat - answer)], stamp + 5);
+      Key(false, tones[size_t(beat - answer)], stamp + uint32_t(BeatMs()) - 30);
+    }
+  }
+  End(*melody, total);
+  EXPECT_TRUE(melody->Answered());
+  EXPECT_FLOAT_EQ(melody->Stats().LastResult.Score, 100);
+  EXPECT_EQ(melody->Flow()->IsPlaying(), tPlayItem::piNothing);
+  EXPECT_EQ(melody->Stats().QuestionsAsked, 1);
+  // Button 3 shows the notation first, then plays the question.
+  melody->Button3Function();
+  EXPECT_TRUE(melody->GUIState().GetBooleanValue(tExcGuiProperty::egpTempGroupVisible));
+  EXPECT_EQ(melody->GUIState().CtrlBtnSettings().ButtonSettings[3].ImageIndex, tCtrlBtnImageKind::cbiPlayQuestion);
+  melody->SetExerciseState(tExerciseState::esSelectedPaused);
+  melody->SetExerciseState(tExerciseState::esNotSelected);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST_F(tMelodicReadingTest, AFailedScoringNeitherRecordsNorAnswersAndTheQueuedQu
     exercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqAlways);
     exercise->ControlSettings().SetAutoNewQuestionDelay(0);
     exercise->EvaluateAnswer();
+    EXPECT_FALSE(fShared.AutoNewQuestionTimer->Enabled());
     exercise->EvaluateAnswer();
     EXPECT_TRUE(exercise->Answered());
     EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
@@ -184,6 +185,8 @@ TEST_F(tMelodicReadingTest, AFailedScoringNeitherRecordsNorAnswersAndTheQueuedQu
     // ...nor after its exercise is gone.
     exercise->SetAnswered(false);
     exercise->EvaluateAnswer();
+    ASSERT_TRUE(exercise->IsAutomaticNewQuestion());
+    ASSERT_FALSE(fShared.AutoNewQuestionTimer->Enabled());  // queued, not the timer
     exercise->SetExerciseState(tExerciseState::esSelectedPaused);
     exercise->SetExerciseState(tExerciseState::esNotSelected);
   }
