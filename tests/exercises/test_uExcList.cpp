@@ -75,7 +75,8 @@ protected:
 
 TEST(tExerciseKindsTest, TheTableMakesEachKindOnceAndTheListKeepsFifteenEntries)
 {
-  for (const tExerciseID id : {excRhythmImit, excRhythmRead, excMelodyRead, excMelodyImit}) {
+  for (int i = 1; i <= Ord(excMelodyImit); ++i) {
+    const auto id = tExerciseID(i);
     auto exercise = CreateExerciseOfKind(id);
     ASSERT_NE(exercise, nullptr) << Ord(id);
     EXPECT_EQ(exercise->ExerciseID(), id);
