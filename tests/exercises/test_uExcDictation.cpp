@@ -167,6 +167,7 @@ protected:
       if (exercise->WantedManager() == tManagerID::mIdTimedCursor)
         exercise->SetInstrumentManager(&fMngr);
     };
+    fShared.OnQuestionAndScoreChanged = [this](tSender) { ++fScoreChanges; };
     fBar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
     fMngr.SetVMNoteToolbar(&fBar);
     fPiano.SetInstrumentManager(&fMngr);
@@ -234,6 +235,7 @@ protected:
   iExcKernel* fSavedKernel = nullptr;
   std::function<QRect()> fSavedProvider;
   tExerciseSharedRessources fShared;
+  int fScoreChanges = 0;
   tMngrTimedCursor fMngr;
   tVMNoteToolbar fBar;
   tFakeLimitedInst fPiano{tInstrumentType::instPiano};
