@@ -524,6 +524,27 @@ TEST_F(tDictationTest, ToneNameListsFromSeventyCharactersAreShownWithoutTheFrame
 }
 
 
+TEST_F(tDictationTest, StoppingTheAnswerPlaybackHeedsOnlyTheRegisteredManager)
+{
+  auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 3);
+  auto& melodic = Start<tExcMelodicDictation>(setup.get());
+  melodic.NewQuestion();
+  fPlayer.RunAll();
+  fMngr.SetPlayTones(false);
+  Press(60);
+  melodic.Button2Function();
+  ASSERT_EQ(melodic.Flow()->IsPlaying(), piUserAnswer);
+  tMngrTimedCursor other;
+  {
+    tWarnCatcher warnings;
+    melodic.ManagerEvent(&other, tManagerEvent::meStopPlaybackAnswer, {}, 0);
+    EXPECT_TRUE(warnings.Contains(QStringLiteral("Received an event from unregistered manager")));
+  }
+  EXPECT_EQ(melodic.Flow()->IsPlaying(), piUserAnswer);
+  melodic.ManagerEvent(&fMngr, tManagerEvent::meStopPlaybackAnswer, {}, 0);
+  EXPECT_EQ(melodic.Flow()->IsPlaying(), piNothing);
+}
+
 // Passages from a real score database in the temporary folder.
 class tDictationScoreLibTest : public tDictationTest
 {
