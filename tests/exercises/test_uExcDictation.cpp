@@ -473,6 +473,19 @@ TEST_F(tDictationTest, AFailureBeforeTheAnswerIsRecordedLeavesTheQuestionOpen)
 TEST_F(tDictationTest, TheQueuedEvaluationRunsOnlyForTheSameOpenQuestionOfALiveExercise)
 {
   auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 2);
+  {
+    // With per-question evaluation on, the last tone evaluates at once.
+    auto& melodic = Start<tExcMelodicDictation>(setup.get());
+    melodic.ControlSettings().SetAutoEvaluateType(tAutoAnswerFileV6::aaToneCount);
+    melodic.NewQuestion();
+    fPlayer.RunAll();
+    const std::vector<int> tones = QuestionTones();
+    Press(tones[0]);
+    EXPECT_FALSE(melodic.Answered());
+    Press(tones[1]);
+    EXPECT_TRUE(melodic.Answered());
+    EXPECT_TRUE(melodic.CorrectAnswer());
+  }
   // 0: runs; 1: a new question came first; 2: the exercise was unselected; 3: it was freed.
   for (int variant = 0; variant < 4; ++variant) {
     auto& melodic = Start<tExcMelodicDictation>(setup.get());
