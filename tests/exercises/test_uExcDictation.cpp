@@ -537,6 +537,34 @@ TEST_F(tDictationTest, ToneNameListsFromSeventyCharactersAreShownWithoutTheFrame
 }
 
 
+TEST_F(tDictationTest, ARhythmOfQuartersEnteredThroughTheManagerScores100)
+{
+  auto setup = RhythmSetup();
+  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter});
+  auto& rhythm = Start<tExcRhythmDictation>(setup.get());
+  rhythm.NewQuestion();
+  fPlayer.RunAll();
+  ASSERT_EQ(QuestionTones().size(), 4u);
+  auto* answer = dynamic_cast<tVoiceEditRhythm*>(List().EditVoice());
+  ASSERT_NE(answer, nullptr);
+  fMngr.SetPlayTones(false);
+  // The answer bar holds grayed rests: each beat is entered and the cursor moved on.
+  for (int i = 0; i < 4; ++i) {
+    Press(60);
+    fMngr.MoveInputCursor(&fPiano, 1, false, false);
+  }
+  int notes = 0;
+  for (tNote* note : *answer)
+    notes += note->IsRest() ? 0 : 1;
+  EXPECT_EQ(notes, 4);
+  rhythm.Button3Function();
+  EXPECT_TRUE(rhythm.Answered());
+  EXPECT_FLOAT_EQ(rhythm.Stats().LastResult.Score, 100);
+  EXPECT_TRUE(rhythm.CorrectAnswer());
+  EXPECT_TRUE(rhythm.GetCorrectAnswer(answer));
+  EXPECT_FALSE(List().QuestionVoiceFirst()->Visible());
+}
+
 TEST_F(tDictationTest, StoppingTheAnswerPlaybackHeedsOnlyTheRegisteredManager)
 {
   auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 3);
