@@ -76,6 +76,8 @@ tExcDictation::tExcDictation(const tExcDefine& aExerciseDefinition, tExercisePro
 {
   fNewExerciseMode = true;
   EnsureVoiceList();
+  // No voice is selected until the first question brings voices.
+  fVoiceList->Clear();
   fVoiceList->SetNewVoiceListMode(true);
   fWantedManager = tManagerID::mIdTimedCursor;
   tCtrlBtnSettings& buttons = GUIState().CtrlBtnSettings();

@@ -16,6 +16,10 @@ class tVoiceListEdit;
 class tExcDictation : public tExcBase
 {
 public:
+  // Voice action 4: ConfigAllowedTools(voice, value); 5: the rhythm answer voice's fixed bar count.
+  static constexpr int cIterConfigAllowedTools = 4;
+  static constexpr int cIterSetBarCountFixed = 5;
+
   // ---- overrides of the base ----
   void ManagerEvent(QObject* aSender, tManagerEvent aEvent, tInstData aDataObject, int aDataInteger) override;
   void InstrumentManagerAssigned() override;
@@ -88,10 +92,6 @@ private:
   // counted as asked).
   int fQuestionSerial = 0;
 };
-
-// Voice action 4: ConfigAllowedTools(voice, value); 5: the rhythm answer voice's fixed bar count.
-inline constexpr int cIterConfigAllowedTools = 4;
-inline constexpr int cIterSetBarCountFixed = 5;
 
 class tExcMelodicDictation : public tExcDictation
 {

@@ -36,6 +36,9 @@ const QString cCRLF = QStringLiteral("\r\n");
 void tExcDictation::ManagerEvent(QObject* aSender, tManagerEvent aEvent, tInstData aDataObject, int aDataInteger)
 {
   tExcBase::ManagerEvent(aSender, aEvent, aDataObject, aDataInteger);
+  // Events of another manager were refused by the base (and the manager may have gone).
+  if (!fManager || aSender != static_cast<QObject*>(fManager))
+    return;
   try {
     switch (aEvent) {
       case tManagerEvent::meVoiceChanged:

@@ -167,6 +167,7 @@ protected:
       if (exercise->WantedManager() == tManagerID::mIdTimedCursor)
         exercise->SetInstrumentManager(&fMngr);
     };
+    fShared.OnQuestionAndScoreChanged = [this](tSender) { ++fScoreChanges; };
     fBar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
     fMngr.SetVMNoteToolbar(&fBar);
     fPiano.SetInstrumentManager(&fMngr);
@@ -234,6 +235,7 @@ protected:
   iExcKernel* fSavedKernel = nullptr;
   std::function<QRect()> fSavedProvider;
   tExerciseSharedRessources fShared;
+  int fScoreChanges = 0;
   tMngrTimedCursor fMngr;
   tVMNoteToolbar fBar;
   tFakeLimitedInst fPiano{tInstrumentType::instPiano};
@@ -471,6 +473,19 @@ TEST_F(tDictationTest, AFailureBeforeTheAnswerIsRecordedLeavesTheQuestionOpen)
 TEST_F(tDictationTest, TheQueuedEvaluationRunsOnlyForTheSameOpenQuestionOfALiveExercise)
 {
   auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 2);
+  {
+    // With per-question evaluation on, the last tone evaluates at once.
+    auto& melodic = Start<tExcMelodicDictation>(setup.get());
+    melodic.ControlSettings().SetAutoEvaluateType(tAutoAnswerFileV6::aaToneCount);
+    melodic.NewQuestion();
+    fPlayer.RunAll();
+    const std::vector<int> tones = QuestionTones();
+    Press(tones[0]);
+    EXPECT_FALSE(melodic.Answered());
+    Press(tones[1]);
+    EXPECT_TRUE(melodic.Answered());
+    EXPECT_TRUE(melodic.CorrectAnswer());
+  }
   // 0: runs; 1: a new question came first; 2: the exercise was unselected; 3: it was freed.
   for (int variant = 0; variant < 4; ++variant) {
     auto& melodic = Start<tExcMelodicDictation>(setup.get());
@@ -521,6 +536,55 @@ TEST_F(tDictationTest, ToneNameListsFromSeventyCharactersAreShownWithoutTheFrame
   EXPECT_EQ(melodic.GetSelectedToneNameList(), names);
 }
 
+
+TEST_F(tDictationTest, ARhythmOfQuartersEnteredThroughTheManagerScores100)
+{
+  auto setup = RhythmSetup();
+  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter});
+  auto& rhythm = Start<tExcRhythmDictation>(setup.get());
+  rhythm.NewQuestion();
+  fPlayer.RunAll();
+  ASSERT_EQ(QuestionTones().size(), 4u);
+  auto* answer = dynamic_cast<tVoiceEditRhythm*>(List().EditVoice());
+  ASSERT_NE(answer, nullptr);
+  fMngr.SetPlayTones(false);
+  // The answer bar holds grayed rests: each beat is entered and the cursor moved on.
+  for (int i = 0; i < 4; ++i) {
+    Press(60);
+    fMngr.MoveInputCursor(&fPiano, 1, false, false);
+  }
+  int notes = 0;
+  for (tNote* note : *answer)
+    notes += note->IsRest() ? 0 : 1;
+  EXPECT_EQ(notes, 4);
+  rhythm.Button3Function();
+  EXPECT_TRUE(rhythm.Answered());
+  EXPECT_FLOAT_EQ(rhythm.Stats().LastResult.Score, 100);
+  EXPECT_TRUE(rhythm.CorrectAnswer());
+  EXPECT_TRUE(rhythm.GetCorrectAnswer(answer));
+  EXPECT_FALSE(List().QuestionVoiceFirst()->Visible());
+}
+
+TEST_F(tDictationTest, StoppingTheAnswerPlaybackHeedsOnlyTheRegisteredManager)
+{
+  auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 3);
+  auto& melodic = Start<tExcMelodicDictation>(setup.get());
+  melodic.NewQuestion();
+  fPlayer.RunAll();
+  fMngr.SetPlayTones(false);
+  Press(60);
+  melodic.Button2Function();
+  ASSERT_EQ(melodic.Flow()->IsPlaying(), piUserAnswer);
+  tMngrTimedCursor other;
+  {
+    tWarnCatcher warnings;
+    melodic.ManagerEvent(&other, tManagerEvent::meStopPlaybackAnswer, {}, 0);
+    EXPECT_TRUE(warnings.Contains(QStringLiteral("Received an event from unregistered manager")));
+  }
+  EXPECT_EQ(melodic.Flow()->IsPlaying(), piUserAnswer);
+  melodic.ManagerEvent(&fMngr, tManagerEvent::meStopPlaybackAnswer, {}, 0);
+  EXPECT_EQ(melodic.Flow()->IsPlaying(), piNothing);
+}
 
 // Passages from a real score database in the temporary folder.
 class tDictationScoreLibTest : public tDictationTest

@@ -83,6 +83,7 @@ protected:
       if (exercise->WantedManager() == tManagerID::mIdRhythmCorrection)
         exercise->SetInstrumentManager(&fMngr);
     };
+    fShared.OnQuestionAndScoreChanged = [this](tSender) { ++fScoreChanges; };
     fStaff.SetInstrumentManager(&fMngr);
   }
   void TearDown() override
@@ -148,6 +149,7 @@ protected:
   tEnginePlayer fPlayer;
   std::function<QRect()> fSavedProvider;
   tExerciseSharedRessources fShared;
+  int fScoreChanges = 0;
   tMngrRhythmCorrection fMngr;
   tFakeInst fStaff{tInstrumentType::instStaff};
   std::unique_ptr<tTestRhythmCorrection> fExercise;
@@ -170,8 +172,10 @@ TEST_F(tRhythmCorrectionExcTest, MarkingExactlyTheChangedNotesScores100)
   const std::vector<int> changed = Changed();
   for (int index : changed)
     Click(index);
+  const int scoreChanges = fScoreChanges;
   exercise.Button3Function();
   EXPECT_TRUE(exercise.Answered());
+  EXPECT_GT(fScoreChanges, scoreChanges);  // the screen hears of the new score
   EXPECT_FLOAT_EQ(exercise.Stats().LastResult.Score, 100);
   EXPECT_TRUE(exercise.CorrectAnswer());
   EXPECT_EQ(exercise.EvaluationText(), gProgStr.Lines(230));
@@ -249,10 +253,14 @@ TEST_F(tRhythmCorrectionExcTest, ScoresOfMarksAndChanges)
     exercise.EvaluateAnswer();
     EXPECT_FLOAT_EQ(exercise.Stats().LastResult.Score, c.Score) << c.Name;
     EXPECT_EQ(exercise.CorrectAnswer(), c.Score == 100) << c.Name;
-    if (c.Score < 5)
-      EXPECT_TRUE(exercise.EvaluationText().startsWith(gProgStr.Lines(816) + "\r\n")) << c.Name;
-    if (c.Score > 0 && c.Score < 100)
-      EXPECT_EQ(exercise.EvaluationText(), OSFormat(gProgStr.Lines(1235), {c.Hits, int(c.Changes)})) << c.Name;
+    const QString counts = OSFormat(gProgStr.Lines(1235), {c.Hits, int(c.Changes)});
+    if (c.Score == 100) {
+      EXPECT_EQ(exercise.EvaluationText(), gProgStr.Lines(230)) << c.Name;
+    } else if (c.Score < 5) {
+      EXPECT_EQ(exercise.EvaluationText(), gProgStr.Lines(816) + "\r\n" + counts) << c.Name;
+    } else {
+      EXPECT_EQ(exercise.EvaluationText(), counts) << c.Name;
+    }
   }
 }
 
