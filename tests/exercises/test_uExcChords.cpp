@@ -11,6 +11,8 @@
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
+#include "score/uSheet.h"
+#include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
 
@@ -574,6 +576,46 @@ TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuesti
     }
     if (exercise)
       exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+TEST_F(tExcChordsTest, AnExampleHoldsTheChosenDefinitionAroundMiddleC)
+{
+  struct tCase
+  {
+    tExerciseID ID;
+    std::function<std::unique_ptr<tExcQuestionList>()> Make;
+    int SelectedIndex;
+    bool Horizontal;
+  };
+  const tCase cases[] = {
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, 1, false},
+      {excScaleId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcScaleId>()); }, 0, true},
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, 3, false},
+  };
+  for (const tCase& c : cases) {
+    auto setup = kvEngineTest::ChordSetup(c.ID, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+    auto exercise = c.Make();
+    Start(*exercise, setup.get());
+    tVoiceListQuestion example(false);
+    exercise->MakeExample(&example, c.SelectedIndex);
+    ASSERT_EQ(example.SheetParams().Staves().Count(), 1);
+    EXPECT_EQ(example.SheetParams().GetOption(tSheetParamsOption::soHorizontalNotation), c.Horizontal);
+    tVoiceStaff* question = example.QuestionVoiceFirst();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->VoiceName(), "QuestionVoice tExcQuestionList.MakeExample");
+    if (c.SelectedIndex >= 3) {  // outside the checked list: reported, nothing written
+      EXPECT_EQ(question->Count(), 0);
+      continue;
+    }
+    const int id = setup->CheckedIDlist().Items(c.SelectedIndex);
+    const tChordDefinitionBase* variant = exercise->VGQuestionList()->DefinedChords().GetItemByID(id)->GetChordVariant(0);
+    ASSERT_EQ(question->Count(), variant->TonesCount());
+    for (int i = 0; i < question->Count(); ++i) {
+      EXPECT_GE(question->Items(i)->GetTone(), 48);
+      EXPECT_LE(question->Items(i)->GetTone(), 96);
+    }
+    exercise->SetExerciseState(esNotSelected);
   }
 }
 
