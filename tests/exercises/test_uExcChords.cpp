@@ -412,12 +412,35 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
                                                                         : tChordQuality::cqMi);
   const int a = question->Count();
+  exercise->ControlSettings().ToneNaming = tToneNamingFileV6::tnStandard;  // labels unless roman degrees
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, float((a * 100 + (a - 1) * 100) / (a * 2)));
   EXPECT_FALSE(exercise->CorrectAnswer());
   EXPECT_EQ(question->StaffDestStave(), 2);
   EXPECT_EQ(list->SheetParams().Staves().Count(), 4);
+  for (int stave : {0, 2}) {
+    const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, stave);
+    ASSERT_NE(label, nullptr) << stave;
+    EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
+                                           : exercise->GetQuestionName(true, true));
+  }
+
+  // Answered on the buttons the score is all or nothing.
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, true);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* chord = new tNote();
+    chord->Assign(*question->Items(i));
+    answer->AddNote(chord);
+  }
+  last = answer->Items(answer->Count() - 1);
+  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
   exercise->SetExerciseState(esNotSelected);
 }
 
