@@ -144,7 +144,7 @@ tVoiceEdit* tExcTonesId::CreateAddAnswerVoice(tVoiceListEdit* aVoiceList)
   return answer;
 }
 
-tVoiceStaff* tExcTonesId::CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice)
+tVoiceStaff* tExcTonesId::CreateAddQuestionVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice)
 {
   if (!aVoiceList)
     return nullptr;
@@ -157,7 +157,7 @@ tVoiceStaff* tExcTonesId::CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVo
   return question;
 }
 
-tVoiceStaff* tExcTonesId::CreateAddResultVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice)
+tVoiceStaff* tExcTonesId::CreateAddResultVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice)
 {
   if (!aVoiceList)
     return nullptr;

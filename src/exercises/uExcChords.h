@@ -36,8 +36,8 @@ public:
 
   // ---- virtual operations added by this family, in slot order ----
   virtual tVoiceEdit* CreateAddAnswerVoice(tVoiceListEdit* aVoiceList);
-  virtual tVoiceStaff* CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice);
-  virtual tVoiceStaff* CreateAddResultVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice);
+  virtual tVoiceStaff* CreateAddQuestionVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice);
+  virtual tVoiceStaff* CreateAddResultVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice);
   virtual QString GetQuestionName(bool aAllowRootTone, bool aUseAccidentalSymbols);
   virtual QString GetUseranswerName(bool aCorrectAnswer, bool aAllowRootTone, bool aUseAccidentalSymbols);
   virtual QString GetInfoText();
@@ -118,6 +118,7 @@ public:
   QString GetQuestionName(bool aAllowRootTone, bool aUseAccidentalSymbols) override;
   QString GetUseranswerName(bool aCorrectAnswer, bool aAllowRootTone, bool aUseAccidentalSymbols) override;
   QString GetSelectedToneNameList(bool aFormatted) override;
+  void MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex) override;
 
   void UpdateCustomAccidentals();
 
@@ -239,8 +240,8 @@ public:
   std::unique_ptr<tVoiceListQuestion> CreateVoicelist() override;
   void ConfigVoicelist() override;
   tVoiceEdit* CreateAddAnswerVoice(tVoiceListEdit* aVoiceList) override;
-  tVoiceStaff* CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice) override;
-  tVoiceStaff* CreateAddResultVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice) override;
+  tVoiceStaff* CreateAddQuestionVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice) override;
+  tVoiceStaff* CreateAddResultVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice) override;
   void UpdateExerciseFromExSetup() override;
   void UpdateGUIfromExSetup() override;
   void NewQuestion() override;
@@ -254,6 +255,7 @@ public:
   void SetLimitedVoice() override;
   QString GetQuestionExtraText() override;
   QString GetSelectedToneNameList(bool aFormatted) override;
+  void MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex) override;
 
   void ConfigChordVoice(tVoiceStaff* aVoice);
   // The voice list as a chord-progression list (nullptr, reported, for another kind).

@@ -30,7 +30,7 @@ using enum tControlledSetting;
 using enum tExerciseProperty;
 
 // Adds the chord voice, then its harmony voice right after it.
-void AddChordVoice(tVoiceListEdit& aList, tVoiceChordProg* aVoice)
+void AddChordVoice(tVoiceListQuestion& aList, tVoiceChordProg* aVoice)
 {
   aList.Add(aVoice);
   if (std::unique_ptr<tVoiceHarmony> harmony = aVoice->TakeHarmonyVoice())
@@ -115,7 +115,7 @@ tVoiceEdit* tExcChordProgression::CreateAddAnswerVoice(tVoiceListEdit* aVoiceLis
   return answer;
 }
 
-tVoiceStaff* tExcChordProgression::CreateAddQuestionVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice)
+tVoiceStaff* tExcChordProgression::CreateAddQuestionVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice)
 {
   if (!aVoiceList)
     return nullptr;
@@ -131,7 +131,7 @@ tVoiceStaff* tExcChordProgression::CreateAddQuestionVoice(tVoiceListEdit* aVoice
   return question;
 }
 
-tVoiceStaff* tExcChordProgression::CreateAddResultVoice(tVoiceListEdit* aVoiceList, tVoiceEdit* aAnswerVoice)
+tVoiceStaff* tExcChordProgression::CreateAddResultVoice(tVoiceListQuestion* aVoiceList, tVoiceEdit* aAnswerVoice)
 {
   if (!aVoiceList)
     return nullptr;
@@ -385,4 +385,11 @@ QString tExcChordProgression::GetSelectedToneNameList(bool aFormatted)
   if (aFormatted && !list.isEmpty())
     return OSFormat(gProgStr.Lines(2006), {list});
   return list;
+}
+
+void tExcChordProgression::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
+{
+  tExcQuestionList::MakeExample(aVoicelist, aSelectedIndex);
+  if (aVoicelist && aVoicelist->SheetParams().Staves().Count() > 0)
+    aVoicelist->SheetParams().Staves().ChangeToGrandStaff(0);
 }

@@ -20,6 +20,7 @@
 #include "theory/uNote.h"
 #include "theory/uNote_ChordDef.h"
 #include "theory/uNote_PlayType.h"
+#include "theory/uTimeSignature.h"
 
 #include <stdexcept>
 
@@ -98,8 +99,7 @@ void tExcQuestionList::ConfigAVoicelist(tVoiceListQuestion* aVoiceList)
     return;
   aVoiceList->SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, true);
   aVoiceList->SheetParams().Staves().ResetToClef(StaffClefSetting());
-  auto* editList = dynamic_cast<tVoiceListEdit*>(aVoiceList);
-  CreateAddQuestionVoice(editList, editList ? editList->AnswerVoiceFirst() : nullptr);
+  CreateAddQuestionVoice(aVoiceList, aVoiceList->AnswerVoiceFirst());
 }
 
 void tExcQuestionList::NewQuestion()
@@ -296,6 +296,77 @@ void tExcQuestionList::UpdateCustomAccidentals()
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tExcQuestionList.UpdateCustomAccidentals"), e);
+  }
+}
+
+void tExcQuestionList::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
+{
+  try {
+    tExcTonesId::MakeExample(aVoicelist, aSelectedIndex);
+    if (!aVoicelist || !fVGQuestionList)
+      return;
+    const tToneDefinitionType type = fVGQuestionList->DefinedChords().ToneDefinitionType();
+    const bool scale = type == tToneDefinitionType::tdtScale;
+    tSheetParams& sheet = aVoicelist->SheetParams();
+    sheet.Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    aVoicelist->Key().SetSignature(0);
+    aVoicelist->Key().SetScale(tScaleMode::roMajor);
+    aVoicelist->TimeSignature().SetTimeSignatureIndex(tTimeSignatureIndex::tsNoTime);
+    sheet.SetOption(tSheetParamsOption::soShowBarlines, false);
+    sheet.SetOption(tSheetParamsOption::soHorizontalNotation, scale);
+    aVoicelist->SetSwingOptions(false, false);
+
+    tVoiceStaff* question = CreateAddQuestionVoice(aVoicelist, aVoicelist->AnswerVoiceFirst());
+    if (!question)
+      return;
+    question->BeginUpdate();
+    question->SetVoiceName(QStringLiteral("QuestionVoice tExcQuestionList.MakeExample"));
+    question->SetStaffDestStave(0);
+    question->SetStaffBlockChords(!scale);
+    question->SetStaffToneSteps(scale);
+    question->SetVisible(true);
+    question->EndUpdate();
+
+    if (scale) {
+      sheet.SetBarMarginLeftScaled(0);
+      sheet.SetBarMarginRightScaled(0);
+      sheet.SetShortestNoteValue(tNoteValue::nvWhole);
+    } else if (type == tToneDefinitionType::tdtChordProgression) {
+      sheet.SetBarMarginLeftScaled(300);
+      sheet.SetBarMarginRightScaled(100);
+      sheet.SetShortestNoteValue(tNoteValue::nvWhole);
+      sheet.SetOption(tSheetParamsOption::soShowBarlines, true);
+    } else {
+      sheet.SetBarMarginLeftScaled(500);
+      sheet.SetBarMarginRightScaled(10);
+      sheet.SetShortestNoteValue(tNoteValue::nvHalf);
+    }
+    if (type != tToneDefinitionType::tdtIntervalSing)
+      aVoicelist->Playtype().SetDoubleTempoOnArpeggio(true);
+    if (VoiceList())
+      aVoicelist->Playtype().Assign(&VoiceList()->Playtype());
+    aVoicelist->Playtype().SetPlayChoice(fVGQuestionList->GetRandomPlayType());
+
+    tChordExSetup* setup = ExerciseSetupChord();
+    if (!setup || aSelectedIndex < 0 || aSelectedIndex >= setup->CheckedIDlist().Count())
+      throw std::out_of_range(OSFormat(QStringLiteral("List index out of bounds (%d)"), {aSelectedIndex}).toStdString());
+    const tDefinedTonesData* item = fVGQuestionList->DefinedChords().GetItemByID(setup->CheckedIDlist().Items(aSelectedIndex));
+    if (!item)
+      return;
+    const bool descending = aVoicelist->Playtype().PlayChoice() == tPlayMethodFileV6::pcDescending;
+    const int rootIndex = item->GetRootToneIndex(type, 0, descending);
+    const int rootOffset = fVGQuestionList->GetChordRootOffset(item, descending);
+    const bool reversed = fVGQuestionList->GetQuestionReversed(*aVoicelist);
+    const tKey& key = aVoicelist->Key();
+    if (rootIndex < 1) {
+      fVGQuestionList->GetChordTones(question, item, 0, 60 - rootOffset, key.GetScaleDegree(60 - rootOffset), reversed);
+    } else {
+      const tChordDefinitionBase* variant = item->GetChordVariant(0);
+      const int step = variant && rootIndex < variant->TonesCount() ? BasicNoteGetDefinedStep(variant->Tones[size_t(rootIndex)]) : 0;
+      fVGQuestionList->GetChordTones(question, item, 0, 60, key.GetScaleDegree(60 + rootOffset) - step, reversed);
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tExcQuestionList.MakeExample"), e);
   }
 }
 

@@ -11,6 +11,8 @@
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
+#include "score/uSheet.h"
+#include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
 
@@ -410,12 +412,35 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
                                                                         : tChordQuality::cqMi);
   const int a = question->Count();
+  exercise->ControlSettings().ToneNaming = tToneNamingFileV6::tnStandard;  // labels unless roman degrees
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, float((a * 100 + (a - 1) * 100) / (a * 2)));
   EXPECT_FALSE(exercise->CorrectAnswer());
   EXPECT_EQ(question->StaffDestStave(), 2);
   EXPECT_EQ(list->SheetParams().Staves().Count(), 4);
+  for (int stave : {0, 2}) {
+    const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, stave);
+    ASSERT_NE(label, nullptr) << stave;
+    EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
+                                           : exercise->GetQuestionName(true, true));
+  }
+
+  // Answered on the buttons the score is all or nothing.
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, true);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* chord = new tNote();
+    chord->Assign(*question->Items(i));
+    answer->AddNote(chord);
+  }
+  last = answer->Items(answer->Count() - 1);
+  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
   exercise->SetExerciseState(esNotSelected);
 }
 
@@ -574,6 +599,46 @@ TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuesti
     }
     if (exercise)
       exercise->SetExerciseState(esNotSelected);
+  }
+}
+
+TEST_F(tExcChordsTest, AnExampleHoldsTheChosenDefinitionAroundMiddleC)
+{
+  struct tCase
+  {
+    tExerciseID ID;
+    std::function<std::unique_ptr<tExcQuestionList>()> Make;
+    int SelectedIndex;
+    bool Horizontal;
+  };
+  const tCase cases[] = {
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, 1, false},
+      {excScaleId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcScaleId>()); }, 0, true},
+      {excChordId, [] { return std::unique_ptr<tExcQuestionList>(tExcBase::Create<tExcChordId>()); }, 3, false},
+  };
+  for (const tCase& c : cases) {
+    auto setup = kvEngineTest::ChordSetup(c.ID, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+    auto exercise = c.Make();
+    Start(*exercise, setup.get());
+    tVoiceListQuestion example(false);
+    exercise->MakeExample(&example, c.SelectedIndex);
+    ASSERT_EQ(example.SheetParams().Staves().Count(), 1);
+    EXPECT_EQ(example.SheetParams().GetOption(tSheetParamsOption::soHorizontalNotation), c.Horizontal);
+    tVoiceStaff* question = example.QuestionVoiceFirst();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->VoiceName(), "QuestionVoice tExcQuestionList.MakeExample");
+    if (c.SelectedIndex >= 3) {  // outside the checked list: reported, nothing written
+      EXPECT_EQ(question->Count(), 0);
+      continue;
+    }
+    const int id = setup->CheckedIDlist().Items(c.SelectedIndex);
+    const tChordDefinitionBase* variant = exercise->VGQuestionList()->DefinedChords().GetItemByID(id)->GetChordVariant(0);
+    ASSERT_EQ(question->Count(), variant->TonesCount());
+    for (int i = 0; i < question->Count(); ++i) {
+      EXPECT_GE(question->Items(i)->GetTone(), 48);
+      EXPECT_LE(question->Items(i)->GetTone(), 96);
+    }
+    exercise->SetExerciseState(esNotSelected);
   }
 }
 
