@@ -120,6 +120,10 @@ bool tUserInfo::LoadFromIndexStream(QIODevice& aStream)
     fCloudAccountname.clear();
     fCloudUsername.clear();
     SetOption(tUserOption::uoIsCloudUser, false);
+  } else if (!fCloudUsername.isEmpty()) {
+    // Online names are stored only for users of an online account: an entry written back before
+    // the user file is read (the repair from the mirror) must keep them.
+    SetOption(tUserOption::uoIsCloudUser, true);
   }
   return true;
 }
