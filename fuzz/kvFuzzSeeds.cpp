@@ -32,6 +32,10 @@
 #include "users/uClasses.h"
 #include "users/uUserInfo.h"
 // ----
+// ---- users: user index, user files, backup archive
+#include "users/uLoginUser.h"
+#include "users/uUserLists.h"
+// ----
 
 #include <QBuffer>
 #include <QDir>
@@ -743,6 +747,53 @@ void UserCourseSeeds()
   }
 }
 // ---------------------------------------------------------------------------------------------
+// ---- users: user index, user files, backup archive
+void UserIndexSeeds()
+{
+  auto mode = [](uint8_t aMode, const QByteArray& aBytes) { return QByteArray(1, char(aMode)) + aBytes; };
+  tUserFileListV61 list(nullptr, QString(), QString(), QString());
+  QByteArray index;
+  auto entry = [&](tUserInfo& aUser) {
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    aUser.SaveToIndexStream(stream);
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    list.WriteIndexUser(block, stream.data(), false);
+    return block.data();
+  };
+  tUserInfo anna(7);
+  anna.SetLocalUsername(QStringLiteral("anna"));
+  anna.SetFirstLastName(QStringLiteral("Anna Lee"));
+  anna.Classes().Enroll(3);
+  tUserInfo ben(9);
+  ben.SetCloudAccountname(QStringLiteral("school"));
+  ben.SetCloudUsername(QStringLiteral("ben"));
+  ben.SetOption(tUserOption::uoIsCloudUser, true);
+  ben.SetFirstLastName(QStringLiteral("Ben Ode"));
+  index = entry(anna) + entry(ben);
+  Seed("fuzz_userindex", "index", mode(0, index));
+  Seed("fuzz_userindex", "index_mirror", mode(2, index));
+  QByteArray damaged = index;
+  damaged[30] = char(damaged[30] ^ 1);
+  Seed("fuzz_userindex", "index_damaged", mode(2, damaged));
+  anna.SetFullyLoaded(true);
+  const QByteArray xml = Written([&](QIODevice& s) {
+    anna.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal, s, false);
+  });
+  Seed("fuzz_userindex", "userfile_sealed", mode(5, xml));
+  Seed("fuzz_userindex", "userfile_plain", mode(1, xml));
+
+  const QByteArray sealed = Written([&](QIODevice& s) {
+    anna.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal, s, true);
+  });
+  tResultMemoryList results(true);
+  const QByteArray v7 = Written([&](QIODevice& s) { results.SaveToStream(s, tResultDataVersion::rdv10); });
+  Seed("fuzz_userbackup", "backup", WriteBackupArchive(sealed, v7, nullptr));
+  Seed("fuzz_userbackup", "backup_v8", WriteBackupArchive(sealed, v7, &v7));
+}
+// ----
+// ---------------------------------------------------------------------------------------------
 void ReportTemplateSeeds()
 {
   QFile shipped(QStringLiteral(KV_SOURCE_DIR "/resources/ReportTemplates/Default.html"));
@@ -784,5 +835,6 @@ int main(int argc, char** argv)
   ResultSeeds();
   UserCourseSeeds();
   ReportTemplateSeeds();
+  UserIndexSeeds();
   return 0;
 }

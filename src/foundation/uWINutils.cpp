@@ -31,7 +31,7 @@ bool LookUpUser(const QString& aName, QString& aLogonName, QString& aGecos, QStr
   passwd entry{};
   passwd* result = nullptr;
   const int rc = aName.isEmpty()
-                     ? getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result)
+                     ? getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &result)
                      : getpwnam_r(aName.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &result);
   if (rc != 0 || !result)
     return false;

@@ -8,6 +8,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uSharedFiles.h"
 #include "users/uAssignments.h"
+#include "users/uClasses.h"
 #include "users/uResultsTree.h"
 #include "users/uResults_Lists.h"
 
@@ -47,9 +48,9 @@ int32_t CloudCacheUserID(const QString& aCloudUsername)
 // tCloudCacheUser
 
 tCloudCacheUser::tCloudCacheUser()
-    : fCustomizedResultsPermit(gUploadCustomizedResults ? tResultViewPermission::rvpLimited
-                                                        : tResultViewPermission::rvpNone)
 {
+  fCustomizedResultsPermit =
+      gUploadCustomizedResults ? tResultViewPermission::rvpLimited : tResultViewPermission::rvpNone;
 }
 
 tCloudCacheUser::~tCloudCacheUser() = default;
@@ -104,6 +105,98 @@ double tCloudCacheUser::GetSortValue(tUserColumnID aIndex)
     case uclScoreAll: return node->SumScoreAllAttempts();
     default: return 0;
   }
+}
+
+void tCloudCacheUser::BuildOrganizedResults()
+{
+  fSelectedSubItem = nullptr;
+  tUserInfo::BuildOrganizedResults();
+  tResultMemoryList* results = GetResultList();
+  if (results)
+    fSelectedRootItem = fOrganizedResults->AddMasterItemAllResults(*results);
+  if (fCustomizedResultsPermit == tResultViewPermission::rvpLimited ||
+      fCustomizedResultsPermit == tResultViewPermission::rvpAll)
+    fOrganizedResults->AddMasterItemCustomized();
+  if (tCourseServices* services = CourseServices())
+    for (int i = 0; i < services->StandardCount(); ++i) {
+      const tCourseType type = services->StandardCourseType(i);
+      const QString path = services->GetCoursePathBestMatch(type);
+      if (!path.isEmpty())
+        AddCourse(path, services->CourseTypeCategory(type));
+    }
+  for (const int32_t classID : fClasses->EnrolledClasses()) {
+    if (!gClasses.GetClass(classID)) {
+      kvWarnInternal(OSFormat(QStringLiteral("tCloudCacheUser.BuildOrganizedResults: User:%s Class not found"),
+                              {CloudUsername()}));
+      continue;
+    }
+    const tAssignmentTypeID type = tAssignmentTypeID::AssignmentClass(classID);
+    for (int i = 0; i < gAssignments.Count(type); ++i)
+      AddCourse(gAssignments.GetAssignment(i, type)->CoursePath(), tCourseCategory::ccClassAssigned);
+  }
+  const tAssignmentTypeID personal = tAssignmentTypeID::AssignmentPersonal(CloudUsername());
+  for (int i = 0; i < gAssignments.Count(personal); ++i)
+    AddCourse(gAssignments.GetAssignment(i, personal)->CoursePath(), tCourseCategory::ccPersonalAssigned);
+  for (const QString& path : QStringList(fAvailableCourses))
+    if (const auto course = GetCourseStructure(path, tCourseCategory::ccNotSet))
+      fOrganizedResults->AddStructureFromCourse(course.get(), false);
+}
+
+void tCloudCacheUser::AddCourse(const QString& aPath, tCourseCategory aCategory)
+{
+  if (aPath.isEmpty()) {
+    kvWarnInternal(OSFormat(QStringLiteral("tCloudCacheUser.AddCourse: User:%s Path is empty"), {CloudUsername()}));
+    return;
+  }
+  if (!IsStandardCourseCategory(aCategory))
+    for (qsizetype i = fAvailableCourses.size() - 1; i >= 0; --i)
+      if (fAvailableCourses[i].compare(aPath, Qt::CaseInsensitive) == 0) {
+        fAvailableCourses.removeAt(i);
+        break;
+      }
+  const auto course = GetCourseStructure(aPath, aCategory);
+  if (!course) {
+    kvWarnInternal(OSFormat(QStringLiteral("tCloudCacheUser.AddCourse: User:%s Path:%s course not found: "),
+                            {CloudUsername(), aPath}));
+    return;
+  }
+  fOrganizedResults->AddStructureFromCourse(course.get(), true);
+}
+
+void tCloudCacheUser::SelectResultRoot(const tMergedRootItem* aMergedRootItem)
+{
+  fSelectedSubItem = nullptr;
+  tResultSumBase* root = nullptr;
+  if (aMergedRootItem) {
+    tOrganizedResults* tree = GetOrganizedResults(false);
+    for (int i = 0; tree && i < tree->Count(); ++i)
+      if (aMergedRootItem->SameType(*tree->Items(i))) {
+        root = tree->Items(i);
+        break;
+      }
+  }
+  fSelectedRootItem = root;
+}
+
+void tCloudCacheUser::SelectResultSub(uint32_t aNodeID)
+{
+  const tEncodedIDsHelper ids(aNodeID);
+  tResultSumBase* node = fSelectedRootItem;
+  auto child = [](tResultSumBase* aParent, int aID, const char* aText) -> tResultSumBase* {
+    auto* list = dynamic_cast<tResultSumList*>(aParent);
+    kvAssert(list != nullptr, QString::fromLatin1(aText));
+    return list ? list->GetItemByID(aID) : nullptr;
+  };
+  if (node && ids.GetActivity() != 0)
+    node = child(node, ids.GetActivity(), "tCloudCacheUser.SelectResultSub: SelectedResultRoot not tResultSumList");
+  if (node && ids.GetModule() >= 0)
+    node = child(node, ids.GetModule(), "tCloudCacheUser.SelectResultSub: Activity-lResultNode not tResultSumList");
+  if (node && ids.GetLesson() >= 0) {
+    node = child(node, ids.GetLesson(), "tCloudCacheUser.SelectResultSub: Module-lResultNode not tResultSumList");
+    if (node)
+      node->CreateAndCalcDetailedResultIDs(nullptr);
+  }
+  fSelectedSubItem = node;
 }
 
 void tCloudCacheUser::UpdateAvailableCourses(const std::map<uint64_t, QString>& aAvailableCourses)
@@ -257,6 +350,15 @@ bool tCloudCacheUsers::SaveSettings()
   return file->Commit();
 }
 
+void tCloudCacheUsers::ClearOrganizedResults()
+{
+  for (int i = 0; i < Count(); ++i) {
+    tCloudCacheUser* user = GetItem(i);
+    user->SetSelectedSubItem(nullptr);
+    user->tUserInfo::ClearOrganizedResults();
+  }
+}
+
 void tCloudCacheUsers::PrepareForCleanup()
 {
   fLastSyncServertime = 0;
@@ -407,6 +509,49 @@ void tCloudFilteredUsers::GetCourseIDsInResults(std::vector<uint64_t>& aCourseID
       results->UpdateUsedCourseIDs();
       results->AddCourseIDsInList(aCourseIDlist);
     }
+}
+
+void tCloudFilteredUsers::ApplyResultFilter(const tFilterSettings* aResultFilter)
+{
+  for (tCloudCacheUser* user : fItems)
+    if (tOrganizedResults* tree = user->GetOrganizedResults(false))
+      tree->ApplyFilter(aResultFilter);
+}
+
+void tCloudFilteredUsers::CheckBuildOrganizedResults(const std::map<uint64_t, QString>& aAvailableCourseIDs)
+{
+  for (int i = 0; i < Count(); ++i) {
+    tCloudCacheUser* user = fItems[size_t(i)];
+    try {
+      const double built = user->LastBuildOrganizedResults();
+      if (built >= 0 && user->CloudLastUserSyncLocaltime() <= built && gClasses.LastChange() <= built &&
+          user->LastTimeResultsChanged() <= built)
+        continue;
+      user->UpdateAvailableCourses(aAvailableCourseIDs);
+      tOrganizedResults* tree = user->GetOrganizedResults(true);
+      tree->AddResults(*user->GetResultList());
+      tree->CalculateAllSums();
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtException, QStringLiteral("tCloudFilteredUsers.FilterList i:") +
+                                                        QString::number(i),
+                      e);
+    }
+  }
+}
+
+void tCloudFilteredUsers::CheckGuessedCourseStructure()
+{
+  tCourseStructureChecker checker;
+  for (tCloudCacheUser* user : fItems)
+    if (tOrganizedResults* tree = user->GetOrganizedResults(false))
+      checker.CheckAddOrganizedResult(*tree);
+  checker.VerifyAndConvert();
+}
+
+void tCloudFilteredUsers::SelectResultSub(uint32_t aNodeID)
+{
+  for (tCloudCacheUser* user : fItems)
+    user->SelectResultSub(aNodeID);
 }
 
 std::vector<int32_t> tCloudFilteredUsers::GetEnrolledClasses() const

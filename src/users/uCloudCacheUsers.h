@@ -34,6 +34,17 @@ public:
   // Created for the student on first use and loaded.
   tResultMemoryList* GetResultList() override;
   tResultSumBase* GetSelectedResult() override;
+  // The base build, the all-results and customised master items, then the student's courses:
+  // standard courses, the courses of its classes' and its own assignments and the courses of
+  // its results that the teacher has.
+  void BuildOrganizedResults() override;
+  // An empty path or a course not found is reported; assigned courses leave the list of course
+  // paths so that they are not added twice.
+  void AddCourse(const QString& aPath, tCourseCategory aCategory);
+  // The first top node of the same kind as aMergedRootItem (none when nullptr); clears the sub node.
+  void SelectResultRoot(const tMergedRootItem* aMergedRootItem);
+  // The node at the packed position below the selected root.
+  void SelectResultSub(uint32_t aNodeID);
 
   double GetSortValue(tUserColumnID aIndex);
   // aAvailableCourses: course id to course path.
@@ -47,7 +58,6 @@ public:
   double LastTimeResultsChanged() const { return fLastTimeResultsChanged; }
   double LastResultSyncLocaltime() const { return fLastResultSyncLocaltime; }
   void SetLastResultSyncLocaltime(double aValue) { fLastResultSyncLocaltime = aValue; }
-  tResultViewPermission CustomizedResultsPermit() const { return fCustomizedResultsPermit; }
 
 private:
   bool fCloudUserExists = false;
@@ -56,7 +66,6 @@ private:
   std::unique_ptr<tResultsCloudCache> fResultList;
   tResultSumBase* fSelectedSubItem = nullptr;
   QStringList fAvailableCourses;
-  tResultViewPermission fCustomizedResultsPermit = tResultViewPermission::rvpNone;
 };
 
 class tCloudCacheUsers : public tUserFileList
@@ -88,6 +97,7 @@ public:
   // Applies a page of users; aServerTimestamp >= 0 stores the next sync time. Returns the number
   // of "user" elements.
   int UpdateUsersFromCloudXMLList(tCloudApiVersion aCloudApiVersion, QIODevice& aXMLStream, int64_t aServerTimestamp);
+  void ClearOrganizedResults();
 
   const QString& LoadedAccountName() const { return fAccountName; }
   int64_t LastSyncServertime() const { return fLastSyncServertime; }
@@ -114,6 +124,12 @@ public:
   // The users whose first personal assignment has that course path.
   void FilterList(const tUserMemoryList& aSourceUserList, const QString& aAssignedCoursePath);
   void GetCourseIDsInResults(std::vector<uint64_t>& aCourseIDlist);
+  void ApplyResultFilter(const tFilterSettings* aResultFilter);
+  // Rebuilds the organised results of the students whose profile, classes or results changed
+  // after their last build.
+  void CheckBuildOrganizedResults(const std::map<uint64_t, QString>& aAvailableCourseIDs);
+  void CheckGuessedCourseStructure();
+  void SelectResultSub(uint32_t aNodeID);
   std::vector<int32_t> GetEnrolledClasses() const;
   // "-" for none, else the first-last names joined with ", ".
   QString GetFullNamesListStr() const;

@@ -11,6 +11,7 @@
 #include "users/uCourseServices.h"
 #include "users/uCourseStates.h"
 #include "users/uFileCommon.h"
+#include "users/uUserLists.h"
 #include "users/uUserSettings.h"
 
 #include <QBuffer>
@@ -195,6 +196,7 @@ tLoginUser::tLoginUser(bool aFullyLoaded, tScoreLibraryBase* aScoreLibrary)
     : fCustomExPresets(std::make_unique<tCustomExSetupPresets>())
 {
   fFullyLoaded = aFullyLoaded;
+  fCustomizedResultsPermit = tResultViewPermission::rvpAll;
   fPreferences->fOnLanguageChanged = [this](tSender, const QString& aLanguage) { HandleLanguageChanged(aLanguage); };
   fCustomExPresets->SetScoreLib(aScoreLibrary);
   if (fFactoryPresetsProvider) {
@@ -252,6 +254,31 @@ void tLoginUser::HandleLanguageChanged(const QString& aLanguage)
     gFileCommonV7.SetOption(3, true);
     gFileCommonV7.EndUpdate();
     gContactInfo.fInsideFirewallChina = true;
+  }
+}
+
+void tLoginUser::BuildOrganizedResults()
+{
+  tUserInfo::BuildOrganizedResults();
+  try {
+    fOrganizedResults->AddMasterItemStatistics();
+    if (gResultsLoginUser)
+      fSelectedRootItem = fOrganizedResults->AddMasterItemAllResults(*gResultsLoginUser);
+    fOrganizedResults->AddMasterItemCustomized();
+    for (int i = 0; i < fCourseMode->Count(); ++i) {
+      const tCourseState* state = fCourseMode->Items(i);
+      if (state->Path().isEmpty()) {
+        kvWarnInternal(OSFormat(QStringLiteral("tLoginUser.BuildOrganizedResults: Error empty Path CourseType:%s"),
+                                {CourseTypeToStr(state->CourseType())}));
+        continue;
+      }
+      const auto course = GetCourseStructure(state->Path(), CourseTypeToCategory(state->CourseType()));
+      if (course)
+        fOrganizedResults->AddStructureFromCourse(course.get(), true);
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tLoginUser.BuildOrganizedResults: Error filling results"),
+                    e);
   }
 }
 

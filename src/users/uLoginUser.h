@@ -53,6 +53,9 @@ public:
   bool IsLoginUser() const override { return true; }
   tCustomExSetupPresets* CustomExPresets() const override { return fCustomExPresets.get(); }
   void AfterLoad() override;
+  // The base build, then the statistics, all-results (selected) and customised master items
+  // and the structure of each course state's course.
+  void BuildOrganizedResults() override;
 
   tUserAuthentication UserAuthentication() const { return fUserAuthentication; }
   void SetUserAuthentication(tUserAuthentication aValue);

@@ -1,5 +1,6 @@
 #include "users/uUserInfo.h"
 
+#include "foundation/uClock.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QBuffer>
@@ -105,4 +106,29 @@ tResultMemoryList* tUserInfo::GetResultList()
 {
   kvWarnInternal(QStringLiteral("tUserInfo.GetResultList: not implemented"));
   return nullptr;
+}
+
+tOrganizedResults* tUserInfo::GetOrganizedResults(bool aForceRebuild)
+{
+  if (aForceRebuild || !fOrganizedResults)
+    BuildOrganizedResults();
+  return fOrganizedResults.get();
+}
+
+void tUserInfo::ClearOrganizedResults()
+{
+  fLastBuildOrganizedResults = -1.0;
+  fSelectedRootItem = nullptr;
+  if (fOrganizedResults)
+    fOrganizedResults->Clear();
+}
+
+void tUserInfo::BuildOrganizedResults()
+{
+  fLastBuildOrganizedResults = gClock().Now();
+  fSelectedRootItem = nullptr;
+  if (fOrganizedResults)
+    fOrganizedResults->Clear();
+  else
+    fOrganizedResults = std::make_unique<tOrganizedResults>(fCustomizedResultsPermit);
 }

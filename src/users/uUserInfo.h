@@ -2,6 +2,7 @@
 // The full user profile: a user with its place in a user list (which reads and saves its file)
 // and, once the organised results tree is in, its organised results.
 
+#include "users/uResultsTree.h"
 #include "users/uUserXML.h"
 
 #include <QString>
@@ -61,11 +62,25 @@ public:
 
   // The user's results as a list; this profile has none (reported), cached students have.
   virtual tResultMemoryList* GetResultList();
+  // The organised results tree: built (BuildOrganizedResults) when forced or when there is none.
+  tOrganizedResults* GetOrganizedResults(bool aForceRebuild);
+  void ClearOrganizedResults();
+  // The base build: stamps the time of the build and empties the tree (made with the customised
+  // results permission on first use). The login user and the cached students fill it.
+  virtual void BuildOrganizedResults();
+  double LastBuildOrganizedResults() const { return fLastBuildOrganizedResults; }
+  tResultViewPermission CustomizedResultsPermit() const { return fCustomizedResultsPermit; }
+
   // The node of the organised results the user has selected; nullptr when none.
   virtual tResultSumBase* GetSelectedResult() { return fSelectedRootItem; }
   void SetSelectedRootItem(tResultSumBase* aValue) { fSelectedRootItem = aValue; }
 
+protected:
+  std::unique_ptr<tOrganizedResults> fOrganizedResults;
+  double fLastBuildOrganizedResults = -1.0;
+  tResultViewPermission fCustomizedResultsPermit = tResultViewPermission::rvpNotSet;
+  tResultSumBase* fSelectedRootItem = nullptr;  // not owned
+
 private:
   tUserOwnerList* fOwnerList = nullptr;
-  tResultSumBase* fSelectedRootItem = nullptr;  // not owned
 };

@@ -40,6 +40,26 @@ QString AsideName(const QString& aFile)
 
 }  // namespace
 
+namespace {
+tCourseStructureProvider& CourseStructureProvider()
+{
+  static tCourseStructureProvider provider;
+  return provider;
+}
+}  // namespace
+
+void SetCourseStructureProvider(tCourseStructureProvider aProvider)
+{
+  CourseStructureProvider() = std::move(aProvider);
+}
+
+std::unique_ptr<tCourseStructure> GetCourseStructure(const QString& aCoursePath, tCourseCategory aCategory)
+{
+  if (!CourseStructureProvider() || aCoursePath.isEmpty())
+    return nullptr;
+  return CourseStructureProvider()(aCoursePath, aCategory);
+}
+
 QString UserFileNameForID(int32_t aUserID)
 {
   return QStringLiteral("User") + QStringLiteral("%1").arg(aUserID, 3, 10, QLatin1Char('0')) + QStringLiteral(".da6");
@@ -120,6 +140,10 @@ bool tUserInfo::LoadFromIndexStream(QIODevice& aStream)
     fCloudAccountname.clear();
     fCloudUsername.clear();
     SetOption(tUserOption::uoIsCloudUser, false);
+  } else if (!fCloudUsername.isEmpty()) {
+    // Online names are stored only for users of an online account: an entry written back before
+    // the user file is read (the repair from the mirror) must keep them.
+    SetOption(tUserOption::uoIsCloudUser, true);
   }
   return true;
 }

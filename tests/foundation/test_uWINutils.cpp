@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 using enum tDeviceClass;
@@ -83,3 +86,17 @@ TEST(tPollingDeviceSourceTest, ReportsRemovalsAndArrivalsBetweenPolls)
 }
 
 }  // namespace
+
+TEST(tUserNameTest, TheNamesAreThoseOfTheEffectiveUser)
+{
+  const passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  QString name;
+  ASSERT_TRUE(winApiUtils::GetUserName(name));
+  EXPECT_EQ(name, QString::fromLocal8Bit(entry->pw_name));
+  QString gecos = QString::fromLocal8Bit(entry->pw_gecos ? entry->pw_gecos : "");
+  gecos = gecos.left(gecos.indexOf(QLatin1Char(',')) < 0 ? gecos.size() : gecos.indexOf(QLatin1Char(',')));
+  QString full = name;
+  ASSERT_TRUE(winApiUtils::GetUserFullName(full));
+  EXPECT_EQ(full, gecos);
+}

@@ -164,42 +164,48 @@ TEST_F(tCloudCacheTest, FiltersByClassListOnlyStudents)
   EXPECT_TRUE(requested.isEmpty()) << "asked a moment ago";
 }
 
-TEST_F(tCloudCacheTest, StatisticsOverTheSelectedNodes)
+TEST_F(tCloudCacheTest, StatisticsOverTheStudentsOrganisedResults)
 {
   Apply(Page(User("anna", 1) + User("ben", 1)), 0);
-  // Each student's selected node: an all-results node over two (resp. one) passed lessons.
-  std::vector<std::unique_ptr<tOrganizedResults>> trees;
   for (const char* name : {"anna", "ben"}) {
     tCloudCacheUser* user = fCache->FindUsername(name);
-    auto tree = std::make_unique<tOrganizedResults>(tResultViewPermission::rvpNone);
-    tResultMemoryList* results = user->GetResultList();
     tResultShape shape;
     shape.CourseID = 77;
     shape.Score = 1.0f;
     for (int lesson = 0; lesson < (user->CloudUsername() == "anna" ? 3 : 5); ++lesson) {
       shape.Lesson = lesson;
-      AddResult(*results, shape);
+      AddResult(*user->GetResultList(), shape);
     }
-    tResultSumBase* node = tree->AddMasterItemAllResults(*results);
-    tree->AddResults(*results);
-    tree->CalculateAllSums();
-    user->SetSelectedRootItem(node);
-    trees.push_back(std::move(tree));
   }
   tCloudFilteredUsers filtered;
   filtered.FilterList(*fCache, -1);
   ASSERT_EQ(filtered.Count(), 2);
+  filtered.CheckBuildOrganizedResults({});
   tEnumArray<tUserColumnID, tUserColumnStatistics> statistics;
   filtered.CalculateStatistics(statistics);
-  const double anna = filtered.Items(0)->GetSortValue(tUserColumnID::uclAttempts);
-  const double ben = filtered.Items(1)->GetSortValue(tUserColumnID::uclAttempts);
-  EXPECT_EQ(anna + ben, 8);
+  EXPECT_EQ(filtered.Items(0)->GetSortValue(tUserColumnID::uclAttempts), 3);
+  EXPECT_EQ(filtered.Items(1)->GetSortValue(tUserColumnID::uclAttempts), 5);
   EXPECT_FLOAT_EQ(statistics[tUserColumnID::uclAttempts].Average, 4.0f);
   EXPECT_FLOAT_EQ(statistics[tUserColumnID::uclAttempts].Median, 4.0f);
   filtered.SortBy(tUserColumnID::uclAttempts, true);
   EXPECT_EQ(filtered.Items(0)->CloudUsername(), "ben");
-  for (tCloudCacheUser* user : {filtered.Items(0), filtered.Items(1)})
-    user->SetSelectedRootItem(nullptr);
+
+  // The merged view's root selects the same kind of node in every student's tree.
+  tCloudCacheUser* ben = filtered.Items(0);
+  tResultSumBase* all = ben->GetSelectedResult();
+  ASSERT_NE(all, nullptr);
+  const tMergedRootItem merged(*all);
+  ben->SelectResultRoot(nullptr);
+  EXPECT_EQ(ben->GetSelectedResult(), nullptr);
+  EXPECT_EQ(ben->GetSortValue(tUserColumnID::uclAttempts), 0);
+  ben->SelectResultRoot(&merged);
+  EXPECT_EQ(ben->GetSelectedResult(), all);
+
+  // Nothing changed: no rebuild, the selection stays.
+  filtered.CheckBuildOrganizedResults({});
+  EXPECT_EQ(ben->GetSelectedResult(), all);
+  fCache->ClearOrganizedResults();
+  EXPECT_EQ(ben->GetSelectedResult(), nullptr);
 }
 
 }  // namespace

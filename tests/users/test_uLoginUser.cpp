@@ -9,6 +9,7 @@
 #include "users/uCourseStates.h"
 #include "users/uFileCommon.h"
 #include "users/uLogin.h"
+#include "users/uUserLists.h"
 #include "users/uUserSettings.h"
 
 #include <QFile>
@@ -141,6 +142,32 @@ TEST_F(tLoginUserTest, DoubleFileModeAddsTheNewerResultsAndImportFallsBackToTheO
   lee->ImportAllFromFile(older, upload);
   gResultsLoginUser->LoadResults();
   EXPECT_EQ(gResultsLoginUser->Count(), 2);
+}
+
+TEST_F(tLoginUserTest, TheOrganisedResultsHoldTheLoginResultsAndTheCoursesOfTheCourseStates)
+{
+  tFakeCourses courses;
+  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
+                        QStringLiteral("a.tut")}};
+  QStringList asked;
+  SetCourseStructureProvider([&asked](const QString& aPath, tCourseCategory) {
+    asked << aPath;
+    auto course = std::make_unique<tCourseStructure>();
+    course->UniqueCourseID = 0x5100000000000001ull;
+    course->Title = QStringLiteral("Course A");
+    return course;
+  });
+  tLoginUser* kim = LogIn("kim", "pw", 45000);
+  kim->CourseMode().SetUserAssignedCourse(QStringLiteral("own.tut"));
+  gResultsLoginUser->LoadResults();
+  tOrganizedResults* tree = kim->GetOrganizedResults(true);
+  SetCourseStructureProvider(nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->CustomizedResultsPermit(), tResultViewPermission::rvpAll);
+  ASSERT_NE(kim->GetSelectedResult(), nullptr);
+  EXPECT_EQ(kim->GetSelectedResult(), tree->GetItemByContentType(tResultContentType::rctAllResults));
+  EXPECT_TRUE(asked.contains("own.tut"));
+  EXPECT_GT(kim->LastBuildOrganizedResults(), 0);
 }
 
 TEST_F(tLoginUserTest, ArchivesAreCheckedBeforeAnythingIsTaken)

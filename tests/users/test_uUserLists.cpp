@@ -253,6 +253,25 @@ TEST_F(tUserListsTest, ADamagedIndexBlockIsRepairedFromTheMirror)
   EXPECT_EQ(QFileInfo(gPath.UserIndexFile()).size(), 1024);
 }
 
+TEST_F(tUserListsTest, AnOnlineUserRepairedFromTheMirrorKeepsItsOnlineNames)
+{
+  auto* ben = new tUserInfo();
+  ben->SetCloudAccountname("school");
+  ben->SetCloudUsername("ben");
+  ben->SetOption(tUserOption::uoIsCloudUser, true);
+  ben->SetFullyLoaded(true);
+  ben->SetIndexDataChanged(true);
+  fList->Add(ben);
+  ASSERT_TRUE(ben->SaveToFile());
+  ASSERT_TRUE(WriteFileBytes(gPath.UserIndexFile(), QByteArray()));
+  std::unique_ptr<tUserInfo> fromMirror(fList->SearchLoadIndexUser("school", "ben", nullptr));
+  ASSERT_NE(fromMirror, nullptr);
+  QFile::remove(MirrorFile());
+  std::unique_ptr<tUserInfo> repaired(fList->SearchLoadIndexUser("school", "ben", nullptr));
+  ASSERT_NE(repaired, nullptr);
+  EXPECT_EQ(repaired->UserID(), ben->UserID());
+}
+
 TEST_F(tUserListsTest, FindLocalUsernameTakesTheLastMatchAndSortIsByName)
 {
   tUserMemoryList list(true);
