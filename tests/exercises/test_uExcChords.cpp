@@ -449,6 +449,8 @@ TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneH
   tProgStrLines lines{{212, "melodic"}, {213, "harmonic"}};
   auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2},
                                         {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
+  setup->SetPlayTonic(true);
+  setup->SetPlayTonicType(tTonicType::tncRootTones);
   auto exercise = tExcBase::Create<tExcChordId>();
   Start(*exercise, setup.get());
   tExControlSettings& control = exercise->ControlSettings();
@@ -485,6 +487,10 @@ TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneH
   // The tonic lead-in plays on its own and leaves the question where it is.
   exercise->DoPlayTonic();
   EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piLeadIn);
+  const tFlowSectionList& sections = exercise->Flow()->FlowSections();
+  EXPECT_GT(sections.Count(), 0);  // the tonic's sections
+  for (int i = 0; i < sections.Count(); ++i)
+    EXPECT_NE(sections.Items(i).SectionID, tFlowSectionIdentifier::fbiQuestionPlayStart);
   fPlayer->RunAll();
   exercise->SetExerciseState(esNotSelected);
 }
