@@ -85,6 +85,8 @@ protected:
   }
   void TearDown() override
   {
+    if (fPlayer)
+      fPlayer->Player->BufferPlayer()->fOnPlayerCallback = nullptr;
     fHost.reset();
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
@@ -98,6 +100,14 @@ protected:
   void Start(T& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson = nullptr)
   {
     aExercise.SetSharedRessources(&fShared);
+    // The kernel's part: the player's beats reach the exercise being started.
+    fCurrent = &aExercise;
+    fPlayer->Player->BufferPlayer()->fOnPlayerCallback = [this](tSender, uint64_t aValue, int32_t aTimeStamp) {
+      int32_t id = 0, bar = 0, inBar = 0, beat = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(aValue, id, bar, inBar, beat, ticks);
+      if (fCurrent && id == int32_t(Ord(fCurrent->ExerciseID())))
+        fCurrent->ReceiveTiming(uint32_t(aTimeStamp), bar, inBar, beat, ticks);
+    };
     if (aLesson) {
       aLesson->Setup = aSetup;
       aExercise.SetLesson(aLesson);
@@ -128,6 +138,7 @@ protected:
 
   std::function<QRect()> fSavedProvider;
   std::unique_ptr<tEnginePlayer> fPlayer;
+  tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;
   iExcLoginUser* fSavedUser = nullptr;
   tFakeKernel fKernel;
@@ -167,6 +178,10 @@ TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(SoundedTones(), asked);
     EXPECT_FALSE(exercise->Answered());
+    // The flow stopped the question at its end: replay allowed, the focus on replay.
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+    EXPECT_TRUE(buttons[1].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
 
     tMultipleChoiceOption* clicked = Option(*exercise, right);
     ASSERT_NE(clicked, nullptr);
@@ -600,6 +615,7 @@ TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuesti
       EXPECT_FALSE(exercise->Answered());
     } else {
       exercise->SetExerciseState(esNotSelected);
+      fCurrent = nullptr;
       exercise.reset();  // the exercise is gone when the queued call runs
       QCoreApplication::processEvents();
     }
