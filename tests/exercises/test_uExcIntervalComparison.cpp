@@ -37,6 +37,8 @@ protected:
   }
   void TearDown() override
   {
+    if (fPlayer)
+      fPlayer->Player->BufferPlayer()->fOnPlayerCallback = nullptr;
     fHost.reset();
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
@@ -47,6 +49,13 @@ protected:
   void Start(tExcIntervalComparison& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson)
   {
     aExercise.SetSharedRessources(&fShared);
+    fCurrent = &aExercise;
+    fPlayer->Player->BufferPlayer()->fOnPlayerCallback = [this](tSender, uint64_t aValue, int32_t aTimeStamp) {
+      int32_t id = 0, bar = 0, inBar = 0, beat = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(aValue, id, bar, inBar, beat, ticks);
+      if (fCurrent && id == int32_t(Ord(fCurrent->ExerciseID())))
+        fCurrent->ReceiveTiming(uint32_t(aTimeStamp), bar, inBar, beat, ticks);
+    };
     if (aLesson) {
       aLesson->Setup = aSetup;
       aExercise.SetLesson(aLesson);
@@ -67,6 +76,7 @@ protected:
 
   std::function<QRect()> fSavedProvider;
   std::unique_ptr<tEnginePlayer> fPlayer;
+  tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;
   iExcLoginUser* fSavedUser = nullptr;
   tFakeKernel fKernel;
@@ -120,6 +130,12 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
       expected.push_back(question->Items(i)->GetTone());
     EXPECT_EQ(SoundedTones(), expected);
     EXPECT_FALSE(buttons[0].Enabled);
+    // At the end of playback: replay and both single intervals offered, the focus on replay.
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+    EXPECT_TRUE(buttons[1].Enabled);
+    EXPECT_TRUE(buttons[2].Enabled);
+    EXPECT_TRUE(buttons[3].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
 
     exercise->RepeatQuestion();  // playing again, then the click
     const tOptionIndex larger = exercise->VGIntvComp()->LargestInterval();
