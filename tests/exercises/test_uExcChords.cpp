@@ -664,4 +664,32 @@ TEST_F(tExcChordsTest, AnExampleHoldsTheChosenDefinitionAroundMiddleC)
   }
 }
 
+TEST_F(tExcChordsTest, TheFirstQuestionsToneListNamesTheChosenDefinitionAndCarriesTheHint)
+{
+  tProgStrLines lines{{268, "Then press Evaluate."}, {269, "Your answer: %s"}};
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+  for (int question = 1; question <= 2; ++question) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+    tMultipleChoiceOption* option = Option(*exercise, true);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, option);
+    ASSERT_FALSE(exercise->Answered());
+    EXPECT_EQ(exercise->UserAnswerChordID(), option->OptionID());
+    EXPECT_EQ(option->QuestionRelation(), tQuestionRelation::qrSelected);
+    const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    const QString name = exercise->VGQuestionList()->DefinedChords().GetItemByID(option->OptionID())->NamePlainText();
+    EXPECT_TRUE(sub.contains(QStringLiteral("  =  ") + name)) << sub.toStdString();
+    EXPECT_EQ(sub.contains("Then press Evaluate."), question == 1) << sub.toStdString();
+    EXPECT_EQ(sub.startsWith("Your answer: "), question == 2) << sub.toStdString();
+    EXPECT_TRUE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+    exercise->Button3Function();
+    EXPECT_TRUE(exercise->Answered());
+  }
+  exercise->SetExerciseState(esNotSelected);
+}
+
 }  // namespace
