@@ -6,6 +6,7 @@
 #include "exercises/uExcIntervalComparison.h"
 #include "foundation/uRandom.h"
 #include "input/kvInputFakes.h"
+#include "support/kvProgStrLines.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,28 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
     EXPECT_EQ(SoundedTones(), (std::vector<int>{expected[2], expected[3]}));
     exercise->SetExerciseState(esNotSelected);
   }
+}
+
+TEST_F(tExcIntervalComparisonTest, CaptionsAndTheCountdownOnTheSubTextLine)
+{
+  tProgStrLines lines{{605, "Play A"}, {607, "Play B"}, {420, "%d s left"}, {615, "Which is larger?"}};
+  auto setup = kvEngineTest::ChordSetup(excIntvalComp, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalComparison>();
+  const auto& buttons = exercise->GUIState().CtrlBtnSettings().ButtonSettings;
+  EXPECT_EQ(buttons[2].Caption, "Play A");
+  EXPECT_EQ(buttons[3].Caption, "Play B");
+  EXPECT_EQ(buttons[2].ImageIndex, tCtrlBtnImageKind::cbiPlayA);
+  EXPECT_EQ(buttons[3].ImageIndex, tCtrlBtnImageKind::cbiPlayB);
+  Start(*exercise, setup.get(), nullptr);
+  exercise->SetAnswerTimeLimit(5);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoText), "Which is larger?");
+  exercise->UpdateTimeLimitText();
+  EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub), "5 s left");
+  EXPECT_TRUE(exercise->GUIState().GetStringValue(tExcGuiProperty::egpTimeLimitText).isEmpty());
+  EXPECT_FALSE(exercise->GUIState().GetBooleanValue(tExcGuiProperty::egpTempGroupVisible));
+  exercise->SetExerciseState(esNotSelected);
 }
 
 }  // namespace
