@@ -686,6 +686,16 @@ TEST_F(tExcChordsTest, TheFirstQuestionsToneListNamesTheChosenDefinitionAndCarri
     EXPECT_EQ(sub.contains("Then press Evaluate."), question == 1) << sub.toStdString();
     EXPECT_EQ(sub.startsWith("Your answer: "), question == 2) << sub.toStdString();
     EXPECT_TRUE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 3);
+    if (question == 2) {
+      // Clearing the answer takes the focus from the evaluate button to the replay button.
+      auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+      list->EditVoice()->Clear();
+      exercise->DoEditVoiceChanged();
+      EXPECT_FALSE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+      EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
+      fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, option);
+    }
     exercise->Button3Function();
     EXPECT_TRUE(exercise->Answered());
   }
