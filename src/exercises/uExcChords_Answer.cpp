@@ -137,6 +137,8 @@ void tExcTonesId::EvaluateAnswer()
     GUIState().SetCtrlBtnFocus(0);
     step = 5;
     const float score = float(evaluator->Evaluate(answer, *list));
+    SetCorrectAnswer(score > 99.0f);
+    fEvaluationText = evaluator->EvaluationMessage;
     step = 6;
     // Answered and recorded together: a failure before the recording leaves the question open.
     SetAnswered(true);
@@ -148,8 +150,6 @@ void tExcTonesId::EvaluateAnswer()
       throw;
     }
     recorded = true;
-    SetCorrectAnswer(score > 99.0f);
-    fEvaluationText = evaluator->EvaluationMessage;
     if (SharedRes().AutoRepeatQuestionTimerEnabled()) {
       kvWarnInternal(QStringLiteral("tExcTonesId.EvaluateAnswer: fSharedRes.AutoRepeatQuestionTimerEnabled: true"));
       SharedRes().SetAutoRepeatQuestionTimerEnabled(false);

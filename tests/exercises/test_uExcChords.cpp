@@ -85,6 +85,8 @@ protected:
   }
   void TearDown() override
   {
+    if (fPlayer)
+      fPlayer->Player->BufferPlayer()->fOnPlayerCallback = nullptr;
     fHost.reset();
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
@@ -98,6 +100,14 @@ protected:
   void Start(T& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson = nullptr)
   {
     aExercise.SetSharedRessources(&fShared);
+    // The kernel's part: the player's beats reach the exercise being started.
+    fCurrent = &aExercise;
+    fPlayer->Player->BufferPlayer()->fOnPlayerCallback = [this](tSender, uint64_t aValue, int32_t aTimeStamp) {
+      int32_t id = 0, bar = 0, inBar = 0, beat = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(aValue, id, bar, inBar, beat, ticks);
+      if (fCurrent && id == int32_t(Ord(fCurrent->ExerciseID())))
+        fCurrent->ReceiveTiming(uint32_t(aTimeStamp), bar, inBar, beat, ticks);
+    };
     if (aLesson) {
       aLesson->Setup = aSetup;
       aExercise.SetLesson(aLesson);
@@ -128,6 +138,7 @@ protected:
 
   std::function<QRect()> fSavedProvider;
   std::unique_ptr<tEnginePlayer> fPlayer;
+  tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;
   iExcLoginUser* fSavedUser = nullptr;
   tFakeKernel fKernel;
@@ -167,6 +178,10 @@ TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(SoundedTones(), asked);
     EXPECT_FALSE(exercise->Answered());
+    // The flow stopped the question at its end: replay allowed, the focus on replay.
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+    EXPECT_TRUE(buttons[1].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
 
     tMultipleChoiceOption* clicked = Option(*exercise, right);
     ASSERT_NE(clicked, nullptr);
@@ -449,6 +464,8 @@ TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneH
   tProgStrLines lines{{212, "melodic"}, {213, "harmonic"}};
   auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2},
                                         {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
+  setup->SetPlayTonic(true);
+  setup->SetPlayTonicType(tTonicType::tncRootTones);
   auto exercise = tExcBase::Create<tExcChordId>();
   Start(*exercise, setup.get());
   tExControlSettings& control = exercise->ControlSettings();
@@ -485,6 +502,10 @@ TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneH
   // The tonic lead-in plays on its own and leaves the question where it is.
   exercise->DoPlayTonic();
   EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piLeadIn);
+  const tFlowSectionList& sections = exercise->Flow()->FlowSections();
+  EXPECT_GT(sections.Count(), 0);  // the tonic's sections
+  for (int i = 0; i < sections.Count(); ++i)
+    EXPECT_NE(sections.Items(i).SectionID, tFlowSectionIdentifier::fbiQuestionPlayStart);
   fPlayer->RunAll();
   exercise->SetExerciseState(esNotSelected);
 }
@@ -594,6 +615,7 @@ TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuesti
       EXPECT_FALSE(exercise->Answered());
     } else {
       exercise->SetExerciseState(esNotSelected);
+      fCurrent = nullptr;
       exercise.reset();  // the exercise is gone when the queued call runs
       QCoreApplication::processEvents();
     }
@@ -640,6 +662,44 @@ TEST_F(tExcChordsTest, AnExampleHoldsTheChosenDefinitionAroundMiddleC)
     }
     exercise->SetExerciseState(esNotSelected);
   }
+}
+
+TEST_F(tExcChordsTest, TheFirstQuestionsToneListNamesTheChosenDefinitionAndCarriesTheHint)
+{
+  tProgStrLines lines{{268, "Then press Evaluate."}, {269, "Your answer: %s"}};
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+  for (int question = 1; question <= 2; ++question) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    fHost->Untimed.SetMultipleChoiceDoEvaluate(false);
+    tMultipleChoiceOption* option = Option(*exercise, true);
+    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, option);
+    ASSERT_FALSE(exercise->Answered());
+    EXPECT_EQ(exercise->UserAnswerChordID(), option->OptionID());
+    EXPECT_EQ(option->QuestionRelation(), tQuestionRelation::qrSelected);
+    const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    const QString name = exercise->VGQuestionList()->DefinedChords().GetItemByID(option->OptionID())->NamePlainText();
+    EXPECT_TRUE(sub.contains(QStringLiteral("  =  ") + name)) << sub.toStdString();
+    EXPECT_EQ(sub.contains("Then press Evaluate."), question == 1) << sub.toStdString();
+    EXPECT_EQ(sub.startsWith("Your answer: "), question == 2) << sub.toStdString();
+    EXPECT_TRUE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 3);
+    if (question == 2) {
+      // Clearing the answer takes the focus from the evaluate button to the replay button.
+      auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+      list->EditVoice()->Clear();
+      exercise->DoEditVoiceChanged();
+      EXPECT_FALSE(exercise->GUIState().CtrlBtnSettings().ButtonSettings[3].Enabled);
+      EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
+      fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, option);
+    }
+    exercise->Button3Function();
+    EXPECT_TRUE(exercise->Answered());
+  }
+  exercise->SetExerciseState(esNotSelected);
 }
 
 }  // namespace

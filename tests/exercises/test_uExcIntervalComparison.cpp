@@ -6,6 +6,7 @@
 #include "exercises/uExcIntervalComparison.h"
 #include "foundation/uRandom.h"
 #include "input/kvInputFakes.h"
+#include "support/kvProgStrLines.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ protected:
   }
   void TearDown() override
   {
+    if (fPlayer)
+      fPlayer->Player->BufferPlayer()->fOnPlayerCallback = nullptr;
     fHost.reset();
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
@@ -47,6 +50,13 @@ protected:
   void Start(tExcIntervalComparison& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson)
   {
     aExercise.SetSharedRessources(&fShared);
+    fCurrent = &aExercise;
+    fPlayer->Player->BufferPlayer()->fOnPlayerCallback = [this](tSender, uint64_t aValue, int32_t aTimeStamp) {
+      int32_t id = 0, bar = 0, inBar = 0, beat = 0, ticks = 0;
+      tMidiPlayer::UnpackCallbackData(aValue, id, bar, inBar, beat, ticks);
+      if (fCurrent && id == int32_t(Ord(fCurrent->ExerciseID())))
+        fCurrent->ReceiveTiming(uint32_t(aTimeStamp), bar, inBar, beat, ticks);
+    };
     if (aLesson) {
       aLesson->Setup = aSetup;
       aExercise.SetLesson(aLesson);
@@ -67,6 +77,7 @@ protected:
 
   std::function<QRect()> fSavedProvider;
   std::unique_ptr<tEnginePlayer> fPlayer;
+  tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;
   iExcLoginUser* fSavedUser = nullptr;
   tFakeKernel fKernel;
@@ -120,6 +131,12 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
       expected.push_back(question->Items(i)->GetTone());
     EXPECT_EQ(SoundedTones(), expected);
     EXPECT_FALSE(buttons[0].Enabled);
+    // At the end of playback: replay and both single intervals offered, the focus on replay.
+    EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
+    EXPECT_TRUE(buttons[1].Enabled);
+    EXPECT_TRUE(buttons[2].Enabled);
+    EXPECT_TRUE(buttons[3].Enabled);
+    EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
 
     exercise->RepeatQuestion();  // playing again, then the click
     const tOptionIndex larger = exercise->VGIntvComp()->LargestInterval();
@@ -147,6 +164,28 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
     EXPECT_EQ(SoundedTones(), (std::vector<int>{expected[2], expected[3]}));
     exercise->SetExerciseState(esNotSelected);
   }
+}
+
+TEST_F(tExcIntervalComparisonTest, CaptionsAndTheCountdownOnTheSubTextLine)
+{
+  tProgStrLines lines{{605, "Play A"}, {607, "Play B"}, {420, "%d s left"}, {615, "Which is larger?"}};
+  auto setup = kvEngineTest::ChordSetup(excIntvalComp, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalComparison>();
+  const auto& buttons = exercise->GUIState().CtrlBtnSettings().ButtonSettings;
+  EXPECT_EQ(buttons[2].Caption, "Play A");
+  EXPECT_EQ(buttons[3].Caption, "Play B");
+  EXPECT_EQ(buttons[2].ImageIndex, tCtrlBtnImageKind::cbiPlayA);
+  EXPECT_EQ(buttons[3].ImageIndex, tCtrlBtnImageKind::cbiPlayB);
+  Start(*exercise, setup.get(), nullptr);
+  exercise->SetAnswerTimeLimit(5);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoText), "Which is larger?");
+  exercise->UpdateTimeLimitText();
+  EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub), "5 s left");
+  EXPECT_TRUE(exercise->GUIState().GetStringValue(tExcGuiProperty::egpTimeLimitText).isEmpty());
+  EXPECT_FALSE(exercise->GUIState().GetBooleanValue(tExcGuiProperty::egpTempGroupVisible));
+  exercise->SetExerciseState(esNotSelected);
 }
 
 }  // namespace
