@@ -18,6 +18,8 @@ void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void FuzzInit(int* aArgc, char*** aArgv)
 {
+  if (gTempDir)  // once per process (the replay runner also starts the seed writer)
+    return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("JACK_NO_START_SERVER", "1");
   gTempDir = new QTemporaryDir();
