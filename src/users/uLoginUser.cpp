@@ -26,6 +26,8 @@ std::function<QByteArray()> tLoginUser::fFactoryPresetsProvider;
 
 namespace {
 
+iLoginUserCourses* gLoginUserCourses = nullptr;
+
 QString ZipErrorText(zip_error_t* aError)
 {
   return QString::fromUtf8(zip_error_strerror(aError));
@@ -47,6 +49,13 @@ void AddEntry(zip_t* aArchive, const char* aName, const QByteArray& aData)
 }
 
 }  // namespace
+
+iLoginUserCourses* SetLoginUserCourses(iLoginUserCourses* aCourses)
+{
+  iLoginUserCourses* previous = gLoginUserCourses;
+  gLoginUserCourses = aCourses;
+  return previous;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The archive
@@ -255,6 +264,75 @@ void tLoginUser::HandleLanguageChanged(const QString& aLanguage)
     gFileCommonV7.EndUpdate();
     gContactInfo.fInsideFirewallChina = true;
   }
+  UpdateAvailableCourses();
+}
+
+void tLoginUser::UpdateCourseIDs()
+{
+  for (int i = 0; i < fCourseMode->Count(); ++i) {
+    tCourseState* state = fCourseMode->Items(i);
+    const bool standard = state->IsStandardCourse();
+    if (!standard && state->CourseType() != tCourseType::ctUserAssigned)
+      continue;
+    const QString path = state->Path();
+    if (path.isEmpty()) {
+      kvWarnInternal(OSFormat(QStringLiteral("tLoginUser.UpdateCourseIDs: empty Path CourseType:%s"),
+                              {CourseTypeToStr(state->CourseType())}));
+      continue;
+    }
+    if (!gLoginUserCourses) {
+      kvWarnInternal(QStringLiteral("tLoginUser.UpdateCourseIDs: gCourseCache not assigned"));
+      continue;
+    }
+    state->SetCourseID(standard ? gLoginUserCourses->GetCourseIDFromPath(path, state->CourseCategory())
+                                : gLoginUserCourses->GetUniqueCourseIDFromFile(path));
+  }
+  fCourseMode->UpdateSelectedCourseFromCourseID();
+}
+
+void tLoginUser::UpdateAvailableCourses()
+{
+  // "language:id,id;" - the part before the first ";", and its language before the first ":".
+  auto split = [](const QString& aText, QString& aList) {
+    aList = aText.section(QLatin1Char(';'), 0, 0);
+    return aList.section(QLatin1Char(':'), 0, 0);
+  };
+  const QString text =
+      gLoginUserCourses ? gLoginUserCourses->GetAvailableCoursesInLanguage(fPreferences->Language()) : QString();
+  QString after, before;
+  const QString language = split(text, after);
+  if (split(fLastAvailableCoursesInLanguage, before) != language)
+    before.clear();
+  fCourseMode->UpdateAvailableCourses(before, after);
+  fLastAvailableCoursesInLanguage = text;
+}
+
+QString tLoginUser::GetSelectedLessonTitle()
+{
+  switch (fCourseMode->ExSetupSource()) {
+    case tExSetupSource::ceNotSet:
+    case tExSetupSource::ceCustomized:
+      return OSFormat(QStringLiteral("%s (%s)"),
+                      {gProgStr.ExerciseTitle(fCourseMode->CurrentExerciseID()), gProgStr.Lines(5264)});
+    case tExSetupSource::ceCourse: {
+      const tCourseState* state = fCourseMode->SelectedCourse();
+      if (!state) {
+        kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLessonTitle: SelectedCourse not assigned"));
+        return QString();
+      }
+      const tModuleNLesson selected = state->SelectedLesson();
+      const QString title =
+          gLoginUserCourses ? gLoginUserCourses->GetNumberedLessonTitle(state->Path(), fCourseMode->CurrentExerciseID(),
+                                                                        selected.Module, selected.Lesson)
+                            : QString();
+      if (title.isEmpty())
+        kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLessonTitle: SelectedLesson not assigned"));
+      return title;
+    }
+  }
+  kvWarnInternal(OSFormat(QStringLiteral("tLoginUser.GetSelectedLessonTitle: unsupported value of ExSetupSource:%d"),
+                          {int(Ord(fCourseMode->ExSetupSource()))}));
+  return QString();
 }
 
 void tLoginUser::BuildOrganizedResults()

@@ -281,4 +281,48 @@ TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
   EXPECT_EQ(lesson, 0);
 }
 
+class tFakeLoginUserCourses : public iLoginUserCourses
+{
+public:
+  tFakeLoginUserCourses() : fPrevious(SetLoginUserCourses(this)) {}
+  ~tFakeLoginUserCourses() override { SetLoginUserCourses(fPrevious); }
+  QString GetAvailableCoursesInLanguage(const QString& aLanguage) override
+  {
+    Asked << aLanguage;
+    return aLanguage + QStringLiteral(":A,B;");
+  }
+  uint64_t GetCourseIDFromPath(const QString& aPath, tCourseCategory) override { return aPath == u"a.tut" ? 11 : 0; }
+  uint64_t GetUniqueCourseIDFromFile(const QString& aPath) override { return aPath == u"own.tut" ? 22 : 0; }
+  QString GetNumberedLessonTitle(const QString&, tExerciseID, int32_t aModule, int32_t aLesson) override
+  {
+    return QStringLiteral("%1.%2 Lesson").arg(aModule + 1).arg(aLesson + 1);
+  }
+  QStringList Asked;
+
+private:
+  iLoginUserCourses* fPrevious;
+};
+
+TEST_F(tLoginUserTest, CourseIdsAvailableCoursesAndTheLessonTitleComeFromTheCourses)
+{
+  tFakeCourses courses;
+  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
+                        QStringLiteral("a.tut")}};
+  tFakeLoginUserCourses loginCourses;
+  tLoginUser user(true, nullptr);
+  user.Preferences().SetLanguage("Deutsch");
+  EXPECT_EQ(loginCourses.Asked.last(), "Deutsch");
+  EXPECT_EQ(user.LastAvailableCoursesInLanguage(), "Deutsch:A,B;");
+
+  user.CourseMode().SetUserAssignedCourse(QStringLiteral("own.tut"));
+  user.UpdateCourseIDs();
+  EXPECT_EQ(user.CourseMode().GetItemByCourseType(tCourseType::ctStandard)->CourseID(), 11u);
+  EXPECT_EQ(user.CourseMode().GetItemByCourseType(tCourseType::ctUserAssigned)->CourseID(), 22u);
+
+  user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
+  user.CourseMode().SetExSetupSource(tExSetupSource::ceCourse);
+  user.CourseMode().SelectedCourse()->SetSelectedLesson(tModuleNLesson{1, 2});
+  EXPECT_EQ(user.GetSelectedLessonTitle(), "2.3 Lesson");
+}
+
 }  // namespace
