@@ -533,6 +533,7 @@ void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCl
 
   // Only the preferences and the presets of the backup's user are taken.
   tLoginUser backupUser(false, fCustomExPresets->ScoreLibrary());
+  backupUser.Preferences().fOnLanguageChanged = nullptr;  // the program settings are the login user's
   QByteArray userBytes = entries.User;
   QBuffer userStream(&userBytes);
   userStream.open(QIODevice::ReadOnly);
