@@ -189,7 +189,8 @@ std::unique_ptr<tUserInfo> tUserMemoryList::Extract(tUserInfo* aUser)
     return nullptr;
   fItems.erase(fItems.begin() + index);
   Notify(aUser, false);
-  return std::unique_ptr<tUserInfo>(aUser);
+  // A list that does not own its users has nothing to hand over.
+  return fOwnsObjects ? std::unique_ptr<tUserInfo>(aUser) : nullptr;
 }
 
 void tUserMemoryList::Clear()

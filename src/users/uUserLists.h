@@ -43,7 +43,8 @@ public:
   int Add(tUserInfo* aUser);
   // Removes the user at aIndex; an owning list frees it.
   void Delete(int aIndex);
-  // Removes aUser without freeing it (the caller takes it over); null when it is not listed.
+  // Removes aUser without freeing it; an owning list hands it over to the caller. Null when it
+  // is not listed or the list does not own it.
   std::unique_ptr<tUserInfo> Extract(tUserInfo* aUser);
   void Clear();
 

@@ -1,6 +1,7 @@
 #include "users/uLoginUser.h"
 
 #include "foundation/uOSCommon_Paths.h"
+#include "foundation/uProgStr.h"
 #include "support/kvReports.h"
 #include "support/kvShortRetryPause.h"
 #include "support/kvTempRoot.h"
@@ -224,6 +225,27 @@ TEST_F(tLoginUserTest, TheLanguageSetsTheToneNamings)
               c.Singing || singing == tToneNamingFileV6::tnFixedDo)
         << c.Language;
   }
+}
+
+TEST_F(tLoginUserTest, FactoryPresetsFollowTheLanguageWhileTheUserLives)
+{
+  const int before = gProgStr.NotifyEventCount();
+  {
+    tLoginUser plain(true, nullptr);
+    EXPECT_EQ(gProgStr.NotifyEventCount(), before) << "no factory presets, nothing to follow";
+  }
+  int asked = 0;
+  tLoginUser::fFactoryPresetsProvider = [&asked] {
+    ++asked;
+    return QByteArray("<presets version=\"lv71\"></presets>");
+  };
+  {
+    tLoginUser user(true, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(gProgStr.NotifyEventCount(), before + 1);
+  }
+  tLoginUser::fFactoryPresetsProvider = nullptr;
+  EXPECT_EQ(gProgStr.NotifyEventCount(), before);
 }
 
 TEST_F(tLoginUserTest, SchoolStudents)
