@@ -355,8 +355,8 @@ void tLoginUser::BuildOrganizedResults()
         fOrganizedResults->AddStructureFromCourse(course.get(), true);
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tLoginUser.BuildOrganizedResults: Error filling results"),
-                    e);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tLoginUser.BuildOrganizedResults: Error filling results"), e);
   }
 }
 
@@ -497,8 +497,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
   user.open(QIODevice::ReadWrite);
   const bool loaded = fFullyLoaded;
   fFullyLoaded = true;
-  const bool written = SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal,
-                                       user, true);
+  const bool written =
+      SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal, user, true);
   fFullyLoaded = loaded;
   if (!written)
     throw eBackupError("Backup: the user could not be written");
@@ -507,8 +507,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
   resultsV7.open(QIODevice::ReadWrite);
   gResultsLoginUser->SaveToStream(resultsV7, tResultDataVersion::rdv10);
   QByteArray v8;
-  const bool withV8 = gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
-                      gPath.UseDoubleResultVersionFiles();
+  const bool withV8 =
+      gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 || gPath.UseDoubleResultVersionFiles();
   if (withV8) {
     QBuffer resultsV8(&v8);
     resultsV8.open(QIODevice::WriteOnly);
@@ -522,7 +522,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
 void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCloud)
 {
   aDoUploadToCloud = false;
-  kvAssert(gResultsLoginUser != nullptr, QStringLiteral("tLoginUser.ImportAllFromFile: gResultsLoginUser not assigned"));
+  kvAssert(gResultsLoginUser != nullptr,
+           QStringLiteral("tLoginUser.ImportAllFromFile: gResultsLoginUser not assigned"));
   QFile file(aFilename);
   if (!file.open(QIODevice::ReadOnly))
     throw eBackupError("Backup: the file cannot be opened: " + aFilename.toStdString());
@@ -542,9 +543,8 @@ void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCl
   fPreferences->Assign(backupUser.Preferences());
   fCustomExPresets->Assign(*backupUser.fCustomExPresets);
 
-  const bool useV8 = entries.HasResultsV8 &&
-                     (gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
-                      gPath.UseDoubleResultVersionFiles());
+  const bool useV8 = entries.HasResultsV8 && (gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
+                                              gPath.UseDoubleResultVersionFiles());
   QByteArray results = useV8 ? entries.ResultsV8 : entries.ResultsV7;
   QBuffer resultStream(&results);
   resultStream.open(QIODevice::ReadOnly);

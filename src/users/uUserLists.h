@@ -101,8 +101,8 @@ public:
 class tUserFileListV61 : public tUserFileList
 {
 public:
-  tUserFileListV61(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile,
-                   const QString& aUserIndexMirrorFile, const QString& aUserFolder);
+  tUserFileListV61(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile, const QString& aUserIndexMirrorFile,
+                   const QString& aUserFolder);
 
   // "User" + the id padded to three digits + ".da6" in the user folder.
   QString GetUserFilename(const tUserInfo& aUser) override;
@@ -141,8 +141,8 @@ public:
   static constexpr int64_t cMaxIndexBytes = 128 * 1024 * 1024;
 
 private:
-  tUserInfo* SearchFile(const QString& aFile, const QString& aCloudAccount, const QString& aUsername,
-                        tUserInfo* aUser, bool& aFound);
+  tUserInfo* SearchFile(const QString& aFile, const QString& aCloudAccount, const QString& aUsername, tUserInfo* aUser,
+                        bool& aFound);
 
   QString fUserFolder;
   QString fFilename;

@@ -64,9 +64,8 @@ protected:
     gPath.Init();
     gFileCommonV7.Reset();
     gUserSettings = std::make_unique<tUserSettings>();
-    fList = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(),
-                                                gPath.ResultsFolder() + QStringLiteral("Userindx.re6"),
-                                                gPath.UsersFolder());
+    fList = std::make_unique<tMainUserFileList>(
+        nullptr, gPath.UserIndexFile(), gPath.ResultsFolder() + QStringLiteral("Userindx.re6"), gPath.UsersFolder());
   }
   void TearDown() override
   {
@@ -148,8 +147,8 @@ TEST_F(tLoginUserTest, DoubleFileModeAddsTheNewerResultsAndImportFallsBackToTheO
 TEST_F(tLoginUserTest, TheOrganisedResultsHoldTheLoginResultsAndTheCoursesOfTheCourseStates)
 {
   tFakeCourses courses;
-  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
-                        QStringLiteral("a.tut")}};
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
   QStringList asked;
   SetCourseStructureProvider([&asked](const QString& aPath, tCourseCategory) {
     asked << aPath;
@@ -219,7 +218,8 @@ TEST_F(tLoginUserTest, TheLanguageSetsTheToneNamings)
     const auto naming = gUserSettings->D.ToneNaming;
     const auto singing = gUserSettings->D.ToneNamingSinging;
     user.Preferences().SetLanguage(c.Language);
-    EXPECT_EQ(gUserSettings->D.ToneNaming == tToneNamingFileV6::tnFixedDo, c.Naming || naming == tToneNamingFileV6::tnFixedDo)
+    EXPECT_EQ(gUserSettings->D.ToneNaming == tToneNamingFileV6::tnFixedDo,
+              c.Naming || naming == tToneNamingFileV6::tnFixedDo)
         << c.Language;
     EXPECT_EQ(gUserSettings->D.ToneNamingSinging == tToneNamingFileV6::tnFixedDo,
               c.Singing || singing == tToneNamingFileV6::tnFixedDo)
@@ -269,8 +269,8 @@ TEST_F(tLoginUserTest, SchoolStudents)
 TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
 {
   tFakeCourses courses;
-  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
-                        QStringLiteral("a.tut")}};
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
   tLoginUser user(true, nullptr);
   user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
   tCourseState* state = user.CourseMode().SelectedCourse();
@@ -328,8 +328,8 @@ private:
 TEST_F(tLoginUserTest, CourseIdsAvailableCoursesAndTheLessonTitleComeFromTheCourses)
 {
   tFakeCourses courses;
-  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
-                        QStringLiteral("a.tut")}};
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
   tFakeLoginUserCourses loginCourses;
   tLoginUser user(true, nullptr);
   user.Preferences().SetLanguage("Deutsch");
