@@ -791,6 +791,11 @@ void UserIndexSeeds()
   const QByteArray v7 = Written([&](QIODevice& s) { results.SaveToStream(s, tResultDataVersion::rdv10); });
   Seed("fuzz_userbackup", "backup", WriteBackupArchive(sealed, v7, nullptr));
   Seed("fuzz_userbackup", "backup_v8", WriteBackupArchive(sealed, v7, &v7));
+
+  Seed("fuzz_usercache", "page",
+       "<answer><userCount>2</userCount><cursor>c2</cursor><user><username>Anna</username><firstname>Anna"
+       "</firstname><access>1</access><classes><class>4</class></classes></user><user><username>ben</username>"
+       "<state timestamp=\"5\">inactive</state></user></answer>");
 }
 // ----
 // ---------------------------------------------------------------------------------------------

@@ -468,8 +468,8 @@ void tCloudFilteredUsers::FilterList(const tUserMemoryList& aSourceUserList, int
       }
       if (user->CloudAccess() != tUserAccess::xsStudent)
         continue;
-      const bool match = aClassID == -1 ? user->Classes().EnrolledClasses().empty()
-                                        : user->Classes().IsEnrolled(aClassID);
+      const bool match =
+          aClassID == -1 ? user->Classes().EnrolledClasses().empty() : user->Classes().IsEnrolled(aClassID);
       if (match)
         fItems.push_back(cached);
     }
@@ -488,8 +488,7 @@ void tCloudFilteredUsers::FilterList(const tUserMemoryList& aSourceUserList, con
       tUserInfo* user = aSourceUserList.Items(i);
       auto* cached = dynamic_cast<tCloudCacheUser*>(user);
       if (!cached) {
-        kvWarnInternal(
-            QStringLiteral("tCloudFilteredUsers.FilterList: AssignedCoursePath: User not tCloudCacheUser"));
+        kvWarnInternal(QStringLiteral("tCloudFilteredUsers.FilterList: AssignedCoursePath: User not tCloudCacheUser"));
         continue;
       }
       const tAssignment* first =
@@ -532,9 +531,8 @@ void tCloudFilteredUsers::CheckBuildOrganizedResults(const std::map<uint64_t, QS
       tree->AddResults(*user->GetResultList());
       tree->CalculateAllSums();
     } catch (const std::exception& e) {
-      OSShowException(tOSMessageType::omtException, QStringLiteral("tCloudFilteredUsers.FilterList i:") +
-                                                        QString::number(i),
-                      e);
+      OSShowException(tOSMessageType::omtException,
+                      QStringLiteral("tCloudFilteredUsers.FilterList i:") + QString::number(i), e);
     }
   }
 }

@@ -132,8 +132,7 @@ bool tMainUserFileList::LogUserIn(const QString& aAccountName, const QString& aU
   return true;
 }
 
-bool tMainUserFileList::CheckLogUserIn(const QString& aAccountName, const QString& aUsername,
-                                       const QString& aPassword)
+bool tMainUserFileList::CheckLogUserIn(const QString& aAccountName, const QString& aUsername, const QString& aPassword)
 {
   if (aAccountName.isEmpty() || aUsername.isEmpty() || aPassword.isEmpty())
     return false;

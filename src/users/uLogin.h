@@ -34,8 +34,7 @@ public:
   // aAccountName empty: a local user (created when unknown); else the stored copy of an online
   // user. With aCheckPassword the password must equal the stored one (case-sensitive); a stored
   // online user whose online password is empty has not logged in online yet and is refused.
-  bool LogUserIn(const QString& aAccountName, const QString& aUsername, const QString& aPassword,
-                 bool aCheckPassword);
+  bool LogUserIn(const QString& aAccountName, const QString& aUsername, const QString& aPassword, bool aCheckPassword);
   // Checks online credentials against the stored copy without logging in.
   bool CheckLogUserIn(const QString& aAccountName, const QString& aUsername, const QString& aPassword);
   // Saves a new user of an online account (not added to the list); cloud mode is forced from now on.

@@ -26,6 +26,8 @@ std::function<QByteArray()> tLoginUser::fFactoryPresetsProvider;
 
 namespace {
 
+iLoginUserCourses* gLoginUserCourses = nullptr;
+
 QString ZipErrorText(zip_error_t* aError)
 {
   return QString::fromUtf8(zip_error_strerror(aError));
@@ -47,6 +49,13 @@ void AddEntry(zip_t* aArchive, const char* aName, const QByteArray& aData)
 }
 
 }  // namespace
+
+iLoginUserCourses* SetLoginUserCourses(iLoginUserCourses* aCourses)
+{
+  iLoginUserCourses* previous = gLoginUserCourses;
+  gLoginUserCourses = aCourses;
+  return previous;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The archive
@@ -255,6 +264,75 @@ void tLoginUser::HandleLanguageChanged(const QString& aLanguage)
     gFileCommonV7.EndUpdate();
     gContactInfo.fInsideFirewallChina = true;
   }
+  UpdateAvailableCourses();
+}
+
+void tLoginUser::UpdateCourseIDs()
+{
+  for (int i = 0; i < fCourseMode->Count(); ++i) {
+    tCourseState* state = fCourseMode->Items(i);
+    const bool standard = state->IsStandardCourse();
+    if (!standard && state->CourseType() != tCourseType::ctUserAssigned)
+      continue;
+    const QString path = state->Path();
+    if (path.isEmpty()) {
+      kvWarnInternal(OSFormat(QStringLiteral("tLoginUser.UpdateCourseIDs: empty Path CourseType:%s"),
+                              {CourseTypeToStr(state->CourseType())}));
+      continue;
+    }
+    if (!gLoginUserCourses) {
+      kvWarnInternal(QStringLiteral("tLoginUser.UpdateCourseIDs: gCourseCache not assigned"));
+      continue;
+    }
+    state->SetCourseID(standard ? gLoginUserCourses->GetCourseIDFromPath(path, state->CourseCategory())
+                                : gLoginUserCourses->GetUniqueCourseIDFromFile(path));
+  }
+  fCourseMode->UpdateSelectedCourseFromCourseID();
+}
+
+void tLoginUser::UpdateAvailableCourses()
+{
+  // "language:id,id;" - the part before the first ";", and its language before the first ":".
+  auto split = [](const QString& aText, QString& aList) {
+    aList = aText.section(QLatin1Char(';'), 0, 0);
+    return aList.section(QLatin1Char(':'), 0, 0);
+  };
+  const QString text =
+      gLoginUserCourses ? gLoginUserCourses->GetAvailableCoursesInLanguage(fPreferences->Language()) : QString();
+  QString after, before;
+  const QString language = split(text, after);
+  if (split(fLastAvailableCoursesInLanguage, before) != language)
+    before.clear();
+  fCourseMode->UpdateAvailableCourses(before, after);
+  fLastAvailableCoursesInLanguage = text;
+}
+
+QString tLoginUser::GetSelectedLessonTitle()
+{
+  switch (fCourseMode->ExSetupSource()) {
+    case tExSetupSource::ceNotSet:
+    case tExSetupSource::ceCustomized:
+      return OSFormat(QStringLiteral("%s (%s)"),
+                      {gProgStr.ExerciseTitle(fCourseMode->CurrentExerciseID()), gProgStr.Lines(5264)});
+    case tExSetupSource::ceCourse: {
+      const tCourseState* state = fCourseMode->SelectedCourse();
+      if (!state) {
+        kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLessonTitle: SelectedCourse not assigned"));
+        return QString();
+      }
+      const tModuleNLesson selected = state->SelectedLesson();
+      const QString title =
+          gLoginUserCourses ? gLoginUserCourses->GetNumberedLessonTitle(state->Path(), fCourseMode->CurrentExerciseID(),
+                                                                        selected.Module, selected.Lesson)
+                            : QString();
+      if (title.isEmpty())
+        kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLessonTitle: SelectedLesson not assigned"));
+      return title;
+    }
+  }
+  kvWarnInternal(OSFormat(QStringLiteral("tLoginUser.GetSelectedLessonTitle: unsupported value of ExSetupSource:%d"),
+                          {int(Ord(fCourseMode->ExSetupSource()))}));
+  return QString();
 }
 
 void tLoginUser::BuildOrganizedResults()
@@ -277,8 +355,8 @@ void tLoginUser::BuildOrganizedResults()
         fOrganizedResults->AddStructureFromCourse(course.get(), true);
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tLoginUser.BuildOrganizedResults: Error filling results"),
-                    e);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tLoginUser.BuildOrganizedResults: Error filling results"), e);
   }
 }
 
@@ -419,8 +497,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
   user.open(QIODevice::ReadWrite);
   const bool loaded = fFullyLoaded;
   fFullyLoaded = true;
-  const bool written = SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal,
-                                       user, true);
+  const bool written =
+      SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, tXMLMode::xmlLocal, user, true);
   fFullyLoaded = loaded;
   if (!written)
     throw eBackupError("Backup: the user could not be written");
@@ -429,8 +507,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
   resultsV7.open(QIODevice::ReadWrite);
   gResultsLoginUser->SaveToStream(resultsV7, tResultDataVersion::rdv10);
   QByteArray v8;
-  const bool withV8 = gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
-                      gPath.UseDoubleResultVersionFiles();
+  const bool withV8 =
+      gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 || gPath.UseDoubleResultVersionFiles();
   if (withV8) {
     QBuffer resultsV8(&v8);
     resultsV8.open(QIODevice::WriteOnly);
@@ -444,7 +522,8 @@ void tLoginUser::ExportAllToStream(QIODevice& aStream)
 void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCloud)
 {
   aDoUploadToCloud = false;
-  kvAssert(gResultsLoginUser != nullptr, QStringLiteral("tLoginUser.ImportAllFromFile: gResultsLoginUser not assigned"));
+  kvAssert(gResultsLoginUser != nullptr,
+           QStringLiteral("tLoginUser.ImportAllFromFile: gResultsLoginUser not assigned"));
   QFile file(aFilename);
   if (!file.open(QIODevice::ReadOnly))
     throw eBackupError("Backup: the file cannot be opened: " + aFilename.toStdString());
@@ -455,6 +534,7 @@ void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCl
 
   // Only the preferences and the presets of the backup's user are taken.
   tLoginUser backupUser(false, fCustomExPresets->ScoreLibrary());
+  backupUser.Preferences().fOnLanguageChanged = nullptr;  // the program settings are the login user's
   QByteArray userBytes = entries.User;
   QBuffer userStream(&userBytes);
   userStream.open(QIODevice::ReadOnly);
@@ -463,9 +543,8 @@ void tLoginUser::ImportAllFromFile(const QString& aFilename, bool& aDoUploadToCl
   fPreferences->Assign(backupUser.Preferences());
   fCustomExPresets->Assign(*backupUser.fCustomExPresets);
 
-  const bool useV8 = entries.HasResultsV8 &&
-                     (gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
-                      gPath.UseDoubleResultVersionFiles());
+  const bool useV8 = entries.HasResultsV8 && (gResultsLoginUser->FileDataVersion() == tResultDataVersion::rdv20 ||
+                                              gPath.UseDoubleResultVersionFiles());
   QByteArray results = useV8 ? entries.ResultsV8 : entries.ResultsV7;
   QBuffer resultStream(&results);
   resultStream.open(QIODevice::ReadOnly);

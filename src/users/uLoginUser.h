@@ -9,6 +9,7 @@
 
 #include "foundation/uEnum.h"
 #include "users/uResults_Lists.h"
+#include "users/uCourseServices.h"
 #include "users/uUserInfo.h"
 
 #include <QByteArray>
@@ -44,6 +45,25 @@ inline constexpr const char* cBackupUserEntry = "UserV7.kvb";
 inline constexpr const char* cBackupResultsV7Entry = "ResultsV7.kvb";
 inline constexpr const char* cBackupResultsV8Entry = "ResultsV8.kvb";
 
+// What the login user asks of the courses area (above users), which installs it at start-up.
+// Without it there are no available standard courses, no course ids and no lesson titles.
+class iLoginUserCourses
+{
+public:
+  virtual ~iLoginUserCourses() = default;
+  // language ":" xml ids joined by "," and ended by ";".
+  virtual QString GetAvailableCoursesInLanguage(const QString& aLanguage) = 0;
+  // The course cache's id of a standard course path.
+  virtual uint64_t GetCourseIDFromPath(const QString& aCoursePath, tCourseCategory aCategory) = 0;
+  // The id in a course file's header; 0 when unreadable.
+  virtual uint64_t GetUniqueCourseIDFromFile(const QString& aCoursePath) = 0;
+  // "module.lesson title" of a lesson of the course (numbers from 1); empty when there is none.
+  virtual QString GetNumberedLessonTitle(const QString& aCoursePath, tExerciseID aExerciseID, int32_t aModule,
+                                         int32_t aLesson) = 0;
+};
+// Installs the services (not owned; nullptr: none); returns the ones installed before.
+iLoginUserCourses* SetLoginUserCourses(iLoginUserCourses* aCourses);
+
 class tLoginUser : public tUserInfo
 {
 public:
@@ -68,6 +88,13 @@ public:
   // Makes sure a UI language is chosen after the settings were loaded.
   void PostProcessLoginUserLoad();
   bool UpdateCourseAssignments();
+  // The course ids of the standard and user-assigned course states, then the selected state
+  // again by its id.
+  void UpdateCourseIDs();
+  // The visible courses follow the standard courses available in the preferences' language.
+  void UpdateAvailableCourses();
+  // The title of what the user is working on: the exercise (customised) or the selected lesson.
+  QString GetSelectedLessonTitle();
 
   // The selected course state's position in aCourse, made safe: a module outside the active
   // module list gives module 0 and lesson 0; a lesson outside the module gives lesson 0.

@@ -90,8 +90,7 @@ int tUserInfo::SaveToIndexStream(QIODevice& aStream)
 
 bool tUserInfo::LoadFromIndexStream(QIODevice& aStream)
 {
-  kvAssert(!fIndexDataChanged,
-           QStringLiteral("_ERR_tUserInfo.LoadFromIndexStream: Overwriting unsaved changes"));
+  kvAssert(!fIndexDataChanged, QStringLiteral("_ERR_tUserInfo.LoadFromIndexStream: Overwriting unsaved changes"));
   auto readAccess = [&aStream](tUserAccess& aAccess) {
     char code = 0;
     if (aStream.read(&code, 1) != 1 || uint8_t(code) > Ord(tUserAccess::xsProUser))
@@ -189,7 +188,8 @@ std::unique_ptr<tUserInfo> tUserMemoryList::Extract(tUserInfo* aUser)
     return nullptr;
   fItems.erase(fItems.begin() + index);
   Notify(aUser, false);
-  return std::unique_ptr<tUserInfo>(aUser);
+  // A list that does not own its users has nothing to hand over.
+  return fOwnsObjects ? std::unique_ptr<tUserInfo>(aUser) : nullptr;
 }
 
 void tUserMemoryList::Clear()
@@ -300,8 +300,8 @@ bool tUserFileList::LoadUser(tUserInfo& aUser)
 
 tUserFileListV61::tUserFileListV61(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile,
                                    const QString& aUserIndexMirrorFile, const QString& aUserFolder)
-    : tUserFileList(true), fUserFolder(aUserFolder), fFilename(aUserIndexFile),
-      fMirrorFilename(aUserIndexMirrorFile), fScoreLibrary(aScoreLibrary)
+    : tUserFileList(true), fUserFolder(aUserFolder), fFilename(aUserIndexFile), fMirrorFilename(aUserIndexMirrorFile),
+      fScoreLibrary(aScoreLibrary)
 {
   if (!fUserFolder.isEmpty() && !fUserFolder.endsWith(QLatin1Char('/')))
     fUserFolder += QLatin1Char('/');
@@ -520,10 +520,9 @@ tUserInfo* tUserFileListV61::SearchFile(const QString& aFile, const QString& aCl
   bool crcError = false;
   QByteArray block;
   while (ReadNextIndexUser(*file, probe, crcError, &block)) {
-    const bool match = aCloudAccount.isEmpty()
-                           ? probe.LocalUsername().toLower() == aUsername
-                           : probe.CloudUsername().toLower() == aUsername &&
-                                 probe.CloudAccountname().toLower() == aCloudAccount;
+    const bool match = aCloudAccount.isEmpty() ? probe.LocalUsername().toLower() == aUsername
+                                               : probe.CloudUsername().toLower() == aUsername &&
+                                                     probe.CloudAccountname().toLower() == aCloudAccount;
     probe.ClearIndexDataChanged();
     if (!match)
       continue;

@@ -43,7 +43,8 @@ public:
   int Add(tUserInfo* aUser);
   // Removes the user at aIndex; an owning list frees it.
   void Delete(int aIndex);
-  // Removes aUser without freeing it (the caller takes it over); null when it is not listed.
+  // Removes aUser without freeing it; an owning list hands it over to the caller. Null when it
+  // is not listed or the list does not own it.
   std::unique_ptr<tUserInfo> Extract(tUserInfo* aUser);
   void Clear();
 
@@ -100,8 +101,8 @@ public:
 class tUserFileListV61 : public tUserFileList
 {
 public:
-  tUserFileListV61(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile,
-                   const QString& aUserIndexMirrorFile, const QString& aUserFolder);
+  tUserFileListV61(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile, const QString& aUserIndexMirrorFile,
+                   const QString& aUserFolder);
 
   // "User" + the id padded to three digits + ".da6" in the user folder.
   QString GetUserFilename(const tUserInfo& aUser) override;
@@ -140,8 +141,8 @@ public:
   static constexpr int64_t cMaxIndexBytes = 128 * 1024 * 1024;
 
 private:
-  tUserInfo* SearchFile(const QString& aFile, const QString& aCloudAccount, const QString& aUsername,
-                        tUserInfo* aUser, bool& aFound);
+  tUserInfo* SearchFile(const QString& aFile, const QString& aCloudAccount, const QString& aUsername, tUserInfo* aUser,
+                        bool& aFound);
 
   QString fUserFolder;
   QString fFilename;

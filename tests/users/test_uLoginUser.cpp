@@ -1,6 +1,7 @@
 #include "users/uLoginUser.h"
 
 #include "foundation/uOSCommon_Paths.h"
+#include "foundation/uProgStr.h"
 #include "support/kvReports.h"
 #include "support/kvShortRetryPause.h"
 #include "support/kvTempRoot.h"
@@ -63,9 +64,8 @@ protected:
     gPath.Init();
     gFileCommonV7.Reset();
     gUserSettings = std::make_unique<tUserSettings>();
-    fList = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(),
-                                                gPath.ResultsFolder() + QStringLiteral("Userindx.re6"),
-                                                gPath.UsersFolder());
+    fList = std::make_unique<tMainUserFileList>(
+        nullptr, gPath.UserIndexFile(), gPath.ResultsFolder() + QStringLiteral("Userindx.re6"), gPath.UsersFolder());
   }
   void TearDown() override
   {
@@ -147,8 +147,8 @@ TEST_F(tLoginUserTest, DoubleFileModeAddsTheNewerResultsAndImportFallsBackToTheO
 TEST_F(tLoginUserTest, TheOrganisedResultsHoldTheLoginResultsAndTheCoursesOfTheCourseStates)
 {
   tFakeCourses courses;
-  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
-                        QStringLiteral("a.tut")}};
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
   QStringList asked;
   SetCourseStructureProvider([&asked](const QString& aPath, tCourseCategory) {
     asked << aPath;
@@ -218,12 +218,34 @@ TEST_F(tLoginUserTest, TheLanguageSetsTheToneNamings)
     const auto naming = gUserSettings->D.ToneNaming;
     const auto singing = gUserSettings->D.ToneNamingSinging;
     user.Preferences().SetLanguage(c.Language);
-    EXPECT_EQ(gUserSettings->D.ToneNaming == tToneNamingFileV6::tnFixedDo, c.Naming || naming == tToneNamingFileV6::tnFixedDo)
+    EXPECT_EQ(gUserSettings->D.ToneNaming == tToneNamingFileV6::tnFixedDo,
+              c.Naming || naming == tToneNamingFileV6::tnFixedDo)
         << c.Language;
     EXPECT_EQ(gUserSettings->D.ToneNamingSinging == tToneNamingFileV6::tnFixedDo,
               c.Singing || singing == tToneNamingFileV6::tnFixedDo)
         << c.Language;
   }
+}
+
+TEST_F(tLoginUserTest, FactoryPresetsFollowTheLanguageWhileTheUserLives)
+{
+  const int before = gProgStr.NotifyEventCount();
+  {
+    tLoginUser plain(true, nullptr);
+    EXPECT_EQ(gProgStr.NotifyEventCount(), before) << "no factory presets, nothing to follow";
+  }
+  int asked = 0;
+  tLoginUser::fFactoryPresetsProvider = [&asked] {
+    ++asked;
+    return QByteArray("<presets version=\"lv71\"></presets>");
+  };
+  {
+    tLoginUser user(true, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(gProgStr.NotifyEventCount(), before + 1);
+  }
+  tLoginUser::fFactoryPresetsProvider = nullptr;
+  EXPECT_EQ(gProgStr.NotifyEventCount(), before);
 }
 
 TEST_F(tLoginUserTest, SchoolStudents)
@@ -247,8 +269,8 @@ TEST_F(tLoginUserTest, SchoolStudents)
 TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
 {
   tFakeCourses courses;
-  courses.Standards = {{tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways,
-                        QStringLiteral("a.tut")}};
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
   tLoginUser user(true, nullptr);
   user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
   tCourseState* state = user.CourseMode().SelectedCourse();
@@ -279,6 +301,50 @@ TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
   user.GetSafeSelectedLesson(&course, module, lesson);
   EXPECT_EQ(module, 1);
   EXPECT_EQ(lesson, 0);
+}
+
+class tFakeLoginUserCourses : public iLoginUserCourses
+{
+public:
+  tFakeLoginUserCourses() : fPrevious(SetLoginUserCourses(this)) {}
+  ~tFakeLoginUserCourses() override { SetLoginUserCourses(fPrevious); }
+  QString GetAvailableCoursesInLanguage(const QString& aLanguage) override
+  {
+    Asked << aLanguage;
+    return aLanguage + QStringLiteral(":A,B;");
+  }
+  uint64_t GetCourseIDFromPath(const QString& aPath, tCourseCategory) override { return aPath == u"a.tut" ? 11 : 0; }
+  uint64_t GetUniqueCourseIDFromFile(const QString& aPath) override { return aPath == u"own.tut" ? 22 : 0; }
+  QString GetNumberedLessonTitle(const QString&, tExerciseID, int32_t aModule, int32_t aLesson) override
+  {
+    return QStringLiteral("%1.%2 Lesson").arg(aModule + 1).arg(aLesson + 1);
+  }
+  QStringList Asked;
+
+private:
+  iLoginUserCourses* fPrevious;
+};
+
+TEST_F(tLoginUserTest, CourseIdsAvailableCoursesAndTheLessonTitleComeFromTheCourses)
+{
+  tFakeCourses courses;
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
+  tFakeLoginUserCourses loginCourses;
+  tLoginUser user(true, nullptr);
+  user.Preferences().SetLanguage("Deutsch");
+  EXPECT_EQ(loginCourses.Asked.last(), "Deutsch");
+  EXPECT_EQ(user.LastAvailableCoursesInLanguage(), "Deutsch:A,B;");
+
+  user.CourseMode().SetUserAssignedCourse(QStringLiteral("own.tut"));
+  user.UpdateCourseIDs();
+  EXPECT_EQ(user.CourseMode().GetItemByCourseType(tCourseType::ctStandard)->CourseID(), 11u);
+  EXPECT_EQ(user.CourseMode().GetItemByCourseType(tCourseType::ctUserAssigned)->CourseID(), 22u);
+
+  user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
+  user.CourseMode().SetExSetupSource(tExSetupSource::ceCourse);
+  user.CourseMode().SelectedCourse()->SetSelectedLesson(tModuleNLesson{1, 2});
+  EXPECT_EQ(user.GetSelectedLessonTitle(), "2.3 Lesson");
 }
 
 }  // namespace

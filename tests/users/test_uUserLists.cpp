@@ -226,6 +226,17 @@ TEST_F(tUserListsTest, UsersSaveLoadAndAreFoundByLocalName)
   EXPECT_TRUE(orphan.FullyLoaded());
 }
 
+TEST_F(tUserListsTest, APlainUserFileIsReadToo)
+{
+  tUserInfo* anna = NewUser("anna");
+  ASSERT_TRUE(WriteFileBytes(fList->GetUserFilename(*anna),
+                             "<user apiversion=\"1.2\"><username>anna</username><email>a@example.org</email></user>"));
+  tUserInfo copy;
+  ASSERT_NE(fList->SearchLoadIndexUser({}, "anna", &copy), nullptr);
+  EXPECT_TRUE(copy.ReLoadFromFile());
+  EXPECT_EQ(copy.Email(), "a@example.org");
+}
+
 TEST_F(tUserListsTest, ADamagedIndexBlockIsRepairedFromTheMirror)
 {
   tUserInfo* anna = NewUser("anna");
