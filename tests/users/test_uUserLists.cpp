@@ -226,6 +226,20 @@ TEST_F(tUserListsTest, UsersSaveLoadAndAreFoundByLocalName)
   EXPECT_TRUE(orphan.FullyLoaded());
 }
 
+TEST_F(tUserListsTest, ANewEntryAfterACutShortTailStaysInStep)
+{
+  tWarnCatcher warnings;
+  NewUser("anna");
+  QByteArray index = ReadFileBytes(gPath.UserIndexFile());
+  ASSERT_TRUE(WriteFileBytes(gPath.UserIndexFile(), index + QByteArray(100, 'x')));
+  tUserInfo* ben = NewUser("ben");
+  EXPECT_EQ(QFileInfo(gPath.UserIndexFile()).size(), 1024);
+  EXPECT_TRUE(warnings.Contains("100 bytes after the last whole block"));
+  std::unique_ptr<tUserInfo> found(fList->SearchLoadIndexUser({}, "ben", nullptr));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->UserID(), ben->UserID());
+}
+
 TEST_F(tUserListsTest, APlainUserFileIsReadToo)
 {
   tUserInfo* anna = NewUser("anna");
