@@ -63,7 +63,7 @@ protected:
     fList.reset();
     tTempRootTest::TearDown();
   }
-  static QString MirrorFile() { return gPath.ResultsFolder() + QStringLiteral("Userindx.re6"); }
+  static QString MirrorFile() { return gPath.ResultsIndexFile(); }
 
   // A new local user, saved (new id, index, mirror, user file).
   tUserInfo* NewUser(const QString& aName, const QString& aFirst = QStringLiteral("Ann"),
