@@ -30,8 +30,8 @@ struct tBenchIndex
   {
     qputenv("XDG_DATA_HOME", Dir.filePath(QStringLiteral("data")).toLocal8Bit());
     gPath.Init();
-    List = std::make_unique<tUserFileListV61>(
-        nullptr, gPath.UserIndexFile(), gPath.ResultsFolder() + QStringLiteral("Userindx.re6"), gPath.UsersFolder());
+    List = std::make_unique<tUserFileListV61>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
+                                              gPath.UsersFolder());
     QByteArray index;
     for (int i = 0; i < cUsers; ++i) {
       tUserInfo user(i + 2);

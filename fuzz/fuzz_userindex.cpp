@@ -40,7 +40,7 @@ QByteArray Encrypted(const QByteArray& aPlain)
 
 QString MirrorFile()
 {
-  return gPath.ResultsFolder() + QStringLiteral("Userindx.re6");
+  return gPath.ResultsIndexFile();
 }
 
 void FuzzIndex(tUserFileListV61& aList, const QByteArray& aBytes, bool aMirror)

@@ -400,7 +400,14 @@ bool tUserFileListV61::SaveUserToIndexFile(tUserInfo& aUser, bool aMirror, bool 
       file->Discard();
       return aMirror;
     }
-    file->seek(file->size());
+    // New entries go after the last whole block: a cut-short tail would leave the new block and
+    // every later one out of step with the readers.
+    const qint64 whole = file->size() / cUserIndexBlockSize * cUserIndexBlockSize;
+    if (whole != file->size())
+      kvWarnInternal(OSFormat(QStringLiteral("tUserFileListV61.SaveUserToIndexFile: %d bytes after the last whole "
+                                             "block of %s dropped"),
+                              {int64_t(file->size() - whole), path}));
+    file->seek(whole);
   }
   QBuffer entry;
   entry.open(QIODevice::WriteOnly);

@@ -34,8 +34,8 @@ protected:
   }
   static std::unique_ptr<tMainUserFileList> NewList()
   {
-    return std::make_unique<tMainUserFileList>(
-        nullptr, gPath.UserIndexFile(), gPath.ResultsFolder() + QStringLiteral("Userindx.re6"), gPath.UsersFolder());
+    return std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
+                                               gPath.UsersFolder());
   }
   // Stores an online user of account "school" the way the online-service client does.
   void StoreOnlineUser(const QString& aName, const QString& aOnlinePassword)

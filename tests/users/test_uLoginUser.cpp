@@ -64,8 +64,8 @@ protected:
     gPath.Init();
     gFileCommonV7.Reset();
     gUserSettings = std::make_unique<tUserSettings>();
-    fList = std::make_unique<tMainUserFileList>(
-        nullptr, gPath.UserIndexFile(), gPath.ResultsFolder() + QStringLiteral("Userindx.re6"), gPath.UsersFolder());
+    fList = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
+                                                gPath.UsersFolder());
   }
   void TearDown() override
   {

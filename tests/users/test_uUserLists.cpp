@@ -63,7 +63,7 @@ protected:
     fList.reset();
     tTempRootTest::TearDown();
   }
-  static QString MirrorFile() { return gPath.ResultsFolder() + QStringLiteral("Userindx.re6"); }
+  static QString MirrorFile() { return gPath.ResultsIndexFile(); }
 
   // A new local user, saved (new id, index, mirror, user file).
   tUserInfo* NewUser(const QString& aName, const QString& aFirst = QStringLiteral("Ann"),
@@ -224,6 +224,20 @@ TEST_F(tUserListsTest, UsersSaveLoadAndAreFoundByLocalName)
   ASSERT_NE(fList->SearchLoadIndexUser({}, "anna", &orphan), nullptr);
   EXPECT_FALSE(orphan.ReLoadFromFile());
   EXPECT_TRUE(orphan.FullyLoaded());
+}
+
+TEST_F(tUserListsTest, ANewEntryAfterACutShortTailStaysInStep)
+{
+  tWarnCatcher warnings;
+  NewUser("anna");
+  QByteArray index = ReadFileBytes(gPath.UserIndexFile());
+  ASSERT_TRUE(WriteFileBytes(gPath.UserIndexFile(), index + QByteArray(100, 'x')));
+  tUserInfo* ben = NewUser("ben");
+  EXPECT_EQ(QFileInfo(gPath.UserIndexFile()).size(), 1024);
+  EXPECT_TRUE(warnings.Contains("100 bytes after the last whole block"));
+  std::unique_ptr<tUserInfo> found(fList->SearchLoadIndexUser({}, "ben", nullptr));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->UserID(), ben->UserID());
 }
 
 TEST_F(tUserListsTest, APlainUserFileIsReadToo)
