@@ -109,26 +109,14 @@ int32_t tVGMelodyGenerator::BarCount() const
 void tVGMelodyGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
                                           const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
 {
-  if (!aOnCreateQuestionVoice) {
-    kvWarnInternal(QStringLiteral("tVGMelody.GenerateQuestion: OnCreateQuestionVoice not assigned"));
-    return;
-  }
-  tVoiceStaff* voice = aOnCreateQuestionVoice();
-  if (voice == nullptr)
-    return;
-  voice->BeginUpdate();
-  try {
-    if (!aVoiceList.Contains(voice))
-      aVoiceList.Add(voice);
-    GenerateQuestion(voice, aVoiceList);
-    if (aVoiceList.TimeSignature().Index() == tTimeSignatureIndex::tsNoTime)
-      for (tNote* note : *voice)
-        note->SetRhythmProperties(nvWhole, ntNormal, note->IsRest());
-  } catch (...) {
-    voice->EndUpdate();
-    throw;
-  }
-  voice->EndUpdate();
+  GenerateIntoCreatedVoice(aVoiceList, aOnCreateQuestionVoice,
+                           QStringLiteral("tVGMelody.GenerateQuestion: OnCreateQuestionVoice not assigned"),
+                           [&](tVoiceStaff* aVoice) {
+                             GenerateQuestion(aVoice, aVoiceList);
+                             if (aVoiceList.TimeSignature().Index() == tTimeSignatureIndex::tsNoTime)
+                               for (tNote* note : *aVoice)
+                                 note->SetRhythmProperties(nvWhole, ntNormal, note->IsRest());
+                           });
 }
 
 void tVGMelodyGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList)
@@ -622,19 +610,10 @@ void tVGMelody::SetExerciseSetup(tExSetupBase* aExSetup)
   tMelodyExSetup* setup = MelodySetup();
   if (setup == nullptr)
     return;
-  if (setup->MelodySource() == tMelodySource::msScoreLibrary) {
-    if (!fVGMelodyScoreLib) {
-      fVGMelodyScoreLib = std::make_unique<tVGMelodyScoreLib>();
-      fVGMelodyScoreLib->SetExampleMode(fExampleMode);
-    }
-    fVGMelodyScoreLib->SetExerciseSetup(setup);
-  } else {
-    if (!fVGMelodyGenerator) {
-      fVGMelodyGenerator = std::make_unique<tVGMelodyGenerator>();
-      fVGMelodyGenerator->SetExampleMode(fExampleMode);
-    }
-    fVGMelodyGenerator->SetExerciseSetup(setup);
-  }
+  if (setup->MelodySource() == tMelodySource::msScoreLibrary)
+    SetSourceGeneratorSetup(fVGMelodyScoreLib, fExampleMode, setup);
+  else
+    SetSourceGeneratorSetup(fVGMelodyGenerator, fExampleMode, setup);
 }
 
 void tVGMelody::Reset()
@@ -668,14 +647,7 @@ void tVGMelody::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceLis
       if (fVGMelodyScoreLib)
         fVGMelodyScoreLib->GenerateNew(aVoice, aVoiceList);
     } else if (fVGMelodyGenerator) {
-      uint32_t hash = 0;
-      for (int attempt = 0; attempt < 2; ++attempt) {
-        fVGMelodyGenerator->GenerateNew(aVoice, aVoiceList);
-        hash = aVoice->GetHash();
-        if (hash != fHashOfLastVoice_)
-          break;
-      }
-      fHashOfLastVoice_ = hash;
+      GenerateUnlikeLast(*fVGMelodyGenerator, aVoice, aVoiceList, fHashOfLastVoice_);
     }
     aVoiceList.UpdateTimeSignatureSettings(true);
     if (aVoiceList.TimeSignature().Index() == tTimeSignatureIndex::tsNoTime)

@@ -290,11 +290,11 @@ bool tVGRhythmGenerator::EndsOnGrid(int32_t aPosition, int32_t aBarLength) const
   return false;
 }
 
-void tVGRhythmGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
-                                          const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
+void GenerateIntoCreatedVoice(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice,
+                              const QString& aMissingEventText, const std::function<void(tVoiceStaff*)>& aFill)
 {
   if (!aOnCreateQuestionVoice) {
-    kvWarnInternal(QStringLiteral("tVGRhythmGenerator.GenerateQuestion: OnCreateQuestionVoice not assigned"));
+    kvWarnInternal(aMissingEventText);
     return;
   }
   tVoiceStaff* voice = aOnCreateQuestionVoice();
@@ -304,15 +304,38 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
   try {
     if (!aVoiceList.Contains(voice))
       aVoiceList.Add(voice);
-    aVoiceList.Key().SetSignature(0);
-    aVoiceList.SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, false);
-    aVoiceList.SheetParams().Staves().ResetToClef(tCleffSettingV6::csPercussion);
-    GenerateQuestion(voice, aVoiceList);
+    aFill(voice);
   } catch (...) {
     voice->EndUpdate();
     throw;
   }
   voice->EndUpdate();
+}
+
+void GenerateUnlikeLast(tBasicVoiceGenerator& aGenerator, tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList,
+                        uint32_t& aLastHash)
+{
+  uint32_t hash = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    aGenerator.GenerateNew(aVoice, aVoiceList);
+    hash = aVoice->GetHash();
+    if (hash != aLastHash)
+      break;
+  }
+  aLastHash = hash;
+}
+
+void tVGRhythmGenerator::GenerateQuestion(tVoiceListStaff& aVoiceList,
+                                          const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice)
+{
+  GenerateIntoCreatedVoice(aVoiceList, aOnCreateQuestionVoice,
+                           QStringLiteral("tVGRhythmGenerator.GenerateQuestion: OnCreateQuestionVoice not assigned"),
+                           [&](tVoiceStaff* aVoice) {
+                             aVoiceList.Key().SetSignature(0);
+                             aVoiceList.SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, false);
+                             aVoiceList.SheetParams().Staves().ResetToClef(tCleffSettingV6::csPercussion);
+                             GenerateQuestion(aVoice, aVoiceList);
+                           });
 }
 
 void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList)

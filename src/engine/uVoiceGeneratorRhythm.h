@@ -119,6 +119,30 @@ class tVGMelodyScoreLib;
 class tRhythmExSetup;
 class tScoreLibExSetup;
 
+// Shared by the generators here and in the melody unit.
+
+// The question voice that aOnCreateQuestionVoice makes is added to aVoiceList (unless it holds
+// it already) and filled by aFill between the voice's BeginUpdate and EndUpdate. Without the
+// event, aMissingEventText is reported and nothing is made.
+void GenerateIntoCreatedVoice(tVoiceListStaff& aVoiceList, const tCreateQuestionVoiceEvent& aOnCreateQuestionVoice,
+                              const QString& aMissingEventText, const std::function<void(tVoiceStaff*)>& aFill);
+// Generates into aVoice, once more when the result has the hash of the last voice (aLastHash),
+// and keeps the result's hash in aLastHash.
+void GenerateUnlikeLast(tBasicVoiceGenerator& aGenerator, tVoiceStaff* aVoice, tVoiceListStaff& aVoiceList,
+                        uint32_t& aLastHash);
+
+// The generator of one melody source of a source-switching generator (tVGMelody, tVGRhythm):
+// made when a setup first needs it, in the owner's example mode, then given the setup.
+template <class T>
+void SetSourceGeneratorSetup(std::unique_ptr<T>& aGenerator, bool aExampleMode, tExSetupBase* aSetup)
+{
+  if (!aGenerator) {
+    aGenerator = std::make_unique<T>();
+    aGenerator->SetExampleMode(aExampleMode);
+  }
+  aGenerator->SetExerciseSetup(aSetup);
+}
+
 // The rhythm exercises' generator: a passage of the score library or a generated rhythm, as the
 // setup's melody source says. The inner generators are made when a setup first needs them.
 class tVGRhythm : public tBasicVoiceGenerator

@@ -106,19 +106,10 @@ void tVGRhythm::SetExerciseSetup(tExSetupBase* aExSetup)
   tScoreLibExSetup* setup = ScoreLibSetup();
   if (setup == nullptr)
     return;
-  if (setup->MelodySource() == tMelodySource::msScoreLibrary) {
-    if (!fVGMelodyScoreLib) {
-      fVGMelodyScoreLib = std::make_unique<tVGMelodyScoreLib>();
-      fVGMelodyScoreLib->SetExampleMode(fExampleMode);
-    }
-    fVGMelodyScoreLib->SetExerciseSetup(setup);
-  } else {
-    if (!fVGRhythmGenerator) {
-      fVGRhythmGenerator = std::make_unique<tVGRhythmGenerator>();
-      fVGRhythmGenerator->SetExampleMode(fExampleMode);
-    }
-    fVGRhythmGenerator->SetExerciseSetup(setup);
-  }
+  if (setup->MelodySource() == tMelodySource::msScoreLibrary)
+    SetSourceGeneratorSetup(fVGMelodyScoreLib, fExampleMode, setup);
+  else
+    SetSourceGeneratorSetup(fVGRhythmGenerator, fExampleMode, setup);
 }
 
 void tVGRhythm::Reset()
@@ -150,14 +141,7 @@ void tVGRhythm::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& aVoiceLis
     aVoiceList.Key().SetSignature(0);
     sheet.SetOption(tSheetParamsOption::soShowKeySignatures, false);
     sheet.Staves().ResetToClef(tCleffSettingV6::csPercussion);
-    uint32_t hash = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      fVGRhythmGenerator->GenerateNew(aVoice, aVoiceList);
-      hash = aVoice->GetHash();
-      if (hash != fHashOfLastVoice)
-        break;
-    }
-    fHashOfLastVoice = hash;
+    GenerateUnlikeLast(*fVGRhythmGenerator, aVoice, aVoiceList, fHashOfLastVoice);
     aVoice->SetMidiProfile(tVoiceMidiProfile::vmpClap);
     aVoice->SetStemDirectionSetting(tStemDirectionSetting::sdAlwaysUp);
   }

@@ -84,12 +84,280 @@ QString PlayLimitText(int aLine, int aMaxPlays)
 }  // namespace
 
 // =============================================================================================
+// Shared by both imitations
+
+template <class tBase>
+tExcImitation<tBase>::tExcImitation(const char* aReportName, const tExcDefine& aExerciseDefinition,
+                                    tExerciseProperties aExerciseProperties)
+    : tBase(aExerciseDefinition, aExerciseProperties), fReportName(aReportName)
+{
+}
+
+template <class tBase>
+tExcImitationFlow* tExcImitation<tBase>::ImitationFlow() const
+{
+  return dynamic_cast<tExcImitationFlow*>(this->fFlow.get());
+}
+
+template <class tBase>
+void tExcImitation<tBase>::UpdateGUIfromExSetup()
+{
+  tBase::UpdateGUIfromExSetup();
+  if (ShowStaffBefore(this->fExerciseSetup)) {
+    this->fGUIState->SetBooleanValue(egpTempGroupVisible, true);
+    if (this->fVoiceList && this->fVoiceList->QuestionVoiceSelected())
+      this->fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+  }
+}
+
+template <class tBase>
+void tExcImitation<tBase>::InitControlButtonTexts()
+{
+  tBase::InitControlButtonTexts();
+  this->SetControlButtonCaption(1, gProgStr.Lines(808));
+  this->SetControlButtonCaption(3, gProgStr.Lines(4335));
+}
+
+template <class tBase>
+void tExcImitation<tBase>::Button3Function()
+{
+  if (this->fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    this->PlayData(piQuestionCorrectAnswer);
+  else
+    this->SetShowAnswer(true);
+}
+
+template <class tBase>
+tVoiceRoleSet tExcImitation<tBase>::GetSoloEnabledVoiceRoles()
+{
+  tVoiceRoleSet roles = tBase::GetSoloEnabledVoiceRoles();
+  if (this->GetSoloEnabled() && !this->IsQuestionAnswered())
+    roles.Include(tVoiceRole::vrQuestion);
+  return roles;
+}
+
+template <class tBase>
+bool tExcImitation<tBase>::CanAutoNewQuestion()
+{
+  if (this->Stats().IsLastQuestionAnswered())
+    return false;
+  return tBase::CanAutoNewQuestion();
+}
+
+template <class tBase>
+void tExcImitation<tBase>::AutoNewQuestionTimerTimer(tExcTimer* /*aSender*/)
+{
+  this->NewQuestion();
+}
+
+template <class tBase>
+void tExcImitation<tBase>::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
+{
+  tBase::MakeExample(aVoicelist, aSelectedIndex);
+  if (!aVoicelist)
+    return;
+  this->ConfigAVoicelist(aVoicelist);
+  if (this->fQuestionGenerator && aVoicelist->QuestionVoiceSelected())
+    this->fQuestionGenerator->GenerateNew(aVoicelist->QuestionVoiceSelected(), *aVoicelist);
+}
+
+template <class tBase>
+void tExcImitation<tBase>::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
+{
+  tBase::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
+  if (aControlSetting == lsMaxPlayQuestion && this->fFlow)
+    this->fGUIState->SetIntegerValue(egpFlowRepetitionSign, RepetitionSign(*this->fFlow, this->MaxPlayQuestion()));
+}
+
+template <class tBase>
+void tExcImitation<tBase>::UpdateButton3()
+{
+  const bool show = ShowStaffBefore(this->fExerciseSetup) || ExcLoginUser().Settings().D.AutoShowRhythm ||
+                    this->fGUIState->GetBooleanValue(egpTempGroupVisible);
+  const bool plays = this->fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion;
+  if (show == plays)
+    return;
+  if (show)
+    this->SetControlButton(3, gProgStr.Lines(1010), cbiPlayQuestion);
+  else
+    this->SetControlButton(3, gProgStr.Lines(4335), cbiEvaluate);
+  this->fGUIState->SetIntegerValue(egpUpdateCtrlBtn, 3);
+}
+
+template <class tBase>
+void tExcImitation<tBase>::SwapNextVoiceList()
+{
+  std::swap(this->fVoiceList, fNextVoiceList);
+  if (this->fFlow)
+    this->fFlow->SetVoiceList(this->fVoiceList.get());
+  if (this->fManager)
+    this->fManager->SetVoiceList(this->fVoiceList.get());
+  this->fGUIState->SetFlowTimeSignature(&this->fVoiceList->TimeSignature());
+}
+
+template <class tBase>
+void tExcImitation<tBase>::CreateNextVoiceList()
+{
+  if (!fNextVoiceList) {
+    fNextVoiceList = this->CreateVoicelist();
+    this->ConfigAVoicelist(fNextVoiceList.get());
+  }
+}
+
+template <class tBase>
+void tExcImitation<tBase>::PrepareFlowDisplay(int aAnswerTextLine)
+{
+  if (gMidiPlayer)
+    gMidiPlayer->ClearAll(true, true);
+  if (this->fFlow)
+    this->fFlow->Clear();
+  this->fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(aAnswerTextLine));
+  this->fGUIState->SetFlowTimeSignature(this->fVoiceList ? &this->fVoiceList->TimeSignature() : nullptr);
+  this->fGUIState->SetBooleanValue(egpFlowLargeIcons, true);
+  this->fGUIState->SetIntegerValue(egpFlowBarsFirstTone, 0);
+}
+
+template <class tBase>
+void tExcImitation<tBase>::ShowMaxPlayQuestion(int aLimitLine)
+{
+  const int maximum = this->MaxPlayQuestion();
+  if (maximum <= 0)
+    return;
+  QString text = PlayLimitText(aLimitLine, maximum);
+  if (this->NoQuestionAskedYet())
+    text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
+  this->SetInfoTextSub(text);
+}
+
+template <class tBase>
+tVoiceListRealTime* tExcImitation<tBase>::RecordingAnswerList(int aCurrentBeat)
+{
+  auto* list = dynamic_cast<tVoiceListRealTime*>(this->fVoiceList.get());
+  if (aCurrentBeat == -2 || !this->fFlow || !list || this->fFlow->IsPlaying() != piQuestionRecordAnswer ||
+      this->fFlow->CurrentSection() != fbiAnswerRecordStart)
+    return nullptr;
+  return list;
+}
+
+template <class tBase>
+void tExcImitation<tBase>::CheckLastClickInAnswerBar(const std::function<bool()>& aCountInMetronome,
+                                                     const std::function<bool()>& aQuestionMetronome)
+{
+  if (!gMidiPlayer || !this->fFlow || !fNextVoiceList)
+    return;
+  if (gMidiPlayer->GetUseEventList())
+    kvWarnInternal(QLatin1String(fReportName) + QStringLiteral(".CheckLastClickInAnswerBar: UseEventList not tested"));
+  if (this->fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled ||
+      this->fFlow->BarPlaying + 1 != this->fFlow->BarsInQuestion || this->Stats().IsLastQuestionAsked())
+    return;
+  auto* flow = ImitationFlow();
+  this->PrepareVoiceList(fNextVoiceList.get(), true, {});
+  tVoiceStaff* next = fNextVoiceList->QuestionVoiceSelected();
+  if (this->fQuestionGenerator && next)
+    this->fQuestionGenerator->GenerateNew(next, *fNextVoiceList);
+  fIsGeneratedInAdvance = true;
+  const tTimeSignature& signature = fNextVoiceList->TimeSignature();
+  flow->SetNextTimeSignature(signature.Index());
+  if (this->fExerciseSetup && this->fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
+    gMidiPlayer->SetScheduledTempo(this->GetTempo(false), signature.GetTempoBaseBeat(),
+                                   gMidiPlayer->GetLongestTrackDuration());
+  if (flow->GetHasCountInBar(true)) {
+    flow->SetBeatFromPlayer(fbiCountInQuestion);
+    gMidiPlayer->SetMetronome(aCountInMetronome());
+    gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), &signature, true);
+  }
+  flow->SetBeatFromPlayer(fbiQuestionPlayStart);
+  gMidiPlayer->SetMetronome(aQuestionMetronome());
+  gMidiPlayer->AddVoiceList(fNextVoiceList.get(), 0, -1);
+  gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
+}
+
+template <class tBase>
+void tExcImitation<tBase>::ShowNewQuestion()
+{
+  if (this->fFlow)
+    this->fFlow->SetPlayQuestionCount(0);
+  this->SetShowAnswer(false);
+  this->MakeQuestion();
+  if (this->Stats().QuestionsAsked == 1)
+    this->fGUIState->NotifyGUI(egpStaffAutoZoom2rows);
+  if (this->fVoiceList)
+    this->fVoiceList->SetSoloSelectedVoice(false);
+  if (ShowStaffBefore(this->fExerciseSetup) && this->fVoiceList && this->fVoiceList->QuestionVoiceSelected()) {
+    this->fVoiceList->QuestionVoiceSelected()->SetVisible(true);
+    this->RefreshInstruments(false);
+  }
+}
+
+template <class tBase>
+void tExcImitation<tBase>::MakeImitationQuestion(const QString& aBarCountWarning)
+{
+  this->SetAnswered(false);
+  this->PrepareVoiceList(this->fVoiceList.get(), true, {});
+  if (fIsGeneratedInAdvance && fNextVoiceList) {
+    SwapNextVoiceList();
+  } else if (this->fQuestionGenerator && this->fVoiceList && this->fVoiceList->QuestionVoiceSelected()) {
+    this->fQuestionGenerator->GenerateNew(this->fVoiceList->QuestionVoiceSelected(), *this->fVoiceList);
+  }
+  tBase::MakeQuestion();
+  tVoiceStaff* question = this->fVoiceList ? this->fVoiceList->QuestionVoiceSelected() : nullptr;
+  if (this->fFlow && question && this->fFlow->BarsInQuestion != question->GetBarCount())
+    kvWarnInternal(OSFormat(aBarCountWarning, {this->fFlow->BarsInQuestion, question->GetBarCount()}));
+  if (this->fFlow)
+    this->fGUIState->SetIntegerValue(egpFlowBarsQuestion, this->fFlow->BarsInQuestion);
+}
+
+template <class tBase>
+void tExcImitation<tBase>::EvaluateWhenPlaysUsedUp()
+{
+  const int maximum = this->MaxPlayQuestion();
+  if (maximum > 0 && this->fFlow && this->fFlow->PlayQuestionCount() >= maximum && !this->fAnswered) {
+    tFlagScope skip(fSkipAutoNewQuestion);
+    this->EvaluateAnswer();
+  }
+}
+
+template <class tBase>
+void tExcImitation<tBase>::UpdateControlsAfterStop()
+{
+  fIsGeneratedInAdvance = false;
+  this->fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
+  auto& gui = *this->fGUIState;
+  gui.SetBooleanValue(egpFlowControlVisible, true);
+  gui.SetIntegerValue(egpFlowBarHighlight, -1);
+  gui.SetCtrlBtnEnabled(0, this->fAnswered || this->Stats().QuestionRepeatedAsked > 1 || this->IsCustomizedExercise());
+  gui.SetCtrlBtnEnabled(1, !(this->fAnswered && this->Stats().IsLastQuestionAnswered()));
+  gui.SetCtrlBtnEnabled(2, this->fAnswered);
+  UpdateButton3();
+  if (gui.CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
+    gui.SetCtrlBtnEnabled(3, this->fAnswered);
+  else
+    gui.SetCtrlBtnEnabled(3, !gui.GetBooleanValue(egpTempGroupVisible) &&
+                                 (this->IsCustomizedExercise() || this->fAnswered));
+}
+
+template <class tBase>
+void tExcImitation<tBase>::ResetImitation()
+{
+  tBase::ResetExercise();
+  fIsGeneratedInAdvance = false;
+  this->fGUIState->SetCtrlBtnFocus(0);
+  this->fCorrectAnswer = true;
+  if (this->fVoiceList)
+    this->SetShowAnswer(false);
+}
+
+template class tExcImitation<ExcMelodicRealTime>;
+template class tExcImitation<tExcRhythmRealTime>;
+
+// =============================================================================================
 // Melody imitation
 
 tExcMelodicImitation::tExcMelodicImitation()
-    : ExcMelodicRealTime(tExcDefine::Create(tExerciseID::excMelodyImit, tExcDefine::Generator<tVGMelody>(),
-                                            tExcDefine::Evaluator<tAEPitch>(), tExcDefine::Flow<tExcImitationFlow>()),
-                         {epCanPlayTonic, epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
+    : tExcImitation("tExcMelodicImitation",
+                    tExcDefine::Create(tExerciseID::excMelodyImit, tExcDefine::Generator<tVGMelody>(),
+                                       tExcDefine::Evaluator<tAEPitch>(), tExcDefine::Flow<tExcImitationFlow>()),
+                    {epCanPlayTonic, epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
 {
   using enum tVisibleElement;
   auto& buttons = fGUIState->CtrlBtnSettings().ButtonSettings;
@@ -103,11 +371,6 @@ tExcMelodicImitation::tExcMelodicImitation()
 
 tExcMelodicImitation::~tExcMelodicImitation() = default;
 
-tExcImitationFlow* tExcMelodicImitation::ImitationFlow() const
-{
-  return dynamic_cast<tExcImitationFlow*>(fFlow.get());
-}
-
 tAnswerWaitTiming tExcMelodicImitation::AnswerWaitTiming()
 {
   if (HasRhythm())
@@ -116,20 +379,10 @@ tAnswerWaitTiming tExcMelodicImitation::AnswerWaitTiming()
   return question && question->Count() >= 2 ? uatTimedWaitForBars : uatUntimedWait;
 }
 
-void tExcMelodicImitation::InitControlButtonTexts()
-{
-  ExcMelodicRealTime::InitControlButtonTexts();
-  SetControlButtonCaption(1, gProgStr.Lines(808));
-  SetControlButtonCaption(3, gProgStr.Lines(4335));
-}
-
 void tExcMelodicImitation::ConfigVoicelist()
 {
   ExcMelodicRealTime::ConfigVoicelist();
-  if (!fNextVoiceList) {
-    fNextVoiceList = CreateVoicelist();
-    ConfigAVoicelist(fNextVoiceList.get());
-  }
+  CreateNextVoiceList();
   if (fVoiceList)
     if (tVoiceStaff* question = fVoiceList->QuestionVoiceSelected())
       question->SetVoiceName(QStringLiteral("Exercise 1"));
@@ -140,24 +393,7 @@ void tExcMelodicImitation::ConfigVoicelist()
 void tExcMelodicImitation::DoPrepareExercise()
 {
   ExcMelodicRealTime::DoPrepareExercise();
-  if (gMidiPlayer)
-    gMidiPlayer->ClearAll(true, true);
-  if (fFlow)
-    fFlow->Clear();
-  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(1130));
-  fGUIState->SetFlowTimeSignature(fVoiceList ? &fVoiceList->TimeSignature() : nullptr);
-  fGUIState->SetBooleanValue(egpFlowLargeIcons, true);
-  fGUIState->SetIntegerValue(egpFlowBarsFirstTone, 0);
-}
-
-void tExcMelodicImitation::UpdateGUIfromExSetup()
-{
-  ExcMelodicRealTime::UpdateGUIfromExSetup();
-  if (ShowStaffBefore(fExerciseSetup)) {
-    fGUIState->SetBooleanValue(egpTempGroupVisible, true);
-    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
-      fVoiceList->QuestionVoiceSelected()->SetVisible(true);
-  }
+  PrepareFlowDisplay(1130);
 }
 
 void tExcMelodicImitation::UpdateInfoText()
@@ -172,13 +408,7 @@ void tExcMelodicImitation::UpdateInfoText()
 void tExcMelodicImitation::SetMaxPlayQuestion(int aValue)
 {
   ExcMelodicRealTime::SetMaxPlayQuestion(aValue);
-  const int maximum = MaxPlayQuestion();
-  if (maximum <= 0)
-    return;
-  QString text = PlayLimitText(839, maximum);
-  if (NoQuestionAskedYet())
-    text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
-  SetInfoTextSub(text);
+  ShowMaxPlayQuestion(839);
 }
 
 void tExcMelodicImitation::SetShowAnswer(bool aValue)
@@ -196,59 +426,12 @@ void tExcMelodicImitation::SetShowAnswer(bool aValue)
   fGUIState->NotifyGUI(egpStaffRecalculateAll);
 }
 
-void tExcMelodicImitation::Button3Function()
-{
-  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
-    PlayData(piQuestionCorrectAnswer);
-  else
-    SetShowAnswer(true);
-}
-
-tVoiceRoleSet tExcMelodicImitation::GetSoloEnabledVoiceRoles()
-{
-  tVoiceRoleSet roles = ExcMelodicRealTime::GetSoloEnabledVoiceRoles();
-  if (GetSoloEnabled() && !IsQuestionAnswered())
-    roles.Include(tVoiceRole::vrQuestion);
-  return roles;
-}
-
-bool tExcMelodicImitation::CanAutoNewQuestion()
-{
-  if (Stats().IsLastQuestionAnswered())
-    return false;
-  return ExcMelodicRealTime::CanAutoNewQuestion();
-}
-
-void tExcMelodicImitation::AutoNewQuestionTimerTimer(tExcTimer* /*aSender*/)
-{
-  NewQuestion();
-}
-
-void tExcMelodicImitation::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
-{
-  ExcMelodicRealTime::MakeExample(aVoicelist, aSelectedIndex);
-  if (!aVoicelist)
-    return;
-  ConfigAVoicelist(aVoicelist);
-  if (fQuestionGenerator && aVoicelist->QuestionVoiceSelected())
-    fQuestionGenerator->GenerateNew(aVoicelist->QuestionVoiceSelected(), *aVoicelist);
-}
-
-void tExcMelodicImitation::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
-{
-  ExcMelodicRealTime::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
-  if (aControlSetting == lsMaxPlayQuestion && fFlow)
-    fGUIState->SetIntegerValue(egpFlowRepetitionSign, RepetitionSign(*fFlow, MaxPlayQuestion()));
-}
-
 void tExcMelodicImitation::ReceiveTiming(uint32_t aTimeStamp, int aBarNum, int aBeatsInBar, int aCurrentBeat,
                                          int aPlayerTicks)
 {
   ExcMelodicRealTime::ReceiveTiming(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat, aPlayerTicks);
-  auto* list = dynamic_cast<tVoiceListRealTime*>(fVoiceList.get());
-  if (aCurrentBeat == -2 || !fFlow || !list || fFlow->IsPlaying() != piQuestionRecordAnswer ||
-      fFlow->CurrentSection() != fbiAnswerRecordStart || list->AnswerWaitTiming() == uatUntimedWait ||
-      !fFlow->IsLastBeatOfBar())
+  tVoiceListRealTime* list = RecordingAnswerList(aCurrentBeat);
+  if (!list || list->AnswerWaitTiming() == uatUntimedWait || !fFlow->IsLastBeatOfBar())
     return;
   // A waiting answer is normal only for timed waiting; the check is reported here, on the beat,
   // and nothing is thrown back to the player's callback.
@@ -257,80 +440,16 @@ void tExcMelodicImitation::ReceiveTiming(uint32_t aTimeStamp, int aBarNum, int a
       kvAssert(list->AnswerWaitTiming() == uatTimedWaitForBars, QStringLiteral("tExcMelodicImitation.ReceiveTiming"));
       return;
     }
-    CheckLastClickInAnswerBar();
+    CheckLastClickInAnswerBar([this] { return HasRhythm(); },
+                              [this] { return ImitationFlow()->GetPlayWithMetronome(); });
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tExcMelodicImitation.ReceiveTiming"), e);
   }
 }
 
-void tExcMelodicImitation::UpdateButton3()
-{
-  const bool show = ShowStaffBefore(fExerciseSetup) || ExcLoginUser().Settings().D.AutoShowRhythm ||
-                    fGUIState->GetBooleanValue(egpTempGroupVisible);
-  const bool plays = fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion;
-  if (show == plays)
-    return;
-  if (show)
-    SetControlButton(3, gProgStr.Lines(1010), cbiPlayQuestion);
-  else
-    SetControlButton(3, gProgStr.Lines(4335), cbiEvaluate);
-  fGUIState->SetIntegerValue(egpUpdateCtrlBtn, 3);
-}
-
-void tExcMelodicImitation::SwapNextVoiceList()
-{
-  std::swap(fVoiceList, fNextVoiceList);
-  if (fFlow)
-    fFlow->SetVoiceList(fVoiceList.get());
-  if (fManager)
-    fManager->SetVoiceList(fVoiceList.get());
-  fGUIState->SetFlowTimeSignature(&fVoiceList->TimeSignature());
-}
-
-void tExcMelodicImitation::CheckLastClickInAnswerBar()
-{
-  if (!gMidiPlayer || !fFlow || !fNextVoiceList)
-    return;
-  if (gMidiPlayer->GetUseEventList())
-    kvWarnInternal(QStringLiteral("tExcMelodicImitation.CheckLastClickInAnswerBar: UseEventList not tested"));
-  if (fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled ||
-      fFlow->BarPlaying + 1 != fFlow->BarsInQuestion || Stats().IsLastQuestionAsked())
-    return;
-  auto* flow = ImitationFlow();
-  PrepareVoiceList(fNextVoiceList.get(), true, {});
-  tVoiceStaff* next = fNextVoiceList->QuestionVoiceSelected();
-  if (fQuestionGenerator && next)
-    fQuestionGenerator->GenerateNew(next, *fNextVoiceList);
-  fIsGeneratedInAdvance = true;
-  const tTimeSignature& signature = fNextVoiceList->TimeSignature();
-  flow->SetNextTimeSignature(signature.Index());
-  if (fExerciseSetup && fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
-    gMidiPlayer->SetScheduledTempo(GetTempo(false), signature.GetTempoBaseBeat(), gMidiPlayer->GetLongestTrackDuration());
-  if (flow->GetHasCountInBar(true)) {
-    flow->SetBeatFromPlayer(fbiCountInQuestion);
-    gMidiPlayer->SetMetronome(HasRhythm());
-    gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), &signature, true);
-  }
-  flow->SetBeatFromPlayer(fbiQuestionPlayStart);
-  gMidiPlayer->SetMetronome(flow->GetPlayWithMetronome());
-  gMidiPlayer->AddVoiceList(fNextVoiceList.get(), 0, -1);
-  gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
-}
-
 void tExcMelodicImitation::NewQuestion()
 {
-  if (fFlow)
-    fFlow->SetPlayQuestionCount(0);
-  SetShowAnswer(false);
-  MakeQuestion();
-  if (Stats().QuestionsAsked == 1)
-    fGUIState->NotifyGUI(egpStaffAutoZoom2rows);
-  if (fVoiceList)
-    fVoiceList->SetSoloSelectedVoice(false);
-  if (ShowStaffBefore(fExerciseSetup) && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
-    fVoiceList->QuestionVoiceSelected()->SetVisible(true);
-    RefreshInstruments(false);
-  }
+  ShowNewQuestion();
   fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(fControlSettings->GetChecked(lsWave) ? 1130 : 1132));
   BeginRecording(true);
   fIsGeneratedInAdvance = false;
@@ -338,20 +457,7 @@ void tExcMelodicImitation::NewQuestion()
 
 void tExcMelodicImitation::MakeQuestion()
 {
-  SetAnswered(false);
-  PrepareVoiceList(fVoiceList.get(), true, {});
-  if (fIsGeneratedInAdvance && fNextVoiceList) {
-    SwapNextVoiceList();
-  } else if (fQuestionGenerator && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
-    fQuestionGenerator->GenerateNew(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
-  }
-  ExcMelodicRealTime::MakeQuestion();
-  tVoiceStaff* question = fVoiceList ? fVoiceList->QuestionVoiceSelected() : nullptr;
-  if (fFlow && question && fFlow->BarsInQuestion != question->GetBarCount())
-    kvWarnInternal(OSFormat(QStringLiteral("tExcMelodicImitation.MakeQuestion: BarsInQuestion:%d BarCount:%d"),
-                            {fFlow->BarsInQuestion, question->GetBarCount()}));
-  if (fFlow)
-    fGUIState->SetIntegerValue(egpFlowBarsQuestion, fFlow->BarsInQuestion);
+  MakeImitationQuestion(QStringLiteral("tExcMelodicImitation.MakeQuestion: BarsInQuestion:%d BarCount:%d"));
 }
 
 void tExcMelodicImitation::BeginRecording(bool aIsNewQuestion)
@@ -494,35 +600,14 @@ void tExcMelodicImitation::EvaluateAnswer()
 void tExcMelodicImitation::StopQuestion(bool aStoppedByUser, bool aEndOfPlayback)
 {
   ExcMelodicRealTime::StopQuestion(aStoppedByUser, aEndOfPlayback);
-  const int maximum = MaxPlayQuestion();
-  if (maximum > 0 && fFlow && fFlow->PlayQuestionCount() >= maximum && !fAnswered) {
-    tFlagScope skip(fSkipAutoNewQuestion);
-    EvaluateAnswer();
-  }
-  fIsGeneratedInAdvance = false;
-  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
-  fGUIState->SetBooleanValue(egpFlowControlVisible, true);
-  fGUIState->SetIntegerValue(egpFlowBarHighlight, -1);
-  fGUIState->SetCtrlBtnEnabled(0, fAnswered || Stats().QuestionRepeatedAsked > 1 || IsCustomizedExercise());
-  fGUIState->SetCtrlBtnEnabled(1, !(fAnswered && Stats().IsLastQuestionAnswered()));
-  fGUIState->SetCtrlBtnEnabled(2, fAnswered);
-  UpdateButton3();
-  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
-    fGUIState->SetCtrlBtnEnabled(3, fAnswered);
-  else
-    fGUIState->SetCtrlBtnEnabled(3, !fGUIState->GetBooleanValue(egpTempGroupVisible) &&
-                                        (IsCustomizedExercise() || fAnswered));
+  EvaluateWhenPlaysUsedUp();
+  UpdateControlsAfterStop();
   UpdateInfoText();
 }
 
 void tExcMelodicImitation::ResetExercise()
 {
-  ExcMelodicRealTime::ResetExercise();
-  fIsGeneratedInAdvance = false;
-  fGUIState->SetCtrlBtnFocus(0);
-  fCorrectAnswer = true;
-  if (fVoiceList)
-    SetShowAnswer(false);
+  ResetImitation();
   if (fNextVoiceList) {
     PrepareVoiceList(fNextVoiceList.get(), true, {});
     if (tVoiceStaff* question = fNextVoiceList->QuestionVoiceSelected())
@@ -538,10 +623,10 @@ void tExcMelodicImitation::ResetExercise()
 // Rhythm imitation
 
 tExcRhythmImitation::tExcRhythmImitation()
-    : tExcRhythmRealTime(tExcDefine::Create(tExerciseID::excRhythmImit, tExcDefine::Generator<tVGRhythm>(),
-                                            tExcDefine::Evaluator<tAERhythmClaps>(),
-                                            tExcDefine::Flow<tExcImitationFlow>()),
-                         {epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
+    : tExcImitation("tExcRhythmImitation",
+                    tExcDefine::Create(tExerciseID::excRhythmImit, tExcDefine::Generator<tVGRhythm>(),
+                                       tExcDefine::Evaluator<tAERhythmClaps>(), tExcDefine::Flow<tExcImitationFlow>()),
+                    {epCanContinousQuestions, epCanAutoShowStaff, epUsesMidiInVelocity})
 {
   using enum tVisibleElement;
   if (!AERhythmClaps())
@@ -556,11 +641,6 @@ tExcRhythmImitation::tExcRhythmImitation()
 }
 
 tExcRhythmImitation::~tExcRhythmImitation() = default;
-
-tExcImitationFlow* tExcRhythmImitation::ImitationFlow() const
-{
-  return dynamic_cast<tExcImitationFlow*>(fFlow.get());
-}
 
 tAnswerWaitTiming tExcRhythmImitation::SetupWaitTiming() const
 {
@@ -581,20 +661,10 @@ tAnswerWaitTiming tExcRhythmImitation::SetupWaitTiming() const
   return uatTimedWaitForBars;
 }
 
-void tExcRhythmImitation::InitControlButtonTexts()
-{
-  tExcRhythmRealTime::InitControlButtonTexts();
-  SetControlButtonCaption(1, gProgStr.Lines(808));
-  SetControlButtonCaption(3, gProgStr.Lines(4335));
-}
-
 void tExcRhythmImitation::ConfigVoicelist()
 {
   tExcRhythmRealTime::ConfigVoicelist();
-  if (!fNextVoiceList) {
-    fNextVoiceList = CreateVoicelist();
-    ConfigAVoicelist(fNextVoiceList.get());
-  }
+  CreateNextVoiceList();
   // Lists made after the setup was read take its wait timing too.
   for (tVoiceListQuestion* list : {fVoiceList.get(), fNextVoiceList.get()})
     if (auto* rhythm = dynamic_cast<tVoiceListRhythm*>(list))
@@ -604,14 +674,7 @@ void tExcRhythmImitation::ConfigVoicelist()
 void tExcRhythmImitation::DoPrepareExercise()
 {
   tExcRhythmRealTime::DoPrepareExercise();
-  if (gMidiPlayer)
-    gMidiPlayer->ClearAll(true, true);
-  if (fFlow)
-    fFlow->Clear();
-  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(823));
-  fGUIState->SetFlowTimeSignature(fVoiceList ? &fVoiceList->TimeSignature() : nullptr);
-  fGUIState->SetBooleanValue(egpFlowLargeIcons, true);
-  fGUIState->SetIntegerValue(egpFlowBarsFirstTone, 0);
+  PrepareFlowDisplay(823);
   fGUIState->SetIntegerValue(egpFlowBarsTonality, 0);
 }
 
@@ -623,16 +686,6 @@ void tExcRhythmImitation::UpdateExerciseFromExSetup()
     list->SetAnswerWaitTiming(timing);
   if (auto* next = dynamic_cast<tVoiceListRhythm*>(fNextVoiceList.get()))
     next->SetAnswerWaitTiming(timing);
-}
-
-void tExcRhythmImitation::UpdateGUIfromExSetup()
-{
-  tExcRhythmRealTime::UpdateGUIfromExSetup();
-  if (ShowStaffBefore(fExerciseSetup)) {
-    fGUIState->SetBooleanValue(egpTempGroupVisible, true);
-    if (fVoiceList && fVoiceList->QuestionVoiceSelected())
-      fVoiceList->QuestionVoiceSelected()->SetVisible(true);
-  }
 }
 
 void tExcRhythmImitation::UpdateInfoText()
@@ -647,13 +700,7 @@ void tExcRhythmImitation::UpdateInfoText()
 void tExcRhythmImitation::SetMaxPlayQuestion(int aValue)
 {
   tExcRhythmRealTime::SetMaxPlayQuestion(aValue);
-  const int maximum = MaxPlayQuestion();
-  if (maximum <= 0)
-    return;
-  QString text = PlayLimitText(838, maximum);
-  if (NoQuestionAskedYet())
-    text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
-  SetInfoTextSub(text);
+  ShowMaxPlayQuestion(838);
 }
 
 void tExcRhythmImitation::SetShowAnswer(bool aValue)
@@ -673,50 +720,10 @@ void tExcRhythmImitation::Button2Function()
   PlayData(piUserAnswer);
 }
 
-void tExcRhythmImitation::Button3Function()
-{
-  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
-    PlayData(piQuestionCorrectAnswer);
-  else
-    SetShowAnswer(true);
-}
-
-tVoiceRoleSet tExcRhythmImitation::GetSoloEnabledVoiceRoles()
-{
-  tVoiceRoleSet roles = tExcRhythmRealTime::GetSoloEnabledVoiceRoles();
-  if (GetSoloEnabled() && !IsQuestionAnswered())
-    roles.Include(tVoiceRole::vrQuestion);
-  return roles;
-}
-
-bool tExcRhythmImitation::CanAutoNewQuestion()
-{
-  if (Stats().IsLastQuestionAnswered())
-    return false;
-  return tExcRhythmRealTime::CanAutoNewQuestion();
-}
-
-void tExcRhythmImitation::AutoNewQuestionTimerTimer(tExcTimer* /*aSender*/)
-{
-  NewQuestion();
-}
-
-void tExcRhythmImitation::MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex)
-{
-  tExcRhythmRealTime::MakeExample(aVoicelist, aSelectedIndex);
-  if (!aVoicelist)
-    return;
-  ConfigAVoicelist(aVoicelist);
-  if (fQuestionGenerator && aVoicelist->QuestionVoiceSelected())
-    fQuestionGenerator->GenerateNew(aVoicelist->QuestionVoiceSelected(), *aVoicelist);
-}
-
 void tExcRhythmImitation::ControlSettingChanged(tControlledSetting aControlSetting, bool aAllowGUIupdate)
 {
-  tExcRhythmRealTime::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
-  if (aControlSetting == lsMaxPlayQuestion && fFlow)
-    fGUIState->SetIntegerValue(egpFlowRepetitionSign, RepetitionSign(*fFlow, MaxPlayQuestion()));
-  else if (aControlSetting == lsPlayCountIn && ImitationFlow())
+  tExcImitation::ControlSettingChanged(aControlSetting, aAllowGUIupdate);
+  if (aControlSetting == lsPlayCountIn && ImitationFlow())
     fGUIState->SetIntegerValue(egpFlowBarsCountInAnswer, ImitationFlow()->GetCountInBarsAnswer());
 }
 
@@ -724,105 +731,27 @@ void tExcRhythmImitation::ReceiveTiming(uint32_t aTimeStamp, int aBarNum, int aB
                                         int aPlayerTicks)
 {
   tExcRhythmRealTime::ReceiveTiming(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat, aPlayerTicks);
-  auto* list = dynamic_cast<tVoiceListRealTime*>(fVoiceList.get());
-  if (aCurrentBeat == -2 || !fFlow || !list || fFlow->IsPlaying() != piQuestionRecordAnswer ||
-      fFlow->CurrentSection() != fbiAnswerRecordStart || !fFlow->IsLastBeatOfBar() || list->WaitingForAnswer())
+  tVoiceListRealTime* list = RecordingAnswerList(aCurrentBeat);
+  if (!list || !fFlow->IsLastBeatOfBar() || list->WaitingForAnswer())
     return;
   try {
-    CheckLastClickInAnswerBar();
+    CheckLastClickInAnswerBar([] { return true; },
+                              [this] { return fControlSettings->GetChecked(lsPlayQuestionWithMetro); });
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tExcRhythmImitation.ReceiveTiming"), e);
   }
 }
 
-void tExcRhythmImitation::UpdateButton3()
-{
-  const bool show = ShowStaffBefore(fExerciseSetup) || ExcLoginUser().Settings().D.AutoShowRhythm ||
-                    fGUIState->GetBooleanValue(egpTempGroupVisible);
-  const bool plays = fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion;
-  if (show == plays)
-    return;
-  if (show)
-    SetControlButton(3, gProgStr.Lines(1010), cbiPlayQuestion);
-  else
-    SetControlButton(3, gProgStr.Lines(4335), cbiEvaluate);
-  fGUIState->SetIntegerValue(egpUpdateCtrlBtn, 3);
-}
-
-void tExcRhythmImitation::SwapNextVoiceList()
-{
-  std::swap(fVoiceList, fNextVoiceList);
-  if (fFlow)
-    fFlow->SetVoiceList(fVoiceList.get());
-  if (fManager)
-    fManager->SetVoiceList(fVoiceList.get());
-  fGUIState->SetFlowTimeSignature(&fVoiceList->TimeSignature());
-}
-
-void tExcRhythmImitation::CheckLastClickInAnswerBar()
-{
-  if (!gMidiPlayer || !fFlow || !fNextVoiceList)
-    return;
-  if (gMidiPlayer->GetUseEventList())
-    kvWarnInternal(QStringLiteral("tExcRhythmImitation.CheckLastClickInAnswerBar: UseEventList not tested"));
-  if (fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled ||
-      fFlow->BarPlaying + 1 != fFlow->BarsInQuestion || Stats().IsLastQuestionAsked())
-    return;
-  auto* flow = ImitationFlow();
-  PrepareVoiceList(fNextVoiceList.get(), true, {});
-  tVoiceStaff* next = fNextVoiceList->QuestionVoiceSelected();
-  if (fQuestionGenerator && next)
-    fQuestionGenerator->GenerateNew(next, *fNextVoiceList);
-  fIsGeneratedInAdvance = true;
-  const tTimeSignature& signature = fNextVoiceList->TimeSignature();
-  flow->SetNextTimeSignature(signature.Index());
-  if (fExerciseSetup && fExerciseSetup->TempoControl() == tExSetupTempoControl::tclQuestionTempo)
-    gMidiPlayer->SetScheduledTempo(GetTempo(false), signature.GetTempoBaseBeat(), gMidiPlayer->GetLongestTrackDuration());
-  if (flow->GetHasCountInBar(true)) {
-    flow->SetBeatFromPlayer(fbiCountInQuestion);
-    gMidiPlayer->SetMetronome(true);
-    gMidiPlayer->AddBarsMetro(flow->GetCountInBarsQuestion(), &signature, true);
-  }
-  flow->SetBeatFromPlayer(fbiQuestionPlayStart);
-  gMidiPlayer->SetMetronome(fControlSettings->GetChecked(lsPlayQuestionWithMetro));
-  gMidiPlayer->AddVoiceList(fNextVoiceList.get(), 0, -1);
-  gMidiPlayer->SetMetronome(flow->GetRecordWithMetronome());
-}
-
 void tExcRhythmImitation::NewQuestion()
 {
-  if (fFlow)
-    fFlow->SetPlayQuestionCount(0);
-  SetShowAnswer(false);
-  MakeQuestion();
-  if (Stats().QuestionsAsked == 1)
-    fGUIState->NotifyGUI(egpStaffAutoZoom2rows);
-  if (fVoiceList)
-    fVoiceList->SetSoloSelectedVoice(false);
-  if (ShowStaffBefore(fExerciseSetup) && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
-    fVoiceList->QuestionVoiceSelected()->SetVisible(true);
-    RefreshInstruments(false);
-  }
+  ShowNewQuestion();
   BeginRecording(true);
   fIsGeneratedInAdvance = false;
 }
 
 void tExcRhythmImitation::MakeQuestion()
 {
-  SetAnswered(false);
-  PrepareVoiceList(fVoiceList.get(), true, {});
-  if (fIsGeneratedInAdvance && fNextVoiceList) {
-    SwapNextVoiceList();
-  } else if (fQuestionGenerator && fVoiceList && fVoiceList->QuestionVoiceSelected()) {
-    fQuestionGenerator->GenerateNew(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
-  }
-  tExcRhythmRealTime::MakeQuestion();
-  tVoiceStaff* question = fVoiceList ? fVoiceList->QuestionVoiceSelected() : nullptr;
-  if (fFlow && question && fFlow->BarsInQuestion != question->GetBarCount())
-    kvWarnInternal(OSFormat(QStringLiteral("tExcRhythmImitation.MakeQuestion: BarCount %d <> %d"),
-                            {fFlow->BarsInQuestion, question->GetBarCount()}));
-  if (fFlow)
-    fGUIState->SetIntegerValue(egpFlowBarsQuestion, fFlow->BarsInQuestion);
+  MakeImitationQuestion(QStringLiteral("tExcRhythmImitation.MakeQuestion: BarCount %d <> %d"));
 }
 
 void tExcRhythmImitation::BeginRecording(bool aIsNewQuestion)
@@ -960,39 +889,18 @@ void tExcRhythmImitation::StopQuestion(bool aStoppedByUser, bool aEndOfPlayback)
     gMidiPlayer->ClearAll(true, true);
   if (fFlow)
     fFlow->Clear();
-  fIsGeneratedInAdvance = false;
-  fSharedRes->SetAutoRepeatQuestionTimerEnabled(false);
-  fGUIState->SetBooleanValue(egpFlowControlVisible, true);
-  fGUIState->SetIntegerValue(egpFlowBarHighlight, -1);
-  fGUIState->SetCtrlBtnEnabled(0, fAnswered || Stats().QuestionRepeatedAsked > 1 || IsCustomizedExercise());
-  fGUIState->SetCtrlBtnEnabled(1, !(fAnswered && Stats().IsLastQuestionAnswered()));
-  fGUIState->SetCtrlBtnEnabled(2, fAnswered);
-  UpdateButton3();
-  if (fGUIState->CtrlBtnSettings().ButtonSettings[3].ImageIndex == cbiPlayQuestion)
-    fGUIState->SetCtrlBtnEnabled(3, fAnswered);
-  else
-    fGUIState->SetCtrlBtnEnabled(3, !fGUIState->GetBooleanValue(egpTempGroupVisible) &&
-                                        (IsCustomizedExercise() || fAnswered));
+  UpdateControlsAfterStop();
   if (played == piQuestionRecordAnswer && !fGUIState->IsVisible(tVisibleElement::ewClap, false)) {
     if (fCorrectAnswer || !fGUIState->SetCtrlBtnFocus(1))
       fGUIState->SetCtrlBtnFocus(0);
   }
   UpdateInfoText();
-  const int maximum = MaxPlayQuestion();
-  if (maximum > 0 && fFlow && fFlow->PlayQuestionCount() >= maximum && !fAnswered) {
-    tFlagScope skip(fSkipAutoNewQuestion);
-    EvaluateAnswer();
-  }
+  EvaluateWhenPlaysUsedUp();
 }
 
 void tExcRhythmImitation::ResetExercise()
 {
-  tExcRhythmRealTime::ResetExercise();
-  fIsGeneratedInAdvance = false;
-  fGUIState->SetCtrlBtnFocus(0);
-  fCorrectAnswer = true;
-  if (fVoiceList)
-    SetShowAnswer(false);
+  ResetImitation();
   for (tVoiceListQuestion* list : {fVoiceList.get(), fNextVoiceList.get()})
     if (list) {
       if (tVoiceStaff* question = list->QuestionVoiceSelected())

@@ -6,6 +6,7 @@
 
 #include "kvAudioOutputFake.h"
 #include "kvInputFakes.h"
+#include "kvSynthRig.h"
 
 #include "engine/kvEngineVoiceText.h"
 #include "foundation/uOSCommon_OS.h"
@@ -14,10 +15,6 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
-#include "sound/kvFakeMidiSystem.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
 #include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
@@ -43,10 +40,7 @@ class tClapTest : public tTempRootTest
 {
 protected:
   tFakeClock fClock{45000.5, cReference};
-  tFakeMidiSystem fSystem;
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tProfiles> fProfiles;
-  std::unique_ptr<tMidiPlayer> fPlayer;
+  tSynthRig fSynth;
   std::unique_ptr<tVoiceListRhythm> fVoices;
   tVoiceStaff* fQuestion = nullptr;
   tVoiceItemClapList* fClaps = nullptr;
@@ -62,11 +56,7 @@ protected:
     tTempRootTest::SetUp();
     SetScreenScale(1.0);
     gDeveloperSettings.InitValues(true);
-    fSystem.fOutputs = {{"Synth", true}};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
-    fDevices->Output()->SetUserChosenPitchDevice("Synth");
-    fProfiles = std::make_unique<tProfiles>();
-    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fSynth.Start(fRoot->Path() + "/");
 
     fVoices = std::make_unique<tVoiceListRhythm>();
     fVoices->SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
@@ -89,7 +79,7 @@ protected:
     fMngr->RegisterExercise(&fExercise, fExercise.Proc(), fVoices.get());
     fMngr->SetReadOnly(false);
     fMngr->SetOnClapReceived([this](bool aDown) { fPad.push_back(aDown); });
-    fSystem.ClearSent();
+    fSynth.System.ClearSent();
     fMidiIn->fReceived.clear();
     fStaff->fReceived.clear();
     fPiano->fReceived.clear();
@@ -101,9 +91,7 @@ protected:
     fPiano.reset();
     fMngr.reset();
     fVoices.reset();
-    fPlayer.reset();
-    fProfiles.reset();
-    fDevices.reset();
+    fSynth.Stop();
     tTempRootTest::TearDown();
   }
 
@@ -116,17 +104,10 @@ protected:
     return n;
   }
   // The words the synthesiser port received: status and key of each.
-  std::vector<uint32_t> Sent()
-  {
-    std::vector<uint32_t> words;
-    for (uint32_t word : fSystem.SentTo("Synth"))
-      words.push_back(word & 0xFFFF);
-    fSystem.ClearSent();
-    return words;
-  }
+  std::vector<uint32_t> Sent() { return fSynth.Sent(); }
   uint32_t ClapWord(bool aOn)
   {
-    tProfile* clap = fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptClap));
+    tProfile* clap = fSynth.Player->GetProfile(tMainProfile::Create(tMainProfileID::ptClap));
     return (aOn ? clap->GetMidiNoteOn(nullptr, 0) : clap->GetMidiNoteOff(nullptr, 0)) & 0xFFFF;
   }
   void PostMidi(tInstBase& aFrom, bool aOn, int aVelocity)

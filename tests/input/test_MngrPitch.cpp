@@ -6,16 +6,13 @@
 
 #include "kvAudioOutputFake.h"
 #include "kvInputFakes.h"
+#include "kvSynthRig.h"
 
 #include "engine/kvEngineVoiceText.h"
 #include "foundation/uOSCommon_OS.h"
 #include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
-#include "sound/kvFakeMidiSystem.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
 #include "support/kvFakeClock.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
@@ -40,10 +37,7 @@ class tPitchTest : public tTempRootTest
 {
 protected:
   tFakeClock fClock{45000.5, cStart};
-  tFakeMidiSystem fSystem;
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tProfiles> fProfiles;
-  std::unique_ptr<tMidiPlayer> fPlayer;
+  tSynthRig fSynth;
   std::unique_ptr<tVoiceListPitch> fVoices;
   tVoiceStaff* fQuestion = nullptr;
   tVoiceItemPitchList* fPitches = nullptr;
@@ -60,11 +54,7 @@ protected:
   {
     tTempRootTest::SetUp();
     SetScreenScale(1.0);
-    fSystem.fOutputs = {{"Synth", true}};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
-    fDevices->Output()->SetUserChosenPitchDevice("Synth");
-    fProfiles = std::make_unique<tProfiles>();
-    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fSynth.Start(fRoot->Path() + "/");
 
     fVoices = std::make_unique<tVoiceListPitch>();
     fVoices->SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
@@ -91,7 +81,7 @@ protected:
     };
     fMngr->SetOnPitchSounding([this](tSender, bool aValue) { fSounding.push_back(aValue); });
     fMngr->RegisterExercise(&fExercise, fExercise.Proc(), fVoices.get());
-    fSystem.ClearSent();
+    fSynth.System.ClearSent();
   }
   void TearDown() override
   {
@@ -101,9 +91,7 @@ protected:
     fPiano.reset();
     fMngr.reset();
     fVoices.reset();
-    fPlayer.reset();
-    fProfiles.reset();
-    fDevices.reset();
+    fSynth.Stop();
     tTempRootTest::TearDown();
   }
 
@@ -131,14 +119,7 @@ protected:
     return values;
   }
   const tListOfPitch& Pitches() const { return fPitches->ListOfPitch(); }
-  std::vector<uint32_t> Sent()
-  {
-    std::vector<uint32_t> words;
-    for (uint32_t word : fSystem.SentTo("Synth"))
-      words.push_back(word & 0xFFFF);
-    fSystem.ClearSent();
-    return words;
-  }
+  std::vector<uint32_t> Sent() { return fSynth.Sent(); }
   void PostMidi(bool aOn, int aTone)
   {
     auto info = tInstMsgData::CreateMidiInputInfo(aOn, aTone, 90, 1);
@@ -270,7 +251,7 @@ TEST_F(tPitchTest, AHeldKeyGrowsInTicksAndEntersThePitchListWhenReleased)
   fMngr->SetRecordingIsAudio(false);
   fMngr->SetReadOnly(false);
   ASSERT_TRUE(fMngr->MidiRecordingEnabled());
-  const int primary = fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary))->Channel();
+  const int primary = fSynth.Channel(tMainProfileID::ptPrimary);
   const int t0 = int(OSTickCount());
 
   PostMidi(true, 62);

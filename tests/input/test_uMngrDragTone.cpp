@@ -2,14 +2,11 @@
 // dragged tone through the MIDI player into a recording MIDI port, and audio recording.
 
 #include "kvInputFakes.h"
+#include "kvSynthRig.h"
 
 #include "score/uSheet.h"
-#include "sound/kvFakeMidiSystem.h"
 #include "sound/uAudioAnalysis.h"
 #include "sound/uAudioInput.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
@@ -38,10 +35,7 @@ public:
 class tDragToneTest : public tTempRootTest
 {
 protected:
-  tFakeMidiSystem fSystem;
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tProfiles> fProfiles;
-  std::unique_ptr<tMidiPlayer> fPlayer;
+  tSynthRig fSynth;
   tVoiceListEdit fVoices{false};
   tRecordingExercise fExercise;
   std::unique_ptr<tTestDragTone> fMngr;
@@ -52,11 +46,7 @@ protected:
   {
     tTempRootTest::SetUp();
     SetScreenScale(1.0);
-    fSystem.fOutputs = {{"Synth", true}};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
-    fDevices->Output()->SetUserChosenPitchDevice("Synth");
-    fProfiles = std::make_unique<tProfiles>();
-    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fSynth.Start(fRoot->Path() + "/");
     fMngr = std::make_unique<tTestDragTone>();
     fPiano = std::make_unique<tFakeLimitedInst>(instPiano);
     fGuitar = std::make_unique<tFakeLimitedInst>(instGuitar);
@@ -66,7 +56,7 @@ protected:
                             static_cast<tInstBase*>(fStaff.get()), static_cast<tInstBase*>(fMic.get())})
       inst->SetInstrumentManager(fMngr.get());
     fMngr->RegisterExercise(&fExercise, fExercise.Proc(), &fVoices);
-    fSystem.ClearSent();
+    fSynth.System.ClearSent();
   }
   void TearDown() override
   {
@@ -75,22 +65,13 @@ protected:
     fStaff.reset();
     fMic.reset();
     fMngr.reset();
-    fPlayer.reset();
-    fProfiles.reset();
-    fDevices.reset();
+    fSynth.Stop();
     tTempRootTest::TearDown();
   }
   // The channel a main profile sounds on.
-  int Channel(tMainProfileID aProfile) { return fPlayer->GetProfile(tMainProfile::Create(aProfile))->Channel(); }
+  int Channel(tMainProfileID aProfile) { return fSynth.Channel(aProfile); }
   // The words the synthesiser port received: status and key of each.
-  std::vector<uint32_t> Sent()
-  {
-    std::vector<uint32_t> words;
-    for (uint32_t word : fSystem.SentTo("Synth"))
-      words.push_back(word & 0xFFFF);
-    fSystem.ClearSent();
-    return words;
-  }
+  std::vector<uint32_t> Sent() { return fSynth.Sent(); }
   static uint32_t On(int aChannel, int aKey) { return uint32_t(0x90 | aChannel) | uint32_t(aKey) << 8; }
   static uint32_t Off(int aChannel, int aKey) { return uint32_t(0x80 | aChannel) | uint32_t(aKey) << 8; }
 };
@@ -258,15 +239,15 @@ TEST_F(tDragToneTest, RecordingCallsTheHookEachTimeAndResetsTheTriggerOnChange)
 
 TEST_F(tDragToneTest, AnOptionIsPlayedAsAStandAloneVoice)
 {
-  fPlayer->SetCallingExerciseID(tExerciseID::excIntvalId);
+  fSynth.Player->SetCallingExerciseID(tExerciseID::excIntvalId);
   fMngr->SetMultipleChoiceDoEvaluate(false);
   tMultipleChoiceOption option;
   option.Add(std::make_unique<tMultipleChoiceOptElem>(60, int8_t(0)));
   option.Add(std::make_unique<tMultipleChoiceOptElem>(67, int8_t(0)));
   fPiano->PostInstEvent(ieMultipleChoiceClickPrimary, &option);
-  EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excIntvalId);
+  EXPECT_EQ(fSynth.Player->CallingExerciseID(), tExerciseID::excIntvalId);
   int noteOns = 0;
-  tBufferPlayer* buffer = fPlayer->BufferPlayer();
+  tBufferPlayer* buffer = fSynth.Player->BufferPlayer();
   for (int t = 0; t < buffer->TrackCount(); ++t)
     if (buffer->GetTrackExists(t))
       for (int i = 0; i < buffer->Track(t)->Count(); ++i) {

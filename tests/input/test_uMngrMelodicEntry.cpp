@@ -3,16 +3,13 @@
 // Ctrl+Z through the toolbar's undo tool. Every step is checked on the answer's notes and on the
 // MIDI words the real MIDI player sent to a recording port.
 #include "input/kvInputFakes.h"
+#include "input/kvSynthRig.h"
 #include "input/uMngr.h"
 #include "input/uUndo.h"
 #include "input/uVMNoteToolbar.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
-#include "sound/kvFakeMidiSystem.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
 #include "support/kvTempRoot.h"
 #include "theory/uTimeSignature.h"
 
@@ -36,11 +33,7 @@ protected:
   {
     tTempRootTest::SetUp();
     SetScreenScale(1.0);
-    fMidi.fOutputs = {{"Synth", true}};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
-    fDevices->Output()->SetUserChosenPitchDevice("Synth");
-    fProfiles = std::make_unique<tProfiles>();
-    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fSynth.Start(fRoot->Path() + "/");
 
     fSystem.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
     fVoices = std::make_unique<tVoiceListEdit>(false);
@@ -68,7 +61,7 @@ protected:
     fMngr->SetUndoEnabled(true);
     fPiano.SetInstrumentManager(fMngr.get());
     fStaff.SetInstrumentManager(fMngr.get());
-    fMidi.ClearSent();
+    fSynth.System.ClearSent();
   }
   void TearDown() override
   {
@@ -76,9 +69,7 @@ protected:
     fStaff.SetInstrumentManager(nullptr);
     fMngr.reset();
     fVoices.reset();
-    fPlayer.reset();
-    fProfiles.reset();
-    fDevices.reset();
+    fSynth.Stop();
     tTempRootTest::TearDown();
   }
 
@@ -106,14 +97,7 @@ protected:
   }
   int Cursor() { return fAnswer->InputCursor().Index; }
   // Status and key of each word the synthesiser received since the last call.
-  std::vector<uint32_t> Sent()
-  {
-    std::vector<uint32_t> words;
-    for (uint32_t word : fMidi.SentTo("Synth"))
-      words.push_back(word & 0xFFFF);
-    fMidi.ClearSent();
-    return words;
-  }
+  std::vector<uint32_t> Sent() { return fSynth.Sent(); }
   // The first note-on since the last call (a single tone's note-off follows on the player's
   // timer).
   uint32_t FirstOn()
@@ -125,12 +109,9 @@ protected:
   }
   uint32_t On(int aKey) { return uint32_t(0x90 | PianoChannel()) | uint32_t(aKey) << 8; }
   uint32_t Off(int aKey) { return uint32_t(0x80 | PianoChannel()) | uint32_t(aKey) << 8; }
-  int PianoChannel() { return fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptPiano))->Channel(); }
+  int PianoChannel() { return fSynth.Channel(tMainProfileID::ptPiano); }
 
-  tFakeMidiSystem fMidi;
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tProfiles> fProfiles;
-  std::unique_ptr<tMidiPlayer> fPlayer;
+  tSynthRig fSynth;
   tSystem fSystem;
   std::unique_ptr<tVoiceListEdit> fVoices;
   tVoiceEdit* fAnswer = nullptr;
@@ -214,7 +195,7 @@ TEST_F(tMelodicEntryTest, AnAnsweredMelodySoundsNoteByNoteAndIntervalsToggleTheN
   // the note itself on the primary profile; nothing changes.
   fMngr->SetIsAnswered(true);
   fMngr->SetReadOnly(true);
-  const int primary = fPlayer->GetProfile(tMainProfile::Create(tMainProfileID::ptPrimary))->Channel();
+  const int primary = fSynth.Channel(tMainProfileID::ptPrimary);
   const uint32_t onG = uint32_t(0x90 | primary) | 67u << 8;
   const uint32_t onFirst = uint32_t(0x90 | primary) | uint32_t(tone) << 8;
   fAnswer->SetInputCursor(0, false);

@@ -2,6 +2,7 @@
 // moving on, the root pressed again, held MIDI chords, and the bar sounding through the real MIDI
 // player into a recording port.
 #include "input/kvInputFakes.h"
+#include "input/kvSynthRig.h"
 #include "input/uMngr.h"
 #include "input/uUndo.h"
 #include "input/uVMNoteToolbar.h"
@@ -9,10 +10,6 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
-#include "sound/kvFakeMidiSystem.h"
-#include "sound/uMidiDevices.h"
-#include "sound/uMidiPlayer.h"
-#include "sound/uProfiles.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
@@ -41,11 +38,7 @@ protected:
     tTempRootTest::SetUp();
     SetScreenScale(1.0);
     gToneLibrary = std::make_unique<tToneLibrary>();
-    fMidi.fOutputs = {{"Synth", true}};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(), nullptr);
-    fDevices->Output()->SetUserChosenPitchDevice("Synth");
-    fProfiles = std::make_unique<tProfiles>();
-    fPlayer = std::make_unique<tMidiPlayer>(false);
+    fSynth.Start(fRoot->Path() + "/");
 
     fSystem.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
     fVoices = std::make_unique<tVoiceListEdit>(false);
@@ -78,15 +71,13 @@ protected:
     fBar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
     fMngr->ResetNotetoolbarSettings(nullptr, nvWhole);
     fAnswer->UpdateHarmonyVoice();
-    fMidi.ClearSent();
+    fSynth.System.ClearSent();
   }
   void TearDown() override
   {
     fMngr.reset();
     fVoices.reset();
-    fPlayer.reset();
-    fProfiles.reset();
-    fDevices.reset();
+    fSynth.Stop();
     gToneLibrary.reset();
     tTempRootTest::TearDown();
   }
@@ -106,10 +97,10 @@ protected:
   std::vector<int> Struck()
   {
     std::vector<int> keys;
-    for (uint32_t word : fMidi.SentTo("Synth"))
+    for (uint32_t word : fSynth.System.SentTo("Synth"))
       if ((word & 0xF0) == 0x90 && (word >> 16 & 0xFF) != 0)
         keys.push_back(int(word >> 8 & 0x7F));
-    fMidi.ClearSent();
+    fSynth.System.ClearSent();
     return keys;
   }
   // The keys struck until aCount note-ons have come (the player's timer sends the later tones of a
@@ -135,10 +126,7 @@ protected:
     return info;
   }
 
-  tFakeMidiSystem fMidi;
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tProfiles> fProfiles;
-  std::unique_ptr<tMidiPlayer> fPlayer;
+  tSynthRig fSynth;
   tSystem fSystem;
   std::unique_ptr<tVoiceListEdit> fVoices;
   tVoiceChordProg* fAnswer = nullptr;
@@ -253,14 +241,14 @@ TEST_F(tChordProgTest, AChordOptionSoundsItsVoicedChordWithoutTouchingTheAnswer)
   auto chord = std::make_unique<tMultipleChoiceOptElem>(62, 0);
   chord->SetChordQuality(cqMi);
   option.Add(std::move(chord));
-  fPlayer->SetCallingExerciseID(tExerciseID::excChordProg);
+  fSynth.Player->SetCallingExerciseID(tExerciseID::excChordProg);
   fMngr->PlayMultipleChoiceOption(&option);
   const std::vector<int> keys = StruckAtLeast(3);
   // D minor: D, F and A among the keys struck at once.
   for (int pitchClass : {2, 5, 9})
     EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](int aKey) { return aKey % 12 == pitchClass; })) << pitchClass;
   EXPECT_EQ(Chords(), before);
-  EXPECT_EQ(fPlayer->CallingExerciseID(), tExerciseID::excChordProg);  // put back
+  EXPECT_EQ(fSynth.Player->CallingExerciseID(), tExerciseID::excChordProg);  // put back
   fMngr->PlayMultipleChoiceOption(nullptr);
 }
 
@@ -285,7 +273,7 @@ TEST_F(tChordProgTest, MovingTheCursorSoundsTheBarOfTheChordItLandsOn)
   // Answered and read-only, Ctrl+Right moves on to G7.
   fMngr->SetIsAnswered(true);
   fMngr->SetReadOnly(true);
-  fMidi.ClearSent();
+  fSynth.System.ClearSent();
   EXPECT_TRUE(fMngr->ProcessKeyboardShortCut(0x27, 0, Qt::ControlModifier));
   EXPECT_EQ(Cursor(), 3);
   EXPECT_TRUE(hasPitchClasses(StruckAtLeast(3), {7, 11, 5}));  // G B F
