@@ -108,6 +108,11 @@ tResultMemoryList* tUserInfo::GetResultList()
   return nullptr;
 }
 
+void tUserInfo::GetSelectedResultValues(tUserTextFields& aTextValues, tUserProcentBars& aPercentValues)
+{
+  tResultSumBase::GetTextAndPercentValues(GetSelectedResult(), aTextValues, aPercentValues);
+}
+
 tOrganizedResults* tUserInfo::GetOrganizedResults(bool aForceRebuild)
 {
   if (aForceRebuild || !fOrganizedResults)

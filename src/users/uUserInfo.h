@@ -2,6 +2,7 @@
 // The full user profile: a user with its place in a user list (which reads and saves its file)
 // and, once the organised results tree is in, its organised results.
 
+#include "users/uResultsReport.h"
 #include "users/uResultsTree.h"
 #include "users/uUserXML.h"
 
@@ -74,6 +75,8 @@ public:
   // The node of the organised results the user has selected; nullptr when none.
   virtual tResultSumBase* GetSelectedResult() { return fSelectedRootItem; }
   void SetSelectedRootItem(tResultSumBase* aValue) { fSelectedRootItem = aValue; }
+  // The text fields and percent bars of the selected node.
+  void GetSelectedResultValues(tUserTextFields& aTextValues, tUserProcentBars& aPercentValues);
 
 protected:
   std::unique_ptr<tOrganizedResults> fOrganizedResults;
@@ -83,4 +86,21 @@ protected:
 
 private:
   tUserOwnerList* fOwnerList = nullptr;
+};
+
+// What the results report reads of a user profile (the profile itself is not changed).
+class tUserInfoReportUser final : public iReportUser
+{
+public:
+  explicit tUserInfoReportUser(tUserInfo& aUser) : fUser(aUser) {}
+  QString FirstLastName() const override { return fUser.FirstLastName(); }
+  QString CloudUsername() const override { return fUser.CloudUsername(); }
+  tResultSumBase* GetSelectedResult() override { return fUser.GetSelectedResult(); }
+  tOrganizedResults* GetOrganizedResults(bool aForceRebuild) override
+  {
+    return fUser.GetOrganizedResults(aForceRebuild);
+  }
+
+private:
+  tUserInfo& fUser;
 };
