@@ -34,10 +34,10 @@ using enum tCtrlBtnImageKind;
 }  // namespace
 
 tExcMelodicReading::tExcMelodicReading()
-    : ExcMelodicRealTime(tExcDefine::Create(tExerciseID::excMelodyRead, tExcDefine::Generator<tVGMelody>(),
-                                            tExcDefine::Evaluator<tAEPitch>(), tExcDefine::Flow<tExcRealTimeFlow>()),
-                         {epCanPlayTonic, epCanPlayFirstTone, epCanAutoBeginRecord, epPresentQuestionOnShow,
-                          epUsesMidiInVelocity}),
+    : ExcMelodicRealTime(
+          tExcDefine::Create(tExerciseID::excMelodyRead, tExcDefine::Generator<tVGMelody>(),
+                             tExcDefine::Evaluator<tAEPitch>(), tExcDefine::Flow<tExcRealTimeFlow>()),
+          {epCanPlayTonic, epCanPlayFirstTone, epCanAutoBeginRecord, epPresentQuestionOnShow, epUsesMidiInVelocity}),
       fQueueContext(std::make_unique<QObject>())
 {
   auto& buttons = fGUIState->CtrlBtnSettings().ButtonSettings;
@@ -124,10 +124,44 @@ void tExcMelodicReading::MakeQuestion()
   ExcMelodicRealTime::MakeQuestion();
   if (!question)
     return;
+  tSheetParams& sheet = fVoiceList->SheetParams();
+  const bool severalVoices = fVoiceList->CountRealVoices(false) > 1;
+  sheet.Staves().SetSelectedStaveIndex(severalVoices ? question->StaffDestStave() : -1);
+  const QString label = gProgStr.Lines(1122);
+  const bool chords = fVoiceList->EvaluatedVoiceIsChords();
+  if ((severalVoices || chords) && label.size() > 2) {
+    sheet.SetStaveLabel(tStaveVoiceType::svtNormal, question->StaffDestStave(), label, tLabelStyle::lsNone);
+    if (tLabelStave* questionLabel = sheet.GetStaveLabel(tStaveVoiceType::svtNormal, question->StaffDestStave()))
+      questionLabel->SetTextSize(150);
+  }
+  if (chords && label.size() > 2) {
+    sheet.SetStaveLabel(tStaveVoiceType::svtChords, 0, label, tLabelStyle::lsNone);
+    if (tLabelStave* chordLabel = sheet.GetStaveLabel(tStaveVoiceType::svtChords, 0))
+      chordLabel->SetTextSize(150);
+  }
+  ShowStaveLabels(false);
   question->SetVisible(true);
   fVoiceList->SetSelectedVoice(question);
   if (!(fQuestionGenerator && fQuestionGenerator->ExampleMode()))
     fGUIState->NotifyGUI(egpTextRefresh);
+}
+
+void tExcMelodicReading::SetAnswered(bool aValue)
+{
+  ExcMelodicRealTime::SetAnswered(aValue);
+  ShowStaveLabels(aValue);
+}
+
+void tExcMelodicReading::ShowStaveLabels(bool aAnswered)
+{
+  if (!fVoiceList || fVoiceList->SheetParams().Staves().Count() == 0 || !fVoiceList->EvaluatedVoiceIsChords())
+    return;
+  tSheetParams& sheet = fVoiceList->SheetParams();
+  if (const tVoiceStaff* question = fVoiceList->QuestionVoiceSelected())
+    if (tLabelStave* label = sheet.GetStaveLabel(tStaveVoiceType::svtNormal, question->StaffDestStave()))
+      label->SetVisible(aAnswered);
+  if (tLabelStave* label = sheet.GetStaveLabel(tStaveVoiceType::svtChords, 0))
+    label->SetVisible(!aAnswered);
 }
 
 void tExcMelodicReading::NewQuestion()
@@ -306,7 +340,8 @@ void tExcMelodicReading::Button2Function()
 {
   try {
     if (fFlow && fFlow->BarPlaying != -1)
-      kvWarnInternal(OSFormat(QStringLiteral("tExcMelodicReading.Button2Function: BarPlaying:%d"), {fFlow->BarPlaying}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tExcMelodicReading.Button2Function: BarPlaying:%d"), {fFlow->BarPlaying}));
     fSharedRes->SetAutoNewQuestionTimerEnabled(false);
     ExcMelodicRealTime::Button2Function();
   } catch (const std::exception& e) {

@@ -25,6 +25,7 @@ public:
   void RepeatQuestion() override;
   void MakeQuestion() override;
   void NewQuestion() override;
+  void SetAnswered(bool aValue) override;
   void MakeExample(tVoiceListQuestion* aVoicelist, int aSelectedIndex) override;
   void Button3Function() override;
   void Button2Function() override;
@@ -36,6 +37,9 @@ public:
   bool IsSingleKey() const { return fIsSingleKey; }
 
 private:
+  // Chord scores: the question stave's label shows once answered, the chord stave's before.
+  void ShowStaveLabels(bool aAnswered);
+
   bool fIsAutomaticNewQuestion = false;
   bool fIsSingleKey = false;
   // The context of the queued next question: it goes with the exercise, and the call with it.
