@@ -20,6 +20,8 @@
 
 #include <zip.h>
 
+#include <stdexcept>
+
 std::unique_ptr<tResultsLoginUser> gResultsLoginUser;
 
 std::function<QByteArray()> tLoginUser::fFactoryPresetsProvider;
@@ -404,6 +406,44 @@ const std::vector<int32_t>* tLoginUser::ActiveModules(const tCourseOutline* aCou
                                    ? tExerciseID::excNone
                                    : fCourseMode->CurrentExerciseID();
   return &aCourse->Modules[exercise];
+}
+
+bool tLoginUser::GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
+                                   int32_t& aLessonIndex)
+{
+  if (!aCourse) {
+    kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLesson: aCourse not assigned"));
+    return false;
+  }
+  if (!fCourseMode) {
+    kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLesson: CourseMode not assigned"));
+    return false;
+  }
+  const tCourseState* state = fCourseMode->SelectedCourse();
+  if (!state) {
+    kvWarnInternal(QStringLiteral("tLoginUser.GetSelectedLesson: CourseMode.SelectedCourse not assigned"));
+    return false;
+  }
+  const tExerciseID exercise =
+      aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone : aExerciseID;
+  const tCourseOutline* own = state->FullCourse();
+  if (own && own->FilePath != aCourse->FilePath)
+    kvWarnInternal(OSFormat(QStringLiteral("tUserInfo.GetSelectedLesson: aCourse:%s <> lCourseState.FullCourse:%s"),
+                            {aCourse->FilePath, own->FilePath}));
+  // The state's own entry for the exercise (an assigned course's lives in its assignment), as
+  // stored: aCourse decides whether it is there.
+  tModuleNLesson selected;
+  state->CourseSelected().GetModuleAndLesson(tExerciseStateType::estCurrent, exercise, selected.Module,
+                                             selected.Lesson);
+  const std::vector<int32_t>& modules = aCourse->Modules[exercise];
+  if (selected.Module < 0 || selected.Module >= int32_t(modules.size()) || selected.Lesson < 0 ||
+      selected.Lesson >= modules[size_t(selected.Module)])
+    throw std::out_of_range(OSFormat(QStringLiteral("tLoginUser.GetSelectedLesson: module %d lesson %d out of range"),
+                                     {selected.Module, selected.Lesson})
+                                .toStdString());
+  aModuleIndex = selected.Module;
+  aLessonIndex = selected.Lesson;
+  return true;
 }
 
 void tLoginUser::GetSafeSelectedLesson(const tCourseOutline* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex)

@@ -96,6 +96,13 @@ public:
   // The title of what the user is working on: the exercise (customised) or the selected lesson.
   QString GetSelectedLessonTitle();
 
+  // The selected lesson of aCourse for an exercise: its module and lesson indexes in the course's
+  // module list of that exercise (the mixed list when the course is organised in mixed mode),
+  // which the courses area turns into its lesson. False, after a warning, when the course, the
+  // course mode or its selected course state is missing; a course other than the state's own
+  // is warned about and still used. Indexes outside the lists raise std::out_of_range.
+  bool GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
+                         int32_t& aLessonIndex);
   // The selected course state's position in aCourse, made safe: a module outside the active
   // module list gives module 0 and lesson 0; a lesson outside the module gives lesson 0.
   void GetSafeSelectedLesson(const tCourseOutline* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex);

@@ -5,6 +5,7 @@
 #include "support/kvReports.h"
 #include "support/kvShortRetryPause.h"
 #include "support/kvTempRoot.h"
+#include "support/kvWarnCatcher.h"
 #include "users/kvFakeCourses.h"
 #include "users/kvResultsTreeFixtures.h"
 #include "users/uCourseStates.h"
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <zip.h>
 
 #include <set>
@@ -301,6 +304,42 @@ TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
   user.GetSafeSelectedLesson(&course, module, lesson);
   EXPECT_EQ(module, 1);
   EXPECT_EQ(lesson, 0);
+}
+
+TEST_F(tLoginUserTest, TheSelectedLessonIsTheStatesPositionInTheExercisesModuleList)
+{
+  tFakeCourses courses;
+  courses.Standards = {
+      {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
+  tLoginUser user(true, nullptr);
+  int32_t module = -1, lesson = -1;
+  tWarnCatcher warnings;
+  EXPECT_FALSE(user.GetSelectedLesson(nullptr, tExerciseID::excIntvalId, module, lesson));
+  EXPECT_TRUE(warnings.Contains("tLoginUser.GetSelectedLesson: aCourse not assigned"));
+  tCourseOutline course;
+
+  user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
+  tCourseState* state = user.CourseMode().SelectedCourse();
+  ASSERT_NE(state, nullptr);
+  const tExerciseID exercise = tExerciseID::excIntvalId;
+  tCourseSelected& selection = state->CourseSelected();
+  course.Modules[exercise] = {3, 2};
+  selection.SetModuleAndLesson(tExerciseStateType::estCurrent, exercise, 1, 1);
+  ASSERT_TRUE(user.GetSelectedLesson(&course, exercise, module, lesson));
+  EXPECT_EQ(module, 1);
+  EXPECT_EQ(lesson, 1);
+
+  // A position the course does not have is an error, not a silent first lesson.
+  selection.SetModuleAndLesson(tExerciseStateType::estCurrent, exercise, 1, 2);
+  EXPECT_THROW(user.GetSelectedLesson(&course, exercise, module, lesson), std::out_of_range);
+
+  // A course in mixed mode is read from its mixed list, whatever the exercise.
+  course.OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
+  course.Modules[tExerciseID::excNone] = {1, 4};
+  selection.SetModuleAndLesson(tExerciseStateType::estCurrent, tExerciseID::excNone, 1, 3);
+  ASSERT_TRUE(user.GetSelectedLesson(&course, exercise, module, lesson));
+  EXPECT_EQ(module, 1);
+  EXPECT_EQ(lesson, 3);
 }
 
 class tFakeLoginUserCourses : public iLoginUserCourses
