@@ -589,6 +589,15 @@ bool OSMoveFiles(const QString& aSourceFolder, const QString& aDestFolder, const
   return all;
 }
 
+QString OSDamagedFileName(const QString& aFileName)
+{
+  const QString base = aFileName + QStringLiteral(".damaged");
+  QString aside = base;
+  for (int n = 2; QFileInfo::exists(aside); ++n)
+    aside = base + QString::number(n);
+  return aside;
+}
+
 bool OSCopyFile(const QString& aSource, const QString& aDest, bool aFailIfExists)
 {
   try {

@@ -161,6 +161,9 @@ bool OSMoveFiles(const QString& aSourceFolder, const QString& aDestFolder, const
 // Copies one file, replacing an existing destination unless aFailIfExists. The destination is
 // written to a temporary file in its folder and renamed into place. Failures are reported.
 bool OSCopyFile(const QString& aSource, const QString& aDest, bool aFailIfExists);
+// The name beside aFileName where a damaged file is kept: "<file>.damaged", else the first of
+// "<file>.damaged2", "<file>.damaged3", ... that does not exist yet.
+QString OSDamagedFileName(const QString& aFileName);
 // True when the path has a file-name part and names an existing file (links followed).
 bool OSFileExists(const QString& aPath);
 // The file's size in bytes, -1 when it cannot be read.

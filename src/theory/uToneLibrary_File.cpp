@@ -208,9 +208,7 @@ bool tToneLibrary::ReadFile(const QString& aFilename)
 
 void tToneLibrary::KeepDamagedFileAside(const QString& aFilename)
 {
-  QString aside = aFilename + QStringLiteral(".damaged");
-  for (int n = 2; QFileInfo::exists(aside); ++n)
-    aside = aFilename + QStringLiteral(".damaged") + QString::number(n);
+  const QString aside = OSDamagedFileName(aFilename);
   if (QFile::rename(aFilename, aside))
     fDamagedFileName = aside;
   else

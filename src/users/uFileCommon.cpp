@@ -2,6 +2,7 @@
 
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
+#include "foundation/uOSCommon_Streams.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uSharedFiles.h"
@@ -44,9 +45,7 @@ constexpr qint64 cMaxRecordBytes = 20 + 4 * (2 + 65535);
 
 void KeepDamagedFileAside(const QString& aFileName)
 {
-  QString aside = aFileName + QStringLiteral(".damaged");
-  for (int n = 2; QFileInfo::exists(aside); ++n)
-    aside = aFileName + QStringLiteral(".damaged") + QString::number(n);
+  const QString aside = OSDamagedFileName(aFileName);
   if (QFile::rename(aFileName, aside))
     kvWarnInternal(QStringLiteral("tFileCommonV7.Load: unreadable file kept as ") + aside);
 }

@@ -51,9 +51,7 @@ bool KeepFileAside(const QString& aPath)
 {
   if (!QFileInfo(aPath).isFile() || QFileInfo(aPath).size() == 0)
     return true;
-  QString aside = aPath + QStringLiteral(".damaged");
-  for (int n = 2; QFileInfo::exists(aside); ++n)
-    aside = aPath + QStringLiteral(".damaged") + QString::number(n);
+  const QString aside = OSDamagedFileName(aPath);
   const bool ok = OSCopyFile(aPath, aside, true);
   kvWarnInternal(OSFormat("tResultFileList.KeepFileAside: %s kept as %s: %d", {aPath, aside, int(ok)}));
   return ok;

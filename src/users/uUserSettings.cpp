@@ -712,9 +712,7 @@ int FindRecord(QIODevice& aFile, int aUserID, QByteArray& aRecord, int& aWhole)
 // Moves the bytes after the last whole record aside, beside the settings file.
 void KeepTailAside(const QString& aFileName, const QByteArray& aTail)
 {
-  QString aside = aFileName + QStringLiteral(".damaged");
-  for (int n = 2; QFileInfo::exists(aside); ++n)
-    aside = aFileName + QStringLiteral(".damaged") + QString::number(n);
+  const QString aside = OSDamagedFileName(aFileName);
   QFile file(aside);
   if (file.open(QIODevice::WriteOnly))
     file.write(aTail);

@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDevice>
-#include <QFileInfo>
 
 const tEnumArray<tToneRangeOption, const char*> cVoiceRangeXmlNames = {
     "1octave", "2octaves",     "3octaves",   "Custom",       "User",     "Soprano", "Alto",    "Tenor",  "Bass",
@@ -836,9 +835,7 @@ bool tXMLuser::LoadUserFile(const QString& aFileName)
   if (LoadFromXMLStream(tCloudApiVersion::cavDetect, tXMLMode::xmlLocal, *file, true))
     return true;
   file.reset();
-  QString aside = aFileName + QStringLiteral(".damaged");
-  for (int n = 2; QFileInfo::exists(aside); ++n)
-    aside = aFileName + QStringLiteral(".damaged") + QString::number(n);
+  const QString aside = OSDamagedFileName(aFileName);
   if (QFile::rename(aFileName, aside)) {
     fDamagedFileKeptAs = aside;
     fFullyLoaded = true;  // the defaults may be saved: the damaged file is no longer in their way

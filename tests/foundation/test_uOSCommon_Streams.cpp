@@ -696,6 +696,15 @@ TEST_F(FileHelpers, CopyFileReplacesOrRefuses)
   EXPECT_EQ(QDir(fBase).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"a.dat", "b.dat", "c.dat"}));
 }
 
+TEST_F(FileHelpers, DamagedFileNamesNeverReplaceAnEarlierOne)
+{
+  EXPECT_EQ(OSDamagedFileName(fBase + "u.dat"), fBase + "u.dat.damaged");
+  Put("u.dat.damaged", "1");
+  EXPECT_EQ(OSDamagedFileName(fBase + "u.dat"), fBase + "u.dat.damaged2");
+  Put("u.dat.damaged2", "2");
+  EXPECT_EQ(OSDamagedFileName(fBase + "u.dat"), fBase + "u.dat.damaged3");
+}
+
 TEST_F(FileHelpers, ExistsSizeAndFolders)
 {
   Put("f.bin", "12345");
