@@ -7,7 +7,6 @@
 #include "foundation/uProgStr.h"
 #include "foundation/uSharedFiles.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
