@@ -138,8 +138,8 @@ void tCloudCacheUser::BuildOrganizedResults()
   for (int i = 0; i < gAssignments.Count(personal); ++i)
     AddCourse(gAssignments.GetAssignment(i, personal)->CoursePath(), tCourseCategory::ccPersonalAssigned);
   for (const QString& path : QStringList(fAvailableCourses))
-    if (const auto course = GetCourseStructure(path, tCourseCategory::ccNotSet))
-      fOrganizedResults->AddStructureFromCourse(course.get(), false);
+    if (const tCourseStructure* course = GetCourseStructure(path, tCourseCategory::ccNotSet))
+      fOrganizedResults->AddStructureFromCourse(course, false);
 }
 
 void tCloudCacheUser::AddCourse(const QString& aPath, tCourseCategory aCategory)
@@ -154,13 +154,13 @@ void tCloudCacheUser::AddCourse(const QString& aPath, tCourseCategory aCategory)
         fAvailableCourses.removeAt(i);
         break;
       }
-  const auto course = GetCourseStructure(aPath, aCategory);
+  const tCourseStructure* course = GetCourseStructure(aPath, aCategory);
   if (!course) {
     kvWarnInternal(OSFormat(QStringLiteral("tCloudCacheUser.AddCourse: User:%s Path:%s course not found: "),
                             {CloudUsername(), aPath}));
     return;
   }
-  fOrganizedResults->AddStructureFromCourse(course.get(), true);
+  fOrganizedResults->AddStructureFromCourse(course, true);
 }
 
 void tCloudCacheUser::SelectResultRoot(const tMergedRootItem* aMergedRootItem)

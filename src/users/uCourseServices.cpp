@@ -39,3 +39,8 @@ tCourseCategory CourseTypeToCategory(tCourseType aCourseType)
     default: return gServices ? gServices->CourseTypeCategory(aCourseType) : tCourseCategory::ccStandard;
   }
 }
+
+const tCourseStructure* GetCourseStructure(const QString& aCoursePath, tCourseCategory aCategory)
+{
+  return gServices && !aCoursePath.isEmpty() ? gServices->GetCourse(aCoursePath, aCategory, true) : nullptr;
+}

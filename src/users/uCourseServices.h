@@ -3,7 +3,7 @@
 // the registry of standard courses and the course cache, reduced to the questions users ask.
 // The courses area installs its implementation with SetCourseServices at start-up; until then
 // (and in tests that install nothing) there are no standard courses and no course loads.
-// Tests install a fake with hand-built course outlines.
+// Tests install a fake with hand-built course structures.
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
@@ -57,15 +57,52 @@ QString CourseTypeToStr(tCourseType aCourseType);
 enum class tCourseOrganizeType : uint8_t { ttNotSet, ttOrganizeByExercise, ttOrganizeMixedMode };
 KV_ENUM_LAST(tCourseOrganizeType, ttOrganizeMixedMode)
 
-// The outline of a loaded course: what course states need to validate a selection and to title
-// a course. A module is its lesson count.
-struct tCourseOutline
+// Bit 2 of a lesson's option word marks an instruction lesson (no questions).
+inline constexpr int cLessonOptionInstruction = 2;
+
+struct tCourseStructureLesson
 {
-  QString Title;  // the header's title, already falling back to the file name or a default
+  // The 1-based module number, ".", the 1-based lesson number, " " and the lesson title.
+  QString NumberedTitle;
+  uint16_t Options = 0;
+  tExerciseID ExerciseID = tExerciseID::excNone;
+
+  bool HasOption(int aBit) const { return aBit >= 0 && aBit < 16 && (Options & (1u << aBit)) != 0; }
+};
+
+struct tCourseStructureModule
+{
+  // The module's title (the course file's, or its automatic or numbered default).
+  QString Title;
+  std::vector<tCourseStructureLesson> Lessons;
+};
+
+// A loaded course as the users area sees it: what course states need to validate a selection
+// and to title a course, and what the organised results need to lay out its modules and lessons.
+// The courses area fills it from its course object (tests write them by hand).
+struct tCourseStructure
+{
+  // False when the course object has no header.
+  bool HasHeader = true;
+  uint64_t UniqueCourseID = 0;
+  // The header's title (else the file name without extension, else a default text).
+  QString Title;
   QString FilePath;
-  tCourseOrganizeType OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
-  // Lessons per module, for each exercise's module list (excNone: the mixed list).
-  tEnumArray<tExerciseID, std::vector<int32_t>> Modules{};
+  tCourseOrganizeType OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
+  // The module list of each exercise; entry excNone is the mixed list.
+  tEnumArray<tExerciseID, std::vector<tCourseStructureModule>> ModuleLists;
+
+  const std::vector<tCourseStructureModule>& GetModuleList(tExerciseID aExerciseID) const
+  {
+    return ModuleLists[aExerciseID];
+  }
+  int32_t ModuleCount(tExerciseID aExerciseID) const { return int32_t(ModuleLists[aExerciseID].size()); }
+  // The lessons of module aModule of an exercise's list; 0 for a module the list does not have.
+  int32_t LessonCount(tExerciseID aExerciseID, int32_t aModule) const
+  {
+    const auto& modules = ModuleLists[aExerciseID];
+    return aModule >= 0 && aModule < int32_t(modules.size()) ? int32_t(modules[size_t(aModule)].Lessons.size()) : 0;
+  }
 };
 
 class tCourseServices
@@ -96,7 +133,7 @@ public:
 
   // ---- The course cache ----
   // The loaded course of a path (owned by the cache); nullptr when it cannot be loaded.
-  virtual const tCourseOutline* GetCourse(const QString& aPath, tCourseCategory aCategory, bool aLoadFully) = 0;
+  virtual const tCourseStructure* GetCourse(const QString& aPath, tCourseCategory aCategory, bool aLoadFully) = 0;
 };
 
 // Installs the services (not owned; nullptr: none). Returns the ones installed before.
@@ -106,3 +143,7 @@ tCourseServices* CourseServices();
 // The category of a course type: the assigned types their own, the standard ones as the
 // installed services say (ccStandard without services).
 tCourseCategory CourseTypeToCategory(tCourseType aCourseType);
+
+// The loaded course of a path through the installed services (fully loaded); nullptr without
+// services, for an empty path or when the course cannot be loaded.
+const tCourseStructure* GetCourseStructure(const QString& aCoursePath, tCourseCategory aCategory);

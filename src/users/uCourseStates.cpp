@@ -106,18 +106,16 @@ bool tCourseState::IsSameCourseState(tCourseType aCourseType, const tAssignmentT
 
 void tCourseState::GetModuleAndLesson(tExerciseID aExerciseID, int32_t& aModule, int32_t& aLesson) const
 {
-  const tCourseOutline* course = FullCourse();
+  const tCourseStructure* course = FullCourse();
   if (course && course->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode)
     aExerciseID = tExerciseID::excNone;
   CourseSelected().GetModuleAndLesson(tExerciseStateType::estCurrent, aExerciseID, aModule, aLesson);
-  static const std::vector<int32_t> cNoModules;
-  const std::vector<int32_t>& modules = course ? course->Modules[aExerciseID] : cNoModules;
-  const int count = int(modules.size());
-  const auto hasLessons = [&](int32_t aIndex) { return aIndex >= 0 && aIndex < count && modules[aIndex] > 0; };
-  if (!hasLessons(aModule)) {
+  const int32_t count = course ? course->ModuleCount(aExerciseID) : 0;
+  const auto lessons = [&](int32_t aIndex) { return course ? course->LessonCount(aExerciseID, aIndex) : 0; };
+  if (lessons(aModule) <= 0) {
     int32_t first = -1;
-    for (int i = 0; i < count && first < 0; ++i)
-      if (modules[i] > 0)
+    for (int32_t i = 0; i < count && first < 0; ++i)
+      if (lessons(i) > 0)
         first = i;
     if (first >= 0) {
       aModule = first;
@@ -128,7 +126,7 @@ void tCourseState::GetModuleAndLesson(tExerciseID aExerciseID, int32_t& aModule,
   }
   if (aModule == -1)
     aLesson = -1;
-  else if (aLesson < 0 || aLesson >= modules[aModule])
+  else if (aLesson < 0 || aLesson >= lessons(aModule))
     aLesson = 0;
 }
 
@@ -137,16 +135,14 @@ uint64_t tCourseState::CourseID() const
   return fCourseID != 0 ? fCourseID : WorkbookID();
 }
 
-const tCourseOutline* tCourseState::FullCourse() const
+const tCourseStructure* tCourseState::FullCourse() const
 {
-  tCourseServices* services = CourseServices();
-  const QString path = Path();
-  return services && !path.isEmpty() ? services->GetCourse(path, CourseCategory(), true) : nullptr;
+  return GetCourseStructure(Path(), CourseCategory());
 }
 
 QString tCourseState::Title() const
 {
-  const tCourseOutline* course = FullCourse();
+  const tCourseStructure* course = FullCourse();
   return course ? course->Title : QString();
 }
 

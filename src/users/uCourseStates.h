@@ -88,7 +88,7 @@ public:
   bool IsStandardCourse() const { return IsStandardCourseCategory(CourseCategory()); }
 
   // The loaded course of Path (owned by the course cache); nullptr when none.
-  const tCourseOutline* FullCourse() const;
+  const tCourseStructure* FullCourse() const;
   QString Title() const;
   // Title, with the course's language appended when it is not the loaded UI language.
   QString TitleWithLanguage() const;

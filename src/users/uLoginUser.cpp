@@ -352,9 +352,9 @@ void tLoginUser::BuildOrganizedResults()
                                 {CourseTypeToStr(state->CourseType())}));
         continue;
       }
-      const auto course = GetCourseStructure(state->Path(), CourseTypeToCategory(state->CourseType()));
-      if (course)
-        fOrganizedResults->AddStructureFromCourse(course.get(), true);
+      if (const tCourseStructure* course =
+              GetCourseStructure(state->Path(), CourseTypeToCategory(state->CourseType())))
+        fOrganizedResults->AddStructureFromCourse(course, true);
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException,
@@ -392,23 +392,22 @@ bool tLoginUser::UpdateCourseAssignments()
 // ---------------------------------------------------------------------------------------------
 // The course position
 
-const std::vector<int32_t>* tLoginUser::ActiveModules(const tCourseOutline* aCourse, const QString& aCaller) const
+bool tLoginUser::ActiveExercise(const tCourseStructure* aCourse, const QString& aCaller, tExerciseID& aExercise) const
 {
   if (!aCourse) {
     kvWarnInternal(aCaller + QStringLiteral(": aCourse not assigned"));
-    return nullptr;
+    return false;
   }
   if (!fCourseMode->SelectedCourse()) {
     kvWarnInternal(aCaller + QStringLiteral(": CourseMode.SelectedCourse not assigned"));
-    return nullptr;
+    return false;
   }
-  const tExerciseID exercise = aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode
-                                   ? tExerciseID::excNone
-                                   : fCourseMode->CurrentExerciseID();
-  return &aCourse->Modules[exercise];
+  aExercise = aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone
+                                                                                : fCourseMode->CurrentExerciseID();
+  return true;
 }
 
-bool tLoginUser::GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
+bool tLoginUser::GetSelectedLesson(const tCourseStructure* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
                                    int32_t& aLessonIndex)
 {
   if (!aCourse) {
@@ -426,7 +425,7 @@ bool tLoginUser::GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aE
   }
   const tExerciseID exercise =
       aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone : aExerciseID;
-  const tCourseOutline* own = state->FullCourse();
+  const tCourseStructure* own = state->FullCourse();
   if (own && own->FilePath != aCourse->FilePath)
     kvWarnInternal(OSFormat(QStringLiteral("tUserInfo.GetSelectedLesson: aCourse:%s <> lCourseState.FullCourse:%s"),
                             {aCourse->FilePath, own->FilePath}));
@@ -435,9 +434,8 @@ bool tLoginUser::GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aE
   tModuleNLesson selected;
   state->CourseSelected().GetModuleAndLesson(tExerciseStateType::estCurrent, exercise, selected.Module,
                                              selected.Lesson);
-  const std::vector<int32_t>& modules = aCourse->Modules[exercise];
-  if (selected.Module < 0 || selected.Module >= int32_t(modules.size()) || selected.Lesson < 0 ||
-      selected.Lesson >= modules[size_t(selected.Module)])
+  if (selected.Module < 0 || selected.Module >= aCourse->ModuleCount(exercise) || selected.Lesson < 0 ||
+      selected.Lesson >= aCourse->LessonCount(exercise, selected.Module))
     throw std::out_of_range(OSFormat(QStringLiteral("tLoginUser.GetSelectedLesson: module %d lesson %d out of range"),
                                      {selected.Module, selected.Lesson})
                                 .toStdString());
@@ -446,39 +444,40 @@ bool tLoginUser::GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aE
   return true;
 }
 
-void tLoginUser::GetSafeSelectedLesson(const tCourseOutline* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex)
+void tLoginUser::GetSafeSelectedLesson(const tCourseStructure* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex)
 {
-  const auto* modules = ActiveModules(aCourse, QStringLiteral("tLoginUser.GetSafeSelectedLesson"));
-  if (!modules)
+  tExerciseID exercise = tExerciseID::excNone;
+  if (!ActiveExercise(aCourse, QStringLiteral("tLoginUser.GetSafeSelectedLesson"), exercise))
     return;
   const tModuleNLesson selected = fCourseMode->SelectedCourse()->SelectedLesson();
   aModuleIndex = selected.Module;
   aLessonIndex = selected.Lesson;
-  if (aModuleIndex < 0 || aModuleIndex >= int32_t(modules->size())) {
+  if (aModuleIndex < 0 || aModuleIndex >= aCourse->ModuleCount(exercise)) {
     aModuleIndex = 0;
     aLessonIndex = 0;
-  } else if (aLessonIndex < 0 || aLessonIndex >= (*modules)[size_t(aModuleIndex)]) {
+  } else if (aLessonIndex < 0 || aLessonIndex >= aCourse->LessonCount(exercise, aModuleIndex)) {
     aLessonIndex = 0;
   }
 }
 
-bool tLoginUser::SafeIncrementSelectedLesson(const tCourseOutline* aCourse)
+bool tLoginUser::SafeIncrementSelectedLesson(const tCourseStructure* aCourse)
 {
-  const auto* modules = ActiveModules(aCourse, QStringLiteral("tLoginUser.SafeIncrementSelectedLesson"));
-  if (!modules)
+  tExerciseID exercise = tExerciseID::excNone;
+  if (!ActiveExercise(aCourse, QStringLiteral("tLoginUser.SafeIncrementSelectedLesson"), exercise))
     return false;
+  const int32_t modules = aCourse->ModuleCount(exercise);
   int32_t module = 0, lesson = 0;
   GetSafeSelectedLesson(aCourse, module, lesson);
-  if (module >= int32_t(modules->size()))
+  if (module >= modules)
     return false;
-  if (lesson + 1 < (*modules)[size_t(module)]) {
+  if (lesson + 1 < aCourse->LessonCount(exercise, module)) {
     ++lesson;
   } else {
     // The first lesson of the next module that has lessons.
     int32_t next = module + 1;
-    while (next < int32_t(modules->size()) && (*modules)[size_t(next)] <= 0)
+    while (next < modules && aCourse->LessonCount(exercise, next) <= 0)
       ++next;
-    if (next >= int32_t(modules->size()))
+    if (next >= modules)
       return false;
     module = next;
     lesson = 0;
@@ -487,13 +486,13 @@ bool tLoginUser::SafeIncrementSelectedLesson(const tCourseOutline* aCourse)
   return true;
 }
 
-bool tLoginUser::SafePriorSelectedLesson(const tCourseOutline* aCourse, int32_t aPriorlesson)
+bool tLoginUser::SafePriorSelectedLesson(const tCourseStructure* aCourse, int32_t aPriorlesson)
 {
-  const auto* modules = ActiveModules(aCourse, QStringLiteral("tLoginUser.SafePriorSelectedLesson"));
-  if (!modules)
+  tExerciseID exercise = tExerciseID::excNone;
+  if (!ActiveExercise(aCourse, QStringLiteral("tLoginUser.SafePriorSelectedLesson"), exercise))
     return false;
   tModuleNLesson selected = fCourseMode->SelectedCourse()->SelectedLesson();
-  if (selected.Module < 0 || selected.Module >= int32_t(modules->size())) {
+  if (selected.Module < 0 || selected.Module >= aCourse->ModuleCount(exercise)) {
     kvWarnInternal(QStringLiteral("tLoginUser.SafePriorSelectedLesson: out of range: lSelectedLesson.Module=") +
                    QString::number(selected.Module));
     return false;
@@ -503,7 +502,7 @@ bool tLoginUser::SafePriorSelectedLesson(const tCourseOutline* aCourse, int32_t 
     if (selected.Module == 0)
       return false;
     selected = tModuleNLesson{selected.Module - 1, 0};
-  } else if (target < (*modules)[size_t(selected.Module)]) {
+  } else if (target < aCourse->LessonCount(exercise, selected.Module)) {
     selected.Lesson = target;
   }
   fCourseMode->SelectedCourse()->SetSelectedLesson(selected);

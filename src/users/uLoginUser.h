@@ -26,7 +26,7 @@ class QIODevice;
 class tCourseLesson;
 class tCustomExSetupPresets;
 class tScoreLibraryBase;
-struct tCourseOutline;
+struct tCourseStructure;
 
 enum class tUserAuthentication : uint8_t { uaNone, uaLocal, uaCloudOnline, uaCloudOffline };
 KV_ENUM_LAST(tUserAuthentication, uaCloudOffline)
@@ -101,15 +101,15 @@ public:
   // which the courses area turns into its lesson. False, after a warning, when the course, the
   // course mode or its selected course state is missing; a course other than the state's own
   // is warned about and still used. Indexes outside the lists raise std::out_of_range.
-  bool GetSelectedLesson(const tCourseOutline* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
+  bool GetSelectedLesson(const tCourseStructure* aCourse, tExerciseID aExerciseID, int32_t& aModuleIndex,
                          int32_t& aLessonIndex);
   // The selected course state's position in aCourse, made safe: a module outside the active
   // module list gives module 0 and lesson 0; a lesson outside the module gives lesson 0.
-  void GetSafeSelectedLesson(const tCourseOutline* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex);
+  void GetSafeSelectedLesson(const tCourseStructure* aCourse, int32_t& aModuleIndex, int32_t& aLessonIndex);
   // The next lesson, into the next module at a module's end; false at the course's end.
-  bool SafeIncrementSelectedLesson(const tCourseOutline* aCourse);
+  bool SafeIncrementSelectedLesson(const tCourseStructure* aCourse);
   // aPriorlesson < 0: that many lessons back; else that lesson of the same module.
-  bool SafePriorSelectedLesson(const tCourseOutline* aCourse, int32_t aPriorlesson);
+  bool SafePriorSelectedLesson(const tCourseStructure* aCourse, int32_t aPriorlesson);
 
   // Creates (overwrites) the file through a temporary file and writes the backup.
   bool ExportAllToFile(const QString& aFilename);
@@ -130,9 +130,9 @@ public:
   static std::function<QByteArray()> fFactoryPresetsProvider;
 
 private:
-  // The selected course state's lesson counts for the course's active module list; nullptr
-  // (after the warning of aCaller) when course, course mode or state is missing.
-  const std::vector<int32_t>* ActiveModules(const tCourseOutline* aCourse, const QString& aCaller) const;
+  // The exercise whose module list holds the position (excNone for a mixed-mode course); false
+  // (after the warning of aCaller) without a course or a selected course state.
+  bool ActiveExercise(const tCourseStructure* aCourse, const QString& aCaller, tExerciseID& aExercise) const;
 
   tUserAuthentication fUserAuthentication = tUserAuthentication::uaNone;
   bool fListensToLanguage = false;

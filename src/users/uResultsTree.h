@@ -101,47 +101,10 @@ bool IsCourseContentType(tResultContentType aContentType);
 int64_t GetResultID(const tResultInfo& aResult, tResultGroupIDtype aIDType);
 
 // ---------------------------------------------------------------------------------------------
-// Course structures (filled by the course area from a course file)
+// Standard-course kinds of course structures (tCourseStructure: users/uCourseServices.h)
 
 // 0: not a standard course; 1..11 the standard-course kinds.
 using tStdCourseIndexId = int;
-
-// Bit 2 of a lesson's option word marks an instruction lesson (no questions).
-inline constexpr int cLessonOptionInstruction = 2;
-
-struct tCourseStructureLesson
-{
-  // The 1-based module number, ".", the 1-based lesson number, " " and the lesson title.
-  QString NumberedTitle;
-  uint16_t Options = 0;
-  tExerciseID ExerciseID = tExerciseID::excNone;
-
-  bool HasOption(int aBit) const { return aBit >= 0 && aBit < 16 && (Options & (1u << aBit)) != 0; }
-};
-
-struct tCourseStructureModule
-{
-  // The module's title (the course file's, or its automatic or numbered default).
-  QString Title;
-  std::vector<tCourseStructureLesson> Lessons;
-};
-
-struct tCourseStructure
-{
-  // False when the course object has no header.
-  bool HasHeader = true;
-  uint64_t UniqueCourseID = 0;
-  // The header's title (else the file name without extension, else a default text).
-  QString Title;
-  tCourseOrganizeType OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
-  // The module list of each exercise; entry excNone is the mixed list.
-  tEnumArray<tExerciseID, std::vector<tCourseStructureModule>> ModuleLists;
-
-  const std::vector<tCourseStructureModule>& GetModuleList(tExerciseID aExerciseID) const
-  {
-    return ModuleLists[aExerciseID];
-  }
-};
 
 // The standard-course kind of a unique course ID (0 when it is no standard course). The course
 // area installs its table look-up at start-up; until then every course is a plain course.

@@ -40,26 +40,6 @@ QString AsideName(const QString& aFile)
 
 }  // namespace
 
-namespace {
-tCourseStructureProvider& CourseStructureProvider()
-{
-  static tCourseStructureProvider provider;
-  return provider;
-}
-}  // namespace
-
-void SetCourseStructureProvider(tCourseStructureProvider aProvider)
-{
-  CourseStructureProvider() = std::move(aProvider);
-}
-
-std::unique_ptr<tCourseStructure> GetCourseStructure(const QString& aCoursePath, tCourseCategory aCategory)
-{
-  if (!CourseStructureProvider() || aCoursePath.isEmpty())
-    return nullptr;
-  return CourseStructureProvider()(aCoursePath, aCategory);
-}
-
 QString UserFileNameForID(int32_t aUserID)
 {
   return QStringLiteral("User") + QStringLiteral("%1").arg(aUserID, 3, 10, QLatin1Char('0')) + QStringLiteral(".da6");

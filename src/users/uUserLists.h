@@ -150,13 +150,5 @@ private:
   tScoreLibraryBase* fScoreLibrary;
 };
 
-// The structure of a course for the organised results of users (the courses area installs its
-// course cache here). Until installed no course is found.
-using tCourseStructureProvider =
-    std::function<std::unique_ptr<tCourseStructure>(const QString& aCoursePath, tCourseCategory aCategory)>;
-void SetCourseStructureProvider(tCourseStructureProvider aProvider);
-// The structure of aCoursePath; nullptr when there is no provider or the course is not found.
-std::unique_ptr<tCourseStructure> GetCourseStructure(const QString& aCoursePath, tCourseCategory aCategory);
-
 // "User" + aUserID padded with zeros to three digits + ".da6".
 QString UserFileNameForID(int32_t aUserID);

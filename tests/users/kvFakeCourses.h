@@ -1,12 +1,14 @@
 #pragma once
-// A stand-in for the courses area in users tests: standard courses and course outlines built by
-// hand. Installed while it lives.
+// A stand-in for the courses area in users tests: standard courses and course structures built
+// by hand. Installed while it lives.
 
 #include "users/uCourseServices.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 class tFakeCourses : public tCourseServices
@@ -28,7 +30,9 @@ public:
   tFakeCourses& operator=(const tFakeCourses&) = delete;
 
   std::vector<tStandard> Standards;
-  QMap<QString, tCourseOutline> Courses;
+  QMap<QString, tCourseStructure> Courses;
+  // Every path asked for, in order.
+  QStringList Asked;
 
   int StandardCount() const override { return int(Standards.size()); }
   tCourseType StandardCourseType(int aIndex) const override { return Standards.at(std::size_t(aIndex)).Type; }
@@ -85,8 +89,9 @@ public:
         return tCourseCategory::ccStandard;
     return tCourseCategory::ccNotSet;
   }
-  const tCourseOutline* GetCourse(const QString& aPath, tCourseCategory, bool) override
+  const tCourseStructure* GetCourse(const QString& aPath, tCourseCategory, bool) override
   {
+    Asked << aPath;
     const auto it = Courses.constFind(aPath);
     return it == Courses.constEnd() ? nullptr : &*it;
   }
@@ -102,3 +107,19 @@ private:
   }
   tCourseServices* fPrevious;
 };
+
+// Replaces the module list of an exercise by modules with the given lesson counts (lessons of
+// that exercise, titled by their numbers).
+inline void SetLessonCounts(tCourseStructure& aCourse, tExerciseID aExerciseID, std::initializer_list<int> aCounts)
+{
+  auto& modules = aCourse.ModuleLists[aExerciseID];
+  modules.clear();
+  for (const int count : aCounts) {
+    tCourseStructureModule module;
+    module.Title = QString::number(modules.size() + 1);
+    for (int i = 0; i < count; ++i)
+      module.Lessons.push_back(
+          tCourseStructureLesson{module.Title + QStringLiteral(".") + QString::number(i + 1), 0, aExerciseID});
+    modules.push_back(module);
+  }
+}

@@ -99,9 +99,10 @@ TEST_F(tCourseStatesTest, DeletingMovesTheSelectionAndReferences)
 
 TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
 {
-  tCourseOutline course;
+  tCourseStructure course;
   course.Title = QStringLiteral("Course A");
-  course.Modules[tExerciseID::excChordId] = {0, 2, 3};
+  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
+  SetLessonCounts(course, tExerciseID::excChordId, {0, 2, 3});
   fCourses->Courses.insert(QStringLiteral("a.tut"), course);
   tCourseStateList list;
   tCourseState* state = list.GetItemByCourseType(ctStandard);
@@ -131,7 +132,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
   // An exercise without lessons, and a mixed-mode course reading the excNone entry.
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excScaleId), (tModuleNLesson{-1, -1}));
   fCourses->Courses[QStringLiteral("a.tut")].OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
-  fCourses->Courses[QStringLiteral("a.tut")].Modules[tExerciseID::excNone] = {4};
+  SetLessonCounts(fCourses->Courses[QStringLiteral("a.tut")], tExerciseID::excNone, {4});
   sel.SetModuleAndLesson(estCurrent, tExerciseID::excNone, 0, 3);
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excMelodyImit), (tModuleNLesson{0, 3}));
 }
@@ -139,7 +140,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
 TEST_F(tCourseStatesTest, TitlesNameAForeignCourseLanguage)
 {
   fCourses->Standards[0].Path = QStringLiteral("a.tut::pt_BR");
-  tCourseOutline course;
+  tCourseStructure course;
   course.Title = QStringLiteral("Curso");
   fCourses->Courses.insert(QStringLiteral("a.tut::pt_BR"), course);
   fCourses->Courses.insert(QStringLiteral("b.tut"), course);

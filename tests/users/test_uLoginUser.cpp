@@ -152,24 +152,19 @@ TEST_F(tLoginUserTest, TheOrganisedResultsHoldTheLoginResultsAndTheCoursesOfTheC
   tFakeCourses courses;
   courses.Standards = {
       {tCourseType::ctStandard, 0, QStringLiteral("A"), tDefaultVisibility::dfvAlways, QStringLiteral("a.tut")}};
-  QStringList asked;
-  SetCourseStructureProvider([&asked](const QString& aPath, tCourseCategory) {
-    asked << aPath;
-    auto course = std::make_unique<tCourseStructure>();
-    course->UniqueCourseID = 0x5100000000000001ull;
-    course->Title = QStringLiteral("Course A");
-    return course;
-  });
+  tCourseStructure own;
+  own.UniqueCourseID = 0x5100000000000001ull;
+  own.Title = QStringLiteral("Course A");
+  courses.Courses.insert(QStringLiteral("own.tut"), own);
   tLoginUser* kim = LogIn("kim", "pw", 45000);
   kim->CourseMode().SetUserAssignedCourse(QStringLiteral("own.tut"));
   gResultsLoginUser->LoadResults();
   tOrganizedResults* tree = kim->GetOrganizedResults(true);
-  SetCourseStructureProvider(nullptr);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->CustomizedResultsPermit(), tResultViewPermission::rvpAll);
   ASSERT_NE(kim->GetSelectedResult(), nullptr);
   EXPECT_EQ(kim->GetSelectedResult(), tree->GetItemByContentType(tResultContentType::rctAllResults));
-  EXPECT_TRUE(asked.contains("own.tut"));
+  EXPECT_TRUE(courses.Asked.contains("own.tut"));
   EXPECT_GT(kim->LastBuildOrganizedResults(), 0);
 }
 
@@ -278,8 +273,9 @@ TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
   user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
   tCourseState* state = user.CourseMode().SelectedCourse();
   ASSERT_NE(state, nullptr);
-  tCourseOutline course;
-  course.Modules[user.CourseMode().CurrentExerciseID()] = {3, 2, 4, 2};
+  tCourseStructure course;
+  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
+  SetLessonCounts(course, user.CourseMode().CurrentExerciseID(), {3, 2, 4, 2});
 
   state->SetSelectedLesson(tModuleNLesson{3, 0});
   EXPECT_TRUE(user.SafePriorSelectedLesson(&course, -1));
@@ -316,14 +312,15 @@ TEST_F(tLoginUserTest, TheSelectedLessonIsTheStatesPositionInTheExercisesModuleL
   tWarnCatcher warnings;
   EXPECT_FALSE(user.GetSelectedLesson(nullptr, tExerciseID::excIntvalId, module, lesson));
   EXPECT_TRUE(warnings.Contains("tLoginUser.GetSelectedLesson: aCourse not assigned"));
-  tCourseOutline course;
+  tCourseStructure course;
+  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
 
   user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
   tCourseState* state = user.CourseMode().SelectedCourse();
   ASSERT_NE(state, nullptr);
   const tExerciseID exercise = tExerciseID::excIntvalId;
   tCourseSelected& selection = state->CourseSelected();
-  course.Modules[exercise] = {3, 2};
+  SetLessonCounts(course, exercise, {3, 2});
   selection.SetModuleAndLesson(tExerciseStateType::estCurrent, exercise, 1, 1);
   ASSERT_TRUE(user.GetSelectedLesson(&course, exercise, module, lesson));
   EXPECT_EQ(module, 1);
@@ -335,7 +332,7 @@ TEST_F(tLoginUserTest, TheSelectedLessonIsTheStatesPositionInTheExercisesModuleL
 
   // A course in mixed mode is read from its mixed list, whatever the exercise.
   course.OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
-  course.Modules[tExerciseID::excNone] = {1, 4};
+  SetLessonCounts(course, tExerciseID::excNone, {1, 4});
   selection.SetModuleAndLesson(tExerciseStateType::estCurrent, tExerciseID::excNone, 1, 3);
   ASSERT_TRUE(user.GetSelectedLesson(&course, exercise, module, lesson));
   EXPECT_EQ(module, 1);
