@@ -74,8 +74,6 @@ protected:
   {
     tToneLibraryTest::SetUp();
     OSSetRandSeed(20261212);  // the generators' questions are the same on every run
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fPlayer = std::make_unique<tEnginePlayer>();
     fSavedUser = SetExcLoginUser(&fUser);
     fSavedKernel = SetExcKernel(&fKernel);
@@ -100,7 +98,6 @@ protected:
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
     fPlayer.reset();
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     tToneLibraryTest::TearDown();
   }
   // Selects and activates the exercise on the setup (a customised exercise).
@@ -140,7 +137,7 @@ protected:
   }
 
   uint32_t fT0 = 200000;
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   std::unique_ptr<tEnginePlayer> fPlayer;
   tTestLoginUser fUser;
   tFakeKernel fKernel;

@@ -23,10 +23,28 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kvExcTest {
+
+// A fixed screen work area for the user settings' default window places while it lives (the
+// exercise tests need no screen).
+class tFixedWorkArea
+{
+public:
+  tFixedWorkArea() : fSaved(tUserSettings::fWorkAreaProvider)
+  {
+    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
+  }
+  ~tFixedWorkArea() { tUserSettings::fWorkAreaProvider = fSaved; }
+  tFixedWorkArea(const tFixedWorkArea&) = delete;
+  tFixedWorkArea& operator=(const tFixedWorkArea&) = delete;
+
+private:
+  std::function<QRect()> fSaved;
+};
 
 struct tFakeKernel : iExcKernel
 {

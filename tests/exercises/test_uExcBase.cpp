@@ -57,8 +57,6 @@ protected:
     fRoot = std::make_unique<tTempRoot>();
     gPath.Init();
     QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fUser.Settings().D.Wave.SoundeffectsEnabled = false;
     fUser.Settings().D.MetronomeSpeed = 97;
     ASSERT_TRUE(fUser.StoreAndReload());
@@ -71,7 +69,6 @@ protected:
   {
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     fRoot.reset();
     tToneLibraryTest::TearDown();
   }
@@ -85,7 +82,7 @@ protected:
   }
 
   std::unique_ptr<tTempRoot> fRoot;
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   tTestLoginUser fUser;
   iExcLoginUser* fSavedUser = nullptr;
   tFakeKernel fKernel;

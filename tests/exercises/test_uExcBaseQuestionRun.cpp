@@ -24,18 +24,7 @@ using enum tControlledSetting;
 class tExcQuestionRunTest : public tToneLibraryTest
 {
 protected:
-  void SetUp() override
-  {
-    tToneLibraryTest::SetUp();
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
-  }
-  void TearDown() override
-  {
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
-    tToneLibraryTest::TearDown();
-  }
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
 };
 
 TEST_F(tExcQuestionRunTest, AChordQuestionIsPlayedAnsweredByAClickScoredAndFollowedAutomatically)

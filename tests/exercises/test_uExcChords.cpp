@@ -71,8 +71,6 @@ protected:
   void SetUp() override
   {
     tToneLibraryTest::SetUp();
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fPlayer = std::make_unique<tEnginePlayer>();
     gPath.Init();
     QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
@@ -91,7 +89,6 @@ protected:
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
     fPlayer.reset();
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     tToneLibraryTest::TearDown();
   }
 
@@ -136,7 +133,7 @@ protected:
     return sounded;
   }
 
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   std::unique_ptr<tEnginePlayer> fPlayer;
   tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;

@@ -159,8 +159,6 @@ protected:
     tScript::Reset();
     ASSERT_TRUE(gProgStr.LoadLanguage(
         QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language")) + "/", "English_US", false));
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fSavedKernel = SetExcKernel(&fKernel);
     fShared.OnAssignManager = [this](void* aSender) {
       auto* exercise = static_cast<tExcBase*>(aSender);
@@ -177,7 +175,6 @@ protected:
     fExercise.reset();
     fPiano.SetInstrumentManager(nullptr);
     SetExcKernel(fSavedKernel);
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     tToneLibraryTest::TearDown();
   }
 
@@ -233,7 +230,7 @@ protected:
   tEnginePlayer fPlayer;
   tForceKernel fKernel;
   iExcKernel* fSavedKernel = nullptr;
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   tExerciseSharedRessources fShared;
   int fScoreChanges = 0;
   tMngrTimedCursor fMngr;

@@ -24,8 +24,6 @@ protected:
   void SetUp() override
   {
     tToneLibraryTest::SetUp();
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fPlayer = std::make_unique<tEnginePlayer>();
     gPath.Init();
     QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
@@ -44,7 +42,6 @@ protected:
     SetExcKernel(fSavedKernel);
     SetExcLoginUser(fSavedUser);
     fPlayer.reset();
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     tToneLibraryTest::TearDown();
   }
   void Start(tExcIntervalComparison& aExercise, tChordExSetup* aSetup, tFakeLesson* aLesson)
@@ -75,7 +72,7 @@ protected:
     return sounded;
   }
 
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   std::unique_ptr<tEnginePlayer> fPlayer;
   tExcBase* fCurrent = nullptr;  // the exercise the player's beats go to
   tTestLoginUser fUser;

@@ -76,8 +76,6 @@ protected:
     tFailingTempoGenerator::Raise = false;
     ASSERT_TRUE(gProgStr.LoadLanguage(
         QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language")) + "/", "English_US", false));
-    fSavedProvider = tUserSettings::fWorkAreaProvider;
-    tUserSettings::fWorkAreaProvider = [] { return QRect(0, 0, 1920, 1080); };
     fShared.OnAssignManager = [this](void* aSender) {
       auto* exercise = static_cast<tExcBase*>(aSender);
       if (exercise->WantedManager() == tManagerID::mIdRhythmCorrection)
@@ -90,7 +88,6 @@ protected:
   {
     fExercise.reset();
     fStaff.SetInstrumentManager(nullptr);
-    tUserSettings::fWorkAreaProvider = fSavedProvider;
     tToneLibraryTest::TearDown();
   }
   tTestRhythmCorrection& Start(tExSetupBase* aSetup)
@@ -147,7 +144,7 @@ protected:
   }
 
   tEnginePlayer fPlayer;
-  std::function<QRect()> fSavedProvider;
+  tFixedWorkArea fWorkArea;
   tExerciseSharedRessources fShared;
   int fScoreChanges = 0;
   tMngrRhythmCorrection fMngr;
