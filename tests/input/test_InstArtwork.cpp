@@ -6,10 +6,13 @@
 #include "input/uInstImages.h"
 #include "support/kvWarnCatcher.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -242,4 +245,79 @@ TEST_F(tArtworkTest, ExerciseScreenSetsAndADrawnGuitarFrame)
   tImagesTone::DrawFirstTone(&painter, QRectF(550, top + 122, 26, 26));
   painter.end();
   EXPECT_TRUE(preview.save(QStringLiteral("artwork_preview.png")));
+}
+
+namespace {
+
+bool WriteText(const QString& aPath, const QByteArray& aText)
+{
+  QDir().mkpath(aPath.section('/', 0, -2));
+  QFile file(aPath);
+  return file.open(QIODevice::WriteOnly) && file.write(aText) == aText.size();
+}
+
+// Runs the bundle builder; returns its exit code and what it wrote to stderr.
+int RunTool(const QStringList& aArguments, QString& aErrors)
+{
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(KV_ASSETS_TOOL), aArguments);
+  if (!tool.waitForFinished(60000))
+    return -1;
+  aErrors = QString::fromUtf8(tool.readAllStandardError());
+  return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+const QByteArray cSquareSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                              "<rect width=\"16\" height=\"16\" fill=\"#406080\"/></svg>";
+
+}  // namespace
+
+TEST(AssetBundleBuilder, RendersPacksAndRefusesBrokenSources)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString sources = dir.filePath("src");
+  ASSERT_TRUE(WriteText(sources + "/Set/AID_Square.svg", cSquareSvg));
+  ASSERT_TRUE(WriteText(sources + "/Set/AID_Box.svg", cSquareSvg));
+  ASSERT_TRUE(WriteText(sources + "/notes.txt", "plain text"));
+  ASSERT_TRUE(WriteText(sources + "/frames.txt", "Set/AID_Box.png 4 4 12 12 2-6 - - 1-3\n"));
+  ASSERT_TRUE(
+      WriteText(sources + "/AssetsFilelist.txt",
+                "; test\nW,AID_Square,Set/AID_Square.png\nW,AID_Box,Set/AID_Box.png\nWZ,AID_Notes,notes.txt\n"));
+  QString errors;
+  const QString bundle = dir.filePath("out/Resources.dat");
+  ASSERT_EQ(RunTool({"bundle", sources, dir.filePath("root"), bundle}, errors), 0) << errors.toStdString();
+  tAssetContainer assets;
+  ASSERT_TRUE(assets.LoadFromFile(bundle));
+  ASSERT_EQ(assets.Count(), 3);
+  EXPECT_EQ(assets.GetBitmap("AID_Square").size(), QSize(16, 16));
+  EXPECT_EQ(assets.GetBitmap("AID_Square").pixel(8, 8), 0xFF406080u);
+  EXPECT_EQ(assets.GetString("AID_Notes"), "plain text");
+  const tFrameRects box = CutFrameImage(assets.GetBitmap("AID_Box"));
+  EXPECT_EQ(box.frClient, (tRect{4, 4, 11, 11}));
+  EXPECT_EQ(box.frTop[fhMid], (tRect{6, 0, 10, 4}));
+  EXPECT_TRUE(box.frBottom[fhMid].IsEmpty());
+  EXPECT_EQ(box.frRight[fvMid], (tRect{12, 5, 16, 7}));
+
+  // The render mode, at a size of its own.
+  const QString png = dir.filePath("render/square.png");
+  ASSERT_EQ(RunTool({"render", sources + "/Set/AID_Square.svg", png, "32", "8"}, errors), 0) << errors.toStdString();
+  EXPECT_EQ(QImage(png).size(), QSize(32, 8));
+
+  // A listed file that is missing; a marker colour in a frame's border; a broken SVG.
+  ASSERT_TRUE(WriteText(sources + "/AssetsFilelist.txt", "W,AID_Box,Set/AID_Box.png\nW,AID_Gone,Set/gone.png\n"));
+  EXPECT_EQ(RunTool({"bundle", sources, dir.filePath("root"), bundle}, errors), 1);
+  EXPECT_TRUE(errors.contains("Asset:AID_Gone File does not exist:")) << errors.toStdString();
+  ASSERT_TRUE(WriteText(sources + "/AssetsFilelist.txt", "W,AID_Box,Set/AID_Box.png\n"));
+  ASSERT_TRUE(WriteText(sources + "/Set/AID_Box.svg",
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                        "<rect width=\"16\" height=\"16\" fill=\"#00FFFF\"/></svg>"));
+  EXPECT_EQ(RunTool({"bundle", sources, dir.filePath("root"), bundle}, errors), 1);
+  EXPECT_TRUE(errors.contains("marker colour in the border")) << errors.toStdString();
+  ASSERT_TRUE(WriteText(sources + "/Set/AID_Box.svg", "<svg"));
+  EXPECT_EQ(RunTool({"bundle", sources, dir.filePath("root"), bundle}, errors), 1);
+  EXPECT_TRUE(errors.contains("not a valid SVG")) << errors.toStdString();
 }
