@@ -247,6 +247,34 @@ TEST_F(tArtworkTest, ExerciseScreenSetsAndADrawnGuitarFrame)
   EXPECT_TRUE(preview.save(QStringLiteral("artwork_preview.png")));
 }
 
+TEST_F(tArtworkTest, ARetinaFrameScalesWithoutMarkerFringes)
+{
+  // The piano frame is halved with smoothing: no piece may pick up the marker of the client.
+  tImagesPiano piano;
+  piano.SetIsRetina(true);
+  piano.Loaded();
+  piano.SetFrameImage(fAssets.GetBitmap("AID_Piano_Frame"));
+  QImage canvas(401, 233, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(0xFF000000);
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const tFrameRects fit = piano.FindClientRect(QRectF(0, 0, 401, 233));
+  EXPECT_EQ(fit.frClient, (tRect{10, 40, 391, 223}));
+  piano.Draw(&painter, fit);
+  painter.end();
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x) {
+      const QRgb p = canvas.pixel(x, y);
+      const bool client = x >= 10 && x < 391 && y >= 40 && y < 223;
+      if (client) {
+        ASSERT_EQ(p, 0xFF000000u) << x << "," << y;
+      } else {
+        ASSERT_FALSE(qRed(p) > qGreen(p) + 40 && qBlue(p) > qGreen(p) + 40) << x << "," << y;  // magenta
+        ASSERT_FALSE(qBlue(p) > qRed(p) + 40 && qGreen(p) > qRed(p) + 40) << x << "," << y;    // cyan
+      }
+    }
+}
+
 namespace {
 
 bool WriteText(const QString& aPath, const QByteArray& aText)
