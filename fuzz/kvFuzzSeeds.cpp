@@ -356,6 +356,16 @@ void ScoreSeeds()
          score.WriteStream(s, tVoiceListVersion::vlv80,
                            tVoiceListStreamingOptions{tVoiceListStreamingOption::vlsIsSelfContained});
        }));
+  // Found by fuzzing: a swung older-layout voice with a note at position -2147481128 in its bar
+  // overflowed the played-time arithmetic after reading.
+  // clang-format off
+  Seed("fuzz_scorestream", QStringLiteral("v80in60_position_overflow"),
+       QByteArray::fromBase64(
+           "UAMCBv3///8ADQAAAAMFAFBpYW5vAQEABwAAAAD/AAL/AAEAPwAEAQD/ARAAAAAAAAAA//7///8AAAAABQBkb2xjZUMAAwAA/wAAAAAA2AkAgP/"
+           "+////AQAAAAEBAgAAAABDAAMAAP//AAAAACANAAD/AQAAAAEAAAABAgEAAAAAQQADAgD/AQAAAABoEAAAAf7///8AAAAAPwADAgD//"
+           "wAAAACYEgAAAv7///8AAAAAPgADAgD/AAAAAQAYAQAAA/7///8AAAAAAAAAAAA/AAMCAP8A/wAAAAAAAAAAAAAA//7///"
+           "8AAAAAAQEAAAD/AAAA/wA8AQMFAgD///8AAAAAAFsAAA=="));
+  // clang-format on
 }
 
 // ---- lesson score references (fuzz_scoreref) ----

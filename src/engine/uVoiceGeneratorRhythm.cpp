@@ -37,6 +37,27 @@ bool IsCompound(tTimeSignatureIndex aIndex)
   return aIndex == ts3_8 || aIndex == ts6_8 || aIndex == ts9_8 || aIndex == ts12_8 || aIndex == ts5_8;
 }
 
+// Whether a pattern placed at aPosition in the bar (or one of its notes) starts before half the
+// bar and ends after it while being shorter than a bar: a figure like quarter, half, quarter
+// fills the bar but would still syncopate across its middle.
+bool CrossesMiddleOfBar(const tRhythmPattern& aPattern, int32_t aPosition, int32_t aBarLength)
+{
+  const int32_t middle = aBarLength / 2;
+  const auto crosses = [&](int32_t aStart, int32_t aLength) {
+    return aStart < middle && aStart + aLength > middle && aLength < aBarLength;
+  };
+  if (crosses(aPosition, aPattern.LengthTicks))
+    return true;
+  int32_t start = aPosition;
+  for (int n = 0; n < aPattern.Count(); ++n) {
+    const int32_t length = aPattern.GetItems(n).Length();
+    if (crosses(start, length))
+      return true;
+    start += length;
+  }
+  return false;
+}
+
 // A note of the rhythm before it is written into the voice.
 struct tPlannedNote
 {
@@ -397,7 +418,7 @@ void tVGRhythmGenerator::GenerateQuestion(tVoiceStaff* aVoice, tVoiceListStaff& 
         const int32_t length = pattern.LengthTicks;
         if (length <= 0)
           continue;
-        if (IsEvenDuple(index) && p < barLength / 2 && p + length > barLength / 2 && length < barLength)
+        if (IsEvenDuple(index) && CrossesMiddleOfBar(pattern, p, barLength))
           continue;
         bool fits = length <= empty ||
                     (length >= groupLength &&

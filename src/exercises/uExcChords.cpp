@@ -355,6 +355,11 @@ void tExcTonesId::PlayData(tPlayItem aPlayItem)
         playTonic = pitchSetup->GetPlayTonic();
     }
     gMidiPlayer->SetPlayTonicTones(playTonic);
+    // The tonic is that of the question, whichever voice was selected since (selecting the empty
+    // edit voice takes the key's root away, and the lead-in would sound nothing).
+    if (playTonic)
+      if (tVoiceStaff* question = GetQuestionVoice(); question && question->Count() > 0)
+        list->SetKeyScaleRootMidiTone(question);
     gMidiPlayer->SetMetronome(false);
     gMidiPlayer->SetMetronomeSound(false);
     const bool countIn = flow.GetHasCountInBar(false);

@@ -17,6 +17,7 @@
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
 #include "setup/uExSetup.h"
+#include "theory/uKey.h"
 #include "theory/uNote.h"
 #include "theory/uNote_ChordDef.h"
 #include "theory/uNote_PlayType.h"
@@ -322,7 +323,9 @@ void tExcChordProgression::SetShowAnswer(bool aValue)
     }
   }
   tExcMultipleChoice::SetShowAnswer(aValue);
-  if (aValue && !CorrectAnswer() && ControlSettings().ToneNaming != tToneNamingFileV6::tnDegreeRoman && VoiceList()) {
+  // The chord names are written in the program-wide naming, so that naming decides on them.
+  if (aValue && !CorrectAnswer() && gTonesNaming().CurrentToneNaming() != tToneNamingFileV6::tnDegreeRoman &&
+      VoiceList()) {
     tSheetParams& sheet = VoiceList()->SheetParams();
     if (tVoiceEdit* answer = EditVoice())
       sheet.SetStaveLabel(answer->StaffDestStave(), GetUseranswerName(false, true, true), tLabelStyle::lsNone);

@@ -263,7 +263,7 @@ void tExcQuestionList::UpdateCustomAccidentals()
     if (!answer || !list)
       return;
     tKey& key = list->Key();
-    const tToneNamingFileV6 naming = ControlSettings().ToneNaming;
+    const tToneNamingFileV6 naming = gTonesNaming().CurrentToneNaming();
     if (answer->Count() == 1 && (naming == tToneNamingFileV6::tnStandard || naming == tToneNamingFileV6::tnFixedDo ||
                                  ExerciseID() == excIntvalId)) {
       key.SetPreferedAccidentalMethod(tPreferedAccidentalMethod::pamCustom);

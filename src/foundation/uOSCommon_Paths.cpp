@@ -226,9 +226,9 @@ QString tKorvanePath::AddCloudCachePath(const QString& aPath, const QString& aCa
 {
   Q_UNUSED(aCaller);
   const QString cache = GetCloudCacheFolderPath();
-  if (aPath.isEmpty() || aPath.startsWith(cache))
+  if (aPath.isEmpty() || (!cache.isEmpty() && aPath.startsWith(cache)))
     return aPath;
-  return cache + aPath;
+  return cache.isEmpty() ? QString() : cache + aPath;
 }
 
 QString tKorvanePath::RemoveCloudCachePath(const QString& aPath, const QString& aCaller) const
@@ -458,13 +458,19 @@ QString tKorvanePath::GetCloudCacheFolderPath() const
   return fSharedRootFolder + QStringLiteral("CloudCache/") + fCloudAccountFolder + QLatin1Char('/');
 }
 
+QString tKorvanePath::GetCloudCacheFilePath(const QString& aFileName) const
+{
+  const QString folder = GetCloudCacheFolderPath();
+  return folder.isEmpty() ? QString() : folder + aFileName;
+}
+
 QString tKorvanePath::ClassFile() const
 {
-  return GetCloudCacheFolderPath() + QStringLiteral("Class.da6");
+  return GetCloudCacheFilePath(QStringLiteral("Class.da6"));
 }
 QString tKorvanePath::AssignmentFile() const
 {
-  return GetCloudCacheFolderPath() + QStringLiteral("Assignment.da7");
+  return GetCloudCacheFilePath(QStringLiteral("Assignment.da7"));
 }
 
 QString tKorvanePath::TempFolder()

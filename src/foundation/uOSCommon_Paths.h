@@ -63,8 +63,9 @@ struct tKorvanePath
   // True when aPath lies in C (case-sensitive). Without an account C is empty (after a warning)
   // and every path counts.
   bool IsCloudCachePath(const QString& aPath) const;
-  // A non-empty path outside C gets C put in front; other paths come back unchanged. aCaller
-  // names the caller in diagnostics.
+  // A non-empty path outside C gets C put in front; other paths come back unchanged. Without an
+  // account there is no C to put in front and the answer is empty. aCaller names the caller in
+  // diagnostics.
   QString AddCloudCachePath(const QString& aPath, const QString& aCaller) const;
   // A path inside C loses that prefix; other paths come back unchanged; an empty path warns.
   QString RemoveCloudCachePath(const QString& aPath, const QString& aCaller) const;
@@ -118,7 +119,10 @@ struct tKorvanePath
   QString DynamicContentSoundfontFolder() const;
   // C; empty after a warning while no account is logged in.
   QString GetCloudCacheFolderPath() const;
-  // C + file name; the bare file name (after the warning) while no account is logged in.
+  // C + aFileName; empty (after the warning) while no account is logged in: a name on an empty
+  // folder would be a file in the working directory.
+  QString GetCloudCacheFilePath(const QString& aFileName) const;
+  // C + file name; empty (after the warning) while no account is logged in.
   QString ClassFile() const;
   QString AssignmentFile() const;
   // T; created on first use.

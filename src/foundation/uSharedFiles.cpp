@@ -270,6 +270,8 @@ bool tSharedFiles::CreateEmptyFile(const QString& aFileName)
 
 std::unique_ptr<QFile> tSharedFiles::OpenForRead(const QString& aFileName, bool aAutoCreate)
 {
+  if (aFileName.isEmpty())
+    return nullptr;  // no path: nothing to read, and nothing is created in the working directory
   if (!QFileInfo::exists(aFileName) && (!aAutoCreate || !CreateEmptyFile(aFileName)))
     return nullptr;
   for (int attempt = 1; attempt <= cOpenAttempts; ++attempt) {
@@ -288,6 +290,11 @@ std::unique_ptr<QFile> tSharedFiles::OpenForRead(const QString& aFileName, bool 
 std::unique_ptr<tSafeWriteFile> tSharedFiles::OpenForWrite(const QString& aFileName, const QString& aErrorString,
                                                            bool aClear)
 {
+  if (aFileName.isEmpty()) {
+    // A caller without a path (no account, no user): an internal fault, not a full disk.
+    kvWarnInternal(QStringLiteral("tSharedFiles.OpenForWrite: no file name"));
+    return nullptr;
+  }
   QString errorText;
   std::unique_ptr<tSafeWriteFile> result;
   if (!QFileInfo::exists(aFileName) && !CreateEmptyFile(aFileName)) {

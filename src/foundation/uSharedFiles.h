@@ -81,13 +81,13 @@ public:
   static bool CreateEmptyFile(const QString& aFileName);
   // The file opened for reading, others kept from writing while the stream lives; null when it
   // does not exist (aAutoCreate: it is created empty first; null when that fails) or cannot be
-  // opened within 10 attempts. Shows no message.
+  // opened within 10 attempts, and for an empty name. Shows no message.
   static std::unique_ptr<QFile> OpenForRead(const QString& aFileName, bool aAutoCreate);
   // A stream for rewriting aFileName with exclusive access: empty when aClear, else holding the
   // file's current content; a missing file is created empty first. The caller writes and then
   // calls Commit(). Null after an alert (aErrorString, CR LF when not empty; hint: the system's
   // error text, CR LF, the file name) when the file cannot be created or opened within 10
-  // attempts.
+  // attempts; null after an internal warning (no alert) for an empty name.
   static std::unique_ptr<tSafeWriteFile> OpenForWrite(const QString& aFileName, const QString& aErrorString,
                                                       bool aClear);
 

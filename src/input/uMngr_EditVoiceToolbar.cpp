@@ -277,8 +277,8 @@ void tMngrEditVoice::ResetNotetoolbarSettings(const tNote* aNote, tNoteValue aNo
   } else if (aNoteValue != nvNotSet) {
     value = aNoteValue;
   } else if (auto* rhythm = dynamic_cast<tVoiceEditRhythm*>(voice); rhythm && rhythm->TimeSignature()) {
-    const int32_t bar = rhythm->TimeSignature()->BarLength();
-    while (value != nv32nd && tNote::GetLengthTicks(tNoteType::ntNormal, value) > bar)
+    // The largest normal note that fits the bar at the cursor; the 32nd when none does.
+    while (value != nv32nd && !rhythm->NoteValueFitsInBar(value, tNoteType::ntNormal))
       value = EnumFromOrd<tNoteValue>(Ord(value) - 1);
   }
 

@@ -202,6 +202,9 @@ inline constexpr int cStoredKeySignatureMax = 7;
 // refused (reported) instead of filling memory with a few hundred bytes per note.
 inline constexpr int cStoredVoiceMaxNotes = 0xFFFF;
 inline constexpr int cStoredScoreMaxNotes = 250000;
+// A stored note's position in its bar lies in 0..cStoredMaxPositionInBar (what the newer layout
+// can hold); a voice with a note outside is refused.
+inline constexpr int32_t cStoredMaxPositionInBar = 0xFFFF;
 
 // ---------------------------------------------------------------------------------------------
 // Voice lists

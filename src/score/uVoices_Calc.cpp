@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -316,7 +317,8 @@ void tVoiceStaff::SetPlayedNoteLengths(bool aOverride)
     return;
   }
   const int32_t swingAmount = fSwing16th ? 420 : 280;
-  int32_t sum = 0;
+  // In 64 bits: the played offset is the distance of two positions, each of which may be large.
+  int64_t sum = 0;
   for (int i = 0; i < Count(); ++i) {
     tNote* note = Items(i);
     tNote* previous = i > 0 ? Items(i - 1) : nullptr;
@@ -347,7 +349,7 @@ void tVoiceStaff::SetPlayedNoteLengths(bool aOverride)
     }
     if (previous != nullptr)
       sum += previous->PlayedLength();
-    note->SetPlayedOffset(sum - GetNoteAbsolutePosition(note));
+    note->SetPlayedOffset(int32_t(std::clamp<int64_t>(sum - GetNoteAbsolutePosition(note), INT32_MIN, INT32_MAX)));
   }
 }
 

@@ -235,7 +235,8 @@ bool tVoiceStaff::ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion)
   try {
     for (int32_t k = 0; k < header.NoteCount; ++k) {
       auto note = std::make_unique<tNote>();
-      if (!tNoteRecords::ReadStreamV6(*note, aStream, aVersion)) {
+      if (!tNoteRecords::ReadStreamV6(*note, aStream, aVersion) || note->PositionInBar() < 0 ||
+          note->PositionInBar() > cStoredMaxPositionInBar) {
         result = false;
         break;
       }

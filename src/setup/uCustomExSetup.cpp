@@ -24,6 +24,15 @@ tExerciseID Ex(int aOrd)
   return EnumFromOrd<tExerciseID>(aOrd);
 }
 
+// Only the permission record goes back to its defaults: SetDefaultValues(True) would also reset
+// the question count and, in the pitch layer, keys, tonic and tone range.
+void ResetPermissions(tExSetupBase& aSetup)
+{
+  aSetup.Permissions().SetDefaultValues();
+  aSetup.SetIgnorePermissionEnabledSettings(false);
+  aSetup.UpdatePermissions();
+}
+
 }  // namespace
 
 QByteArray tCustomExSetup::VersionTag(tLessonVersion aLessonVersion)
@@ -91,7 +100,7 @@ bool tCustomExSetup::LoadFromStream(QIODevice& aStream)
       tExSetupBase* setup = fExercise[Ex(ex)].get();
       if (!setup->LoadFromStream(aStream, version))
         return false;
-      setup->SetDefaultValues(true);
+      ResetPermissions(*setup);
       if (setup->ExerciseSetupType() == tExerciseSetupType::xstRhythm ||
           setup->ExerciseSetupType() == tExerciseSetupType::xstMelody) {
         tScoreLibExSetup* scoreLib = setup->AsScoreLib();

@@ -52,6 +52,15 @@ bool IsChordType(const tExSetupBase* aExSetup)
   return aExSetup != nullptr && aExSetup->ExerciseSetupType() == tExerciseSetupType::xstChord;
 }
 
+// Only the permission record goes back to its defaults (SetDefaultValues(True) would also reset
+// the question count, keys, tonic and tone range).
+void ResetPermissions(tExSetupBase& aSetup)
+{
+  aSetup.Permissions().SetDefaultValues();
+  aSetup.SetIgnorePermissionEnabledSettings(false);
+  aSetup.UpdatePermissions();
+}
+
 }  // namespace
 
 bool FactoryPresetNumber(const QString& aFactoryID, int& aNumber, const char* aCaller)
@@ -335,9 +344,9 @@ bool tExSetupPreset::ReadFromXMLnode(const QDomElement& aPresetNode, tLessonVers
     if (!hasBase64)
       result = false;
     if (aLessonVersion < tLessonVersion::lv71) {
-      fExSetup->SetDefaultValues(true);
+      ResetPermissions(*fExSetup);
       if (fExSetupModified)
-        fExSetupModified->SetDefaultValues(true);
+        ResetPermissions(*fExSetupModified);
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtExceptionInternal,

@@ -383,7 +383,8 @@ int32_t tChordExSetup::GetSettingInteger(tExSetupSettingID aID) const
     case ecsChordProgVoicing: return Ord(fChordProg_Voicing);
     case ecsCommonToneOption: return Ord(fCommonToneType);
     case ecsCommonToneDistance: return fCommonToneSemitones;
-    case ecsTranspChordRoot: return Ord(fChordRootSelection);
+    // The chord root selection is written here but read through its own property
+    // (ChordRootSelection): as a setting it is not readable and reports as unsupported.
     default: return tPitchExSetup::GetSettingInteger(aID);
   }
 }

@@ -378,7 +378,9 @@ void tMidiPlayer::NoteOff(const tNote* aNote, tProfile* aProfile)
   }
   if (aNote && aNote->IsRest())
     return;
-  out->SendMidiEvent(aProfile->GetMidiNoteOff(aNote, 0));
+  // The profile's word names channel and key; the output's own note-off goes with velocity 0.
+  const uint32_t word = aProfile->GetMidiNoteOff(aNote, 0);
+  out->NoteOff(int(word & 0x0F), int((word >> 8) & 0x7F));
 }
 
 void tMidiPlayer::PlaySingleTone(const tNote* aNote, const tMainProfile& aProfile)

@@ -222,8 +222,8 @@ tCloudCacheUsers::tCloudCacheUsers() : tUserFileList(true) {}
 
 QString tCloudCacheUsers::GetUserFilename(const tUserInfo& aUser)
 {
-  return gPath.GetCloudCacheFolderPath() + QStringLiteral("User_") +
-         OSMakeValidFileName(aUser.CloudUsername().toLower()) + QStringLiteral(".da6");
+  return gPath.GetCloudCacheFilePath(QStringLiteral("User_") + OSMakeValidFileName(aUser.CloudUsername().toLower()) +
+                                     QStringLiteral(".da6"));
 }
 
 bool tCloudCacheUsers::SaveUser(tUserInfo& aUser)
@@ -287,6 +287,8 @@ void tCloudCacheUsers::LoadAccountUsers(const QString& aAccountName)
   fLastSyncServertime = 0;
   Clear();
   const QString folder = gPath.GetCloudCacheFolderPath();
+  if (folder.isEmpty())
+    return;  // no account: no cache (an empty folder name would list the working directory)
   const QStringList files = QDir(folder).entryList({UserFileMask()}, QDir::Files, QDir::Name);
   for (const QString& name : files) {
     const QString path = folder + name;
@@ -312,8 +314,9 @@ void tCloudCacheUsers::LoadAccountUsers(const QString& aAccountName)
 void tCloudCacheUsers::ClearAccountCache()
 {
   const QString folder = gPath.GetCloudCacheFolderPath();
-  for (const QString& name : QDir(folder).entryList({UserFileMask()}, QDir::Files))
-    QFile::remove(folder + name);
+  if (!folder.isEmpty())
+    for (const QString& name : QDir(folder).entryList({UserFileMask()}, QDir::Files))
+      QFile::remove(folder + name);
   Clear();
   fLastSyncServertime = 0;
   SaveSettings();
@@ -321,8 +324,9 @@ void tCloudCacheUsers::ClearAccountCache()
 
 void tCloudCacheUsers::LoadSettings()
 {
-  QFile file(gPath.GetCloudCacheFolderPath() + cSyncStateFile);
-  if (!file.open(QIODevice::ReadOnly))
+  const QString path = gPath.GetCloudCacheFilePath(cSyncStateFile);
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
     return;
   const QByteArray data = file.read(64 * 1024);
   for (const QByteArray& rawLine : data.split('\n')) {
@@ -339,7 +343,7 @@ void tCloudCacheUsers::LoadSettings()
 
 bool tCloudCacheUsers::SaveSettings()
 {
-  auto file = tSharedFiles::OpenForWrite(gPath.GetCloudCacheFolderPath() + cSyncStateFile, QString(), true);
+  auto file = tSharedFiles::OpenForWrite(gPath.GetCloudCacheFilePath(cSyncStateFile), QString(), true);
   if (!file)
     return false;
   const QByteArray line = (cLastSyncName + u'=' + QString::number(fLastSyncServertime)).toUtf8();

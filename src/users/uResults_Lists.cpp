@@ -556,10 +556,12 @@ QString LoginUserFile(int32_t aUserID)
   return aUserID > 0 ? gPath.GetResultsFile(aUserID) : QString();
 }
 
+// Empty while no account is logged in: the list then neither reads nor writes a file.
 QString CloudCacheFile(const QString& aCloudUsername)
 {
-  return OSMakeValidFilePath(gPath.GetCloudCacheFolderPath() +
-                             OSFormat("Result_%s.da6", {OSMakeValidFileName(aCloudUsername, -1)}));
+  const QString path =
+      gPath.GetCloudCacheFilePath(OSFormat("Result_%s.da6", {OSMakeValidFileName(aCloudUsername, -1)}));
+  return path.isEmpty() ? QString() : OSMakeValidFilePath(path);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(tToneLibraryTest, RhythmOfQuartersFillsTheBarsAndEndsWithADoubleBar)
 
 TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
 {
-  // Quarters and halves in 4/4: a half never crosses the middle of the bar, except inside the
+  // Quarters and halves in 4/4: a half never crosses the middle of the bar, not even inside the
   // one-bar figure quarter, half, quarter.
   auto halves = RhythmSetup({nvQuarter, nvHalf}, {}, tTimeSignatureIndex::ts4_4, 2);
   // Eighth and quarter rests: two eighth rests filling a beat are written as a quarter rest.
@@ -104,11 +104,7 @@ TEST_F(tToneLibraryTest, RhythmPropertiesOverSeeds)
     int32_t position = 0;
     const tVoiceStaff& h = *run.Score.Voice;
     for (int i = 0; i < h.Count(); ++i) {
-      if (h.Items(i)->NoteValue() == nvHalf && position % 6720 == 1680) {
-        ASSERT_TRUE(i > 0 && i + 1 < h.Count()) << seed;
-        EXPECT_EQ(h.Items(i - 1)->NoteValue(), nvQuarter) << seed;
-        EXPECT_EQ(h.Items(i + 1)->NoteValue(), nvQuarter) << seed;
-      } else if (h.Items(i)->NoteValue() == nvHalf) {
+      if (h.Items(i)->NoteValue() == nvHalf) {
         EXPECT_EQ(position % 3360, 0) << seed;
       }
       position += h.Items(i)->Length();

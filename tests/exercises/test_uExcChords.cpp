@@ -371,6 +371,96 @@ TEST_F(tExcChordsTest, IntervalSingingPlaysTheRootAloneAndCompletesTheSungToneIn
   exercise->SetExerciseState(esNotSelected);
 }
 
+TEST_F(tExcChordsTest, TheTonicAsRootTonesSoundsBeforeTheQuestion)
+{
+  // The key's root and its octave, one after the other, then the question's tones.
+  const auto check = [&](tExcMultipleChoice& aExercise, tExerciseID aKind, std::initializer_list<int> aIDs,
+                         tPlayMethodFileV6 aMethod) {
+    SCOPED_TRACE(int(Ord(aKind)));
+    auto setup = kvEngineTest::ChordSetup(aKind, aIDs, {aMethod});
+    setup->SetPlayTonic(true);
+    setup->SetPlayTonicType(tTonicType::tncRootTones);
+    Start(aExercise, setup.get());
+    fPlayer->System.ClearSent();
+    aExercise.NewQuestion();
+    fPlayer->RunAll();
+    const tKey& key = aExercise.VoiceList()->Key();
+    ASSERT_EQ(key.TonicType(), tTonicType::tncRootTones);
+    const int root = key.ScaleRootMidiTone();
+    ASSERT_GT(root, 0);
+    std::vector<int> ons;
+    for (uint32_t word : fPlayer->System.SentTo("Synth"))
+      if ((word & 0xF0) == 0x90 && (word & 0x0F) != 9 && ((word >> 16) & 0x7F) > 0)
+        ons.push_back(int((word >> 8) & 0x7F));
+    tVoiceStaff* question = aExercise.GetQuestionVoice();
+    ASSERT_EQ(int(ons.size()), 2 + question->Count());
+    EXPECT_EQ(ons[0], root);
+    EXPECT_EQ(ons[1], root + 12);
+    std::multiset<int> questionTones;
+    for (tNote* note : *question)
+      questionTones.insert(note->GetTone());
+    EXPECT_EQ(std::multiset<int>(ons.begin() + 2, ons.end()), questionTones);
+
+    // The tonic asked for on its own, during the question and after it was stopped.
+    for (const bool stopped : {false, true}) {
+      SCOPED_TRACE(stopped);
+      if (stopped) {
+        // The question's staff selected, then the question stopped: the edit voice (empty) is
+        // selected again.
+        dynamic_cast<tVoiceListEdit*>(aExercise.VoiceList())->SetSelectedVoiceIndex(1);
+        aExercise.StopQuestion(false, true);
+      }
+      fPlayer->System.ClearSent();
+      aExercise.DoPlayTonic();
+      EXPECT_EQ(aExercise.Flow()->IsPlaying(), tPlayItem::piLeadIn);
+      fPlayer->RunAll();
+      std::vector<int> tonic;
+      for (uint32_t word : fPlayer->System.SentTo("Synth"))
+        if ((word & 0xF0) == 0x90 && (word & 0x0F) != 9 && ((word >> 16) & 0x7F) > 0)
+          tonic.push_back(int((word >> 8) & 0x7F));
+      EXPECT_EQ(tonic, (std::vector<int>{root, root + 12}));
+    }
+    aExercise.SetExerciseState(esNotSelected);
+  };
+  auto intervals = tExcBase::Create<tExcIntervalId>();
+  check(*intervals, excIntvalId, {4, 7}, tPlayMethodFileV6::pcAscending);
+  auto chords = tExcBase::Create<tExcChordId>();
+  check(*chords, excChordId, {0, 1}, tPlayMethodFileV6::pcHarmonic);
+  auto inversions = tExcBase::Create<tExcChordInversion>();
+  check(*inversions, excChordInv, {0, 1}, tPlayMethodFileV6::pcAscending);
+}
+
+TEST_F(tExcChordsTest, ASungToneIsSpelledByTheProgramWideNaming)
+{
+  auto setup = kvEngineTest::ChordSetup(excIntvalSing, {4, 7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalSinging>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  tVoiceEdit* answer = list->EditVoice();
+  // The exercise's copy of the user's naming says movable do; the program-wide naming decides.
+  exercise->ControlSettings().ToneNaming = tToneNamingFileV6::tnRelativeDo_LaMinor;
+  exercise->ControlSettings().SetAutoEvaluateType(tAutoAnswerFileV6::aaDisabled);  // one sung tone stays one
+  const tToneNamingFileV6 programNaming = gTonesNaming().CurrentToneNaming();
+  for (const auto& [naming, method] :
+       {std::pair{tToneNamingFileV6::tnStandard, tPreferedAccidentalMethod::pamCustom},
+        std::pair{tToneNamingFileV6::tnFixedDo, tPreferedAccidentalMethod::pamCustom},
+        std::pair{tToneNamingFileV6::tnRelativeDo_LaMinor, tPreferedAccidentalMethod::pamAllFlat}}) {
+    SCOPED_TRACE(int(Ord(naming)));
+    gTonesNaming().SetCurrentToneNaming(naming);
+    answer->Clear();
+    auto* sung = new tNote(66, 0, 0, tNoteEvaluation::neNotEvaluated);
+    list->Key().CalculateScaleDegree(sung);
+    answer->InsertNote(0, sung);
+    exercise->DoEditVoiceChanged();
+    EXPECT_EQ(list->Key().PreferedAccidentalMethod(), method);
+  }
+  gTonesNaming().SetCurrentToneNaming(programNaming);
+  exercise->SetExerciseState(esNotSelected);
+}
+
 TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASecondGrandStaff)
 {
   tProgStrLines lines{{1815, "Unknown"}};
@@ -424,8 +514,13 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
                                                                         : tChordQuality::cqMi);
   const int a = question->Count();
-  exercise->ControlSettings().ToneNaming = tToneNamingFileV6::tnStandard;  // labels unless roman degrees
+  // The names are labelled unless the program-wide naming is roman degrees; the exercise's own
+  // copy of the user's naming for progressions (roman) does not decide.
+  exercise->ControlSettings().ToneNaming = tToneNamingFileV6::tnDegreeRoman;
+  const tToneNamingFileV6 programNaming = gTonesNaming().CurrentToneNaming();
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
   exercise->Button3Function();
+  gTonesNaming().SetCurrentToneNaming(programNaming);
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, float((a * 100 + (a - 1) * 100) / (a * 2)));
   EXPECT_FALSE(exercise->CorrectAnswer());
@@ -436,6 +531,7 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     ASSERT_NE(label, nullptr) << stave;
     EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
                                            : exercise->GetQuestionName(true, true));
+    EXPECT_EQ(label->Style(), tLabelStyle::lsNone) << stave;
   }
 
   // Answered on the buttons the score is all or nothing.

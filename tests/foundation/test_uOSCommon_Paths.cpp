@@ -250,8 +250,10 @@ TEST_F(KorvanePathTest, LoggingInSetsTheAccountAndItsCacheFolder)
   EXPECT_EQ(gPath.CloudAccountName(), "");
   EXPECT_EQ(gPath.CloudApiVersion(), tCloudApiVersion::cavApi11);  // kept
   EXPECT_EQ(gPath.GetCloudCacheFolderPath(), "");
-  EXPECT_EQ(gPath.ClassFile(), "Class.da6");
-  EXPECT_EQ(Warnings("tKorvanePath.GetCloudCacheFolderPath"), 2);
+  // No cache folder, no cache file: a bare name would be a file in the working directory.
+  EXPECT_EQ(gPath.ClassFile(), "");
+  EXPECT_EQ(gPath.GetCloudCacheFilePath("SyncState.ini"), "");
+  EXPECT_EQ(Warnings("tKorvanePath.GetCloudCacheFolderPath"), 3);
 }
 
 TEST_F(KorvanePathTest, SpecialAccountsUseDoubleResultFilesWithTheNewerApi)
@@ -297,10 +299,11 @@ TEST_F(KorvanePathTest, CachePathsAreAddedAndRemovedOnce)
   EXPECT_EQ(fAnalytics.Last().Info.Message.Text,
             "Empty Path: result: CloudCacheFolder:" + c + " aCaller:tAssignment.Load");
 
-  // Without an account every path stays as it is, after the cache-folder warning.
+  // Without an account, after the cache-folder warning, there is no cache folder to put in front:
+  // adding gives no path; removing leaves paths as they are.
   gPath.SetCloudAccountLoggedIn(false, "", tCloudApiVersion::cavNotSet);
   fAnalytics.Clear();
-  EXPECT_EQ(gPath.AddCloudCachePath("Courses/a.tut", "test"), "Courses/a.tut");
+  EXPECT_EQ(gPath.AddCloudCachePath("Courses/a.tut", "test"), "");
   EXPECT_EQ(gPath.RemoveCloudCachePath("/x/Courses/a.tut", "test"), "/x/Courses/a.tut");
   EXPECT_TRUE(gPath.IsCloudCachePath("/anything"));
   EXPECT_EQ(Warnings("tKorvanePath.GetCloudCacheFolderPath"), 3);

@@ -269,6 +269,52 @@ TEST_F(tEditVoiceTest, ARhythmVoiceResetsTheToolbarToTheLargestValueThatFitsABar
   }
 }
 
+TEST_F(tEditVoiceTest, ARhythmVoiceResetsTheToolbarToWhatFitsAtTheCursor)
+{
+  using enum tNoteValue;
+  struct tCase
+  {
+    const char* Name;
+    std::vector<tNoteValue> Notes;
+    int Cursor;
+    int FixedBars;
+    tNoteValue Expected;
+  };
+  const tCase cases[] = {
+      // 210 ticks left when the last 32nd is replaced.
+      {"on the last 32nd", {nvEighth, nvEighth, nv16th, nv32nd, nv32nd}, 4, 0, nv32nd},
+      {"on the 16th", {nvEighth, nvEighth, nv16th, nv32nd, nv32nd}, 2, 0, nv16th},
+      {"on the first eighth", {nvEighth, nvEighth, nvEighth}, 0, 0, nvEighth},
+      // Past a full last bar of a one-bar voice nothing fits: the smallest value.
+      {"after a full fixed bar", {nvEighth, nvEighth, nvEighth}, 3, 1, nv32nd},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tVoiceListEdit voices(false);
+    auto* rhythm = new tVoiceEditRhythm(true, tVoiceRole::vrAnswer, QStringLiteral("rhythm"));
+    rhythm->SetSystem(&fSystem);
+    voices.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_8);
+    rhythm->SetIsReadOnly(false);
+    rhythm->AllowedTools().SetNoteValues({nv32nd, nv16th, nvEighth, nvQuarter, nvHalf, nvWhole});
+    voices.Add(rhythm);
+    voices.SetSelectedVoiceIndex(0);
+    if (c.FixedBars > 0)
+      rhythm->SetBarCountFixed(c.FixedBars);
+    for (tNoteValue value : c.Notes) {
+      auto note = std::make_unique<tNote>();
+      note->SetRhythmProperties(value, tNoteType::ntNormal, false);
+      note->SetTone(-2);
+      rhythm->AddMonophonicNote(note.release());
+    }
+    rhythm->SetInputCursor(c.Cursor, c.Cursor == int(c.Notes.size()));  // the end is a position before
+    ASSERT_EQ(rhythm->GetInputCursor().Index, c.Cursor);
+    fMngr.SetVoiceList(&voices);
+    fMngr.ResetNotetoolbarSettings(nullptr, nvNotSet);
+    EXPECT_EQ(fBar.SelectedNoteValue(), c.Expected);
+    fMngr.SetVoiceList(&fVoices);
+  }
+}
+
 TEST_F(tEditVoiceTest, APlayedToneIsSpelledWithTheChosenAccidentalOnlyWhereItFits)
 {
   fMngr.SetCursorAccidental(tAccidental(tAccidentalUse::auCursor, 1));  // a sharp

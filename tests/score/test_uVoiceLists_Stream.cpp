@@ -475,6 +475,23 @@ TEST_F(tScoreStreamTest, StreamsClaimingMoreNotesThanAScoreHoldsAreRefused)
   EXPECT_EQ(score->Count(), 4);
 }
 
+TEST_F(tScoreStreamTest, NotePositionsFarOutsideABarRefuseTheVoice)
+{
+  // An older-layout score with a swung voice whose note claims position -2147481128 in its bar:
+  // the voice is refused before any position is computed with it.
+  const QByteArray bytes = QByteArray::fromBase64(
+      "UAMCBv3///8ADQAAAAMFAFBpYW5vAQEABwAAAAD/AAL/AAEAPwAEAQD/ARAAAAAAAAAA//7///8AAAAABQBkb2xjZUMAAwAA/wAAAAAA2AkAgP/"
+      "+////AQAAAAEBAgAAAABDAAMAAP//AAAAACANAAD/AQAAAAEAAAABAgEAAAAAQQADAgD/AQAAAABoEAAAAf7///8AAAAAPwADAgD//"
+      "wAAAACYEgAAAv7///8AAAAAPgADAgD/AAAAAQAYAQAAA/7///8AAAAAAAAAAAA/AAMCAP8A/wAAAAAAAAAAAAAA//7///"
+      "8AAAAAAQEAAAD/AAAA/wA8AQMFAgD///8AAAAAAFsAAA==");
+  ASSERT_EQ(bytes.size(), 262);
+  ASSERT_EQ(bytes.mid(78, 4), Hex("D8 09 00 80"));
+  bool read = true;
+  bool unknown = false;
+  Read(bytes, read, unknown);
+  EXPECT_FALSE(read);
+}
+
 // ---- voice classes ----
 
 TEST_F(tScoreStreamTest, ChordVoicesTravelAsLeadSheetVoicesWithTheirOwnHarmony)

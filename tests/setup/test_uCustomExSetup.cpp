@@ -1,5 +1,6 @@
 #include "setup/uCustomExSetup.h"
 
+#include "kvChangedSetups.h"
 #include "setup/uExSetupPresets.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvRecordingDialogs.h"
@@ -109,6 +110,49 @@ TEST(tCustomExSetup, RoundTripsAndQuestionCounts)
   // Tagged lv63 the counts are the last 28 bytes.
   const QByteArray lv63Stream = Bytes([&](QIODevice& s) { return set.SaveToStream(s, lv63); });
   EXPECT_EQ(lv63Stream.right(28).left(4), Hex("0B 00 0C 00"));
+}
+
+TEST(tCustomExSetup, ChangedSetupsOfEveryKindReadBackEqual)
+{
+  KV_REQUIRE_ALL_SECTIONS();
+  // A legacy user's setups come back as they were written: reading resets the permissions only.
+  tCustomExSetup set(nullptr);
+  for (int ex = 1; ex <= 14; ++ex) {
+    const auto id = EnumFromOrd<tExerciseID>(ex);
+    set.Exercise(id)->Assign(*kvSetupTest::ChangedSetup(id));
+    ASSERT_FALSE(set.Exercise(id)->IsEqual(*tExSetupBase::CreateType(id))) << ex;
+  }
+  tCustomExSetup back(nullptr);
+  back.SetAsBase64String(set.GetAsBase64String());
+  for (int ex = 1; ex <= 14; ++ex) {
+    const auto id = EnumFromOrd<tExerciseID>(ex);
+    EXPECT_TRUE(back.Exercise(id)->IsEqual(*set.Exercise(id))) << ex;
+    EXPECT_EQ(back.Exercise(id)->QuestionCount(), 20 + ex);
+  }
+  // Read over changed permissions, the permissions go back to their defaults and nothing else
+  // moves.
+  tCustomExSetup reread(nullptr);
+  reread.Assign(set);
+  for (int ex = 1; ex <= 14; ++ex) {
+    tExSetupBase* setup = reread.Exercise(EnumFromOrd<tExerciseID>(ex));
+    setup->Permissions().SetState(tControlledSetting::lsSolfege, tControlSettingState::cssForcedOff);
+    setup->SetIgnorePermissionEnabledSettings(true);
+  }
+  reread.SetAsBase64String(set.GetAsBase64String());
+  for (int ex = 1; ex <= 14; ++ex) {
+    const auto id = EnumFromOrd<tExerciseID>(ex);
+    EXPECT_FALSE(reread.Exercise(id)->IgnorePermissionEnabledSettings()) << ex;
+    EXPECT_TRUE(reread.Exercise(id)->IsEqual(*set.Exercise(id))) << ex;
+  }
+
+  // Converted at login, the legacy setups become modified copies that hold the user's values.
+  tCustomExSetupPresets presets;
+  ASSERT_TRUE(ConvertLegacyCustomSetups(presets, set.GetAsBase64String()));
+  for (int ex = 1; ex <= 14; ++ex) {
+    const auto id = EnumFromOrd<tExerciseID>(ex);
+    EXPECT_TRUE(presets.GetDefault(id)->IsModified()) << ex;
+    EXPECT_TRUE(presets.GetDefault(id)->ExSetupGetActive()->IsEqual(*set.Exercise(id))) << ex;
+  }
 }
 
 TEST(tCustomExSetup, VersionWithoutTagIsWrittenWithoutOne)

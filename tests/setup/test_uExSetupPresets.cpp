@@ -1,5 +1,6 @@
 #include "setup/uExSetupPresets.h"
 
+#include "kvChangedSetups.h"
 #include "foundation/uXmlDoc.h"
 #include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary_Stream.h"
@@ -22,14 +23,14 @@ namespace {
 
 using enum tExerciseID;
 
-// The user file's element around the presets, as written with lv71.
-QString WriteUserPresets(tCustomExSetupPresets& aPresets)
+// The user file's element around the presets, as written with lv71 (or lv70).
+QString WriteUserPresets(tCustomExSetupPresets& aPresets, tLessonVersion aVersion = tLessonVersion::lv71)
 {
   IXMLDocument doc = tXmlDoc::CreateXMLDoc("user");
   QDomElement prefx = doc->createElement("prefx");
-  prefx.setAttribute("name", "customPresetsv71");
+  prefx.setAttribute("name", aVersion == tLessonVersion::lv70 ? "customPresetsv70" : "customPresetsv71");
   doc->documentElement().appendChild(prefx);
-  aPresets.WriteToXMLnode(prefx, tLessonVersion::lv71);
+  aPresets.WriteToXMLnode(prefx, aVersion);
   return QString::fromUtf8(doc->XML());
 }
 
@@ -145,6 +146,25 @@ TEST_F(tPresetsTest, FreshCollectionAndOneModifiedDefault)
   presets.DoSelectedExSetupChanged(nullptr, preset->ExSetup());
   EXPECT_FALSE(preset->IsModified());
   EXPECT_EQ(events.Log.size(), 2);
+}
+
+TEST_F(tPresetsTest, OlderPresetsKeepTheirSetupsAndResetOnlyPermissions)
+{
+  // Presets of the lv70 user file: every kind modified, read back with the same values.
+  tCustomExSetupPresets presets;
+  std::vector<std::unique_ptr<tExSetupBase>> changed;
+  for (int ex = 1; ex <= 14; ++ex) {
+    changed.push_back(kvSetupTest::ChangedSetup(EnumFromOrd<tExerciseID>(ex)));
+    presets.DoSelectedExSetupChanged(nullptr, changed.back().get());
+  }
+  tCustomExSetupPresets back;
+  ReadUserPresets(back, WriteUserPresets(presets, tLessonVersion::lv70), tLessonVersion::lv70);
+  for (int ex = 1; ex <= 14; ++ex) {
+    tExSetupPreset* preset = back.GetDefault(EnumFromOrd<tExerciseID>(ex));
+    ASSERT_TRUE(preset->IsModified()) << ex;
+    EXPECT_TRUE(preset->ExSetupModified()->IsEqual(*changed[size_t(ex - 1)])) << ex;
+    EXPECT_EQ(preset->ExSetupModified()->QuestionCount(), 20 + ex);
+  }
 }
 
 TEST_F(tPresetsTest, FactoryPresetsLoadSelectAndWriteAsReference)

@@ -139,6 +139,12 @@ TEST_F(tChordSetupTest, SettingsAreClampedToTheirBounds)
   // The chord root has the range the stored records hold.
   setup->SetSettingInteger(ecsTranspChordRoot, 9);
   EXPECT_EQ(setup->StoredChordRootSelection(), crRootOfKey);
+  {
+    // Only written as a setting: reading it is reported and gives 0.
+    tWarnCatcher unsupported;
+    EXPECT_EQ(setup->GetSettingInteger(ecsTranspChordRoot), 0);
+    EXPECT_TRUE(unsupported.Contains("tExSetupBase.GetSettingInteger: unsupported SetupSettingID:TranspChordRoot"));
+  }
 
   setup->SetSettingChecked(ecsExecRandom, true);
   setup->SetSettingChecked(ecsShowIntervalNames, true);

@@ -681,6 +681,21 @@ TEST_F(tPlayerTest, SingleTonesPlayAtOnceAndRestsNotAtAll)
   EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x00C9, 0x6E2599}));
 }
 
+TEST_F(tPlayerTest, DirectNotesGoOutAtOnceAndTheNoteOffHasVelocityZero)
+{
+  tNote note(64, 0, 0, tNoteEvaluation::neNotEvaluated);
+  note.SetRhythmProperties(nvQuarter, tNoteType::ntNormal, false);
+  fPlayer->NoteOn(&note);
+  fPlayer->NoteOff(&note);
+  // The note-on carries the profile's attack, the note-off is the output's own (velocity 0).
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x5F4090, 0x004080}));
+  fSystem.ClearSent();
+  // Without a note the profile's own tone and channel.
+  fPlayer->NoteOn(nullptr, fProfiles->Metronome());
+  fPlayer->NoteOff(nullptr, fProfiles->Metronome());
+  EXPECT_EQ(fSystem.SentTo("Synth"), (std::vector<uint32_t>{0x6E2599, 0x002589}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Real time: a recording output on the running timer thread
 
