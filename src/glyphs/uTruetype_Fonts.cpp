@@ -89,7 +89,7 @@ const tGlyphName* FindGlyph(int aCode)
 
 struct tFontState
 {
-  QSet<QString> Usable;  // the notation's family names that draw
+  QSet<QString> Usable;                                   // the notation's family names that draw
   std::array<QHash<int, tSmuflGlyphMetrics>, 3> Metrics;  // by style
 };
 
@@ -209,9 +209,9 @@ bool RegisterMusicFonts(const QString& aFolder)
   struct tPackage
   {
     const char* Package;
-    const char* Family;      // the notation's name
-    const char* StandIn;     // the packaged font's family
-    tTTFStyle MetadataStyle; // ttNone: no metadata of its own
+    const char* Family;       // the notation's name
+    const char* StandIn;      // the packaged font's family
+    tTTFStyle MetadataStyle;  // ttNone: no metadata of its own
   };
   static constexpr tPackage cPackages[] = {{"bravura", cFamilyClassical, cFontMusicClassical, tTTFStyle::ttClassical},
                                            {"petaluma", cFamilyJazz, cFontMusicJazz, tTTFStyle::ttJazz},

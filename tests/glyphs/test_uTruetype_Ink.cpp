@@ -20,9 +20,9 @@ protected:
 };
 
 // Every glyph code the renderer draws, with the SMuFL glyph of both fonts.
-constexpr int cAllCodes[] = {207, 250, 119, 192, 225, 226, 243, 35,  98,  110, 186, 220, 38,  63,  66,  47,
-                             75,  74,  114, 82,  183, 238, 206, 228, 197, 168, 46,  43,  45,  48,  49,  50,
-                             51,  52,  53,  54,  55,  56,  57,  188, 193, 170, 163, 162, 176, 164, 166, 165, 187};
+constexpr int cAllCodes[] = {207, 250, 119, 192, 225, 226, 243, 35,  98,  110, 186, 220, 38,  63,  66, 47, 75,
+                             74,  114, 82,  183, 238, 206, 228, 197, 168, 46,  43,  45,  48,  49,  50, 51, 52,
+                             53,  54,  55,  56,  57,  188, 193, 170, 163, 162, 176, 164, 166, 165, 187};
 
 // A glyph drawn alone through the primitive, with its origin at (aX, aY).
 template <class T>
@@ -117,7 +117,8 @@ TEST(tMusicMetadataTest, OnlyACompleteSmallJsonFileIsRead)
 {
   QHash<int, tSmuflGlyphMetrics> metrics;
   QString error;
-  ASSERT_TRUE(ReadSmuflMetadata(QStringLiteral(KV_FONTS_DIR "/bravura/metadata.json"), metrics, error)) << error.toStdString();
+  ASSERT_TRUE(ReadSmuflMetadata(QStringLiteral(KV_FONTS_DIR "/bravura/metadata.json"), metrics, error))
+      << error.toStdString();
   EXPECT_TRUE(metrics.value(75).HasStemUpNW);
   EXPECT_DOUBLE_EQ(metrics.value(207).BoxNE.x(), 1.18);
 
@@ -155,7 +156,8 @@ void Staff(QPainter& aPainter, int aLeft, int aRight, int aMiddle, int aLineHeig
   aPainter.save();
   aPainter.setPen(QPen(QColor(170, 170, 170), 1));
   for (int i = -2; i <= 2; ++i)
-    aPainter.drawLine(QPointF(aLeft, aMiddle + i * aLineHeight + 0.5), QPointF(aRight, aMiddle + i * aLineHeight + 0.5));
+    aPainter.drawLine(QPointF(aLeft, aMiddle + i * aLineHeight + 0.5),
+                      QPointF(aRight, aMiddle + i * aLineHeight + 0.5));
   aPainter.restore();
 }
 
@@ -196,8 +198,7 @@ void SymbolRow(tStaffTruetype& aRenderer, QPainter& aPainter, int aMiddle, int a
       if (value == nvWhole && direction == tStemDirection::sdDown)
         continue;
       const int y = direction == tStemDirection::sdUp ? aMiddle + lh / 2 : aMiddle - lh / 2;
-      const QPoint origin =
-          QPoint(x, y) + aRenderer.GetStemStartpointOffsetScaled(tNoteHeadStyle::nsNormal, direction);
+      const QPoint origin = QPoint(x, y) + aRenderer.GetStemStartpointOffsetScaled(tNoteHeadStyle::nsNormal, direction);
       aRenderer.DrawNoteWStem(x, y, value, tNoteHeadStyle::nsNormal, direction, origin);
       dot(x, y);
       step(direction == tStemDirection::sdUp ? 2.8 : 2);

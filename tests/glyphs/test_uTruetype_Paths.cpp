@@ -65,9 +65,9 @@ TEST(tPathCommandTest, CommandsAndTheirFailures)
   ASSERT_TRUE(tPathCommand::ParseCommands(
       list, QStringLiteral("M 1,2;m 3,4;L 5,6;l 7,8;H 9;h 10;V 11;v 12;C 1,1 2,2 3,3;c 4,4 5,5 6,6;Z")));
   using enum tPathCommandType;
-  const std::vector<tPathCommandType> kinds{pctMoveTo,     pctMoveToRel,  pctLineTo,     pctLineToRel,
-                                            pctHLineTo,    pctHLineToRel, pctVLineTo,    pctVLineToRel,
-                                            pctCurveTo,    pctCurveToRel, pctClosePath};
+  const std::vector<tPathCommandType> kinds{pctMoveTo,  pctMoveToRel,  pctLineTo,   pctLineToRel,
+                                            pctHLineTo, pctHLineToRel, pctVLineTo,  pctVLineToRel,
+                                            pctCurveTo, pctCurveToRel, pctClosePath};
   ASSERT_EQ(list.size(), kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i)
     EXPECT_EQ(list[i].Command, kinds[i]) << i;
@@ -98,12 +98,13 @@ TEST(tPathCommandTest, CommandsAndTheirFailures)
 TEST(tPathCommandTest, ReplayKeepsTheCurrentPoint)
 {
   tPathCommandDataList list;
-  ASSERT_TRUE(tPathCommand::ParseCommands(list, QStringLiteral("M 10,10;h 5;v -5;l 1,1;c 1,0 2,0 3,3;H 0;V 0;Z;m 2,2")));
+  ASSERT_TRUE(
+      tPathCommand::ParseCommands(list, QStringLiteral("M 10,10;h 5;v -5;l 1,1;c 1,0 2,0 3,3;H 0;V 0;Z;m 2,2")));
   QPainterPath path;
   tPathCommand::AppendCommands(path, list);
   const std::vector<QPointF> points = Points(path);
-  const std::vector<QPointF> expected{{10, 10}, {15, 10}, {15, 5},  {16, 6},  {17, 6},  {18, 6},
-                                      {19, 9},  {0, 9},   {0, 0},   {10, 10}, {12, 12}};
+  const std::vector<QPointF> expected{{10, 10}, {15, 10}, {15, 5}, {16, 6},  {17, 6}, {18, 6},
+                                      {19, 9},  {0, 9},   {0, 0},  {10, 10}, {12, 12}};
   EXPECT_EQ(points, expected);
 
   tWarnCatcher warnings;
