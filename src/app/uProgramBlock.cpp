@@ -11,6 +11,7 @@
 #include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
+#include "glyphs/uTruetype.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
@@ -87,6 +88,8 @@ void tProgramBlock::InitUnits()
   // Units of the other subsystems.
   Step("HttpRequestManager");
   Step("VectorSymbols");
+  Step("StaffTruetype");
+  SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
   Step("ProgressDialogFactory");
   Step("AudioDefSwitches");
   InstallAudioDefDeveloperSwitches();
@@ -95,6 +98,7 @@ void tProgramBlock::InitUnits()
 void tProgramBlock::FinaliseUnits()
 {
   Step("UnitFinalisation");
+  SelectStaffTruetypeStyle(tTTFStyle::ttNone);
   gWindowsWndMsg.reset();
   SetDeveloperAudioSwitches(nullptr);
   if (gInstalledQtDialogs)
@@ -212,6 +216,9 @@ int tProgramBlock::Run()
   if (!QCoreApplication::instance())
     fOwnApplication = std::make_unique<QApplication>(fArgc, fArgv);
   OSShowHeldMessages();
+  // The music fonts need the application object (the font database).
+  Step("MusicFonts");
+  RegisterMusicFonts(gPath.ProgramFolder() + QStringLiteral("Fonts/"));
 
   if (ProjectfileBeforeCreate()) {
     Step("tMainForm");
