@@ -1,0 +1,274 @@
+#include "controls/uCtrlStepper.h"
+
+#include "controls/dmStyling.h"
+#include "controls/uCtrlPaint.h"
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The value field's background: one fill, no stroke; it takes no mouse events.
+class tStepperRectangle : public QWidget
+{
+public:
+  tStepperRectangle(QWidget* aOwner, const tAlphaColor* aColor) : QWidget(aOwner), fColor(aColor)
+  {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(*fColor));
+  }
+
+private:
+  const tAlphaColor* fColor;
+};
+
+constexpr int cInitialRepeatInterval = 500;
+
+}  // namespace
+
+tCtrlStepperBase::tCtrlStepperBase(QWidget* aOwner) : tCtrlBase(aOwner)
+{
+  fRectangle = new tStepperRectangle(this, &fBackgroundColor);
+  fLabel = new QLabel(fRectangle);
+  fLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  fLabel->setAlignment(Qt::AlignCenter);
+  SetLabelColor(0xFFFFFFFF);
+  SetLabelFontSize(16);
+  fTimerRepeatClick = new QTimer(this);
+  connect(fTimerRepeatClick, &QTimer::timeout, this, [this] {
+    try {
+      RepeatTimerTick();
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperBase.TimerRepeatClick"), e);
+    }
+  });
+  setFocusPolicy(Qt::StrongFocus);
+  resize(100, 25);
+  UpdateLabel();
+  LayoutChildren();
+}
+
+tCtrlStepperBase::~tCtrlStepperBase() = default;
+
+void tCtrlStepperBase::SetValue(int aValue)
+{
+  aValue = std::max(std::min(aValue, fValueMax), fValueMin);
+  if (aValue == fValue)
+    return;
+  fValue = aValue;
+  UpdateLabel();
+  if (fOnValueChanged)
+    fOnValueChanged(this);
+}
+
+void tCtrlStepperBase::SetValueMin(int aValue)
+{
+  fValueMin = aValue;
+  if (fValue < fValueMin)
+    SetValue(fValueMin);
+}
+
+void tCtrlStepperBase::SetValueMax(int aValue)
+{
+  fValueMax = aValue;
+  if (fValue > fValueMax)
+    SetValue(fValueMax);
+}
+
+void tCtrlStepperBase::SetFormatString(const QString& aValue)
+{
+  fFormatString = aValue;
+  fLabel->setText(OSFormat(fFormatString, {fValue}));
+}
+
+void tCtrlStepperBase::SetOnCustomText(TCustomTextEvent aValue)
+{
+  fOnCustomText = std::move(aValue);
+  UpdateLabel();
+}
+
+void tCtrlStepperBase::SetBackgroundColor(tAlphaColor aValue)
+{
+  fBackgroundColor = aValue;
+  fRectangle->update();
+}
+
+void tCtrlStepperBase::UpdateLabel()
+{
+  QString text = OSFormat(fFormatString, {fValue});
+  if (fOnCustomText)
+    fOnCustomText(this, fValue, text);
+  fLabel->setText(text);
+}
+
+void tCtrlStepperBase::SetLabelColor(tAlphaColor aColor)
+{
+  QPalette palette = fLabel->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(aColor));
+  fLabel->setPalette(palette);
+}
+
+void tCtrlStepperBase::SetLabelFontSize(double aSize)
+{
+  fLabelFontSize = aSize;
+  fLabel->setFont(KitFont(aSize, false, fLabel));
+}
+
+void tCtrlStepperBase::StepBy(int aSteps)
+{
+  SetValue(fValue + aSteps * fValueStep);
+}
+
+void tCtrlStepperBase::StartRepeat(int aDirection)
+{
+  fRepeatDirection = aDirection;
+  fTimerRepeatClick->setInterval(cInitialRepeatInterval);
+  fTimerRepeatClick->start();
+}
+
+void tCtrlStepperBase::StopRepeat()
+{
+  fTimerRepeatClick->stop();
+}
+
+void tCtrlStepperBase::RepeatTimerTick()
+{
+  const int steps = fValueStep != 0 ? fValue / fValueStep : fValue;
+  const int multiplier = steps <= 100 ? 1 : steps < 300 ? 2 : 5;
+  StepBy(multiplier * fRepeatDirection);
+  const int interval = fTimerRepeatClick->interval();
+  if (interval > 100)
+    fTimerRepeatClick->setInterval(RoundInt(interval * 0.9));
+}
+
+void tCtrlStepperBase::focusInEvent(QFocusEvent* aEvent)
+{
+  tCtrlBase::focusInEvent(aEvent);
+  if (aEvent->reason() == Qt::MouseFocusReason)
+    SetDisableFocusEffect(true);
+  if (!DisableFocusEffect())
+    SetLabelColor(0xFFFFA500);
+}
+
+void tCtrlStepperBase::focusOutEvent(QFocusEvent* aEvent)
+{
+  tCtrlBase::focusOutEvent(aEvent);
+  SetLabelColor(0xFFFFFFFF);
+}
+
+void tCtrlStepperBase::keyPressEvent(QKeyEvent* aEvent)
+{
+  try {
+    switch (aEvent->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      StepBy(-1);
+      aEvent->accept();
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      StepBy(1);
+      aEvent->accept();
+      break;
+    default:
+      tCtrlBase::keyPressEvent(aEvent);
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperBase.KeyDown"), e);
+  }
+}
+
+void tCtrlStepperBase::mousePressEvent(QMouseEvent* aEvent)
+{
+  tCtrlBase::mousePressEvent(aEvent);
+  if (aEvent->button() != Qt::LeftButton)
+    return;
+  fMouseDownPoint = aEvent->position();
+  fDragBeginValue = fValue;
+  fDragging = true;
+}
+
+void tCtrlStepperBase::mouseMoveEvent(QMouseEvent* aEvent)
+{
+  try {
+    tCtrlBase::mouseMoveEvent(aEvent);
+    const QPointF p = aEvent->position();
+    if (fRectangle->geometry().contains(p.toPoint()))
+      setCursor(Qt::SplitVCursor);
+    else
+      unsetCursor();
+    if (fDragging) {
+      const double range = fValueStep != 0 ? (fValueMax - fValueMin) / fValueStep : 0;
+      SetValue(fDragBeginValue + fValueStep * RoundInt(range * 0.004 * (fMouseDownPoint.y() - p.y())));
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperBase.MouseMove"), e);
+  }
+}
+
+void tCtrlStepperBase::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+  tCtrlBase::mouseReleaseEvent(aEvent);
+  fDragging = false;
+  fDragBeginValue = -1;
+}
+
+void tCtrlStepperBase::resizeEvent(QResizeEvent* aEvent)
+{
+  tCtrlBase::resizeEvent(aEvent);
+  LayoutChildren();
+}
+
+void tCtrlStepperBase::LayoutChildren()
+{
+  fRectangle->setGeometry(0, 0, width(), height());
+  fLabel->setGeometry(0, 0, width(), std::max(0, height() - 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+tCtrlStepper::tCtrlStepper(QWidget* aOwner) : tCtrlStepperBase(aOwner)
+{
+  auto makeButton = [this](int aDirection, const QString& aStyleLookup, const QString& aText) {
+    auto* button = new QPushButton(aText, this);
+    button->setObjectName(aStyleLookup);
+    button->setStyleSheet(TDataModule_Styling::StyleSheet(aStyleLookup));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("Tag", aDirection);
+    connect(button, &QPushButton::pressed, this, [this, aDirection] { StartRepeat(aDirection); });
+    connect(button, &QPushButton::released, this, [this] { StopRepeat(); });
+    connect(button, &QPushButton::clicked, this, [this, aDirection] {
+      try {
+        StepBy(aDirection);
+      } catch (const std::exception& e) {
+        OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepper.ButtonClick"), e);
+      }
+    });
+    button->show();
+    return button;
+  };
+  fMinusButton = makeButton(-1, QStringLiteral("stepperbuttonleft"), QStringLiteral("\u2212"));
+  fPlusButton = makeButton(+1, QStringLiteral("stepperbuttonright"), QStringLiteral("+"));
+  LayoutChildren();
+}
+
+void tCtrlStepper::LayoutChildren()
+{
+  tCtrlStepperBase::LayoutChildren();
+  if (fMinusButton == nullptr)
+    return;
+  fMinusButton->setGeometry(0, 0, 25, height());
+  fPlusButton->setGeometry(width() - 25, 0, 25, height());
+}

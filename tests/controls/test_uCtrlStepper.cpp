@@ -1,0 +1,157 @@
+#include "controls/uCtrlStepper.h"
+#include "kvControlsTest.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class tStepperTest : public tScaledTest
+{
+protected:
+  tStepperTest()
+  {
+    fStepper.SetOnValueChanged([this](tSender aSender) {
+      EXPECT_EQ(aSender, &fStepper);
+      ++fChanges;
+    });
+  }
+  QString Text() const { return fStepper.Label()->text(); }
+  void Key(int aKey)
+  {
+    QKeyEvent press(QEvent::KeyPress, aKey, Qt::NoModifier);
+    QApplication::sendEvent(&fStepper, &press);
+  }
+  tCtrlStepper fStepper;
+  int fChanges = 0;
+};
+
+}  // namespace
+
+TEST_F(tStepperTest, RangeClampsAndReportsChanges)
+{
+  EXPECT_EQ(fStepper.Value(), 50);
+  EXPECT_EQ(fStepper.ValueMin(), 0);
+  EXPECT_EQ(fStepper.ValueMax(), 100);
+  EXPECT_EQ(Text(), "50");
+  EXPECT_EQ(fStepper.size(), QSize(100, 25));
+
+  fStepper.SetValueMax(30);
+  EXPECT_EQ(fStepper.Value(), 30);
+  EXPECT_EQ(Text(), "30");
+  EXPECT_EQ(fChanges, 1);
+
+  fStepper.SetValueMax(100);
+  fStepper.SetValue(150);
+  EXPECT_EQ(fStepper.Value(), 100);
+  EXPECT_EQ(fChanges, 2);
+  fStepper.SetValue(100);
+  EXPECT_EQ(fChanges, 2);
+
+  // A minimum above the maximum wins.
+  fStepper.SetValueMin(120);
+  EXPECT_EQ(fStepper.Value(), 120);
+  fStepper.SetValue(0);
+  EXPECT_EQ(fStepper.Value(), 120);
+}
+
+TEST_F(tStepperTest, FormatAndCustomText)
+{
+  fStepper.SetFormatString(QStringLiteral("%d ms"));
+  EXPECT_EQ(Text(), "50 ms");
+  fStepper.SetOnCustomText([](tSender, int aValue, QString& aText) {
+    if (aValue == 51)
+      aText = QStringLiteral("fast");
+  });
+  EXPECT_EQ(Text(), "50 ms");
+  fStepper.SetValue(51);
+  EXPECT_EQ(Text(), "fast");
+  fStepper.SetValue(52);
+  EXPECT_EQ(Text(), "52 ms");
+}
+
+TEST_F(tStepperTest, RepeatAcceleratesAndTakesBiggerSteps)
+{
+  fStepper.SetValueMax(1000);
+  fStepper.SetValue(95);
+  fStepper.StartRepeat(+1);
+  ASSERT_TRUE(fStepper.RepeatTimer()->isActive());
+  std::vector<int> intervals;
+  std::vector<int> values;
+  for (int i = 0; i < 18; ++i) {
+    intervals.push_back(fStepper.RepeatTimer()->interval());
+    fStepper.RepeatTimerTick();
+    values.push_back(fStepper.Value());
+  }
+  EXPECT_EQ(intervals, (std::vector<int>{500, 450, 405, 364, 328, 295, 266, 239, 215, 194, 175, 158, 142, 128, 115,
+                                         104, 94, 94}));
+  // 96 .. 101 by one; then by two.
+  EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 9),
+            (std::vector<int>{96, 97, 98, 99, 100, 101, 103, 105, 107}));
+  fStepper.SetValue(299);
+  fStepper.RepeatTimerTick();
+  EXPECT_EQ(fStepper.Value(), 301);
+  fStepper.RepeatTimerTick();
+  EXPECT_EQ(fStepper.Value(), 306);
+  fStepper.StopRepeat();
+  EXPECT_FALSE(fStepper.RepeatTimer()->isActive());
+}
+
+TEST_F(tStepperTest, ButtonsStepOnClickAndRepeatWhileHeld)
+{
+  fStepper.show();
+  QTest::mousePress(fStepper.PlusButton(), Qt::LeftButton);
+  EXPECT_TRUE(fStepper.RepeatTimer()->isActive());
+  EXPECT_EQ(fStepper.RepeatDirection(), 1);
+  EXPECT_EQ(fStepper.Value(), 50);
+  fStepper.RepeatTimerTick();
+  EXPECT_EQ(fStepper.Value(), 51);
+  QTest::mouseRelease(fStepper.PlusButton(), Qt::LeftButton);
+  EXPECT_FALSE(fStepper.RepeatTimer()->isActive());
+  EXPECT_EQ(fStepper.Value(), 52) << "the release is also a click";
+  QTest::mouseClick(fStepper.MinusButton(), Qt::LeftButton);
+  EXPECT_EQ(fStepper.Value(), 51);
+  EXPECT_EQ(fStepper.MinusButton()->geometry(), QRect(0, 0, 25, 25));
+  EXPECT_EQ(fStepper.PlusButton()->geometry(), QRect(75, 0, 25, 25));
+  EXPECT_EQ(fStepper.MinusButton()->objectName(), "stepperbuttonleft");
+  EXPECT_FALSE(fStepper.PlusButton()->styleSheet().isEmpty());
+}
+
+TEST_F(tStepperTest, DragAndKeys)
+{
+  fStepper.SetValue(40);
+  MouseDown(&fStepper, {50, 20});
+  MouseMove(&fStepper, {50, -5}, Qt::LeftButton);
+  EXPECT_EQ(fStepper.Value(), 50) << "25 units up cover a tenth of 0..100";
+  EXPECT_EQ(fStepper.cursor().shape(), Qt::ArrowCursor) << "above the field";
+  MouseMove(&fStepper, {50, 45}, Qt::LeftButton);
+  EXPECT_EQ(fStepper.Value(), 30);
+  MouseUp(&fStepper, {50, 45});
+  MouseMove(&fStepper, {50, 10});
+  EXPECT_EQ(fStepper.Value(), 30) << "no drag after the release";
+  EXPECT_EQ(fStepper.cursor().shape(), Qt::SplitVCursor);
+
+  Key(Qt::Key_Left);
+  EXPECT_EQ(fStepper.Value(), 29);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(fStepper.Value(), 28);
+  fStepper.SetValueStep(5);
+  Key(Qt::Key_Right);
+  EXPECT_EQ(fStepper.Value(), 33);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(fStepper.Value(), 38);
+}
+
+TEST_F(tStepperTest, DragStartingAtMinusOneStillDrags)
+{
+  fStepper.SetValueMin(-10);
+  fStepper.SetValueMax(10);
+  fStepper.SetValue(-1);
+  MouseDown(&fStepper, {50, 20});
+  MouseMove(&fStepper, {50, -5}, Qt::LeftButton);
+  EXPECT_EQ(fStepper.Value(), 1);
+}
