@@ -88,8 +88,16 @@ void tCtrlCircleOfFifths::SetKeySignatureTextMinor(int aKeySignature, const QStr
   fKeySections[size_t(SectionOfKeySignature(aKeySignature))].TextMinor = aValue;
 }
 
-void tCtrlCircleOfFifths::UpdateGeometry()
+void tCtrlCircleOfFifths::EnsureGeometry() const
 {
+  if (size() != fGeometryFor || contentsMargins() != fGeometryMargins)
+    UpdateGeometry();
+}
+
+void tCtrlCircleOfFifths::UpdateGeometry() const
+{
+  fGeometryFor = size();
+  fGeometryMargins = contentsMargins();
   const QMargins padding = contentsMargins();
   const double w = width() - padding.left() - padding.right();
   const double h = height() - padding.top() - padding.bottom();
@@ -130,6 +138,7 @@ void tCtrlCircleOfFifths::UpdateGeometry()
 
 int tCtrlCircleOfFifths::SectionAt(QPointF aPoint) const
 {
+  EnsureGeometry();
   const double dx = aPoint.x() - fCenterPoint.x();
   const double dy = aPoint.y() - fCenterPoint.y();
   const double d = std::hypot(dx, dy);
@@ -214,6 +223,7 @@ void tCtrlCircleOfFifths::paintEvent(QPaintEvent*)
 
 void tCtrlCircleOfFifths::Paint(QPainter& aCanvas)
 {
+  EnsureGeometry();
   const bool enabled = isEnabled();
   aCanvas.save();
   aCanvas.setRenderHint(QPainter::Antialiasing, true);

@@ -55,11 +55,31 @@ public:
   // its accidentals (x, y), in drawing order.
   static std::vector<QPointF> AccidentalPositions(int aKeySignature, double aCx, double aCy, double aLineHeight);
 
-  QPointF CenterPoint() const { return fCenterPoint; }
-  double RadiusOuter() const { return fRadiusOuter; }
-  double RadiusCenter() const { return fRadiusCenter; }
-  double RadiusInner() const { return fRadiusInner; }
-  const tKeySection& KeySection(int aSection) const { return fKeySections.at(size_t(aSection)); }
+  QPointF CenterPoint() const
+  {
+    EnsureGeometry();
+    return fCenterPoint;
+  }
+  double RadiusOuter() const
+  {
+    EnsureGeometry();
+    return fRadiusOuter;
+  }
+  double RadiusCenter() const
+  {
+    EnsureGeometry();
+    return fRadiusCenter;
+  }
+  double RadiusInner() const
+  {
+    EnsureGeometry();
+    return fRadiusInner;
+  }
+  const tKeySection& KeySection(int aSection) const
+  {
+    EnsureGeometry();
+    return fKeySections.at(size_t(aSection));
+  }
   int HoverSection() const { return fHoverSection; }
   int MouseDownSection() const { return fMouseDownSection; }
 
@@ -74,16 +94,21 @@ protected:
   void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
-  void UpdateGeometry();
+  // A hidden widget gets its resize events only when shown: the geometry follows the size and
+  // padding whenever they differ from those it was computed for.
+  void EnsureGeometry() const;
+  void UpdateGeometry() const;
   void UpdateHover(QPointF aPoint);
   // The staff of a key signature with the shared glyph renderer; false without one.
   bool DrawStaff(QPainter& aCanvas, int aKeySignature, QPointF aCenter, tAlphaColor aColor);
 
-  QPointF fCenterPoint;
-  double fRadiusOuter = 0;
-  double fRadiusCenter = 0;
-  double fRadiusInner = 0;
-  std::array<tKeySection, 12> fKeySections;
+  mutable QPointF fCenterPoint;
+  mutable double fRadiusOuter = 0;
+  mutable double fRadiusCenter = 0;
+  mutable double fRadiusInner = 0;
+  mutable std::array<tKeySection, 12> fKeySections;
+  mutable QSize fGeometryFor{-1, -1};
+  mutable QMargins fGeometryMargins;
   int fHoverSection = -1;
   int fMouseDownSection = -1;
   tNotifyEvent fOnChanged;

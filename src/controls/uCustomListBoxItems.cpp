@@ -80,6 +80,19 @@ TListBoxItem* TListBox::ItemByPoint(QPointF aPoint) const
   return cell != nullptr ? qobject_cast<TListBoxItem*>(itemWidget(cell)) : nullptr;
 }
 
+int TListBox::ItemIndex() const
+{
+  const QList<QListWidgetItem*> cells = selectedItems();
+  return cells.isEmpty() ? -1 : row(cells.first());
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& aIndex, const QEvent* aEvent) const
+{
+  if (aIndex.isValid() && (aIndex.flags() & Qt::ItemIsSelectable) == 0)
+    return QItemSelectionModel::NoUpdate;
+  return QListWidget::selectionCommand(aIndex, aEvent);
+}
+
 void TListBox::SetItemIndex(int aValue)
 {
   if (aValue < 0 || aValue >= count()) {

@@ -66,8 +66,9 @@ public:
   TListBoxItem* ListItems(int aIndex) const;
   // The row at a point of the viewport; nullptr when none.
   TListBoxItem* ItemByPoint(QPointF aPoint) const;
-  int ItemIndex() const { return currentRow(); }
-  // -1 clears the selection.
+  // The selected row's index; -1 when none is selected.
+  int ItemIndex() const;
+  // Selects that row (when selectable); -1 clears the selection.
   void SetItemIndex(int aValue);
   TListBoxItem* Selected() const;
   // Removes and frees every row.
@@ -98,6 +99,9 @@ public:
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   bool viewportEvent(QEvent* aEvent) override;
+  // Rows that cannot be selected leave the selection as it is.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& aIndex,
+                                                       const QEvent* aEvent = nullptr) const override;
   void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
