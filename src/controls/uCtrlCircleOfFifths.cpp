@@ -246,11 +246,10 @@ void tCtrlCircleOfFifths::Paint(QPainter& aCanvas)
     aCanvas.drawText(section.TextMinorRect, Qt::AlignCenter | Qt::TextSingleLine, section.TextMinor);
   }
   // Staffs, when the glyph renderer exists.
-  for (int k = 0; k < 12; ++k) {
-    const tKeySection& section = fKeySections[size_t(k)];
-    if (!DrawStaff(aCanvas, KeySignatureOfSection(k), section.StaffCenter, textColor(section)))
-      break;
-  }
+  std::array<tAlphaColor, 12> colors{};
+  for (size_t k = 0; k < 12; ++k)
+    colors[k] = textColor(fKeySections[k]);
+  DrawStaffs(aCanvas, colors);
   // Rings.
   aCanvas.setBrush(Qt::NoBrush);
   aCanvas.setPen(QPen(ToQColor(0xFF808080), 1));

@@ -99,8 +99,9 @@ private:
   void EnsureGeometry() const;
   void UpdateGeometry() const;
   void UpdateHover(QPointF aPoint);
-  // The staff of a key signature with the shared glyph renderer; false without one.
-  bool DrawStaff(QPainter& aCanvas, int aKeySignature, QPointF aCenter, tAlphaColor aColor);
+  // Every section's staff with its key signature in the section's colour, with the shared glyph
+  // renderer; false (nothing drawn) without one.
+  bool DrawStaffs(QPainter& aCanvas, const std::array<tAlphaColor, 12>& aColors);
 
   mutable QPointF fCenterPoint;
   mutable double fRadiusOuter = 0;

@@ -1,4 +1,5 @@
 #include "controls/uCtrlCircleOfFifths.h"
+#include "glyphs/kvRecordingTruetype.h"
 #include "kvControlsTest.h"
 
 #include <QPainter>
@@ -190,4 +191,81 @@ TEST(tCircleStaffTest, AccidentalPositions)
   ASSERT_EQ(flats.size(), 6u);
   EXPECT_EQ(flats[0], QPointF(96, 50.5));
   EXPECT_EQ(flats[5], QPointF(116, 48.5));
+}
+
+// ---------------------------------------------------------------------------------------------
+// With the music-font renderer: clicks on C, G and F, and their staffs.
+
+namespace {
+
+class tCircleStaffRenderTest : public tCircleTest
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void SetUp() override
+  {
+    tCircleTest::SetUp();
+    fSaved = std::move(StaffTruetype);
+    auto renderer = std::make_unique<tRecordingClassic>();
+    fRenderer = renderer.get();
+    StaffTruetype = std::move(renderer);
+  }
+  void TearDown() override
+  {
+    StaffTruetype = std::move(fSaved);
+    tCircleTest::TearDown();
+  }
+  // The glyphs drawn nearest to a section's staff centre.
+  std::vector<int> GlyphsOfSection(int aSection)
+  {
+    std::vector<int> codes;
+    for (const tRecordedGlyph& glyph : fRenderer->Glyphs) {
+      int nearest = 0;
+      for (int s = 1; s < 12; ++s)
+        if (QLineF(glyph.Origin, fCircle.KeySection(s).StaffCenter).length() <
+            QLineF(glyph.Origin, fCircle.KeySection(nearest).StaffCenter).length())
+          nearest = s;
+      if (nearest == aSection)
+        codes.push_back(glyph.Code);
+    }
+    return codes;
+  }
+  std::unique_ptr<tStaffTruetype> fSaved;
+  tRecordingClassic* fRenderer = nullptr;
+  tWarnCatcher fWarnings;
+};
+
+}  // namespace
+
+TEST_F(tCircleStaffRenderTest, ClickedKeysLightUpAndShowTheirSignatures)
+{
+  fCircle.show();
+  for (int k : {0, 1, -1})
+    Click(InSection(tCtrlCircleOfFifths::SectionOfKeySignature(k)),
+          InSection(tCtrlCircleOfFifths::SectionOfKeySignature(k)));
+  EXPECT_EQ(fChanges, 3);
+  const QImage image = fCircle.grab().toImage();
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/circle_C_G_F.png"));
+  for (int section : {0, 1, 11})
+    EXPECT_EQ(Pixel(image, int(InSection(section).x()), int(InSection(section).y())), 0xFFD5AC42u) << section;
+  EXPECT_NE(Pixel(image, int(InSection(2).x()), int(InSection(2).y())), 0xFFD5AC42u);
+
+  fRenderer->Clear();
+  QImage canvas(fCircle.size(), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::black);
+  QPainter painter(&canvas);
+  fCircle.Paint(painter);
+  const int clef = fRenderer->SelectClefGlyph(tClefType::ctG);
+  const int sharp = tStaffTruetype::SelectAccidentalGlyph(-1);
+  const int flat = tStaffTruetype::SelectAccidentalGlyph(+1);
+  EXPECT_EQ(GlyphsOfSection(0), (std::vector<int>{clef}));
+  EXPECT_EQ(GlyphsOfSection(1), (std::vector<int>{clef, sharp}));
+  EXPECT_EQ(GlyphsOfSection(11), (std::vector<int>{clef, flat}));
+  std::vector<int> gFlat(1, clef);
+  gFlat.insert(gFlat.end(), 6, flat);
+  EXPECT_EQ(GlyphsOfSection(6), gFlat);
+  EXPECT_EQ(fRenderer->Lineheight(), 4);
+  EXPECT_EQ(fRenderer->Canvas(), nullptr) << "the renderer lets go of the canvas";
+  EXPECT_EQ(fWarnings.Count(), 0);
 }
