@@ -2,9 +2,11 @@
 
 #include "controls/dmStyling.h"
 #include "controls/uCtrlPaint.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -271,4 +273,152 @@ void tCtrlStepper::LayoutChildren()
     return;
   fMinusButton->setGeometry(0, 0, 25, height());
   fPlusButton->setGeometry(width() - 25, 0, 25, height());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+constexpr double cTouchMargin = 4;
+}
+
+tCtrlStepperCustom::tCtrlStepperCustom(QWidget* aOwner) : tCtrlStepperBase(aOwner)
+{
+  auto makeButton = [this](int aDirection, tVectorSymbolID aSymbol) {
+    auto* button = new tCtrlSkinBtnIcon(this);
+    button->SetTag(aDirection);
+    button->SetVectorSymbolID(aSymbol);
+    button->SetVectorSymbolScale(0.6);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->SetOnStateChange([this, aDirection](tSender, tSkinState aNewState) {
+      try {
+        switch (aNewState) {
+        case tSkinState::bsDown:
+          StepBy(aDirection);
+          StartRepeat(aDirection);
+          break;
+        case tSkinState::bsNormal:
+        case tSkinState::bsDisabled:
+          StopRepeat();
+          break;
+        case tSkinState::bsHover:
+          break;
+        }
+      } catch (const std::exception& e) {
+        OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperCustom.ButtonStateChange"), e);
+      }
+    });
+    button->show();
+    return button;
+  };
+  fMinusButton = makeButton(-1, tVectorSymbolID::vsMinus);
+  fPlusButton = makeButton(+1, tVectorSymbolID::vsPlus);
+  SetLabelFontSize(12);
+  resize(width(), 22);
+  StyleButtons();
+}
+
+void tCtrlStepperCustom::SetButtonStyle(tStepperButtonStyle aValue)
+{
+  if (aValue == fButtonStyle)
+    return;
+  fButtonStyle = aValue;
+  resize(width(), 22);
+  StyleButtons();
+}
+
+tSkinBtnHost* tCtrlStepperCustom::SkinBtnHost() const
+{
+  return fMinusButton->SkinBtnHost();
+}
+
+void tCtrlStepperCustom::SetSkinBtnHost(tSkinBtnHost* aValue)
+{
+  fMinusButton->SetSkinBtnHost(aValue);
+  fPlusButton->SetSkinBtnHost(aValue);
+  fMinusButton->FullRepaint();
+  fPlusButton->FullRepaint();
+}
+
+void tCtrlStepperCustom::StyleButtons()
+{
+  const bool group = fButtonStyle == tStepperButtonStyle::sbsPosInGroup;
+  fMinusButton->SetButtonPosInGroup(group ? tButtonPosInGroup::pigLeft : tButtonPosInGroup::pigAlone);
+  fPlusButton->SetButtonPosInGroup(group ? tButtonPosInGroup::pigRight : tButtonPosInGroup::pigAlone);
+  LayoutChildren();
+  fMinusButton->FullRepaint();
+  fPlusButton->FullRepaint();
+}
+
+void tCtrlStepperCustom::LayoutChildren()
+{
+  tCtrlStepperBase::LayoutChildren();
+  if (fPlusButton == nullptr)
+    return;
+  const bool group = fButtonStyle == tStepperButtonStyle::sbsPosInGroup;
+  const int margin = group ? 0 : 3;
+  const int w = group ? RoundInt(height() * 0.95) : 16;
+  const int h = std::max(0, height() - 2 * margin);
+  fMinusButton->setGeometry(0, margin, w, h);
+  fPlusButton->setGeometry(width() - w, margin, w, h);
+}
+
+tCtrlSkinBtnIcon* tCtrlStepperCustom::ButtonAt(QPointF aPoint) const
+{
+  for (tCtrlSkinBtnIcon* button : {fMinusButton, fPlusButton})
+    if (button->isVisible() &&
+        QRectF(button->geometry()).adjusted(-cTouchMargin, -cTouchMargin, cTouchMargin, cTouchMargin).contains(aPoint))
+      return button;
+  return nullptr;
+}
+
+void tCtrlStepperCustom::Forward(tCtrlSkinBtnIcon* aButton, QMouseEvent* aEvent, QPointF aPoint)
+{
+  QPointF local = aButton->mapFromParent(aPoint);
+  local.setX(std::clamp(local.x(), 0.0, aButton->width() - 1.0));
+  local.setY(std::clamp(local.y(), 0.0, aButton->height() - 1.0));
+  QMouseEvent forwarded(aEvent->type(), local, aButton->mapToGlobal(local), aEvent->button(), aEvent->buttons(),
+                        aEvent->modifiers());
+  QApplication::sendEvent(aButton, &forwarded);
+}
+
+void tCtrlStepperCustom::mousePressEvent(QMouseEvent* aEvent)
+{
+  if (aEvent->button() == Qt::LeftButton && isEnabled())
+    if (tCtrlSkinBtnIcon* button = ButtonAt(aEvent->position()); button != nullptr && button->isEnabled()) {
+      fPressedButton = button;
+      Forward(button, aEvent, aEvent->position());
+      aEvent->accept();
+      return;
+    }
+  tCtrlStepperBase::mousePressEvent(aEvent);
+}
+
+void tCtrlStepperCustom::mouseMoveEvent(QMouseEvent* aEvent)
+{
+  if (fPressedButton != nullptr) {
+    aEvent->accept();
+    return;
+  }
+  tCtrlStepperBase::mouseMoveEvent(aEvent);
+}
+
+void tCtrlStepperCustom::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+  if (fPressedButton != nullptr && aEvent->button() == Qt::LeftButton) {
+    tCtrlSkinBtnIcon* button = fPressedButton;
+    fPressedButton = nullptr;
+    Forward(button, aEvent, aEvent->position());
+    aEvent->accept();
+    return;
+  }
+  tCtrlStepperBase::mouseReleaseEvent(aEvent);
+}
+
+void tCtrlStepperCustom::changeEvent(QEvent* aEvent)
+{
+  tCtrlStepperBase::changeEvent(aEvent);
+  if (aEvent->type() == QEvent::EnabledChange && fPlusButton != nullptr) {
+    fMinusButton->setEnabled(isEnabled());
+    fPlusButton->setEnabled(isEnabled());
+  }
 }

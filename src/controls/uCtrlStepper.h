@@ -14,6 +14,8 @@
 class QLabel;
 class QPushButton;
 class QTimer;
+class tCtrlSkinBtnIcon;
+class tSkinBtnHost;
 
 enum class tStepperButtonStyle : uint8_t { sbsDefault, sbsPosInGroup };
 KV_ENUM_LAST(tStepperButtonStyle, sbsPosInGroup)
@@ -113,4 +115,43 @@ protected:
 private:
   QPushButton* fMinusButton = nullptr;
   QPushButton* fPlusButton = nullptr;
+};
+
+// The stepper with skinned icon buttons (minus and plus symbols). A press steps at once and starts
+// the repeat; release, leaving the button or disabling stops it. A press within 4 units of a
+// button counts as on it.
+class tCtrlStepperCustom : public tCtrlStepperBase
+{
+  Q_OBJECT
+public:
+  explicit tCtrlStepperCustom(QWidget* aOwner = nullptr);
+
+  tCtrlSkinBtnIcon* MinusButton() const { return fMinusButton; }
+  tCtrlSkinBtnIcon* PlusButton() const { return fPlusButton; }
+  tStepperButtonStyle ButtonStyle() const { return fButtonStyle; }
+  // A change resets the height to 22 and restyles both buttons.
+  void SetButtonStyle(tStepperButtonStyle aValue);
+  // The minus button's preset; setting it sets both buttons' presets.
+  tSkinBtnHost* SkinBtnHost() const;
+  void SetSkinBtnHost(tSkinBtnHost* aValue);
+
+protected:
+  void LayoutChildren() override;
+  void mousePressEvent(QMouseEvent* aEvent) override;
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
+
+private:
+  void StyleButtons();
+  // The button whose touch area (4 units around it) holds aPoint; nullptr when none.
+  tCtrlSkinBtnIcon* ButtonAt(QPointF aPoint) const;
+  // Passes a mouse event to a button at the same point, brought inside it.
+  static void Forward(tCtrlSkinBtnIcon* aButton, QMouseEvent* aEvent, QPointF aPoint);
+
+  tCtrlSkinBtnIcon* fMinusButton = nullptr;
+  tCtrlSkinBtnIcon* fPlusButton = nullptr;
+  tStepperButtonStyle fButtonStyle = tStepperButtonStyle::sbsDefault;
+  // The button a forwarded press went to, until its release.
+  tCtrlSkinBtnIcon* fPressedButton = nullptr;
 };

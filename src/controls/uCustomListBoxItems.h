@@ -407,7 +407,7 @@ public:
   tPlayButtonState PlayButtonState() const { return fPlayButtonState; }
   void SetPlayButtonState(tPlayButtonState aValue);
   // The button (nullptr before the first state change).
-  tCtrlSkinBtnBase* PlayButton() const;
+  tCtrlSkinBtnIcon* PlayButton() const { return fPlayButton; }
   tNotifyEvent OnPlayClick;
   tNotifyEvent OnStopClick;
   // What a click on the button does.
@@ -424,7 +424,7 @@ public:
 
 private:
   tPlayButtonState fPlayButtonState = tPlayButtonState::pbsHidden;
-  tCtrlSkinBtnBase* fPlayButton = nullptr;
+  tCtrlSkinBtnIcon* fPlayButton = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -680,6 +680,8 @@ protected:
 
 private:
   QWidget* ButtonWidget() const;
+  // Places the caption and the button.
+  void Relayout();
 
   TSkLabel* fCustomLabel = nullptr;
   tCtrlSkinBtnIcon* fButton = nullptr;

@@ -456,6 +456,11 @@ tListBoxItemModeList::tListBoxItemModeList(QWidget* aOwner) : TListBoxItem(aOwne
 void tListBoxItemModeList::resizeEvent(QResizeEvent* aEvent)
 {
   TListBoxItem::resizeEvent(aEvent);
+  Relayout();
+}
+
+void tListBoxItemModeList::Relayout()
+{
   QRect r = rect().marginsRemoved(QMargins(55, 1, 3, 1));
   if (QWidget* button = ButtonWidget()) {
     button->setGeometry(width() - button->width(), 0, button->width(), height());
@@ -555,11 +560,6 @@ void tCustomPlayListBoxItem::PlayingStop(TListBox* aListBox, tCustomPlayListBoxI
     if (item->PlayButtonState() == tPlayButtonState::pbsStopSquare)
       item->SetPlayButtonState(item == aHoverItem ? tPlayButtonState::pbsPlayTriangle : tPlayButtonState::pbsHidden);
   }
-}
-
-tCtrlSkinBtnBase* tCustomPlayListBoxItem::PlayButton() const
-{
-  return fPlayButton;
 }
 
 void tCustomPlayListBoxItem::PlayButtonClick()

@@ -1,3 +1,5 @@
+#include "controls/uCtrlPaint.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
 #include "kvControlsTest.h"
 
@@ -154,4 +156,85 @@ TEST_F(tStepperTest, DragStartingAtMinusOneStillDrags)
   MouseDown(&fStepper, {50, 20});
   MouseMove(&fStepper, {50, -5}, Qt::LeftButton);
   EXPECT_EQ(fStepper.Value(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The skinned stepper
+
+namespace {
+
+class tStepperCustomTest : public tScaledTest
+{
+protected:
+  tStepperCustomTest()
+  {
+    fStepper.SetValueMax(1000);
+    fStepper.show();
+  }
+  tCtrlStepperCustom fStepper;
+};
+
+}  // namespace
+
+TEST_F(tStepperCustomTest, HoldingPlusStepsAtOnceThenRepeats)
+{
+  EXPECT_EQ(fStepper.height(), 22);
+  EXPECT_EQ(fStepper.Label()->font(), KitFont(12, false, fStepper.Label()));
+  fStepper.SetValue(95);
+  tCtrlSkinBtnIcon* plus = fStepper.PlusButton();
+  EXPECT_EQ(plus->VectorSymbolID(), tVectorSymbolID::vsPlus);
+  EXPECT_EQ(plus->VectorSymbolScale(), 0.6);
+  EXPECT_EQ(plus->focusPolicy(), Qt::NoFocus);
+  MouseDown(plus, {8, 8});
+  EXPECT_EQ(fStepper.Value(), 96) << "at once";
+  EXPECT_EQ(fStepper.RepeatTimer()->interval(), 500);
+  fStepper.RepeatTimerTick();
+  EXPECT_EQ(fStepper.Value(), 97);
+  EXPECT_EQ(fStepper.RepeatTimer()->interval(), 450);
+  fStepper.RepeatTimerTick();
+  EXPECT_EQ(fStepper.Value(), 98);
+  MouseUp(plus, {8, 8});
+  EXPECT_FALSE(fStepper.RepeatTimer()->isActive());
+  EXPECT_EQ(fStepper.Value(), 98) << "no extra step at the release";
+
+  MouseDown(fStepper.MinusButton(), {8, 8});
+  EXPECT_EQ(fStepper.Value(), 97);
+  MouseLeave(fStepper.MinusButton());
+  EXPECT_FALSE(fStepper.RepeatTimer()->isActive()) << "leaving the button stops";
+  MouseUp(fStepper.MinusButton(), {8, 8});
+}
+
+TEST_F(tStepperCustomTest, TouchMarginAndButtonStyles)
+{
+  // Default style: 16 wide, 3 from top and bottom.
+  EXPECT_EQ(fStepper.PlusButton()->geometry(), QRect(84, 3, 16, 16));
+  EXPECT_EQ(fStepper.MinusButton()->ButtonPosInGroup(), tButtonPosInGroup::pigAlone);
+  MouseDown(&fStepper, {81, 11});  // 3 left of the plus button
+  EXPECT_EQ(fStepper.Value(), 51);
+  MouseUp(&fStepper, {81, 11});
+  EXPECT_FALSE(fStepper.RepeatTimer()->isActive());
+  MouseDown(&fStepper, {19, 21});  // 3 right of and below the minus button
+  EXPECT_EQ(fStepper.Value(), 50);
+  MouseUp(&fStepper, {19, 21});
+  MouseDown(&fStepper, {77, 11});  // 7 away: the value field, a drag
+  MouseUp(&fStepper, {77, 11});
+  EXPECT_EQ(fStepper.Value(), 50);
+
+  fStepper.resize(100, 30);
+  fStepper.SetButtonStyle(tStepperButtonStyle::sbsPosInGroup);
+  EXPECT_EQ(fStepper.height(), 22);
+  EXPECT_EQ(fStepper.PlusButton()->geometry(), QRect(100 - 21, 0, 21, 22));
+  EXPECT_EQ(fStepper.MinusButton()->ButtonPosInGroup(), tButtonPosInGroup::pigLeft);
+  EXPECT_EQ(fStepper.PlusButton()->ButtonPosInGroup(), tButtonPosInGroup::pigRight);
+
+  tSkinBtnHost host;
+  fStepper.SetSkinBtnHost(&host);
+  EXPECT_EQ(fStepper.SkinBtnHost(), &host);
+  EXPECT_EQ(fStepper.PlusButton()->SkinBtnHost(), &host);
+
+  fStepper.setEnabled(false);
+  EXPECT_FALSE(fStepper.PlusButton()->isEnabled());
+  MouseDown(&fStepper, {81, 11});
+  MouseUp(&fStepper, {81, 11});
+  EXPECT_EQ(fStepper.Value(), 50);
 }

@@ -1,4 +1,5 @@
 #include "controls/uCustomListBoxItems.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
 #include "foundation/uOSDialogs.h"
 #include "kvControlsTest.h"
@@ -376,6 +377,8 @@ TEST_F(tPlayRowsTest, ChangeShowsTheTriangleOnTheSelectedRowOnly)
   EXPECT_EQ(fRows[0]->PlayButtonState(), pbsPlayTriangle) << "the hover row keeps it";
 
   ASSERT_NE(fRows[1]->PlayButton(), nullptr);
+  EXPECT_EQ(fRows[1]->PlayButton()->VectorSymbolID(), tVectorSymbolID::vsPlayTriangle);
+  EXPECT_EQ(fRows[2]->PlayButton()->VectorSymbolID(), tVectorSymbolID::vsStopSquare);
   EXPECT_TRUE(fRows[1]->PlayButton()->isVisibleTo(fRows[1]));
   EXPECT_EQ(fRows[1]->PlayButton()->geometry(), QRect(fRows[1]->width() - 30, 1, 20, 18));
   EXPECT_FALSE(fRows[0]->PlayButton()->isVisibleTo(fRows[0]) && fRows[0]->PlayButtonState() == pbsHidden);

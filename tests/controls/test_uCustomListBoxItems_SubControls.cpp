@@ -1,4 +1,5 @@
 #include "controls/uCtrlComboBox.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSDialogs.h"
@@ -330,4 +331,31 @@ TEST(tListBoxItemModeListTest, CaptionColours)
   EXPECT_EQ(row->CustomButton(), nullptr);
   row->SetCustomButtonScale(0.5);
   EXPECT_EQ(row->CustomButtonScale(), 0.5);
+}
+
+TEST(tListBoxItemModeListTest, ButtonScale)
+{
+  TListBox box;
+  box.resize(400, 300);
+  auto* row = new tListBoxItemModeList(&box);
+  row->SetHeight(60);
+  Layout(box);
+  tSkinBtnHost host;
+  tCtrlSkinBtnIcon* button = row->CreateCustomButton(3, 4, 1.2, tVectorSymbolID::vsArrowRight, &host);
+  ASSERT_EQ(row->CustomButton(), button);
+  EXPECT_EQ(button->SkinBtnHost(), &host);
+  EXPECT_EQ(button->VectorSymbolHorizAlign(), tVectorSymbolAlign::vsaLeading);
+  EXPECT_EQ(button->geometry().right() + 1, row->width()) << "at the right side";
+  EXPECT_LE(row->CustomLabel()->geometry().right(), button->x());
+  EXPECT_EQ(row->CustomButtonScale(), 1);
+  row->SetCustomButtonScale(0.5);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolOffsetY(), 2);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolScale(), 0.6);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolOffsetX(), 3);
+  button->SetVectorSymbolScale(9);
+  row->SetCustomButtonScale(0.5);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolScale(), 9) << "an unchanged factor changes nothing";
+  row->SetCustomButtonScale(2);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolOffsetY(), 8);
+  EXPECT_DOUBLE_EQ(button->VectorSymbolScale(), 2.4);
 }
