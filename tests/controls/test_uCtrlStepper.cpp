@@ -1,3 +1,4 @@
+#include "controls/dmStyling.h"
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
@@ -231,6 +232,20 @@ TEST_F(tStepperCustomTest, TouchMarginAndButtonStyles)
   fStepper.SetSkinBtnHost(&host);
   EXPECT_EQ(fStepper.SkinBtnHost(), &host);
   EXPECT_EQ(fStepper.PlusButton()->SkinBtnHost(), &host);
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
+    TDataModule_Styling styling;
+    tCtrlStepperCustom skinned;
+    skinned.SetSkinBtnHost(&styling.SkinBtnHost_ExerciseSettings_Stepper);
+    skinned.SetFormatString(QStringLiteral("%d bpm"));
+    skinned.show();
+    tCtrlStepper plain;
+    plain.show();
+    QImage image(220, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x30, 0x30, 0x30));
+    skinned.render(&image, QPoint(5, 4));
+    plain.render(&image, QPoint(112, 2));
+    image.scaled(image.size() * 3).save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/steppers.png"));
+  }
 
   fStepper.setEnabled(false);
   EXPECT_FALSE(fStepper.PlusButton()->isEnabled());

@@ -108,6 +108,17 @@ TEST_F(tSwitchTest, NormalLooksCheckedAndUnchecked)
   EXPECT_EQ(Pixel(image, 11, 11), 0xFFFFFFFFu) << "knob at the left";
   EXPECT_EQ(Pixel(image, 39, 11), 0x00000000u);
 
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
+    QImage both(110, 26, QImage::Format_ARGB32_Premultiplied);
+    both.fill(QColor(0x30, 0x30, 0x30));
+    QPainter painter(&both);
+    painter.drawImage(2, 2, image);
+    fSwitch.SetIsChecked(true);
+    painter.drawImage(58, 2, PaintToImage(fSwitch));
+    painter.end();
+    both.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/switch_off_on.png"));
+    fSwitch.SetIsChecked(false);
+  }
   fSwitch.setEnabled(false);
   image = PaintToImage(fSwitch);
   EXPECT_EQ(Pixel(image, 25, 1), 0xFF444444u);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -597,6 +598,12 @@ TEST_F(tHeaderTest, DetailTitlesAndListBoxWidth)
   tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(&box, {&wide});
   EXPECT_EQ(box.Tag(), 700);
   EXPECT_EQ(box.ItemWidth(), 700);
+  Layout(box);
+  EXPECT_EQ(header->width(), 700) << "rows as wide as the columns";
+  EXPECT_GT(box.horizontalScrollBar()->maximum(), 0);
+  tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(&box, {&narrow});
+  Layout(box);
+  EXPECT_EQ(header->width(), box.viewport()->width()) << "rows as wide as the box";
 }
 
 TEST_F(tHeaderTest, HelpTopicsAndOrphanHeader)
