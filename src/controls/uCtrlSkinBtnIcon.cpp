@@ -368,7 +368,8 @@ void tCtrlSkinBtnTimeSignature::InternalPaint(QPainter& aCanvas)
   try {
     tCtrlSkinBtnInternal::InternalPaint(aCanvas);
     if (!fSkinBtnHost)
-      kvAssert(false, QStringLiteral("_WARNINTERNAL_tCtrlSkinBtnTimeSignature.InternalPaint: SkinBtnHost not assigned"));
+      kvAssert(false,
+               QStringLiteral("_WARNINTERNAL_tCtrlSkinBtnTimeSignature.InternalPaint: SkinBtnHost not assigned"));
     if (fTextSettings && StaffTruetype) {
       const QColor color = ToQColor(fTextSettings->GetStateColor(fCurrentState));
       aCanvas.setBrush(QBrush(color, Qt::SolidPattern));

@@ -130,8 +130,6 @@ private:
   bool fRest;
 };
 
-using tNoteValueArray = std::vector<tNoteValue>;
-
 // A group of notes, beamed or not.
 class tCtrlSkinBtnNoteList : public tCtrlSkinBtnNoteBase
 {

@@ -209,7 +209,8 @@ tClassicTruetype::tClassicTruetype(const QString& aFolder) : tStaffTruetype(tTTF
 void tClassicTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
 {
   if (!InOffsetTable(aCode, 47)) {
-    kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tClassicTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
+    kvAssert(false,
+             OSFormat(QStringLiteral("_WARNINTERNAL_tClassicTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
     aX = 0;
     aY = 0;
     return;
@@ -230,7 +231,8 @@ tJazzTruetype::tJazzTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle:
 void tJazzTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
 {
   if (!InOffsetTable(aCode, 214)) {
-    kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tJazzTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
+    kvAssert(false,
+             OSFormat(QStringLiteral("_WARNINTERNAL_tJazzTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
     aX = 0;
     aY = 0;
     return;
@@ -336,8 +338,8 @@ void tStaffTruetype::DrawStem(QPoint aStemOrigin, tNoteValue aNoteValue, bool aS
   DrawStemTo(aStemOrigin, aStemUp ? aStemOrigin.y() - GetScaled(length) : aStemOrigin.y() + GetScaled(length));
   if (aNoteValue != nv32nd && aNoteValue != nv16th && aNoteValue != nvEighth)
     return;
-  const double stemEnd = aStemUp ? aStemOrigin.y() - length / 100.0 * fLineHeight
-                                 : aStemOrigin.y() + length / 100.0 * fLineHeight;
+  const double stemEnd =
+      aStemUp ? aStemOrigin.y() - length / 100.0 * fLineHeight : aStemOrigin.y() + length / 100.0 * fLineHeight;
   const int flag = aStemUp ? (aNoteValue == nvEighth ? 75 : 114) : (aNoteValue == nvEighth ? 74 : 82);
   double ox = 0;
   double oy = 0;
@@ -680,8 +682,14 @@ void tStaffTruetype::BeginDrawText(tAlphaColor aColor, int aScaledSize)
     return;
   fOldBrushStyle = fCanvas->brush().style();
   fCanvas->setBrush(QBrush(QColor::fromRgba(aColor), Qt::SolidPattern));
-  if (aScaledSize != -1)
+  if (aScaledSize != -1) {
     fTextPixelSize = GetScaledF(aScaledSize / 100.0) * (IsJazz() ? 0.9 : 0.6);
+  } else {
+    // The size stays as the painter has it.
+    const QPaintDevice* device = fCanvas->device();
+    fTextPixelSize =
+        fCanvas->font().pointSizeF() * (device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96) / 72.0;
+  }
   fCanvas->setFont(MakeFont(fTextFontName, fTextPixelSize));
 }
 
@@ -728,11 +736,11 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
   const double y = aRowTop;
   const double lh = fLineHeight;
 
-  // A text at (aLeft, y) of a size; returns its width.
+  // A text in a box as wide as the text; returns its width.
   auto text = [&](double aLeft, double aTop, const QString& aText, int aSize, double aHeight) {
     BeginDrawText(aColor, aSize);
     const double width = TextAdvance(aText);
-    PaintText(aText, QRectF(aLeft, aTop, std::max(width, GetScaledF(4)), aHeight));
+    PaintText(aText, QRectF(aLeft, aTop, width, aHeight));
     EndDrawText();
     return width;
   };
@@ -755,9 +763,8 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
   }
 
   // 3. The triad.
-  const bool minor =
-      quality == cqMi || quality == cqMb5 || quality == cqMi7 || quality == cqMiMaj7 || quality == cqMi7b5 ||
-      quality == cqMi6;
+  const bool minor = quality == cqMi || quality == cqMb5 || quality == cqMi7 || quality == cqMiMaj7 ||
+                     quality == cqMi7b5 || quality == cqMi6;
   if (minor) {
     if (IsJazz()) {
       GlyphsByTop({45}, h, y - 1.3 * lh, 50);
@@ -799,8 +806,8 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
   const bool fifth = quality == cqMb5 || quality == cq7b5 || quality == cqMi7b5 || quality == cq7s5;
   const bool ninth = quality == cq7b9 || quality == cq7s9;
   if (fifth || ninth) {
-    const QString alteration =
-        (IsJazz() ? QStringLiteral("( ") : QStringLiteral("(  ")) + (fifth ? QStringLiteral("5)") : QStringLiteral("9)"));
+    const QString alteration = (IsJazz() ? QStringLiteral("( ") : QStringLiteral("(  ")) +
+                               (fifth ? QStringLiteral("5)") : QStringLiteral("9)"));
     BeginDrawText(aColor, 210);
     PaintText(alteration, QRectF(h, y, 4 * lh, 2 * lh));
     EndDrawText();

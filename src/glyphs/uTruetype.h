@@ -18,6 +18,7 @@
 #include "theory/uLabels.h"
 #include "theory/uNote.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
@@ -64,6 +65,10 @@ struct tSmuflGlyphMetrics
 };
 // The metadata of the music font of a style for a glyph code (invalid when not loaded).
 tSmuflGlyphMetrics MusicGlyphMetrics(tTTFStyle aStyle, int aCode);
+// Reads the boxes and anchors of the renderer's glyphs from a SMuFL metadata file, keyed by glyph
+// code; false (aError says why, aMetrics empty) when the file is missing, larger than
+// cMusicMetadataMaxBytes, not JSON, or lacks the box of one of the glyphs.
+bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError);
 
 // ---------------------------------------------------------------------------------------------
 // The renderer

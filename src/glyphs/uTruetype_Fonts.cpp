@@ -89,7 +89,7 @@ const tGlyphName* FindGlyph(int aCode)
 
 struct tFontState
 {
-  QSet<QString> Usable;  // the notation's family names that draw
+  QSet<QString> Usable;                                   // the notation's family names that draw
   std::array<QHash<int, tSmuflGlyphMetrics>, 3> Metrics;  // by style
 };
 
@@ -109,10 +109,11 @@ QPointF JsonPoint(const QJsonValue& aValue, bool& aOk)
   return {array[0].toDouble(), array[1].toDouble()};
 }
 
-// Reads the boxes and anchors of our glyphs; false (with aError) when the file is missing, too
-// large, not JSON, or lacks a box of one of our glyphs.
-bool ReadMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError)
+}  // namespace
+
+bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError)
 {
+  aMetrics.clear();
   QFile file(aFile);
   if (!file.open(QIODevice::ReadOnly)) {
     aError = QStringLiteral("cannot open ") + aFile;
@@ -135,7 +136,6 @@ bool ReadMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics
   }
   const QJsonObject boxes = document.object().value(QStringLiteral("glyphBBoxes")).toObject();
   const QJsonObject anchors = document.object().value(QStringLiteral("glyphsWithAnchors")).toObject();
-  aMetrics.clear();
   for (const tGlyphName& glyph : cGlyphNames) {
     const QString name = QString::fromLatin1(glyph.Name);
     const QJsonObject box = boxes.value(name).toObject();
@@ -163,6 +163,8 @@ bool ReadMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics
   }
   return true;
 }
+
+namespace {
 
 // Loads one .otf; true when the font database reports the expected family.
 bool LoadFontFile(const QString& aFile, const QString& aFamily, QString& aError)
@@ -207,9 +209,9 @@ bool RegisterMusicFonts(const QString& aFolder)
   struct tPackage
   {
     const char* Package;
-    const char* Family;      // the notation's name
-    const char* StandIn;     // the packaged font's family
-    tTTFStyle MetadataStyle; // ttNone: no metadata of its own
+    const char* Family;       // the notation's name
+    const char* StandIn;      // the packaged font's family
+    tTTFStyle MetadataStyle;  // ttNone: no metadata of its own
   };
   static constexpr tPackage cPackages[] = {{"bravura", cFamilyClassical, cFontMusicClassical, tTTFStyle::ttClassical},
                                            {"petaluma", cFamilyJazz, cFontMusicJazz, tTTFStyle::ttJazz},
@@ -224,7 +226,7 @@ bool RegisterMusicFonts(const QString& aFolder)
     bool ok = LoadFontFile(base + QString::fromLatin1(package.Package) + QStringLiteral(".otf"),
                            QString::fromLatin1(package.StandIn), error);
     if (ok && package.MetadataStyle != tTTFStyle::ttNone)
-      ok = ReadMetadata(base + QStringLiteral("metadata.json"), state.Metrics[Ord(package.MetadataStyle)], error);
+      ok = ReadSmuflMetadata(base + QStringLiteral("metadata.json"), state.Metrics[Ord(package.MetadataStyle)], error);
     if (!ok) {
       allLoaded = false;
       kvAssert(false, QStringLiteral("_WARNINTERNAL_RegisterMusicFonts: ") + family + QStringLiteral(": ") + error);

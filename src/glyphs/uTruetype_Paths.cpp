@@ -30,8 +30,8 @@ const char* const cPathLongBrace =
 namespace {
 
 const tEnumArray<tPathCommandType, const char*> cCommandNames{
-    "pctNone",       "pctMoveTo",     "pctMoveToRel", "pctLineTo",     "pctLineToRel",  "pctHLineTo",
-    "pctHLineToRel", "pctVLineTo",    "pctVLineToRel", "pctCurveTo",   "pctCurveToRel", "pctClosePath"};
+    "pctNone",       "pctMoveTo",  "pctMoveToRel",  "pctLineTo",  "pctLineToRel",  "pctHLineTo",
+    "pctHLineToRel", "pctVLineTo", "pctVLineToRel", "pctCurveTo", "pctCurveToRel", "pctClosePath"};
 
 bool CommandOfLetter(const QString& aLetter, tPathCommandType& aCommand, int& aPoints)
 {
@@ -42,9 +42,9 @@ bool CommandOfLetter(const QString& aLetter, tPathCommandType& aCommand, int& aP
     tPathCommandType Command;
     int Points;  // -1: one number
   };
-  static constexpr tEntry cTable[] = {{'M', pctMoveTo, 1},  {'m', pctMoveToRel, 1},  {'L', pctLineTo, 1},
-                                      {'l', pctLineToRel, 1}, {'H', pctHLineTo, -1},  {'h', pctHLineToRel, -1},
-                                      {'V', pctVLineTo, -1}, {'v', pctVLineToRel, -1}, {'C', pctCurveTo, 3},
+  static constexpr tEntry cTable[] = {{'M', pctMoveTo, 1},     {'m', pctMoveToRel, 1},   {'L', pctLineTo, 1},
+                                      {'l', pctLineToRel, 1},  {'H', pctHLineTo, -1},    {'h', pctHLineToRel, -1},
+                                      {'V', pctVLineTo, -1},   {'v', pctVLineToRel, -1}, {'C', pctCurveTo, 3},
                                       {'c', pctCurveToRel, 3}, {'Z', pctClosePath, 0}};
   if (aLetter.size() != 1)
     return false;
@@ -174,7 +174,10 @@ void tPathCommand::AppendCommands(QPainterPath& aPath, const tPathCommandDataLis
         current.setY(data.Command == pctVLineTo ? p[0].y() : current.y() + p[0].y());
         aPath.lineTo(current);
         break;
-      case pctCurveTo: aPath.cubicTo(p[0], p[1], p[2]); current = p[2]; break;
+      case pctCurveTo:
+        aPath.cubicTo(p[0], p[1], p[2]);
+        current = p[2];
+        break;
       case pctCurveToRel:
         aPath.cubicTo(current + p[0], current + p[1], current + p[2]);
         current += p[2];

@@ -232,7 +232,8 @@ TEST_F(tSkinBtnIconTest, NoteListsAndRests)
 
   // A half rest asked at (30, 30) sits at (30, 34) on a line at y 34.5 from 20.5 to 42.5; a whole
   // rest's line lies one line height (9) higher.
-  for (auto [value, lineY] : std::vector<std::pair<tNoteValue, int>>{{tNoteValue::nvHalf, 34}, {tNoteValue::nvWhole, 25}}) {
+  for (auto [value, lineY] :
+       std::vector<std::pair<tNoteValue, int>>{{tNoteValue::nvHalf, 34}, {tNoteValue::nvWhole, 25}}) {
     fGlyphs->Glyphs.clear();
     tCtrlSkinBtnNote rest(nullptr, value, tNoteType::ntNormal, true, 1);
     rest.resize(60, 60);
@@ -267,8 +268,7 @@ TEST_F(tSkinBtnIconTest, MissingPartsAreReported)
   tCtrlSkinBtnTimeSignature time(nullptr, 6, 8, 1);
   time.resize(60, 60);
   PaintToImage(time);
-  EXPECT_TRUE(
-      fWarnings.Contains(QStringLiteral("tCtrlSkinBtnTimeSignature.InternalPaint: SkinBtnHost not assigned")));
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tCtrlSkinBtnTimeSignature.InternalPaint: SkinBtnHost not assigned")));
 }
 
 TEST_F(tSkinBtnIconTest, TimeSignatureButton)
@@ -306,7 +306,8 @@ TEST_F(tSkinBtnIconTest, ButtonSheetMatchesTheReviewedRender)
   buttons.push_back(std::make_unique<tCtrlSkinBtnNote>(nullptr, nvEighth, ntQuintuplet, false, 1));
   buttons.push_back(std::make_unique<tCtrlSkinBtnNote>(nullptr, nvQuarter, ntTriplet, true, 1));
   buttons.push_back(std::make_unique<tCtrlSkinBtnNoteList>(nullptr, tNoteValueArray(4, nv16th), true));
-  buttons.push_back(std::make_unique<tCtrlSkinBtnNoteList>(nullptr, tNoteValueArray{nvQuarter, nvEighth, nvEighth}, false));
+  buttons.push_back(
+      std::make_unique<tCtrlSkinBtnNoteList>(nullptr, tNoteValueArray{nvQuarter, nvEighth, nvEighth}, false));
   buttons.push_back(std::make_unique<tCtrlSkinBtnTimeSignature>(nullptr, 6, 8, 1));
   buttons.push_back(std::make_unique<tCtrlSkinBtnTimeSignature>(nullptr, 12, 8, 1));
   int x = 5;

@@ -33,7 +33,6 @@ struct tRecordedPath
   double PenWidth;
 };
 
-
 template <class TBase>
 class tRecordingTruetype : public TBase
 {

@@ -255,8 +255,13 @@ TEST_F(tTruetypeTest, FullNotesBeamsAccidentalsAndDots)
 TEST_F(tTruetypeTest, RestsClefsAndNumbers)
 {
   using enum tNoteValue;
-  for (auto [value, glyph] : std::vector<std::pair<tNoteValue, int>>{
-           {nv32nd, 168}, {nv16th, 197}, {nvEighth, 228}, {nvQuarter, 206}, {nvHalf, 238}, {nvWhole, 183}, {nvNotSet, 183}}) {
+  for (auto [value, glyph] : std::vector<std::pair<tNoteValue, int>>{{nv32nd, 168},
+                                                                     {nv16th, 197},
+                                                                     {nvEighth, 228},
+                                                                     {nvQuarter, 206},
+                                                                     {nvHalf, 238},
+                                                                     {nvWhole, 183},
+                                                                     {nvNotSet, 183}}) {
     fClassic.Clear();
     fClassic.DrawFullRest(80, 60, value, true);
     ASSERT_EQ(fClassic.Codes(), (std::vector<int>{glyph, 46}));

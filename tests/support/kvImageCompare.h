@@ -21,8 +21,8 @@ inline bool kvPixelsClose(QRgb aA, QRgb aB, int aTolerance)
          std::abs(qGreen(aA) - qGreen(aB)) <= aTolerance && std::abs(qBlue(aA) - qBlue(aB)) <= aTolerance;
 }
 
-inline ::testing::AssertionResult MatchesGolden(const QImage& aRender, const QString& aGoldenFile,
-                                                int aTolerance = 48, double aMaxFailShare = 0.001)
+inline ::testing::AssertionResult MatchesGolden(const QImage& aRender, const QString& aGoldenFile, int aTolerance = 48,
+                                                double aMaxFailShare = 0.001)
 {
   const QString name = QFileInfo(aGoldenFile).fileName();
   const QByteArray goldenDir = qgetenv("KV_GOLDEN_DIR");
@@ -54,9 +54,10 @@ inline ::testing::AssertionResult MatchesGolden(const QImage& aRender, const QSt
             match = kvPixelsClose(pixel, golden.pixel(gx, gy), aTolerance);
         }
       const QRgb g = golden.pixel(x, y);
-      diff.setPixel(x, y, match ? qRgba(255 - (255 - qRed(g)) / 4, 255 - (255 - qGreen(g)) / 4,
-                                        255 - (255 - qBlue(g)) / 4, 255)
-                                : qRgba(255, 0, 0, 255));
+      diff.setPixel(x, y,
+                    match
+                        ? qRgba(255 - (255 - qRed(g)) / 4, 255 - (255 - qGreen(g)) / 4, 255 - (255 - qBlue(g)) / 4, 255)
+                        : qRgba(255, 0, 0, 255));
       failed += match ? 0 : 1;
     }
   const qint64 allowed = qint64(double(render.width()) * render.height() * aMaxFailShare);
