@@ -253,3 +253,18 @@ TEST_F(tStepperCustomTest, TouchMarginAndButtonStyles)
   MouseUp(&fStepper, {81, 11});
   EXPECT_EQ(fStepper.Value(), 50);
 }
+
+TEST_F(tStepperTest, KeyboardFocusTurnsTheTextOrange)
+{
+  auto textColor = [this] { return fStepper.Label()->palette().color(QPalette::WindowText).rgba(); };
+  QFocusEvent byMouse(QEvent::FocusIn, Qt::MouseFocusReason);
+  QApplication::sendEvent(&fStepper, &byMouse);
+  EXPECT_EQ(textColor(), 0xFFFFFFFFu);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(&fStepper, &out);
+  QFocusEvent byTab(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&fStepper, &byTab);
+  EXPECT_EQ(textColor(), 0xFFFFA500u);
+  QApplication::sendEvent(&fStepper, &out);
+  EXPECT_EQ(textColor(), 0xFFFFFFFFu);
+}

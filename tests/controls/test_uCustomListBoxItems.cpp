@@ -584,6 +584,14 @@ TEST_F(tHeaderTest, DetailTitlesAndListBoxWidth)
   EXPECT_EQ(header->MaximumWidth(), 240 + 2 * 60);
   ASSERT_EQ(header->fTextFields.size(), 5u);
   EXPECT_EQ(header->fTextFields[4].Text, "b");
+  // Without details the template column shows its own title again, as after Create.
+  details.SetColumnTitle(3, QStringLiteral("All"));
+  header->SetDetailItems({});
+  EXPECT_EQ(header->MaximumWidth(), 240);
+  ASSERT_EQ(header->fTextFields.size(), 4u);
+  EXPECT_EQ(header->fTextFields[3].Text, "All");
+  EXPECT_EQ(header->fTextFields[3].Column, 3);
+  header->SetDetailItems({"a", "b"});
 
   tListBoxColumns wide({300, 400}, 20, 0, false);
   tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(&box, {});
