@@ -231,8 +231,8 @@ void tCtrlCircleOfFifths::Paint(QPainter& aCanvas)
   // Section fills.
   aCanvas.setPen(Qt::NoPen);
   for (const tKeySection& section : fKeySections) {
-    const tAlphaColor fill = enabled ? (section.Checked ? 0xFFD5AC42 : 0x32366252)
-                                     : (section.Checked ? 0xFFC0C0C0 : 0xFF606060);
+    const tAlphaColor fill =
+        enabled ? (section.Checked ? 0xFFD5AC42 : 0x32366252) : (section.Checked ? 0xFFC0C0C0 : 0xFF606060);
     aCanvas.setBrush(ToQColor(fill));
     aCanvas.drawPath(section.Path);
   }

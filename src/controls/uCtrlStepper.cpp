@@ -174,18 +174,17 @@ void tCtrlStepperBase::keyPressEvent(QKeyEvent* aEvent)
 {
   try {
     switch (aEvent->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      StepBy(-1);
-      aEvent->accept();
-      break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      StepBy(1);
-      aEvent->accept();
-      break;
-    default:
-      tCtrlBase::keyPressEvent(aEvent);
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        StepBy(-1);
+        aEvent->accept();
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        StepBy(1);
+        aEvent->accept();
+        break;
+      default: tCtrlBase::keyPressEvent(aEvent);
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperBase.KeyDown"), e);
@@ -292,16 +291,13 @@ tCtrlStepperCustom::tCtrlStepperCustom(QWidget* aOwner) : tCtrlStepperBase(aOwne
     button->SetOnStateChange([this, aDirection](tSender, tSkinState aNewState) {
       try {
         switch (aNewState) {
-        case tSkinState::bsDown:
-          StepBy(aDirection);
-          StartRepeat(aDirection);
-          break;
-        case tSkinState::bsNormal:
-        case tSkinState::bsDisabled:
-          StopRepeat();
-          break;
-        case tSkinState::bsHover:
-          break;
+          case tSkinState::bsDown:
+            StepBy(aDirection);
+            StartRepeat(aDirection);
+            break;
+          case tSkinState::bsNormal:
+          case tSkinState::bsDisabled: StopRepeat(); break;
+          case tSkinState::bsHover: break;
         }
       } catch (const std::exception& e) {
         OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlStepperCustom.ButtonStateChange"), e);

@@ -144,24 +144,20 @@ void tCtrlSwitch::keyPressEvent(QKeyEvent* aEvent)
 {
   try {
     switch (aEvent->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      UserToggle();
-      break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      if (fIsChecked)
-        UserToggle();
-      break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      if (!fIsChecked)
-        UserToggle();
-      break;
-    default:
-      tCtrlBase::keyPressEvent(aEvent);
-      return;
+      case Qt::Key_Space:
+      case Qt::Key_Return:
+      case Qt::Key_Enter: UserToggle(); break;
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        if (fIsChecked)
+          UserToggle();
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        if (!fIsChecked)
+          UserToggle();
+        break;
+      default: tCtrlBase::keyPressEvent(aEvent); return;
     }
     aEvent->accept();
   } catch (const std::exception& e) {

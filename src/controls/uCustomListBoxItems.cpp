@@ -227,8 +227,7 @@ bool TListBox::viewportEvent(QEvent* aEvent)
     const auto* e = static_cast<QMouseEvent*>(aEvent);
     // A move over a row reached the row first and was reported by the filter already.
     if (ItemByPoint(e->position()) == nullptr)
-      Guarded("TListBox.MouseMove",
-              [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
+      Guarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
   } else if (aEvent->type() == QEvent::Leave && OnMouseLeave) {
     Guarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
   }
@@ -350,7 +349,7 @@ void TListBoxItem::paintEvent(QPaintEvent*)
 
 tListBoxColumns::tListBoxColumns(const std::vector<int>& aDefaultWidthArray, double aRowHeight,
                                  int aLeadingLockedColumns, bool aClickableColumns)
-  : fLeadinglLockedColumnCount(aLeadingLockedColumns), fRowHeight(aRowHeight)
+    : fLeadinglLockedColumnCount(aLeadingLockedColumns), fRowHeight(aRowHeight)
 {
   for (int width : aDefaultWidthArray) {
     tColumnItem column;
@@ -691,7 +690,7 @@ bool tCustomListBoxItemSubCtrl::eventFilter(QObject* aWatched, QEvent* aEvent)
 // tCustomListBoxItem
 
 tCustomListBoxItem::tCustomListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns)
-  : tCustomListBoxItemSubCtrl(aOwner), fColumns(aColumns)
+    : tCustomListBoxItemSubCtrl(aOwner), fColumns(aColumns)
 {
   SetIsListBoxRow(this, true);
   if (fColumns != nullptr)
@@ -759,7 +758,7 @@ void tCustomListBoxItem::Paint(QPainter& aCanvas)
     font.setStrikeOut(field.FontStyles.Contains(tFontStyle::fsStrikeOut));
     aCanvas.setFont(font);
     aCanvas.setPen(ToQColor(i == 0 && hover ? 0xFFFFA500 : field.Color));
-    const Qt::Alignment horiz = field.HorizAlign == tTextAlign::taCenter    ? Qt::AlignHCenter
+    const Qt::Alignment horiz = field.HorizAlign == tTextAlign::taCenter     ? Qt::AlignHCenter
                                 : field.HorizAlign == tTextAlign::taTrailing ? Qt::AlignRight
                                                                              : Qt::AlignLeft;
     const QString text = aCanvas.fontMetrics().elidedText(field.Text, Qt::ElideRight, std::max(0, int(r.width())));

@@ -7,7 +7,6 @@
 #include "controls/uCtrlStepper.h"
 #include "foundation/uOSDialogs.h"
 
-
 tCtrlStepperBase* tListBoxItemSubControls::CreateStepper()
 {
   tCtrlStepperBase* stepper = nullptr;

@@ -24,7 +24,7 @@ void Guarded(const char* aWhere, F&& aHandler)
 
 tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns,
                                                    const QStringList& aDetailedItems, double aDeltaheight)
-  : tCustomListBoxItem(aOwner, aColumns)
+    : tCustomListBoxItem(aOwner, aColumns)
 {
   SetHeight(fColumns->RowHeight() + aDeltaheight);
   fBackgroundColor = 0xFF484848;
@@ -34,8 +34,7 @@ tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColu
   const int fixed = fDetailColumnCount > 0 ? fColumns->Count() - 1 : fColumns->Count();
   for (int i = 0; i < fixed; ++i) {
     tItemTextField field;
-    field.Init(i, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight),
-               fColumns->GetColumnTitle(i));
+    field.Init(i, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight), fColumns->GetColumnTitle(i));
     fTextFields.push_back(field);
   }
   if (fDetailColumnCount > 0)
@@ -186,8 +185,8 @@ void tColumnHeaderListBoxItem::mouseReleaseEvent(QMouseEvent* aEvent)
       // The list box sees the release at the same screen point.
       QWidget* target = owner->viewport();
       const QPointF p = target->mapFromGlobal(aEvent->globalPosition());
-      QMouseEvent release(QEvent::MouseButtonRelease, p, aEvent->globalPosition(), aEvent->button(),
-                          aEvent->buttons(), aEvent->modifiers());
+      QMouseEvent release(QEvent::MouseButtonRelease, p, aEvent->globalPosition(), aEvent->button(), aEvent->buttons(),
+                          aEvent->modifiers());
       QApplication::sendEvent(target, &release);
       if (fDragColumn >= 0) {
         fDragColumn = -1;

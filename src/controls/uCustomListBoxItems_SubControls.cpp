@@ -46,10 +46,8 @@ void Guarded(const char* aWhere, F&& aHandler)
 
 tListBoxItemSubControls::tListBoxItemSubControls(QWidget* aOwner, bool aUseWhiteText, bool aUseCustomCtrls,
                                                  int aEnumValue)
-  : tCustomListBoxItemSubCtrl(aOwner),
-    fEnumValue(aEnumValue),
-    fUseWhiteText(aUseWhiteText),
-    fUseCustomCtrls(aUseCustomCtrls)
+    : tCustomListBoxItemSubCtrl(aOwner), fEnumValue(aEnumValue), fUseWhiteText(aUseWhiteText),
+      fUseCustomCtrls(aUseCustomCtrls)
 {
   kvAssert(aOwner != nullptr, QStringLiteral("tListBoxItemSubControls.Create: aOwner not a toolkit object"));
   SetIsListBoxRow(this, true);
@@ -188,9 +186,8 @@ void tListBoxItemSubControls::AddToneRangeSteppers(const tPitchRangeFileV6& aVal
     AttachSubControl(stepper);
     stepper->SetValueMin(12);
     stepper->SetValueMax(108);
-    stepper->SetOnCustomText([](tSender, int aValue, QString& aText) {
-      aText = gTonesNaming().GetStdToneNameWoctave(aValue, false);
-    });
+    stepper->SetOnCustomText(
+        [](tSender, int aValue, QString& aText) { aText = gTonesNaming().GetStdToneNameWoctave(aValue, false); });
     stepper->show();
     return stepper;
   };
@@ -253,19 +250,18 @@ void tListBoxItemSubControls::Realign()
   for (const tPlacement& p : fPlacements) {
     const QMarginsF& m = p.Margins;
     switch (p.Align) {
-    case tSubAlign::saRight: {
-      const double w = p.Control->width();
-      const double right = rest.right() - m.right();
-      p.Control->setGeometry(QRectF(right - w, rest.top() + m.top(), w, rest.height() - m.top() - m.bottom())
-                               .toRect());
-      rest.setRight(right - w - m.left());
-      break;
-    }
-    case tSubAlign::saTopRight:
-      p.Control->move(RoundInt(width() - p.RightDistance - p.Control->width()), p.Control->y());
-      break;
-    default:
-      break;
+      case tSubAlign::saRight: {
+        const double w = p.Control->width();
+        const double right = rest.right() - m.right();
+        p.Control->setGeometry(
+            QRectF(right - w, rest.top() + m.top(), w, rest.height() - m.top() - m.bottom()).toRect());
+        rest.setRight(right - w - m.left());
+        break;
+      }
+      case tSubAlign::saTopRight:
+        p.Control->move(RoundInt(width() - p.RightDistance - p.Control->width()), p.Control->y());
+        break;
+      default: break;
     }
   }
   for (const tPlacement& p : fPlacements)
@@ -351,7 +347,7 @@ void tStepperInterchange::StepperChanged(tCtrlStepperBase* aStepper) const
 }
 
 tMasterDetailListBoxSet::tMasterDetailListBoxSet(TListBox* aMasterList, TListBox* aDetailList)
-  : fMasterList(aMasterList), fDetailList(aDetailList)
+    : fMasterList(aMasterList), fDetailList(aDetailList)
 {
   SteppersInterchange.clear();
   SetActive();

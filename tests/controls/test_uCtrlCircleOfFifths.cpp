@@ -100,9 +100,9 @@ TEST_F(tCircleTest, Geometry)
 TEST_F(tCircleTest, HitTest)
 {
   const std::vector<std::pair<QPointF, int>> cases = {
-    {QPointF(150, 50), 0},   {QPointF(200, 100), 3},  {QPointF(150, 150), 6},  {QPointF(100, 100), 9},
-    {QPointF(170, 100), -1}, {QPointF(251, 100), -1}, {At(-100, 50), 0},       {At(-110, 50), 11},
-    {At(-76, 50), 0},        {At(-74, 50), 1},        {At(-180, 99), 9},       {At(179, 99), 9}};
+      {QPointF(150, 50), 0},   {QPointF(200, 100), 3},  {QPointF(150, 150), 6}, {QPointF(100, 100), 9},
+      {QPointF(170, 100), -1}, {QPointF(251, 100), -1}, {At(-100, 50), 0},      {At(-110, 50), 11},
+      {At(-76, 50), 0},        {At(-74, 50), 1},        {At(-180, 99), 9},      {At(179, 99), 9}};
   for (const auto& [point, section] : cases)
     EXPECT_EQ(fCircle.SectionAt(point), section) << point.x() << "," << point.y();
 }
@@ -134,7 +134,7 @@ TEST_F(tCircleTest, KeySignaturesAndNames)
   EXPECT_EQ(tCtrlCircleOfFifths::KeySignatureOfSection(7), -5);
 
   const std::vector<std::tuple<int, QString, QString>> names = {
-    {0, "C", "am"}, {3, "A", "f#m"}, {-6, "Gb", "ebm"}, {-5, "Db", "Bbm"}, {-1, "F", "dm"}};
+      {0, "C", "am"}, {3, "A", "f#m"}, {-6, "Gb", "ebm"}, {-5, "Db", "Bbm"}, {-1, "F", "dm"}};
   for (const auto& [k, major, minor] : names) {
     EXPECT_EQ(fCircle.GetKeySignatureTextMajor(k), major) << k;
     EXPECT_EQ(fCircle.GetKeySignatureTextMinor(k), minor) << k;

@@ -90,8 +90,8 @@ TEST_F(tStepperTest, RepeatAcceleratesAndTakesBiggerSteps)
     fStepper.RepeatTimerTick();
     values.push_back(fStepper.Value());
   }
-  EXPECT_EQ(intervals, (std::vector<int>{500, 450, 405, 364, 328, 295, 266, 239, 215, 194, 175, 158, 142, 128, 115,
-                                         104, 94, 94}));
+  EXPECT_EQ(intervals,
+            (std::vector<int>{500, 450, 405, 364, 328, 295, 266, 239, 215, 194, 175, 158, 142, 128, 115, 104, 94, 94}));
   // 96 .. 101 by one; then by two.
   EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 9),
             (std::vector<int>{96, 97, 98, 99, 100, 101, 103, 105, 107}));

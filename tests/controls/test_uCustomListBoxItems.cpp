@@ -171,15 +171,15 @@ TEST(tListBoxColumnsTest, ColumnIdsOutsideTheSetRaise)
   tRecordingDialogs dialogs;
   auto columns = ThreeColumns();
   const std::vector<std::pair<std::function<void()>, QString>> cases = {
-    {[&] { columns->GetColumnRect(2, 2); }, "tListBoxColumns.GetColumnRect"},
-    {[&] { columns->GetColumnRect(-1, 1); }, "tListBoxColumns.GetColumnRect"},
-    {[&] { columns->GetColumnTitle(3); }, "tListBoxColumns.GetColumnTitle"},
-    {[&] { columns->SetColumnTitle(3, "x"); }, "tListBoxColumns.SetColumnTitle"},
-    {[&] { columns->GetColumnVisible(3); }, "tListBoxColumns.GetColumnVisible"},
-    {[&] { columns->SetColumnVisible(-1, true); }, "tListBoxColumns.SetColumnVisible"},
-    {[&] { columns->SetColumnWidth(3, 10); }, "tListBoxColumns.SetColumnWidth"},
-    {[&] { columns->SetSortingColumnID(3); }, "tListBoxColumns.SetSortingColumnID"},
-    {[&] { columns->GetItem(3); }, "tListBoxColumns.GetItem"},
+      {[&] { columns->GetColumnRect(2, 2); }, "tListBoxColumns.GetColumnRect"},
+      {[&] { columns->GetColumnRect(-1, 1); }, "tListBoxColumns.GetColumnRect"},
+      {[&] { columns->GetColumnTitle(3); }, "tListBoxColumns.GetColumnTitle"},
+      {[&] { columns->SetColumnTitle(3, "x"); }, "tListBoxColumns.SetColumnTitle"},
+      {[&] { columns->GetColumnVisible(3); }, "tListBoxColumns.GetColumnVisible"},
+      {[&] { columns->SetColumnVisible(-1, true); }, "tListBoxColumns.SetColumnVisible"},
+      {[&] { columns->SetColumnWidth(3, 10); }, "tListBoxColumns.SetColumnWidth"},
+      {[&] { columns->SetSortingColumnID(3); }, "tListBoxColumns.SetSortingColumnID"},
+      {[&] { columns->GetItem(3); }, "tListBoxColumns.GetItem"},
   };
   for (const auto& [call, text] : cases) {
     try {
@@ -196,10 +196,9 @@ TEST(tListBoxColumnsTest, ColumnIdsOutsideTheSetRaise)
 
 TEST(tItemProcentBarTest, ColourFollowsTheValue)
 {
-  const std::vector<std::pair<int, tAlphaColor>> cases = {{-1, 0xFFFF0000}, {49, 0xFFFF0000}, {50, 0xFFFFA500},
-                                                          {69, 0xFFFFA500}, {70, 0xFF8EC400}, {89, 0xFF8EC400},
-                                                          {90, 0xFF32BD20}, {99, 0xFF32BD20}, {100, 0xFF00FF00},
-                                                          {101, 0xFFFF0000}};
+  const std::vector<std::pair<int, tAlphaColor>> cases = {
+      {-1, 0xFFFF0000}, {49, 0xFFFF0000}, {50, 0xFFFFA500}, {69, 0xFFFFA500},  {70, 0xFF8EC400},
+      {89, 0xFF8EC400}, {90, 0xFF32BD20}, {99, 0xFF32BD20}, {100, 0xFF00FF00}, {101, 0xFFFF0000}};
   for (const auto& [value, color] : cases) {
     tItemProcentBar bar;
     bar.Init(0, value, 0, {});
@@ -245,9 +244,11 @@ TEST(tItemProcentBarTest, BackgroundAndFrontParts)
 TEST(tItemVectorSymbolTest, SymbolPointFollowsAlignment)
 {
   const QRectF cell(100, 0, 50, 20);
-  const std::vector<std::pair<Qt::Alignment, QPointF>> cases = {
-    {Qt::AlignCenter, {125, 10}}, {Qt::AlignTop, {125, 0}},   {Qt::AlignBottom, {125, 20}},
-    {Qt::AlignLeft, {100, 10}},   {Qt::AlignRight, {150, 10}}};
+  const std::vector<std::pair<Qt::Alignment, QPointF>> cases = {{Qt::AlignCenter, {125, 10}},
+                                                                {Qt::AlignTop, {125, 0}},
+                                                                {Qt::AlignBottom, {125, 20}},
+                                                                {Qt::AlignLeft, {100, 10}},
+                                                                {Qt::AlignRight, {150, 10}}};
   for (const auto& [align, point] : cases) {
     tItemVectorSymbol symbol;
     symbol.Init(1, tVectorSymbolID::vsCorrect, 1, align, QPointF(1, -2));
@@ -396,7 +397,8 @@ TEST_F(tPlayRowsTest, ChangeAndStopNeverTouchTheHeaderButCheckEveryOtherRow)
   try {
     tCustomPlayListBoxItem::PlayingStop(&fBox, nullptr);
   } catch (const eAssertionFailed& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("tCustomPlayListBoxItem.PlayingStop: lItem not tCustomPlayListBoxItem"));
+    EXPECT_TRUE(
+        QString::fromUtf8(e.what()).startsWith("tCustomPlayListBoxItem.PlayingStop: lItem not tCustomPlayListBoxItem"));
   }
 }
 
@@ -408,7 +410,9 @@ TEST_F(tPlayRowsTest, PlayClickAndPlayingStop)
     EXPECT_EQ(aSender, fRows[1]);
     calls.push_back(QStringLiteral("play:%1").arg(Ord(fRows[1]->PlayButtonState())));
   };
-  fRows[1]->OnStopClick = [&](tSender) { calls.push_back(QStringLiteral("stop:%1").arg(Ord(fRows[1]->PlayButtonState()))); };
+  fRows[1]->OnStopClick = [&](tSender) {
+    calls.push_back(QStringLiteral("stop:%1").arg(Ord(fRows[1]->PlayButtonState())));
+  };
   fRows[1]->SetPlayButtonState(pbsPlayTriangle);
   tCtrlSkinBtnBase* button = fRows[1]->PlayButton();
   MouseDown(button, {5, 5});
