@@ -1,6 +1,7 @@
 #include "controls/uCtrlCircleOfFifths.h"
 
 #include "controls/uCtrlPaint.h"
+#include "controls/uCtrlGuarded_Internal.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QMouseEvent>
@@ -17,16 +18,6 @@ constexpr double cDeg = std::numbers::pi / 180.0;
 QPointF PointAt(QPointF aCenter, double aAngle, double aRadius)
 {
   return aCenter + QPointF(aRadius * std::cos(aAngle * cDeg), aRadius * std::sin(aAngle * cDeg));
-}
-
-template <class F>
-void Guarded(const char* aWhere, F&& aHandler)
-{
-  try {
-    aHandler();
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QString::fromLatin1(aWhere), e);
-  }
 }
 
 }  // namespace
@@ -178,7 +169,7 @@ void tCtrlCircleOfFifths::UpdateHover(QPointF aPoint)
 
 void tCtrlCircleOfFifths::mousePressEvent(QMouseEvent* aEvent)
 {
-  Guarded("tCtrlCircleOfFifths.MouseDown", [&] {
+  KitGuarded("tCtrlCircleOfFifths.MouseDown", [&] {
     UpdateHover(aEvent->position());
     fMouseDownSection = fHoverSection;
   });
@@ -187,13 +178,13 @@ void tCtrlCircleOfFifths::mousePressEvent(QMouseEvent* aEvent)
 
 void tCtrlCircleOfFifths::mouseMoveEvent(QMouseEvent* aEvent)
 {
-  Guarded("tCtrlCircleOfFifths.MouseMove", [&] { UpdateHover(aEvent->position()); });
+  KitGuarded("tCtrlCircleOfFifths.MouseMove", [&] { UpdateHover(aEvent->position()); });
   aEvent->accept();
 }
 
 void tCtrlCircleOfFifths::mouseReleaseEvent(QMouseEvent* aEvent)
 {
-  Guarded("tCtrlCircleOfFifths.MouseUp", [&] {
+  KitGuarded("tCtrlCircleOfFifths.MouseUp", [&] {
     UpdateHover(aEvent->position());
     const int section = fMouseDownSection;
     fMouseDownSection = -1;
@@ -215,7 +206,7 @@ void tCtrlCircleOfFifths::resizeEvent(QResizeEvent* aEvent)
 
 void tCtrlCircleOfFifths::paintEvent(QPaintEvent*)
 {
-  Guarded("tCtrlCircleOfFifths.Paint", [this] {
+  KitGuarded("tCtrlCircleOfFifths.Paint", [this] {
     QPainter painter(this);
     Paint(painter);
   });

@@ -3,6 +3,7 @@
 #include "controls/dmStyling.h"
 #include "controls/uCtrlPaint.h"
 #include "foundation/uBaseUtils.h"
+#include "controls/uCtrlGuarded_Internal.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QButtonGroup>
@@ -14,17 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Runs a handler of a Qt event; a failure is reported, never thrown into Qt.
-template <class F>
-void Guarded(const char* aWhere, F&& aHandler)
-{
-  try {
-    aHandler();
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QString::fromLatin1(aWhere), e);
-  }
-}
 
 // The widget as the list box that owns it, else nullptr.
 TListBox* AsListBox(QObject* aObject)
@@ -205,7 +195,7 @@ void TListBox::SelectionChanged()
   RepaintItems();
   if (fUpdateCount > 0 || !OnChange)
     return;
-  Guarded("TListBox.OnChange", [this] { OnChange(this); });
+  KitGuarded("TListBox.OnChange", [this] { OnChange(this); });
 }
 
 bool TListBox::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -215,7 +205,7 @@ bool TListBox::eventFilter(QObject* aWatched, QEvent* aEvent)
     if (auto* row = qobject_cast<QWidget*>(aWatched)) {
       const auto* e = static_cast<QMouseEvent*>(aEvent);
       const QPointF p = row->mapTo(viewport(), e->position());
-      Guarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
+      KitGuarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
     }
   }
   return QListWidget::eventFilter(aWatched, aEvent);
@@ -227,9 +217,10 @@ bool TListBox::viewportEvent(QEvent* aEvent)
     const auto* e = static_cast<QMouseEvent*>(aEvent);
     // A move over a row reached the row first and was reported by the filter already.
     if (ItemByPoint(e->position()) == nullptr)
-      Guarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
+      KitGuarded("TListBox.MouseMove",
+                 [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
   } else if (aEvent->type() == QEvent::Leave && OnMouseLeave) {
-    Guarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
+    KitGuarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
   }
   return QListWidget::viewportEvent(aEvent);
 }
@@ -338,7 +329,7 @@ void TListBoxItem::Paint(QPainter& aCanvas)
 
 void TListBoxItem::paintEvent(QPaintEvent*)
 {
-  Guarded("TListBoxItem.Paint", [this] {
+  KitGuarded("TListBoxItem.Paint", [this] {
     QPainter painter(this);
     Paint(painter);
   });
@@ -680,8 +671,8 @@ bool tCustomListBoxItemSubCtrl::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aEvent->type() == QEvent::MouseMove && aWatched != this) {
     const auto* e = static_cast<QMouseEvent*>(aEvent);
-    Guarded("tCustomListBoxItemSubCtrl.SubComponentMouseMove",
-            [&] { SubComponentMouseMove(aWatched, e->modifiers(), e->position().x(), e->position().y()); });
+    KitGuarded("tCustomListBoxItemSubCtrl.SubComponentMouseMove",
+               [&] { SubComponentMouseMove(aWatched, e->modifiers(), e->position().x(), e->position().y()); });
   }
   return TListBoxItem::eventFilter(aWatched, aEvent);
 }

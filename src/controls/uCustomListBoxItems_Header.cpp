@@ -2,25 +2,12 @@
 #include "controls/uCustomListBoxItems.h"
 
 #include "controls/uCtrlPaint.h"
+#include "controls/uCtrlGuarded_Internal.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-template <class F>
-void Guarded(const char* aWhere, F&& aHandler)
-{
-  try {
-    aHandler();
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QString::fromLatin1(aWhere), e);
-  }
-}
-
-}  // namespace
 
 tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns,
                                                    const QStringList& aDetailedItems, double aDeltaheight)
@@ -126,7 +113,7 @@ void tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(TListBox* aListBox,
 
 void tColumnHeaderListBoxItem::mousePressEvent(QMouseEvent* aEvent)
 {
-  Guarded("tColumnHeaderListBoxItem.MouseDown", [&] {
+  KitGuarded("tColumnHeaderListBoxItem.MouseDown", [&] {
     aEvent->accept();
     if (aEvent->button() != Qt::LeftButton)
       return;
@@ -142,7 +129,7 @@ void tColumnHeaderListBoxItem::mousePressEvent(QMouseEvent* aEvent)
 
 void tColumnHeaderListBoxItem::mouseMoveEvent(QMouseEvent* aEvent)
 {
-  Guarded("tColumnHeaderListBoxItem.MouseMove", [&] {
+  KitGuarded("tColumnHeaderListBoxItem.MouseMove", [&] {
     aEvent->accept();
     TListBox* owner = ListBox();
     if (owner == nullptr) {
@@ -170,7 +157,7 @@ void tColumnHeaderListBoxItem::mouseMoveEvent(QMouseEvent* aEvent)
 
 void tColumnHeaderListBoxItem::mouseReleaseEvent(QMouseEvent* aEvent)
 {
-  Guarded("tColumnHeaderListBoxItem.MouseUp", [&] {
+  KitGuarded("tColumnHeaderListBoxItem.MouseUp", [&] {
     aEvent->accept();
     if (!fIsMouseDown)
       return;

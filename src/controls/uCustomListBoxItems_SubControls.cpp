@@ -5,6 +5,7 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnSegmentedList.h"
 #include "controls/uCtrlStepper.h"
+#include "controls/uCtrlGuarded_Internal.h"
 #include "foundation/uOSDialogs.h"
 #include "theory/uKey.h"
 
@@ -26,17 +27,6 @@ void SetControlTextColor(QWidget* aControl, tAlphaColor aColor)
 void SetControlFontSize(QWidget* aControl, double aSize)
 {
   aControl->setFont(KitFont(aSize, false, aControl));
-}
-
-// An exception escaping a Qt handler is reported, never thrown into Qt.
-template <class F>
-void Guarded(const char* aWhere, F&& aHandler)
-{
-  try {
-    aHandler();
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QString::fromLatin1(aWhere), e);
-  }
 }
 
 }  // namespace
@@ -469,9 +459,9 @@ bool tListBoxItemModeList::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == fCustomLabel) {
     if (aEvent->type() == QEvent::Enter)
-      Guarded("tListBoxItemModeList.LabelMouseEnter", [this] { SetActive(true); });
+      KitGuarded("tListBoxItemModeList.LabelMouseEnter", [this] { SetActive(true); });
     else if (aEvent->type() == QEvent::Leave)
-      Guarded("tListBoxItemModeList.LabelMouseLeave", [this] { SetActive(false); });
+      KitGuarded("tListBoxItemModeList.LabelMouseLeave", [this] { SetActive(false); });
   }
   return TListBoxItem::eventFilter(aWatched, aEvent);
 }
