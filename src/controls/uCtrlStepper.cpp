@@ -120,6 +120,10 @@ void tCtrlStepperBase::SetLabelColor(tAlphaColor aColor)
   QPalette palette = fLabel->palette();
   palette.setColor(QPalette::WindowText, ToQColor(aColor));
   fLabel->setPalette(palette);
+  // A style sheet on a parent (a list box's look) would otherwise repaint the text in its colour.
+  const QColor c = ToQColor(aColor);
+  fLabel->setStyleSheet(
+      QStringLiteral("color: rgba(%1, %2, %3, %4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()));
 }
 
 void tCtrlStepperBase::SetLabelFontSize(double aSize)

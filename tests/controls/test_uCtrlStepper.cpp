@@ -268,3 +268,19 @@ TEST_F(tStepperTest, KeyboardFocusTurnsTheTextOrange)
   QApplication::sendEvent(&fStepper, &out);
   EXPECT_EQ(textColor(), 0xFFFFFFFFu);
 }
+
+TEST_F(tStepperTest, ValueStaysWhiteUnderAStyledParent)
+{
+  QWidget parent;
+  parent.setStyleSheet(QStringLiteral("QWidget { color: #000000; background: #202020; }"));
+  auto* stepper = new tCtrlStepper(&parent);
+  stepper->SetValue(88);
+  parent.resize(120, 40);
+  parent.show();
+  const QImage image = stepper->grab().toImage();
+  int white = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 30; x < 70; ++x)
+      white += image.pixel(x, y) == 0xFFFFFFFFu ? 1 : 0;
+  EXPECT_GT(white, 5);
+}

@@ -264,6 +264,26 @@ TEST(tMasterDetailListBoxSetTest, DetailRowsAndLeavingTheDetailList)
   EXPECT_EQ(header->TextLabel()->geometry(), QRect(15, 6, header->width() - 21, 38));
   EXPECT_EQ(separator->TextLabel(), nullptr);
 
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
+    row->AddStepper(QStringLiteral("Tempo"));
+    auto* checkRow = new tListBoxItemSubControls(&detail, true, false, 4);
+    checkRow->SetHeight(40);
+    checkRow->AddCheckBox(true)->setText(QStringLiteral("Play the root first"));
+    auto* comboRow = new tListBoxItemSubControls(&detail, true, false, 5);
+    comboRow->SetHeight(40);
+    comboRow->AddComboBox(QStringLiteral("Instrument"))->addItem(QStringLiteral("Piano"));
+    auto* rangeRow = new tListBoxItemSubControls(&detail, true, false, 6);
+    rangeRow->SetHeight(70);
+    Layout(detail);
+    rangeRow->AddLabel(QStringLiteral("Range"))->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    tPitchRangeFileV6 range;
+    range.Lo = 48;
+    range.Hi = 72;
+    rangeRow->AddToneRangeSteppers(range, 10);
+    detail.setStyleSheet(QStringLiteral("QListWidget { background: #202020; }"));
+    Layout(detail);
+    detail.grab().save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/detail_rows.png"));
+  }
   row->SetIsSelected(true);
   EXPECT_EQ(detail.ItemIndex(), row->Index());
   QEvent leave(QEvent::Leave);
