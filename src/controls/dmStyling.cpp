@@ -268,3 +268,24 @@ tSkinBtnHost* TDataModule_Styling::FindSkinBtnHost(const QString& aName)
       return &(this->*row.Member);
   return nullptr;
 }
+
+QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
+{
+  // The stepper's plain buttons: dark halves of one pill around the value field.
+  static const QString cStepperButton = QStringLiteral(
+      "QPushButton { background-color: #3A3A3A; color: #FFFFFF; border: none; font-size: 16px; padding: 0px; %1 }"
+      "QPushButton:hover { background-color: #505050; }"
+      "QPushButton:pressed { background-color: #A9A9A9; color: #000000; }"
+      "QPushButton:disabled { background-color: #2A2A2A; color: #707070; }");
+  if (aStyleLookup == QLatin1String("stepperbuttonleft"))
+    return cStepperButton.arg(QStringLiteral("border-top-left-radius: 4px; border-bottom-left-radius: 4px;"));
+  if (aStyleLookup == QLatin1String("stepperbuttonright"))
+    return cStepperButton.arg(QStringLiteral("border-top-right-radius: 4px; border-bottom-right-radius: 4px;"));
+  // A section title of a transparent list: no background, grey text.
+  if (aStyleLookup == QLatin1String("ListBoxItemTranspHeaderStyle"))
+    return QStringLiteral("background: transparent; color: #A0A0A0;");
+  // A large entry of a transparent list with a thin line at its bottom.
+  if (aStyleLookup == QLatin1String("ListBoxItemTranspBottomDetailStyle"))
+    return QStringLiteral("background: transparent; color: #FFFFFF; border-bottom: 1px solid #333333;");
+  return {};
+}

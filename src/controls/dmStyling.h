@@ -20,6 +20,10 @@ public:
 
   // The preset of that name; nullptr for an unknown name.
   tSkinBtnHost* FindSkinBtnHost(const QString& aName);
+  // The Qt style sheet of a named look of the toolkit's own widgets ("stepperbuttonleft",
+  // "stepperbuttonright", "ListBoxItemTranspHeaderStyle", "ListBoxItemTranspBottomDetailStyle");
+  // empty for an unknown name. Needs no instance.
+  static QString StyleSheet(const QString& aStyleLookup);
 
   tSkinBtnHost SkinBtnHost_Transparent;
   tSkinBtnHost SkinBtnHost_ToolButton;

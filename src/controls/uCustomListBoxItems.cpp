@@ -1,0 +1,793 @@
+#include "controls/uCustomListBoxItems.h"
+
+#include "controls/dmStyling.h"
+#include "controls/uCtrlPaint.h"
+#include "foundation/uBaseUtils.h"
+#include "controls/uCtrlGuarded_Internal.h"
+#include "foundation/uOSDialogs.h"
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The widget as the list box that owns it, else nullptr.
+TListBox* AsListBox(QObject* aObject)
+{
+  return qobject_cast<TListBox*>(aObject);
+}
+
+constexpr char cRowProperty[] = "kvListBoxRow";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TListBox
+
+TListBox::TListBox(QWidget* aOwner) : QListWidget(aOwner)
+{
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setUniformItemSizes(false);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+}
+
+TListBox::~TListBox()
+{
+  // The rows go first, while the list still knows them.
+  Clear();
+}
+
+void TListBox::SetItemWidth(int aValue)
+{
+  if (aValue == fItemWidth)
+    return;
+  fItemWidth = aValue;
+  for (int i = 0; i < count(); ++i)
+    if (TListBoxItem* row = ListItems(i))
+      ApplyItemSize(row);
+}
+
+TListBoxItem* TListBox::ListItems(int aIndex) const
+{
+  if (aIndex < 0 || aIndex >= count())
+    return nullptr;
+  return qobject_cast<TListBoxItem*>(itemWidget(item(aIndex)));
+}
+
+TListBoxItem* TListBox::ItemByPoint(QPointF aPoint) const
+{
+  QListWidgetItem* cell = itemAt(aPoint.toPoint());
+  return cell != nullptr ? qobject_cast<TListBoxItem*>(itemWidget(cell)) : nullptr;
+}
+
+int TListBox::ItemIndex() const
+{
+  const QList<QListWidgetItem*> cells = selectedItems();
+  return cells.isEmpty() ? -1 : row(cells.first());
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& aIndex, const QEvent* aEvent) const
+{
+  if (aIndex.isValid() && (aIndex.flags() & Qt::ItemIsSelectable) == 0)
+    return QItemSelectionModel::NoUpdate;
+  return QListWidget::selectionCommand(aIndex, aEvent);
+}
+
+void TListBox::SetItemIndex(int aValue)
+{
+  if (aValue < 0 || aValue >= count()) {
+    setCurrentRow(-1);
+    clearSelection();
+    return;
+  }
+  setCurrentRow(aValue);
+}
+
+TListBoxItem* TListBox::Selected() const
+{
+  const QList<QListWidgetItem*> cells = selectedItems();
+  return cells.isEmpty() ? nullptr : qobject_cast<TListBoxItem*>(itemWidget(cells.first()));
+}
+
+void TListBox::Clear()
+{
+  BeginUpdate();
+  while (count() > 0) {
+    TListBoxItem* row = ListItems(count() - 1);
+    if (row != nullptr)
+      delete row;  // removes its cell
+    else
+      delete takeItem(count() - 1);
+  }
+  EndUpdate();
+}
+
+void TListBox::BeginUpdate()
+{
+  if (fUpdateCount++ == 0)
+    setUpdatesEnabled(false);
+}
+
+void TListBox::EndUpdate()
+{
+  if (fUpdateCount == 0)
+    return;
+  if (--fUpdateCount == 0) {
+    setUpdatesEnabled(true);
+    doItemsLayout();
+  }
+}
+
+void TListBox::RepaintItems()
+{
+  for (int i = 0; i < count(); ++i)
+    if (TListBoxItem* row = ListItems(i))
+      row->update();
+  viewport()->update();
+}
+
+void TListBox::SetCursorShape(Qt::CursorShape aShape)
+{
+  viewport()->setCursor(aShape);
+}
+
+Qt::CursorShape TListBox::CursorShape() const
+{
+  return viewport()->cursor().shape();
+}
+
+QButtonGroup* TListBox::RadioGroup(const QString& aGroupName)
+{
+  QButtonGroup*& group = fRadioGroups[aGroupName];
+  if (group == nullptr) {
+    group = new QButtonGroup(this);
+    group->setExclusive(true);
+  }
+  return group;
+}
+
+void TListBox::AddItem(TListBoxItem* aItem)
+{
+  auto* cell = new QListWidgetItem(this);
+  aItem->fListBox = this;
+  aItem->fItem = cell;
+  ApplyItemSize(aItem);
+  setItemWidget(cell, aItem);
+  aItem->installEventFilter(this);
+  aItem->setMouseTracking(true);
+}
+
+void TListBox::ItemDestroyed(TListBoxItem* aItem)
+{
+  QListWidgetItem* cell = aItem->fItem;
+  aItem->fItem = nullptr;
+  aItem->fListBox = nullptr;
+  if (cell == nullptr)
+    return;
+  const int row = this->row(cell);
+  if (row >= 0)
+    delete takeItem(row);
+}
+
+void TListBox::ItemHeightChanged(TListBoxItem* aItem)
+{
+  ApplyItemSize(aItem);
+}
+
+void TListBox::ApplyItemSize(TListBoxItem* aItem)
+{
+  if (aItem->fItem != nullptr)
+    aItem->fItem->setSizeHint(QSize(std::max(0, fItemWidth), std::max(0, RoundInt(aItem->fHeight))));
+}
+
+void TListBox::SelectionChanged()
+{
+  RepaintItems();
+  if (fUpdateCount > 0 || !OnChange)
+    return;
+  KitGuarded("TListBox.OnChange", [this] { OnChange(this); });
+}
+
+bool TListBox::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  // Moves over a row are moves over the list too.
+  if (aEvent->type() == QEvent::MouseMove && OnMouseMove) {
+    if (auto* row = qobject_cast<QWidget*>(aWatched)) {
+      const auto* e = static_cast<QMouseEvent*>(aEvent);
+      const QPointF p = row->mapTo(viewport(), e->position());
+      KitGuarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
+    }
+  }
+  return QListWidget::eventFilter(aWatched, aEvent);
+}
+
+bool TListBox::viewportEvent(QEvent* aEvent)
+{
+  if (aEvent->type() == QEvent::MouseMove && OnMouseMove) {
+    const auto* e = static_cast<QMouseEvent*>(aEvent);
+    // A move over a row reached the row first and was reported by the filter already.
+    if (ItemByPoint(e->position()) == nullptr)
+      KitGuarded("TListBox.MouseMove",
+                 [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
+  } else if (aEvent->type() == QEvent::Leave && OnMouseLeave) {
+    KitGuarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
+  }
+  return QListWidget::viewportEvent(aEvent);
+}
+
+void TListBox::resizeEvent(QResizeEvent* aEvent)
+{
+  QListWidget::resizeEvent(aEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TListBoxItem
+
+TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(aOwner)
+{
+  setAttribute(Qt::WA_StyledBackground, false);
+  resize(width(), RoundInt(fHeight));
+  if (TListBox* box = AsListBox(aOwner))
+    box->AddItem(this);
+}
+
+TListBoxItem::~TListBoxItem()
+{
+  if (fListBox != nullptr)
+    fListBox->ItemDestroyed(this);
+}
+
+int TListBoxItem::Index() const
+{
+  return fListBox != nullptr && fItem != nullptr ? fListBox->row(fItem) : -1;
+}
+
+bool TListBoxItem::IsSelected() const
+{
+  return fItem != nullptr && fItem->isSelected();
+}
+
+void TListBoxItem::SetIsSelected(bool aValue)
+{
+  if (fItem == nullptr || fListBox == nullptr || aValue == IsSelected())
+    return;
+  if (aValue) {
+    if (Selectable())
+      fListBox->setCurrentItem(fItem);
+  } else {
+    fItem->setSelected(false);
+  }
+}
+
+bool TListBoxItem::Selectable() const
+{
+  return fItem == nullptr || (fItem->flags() & Qt::ItemIsSelectable) != 0;
+}
+
+void TListBoxItem::SetSelectable(bool aValue)
+{
+  if (fItem == nullptr)
+    return;
+  Qt::ItemFlags flags = fItem->flags();
+  flags.setFlag(Qt::ItemIsSelectable, aValue);
+  fItem->setFlags(flags);
+}
+
+void TListBoxItem::SetHeight(double aValue)
+{
+  fHeight = aValue;
+  resize(width(), RoundInt(aValue));
+  if (fListBox != nullptr)
+    fListBox->ItemHeightChanged(this);
+}
+
+void TListBoxItem::SetText(const QString& aValue)
+{
+  fText = aValue;
+  update();
+}
+
+void TListBoxItem::SetFontSize(double aValue)
+{
+  fFontSize = aValue;
+  update();
+}
+
+void TListBoxItem::SetFontColor(tAlphaColor aValue)
+{
+  fFontColor = aValue;
+  update();
+}
+
+void TListBoxItem::SetStyleLookup(const QString& aName)
+{
+  setObjectName(aName);
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(TDataModule_Styling::StyleSheet(aName));
+}
+
+void TListBoxItem::Paint(QPainter& aCanvas)
+{
+  if (fText.isEmpty())
+    return;
+  aCanvas.setFont(KitFont(fFontSize, false, aCanvas.device()));
+  aCanvas.setPen(ToQColor(fFontColor));
+  const QRectF r = QRectF(rect()).adjusted(15, 0, -6, 0);
+  aCanvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                   aCanvas.fontMetrics().elidedText(fText, Qt::ElideRight, int(r.width())));
+}
+
+void TListBoxItem::paintEvent(QPaintEvent*)
+{
+  KitGuarded("TListBoxItem.Paint", [this] {
+    QPainter painter(this);
+    Paint(painter);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// tListBoxColumns
+
+tListBoxColumns::tListBoxColumns(const std::vector<int>& aDefaultWidthArray, double aRowHeight,
+                                 int aLeadingLockedColumns, bool aClickableColumns)
+    : fLeadinglLockedColumnCount(aLeadingLockedColumns), fRowHeight(aRowHeight)
+{
+  for (int width : aDefaultWidthArray) {
+    tColumnItem column;
+    column.Width = width;
+    column.AllowClick = aClickableColumns;
+    fItems.push_back(column);
+  }
+  UpdateEdges();
+}
+
+void tListBoxColumns::CheckID(int aColumnID, const char* aWhere) const
+{
+  kvAssert(aColumnID >= 0 && aColumnID < Count(), QString::fromLatin1(aWhere));
+}
+
+void tListBoxColumns::UpdateEdges()
+{
+  int edge = 0;
+  for (tColumnItem& column : fItems)
+    if (column.Visible) {
+      edge += column.Width;
+      column.RightEdge = edge;
+    }
+}
+
+bool tListBoxColumns::GetColumnVisible(int aColumnID) const
+{
+  CheckID(aColumnID, "tListBoxColumns.GetColumnVisible");
+  return fItems[size_t(aColumnID)].Visible;
+}
+
+void tListBoxColumns::SetColumnVisible(int aColumnID, bool aValue)
+{
+  CheckID(aColumnID, "tListBoxColumns.SetColumnVisible");
+  if (fItems[size_t(aColumnID)].Visible == aValue)
+    return;
+  fItems[size_t(aColumnID)].Visible = aValue;
+  UpdateEdges();
+}
+
+QString tListBoxColumns::GetColumnTitle(int aColumnID) const
+{
+  CheckID(aColumnID, "tListBoxColumns.GetColumnTitle");
+  return fItems[size_t(aColumnID)].Text;
+}
+
+void tListBoxColumns::SetColumnTitle(int aColumnID, const QString& aTitle)
+{
+  CheckID(aColumnID, "tListBoxColumns.SetColumnTitle");
+  fItems[size_t(aColumnID)].Text = aTitle;
+}
+
+tColumnItem& tListBoxColumns::GetItem(int aColumnIndex)
+{
+  CheckID(aColumnIndex, "tListBoxColumns.GetItem");
+  return fItems[size_t(aColumnIndex)];
+}
+
+const tColumnItem& tListBoxColumns::GetItem(int aColumnIndex) const
+{
+  CheckID(aColumnIndex, "tListBoxColumns.GetItem");
+  return fItems[size_t(aColumnIndex)];
+}
+
+void tListBoxColumns::SetColumnWidth(int aColumnID, int aWidth)
+{
+  CheckID(aColumnID, "tListBoxColumns.SetColumnWidth");
+  if (aWidth <= 0)
+    return;
+  fItems[size_t(aColumnID)].Width = aWidth;
+  UpdateEdges();
+  if (fOnColumnWidthChanged)
+    fOnColumnWidthChanged(this);
+}
+
+tArrayOfInt tListBoxColumns::GetColumnWidthArray() const
+{
+  tArrayOfInt widths;
+  for (const tColumnItem& column : fItems)
+    widths.push_back(column.Width);
+  return widths;
+}
+
+void tListBoxColumns::SetColumnWidthArray(const tArrayOfInt& aWidthArray)
+{
+  const size_t n = std::min(aWidthArray.size(), fItems.size());
+  for (size_t i = 0; i < n; ++i)
+    if (aWidthArray[i] > 0)
+      fItems[i].Width = aWidthArray[i];
+  UpdateEdges();
+  if (fOnColumnWidthChanged)
+    fOnColumnWidthChanged(this);
+}
+
+void tListBoxColumns::SetSortingColumnID(int aValue)
+{
+  CheckID(aValue, "tListBoxColumns.SetSortingColumnID");
+  if (!fItems[size_t(aValue)].AllowClick)
+    return;
+  fSortingReversed = aValue == fSortingColumnID ? !fSortingReversed : false;
+  fSortingColumnID = aValue;
+  if (fOnColumnClicked)
+    fOnColumnClicked(this, aValue);
+}
+
+QRectF tListBoxColumns::GetColumnRect(int aColumnID, int aColumnSpan) const
+{
+  const int last = aColumnID + aColumnSpan - 1;
+  kvAssert(aColumnID >= 0 && aColumnSpan >= 1 && last < Count(), QStringLiteral("tListBoxColumns.GetColumnRect"));
+  double right = fItems[size_t(last)].RightEdge;
+  if (fLastColumnFloats && last == Count() - 1 && fListBoxWidth > right)
+    right = fListBoxWidth;
+  return QRectF(QPointF(fItems[size_t(aColumnID)].LeftEdge(), 0), QPointF(right, fRowHeight));
+}
+
+QRectF tListBoxColumns::GetColumnRectWithMargins(int aColumnID, int aColumnSpan, const QMarginsF& aMargins) const
+{
+  const QRectF r = GetColumnRect(aColumnID, aColumnSpan);
+  return QRectF(r.topLeft() + QPointF(6 + aMargins.left(), aMargins.top()),
+                r.bottomRight() + QPointF(aMargins.right(), aMargins.bottom()));
+}
+
+int tListBoxColumns::GetMaximumWidth(int) const
+{
+  for (int i = Count() - 1; i >= 0; --i)
+    if (fItems[size_t(i)].Visible)
+      return fItems[size_t(i)].RightEdge;
+  return 0;
+}
+
+int tListBoxColumns::GetColumnEdgeAtX(int aX) const
+{
+  for (int i = std::max(0, fLeadinglLockedColumnCount); i < Count(); ++i) {
+    const tColumnItem& column = fItems[size_t(i)];
+    if (!column.Visible)
+      continue;
+    if (std::abs(column.RightEdge - aX) < 3)
+      return i;
+    if (column.RightEdge > aX)
+      return -1;
+  }
+  return -1;
+}
+
+bool tListBoxColumns::GetClickableColumnAtX(int aX, int& aColumn) const
+{
+  aColumn = -1;
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[size_t(i)].Visible && fItems[size_t(i)].RightEdge > aX) {
+      aColumn = i;
+      return fItems[size_t(i)].AllowClick;
+    }
+  return false;
+}
+
+tHelpTopicDataArray tListBoxColumns::GetColumnHelpTopics() const
+{
+  tHelpTopicDataArray topics;
+  for (const tColumnItem& column : fItems)
+    if (column.Visible && column.HelpTopicStrID > 0) {
+      tHelpTopicData topic;
+      topic.SetData(column.HelpTopicStrID, column.LeftEdge() + 28, RoundInt(fRowHeight * 0.5),
+                    tReferencePoint::rpsTopLeft, 0);
+      topics.push_back(topic);
+    }
+  return topics;
+}
+
+// ---------------------------------------------------------------------------------------------
+// tListBoxDetailColumns
+
+bool tListBoxDetailColumns::GetColumnVisible(int aColumnID) const
+{
+  if (aColumnID >= Count() && Count() > 0)
+    return fItems.back().Visible;
+  return tListBoxColumns::GetColumnVisible(aColumnID);
+}
+
+QRectF tListBoxDetailColumns::GetColumnRect(int aColumnID, int aColumnSpan) const
+{
+  if (aColumnID < Count() || Count() == 0)
+    return tListBoxColumns::GetColumnRect(aColumnID, aColumnSpan);
+  const tColumnItem& last = fItems.back();
+  const double left = last.RightEdge + double(aColumnID - Count()) * last.Width;
+  return QRectF(left, 0, last.Width, fRowHeight);
+}
+
+int tListBoxDetailColumns::GetMaximumWidth(int aDetailColumnCount) const
+{
+  if (Count() < 2)
+    return tListBoxColumns::GetMaximumWidth(aDetailColumnCount);
+  int width = fItems[size_t(Count() - 2)].RightEdge;
+  if (fItems.back().Visible)
+    width += aDetailColumnCount * fItems.back().Width;
+  return width;
+}
+
+int tListBoxDetailColumns::GetColumnEdgeAtX(int aX) const
+{
+  const int result = tListBoxColumns::GetColumnEdgeAtX(aX);
+  if (result >= 0 || Count() == 0)
+    return result;
+  const tColumnItem& last = fItems.back();
+  const int w = last.Width;
+  if (!last.Visible || w <= 0 || aX <= last.RightEdge)
+    return result;
+  const int d = ((aX + w / 2 - last.RightEdge) % w) - w / 2;
+  return std::abs(d) < 3 ? Count() - 1 : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+void tItemTextField::Init(int aColumn, double aFontSize, tAlphaColor aColor, tTextAlign aHorizAlign,
+                          const QMarginsF& aMargins, const QString& aText)
+{
+  Column = aColumn;
+  ColumnSpan = 1;
+  Text = aText;
+  Color = aColor;
+  FontSize = aFontSize;
+  FontStyles = {};
+  HorizAlign = aHorizAlign;
+  Margins = aMargins;
+}
+
+void tItemProcentBar::Init(int aColumn, int aValue, tAlphaColor aFrontColor, const QMarginsF& aMargins)
+{
+  Column = aColumn;
+  Margins = aMargins;
+  fColorFromValue = aFrontColor == 0;
+  FrontColor = aFrontColor;
+  SetValue(aValue);
+}
+
+void tItemProcentBar::SetValue(int aValue)
+{
+  fValue = aValue;
+  if (fColorFromValue)
+    FrontColor = ColorOfValue(aValue);
+}
+
+tAlphaColor tItemProcentBar::ColorOfValue(int aValue)
+{
+  if (aValue < 50 || aValue > 100)
+    return 0xFFFF0000;
+  if (aValue < 70)
+    return 0xFFFFA500;
+  if (aValue < 90)
+    return 0xFF8EC400;
+  if (aValue < 100)
+    return 0xFF32BD20;
+  return 0xFF00FF00;
+}
+
+void tItemProcentBar::Draw(QPainter& aCanvas, const QRectF& aRect) const
+{
+  if (fValue < 0)
+    return;
+  const QRectF bar(aRect.topLeft() + QPointF(Margins.left(), Margins.top()),
+                   aRect.bottomRight() + QPointF(Margins.right(), Margins.bottom()));
+  const int g = RoundInt(fValue * 0.01 * bar.width());
+  aCanvas.save();
+  aCanvas.setRenderHint(QPainter::Antialiasing, true);
+  if (fValue < 100) {
+    if (fValue == 0)
+      FillRoundRect(aCanvas, bar, 2, 2, cAllCorners, 0xFFD9D9D9);
+    else
+      FillRoundRect(aCanvas, QRectF(QPointF(bar.left() + g, bar.top()), bar.bottomRight()), 2, 2,
+                    tCorners{tCorner::crTopRight, tCorner::crBottomRight}, 0xFFD9D9D9);
+  }
+  const QRectF front(bar.left(), bar.top(), g, bar.height());
+  if (fValue == 100)
+    FillRoundRect(aCanvas, front, 2, 2, cAllCorners, FrontColor);
+  else if (fValue > 0)
+    FillRoundRect(aCanvas, front, 2, 2, tCorners{tCorner::crTopLeft, tCorner::crBottomLeft}, FrontColor);
+  aCanvas.restore();
+}
+
+void tItemVectorSymbol::Init(int aColumn, tVectorSymbolID aVectorSymbolID, double aScale, Qt::Alignment aAlign,
+                             QPointF aOffset)
+{
+  Column = aColumn;
+  VectorSymbolID = aVectorSymbolID;
+  Scale = aScale;
+  Align = aAlign;
+  Offset = aOffset;
+}
+
+QPointF tItemVectorSymbol::GetSymbolPoint(const QRectF& aCellRect) const
+{
+  QPointF p = aCellRect.center();
+  if (Align & Qt::AlignTop)
+    p.setY(aCellRect.top());
+  else if (Align & Qt::AlignBottom)
+    p.setY(aCellRect.bottom());
+  if (Align & Qt::AlignLeft)
+    p.setX(aCellRect.left());
+  else if (Align & Qt::AlignRight)
+    p.setX(aCellRect.right());
+  return p + Offset;
+}
+
+// ---------------------------------------------------------------------------------------------
+// tCustomListBoxItemSubCtrl
+
+void tCustomListBoxItemSubCtrl::SubComponentMouseMove(QObject* aSender, Qt::KeyboardModifiers, double, double)
+{
+  auto* row = qobject_cast<TListBoxItem*>(RowOf(aSender));
+  kvAssert(row != nullptr, QStringLiteral("tCustomListBoxItemSubCtrl.SubComponentMouseMove"));
+  if (!row->IsSelected())
+    row->SetIsSelected(true);
+}
+
+void tCustomListBoxItemSubCtrl::AttachSubControl(QWidget* aControl)
+{
+  aControl->setProperty(cRowProperty, QVariant::fromValue<QObject*>(this));
+  aControl->setMouseTracking(true);
+  aControl->installEventFilter(this);
+}
+
+QObject* tCustomListBoxItemSubCtrl::RowOf(const QObject* aControl)
+{
+  return aControl != nullptr ? aControl->property(cRowProperty).value<QObject*>() : nullptr;
+}
+
+bool tCustomListBoxItemSubCtrl::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  if (aEvent->type() == QEvent::MouseMove && aWatched != this) {
+    const auto* e = static_cast<QMouseEvent*>(aEvent);
+    KitGuarded("tCustomListBoxItemSubCtrl.SubComponentMouseMove",
+               [&] { SubComponentMouseMove(aWatched, e->modifiers(), e->position().x(), e->position().y()); });
+  }
+  return TListBoxItem::eventFilter(aWatched, aEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// tCustomListBoxItem
+
+tCustomListBoxItem::tCustomListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns)
+    : tCustomListBoxItemSubCtrl(aOwner), fColumns(aColumns)
+{
+  SetIsListBoxRow(this, true);
+  if (fColumns != nullptr)
+    SetHeight(fColumns->RowHeight());
+}
+
+tCustomListBoxItem::~tCustomListBoxItem() = default;
+
+void tCustomListBoxItem::SetIsMarked(bool aValue)
+{
+  fIsMarked = aValue;
+  update();
+}
+
+void tCustomListBoxItem::SetSubItemCount(int aValue)
+{
+  fSubItems.resize(size_t(std::max(0, aValue)), nullptr);
+}
+
+void tCustomListBoxItem::RepaintWithSubItems()
+{
+  update();
+  for (tCustomListBoxItem* sub : fSubItems)
+    if (sub != nullptr && sub != this)
+      sub->RepaintWithSubItems();
+}
+
+void tCustomListBoxItem::Paint(QPainter& aCanvas)
+{
+  const double w = width();
+  const double h = height();
+  aCanvas.save();
+  // 1. background
+  if (fBackgroundColor != 0)
+    aCanvas.fillRect(QRectF(0, 0, w, h), ToQColor(fBackgroundColor));
+  if (fColumns == nullptr) {
+    aCanvas.restore();
+    return;
+  }
+  // 2. row separator
+  if (fDividerLineColumnLeft >= 0 && fDividerLineColumnLeft < fColumns->Count()) {
+    aCanvas.setPen(QPen(ToQColor(fColumns->RowSeperatorColor()), 1));
+    const double left = fColumns->GetItem(fDividerLineColumnLeft).LeftEdge();
+    aCanvas.drawLine(QPointF(left, h - 0.5), QPointF(w, h - 0.5));
+  }
+  // 3. marked
+  if (fIsMarked) {
+    aCanvas.fillRect(QRectF(0, 0, w, h), ToQColor(0x181E90FF));
+    aCanvas.fillRect(QRectF(0, 0, 6, h - 1), ToQColor(0xFF1E90FF));
+  }
+  // 4. percentage bars
+  for (const tItemProcentBar& bar : fProcentBars)
+    if (fColumns->GetColumnVisible(bar.Column))
+      bar.Draw(aCanvas, fColumns->GetColumnRect(bar.Column, 1));
+  // 5. text fields
+  const bool hover = IsSelected() && fAllowHover;
+  for (size_t i = 0; i < fTextFields.size(); ++i) {
+    const tItemTextField& field = fTextFields[i];
+    if (field.Text.isEmpty() || !fColumns->GetColumnVisible(field.Column))
+      continue;
+    const QRectF r = fColumns->GetColumnRectWithMargins(field.Column, field.ColumnSpan, field.Margins);
+    QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), aCanvas.device());
+    font.setItalic(field.FontStyles.Contains(tFontStyle::fsItalic));
+    font.setUnderline(field.FontStyles.Contains(tFontStyle::fsUnderline));
+    font.setStrikeOut(field.FontStyles.Contains(tFontStyle::fsStrikeOut));
+    aCanvas.setFont(font);
+    aCanvas.setPen(ToQColor(i == 0 && hover ? 0xFFFFA500 : field.Color));
+    const Qt::Alignment horiz = field.HorizAlign == tTextAlign::taCenter     ? Qt::AlignHCenter
+                                : field.HorizAlign == tTextAlign::taTrailing ? Qt::AlignRight
+                                                                             : Qt::AlignLeft;
+    const QString text = aCanvas.fontMetrics().elidedText(field.Text, Qt::ElideRight, std::max(0, int(r.width())));
+    aCanvas.drawText(r, horiz | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
+  // 6. vector symbols
+  for (const tItemVectorSymbol& symbol : fVectorSymbols) {
+    const QPointF p = symbol.GetSymbolPoint(fColumns->GetColumnRect(symbol.Column, 1));
+    tVectorSymbols::Draw(aCanvas, p.x(), p.y(), symbol.Scale, symbol.VectorSymbolID);
+  }
+  aCanvas.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// tCustomExpandListBoxItem
+
+void tCustomExpandListBoxItem::SetIsExpanded(bool aValue)
+{
+  fExpandValue = aValue ? tExpandValue::evaExpanded : tExpandValue::evaCollapsed;
+  update();
+}
+
+void tCustomExpandListBoxItem::Paint(QPainter& aCanvas)
+{
+  tCustomListBoxItem::Paint(aCanvas);
+  if (!CanExpand() || fColumns == nullptr || fColumns->Count() == 0)
+    return;
+  const QRectF column0 = fColumns->GetColumnRect(0, 1);
+  const QPointF c(fColumns->GetItem(0).RightEdge - 8, column0.height() / 2);
+  QPolygonF triangle;
+  if (IsExpanded())
+    triangle << c + QPointF(0, 3) << c + QPointF(6, -3) << c + QPointF(-6, -3);
+  else
+    triangle << c + QPointF(3, 0) << c + QPointF(-3, 6) << c + QPointF(-3, -6);
+  aCanvas.save();
+  aCanvas.setRenderHint(QPainter::Antialiasing, true);
+  aCanvas.setPen(Qt::NoPen);
+  aCanvas.setBrush(ToQColor(0xFFC0C0C0));
+  aCanvas.drawPolygon(triangle);
+  aCanvas.restore();
+}
