@@ -1,4 +1,5 @@
 #include "foundation/uAssetContainer.h"
+#include "foundation/uFontNames.h"
 
 #include "foundation/uAES.h"
 #include "foundation/uBaseUtils.h"
@@ -454,7 +455,7 @@ const QImage& tAssetContainer::GetBitmap(const QString& aDataID)
     fNotFoundBitmap = std::make_unique<QImage>(20, 20, QImage::Format_ARGB32_Premultiplied);
     fNotFoundBitmap->fill(QColor(255, 0, 255));
     QPainter painter(fNotFoundBitmap.get());
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(QString::fromLatin1(cFontProportional));
     font.setPixelSize(24);
     font.setBold(true);
     painter.setFont(font);

@@ -1,4 +1,5 @@
 #include "input/uInstImages.h"
+#include "foundation/uFontNames.h"
 
 #include "foundation/uAssetContainer.h"
 #include "foundation/uOSDialogs.h"
@@ -57,7 +58,7 @@ tRect Moved(tRect aRect, int aDx, int aDy)
 // The instruments' proportional font (metrically the one the artwork was laid out for).
 QFont InstrumentFont(double aPixelSize, bool aBold)
 {
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(QString::fromLatin1(cFontProportional));
   font.setPixelSize(std::max(1, int(std::lround(aPixelSize))));
   font.setBold(aBold);
   return font;
