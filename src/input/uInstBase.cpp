@@ -24,22 +24,17 @@ QRect ToQRect(const tRect& aRect)
   return QRect(aRect.Left, aRect.Top, aRect.Width(), aRect.Height());
 }
 
-tRect ToRect(const QRect& aRect)
-{
-  return tRect{aRect.left(), aRect.top(), aRect.left() + aRect.width(), aRect.top() + aRect.height()};
-}
-
 // The four side bands from corner to corner, in painting order: top, left, bottom, right.
 std::array<tRect, 4> SideBands(const tFrameRects& aRects)
 {
-  return {aRects.frTop[tFrameHorzPart::fhUnion], aRects.frLeft[tFrameVertPart::fvUnion],
-          aRects.frBottom[tFrameHorzPart::fhUnion], aRects.frRight[tFrameVertPart::fvUnion]};
+  return {aRects.frTop[tFrameHorzParts::fhUnion], aRects.frLeft[tFrameVertParts::fvUnion],
+          aRects.frBottom[tFrameHorzParts::fhUnion], aRects.frRight[tFrameVertParts::fvUnion]};
 }
 
 tFrameRects ClientOnly(const QRect& aLocalRect)
 {
   tFrameRects rects;
-  rects.ResetToClient(ToRect(aLocalRect));
+  rects.ResetToClient(QRectF(aLocalRect));
   return rects;
 }
 
@@ -95,7 +90,7 @@ void tCtrlBackground::PaintTo(QPainter& aCanvas)
 void tCtrlBackground::PaintBackground(QPainter& aCanvas)
 {
   if (fBackground)
-    fBackground->Draw(aCanvas, this);
+    fBackground->Draw(&aCanvas, this);
   else
     aCanvas.fillRect(QRectF(rect()), ToQColor(0xFF000000));
   if (OnPaint)
@@ -226,7 +221,7 @@ void tCtrlFramed::FramesChanged(int aKind)
 void tCtrlFramed::PaintClient(QPainter& aCanvas, const QRectF& aClientRect)
 {
   if (fBackgroundInterior)
-    fBackgroundInterior->Draw(aCanvas, tRect{}, ToRect(aClientRect.toAlignedRect()));
+    fBackgroundInterior->Draw(&aCanvas, QRectF(), QRectF(aClientRect.toAlignedRect()));
 }
 
 bool tCtrlFramed::HasFrameImage() const
@@ -237,7 +232,7 @@ bool tCtrlFramed::HasFrameImage() const
 void tCtrlFramed::Resized()
 {
   if (HasFrameImage())
-    fFrameRects = fFrames->FindClientRect(ToRect(rect()));
+    fFrameRects = fFrames->FindClientRect(QRectF(rect()));
   else
     fFrameRects = ClientOnly(rect());
 }
@@ -252,13 +247,12 @@ void tCtrlFramed::DoPaint(QPainter& aCanvas)
   if (Background()) {
     // The parent's picture continues under the frame's transparent corners.
     const QPoint position = pos();
-    for (tRect band : SideBands(fFrameRects)) {
-      tRect source = band;
-      source.Offset(position.x(), position.y());
-      Background()->Draw(aCanvas, source, band);
+    for (const tRect& band : SideBands(fFrameRects)) {
+      const QRectF destination(ToQRect(band));
+      Background()->Draw(&aCanvas, destination.translated(position), destination);
     }
   }
-  fFrames->Draw(aCanvas, fFrameRects);
+  fFrames->Draw(&aCanvas, fFrameRects);
   PaintClient(aCanvas, QRectF(ToQRect(fFrameRects.frClient)));
 }
 

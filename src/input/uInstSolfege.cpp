@@ -104,7 +104,7 @@ void tSolfegeButton::InternalPaint(QPainter& aCanvas)
 {
   tCtrlSkinBtnFramed::InternalPaint(aCanvas);
   if (fIsFirstTone)
-    tImagesTone::DrawFirstTone(aCanvas, FirstToneRect().toRect());
+    tImagesTone::DrawFirstTone(&aCanvas, QRectF(FirstToneRect().toRect()));
 }
 
 // ---------------------------------------------------------------------------------------------
