@@ -5,6 +5,7 @@
 #include "controls/uCtrlBase.h"
 #include "foundation/uOSDialogs.h"
 #include "input/uInstBase.h"
+#include "input/uInstImages.h"
 #include "input/uMngr.h"
 #include "score/uVoiceLists.h"
 #include "support/kvReports.h"
@@ -181,6 +182,79 @@ TEST_F(tInstBaseTest, NamesAndMissingType)
   const QStringList taken = reports.Take();
   ASSERT_FALSE(taken.isEmpty());
   EXPECT_TRUE(taken.join('\n').contains("fInstrumentType must be set before calling inherited create"));
+}
+
+// A 20 x 16 frame picture, transparent but for its client marker (alpha is not part of the
+// marker): columns 5 to 14, rows 4 to 11, stretch spans in cyan.
+QImage FramePicture()
+{
+  QImage picture(20, 16, QImage::Format_ARGB32);
+  picture.fill(0x00000000);
+  for (int y = 4; y <= 11; ++y)
+    for (int x = 5; x <= 14; ++x)
+      picture.setPixel(x, y, 0x00FF00FF);
+  for (int x = 8; x <= 10; ++x) {
+    picture.setPixel(x, 4, 0x0000FFFF);
+    picture.setPixel(x, 11, 0x0000FFFF);
+  }
+  for (int y = 6; y <= 8; ++y) {
+    picture.setPixel(5, y, 0x0000FFFF);
+    picture.setPixel(14, y, 0x0000FFFF);
+  }
+  return picture;
+}
+
+TEST_F(tInstBaseTest, FramedBoundsAreClampedToTheFrame)
+{
+  tImagesFrame frame;
+  frame.SetFrameImage(FramePicture());
+  frame.Loaded();
+  tSizedInst inst;
+  inst.SetFrames(&frame);
+  inst.SetBounds(0, 0, 4, 10000000);
+  EXPECT_EQ(inst.height(), 10000);
+  EXPECT_EQ(inst.width(), frame.WidthMin());
+  inst.fMinimum = 40;
+  inst.SetBounds(0, 0, 100, 5);
+  EXPECT_EQ(inst.height(), 40);
+  EXPECT_EQ(inst.FrameRects().frClient, (tRect{5, 4, 95, 36}));
+  // A frame that goes away leaves the instrument unframed.
+  {
+    tImagesFrame gone;
+    gone.SetFrameImage(FramePicture());
+    gone.Loaded();
+    inst.SetFrames(&gone);
+  }
+  EXPECT_EQ(inst.Frames(), nullptr);
+  inst.SetBounds(0, 0, 100, 10000000);
+  EXPECT_EQ(inst.height(), 10000000);
+}
+
+TEST_F(tInstBaseTest, FramedPaintContinuesTheParentsBackgroundUnderTheFrame)
+{
+  QImage picture(200, 100, QImage::Format_ARGB32);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      picture.setPixel(x, y, qRgb(x, y * 2, 77));
+  tImagesBackground background;
+  background.SetPicture(picture);
+  tImagesFrame frame;
+  frame.SetFrameImage(FramePicture());
+  frame.Loaded();
+  QWidget screen;
+  screen.resize(200, 100);
+  tFakeInst inst(tInstrumentType::instPiano);
+  inst.setParent(&screen);
+  inst.SetBackground(&background);
+  inst.SetFrames(&frame);
+  inst.SetBounds(30, 20, 100, 50);
+  int painted = 0;
+  inst.OnPaint = [&](tSender) { ++painted; };
+  const QImage shown = inst.grab().toImage();
+  EXPECT_EQ(painted, 0);
+  for (QPoint p : {QPoint(2, 2), QPoint(60, 1), QPoint(1, 25), QPoint(97, 30), QPoint(50, 48)})
+    EXPECT_EQ(shown.pixel(p), picture.pixel(p + QPoint(30, 20))) << p.x() << "," << p.y();
+  EXPECT_EQ(inst.FrameRects().frClient, (tRect{5, 4, 95, 46}));
 }
 
 TEST_F(tInstBaseTest, UnframedPaintIsBlackWithOnPaint)
