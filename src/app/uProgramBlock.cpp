@@ -10,6 +10,7 @@
 #include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
+#include "glyphs/uTruetype.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
@@ -85,6 +86,8 @@ void tProgramBlock::InitUnits()
   // Units of the other subsystems.
   Step("HttpRequestManager");
   Step("VectorSymbols");
+  Step("StaffTruetype");
+  SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
   Step("ProgressDialogFactory");
   Step("AudioDefSwitches");
   InstallAudioDefDeveloperSwitches();
@@ -93,6 +96,7 @@ void tProgramBlock::InitUnits()
 void tProgramBlock::FinaliseUnits()
 {
   Step("UnitFinalisation");
+  SelectStaffTruetypeStyle(tTTFStyle::ttNone);
   gWindowsWndMsg.reset();
   SetDeveloperAudioSwitches(nullptr);
   if (gInstalledQtDialogs)
@@ -200,6 +204,9 @@ int tProgramBlock::Run()
   if (!QCoreApplication::instance())
     fOwnApplication = std::make_unique<QApplication>(fArgc, fArgv);
   OSShowHeldMessages();
+  // The music fonts need the application object (the font database).
+  Step("MusicFonts");
+  RegisterMusicFonts(gPath.ProgramFolder() + QStringLiteral("Fonts/"));
 
   if (ProjectfileBeforeCreate()) {
     Step("tMainForm");

@@ -9,6 +9,7 @@
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
 #include "foundation/uWINutils.h"
+#include "glyphs/uTruetype.h"
 #include "support/kvTempRoot.h"
 
 #include <QApplication>
@@ -25,7 +26,13 @@ using enum tDeveloperSettingId;
 class tProgramBlockTest : public tTempRootTest
 {
 protected:
-  void SetUp() override { tTempRootTest::SetUp(); }
+  void SetUp() override
+  {
+    tTempRootTest::SetUp();
+    // The test program has no program folder with fonts: the staged ones are loaded beforehand, so
+    // the start-up's own registration finds them in place.
+    RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR));
+  }
   void TearDown() override
   {
     ResetCanvasSwitches();
@@ -80,10 +87,13 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
   fShownInLoop = false;
   bool versionFilled = false;
   bool registryReady = false;
+  bool staffTruetypeReady = false;
   EXPECT_EQ(Run([&](const QString& aStep, tProgramBlock&) {
               if (aStep == "tMainForm") {
                 versionFilled = gProgramVersion.AsCardinal() != 0;
                 registryReady = gOSregAccess != nullptr;
+                staffTruetypeReady = StaffTruetype && StaffTruetype->TTFStyle() == tTTFStyle::ttClassical &&
+                                     MusicFontUsable(StaffTruetype->FontName());
               }
             }),
             0);
@@ -92,9 +102,12 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
                        "NotificationHub",
                        "ProgramVersionZero",
                        "DeviceChangeWindow",
+                       "VectorSymbols",
+                       "StaffTruetype",
                        "SkiaSwitchesOff",
                        "DeveloperSettings",
                        "Application",
+                       "MusicFonts",
                        "ProjectfileBeforeCreate",
                        "ProgramVersion",
                        "Analytics",
@@ -114,6 +127,8 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
       << fSteps.join(' ').toStdString();
   EXPECT_TRUE(versionFilled);
   EXPECT_TRUE(registryReady);
+  EXPECT_TRUE(staffTruetypeReady);
+  EXPECT_EQ(StaffTruetype, nullptr) << "freed when the units finish";
   EXPECT_TRUE(fShownInLoop);
   EXPECT_EQ(gOSregAccess, nullptr);
   EXPECT_EQ(gWindowsWndMsg, nullptr);

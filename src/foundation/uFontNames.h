@@ -1,0 +1,31 @@
+#pragma once
+// The font families the program draws with, declared once. The notation code asks for its music
+// and text fonts by the family names below (cFamily...); the packaged fonts standing in for them
+// are registered under their own names and reached through font substitution (the glyph
+// renderer's RegisterMusicFonts).
+
+// Proportional and monospaced text, and symbols the text fonts lack (e.g. U+2764).
+inline constexpr char cFontProportional[] = "Liberation Sans";
+inline constexpr char cFontMonospaced[] = "Liberation Mono";
+inline constexpr char cFontSymbols[] = "DejaVu Sans";
+
+// The music fonts as packaged (SMuFL).
+inline constexpr char cFontMusicClassical[] = "Bravura";
+inline constexpr char cFontMusicJazz[] = "Petaluma";
+inline constexpr char cFontMusicJazzText[] = "Petaluma Script";
+
+// The families the notation asks for, and what stands in for each.
+inline constexpr char cFamilyClassical[] = "Dodizode";
+inline constexpr char cFamilyJazz[] = "KorvaneJazz";
+inline constexpr char cFamilyJazzText[] = "KorvaneJazzText";
+inline constexpr char cFamilyClassicalText[] = "ARIAL";
+
+struct tFontStandIn
+{
+  const char* Family;
+  const char* StandIn;
+};
+inline constexpr tFontStandIn cFontStandIns[] = {{cFamilyClassical, cFontMusicClassical},
+                                                 {cFamilyJazz, cFontMusicJazz},
+                                                 {cFamilyJazzText, cFontMusicJazzText},
+                                                 {cFamilyClassicalText, cFontProportional}};

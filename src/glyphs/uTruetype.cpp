@@ -1,0 +1,829 @@
+#include "glyphs/uTruetype.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uFontNames.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+std::unique_ptr<tStaffTruetype> StaffTruetype;
+
+namespace {
+
+const tEnumArray<tNoteValue, const char*> cNoteValueNames{"nvNotSet",  "nv32nd", "nv16th", "nvEighth",
+                                                          "nvQuarter", "nvHalf", "nvWhole"};
+
+// The tuplet digits 0 to 9.
+constexpr int cTupletDigits[10] = {188, 193, 170, 163, 162, 176, 164, 166, 165, 187};
+
+// The glyph codes of the symbol-offset table common to both styles (the percussion clef differs).
+constexpr int cCommonOffsetCodes[] = {35,  38,  46,  63,  66,  74,  75,  82,  98,  110, 114, 119,
+                                      168, 183, 186, 192, 197, 206, 207, 220, 228, 238, 250};
+
+bool InOffsetTable(int aCode, int aPercussionClef)
+{
+  if (aCode == aPercussionClef)
+    return true;
+  if (std::find(std::begin(cCommonOffsetCodes), std::end(cCommonOffsetCodes), aCode) != std::end(cCommonOffsetCodes))
+    return true;
+  return std::find(std::begin(cTupletDigits), std::end(cTupletDigits), aCode) != std::end(cTupletDigits);
+}
+
+int RoundHalfEven(double aValue)
+{
+  return static_cast<int>(std::nearbyint(aValue));
+}
+
+int AccidentalOfGlyph(int aGlyph)
+{
+  switch (aGlyph) {
+    case 98: return 1;
+    case 186: return 2;
+    case 110: return tAccidental::cNoSign;
+    case 220: return -2;
+    case 35: return -1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// tStaffTruetypeBase
+
+tStaffTruetypeBase::tStaffTruetypeBase() : fTextFontName(QString::fromLatin1(cFamilyClassicalText)) {}
+
+tStaffTruetypeBase::~tStaffTruetypeBase() = default;
+
+QFont tStaffTruetypeBase::MakeFont(const QString& aFamily, double aPixelSize) const
+{
+  QFont font(aFamily);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoFontMerging));
+  const QPaintDevice* device = fCanvas ? fCanvas->device() : nullptr;
+  const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+  font.setPointSizeF(std::max(0.01, aPixelSize) * 72.0 / dpi);
+  if (device)
+    return QFont(font, device);
+  return font;
+}
+
+void tStaffTruetypeBase::Update()
+{
+  SetFontPercent(100);
+}
+
+void tStaffTruetypeBase::SetFontPercent(double aPercent)
+{
+  fFontPercent = aPercent;
+  if (fCanvas)
+    fCanvas->setFont(MakeFont(fFontName, aPercent * fLineHeight * 0.04));
+}
+
+int tStaffTruetypeBase::GetScaled(int aPercent) const
+{
+  return (aPercent * fLineHeight + 50) / 100;
+}
+
+int tStaffTruetypeBase::ParenthesisWidth() const
+{
+  return RoundHalfEven(GetScaledF(1.0));
+}
+
+double tStaffTruetypeBase::GlyphAdvance(int aCode, double aPercent) const
+{
+  const char16_t codePoint = SmuflCodePoint(aCode);
+  if (codePoint == 0)
+    return 0;
+  const QFontMetricsF metrics(MakeFont(fFontName, aPercent * fLineHeight * 0.04));
+  return metrics.horizontalAdvance(QChar(codePoint));
+}
+
+double tStaffTruetypeBase::TextAdvance(const QString& aText) const
+{
+  if (!fCanvas)
+    return 0;
+  return QFontMetricsF(fCanvas->font()).horizontalAdvance(aText);
+}
+
+void tStaffTruetypeBase::PaintGlyph(int aCode, QPointF aOrigin, double aPercent)
+{
+  SetFontPercent(aPercent);
+  const char16_t codePoint = SmuflCodePoint(aCode);
+  if (!fCanvas || codePoint == 0 || !MusicFontUsable(fFontName))
+    return;
+  QPainterPath path;
+  path.addText(aOrigin, fCanvas->font(), QString(QChar(codePoint)));
+  fCanvas->fillPath(path, fCanvas->brush());
+}
+
+void tStaffTruetypeBase::PaintText(const QString& aText, const QRectF& aBox)
+{
+  if (!fCanvas)
+    return;
+  // The classical text font is a system font; the others are registered music fonts.
+  const QString family = fCanvas->font().family();
+  if (family != QLatin1String(cFamilyClassicalText) && !MusicFontUsable(family))
+    return;
+  const QFont font = fCanvas->font();
+  QPainterPath path;
+  path.addText(aBox.left(), aBox.top() + QFontMetricsF(font).ascent(), font, aText);
+  fCanvas->fillPath(path, fCanvas->brush());
+}
+
+void tStaffTruetypeBase::PaintPath(const QPainterPath& aPath, bool aFill)
+{
+  if (!fCanvas)
+    return;
+  if (aFill)
+    fCanvas->fillPath(aPath, fCanvas->brush());
+  else
+    fCanvas->strokePath(aPath, fCanvas->pen());
+}
+
+// ---------------------------------------------------------------------------------------------
+// tStaffTruetype: construction, offsets
+
+tStaffTruetype::tStaffTruetype(tTTFStyle aStyle) : fTTFStyle(aStyle) {}
+
+void tStaffTruetype::MetadataOffset(int aCode, double& aX, double& aY) const
+{
+  aX = 0;
+  aY = 0;
+  const tSmuflGlyphMetrics m = MusicGlyphMetrics(fTTFStyle, aCode);
+  if (!m.Valid)
+    return;
+  const double centreX = (m.BoxSW.x() + m.BoxNE.x()) / 2;
+  const double centreY = (m.BoxSW.y() + m.BoxNE.y()) / 2;
+  switch (aCode) {
+    case 46:  // dot: the box centre
+      aX = centreX;
+      aY = -centreY;
+      break;
+    case 35:
+    case 98:
+    case 110:
+    case 186:
+    case 220:  // accidentals: the sign ends 0.2 line heights before the note
+      aX = m.BoxNE.x() - AccidentalOffset(AccidentalOfGlyph(aCode), 0) + 0.2;
+      break;
+    case 183:  // the whole rest hangs from the line above the one passed
+      aX = centreX;
+      aY = 1;
+      break;
+    case 75:
+    case 114:  // flags: the stem anchor on the stem end
+      if (m.HasStemUpNW) {
+        aX = m.StemUpNW.x();
+        aY = -m.StemUpNW.y();
+      }
+      break;
+    case 74:
+    case 82:
+      if (m.HasStemDownSW) {
+        aX = m.StemDownSW.x();
+        aY = -m.StemDownSW.y();
+      }
+      break;
+    default:  // heads, clefs, rests, tuplet digits: the box's centre on the baseline
+      aX = centreX;
+      break;
+  }
+}
+
+tClassicTruetype::tClassicTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle::ttClassical)
+{
+  fFontName = QString::fromLatin1(cFamilyClassical);
+  fTextFontName = QString::fromLatin1(cFamilyClassicalText);
+  fFontPath = aFolder + fFontName + QStringLiteral(".ttf");
+  fTextFontPath = aFolder + fTextFontName + QStringLiteral(".ttf");
+}
+
+void tClassicTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
+{
+  if (!InOffsetTable(aCode, 47)) {
+    kvAssert(false,
+             OSFormat(QStringLiteral("_WARNINTERNAL_tClassicTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
+    aX = 0;
+    aY = 0;
+    return;
+  }
+  MetadataOffset(aCode, aX, aY);
+  aX *= fLineHeight;
+  aY *= fLineHeight;
+}
+
+tJazzTruetype::tJazzTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle::ttJazz)
+{
+  fFontName = QString::fromLatin1(cFamilyJazz);
+  fTextFontName = QString::fromLatin1(cFamilyJazzText);
+  fFontPath = aFolder + fFontName + QStringLiteral(".ttf");
+  fTextFontPath = aFolder + fTextFontName + QStringLiteral(".ttf");
+}
+
+void tJazzTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
+{
+  if (!InOffsetTable(aCode, 214)) {
+    kvAssert(false,
+             OSFormat(QStringLiteral("_WARNINTERNAL_tJazzTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
+    aX = 0;
+    aY = 0;
+    return;
+  }
+  MetadataOffset(aCode, aX, aY);
+  aX *= fLineHeight;
+  aY *= fLineHeight;
+}
+
+std::unique_ptr<tStaffTruetype> CreateStaffTruetype(tTTFStyle aStyle)
+{
+  switch (aStyle) {
+    case tTTFStyle::ttClassical: return std::make_unique<tClassicTruetype>(QString());
+    case tTTFStyle::ttJazz: return std::make_unique<tJazzTruetype>(QString());
+    case tTTFStyle::ttNone: break;
+  }
+  return nullptr;
+}
+
+void SelectStaffTruetypeStyle(tTTFStyle aStyle)
+{
+  if (StaffTruetype && StaffTruetype->TTFStyle() == aStyle)
+    return;
+  StaffTruetype.reset();
+  StaffTruetype = CreateStaffTruetype(aStyle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notes, stems and flags
+
+namespace {
+
+void SetFillSolid(QPainter* aCanvas)
+{
+  if (!aCanvas)
+    return;
+  QBrush brush = aCanvas->brush();
+  if (brush.style() != Qt::SolidPattern) {
+    brush.setStyle(Qt::SolidPattern);
+    aCanvas->setBrush(brush);
+  }
+}
+
+}  // namespace
+
+int tStaffTruetype::GetStemLength(tNoteValue aNoteValue, bool aStemUp) const
+{
+  switch (aNoteValue) {
+    case tNoteValue::nvWhole: return 0;
+    case tNoteValue::nv32nd: return aStemUp ? (IsJazz() ? 450 : 400) : 500;
+    case tNoteValue::nv16th: return aStemUp ? 350 : 400;
+    default: return 350;
+  }
+}
+
+QPoint tStaffTruetype::GetStemStartpointOffset(tNoteHeadStyle aHeadStyle, tStemDirection aStemDirection) const
+{
+  if (aStemDirection == tStemDirection::sdUp)
+    return IsJazz() ? QPoint(40, -10) : QPoint(60, -10);
+  if (IsJazz() && (aHeadStyle == tNoteHeadStyle::nsNormal || aHeadStyle == tNoteHeadStyle::nsCross))
+    return {-56, 10};
+  return {-63, 10};
+}
+
+QPoint tStaffTruetype::GetStemStartpointOffsetScaled(tNoteHeadStyle aHeadStyle, tStemDirection aStemDirection) const
+{
+  const QPoint offset = GetStemStartpointOffset(aHeadStyle, aStemDirection);
+  return {GetScaled(offset.x()), GetScaled(offset.y())};
+}
+
+void tStaffTruetype::DrawNoteWStem(int aNoteX, int aNoteY, tNoteValue aNoteValue, tNoteHeadStyle aHeadStyle,
+                                   tStemDirection aStemDirection, QPoint aStemOrigin)
+{
+  using enum tNoteValue;
+  SetFillSolid(fCanvas);
+  SetFontPercent(100);
+  int glyph = 207;
+  double percent = 100;
+  if (aNoteValue == nvHalf) {
+    glyph = 250;
+    percent = IsJazz() ? 85 : 100;
+  } else if (aNoteValue == nvWhole) {
+    glyph = 119;
+    percent = IsJazz() ? 91 : 100;
+  } else {
+    glyph = aHeadStyle == tNoteHeadStyle::nsCross ? 192 : 207;
+    percent = IsJazz() ? 90 : 100;
+  }
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(glyph, ox, oy);
+  GlyphInBox(glyph, aNoteX - ox, aNoteY - oy, percent);
+  if (percent != 100)
+    SetFontPercent(100);
+  if (aStemDirection != tStemDirection::sdNone && aNoteValue != nvWhole)
+    DrawStem(aStemOrigin, aNoteValue, aStemDirection == tStemDirection::sdUp);
+}
+
+void tStaffTruetype::DrawStem(QPoint aStemOrigin, tNoteValue aNoteValue, bool aStemUp)
+{
+  using enum tNoteValue;
+  const int length = GetStemLength(aNoteValue, aStemUp);
+  DrawStemTo(aStemOrigin, aStemUp ? aStemOrigin.y() - GetScaled(length) : aStemOrigin.y() + GetScaled(length));
+  if (aNoteValue != nv32nd && aNoteValue != nv16th && aNoteValue != nvEighth)
+    return;
+  const double stemEnd =
+      aStemUp ? aStemOrigin.y() - length / 100.0 * fLineHeight : aStemOrigin.y() + length / 100.0 * fLineHeight;
+  const int flag = aStemUp ? (aNoteValue == nvEighth ? 75 : 114) : (aNoteValue == nvEighth ? 74 : 82);
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(flag, ox, oy);
+  GlyphInBox(flag, aStemOrigin.x() - ox, stemEnd - oy, 100);
+  if (aNoteValue != nv32nd)
+    return;
+  const int second = aStemUp ? 75 : 74;
+  GetSymbolOffset(second, ox, oy);
+  const double y = aStemUp ? stemEnd + GetScaledF(IsJazz() ? 1.5 : 1.7) : stemEnd - GetScaledF(1.6);
+  GlyphInBox(second, aStemOrigin.x() - ox, y - oy, 100);
+}
+
+void tStaffTruetype::DrawStemTo(QPoint aStemOrigin, int aPixelTo)
+{
+  const int thickness = RoundHalfEven(fLineHeight / (IsJazz() ? 10.0 : 12.0)) + 1;
+  double x = aStemOrigin.x();
+  if (thickness == 1 || thickness == 3)
+    x += 0.5;
+  double from = aStemOrigin.y();
+  double to = aPixelTo;
+  const double half = thickness / 2.0;
+  if (to < from) {
+    from -= half;
+    to += half;
+  } else {
+    from += half;
+    to -= half;
+  }
+  if (!fCanvas)
+    return;
+  const QPen old = fCanvas->pen();
+  QPen pen = old;
+  pen.setColor(fCanvas->brush().color());
+  pen.setWidthF(thickness);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setStyle(Qt::SolidLine);
+  fCanvas->setPen(pen);
+  QPainterPath path(QPointF(x, from));
+  path.lineTo(x, to);
+  PaintPath(path, false);
+  QPen restored = old;
+  restored.setWidthF(std::nearbyint(old.widthF()));
+  fCanvas->setPen(restored);
+}
+
+void tStaffTruetype::DrawFullNote(tNote& aNote, tStemDirection aStemDirection, bool aOffsetDot)
+{
+  DrawFullNote(aNote, aStemDirection, aOffsetDot, aNote.HeadStyle());
+}
+
+void tStaffTruetype::DrawFullNote(tNote& aNote, tStemDirection aStemDirection, bool aOffsetDot,
+                                  tNoteHeadStyle aHeadStyle)
+{
+  tNoteValue value = aNote.NoteValue();
+  tStemDirection direction = aStemDirection;
+  if (aNote.IsBeamed()) {
+    // The staff draws the stems and beams of beamed notes.
+    if (Ord(value) > Ord(tNoteValue::nvEighth))
+      kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tStaffTruetype.DrawFullNote: BeamLeftCount:%d "
+                                              "BeamRightCount:%d NoteValue:%s"),
+                               {aNote.BeamLeftCount(), aNote.BeamRightCount(), cNoteValueNames[value]}));
+    value = tNoteValue::nvQuarter;
+    direction = tStemDirection::sdNone;
+  }
+  const tPoint origin = aNote.StemOrigin();
+  DrawNoteWStem(aNote.XPos(), aNote.YPos(), value, aHeadStyle, direction, QPoint(origin.X, origin.Y));
+  tAccidental& drawn = aNote.DrawnAccidental();
+  if (drawn.Code() != 0)
+    DrawAccidental(aNote.NoteRect().Left - GetScaledF(AccidentalOffset(drawn.Code(), aNote.AccidentalOffset())),
+                   aNote.YPos(), drawn.Code(), 1.0, drawn.DrawExtraNatural());
+  if (aNote.NoteType() == tNoteType::ntDotted)
+    DrawDot(aNote.XPos() + GetDotOffsetXToNote(value), aOffsetDot ? aNote.YPos() - GetScaledF(0.5) : aNote.YPos());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accidentals, rests, dots, clefs, numbers
+
+double tStaffTruetype::AccidentalOffset(int aAccidental, double aExtra)
+{
+  switch (aAccidental) {
+    case 1: return aExtra + 0.77;
+    case 2: return aExtra + 0.7;
+    case tAccidental::cNoSign: return aExtra + 0.59;
+    case -2: return aExtra + 0.75;
+    case -1: return aExtra + 0.67;
+    default: return aExtra;
+  }
+}
+
+int tStaffTruetype::SelectAccidentalGlyph(int aAccidental)
+{
+  switch (aAccidental) {
+    case 1: return 98;
+    case 2: return 186;
+    case tAccidental::cNoSign: return 110;
+    case -2: return 220;
+    case -1: return 35;
+    default: return 0;
+  }
+}
+
+void tStaffTruetype::DrawAccidental(double aX, double aY, int aAccidental, double aScale, bool aDrawExtraNatural)
+{
+  const int glyph = SelectAccidentalGlyph(aAccidental);
+  if (glyph == 0)
+    return;
+  const double factor = aScale != 1.0 ? aScale : 1.0;
+  double ox = 0;
+  double oy = 0;
+  if (aDrawExtraNatural) {
+    GetSymbolOffset(110, ox, oy);
+    GlyphInBox(110, aX - ox * factor - NaturalSignWidth(), aY - oy * factor, aScale * 100);
+  }
+  GetSymbolOffset(glyph, ox, oy);
+  GlyphInBox(glyph, aX - ox * factor, aY - oy * factor, aScale * 100);
+}
+
+void tStaffTruetype::DrawRest(double aX, double aY, tNoteValue aNoteValue)
+{
+  int glyph = 183;
+  switch (aNoteValue) {
+    case tNoteValue::nv32nd: glyph = 168; break;
+    case tNoteValue::nv16th: glyph = 197; break;
+    case tNoteValue::nvEighth: glyph = 228; break;
+    case tNoteValue::nvQuarter: glyph = 206; break;
+    case tNoteValue::nvHalf: glyph = 238; break;
+    default: break;
+  }
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(glyph, ox, oy);
+  GlyphInBox(glyph, aX - ox, aY - oy, 100);
+}
+
+void tStaffTruetype::DrawFullRest(double aX, double aY, tNoteValue aNoteValue, bool aDotted)
+{
+  DrawRest(aX, aY, aNoteValue);
+  if (aDotted)
+    DrawDot(aX + GetDotOffsetXToRest(aNoteValue), aY - GetScaledF(0.5));
+}
+
+void tStaffTruetype::DrawDot(double aX, double aY)
+{
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(46, ox, oy);
+  GlyphInBox(46, aX - ox, aY - oy, 100);
+}
+
+void tStaffTruetype::DrawRedDot(double aX, double aY)
+{
+  if (fCanvas)
+    fCanvas->fillRect(QRectF(aX, aY, 1, 1), QColor::fromRgba(0xFFFF0000));
+}
+
+double tStaffTruetype::GetDotOffsetXToNote(tNoteValue aNoteValue) const
+{
+  return GetScaledF(aNoteValue == tNoteValue::nvWhole && !IsJazz() ? 1.44 : 1.1);
+}
+
+double tStaffTruetype::GetDotOffsetXToRest(tNoteValue aNoteValue) const
+{
+  static const tEnumArray<tNoteValue, double> cClassical{0, 1.07, 1.15, 1.07, 1.0, 1.15, 1.2};
+  static const tEnumArray<tNoteValue, double> cJazz{0, 0.93, 0.93, 0.93, 1.59, 1.59, 1.75};
+  return GetScaledF(IsJazz() ? cJazz[aNoteValue] : cClassical[aNoteValue]);
+}
+
+int tStaffTruetype::SelectClefGlyph(tClefType aClefType)
+{
+  switch (aClefType) {
+    case tClefType::ctG:
+    case tClefType::ctG_8vb: SetFontPercent(100); return 38;
+    case tClefType::ctF: SetFontPercent(100); return 63;
+    case tClefType::ctC: SetFontPercent(100); return 66;
+    case tClefType::ctPercussionLine:
+    case tClefType::ctPercussionStaff: SetFontPercent(101); return IsJazz() ? 214 : 47;
+    case tClefType::ctNoClef: break;
+  }
+  return 0;
+}
+
+void tStaffTruetype::DrawClef(int aX, int aY, tClefType aClefType)
+{
+  SetFillSolid(fCanvas);
+  const int glyph = SelectClefGlyph(aClefType);
+  if (glyph == 0)
+    return;
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(glyph, ox, oy);
+  GlyphInBox(glyph, aX - ox, aY - oy, FontPercent());
+  if (aClefType == tClefType::ctG_8vb) {
+    if (IsJazz())
+      DrawText(aX - GetScaledF(0.3), aY + GetScaledF(2.0), QStringLiteral("8"), 0xFF000000, 150);
+    else
+      DrawText(aX + GetScaledF(0.1), aY + GetScaledF(2.7), QStringLiteral("8"), 0xFF000000, 150);
+  }
+}
+
+int tStaffTruetype::ClefWidth(tClefType aClefType)
+{
+  const int glyph = SelectClefGlyph(aClefType);
+  return glyph == 0 ? 0 : RoundHalfEven(GlyphAdvance(glyph, FontPercent()));
+}
+
+void tStaffTruetype::GlyphsByTop(const std::vector<int>& aCodes, double aLeft, double aTop, double aPercent)
+{
+  const double baseline = aTop + (IsJazz() ? 5.85 : 4.64) * aPercent / 100 * fLineHeight;
+  double x = aLeft;
+  for (int code : aCodes) {
+    PaintGlyph(code, {x, baseline}, aPercent);
+    x += GlyphAdvance(code, aPercent);
+  }
+}
+
+namespace {
+
+std::vector<int> DigitCodes(int aNumber)
+{
+  std::vector<int> codes;
+  for (QChar c : QString::number(aNumber))
+    if (c.isDigit())
+      codes.push_back(c.unicode());
+  return codes;
+}
+
+}  // namespace
+
+void tStaffTruetype::DrawTimeSignature(int aX, int aY, int aUp, int aDown)
+{
+  const std::vector<int> up = DigitCodes(aUp);
+  double upWidth = 0;
+  for (int code : up)
+    upWidth += GlyphAdvance(code, 97);
+  GlyphsByTop(up, aX + GetScaledF(0.7) - upWidth / 2, aY - GetScaledF(IsJazz() ? 7.0 : 5.5), 97);
+  GlyphsByTop(DigitCodes(aDown), aX, aY - GetScaledF(IsJazz() ? 4.35 : 3.5), 97);
+}
+
+int tStaffTruetype::TimeSignatureWidth(int aUp, int /*aDown*/) const
+{
+  double width = 0;
+  for (int code : DigitCodes(aUp))
+    width += GlyphAdvance(code, 97);
+  return RoundHalfEven(width);
+}
+
+void tStaffTruetype::DrawTupletNumber(int aX, int aY, int aNumber)
+{
+  // A negative number has no digit to show.
+  if (aNumber < 0)
+    return;
+  const int glyph = cTupletDigits[aNumber % 10];
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(glyph, ox, oy);
+  GlyphInBox(glyph, aX - ox, aY - oy, 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measuring
+
+double tStaffTruetype::GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aNoteHeadStyle, bool aIsRest)
+{
+  using enum tNoteValue;
+  int glyph = 0;
+  if (aNoteValue == nvHalf)
+    glyph = aIsRest ? 238 : 250;
+  else if (aNoteValue == nvWhole)
+    glyph = aIsRest ? 183 : 119;
+  else if (aIsRest) {
+    switch (aNoteValue) {
+      case nv32nd: glyph = 168; break;
+      case nv16th: glyph = 197; break;
+      case nvEighth: glyph = 228; break;
+      case nvQuarter: glyph = 206; break;
+      default: break;
+    }
+  } else {
+    switch (aNoteHeadStyle) {
+      case tNoteHeadStyle::nsNormal: glyph = 207; break;
+      case tNoteHeadStyle::nsCross: glyph = 192; break;
+      case tNoteHeadStyle::nsSlash: glyph = 243; break;
+      case tNoteHeadStyle::nsTriangleWhite: glyph = 225; break;
+      case tNoteHeadStyle::nsTriangleBlack: glyph = 226; break;
+      default: break;
+    }
+  }
+  const double result = glyph != 0 ? GlyphAdvance(glyph, 100) : 0;
+  if (result == 0)
+    kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tStaffTruetype.GetNoteHeadWidth: result=0 NoteValue:%s"),
+                             {cNoteValueNames[aNoteValue]}));
+  return result;
+}
+
+int tStaffTruetype::TonicToneWidth()
+{
+  return RoundHalfEven(GetNoteHeadWidth(tNoteValue::nvWhole, tNoteHeadStyle::nsNormal, false));
+}
+
+int tStaffTruetype::FirstToneWidth()
+{
+  return RoundHalfEven(GetNoteHeadWidth(tNoteValue::nvQuarter, tNoteHeadStyle::nsNormal, false));
+}
+
+int tStaffTruetype::TonicTonesWidth(bool aDoubleAccidentals)
+{
+  return TonicToneWidth() + 2 * ParenthesisWidth() + (aDoubleAccidentals ? fLineHeight : 0);
+}
+
+double tStaffTruetype::TonicTonesOffset(const tAccidental* aAccidental)
+{
+  double result = ParenthesisWidth();
+  if (aAccidental && aAccidental->Code() != 0) {
+    result += AccidentalWidth(aAccidental->Code());
+    if (aAccidental->DrawExtraNatural())
+      result += NaturalSignWidth();
+  }
+  return result;
+}
+
+int tStaffTruetype::AccidentalWidth(int aAccidental) const
+{
+  if (aAccidental == 0)
+    return 0;
+  return RoundHalfEven(GlyphAdvance(SelectAccidentalGlyph(aAccidental), FontPercent()));
+}
+
+int tStaffTruetype::GetFlagWidth(bool aStemUp) const
+{
+  return aStemUp ? RoundHalfEven(GlyphAdvance(75, 100)) : GetScaled(20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and chord symbols
+
+void tStaffTruetype::BeginDrawText(tAlphaColor aColor, int aScaledSize)
+{
+  if (!fCanvas)
+    return;
+  fOldBrushStyle = fCanvas->brush().style();
+  fCanvas->setBrush(QBrush(QColor::fromRgba(aColor), Qt::SolidPattern));
+  if (aScaledSize != -1) {
+    fTextPixelSize = GetScaledF(aScaledSize / 100.0) * (IsJazz() ? 0.9 : 0.6);
+  } else {
+    // The size stays as the painter has it.
+    const QPaintDevice* device = fCanvas->device();
+    fTextPixelSize =
+        fCanvas->font().pointSizeF() * (device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96) / 72.0;
+  }
+  fCanvas->setFont(MakeFont(fTextFontName, fTextPixelSize));
+}
+
+void tStaffTruetype::EndDrawText()
+{
+  if (!fCanvas)
+    return;
+  QFont font = fCanvas->font();
+  font.setFamily(fFontName);
+  fCanvas->setFont(font);
+  QBrush brush = fCanvas->brush();
+  brush.setStyle(fOldBrushStyle);
+  fCanvas->setBrush(brush);
+}
+
+void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlphaColor aColor, int aScaledSize)
+{
+  const int size = aScaledSize < 1 ? 180 : aScaledSize;
+  BeginDrawText(aColor, size);
+  QString text = aText;
+  std::vector<double> flats;
+  const QString flat = QStringLiteral("{b}");
+  for (qsizetype at = text.indexOf(flat); at >= 0; at = text.indexOf(flat)) {
+    flats.push_back(TextAdvance(text.left(at)));
+    text.replace(at, flat.size(), IsJazz() ? QStringLiteral(" ") : QStringLiteral("  "));
+  }
+  PaintText(text, QRectF(aX, aY, GetScaledF(50), GetScaledF(5)));
+  EndDrawText();
+  for (double width : flats) {
+    if (IsJazz())
+      DrawAccidental(aX + width + GetScaledF(0.05), aY + GetScaledF(1.3), 1, size * 0.0028);
+    else
+      DrawAccidental(aX + width + GetScaledF(0.2), aY + GetScaledF(0.8), 1, size * 0.0033);
+  }
+}
+
+void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aColor)
+{
+  using enum tChordQuality;
+  const tChordQuality quality = aNote.ChordQuality();
+  if (quality == cqNone || aNote.NoteLabel() != nullptr)
+    return;
+  const double x = aNote.XPos();
+  const double y = aRowTop;
+  const double lh = fLineHeight;
+
+  // A text in a box as wide as the text; returns its width.
+  auto text = [&](double aLeft, double aTop, const QString& aText, int aSize, double aHeight) {
+    BeginDrawText(aColor, aSize);
+    const double width = TextAdvance(aText);
+    PaintText(aText, QRectF(aLeft, aTop, width, aHeight));
+    EndDrawText();
+    return width;
+  };
+
+  // 1. The root.
+  tAccidental& rootAccidental = aNote.ChordRootAccidental();
+  int pitchClass = ((rootAccidental.Value() + aNote.ChordRootTone()) % 12 + 12) % 12;
+  if (pitchClass == 11 && aNote.AbsoluteAccidental().Value() > 0)
+    pitchClass = 10;
+  double h = x + text(x, y, gProgStr.ToneNames(pitchClass), 260, 3 * lh);
+
+  // 2. Its accidental.
+  const int rootCode = rootAccidental.Code();
+  if (rootCode != 0) {
+    const double dy = 1.2 - (rootCode < 0 ? 0.4 : 0.0) + (IsJazz() ? 0.3 : 0.0);
+    DrawAccidental(h + 0.3 * lh, y + dy * lh, rootCode, 0.7);
+    h += 0.3 * lh + 0.4 * lh;
+  } else {
+    h += 0.2 * lh;
+  }
+
+  // 3. The triad.
+  const bool minor = quality == cqMi || quality == cqMb5 || quality == cqMi7 || quality == cqMiMaj7 ||
+                     quality == cqMi7b5 || quality == cqMi6;
+  if (minor) {
+    if (IsJazz()) {
+      GlyphsByTop({45}, h, y - 1.3 * lh, 50);
+      h += 0.9 * lh;
+    } else {
+      const double width = text(h, y, quality == cqMiMaj7 ? QStringLiteral("m,") : QStringLiteral("m"), 210, 2 * lh);
+      h += 0.1 * lh + RoundHalfEven(width);
+    }
+  } else if (quality == cqPlus) {
+    if (IsJazz()) {
+      GlyphsByTop({43}, h, y - 1.2 * lh, 50);
+      h += 0.6 * lh;
+    } else {
+      DrawText(h, y, QStringLiteral("aug"), aColor, 210);
+      h += 3 * lh;
+    }
+  }
+
+  // 4. The suffix.
+  if (Ord(quality) >= Ord(cqSus2) && Ord(quality) <= Ord(cq9)) {
+    QString suffix = QStringLiteral("7");
+    switch (quality) {
+      case cqSus2: suffix = QStringLiteral("(sus2)"); break;
+      case cqSus4: suffix = QStringLiteral("(sus4)"); break;
+      case cqMaj7:
+      case cqMiMaj7: suffix = QStringLiteral("maj7"); break;
+      case cqDim7: suffix = QStringLiteral("dim7"); break;
+      case cqSus47: suffix = QStringLiteral("sus4,7"); break;
+      case cq6:
+      case cqMi6: suffix = QStringLiteral("6"); break;
+      case cq9: suffix = QStringLiteral("9"); break;
+      default: break;
+    }
+    const double width = text(h, y, suffix, 210, 2 * lh);
+    h += RoundHalfEven(width) + (IsJazz() ? 0.4 : 0.2) * lh;
+  }
+
+  // 5. The alteration in parentheses.
+  const bool fifth = quality == cqMb5 || quality == cq7b5 || quality == cqMi7b5 || quality == cq7s5;
+  const bool ninth = quality == cq7b9 || quality == cq7s9;
+  if (fifth || ninth) {
+    const QString alteration = (IsJazz() ? QStringLiteral("( ") : QStringLiteral("(  ")) +
+                               (fifth ? QStringLiteral("5)") : QStringLiteral("9)"));
+    BeginDrawText(aColor, 210);
+    PaintText(alteration, QRectF(h, y, 4 * lh, 2 * lh));
+    EndDrawText();
+    const bool sharp = quality == cq7s5 || quality == cq7s9;
+    DrawAccidental(h + (IsJazz() ? 0.5 : 0.7) * lh, y + (IsJazz() ? 1.4 : 0.9) * lh, sharp ? -1 : 1,
+                   sharp ? 0.6 : 0.65);
+    h += (IsJazz() ? 2.4 : 3.4) * lh;
+  }
+
+  // 6. The bass of a slash chord.
+  if (aNote.IsSlashChord()) {
+    tAccidental& bassAccidental = aNote.AbsoluteAccidental();
+    const QString bass =
+        QStringLiteral("/") + gProgStr.ToneNames(((bassAccidental.Value() + aNote.ChordBassTone()) % 12 + 12) % 12);
+    const double width = text(h, aRowTop, bass, 250, 2 * lh);
+    if (bassAccidental.Code() != 0)
+      DrawAccidental(h + width + 0.3 * lh, aRowTop + 1.2 * lh, bassAccidental.Code(), 0.7);
+  }
+}

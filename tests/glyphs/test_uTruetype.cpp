@@ -1,0 +1,458 @@
+#include "foundation/uFontNames.h"
+#include "foundation/uProgStr.h"
+#include "glyphs/uTruetype.h"
+#include "kvRecordingTruetype.h"
+
+#include <QFontInfo>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// Half a pixel: positions built from line-height fractions are compared with this tolerance.
+constexpr double cNear = 1e-6;
+
+class tTruetypeTest : public tGlyphCanvasTest
+{
+protected:
+  void SetUp() override
+  {
+    NewCanvas();
+    Bind(fClassic, 10);
+    Bind(fJazz, 10);
+  }
+  tRecordingClassic fClassic;
+  tRecordingJazz fJazz;
+};
+
+// A note at (aX, aY) with its rectangle 1.3 line heights wide around the head and a stem origin for
+// the direction.
+std::unique_ptr<tNote> MakeNote(tStaffTruetype& aRenderer, tNoteValue aValue, int aX, int aY, tStemDirection aStem)
+{
+  auto note = std::make_unique<tNote>(60, int8_t(0), -1, tNoteEvaluation::neNotEvaluated);
+  note->SetNoteValue(aValue);
+  note->SetXPos(aX);
+  note->SetYPos(aY);
+  const int lh = aRenderer.Lineheight();
+  note->SetNoteRect({aX - lh * 13 / 20, aY - lh / 2, aX + lh * 13 / 20, aY + lh / 2});
+  const QPoint offset = aRenderer.GetStemStartpointOffsetScaled(tNoteHeadStyle::nsNormal, aStem);
+  note->SetStemOriginOffset({offset.x(), offset.y()});
+  return note;
+}
+
+}  // namespace
+
+TEST_F(tTruetypeTest, SizesFollowTheLineHeight)
+{
+  // 100 % is four line heights: 40 pixels at line height 10.
+  EXPECT_NEAR(fPainter->font().pointSizeF() * fImage.logicalDpiY() / 72.0, 40.0, 0.01);
+  EXPECT_EQ(fPainter->font().family(), QString::fromLatin1(cFamilyJazz));  // the last one bound
+  EXPECT_EQ(fClassic.GetScaled(350), 35);
+  EXPECT_EQ(fClassic.GetScaled(-10), 0);  // truncates toward zero
+  EXPECT_EQ(fClassic.GetScaled(15), 2);
+  EXPECT_EQ(fClassic.GetScaled(-63), -5);
+  EXPECT_DOUBLE_EQ(fClassic.GetScaledF(0.77), 7.7);
+  fClassic.SetFontPercent(50);
+  EXPECT_NEAR(fPainter->font().pointSizeF() * fImage.logicalDpiY() / 72.0, 20.0, 0.01);
+  // The painter's font is the packaged music font under the notation's name.
+  EXPECT_EQ(QFontInfo(fPainter->font()).family(), QString::fromLatin1(cFontMusicClassical));
+}
+
+TEST_F(tTruetypeTest, AccidentalGlyphsAndOffsets)
+{
+  for (auto [code, glyph, offset] : std::vector<std::tuple<int, int, double>>{
+           {1, 98, 0.77}, {2, 186, 0.7}, {10, 110, 0.59}, {-2, 220, 0.75}, {-1, 35, 0.67}, {5, 0, 0}, {0, 0, 0}}) {
+    EXPECT_EQ(tStaffTruetype::SelectAccidentalGlyph(code), glyph) << code;
+    EXPECT_DOUBLE_EQ(tStaffTruetype::AccidentalOffset(code, 0.5), 0.5 + offset) << code;
+  }
+  EXPECT_DOUBLE_EQ(fClassic.NaturalSignWidth(), 9.9);
+  EXPECT_EQ(fClassic.AccidentalWidth(0), 0);
+  EXPECT_GT(fClassic.AccidentalWidth(1), 5);
+}
+
+TEST_F(tTruetypeTest, SymbolOffsetsAreKeyedPerStyle)
+{
+  double x = 1;
+  double y = 1;
+  fJazz.GetSymbolOffset(47, x, y);
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tJazzTruetype.GetSymbolOffset: Unknown symbol:47")));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  fJazz.GetSymbolOffset(214, x, y);
+  fClassic.GetSymbolOffset(47, x, y);
+  EXPECT_EQ(fWarnings.Count(), 1);
+  fClassic.GetSymbolOffset(214, x, y);
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tClassicTruetype.GetSymbolOffset: Unknown symbol:214")));
+  // Offsets scale with the line height: a black head's centre lies 0.59 line heights right of the
+  // origin (Bravura's head is 1.18 spaces wide).
+  fClassic.GetSymbolOffset(207, x, y);
+  EXPECT_NEAR(x, 5.9, cNear);
+  EXPECT_EQ(y, 0);
+  fClassic.SetLineheight(20);
+  fClassic.GetSymbolOffset(207, x, y);
+  EXPECT_NEAR(x, 11.8, cNear);
+}
+
+TEST_F(tTruetypeTest, StemLengthsAndStartPoints)
+{
+  using enum tNoteValue;
+  for (auto [value, up, down, jazzUp] : std::vector<std::tuple<tNoteValue, int, int, int>>{
+           {nvWhole, 0, 0, 0}, {nv32nd, 400, 500, 450}, {nv16th, 350, 400, 350}, {nvEighth, 350, 350, 350}}) {
+    EXPECT_EQ(fClassic.GetStemLength(value, true), up);
+    EXPECT_EQ(fClassic.GetStemLength(value, false), down);
+    EXPECT_EQ(fJazz.GetStemLength(value, true), jazzUp);
+  }
+  EXPECT_EQ(fClassic.GetStemStartpointOffset(tNoteHeadStyle::nsNormal, tStemDirection::sdUp), QPoint(60, -10));
+  EXPECT_EQ(fJazz.GetStemStartpointOffset(tNoteHeadStyle::nsNormal, tStemDirection::sdUp), QPoint(40, -10));
+  EXPECT_EQ(fClassic.GetStemStartpointOffset(tNoteHeadStyle::nsCross, tStemDirection::sdDown), QPoint(-63, 10));
+  EXPECT_EQ(fJazz.GetStemStartpointOffset(tNoteHeadStyle::nsCross, tStemDirection::sdNotSet), QPoint(-56, 10));
+  EXPECT_EQ(fJazz.GetStemStartpointOffset(tNoteHeadStyle::nsSlash, tStemDirection::sdDown), QPoint(-63, 10));
+  EXPECT_EQ(fClassic.GetStemStartpointOffsetScaled(tNoteHeadStyle::nsNormal, tStemDirection::sdUp), QPoint(6, 0));
+  EXPECT_DOUBLE_EQ(fClassic.GetDotOffsetXToNote(tNoteValue::nvWhole), 14.4);
+  EXPECT_DOUBLE_EQ(fJazz.GetDotOffsetXToNote(tNoteValue::nvWhole), 11.0);
+  EXPECT_DOUBLE_EQ(fClassic.GetDotOffsetXToRest(tNoteValue::nvHalf), 11.5);
+  EXPECT_DOUBLE_EQ(fJazz.GetDotOffsetXToRest(tNoteValue::nvWhole), 17.5);
+}
+
+// Stem thickness: round(lh / 12) + 1 (jazz lh / 10; half to even, so lh 6 gives 1), odd thicknesses half a pixel right so that
+// they cover whole pixels.
+TEST_F(tTruetypeTest, StemsCoverWholePixels)
+{
+  struct tCase
+  {
+    bool Jazz;
+    int LineHeight;
+    int Width;
+    int FirstColumn;  // of a stem at x = 100
+  };
+  for (const tCase& c : {tCase{false, 10, 2, 99}, tCase{false, 24, 3, 99}, tCase{true, 10, 2, 99},
+                         tCase{false, 6, 1, 100}, tCase{false, 3, 1, 100}}) {
+    NewCanvas();
+    tStaffTruetype& renderer = c.Jazz ? static_cast<tStaffTruetype&>(fJazz) : fClassic;
+    Bind(renderer, c.LineHeight);
+    fPainter->setRenderHint(QPainter::Antialiasing, false);
+    fPainter->setPen(QPen(Qt::red, 1.4));
+    fClassic.Clear();
+    // sdNotSet draws the stem downward.
+    renderer.DrawNoteWStem(200, 150, tNoteValue::nvQuarter, tNoteHeadStyle::nsNormal, tStemDirection::sdNotSet,
+                           QPoint(100, 150));
+    EXPECT_DOUBLE_EQ(fPainter->pen().widthF(), 1.0) << "the stroke thickness is restored, rounded";
+    const QImage image = Finish();
+    const QRect ink = InkBounds(image, QRect(90, 150, 20, 100), 200);
+    EXPECT_EQ(ink.width(), c.Width) << c.LineHeight;
+    EXPECT_EQ(ink.left(), c.FirstColumn) << c.LineHeight;
+    EXPECT_GE(ink.top(), 150);
+    EXPECT_EQ(QColor(image.pixel(ink.left(), ink.center().y())).rgb(), QColor(Qt::black).rgb())
+        << "stems take the fill colour";
+  }
+}
+
+TEST_F(tTruetypeTest, NotesStemsAndFlags)
+{
+  using enum tNoteValue;
+  // A whole note never gets a stem or a flag.
+  for (tStemDirection direction : {tStemDirection::sdUp, tStemDirection::sdDown, tStemDirection::sdNotSet}) {
+    fClassic.Clear();
+    fClassic.DrawNoteWStem(50, 50, nvWhole, tNoteHeadStyle::nsNormal, direction, QPoint(56, 50));
+    EXPECT_EQ(fClassic.Codes(), std::vector<int>{119});
+    EXPECT_TRUE(fClassic.Paths.empty());
+  }
+  // sdNone: a head only; sdNotSet: a stem downward.
+  fClassic.Clear();
+  fClassic.DrawNoteWStem(50, 50, nvQuarter, tNoteHeadStyle::nsCross, tStemDirection::sdNone, QPoint(44, 50));
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{192});
+  EXPECT_TRUE(fClassic.Paths.empty());
+  fClassic.Clear();
+  fClassic.DrawNoteWStem(50, 50, nvHalf, tNoteHeadStyle::nsNormal, tStemDirection::sdNotSet, QPoint(44, 51));
+  ASSERT_EQ(fClassic.Paths.size(), 1u);
+  const QRectF stem = fClassic.Paths[0].Path.boundingRect();
+  EXPECT_DOUBLE_EQ(stem.top(), 52);  // moved inward by half the thickness
+  EXPECT_DOUBLE_EQ(stem.bottom(), 51 + 35 - 1);
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{250});
+  // The head's reference point is the note position.
+  EXPECT_NEAR(fClassic.Reference(fClassic.Glyphs[0]).x(), 50, cNear);
+  EXPECT_NEAR(fClassic.Reference(fClassic.Glyphs[0]).y(), 50, cNear);
+
+  // A 32nd up: glyph 114 at the stem end and 75 1.7 line heights lower (jazz 1.5).
+  for (bool jazz : {false, true}) {
+    tStaffTruetype& renderer = jazz ? static_cast<tStaffTruetype&>(fJazz) : fClassic;
+    auto& glyphs = jazz ? fJazz.Glyphs : fClassic.Glyphs;
+    glyphs.clear();
+    renderer.DrawNoteWStem(100, 100, nv32nd, tNoteHeadStyle::nsNormal, tStemDirection::sdUp, QPoint(106, 99));
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[1].Code, 114);
+    EXPECT_EQ(glyphs[2].Code, 75);
+    const double stemEnd = 99 - (jazz ? 45 : 40);
+    const QPointF first = jazz ? fJazz.Reference(glyphs[1]) : fClassic.Reference(glyphs[1]);
+    const QPointF second = jazz ? fJazz.Reference(glyphs[2]) : fClassic.Reference(glyphs[2]);
+    EXPECT_NEAR(first.y(), stemEnd, cNear);
+    EXPECT_NEAR(first.x(), 106, cNear);
+    EXPECT_NEAR(second.y() - first.y(), jazz ? 15 : 17, cNear);
+    // Down: 82 at the stem end, 74 1.6 line heights above it.
+    glyphs.clear();
+    renderer.DrawNoteWStem(100, 100, nv32nd, tNoteHeadStyle::nsNormal, tStemDirection::sdDown, QPoint(94, 101));
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[1].Code, 82);
+    EXPECT_EQ(glyphs[2].Code, 74);
+    const QPointF down1 = jazz ? fJazz.Reference(glyphs[1]) : fClassic.Reference(glyphs[1]);
+    const QPointF down2 = jazz ? fJazz.Reference(glyphs[2]) : fClassic.Reference(glyphs[2]);
+    EXPECT_NEAR(down1.y(), 151, cNear);
+    EXPECT_NEAR(down2.y() - down1.y(), -16, cNear);
+  }
+  // Jazz heads are drawn smaller: 85 % half, 91 % whole, 90 % others; the font returns to 100 %.
+  for (auto [value, percent] : std::vector<std::pair<tNoteValue, double>>{{nvHalf, 85}, {nvWhole, 91}, {nv16th, 90}}) {
+    fJazz.Clear();
+    fJazz.DrawNoteWStem(50, 50, value, tNoteHeadStyle::nsNormal, tStemDirection::sdNone, QPoint());
+    ASSERT_EQ(fJazz.Glyphs.size(), 1u);
+    EXPECT_EQ(fJazz.Glyphs[0].Percent, percent);
+    EXPECT_NEAR(fPainter->font().pointSizeF() * fImage.logicalDpiY() / 72.0, 40.0, 0.01);
+  }
+}
+
+TEST_F(tTruetypeTest, FullNotesBeamsAccidentalsAndDots)
+{
+  using enum tNoteValue;
+  // A beamed half note is reported and drawn as a stemless quarter head.
+  auto beamed = MakeNote(fClassic, nvHalf, 100, 100, tStemDirection::sdUp);
+  beamed->SetBeamLeftCount(1);
+  fClassic.DrawFullNote(*beamed, tStemDirection::sdUp, false, tNoteHeadStyle::nsNormal);
+  EXPECT_TRUE(fWarnings.Contains(
+      QStringLiteral("tStaffTruetype.DrawFullNote: BeamLeftCount:1 BeamRightCount:0 NoteValue:nvHalf")));
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{207});
+  EXPECT_TRUE(fClassic.Paths.empty());
+  // A beamed eighth: no warning.
+  fWarnings.Clear();
+  beamed->SetNoteValue(nvEighth);
+  fClassic.DrawFullNote(*beamed, tStemDirection::sdUp, false, tNoteHeadStyle::nsNormal);
+  EXPECT_EQ(fWarnings.Count(), 0);
+
+  // A dotted eighth with a sharp (and an extra natural), offset dot.
+  fClassic.Clear();
+  auto note = MakeNote(fClassic, nvEighth, 100, 100, tStemDirection::sdUp);
+  note->SetNoteType(tNoteType::ntDotted);
+  tAccidental sharp = tAccidental::CreateRaw(tAccidentalUse::auDrawn, -1);
+  sharp.SetDrawExtraNatural(true);
+  note->SetDrawnAccidental(sharp);
+  note->SetAccidentalOffset(0.5f);
+  fClassic.DrawFullNote(*note, tStemDirection::sdUp, true, tNoteHeadStyle::nsNormal);
+  EXPECT_EQ(fClassic.Codes(), (std::vector<int>{207, 75, 110, 35, 46}));
+  // The sharp's x reference: the note rectangle's left minus (offset + 0.67) line heights.
+  double ox = 0;
+  double oy = 0;
+  fClassic.GetSymbolOffset(35, ox, oy);
+  EXPECT_NEAR(fClassic.Glyphs[3].Origin.x(), note->NoteRect().Left - 11.7 - ox, 1e-4);
+  EXPECT_NEAR(fClassic.Glyphs[3].Origin.y(), 100, cNear);
+  // The extra natural sits one natural-sign width further left.
+  fClassic.GetSymbolOffset(110, ox, oy);
+  EXPECT_NEAR(fClassic.Glyphs[2].Origin.x(), note->NoteRect().Left - 11.7 - ox - 9.9, 1e-4);
+  const QPointF dot = fClassic.Reference(fClassic.Glyphs[4]);
+  EXPECT_NEAR(dot.x(), 111, cNear);
+  EXPECT_NEAR(dot.y(), 95, cNear);
+}
+
+TEST_F(tTruetypeTest, RestsClefsAndNumbers)
+{
+  using enum tNoteValue;
+  for (auto [value, glyph] : std::vector<std::pair<tNoteValue, int>>{{nv32nd, 168},
+                                                                     {nv16th, 197},
+                                                                     {nvEighth, 228},
+                                                                     {nvQuarter, 206},
+                                                                     {nvHalf, 238},
+                                                                     {nvWhole, 183},
+                                                                     {nvNotSet, 183}}) {
+    fClassic.Clear();
+    fClassic.DrawFullRest(80, 60, value, true);
+    ASSERT_EQ(fClassic.Codes(), (std::vector<int>{glyph, 46}));
+    const QPointF rest = fClassic.Reference(fClassic.Glyphs[0]);
+    EXPECT_NEAR(rest.x(), 80, cNear);
+    EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), value == nvWhole || value == nvNotSet ? 50 : 60, cNear)
+        << "the whole rest hangs from the line above";
+    EXPECT_NEAR(fClassic.Reference(fClassic.Glyphs[1]).x(), 80 + fClassic.GetDotOffsetXToRest(value), cNear);
+  }
+  // Clefs: percussion at 101 %, the octave G clef with its "8".
+  fClassic.Clear();
+  fClassic.DrawClef(40, 80, tClefType::ctPercussionStaff);
+  fJazz.Clear();
+  fJazz.DrawClef(40, 80, tClefType::ctPercussionLine);
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{47});
+  EXPECT_EQ(fJazz.Codes(), std::vector<int>{214});
+  EXPECT_EQ(fClassic.Glyphs[0].Percent, 101);
+  fClassic.Clear();
+  fClassic.DrawClef(40, 80, tClefType::ctNoClef);
+  EXPECT_TRUE(fClassic.Glyphs.empty());
+  fClassic.DrawClef(40, 80, tClefType::ctG_8vb);
+  ASSERT_EQ(fClassic.Texts.size(), 1u);
+  EXPECT_EQ(fClassic.Texts[0].Text, QStringLiteral("8"));
+  EXPECT_EQ(fClassic.Texts[0].Box.topLeft(), QPointF(41, 107));
+  EXPECT_NEAR(fClassic.Texts[0].PixelSize, 15 * 0.6, 0.01);
+  EXPECT_GT(fClassic.ClefWidth(tClefType::ctG), 20);
+
+  // Tuplet numbers: the last digit; a negative number draws nothing.
+  for (auto [number, glyph] : std::vector<std::pair<int, int>>{{12, 170}, {10, 188}, {3, 163}, {7, 166}}) {
+    fClassic.Clear();
+    fClassic.DrawTupletNumber(60, 60, number);
+    EXPECT_EQ(fClassic.Codes(), std::vector<int>{glyph}) << number;
+  }
+  fClassic.Clear();
+  fClassic.DrawTupletNumber(60, 60, -3);
+  EXPECT_TRUE(fClassic.Glyphs.empty());
+
+  // 12/8: "12" centred on x + 0.7 lh, "8" from x; both at 97 % and symmetric about y.
+  for (bool jazz : {false, true}) {
+    auto& glyphs = jazz ? fJazz.Glyphs : fClassic.Glyphs;
+    tStaffTruetype& renderer = jazz ? static_cast<tStaffTruetype&>(fJazz) : fClassic;
+    glyphs.clear();
+    renderer.DrawTimeSignature(100, 100, 12, 8);
+    ASSERT_EQ(glyphs.size(), 3u);
+    const double w1 = jazz ? fJazz.GlyphAdvance('1', 97) : fClassic.GlyphAdvance('1', 97);
+    const double w2 = jazz ? fJazz.GlyphAdvance('2', 97) : fClassic.GlyphAdvance('2', 97);
+    EXPECT_EQ(glyphs[0].Code, '1');
+    EXPECT_NEAR(glyphs[0].Origin.x(), 107 - (w1 + w2) / 2, 1e-4);
+    EXPECT_NEAR(glyphs[1].Origin.x(), glyphs[0].Origin.x() + w1, 1e-4);
+    EXPECT_EQ(glyphs[2].Code, '8');
+    EXPECT_NEAR(glyphs[2].Origin.x(), 100, cNear);
+    EXPECT_NEAR((glyphs[0].Origin.y() + glyphs[2].Origin.y()) / 2, 100, 0.01);
+    EXPECT_EQ(glyphs[0].Percent, 97);
+    EXPECT_EQ(renderer.TimeSignatureWidth(12, 8), std::lround(w1 + w2));
+  }
+}
+
+TEST_F(tTruetypeTest, TextsWithFlats)
+{
+  // "C{b}": "C", two spaces (jazz one), a flat at the width of "C".
+  fClassic.DrawText(20, 30, QStringLiteral("C{b}"), 0xFF102030, 0);
+  ASSERT_EQ(fClassic.Texts.size(), 1u);
+  EXPECT_EQ(fClassic.Texts[0].Text, QStringLiteral("C  "));
+  EXPECT_EQ(fClassic.Texts[0].Family, QString::fromLatin1(cFamilyClassicalText));
+  EXPECT_NEAR(fClassic.Texts[0].PixelSize, 18 * 0.6, 0.01) << "size 0 draws at 180";
+  EXPECT_EQ(fClassic.Texts[0].Box, QRectF(20, 30, 500, 50));
+  EXPECT_EQ(fPainter->brush().color().rgba(), 0xFF102030u) << "texts fill with the colour given";
+  fClassic.BeginDrawText(0xFF000000, 180);
+  const double widthC = QFontMetricsF(fPainter->font()).horizontalAdvance(QStringLiteral("C"));
+  fClassic.EndDrawText();
+  ASSERT_EQ(fClassic.Codes(), std::vector<int>{98});
+  double ox = 0;
+  double oy = 0;
+  fClassic.GetSymbolOffset(98, ox, oy);
+  const double scale = 180 * 0.0033;
+  EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 20 + widthC + 2 - ox * scale, 1e-3);
+  EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), 38, 1e-3);
+  EXPECT_NEAR(fClassic.Glyphs[0].Percent, scale * 100, 1e-9);
+  EXPECT_EQ(fPainter->font().family(), QString::fromLatin1(cFamilyClassical)) << "the music font comes back";
+
+  fJazz.DrawText(20, 30, QStringLiteral("E{b}m{b}"), 0xFF000000, 200);
+  ASSERT_EQ(fJazz.Texts.size(), 1u);
+  EXPECT_EQ(fJazz.Texts[0].Text, QStringLiteral("E m "));
+  EXPECT_EQ(fJazz.Texts[0].Family, QString::fromLatin1(cFamilyJazzText));
+  EXPECT_NEAR(fJazz.Texts[0].PixelSize, 20 * 0.9, 0.01);
+  EXPECT_EQ(fJazz.Codes(), (std::vector<int>{98, 98}));
+  EXPECT_GT(fJazz.Glyphs[1].Origin.x(), fJazz.Glyphs[0].Origin.x());
+}
+
+TEST_F(tTruetypeTest, ChordSymbols)
+{
+  using enum tChordQuality;
+  auto note = MakeNote(fClassic, tNoteValue::nvQuarter, 100, 100, tStemDirection::sdUp);
+  auto texts = [](const auto& aRecorder) {
+    QStringList result;
+    for (const auto& text : aRecorder.Texts)
+      result << text.Text;
+    return result;
+  };
+  const QString c = gProgStr.ToneNames(0);
+
+  note->SetChordQuality(cqNone);
+  fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
+  note->SetChordQuality(cqMaj7);
+  note->SetNoteLabel(QStringLiteral("1"), tLabelStyle::lsNone, tVerticalAlignment::vaTop, tHorizontalAlignment::haLeft);
+  fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
+  EXPECT_TRUE(fClassic.Texts.empty() && fClassic.Glyphs.empty()) << "no quality or a labelled note: nothing";
+  note->RemoveNoteLabel();
+
+  fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
+  EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("maj7")}));
+  EXPECT_NEAR(fClassic.Texts[0].PixelSize, 26 * 0.6, 0.01);
+  EXPECT_EQ(fClassic.Texts[0].Box.topLeft(), QPointF(100, 20));
+
+  for (bool jazz : {false, true}) {
+    fClassic.Clear();
+    fJazz.Clear();
+    note->SetChordQuality(cqMb5);
+    if (jazz)
+      fJazz.DrawChordSymbol(*note, 20, 0xFF000000);
+    else
+      fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
+    if (jazz) {
+      EXPECT_EQ(texts(fJazz), (QStringList{c, QStringLiteral("( 5)")}));
+      EXPECT_EQ(fJazz.Codes(), (std::vector<int>{45, 98}));
+      EXPECT_EQ(fJazz.Glyphs[0].Percent, 50);
+    } else {
+      EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("m"), QStringLiteral("(  5)")}));
+      EXPECT_EQ(fClassic.Codes(), std::vector<int>{98});
+      // The flat sits 0.7 lh into the parentheses.
+      const double left = fClassic.Texts[2].Box.left();
+      double ox = 0;
+      double oy = 0;
+      fClassic.GetSymbolOffset(98, ox, oy);
+      EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), left + 7 - ox * 0.65, 1e-4);
+      EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), 29, 1e-4);
+    }
+  }
+
+  fClassic.Clear();
+  note->SetChordQuality(cq7s9);
+  fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
+  EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("7"), QStringLiteral("(  9)")}));
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{35});
+  EXPECT_NEAR(fClassic.Glyphs[0].Percent, 60, 1e-9);
+
+  // A root with an accidental: the name of its natural step and the sign after it.
+  fClassic.Clear();
+  auto flatRoot = MakeNote(fClassic, tNoteValue::nvQuarter, 100, 100, tStemDirection::sdUp);
+  flatRoot->SetChordQuality(cqMaj);
+  flatRoot->SetAbsoluteAccidental(tAccidental::CreateRaw(tAccidentalUse::auAbsolute, 1));
+  fClassic.DrawChordSymbol(*flatRoot, 20, 0xFF000000);
+  EXPECT_EQ(texts(fClassic), QStringList{gProgStr.ToneNames(1)});
+  EXPECT_EQ(fClassic.Codes(), std::vector<int>{98});
+  EXPECT_NEAR(fClassic.Glyphs[0].Percent, 70, 1e-9);
+}
+
+TEST(tStaffTruetypeShared, SelectingTheCurrentStyleKeepsTheObject)
+{
+  SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
+  tStaffTruetype* first = StaffTruetype.get();
+  ASSERT_NE(first, nullptr);
+  SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
+  EXPECT_EQ(StaffTruetype.get(), first);
+  SelectStaffTruetypeStyle(tTTFStyle::ttJazz);
+  ASSERT_NE(StaffTruetype, nullptr);
+  EXPECT_EQ(StaffTruetype->TTFStyle(), tTTFStyle::ttJazz);
+  EXPECT_EQ(StaffTruetype->FontName(), QStringLiteral("KorvaneJazz"));
+  EXPECT_EQ(StaffTruetype->TextFontName(), QStringLiteral("KorvaneJazzText"));
+  SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+  EXPECT_EQ(StaffTruetype, nullptr);
+  EXPECT_EQ(CreateStaffTruetype(tTTFStyle::ttNone), nullptr);
+  EXPECT_EQ(CreateStaffTruetype(tTTFStyle::ttClassical)->FontName(), QStringLiteral("Dodizode"));
+  EXPECT_EQ(CreateStaffTruetype(tTTFStyle::ttClassical)->TextFontName(), QStringLiteral("ARIAL"));
+}
+
+TEST_F(tTruetypeTest, MeasuringWarnsWhenNothingWasMeasured)
+{
+  EXPECT_GT(fClassic.GetNoteHeadWidth(tNoteValue::nvQuarter, tNoteHeadStyle::nsSlash, false), 5);
+  EXPECT_EQ(fWarnings.Count(), 0);
+  EXPECT_EQ(fClassic.GetNoteHeadWidth(tNoteValue::nvEighth, tNoteHeadStyle::nsHalfNote, false), 0);
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tStaffTruetype.GetNoteHeadWidth: result=0 NoteValue:nvEighth")));
+  // Widths are font advances at 100 %: Bravura's black head is 1.18 spaces wide.
+  EXPECT_EQ(fClassic.FirstToneWidth(), 12);
+  EXPECT_EQ(fClassic.TonicTonesWidth(true), fClassic.TonicToneWidth() + 20 + 10);
+  EXPECT_EQ(fClassic.GetFlagWidth(false), 2);
+  EXPECT_GT(fClassic.GetFlagWidth(true), 5);
+  tAccidental flat = tAccidental::CreateRaw(tAccidentalUse::auDrawn, 1);
+  fClassic.Update();
+  EXPECT_DOUBLE_EQ(fClassic.TonicTonesOffset(&flat), 10 + fClassic.AccidentalWidth(1));
+  flat.SetDrawExtraNatural(true);
+  EXPECT_DOUBLE_EQ(fClassic.TonicTonesOffset(&flat), 10 + fClassic.AccidentalWidth(1) + 9.9);
+  EXPECT_DOUBLE_EQ(fClassic.TonicTonesOffset(nullptr), 10);
+}
