@@ -3,12 +3,14 @@
 // real question score in its three layouts; the chord-quality instrument on a chord score.
 #include "kvInputFakes.h"
 
+#include "controls/dmStyling.h"
 #include "foundation/uOSDialogs.h"
 #include "input/uInstButtons.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvImageCompare.h"
 #include "support/kvReports.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
@@ -388,6 +390,40 @@ TEST_F(tInstButtonsTest, GroupListNeverKeepsFreedButtons)
   EXPECT_EQ(inst.ListOfButtonGroups().Count(), 0);
   inst.resize(650, 150);
   (void)inst.grab();
+}
+
+TEST_F(tInstButtonsTest, GroupedButtonsAfterEvaluationLookAsReviewed)
+{
+  tVoiceListQuestion score(true);
+  tMultipleChoiceOptionList* options = score.MultipleChoice();
+  const char* const titles[] = {"minor third", "major third", "fourth", "minor sixth", "major sixth", "octave"};
+  for (int i = 0; i < 6; ++i) {
+    auto option = std::make_unique<tMultipleChoiceOption>();
+    option->SetTitle(QString::fromLatin1(titles[i]));
+    option->SetOptionID(i);
+    option->SetGroupId(i < 3 ? tGroupId::giOne : tGroupId::giTwo);
+    options->Add(std::move(option));
+  }
+  options->SetGroupName(tGroupId::giOne, QStringLiteral("Small"));
+  options->SetGroupName(tGroupId::giTwo, QStringLiteral("Large"));
+  options->SetLayout(tMultipleChoiceLayout::mlGroups);
+  fManager.SetVoiceList(&score);
+  TDataModule_Styling styling;
+  tInstMultipleChoice inst;
+  inst.SetCaption(QStringLiteral("Intervals"));
+  inst.SetButtonBorderSpacing(6);
+  inst.SetButtonLayoutHost(&styling.SkinBtnHost_ExerciseContents_MultipleChoice);
+  inst.show();
+  inst.SetInstrumentManager(&fManager);
+  inst.SetBounds(0, 0, 640, 0);
+  fManager.RegenerateMultipleChoiceInstrument();
+  // The student chose the major sixth; the minor third was right.
+  options->SetCorrectWrongID(0, 4);
+  fManager.Refresh(false);
+  ASSERT_EQ(inst.Button(0)->QuestionRelation(), qrCorrect);
+  ASSERT_EQ(inst.Button(4)->QuestionRelation(), qrWrong);
+  EXPECT_TRUE(
+      MatchesGolden(inst.grab().toImage(), QStringLiteral(KV_TEST_DATA_DIR "/input/multiple_choice_groups_evaluated.png")));
 }
 
 // ---- chord quality ----
