@@ -7,6 +7,7 @@
 #include "input/uMngr.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uToneLibrary.h"
 
@@ -174,6 +175,11 @@ TEST_F(tInstSolfegeTest, KeysPressedByMouseAndSpace)
   fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, true);
   fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, false);
   EXPECT_EQ(fManager.fPosts, (std::vector<P>{{ieToneLeave, 62}, {ieToneEnter, 64}, {ieMouseDown, 64}, {ieMouseUp, 64}}));
+
+  tWarnCatcher warnings;
+  EXPECT_EQ(fInst.ButtonIndexToTone(13), -1);
+  EXPECT_TRUE(
+      warnings.Contains("tInstSolfege.ButtonIndexToTone: out of range Index:13 FirstButtonTone:60 ButtonList.Count:13"));
 }
 
 }  // namespace
