@@ -278,6 +278,22 @@ TEST_F(tInstButtonsTest, MultipleChoiceClicksAndSpacePostTheOption)
   EXPECT_FALSE(inst.Button(1)->BlinkTimer()->isActive());
 }
 
+TEST_F(tInstButtonsTest, MultipleChoiceWithoutQuestionPaintsItsCaption)
+{
+  tInstMultipleChoice inst;
+  inst.SetCaption(QStringLiteral("Answers"));
+  inst.SetScreenSizeAdaption(tScreenSizeAdaption::ssaVerySmall);
+  inst.show();
+  inst.SetBounds(0, 0, 300, 0);
+  EXPECT_TRUE(inst.IsCaptionVisible());
+  const QImage shown = inst.grab().toImage();
+  bool grey = false;
+  for (int y = 0; y < 14 && !grey; ++y)
+    for (int x = 0; x < 100 && !grey; ++x)
+      grey = qRed(shown.pixel(x, y)) > 60;
+  EXPECT_TRUE(grey);
+}
+
 TEST_F(tInstButtonsTest, MultipleChoiceIgnoresAnotherManagersEvents)
 {
   tVoiceListQuestion score(true);
