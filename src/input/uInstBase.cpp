@@ -183,8 +183,7 @@ void tCtrlBackground::DoMouseUp(Qt::MouseButton aButton, Qt::KeyboardModifiers a
 // ---------------------------------------------------------------------------------------------
 // tCtrlFramed
 
-tCtrlFramed::tCtrlFramed(QWidget* aOwner) : tCtrlBackground(aOwner), fFrameRects(ClientOnly(QRect()))
-{}
+tCtrlFramed::tCtrlFramed(QWidget* aOwner) : tCtrlBackground(aOwner), fFrameRects(ClientOnly(QRect())) {}
 
 tCtrlFramed::~tCtrlFramed()
 {
@@ -198,9 +197,8 @@ void tCtrlFramed::SetFrames(tImagesFrame* aValue)
   disconnect(fFramesGone);
   fFrames = aValue;
   if (aValue)
-    fFramesGone = QObject::connect(aValue, &QObject::destroyed, this, [this] {
-      Guarded("FreeNotification", [this] { FramesDestroyed(); });
-    });
+    fFramesGone = QObject::connect(aValue, &QObject::destroyed, this,
+                                   [this] { Guarded("FreeNotification", [this] { FramesDestroyed(); }); });
   FramesChanged(0);
 }
 
@@ -295,9 +293,8 @@ void tInstBase::SetInstrumentManager(tMngrBaseGlobal* aValue)
     if (auto* dragTone = dynamic_cast<tMngrDragTone*>(aValue))
       fManagersDragTone = dragTone->HoverTone();
     aValue->RegisterInstrument(this);
-    fManagerGone = QObject::connect(aValue, &QObject::destroyed, this, [this] {
-      Guarded("FreeNotification", [this] { ManagerDestroyed(); });
-    });
+    fManagerGone = QObject::connect(aValue, &QObject::destroyed, this,
+                                    [this] { Guarded("FreeNotification", [this] { ManagerDestroyed(); }); });
   }
   InvalidateAll();
 }

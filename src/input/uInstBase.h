@@ -63,8 +63,6 @@ enum class tInstrumentType : uint8_t {
 };
 KV_ENUM_LAST(tInstrumentType, instAudioInput)
 
-
-
 // ---------------------------------------------------------------------------------------------
 // Background and frame
 

@@ -603,8 +603,8 @@ void tListOfButtonGroups::DistributeColumns(int aMaxPossibleColumns, bool aIsSma
   if (g == 0)
     return;
   if (aMaxPossibleColumns != 1 && aMaxPossibleColumns < g)
-    kvWarnInternal(OSFormat("tListOfButtonGroups.DistributeColumns: Count:%d aMaxPossibleColumns:%d",
-                            {g, aMaxPossibleColumns}));
+    kvWarnInternal(
+        OSFormat("tListOfButtonGroups.DistributeColumns: Count:%d aMaxPossibleColumns:%d", {g, aMaxPossibleColumns}));
   const int start = (aIsSmallSize || aMaxPossibleColumns < 2 * g) ? 1 : 2;
   for (const auto& group : fItems)
     group->Columns = start;
@@ -719,8 +719,8 @@ bool tInstMultipleChoice::IsCaptionVisible() const
   tMultipleChoiceOptionList* options = GetOptionList();
   if (options == nullptr)
     return true;
-  return !(IsSmallSize() && options->Layout() == tMultipleChoiceLayout::mlGroups &&
-           fListOfButtonGroups.Count() > 1 && ButtonCount() > 9);
+  return !(IsSmallSize() && options->Layout() == tMultipleChoiceLayout::mlGroups && fListOfButtonGroups.Count() > 1 &&
+           ButtonCount() > 9);
 }
 
 void tInstMultipleChoice::UpdateButtons()
@@ -875,8 +875,7 @@ void tInstMultipleChoice::LayoutPiano()
   int maxColumns = 1;
   for (const auto& group : fListOfButtonGroups)
     maxColumns = std::max(maxColumns, group->Columns);
-  fButtonWidth =
-      RoundInt((width() - Margins().left() - Margins().right() - (maxColumns - 1) * s) / double(maxColumns));
+  fButtonWidth = RoundInt((width() - Margins().left() - Margins().right() - (maxColumns - 1) * s) / double(maxColumns));
   const int groups = fListOfButtonGroups.Count();
   fButtonHeight = ScaledHeight(groups <= 1 ? 1.5 : groups == 2 ? 1.2 : 1);
   int y = GetTopOffset();
@@ -908,8 +907,8 @@ void tInstMultipleChoice::LayoutPiano()
   double tallest = 0;
   const int boxWidth = std::max(1, RoundInt(fButtonWidth - indent.left() - indent.right()));
   for (const tCtrlSkinBtnFramed* button : fBtnList)
-    tallest = std::max(tallest, metrics.boundingRect(QRectF(0, 0, boxWidth, 500), Qt::TextWordWrap, button->Text())
-                                    .height());
+    tallest =
+        std::max(tallest, metrics.boundingRect(QRectF(0, 0, boxWidth, 500), Qt::TextWordWrap, button->Text()).height());
   const double available = fButtonHeight - indent.top() - indent.bottom() - 2;
   if (tallest > available && tallest > 0)
     fontSize = fontSize * available / tallest;
@@ -1131,9 +1130,8 @@ void tInstChordQuality::ButtonClick(tCtrlSkinBtnFramed* aSender)
   auto* button = dynamic_cast<tCtrlSkinBtnChordQuality*>(aSender);
   if (InstrumentManager() == nullptr || button == nullptr)
     return;
-  const tChordQuality quality = button->QuestionRelation() != tQuestionRelation::qrNotSelected
-                                    ? tChordQuality::cqNone
-                                    : button->ChordQuality();
+  const tChordQuality quality =
+      button->QuestionRelation() != tQuestionRelation::qrNotSelected ? tChordQuality::cqNone : button->ChordQuality();
   std::unique_ptr<tInstMsgData> data = tInstMsgData::CreateChordQuality(quality, -1);
   PostInstEvent(tInstEvent::ieChordQualityUpdate, data.get());
 }

@@ -125,8 +125,8 @@ tCtrlSkinBtnFramed* tInstSolfege::CreateButton(int aIndex, tCtrlSkinBtnFramed* a
   return button;
 }
 
-void tInstSolfege::ButtonMouseDown(tCtrlSkinBtnFramed* aSender, Qt::MouseButton aButton,
-                                   Qt::KeyboardModifiers aShift, double aX, double aY)
+void tInstSolfege::ButtonMouseDown(tCtrlSkinBtnFramed* aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift,
+                                   double aX, double aY)
 {
   if (aSender == nullptr)
     return;
@@ -152,8 +152,9 @@ int tInstSolfege::ButtonIndexToTone(int aIndex) const
   const tSolfegeSettings settings = GetSettings();
   if (aIndex >= 0 && aIndex < ButtonCount())
     return settings.GetFirstButtonTone() + aIndex;
-  kvWarnInternal(OSFormat("tInstSolfege.ButtonIndexToTone: out of range Index:%d FirstButtonTone:%d ButtonList.Count:%d",
-                          {aIndex, settings.GetFirstButtonTone(), ButtonCount()}));
+  kvWarnInternal(
+      OSFormat("tInstSolfege.ButtonIndexToTone: out of range Index:%d FirstButtonTone:%d ButtonList.Count:%d",
+               {aIndex, settings.GetFirstButtonTone(), ButtonCount()}));
   return -1;
 }
 
@@ -265,7 +266,8 @@ void tInstSolfege::UpdateLayoutFromRange(bool aToneRangeChanged, bool& aLayoutCh
   const std::array<tPitchRangeFileV6, 4> ranges = GetToneRanges();
   int chosen = 2;
   for (int i = 0; i < 4; ++i)
-    if (ranges[size_t(i)].IsSet() && FitRange(ranges[size_t(i)].Lo, ranges[size_t(i)].Hi, settings.KeyStepI, settings)) {
+    if (ranges[size_t(i)].IsSet() &&
+        FitRange(ranges[size_t(i)].Lo, ranges[size_t(i)].Hi, settings.KeyStepI, settings)) {
       chosen = i;
       break;
     }

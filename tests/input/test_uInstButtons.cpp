@@ -103,11 +103,11 @@ protected:
 
 TEST_F(tInstButtonsTest, FontSizesFollowCountTextAndScreen)
 {
-  EXPECT_EQ((std::vector<int>{tInstButton::SmallFontSize(20), tInstButton::SmallFontSize(25),
-                              tInstButton::SmallFontSize(30), tInstButton::SmallFontSize(80),
-                              tInstButton::SmallFontSize(16), tInstButton::SmallFontSize(11),
-                              tInstButton::SmallFontSize(9)}),
-            (std::vector<int>{14, 15, 17, 28, 12, 9, 7}));
+  EXPECT_EQ(
+      (std::vector<int>{tInstButton::SmallFontSize(20), tInstButton::SmallFontSize(25), tInstButton::SmallFontSize(30),
+                        tInstButton::SmallFontSize(80), tInstButton::SmallFontSize(16), tInstButton::SmallFontSize(11),
+                        tInstButton::SmallFontSize(9)}),
+      (std::vector<int>{14, 15, 17, 28, 12, 9, 7}));
   struct tCase
   {
     QStringList Texts;
@@ -438,8 +438,8 @@ TEST_F(tInstButtonsTest, GroupedButtonsAfterEvaluationLookAsReviewed)
   fManager.Refresh(false);
   ASSERT_EQ(inst.Button(0)->QuestionRelation(), qrCorrect);
   ASSERT_EQ(inst.Button(4)->QuestionRelation(), qrWrong);
-  EXPECT_TRUE(
-      MatchesGolden(inst.grab().toImage(), QStringLiteral(KV_TEST_DATA_DIR "/input/multiple_choice_groups_evaluated.png")));
+  EXPECT_TRUE(MatchesGolden(inst.grab().toImage(),
+                            QStringLiteral(KV_TEST_DATA_DIR "/input/multiple_choice_groups_evaluated.png")));
 }
 
 // ---- chord quality ----

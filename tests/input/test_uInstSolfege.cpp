@@ -52,10 +52,7 @@ protected:
     gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
     fManager.SetVoiceList(nullptr);
   }
-  void SetLimits(int aLow, int aHigh)
-  {
-    fScore.SetToneRangeLimits(tPitchRangeFileV6{int8_t(aLow), int8_t(aHigh)});
-  }
+  void SetLimits(int aLow, int aHigh) { fScore.SetToneRangeLimits(tPitchRangeFileV6{int8_t(aLow), int8_t(aHigh)}); }
 
   tVoiceListQuestion fScore{false};
   tTonePosts fManager;
@@ -174,12 +171,13 @@ TEST_F(tInstSolfegeTest, KeysPressedByMouseAndSpace)
   fManager.fPosts.clear();
   fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, true);
   fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, false);
-  EXPECT_EQ(fManager.fPosts, (std::vector<P>{{ieToneLeave, 62}, {ieToneEnter, 64}, {ieMouseDown, 64}, {ieMouseUp, 64}}));
+  EXPECT_EQ(fManager.fPosts,
+            (std::vector<P>{{ieToneLeave, 62}, {ieToneEnter, 64}, {ieMouseDown, 64}, {ieMouseUp, 64}}));
 
   tWarnCatcher warnings;
   EXPECT_EQ(fInst.ButtonIndexToTone(13), -1);
-  EXPECT_TRUE(
-      warnings.Contains("tInstSolfege.ButtonIndexToTone: out of range Index:13 FirstButtonTone:60 ButtonList.Count:13"));
+  EXPECT_TRUE(warnings.Contains(
+      "tInstSolfege.ButtonIndexToTone: out of range Index:13 FirstButtonTone:60 ButtonList.Count:13"));
 }
 
 }  // namespace
