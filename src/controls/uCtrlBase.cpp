@@ -123,6 +123,30 @@ void tCtrlDoubleBuffer::SetAction(QAction* aAction)
   }
 }
 
+void tCtrlDoubleBuffer::mousePressEvent(QMouseEvent* aEvent)
+{
+  QWidget::mousePressEvent(aEvent);
+  DoMouseDown(aEvent);
+}
+
+void tCtrlDoubleBuffer::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+  QWidget::mouseReleaseEvent(aEvent);
+  DoMouseUp(aEvent);
+}
+
+void tCtrlDoubleBuffer::DoMouseDown(const QMouseEvent* aEvent)
+{
+  if (OnMouseDown)
+    OnMouseDown(this, aEvent->button(), aEvent->modifiers(), aEvent->position());
+}
+
+void tCtrlDoubleBuffer::DoMouseUp(const QMouseEvent* aEvent)
+{
+  if (OnMouseUp)
+    OnMouseUp(this, aEvent->button(), aEvent->modifiers(), aEvent->position());
+}
+
 void tCtrlDoubleBuffer::Click()
 {
   if (OnClick)
@@ -166,6 +190,7 @@ void tCtrlBase::mousePressEvent(QMouseEvent* aEvent)
   }
   SetDisableFocusEffect(true);
   aEvent->accept();
+  DoMouseDown(aEvent);
 }
 
 void tCtrlBase::mouseMoveEvent(QMouseEvent* aEvent)
@@ -195,6 +220,7 @@ void tCtrlBase::mouseReleaseEvent(QMouseEvent* aEvent)
   if (left)
     fClickPressed = false;
   aEvent->accept();
+  DoMouseUp(aEvent);
   if (click)
     Click();
 }

@@ -28,6 +28,11 @@ using tSkinStateColorArray = tEnumArray<tSkinState, tAlphaColor>;
 
 using tStateChangeEvent = std::function<void(tSender aSender, tSkinState aNewState)>;
 
+// A mouse button going down or up on a control: the button (the right one too), the modifier
+// keys and the point in the control's logical units. The sender is the control that fires it.
+using tCtrlMouseEvent =
+    std::function<void(tSender aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint)>;
+
 // A control with one painting entry point. Without double buffering InternalPaint draws onto the
 // widget in logical units; with it, into a premultiplied image of Round(width x screen scale) by
 // Round(height x screen scale) pixels that a plain repaint only copies, redrawn after FullRepaint
@@ -59,6 +64,9 @@ public:
   int Tag() const { return fTag; }
   void SetTag(int aValue) { fTag = aValue; }
   std::function<void()> OnClick;
+  // Fired on every press and release of a mouse button, before a click.
+  tCtrlMouseEvent OnMouseDown;
+  tCtrlMouseEvent OnMouseUp;
   QAction* Action() const { return fAction; }
   virtual void SetAction(QAction* aAction);
   bool DisableFocusEffect() const { return fDisableFocusEffect; }
@@ -70,6 +78,11 @@ protected:
   virtual void InternalPaint(QPainter& aCanvas);
   void paintEvent(QPaintEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  void mousePressEvent(QMouseEvent* aEvent) override;
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+  // Fire OnMouseDown and OnMouseUp.
+  void DoMouseDown(const QMouseEvent* aEvent);
+  void DoMouseUp(const QMouseEvent* aEvent);
   // Called whenever the action changes; the base does nothing.
   virtual void ActionChange() {}
 

@@ -6,6 +6,7 @@
 #include "exercises/kvExcTestEnv.h"
 #include "exercises/uExcChords.h"
 #include "input/kvInputFakes.h"
+#include "input/uInstButtons.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -15,6 +16,8 @@
 #include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +81,9 @@ protected:
     fSavedUser = SetExcLoginUser(&fUser);
     fSavedKernel = SetExcKernel(&fKernel);
     fHost = std::make_unique<tManagerHost>(fShared);
-    fHost->Untimed.RegisterInstrument(&fChoices);
+    fChoices.show();
+    fChoices.SetBounds(0, 0, 600, 100);
+    fChoices.SetInstrumentManager(&fHost->Untimed);
     fHost->Untimed.SetMultipleChoiceEvaluateEvents({tInstEvent::ieMultipleChoiceClickPrimary});
   }
   void TearDown() override
@@ -142,7 +147,8 @@ protected:
   iExcKernel* fSavedKernel = nullptr;
   tExerciseSharedRessources fShared;
   std::unique_ptr<tManagerHost> fHost;
-  tFakeInst fChoices{tInstrumentType::instMultipleChoice};
+  // The answer buttons the student clicks.
+  tInstMultipleChoice fChoices;
 };
 
 TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
@@ -180,9 +186,22 @@ TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
     EXPECT_TRUE(buttons[1].Enabled);
     EXPECT_EQ(exercise->GUIState().CtrlBtnSettings().FocusedButtonIndex, 1);
 
+    // One button per option of the question (the options came with it: the screen has the buttons
+    // rebuilt, as it does after the exercise's setup); the student clicks one.
+    fHost->Untimed.RegenerateMultipleChoiceInstrument();
     tMultipleChoiceOption* clicked = Option(*exercise, right);
     ASSERT_NE(clicked, nullptr);
-    fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, clicked);
+    ASSERT_EQ(fChoices.ButtonCount(), 3);
+    auto buttonOf = [this](const tMultipleChoiceOption* aOption) -> tCtrlSkinBtnFramed* {
+      for (int i = 0; i < fChoices.ButtonCount(); ++i)
+        if (static_cast<tCtrlSkinBtnMultipleChoice*>(fChoices.Button(i))->MultipleChoiceOption() == aOption)
+          return fChoices.Button(i);
+      return nullptr;
+    };
+    tCtrlSkinBtnFramed* clickedButton = buttonOf(clicked);
+    ASSERT_NE(clickedButton, nullptr);
+    EXPECT_EQ(clickedButton->Text(), clicked->Title());
+    QTest::mouseClick(clickedButton, Qt::LeftButton);
 
     EXPECT_TRUE(exercise->Answered());
     EXPECT_EQ(exercise->Stats().QuestionsAnswered, 1);
@@ -193,6 +212,15 @@ TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
     EXPECT_EQ(fHost->Untimed.IsReadOnly(), true);
     tMultipleChoiceOption* correct = Option(*exercise, true);
     EXPECT_EQ(correct->QuestionRelation(), tQuestionRelation::qrCorrect);
+    // The buttons show the evaluation as coloured frames.
+    const QImage shown = fChoices.grab().toImage();
+    auto band = [&shown](const QWidget* aButton) {
+      return shown.pixel(aButton->x() - 2, aButton->y() + aButton->height() / 2);
+    };
+    EXPECT_EQ(band(buttonOf(correct)), 0xFF69B547u);
+    if (!right) {
+      EXPECT_EQ(band(clickedButton), 0xFFFF4F55u);
+    }
     if (right) {
       EXPECT_EQ(exercise->GUIState().GetIntegerValue(tExcGuiProperty::egpQuestionProgSetResult), 2);
     } else {

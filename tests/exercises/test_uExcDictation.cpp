@@ -12,6 +12,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uProgStr.h"
 #include "input/kvInputFakes.h"
+#include "input/uInstSolfege.h"
 #include "input/uVMNoteToolbar.h"
 #include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary_Database.h"
@@ -21,6 +22,7 @@
 #include "theory/uKey.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 
@@ -362,6 +364,36 @@ TEST_F(tDictationTest, APitchOnlyMelodyEnteredOnThePianoScores100)
   // A second evaluation does nothing.
   melodic.Button3Function();
   EXPECT_EQ(melodic.Stats().QuestionsAnswered, 1);
+}
+
+TEST_F(tDictationTest, APitchOnlyMelodyClickedOnTheSolfegeButtonsScores100)
+{
+  auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);
+  auto& melodic = Start<tExcMelodicDictation>(setup.get());
+  tInstSolfege solfege;
+  solfege.show();
+  solfege.SetBounds(0, 0, 800, 0);
+  solfege.SetInstrumentManager(&fMngr);
+  melodic.NewQuestion();
+  fPlayer.RunAll();
+  // The keyboard fits itself to the question's range on the next refresh.
+  fMngr.Refresh(false);
+  const tSolfegeSettings settings = List().SolfegeSettings();
+  ASSERT_EQ(solfege.ButtonCount(), settings.GetButtonCount());
+  for (int tone : QuestionTones()) {
+    const int index = solfege.ToneToButtonIndex(settings, tone);
+    ASSERT_GE(index, 0) << tone;
+    QTest::mouseClick(solfege.Button(index), Qt::LeftButton);
+  }
+  ASSERT_EQ(List().EditVoice()->Count(), 4);
+  std::vector<int> entered;
+  for (int i = 0; i < List().EditVoice()->Count(); ++i)
+    entered.push_back(List().EditVoice()->Items(i)->GetTone());
+  EXPECT_EQ(entered, QuestionTones());
+  melodic.Button3Function();
+  EXPECT_TRUE(melodic.Answered());
+  EXPECT_TRUE(melodic.CorrectAnswer());
+  EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
 }
 
 TEST_F(tDictationTest, MelodicCountsOnly100AsCorrectAndShowsAWrongAnswerOnAStaveBelow)

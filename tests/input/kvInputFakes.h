@@ -21,6 +21,10 @@ public:
   };
   explicit tRecordingInstrument(tInstrumentType aType) : Base(aType) {}
 
+  // A stand-in covers every tone.
+  int GetLowestTone() const override { return 0; }
+  int GetHighestTone() const override { return 127; }
+
   void ProcessManagerEvent(QObject* aSender, tInstEvent aEvent, tInstData aData) override
   {
     fReceived.push_back({aSender, aEvent, aData});

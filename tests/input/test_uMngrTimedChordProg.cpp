@@ -3,6 +3,7 @@
 // player into a recording port.
 #include "input/kvInputFakes.h"
 #include "input/kvSynthRig.h"
+#include "input/uInstButtons.h"
 #include "input/uMngr.h"
 #include "input/uUndo.h"
 #include "input/uVMNoteToolbar.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,23 @@ TEST_F(tChordProgTest, AQualityKeepsTheRootAGivenRootReplacesItAndOneUndoRestore
   EXPECT_EQ(Chords().substr(0, 5), "62:" + std::to_string(Ord(cq7)) + " ") << Chords();
   EXPECT_TRUE(fMngr->DoUndo());
   EXPECT_EQ(Chords(), before);
+}
+
+TEST_F(tChordProgTest, AClickOnAChordQualityButtonGivesTheChordAtTheCursorItsQuality)
+{
+  // The real buttons (made by hand: this score is no chord-progression score).
+  tInstChordQuality qualities;
+  qualities.show();
+  qualities.SetInstrumentManager(fMngr.get());
+  qualities.SetButtonCount(2);
+  static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(0))->SetChordQuality(cqMi);
+  static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(1))->SetChordQuality(cq7);
+  qualities.SetBounds(0, 0, 400, 0);
+  fAnswer->SetInputCursor(2, false);
+  QTest::mouseClick(qualities.Button(1), Qt::LeftButton);
+  EXPECT_EQ(Chords(), "60:" + std::to_string(Ord(cqMaj)) + " -1:" + std::to_string(Ord(cqMaj)) + " 65:" +
+                          std::to_string(Ord(cq7)) + " 67:" + std::to_string(Ord(cq7)));
+  EXPECT_EQ(fExercise.Events().back(), tManagerEvent::meChordQualityChange);
 }
 
 TEST_F(tChordProgTest, TheCursorMovesOnOnlyWhenTheNextChordLacksARootOrAQuality)

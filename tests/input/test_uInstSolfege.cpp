@@ -1,0 +1,183 @@
+// The solfege keyboard on a real question score: its range fitted to the question's tone ranges,
+// the piano-like key layout (also la-based minor), heights, two notes on one key, and the keys
+// pressed by mouse and Space.
+#include "kvInputFakes.h"
+
+#include "input/uInstSolfege.h"
+#include "input/uMngr.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
+#include "theory/uToneLibrary.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using enum tInstEvent;
+using enum tQuestionRelation;
+using enum tSolfegeOption;
+
+class tTonePosts : public tMngrBase
+{
+public:
+  void PostInstEvent(QWidget* aSender, tInstEvent aEvent, tInstData aData) override
+  {
+    const tNote* note = DataNote(aData);
+    fPosts.push_back({aEvent, note ? note->Tone() : -1});
+    tMngrBase::PostInstEvent(aSender, aEvent, aData);
+  }
+  std::vector<std::pair<tInstEvent, int>> fPosts;
+};
+
+class tInstSolfegeTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    gToneLibrary = std::make_unique<tToneLibrary>();
+    fManager.SetVoiceList(&fScore);
+    fInst.show();
+    fInst.SetInstrumentManager(&fManager);
+    fInst.SetBounds(0, 0, 600, 0);
+  }
+  void TearDown() override
+  {
+    gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+    fManager.SetVoiceList(nullptr);
+  }
+  void SetLimits(int aLow, int aHigh) { fScore.SetToneRangeLimits(tPitchRangeFileV6{int8_t(aLow), int8_t(aHigh)}); }
+
+  tVoiceListQuestion fScore{false};
+  tTonePosts fManager;
+  tInstSolfege fInst;
+};
+
+TEST_F(tInstSolfegeTest, RangeFromTheQuestion)
+{
+  struct tCase
+  {
+    int Low, High, Buttons, Offset, First, Last;
+  };
+  for (const tCase& c : {tCase{60, 72, 13, 0, 60, 72}, tCase{55, 72, 25, -1, 48, 72}, tCase{60, 67, 12, 0, 60, 71},
+                         tCase{62, 71, 12, 0, 60, 71}}) {
+    fScore.SetSolfegeSettings(tSolfegeSettings{});
+    SetLimits(c.Low, c.High);
+    fManager.Refresh(false);
+    const tSolfegeSettings& settings = fScore.SolfegeSettings();
+    EXPECT_EQ(fInst.ButtonCount(), c.Buttons) << c.Low << ".." << c.High;
+    EXPECT_EQ(settings.OctaveOffsetFromStepI, c.Offset) << c.Low << ".." << c.High;
+    EXPECT_EQ(settings.GetFirstButtonTone(), c.First);
+    EXPECT_EQ(settings.GetHighestButtonTone(), c.Last);
+    EXPECT_FALSE(settings.HasOption(soStickyUpdate));
+  }
+  // More than two octaves do not fit: the limits are passed over as if unset.
+  SetLimits(-1, -1);
+  fManager.Refresh(false);
+  const tSolfegeSettings unset = fScore.SolfegeSettings();
+  SetLimits(40, 90);
+  fManager.Refresh(false);
+  EXPECT_EQ(fScore.SolfegeSettings(), unset);
+}
+
+TEST_F(tInstSolfegeTest, StickyTwoOctavesStay)
+{
+  SetLimits(55, 72);
+  fManager.NotifyToneRangeChanged();
+  EXPECT_TRUE(fScore.SolfegeSettings().HasOption(soStickyUpdate));
+  EXPECT_EQ(fInst.ButtonCount(), 25);
+  SetLimits(60, 67);
+  fManager.Refresh(false);
+  EXPECT_EQ(fInst.ButtonCount(), 25);
+  EXPECT_TRUE(fScore.SolfegeSettings().HasOption(soTwoOctaves));
+  EXPECT_TRUE(fScore.SolfegeSettings().HasOption(soAddTopTone));
+}
+
+TEST_F(tInstSolfegeTest, KeysAreLaidOutLikeAPiano)
+{
+  SetLimits(60, 72);
+  fManager.Refresh(false);
+  ASSERT_EQ(fInst.ButtonCount(), 13);
+  EXPECT_EQ(fInst.GetTopOffset(), 10);
+  EXPECT_EQ(fInst.Button(0)->geometry(), QRect(0, 69, 65, 45));
+  EXPECT_EQ(fInst.Button(1)->geometry(), QRect(38, 10, 65, 45));
+  EXPECT_EQ(fInst.Button(12)->geometry(), QRect(532, 69, 65, 45));
+  EXPECT_EQ(fInst.ForcedHeight(), 125);
+  EXPECT_EQ(fInst.height(), 125);
+  EXPECT_EQ(fInst.Button(0)->Text(), gTonesNaming().GetToneNameWoctaveMarkings(60, nullptr, &fScore.Key(), false));
+
+  // La-based minor: la first, the raised seventh left of the upper la.
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnRelativeDo_LaMinor);
+  fScore.Key().SetScale(tScaleMode::roMinor);
+  fInst.LayoutButtons();
+  EXPECT_EQ(fInst.Button(0)->x(), 0);
+  EXPECT_EQ(fInst.Button(11)->x(), 468);
+  EXPECT_EQ(fInst.Button(12)->x(), 504);
+  EXPECT_LT(fInst.Button(11)->y(), fInst.Button(12)->y());
+}
+
+TEST_F(tInstSolfegeTest, ReducedHeightOnSmallScreens)
+{
+  fInst.SetScreenSizeAdaption(tScreenSizeAdaption::ssaSmall);
+  fInst.SetReduceHeight(true);
+  EXPECT_EQ(fInst.ForcedHeight(), fInst.GetTopOffset() + 57);
+  // A safe bottom margin above gap and frame adds the difference.
+  fInst.SetSafeBottomMargin(10);
+  EXPECT_EQ(fInst.ForcedHeight(), fInst.GetTopOffset() + 57 + 7);
+  EXPECT_EQ(fInst.height(), fInst.GetTopOffset() + 57 + 7);
+}
+
+TEST_F(tInstSolfegeTest, TwoNotesOnOneKeyShowFillAndOutline)
+{
+  SetLimits(60, 72);
+  auto* answer = new tVoiceStaff(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+  fScore.Add(answer);
+  fScore.SetLimitedVoice(answer);
+  for (tQuestionRelation relation : {qrCorrect, qrWrong}) {
+    auto* note = new tNote(64, 0, -1, tNoteEvaluation::neNotEvaluated);
+    note->SetQuestionRelation(relation);
+    answer->AddNote(note);
+  }
+  fManager.Refresh(false);
+  auto* key = static_cast<tSolfegeButton*>(fInst.Button(4));
+  EXPECT_EQ(key->QuestionRelation(), qrCorrect);
+  EXPECT_EQ(key->QuestionRelationTwo(), qrWrong);
+  EXPECT_EQ(key->FrameThickness(), 4);
+  const QImage shown = fInst.grab().toImage();
+  const int midY = key->y() + key->height() / 2;
+  EXPECT_EQ(shown.pixel(key->x() - 4, midY), 0xFFFF4F55u);
+  EXPECT_EQ(shown.pixel(key->x() - 1, midY), 0xFF69B547u);
+  // A new relation clears the outline.
+  key->SetQuestionRelation(qrSelected);
+  EXPECT_EQ(key->QuestionRelationTwo(), qrNotSelected);
+  EXPECT_EQ(key->FrameThickness(), 3);
+}
+
+TEST_F(tInstSolfegeTest, KeysPressedByMouseAndSpace)
+{
+  SetLimits(60, 72);
+  fManager.Refresh(false);
+  fManager.fPosts.clear();
+  QTest::mouseClick(fInst.Button(2), Qt::LeftButton);
+  using P = std::pair<tInstEvent, int>;
+  EXPECT_EQ(fManager.fPosts,
+            (std::vector<P>{{ieInstrumentEnter, 62}, {ieToneEnter, 62}, {ieMouseDown, 62}, {ieMouseUp, 62}}));
+  fManager.fPosts.clear();
+  fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, true);
+  fInst.DoButtonNavigation(4, tButtonNavigation::bnSpace, false);
+  EXPECT_EQ(fManager.fPosts,
+            (std::vector<P>{{ieToneLeave, 62}, {ieToneEnter, 64}, {ieMouseDown, 64}, {ieMouseUp, 64}}));
+
+  tWarnCatcher warnings;
+  EXPECT_EQ(fInst.ButtonIndexToTone(13), -1);
+  EXPECT_TRUE(warnings.Contains(
+      "tInstSolfege.ButtonIndexToTone: out of range Index:13 FirstButtonTone:60 ButtonList.Count:13"));
+}
+
+}  // namespace
