@@ -1026,7 +1026,7 @@ void tOrganizedResults::AddStructureFromCourse(const tCourseStructure* aCourse, 
     tResultSumBase* node = nullptr;
     if (kind != 0)
       node = Add(AddMasterItemStdCourse(kind, aCourse->UniqueCourseID, true));
-    else if (aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeByExercise) {
+    else if (aCourse->OrganizeType == tOrganizeType::ttOrganizeByExercise) {
       node = AddMasterItem(ChainCourseByExercise(), int64_t(aCourse->UniqueCourseID));
       node->SetContentType(rctIsOrganizedByExercise);
     } else {
