@@ -1,4 +1,4 @@
-#include "courses/kvCourseFixtures.h"
+#include "courses/kvCourseModelFixtures.h"
 
 #include "foundation/uOSDialogs.h"
 
