@@ -84,6 +84,9 @@ struct tKorvanePath
 
   // ---- Paths ----
   const QString& ProgramFolder() const { return fProgramFolder; }
+  // Points P at another folder (ending in "/"), for tests and build tools that bring their own
+  // program files; Init() puts it back.
+  void SetProgramFolder(const QString& aFolder) { fProgramFolder = aFolder; }
   QString LanguageFolder() const;
   QString CoursesFolder() const;
   QString MediaFolder() const;

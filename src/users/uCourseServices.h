@@ -48,6 +48,23 @@ KV_ENUM_LAST(tCourseCategory, ccCustomized)
 enum class tDefaultVisibility : uint8_t { dfvNotSet, dfvAlways, dfvNever, dfvOff, dfvLanguageMatch };
 KV_ENUM_LAST(tDefaultVisibility, dfvLanguageMatch)
 
+// Which standard course a course container holds (citNotStdCourse: none).
+enum class tStdCourseIndexId : uint8_t {
+  citNotStdCourse,
+  citStdCourse,
+  citEdition1,
+  citEdition2,
+  citEdition3,
+  citEdition4,
+  citEdition5,
+  citEdition6,
+  citEdition7,
+  citEdition8,
+  citEdition9,
+  citNotUsed
+};
+KV_ENUM_LAST(tStdCourseIndexId, citNotUsed)
+
 // ccStandard to ccStandardCloud.
 bool IsStandardCourseCategory(tCourseCategory aCategory);
 // The value names ("ctStandard", ...), for diagnostics.

@@ -145,7 +145,7 @@ void SetStdCourseIndexLookup(tStdCourseIndexLookup aLookup)
 tStdCourseIndexId GetStdCourseIndexIdFromCourseID(uint64_t aUniqueCourseID)
 {
   const auto& lookup = StdCourseIndexLookup();
-  return lookup ? lookup(aUniqueCourseID) : 0;
+  return lookup ? lookup(aUniqueCourseID) : tStdCourseIndexId::citNotStdCourse;
 }
 
 QString PredefinedToneDefinitionName(tToneDefinitionType aType, int32_t aID)
@@ -701,7 +701,7 @@ tStdCourseIndexId tResultSumList::CourseIndexId() const
   for (const tResultSumBase* node = this; node; node = node->Parent())
     if (const auto* course = dynamic_cast<const tCourseResultList*>(node))
       return course->tCourseResultList::CourseIndexId();
-  return 0;
+  return tStdCourseIndexId::citNotStdCourse;
 }
 
 tResultAddReturnValue tResultSumList::AddResultToChildren(tResultInfo* aResult)
@@ -713,7 +713,7 @@ tResultAddReturnValue tResultSumList::AddResultToChildren(tResultInfo* aResult)
   }
   // No child takes it: the structure grows by a child for the result. For a course known from
   // its file that is worth an internal note (once, at the level where the structure ended).
-  if (!fIsNewBranch && CourseIndexId() != 1 && !IsGuessedContentType(fContentType))
+  if (!fIsNewBranch && CourseIndexId() != tStdCourseIndexId::citStdCourse && !IsGuessedContentType(fContentType))
     OSShowMessage(tOSMessageType::omtAlertInternal, 1,
                   QStringLiteral("Warning (tResultSumList.AddResultHere): Known Workbook, but result doesn't fit its "
                                  "structure!\r\n") +
@@ -913,7 +913,7 @@ tCourseResultList::tCourseResultList(const tResultGroupIDlist& aGroupIDchain, in
 
 bool tCourseResultList::ResultFitsHere(const tResultInfo& aResult) const
 {
-  if (fCourseIndexId == 0)
+  if (fCourseIndexId == tStdCourseIndexId::citNotStdCourse)
     return tResultSumList::ResultFitsHere(aResult);
   const uint64_t id = aResult.UniqueCourseID();
   return id != 0 && std::find(fIDsAddedHere.begin(), fIDsAddedHere.end(), id) != fIDsAddedHere.end();
@@ -974,9 +974,10 @@ tResultSumBase* tOrganizedResults::AddMasterItem(const tResultGroupIDlist& aGrou
 std::unique_ptr<tCourseResultList> tOrganizedResults::AddMasterItemStdCourse(tStdCourseIndexId aStdCourseIndexId,
                                                                              uint64_t aCourseID, bool aFromCourseFile)
 {
-  kvAssert(aStdCourseIndexId != 0,
+  kvAssert(aStdCourseIndexId != tStdCourseIndexId::citNotStdCourse,
            QStringLiteral("tOrganizedResults.AddMasterItemStdCourse: Expected Standard Course here"));
-  const bool byExercise = aStdCourseIndexId == 1 || aStdCourseIndexId == 2;
+  const bool byExercise =
+      aStdCourseIndexId == tStdCourseIndexId::citStdCourse || aStdCourseIndexId == tStdCourseIndexId::citEdition1;
   auto node = std::make_unique<tCourseResultList>(byExercise ? ChainCourseByExercise() : ChainCourseMixedMode(),
                                                   int64_t(aCourseID), aStdCourseIndexId);
   node->AddIDHere(aCourseID);
@@ -1024,7 +1025,7 @@ void tOrganizedResults::AddStructureFromCourse(const tCourseStructure* aCourse, 
   try {
     const tStdCourseIndexId kind = GetStdCourseIndexIdFromCourseID(aCourse->UniqueCourseID);
     tResultSumBase* node = nullptr;
-    if (kind != 0)
+    if (kind != tStdCourseIndexId::citNotStdCourse)
       node = Add(AddMasterItemStdCourse(kind, aCourse->UniqueCourseID, true));
     else if (aCourse->OrganizeType == tOrganizeType::ttOrganizeByExercise) {
       node = AddMasterItem(ChainCourseByExercise(), int64_t(aCourse->UniqueCourseID));
@@ -1088,7 +1089,7 @@ void tOrganizedResults::AddResult(tResultInfo* aResult)
   const uint64_t courseID = aResult->UniqueCourseID();
   const tStdCourseIndexId kind = GetStdCourseIndexIdFromCourseID(courseID);
   tResultSumBase* node = nullptr;
-  if (kind != 0) {
+  if (kind != tStdCourseIndexId::citNotStdCourse) {
     for (int i = 0; i < Count() && !node; ++i) {
       auto* course = dynamic_cast<tCourseResultList*>(Items(i));
       if (course && course->CourseIndexId() == kind) {

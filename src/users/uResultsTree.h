@@ -103,10 +103,8 @@ int64_t GetResultID(const tResultInfo& aResult, tResultGroupIDtype aIDType);
 // ---------------------------------------------------------------------------------------------
 // Standard-course kinds of course structures (tCourseStructure: users/uCourseServices.h)
 
-// 0: not a standard course; 1..11 the standard-course kinds.
-using tStdCourseIndexId = int;
-
-// The standard-course kind of a unique course ID (0 when it is no standard course). The course
+// The standard-course kind (tStdCourseIndexId, users/uCourseServices.h) of a unique course ID
+// (citNotStdCourse when it is no standard course). The course
 // area installs its table look-up at start-up; until then every course is a plain course.
 using tStdCourseIndexLookup = std::function<tStdCourseIndexId(uint64_t aUniqueCourseID)>;
 void SetStdCourseIndexLookup(tStdCourseIndexLookup aLookup);

@@ -183,11 +183,12 @@ TEST_F(tResultsTreeTest, GuessedCourseBecomesByExerciseWhenOneLessonHoldsTwoExer
 
 TEST_F(tResultsTreeTest, ResultOutsideAKnownCourseExtendsItWithOneInternalNote)
 {
-  // Kind 0: a plain course; kind 1: the standard course whose results may lie outside its file.
-  for (const int kind : {0, 1}) {
-    SCOPED_TRACE(kind);
-    SetStdCourseIndexLookup([kind](uint64_t aID) { return aID == 7 ? kind : 0; });
-    const tCourseStructure course = MakeCourse(7, 1, 1, excIntvalId, kind == 1);
+  // A plain course, and the standard course whose results may lie outside its file.
+  using enum tStdCourseIndexId;
+  for (const tStdCourseIndexId kind : {citNotStdCourse, citStdCourse}) {
+    SCOPED_TRACE(Ord(kind));
+    SetStdCourseIndexLookup([kind](uint64_t aID) { return aID == 7 ? kind : citNotStdCourse; });
+    const tCourseStructure course = MakeCourse(7, 1, 1, excIntvalId, kind == citStdCourse);
     tResultMemoryList results(true);
     AddResult(results, {.CourseID = 7, .Module = 3, .Lesson = 4, .Score = 90, .LessonTitle = "Far away"});
     tOrganizedResults tree(tResultViewPermission::rvpAll);
@@ -196,11 +197,11 @@ TEST_F(tResultsTreeTest, ResultOutsideAKnownCourseExtendsItWithOneInternalNote)
     tree.AddResults(results);
     tree.CalculateAllSums();
     const QStringList notes = reports.Take().filter("Known Workbook");
-    ASSERT_EQ(notes.size(), kind == 1 ? 0 : 1);
+    ASSERT_EQ(notes.size(), kind == citStdCourse ? 0 : 1);
     EXPECT_EQ(tree.Count(), 1);
     EXPECT_EQ(tree[0]->SumLessonCount(), 2);
     EXPECT_EQ(tree[0]->SumLessonsPassed(), 1);
-    if (kind == 0) {
+    if (kind == citNotStdCourse) {
       EXPECT_TRUE(notes[0].contains("Result: Course - 4.5 Far away")) << notes[0].toStdString();
       auto* node = dynamic_cast<tResultSumList*>(tree[0]);
       ASSERT_EQ(node->Count(), 2);
@@ -213,7 +214,9 @@ TEST_F(tResultsTreeTest, ResultOutsideAKnownCourseExtendsItWithOneInternalNote)
 
 TEST_F(tResultsTreeTest, StandardCoursesFromResultsShareOneNodePerKind)
 {
-  SetStdCourseIndexLookup([](uint64_t aID) { return aID == 100 || aID == 101 ? 3 : 0; });
+  SetStdCourseIndexLookup([](uint64_t aID) {
+    return aID == 100 || aID == 101 ? tStdCourseIndexId::citEdition2 : tStdCourseIndexId::citNotStdCourse;
+  });
   tOrganizedResults tree(tResultViewPermission::rvpAll);
   tree.AddMasterItemStatistics();
   tree.AddMasterItemAllResults(fResults);
@@ -360,7 +363,7 @@ TEST_F(tResultsTreeTest, ConsistencyFailures)
 {
   EXPECT_THROW(tOrganizedResults(tResultViewPermission::rvpNotSet), eAssertionFailed);
   tOrganizedResults tree(tResultViewPermission::rvpAll);
-  EXPECT_THROW(tree.AddMasterItemStdCourse(0, 5, true), eAssertionFailed);
+  EXPECT_THROW(tree.AddMasterItemStdCourse(tStdCourseIndexId::citNotStdCourse, 5, true), eAssertionFailed);
   tResultSumBase* customized = tree.AddMasterItemCustomized();
   EXPECT_THROW(customized->AddElement(rgiModule, 1), eAssertionFailed);
   EXPECT_THROW(dynamic_cast<tResultSumList*>(customized)->Items(0)->AddElement(rgiResult, 1), eAssertionFailed);
