@@ -3,6 +3,7 @@
 #include "kvFuzzSupport.h"
 
 #include "foundation/uAES.h"
+#include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Streams.h"
 #include "foundation/uSharedFiles.h"
@@ -812,6 +813,24 @@ void ReportTemplateSeeds()
        QByteArray("<!--TEMPLATE_SECTION_BEGIN ReportFooter-->\n]] [[UserCount]] [[\n<!--TEMPLATE_SECTION_END-->\n"));
 }
 
+// Asset records by the container's own writer: plain, zipped, empty and string-made assets.
+void AssetSeeds()
+{
+  tAssetContainer container;
+  container.Add(std::make_unique<tAssetData>("AID_A", tAssetDataType::atPNG, tAssetFlagSet{tAssetFlag::afWin},
+                                             QByteArray("\x89PNG\r\n\x1a\n", 8)));
+  container.Add(std::make_unique<tAssetData>("AID_Zipped", tAssetDataType::atXML,
+                                             tAssetFlagSet{tAssetFlag::afWin, tAssetFlag::afZip},
+                                             QByteArray("<presets><preset/></presets>")));
+  container.Add(std::make_unique<tAssetData>("AID_Empty", tAssetDataType::atSVG, tAssetFlagSet{tAssetFlag::afMac},
+                                             QByteArray()));
+  container.Add(std::make_unique<tAssetData>("AID_Text", tAssetFlagSet{tAssetFlag::afWin, tAssetFlag::afGeneric},
+                                             QStringLiteral("A text asset")));
+  const QByteArray records = Written([&](QIODevice& s) { container.SaveToStream(s); });
+  Seed("fuzz_assets", QStringLiteral("records"), QByteArray(1, '\0') + records);
+  Seed("fuzz_assets", QStringLiteral("records_bounded"), QByteArray(1, '\1') + records);
+}
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -841,5 +860,6 @@ int main(int argc, char** argv)
   UserCourseSeeds();
   ReportTemplateSeeds();
   UserIndexSeeds();
+  AssetSeeds();
   return 0;
 }
