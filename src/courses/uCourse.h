@@ -23,6 +23,7 @@
 // Main thread only.
 
 #include "courses/uCourseAssets.h"
+#include "courses/uCourseConfig.h"
 #include "courses/uCourseDef.h"
 #include "exercises/uExcHooks.h"
 #include "foundation/uBasicDef.h"

@@ -1,6 +1,7 @@
 // The course file: writer, reader and the file operations.
 
 #include "courses/uCourse.h"
+#include "courses/uCourseContainer.h"
 #include "courses/uCourse_Internal.h"
 
 #include "foundation/uAES.h"
@@ -37,8 +38,7 @@ bool ReadChunkBody(QIODevice& aStream, int64_t aSize, QByteArray& aBody)
 
 bool IsContainerCoursePath(const QString& aPath)
 {
-  const int delimiter = aPath.lastIndexOf(QStringLiteral("::"));
-  return delimiter >= 0 && aPath.indexOf(QChar('/'), delimiter) < 0;
+  return tCourseFormat::HasLanguage(aPath);
 }
 
 }  // namespace kvCourse
