@@ -40,6 +40,12 @@
 #include "users/uLoginUser.h"
 #include "users/uUserLists.h"
 // ----
+// ---- courses: configuration, containers, course texts
+#include "courses/uCourseConfig.h"
+#include "courses/uCourseTextParser.h"
+#include <QImage>
+#include <zip.h>
+// ----
 
 #include <QBuffer>
 #include <QDir>
@@ -893,6 +899,102 @@ void UserIndexSeeds()
        "<state timestamp=\"5\">inactive</state></user></answer>");
 }
 // ----
+
+// ---- courses: configuration, containers, course texts ---------------------------------------
+namespace {
+
+QByteArray CourseConfigSeedXml(const char* aContainerType)
+{
+  return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<courseconfig version=\"1.0\">\n"
+                    "  <coursecontainer version=\"1.0\"/>\n  <course type=\"install\">\n    <configs>\n"
+                    "      <config name=\"Valid\">true</config>\n"
+                    "      <config name=\"CourseVersion\">1.0.0</config>\n"
+                    "      <config name=\"CourseIndexId\">Standard</config>\n"
+                    "      <config name=\"CourseIdStr\">theory</config>\n"
+                    "      <config name=\"CourseCategory\">StandardCourse</config>\n"
+                    "      <config name=\"CourseContainerType\">") +
+         aContainerType +
+         "</config>\n"
+         "      <config name=\"CoursePrefix\">Theory</config>\n"
+         "      <config name=\"XmlId\">theory</config>\n"
+         "      <config name=\"XmlCourseId\">Theory</config>\n"
+         "      <config name=\"XmlCourseIdMigrateFrom\">Basics</config>\n"
+         "      <config name=\"DefaultVisibility\">Always</config>\n"
+         "      <config name=\"CourseLanguages\">English_US;Deutsch</config>\n"
+         "    </configs>\n    <assets>\n      <asset name=\"icon\">images/icon.png</asset>\n"
+         "      <asset name=\"back\">images/back.png</asset>\n    </assets>\n  </course>\n</courseconfig>\n";
+}
+
+QByteArray CourseTextSeed()
+{
+  tCourseText text;
+  text.CourseTitle = QStringLiteral("Theory");
+  text.CourseDescription = QStringLiteral("Intervals first,\r\nthen chords.");
+  text.ChordNameLists[tToneDefinitionType::tdtChord] = QStringLiteral("\"Maj7\", \"m7\"");
+  text.Activities[tExerciseID::excNone].Groups = {{QStringLiteral("Mixed"), {{QStringLiteral("All"), QString()}}}};
+  text.Activities[tExerciseID::excIntvalId].Groups = {
+      {QStringLiteral("Steps"), {{QStringLiteral("Seconds"), QStringLiteral("Listen.\r\nSing.")}}},
+      {QStringLiteral("Leaps"), {}}};
+  QStringList lines;
+  text.ExportToStringList(lines);
+  return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+// A ZIP archive of the entries, written through a file in the fuzzing folder.
+QByteArray ZipSeed(const std::vector<std::pair<const char*, QByteArray>>& aEntries)
+{
+  const QString path = FuzzFolder() + QStringLiteral("seed.zip");
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive)
+    return {};
+  for (const auto& [name, bytes] : aEntries) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+    if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (source)
+        zip_source_free(source);
+      zip_discard(archive);
+      return {};
+    }
+  }
+  if (zip_close(archive) != 0)
+    return {};
+  QFile file(path);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  file.close();
+  QFile::remove(path);
+  return bytes;
+}
+
+}  // namespace
+
+void CourseSeeds()
+{
+  const QByteArray config = CourseConfigSeedXml("Components");
+  Seed("fuzz_courseconfig", "plain", QByteArray(1, '\0') + config);
+  Seed("fuzz_courseconfig", "component", QByteArray(1, '\1') + config);
+  Seed("fuzz_courseconfig", "install", QByteArray(1, '\2') + config);
+
+  const QByteArray text = CourseTextSeed();
+  Seed("fuzz_coursetext", "written", text);
+  Seed("fuzz_coursetext", "out_of_sequence",
+       "[****] T\r\n**********\r\nd\r\n**********\r\n[+3+] \"a\", \"b\"\r\n[*2*]\r\n**********\r\n[<<<1>>>] m\r\n"
+       "[-1.1-] a\r\ntext [- cut\r\n[-7.2-] b\r\n[<<<3>>>] n\r\n");
+
+  QImage image(2, 2, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  const QByteArray png = Written([&](QIODevice& s) { image.save(&s, "PNG"); });
+  Seed("fuzz_coursecontainer", "components",
+       ZipSeed({{"Course.config", Encrypted(config)},
+                {"Course.tut", "course stream"},
+                {"English_US.language", text},
+                {"Course.assets", "asset records"},
+                {"images/icon.png", png}}));
+  Seed("fuzz_coursecontainer", "full_courses",
+       ZipSeed({{"Course.config", CourseConfigSeedXml("FullCourses")}, {"Course_English_US.tut", "english course"}}));
+  Seed("fuzz_coursecontainer", "no_config", ZipSeed({{"Course.tut", "course"}, {"English_US.language", text}}));
+}
+// ----
 // ---------------------------------------------------------------------------------------------
 void ReportTemplateSeeds()
 {
@@ -956,5 +1058,6 @@ int main(int argc, char** argv)
   ReportTemplateSeeds();
   UserIndexSeeds();
   AssetSeeds();
+  CourseSeeds();
   return 0;
 }

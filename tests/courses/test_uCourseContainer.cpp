@@ -51,12 +51,12 @@ QByteArray Png()
   return buffer.data();
 }
 
-tCourseText GermanText()
+tCourseText CourseText()
 {
   tCourseText text;
-  text.CourseTitle = "Klavier";
-  text.CourseDescription = "Grundlagen\r\nfür Anfänger";
-  text.Activities[tExerciseID::excChordId].Groups = {{"Dreiklänge", {{"Dur und Moll", "Hören.\r\nSingen."}}}};
+  text.CourseTitle = "Piano";
+  text.CourseDescription = "Basics\r\nfor beginners – naïve ones too";
+  text.Activities[tExerciseID::excChordId].Groups = {{"Triads", {{"Major and minor", "Listen.\r\nSing."}}}};
   return text;
 }
 
@@ -179,12 +179,12 @@ TEST_F(tCourseContainerTest, ComponentsEndToEnd)
   tConfigText config;
   config.Assets = {"icon=images/icon.png", "back=images/back.png", "logo=images/logo.png"};
   const QByteArray png = Png();
-  const QByteArray german = TextBytes(GermanText());
+  const QByteArray english = TextBytes(CourseText());
   const QString path = ContainerPath("Piano");
   ASSERT_TRUE(WriteZip(path, {{"Course.config", Encrypted(ConfigXml(config))},
                               {"Course.tut", "course stream"},
-                              {"English_US.language", TextBytes(tCourseText())},
-                              {"Deutsch.language", german},
+                              {"English_US.language", english},
+                              {"Deutsch.language", TextBytes(tCourseText())},
                               {"Course.assets", "asset records"},
                               {"images/icon.png", png},
                               {"images/logo.png", png}}));
@@ -194,16 +194,16 @@ TEST_F(tCourseContainerTest, ComponentsEndToEnd)
 
   tWarnCatcher warnings;
   tCourseContainerComponents components;
-  tCourseContainer::CourseContainerComponents(components, path + "::Deutsch", ccpAll);
+  tCourseContainer::CourseContainerComponents(components, path + "::English_US", ccpAll);
   QStringList expected{"Course:Course.tut:" + path + ":course stream",
-                       "Language:Deutsch.language:" + path + ":" + QString::fromUtf8(german.left(20)),
+                       "Language:English_US.language:" + path + ":" + QString::fromUtf8(english.left(20)),
                        "Assets:Course.assets:" + path + ":asset records",
                        "Image:icon:images/icon.png:" + QString::fromUtf8(png.left(20)),
                        "Image:logo:images/logo.png:" + QString::fromUtf8(png.left(20))};
   EXPECT_EQ(Names(components), expected);
   EXPECT_EQ(warnings.Messages(), QStringList({"tCourseContainer.CourseContainerImages: ContainerType:Components "
                                               "ComponentType:Image File:images/back.png not exists aCoursePath:" +
-                                              path + "::Deutsch"}));
+                                              path + "::English_US"}));
 
   // The language component reads into the text it was made from.
   tCourseContainerComponent language;
@@ -212,11 +212,11 @@ TEST_F(tCourseContainerTest, ComponentsEndToEnd)
   tCourseText text;
   int module = 0, lesson = 0, activity = 0;
   ASSERT_TRUE(ImportFromStringList(lines, text, module, lesson, activity));
-  EXPECT_TRUE(text == GermanText()) << text.PrintCourseTextStr().toStdString();
+  EXPECT_TRUE(text == CourseText()) << text.PrintCourseTextStr().toStdString();
   EXPECT_EQ(QImage::fromData(components.Components[3].Stream).size(), QSize(2, 2));
 
   // One type at a time; the streams go with FreeStreams.
-  tCourseContainer::CourseContainerComponents(components, path + "::English_US", ccpImage);
+  tCourseContainer::CourseContainerComponents(components, path + "::Deutsch", ccpImage);
   EXPECT_EQ(components.ComponentCount(ccpImage), 2);
   EXPECT_EQ(components.ComponentCount(ccpCourse), 0);
   const QByteArray taken = components.Components[0].Stream;

@@ -1,0 +1,81 @@
+// The course text reader. The input is the text (UTF-8), split at line breaks as the course
+// operations split it. A text that reads is written and read again: the structure must be the
+// same (a title cut at 255 characters may lose one more character to the blank the writer puts
+// before it, so from the second reading on it must not change at all).
+#include "kvFuzzSupport.h"
+
+#include "courses/uCourseTextParser.h"
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace {
+
+void Check(bool aCondition)
+{
+  if (!aCondition)
+    std::abort();
+}
+
+bool Read(const QStringList& aLines, tCourseText& aText)
+{
+  int module = 0, lesson = 0, activity = 0;
+  const bool ok = ImportFromStringList(aLines, aText, module, lesson, activity);
+  if (ok)
+    Check(module == -1 && lesson == -1);
+  else
+    Check(lesson == -1 || (module >= 0 && activity >= 0));  // a lesson out of sequence names its place
+  return ok;
+}
+
+tCourseText Again(const tCourseText& aText)
+{
+  QStringList lines;
+  aText.ExportToStringList(lines);
+  tCourseText again;
+  Check(Read(lines, again));
+  return again;
+}
+
+bool HasFullLengthTitle(const tCourseText& aText)
+{
+  if (aText.CourseTitle.size() >= 255)
+    return true;
+  for (const tActivityStrings& activity : aText.Activities)
+    for (const tGroupStrings& group : activity.Groups) {
+      if (group.Title.size() >= 255)
+        return true;
+      for (const tLessonStrings& lesson : group.Lessons)
+        if (lesson.Title.size() >= 255)
+          return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
+{
+  FuzzInit(aArgc, aArgv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
+{
+  if (aSize > size_t(cCourseTextMaxBytes))
+    return 0;
+  static const QRegularExpression cBreak(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = QString::fromUtf8(FuzzBytes(aData, aSize)).split(cBreak);
+  tCourseText first;
+  if (!Read(lines, first))
+    return 0;
+  (void)first.PrintCourseTextStr();
+  for (int t = 0; t < EnumCount<tToneDefinitionType>(); ++t)
+    (void)first.ChordNameListAsArray(tToneDefinitionType(t));
+  const tCourseText second = Again(first);
+  if (!HasFullLengthTitle(first))
+    Check(second == first);
+  Check(Again(second) == second);
+  return 0;
+}
