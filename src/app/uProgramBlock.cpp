@@ -1,5 +1,6 @@
 #include "app/uProgramBlock.h"
 
+#include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSCommon_OS.h"
@@ -14,6 +15,7 @@
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
 #include "theory/uToneLibrary.h"
+#include "users/uLoginUser.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -124,6 +126,14 @@ bool tProgramBlock::ProjectfileBeforeCreate()
     Step("MidiPlayer");
     Step("LatencyCompensation");
     Step("AssetContainer");
+    // The program's pictures and documents; the factory presets come from it.
+    gAssetContainer = std::make_unique<tAssetContainer>();
+    gAssetContainer->LoadFromProgramBundle();
+    tLoginUser::fFactoryPresetsProvider = [] {
+      const tAssetData* presets =
+          gAssetContainer ? gAssetContainer->GetAsset(QStringLiteral("AID_FactoryPresetsXML")) : nullptr;
+      return presets && presets->Stream() ? *presets->Stream() : QByteArray();
+    };
     Step("ScreenScale");
     {
       const QScreen* screen = QGuiApplication::primaryScreen();
@@ -164,6 +174,8 @@ void tProgramBlock::Shutdown()
   Step("Shutdown");
   fMainWindow.reset();
   gToneLibrary.reset();
+  tLoginUser::fFactoryPresetsProvider = nullptr;
+  gAssetContainer.reset();
   gOSregAccess.reset();
   // The previous version's data that the user asked for is imported once everything else is
   // closed, so that no part of the program holds the data files open.

@@ -1,5 +1,6 @@
 #include "app/uProgramBlock.h"
 
+#include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
@@ -10,6 +11,7 @@
 #include "support/kvRecordingDialogs.h"
 #include "foundation/uWINutils.h"
 #include "support/kvTempRoot.h"
+#include "users/uLoginUser.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -80,13 +82,23 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
   fShownInLoop = false;
   bool versionFilled = false;
   bool registryReady = false;
+  bool assetsLoaded = false;
+  bool presetsProvided = false;
   EXPECT_EQ(Run([&](const QString& aStep, tProgramBlock&) {
               if (aStep == "tMainForm") {
                 versionFilled = gProgramVersion.AsCardinal() != 0;
                 registryReady = gOSregAccess != nullptr;
+                assetsLoaded = gAssetContainer && !gAssetContainer->FileLoadFailed() &&
+                               gAssetContainer->GetAsset("AID_Piano_Frame") != nullptr;
+                presetsProvided =
+                    tLoginUser::fFactoryPresetsProvider && tLoginUser::fFactoryPresetsProvider().contains("<");
               }
             }),
             0);
+  EXPECT_TRUE(assetsLoaded);
+  EXPECT_TRUE(presetsProvided);
+  EXPECT_EQ(gAssetContainer, nullptr);
+  EXPECT_FALSE(tLoginUser::fFactoryPresetsProvider);
   EXPECT_TRUE(InOrder({"AssertionHandler",
                        "Paths",
                        "NotificationHub",
