@@ -2,9 +2,6 @@
 // <folder>/<harness>/ (the folder is the first argument).
 #include "kvFuzzSupport.h"
 
-// ---- courses: course files
-#include "courses/uCourse.h"
-// ----
 #include "foundation/uAES.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
@@ -41,6 +38,7 @@
 #include "users/uUserLists.h"
 // ----
 // ---- courses: configuration, containers, course texts
+#include "courses/uCourse.h"
 #include "courses/uCourseConfig.h"
 #include "courses/uCourseTextParser.h"
 #include <QImage>
