@@ -143,8 +143,7 @@ void BM_HashSameBytes(benchmark::State& aState)
   const QByteArray file = Saved();
   for (auto _ : aState) {
     uint32_t hash = 0;
-    benchmark::DoNotOptimize(
-        MurmurHash3_x86_32(file.constData(), int32_t(file.size() - 4), hash, cCourseTrailerSeed));
+    benchmark::DoNotOptimize(MurmurHash3_x86_32(file.constData(), int32_t(file.size() - 4), hash, cCourseTrailerSeed));
   }
   aState.SetBytesProcessed(aState.iterations() * file.size());
 }

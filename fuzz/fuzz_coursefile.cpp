@@ -126,15 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
   switch (aData[0] % 3) {
-    case 0:
-      WholeCourse(in);
-      break;
-    case 1:
-      HeaderOnly(in);
-      break;
-    default:
-      AssetBody(in);
-      break;
+    case 0: WholeCourse(in); break;
+    case 1: HeaderOnly(in); break;
+    default: AssetBody(in); break;
   }
   return 0;
 }

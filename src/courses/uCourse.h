@@ -482,8 +482,7 @@ protected:
                                             bool& aUsesCustomizedTones);
 
 private:
-  bool ReadChunks(QIODevice& aStream, int64_t aContentEnd, tLessonVersion& aLessonVersion,
-                  bool& aUsesCustomizedTones);
+  bool ReadChunks(QIODevice& aStream, int64_t aContentEnd, tLessonVersion& aLessonVersion, bool& aUsesCustomizedTones);
   bool CheckStructure() const;
 
   std::unique_ptr<tToneLibrary> fToneLibrary;

@@ -14,10 +14,9 @@ namespace {
 constexpr uint8_t cAssetChunkVersion1 = 1;
 constexpr uint8_t cAssetChunkVersion2 = 2;
 
-const char* const cCourseAssetNames[14] = {"UniqueId",  "ShortDescription", "Reserved2",      "Reserved3",
-                                           "Reserved4", "Reserved5",        "NotUsed",        "NotUsed",
-                                           "NotUsed",   "NotUsed",          "HomeScreenIcon", "AppStoreIcon",
-                                           "CourseBackground", "NotUsed"};
+const char* const cCourseAssetNames[14] = {
+    "UniqueId", "ShortDescription", "Reserved2", "Reserved3",      "Reserved4",    "Reserved5",        "NotUsed",
+    "NotUsed",  "NotUsed",          "NotUsed",   "HomeScreenIcon", "AppStoreIcon", "CourseBackground", "NotUsed"};
 
 }  // namespace
 
@@ -72,8 +71,7 @@ void tCourseAssets::ReadBodyV1(QIODevice& aBody)
     if (!StreamReadString(aBody, text))
       return;
     if (!text.isEmpty())
-      Add(std::make_unique<tAssetData>(CourseAssetName(EnumFromOrd<tCourseAssetStrIndex>(i)), cCourseAssetFlags,
-                                       text));
+      Add(std::make_unique<tAssetData>(CourseAssetName(EnumFromOrd<tCourseAssetStrIndex>(i)), cCourseAssetFlags, text));
   }
   for (int i = 0; i <= Ord(tCourseAssetImageIndex::caiNotUsed3); ++i) {
     uint32_t size = 0;

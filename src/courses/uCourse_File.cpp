@@ -204,8 +204,8 @@ void tFileCourse::SetModulesFromHeader()
       kvAssert(headers[m].ModuleIndex == m,
                QStringLiteral("tFileCourse.SetModulesFromHeader: Error in ModuleID - it is defined as the index into "
                               "the module list"));
-      list.AddModule(std::make_unique<tCourseModule>(headers[m].ModuleIndex,
-                                                     EnumFromOrd<tExerciseID>(headers[m].ExerciseID), headers[m].Title));
+      list.AddModule(std::make_unique<tCourseModule>(
+          headers[m].ModuleIndex, EnumFromOrd<tExerciseID>(headers[m].ExerciseID), headers[m].Title));
     }
   }
 }

@@ -24,7 +24,7 @@ const std::vector<tEarlierStdCourse> cEarlierStdCourses = {
 
 namespace {
 
-constexpr uint16_t cHeaderOptionsRequired = 0x00FE;  // bits 1 to 7 set
+constexpr uint16_t cHeaderOptionsRequired = 0x00FE;   // bits 1 to 7 set
 constexpr uint16_t cHeaderOptionsForbidden = 0xFF00;  // bits 8 to 15 clear
 
 // The low 32 bits of the truncated value (a date read from a file may be anything: values that
@@ -140,18 +140,12 @@ tLessonVersion tCourseHeader::GetLessonVersion(uint32_t aOuterID)
 {
   using enum tLessonVersion;
   switch (aOuterID) {
-    case cCourseIdKVTF:
-      return lv60;
-    case cCourseIdKC61:
-      return lv61;
-    case cCourseIdKC70:
-      return lv70;
-    case cCourseIdKC71:
-      return lv71;
-    case cCourseIdKC72:
-      return lv72;
-    default:
-      break;
+    case cCourseIdKVTF: return lv60;
+    case cCourseIdKC61: return lv61;
+    case cCourseIdKC70: return lv70;
+    case cCourseIdKC71: return lv71;
+    case cCourseIdKC72: return lv72;
+    default: break;
   }
   const uint8_t b0 = uint8_t(aOuterID & 0xFF);
   const uint8_t b1 = uint8_t((aOuterID >> 8) & 0xFF);
@@ -174,18 +168,12 @@ uint32_t tCourseHeader::OuterIDOfVersion(tLessonVersion aLessonVersion)
 {
   using enum tLessonVersion;
   switch (aLessonVersion) {
-    case lv60:
-      return cCourseIdKVTF;
-    case lv61:
-      return cCourseIdKC61;
-    case lv70:
-      return cCourseIdKC70;
-    case lv71:
-      return cCourseIdKC71;
-    case lv72:
-      return cCourseIdKC72;
-    default:
-      return 0;
+    case lv60: return cCourseIdKVTF;
+    case lv61: return cCourseIdKC61;
+    case lv70: return cCourseIdKC70;
+    case lv71: return cCourseIdKC71;
+    case lv72: return cCourseIdKC72;
+    default: return 0;
   }
 }
 

@@ -36,7 +36,7 @@ bool ExtraDataIsZero(const tCourseExtraData& aData)
 
 QString ExerciseIDName(tExerciseID aExerciseID)
 {
-  static const char* const cNames[] = {"excNone",       "excChordId",   "excIntvalId",   "excIntvalComp",
+  static const char* const cNames[] = {"excNone",       "excChordId",    "excIntvalId",   "excIntvalComp",
                                        "excRhythmImit", "excRhythmRead", "excRhythmCorr", "excChordInv",
                                        "excScaleId",    "excMelodyDict", "excChordProg",  "excRhythmDict",
                                        "excIntvalSing", "excMelodyRead", "excMelodyImit"};
@@ -100,10 +100,10 @@ void tCourseLesson::Assign(const tCourseLesson& aLesson, bool aWithSetup)
 bool tCourseLesson::IsEqual(const tCourseLesson& aLesson) const
 {
   return fTitle == aLesson.fTitle && fDescription == aLesson.fDescription && fModuleIndex == aLesson.fModuleIndex &&
-         fExtraData == aLesson.fExtraData && fOptions == aLesson.fOptions &&
-         fReservedLevel == aLesson.fReservedLevel && fResultCorrectLevel == aLesson.fResultCorrectLevel &&
-         fResultFailLevel == aLesson.fResultFailLevel && fQuestionsInLesson == aLesson.fQuestionsInLesson &&
-         fSupplementalQuestions == aLesson.fSupplementalQuestions && fFallbackLesson == aLesson.fFallbackLesson;
+         fExtraData == aLesson.fExtraData && fOptions == aLesson.fOptions && fReservedLevel == aLesson.fReservedLevel &&
+         fResultCorrectLevel == aLesson.fResultCorrectLevel && fResultFailLevel == aLesson.fResultFailLevel &&
+         fQuestionsInLesson == aLesson.fQuestionsInLesson && fSupplementalQuestions == aLesson.fSupplementalQuestions &&
+         fFallbackLesson == aLesson.fFallbackLesson;
 }
 
 tExerciseID tCourseLesson::GetExerciseID() const

@@ -12,13 +12,11 @@
 
 tCourseModule::tCourseModule(int32_t aModuleIndex, tExerciseID aExerciseID, const QString& aTitle)
     : fTitle(aTitle), fModuleIndex(aModuleIndex), fExerciseID(aExerciseID)
-{
-}
+{}
 
 tCourseModule::tCourseModule(const tCourseModule& aModule, std::nullptr_t)
     : fTitle(aModule.fTitle), fModuleIndex(aModule.fModuleIndex), fExerciseID(aModule.fExerciseID)
-{
-}
+{}
 
 tCourseModule::~tCourseModule() = default;
 

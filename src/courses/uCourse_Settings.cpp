@@ -90,8 +90,8 @@ tLessonSettingIDs tCourseLesson::GetAvailableSettings() const
   tLessonSettingIDs result{100};
   if (!fExSetup)
     return result;
-  result = result + tLessonSettingIDs{101, cIDQuestions, cIDSupplemental, 117, cIDFailLevel, cIDCorrectLevel,
-                                      cIDFallback, cIDSaveVoiceList};
+  result = result + tLessonSettingIDs{101,          cIDQuestions,    cIDSupplemental, 117,
+                                      cIDFailLevel, cIDCorrectLevel, cIDFallback,     cIDSaveVoiceList};
   using enum tExerciseID;
   const tExerciseID exercise = GetExerciseID();
   if (exercise == excChordId || exercise == excIntvalId || exercise == excChordInv || exercise == excScaleId ||
@@ -173,18 +173,12 @@ int32_t tCourseLesson::GetSettingInteger(int aID) const
     return Permissions().GetIntegerValue(entry->Setting);
   }
   switch (aID) {
-    case cIDQuestions:
-      return fQuestionsInLesson;
-    case cIDSupplemental:
-      return fSupplementalQuestions;
-    case cIDFailLevel:
-      return fResultFailLevel;
-    case cIDCorrectLevel:
-      return fResultCorrectLevel;
-    case cIDFallback:
-      return fFallbackLesson;
-    default:
-      break;
+    case cIDQuestions: return fQuestionsInLesson;
+    case cIDSupplemental: return fSupplementalQuestions;
+    case cIDFailLevel: return fResultFailLevel;
+    case cIDCorrectLevel: return fResultCorrectLevel;
+    case cIDFallback: return fFallbackLesson;
+    default: break;
   }
   kvAssert(false, QStringLiteral("tCourseLesson.GetSettingInteger: Unknown ID"));
   return -1;
@@ -203,23 +197,12 @@ void tCourseLesson::SetSettingInteger(int aID, int32_t aValue)
     return;
   }
   switch (aID) {
-    case cIDQuestions:
-      SetQuestionsInLesson(uint16_t(aValue));
-      return;
-    case cIDSupplemental:
-      fSupplementalQuestions = uint16_t(aValue);
-      return;
-    case cIDFailLevel:
-      fResultFailLevel = uint8_t(aValue);
-      return;
-    case cIDCorrectLevel:
-      fResultCorrectLevel = uint8_t(aValue);
-      return;
-    case cIDFallback:
-      fFallbackLesson = int16_t(aValue);
-      return;
-    default:
-      break;
+    case cIDQuestions: SetQuestionsInLesson(uint16_t(aValue)); return;
+    case cIDSupplemental: fSupplementalQuestions = uint16_t(aValue); return;
+    case cIDFailLevel: fResultFailLevel = uint8_t(aValue); return;
+    case cIDCorrectLevel: fResultCorrectLevel = uint8_t(aValue); return;
+    case cIDFallback: fFallbackLesson = int16_t(aValue); return;
+    default: break;
   }
   kvAssert(false, QStringLiteral("tCourseLesson.SetSettingInteger: Unknown ID"));
 }
@@ -239,16 +222,12 @@ int32_t tCourseLesson::GetSettingIntegerMin(int aID) const
   if (const tSettingIDEntry* entry = FindPermissionID(aID))
     return Permissions().IntegerMinValue(entry->Setting);
   switch (aID) {
-    case cIDQuestions:
-      return 1;
+    case cIDQuestions: return 1;
     case cIDSupplemental:
     case cIDFailLevel:
-    case cIDCorrectLevel:
-      return 0;
-    case cIDFallback:
-      return -1;
-    default:
-      break;
+    case cIDCorrectLevel: return 0;
+    case cIDFallback: return -1;
+    default: break;
   }
   kvAssert(false, QStringLiteral("tCourseLesson.GetSettingIntegerMin: Unknown ID"));
   return -1;

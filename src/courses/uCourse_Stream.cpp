@@ -73,8 +73,8 @@ int tFileCourse::UpdateAndSaveScoreLibrary(QIODevice& aStream, tLessonVersion aL
   kvAssert(fScoreLibrary != nullptr,
            QStringLiteral("tFileCourse.UpdateAndSaveScoreLibrary: Assumed fScoreLibrary to be tStreamScoreLib here!"));
   fScoreLibrary->RemoveUnusedScores(ids);
-  int written = fScoreLibrary->SaveToStream(
-      aStream, aLessonVersion == tLessonVersion::lv72 ? tVoiceListVersion::vlv80 : tVoiceListVersion::vlv60);
+  int written = fScoreLibrary->SaveToStream(aStream, aLessonVersion == tLessonVersion::lv72 ? tVoiceListVersion::vlv80
+                                                                                            : tVoiceListVersion::vlv60);
   tSQLiteStreamScoreLib database(fHeader->GetUniqueCourseID());
   database.Assign(*fScoreLibrary, true);
   database.WriteScoreListToSQL();
@@ -238,8 +238,7 @@ bool tFileCourse::ReadChunks(QIODevice& aStream, int64_t aContentEnd, tLessonVer
         AddLesson(std::move(lesson));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return true;

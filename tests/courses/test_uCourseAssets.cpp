@@ -59,8 +59,8 @@ TEST_F(tCourseAssetsTest, VersionOneIsReadAndWrittenAsVersionTwo)
   EXPECT_EQ(bytes, picture);
 
   // Written back: version 2, two records, laid out by hand.
-  const QByteArray records = Str16("UNIQUEID") + U8(0x0F) + U8(6) + U32(9) + "course-17" +
-                             Str16("COURSEBACKGROUND") + U8(0x0F) + U8(2) + U32(100) + picture;
+  const QByteArray records = Str16("UNIQUEID") + U8(0x0F) + U8(6) + U32(9) + "course-17" + Str16("COURSEBACKGROUND") +
+                             U8(0x0F) + U8(2) + U32(100) + picture;
   const QByteArray expected = Chunk("KVTA", U8(2) + U32(2) + records);
   EXPECT_EQ(Bytes([&](QIODevice& s) { return assets.SaveToStream(s); }), expected);
 
@@ -112,8 +112,8 @@ TEST_F(tCourseAssetsTest, LengthsAreCheckedAgainstTheBody)
 
 TEST_F(tCourseAssetsTest, ANewerAssetChunkDoesNotStopACourse)
 {
-  const QByteArray header = U16(2) + F64(45000.25) + U32(7) + QByteArray(8, '\0') + U16(0) + Str16("T") + Str16("") +
-                            Str16("");
+  const QByteArray header =
+      U16(2) + F64(45000.25) + U32(7) + QByteArray(8, '\0') + U16(0) + Str16("T") + Str16("") + Str16("");
   const QByteArray file =
       CourseFile("KC71", Chunk("KVTH", header) + Chunk("KVTA", U8(3) + QByteArray(40, '\x7F')), true);
   tFileCourse course;

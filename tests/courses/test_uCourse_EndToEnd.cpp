@@ -22,7 +22,8 @@ std::unique_ptr<tFileCourse> MixedCourse(std::vector<int64_t>& aScoreIDs)
   course->Header().InitNewCourse("Teacher");
   course->Header().fTitle = "Ear training, book 1";
   course->Header().fDescription = "Chords, melodies and a word first.";
-  course->GetModuleList(tExerciseID::excNone).AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, "Start"));
+  course->GetModuleList(tExerciseID::excNone)
+      .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, "Start"));
   course->GetModuleList(tExerciseID::excNone).AddModule(std::make_unique<tCourseModule>(1, tExerciseID::excNone, ""));
 
   // The course's own tone library with a custom chord.

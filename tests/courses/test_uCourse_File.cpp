@@ -16,17 +16,17 @@ namespace {
 QByteArray HeaderBodyLv61(uint16_t aLessonCount)
 {
   return U16(2) + F64(45000.25) + U32(0x01020304) +  // organisation, date, ID part
-         U16(1) +                                     // one module entry
-         U16(0) + U16(aLessonCount) + U8(0) + Str16("Basics") + Str16("") +
-         Str16("Chords") + Str16("First steps") + Str16("Ann");
+         U16(1) +                                    // one module entry
+         U16(0) + U16(aLessonCount) + U8(0) + Str16("Basics") + Str16("") + Str16("Chords") + Str16("First steps") +
+         Str16("Ann");
 }
 
 // A lesson chunk body up to the description (no extra data).
 QByteArray LessonFields(uint8_t aExercise, const char* aTitle, uint16_t aQuestions, uint16_t aOptions,
                         uint16_t aFallback)
 {
-  return U8(aExercise) + U16(0) + Str16(aTitle) + U8(20) + U8(85) + U8(60) + U16(aQuestions) + U16(2) +
-         U16(aOptions) + U16(aFallback) + Str16("Name the chord");
+  return U8(aExercise) + U16(0) + Str16(aTitle) + U8(20) + U8(85) + U8(60) + U16(aQuestions) + U16(2) + U16(aOptions) +
+         U16(aFallback) + Str16("Name the chord");
 }
 
 class tCourseFileTest : public tCourseTest
@@ -38,7 +38,8 @@ protected:
     auto course = std::make_unique<tFileCourse>();
     course->Header().InitNewCourse("Ann");
     course->Header().fTitle = "Small";
-    course->GetModuleList(tExerciseID::excNone).AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, "M"));
+    course->GetModuleList(tExerciseID::excNone)
+        .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, "M"));
     auto chord = tCourseLesson::CreateForExercise(tExerciseID::excChordId);
     chord->SetTitle("Triads");
     chord->ExSetup()->AsChord()->SetCheckedID(4, true);
@@ -218,7 +219,8 @@ TEST_F(tCourseFileTest, NewerAndDamagedLessonsAndStructures)
   {
     tFileCourse course;
     tLessonVersion version{};
-    const QByteArray good = CourseFile("KC72", Chunk("KVTH", header72) + Chunk("KVTL", LessonFields(0, "", 0, 4, 0)), true);
+    const QByteArray good =
+        CourseFile("KC72", Chunk("KVTH", header72) + Chunk("KVTL", LessonFields(0, "", 0, 4, 0)), true);
     EXPECT_TRUE(Load(course, good, version));
     const QByteArray newer =
         CourseFile("KC72", Chunk("KVTH", header72) + Chunk("KVTL", LessonFields(0, "", 0, 4 | (1 << 9), 0)), true);
@@ -270,10 +272,12 @@ TEST_F(tCourseFileTest, EveryChunkIsReadFromItsOwnBytes)
   EXPECT_EQ(module->Items(1)->Title(), "Second");
 
   // A setup stream cut short by its chunk fails, though the bytes it wants follow the chunk.
-  const QByteArray cut = Chunk("KVTL", LessonFields(1, "First", 10, 0, 0xFFFF) + setupBytes.left(setupBytes.size() - 3));
+  const QByteArray cut =
+      Chunk("KVTL", LessonFields(1, "First", 10, 0, 0xFFFF) + setupBytes.left(setupBytes.size() - 3));
   EXPECT_FALSE(Loads(CourseFile("KC61", header + cut + setupBytes.right(3) + second, false)));
   // A field running past its chunk.
-  EXPECT_FALSE(Loads(CourseFile("KC61", header + Chunk("KVTL", LessonFields(0, "x", 0, 0, 0).left(9)) + second, false)));
+  EXPECT_FALSE(
+      Loads(CourseFile("KC61", header + Chunk("KVTL", LessonFields(0, "x", 0, 0, 0).left(9)) + second, false)));
   // A chunk reaching past the content.
   QByteArray past = CourseFile("KC61", header + padded + second, false);
   past.chop(1);
@@ -460,7 +464,8 @@ TEST_F(tCourseFileTest, FilesAreWrittenSafelyAndBounded)
   EXPECT_EQ(version, tLessonVersion::lvNotSet);
   const QStringList texts = reports.Take();
   ASSERT_FALSE(texts.isEmpty());
-  EXPECT_TRUE(texts.join("\n").contains("tFileCourse.LoadFromFile: Error loading file: " + big)) << texts.join("\n").toStdString();
+  EXPECT_TRUE(texts.join("\n").contains("tFileCourse.LoadFromFile: Error loading file: " + big))
+      << texts.join("\n").toStdString();
 
   // Standard-course paths are not files.
   tWarnCatcher warnings;

@@ -227,8 +227,7 @@ TEST_F(tCourseModelTest, HeaderDefaultsAndUniqueIds)
 
   EXPECT_EQ(tCourseHeader::GetStdCourseIndexIdFromCourseID(0), tStdCourseIndexId::citNotStdCourse);
   EXPECT_EQ(tCourseHeader::GetStdCourseIndexIdFromCourseID(5434277473349419886ull), tStdCourseIndexId::citStdCourse);
-  EXPECT_EQ(tCourseHeader::GetStdCourseIndexIdFromCourseID(10191871790522866880ull),
-            tStdCourseIndexId::citStdCourse);
+  EXPECT_EQ(tCourseHeader::GetStdCourseIndexIdFromCourseID(10191871790522866880ull), tStdCourseIndexId::citStdCourse);
   EXPECT_EQ(tCourseHeader::GetStdCourseIndexIdFromCourseID(42), tStdCourseIndexId::citNotStdCourse);
 }
 
