@@ -1016,8 +1016,8 @@ void AssetSeeds()
   container.Add(std::make_unique<tAssetData>("AID_Zipped", tAssetDataType::atXML,
                                              tAssetFlagSet{tAssetFlag::afWin, tAssetFlag::afZip},
                                              QByteArray("<presets><preset/></presets>")));
-  container.Add(std::make_unique<tAssetData>("AID_Empty", tAssetDataType::atSVG, tAssetFlagSet{tAssetFlag::afMac},
-                                             QByteArray()));
+  container.Add(
+      std::make_unique<tAssetData>("AID_Empty", tAssetDataType::atSVG, tAssetFlagSet{tAssetFlag::afMac}, QByteArray()));
   container.Add(std::make_unique<tAssetData>("AID_Text", tAssetFlagSet{tAssetFlag::afWin, tAssetFlag::afGeneric},
                                              QStringLiteral("A text asset")));
   const QByteArray records = Written([&](QIODevice& s) { container.SaveToStream(s); });
