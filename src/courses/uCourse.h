@@ -73,6 +73,30 @@ struct tModuleHeader
   QString Reserved;
 };
 
+// Which modules and lessons of a course are taken (lesson import): per exercise list one entry
+// per module.
+struct tCourseModuleChecked
+{
+  // The module itself is taken as a new module.
+  bool Checked = false;
+  // One flag per lesson of the module.
+  std::vector<bool> Lessons;
+};
+struct tCourseLessonsChecked
+{
+  tEnumArray<tExerciseID, std::vector<tCourseModuleChecked>> ModuleLists;
+
+  // The lesson's flag; false for a position the object does not hold.
+  bool IsLessonChecked(tExerciseID aExerciseID, int aModule, int aLesson) const
+  {
+    const auto& modules = ModuleLists[aExerciseID];
+    if (aModule < 0 || aModule >= int(modules.size()))
+      return false;
+    const auto& lessons = modules[size_t(aModule)].Lessons;
+    return aLesson >= 0 && aLesson < int(lessons.size()) && lessons[size_t(aLesson)];
+  }
+};
+
 // Lesson-setting ids (96 to 159) of the lesson editor as a 64-bit set: id n is bit n - 96.
 class tLessonSettingIDs
 {
@@ -447,8 +471,9 @@ public:
   // The course's own tone library, else the program's (nullptr and a warning without both).
   tToneLibrary* GetToneLibrary() const;
   bool UsesCustomizedTones() const;
-  void GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs) const;
-  void GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs) const;
+  // With aChecked, only the lessons whose flag is set there.
+  void GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs, const tCourseLessonsChecked* aChecked = nullptr) const;
+  void GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs, const tCourseLessonsChecked* aChecked = nullptr) const;
   void SetHeaderFromModules();
   void SetModulesFromHeader();
   // Points every chord-type lesson whose list can hold custom definitions at the course's list.

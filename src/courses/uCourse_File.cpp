@@ -14,15 +14,19 @@
 
 namespace {
 
-// Calls aVisit for every lesson of lists 0 to 14, modules and lessons in order.
-void ForEachLesson(const tFileCourse& aCourse, const std::function<void(tCourseLesson&)>& aVisit)
+// Calls aVisit for every lesson of lists 0 to 14, modules and lessons in order (with aChecked,
+// only for the lessons checked there).
+void ForEachLesson(const tFileCourse& aCourse, const std::function<void(tCourseLesson&)>& aVisit,
+                   const tCourseLessonsChecked* aChecked = nullptr)
 {
   for (int e = 0; e <= Ord(tExerciseID::excMelodyImit); ++e) {
-    const tCourseModuleList& list = aCourse.GetModuleList(EnumFromOrd<tExerciseID>(e));
+    const tExerciseID exercise = EnumFromOrd<tExerciseID>(e);
+    const tCourseModuleList& list = aCourse.GetModuleList(exercise);
     for (int m = 0; m < list.Count(); ++m) {
       const tCourseModule* module = list.Items(m);
       for (int l = 0; l < module->Count(); ++l)
-        aVisit(*module->Items(l));
+        if (!aChecked || aChecked->IsLessonChecked(exercise, m, l))
+          aVisit(*module->Items(l));
     }
   }
 }
@@ -144,34 +148,40 @@ bool tFileCourse::UsesCustomizedTones() const
   return uses;
 }
 
-void tFileCourse::GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs) const
+void tFileCourse::GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs, const tCourseLessonsChecked* aChecked) const
 {
   aScoreIDs.clear();
-  ForEachLesson(*this, [&](tCourseLesson& lesson) {
-    if (!tExSetupBase::ExSetupHasScores(lesson.ExSetup()))
-      return;
-    std::vector<int64_t> ids;
-    lesson.ExSetup()->AsScoreLib()->ScoreReferenceList().GetScoreIDs(ids);
-    for (int64_t id : ids)
-      if (std::find(aScoreIDs.begin(), aScoreIDs.end(), id) == aScoreIDs.end())
-        aScoreIDs.push_back(id);
-  });
+  ForEachLesson(
+      *this,
+      [&](tCourseLesson& lesson) {
+        if (!tExSetupBase::ExSetupHasScores(lesson.ExSetup()))
+          return;
+        std::vector<int64_t> ids;
+        lesson.ExSetup()->AsScoreLib()->ScoreReferenceList().GetScoreIDs(ids);
+        for (int64_t id : ids)
+          if (std::find(aScoreIDs.begin(), aScoreIDs.end(), id) == aScoreIDs.end())
+            aScoreIDs.push_back(id);
+      },
+      aChecked);
 }
 
-void tFileCourse::GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs) const
+void tFileCourse::GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs, const tCourseLessonsChecked* aChecked) const
 {
-  ForEachLesson(*this, [&](tCourseLesson& lesson) {
-    tChordExSetup* chord = CustomCapableChordSetup(lesson, nullptr);
-    if (!chord)
-      return;
-    const tToneDefinitionList* list = chord->GetToneDefinitionList();
-    tUniqueIntegerList* ids = aToneIDs.GetToneDefList(list->ToneDefinitionType());
-    if (!ids)
-      return;
-    for (int id : chord->CheckedIDlist().Values())
-      if (!list->IsPredefined(id))
-        ids->Add(id);
-  });
+  ForEachLesson(
+      *this,
+      [&](tCourseLesson& lesson) {
+        tChordExSetup* chord = CustomCapableChordSetup(lesson, nullptr);
+        if (!chord)
+          return;
+        const tToneDefinitionList* list = chord->GetToneDefinitionList();
+        tUniqueIntegerList* ids = aToneIDs.GetToneDefList(list->ToneDefinitionType());
+        if (!ids)
+          return;
+        for (int id : chord->CheckedIDlist().Values())
+          if (!list->IsPredefined(id))
+            ids->Add(id);
+      },
+      aChecked);
   aToneIDs.Sort();
 }
 

@@ -274,6 +274,11 @@ TEST_F(tCourseModelTest, ScoreAndToneIdsInUse)
   std::vector<int64_t> ids{99};
   course.GetScoreIDsInUse(ids);
   EXPECT_EQ(ids, std::vector<int64_t>({b->UniqueId(), a->UniqueId()}));
+  // Only the checked lessons: the second (score a) and one past the module's end.
+  tCourseLessonsChecked checked;
+  checked.ModuleLists[tExerciseID::excNone] = {tCourseModuleChecked{false, {false, true, false, false, true}}};
+  course.GetScoreIDsInUse(ids, &checked);
+  EXPECT_EQ(ids, std::vector<int64_t>({a->UniqueId()}));
 
   // A custom chord of the program's library, selected by a chord lesson.
   const int customID = 256;
@@ -288,4 +293,7 @@ TEST_F(tCourseModelTest, ScoreAndToneIdsInUse)
   course.GetCustomToneIDsInUse(toneIDs);
   EXPECT_EQ(toneIDs.GetToneDefList(tToneDefinitionType::tdtChord)->Values(), std::vector<int>({customID}));
   EXPECT_EQ(toneIDs.Count(), 1);
+  tToneLibraryIDs uncheckedIDs;
+  course.GetCustomToneIDsInUse(uncheckedIDs, &checked);
+  EXPECT_EQ(uncheckedIDs.Count(), 0);
 }
