@@ -45,6 +45,10 @@ void CheckAlike(tFileCourse& aFirst, tFileCourse& aSecond)
     for (int m = 0; m < x.Count(); ++m) {
       Check(x[m]->Title() == y[m]->Title() && x[m]->Count() == y[m]->Count());
       for (int l = 0; l < x[m]->Count(); ++l) {
+        // Extra data is written only under option bit 3, which the writer sets from the data
+        // (never for data whose first byte is 2): what was not written cannot come back.
+        if (!x[m]->Items(l)->HasOption(tLessonOption::loExtraData))
+          x[m]->Items(l)->SetExtraData({});
         Check(x[m]->Items(l)->IsEqual(*y[m]->Items(l)));
         Check(x[m]->Items(l)->GetExerciseID() == y[m]->Items(l)->GetExerciseID());
       }
