@@ -506,3 +506,34 @@ TEST_F(tCourseFileTest, EmptyCourseAndHeaderOnlyReader)
   EXPECT_EQ(tCourseHeader::LoadCreateHeaderFromStream(nullptr, version), nullptr);
   EXPECT_TRUE(warnings.Contains("aStream not assigned"));
 }
+
+TEST_F(tCourseFileTest, ExtraDataTravelsUnderOptionBitThree)
+{
+  const struct
+  {
+    tCourseExtraData Data;
+    tLessonVersion Version;
+    bool Stored;
+  } cases[] = {
+      {{1, 0, 0, 0, 0, 0, 0, 0}, tLessonVersion::lv70, true},
+      {{0, 0, 0, 0, 0, 0, 0, 5}, tLessonVersion::lv72, true},
+      {{2, 9, 9, 9, 9, 9, 9, 9}, tLessonVersion::lv71, false},  // first byte 2: not stored
+      {{0, 0, 0, 0, 0, 0, 0, 0}, tLessonVersion::lv71, false},
+      {{1, 2, 3, 4, 5, 6, 7, 8}, tLessonVersion::lv61, false},  // no such field before lv70
+  };
+  for (const auto& c : cases) {
+    auto course = SmallCourse();
+    tCourseLesson* lesson = course->GetModuleList(tExerciseID::excNone)[0]->Items(0);
+    lesson->SetExtraData(c.Data);
+    lesson->SetOption(tLessonOption::loExtraData, !c.Stored);  // the writer decides
+    const QByteArray file = Save(*course, c.Version);
+    tFileCourse loaded;
+    tLessonVersion version{};
+    ASSERT_TRUE(Load(loaded, file, version));
+    const tCourseLesson* back = loaded.GetModuleList(tExerciseID::excNone)[0]->Items(0);
+    if (c.Version >= tLessonVersion::lv70) {
+      EXPECT_EQ(back->HasOption(tLessonOption::loExtraData), c.Stored) << Ord(c.Version);
+    }
+    EXPECT_EQ(back->ExtraData(), c.Stored ? c.Data : tCourseExtraData{}) << Ord(c.Version);
+  }
+}
