@@ -38,6 +38,7 @@
 #include "users/uUserLists.h"
 // ----
 // ---- courses: configuration, containers, course texts
+#include "courses/uCourse.h"
 #include "courses/uCourseConfig.h"
 #include "courses/uCourseTextParser.h"
 #include <QImage>
@@ -515,6 +516,97 @@ void ScoreChunkSeeds()
        QByteArray(1, '\1') + Written([&](QIODevice& s) { database.SaveToStream(s, tVoiceListVersion::vlv80); }).mid(8));
 }
 
+// ---- Course files (fuzz_coursefile): selector byte (0 whole reader, 1 header only, 2 asset
+// body), then the file or the body. Our writer in every version, with own tone definitions,
+// scores and assets.
+void CourseFileSeeds()
+{
+  tFileCourse course;
+  course.Header().InitNewCourse(QStringLiteral("Ann"));
+  course.Header().fTitle = QStringLiteral("Seed course");
+  course.GetModuleList(tExerciseID::excNone).AddModule(
+      std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("First")));
+  course.GetModuleList(tExerciseID::excNone).AddModule(std::make_unique<tCourseModule>(1, tExerciseID::excNone, QString()));
+  auto library = std::make_unique<tToneLibrary>();
+  tChordDefinitionStatic custom;
+  custom.ChordID = 256;
+  custom.Tones[0].Tone = 60;
+  custom.Tones[1].Tone = 64;
+  custom.Tones[2].Tone = 69;
+  custom.TonesCount = 3;
+  custom.Name = QStringLiteral("Six");
+  library->Chords()->SetCustomChord(256, custom);
+  tToneDefinitionList* chords = library->Chords();
+  course.SetOwnToneLibrary(std::move(library));
+
+  auto intro = tCourseLesson::CreateForExercise(tExerciseID::excNone);
+  intro->SetTitle(QStringLiteral("Welcome"));
+  intro->SetDescription(QStringLiteral("Read me"));
+  intro->SetModuleIndex(0);
+  course.AddLesson(std::move(intro));
+  auto chord = tCourseLesson::CreateForExercise(tExerciseID::excChordId);
+  chord->ExSetup()->AsChord()->SetOwnToneDefinitionList(chords);
+  chord->ExSetup()->AsChord()->SetCheckedID(256, true);
+  chord->SetExtraData({1, 2, 3, 4, 5, 6, 7, 8});
+  chord->SetFallbackLesson(0);
+  chord->SetModuleIndex(0);
+  course.AddLesson(std::move(chord));
+
+  auto scores = std::make_unique<tStreamScoreLib>();
+  auto dictation = tCourseLesson::CreateForExercise(tExerciseID::excMelodyDict);
+  dictation->ExSetup()->AsScoreLib()->SetMelodySource(tMelodySource::msScoreLibrary);
+  tVoiceListEdit music(false);
+  music.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
+  auto* voice = new tVoiceStaff(true, tVoiceRole::vrQuestion, QStringLiteral("melody"));
+  music.Add(voice);
+  voice->SetStaffDestStave(0);
+  voice->SetVisible(true);
+  Append(*voice, 62, tNoteValue::nvHalf, tNoteType::ntDotted);
+  Append(*voice, 66, tNoteValue::nvHalf, tNoteType::ntDotted);
+  auto score = scores->CreateNewScore();
+  score->SetTitle(QStringLiteral("Tune"));
+  score->AssignVoiceList(&music);
+  score->SetBlobHash(tLibScore::HashBlob(score->BlobBytes()));
+  tLessonScoreRefList& references = dictation->ExSetup()->AsScoreLib()->ScoreReferenceList();
+  references.Add(tLessonScoreReference::CreateFromScore(score.get(), references.ScoreRefConfig()));
+  scores->ScoreList().Add(std::move(score));
+  course.SetScoreLibrary(std::move(scores));
+  dictation->SetModuleIndex(1);
+  course.AddLesson(std::move(dictation));
+
+  course.Header().fAssets = std::make_unique<tCourseAssets>();
+  QByteArray png("\x89PNG\r\n\x1a\n....", 12);
+  QBuffer picture(&png);
+  picture.open(QIODevice::ReadOnly);
+  course.Header().fAssets->LoadAssetFromStream(QStringLiteral("HomeScreenIcon"), tAssetDataType::atPNG, &picture);
+  QByteArray text("seed-1");
+  QBuffer textStream(&text);
+  textStream.open(QIODevice::ReadOnly);
+  course.Header().fAssets->LoadAssetFromStream(QStringLiteral("UniqueId"), tAssetDataType::atTXT, &textStream);
+
+  for (const auto& [name, version] :
+       {std::pair{"lv60", tLessonVersion::lv60}, std::pair{"lv61", tLessonVersion::lv61},
+        std::pair{"lv70", tLessonVersion::lv70}, std::pair{"lv71", tLessonVersion::lv71},
+        std::pair{"lv72", tLessonVersion::lv72}}) {
+    const QByteArray file = Written([&, v = version](QIODevice& s) { course.SaveCourseToStream(s, v); });
+    Seed("fuzz_coursefile", QString::fromLatin1(name), QByteArray(1, '\0') + file);
+    if (version == tLessonVersion::lv71)
+      Seed("fuzz_coursefile", QStringLiteral("header_lv71"), QByteArray(1, '\1') + file);
+  }
+  const QByteArray assets = Written([&](QIODevice& s) { course.Header().fAssets->SaveToStream(s); });
+  Seed("fuzz_coursefile", QStringLiteral("assets_v2"), QByteArray(1, '\2') + assets.mid(8));
+  QByteArray v1("\x01", 1);
+  for (int i = 0; i < 10; ++i) {
+    const QByteArray t = i == 0 ? QByteArray("id-7") : QByteArray();
+    v1 += char(t.size()) + QByteArray(1, '\0') + t;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const QByteArray p = i == 2 ? QByteArray(20, 'p') : QByteArray();
+    v1 += char(p.size()) + QByteArray(3, '\0') + p;
+  }
+  Seed("fuzz_coursefile", QStringLiteral("assets_v1"), QByteArray(1, '\2') + v1);
+}
+
 // ---- The presets XML (fuzz_presets): selector byte, then the document.
 void PresetSeeds()
 {
@@ -964,6 +1056,7 @@ int main(int argc, char** argv)
   ScoreSetupSeeds();
   WavSeeds();
   ScoreChunkSeeds();
+  CourseFileSeeds();
   PresetSeeds();
   MidiInSeeds();
   MusicXmlSeeds();

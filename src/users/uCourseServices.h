@@ -71,8 +71,8 @@ bool IsStandardCourseCategory(tCourseCategory aCategory);
 QString CourseTypeToStr(tCourseType aCourseType);
 
 // How a course file organises its lessons.
-enum class tCourseOrganizeType : uint8_t { ttNotSet, ttOrganizeByExercise, ttOrganizeMixedMode };
-KV_ENUM_LAST(tCourseOrganizeType, ttOrganizeMixedMode)
+enum class tOrganizeType : uint8_t { ttOrganizeNotSet, ttOrganizeByExercise, ttOrganizeMixedMode };
+KV_ENUM_LAST(tOrganizeType, ttOrganizeMixedMode)
 
 // Bit 2 of a lesson's option word marks an instruction lesson (no questions).
 inline constexpr int cLessonOptionInstruction = 2;
@@ -105,7 +105,7 @@ struct tCourseStructure
   // The header's title (else the file name without extension, else a default text).
   QString Title;
   QString FilePath;
-  tCourseOrganizeType OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
+  tOrganizeType OrganizeType = tOrganizeType::ttOrganizeMixedMode;
   // The module list of each exercise; entry excNone is the mixed list.
   tEnumArray<tExerciseID, std::vector<tCourseStructureModule>> ModuleLists;
 

@@ -107,7 +107,7 @@ bool tCourseState::IsSameCourseState(tCourseType aCourseType, const tAssignmentT
 void tCourseState::GetModuleAndLesson(tExerciseID aExerciseID, int32_t& aModule, int32_t& aLesson) const
 {
   const tCourseStructure* course = FullCourse();
-  if (course && course->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode)
+  if (course && course->OrganizeType == tOrganizeType::ttOrganizeMixedMode)
     aExerciseID = tExerciseID::excNone;
   CourseSelected().GetModuleAndLesson(tExerciseStateType::estCurrent, aExerciseID, aModule, aLesson);
   const int32_t count = course ? course->ModuleCount(aExerciseID) : 0;

@@ -402,7 +402,7 @@ bool tLoginUser::ActiveExercise(const tCourseStructure* aCourse, const QString& 
     kvWarnInternal(aCaller + QStringLiteral(": CourseMode.SelectedCourse not assigned"));
     return false;
   }
-  aExercise = aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone
+  aExercise = aCourse->OrganizeType == tOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone
                                                                                 : fCourseMode->CurrentExerciseID();
   return true;
 }
@@ -424,7 +424,7 @@ bool tLoginUser::GetSelectedLesson(const tCourseStructure* aCourse, tExerciseID 
     return false;
   }
   const tExerciseID exercise =
-      aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone : aExerciseID;
+      aCourse->OrganizeType == tOrganizeType::ttOrganizeMixedMode ? tExerciseID::excNone : aExerciseID;
   const tCourseStructure* own = state->FullCourse();
   if (own && own->FilePath != aCourse->FilePath)
     kvWarnInternal(OSFormat(QStringLiteral("tUserInfo.GetSelectedLesson: aCourse:%s <> lCourseState.FullCourse:%s"),

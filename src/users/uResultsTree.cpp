@@ -1027,7 +1027,7 @@ void tOrganizedResults::AddStructureFromCourse(const tCourseStructure* aCourse, 
     tResultSumBase* node = nullptr;
     if (kind != tStdCourseIndexId::citNotStdCourse)
       node = Add(AddMasterItemStdCourse(kind, aCourse->UniqueCourseID, true));
-    else if (aCourse->OrganizeType == tCourseOrganizeType::ttOrganizeByExercise) {
+    else if (aCourse->OrganizeType == tOrganizeType::ttOrganizeByExercise) {
       node = AddMasterItem(ChainCourseByExercise(), int64_t(aCourse->UniqueCourseID));
       node->SetContentType(rctIsOrganizedByExercise);
     } else {

@@ -73,7 +73,7 @@ inline tCourseStructure MakeCourse(uint64_t aCourseID, int aModules, int aLesson
   course.UniqueCourseID = aCourseID;
   course.Title = QStringLiteral("Course %1").arg(aCourseID);
   course.OrganizeType =
-      aByExercise ? tCourseOrganizeType::ttOrganizeByExercise : tCourseOrganizeType::ttOrganizeMixedMode;
+      aByExercise ? tOrganizeType::ttOrganizeByExercise : tOrganizeType::ttOrganizeMixedMode;
   auto& modules = course.ModuleLists[aByExercise ? aExercise : tExerciseID::excNone];
   for (int m = 0; m < aModules; ++m) {
     tCourseStructureModule module;

@@ -101,7 +101,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
 {
   tCourseStructure course;
   course.Title = QStringLiteral("Course A");
-  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
+  course.OrganizeType = tOrganizeType::ttOrganizeByExercise;
   SetLessonCounts(course, tExerciseID::excChordId, {0, 2, 3});
   fCourses->Courses.insert(QStringLiteral("a.tut"), course);
   tCourseStateList list;
@@ -131,7 +131,7 @@ TEST_F(tCourseStatesTest, ModuleAndLessonAreValidatedAgainstTheLoadedCourse)
 
   // An exercise without lessons, and a mixed-mode course reading the excNone entry.
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excScaleId), (tModuleNLesson{-1, -1}));
-  fCourses->Courses[QStringLiteral("a.tut")].OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
+  fCourses->Courses[QStringLiteral("a.tut")].OrganizeType = tOrganizeType::ttOrganizeMixedMode;
   SetLessonCounts(fCourses->Courses[QStringLiteral("a.tut")], tExerciseID::excNone, {4});
   sel.SetModuleAndLesson(estCurrent, tExerciseID::excNone, 0, 3);
   EXPECT_EQ(state->GetModuleAndLesson(tExerciseID::excMelodyImit), (tModuleNLesson{0, 3}));

@@ -274,7 +274,7 @@ TEST_F(tLoginUserTest, TheCoursePositionStaysInsideTheCourse)
   tCourseState* state = user.CourseMode().SelectedCourse();
   ASSERT_NE(state, nullptr);
   tCourseStructure course;
-  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
+  course.OrganizeType = tOrganizeType::ttOrganizeByExercise;
   SetLessonCounts(course, user.CourseMode().CurrentExerciseID(), {3, 2, 4, 2});
 
   state->SetSelectedLesson(tModuleNLesson{3, 0});
@@ -313,7 +313,7 @@ TEST_F(tLoginUserTest, TheSelectedLessonIsTheStatesPositionInTheExercisesModuleL
   EXPECT_FALSE(user.GetSelectedLesson(nullptr, tExerciseID::excIntvalId, module, lesson));
   EXPECT_TRUE(warnings.Contains("tLoginUser.GetSelectedLesson: aCourse not assigned"));
   tCourseStructure course;
-  course.OrganizeType = tCourseOrganizeType::ttOrganizeByExercise;
+  course.OrganizeType = tOrganizeType::ttOrganizeByExercise;
 
   user.CourseMode().SetSelectedCourse(tCourseType::ctStandard);
   tCourseState* state = user.CourseMode().SelectedCourse();
@@ -331,7 +331,7 @@ TEST_F(tLoginUserTest, TheSelectedLessonIsTheStatesPositionInTheExercisesModuleL
   EXPECT_THROW(user.GetSelectedLesson(&course, exercise, module, lesson), std::out_of_range);
 
   // A course in mixed mode is read from its mixed list, whatever the exercise.
-  course.OrganizeType = tCourseOrganizeType::ttOrganizeMixedMode;
+  course.OrganizeType = tOrganizeType::ttOrganizeMixedMode;
   SetLessonCounts(course, tExerciseID::excNone, {1, 4});
   selection.SetModuleAndLesson(tExerciseStateType::estCurrent, tExerciseID::excNone, 1, 3);
   ASSERT_TRUE(user.GetSelectedLesson(&course, exercise, module, lesson));
