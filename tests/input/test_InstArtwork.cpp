@@ -1,7 +1,7 @@
 // The built asset bundle and the artwork in it: every id loads and decodes, every frame cuts to
 // the rectangle its frames.txt line gives, the exercise screen's sets come out as configured, and
 // a guitar frame drawn by a widget paints only its border. A preview of the instruments drawn
-// with this artwork is written to the build tree (artwork_preview.png) for people to look at.
+// with this artwork is written to the build tree (test-output/artwork_preview.png) for people to look at.
 #include "foundation/uAssetContainer.h"
 #include "input/uInstImages.h"
 #include "support/kvWarnCatcher.h"
@@ -244,7 +244,9 @@ TEST_F(tArtworkTest, ExerciseScreenSetsAndADrawnGuitarFrame)
   sets.ToneImages->DrawToneIcon(&painter, QRectF(490, top + 120, 40, 30), tQuestionRelation::qrWrong);
   tImagesTone::DrawFirstTone(&painter, QRectF(550, top + 122, 26, 26));
   painter.end();
-  EXPECT_TRUE(preview.save(QStringLiteral("artwork_preview.png")));
+  const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
+  QDir().mkpath(outDir);
+  EXPECT_TRUE(preview.save(QDir(outDir).filePath(QStringLiteral("artwork_preview.png"))));
 }
 
 TEST_F(tArtworkTest, ARetinaFrameScalesWithoutMarkerFringes)
