@@ -1,5 +1,6 @@
 #include "app/uProgramBlock.h"
 
+#include "controls/dmStyling.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Notify.h"
@@ -226,6 +227,8 @@ int tProgramBlock::Run()
     fMainWindow->setWindowTitle(QStringLiteral("Korvane"));
     fMainWindow->resize(1024, 700);
     Step("TDataModule_Styling");
+    // Made here unless a screen already needed it.
+    GetDataModuleStyling();
     CreateExerciseScreen();
     if (!gTerminated)
       RunMessageLoop();

@@ -4,6 +4,13 @@
 
 std::unique_ptr<TDataModule_Styling> DataModule_Styling;
 
+TDataModule_Styling& GetDataModuleStyling()
+{
+  if (!DataModule_Styling)
+    DataModule_Styling = std::make_unique<TDataModule_Styling>();
+  return *DataModule_Styling;
+}
+
 namespace {
 
 // One preset: radius, then per state (normal, down, disabled, hover) the fill, the stroke and the

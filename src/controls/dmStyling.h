@@ -48,8 +48,11 @@ public:
   tSkinBtnHost SkinBtnHost_ScoreRefEditor_PlayCursor;
 };
 
-// The one instance; the start-up creates it.
+// The one instance; GetDataModuleStyling makes it on first use.
 extern std::unique_ptr<TDataModule_Styling> DataModule_Styling;
+// The one instance, made when there is none yet: every screen reaches the presets through it,
+// whichever is created first.
+TDataModule_Styling& GetDataModuleStyling();
 
 // A source of sub-images: the bitmap at a row and column of an image sheet.
 class tImageListBase

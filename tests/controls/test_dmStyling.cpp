@@ -106,3 +106,16 @@ TEST_F(tStylingTest, UpwardGradientAndTileTextArea)
   EXPECT_EQ(above, 0);
   EXPECT_GT(below, 0);
 }
+
+TEST(tStylingAccess, MadeOnFirstUseAndKeptAfterwards)
+{
+  ASSERT_EQ(DataModule_Styling, nullptr);
+  TDataModule_Styling& first = GetDataModuleStyling();
+  EXPECT_EQ(DataModule_Styling.get(), &first);
+  EXPECT_EQ(&GetDataModuleStyling(), &first);
+  // One made elsewhere is used as it is.
+  DataModule_Styling = std::make_unique<TDataModule_Styling>();
+  TDataModule_Styling* other = DataModule_Styling.get();
+  EXPECT_EQ(&GetDataModuleStyling(), other);
+  DataModule_Styling.reset();
+}

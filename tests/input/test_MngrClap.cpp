@@ -8,6 +8,7 @@
 #include "kvInputFakes.h"
 #include "kvSynthRig.h"
 
+#include "controls/uCtrlClap.h"
 #include "engine/kvEngineVoiceText.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uDeveloperSettings.h"
@@ -20,6 +21,7 @@
 #include "support/kvWarnCatcher.h"
 #include "theory/uNote_RealTime.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -314,6 +316,33 @@ TEST_F(tClapTest, AReadOnlyClapSoundsAndReportsButRecordsNothing)
   EXPECT_FALSE(fMngr->ClapIsDown());
   ASSERT_EQ(Claps().Count(), 1);
   EXPECT_EQ(Claps()[0].EndTimeOffset() - Claps()[0].TimeOffset(), 300 - 40);
+}
+
+// The on-screen pad wired as the exercise screen wires it: its keys record claps and the manager's
+// clap state comes back to the pad.
+TEST_F(tClapTest, ThePadRecordsClapsAndShowsTheManagersState)
+{
+  tCtrlClap pad;
+  pad.SetOnClapDown([this](tSender aSender, tAnswerInputMethod aInput) { fMngr->DoClapDown(aSender, aInput); });
+  pad.SetOnClapUp([this](tSender aSender, tAnswerInputMethod aInput) { fMngr->DoClapUp(aSender, aInput); });
+  fMngr->SetOnClapReceived([&pad](bool aDown) { pad.Clap(aDown); });
+  const auto key = [&pad](QEvent::Type aType, bool aRepeat) {
+    QKeyEvent event(aType, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), aRepeat);
+    QApplication::sendEvent(&pad, &event);
+  };
+  fClock.AdvanceMs(1000);
+  key(QEvent::KeyPress, false);
+  EXPECT_TRUE(fMngr->ClapIsDown());
+  EXPECT_TRUE(pad.ClapIsDown());
+  fClock.AdvanceMs(200);
+  key(QEvent::KeyRelease, true);
+  key(QEvent::KeyPress, true);
+  EXPECT_TRUE(pad.ClapIsDown());
+  key(QEvent::KeyRelease, false);
+  EXPECT_FALSE(fMngr->ClapIsDown());
+  EXPECT_FALSE(pad.ClapIsDown());
+  EXPECT_EQ(ClapDowns(), 1);
+  EXPECT_EQ(Claps().Count(), 1);
 }
 
 // A release closes only the clap its own press recorded, and always leaves the clap up.

@@ -1,0 +1,205 @@
+// The microphone icon: the glow from peak levels and from clap flashes with their fade, the level
+// ring, the lock, the picture sizing rules and the heights, read back from offscreen paints.
+
+#include "controls/uCtrlMicrophone.h"
+#include "kvControlsTest.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Filled(int aWidth, int aHeight, QColor aColor)
+{
+  QImage image(aWidth, aHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(aColor);
+  return image;
+}
+
+// A transparent picture with a 4-pixel blue frame.
+QImage Frame(int aWidth, int aHeight)
+{
+  QImage image = Filled(aWidth, aHeight, Qt::transparent);
+  QPainter p(&image);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 255));
+  p.drawRect(0, 0, aWidth, 4);
+  p.drawRect(0, aHeight - 4, aWidth, 4);
+  p.drawRect(0, 0, 4, aHeight);
+  p.drawRect(aWidth - 4, 0, 4, aHeight);
+  return image;
+}
+
+class tMicrophoneTest : public tScaledTest
+{
+protected:
+  tMicrophoneTest()
+  {
+    fMic.SetImageBackground(Filled(8, 8, Qt::black));
+    fMic.SetImageActive(Filled(80, 80, Qt::white));
+    fMic.SetImagePassive(Frame(80, 80));
+    fMic.SetImageActiveSmall(Filled(60, 60, Qt::white));
+    fMic.SetImagePassiveSmall(Frame(60, 60));
+    fMic.resize(100, 100);
+  }
+  QImage Paint()
+  {
+    QImage image(fMic.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    fMic.Paint(painter);
+    return image;
+  }
+  // The glow: the grey of the active picture's centre over the black background (the passive
+  // picture is transparent there and the ring passes below it).
+  int Glow() { return qGray(Pixel(Paint(), 50, 80)); }
+  tCtrlMicrophone fMic;
+};
+
+TEST_F(tMicrophoneTest, PeakLevelSetsTheGlow)
+{
+  struct tCase
+  {
+    int DB;
+    float Level;
+  };
+  for (const tCase c : {tCase{-60, 0}, tCase{-50, 0}, tCase{-25, 25.0f / 51}, tCase{0, 50.0f / 51}, tCase{1, 1},
+                        tCase{5, 55.0f / 51}}) {
+    fMic.DoPeakValueChanged(nullptr, c.DB);
+    EXPECT_NEAR(fMic.PeakValue(), c.Level, 1e-6) << c.DB;
+    EXPECT_NEAR(Glow(), 255 * std::min(1.0f, c.Level), 3) << c.DB;
+  }
+  EXPECT_NEAR(fMic.PeakValue(), 1.078, 1e-3);  // not limited above
+}
+
+TEST_F(tMicrophoneTest, ClapFlashFadesOutOverTenTicksAndRestarts)
+{
+  fMic.DoClapDetected(nullptr);
+  EXPECT_EQ(fMic.PeakValue(), 0.0f) << "no clap outside clap mode";
+  EXPECT_EQ(fMic.SlowFadeoutTimer(), nullptr);
+
+  fMic.SetClapInputMode(true);
+  fMic.DoPeakValueChanged(nullptr, 0);
+  EXPECT_EQ(fMic.PeakValue(), 0.0f) << "peaks are ignored in clap mode";
+
+  fMic.DoClapDetected(nullptr);
+  ASSERT_NE(fMic.SlowFadeoutTimer(), nullptr);
+  EXPECT_EQ(fMic.SlowFadeoutTimer()->parent(), &fMic);
+  EXPECT_EQ(fMic.SlowFadeoutTimer()->interval(), 50);
+  EXPECT_TRUE(fMic.SlowFadeoutTimer()->isActive());
+  EXPECT_EQ(fMic.PeakValue(), 1.0f);
+  EXPECT_NEAR(Glow(), 255, 2);
+  for (int tick = 1; tick <= 9; ++tick) {
+    fMic.DoSlowFadeoutTimer();
+    EXPECT_NEAR(fMic.PeakValue(), 1 - tick * 0.1, 1e-5) << tick;
+    EXPECT_TRUE(fMic.SlowFadeoutTimer()->isActive()) << tick;
+  }
+  EXPECT_NEAR(Glow(), 25, 3);
+  fMic.DoSlowFadeoutTimer();
+  EXPECT_EQ(fMic.PeakValue(), 0.0f);
+  EXPECT_FALSE(fMic.SlowFadeoutTimer()->isActive());
+  EXPECT_NEAR(Glow(), 0, 1);
+
+  // A second clap during a fade starts again at full glow, on the same timer.
+  fMic.DoClapDetected(nullptr);
+  QTimer* timer = fMic.SlowFadeoutTimer();
+  fMic.DoSlowFadeoutTimer();
+  fMic.DoSlowFadeoutTimer();
+  fMic.DoClapDetected(nullptr);
+  EXPECT_EQ(fMic.PeakValue(), 1.0f);
+  EXPECT_EQ(fMic.SlowFadeoutTimer(), timer);
+  EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(tMicrophoneTest, ClapOutsideClapModeWarns)
+{
+  tWarnCatcher warnings;
+  fMic.DoClapDetected(nullptr);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("tCtrlMicrophone.DoClapDetected: Not in ClapInput mode")));
+}
+
+TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
+{
+  fMic.DoPeakValueChanged(nullptr, 1);
+  QImage image = Paint();
+  // Passive frame at full opacity, the ring in green on the black background left of the pictures.
+  EXPECT_EQ(Pixel(image, 68, 95), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(image, 40, 66), 0xFFFFFFFFu) << "no lock";
+  const QColor ring = image.pixelColor(25, 96);
+  EXPECT_GT(ring.green(), 150);
+  EXPECT_LT(ring.red(), 40);
+  EXPECT_LT(ring.blue(), 40);
+
+  fMic.SetMicrophoneLocked(true);
+  image = Paint();
+  // The frame at 0.33 over the white active picture.
+  const QColor frame = image.pixelColor(68, 95);
+  EXPECT_NEAR(frame.blue(), 255, 2);
+  EXPECT_NEAR(frame.red(), 171, 3);
+  // The red lock's body around (50, 66), beside its keyhole.
+  EXPECT_EQ(Pixel(image, 40, 66), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 60, 60), 0xFFFF0000u);
+  // The ring still follows the input.
+  EXPECT_GT(image.pixelColor(25, 96).green(), 150);
+  fMic.DoPeakValueChanged(nullptr, -60);
+  image = Paint();
+  EXPECT_EQ(Pixel(image, 25, 96), 0xFF000000u);
+}
+
+TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
+{
+  // 80-high pictures: drawn 40 high, standing on the bottom and centred.
+  fMic.DoPeakValueChanged(nullptr, 1);
+  (void)Paint();
+  EXPECT_EQ(fMic.LastDestRect(), QRectF(30, 60, 40, 40));
+
+  // 300 high: half is still taller than 100, so a quarter, and the small ring.
+  fMic.SetImageActive(Filled(300, 300, Qt::white));
+  fMic.SetImagePassive(Frame(300, 300));
+  const QImage image = Paint();
+  EXPECT_EQ(fMic.LastDestRect(), QRectF(12.5, 25, 75, 75));
+  // The small ring: 24 across at ((100 - 24) / 2 - 1, 100 - 24 + 10); its bottom lies below the
+  // control, its top at y 86.
+  EXPECT_GT(image.pixelColor(49, 86).green(), 150);
+}
+
+TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMargin)
+{
+  fMic.SetSafeBottomMargin(20);
+  EXPECT_EQ(fMic.SafeBottomMargin(), 15);
+  EXPECT_EQ(fMic.height(), 40);
+  fMic.SetIsSmallSize(true);
+  EXPECT_EQ(fMic.height(), 30 + 15);
+  fMic.SetSafeBottomMargin(4);
+  EXPECT_EQ(fMic.height(), 34);
+  fMic.SetIsSmallSize(false);
+  EXPECT_EQ(fMic.height(), 40);
+
+  fMic.SetIsSmallSize(true);
+  fMic.resize(100, 100);
+  fMic.SetSafeBottomMargin(15);
+  fMic.resize(100, 100);
+  fMic.DoPeakValueChanged(nullptr, 1);
+  const QImage image = Paint();
+  // 60-high small pictures drawn 30 high on the available bottom at 85; no ring in small size.
+  EXPECT_EQ(fMic.LastDestRect(), QRectF(35, 55, 30, 30));
+  EXPECT_EQ(Pixel(image, 25, 96), 0xFF000000u);
+}
+
+TEST_F(tMicrophoneTest, HeadphonesAtHalfOrQuarterSize)
+{
+  fMic.SetImageHeadphones(Filled(40, 40, Qt::red));
+  QImage image = Paint();
+  EXPECT_EQ(Pixel(image, 10 + 19, 2 + 19), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 10 + 21, 2 + 21), 0xFF000000u);
+  // Half of 160 is more than 100 - 30: a quarter.
+  fMic.SetImageHeadphones(Filled(160, 160, Qt::red));
+  image = Paint();
+  EXPECT_EQ(Pixel(image, 10 + 39, 2 + 39), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 10 + 41, 2 + 20), 0xFF000000u);
+}
+
+}  // namespace
