@@ -518,6 +518,15 @@ TEST_F(tInstPianoSynthTest, PlusSendsTheNextProgramAndThePopupOnlyChanges)
   EXPECT_EQ(fPiano->InstrumentNames().front().Text, "1 - Piano 1");
   const int program = fProfile->Instrument();
   const uint32_t status = 0xC0 | uint32_t(fProfile->Channel());
+  // The display shows the chosen entry's name in light grey.
+  const QImage image = fPiano->grab().toImage();
+  image.save(QStringLiteral("/tmp/kv_piano_selector.png"));
+  int light = 0;
+  const QRect display = fPiano->MidiInstDisplayRect().toRect();
+  for (int y = display.top(); y <= display.bottom(); ++y)
+    for (int x = display.left(); x <= display.right(); ++x)
+      light += qGray(image.pixel(x, y)) > 180 ? 1 : 0;
+  EXPECT_GT(light, 10);
   Press(fPiano->MidiInstPlusRect().center());
   EXPECT_EQ(fProfile->Instrument(), program + 1);
   EXPECT_EQ(Sent(), (std::vector<uint32_t>{status | uint32_t(program + 1) << 8}));
