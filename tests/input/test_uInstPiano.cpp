@@ -8,6 +8,7 @@
 #include "input/uMngr.h"
 #include "score/uVoiceLists.h"
 #include "support/kvTempRoot.h"
+#include "theory/uKey.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -464,6 +465,34 @@ TEST_F(tInstPianoPaintTest, PermanentNoteNameIsRed)
   const QImage image = fPiano.grab().toImage();
   image.save(QStringLiteral("/tmp/kv_piano_permanent.png"));
   EXPECT_GT(redPixels(image), 3);
+}
+
+TEST_F(tInstPianoTest, ScaleDegreesOnTheScaleTones)
+{
+  tVoiceListEdit score(false);
+  score.Key().SetScaleRootMidiTone(60);
+  tMngrBase manager;
+  manager.SetVoiceList(&score);
+  fPiano.SetInstrumentManager(&manager);
+  Place(fPiano, 20);
+  tRect d4;
+  ASSERT_TRUE(fPiano.RectByMidiTone(62, d4, false));
+  // The label of a white key sits just below the black keys.
+  const QRect area(d4.Left, d4.Top + fPiano.ScaledBlackKeyHeight(), d4.Width(), 20);
+  auto darkPixels = [&](const QImage& aImage) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x < area.right() - 1; ++x)
+        count += qGray(aImage.pixel(x, y)) < 100 ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(darkPixels(fPiano.grab().toImage()), 0);
+  score.SetEditVoiceOption(tEditVoiceOption::soShowScaleDegrees, true);
+  const QImage image = fPiano.grab().toImage();
+  image.save(QStringLiteral("/tmp/kv_piano_degrees.png"));
+  EXPECT_GT(darkPixels(image), 5);
+  fPiano.SetInstrumentManager(nullptr);
+  manager.SetVoiceList(nullptr);
 }
 
 // ---- the instrument selector ----
