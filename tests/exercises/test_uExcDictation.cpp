@@ -12,6 +12,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uProgStr.h"
 #include "input/kvInputFakes.h"
+#include "input/uInstPiano.h"
 #include "input/uInstSolfege.h"
 #include "input/uVMNoteToolbar.h"
 #include "library/uLessonScoreRefs.h"
@@ -22,6 +23,8 @@
 #include "theory/uKey.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -394,6 +397,50 @@ TEST_F(tDictationTest, APitchOnlyMelodyClickedOnTheSolfegeButtonsScores100)
   EXPECT_TRUE(melodic.Answered());
   EXPECT_TRUE(melodic.CorrectAnswer());
   EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
+}
+
+TEST_F(tDictationTest, APitchOnlyMelodyClickedOnThePianoKeysScores100)
+{
+  auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);
+  auto& melodic = Start<tExcMelodicDictation>(setup.get());
+  // Plain key pictures, no frame: 24 x 200 white keys, 14 x 100 black keys.
+  tImagesPiano artwork;
+  auto solid = [](int aWidth, int aHeight, QRgb aColor) {
+    QImage image(aWidth, aHeight, QImage::Format_ARGB32);
+    image.fill(aColor);
+    return image;
+  };
+  artwork.SetImageByType(tPianoImageType::pitWhiteKey, solid(24, 200, 0xFFF0F0F0));
+  artwork.SetImageByType(tPianoImageType::pitWhiteKeyDown, solid(24, 200, 0xFFD0D0FF));
+  artwork.SetImageByType(tPianoImageType::pitBlackKey, solid(14, 100, 0xFF101010));
+  artwork.SetImageByType(tPianoImageType::pitBlackKeyDown, solid(14, 100, 0xFF404080));
+  artwork.Loaded();
+  tInstPiano piano;
+  piano.SetFrames(&artwork);
+  piano.SetInstrumentManager(&fMngr);
+  melodic.NewQuestion();
+  fPlayer.RunAll();
+  piano.SetBounds(0, 0, 24 * 30, 200);
+  piano.Resized();
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(&piano, &enter);
+  for (int tone : QuestionTones()) {
+    tRect rect;
+    ASSERT_TRUE(piano.RectByMidiTone(tone, rect, false)) << tone;
+    const QPointF centre((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0);
+    QMouseEvent move(QEvent::MouseMove, centre, centre, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&piano, &move);
+    QTest::mouseClick(&piano, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+  ASSERT_EQ(List().EditVoice()->Count(), 4);
+  std::vector<int> entered;
+  for (int i = 0; i < List().EditVoice()->Count(); ++i)
+    entered.push_back(List().EditVoice()->Items(i)->GetTone());
+  EXPECT_EQ(entered, QuestionTones());
+  melodic.Button3Function();
+  EXPECT_TRUE(melodic.CorrectAnswer());
+  EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
+  piano.SetInstrumentManager(nullptr);
 }
 
 TEST_F(tDictationTest, MelodicCountsOnly100AsCorrectAndShowsAWrongAnswerOnAStaveBelow)

@@ -1,0 +1,164 @@
+// What the piano keyboard costs: a full paint of a 1280-pixel keyboard (52 white keys) showing 8
+// answer tones, and a mouse sweep over its 52 white keys, beside the reference of drawing the
+// same key pictures and tone marks with bare QPainter calls.
+
+#include "input/uInstPiano.h"
+#include "input/uMngr.h"
+#include "score/uVoiceLists.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using enum tPianoImageType;
+
+QImage Solid(int aWidth, int aHeight, QRgb aColor)
+{
+  QImage image(aWidth, aHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(aColor);
+  return image;
+}
+
+// A frame 10 pixels wide at the sides, 50 at the top, 10 at the bottom.
+QImage FramePicture()
+{
+  QImage picture(40, 70, QImage::Format_ARGB32);
+  picture.fill(0xFF303030);
+  for (int y = 50; y < 60; ++y)
+    for (int x = 10; x < 30; ++x)
+      picture.setPixel(x, y, 0xFFFF00FF);
+  return picture;
+}
+
+struct tPianoFixture
+{
+  tPianoFixture()
+  {
+    Artwork.SetImageByType(pitWhiteKey, Solid(24, 200, 0xFFF0F0F0));
+    Artwork.SetImageByType(pitWhiteKeyDown, Solid(24, 200, 0xFFD0D0FF));
+    Artwork.SetImageByType(pitBlackKey, Solid(14, 100, 0xFF101010));
+    Artwork.SetImageByType(pitBlackKeyDown, Solid(14, 100, 0xFF404080));
+    Artwork.SetImageByType(pitKeyHole, Solid(12, 8, 0xFF806040));
+    for (tPianoImageType type : {pitOctaveMinusUp, pitOctavePlusUp, pitMidiInstMinusUp, pitMidiInstPlusUp,
+                                 pitOctaveMinusDown, pitOctavePlusDown, pitMidiInstMinusDown, pitMidiInstPlusDown})
+      Artwork.SetImageByType(type, Solid(20, 20, 0xFF505050));
+    Artwork.SetImageByType(pitOctaveDisplay, Solid(40, 20, 0xFF202060));
+    Artwork.SetImageByType(pitMidiInstDisplay, Solid(100, 20, 0xFF206020));
+    Artwork.SetFrameImage(FramePicture());
+    Artwork.Loaded();
+    Answer = new tVoiceStaff(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+    Score.Add(Answer);
+    Score.SetLimitedVoice(Answer);
+    for (int tone : {36, 43, 48, 55, 60, 64, 67, 72})
+      Answer->AddNote(new tNote(tone, 0, -1, tNoteEvaluation::neNotEvaluated));
+    Manager.SetVoiceList(&Score);
+    Piano.SetFrames(&Artwork);
+    Piano.SetToneImages(&Tones);
+    Piano.SetInstrumentManager(&Manager);
+    Piano.SetBounds(0, 0, 1280, 260);
+    Piano.Resized();
+    Canvas = QImage(Piano.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  ~tPianoFixture()
+  {
+    Piano.SetInstrumentManager(nullptr);
+    Manager.SetVoiceList(nullptr);
+  }
+  tImagesPiano Artwork;
+  tImagesTone Tones;
+  tVoiceListQuestion Score{true};
+  tVoiceStaff* Answer = nullptr;
+  tMngrBase Manager;
+  tInstPiano Piano;
+  QImage Canvas;
+};
+
+void BM_PianoPaint(benchmark::State& aState)
+{
+  tPianoFixture f;
+  for (auto _ : aState) {
+    QPainter canvas(&f.Canvas);
+    f.Piano.PaintTo(canvas);
+  }
+  aState.SetItemsProcessed(aState.iterations() * f.Piano.WhiteKeyCount());
+}
+BENCHMARK(BM_PianoPaint);
+
+// The reference: the same key pictures and 8 tone marks drawn directly.
+void BM_PianoPaintBare(benchmark::State& aState)
+{
+  tPianoFixture f;
+  std::vector<QRect> whites, blacks;
+  for (const auto& key : f.Piano.WhiteKeys())
+    whites.emplace_back(key->Left(), key->Top(), key->Width(), key->Height());
+  for (const auto& key : f.Piano.BlackKeys())
+    blacks.emplace_back(key->Left(), key->Top(), key->Width(), key->Height());
+  const QImage& white = f.Artwork.WhiteKey();
+  const QImage& black = f.Artwork.BlackKey();
+  for (auto _ : aState) {
+    QPainter canvas(&f.Canvas);
+    canvas.fillRect(f.Canvas.rect(), Qt::black);
+    for (const QRect& r : whites)
+      canvas.drawImage(r, white);
+    for (const QRect& r : blacks)
+      canvas.drawImage(r, black);
+    canvas.setBrush(Qt::lightGray);
+    for (int i = 0; i < 8; ++i)
+      canvas.drawRoundedRect(QRectF(whites[size_t(i * 6)].left() - 3, 220, 30, 20), 6, 6);
+  }
+  aState.SetItemsProcessed(aState.iterations() * int64_t(whites.size()));
+}
+BENCHMARK(BM_PianoPaintBare);
+
+// A sweep of the pointer across the white keys: one hover change per key.
+void BM_PianoMouseSweep(benchmark::State& aState)
+{
+  tPianoFixture f;
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(&f.Piano, &enter);
+  std::vector<QPointF> points;
+  for (const auto& key : f.Piano.WhiteKeys())
+    points.emplace_back(key->Left() + key->Width() / 2.0, key->Rect().Bottom - 10);
+  for (auto _ : aState)
+    for (const QPointF& p : points) {
+      QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&f.Piano, &move);
+    }
+  aState.SetItemsProcessed(aState.iterations() * int64_t(points.size()));
+}
+BENCHMARK(BM_PianoMouseSweep);
+
+// The reference: only finding the key under each point.
+void BM_PianoToneAtPointOnly(benchmark::State& aState)
+{
+  tPianoFixture f;
+  std::vector<QPointF> points;
+  for (const auto& key : f.Piano.WhiteKeys())
+    points.emplace_back(key->Left() + key->Width() / 2.0, key->Rect().Bottom - 10);
+  for (auto _ : aState)
+    for (const QPointF& p : points)
+      benchmark::DoNotOptimize(f.Piano.ToneAtPoint(p.x(), p.y()));
+  aState.SetItemsProcessed(aState.iterations() * int64_t(points.size()));
+}
+BENCHMARK(BM_PianoToneAtPointOnly);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
