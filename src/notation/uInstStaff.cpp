@@ -1,0 +1,326 @@
+#include "notation/uInstStaff.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "input/uMngr.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoices.h"
+#include "theory/uKey.h"
+#include "theory/uNote_Diatonic.h"
+#include "theory/uTimeSignature.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The factor of the zoom on small screens.
+constexpr double cSmallScreenZoom = 0.7;
+
+// The notation view's scale; 1 until the program has set it.
+double StaffScreenScale()
+{
+  const double scale = ScreenScale();
+  return scale > 0 ? scale : 1.0;
+}
+
+// Ticks of a note value; not set counts as a whole note.
+int NoteValueTicks(tNoteValue aValue)
+{
+  switch (aValue) {
+    case tNoteValue::nv32nd: return 210;
+    case tNoteValue::nv16th: return 420;
+    case tNoteValue::nvEighth: return 840;
+    case tNoteValue::nvQuarter: return 1680;
+    case tNoteValue::nvHalf: return 3360;
+    case tNoteValue::nvNotSet:
+    case tNoteValue::nvWhole: return 6720;
+  }
+  return 6720;
+}
+}  // namespace
+
+tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::instStaff, aParent)
+{
+  SetZoom(100);
+  fCalcNeeded = tCalcNeeded::cnAll;
+  fVisibleRows.Clear();
+  fCanVScroll = true;
+  SetTTFStyle(tTTFStyle::ttClassical);
+}
+
+tInstStaff::~tInstStaff()
+{
+  ReleaseTTF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void tInstStaff::ReleaseTTF()
+{
+  if (fTTFStyle == tTTFStyle::ttNone)
+    return;
+  fTTF.reset();
+  fTTFStyle = tTTFStyle::ttNone;
+}
+
+void tInstStaff::SetTTFStyle(tTTFStyle aValue)
+{
+  if (aValue == fTTFStyle)
+    return;
+  ReleaseTTF();
+  fTTF = CreateStaffTruetype(aValue);
+  if (fTTF && aValue != tTTFStyle::ttNone) {
+    fTTFStyle = aValue;
+    fTTF->SetLineheight(fLineHeight);
+  }
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetTTFStyle");
+}
+
+void tInstStaff::SetTimeNotationMode(tStaffTimeNotationMode aValue)
+{
+  fTimeNotationMode = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetTimeNotationMode");
+}
+
+void tInstStaff::SetShowPitchCurve(bool aValue)
+{
+  if (aValue == fShowPitchCurve)
+    return;
+  fShowPitchCurve = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetShowPitchCurve");
+}
+
+void tInstStaff::SetShowClaps(bool aValue)
+{
+  if (aValue == fShowClaps)
+    return;
+  fShowClaps = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetShowClaps");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recalculation
+
+void tInstStaff::SetRecalculate(tCalcNeeded aValue, bool aInvalidateAll, const char* /*aCaller*/)
+{
+  fCalcNeeded = std::min(fCalcNeeded, aValue);
+  if (aInvalidateAll)
+    update();
+}
+
+void tInstStaff::DoRecalculateStep()
+{
+  if (fCalcNeeded == tCalcNeeded::cnAll) {
+    DoRecalculateBasicValues();
+    fCalcNeeded = tCalcNeeded::cnSizeChange;
+  }
+  if (fCalcNeeded == tCalcNeeded::cnSizeChange) {
+    DoRecalculateSizeChange();
+    fCalcNeeded = tCalcNeeded::cnNoteChange;
+    return;
+  }
+  if (fCalcNeeded == tCalcNeeded::cnNoteChange) {
+    DoRecalculateNoteChange();
+    fCalcNeeded = tCalcNeeded::cnInputCursor;
+    DoRecalculateInputCursor();
+  } else if (fCalcNeeded == tCalcNeeded::cnInputCursor)
+    DoRecalculateInputCursor();
+  fCalcNeeded = tCalcNeeded::cnNone;
+}
+
+void tInstStaff::DoRecalculateBasicValues()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tSheetParams& sheet = voices->SheetParams();
+  sheet.SetLineHeight(fLineHeight);
+  int ticks = NoteValueTicks(sheet.ShortestNoteValue());
+  if (sheet.ShortestNoteValue() == tNoteValue::nvWhole && voices->TimeSignature().HasRhythm())
+    ticks = NoteValueTicks(tNoteValue::nvHalf);
+  fShortestNoteLengthInv = 1.0 / ticks;
+
+  bool doubleAccidentals = false;
+  bool firstTones = false;
+  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices))
+    firstTones = edit->HasVisibleFirstTones(doubleAccidentals);
+  sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone,
+                  voices->Key().TonicType() != tTonicType::tncNone || firstTones);
+  sheet.SetOption(tSheetParamsOption::soTonicDoubleAccidentals, doubleAccidentals);
+}
+
+void tInstStaff::DoRecalculateSizeChange()
+{
+  // The sheet's layout (first-bar elements, note positions, margins, bars and rows) is built
+  // on top of this stage.
+}
+
+void tInstStaff::DoRecalculateNoteChange()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || voices->SheetParams().Bars().Count() == 0)
+    return;
+  tVoiceListBase& visible = voices->VisibleItems();
+  for (int i = 0; i < visible.Count(); ++i) {
+    tVoiceStaff* voice = visible.Items(i);
+    if (voice == nullptr || !voice->IsSane()) {
+      kvWarnInternal(OSFormat("tInstStaff.DoRecalculateNoteChange: Voice is insane. lVoiceIndex:%d Count:%d",
+                              {i, visible.Count()}));
+      return;
+    }
+  }
+}
+
+void tInstStaff::DoRecalculateInputCursor()
+{
+  // The input cursor's rectangle is measured by the painting of the cursor.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom
+
+void tInstStaff::SetZoom(double aZoom)
+{
+  double zoom = aZoom > 50 ? aZoom : 50;
+  if (zoom >= 300)
+    zoom = 300;
+  if (IsSmallSize())
+    zoom *= cSmallScreenZoom;
+  const int lineHeight = int(std::nearbyint(StaffScreenScale() * zoom * 0.1));
+  bool changed = false;
+  if (lineHeight != fLineHeight) {
+    fLineHeight = lineHeight;
+    fNoteHeadVertMargin = lineHeight / 2;
+    changed = true;
+  }
+  if (fTTF && fTTF->Lineheight() != lineHeight) {
+    fTTF->SetLineheight(lineHeight);
+    changed = true;
+  }
+  if (tVoiceListStaff* voices = GetVoices(); voices && voices->SheetParams().LineHeight() != lineHeight) {
+    voices->SheetParams().SetLineHeight(lineHeight);
+    changed = true;
+  }
+  if (!changed)
+    return;
+  SetRecalculate(tCalcNeeded::cnSizeChange, true, "tInstStaff.SetZoom");
+  if (OnZoomChanged)
+    OnZoomChanged(this, GetZoom());
+}
+
+double tInstStaff::GetZoom() const
+{
+  double zoom = fLineHeight * 10 * (1 / StaffScreenScale());
+  if (IsSmallSize())
+    zoom *= 1 / cSmallScreenZoom;
+  return zoom;
+}
+
+QString tInstStaff::ZoomStr() const
+{
+  return QString::number(int(std::nearbyint(GetZoom()))) + QStringLiteral("%");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selected voice and tone range
+
+tVoiceStaff* tInstStaff::GetSelectedVoice() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return nullptr;
+  if (dynamic_cast<tVoiceListEdit*>(voices) == nullptr &&
+      !voices->SheetParams().GetOption(tSheetParamsOption::soSelectedVoice))
+    return nullptr;
+  return voices->GetSelectedVoice();
+}
+
+int tInstStaff::GetSelectedVoiceIndex() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices ? voices->GetSelectedVoiceIndex() : -1;
+}
+
+tStave* tInstStaff::ToneRangeStave(bool aLowest) const
+{
+  tVoiceStaff* voice = GetSelectedVoice();
+  if (voice == nullptr)
+    return nullptr;
+  tSystem& staves = GetVoices()->SheetParams().Staves();
+  tStave* stave = staves.Items(voice->StaffDestStave());
+  if (aLowest && stave && stave->GroupType() == tStaveGroupType::sgtGrandStaffBegin &&
+      staves.ValidIndex(voice->StaffDestStave() + 1))
+    stave = staves.Items(voice->StaffDestStave() + 1);
+  return stave;
+}
+
+int tInstStaff::ToneRangeMargin(const tStave& aStave, bool aLowest) const
+{
+  const tDragState drag = GetDragState();
+  if (drag == tDragState::dsDragOn || drag == tDragState::dsDragPlay)
+    return 14 * fLineHeight;
+  return aLowest ? aStave.BottomMargin() : aStave.TopMargin();
+}
+
+int tInstStaff::GetLowestTone() const
+{
+  const tStave* stave = ToneRangeStave(true);
+  if (stave == nullptr)
+    return 48;
+  const int k = PixelsToSemitones(ToneRangeMargin(*stave, true));
+  int tone = 0;
+  switch (stave->ClefType()) {
+    case tClefType::ctG: tone = 65 - k; break;
+    case tClefType::ctF: tone = 45 - k; break;
+    case tClefType::ctC: tone = 55 - k; break;
+    case tClefType::ctG_8vb: tone = 53 - k; break;
+    default: return 48;
+  }
+  tone = std::max(tone, 21);
+  if (!tDiatonic::IsDiatonicMidiTone(tone))
+    ++tone;
+  return tone;
+}
+
+int tInstStaff::GetHighestTone() const
+{
+  const tStave* stave = ToneRangeStave(false);
+  if (stave == nullptr)
+    return 72;
+  const int k = PixelsToSemitones(ToneRangeMargin(*stave, false));
+  int tone = 0;
+  switch (stave->ClefType()) {
+    case tClefType::ctG: tone = 76 + k; break;
+    case tClefType::ctF: tone = 55 + k; break;
+    case tClefType::ctC: tone = 65 + k; break;
+    case tClefType::ctG_8vb: tone = 64 + k; break;
+    default: return 72;
+  }
+  tone = std::min(tone, 108);
+  if (!tDiatonic::IsDiatonicMidiTone(tone))
+    --tone;
+  return tone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer binding and size
+
+void tInstStaff::SetTargetCanvas(QPainter* aCanvas)
+{
+  fTargetCanvas = aCanvas;
+  if (!fTTF)
+    return;
+  fTTF->SetCanvas(aCanvas);
+  if (aCanvas != nullptr) {
+    fTTF->SetLineheight(fLineHeight);
+    fTTF->Update();
+  }
+}
+
+void tInstStaff::Resized()
+{
+  tInstOffscreenBase::Resized();
+  SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
+}

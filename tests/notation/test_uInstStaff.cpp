@@ -1,0 +1,293 @@
+// The staff instrument's model: the lazy recalculation levels, zoom and line height, the
+// renderer it owns, the basic values taken from the score and the tone range it offers.
+#include "../input/kvInputFakes.h"
+
+#include "notation/uInstStaff.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "theory/uKey.h"
+#include "theory/uNote_Diatonic.h"
+#include "theory/uTimeSignature.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using enum tCalcNeeded;
+
+class tInstStaffTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { SetScreenScale(1.0); }
+
+  // A G (or aClef) stave with both margins of aMargin pixels and one selected edit voice on it.
+  void SelectedVoiceOn(tClefType aClef, int aMargin, tMngrBase& aMngr)
+  {
+    tSystem& staves = fVoices.SheetParams().Staves();
+    staves.AddStave(aClef, tStaveGroupType::sgtNotGrouped);
+    staves.Items(0)->SetTopMargin(aMargin);
+    staves.Items(0)->SetBottomMargin(aMargin);
+    auto* answer = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+    answer->SetSystem(&staves);
+    fVoices.Add(answer);
+    fVoices.SetSelectedVoiceIndex(0);
+    answer->SetVisible(true);
+    aMngr.SetVoiceList(&fVoices);
+    fStaff.SetInstrumentManager(&aMngr);
+  }
+
+  tVoiceListEdit fVoices{true};
+  tInstStaff fStaff;
+};
+
+// Requests only ever lower the pending level; the steps raise it stage by stage.
+TEST_F(tInstStaffTest, RequestsKeepTheMostWorkAndStepsTakeTwoCalls)
+{
+  fStaff.SetCalcNeeded(cnNone);
+  fStaff.SetRecalculate(cnNoteChange, false, "test");
+  fStaff.SetRecalculate(cnAll, false, "test");
+  fStaff.SetRecalculate(cnInputCursor, true, "test");
+  EXPECT_EQ(fStaff.CalcNeeded(), cnAll);
+
+  struct tCase
+  {
+    tCalcNeeded From;
+    tCalcNeeded AfterOneStep;
+  };
+  const std::vector<tCase> cases = {{cnAll, cnNoteChange},
+                                    {cnSizeChange, cnNoteChange},
+                                    {cnNoteChange, cnNone},
+                                    {cnInputCursor, cnNone},
+                                    {cnNone, cnNone}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(int(c.From));
+    fStaff.SetCalcNeeded(c.From);
+    fStaff.DoRecalculateStep();
+    EXPECT_EQ(fStaff.CalcNeeded(), c.AfterOneStep);
+  }
+  // From cnAll, the second call completes the work, with and without a score.
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  fVoices.SheetParams().SetBarCount(2, 100, false);
+  fStaff.SetCalcNeeded(cnAll);
+  fStaff.DoRecalculateStep();
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNoteChange);
+  fStaff.DoRecalculateStep();
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+}
+
+TEST_F(tInstStaffTest, OptionsRequestAFullRecalculation)
+{
+  struct tCase
+  {
+    const char* Name;
+    std::function<void()> Change;
+    bool Requests;
+  };
+  const std::vector<tCase> cases = {
+      {"same style", [&] { fStaff.SetTTFStyle(tTTFStyle::ttClassical); }, false},
+      {"new style", [&] { fStaff.SetTTFStyle(tTTFStyle::ttJazz); }, true},
+      {"same time mode", [&] { fStaff.SetTimeNotationMode(fStaff.TimeNotationMode()); }, true},
+      {"same claps", [&] { fStaff.SetShowClaps(true); }, false},
+      {"claps off", [&] { fStaff.SetShowClaps(false); }, true},
+      {"same pitch curve", [&] { fStaff.SetShowPitchCurve(false); }, false},
+      {"pitch curve on", [&] { fStaff.SetShowPitchCurve(true); }, true},
+      {"bar numbers", [&] { fStaff.SetShowBarNumbers(true); }, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fStaff.SetCalcNeeded(cnNone);
+    c.Change();
+    EXPECT_EQ(fStaff.CalcNeeded(), c.Requests ? cnAll : cnNone);
+  }
+}
+
+TEST_F(tInstStaffTest, StyleOwnsARendererAtTheLineHeight)
+{
+  ASSERT_NE(fStaff.TTF(), nullptr);
+  EXPECT_EQ(fStaff.TTFStyle(), tTTFStyle::ttClassical);
+  EXPECT_EQ(fStaff.TTF()->Lineheight(), 10);
+  fStaff.SetZoom(200);
+  fStaff.SetTTFStyle(tTTFStyle::ttJazz);
+  ASSERT_NE(fStaff.TTF(), nullptr);
+  EXPECT_EQ(fStaff.TTF()->TTFStyle(), tTTFStyle::ttJazz);
+  EXPECT_EQ(fStaff.TTF()->Lineheight(), 20);
+  fStaff.SetTTFStyle(tTTFStyle::ttNone);
+  EXPECT_EQ(fStaff.TTF(), nullptr);
+  EXPECT_EQ(fStaff.TTFStyle(), tTTFStyle::ttNone);
+}
+
+TEST_F(tInstStaffTest, ZoomIsClampedAndSetsTheLineHeight)
+{
+  struct tCase
+  {
+    double Zoom;
+    double Scale;
+    tScreenSizeAdaption Size;
+    int LineHeight;
+    double Shown;
+  };
+  const std::vector<tCase> cases = {
+      {100, 1, tScreenSizeAdaption::ssaNormal, 10, 100}, {20, 1, tScreenSizeAdaption::ssaNormal, 5, 50},
+      {400, 1, tScreenSizeAdaption::ssaNormal, 30, 300}, {100, 2, tScreenSizeAdaption::ssaNormal, 20, 100},
+      {100, 1, tScreenSizeAdaption::ssaSmall, 7, 100},   {300, 2, tScreenSizeAdaption::ssaNormal, 60, 300},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Zoom);
+    SetScreenScale(c.Scale);
+    tInstStaff staff;
+    staff.SetScreenSizeAdaption(c.Size);
+    staff.SetZoom(c.Zoom);
+    EXPECT_EQ(staff.LineHeight(), c.LineHeight);
+    EXPECT_EQ(staff.NoteHeadVertMargin(), c.LineHeight / 2);
+    EXPECT_NEAR(staff.GetZoom(), c.Shown, 1e-9);
+  }
+  SetScreenScale(1.0);
+  EXPECT_EQ(fStaff.ZoomStr(), QStringLiteral("100%"));
+}
+
+TEST_F(tInstStaffTest, ZoomChangeRequestsASizeChangeOnlyWhenTheLineHeightMoves)
+{
+  std::vector<double> reported;
+  fStaff.OnZoomChanged = [&](QObject*, double aZoom) { reported.push_back(aZoom); };
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+
+  fStaff.SetCalcNeeded(cnNone);
+  fStaff.SetZoom(100);
+  fStaff.SetZoom(101);  // still line height 10
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+  EXPECT_TRUE(reported.empty());
+
+  fStaff.SetZoom(150);
+  EXPECT_EQ(fStaff.CalcNeeded(), cnSizeChange);
+  EXPECT_EQ(reported, std::vector<double>{150});
+  EXPECT_EQ(fVoices.SheetParams().LineHeight(), 15);
+  EXPECT_EQ(fStaff.TTF()->Lineheight(), 15);
+}
+
+TEST_F(tInstStaffTest, Measures)
+{
+  fStaff.SetZoom(150);  // L = 15
+  EXPECT_EQ(fStaff.GetScaled(100), 15);
+  EXPECT_EQ(fStaff.GetScaled(10), 2);  // 1.5 rounds up
+  EXPECT_DOUBLE_EQ(fStaff.GetScaledF(0.5), 7.5);
+  EXPECT_EQ(fStaff.GetThinLineWidth(), 1);
+  EXPECT_EQ(fStaff.PixelsToSemitones(14 * 15), 48);
+  fStaff.SetZoom(200);
+  EXPECT_EQ(fStaff.GetThinLineWidth(), 2);
+}
+
+TEST_F(tInstStaffTest, BasicValuesFollowTheScore)
+{
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  struct tCase
+  {
+    tNoteValue Shortest;
+    tTimeSignatureIndex Time;
+    int Ticks;
+  };
+  const std::vector<tCase> cases = {{tNoteValue::nvEighth, tTimeSignatureIndex::ts4_4, 840},
+                                    {tNoteValue::nv32nd, tTimeSignatureIndex::ts4_4, 210},
+                                    {tNoteValue::nvWhole, tTimeSignatureIndex::ts4_4, 3360},
+                                    {tNoteValue::nvWhole, tTimeSignatureIndex::tsNoTime, 6720},
+                                    {tNoteValue::nvNotSet, tTimeSignatureIndex::ts4_4, 6720}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(int(c.Shortest));
+    fVoices.SheetParams().SetShortestNoteValue(c.Shortest);
+    fVoices.TimeSignature().SetIndex(c.Time);
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.DoRecalculateStep();
+    EXPECT_DOUBLE_EQ(fStaff.ShortestNoteLengthInv(), 1.0 / c.Ticks);
+  }
+  const tSheetParams& sheet = fVoices.SheetParams();
+  EXPECT_FALSE(sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone));
+  fVoices.Key().SetTonicType(tTonicType::tncChord);
+  fVoices.SheetParams().SetLineHeight(3);
+  fStaff.SetCalcNeeded(cnAll);
+  fStaff.DoRecalculateStep();
+  EXPECT_TRUE(sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone));
+  EXPECT_EQ(sheet.LineHeight(), 10);
+}
+
+TEST_F(tInstStaffTest, ToneRangeWithoutSelectedVoice)
+{
+  EXPECT_EQ(fStaff.GetLowestTone(), 48);
+  EXPECT_EQ(fStaff.GetHighestTone(), 72);
+}
+
+// The range by clef and margin; a drag widens it by 14 line heights (48 semitones) each side,
+// clamped to the piano's keys and to diatonic tones.
+TEST_F(tInstStaffTest, ToneRangeFollowsClefAndMargins)
+{
+  struct tCase
+  {
+    tClefType Clef;
+    int Margin;
+    bool Dragging;
+    int Lowest;
+    int Highest;
+  };
+  const std::vector<tCase> cases = {
+      {tClefType::ctG, 0, false, 65, 76},
+      {tClefType::ctF, 0, false, 45, 55},
+      {tClefType::ctC, 0, false, 55, 65},
+      {tClefType::ctG_8vb, 0, false, 53, 64},
+      {tClefType::ctG, 35, false, 53, 88},  // k = 12, both ends diatonic
+      {tClefType::ctG, 6, false, 64, 77},   // k = 2: 63 and 78 are no diatonic tones
+      {tClefType::ctPercussionLine, 50, false, 48, 72},
+      {tClefType::ctPercussionStaff, 0, true, 48, 72},
+      {tClefType::ctG, 0, true, 21, 108},
+      {tClefType::ctF, 0, true, 21, 103},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(ClefTypeName(c.Clef).toStdString() + " margin " + std::to_string(c.Margin));
+    tVoiceListEdit voices(true);
+    tTestDragTone mngr;
+    mngr.ForceState(c.Dragging ? tDragState::dsDragOn : tDragState::dsOff);
+    tInstStaff staff;
+    tSystem& staves = voices.SheetParams().Staves();
+    staves.AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
+    staves.Items(0)->SetTopMargin(c.Margin);
+    staves.Items(0)->SetBottomMargin(c.Margin);
+    auto* answer = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+    answer->SetSystem(&staves);
+    voices.Add(answer);
+    voices.SetSelectedVoiceIndex(0);
+    mngr.SetVoiceList(&voices);
+    staff.SetInstrumentManager(&mngr);
+    EXPECT_EQ(staff.GetLowestTone(), c.Lowest);
+    EXPECT_EQ(staff.GetHighestTone(), c.Highest);
+    staff.SetInstrumentManager(nullptr);
+    mngr.SetVoiceList(nullptr);
+  }
+}
+
+// On a grand staff the lowest tone comes from its F part.
+TEST_F(tInstStaffTest, GrandStaffLowestToneFromTheFPart)
+{
+  tMngrStandalone mngr;
+  tSystem& staves = fVoices.SheetParams().Staves();
+  staves.AddGrandStaff();
+  auto* answer = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+  answer->SetSystem(&staves);
+  fVoices.Add(answer);
+  fVoices.SetSelectedVoiceIndex(0);
+  mngr.SetVoiceList(&fVoices);
+  fStaff.SetInstrumentManager(&mngr);
+  const int k = fStaff.PixelsToSemitones(staves.Items(1)->BottomMargin());
+  int expected = std::max(45 - k, 21);
+  if (!tDiatonic::IsDiatonicMidiTone(expected))
+    ++expected;
+  EXPECT_EQ(fStaff.GetLowestTone(), expected);
+  fStaff.SetInstrumentManager(nullptr);
+}
+
+}  // namespace
