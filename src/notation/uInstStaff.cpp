@@ -243,6 +243,59 @@ int tInstStaff::GetSelectedVoiceIndex() const
   return voices ? voices->GetSelectedVoiceIndex() : -1;
 }
 
+void tInstStaff::SetSelectedVoice(tVoiceStaff* aVoice)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || aVoice == GetSelectedVoice() ||
+      !voices->SheetParams().GetOption(tSheetParamsOption::soSelectedVoice))
+    return;
+  SetSoloSelectedVoice(false);
+  voices->SetSelectedVoice(aVoice);
+  PostInstEvent(tInstEvent::ieSelectedVoiceChanged, tInstData());
+}
+
+bool tInstStaff::GetAutoChangeSelectedVoice() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soAutoChangeSelectedVoice);
+}
+
+bool tInstStaff::GetSoloSelectedVoiceEnabled() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soSoloSelectedVoice) &&
+         GetSelectedVoice() != nullptr && voices->SoloSelectedVoiceEnabled();
+}
+
+bool tInstStaff::GetSoloSelectedVoice() const
+{
+  return GetSoloSelectedVoiceEnabled() && GetVoices()->SoloSelectedVoice();
+}
+
+void tInstStaff::SetSoloSelectedVoice(bool aValue)
+{
+  if (!GetSoloSelectedVoiceEnabled() || GetVoices()->SoloSelectedVoice() == aValue)
+    return;
+  GetVoices()->SetSoloSelectedVoice(aValue);
+  PostInstEvent(tInstEvent::ieSoloSelectedVoiceChanged, tInstData());
+}
+
+bool tInstStaff::IsShowingTonicInRow(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic) && aRowIndex == 0;
+}
+
+bool tInstStaff::IsCountInClickRow(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !voices->TimeSignature().HasRhythm())
+    return false;
+  const tSheetParams& sheet = voices->SheetParams();
+  return sheet.GetOption(tSheetParamsOption::soPlayCursorAtCountIn) &&
+         sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && aRowIndex == 0;
+}
+
 tStave* tInstStaff::ToneRangeStave(bool aLowest) const
 {
   tVoiceStaff* voice = GetSelectedVoice();

@@ -93,6 +93,19 @@ public:
   tVoiceStaff* GetSelectedVoice() const;
   // -1 without score.
   int GetSelectedVoiceIndex() const;
+  // With the selected-voice option on and another voice: solo off, aVoice selected, and
+  // ieSelectedVoiceChanged posted.
+  void SetSelectedVoice(tVoiceStaff* aVoice);
+  bool GetAutoChangeSelectedVoice() const;
+  // The option is on, a voice is selected and the score allows its solo.
+  bool GetSoloSelectedVoiceEnabled() const;
+  bool GetSoloSelectedVoice() const;
+  // When enabled and different: the score's solo flag, and ieSoloSelectedVoiceChanged posted.
+  void SetSoloSelectedVoice(bool aValue);
+  // The tonic is shown in the first row only.
+  bool IsShowingTonicInRow(int aRowIndex) const;
+  // The count-in click sits in the first row of a timed score that shows its time signature.
+  bool IsCountInClickRow(int aRowIndex) const;
 
   // ---- tone range offered for input on the selected voice's stave ----
   int GetLowestTone() const override;

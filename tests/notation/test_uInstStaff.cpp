@@ -290,4 +290,75 @@ TEST_F(tInstStaffTest, GrandStaffLowestToneFromTheFPart)
   fStaff.SetInstrumentManager(nullptr);
 }
 
+// A standalone manager that records what instruments post to it.
+class tPostRecorder : public tMngrStandalone
+{
+public:
+  void PostInstEvent(QWidget* aSender, tInstEvent aEvent, tInstData aData) override
+  {
+    fPosts.push_back(aEvent);
+    tMngrStandalone::PostInstEvent(aSender, aEvent, aData);
+  }
+  std::vector<tInstEvent> fPosts;
+};
+
+TEST_F(tInstStaffTest, SelectingAVoiceSwitchesSoloOffAndTellsTheManager)
+{
+  using enum tInstEvent;
+  tPostRecorder mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  auto* second = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("second"));
+  second->SetSystem(&fVoices.SheetParams().Staves());
+  fVoices.Add(second);
+  tVoiceStaff* first = fVoices.Items(0);
+  first->SetSoloEnabled(true);
+  tSheetParams& sheet = fVoices.SheetParams();
+
+  // Without the selected-voice option nothing changes.
+  fStaff.SetSelectedVoice(second);
+  EXPECT_EQ(fVoices.GetSelectedVoiceIndex(), 0);
+  EXPECT_TRUE(mngr.fPosts.empty());
+
+  // Solo needs its option.
+  fStaff.SetSoloSelectedVoice(true);
+  EXPECT_FALSE(fStaff.GetSoloSelectedVoice());
+  sheet.SetOption(tSheetParamsOption::soSoloSelectedVoice, true);
+  sheet.SetOption(tSheetParamsOption::soSelectedVoice, true);
+  fStaff.SetSoloSelectedVoice(true);
+  EXPECT_TRUE(fStaff.GetSoloSelectedVoice());
+  fStaff.SetSoloSelectedVoice(true);  // unchanged: no post
+  EXPECT_EQ(mngr.fPosts, std::vector<tInstEvent>{ieSoloSelectedVoiceChanged});
+
+  mngr.fPosts.clear();
+  fStaff.SetSelectedVoice(first);  // already selected
+  EXPECT_TRUE(mngr.fPosts.empty());
+  fStaff.SetSelectedVoice(second);
+  EXPECT_EQ(fVoices.GetSelectedVoiceIndex(), 1);
+  EXPECT_FALSE(fVoices.SoloSelectedVoice());
+  EXPECT_EQ(mngr.fPosts, (std::vector<tInstEvent>{ieSoloSelectedVoiceChanged, ieSelectedVoiceChanged}));
+  fStaff.SetInstrumentManager(nullptr);
+}
+
+TEST_F(tInstStaffTest, TonicAndCountInBelongToTheFirstRow)
+{
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  tSheetParams& sheet = fVoices.SheetParams();
+  EXPECT_FALSE(fStaff.IsShowingTonicInRow(0));
+  sheet.SetOption(tSheetParamsOption::soIsShowingTonic, true);
+  EXPECT_TRUE(fStaff.IsShowingTonicInRow(0));
+  EXPECT_FALSE(fStaff.IsShowingTonicInRow(1));
+
+  fVoices.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
+  sheet.SetOption(tSheetParamsOption::soPlayCursorAtCountIn, true);
+  sheet.SetOption(tSheetParamsOption::soShowTimeSignatures, false);
+  EXPECT_FALSE(fStaff.IsCountInClickRow(0));
+  sheet.SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+  EXPECT_TRUE(fStaff.IsCountInClickRow(0));
+  EXPECT_FALSE(fStaff.IsCountInClickRow(1));
+  fVoices.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+  EXPECT_FALSE(fStaff.IsCountInClickRow(0));
+  fStaff.SetInstrumentManager(nullptr);
+}
+
 }  // namespace
