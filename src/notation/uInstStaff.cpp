@@ -179,6 +179,55 @@ void tInstStaff::DoRecalculateInputCursor()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Layout
+
+int tInstStaff::CalcNoteWidth(int aLength, bool aFixed) const
+{
+  if (fShortestNoteLengthInv <= 0) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalcNoteWidth: fShortestNoteLengthInv <= 0"));
+    return 0;
+  }
+  if (aLength <= 0) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalcNoteWidth: aLength <= 0"));
+    return 0;
+  }
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return 0;
+  const tSheetParams& sheet = voices->SheetParams();
+  double base = 4.2;
+  const tNoteValue shortest = sheet.ShortestNoteValue();
+  if (shortest == tNoteValue::nv16th || shortest == tNoteValue::nv32nd) {
+    if (!sheet.ContainsAccidentals())
+      base = 2.1;
+    else if (fTimeNotationMode == tStaffTimeNotationMode::tnTimeProportional)
+      base = 3.15;
+  }
+  const double proportional = base * fShortestNoteLengthInv * aLength;
+  double width = proportional;
+  if (!aFixed) {
+    switch (fTimeNotationMode) {
+      case tStaffTimeNotationMode::tnTimeProportional: break;
+      case tStaffTimeNotationMode::tnPropFixed1: width = 0.6 * base + 0.4 * proportional; break;
+      case tStaffTimeNotationMode::tnPropFixed2: width = 0.8 * base + 0.2 * proportional; break;
+      case tStaffTimeNotationMode::tnFixedSpace: width = base; break;
+    }
+  }
+  return int(std::nearbyint(width * fLineHeight));
+}
+
+int tInstStaff::GetRestNotationTone(tClefType aClefType)
+{
+  switch (aClefType) {
+    case tClefType::ctF: return 52;
+    case tClefType::ctC: return 63;
+    case tClefType::ctPercussionLine: return 67;
+    case tClefType::ctG_8vb: return 60;
+    default: return 72;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Zoom
 
 void tInstStaff::SetZoom(double aZoom)

@@ -73,6 +73,14 @@ public:
   void DoRecalculateStep();
   double ShortestNoteLengthInv() const { return fShortestNoteLengthInv; }
 
+  // ---- layout ----
+  // The pixel width of aLength ticks: the score's shortest note value gets a base width, longer
+  // notes proportionally more, spaced by the time-notation mode unless aFixed (proportional).
+  // 0 without score and for lengths not above 0.
+  int CalcNoteWidth(int aLength, bool aFixed) const;
+  // The notation tone at whose height a rest sits on a stave of the clef.
+  static int GetRestNotationTone(tClefType aClefType);
+
   // ---- zoom ----
   // Clamped to 50..300 (times 0.7 on small screens); the line height follows the screen scale.
   void SetZoom(double aZoom);

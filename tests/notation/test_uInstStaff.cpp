@@ -4,6 +4,7 @@
 
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
+#include "support/kvWarnCatcher.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
@@ -288,6 +289,60 @@ TEST_F(tInstStaffTest, GrandStaffLowestToneFromTheFPart)
     ++expected;
   EXPECT_EQ(fStaff.GetLowestTone(), expected);
   fStaff.SetInstrumentManager(nullptr);
+}
+
+// Widths in the four spacing modes, at the score's shortest note value: proportional, two
+// mixtures of the base width and the proportional width, and the base width alone.
+TEST_F(tInstStaffTest, NoteWidthBySpacingMode)
+{
+  using enum tStaffTimeNotationMode;
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  tSheetParams& sheet = fVoices.SheetParams();
+  struct tCase
+  {
+    int Zoom;
+    tNoteValue Shortest;
+    bool Accidentals;
+    bool Fixed;
+    int Ticks;
+    std::vector<int> Widths;  // tnTimeProportional, tnPropFixed1, tnPropFixed2, tnFixedSpace
+  };
+  const std::vector<tCase> cases = {
+      {100, tNoteValue::nvEighth, true, false, 1680, {84, 59, 50, 42}},
+      {100, tNoteValue::nvEighth, true, false, 3360, {168, 92, 67, 42}},
+      {100, tNoteValue::nvEighth, true, true, 3360, {168, 168, 168, 168}},  // no time: proportional
+      {200, tNoteValue::nv16th, true, false, 420, {63, 84, 84, 84}},
+      {200, tNoteValue::nv16th, false, false, 420, {42, 42, 42, 42}},
+      {200, tNoteValue::nv32nd, true, false, 420, {126, 118, 101, 84}},
+  };
+  const tStaffTimeNotationMode modes[] = {tnTimeProportional, tnPropFixed1, tnPropFixed2, tnFixedSpace};
+  for (const tCase& c : cases) {
+    for (int m = 0; m < 4; ++m) {
+      SCOPED_TRACE(std::to_string(c.Ticks) + " mode " + std::to_string(m));
+      fStaff.SetZoom(c.Zoom);
+      sheet.SetShortestNoteValue(c.Shortest);
+      sheet.SetContainsAccidentals(c.Accidentals);
+      fStaff.SetTimeNotationMode(modes[m]);
+      fStaff.DoRecalculateStep();
+      EXPECT_EQ(fStaff.CalcNoteWidth(c.Ticks, c.Fixed), c.Widths[m]);
+    }
+  }
+  tWarnCatcher warnings;
+  EXPECT_EQ(fStaff.CalcNoteWidth(0, false), 0);
+  EXPECT_TRUE(warnings.Contains("tInstStaff.CalcNoteWidth: aLength <= 0"));
+  fStaff.SetInstrumentManager(nullptr);
+  EXPECT_EQ(fStaff.CalcNoteWidth(840, false), 0);
+}
+
+TEST_F(tInstStaffTest, RestNotationToneByClef)
+{
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctG), 72);
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctF), 52);
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctC), 63);
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctPercussionLine), 67);
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctG_8vb), 60);
+  EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctNoClef), 72);
 }
 
 // A standalone manager that records what instruments post to it.
