@@ -227,6 +227,125 @@ int tInstStaff::GetRestNotationTone(tClefType aClefType)
   }
 }
 
+void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHighestTone, int aLowestTone)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tStave* stave = voices->SheetParams().Staves().Items(aStaveIndex);
+    if (stave == nullptr)
+      return;
+    const bool swing = aStaveIndex == 0 && voices->Swing8th();
+    const bool label = stave->StaveLabel() != nullptr;
+    const bool grand = stave->IsPartOfGrandStaff();
+    const tClefType clef = stave->ClefType();
+    auto heightOf = [stave](int aTone) { return stave->GetUnScaled(stave->CalculateNoteY(aTone)); };
+
+    if (aSetMinimum) {
+      if (!grand) {
+        stave->SetMinimumTopMarginScaled(300);
+        stave->SetMinimumBottomMarginScaled(260);
+      } else if (clef != tClefType::ctG)
+        stave->SetMinimumBottomMarginScaled(260);
+      else
+        stave->SetMinimumTopMarginScaled(300);
+    }
+
+    int top = 0;
+    if (aHighestTone < 1 || (grand && clef != tClefType::ctG)) {
+      if (clef == tClefType::ctPercussionLine)
+        top = swing ? (label ? 690 : 550) : (label ? 490 : 350);
+      else
+        top = stave->MinimumTopMarginScaled();
+    } else {
+      top = 50 - heightOf(aHighestTone);
+      if (stave->HighestNotationToneStemUp > 0)
+        top = std::max(top, 400 - heightOf(stave->HighestNotationToneStemUp) + 10);
+      top = std::max(top, stave->MinimumTopMarginScaled());
+      if (aSetMinimum)
+        stave->SetMinimumTopMarginScaled(top);
+      if (stave->HasLabelsAbove)
+        top += 320;
+      if (stave->HasLeadSheetChords)
+        top += 250;
+    }
+    if (stave->HasTuplets)
+      top += 140;
+    if (label && swing)
+      top = std::max(top, 600);
+    else if (label || swing)
+      top = std::max(top, 400);
+    if (aStaveIndex == 0 && voices->EvaluatedVoiceIsChords())
+      top = std::max(top, 600);
+
+    // The play cursor's room is taken in scaled units as it stands: 155 at line height 10.
+    const int cursorSpace = GetPlayCursorSpace(true);
+    int bottom = 0;
+    if (aLowestTone < 1 || (grand && clef != tClefType::ctF))
+      bottom = cursorSpace + stave->MinimumBottomMarginScaled();
+    else {
+      bottom = std::max(heightOf(aLowestTone) - 350, 0);
+      if (stave->LowestNotationToneStemDown < 1)
+        bottom += cursorSpace + 100;
+      else
+        bottom = std::max(bottom, heightOf(stave->LowestNotationToneStemDown) - 10);
+      if (aSetMinimum)
+        stave->SetMinimumBottomMarginScaled(bottom);
+      if (stave->HasLabelsBelow)
+        bottom += 320;
+      if (stave->HasSymbols)
+        bottom += 200;
+      bottom = std::max(bottom, stave->MinimumBottomMarginScaled());
+    }
+    stave->SetTopMarginScaled(top);
+    stave->SetBottomMarginScaled(bottom);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ExpandStaffMargins"), e);
+  }
+}
+
+void tInstStaff::ExpandAllStaffMargins(bool aSetMinimum)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  if (dynamic_cast<tMngrEditVoice*>(InstrumentManager()) != nullptr) {
+    const tDragState drag = GetDragState();
+    if (drag != tDragState::dsHover && drag != tDragState::dsOff)
+      return;
+  }
+  tSystem& staves = voices->SheetParams().Staves();
+  for (int i = 0; i < staves.Count(); ++i)
+    ExpandStaffMargins(aSetMinimum, i, staves.Items(i)->HighestNotationMidiTone,
+                       staves.Items(i)->LowestNotationMidiTone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play cursor
+
+void tInstStaff::SetPlayCursorEnabled(bool aValue)
+{
+  if (aValue == fPlayCursorEnabled)
+    return;
+  fPlayCursorEnabled = aValue;
+  if (!aValue) {
+    fPlayCursorPlaying = false;
+    fPlayCursorEnabledClick = false;
+  }
+}
+
+int tInstStaff::GetPlayCursorSpace(bool aLarge) const
+{
+  if (!fPlayCursorEnabled)
+    return 0;
+  const double f = aLarge ? 1.0 : 0.1;
+  int space = int(std::nearbyint(f * fLineHeight * 12));
+  if (aLarge)
+    space += int(std::nearbyint(f * fLineHeight * 3.5));
+  return space;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Zoom
 

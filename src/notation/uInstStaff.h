@@ -80,6 +80,23 @@ public:
   int CalcNoteWidth(int aLength, bool aFixed) const;
   // The notation tone at whose height a rest sits on a stave of the clef.
   static int GetRestNotationTone(tClefType aClefType);
+  // The stave's top and bottom margins (hundredths of a line height) from its highest and lowest
+  // tone (below 1: none) and what it shows above and below the notes; aSetMinimum also stores
+  // the margins the tones need as the stave's minimums.
+  void ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHighestTone, int aLowestTone);
+  // Every stave from its own highest and lowest tones; never while a tone is being dragged.
+  void ExpandAllStaffMargins(bool aSetMinimum);
+
+  // ---- play cursor ----
+  bool PlayCursorEnabled() const { return fPlayCursorEnabled; }
+  // Switching off also stops playing and placing by click.
+  void SetPlayCursorEnabled(bool aValue);
+  bool PlayCursorPlaying() const { return fPlayCursorEnabled && fPlayCursorPlaying; }
+  void SetPlayCursorPlaying(bool aValue) { fPlayCursorPlaying = aValue; }
+  bool PlayCursorEnabledClick() const { return fPlayCursorEnabled && fPlayCursorEnabledClick; }
+  void SetPlayCursorEnabledClick(bool aValue) { fPlayCursorEnabledClick = aValue; }
+  // The room below a stave the play cursor's mark takes (pixels); 0 while the cursor is disabled.
+  int GetPlayCursorSpace(bool aLarge) const;
 
   // ---- zoom ----
   // Clamped to 50..300 (times 0.7 on small screens); the line height follows the screen scale.
@@ -155,5 +172,8 @@ private:
   bool fShowBarNumbers = false;
   int fBarPlaying = -1;
   tStaffVisibleRows fVisibleRows;
+  bool fPlayCursorEnabled = false;
+  bool fPlayCursorPlaying = false;
+  bool fPlayCursorEnabledClick = false;
   bool fSelectedVoiceSelectedItemMode = false;
 };

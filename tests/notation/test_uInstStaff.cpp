@@ -9,6 +9,7 @@
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "theory/uKey.h"
+#include "theory/uLabels.h"
 #include "theory/uNote_Diatonic.h"
 #include "theory/uTimeSignature.h"
 
@@ -343,6 +344,68 @@ TEST_F(tInstStaffTest, RestNotationToneByClef)
   EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctPercussionLine), 67);
   EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctG_8vb), 60);
   EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctNoClef), 72);
+}
+
+// Margins in hundredths of a line height at line height 10, the minimums set each time.
+TEST_F(tInstStaffTest, StaveMarginsFromTonesAndMarkings)
+{
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  tStave* stave = fVoices.SheetParams().Staves().Items(0);
+  struct tCase
+  {
+    const char* Name;
+    tClefType Clef;
+    bool Label;
+    bool Swing;
+    bool Cursor;
+    int Highest;
+    int Lowest;
+    int Top;
+    int Bottom;
+  };
+  const std::vector<tCase> cases = {
+      {"no tones", tClefType::ctG, false, false, false, -1, -1, 300, 260},
+      {"no tones, label", tClefType::ctG, true, false, false, -1, -1, 400, 260},
+      {"no tones, cursor", tClefType::ctG, false, false, true, -1, -1, 300, 415},
+      {"percussion", tClefType::ctPercussionLine, false, false, false, -1, -1, 350, 260},
+      {"percussion, label", tClefType::ctPercussionLine, true, false, false, -1, -1, 490, 260},
+      {"percussion, swing", tClefType::ctPercussionLine, false, true, false, -1, -1, 550, 260},
+      {"percussion, both", tClefType::ctPercussionLine, true, true, false, -1, -1, 690, 260},
+      {"tones inside", tClefType::ctG, false, false, false, 72, 64, 300, 145},
+      {"C7 and C3", tClefType::ctG, false, false, false, 96, 48, 605, 595},
+      {"C7 and C3, cursor", tClefType::ctG, false, false, true, 96, 48, 605, 750},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    stave->SetClefType(c.Clef);
+    stave->SetStaveLabel(tStaveVoiceType::svtNormal, c.Label ? std::make_unique<tLabelStave>(QString()) : nullptr);
+    fVoices.SetSwingOptions(c.Swing, false);
+    fStaff.SetPlayCursorEnabled(c.Cursor);
+    fStaff.ExpandStaffMargins(true, 0, c.Highest, c.Lowest);
+    EXPECT_EQ(stave->TopMarginScaled(), c.Top);
+    EXPECT_EQ(stave->BottomMarginScaled(), c.Bottom);
+  }
+  // The minimums stay with the tones: a later pass without tones keeps them.
+  fStaff.ExpandStaffMargins(false, 0, -1, -1);
+  EXPECT_EQ(stave->TopMarginScaled(), 605);
+  EXPECT_EQ(stave->BottomMarginScaled(), 155 + 750);
+  fStaff.SetInstrumentManager(nullptr);
+}
+
+TEST_F(tInstStaffTest, PlayCursorSpace)
+{
+  EXPECT_EQ(fStaff.GetPlayCursorSpace(true), 0);
+  fStaff.SetPlayCursorEnabled(true);
+  fStaff.SetPlayCursorPlaying(true);
+  fStaff.SetPlayCursorEnabledClick(true);
+  EXPECT_EQ(fStaff.GetPlayCursorSpace(true), 155);
+  EXPECT_EQ(fStaff.GetPlayCursorSpace(false), 12);
+  fStaff.SetPlayCursorEnabled(false);
+  EXPECT_FALSE(fStaff.PlayCursorPlaying());
+  fStaff.SetPlayCursorEnabled(true);
+  EXPECT_FALSE(fStaff.PlayCursorPlaying());
+  EXPECT_FALSE(fStaff.PlayCursorEnabledClick());
 }
 
 // A standalone manager that records what instruments post to it.
