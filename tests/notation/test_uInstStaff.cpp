@@ -393,6 +393,33 @@ TEST_F(tInstStaffTest, StaveMarginsFromTonesAndMarkings)
   fStaff.SetInstrumentManager(nullptr);
 }
 
+// The margins follow the staves' own tones, but stay as they are while a tone is dragged.
+TEST_F(tInstStaffTest, AllStaveMarginsWaitForTheDragToEnd)
+{
+  class tDraggingEditVoice : public tMngrEditVoice
+  {
+  public:
+    void Force(tDragState aState) { fDragState = aState; }
+  };
+  tDraggingEditVoice mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  tSystem& staves = fVoices.SheetParams().Staves();
+  staves.AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
+  staves.Items(0)->HighestNotationMidiTone = 96;
+  staves.Items(0)->LowestNotationMidiTone = 48;
+  const int before = staves.Items(0)->TopMarginScaled();
+  mngr.Force(tDragState::dsDragOn);
+  fStaff.ExpandAllStaffMargins(false);
+  EXPECT_EQ(staves.Items(0)->TopMarginScaled(), before);
+  mngr.Force(tDragState::dsHover);
+  fStaff.ExpandAllStaffMargins(false);
+  EXPECT_EQ(staves.Items(0)->TopMarginScaled(), 605);
+  EXPECT_EQ(staves.Items(0)->BottomMarginScaled(), 595);
+  EXPECT_EQ(staves.Items(1)->TopMarginScaled(), 300);
+  EXPECT_EQ(staves.Items(1)->BottomMarginScaled(), 260);
+  fStaff.SetInstrumentManager(nullptr);
+}
+
 TEST_F(tInstStaffTest, PlayCursorSpace)
 {
   EXPECT_EQ(fStaff.GetPlayCursorSpace(true), 0);
