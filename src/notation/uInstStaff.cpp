@@ -227,6 +227,55 @@ int tInstStaff::GetRestNotationTone(tClefType aClefType)
   }
 }
 
+void tInstStaff::CalculateFirstBarElements(int aLeft)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr) {
+      kvWarnInternal(QStringLiteral("tInstStaff.CalculateFirstBarElements: Voices not assigned"));
+      return;
+    }
+    if (!fTTF)
+      return;
+    tSheetParams& sheet = voices->SheetParams();
+    sheet.ClefLeft = int16_t(aLeft + GetScaled(20));
+    int clefWidth = 0;
+    for (const auto& stave : sheet.Staves())
+      clefWidth = std::max(clefWidth, fTTF->ClefWidth(stave->ClefType()));
+    sheet.KeySignatureLeft = int16_t(sheet.ClefLeft + clefWidth);
+
+    int keyRoom = 0;
+    const int keySignature = voices->Key().Signature();
+    if (sheet.GetOption(tSheetParamsOption::soShowKeySignatures) && keySignature != 0) {
+      sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(110));
+      if (fTTFStyle == tTTFStyle::ttJazz) {
+        sheet.KeySignWidth = int16_t(GetScaled(113));
+        sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(100));
+      } else
+        sheet.KeySignWidth = int16_t(GetScaled(100));
+      keyRoom = std::abs(keySignature) * sheet.KeySignWidth;
+    }
+
+    sheet.TonicTonesLeft = int16_t(sheet.KeySignatureLeft + keyRoom);
+    int tonicRoom = 0;
+    if (sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone)) {
+      sheet.TonicTonesLeft = int16_t(sheet.TonicTonesLeft + GetScaled(80));
+      tonicRoom = fTTF->TonicTonesWidth(sheet.GetOption(tSheetParamsOption::soTonicDoubleAccidentals));
+    }
+
+    sheet.TimeSignatureLeft = int16_t(sheet.TonicTonesLeft + tonicRoom);
+    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures)) {
+      sheet.TimeSignatureLeft = int16_t(sheet.TimeSignatureLeft + GetScaled(80));
+      const tTimeSignature& time = voices->TimeSignature();
+      sheet.TimeSignatureWidth = fTTF->TimeSignatureWidth(time.BeatsInBar(), time.BeatNoteNumber());
+    } else
+      sheet.TimeSignatureWidth = 0;
+    sheet.FirstBarLeft = int16_t(sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + GetScaled(100));
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.CalculateFirstBarElements"), e);
+  }
+}
+
 void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHighestTone, int aLowestTone)
 {
   try {

@@ -80,6 +80,9 @@ public:
   int CalcNoteWidth(int aLength, bool aFixed) const;
   // The notation tone at whose height a rest sits on a stave of the clef.
   static int GetRestNotationTone(tClefType aClefType);
+  // The x positions in front of the first bar, from aLeft: clef, key signature, tonic tones,
+  // time signature and the first bar itself (into the sheet).
+  void CalculateFirstBarElements(int aLeft);
   // The stave's top and bottom margins (hundredths of a line height) from its highest and lowest
   // tone (below 1: none) and what it shows above and below the notes; aSetMinimum also stores
   // the margins the tones need as the stave's minimums.

@@ -346,6 +346,62 @@ TEST_F(tInstStaffTest, RestNotationToneByClef)
   EXPECT_EQ(tInstStaff::GetRestNotationTone(tClefType::ctNoClef), 72);
 }
 
+// The elements in front of the first bar at line height 10, clef widths asked of the renderer.
+TEST_F(tInstStaffTest, FirstBarElementsFollowEachOther)
+{
+  tMngrStandalone mngr;
+  SelectedVoiceOn(tClefType::ctG, 0, mngr);
+  tSheetParams& sheet = fVoices.SheetParams();
+  fVoices.Key().SetSignature(3);
+  sheet.SetOption(tSheetParamsOption::soShowKeySignatures, true);
+  sheet.SetOption(tSheetParamsOption::soShowTimeSignatures, false);
+  sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone, false);
+  const int left = 25;
+
+  const int clef = fStaff.TTF()->ClefWidth(tClefType::ctG);
+  ASSERT_GT(clef, 0);
+  fStaff.CalculateFirstBarElements(left);
+  EXPECT_EQ(sheet.ClefLeft, left + 2);
+  EXPECT_EQ(sheet.KeySignatureLeft, left + 2 + clef + 11);
+  EXPECT_EQ(sheet.KeySignWidth, 10);
+  EXPECT_EQ(sheet.TonicTonesLeft, left + 2 + clef + 11 + 30);
+  EXPECT_EQ(sheet.FirstBarLeft, left + 2 + clef + 11 + 30 + 10);
+
+  // A wider clef on another stave moves everything after the clefs.
+  sheet.Staves().AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
+  const int widest = std::max(clef, fStaff.TTF()->ClefWidth(tClefType::ctF));
+  fStaff.CalculateFirstBarElements(left);
+  EXPECT_EQ(sheet.KeySignatureLeft, left + 2 + widest + 11);
+
+  fStaff.SetTTFStyle(tTTFStyle::ttJazz);
+  const int jazzClef = std::max(fStaff.TTF()->ClefWidth(tClefType::ctG), fStaff.TTF()->ClefWidth(tClefType::ctF));
+  fStaff.CalculateFirstBarElements(left);
+  EXPECT_EQ(sheet.KeySignatureLeft, left + 2 + jazzClef + 11 + 10);
+  EXPECT_EQ(sheet.KeySignWidth, 11);
+  EXPECT_EQ(sheet.FirstBarLeft, sheet.KeySignatureLeft + 33 + 10);
+
+  // Time signature and tonic tones take their room.
+  fVoices.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
+  sheet.SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+  sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone, true);
+  fStaff.CalculateFirstBarElements(left);
+  const int tonic = fStaff.TTF()->TonicTonesWidth(false);
+  EXPECT_EQ(sheet.TonicTonesLeft, sheet.KeySignatureLeft + 33 + 8);
+  EXPECT_EQ(sheet.TimeSignatureLeft, sheet.TonicTonesLeft + tonic + 8);
+  EXPECT_EQ(sheet.TimeSignatureWidth, fStaff.TTF()->TimeSignatureWidth(3, 4));
+  EXPECT_EQ(sheet.FirstBarLeft, sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + 10);
+
+  // No key signature shown: it takes no room.
+  sheet.SetOption(tSheetParamsOption::soShowKeySignatures, false);
+  fStaff.CalculateFirstBarElements(left);
+  EXPECT_EQ(sheet.TonicTonesLeft, left + 2 + jazzClef + 8);
+  fStaff.SetInstrumentManager(nullptr);
+
+  tWarnCatcher warnings;
+  fStaff.CalculateFirstBarElements(left);
+  EXPECT_TRUE(warnings.Contains("tInstStaff.CalculateFirstBarElements: Voices not assigned"));
+}
+
 // Margins in hundredths of a line height at line height 10, the minimums set each time.
 TEST_F(tInstStaffTest, StaveMarginsFromTonesAndMarkings)
 {
