@@ -13,6 +13,9 @@
 #include "theory/uNote_Diatonic.h"
 #include "theory/uTimeSignature.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +175,23 @@ TEST_F(tInstStaffTest, ZoomChangeRequestsASizeChangeOnlyWhenTheLineHeightMoves)
   EXPECT_EQ(reported, std::vector<double>{150});
   EXPECT_EQ(fVoices.SheetParams().LineHeight(), 15);
   EXPECT_EQ(fStaff.TTF()->Lineheight(), 15);
+}
+
+TEST_F(tInstStaffTest, ResizingAsksForTheSheetAndTheCanvasBindsTheRenderer)
+{
+  fStaff.SetCalcNeeded(cnNone);
+  fStaff.SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(fStaff.CalcNeeded(), cnSizeChange);
+
+  QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  fStaff.SetZoom(200);
+  fStaff.TTF()->SetLineheight(3);
+  fStaff.SetTargetCanvas(&painter);
+  EXPECT_EQ(fStaff.TTF()->Canvas(), &painter);
+  EXPECT_EQ(fStaff.TTF()->Lineheight(), 20);
+  fStaff.SetTargetCanvas(nullptr);
+  EXPECT_EQ(fStaff.TTF()->Canvas(), nullptr);
 }
 
 TEST_F(tInstStaffTest, Measures)
