@@ -410,6 +410,7 @@ void tInstStaff::SetZoom(double aZoom)
   if (lineHeight != fLineHeight) {
     fLineHeight = lineHeight;
     fNoteHeadVertMargin = lineHeight / 2;
+    fVectorSymbols->SetScaling(lineHeight / 10.0);
     changed = true;
   }
   if (fTTF && fTTF->Lineheight() != lineHeight) {

@@ -12,6 +12,7 @@
 //   cnNone         the layout is current
 // A request never raises the pending level, so cnAll survives any later smaller requests.
 
+#include "controls/uVectorSymbols.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstBase.h"
 #include "score/uVoiceLists.h"
@@ -109,6 +110,8 @@ public:
   QString ZoomStr() const;
   int LineHeight() const { return fLineHeight; }
   int NoteHeadVertMargin() const { return fNoteHeadVertMargin; }
+  // The vector symbols, scaled to the line height (1 at line height 10).
+  const tInstVectorSymbols& VectorSymbols() const { return *fVectorSymbols; }
 
   // ---- measures (pixels of the bitmap) ----
   int GetScaled(int aPercent) const { return (aPercent * fLineHeight + 50) / 100; }
@@ -165,6 +168,7 @@ private:
   bool fAllowMouseMovement = true;
   tCalcNeeded fCalcNeeded = tCalcNeeded::cnAll;
   QRect fCachedInputCursorRect;
+  std::unique_ptr<tInstVectorSymbols> fVectorSymbols = std::make_unique<tInstVectorSymbols>();
   tTTFStyle fTTFStyle = tTTFStyle::ttNone;
   std::unique_ptr<tStaffTruetype> fTTF;
   double fShortestNoteLengthInv = 1.0 / 300;

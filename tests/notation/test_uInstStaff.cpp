@@ -151,6 +151,7 @@ TEST_F(tInstStaffTest, ZoomIsClampedAndSetsTheLineHeight)
     staff.SetZoom(c.Zoom);
     EXPECT_EQ(staff.LineHeight(), c.LineHeight);
     EXPECT_EQ(staff.NoteHeadVertMargin(), c.LineHeight / 2);
+    EXPECT_DOUBLE_EQ(staff.VectorSymbols().Scaling(), c.LineHeight / 10.0);
     EXPECT_NEAR(staff.GetZoom(), c.Shown, 1e-9);
   }
   SetScreenScale(1.0);
