@@ -1,0 +1,597 @@
+#include "notation/uInstStaff.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "input/uMngr.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoices.h"
+#include "theory/uKey.h"
+#include "theory/uNote_Diatonic.h"
+#include "theory/uTimeSignature.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The factor of the zoom on small screens.
+constexpr double cSmallScreenZoom = 0.7;
+
+// The notation view's scale; 1 until the program has set it.
+double StaffScreenScale()
+{
+  const double scale = ScreenScale();
+  return scale > 0 ? scale : 1.0;
+}
+
+// Ticks of a note value; not set counts as a whole note.
+int NoteValueTicks(tNoteValue aValue)
+{
+  switch (aValue) {
+    case tNoteValue::nv32nd: return 210;
+    case tNoteValue::nv16th: return 420;
+    case tNoteValue::nvEighth: return 840;
+    case tNoteValue::nvQuarter: return 1680;
+    case tNoteValue::nvHalf: return 3360;
+    case tNoteValue::nvNotSet:
+    case tNoteValue::nvWhole: return 6720;
+  }
+  return 6720;
+}
+}  // namespace
+
+tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::instStaff, aParent)
+{
+  SetZoom(100);
+  fCalcNeeded = tCalcNeeded::cnAll;
+  fVisibleRows.Clear();
+  fCanVScroll = true;
+  SetTTFStyle(tTTFStyle::ttClassical);
+}
+
+tInstStaff::~tInstStaff()
+{
+  ReleaseTTF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void tInstStaff::ReleaseTTF()
+{
+  if (fTTFStyle == tTTFStyle::ttNone)
+    return;
+  fTTF.reset();
+  fTTFStyle = tTTFStyle::ttNone;
+}
+
+void tInstStaff::SetTTFStyle(tTTFStyle aValue)
+{
+  if (aValue == fTTFStyle)
+    return;
+  ReleaseTTF();
+  fTTF = CreateStaffTruetype(aValue);
+  if (fTTF && aValue != tTTFStyle::ttNone) {
+    fTTFStyle = aValue;
+    fTTF->SetLineheight(fLineHeight);
+  }
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetTTFStyle");
+}
+
+void tInstStaff::SetTimeNotationMode(tStaffTimeNotationMode aValue)
+{
+  fTimeNotationMode = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetTimeNotationMode");
+}
+
+void tInstStaff::SetShowPitchCurve(bool aValue)
+{
+  if (aValue == fShowPitchCurve)
+    return;
+  fShowPitchCurve = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetShowPitchCurve");
+}
+
+void tInstStaff::SetShowClaps(bool aValue)
+{
+  if (aValue == fShowClaps)
+    return;
+  fShowClaps = aValue;
+  SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetShowClaps");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recalculation
+
+void tInstStaff::SetRecalculate(tCalcNeeded aValue, bool aInvalidateAll, const char* /*aCaller*/)
+{
+  fCalcNeeded = std::min(fCalcNeeded, aValue);
+  if (aInvalidateAll)
+    update();
+}
+
+void tInstStaff::DoRecalculateStep()
+{
+  if (fCalcNeeded == tCalcNeeded::cnAll) {
+    DoRecalculateBasicValues();
+    fCalcNeeded = tCalcNeeded::cnSizeChange;
+  }
+  if (fCalcNeeded == tCalcNeeded::cnSizeChange) {
+    DoRecalculateSizeChange();
+    fCalcNeeded = tCalcNeeded::cnNoteChange;
+    return;
+  }
+  if (fCalcNeeded == tCalcNeeded::cnNoteChange) {
+    DoRecalculateNoteChange();
+    fCalcNeeded = tCalcNeeded::cnInputCursor;
+    DoRecalculateInputCursor();
+  } else if (fCalcNeeded == tCalcNeeded::cnInputCursor)
+    DoRecalculateInputCursor();
+  fCalcNeeded = tCalcNeeded::cnNone;
+}
+
+void tInstStaff::DoRecalculateBasicValues()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tSheetParams& sheet = voices->SheetParams();
+  sheet.SetLineHeight(fLineHeight);
+  int ticks = NoteValueTicks(sheet.ShortestNoteValue());
+  if (sheet.ShortestNoteValue() == tNoteValue::nvWhole && voices->TimeSignature().HasRhythm())
+    ticks = NoteValueTicks(tNoteValue::nvHalf);
+  fShortestNoteLengthInv = 1.0 / ticks;
+
+  bool doubleAccidentals = false;
+  bool firstTones = false;
+  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices))
+    firstTones = edit->HasVisibleFirstTones(doubleAccidentals);
+  sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone,
+                  voices->Key().TonicType() != tTonicType::tncNone || firstTones);
+  sheet.SetOption(tSheetParamsOption::soTonicDoubleAccidentals, doubleAccidentals);
+}
+
+void tInstStaff::DoRecalculateSizeChange()
+{
+  // The sheet's layout (first-bar elements, note positions, margins, bars and rows) is built
+  // on top of this stage.
+}
+
+void tInstStaff::DoRecalculateNoteChange()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || voices->SheetParams().Bars().Count() == 0)
+    return;
+  tVoiceListBase& visible = voices->VisibleItems();
+  for (int i = 0; i < visible.Count(); ++i) {
+    tVoiceStaff* voice = visible.Items(i);
+    if (voice == nullptr || !voice->IsSane()) {
+      kvWarnInternal(OSFormat("tInstStaff.DoRecalculateNoteChange: Voice is insane. lVoiceIndex:%d Count:%d",
+                              {i, visible.Count()}));
+      return;
+    }
+  }
+}
+
+void tInstStaff::DoRecalculateInputCursor()
+{
+  // The input cursor's rectangle is measured by the painting of the cursor.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+int tInstStaff::CalcNoteWidth(int aLength, bool aFixed) const
+{
+  if (fShortestNoteLengthInv <= 0) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalcNoteWidth: fShortestNoteLengthInv <= 0"));
+    return 0;
+  }
+  if (aLength <= 0) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalcNoteWidth: aLength <= 0"));
+    return 0;
+  }
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return 0;
+  const tSheetParams& sheet = voices->SheetParams();
+  double base = 4.2;
+  const tNoteValue shortest = sheet.ShortestNoteValue();
+  if (shortest == tNoteValue::nv16th || shortest == tNoteValue::nv32nd) {
+    if (!sheet.ContainsAccidentals())
+      base = 2.1;
+    else if (fTimeNotationMode == tStaffTimeNotationMode::tnTimeProportional)
+      base = 3.15;
+  }
+  const double proportional = base * fShortestNoteLengthInv * aLength;
+  double width = proportional;
+  if (!aFixed) {
+    switch (fTimeNotationMode) {
+      case tStaffTimeNotationMode::tnTimeProportional: break;
+      case tStaffTimeNotationMode::tnPropFixed1: width = 0.6 * base + 0.4 * proportional; break;
+      case tStaffTimeNotationMode::tnPropFixed2: width = 0.8 * base + 0.2 * proportional; break;
+      case tStaffTimeNotationMode::tnFixedSpace: width = base; break;
+    }
+  }
+  return int(std::nearbyint(width * fLineHeight));
+}
+
+int tInstStaff::GetRestNotationTone(tClefType aClefType)
+{
+  switch (aClefType) {
+    case tClefType::ctF: return 52;
+    case tClefType::ctC: return 63;
+    case tClefType::ctPercussionLine: return 67;
+    case tClefType::ctG_8vb: return 60;
+    default: return 72;
+  }
+}
+
+void tInstStaff::CalculateFirstBarElements(int aLeft)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr) {
+      kvWarnInternal(QStringLiteral("tInstStaff.CalculateFirstBarElements: Voices not assigned"));
+      return;
+    }
+    if (!fTTF)
+      return;
+    tSheetParams& sheet = voices->SheetParams();
+    sheet.ClefLeft = int16_t(aLeft + GetScaled(20));
+    int clefWidth = 0;
+    for (const auto& stave : sheet.Staves())
+      clefWidth = std::max(clefWidth, fTTF->ClefWidth(stave->ClefType()));
+    sheet.KeySignatureLeft = int16_t(sheet.ClefLeft + clefWidth);
+
+    int keyRoom = 0;
+    const int keySignature = voices->Key().Signature();
+    if (sheet.GetOption(tSheetParamsOption::soShowKeySignatures) && keySignature != 0) {
+      sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(110));
+      if (fTTFStyle == tTTFStyle::ttJazz) {
+        sheet.KeySignWidth = int16_t(GetScaled(113));
+        sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(100));
+      } else
+        sheet.KeySignWidth = int16_t(GetScaled(100));
+      keyRoom = std::abs(keySignature) * sheet.KeySignWidth;
+    }
+
+    sheet.TonicTonesLeft = int16_t(sheet.KeySignatureLeft + keyRoom);
+    int tonicRoom = 0;
+    if (sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone)) {
+      sheet.TonicTonesLeft = int16_t(sheet.TonicTonesLeft + GetScaled(80));
+      tonicRoom = fTTF->TonicTonesWidth(sheet.GetOption(tSheetParamsOption::soTonicDoubleAccidentals));
+    }
+
+    sheet.TimeSignatureLeft = int16_t(sheet.TonicTonesLeft + tonicRoom);
+    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures)) {
+      sheet.TimeSignatureLeft = int16_t(sheet.TimeSignatureLeft + GetScaled(80));
+      const tTimeSignature& time = voices->TimeSignature();
+      sheet.TimeSignatureWidth = fTTF->TimeSignatureWidth(time.BeatsInBar(), time.BeatNoteNumber());
+    } else
+      sheet.TimeSignatureWidth = 0;
+    sheet.FirstBarLeft = int16_t(sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + GetScaled(100));
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.CalculateFirstBarElements"), e);
+  }
+}
+
+void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHighestTone, int aLowestTone)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tStave* stave = voices->SheetParams().Staves().Items(aStaveIndex);
+    if (stave == nullptr)
+      return;
+    const bool swing = aStaveIndex == 0 && voices->Swing8th();
+    const bool label = stave->StaveLabel() != nullptr;
+    const bool grand = stave->IsPartOfGrandStaff();
+    const tClefType clef = stave->ClefType();
+    auto heightOf = [stave](int aTone) { return stave->GetUnScaled(stave->CalculateNoteY(aTone)); };
+
+    if (aSetMinimum) {
+      if (!grand) {
+        stave->SetMinimumTopMarginScaled(300);
+        stave->SetMinimumBottomMarginScaled(260);
+      } else if (clef != tClefType::ctG)
+        stave->SetMinimumBottomMarginScaled(260);
+      else
+        stave->SetMinimumTopMarginScaled(300);
+    }
+
+    int top = 0;
+    if (aHighestTone < 1 || (grand && clef != tClefType::ctG)) {
+      if (clef == tClefType::ctPercussionLine)
+        top = swing ? (label ? 690 : 550) : (label ? 490 : 350);
+      else
+        top = stave->MinimumTopMarginScaled();
+    } else {
+      top = 50 - heightOf(aHighestTone);
+      if (stave->HighestNotationToneStemUp > 0)
+        top = std::max(top, 400 - heightOf(stave->HighestNotationToneStemUp) + 10);
+      top = std::max(top, stave->MinimumTopMarginScaled());
+      if (aSetMinimum)
+        stave->SetMinimumTopMarginScaled(top);
+      if (stave->HasLabelsAbove)
+        top += 320;
+      if (stave->HasLeadSheetChords)
+        top += 250;
+    }
+    if (stave->HasTuplets)
+      top += 140;
+    if (label && swing)
+      top = std::max(top, 600);
+    else if (label || swing)
+      top = std::max(top, 400);
+    if (aStaveIndex == 0 && voices->EvaluatedVoiceIsChords())
+      top = std::max(top, 600);
+
+    // The play cursor's room is taken in scaled units as it stands: 155 at line height 10.
+    const int cursorSpace = GetPlayCursorSpace(true);
+    int bottom = 0;
+    if (aLowestTone < 1 || (grand && clef != tClefType::ctF))
+      bottom = cursorSpace + stave->MinimumBottomMarginScaled();
+    else {
+      bottom = std::max(heightOf(aLowestTone) - 350, 0);
+      if (stave->LowestNotationToneStemDown < 1)
+        bottom += cursorSpace + 100;
+      else
+        bottom = std::max(bottom, heightOf(stave->LowestNotationToneStemDown) - 10);
+      if (aSetMinimum)
+        stave->SetMinimumBottomMarginScaled(bottom);
+      if (stave->HasLabelsBelow)
+        bottom += 320;
+      if (stave->HasSymbols)
+        bottom += 200;
+      bottom = std::max(bottom, stave->MinimumBottomMarginScaled());
+    }
+    stave->SetTopMarginScaled(top);
+    stave->SetBottomMarginScaled(bottom);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ExpandStaffMargins"), e);
+  }
+}
+
+void tInstStaff::ExpandAllStaffMargins(bool aSetMinimum)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  if (dynamic_cast<tMngrEditVoice*>(InstrumentManager()) != nullptr) {
+    const tDragState drag = GetDragState();
+    if (drag != tDragState::dsHover && drag != tDragState::dsOff)
+      return;
+  }
+  tSystem& staves = voices->SheetParams().Staves();
+  for (int i = 0; i < staves.Count(); ++i)
+    ExpandStaffMargins(aSetMinimum, i, staves.Items(i)->HighestNotationMidiTone,
+                       staves.Items(i)->LowestNotationMidiTone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play cursor
+
+void tInstStaff::SetPlayCursorEnabled(bool aValue)
+{
+  if (aValue == fPlayCursorEnabled)
+    return;
+  fPlayCursorEnabled = aValue;
+  if (!aValue) {
+    fPlayCursorPlaying = false;
+    fPlayCursorEnabledClick = false;
+  }
+}
+
+int tInstStaff::GetPlayCursorSpace(bool aLarge) const
+{
+  if (!fPlayCursorEnabled)
+    return 0;
+  const double f = aLarge ? 1.0 : 0.1;
+  int space = int(std::nearbyint(f * fLineHeight * 12));
+  if (aLarge)
+    space += int(std::nearbyint(f * fLineHeight * 3.5));
+  return space;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom
+
+void tInstStaff::SetZoom(double aZoom)
+{
+  double zoom = aZoom > 50 ? aZoom : 50;
+  if (zoom >= 300)
+    zoom = 300;
+  if (IsSmallSize())
+    zoom *= cSmallScreenZoom;
+  const int lineHeight = int(std::nearbyint(StaffScreenScale() * zoom * 0.1));
+  bool changed = false;
+  if (lineHeight != fLineHeight) {
+    fLineHeight = lineHeight;
+    fNoteHeadVertMargin = lineHeight / 2;
+    fVectorSymbols->SetScaling(lineHeight / 10.0);
+    changed = true;
+  }
+  if (fTTF && fTTF->Lineheight() != lineHeight) {
+    fTTF->SetLineheight(lineHeight);
+    changed = true;
+  }
+  if (tVoiceListStaff* voices = GetVoices(); voices && voices->SheetParams().LineHeight() != lineHeight) {
+    voices->SheetParams().SetLineHeight(lineHeight);
+    changed = true;
+  }
+  if (!changed)
+    return;
+  SetRecalculate(tCalcNeeded::cnSizeChange, true, "tInstStaff.SetZoom");
+  if (OnZoomChanged)
+    OnZoomChanged(this, GetZoom());
+}
+
+double tInstStaff::GetZoom() const
+{
+  double zoom = fLineHeight * 10 * (1 / StaffScreenScale());
+  if (IsSmallSize())
+    zoom *= 1 / cSmallScreenZoom;
+  return zoom;
+}
+
+QString tInstStaff::ZoomStr() const
+{
+  return QString::number(int(std::nearbyint(GetZoom()))) + QStringLiteral("%");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selected voice and tone range
+
+tVoiceStaff* tInstStaff::GetSelectedVoice() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return nullptr;
+  if (dynamic_cast<tVoiceListEdit*>(voices) == nullptr &&
+      !voices->SheetParams().GetOption(tSheetParamsOption::soSelectedVoice))
+    return nullptr;
+  return voices->GetSelectedVoice();
+}
+
+int tInstStaff::GetSelectedVoiceIndex() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices ? voices->GetSelectedVoiceIndex() : -1;
+}
+
+void tInstStaff::SetSelectedVoice(tVoiceStaff* aVoice)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || aVoice == GetSelectedVoice() ||
+      !voices->SheetParams().GetOption(tSheetParamsOption::soSelectedVoice))
+    return;
+  SetSoloSelectedVoice(false);
+  voices->SetSelectedVoice(aVoice);
+  PostInstEvent(tInstEvent::ieSelectedVoiceChanged, tInstData());
+}
+
+bool tInstStaff::GetAutoChangeSelectedVoice() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soAutoChangeSelectedVoice);
+}
+
+bool tInstStaff::GetSoloSelectedVoiceEnabled() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soSoloSelectedVoice) &&
+         GetSelectedVoice() != nullptr && voices->SoloSelectedVoiceEnabled();
+}
+
+bool tInstStaff::GetSoloSelectedVoice() const
+{
+  return GetSoloSelectedVoiceEnabled() && GetVoices()->SoloSelectedVoice();
+}
+
+void tInstStaff::SetSoloSelectedVoice(bool aValue)
+{
+  if (!GetSoloSelectedVoiceEnabled() || GetVoices()->SoloSelectedVoice() == aValue)
+    return;
+  GetVoices()->SetSoloSelectedVoice(aValue);
+  PostInstEvent(tInstEvent::ieSoloSelectedVoiceChanged, tInstData());
+}
+
+bool tInstStaff::IsShowingTonicInRow(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices && voices->SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic) && aRowIndex == 0;
+}
+
+bool tInstStaff::IsCountInClickRow(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !voices->TimeSignature().HasRhythm())
+    return false;
+  const tSheetParams& sheet = voices->SheetParams();
+  return sheet.GetOption(tSheetParamsOption::soPlayCursorAtCountIn) &&
+         sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && aRowIndex == 0;
+}
+
+tStave* tInstStaff::ToneRangeStave(bool aLowest) const
+{
+  tVoiceStaff* voice = GetSelectedVoice();
+  if (voice == nullptr)
+    return nullptr;
+  tSystem& staves = GetVoices()->SheetParams().Staves();
+  tStave* stave = staves.Items(voice->StaffDestStave());
+  if (aLowest && stave && stave->GroupType() == tStaveGroupType::sgtGrandStaffBegin &&
+      staves.ValidIndex(voice->StaffDestStave() + 1))
+    stave = staves.Items(voice->StaffDestStave() + 1);
+  return stave;
+}
+
+int tInstStaff::ToneRangeMargin(const tStave& aStave, bool aLowest) const
+{
+  const tDragState drag = GetDragState();
+  if (drag == tDragState::dsDragOn || drag == tDragState::dsDragPlay)
+    return 14 * fLineHeight;
+  return aLowest ? aStave.BottomMargin() : aStave.TopMargin();
+}
+
+int tInstStaff::GetLowestTone() const
+{
+  const tStave* stave = ToneRangeStave(true);
+  if (stave == nullptr)
+    return 48;
+  const int k = PixelsToSemitones(ToneRangeMargin(*stave, true));
+  int tone = 0;
+  switch (stave->ClefType()) {
+    case tClefType::ctG: tone = 65 - k; break;
+    case tClefType::ctF: tone = 45 - k; break;
+    case tClefType::ctC: tone = 55 - k; break;
+    case tClefType::ctG_8vb: tone = 53 - k; break;
+    default: return 48;
+  }
+  tone = std::max(tone, 21);
+  if (!tDiatonic::IsDiatonicMidiTone(tone))
+    ++tone;
+  return tone;
+}
+
+int tInstStaff::GetHighestTone() const
+{
+  const tStave* stave = ToneRangeStave(false);
+  if (stave == nullptr)
+    return 72;
+  const int k = PixelsToSemitones(ToneRangeMargin(*stave, false));
+  int tone = 0;
+  switch (stave->ClefType()) {
+    case tClefType::ctG: tone = 76 + k; break;
+    case tClefType::ctF: tone = 55 + k; break;
+    case tClefType::ctC: tone = 65 + k; break;
+    case tClefType::ctG_8vb: tone = 64 + k; break;
+    default: return 72;
+  }
+  tone = std::min(tone, 108);
+  if (!tDiatonic::IsDiatonicMidiTone(tone))
+    --tone;
+  return tone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderer binding and size
+
+void tInstStaff::SetTargetCanvas(QPainter* aCanvas)
+{
+  fTargetCanvas = aCanvas;
+  if (!fTTF)
+    return;
+  fTTF->SetCanvas(aCanvas);
+  if (aCanvas != nullptr) {
+    fTTF->SetLineheight(fLineHeight);
+    fTTF->Update();
+  }
+}
+
+void tInstStaff::Resized()
+{
+  tInstOffscreenBase::Resized();
+  SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
+}
