@@ -473,6 +473,9 @@ public:
   // The course's own tone library, else the program's (nullptr and a warning without both).
   tToneLibrary* GetToneLibrary() const;
   bool UsesCustomizedTones() const;
+  // Exchanges everything the two courses hold (header, lists, libraries), so that a course read
+  // into a new object can take the place of one that others refer to.
+  void SwapContent(tFileCourse& aOther) noexcept;
   // With aChecked, only the lessons whose flag is set there.
   void GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs, const tCourseLessonsChecked* aChecked = nullptr) const;
   void GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs, const tCourseLessonsChecked* aChecked = nullptr) const;

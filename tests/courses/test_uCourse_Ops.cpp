@@ -1,7 +1,9 @@
 #include "courses/kvCourseFixtures.h"
 #include "courses/kvCourseModelFixtures.h"
+#include "courses/uCourseCache.h"
 #include "courses/uCourseContainer.h"
 
+#include "support/kvReports.h"
 #include "support/kvWarnCatcher.h"
 
 #include <QImage>
@@ -58,6 +60,29 @@ protected:
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(course.SaveCourseToStream(buffer, tLessonVersion::lv71));
     return buffer.data();
+  }
+
+  QString WriteCourseFile(const QString& aName, const QByteArray& aBytes) const
+  {
+    const QString path = fRoot->FilePath(aName);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(aBytes);
+    return path;
+  }
+
+  // A standard course container "Piano.tut" of category StandardSomeFree; its course path.
+  QString StandardContainer()
+  {
+    tConfigText config;
+    config.ContainerType = "FullCourses";
+    config.Languages = "English_US";
+    config.Assets = {};
+    const QString path = ContainerPath("Piano");
+    EXPECT_TRUE(
+        WriteZip(path, {{"Course.config", ConfigXml(config)}, {"Course_English_US.tut", CourseBytes("Piano")}}));
+    EXPECT_TRUE(Register(path));
+    return path + "::English_US";
   }
 
   static QByteArray AssetBytes()
@@ -196,6 +221,131 @@ TEST_F(tCourseOpsTest, StepsToTheNextLesson)
   EXPECT_FALSE(course.SafeIncrementModuleAndLesson(beyond));
   EXPECT_EQ(warnings.Messages(),
             QStringList({"tCourse.SafeIncrementModuleAndLesson: out of range: aModuleAndLesson.Module=3"}));
+}
+
+TEST_F(tCourseOpsTest, TheCacheLoadsEachPathOnceAndChecksCategories)
+{
+  using enum tCourseCategory;
+  tCourseCache cache;
+  tLessonVersion version{};
+  tWarnCatcher warnings;
+  const QString file = WriteCourseFile("own.kvc", CourseBytes("Own"));
+  tCourse* own = cache.GetCourse(file, ccUserAssigned, true, version);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(version, tLessonVersion::lv71);
+  EXPECT_EQ(own->GetCourseCategory(), ccUserAssigned);
+  // Cached courses come back as they are, whatever category is asked for.
+  EXPECT_EQ(cache.GetCourse(file, ccPersonalAssigned, true, version), own);
+  EXPECT_EQ(own->GetCourseCategory(), ccUserAssigned);
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_EQ(cache.GetCourseTitle(file, ccUserAssigned), "Own");
+  EXPECT_EQ(cache.GetCourseIDFromPath(file, ccUserAssigned), own->Header().GetUniqueCourseID());
+  EXPECT_TRUE(cache.CourseExists(file, ccUserAssigned, true));
+
+  // A standard course is refused under another category and not cached.
+  const QString standard = StandardContainer();
+  EXPECT_EQ(cache.GetCourse(standard, ccUserAssigned, true, version), nullptr);
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_FALSE(cache.CourseExists(standard, ccStandardSomeFree, true));
+  tCourse* piano = cache.GetCourse(standard, ccStandardSomeFree, true, version);
+  ASSERT_NE(piano, nullptr);
+  EXPECT_EQ(cache.FindCourse(standard), piano);
+
+  // Paths without a folder and files that are not there give nothing; a failed load is not kept.
+  EXPECT_EQ(cache.GetCourse("own.kvc", ccUserAssigned, true, version), nullptr);
+  EXPECT_EQ(cache.GetCourse(fRoot->FilePath("none.kvc"), ccUserAssigned, true, version), nullptr);
+  EXPECT_EQ(cache.FindCourse(file.toUpper()), nullptr);
+  EXPECT_EQ(cache.Count(), 2);
+  EXPECT_EQ(warnings.Messages(),
+            QStringList({"tCourseCache.GetCourse: CourseCategory:UserAssigned     (StandardSomeFree) Path:" + standard,
+                         "tCourseCache.GetCourse: CourseCategory:UserAssigned     Invalid Path:own.kvc"}));
+}
+
+TEST_F(tCourseOpsTest, AssignedCoursesAreSoughtUnderValidNamesInTheCloudCache)
+{
+  gPath.SetCloudAccountLoggedIn(true, "ann", tCloudApiVersion::cavApi12);
+  const QString folder = gPath.GetCloudCacheFolderPath();
+  ASSERT_FALSE(folder.isEmpty());
+  QFile out(folder + "Ann course.kvc");
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(CourseBytes("Assigned"));
+  out.close();
+
+  tCourseCache cache;
+  tLessonVersion version{};
+  tCourse* course = cache.GetCourse(folder + "Ann course?.kvc", tCourseCategory::ccPersonalAssigned, true, version);
+  ASSERT_NE(course, nullptr);
+  EXPECT_EQ(course->GetFilePath(), folder + "Ann course.kvc");
+  // A user-opened file keeps its name as it is.
+  EXPECT_EQ(cache.GetCourse(folder + "Ann course?.kvc", tCourseCategory::ccUserAssigned, true, version), nullptr);
+  gPath.SetCloudAccountLoggedIn(false, QString(), tCloudApiVersion::cavApi12);
+}
+
+TEST_F(tCourseOpsTest, TheCacheDropsUserAndListedCourses)
+{
+  using enum tCourseCategory;
+  tCourseCache cache;
+  tLessonVersion version{};
+  const QString standard = StandardContainer();
+  ASSERT_NE(cache.GetCourse(standard, ccStandardSomeFree, true, version), nullptr);
+  const QString a = WriteCourseFile("a.kvc", CourseBytes("A"));
+  const QString b = WriteCourseFile("b.kvc", CourseBytes("B"));
+  const QString c = WriteCourseFile("c.kvc", CourseBytes("C"));
+  tCourse* courseA = cache.GetCourse(a, ccPersonalAssigned, true, version);
+  ASSERT_NE(courseA, nullptr);
+  ASSERT_NE(cache.GetCourse(b, ccClassAssigned, true, version), nullptr);
+  ASSERT_NE(cache.GetCourse(c, ccCustomized, true, version), nullptr);
+  const QString idOfA = QString::number(courseA->Header().GetUniqueCourseID());
+
+  // Before API 12 a number is a file name like any other.
+  cache.RemoveCoursesInList(tCloudApiVersion::cavApi11, {idOfA, "b.kvc", "Piano.tut"});
+  EXPECT_NE(cache.FindCourse(a), nullptr);
+  EXPECT_EQ(cache.FindCourse(b), nullptr);
+  ASSERT_NE(cache.GetCourse(b, ccClassAssigned, true, version), nullptr);
+  cache.RemoveCoursesInList(tCloudApiVersion::cavApi12, {idOfA, "b.kvc", "c.kvc", "Piano.tut"});
+  EXPECT_EQ(cache.FindCourse(a), nullptr);
+  EXPECT_EQ(cache.FindCourse(b), nullptr);
+  EXPECT_NE(cache.FindCourse(c), nullptr);  // customised courses are not assigned ones
+  EXPECT_NE(cache.FindCourse(standard), nullptr);
+
+  ASSERT_NE(cache.GetCourse(a, ccUserAssigned, true, version), nullptr);
+  cache.ClearUserCourses();
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_NE(cache.FindCourse(standard), nullptr);
+}
+
+TEST_F(tCourseOpsTest, ReloadingKeepsTheObjectAndAFailureKeepsItsContent)
+{
+  tCourseCache cache;
+  tLessonVersion version{};
+  const QString file = WriteCourseFile("own.kvc", CourseBytes("Before"));
+  tCourse* course = cache.GetCourse(file, tCourseCategory::ccUserAssigned, true, version);
+  ASSERT_NE(course, nullptr);
+
+  WriteCourseFile("own.kvc", CourseBytes("After"));
+  cache.ReloadCourse(file);
+  EXPECT_EQ(cache.FindCourse(file), course);
+  EXPECT_EQ(course->Header().fTitle, "After");
+  EXPECT_EQ(course->GetFilePath(), file);
+  // The category of its own configuration: none for a plain file.
+  EXPECT_EQ(course->GetCourseCategory(), tCourseCategory::ccNotSet);
+  EXPECT_EQ(course->GetActiveModuleList()->Count(), 1);
+
+  tReports reports;
+  WriteCourseFile("own.kvc", "damaged");
+  cache.ReloadCourse(file);
+  EXPECT_EQ(course->Header().fTitle, "After");
+  EXPECT_EQ(course->GetFilePath(), file);
+  EXPECT_EQ(cache.GetCourse(file, tCourseCategory::ccUserAssigned, true, version), course);
+  EXPECT_EQ(cache.Count(), 1);
+  // The loader reports the damaged file; the cache adds its own warning.
+  const QStringList told = reports.Take();
+  EXPECT_TRUE(told.filter("tCourseCache.ReloadCourse: Failed to reload Course:" + file).size() == 1)
+      << told.join("\n").toStdString();
+
+  // Paths that are not cached change nothing.
+  cache.ReloadCourse(fRoot->FilePath("none.kvc"));
+  EXPECT_EQ(cache.Count(), 1);
 }
 
 }  // namespace
