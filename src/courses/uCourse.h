@@ -45,6 +45,8 @@ class tToneLibrary;
 class tToneLibraryIDs;
 class tToneLibraryRemap;
 class tStreamScoreLib;
+struct tCourseContainerComponents;
+enum class tCourseComponentType : uint8_t;
 
 // ---- Vocabulary ------------------------------------------------------------------------------
 
@@ -471,6 +473,9 @@ public:
   // The course's own tone library, else the program's (nullptr and a warning without both).
   tToneLibrary* GetToneLibrary() const;
   bool UsesCustomizedTones() const;
+  // Exchanges everything the two courses hold (header, lists, libraries), so that a course read
+  // into a new object can take the place of one that others refer to.
+  void SwapContent(tFileCourse& aOther) noexcept;
   // With aChecked, only the lessons whose flag is set there.
   void GetScoreIDsInUse(std::vector<int64_t>& aScoreIDs, const tCourseLessonsChecked* aChecked = nullptr) const;
   void GetCustomToneIDsInUse(tToneLibraryIDs& aToneIDs, const tCourseLessonsChecked* aChecked = nullptr) const;
@@ -515,6 +520,25 @@ private:
   tExerciseID fActiveExerciseID = tExerciseID::excNone;
   tEnumArray<tExerciseID, std::unique_ptr<tCourseModuleList>> fModuleLists;
   std::unique_ptr<tCourseHeader> fHeader;
+};
+
+// ---- The course the program uses -----------------------------------------------------------
+
+class tCourse : public tFileCourse
+{
+public:
+  // aPath is a course file, or a container path, "::" and a language. A course that loads is
+  // marked fully loaded.
+  bool LoadFromFile(const QString& aPath, tLessonVersion& aLessonVersion) override;
+  // The components the container type asks for, in order: course, then (by type) texts, assets
+  // and images. False when one of them fails or the container holds none of a kind.
+  bool LoadFromCourseComponents(const tCourseContainerComponents& aComponents, tLessonVersion& aLessonVersion);
+  bool LoadFromCourseComponent(const tCourseContainerComponents& aComponents, tCourseComponentType aType,
+                               tLessonVersion& aLessonVersion);
+  // The next lesson of the active module list: the next lesson of the module, else lesson 0 of
+  // the next module. False at the last lesson of the last module (unchanged) and, with an
+  // internal warning, for a module index beyond the list.
+  bool SafeIncrementModuleAndLesson(tModuleNLesson& aModuleAndLesson) const;
 };
 
 // The name of an exercise id as in the code ("excChordId").

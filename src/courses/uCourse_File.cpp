@@ -242,3 +242,12 @@ void tFileCourse::RemapCustomToneUse(const tToneLibraryRemap& aRemap)
       chord->RemapCustomIndexes(aRemap.GetRemap(chord->ToneDefinitionType()));
   });
 }
+
+void tFileCourse::SwapContent(tFileCourse& aOther) noexcept
+{
+  std::swap(fToneLibrary, aOther.fToneLibrary);
+  std::swap(fScoreLibrary, aOther.fScoreLibrary);
+  std::swap(fActiveExerciseID, aOther.fActiveExerciseID);
+  std::swap(fModuleLists, aOther.fModuleLists);
+  std::swap(fHeader, aOther.fHeader);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the files of the course unit share.
 
+#include "foundation/uBasicDef.h"
 #include <QByteArray>
 #include <QString>
 
@@ -18,5 +19,7 @@ bool ReadChunkBody(QIODevice& aStream, int64_t aSize, QByteArray& aBody);
 // True for the path of a standard course inside a container: "<container>::<language>" (the
 // last "::" after which no "/" follows).
 bool IsContainerCoursePath(const QString& aPath);
+// The lesson versions this program reads (lv60, lv61, lv70, lv71, lv72).
+bool IsSupportedVersion(tLessonVersion aLessonVersion);
 
 }  // namespace kvCourse

@@ -41,16 +41,16 @@ bool IsContainerCoursePath(const QString& aPath)
   return tCourseFormat::HasLanguage(aPath);
 }
 
-}  // namespace kvCourse
-
-namespace {
-
 bool IsSupportedVersion(tLessonVersion aLessonVersion)
 {
   using enum tLessonVersion;
   return aLessonVersion == lv60 || aLessonVersion == lv61 || aLessonVersion == lv70 || aLessonVersion == lv71 ||
          aLessonVersion == lv72;
 }
+
+}  // namespace kvCourse
+
+namespace {
 
 uint32_t HashBytes(const QByteArray& aBytes, int64_t aCount, uint32_t aSeed)
 {
@@ -276,7 +276,7 @@ bool tFileCourse::LoadCourseFromStream(QIODevice& aStream, tLessonVersion& aLess
   if (!StreamReadCardinal(aStream, outerID) || !StreamReadCardinal(aStream, contentSize))
     return false;
   aLessonVersion = tCourseHeader::GetLessonVersion(outerID);
-  if (!IsSupportedVersion(aLessonVersion))
+  if (!kvCourse::IsSupportedVersion(aLessonVersion))
     return false;
   const bool hasTrailer = aLessonVersion >= lv70;
   const int64_t contentEnd = start + 8 + int64_t(contentSize);
@@ -313,7 +313,7 @@ bool tFileCourse::LoadCourseFromStream(QIODevice& aStream, tLessonVersion& aLess
   }
   if (result)
     result = CheckStructure();
-  if (result != IsSupportedVersion(aLessonVersion))
+  if (result != kvCourse::IsSupportedVersion(aLessonVersion))
     kvWarnInternal(QStringLiteral("tFileCourse.LoadCourseFromStream: Load course failed but version is supported!"));
   return result;
 }
@@ -346,7 +346,7 @@ bool tFileCourse::LoadFromFile(const QString& aPath, tLessonVersion& aLessonVers
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const bool loaded = LoadCourseFromStream(buffer, aLessonVersion);
-    if (!loaded || !IsSupportedVersion(aLessonVersion))
+    if (!loaded || !kvCourse::IsSupportedVersion(aLessonVersion))
       return false;
     SetFilePath(aPath);
     return true;
