@@ -38,6 +38,8 @@ tAlsaFileDevice::tAlsaFileDevice(int aDevices, const QByteArray& aCaptureBytes)
   if (qEnvironmentVariableIsSet("ALSA_CONFIG_PATH"))
     fSavedPath = qgetenv("ALSA_CONFIG_PATH");
   qputenv("ALSA_CONFIG_PATH", configPath.toUtf8());
+  // A test that ran before in this process may have left ALSA holding another configuration.
+  AlsaForgetCachedConfiguration();
 }
 
 tAlsaFileDevice::~tAlsaFileDevice()

@@ -46,7 +46,8 @@ private:
 // ALSA keeps the configuration it read first for the whole process. A library that opened an ALSA
 // device before ALSA_CONFIG_PATH pointed at a file device (the synthesiser's audio driver does so
 // when it starts) leaves that configuration behind, and PortAudio's next device scan lists the
-// devices of the old configuration (none on a machine without sound cards). Call this after the
-// file device is made and before PortAudio scans: the next ALSA user reads the file device's
-// configuration.
+// devices of the old configuration (none on a machine without sound cards). A file device calls
+// this when it is made (tests of one suite share a process: an earlier test's synthesiser may
+// have read the configuration); call it again when an ALSA user started between making the file
+// device and PortAudio's scan: the next ALSA user reads the file device's configuration.
 void AlsaForgetCachedConfiguration();

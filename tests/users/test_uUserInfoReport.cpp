@@ -24,6 +24,13 @@ protected:
   {
     tTempRootTest::SetUp();
     gPath.Init();
+    // Cached students belong to a teacher's account: their results live in its cache folder.
+    gPath.SetCloudAccountLoggedIn(true, QStringLiteral("school"), tCloudApiVersion::cavApi12);
+  }
+  void TearDown() override
+  {
+    gPath.SetCloudAccountLoggedIn(false, {}, tCloudApiVersion::cavNotSet);
+    tTempRootTest::TearDown();
   }
 };
 
