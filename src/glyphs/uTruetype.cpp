@@ -198,6 +198,21 @@ void tStaffTruetype::MetadataOffset(int aCode, double& aX, double& aY) const
   }
 }
 
+void tStaffTruetype::StyleSymbolOffset(int aCode, int aPercussionClef, const char* aClassName, double& aX,
+                                       double& aY) const
+{
+  if (!InOffsetTable(aCode, aPercussionClef)) {
+    kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_%s.GetSymbolOffset: Unknown symbol:%d"),
+                             {QString::fromLatin1(aClassName), aCode}));
+    aX = 0;
+    aY = 0;
+    return;
+  }
+  MetadataOffset(aCode, aX, aY);
+  aX *= fLineHeight;
+  aY *= fLineHeight;
+}
+
 tClassicTruetype::tClassicTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle::ttClassical)
 {
   fFontName = QString::fromLatin1(cFamilyClassical);
@@ -208,16 +223,7 @@ tClassicTruetype::tClassicTruetype(const QString& aFolder) : tStaffTruetype(tTTF
 
 void tClassicTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
 {
-  if (!InOffsetTable(aCode, 47)) {
-    kvAssert(false,
-             OSFormat(QStringLiteral("_WARNINTERNAL_tClassicTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
-    aX = 0;
-    aY = 0;
-    return;
-  }
-  MetadataOffset(aCode, aX, aY);
-  aX *= fLineHeight;
-  aY *= fLineHeight;
+  StyleSymbolOffset(aCode, 47, "tClassicTruetype", aX, aY);
 }
 
 tJazzTruetype::tJazzTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle::ttJazz)
@@ -230,16 +236,7 @@ tJazzTruetype::tJazzTruetype(const QString& aFolder) : tStaffTruetype(tTTFStyle:
 
 void tJazzTruetype::GetSymbolOffset(int aCode, double& aX, double& aY)
 {
-  if (!InOffsetTable(aCode, 214)) {
-    kvAssert(false,
-             OSFormat(QStringLiteral("_WARNINTERNAL_tJazzTruetype.GetSymbolOffset: Unknown symbol:%d"), {aCode}));
-    aX = 0;
-    aY = 0;
-    return;
-  }
-  MetadataOffset(aCode, aX, aY);
-  aX *= fLineHeight;
-  aY *= fLineHeight;
+  StyleSymbolOffset(aCode, 214, "tJazzTruetype", aX, aY);
 }
 
 std::unique_ptr<tStaffTruetype> CreateStaffTruetype(tTTFStyle aStyle)

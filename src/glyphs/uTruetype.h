@@ -207,6 +207,9 @@ protected:
   explicit tStaffTruetype(tTTFStyle aStyle);
   // The offsets of a glyph from the SMuFL metadata, in line heights (see the file comment).
   void MetadataOffset(int aCode, double& aX, double& aY) const;
+  // The offset of a glyph of this style's table (its percussion clef aPercussionClef), in pixels;
+  // an unknown glyph is reported as aClassName's and gives (0, 0).
+  void StyleSymbolOffset(int aCode, int aPercussionClef, const char* aClassName, double& aX, double& aY) const;
 
   tTTFStyle fTTFStyle = tTTFStyle::ttNone;
 
