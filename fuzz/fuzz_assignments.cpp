@@ -24,24 +24,6 @@ namespace {
 // A class's answer or cache holds a few hundred assignments; inputs beyond this say nothing new.
 constexpr qsizetype cMaxInput = 256 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
-QByteArray Encrypted(const QByteArray& aPlain)
-{
-  QByteArray plain = aPlain;
-  QBuffer input(&plain);
-  input.open(QIODevice::ReadOnly);
-  QByteArray out;
-  QBuffer output(&out);
-  output.open(QIODevice::WriteOnly);
-  tSharedFiles::Encrypt(input, output);
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
@@ -73,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     }
     case 2:
     case 3:
-      if (!FuzzWriteFile(gPath.AssignmentFile(), uint8_t(input[0]) % 5 == 2 ? body : Encrypted(body)))
+      if (!FuzzWriteFile(gPath.AssignmentFile(), uint8_t(input[0]) % 5 == 2 ? body : FuzzEncrypted(body)))
         return 0;
       gAssignments.LoadAssignments();
       break;
@@ -95,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   gAssignments.Clear();
   gAssignments.LoadAssignments();
-  Check(gAssignments.Count(tAssignmentTypeID::Cloud()) == cloud);
+  FuzzCheck(gAssignments.Count(tAssignmentTypeID::Cloud()) == cloud);
   gAssignments.Clear();
   return 0;
 }

@@ -20,12 +20,6 @@ namespace {
 // About 200 classes; a teacher's account holds far fewer.
 constexpr qsizetype cMaxInput = 200 * tFileClassV6::cSize;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
@@ -51,23 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         return 0;
       QFile::remove(QFileInfo(gPath.ClassFile()).path() + QStringLiteral("/Class.bak"));
       tClasses classes;
-      Check(classes.LoadClassFile(gPath.ClassFile(), all));
-      Check(classes.Count() <= body.size() / tFileClassV6::cSize);
+      FuzzCheck(classes.LoadClassFile(gPath.ClassFile(), all));
+      FuzzCheck(classes.Count() <= body.size() / tFileClassV6::cSize);
       for (int i = 1; i < classes.Count(); ++i)
-        Check(classes.GetItem(i - 1)->Name().compare(classes.GetItem(i)->Name(), Qt::CaseInsensitive) <= 0);
+        FuzzCheck(classes.GetItem(i - 1)->Name().compare(classes.GetItem(i)->Name(), Qt::CaseInsensitive) <= 0);
       if (!all) {
         if (classes.Count() > 0) {
-          Check(classes.SaveClass(*classes.GetItem(0)));
+          FuzzCheck(classes.SaveClass(*classes.GetItem(0)));
           tClasses again;
-          Check(again.LoadClassFile(gPath.ClassFile(), false));
-          Check(again.Count() == classes.Count());
+          FuzzCheck(again.LoadClassFile(gPath.ClassFile(), false));
+          FuzzCheck(again.Count() == classes.Count());
         }
         break;
       }
-      Check(classes.SaveClasses(true));
+      FuzzCheck(classes.SaveClasses(true));
       tClasses again;
-      Check(again.LoadClassFile(gPath.ClassFile(), true));
-      Check(again.Count() == classes.Count());
+      FuzzCheck(again.LoadClassFile(gPath.ClassFile(), true));
+      FuzzCheck(again.Count() == classes.Count());
       break;
     }
     case 2: {
@@ -76,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       buffer.open(QIODevice::ReadOnly);
       tEnrolledClasses enrolled;
       const bool whole = enrolled.LoadFromStream(buffer);
-      Check(enrolled.Count() <= body.size() / 4);
+      FuzzCheck(enrolled.Count() <= body.size() / 4);
       QBuffer out;
       out.open(QIODevice::ReadWrite);
-      Check(enrolled.SaveToStream(out) == 4 + 4 * enrolled.Count());
+      FuzzCheck(enrolled.SaveToStream(out) == 4 + 4 * enrolled.Count());
       if (whole)
-        Check(out.data() == body.left(out.data().size()));
+        FuzzCheck(out.data() == body.left(out.data().size()));
       break;
     }
   }

@@ -16,23 +16,6 @@ namespace {
 // A configuration is a few kilobytes.
 constexpr qsizetype cMaxInput = 256 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
-QByteArray Encrypted(const QByteArray& aPlain)
-{
-  QByteArray plain = aPlain;
-  QBuffer input(&plain);
-  input.open(QIODevice::ReadOnly);
-  QBuffer output;
-  output.open(QIODevice::WriteOnly);
-  tSharedFiles::Encrypt(input, output);
-  return output.data();
-}
-
 bool Read(const QByteArray& aBytes, bool aComponent, bool aInstall, tCourseConfigRec& aRec)
 {
   QByteArray bytes = aBytes;
@@ -58,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const bool component = (uint8_t(input[0]) & 1) != 0;
   const bool install = (uint8_t(input[0]) & 2) != 0;
-  const QByteArray body = component ? Encrypted(input.mid(1)) : input.mid(1);
+  const QByteArray body = component ? FuzzEncrypted(input.mid(1)) : input.mid(1);
   tCourseConfigRec first;
   const bool ok = Read(body, component, install, first);
   if (ok)
-    Check(first.Valid);
+    FuzzCheck(first.Valid);
   tCourseConfigRec second;
-  Check(Read(body, component, install, second) == ok);
-  Check(second.IsEqual(first));
+  FuzzCheck(Read(body, component, install, second) == ok);
+  FuzzCheck(second.IsEqual(first));
   (void)first.PrintStr(true);
   (void)first.XmlStateId();
   (void)tCourseConfig::GetCourseLanguagesStr(first.CourseLanguages);

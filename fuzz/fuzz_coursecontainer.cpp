@@ -21,20 +21,14 @@ namespace {
 // up to the bounds of their kinds.
 constexpr qsizetype cMaxInput = 4 * 1024 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 void CheckComponents(const tCourseContainerComponents& aComponents)
 {
   using enum tCourseComponentType;
   for (const tCourseContainerComponent& c : aComponents.Components)
-    Check(c.Stream.size() <= CourseComponentMaxBytes(c.ComponentType));
+    FuzzCheck(c.Stream.size() <= CourseComponentMaxBytes(c.ComponentType));
   for (const tCourseComponentType type : {ccpCourse, ccpLanguage, ccpAssets, ccpConfig})
-    Check(aComponents.ComponentCount(type) <= 1);
-  Check(aComponents.ComponentCount(ccpImage) <= int(aComponents.CourseConfigRec.AssetList.size()));
+    FuzzCheck(aComponents.ComponentCount(type) <= 1);
+  FuzzCheck(aComponents.ComponentCount(ccpImage) <= int(aComponents.CourseConfigRec.AssetList.size()));
 }
 
 tCourseConfigRec FixedRecord()
@@ -73,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   tCourseContainerComponents components;
   tCourseContainer::CourseContainerComponents(components, path, ccpConfig);
   CheckComponents(components);
-  Check(components.Components.size() <= 1);
+  FuzzCheck(components.Components.size() <= 1);
 
   tCourseConfigRec rec;
   tCourseContainerComponent config;

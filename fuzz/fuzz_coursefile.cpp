@@ -23,34 +23,28 @@ extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
 
 namespace {
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 void CheckAlike(tFileCourse& aFirst, tFileCourse& aSecond)
 {
   const tCourseHeader& a = aFirst.Header();
   const tCourseHeader& b = aSecond.Header();
-  Check(a.fTitle == b.fTitle && a.fDescription == b.fDescription && a.fAuthor == b.fAuthor);
-  Check(a.fOrganizeType == b.fOrganizeType && a.GetUniqueCourseID() == b.GetUniqueCourseID());
-  Check((a.fAssets && !a.fAssets->IsEmpty() ? a.fAssets->Count() : 0) == (b.fAssets ? b.fAssets->Count() : 0));
-  Check((aFirst.ScoreLibrary() ? aFirst.ScoreLibrary()->ScoreList().Count() : 0) ==
-        (aSecond.ScoreLibrary() ? aSecond.ScoreLibrary()->ScoreList().Count() : 0));
+  FuzzCheck(a.fTitle == b.fTitle && a.fDescription == b.fDescription && a.fAuthor == b.fAuthor);
+  FuzzCheck(a.fOrganizeType == b.fOrganizeType && a.GetUniqueCourseID() == b.GetUniqueCourseID());
+  FuzzCheck((a.fAssets && !a.fAssets->IsEmpty() ? a.fAssets->Count() : 0) == (b.fAssets ? b.fAssets->Count() : 0));
+  FuzzCheck((aFirst.ScoreLibrary() ? aFirst.ScoreLibrary()->ScoreList().Count() : 0) ==
+            (aSecond.ScoreLibrary() ? aSecond.ScoreLibrary()->ScoreList().Count() : 0));
   for (int e = 0; e <= Ord(tExerciseID::excMelodyImit); ++e) {
     const tCourseModuleList& x = aFirst.GetModuleList(EnumFromOrd<tExerciseID>(e));
     const tCourseModuleList& y = aSecond.GetModuleList(EnumFromOrd<tExerciseID>(e));
-    Check(x.Count() == y.Count());
+    FuzzCheck(x.Count() == y.Count());
     for (int m = 0; m < x.Count(); ++m) {
-      Check(x[m]->Title() == y[m]->Title() && x[m]->Count() == y[m]->Count());
+      FuzzCheck(x[m]->Title() == y[m]->Title() && x[m]->Count() == y[m]->Count());
       for (int l = 0; l < x[m]->Count(); ++l) {
         // Extra data is written only under option bit 3, which the writer sets from the data
         // (never for data whose first byte is 2): what was not written cannot come back.
         if (!x[m]->Items(l)->HasOption(tLessonOption::loExtraData))
           x[m]->Items(l)->SetExtraData({});
-        Check(x[m]->Items(l)->IsEqual(*y[m]->Items(l)));
-        Check(x[m]->Items(l)->GetExerciseID() == y[m]->Items(l)->GetExerciseID());
+        FuzzCheck(x[m]->Items(l)->IsEqual(*y[m]->Items(l)));
+        FuzzCheck(x[m]->Items(l)->GetExerciseID() == y[m]->Items(l)->GetExerciseID());
       }
     }
   }
@@ -82,13 +76,13 @@ void WholeCourse(QBuffer& aIn)
   course.Header().fLockCourseID = true;
   QBuffer out;
   out.open(QIODevice::WriteOnly);
-  Check(course.SaveCourseToStream(out, version));
+  FuzzCheck(course.SaveCourseToStream(out, version));
   QByteArray written = out.data();
   QBuffer in(&written);
   in.open(QIODevice::ReadOnly);
   tFileCourse again;
   tLessonVersion againVersion{};
-  Check(again.LoadCourseFromStream(in, againVersion) && againVersion == version);
+  FuzzCheck(again.LoadCourseFromStream(in, againVersion) && againVersion == version);
   CheckAlike(course, again);
 }
 
@@ -105,8 +99,8 @@ void HeaderOnly(QBuffer& aIn)
 void AssetBody(QBuffer& aIn)
 {
   tCourseAssets assets;
-  Check(assets.LoadFromStream(aIn, aIn.size(), tLessonVersion::lv71));
-  Check(aIn.atEnd());
+  FuzzCheck(assets.LoadFromStream(aIn, aIn.size(), tLessonVersion::lv71));
+  FuzzCheck(aIn.atEnd());
   for (int i = 0; i <= Ord(tCourseAssetStrIndex::casNotUsed9); ++i)
     (void)assets.GetAssetString(EnumFromOrd<tCourseAssetStrIndex>(i));
   QBuffer out;
@@ -116,8 +110,8 @@ void AssetBody(QBuffer& aIn)
   QBuffer in(&body);
   in.open(QIODevice::ReadOnly);
   tCourseAssets again;
-  Check(again.LoadFromStream(in, body.size(), tLessonVersion::lv71));
-  Check(again.Count() == assets.Count());
+  FuzzCheck(again.LoadFromStream(in, body.size(), tLessonVersion::lv71));
+  FuzzCheck(again.Count() == assets.Count());
 }
 
 }  // namespace

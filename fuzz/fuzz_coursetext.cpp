@@ -12,20 +12,14 @@
 
 namespace {
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 bool Read(const QStringList& aLines, tCourseText& aText)
 {
   int module = 0, lesson = 0, activity = 0;
   const bool ok = ImportFromStringList(aLines, aText, module, lesson, activity);
   if (ok)
-    Check(module == -1 && lesson == -1);
+    FuzzCheck(module == -1 && lesson == -1);
   else
-    Check(lesson == -1 || (module >= 0 && activity >= 0));  // a lesson out of sequence names its place
+    FuzzCheck(lesson == -1 || (module >= 0 && activity >= 0));  // a lesson out of sequence names its place
   return ok;
 }
 
@@ -34,7 +28,7 @@ tCourseText Again(const tCourseText& aText)
   QStringList lines;
   aText.ExportToStringList(lines);
   tCourseText again;
-  Check(Read(lines, again));
+  FuzzCheck(Read(lines, again));
   return again;
 }
 
@@ -75,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     (void)first.ChordNameListAsArray(tToneDefinitionType(t));
   const tCourseText second = Again(first);
   if (!HasFullLengthTitle(first))
-    Check(second == first);
-  Check(Again(second) == second);
+    FuzzCheck(second == first);
+  FuzzCheck(Again(second) == second);
   return 0;
 }

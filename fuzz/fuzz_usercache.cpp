@@ -16,12 +16,6 @@ namespace {
 // A page of the user list holds a few hundred users.
 constexpr qsizetype cMaxInput = 256 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aArgc, char*** aArgv)
@@ -50,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   (void)cache.UpdateUsersFromCloudXMLList(tCloudApiVersion::cavApi12, page, 100000);
   tCloudCacheUsers reread;
   reread.LoadAccountUsers(QStringLiteral("fuzz"));
-  Check(reread.LastSyncServertime() == cache.LastSyncServertime());
+  FuzzCheck(reread.LastSyncServertime() == cache.LastSyncServertime());
   for (int i = 0; i < cache.Count(); ++i) {
     const tCloudCacheUser* user = cache.GetItem(i);
     const tCloudCacheUser* again = reread.FindUsername(user->CloudUsername());
-    Check(again != nullptr);
-    Check(again->UserID() == user->UserID());
+    FuzzCheck(again != nullptr);
+    FuzzCheck(again->UserID() == user->UserID());
   }
   tCloudFilteredUsers filtered;
   filtered.FilterList(reread, -1);

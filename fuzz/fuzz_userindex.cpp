@@ -20,24 +20,6 @@ namespace {
 // 128 index blocks, or a user document with long preference texts.
 constexpr qsizetype cMaxInput = 64 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
-QByteArray Encrypted(const QByteArray& aPlain)
-{
-  QByteArray plain = aPlain;
-  QBuffer input(&plain);
-  input.open(QIODevice::ReadOnly);
-  QByteArray out;
-  QBuffer output(&out);
-  output.open(QIODevice::WriteOnly);
-  tSharedFiles::Encrypt(input, output);
-  return out;
-}
-
 QString MirrorFile()
 {
   return gPath.ResultsIndexFile();
@@ -45,8 +27,8 @@ QString MirrorFile()
 
 void FuzzIndex(tUserFileListV61& aList, const QByteArray& aBytes, bool aMirror)
 {
-  Check(FuzzWriteFile(gPath.UserIndexFile(), aBytes));
-  Check(FuzzWriteFile(MirrorFile(), aMirror ? aBytes : QByteArray()));
+  FuzzCheck(FuzzWriteFile(gPath.UserIndexFile(), aBytes));
+  FuzzCheck(FuzzWriteFile(MirrorFile(), aMirror ? aBytes : QByteArray()));
   (void)aList.HighestIndexedUserID();
   for (const auto& [account, name] : {std::pair<QString, QString>{QString(), QStringLiteral("anna")},
                                       std::pair<QString, QString>{QStringLiteral("school"), QStringLiteral("ben")},
@@ -58,7 +40,7 @@ void FuzzIndex(tUserFileListV61& aList, const QByteArray& aBytes, bool aMirror)
     if (!aList.SaveUserToIndexFile(*user, false, false))
       continue;  // an entry too large for a block (names of a damaged entry) is refused
     std::unique_ptr<tUserInfo> again(aList.SearchLoadIndexUser(account, name, nullptr));
-    Check(again != nullptr);
+    FuzzCheck(again != nullptr);
   }
 }
 
@@ -67,12 +49,12 @@ void FuzzUserFile(tUserFileListV61& aList, const QByteArray& aBytes)
   tUserInfo user(2);
   aList.Add(&user);
   const QString file = aList.GetUserFilename(user);
-  Check(FuzzWriteFile(file, aBytes));
+  FuzzCheck(FuzzWriteFile(file, aBytes));
   if (aList.LoadUser(user) && user.FullyLoaded()) {
-    Check(aList.SaveUserMainFile(user, QString()));
+    FuzzCheck(aList.SaveUserMainFile(user, QString()));
     tUserInfo again(2);
     again.SetOwnerList(&aList);
-    Check(aList.LoadUser(again));
+    FuzzCheck(aList.LoadUser(again));
   }
   (void)aList.Extract(&user).release();
   QFile::remove(file);
@@ -96,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   const auto mode = uint8_t(input[0]);
   tUserFileListV61 list(nullptr, gPath.UserIndexFile(), MirrorFile(), gPath.UsersFolder());
   if (mode & 1)
-    FuzzUserFile(list, (mode & 4) ? Encrypted(input.mid(1)) : input.mid(1));
+    FuzzUserFile(list, (mode & 4) ? FuzzEncrypted(input.mid(1)) : input.mid(1));
   else
     FuzzIndex(list, input.mid(1), (mode & 2) != 0);
   return 0;

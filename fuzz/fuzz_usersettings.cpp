@@ -24,12 +24,6 @@ namespace {
 // The settings file holds at most this many records here (a real one: one per user).
 constexpr qsizetype cMaxInput = 64 * 3993;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 void RemoveAside(const QString& aFileName)
 {
   for (const QString& name :
@@ -77,19 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       tUserSettings settings;
       const bool loaded = settings.LoadFromFile(id);
       const QByteArray record = settings.D.ToBytes();
-      Check(record.size() == tFileSettingsV6::cSize);
+      FuzzCheck(record.size() == tFileSettingsV6::cSize);
       if (loaded) {
         // A record found is the file's bytes, Boolean bytes above 1 apart.
         tFileSettingsV6 again;
-        Check(again.FromBytes(record) && again.ToBytes() == record);
+        FuzzCheck(again.FromBytes(record) && again.ToBytes() == record);
       }
       const qsizetype whole = file.size() / tFileSettingsV6::cSize * tFileSettingsV6::cSize;
-      Check(settings.SaveToFile(id));
+      FuzzCheck(settings.SaveToFile(id));
       const qsizetype size = QFileInfo(gPath.SettingFile()).size();
-      Check(size % tFileSettingsV6::cSize == 0 && size >= whole && size <= whole + tFileSettingsV6::cSize);
+      FuzzCheck(size % tFileSettingsV6::cSize == 0 && size >= whole && size <= whole + tFileSettingsV6::cSize);
       tUserSettings reloaded;
-      Check(reloaded.LoadFromFile(id) && (id == 0 || reloaded.D.GetUserID() == id));
-      Check(settings.DeleteSettings(id));
+      FuzzCheck(reloaded.LoadFromFile(id) && (id == 0 || reloaded.D.GetUserID() == id));
+      FuzzCheck(settings.DeleteSettings(id));
       break;
     }
     case 1:
@@ -105,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       const int32_t next = gFileCommonV7.NextUserID;
       const bool valid = next > 0 && next <= tFileSettingsV6::cMaxUserID;
       if (valid)
-        Check(gFileCommonV7.GetNextID(2) == next && gFileCommonV7.NextUserID == next + 1);
+        FuzzCheck(gFileCommonV7.GetNextID(2) == next && gFileCommonV7.NextUserID == next + 1);
       gFileCommonV7.Reset();
-      Check(gFileCommonV7.Load());
-      Check(!valid || gFileCommonV7.NextUserID == next + 1);
+      FuzzCheck(gFileCommonV7.Load());
+      FuzzCheck(!valid || gFileCommonV7.NextUserID == next + 1);
       break;
     }
     case 3: {
@@ -119,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         settings.Load();
       } catch (const eRegistryError&) {
       }
-      Check(settings.FluidBufferSize == -1 || settings.FluidBufferSize >= 128);
+      FuzzCheck(settings.FluidBufferSize == -1 || settings.FluidBufferSize >= 128);
       break;
     }
     case 4: {
@@ -134,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
       other.SetXMLpref(pref, written);
       // Every form but the answer-element order reads back what it wrote.
       if (pref != tXMLpreference::xpTabletGUIOrder)
-        Check(other.GetXMLpref(pref) == written);
+        FuzzCheck(other.GetXMLpref(pref) == written);
       (void)other.IsSettingsChanged(prefs);
       other.Assign(prefs);
       break;

@@ -20,29 +20,11 @@ namespace {
 // A user document is a few kilobytes; 64 KiB leaves room for long preference texts.
 constexpr qsizetype cMaxInput = 64 * 1024;
 
-void Check(bool aCondition)
-{
-  if (!aCondition)
-    std::abort();
-}
-
 class tFuzzLoginUser : public tUserInfo
 {
 public:
   bool IsLoginUser() const override { return true; }
 };
-
-QByteArray Encrypted(const QByteArray& aPlain)
-{
-  QByteArray plain = aPlain;
-  QBuffer input(&plain);
-  input.open(QIODevice::ReadOnly);
-  QByteArray out;
-  QBuffer output(&out);
-  output.open(QIODevice::WriteOnly);
-  tSharedFiles::Encrypt(input, output);
-  return out;
-}
 
 // The tablet-order preference writes entries it does not know as it holds them, unquoted, so a
 // crafted entry with quotes or blanks reads differently each time; that text is compared apart.
@@ -66,7 +48,7 @@ QByteArray Write(tXMLuser& aUser, tXMLMode aMode)
 {
   QBuffer buffer;
   buffer.open(QIODevice::ReadWrite);
-  Check(aUser.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, aMode, buffer, false));
+  FuzzCheck(aUser.SaveToXMLStream(tCloudApiVersion::cavApi12, tUserXMLSections::All(), false, aMode, buffer, false));
   return buffer.data();
 }
 
@@ -87,27 +69,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     return 0;
   const tXMLMode mode = (uint8_t(input[0]) & 1) ? tXMLMode::xmlCloud : tXMLMode::xmlLocal;
   const bool seal = (uint8_t(input[0]) & 4) != 0 && mode == tXMLMode::xmlLocal;
-  const QByteArray body = seal ? Encrypted(input.mid(1)) : input.mid(1);
+  const QByteArray body = seal ? FuzzEncrypted(input.mid(1)) : input.mid(1);
   gAssignments.Clear();
   tFuzzLoginUser user;
   if (!Read(user, body, mode, seal)) {
-    Check(!user.FullyLoaded());
+    FuzzCheck(!user.FullyLoaded());
     return 0;
   }
   (void)user.GetCloudUserDataChangedValues(tCloudApiVersion::cavApi12);
   const QByteArray first = Write(user, mode);
   tFuzzLoginUser again;
   const QByteArray wrapped = mode == tXMLMode::xmlCloud ? "<r>" + first + "</r>" : first;
-  Check(Read(again, wrapped, mode, false));
+  FuzzCheck(Read(again, wrapped, mode, false));
   const QByteArray second = Write(again, mode);
   // The first writing may normalise what was read (a preference text with a line break in an
   // entry it does not know); from then on the text must stay as it is.
   tFuzzLoginUser third;
-  Check(Read(third, mode == tXMLMode::xmlCloud ? "<r>" + second + "</r>" : second, mode, false));
+  FuzzCheck(Read(third, mode == tXMLMode::xmlCloud ? "<r>" + second + "</r>" : second, mode, false));
   const QByteArray again2 = Write(third, mode);
   if (again2 != second && std::getenv("KV_FUZZ_DEBUG"))
     std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", second.constData(), again2.constData());
-  Check(WithoutTabletOrder(again2) == WithoutTabletOrder(second));
+  FuzzCheck(WithoutTabletOrder(again2) == WithoutTabletOrder(second));
   gAssignments.Clear();
   return 0;
 }

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <random>
 
-#define KV_HARNESS(aName)                                                         \
-  extern "C" int KvFuzzInitialize_##aName(int* aArgc, char*** aArgv);             \
+#define KV_HARNESS(aName)                                                                                              \
+  extern "C" int KvFuzzInitialize_##aName(int* aArgc, char*** aArgv);                                                  \
   extern "C" int KvFuzzTestOneInput_##aName(const uint8_t* aData, size_t aSize);
 #include "kvFuzzReplayList.inc"
 #undef KV_HARNESS

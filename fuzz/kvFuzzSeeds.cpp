@@ -72,14 +72,6 @@ QByteArray Written(const std::function<void(QIODevice&)>& aWrite)
   return bytes;
 }
 
-QByteArray Encrypted(const QByteArray& aPlain)
-{
-  QByteArray plain = aPlain;
-  QBuffer source(&plain);
-  source.open(QIODevice::ReadOnly);
-  return Written([&](QIODevice& aDest) { tSharedFiles::Encrypt(source, aDest); });
-}
-
 // Mode byte 1, the plain length, then the zlib stream: the form the harnesses encrypt.
 QByteArray Compressed(uint8_t aMode, const QByteArray& aPlain)
 {
@@ -102,7 +94,7 @@ void ContainerSeeds()
                               QByteArray(300, 'x')};
   int i = 0;
   for (const QByteArray& t : texts) {
-    Seed("fuzz_container", QStringLiteral("stored%1").arg(i), QByteArray(1, '\0') + Encrypted(t));
+    Seed("fuzz_container", QStringLiteral("stored%1").arg(i), QByteArray(1, '\0') + FuzzEncrypted(t));
     Seed("fuzz_container", QStringLiteral("payload%1").arg(i), Compressed(1, t));
     ++i;
   }
@@ -118,7 +110,7 @@ void XmlSeeds()
   const QByteArray xml = doc->XML();
   Seed("fuzz_xmldoc", QStringLiteral("plain"), QByteArray(1, '\0') + xml);
   Seed("fuzz_xmldoc", QStringLiteral("plain_as_encrypted"), QByteArray(1, '\1') + xml);
-  Seed("fuzz_xmldoc", QStringLiteral("stored"), QByteArray(1, '\1') + Encrypted(xml));
+  Seed("fuzz_xmldoc", QStringLiteral("stored"), QByteArray(1, '\1') + FuzzEncrypted(xml));
   Seed("fuzz_xmldoc", QStringLiteral("payload"), Compressed(3, xml));
   // Nested one level deeper than the loader accepts: the fuzzer starts next to the depth check.
   const QByteArray deep = QByteArray("<e>").repeated(cXmlMaxDepth) + "<e/>" + QByteArray("</e>").repeated(cXmlMaxDepth);
@@ -524,9 +516,10 @@ void CourseFileSeeds()
   tFileCourse course;
   course.Header().InitNewCourse(QStringLiteral("Ann"));
   course.Header().fTitle = QStringLiteral("Seed course");
-  course.GetModuleList(tExerciseID::excNone).AddModule(
-      std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("First")));
-  course.GetModuleList(tExerciseID::excNone).AddModule(std::make_unique<tCourseModule>(1, tExerciseID::excNone, QString()));
+  course.GetModuleList(tExerciseID::excNone)
+      .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("First")));
+  course.GetModuleList(tExerciseID::excNone)
+      .AddModule(std::make_unique<tCourseModule>(1, tExerciseID::excNone, QString()));
   auto library = std::make_unique<tToneLibrary>();
   tChordDefinitionStatic custom;
   custom.ChordID = 256;
@@ -584,10 +577,9 @@ void CourseFileSeeds()
   textStream.open(QIODevice::ReadOnly);
   course.Header().fAssets->LoadAssetFromStream(QStringLiteral("UniqueId"), tAssetDataType::atTXT, &textStream);
 
-  for (const auto& [name, version] :
-       {std::pair{"lv60", tLessonVersion::lv60}, std::pair{"lv61", tLessonVersion::lv61},
-        std::pair{"lv70", tLessonVersion::lv70}, std::pair{"lv71", tLessonVersion::lv71},
-        std::pair{"lv72", tLessonVersion::lv72}}) {
+  for (const auto& [name, version] : {std::pair{"lv60", tLessonVersion::lv60}, std::pair{"lv61", tLessonVersion::lv61},
+                                      std::pair{"lv70", tLessonVersion::lv70}, std::pair{"lv71", tLessonVersion::lv71},
+                                      std::pair{"lv72", tLessonVersion::lv72}}) {
     const QByteArray file = Written([&, v = version](QIODevice& s) { course.SaveCourseToStream(s, v); });
     Seed("fuzz_coursefile", QString::fromLatin1(name), QByteArray(1, '\0') + file);
     if (version == tLessonVersion::lv71)
@@ -813,7 +805,7 @@ void UserCourseSeeds()
                            "<assignment id=\"1.1\" idextended=\"-989238255\"><classid>12</classid></assignment>"
                            "<assignment id=\"30\"><classid>7</classid></assignment></assignments></assignmentscache>";
   Seed("fuzz_assignments", "cache_plain", mode(3, cache));
-  Seed("fuzz_assignments", "cache_sealed", mode(2, Encrypted(cache)));
+  Seed("fuzz_assignments", "cache_sealed", mode(2, FuzzEncrypted(cache)));
   Seed("fuzz_assignments", "states",
        mode(4, "<u><assignment id=\"30\"><classid>7</classid></assignment>"
                "<assignmentstate id=\"30\"><selectedlesson>2.0</selectedlesson><selectedingroup/>"
@@ -993,7 +985,7 @@ void CourseSeeds()
   image.fill(Qt::blue);
   const QByteArray png = Written([&](QIODevice& s) { image.save(&s, "PNG"); });
   Seed("fuzz_coursecontainer", "components",
-       ZipSeed({{"Course.config", Encrypted(config)},
+       ZipSeed({{"Course.config", FuzzEncrypted(config)},
                 {"Course.tut", "course stream"},
                 {"English_US.language", text},
                 {"Course.assets", "asset records"},

@@ -1,7 +1,9 @@
 #include "kvFuzzSupport.h"
 
 #include "foundation/uOSCommon_Paths.h"
+#include "foundation/uSharedFiles.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
@@ -47,4 +49,16 @@ bool FuzzWriteFile(const QString& aPath, const QByteArray& aBytes)
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return false;
   return f.write(aBytes) == aBytes.size();
+}
+
+QByteArray FuzzEncrypted(const QByteArray& aPlain)
+{
+  QByteArray plain = aPlain;
+  QBuffer input(&plain);
+  input.open(QIODevice::ReadOnly);
+  QByteArray out;
+  QBuffer output(&out);
+  output.open(QIODevice::WriteOnly);
+  tSharedFiles::Encrypt(input, output);
+  return out;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 // Called once from LLVMFuzzerInitialize of each harness.
 void FuzzInit(int* aArgc, char*** aArgv);
@@ -19,3 +20,13 @@ inline QByteArray FuzzBytes(const uint8_t* aData, size_t aSize)
 {
   return QByteArray(reinterpret_cast<const char*>(aData), static_cast<qsizetype>(aSize));
 }
+
+// A harness's own consistency check: stops the run when it fails.
+inline void FuzzCheck(bool aCondition)
+{
+  if (!aCondition)
+    std::abort();
+}
+
+// aPlain in the program's encrypted data-file form.
+QByteArray FuzzEncrypted(const QByteArray& aPlain);
