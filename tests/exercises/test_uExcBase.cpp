@@ -23,29 +23,15 @@ using enum tControlledSetting;
 using enum tExcGuiProperty;
 using enum tExerciseProperty;
 
-// The answer sounds of the program folder's media folder, copied there for the test when the
-// build has not staged them.
+// The answer sounds of the program folder's media folder, staged there by the build.
 class tMediaSounds
 {
 public:
   tMediaSounds()
   {
-    QDir().mkpath(gPath.MediaFolder());
-    for (const char* name : {"Correct.wav", "Wrong.wav"}) {
-      const QString target = gPath.MediaFolder() + name;
-      if (!QFile::exists(target) &&
-          QFile::copy(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name), target))
-        fCopied << target;
-    }
+    for (const char* name : {"Correct.wav", "Wrong.wav"})
+      EXPECT_TRUE(QFile::exists(gPath.MediaFolder() + name)) << name;
   }
-  ~tMediaSounds()
-  {
-    for (const QString& path : fCopied)
-      QFile::remove(path);
-  }
-
-private:
-  QStringList fCopied;
 };
 
 class tExcBaseTest : public tToneLibraryTest

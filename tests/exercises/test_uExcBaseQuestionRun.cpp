@@ -33,14 +33,8 @@ TEST_F(tExcQuestionRunTest, AChordQuestionIsPlayedAnsweredByAClickScoredAndFollo
     tEnginePlayer player;  // the temporary data root of this run
     gPath.Init();
     QDir().mkpath(QFileInfo(gPath.SettingFile()).path());
-    QDir().mkpath(gPath.MediaFolder());
-    QStringList copied;
-    for (const char* name : {"Correct.wav", "Wrong.wav"}) {
-      const QString target = gPath.MediaFolder() + name;
-      if (!QFile::exists(target) &&
-          QFile::copy(QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Media/") + name), target))
-        copied << target;
-    }
+    for (const char* name : {"Correct.wav", "Wrong.wav"})  // staged by the build
+      ASSERT_TRUE(QFile::exists(gPath.MediaFolder() + name)) << name;
     gAudioOutput = std::make_unique<tAudioOutput>();
 
     // The logged-in user: sound effects on, automatic new question after 2 s.
@@ -141,8 +135,6 @@ TEST_F(tExcQuestionRunTest, AChordQuestionIsPlayedAnsweredByAClickScoredAndFollo
     SetExcKernel(savedKernel);
     SetExcLoginUser(savedUser);
     gAudioOutput.reset();
-    for (const QString& path : copied)
-      QFile::remove(path);
   }
 }
 
