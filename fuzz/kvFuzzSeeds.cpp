@@ -636,6 +636,31 @@ void MidiInSeeds()
   Seed("fuzz_midiin", QStringLiteral("keyboard"), bytes);
 }
 
+// ---- MIDI keyboard into the answer (input area): mode byte, then messages ----
+void InstMidiInputSeeds()
+{
+  QByteArray played;
+  auto add = [&](tMidiData aMessage) {
+    for (int i = 0; i < 3; ++i)
+      played.append(char((aMessage >> (8 * i)) & 0xFF));
+  };
+  using enum tMidiDataType;
+  for (int note : {60, 64, 67})
+    add(tMidiDataHelper::Init(mtNoteOn, 0, uint32_t(note), 100));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 64, 64));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 67, 0));
+  add(tMidiDataHelper::Init(mtControlChange, 0, 64, 127));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 60, 64));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 72, 90));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 72, 0));
+  // Melody and chord-scale with one-note input, chord-scale with MIDI notes, chords, rhythm.
+  const std::pair<char, const char*> modes[] = {
+      {char(0x08 | 1), "melody"}, {char(0x08 | 2), "chordscale"}, {char(2), "chordscale_notes"},
+      {char(3), "chords"},        {char(4), "rhythm"}};
+  for (const auto& [mode, name] : modes)
+    Seed("fuzz_instmidiinput", QString::fromLatin1(name), QByteArray(1, mode) + played);
+}
+
 // ---- MusicXML import (hand-written documents; the program has no MusicXML writer) ----
 
 void MusicXmlSeeds()
@@ -1051,6 +1076,7 @@ int main(int argc, char** argv)
   CourseFileSeeds();
   PresetSeeds();
   MidiInSeeds();
+  InstMidiInputSeeds();
   MusicXmlSeeds();
   UserSettingsSeeds();
   ResultSeeds();

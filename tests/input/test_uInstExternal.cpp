@@ -406,3 +406,4 @@ TEST_F(tInstAudioInputTest, RealTimeBuffersBecomeOnePitchList)
 }
 
 }  // namespace
+
