@@ -7,6 +7,7 @@
 #include "exercises/uExcChords.h"
 #include "input/kvInputFakes.h"
 #include "input/uInstButtons.h"
+#include "input/uInstGuitar.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -16,11 +17,14 @@
 #include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -820,6 +824,66 @@ TEST_F(tExcChordsTest, TheFirstQuestionsToneListNamesTheChosenDefinitionAndCarri
     exercise->Button3Function();
     EXPECT_TRUE(exercise->Answered());
   }
+  exercise->SetExerciseState(esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tExcChordsTest, AChordAnsweredOnTheGuitarIsCorrectAndItsTonesKeepTheirStrings)
+{
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  // The fretboard as the screen places it, here without artwork: 24 frets over 1200 pixels.
+  tInstGuitar guitar;
+  guitar.SetFretWidthMinimum(0);
+  guitar.SetFretWidthMaximum(0);
+  guitar.SetFretCount(24);
+  guitar.SetFretBoardHeight(120);
+  guitar.SetBounds(0, 0, 1200, 0);
+  guitar.SetInstrumentManager(&fHost->Untimed);
+  for (int round = 0; round < 3; ++round) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    tVoiceStaff* question = exercise->GetQuestionVoice();
+    ASSERT_GT(question->Count(), 1);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&guitar, &enter);
+    std::multiset<int> asked;
+    std::map<int, int> strings;
+    for (int i = 0; i < question->Count(); ++i) {
+      const int tone = question->Items(i)->GetTone();
+      asked.insert(tone);
+      int s = -1;
+      int f = -1;
+      ASSERT_TRUE(guitar.MidiToneToStringFret(tone, s, f, 0, true)) << tone;
+      strings[tone] = s;
+      const tRect cell = guitar.FretStringRect(f, s);
+      const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+      QMouseEvent move(QEvent::MouseMove, centre, centre, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&guitar, &move);
+      QTest::mouseClick(&guitar, Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(list, nullptr);
+    tVoiceEdit* answer = list->EditVoice();
+    std::multiset<int> entered;
+    for (int i = 0; i < answer->Count(); ++i) {
+      const tNote* note = answer->Items(i);
+      entered.insert(note->GetTone());
+      EXPECT_EQ(note->GetOnString(), strings[note->GetTone()]) << note->GetTone();
+    }
+    EXPECT_EQ(entered, asked);
+    exercise->Button3Function();
+    EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  }
+  guitar.SetInstrumentManager(nullptr);
   exercise->SetExerciseState(esNotSelected);
 }
 
