@@ -4,6 +4,9 @@
 #include "exercises/kvExcRealTimeEnv.h"
 #include "exercises/uExcMelodicReading.h"
 #include "input/kvAudioOutputFake.h"
+#include "input/uInstExternal.h"
+#include "sound/uMidi.h"
+#include "sound/uMidiDevices.h"
 
 #include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
@@ -306,6 +309,74 @@ TEST_F(tMelodicReadingTest, TheUsersAnswerPlaysAsMidiAfterACountInOrAsTheRecorde
   EXPECT_EQ(exercise->Flow()->IsPlaying(), tPlayItem::piNothing);
   EXPECT_FALSE(fPitch->RecordedAudioStreamIsPlaying());
 
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+// The MIDI keyboard instrument itself in place of the fake: per message the held notes of the
+// MIDI input list are updated and the message handed on, as the kernel routes it.
+TEST_F(tMelodicReadingTest, AMelodyPlayedThroughTheMidiInputIsScored)
+{
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  fKeyboard->SetInstrumentManager(nullptr);
+  tInstMidiInput keyboard;
+  ASSERT_NE(gMidi, nullptr);
+  tMidiInList& held = *gMidi->Input();
+  keyboard.SetInstrumentManager(fPitch.get());
+  auto send = [&](uint32_t aMessage, uint32_t aMs) {
+    fPlayer->Clock.Set(aMs);
+    const auto note = uint8_t((aMessage >> 8) & 0x7F);
+    if ((aMessage & 0xF0) == 0x90)
+      held.AddNotesOn(note);
+    else
+      held.RemoveNotesOn(note);
+    keyboard.MidiInData(aMessage);
+  };
+  auto setup = MelodySetup(excMelodyRead);
+  auto exercise = tExcBase::Create<tTestReading>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsWave, false);
+  fPitch->SetRecordingIsAudio(false);
+  exercise->NewQuestion();
+  std::vector<int> tones;
+  for (const tNote* note : *exercise->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+  ASSERT_EQ(tones.size(), 4U);
+
+  auto play = [&](const std::vector<int>& aTones) {
+    exercise->RepeatQuestion();
+    const int answer = AnswerBeat(*exercise);
+    ASSERT_GE(answer, 0);
+    const int total = BufferBeats();
+    for (int beat = 0; beat < total; ++beat) {
+      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+      fPlayer->Clock.Set(stamp);
+      exercise->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+      const int index = beat - answer;
+      if (index >= 0 && index < int(aTones.size())) {
+        const uint32_t tone = uint32_t(aTones[size_t(index)]);
+        send(0x90u | tone << 8 | 90u << 16, stamp + 5);
+        send(0x80u | tone << 8 | 64u << 16, stamp + uint32_t(BeatMs()) - 30);
+      }
+    }
+    End(*exercise, total);
+  };
+  play(tones);
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  EXPECT_EQ(exercise->EvaluationText(), QString("perfect"));
+
+  std::vector<int> wrong = tones;
+  wrong[2] += 1;
+  play(wrong);
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
+  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4"));
+  EXPECT_EQ(held.MidiNotesOnCount, 0);
+  keyboard.SetInstrumentManager(nullptr);
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);
   exercise->SetExerciseState(tExerciseState::esNotSelected);
 }
