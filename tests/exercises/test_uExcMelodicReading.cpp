@@ -5,6 +5,10 @@
 #include "exercises/uExcMelodicReading.h"
 #include "input/kvAudioOutputFake.h"
 #include "input/uInstExternal.h"
+#include "sound/kvFakeWaveIn.h"
+#include "sound/kvSoundSignals.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "sound/uAudioInput.h"
 #include "sound/uMidi.h"
 #include "sound/uMidiDevices.h"
 
@@ -379,6 +383,85 @@ TEST_F(tMelodicReadingTest, AMelodyPlayedThroughTheMidiInputIsScored)
   keyboard.SetInstrumentManager(nullptr);
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);
   exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+// Sung: sines into the driven capture; per analysed buffer the kernel's part (the pitch of the
+// buffer's copy, then the microphone instrument) is played by the message handler.
+TEST_F(tMelodicReadingTest, AMelodySungIntoTheMicrophoneIsScored)
+{
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  auto backend = std::make_unique<tFakeWaveIn>();
+  tFakeWaveIn* capture = backend.get();
+  gAudioInput = std::make_unique<tAudioInputProcess>(std::move(backend));
+  tInstAudioInput microphone;
+  microphone.SetInstrumentManager(fPitch.get());
+  int analysed = 0;
+  tOSMessageHandler handler([&](int aId, int aData1, intptr_t aData2) {
+    if (aId != cWaveSoundMessage)
+      return;
+    tArrayOfPitchData pitches;
+    if (gAudioInput->GetMidiTone(aData1, aData2, pitches))
+      microphone.AudioInData(pitches);
+    ++analysed;
+  });
+  SetAudioInputMessageHandler(&handler);
+  ASSERT_TRUE(gAudioInput->Start(tAudioProcessingType::aptPitchRealTime, false));
+
+  auto setup = MelodySetup(excMelodyRead);
+  auto exercise = tExcBase::Create<tTestReading>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsWave, true);
+  fPitch->SetRecordingIsAudio(true);
+  exercise->NewQuestion();
+  std::vector<int> tones;
+  for (const tNote* note : *exercise->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+  ASSERT_EQ(tones.size(), 4U);
+
+  // Each beat of the answer: the tone for 9 buffers (46 ms each), then silence.
+  int64_t sample = 0;
+  auto sing = [&](const std::vector<int>& aTones) {
+    exercise->RepeatQuestion();
+    const int answer = AnswerBeat(*exercise);
+    ASSERT_GE(answer, 0);
+    const int total = BufferBeats();
+    for (int beat = 0; beat < total; ++beat) {
+      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+      fPlayer->Clock.Set(stamp);
+      exercise->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+      const int index = beat - answer;
+      for (int b = 0; b < BeatMs() / 46; ++b) {
+        fPlayer->Clock.Set(stamp + uint32_t(46 * (b + 1)));
+        float frequency = 0;
+        if (index >= 0 && index < int(aTones.size()) && b < 9)
+          tPitchData::MidiToFreq(aTones[size_t(index)], frequency, 440.0);
+        capture->Deliver(frequency > 0 ? SineBuffer(frequency, -20.0, sample) : tRecBuf{});
+        sample += 2048;
+        QCoreApplication::processEvents();
+      }
+    }
+    End(*exercise, total);
+  };
+  sing(tones);
+  EXPECT_GT(analysed, 0);
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  EXPECT_EQ(exercise->EvaluationText(), QString("perfect"));
+
+  std::vector<int> wrong = tones;
+  wrong[2] += 1;
+  sing(wrong);
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
+
+  SetAudioInputMessageHandler(nullptr);
+  microphone.SetInstrumentManager(nullptr);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+  gAudioInput.reset();
 }
 
 }  // namespace
