@@ -4,6 +4,14 @@
 #include "kvInputFakes.h"
 
 #include "input/uInstExternal.h"
+#include "input/uVMNoteToolbar.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoices_Derived.h"
+#include "sound/uMidiDevices.h"
+#include "support/kvJackServer.h"
+#include "support/kvTempRoot.h"
+#include "theory/uTimeSignature.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
 #include "score/uVoiceLists.h"
@@ -13,12 +21,17 @@
 #include "theory/uNote_RealTime.h"
 #include "theory/uToneLibrary.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -407,3 +420,163 @@ TEST_F(tInstAudioInputTest, RealTimeBuffersBecomeOnePitchList)
 
 }  // namespace
 
+
+// ---- a chord from a keyboard over JACK ----
+
+namespace {
+
+// A JACK client with one MIDI output that sends what the test queues, all at the start of the
+// next cycle, as a chord from a keyboard may come.
+class tJackKeyboard
+{
+public:
+  explicit tJackKeyboard(const QString& aServer)
+  {
+    jack_status_t status{};
+    fClient = jack_client_open("kvKeys", jack_options_t(JackNoStartServer | JackServerName), &status,
+                               aServer.toLocal8Bit().constData());
+    if (!fClient)
+      return;
+    fOut = jack_port_register(fClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(fClient, &tJackKeyboard::Process, this);
+    jack_activate(fClient);
+  }
+  ~tJackKeyboard()
+  {
+    if (fClient) {
+      jack_deactivate(fClient);
+      jack_client_close(fClient);
+    }
+  }
+  bool Ok() const { return fClient && fOut; }
+  bool Connected() const { return jack_port_connected(fOut) > 0; }
+  void Queue(std::vector<uint32_t> aWords)
+  {
+    std::lock_guard lock(fLock);
+    fToSend.insert(fToSend.end(), aWords.begin(), aWords.end());
+  }
+
+private:
+  static int Process(jack_nframes_t aFrames, void* aArg)
+  {
+    auto* self = static_cast<tJackKeyboard*>(aArg);
+    void* out = jack_port_get_buffer(self->fOut, aFrames);
+    jack_midi_clear_buffer(out);
+    std::lock_guard lock(self->fLock);
+    for (uint32_t word : self->fToSend) {
+      const unsigned char bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
+      jack_midi_event_write(out, 0, bytes, 3);
+    }
+    self->fToSend.clear();
+    return 0;
+  }
+
+  jack_client_t* fClient = nullptr;
+  jack_port_t* fOut = nullptr;
+  std::mutex fLock;
+  std::vector<uint32_t> fToSend;
+};
+
+template <class F>
+bool WaitUntil(F aDone, int aMs = 3000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!aDone() && timer.elapsed() < aMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return aDone();
+}
+
+TEST(tInstMidiInputJackTest, AChordFromAKeyboardNamesTheChordAtTheCursorAndMovesOnWhenReleased)
+{
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  tJackKeyboard keys(server.Name());
+  ASSERT_TRUE(keys.Ok());
+  tTempRoot root;
+  gToneLibrary = std::make_unique<tToneLibrary>();
+  SetScreenScale(1.0);
+  tMidiDevices devices(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  ASSERT_NE(devices.Input()->DeviceByName("kvKeys:out"), nullptr);
+
+  // Four whole-note chords to name; all qualities allowed.
+  tSystem system;
+  system.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  auto voices = std::make_unique<tVoiceListChordProg>();
+  voices->TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  auto* answer = new tVoiceChordProg(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+  answer->SetSystem(&system);
+  answer->SetModifyOnly(true);
+  answer->SetNewNotationInputMode(true);
+  answer->SetIsReadOnly(false);
+  answer->AllowedTools().SetNoteValues({tNoteValue::nvWhole});
+  for (int i = 0; i < 4; ++i) {
+    auto chord = std::make_unique<tNote>(-1, 0, -1, tNoteEvaluation::neNotEvaluated);
+    chord->SetRhythmProperties(tNoteValue::nvWhole, tNoteType::ntNormal, false);
+    answer->AddMonophonicNote(chord.release());
+  }
+  voices->Add(answer);
+  voices->SetSelectedVoiceIndex(0);
+  answer->SetInputCursorVisible(true);
+  answer->SetInputCursor(0, false);
+  tChordQualitySet all;
+  for (int q = 1; q < EnumCount<tChordQuality>(); ++q)
+    all.Include(EnumFromOrd<tChordQuality>(q));
+  voices->SetChordQualitySet(all);
+  tRecordingExercise exercise;
+  tMngrTimedChordProg manager;
+  manager.RegisterExercise(&exercise, exercise.Proc(), voices.get());
+  manager.SetReadOnly(false);
+  tVMNoteToolbar bar;
+  manager.SetVMNoteToolbar(&bar);
+  bar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
+  manager.ResetNotetoolbarSettings(nullptr, tNoteValue::nvWhole);
+  answer->UpdateHarmonyVoice();
+
+  tInstMidiInput keyboard;
+  keyboard.SetInstrumentManager(&manager);
+  // The kernel's routing: the held notes first, then the instrument.
+  tMidiInList* input = devices.Input();
+  int received = 0;
+  input->fOnMidiInEvent = [&](tMidiInList* aList, tMidiData aEvent) {
+    ++received;
+    const auto note = uint8_t((aEvent >> 8) & 0x7F);
+    if ((aEvent & 0xF0) == 0x90)
+      aList->AddNotesOn(note);
+    else if ((aEvent & 0xF0) == 0x80)
+      aList->RemoveNotesOn(note);
+    keyboard.MidiInData(aEvent);
+  };
+  input->SetUserChosenDevice("kvKeys:out");
+  input->Start(1);
+  ASSERT_NE(input->SelectedDevice(), nullptr);
+  ASSERT_TRUE(input->SelectedDevice()->Started());
+  ASSERT_TRUE(WaitUntil([&] { return keys.Connected(); }));
+
+  // C, E and G in one cycle.
+  keys.Queue({0x643C90u, 0x644090u, 0x644390u});
+  ASSERT_TRUE(WaitUntil([&] { return received >= 3; }));
+  EXPECT_EQ(input->MidiNotesOnCount, 3);
+  const tNote* first = answer->Items(0);
+  EXPECT_EQ(first->GetTone() % 12, 0);
+  EXPECT_EQ(first->ChordQuality(), tChordQuality::cqMaj);
+  EXPECT_EQ(answer->InputCursor().Index, 0);
+  // Two keys up: the cursor stays; the last one up: it moves on.
+  keys.Queue({0x403C80u, 0x404080u});
+  ASSERT_TRUE(WaitUntil([&] { return received >= 5; }));
+  EXPECT_EQ(answer->InputCursor().Index, 0);
+  keys.Queue({0x404380u});
+  ASSERT_TRUE(WaitUntil([&] { return received >= 6; }));
+  EXPECT_EQ(input->MidiNotesOnCount, 0);
+  EXPECT_EQ(answer->InputCursor().Index, 1);
+  EXPECT_EQ(answer->Items(0)->ChordQuality(), tChordQuality::cqMaj);
+
+  input->Stop();
+  input->fOnMidiInEvent = nullptr;
+  keyboard.SetInstrumentManager(nullptr);
+  manager.SetVMNoteToolbar(nullptr);
+  gToneLibrary.reset();
+}
+
+}  // namespace
