@@ -528,3 +528,67 @@ TEST_F(tInstGuitarPaintTest, LeftHandedAndSecondLookAndScaleDegrees)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(tInstGuitarTest, SmallSizesDropThePaddingAndTheVerySmallOneTheFrame)
+{
+  fGuitar.setContentsMargins(0, 10, 0, 10);
+  fGuitar.SetScreenSizeAdaption(tScreenSizeAdaption::ssaSmall);
+  EXPECT_EQ(fGuitar.contentsMargins(), QMargins(0, 0, 0, 0));
+  fGuitar.SetSafeBottomMargin(20);
+  EXPECT_EQ(fGuitar.contentsMargins(), QMargins(0, 0, 0, 11));
+  EXPECT_EQ(fGuitar.GetMinimumHeight(), 6 * 18 + FrameHeights());
+
+  // A set of its own: the very small size empties the frame picture of the set it draws with.
+  tImagesGuitar own;
+  own.SetFrameImage(tGuitarArtwork::Get().Guitar()->FrameImage());
+  own.Loaded();
+  tInstGuitar guitar;
+  guitar.SetFrames(&own);
+  guitar.SetBounds(0, 0, 900, 0);
+  ASSERT_GT(own.TopHeight(), 0);
+  guitar.SetScreenSizeAdaption(tScreenSizeAdaption::ssaVerySmall);
+  EXPECT_TRUE(own.FrameImage().isNull());
+  EXPECT_EQ(own.TopHeight(), 0);
+  EXPECT_EQ(guitar.Strings().Items(0)->Top(), 0);
+}
+
+TEST_F(tInstGuitarPaintTest, TheHoverAndTheDraggedToneAreDrawnInTheirCell)
+{
+  tTestDragTone manager;
+  manager.SetVoiceList(&fScore);
+  fGuitar.SetInstrumentManager(&manager);
+  const QImage base = fGuitar.grab().toImage();
+  Enter();
+  MoveTo(CellCentre(5, 1));  // B string, fret 5: 76
+  ASSERT_NE(manager.HoverTone(), nullptr);
+  EXPECT_EQ(manager.HoverTone()->Tone(), 76);
+  EXPECT_EQ(manager.HoverTone()->OnString(), 1);
+  manager.ForceState(tDragState::dsHover);
+  const QImage hover = fGuitar.grab().toImage();
+  const tRect cell = fGuitar.FretStringRect(5, 1);
+  auto changed = [&](const QImage& aImage, const tRect& aArea) {
+    int count = 0;
+    for (int y = aArea.Top; y < aArea.Bottom; ++y)
+      for (int x = aArea.Left; x < aArea.Right; ++x)
+        count += aImage.pixel(x, y) != base.pixel(x, y) ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(changed(hover, cell), cell.Width() * cell.Height() / 2);
+  tRect other = fGuitar.FretStringRect(5, 3);
+  EXPECT_EQ(changed(hover, other), 0);
+  // Dragged: the drag look with the tone's name in the drag font colour (white).
+  manager.ForceState(tDragState::dsDragOn);
+  const QImage drag = fGuitar.grab().toImage();
+  drag.save(QStringLiteral("/tmp/kv_guitar_drag.png"));
+  int white = 0;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x)
+      white += qGray(drag.pixel(x, y)) > 230 ? 1 : 0;
+  EXPECT_GT(white, 3);
+  fGuitar.SetInstrumentManager(nullptr);
+  manager.SetVoiceList(nullptr);
+}
+
+}  // namespace
