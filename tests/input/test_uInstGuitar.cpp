@@ -238,6 +238,14 @@ TEST_F(tInstGuitarTest, PlacesOfTonesOnTheDefaultGuitar)
   EXPECT_EQ(fGuitar.GetLowestTone(), 52);
   EXPECT_EQ(fGuitar.GetHighestTone(), 88);
   EXPECT_EQ(fGuitar.StringFretToMidiTone(6, 0), -1);
+  // Tones outside the MIDI range have no place (and do not reach the profile's conversions).
+  {
+    tWarnCatcher warnings;
+    EXPECT_FALSE(fGuitar.MidiToneToStringFret(200, s, f, 0, true));
+    EXPECT_FALSE(fGuitar.MidiToneToStringFret(-5, s, f, 0, true));
+    EXPECT_EQ(fGuitar.StringFretToMidiTone(0, 100), -1);
+    EXPECT_EQ(warnings.Count(), 0);
+  }
 
   // A note keeps its own string while that string can play it.
   tNote note(64, 0, 3, tNoteEvaluation::neNotEvaluated);
