@@ -654,9 +654,11 @@ void InstMidiInputSeeds()
   add(tMidiDataHelper::Init(mtNoteOn, 0, 72, 90));
   add(tMidiDataHelper::Init(mtNoteOff, 0, 72, 0));
   // Melody and chord-scale with one-note input, chord-scale with MIDI notes, chords, rhythm.
-  const std::pair<char, const char*> modes[] = {
-      {char(0x08 | 1), "melody"}, {char(0x08 | 2), "chordscale"}, {char(2), "chordscale_notes"},
-      {char(3), "chords"},        {char(4), "rhythm"}};
+  const std::pair<char, const char*> modes[] = {{char(0x08 | 1), "melody"},
+                                                {char(0x08 | 2), "chordscale"},
+                                                {char(2), "chordscale_notes"},
+                                                {char(3), "chords"},
+                                                {char(4), "rhythm"}};
   for (const auto& [mode, name] : modes)
     Seed("fuzz_instmidiinput", QString::fromLatin1(name), QByteArray(1, mode) + played);
 }

@@ -654,13 +654,11 @@ void tInstGuitar::PaintClient(QPainter& aCanvas, const QRectF& aClientRect)
         const bool dragging = state == tDragState::dsDragOn || state == tDragState::dsDragPlay;
         tNote* dragTone = HoverTone();
         if (dragTone) {
-          kvAssert(tNote::IsSaneNote(dragTone),
-                   QStringLiteral("_ERR_tInstGuitar.PaintClient: DragTone is insane"));
+          kvAssert(tNote::IsSaneNote(dragTone), QStringLiteral("_ERR_tInstGuitar.PaintClient: DragTone is insane"));
           if (state == tDragState::dsHover && MouseEntered())
             PaintDragOrHover(aCanvas, dragTone, aClientRect, false);
         } else if (!dragging && InstrumentsHoverTone()) {
-          const QRectF cell =
-              ToRectF(FretStringRect(fMouseFretIndex, fMouseStringIndex)).intersected(aClientRect);
+          const QRectF cell = ToRectF(FretStringRect(fMouseFretIndex, fMouseStringIndex)).intersected(aClientRect);
           if (!cell.isEmpty())
             ToneImages()->DrawHover(&aCanvas, cell);
         }

@@ -47,8 +47,8 @@ public:
   struct tPost
   {
     tInstEvent Event;
-    int Tone = -1;            // the note's tone, -1 without a note
-    int Count = -1;           // pitch items, or the held-note count of a MIDI note event
+    int Tone = -1;   // the note's tone, -1 without a note
+    int Count = -1;  // pitch items, or the held-note count of a MIDI note event
     tChordQuality Quality = cqNone;
     int Root = -1;
     friend bool operator==(const tPost&, const tPost&) = default;
@@ -144,8 +144,7 @@ TEST_F(tInstMidiInputTest, MelodyKeysPointPressAndRelease)
   EXPECT_TRUE(fManager.fPosts.empty());
   EXPECT_EQ(fKeyboard.GetHoverMidiTone(), 64);
   Send(NoteOn(60, 0));  // velocity 0 releases
-  EXPECT_EQ(fManager.fPosts,
-            (std::vector<tPost>{{ieToneLeave, 64}, {ieInstrumentLeave}, {ieMouseUp}}));
+  EXPECT_EQ(fManager.fPosts, (std::vector<tPost>{{ieToneLeave, 64}, {ieInstrumentLeave}, {ieMouseUp}}));
   EXPECT_EQ(fKeyboard.GetHoverMidiTone(), -1);
   EXPECT_FALSE(fKeyboard.AutoInsertTimer()->isActive());
 
@@ -194,7 +193,8 @@ TEST_F(tInstMidiInputTest, WithoutOneNoteInputKeysArePostedAsMidiNotes)
   Send(NoteOn(60, 90));
   Send(NoteOn(67, 90));
   Send(NoteOff(60));
-  EXPECT_EQ(fManager.fPosts, (std::vector<tPost>{{ieMidiNoteOn, 60, 1}, {ieMidiNoteOn, 67, 2}, {ieMidiNoteOff, 60, 1}}));
+  EXPECT_EQ(fManager.fPosts,
+            (std::vector<tPost>{{ieMidiNoteOn, 60, 1}, {ieMidiNoteOn, 67, 2}, {ieMidiNoteOff, 60, 1}}));
   // The rhythm mode always posts MIDI notes.
   fManager.fPosts.clear();
   fKeyboard.SetOneNoteInput(true);
@@ -264,14 +264,14 @@ TEST_F(tInstMidiChordTest, HeldKeysNameTheChord)
     int Root;
   };
   const tCase cases[] = {
-      {{60}, cqNone, 60},               // one key: no chord, but its root
-      {{60, 64, 67}, cqMaj, 60},        // major wins over the dominant seventh, which matches as well
-      {{67, 60, 64}, cqMaj, 60},        // the order of pressing does not matter
-      {{57, 60, 64}, cqMi, 57},         // A minor
-      {{55, 59, 62, 65}, cq7, 55},      // G7
-      {{62, 65, 68, 71}, cqDim7, 62},   // diminished seventh
-      {{60, 62, 67}, cqSus2, 60},       // suspended second
-      {{48, 64, 79}, cqMaj, 48},        // spread over octaves
+      {{60}, cqNone, 60},              // one key: no chord, but its root
+      {{60, 64, 67}, cqMaj, 60},       // major wins over the dominant seventh, which matches as well
+      {{67, 60, 64}, cqMaj, 60},       // the order of pressing does not matter
+      {{57, 60, 64}, cqMi, 57},        // A minor
+      {{55, 59, 62, 65}, cq7, 55},     // G7
+      {{62, 65, 68, 71}, cqDim7, 62},  // diminished seventh
+      {{60, 62, 67}, cqSus2, 60},      // suspended second
+      {{48, 64, 79}, cqMaj, 48},       // spread over octaves
   };
   for (const tCase& c : cases) {
     for (int key : c.Keys)
@@ -419,7 +419,6 @@ TEST_F(tInstAudioInputTest, RealTimeBuffersBecomeOnePitchList)
 }
 
 }  // namespace
-
 
 // ---- a chord from a keyboard over JACK ----
 

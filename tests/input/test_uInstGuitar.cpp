@@ -9,6 +9,7 @@
 #include "foundation/uProgStr.h"
 #include "input/uInstGuitar.h"
 #include "input/uMngr.h"
+#include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "sound/uProfiles.h"
 #include "support/kvWarnCatcher.h"
@@ -117,8 +118,8 @@ protected:
     QMouseEvent press(QEvent::MouseButtonPress, aPoint, fGuitar.mapToGlobal(aPoint), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&fGuitar, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, aPoint, fGuitar.mapToGlobal(aPoint), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, aPoint, fGuitar.mapToGlobal(aPoint), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(&fGuitar, &release);
   }
 
@@ -276,12 +277,9 @@ TEST_F(tInstGuitarTest, ARangeBeyondTheFretboardShiftsTheToneByOctaves)
     const char* Text;
   };
   const tCase cases[] = {
-      {40, 70, 24, "higher 2"},  // 12 below the lowest tone 52
-      {51, 70, 12, "higher 1"},
-      {52, 88, 0, ""},
-      {60, 89, -12, "lower 1"},  // above the highest tone 88
-      {60, 101, -24, "lower 2"},
-      {-1, -1, 0, ""},
+      {40, 70, 24, "higher 2"},                                              // 12 below the lowest tone 52
+      {51, 70, 12, "higher 1"},  {52, 88, 0, ""}, {60, 89, -12, "lower 1"},  // above the highest tone 88
+      {60, 101, -24, "lower 2"}, {-1, -1, 0, ""},
   };
   for (const tCase& c : cases) {
     score.SetToneRangeLimits(tPitchRangeFileV6{int8_t(c.Lo), int8_t(c.Hi)});
@@ -374,13 +372,13 @@ TEST_F(tInstGuitarTest, PointingAndPressingPostTonesWithTheirString)
   tPostRecorder manager;
   fGuitar.SetInstrumentManager(&manager);
   Enter();
-  MoveTo(CellCentre(5, 0));   // top string, fret 5: 81
-  MoveTo(CellCentre(3, 4));   // A string, fret 3: 60
+  MoveTo(CellCentre(5, 0));  // top string, fret 5: 81
+  MoveTo(CellCentre(3, 4));  // A string, fret 3: 60
   Click(CellCentre(3, 4));
   const std::vector<tPostRecorder::tPost> expected = {
-      {ieInstrumentEnter, 81, 0}, {ieToneEnter, 81, 0},                                            // first cell
-      {ieToneLeave, 81, 0},       {ieInstrumentLeave, -1, -1}, {ieInstrumentEnter, 60, 4}, {ieToneEnter, 60, 4},
-      {ieMouseDown, 60, 4},       {ieMouseUp, 60, 4},
+      {ieInstrumentEnter, 81, 0}, {ieToneEnter, 81, 0},  // first cell
+      {ieToneLeave, 81, 0},       {ieInstrumentLeave, -1, -1}, {ieInstrumentEnter, 60, 4},
+      {ieToneEnter, 60, 4},       {ieMouseDown, 60, 4},        {ieMouseUp, 60, 4},
   };
   EXPECT_EQ(manager.fPosts, expected);
   EXPECT_EQ(fGuitar.MouseFretIndex(), 3);
@@ -595,6 +593,42 @@ TEST_F(tInstGuitarPaintTest, TheHoverAndTheDraggedToneAreDrawnInTheirCell)
     for (int x = cell.Left; x < cell.Right; ++x)
       white += qGray(drag.pixel(x, y)) > 230 ? 1 : 0;
   EXPECT_GT(white, 3);
+  fGuitar.SetInstrumentManager(nullptr);
+  manager.SetVoiceList(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tInstGuitarTest, TheFirstToneIsMarkedWhereItIsPlayed)
+{
+  tVoiceListEdit score(false);
+  auto* edit = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+  auto* question = new tVoiceStaff(true, tVoiceRole::vrQuestion, QStringLiteral("question"));
+  question->AddNote(new tNote(81, 0, -1, tNoteEvaluation::neNotEvaluated));
+  score.Add(edit);
+  score.Add(question);
+  score.SetSelectedVoiceIndex(0);
+  tMngrBase manager;
+  manager.SetVoiceList(&score);
+  fGuitar.SetInstrumentManager(&manager);
+  const QImage base = fGuitar.grab().toImage();
+  edit->SetFirstTone(score.Playtype(), question);
+  edit->SetShowFirstTone(true);
+  ASSERT_TRUE(edit->VisibleFirstTone());
+  const QImage marked = fGuitar.grab().toImage();
+  marked.save(QStringLiteral("/tmp/kv_guitar_firsttone.png"));
+  // The grey ring on the top string at fret 5, nowhere else.
+  auto grey = [&](const tRect& aArea) {
+    int count = 0;
+    for (int y = aArea.Top; y < aArea.Bottom; ++y)
+      for (int x = aArea.Left; x < aArea.Right; ++x)
+        count += marked.pixel(x, y) != base.pixel(x, y) && marked.pixel(x, y) == 0xFFC0C0C0 ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(grey(fGuitar.FretStringRect(5, 0)), 5);
+  EXPECT_EQ(grey(fGuitar.FretStringRect(5, 2)), 0);
   fGuitar.SetInstrumentManager(nullptr);
   manager.SetVoiceList(nullptr);
 }
