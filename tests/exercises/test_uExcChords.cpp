@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -538,9 +539,23 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  tNote* last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
-                                                                        : tChordQuality::cqMi);
+  // The last chord's quality is changed on the real chord-quality button: the chord under the
+  // cursor is replaced, keeping its root, and no chord is lost.
+  const tNote* lastAsked = question->Items(question->Count() - 1);
+  const tChordQuality wrong =
+      lastAsked->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi;
+  tInstChordQuality qualities;
+  qualities.show();
+  qualities.SetInstrumentManager(&chordManager);
+  qualities.SetButtonCount(1);
+  static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(0))->SetChordQuality(wrong);
+  qualities.SetBounds(0, 0, 400, 0);
+  answer->SetInputCursor(question->Count() - 1, false);
+  QTest::mouseClick(qualities.Button(0), Qt::LeftButton);
+  ASSERT_EQ(answer->Count(), question->Count());
+  const tNote* last = answer->Items(answer->Count() - 1);
+  EXPECT_EQ(last->ChordQuality(), wrong);
+  EXPECT_EQ(last->GetTone(), lastAsked->GetTone());
   const int a = question->Count();
   // The names are labelled unless the program-wide naming is roman degrees; the exercise's own
   // copy of the user's naming for progressions (roman) does not decide.
@@ -572,8 +587,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  tNote* lastChord = answer->Items(answer->Count() - 1);
+  lastChord->SetChordQuality(lastChord->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
