@@ -7,6 +7,7 @@
 #include "exercises/uExcChords.h"
 #include "input/kvInputFakes.h"
 #include "input/uInstButtons.h"
+#include "input/uVMNoteToolbar.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -556,6 +557,28 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   const tNote* last = answer->Items(answer->Count() - 1);
   EXPECT_EQ(last->ChordQuality(), wrong);
   EXPECT_EQ(last->GetTone(), lastAsked->GetTone());
+  // A root from the piano replaces the first chord's root and keeps its quality; pressing the
+  // right root afterwards puts it back.
+  {
+    tVMNoteToolbar bar;
+    bar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
+    chordManager.SetVMNoteToolbar(&bar);
+    chordManager.ResetNotetoolbarSettings(nullptr, tNoteValue::nvWhole);
+    tFakeLimitedInst piano{tInstrumentType::instPiano};
+    const tNote* firstAsked = question->Items(0);
+    const int other = firstAsked->GetTone() + 2;
+    for (const int tone : {other, firstAsked->GetTone()}) {
+      answer->SetInputCursor(0, false);
+      tNote root(tone, 0, -1, tNoteEvaluation::neNotEvaluated);
+      chordManager.DoInstrumentEnter(&piano, &root);
+      chordManager.DoInstrumentMouseDown(&piano, &root, false);
+      chordManager.DoInstrumentMouseUp(&piano, &root, false);
+      ASSERT_EQ(answer->Count(), question->Count()) << tone;
+      EXPECT_EQ(answer->Items(0)->GetTone(), tone);
+      EXPECT_EQ(answer->Items(0)->ChordQuality(), firstAsked->ChordQuality()) << tone;
+    }
+    chordManager.SetVMNoteToolbar(nullptr);
+  }
   const int a = question->Count();
   // The names are labelled unless the program-wide naming is roman degrees; the exercise's own
   // copy of the user's naming for progressions (roman) does not decide.
