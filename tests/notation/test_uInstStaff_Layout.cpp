@@ -150,4 +150,108 @@ TEST_F(tStaffLayoutTest, MergeEndsAtANoteLeftBehind)
   EXPECT_EQ(Sheet().Bars()[0].GetBarWidth(), 42 + Sheet().BarMarginLeft() + Sheet().BarMarginRight());
 }
 
+// Accidentals of a block chord stand in columns: each one a column further left than the one
+// below it while they are close, a double flat taking two columns; notes without one get -1.
+TEST_F(tStaffLayoutTest, BlockChordAccidentalsStagger)
+{
+  struct tCase
+  {
+    const char* Name;
+    std::vector<std::pair<int, int8_t>> Tones;  // tone, accidental code
+    std::vector<float> Offsets;
+  };
+  const std::vector<tCase> cases = {
+      {"three seconds, sharps", {{66, -1}, {68, -1}, {70, -1}}, {0, 1, 2}},
+      {"double flat in the middle", {{66, -1}, {65, 2}, {70, -1}}, {0, 1, 3}},
+      {"without accidentals", {{64, 0}, {66, -1}, {67, 0}}, {-1, 0, -1}},
+      {"a wide chord", {{54, -1}, {66, -1}, {78, -1}}, {0, 0, 0}},
+  };
+  std::vector<tVoiceStaff*> voices;
+  for (const tCase& c : cases) {
+    tVoiceStaff* voice = AddVoice();
+    voice->SetStaffBlockChords(true);
+    for (size_t i = 0; i < c.Tones.size(); ++i) {
+      tNote* note = NoteWith(c.Tones[i].first, c.Tones[i].second);
+      note->SetLastInBlockChord(i + 1 == c.Tones.size());
+      voice->AddMonophonicNote(note);
+    }
+    voices.push_back(voice);
+  }
+  Layout();
+  for (size_t v = 0; v < cases.size(); ++v) {
+    SCOPED_TRACE(cases[v].Name);
+    std::vector<float> offsets;
+    for (int i = 0; i < voices[v]->Count(); ++i)
+      offsets.push_back(voices[v]->Items(i)->AccidentalOffset());
+    EXPECT_EQ(offsets, cases[v].Offsets);
+  }
+}
+
+// Two voices with a head at one x: the later head moves right by the earlier head's extent, at
+// a second by two thirds of it, and its accidental one column further.
+TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
+{
+  struct tCase
+  {
+    int Upper;
+    int Lower;
+    bool Moves;
+    bool TwoThirds;
+  };
+  const std::vector<tCase> cases = {{72, 72, true, false}, {74, 72, true, true}, {76, 72, false, false}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Upper);
+    fScore.Clear();
+    tVoiceStaff* first = AddVoice();
+    tVoiceStaff* second = AddVoice();
+    Append(*first, c.Upper, nvQuarter);
+    Append(*second, c.Lower, nvQuarter);
+    Layout();
+    const tNote* earlier = first->Items(0);
+    tNote* later = second->Items(0);
+    const int x = later->XPos();
+    ASSERT_EQ(x, earlier->XPos());
+    const int head = earlier->NoteRect().Width();
+    fStaff.ArrangeNotes(0, {0, 0}, 1);
+    EXPECT_EQ(earlier->XPos(), x);
+    const int shift = c.Moves ? (c.TwoThirds ? 2 * head / 3 : head) : 0;
+    EXPECT_EQ(later->XPos(), x + shift);
+    EXPECT_EQ(later->NoteRect().Left, x - head / 2 + shift);
+    EXPECT_EQ(later->AccidentalOffset(), c.Moves ? 1 : 0);
+  }
+}
+
+// At line height 120 (screen scale 4, zoom 300) a head is wider than 127 pixels; it still moves
+// apart by its full extent.
+TEST_F(tStaffLayoutTest, WideHeadsMoveApartToo)
+{
+  SetScreenScale(4);
+  fStaff.SetZoom(300);
+  ASSERT_EQ(L(), 120);
+  tVoiceStaff* first = AddVoice();
+  tVoiceStaff* second = AddVoice();
+  Append(*first, 72, nvQuarter);
+  Append(*second, 72, nvQuarter);
+  Layout();
+  const int head = first->Items(0)->NoteRect().Width();
+  ASSERT_GT(head, 127);
+  const int x = second->Items(0)->XPos();
+  fStaff.ArrangeNotes(0, {0, 0}, 1);
+  EXPECT_EQ(second->Items(0)->XPos(), x + head);
+}
+
+TEST_F(tStaffLayoutTest, ArrangeNotesWantsOneIndexPerVisibleVoice)
+{
+  tVoiceStaff* first = AddVoice();
+  tVoiceStaff* second = AddVoice();
+  Append(*first, 72, nvQuarter);
+  Append(*second, 72, nvQuarter);
+  Layout();
+  const int x = second->Items(0)->XPos();
+  tWarnCatcher warnings;
+  fStaff.ArrangeNotes(0, {0}, 0);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("Length(aIndexes):1 Voices.VisibleItems.Count:2")));
+  EXPECT_EQ(second->Items(0)->XPos(), x);
+}
+
 }  // namespace
