@@ -254,4 +254,143 @@ TEST_F(tStaffLayoutTest, ArrangeNotesWantsOneIndexPerVisibleVoice)
   EXPECT_EQ(second->Items(0)->XPos(), x);
 }
 
+// Heads sit at their tone's height on the stave lines' rectangle; the note rectangle reaches
+// over the stem; rests and percussive notes have heights of their own.
+TEST_F(tStaffLayoutTest, NoteRectanglesFollowPitchStemAndKind)
+{
+  tSystem& staves = fScore.SheetParams().Staves();
+  staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  staves.AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* melody = AddVoice(0);
+  tNote* low = Append(*melody, 64, nvQuarter);   // E4, bottom line, stem up
+  tNote* high = Append(*melody, 79, nvQuarter);  // G5, above the top line, stem down
+  tNote* rest = Append(*melody, -1, nvQuarter);
+  Append(*melody, 60, nvQuarter);
+  tVoiceStaff* drums = AddVoice(1);
+  drums->SetAutoCalculateNotesStave(false);
+  tNote* hit = Append(*drums, 60, nvQuarter);
+  hit->SetTone(-2);
+  tNote* pause = Append(*drums, -1, nvQuarter);
+  pause->SetPercussive(true);
+  Layout();
+  ASSERT_EQ(L(), 10);
+  const int top = staves.Items(0)->RowRects[0].Top;
+  const int lineTop = staves.Items(1)->RowRects[0].Top;
+
+  struct tCase
+  {
+    const char* Name;
+    const tNote* Note;
+    int Y;
+    int RectTop;
+    int RectBottom;
+    bool OnLine;
+  };
+  const std::vector<tCase> cases = {
+      {"stem up", low, top + 40, top + 40 - 35 - 4, top + 40 + 8, true},
+      {"stem down", high, top - 5, top - 5 - 8, top - 5 + 35 + 4, false},
+      {"rest at C5", rest, top + 15, top + 15 - 10, top + 15 + 21, true},
+      {"percussive note on the line", hit, lineTop + 5, lineTop + 5 - 35 - 4, lineTop + 5 + 8, true},
+      {"percussive rest half a line higher", pause, lineTop, lineTop - 10, lineTop + 21, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Note->YPos(), c.Y);
+    EXPECT_EQ(c.Note->NoteRect().Top, c.RectTop);
+    EXPECT_EQ(c.Note->NoteRect().Bottom, c.RectBottom);
+    EXPECT_EQ(c.Note->IsOnStaveLine(), c.OnLine);
+    EXPECT_EQ(c.Note->NoteRect().Left, c.Note->XPos() - c.Note->NoteRect().Width() / 2);
+  }
+  EXPECT_GT(low->NoteRect().Width(), 0);
+  EXPECT_EQ(low->XPos(), Sheet().Bars()[0].BarRect().Left + Sheet().BarMarginLeft());
+  EXPECT_EQ(low->StemOrigin().X, low->XPos() + fStaff.GetScaled(60));
+}
+
+// A lone voice in a mixed spacing mode may fill its bar: its note moves an eighth of the bar in.
+TEST_F(tStaffLayoutTest, BarFillingNoteOnlyForALoneVoice)
+{
+  fStaff.SetTimeNotationMode(tStaffTimeNotationMode::tnPropFixed1);
+  tVoiceStaff* voice = AddVoice();
+  tNote* whole = Append(*voice, 72, nvWhole);
+  whole->SetOption(tNoteOption::opFillsBar, true);
+  Layout();
+  const tRect& bar = Sheet().Bars()[0].BarRect();
+  EXPECT_EQ(whole->XPos(), bar.Left + Sheet().BarMarginLeft() + bar.Width() / 8 + 5);
+
+  Append(*AddVoice(), 72, nvWhole);
+  Layout();
+  EXPECT_FALSE(whole->GetOption(tNoteOption::opFillsBar));
+  EXPECT_EQ(whole->XPos(), Sheet().Bars()[0].BarRect().Left + Sheet().BarMarginLeft());
+}
+
+// Click rectangles reach a quarter of the way to the neighbours (a fifth and a third without
+// time), to the bar's end for a bar's last note; mode 1 fills only empty ones, mode 2 empties.
+TEST_F(tStaffLayoutTest, ClickRectanglesAndTheirModes)
+{
+  fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+  fScore.SheetParams().SetOption(tSheetParamsOption::soSelectedVoice, true);
+  tVoiceStaff* voice = AddVoice();
+  for (int bar = 0; bar < 2; ++bar)
+    for (int tone : {60, 62, 64, 65})
+      Append(*voice, tone, nvQuarter);
+  fScore.SetSelectedVoiceIndex(0);
+  Layout();
+  const tRect row = Sheet().Staves().GetGrandRowRect(0, 0);
+  const int x0 = voice->Items(0)->XPos();
+  const tRect& bar0 = Sheet().Bars()[0].BarRect();
+  struct tCase
+  {
+    int Index;
+    int Left;
+    int Right;
+  };
+  const int margin = Sheet().BarMarginLeft();
+  const std::vector<tCase> cases = {
+      {0, x0 - (x0 - Sheet().FirstBarLeft) / 4 - 1, x0 + 42 / 4 + 1},
+      {1, x0 + 42 - 42 / 4 - 1, x0 + 42 + 42 / 4 + 1},
+      {3, x0 + 126 - 42 / 4 - 1, x0 + 126 + (bar0.Right - x0 - 126) / 4 + 1},
+      {4, bar0.Right + margin - margin / 4 - 1, bar0.Right + margin + 42 / 4 + 1},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    const tRect& click = voice->Items(c.Index)->ClickRect();
+    EXPECT_EQ(click.Left, c.Left);
+    EXPECT_EQ(click.Right, c.Right);
+    EXPECT_EQ(click.Top, row.Top);
+    EXPECT_EQ(click.Bottom, row.Bottom);
+  }
+  const tRect first = voice->Items(0)->ClickRect();
+  EXPECT_FALSE(fStaff.CalculateClickRects(voice, {}, 1));
+  EXPECT_TRUE(fStaff.CalculateClickRects(voice, {1}, 2));
+  EXPECT_FALSE(voice->Items(0)->ClickRect().IsEmpty());
+  EXPECT_TRUE(voice->Items(4)->ClickRect().IsEmpty());
+  EXPECT_TRUE(fStaff.CalculateClickRects(voice, {}, 1));
+  EXPECT_FALSE(fStaff.CalculateClickRects(voice, {}, 0));
+  EXPECT_EQ(voice->Items(0)->ClickRect(), first);
+  // At a point: the bar under it.
+  EXPECT_TRUE(fStaff.CalculateClickRectsAtPoint(x0, row.Top + 1, {0}, 2));
+  EXPECT_TRUE(voice->Items(0)->ClickRect().IsEmpty());
+  EXPECT_FALSE(voice->Items(4)->ClickRect().IsEmpty());
+  EXPECT_FALSE(fStaff.CalculateClickRectsAtPoint(-50, -50, {0}, 1));
+
+  tWarnCatcher warnings;
+  EXPECT_FALSE(fStaff.CalculateClickRects(nullptr, {}, 0));
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("aVoice not assigned")));
+}
+
+TEST_F(tStaffLayoutTest, ClickRectanglesWithoutTime)
+{
+  fScore.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+  fScore.SheetParams().SetOption(tSheetParamsOption::soSelectedVoice, true);
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 60, nvWhole);
+  Append(*voice, 62, nvWhole);
+  fScore.SetSelectedVoiceIndex(0);
+  Layout();
+  const tNote* second = voice->Items(1);
+  const int barWidth = Sheet().Bars()[second->BarNum()].GetBarWidth();
+  EXPECT_EQ(second->ClickRect().Left, second->XPos() - barWidth / 5 - 1);
+  EXPECT_EQ(second->ClickRect().Right, second->XPos() + barWidth / 3 + 1);
+}
+
 }  // namespace
