@@ -393,4 +393,137 @@ TEST_F(tStaffLayoutTest, ClickRectanglesWithoutTime)
   EXPECT_EQ(second->ClickRect().Right, second->XPos() + barWidth / 3 + 1);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sheet, bitmap and scrolling
+
+class tStaffSheetTest : public tStaffLayoutTest
+{
+protected:
+  // One whole note per bar: in a narrow staff each bar takes a row of its own.
+  tVoiceStaff* WholeNotes(int aBars)
+  {
+    tVoiceStaff* voice = AddVoice();
+    voice->BeginUpdate();
+    for (int i = 0; i < aBars; ++i)
+      Append(*voice, 72, nvWhole);
+    voice->EndUpdate();
+    return voice;
+  }
+  std::vector<std::pair<int, int>> fFits;
+  void SetUp() override
+  {
+    tStaffLayoutTest::SetUp();
+    fStaff.OnFitFloatingBar = [this](QObject*, int aPosition, int aMargin) { fFits.push_back({aPosition, aMargin}); };
+  }
+};
+
+// A short score: the bitmap keeps the view's height and the floating bar goes below the rows.
+TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
+{
+  WholeNotes(2);
+  Layout(800, 300);
+  const int scoreHeight = Sheet().ScoreRect().Height();
+  ASSERT_LT(scoreHeight, 300);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
+  EXPECT_EQ(fStaff.OffscreenBitmap().width(), 800);
+  EXPECT_FALSE(fStaff.ScrollBar()->isVisibleTo(&fStaff));
+  ASSERT_EQ(fFits.size(), 1u);
+  EXPECT_EQ(fFits[0], std::make_pair(scoreHeight - 70, 0));
+  Layout(800, 300);
+  EXPECT_EQ(fFits.size(), 1u);  // unchanged: not told again
+  EXPECT_EQ(Sheet().RowCount(), 1);
+}
+
+// A tall score: the bitmap is the score's height, the scroll bar at the client's right reaches
+// from 0 to the bitmap's height less the view's.
+TEST_F(tStaffSheetTest, TallScoreScrolls)
+{
+  WholeNotes(12);
+  Layout(260, 300);
+  const int scoreHeight = Sheet().ScoreRect().Height();
+  ASSERT_GT(Sheet().RowCount(), 5);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), scoreHeight);
+  QScrollBar* bar = fStaff.ScrollBar();
+  ASSERT_TRUE(bar->isVisibleTo(&fStaff));
+  EXPECT_EQ(bar->maximum(), scoreHeight - 300);
+  EXPECT_EQ(bar->pageStep(), 300);
+  EXPECT_EQ(bar->geometry(), QRect(260 - fStaff.ScrollBarWidth(), 0, fStaff.ScrollBarWidth(), 300));
+  ASSERT_FALSE(fFits.empty());
+  EXPECT_EQ(fFits.back(), std::make_pair(-1, fStaff.ScrollBarWidth()));
+  // The staff leaves the scroll bar's width and 2 pixels free.
+  EXPECT_EQ(Sheet().ScoreRect().Width(), 260 - (fStaff.ScrollBarWidth() + 2));
+  ASSERT_EQ(Sheet().RowCount(), 12);
+
+  const tStaffVisibleRows& rows = fStaff.VisibleRows();
+  EXPECT_EQ(rows.TopVisibleRowFull, 0);
+  EXPECT_GE(rows.BottomVisibleRowFull, 1);
+  EXPECT_LT(Sheet().SystemRowRects[size_t(rows.BottomVisibleRowFull)].Bottom, 300);
+  EXPECT_GE(Sheet().SystemRowRects[size_t(rows.BottomVisibleRowFull + 1)].Bottom, 300);
+
+  bar->setValue(150);
+  EXPECT_EQ(fStaff.ViewportTop(), 150);
+  EXPECT_EQ(fStaff.ViewportBottom(), 450);
+  const tRect& topRow = Sheet().SystemRowRects[size_t(rows.TopVisibleRowFull)];
+  EXPECT_GT(topRow.Top, 150);
+  EXPECT_LE(Sheet().SystemRowRects[size_t(rows.TopVisibleRowFull - 1)].Top, 150);
+  EXPECT_GE(rows.FirstFullBar, rows.TopVisibleRowFull);
+  EXPECT_GE(Sheet().Bars()[rows.FirstFullBar].BarRect().Top, 150);
+  EXPECT_LE(Sheet().Bars()[rows.LastFullBar].BarRect().Bottom, 450);
+  EXPECT_GT(Sheet().Bars()[rows.LastFullBar + 1].BarRect().Bottom, 450);
+
+  // A shorter score pulls the view up to the bitmap's new bottom.
+  bar->setValue(bar->maximum());
+  fScore.Clear();
+  WholeNotes(4);
+  Layout(260, 300);
+  const int shorter = fStaff.OffscreenBitmap().height();
+  EXPECT_LT(shorter, scoreHeight);
+  EXPECT_EQ(fStaff.ViewportBottom(), shorter);
+  EXPECT_EQ(fStaff.ViewportTop(), shorter - 300);
+}
+
+// The bitmap never grows beyond the largest size; the rest of the score is cut.
+TEST_F(tStaffSheetTest, LongestBitmapIsCut)
+{
+  WholeNotes(400);
+  Layout(160, 300);
+  ASSERT_GT(Sheet().ScoreRect().Height(), cStaffMaxBitmapSize);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), cStaffMaxBitmapSize);
+  EXPECT_EQ(fStaff.ScrollBar()->maximum(), cStaffMaxBitmapSize - 300);
+}
+
+TEST_F(tStaffSheetTest, OneRowAndOneBarHaveNoFullRowsOrBars)
+{
+  WholeNotes(1);
+  Layout(800, 300);
+  const tStaffVisibleRows& rows = fStaff.VisibleRows();
+  EXPECT_EQ(rows.TopVisibleRowFull, -1);
+  EXPECT_EQ(rows.BottomVisibleRowFull, 0);
+  EXPECT_EQ(rows.FirstFullBar, -1);
+  EXPECT_EQ(rows.LastFullBar, -1);
+}
+
+TEST_F(tStaffSheetTest, SafeSideMarginWidensTheSystemMargins)
+{
+  WholeNotes(1);
+  SetScreenScale(2);
+  fStaff.SetZoom(100);
+  fStaff.SetSafeSideMargin(30);
+  Layout(800, 300);
+  EXPECT_EQ(Sheet().MinimumSystemMargins().Left, 60);
+  EXPECT_EQ(Sheet().MinimumSystemMargins().Right, 60);
+  EXPECT_GE(Sheet().SystemMargins().Left, 60);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 600);
+}
+
+TEST_F(tStaffSheetTest, MinimumHeightBySize)
+{
+  const std::vector<std::pair<tScreenSizeAdaption, double>> cases = {
+      {tScreenSizeAdaption::ssaNormal, 150}, {tScreenSizeAdaption::ssaSmall, 120}, {tScreenSizeAdaption::ssaVerySmall, 100}};
+  for (const auto& [size, height] : cases) {
+    fStaff.SetScreenSizeAdaption(size);
+    EXPECT_EQ(fStaff.MinimumHeight(), height);
+  }
+}
+
 }  // namespace
