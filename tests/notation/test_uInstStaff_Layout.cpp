@@ -526,4 +526,180 @@ TEST_F(tStaffSheetTest, MinimumHeightBySize)
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Cursors
+
+class tStaffCursorTest : public tStaffLayoutTest
+{
+protected:
+  // The selected edit voice with four quarters in bar 0 and four in bar 1.
+  tVoiceEdit* EditVoice(int aNotes = 8)
+  {
+    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+    fScore.SheetParams().SetOption(tSheetParamsOption::soSelectedVoice, true);
+    fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, true);
+    if (fScore.SheetParams().Staves().Count() == 0)
+      fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    auto* voice = kvScoreTest::AddVoice<tVoiceEdit>(fScore, tVoiceRole::vrAnswer);
+    for (int i = 0; i < aNotes; ++i)
+      Append(*voice, 60 + i, nvQuarter);
+    fScore.SetSelectedVoiceIndex(0);
+    return voice;
+  }
+  void CountInMark(bool aOn)
+  {
+    fScore.SheetParams().SetOption(tSheetParamsOption::soPlayCursorAtCountIn, aOn);
+    fScore.SheetParams().SetOption(tSheetParamsOption::soShowTimeSignatures, aOn);
+  }
+};
+
+TEST_F(tStaffCursorTest, StartPositionBeforeTheCountInMark)
+{
+  EXPECT_EQ(fStaff.PlayCursorPosition().BarNum, 0);
+  EXPECT_EQ(fStaff.PlayCursorPosition().PositionInBar, 0);
+  EditVoice();
+  Layout();
+  struct tCase
+  {
+    tTimeSignatureIndex Time;
+    bool Mark;
+    int Bar;
+  };
+  const std::vector<tCase> cases = {{tTimeSignatureIndex::ts4_4, false, 0},
+                                    {tTimeSignatureIndex::ts4_4, true, -1},
+                                    {tTimeSignatureIndex::tsNoTime, true, 0}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Bar);
+    fScore.TimeSignature().SetIndex(c.Time);
+    CountInMark(c.Mark);
+    const tNotePosition start = fStaff.GetPlayCursorStartPosition();
+    EXPECT_EQ(start.BarNum, c.Bar);
+    EXPECT_EQ(start.PositionInBar, c.Bar);
+    EXPECT_EQ(start.BeatInBar, tNotePosition::cNotABeat);
+  }
+}
+
+// The play cursor stands at the middle of its note (else of the first note in its bar, else of
+// the count-in mark) over the bar's play-cursor rectangle, one pixel wide.
+TEST_F(tStaffCursorTest, PlayCursorGeometry)
+{
+  tVoiceEdit* voice = EditVoice();
+  Layout();
+  EXPECT_TRUE(fStaff.GetPlayCursorRect().IsEmpty());  // disabled
+  fStaff.SetPlayCursorEnabled(true);
+
+  const tRectF bar0 = Sheet().GetPlayCursorRect(0);
+  auto middle = [](const tNote* aNote) { return (aNote->NoteRect().Left + aNote->NoteRect().Right) / 2.0; };
+  tRectF rect = fStaff.GetPlayCursorRect();
+  EXPECT_EQ(rect.Left, middle(voice->Items(0)));
+  EXPECT_EQ(rect.Right, rect.Left + 1);
+  EXPECT_EQ(rect.Top, bar0.Top);
+  EXPECT_EQ(rect.Bottom, bar0.Bottom);
+  EXPECT_EQ(rect.Bottom, Sheet().Bars()[0].BarRect().Bottom - 3.5);
+
+  fStaff.SetPlayCursorSelectedNote(tVoiceNoteIndex::Create(0, 5));
+  EXPECT_EQ(fStaff.GetPlayCursorNote(), voice->Items(5));
+  rect = fStaff.GetPlayCursorRect();
+  EXPECT_EQ(rect.Left, middle(voice->Items(5)));
+  EXPECT_EQ(rect.Top, Sheet().GetPlayCursorRect(1).Top);
+  const tPoint point = fStaff.GetPlayCursorPoint();
+  EXPECT_EQ(point.X, int(std::nearbyint(rect.Left)));
+  EXPECT_EQ(point.Y, int(std::nearbyint(rect.Bottom - 6)));  // half the small cursor space of 12
+
+  fStaff.SetPlayCursorSelectedNote(tVoiceNoteIndex());
+  EXPECT_EQ(fStaff.GetPlayCursorNote(), nullptr);
+  CountInMark(true);
+  Layout();
+  const tRect mark = fStaff.GetCountInClickRect(0, 0);
+  EXPECT_EQ(mark.Left, Sheet().TimeSignatureLeft);
+  EXPECT_EQ(mark.Right, Sheet().TimeSignatureLeft + Sheet().TimeSignatureWidth);
+  EXPECT_EQ(mark.Top, Sheet().Staves().GetGrandRowRect(0, 0).Top);
+  EXPECT_TRUE(fStaff.GetCountInClickRect(-1, 0).IsEmpty());
+  EXPECT_EQ(fStaff.GetPlayCursorRect().Left, (mark.Left + mark.Right) / 2.0);
+
+  fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, false);
+  EXPECT_TRUE(fStaff.GetPlayCursorRect().IsEmpty());
+  EXPECT_EQ(fStaff.GetPlayCursorPoint(), (tPoint{0, 0}));
+}
+
+// The input cursor's rectangle from the click rectangles around it; cached by the recalculation.
+TEST_F(tStaffCursorTest, InputCursorRectangle)
+{
+  tVoiceEdit* voice = EditVoice();
+  Layout();
+  const tRect c0 = voice->Items(0)->ClickRect();
+  const tRect c1 = voice->Items(1)->ClickRect();
+  const tRect c3 = voice->Items(3)->ClickRect();
+  const tRect c7 = voice->Items(7)->ClickRect();
+  const tRect& bar0 = Sheet().Bars()[0].BarRect();
+  const tRect& bar1 = Sheet().Bars()[1].BarRect();
+  struct tCase
+  {
+    int Index;
+    bool Before;
+    tRect Expected;
+  };
+  const std::vector<tCase> cases = {
+      {2, false, voice->Items(2)->ClickRect()},
+      {1, true, {c0.Right + 1, c0.Top, c1.Left - 1, c0.Bottom}},
+      {0, true, {bar0.Left, c0.Top, c0.Left - 1, c0.Bottom}},
+      {8, false, {c7.Right + 1, c7.Top, bar1.Right, c7.Bottom}},
+      {4, true, {c3.Right + 1, c3.Top, voice->Items(4)->ClickRect().Left - 1, c3.Bottom}},  // over the bar line
+      {9, false, {}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    EXPECT_EQ(fStaff.GetInputCursorRect(tInputCursor(c.Index, c.Before, true), true), c.Expected);
+    EXPECT_EQ(fStaff.CachedInputCursorRect(), c.Expected);
+  }
+  // The recalculation caches the rectangle of the visible input cursor.
+  voice->SetInputCursorVisible(true);
+  voice->SetInputCursorDirect(tInputCursor(2, false, true));
+  Layout();
+  EXPECT_EQ(fStaff.CachedInputCursorRect(), voice->Items(2)->ClickRect());
+  EXPECT_EQ(fStaff.GetInputCursorRect(tInputCursor(0, true, true), false), voice->Items(2)->ClickRect());
+}
+
+TEST_F(tStaffCursorTest, InputCursorInAnEmptyVoice)
+{
+  tVoiceEdit* voice = EditVoice(0);
+  voice->SetInputCursorVisible(true);
+  Layout();
+  const tRect expected = [&] {
+    tRect r = Sheet().Staves().GetGrandRowRect(0, 0);
+    r.Left = Sheet().Bars()[0].BarRect().Left + Sheet().BarMarginLeft();
+    r.Right = r.Left + 10 + 10;
+    return r;
+  }();
+  EXPECT_EQ(fStaff.GetInputCursorRect(tInputCursor(0, false, true), true), expected);
+  // The play cursor of an empty voice stands at the input cursor.
+  fStaff.SetPlayCursorEnabled(true);
+  EXPECT_EQ(fStaff.GetPlayCursorRect().Left, (expected.Left + expected.Right) / 2.0);
+}
+
+// In selected-item mode the recalculation marks the selected voice's selected item.
+TEST_F(tStaffCursorTest, SelectedItemFollowsTheVoice)
+{
+  tVoiceEdit* voice = EditVoice();
+  fStaff.SetSelectedVoiceSelectedItemMode(true);
+  voice->SetSelectedItemIndex(2);
+  Layout();
+  EXPECT_TRUE(voice->Items(2)->GetOption(tNoteOption::opSelected));
+  EXPECT_TRUE(fStaff.SelectedVoiceSelectedItem().IsEqual(tVoiceNoteIndex::Create(0, 2)));
+  voice->SetSelectedItemIndex(5);
+  Layout();
+  EXPECT_FALSE(voice->Items(2)->GetOption(tNoteOption::opSelected));
+  EXPECT_TRUE(voice->Items(5)->GetOption(tNoteOption::opSelected));
+
+  // A change asks for a full recalculation; none when nothing moves.
+  fStaff.SetCalcNeeded(cnNone);
+  fStaff.SetSelectedVoiceSelectedItemOptions(tVoiceNoteIndex::Create(0, 5), tVoiceNoteIndex::Create(0, 5));
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+  fStaff.SetSelectedVoiceSelectedItemOptions(tVoiceNoteIndex::Create(0, 6), tVoiceNoteIndex::Create(0, 5));
+  EXPECT_EQ(fStaff.CalcNeeded(), cnAll);
+  EXPECT_TRUE(voice->Items(6)->GetOption(tNoteOption::opSelected));
+  fStaff.SetSelectedVoiceSelectedItemOptions(tVoiceNoteIndex(), tVoiceNoteIndex::Create(0, 6));
+  EXPECT_FALSE(voice->Items(6)->GetOption(tNoteOption::opSelected));
+}
+
 }  // namespace
