@@ -1,6 +1,7 @@
 // The staff's layout: the sheet stage and the horizontal merge, note rectangles, accidental
 // columns, heads moved apart, click rectangles, cursor geometry and scrolling.
 #include "input/uMngr.h"
+#include "input/uMngrMsg.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
@@ -700,6 +701,123 @@ TEST_F(tStaffCursorTest, SelectedItemFollowsTheVoice)
   EXPECT_TRUE(voice->Items(6)->GetOption(tNoteOption::opSelected));
   fStaff.SetSelectedVoiceSelectedItemOptions(tVoiceNoteIndex(), tVoiceNoteIndex::Create(0, 6));
   EXPECT_FALSE(voice->Items(6)->GetOption(tNoteOption::opSelected));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Places on the staff and help
+
+class tLeadInRecorder : public tMngrStandalone
+{
+public:
+  void PostInstEvent(QWidget* aSender, tInstEvent aEvent, tInstData aData) override
+  {
+    fPosts.push_back(aEvent);
+    if (auto* const* data = std::get_if<tInstMsgData*>(&aData))
+      fLeadIn.push_back((*data)->PlayLeadInInfo());
+    tMngrStandalone::PostInstEvent(aSender, aEvent, aData);
+  }
+  std::vector<tInstEvent> fPosts;
+  std::vector<tPlayLeadInInfo> fLeadIn;
+};
+
+TEST_F(tStaffCursorTest, TonicTonesCountInAndMarkingPlaces)
+{
+  EditVoice();
+  Layout();
+  tStave* stave = fScore.SheetParams().Staves().Items(0);
+  const tRect row = stave->RowRects[0];
+  stave->SetTonicTonesRect({row.Left + 100, row.Top, row.Left + 140, row.Bottom});
+  fScore.SheetParams().SetOption(tSheetParamsOption::soIsShowingTonic, true);
+  const int x = row.Left + 120;
+  const int y = row.Top + 5;
+  EXPECT_FALSE(fStaff.IsOnTonicTones(stave, 0, x, y));  // the key has no tonic type
+  fScore.Key().SetTonicType(tTonicType::tncRootTones);
+  EXPECT_TRUE(fStaff.IsOnTonicTones(stave, 0, x, y));
+  EXPECT_FALSE(fStaff.IsOnTonicTones(stave, 0, row.Left + 200, y));
+  EXPECT_FALSE(fStaff.IsOnTonicTones(nullptr, 0, x, y));
+
+  const tRect marking = stave->GetRowRectMarkingClickRect(0);
+  EXPECT_TRUE(fStaff.IsOnStaveMarking(stave, 0, marking.Left, marking.Top));
+  EXPECT_FALSE(fStaff.IsOnStaveMarking(stave, 0, marking.Right, marking.Top));
+
+  CountInMark(true);
+  Layout();
+  const tRect mark = fStaff.GetCountInClickRect(0, 0);
+  ASSERT_FALSE(mark.IsEmpty());
+  EXPECT_FALSE(fStaff.IsOnCountInClick(0, 0, mark.Left, mark.Top));  // only with the play-cursor tool
+  fStaff.SetNoteToolbarState(tNoteToolbarState::ntsPlayCursor);
+  EXPECT_TRUE(fStaff.PlayCursorSetMode());
+  EXPECT_TRUE(fStaff.IsOnCountInClick(0, 0, mark.Left, mark.Top));
+  EXPECT_FALSE(fStaff.IsOnCountInClick(0, 1, mark.Left, mark.Top));
+}
+
+TEST_F(tStaffLayoutTest, TonicTonesArePlayedThroughTheManager)
+{
+  tLeadInRecorder mngr;
+  AddVoice();
+  mngr.SetVoiceList(&fScore);
+  fStaff.SetInstrumentManager(&mngr);
+  fStaff.PlayTonicTones();
+  EXPECT_TRUE(mngr.fPosts.empty());
+  fScore.Key().SetTonicType(tTonicType::tncRootTones);
+  fStaff.PlayTonicTones();
+  ASSERT_EQ(mngr.fPosts, std::vector<tInstEvent>{tInstEvent::iePlayLeadIn});
+  ASSERT_EQ(mngr.fLeadIn.size(), 1u);
+  EXPECT_TRUE(mngr.fLeadIn[0].TonicTones);
+  EXPECT_FALSE(mngr.fLeadIn[0].FirstTone);
+  EXPECT_FALSE(mngr.fLeadIn[0].CountIn);
+  fStaff.SetInstrumentManager(nullptr);
+}
+
+// Help topics point at the tonic tones, the first marking and the play cursor, in control
+// coordinates; a point scrolled out of the control is left out.
+TEST_F(tStaffCursorTest, HelpTopics)
+{
+  SetScreenScale(2);
+  fStaff.SetZoom(100);
+  EditVoice();
+  Layout(800, 300);
+  tStave* stave = fScore.SheetParams().Staves().Items(0);
+  fScore.SheetParams().SetShowsTonicOnStave(0);
+  stave->SetTonicTonesRect({200, 100, 240, 160});
+  stave->SetMarkingType(tStaveVoiceType::svtNormal, tStaveMarkingType::smtEvaluated);
+  fStaff.SetPlayCursorEnabled(true);
+  const tRect marking = stave->GetRowRectMarkingRect(0);
+  const tPoint cursor = fStaff.GetPlayCursorPoint();
+  ASSERT_NE(cursor, (tPoint{0, 0}));
+
+  tHelpTopicDataArray topics = fStaff.GetHelpTopics();
+  ASSERT_EQ(topics.size(), 3u);
+  EXPECT_EQ(topics[0].fProgStringID, 6738);
+  EXPECT_EQ(topics[0].fPositionOffsetX, 110);
+  EXPECT_EQ(topics[0].fPositionOffsetY, 65);
+  EXPECT_EQ(topics[0].fReferencePoint, tReferencePoint::rpsTopLeft);
+  EXPECT_EQ(topics[1].fProgStringID, 6740);
+  EXPECT_EQ(topics[1].fPositionOffsetX, int(std::nearbyint((marking.Left + marking.Right) / 2 / 2.0)));
+  EXPECT_EQ(topics[2].fProgStringID, 6736);
+  EXPECT_EQ(topics[2].fPositionOffsetY, int(std::nearbyint(cursor.Y / 2.0)));
+
+  stave->SetTonicTonesRect({200, -100, 240, -60});
+  topics = fStaff.GetHelpTopics();
+  ASSERT_EQ(topics.size(), 2u);
+  EXPECT_EQ(topics[0].fProgStringID, 6740);
+}
+
+TEST_F(tStaffLayoutTest, FramesAreKeptAsStaffArtworkOnlyWhenTheyAreSome)
+{
+  EXPECT_FALSE(fStaff.DebugTest());
+  auto artwork = std::make_unique<tImagesStaff>();
+  fStaff.SetFrames(artwork.get());
+  EXPECT_EQ(fStaff.StaffFrames(), artwork.get());
+  tImagesFrame plain;
+  fStaff.SetFrames(&plain);
+  EXPECT_EQ(fStaff.StaffFrames(), nullptr);
+  fStaff.SetFrames(artwork.get());
+  artwork.reset();
+  EXPECT_EQ(fStaff.StaffFrames(), nullptr);
+  fStaff.SetFrames(nullptr);
+  EXPECT_EQ(fStaff.TmpDragAccidental().Use(), tAccidentalUse::auCursor);
+  EXPECT_EQ(fStaff.TmpDragAccidental().Value(), 0);
 }
 
 }  // namespace
