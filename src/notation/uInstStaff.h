@@ -11,6 +11,23 @@
 //   cnInputCursor  the input cursor's rectangle
 //   cnNone         the layout is current
 // A request never raises the pending level, so cnAll survives any later smaller requests.
+//
+// What the layout leaves for painting (all in offscreen-bitmap pixels, y growing downward):
+// - the sheet (GetVoices()->SheetParams()): ClefLeft, KeySignatureLeft, KeySignWidth,
+//   TonicTonesLeft, TimeSignatureLeft, TimeSignatureWidth, FirstBarLeft; RowHeight and
+//   SystemRowRects (one per row, margins included); ScoreRect (the whole score);
+// - each bar (Bars()[b]): BarRect (absolute; a row's bars share its top and bottom), RowIndex,
+//   StaveLinesTop/StaveLinesBottom and LineType (from the last notes placed in the bar);
+// - each stave: RowRects[row] (the rectangle of its lines in that row: Top is the top line,
+//   Bottom the bottom line + 1), its pixel margins and TonicTonesRect;
+// - each note of a visible voice after the note stage: XPos (absolute head centre), YPos (head
+//   centre), Width (distance to the next note), NoteRect (head plus stem), StemOriginOffset,
+//   IsOnStaveLine, VoiceIndex (index among the visible voices), DrawnAccidental and
+//   AccidentalOffset (columns to the left, -1 without accidental), the label's place;
+//   ClickRect for the selected voice. ArrangeNotes (called by painting per time position) moves
+//   heads that meet; beams, ties across rows and stems to beams are painting's (they read the
+//   note's bar row: Bars()[note->BarNum()].RowIndex).
+// - the cursors: CachedInputCursorRect(), GetPlayCursorRect(), GetCountInClickRect().
 
 #include "controls/uHelpHints.h"
 #include "controls/uVectorSymbols.h"

@@ -188,6 +188,53 @@ TEST_F(tStaffLayoutTest, BlockChordAccidentalsStagger)
   }
 }
 
+// The accidentals in force start again from the key at every shown bar line.
+TEST_F(tStaffLayoutTest, AccidentalsLastUntilTheBarLine)
+{
+  tVoiceStaff* voice = AddVoice();
+  for (int i = 0; i < 4; ++i)
+    voice->AddMonophonicNote(NoteWith(66, -1));
+  voice->AddMonophonicNote(NoteWith(66, -1, nvWhole));
+  for (bool barlines : {true, false}) {
+    SCOPED_TRACE(barlines);
+    fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, barlines);
+    Layout();
+    std::vector<int> drawn;
+    for (int i = 0; i < voice->Count(); ++i)
+      drawn.push_back(voice->Items(i)->DrawnAccidental().Code());
+    EXPECT_EQ(drawn, (std::vector<int>{-1, 0, 0, 0, barlines ? -1 : 0}));
+    EXPECT_EQ(voice->Items(0)->AccidentalOffset(), 0);
+  }
+}
+
+// A note's label sits below or above it, clear of the stave and further off below an
+// evaluated note.
+TEST_F(tStaffLayoutTest, NoteLabelsKeepClearOfTheStave)
+{
+  tVoiceStaff* voice = AddVoice();
+  tNote* below = Append(*voice, 72, nvQuarter);
+  below->SetNoteLabel(QStringLiteral("do"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
+                      tHorizontalAlignment::haCenter);
+  tNote* evaluated = Append(*voice, 72, nvQuarter);
+  evaluated->SetNoteLabel(QStringLiteral("do"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
+                          tHorizontalAlignment::haLeft);
+  evaluated->SetEvaluation(tNoteEvaluation::neCorrect);
+  tNote* above = Append(*voice, 84, nvQuarter);
+  above->SetNoteLabel(QStringLiteral("do"), tLabelStyle::lsNone, tVerticalAlignment::vaTop,
+                      tHorizontalAlignment::haLeft);
+  Layout();
+  const tRect row = Sheet().Staves().Items(0)->RowRects[0];
+  const tLabelNote* label = below->NoteLabel();
+  ASSERT_GT(label->LabelRect().Width(), 0);
+  EXPECT_LT(label->LabelRect().Left, below->XPos());  // centred on the note
+  EXPECT_EQ(label->LabelRect().Top, row.Bottom + 7);  // C5 lies inside the stave
+  EXPECT_EQ(evaluated->NoteLabel()->LabelRect().Left, evaluated->XPos());
+  EXPECT_EQ(evaluated->NoteLabel()->LabelRect().Top, row.Bottom + 7 + 20);
+  // C6 lies above the stave: the label goes above the head.
+  const tLabelNote* high = above->NoteLabel();
+  EXPECT_EQ(high->LabelRect().Bottom, above->YPos() - 5 - 7);
+}
+
 // Two voices with a head at one x: the later head moves right by the earlier head's extent, at
 // a second by two thirds of it, and its accidental one column further.
 TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
