@@ -103,9 +103,9 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
     int Width;
   };
   const std::vector<tCase> cases = {
-      {quarters, 0, start0, 42},      {quarters, 1, start0 + 42, 42}, {quarters, 3, start0 + 126, 42},
-      {quarters, 4, start1, 84},      {quarters, 5, start1 + 84, 84}, {halves, 0, start0, 84},
-      {halves, 1, start0 + 84, 84},   {halves, 2, start1, 168},
+      {quarters, 0, start0, 42},    {quarters, 1, start0 + 42, 42}, {quarters, 3, start0 + 126, 42},
+      {quarters, 4, start1, 84},    {quarters, 5, start1 + 84, 84}, {halves, 0, start0, 84},
+      {halves, 1, start0 + 84, 84}, {halves, 2, start1, 168},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Index);
@@ -566,8 +566,9 @@ TEST_F(tStaffSheetTest, SafeSideMarginWidensTheSystemMargins)
 
 TEST_F(tStaffSheetTest, MinimumHeightBySize)
 {
-  const std::vector<std::pair<tScreenSizeAdaption, double>> cases = {
-      {tScreenSizeAdaption::ssaNormal, 150}, {tScreenSizeAdaption::ssaSmall, 120}, {tScreenSizeAdaption::ssaVerySmall, 100}};
+  const std::vector<std::pair<tScreenSizeAdaption, double>> cases = {{tScreenSizeAdaption::ssaNormal, 150},
+                                                                     {tScreenSizeAdaption::ssaSmall, 120},
+                                                                     {tScreenSizeAdaption::ssaVerySmall, 100}};
   for (const auto& [size, height] : cases) {
     fStaff.SetScreenSizeAdaption(size);
     EXPECT_EQ(fStaff.MinimumHeight(), height);
