@@ -13,6 +13,7 @@
 #include "theory/uTimeSignature.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -538,6 +539,26 @@ TEST_F(tStaffSheetTest, LongestBitmapIsCut)
   ASSERT_GT(Sheet().ScoreRect().Height(), cStaffMaxBitmapSize);
   EXPECT_EQ(fStaff.OffscreenBitmap().height(), cStaffMaxBitmapSize);
   EXPECT_EQ(fStaff.ScrollBar()->maximum(), cStaffMaxBitmapSize - 300);
+}
+
+// A bitmap with an open painter is never replaced: the sheet stage warns and keeps its height.
+TEST_F(tStaffSheetTest, BitmapUnderAnOpenPainterKeepsItsSize)
+{
+  WholeNotes(12);
+  Layout(260, 300);
+  const int height = fStaff.OffscreenBitmap().height();
+  fScore.Clear();
+  WholeNotes(2);
+  tWarnCatcher warnings;
+  {
+    QPainter painter(const_cast<QImage*>(&fStaff.OffscreenBitmap()));
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.DoRecalculateStep();
+    EXPECT_TRUE(warnings.Contains(QStringLiteral("bitmap is being painted")));
+    EXPECT_EQ(fStaff.OffscreenBitmap().height(), height);
+  }
+  Layout(260, 300);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
 }
 
 TEST_F(tStaffSheetTest, OneRowAndOneBarHaveNoFullRowsOrBars)
