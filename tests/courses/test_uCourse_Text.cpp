@@ -187,6 +187,8 @@ TEST_F(tCourseTextOpsTest, ReadingErrorsAreToldByPlace)
   const QString head = "[****] T\r\n" + sep + "\r\nd\r\n" + sep + "\r\n[*1*] CHORDS\r\n" + sep + "\r\n";
   const std::vector<std::pair<QString, QString>> cases{
       {"no title\r\nat all\r\nhere", "Unreadable"},
+      // Texts beyond the bound are not read at all.
+      {head + "[<<<1>>>] " + QString(cCourseTextMaxBytes, 'x'), "Unreadable"},
       {head + "[<<<1>>>] a\r\n[-1.1-] x\r\n[<<<3>>>] c", "Module 3 out of sequence"},
       // The module's own title is not set: its automatic title names it.
       {head + "[<<<1>>>] a\r\n[-1.1-] x\r\n[-1.3-] y", "Lesson 2 out of sequence in Module 1"},
