@@ -212,6 +212,15 @@ TEST_F(tCourseTextOpsTest, ReadingErrorsAreToldByPlace)
   EXPECT_TRUE(told[0].startsWith("tCourse.ImportAllText: Error importing text in own.kvc:\r\n | "))
       << told[0].toStdString();
   EXPECT_EQ(course->Header().fTitle, "Title");
+
+  // A language without the error texts refuses bad texts all the same: nothing is emptied.
+  tProgStrLines missing{{6162, ""}, {6163, ""}};
+  tCourseText misfit = TextOf(*Course(true));
+  misfit.Activities[excIntvalId].SetGroupCount(2);
+  misfit.CourseTitle = "Other";
+  EXPECT_FALSE(course->ImportAllText({"nothing", "to", "read"}, nullptr, true, false));
+  EXPECT_FALSE(course->ImportAllText(Lines(misfit), nullptr, true, false));
+  EXPECT_TRUE(TextOf(*course) == TextOf(*Course(true)));
 }
 
 TEST_F(tCourseTextOpsTest, OverwriteOffFillsOnlyEmptyTextsAndClearEmptiesThem)
