@@ -24,6 +24,7 @@ bool CheckHeader(const tCourseHeader* aCourseHeader, const char* aRoutine)
   return false;
 }
 
+// The picture takes the bitmap's place; a bitmap that is not null keeps its scale.
 void KeepScale(QImage& aBitmap, const QImage& aSource)
 {
   const qreal scale = aBitmap.devicePixelRatio();
@@ -127,8 +128,8 @@ void tCourseIconAssets::AssignCourseImageToBitmap(int aCourseTypeInt, const QStr
 std::unique_ptr<QImage> tCourseIconAssets::CreateCategoryBitmap(tCourseCategory aCategory, double aScale)
 {
   auto bitmap = std::make_unique<QImage>();
-  bitmap->setDevicePixelRatio(aScale);
   AssignCourseImageToBitmap(aCategory, bitmap.get());
+  bitmap->setDevicePixelRatio(aScale);
   return bitmap;
 }
 
@@ -136,16 +137,16 @@ std::unique_ptr<QImage> tCourseIconAssets::CreateCourseBitmap(const tCourseHeade
                                                               tCourseCategory aCategory, double aScale)
 {
   auto bitmap = std::make_unique<QImage>();
-  bitmap->setDevicePixelRatio(aScale);
   AssignCourseImageToBitmap(aCourseHeader, aCategory, bitmap.get());
+  bitmap->setDevicePixelRatio(aScale);
   return bitmap;
 }
 
 std::unique_ptr<QImage> tCourseIconAssets::CreateHeaderBitmap(const tCourseHeader* aCourseHeader, double aScale)
 {
   auto bitmap = std::make_unique<QImage>();
-  bitmap->setDevicePixelRatio(aScale);
   AssignCourseImageToBitmap(aCourseHeader, bitmap.get());
+  bitmap->setDevicePixelRatio(aScale);
   return bitmap;
 }
 
