@@ -163,4 +163,21 @@ TEST_F(tCourseIconAssetsTest, TheCourseTypeFormAsksTheCache)
   EXPECT_EQ(Colour(bitmap), QColor(Qt::red));  // cached already: the cache answers whatever is asked
 }
 
+// The default pictures as the build packs them into the program's bundle.
+TEST(tCoursePictures, TheBundleHoldsTheDefaultPicturesAtTheirSizes)
+{
+  tAssetContainer bundle;
+  ASSERT_TRUE(bundle.LoadFromFile(QStringLiteral(KV_RESOURCES_DAT)));
+  const std::vector<std::pair<QString, QSize>> pictures{{"AID_CourseHomeScreen_PersonalAssigned", {128, 128}},
+                                                        {"AID_CourseHomeScreen_ClassAssigned", {128, 128}},
+                                                        {"AID_CourseHomeScreen_UserAssigned", {128, 128}},
+                                                        {"AID_CourseHomeScreen_Customized", {128, 128}},
+                                                        {"AID_CourseBackground_Violin", {1920, 1080}}};
+  for (const auto& [id, size] : pictures) {
+    tAssetData* asset = bundle.GetAsset(id);
+    ASSERT_NE(asset, nullptr) << id.toStdString();
+    EXPECT_EQ(asset->AsBitmap().size(), size) << id.toStdString();
+  }
+}
+
 }  // namespace
