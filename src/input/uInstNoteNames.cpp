@@ -22,8 +22,7 @@
 
 tInstTextBase::tInstTextBase(tInstrumentType aInstrumentType, QWidget* aOwner)
     : tInstOffscreenBase(aInstrumentType, aOwner)
-{
-}
+{}
 
 tInstTextBase::~tInstTextBase() = default;
 
@@ -91,9 +90,7 @@ void tInstTextBase::ProcessManagerEvent(QObject* /*aSender*/, tInstEvent aEvent,
   switch (aEvent) {
     using enum tInstEvent;
     case ieStaffCursorUpdate:
-    case ieCompleteRefresh:
-      Refresh();
-      break;
+    case ieCompleteRefresh: Refresh(); break;
     case iePitchData: {
       if (!isVisible() || !fShowPitchCurve)
         break;
@@ -115,8 +112,7 @@ void tInstTextBase::ProcessManagerEvent(QObject* /*aSender*/, tInstEvent aEvent,
       else
         SetBarPlaying(-1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -300,7 +296,8 @@ void tInstToneNames::LayoutNotes(tVoiceStaff& /*aVoice*/, tInstTextNoteInfoList&
       x = x0;
       ++row;
     }
-    info.Rect = QRectF(QPointF(x - info.TextWidth / 2, rowTop), QPointF(x + info.TextWidth / 2, rowTop + info.TextHeight));
+    info.Rect =
+        QRectF(QPointF(x - info.TextWidth / 2, rowTop), QPointF(x + info.TextWidth / 2, rowTop + info.TextHeight));
     info.Row = row;
     x += fTextDeltaX;
   }

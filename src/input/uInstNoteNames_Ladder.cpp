@@ -217,7 +217,8 @@ void tInstToneLadder::LayoutNotes(tVoiceStaff& aVoice, tInstTextNoteInfoList& aN
       noteHalfWidth = 1.5 * fSemiToneDeltaY;
     }
     const double y = fBottomLineY - fSemiToneDeltaY * (aVoice.Items(i)->Tone() - fToneLowestLine);
-    info.Rect = QRectF(QPointF(centreX - noteHalfWidth, y - halfHeight), QPointF(centreX + noteHalfWidth, y + halfHeight));
+    info.Rect =
+        QRectF(QPointF(centreX - noteHalfWidth, y - halfHeight), QPointF(centreX + noteHalfWidth, y + halfHeight));
     info.Row = 0;
     x += fTextDeltaX;
   }
@@ -247,8 +248,9 @@ void tInstToneLadder::DrawLadder(QPainter& aCanvas, const tKey* aKey)
     tGridLineInfo line;
     line.Tone = tone;
     line.RelativeTone = Mod12(tone - fNotationRoot + 24);
-    line.IsDiatonic = fIsAbsolute ? (aKey != nullptr ? aKey->IsDiatonicInKey(tone) : tDiatonic::IsDiatonicMidiTone(tone))
-                                  : tDiatonic::IsDiatonicMidiTone(line.RelativeTone);
+    line.IsDiatonic = fIsAbsolute
+                          ? (aKey != nullptr ? aKey->IsDiatonicInKey(tone) : tDiatonic::IsDiatonicMidiTone(tone))
+                          : tDiatonic::IsDiatonicMidiTone(line.RelativeTone);
     const bool used = InSet(fTonesUsed, fIsAbsolute ? tone : line.RelativeTone);
     if (!line.IsDiatonic && !used && !firstChromatic)
       continue;
