@@ -99,10 +99,13 @@ void tInstTextBase::ProcessManagerEvent(QObject* /*aSender*/, tInstEvent aEvent,
         kvWarnInternal(QStringLiteral("tInstTextBase.ProcessManagerEvent: aData not tListOfPitch"));
         break;
       }
-      QPainter canvas(&fOffscreenBitmap);
-      canvas.setRenderHint(QPainter::Antialiasing, true);
-      DrawPitchCurve(canvas, ShownPitchList(), *list);
-      canvas.end();
+      // A bitmap marked for rebuilding draws the whole list at the next paint: its note layout
+      // is not the voice's any more.
+      if (!fDoRecalculate) {
+        QPainter canvas(&fOffscreenBitmap);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        DrawPitchCurve(canvas, ShownPitchList(), *list);
+      }
       update();
       break;
     }

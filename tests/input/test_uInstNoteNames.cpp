@@ -382,6 +382,16 @@ TEST_F(tTextInstTest, PitchItemsOfNotesThatAreGoneAreReported)
   EXPECT_THROW(names.NoteInfo(3), std::out_of_range);
   EXPECT_THROW(names.NoteInfo(-1), std::out_of_range);
   tReports reports;
+  // While a rebuild is due, incoming data waits for it (the layout is not the voice's any more).
+  {
+    tListOfPitch pending;
+    pending.Add(AudioItem(62, 0, 7, 100));
+    names.Refresh();
+    names.ProcessManagerEvent(nullptr, iePitchData, &pending);
+    EXPECT_TRUE(reports.Take().isEmpty());
+    EXPECT_TRUE(names.DoRecalculate());
+    names.PaintToOffscreenBmp(QRectF());
+  }
   // Incremental data naming note 5 of a voice that now has three.
   tListOfPitch incoming;
   incoming.Add(AudioItem(60, 0, 0, 100));
@@ -530,7 +540,18 @@ TEST_F(tTextInstTest, MovableDoShowsOnlyTheChromaticRungThatIsUsed)
   fQuestion->Items(3)->SetEvaluation(neTooLow);
   fQuestion->Items(4)->SetEvaluation(neCorrect);
   ladder.SetBarPlaying(1);
+  // A sung line over the first four notes, a little flat on the third.
+  ladder.SetShowPitchCurve(true);
+  for (int note = 0; note < 4; ++note)
+    for (int i = 0; i < 8; ++i) {
+      const int tone = fQuestion->Items(note)->Tone();
+      fPitches->ListOfPitch().Add(AudioItem(tone, note == 2 ? -30 : 5, note, 1000 * note + 120 * i));
+    }
   Paint(ladder);
+  EXPECT_EQ(ladder.LastCurvePath().elementCount(), 32);
+  // In the ladder the curve runs on from note to note: one stroke.
+  for (int i = 1; i < 32; ++i)
+    EXPECT_TRUE(ladder.LastCurvePath().elementAt(i).isLineTo()) << i;
   EXPECT_FALSE(ladder.IsAbsolute());
   EXPECT_EQ(ladder.NoteInfo(3).RelativeTone, 6);
   EXPECT_EQ(ladder.NoteInfo(3).AccidentalRelative, -1);
