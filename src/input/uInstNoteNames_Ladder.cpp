@@ -242,15 +242,20 @@ int tInstToneLadder::FlatSpelling(const tKey* aKey, int aTone) const
 void tInstToneLadder::DrawLadder(QPainter& aCanvas, const tKey* aKey)
 {
   fGridLines.clear();
-  const bool firstChromatic =
-      fOneToneMode && !fNoteInfoList.empty() && !tDiatonic::IsDiatonicMidiTone(fNoteInfoList.front().RelativeTone);
+  // Diatonic: in the key (absolute naming) or as a relative tone (relative naming).
+  const auto isDiatonic = [&](int aTone) {
+    if (!fIsAbsolute)
+      return tDiatonic::IsDiatonicMidiTone(Mod12(aTone - fNotationRoot + 24));
+    return aKey != nullptr ? aKey->IsDiatonicInKey(aTone) : tDiatonic::IsDiatonicMidiTone(aTone);
+  };
+  tVoiceStaff* voice = GetShownQuestionVoice();
+  const bool firstChromatic = fOneToneMode && voice != nullptr && voice->Count() > 0 && !voice->Items(0)->IsRest() &&
+                              !isDiatonic(voice->Items(0)->Tone());
   for (int tone = fToneLowestLine; tone <= fToneHighestLine; ++tone) {
     tGridLineInfo line;
     line.Tone = tone;
     line.RelativeTone = Mod12(tone - fNotationRoot + 24);
-    line.IsDiatonic = fIsAbsolute
-                          ? (aKey != nullptr ? aKey->IsDiatonicInKey(tone) : tDiatonic::IsDiatonicMidiTone(tone))
-                          : tDiatonic::IsDiatonicMidiTone(line.RelativeTone);
+    line.IsDiatonic = isDiatonic(tone);
     const bool used = InSet(fTonesUsed, fIsAbsolute ? tone : line.RelativeTone);
     if (!line.IsDiatonic && !used && !firstChromatic)
       continue;

@@ -79,9 +79,15 @@ protected:
     gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
     fManager.SetVoiceList(nullptr);
   }
+  // The notes spelled in the score's key, with their played times at tempo 60.
   void Fill(const char* aText)
   {
     kvEngineTest::FillVoice(*fQuestion, aText);
+    const tKey& key = fScore.Key();
+    for (tNote* note : *fQuestion)
+      if (!note->IsRest() && key.IsDiatonicInKey(note->Tone()))
+        note->SetAbsoluteAccidental(
+            tAccidental::CreateRaw(tAccidentalUse::auAbsolute, int8_t(key.FixedAccidentalAtTone(note->Tone()))));
     fQuestion->UpdatedPlayedPosition(60);
   }
   // Shown, managed and laid out at aWidth x aHeight.
@@ -494,6 +500,27 @@ TEST_F(tTextInstTest, LadderRangeRootAndRungs)
               tInstToneLadder::RelativeToneColor(infos[size_t(i)].RelativeTone))
         << i;
   }
+  // D major in letter names: the rungs of the key, and a chromatic one only where a note uses it.
+  fScore.Key().SetSignature(2);
+  fScore.Key().SetScaleRootMidiTone(62);
+  Fill("q62 q66 q65 q69 q74");
+  Paint(ladder);
+  EXPECT_EQ(ladder.NotationRoot(), 62);
+  std::vector<int> rungs;
+  for (const tGridLineInfo& line : ladder.GridLines()) {
+    rungs.push_back(line.Tone);
+    EXPECT_EQ(line.IsDiatonic, line.Tone != 65) << line.Tone;
+    // spelled as the key writes them, the used chromatic tone as the note is
+    const tAccidental written = tAccidental::CreateRaw(
+        tAccidentalUse::auAbsolute, int8_t(line.Tone == 65 ? 0 : fScore.Key().FixedAccidentalAtTone(line.Tone)));
+    EXPECT_EQ(line.Name, gTonesNaming().GetToneNameWoctaveMarkings(line.Tone, &written, &fScore.Key(), false))
+        << line.Tone;
+  }
+  EXPECT_EQ(rungs, (std::vector<int>{62, 64, 65, 66, 67, 69, 71, 73, 74}));
+  EXPECT_EQ(ladder.NoteInfo(1).RelativeTone, 4);
+  SaveRender(ladder.OffscreenBitmap(), "i49b_ladder_dmajor.png");
+  fScore.Key().SetSignature(0);
+  fScore.Key().SetScaleRootMidiTone(-1);
   EXPECT_EQ(tInstToneLadder::RelativeToneColor(0), 0xFFFE0000);
   EXPECT_EQ(tInstToneLadder::RelativeToneColor(6), 0xFFABE859);
   EXPECT_EQ(tInstToneLadder::RelativeToneColor(11), 0xFFE84DBF);
