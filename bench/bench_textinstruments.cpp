@@ -1,7 +1,7 @@
 // What the text instruments cost while a melody is sung: a full repaint of a tone ladder of 64
-// notes with 3000 recorded pitch items at 1200 x 400 (what every refresh does), beside drawing one
-// batch of 50 incoming items onto the bitmap as it is (what happens between refreshes), and the
-// reference of only clearing a bitmap of that size.
+// notes with 3000 recorded pitch items at 1200 x 400 (what every refresh does), the same without
+// the curve, beside drawing one batch of 50 incoming items onto the bitmap as it is (what happens
+// between refreshes), and the reference of only clearing a bitmap of that size.
 
 #include "input/uInstNoteNames.h"
 #include "input/uMngr.h"
@@ -84,6 +84,18 @@ void BM_LadderFullRepaint(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * cItems);
 }
 BENCHMARK(BM_LadderFullRepaint)->Unit(benchmark::kMillisecond);
+
+// The same repaint without the curve: the ladder, the boxes and their names alone.
+void BM_LadderFullRepaintNoCurve(benchmark::State& aState)
+{
+  tSungLadder f;
+  f.Ladder.SetShowPitchCurve(false);
+  for (auto _ : aState) {
+    f.Ladder.Refresh();
+    f.Ladder.PaintToOffscreenBmp(QRectF());
+  }
+}
+BENCHMARK(BM_LadderFullRepaintNoCurve)->Unit(benchmark::kMillisecond);
 
 void BM_LadderIncrementalBatch(benchmark::State& aState)
 {

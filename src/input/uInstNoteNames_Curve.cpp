@@ -15,6 +15,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace {
+
+// The curve's strokes cut into paths of at most cPieceSegments lines each; a cut piece starts
+// where the one before ended.
+constexpr int cPieceSegments = 48;
+
+std::vector<QPainterPath> SplitCurvePath(const QPainterPath& aPath)
+{
+  std::vector<QPainterPath> pieces;
+  QPainterPath piece;
+  int segments = 0;
+  QPointF last;
+  for (int i = 0; i < aPath.elementCount(); ++i) {
+    const QPainterPath::Element element = aPath.elementAt(i);
+    const QPointF point(element.x, element.y);
+    if (element.isMoveTo()) {
+      if (segments > 0)
+        pieces.push_back(piece);
+      piece = QPainterPath(point);
+      segments = 0;
+    } else {
+      if (segments == cPieceSegments) {
+        pieces.push_back(piece);
+        piece = QPainterPath(last);
+        segments = 0;
+      }
+      piece.lineTo(point);
+      ++segments;
+    }
+    last = point;
+  }
+  if (segments > 0)
+    pieces.push_back(piece);
+  return pieces;
+}
+
+}  // namespace
 
 double tInstTextBase::CalculatePitchItemX(int aTime, int aTempo, int aNoteIndex) const
 {
@@ -135,13 +174,19 @@ void tInstTextBase::DrawPitchCurve(QPainter& aCanvas, tVoiceItemPitchList* aPitc
     fLastCurvePath = path;
     if (path.isEmpty())
       return;
+    // Stroked in pieces of a few dozen segments: with round caps and joins the pieces meet as the
+    // whole line would, and the stroker's cost stays linear in the number of items (one long
+    // antialiased outline of thousands of segments costs several times as much).
+    const std::vector<QPainterPath> pieces = SplitCurvePath(path);
     aCanvas.save();
     aCanvas.setRenderHint(QPainter::Antialiasing, true);
     aCanvas.setBrush(Qt::NoBrush);
     aCanvas.setPen(QPen(ToQColor(0xFF000000), fPitchCurveThickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    aCanvas.drawPath(path);
+    for (const QPainterPath& piece : pieces)
+      aCanvas.drawPath(piece);
     aCanvas.setPen(QPen(ToQColor(0xFFFFFFFF), fPitchCurveThickness / 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    aCanvas.drawPath(path);
+    for (const QPainterPath& piece : pieces)
+      aCanvas.drawPath(piece);
     aCanvas.restore();
   };
   try {
