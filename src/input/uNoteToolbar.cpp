@@ -52,11 +52,9 @@ void tCtrlSkinBtnNoteTool::InternalPaint(QPainter& aCanvas)
   aCanvas.save();
   try {
     tCtrlSkinBtnNoteBase::InternalPaint(aCanvas);
-    if (fGlyphsReady) {
-      aCanvas.save();
+    // The canvas state (scale, brush, pen) is restored below, also after a failure.
+    if (fGlyphsReady)
       PaintGlyph(aCanvas, GlyphColor());
-      aCanvas.restore();
-    }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlSkinBtnNoteTool.InternalPaint"), e);
   }

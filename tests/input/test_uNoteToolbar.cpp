@@ -8,6 +8,7 @@
 #include "glyphs/uTruetype.h"
 #include "input/uNoteToolbar.h"
 #include "input/uVMNoteToolbar.h"
+#include "support/kvReports.h"
 
 #include <QAction>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,41 @@ TEST_F(tNoteToolbarButtonsTest, GlyphColoursFollowTheState)
     EXPECT_GT(CountColor(button->grab().toImage(), 0xFFBFBFBF), 3) << c.Name;
     action->setEnabled(true);
   }
+}
+
+// A renderer whose accidentals fail.
+class tFailingTruetype : public tClassicTruetype
+{
+public:
+  tFailingTruetype() : tClassicTruetype(QString()) {}
+  void DrawAccidental(double, double, int, double, bool) override { throw std::runtime_error("no accidental"); }
+};
+
+TEST_F(tNoteToolbarButtonsTest, AGlyphThatFailsIsReportedAndTheButtonStillPaints)
+{
+  Configure({nvQuarter});
+  StaffTruetype = std::make_unique<tFailingTruetype>();
+  tReports reports;
+  static QStringList qtWarnings;
+  qtWarnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& aText) { qtWarnings << aText; });
+  const QImage image = Button(nteSharp)->grab().toImage();
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(qtWarnings.isEmpty()) << "the canvas is left as it was: " << qtWarnings.join('\n').toStdString();
+  const QStringList texts = reports.Take();
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].contains("tCtrlSkinBtnNoteTool.InternalPaint")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains("no accidental"));
+  // The button's face is there, the glyph is not.
+  EXPECT_EQ(CountColor(image, 0xFF4D4D4D), 0);
+  EXPECT_FALSE(image.isNull());
+  // Other glyphs are unaffected.
+  QAction* eraser = fBar.GetNoteToolAction(nteEraser);
+  eraser->setEnabled(true);
+  eraser->setChecked(false);
+  EXPECT_GT(CountColor(Button(nteEraser)->grab().toImage(), 0xFF4D4D4D), 3);
+  EXPECT_TRUE(reports.Take().isEmpty());
 }
 
 // End to end: a major update on a 700-pixel staff stand-in.
