@@ -1007,6 +1007,9 @@ void CourseSeeds()
   Seed("fuzz_coursetext", "out_of_sequence",
        "[****] T\r\n**********\r\nd\r\n**********\r\n[+3+] \"a\", \"b\"\r\n[*2*]\r\n**********\r\n[<<<1>>>] m\r\n"
        "[-1.1-] a\r\ntext [- cut\r\n[-7.2-] b\r\n[<<<3>>>] n\r\n");
+  Seed("fuzz_coursetext", "course_shape",
+       "<!-- level 2 -->\r\n[****] Small\r\n**********\r\nAbout\r\n**********\r\n[*0*]\r\n**********\r\n"
+       "[<<<1>>>] One\r\n[-1.1-] A\r\ntext <!-- x --> more\r\n\r\n[<<<2>>>] Two\r\n[-2.1-] B\r\n[-2.2-] C\r\n");
 
   QImage image(2, 2, QImage::Format_ARGB32);
   image.fill(Qt::blue);

@@ -8,6 +8,7 @@
 #include "input/kvInputFakes.h"
 #include "input/uInstButtons.h"
 #include "input/uInstGuitar.h"
+#include "input/uVMNoteToolbar.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -542,9 +544,45 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  tNote* last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
-                                                                        : tChordQuality::cqMi);
+  // The last chord's quality is changed on the real chord-quality button: the chord under the
+  // cursor is replaced, keeping its root, and no chord is lost.
+  const tNote* lastAsked = question->Items(question->Count() - 1);
+  const tChordQuality wrong =
+      lastAsked->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi;
+  tInstChordQuality qualities;
+  qualities.show();
+  qualities.SetInstrumentManager(&chordManager);
+  qualities.SetButtonCount(1);
+  static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(0))->SetChordQuality(wrong);
+  qualities.SetBounds(0, 0, 400, 0);
+  answer->SetInputCursor(question->Count() - 1, false);
+  QTest::mouseClick(qualities.Button(0), Qt::LeftButton);
+  ASSERT_EQ(answer->Count(), question->Count());
+  const tNote* last = answer->Items(answer->Count() - 1);
+  EXPECT_EQ(last->ChordQuality(), wrong);
+  EXPECT_EQ(last->GetTone(), lastAsked->GetTone());
+  // A root from the piano replaces the first chord's root and keeps its quality; pressing the
+  // right root afterwards puts it back.
+  {
+    tVMNoteToolbar bar;
+    bar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
+    chordManager.SetVMNoteToolbar(&bar);
+    chordManager.ResetNotetoolbarSettings(nullptr, tNoteValue::nvWhole);
+    tFakeLimitedInst piano{tInstrumentType::instPiano};
+    const tNote* firstAsked = question->Items(0);
+    const int other = firstAsked->GetTone() + 2;
+    for (const int tone : {other, firstAsked->GetTone()}) {
+      answer->SetInputCursor(0, false);
+      tNote root(tone, 0, -1, tNoteEvaluation::neNotEvaluated);
+      chordManager.DoInstrumentEnter(&piano, &root);
+      chordManager.DoInstrumentMouseDown(&piano, &root, false);
+      chordManager.DoInstrumentMouseUp(&piano, &root, false);
+      ASSERT_EQ(answer->Count(), question->Count()) << tone;
+      EXPECT_EQ(answer->Items(0)->GetTone(), tone);
+      EXPECT_EQ(answer->Items(0)->ChordQuality(), firstAsked->ChordQuality()) << tone;
+    }
+    chordManager.SetVMNoteToolbar(nullptr);
+  }
   const int a = question->Count();
   // The names are labelled unless the program-wide naming is roman degrees; the exercise's own
   // copy of the user's naming for progressions (roman) does not decide.
@@ -576,8 +614,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  tNote* lastChord = answer->Items(answer->Count() - 1);
+  lastChord->SetChordQuality(lastChord->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
