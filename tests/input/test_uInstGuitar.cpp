@@ -302,7 +302,7 @@ TEST_F(tInstGuitarTest, ARangeBeyondTheFretboardShiftsTheToneByOctaves)
   gProgStr.Init();
 }
 
-TEST_F(tInstGuitarTest, AChordWithoutStringsTakesOneStringPerTone)
+TEST_F(tInstGuitarTest, StringsGivenToAChordAndToAMelody)
 {
   tVoiceListQuestion score(true);
   auto* voice = new tVoiceStaff(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
@@ -329,6 +329,21 @@ TEST_F(tInstGuitarTest, AChordWithoutStringsTakesOneStringPerTone)
   fGuitar.CalculateOnString(voice);
   EXPECT_EQ(notes[1]->OnString(), 4);
   EXPECT_EQ(notes[0]->OnString(), 5);
+
+  // A melody (no block chords) stays in one hand position: E5 after A5 (fret 5 on the top string)
+  // is played at fret 5 of the B string rather than on the open top string.
+  voice->SetStaffBlockChords(false);
+  EXPECT_TRUE(fGuitar.UseScalePositioning());
+  for (tNote* note : notes)
+    note->SetLastInBlockChord(false);
+  notes[0]->SetTone(60);
+  notes[1]->SetTone(76);
+  notes[2]->SetTone(81);
+  for (tNote* note : notes)
+    note->SetOnString(-1);
+  fGuitar.CalculateOnString(voice);
+  EXPECT_EQ(notes[2]->OnString(), 0);
+  EXPECT_EQ(notes[1]->OnString(), 1);
   fGuitar.SetInstrumentManager(nullptr);
   manager.SetVoiceList(nullptr);
 }
