@@ -89,10 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   };
   for (size_t i = 1; i + 3 <= aSize; i += 3)
     play(uint32_t(aData[i]) | uint32_t(aData[i + 1]) << 8 | uint32_t(aData[i + 2]) << 16);
-  // The player lets go of every key before the answer ends (a press still running when the
-  // manager goes would leave its dragged tone in the answer).
-  while (held.MidiNotesOnCount > 0)
-    play(0x80u | uint32_t(held.MidiNotesOn[0]) << 8);
+  // Keys may still be held: the manager takes its dragged tone out of the answer as it lets go.
   keyboard.SetInstrumentManager(nullptr);
   manager.SetVoiceList(nullptr);
   return 0;

@@ -529,6 +529,8 @@ protected:
   void StartStopNoteArrayUndoSequence(tVoiceListEdit* aVoices, int aVoiceIndex, const tInputCursor& aInputCursor,
                                       tNoteArray& aInsertNoteArray, tNoteArray& aRemoveNoteArray);
   void ClearHoverToneLinks();
+  // Takes the dragged hover tone out of the voices of the list the manager is leaving.
+  void TakeHoverToneOutOfVoices();
   // Called after CheckAndClearEditVoice has freed the edit voice's notes: drop references to them.
   virtual void EditVoiceCleared() {}
   void TellStaff();

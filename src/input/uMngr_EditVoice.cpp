@@ -36,10 +36,35 @@ tMngrEditVoice::tMngrEditVoice(QObject* aOwner)
   SetMultipleChoiceEvaluateEvents(fMultiplechoiceEvaluateEvents_Stored);
 }
 
-tMngrEditVoice::~tMngrEditVoice() = default;
+tMngrEditVoice::~tMngrEditVoice()
+{
+  TakeHoverToneOutOfVoices();
+}
+
+void tMngrEditVoice::TakeHoverToneOutOfVoices()
+{
+  // The hover tone belongs to this manager. While a drag runs it stands in the edit voice; a voice
+  // list the manager lets go of (or outlives) must not keep it, or the list would free it.
+  tNote* hover = HoverTone();
+  if (!fEditVoiceList || !hover)
+    return;
+  bool taken = false;
+  for (int i = 0; i < fEditVoiceList->Count(); ++i)
+    if (tVoiceStaff* voice = fEditVoiceList->Items(i); voice && voice->IndexOf(hover) >= 0) {
+      voice->ExtractNote(hover);
+      taken = true;
+    }
+  if (taken) {
+    ClearHoverToneLinks();
+    fUndoStackDragState.reset();
+    fDragState = tDragState::dsOff;
+  }
+}
 
 void tMngrEditVoice::SetVoiceList(tVoiceListStaff* aVoiceList)
 {
+  if (aVoiceList != fEditVoiceList)
+    TakeHoverToneOutOfVoices();
   tMngrDragTone::SetVoiceList(aVoiceList);
   auto* editList = dynamic_cast<tVoiceListEdit*>(aVoiceList);
   if (!editList)

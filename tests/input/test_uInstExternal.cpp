@@ -579,3 +579,60 @@ TEST(tInstMidiInputJackTest, AChordFromAKeyboardNamesTheChordAtTheCursorAndMoves
 }
 
 }  // namespace
+
+namespace {
+
+// The untimed-cursor manager in a chosen MIDI mode.
+class tMidiModeMngr : public tMngrUntimedCursor
+{
+public:
+  void SetMidiMode(tMidiMode aMode) { fMidiMode = aMode; }
+};
+
+// A key still held when the manager lets go of its answer: the dragged hover tone, which belongs to
+// the manager, must not stay in the voice (the voice list would free it, or keep a freed note).
+TEST(tInstMidiInputDragTest, AKeyHeldWhileTheManagerLeavesTheAnswerLeavesNoHoverToneBehind)
+{
+  SetScreenScale(1.0);
+  gToneLibrary = std::make_unique<tToneLibrary>();
+  int draggedIntoTheVoice = 0;
+  for (int mode = 0; mode < EnumCount<tMidiMode>(); ++mode) {
+    for (const bool leaveByDestruction : {false, true}) {
+      tSystem system;
+      system.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+      tVoiceListEdit voices(false);
+      voices.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+      auto* answer = new tVoiceEdit(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+      answer->SetSystem(&system);
+      answer->SetNewNotationInputMode(true);
+      voices.Add(answer);
+      voices.SetSelectedVoiceIndex(0);
+      auto manager = std::make_unique<tMidiModeMngr>();
+      manager->SetMidiMode(EnumFromOrd<tMidiMode>(mode));
+      manager->SetVoiceList(&voices);
+      manager->SetReadOnly(false);
+      tMidiInList held;
+      tInstMidiInput keyboard;
+      keyboard.SetMidiInput(&held);
+      keyboard.SetOneNoteInput(true);
+      keyboard.SetInstrumentManager(manager.get());
+
+      held.AddNotesOn(60);
+      keyboard.MidiInData(0x643C90u);  // C4 down, still held
+      tNote* hover = manager->HoverTone();
+      if (answer->IndexOf(hover) >= 0)
+        ++draggedIntoTheVoice;
+      keyboard.SetInstrumentManager(nullptr);
+      if (leaveByDestruction)
+        manager.reset();
+      else
+        manager->SetVoiceList(nullptr);
+      for (int i = 0; i < answer->Count(); ++i)
+        EXPECT_FALSE(answer->Items(i)->GetOption(tNoteOption::opDragNote)) << mode << " " << leaveByDestruction;
+    }
+  }
+  EXPECT_GT(draggedIntoTheVoice, 0);  // some mode drags the held key into the answer
+  gToneLibrary.reset();
+}
+
+}  // namespace
