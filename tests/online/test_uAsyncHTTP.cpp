@@ -141,6 +141,7 @@ TEST_F(tAsyncHTTPTest, CompletionEventsOfTheLastRequest)
   EXPECT_EQ(pendingDuringResponse, 2);
   EXPECT_EQ(stateDuringResponse, tExecutionState::esProcessing);
   ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 2; }));
+  ASSERT_TRUE(fService.WaitForHeld(2));
 
   fService.ReleaseHeld(QStringLiteral("b"));
   ASSERT_TRUE(WaitFor([&] { return events.contains(QStringLiteral("commands b")); }));
