@@ -89,6 +89,13 @@ public:
   int ResponseCode() const { return fResponseCode; }
   const QString& ResponseText() const { return fResponseText; }
   const QString& ExceptionText() const { return fExceptionText; }
+  // The status of the exchange: Execute sets it; a harness that plays an answer without an
+  // exchange sets it too.
+  void SetResponseStatus(int aCode, const QString& aText)
+  {
+    fResponseCode = aCode;
+    fResponseText = aText;
+  }
   double Timestamp() const { return fTimestamp; }
   void SetTimestamp(double aValue) { fTimestamp = aValue; }
 

@@ -207,12 +207,23 @@ tWebConnectResult tWebConnector::CheckHTTPResult(const tAsyncHTTPSend& aRequest)
 tWebConnectResult tWebConnector::ParseResponse(tHTTPRequestCommandType aCommand, QIODevice& aResponse)
 {
   fResponseData.ErrorMessage.clear();
-  if (aResponse.isSequential() == false)
-    aResponse.seek(0);
   // The table bounds what it receives; a document from elsewhere is bounded here the same way.
-  QByteArray text = aResponse.read(tAsyncHTTPSend::cMaxResponseBytes + 1);
-  if (text.size() > tAsyncHTTPSend::cMaxResponseBytes)
-    return tWebConnectResult::weParserError;
+  QByteArray text;
+  if (!aResponse.isSequential()) {
+    aResponse.seek(0);
+    if (aResponse.size() > tAsyncHTTPSend::cMaxResponseBytes)
+      return tWebConnectResult::weParserError;
+    text = aResponse.readAll();
+  } else {
+    while (!aResponse.atEnd() && text.size() <= tAsyncHTTPSend::cMaxResponseBytes) {
+      const QByteArray chunk = aResponse.read(64 * 1024);
+      if (chunk.isEmpty())
+        break;
+      text += chunk;
+    }
+    if (text.size() > tAsyncHTTPSend::cMaxResponseBytes)
+      return tWebConnectResult::weParserError;
+  }
   if (OnRawXMLdata) {
     QBuffer stream(&text);
     stream.open(QIODevice::ReadOnly);
