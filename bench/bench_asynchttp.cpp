@@ -1,7 +1,9 @@
 // A burst of posts through the request table, beside the same posts made directly with libcurl
 // (one after another, and on as many threads as the table has workers), against a loopback
 // server in this process. The difference is what the table costs: the workers' polling, the
-// synchronised delivery on the main thread and the slot hold after each request.
+// synchronised delivery on the main thread and the slot hold after each request (a worker takes
+// its next request only 100 ms after the last one's events: four workers deliver at most about
+// 40 requests a second, whatever the server).
 
 #include "online/uAsyncHTTP.h"
 
@@ -84,11 +86,11 @@ void BM_TableBurst(benchmark::State& aState)
       request->OnResponse = [&answered](tAsyncHTTPSend*) { ++answered; };
       table->Start(request);
     }
-    while (answered < count)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (answered < count)  // every answer arrives as an event: wait for the next one
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     aState.PauseTiming();
     while (table->RequestCount() > 0)  // the slots' hold is not part of the burst
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(5);
     aState.ResumeTiming();
   }
   aState.SetItemsProcessed(aState.iterations() * count);

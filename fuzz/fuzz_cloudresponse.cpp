@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 
   tWebConnector connector;
   connector.SetApiVersion(tCloudApiVersion::cavApi12);
-  auto request = std::make_unique<tAsyncHTTPSend>(QStringLiteral("http://127.0.0.1/api/1.2"), tHTTPRequestMethod::hrmPost);
+  auto request =
+      std::make_unique<tAsyncHTTPSend>(QStringLiteral("http://127.0.0.1/api/1.2"), tHTTPRequestMethod::hrmPost);
   request->SetResponseStatus(200, QStringLiteral("OK"));
   request->ResponseDocument()->write(body);
   request->ResponseDocument()->seek(0);

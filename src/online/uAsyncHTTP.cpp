@@ -347,8 +347,8 @@ int tAsyncHTTPManager::RequestCountPending() const
   std::lock_guard lock(fLock);
   int count = 0;
   for (const tAsyncHTTPSend* slot : fSlots)
-    if (slot && (slot->ExecutionState() == tExecutionState::esPending ||
-                 slot->ExecutionState() == tExecutionState::esRunning))
+    if (slot &&
+        (slot->ExecutionState() == tExecutionState::esPending || slot->ExecutionState() == tExecutionState::esRunning))
       ++count;
   return count;
 }
@@ -367,8 +367,9 @@ bool tAsyncHTTPManager::RemoveFromList(const tAsyncHTTPSend* aRequest)
     std::lock_guard lock(fLock);
     const int slot = SlotOfLocked(aRequest);
     if (slot < 0) {
-      kvAssert(false, OSFormat(QStringLiteral("_WARNHTTP_tAsyncHTTPManager.RemoveFromList: error RequestType:%d not found"),
-                               {aRequest ? aRequest->RequestType() : -1}));
+      kvAssert(false,
+               OSFormat(QStringLiteral("_WARNHTTP_tAsyncHTTPManager.RemoveFromList: error RequestType:%d not found"),
+                        {aRequest ? aRequest->RequestType() : -1}));
       return false;
     }
     fSlots[slot] = nullptr;

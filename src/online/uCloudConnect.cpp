@@ -17,20 +17,44 @@ namespace {
 constexpr const char* cCRLF = "\r\n";
 
 const tEnumArray<tHTTPRequestCommandType, const char*> cMethodText = {
-    "checkaccount", "getaccountinfo", "createuser",    "edituser",     "deleteuser",      "getuser",
-    "listusers",    "postresults",    "getresults",    "deleteresults", "posttutor",      "gettutor",
-    "listtutors",   "deletetutor",    "listclasses",   "createclass",  "editclass",       "deleteclass",
-    "listassets",   "getassets",      "createasset",   "editasset",    "deleteasset",     "listassignments",
+    "checkaccount",  "getaccountinfo",   "createuser",    "edituser",      "deleteuser",  "getuser",
+    "listusers",     "postresults",      "getresults",    "deleteresults", "posttutor",   "gettutor",
+    "listtutors",    "deletetutor",      "listclasses",   "createclass",   "editclass",   "deleteclass",
+    "listassets",    "getassets",        "createasset",   "editasset",     "deleteasset", "listassignments",
     "addassignment", "removeassignment", "editassignment"};
 
-const tEnumArray<tWebConnectResult, const char*> cResultText = {
-    "NoError",          "NoConnection",     "UserCancel",         "AppServerError",     "UnknownError",
-    "BadRequest",       "InternalServerError", "UnknownAccount",  "UnknownUser",        "InvalidPassword",
-    "UserExists",       "ParserError",      "AccountInactive",    "UseSubscriptAccount", "NotAuthorized",
-    "TutorNotFound",    "TutorAlreadyExists", "NotEnrolled",      "APIDeprecated",      "RequestDeprecated",
-    "APIInvalid",       "RequestUnsupported", "ConcurrentModification", "Maintenance",  "ClassNotFound",
-    "ClassExists",      "UserStale",        "UserNotExists",      "SubscriptionInactive", "InvalidData",
-    "MaximumRequestExceeded", "NotSet"};
+const tEnumArray<tWebConnectResult, const char*> cResultText = {"NoError",
+                                                                "NoConnection",
+                                                                "UserCancel",
+                                                                "AppServerError",
+                                                                "UnknownError",
+                                                                "BadRequest",
+                                                                "InternalServerError",
+                                                                "UnknownAccount",
+                                                                "UnknownUser",
+                                                                "InvalidPassword",
+                                                                "UserExists",
+                                                                "ParserError",
+                                                                "AccountInactive",
+                                                                "UseSubscriptAccount",
+                                                                "NotAuthorized",
+                                                                "TutorNotFound",
+                                                                "TutorAlreadyExists",
+                                                                "NotEnrolled",
+                                                                "APIDeprecated",
+                                                                "RequestDeprecated",
+                                                                "APIInvalid",
+                                                                "RequestUnsupported",
+                                                                "ConcurrentModification",
+                                                                "Maintenance",
+                                                                "ClassNotFound",
+                                                                "ClassExists",
+                                                                "UserStale",
+                                                                "UserNotExists",
+                                                                "SubscriptionInactive",
+                                                                "InvalidData",
+                                                                "MaximumRequestExceeded",
+                                                                "NotSet"};
 
 struct tCodeResult
 {
@@ -39,18 +63,18 @@ struct tCodeResult
 };
 
 const tCodeResult cCodeResults[] = {
-    {"100", tWebConnectResult::weAppServerError},     {"150", tWebConnectResult::weBadRequest},
-    {"199", tWebConnectResult::weInternalServerError}, {"101", tWebConnectResult::weUnknownAccount},
-    {"102", tWebConnectResult::weUnknownUser},        {"103", tWebConnectResult::weInvalidPassword},
-    {"301", tWebConnectResult::weUserExists},         {"110", tWebConnectResult::weAccountInactive},
-    {"112", tWebConnectResult::weUseSubscriptAccount}, {"120", tWebConnectResult::weNotAuthorized},
-    {"400", tWebConnectResult::weTutorNotFound},      {"401", tWebConnectResult::weTutorAlreadyExists},
-    {"210", tWebConnectResult::weNotEnrolled},        {"500", tWebConnectResult::weAPIDeprecated},
-    {"501", tWebConnectResult::weRequestDeprecated},  {"502", tWebConnectResult::weAPIInvalid},
-    {"503", tWebConnectResult::weRequestUnsupported}, {"160", tWebConnectResult::weConcurrentModification},
-    {"190", tWebConnectResult::weMaintenance},        {"200", tWebConnectResult::weClassNotFound},
-    {"201", tWebConnectResult::weClassExists},        {"305", tWebConnectResult::weUserStale},
-    {"300", tWebConnectResult::weUserNotExists},      {"111", tWebConnectResult::weSubscriptionInactive},
+    {"100", tWebConnectResult::weAppServerError},       {"150", tWebConnectResult::weBadRequest},
+    {"199", tWebConnectResult::weInternalServerError},  {"101", tWebConnectResult::weUnknownAccount},
+    {"102", tWebConnectResult::weUnknownUser},          {"103", tWebConnectResult::weInvalidPassword},
+    {"301", tWebConnectResult::weUserExists},           {"110", tWebConnectResult::weAccountInactive},
+    {"112", tWebConnectResult::weUseSubscriptAccount},  {"120", tWebConnectResult::weNotAuthorized},
+    {"400", tWebConnectResult::weTutorNotFound},        {"401", tWebConnectResult::weTutorAlreadyExists},
+    {"210", tWebConnectResult::weNotEnrolled},          {"500", tWebConnectResult::weAPIDeprecated},
+    {"501", tWebConnectResult::weRequestDeprecated},    {"502", tWebConnectResult::weAPIInvalid},
+    {"503", tWebConnectResult::weRequestUnsupported},   {"160", tWebConnectResult::weConcurrentModification},
+    {"190", tWebConnectResult::weMaintenance},          {"200", tWebConnectResult::weClassNotFound},
+    {"201", tWebConnectResult::weClassExists},          {"305", tWebConnectResult::weUserStale},
+    {"300", tWebConnectResult::weUserNotExists},        {"111", tWebConnectResult::weSubscriptionInactive},
     {"307", tWebConnectResult::weSubscriptionInactive},
 };
 
@@ -129,9 +153,8 @@ bool tWebConnector::BuildRequest(tHTTPRequestCommandType aCommand, const QByteAr
   if (!loginCommand && fApiVersion != tCloudApiVersion::cavApi11 && fApiVersion != tCloudApiVersion::cavApi12)
     return false;
 
-  const QString credentials =
-      OSFormat(QStringLiteral("account=\"%s\" username=\"%s\" password=\"%s\""),
-               {XMLEscape(aAccount), XMLEscape(aUsername), XMLEscape(aPassword)});
+  const QString credentials = OSFormat(QStringLiteral("account=\"%s\" username=\"%s\" password=\"%s\""),
+                                       {XMLEscape(aAccount), XMLEscape(aUsername), XMLEscape(aPassword)});
   tCloudApiVersion version = fApiVersion;
   if (loginCommand && version == tCloudApiVersion::cavNotSet)
     version = tCloudApiVersion::cavRequest;
@@ -172,7 +195,8 @@ tAsyncHTTPSend* tWebConnector::SendEnvelope(tHTTPRequestCommandType aCommand, co
     fLastRequestResults[aCommand] = tWebConnectResult::weMaximumRequestExceeded;
     return nullptr;
   }
-  std::unique_ptr<tAsyncHTTPSend> request = gAsyncHTTPManager->GetNewRequest(OnlineApiAddress(), tHTTPRequestMethod::hrmPost);
+  std::unique_ptr<tAsyncHTTPSend> request =
+      gAsyncHTTPManager->GetNewRequest(OnlineApiAddress(), tHTTPRequestMethod::hrmPost);
   request->RequestDocument()->write(aEnvelope);
   request->OnResponse = [this](tAsyncHTTPSend* aRequest) { DoOnComplete(aRequest); };
   request->OnAllCommandRequestsComplete = OnAllCommandRequestsComplete;
@@ -265,8 +289,7 @@ tWebConnectResult tWebConnector::ParseResponse(tHTTPRequestCommandType aCommand,
       if (code == QLatin1String("502"))
         fResponseData.ApiVersion =
             StrToCloudApiVersion(root.attribute(QStringLiteral("apiversion")), tCloudApiVersion::cavNotSet);
-      fResponseData.ErrorMessage =
-          QStringLiteral("Error: ") + code + u' ' + root.attribute(QStringLiteral("message"));
+      fResponseData.ErrorMessage = QStringLiteral("Error: ") + code + u' ' + root.attribute(QStringLiteral("message"));
       for (QDomElement child = root.firstChildElement(QStringLiteral("additional")); !child.isNull();
            child = child.nextSiblingElement(QStringLiteral("additional"))) {
         const QString additional = child.text();
@@ -380,8 +403,7 @@ void tWebConnector::RaiseCommandEvent(tHTTPRequestCommandType aCommand, tAsyncHT
     case ctCreateUser:
     case ctDeleteUser:
     case ctPostTutor:
-    case ctDeleteTutor:
-      break;
+    case ctDeleteTutor: break;
   }
 }
 
@@ -549,12 +571,8 @@ void tWebConnector::ShowLoginErrorMsg(tWebConnectResult aResult, const QString& 
   QString caption;
   QString text;
   switch (aResult) {
-    case weAccountInactive:
-      caption = Line(7017);
-      break;
-    case weUseSubscriptAccount:
-      caption = Line(7079);
-      break;
+    case weAccountInactive: caption = Line(7017); break;
+    case weUseSubscriptAccount: caption = Line(7079); break;
     case weSubscriptionInactive:
       caption = Line(7077);
       text = OSFormat(Line(7078), {gContactInfo.UrlCloudServerFront()});

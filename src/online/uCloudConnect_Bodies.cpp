@@ -200,7 +200,8 @@ bool tResponseData::ParseResults(const QDomElement& aNode, QString& aErrorStr)
     if (tag != QLatin1String("result"))
       continue;
     tXMLresultData result;
-    if (!child.hasAttribute(QStringLiteral("version")) || child.attribute(QStringLiteral("version")) == QLatin1String("1.0"))
+    if (!child.hasAttribute(QStringLiteral("version")) ||
+        child.attribute(QStringLiteral("version")) == QLatin1String("1.0"))
       result.DataVersion = tResultDataVersion::rdv10;
     else if (child.attribute(QStringLiteral("version")) == QLatin1String("2.0"))
       result.DataVersion = tResultDataVersion::rdv20;
@@ -239,7 +240,8 @@ bool tResponseData::ParseResults(const QDomElement& aNode, QString& aErrorStr)
 
 bool tResponseData::ParseTutor(const QDomElement& aNode, QString& aErrorStr)
 {
-  if (aNode.hasAttribute(QStringLiteral("version")) && aNode.attribute(QStringLiteral("version")) != QLatin1String("1.0")) {
+  if (aNode.hasAttribute(QStringLiteral("version")) &&
+      aNode.attribute(QStringLiteral("version")) != QLatin1String("1.0")) {
     ++TutorList.UnknownVersionTutorCount;
     return true;
   }
@@ -367,7 +369,8 @@ QString tWebConnector::GetAssignmentRequestStr(const tXMLassignmentData& aAssign
   else if (aAssignment.IsPersonal)
     target = QStringLiteral("<username>") + XMLEscape(aAssignment.Username).toLower() + QStringLiteral("</username>");
   else
-    kvAssert(false, QStringLiteral("_WARNHTTP_tWebConnector.GetAssignmentRequestStr: error unsupported AssignmentType"));
+    kvAssert(false,
+             QStringLiteral("_WARNHTTP_tWebConnector.GetAssignmentRequestStr: error unsupported AssignmentType"));
   QString result = QStringLiteral("<assignment");
   if (aSpecifyID)
     result += OSFormat(QStringLiteral(" id=\"%s\""), {QString::number(aAssignment.AssignmentID)});
@@ -375,10 +378,10 @@ QString tWebConnector::GetAssignmentRequestStr(const tXMLassignmentData& aAssign
   result += QStringLiteral("    ") + target + cCRLF;
   result += QStringLiteral("    <assignedby>") + XMLEscape(aAssignment.Assignedby).toLower() +
             QStringLiteral("</assignedby>") + cCRLF;
-  result += QStringLiteral("    <workbookid>") + QString::number(static_cast<int64_t>(aAssignment.WorkbookID)) + QStringLiteral("</workbookid>") +
-            cCRLF;
-  result += QStringLiteral("    <deadline>") + XMLEscape(aAssignment.Deadline).toLower() + QStringLiteral("</deadline>") +
-            cCRLF;
+  result += QStringLiteral("    <workbookid>") + QString::number(static_cast<int64_t>(aAssignment.WorkbookID)) +
+            QStringLiteral("</workbookid>") + cCRLF;
+  result += QStringLiteral("    <deadline>") + XMLEscape(aAssignment.Deadline).toLower() +
+            QStringLiteral("</deadline>") + cCRLF;
   result += QStringLiteral("    <startdate>") + XMLEscape(aAssignment.Startdate).toLower() +
             QStringLiteral("</startdate>") + cCRLF;
   result += QStringLiteral("    <options>") + XMLEscape(aAssignment.Options) + QStringLiteral("</options>") + cCRLF;
@@ -469,15 +472,15 @@ tAsyncHTTPSend* tWebConnector::DeleteResults(const QString& aUsername, int64_t a
 
 tAsyncHTTPSend* tWebConnector::PostTutor(const tXMLtutorData& aNewTutor, bool aAllowOverwrite)
 {
-  const QString body =
-      OSFormat(QStringLiteral("<tutor version=\"%s\" allowoverwrite=\"%s\">"), {QStringLiteral("1.0"),
-                                                                                 BoolText(aAllowOverwrite)}) +
-      cCRLF + QStringLiteral("  <title>") + XMLEscape(aNewTutor.Title) + QStringLiteral("</title>") + cCRLF +
-      QStringLiteral("  <filename>") + XMLEscape(aNewTutor.Filename) + QStringLiteral("</filename>") + cCRLF +
-      QStringLiteral("  <author>") + XMLEscape(aNewTutor.Author) + QStringLiteral("</author>") + cCRLF +
-      QStringLiteral("  <id>") + QString::number(static_cast<int64_t>(aNewTutor.TutorID)) + QStringLiteral("</id>") + cCRLF +
-      QStringLiteral("  <data>") + Base64(aNewTutor.DataBin) + QStringLiteral("</data>") + cCRLF +
-      QStringLiteral("</tutor>");
+  const QString body = OSFormat(QStringLiteral("<tutor version=\"%s\" allowoverwrite=\"%s\">"),
+                                {QStringLiteral("1.0"), BoolText(aAllowOverwrite)}) +
+                       cCRLF + QStringLiteral("  <title>") + XMLEscape(aNewTutor.Title) + QStringLiteral("</title>") +
+                       cCRLF + QStringLiteral("  <filename>") + XMLEscape(aNewTutor.Filename) +
+                       QStringLiteral("</filename>") + cCRLF + QStringLiteral("  <author>") +
+                       XMLEscape(aNewTutor.Author) + QStringLiteral("</author>") + cCRLF + QStringLiteral("  <id>") +
+                       QString::number(static_cast<int64_t>(aNewTutor.TutorID)) + QStringLiteral("</id>") + cCRLF +
+                       QStringLiteral("  <data>") + Base64(aNewTutor.DataBin) + QStringLiteral("</data>") + cCRLF +
+                       QStringLiteral("</tutor>");
   return SendCommand(tHTTPRequestCommandType::ctPostTutor, body);
 }
 
@@ -544,7 +547,8 @@ tAsyncHTTPSend* tWebConnector::CreateAsset(const tXMLassetData& aAssetData)
   // The asset's name is the user's text: escaped, so that it cannot break the request.
   const QString scopeLine =
       aAssetData.Scope == tAssetScope::ascClass
-          ? OSFormat(QStringLiteral(" <scope classid=\"%d\">%s</scope>"), {aAssetData.ClassID, AssetScopeText(aAssetData.Scope)})
+          ? OSFormat(QStringLiteral(" <scope classid=\"%d\">%s</scope>"),
+                     {aAssetData.ClassID, AssetScopeText(aAssetData.Scope)})
           : QStringLiteral(" <scope>") + AssetScopeText(aAssetData.Scope) + QStringLiteral("</scope>");
   const QString body = QStringLiteral("<asset>") + cCRLF + QStringLiteral(" <type>") + aAssetData.AssetType +
                        QStringLiteral("</type>") + cCRLF + scopeLine + cCRLF + QStringLiteral(" <name>") +

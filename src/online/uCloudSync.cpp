@@ -91,10 +91,8 @@ bool tCloudSync::IsOncePerBurst(tWebConnectResult aResult)
     case weAPIDeprecated:
     case weAPIInvalid:
     case weMaintenance:
-    case weSubscriptionInactive:
-      return true;
-    default:
-      return false;
+    case weSubscriptionInactive: return true;
+    default: return false;
   }
 }
 
@@ -113,18 +111,12 @@ void tCloudSync::ShowFailure(tHTTPRequestCommandType aCommand, tWebConnectResult
     case weUnknownUser:
     case weInvalidPassword:
     case weAccountInactive:
-    case weSubscriptionInactive:
-      tWebConnector::ShowLoginErrorMsg(aResult, aResponseData.ErrorMessage);
-      break;
-    case weAPIDeprecated:
-      ShowOutdatedErrorMsg(aCommand, aResult, aResponseData.ErrorMessage);
-      break;
+    case weSubscriptionInactive: tWebConnector::ShowLoginErrorMsg(aResult, aResponseData.ErrorMessage); break;
+    case weAPIDeprecated: ShowOutdatedErrorMsg(aCommand, aResult, aResponseData.ErrorMessage); break;
     case weAPIInvalid:
       ShowApiInvalidErrorMsg(aCommand, aResult, aResponseData.ApiVersion, aResponseData.ErrorMessage);
       break;
-    default:
-      tWebConnector::ShowGeneralErrorMsg(aCommand, aResult, aResponseData.ErrorMessage);
-      break;
+    default: tWebConnector::ShowGeneralErrorMsg(aCommand, aResult, aResponseData.ErrorMessage); break;
   }
 }
 

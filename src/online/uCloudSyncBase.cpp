@@ -170,20 +170,14 @@ void tCloudSyncBase::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aRe
       case weInvalidPassword:
       case weAccountInactive:
       case weUseSubscriptAccount:
-      case weSubscriptionInactive:
-        tWebConnector::ShowLoginErrorMsg(aResult, aResponseData.ErrorMessage);
-        break;
+      case weSubscriptionInactive: tWebConnector::ShowLoginErrorMsg(aResult, aResponseData.ErrorMessage); break;
       case weAPIDeprecated:
       case weRequestDeprecated:
-      case weRequestUnsupported:
-        ShowOutdatedErrorMsg(command, aResult, aResponseData.ErrorMessage);
-        break;
+      case weRequestUnsupported: ShowOutdatedErrorMsg(command, aResult, aResponseData.ErrorMessage); break;
       case weAPIInvalid:
         ShowApiInvalidErrorMsg(command, aResult, aResponseData.ApiVersion, aResponseData.ErrorMessage);
         break;
-      default:
-        tWebConnector::ShowGeneralErrorMsg(command, aResult, aResponseData.ErrorMessage);
-        break;
+      default: tWebConnector::ShowGeneralErrorMsg(command, aResult, aResponseData.ErrorMessage); break;
     }
   }
   if (RequestCountPending() == 0)

@@ -177,7 +177,8 @@ TEST_F(tAsyncHTTPTest, ExchangeResults)
   tScript huge;
   huge.StreamBytes = tAsyncHTTPSend::cMaxResponseBytes + 1;
   const tCase cases[] = {
-      {"500 keeps code, text and body", tHTTPRequestMethod::hrmPost, failing, 500, "Internal Server Error", "oops", false},
+      {"500 keeps code, text and body", tHTTPRequestMethod::hrmPost, failing, 500, "Internal Server Error", "oops",
+       false},
       {"200", tHTTPRequestMethod::hrmPost, ok, 200, "OK", "fine", false},
       {"HEAD", tHTTPRequestMethod::hrmHead, ok, 200, "OK", {}, false},
       {"dropped connection", tHTTPRequestMethod::hrmPost, dropped, -1, "", {}, true},

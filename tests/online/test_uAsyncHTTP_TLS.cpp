@@ -56,8 +56,8 @@ TEST(tAsyncHTTPTLS, SelfSignedCertificateIsRefused)
   std::thread listener([&] { server.listen_after_bind(); });
 
   gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
-  auto request =
-      gAsyncHTTPManager->GetNewRequest(QStringLiteral("https://127.0.0.1:%1/api/1.2").arg(port), tHTTPRequestMethod::hrmPost);
+  auto request = gAsyncHTTPManager->GetNewRequest(QStringLiteral("https://127.0.0.1:%1/api/1.2").arg(port),
+                                                  tHTTPRequestMethod::hrmPost);
   request->RequestDocument()->write("<request method=\"checkaccount\" />");
   bool done = false;
   int code = 0;

@@ -94,7 +94,9 @@ TEST_F(tCloudBodiesTest, EachCommandsBody)
       {[&] { fConnector.PostResults(results, 45000.5); },
        "<results>\r\n <result version=\"2.0\">\r\n  <localtime>1234</localtime>\r\n  "
        "<assignedcourseresult>true</assignedcourseresult>\r\n  <data>YWJj</data>\r\n </result>\r\n</results>"},
-      {[&] { fConnector.GetResults({{QStringLiteral("a<"), 5}, {QStringLiteral("b"), -1}}); },
+      {[&] {
+         fConnector.GetResults({{QStringLiteral("a<"), 5}, {QStringLiteral("b"), -1}});
+       },
        "<results>\r\n  <username>a&lt;</username>\r\n  <servertime>5</servertime>\r\n</results>\r\n"
        "<results>\r\n  <username>b</username>\r\n  <servertime>-1</servertime>\r\n</results>\r\n"},
       {[&] { fConnector.GetResults({}); }, ""},
@@ -104,7 +106,8 @@ TEST_F(tCloudBodiesTest, EachCommandsBody)
       {[&] { fConnector.PostTutor(tutor, true); },
        "<tutor version=\"1.0\" allowoverwrite=\"true\">\r\n  <title>T&amp;1</title>\r\n  <filename>f.tut</filename>\r\n"
        "  <author>Me</author>\r\n  <id>-9223372036854775808</id>\r\n  <data>eHk=</data>\r\n</tutor>"},
-      {[&] { fConnector.GetTutor(QStringLiteral("18446744073709551615")); }, "<tutor>\r\n    <id>-1</id>\r\n</tutor>\r\n"},
+      {[&] { fConnector.GetTutor(QStringLiteral("18446744073709551615")); },
+       "<tutor>\r\n    <id>-1</id>\r\n</tutor>\r\n"},
       {[&] { fConnector.GetTutor(QStringLiteral("0")); }, "<tutor>\r\n  <filename>0</filename>\r\n</tutor>\r\n"},
       {[&] { fConnector.DeleteTutor(QStringLiteral("My <course>.tut")); },
        "<tutor>\r\n  <filename>My &lt;course&gt;.tut</filename>\r\n</tutor>\r\n"},
@@ -112,10 +115,14 @@ TEST_F(tCloudBodiesTest, EachCommandsBody)
       {[&] { fConnector.EditClass(klass); },
        "<class>  <id>42</id>  <title>Class &lt;1&gt;</title>  <courseTeacherQueue>q</courseTeacherQueue></class>"},
       {[&] { fConnector.DeleteClass(42); }, "<class><id>42</id></class>"},
-      {[&] { fConnector.ListAssets({QStringLiteral("pic"), QStringLiteral("snd")}); },
+      {[&] {
+         fConnector.ListAssets({QStringLiteral("pic"), QStringLiteral("snd")});
+       },
        "<assettype>pic</assettype>\r\n<assettype>snd</assettype>"},
       {[&] { fConnector.ListAssets({}); }, ""},
-      {[&] { fConnector.GetAssets({QStringLiteral("1"), QStringLiteral("2")}); },
+      {[&] {
+         fConnector.GetAssets({QStringLiteral("1"), QStringLiteral("2")});
+       },
        "<assets>\r\n<id>1</id>\r\n<id>2</id>\r\n</assets>"},
       {[&] { fConnector.CreateAsset(asset); },
        "<asset>\r\n <type>pic</type>\r\n <scope classid=\"5\">CLASS</scope>\r\n <name>a&amp;b</name>\r\n"
@@ -203,10 +210,11 @@ TEST_F(tCloudAnswersTest, ResultsByVersionAndValidity)
   EXPECT_FALSE(lists[0].ResultList[0].Deleted);
   EXPECT_TRUE(lists[0].ResultList[1].Deleted);
   EXPECT_EQ(lists[0].ResultList[1].DataBin, QByteArray("a"));
-  for (const char* bad : {"<results><result><localtime>0</localtime><data>YQ==</data></result></results>",
-                          "<results><result><localtime>3</localtime></result></results>",
-                          "<results><result><localtime>x</localtime><data>YQ==</data></result></results>",
-                          "<results><result><localtime>99999999999999999999</localtime><data>YQ==</data></result></results>"}) {
+  for (const char* bad :
+       {"<results><result><localtime>0</localtime><data>YQ==</data></result></results>",
+        "<results><result><localtime>3</localtime></result></results>",
+        "<results><result><localtime>x</localtime><data>YQ==</data></result></results>",
+        "<results><result><localtime>99999999999999999999</localtime><data>YQ==</data></result></results>"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Parse(bad), weParserError);
   }
@@ -235,7 +243,8 @@ TEST_F(tCloudAnswersTest, ClassesUsersAccountAndAssets)
       {"<asset><id>i</id><type>t</type><scope>CLASS</scope></asset>",
        "Error parsing asset: Scope=Class, but no ClassID specified"},
       {"<asset><id>i</id><type>t</type><scope>PLANET</scope></asset>", "Error parsing asset"},
-      {"<assets><assetgroup scope=\"USER\"><id>1</id></assetgroup></assets>", "Error parsing Assetgroup: Type not found"},
+      {"<assets><assetgroup scope=\"USER\"><id>1</id></assetgroup></assets>",
+       "Error parsing Assetgroup: Type not found"},
       {"<assets type=\"pic\"><assetgroup><id>1</id></assetgroup></assets>", "Error parsing assetgroup: no Scope"},
   };
   tWarnCatcher warnings;

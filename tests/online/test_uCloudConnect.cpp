@@ -37,7 +37,8 @@ TEST(tCloudConnectEnvelope, CredentialsVersionAndClientId)
   tWebConnector connector;
   QByteArray out;
   ASSERT_TRUE(connector.BuildRequest(ctCheckAccount, {}, "A", "U", "P", {}, out));
-  EXPECT_EQ(out, cHead + "<request method=\"checkaccount\" apiversion=\"?\" account=\"A\" username=\"U\" password=\"P\" />");
+  EXPECT_EQ(out,
+            cHead + "<request method=\"checkaccount\" apiversion=\"?\" account=\"A\" username=\"U\" password=\"P\" />");
 
   ASSERT_TRUE(connector.BuildRequest(ctGetUser, "<user/>", "A&B", "u<", "p\"'>", "CID", out));
   EXPECT_EQ(out, cHead + "<request method=\"getuser\" apiversion=\"?\" clientid=\"CID\" account=\"A&amp;B\" "
@@ -47,7 +48,8 @@ TEST(tCloudConnectEnvelope, CredentialsVersionAndClientId)
   EXPECT_FALSE(connector.BuildRequest(ctListClasses, {}, "A", "U", "P", {}, out));
   connector.SetApiVersion(tCloudApiVersion::cavApi11);
   ASSERT_TRUE(connector.BuildRequest(ctListClasses, {}, "A", "U", "P", {}, out));
-  EXPECT_EQ(out, cHead + "<request method=\"listclasses\" apiversion=\"1.1\" account=\"A\" username=\"U\" password=\"P\" />");
+  EXPECT_EQ(
+      out, cHead + "<request method=\"listclasses\" apiversion=\"1.1\" account=\"A\" username=\"U\" password=\"P\" />");
 }
 
 TEST(tCloudConnectEnvelope, PropertiesTrimUserAndPasswordNotAccount)
@@ -104,7 +106,8 @@ TEST(tCloudConnectParse, ApiVersionFollowsEveryOkAnswer)
   EXPECT_EQ(connector.ApiVersion(), tCloudApiVersion::cavApi12);
   EXPECT_EQ(connector.ResponseData().Servertime, 7);
   // An error answer with 502 tells its version without changing the connector's.
-  EXPECT_EQ(Parse(connector, "<response status=\"error\" code=\"502\" apiversion=\"1.1\" message=\"old\"/>"), weAPIInvalid);
+  EXPECT_EQ(Parse(connector, "<response status=\"error\" code=\"502\" apiversion=\"1.1\" message=\"old\"/>"),
+            weAPIInvalid);
   EXPECT_EQ(connector.ResponseData().ApiVersion, tCloudApiVersion::cavApi11);
   EXPECT_EQ(connector.ApiVersion(), tCloudApiVersion::cavApi12);
   EXPECT_EQ(Parse(connector, "<response status=\"ok\" datetime=\"8\"/>"), weNoError);
@@ -125,9 +128,9 @@ TEST(tCloudConnectParse, DeepDocumentIsRefusedBeforeTheTree)
 
 TEST(tCloudConnectMessages, CaptionsAndTexts)
 {
-  tProgStrLines lines{{7006, "Request failed"}, {7007, "Try later."},     {7008, "Details: %s"},
+  tProgStrLines lines{{7006, "Request failed"}, {7007, "Try later."},       {7008, "Details: %s"},
                       {7015, "Login failed"},   {7016, "Check the names."}, {7048, "No connection"},
-                      {7055, "Update"},         {7061, "Not deleted"},     {7062, "Results stay."},
+                      {7055, "Update"},         {7061, "Not deleted"},      {7062, "Results stay."},
                       {7077, "Inactive"},       {7078, "Renew at %s"}};
   tRecordingDialogs dialogs;
   tWebConnector::ShowGeneralErrorMsg(ctListClasses, weNoConnection, QStringLiteral("Socket error: x"));
@@ -138,8 +141,10 @@ TEST(tCloudConnectMessages, CaptionsAndTexts)
   const auto calls = dialogs.Calls();
   ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[0].Text,
-            QStringLiteral("No connection\r\n\r\nTry later.\r\n\r\nDetails: listclasses - NoConnection\r\n\r\nSocket error: x"));
-  EXPECT_EQ(calls[1].Text, QStringLiteral("Not deleted\r\n\r\nResults stay.\r\n\r\nDetails: deleteresults - BadRequest"));
+            QStringLiteral(
+                "No connection\r\n\r\nTry later.\r\n\r\nDetails: listclasses - NoConnection\r\n\r\nSocket error: x"));
+  EXPECT_EQ(calls[1].Text,
+            QStringLiteral("Not deleted\r\n\r\nResults stay.\r\n\r\nDetails: deleteresults - BadRequest"));
   EXPECT_EQ(calls[2].Text, QStringLiteral("Update"));
   EXPECT_EQ(calls[3].Text, QStringLiteral("Login failed\r\n\r\nCheck the names.\r\n\r\n---\r\nError: 103 bad"));
   EXPECT_EQ(calls[4].Text, QStringLiteral("Inactive\r\n\r\nRenew at https://cloud.korvane.example"));
@@ -287,7 +292,8 @@ TEST_F(tCloudConnectTest, CompletionOfCommands)
   ASSERT_NE(fConnector.GetAccountInfo(), nullptr);
   ASSERT_TRUE(WaitForCompleted(fCompleted.size() + 1));
   EXPECT_EQ(fCompleted.back().Result, weNoConnection);
-  EXPECT_TRUE(fCompleted.back().Message.startsWith(QStringLiteral("Socket error: "))) << fCompleted.back().Message.toStdString();
+  EXPECT_TRUE(fCompleted.back().Message.startsWith(QStringLiteral("Socket error: ")))
+      << fCompleted.back().Message.toStdString();
 }
 
 TEST_F(tCloudConnectTest, The101stCommandIsRefused)

@@ -205,7 +205,8 @@ TEST_F(tCloudSyncTest, FailureWithoutDialogTakesAnOnlineUserOffline)
 
   fService.Script(QStringLiteral("listclasses"), Failing(503));
   ASSERT_NE(Connector().ListClasses(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return user->UserAuthentication() == tUserAuthentication::uaCloudOffline; }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return user->UserAuthentication() == tUserAuthentication::uaCloudOffline; }, 10000));
   EXPECT_EQ(statusChanges, 1);
   EXPECT_EQ(fDialogs.Count(), 0);
 

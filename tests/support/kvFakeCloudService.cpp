@@ -139,17 +139,19 @@ struct tFakeCloudService::tImpl
 
   QByteArray Ok(const QString& aChildren) const
   {
-    QString root = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"ok\" datetime=\"%1\"")
-                       .arg(ServerTime);
+    QString root =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"ok\" datetime=\"%1\"")
+            .arg(ServerTime);
     if (!ApiVersion.isEmpty())
       root += QStringLiteral(" apiversion=\"%1\"").arg(ApiVersion);
     return (root + QStringLiteral(">") + aChildren + QStringLiteral("</response>")).toUtf8();
   }
   QByteArray Error(const char* aCode, const QString& aMessage, const QString& aAdditional = QString()) const
   {
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"error\" code=\"%1\" "
-                                  "message=\"%2\"")
-                       .arg(QLatin1String(aCode), Esc(aMessage));
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"error\" code=\"%1\" "
+                       "message=\"%2\"")
+            .arg(QLatin1String(aCode), Esc(aMessage));
     if (QLatin1String(aCode) == QLatin1String("502") && !ApiVersion.isEmpty())
       text += QStringLiteral(" apiversion=\"%1\"").arg(ApiVersion);
     text += u'>';
@@ -171,9 +173,9 @@ struct tFakeCloudService::tImpl
   }
   static QString TutorXml(const tTutor& aTutor, bool aWithData)
   {
-    QString text = QStringLiteral("<tutor version=\"1.0\"><title>") + Esc(aTutor.Title) + QStringLiteral("</title><filename>") +
-                   Esc(aTutor.Filename) + QStringLiteral("</filename><author>") + Esc(aTutor.Author) +
-                   QStringLiteral("</author><version>1</version><id>") +
+    QString text = QStringLiteral("<tutor version=\"1.0\"><title>") + Esc(aTutor.Title) +
+                   QStringLiteral("</title><filename>") + Esc(aTutor.Filename) + QStringLiteral("</filename><author>") +
+                   Esc(aTutor.Author) + QStringLiteral("</author><version>1</version><id>") +
                    QString::number(static_cast<int64_t>(aTutor.Id)) + QStringLiteral("</id>");
     if (aWithData)
       text += QStringLiteral("<data>") + aTutor.Data + QStringLiteral("</data>");
@@ -191,8 +193,9 @@ struct tFakeCloudService::tImpl
                         ? QStringLiteral("<scope classid=\"%1\">CLASS</scope>").arg(aAsset.ClassID)
                         : QStringLiteral("<scope>") + aAsset.Scope + QStringLiteral("</scope>");
     QString text = QStringLiteral("<asset><id>") + Esc(aAsset.Id) + QStringLiteral("</id><type>") + Esc(aAsset.Type) +
-                   QStringLiteral("</type>") + scope + QStringLiteral("<version>%1</version><name>").arg(aAsset.Version) +
-                   Esc(aAsset.Name) + QStringLiteral("</name>");
+                   QStringLiteral("</type>") + scope +
+                   QStringLiteral("<version>%1</version><name>").arg(aAsset.Version) + Esc(aAsset.Name) +
+                   QStringLiteral("</name>");
     if (aWithData)
       text += QStringLiteral("<data>") + aAsset.Data + QStringLiteral("</data>");
     return text + QStringLiteral("</asset>");
@@ -227,8 +230,7 @@ void tFakeCloudService::tImpl::Apply(const tScript& aScript, httplib::Response& 
   }
   aResponse.status = aScript.Status;
   if (aScript.Drop) {
-    aResponse.set_content_provider(
-        1000, "text/xml", [](size_t, size_t, httplib::DataSink&) { return false; });
+    aResponse.set_content_provider(1000, "text/xml", [](size_t, size_t, httplib::DataSink&) { return false; });
     return;
   }
   if (aScript.StreamBytes > 0) {
@@ -490,7 +492,9 @@ QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
       asset.Id = QStringLiteral("asset-%1").arg(NextAssetId++);
       asset.Type = Child(element, "type");
       asset.Scope = Child(element, "scope");
-      asset.ClassID = element.firstChildElement(QStringLiteral("scope")).attribute(QStringLiteral("classid"), QStringLiteral("-1")).toInt();
+      asset.ClassID = element.firstChildElement(QStringLiteral("scope"))
+                          .attribute(QStringLiteral("classid"), QStringLiteral("-1"))
+                          .toInt();
       asset.Name = Child(element, "name");
       asset.Data = Child(element, "data");
       acc.Assets.push_back(asset);

@@ -31,16 +31,16 @@ public:
   {
     QString HttpMethod;  // "POST", "HEAD"
     QString Path;
-    QByteArray Raw;      // the whole body
+    QByteArray Raw;  // the whole body
     QList<QPair<QByteArray, QByteArray>> Headers;
-    QString Command;     // the envelope's method attribute; empty when it is no envelope
+    QString Command;  // the envelope's method attribute; empty when it is no envelope
     QString ApiVersion;
     QString Account;
     QString Username;
     QString Password;
-    QString ClientID;    // empty when the attribute is absent
+    QString ClientID;  // empty when the attribute is absent
     bool HasClientID = false;
-    QByteArray Body;     // the part between the envelope's start and end tags
+    QByteArray Body;  // the part between the envelope's start and end tags
     bool HeaderPresent(const QByteArray& aName) const;
   };
 
