@@ -1057,6 +1057,32 @@ void AssetSeeds()
   Seed("fuzz_assets", QStringLiteral("records_bounded"), QByteArray(1, '\1') + records);
 }
 
+// ---- online: answers of the online service, as the service writes them ----------------------
+void CloudResponseSeeds()
+{
+  const auto seed = [](const char* aName, int aCommand, const QByteArray& aBody) {
+    Seed("fuzz_cloudresponse", QString::fromLatin1(aName), QByteArray(1, char(aCommand)) + aBody);
+  };
+  const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"ok\" datetime=\"1700000000\" "
+                        "apiversion=\"1.2\">";
+  const QByteArray end = "</response>";
+  seed("login", 27, ok + "<user><username>ann</username><firstname>Ann</firstname></user>" + end);
+  seed("accountinfo", 1, ok + "<accountinfo><title>School</title></accountinfo>" + end);
+  seed("listusers", 6, ok + "<user><username>a</username></user><userCount>3</userCount><cursor>2</cursor>" + end);
+  seed("getresults", 8, ok + "<results><username>ann</username><result version=\"1.0\"><localtime>5</localtime>"
+                             "<data>YWJj</data></result><result version=\"2.0\"><localtime>6</localtime><data>YQ==</data>"
+                             "<state>inactive</state></result><result version=\"9.0\"/></results>" + end);
+  seed("gettutor", 11, ok + "<tutor version=\"1.0\"><title>T</title><filename>f.tut</filename><author>A</author>"
+                            "<version>1</version><id>-9223372036854775808</id><data>eHk=</data></tutor>" + end);
+  seed("listclasses", 14, ok + "<class><id>3</id><title>One</title><courseTeacherQueue>q</courseTeacherQueue></class>" + end);
+  seed("listassets", 18, ok + "<asset><id>i</id><type>pic</type><scope classid=\"4\">CLASS</scope><version>2</version>"
+                              "<name>n</name><data>YQ==</data></asset><assets type=\"pic\"><assetgroup scope=\"CLASS\">"
+                              "<id classid=\"7\" v=\"3\">a</id></assetgroup></assets>" + end);
+  seed("listassignments", 23, ok + "<assignments><assignment id=\"5\"><classid>3</classid></assignment></assignments>" + end);
+  seed("error", 8, "<response status=\"error\" code=\"300\" message=\"gone\"><additional>bob</additional></response>");
+  seed("error502", 14, "<response status=\"error\" code=\"502\" apiversion=\"1.1\" message=\"old\"/>");
+}
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -1090,5 +1116,6 @@ int main(int argc, char** argv)
   UserIndexSeeds();
   AssetSeeds();
   CourseSeeds();
+  CloudResponseSeeds();
   return 0;
 }

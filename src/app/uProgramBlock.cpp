@@ -13,6 +13,7 @@
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
 #include "glyphs/uTruetype.h"
+#include "online/uAsyncHTTP.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
@@ -88,6 +89,7 @@ void tProgramBlock::InitUnits()
     SetDialogPresenter(&gQtDialogs);
   // Units of the other subsystems.
   Step("HttpRequestManager");
+  gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
   Step("VectorSymbols");
   Step("StaffTruetype");
   SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
@@ -105,6 +107,8 @@ void tProgramBlock::FinaliseUnits()
   if (gInstalledQtDialogs)
     SetDialogPresenter(nullptr);
   gInstalledQtDialogs = false;
+  // Last: nothing that could start a request or receive an answer is left.
+  gAsyncHTTPManager.reset();
 }
 
 // The kernel's before-create step: the program's version, then the process-wide services, the

@@ -1,0 +1,655 @@
+#include "online/uAsyncHTTP.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+
+std::unique_ptr<tAsyncHTTPManager> gAsyncHTTPManager;
+
+namespace {
+
+std::atomic<tOSMessageHandler*> gHTTPMessageHandler{nullptr};
+
+std::mutex gAddressLock;
+QString gAddressOverride;
+
+void GlobalInit()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What one exchange collects from libcurl's callbacks.
+struct tTransfer
+{
+  QBuffer* Body = nullptr;
+  qint64 Received = 0;
+  bool TooLarge = false;
+  const std::atomic<bool>* Abort = nullptr;
+  std::shared_ptr<tHTTPResponse> Response;
+};
+
+size_t WriteBody(char* aData, size_t aSize, size_t aCount, void* aUser)
+{
+  auto* transfer = static_cast<tTransfer*>(aUser);
+  const size_t bytes = aSize * aCount;
+  if (transfer->Received + qint64(bytes) > tAsyncHTTPSend::cMaxResponseBytes) {
+    transfer->TooLarge = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  transfer->Received += qint64(bytes);
+  if (transfer->Body)
+    transfer->Body->write(aData, qint64(bytes));
+  return bytes;
+}
+
+// Status lines start a new response (an interim answer is replaced by the final one); other
+// lines are kept as headers.
+size_t ReadHeader(char* aData, size_t aSize, size_t aCount, void* aUser)
+{
+  auto* transfer = static_cast<tTransfer*>(aUser);
+  const size_t bytes = aSize * aCount;
+  QByteArray line(aData, qsizetype(bytes));
+  while (line.endsWith('\n') || line.endsWith('\r'))
+    line.chop(1);
+  if (line.startsWith("HTTP/")) {
+    transfer->Response = std::make_shared<tHTTPResponse>();
+    const qsizetype first = line.indexOf(' ');
+    if (first > 0) {
+      const qsizetype second = line.indexOf(' ', first + 1);
+      bool ok = false;
+      const int code = line.mid(first + 1, second < 0 ? -1 : second - first - 1).toInt(&ok);
+      transfer->Response->StatusCode = ok ? code : -1;
+      if (second > 0)
+        transfer->Response->StatusText = QString::fromUtf8(line.mid(second + 1));
+    }
+  } else if (!line.isEmpty() && transfer->Response && transfer->Response->Headers.size() < 1000) {
+    transfer->Response->Headers.append(line);
+  }
+  return bytes;
+}
+
+int Progress(void* aUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+  const auto* transfer = static_cast<const tTransfer*>(aUser);
+  return transfer->Abort && transfer->Abort->load() ? 1 : 0;
+}
+
+// The reason an address may not be used: only https, and plain http on 127.0.0.1; with the
+// loopback-only switch only 127.0.0.1.
+QString RefusedAddress(const QString& aURL)
+{
+  const QUrl url(aURL);
+  const QString scheme = url.scheme().toLower();
+  const bool loopback = url.host() == QLatin1String("127.0.0.1");
+  if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
+    return QStringLiteral("unsupported address: ") + aURL;
+  if (!loopback && HTTPLoopbackOnly())
+    return QStringLiteral("only the loopback address may be reached here: ") + url.host();
+  return QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// tAsyncHTTPSend
+
+tAsyncHTTPSend::tAsyncHTTPSend(const QString& aURL, tHTTPRequestMethod aRequestMethod)
+    : fURL(aURL), fRequestMethod(aRequestMethod)
+{
+  GlobalInit();
+  fRequestNative = curl_easy_init();
+  if (fRequestNative) {
+    curl_easy_setopt(fRequestNative, CURLOPT_USERAGENT, gProgramVersion.FullText().toUtf8().constData());
+    curl_easy_setopt(fRequestNative, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(fRequestNative, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(fRequestNative, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(fRequestNative, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(fRequestNative, CURLOPT_NOPROXY, "127.0.0.1");
+    curl_easy_setopt(fRequestNative, CURLOPT_PROTOCOLS_STR, "http,https");
+  }
+  if (fRequestMethod == tHTTPRequestMethod::hrmPost) {
+    fRequestDocument = std::make_unique<QBuffer>();
+    fRequestDocument->open(QIODevice::ReadWrite);
+    fResponseDocument = std::make_unique<QBuffer>();
+    fResponseDocument->open(QIODevice::ReadWrite);
+  }
+}
+
+tAsyncHTTPSend::~tAsyncHTTPSend()
+{
+  if (fRequestNative)
+    curl_easy_cleanup(fRequestNative);
+}
+
+void tAsyncHTTPSend::Execute(const std::atomic<bool>* aAbort)
+{
+  fResponse.reset();
+  tTransfer transfer;
+  transfer.Abort = aAbort;
+  if (fResponseDocument) {
+    fResponseDocument->buffer().clear();
+    fResponseDocument->seek(0);
+    transfer.Body = fResponseDocument.get();
+  }
+
+  QString failure = RefusedAddress(fURL);
+  if (failure.isEmpty() && !fRequestNative)
+    failure = QStringLiteral("the HTTP client could not be created");
+  if (failure.isEmpty()) {
+    CURL* curl = fRequestNative;
+    const QByteArray url = fURL.toUtf8();
+    QByteArray body;
+    curl_slist* headers = nullptr;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (fRequestMethod == tHTTPRequestMethod::hrmPost) {
+      fRequestDocument->seek(0);
+      body = fRequestDocument->readAll();
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+      // No header of our own: the two that libcurl adds to a POST are taken away.
+      headers = curl_slist_append(headers, "Content-Type:");
+      headers = curl_slist_append(headers, "Expect:");
+    } else {
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+    curl_slist_free_all(headers);
+    if (code != CURLE_OK) {
+      if (transfer.TooLarge)
+        failure = QStringLiteral("the answer is larger than %1 bytes").arg(cMaxResponseBytes);
+      else if (aAbort && aAbort->load())
+        failure = QStringLiteral("the exchange was stopped");
+      else
+        failure = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+    }
+  }
+
+  if (!failure.isEmpty()) {
+    fExceptionText = QStringLiteral("Socket error: ") + failure;
+    if (fResponseDocument) {
+      fResponseDocument->buffer().clear();
+      fResponseDocument->seek(0);
+    }
+    return;
+  }
+  if (transfer.Response) {
+    fResponse = transfer.Response;
+    fResponseCode = fResponse->StatusCode;
+    fResponseText = fResponse->StatusText;
+  }
+  if (fResponseDocument)
+    fResponseDocument->seek(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// tAsyncHTTPManager
+
+// One synchronised call: the worker waits until the main thread has run it, or until the
+// table's stop abandons it before it started.
+struct tAsyncHTTPManager::tHandshake
+{
+  std::mutex Lock;
+  std::condition_variable Signal;
+  const std::function<void()>* Proc = nullptr;  // on the waiting worker's stack
+  bool Started = false;
+  bool Done = false;
+  bool Abandoned = false;
+};
+
+namespace {
+
+// The calls queued to the main thread, oldest first. The event posted for each call carries
+// nothing: the main thread takes the call from here, under this lock, so that every hand-over
+// between the threads goes through locks of our own.
+std::mutex gDeliveryLock;
+std::deque<std::shared_ptr<tAsyncHTTPManager::tHandshake>> gDeliveries;
+
+void DeliverNext()
+{
+  // The oldest call that was not abandoned (an abandoned one is only dropped).
+  std::shared_ptr<tAsyncHTTPManager::tHandshake> handshake;
+  const std::function<void()>* proc = nullptr;
+  while (!proc) {
+    {
+      std::lock_guard lock(gDeliveryLock);
+      if (gDeliveries.empty())
+        return;
+      handshake = std::move(gDeliveries.front());
+      gDeliveries.pop_front();
+    }
+    std::lock_guard lock(handshake->Lock);
+    if (!handshake->Abandoned) {
+      handshake->Started = true;
+      proc = handshake->Proc;
+    }
+  }
+  try {
+    (*proc)();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtExceptionInternal, QStringLiteral("tAsyncHTTPManager.Synchronize"), e);
+  }
+  std::lock_guard lock(handshake->Lock);
+  handshake->Done = true;
+  handshake->Signal.notify_all();
+}
+
+// The main thread's receiver of the delivery events. The events are posted (and freed by the
+// main thread after delivery), so no object crosses back to the worker. Made on first use (the
+// table may exist before the application object) and kept for the process.
+class tDeliveryReceiver : public QObject
+{
+public:
+  static QEvent::Type EventType()
+  {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  bool event(QEvent* aEvent) override
+  {
+    if (aEvent->type() != EventType())
+      return QObject::event(aEvent);
+    DeliverNext();
+    return true;
+  }
+};
+
+std::mutex gReceiverLock;
+tDeliveryReceiver* gReceiver = nullptr;
+QCoreApplication* gReceiverApp = nullptr;
+
+QObject* DeliveryReceiver(QCoreApplication* aApp)
+{
+  std::lock_guard lock(gReceiverLock);
+  if (gReceiverApp != aApp) {
+    gReceiver = new tDeliveryReceiver;  // kept for the process: events may still be queued to it
+    gReceiver->moveToThread(aApp->thread());
+    gReceiverApp = aApp;
+  }
+  return gReceiver;
+}
+
+}  // namespace
+
+tAsyncHTTPManager::tAsyncHTTPManager()
+{
+  GlobalInit();
+  fWorkers.reserve(cWorkerCount);
+  for (int i = 0; i < cWorkerCount; ++i)
+    fWorkers.emplace_back([this] { WorkerLoop(); });
+}
+
+tAsyncHTTPManager::~tAsyncHTTPManager()
+{
+  std::vector<tAsyncHTTPSend*> pending;
+  std::vector<std::shared_ptr<tHandshake>> handshakes;
+  {
+    std::lock_guard lock(fLock);
+    fStop = true;
+    fAbort.store(true);
+    for (auto& slot : fSlots)
+      if (slot && slot->ExecutionState() == tExecutionState::esPending) {
+        slot->SetCancelled(true);
+        pending.push_back(slot);
+        slot = nullptr;
+      }
+    handshakes = fHandshakes;
+  }
+  for (tAsyncHTTPSend* request : pending)
+    delete request;
+  // A delivery that has not started on the main thread never will.
+  for (const auto& handshake : handshakes) {
+    std::lock_guard lock(handshake->Lock);
+    if (!handshake->Started)
+      handshake->Abandoned = true;
+    handshake->Signal.notify_all();
+  }
+  fStopSignal.notify_all();
+  for (std::thread& worker : fWorkers)
+    worker.join();
+  for (auto& slot : fSlots) {
+    delete slot;
+    slot = nullptr;
+  }
+}
+
+std::unique_ptr<tAsyncHTTPSend> tAsyncHTTPManager::GetNewRequest(const QString& aURL, tHTTPRequestMethod aRequestMethod)
+{
+  return std::make_unique<tAsyncHTTPSend>(aURL, aRequestMethod);
+}
+
+bool tAsyncHTTPManager::Start(std::unique_ptr<tAsyncHTTPSend>& aRequest)
+{
+  if (!aRequest)
+    return false;
+  bool started = false;
+  bool changed = false;
+  {
+    std::lock_guard lock(fLock);
+    if (!fStop)
+      for (auto& slot : fSlots)
+        if (!slot) {
+          aRequest->SetExecutionState(tExecutionState::esPending);
+          slot = aRequest.release();
+          started = true;
+          break;
+        }
+    SetActivityLocked(true, changed);
+  }
+  if (changed)
+    PostActivity(true);
+  return started;
+}
+
+bool tAsyncHTTPManager::Cancel(const tAsyncHTTPSend* aRequest)
+{
+  std::lock_guard lock(fLock);
+  const int slot = SlotOfLocked(aRequest);
+  if (slot < 0)
+    return false;
+  fSlots[slot]->SetCancelled(true);
+  return true;
+}
+
+void tAsyncHTTPManager::CancelAll(int aRequestType)
+{
+  std::vector<tAsyncHTTPSend*> freed;
+  bool changed = false;
+  bool activity = false;
+  {
+    std::lock_guard lock(fLock);
+    for (auto& slot : fSlots)
+      if (slot && (aRequestType < 0 || slot->RequestType() == aRequestType)) {
+        slot->SetCancelled(true);
+        if (slot->ExecutionState() == tExecutionState::esPending) {
+          freed.push_back(slot);
+          slot = nullptr;
+        }
+      }
+    changed = UpdateActivityLocked();
+    activity = fNetworkActivity;
+  }
+  for (tAsyncHTTPSend* request : freed)
+    delete request;
+  if (changed)
+    PostActivity(activity);
+}
+
+bool tAsyncHTTPManager::IsCommandPending(int aRequestType) const
+{
+  std::lock_guard lock(fLock);
+  for (const tAsyncHTTPSend* slot : fSlots)
+    if (slot && slot->RequestType() == aRequestType)
+      return true;
+  return false;
+}
+
+int tAsyncHTTPManager::RequestCount() const
+{
+  std::lock_guard lock(fLock);
+  int count = 0;
+  for (const tAsyncHTTPSend* slot : fSlots)
+    count += slot ? 1 : 0;
+  return count;
+}
+
+int tAsyncHTTPManager::RequestCountPending() const
+{
+  std::lock_guard lock(fLock);
+  int count = 0;
+  for (const tAsyncHTTPSend* slot : fSlots)
+    if (slot &&
+        (slot->ExecutionState() == tExecutionState::esPending || slot->ExecutionState() == tExecutionState::esRunning))
+      ++count;
+  return count;
+}
+
+bool tAsyncHTTPManager::NetworkActivity() const
+{
+  std::lock_guard lock(fLock);
+  return fNetworkActivity;
+}
+
+bool tAsyncHTTPManager::RemoveFromList(const tAsyncHTTPSend* aRequest)
+{
+  bool changed = false;
+  bool activity = false;
+  {
+    std::lock_guard lock(fLock);
+    const int slot = SlotOfLocked(aRequest);
+    if (slot < 0) {
+      kvAssert(false,
+               OSFormat(QStringLiteral("_WARNHTTP_tAsyncHTTPManager.RemoveFromList: error RequestType:%d not found"),
+                        {aRequest ? aRequest->RequestType() : -1}));
+      return false;
+    }
+    fSlots[slot] = nullptr;
+    changed = UpdateActivityLocked();
+    activity = fNetworkActivity;
+  }
+  if (changed)
+    PostActivity(activity);
+  return true;
+}
+
+bool tAsyncHTTPManager::SetExecutionState(tAsyncHTTPSend* aRequest, tExecutionState aState)
+{
+  std::lock_guard lock(fLock);
+  if (SlotOfLocked(aRequest) < 0) {
+    kvAssert(false,
+             OSFormat(QStringLiteral("_WARNHTTP_tAsyncHTTPManager.SetExecutionState: error RequestType:%d not found"),
+                      {aRequest ? aRequest->RequestType() : -1}));
+    return false;
+  }
+  aRequest->SetExecutionState(aState);
+  return true;
+}
+
+tAsyncHTTPSend* tAsyncHTTPManager::TakeNextPending()
+{
+  std::lock_guard lock(fLock);
+  if (fStop)
+    return nullptr;
+  for (tAsyncHTTPSend* slot : fSlots)
+    if (slot && slot->ExecutionState() == tExecutionState::esPending) {
+      slot->SetExecutionState(tExecutionState::esRunning);
+      return slot;
+    }
+  return nullptr;
+}
+
+void tAsyncHTTPManager::CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const
+{
+  std::lock_guard lock(fLock);
+  aUnfinished = 0;
+  aUnfinishedCommands = 0;
+  for (const tAsyncHTTPSend* slot : fSlots)
+    if (slot && slot->ExecutionState() != tExecutionState::esFinished) {
+      ++aUnfinished;
+      if (slot->RequestType() >= 0 && slot->RequestType() <= cLastCommandRequestType)
+        ++aUnfinishedCommands;
+    }
+}
+
+int tAsyncHTTPManager::SlotOfLocked(const tAsyncHTTPSend* aRequest) const
+{
+  if (!aRequest)
+    return -1;
+  for (int i = 0; i < cSlotCount; ++i)
+    if (fSlots[i] == aRequest)
+      return i;
+  return -1;
+}
+
+void tAsyncHTTPManager::SetActivityLocked(bool aValue, bool& aChanged)
+{
+  aChanged = fNetworkActivity != aValue;
+  fNetworkActivity = aValue;
+}
+
+bool tAsyncHTTPManager::UpdateActivityLocked()
+{
+  bool occupied = false;
+  for (const tAsyncHTTPSend* slot : fSlots)
+    occupied = occupied || slot != nullptr;
+  bool changed = false;
+  SetActivityLocked(occupied, changed);
+  return changed;
+}
+
+void tAsyncHTTPManager::PostActivity(bool aValue)
+{
+  if (tOSMessageHandler* handler = gHTTPMessageHandler.load())
+    handler->PostMessage(cMessageNetworkActivity, aValue ? 1 : 0, 0);
+}
+
+bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app)
+    return false;
+  if (QThread::currentThread() == app->thread()) {
+    try {
+      aProc();
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtExceptionInternal, QStringLiteral("tAsyncHTTPManager.Synchronize"), e);
+    }
+    return true;
+  }
+  auto handshake = std::make_shared<tHandshake>();
+  handshake->Proc = &aProc;
+  {
+    std::lock_guard lock(fLock);
+    if (fStop)
+      return false;
+    fHandshakes.push_back(handshake);
+  }
+  {
+    std::lock_guard lock(gDeliveryLock);
+    gDeliveries.push_back(handshake);
+  }
+  // A call abandoned by the stop may still be queued after the table is gone: it finds its
+  // handshake abandoned and runs nothing.
+  QCoreApplication::postEvent(DeliveryReceiver(app), new QEvent(tDeliveryReceiver::EventType()));
+  bool delivered = false;
+  {
+    std::unique_lock lock(handshake->Lock);
+    handshake->Signal.wait(lock, [&] { return handshake->Done || handshake->Abandoned; });
+    delivered = handshake->Done;
+  }
+  std::lock_guard lock(fLock);
+  std::erase(fHandshakes, handshake);
+  return delivered;
+}
+
+void tAsyncHTTPManager::WorkerLoop()
+{
+  for (;;) {
+    tAsyncHTTPSend* request = TakeNextPending();
+    if (!request) {
+      std::unique_lock lock(fLock);
+      if (fStopSignal.wait_for(lock, std::chrono::milliseconds(cIdlePollMS), [this] { return fStop; }))
+        return;
+      continue;
+    }
+
+    request->Execute(&fAbort);
+
+    bool stopped = fAbort.load();
+    if (!stopped && !request->Cancelled()) {
+      SetExecutionState(request, tExecutionState::esProcessing);
+      if (request->OnResponse && !request->Cancelled())
+        stopped = !Synchronize([request] {
+          if (request->OnResponse && !request->Cancelled())
+            request->OnResponse(request);
+        });
+    }
+    SetExecutionState(request, tExecutionState::esFinished);
+
+    if (!stopped) {
+      int unfinished = 0;
+      int unfinishedCommands = 0;
+      CountUnfinished(unfinished, unfinishedCommands);
+      if (unfinishedCommands == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([request] {
+          if (request->OnAllCommandRequestsComplete && !request->Cancelled())
+            request->OnAllCommandRequestsComplete(request);
+        });
+      if (!stopped && unfinished == 0 && request->OnAllRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([request] {
+          if (request->OnAllRequestsComplete && !request->Cancelled())
+            request->OnAllRequestsComplete(request);
+        });
+    }
+
+    if (!stopped) {
+      std::unique_lock lock(fLock);
+      fStopSignal.wait_for(lock, std::chrono::milliseconds(cSlotHoldMS), [this] { return fStop; });
+    }
+    RemoveFromList(request);
+    delete request;
+  }
+}
+
+void SetAsyncHTTPMessageHandler(tOSMessageHandler* aHandler)
+{
+  gHTTPMessageHandler.store(aHandler);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Addresses
+
+QString OnlineApiAddress()
+{
+  const QString base = OnlineAddressOverride();
+  if (base.isEmpty())
+    return gContactInfo.UrlKorvaneCloudApi();
+  return base + QStringLiteral("api/") + gContactInfo.fKorvaneCloudUrlVersion;
+}
+
+void SetOnlineAddressOverride(const QString& aBase)
+{
+  std::lock_guard lock(gAddressLock);
+  gAddressOverride = aBase;
+  if (!gAddressOverride.isEmpty() && !gAddressOverride.endsWith(u'/'))
+    gAddressOverride += u'/';
+}
+
+QString OnlineAddressOverride()
+{
+  std::lock_guard lock(gAddressLock);
+  return gAddressOverride;
+}
+
+bool HTTPLoopbackOnly()
+{
+  return qgetenv("KV_HTTP_LOOPBACK_ONLY") == "1";
+}

@@ -1,0 +1,208 @@
+#pragma once
+// The process-wide table of asynchronous HTTP requests: callers create a request, fill its body,
+// purpose number and events, and hand it to the table; four worker threads perform the
+// exchanges over libcurl, and the events run on the main thread while the worker waits.
+//
+// Ownership: the caller owns a request from GetNewRequest until Start returns True; from then on
+// the table owns it and frees it (a worker after delivery, CancelAll while it is still pending,
+// or the table's destructor). The caller may keep the raw pointer only to compare it with an
+// event's sender or to pass it to Cancel while the request is in the table.
+//
+// Shutdown: the destructor stops the workers, frees pending requests, aborts running exchanges
+// and delivers nothing more (a delivery already queued to the main thread is abandoned and its
+// handler never runs); then it joins the workers. It never waits for the main thread.
+
+#include "foundation/uBasicDef.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class tOSMessageHandler;
+typedef void CURL;
+
+enum class tHTTPRequestMethod : uint8_t { hrmPost, hrmHead };
+KV_ENUM_LAST(tHTTPRequestMethod, hrmHead)
+
+enum class tExecutionState : uint8_t { esPending, esRunning, esProcessing, esFinished };
+KV_ENUM_LAST(tExecutionState, esFinished)
+
+// Request purposes outside the online service's commands (0 to 26).
+inline constexpr int cRequestTypeAnalytics = 101;
+inline constexpr int cRequestTypeLiveInfo = 103;
+inline constexpr int cRequestTypeUpdateCheck = 104;
+inline constexpr int cRequestTypeDownloadList = 106;
+// Purposes 0 to 100 count as command requests.
+inline constexpr int cLastCommandRequestType = 100;
+
+// The message posted when the network-activity flag changes (data 1: the flag as 0 or 1).
+inline constexpr int cMessageNetworkActivity = 1285;
+
+// The status line and header lines of an exchange's last response.
+struct tHTTPResponse
+{
+  int StatusCode = -1;
+  QString StatusText;
+  QList<QByteArray> Headers;
+};
+
+class tAsyncHTTPSend
+{
+public:
+  using tRequestEvent = std::function<void(tAsyncHTTPSend* aSender)>;
+
+  // An answer body larger than this ends the exchange as a transport failure.
+  static constexpr qint64 cMaxResponseBytes = 64 * 1024 * 1024;
+
+  tAsyncHTTPSend(const QString& aURL, tHTTPRequestMethod aRequestMethod);
+  ~tAsyncHTTPSend();
+  tAsyncHTTPSend(const tAsyncHTTPSend&) = delete;
+  tAsyncHTTPSend& operator=(const tAsyncHTTPSend&) = delete;
+
+  const QString& URL() const { return fURL; }
+  tHTTPRequestMethod RequestMethod() const { return fRequestMethod; }
+  tExecutionState ExecutionState() const { return fExecutionState.load(); }
+  void SetExecutionState(tExecutionState aValue) { fExecutionState.store(aValue); }
+  // The request's own libcurl handle; callers may set options on it before Start.
+  CURL* RequestNative() const { return fRequestNative; }
+  int RequestType() const { return fRequestType.load(); }
+  void SetRequestType(int aValue) { fRequestType.store(aValue); }
+  // The POST body; nullptr for HEAD.
+  QBuffer* RequestDocument() const { return fRequestDocument.get(); }
+  bool Cancelled() const { return fCancelled.load(); }
+  void SetCancelled(bool aValue) { fCancelled.store(aValue); }
+  // Empty before the exchange and after a transport failure.
+  const std::shared_ptr<const tHTTPResponse>& Response() const { return fResponse; }
+  // The answer body; nullptr for HEAD.
+  QBuffer* ResponseDocument() const { return fResponseDocument.get(); }
+  int ResponseCode() const { return fResponseCode; }
+  const QString& ResponseText() const { return fResponseText; }
+  const QString& ExceptionText() const { return fExceptionText; }
+  // The status of the exchange: Execute sets it; a harness that plays an answer without an
+  // exchange sets it too.
+  void SetResponseStatus(int aCode, const QString& aText)
+  {
+    fResponseCode = aCode;
+    fResponseText = aText;
+  }
+  double Timestamp() const { return fTimestamp; }
+  void SetTimestamp(double aValue) { fTimestamp = aValue; }
+
+  tRequestEvent OnResponse;
+  tRequestEvent OnAllRequestsComplete;
+  tRequestEvent OnAllCommandRequestsComplete;
+
+  // Performs the exchange (on a worker). aAbort, when given and set, ends a running exchange
+  // early as a transport failure (the table's shutdown).
+  void Execute(const std::atomic<bool>* aAbort = nullptr);
+
+private:
+  QString fURL;
+  tHTTPRequestMethod fRequestMethod;
+  std::atomic<tExecutionState> fExecutionState{tExecutionState::esPending};
+  CURL* fRequestNative = nullptr;
+  std::atomic<int> fRequestType{-1};
+  std::unique_ptr<QBuffer> fRequestDocument;
+  std::atomic<bool> fCancelled{false};
+  std::shared_ptr<const tHTTPResponse> fResponse;
+  std::unique_ptr<QBuffer> fResponseDocument;
+  int fResponseCode = -1;
+  QString fResponseText;
+  QString fExceptionText;
+  double fTimestamp = 0;
+};
+
+class tAsyncHTTPManager
+{
+public:
+  static constexpr int cSlotCount = 100;
+  static constexpr int cWorkerCount = 4;
+  // An idle worker looks at the table this often; a finished request keeps its slot this long.
+  static constexpr int cIdlePollMS = 250;
+  static constexpr int cSlotHoldMS = 100;
+
+  // Empties the slots and starts the workers.
+  tAsyncHTTPManager();
+  ~tAsyncHTTPManager();
+  tAsyncHTTPManager(const tAsyncHTTPManager&) = delete;
+  tAsyncHTTPManager& operator=(const tAsyncHTTPManager&) = delete;
+
+  // A new request, not yet in the table.
+  std::unique_ptr<tAsyncHTTPSend> GetNewRequest(const QString& aURL, tHTTPRequestMethod aRequestMethod);
+  // Puts the request into the lowest free slot: True, and the table owns it (aRequest becomes
+  // empty). False when every slot is occupied (aRequest keeps it). Either way the
+  // network-activity flag becomes True.
+  bool Start(std::unique_ptr<tAsyncHTTPSend>& aRequest);
+  // Sets Cancelled of a request in the table: True; False when it is not in the table.
+  bool Cancel(const tAsyncHTTPSend* aRequest);
+  // Cancels every request of that purpose (every request when negative); pending ones leave the
+  // table and are freed at once.
+  void CancelAll(int aRequestType);
+  bool IsCommandPending(int aRequestType) const;
+  int RequestCount() const;
+  // Requests waiting for a worker or in an exchange.
+  int RequestCountPending() const;
+  bool NetworkActivity() const;
+
+  // Internal steps of the workers (public for the tests).
+  bool RemoveFromList(const tAsyncHTTPSend* aRequest);
+  bool SetExecutionState(tAsyncHTTPSend* aRequest, tExecutionState aState);
+  tAsyncHTTPSend* TakeNextPending();
+  // The requests not yet finished, and how many of them have a command purpose (0 to 100).
+  void CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const;
+
+  struct tHandshake;
+
+private:
+  void WorkerLoop();
+  // Runs aProc on the main thread while this worker waits (directly on the main thread).
+  // False when the table stopped before the call started: aProc then never runs.
+  bool Synchronize(const std::function<void()>& aProc);
+  // Under fLock: the flag from the slots; returns whether it changed.
+  bool UpdateActivityLocked();
+  void SetActivityLocked(bool aValue, bool& aChanged);
+  void PostActivity(bool aValue);
+  int SlotOfLocked(const tAsyncHTTPSend* aRequest) const;
+
+  mutable std::mutex fLock;
+  std::array<tAsyncHTTPSend*, cSlotCount> fSlots{};
+  std::vector<std::thread> fWorkers;
+  bool fNetworkActivity = false;
+  bool fStop = false;
+  std::atomic<bool> fAbort{false};
+  std::condition_variable fStopSignal;
+  std::vector<std::shared_ptr<tHandshake>> fHandshakes;
+};
+
+// The process-wide table: created and freed by the program block's unit steps.
+extern std::unique_ptr<tAsyncHTTPManager> gAsyncHTTPManager;
+
+// The handler through which message 1285 is posted; the kernel installs its message handler
+// when it creates it and clears it before freeing it.
+void SetAsyncHTTPMessageHandler(tOSMessageHandler* aHandler);
+
+// ---------------------------------------------------------------------------------------------
+// Addresses
+
+// The online service's request address: the contact information's API address, or, under a
+// test's override, the override base followed by "api/" and the interface version.
+QString OnlineApiAddress();
+// A base such as "http://127.0.0.1:8080/" under which the online addresses are placed (plain
+// http is accepted only for 127.0.0.1); empty restores the real addresses.
+void SetOnlineAddressOverride(const QString& aBase);
+QString OnlineAddressOverride();
+
+// With the environment variable KV_HTTP_LOOPBACK_ONLY=1 (set for every test), an exchange with
+// any host other than 127.0.0.1 fails before libcurl runs.
+bool HTTPLoopbackOnly();

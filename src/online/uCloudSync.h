@@ -1,0 +1,88 @@
+#pragma once
+// The one online synchroniser of the login user (gCloudSync, created and freed by the kernel):
+// the completion handling of its connector's requests, the once-per-burst error messages, the
+// login user's online status and the result queues.
+
+#include "online/uCloudSyncBase.h"
+#include "users/uLoginUser.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class tLoginUser;
+class tMainUserFileList;
+
+enum class tLoginUserSyncType : uint8_t { lstLoginManual, lstLoginAuto, lstGoOnline, lstRefresh };
+KV_ENUM_LAST(tLoginUserSyncType, lstRefresh)
+
+using tCloudLoginCompleteProc = std::function<void(tSender aSender, tLoginUserSyncType aSyncType, bool aLoginSuccess)>;
+using tPostSyncEvent = std::function<void(tSender aSender, bool aResult)>;
+
+class tCloudSync : public tCloudSyncKV
+{
+public:
+  tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyEvent aOnPerformLogout);
+  ~tCloudSync() override;
+
+  // Cancels every request of the table and empties both result queues.
+  void CancelRequests() override;
+  // The inherited message; the update check follows once it exists.
+  void ShowOutdatedErrorMsg(tHTTPRequestCommandType aCommand, tWebConnectResult aResult,
+                            const QString& aOptionalText = QString()) override;
+
+  // When any request is pending, cancels every request of the table (the queues stay).
+  void CancelAllRequests(const QString& aCaller);
+  // Sets the login user's authentication when it differs, and raises OnOnlineStatusChanged.
+  void UpdateOnlineStatus(tUserAuthentication aOnlineStatus);
+  // The local user list's cloud mode.
+  bool IsCloudMode() const;
+
+  // The completion handler of every request of this synchroniser's connector.
+  void DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aRequest, tResponseData& aResponseData) override;
+
+  tWebConnectResult UserLoginResult() const { return fUserLoginResult; }
+  const tNotifyEvent& OnOnlineStatusChanged() const { return fOnOnlineStatusChanged; }
+  void SetOnOnlineStatusChanged(tNotifyEvent aValue) { fOnOnlineStatusChanged = std::move(aValue); }
+  const tBooleanNotifyEvent& OnPerformLogout() const { return fOnPerformLogout; }
+  const tCloudLoginCompleteProc& OnLoginComplete() const { return fOnLoginComplete; }
+
+  const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
+  const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
+  bool AllUsersDownloading() const { return fAllUsersDownloading; }
+  bool ShowErrors() const { return fShowErrors; }
+
+protected:
+  QStringList fResultsDownloadQueue;
+  QStringList fResultsDeletionQueue;
+  bool fDeleteIncludesAssignedCourseResults = false;
+  int64_t fResultsDeletionDate = -1;
+  bool fResultsRequestFailed = false;
+  QString fResultsRequestFailedUserName;
+  bool fAllUsersDownloading = false;
+  int64_t fListUsersServerTimestamp = -1;
+  int fAllCloudUsersCounter = 0;
+  bool fShowErrors = true;
+  bool fDoListClassesDownloadCourses = false;
+  tWebConnectResult fUserLoginResult = tWebConnectResult::weUnknownError;
+  std::unique_ptr<QIODevice> fUserLoginStream;
+  tNotifyEvent fOnOnlineStatusChanged;
+  tBooleanNotifyEvent fOnPerformLogout;
+  tCloudLoginCompleteProc fOnLoginComplete;
+  bool fUploadResultsExecuting = false;
+  bool fUploadUserExecuting = false;
+
+private:
+  // One of the results shown once per burst of requests.
+  static bool IsOncePerBurst(tWebConnectResult aResult);
+  void ShowFailure(tHTTPRequestCommandType aCommand, tWebConnectResult aResult, tResponseData& aResponseData);
+};
+
+// The process-wide synchroniser; the kernel creates it and frees it.
+extern std::unique_ptr<tCloudSync> gCloudSync;
+
+// The local user list that the synchronisers read (its login user and cloud mode): the kernel
+// installs the process-wide list when it creates it and clears this before freeing it.
+void SetCloudSyncLocalUsers(std::function<tMainUserFileList*()> aProvider);
+tMainUserFileList* CloudSyncLocalUsers();

@@ -1,0 +1,4 @@
+#include "online/uVMProgress.h"
+
+tProgressGUIAccessor gNewProgressGUI;
+tProgressGUIAccessor gGetProgressGUI;

@@ -1,0 +1,325 @@
+// The request table against the fake service on the loopback: slots, cancelling, completion
+// events, what an exchange brings back, the size bound, message 1285 and shutdown.
+#include "online/uAsyncHTTP.h"
+
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_OS.h"
+#include "support/kvFakeCloudService.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using tScript = tFakeCloudService::tScript;
+
+tScript Held(const QString& aTag = QString())
+{
+  tScript script;
+  script.Hold = true;
+  script.HoldTag = aTag;
+  script.Times = -1;
+  return script;
+}
+
+class tAsyncHTTPTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    qputenv("KV_HTTP_LOOPBACK_ONLY", "1");
+    gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
+  }
+  void TearDown() override
+  {
+    fService.ReleaseHeld();
+    gAsyncHTTPManager.reset();
+  }
+
+  tAsyncHTTPManager& Table() { return *gAsyncHTTPManager; }
+
+  // A POST of aBody to the fake's API address (a raw body: not an envelope).
+  std::unique_ptr<tAsyncHTTPSend> NewPost(int aType, const QByteArray& aBody = QByteArrayLiteral("raw"))
+  {
+    auto request = Table().GetNewRequest(fService.ApiUrl(), tHTTPRequestMethod::hrmPost);
+    request->SetRequestType(aType);
+    request->RequestDocument()->write(aBody);
+    return request;
+  }
+  // An envelope of a command, so that the fake's per-command scripts apply.
+  std::unique_ptr<tAsyncHTTPSend> NewCommand(int aType, const char* aCommand)
+  {
+    return NewPost(aType, QByteArray("<request method=\"") + aCommand + "\" />");
+  }
+  static bool WaitFor(const std::function<bool()>& aCondition, int aTimeoutMS = 10000)
+  {
+    return QTest::qWaitFor(aCondition, aTimeoutMS);
+  }
+
+  tFakeCloudService fService;
+};
+
+// A full table refuses the 101st request; CancelAll(-1) frees the pending ones at once, and the
+// running ones end without events.
+TEST_F(tAsyncHTTPTest, FullTableAndCancelAll)
+{
+  fService.Script(QString(), Held());
+  int responses = 0;
+  std::vector<tAsyncHTTPSend*> started;
+  for (int i = 0; i < tAsyncHTTPManager::cSlotCount; ++i) {
+    auto request = NewPost(7);
+    request->OnResponse = [&](tAsyncHTTPSend*) { ++responses; };
+    started.push_back(request.get());
+    ASSERT_TRUE(Table().Start(request));
+    EXPECT_EQ(request, nullptr);
+  }
+  auto extra = NewPost(7);
+  EXPECT_FALSE(Table().Start(extra));
+  ASSERT_NE(extra, nullptr);  // still the caller's
+  EXPECT_TRUE(Table().NetworkActivity());
+  EXPECT_EQ(Table().RequestCount(), 100);
+  EXPECT_TRUE(Table().IsCommandPending(7));
+  EXPECT_FALSE(Table().IsCommandPending(8));
+
+  ASSERT_TRUE(fService.WaitForHeld(tAsyncHTTPManager::cWorkerCount));
+  Table().CancelAll(-1);
+  EXPECT_EQ(Table().RequestCount(), tAsyncHTTPManager::cWorkerCount);
+  EXPECT_TRUE(Table().NetworkActivity());
+
+  fService.ReleaseHeld();
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  EXPECT_FALSE(Table().NetworkActivity());
+  EXPECT_EQ(responses, 0);
+  EXPECT_EQ(fService.RequestCount(), tAsyncHTTPManager::cWorkerCount);
+  // A request that left the table cannot be cancelled.
+  EXPECT_FALSE(Table().Cancel(started.front()));
+}
+
+// Two command requests and an analytics hit: only the command that finishes last raises the
+// command-completion event; the hit still running delays only the all-requests event, which it
+// raises itself. During a response the request no longer counts as pending.
+TEST_F(tAsyncHTTPTest, CompletionEventsOfTheLastRequest)
+{
+  fService.Script(QStringLiteral("listclasses"), Held(QStringLiteral("b")));
+  fService.Script(QString(), Held(QStringLiteral("c")));
+  QStringList events;
+  int pendingDuringResponse = -1;
+  tExecutionState stateDuringResponse = tExecutionState::esPending;
+
+  auto a = NewCommand(14, "getaccountinfo");
+  auto b = NewCommand(14, "listclasses");
+  auto c = NewPost(cRequestTypeAnalytics);
+  tAsyncHTTPSend* pa = a.get();
+  tAsyncHTTPSend* pb = b.get();
+  tAsyncHTTPSend* pc = c.get();
+  const auto name = [&](tAsyncHTTPSend* aSender) {
+    return aSender == pa ? QStringLiteral("a") : aSender == pb ? QStringLiteral("b") : QStringLiteral("c");
+  };
+  for (auto* request : {pa, pb, pc}) {
+    request->OnResponse = [&](tAsyncHTTPSend* aSender) {
+      events << QStringLiteral("response ") + name(aSender);
+      if (aSender == pa) {
+        pendingDuringResponse = Table().RequestCountPending();
+        stateDuringResponse = aSender->ExecutionState();
+      }
+    };
+    request->OnAllRequestsComplete = [&](tAsyncHTTPSend* aSender) { events << QStringLiteral("all ") + name(aSender); };
+  }
+  for (auto* request : {pa, pb})
+    request->OnAllCommandRequestsComplete = [&](tAsyncHTTPSend* aSender) {
+      events << QStringLiteral("commands ") + name(aSender);
+    };
+  ASSERT_TRUE(Table().Start(c));
+  ASSERT_TRUE(Table().Start(b));
+  ASSERT_TRUE(Table().Start(a));
+
+  ASSERT_TRUE(WaitFor([&] { return events.contains(QStringLiteral("response a")); }));
+  EXPECT_EQ(pendingDuringResponse, 2);
+  EXPECT_EQ(stateDuringResponse, tExecutionState::esProcessing);
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 2; }));
+  ASSERT_TRUE(fService.WaitForHeld(2));
+
+  fService.ReleaseHeld(QStringLiteral("b"));
+  ASSERT_TRUE(WaitFor([&] { return events.contains(QStringLiteral("commands b")); }));
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 1; }));
+
+  fService.ReleaseHeld(QStringLiteral("c"));
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  EXPECT_EQ(events, QStringList({"response a", "response b", "commands b", "response c", "all c"}));
+}
+
+// What an exchange brings back, by the answer's kind.
+TEST_F(tAsyncHTTPTest, ExchangeResults)
+{
+  struct tCase
+  {
+    const char* What;
+    tHTTPRequestMethod Method;
+    tScript Script;
+    int Code;
+    QString Text;
+    QByteArray Body;
+    bool SocketError;
+  };
+  tScript failing;
+  failing.Status = 500;
+  failing.Body = "oops";
+  failing.UseBody = true;
+  tScript ok;
+  ok.Body = "fine";
+  ok.UseBody = true;
+  tScript dropped;
+  dropped.Drop = true;
+  tScript huge;
+  huge.StreamBytes = tAsyncHTTPSend::cMaxResponseBytes + 1;
+  const tCase cases[] = {
+      {"500 keeps code, text and body", tHTTPRequestMethod::hrmPost, failing, 500, "Internal Server Error", "oops",
+       false},
+      {"200", tHTTPRequestMethod::hrmPost, ok, 200, "OK", "fine", false},
+      {"HEAD", tHTTPRequestMethod::hrmHead, ok, 200, "OK", {}, false},
+      {"dropped connection", tHTTPRequestMethod::hrmPost, dropped, -1, "", {}, true},
+      {"answer beyond the bound", tHTTPRequestMethod::hrmPost, huge, -1, "", {}, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fService.ClearScripts();
+    fService.ScriptRaw(c.Script);
+    auto request = Table().GetNewRequest(fService.ApiUrl(), c.Method);
+    if (c.Method == tHTTPRequestMethod::hrmHead) {
+      EXPECT_EQ(request->RequestDocument(), nullptr);
+      EXPECT_EQ(request->ResponseDocument(), nullptr);
+    } else {
+      request->RequestDocument()->write("raw");
+    }
+    bool done = false;
+    int code = 0;
+    QString text;
+    QString exception;
+    QByteArray body;
+    request->OnResponse = [&](tAsyncHTTPSend* aSender) {
+      done = true;
+      code = aSender->ResponseCode();
+      text = aSender->ResponseText();
+      exception = aSender->ExceptionText();
+      if (aSender->ResponseDocument())
+        body = aSender->ResponseDocument()->data();
+    };
+    ASSERT_TRUE(Table().Start(request));
+    ASSERT_TRUE(WaitFor([&] { return done; }, 60000));
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(body, c.Body);
+    if (c.SocketError)
+      EXPECT_TRUE(exception.startsWith(QStringLiteral("Socket error: "))) << exception.toStdString();
+    else
+      EXPECT_EQ(exception, QString());
+  }
+  // The posts carried the program's user agent and none of the headers libcurl adds of itself.
+  const auto requests = fService.Requests();
+  ASSERT_FALSE(requests.empty());
+  const auto& post = requests.front();
+  EXPECT_FALSE(post.HeaderPresent("Content-Type"));
+  EXPECT_FALSE(post.HeaderPresent("Expect"));
+  bool agent = false;
+  for (const auto& header : post.Headers)
+    if (header.first.compare("User-Agent", Qt::CaseInsensitive) == 0)
+      agent = header.second == gProgramVersion.FullText().toUtf8();
+  EXPECT_TRUE(agent);
+}
+
+// A port nobody listens on, an address off the machine and plain http elsewhere than the
+// loopback all end as transport failures.
+TEST_F(tAsyncHTTPTest, TransportFailures)
+{
+  QString closedPort;
+  {
+    tFakeCloudService gone;
+    closedPort = gone.ApiUrl();
+  }
+  const QString urls[] = {closedPort, QStringLiteral("https://cloud.korvane.example/api/1.2"),
+                          QStringLiteral("http://cloud.korvane.example/api/1.2"),
+                          QStringLiteral("ftp://127.0.0.1/file")};
+  for (const QString& url : urls) {
+    SCOPED_TRACE(url.toStdString());
+    auto request = Table().GetNewRequest(url, tHTTPRequestMethod::hrmPost);
+    bool done = false;
+    request->OnResponse = [&](tAsyncHTTPSend* aSender) {
+      done = true;
+      EXPECT_EQ(aSender->ResponseCode(), -1);
+      EXPECT_EQ(aSender->ResponseText(), QString());
+      EXPECT_EQ(aSender->Response(), nullptr);
+      EXPECT_TRUE(aSender->ExceptionText().startsWith(QStringLiteral("Socket error: ")))
+          << aSender->ExceptionText().toStdString();
+    };
+    ASSERT_TRUE(Table().Start(request));
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+  }
+}
+
+// Message 1285 carries the network-activity flag, and only when it changes.
+TEST_F(tAsyncHTTPTest, NetworkActivityMessages)
+{
+  std::vector<std::pair<int, int>> messages;
+  tOSMessageHandler handler([&](int aMessageID, int aData1, intptr_t) { messages.emplace_back(aMessageID, aData1); });
+  SetAsyncHTTPMessageHandler(&handler);
+  fService.Script(QString(), Held());
+  auto first = NewPost(3);
+  auto second = NewPost(3);
+  ASSERT_TRUE(Table().Start(first));
+  ASSERT_TRUE(Table().Start(second));
+  ASSERT_TRUE(fService.WaitForHeld(2));
+  fService.ReleaseHeld();
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return messages.size() >= 2; }));
+  QCoreApplication::processEvents();
+  SetAsyncHTTPMessageHandler(nullptr);
+  EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{1285, 1}, {1285, 0}}));
+}
+
+// Shutdown while the server still holds an exchange open: the table returns, nothing is delivered.
+TEST_F(tAsyncHTTPTest, ShutdownDuringAnOpenExchange)
+{
+  fService.Script(QString(), Held());
+  bool responded = false;
+  auto request = NewPost(1);
+  request->OnResponse = [&](tAsyncHTTPSend*) { responded = true; };
+  auto pending = std::vector<std::unique_ptr<tAsyncHTTPSend>>();
+  ASSERT_TRUE(Table().Start(request));
+  ASSERT_TRUE(fService.WaitForHeld(1));
+  for (int i = 0; i < 10; ++i) {  // more than the workers take: some stay pending
+    auto more = NewPost(1);
+    more->OnResponse = [&](tAsyncHTTPSend*) { responded = true; };
+    ASSERT_TRUE(Table().Start(more));
+  }
+  gAsyncHTTPManager.reset();
+  EXPECT_EQ(fService.HeldCount() > 0, true);  // still held: the table did not wait for the server
+  fService.ReleaseHeld();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(responded);
+}
+
+// Shutdown while a delivery is queued to the main thread and no event loop runs: the table
+// returns, and the abandoned handler never runs.
+TEST_F(tAsyncHTTPTest, ShutdownWithAQueuedDelivery)
+{
+  bool responded = false;
+  auto request = NewPost(1);
+  request->OnResponse = [&](tAsyncHTTPSend*) { responded = true; };
+  tAsyncHTTPSend* raw = request.get();
+  ASSERT_TRUE(Table().Start(request));
+  // No events are processed here: the worker waits in its synchronised call.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (raw->ExecutionState() != tExecutionState::esProcessing && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(raw->ExecutionState(), tExecutionState::esProcessing);
+  gAsyncHTTPManager.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(responded);
+}
+
+}  // namespace

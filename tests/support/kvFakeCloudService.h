@@ -1,0 +1,123 @@
+#pragma once
+// A fake of the online teacher service on 127.0.0.1: a loopback HTTP server started by the
+// fixture (port 0, so parallel suites never collide) that answers the service's 27 commands from
+// a small in-memory state (accounts and their users with profiles, results as posted, course
+// files, classes, assets, assignments, paged user lists), records every request, and can be
+// scripted per command (status, body, holding the exchange open, dropping the connection).
+//
+//   tFakeCloudService service;            // listening
+//   service.AddUser("acc", "ann", "pw");  // an account with a user
+//   service.InstallAsOnlineAddress();     // the program's online addresses point at it
+//   ...
+//   service.Script("listclasses", {.Status = 500});
+//
+// Answers are built the way the service builds them: a root "response" with status "ok", the
+// server time and the API version, or status "error" with a code, a message and "additional".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class tFakeCloudService
+{
+public:
+  // One request as it arrived; the envelope's attributes and its inner body are split out.
+  struct tRequest
+  {
+    QString HttpMethod;  // "POST", "HEAD"
+    QString Path;
+    QByteArray Raw;  // the whole body
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    QString Command;  // the envelope's method attribute; empty when it is no envelope
+    QString ApiVersion;
+    QString Account;
+    QString Username;
+    QString Password;
+    QString ClientID;  // empty when the attribute is absent
+    bool HasClientID = false;
+    QByteArray Body;  // the part between the envelope's start and end tags
+    bool HeaderPresent(const QByteArray& aName) const;
+  };
+
+  // A scripted answer for the next request(s) of a command.
+  struct tScript
+  {
+    int Status = 200;
+    // The answer body as it is; empty with UseBody false: the normal answer.
+    QByteArray Body;
+    bool UseBody = false;
+    // Holds the exchange open until ReleaseHeld (or the service ends); a tag lets a test
+    // release some held exchanges and not others.
+    bool Hold = false;
+    QString HoldTag;
+    // Streams an answer body of this many bytes (no body kept in memory).
+    qint64 StreamBytes = 0;
+    // Sends the headers of a longer answer and closes the connection.
+    bool Drop = false;
+    // How many requests it answers; -1: every request from now on.
+    int Times = 1;
+  };
+
+  tFakeCloudService();
+  // Releases held exchanges and stops the server.
+  ~tFakeCloudService();
+  tFakeCloudService(const tFakeCloudService&) = delete;
+  tFakeCloudService& operator=(const tFakeCloudService&) = delete;
+
+  int Port() const;
+  // "http://127.0.0.1:<port>/"
+  QString BaseUrl() const;
+  // "http://127.0.0.1:<port>/api/1.2", the address the requests go to.
+  QString ApiUrl() const;
+  // Points the program's online addresses at this service; the destructor takes them back.
+  void InstallAsOnlineAddress();
+
+  // State.
+  void AddAccount(const QString& aAccount, const QString& aTitle = QString());
+  // Adds the account when needed. aTeacher gives the user teacher rights in its profile.
+  void AddUser(const QString& aAccount, const QString& aUsername, const QString& aPassword, bool aTeacher = false);
+  // The stored profile ("user" XML) of a user; empty when there is none.
+  QByteArray UserProfile(const QString& aAccount, const QString& aUsername) const;
+  void SetUserProfile(const QString& aAccount, const QString& aUsername, const QByteArray& aProfile);
+  int ResultCount(const QString& aAccount, const QString& aUsername) const;
+  // A class of the account; its id.
+  int AddClass(const QString& aAccount, const QString& aTitle);
+  int ClassCount(const QString& aAccount) const;
+  // A course file of the account.
+  void AddTutor(const QString& aAccount, uint64_t aId, const QString& aFilename, const QString& aTitle,
+                const QByteArray& aData);
+  int TutorCount(const QString& aAccount) const;
+  // The API version text the answers carry ("1.2"; empty: none).
+  void SetApiVersion(const QString& aVersion);
+  void SetServerTime(int64_t aTime);
+  // Users per "listusers" page.
+  void SetUserPageSize(int aSize);
+
+  // Scripts.
+  void Script(const QString& aCommand, const tScript& aScript);
+  // A scripted answer for HEAD requests and posts that are no envelope (any path).
+  void ScriptRaw(const tScript& aScript);
+  void ClearScripts();
+  // Held exchanges: how many wait now; releases them all.
+  int HeldCount() const;
+  // Releases the held exchanges of one tag; an empty tag releases every held exchange.
+  void ReleaseHeld(const QString& aTag = QString());
+  // Waits (up to aTimeoutMS) until at least aCount exchanges are held.
+  bool WaitForHeld(int aCount, int aTimeoutMS = 5000) const;
+
+  // Records.
+  std::vector<tRequest> Requests() const;
+  int RequestCount() const;
+  int CommandCount(const QString& aCommand) const;
+  QStringList Commands() const;
+  void ClearRequests();
+
+private:
+  struct tImpl;
+  std::unique_ptr<tImpl> fImpl;
+};
