@@ -10,19 +10,14 @@
 #include "theory/uNote_Diatonic.h"
 #include "theory/uTimeSignature.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 // The factor of the zoom on small screens.
 constexpr double cSmallScreenZoom = 0.7;
-
-// The notation view's scale; 1 until the program has set it.
-double StaffScreenScale()
-{
-  const double scale = ScreenScale();
-  return scale > 0 ? scale : 1.0;
-}
 
 // Ticks of a note value; not set counts as a whole note.
 int NoteValueTicks(tNoteValue aValue)
@@ -40,12 +35,26 @@ int NoteValueTicks(tNoteValue aValue)
 }
 }  // namespace
 
+double tInstStaff::StaffScreenScale()
+{
+  const double scale = ScreenScale();
+  return scale > 0 ? scale : 1.0;
+}
+
 tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::instStaff, aParent)
 {
   SetZoom(100);
   fCalcNeeded = tCalcNeeded::cnAll;
   fVisibleRows.Clear();
+  fPlayCursorPosition = GetPlayCursorStartPosition();
+  fSelectedVoiceSelectedItem.SetInvalid();
+  fPlayCursorSelectedNote.SetInvalid();
   fCanVScroll = true;
+  fScrollBar = new QScrollBar(Qt::Vertical, this);
+  fScrollBar->hide();
+  fScrollBar->setSingleStep(10);
+  fScrollBar->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(fScrollBar, &QScrollBar::valueChanged, this, [this](int) { ScrollBarChange(); });
   SetTTFStyle(tTTFStyle::ttClassical);
 }
 
@@ -153,8 +162,7 @@ void tInstStaff::DoRecalculateBasicValues()
 
 void tInstStaff::DoRecalculateSizeChange()
 {
-  // The sheet's layout (first-bar elements, note positions, margins, bars and rows) is built
-  // on top of this stage.
+  PrepareSheet();
 }
 
 void tInstStaff::DoRecalculateNoteChange()
@@ -170,12 +178,24 @@ void tInstStaff::DoRecalculateNoteChange()
                               {i, visible.Count()}));
       return;
     }
+    PrepareNotes(i);
   }
+  if (tVoiceStaff* selected = GetSelectedVoice())
+    CalculateClickRects(selected, {}, 0);
+  CalculateSubBarPositions();
+  CalculateGenericItems();
 }
 
 void tInstStaff::DoRecalculateInputCursor()
 {
-  // The input cursor's rectangle is measured by the painting of the cursor.
+  tVoiceListStaff* voices = GetVoices();
+  tVoiceStaff* selected = GetSelectedVoice();
+  if (voices == nullptr || selected == nullptr || !selected->Visible() || voices->SheetParams().Bars().Count() == 0)
+    return;
+  if (fSelectedVoiceSelectedItemMode)
+    UpdateSelectedVoiceSelectedItem();
+  else if (tVoiceEdit* edit = selected->AsVoiceEdit(); edit != nullptr && edit->GetInputCursorVisible())
+    GetInputCursorRect(edit->GetInputCursor(), true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,6 +291,7 @@ void tInstStaff::CalculateFirstBarElements(int aLeft)
     } else
       sheet.TimeSignatureWidth = 0;
     sheet.FirstBarLeft = int16_t(sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + GetScaled(100));
+    UpdatePageLabel(sheet);
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.CalculateFirstBarElements"), e);
   }
@@ -590,8 +611,3 @@ void tInstStaff::SetTargetCanvas(QPainter* aCanvas)
   }
 }
 
-void tInstStaff::Resized()
-{
-  tInstOffscreenBase::Resized();
-  SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
-}

@@ -229,9 +229,13 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
     try {
       DoRecalculateStep();
       tVoiceStaff* selected = GetSelectedVoice();
-      if (selected && selected->Visible() && !fSelectedVoiceSelectedItemMode && fStaffFrames) {
+      using enum tNoteToolbarState;
+      const bool toolbarAllows = fNoteToolbarState == ntsNormal || fNoteToolbarState == ntsNoNote ||
+                                 fNoteToolbarState == ntsRest || fNoteToolbarState == ntsTie ||
+                                 fNoteToolbarState == ntsEraser;
+      if (selected && selected->Visible() && toolbarAllows && !fSelectedVoiceSelectedItemMode && fStaffFrames) {
         if (auto* edit = dynamic_cast<tVoiceEdit*>(selected); edit && edit->GetInputCursorVisible())
-          fStaffFrames->DrawInputCursor(&c, QRectF(fCachedInputCursorRect));
+          fStaffFrames->DrawInputCursor(&c, ToQRectF(fCachedInputCursorRect));
       }
       if (tNote* drag = HoverTone()) {
         if (!tNote::IsSaneNote(drag))
@@ -270,7 +274,7 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
     DrawPageLabel();
     SetCalcNeeded(tCalcNeeded::cnNone);
     DrawGenericItems();
-    DrawPlayCursor(ToQRectF(PaintPlayCursorRect()), true);
+    DrawPlayCursor(ToQRectF(GetPlayCursorRect()), true);
     DrawBarPlayingLine(fBarPlaying, true);
   } catch (const std::exception& e) {
     ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - section C"), e);
@@ -318,7 +322,7 @@ void tInstStaff::DrawPlayCursor(const QRectF& aRect, bool aVisible)
     const QRectF mark(QPointF(x0 - w - 2 * s / 3, aRect.bottom() - s), QPointF(x0 + w + 2 * s / 3, aRect.bottom()));
     const QRectF line(QPointF(x0 - w, aRect.top()), QPointF(x0 + w, aRect.bottom() - s));
     if (aVisible) {
-      if (PaintPlayCursorSetMode())
+      if (PlayCursorSetMode())
         FillRect(c, line, 0x7F4169E1, 1.0);
       QPainterPath triangle;
       triangle.moveTo(mark.bottomLeft());
@@ -343,57 +347,12 @@ void tInstStaff::DrawPlayCursor(const QRectF& aRect, bool aVisible)
   }
 }
 
-QRect tInstStaff::GetInputCursorRect(const tInputCursor& aCursor, bool aRecalculate)
-{
-  if (!aRecalculate)
-    return fCachedInputCursorRect;
-  tRect result;
-  tVoiceListStaff* voices = GetVoices();
-  tVoiceStaff* selected = GetSelectedVoice();
-  if (voices && selected && aCursor.Index >= 0 && aCursor.Index <= selected->Count()) {
-    const tSheetParams& sheet = voices->SheetParams();
-    tStaffBars& bars = sheet.Bars();
-    if (selected->Count() == 0) {
-      if (bars.Count() <= 0)
-        kvWarnInternal(OSFormat("tInstStaff.GetInputCursorRect: BarCount:%d", {bars.Count()}));
-      else {
-        result = sheet.Staves().GetGrandRowRect(selected->StaffDestStave(), 0);
-        result.Left = bars[0].BarRect().Left + sheet.BarMarginLeft();
-        result.Right = result.Left + fLineHeight + 10;
-      }
-    } else {
-      const bool atEnd = aCursor.Index == selected->Count();
-      const tNote* n = selected->Items(atEnd ? selected->Count() - 1 : aCursor.Index);
-      auto barOf = [&](const tNote* aNote) -> const tRect& {
-        return bars[std::clamp(aNote->BarNum(), 0, std::max(bars.Count() - 1, 0))].BarRect();
-      };
-      result = n->ClickRect();
-      if (atEnd) {
-        result.Left = n->ClickRect().Right + 1;
-        result.Right = barOf(n).Right;
-      } else if (aCursor.IsBefore() && aCursor.Index > 0) {
-        const tNote* p = selected->Items(aCursor.Index - 1);
-        result = p->ClickRect();
-        result.Left = p->ClickRect().Right + 1;
-        result.Right = n->ClickRect().Left - 1;
-        if (result.Left >= result.Right)
-          result.Right = barOf(p).Right;
-      } else if (aCursor.IsBefore()) {
-        result.Left = barOf(n).Left;
-        result.Right = n->ClickRect().Left - 1;
-      }
-    }
-  }
-  fCachedInputCursorRect = QRect(result.Left, result.Top, result.Right - result.Left, result.Bottom - result.Top);
-  return fCachedInputCursorRect;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Page label and add-on items
 
 void tInstStaff::DrawPageLabel()
 {
-  tLabelPage* label = PaintPageLabel();
+  tLabelPage* label = PageLabel();
   if (label == nullptr || label->Caption().isEmpty() || fTargetCanvas == nullptr || !fTTF)
     return;
   label->DoRender(*fTargetCanvas, fLineHeight, fTTFStyle == tTTFStyle::ttJazz);
@@ -541,21 +500,3 @@ void tInstStaff::DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchI
   StrokeLine(*fTargetCanvas, QPointF(first.Left, yEnd), QPointF(x1, yEnd), thickness, color);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Readings of the play cursor and the page label
-
-tRectF tInstStaff::PaintPlayCursorRect() const
-{
-  // The play cursor's geometry is the layout's; until it places the cursor nothing is drawn.
-  return {};
-}
-
-bool tInstStaff::PaintPlayCursorSetMode() const
-{
-  return false;
-}
-
-tLabelPage* tInstStaff::PaintPageLabel() const
-{
-  return nullptr;
-}

@@ -49,7 +49,7 @@ bool tInstStaff::DrawNotesAtTimePositions()
   };
   while (notesLeft()) {
     try {
-      PaintArrangeNotes(position, indexes);
+      ArrangeNotes(position, indexes, count - 1);
       for (int v = 0; v < count; ++v) {
         tVoiceStaff* voice = visible.Items(v);
         int& i = indexes[size_t(v)];
@@ -534,11 +534,6 @@ void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
 
 // ---------------------------------------------------------------------------------------------
 // What the painting asks of the layout
-
-void tInstStaff::PaintArrangeNotes(int32_t /*aPosition*/, const std::vector<int>& /*aIndexes*/)
-{
-  // Heads at one position are moved apart by the layout's ArrangeNotes once it exists.
-}
 
 bool tInstStaff::PaintTonicTones(int /*aRowIndex*/)
 {
