@@ -3,6 +3,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "input/uMngr.h"
+#include "input/uMngrMsg.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoices.h"
@@ -11,6 +12,7 @@
 #include "theory/uTimeSignature.h"
 
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,9 @@ tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::i
   SetZoom(100);
   fCalcNeeded = tCalcNeeded::cnAll;
   fVisibleRows.Clear();
+  fTmpDragAccidental = std::make_unique<tAccidental>(tAccidentalUse::auCursor, 0);
+  fBarPlayingScrollTimer = new QTimer(this);
+  fBarPlayingScrollTimer->setInterval(40);
   fPlayCursorPosition = GetPlayCursorStartPosition();
   fSelectedVoiceSelectedItem.SetInvalid();
   fPlayCursorSelectedNote.SetInvalid();
@@ -60,7 +65,56 @@ tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::i
 
 tInstStaff::~tInstStaff()
 {
+  fBarPlayingScrollTimer->stop();
   ReleaseTTF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Artwork and help
+
+void tInstStaff::SetFrames(tImagesFrame* aValue)
+{
+  tInstOffscreenBase::SetFrames(aValue);
+  fStaffFrames = dynamic_cast<tImagesStaff*>(aValue);
+}
+
+bool tInstStaff::DebugTest() const
+{
+  return fTTF && fTTF->Canvas() != nullptr;
+}
+
+tHelpTopicDataArray tInstStaff::GetHelpTopics()
+{
+  tHelpTopicDataArray topics;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return topics;
+  const double scale = StaffScreenScale();
+  auto add = [&](int aStringId, int aX, int aY) {
+    QPoint point(aX, aY - int(std::nearbyint(fViewportTop)));
+    if (scale != 1)
+      point = QPoint(int(std::nearbyint(point.x() / scale)), int(std::nearbyint(point.y() / scale)));
+    if (!rect().contains(point))
+      return;
+    tHelpTopicData topic;
+    topic.SetData(aStringId, point, tReferencePoint::rpsTopLeft, 0);
+    topics.push_back(topic);
+  };
+  const tSheetParams& sheet = voices->SheetParams();
+  if (const tStave* stave = sheet.Staves().Items(sheet.ShowsTonicOnStave())) {
+    const tRect& r = stave->TonicTonesRect();
+    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  for (const auto& stave : sheet.Staves())
+    if (stave->GetMarkingType(tStaveVoiceType::svtNormal) != tStaveMarkingType::smtNotSet) {
+      const tRect r = stave->GetRowRectMarkingRect(0);
+      add(6740, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      break;
+    }
+  const tPoint cursor = GetPlayCursorPoint();
+  if (cursor.X != 0 || cursor.Y != 0)
+    add(6736, cursor.X, cursor.Y);
+  return topics;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -533,6 +587,33 @@ bool tInstStaff::IsCountInClickRow(int aRowIndex) const
   const tSheetParams& sheet = voices->SheetParams();
   return sheet.GetOption(tSheetParamsOption::soPlayCursorAtCountIn) &&
          sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && aRowIndex == 0;
+}
+
+bool tInstStaff::IsOnTonicTones(const tStave* aStave, int aRowIndex, int aX, int aY) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices != nullptr && IsShowingTonicInRow(aRowIndex) && voices->Key().TonicType() != tTonicType::tncNone && aStave != nullptr &&
+         RectContains(aStave->GetRowRectTonicTonesClickRect(aRowIndex), aX, aY);
+}
+
+bool tInstStaff::IsOnCountInClick(int aStaveIndex, int aRowIndex, int aX, int aY) const
+{
+  return IsCountInClickRow(aRowIndex) && PlayCursorSetMode() &&
+         RectContains(GetCountInClickRect(aStaveIndex, aRowIndex), aX, aY);
+}
+
+bool tInstStaff::IsOnStaveMarking(const tStave* aStave, int aRowIndex, int aX, int aY) const
+{
+  return aStave != nullptr && RectContains(aStave->GetRowRectMarkingClickRect(aRowIndex), aX, aY);
+}
+
+void tInstStaff::PlayTonicTones()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || voices->Key().TonicType() == tTonicType::tncNone)
+    return;
+  const std::unique_ptr<tInstMsgData> data = tInstMsgData::CreatePlayLeadInInfo(true, false, false);
+  PostInstEvent(tInstEvent::iePlayLeadIn, tInstData(data.get()));
 }
 
 tStave* tInstStaff::ToneRangeStave(bool aLowest) const

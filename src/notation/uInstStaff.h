@@ -11,17 +11,38 @@
 //   cnInputCursor  the input cursor's rectangle
 //   cnNone         the layout is current
 // A request never raises the pending level, so cnAll survives any later smaller requests.
+//
+// What the layout leaves for painting (all in offscreen-bitmap pixels, y growing downward):
+// - the sheet (GetVoices()->SheetParams()): ClefLeft, KeySignatureLeft, KeySignWidth,
+//   TonicTonesLeft, TimeSignatureLeft, TimeSignatureWidth, FirstBarLeft; RowHeight and
+//   SystemRowRects (one per row, margins included); ScoreRect (the whole score);
+// - each bar (Bars()[b]): BarRect (absolute; a row's bars share its top and bottom), RowIndex,
+//   StaveLinesTop/StaveLinesBottom and LineType (from the last notes placed in the bar);
+// - each stave: RowRects[row] (the rectangle of its lines in that row: Top is the top line,
+//   Bottom the bottom line + 1), its pixel margins and TonicTonesRect;
+// - each note of a visible voice after the note stage: XPos (absolute head centre), YPos (head
+//   centre), Width (distance to the next note), NoteRect (head plus stem), StemOriginOffset,
+//   IsOnStaveLine, VoiceIndex (index among the visible voices), DrawnAccidental and
+//   AccidentalOffset (columns to the left, -1 without accidental), the label's place;
+//   ClickRect for the selected voice. ArrangeNotes (called by painting per time position) moves
+//   heads that meet; beams, ties across rows and stems to beams are painting's (they read the
+//   note's bar row: Bars()[note->BarNum()].RowIndex).
+// - the cursors: CachedInputCursorRect(), GetPlayCursorRect(), GetCountInClickRect().
 
+#include "controls/uHelpHints.h"
 #include "controls/uVectorSymbols.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstBase.h"
 #include "score/uVoiceLists.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QScrollBar;
+class QTimer;
 class tClap;
 class tKey;
 class tLabelPage;
@@ -56,11 +77,26 @@ enum class tNoteToolbarState : uint8_t { ntsNormal, ntsNoNote, ntsRest, ntsTie, 
 // The tallest offscreen bitmap the staff makes (pixels); a longer score is cut there.
 inline constexpr int cStaffMaxBitmapSize = 32767;
 
-class tInstStaff : public tInstOffscreenBase
+class tInstStaff : public tInstOffscreenBase, public iMultiHelpTopic
 {
 public:
   explicit tInstStaff(QWidget* aParent = nullptr);
   ~tInstStaff() override;
+
+  // ---- artwork and help ----
+  // The base's handling; the frames are kept as staff artwork when they are (else none).
+  void SetFrames(tImagesFrame* aValue) override;
+  // The staff artwork (background, input cursor, accidental pop-up); nullptr without.
+  tImagesStaff* StaffFrames() const { return fStaffFrames.data(); }
+  // Up to three topics in control coordinates: the tonic tones (6738), the first stave marking
+  // (6740) and the play cursor (6736), each only while its point lies inside the control.
+  tHelpTopicDataArray GetHelpTopics() override;
+  // The renderer is bound to a painter.
+  bool DebugTest() const;
+  // The accidental chosen by dragging (cursor use, value 0), owned.
+  tAccidental& TmpDragAccidental() const { return *fTmpDragAccidental; }
+  // The edit manager's cursor accidental; nullptr until an exercise is assigned.
+  tAccidental* CursorAccidental() const { return fCursorAccidental; }
 
   // ---- options ----
   tTTFStyle TTFStyle() const { return fTTFStyle; }
@@ -234,6 +270,15 @@ public:
   bool IsShowingTonicInRow(int aRowIndex) const;
   // The count-in click sits in the first row of a timed score that shows its time signature.
   bool IsCountInClickRow(int aRowIndex) const;
+  // The point (bitmap pixels) lies in the stave's tonic-tones click rectangle of a row that
+  // shows the tonic of a key with a tonic type.
+  bool IsOnTonicTones(const tStave* aStave, int aRowIndex, int aX, int aY) const;
+  // The point lies in the count-in mark of a row that has one, with the play-cursor tool active.
+  bool IsOnCountInClick(int aStaveIndex, int aRowIndex, int aX, int aY) const;
+  // The point lies in the stave's marking click rectangle of the row.
+  bool IsOnStaveMarking(const tStave* aStave, int aRowIndex, int aX, int aY) const;
+  // Asks the manager to play the key's tonic tones (iePlayLeadIn), when the key has a tonic type.
+  void PlayTonicTones();
 
   // ---- tone range offered for input on the selected voice's stave ----
   int GetLowestTone() const override;
@@ -254,6 +299,12 @@ public:
   const tStaffVisibleRows& VisibleRows() const { return fVisibleRows; }
   // 150, 120 on small and 100 on very small screens.
   double GetMinimumHeight() const override;
+  // The next paint fits two rows into the view (DoAutoZoom2rows).
+  void AutoZoom2rows() { fDoAutoZoom = true; }
+  bool AutoZoomPending() const { return fDoAutoZoom; }
+  // One automatic zoom step; true when it set a zoom. The step itself comes with the zoom
+  // buttons: until then it only clears the pending request.
+  bool DoAutoZoom2rows();
 
   // Binds the renderer to the painter about to draw on the bitmap (nullptr: unbound).
   void SetTargetCanvas(QPainter* aCanvas);
@@ -312,7 +363,12 @@ private:
   tVoiceNoteIndex fPlayCursorSelectedNote;
   tNoteToolbarState fNoteToolbarState = tNoteToolbarState::ntsNormal;
   std::unique_ptr<tLabelPage> fPageLabel;
-  QScrollBar* fScrollBar = nullptr;  // child widget
+  QPointer<tImagesStaff> fStaffFrames;
+  std::unique_ptr<tAccidental> fTmpDragAccidental;
+  tAccidental* fCursorAccidental = nullptr;
+  bool fDoAutoZoom = false;
+  QScrollBar* fScrollBar = nullptr;       // child widget
+  QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;
   int fToolbarFloatingPosition = 0;
 

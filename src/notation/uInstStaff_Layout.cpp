@@ -200,12 +200,15 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
           return;
         }
         int& i = index[size_t(v)];
-        while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
+        while (i < voice->Count()) {
+          // A note's sanity is asked before anything is read of it.
           tNote* note = voice->Items(i);
           if (!tNote::IsSaneNote(note)) {
             kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: (1) Note is insane (%d,%d)", {v, i}));
             return;
           }
+          if (voice->GetNoteAbsolutePosition(i) != position)
+            break;
           note->SetXPos(x);
           bar = note->BarNum();
           if (!note->GetOption(tNoteOption::opPickupRest))

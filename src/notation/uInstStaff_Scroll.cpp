@@ -90,6 +90,12 @@ void tInstStaff::CalculateVisibleRows()
   }
 }
 
+bool tInstStaff::DoAutoZoom2rows()
+{
+  fDoAutoZoom = false;
+  return false;
+}
+
 double tInstStaff::GetMinimumHeight() const
 {
   switch (ScreenSizeAdaption()) {
