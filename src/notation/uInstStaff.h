@@ -385,9 +385,6 @@ private:
 public:
   // Runs the paint pass when a recalculation is pending (once more after an automatic zoom).
   void PaintToOffscreenBmp(const QRectF& aClientRect) override;
-  // The base's handling; the staff artwork is kept when the frames are a tImagesStaff.
-  void SetFrames(tImagesFrame* aValue) override;
-  tImagesStaff* StaffFrames() const { return fStaffFrames; }
   // Replaces the renderer, the style staying (tests install a recording renderer).
   void ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF);
   // The paint pass over the whole bitmap (nothing without a score).
@@ -448,7 +445,6 @@ private:
   // The tonic tones and first tone in their parentheses (DrawTonicTones after its checks).
   bool PaintTonicTones(int aRowIndex);
 
-  tImagesStaff* fStaffFrames = nullptr;
   QPointF fCurrentPoint;
   int fPitchCurvePreviousRowIndex = 0;
 };

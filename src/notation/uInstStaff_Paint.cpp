@@ -156,17 +156,13 @@ void tInstStaff::ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF)
 // ---------------------------------------------------------------------------------------------
 // The pass
 
-void tInstStaff::SetFrames(tImagesFrame* aValue)
-{
-  tInstOffscreenBase::SetFrames(aValue);
-  fStaffFrames = dynamic_cast<tImagesStaff*>(aValue);
-}
-
 void tInstStaff::PaintToOffscreenBmp(const QRectF& aClientRect)
 {
   if (fCalcNeeded == tCalcNeeded::cnNone)
     return;
   PaintStaff(aClientRect);
+  if (fDoAutoZoom && DoAutoZoom2rows())
+    PaintStaff(aClientRect);
 }
 
 void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
