@@ -531,12 +531,3 @@ void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
     fTTF->DrawText(x, y, name, cColorBlack, 180);
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// What the painting asks of the layout
-
-bool tInstStaff::PaintTonicTones(int /*aRowIndex*/)
-{
-  // The tonic tones are placed by the layout's SetNotePositionRect once it exists.
-  return false;
-}

@@ -521,3 +521,146 @@ void tInstStaff::DrawSwingMarking()
   FillRect(c, QRectF(QPointF(stemC, y - sc(350)), QPointF(stemE + 1, y - sc(300))), cColorBlack, 1.0);
   fTTF->SetLineheight(fLineHeight);
 }
+
+bool tInstStaff::PaintTonicTones(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  QPainter& c = *fTargetCanvas;
+  tSheetParams& sheet = voices->SheetParams();
+  const tKey& key = voices->Key();
+  const tNoteList& tonics = key.TonicTones();
+
+  tNote* first = nullptr;
+  tVoiceStaff* placing = nullptr;
+  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices)) {
+    tVoiceEdit* editVoice = edit->EditVoice();
+    if (editVoice && editVoice->VisibleFirstTone())
+      first = const_cast<tNote*>(editVoice->FirstTone());
+    placing = editVoice;
+  }
+  if (placing == nullptr)
+    placing = voices->First();
+  std::vector<tNote*> visible;
+  for (int i = 0; i < tonics.Count(); ++i)
+    if (tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
+      visible.push_back(note);
+  if ((visible.empty() && first == nullptr) || placing == nullptr)
+    return false;
+
+  const int lh = fLineHeight;
+  const int w = fTTF->TonicToneWidth();
+  const int shift = int(std::nearbyint(0.7 * w));
+  auto* mngr = dynamic_cast<tMngrBase*>(InstrumentManager());
+  const bool answered = mngr && mngr->IsAnswered();
+  const bool showFirst = first != nullptr && !key.IsPlayingTonicTones() && !answered;
+  const int x = sheet.TonicTonesLeft +
+                int(std::nearbyint(fTTF->TonicTonesOffset(showFirst ? &first->DrawnAccidental() : nullptr)));
+  tRect area{sheet.TonicTonesLeft, 0, x + w + fTTF->ParenthesisWidth(), 0};
+  bool hasExtent = false;
+  auto widen = [&](int aY) {
+    area.Top = hasExtent ? std::min(area.Top, aY) : aY;
+    area.Bottom = hasExtent ? std::max(area.Bottom, aY) : aY;
+    hasExtent = true;
+  };
+
+  // The stave: all tonic tones lie on one; without any, the first tone's.
+  int staveIndex = -1;
+  for (const tNote* note : visible) {
+    if (staveIndex < 0)
+      staveIndex = note->DestStave();
+    else if (note->DestStave() != staveIndex) {
+      kvWarnInternal(QStringLiteral("tInstStaff.DrawTonicTones: Expected all tonic tones to be on same stave"));
+      break;
+    }
+  }
+  if (staveIndex < 0 && first != nullptr)
+    staveIndex = first->DestStave();
+  tStave* stave = sheet.Staves().Items(staveIndex);
+  if (staveIndex < 0 || stave == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.DrawTonicTones: lStaveIndex<0"));
+    return false;
+  }
+  const tRect staveRow = RowRect(*stave, aRowIndex);
+
+  // Placed outside any bar: the position is kept as the key or voice has it.
+  auto place = [&](tNote* aNote, int aX) {
+    const tNotePosition kept = aNote->Position();
+    aNote->SetBarNum(-1);
+    aNote->SetXPos(aX);
+    aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
+    SetNotePositionRect(aNote, placing);
+    aNote->SetPosition(kept);
+  };
+  auto draw = [&](tNote* aNote) {
+    SetFillColor(c, aNote->GetOption(tNoteOption::opSelected) ? cColorSelected : cColorBlack);
+    DrawLedgerLines(*aNote, staveRow);
+    fTTF->DrawFullNote(*aNote, tStemDirection::sdNone, aNote->IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+    SetFillColor(c, cColorBlack);
+    widen(aNote->YPos());
+  };
+  // A tone closer than a line height to an unshifted tone at another height moves right.
+  std::vector<const tNote*> unshifted;
+  bool anyShifted = false;
+  auto avoid = [&](tNote* aNote) {
+    for (const tNote* other : unshifted) {
+      const int dy = std::abs(other->YPos() - aNote->YPos());
+      if (dy != 0 && dy < lh - 1) {
+        aNote->SetOption(tNoteOption::opOffset, true);
+        aNote->OffsetNote(shift);
+        aNote->SetAccidentalOffset(1.2f);
+        anyShifted = true;
+        return;
+      }
+    }
+    unshifted.push_back(aNote);
+  };
+
+  tNote* highlighted = nullptr;
+  if (key.IsPlayingTonicTones() &&
+      (key.TonicType() == tTonicType::tncAscDesc || key.TonicType() == tTonicType::tncScale))
+    for (tNote* note : visible)
+      if (note->GetOption(tNoteOption::opSelected))
+        highlighted = note;
+
+  bool drewTonic = false;
+  tNote* drawLater = nullptr;
+  for (tNote* note : visible) {
+    place(note, x);
+    avoid(note);
+    const bool hidden = showFirst && !note->GetOption(tNoteOption::opSelected) &&
+                        note->NotationMidiTone() == first->NotationMidiTone();
+    if (hidden)
+      continue;
+    if (note == highlighted && note != visible.back()) {
+      drawLater = note;
+      continue;
+    }
+    draw(note);
+    drewTonic = true;
+  }
+  if (drawLater != nullptr) {
+    draw(drawLater);
+    drewTonic = true;
+  }
+  if (showFirst) {
+    place(first, x + int(std::nearbyint((w - fTTF->FirstToneWidth()) / 2.0)));
+    avoid(first);
+    draw(first);
+  }
+  if (anyShifted)
+    area.Right += shift;
+
+  if (drewTonic || showFirst) {
+    const QPen oldPen = c.pen();
+    c.setPen(QPen(QColor::fromRgba(cColorBlack), std::max(2, GetScaled(10)), Qt::SolidLine, Qt::FlatCap));
+    fTTF->DrawParenthesis(area.Left, area.Top, area.Bottom, true);
+    fTTF->DrawParenthesis(area.Right, area.Top, area.Bottom, false);
+    c.setPen(oldPen);
+    sheet.SetOption(tSheetParamsOption::soIsShowingTonic, drewTonic);
+    sheet.SetOption(tSheetParamsOption::soIsShowingFirstTone, showFirst);
+    sheet.SetShowsTonicOnStave(staveIndex);
+    stave->SetTonicTonesRect(area);
+  } else
+    stave->SetTonicTonesRect({});
+  return true;
+}
