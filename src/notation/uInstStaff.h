@@ -43,8 +43,15 @@
 
 class QScrollBar;
 class QTimer;
+class tClap;
+class tKey;
 class tLabelPage;
+class tListOfClaps;
+class tListOfPitch;
+class tPitchItem;
+class tVoiceItemPitchList;
 class tVoiceStaff;
+struct tInputCursor;
 
 enum class tCalcNeeded : uint8_t { cnAll, cnSizeChange, cnNoteChange, cnInputCursor, cnNone };
 
@@ -364,4 +371,80 @@ private:
   QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;
   int fToolbarFloatingPosition = 0;
+
+  // =============================================================================================
+  // Painting (uInstStaff_Paint*.cpp)
+  //
+  // The whole score is drawn into the offscreen bitmap in one pass (PaintStaff) whenever a
+  // recalculation is pending: background, then per row the stave lines, brackets, clefs, stave
+  // markings, key and time signatures and bar numbers; the tonic tones, stave labels and swing
+  // marking; the input cursor; the notes time position by time position (heads moved apart
+  // first), then per voice beams, tuplets, ties, rests and tone steps; bar lines; page label,
+  // add-on items (claps, pitch curve), play cursor and the bar being played. Every section
+  // reports its own exception and the pass goes on; an insane note ends the pass.
+public:
+  // Runs the paint pass when a recalculation is pending (once more after an automatic zoom).
+  void PaintToOffscreenBmp(const QRectF& aClientRect) override;
+  // Replaces the renderer, the style staying (tests install a recording renderer).
+  void ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF);
+  // The paint pass over the whole bitmap (nothing without a score).
+  void PaintStaff(const QRectF& aClientRect);
+  // Brush (aFill) and pen (aStroke) colour: silver for grayed items, else black.
+  void SetDrawColor(bool aGrayed, bool aFill, bool aStroke);
+  // The colour of a note, and of a rest (no drag colour), by its options and relation.
+  static tAlphaColor NoteColor(const tNote& aNote);
+  static tAlphaColor RestColor(const tNote& aNote);
+
+  // ---- per row ----
+  void DrawStaffLines(int aRowIndex);
+  void DrawBrackets(int aRowIndex);
+  void DrawClefs(int aRowIndex);
+  void DrawStaveMarkings(int aRowIndex);
+  void DrawKeySignature(int aRowIndex, const tKey& aKey);
+  void DrawTimeSignatures(int aRowIndex);
+  void CalculateStaveMarkings();
+  // aKind 1: question voices, 2: answer voices.
+  void CalculateStaveMarkingVoices(const tStaffVoiceArray& aVoices, int aKind, bool aAnswered, bool aChords);
+  // True when there was something to show; aRowIndex is the row whose staves the ledger lines use.
+  bool DrawTonicTones(int aRowIndex);
+  void DrawStaveLabels();
+  void DrawSwingMarking();
+  void DrawBarLines();
+  void DrawPageLabel();
+  void DrawGenericItems();
+  // Draws (aVisible) or covers with the background the bar being played.
+  void DrawBarPlayingLine(int aBarNum, bool aVisible);
+  void DrawPlayCursor(const QRectF& aRect, bool aVisible);
+  void DrawClap(const tClap& aClap);
+  // Each clap in order; the first exception is reported and ends the drawing.
+  void DrawClaps(const tListOfClaps& aClaps);
+  void DrawPitchCurve(tVoiceItemPitchList& aItem, const tListOfPitch& aList, bool aIncremental);
+
+  // ---- notes ----
+  // The time-position loop; false when an insane note ended it.
+  bool DrawNotesAtTimePositions();
+  void DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect);
+  void DrawNote(tVoiceStaff& aVoice, tNote& aNote);
+  void DrawNoteLabel(tNote& aNote);
+  void DrawEvaluation(const tNote& aNote);
+  // Per visible voice index.
+  void DrawBeams(int aVisibleVoiceIndex);
+  void DrawTuplets(int aVisibleVoiceIndex);
+  void DrawTupletBracket(tVoiceStaff& aVoice, int aFirst, int aLast);
+  void DrawTies(int aVisibleVoiceIndex);
+  void DrawRests(int aVisibleVoiceIndex);
+  void DrawToneSteps(int aVisibleVoiceIndex);
+
+private:
+  void DrawPitchCurvePoint(tVoiceItemPitchList& aItem, const tPitchItem& aPitch);
+  void DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchItem& aPitch);
+  // Fills a beam rectangle (top and bottom exchanged when reversed).
+  void DrawBeamRect(double aLeft, double aTop, double aRight, double aBottom);
+  // The staff background over aRect; opaque white without staff artwork.
+  void DrawBackground(const QRectF& aRect);
+  // The tonic tones and first tone in their parentheses (DrawTonicTones after its checks).
+  bool PaintTonicTones(int aRowIndex);
+
+  QPointF fCurrentPoint;
+  int fPitchCurvePreviousRowIndex = 0;
 };

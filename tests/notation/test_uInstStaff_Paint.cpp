@@ -1,0 +1,306 @@
+// The staff's painting, checked by pixels of the offscreen bitmap and by the glyph calls a
+// recording renderer sees: stave lines, bar lines, key signatures, note colours, beams, ties,
+// and how the pass survives a failing time position or an insane note.
+#include "../glyphs/kvRecordingTruetype.h"
+
+#include "input/uMngr.h"
+#include "notation/uInstStaff.h"
+#include "score/kvVoiceListBuilders.h"
+#include "score/uSheet.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
+#include "theory/uTimeSignature.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using enum tCalcNeeded;
+using enum tNoteValue;
+using kvScoreTest::Append;
+
+bool IsDark(QRgb aPixel)
+{
+  return qGray(aPixel) < 100 && qAlpha(aPixel) > 200;
+}
+bool IsWhite(QRgb aPixel)
+{
+  return qGray(aPixel) > 240;
+}
+
+class tStaffPaintTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void SetUp() override
+  {
+    SetScreenScale(1.0);
+    fScore.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+    fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, true);
+    fScore.SheetParams().SetShortestNoteValue(nvEighth);
+  }
+  void TearDown() override { SetScreenScale(1.0); }
+
+  tVoiceStaff* AddVoice(int aStave = 0, tClefType aClef = tClefType::ctG)
+  {
+    while (fScore.SheetParams().Staves().Count() <= aStave)
+      fScore.SheetParams().Staves().AddStave(aClef, tStaveGroupType::sgtNotGrouped);
+    return kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, aStave);
+  }
+  void Register()
+  {
+    if (fMngr.GetVoices() == nullptr) {
+      fMngr.SetVoiceList(&fScore);
+      fStaff.SetInstrumentManager(&fMngr);
+    }
+  }
+  // The whole paint pass at the size (the layout included).
+  const QImage& Paint(double aWidth = 600, double aHeight = 240)
+  {
+    Register();
+    fStaff.SetBounds(0, 0, aWidth, aHeight);
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.PaintStaff(QRectF(0, 0, aWidth, aHeight));
+    return fStaff.OffscreenBitmap();
+  }
+  // One drawing routine on a white copy of the bitmap's size, after the pass laid the score out.
+  QImage DrawAlone(const std::function<void()>& aDraw)
+  {
+    QImage image(fStaff.OffscreenBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    fStaff.SetTargetCanvas(&painter);
+    aDraw();
+    fStaff.SetTargetCanvas(nullptr);
+    painter.end();
+    return image;
+  }
+  tRecordingClassic* InstallRecorder()
+  {
+    auto recorder = std::make_unique<tRecordingClassic>();
+    tRecordingClassic* result = recorder.get();
+    fStaff.ReplaceTTF(std::move(recorder));
+    return result;
+  }
+  const tSheetParams& Sheet() const { return fScore.SheetParams(); }
+  int L() const { return fStaff.LineHeight(); }
+
+  tVoiceListStaff fScore{true, 0};
+  tMngrStandalone fMngr;
+  tInstStaff fStaff;
+  tWarnCatcher fWarnings;
+};
+
+// Stave lines: one pixel on the rows top + 0, L, ..., 4 L below line height 20; two pixels
+// (the row above and the row of the line) from 20 on.
+TEST_F(tStaffPaintTest, StaveLinesAreOneOrTwoPixelsThick)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 72, nvWhole);
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    fStaff.SetZoom(zoom);
+    const QImage& image = Paint(800, 400);
+    const tRect row = Sheet().Staves()[0]->RowRects[0];
+    const int x = (row.Left + row.Right) / 2 + 7;
+    const int thick = L() < 20 ? 1 : 2;
+    for (int j = 0; j < 5; ++j) {
+      SCOPED_TRACE(j);
+      const int y = row.Top + j * L();
+      const int firstRow = thick == 1 ? y : y - 1;
+      for (int k = 0; k < thick; ++k)
+        EXPECT_TRUE(IsDark(image.pixel(x, firstRow + k))) << firstRow + k;
+      EXPECT_TRUE(IsWhite(image.pixel(x, firstRow - 1)));
+      EXPECT_TRUE(IsWhite(image.pixel(x, firstRow + thick)));
+    }
+  }
+}
+
+// Bar lines are L div 10 + 1 thick at the bar's right edge; a double bar adds one at x - 2t.
+TEST_F(tStaffPaintTest, BarLinesHaveTheirThicknessAndDoubleBarsTwoLines)
+{
+  tVoiceStaff* voice = AddVoice();
+  for (int i = 0; i < 8; ++i)
+    Append(*voice, 67, nvQuarter);
+  for (int zoom : {100, 200}) {
+    SCOPED_TRACE(zoom);
+    fStaff.SetZoom(zoom);
+    Paint(1000, 400);
+    ASSERT_EQ(Sheet().Bars().Count(), 2);
+    tStaffBar& first = Sheet().Bars()[0];
+    first.LineType = tBarLineType::blDouble;
+    Sheet().Bars()[1].LineType = tBarLineType::blNone;
+    const QImage image = DrawAlone([&] { fStaff.DrawBarLines(); });
+    const int t = L() / 10 + 1;
+    const int x = first.BarRect().Right;
+    // t = 2: the columns x - 1 and x; t = 3 (x + 0.5): x - 1, x and x + 1.
+    const int left = x - 1;
+    const int y = (first.StaveLinesTop + first.StaveLinesBottom) / 2;
+    for (int line : {0, 2 * t}) {
+      SCOPED_TRACE(line);
+      for (int k = 0; k < t; ++k)
+        EXPECT_TRUE(IsDark(image.pixel(left - line + k, y))) << left - line + k;
+      EXPECT_TRUE(IsWhite(image.pixel(left - line - 1, y)));
+      EXPECT_TRUE(IsWhite(image.pixel(left - line + t, y)));
+    }
+    // From the top line down to the bottom line, no further.
+    EXPECT_TRUE(IsDark(image.pixel(x, first.StaveLinesTop + t)));
+    EXPECT_TRUE(IsWhite(image.pixel(x, first.StaveLinesTop - 2)));
+    EXPECT_TRUE(IsWhite(image.pixel(x, first.StaveLinesBottom + 1)));
+  }
+}
+
+// A key signature of -3 on an F clef: flats on the tones 47, 52 and 45, one key-signature width
+// apart from KeySignatureLeft.
+TEST_F(tStaffPaintTest, KeySignatureFlatsOnAnFClef)
+{
+  fScore.Key().SetSignature(-3);
+  fScore.SheetParams().SetOption(tSheetParamsOption::soShowKeySignatures, true);
+  tVoiceStaff* voice = AddVoice(0, tClefType::ctF);
+  Append(*voice, 48, nvWhole);
+  Paint();
+  tRecordingClassic* recorder = InstallRecorder();
+  DrawAlone([&] { fStaff.DrawKeySignature(0, fScore.Key()); });
+  const tStave& stave = *Sheet().Staves()[0];
+  ASSERT_EQ(recorder->Glyphs.size(), 3u);
+  const std::vector<int> tones{47, 52, 45};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(recorder->Glyphs[i].Code, 98);  // flat
+    const QPointF at = recorder->Reference(recorder->Glyphs[i]);
+    EXPECT_NEAR(at.x(), Sheet().KeySignatureLeft + int(i) * Sheet().KeySignWidth, 1e-6);
+    EXPECT_NEAR(at.y(), stave.RowRects[0].Top + stave.CalculateNoteY(tones[i]), 1e-6);
+  }
+}
+
+// Head colours: selected, grayed (and hovered), dragged, preselected, plain; first match wins.
+TEST_F(tStaffPaintTest, NoteHeadsTakeTheColourOfTheirState)
+{
+  tVoiceStaff* voice = AddVoice();
+  tNote* note = Append(*voice, 71, nvQuarter);
+  struct tCase
+  {
+    const char* Name;
+    std::function<void()> Set;
+    QRgb Color;
+  };
+  auto option = [&](tNoteOption aOption) { return [&, aOption] { note->SetOption(aOption, true); }; };
+  const std::vector<tCase> cases = {
+      {"plain", [] {}, 0xFF000000},
+      {"selected", option(tNoteOption::opSelected), 0xFF4169E1},
+      {"grayed", option(tNoteOption::opGrayed), 0xFFC0C0C0},
+      {"hovered", option(tNoteOption::opHovered), 0xFFC0C0C0},
+      {"dragged", option(tNoteOption::opDragNote), 0xFF5D7ABA},
+      {"preselected", [&] { note->SetQuestionRelation(tQuestionRelation::qrPreselected); }, 0xFF800000},
+      {"grayed before dragged",
+       [&] {
+         note->SetOption(tNoteOption::opDragNote, true);
+         note->SetOption(tNoteOption::opGrayed, true);
+       },
+       0xFFC0C0C0},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    note->SetOptions(tNoteOptions{tNoteOption::opVisible});
+    note->SetQuestionRelation(tQuestionRelation::qrSelected);
+    c.Set();
+    const QImage& image = Paint();
+    EXPECT_EQ(image.pixel(note->XPos(), note->YPos()), c.Color);
+    EXPECT_EQ(tInstStaff::NoteColor(*note), c.Color);
+  }
+}
+
+// Beams at L = 10: 5 pixels thick, the second 3 pixels further; the outer edge 30 pixels from
+// the extreme head when it sits on a line, else 35.
+TEST_F(tStaffPaintTest, BeamsHaveTheirThicknessGapAndStemLength)
+{
+  struct tCase
+  {
+    int Tone;
+    tNoteValue Value;
+    int Edge;
+  };
+  const std::vector<tCase> cases = {{67, nvEighth, 30}, {69, nvEighth, 35}, {67, nv16th, 30}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Tone * 10 + int(c.Value));
+    fScore.Clear();
+    tVoiceStaff* voice = AddVoice();
+    voice->SetStemDirectionSetting(tStemDirectionSetting::sdAlwaysUp);
+    for (int i = 0; i < 4; ++i)
+      Append(*voice, c.Tone, c.Value);
+    fScore.SheetParams().SetShortestNoteValue(c.Value);
+    const QImage& image = Paint(800, 300);
+    tNote* a = voice->Items(0);
+    tNote* b = voice->Items(1);
+    ASSERT_TRUE(a->IsBeamed());
+    const int x = (a->StemOrigin().X + b->StemOrigin().X) / 2;
+    const int top = a->YPos() - c.Edge;
+    EXPECT_TRUE(IsWhite(image.pixel(x, top - 1)));
+    for (int k = 0; k < 5; ++k)
+      EXPECT_TRUE(IsDark(image.pixel(x, top + k))) << k;
+    EXPECT_EQ(a->NoteRect().Top, top);  // the beamed stem's note rectangle reaches the beam
+    if (c.Value == nv16th) {
+      for (int k = 5; k < 8; ++k)
+        EXPECT_TRUE(IsWhite(image.pixel(x, top + k))) << k;
+      for (int k = 8; k < 13; ++k)
+        EXPECT_TRUE(IsDark(image.pixel(x, top + k))) << k;
+      EXPECT_TRUE(IsWhite(image.pixel(x, top + 13)));
+    } else
+      EXPECT_TRUE(IsWhite(image.pixel(x, top + 5)));
+  }
+}
+
+// A tie from the last note of a row to the first note of the next is two curves: to the end
+// of the first bar and from the start of the second.
+TEST_F(tStaffPaintTest, ATieAcrossARowEndIsTwoCurves)
+{
+  tVoiceStaff* voice = AddVoice();
+  for (int i = 0; i < 8; ++i)
+    Append(*voice, 67, nvQuarter);
+  tNoteLinkList::CreateNoteLinkPairs(voice->Items(3), voice->Items(4), tNoteLinkType::tstTie,
+                                     tNotationPlacement::npNone);
+  tNoteLinkList::CreateNoteLinkPairs(voice->Items(5), voice->Items(6), tNoteLinkType::tstTie,
+                                     tNotationPlacement::npNone);
+  Paint(300, 400);
+  ASSERT_EQ(Sheet().RowCount(), 2);
+  tRecordingClassic* recorder = InstallRecorder();
+  DrawAlone([&] { fStaff.DrawTies(0); });
+  ASSERT_EQ(recorder->Paths.size(), 3u);
+  const QRectF first = recorder->Paths[0].Path.boundingRect();
+  const QRectF second = recorder->Paths[1].Path.boundingRect();
+  const QRectF within = recorder->Paths[2].Path.boundingRect();
+  const tRect bar0 = Sheet().Bars()[0].BarRect();
+  const tRect bar1 = Sheet().Bars()[1].BarRect();
+  EXPECT_NEAR(first.right(), bar0.Right - L() * 0.4 + 1, 1.0);
+  EXPECT_NEAR(second.left(), bar1.Left + L() * 0.4, 1.0);
+  EXPECT_LT(second.top(), bar1.Bottom);
+  EXPECT_GT(second.top(), bar1.Top);
+  EXPECT_NEAR(within.left(), voice->Items(5)->XPos() + L() * 0.4, 1.0);
+  EXPECT_NEAR(recorder->Paths[0].PenWidth, 2, 1e-9);
+}
+
+// A note that is no longer alive ends the pass with the painter ended; the next pass paints.
+TEST_F(tStaffPaintTest, AFailingPassLeavesTheBitmapFreeForTheNext)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvQuarter);
+  Paint();
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+  EXPECT_EQ(fStaff.TTF()->Canvas(), nullptr);
+  // A painter can be opened on the bitmap again: the pass ended its own.
+  QImage copy = fStaff.OffscreenBitmap();
+  QPainter check(&copy);
+  EXPECT_TRUE(check.isActive());
+}
+
+}  // namespace
