@@ -122,7 +122,10 @@ int tInstStaff::YToNote(int aY)
   const tSheetParams& sheet = voices->SheetParams();
   const int y = std::max(aY, 0);
   int stave = -1;
-  sheet.GetStaveAndRow(-1, y, stave, fRow, false);
+  // Any x: the row's left edge (where the row search looks for x = -1), so that the stave
+  // search finds the stave too.
+  const int x = sheet.SystemRowRects.empty() ? -1 : sheet.SystemRowRects[0].Left;
+  sheet.GetStaveAndRow(x, y, stave, fRow, false);
   bool split = false;
   if (tVoiceStaff* selected = GetSelectedVoice()) {
     stave = selected->StaffDestStave();

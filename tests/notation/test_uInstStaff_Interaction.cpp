@@ -4,6 +4,7 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
+#include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
@@ -33,56 +34,6 @@ using enum tCalcNeeded;
 using enum tNoteValue;
 using enum tInstEvent;
 using kvScoreTest::Append;
-
-// The staff with its bitmap at hand, its posts recorded (and passed on) and its repaints counted.
-class tTestStaff : public tInstStaff
-{
-public:
-  struct tPost
-  {
-    tInstEvent Event;
-    tPlayCursorEventType UpdateType = tPlayCursorEventType::petReset;
-    tNotePosition Position;
-    int32_t Absolute = 0;
-  };
-  void PostInstEvent(tInstEvent aEvent, tInstData aData) override
-  {
-    tPost post{aEvent};
-    if (auto* const* msg = std::get_if<tInstMsgData*>(&aData); msg && *msg && (*msg)->IsPlayCursorInfo()) {
-      post.UpdateType = (*msg)->PlayCursorInfo().UpdateType;
-      post.Position = (*msg)->PlayCursorInfo().NotePosition;
-      post.Absolute = (*msg)->PlayCursorInfo().AbsolutePosition;
-    }
-    fPosts.push_back(post);
-    tInstStaff::PostInstEvent(aEvent, aData);
-  }
-  int PostCount(tInstEvent aEvent) const
-  {
-    int n = 0;
-    for (const tPost& p : fPosts)
-      n += p.Event == aEvent ? 1 : 0;
-    return n;
-  }
-  QImage& Bitmap() { return fOffscreenBitmap; }
-  // A white bitmap with a painter bound to it for aDraw.
-  void DrawOnWhite(const std::function<void()>& aDraw)
-  {
-    fOffscreenBitmap.fill(Qt::white);
-    QPainter canvas(&fOffscreenBitmap);
-    SetTargetCanvas(&canvas);
-    aDraw();
-    SetTargetCanvas(nullptr);
-  }
-  std::vector<tPost> fPosts;
-  std::vector<QRegion> fPainted;
-
-protected:
-  void paintEvent(QPaintEvent* aEvent) override
-  {
-    fPainted.push_back(aEvent->region());
-    tInstStaff::paintEvent(aEvent);
-  }
-};
 
 class tStaffInteractionTest : public ::testing::Test
 {
