@@ -1,8 +1,8 @@
 // The staff instrument on a long score: a seeded 240-bar grand staff with two voices (ties and
 // accidentals), 1200 x 800 at zoom 100, screen scale 1 and 2. Measured: the full recalculation
 // (sheet and note stages), the full paint pass (layout included), a plain repaint (only the input
-// cursor stage pending), and beside them the same heads, stems and stave lines drawn by bare
-// QPainter calls on a bitmap of the same size.
+// cursor stage pending), one mouse move and one step of bar following, and beside them the same
+// heads, stems and stave lines drawn by bare QPainter calls on a bitmap of the same size.
 //
 // Run from a Release tree: build/rel/bench/bench_notation (QT_QPA_PLATFORM=offscreen is set here).
 
@@ -167,10 +167,41 @@ void BM_BareQPainterHeadsAndLines(benchmark::State& aState)
   }
 }
 
+// One mouse move over the score: the tone under the pointer, the note under it and the pointer's
+// shape (alternating between two notes, so that the hover tone changes every time).
+void BM_StaffMouseMove(benchmark::State& aState)
+{
+  tBench bench(double(aState.range(0)));
+  const tNote* a = bench.Score.Items(0)->Items(40);
+  const tNote* b = bench.Score.Items(1)->Items(41);
+  bool first = true;
+  for (auto _ : aState) {
+    const tNote* note = first ? a : b;
+    first = !first;
+    benchmark::DoNotOptimize(bench.Staff->UpdateMouseHover(note->XPos(), note->YPos()));
+  }
+}
+
+// One step of bar following: the old bar's highlight covered, the new one drawn, both repainted.
+void BM_StaffSetBarPlaying(benchmark::State& aState)
+{
+  tBench bench(double(aState.range(0)));
+  bench.Score.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, true);
+  bench.Staff->show();
+  bench.Paint(tCalcNeeded::cnAll);
+  int bar = 0;
+  for (auto _ : aState) {
+    bar = (bar + 1) % 8;
+    bench.Staff->SetBarPlaying(bar);
+  }
+}
+
 BENCHMARK(BM_StaffFullRecalculation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaffFullPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaffRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainterHeadsAndLines)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaffMouseMove)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StaffSetBarPlaying)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -802,8 +802,11 @@ void tInstStaff::MouseDownLeft(int aX, int aY, bool& aGrab, bool& aCursorCompute
         SetSelectedVoice(atStave);
         switched = true;
         UpdateMouseHover(aX, aY);
-        if (PlayCursorEnabledClick() || answered)
+        if (PlayCursorEnabledClick() || answered) {
+          if (atStave->GetSelectedItemEnabled())
+            atStave->SetSelectedItemIndex(0);
           CalculateClickRects(atStave, {}, 0);
+        }
         else
           return end();
       }
