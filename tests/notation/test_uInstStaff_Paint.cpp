@@ -6,6 +6,7 @@
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
+#include "score/uVoiceEditable.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
@@ -426,6 +427,71 @@ TEST_F(tStaffPaintTest, SixteenthStubsPointLeftOrRightWithRSnip)
   EXPECT_TRUE(IsDark(image.pixel(c - stub + 2, second)));
   EXPECT_TRUE(IsWhite(image.pixel(c - stub - 2, second)));
   EXPECT_TRUE(IsWhite(image.pixel(c + 3, second)));
+}
+
+// Tonic tones in parentheses before the time signature; a first tone equal to a tonic tone
+// hides that tonic tone while it is shown.
+TEST(tStaffTonicTonesTest, AFirstToneHidesTheEqualTonicTone)
+{
+  ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)));
+  SetScreenScale(1.0);
+  tVoiceListEdit score(false);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  score.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, true);
+  score.SheetParams().SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* question = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+  for (int tone : {64, 65, 67})
+    Append(*question, tone, nvQuarter);
+  auto* answer = kvScoreTest::AddVoice<tVoiceEdit>(score, tVoiceRole::vrAnswer, 0);
+  score.SetSelectedVoiceIndex(1);
+  answer->SetFirstTone(score.Playtype(), question);
+  // The root after the selection, which sets the root from the (empty) selected voice.
+  score.Key().SetTonicType(tTonicType::tncRootTones);
+  score.Key().SetScaleRootMidiTone(60);
+  tMngrStandalone mngr;
+  tInstStaff staff;
+  mngr.SetVoiceList(&score);
+  staff.SetInstrumentManager(&mngr);
+  auto recorder = std::make_unique<tRecordingClassic>();
+  tRecordingClassic* glyphs = recorder.get();
+  staff.ReplaceTTF(std::move(recorder));
+  const tStave& stave = *score.SheetParams().Staves()[0];
+  const int top = [&] {
+    staff.SetBounds(0, 0, 600, 200);
+    staff.SetCalcNeeded(cnAll);
+    staff.PaintStaff(QRectF());
+    return stave.RowRects[0].Top;
+  }();
+  auto tonicHeads = [&] {
+    std::vector<QPointF> heads;
+    for (const auto& glyph : glyphs->Glyphs) {
+      const QPointF at = glyphs->Reference(glyph);
+      if ((glyph.Code == 207 || glyph.Code == 119 || glyph.Code == 250) && at.x() < score.SheetParams().TimeSignatureLeft)
+        heads.push_back(at);
+    }
+    return heads;
+  };
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    answer->SetShowFirstTone(shown);
+    glyphs->Clear();
+    staff.SetCalcNeeded(cnAll);
+    staff.PaintStaff(QRectF());
+    const std::vector<QPointF> heads = tonicHeads();
+    ASSERT_EQ(heads.size(), 4u);  // C4 E4 G4 C5, the first tone E4 in the place of the tonic E4
+    int atE = 0;
+    for (const QPointF& head : heads)
+      atE += std::abs(head.y() - (top + stave.CalculateNoteY(64))) < 0.5 ? 1 : 0;
+    EXPECT_EQ(atE, 1);
+    EXPECT_EQ(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone), shown);
+    EXPECT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic));
+    EXPECT_EQ(score.SheetParams().ShowsTonicOnStave(), 0);
+    EXPECT_FALSE(stave.TonicTonesRect().IsEmpty());
+    // Two parentheses around them.
+    EXPECT_EQ(glyphs->Paths.size() >= 2, true);
+  }
+  staff.SetInstrumentManager(nullptr);
 }
 
 }  // namespace
