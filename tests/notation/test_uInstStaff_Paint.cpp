@@ -3,6 +3,7 @@
 // and how the pass survives a failing time position or an insane note.
 #include "../glyphs/kvRecordingTruetype.h"
 
+#include "foundation/uDeveloperSettings.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
@@ -492,6 +493,30 @@ TEST(tStaffTonicTonesTest, AFirstToneHidesTheEqualTonicTone)
     EXPECT_EQ(glyphs->Paths.size() >= 2, true);
   }
   staff.SetInstrumentManager(nullptr);
+}
+
+// The developer views: a note's velocity (the accentuation without a primary sound profile)
+// and its timing, "-" while not measured.
+TEST_F(tStaffPaintTest, DeveloperViewsShowVelocityAndTiming)
+{
+  tVoiceStaff* voice = AddVoice();
+  tNote* measured = Append(*voice, 67, nvQuarter);
+  measured->SetAccentuation(90);
+  measured->SetTiming(-12);
+  Append(*voice, 69, nvQuarter)->SetAccentuation(64);
+  tRecordingClassic* recorder = InstallRecorder();
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowNoteVelocity, true);
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowRhythmTiming, true);
+  Paint();
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowNoteVelocity, false);
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowRhythmTiming, false);
+  QStringList texts;
+  for (const auto& text : recorder->Texts)
+    texts << text.Text;
+  EXPECT_EQ(texts, QStringList({QStringLiteral("90"), QStringLiteral("-12"), QStringLiteral("64"), QStringLiteral("-")}));
+  // The velocity L below a note with its stem up, the timing 3 L below.
+  EXPECT_NEAR(recorder->Texts[0].Box.top(), measured->YPos() + L(), 1e-6);
+  EXPECT_NEAR(recorder->Texts[1].Box.top(), measured->YPos() + 3 * L(), 1e-6);
 }
 
 }  // namespace
