@@ -145,12 +145,13 @@ void BM_BareQPainterHeadsAndLines(benchmark::State& aState)
   tBench bench(double(aState.range(0)));
   const int lh = bench.Staff->LineHeight();
   QImage image(bench.Staff->OffscreenBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);  // the first touch of a new bitmap's pages is not what is measured
   const tSheetParams& sheet = bench.Score.SheetParams();
   for (auto _ : aState) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, lh < 20 ? 1 : 2));
+    painter.setPen(QPen(Qt::black, lh < 20 ? 1 : 2, Qt::SolidLine, Qt::FlatCap));
     for (const auto& stave : sheet.Staves())
       for (const tRect& row : stave->RowRects)
         for (int j = 0; j < 5; ++j)

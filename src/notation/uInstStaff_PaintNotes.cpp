@@ -6,10 +6,12 @@
 #include "notation/uInstStaff_Paint_Internal.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "score/uSheet.h"
 #include "score/uVoices.h"
+#include "sound/uProfiles.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace kvStaffPaint;
@@ -138,7 +141,7 @@ void tInstStaff::DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect)
   }
 }
 
-void tInstStaff::DrawNote(tVoiceStaff& /*aVoice*/, tNote& aNote)
+void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
 {
   if (aNote.IsRest() || fTargetCanvas == nullptr || !fTTF)
     return;
@@ -159,6 +162,35 @@ void tInstStaff::DrawNote(tVoiceStaff& /*aVoice*/, tNote& aNote)
   }
   SetFillColor(c, NoteColor(aNote));
   fTTF->DrawFullNote(aNote, aNote.StemDirection(), aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+
+  // Developer views: the velocity a note sounds with, and the measured timing.
+  const int x = aNote.XPos();
+  const int y = aNote.YPos();
+  // A text centred at the top of the box (x - 4 L .. x + 4 L) whose top is aTop.
+  auto centred = [&](double aTop, const QString& aText, tAlphaColor aColor) {
+    fTTF->BeginDrawText(aColor, 220);
+    const double width = QFontMetricsF(c.font(), c.device()).horizontalAdvance(aText);
+    fTTF->EndDrawText();
+    fTTF->DrawText(x - width / 2, aTop, aText, aColor, 220);
+  };
+  if (gDeveloperSettings.GetSettingBool(tDeveloperSettingId::dsShowNoteVelocity)) {
+    const tProfile* primary = gProfiles ? gProfiles->Primary() : nullptr;
+    const int attack =
+        primary ? primary->GetNoteAttack(aNote.Accentuation(), aVoice.MidiAttackOffset()) : aNote.Accentuation();
+    double top = y + lh;
+    if (aNote.StemDirection() == tStemDirection::sdDown)
+      top += 2.5 * lh;
+    if (aNote.Accentuation() != attack) {
+      centred(top, QString::number(aNote.Accentuation()), 0xFF00BAFF);
+      top += 1.2 * lh;
+    }
+    centred(top, QString::number(attack), cColorSelected);
+  }
+  if (gDeveloperSettings.GetSettingBool(tDeveloperSettingId::dsShowRhythmTiming)) {
+    const QString timing = aNote.Timing() == std::numeric_limits<int32_t>::max() ? QStringLiteral("-")
+                                                                                  : QString::number(aNote.Timing());
+    centred(y + 3 * lh, timing, 0xFFFF0000);
+  }
   if (aNote.Marked()) {
     c.save();
     c.setPen(QPen(QColor::fromRgba(cColorGrayed), 1));

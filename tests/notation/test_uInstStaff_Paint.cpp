@@ -3,12 +3,15 @@
 // and how the pass survives a failing time position or an insane note.
 #include "../glyphs/kvRecordingTruetype.h"
 
+#include "foundation/uDeveloperSettings.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
+#include "score/uVoiceEditable.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvRecordingDialogs.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -35,6 +39,24 @@ bool IsWhite(QRgb aPixel)
 {
   return qGray(aPixel) > 240;
 }
+
+// A recording renderer that fails on the head it is told to fail at (its x).
+class tFailingTruetype : public tRecordingClassic
+{
+public:
+  int FailAtX = -1;
+
+protected:
+  void PaintGlyph(int aCode, QPointF aOrigin, double aPercent) override
+  {
+    double x = 0;
+    double y = 0;
+    GetSymbolOffset(aCode, x, y);
+    if (aCode == 207 && std::abs(aOrigin.x() + x - FailAtX) < 0.5)
+      throw std::runtime_error("glyph failed");
+    tRecordingClassic::PaintGlyph(aCode, aOrigin, aPercent);
+  }
+};
 
 class tStaffPaintTest : public ::testing::Test
 {
@@ -301,6 +323,200 @@ TEST_F(tStaffPaintTest, AFailingPassLeavesTheBitmapFreeForTheNext)
   QImage copy = fStaff.OffscreenBitmap();
   QPainter check(&copy);
   EXPECT_TRUE(check.isActive());
+}
+
+// A failure while drawing one time position is reported once; drawing goes on at the next
+// position of every voice and the pass completes.
+TEST_F(tStaffPaintTest, AFailingTimePositionIsReportedOnceAndTheNextOneIsDrawn)
+{
+  tVoiceStaff* upper = AddVoice();
+  tVoiceStaff* lower = AddVoice();
+  for (int tone : {72, 74, 76, 77}) {
+    Append(*upper, tone, nvQuarter);
+    Append(*lower, tone - 12, nvQuarter);
+  }
+  Paint();
+  auto failing = std::make_unique<tFailingTruetype>();
+  tFailingTruetype* renderer = failing.get();
+  renderer->FailAtX = upper->Items(1)->XPos();
+  fStaff.ReplaceTTF(std::move(failing));
+  tRecordingDialogs dialogs;
+  Paint();
+  int reports = 0;
+  for (const auto& call : dialogs.Calls())
+    reports += call.Text.startsWith(QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting notes at timeslot:1680"))
+                   ? 1
+                   : 0;
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(dialogs.Count(), 1);
+  // Heads: both voices at 0, none at 1680 (the failing upper head ended the position, the
+  // lower voice moved past it too), both at 3360 and 5040.
+  std::vector<int> xs;
+  for (const auto& glyph : renderer->Glyphs)
+    if (glyph.Code == 207)
+      xs.push_back(int(std::lround(renderer->Reference(glyph).x())));
+  const int x0 = upper->Items(0)->XPos();
+  const int x2 = upper->Items(2)->XPos();
+  const int x3 = upper->Items(3)->XPos();
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), x0), 2);
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), renderer->FailAtX), 0);
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), x2), 2);
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), x3), 2);
+  EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+}
+
+// Bar numbers: the first bar of every row but the first, plus one, above the first stave.
+TEST_F(tStaffPaintTest, BarNumbersStandAboveEveryRowButTheFirst)
+{
+  tVoiceStaff* voice = AddVoice();
+  for (int i = 0; i < 3; ++i)
+    Append(*voice, 67, nvWhole);
+  fStaff.SetShowBarNumbers(true);
+  tRecordingClassic* recorder = InstallRecorder();
+  Paint(260, 300);
+  ASSERT_EQ(Sheet().RowCount(), 3);
+  QStringList numbers;
+  for (const auto& text : recorder->Texts)
+    numbers << text.Text;
+  EXPECT_EQ(numbers, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
+  const tStave& stave = *Sheet().Staves()[0];
+  EXPECT_NEAR(recorder->Texts[0].Box.top(), stave.RowRects[1].Top - 4 * L(), 1e-6);
+  EXPECT_NEAR(recorder->Texts[0].Box.left(), Sheet().SystemMargins().Left, 1e-6);
+}
+
+// One stave: no system line at the row's left; two: the line joins them.
+TEST_F(tStaffPaintTest, TheSystemLineJoinsTwoStavesOnly)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvWhole);
+  const QImage one = Paint();
+  const tRect first = Sheet().Staves()[0]->RowRects[0];
+  const int between = first.Top + L() / 2;
+  EXPECT_TRUE(IsWhite(one.pixel(first.Left, between)));
+  AddVoice(1);
+  const QImage two = Paint();
+  const tRect upper = Sheet().Staves()[0]->RowRects[0];
+  EXPECT_TRUE(IsDark(two.pixel(upper.Left, upper.Top + L() / 2)));
+  EXPECT_TRUE(IsDark(two.pixel(upper.Left, upper.Bottom + L())));  // between the staves
+}
+
+// Sixteenths: the second beam level of a sixteenth between an eighth and nothing is a stub,
+// 70 % of L long, to the left; with opRSnip (not the last note) to the right.
+TEST_F(tStaffPaintTest, SixteenthStubsPointLeftOrRightWithRSnip)
+{
+  tVoiceStaff* voice = AddVoice();
+  voice->SetStemDirectionSetting(tStemDirectionSetting::sdAlwaysUp);
+  tNote* snip = Append(*voice, 67, nv16th);
+  snip->SetOption(tNoteOption::opRSnip, true);
+  Append(*voice, 67, nvEighth);
+  tNote* last = Append(*voice, 67, nv16th);
+  Append(*voice, 67, nvHalf);
+  Append(*voice, 67, nvQuarter);
+  fScore.SheetParams().SetShortestNoteValue(nv16th);
+  const QImage& image = Paint(800, 300);
+  ASSERT_TRUE(snip->IsBeamed());
+  ASSERT_EQ(snip->BeamRightCount(), 1);
+  // A row inside the second level (8..12 below the beam's top) off the stave lines.
+  const int second = snip->YPos() - 30 + 9;
+  ASSERT_NE((second - Sheet().Staves()[0]->RowRects[0].Top) % L(), 0);
+  const int stub = (70 * L() + 50) / 100;
+  const int a = snip->StemOrigin().X;
+  const int c = last->StemOrigin().X;
+  EXPECT_TRUE(IsDark(image.pixel(a + stub - 2, second)));
+  EXPECT_TRUE(IsWhite(image.pixel(a + stub + 2, second)));
+  EXPECT_TRUE(IsWhite(image.pixel(a - 3, second)));
+  EXPECT_TRUE(IsDark(image.pixel(c - stub + 2, second)));
+  EXPECT_TRUE(IsWhite(image.pixel(c - stub - 2, second)));
+  EXPECT_TRUE(IsWhite(image.pixel(c + 3, second)));
+}
+
+// Tonic tones in parentheses before the time signature; a first tone equal to a tonic tone
+// hides that tonic tone while it is shown.
+TEST(tStaffTonicTonesTest, AFirstToneHidesTheEqualTonicTone)
+{
+  ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)));
+  SetScreenScale(1.0);
+  tVoiceListEdit score(false);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  score.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, true);
+  score.SheetParams().SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* question = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+  for (int tone : {64, 65, 67})
+    Append(*question, tone, nvQuarter);
+  auto* answer = kvScoreTest::AddVoice<tVoiceEdit>(score, tVoiceRole::vrAnswer, 0);
+  score.SetSelectedVoiceIndex(1);
+  answer->SetFirstTone(score.Playtype(), question);
+  // The root after the selection, which sets the root from the (empty) selected voice.
+  score.Key().SetTonicType(tTonicType::tncRootTones);
+  score.Key().SetScaleRootMidiTone(60);
+  tMngrStandalone mngr;
+  tInstStaff staff;
+  mngr.SetVoiceList(&score);
+  staff.SetInstrumentManager(&mngr);
+  auto recorder = std::make_unique<tRecordingClassic>();
+  tRecordingClassic* glyphs = recorder.get();
+  staff.ReplaceTTF(std::move(recorder));
+  const tStave& stave = *score.SheetParams().Staves()[0];
+  const int top = [&] {
+    staff.SetBounds(0, 0, 600, 200);
+    staff.SetCalcNeeded(cnAll);
+    staff.PaintStaff(QRectF());
+    return stave.RowRects[0].Top;
+  }();
+  auto tonicHeads = [&] {
+    std::vector<QPointF> heads;
+    for (const auto& glyph : glyphs->Glyphs) {
+      const QPointF at = glyphs->Reference(glyph);
+      if ((glyph.Code == 207 || glyph.Code == 119 || glyph.Code == 250) && at.x() < score.SheetParams().TimeSignatureLeft)
+        heads.push_back(at);
+    }
+    return heads;
+  };
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    answer->SetShowFirstTone(shown);
+    glyphs->Clear();
+    staff.SetCalcNeeded(cnAll);
+    staff.PaintStaff(QRectF());
+    const std::vector<QPointF> heads = tonicHeads();
+    ASSERT_EQ(heads.size(), 4u);  // C4 E4 G4 C5, the first tone E4 in the place of the tonic E4
+    int atE = 0;
+    for (const QPointF& head : heads)
+      atE += std::abs(head.y() - (top + stave.CalculateNoteY(64))) < 0.5 ? 1 : 0;
+    EXPECT_EQ(atE, 1);
+    EXPECT_EQ(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone), shown);
+    EXPECT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic));
+    EXPECT_EQ(score.SheetParams().ShowsTonicOnStave(), 0);
+    EXPECT_FALSE(stave.TonicTonesRect().IsEmpty());
+    // Two parentheses around them.
+    EXPECT_EQ(glyphs->Paths.size() >= 2, true);
+  }
+  staff.SetInstrumentManager(nullptr);
+}
+
+// The developer views: a note's velocity (the accentuation without a primary sound profile)
+// and its timing, "-" while not measured.
+TEST_F(tStaffPaintTest, DeveloperViewsShowVelocityAndTiming)
+{
+  tVoiceStaff* voice = AddVoice();
+  tNote* measured = Append(*voice, 67, nvQuarter);
+  measured->SetAccentuation(90);
+  measured->SetTiming(-12);
+  Append(*voice, 69, nvQuarter)->SetAccentuation(64);
+  tRecordingClassic* recorder = InstallRecorder();
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowNoteVelocity, true);
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowRhythmTiming, true);
+  Paint();
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowNoteVelocity, false);
+  gDeveloperSettings.SetSettingBool(tDeveloperSettingId::dsShowRhythmTiming, false);
+  QStringList texts;
+  for (const auto& text : recorder->Texts)
+    texts << text.Text;
+  EXPECT_EQ(texts, QStringList({QStringLiteral("90"), QStringLiteral("-12"), QStringLiteral("64"), QStringLiteral("-")}));
+  // The velocity L below a note with its stem up, the timing 3 L below.
+  EXPECT_NEAR(recorder->Texts[0].Box.top(), measured->YPos() + L(), 1e-6);
+  EXPECT_NEAR(recorder->Texts[1].Box.top(), measured->YPos() + 3 * L(), 1e-6);
 }
 
 }  // namespace
