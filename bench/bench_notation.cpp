@@ -181,6 +181,7 @@ void BM_StaffMouseMove(benchmark::State& aState)
     first = !first;
     benchmark::DoNotOptimize(bench.Staff->UpdateMouseHover(note->XPos(), note->YPos()));
   }
+  aState.counters["hover_tone"] = bench.Staff->GetHoverMidiTone();
 }
 
 // One step of bar following: the old bar's highlight covered, the new one drawn, both repainted.
@@ -195,6 +196,7 @@ void BM_StaffSetBarPlaying(benchmark::State& aState)
     bar = (bar + 1) % 8;
     bench.Staff->SetBarPlaying(bar);
   }
+  aState.counters["visible"] = bench.Staff->isVisible() ? 1 : 0;
 }
 
 BENCHMARK(BM_StaffFullRecalculation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
