@@ -562,8 +562,8 @@ public:
   tVoiceNoteIndex DetectSubBarPositionNote(int aX, int aY, bool aMouseDown, bool& aGrabbed);
   bool DoSubBarPositionClick(int aX, int aY, bool aMouseDown, tVoiceNoteIndex& aNote);
   bool UpdateMouseHover(int aX, int aY);
-  bool UpdateMouseCursorMode(tVoiceStaff* aVoice, const tInputCursor& aCursor, tNote* aNote, bool aHit,
-                             bool aOnMarking, bool aOnTonicTones, bool aOnSubBar);
+  bool UpdateMouseCursorMode(tVoiceStaff* aVoice, const tInputCursor& aCursor, tNote* aNote, bool aHit, bool aOnMarking,
+                             bool aOnTonicTones, bool aOnSubBar);
   tMouseCursorMode MouseCursorMode() const { return fMouseCursorMode; }
   void SetMouseCursorMode(tMouseCursorMode aMode);
   bool MouseCursorVisible() const { return fMouseCursorVisible; }

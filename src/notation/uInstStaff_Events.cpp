@@ -22,8 +22,8 @@
 // ---------------------------------------------------------------------------------------------
 // Play cursor
 
-void tInstStaff::UpdatePlayCursorPosition(const tNotePosition& aPosition, tPlayCursorEventType aUpdateType,
-                                          bool aForce, bool aPost)
+void tInstStaff::UpdatePlayCursorPosition(const tNotePosition& aPosition, tPlayCursorEventType aUpdateType, bool aForce,
+                                          bool aPost)
 {
   if (!fPlayCursorEnabled || (!aForce && aPosition.IsEqual(fPlayCursorPosition)))
     return;
@@ -98,8 +98,8 @@ tVoiceNoteIndex tInstStaff::SetSelectedNotePositionClick(int aX, int aY)
   }
   if (PlayCursorEnabledClick() && note.IsValid()) {
     const tNote* target = voices->GetVoiceNoteIndexNote(note);
-    UpdatePlayCursorPosition(target ? target->Position() : tNotePosition::Create(bar, 0), tPlayCursorEventType::petClick,
-                             true, true);
+    UpdatePlayCursorPosition(target ? target->Position() : tNotePosition::Create(bar, 0),
+                             tPlayCursorEventType::petClick, true, true);
     SetPlayCursorSelectedNote(note);
   }
   if (hit)

@@ -354,8 +354,8 @@ tVoiceNoteIndex tInstStaff::DetectMouseNearestNote(int aX, int aY, const std::ve
   return result;
 }
 
-tVoiceNoteIndex tInstStaff::DetectMouseNote(int aX, int aY, tSpecificVoiceProperty aProperty,
-                                            tDetectNoteModes aModes, bool& aHit)
+tVoiceNoteIndex tInstStaff::DetectMouseNote(int aX, int aY, tSpecificVoiceProperty aProperty, tDetectNoteModes aModes,
+                                            bool& aHit)
 {
   aHit = false;
   tVoiceListStaff* voices = GetVoices();
@@ -397,10 +397,9 @@ tVoiceNoteIndex tInstStaff::DetectSubBarPositionNote(int aX, int aY, bool aMouse
   aGrabbed = aMouseDown || (bar == startBar && fIsSubBarMouseDownMode == smdStartBar) ||
              (bar == endBar && fIsSubBarMouseDownMode == smdEndBar);
   bool hit = false;
-  result = DetectMouseNote(aX, aY, tSpecificVoiceProperty::svpSubBarEnabled,
-                           aGrabbed ? tDetectNoteModes{tDetectNoteMode::dnmNearest}
-                                    : tDetectNoteModes{tDetectNoteMode::dnmNotes},
-                           hit);
+  result = DetectMouseNote(
+      aX, aY, tSpecificVoiceProperty::svpSubBarEnabled,
+      aGrabbed ? tDetectNoteModes{tDetectNoteMode::dnmNearest} : tDetectNoteModes{tDetectNoteMode::dnmNotes}, hit);
   if (aMouseDown && result.IsValid())
     fIsSubBarMouseDownMode = bar == startBar ? smdStartBar : smdEndBar;
   return result;
@@ -508,9 +507,9 @@ bool tInstStaff::UpdateMouseCursorMode(tVoiceStaff* aVoice, const tInputCursor& 
     if (fNoteToolbarState == ntsTie)
       return selectedEdit && selectedEdit->IsTieNoteAtCursorAllowed(cursor) ? mcmSelectNote : mcmDefault;
     if (aNote && !aNote->IsRest() && !aNote->IsPercussive() &&
-        (!toolbar->IsNoteValueSelected() || (!toolbar->IsRestSelected() &&
-                                             toolbar->SelectedNoteType() == aNote->NoteType() &&
-                                             toolbar->SelectedNoteValue() == aNote->NoteValue())))
+        (!toolbar->IsNoteValueSelected() ||
+         (!toolbar->IsRestSelected() && toolbar->SelectedNoteType() == aNote->NoteType() &&
+          toolbar->SelectedNoteValue() == aNote->NoteValue())))
       return mcmChangeNote;
     if (fNoteToolbarState != ntsNormal && fNoteToolbarState != ntsRest)
       return mcmDefault;
@@ -756,9 +755,8 @@ void tInstStaff::StaffMouseDown(Qt::MouseButton aButton, Qt::KeyboardModifiers a
       }
     }
     using enum tNoteToolbarState;
-    if (aButton == Qt::LeftButton &&
-        (fNoteToolbarState == ntsNormal || fNoteToolbarState == ntsNoNote || fNoteToolbarState == ntsRest ||
-         fNoteToolbarState == ntsTie)) {
+    if (aButton == Qt::LeftButton && (fNoteToolbarState == ntsNormal || fNoteToolbarState == ntsNoNote ||
+                                      fNoteToolbarState == ntsRest || fNoteToolbarState == ntsTie)) {
       const tVoiceStaff* selected = GetSelectedVoice();
       const auto* edit = dynamic_cast<const tVoiceEdit*>(selected);
       const bool beforeAllowed = edit != nullptr && edit->GetInputCursorIsBeforeAllowed();
@@ -806,8 +804,7 @@ void tInstStaff::MouseDownLeft(int aX, int aY, bool& aGrab, bool& aCursorCompute
           if (atStave->GetSelectedItemEnabled())
             atStave->SetSelectedItemIndex(0);
           CalculateClickRects(atStave, {}, 0);
-        }
-        else
+        } else
           return end();
       }
     }
@@ -875,8 +872,8 @@ void tInstStaff::MouseDownLeft(int aX, int aY, bool& aGrab, bool& aCursorCompute
     if (!(answered && !cursor.IsValid() && bar < 0) && cursor.IsBefore() && selectedEdit != nullptr &&
         (selectedEdit->ModifyOnly() || answered)) {
       const bool atEnd = cursor.Index == target->Count();
-      const bool otherBar = cursor.Index >= 1 && cursor.Index < target->Count() &&
-                            target->Items(cursor.Index)->BarNum() != bar;
+      const bool otherBar =
+          cursor.Index >= 1 && cursor.Index < target->Count() && target->Items(cursor.Index)->BarNum() != bar;
       if (atEnd || otherBar)
         --cursor.Index;
       cursor.SetIsBefore(false);

@@ -64,4 +64,3 @@ protected:
     tInstStaff::paintEvent(aEvent);
   }
 };
-

@@ -172,7 +172,9 @@ TEST_F(tStaffInteractionTest, SubBarBandOverThreeBars)
   const tRect row = Sheet().SystemRowRects[0];
   const int midY = (row.Top + row.Bottom) / 2;
   const int t = L() / 10 + 1;
-  auto midX = [&](int aBar) { return (Sheet().Bars()[aBar].BarRect().Left + Sheet().Bars()[aBar].BarRect().Right) / 2; };
+  auto midX = [&](int aBar) {
+    return (Sheet().Bars()[aBar].BarRect().Left + Sheet().Bars()[aBar].BarRect().Right) / 2;
+  };
   const QColor light = QColor::fromRgba(At(image, midX(0), midY));
   EXPECT_EQ(light.red(), 255);
   EXPECT_NEAR(light.green(), 255 - 0.05 * (255 - 165), 2);
@@ -239,7 +241,8 @@ TEST_F(tStaffInteractionTest, DraggingTheStartMark)
   fStaff.DrawOnWhite([&] { fStaff.DrawSubBars(); });
   const int midY = (Sheet().SystemRowRects[0].Top + Sheet().SystemRowRects[0].Bottom) / 2;
   int n = 0;
-  for (int x = fStaff.SubBarPositionStart().PositionInBar - 10; x <= fStaff.SubBarPositionStart().PositionInBar + 10; ++x)
+  for (int x = fStaff.SubBarPositionStart().PositionInBar - 10; x <= fStaff.SubBarPositionStart().PositionInBar + 10;
+       ++x)
     n += QColor::fromRgba(fStaff.Bitmap().pixel(x, midY)).blue() < 50 ? 1 : 0;
   EXPECT_EQ(n, L() / 10 + 3);
 
@@ -597,7 +600,7 @@ TEST_F(tStaffInteractionTest, ManagerEvents)
   ASSERT_FALSE(fStaff.fPainted.empty());
   EXPECT_NE(fStaff.fPainted.back().boundingRect(), fStaff.rect());
   EXPECT_TRUE(fStaff.fPainted.back().boundingRect().contains(Sheet().Bars()[2].BarRect().Left + 3,
-                                                              Sheet().Bars()[2].BarRect().Bottom - 1));
+                                                             Sheet().Bars()[2].BarRect().Bottom - 1));
   // Claps on a score without claps: nothing repainted.
   fStaff.fPainted.clear();
   fStaff.ProcessManagerEvent(&fMngr, ieClapDown, {});

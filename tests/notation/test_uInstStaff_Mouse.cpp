@@ -95,15 +95,15 @@ TEST_F(tStaffMouseTest, HeightsOnAGrandStaff)
   const int top = Sheet().Staves().Items(0)->RowRects[0].Top;  // the top line: F5
   ASSERT_GT(fStaff.GetHighestTone(), 65);
   ASSERT_LT(fStaff.GetLowestTone(), 57);
-  EXPECT_EQ(fStaff.YToNote(top + 2 * L()), 71);      // the middle line: B4
+  EXPECT_EQ(fStaff.YToNote(top + 2 * L()), 71);  // the middle line: B4
   EXPECT_EQ(fStaff.YToNote(top), std::min(77, fStaff.GetHighestTone()));
-  EXPECT_EQ(fStaff.YToNote(top + 5 * L() + 1), 60);      // just below middle C's line
+  EXPECT_EQ(fStaff.YToNote(top + 5 * L() + 1), 60);            // just below middle C's line
   EXPECT_EQ(fStaff.YToNote(top + 5 * L() + L() / 2 + 1), 60);  // B3 is written as middle C here
-  EXPECT_EQ(fStaff.YToNote(top + 6 * L() + 1), 59);      // the next step: the lower stave's
+  EXPECT_EQ(fStaff.YToNote(top + 6 * L() + 1), 59);            // the next step: the lower stave's
   EXPECT_EQ(fStaff.Row(), 0);
   const int lowerTop = Sheet().Staves().Items(1)->RowRects[0].Top;  // the top line: A3
   EXPECT_EQ(fStaff.YToNote(lowerTop), 57);
-  EXPECT_EQ(fStaff.YToNote(lowerTop + 2 * L()), 50);  // the middle line: D3
+  EXPECT_EQ(fStaff.YToNote(lowerTop + 2 * L()), 50);                                    // the middle line: D3
   EXPECT_EQ(fStaff.YToNote(lowerTop + 4 * L()), std::max(43, fStaff.GetLowestTone()));  // G2
   EXPECT_EQ(fStaff.YToNote(Sheet().Staves().Items(1)->GetRowRectWithMargins(0).Bottom - 1), fStaff.GetLowestTone());
 }
