@@ -460,7 +460,7 @@ bool tInstStaff::UpdateMouseHover(int aX, int aY)
       PostInstEvent(tInstEvent::ieMouseMoveOnNote, note);
     } else if (note == nullptr && fMouseHoverNote != nullptr) {
       fMouseHoverNote = nullptr;
-      PostInstEvent(tInstEvent::ieMouseMoveOnNote, static_cast<tNote*>(nullptr));
+      PostInstEvent(tInstEvent::ieMouseMoveOnNote, {});  // no note
     }
   }
   bool onMarking = false;

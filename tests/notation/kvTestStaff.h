@@ -18,7 +18,7 @@ class tTestStaff : public tInstStaff
 public:
   struct tPost
   {
-    tInstEvent Event;
+    tInstEvent Event = tInstEvent::ieToneEnter;
     tPlayCursorEventType UpdateType = tPlayCursorEventType::petReset;
     tNotePosition Position;
     int32_t Absolute = 0;
@@ -26,7 +26,8 @@ public:
   };
   void PostInstEvent(tInstEvent aEvent, tInstData aData) override
   {
-    tPost post{aEvent};
+    tPost post;
+    post.Event = aEvent;
     if (auto* const* msg = std::get_if<tInstMsgData*>(&aData); msg && *msg && (*msg)->IsPlayCursorInfo()) {
       post.UpdateType = (*msg)->PlayCursorInfo().UpdateType;
       post.Position = (*msg)->PlayCursorInfo().NotePosition;

@@ -449,8 +449,9 @@ TEST_F(tStaffInteractionTest, ScrollTimerStepsUpToItsTarget)
     const int before = fStaff.ScrollBar()->value();
     fStaff.BarPlayingScrollTimerEvent();
     ++ticks;
-    if (fStaff.BarPlayingScrollTimer()->isActive())
+    if (fStaff.BarPlayingScrollTimer()->isActive()) {
       EXPECT_EQ(fStaff.ScrollBar()->value(), before + fStaff.BarPlayingScrollDelta());
+    }
   }
   EXPECT_EQ(fStaff.ScrollBar()->value(), sheet.RowHeight);
   EXPECT_FALSE(fStaff.BarPlayingScrollTimer()->isActive());

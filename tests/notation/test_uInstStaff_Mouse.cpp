@@ -335,8 +335,20 @@ TEST_F(tStaffEditMouseTest, PressMovesTheInputCursor)
   EXPECT_EQ(fAnswer->InputCursor().Index, 2);
   fStaff.StaffMouseUp(Qt::LeftButton, {}, at);
   EXPECT_TRUE(fStaff.MouseCursorVisible());
-  const auto events = beside.Events();
+  auto events = beside.Events();
   EXPECT_NE(std::find(events.begin(), events.end(), ieMouseUp), events.end());
+
+  // Onto a note and off it again: the manager hears of the note, then of none, without a warning.
+  tWarnCatcher warnings;
+  fStaff.StaffMouseMove({}, ToControl(fStaff, note->XPos() + 100, note->YPos()));
+  beside.fReceived.clear();
+  fStaff.StaffMouseMove({}, at);
+  EXPECT_EQ(fStaff.MouseHoverNote(), note);
+  fStaff.StaffMouseMove({}, ToControl(fStaff, fAnswer->Items(3)->ClickRect().Right + 40, note->YPos()));
+  EXPECT_EQ(fStaff.MouseHoverNote(), nullptr);
+  events = beside.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), ieMouseMoveOnNote), 2);
+  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(QStringLiteral("; ")).toStdString();
   beside.SetInstrumentManager(nullptr);
 }
 
