@@ -462,6 +462,16 @@ TEST_F(tStaffInteractionTest, ScrollTimerStepsUpToItsTarget)
   rt->SetRecordedTempo(0);
   fStaff.SetBarPlaying(bar);
   EXPECT_FALSE(fStaff.BarPlayingScrollTimer()->isActive());
+
+  // A bar outside the fully visible bars makes the view jump to its row.
+  rt->SetRecordedTempo(90);
+  fStaff.SetBarPlaying(-1);
+  fStaff.ScrollBar()->setValue(0);
+  const int far = sheet.Bars().GetFirstBarInRow(2);
+  fStaff.SetBarPlaying(far);
+  EXPECT_EQ(fStaff.ScrollBar()->value(), std::min(int(sheet.SystemRowRects[2].Top), fStaff.ScrollBar()->maximum()));
+  fStaff.SetBarPlaying(-1);
+  EXPECT_FALSE(fStaff.BarPlayingScrollTimer()->isActive());
   fStaff.SetInstrumentManager(nullptr);
 }
 
