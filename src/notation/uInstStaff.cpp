@@ -592,8 +592,8 @@ bool tInstStaff::IsCountInClickRow(int aRowIndex) const
 bool tInstStaff::IsOnTonicTones(const tStave* aStave, int aRowIndex, int aX, int aY) const
 {
   tVoiceListStaff* voices = GetVoices();
-  return voices != nullptr && IsShowingTonicInRow(aRowIndex) && voices->Key().TonicType() != tTonicType::tncNone && aStave != nullptr &&
-         RectContains(aStave->GetRowRectTonicTonesClickRect(aRowIndex), aX, aY);
+  return voices != nullptr && IsShowingTonicInRow(aRowIndex) && voices->Key().TonicType() != tTonicType::tncNone &&
+         aStave != nullptr && RectContains(aStave->GetRowRectTonicTonesClickRect(aRowIndex), aX, aY);
 }
 
 bool tInstStaff::IsOnCountInClick(int aStaveIndex, int aRowIndex, int aX, int aY) const
@@ -691,4 +691,3 @@ void tInstStaff::SetTargetCanvas(QPainter* aCanvas)
     fTTF->Update();
   }
 }
-

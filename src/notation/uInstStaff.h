@@ -367,7 +367,7 @@ private:
   std::unique_ptr<tAccidental> fTmpDragAccidental;
   tAccidental* fCursorAccidental = nullptr;
   bool fDoAutoZoom = false;
-  QScrollBar* fScrollBar = nullptr;       // child widget
+  QScrollBar* fScrollBar = nullptr;          // child widget
   QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;
   int fToolbarFloatingPosition = 0;

@@ -267,8 +267,8 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
         if (i <= 0 || (i >= voice->Count() && next >= 1))
           continue;
         if (i > voice->Count()) {
-          kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: lIndex[%d]:%d > lVoice.Count:%d",
-                                  {v, i, voice->Count()}));
+          kvWarnInternal(
+              OSFormat("tInstStaff.CalculateNotePositions: lIndex[%d]:%d > lVoice.Count:%d", {v, i, voice->Count()}));
           continue;
         }
         switch (voice->Items(i - 1)->LastIn()) {
@@ -498,12 +498,11 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
 
   const int width = label->LabelRect().Width();
   const int height = label->LabelRect().Height();
-  label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2
-                                                                                : aNote.XPos());
+  label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2 : aNote.XPos());
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
-  if (below && (aNote.Evaluation() != tNoteEvaluation::neNotEvaluated ||
-                (aVoice.Count() > 1 && aVoice.StaffToneSteps())))
+  if (below &&
+      (aNote.Evaluation() != tNoteEvaluation::neNotEvaluated || (aVoice.Count() > 1 && aVoice.StaffToneSteps())))
     gap += GetScaled(200);
   int reference = aRowRect.Top;
   if (!aNote.IsRest()) {
@@ -631,8 +630,8 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
         left = right;
       else {
         const tNote* previous = aVoice->Items(k - 1);
-        left = previous->BarNum() == note->BarNum() ? CalcNoteWidth(previous->Length(), fixed)
-                                                     : x - bar->BarRect().Left;
+        left =
+            previous->BarNum() == note->BarNum() ? CalcNoteWidth(previous->Length(), fixed) : x - bar->BarRect().Left;
       }
       rect.Left = x - (fixed ? left / 5 : left / 4) - 1;
       rect.Right = x + (fixed ? right / 3 : right / 4) + 1;

@@ -13,6 +13,7 @@
 #include "theory/uTimeSignature.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -103,9 +104,9 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
     int Width;
   };
   const std::vector<tCase> cases = {
-      {quarters, 0, start0, 42},      {quarters, 1, start0 + 42, 42}, {quarters, 3, start0 + 126, 42},
-      {quarters, 4, start1, 84},      {quarters, 5, start1 + 84, 84}, {halves, 0, start0, 84},
-      {halves, 1, start0 + 84, 84},   {halves, 2, start1, 168},
+      {quarters, 0, start0, 42},    {quarters, 1, start0 + 42, 42}, {quarters, 3, start0 + 126, 42},
+      {quarters, 4, start1, 84},    {quarters, 5, start1 + 84, 84}, {halves, 0, start0, 84},
+      {halves, 1, start0 + 84, 84}, {halves, 2, start1, 168},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Index);
@@ -540,6 +541,26 @@ TEST_F(tStaffSheetTest, LongestBitmapIsCut)
   EXPECT_EQ(fStaff.ScrollBar()->maximum(), cStaffMaxBitmapSize - 300);
 }
 
+// A bitmap with an open painter is never replaced: the sheet stage warns and keeps its height.
+TEST_F(tStaffSheetTest, BitmapUnderAnOpenPainterKeepsItsSize)
+{
+  WholeNotes(12);
+  Layout(260, 300);
+  const int height = fStaff.OffscreenBitmap().height();
+  fScore.Clear();
+  WholeNotes(2);
+  tWarnCatcher warnings;
+  {
+    QPainter painter(const_cast<QImage*>(&fStaff.OffscreenBitmap()));
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.DoRecalculateStep();
+    EXPECT_TRUE(warnings.Contains(QStringLiteral("bitmap is being painted")));
+    EXPECT_EQ(fStaff.OffscreenBitmap().height(), height);
+  }
+  Layout(260, 300);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
+}
+
 TEST_F(tStaffSheetTest, OneRowAndOneBarHaveNoFullRowsOrBars)
 {
   WholeNotes(1);
@@ -566,8 +587,9 @@ TEST_F(tStaffSheetTest, SafeSideMarginWidensTheSystemMargins)
 
 TEST_F(tStaffSheetTest, MinimumHeightBySize)
 {
-  const std::vector<std::pair<tScreenSizeAdaption, double>> cases = {
-      {tScreenSizeAdaption::ssaNormal, 150}, {tScreenSizeAdaption::ssaSmall, 120}, {tScreenSizeAdaption::ssaVerySmall, 100}};
+  const std::vector<std::pair<tScreenSizeAdaption, double>> cases = {{tScreenSizeAdaption::ssaNormal, 150},
+                                                                     {tScreenSizeAdaption::ssaSmall, 120},
+                                                                     {tScreenSizeAdaption::ssaVerySmall, 100}};
   for (const auto& [size, height] : cases) {
     fStaff.SetScreenSizeAdaption(size);
     EXPECT_EQ(fStaff.MinimumHeight(), height);
