@@ -25,7 +25,8 @@
 using namespace kvStaffPaint;
 
 namespace {
-// Key-signature tones before the clef shift: sharps F C G D A E, flats B E A D G C.
+// Key-signature tones before the clef shift: sharps F C G D A E, flats B E A D G C (the key keeps
+// its signature in -6..6).
 constexpr std::array<int, 6> cSharpTones{77, 72, 79, 74, 69, 76};
 constexpr std::array<int, 6> cFlatTones{71, 76, 69, 74, 67, 72};
 
@@ -181,7 +182,7 @@ void tInstStaff::DrawKeySignature(int aRowIndex, const tKey& aKey)
   QBrush brush = c.brush();
   brush.setStyle(Qt::SolidPattern);
   c.setBrush(brush);
-  const int count = std::min(std::abs(signature), 6);
+  const int count = std::min(std::abs(signature), int(cSharpTones.size()));
   const int code = signature < 0 ? 1 : -1;
   for (const auto& stave : sheet.Staves()) {
     if (!IsPitchedClef(stave->ClefType()))

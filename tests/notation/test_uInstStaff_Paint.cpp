@@ -14,6 +14,7 @@
 #include "support/kvRecordingDialogs.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
+#include "theory/uNote_RealTime.h"
 #include "theory/uTimeSignature.h"
 
 #include <QImage>
@@ -517,6 +518,91 @@ TEST_F(tStaffPaintTest, DeveloperViewsShowVelocityAndTiming)
   // The velocity L below a note with its stem up, the timing 3 L below.
   EXPECT_NEAR(recorder->Texts[0].Box.top(), measured->YPos() + L(), 1e-6);
   EXPECT_NEAR(recorder->Texts[1].Box.top(), measured->YPos() + 3 * L(), 1e-6);
+}
+
+// The bar being played: filled in the selection blue, and covered with the background again.
+TEST_F(tStaffPaintTest, TheBarPlayingIsDrawnAndErased)
+{
+  fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, true);
+  tVoiceStaff* voice = AddVoice();
+  for (int i = 0; i < 2; ++i)
+    Append(*voice, 67, nvWhole);
+  Paint(800, 300);
+  const tRectF rect = Sheet().GetBarPlayingRect(1, false);
+  ASSERT_FALSE(rect.IsEmpty());
+  const int x = int((rect.Left + rect.Right) / 2);
+  const int y = int((rect.Top + rect.Bottom) / 2);
+  QImage image = DrawAlone([&] { fStaff.DrawBarPlayingLine(1, true); });
+  EXPECT_EQ(image.pixel(x, y), 0xFF4169E1);
+  image = DrawAlone([&] {
+    fStaff.DrawBarPlayingLine(1, true);
+    fStaff.DrawBarPlayingLine(1, false);
+  });
+  EXPECT_EQ(image.pixel(x, y), 0xFFFFFFFF);
+  // Bars outside the score are not drawn while bar lines are shown.
+  image = DrawAlone([&] { fStaff.DrawBarPlayingLine(2, true); });
+  EXPECT_TRUE(IsWhite(image.pixel(x, y)));
+}
+
+// A clap with an end and a wide rectangle gets its length bar at half opacity; a clap without
+// an end only its symbol.
+TEST_F(tStaffPaintTest, ClapsWithAnEndShowTheirLength)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvWhole);
+  Paint();
+  tClap clap(0, 0, 0, 100, tAnswerInputMethod::aipNotSet);
+  clap.SetXpos(100);
+  clap.SetClapRect(QRectF(QPointF(95, 150), QPointF(200, 180)));
+  clap.SetEvaluation(0, tQuestionRelation::qrCorrect, tQuestionRelation::qrWrong);
+  const int barY = 180 - 2;  // inside the bar: bottom - 50 % .. bottom
+  clap.NotationEndNoteIndex = 0;
+  QImage image = DrawAlone([&] { fStaff.DrawClap(clap); });
+  const QRgb bar = image.pixel(160, barY);
+  EXPECT_NEAR(qRed(bar), (0xF5 + 0xFF) / 2, 2);
+  EXPECT_NEAR(qGreen(bar), (0xB2 + 0xFF) / 2, 2);
+  clap.NotationEndNoteIndex = -1;
+  image = DrawAlone([&] { fStaff.DrawClap(clap); });
+  EXPECT_TRUE(IsWhite(image.pixel(160, barY)));
+  EXPECT_FALSE(IsWhite(image.pixel(100, 176)));  // the clap symbol above the rectangle's foot
+  fStaff.SetShowClaps(false);
+  image = DrawAlone([&] { fStaff.DrawClap(clap); });
+  EXPECT_TRUE(IsWhite(image.pixel(100, 176)));
+}
+
+// Evaluation symbols sit 1.2 L below the note or its stave, 0.8 L lower while claps are shown.
+TEST_F(tStaffPaintTest, EvaluationMarksMoveDownWithClaps)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvWhole)->SetEvaluation(tNoteEvaluation::neCorrect);
+  auto inkTop = [&](bool aClaps) {
+    fStaff.SetShowClaps(aClaps);
+    const QImage& image = Paint();
+    const tRect stave = Sheet().Staves()[0]->RowRects[0];
+    for (int y = stave.Bottom + 2; y < image.height(); ++y)
+      for (int x = voice->Items(0)->XPos() - 10; x <= voice->Items(0)->XPos() + 10; ++x)
+        if (!IsWhite(image.pixel(x, y)))
+          return y;
+    return -1;
+  };
+  const int without = inkTop(false);
+  const int with = inkTop(true);
+  ASSERT_GT(without, 0);
+  EXPECT_EQ(with - without, 8);
+}
+
+// The staff's page label shows the score's caption.
+TEST_F(tStaffPaintTest, ThePageLabelShowsTheScoresCaption)
+{
+  fScore.SheetParams().SetPageLabel(QStringLiteral("Etude"));
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvWhole);
+  tRecordingClassic* recorder = InstallRecorder();
+  Paint();
+  ASSERT_NE(fStaff.PageLabel(), nullptr);
+  ASSERT_FALSE(recorder->Texts.empty());
+  EXPECT_EQ(recorder->Texts.back().Text, QStringLiteral("Etude"));
+  EXPECT_NEAR(recorder->Texts.back().Box.left(), fStaff.PageLabel()->TextX(), 1e-6);
 }
 
 }  // namespace
