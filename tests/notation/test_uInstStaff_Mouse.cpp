@@ -352,4 +352,19 @@ TEST_F(tStaffEditMouseTest, PressMovesTheInputCursor)
   beside.SetInstrumentManager(nullptr);
 }
 
+// A changed tone range widens the selected voice's stave to the range (with the tonic tones).
+TEST_F(tStaffEditMouseTest, ToneRangeChangeWidensTheStave)
+{
+  const tStave& stave = *fVoices.SheetParams().Staves().Items(0);
+  const int top = stave.TopMarginScaled();
+  const int bottom = stave.BottomMarginScaled();
+  tPitchRangeFileV6 range;
+  range.Lo = 40;
+  range.Hi = 93;
+  fVoices.SetToneRangeLimits(range);
+  fStaff.ProcessManagerEvent(fMngr.get(), ieToneRangeChanged, {});
+  EXPECT_GT(stave.TopMarginScaled(), top);
+  EXPECT_GT(stave.BottomMarginScaled(), bottom);
+}
+
 }  // namespace
