@@ -180,6 +180,9 @@ public:
   void BeginDrawNote(tAlphaColor) {}
   void EndDrawNote() {}
   void DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aColor);
+  // A stem of the renderer's thickness from the head's stem origin to y = aPixelTo, in the fill
+  // colour (the staff draws the stems of beamed notes to their beam).
+  void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
 
   double GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aNoteHeadStyle, bool aIsRest);
   int TonicToneWidth();
@@ -215,7 +218,6 @@ protected:
 
 private:
   void DrawStem(QPoint aStemOrigin, tNoteValue aNoteValue, bool aStemUp);
-  void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
   // Glyph aCode with the symbol box's top-left at (aLeft, aTop).
   void GlyphInBox(int aCode, double aLeft, double aTop, double aPercent) { PaintGlyph(aCode, {aLeft, aTop}, aPercent); }
   // A glyph placed by its box top (time-signature digits, the jazz chord signs).

@@ -61,6 +61,7 @@ tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::i
   fScrollBar->setFocusPolicy(Qt::NoFocus);
   QObject::connect(fScrollBar, &QScrollBar::valueChanged, this, [this](int) { ScrollBarChange(); });
   SetTTFStyle(tTTFStyle::ttClassical);
+  CreateInteraction();
 }
 
 tInstStaff::~tInstStaff()

@@ -29,10 +29,12 @@
 //   note's bar row: Bars()[note->BarNum()].RowIndex).
 // - the cursors: CachedInputCursorRect(), GetPlayCursorRect(), GetCountInClickRect().
 
+#include "controls/uCtrlSkinBtn.h"
 #include "controls/uHelpHints.h"
 #include "controls/uVectorSymbols.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstBase.h"
+#include "input/uMngrMsg.h"
 #include "score/uVoiceLists.h"
 
 #include <QPointer>
@@ -41,10 +43,20 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QScrollBar;
 class QTimer;
+class tCtrlSkinBtnIcon;
+class tVoiceItemClapList;
+class tClap;
+class tKey;
 class tLabelPage;
+class tListOfClaps;
+class tListOfPitch;
+class tPitchItem;
+class tVoiceItemPitchList;
 class tVoiceStaff;
+struct tInputCursor;
 
 enum class tCalcNeeded : uint8_t { cnAll, cnSizeChange, cnNoteChange, cnInputCursor, cnNone };
 
@@ -66,6 +78,33 @@ using tFitFloatingBarProc = std::function<void(QObject*, int, int)>;
 
 // What the note toolbar's current tool makes of a click on the staff.
 enum class tNoteToolbarState : uint8_t { ntsNormal, ntsNoNote, ntsRest, ntsTie, ntsEraser, ntsPlayCursor };
+
+// Which sub-bar mark a press has grabbed.
+enum class tIsSubBarMouseDownMode : uint8_t { smdOff, smdStartBar, smdEndBar };
+// The sender and the new position of the dragged mark (a note's position).
+using tOnSubBarPositionChangedEvent = std::function<void(QObject*, const tNotePosition&)>;
+// The pointer's shape by what a click would do.
+enum class tMouseCursorMode : uint8_t {
+  mcmNotSet,
+  mcmNone,
+  mcmInitialize,
+  mcmDefault,
+  mcmInputCursor,
+  mcmSelectNote,
+  mcmInsertNote,
+  mcmChangeNote
+};
+// How the mouse looks for a note: notes only, notes and rests, the nearest note.
+enum class tDetectNoteMode : uint8_t { dnmNotes, dnmNotesAndRests, dnmNearest };
+KV_ENUM_LAST(tDetectNoteMode, dnmNearest)
+using tDetectNoteModes = tSet<tDetectNoteMode>;
+// A note of a voice with its distance (pixels) from the pointer; -1, -1, -1 when empty.
+struct tVoiceNoteIndexDist
+{
+  int VoiceIndex = -1;
+  int NoteIndex = -1;
+  double Dist = -1;
+};
 
 // The tallest offscreen bitmap the staff makes (pixels); a longer score is cut there.
 inline constexpr int cStaffMaxBitmapSize = 32767;
@@ -89,7 +128,8 @@ public:
   // The accidental chosen by dragging (cursor use, value 0), owned.
   tAccidental& TmpDragAccidental() const { return *fTmpDragAccidental; }
   // The edit manager's cursor accidental; nullptr until an exercise is assigned.
-  tAccidental* CursorAccidental() const { return fCursorAccidental; }
+  // Unassigned again once that manager is gone.
+  tAccidental* CursorAccidental() const { return fCursorAccidentalOwner ? fCursorAccidental : nullptr; }
 
   // ---- options ----
   tTTFStyle TTFStyle() const { return fTTFStyle; }
@@ -178,8 +218,8 @@ public:
   bool CalculateClickRectsAtPoint(int aX, int aY, const std::vector<int32_t>& aVoiceIndexes, int aMode);
   // The add-on items (claps, pitches) of every visible voice against the sheet.
   void CalculateGenericItems();
-  // The sub-bar range's marks; empty until sub-bar selection is built.
-  void CalculateSubBarPositions() {}
+  // The sub-bar range's marks (uInstStaff_SubBars.cpp).
+  void CalculateSubBarPositions();
 
   // ---- play cursor ----
   bool PlayCursorEnabled() const { return fPlayCursorEnabled; }
@@ -295,8 +335,8 @@ public:
   // The next paint fits two rows into the view (DoAutoZoom2rows).
   void AutoZoom2rows() { fDoAutoZoom = true; }
   bool AutoZoomPending() const { return fDoAutoZoom; }
-  // One automatic zoom step; true when it set a zoom. The step itself comes with the zoom
-  // buttons: until then it only clears the pending request.
+  // One automatic zoom step: two rows into the view's height, room for a second first-bar-wide
+  // bar into its width; true when it set a zoom (uInstStaff_Zoom.cpp).
   bool DoAutoZoom2rows();
 
   // Binds the renderer to the painter about to draw on the bitmap (nullptr: unbound).
@@ -364,4 +404,220 @@ private:
   QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;
   int fToolbarFloatingPosition = 0;
+
+  // =============================================================================================
+  // Painting (uInstStaff_Paint*.cpp)
+  //
+  // The whole score is drawn into the offscreen bitmap in one pass (PaintStaff) whenever a
+  // recalculation is pending: background, then per row the stave lines, brackets, clefs, stave
+  // markings, key and time signatures and bar numbers; the tonic tones, stave labels and swing
+  // marking; the input cursor; the notes time position by time position (heads moved apart
+  // first), then per voice beams, tuplets, ties, rests and tone steps; bar lines; page label,
+  // add-on items (claps, pitch curve), play cursor and the bar being played. Every section
+  // reports its own exception and the pass goes on; an insane note ends the pass.
+public:
+  // Runs the paint pass when a recalculation is pending (once more after an automatic zoom).
+  void PaintToOffscreenBmp(const QRectF& aClientRect) override;
+  // Replaces the renderer, the style staying (tests install a recording renderer).
+  void ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF);
+  // The paint pass over the whole bitmap (nothing without a score).
+  void PaintStaff(const QRectF& aClientRect);
+  // Brush (aFill) and pen (aStroke) colour: silver for grayed items, else black.
+  void SetDrawColor(bool aGrayed, bool aFill, bool aStroke);
+  // The colour of a note, and of a rest (no drag colour), by its options and relation.
+  static tAlphaColor NoteColor(const tNote& aNote);
+  static tAlphaColor RestColor(const tNote& aNote);
+
+  // ---- per row ----
+  void DrawStaffLines(int aRowIndex);
+  void DrawBrackets(int aRowIndex);
+  void DrawClefs(int aRowIndex);
+  void DrawStaveMarkings(int aRowIndex);
+  void DrawKeySignature(int aRowIndex, const tKey& aKey);
+  void DrawTimeSignatures(int aRowIndex);
+  void CalculateStaveMarkings();
+  // aKind 1: question voices, 2: answer voices.
+  void CalculateStaveMarkingVoices(const tStaffVoiceArray& aVoices, int aKind, bool aAnswered, bool aChords);
+  // True when there was something to show; aRowIndex is the row whose staves the ledger lines use.
+  bool DrawTonicTones(int aRowIndex);
+  void DrawStaveLabels();
+  void DrawSwingMarking();
+  void DrawBarLines();
+  void DrawPageLabel();
+  void DrawGenericItems();
+  // Draws (aVisible) or covers with the background the bar being played.
+  void DrawBarPlayingLine(int aBarNum, bool aVisible);
+  void DrawPlayCursor(const QRectF& aRect, bool aVisible);
+  void DrawClap(const tClap& aClap);
+  // Each clap in order; the first exception is reported and ends the drawing.
+  void DrawClaps(const tListOfClaps& aClaps);
+  void DrawPitchCurve(tVoiceItemPitchList& aItem, const tListOfPitch& aList, bool aIncremental);
+
+  // ---- notes ----
+  // The time-position loop; false when an insane note ended it.
+  bool DrawNotesAtTimePositions();
+  void DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect);
+  void DrawNote(tVoiceStaff& aVoice, tNote& aNote);
+  void DrawNoteLabel(tNote& aNote);
+  void DrawEvaluation(const tNote& aNote);
+  // Per visible voice index.
+  void DrawBeams(int aVisibleVoiceIndex);
+  void DrawTuplets(int aVisibleVoiceIndex);
+  void DrawTupletBracket(tVoiceStaff& aVoice, int aFirst, int aLast);
+  void DrawTies(int aVisibleVoiceIndex);
+  void DrawRests(int aVisibleVoiceIndex);
+  void DrawToneSteps(int aVisibleVoiceIndex);
+
+private:
+  void DrawPitchCurvePoint(tVoiceItemPitchList& aItem, const tPitchItem& aPitch);
+  void DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchItem& aPitch);
+  // Fills a beam rectangle (top and bottom exchanged when reversed).
+  void DrawBeamRect(double aLeft, double aTop, double aRight, double aBottom);
+  // The staff background over aRect; opaque white without staff artwork.
+  void DrawBackground(const QRectF& aRect);
+  // The tonic tones and first tone in their parentheses (DrawTonicTones after its checks).
+  bool PaintTonicTones(int aRowIndex);
+
+  QPointF fCurrentPoint;
+  int fPitchCurvePreviousRowIndex = 0;
+
+  // =============================================================================================
+  // Interaction: sub-bar range and claps (uInstStaff_SubBars.cpp), zoom and scrolling
+  // (uInstStaff_Zoom.cpp), play cursor, bar following and the manager's events
+  // (uInstStaff_Events.cpp), hit testing and the mouse (uInstStaff_Mouse.cpp).
+public:
+  // ---- sub-bar range ----
+  // Assigned: sub-bar selection is enabled; told the new position of a dragged mark.
+  tOnSubBarPositionChangedEvent OnSubBarPositionChanged;
+  bool GetSubBarPositionEnabled() const { return bool(OnSubBarPositionChanged); }
+  // The marks: the bar and the x (bitmap pixels) in PositionInBar; invalid when none.
+  const tNotePosition& SubBarPositionStart() const { return fSubBarPositionStart; }
+  const tNotePosition& SubBarPositionEnd() const { return fSubBarPositionEnd; }
+  tIsSubBarMouseDownMode IsSubBarMouseDownMode() const { return fIsSubBarMouseDownMode; }
+  // The orange band over the range's bars (after the notes); nothing for a range in one bar.
+  void DrawSubBars();
+  void DrawSubBar(int aBarNum);
+  // The clap being entered, drawn at once onto the bitmap and its rectangle repainted.
+  void DrawClapNow(tVoiceItemClapList& aClapList);
+  // The last clap once it has its end note; nothing for an empty list or an open clap.
+  void DrawClapRelease(tVoiceItemClapList& aClapList);
+
+  // ---- zoom and scrolling ----
+  // The zoom buttons (plus: tag +10, minus: tag -10) and the label that shows the zoom.
+  tCtrlSkinBtnIcon* ZoomButtonPlus() const { return fZoomButtonPlus; }
+  tCtrlSkinBtnIcon* ZoomButtonMinus() const { return fZoomButtonMinus; }
+  QLabel* ZoomLabel() const { return fZoomLabel; }
+  // The host whose look the zoom buttons share (owned by the staff).
+  tSkinBtnHost* ZoomButtonSkinBtnHost() const { return fZoomButtonSkinBtnHost.get(); }
+  // A zoom button's click: the zoom changes by the button's tag and the label shows it.
+  void ZoomButtonClick(tCtrlSkinBtnIcon* aButton);
+  // Lowers the zoom from 100 in steps of 10 until aBarsPerRow bars fit the control's width.
+  void AutoAdjustZoom(int aBarsPerRow);
+  // The control width (logical units) aBarsPerRow bars of the time signature need in one row.
+  double GetMinimumStaffWidth(int aBarsPerRow);
+  void ScrollToTop();
+  // To the top of the play cursor's row (the top for bar 0, an invalid or disabled cursor).
+  void ScrollToStart();
+  // Panning: a zero position starts a gesture, any other moves the view by its y (logical).
+  // aAutoSwitch: only when panning is allowed.
+  void SetScrollValues(QPointF aPosition, bool aAutoSwitch);
+  // One step of the automatic scroll toward the bar being played.
+  void BarPlayingScrollTimerEvent();
+  QTimer* BarPlayingScrollTimer() const { return fBarPlayingScrollTimer; }
+  int BarPlayingScrollDelta() const { return fBarPlayingScrollDelta; }
+  int BarPlayingScrollTarget() const { return fBarPlayingScrollTarget; }
+
+  // ---- play cursor and the manager's events ----
+  // Stores and (aPost) posts the position when enabled and changed (or aForce); then a full
+  // recalculation.
+  void UpdatePlayCursorPosition(const tNotePosition& aPosition, tPlayCursorEventType aUpdateType, bool aForce,
+                                bool aPost);
+  void ResetPlayCursorSelectedNote() { fPlayCursorSelectedNote.SetInvalid(); }
+  // Clears the selected note and moves the cursor to the start.
+  void ResetPlayCursor();
+  // To the first note of the question voices, or to the start (alternating).
+  void RewindPlayCursor();
+  // The first note of the question voices (in the selected voice's index); invalid without.
+  tVoiceNoteIndex GetFirstVoiceNoteIndex() const;
+  // The note clicked at the bitmap point; with click placement the cursor moves to it. Invalid
+  // unless a note was hit directly.
+  tVoiceNoteIndex SetSelectedNotePositionClick(int aX, int aY);
+  void DoNoteToolbarChanged(tToolbarEventType aEvent, tNote* aNote);
+  int BarPlaying() const { return fBarPlaying; }
+  // Highlights the bar being played and keeps the coming bars in view.
+  void SetBarPlaying(int aBarNum);
+  void ProcessManagerEvent(QObject* aSender, tInstEvent aEvent, tInstData aData) override;
+
+  // ---- hit testing and the mouse (bitmap pixels unless said otherwise) ----
+  // The MIDI tone at a height: -1 for none, -2 on a percussion stave; sets Row().
+  int YToNote(int aY);
+  int Row() const { return fRow; }
+  bool DetectMouseNoteInVoice(int aX, int aY, tVoiceStaff* aVoice, bool aNoRestFallback, tInputCursor& aCursor);
+  tVoiceNoteIndex DetectMouseNoteInVoices(int aX, int aY, const std::vector<int32_t>& aVoiceIndexes,
+                                          bool aNoRestFallback);
+  tVoiceNoteIndexDist DetectMouseNearestNoteInVoice(int aX, int aY, tVoiceStaff* aVoice);
+  tVoiceNoteIndex DetectMouseNearestNote(int aX, int aY, const std::vector<int32_t>& aVoiceIndexes);
+  tVoiceNoteIndex DetectMouseNote(int aX, int aY, tSpecificVoiceProperty aProperty, tDetectNoteModes aModes,
+                                  bool& aHit);
+  tVoiceNoteIndex DetectSubBarPositionNote(int aX, int aY, bool aMouseDown, bool& aGrabbed);
+  bool DoSubBarPositionClick(int aX, int aY, bool aMouseDown, tVoiceNoteIndex& aNote);
+  bool UpdateMouseHover(int aX, int aY);
+  bool UpdateMouseCursorMode(tVoiceStaff* aVoice, const tInputCursor& aCursor, tNote* aNote, bool aHit, bool aOnMarking,
+                             bool aOnTonicTones, bool aOnSubBar);
+  tMouseCursorMode MouseCursorMode() const { return fMouseCursorMode; }
+  void SetMouseCursorMode(tMouseCursorMode aMode);
+  bool MouseCursorVisible() const { return fMouseCursorVisible; }
+  void SetMouseCursorVisible(bool aVisible);
+  // Steps count flats positive; the key's fixed accidental at the tone matters for 0 and 10.
+  int AccidentalToDragStep(int aCode, int aTone) const;
+  int DragStepToAccidental(int aStep, int aTone) const;
+  void UpdateDragAccidental(int aTone, int aX);
+  // The stored value, only for an editable score whose edit voice allows accidentals.
+  bool GetMouseControlsAccidentals() const;
+  int GetHoverMidiTone() const override;
+  bool IsPanningAllowed() const;
+  bool GetIsAnswered() const;
+  tNote* MouseHoverNote() const { return fMouseHoverNote; }
+  // The handlers (control coordinates), public for the screens' and tests' direct calls.
+  void StaffMouseDown(Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint);
+  void StaffMouseMove(Qt::KeyboardModifiers aShift, QPointF aPoint);
+  void StaffMouseUp(Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint);
+  // True when handled (the scroll bar is shown).
+  bool StaffMouseWheel(int aWheelDelta);
+
+protected:
+  void DoMouseDown(Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint) override;
+  void DoMouseUp(Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint) override;
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  void wheelEvent(QWheelEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+  // The zoom buttons, the label and the scroll timer's handler (the constructor).
+  void CreateInteraction();
+  void PlaceZoomButtons();
+  // A bitmap rectangle as the control rectangle to repaint.
+  QRect BitmapToControlRect(const QRectF& aRect) const;
+  // MouseDown's steps after the pointer checks; false ends the handling.
+  void MouseDownLeft(int aX, int aY, bool& aGrab, bool& aCursorComputed, bool& aCursorUnchanged);
+  int ToneAt(int aTop, tClefType aClef, bool aSplit, int aY) const;
+
+  tNotePosition fSubBarPositionStart;
+  tNotePosition fSubBarPositionEnd;
+  tIsSubBarMouseDownMode fIsSubBarMouseDownMode = tIsSubBarMouseDownMode::smdOff;
+  tCtrlSkinBtnIcon* fZoomButtonPlus = nullptr;   // child widget
+  tCtrlSkinBtnIcon* fZoomButtonMinus = nullptr;  // child widget
+  QLabel* fZoomLabel = nullptr;                  // child widget
+  std::unique_ptr<tSkinBtnHost> fZoomButtonSkinBtnHost;
+  QPointF fScrollBeginScrollPos;
+  int fBarPlayingScrollDelta = 0;
+  int fBarPlayingScrollTarget = 0;
+  QPointer<QObject> fCursorAccidentalOwner;  // the edit manager fCursorAccidental belongs to
+  int fMouseClickXpos = 0;
+  tNote* fMouseHoverNote = nullptr;  // not owned
+  tMouseCursorMode fMouseCursorMode = tMouseCursorMode::mcmNotSet;
+  bool fMouseCursorVisible = true;
+  int fRow = -1;
+  bool fMouseDownEnded = false;  // MouseDownLeft ended the press handling
 };

@@ -90,12 +90,6 @@ void tInstStaff::CalculateVisibleRows()
   }
 }
 
-bool tInstStaff::DoAutoZoom2rows()
-{
-  fDoAutoZoom = false;
-  return false;
-}
-
 double tInstStaff::GetMinimumHeight() const
 {
   switch (ScreenSizeAdaption()) {
@@ -118,5 +112,6 @@ void tInstStaff::Resized()
     fPageLabel->SetPageSize(1, int(std::nearbyint(client.Height() * StaffScreenScale())));
     fPageLabel->SetPageSize(0, int(std::nearbyint(client.Width() * StaffScreenScale())));
   }
+  PlaceZoomButtons();
   SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
 }

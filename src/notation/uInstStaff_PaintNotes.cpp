@@ -1,0 +1,565 @@
+// What the staff paints of the notes: the time-position loop (heads, stems, flags, ledger lines,
+// labels, evaluation marks, chord symbols), then per voice the beams with their stems, tuplet
+// brackets, ties, rests and tone-step names.
+
+#include "notation/uInstStaff.h"
+#include "notation/uInstStaff_Paint_Internal.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uDeveloperSettings.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+#include "score/uSheet.h"
+#include "score/uVoices.h"
+#include "sound/uProfiles.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace kvStaffPaint;
+
+namespace {
+bool IsTupletType(tNoteType aType)
+{
+  return aType == tNoteType::ntTriplet || aType == tNoteType::ntQuintuplet || aType == tNoteType::ntSeptuplet;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The time-position loop
+
+bool tInstStaff::DrawNotesAtTimePositions()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr)
+    return true;
+  const tSheetParams& sheet = voices->SheetParams();
+  tVoiceListBase& visible = voices->VisibleItems();
+  const int count = visible.Count();
+  std::vector<int> indexes(size_t(count), 0);
+  int32_t position = 0;
+  auto notesLeft = [&] {
+    for (int v = 0; v < count; ++v)
+      if (indexes[size_t(v)] < visible.Items(v)->Count())
+        return true;
+    return false;
+  };
+  while (notesLeft()) {
+    try {
+      ArrangeNotes(position, indexes, count - 1);
+      for (int v = 0; v < count; ++v) {
+        tVoiceStaff* voice = visible.Items(v);
+        int& i = indexes[size_t(v)];
+        while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
+          tNote* note = voice->Items(i);
+          if (!tNote::IsSaneNote(note)) {
+            kvWarnInternal(OSFormat("tInstStaff.PaintToOffscreenBmp: Note is insane: VisibleVoiceIndex=%d, NoteIndex=%d",
+                                    {v, i}));
+            return false;
+          }
+          if (!voice->HideNotes()) {
+            const tRect stave = sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.PaintToOffscreenBmp"));
+            DrawLedgerLines(*note, stave);
+            DrawNote(*voice, *note);
+          }
+          DrawNoteLabel(*note);
+          DrawEvaluation(*note);
+          if (voice->IsLeadSheetChordVoice() && !note->IsTiedBackward() && fTTF) {
+            const int bar = note->BarNum();
+            const int row = bar >= 0 && bar < sheet.Bars().Count() ? sheet.Bars()[bar].RowIndex : 0;
+            if (row >= 0 && row < int(sheet.SystemRowRects.size())) {
+              int top = sheet.SystemRowRects[size_t(row)].Top;
+              if (voices->EvaluatedVoiceIsChords())
+                top += int(std::nearbyint(0.33 * sheet.GetRowRectMarkingChordsShowRect(0, 0).Height()));
+              tAlphaColor color = cColorBlack;
+              if (note->GetOption(tNoteOption::opSelected))
+                color = cColorSelected;
+              else if (note->IsGrayed())
+                color = cColorGrayed;
+              fTTF->DrawChordSymbol(*note, top, color);
+            }
+          }
+          ++i;
+        }
+      }
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtException,
+                      QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting notes at timeslot:") +
+                          QString::number(position),
+                      e);
+    }
+    // Past the position in every voice, also after a failure there; then the earliest next start.
+    int32_t next = -1;
+    for (int v = 0; v < count; ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      int& i = indexes[size_t(v)];
+      while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position)
+        ++i;
+      if (i < voice->Count()) {
+        const int32_t start = voice->GetNoteAbsolutePosition(i);
+        if (next == -1 || start < next)
+          next = start;
+      }
+    }
+    if (next == -1)
+      break;
+    position = next;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One note
+
+void tInstStaff::DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect)
+{
+  if (aNote.IsRest() || fTargetCanvas == nullptr)
+    return;
+  const int lh = fLineHeight;
+  const int y = aNote.YPos();
+  if (aStaveRect.Top - lh < y && y < aStaveRect.Bottom + lh - 1)
+    return;
+  const int t = GetThinLineWidth();
+  const double shift = t == 1 ? 0.5 : 0;
+  const double left = aNote.XPos() - lh;
+  double right = aNote.XPos() + lh;
+  if (aNote.NoteValue() == tNoteValue::nvWhole && fTTFStyle == tTTFStyle::ttClassical)
+    right += lh / 2;
+  auto line = [&](int aY) { StrokeLine(*fTargetCanvas, {left, aY + shift}, {right, aY + shift}, t, cColorBlack); };
+  if (y >= aStaveRect.Bottom + lh - 1) {
+    for (int ly = aStaveRect.Bottom + lh - 1; ly <= y; ly += lh)
+      line(ly);
+  } else {
+    for (int ly = aStaveRect.Top - lh; ly >= y; ly -= lh)
+      line(ly);
+  }
+}
+
+void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
+{
+  if (aNote.IsRest() || fTargetCanvas == nullptr || !fTTF)
+    return;
+  QPainter& c = *fTargetCanvas;
+  const tAlphaColor previous = FillColor(c);
+  const int lh = fLineHeight;
+  if (aNote.GetOption(tNoteOption::opDragNote)) {
+    // The dragged tone's name, above a note with its stem down, else below it.
+    const QString name = GetToneName(aNote.Tone(), &aNote.AbsoluteAccidental());
+    fTTF->BeginDrawText(cColorDragged, 180);
+    const QFontMetricsF metrics(c.font(), c.device());
+    const double width = metrics.horizontalAdvance(name);
+    const double height = metrics.height();
+    fTTF->EndDrawText();
+    const double top = aNote.StemDirection() == tStemDirection::sdDown ? aNote.YPos() - lh - height
+                                                                        : aNote.YPos() + lh;
+    fTTF->DrawText(aNote.XPos() - width / 2, top, name, cColorDragged, 180);
+  }
+  SetFillColor(c, NoteColor(aNote));
+  fTTF->DrawFullNote(aNote, aNote.StemDirection(), aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+
+  // Developer views: the velocity a note sounds with, and the measured timing.
+  const int x = aNote.XPos();
+  const int y = aNote.YPos();
+  // A text centred at the top of the box (x - 4 L .. x + 4 L) whose top is aTop.
+  auto centred = [&](double aTop, const QString& aText, tAlphaColor aColor) {
+    fTTF->BeginDrawText(aColor, 220);
+    const double width = QFontMetricsF(c.font(), c.device()).horizontalAdvance(aText);
+    fTTF->EndDrawText();
+    fTTF->DrawText(x - width / 2, aTop, aText, aColor, 220);
+  };
+  if (gDeveloperSettings.GetSettingBool(tDeveloperSettingId::dsShowNoteVelocity)) {
+    const tProfile* primary = gProfiles ? gProfiles->Primary() : nullptr;
+    const int attack =
+        primary ? primary->GetNoteAttack(aNote.Accentuation(), aVoice.MidiAttackOffset()) : aNote.Accentuation();
+    double top = y + lh;
+    if (aNote.StemDirection() == tStemDirection::sdDown)
+      top += 2.5 * lh;
+    if (aNote.Accentuation() != attack) {
+      centred(top, QString::number(aNote.Accentuation()), 0xFF00BAFF);
+      top += 1.2 * lh;
+    }
+    centred(top, QString::number(attack), cColorSelected);
+  }
+  if (gDeveloperSettings.GetSettingBool(tDeveloperSettingId::dsShowRhythmTiming)) {
+    const QString timing = aNote.Timing() == std::numeric_limits<int32_t>::max() ? QStringLiteral("-")
+                                                                                  : QString::number(aNote.Timing());
+    centred(y + 3 * lh, timing, 0xFFFF0000);
+  }
+  if (aNote.Marked()) {
+    c.save();
+    c.setPen(QPen(QColor::fromRgba(cColorGrayed), 1));
+    c.setBrush(QColor::fromRgba(cColorSelected));
+    c.drawEllipse(QRectF(QPointF(aNote.XPos() - GetScaled(40), aNote.YPos() + GetScaled(90)),
+                         QPointF(aNote.XPos() + GetScaled(40), aNote.YPos() + GetScaled(170))));
+    c.restore();
+  }
+  SetFillColor(c, previous);
+}
+
+void tInstStaff::DrawNoteLabel(tNote& aNote)
+{
+  tLabelNote* label = aNote.NoteLabel();
+  if (label == nullptr || !fTTF || fTargetCanvas == nullptr)
+    return;
+  QPainter& c = *fTargetCanvas;
+  const bool classical = fTTFStyle != tTTFStyle::ttJazz;
+  fTTF->BeginDrawText(label->TextColor(), 180);
+  QFont font = c.font();
+  font.setBold(classical);
+  c.setFont(font);
+  label->DoRender(c, fLineHeight, !classical);
+  if (label->Framed())
+    label->DrawFrame(c);
+  fTTF->EndDrawText();
+  fTTF->DrawText(label->TextX(), label->TextY(), label->Caption(), label->TextColor(), 180);
+}
+
+void tInstStaff::DrawEvaluation(const tNote& aNote)
+{
+  const tVectorSymbolID symbol = EvaluationSymbol(aNote.Evaluation());
+  if (symbol == tVectorSymbolID::vsNone || fTargetCanvas == nullptr)
+    return;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  const tRect stave = voices->SheetParams().GetStaveRectOfNote(&aNote, QStringLiteral("tInstStaff.DrawEvaluation"));
+  double y = std::max(aNote.NoteRect().Bottom, stave.Bottom) + GetScaledF(1.2);
+  if (fShowClaps)
+    y += GetScaledF(0.8);
+  fVectorSymbols->DrawSymbol(*fTargetCanvas, aNote.XPos(), y, symbol);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beams
+
+void tInstStaff::DrawBeamRect(double aLeft, double aTop, double aRight, double aBottom)
+{
+  if (aBottom <= aTop)
+    kvWarnInternal(OSFormat("tInstStaff.DrawBeams: DrawBeamRect Bottom:%6.2f <= Top:%6.2f", {aBottom, aTop}));
+  if (aTop > aBottom) {
+    std::swap(aTop, aBottom);
+    aTop += 1;
+    aBottom += 1;
+  }
+  FillRect(*fTargetCanvas, QRectF(QPointF(aLeft, aTop), QPointF(aRight, aBottom)), FillColor(*fTargetCanvas), 1.0);
+}
+
+void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  QPainter& c = *fTargetCanvas;
+  SetFillColor(c, cColorBlack);
+  SetStrokeColor(c, cColorBlack);
+  const tStave* stave = voice->System() ? voice->System()->Items(voice->StaffDestStave()) : nullptr;
+  if (stave == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.DrawBeams: lVoice.Stave not assigned"));
+    return;
+  }
+  const bool percussionLine = stave->ClefType() == tClefType::ctPercussionLine;
+  const int lh = fLineHeight;
+  int first = -1;
+  tNote* extreme = nullptr;
+  for (int i = 0; i < voice->Count(); ++i) {
+    tNote* note = voice->Items(i);
+    if (note->IsRest())
+      continue;
+    if (note->BeamLeftCount() == 0) {
+      extreme = nullptr;
+      first = note->BeamRightCount() > 0 ? i : -1;
+    }
+    if (!note->IsBeamed() || first < 0)
+      continue;
+    const bool up = note->StemDirection() != tStemDirection::sdDown;
+    if (extreme == nullptr || (up && note->YPos() < extreme->YPos()) || (!up && note->YPos() > extreme->YPos()))
+      extreme = note;
+    if (note->BeamRightCount() != 0)
+      continue;
+
+    // The group from first to i is complete.
+    double a = std::trunc(0.5 * lh);
+    double b = std::trunc((2.0 * lh - 3 * a) / 2) + 1;
+    const double stem = std::trunc((extreme->IsOnStaveLine() && !percussionLine) ? 3.0 * lh : 3.5 * lh);
+    double top = 0;
+    double bottom = 0;
+    if (up) {
+      top = extreme->YPos() - stem;
+      bottom = top + a;
+    } else {
+      bottom = extreme->YPos() + stem;
+      top = bottom - a;
+      a = -a;
+      b = -b;
+    }
+    tNote* firstNote = voice->Items(first);
+    bool anyGrayed = false;
+    for (int k = first; k <= i; ++k)
+      anyGrayed = anyGrayed || voice->Items(k)->IsGrayed();
+    SetDrawColor(anyGrayed, true, true);
+    DrawBeamRect(firstNote->StemOrigin().X, top, note->StemOrigin().X, bottom);
+
+    bool allGrayed = true;
+    const tNote* previous = nullptr;
+    for (int k = first; k <= i; ++k) {
+      tNote* n = voice->Items(k);
+      if (n->IsRest()) {
+        const int dy = extreme->YPos() - n->YPos();
+        n->SetYPos(extreme->YPos());
+        n->NoteRectOffset(0, dy);
+        continue;
+      }
+      allGrayed = allGrayed && n->IsGrayed();
+      const tAlphaColor own = n->IsGrayed() ? cColorGrayed : cColorBlack;
+      SetFillColor(c, own);
+      const tPoint origin = n->StemOrigin();
+      tRect rect = n->NoteRect();
+      int to = 0;
+      if (!up) {
+        rect.Bottom = int(std::nearbyint(bottom));
+        to = rect.Bottom;
+      } else {
+        rect.Top = int(std::nearbyint(top));
+        to = rect.Top;
+      }
+      n->SetNoteRect(rect);
+      fTTF->DrawStemTo(QPoint(origin.X, origin.Y), to);
+
+      // The second and third beam levels of sixteenths and thirty-seconds.
+      const bool isLast = k == i;
+      auto level = [&](int aLevel, double aTop, double aBottom) {
+        if (n->BeamLeftCount() >= aLevel && previous != nullptr) {
+          SetFillColor(c, allGrayed ? cColorGrayed : cColorBlack);
+          DrawBeamRect(previous->StemOrigin().X, aTop, origin.X, aBottom);
+        } else if (n->BeamLeftCount() < aLevel && n->BeamRightCount() < aLevel) {
+          SetFillColor(c, own);
+          const int stub = GetScaled(70);
+          if (n->GetOption(tNoteOption::opRSnip) && !isLast)
+            DrawBeamRect(origin.X, aTop, origin.X + stub, aBottom);
+          else
+            DrawBeamRect(origin.X - stub, aTop, origin.X, aBottom);
+        }
+      };
+      const tNoteValue value = n->NoteValue();
+      if (value == tNoteValue::nv16th || value == tNoteValue::nv32nd)
+        level(2, top + (a + b), bottom + (a + b));
+      if (value == tNoteValue::nv32nd)
+        level(3, top + 2 * (a + b), bottom + 2 * (a + b));
+      previous = n;
+    }
+    SetFillColor(c, cColorBlack);
+    SetStrokeColor(c, cColorBlack);
+    first = -1;
+    extreme = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tuplets
+
+void tInstStaff::DrawTuplets(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr)
+    return;
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  SetFillColor(*fTargetCanvas, cColorBlack);
+  SetStrokeColor(*fTargetCanvas, cColorBlack);
+  const int count = voice->Count();
+  int i = 0;
+  while (i < count) {
+    const tNote* start = voice->Items(i);
+    if (!IsTupletType(start->NoteType())) {
+      ++i;
+      continue;
+    }
+    const int length = start->GetTupletLength();
+    if (start->PosInTuplet() != 1) {
+      kvWarnInternal(OSFormat("tInstStaff.DrawTuplets: error expected start of tuplet not found: Start:%d "
+                              "(PosInTuplet:%d) TupletLength:%d voice Count:%d",
+                              {i, start->PosInTuplet(), length, count}));
+      ++i;
+      continue;
+    }
+    int j = i;
+    bool found = false;
+    while (j < count) {
+      const tNote* n = voice->Items(j);
+      if (n->PosInTuplet() < length) {
+        ++j;
+        continue;
+      }
+      // At the last position; a chord's further notes share it.
+      if (j + 1 < count && voice->Items(j + 1)->PosInTuplet() == length) {
+        ++j;
+        continue;
+      }
+      found = true;
+      break;
+    }
+    if (!found) {
+      kvWarnInternal(OSFormat("tInstStaff.DrawTuplets: error expected end of tuplet not found: Start:%d "
+                              "(PosInTuplet:%d) TupletLength:%d voice Count:%d",
+                              {i, start->PosInTuplet(), length, count}));
+      break;
+    }
+    DrawTupletBracket(*voice, i, j);
+    i = j + 1;
+  }
+}
+
+void tInstStaff::DrawTupletBracket(tVoiceStaff& aVoice, int aFirst, int aLast)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tNote* first = aVoice.Items(aFirst);
+  const tNote* last = aVoice.Items(aLast);
+  SetDrawColor(aVoice.IsTupletGrayed(aFirst), true, true);
+  tRect limit = sheet.GetStaveRectOfNote(last, QStringLiteral("tInstStaff.DrawTupletBracket"));
+  if (last->BarNum() >= 0 && last->BarNum() < sheet.Bars().Count()) {
+    const tRect& bar = sheet.Bars()[last->BarNum()].BarRect();
+    limit = {std::max(limit.Left, bar.Left), std::max(limit.Top, bar.Top), std::min(limit.Right, bar.Right),
+             std::min(limit.Bottom, bar.Bottom)};
+  }
+  double left = first->NoteRect().Left;
+  double right = last->NoteRect().Right;
+  double top = 0;
+  double bottom = 0;
+  const int t = GetThinLineWidth();
+  const tAlphaColor color = FillColor(*fTargetCanvas);
+  auto line = [&](double aX0, double aY0, double aX1, double aY1) {
+    StrokeLine(*fTargetCanvas, {aX0, aY0}, {aX1, aY1}, t, color);
+  };
+  const int number = first->GetTupletLength();
+  if (first->StemDirection() == tStemDirection::sdDown) {
+    top = std::max(first->NoteRect().Bottom, last->NoteRect().Top);
+    bottom = top + GetScaled(30);
+    top += GetScaled(50);
+    bottom += GetScaled(50);
+    const double minTop = limit.Bottom + GetScaled(20);
+    if (top < minTop) {
+      bottom += minTop - top;
+      top = minTop;
+    }
+    fTTF->DrawTupletNumber(int((left + right) / 2), int(bottom + GetScaled(180)), number);
+    line(left, top, left, bottom);
+    line(left, bottom, right, bottom);
+    line(right, bottom, right, top - 1);
+  } else {
+    top = first->NoteRect().Top;
+    for (int k = aFirst; k <= aLast; ++k)
+      top = std::min<double>(top, aVoice.Items(k)->NoteRect().Top);
+    bottom = top + GetScaled(30);
+    left += GetScaled(30);
+    right += GetScaled(30);
+    top -= GetScaled(70);
+    bottom -= GetScaled(70);
+    const double maxBottom = limit.Top - GetScaled(30);
+    if (bottom > maxBottom) {
+      top -= bottom - maxBottom;
+      bottom = maxBottom;
+    }
+    fTTF->DrawTupletNumber(int((left + right) / 2), int(top - GetScaled(20)), number);
+    line(left, bottom, left, top);
+    line(left, top, right, top);
+    line(right, top, right, bottom + 1);
+  }
+  SetDrawColor(false, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ties, rests, tone steps
+
+void tInstStaff::DrawTies(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  QPainter& c = *fTargetCanvas;
+  const QPen oldPen = c.pen();
+  QPen pen(QColor::fromRgba(cColorBlack), std::max(2, GetScaled(10)), Qt::SolidLine, Qt::FlatCap);
+  c.setPen(pen);
+  SetFillColor(c, cColorBlack);
+  const int bars = sheet.Bars().Count();
+  for (int i = 1; i < voice->Count(); ++i) {
+    tNote* note = voice->Items(i);
+    if (!voice->GetNoteIsTied(note))
+      continue;
+    const tNote* previous = note->NoteLinkList().TiedPrevNote();
+    if (previous == nullptr)
+      continue;
+    tStemDirection direction = note->TieDirection();
+    if (note->IsBeamed() && previous->IsBeamed())
+      direction = previous->TieDirection();
+    SetDrawColor(note->IsGrayed() || previous->IsGrayed(), false, true);
+    int left = previous->XPos();
+    const int pb = previous->BarNum();
+    const int nb = note->BarNum();
+    if (pb >= 0 && nb >= 0 && pb < bars && nb < bars && sheet.Bars()[pb].RowIndex != sheet.Bars()[nb].RowIndex) {
+      fTTF->DrawTieCurve(previous->XPos(), sheet.Bars()[pb].BarRect().Right, previous->YPos(), previous->TieDirection());
+      left = sheet.Bars()[nb].BarRect().Left;
+    }
+    fTTF->DrawTieCurve(left, note->XPos(), note->YPos(), direction);
+  }
+  c.setPen(oldPen);
+}
+
+void tInstStaff::DrawRests(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  QPainter& c = *fTargetCanvas;
+  const tAlphaColor previous = FillColor(c);
+  const tStave* stave = voice->System() ? voice->System()->Items(voice->StaffDestStave()) : nullptr;
+  const bool percussionLine = stave && stave->ClefType() == tClefType::ctPercussionLine;
+  for (tNote* note : *voice) {
+    if (!note->IsRest() || note->GetOption(tNoteOption::opSkipRest))
+      continue;
+    SetFillColor(c, RestColor(*note));
+    double y = note->YPos() + GetScaled(50);
+    if (note->NoteValue() == tNoteValue::nvWhole && percussionLine)
+      y += fLineHeight;
+    fTTF->DrawFullRest(note->XPos(), y, note->NoteValue(), note->NoteType() == tNoteType::ntDotted);
+    DrawEvaluation(*note);
+  }
+  SetFillColor(c, previous);
+}
+
+void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  if (!voice->StaffToneSteps() || voice->Count() < 2)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  QPainter& c = *fTargetCanvas;
+  for (int i = 0; i + 1 < voice->Count(); ++i) {
+    const tNote* a = voice->Items(i);
+    const tNote* b = voice->Items(i + 1);
+    if (a->Tone() <= 0 || b->Tone() <= 0 || std::abs(b->Tone() - a->Tone()) > 4)
+      continue;
+    const QString name = gProgStr.ScaleStepNames(std::abs(b->Tone() - a->Tone()));
+    fTTF->BeginDrawText(cColorBlack, 180);
+    const double width = QFontMetricsF(c.font(), c.device()).horizontalAdvance(name);
+    fTTF->EndDrawText();
+    const tRect stave = sheet.GetStaveRectOfNote(a, QStringLiteral("tInstStaff.DrawToneSteps"));
+    const double y = std::max(a->YPos() + fLineHeight, stave.Bottom) + fLineHeight / 2;
+    const double x = a->XPos() + (b->XPos() - a->XPos() - width) / 2;
+    fTTF->DrawText(x, y, name, cColorBlack, 180);
+  }
+}

@@ -1,0 +1,667 @@
+// What the staff paints per row and per stave: stave lines, brackets and braces, clefs, key and
+// time signatures, stave markings, tonic tones, stave labels, the swing marking and bar lines.
+
+#include "notation/uInstStaff.h"
+#include "notation/uInstStaff_Paint_Internal.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "input/uMngr.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoices.h"
+#include "score/uVoices_Derived.h"
+#include "theory/uKey.h"
+#include "theory/uTimeSignature.h"
+
+#include <QPainter>
+#include <QFontMetricsF>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace kvStaffPaint;
+
+namespace {
+// Key-signature tones before the clef shift: sharps F C G D A E, flats B E A D G C (the key keeps
+// its signature in -6..6).
+constexpr std::array<int, 6> cSharpTones{77, 72, 79, 74, 69, 76};
+constexpr std::array<int, 6> cFlatTones{71, 76, 69, 74, 67, 72};
+
+int ClefShift(tClefType aClef)
+{
+  switch (aClef) {
+    case tClefType::ctF: return -24;
+    case tClefType::ctC:
+    case tClefType::ctG_8vb: return -12;
+    default: return 0;
+  }
+}
+
+tRect RectUnion(const tRect& aA, const tRect& aB)
+{
+  return {std::min(aA.Left, aB.Left), std::min(aA.Top, aB.Top), std::max(aA.Right, aB.Right),
+          std::max(aA.Bottom, aB.Bottom)};
+}
+
+// The stave's row rectangle, or empty for a row it has none of.
+tRect RowRect(const tStave& aStave, int aRowIndex)
+{
+  if (aRowIndex < 0 || aRowIndex >= int(aStave.RowRects.size()))
+    return {};
+  return aStave.RowRects[size_t(aRowIndex)];
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lines, brackets, clefs, signatures
+
+void tInstStaff::DrawStaffLines(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tSystem& staves = sheet.Staves();
+  const int t = GetThinLineWidth();
+  const double shift = t == 1 ? 0.5 : 0;
+  for (int s = 0; s < staves.Count(); ++s) {
+    const tStave& stave = *staves[s];
+    if (aRowIndex >= int(stave.RowRects.size())) {
+      kvWarnInternal(OSFormat("tInstStaff.DrawStaffLines: aRowIndex:%d Length:%d",
+                              {aRowIndex, int(stave.RowRects.size())}));
+      continue;
+    }
+    const QRectF r = ToQRectF(stave.RowRects[size_t(aRowIndex)]).translated(shift, shift);
+    if (stave.ClefType() == tClefType::ctPercussionLine) {
+      const double y = r.top() + std::trunc(r.height() * 0.5);
+      StrokeLine(*fTargetCanvas, {r.left(), y}, {r.right(), y}, t, cColorBlack);
+      continue;
+    }
+    for (int j = 0; j < 5; ++j) {
+      const double y = r.top() + j * fLineHeight;
+      StrokeLine(*fTargetCanvas, {r.left(), y}, {r.right(), y}, t, cColorBlack);
+    }
+  }
+  if (staves.Count() > 1 && aRowIndex >= 0 && aRowIndex < int(sheet.SystemRowRects.size())) {
+    const tRect& row = sheet.SystemRowRects[size_t(aRowIndex)];
+    double x = row.Left;
+    double top = row.Top + staves[0]->TopMargin();
+    double bottom = row.Bottom - staves[staves.Count() - 1]->BottomMargin();
+    if (t == 1) {
+      x += 0.5;
+      top += 0.5;
+      bottom -= 1.5;
+    }
+    StrokeLine(*fTargetCanvas, {x, top}, {x, bottom}, t, cColorBlack);
+  }
+}
+
+void tInstStaff::DrawBrackets(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSystem& staves = voices->SheetParams().Staves();
+  if (staves.Count() < 2 || fStaffFrames == nullptr)
+    return;
+  // The union of the row rectangles from aFirst through the first stave of group aEnd.
+  auto unionThrough = [&](int aFirst, tStaveGroupType aEnd, int& aLast) {
+    tRect rect = RowRect(*staves[aFirst], aRowIndex);
+    aLast = aFirst;
+    for (int k = aFirst + 1; k < staves.Count(); ++k) {
+      rect = RectUnion(rect, RowRect(*staves[k], aRowIndex));
+      aLast = k;
+      if (staves[k]->GroupType() == aEnd)
+        break;
+    }
+    return rect;
+  };
+  SetFillColor(*fTargetCanvas, cColorBlack);
+  SetStrokeColor(*fTargetCanvas, cColorBlack);
+  int s = 0;
+  while (s < staves.Count()) {
+    const tStave& stave = *staves[s];
+    int last = s;
+    if (stave.IsPartOfGrandStaff() && s + 1 < staves.Count()) {
+      fTTF->DrawBraceGrandStaff(RectUnion(RowRect(stave, aRowIndex), RowRect(*staves[s + 1], aRowIndex)));
+      last = s + 1;
+    } else if (stave.GroupType() == tStaveGroupType::sgtBracketCurlyBegin) {
+      fTTF->DrawBracketCurly(unionThrough(s, tStaveGroupType::sgtBracketCurlyEnd, last));
+    } else if (stave.GroupType() == tStaveGroupType::sgtBraceCurlyBegin) {
+      const tRect rect = unionThrough(s, tStaveGroupType::sgtBraceCurlyEnd, last);
+      bool marked = false;
+      for (int k = s; k <= last; ++k)
+        marked = marked || staves[k]->GetMarkingType(tStaveVoiceType::svtNormal) != tStaveMarkingType::smtNotSet;
+      if (marked)
+        fTTF->DrawBracketStraight(rect, 2.5, 4, false);
+      else
+        fTTF->DrawBraceGrandStaff(rect);
+    } else if (stave.GroupType() == tStaveGroupType::sgtBracketSimpleBegin && s + 1 < staves.Count()) {
+      fTTF->DrawBracketSimple(RectUnion(RowRect(stave, aRowIndex), RowRect(*staves[s + 1], aRowIndex)), 2, 0);
+      last = s + 1;
+    }
+    s = last + 1;
+  }
+}
+
+void tInstStaff::DrawClefs(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  SetFillColor(*fTargetCanvas, cColorBlack);
+  for (const auto& stave : sheet.Staves()) {
+    const tRect row = RowRect(*stave, aRowIndex);
+    if (row.IsEmpty())
+      continue;
+    const tClefType clef = stave->ClefType();
+    int k = 0;
+    if (clef == tClefType::ctG || clef == tClefType::ctG_8vb)
+      k = 1;
+    else if (clef == tClefType::ctF)
+      k = -1;
+    fTTF->DrawClef(sheet.ClefLeft + fTTF->ClefWidth(clef) / 2, row.Top + row.Height() / 2 + k * fLineHeight, clef);
+  }
+}
+
+void tInstStaff::DrawKeySignature(int aRowIndex, const tKey& aKey)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  const int signature = aKey.Signature();
+  if (!sheet.GetOption(tSheetParamsOption::soShowKeySignatures) || signature == 0)
+    return;
+  QPainter& c = *fTargetCanvas;
+  const Qt::BrushStyle oldStyle = c.brush().style();
+  QBrush brush = c.brush();
+  brush.setStyle(Qt::SolidPattern);
+  c.setBrush(brush);
+  const int count = std::min(std::abs(signature), int(cSharpTones.size()));
+  const int code = signature < 0 ? 1 : -1;
+  for (const auto& stave : sheet.Staves()) {
+    if (!IsPitchedClef(stave->ClefType()))
+      continue;
+    const tRect row = RowRect(*stave, aRowIndex);
+    if (row.IsEmpty())
+      continue;
+    double x = sheet.KeySignatureLeft;
+    for (int i = 0; i < count; ++i) {
+      const int tone = (signature < 0 ? cFlatTones : cSharpTones)[size_t(i)] + ClefShift(stave->ClefType());
+      fTTF->DrawAccidental(x, row.Top + stave->CalculateNoteY(tone), code, 1.0, false);
+      x += sheet.KeySignWidth;
+    }
+  }
+  brush = c.brush();
+  brush.setStyle(oldStyle);
+  c.setBrush(brush);
+}
+
+void tInstStaff::DrawTimeSignatures(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF || aRowIndex != 0)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tTimeSignature& time = voices->TimeSignature();
+  if (!sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) || !time.HasRhythm())
+    return;
+  // While the count-in plays, the time signature of the selected (or first real) voice's stave
+  // lights up.
+  int countInStave = -1;
+  if (voices->IsPlayingCountIn() && IsCountInClickRow(aRowIndex)) {
+    tVoiceStaff* voice = GetSelectedVoice();
+    if (voice == nullptr)
+      voice = voices->RealVoices(0);
+    if (voice)
+      countInStave = voice->StaffDestStave();
+  }
+  const tSystem& staves = sheet.Staves();
+  for (int s = 0; s < staves.Count(); ++s) {
+    const tRect row = RowRect(*staves[s], aRowIndex);
+    if (row.IsEmpty())
+      continue;
+    SetFillColor(*fTargetCanvas, s == countInStave ? cColorSelected : cColorBlack);
+    fTTF->DrawTimeSignature(sheet.TimeSignatureLeft, (row.Top + row.Bottom) / 2, time.BeatsInBar(),
+                            time.BeatNoteNumber());
+  }
+  SetFillColor(*fTargetCanvas, cColorBlack);
+}
+
+void tInstStaff::DrawBarLines()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  if (!sheet.GetOption(tSheetParamsOption::soShowBarlines))
+    return;
+  QPainter& c = *fTargetCanvas;
+  const int t = fLineHeight / 10 + 1;
+  for (int i = 0; i < sheet.Bars().Count(); ++i) {
+    const tStaffBar& bar = sheet.Bars()[i];
+    const double top = bar.StaveLinesTop + t / 2.0;
+    const double bottom = bar.StaveLinesBottom - 1 - t / 2.0;
+    double x = bar.BarRect().Right;
+    if (t == 1 || t == 3)
+      x += 0.5;
+    auto line = [&](double aX) { StrokeLine(c, {aX, top}, {aX, bottom}, t, cColorBlack); };
+    auto block = [&](double aLeft, double aRight) {
+      FillRect(c, QRectF(QPointF(aLeft, top), QPointF(aRight, bottom)), cColorBlack, 1.0);
+    };
+    switch (bar.LineType) {
+      case tBarLineType::blStandard: line(x); break;
+      case tBarLineType::blDouble:
+        line(x);
+        line(x - 2 * t);
+        break;
+      case tBarLineType::blEnd:
+        block(x - 3, x);
+        line(x - 2 * t);
+        break;
+      case tBarLineType::blBeginRepeat:
+        line(x);
+        block(x - 6, x - 3);
+        break;
+      case tBarLineType::blEndRepeat:
+        block(x - 3, x);
+        line(x - 6);
+        break;
+      default: break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stave markings
+
+void tInstStaff::CalculateStaveMarkings()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalculateStaveMarkings: Voices not assigned"));
+    return;
+  }
+  if (!voices->SheetParams().GetOption(tSheetParamsOption::soShowStaveMarkings))
+    return;
+  tSystem& staves = voices->SheetParams().Staves();
+  for (tVoiceStaff* voice : *voices)
+    if (tStave* stave = staves.Items(voice->StaffDestStave())) {
+      stave->SetMarkingType(tStaveVoiceType::svtNormal, tStaveMarkingType::smtNotSet);
+      stave->SetMarkingType(tStaveVoiceType::svtChords, tStaveMarkingType::smtNotSet);
+    }
+  const bool chords = voices->EvaluatedVoiceIsChords();
+  auto* mngr = dynamic_cast<tMngrBase*>(InstrumentManager());
+  const bool answered = mngr && mngr->IsAnswered();
+  const tStaffVoiceArray answers = voices->AnswerVoices();
+  if (chords || answered || answers.empty())
+    CalculateStaveMarkingVoices(voices->QuestionVoices(), 1, answered, chords);
+  if (!answers.empty())
+    CalculateStaveMarkingVoices(answers, 2, answered, chords);
+}
+
+void tInstStaff::CalculateStaveMarkingVoices(const tStaffVoiceArray& aVoices, int aKind, bool aAnswered, bool aChords)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tSystem& staves = voices->SheetParams().Staves();
+  const bool solo = GetSoloSelectedVoice();
+  tVoiceStaff* selected = GetSelectedVoice();
+  for (tVoiceStaff* voice : aVoices) {
+    tStave* stave = staves.Items(voice->StaffDestStave());
+    if (stave == nullptr || !voice->Visible())
+      continue;
+    const bool leadSheet = dynamic_cast<tVoiceChordLeadSheet*>(voice) != nullptr;
+    const tStaveVoiceType type = aChords && voice->GetIsAnswerVoice() && leadSheet ? tStaveVoiceType::svtChords
+                                                                                     : tStaveVoiceType::svtNormal;
+    auto* related = dynamic_cast<tVoiceStaff*>(voice->RelatedVoice());
+    bool dimmed = false;
+    tStaveMarkingType marking = tStaveMarkingType::smtNotSet;
+    if (solo && (voice == selected || (aAnswered && related == selected && selected != nullptr)))
+      marking = tStaveMarkingType::smtSolo;
+    else if (!aAnswered) {
+      marking = tStaveMarkingType::smtEvaluated;
+      dimmed = aKind == 1 && aChords;
+    } else if (aKind == 1)
+      marking = related && related->Visible() ? tStaveMarkingType::smtCorrect : tStaveMarkingType::smtQuestion;
+    else if (voice->GetIsAnswerVoice() && leadSheet) {
+      marking = tStaveMarkingType::smtEvaluated;
+      dimmed = true;
+    } else if (aKind == 2)
+      marking = related == nullptr || related->Visible() ? tStaveMarkingType::smtWrong : tStaveMarkingType::smtCorrect;
+    else
+      kvWarnInternal(QStringLiteral("tInstStaff.CalculateStaveMarkingVoices: case not implemented"));
+    if (dynamic_cast<tVoiceListEdit*>(voices) != nullptr && voice != selected)
+      dimmed = true;
+    if (stave->GetMarkingType(type) == tStaveMarkingType::smtNotSet) {
+      stave->SetMarkingType(type, marking);
+      stave->SetIsMarkingDimmed(type, dimmed);
+    }
+    if (aAnswered && aKind == 2 && related != nullptr) {
+      const int a = voice->StaffDestStave();
+      const int b = related->StaffDestStave();
+      if (a != b && staves.ValidIndex(a) && staves.ValidIndex(b)) {
+        staves.Items(std::min(a, b))->SetGroupType(tStaveGroupType::sgtBracketSimpleBegin);
+        staves.Items(std::max(a, b))->SetGroupType(tStaveGroupType::sgtBracketSimpleEnd);
+      }
+    }
+  }
+}
+
+void tInstStaff::DrawStaveMarkings(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  if (!sheet.GetOption(tSheetParamsOption::soShowStaveMarkings))
+    return;
+  QPainter& c = *fTargetCanvas;
+  const bool chords = voices->EvaluatedVoiceIsChords();
+  auto drawOne = [&](const tRectF& aRect, tStaveMarkingType aType, bool aDimmed, bool aTicks) {
+    if (aRect.IsEmpty())
+      return;
+    const tStaveMarkingLook look = StaveMarkingLook(aType);
+    double opacity = 1.0;
+    if (aDimmed)
+      opacity = chords ? 0.2 : 0.4;
+    const QRectF r = ToQRectF(aRect);
+    // Rounded on the left only: a rounded rectangle joined with a square right half.
+    QPainterPath path;
+    path.addRoundedRect(r, 6, 6);
+    path.addRect(QRectF(QPointF(r.center().x(), r.top()), r.bottomRight()));
+    path.setFillRule(Qt::WindingFill);
+    c.save();
+    c.setOpacity(opacity);
+    c.setPen(Qt::NoPen);
+    c.setBrush(QColor::fromRgba(look.Color));
+    c.drawPath(path.simplified());
+    if (aTicks) {
+      c.drawRect(QRectF(r.right(), r.top(), 0.5 * fLineHeight, 1));
+      c.drawRect(QRectF(r.right(), r.bottom() - 1, 0.5 * fLineHeight, 1));
+    }
+    c.restore();
+    if (look.Symbol != tVectorSymbolID::vsNone)
+      tVectorSymbols::DrawColor(c, r.center().x(), r.center().y(), look.Scale * 0.1 * fLineHeight, look.Symbol,
+                                0xFFFFFFFF);
+  };
+  const tSystem& staves = sheet.Staves();
+  for (int s = 0; s < staves.Count(); ++s) {
+    const tStave& stave = *staves[s];
+    const tStaveMarkingType normal = stave.GetMarkingType(tStaveVoiceType::svtNormal);
+    if (normal != tStaveMarkingType::smtNotSet)
+      drawOne(stave.GetRowRectMarkingShowRect(aRowIndex), normal, stave.GetIsMarkingDimmed(tStaveVoiceType::svtNormal),
+              false);
+    const tStaveMarkingType chord = stave.GetMarkingType(tStaveVoiceType::svtChords);
+    if (chords && chord != tStaveMarkingType::smtNotSet)
+      drawOne(sheet.GetRowRectMarkingChordsShowRect(s, aRowIndex), chord,
+              stave.GetIsMarkingDimmed(tStaveVoiceType::svtChords), true);
+  }
+  SetFillColor(c, cColorBlack);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tonic tones, labels, swing
+
+bool tInstStaff::DrawTonicTones(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return false;
+  tSheetParams& sheet = voices->SheetParams();
+  sheet.SetShowsTonicOnStave(-1);
+  sheet.SetOption(tSheetParamsOption::soIsShowingTonic, false);
+  sheet.SetOption(tSheetParamsOption::soIsShowingFirstTone, false);
+  if (!sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone))
+    return false;
+  return PaintTonicTones(aRowIndex);
+}
+
+void tInstStaff::DrawStaveLabels()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  QPainter& c = *fTargetCanvas;
+  const bool classical = fTTFStyle != tTTFStyle::ttJazz;
+  const tSystem& staves = sheet.Staves();
+  for (const tStaveVoiceType pass : {tStaveVoiceType::svtNormal, tStaveVoiceType::svtChords}) {
+    for (int s = 0; s < staves.Count(); ++s) {
+      const tStave& stave = *staves[s];
+      if (!stave.HasVisibleLabelType(pass) || stave.RowRects.empty())
+        continue;
+      tLabelStave* label = stave.GetStaveLabel(pass);
+      // The renderer's text font at the label's size and colour, bold in the classical style.
+      fTTF->BeginDrawText(label->TextColor(), label->TextSize());
+      QFont font = c.font();
+      font.setBold(classical);
+      c.setFont(font);
+      const QFontMetricsF metrics(font, c.device());
+      const double h = metrics.height();
+      const double w = metrics.horizontalAdvance(label->Caption());
+      const tRect row0 = stave.RowRects[0];
+      const double x = row0.Left + GetScaled(15);
+      double y = 0;
+      if (pass == tStaveVoiceType::svtChords) {
+        y = sheet.GetRowRectMarkingChordsShowRect(0, 0).Top + 0.5 * fLineHeight;
+      } else {
+        int gap = GetScaled(170);
+        if (stave.ClefType() == tClefType::ctF || stave.ClefType() == tClefType::ctC)
+          gap = GetScaled(50);
+        else if (stave.ClefType() == tClefType::ctPercussionLine)
+          gap = int(std::nearbyint(3.5 * fLineHeight)) + (stave.HasTuplets ? GetScaled(220) : 0);
+        if (stave.FirstNotationMidiTone > 0) {
+          const int d = -stave.CalculateNoteY(stave.FirstNotationMidiTone);
+          if (d > 0)
+            gap = std::max(gap, GetScaled(stave.FirstNotationMidiToneHasAccidental ? 150 : 100) + d);
+        }
+        y = row0.Top - (gap + h);
+        const tRect tonic = stave.GetRowRectTonicTonesShowRect(0);
+        if (!tonic.IsEmpty() && tonic.Left < x + w)
+          y = std::min(y, tonic.Top - h);
+        y = std::max<double>(y, stave.GetRowRectWithMargins(0).Top);
+      }
+      if (label->Framed())
+        label->DrawFrame(c);
+      QPainterPath text;
+      text.addText(x, y + metrics.ascent(), font, label->Caption());
+      c.fillPath(text, c.brush());
+      fTTF->EndDrawText();
+    }
+  }
+}
+
+void tInstStaff::DrawSwingMarking()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fTargetCanvas == nullptr || !fTTF || voices->EvaluatedVoiceIsChords())
+    return;
+  const tSystem& staves = voices->SheetParams().Staves();
+  if (staves.Count() == 0 || staves[0]->RowRects.empty())
+    return;
+  QPainter& c = *fTargetCanvas;
+  const int small = std::max(4, GetScaled(50));
+  fTTF->SetLineheight(small);
+  auto sc = [small](int aPercent) { return (aPercent * small + 50) / 100; };
+  double x = staves[0]->RowRects[0].Left + 2 * fLineHeight;
+  const double y = 6 * small - FrameRects().frClient.Top;
+  SetFillColor(c, cColorBlack);
+  tNote note;
+  note.SetRhythmProperties(tNoteValue::nvQuarter, tNoteType::ntNormal, false);
+  note.SetStemDirection(tStemDirection::sdUp);
+  auto drawAt = [&](double aX) {
+    note.SetXPos(int(aX));
+    note.SetYPos(int(y));
+    const QPoint offset = fTTF->GetStemStartpointOffsetScaled(tNoteHeadStyle::nsNormal, tStemDirection::sdUp);
+    note.SetStemOriginOffset({offset.x(), offset.y()});
+    fTTF->DrawFullNote(note, tStemDirection::sdUp, false, tNoteHeadStyle::nsNormal);
+    return note.StemOrigin().X;
+  };
+  // Two beamed eighths = an eighth triplet of a quarter and an eighth.
+  const int stemA = drawAt(x);
+  x += sc(210);
+  const int stemB = drawAt(x);
+  FillRect(c, QRectF(QPointF(stemA, y - sc(350)), QPointF(stemB + 1, y - sc(300))), cColorBlack, 1.0);
+  fTTF->DrawText(x + sc(150), y - sc(140), QStringLiteral("="), cColorBlack, 180);
+  x += sc(400);
+  const int stemC = drawAt(x);
+  const double xC = x;
+  x += sc(140);
+  drawAt(x);
+  fTTF->DrawTieCurve(int(xC - sc(40)), int(x), int(y), tStemDirection::sdDown);
+  fTTF->DrawTupletNumber(int(x + sc(30)), int(y - sc(370)), 3);
+  x += sc(140);
+  const int stemE = drawAt(x);
+  FillRect(c, QRectF(QPointF(stemC, y - sc(350)), QPointF(stemE + 1, y - sc(300))), cColorBlack, 1.0);
+  fTTF->SetLineheight(fLineHeight);
+}
+
+bool tInstStaff::PaintTonicTones(int aRowIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  QPainter& c = *fTargetCanvas;
+  tSheetParams& sheet = voices->SheetParams();
+  const tKey& key = voices->Key();
+  const tNoteList& tonics = key.TonicTones();
+
+  tNote* first = nullptr;
+  tVoiceStaff* placing = nullptr;
+  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices)) {
+    tVoiceEdit* editVoice = edit->EditVoice();
+    if (editVoice && editVoice->VisibleFirstTone())
+      first = const_cast<tNote*>(editVoice->FirstTone());
+    placing = editVoice;
+  }
+  if (placing == nullptr)
+    placing = voices->First();
+  std::vector<tNote*> visible;
+  for (int i = 0; i < tonics.Count(); ++i)
+    if (tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
+      visible.push_back(note);
+  if ((visible.empty() && first == nullptr) || placing == nullptr)
+    return false;
+
+  const int lh = fLineHeight;
+  const int w = fTTF->TonicToneWidth();
+  const int shift = int(std::nearbyint(0.7 * w));
+  auto* mngr = dynamic_cast<tMngrBase*>(InstrumentManager());
+  const bool answered = mngr && mngr->IsAnswered();
+  const bool showFirst = first != nullptr && !key.IsPlayingTonicTones() && !answered;
+  const int x = sheet.TonicTonesLeft +
+                int(std::nearbyint(fTTF->TonicTonesOffset(showFirst ? &first->DrawnAccidental() : nullptr)));
+  tRect area{sheet.TonicTonesLeft, 0, x + w + fTTF->ParenthesisWidth(), 0};
+  bool hasExtent = false;
+  auto widen = [&](int aY) {
+    area.Top = hasExtent ? std::min(area.Top, aY) : aY;
+    area.Bottom = hasExtent ? std::max(area.Bottom, aY) : aY;
+    hasExtent = true;
+  };
+
+  // The stave: all tonic tones lie on one; without any, the first tone's.
+  int staveIndex = -1;
+  for (const tNote* note : visible) {
+    if (staveIndex < 0)
+      staveIndex = note->DestStave();
+    else if (note->DestStave() != staveIndex) {
+      kvWarnInternal(QStringLiteral("tInstStaff.DrawTonicTones: Expected all tonic tones to be on same stave"));
+      break;
+    }
+  }
+  if (staveIndex < 0 && first != nullptr)
+    staveIndex = first->DestStave();
+  tStave* stave = sheet.Staves().Items(staveIndex);
+  if (staveIndex < 0 || stave == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.DrawTonicTones: lStaveIndex<0"));
+    return false;
+  }
+  const tRect staveRow = RowRect(*stave, aRowIndex);
+
+  // Placed outside any bar: the position is kept as the key or voice has it.
+  auto place = [&](tNote* aNote, int aX) {
+    const tNotePosition kept = aNote->Position();
+    aNote->SetBarNum(-1);
+    aNote->SetXPos(aX);
+    aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
+    SetNotePositionRect(aNote, placing);
+    aNote->SetPosition(kept);
+  };
+  auto draw = [&](tNote* aNote) {
+    SetFillColor(c, aNote->GetOption(tNoteOption::opSelected) ? cColorSelected : cColorBlack);
+    DrawLedgerLines(*aNote, staveRow);
+    fTTF->DrawFullNote(*aNote, tStemDirection::sdNone, aNote->IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+    SetFillColor(c, cColorBlack);
+    widen(aNote->YPos());
+  };
+  // A tone closer than a line height to an unshifted tone at another height moves right.
+  std::vector<const tNote*> unshifted;
+  bool anyShifted = false;
+  auto avoid = [&](tNote* aNote) {
+    for (const tNote* other : unshifted) {
+      const int dy = std::abs(other->YPos() - aNote->YPos());
+      if (dy != 0 && dy < lh - 1) {
+        aNote->SetOption(tNoteOption::opOffset, true);
+        aNote->OffsetNote(shift);
+        aNote->SetAccidentalOffset(1.2f);
+        anyShifted = true;
+        return;
+      }
+    }
+    unshifted.push_back(aNote);
+  };
+
+  tNote* highlighted = nullptr;
+  if (key.IsPlayingTonicTones() &&
+      (key.TonicType() == tTonicType::tncAscDesc || key.TonicType() == tTonicType::tncScale))
+    for (tNote* note : visible)
+      if (note->GetOption(tNoteOption::opSelected))
+        highlighted = note;
+
+  bool drewTonic = false;
+  tNote* drawLater = nullptr;
+  for (tNote* note : visible) {
+    place(note, x);
+    avoid(note);
+    const bool hidden = showFirst && !note->GetOption(tNoteOption::opSelected) &&
+                        note->NotationMidiTone() == first->NotationMidiTone();
+    if (hidden)
+      continue;
+    if (note == highlighted && note != visible.back()) {
+      drawLater = note;
+      continue;
+    }
+    draw(note);
+    drewTonic = true;
+  }
+  if (drawLater != nullptr) {
+    draw(drawLater);
+    drewTonic = true;
+  }
+  if (showFirst) {
+    place(first, x + int(std::nearbyint((w - fTTF->FirstToneWidth()) / 2.0)));
+    avoid(first);
+    draw(first);
+  }
+  if (anyShifted)
+    area.Right += shift;
+
+  if (drewTonic || showFirst) {
+    const QPen oldPen = c.pen();
+    c.setPen(QPen(QColor::fromRgba(cColorBlack), std::max(2, GetScaled(10)), Qt::SolidLine, Qt::FlatCap));
+    fTTF->DrawParenthesis(area.Left, area.Top, area.Bottom, true);
+    fTTF->DrawParenthesis(area.Right, area.Top, area.Bottom, false);
+    c.setPen(oldPen);
+    sheet.SetOption(tSheetParamsOption::soIsShowingTonic, drewTonic);
+    sheet.SetOption(tSheetParamsOption::soIsShowingFirstTone, showFirst);
+    sheet.SetShowsTonicOnStave(staveIndex);
+    stave->SetTonicTonesRect(area);
+  } else
+    stave->SetTonicTonesRect({});
+  return true;
+}

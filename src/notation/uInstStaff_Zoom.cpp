@@ -1,0 +1,213 @@
+// The staff's zoom (buttons, fitting a number of bars, two rows into the view) and the scrolling
+// that is not the scroll bar's own: to the top, to the play cursor's row, panning and the
+// automatic scroll toward the bar being played.
+#include "notation/uInstStaff.h"
+
+#include "controls/uCtrlSkinBtn.h"
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "foundation/uOSDialogs.h"
+#include "score/uSheet.h"
+#include "theory/uTimeSignature.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+constexpr int cZoomButtonSize = 34;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Zoom buttons
+
+void tInstStaff::CreateInteraction()
+{
+  fSubBarPositionStart.SetInvalid();
+  fSubBarPositionEnd.SetInvalid();
+  QObject::connect(fBarPlayingScrollTimer, &QTimer::timeout, this, [this] { BarPlayingScrollTimerEvent(); });
+  grabGesture(Qt::PanGesture);
+
+  fZoomButtonSkinBtnHost = std::make_unique<tSkinBtnHost>();
+  auto makeButton = [this](int aTag, tVectorSymbolID aSymbol) {
+    auto* button = new tCtrlSkinBtnIcon(this);
+    button->resize(cZoomButtonSize, cZoomButtonSize);
+    button->SetTag(aTag);
+    button->SetVectorSymbolID(aSymbol);
+    button->SetVectorSymbolScale(0.6);
+    button->SetVectorSymbolOffsetX(-1);
+    button->SetVectorSymbolOffsetY(-1);
+    button->SetButtonPosInGroup(tButtonPosInGroup::pigAlone);
+    button->SetSkinBtnHost(fZoomButtonSkinBtnHost.get());
+    button->OnClick = [this, button] { ZoomButtonClick(button); };
+    button->installEventFilter(this);
+    return button;
+  };
+  fZoomButtonPlus = makeButton(10, tVectorSymbolID::vsZoomPlus);
+  fZoomButtonMinus = makeButton(-10, tVectorSymbolID::vsZoomMinus);
+  fZoomLabel = new QLabel(this);
+  fZoomLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  QPalette palette = fZoomLabel->palette();
+  palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFC0C0C0));
+  fZoomLabel->setPalette(palette);
+  fZoomLabel->hide();
+  PlaceZoomButtons();
+}
+
+void tInstStaff::PlaceZoomButtons()
+{
+  if (fZoomButtonPlus == nullptr)
+    return;
+  const int plusX = width() - cZoomButtonSize - 20;
+  fZoomButtonPlus->move(plusX, 2);
+  fZoomButtonMinus->move(plusX - 2 - cZoomButtonSize, 2);
+  const int labelLeft = fZoomButtonMinus->x();
+  fZoomLabel->setGeometry(labelLeft, 2 + cZoomButtonSize, plusX + cZoomButtonSize - labelLeft, 20);
+}
+
+void tInstStaff::ZoomButtonClick(tCtrlSkinBtnIcon* aButton)
+{
+  if (aButton == nullptr)
+    return;
+  SetZoom(GetZoom() + aButton->Tag());
+  fZoomLabel->setText(ZoomStr());
+}
+
+bool tInstStaff::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  if (aWatched == fZoomButtonPlus || aWatched == fZoomButtonMinus) {
+    if (aEvent->type() == QEvent::Enter) {
+      fZoomLabel->setText(ZoomStr());
+      fZoomLabel->show();
+    } else if (aEvent->type() == QEvent::Leave)
+      fZoomLabel->hide();
+  }
+  return tInstOffscreenBase::eventFilter(aWatched, aEvent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fitting zoom
+
+double tInstStaff::GetMinimumStaffWidth(int aBarsPerRow)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return 0;
+  const double scale = StaffScreenScale();
+  CalculateFirstBarElements(voices->SheetParams().SystemMargins().Left);
+  const tSheetParams& sheet = voices->SheetParams();
+  const tRect& client = FrameRects().frClient;
+  const double frames = client.Left + std::max(0, width() - client.Right);
+  const double a = sheet.FirstBarLeft + scale * (ScrollBarWidth() + 2 + frames);
+  DoRecalculateBasicValues();
+  const tTimeSignature& time = voices->TimeSignature();
+  const int w = CalcNoteWidth(time.BarLength(), !time.HasRhythm());
+  return (a + aBarsPerRow * (w + sheet.BarMarginLeft() + sheet.BarMarginRight())) / scale;
+}
+
+void tInstStaff::AutoAdjustZoom(int aBarsPerRow)
+{
+  try {
+    SetZoom(100);
+    while (GetMinimumStaffWidth(aBarsPerRow) > width()) {
+      const double before = GetZoom();
+      if (before <= 50)
+        break;
+      SetZoom(before - 10);
+      if (GetZoom() == before)
+        break;
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.AutoAdjustZoom"), e);
+  }
+}
+
+bool tInstStaff::DoAutoZoom2rows()
+{
+  fDoAutoZoom = false;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return false;
+  const tSheetParams& sheet = voices->SheetParams();
+  if (sheet.RowCount() < 2)
+    return false;
+  const double zoom = GetZoom();
+  const double viewportHeight = fViewportBottom - fViewportTop;
+  const double viewportWidth = fViewportRight - fViewportLeft;
+  int c = -1;
+  const double needed = sheet.SystemMargins().Top + 2.0 * sheet.RowHeight;
+  if (needed > viewportHeight && needed > 0)
+    c = 10 * int(std::floor(std::trunc(zoom * viewportHeight / needed) * 0.1));
+  int e = -1;
+  const tStaffBars& bars = sheet.Bars();
+  if (bars.Count() >= 2 && bars.GetFirstBarInRow(0) == 0 && bars[1].RowIndex != 0) {
+    const double available = viewportWidth - StaffScreenScale() * (ScrollBarWidth() + 2);
+    const tRect& bar0 = bars[0].BarRect();
+    const double neededWidth = bar0.Width() + bar0.Right + sheet.SystemMargins().Right;
+    if (neededWidth > 0)
+      e = 10 * int(std::floor(zoom * available / neededWidth * 0.1));
+  }
+  int target;
+  if (e >= 100 && (c > e || c < 0))
+    target = e;
+  else if (c > 0)
+    target = c;
+  else
+    return false;
+  SetZoom(target);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void tInstStaff::ScrollToTop()
+{
+  fScrollBar->setValue(0);
+}
+
+void tInstStaff::ScrollToStart()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (fPlayCursorEnabled && fPlayCursorPosition.IsValid() && voices != nullptr) {
+    const tSheetParams& sheet = voices->SheetParams();
+    const int bar = fPlayCursorPosition.BarNum;
+    if (bar > 0 && bar < sheet.Bars().Count()) {
+      const int row = sheet.Bars()[bar].RowIndex;
+      if (row >= 0 && row < int(sheet.SystemRowRects.size())) {
+        fScrollBar->setValue(sheet.SystemRowRects[size_t(row)].Top);
+        return;
+      }
+    }
+  }
+  ScrollToTop();
+}
+
+void tInstStaff::SetScrollValues(QPointF aPosition, bool aAutoSwitch)
+{
+  if (aAutoSwitch && !IsPanningAllowed())
+    return;
+  if (aPosition.isNull())
+    fScrollBeginScrollPos = QPointF(0, fScrollBar->value());
+  else
+    fScrollBar->setValue(int(std::nearbyint(fScrollBeginScrollPos.y() - aPosition.y() * StaffScreenScale())));
+}
+
+void tInstStaff::BarPlayingScrollTimerEvent()
+{
+  try {
+    int v = fScrollBar->value() + fBarPlayingScrollDelta;
+    // The scroll bar's maximum is the bitmap's height: Qt's maximum plus the page step.
+    if (v >= fBarPlayingScrollTarget || fScrollBar->maximum() + fScrollBar->pageStep() <= v) {
+      fBarPlayingScrollTimer->stop();
+      v = fBarPlayingScrollTarget;
+    }
+    fScrollBar->setValue(v);
+  } catch (const std::exception& e) {
+    fBarPlayingScrollTimer->stop();
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.BarPlayingScrollTimerEvent"), e);
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A staff for tests: its bitmap at hand, its posts to the manager recorded (and passed on), its
+// repaints recorded.
+#include "input/uMngrMsg.h"
+#include "notation/uInstStaff.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+#include <functional>
+#include <vector>
+
+// The staff with its bitmap at hand, its posts recorded (and passed on) and its repaints counted.
+class tTestStaff : public tInstStaff
+{
+public:
+  struct tPost
+  {
+    tInstEvent Event = tInstEvent::ieToneEnter;
+    tPlayCursorEventType UpdateType = tPlayCursorEventType::petReset;
+    tNotePosition Position;
+    int32_t Absolute = 0;
+    int Code = 0;  // of an accidental payload
+  };
+  void PostInstEvent(tInstEvent aEvent, tInstData aData) override
+  {
+    tPost post;
+    post.Event = aEvent;
+    if (auto* const* msg = std::get_if<tInstMsgData*>(&aData); msg && *msg && (*msg)->IsPlayCursorInfo()) {
+      post.UpdateType = (*msg)->PlayCursorInfo().UpdateType;
+      post.Position = (*msg)->PlayCursorInfo().NotePosition;
+      post.Absolute = (*msg)->PlayCursorInfo().AbsolutePosition;
+    }
+    if (auto* const* accidental = std::get_if<tAccidental*>(&aData); accidental && *accidental)
+      post.Code = (*accidental)->Code();
+    fPosts.push_back(post);
+    tInstStaff::PostInstEvent(aEvent, aData);
+  }
+  int PostCount(tInstEvent aEvent) const
+  {
+    int n = 0;
+    for (const tPost& p : fPosts)
+      n += p.Event == aEvent ? 1 : 0;
+    return n;
+  }
+  QImage& Bitmap() { return fOffscreenBitmap; }
+  // A white bitmap with a painter bound to it for aDraw.
+  void DrawOnWhite(const std::function<void()>& aDraw)
+  {
+    fOffscreenBitmap.fill(Qt::white);
+    QPainter canvas(&fOffscreenBitmap);
+    SetTargetCanvas(&canvas);
+    aDraw();
+    SetTargetCanvas(nullptr);
+  }
+  std::vector<tPost> fPosts;
+  std::vector<QRegion> fPainted;
+
+protected:
+  void paintEvent(QPaintEvent* aEvent) override
+  {
+    fPainted.push_back(aEvent->region());
+    tInstStaff::paintEvent(aEvent);
+  }
+};
