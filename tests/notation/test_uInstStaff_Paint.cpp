@@ -605,4 +605,32 @@ TEST_F(tStaffPaintTest, ThePageLabelShowsTheScoresCaption)
   EXPECT_NEAR(recorder->Texts.back().Box.left(), fStaff.PageLabel()->TextX(), 1e-6);
 }
 
+// Stave labels stand above their staves from 15 % of L after the row's left: 170 % above a G
+// stave, 50 % above an F stave (no notes above the staves here).
+TEST_F(tStaffPaintTest, StaveLabelsStandAboveTheirStaves)
+{
+  tVoiceStaff* upper = AddVoice(0, tClefType::ctG);
+  Append(*upper, 67, nvWhole);
+  tVoiceStaff* lower = AddVoice(1, tClefType::ctF);
+  Append(*lower, 48, nvWhole);
+  Sheet().Staves()[1]->SetClefType(tClefType::ctF);
+  fScore.SheetParams().SetStaveLabel(0, QStringLiteral("Melody"), tLabelStyle::lsNone);
+  fScore.SheetParams().SetStaveLabel(1, QStringLiteral("Bass"), tLabelStyle::lsNone);
+  const QImage& image = Paint(500, 400);
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    const tRect row = Sheet().Staves()[s]->RowRects[0];
+    const int gap = s == 0 ? 17 : 5;
+    const int x = row.Left + (15 * L() + 50) / 100;
+    // The label's ink: from x (a bold capital may ink a pixel or two before its origin), above the
+    // stave by at least the gap, its foot within a line height of that.
+    const QRect ink = InkBounds(image, QRect(row.Left, row.Top - 3 * L(), 8 * L(), 3 * L() - gap + 1));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), x - 2);
+    EXPECT_LE(ink.left(), x + 3);
+    EXPECT_LE(ink.bottom(), row.Top - gap);
+    EXPECT_GE(ink.bottom(), row.Top - gap - L());
+  }
+}
+
 }  // namespace
