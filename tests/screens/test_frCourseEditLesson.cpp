@@ -53,16 +53,33 @@ protected:
   {
     aFrame.ListBox_MasterList->SetItemIndex(aFrame.MasterRow(aID)->Index());
   }
-  static double RowHeight(tLessonPropertiesFrame& aFrame, int aID)
-  {
-    return aFrame.SettingRow(aID)->Row->Height();
-  }
+  static double RowHeight(tLessonPropertiesFrame& aFrame, int aID) { return aFrame.SettingRow(aID)->Row->Height(); }
 
-  tProgStrLines fLines{{558, "Student"},    {560, "Student may"}, {561, "Lesson"},     {568, "On"},
-                       {569, "Off"},        {570, "Lesson sets"}, {375, "&Next question"}, {5180, "&Replay"},
-                       {5181, "Delay"},     {5183, "&Plays"},     {5188, "&Time limit"}, {387, "&Auto answer"},
-                       {5195, "Above %d %%"}, {5826, "Result each question"}, {6234, "Keep answers"},
-                       {4780, "Exercise"},  {6232, "Adaptive questions"}, {6220, "Lesson:"}, {6229, "Show examples"}, {388, "By hand"}, {5194, "When right"}, {5193, "Always"}, {5192, "After a delay"},   {29, "&Exercise settings"}, {245, "&Instruments"}};
+  tProgStrLines fLines{{558, "Student"},
+                       {560, "Student may"},
+                       {561, "Lesson"},
+                       {568, "On"},
+                       {569, "Off"},
+                       {570, "Lesson sets"},
+                       {375, "&Next question"},
+                       {5180, "&Replay"},
+                       {5181, "Delay"},
+                       {5183, "&Plays"},
+                       {5188, "&Time limit"},
+                       {387, "&Auto answer"},
+                       {5195, "Above %d %%"},
+                       {5826, "Result each question"},
+                       {6234, "Keep answers"},
+                       {4780, "Exercise"},
+                       {6232, "Adaptive questions"},
+                       {6220, "Lesson:"},
+                       {6229, "Show examples"},
+                       {388, "By hand"},
+                       {5194, "When right"},
+                       {5193, "Always"},
+                       {5192, "After a delay"},
+                       {29, "&Exercise settings"},
+                       {245, "&Instruments"}};
   QWidget fHost;
   std::unique_ptr<tCourseModule> fModule;
 };
@@ -166,6 +183,17 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
   EXPECT_EQ(RowHeight(*frame, 109), 29);
   EXPECT_FALSE(delay->isVisibleTo(row->Row));
 
+  // With animation the row grows over 0.2 s, from the height it had.
+  tLessonPropertiesFrame::SetAnimateRows(true);
+  row->Forced->click();
+  EXPECT_EQ(RowHeight(*frame, 109), 29);
+  ASSERT_NE(row->Animation, nullptr);
+  EXPECT_EQ(row->Animation->duration(), 200);
+  QTRY_COMPARE(RowHeight(*frame, 109), 82.0);
+  row->UserChoice->click();
+  QTRY_COMPARE(RowHeight(*frame, 109), 29.0);
+  tLessonPropertiesFrame::SetAnimateRows(false);
+
   // Automatic new question forced: the first choice shows no stepper, the second both, the
   // third only the delay.
   const auto* next = frame->SettingRow(105);
@@ -188,9 +216,9 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
     if (thresholdAvailable) {
       EXPECT_EQ(next->Pairs.at(108).second->isVisibleTo(next->Row), c.Threshold);
     }
-    const double expected = c.Threshold   ? next->Pairs.at(108).second->geometry().bottom() + 1 + 6
-                            : c.Delay     ? next->Pairs.at(107).second->geometry().bottom() + 1 + 6
-                                          : next->Choice->geometry().bottom() + 1 + 6;
+    const double expected = c.Threshold ? next->Pairs.at(108).second->geometry().bottom() + 1 + 6
+                            : c.Delay   ? next->Pairs.at(107).second->geometry().bottom() + 1 + 6
+                                        : next->Choice->geometry().bottom() + 1 + 6;
     EXPECT_EQ(RowHeight(*frame, 105), expected);
   }
   next->Choice->SetItemIndex(1);

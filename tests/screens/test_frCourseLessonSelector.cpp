@@ -65,7 +65,8 @@ TEST_F(tCourseLessonSelectorTest, ListsTheStandardCoursesThatLoadAndStepsOnWithA
   tReports reports;
   tCourseLessonSelectorFrame* selector = Show();
   const QString reported = reports.Take().join("\n");
-  EXPECT_TRUE(reported.contains("tCourseLessonSelectorFrame.Create: Standard course not loaded")) << reported.toStdString();
+  EXPECT_TRUE(reported.contains("tCourseLessonSelectorFrame.Create: Standard course not loaded"))
+      << reported.toStdString();
   ASSERT_EQ(fCalls.size(), 1u);
   EXPECT_EQ(fCalls[0].Sender, selector);
   EXPECT_TRUE(fCalls[0].Show);
@@ -133,11 +134,11 @@ TEST_F(tCourseLessonSelectorTest, ListsTheStandardCoursesThatLoadAndStepsOnWithA
   EXPECT_EQ(selector->Label_LessonTitle->text(), lesson->GetNumberedTitle());
   EXPECT_TRUE(selector->Label_LessonPropTitles->text().startsWith("Questions:\nFail level:\n\nExercise:\nSettings:"))
       << selector->Label_LessonPropTitles->text().toStdString();
-  EXPECT_TRUE(selector->Label_LessonPropValues->text().startsWith(
-      QStringLiteral("%1 (+%2)\n%3 %\n\nChord identification\n")
-          .arg(lesson->QuestionsInLesson())
-          .arg(lesson->SupplementalQuestions())
-          .arg(lesson->ResultFailLevel())));
+  EXPECT_TRUE(
+      selector->Label_LessonPropValues->text().startsWith(QStringLiteral("%1 (+%2)\n%3 %\n\nChord identification\n")
+                                                              .arg(lesson->QuestionsInLesson())
+                                                              .arg(lesson->SupplementalQuestions())
+                                                              .arg(lesson->ResultFailLevel())));
   EXPECT_TRUE(selector->HtPanel_LessonDescription->isVisibleTo(selector->Rectangle_Main));
   SaveRender(fHost, "LessonSelector_ByExercise");
 

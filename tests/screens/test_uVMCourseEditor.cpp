@@ -92,8 +92,8 @@ TEST_F(tVMCourseEditorTest, FilesThatDoNotOpenLeaveANewEmptyCourseAndTellTheUser
     bool Alert;
     QString Text;
   };
-  for (const tCase& c : {tCase{newerPath, true, "Newer file"}, tCase{fRoot->FilePath("missing.tut"), false,
-                                                                     "The course cannot be opened"},
+  for (const tCase& c : {tCase{newerPath, true, "Newer file"},
+                         tCase{fRoot->FilePath("missing.tut"), false, "The course cannot be opened"},
                          tCase{standardPath, false, "The course cannot be opened"}}) {
     SCOPED_TRACE(c.Path.toStdString());
     tReports reports;
@@ -302,8 +302,8 @@ TEST_F(tVMCourseEditorTest, AnUnusableTemplateIsToldAndNothingIsWritten)
   big += QByteArray(1024 * 1024, ' ');
   const QByteArray lacking = Section("DocHeader", "a") + Section("ActivityBegin", "b") + Section("ModuleBegin", "c") +
                              Section("ActivityEnd", "d") + Section("DocFooter", "e");
-  for (const tCase& c : {tCase{lacking, "Missing sections: Lesson, ModuleEnd"}, tCase{big, "The template is larger"},
-                         tCase{{}, ""}}) {
+  for (const tCase& c :
+       {tCase{lacking, "Missing sections: Lesson, ModuleEnd"}, tCase{big, "The template is larger"}, tCase{{}, ""}}) {
     SCOPED_TRACE(c.Hint.toStdString());
     QFile::remove(gPath.ReportTemplatesFolder() + "WorkbookLessonPlan.html");
     if (!c.Template.isEmpty())
@@ -352,8 +352,8 @@ TEST_F(tVMCourseEditorTest, TheShippedTemplateIsCopiedIntoTheDataRootAndHoldsEve
   ASSERT_FALSE(file.isEmpty());
   EXPECT_TRUE(QFile::exists(gPath.ReportTemplatesFolder() + "WorkbookLessonPlan.html"));
   const QString page = QString::fromUtf8(ReadFileBytes(file));
-  for (const char* part : {"<title>By exercise - Lesson plan</title>", "Chord identification", "1: M", "1.1 L",
-                           "</html>"})
+  for (const char* part :
+       {"<title>By exercise - Lesson plan</title>", "Chord identification", "1: M", "1.1 L", "</html>"})
     EXPECT_TRUE(page.contains(part)) << part;
   EXPECT_FALSE(page.contains("[["));
   EXPECT_EQ(reports.Take(), QStringList());

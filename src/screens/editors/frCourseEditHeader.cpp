@@ -45,11 +45,11 @@ tCoursePropertiesFrame::tCoursePropertiesFrame() : QWidget(nullptr)
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
   Rectangle_Main->resize(385, 401);
-  Rectangle_Main->setStyleSheet(QStringLiteral(
-      "#Rectangle_Main { background: #1E293A; border: 1px solid #3C4A63; border-radius: 3px; }"
-      "QLabel { color: #DCDCDC; background: transparent; font-size: 13px; }"
-      "QLineEdit, QPlainTextEdit { background: #2A3650; color: #FFFFFF; border: 1px solid #3C4A63;"
-      " border-radius: 2px; padding: 3px; font-size: 14px; }"));
+  Rectangle_Main->setStyleSheet(
+      QStringLiteral("#Rectangle_Main { background: #1E293A; border: 1px solid #3C4A63; border-radius: 3px; }"
+                     "QLabel { color: #DCDCDC; background: transparent; font-size: 13px; }"
+                     "QLineEdit, QPlainTextEdit { background: #2A3650; color: #FFFFFF; border: 1px solid #3C4A63;"
+                     " border-radius: 2px; padding: 3px; font-size: 14px; }"));
 
   auto* layout = new QVBoxLayout(Rectangle_Main);
   layout->setContentsMargins(0, 0, 0, 12);

@@ -219,11 +219,6 @@ void tLessonPropertiesFrame::Park()
   fHosting->Park();
 }
 
-void tLessonPropertiesFrame::resizeEvent(QResizeEvent* aEvent)
-{
-  QWidget::resizeEvent(aEvent);
-}
-
 bool tLessonPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == Rectangle_Main && aEvent->type() == QEvent::Resize)
@@ -413,8 +408,8 @@ void tLessonPropertiesFrame::UpdateMasterListSettings()
       case 122:
       case 140: break;
       default:
-        kvWarnInternal(
-            OSFormat(QStringLiteral("tLessonPropertiesFrame.UpdateMasterListSettings: Unsupported ID:%d"), {item->Tag()}));
+        kvWarnInternal(OSFormat(QStringLiteral("tLessonPropertiesFrame.UpdateMasterListSettings: Unsupported ID:%d"),
+                                {item->Tag()}));
         break;
     }
     if (item->fDetail != detail) {
@@ -834,8 +829,9 @@ void tLessonPropertiesFrame::AddHelpTopic(QWidget* aRow, int aID)
 void tLessonPropertiesFrame::ExpandDetailCtrlSettingItem(int aID, bool aAnimate)
 {
   if (aID < cFirstID || aID > cLastID) {
-    kvWarnInternal(OSFormat(QStringLiteral("tLessonPropertiesFrame.ExpandDetailCtrlSettingItem: Tag:%d Low:%d, High:%d"),
-                            {aID, cFirstID, cLastID}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tLessonPropertiesFrame.ExpandDetailCtrlSettingItem: Tag:%d Low:%d, High:%d"),
+                 {aID, cFirstID, cLastID}));
     return;
   }
   auto it = fSettingRows.find(aID);

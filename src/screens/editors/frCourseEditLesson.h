@@ -111,7 +111,6 @@ public:
   QCheckBox* CheckBox_ShowExamples = nullptr;
 
 protected:
-  void resizeEvent(QResizeEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:

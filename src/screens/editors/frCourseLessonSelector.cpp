@@ -191,9 +191,8 @@ void tCourseLessonSelectorFrame::FillCourseList()
       course = gCourseCache.GetCourseWarnNewer(path, tStandardCourses::CourseCategory(i), true);
     if (!course) {
       // Listed only when it loads: choosing it would lead nowhere.
-      kvWarnInternal(
-          OSFormat(QStringLiteral("tCourseLessonSelectorFrame.Create: Standard course not loaded Index:%d Path:%s"),
-                   {i, path}));
+      kvWarnInternal(OSFormat(
+          QStringLiteral("tCourseLessonSelectorFrame.Create: Standard course not loaded Index:%d Path:%s"), {i, path}));
       continue;
     }
     auto* item = new TListBoxItem(ListBox_CourseList);
@@ -296,7 +295,7 @@ tCourseLessonSelectorFrame::tItemKind tCourseLessonSelectorFrame::ItemKind(const
 }
 
 QTreeWidgetItem* tCourseLessonSelectorFrame::AddModuleItem(QTreeWidgetItem* aParent, const tCourseModule& aModule,
-                                                          int aPosition)
+                                                           int aPosition)
 {
   auto makeItem = [](const QString& aText, tItemKind aKind, const void* aObject) {
     auto* item = new QTreeWidgetItem(QStringList{aText});
@@ -401,8 +400,7 @@ void tCourseLessonSelectorFrame::ShowLessonDetails(const tCourseLesson* aLesson,
         addLine(gProgStr.LineWithoutColon(6222),
                 OSFormat(QStringLiteral("%d (+%d)"),
                          {int(aLesson->QuestionsInLesson()), int(aLesson->SupplementalQuestions())}));
-        addLine(gProgStr.LineWithoutColon(6226),
-                OSFormat(QStringLiteral("%d %%"), {int(aLesson->ResultFailLevel())}));
+        addLine(gProgStr.LineWithoutColon(6226), OSFormat(QStringLiteral("%d %%"), {int(aLesson->ResultFailLevel())}));
         addLine(QString(), QString());
       } else {
         Label_InstructionLesson->show();

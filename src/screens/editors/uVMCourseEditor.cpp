@@ -248,8 +248,8 @@ QString tVMCourseEditor::CreateCourseOverviewReport()
   const QString fileName = gPath.TempFolder() + LessonPlanFileName(*fCourse);
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tVMCourseEditor.CreateCourseOverviewReport: ") + fileName,
-                      file.errorString());
+    OSShowMessageHint(tOSMessageType::omtAlert,
+                      QStringLiteral("tVMCourseEditor.CreateCourseOverviewReport: ") + fileName, file.errorString());
     return {};
   }
   OSOpenURL(fileName);
