@@ -7,6 +7,7 @@
 #include "controls/uCtrlSkinBtnSegmentedList.h"
 #include "controls/uCtrlStepper.h"
 #include "controls/uCustomListBoxItems.h"
+#include "controls/uHelpHints.h"
 #include "screens/editors/frCourseEditLesson.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetup_Permissions.h"
@@ -328,6 +329,34 @@ TEST_F(tLessonPropertiesFrameTest, OlderSaveVersionsHideTheirSettingsAndForcedIn
   }
   EXPECT_FALSE(frame->InstrumentStatus()->text().isEmpty());
   SaveRender(fHost, "LessonProperties_Instruments");
+}
+
+TEST_F(tLessonPropertiesFrameTest, AnExerciseGivenToTheLessonBringsItsGroupsAndRowsCarryHelpTopics)
+{
+  auto lesson = tCourseLesson::CreateForExercise(excNone);
+  tLessonPropertiesFrame* frame = Show(*lesson);
+  SelectGroup(*frame, 101);
+  EXPECT_EQ(frame->MasterIDs(), (std::vector<int>{100, 101, 117}));
+  EXPECT_EQ(frame->SettingRow(105), nullptr);
+
+  // The editor gives the lesson an exercise and tells the panel.
+  lesson->SetExerciseID(excIntvalId);
+  frame->ExerciseIDChanged(true);
+  EXPECT_EQ(frame->MasterIDs(), (std::vector<int>{100, 101, 117, -1, 140, 122}));
+  EXPECT_EQ(frame->ListBox_MasterList->Tag(), 101);
+  EXPECT_NE(frame->SettingRow(105), nullptr);
+
+  // The editor set the question count: the summary and the stepper follow.
+  lesson->SetQuestionsInLesson(25);
+  frame->DoValueChanged(101);
+  EXPECT_EQ(frame->MasterDetail(101), "Questions: 25 (+0)");
+  EXPECT_EQ(frame->Stepper(102)->Value(), 25);
+
+  // Help topics: the question steppers, the adaptive box's row, the setting rows.
+  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Stepper(102)));
+  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Stepper(103)));
+  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->DetailRow(104)));
+  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Edit_Title));
 }
 
 }  // namespace
