@@ -179,6 +179,12 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
   frame->ListBox_DetailList->scrollToItem(row->Row->Item());
   QApplication::processEvents();
   SaveRender(fHost, "LessonProperties_ReplayForcedOn");
+  // The row as drawn: 82 high, the "on" button lit at the right under the radio buttons.
+  const QImage drawn = row->Row->grab().toImage();
+  EXPECT_EQ(drawn.height() / drawn.devicePixelRatio(), 82);
+  const QColor on = drawn.pixelColor(QPoint(width - 15 - 20, 29 + 4) * drawn.devicePixelRatio());
+  EXPECT_GT(on.blue(), 150) << on.name().toStdString();
+  EXPECT_LT(on.green(), 60) << on.name().toStdString();
   // The user's choice again.
   row->UserChoice->click();
   EXPECT_EQ(RowHeight(*frame, 109), 29);
