@@ -1039,6 +1039,23 @@ void ReportTemplateSeeds()
        QByteArray("<!--TEMPLATE_SECTION_BEGIN ReportFooter-->\n]] [[UserCount]] [[\n<!--TEMPLATE_SECTION_END-->\n"));
 }
 
+// Lesson plan templates: the shipped one, a small one with every section, one lacking sections.
+void LessonPlanTemplateSeeds()
+{
+  QFile shipped(QStringLiteral(KV_SOURCE_DIR "/resources/ReportTemplates/WorkbookLessonPlan.html"));
+  if (shipped.open(QIODevice::ReadOnly))
+    Seed("fuzz_htmltemplate", QStringLiteral("shipped"), shipped.readAll());
+  QByteArray small;
+  for (const char* section : {"DocHeader", "ActivityBegin", "ModuleBegin", "Lesson", "ModuleEnd", "ActivityEnd",
+                              "DocFooter"})
+    small += QByteArray("<!--TEMPLATE_SECTION_BEGIN ") + section + "-->\r\n<p>[[DocTitle]][[ActivityTitle]]" +
+             "[[moduletitle]][[LessonTitle]]</p>\r\n<!--TEMPLATE_SECTION_END-->\r\n";
+  Seed("fuzz_htmltemplate", QStringLiteral("small"), small);
+  Seed("fuzz_htmltemplate", QStringLiteral("lacking"),
+       QByteArray("<!--TEMPLATE_SECTION_BEGIN DocHeader-->\n[[DocTitle]] [[\n<!--TEMPLATE_SECTION_END-->\n"
+                  "<!--TEMPLATE_SECTION_BEGIN Lesson-->[[LessonTitle]]"));
+}
+
 // Asset records by the container's own writer: plain, zipped, empty and string-made assets.
 void AssetSeeds()
 {
@@ -1113,6 +1130,7 @@ int main(int argc, char** argv)
   ResultSeeds();
   UserCourseSeeds();
   ReportTemplateSeeds();
+  LessonPlanTemplateSeeds();
   UserIndexSeeds();
   AssetSeeds();
   CourseSeeds();

@@ -261,6 +261,7 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
           DrawToneSteps(v);
       }
       DrawBarLines();
+      DrawSubBars();
     } catch (const std::exception& e) {
       ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting externals"), e);
     }
