@@ -5,6 +5,7 @@
 
 #include "courses/uCourse.h"
 #include "courses/uCourseCache.h"
+#include "courses/uStandardCourses.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "foundation/uBaseUtils.h"
@@ -24,7 +25,6 @@
 #include "theory/uTimeSignature.h"
 #include "theory/uToneLibrary.h"
 #include "users/uCourseMode.h"
-#include "users/uCourseServices.h"
 #include "users/uLogin.h"
 #include "users/uRecentFiles.h"
 
@@ -153,7 +153,7 @@ tKorKernel::~tKorKernel()
   step("fExercises");
   fExercises.reset();
   step("tStandardCourses");
-  // The standard courses' registry is freed by the courses area's own finalisation.
+  tStandardCourses::UnInitialize();
   step("fRecentFiles");
   fRecentFiles.reset();
   step("fScoreLibrary");
@@ -347,33 +347,14 @@ const tCourseStructure* tKorKernel::ExerciseCourseStructure()
 {
   if (!fExerciseCourse)
     return nullptr;
-  if (fCourseStructure && fCourseStructureOf == fExerciseCourse && fCourseStructure->FilePath == fExerciseCourse->GetFilePath())
-    return fCourseStructure.get();
-  auto structure = std::make_unique<tCourseStructure>();
-  const tCourse& course = *fExerciseCourse;
-  structure->UniqueCourseID = course.Header().GetUniqueCourseID();
-  structure->Title = course.Header().GetTitle();
-  structure->FilePath = course.GetFilePath();
-  structure->OrganizeType = course.GetOrganizeType();
-  for (int kind = 0; kind <= Ord(tExerciseID::excMelodyImit); ++kind) {
-    const tCourseModuleList& list = course.GetModuleList(tExerciseID(kind));
-    auto& modules = structure->ModuleLists[tExerciseID(kind)];
-    for (int m = 0; m < list.Count(); ++m) {
-      tCourseStructureModule module;
-      module.Title = list.Items(m)->Title();
-      for (int l = 0; l < list.Items(m)->Count(); ++l) {
-        const tCourseLesson* lesson = list.Items(m)->Items(l);
-        tCourseStructureLesson item;
-        item.NumberedTitle = lesson->GetNumberedTitle();
-        item.Options = lesson->Options();
-        item.ExerciseID = lesson->GetExerciseID();
-        module.Lessons.push_back(item);
-      }
-      modules.push_back(std::move(module));
-    }
+  // The cache keeps the structure of every course it holds; a course from elsewhere gets one
+  // of its own here.
+  if (const tCourseStructure* cached = gCourseCache.FindCourseStructure(fExerciseCourse))
+    return cached;
+  if (!fCourseStructure || fCourseStructureOf != fExerciseCourse) {
+    fCourseStructure = tCourseCache::MakeCourseStructure(*fExerciseCourse);
+    fCourseStructureOf = fExerciseCourse;
   }
-  fCourseStructure = std::move(structure);
-  fCourseStructureOf = fExerciseCourse;
   return fCourseStructure.get();
 }
 
@@ -404,15 +385,12 @@ bool tKorKernel::ExerciseCourseLoad(const QString& aCoursePath, tCourseCategory 
 
 bool tKorKernel::ExerciseCourseLoadDefault()
 {
-  tCourseServices* services = CourseServices();
-  if (!services || services->StandardCount() < 1)
-    return false;
-  const tCourseType type = services->StandardCourseType(0);
-  const QString path = services->GetCoursePathBestMatch(type);
-  if (path.isEmpty() || !ExerciseCourseLoad(path, services->CourseTypeCategory(type)))
+  QString path;
+  if (tStandardCourses::Count() < 1 || !tStandardCourses::GetCoursePathBestMatch(0, path) ||
+      !ExerciseCourseLoad(path, tStandardCourses::CourseCategory(0)))
     return false;
   if (tLoginUser* user = LoginUser())
-    user->CourseMode().SetSelectedCourse(type);
+    user->CourseMode().SetSelectedCourse(tStandardCourses::CourseType(0));
   return true;
 }
 

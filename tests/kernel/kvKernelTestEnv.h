@@ -7,6 +7,7 @@
 
 #include "courses/uCourse.h"
 #include "courses/uCourseCache.h"
+#include "courses/uCourseHooks.h"
 #include "engine/kvEnginePlayer.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
@@ -51,6 +52,7 @@ protected:
     auto backend = std::make_unique<tFakeWaveIn>();
     fWaveIn = backend.get();
     gAudioInput = std::make_unique<tAudioInputProcess>(std::move(backend));
+    InstallCourseHooks();
     gClientSettings = std::make_unique<tClientSettings>();
     gUserSettings = std::make_unique<tUserSettings>();
     gLocalUsers = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
@@ -76,6 +78,7 @@ protected:
     gClientSettings.reset();
     gAudioInput.reset();
     gCourseCache.Clear();
+    UnInstallCourseHooks();
     gMidiInIndex = 0;
     fRoot.reset();
     fPlayer.reset();
