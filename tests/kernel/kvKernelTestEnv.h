@@ -126,13 +126,15 @@ protected:
 
   // A one-module course of interval-identification lessons written to aFileName in the data root;
   // the user's course mode selects it (a user-assigned course).
-  QString WriteIntervalCourse(const QString& aFileName, int aLessons = 1, bool aInstructionFirst = false)
+  QString WriteIntervalCourse(const QString& aFileName, int aLessons = 1, bool aInstructionFirst = false,
+                              int aModules = 1)
   {
     tFileCourse course;
     course.Header().InitNewCourse("Teacher");
     course.Header().fTitle = "Intervals for a start";
-    course.GetModuleList(tExerciseID::excNone)
-        .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, "Seconds"));
+    for (int m = 0; m < aModules; ++m)
+      course.GetModuleList(tExerciseID::excNone)
+          .AddModule(std::make_unique<tCourseModule>(m, tExerciseID::excNone, QStringLiteral("Module %1").arg(m + 1)));
     if (aInstructionFirst) {
       auto intro = tCourseLesson::CreateForExercise(tExerciseID::excNone);
       intro->SetTitle("Read first");
@@ -140,13 +142,15 @@ protected:
       intro->SetModuleIndex(0);
       course.AddLesson(std::move(intro));
     }
-    for (int i = 0; i < aLessons; ++i) {
-      auto lesson = tCourseLesson::CreateForExercise(tExerciseID::excIntvalId);
-      lesson->SetTitle(QStringLiteral("Lesson %1").arg(i + 1));
-      lesson->SetQuestionsInLesson(1);
-      lesson->SetModuleIndex(0);
-      course.AddLesson(std::move(lesson));
-    }
+    for (int m = 0; m < aModules; ++m)
+      for (int i = 0; i < aLessons; ++i) {
+        auto lesson = tCourseLesson::CreateForExercise(tExerciseID::excIntvalId);
+        lesson->SetTitle(aModules == 1 ? QStringLiteral("Lesson %1").arg(i + 1)
+                                       : QStringLiteral("Lesson %1.%2").arg(m + 1).arg(i + 1));
+        lesson->SetQuestionsInLesson(1);
+        lesson->SetModuleIndex(int16_t(m));
+        course.AddLesson(std::move(lesson));
+      }
     const QString path = fRoot->FilePath(aFileName);
     EXPECT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
     Mode().SetUserAssignedCourse(path);

@@ -6,6 +6,8 @@
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSDialogs.h"
 #include "setup/uExSetup.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiOut.h"
 #include "theory/uToneLibrary.h"
 
 #include <stdexcept>
@@ -55,7 +57,22 @@ TEST_F(tKorKernelTest, CreationInstallsTheHooksAndTeardownTakesThemAwayUnderItsC
 TEST_F(tKorKernelTest, SetModeShowsTheScreenAndReportsTheStateOfEachChange)
 {
   // The first selection after login: home, nothing ended, nothing cleared.
+  // A held note tells whether the player was cleared (all notes off).
+  const auto holdNote = [this] {
+    gMidi->Output()->PitchDevice()->SendMidiEvent(0x403C90);
+    fPlayer->System.ClearSent();
+  };
+  const auto notesOff = [this] {
+    int count = 0;
+    for (uint32_t word : fPlayer->System.SentTo("Synth"))
+      if (((word & 0xF0) == 0x80 || ((word & 0xF0) == 0x90 && (word & 0xFF0000) == 0)) && ((word >> 8) & 0x7F) == 60)
+        ++count;
+    return count;
+  };
+  ASSERT_NE(gMidi->Output()->PitchDevice(), nullptr);
+  holdNote();
   fKernel->SetMode(0, true, true);
+  EXPECT_EQ(notesOff(), 0);
   EXPECT_EQ(fScreens, std::vector<tExerciseScreenState>{essHide});
   EXPECT_EQ(fHome.Calls, (QStringList{"Refresh:0,0", "Visible:1"}));
   EXPECT_TRUE(StateKinds().empty());
@@ -90,10 +107,12 @@ TEST_F(tKorKernelTest, SetModeShowsTheScreenAndReportsTheStateOfEachChange)
   }
   EXPECT_EQ(fPrepared, 1);
 
-  // Home again: the exercise ends, the home screen shows.
+  // Home again: the exercise ends, the player is cleared, the home screen shows.
   fScreens.clear();
   fAnalytics.Clear();
+  holdNote();
   fKernel->SetMode(0, true, true);
+  EXPECT_GT(notesOff(), 0);
   EXPECT_EQ(fScreens, std::vector<tExerciseScreenState>{essHide});
   EXPECT_EQ(StateKinds(), std::vector<tAppStateChanged>{ascExerciseEnd});
 }
@@ -186,6 +205,22 @@ TEST_F(tKorKernelTest, ACourseLessonIsAppliedShownWithItsIntroductionAndReported
   EXPECT_EQ(States()[0].Info.Exercise.TotalScore, 100);
   EXPECT_FALSE(fKernel->InCourseMode());
   EXPECT_EQ(fKernel->CurrentLesson(), nullptr);
+}
+
+TEST_F(tKorKernelTest, TheLessonIsNamedByItsModuleAndLessonCountedFromOne)
+{
+  WriteIntervalCourse("three.tut", 4, false, 3);
+  Mode().SelectedCourse()->CourseSelected().SetModuleAndLesson(tExerciseStateType::estCurrent, excNone, 2, 3);
+  fKernel->SetMode(0, true, true);
+  fAnalytics.Clear();
+  fKernel->SetMode(Ord(excIntvalId), true, true);
+  ASSERT_NE(fKernel->CurrentLesson(), nullptr);
+  EXPECT_EQ(fKernel->CurrentLesson()->Title(), "Lesson 3.4");
+  EXPECT_EQ(fKernel->GetDiagnosticInfo(), "Ex2_Custm_3.4");
+  ASSERT_EQ(States().size(), 1u);
+  EXPECT_EQ(States()[0].Info.Exercise.ModuleNumber, 2);
+  EXPECT_EQ(States()[0].Info.Exercise.LessonNumber, 3);
+  EXPECT_EQ(States()[0].Info.Exercise.QuestionsAsked, 1);
 }
 
 TEST_F(tKorKernelTest, AnInstructionLessonHidesTheMainLayoutAndAnotherKindSwitchesFirst)

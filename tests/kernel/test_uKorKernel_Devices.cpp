@@ -204,6 +204,30 @@ TEST_F(tKorKernelDevicesTest, ASungToneReachesTheAudioInstrumentThroughMessage12
   ASSERT_FALSE(fScreen.AudioIn.empty());
   EXPECT_EQ(fScreen.AudioIn.back().back().Tone, 69);
 
+  // A transposing instrument shifts real pitches only; tones 0 to 11 mean no pitch and pass as
+  // they are.
+  gProfiles->SetSoundTransposition(2);
+  const int shifted = gProfiles->Primary()->SoundToNotation(69);
+  ASSERT_NE(shifted, 69);
+  fScreen.AudioIn.clear();
+  for (int b = 0; b < 4; ++b)
+    fWaveIn->Deliver(SineBuffer(440.0, -20.0, (4 + b) * 2048));
+  for (int b = 0; b < 4; ++b)
+    fWaveIn->Deliver(tRecBuf{});
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+  bool pitched = false;
+  bool silent = false;
+  for (const tArrayOfPitchData& list : fScreen.AudioIn)
+    for (const tPitchData& item : list) {
+      pitched |= item.Tone == shifted;
+      silent |= item.Tone <= 11;
+      EXPECT_TRUE(item.Tone <= 11 || item.Tone == shifted) << item.Tone;
+    }
+  EXPECT_TRUE(pitched);
+  EXPECT_TRUE(silent);
+  gProfiles->SetSoundTransposition(0);
+
   // With the exercise screen gone the messages are ignored.
   const size_t received = fScreen.AudioIn.size();
   iExerciseScreen* screen = SetExerciseScreen(nullptr);
