@@ -278,8 +278,8 @@ TEST_F(tKorKernelDevicesTest, TheWizardShowsForClapsUntilTheyHaveSucceeded)
   fKernel->fOnCanShowMicWizard = [](tSender, bool& aShow) { aShow = false; };
   EXPECT_FALSE(fKernel->CheckShowMicWizard());
   fKernel->ShowPreferencesMicWizard();
-  EXPECT_EQ(shown, (std::vector<std::pair<bool, tMicWizardConfigMode>>{
-                       {true, tMicWizardConfigMode::mcmLessonIntro}, {false, tMicWizardConfigMode::mcmPreferences}}));
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, tMicWizardConfigMode>>{{true, tMicWizardConfigMode::mcmLessonIntro},
+                                                                       {false, tMicWizardConfigMode::mcmPreferences}}));
 }
 
 TEST_F(tKorKernelDevicesTest, ALatencyChangeUpdatesTheClapPadAndIsReportedOnce)
