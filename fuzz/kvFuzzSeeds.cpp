@@ -634,6 +634,15 @@ void MidiInSeeds()
   add(tMidiDataHelper::Init(mtProgramChange, 9, 5, 0));
   add(0x2000E0);  // pitch bend: dropped by the filter
   Seed("fuzz_midiin", QStringLiteral("keyboard"), bytes);
+
+  // Seven stored remote messages (tone 60 any channel, controller 64, program 5 on channel 9,
+  // the rest off), then the same keyboard.
+  QByteArray remote;
+  for (uint32_t word : {0x3C0030u, 0x3C0030u, 0x3E0023u, 0x0u, 0x401030u, 0x052029u, 0x0u})
+    for (int i = 0; i < 4; ++i)
+      remote.append(char((word >> (8 * i)) & 0xFF));
+  remote.append(2, char(0));  // the keyboard's messages start on a whole message
+  Seed("fuzz_midiin", QStringLiteral("remote"), remote + bytes);
 }
 
 // ---- MIDI keyboard into the answer (input area): mode byte, then messages ----

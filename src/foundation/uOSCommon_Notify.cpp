@@ -18,6 +18,8 @@ tOSMessageHandler::tOSMessageHandler(tOSMessage aMessageCallBack) : fState(std::
 
 tOSMessageHandler::~tOSMessageHandler() = default;
 
+std::unique_ptr<tOSMessageHandler> gMessageHandler;
+
 void tOSMessageHandler::PostMessage(int aMessageID, int aData1, intptr_t aData2)
 {
   if (!fState->fEnabled.load())

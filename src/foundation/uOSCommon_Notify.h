@@ -46,6 +46,9 @@ private:
   std::shared_ptr<tState> fState;
 };
 
+// The kernel's posted-message handler (nullptr outside the kernel's life).
+extern std::unique_ptr<tOSMessageHandler> gMessageHandler;
+
 // ---------------------------------------------------------------------------------------------
 // App-wide notifications
 

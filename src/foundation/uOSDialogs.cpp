@@ -15,6 +15,7 @@
 tDiagnosticInfoSlots gDiagnosticInfo;
 tShowCustomMessageBoxHtml gShowCustomMessageBoxHtml;
 tShowCustomMessageBox gShowCustomMessageBox;
+tExceptionContext gExceptionContext;
 
 bool OSIsMainThread()
 {

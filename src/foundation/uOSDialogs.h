@@ -174,6 +174,21 @@ void SetDiagnosticInfoProvider(tDiagnosticInfoSlots& aSlots, int aSlot, tDiagnos
 QString GetDiagnosticInfo(const tDiagnosticInfoSlots& aSlots, unsigned aSlotMask);
 
 // ---------------------------------------------------------------------------------------------
+// Exception context: what the program is doing while objects are freed at shutdown. A destructor
+// that frees several objects keeps a copy of the record as it found it, sets Context to that
+// copy's context followed by its own step names, and restores Context and Prefix at its end; the
+// shutdown's failure report reads Context. Saved is for the caller that wants to keep a context
+// across several steps.
+
+struct tExceptionContext
+{
+  QString Context;
+  QString Prefix;
+  QString Saved;
+};
+extern tExceptionContext gExceptionContext;
+
+// ---------------------------------------------------------------------------------------------
 // Messages
 
 // Reports the message to analytics, then shows it in an information box when its kind is

@@ -26,7 +26,7 @@ std::unique_ptr<tAudioInputProcess> gAudioInput;
 
 namespace {
 
-std::atomic<tOSMessageHandler*> gMessageHandler{nullptr};
+std::atomic<tOSMessageHandler*> gAudioInMessageHandler{nullptr};
 
 // Runs aProc on the main thread later, unless the object that aAlive belongs to is gone by then.
 void QueueToMain(const std::shared_ptr<int>& aAlive, std::function<void()> aProc)
@@ -142,7 +142,7 @@ std::unique_ptr<tWaveInBackend> NewPortAudioWaveIn()
 
 void SetAudioInputMessageHandler(tOSMessageHandler* aHandler)
 {
-  gMessageHandler = aHandler;
+  gAudioInMessageHandler = aHandler;
 }
 
 bool StartAudioRecording(int32_t aIndex, tAudioProcessingType aAudioProcessingType)
@@ -323,7 +323,7 @@ void tAudioInputApi::CloseDevice()
 
 void tAudioInputApi::ApplicationCallback(int aMessageID, int aData1, intptr_t aData2)
 {
-  if (tOSMessageHandler* handler = gMessageHandler.load())
+  if (tOSMessageHandler* handler = gAudioInMessageHandler.load())
     handler->PostMessage(aMessageID, aData1, aData2);
 }
 

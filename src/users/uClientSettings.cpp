@@ -105,6 +105,8 @@ iSecretStore* SetSecretStore(iSecretStore* aStore)
   return previous;
 }
 
+std::unique_ptr<tClientSettings> gClientSettings;
+
 tClientSettings::tClientSettings() = default;
 tClientSettings::~tClientSettings() = default;
 

@@ -114,3 +114,6 @@ private:
   int32_t fAppRateRunCount = 0;
   double fAppRateTime = 0;
 };
+
+// The installation's client settings (created and loaded by the start-up, freed at shutdown).
+extern std::unique_ptr<tClientSettings> gClientSettings;

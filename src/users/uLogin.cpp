@@ -17,6 +17,8 @@ QString SystemUserName(bool aFullName)
 
 }  // namespace
 
+std::unique_ptr<tMainUserFileList> gLocalUsers;
+
 tMainUserFileList::tMainUserFileList(tScoreLibraryBase* aScoreLibrary, const QString& aUserIndexFile,
                                      const QString& aUserIndexMirrorFile, const QString& aUserFolder)
     : tUserFileListV61(aScoreLibrary, aUserIndexFile, aUserIndexMirrorFile, aUserFolder)

@@ -46,3 +46,6 @@ public:
 private:
   tLoginUser* fLoginUser = nullptr;
 };
+
+// The installation's local users (created by the start-up after the forms, freed at shutdown).
+extern std::unique_ptr<tMainUserFileList> gLocalUsers;
