@@ -1,6 +1,7 @@
 // The kernel's creation and destruction, the selection of exercises, the course and lesson an
 // exercise is practised with, tempo changes and the end of a lesson.
 
+#include "online/uAsyncHTTP.h"
 #include "kernel/uKorKernel.h"
 
 #include "courses/uCourse.h"
@@ -69,6 +70,7 @@ tKorKernel::tKorKernel()
   gMessageHandler = std::make_unique<tOSMessageHandler>(
       [this](int aMessageID, int aData1, intptr_t aData2) { MessageCallBack(aMessageID, aData1, aData2); });
   SetAudioInputMessageHandler(gMessageHandler.get());
+  SetAsyncHTTPMessageHandler(gMessageHandler.get());
   // 2.
   fInCourseMode = false;
   fMicWizShownWithSuccessPitch = false;
@@ -111,7 +113,14 @@ tKorKernel::tKorKernel()
   fExercises = std::make_unique<tExerciseList>(exercises);
   fExerciseCourse = nullptr;
   fRecentFiles = std::make_unique<tRecentFiles>();
-  // 8 and 10 (the online client and its caches) come with the online area.
+  // 8. The online synchroniser; it finds the login user through the local users.
+  gCloudSync = std::make_unique<tCloudSync>(
+      [this](tSender aSender, tLoginUserSyncType aSyncType, bool aSuccess) {
+        OnCloudLoginComplete(aSender, aSyncType, aSuccess);
+      },
+      [this](tSender aSender, bool aOnExit) { DoPerformLogout(aSender, aOnExit); });
+  SetCloudSyncLocalUsers([] { return gLocalUsers.get(); });
+  // 10 (the account-information and online course caches) comes with the online caches.
   // 9.
   fConnectivityGoOnlinePending = false;
   fClientId.clear();
@@ -150,8 +159,11 @@ tKorKernel::~tKorKernel()
   auto step = [&entry](const char* aName) {
     gExceptionContext.Context = entry.Context + QStringLiteral(": tKorKernel.Destroy: ") + QLatin1String(aName);
   };
-  // fConnectivity is freed under the entry context (it comes with the online area); so are the
-  // online caches and client of the steps "gCloudCourseCache", "gCloudCache" and "gCloudSync".
+  // fConnectivity is freed under the entry context (it comes with the online caches), and so are
+  // the caches of the steps "gCloudCourseCache" and "gCloudCache".
+  step("gCloudSync");
+  SetCloudSyncLocalUsers({});
+  gCloudSync.reset();
   step("fExercises");
   fExercises.reset();
   step("tStandardCourses");
@@ -164,6 +176,7 @@ tKorKernel::~tKorKernel()
   gToneLibrary.reset();
   step("gMessageHandler");
   SetAudioInputMessageHandler(nullptr);
+  SetAsyncHTTPMessageHandler(nullptr);
   gMessageHandler.reset();
   step("inherited");
   fExerciseCourseAssert.reset();

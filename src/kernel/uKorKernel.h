@@ -20,6 +20,7 @@
 //
 // Main thread only.
 
+#include "online/uCloudSync.h"
 #include "exercises/uExcHooks.h"
 #include "foundation/uBasicDef.h"
 #include "setup/uExSetup_Permissions.h"
@@ -47,7 +48,6 @@ class tOSMessageHandler;
 struct tCourseStructure;
 enum class tCourseCategory : uint8_t;
 // The online client's login types (defined by the online area).
-enum class tLoginUserSyncType : uint8_t;
 class iExSetupLoginUser;
 
 // ---------------------------------------------------------------------------------------------

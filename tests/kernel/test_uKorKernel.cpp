@@ -28,6 +28,8 @@ TEST_F(tKorKernelTest, CreationInstallsTheHooksAndTeardownTakesThemAwayUnderItsC
   EXPECT_EQ(ExcKernel(), fKernel.get());
   ASSERT_NE(gMessageHandler, nullptr);
   ASSERT_NE(gToneLibrary, nullptr);
+  ASSERT_NE(gCloudSync, nullptr);  // the online synchroniser, with the kernel's logout event
+  EXPECT_TRUE(bool(gCloudSync->OnPerformLogout()));
   EXPECT_TRUE(bool(gMidi->Input()->fOnMidiInEvent));
   EXPECT_TRUE(bool(gMidi->Output()->fOnDeviceOpen));
   EXPECT_TRUE(bool(gMidiPlayer->BufferPlayer()->fOnPlayerCallback));
@@ -45,6 +47,7 @@ TEST_F(tKorKernelTest, CreationInstallsTheHooksAndTeardownTakesThemAwayUnderItsC
   EXPECT_EQ(ExcKernel(), nullptr);
   EXPECT_EQ(gMessageHandler, nullptr);
   EXPECT_EQ(gToneLibrary, nullptr);
+  EXPECT_EQ(gCloudSync, nullptr);
   EXPECT_FALSE(bool(gMidi->Input()->fOnMidiInEvent));
   EXPECT_FALSE(bool(gMidiPlayer->BufferPlayer()->fOnPlayerCallback));
   EXPECT_FALSE(bool(gAudioInput->RhythmDetect->fOnClapDetected1));
