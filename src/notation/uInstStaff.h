@@ -594,6 +594,8 @@ protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
+  // Draws a clap onto the bitmap (unless it is being painted) and repaints the clap's rectangle.
+  void DrawClapOnBitmap(const tClap& aClap);
   // The zoom buttons, the label and the scroll timer's handler (the constructor).
   void CreateInteraction();
   void PlaceZoomButtons();

@@ -150,6 +150,18 @@ void tInstStaff::DrawSubBar(int aBarNum)
 // ---------------------------------------------------------------------------------------------
 // Claps drawn at once
 
+void tInstStaff::DrawClapOnBitmap(const tClap& aClap)
+{
+  if (!fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
+    QPainter canvas(&fOffscreenBitmap);
+    QPainter* previous = fTargetCanvas;
+    SetTargetCanvas(&canvas);
+    DrawClap(aClap);
+    SetTargetCanvas(previous);
+  }
+  update(BitmapToControlRect(aClap.ClapRect()));
+}
+
 void tInstStaff::DrawClapNow(tVoiceItemClapList& aClapList)
 {
   tVoiceListStaff* voices = GetVoices();
@@ -158,14 +170,7 @@ void tInstStaff::DrawClapNow(tVoiceItemClapList& aClapList)
   const tClap* clap = aClapList.CalculateClap(-1, voices->SheetParams());
   if (clap == nullptr)
     return;
-  if (!fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
-    QPainter canvas(&fOffscreenBitmap);
-    QPainter* previous = fTargetCanvas;
-    SetTargetCanvas(&canvas);
-    DrawClap(*clap);
-    SetTargetCanvas(previous);
-  }
-  update(BitmapToControlRect(clap->ClapRect()));
+  DrawClapOnBitmap(*clap);
 }
 
 void tInstStaff::DrawClapRelease(tVoiceItemClapList& aClapList)
@@ -178,13 +183,6 @@ void tInstStaff::DrawClapRelease(tVoiceItemClapList& aClapList)
   const tClap* clap = aClapList.CalculateClap(-1, voices->SheetParams());
   if (clap == nullptr)
     return;
-  if (!fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
-    QPainter canvas(&fOffscreenBitmap);
-    QPainter* previous = fTargetCanvas;
-    SetTargetCanvas(&canvas);
-    DrawClap(*clap);
-    SetTargetCanvas(previous);
-  }
-  update(BitmapToControlRect(clap->ClapRect()));
+  DrawClapOnBitmap(*clap);
   update(BitmapToControlRect(clap->ClapEndRect()));
 }
