@@ -7,7 +7,8 @@
 // One header, several files: uCourse_Lesson.cpp (lessons), uCourse_Settings.cpp (the lesson
 // settings by setting id for the lesson editor), uCourse_Module.cpp (modules and module lists),
 // uCourse_Header.cpp (the header and the unique course id), uCourse_File.cpp (the course object)
-// and uCourse_Stream.cpp (the course file).
+// and uCourse_Stream.cpp (the course file); tCourse in uCourse_Ops.cpp (loading from containers,
+// lesson import, lesson rules) and uCourse_Text.cpp (the course's texts as markup).
 //
 // Course file ".tut" (little-endian; str16 = u16 byte count and UTF-8 bytes):
 //   outer id   4 bytes: "KVTF" lv60, "KC61", "KC70", "KC71", "KC72"
@@ -36,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,8 +47,14 @@ class tToneLibrary;
 class tToneLibraryIDs;
 class tToneLibraryRemap;
 class tStreamScoreLib;
+class tLibScore;
+class tScoreList;
 struct tCourseContainerComponents;
+struct tCourseText;
 enum class tCourseComponentType : uint8_t;
+
+// Told whether an interactive text import changed the course.
+using tCourseTextImportedProc = std::function<void(bool aChanged)>;
 
 // ---- Vocabulary ------------------------------------------------------------------------------
 
@@ -539,6 +547,53 @@ public:
   // the next module. False at the last lesson of the last module (unchanged) and, with an
   // internal warning, for a module index beyond the list.
   bool SafeIncrementModuleAndLesson(tModuleNLesson& aModuleAndLesson) const;
+
+  // ---- Course texts (uCourse_Text.cpp) ----
+  // Reads course text markup (HTML comments dropped, at most cCourseTextMaxBytes) and, when its
+  // modules and lessons match the course's, writes its texts into the course. Silent: written
+  // at once (ApplyCourseText with aClear and overwrite on); an error is reported as an exception
+  // report. Otherwise the user is asked first (UI string 6167) and a Yes writes the texts and
+  // calls aOnImported(true); an error is shown as an alert. True when the texts were written or
+  // the question was put.
+  bool ImportAllText(const QStringList& aLines, tCourseTextImportedProc aOnImported, bool aSilent, bool aClear);
+  // With aClear the course's own texts are emptied; otherwise each text of the course takes the
+  // text's value when aOverwrite is set or its own is empty, as far as the text has modules and
+  // lessons. Chord and scale names of the text rename the custom definitions of GetToneLibrary.
+  void ApplyCourseText(const tCourseText& aCourseText, bool aClear, bool aOverwrite);
+  // The course's own texts (not automatic titles) in the course's shape; with aEmpty only the
+  // shape.
+  void GetCourseText(tCourseText& aCourseText, bool aEmpty) const;
+  // GetCourseText written as markup lines.
+  void CourseToText(QStringList& aLines, bool aEmpty) const;
+  // Imports the clipboard's text, asking the user (ImportAllText, not silent).
+  void ImportFromClipboard(tCourseTextImportedProc aOnImported);
+  // Puts the course's text markup on the clipboard.
+  void ExportToClipboard() const;
+
+  // ---- Lessons from other courses, lesson rules (uCourse_Ops.cpp) ----
+  // One entry per module of each list, one flag per lesson, all false.
+  std::unique_ptr<tCourseLessonsChecked> CreateLessonsChecked() const;
+  // Copies the lessons checked in aChecked (shaped like aSource) into this mixed-mode course:
+  // checked modules become new modules after the target module, other checked lessons join the
+  // target module (aTargetModule, or the last module for -1; a new one for an empty course,
+  // removed again when unused). Custom tone definitions and scores the copies use come along.
+  // Raises the assertion for a course organised by exercise, before anything changes.
+  void ImportLessonsFromCourse(const tCourse& aSource, const tCourseLessonsChecked& aChecked, int aTargetModule);
+  // A copy of aScore in the course's score list (created when missing); the same score when the
+  // list already holds one of its unique id.
+  tLibScore* AddScoreCopy(tLibScore* aScore);
+  // Copies the scores of the ids found in aSource into the course's list; aScores (emptied
+  // first, not owning) receives the copies.
+  void CopyScores(const std::vector<int64_t>& aScoreIDs, const tStreamScoreLib& aSource, tScoreList& aScores);
+  // A new setup for the exercise, the course's rules applied and, for chords, the selection
+  // checked against the definitions.
+  void SetLessonExerciseID(tCourseLesson& aLesson, tExerciseID aExerciseID);
+  // The course's fixed rules on the lesson's permissions (answer instruments of the melody
+  // exercises, automatic answers, voice soloing); nothing for an instruction lesson.
+  void UpdateLessonPermissions(tCourseLesson& aLesson);
+  // With an own tone library, the lesson's setup uses the course's list of its exercise's
+  // tone-definition type.
+  void SetLessonToneDefinitions(tCourseLesson& aLesson);
 };
 
 // The name of an exercise id as in the code ("excChordId").

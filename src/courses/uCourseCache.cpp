@@ -60,8 +60,9 @@ tCourse* tCourseCache::GetCourse(const QString& aPath, tCourseCategory aCategory
     }
     course->SetCourseCategory(aCategory);
   }
-  fCourses.push_back(std::move(course));
-  return fCourses.back().get();
+  auto structure = MakeCourseStructure(*course);
+  fCourses.push_back({std::move(course), std::move(structure)});
+  return fCourses.back().Course.get();
 }
 
 tCourse* tCourseCache::GetCourseWarnNewer(const QString& aPath, tCourseCategory aCategory, bool aFullCourse)
@@ -105,12 +106,62 @@ QString tCourseCache::GetCourseTitle(const QString& aPath, tCourseCategory aCate
   return header ? header->GetTitle() : QString();
 }
 
+const tCourseCache::tEntry* tCourseCache::FindEntry(const QString& aPath) const
+{
+  for (const tEntry& entry : fCourses)
+    if (entry.Course->GetFilePath() == aPath)
+      return &entry;
+  return nullptr;
+}
+
 tCourse* tCourseCache::FindCourse(const QString& aPath) const
 {
-  for (const auto& course : fCourses)
-    if (course->GetFilePath() == aPath)
-      return course.get();
+  const tEntry* entry = FindEntry(aPath);
+  return entry ? entry->Course.get() : nullptr;
+}
+
+const tCourseStructure* tCourseCache::GetCourseStructure(const QString& aPath, tCourseCategory aCategory,
+                                                         bool aFullCourse)
+{
+  tLessonVersion version = tLessonVersion::lvNotSet;
+  return FindCourseStructure(GetCourse(aPath, aCategory, aFullCourse, version));
+}
+
+const tCourseStructure* tCourseCache::FindCourseStructure(const tCourse* aCourse) const
+{
+  if (!aCourse)
+    return nullptr;
+  for (const tEntry& entry : fCourses)
+    if (entry.Course.get() == aCourse)
+      return entry.Structure.get();
   return nullptr;
+}
+
+std::unique_ptr<tCourseStructure> tCourseCache::MakeCourseStructure(const tCourse& aCourse)
+{
+  auto structure = std::make_unique<tCourseStructure>();
+  const tCourseHeader& header = aCourse.Header();
+  structure->UniqueCourseID = header.GetUniqueCourseID();
+  structure->Title = header.GetTitle();
+  structure->FilePath = aCourse.GetFilePath();
+  structure->OrganizeType = aCourse.GetOrganizeType();
+  for (int e = 0; e < EnumCount<tExerciseID>(); ++e) {
+    const tExerciseID exercise = EnumFromOrd<tExerciseID>(e);
+    const tCourseModuleList& list = aCourse.GetModuleList(exercise);
+    auto& modules = structure->ModuleLists[exercise];
+    modules.reserve(size_t(list.Count()));
+    for (int m = 0; m < list.Count(); ++m) {
+      const tCourseModule& module = *list[m];
+      tCourseStructureModule& out = modules.emplace_back();
+      out.Title = module.GetTitle();
+      out.Lessons.reserve(size_t(module.Count()));
+      for (int l = 0; l < module.Count(); ++l) {
+        const tCourseLesson& lesson = *module[l];
+        out.Lessons.push_back({lesson.GetNumberedTitle(), lesson.Options(), lesson.GetExerciseID()});
+      }
+    }
+  }
+  return structure;
 }
 
 void tCourseCache::ReloadCourse(const QString& aPath)
@@ -127,12 +178,15 @@ void tCourseCache::ReloadCourse(const QString& aPath)
     return;
   }
   cached->SwapContent(fresh);
+  for (tEntry& entry : fCourses)
+    if (entry.Course.get() == cached)
+      entry.Structure = MakeCourseStructure(*cached);
 }
 
 void tCourseCache::ClearUserCourses()
 {
   for (size_t i = fCourses.size(); i-- > 0;)
-    if (!IsStandardCourseCategory(fCourses[i]->GetCourseCategory()))
+    if (!IsStandardCourseCategory(fCourses[i].Course->GetCourseCategory()))
       fCourses.erase(fCourses.begin() + ptrdiff_t(i));
 }
 
@@ -141,7 +195,7 @@ void tCourseCache::RemoveCoursesInList(tCloudApiVersion aApiVersion, const QStri
   if (aList.isEmpty())
     return;
   for (size_t i = fCourses.size(); i-- > 0;) {
-    tCourse& course = *fCourses[i];
+    tCourse& course = *fCourses[i].Course;
     if (!IsAssignedCategory(course.GetCourseCategory()))
       continue;
     const QString fileName = QFileInfo(course.GetFilePath()).fileName();

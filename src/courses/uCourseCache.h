@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide cache of courses by path: each course is loaded once, whole, and kept until
-// logout or until it is dropped. Main thread only.
+// logout or until it is dropped. Beside each course it keeps the course's structure as the users
+// area sees it (tCourseStructure: titles, module and lesson lists), made when the course is
+// loaded, made again when it is reloaded and dropped with it. Main thread only.
 
 #include "courses/uCourse.h"
 
@@ -30,6 +32,10 @@ public:
   QString GetCourseTitle(const QString& aPath, tCourseCategory aCategory);
   // The cached course of exactly that path (letter case counts); nothing is loaded.
   tCourse* FindCourse(const QString& aPath) const;
+  // The structure kept beside the course GetCourse gives; nullptr when it gives none.
+  const tCourseStructure* GetCourseStructure(const QString& aPath, tCourseCategory aCategory, bool aFullCourse);
+  // The structure kept beside a cached course; nullptr for a course the cache does not hold.
+  const tCourseStructure* FindCourseStructure(const tCourse* aCourse) const;
   // Reads a cached course again into the same object. A failed reload keeps the old content.
   void ReloadCourse(const QString& aPath);
   // Drops every course whose category is not a standard one.
@@ -41,8 +47,18 @@ public:
   void Clear() { fCourses.clear(); }
   int Count() const { return int(fCourses.size()); }
 
+  // The structure of a course as the users area sees it.
+  static std::unique_ptr<tCourseStructure> MakeCourseStructure(const tCourse& aCourse);
+
 private:
-  std::vector<std::unique_ptr<tCourse>> fCourses;
+  struct tEntry
+  {
+    std::unique_ptr<tCourse> Course;
+    std::unique_ptr<tCourseStructure> Structure;
+  };
+  const tEntry* FindEntry(const QString& aPath) const;
+
+  std::vector<tEntry> fCourses;
 };
 
 extern tCourseCache gCourseCache;
