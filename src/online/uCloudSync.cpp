@@ -2,6 +2,7 @@
 
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
+#include "users/uResults_Lists.h"
 
 std::unique_ptr<tCloudSync> gCloudSync;
 
@@ -34,6 +35,9 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
   // completion handlers are this class's.
   fWebConnector->OnComplete = [this](tWebConnectResult aResult, tAsyncHTTPSend* aRequest, tResponseData& aData) {
     DoOnComplete(aResult, aRequest, aData);
+  };
+  fWebConnector->OnPostResults = [this](tAsyncHTTPSend* aRequest, tResponseData& aData) {
+    DoPostResults(aRequest, aData);
   };
 }
 
@@ -129,6 +133,9 @@ void tCloudSync::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aReques
 
   if (aResult != weNoError && aResult != weUserStale) {
     fAllUsersDownloading = false;
+    // The marks stay in the files: the next upload offers the same results again.
+    if (command == tHTTPRequestCommandType::ctPostResults)
+      fResultsBeingUploaded.reset();
     if (command == tHTTPRequestCommandType::ctGetResults && aResult == weUserNotExists) {
       // reported by the results download itself
     } else if (aResult == weTutorAlreadyExists) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class tLoginUser;
+class tResultsLoginUser;
 class tMainUserFileList;
 
 enum class tLoginUserSyncType : uint8_t { lstLoginManual, lstLoginAuto, lstGoOnline, lstRefresh };
@@ -48,6 +49,19 @@ public:
   const tBooleanNotifyEvent& OnPerformLogout() const { return fOnPerformLogout; }
   const tCloudLoginCompleteProc& OnLoginComplete() const { return fOnLoginComplete; }
 
+  // Results upload (uCloudSync_Upload.cpp).
+  // Posts the login user's results marked for upload and not yet submitted; one upload at a time.
+  void UploadResultsAsync(const QString& aCaller);
+  // The same, waiting for what is pending first and for the upload's answer after.
+  void UploadResultsSync(const QString& aCaller);
+  // How many of the login user's results are still to be submitted.
+  int CountResultsToUpload();
+  // A postresults request is in the table.
+  static bool IsResultUploadInProgress();
+  // The answer of postresults: clears the upload marks of the posted results in the files.
+  void DoPostResults(tAsyncHTTPSend* aRequest, tResponseData& aResponseData);
+  const tResultsLoginUser* ResultsBeingUploaded() const { return fResultsBeingUploaded.get(); }
+
   const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
   const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
   bool AllUsersDownloading() const { return fAllUsersDownloading; }
@@ -71,6 +85,7 @@ protected:
   tBooleanNotifyEvent fOnPerformLogout;
   tCloudLoginCompleteProc fOnLoginComplete;
   bool fUploadResultsExecuting = false;
+  std::unique_ptr<tResultsLoginUser> fResultsBeingUploaded;
   bool fUploadUserExecuting = false;
 
 private:

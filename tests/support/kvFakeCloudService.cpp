@@ -639,6 +639,22 @@ int tFakeCloudService::ResultCount(const QString& aAccount, const QString& aUser
   return user == account->second.Users.end() ? 0 : int(user->second.Results.size());
 }
 
+std::vector<tFakeCloudService::tStoredResult> tFakeCloudService::Results(const QString& aAccount,
+                                                                         const QString& aUsername) const
+{
+  std::lock_guard lock(fImpl->Lock);
+  std::vector<tStoredResult> results;
+  auto account = fImpl->Accounts.find(aAccount);
+  if (account == fImpl->Accounts.end())
+    return results;
+  auto user = account->second.Users.find(aUsername.toLower());
+  if (user == account->second.Users.end())
+    return results;
+  for (const tResult& result : user->second.Results)
+    results.push_back({result.Localtime, result.Version, result.Data.toLatin1(), result.AssignedCourseResult});
+  return results;
+}
+
 int tFakeCloudService::AddClass(const QString& aAccount, const QString& aTitle)
 {
   std::lock_guard lock(fImpl->Lock);

@@ -85,6 +85,15 @@ public:
   QByteArray UserProfile(const QString& aAccount, const QString& aUsername) const;
   void SetUserProfile(const QString& aAccount, const QString& aUsername, const QByteArray& aProfile);
   int ResultCount(const QString& aAccount, const QString& aUsername) const;
+  // A result as the service keeps it (the data as it was posted, Base64).
+  struct tStoredResult
+  {
+    int64_t Localtime = 0;
+    QString Version;
+    QByteArray Data;
+    bool AssignedCourseResult = false;
+  };
+  std::vector<tStoredResult> Results(const QString& aAccount, const QString& aUsername) const;
   // A class of the account; its id.
   int AddClass(const QString& aAccount, const QString& aTitle);
   int ClassCount(const QString& aAccount) const;
