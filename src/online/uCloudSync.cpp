@@ -9,6 +9,7 @@ std::unique_ptr<tCloudSync> gCloudSync;
 namespace {
 
 std::function<tMainUserFileList*()> gLocalUsersProvider;
+std::function<tCloudCacheUsers*()> gCacheUsersProvider;
 
 tLoginUser* LoginUser()
 {
@@ -28,6 +29,16 @@ tMainUserFileList* CloudSyncLocalUsers()
   return gLocalUsersProvider ? gLocalUsersProvider() : nullptr;
 }
 
+void SetCloudSyncCacheUsers(std::function<tCloudCacheUsers*()> aProvider)
+{
+  gCacheUsersProvider = std::move(aProvider);
+}
+
+tCloudCacheUsers* CloudSyncCacheUsers()
+{
+  return gCacheUsersProvider ? gCacheUsersProvider() : nullptr;
+}
+
 tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyEvent aOnPerformLogout)
     : fOnPerformLogout(std::move(aOnPerformLogout)), fOnLoginComplete(std::move(aOnLoginComplete))
 {
@@ -39,6 +50,7 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
   fWebConnector->OnPostResults = [this](tAsyncHTTPSend* aRequest, tResponseData& aData) {
     DoPostResults(aRequest, aData);
   };
+  fWebConnector->OnDeleteResults = [this] { DoDeleteResults(); };
 }
 
 tCloudSync::~tCloudSync()
@@ -130,6 +142,13 @@ void tCloudSync::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aReques
   const int type = aRequest ? aRequest->RequestType() : -1;
   const bool isCommand = type >= 0 && type < EnumCount<tHTTPRequestCommandType>();
   const auto command = isCommand ? EnumFromOrd<tHTTPRequestCommandType>(type) : tHTTPRequestCommandType::ctCheckAccount;
+
+  if (isCommand && command == tHTTPRequestCommandType::ctGetResults) {
+    if (aResult == weNoError)
+      DrainResultsDownloadQueue();
+    else
+      CancelResultsDownload();
+  }
 
   if (aResult != weNoError && aResult != weUserStale) {
     fAllUsersDownloading = false;

@@ -13,6 +13,8 @@
 
 class tLoginUser;
 class tResultsLoginUser;
+class tCloudCacheUsers;
+class tUserInfo;
 class tMainUserFileList;
 
 enum class tLoginUserSyncType : uint8_t { lstLoginManual, lstLoginAuto, lstGoOnline, lstRefresh };
@@ -62,6 +64,25 @@ public:
   void DoPostResults(tAsyncHTTPSend* aRequest, tResponseData& aResponseData);
   const tResultsLoginUser* ResultsBeingUploaded() const { return fResultsBeingUploaded.get(); }
 
+  // Results download and deletion (uCloudSync_Results.cpp).
+  // One getresults request for the names (aUser: the user of a single name; nullptr: the cached
+  // online users); names without a user are skipped, and nothing is sent without any.
+  void RequestResults(const QStringList& aUsernames, tUserInfo* aUser = nullptr);
+  // Downloads the results of the users, 30 names a request, keeping at most five requests pending.
+  // False with aUserNameFailing set when the service does not know one of the users.
+  bool DownloadResultsForUsersSync(const QStringList& aUsernames, QString& aUserNameFailing);
+  // Deletes the users' online results up to aDate (64-bit fixed point, or a date-time).
+  bool DeleteResultsForUsersSync(const QStringList& aUsernames, bool aIncludeAssignedCourseResults, int64_t aDate);
+  bool DeleteResultsForUsersSync(const QStringList& aUsernames, bool aIncludeAssignedCourseResults, double aDate);
+  void DrainResultsDownloadQueue();
+  void DrainResultsDeletionQueue();
+  // Cancels every getresults request of the table and empties the download queue.
+  void CancelResultsDownload();
+  void DoResultsRequestFailed(const QString& aUsername);
+  void DoDeleteResults();
+  bool ResultsRequestFailed() const { return fResultsRequestFailed; }
+  int64_t ResultsDeletionDate() const { return fResultsDeletionDate; }
+
   const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
   const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
   bool AllUsersDownloading() const { return fAllUsersDownloading; }
@@ -101,3 +122,6 @@ extern std::unique_ptr<tCloudSync> gCloudSync;
 // installs the process-wide list when it creates it and clears this before freeing it.
 void SetCloudSyncLocalUsers(std::function<tMainUserFileList*()> aProvider);
 tMainUserFileList* CloudSyncLocalUsers();
+// The cached online users of the account (the kernel installs the process-wide cache).
+void SetCloudSyncCacheUsers(std::function<tCloudCacheUsers*()> aProvider);
+tCloudCacheUsers* CloudSyncCacheUsers();
