@@ -51,6 +51,9 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
     DoPostResults(aRequest, aData);
   };
   fWebConnector->OnDeleteResults = [this] { DoDeleteResults(); };
+  fWebConnector->OnGetResults = [this](tXMLresultResponse& aList, int64_t aServerTimestamp) {
+    DoGetResults(aList, aServerTimestamp);
+  };
 }
 
 tCloudSync::~tCloudSync()

@@ -80,6 +80,8 @@ public:
   void CancelResultsDownload();
   void DoResultsRequestFailed(const QString& aUsername);
   void DoDeleteResults();
+  // Merges the answer of getresults into the login user's result files or the cached users'.
+  void DoGetResults(tXMLresultResponse& aUserResultList, int64_t aServerTimestamp);
   bool ResultsRequestFailed() const { return fResultsRequestFailed; }
   int64_t ResultsDeletionDate() const { return fResultsDeletionDate; }
 

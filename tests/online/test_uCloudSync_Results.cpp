@@ -11,8 +11,10 @@
 #include "users/uCloudCacheUsers.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
+#include "users/uResults_Lists.h"
 #include "users/uUserSettings.h"
 
+#include <QDir>
 #include <QDomDocument>
 
 #include <algorithm>
@@ -238,4 +240,110 @@ TEST_F(tCloudResultsTest, DeletionSendsAtMostFiveMinusPendingAtATime)
   fSync->QueueDeletion(names, -1);
   EXPECT_ANY_THROW(fSync->DrainResultsDeletionQueue());  // an internal error: raised in debug builds
   EXPECT_EQ(fService.RequestCount(), 0);
+}
+
+namespace {
+
+std::unique_ptr<tResultInfo> MakeResult(int32_t aUser, double aDate)
+{
+  auto r = std::make_unique<tResultInfo>();
+  tExerciseType type;
+  type.SetFromExerciseID(tExerciseID::excMelodyDict, tExSourceMaterial::esmNotSet);
+  r->SetExerciseType(type);
+  r->InitCourseResult(77, 0, 1, 2, "Course", "Module", "Lesson");
+  r->SetUserID(aUser);
+  r->SetDateTime(aDate);
+  r->SetScore(70);
+  r->SetQuestionsInLesson(10);
+  r->SetQuestionsAnswered(10);
+  return r;
+}
+
+// A result as the service keeps it: written by another computer of the user (id 999).
+tFakeCloudService::tStoredResult Stored(double aDate, bool aDeleted = false)
+{
+  QByteArray bytes;
+  EXPECT_TRUE(MakeResult(999, aDate)->WriteToBytes(bytes, tResultDataVersion::rdv20));
+  return {DateTimeToFixed32(aDate), QStringLiteral("2.0"), bytes.toBase64(), false, aDeleted};
+}
+
+std::vector<double> Dates(tResultMemoryList& aList)
+{
+  std::vector<double> dates;
+  for (int i = 0; i < aList.Count(); ++i)
+    dates.push_back(aList[i]->DateTime());
+  std::sort(dates.begin(), dates.end());
+  return dates;
+}
+
+}  // namespace
+
+TEST_F(tCloudResultsTest, TheLoginUsersDeletedResultsLeaveItsFiles)
+{
+  tLoginUser* user = fUsers->LoginUser();
+  user->SetCloudAccountname(QStringLiteral("acc"));
+  {
+    tResultsLoginUser files(user->UserID());
+    for (double date : {45001.0, 45002.0, 45003.0})
+      ASSERT_TRUE(files.SaveResult(*MakeResult(user->UserID(), date)));
+  }
+  fService.AddResult(QStringLiteral("acc"), QStringLiteral("ann"), Stored(45001, true));
+  fService.AddResult(QStringLiteral("acc"), QStringLiteral("ann"), Stored(45003, true));
+  fService.SetServerTime(777000);
+  fSync->RequestResults({QStringLiteral("ann")}, user);
+  EXPECT_TRUE(fSync->WaitForSyncOperations(QStringLiteral("test"), QString(), -1, true));
+
+  tResultsLoginUser files(user->UserID());
+  files.LoadResults();
+  EXPECT_EQ(Dates(files), (std::vector<double>{45002}));
+  EXPECT_EQ(user->CloudLastSyncServertime(), 777000);
+  EXPECT_EQ(fDialogs.Count(), 0);
+}
+
+TEST_F(tCloudResultsTest, StudentsResultsAreMergedIntoTheirCacheAndUnreadableOnesDropped)
+{
+  fUsers->LoginUser()->SetCloudAccountname(QStringLiteral("acc"));
+  const QStringList names = AddStudents(2);
+  fService.AddResult(QStringLiteral("acc"), names[0], Stored(45010));
+  fService.AddResult(QStringLiteral("acc"), names[0], Stored(45011));
+  // A datum whose bytes do not read: dropped and counted, the others are kept.
+  tFakeCloudService::tStoredResult broken = Stored(45012);
+  broken.Data = QByteArray("not a result at all").toBase64();
+  fService.AddResult(QStringLiteral("acc"), names[1], broken);
+  fService.AddResult(QStringLiteral("acc"), names[1], Stored(45013));
+  fService.SetServerTime(888000);
+
+  QString failing;
+  EXPECT_TRUE(fSync->DownloadResultsForUsersSync(names, failing));
+
+  tCloudCacheUser* first = fCache->FindUsername(names[0]);
+  tCloudCacheUser* second = fCache->FindUsername(names[1]);
+  tResultsCloudCache firstFiles(first->UserID(), names[0]);
+  firstFiles.LoadResults(true);
+  EXPECT_EQ(Dates(firstFiles), (std::vector<double>{45010, 45011}));
+  for (int i = 0; i < firstFiles.Count(); ++i)
+    EXPECT_EQ(firstFiles[i]->UserID(), first->UserID());
+  tResultsCloudCache secondFiles(second->UserID(), names[1]);
+  secondFiles.LoadResults(true);
+  EXPECT_EQ(Dates(secondFiles), (std::vector<double>{45013}));
+  EXPECT_EQ(second->CloudLastSyncServertime(), 888000);  // the broken datum does not hold the sync back
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.contains(QStringLiteral("Received 1 invalid results for Cloud user \"s01\"")));
+}
+
+TEST_F(tCloudResultsTest, ResultsOfAUserMissingFromTheCacheAreNotSaved)
+{
+  fUsers->LoginUser()->SetCloudAccountname(QStringLiteral("acc"));
+  tXMLresultResponse answer(1);
+  answer[0].Username = QStringLiteral("stranger");
+  tXMLresultData datum;
+  datum.DataVersion = tResultDataVersion::rdv20;
+  datum.DataBin = QByteArray::fromBase64(Stored(45020).Data);
+  answer[0].ResultList.push_back(datum);
+  const QStringList before = QDir(gPath.GetCloudCacheFolderPath()).entryList(QDir::Files);
+  fSync->DoGetResults(answer, 5000);
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.contains(QStringLiteral("Somehow the user list is out of sync")));
+  EXPECT_TRUE(fDialogs.Last().Text.contains(QStringLiteral("stranger")));
+  EXPECT_EQ(QDir(gPath.GetCloudCacheFolderPath()).entryList(QDir::Files), before);
 }

@@ -52,6 +52,7 @@ struct tResult
   QString Version;
   QString Data;
   bool AssignedCourseResult = false;
+  bool Deleted = false;
 };
 
 struct tUser
@@ -378,10 +379,11 @@ QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
         return Error("300", QStringLiteral("user does not exist"), who);
       children += QStringLiteral("<results><username>") + Esc(who) + QStringLiteral("</username>");
       for (const tResult& result : found->second.Results)
-        children += QStringLiteral("<result version=\"%1\"><localtime>%2</localtime><data>%3</data></result>")
+        children += QStringLiteral("<result version=\"%1\"><localtime>%2</localtime><data>%3</data>%4</result>")
                         .arg(result.Version)
                         .arg(result.Localtime)
-                        .arg(result.Data);
+                        .arg(result.Data)
+                        .arg(result.Deleted ? QStringLiteral("<state>inactive</state>") : QString());
       children += QStringLiteral("</results>");
     }
     return Ok(children);
@@ -639,6 +641,18 @@ int tFakeCloudService::ResultCount(const QString& aAccount, const QString& aUser
   return user == account->second.Users.end() ? 0 : int(user->second.Results.size());
 }
 
+void tFakeCloudService::AddResult(const QString& aAccount, const QString& aUsername, const tStoredResult& aResult)
+{
+  std::lock_guard lock(fImpl->Lock);
+  tResult result;
+  result.Localtime = aResult.Localtime;
+  result.Version = aResult.Version;
+  result.Data = QString::fromLatin1(aResult.Data);
+  result.AssignedCourseResult = aResult.AssignedCourseResult;
+  result.Deleted = aResult.Deleted;
+  fImpl->Accounts[aAccount].Users[aUsername.toLower()].Results.push_back(result);
+}
+
 std::vector<tFakeCloudService::tStoredResult> tFakeCloudService::Results(const QString& aAccount,
                                                                          const QString& aUsername) const
 {
@@ -651,7 +665,8 @@ std::vector<tFakeCloudService::tStoredResult> tFakeCloudService::Results(const Q
   if (user == account->second.Users.end())
     return results;
   for (const tResult& result : user->second.Results)
-    results.push_back({result.Localtime, result.Version, result.Data.toLatin1(), result.AssignedCourseResult});
+    results.push_back(
+        {result.Localtime, result.Version, result.Data.toLatin1(), result.AssignedCourseResult, result.Deleted});
   return results;
 }
 

@@ -92,7 +92,10 @@ public:
     QString Version;
     QByteArray Data;
     bool AssignedCourseResult = false;
+    bool Deleted = false;  // answered with the state "inactive"
   };
+  // Adds a result of a user added before, as if a client had posted it.
+  void AddResult(const QString& aAccount, const QString& aUsername, const tStoredResult& aResult);
   std::vector<tStoredResult> Results(const QString& aAccount, const QString& aUsername) const;
   // A class of the account; its id.
   int AddClass(const QString& aAccount, const QString& aTitle);
