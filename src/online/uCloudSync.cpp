@@ -51,6 +51,12 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
     DoPostResults(aRequest, aData);
   };
   fWebConnector->OnDeleteResults = [this] { DoDeleteResults(); };
+  fWebConnector->OnEditUser = [this](tAsyncHTTPSend* aRequest, int64_t aServerTimestamp) {
+    DoEditUser(aRequest, aServerTimestamp);
+  };
+  fWebConnector->OnListUsers = [this](tCloudApiVersion aVersion, QIODevice& aList, int64_t aServerTimestamp) {
+    DoListUsers(aVersion, aList, aServerTimestamp);
+  };
   fWebConnector->OnGetResults = [this](tXMLresultResponse& aList, int64_t aServerTimestamp) {
     DoGetResults(aList, aServerTimestamp);
   };

@@ -85,6 +85,20 @@ public:
   bool ResultsRequestFailed() const { return fResultsRequestFailed; }
   int64_t ResultsDeletionDate() const { return fResultsDeletionDate; }
 
+  // Profile synchronisation (uCloudSync_Profiles.cpp).
+  // Sends the login user's profile when it changed or when forced; on exit waits for it unseen.
+  void UploadLoginUser(bool aForceUpload, bool aOnExit);
+  // Downloads every profile changed since the cache's last server time, page by page, and waits;
+  // True when the download was started.
+  bool DownloadAllModifiedUsersSync();
+  // Downloads all profiles and removes the cached users no longer online. The cached users are
+  // touched only when the download starts, and removed only when its last page arrived.
+  bool DownloadAllUsersSync();
+  void DoEditUser(tAsyncHTTPSend* aRequest, int64_t aServerTimestamp);
+  void DoListUsers(tCloudApiVersion aCloudApiVersion, QIODevice& aUserProfileList, int64_t aServerTimestamp);
+  int64_t ListUsersServerTimestamp() const { return fListUsersServerTimestamp; }
+  int AllCloudUsersCounter() const { return fAllCloudUsersCounter; }
+
   const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
   const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
   bool AllUsersDownloading() const { return fAllUsersDownloading; }
@@ -110,6 +124,8 @@ protected:
   bool fUploadResultsExecuting = false;
   std::unique_ptr<tResultsLoginUser> fResultsBeingUploaded;
   bool fUploadUserExecuting = false;
+  // The running user download received its last page.
+  bool fListUsersComplete = false;
 
 private:
   // One of the results shown once per burst of requests.

@@ -14,7 +14,7 @@
 
 namespace {
 
-tLoginUser* UploadLoginUser()
+tLoginUser* ResultsOwner()
 {
   tMainUserFileList* users = CloudSyncLocalUsers();
   return users ? users->LoginUser() : nullptr;
@@ -41,7 +41,7 @@ void tCloudSync::UploadResultsAsync(const QString& aCaller)
   }
   if (IsResultUploadInProgress())
     return;
-  tLoginUser* user = UploadLoginUser();
+  tLoginUser* user = ResultsOwner();
   if (!user)
     return;
   if (fResultsBeingUploaded) {
@@ -106,7 +106,7 @@ void tCloudSync::UploadResultsSync(const QString& aCaller)
 
 int tCloudSync::CountResultsToUpload()
 {
-  tLoginUser* user = UploadLoginUser();
+  tLoginUser* user = ResultsOwner();
   if (!user)
     return 0;
   tResultsLoginUser results(user->UserID());
@@ -116,7 +116,7 @@ int tCloudSync::CountResultsToUpload()
 
 void tCloudSync::DoPostResults(tAsyncHTTPSend* aRequest, tResponseData& /*aResponseData*/)
 {
-  tLoginUser* user = UploadLoginUser();
+  tLoginUser* user = ResultsOwner();
   if (user && aRequest)
     user->SetCloudLastSyncLocaltime(aRequest->Timestamp());
   if (!fResultsBeingUploaded) {

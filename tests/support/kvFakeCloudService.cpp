@@ -123,6 +123,7 @@ struct tFakeCloudService::tImpl
   std::vector<tRequest> Requests;
   QString ApiVersion = QStringLiteral("1.2");
   int64_t ServerTime = 1700000000;
+  int64_t ServerTimeStep = 0;  // added after each listusers page
   int PageSize = 2;
   int NextClassId = 100;
   int64_t NextAssignmentId = 5000;
@@ -354,7 +355,9 @@ QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
     children += QStringLiteral("<userCount>%1</userCount>").arg(acc.Users.size());
     if (from + PageSize < int(acc.Users.size()))
       children += QStringLiteral("<cursor>%1</cursor>").arg(from + PageSize);
-    return Ok(children);
+    const QByteArray page = Ok(children);
+    ServerTime += ServerTimeStep;
+    return page;
   }
   if (command == QLatin1String("postresults")) {
     const QDomElement results = body.firstChildElement(QStringLiteral("results"));
@@ -704,6 +707,12 @@ void tFakeCloudService::SetApiVersion(const QString& aVersion)
 {
   std::lock_guard lock(fImpl->Lock);
   fImpl->ApiVersion = aVersion;
+}
+
+void tFakeCloudService::SetServerTimeStep(int64_t aStep)
+{
+  std::lock_guard lock(fImpl->Lock);
+  fImpl->ServerTimeStep = aStep;
 }
 
 void tFakeCloudService::SetServerTime(int64_t aTime)

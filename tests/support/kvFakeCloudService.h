@@ -107,6 +107,8 @@ public:
   // The API version text the answers carry ("1.2"; empty: none).
   void SetApiVersion(const QString& aVersion);
   void SetServerTime(int64_t aTime);
+  // The server time advances by this much after each "listusers" page (0: it stands still).
+  void SetServerTimeStep(int64_t aStep);
   // Users per "listusers" page.
   void SetUserPageSize(int aSize);
 
