@@ -1,6 +1,7 @@
 // Profile synchronisation against the fake service: the login user's profile upload and the
 // paged download of the account's profiles into the cache of online users.
 #include "online/uCloudSync.h"
+#include "online/uQueuedCloudUserUpdate.h"
 
 #include "foundation/uOSCommon_Paths.h"
 #include "kvFakeProgressGUI.h"
@@ -37,6 +38,7 @@ protected:
     ASSERT_TRUE(fUsers->LogUserIn({}, QStringLiteral("ann"), {}, false));
     fUsers->LoginUser()->SetCloudUsername(QStringLiteral("ann"));
     fUsers->LoginUser()->SetCloudAccountname(QStringLiteral("acc"));
+    fUsers->LoginUser()->SetCloudPassword(QStringLiteral("pw"));
     fUsers->LoginUser()->SetUserAuthentication(tUserAuthentication::uaCloudOnline);
     SetCloudSyncLocalUsers([this] { return fUsers.get(); });
     fCache = std::make_unique<tCloudCacheUsers>();
@@ -171,4 +173,96 @@ TEST_F(tCloudProfilesTest, TheLoginUsersProfileGoesUpOnlyWhenChangedOrForced)
   EXPECT_FALSE(shownEnabled);
   EXPECT_EQ(user->CloudProfileLastModified(), 424242);
   EXPECT_FALSE(fService.UserProfile(QStringLiteral("acc"), QStringLiteral("ann")).isEmpty());
+}
+
+// ---- the batch update of other users' profiles
+
+namespace {
+
+class tQueuedUpdateTest : public tCloudProfilesTest
+{
+protected:
+  QStringList Students(int aCount)
+  {
+    QStringList names;
+    for (int i = 0; i < aCount; ++i) {
+      const QString name = QStringLiteral("s%1").arg(i);
+      fService.AddUser(QStringLiteral("acc"), name, QStringLiteral("pw"));
+      CacheOnly(name);
+      names << name;
+    }
+    return names;
+  }
+  QStringList EditedNames() const
+  {
+    QStringList names;
+    for (const auto& request : fService.Requests())
+      if (request.Command == QLatin1String("edituser")) {
+        const qsizetype from = request.Body.indexOf("<username>") + 10;
+        names << QString::fromUtf8(request.Body.mid(from, request.Body.indexOf("</username>") - from));
+      }
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(tQueuedUpdateTest, EditsKeepAtMostFivePendingAndNamesWithoutACachedUserUseUpAStep)
+{
+  const QStringList names = Students(5);
+  tQueuedCloudUserUpdate update({tUserXMLSection::uxClassData});
+  update.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  update.QueueUsers(names);
+  update.QueueUser(QStringLiteral("a-nobody"));  // sorts first
+  update.QueueUser(names[0]);                    // a duplicate is ignored
+  ASSERT_EQ(update.EditQueue().size(), 6);
+
+  tScript held;
+  held.Hold = true;
+  held.Times = -1;
+  fService.Script(QStringLiteral("listclasses"), held);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NE(fSync->WebConnector().ListClasses(), nullptr);
+  ASSERT_TRUE(fService.WaitForHeld(3));
+  fService.Script(QStringLiteral("edituser"), held);
+
+  update.DrainEditQueue();  // two steps: the unknown name and s0
+  EXPECT_EQ(update.EditQueue().size(), 4);
+  EXPECT_EQ(gAsyncHTTPManager->RequestCountPending(), 4);
+  fService.ClearScripts();
+  fService.ReleaseHeld();
+  EXPECT_TRUE(update.EditUsersSync());
+  EXPECT_TRUE(update.EditQueue().isEmpty());
+  QStringList edited = EditedNames();
+  edited.sort();
+  EXPECT_EQ(edited, names);
+}
+
+TEST_F(tQueuedUpdateTest, AFailedEditMakesTheBatchFail)
+{
+  const QStringList names = Students(1);
+  tQueuedCloudUserUpdate update({tUserXMLSection::uxClassData});
+  update.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  update.QueueUsers(names);
+  tScript failing;
+  failing.Status = 500;
+  failing.Body = "failed";
+  fService.Script(QStringLiteral("edituser"), failing);
+  EXPECT_FALSE(update.EditUsersSync());
+  EXPECT_EQ(fService.CommandCount(QStringLiteral("edituser")), 1);
+  EXPECT_EQ(fDialogs.Count(), 1);
+}
+
+TEST_F(tQueuedUpdateTest, ProfilesAreFetchedIntoTheCachedUsers)
+{
+  const QStringList names = Students(7);
+  fService.SetUserProfile(QStringLiteral("acc"), names[6],
+                          "<user><username>s6</username><firstname>Sam</firstname></user>");
+  tQueuedCloudUserUpdate update({tUserXMLSection::uxClassData});
+  update.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  update.QueueUsers(names);
+  EXPECT_TRUE(update.GetUsersSync());
+  EXPECT_EQ(fService.CommandCount(QStringLiteral("getuser")), 7);
+  EXPECT_TRUE(update.GetQueue().isEmpty());
+  EXPECT_EQ(fCache->FindUsername(names[6])->Firstname(), QStringLiteral("Sam"));
 }
