@@ -7,12 +7,14 @@
 #include "foundation/uProgStr.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <chrono>
+#include <deque>
 #include <exception>
 
 std::unique_ptr<tAsyncHTTPManager> gAsyncHTTPManager;
@@ -211,14 +213,91 @@ void tAsyncHTTPSend::Execute(const std::atomic<bool>* aAbort)
 // ---------------------------------------------------------------------------------------------
 // tAsyncHTTPManager
 
+// One synchronised call: the worker waits until the main thread has run it, or until the
+// table's stop abandons it before it started.
 struct tAsyncHTTPManager::tHandshake
 {
   std::mutex Lock;
   std::condition_variable Signal;
+  const std::function<void()>* Proc = nullptr;  // on the waiting worker's stack
   bool Started = false;
   bool Done = false;
   bool Abandoned = false;
 };
+
+namespace {
+
+// The calls queued to the main thread, oldest first. The event posted for each call carries
+// nothing: the main thread takes the call from here, under this lock, so that every hand-over
+// between the threads goes through locks of our own.
+std::mutex gDeliveryLock;
+std::deque<std::shared_ptr<tAsyncHTTPManager::tHandshake>> gDeliveries;
+
+void DeliverNext()
+{
+  // The oldest call that was not abandoned (an abandoned one is only dropped).
+  std::shared_ptr<tAsyncHTTPManager::tHandshake> handshake;
+  const std::function<void()>* proc = nullptr;
+  while (!proc) {
+    {
+      std::lock_guard lock(gDeliveryLock);
+      if (gDeliveries.empty())
+        return;
+      handshake = std::move(gDeliveries.front());
+      gDeliveries.pop_front();
+    }
+    std::lock_guard lock(handshake->Lock);
+    if (!handshake->Abandoned) {
+      handshake->Started = true;
+      proc = handshake->Proc;
+    }
+  }
+  try {
+    (*proc)();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtExceptionInternal, QStringLiteral("tAsyncHTTPManager.Synchronize"), e);
+  }
+  std::lock_guard lock(handshake->Lock);
+  handshake->Done = true;
+  handshake->Signal.notify_all();
+}
+
+// The main thread's receiver of the delivery events. The events are posted (and freed by the
+// main thread after delivery), so no object crosses back to the worker. Made on first use (the
+// table may exist before the application object) and kept for the process.
+class tDeliveryReceiver : public QObject
+{
+public:
+  static QEvent::Type EventType()
+  {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  bool event(QEvent* aEvent) override
+  {
+    if (aEvent->type() != EventType())
+      return QObject::event(aEvent);
+    DeliverNext();
+    return true;
+  }
+};
+
+std::mutex gReceiverLock;
+tDeliveryReceiver* gReceiver = nullptr;
+QCoreApplication* gReceiverApp = nullptr;
+
+QObject* DeliveryReceiver(QCoreApplication* aApp)
+{
+  std::lock_guard lock(gReceiverLock);
+  if (gReceiverApp != aApp) {
+    gReceiver = new tDeliveryReceiver;  // kept for the process: events may still be queued to it
+    gReceiver->moveToThread(aApp->thread());
+    gReceiverApp = aApp;
+  }
+  return gReceiver;
+}
+
+}  // namespace
 
 tAsyncHTTPManager::tAsyncHTTPManager()
 {
@@ -457,41 +536,29 @@ bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
   QCoreApplication* app = QCoreApplication::instance();
   if (!app)
     return false;
-  const auto run = [&aProc] {
+  if (QThread::currentThread() == app->thread()) {
     try {
       aProc();
     } catch (const std::exception& e) {
       OSShowException(tOSMessageType::omtExceptionInternal, QStringLiteral("tAsyncHTTPManager.Synchronize"), e);
     }
-  };
-  if (QThread::currentThread() == app->thread()) {
-    run();
     return true;
   }
   auto handshake = std::make_shared<tHandshake>();
+  handshake->Proc = &aProc;
   {
     std::lock_guard lock(fLock);
     if (fStop)
       return false;
     fHandshakes.push_back(handshake);
   }
-  // The queued call holds only the handshake: a call abandoned by the stop may still be in the
-  // event queue after the table is gone.
-  QMetaObject::invokeMethod(
-      app,
-      [handshake, run] {
-        {
-          std::lock_guard lock(handshake->Lock);
-          if (handshake->Abandoned)
-            return;
-          handshake->Started = true;
-        }
-        run();
-        std::lock_guard lock(handshake->Lock);
-        handshake->Done = true;
-        handshake->Signal.notify_all();
-      },
-      Qt::QueuedConnection);
+  {
+    std::lock_guard lock(gDeliveryLock);
+    gDeliveries.push_back(handshake);
+  }
+  // A call abandoned by the stop may still be queued after the table is gone: it finds its
+  // handshake abandoned and runs nothing.
+  QCoreApplication::postEvent(DeliveryReceiver(app), new QEvent(tDeliveryReceiver::EventType()));
   bool delivered = false;
   {
     std::unique_lock lock(handshake->Lock);

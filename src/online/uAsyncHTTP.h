@@ -162,9 +162,9 @@ public:
   // The requests not yet finished, and how many of them have a command purpose (0 to 100).
   void CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const;
 
-private:
   struct tHandshake;
 
+private:
   void WorkerLoop();
   // Runs aProc on the main thread while this worker waits (directly on the main thread).
   // False when the table stopped before the call started: aProc then never runs.

@@ -307,6 +307,7 @@ TEST_F(tCloudConnectTest, The101stCommandIsRefused)
     ASSERT_NE(fConnector.ListClasses(), nullptr);
   EXPECT_EQ(fConnector.ListClasses(), nullptr);
   EXPECT_EQ(fConnector.GetLastRequestResult(ctListClasses), weMaximumRequestExceeded);
+  ASSERT_TRUE(fService.WaitForHeld(tAsyncHTTPManager::cWorkerCount));
   fConnector.CancelAllRequests();
   fService.ReleaseHeld();
   ASSERT_TRUE(QTest::qWaitFor([] { return gAsyncHTTPManager->RequestCount() == 0; }, 10000));
