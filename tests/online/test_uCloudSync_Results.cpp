@@ -347,3 +347,43 @@ TEST_F(tCloudResultsTest, ResultsOfAUserMissingFromTheCacheAreNotSaved)
   EXPECT_TRUE(fDialogs.Last().Text.contains(QStringLiteral("stranger")));
   EXPECT_EQ(QDir(gPath.GetCloudCacheFolderPath()).entryList(QDir::Files), before);
 }
+
+TEST_F(tCloudResultsTest, ATeachersSynchronisationEndToEnd)
+{
+  tLoginUser* teacher = fUsers->LoginUser();
+  teacher->SetCloudAccountname(QStringLiteral("acc"));
+  for (const QString& name : {QStringLiteral("kim"), QStringLiteral("lou")})
+    fService.AddUser(QStringLiteral("acc"), name, QStringLiteral("pw"));
+  fService.AddResult(QStringLiteral("acc"), QStringLiteral("kim"), Stored(45030));
+  fService.AddResult(QStringLiteral("acc"), QStringLiteral("lou"), Stored(45031));
+  fService.AddResult(QStringLiteral("acc"), QStringLiteral("lou"), Stored(45032));
+  {
+    tResultsLoginUser files(teacher->UserID());
+    auto marked = MakeResult(teacher->UserID(), 45040);
+    marked->SetOption(tResultOption::roDoUpload, true);
+    ASSERT_TRUE(files.SaveResult(*marked));
+    ASSERT_TRUE(files.SaveResult(*MakeResult(teacher->UserID(), 45041)));
+  }
+
+  ASSERT_TRUE(fSync->DownloadAllModifiedUsersSync());
+  tCloudCacheUser* kim = fCache->FindUsername(QStringLiteral("kim"));
+  tCloudCacheUser* lou = fCache->FindUsername(QStringLiteral("lou"));
+  ASSERT_NE(kim, nullptr);
+  ASSERT_NE(lou, nullptr);
+
+  QString failing;
+  ASSERT_TRUE(fSync->DownloadResultsForUsersSync({QStringLiteral("kim"), QStringLiteral("lou")}, failing));
+  tResultsCloudCache kimFiles(kim->UserID(), QStringLiteral("kim"));
+  kimFiles.LoadResults(true);
+  EXPECT_EQ(Dates(kimFiles), (std::vector<double>{45030}));
+  tResultsCloudCache louFiles(lou->UserID(), QStringLiteral("lou"));
+  louFiles.LoadResults(true);
+  EXPECT_EQ(Dates(louFiles), (std::vector<double>{45031, 45032}));
+
+  fSync->UploadResultsSync(QStringLiteral("logout"));
+  const auto posted = fService.Results(QStringLiteral("acc"), QStringLiteral("ann"));
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].Localtime, DateTimeToFixed32(45040));
+  EXPECT_EQ(fSync->CountResultsToUpload(), 0);
+  EXPECT_EQ(fDialogs.Count(), 0);
+}
