@@ -2,12 +2,14 @@
 
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
+#include "users/uResults_Lists.h"
 
 std::unique_ptr<tCloudSync> gCloudSync;
 
 namespace {
 
 std::function<tMainUserFileList*()> gLocalUsersProvider;
+std::function<tCloudCacheUsers*()> gCacheUsersProvider;
 
 tLoginUser* LoginUser()
 {
@@ -27,6 +29,16 @@ tMainUserFileList* CloudSyncLocalUsers()
   return gLocalUsersProvider ? gLocalUsersProvider() : nullptr;
 }
 
+void SetCloudSyncCacheUsers(std::function<tCloudCacheUsers*()> aProvider)
+{
+  gCacheUsersProvider = std::move(aProvider);
+}
+
+tCloudCacheUsers* CloudSyncCacheUsers()
+{
+  return gCacheUsersProvider ? gCacheUsersProvider() : nullptr;
+}
+
 tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyEvent aOnPerformLogout)
     : fOnPerformLogout(std::move(aOnPerformLogout)), fOnLoginComplete(std::move(aOnLoginComplete))
 {
@@ -34,6 +46,19 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
   // completion handlers are this class's.
   fWebConnector->OnComplete = [this](tWebConnectResult aResult, tAsyncHTTPSend* aRequest, tResponseData& aData) {
     DoOnComplete(aResult, aRequest, aData);
+  };
+  fWebConnector->OnPostResults = [this](tAsyncHTTPSend* aRequest, tResponseData& aData) {
+    DoPostResults(aRequest, aData);
+  };
+  fWebConnector->OnDeleteResults = [this] { DoDeleteResults(); };
+  fWebConnector->OnEditUser = [this](tAsyncHTTPSend* aRequest, int64_t aServerTimestamp) {
+    DoEditUser(aRequest, aServerTimestamp);
+  };
+  fWebConnector->OnListUsers = [this](tCloudApiVersion aVersion, QIODevice& aList, int64_t aServerTimestamp) {
+    DoListUsers(aVersion, aList, aServerTimestamp);
+  };
+  fWebConnector->OnGetResults = [this](tXMLresultResponse& aList, int64_t aServerTimestamp) {
+    DoGetResults(aList, aServerTimestamp);
   };
 }
 
@@ -127,8 +152,18 @@ void tCloudSync::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aReques
   const bool isCommand = type >= 0 && type < EnumCount<tHTTPRequestCommandType>();
   const auto command = isCommand ? EnumFromOrd<tHTTPRequestCommandType>(type) : tHTTPRequestCommandType::ctCheckAccount;
 
+  if (isCommand && command == tHTTPRequestCommandType::ctGetResults) {
+    if (aResult == weNoError)
+      DrainResultsDownloadQueue();
+    else
+      CancelResultsDownload();
+  }
+
   if (aResult != weNoError && aResult != weUserStale) {
     fAllUsersDownloading = false;
+    // The marks stay in the files: the next upload offers the same results again.
+    if (command == tHTTPRequestCommandType::ctPostResults)
+      fResultsBeingUploaded.reset();
     if (command == tHTTPRequestCommandType::ctGetResults && aResult == weUserNotExists) {
       // reported by the results download itself
     } else if (aResult == weTutorAlreadyExists) {

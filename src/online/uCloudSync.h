@@ -12,6 +12,9 @@
 #include <memory>
 
 class tLoginUser;
+class tResultsLoginUser;
+class tCloudCacheUsers;
+class tUserInfo;
 class tMainUserFileList;
 
 enum class tLoginUserSyncType : uint8_t { lstLoginManual, lstLoginAuto, lstGoOnline, lstRefresh };
@@ -48,6 +51,54 @@ public:
   const tBooleanNotifyEvent& OnPerformLogout() const { return fOnPerformLogout; }
   const tCloudLoginCompleteProc& OnLoginComplete() const { return fOnLoginComplete; }
 
+  // Results upload (uCloudSync_Upload.cpp).
+  // Posts the login user's results marked for upload and not yet submitted; one upload at a time.
+  void UploadResultsAsync(const QString& aCaller);
+  // The same, waiting for what is pending first and for the upload's answer after.
+  void UploadResultsSync(const QString& aCaller);
+  // How many of the login user's results are still to be submitted.
+  int CountResultsToUpload();
+  // A postresults request is in the table.
+  static bool IsResultUploadInProgress();
+  // The answer of postresults: clears the upload marks of the posted results in the files.
+  void DoPostResults(tAsyncHTTPSend* aRequest, tResponseData& aResponseData);
+  const tResultsLoginUser* ResultsBeingUploaded() const { return fResultsBeingUploaded.get(); }
+
+  // Results download and deletion (uCloudSync_Results.cpp).
+  // One getresults request for the names (aUser: the user of a single name; nullptr: the cached
+  // online users); names without a user are skipped, and nothing is sent without any.
+  void RequestResults(const QStringList& aUsernames, tUserInfo* aUser = nullptr);
+  // Downloads the results of the users, 30 names a request, keeping at most five requests pending.
+  // False with aUserNameFailing set when the service does not know one of the users.
+  bool DownloadResultsForUsersSync(const QStringList& aUsernames, QString& aUserNameFailing);
+  // Deletes the users' online results up to aDate (64-bit fixed point, or a date-time).
+  bool DeleteResultsForUsersSync(const QStringList& aUsernames, bool aIncludeAssignedCourseResults, int64_t aDate);
+  bool DeleteResultsForUsersSync(const QStringList& aUsernames, bool aIncludeAssignedCourseResults, double aDate);
+  void DrainResultsDownloadQueue();
+  void DrainResultsDeletionQueue();
+  // Cancels every getresults request of the table and empties the download queue.
+  void CancelResultsDownload();
+  void DoResultsRequestFailed(const QString& aUsername);
+  void DoDeleteResults();
+  // Merges the answer of getresults into the login user's result files or the cached users'.
+  void DoGetResults(tXMLresultResponse& aUserResultList, int64_t aServerTimestamp);
+  bool ResultsRequestFailed() const { return fResultsRequestFailed; }
+  int64_t ResultsDeletionDate() const { return fResultsDeletionDate; }
+
+  // Profile synchronisation (uCloudSync_Profiles.cpp).
+  // Sends the login user's profile when it changed or when forced; on exit waits for it unseen.
+  void UploadLoginUser(bool aForceUpload, bool aOnExit);
+  // Downloads every profile changed since the cache's last server time, page by page, and waits;
+  // True when the download was started.
+  bool DownloadAllModifiedUsersSync();
+  // Downloads all profiles and removes the cached users no longer online. The cached users are
+  // touched only when the download starts, and removed only when its last page arrived.
+  bool DownloadAllUsersSync();
+  void DoEditUser(tAsyncHTTPSend* aRequest, int64_t aServerTimestamp);
+  void DoListUsers(tCloudApiVersion aCloudApiVersion, QIODevice& aUserProfileList, int64_t aServerTimestamp);
+  int64_t ListUsersServerTimestamp() const { return fListUsersServerTimestamp; }
+  int AllCloudUsersCounter() const { return fAllCloudUsersCounter; }
+
   const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
   const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
   bool AllUsersDownloading() const { return fAllUsersDownloading; }
@@ -71,7 +122,10 @@ protected:
   tBooleanNotifyEvent fOnPerformLogout;
   tCloudLoginCompleteProc fOnLoginComplete;
   bool fUploadResultsExecuting = false;
+  std::unique_ptr<tResultsLoginUser> fResultsBeingUploaded;
   bool fUploadUserExecuting = false;
+  // The running user download received its last page.
+  bool fListUsersComplete = false;
 
 private:
   // One of the results shown once per burst of requests.
@@ -86,3 +140,6 @@ extern std::unique_ptr<tCloudSync> gCloudSync;
 // installs the process-wide list when it creates it and clears this before freeing it.
 void SetCloudSyncLocalUsers(std::function<tMainUserFileList*()> aProvider);
 tMainUserFileList* CloudSyncLocalUsers();
+// The cached online users of the account (the kernel installs the process-wide cache).
+void SetCloudSyncCacheUsers(std::function<tCloudCacheUsers*()> aProvider);
+tCloudCacheUsers* CloudSyncCacheUsers();

@@ -56,6 +56,7 @@ public:
   bool CloudUserExists() const { return fCloudUserExists; }
   void SetCloudUserExists(bool aValue) { fCloudUserExists = aValue; }
   double LastTimeResultsChanged() const { return fLastTimeResultsChanged; }
+  void SetLastTimeResultsChanged(double aValue) { fLastTimeResultsChanged = aValue; }
   double LastResultSyncLocaltime() const { return fLastResultSyncLocaltime; }
   void SetLastResultSyncLocaltime(double aValue) { fLastResultSyncLocaltime = aValue; }
 

@@ -52,6 +52,7 @@ struct tResult
   QString Version;
   QString Data;
   bool AssignedCourseResult = false;
+  bool Deleted = false;
 };
 
 struct tUser
@@ -122,6 +123,7 @@ struct tFakeCloudService::tImpl
   std::vector<tRequest> Requests;
   QString ApiVersion = QStringLiteral("1.2");
   int64_t ServerTime = 1700000000;
+  int64_t ServerTimeStep = 0;  // added after each listusers page
   int PageSize = 2;
   int NextClassId = 100;
   int64_t NextAssignmentId = 5000;
@@ -353,7 +355,9 @@ QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
     children += QStringLiteral("<userCount>%1</userCount>").arg(acc.Users.size());
     if (from + PageSize < int(acc.Users.size()))
       children += QStringLiteral("<cursor>%1</cursor>").arg(from + PageSize);
-    return Ok(children);
+    const QByteArray page = Ok(children);
+    ServerTime += ServerTimeStep;
+    return page;
   }
   if (command == QLatin1String("postresults")) {
     const QDomElement results = body.firstChildElement(QStringLiteral("results"));
@@ -378,10 +382,11 @@ QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
         return Error("300", QStringLiteral("user does not exist"), who);
       children += QStringLiteral("<results><username>") + Esc(who) + QStringLiteral("</username>");
       for (const tResult& result : found->second.Results)
-        children += QStringLiteral("<result version=\"%1\"><localtime>%2</localtime><data>%3</data></result>")
+        children += QStringLiteral("<result version=\"%1\"><localtime>%2</localtime><data>%3</data>%4</result>")
                         .arg(result.Version)
                         .arg(result.Localtime)
-                        .arg(result.Data);
+                        .arg(result.Data)
+                        .arg(result.Deleted ? QStringLiteral("<state>inactive</state>") : QString());
       children += QStringLiteral("</results>");
     }
     return Ok(children);
@@ -639,6 +644,35 @@ int tFakeCloudService::ResultCount(const QString& aAccount, const QString& aUser
   return user == account->second.Users.end() ? 0 : int(user->second.Results.size());
 }
 
+void tFakeCloudService::AddResult(const QString& aAccount, const QString& aUsername, const tStoredResult& aResult)
+{
+  std::lock_guard lock(fImpl->Lock);
+  tResult result;
+  result.Localtime = aResult.Localtime;
+  result.Version = aResult.Version;
+  result.Data = QString::fromLatin1(aResult.Data);
+  result.AssignedCourseResult = aResult.AssignedCourseResult;
+  result.Deleted = aResult.Deleted;
+  fImpl->Accounts[aAccount].Users[aUsername.toLower()].Results.push_back(result);
+}
+
+std::vector<tFakeCloudService::tStoredResult> tFakeCloudService::Results(const QString& aAccount,
+                                                                         const QString& aUsername) const
+{
+  std::lock_guard lock(fImpl->Lock);
+  std::vector<tStoredResult> results;
+  auto account = fImpl->Accounts.find(aAccount);
+  if (account == fImpl->Accounts.end())
+    return results;
+  auto user = account->second.Users.find(aUsername.toLower());
+  if (user == account->second.Users.end())
+    return results;
+  for (const tResult& result : user->second.Results)
+    results.push_back(
+        {result.Localtime, result.Version, result.Data.toLatin1(), result.AssignedCourseResult, result.Deleted});
+  return results;
+}
+
 int tFakeCloudService::AddClass(const QString& aAccount, const QString& aTitle)
 {
   std::lock_guard lock(fImpl->Lock);
@@ -673,6 +707,12 @@ void tFakeCloudService::SetApiVersion(const QString& aVersion)
 {
   std::lock_guard lock(fImpl->Lock);
   fImpl->ApiVersion = aVersion;
+}
+
+void tFakeCloudService::SetServerTimeStep(int64_t aStep)
+{
+  std::lock_guard lock(fImpl->Lock);
+  fImpl->ServerTimeStep = aStep;
 }
 
 void tFakeCloudService::SetServerTime(int64_t aTime)

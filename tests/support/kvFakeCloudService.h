@@ -85,6 +85,18 @@ public:
   QByteArray UserProfile(const QString& aAccount, const QString& aUsername) const;
   void SetUserProfile(const QString& aAccount, const QString& aUsername, const QByteArray& aProfile);
   int ResultCount(const QString& aAccount, const QString& aUsername) const;
+  // A result as the service keeps it (the data as it was posted, Base64).
+  struct tStoredResult
+  {
+    int64_t Localtime = 0;
+    QString Version;
+    QByteArray Data;
+    bool AssignedCourseResult = false;
+    bool Deleted = false;  // answered with the state "inactive"
+  };
+  // Adds a result of a user added before, as if a client had posted it.
+  void AddResult(const QString& aAccount, const QString& aUsername, const tStoredResult& aResult);
+  std::vector<tStoredResult> Results(const QString& aAccount, const QString& aUsername) const;
   // A class of the account; its id.
   int AddClass(const QString& aAccount, const QString& aTitle);
   int ClassCount(const QString& aAccount) const;
@@ -95,6 +107,8 @@ public:
   // The API version text the answers carry ("1.2"; empty: none).
   void SetApiVersion(const QString& aVersion);
   void SetServerTime(int64_t aTime);
+  // The server time advances by this much after each "listusers" page (0: it stands still).
+  void SetServerTimeStep(int64_t aStep);
   // Users per "listusers" page.
   void SetUserPageSize(int aSize);
 
