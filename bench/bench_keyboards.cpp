@@ -1,7 +1,9 @@
-// What the piano keyboard costs: a full paint of a 1280-pixel keyboard (52 white keys) showing 8
-// answer tones, and a mouse sweep over its 52 white keys, beside the reference of drawing the
-// same key pictures and tone marks with bare QPainter calls.
+// What the piano keyboard and the fretboard cost: a full paint of a 1280-pixel keyboard (52 white
+// keys) showing 8 answer tones, a mouse sweep over its 52 white keys, and a full paint of a
+// 12-fret guitar showing 6 tones, each beside the reference of drawing the same pictures and
+// tone marks with bare QPainter calls.
 
+#include "input/uInstGuitar.h"
 #include "input/uInstPiano.h"
 #include "input/uMngr.h"
 #include "score/uVoiceLists.h"
@@ -150,6 +152,106 @@ void BM_PianoToneAtPointOnly(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * int64_t(points.size()));
 }
 BENCHMARK(BM_PianoToneAtPointOnly);
+
+// ---- the fretboard ----
+
+// A frame 8 pixels wide on every side.
+QImage GuitarFramePicture()
+{
+  QImage picture(24, 24, QImage::Format_ARGB32);
+  picture.fill(0xFF202020);
+  for (int y = 8; y < 16; ++y)
+    for (int x = 8; x < 16; ++x)
+      picture.setPixel(x, y, 0xFFFF00FF);
+  return picture;
+}
+
+struct tGuitarFixture
+{
+  tGuitarFixture()
+  {
+    Artwork.SetFretBoard(Solid(256, 128, 0xFF3A2418));
+    Artwork.SetFret(Solid(4, 60, 0xFFC0C0C0));
+    Artwork.SetDotInlay(Solid(10, 10, 0xFFF0F0E0));
+    Artwork.SetFrameImage(GuitarFramePicture());
+    Artwork.Loaded();
+    Answer = new tVoiceStaff(true, tVoiceRole::vrAnswer, QStringLiteral("answer"));
+    Score.Add(Answer);
+    Score.SetLimitedVoice(Answer);
+    for (int tone : {52, 59, 64, 67, 71, 76})
+      Answer->AddNote(new tNote(tone, 0, -1, tNoteEvaluation::neNotEvaluated));
+    Manager.SetVoiceList(&Score);
+    Guitar.SetFrames(&Artwork);
+    Guitar.SetToneImages(&Tones);
+    Guitar.SetInstrumentManager(&Manager);
+    Guitar.SetFretWidthMaximum(120);
+    Guitar.SetFretWidthMinimum(108);
+    Guitar.SetNutLeft(45);
+    Guitar.SetFretCount(12);
+    Guitar.SetOptions({tGuitarOption::gtShowFrets, tGuitarOption::gtShowDotInlays, tGuitarOption::gtStringTuning});
+    Guitar.SetFretBoardHeight(120);
+    Guitar.SetBounds(0, 0, 900, 0);
+    Canvas = QImage(Guitar.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  ~tGuitarFixture()
+  {
+    Guitar.SetInstrumentManager(nullptr);
+    Manager.SetVoiceList(nullptr);
+  }
+  tImagesGuitar Artwork;
+  tImagesTone Tones;
+  tVoiceListQuestion Score{true};
+  tVoiceStaff* Answer = nullptr;
+  tMngrBase Manager;
+  tInstGuitar Guitar;
+  QImage Canvas;
+};
+
+void BM_GuitarPaint(benchmark::State& aState)
+{
+  tGuitarFixture f;
+  for (auto _ : aState) {
+    QPainter canvas(&f.Canvas);
+    f.Guitar.PaintTo(canvas);
+  }
+  aState.SetItemsProcessed(aState.iterations() * f.Guitar.FretCount());
+}
+BENCHMARK(BM_GuitarPaint);
+
+// The reference: the board, the frets, the dots, the strings and 6 tone marks drawn directly.
+void BM_GuitarPaintBare(benchmark::State& aState)
+{
+  tGuitarFixture f;
+  std::vector<QRect> frets;
+  for (const auto& fret : f.Guitar.Frets())
+    frets.emplace_back(fret->Left(), fret->Top(), fret->Width(), fret->Height());
+  std::vector<QRect> strings;
+  for (int i = 0; i < f.Guitar.Strings().Count(); ++i) {
+    const tRectObject* row = f.Guitar.Strings().Items(i);
+    strings.emplace_back(row->Left(), row->Top(), row->Width(), row->Height());
+  }
+  const QImage& board = f.Artwork.FretBoard();
+  const QImage& wire = f.Artwork.Fret();
+  const QImage& dot = f.Artwork.DotInlay();
+  for (auto _ : aState) {
+    QPainter canvas(&f.Canvas);
+    canvas.fillRect(f.Canvas.rect(), Qt::black);
+    canvas.drawImage(QRect(frets[0].right(), frets[0].top(), f.Canvas.width() - frets[0].right(), frets[0].height()),
+                     board);
+    for (size_t i = 1; i < frets.size(); ++i) {
+      canvas.drawImage(QRect(frets[i].right() - 3, frets[i].top(), 4, frets[i].height()), wire);
+      if (i % 12 == 3 || i % 12 == 5 || i % 12 == 7 || i % 12 == 9 || i % 12 == 0)
+        canvas.drawImage(frets[i].center(), dot);
+    }
+    for (const QRect& r : strings)
+      canvas.drawImage(QRect(r.left(), r.center().y() - 2, r.width(), 4), f.Artwork.StringPicture(0));
+    canvas.setBrush(Qt::lightGray);
+    for (int i = 0; i < 6; ++i)
+      canvas.drawRoundedRect(QRectF(frets[size_t(i + 2)].left(), strings[size_t(i)].top(), 30, 20), 6, 6);
+  }
+  aState.SetItemsProcessed(aState.iterations() * int64_t(frets.size() - 1));
+}
+BENCHMARK(BM_GuitarPaintBare);
 
 }  // namespace
 

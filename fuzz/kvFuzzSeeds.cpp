@@ -645,6 +645,33 @@ void MidiInSeeds()
   Seed("fuzz_midiin", QStringLiteral("remote"), remote + bytes);
 }
 
+// ---- MIDI keyboard into the answer (input area): mode byte, then messages ----
+void InstMidiInputSeeds()
+{
+  QByteArray played;
+  auto add = [&](tMidiData aMessage) {
+    for (int i = 0; i < 3; ++i)
+      played.append(char((aMessage >> (8 * i)) & 0xFF));
+  };
+  using enum tMidiDataType;
+  for (int note : {60, 64, 67})
+    add(tMidiDataHelper::Init(mtNoteOn, 0, uint32_t(note), 100));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 64, 64));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 67, 0));
+  add(tMidiDataHelper::Init(mtControlChange, 0, 64, 127));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 60, 64));
+  add(tMidiDataHelper::Init(mtNoteOn, 0, 72, 90));
+  add(tMidiDataHelper::Init(mtNoteOff, 0, 72, 0));
+  // Melody and chord-scale with one-note input, chord-scale with MIDI notes, chords, rhythm.
+  const std::pair<char, const char*> modes[] = {{char(0x08 | 1), "melody"},
+                                                {char(0x08 | 2), "chordscale"},
+                                                {char(2), "chordscale_notes"},
+                                                {char(3), "chords"},
+                                                {char(4), "rhythm"}};
+  for (const auto& [mode, name] : modes)
+    Seed("fuzz_instmidiinput", QString::fromLatin1(name), QByteArray(1, mode) + played);
+}
+
 // ---- MusicXML import (hand-written documents; the program has no MusicXML writer) ----
 
 void MusicXmlSeeds()
@@ -989,6 +1016,9 @@ void CourseSeeds()
   Seed("fuzz_coursetext", "out_of_sequence",
        "[****] T\r\n**********\r\nd\r\n**********\r\n[+3+] \"a\", \"b\"\r\n[*2*]\r\n**********\r\n[<<<1>>>] m\r\n"
        "[-1.1-] a\r\ntext [- cut\r\n[-7.2-] b\r\n[<<<3>>>] n\r\n");
+  Seed("fuzz_coursetext", "course_shape",
+       "<!-- level 2 -->\r\n[****] Small\r\n**********\r\nAbout\r\n**********\r\n[*0*]\r\n**********\r\n"
+       "[<<<1>>>] One\r\n[-1.1-] A\r\ntext <!-- x --> more\r\n\r\n[<<<2>>>] Two\r\n[-2.1-] B\r\n[-2.2-] C\r\n");
 
   QImage image(2, 2, QImage::Format_ARGB32);
   image.fill(Qt::blue);
@@ -1060,6 +1090,7 @@ int main(int argc, char** argv)
   CourseFileSeeds();
   PresetSeeds();
   MidiInSeeds();
+  InstMidiInputSeeds();
   MusicXmlSeeds();
   UserSettingsSeeds();
   ResultSeeds();

@@ -4,7 +4,7 @@
 #include "foundation/uSharedFiles.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +34,8 @@ void FuzzInit(int* aArgc, char*** aArgv)
   }
   if (qEnvironmentVariableIsEmpty("KV_FUZZ_VERBOSE"))
     qInstallMessageHandler(QuietMessages);
-  new QGuiApplication(*aArgc, *aArgv);  // lives for the whole run
+  // The widget application: harnesses of the answer instruments make widgets.
+  new QApplication(*aArgc, *aArgv);  // lives for the whole run
   gPath.Init();
 }
 

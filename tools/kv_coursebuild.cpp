@@ -1,5 +1,5 @@
 // Builds the standard course containers from their sources:
-//   kv_coursebuild <course sources> <language folder> <courses folder>
+//   kv_coursebuild <course sources> <language folder> <courses folder> <factory score database>
 //
 // Every folder <sources>/<Prefix>/ holds one standard course:
 //   Course.config        the course configuration (plain XML, as the container carries it)
@@ -14,8 +14,11 @@
 //                       short=... -->  (values with spaces in double quotes)
 // Lesson comment:  <!-- lesson instruction exercise=IntvalId questions=N pass=N fail=N ids=1,2
 //                       keys=0,1,-1 notes=quarter,eighth dotted=quarter triplets=eighth
-//                       timesigs=4/4,3/4 <setup setting name>=<true|false|number> -->
+//                       timesigs=4/4,3/4 scores="Title;Title" <setup setting name>=<true|false|number>
+//                       -->
 //   "exercise" is needed in mixed courses only (a by-exercise course takes the activity's);
+//   "scores" names factory tunes of the built score database by title: the course carries copies
+//   of them and the lesson takes its questions from them;
 //   setup settings are the names the setup screens use (ExSetupSettingName), each read back
 //   after it is set, so a setting the setup does not take fails the build.
 //
@@ -32,6 +35,10 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary_Database.h"
+#include "library/uScoreLibrary_Stream.h"
+#include "score/uSheet.h"
 #include "setup/uExSetup.h"
 #include "theory/uToneLibrary.h"
 
@@ -45,6 +52,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -206,6 +214,18 @@ void ApplySetupSetting(tExSetupBase& aSetup, const QString& aName, const QString
   throw eBuildError(aWhere + QStringLiteral(": unknown setting ") + aName);
 }
 
+// The factory score database, opened from a private copy (opening takes a lock beside the file).
+tSQLiteScoreLib* gFactoryScores = nullptr;
+
+tLibScore* FactoryScore(const QString& aTitle, const QString& aWhere)
+{
+  const tScoreList& scores = gFactoryScores->ScoreList();
+  for (int i = 0; i < scores.Count(); ++i)
+    if (scores[i]->Title() == aTitle)
+      return scores[i];
+  throw eBuildError(aWhere + QStringLiteral(": no factory tune titled ") + aTitle);
+}
+
 std::unique_ptr<tCourseLesson> MakeLesson(tCourse& aCourse, tExerciseID aExerciseID,
                                           std::map<QString, QString> aSettings, const QString& aWhere)
 {
@@ -263,6 +283,17 @@ std::unique_ptr<tCourseLesson> MakeLesson(tCourse& aCourse, tExerciseID aExercis
     if (!rhythm)
       throw eBuildError(aWhere + QStringLiteral(": time signatures for an exercise without rhythm"));
     rhythm->SetTimeSignatures(TimeSignatures(v, aWhere));
+  }
+  if (const QString v = Take(aSettings, "scores"); !v.isEmpty()) {
+    tScoreLibExSetup* library = setup.AsScoreLib();
+    if (!library)
+      throw eBuildError(aWhere + QStringLiteral(": scores for an exercise without a score list"));
+    library->SetMelodySource(tMelodySource::msScoreLibrary);
+    tLessonScoreRefList& references = library->ScoreReferenceList();
+    for (const QString& title : v.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      tLibScore* copy = aCourse.AddScoreCopy(FactoryScore(title.trimmed(), aWhere));
+      references.Add(tLessonScoreReference::CreateFromScore(copy, references.ScoreRefConfig()));
+    }
   }
   for (const auto& [name, value] : aSettings)
     ApplySetupSetting(setup, name, value.isEmpty() ? QStringLiteral("true") : value, aWhere);
@@ -501,8 +532,8 @@ void Verify(const QString& aCoursesFolder, int aExpected)
 int main(int argc, char** argv)
 {
   QGuiApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <course sources> <language folder> <courses folder>\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s <course sources> <language folder> <courses folder> <score database>\n", argv[0]);
     return 2;
   }
   const QString sources = QString::fromLocal8Bit(argv[1]);
@@ -519,6 +550,16 @@ int main(int argc, char** argv)
       throw eBuildError(QStringLiteral("cannot load the English texts from ") + languages);
     gToneLibrary = std::make_unique<tToneLibrary>();
     gToneLibrary->ChordInversions()->UpdateNames();
+    SetScreenScale(1.0);
+    QTemporaryDir scratch;
+    const QString database = scratch.filePath(QStringLiteral("songdatabase.db"));
+    if (!scratch.isValid() || !QFile::copy(QString::fromLocal8Bit(argv[4]), database))
+      throw eBuildError(QStringLiteral("cannot copy the score database ") + QString::fromLocal8Bit(argv[4]));
+    tSQLiteScoreLib factory;
+    factory.SetPath(database);
+    if (!factory.Open(false))
+      throw eBuildError(QStringLiteral("cannot open the score database"));
+    gFactoryScores = &factory;
     QDir().mkpath(courses);
     for (const QString& old : QDir(courses).entryList({QStringLiteral("*.tut")}, QDir::Files))
       QFile::remove(courses + old);
@@ -527,6 +568,8 @@ int main(int argc, char** argv)
     for (const QString& folder : folders)
       BuildOne(sources + QLatin1Char('/') + folder, courses);
     tCourseConfig::UnInitialize();
+    gFactoryScores = nullptr;
+    factory.Close(false);
     Verify(courses, int(folders.size()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kv_coursebuild: %s\n", e.what());

@@ -77,6 +77,9 @@ bool tCourse::ImportAllText(const QStringList& aLines, tCourseTextImportedProc a
       const QStringList lines = SplitLines(WithoutComments(aLines.join(QStringLiteral("\r\n"))));
       parsed = ImportFromStringList(lines, text, errorModule, errorLesson, errorActivity);
     }
+    // Whether the text fits the course is decided here, never by whether an error text came out
+    // (a language may lack the error's UI string).
+    bool fits = parsed;
     if (!parsed) {
       if (errorModule < 0) {
         errorText = gProgStr.Lines(6162);
@@ -95,21 +98,24 @@ bool tCourse::ImportAllText(const QStringList& aLines, tCourseTextImportedProc a
         const tCourseModuleList& list = GetModuleList(exercise);
         const tActivityStrings& activity = text.Activities[exercise];
         if (activity.GroupCount() != list.Count()) {
+          fits = false;
           errorText += gProgStr.ExerciseTitle(exercise) + QStringLiteral(", ");
           continue;
         }
         for (int m = 0; m < list.Count(); ++m)
-          if (activity.Groups[size_t(m)].LessonCount() != list.Items(m)->Count())
+          if (activity.Groups[size_t(m)].LessonCount() != list.Items(m)->Count()) {
+            fits = false;
             errorText += gProgStr.ExerciseTitle(exercise) + gProgStr.GetColon(0) + list.Items(m)->GetTitle() +
                          QStringLiteral(", ");
+          }
       }
-      if (!errorText.isEmpty()) {
+      if (!fits) {
         errorText.chop(2);
         errorText = OSFormat(gProgStr.Lines(6163), {errorText});
       }
     }
 
-    if (errorText.isEmpty()) {
+    if (fits) {
       if (aSilent) {
         ApplyCourseText(text, aClear, true);
       } else {

@@ -69,11 +69,13 @@ void tMngrTimedChordProg::SetChordQuality(tInstBase* aSender, const tChordQualit
         fVoices->Key().CalculateScaleDegree(chord.get());
       }
     }
+    // The copy replaces the chord under the cursor in one insertion, recorded for undo. (Removing
+    // the chord first and inserting before its index fails in a voice without time that takes no
+    // before-positions: the removal closes the gap and the insertion replaces the next chord.)
     BeginUndoSequence();
     const int index = voice->InputCursor().Index;
-    NoteRemove(voice->GetSelectedItem());
-    voice->SetInputCursor(index, true);
-    NoteInsert(chord.get(), false, true);
+    voice->SetInputCursor(index, false);
+    NoteInsert(chord.get(), true, true);
     voice->SetInputCursor(index, false);
     EndUndoSequence();
     chord.reset();

@@ -3,6 +3,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "input/uMngr.h"
+#include "input/uMngrMsg.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoices.h"
@@ -10,19 +11,15 @@
 #include "theory/uNote_Diatonic.h"
 #include "theory/uTimeSignature.h"
 
+#include <QScrollBar>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 // The factor of the zoom on small screens.
 constexpr double cSmallScreenZoom = 0.7;
-
-// The notation view's scale; 1 until the program has set it.
-double StaffScreenScale()
-{
-  const double scale = ScreenScale();
-  return scale > 0 ? scale : 1.0;
-}
 
 // Ticks of a note value; not set counts as a whole note.
 int NoteValueTicks(tNoteValue aValue)
@@ -40,18 +37,84 @@ int NoteValueTicks(tNoteValue aValue)
 }
 }  // namespace
 
+double tInstStaff::StaffScreenScale()
+{
+  const double scale = ScreenScale();
+  return scale > 0 ? scale : 1.0;
+}
+
 tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::instStaff, aParent)
 {
   SetZoom(100);
   fCalcNeeded = tCalcNeeded::cnAll;
   fVisibleRows.Clear();
+  fTmpDragAccidental = std::make_unique<tAccidental>(tAccidentalUse::auCursor, 0);
+  fBarPlayingScrollTimer = new QTimer(this);
+  fBarPlayingScrollTimer->setInterval(40);
+  fPlayCursorPosition = GetPlayCursorStartPosition();
+  fSelectedVoiceSelectedItem.SetInvalid();
+  fPlayCursorSelectedNote.SetInvalid();
   fCanVScroll = true;
+  fScrollBar = new QScrollBar(Qt::Vertical, this);
+  fScrollBar->hide();
+  fScrollBar->setSingleStep(10);
+  fScrollBar->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(fScrollBar, &QScrollBar::valueChanged, this, [this](int) { ScrollBarChange(); });
   SetTTFStyle(tTTFStyle::ttClassical);
 }
 
 tInstStaff::~tInstStaff()
 {
+  fBarPlayingScrollTimer->stop();
   ReleaseTTF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Artwork and help
+
+void tInstStaff::SetFrames(tImagesFrame* aValue)
+{
+  tInstOffscreenBase::SetFrames(aValue);
+  fStaffFrames = dynamic_cast<tImagesStaff*>(aValue);
+}
+
+bool tInstStaff::DebugTest() const
+{
+  return fTTF && fTTF->Canvas() != nullptr;
+}
+
+tHelpTopicDataArray tInstStaff::GetHelpTopics()
+{
+  tHelpTopicDataArray topics;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return topics;
+  const double scale = StaffScreenScale();
+  auto add = [&](int aStringId, int aX, int aY) {
+    QPoint point(aX, aY - int(std::nearbyint(fViewportTop)));
+    if (scale != 1)
+      point = QPoint(int(std::nearbyint(point.x() / scale)), int(std::nearbyint(point.y() / scale)));
+    if (!rect().contains(point))
+      return;
+    tHelpTopicData topic;
+    topic.SetData(aStringId, point, tReferencePoint::rpsTopLeft, 0);
+    topics.push_back(topic);
+  };
+  const tSheetParams& sheet = voices->SheetParams();
+  if (const tStave* stave = sheet.Staves().Items(sheet.ShowsTonicOnStave())) {
+    const tRect& r = stave->TonicTonesRect();
+    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  for (const auto& stave : sheet.Staves())
+    if (stave->GetMarkingType(tStaveVoiceType::svtNormal) != tStaveMarkingType::smtNotSet) {
+      const tRect r = stave->GetRowRectMarkingRect(0);
+      add(6740, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      break;
+    }
+  const tPoint cursor = GetPlayCursorPoint();
+  if (cursor.X != 0 || cursor.Y != 0)
+    add(6736, cursor.X, cursor.Y);
+  return topics;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,8 +216,7 @@ void tInstStaff::DoRecalculateBasicValues()
 
 void tInstStaff::DoRecalculateSizeChange()
 {
-  // The sheet's layout (first-bar elements, note positions, margins, bars and rows) is built
-  // on top of this stage.
+  PrepareSheet();
 }
 
 void tInstStaff::DoRecalculateNoteChange()
@@ -170,12 +232,24 @@ void tInstStaff::DoRecalculateNoteChange()
                               {i, visible.Count()}));
       return;
     }
+    PrepareNotes(i);
   }
+  if (tVoiceStaff* selected = GetSelectedVoice())
+    CalculateClickRects(selected, {}, 0);
+  CalculateSubBarPositions();
+  CalculateGenericItems();
 }
 
 void tInstStaff::DoRecalculateInputCursor()
 {
-  // The input cursor's rectangle is measured by the painting of the cursor.
+  tVoiceListStaff* voices = GetVoices();
+  tVoiceStaff* selected = GetSelectedVoice();
+  if (voices == nullptr || selected == nullptr || !selected->Visible() || voices->SheetParams().Bars().Count() == 0)
+    return;
+  if (fSelectedVoiceSelectedItemMode)
+    UpdateSelectedVoiceSelectedItem();
+  else if (tVoiceEdit* edit = selected->AsVoiceEdit(); edit != nullptr && edit->GetInputCursorVisible())
+    GetInputCursorRect(edit->GetInputCursor(), true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,6 +345,7 @@ void tInstStaff::CalculateFirstBarElements(int aLeft)
     } else
       sheet.TimeSignatureWidth = 0;
     sheet.FirstBarLeft = int16_t(sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + GetScaled(100));
+    UpdatePageLabel(sheet);
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.CalculateFirstBarElements"), e);
   }
@@ -514,6 +589,33 @@ bool tInstStaff::IsCountInClickRow(int aRowIndex) const
          sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && aRowIndex == 0;
 }
 
+bool tInstStaff::IsOnTonicTones(const tStave* aStave, int aRowIndex, int aX, int aY) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  return voices != nullptr && IsShowingTonicInRow(aRowIndex) && voices->Key().TonicType() != tTonicType::tncNone &&
+         aStave != nullptr && RectContains(aStave->GetRowRectTonicTonesClickRect(aRowIndex), aX, aY);
+}
+
+bool tInstStaff::IsOnCountInClick(int aStaveIndex, int aRowIndex, int aX, int aY) const
+{
+  return IsCountInClickRow(aRowIndex) && PlayCursorSetMode() &&
+         RectContains(GetCountInClickRect(aStaveIndex, aRowIndex), aX, aY);
+}
+
+bool tInstStaff::IsOnStaveMarking(const tStave* aStave, int aRowIndex, int aX, int aY) const
+{
+  return aStave != nullptr && RectContains(aStave->GetRowRectMarkingClickRect(aRowIndex), aX, aY);
+}
+
+void tInstStaff::PlayTonicTones()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || voices->Key().TonicType() == tTonicType::tncNone)
+    return;
+  const std::unique_ptr<tInstMsgData> data = tInstMsgData::CreatePlayLeadInInfo(true, false, false);
+  PostInstEvent(tInstEvent::iePlayLeadIn, tInstData(data.get()));
+}
+
 tStave* tInstStaff::ToneRangeStave(bool aLowest) const
 {
   tVoiceStaff* voice = GetSelectedVoice();
@@ -588,10 +690,4 @@ void tInstStaff::SetTargetCanvas(QPainter* aCanvas)
     fTTF->SetLineheight(fLineHeight);
     fTTF->Update();
   }
-}
-
-void tInstStaff::Resized()
-{
-  tInstOffscreenBase::Resized();
-  SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
 }

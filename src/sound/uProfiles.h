@@ -227,6 +227,9 @@ public:
   bool ShowFrets() const override { return fCustomShowFrets; }
   bool PlaceOnFret() const override { return fPlaceOnFret; }
   tFretSet Frets() const override { return fFrets; }
+  // The fretboard's display options, written by the guitar instrument.
+  void SetShowFrets(bool aValue) { fCustomShowFrets = aValue; }
+  void SetDisplayStringTuning(bool aValue) { fDisplayStringTuning = aValue; }
 
   void SetStringTuning(int aIndex, uint8_t aTuning);
   void SetNumberOfStrings(int aValue);

@@ -187,6 +187,8 @@ TEST_F(tCourseTextOpsTest, ReadingErrorsAreToldByPlace)
   const QString head = "[****] T\r\n" + sep + "\r\nd\r\n" + sep + "\r\n[*1*] CHORDS\r\n" + sep + "\r\n";
   const std::vector<std::pair<QString, QString>> cases{
       {"no title\r\nat all\r\nhere", "Unreadable"},
+      // Texts beyond the bound are not read at all.
+      {head + "[<<<1>>>] " + QString(cCourseTextMaxBytes, 'x'), "Unreadable"},
       {head + "[<<<1>>>] a\r\n[-1.1-] x\r\n[<<<3>>>] c", "Module 3 out of sequence"},
       // The module's own title is not set: its automatic title names it.
       {head + "[<<<1>>>] a\r\n[-1.1-] x\r\n[-1.3-] y", "Lesson 2 out of sequence in Module 1"},
@@ -210,6 +212,15 @@ TEST_F(tCourseTextOpsTest, ReadingErrorsAreToldByPlace)
   EXPECT_TRUE(told[0].startsWith("tCourse.ImportAllText: Error importing text in own.kvc:\r\n | "))
       << told[0].toStdString();
   EXPECT_EQ(course->Header().fTitle, "Title");
+
+  // A language without the error texts refuses bad texts all the same: nothing is emptied.
+  tProgStrLines missing{{6162, ""}, {6163, ""}};
+  tCourseText misfit = TextOf(*Course(true));
+  misfit.Activities[excIntvalId].SetGroupCount(2);
+  misfit.CourseTitle = "Other";
+  EXPECT_FALSE(course->ImportAllText({"nothing", "to", "read"}, nullptr, true, false));
+  EXPECT_FALSE(course->ImportAllText(Lines(misfit), nullptr, true, false));
+  EXPECT_TRUE(TextOf(*course) == TextOf(*Course(true)));
 }
 
 TEST_F(tCourseTextOpsTest, OverwriteOffFillsOnlyEmptyTextsAndClearEmptiesThem)

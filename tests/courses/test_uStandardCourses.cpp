@@ -237,13 +237,22 @@ TEST_F(tStandardCoursesTest, TheStructureFollowsReloadsAndGoesWithItsCourse)
   }
   EXPECT_EQ(gCourseCache.FindCourseStructure(gCourseCache.FindCourse(file))->Title, "After");
 
+  // Another letter case is another path: a second copy with a structure of its own.
+  const QString upper = WriteCourseFile("OWN.kvc", SmallCourseBytes("Upper"));
+  ASSERT_NE(upper, file);
+  const tCourseStructure* second = GetCourseStructure(upper, ccUserAssigned);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, after);
+  EXPECT_EQ(second->Title, "Upper");
+  EXPECT_EQ(gCourseCache.Count(), 2);
+
   // Dropped with its course (reloaded, it has the category of its own configuration: none).
   tCourse* course = gCourseCache.FindCourse(file);
   EXPECT_EQ(course->GetCourseCategory(), ccNotSet);
   gCourseCache.ClearUserCourses();
   EXPECT_EQ(gCourseCache.FindCourse(file), nullptr);
   EXPECT_EQ(gCourseCache.FindCourseStructure(course), nullptr);
-  EXPECT_EQ(gCourseCache.Count(), 0);
+  EXPECT_EQ(gCourseCache.Count(), 0);  // both user courses
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "score/uSheet.h"
+#include "library/uScoreLibrary_Stream.h"
 #include "setup/uExSetup.h"
 #include "users/uCourseStates.h"
 
@@ -101,6 +102,20 @@ TEST_F(tBuiltCoursesTest, BothCoursesLoadWholeWithoutAReport)
       }
     }
   }
+
+  // The melody kinds end with factory tunes, carried by the course.
+  for (tExerciseID exercise : {tExerciseID::excMelodyDict, tExerciseID::excMelodyRead, tExerciseID::excMelodyImit}) {
+    const tCourseModuleList& list = ear->GetModuleList(exercise);
+    const tCourseModule& tunes = *list[list.Count() - 1];
+    for (int l = 0; l < tunes.Count(); ++l) {
+      const tScoreLibExSetup* setup = tunes[l]->ExSetup()->AsScoreLib();
+      ASSERT_NE(setup, nullptr);
+      EXPECT_EQ(setup->MelodySource(), tMelodySource::msScoreLibrary);
+      EXPECT_GE(setup->ScoreReferenceListCount(false), 2);
+    }
+  }
+  ASSERT_NE(ear->ScoreLibrary(), nullptr);
+  EXPECT_EQ(ear->ScoreLibrary()->ScoreList().Count(), 7);
 
   // Musicianship: six weekly units in the mixed list, each mixing exercise kinds.
   ASSERT_EQ(musicianship->GetOrganizeType(), tOrganizeType::ttOrganizeMixedMode);

@@ -7,6 +7,8 @@
 #include "exercises/uExcChords.h"
 #include "input/kvInputFakes.h"
 #include "input/uInstButtons.h"
+#include "input/uInstGuitar.h"
+#include "input/uVMNoteToolbar.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -16,11 +18,15 @@
 #include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -538,9 +544,45 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  tNote* last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
-                                                                        : tChordQuality::cqMi);
+  // The last chord's quality is changed on the real chord-quality button: the chord under the
+  // cursor is replaced, keeping its root, and no chord is lost.
+  const tNote* lastAsked = question->Items(question->Count() - 1);
+  const tChordQuality wrong =
+      lastAsked->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi;
+  tInstChordQuality qualities;
+  qualities.show();
+  qualities.SetInstrumentManager(&chordManager);
+  qualities.SetButtonCount(1);
+  static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(0))->SetChordQuality(wrong);
+  qualities.SetBounds(0, 0, 400, 0);
+  answer->SetInputCursor(question->Count() - 1, false);
+  QTest::mouseClick(qualities.Button(0), Qt::LeftButton);
+  ASSERT_EQ(answer->Count(), question->Count());
+  const tNote* last = answer->Items(answer->Count() - 1);
+  EXPECT_EQ(last->ChordQuality(), wrong);
+  EXPECT_EQ(last->GetTone(), lastAsked->GetTone());
+  // A root from the piano replaces the first chord's root and keeps its quality; pressing the
+  // right root afterwards puts it back.
+  {
+    tVMNoteToolbar bar;
+    bar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
+    chordManager.SetVMNoteToolbar(&bar);
+    chordManager.ResetNotetoolbarSettings(nullptr, tNoteValue::nvWhole);
+    tFakeLimitedInst piano{tInstrumentType::instPiano};
+    const tNote* firstAsked = question->Items(0);
+    const int other = firstAsked->GetTone() + 2;
+    for (const int tone : {other, firstAsked->GetTone()}) {
+      answer->SetInputCursor(0, false);
+      tNote root(tone, 0, -1, tNoteEvaluation::neNotEvaluated);
+      chordManager.DoInstrumentEnter(&piano, &root);
+      chordManager.DoInstrumentMouseDown(&piano, &root, false);
+      chordManager.DoInstrumentMouseUp(&piano, &root, false);
+      ASSERT_EQ(answer->Count(), question->Count()) << tone;
+      EXPECT_EQ(answer->Items(0)->GetTone(), tone);
+      EXPECT_EQ(answer->Items(0)->ChordQuality(), firstAsked->ChordQuality()) << tone;
+    }
+    chordManager.SetVMNoteToolbar(nullptr);
+  }
   const int a = question->Count();
   // The names are labelled unless the program-wide naming is roman degrees; the exercise's own
   // copy of the user's naming for progressions (roman) does not decide.
@@ -572,8 +614,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     chord->Assign(*question->Items(i));
     answer->AddNote(chord);
   }
-  last = answer->Items(answer->Count() - 1);
-  last->SetChordQuality(last->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  tNote* lastChord = answer->Items(answer->Count() - 1);
+  lastChord->SetChordQuality(lastChord->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
@@ -820,6 +862,66 @@ TEST_F(tExcChordsTest, TheFirstQuestionsToneListNamesTheChosenDefinitionAndCarri
     exercise->Button3Function();
     EXPECT_TRUE(exercise->Answered());
   }
+  exercise->SetExerciseState(esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tExcChordsTest, AChordAnsweredOnTheGuitarIsCorrectAndItsTonesKeepTheirStrings)
+{
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  // The fretboard as the screen places it, here without artwork: 24 frets over 1200 pixels.
+  tInstGuitar guitar;
+  guitar.SetFretWidthMinimum(0);
+  guitar.SetFretWidthMaximum(0);
+  guitar.SetFretCount(24);
+  guitar.SetFretBoardHeight(120);
+  guitar.SetBounds(0, 0, 1200, 0);
+  guitar.SetInstrumentManager(&fHost->Untimed);
+  for (int round = 0; round < 3; ++round) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    tVoiceStaff* question = exercise->GetQuestionVoice();
+    ASSERT_GT(question->Count(), 1);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&guitar, &enter);
+    std::multiset<int> asked;
+    std::map<int, int> strings;
+    for (int i = 0; i < question->Count(); ++i) {
+      const int tone = question->Items(i)->GetTone();
+      asked.insert(tone);
+      int s = -1;
+      int f = -1;
+      ASSERT_TRUE(guitar.MidiToneToStringFret(tone, s, f, 0, true)) << tone;
+      strings[tone] = s;
+      const tRect cell = guitar.FretStringRect(f, s);
+      const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+      QMouseEvent move(QEvent::MouseMove, centre, centre, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&guitar, &move);
+      QTest::mouseClick(&guitar, Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(list, nullptr);
+    tVoiceEdit* answer = list->EditVoice();
+    std::multiset<int> entered;
+    for (int i = 0; i < answer->Count(); ++i) {
+      const tNote* note = answer->Items(i);
+      entered.insert(note->GetTone());
+      EXPECT_EQ(note->GetOnString(), strings[note->GetTone()]) << note->GetTone();
+    }
+    EXPECT_EQ(entered, asked);
+    exercise->Button3Function();
+    EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  }
+  guitar.SetInstrumentManager(nullptr);
   exercise->SetExerciseState(esNotSelected);
 }
 

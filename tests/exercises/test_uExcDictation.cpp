@@ -240,7 +240,7 @@ protected:
   int fScoreChanges = 0;
   tMngrTimedCursor fMngr;
   tVMNoteToolbar fBar;
-  tFakeLimitedInst fPiano{tInstrumentType::instPiano};
+  tInstPiano fPiano;
   std::unique_ptr<tExcBase> fExercise;
 };
 
@@ -415,22 +415,41 @@ TEST_F(tDictationTest, APitchOnlyMelodyClickedOnThePianoKeysScores100)
   artwork.SetImageByType(tPianoImageType::pitBlackKey, solid(14, 100, 0xFF101010));
   artwork.SetImageByType(tPianoImageType::pitBlackKeyDown, solid(14, 100, 0xFF404080));
   artwork.Loaded();
-  tInstPiano piano;
+  tInstPiano& piano = fPiano;
   piano.SetFrames(&artwork);
-  piano.SetInstrumentManager(&fMngr);
   melodic.NewQuestion();
   fPlayer.RunAll();
   piano.SetBounds(0, 0, 24 * 30, 200);
   piano.Resized();
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QCoreApplication::sendEvent(&piano, &enter);
+  const uint32_t channel = uint32_t(gProfiles->Piano()->Channel()) & 0x0F;
   for (int tone : QuestionTones()) {
     tRect rect;
     ASSERT_TRUE(piano.RectByMidiTone(tone, rect, false)) << tone;
     const QPointF centre((rect.Left + rect.Right) / 2.0, (rect.Top + rect.Bottom) / 2.0);
     QMouseEvent move(QEvent::MouseMove, centre, centre, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&piano, &move);
+    fPlayer.System.ClearSent();
     QTest::mouseClick(&piano, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    fPlayer.RunAll();
+    // The key sounds on the piano profile's channel: its note-on, then its note-off.
+    int on = -1;
+    int off = -1;
+    const std::vector<uint32_t> sent = fPlayer.System.SentTo("Synth");
+    for (size_t i = 0; i < sent.size(); ++i) {
+      const uint32_t word = sent[i];
+      if (int((word >> 8) & 0x7F) != tone || (word & 0x0F) != channel)
+        continue;
+      const bool noteOn = (word & 0xF0) == 0x90 && ((word >> 16) & 0x7F) > 0;
+      const bool noteOff = (word & 0xF0) == 0x80 || ((word & 0xF0) == 0x90 && ((word >> 16) & 0x7F) == 0);
+      if (noteOn && on < 0)
+        on = int(i);
+      if (noteOff && on >= 0)
+        off = int(i);
+    }
+    EXPECT_GE(on, 0) << tone;
+    EXPECT_GT(off, on) << tone;
   }
   ASSERT_EQ(List().EditVoice()->Count(), 4);
   std::vector<int> entered;
@@ -440,7 +459,7 @@ TEST_F(tDictationTest, APitchOnlyMelodyClickedOnThePianoKeysScores100)
   melodic.Button3Function();
   EXPECT_TRUE(melodic.CorrectAnswer());
   EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
-  piano.SetInstrumentManager(nullptr);
+  piano.SetFrames(nullptr);
 }
 
 TEST_F(tDictationTest, MelodicCountsOnly100AsCorrectAndShowsAWrongAnswerOnAStaveBelow)

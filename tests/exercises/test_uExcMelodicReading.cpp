@@ -4,6 +4,13 @@
 #include "exercises/kvExcRealTimeEnv.h"
 #include "exercises/uExcMelodicReading.h"
 #include "input/kvAudioOutputFake.h"
+#include "input/uInstExternal.h"
+#include "sound/kvFakeWaveIn.h"
+#include "sound/kvSoundSignals.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "sound/uAudioInput.h"
+#include "sound/uMidi.h"
+#include "sound/uMidiDevices.h"
 
 #include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
@@ -308,6 +315,153 @@ TEST_F(tMelodicReadingTest, TheUsersAnswerPlaysAsMidiAfterACountInOrAsTheRecorde
 
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);
   exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+// The MIDI keyboard instrument itself in place of the fake: per message the held notes of the
+// MIDI input list are updated and the message handed on, as the kernel routes it.
+TEST_F(tMelodicReadingTest, AMelodyPlayedThroughTheMidiInputIsScored)
+{
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  fKeyboard->SetInstrumentManager(nullptr);
+  tInstMidiInput keyboard;
+  ASSERT_NE(gMidi, nullptr);
+  tMidiInList& held = *gMidi->Input();
+  keyboard.SetInstrumentManager(fPitch.get());
+  auto send = [&](uint32_t aMessage, uint32_t aMs) {
+    fPlayer->Clock.Set(aMs);
+    const auto note = uint8_t((aMessage >> 8) & 0x7F);
+    if ((aMessage & 0xF0) == 0x90)
+      held.AddNotesOn(note);
+    else
+      held.RemoveNotesOn(note);
+    keyboard.MidiInData(aMessage);
+  };
+  auto setup = MelodySetup(excMelodyRead);
+  auto exercise = tExcBase::Create<tTestReading>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsWave, false);
+  fPitch->SetRecordingIsAudio(false);
+  exercise->NewQuestion();
+  std::vector<int> tones;
+  for (const tNote* note : *exercise->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+  ASSERT_EQ(tones.size(), 4U);
+
+  auto play = [&](const std::vector<int>& aTones) {
+    exercise->RepeatQuestion();
+    const int answer = AnswerBeat(*exercise);
+    ASSERT_GE(answer, 0);
+    const int total = BufferBeats();
+    for (int beat = 0; beat < total; ++beat) {
+      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+      fPlayer->Clock.Set(stamp);
+      exercise->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+      const int index = beat - answer;
+      if (index >= 0 && index < int(aTones.size())) {
+        const uint32_t tone = uint32_t(aTones[size_t(index)]);
+        send(0x90u | tone << 8 | 90u << 16, stamp + 5);
+        send(0x80u | tone << 8 | 64u << 16, stamp + uint32_t(BeatMs()) - 30);
+      }
+    }
+    End(*exercise, total);
+  };
+  play(tones);
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  EXPECT_EQ(exercise->EvaluationText(), QString("perfect"));
+
+  std::vector<int> wrong = tones;
+  wrong[2] += 1;
+  play(wrong);
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
+  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4"));
+  EXPECT_EQ(held.MidiNotesOnCount, 0);
+  keyboard.SetInstrumentManager(nullptr);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+}  // namespace
+
+namespace {
+
+// Sung: sines into the driven capture; per analysed buffer the kernel's part (the pitch of the
+// buffer's copy, then the microphone instrument) is played by the message handler.
+TEST_F(tMelodicReadingTest, AMelodySungIntoTheMicrophoneIsScored)
+{
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  auto backend = std::make_unique<tFakeWaveIn>();
+  tFakeWaveIn* capture = backend.get();
+  gAudioInput = std::make_unique<tAudioInputProcess>(std::move(backend));
+  tInstAudioInput microphone;
+  microphone.SetInstrumentManager(fPitch.get());
+  int analysed = 0;
+  tOSMessageHandler handler([&](int aId, int aData1, intptr_t aData2) {
+    if (aId != cWaveSoundMessage)
+      return;
+    tArrayOfPitchData pitches;
+    if (gAudioInput->GetMidiTone(aData1, aData2, pitches))
+      microphone.AudioInData(pitches);
+    ++analysed;
+  });
+  SetAudioInputMessageHandler(&handler);
+  ASSERT_TRUE(gAudioInput->Start(tAudioProcessingType::aptPitchRealTime, false));
+
+  auto setup = MelodySetup(excMelodyRead);
+  auto exercise = tExcBase::Create<tTestReading>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsWave, true);
+  fPitch->SetRecordingIsAudio(true);
+  exercise->NewQuestion();
+  std::vector<int> tones;
+  for (const tNote* note : *exercise->VoiceList()->QuestionVoiceSelected())
+    tones.push_back(note->GetTone());
+  ASSERT_EQ(tones.size(), 4U);
+
+  // Each beat of the answer: the tone for 9 buffers (46 ms each), then silence.
+  int64_t sample = 0;
+  auto sing = [&](const std::vector<int>& aTones) {
+    exercise->RepeatQuestion();
+    const int answer = AnswerBeat(*exercise);
+    ASSERT_GE(answer, 0);
+    const int total = BufferBeats();
+    for (int beat = 0; beat < total; ++beat) {
+      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
+      fPlayer->Clock.Set(stamp);
+      exercise->ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
+      const int index = beat - answer;
+      for (int b = 0; b < BeatMs() / 46; ++b) {
+        fPlayer->Clock.Set(stamp + uint32_t(46 * (b + 1)));
+        float frequency = 0;
+        if (index >= 0 && index < int(aTones.size()) && b < 9)
+          tPitchData::MidiToFreq(aTones[size_t(index)], frequency, 440.0);
+        capture->Deliver(frequency > 0 ? SineBuffer(frequency, -20.0, sample) : tRecBuf{});
+        sample += 2048;
+        QCoreApplication::processEvents();
+      }
+    }
+    End(*exercise, total);
+  };
+  sing(tones);
+  EXPECT_GT(analysed, 0);
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+  EXPECT_EQ(exercise->EvaluationText(), QString("perfect"));
+
+  std::vector<int> wrong = tones;
+  wrong[2] += 1;
+  sing(wrong);
+  EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
+
+  SetAudioInputMessageHandler(nullptr);
+  microphone.SetInstrumentManager(nullptr);
+  exercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  exercise->SetExerciseState(tExerciseState::esNotSelected);
+  gAudioInput.reset();
 }
 
 }  // namespace

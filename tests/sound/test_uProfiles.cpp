@@ -141,6 +141,16 @@ TEST(tProfileStringTest, CustomStringsGrowFromTheirHighestString)
   custom.Assign(bass);
   EXPECT_EQ(custom.NumberOfStrings(), 5);
   EXPECT_EQ(custom.GetStringTuning(0), 23);
+
+  // The display options the fretboard writes travel with a copy.
+  custom.SetShowFrets(false);
+  custom.SetDisplayStringTuning(false);
+  tProfileStringCustom copy;
+  ASSERT_TRUE(copy.ShowFrets());
+  copy.Assign(custom);
+  EXPECT_FALSE(copy.ShowFrets());
+  EXPECT_FALSE(copy.DisplayStringTuning());
+  EXPECT_EQ(copy.NumberOfStrings(), 5);
 }
 
 class tProfilesTest : public tTempRootTest

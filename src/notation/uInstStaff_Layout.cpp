@@ -1,0 +1,673 @@
+// The staff's layout: the sheet stage (PrepareSheet with the horizontal merge of the voices), the
+// note stage (positions, rectangles and accidentals of one voice), the moving apart of heads
+// that meet, and the click rectangles of hit testing.
+#include "notation/uInstStaff.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "input/uMngr.h"
+#include "score/uSheet.h"
+#include "score/uVoiceGenericItems.h"
+#include "score/uVoices.h"
+#include "theory/uKey.h"
+#include "theory/uLabels.h"
+#include "theory/uTimeSignature.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int RoundToPixel(double aValue)
+{
+  return int(std::nearbyint(aValue));
+}
+
+tRect Intersected(const tRect& aA, const tRect& aB)
+{
+  tRect r{std::max(aA.Left, aB.Left), std::max(aA.Top, aB.Top), std::min(aA.Right, aB.Right),
+          std::min(aA.Bottom, aB.Bottom)};
+  if (r.Right < r.Left)
+    r.Right = r.Left;
+  if (r.Bottom < r.Top)
+    r.Bottom = r.Top;
+  return r;
+}
+
+bool IsPercussionClef(tClefType aClef)
+{
+  return aClef == tClefType::ctPercussionLine || aClef == tClefType::ctPercussionStaff;
+}
+
+// The bar of a note when it is one of the sheet's bars.
+const tStaffBar* BarOfNote(const tSheetParams& aSheet, const tNote& aNote)
+{
+  const int bar = aNote.BarNum();
+  if (bar < 0 || bar >= aSheet.Bars().Count())
+    return nullptr;
+  return &aSheet.Bars()[bar];
+}
+
+// A painter for measuring texts while no painter is bound to the staff.
+class tMeasuringCanvas
+{
+public:
+  tMeasuringCanvas() : fImage(1, 1, QImage::Format_ARGB32_Premultiplied), fPainter(&fImage) {}
+  QPainter& Painter() { return fPainter; }
+
+private:
+  QImage fImage;
+  QPainter fPainter;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sheet stage
+
+void tInstStaff::PrepareSheet()
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tSheetParams& sheet = voices->SheetParams();
+    const double scale = StaffScreenScale();
+    if (SafeSideMargin() > 0) {
+      const int margin = RoundToPixel(scale * SafeSideMargin());
+      sheet.SetMinimumSystemMargins({margin, -1, margin, -1});
+    }
+    CalculateFirstBarElements(sheet.SystemMargins().Left);
+    int firstChangedBar = -1;
+    CalculateNotePositions(firstChangedBar);
+    voices->UpdateStavesContentsInfo(false);
+    ExpandAllStaffMargins(false);
+
+    const double viewportWidth = fViewportRight - fViewportLeft;
+    sheet.CalculateBarsAndRows(RoundToPixel(viewportWidth - (ScrollBarWidth() + 2)));
+    if (sheet.Staves().Count() == 0 || sheet.Bars().Count() == 0)
+      return;
+
+    // The bitmap is as tall as the score, at least as tall as the view.
+    int height = sheet.ScoreRect().Height();
+    const int clientHeight = RoundToPixel(scale * FrameRects().frClient.Height());
+    int floatingPosition = -1;
+    if (height < clientHeight) {
+      floatingPosition = RoundToPixel(height / scale) - 70;
+      height = clientHeight;
+    }
+    height = std::clamp(height, 1, cStaffMaxBitmapSize);
+    if (fOffscreenBitmap.height() != height) {
+      if (fOffscreenBitmap.paintingActive())
+        kvWarnInternal(QStringLiteral("tInstStaff.PrepareSheet: bitmap is being painted, its height stays"));
+      else {
+        fOffscreenBitmap = QImage(std::max(fOffscreenBitmap.width(), 1), height, QImage::Format_ARGB32_Premultiplied);
+        fOffscreenBitmap.fill(Qt::white);
+        if (fViewportBottom > height) {
+          fViewportBottom = height;
+          fViewportTop = fViewportBottom - clientHeight;
+        }
+      }
+      UpdateScrollBar();
+    }
+
+    const int scrollBarMargin = fScrollBar->isVisibleTo(this) ? ScrollBarWidth() : 0;
+    if (OnFitFloatingBar &&
+        (floatingPosition != fToolbarFloatingPosition || scrollBarMargin != fToolbarScrollbarMargin)) {
+      fToolbarFloatingPosition = floatingPosition;
+      fToolbarScrollbarMargin = scrollBarMargin;
+      OnFitFloatingBar(this, floatingPosition, scrollBarMargin);
+    }
+    CalculateVisibleRows();
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.PrepareSheet"), e);
+  }
+}
+
+void tInstStaff::UpdatePageLabel(const tSheetParams& aSheet)
+{
+  const tLabelPage* sheetLabel = aSheet.PageLabel();
+  if (sheetLabel != nullptr && !sheetLabel->Caption().isEmpty()) {
+    if (!fPageLabel) {
+      fPageLabel = std::make_unique<tLabelPage>(QString());
+      fPageLabel->SetPadX(aSheet.ClefLeft);
+      fPageLabel->SetPadY(GetScaled(50));
+    }
+    fPageLabel->SetCaption(sheetLabel->Caption());
+  } else if (fPageLabel && !fPageLabel->Caption().isEmpty())
+    fPageLabel->SetCaption(QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Horizontal merge of the visible voices
+
+void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
+{
+  aFirstChangedBar = -1;
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr) {
+      kvWarnInternal(QStringLiteral("tInstStaff.CalculateNotePositions: Voices not assigned"));
+      return;
+    }
+    tSheetParams& sheet = voices->SheetParams();
+    tVoiceListBase& visible = voices->VisibleItems();
+    const int visibleCount = visible.Count();
+    const int barMargins = sheet.BarMarginLeft() + sheet.BarMarginRight();
+    if (visibleCount > 0 || voices->Count() == 0) {
+      int barCount = 0;
+      for (tVoiceStaff* voice : visible)
+        barCount = std::max(barCount, int(voice->GetBarCount()));
+      sheet.SetBarCount(barCount, barMargins + 10 * fLineHeight, false);
+    }
+    if (sheet.Staves().Count() == 0 || visibleCount == 0)
+      return;
+
+    tStaffBars& bars = sheet.Bars();
+    const bool fixed = !voices->TimeSignature().HasRhythm();
+    std::vector<int> index(size_t(visibleCount), 0);
+    int position = 0;
+    int x = 0;
+    int barStart = 0;
+    int bar = 0;
+    int nextBar = 1;
+    int lastVoice = -1;
+    auto stillTones = [&] {
+      for (int v = 0; v < visibleCount; ++v)
+        if (index[size_t(v)] < visible.Items(v)->Count())
+          return true;
+      return false;
+    };
+
+    while (stillTones()) {
+      int next = -1;
+      bool allPickup = true;
+      for (int v = 0; v < visibleCount; ++v) {
+        tVoiceStaff* voice = visible.Items(v);
+        if (!voice->IsSane()) {
+          kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: lVoice is InSane. lVoiceIndex:%d Count:%d",
+                                  {v, visibleCount}));
+          return;
+        }
+        if (!voice->GetAutoCalculateEnabled()) {
+          kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: (%s).AutoCalculateEnabled=false - Staff "
+                                  "invalidates while voice is being updated. See comments in code.",
+                                  {voice->VoiceName()}));
+          return;
+        }
+        int& i = index[size_t(v)];
+        while (i < voice->Count()) {
+          // A note's sanity is asked before anything is read of it.
+          tNote* note = voice->Items(i);
+          if (!tNote::IsSaneNote(note)) {
+            kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: (1) Note is insane (%d,%d)", {v, i}));
+            return;
+          }
+          if (voice->GetNoteAbsolutePosition(i) != position)
+            break;
+          note->SetXPos(x);
+          bar = note->BarNum();
+          if (!note->GetOption(tNoteOption::opPickupRest))
+            allPickup = false;
+          ++i;
+          lastVoice = v;
+        }
+        if (i < voice->Count()) {
+          const tNote* note = voice->Items(i);
+          if (!tNote::IsSaneNote(note)) {
+            kvWarnInternal(OSFormat("tInstStaff.CalculateNotePositions: (2) Note is insane (%d,%d)", {v, i}));
+            return;
+          }
+          const int notePosition = voice->GetNoteAbsolutePosition(i);
+          if (next == -1 || notePosition < next) {
+            next = notePosition;
+            nextBar = note->BarNum();
+          }
+        }
+      }
+
+      // A note left behind the current position (it starts earlier than the notes placed
+      // before it) can never be placed: the merge ends after this bar instead of going round
+      // for ever.
+      bool stuck = false;
+      if (next < 1) {
+        if (stillTones()) {
+          kvWarnInternal(QStringLiteral("tInstStaff.CalculateNotePositions: lNextPos = cUndefined (means no more "
+                                        "tones), but StillTones is true"));
+          stuck = true;
+        }
+        nextBar = bar + 1;
+        if (lastVoice >= 0) {
+          const tVoiceStaff* voice = visible.Items(lastVoice);
+          const int last = index[size_t(lastVoice)] - 1;
+          if (last >= 0)
+            x += CalcNoteWidth(voice->Items(last)->Length(), fixed);
+        }
+      } else {
+        if (voices->ShowPickupRests() || !allPickup)
+          x += CalcNoteWidth(next - position, fixed);
+        position = next;
+      }
+      if (nextBar == bar && !stuck)
+        continue;
+
+      // Bar complete.
+      if (bar < 0 || bar >= bars.Count()) {
+        kvWarnInternal(
+            OSFormat("tInstStaff.CalculateNotePositions: lCurrentBar:%d Bars.Count:%d", {bar, bars.Count()}));
+        break;
+      }
+      for (int v = 0; v < visibleCount; ++v) {
+        const tVoiceStaff* voice = visible.Items(v);
+        const int i = index[size_t(v)];
+        if (i <= 0 || (i >= voice->Count() && next >= 1))
+          continue;
+        if (i > voice->Count()) {
+          kvWarnInternal(
+              OSFormat("tInstStaff.CalculateNotePositions: lIndex[%d]:%d > lVoice.Count:%d", {v, i, voice->Count()}));
+          continue;
+        }
+        switch (voice->Items(i - 1)->LastIn()) {
+          case tLastIn::liBar: bars[bar].LineType = tBarLineType::blStandard; break;
+          case tLastIn::liDoubleLineBar:
+          case tLastIn::liDoubleLineBarForced: bars[bar].LineType = tBarLineType::blDouble; break;
+          case tLastIn::liNone: break;
+        }
+      }
+      if (bars[bar].SetBarWidth(x + barMargins - barStart) && (aFirstChangedBar == -1 || bar < aFirstChangedBar))
+        aFirstChangedBar = bar;
+      barStart = x;
+      if (stuck)
+        break;
+    }
+
+    // x relative to the note's bar, width the distance to the next note.
+    for (tVoiceStaff* voice : visible) {
+      const int count = voice->Count();
+      if (count == 0)
+        continue;
+      int start = 0;
+      for (int k = 0; k + 1 < count; ++k) {
+        tNote* note = voice->Items(k);
+        const tNote* following = voice->Items(k + 1);
+        note->SetWidth(following->XPos() - note->XPos());
+        note->SetXPos(note->XPos() - start);
+        if (following->BarNum() != note->BarNum())
+          start = following->XPos();
+      }
+      tNote* last = voice->Items(count - 1);
+      last->SetWidth(CalcNoteWidth(last->Length(), fixed));
+      last->SetXPos(last->XPos() - start);
+      voice->CalculateNotesStave(&sheet.Staves());
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.CalculateNotePositions"), e);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Note stage
+
+void tInstStaff::PrepareNotes(int aVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.PrepareNotes: Voices not assigned"));
+    return;
+  }
+  const tSheetParams& sheet = voices->SheetParams();
+  tVoiceListBase& visible = voices->VisibleItems();
+  if (aVoiceIndex < 0 || aVoiceIndex >= visible.Count())
+    return;
+  tVoiceStaff* voice = visible.Items(aVoiceIndex);
+  const tStave* stave = sheet.Staves().Items(voice->StaffDestStave());
+  if (sheet.Staves().Count() == 0 || stave == nullptr)
+    return;
+
+  const bool fillsBarAllowed = visible.Count() == 1 &&
+                               (fTimeNotationMode == tStaffTimeNotationMode::tnPropFixed1 ||
+                                fTimeNotationMode == tStaffTimeNotationMode::tnPropFixed2) &&
+                               sheet.GetOption(tSheetParamsOption::soShowBarlines);
+  if (!fillsBarAllowed)
+    for (int k = 0; k < voice->Count(); ++k)
+      if (tNote::IsSaneNote(voice->Items(k)))
+        voice->Items(k)->SetOption(tNoteOption::opFillsBar, false);
+
+  const bool accidentals = !voice->HideNotes() && !IsPercussionClef(stave->ClefType());
+  tCurrentAccidentals current(voices->Key());
+  const bool showBarlines = sheet.GetOption(tSheetParamsOption::soShowBarlines);
+  // The notes of the chord being worked through (a chord: notes at one position).
+  std::vector<tNote*> chord;
+  int chordPosition = -1;
+  for (int k = 0; k < voice->Count(); ++k) {
+    tNote* note = voice->Items(k);
+    if (!tNote::IsSaneNote(note)) {
+      kvWarnInternal(
+          OSFormat("tInstStaff.PrepareNotes: lNote is insane. aVoiceIndex:%d Count:%d lToneIndex:%d Count:%d",
+                   {aVoiceIndex, visible.Count(), k, voice->Count()}));
+      return;
+    }
+    note->SetVoiceIndex(int16_t(aVoiceIndex));
+    SetNotePositionRect(note, voice);
+    if (!accidentals)
+      continue;
+    if (note->Tone() > 0) {
+      const int position = voice->GetNoteAbsolutePosition(k);
+      if (position != chordPosition) {
+        chord.clear();
+        chordPosition = position;
+      }
+      tNote* previous = chord.empty() ? nullptr : chord.back();
+      const int tone = note->NotationMidiTone();
+      const bool suppress = previous != nullptr && !previous->IsRest() && previous->NotationMidiTone() == tone;
+      note->CalculateDrawnAccidental(current.GetCurrent(tone), suppress);
+      if (voice->StaffBlockChords())
+        StaggerAccidental(*note, previous, chord.size() >= 2 ? chord[chord.size() - 2] : nullptr);
+      else
+        note->SetAccidentalOffset(0);
+      current.SetCurrent(tone, note->AbsoluteAccidental().Code());
+      chord.push_back(note);
+    }
+    if (note->LastIn() != tLastIn::liNone && showBarlines)
+      current.ResetToKeySignature(voices->Key());
+  }
+}
+
+void tInstStaff::StaggerAccidental(tNote& aNote, tNote* aPrevious, tNote* aBeforePrevious) const
+{
+  tAccidental& drawn = aNote.DrawnAccidental();
+  if (drawn.Code() == 0 && !drawn.DrawExtraNatural()) {
+    aNote.SetAccidentalOffset(-1);
+    return;
+  }
+  auto close = [&](const tNote* aOther) {
+    return aOther != nullptr && std::abs(aNote.YPos() - aOther->YPos()) < 3 * fLineHeight &&
+           aOther->AccidentalOffset() < 2;
+  };
+  if (close(aPrevious)) {
+    float offset = aPrevious->AccidentalOffset() + 1;
+    if (aPrevious->DrawnAccidental().Code() == 2)
+      offset += 1;
+    aNote.SetAccidentalOffset(offset);
+  } else if (aPrevious != nullptr && aPrevious->AccidentalOffset() < 0 && close(aBeforePrevious))
+    aNote.SetAccidentalOffset(aBeforePrevious->AccidentalOffset() + 1);
+  else
+    aNote.SetAccidentalOffset(0);
+}
+
+void tInstStaff::SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.SetNotePositionRect: Voices not assigned"));
+    return;
+  }
+  if (aNote == nullptr || aVoice == nullptr)
+    return;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tStave* stave = sheet.Staves().Items(aNote->DestStave());
+  if (stave == nullptr) {
+    kvWarnInternal(OSFormat("tInstStaff.SetNotePositionRect: Note.DestStave:%d Staves.Count:%d",
+                            {aNote->DestStave(), sheet.Staves().Count()}));
+    return;
+  }
+  const tStaffBar* bar = BarOfNote(sheet, *aNote);
+  const int row = bar ? bar->RowIndex : 0;
+  if (fTTF) {
+    const QPoint offset = fTTF->GetStemStartpointOffsetScaled(
+        aNote->NoteValue() == tNoteValue::nvHalf ? tNoteHeadStyle::nsHalfNote : tNoteHeadStyle::nsNormal,
+        aNote->StemDirection());
+    aNote->SetStemOriginOffset(tPoint{offset.x(), offset.y()});
+  }
+
+  const tRect rowRect = row < int(stave->RowRects.size()) ? stave->RowRects[size_t(row)] : tRect{};
+  int x = aNote->XPos();
+  tRect area = rowRect;
+  if (bar) {
+    x += bar->BarRect().Left + sheet.BarMarginLeft();
+    if (aNote->GetOption(tNoteOption::opFillsBar))
+      x += bar->GetBarWidth() / 8 + GetScaled(50);
+    area = Intersected(rowRect, bar->BarRect());
+  }
+
+  int offset = 0;
+  bool onLine = true;
+  if (aNote->IsPercussive()) {
+    offset = stave->StaveHeight() / 2;
+    if (aNote->IsRest())
+      offset = RoundToPixel(offset - 0.5 * fLineHeight);
+  } else if (aNote->IsRest())
+    offset = stave->CalculateNoteY(GetRestNotationTone(stave->ClefType()));
+  else {
+    offset = stave->CalculateNoteY(aNote->NotationMidiTone());
+    onLine = stave->IsOnAStaveLine(aNote->NotationMidiTone());
+  }
+  const int y = area.Top + offset;
+  aNote->SetXPos(x);
+  aNote->SetYPos(y);
+  aNote->SetIsOnStaveLine(onLine);
+
+  int head = 0;
+  int stem = 0;
+  if (fTTF) {
+    head = RoundToPixel(fTTF->GetNoteHeadWidth(aNote->NoteValue(), tNoteHeadStyle::nsNormal, aNote->IsRest()));
+    stem = GetScaled(fTTF->GetStemLength(aNote->NoteValue(), aNote->StemDirection() != tStemDirection::sdDown));
+  }
+  tRect rect;
+  rect.Left = x - head / 2;
+  rect.Right = rect.Left + head;
+  if (aNote->IsRest()) {
+    rect.Top = y - fLineHeight;
+    rect.Bottom = y + 21;
+  } else if (aNote->StemDirection() == tStemDirection::sdDown) {
+    rect.Top = y - GetScaled(80);
+    rect.Bottom = y + stem + GetScaled(40);
+  } else {
+    rect.Top = y - stem - GetScaled(40);
+    rect.Bottom = y + GetScaled(80);
+  }
+  aNote->SetNoteRect(rect);
+
+  if (aNote->NoteLabel() != nullptr && fTTF)
+    PlaceNoteLabel(*aNote, *aVoice, *stave, rowRect);
+}
+
+void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect)
+{
+  tLabelNote* label = aNote.NoteLabel();
+  // Measured with the staff's text font at size 180, on the bound painter or one of its own.
+  std::unique_ptr<tMeasuringCanvas> measuring;
+  QPainter* canvas = fTargetCanvas;
+  QPainter* previous = fTTF->Canvas();
+  if (canvas == nullptr) {
+    measuring = std::make_unique<tMeasuringCanvas>();
+    canvas = &measuring->Painter();
+  }
+  fTTF->SetCanvas(canvas);
+  canvas->save();
+  fTTF->BeginDrawText(0xFF000000, 180);
+  label->CalcXPos(*canvas, fLineHeight);
+  label->CalcYPos(*canvas);
+  fTTF->EndDrawText();
+  canvas->restore();
+  fTTF->SetCanvas(previous);
+
+  const int width = label->LabelRect().Width();
+  const int height = label->LabelRect().Height();
+  label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2 : aNote.XPos());
+  const bool below = label->BelowNote();
+  int gap = GetScaled(70);
+  if (below &&
+      (aNote.Evaluation() != tNoteEvaluation::neNotEvaluated || (aVoice.Count() > 1 && aVoice.StaffToneSteps())))
+    gap += GetScaled(200);
+  int reference = aRowRect.Top;
+  if (!aNote.IsRest()) {
+    int height0 = aStave.CalculateNoteY(aNote.NotationMidiTone());
+    if (label->AlignOnStave()) {
+      const int other = below ? aStave.LowestNotationMidiTone : aStave.HighestNotationMidiTone;
+      if (other > 0)
+        height0 = (height0 + aStave.CalculateNoteY(other)) / 2;
+    }
+    reference = height0 + aRowRect.Top;
+  }
+  if (below)
+    label->MoveY(gap + std::max(reference + GetScaled(50), aRowRect.Bottom));
+  else
+    label->MoveY(std::min(reference - GetScaled(50), aRowRect.Top) - gap - height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Heads that meet
+
+void tInstStaff::ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const
+{
+  if (aNote.XPos() != aEarlier.XPos() || std::abs(aNote.YPos() - aEarlier.YPos()) >= fLineHeight - 1)
+    return;
+  // The shift is a full integer: heads wider than 127 pixels (large zoom on a dense screen)
+  // move apart like any others.
+  int shift = (aEarlier.NoteRect().Right - aEarlier.XPos()) + (aNote.XPos() - aNote.NoteRect().Left);
+  if (aNote.YPos() != aEarlier.YPos())
+    shift = (2 * shift) / 3;
+  if (aNote.AccidentalOffset() >= 0)
+    aNote.SetAccidentalOffset(aNote.AccidentalOffset() + 1);
+  if (shift > 0)
+    aNote.OffsetNote(shift);
+}
+
+void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tVoiceListBase& visible = voices->VisibleItems();
+    if (aHigh + 1 != visible.Count() || int(aIndexes.size()) < aHigh + 1) {
+      kvWarnInternal(OSFormat("tInstStaff.ArrangeNotes: Length(aIndexes):%d Voices.VisibleItems.Count:%d",
+                              {aHigh + 1, visible.Count()}));
+      return;
+    }
+    std::vector<std::vector<tNote*>> groups(size_t(visible.Count()));
+    for (int v = 0; v < visible.Count(); ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      if (voice->HideNotes())
+        continue;
+      std::vector<tNote*>& group = groups[size_t(v)];
+      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+        if (voice->GetNoteAbsolutePosition(i) != aPosition)
+          break;
+        group.push_back(voice->Items(i));
+      }
+      for (size_t a = 1; a < group.size(); ++a)
+        for (size_t e = 0; e < a; ++e)
+          ArrangeNotePair(*group[a], *group[e]);
+      for (tNote* note : group) {
+        if (note->IsRest())
+          continue;
+        for (int w = v - 1; w >= 0; --w)
+          for (const tNote* earlier : groups[size_t(w)])
+            if (!earlier->IsRest() && earlier->DestStave() == note->DestStave())
+              ArrangeNotePair(*note, *earlier);
+      }
+    }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Click rectangles
+
+bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int32_t>& aBarList, int aMode)
+{
+  if (aVoice == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalculateClickRects: aVoice not assigned"));
+    return false;
+  }
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return false;
+  const tSheetParams& sheet = voices->SheetParams();
+  const bool fixed = !aVoice->HasRhythm();
+  bool changed = false;
+  for (int k = 0; k < aVoice->Count(); ++k) {
+    tNote* note = aVoice->Items(k);
+    if (!aBarList.empty() && !note->WithinBars(aBarList))
+      continue;
+    if (aMode == 2) {
+      if (!note->ClickRect().IsEmpty()) {
+        note->SetClickRect({});
+        changed = true;
+      }
+      continue;
+    }
+    if (aMode == 1 && !note->ClickRect().IsEmpty())
+      continue;
+    const tStaffBar* bar = BarOfNote(sheet, *note);
+    if (bar == nullptr)
+      continue;
+    tRect rect = sheet.Staves().GetGrandRowRect(note->DestStave(), bar->RowIndex);
+    const int x = note->XPos();
+    if (aVoice->IsLeadSheetChordVoice()) {
+      rect.Left = x;
+      rect.Right = x + 5 * fLineHeight;
+      rect.Bottom = rect.Top + 3 * fLineHeight;
+    } else {
+      int right = 0;
+      if (fixed)
+        right = bar->GetBarWidth();
+      else if (note->LastIn() != tLastIn::liNone)
+        right = bar->BarRect().Right - x;
+      else
+        right = CalcNoteWidth(note->Length(), fixed);
+      int left = 0;
+      if (k == 0)
+        left = x - sheet.FirstBarLeft;
+      else if (fixed)
+        left = right;
+      else {
+        const tNote* previous = aVoice->Items(k - 1);
+        left =
+            previous->BarNum() == note->BarNum() ? CalcNoteWidth(previous->Length(), fixed) : x - bar->BarRect().Left;
+      }
+      rect.Left = x - (fixed ? left / 5 : left / 4) - 1;
+      rect.Right = x + (fixed ? right / 3 : right / 4) + 1;
+    }
+    if (!(rect == note->ClickRect())) {
+      note->SetClickRect(rect);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool tInstStaff::CalculateClickRectsAtPoint(int aX, int aY, const std::vector<int32_t>& aVoiceIndexes, int aMode)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return false;
+  const int bar = voices->SheetParams().Bars().GetBarAtPoint(aX, aY);
+  bool result = false;
+  for (int32_t index : aVoiceIndexes) {
+    if (index < 0 || index >= voices->Count())
+      continue;
+    tVoiceStaff* voice = voices->Items(index);
+    if (bar >= 0 && bar < voice->GetBarCount())
+      result = CalculateClickRects(voice, {bar}, aMode);
+  }
+  return result;
+}
+
+void tInstStaff::CalculateGenericItems()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr) {
+    kvWarnInternal(QStringLiteral("tInstStaff.CalculateGenericItems: Voices not assigned"));
+    return;
+  }
+  for (tVoiceStaff* voice : voices->VisibleItems())
+    voices->GenericItemList().Recalculate(voice, voices->SheetParams());
+}

@@ -1,0 +1,190 @@
+// The geometry of the staff's cursors (the play cursor, its count-in mark, the input cursor) and
+// the selected item of the selected voice.
+#include "notation/uInstStaff.h"
+
+#include "foundation/uBaseUtils.h"
+#include "foundation/uOSDialogs.h"
+#include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoices.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------------------------
+// Play cursor
+
+void tInstStaff::SetPlayCursorSelectedNote(const tVoiceNoteIndex& aValue)
+{
+  if (!aValue.IsEqual(fPlayCursorSelectedNote))
+    fPlayCursorSelectedNote = aValue;
+}
+
+tNotePosition tInstStaff::GetPlayCursorStartPosition() const
+{
+  tNotePosition result;
+  if (IsCountInClickRow(0))
+    result.SetPosition(-1, -1);
+  else
+    result.SetPosition(0, 0);
+  result.BeatInBar = tNotePosition::cNotABeat;
+  return result;
+}
+
+tNote* tInstStaff::GetPlayCursorNote() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !fPlayCursorSelectedNote.IsValid())
+    return nullptr;
+  return voices->GetVoiceNoteIndexNote(fPlayCursorSelectedNote);
+}
+
+tRect tInstStaff::GetCountInClickRect(int aStaveIndex, int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || aStaveIndex < 0)
+    return {};
+  const tSheetParams& sheet = voices->SheetParams();
+  tRect rect = sheet.Staves().GetGrandRowRect(aStaveIndex, aRowIndex);
+  rect.Left = sheet.TimeSignatureLeft;
+  rect.Right = sheet.TimeSignatureLeft + sheet.TimeSignatureWidth;
+  return rect;
+}
+
+tRectF tInstStaff::GetPlayCursorRect() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (!fPlayCursorEnabled || voices == nullptr)
+    return {};
+  const tSheetParams& sheet = voices->SheetParams();
+  if (!sheet.GetOption(tSheetParamsOption::soShowBarPlaying))
+    return {};
+
+  tVoiceStaff* reference = GetSelectedVoice();
+  if (reference == nullptr || !reference->Visible()) {
+    reference = voices->EvaluatedVoiceFirst();
+    if (reference == nullptr || !reference->Visible())
+      reference = voices->GetVisibleRealVoiceFirst(false);
+  }
+  const bool countInMark = IsCountInClickRow(0);
+  const tNote* anchor = GetPlayCursorNote();
+  if (anchor == nullptr && !countInMark && reference != nullptr)
+    anchor = reference->FirstNoteInBar(std::max(fPlayCursorPosition.BarNum, 0), 0);
+
+  int bar = -1;
+  double x = 0;
+  if (anchor != nullptr) {
+    bar = anchor->BarNum();
+    x = (anchor->NoteRect().Left + anchor->NoteRect().Right) / 2.0;
+  } else if (countInMark) {
+    const tRect mark = GetCountInClickRect(reference ? reference->StaffDestStave() : 0, 0);
+    bar = 0;
+    x = (mark.Left + mark.Right) / 2.0;
+  } else if (reference != nullptr && reference->Count() == 0) {
+    tVoiceEdit* edit = reference->AsVoiceEdit();
+    if (edit != nullptr && edit->GetInputCursorVisible()) {
+      const tRect cursor = fCachedInputCursorRect;
+      bar = 0;
+      x = (cursor.Left + cursor.Right) / 2.0;
+    }
+  }
+  if (bar < 0 || bar >= sheet.Bars().Count())
+    return {};
+  tRectF rect = sheet.GetPlayCursorRect(bar);
+  rect.Left = x;
+  rect.Right = x + 1;
+  return rect;
+}
+
+tPoint tInstStaff::GetPlayCursorPoint() const
+{
+  const tRectF rect = GetPlayCursorRect();
+  if (rect.IsEmpty())
+    return {0, 0};
+  return {int(std::nearbyint(rect.Left)), int(std::nearbyint(rect.Bottom - GetPlayCursorSpace(false) / 2.0))};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input cursor
+
+tRect tInstStaff::GetInputCursorRect(const tInputCursor& aCursor, bool aRecalculate)
+{
+  if (!aRecalculate)
+    return fCachedInputCursorRect;
+  tRect result;
+  tVoiceListStaff* voices = GetVoices();
+  tVoiceStaff* voice = GetSelectedVoice();
+  if (voices != nullptr && voice != nullptr && aCursor.Index >= 0 && aCursor.Index <= voice->Count()) {
+    const tSheetParams& sheet = voices->SheetParams();
+    const tStaffBars& bars = sheet.Bars();
+    auto barOf = [&](const tNote* aNote) -> const tStaffBar* {
+      return aNote->BarNum() >= 0 && aNote->BarNum() < bars.Count() ? &bars[aNote->BarNum()] : nullptr;
+    };
+    if (voice->Count() == 0) {
+      if (bars.Count() <= 0)
+        kvWarnInternal(OSFormat("tInstStaff.GetInputCursorRect: BarCount:%d", {bars.Count()}));
+      else {
+        result = sheet.Staves().GetGrandRowRect(voice->StaffDestStave(), 0);
+        result.Left = bars[0].BarRect().Left + sheet.BarMarginLeft();
+        result.Right = result.Left + fLineHeight + 10;
+      }
+    } else {
+      const int index = aCursor.Index;
+      const tNote* note = voice->Items(std::min(index, voice->Count() - 1));
+      result = note->ClickRect();
+      if (index == voice->Count()) {
+        result.Left = note->ClickRect().Right + 1;
+        if (const tStaffBar* bar = barOf(note))
+          result.Right = bar->BarRect().Right;
+      } else if (aCursor.IsBefore() && index > 0) {
+        const tNote* previous = voice->Items(index - 1);
+        result = previous->ClickRect();
+        result.Left = previous->ClickRect().Right + 1;
+        result.Right = note->ClickRect().Left - 1;
+        if (result.Left >= result.Right)
+          if (const tStaffBar* bar = barOf(previous))
+            result.Right = bar->BarRect().Right;
+      } else if (aCursor.IsBefore()) {
+        if (const tStaffBar* bar = barOf(note))
+          result.Left = bar->BarRect().Left;
+        result.Right = note->ClickRect().Left - 1;
+      }
+    }
+  }
+  fCachedInputCursorRect = result;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selected item
+
+void tInstStaff::UpdateSelectedVoiceSelectedItem()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  const tVoiceNoteIndex item = voices->SelectedVoiceSelectedItem();
+  if (!item.IsEqual(fSelectedVoiceSelectedItem) || !voices->GetVoiceNoteIndexSelectedOption(item)) {
+    SetSelectedVoiceSelectedItemOptions(item, fSelectedVoiceSelectedItem);
+    fSelectedVoiceSelectedItem = item;
+  }
+}
+
+void tInstStaff::SetSelectedVoiceSelectedItemOptions(const tVoiceNoteIndex& aNew, const tVoiceNoteIndex& aOld)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tVoiceStaff* newVoice = aNew.IsValid() ? voices->GetVoiceNoteIndexVoice(aNew) : nullptr;
+  tVoiceStaff* oldVoice = aOld.IsValid() ? voices->GetVoiceNoteIndexVoice(aOld) : nullptr;
+  bool changed = false;
+  if (newVoice != nullptr && oldVoice != nullptr && aNew.VoiceIndex == aOld.VoiceIndex)
+    changed = newVoice->UpdateSelectedItemsOptions(aNew.NoteIndex, aOld.NoteIndex);
+  else {
+    if (oldVoice != nullptr)
+      changed = oldVoice->UpdateSelectedItemsOptions(-1, aOld.NoteIndex) || changed;
+    if (newVoice != nullptr)
+      changed = newVoice->UpdateSelectedItemsOptions(aNew.NoteIndex, -1) || changed;
+  }
+  if (changed)
+    SetRecalculate(tCalcNeeded::cnAll, true, "tInstStaff.SetSelectedVoiceSelectedItemOptions");
+}
