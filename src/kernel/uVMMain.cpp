@@ -1,7 +1,16 @@
 #include "kernel/uVMMain.h"
 
+#include "courses/uCourse.h"
+#include "exercises/uExcBase.h"
+#include "exercises/uExcList.h"
+#include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "foundation/uWindowShowingNames.h"
+#include "kernel/uKorKernel.h"
+#include "setup/uExSetup.h"
+
+#include <cmath>
 
 namespace {
 
@@ -14,6 +23,27 @@ constexpr int cLayerPopup = 3;
 constexpr int cLayerPopup2 = 4;
 constexpr int cLayerHome = 5;
 constexpr int cLayerOverlay = 6;
+
+const QString cInfinity = QStringLiteral("\u221E");
+
+// The kernel's selected exercise; the assertion names the asking method.
+tExcBase& SelectedExercise(const char* aMethod)
+{
+  tExcBase* exercise = KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
+  kvAssert(exercise,
+           QStringLiteral("tVMMain.%1: KorKernel.Exercises.Selected not assigned").arg(QLatin1String(aMethod)));
+  return *exercise;
+}
+
+bool UsesPercentEvaluation(const tExcBase& aExercise)
+{
+  return aExercise.ExerciseProperties().Contains(tExerciseProperty::epUsesPercentEvaluation);
+}
+
+QString RoundedPercent(float aScore)
+{
+  return QString::number(std::lround(aScore)) + QLatin1Char('%');
+}
 
 QString ScreenName(tWindowShowing aWindow)
 {
@@ -200,4 +230,81 @@ QRectF tVMMain::CalcBackgroundImageBounds(double aClientWidth, double aClientHei
 void tVMMain::ManualCheckForUpdates()
 {
   kvWarnInternal(QStringLiteral("tVMMain.ManualCheckForUpdates: the update check is not available"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts of the selected exercise
+
+int tVMMain::GetQuestionsAskedCount() const
+{
+  return SelectedExercise("GetQuestionsAskedCount").Stats().QuestionsAsked;
+}
+
+QString tVMMain::GetLastResultStr() const
+{
+  const tExcBase& exercise = SelectedExercise("GetLastResultStr");
+  const tExerciseStatistics& stats = exercise.Stats();
+  const bool answered = exercise.Flow() ? exercise.Flow()->QuestionIsAnswered : stats.Answered();
+  if (!answered || stats.QuestionsAnswered == 0)
+    return QStringLiteral("?");
+  if (UsesPercentEvaluation(exercise))
+    return RoundedPercent(stats.LastResult.Score);
+  return gProgStr[stats.LastResult.Score > 50 ? 230 : 233];
+}
+
+QString tVMMain::GetQuestionResultShort() const
+{
+  const tExcBase& exercise = SelectedExercise("GetQuestionResultShort");
+  const tExerciseStatistics& stats = exercise.Stats();
+  const int asked = stats.QuestionsAsked;
+  const int inLesson = stats.QuestionsInLesson;
+  if (inLesson == 0 && asked == 0)
+    return cInfinity;
+  if (asked == 0)
+    return OSFormat(gProgStr[247], {inLesson});
+  QString of;
+  if (inLesson == 0)
+    of = cInfinity;
+  else if (asked > inLesson)
+    of = QString::number(inLesson + stats.SupplementalQuestions);
+  else
+    of = QString::number(inLesson);
+  const tExSetupBase* setup = exercise.ExerciseSetup();
+  if (setup && setup->Permissions().GetForcedOff(tControlledSetting::lsShowEvalEachQuestion))
+    return OSFormat(gProgStr[248], {asked, of});
+  const QString score = stats.QuestionsAnswered == 0 ? QStringLiteral("-") : RoundedPercent(stats.TotalScore());
+  return OSFormat(gProgStr[243], {asked, of, score});
+}
+
+QString tVMMain::GetLabelCorrectTotal() const
+{
+  const tExcBase& exercise = SelectedExercise("GetLabelCorrectTotal");
+  if (UsesPercentEvaluation(exercise))
+    return {};
+  return OSFormat(gProgStr[220], {exercise.Stats().CorrectAnswers(), exercise.Stats().QuestionsAnswered});
+}
+
+QString tVMMain::GetLabelQuestionXresult() const
+{
+  const tExcBase& exercise = SelectedExercise("GetLabelQuestionXresult");
+  return OSFormat(gProgStr[244], {exercise.Stats().QuestionsAsked, GetLastResultStr()});
+}
+
+QString tVMMain::GetLabelScoreValue() const
+{
+  const tExerciseStatistics& stats = SelectedExercise("GetLabelScoreValue").Stats();
+  return QString::number(std::lround(stats.TotalScore())) + QStringLiteral("% - ") +
+         gProgStr.GetScoreString(stats.TotalScore(), stats.ResultFailLevel);
+}
+
+QString tVMMain::GetCurrentLessonShort(const tCourseLesson* aLesson) const
+{
+  if (!aLesson)
+    return gProgStr[5264] + QStringLiteral(" - ") +
+           gProgStr.ExerciseTitle(SelectedExercise("GetCurrentLessonShort").ExerciseID());
+  QString result =
+      OSFormat(gProgStr[6112] + QStringLiteral(" %d.%d"), {aLesson->ModuleIndex() + 1, aLesson->LessonIndex() + 1});
+  if (!aLesson->HasOption(tLessonOption::loInstructionLesson))
+    result += QStringLiteral(" - ") + gProgStr.ExerciseTitle(aLesson->GetExerciseID());
+  return result;
 }

@@ -14,6 +14,8 @@
 
 #include <array>
 
+class tCourseLesson;
+
 class tVMMain
 {
 public:
@@ -48,6 +50,23 @@ public:
   // by ";" (for example "MusicLibrary - Modal:MusicLibrary;Previous:Exercise").
   QString GetScreenDescription(bool aWithDetails) const;
   QString GetDiagnosticInfo() const { return GetScreenDescription(true); }
+
+  // ---- toolbar and progress texts of the kernel's selected exercise ----
+  // Each needs a selected exercise: without one its assertion fails (eAssertionFailed).
+  int GetQuestionsAskedCount() const;
+  // "?" while the question is not answered; the rounded score with "%" for percent-evaluated
+  // exercises, else the texts of a correct or a wrong answer.
+  QString GetLastResultStr() const;
+  // Questions asked of the lesson's count ("∞" in free practice) and the score so far.
+  QString GetQuestionResultShort() const;
+  // Correct answers of answered questions; empty for percent-evaluated exercises.
+  QString GetLabelCorrectTotal() const;
+  QString GetLabelQuestionXresult() const;
+  // The rounded total score, "% - " and its rating.
+  QString GetLabelScoreValue() const;
+  // "Lesson m.n - title" (an instruction lesson without the title); without a lesson the
+  // customized-exercise text and the selected exercise's title.
+  QString GetCurrentLessonShort(const tCourseLesson* aLesson) const;
 
   // The bitmap scaled to cover the client area, aspect kept, centred. A bitmap without size (a
   // picture that did not load) gives the client rectangle.
