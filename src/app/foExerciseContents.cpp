@@ -1,0 +1,226 @@
+#include "app/foExerciseContents.h"
+
+#include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlClap.h"
+#include "controls/uCtrlImitationBars.h"
+#include "controls/uCtrlMicrophone.h"
+#include "controls/uCtrlQuestionProgress.h"
+#include "exercises/uExcBase.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSDialogs.h"
+#include "input/uInstBase.h"
+#include "input/uInstButtons.h"
+#include "input/uInstExternal.h"
+#include "input/uInstGuitar.h"
+#include "input/uInstNoteNames.h"
+#include "input/uInstPiano.h"
+#include "input/uInstSolfege.h"
+#include "notation/uInstStaff.h"
+
+#include <QAction>
+#include <QEvent>
+
+#include <exception>
+
+namespace {
+
+using enum tVisibleElement;
+using enum tScreenElementOption;
+
+// Runs aAction; an exception is reported at aLocation and goes no further (Qt handlers).
+template <typename F>
+void Guarded(const char* aLocation, F&& aAction)
+{
+  try {
+    aAction();
+  } catch (const std::exception& e) {
+    kvWarnInternal(QStringLiteral("%1: %2").arg(QLatin1String(aLocation), QString::fromUtf8(e.what())));
+  } catch (...) {
+    kvWarnInternal(QStringLiteral("%1: unknown exception").arg(QLatin1String(aLocation)));
+  }
+}
+
+}  // namespace
+
+tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent)
+{
+  Layout_Main = new QWidget(this);
+  Layout_Main->setObjectName(QStringLiteral("Layout_Main"));
+  Layout_Main->installEventFilter(this);
+  CtrlBackground = new tCtrlBackground(Layout_Main);
+
+  Staff = new tInstStaff(Layout_Main);
+  ChordQuality = new tInstChordQuality(Layout_Main);
+  Guitar = new tInstGuitar(Layout_Main);
+  Guitar->SetMargins(QMarginsF(0, 10, 0, 10));
+  Piano = new tInstPiano(Layout_Main);
+  MultipleChoice = new tInstMultipleChoice(Layout_Main);
+  SolfegeKeyboard = new tInstSolfege(Layout_Main);
+  InstToneNames = new tInstToneNames(Layout_Main);
+  InstToneLadder = new tInstToneLadder(Layout_Main);
+  ControlButtons = new tCtrlBtnHost(Layout_Main);
+  ControlButtons->SetMargins(QMarginsF(20, 16, 20, 0));
+  ControlButtons->resize(ControlButtons->width(), 112);
+  CtrlImitationBars = new tCtrlImitationBars(Layout_Main);
+  CtrlImitationBars->SetMargins(QMarginsF(22, 0, 22, 0));
+  CtrlClap = new tCtrlClap(Layout_Main);
+  CtrlMicrophone = new tCtrlMicrophone(Layout_Main);
+  QuestionProgress = new tCtrlQuestionProgress(Layout_Main);
+  QuestionProgress->setContentsMargins(8, 1, 8, 2);
+  QuestionProgress->resize(QuestionProgress->width(), 10);
+  QuestionMark = new tCtrlImage(Layout_Main);
+  QuestionMark->setContentsMargins(0, 20, 0, 20);
+
+  AudioInput = new tInstAudioInput(this);
+  AudioInput->hide();
+  MidiInput = new tInstMidiInput(this);
+  MidiInput->SetOneNoteInput(true);
+  MidiInput->hide();
+
+  Action_PlayTonic = new QAction(this);
+  Action_PlayTonic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  Action_Undo = new QAction(this);
+  Action_Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+  // The elements in list order; the instruments first.
+  fScreenElements = std::make_unique<tScreenElements>();
+  const tScreenElementOptions space{seoAllowSpaceAbove, seoAllowSpaceBelow};
+  const tScreenElementOptions autoSpace{seoAutoAdjustHeight, seoAllowSpaceAbove, seoAllowSpaceBelow};
+  auto inst = [this](tVisibleElement aType, tInstBase* aInst, tScreenElementOptions aOptions) {
+    fScreenElements->Add(std::make_unique<tInstScreenElement>(aType, aInst, aOptions));
+  };
+  auto ctrl = [this](tVisibleElement aType, QWidget* aControl, tScreenElementOptions aOptions) {
+    fScreenElements->Add(std::make_unique<tScreenElement>(aType, aControl, aOptions));
+  };
+  inst(ewStaff, Staff, autoSpace);
+  inst(ewChordQuality, ChordQuality, space);
+  inst(ewGuitar, Guitar, autoSpace);
+  inst(ewPiano, Piano, autoSpace + tScreenElementOptions{seoHorizCenter});
+  inst(ewMultipleChoice, MultipleChoice, space);
+  inst(ewSolfege, SolfegeKeyboard, space);
+  inst(ewInstToneNames, InstToneNames, autoSpace);
+  inst(ewInstToneLadder, InstToneLadder, autoSpace);
+  ctrl(ewControlButtons, ControlButtons, {});
+  ctrl(ewBarLights, CtrlImitationBars, {seoAllowSpaceAbove});
+  ctrl(ewClap, CtrlClap, {seoCanReduceFixedHeight});
+  ctrl(ewMicrophone, CtrlMicrophone, {seoCanReduceFixedHeight});
+  ctrl(ewQuestionProgress, QuestionProgress, {seoAllowSpaceBelow});
+  ctrl(ewQuestionMark, QuestionMark, space);
+  fScreenElements->SetScreenSizeAdaption(tScreenSizeAdaption::ssaNormal);
+  fScreenElements->OnGetGuiState = [this] { return SelectedGuiState(); };
+
+  // Tab moves between the screen's elements.
+  auto tab = [this](tVisibleElement aFrom, bool aForward, int aIndex) {
+    Guarded("tExerciseContentsForm.DoMainTabAction",
+            [&] { fScreenElements->DoMainTabAction(aFrom, aForward, aIndex); });
+  };
+  ControlButtons->SetOnTabAction(tab);
+  CtrlClap->SetOnTabAction(tab);
+
+  fScreenElements->UpdateVisible({});
+  SetExerciseScreen(this);
+}
+
+tExerciseContentsForm::~tExerciseContentsForm()
+{
+  if (ExerciseScreen() == this)
+    SetExerciseScreen(nullptr);
+  Layout_Main->removeEventFilter(this);
+}
+
+tExGuiState* tExerciseContentsForm::SelectedGuiState() const
+{
+  if (fGuiStateOverride)
+    return fGuiStateOverride;
+  tExcBase* exercise = KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
+  return exercise ? &exercise->GUIState() : nullptr;
+}
+
+void tExerciseContentsForm::ApplyVisibleInstruments(const tExGuiState& aState)
+{
+  Layout_Main->setUpdatesEnabled(false);
+  fScreenElements->UpdateVisible(aState.VisibleElements());
+  fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
+  fScreenElements->UpdateAll(aState);
+  Layout_Main->setUpdatesEnabled(true);
+  Layout_Main->update();
+}
+
+bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  if (aWatched == Layout_Main && aEvent->type() == QEvent::Resize)
+    Guarded("tExerciseContentsForm.Layout_MainResize", [this] { Layout_MainResize(); });
+  return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void tExerciseContentsForm::Layout_MainResize()
+{
+  CtrlBackground->SetBounds(0, 0, Layout_Main->width(), Layout_Main->height());
+  CtrlBackground->lower();
+  fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
+  if (tExGuiState* state = SelectedGuiState())
+    fScreenElements->UpdateAll(*state);
+}
+
+void tExerciseContentsForm::SetActionPlayTonicVisible(bool aVisible)
+{
+  Action_PlayTonic->setVisible(aVisible);
+}
+
+void tExerciseContentsForm::SetActionUndoVisible(bool aVisible, bool aEnabled)
+{
+  Action_Undo->setVisible(aVisible);
+  Action_Undo->setEnabled(aEnabled);
+}
+
+void tExerciseContentsForm::SetLayoutMainVisible(bool aVisible)
+{
+  Layout_Main->setVisible(aVisible);
+}
+
+void tExerciseContentsForm::AudioInData(const tArrayOfPitchData& aPitchList)
+{
+  AudioInput->AudioInData(aPitchList);
+}
+
+void tExerciseContentsForm::MidiInData(tMidiData aMidiData)
+{
+  if (fMidiInputEnabled)
+    MidiInput->MidiInData(aMidiData);
+}
+
+void tExerciseContentsForm::SetMidiInputEnabled(bool aEnabled)
+{
+  fMidiInputEnabled = aEnabled;
+}
+
+void tExerciseContentsForm::MicrophoneDoClapDetected()
+{
+  CtrlMicrophone->DoClapDetected(this);
+}
+
+void tExerciseContentsForm::SetMicrophoneClapMode(bool aClapMode)
+{
+  CtrlMicrophone->SetClapInputMode(aClapMode);
+}
+
+void tExerciseContentsForm::SetMicrophoneLocked(bool aLocked)
+{
+  CtrlMicrophone->SetMicrophoneLocked(aLocked);
+}
+
+void tExerciseContentsForm::ExecuteControlButton(int aIndex)
+{
+  if (QAction* action = ControlButtons->GetButtonAction(aIndex))
+    action->trigger();
+}
+
+void tExerciseContentsForm::StopPlaying()
+{
+  ControlButtons->StopPlaying();
+}
+
+bool tExerciseContentsForm::ClapPadVisible() const
+{
+  return CtrlClap && CtrlClap->isVisible();
+}
