@@ -8,6 +8,7 @@
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "input/uInstBase.h"
 #include "input/uInstButtons.h"
 #include "input/uInstExternal.h"
@@ -119,13 +120,49 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
 
   fScreenElements->UpdateVisible({});
   SetExerciseScreen(this);
+  const QString caller = QStringLiteral("tExerciseContentsForm.FormCreate");
+  gProgStr.AddNotifyMeOnLoad(this, &tExerciseContentsForm::LoadLanguage, caller);
+  tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tExerciseContentsForm::UpdateFromUserSettings), caller);
 }
 
 tExerciseContentsForm::~tExerciseContentsForm()
 {
   if (ExerciseScreen() == this)
     SetExerciseScreen(nullptr);
+  // Both listeners go: a later login or preferences change must not reach a freed form.
+  gProgStr.RemoveNotify(this, &tExerciseContentsForm::LoadLanguage);
+  tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tExerciseContentsForm::UpdateFromUserSettings));
   Layout_Main->removeEventFilter(this);
+}
+
+void tExerciseContentsForm::LoadLanguage(tSender)
+{
+  CtrlImitationBars->SetStrTonality(gProgStr[819]);
+  CtrlImitationBars->SetStrFirstTone(gProgStr[762]);
+  CtrlImitationBars->SetStrCountIn(gProgStr[821]);
+  CtrlImitationBars->SetStrBarNumber(gProgStr[822]);
+  CtrlImitationBars->SetStrToneNumber(gProgStr[1111]);
+  CtrlImitationBars->SetStrBarCount(gProgStr[1128]);
+  CtrlImitationBars->SetStrToneCount(gProgStr[1126]);
+  Action_PlayTonic->setText(gProgStr[1935]);
+  Action_Undo->setText(gProgStr[208]);
+  ChordQuality->SetCaption(gProgStr[2013]);
+  MultipleChoice->SetCaption(gProgStr[3782]);
+  SolfegeKeyboard->SetCaption(gProgStr[3786]);
+  InstToneNames->SetCaption(gProgStr[3788]);
+  InstToneLadder->SetCaption(gProgStr[3789]);
+}
+
+void tExerciseContentsForm::UpdateFromUserSettings(tSender, tGUINotifyEventType aEventType)
+{
+  if (aEventType != tGUINotifyEventType::gnyAfterUserLogin &&
+      aEventType != tGUINotifyEventType::gnyPreferencesChanged)
+    return;
+  Guarded("tExerciseContentsForm.UpdateFromUserSettings", [this] {
+    UpdateFromSettings();
+    if (tExGuiState* state = SelectedGuiState())
+      ApplyVisibleInstruments(*state);
+  });
 }
 
 tExGuiState* tExerciseContentsForm::SelectedGuiState() const

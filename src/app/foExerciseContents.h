@@ -4,6 +4,7 @@
 // by tScreenElements in the order the selected exercise's GUI state gives.
 
 #include "app/uScreenElements.h"
+#include "foundation/uOSCommon_Notify.h"
 #include "kernel/uKorKernel.h"
 
 #include <QWidget>
@@ -85,6 +86,11 @@ public:
 
   // An explicit state for the layout (tests, previews); nullptr: the selected exercise's.
   void SetGuiStateOverride(tExGuiState* aState) { fGuiStateOverride = aState; }
+
+  // The texts of the bar lights, the instruments' captions and the actions.
+  void LoadLanguage(tSender aSender);
+  // After a login and a change of the preferences: the user's settings reach the screen.
+  void UpdateFromUserSettings(tSender aSender, tGUINotifyEventType aEventType);
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

@@ -3,6 +3,8 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"
 #include "controls/uCtrlQuestionProgress.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uProgStr.h"
 #include "input/uInstPiano.h"
 #include "engine/uExcBaseGuiState.h"
 #include "input/uInstButtons.h"
@@ -50,6 +52,23 @@ TEST(tExerciseContentsForm, InstallsItselfAsTheKernelsScreenAndLeavesWithItsDest
     EXPECT_FALSE(form.Action_Undo->isEnabled());
   }
   EXPECT_EQ(ExerciseScreen(), nullptr);
+}
+
+// A form made and freed leaves no listener behind: a later login or preferences change reaches
+// nothing freed (the sanitizers would report it).
+TEST(tExerciseContentsForm, FreedFormIsNotCalledByLaterNotifications)
+{
+  const int listeners = tGUINotify::Count();
+  const int languageListeners = gProgStr.NotifyEventCount();
+  for (int i = 0; i < 2; ++i) {
+    tExerciseContentsForm form;
+    EXPECT_EQ(tGUINotify::Count(), listeners + 1);
+    tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  }
+  EXPECT_EQ(tGUINotify::Count(), listeners);
+  EXPECT_EQ(gProgStr.NotifyEventCount(), languageListeners);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
 }
 
 // The interval-identification look: staff, multiple choice, control buttons and question progress
