@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -119,6 +120,9 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   CtrlClap->SetOnTabAction(tab);
 
   fScreenElements->UpdateVisible({});
+  if (KorKernel && KorKernel->Exercises())
+    KorKernel->Exercises()->SetOnExcGuiPropertyChanged(
+        [this](tExcGuiProperties* aSender, tExcGuiProperty aProperty) { DoExcGuiPropertyChanged(aSender, aProperty); });
   SetExerciseScreen(this);
   const QString caller = QStringLiteral("tExerciseContentsForm.FormCreate");
   gProgStr.AddNotifyMeOnLoad(this, &tExerciseContentsForm::LoadLanguage, caller);
@@ -129,10 +133,118 @@ tExerciseContentsForm::~tExerciseContentsForm()
 {
   if (ExerciseScreen() == this)
     SetExerciseScreen(nullptr);
+  if (KorKernel && KorKernel->Exercises())
+    KorKernel->Exercises()->SetOnExcGuiPropertyChanged({});
   // Both listeners go: a later login or preferences change must not reach a freed form.
   gProgStr.RemoveNotify(this, &tExerciseContentsForm::LoadLanguage);
   tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tExerciseContentsForm::UpdateFromUserSettings));
   Layout_Main->removeEventFilter(this);
+}
+
+void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, tExcGuiProperty aProperty)
+{
+  using enum tExcGuiProperty;
+  if (!aSender) {
+    kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExcGuiProperties"));
+    return;
+  }
+  Guarded("tExerciseContentsForm.DoExcGuiPropertyChanged", [&] {
+    auto boolean = [&] { return aSender->GetBooleanValue(aProperty); };
+    auto integer = [&] { return int(aSender->GetIntegerValue(aProperty)); };
+    auto text = [&] { return aSender->GetStringValue(aProperty); };
+    switch (aProperty) {
+      case egpCanPlayTonic: Action_PlayTonic->setEnabled(boolean()); break;
+      case egpAssigned: {
+        auto* state = dynamic_cast<tExGuiState*>(aSender);
+        kvAssert(state, QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExGuiState"));
+        ControlButtons->SetButtonSettings(&state->CtrlBtnSettings());
+        break;
+      }
+      case egpUpdateWorkarea:
+      case egpTempGroupVisible:
+        if (auto* state = dynamic_cast<tExGuiState*>(aSender))
+          ApplyVisibleInstruments(*state);
+        break;
+      case egpInitialHintsVisible: break;  // the instruction hints are not part of this screen yet
+      case egpSetButtonFocus: SetButtonFocus(integer()); break;
+      case egpQuestionProgFixedQuestions: QuestionProgress->SetFixedCount(integer()); break;
+      case egpQuestionProgSupplQuestions: QuestionProgress->SetSupplementalCount(integer()); break;
+      case egpQuestionProgSelected: QuestionProgress->SetCurrentQuestion(integer()); break;
+      case egpQuestionProgSetResult: QuestionProgress->SetQuestionResult(integer()); break;
+      case egpQuestionProgReset: QuestionProgress->ResetProgress(); break;
+      case egpUpdateCtrlBtn: ControlButtons->UpdateButton(integer()); break;
+      case egpPlayingButtonIndex: ControlButtons->SetPlayingButton(integer()); break;
+      case egpStopPlaying: ControlButtons->StopPlaying(); break;
+      case egpInfoText: ControlButtons->SetInfoText(text()); break;
+      case egpInfoTextSub: ControlButtons->SetInfoTextSub(text()); break;
+      case egpInfoTextSubTmp: ControlButtons->SetInfoTextSubTmp(text()); break;
+      case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
+      case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
+      case egpThumpsUpDown: ControlButtons->SetThumbsUpDown(integer()); break;
+      case egpStarRating: ControlButtons->SetStarRating(integer()); break;
+      case egpSilentModeSymbol: ControlButtons->SetShowSilentModeSymbol(boolean()); break;
+      case egpFlowControlVisible: CtrlImitationBars->setVisible(boolean()); break;
+      case egpFlowRefresh: CtrlImitationBars->Refresh(); break;
+      case egpFlowLargeIcons: CtrlImitationBars->SetLargeIcons(boolean()); break;
+      case egpFlowContinousSign: CtrlImitationBars->SetShowContinousSymbol(boolean()); break;
+      case egpFlowTimeSignature: CtrlImitationBars->SetTimeSignature(aSender->FlowTimeSignature()); break;
+      case egpFlowRepetitionSign:
+        CtrlImitationBars->SetShowQuestionRepetition(tFlowBarsQuestionRepetition(std::clamp(integer(), 0, 2)));
+        break;
+      case egpFlowAnswerText: CtrlImitationBars->SetStrAnswerText(text()); break;
+      case egpFlowBarIsTone: CtrlImitationBars->SetBarIsTone(boolean()); break;
+      case egpFlowBarHighlight: CtrlImitationBars->SetBarHighlight(integer()); break;
+      case egpFlowBarsTonality: CtrlImitationBars->SetBarsTonality(integer()); break;
+      case egpFlowBarsFirstTone: CtrlImitationBars->SetBarsFirstTone(integer()); break;
+      case egpFlowBarsCountInQuestion: CtrlImitationBars->SetBarsCountInQuestion(integer()); break;
+      case egpFlowBarsQuestion: CtrlImitationBars->SetBarsQuestion(integer()); break;
+      case egpFlowBarsCountInAnswer: CtrlImitationBars->SetBarsCountInAnswer(integer()); break;
+      case egpFlowBarsAnswer: CtrlImitationBars->SetBarsAnswer(integer()); break;
+      case egpStaffZoom: Staff->SetZoom(integer()); break;
+      case egpStaffAutoZoom2rows: Staff->AutoZoom2rows(); break;
+      case egpStaffPlayCursorEnabled:
+        Staff->SetPlayCursorEnabled(boolean());
+        Staff->SetPlayCursorEnabledClick(false);
+        break;
+      case egpStaffShowClaps: Staff->SetShowClaps(boolean()); break;
+      case egpShowPitchCurve:
+        Staff->SetShowPitchCurve(boolean());
+        InstToneNames->SetShowPitchCurve(boolean());
+        InstToneLadder->SetShowPitchCurve(boolean());
+        break;
+      case egpSolfegeReduceHeight: SolfegeKeyboard->SetReduceHeight(boolean()); break;
+      case egpTextRefresh:
+        InstToneNames->Refresh();
+        InstToneLadder->Refresh();
+        break;
+      case egpMidiInEnabled: MidiInput->setEnabled(boolean()); break;
+      // Staff operations that come with the staff's scrolling and zoom.
+      case egpStaffScrollToStart:
+      case egpStaffAutoZoomBars:
+      case egpStaffResetPlayCursor:
+      case egpStaffSelectedItemMode:
+      case egpStaffRecalculateAll: break;
+      default:
+        kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: unsupported value of Property:%1")
+                           .arg(ExcGuiPropertyName(aProperty)));
+        break;
+    }
+  });
+}
+
+void tExerciseContentsForm::SetButtonFocus(int aIndex)
+{
+  QWidget* focused = window() ? window()->focusWidget() : nullptr;
+  if (auto* ctrl = dynamic_cast<tCtrlDoubleBuffer*>(focused))
+    fLastShowFocusEffect = !ctrl->DisableFocusEffect();
+  if (aIndex == -1) {
+    if (CtrlClap->isVisible()) {
+      CtrlClap->SetDisableFocusEffect(!fLastShowFocusEffect);
+      CtrlClap->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  ControlButtons->SetFocusedButton(aIndex, fLastShowFocusEffect);
 }
 
 void tExerciseContentsForm::LoadLanguage(tSender)
@@ -155,8 +267,7 @@ void tExerciseContentsForm::LoadLanguage(tSender)
 
 void tExerciseContentsForm::UpdateFromUserSettings(tSender, tGUINotifyEventType aEventType)
 {
-  if (aEventType != tGUINotifyEventType::gnyAfterUserLogin &&
-      aEventType != tGUINotifyEventType::gnyPreferencesChanged)
+  if (aEventType != tGUINotifyEventType::gnyAfterUserLogin && aEventType != tGUINotifyEventType::gnyPreferencesChanged)
     return;
   Guarded("tExerciseContentsForm.UpdateFromUserSettings", [this] {
     UpdateFromSettings();

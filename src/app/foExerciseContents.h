@@ -87,6 +87,11 @@ public:
   // An explicit state for the layout (tests, previews); nullptr: the selected exercise's.
   void SetGuiStateOverride(tExGuiState* aState) { fGuiStateOverride = aState; }
 
+  // One GUI property of the selected exercise changed: its value goes to the control concerned.
+  void DoExcGuiPropertyChanged(tExcGuiProperties* aSender, tExcGuiProperty aProperty);
+  // -1: the clap pad (when visible); 0..3: that control button.
+  void SetButtonFocus(int aIndex);
+
   // The texts of the bar lights, the instruments' captions and the actions.
   void LoadLanguage(tSender aSender);
   // After a login and a change of the preferences: the user's settings reach the screen.
@@ -101,4 +106,5 @@ private:
   std::unique_ptr<tScreenElements> fScreenElements;
   tExGuiState* fGuiStateOverride = nullptr;
   bool fMidiInputEnabled = false;
+  bool fLastShowFocusEffect = true;
 };

@@ -5,7 +5,12 @@
 #include "controls/uCtrlQuestionProgress.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uProgStr.h"
+#include "controls/uCtrlImitationBars.h"
+#include "input/uInstExternal.h"
 #include "input/uInstPiano.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QAction>
 #include "engine/uExcBaseGuiState.h"
 #include "input/uInstButtons.h"
 #include "notation/uInstStaff.h"
@@ -52,6 +57,43 @@ TEST(tExerciseContentsForm, InstallsItselfAsTheKernelsScreenAndLeavesWithItsDest
     EXPECT_FALSE(form.Action_Undo->isEnabled());
   }
   EXPECT_EQ(ExerciseScreen(), nullptr);
+}
+
+// Each property's value reaches its control; a missing sender warns and changes nothing.
+TEST(tExerciseContentsForm, GuiPropertiesReachTheirControls)
+{
+  using enum tExcGuiProperty;
+  tExerciseContentsForm form;
+  tExGuiState state;
+  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
+    form.DoExcGuiPropertyChanged(aSender, aProperty);
+  });
+  EXPECT_EQ(form.ControlButtons->ButtonSettings(), &state.CtrlBtnSettings());  // egpAssigned
+
+  state.SetStringValue(egpInfoText, QStringLiteral("Which interval?"));
+  EXPECT_EQ(form.ControlButtons->InfoText(), QStringLiteral("Which interval?"));
+  state.SetStringValue(egpInfoTextSub, QStringLiteral("sub"));
+  EXPECT_EQ(form.ControlButtons->InfoTextSub(), QStringLiteral("sub"));
+  state.SetIntegerValue(egpStarRating, 4);
+  EXPECT_EQ(form.ControlButtons->StarRating(), 4);
+  state.SetIntegerValue(egpThumpsUpDown, -1);
+  EXPECT_EQ(form.ControlButtons->ThumbsUpDown(), -1);
+  state.SetBooleanValue(egpSilentModeSymbol, true);
+  EXPECT_TRUE(form.ControlButtons->ShowSilentModeSymbol());
+  state.SetBooleanValue(egpCanPlayTonic, false);
+  EXPECT_FALSE(form.Action_PlayTonic->isEnabled());
+  state.SetBooleanValue(egpCanPlayTonic, true);
+  EXPECT_TRUE(form.Action_PlayTonic->isEnabled());
+  state.SetBooleanValue(egpFlowControlVisible, false);
+  EXPECT_TRUE(form.CtrlImitationBars->isHidden());
+  state.SetBooleanValue(egpMidiInEnabled, false);
+  EXPECT_FALSE(form.MidiInput->isEnabled());
+
+  const QString infoBefore = form.ControlButtons->InfoText();
+  tWarnCatcher warnings;
+  form.DoExcGuiPropertyChanged(nullptr, egpInfoText);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("aSender not tExcGuiProperties")));
+  EXPECT_EQ(form.ControlButtons->InfoText(), infoBefore);
 }
 
 // A form made and freed leaves no listener behind: a later login or preferences change reaches
