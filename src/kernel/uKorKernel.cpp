@@ -85,7 +85,9 @@ tKorKernel::tKorKernel()
         DoMidiOutOpen(aSender, aDevice);
       };
     if (gMidi->Input())
-      gMidi->Input()->fOnMidiInEvent = [this](tMidiInList* aSender, tMidiData aEvent) { DoMidiInEvent(aSender, aEvent); };
+      gMidi->Input()->fOnMidiInEvent = [this](tMidiInList* aSender, tMidiData aEvent) {
+        DoMidiInEvent(aSender, aEvent);
+      };
   }
   // 5. Claps and device changes (both audio objects hook themselves into the device monitor).
   if (gAudioInput) {
@@ -281,8 +283,7 @@ void tKorKernel::SetMode(int aNewSelEx, bool aLoadLesson, bool aActivateNewExerc
         }
         fExercises->SetSelectedState(tExerciseState::esSelectedPaused);
       }
-      if (fUpdateGUIfromExSetup_Count == 0 &&
-          (!fInCourseMode || (fCurrentLesson && fCurrentLesson->ExerciseSetup())))
+      if (fUpdateGUIfromExSetup_Count == 0 && (!fInCourseMode || (fCurrentLesson && fCurrentLesson->ExerciseSetup())))
         UpdateGUIfromExSetup();
     }
     // 11. The screen.
@@ -302,22 +303,15 @@ void tKorKernel::SetMode(int aNewSelEx, bool aLoadLesson, bool aActivateNewExerc
         fExercises->SetSelectedState(tExerciseState::esSelectedActive);
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, OSFormat(QStringLiteral("tKorKernel.SetMode: from %d to %d"),
-                                                           {prev, aNewSelEx}),
-                    e);
+    OSShowException(tOSMessageType::omtException,
+                    OSFormat(QStringLiteral("tKorKernel.SetMode: from %d to %d"), {prev, aNewSelEx}), e);
   }
   // 12. The application state.
   if (aNewSelEx > 0) {
     switch (ExSetupSource()) {
-      case ceNotSet:
-        AppStateChanged(tAppStateChanged::ascNotSet);
-        break;
-      case ceCustomized:
-        AppStateChanged(tAppStateChanged::ascExerciseSetup);
-        break;
-      case ceCourse:
-        AppStateChanged(tAppStateChanged::ascExerciseBegin);
-        break;
+      case ceNotSet: AppStateChanged(tAppStateChanged::ascNotSet); break;
+      case ceCustomized: AppStateChanged(tAppStateChanged::ascExerciseSetup); break;
+      case ceCourse: AppStateChanged(tAppStateChanged::ascExerciseBegin); break;
       default:
         kvWarnInternal(OSFormat(QStringLiteral("tKorKernel.SetMode: unsupported value of ExSetupSource:%s"),
                                 {QString::number(Ord(ExSetupSource()))}));
@@ -470,7 +464,8 @@ void tKorKernel::ApplySelectedExSetupPreset()
 {
   tLoginUser* user = LoginUser();
   tCustomExSetupPresets* presets = user ? user->CustomExPresets() : nullptr;
-  kvAssert(presets, QStringLiteral("tKorKernel.ApplySelectedExSetupPreset: gLocalUsers.Loginuser.CustomExPresets not assigned"));
+  kvAssert(presets,
+           QStringLiteral("tKorKernel.ApplySelectedExSetupPreset: gLocalUsers.Loginuser.CustomExPresets not assigned"));
   tExcBase* selected = fExercises ? fExercises->Selected() : nullptr;
   if (!selected)
     return;

@@ -62,7 +62,6 @@ KV_ENUM_LAST(tExerciseScreenState, essShowWExerciseSetup)
 enum class tMicWizardConfigMode : uint8_t { mcmLessonIntro, mcmPreferences };
 KV_ENUM_LAST(tMicWizardConfigMode, mcmPreferences)
 
-
 // ---------------------------------------------------------------------------------------------
 // What the kernel calls above it
 
@@ -126,8 +125,8 @@ using tControlledSettingBoolValueAction =
 using tLessonChangedAction = std::function<void(tSender aSender, tCourseLesson* aLesson)>;
 using tShowLessonFinishAction = std::function<void(tSender aSender, tExerciseStatistics* aExerciseStats)>;
 using tExerciseScreenStateEvent = std::function<void(tSender aSender, tExerciseScreenState aExerciseState)>;
-using tShowMicWizard = std::function<void(tSender aSender, bool aPercussive, bool aSetActiveWhenClosed,
-                                          tMicWizardConfigMode aConfigMode)>;
+using tShowMicWizard =
+    std::function<void(tSender aSender, bool aPercussive, bool aSetActiveWhenClosed, tMicWizardConfigMode aConfigMode)>;
 using tCanShowMicWizard = std::function<void(tSender aSender, bool& aBoolValue)>;
 using tMidiActivityMeterRemoteMessage = std::function<void(
     tSender aSender, uint32_t aValue, tMidiInRemoteMessageType aMessageType, tMidiInRemoteMessage aRemoteMessage)>;

@@ -28,15 +28,21 @@ struct tExerciseAnalytics
   const char* Group;
 };
 
-const tEnumArray<tExerciseID, tExerciseAnalytics> cExerciseAnalytics{
-    tExerciseAnalytics{"Mixed", ""},           tExerciseAnalytics{"ChordId", "Chords"},
-    tExerciseAnalytics{"IntvalId", "Intervals"}, tExerciseAnalytics{"IntvalComp", "Intervals"},
-    tExerciseAnalytics{"RhythmImit", "Rhythms"}, tExerciseAnalytics{"RhythmRead", "Rhythms"},
-    tExerciseAnalytics{"RhythmCorr", "Rhythms"}, tExerciseAnalytics{"ChordInv", "Chords"},
-    tExerciseAnalytics{"ScaleId", "Scales"},     tExerciseAnalytics{"MelodyDict", "Melodies"},
-    tExerciseAnalytics{"ChordProg", "Chords"},   tExerciseAnalytics{"RhythmDict", "Rhythms"},
-    tExerciseAnalytics{"IntvalSing", "Intervals"}, tExerciseAnalytics{"MelodyRead", "Melodies"},
-    tExerciseAnalytics{"MelodyImit", "Melodies"}};
+const tEnumArray<tExerciseID, tExerciseAnalytics> cExerciseAnalytics{tExerciseAnalytics{"Mixed", ""},
+                                                                     tExerciseAnalytics{"ChordId", "Chords"},
+                                                                     tExerciseAnalytics{"IntvalId", "Intervals"},
+                                                                     tExerciseAnalytics{"IntvalComp", "Intervals"},
+                                                                     tExerciseAnalytics{"RhythmImit", "Rhythms"},
+                                                                     tExerciseAnalytics{"RhythmRead", "Rhythms"},
+                                                                     tExerciseAnalytics{"RhythmCorr", "Rhythms"},
+                                                                     tExerciseAnalytics{"ChordInv", "Chords"},
+                                                                     tExerciseAnalytics{"ScaleId", "Scales"},
+                                                                     tExerciseAnalytics{"MelodyDict", "Melodies"},
+                                                                     tExerciseAnalytics{"ChordProg", "Chords"},
+                                                                     tExerciseAnalytics{"RhythmDict", "Rhythms"},
+                                                                     tExerciseAnalytics{"IntvalSing", "Intervals"},
+                                                                     tExerciseAnalytics{"MelodyRead", "Melodies"},
+                                                                     tExerciseAnalytics{"MelodyImit", "Melodies"}};
 
 // The analytics name of the selected preset of the login user for a kind; empty without one.
 QString PresetAnalyticsName(tLoginUser& aUser, tExerciseID aExerciseID)
@@ -68,8 +74,9 @@ QString tKorKernel::CourseTypeAnalyticsName(int aCourseTypeOrdinal)
     case 4: return QStringLiteral("ClassAssignment");
     default:
       // Editions 2 to 9 follow the four kinds of course.
-      return aCourseTypeOrdinal >= 5 && aCourseTypeOrdinal <= 12 ? QStringLiteral("Edition%1").arg(aCourseTypeOrdinal - 3)
-                                                                 : QString();
+      return aCourseTypeOrdinal >= 5 && aCourseTypeOrdinal <= 12
+                 ? QStringLiteral("Edition%1").arg(aCourseTypeOrdinal - 3)
+                 : QString();
   }
 }
 
@@ -88,12 +95,9 @@ tAppStateInfo tKorKernel::GetAppStateInfo(tAppStateChanged aState)
     case ascExerciseSetup:
     case ascExerciseBegin:
     case ascExerciseFinish:
-    case ascExerciseEnd:
-      return GetAppStateInfoExercise(aState);
-    case ascSettings:
-      return GetAppStateInfoSettings(aState);
-    default:
-      return tAppStateInfo{};
+    case ascExerciseEnd: return GetAppStateInfoExercise(aState);
+    case ascSettings: return GetAppStateInfoSettings(aState);
+    default: return tAppStateInfo{};
   }
 }
 
@@ -112,9 +116,7 @@ tAppStateInfo tKorKernel::GetAppStateInfoExercise(tAppStateChanged aState)
   if (tLoginUser* user = LoginUser()) {
     tCourseMode& mode = user->CourseMode();
     switch (mode.ExSetupSource()) {
-      case ceNotSet:
-        ex.CourseType = QStringLiteral("No Activity");
-        break;
+      case ceNotSet: ex.CourseType = QStringLiteral("No Activity"); break;
       case ceCustomized:
         ex.CourseType = QStringLiteral("Customized");
         ex.CourseTitle = QStringLiteral("Customized exercise");
@@ -144,8 +146,7 @@ tAppStateInfo tKorKernel::GetAppStateInfoExercise(tAppStateChanged aState)
           ex.LessonTitle = QStringLiteral("No Lesson");
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (aState == tAppStateChanged::ascExerciseFinish || aState == tAppStateChanged::ascExerciseEnd) {
@@ -161,7 +162,7 @@ tAppStateInfo tKorKernel::GetAppStateInfoSettings(tAppStateChanged /*aState*/)
 {
   tAppStateInfo info;
   info.AppStateSettings(GetLatencyCompensateType() == tLatencyCompensateType::lctBuiltin ? QStringLiteral("Builtin")
-                                                                                          : QStringLiteral("Bluetooth"),
+                                                                                         : QStringLiteral("Bluetooth"),
                         IsClapControlActive() ? QStringLiteral("Rhythm Tapping") : QStringLiteral("Mic"),
                         GetLatencyCompensate(),
                         gDeveloperSettings.GetInputLatencyCompensation(tAnswerInputMethod::aipNotSet));
@@ -178,9 +179,7 @@ QString tKorKernel::GetDiagnosticInfo()
   const int kind = kernel->fExercises->SelectedIndex();
   QString text = QStringLiteral("Ex") + QString::number(kind);
   switch (user->CourseMode().ExSetupSource()) {
-    case ceNotSet:
-      text += QStringLiteral("_NotSet");
-      break;
+    case ceNotSet: text += QStringLiteral("_NotSet"); break;
     case ceCustomized:
       text += QStringLiteral("_CustmEx");
       if (user->CustomExPresets())
@@ -192,8 +191,7 @@ QString tKorKernel::GetDiagnosticInfo()
       else
         text += QStringLiteral("_NoLesson");
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }

@@ -39,14 +39,11 @@ void tKorKernel::MessageCallBack(int aMessageID, int aData1, intptr_t aData2)
   if (!ExerciseScreen())
     return;
   switch (aMessageID) {
-    case cWaveSoundMessage:
-      WaveSoundCallBack(aData1, aData2);
-      break;
+    case cWaveSoundMessage: WaveSoundCallBack(aData1, aData2); break;
     case 1285:
       // Network activity: nothing shows it on this platform.
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -57,11 +54,12 @@ void tKorKernel::WaveSoundCallBack(int aBufferIndex, intptr_t aTimeStamp)
   try {
     detected = gAudioInput && gAudioInput->GetMidiTone(aBufferIndex, aTimeStamp, pitches);
   } catch (const std::exception& e) {
-    const QString debug = gAudioInput && gAudioInput->PitchDetect ? gAudioInput->PitchDetect->GetDebugInfo() : QString();
+    const QString debug =
+        gAudioInput && gAudioInput->PitchDetect ? gAudioInput->PitchDetect->GetDebugInfo() : QString();
     SetWaveRecording(false, false);
-    OSShowException(tOSMessageType::omtException,
-                    QStringLiteral("Recording stopped due to an error!\r\ntKorKernel.WaveSoundCallBack: GetMidiTone ") + debug,
-                    e);
+    OSShowException(
+        tOSMessageType::omtException,
+        QStringLiteral("Recording stopped due to an error!\r\ntKorKernel.WaveSoundCallBack: GetMidiTone ") + debug, e);
     return;
   }
   if (!detected)
@@ -82,7 +80,8 @@ void tKorKernel::WaveSoundCallBack(int aBufferIndex, intptr_t aTimeStamp)
     SetWaveRecording(false, false);
     OSShowException(
         tOSMessageType::omtException,
-        QStringLiteral("Recording stopped due to an error!\r\ntKorKernel.WaveSoundCallBack: Error processing Microphone pitches"),
+        QStringLiteral(
+            "Recording stopped due to an error!\r\ntKorKernel.WaveSoundCallBack: Error processing Microphone pitches"),
         e);
   }
 }
@@ -165,8 +164,8 @@ void tKorKernel::DoMidiInEvent(tSender /*aSender*/, uint32_t aEvent)
                                                 uint8_t(tMidiDataHelper::GetControllerValue(aEvent)));
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tKorKernel.DoMidiInEvent: Error converting Midi in data"),
-                    e);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("tKorKernel.DoMidiInEvent: Error converting Midi in data"), e);
   }
   // 3.
   tMidiInRemoteMessageType messageType = tMidiInRemoteMessageType::mrtNewQuestion;
@@ -185,10 +184,10 @@ void tKorKernel::DoMidiInEvent(tSender /*aSender*/, uint32_t aEvent)
       else if (iExerciseScreen* screen = ExerciseScreen())
         screen->MidiInData(aEvent);
     } catch (const std::exception& e) {
-      OSShowException(tOSMessageType::omtException,
-                      OSFormat(QStringLiteral("tKorKernel.DoMidiInEvent: Error Exercises DoRemoteMessage:%d"),
-                               {isRemote ? 1 : 0}),
-                      e);
+      OSShowException(
+          tOSMessageType::omtException,
+          OSFormat(QStringLiteral("tKorKernel.DoMidiInEvent: Error Exercises DoRemoteMessage:%d"), {isRemote ? 1 : 0}),
+          e);
     }
   } else if (gMidiInIndex == cPreferencesMidiInIndex) {
     try {
@@ -213,20 +212,11 @@ tMidiInRemoteMessage tKorKernel::ConvertMidiIn(uint32_t aMidiData, bool aHasTurn
   tMidiInRemoteMessage message;
   message.Data = (aMidiData & 0x0F) | (((aMidiData >> 8) & 0xFF) << 16) | (((aMidiData >> 16) & 0xFF) << 24);
   switch (tMidiDataHelper::GetDataType(aMidiData)) {
-    case tMidiDataType::mtNoteOn:
-      message.Data |= cRemotePressed;
-      break;
-    case tMidiDataType::mtNoteOff:
-      message.Data |= cRemoteReleased;
-      break;
-    case tMidiDataType::mtControlChange:
-      message.Data |= aHasTurnedCtrlOn ? 0x1200 : 0x1100;
-      break;
-    case tMidiDataType::mtProgramChange:
-      message.Data |= 0x2300;
-      break;
-    default:
-      break;
+    case tMidiDataType::mtNoteOn: message.Data |= cRemotePressed; break;
+    case tMidiDataType::mtNoteOff: message.Data |= cRemoteReleased; break;
+    case tMidiDataType::mtControlChange: message.Data |= aHasTurnedCtrlOn ? 0x1200 : 0x1100; break;
+    case tMidiDataType::mtProgramChange: message.Data |= 0x2300; break;
+    default: break;
   }
   return message;
 }
@@ -290,9 +280,7 @@ bool tKorKernel::DoMidiInRemoteMessage(tMidiInRemoteMessageType aMessageType, tM
       if (screen)
         screen->StopPlaying();
       break;
-    case mrtUndo:
-      fExercises->Action_UndoExecute(nullptr);
-      break;
+    case mrtUndo: fExercises->Action_UndoExecute(nullptr); break;
     case mrtInsertTone: {
       tExcBase* exercise = IsExerciseIndex(aExerciseID) ? fExercises->GetItem(tExerciseID(aExerciseID)) : nullptr;
       if (exercise && !exercise->GetExerciseProperty(tExerciseProperty::epUsesClapInput))
@@ -323,19 +311,22 @@ void tKorKernel::MidiPlayerCallback(tSender /*aSender*/, uint64_t aData, int32_t
     const bool active = selected && fExercises->GetSelectedState() == tExerciseState::esSelectedActive;
     if (callingID >= 1) {
       if (selectedIndex != callingID || selectedIndex < 1)
-        kvWarnInternal(OSFormat(QStringLiteral("tKorKernel.MidiPlayerCallback: lCallingID:%d <> KorKernel.Exercises.SelectedIndex:%d"),
-                                {callingID, selectedIndex}));
+        kvWarnInternal(OSFormat(
+            QStringLiteral("tKorKernel.MidiPlayerCallback: lCallingID:%d <> KorKernel.Exercises.SelectedIndex:%d"),
+            {callingID, selectedIndex}));
       else if (active)
         selected->ReceiveTiming(uint32_t(aTimestamp), barNum, beatsInBar, currentBeat, currentTicks);
     } else if (callingID == 0 && currentBeat == -3) {
       if (selectedIndex < 1)
-        kvWarnInternal(OSFormat(QStringLiteral("tKorKernel.MidiPlayerCallback: lCallingID:%d KorKernel.Exercises.SelectedIndex:%d"),
-                                {callingID, selectedIndex}));
+        kvWarnInternal(OSFormat(
+            QStringLiteral("tKorKernel.MidiPlayerCallback: lCallingID:%d KorKernel.Exercises.SelectedIndex:%d"),
+            {callingID, selectedIndex}));
       else if (active)
         selected->ReceiveTiming(uint32_t(aTimestamp), barNum, beatsInBar, currentBeat, currentTicks);
     } else if (gMidiPlayer && gMidiPlayer->OnPlayerNotification()) {
       if (active)
-        kvWarnInternal(OSFormat(QStringLiteral("tKorKernel.MidiPlayerCallback: Exercise:%d is active"), {selectedIndex}));
+        kvWarnInternal(
+            OSFormat(QStringLiteral("tKorKernel.MidiPlayerCallback: Exercise:%d is active"), {selectedIndex}));
       // A copy: the receiver may remove itself.
       const tPlayerNotification notify = gMidiPlayer->OnPlayerNotification();
       notify(aTimestamp, barNum, beatsInBar, currentBeat);

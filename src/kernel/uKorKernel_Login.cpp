@@ -43,8 +43,8 @@ void tKorKernel::AfterLogin()
     step = 32;
     SetMode(0, true, true);
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, OSFormat(QStringLiteral("KorKernel.AfterLogin: Step:%d failed"), {step}),
-                    e);
+    OSShowException(tOSMessageType::omtException,
+                    OSFormat(QStringLiteral("KorKernel.AfterLogin: Step:%d failed"), {step}), e);
   }
 }
 

@@ -41,11 +41,11 @@ tLoginUser* LoginUser()
 // Which word of Midi.StringGroupInstruments keeps a string instrument's program (the mandolin
 // is not stored).
 constexpr std::array<std::pair<tSoundProfileID, int>, 6> cStringGroupWords{{{tSoundProfileID::spCustomString, 0},
-                                                                           {tSoundProfileID::spGuitar, 1},
-                                                                           {tSoundProfileID::spBass, 2},
-                                                                           {tSoundProfileID::spViolin, 3},
-                                                                           {tSoundProfileID::spCello, 4},
-                                                                           {tSoundProfileID::spBanjo, 5}}};
+                                                                            {tSoundProfileID::spGuitar, 1},
+                                                                            {tSoundProfileID::spBass, 2},
+                                                                            {tSoundProfileID::spViolin, 3},
+                                                                            {tSoundProfileID::spCello, 4},
+                                                                            {tSoundProfileID::spBanjo, 5}}};
 
 int StringGroupWord(tSoundProfileID aID)
 {

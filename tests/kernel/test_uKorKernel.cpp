@@ -354,7 +354,8 @@ TEST(tKorKernelNamesTest, AnalyticsNamesOfKindsGroupsAndCourseTypes)
   EXPECT_EQ(tKorKernel::ExerciseAnalyticsGroup(excRhythmDict), "Rhythms");
   EXPECT_EQ(tKorKernel::ExerciseAnalyticsGroup(excMelodyImit), "Melodies");
   const char* types[] = {"Standard", "Edition1", "PersonalAssignment", "OwnChoice", "ClassAssignment", "Edition2",
-                         "Edition3", "Edition4", "Edition5", "Edition6", "Edition7", "Edition8", "Edition9"};
+                         "Edition3", "Edition4", "Edition5",           "Edition6",  "Edition7",        "Edition8",
+                         "Edition9"};
   for (int i = 0; i < 13; ++i)
     EXPECT_EQ(tKorKernel::CourseTypeAnalyticsName(i), types[i]) << i;
 }

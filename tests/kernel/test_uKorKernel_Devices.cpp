@@ -278,8 +278,13 @@ TEST_F(tKorKernelDevicesTest, TheWizardShowsForClapsUntilTheyHaveSucceeded)
   fKernel->fOnCanShowMicWizard = [](tSender, bool& aShow) { aShow = false; };
   EXPECT_FALSE(fKernel->CheckShowMicWizard());
   fKernel->ShowPreferencesMicWizard();
-  EXPECT_EQ(shown, (std::vector<std::pair<bool, tMicWizardConfigMode>>{
-                       {true, tMicWizardConfigMode::mcmLessonIntro}, {false, tMicWizardConfigMode::mcmPreferences}}));
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, tMicWizardConfigMode>>{{true, tMicWizardConfigMode::mcmLessonIntro},
+                                                                       {false, tMicWizardConfigMode::mcmPreferences}}));
+  // Without a wizard: warned about, nothing called.
+  fKernel->fOnShowMicWizard = nullptr;
+  fKernel->ShowPreferencesMicWizard();
+  EXPECT_TRUE(MessagesContain("tKorKernel.ShowMicWizard: OnShowMicWizard not assigned"));
+  EXPECT_FALSE(fKernel->CheckShowMicWizard());
 }
 
 TEST_F(tKorKernelDevicesTest, ALatencyChangeUpdatesTheClapPadAndIsReportedOnce)

@@ -3,6 +3,8 @@
 
 #include "kernel/kvKernelTestEnv.h"
 
+#include "controls/uCtrlBase.h"
+#include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uProgStr.h"
 #include "input/uMngr.h"
@@ -46,10 +48,11 @@ protected:
   void ExpectProfileFieldsEqual(const tFileSettingsV6& aA, const tFileSettingsV6& aB)
   {
     EXPECT_EQ(aA.GuitarTuningSelection, aB.GuitarTuningSelection);
-    for (const auto& [a, b] : {std::pair{aA.Midi.Piano, aB.Midi.Piano}, std::pair{aA.Midi.Guitar, aB.Midi.Guitar},
-                               std::pair{aA.Midi.Metro, aB.Midi.Metro}, std::pair{aA.Midi.Metro1beat, aB.Midi.Metro1beat},
-                               std::pair{aA.Midi.RhythmInstr[0], aB.Midi.RhythmInstr[0]},
-                               std::pair{aA.Midi.RhythmInstr[1], aB.Midi.RhythmInstr[1]}}) {
+    for (const auto& [a, b] :
+         {std::pair{aA.Midi.Piano, aB.Midi.Piano}, std::pair{aA.Midi.Guitar, aB.Midi.Guitar},
+          std::pair{aA.Midi.Metro, aB.Midi.Metro}, std::pair{aA.Midi.Metro1beat, aB.Midi.Metro1beat},
+          std::pair{aA.Midi.RhythmInstr[0], aB.Midi.RhythmInstr[0]},
+          std::pair{aA.Midi.RhythmInstr[1], aB.Midi.RhythmInstr[1]}}) {
       EXPECT_EQ(a.Channel, b.Channel);
       EXPECT_EQ(a.Instrument, b.Instrument);
       EXPECT_EQ(a.Attack, b.Attack);
@@ -99,6 +102,31 @@ TEST_F(tKorKernelSettingsTest, LoadThenSaveKeepsEveryStoredProfileField)
   const tUserSettings saved = Stored(UserID());
   ExpectProfileFieldsEqual(saved.D, record.D);
   EXPECT_GT(saved.D.DateAndDurationSum, 40000.0);
+}
+
+TEST_F(tKorKernelSettingsTest, LoadingFitsWindowsIntoTheDesktopAndReplacesMissingFolders)
+{
+  int width = 0;
+  int height = 0;
+  ScreenMetrics.GetDesktopSize(width, height);
+  ASSERT_GT(width, 0);
+  tUserSettings record = UserRecord();
+  tWindowPosition& main = record.D.WindowPositions[0];
+  main.Left = width + 100;
+  main.Top = -50;
+  main.Right = main.Left + width + 300;
+  main.Bottom = main.Top + 200;
+  record.D.SetLastExSetupLoadSaveDir(fRoot->FilePath("gone"));
+  record.D.SetLastTutorLoadSaveDir(fRoot->Path());
+  ASSERT_TRUE(record.SaveToFile(UserID()));
+  fKernel->LoadUserSettings();
+  const tWindowPosition& fitted = gUserSettings->D.WindowPositions[0];
+  EXPECT_EQ(fitted.Left, 0);
+  EXPECT_EQ(fitted.Right, width);
+  EXPECT_EQ(fitted.Top, 0);
+  EXPECT_EQ(fitted.Bottom, 200);
+  EXPECT_EQ(gUserSettings->D.GetLastExSetupLoadSaveDir(), OSGetDocumentsPath());
+  EXPECT_EQ(gUserSettings->D.GetLastTutorLoadSaveDir(), fRoot->Path());
 }
 
 TEST_F(tKorKernelSettingsTest, WhatTheProfilesWriteBackAndWhatTheyNeverWrite)
