@@ -146,7 +146,7 @@ TEST(tExerciseContentsForm, StaffAndMultipleChoiceAreStackedAt1024x600)
   form.Layout_Main->setAttribute(Qt::WA_DontShowOnScreen);
   form.Layout_Main->show();
   const QImage image = form.Layout_Main->grab().toImage();
-  EXPECT_EQ(image.size(), QSize(1024, 600));
+  EXPECT_EQ(image.deviceIndependentSize().toSize(), QSize(1024, 600));
   const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
   QDir().mkpath(outDir);
   EXPECT_TRUE(image.save(QDir(outDir).filePath(QStringLiteral("exercise_screen_1024x600.png"))));
