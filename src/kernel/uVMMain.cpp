@@ -1,6 +1,7 @@
 #include "kernel/uVMMain.h"
 
 #include "courses/uCourse.h"
+#include "courses/uCourseCache.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "foundation/uBaseUtils.h"
@@ -9,6 +10,10 @@
 #include "foundation/uWindowShowingNames.h"
 #include "kernel/uKorKernel.h"
 #include "setup/uExSetup.h"
+#include "users/uCourseMode.h"
+#include "users/uLogin.h"
+#include "users/uLoginUser.h"
+#include "users/uRecentFiles.h"
 
 #include <cmath>
 
@@ -307,4 +312,26 @@ QString tVMMain::GetCurrentLessonShort(const tCourseLesson* aLesson) const
   if (!aLesson->HasOption(tLessonOption::loInstructionLesson))
     result += QStringLiteral(" - ") + gProgStr.ExerciseTitle(aLesson->GetExerciseID());
   return result;
+}
+
+void tVMMain::SetUserAssignedCourse(const QString& aCoursePath)
+{
+  if (!KorKernel || (KorKernel->Exercises() && KorKernel->Exercises()->Selected())) {
+    kvWarnInternal(QStringLiteral("tVMMain.SetUserAssignedCourse: only allowed in Homescreen"));
+    return;
+  }
+  tLessonVersion version = tLessonVersion::lvNotSet;
+  if (gCourseCache.GetCourse(aCoursePath, tCourseCategory::ccUserAssigned, true, version)) {
+    if (tRecentFiles* recent = KorKernel->RecentFiles())
+      recent->AddFilename(aCoursePath);
+    if (gLocalUsers && gLocalUsers->LoginUser())
+      gLocalUsers->LoginUser()->CourseMode().SetUserAssignedCourse(aCoursePath);
+    if (iVMHomeScreen* home = KorKernel->VMHomeScreen())
+      home->RefreshContents(false, false);
+    return;
+  }
+  if (version == tLessonVersion::lvFuture)
+    OSShowMessageHint(tOSMessageType::omtAlert, gProgStr[5017], aCoursePath);
+  else
+    OSShowMessageHint(tOSMessageType::omtGeneral, gProgStr[5014], aCoursePath);
 }

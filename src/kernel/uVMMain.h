@@ -68,6 +68,11 @@ public:
   // customized-exercise text and the selected exercise's title.
   QString GetCurrentLessonShort(const tCourseLesson* aLesson) const;
 
+  // A course file opened by the user: only on the home screen (with a selected exercise it is
+  // reported internally and nothing changes). A loaded course is remembered as the user's
+  // assigned course; one that did not load is shown as a message with the path.
+  void SetUserAssignedCourse(const QString& aCoursePath);
+
   // The bitmap scaled to cover the client area, aspect kept, centred. A bitmap without size (a
   // picture that did not load) gives the client rectangle.
   static QRectF CalcBackgroundImageBounds(double aClientWidth, double aClientHeight, double aBitmapWidth,

@@ -6,6 +6,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
 
 namespace {
 
@@ -89,6 +90,18 @@ TEST_F(tVMMainTextsTest, LessonShortNamesModuleLessonAndTitle)
   EXPECT_EQ(fVM.GetCurrentLessonShort(lesson.get()), QStringLiteral("Lesson 2.3"));
   EXPECT_EQ(fVM.GetCurrentLessonShort(nullptr),
             gProgStr[5264] + QStringLiteral(" - ") + gProgStr.ExerciseTitle(excIntvalId));
+}
+
+TEST_F(tVMMainTextsTest, UserAssignedCourseOnlyOnTheHomeScreen)
+{
+  const QString path = WriteIntervalCourse("assigned.tut");
+  fKernel->SetMode(Ord(excIntvalId), false, true);
+  ASSERT_NE(Exercises().Selected(), nullptr);
+  const QString before = Mode().VisibleCoursesXML();
+  tWarnCatcher warnings;
+  fVM.SetUserAssignedCourse(path);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("tVMMain.SetUserAssignedCourse: only allowed in Homescreen")));
+  EXPECT_EQ(Mode().VisibleCoursesXML(), before);
 }
 
 }  // namespace
