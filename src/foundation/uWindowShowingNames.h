@@ -1,0 +1,41 @@
+#pragma once
+// The screen name of each window (tWindowShowing), as screen reports and error reports name them.
+
+#include "foundation/uBasicDef.h"
+#include "foundation/uEnum.h"
+
+inline constexpr tEnumArray<tWindowShowing, const char*> cWindowShowingNames = {"None",
+                                                                                "Background",
+                                                                                "Home",
+                                                                                "Results",
+                                                                                "Preferences",
+                                                                                "Exercise",
+                                                                                "LessonIntro",
+                                                                                "LessonFinish",
+                                                                                "ExerciseSetup",
+                                                                                "ExerciseOptions",
+                                                                                "MicWizard",
+                                                                                "StudentResults",
+                                                                                "AssignmentMngr",
+                                                                                "RateApp",
+                                                                                "CloudLogin",
+                                                                                "CloudLoginInfo",
+                                                                                "CourseInfo",
+                                                                                "WorkbookEditor",
+                                                                                "WorkbookImport",
+                                                                                "MusicLibrary",
+                                                                                "MusicLibChord",
+                                                                                "MusicLibChordInv",
+                                                                                "MusicLibChordProg",
+                                                                                "MusicLibScale",
+                                                                                "MusicXmlImport",
+                                                                                "ScoreViewer",
+                                                                                "ScoreEditor",
+                                                                                "CloudfileMngr",
+                                                                                "ExportBackup",
+                                                                                "ImportBackup",
+                                                                                "TeacherView",
+                                                                                "NormalView",
+                                                                                "ChooseLesson",
+                                                                                "ChooseActivity",
+                                                                                "Help"};
