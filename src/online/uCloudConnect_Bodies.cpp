@@ -315,11 +315,13 @@ bool tResponseData::ParseAsset(const QDomElement& aNode, QString& aErrorStr)
 
 bool tResponseData::ParseAssetGroup(const QDomElement& aNode, const QString& aType, QString& aErrorStr)
 {
-  if (!aNode.hasAttribute(QStringLiteral("scope"))) {
+  // A scope this program does not know is no scope: its assets would be handed on unfiled (a
+  // single asset with such a scope fails the same way).
+  const tAssetScope scope = tXMLassetList::ScopeFromStr(aNode.attribute(QStringLiteral("scope")));
+  if (scope == tAssetScope::ascNotSet) {
     aErrorStr = QStringLiteral("Error parsing assetgroup: no Scope");
     return false;
   }
-  const tAssetScope scope = tXMLassetList::ScopeFromStr(aNode.attribute(QStringLiteral("scope")));
   for (QDomElement child = aNode.firstChildElement(QStringLiteral("id")); !child.isNull();
        child = child.nextSiblingElement(QStringLiteral("id"))) {
     tXMLassetData item;

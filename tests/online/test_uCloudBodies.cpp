@@ -246,6 +246,8 @@ TEST_F(tCloudAnswersTest, ClassesUsersAccountAndAssets)
       {"<assets><assetgroup scope=\"USER\"><id>1</id></assetgroup></assets>",
        "Error parsing Assetgroup: Type not found"},
       {"<assets type=\"pic\"><assetgroup><id>1</id></assetgroup></assets>", "Error parsing assetgroup: no Scope"},
+      {"<assets type=\"pic\"><assetgroup scope=\"KLASS\"><id>1</id></assetgroup></assets>",
+       "Error parsing assetgroup: no Scope"},
   };
   tWarnCatcher warnings;
   for (const auto& [element, message] : failures) {
