@@ -1,7 +1,6 @@
 // The kernel's creation and destruction, the selection of exercises, the course and lesson an
 // exercise is practised with, tempo changes and the end of a lesson.
 
-#include "online/uAsyncHTTP.h"
 #include "kernel/uKorKernel.h"
 
 #include "courses/uCourse.h"
@@ -14,6 +13,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary_Database.h"
+#include "online/uAsyncHTTP.h"
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetupPresets.h"
@@ -25,6 +25,7 @@
 #include "sound/uMidiPlayer.h"
 #include "theory/uTimeSignature.h"
 #include "theory/uToneLibrary.h"
+#include "users/uCloudCacheUsers.h"
 #include "users/uCourseMode.h"
 #include "users/uLogin.h"
 #include "users/uRecentFiles.h"
@@ -120,6 +121,7 @@ tKorKernel::tKorKernel()
       },
       [this](tSender aSender, bool aOnExit) { DoPerformLogout(aSender, aOnExit); });
   SetCloudSyncLocalUsers([] { return gLocalUsers.get(); });
+  SetCloudSyncCacheUsers([] { return gCloudCacheUsers.get(); });
   // 10 (the account-information and online course caches) comes with the online caches.
   // 9.
   fConnectivityGoOnlinePending = false;
@@ -163,6 +165,7 @@ tKorKernel::~tKorKernel()
   // the caches of the steps "gCloudCourseCache" and "gCloudCache".
   step("gCloudSync");
   SetCloudSyncLocalUsers({});
+  SetCloudSyncCacheUsers({});
   gCloudSync.reset();
   step("fExercises");
   fExercises.reset();

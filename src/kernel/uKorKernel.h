@@ -20,9 +20,9 @@
 //
 // Main thread only.
 
-#include "online/uCloudSync.h"
 #include "exercises/uExcHooks.h"
 #include "foundation/uBasicDef.h"
+#include "online/uCloudSync.h"
 #include "setup/uExSetup_Permissions.h"
 #include "sound/uMidi.h"
 #include "users/uClientSettings.h"

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+std::unique_ptr<tCloudCacheUsers> gCloudCacheUsers;
+
 namespace {
 
 const QString cSyncStateFile = QStringLiteral("SyncState.ini");

@@ -111,6 +111,9 @@ private:
   int64_t fLastSyncServertime = 0;
 };
 
+// The online account's cached students; made at an online login, freed at logout and shutdown.
+extern std::unique_ptr<tCloudCacheUsers> gCloudCacheUsers;
+
 // A selection of cached students (not owned).
 class tCloudFilteredUsers
 {
