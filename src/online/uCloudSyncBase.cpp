@@ -180,7 +180,10 @@ void tCloudSyncBase::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aRe
       default: tWebConnector::ShowGeneralErrorMsg(command, aResult, aResponseData.ErrorMessage); break;
     }
   }
-  if (RequestCountPending() == 0)
+  // Every request was cancelled above: running ones end without reporting, so a wait that is
+  // showing ends now (waiting for the count to reach 0 would never end).
+  iProgressGUI* progress = gGetProgressGUI ? gGetProgressGUI() : nullptr;
+  if (RequestCountPending() == 0 || (progress && progress->IsShowing()))
     SetProgressModalResult(cModalResultNo);
 }
 

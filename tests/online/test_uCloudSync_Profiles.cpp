@@ -14,6 +14,8 @@
 #include "users/uUserSettings.h"
 
 #include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +253,27 @@ TEST_F(tQueuedUpdateTest, AFailedEditMakesTheBatchFail)
   EXPECT_FALSE(update.EditUsersSync());
   EXPECT_EQ(fService.CommandCount(QStringLiteral("edituser")), 1);
   EXPECT_EQ(fDialogs.Count(), 1);
+}
+
+TEST_F(tQueuedUpdateTest, AFailedEditAmongSeveralInFlightEndsTheWait)
+{
+  const QStringList names = Students(3);
+  tQueuedCloudUserUpdate update({tUserXMLSection::uxClassData});
+  update.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  update.QueueUsers(names);
+  tScript failing;
+  failing.Status = 500;
+  failing.Body = "failed";
+  fService.Script(QStringLiteral("edituser"), failing);  // the first edit fails, the others succeed
+  bool watchdog = false;
+  fProgress.fOnShowModal = [&] {
+    QTimer::singleShot(10000, [&] {
+      watchdog = true;
+      fProgress.SetModalResult(2);
+    });
+  };
+  EXPECT_FALSE(update.EditUsersSync());
+  EXPECT_FALSE(watchdog);  // the failure ended the wait, not the watchdog
 }
 
 TEST_F(tQueuedUpdateTest, ProfilesAreFetchedIntoTheCachedUsers)
