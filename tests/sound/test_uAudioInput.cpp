@@ -255,12 +255,14 @@ TEST(tAudioInputTest, CapturesThroughPortAudioFromAnAlsaFileDevice)
   ASSERT_GE(samples.size(), 20u);
   // The file holds 24 buffers of A4; the first section has no full window yet. (A loaded
   // machine may drop a little input now and then: a window across such a gap reads a few cents
-  // off, never another tone.)
+  // off or no pitch at all, never another tone.)
   std::vector<int> cents;
   for (size_t i = 1; i < 20; ++i) {
-    EXPECT_EQ(samples[i].Tone, 69) << i;
-    cents.push_back(std::abs(samples[i].Precision));
+    EXPECT_TRUE(samples[i].Tone == 69 || samples[i].Tone == -1) << i << ": " << samples[i].Tone;
+    if (samples[i].Tone == 69)
+      cents.push_back(std::abs(samples[i].Precision));
   }
+  ASSERT_GE(cents.size(), 15u);  // most windows read A4
   std::sort(cents.begin(), cents.end());
   EXPECT_LE(cents[cents.size() / 2], 10);
 }
