@@ -42,7 +42,7 @@ tCloudCacheUsers* CloudSyncCacheUsers()
 tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyEvent aOnPerformLogout)
     : fOnPerformLogout(std::move(aOnPerformLogout)), fOnLoginComplete(std::move(aOnLoginComplete))
 {
-  // The handlers of the answers of Parts still to come are assigned as they land; the
+  // The handlers of answers whose handling comes later are assigned as it lands; the
   // completion handlers are this class's.
   fWebConnector->OnComplete = [this](tWebConnectResult aResult, tAsyncHTTPSend* aRequest, tResponseData& aData) {
     DoOnComplete(aResult, aRequest, aData);
