@@ -3,15 +3,8 @@
 #include "online/uCloudSync.h"
 #include "online/uQueuedCloudUserUpdate.h"
 
-#include "foundation/uOSCommon_Paths.h"
-#include "kvFakeProgressGUI.h"
-#include "support/kvFakeCloudService.h"
-#include "support/kvRecordingDialogs.h"
-#include "support/kvTempRoot.h"
-#include "users/uCloudCacheUsers.h"
-#include "users/uLogin.h"
-#include "users/uLoginUser.h"
-#include "users/uUserSettings.h"
+#include "kvCloudUsersEnv.h"
+
 
 #include <QTest>
 #include <QTimer>
@@ -22,46 +15,13 @@ namespace {
 
 using tScript = tFakeCloudService::tScript;
 
-class tCloudProfilesTest : public tTempRootTest
+class tCloudProfilesTest : public tCloudUsersTest
 {
 protected:
-  void SetUp() override
+  void ConfigureLoginUser(tLoginUser& aUser) override
   {
-    tTempRootTest::SetUp();
-    qputenv("KV_HTTP_LOOPBACK_ONLY", "1");
-    gPath.Init();
-    gPath.SetCloudAccountLoggedIn(true, QStringLiteral("acc"), tCloudApiVersion::cavApi12);
-    gUserSettings = std::make_unique<tUserSettings>();
-    gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
-    fService.AddUser(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"), true);
-    fService.InstallAsOnlineAddress();
-    fUsers = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
-                                                 gPath.UsersFolder());
-    ASSERT_TRUE(fUsers->LogUserIn({}, QStringLiteral("ann"), {}, false));
-    fUsers->LoginUser()->SetCloudUsername(QStringLiteral("ann"));
-    fUsers->LoginUser()->SetCloudAccountname(QStringLiteral("acc"));
-    fUsers->LoginUser()->SetCloudPassword(QStringLiteral("pw"));
-    fUsers->LoginUser()->SetUserAuthentication(tUserAuthentication::uaCloudOnline);
-    SetCloudSyncLocalUsers([this] { return fUsers.get(); });
-    fCache = std::make_unique<tCloudCacheUsers>();
-    fCache->LoadAccountUsers(QStringLiteral("acc"));
-    SetCloudSyncCacheUsers([this] { return fCache.get(); });
-    fSync = std::make_unique<tCloudSync>(nullptr, nullptr);
-    fSync->SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
-    fSync->WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
-  }
-  void TearDown() override
-  {
-    fService.ReleaseHeld();
-    fSync.reset();
-    gAsyncHTTPManager.reset();
-    SetCloudSyncCacheUsers(nullptr);
-    SetCloudSyncLocalUsers(nullptr);
-    fCache.reset();
-    fUsers.reset();
-    gUserSettings.reset();
-    gPath.SetCloudAccountLoggedIn(false, {}, tCloudApiVersion::cavNotSet);
-    tTempRootTest::TearDown();
+    aUser.SetCloudAccountname(QStringLiteral("acc"));
+    aUser.SetCloudPassword(QStringLiteral("pw"));
   }
   // A student cached here only (no longer online).
   void CacheOnly(const QString& aName)
@@ -80,13 +40,6 @@ protected:
     names.sort();
     return names;
   }
-
-  tFakeCloudService fService;
-  tFakeProgressGUI fProgress;
-  tRecordingDialogs fDialogs;
-  std::unique_ptr<tMainUserFileList> fUsers;
-  std::unique_ptr<tCloudCacheUsers> fCache;
-  std::unique_ptr<tCloudSync> fSync;
 };
 
 }  // namespace

@@ -2,17 +2,10 @@
 // in a temporary data root.
 #include "online/uCloudSync.h"
 
-#include "foundation/uOSCommon_Paths.h"
+#include "kvCloudUsersEnv.h"
+
 #include "foundation/uOSCommon_Streams.h"
-#include "kvFakeProgressGUI.h"
-#include "support/kvFakeCloudService.h"
-#include "support/kvRecordingDialogs.h"
-#include "support/kvTempRoot.h"
-#include "users/uCloudCacheUsers.h"
-#include "users/uLogin.h"
-#include "users/uLoginUser.h"
 #include "users/uResults_Lists.h"
-#include "users/uUserSettings.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -39,45 +32,11 @@ public:
   }
 };
 
-class tCloudResultsTest : public tTempRootTest
+class tCloudResultsTest : public tCloudUsersTest
 {
 protected:
-  void SetUp() override
-  {
-    tTempRootTest::SetUp();
-    qputenv("KV_HTTP_LOOPBACK_ONLY", "1");
-    gPath.Init();
-    gPath.SetCloudAccountLoggedIn(true, QStringLiteral("acc"), tCloudApiVersion::cavApi12);
-    gUserSettings = std::make_unique<tUserSettings>();
-    gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
-    fService.AddUser(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"), true);
-    fService.InstallAsOnlineAddress();
-    fUsers = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
-                                                 gPath.UsersFolder());
-    ASSERT_TRUE(fUsers->LogUserIn({}, QStringLiteral("ann"), {}, false));
-    fUsers->LoginUser()->SetCloudUsername(QStringLiteral("ann"));
-    fUsers->LoginUser()->SetUserAuthentication(tUserAuthentication::uaCloudOnline);
-    SetCloudSyncLocalUsers([this] { return fUsers.get(); });
-    fCache = std::make_unique<tCloudCacheUsers>();
-    fCache->LoadAccountUsers(QStringLiteral("acc"));
-    SetCloudSyncCacheUsers([this] { return fCache.get(); });
-    fSync = std::make_unique<tTestCloudSync>();
-    fSync->SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
-    fSync->WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
-  }
-  void TearDown() override
-  {
-    fService.ReleaseHeld();
-    fSync.reset();
-    gAsyncHTTPManager.reset();
-    SetCloudSyncCacheUsers(nullptr);
-    SetCloudSyncLocalUsers(nullptr);
-    fCache.reset();
-    fUsers.reset();
-    gUserSettings.reset();
-    gPath.SetCloudAccountLoggedIn(false, {}, tCloudApiVersion::cavNotSet);
-    tTempRootTest::TearDown();
-  }
+  std::unique_ptr<tCloudSync> MakeSync() override { return std::make_unique<tTestCloudSync>(); }
+  tTestCloudSync& TestSync() { return static_cast<tTestCloudSync&>(*fSync); }
   // Students known to the service and cached here, "s00" ... ; their last sync server time.
   QStringList AddStudents(int aCount, int64_t aServerTime = 0)
   {
@@ -125,12 +84,6 @@ protected:
     ASSERT_TRUE(fService.WaitForHeld(aCount));
   }
 
-  tFakeCloudService fService;
-  tFakeProgressGUI fProgress;
-  tRecordingDialogs fDialogs;
-  std::unique_ptr<tMainUserFileList> fUsers;
-  std::unique_ptr<tCloudCacheUsers> fCache;
-  std::unique_ptr<tTestCloudSync> fSync;
 };
 
 }  // namespace
@@ -180,7 +133,7 @@ TEST_F(tCloudResultsTest, WithFourPendingOneRequestGoesAndTheRestFollowTheAnswer
 {
   const QStringList names = AddStudents(65);
   HoldPending(4);
-  fSync->QueueDownload(names);
+  TestSync().QueueDownload(names);
   fSync->DrainResultsDownloadQueue();
   EXPECT_EQ(fSync->ResultsDownloadQueue().size(), 35);
   EXPECT_EQ(gAsyncHTTPManager->RequestCountPending(), 5);
@@ -216,7 +169,7 @@ TEST_F(tCloudResultsTest, DeletionSendsAtMostFiveMinusPendingAtATime)
   const QStringList names = AddStudents(65);
   const int64_t date = DateTimeToFixed32(45100.5);
   HoldPending(3);
-  fSync->QueueDeletion(names, date);
+  TestSync().QueueDeletion(names, date);
   fSync->DrainResultsDeletionQueue();
   EXPECT_EQ(fSync->ResultsDeletionQueue().size(), 63);
   EXPECT_EQ(gAsyncHTTPManager->RequestCountPending(), 5);
@@ -237,7 +190,7 @@ TEST_F(tCloudResultsTest, DeletionSendsAtMostFiveMinusPendingAtATime)
 
   // Without a date nothing is sent.
   fService.ClearRequests();
-  fSync->QueueDeletion(names, -1);
+  TestSync().QueueDeletion(names, -1);
   EXPECT_ANY_THROW(fSync->DrainResultsDeletionQueue());  // an internal error: raised in debug builds
   EXPECT_EQ(fService.RequestCount(), 0);
 }
