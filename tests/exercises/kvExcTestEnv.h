@@ -14,6 +14,7 @@
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
+#include "setup/uExSetup.h"
 #include "sound/uMidiPlayer.h"
 #include "support/kvTempRoot.h"
 #include "theory/uNote_PlayType.h"
@@ -239,5 +240,26 @@ struct tManagerHost
   tMngrBase Basic;
   int Assignments = 0;
 };
+
+// A generated 4/4 rhythm of two bars in quarters, halves and eighths (quarter rests), no ties,
+// for rhythm error detection with at most aMaxChanges changes.
+inline std::unique_ptr<tRhythmExSetup> CorrectionSetup(int aMaxChanges)
+{
+  auto setup = tRhythmExSetup::Create(tExerciseID::excRhythmCorr);
+  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
+  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
+    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
+    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
+  }
+  for (int id = 0; id < 16; ++id)
+    setup->SetSelectedPattern(id, false);
+  setup->SetSelectedNoteValues(tNoteType::ntNormal, {tNoteValue::nvQuarter, tNoteValue::nvHalf, tNoteValue::nvEighth});
+  setup->SetSelectedRestValues(tNoteType::ntNormal, {tNoteValue::nvQuarter});
+  setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
+  setup->SetBarCount(2);
+  setup->SetTies(false);
+  setup->SetMaxChanges(aMaxChanges);
+  return setup;
+}
 
 }  // namespace kvExcTest

@@ -48,25 +48,6 @@ public:
   tVGRhythmCorrection& Generator() { return static_cast<tVGRhythmCorrection&>(*QuestionGenerator()); }
 };
 
-std::unique_ptr<tRhythmExSetup> CorrectionSetup(int aMaxChanges)
-{
-  auto setup = tRhythmExSetup::Create(tExerciseID::excRhythmCorr);
-  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter, nvHalf, nvEighth});
-  setup->SetSelectedRestValues(tNoteType::ntNormal, {nvQuarter});
-  setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
-  setup->SetBarCount(2);
-  setup->SetTies(false);
-  setup->SetMaxChanges(aMaxChanges);
-  return setup;
-}
-
 class tRhythmCorrectionExcTest : public tToneLibraryTest
 {
 protected:
@@ -279,7 +260,6 @@ TEST_F(tRhythmCorrectionExcTest, AFailureBeforeTheScoreIsRecordedLeavesTheQuesti
   EXPECT_TRUE(exercise.Answered());
   EXPECT_FLOAT_EQ(exercise.Stats().LastResult.Score, 100);
 }
-
 
 TEST_F(tRhythmCorrectionExcTest, AnExampleShowsTheWrittenAndThePlayedRhythm)
 {

@@ -73,25 +73,6 @@ public:
   tVGRhythmCorrection& Generator() { return static_cast<tVGRhythmCorrection&>(*QuestionGenerator()); }
 };
 
-std::unique_ptr<tRhythmExSetup> CorrectionSetup(int aMaxChanges)
-{
-  auto setup = tRhythmExSetup::Create(tExerciseID::excRhythmCorr);
-  setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter, nvHalf, nvEighth});
-  setup->SetSelectedRestValues(tNoteType::ntNormal, {nvQuarter});
-  setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
-  setup->SetBarCount(2);
-  setup->SetTies(false);
-  setup->SetMaxChanges(aMaxChanges);
-  return setup;
-}
-
 class tStaffRhythmCorrectionTest : public tToneLibraryTest
 {
 protected:
