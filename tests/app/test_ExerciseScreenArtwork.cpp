@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTransform>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -166,7 +169,7 @@ TEST_F(tExerciseScreenArtworkTest, HintArrowIsCompiledIntoTheProgramWithItsTipAt
 TEST_F(tExerciseScreenArtworkTest, PreviewOfTheScreensControlsWithTheirArtwork)
 {
   QWidget screen;
-  screen.resize(760, 620);
+  screen.resize(760, 760);
   screen.setAutoFillBackground(true);
   QPalette palette = screen.palette();
   palette.setColor(QPalette::Window, QColor(0x38, 0x38, 0x38));
@@ -205,10 +208,10 @@ TEST_F(tExerciseScreenArtworkTest, PreviewOfTheScreensControlsWithTheirArtwork)
   mic->SetImagePassiveSmall(Bitmap(cMicPassiveSmallId));
   mic->SetImageBackground(Bitmap(cMicBackgroundId));
   mic->SetIsSmallSize(false);
-  mic->setGeometry(0, 370, 380, mic->height());
+  mic->setGeometry(0, 370, 190, mic->height());
   mic->DoPeakValueChanged(nullptr, -12);
   auto* mark = new tCtrlImage(&screen);
-  mark->setGeometry(380, 370, 380, 130);
+  mark->setGeometry(190, 370, 140, 130);
   mark->SetMargins(QMarginsF(0, 20, 0, 20));
   mark->SetImage(Bitmap(cQuestionMarkId));
 
@@ -220,6 +223,7 @@ TEST_F(tExerciseScreenArtworkTest, PreviewOfTheScreensControlsWithTheirArtwork)
     settings.ButtonSettings[size_t(i)] = {i != 3, kinds[i], QString::fromLatin1(captions[i])};
   auto* host = new tCtrlBtnHost(&screen);
   host->setGeometry(0, 505, 760, 112);
+  host->lower();
   host->SetMargins(QMarginsF(20, 16, 20, 0));
   // The screen's caption look: size 10 at the bottom, light on the dark faces.
   tSBTextSettings& text = host->ButtonTextSettings();
@@ -237,6 +241,28 @@ TEST_F(tExerciseScreenArtworkTest, PreviewOfTheScreensControlsWithTheirArtwork)
   host->SetStarRating(3);
   host->SetShowSilentModeSymbol(true);
 
+  // The first-use hints: the arrow's tip on the bar's middle, the turned arrow pointing up.
+  QPixmap arrow;
+  QImage arrowImage;
+  ASSERT_TRUE(OSLoadBitmapFromResource(arrowImage, QString::fromLatin1(cArrowCurveOrangeResource)));
+  arrow = QPixmap::fromImage(arrowImage);
+  arrow.setDevicePixelRatio(2);
+  QFont hintFont(QStringLiteral("Liberation Sans"));
+  hintFont.setPixelSize(30);
+  hintFont.setBold(true);
+  auto hint = [&](const QPixmap& aPicture, const QString& aText, int aX, int aY) {
+    auto* picture = new QLabel(&screen);
+    picture->setPixmap(aPicture);
+    picture->setGeometry(aX, aY, 82, 110);
+    auto* text = new QLabel(aText, &screen);
+    text->setFont(hintFont);
+    text->setStyleSheet(QStringLiteral("color: #F58934"));
+    text->setGeometry(aX + 90, aY - 10, 300, 40);
+  };
+  hint(arrow, QStringLiteral("Start here"), 380 - 41, 505 - (110 - 20));
+  QPixmap turned = QPixmap::fromImage(arrowImage.transformed(QTransform().rotate(180)));
+  turned.setDevicePixelRatio(2);
+  hint(turned, QStringLiteral("Options"), 20, 635);
   screen.show();
   const QImage shot = screen.grab().toImage();
   EXPECT_FALSE(shot.isNull());
