@@ -89,10 +89,10 @@ TEST_F(tExerciseScreenArtworkTest, EveryIdTheScreenReadsIsAPictureForThisPlatfor
   // The screen's own tables are part of the list.
   for (const char* id : cCtrlBtnImageIds)
     EXPECT_TRUE(seen.count(QString::fromLatin1(id).toUpper())) << id;
-  for (const char* id : {cCtrlBtnBackgroundId, cCtrlBtnSilentModeId, cCtrlClapDownId, cCtrlClapUpId,
-                         cCtrlClapIsAudibleId, cImitBarsIconAnswerId, cImitBarsIconCountInId, cImitBarsIconQuestionId,
-                         cImitBarsIconTonalityId, cMicActiveId, cMicActiveSmallId, cMicBackgroundId, cMicPassiveId,
-                         cMicPassiveSmallId, cQuestionMarkId})
+  for (const char* id :
+       {cCtrlBtnBackgroundId, cCtrlBtnSilentModeId, cCtrlClapDownId, cCtrlClapUpId, cCtrlClapIsAudibleId,
+        cImitBarsIconAnswerId, cImitBarsIconCountInId, cImitBarsIconQuestionId, cImitBarsIconTonalityId, cMicActiveId,
+        cMicActiveSmallId, cMicBackgroundId, cMicPassiveId, cMicPassiveSmallId, cQuestionMarkId})
     EXPECT_TRUE(seen.count(QString::fromLatin1(id).toUpper())) << id;
   EXPECT_EQ(fWarnings.Count(), 0) << fWarnings.Messages().join('\n').toStdString();
 }
@@ -100,23 +100,33 @@ TEST_F(tExerciseScreenArtworkTest, EveryIdTheScreenReadsIsAPictureForThisPlatfor
 TEST_F(tExerciseScreenArtworkTest, PicturesHaveTheSizesTheirControlsDrawThemAt)
 {
   // Twice the drawn size: a control button is 95 x 89, the clap switch 95 x 80 (strips of four and
-  // five cells); the stars are drawn 40 apart ... 45, the clap pad leaves 205 of its 245.
+  // five cells); a star is 40 wide at a pitch of 45; the clap pad leaves its hands 205 of its 245.
   struct tCase
   {
     const char* Id;
     int Width, Height;
   };
   const tCase cases[] = {
-      {"AID_CtrlBtn_BackGround", 512, 224}, {"AID_CtrlBtn_SilentMode", 56, 56},
-      {"AID_StarOn", 80, 80},               {"AID_StarOff", 80, 80},
-      {"AID_StarPerfect", 240, 240},        {"AID_CtrlBtn_ThumbsUp", 112, 112},
-      {"AID_CtrlBtn_ThumbsDown", 112, 112}, {"AID_CtrlClap_ClapDown", 360, 360},
-      {"AID_CtrlClap_ClapUp", 360, 360},    {"AID_CtrlClap_ClapIsAudible", 5 * 190, 160},
-      {"AID_Mic_Active", 160, 160},         {"AID_Mic_Passive", 160, 160},
-      {"AID_Mic_ActiveSmall", 96, 96},      {"AID_Mic_PassiveSmall", 96, 96},
-      {"AID_Mic_Background", 64, 64},       {"AID_QuestionMark", 240, 320},
-      {"AID_ImitBars_IconAnswer", 320, 320}, {"AID_ImitBars_IconCountIn", 320, 320},
-      {"AID_ImitBars_IconQuestion", 320, 320}, {"AID_ImitBars_IconTonality", 320, 320},
+      {"AID_CtrlBtn_BackGround", 512, 224},
+      {"AID_CtrlBtn_SilentMode", 56, 56},
+      {"AID_StarOn", 80, 80},
+      {"AID_StarOff", 80, 80},
+      {"AID_StarPerfect", 240, 240},
+      {"AID_CtrlBtn_ThumbsUp", 112, 112},
+      {"AID_CtrlBtn_ThumbsDown", 112, 112},
+      {"AID_CtrlClap_ClapDown", 360, 360},
+      {"AID_CtrlClap_ClapUp", 360, 360},
+      {"AID_CtrlClap_ClapIsAudible", 5 * 190, 160},
+      {"AID_Mic_Active", 160, 160},
+      {"AID_Mic_Passive", 160, 160},
+      {"AID_Mic_ActiveSmall", 96, 96},
+      {"AID_Mic_PassiveSmall", 96, 96},
+      {"AID_Mic_Background", 64, 64},
+      {"AID_QuestionMark", 240, 320},
+      {"AID_ImitBars_IconAnswer", 320, 320},
+      {"AID_ImitBars_IconCountIn", 320, 320},
+      {"AID_ImitBars_IconQuestion", 320, 320},
+      {"AID_ImitBars_IconTonality", 320, 320},
   };
   for (const tCase& c : cases)
     EXPECT_EQ(Bitmap(c.Id).size(), QSize(c.Width, c.Height)) << c.Id;
