@@ -1131,6 +1131,8 @@ void CourseCacheSeeds()
       const QByteArray bytes = file.readAll();
       Seed("fuzz_coursecache", QStringLiteral("online"), QByteArray(1, '\0') + bytes);
       Seed("fuzz_coursecache", QStringLiteral("local"), QByteArray(1, '\1') + bytes);
+      // A file name that begins with a byte-order mark of its own.
+      Seed("fuzz_coursecache", QStringLiteral("second_mark"), QByteArray(1, '\0') + "\xEF\xBB\xBF" + bytes);
     }
   }
   if (account.isEmpty())

@@ -12,6 +12,7 @@
 #include "users/uAssignments.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <stdexcept>
@@ -219,7 +220,9 @@ bool tCloudCoursesCacheList::LoadFromCache()
     file.reset();
     if (bytes.startsWith(cUtf8Bom))
       bytes.remove(0, cUtf8Bom.size());
-    const QString text = QString::fromUtf8(bytes);
+    // The file's own mark is gone; a second one belongs to the first file name.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(bytes);
     bytes.clear();
     tCsvReader reader(text);
     for (int line = 1; !reader.AtEnd(); ++line) {

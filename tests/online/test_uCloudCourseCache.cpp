@@ -104,6 +104,11 @@ TEST_F(tCourseCacheTest, ReadsHandWrittenFiles)
        true},
       {"the unsigned reading of a high id", "a,T,A,18446744073709551615,1\r\n", {{"a", "T", "A", UINT64_MAX, 1}}, true},
       {"only the byte-order mark", "\xEF\xBB\xBF", {}, true},
+      {"a second byte-order mark belongs to the file name",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a,T,A,1,1\r\n",
+       {{QString(QChar(0xFEFF)) + "a", "T", "A", 1, 1}},
+       true},
       {"a line of three fields stops the load",
        "\xEF\xBB\xBF"
        "a.tut,T,A,5,1\r\nb.tut,T,A\r\nc.tut,T,A,7,1\r\n",
