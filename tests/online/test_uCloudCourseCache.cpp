@@ -204,6 +204,10 @@ TEST_F(tCourseCacheTest, LocalItemsWhoseFilesAreGoneDropOutOnLoadSaveAndUpdate)
   EXPECT_TRUE(list.SaveToCache());
   EXPECT_EQ(ReadFileBytes(CachePath("CourseListLocal.csv")), "\xEF\xBB\xBF"
                                                              "new.tut,N,,3,1\r\n");
+  // Without an account there is no folder to look in: the items stay.
+  gPath.SetCloudAccountLoggedIn(false, {}, tCloudApiVersion::cavNotSet);
+  EXPECT_TRUE(list.CheckFilesExists());
+  EXPECT_EQ(list.Count(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
