@@ -432,6 +432,17 @@ int tAsyncHTTPManager::RequestCountPending() const
   return count;
 }
 
+int tAsyncHTTPManager::RequestCountAwaitingDelivery() const
+{
+  std::lock_guard lock(fLock);
+  int count = 0;
+  for (const tAsyncHTTPSend* slot : fSlots)
+    if (slot && slot->ExecutionState() == tExecutionState::esProcessing && !slot->DeliveryStarted() &&
+        slot->OnResponse && !slot->Cancelled())
+      ++count;
+  return count;
+}
+
 bool tAsyncHTTPManager::NetworkActivity() const
 {
   std::lock_guard lock(fLock);
@@ -588,6 +599,7 @@ void tAsyncHTTPManager::WorkerLoop()
       SetExecutionState(request, tExecutionState::esProcessing);
       if (request->OnResponse && !request->Cancelled())
         stopped = !Synchronize([request] {
+          request->SetDeliveryStarted();
           if (request->OnResponse && !request->Cancelled())
             request->OnResponse(request);
         });

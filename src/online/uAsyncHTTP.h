@@ -98,6 +98,9 @@ public:
   }
   double Timestamp() const { return fTimestamp; }
   void SetTimestamp(double aValue) { fTimestamp = aValue; }
+  // True once the main thread has begun handing the answer to OnResponse.
+  bool DeliveryStarted() const { return fDeliveryStarted.load(); }
+  void SetDeliveryStarted() { fDeliveryStarted.store(true); }
 
   tRequestEvent OnResponse;
   tRequestEvent OnAllRequestsComplete;
@@ -115,6 +118,7 @@ private:
   std::atomic<int> fRequestType{-1};
   std::unique_ptr<QBuffer> fRequestDocument;
   std::atomic<bool> fCancelled{false};
+  std::atomic<bool> fDeliveryStarted{false};
   std::shared_ptr<const tHTTPResponse> fResponse;
   std::unique_ptr<QBuffer> fResponseDocument;
   int fResponseCode = -1;
@@ -153,6 +157,9 @@ public:
   int RequestCount() const;
   // Requests waiting for a worker or in an exchange.
   int RequestCountPending() const;
+  // Requests whose answer has arrived but has not yet been handed to the main thread's
+  // OnResponse (a handler that is running does not count itself).
+  int RequestCountAwaitingDelivery() const;
   bool NetworkActivity() const;
 
   // Internal steps of the workers (public for the tests).

@@ -6,6 +6,7 @@
 #include "users/uUserInfo.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 tCloudSyncBase::tCloudSyncBase()
     : fWebConnector(std::make_unique<tWebConnector>()), fSelf(std::make_shared<tCloudSyncBase*>(this))
@@ -119,6 +120,14 @@ bool tCloudSyncBase::WaitForSyncOperations(const QString& aCaller, const QString
                                            bool aShow)
 {
   IsWaitingForSyncOperations(QStringLiteral("tCloudSyncBase.WaitForSyncOperations: ") + aCaller);
+  // An answer that has arrived but is still on its way to its handler belongs to the operation
+  // waited for: let it be handled first, so that a finished wait means its handler has run
+  // (otherwise a synchronous upload could return before its confirmation cleared the marks).
+  // The handler may start further requests; those are waited for below.
+  if (gAsyncHTTPManager && QCoreApplication::instance() &&
+      QThread::currentThread() == QCoreApplication::instance()->thread())
+    while (!fInShutdown && RequestCountPending() == 0 && gAsyncHTTPManager->RequestCountAwaitingDelivery() > 0)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   if (fInShutdown || RequestCountPending() == 0)
     return true;
   iProgressGUI* progress = SyncProgressForm();

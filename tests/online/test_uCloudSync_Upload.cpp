@@ -18,6 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using tScript = tFakeCloudService::tScript;
@@ -167,6 +170,26 @@ TEST_F(tCloudUploadTest, OneUploadAtATimeAndNothingSentWithoutMarks)
   EXPECT_EQ(fService.CommandCount(QStringLiteral("postresults")), 1);
   EXPECT_EQ(fService.ResultCount(QStringLiteral("acc"), QStringLiteral("ann")), 2);
   EXPECT_TRUE(MarkedInFiles().empty());
+}
+
+// The answer has arrived and waits for the main thread when the wait begins: the wait hands it
+// to its handler before it reports the operation done.
+TEST_F(tCloudUploadTest, AWaitBegunWhileTheAnswerAwaitsDeliveryEndsAfterItsHandler)
+{
+  SaveResults({45001, 45002}, {45001, 45002});
+  fSync->UploadResultsAsync(QStringLiteral("test"));
+  // No events are processed here, so the worker stops with the answer undelivered.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(gAsyncHTTPManager->RequestCountPending() == 0 && gAsyncHTTPManager->RequestCountAwaitingDelivery() == 1) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(gAsyncHTTPManager->RequestCountAwaitingDelivery(), 1);
+  ASSERT_NE(fSync->ResultsBeingUploaded(), nullptr);
+
+  EXPECT_TRUE(Wait());
+  EXPECT_EQ(fSync->ResultsBeingUploaded(), nullptr);
+  EXPECT_TRUE(MarkedInFiles().empty());
+  EXPECT_EQ(gAsyncHTTPManager->RequestCountAwaitingDelivery(), 0);
 }
 
 TEST_F(tCloudUploadTest, AFailedPostKeepsEveryMarkAndTheNextUploadSendsThemAgain)
