@@ -1,6 +1,7 @@
 #include "app/foExerciseContents.h"
 
 #include "app/foExerciseContents_Internal.h"
+#include "app/uExerciseScreenArtwork.h"
 #include "controls/dmStyling.h"
 #include "controls/uCtrlBase.h"
 #include "controls/uCtrlBtnHost.h"
@@ -39,7 +40,6 @@
 #include <QTransform>
 
 std::function<void()> tExerciseContentsForm::fOnProjectFileAfterCreate;
-std::function<int()> tExerciseContentsForm::fLatencyCompensateProvider;
 
 namespace {
 
@@ -205,23 +205,23 @@ void tExerciseContentsForm::CreateArtwork()
     inst->Loaded();
 
   auto bitmap = [&assets](const char* aId) -> const QImage& { return assets.GetBitmap(QLatin1String(aId)); };
-  ControlButtons->SetImageBackGround(bitmap("AID_CtrlBtn_BackGround"));
-  ControlButtons->SetImageSilentMode(bitmap("AID_CtrlBtn_SilentMode"));
-  for (const auto& [kind, id] : cCtrlBtnImageAssets)
-    ControlButtons->SetImage(kind, bitmap(id));
-  CtrlClap->SetImageClapDown(bitmap("AID_CtrlClap_ClapDown"));
-  CtrlClap->SetImageClapUp(bitmap("AID_CtrlClap_ClapUp"));
-  CtrlClap->SetImageClapIsAudible(bitmap("AID_CtrlClap_ClapIsAudible"));
-  CtrlImitationBars->SetImageIconAnswer(bitmap("AID_ImitBars_IconAnswer"));
-  CtrlImitationBars->SetImageIconCountIn(bitmap("AID_ImitBars_IconCountIn"));
-  CtrlImitationBars->SetImageIconQuestion(bitmap("AID_ImitBars_IconQuestion"));
-  CtrlImitationBars->SetImageIconTonality(bitmap("AID_ImitBars_IconTonality"));
-  CtrlMicrophone->SetImageActive(bitmap("AID_Mic_Active"));
-  CtrlMicrophone->SetImageActiveSmall(bitmap("AID_Mic_ActiveSmall"));
-  CtrlMicrophone->SetImageBackground(bitmap("AID_Mic_Background"));
-  CtrlMicrophone->SetImagePassive(bitmap("AID_Mic_Passive"));
-  CtrlMicrophone->SetImagePassiveSmall(bitmap("AID_Mic_PassiveSmall"));
-  QuestionMark->SetImage(bitmap("AID_QuestionMark"));
+  ControlButtons->SetImageBackGround(bitmap(cCtrlBtnBackgroundId));
+  ControlButtons->SetImageSilentMode(bitmap(cCtrlBtnSilentModeId));
+  for (int kind = 0; kind < EnumCount<tCtrlBtnImageKind>(); ++kind)
+    ControlButtons->SetImage(EnumFromOrd<tCtrlBtnImageKind>(kind), bitmap(cCtrlBtnImageIds[size_t(kind)]));
+  CtrlClap->SetImageClapDown(bitmap(cCtrlClapDownId));
+  CtrlClap->SetImageClapUp(bitmap(cCtrlClapUpId));
+  CtrlClap->SetImageClapIsAudible(bitmap(cCtrlClapIsAudibleId));
+  CtrlImitationBars->SetImageIconAnswer(bitmap(cImitBarsIconAnswerId));
+  CtrlImitationBars->SetImageIconCountIn(bitmap(cImitBarsIconCountInId));
+  CtrlImitationBars->SetImageIconQuestion(bitmap(cImitBarsIconQuestionId));
+  CtrlImitationBars->SetImageIconTonality(bitmap(cImitBarsIconTonalityId));
+  CtrlMicrophone->SetImageActive(bitmap(cMicActiveId));
+  CtrlMicrophone->SetImageActiveSmall(bitmap(cMicActiveSmallId));
+  CtrlMicrophone->SetImageBackground(bitmap(cMicBackgroundId));
+  CtrlMicrophone->SetImagePassive(bitmap(cMicPassiveId));
+  CtrlMicrophone->SetImagePassiveSmall(bitmap(cMicPassiveSmallId));
+  QuestionMark->SetImage(bitmap(cQuestionMarkId));
 }
 
 // The two first-use hints: a text with an arrow towards the control buttons, and one towards the
@@ -266,7 +266,7 @@ void tExerciseContentsForm::FormCreate()
   // 1. The hints' arrow.
   fLastShowFocusEffect = true;
   QImage arrow;
-  if (OSLoadBitmapFromResource(arrow, QStringLiteral("Arrow_Curve_Orange"))) {
+  if (OSLoadBitmapFromResource(arrow, QString::fromLatin1(cArrowCurveOrangeResource))) {
     Image_Arrow->setPixmap(QPixmap::fromImage(arrow));
     Image_ExOptionsHere->setPixmap(QPixmap::fromImage(arrow.transformed(QTransform().rotate(180))));
   }

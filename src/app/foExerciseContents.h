@@ -112,8 +112,6 @@ public:
   // The start-up step that runs as the last step of the screen's creation (the program block
   // installs it; empty: none).
   static std::function<void()> fOnProjectFileAfterCreate;
-  // The kernel's latency compensation in milliseconds (a seam for tests; empty: the kernel's).
-  static std::function<int()> fLatencyCompensateProvider;
 
   // Connects the manager aSenderExercise (a tExcBase) wants to the instruments and the exercise.
   void SetActiveManager(void* aSenderExercise);
@@ -134,6 +132,7 @@ public:
   void AudioInData(const tArrayOfPitchData& aPitchList) override;
   void MidiInData(tMidiData aMidiData) override;
   void SetMidiInputEnabled(bool aEnabled) override;
+  bool MidiInputEnabled() const { return fMidiInputEnabled; }
   void MicrophoneDoClapDetected() override;
   void SetMicrophoneClapMode(bool aClapMode) override;
   void SetMicrophoneLocked(bool aLocked) override;
@@ -185,7 +184,6 @@ private:
   void FormDestroy();
   // The exercise the screen serves: the kernel's selected one.
   tExcBase* SelectedExercise() const;
-  int LatencyCompensate() const;
 
   std::unique_ptr<tMngrPitch> fMngrPitch;
   std::unique_ptr<tMngrClap> fMngrClap;

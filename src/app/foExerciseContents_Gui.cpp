@@ -337,18 +337,11 @@ void tExerciseContentsForm::UpdateGUIfromProfiles()
   });
 }
 
-int tExerciseContentsForm::LatencyCompensate() const
-{
-  if (fLatencyCompensateProvider)
-    return fLatencyCompensateProvider();
-  return KorKernel ? KorKernel->GetLatencyCompensate() : 0;
-}
-
 void tExerciseContentsForm::UpdateClapIsAudible()
 {
   // A clap heard this late would be more confusing than none.
   const bool audible = ExcLoginUser().Preferences().GetOption(tUserSettingBoolean::usbCtrlClapIsAudible) &&
-                       LatencyCompensate() <= 50;
+                       (!KorKernel || KorKernel->GetLatencyCompensate() <= 50);
   CtrlClap->SetClapIsAudible(audible);
 }
 
