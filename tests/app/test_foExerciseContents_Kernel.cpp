@@ -27,6 +27,7 @@
 #include "input/uVMNoteToolbar.h"
 #include "notation/uInstStaff.h"
 #include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
 
@@ -229,6 +230,49 @@ TEST_F(tExerciseScreenKernelTest, MicrophoneBeforeItsWizardShowsTheWizardOnly)
   EXPECT_TRUE(gAudioInput->IsRecording());
   EXPECT_TRUE(fForm->MidiInputEnabled());
   EXPECT_TRUE(State().VisibleElementsRaw.Contains(ewMicrophone));
+}
+
+// The wiring of creation: tab handling, clap pad and clap manager, the microphone's level and
+// recording permission, the profiles; the freed screen leaves no hook behind.
+TEST_F(tExerciseScreenKernelTest, WiringIsInstalledAtCreationAndRemovedWithTheScreen)
+{
+  tExerciseContentsForm& form = *fForm;
+  EXPECT_TRUE(bool(form.ControlButtons->OnTabAction()));
+  EXPECT_TRUE(bool(form.CtrlClap->OnTabAction()));
+  EXPECT_TRUE(bool(form.SolfegeKeyboard->OnTabAction));
+  EXPECT_TRUE(bool(form.ChordQuality->OnTabAction));
+  EXPECT_TRUE(bool(form.MultipleChoice->OnTabAction));
+  EXPECT_TRUE(bool(form.Staff->OnFitFloatingBar));
+  EXPECT_TRUE(bool(Exercises().ExSharedRes()->OnAssignManager));
+  EXPECT_TRUE(bool(Exercises().OnExcGuiPropertyChanged()));
+  ASSERT_TRUE(bool(gAudioInput->fOnPeakMeter1));
+  EXPECT_TRUE(bool(OnAudioRecordingEnabled));
+
+  // The clap manager's report moves the pad; the pad's own clap reaches the manager.
+  form.MngrClap()->OnClapReceived()(true);
+  EXPECT_TRUE(form.CtrlClap->ClapIsDown());
+  form.MngrClap()->OnClapReceived()(false);
+  EXPECT_FALSE(form.CtrlClap->ClapIsDown());
+  // A sung tone lights the microphone.
+  form.MngrPitch()->OnPitchSounding()(nullptr, true);
+  EXPECT_TRUE(form.CtrlMicrophone->SoundIsOn());
+  form.AudioInput->OnPitchSounding(nullptr, false);
+  EXPECT_FALSE(form.CtrlMicrophone->SoundIsOn());
+
+  if (gProfiles) {
+    form.UpdateGUIfromProfiles();
+    EXPECT_EQ(form.Piano->Profile(), gProfiles->Piano());
+  }
+
+  fForm.reset();
+  EXPECT_FALSE(bool(Exercises().ExSharedRes()->OnAssignManager));
+  EXPECT_FALSE(bool(Exercises().OnExcGuiPropertyChanged()));
+  EXPECT_FALSE(bool(gAudioInput->fOnPeakMeter1));
+  EXPECT_FALSE(bool(OnAudioRecordingEnabled));
+  EXPECT_EQ(ExerciseScreen(), nullptr);
+  // An exercise prepared now finds no screen to call.
+  fKernel->SetMode(0, true, true);
+  Select(excIntvalId, true);
 }
 
 // Every picture of the screen comes from the program's assets, none is the placeholder.
