@@ -275,6 +275,40 @@ TEST_F(tExerciseScreenKernelTest, WiringIsInstalledAtCreationAndRemovedWithTheSc
   Select(excIntvalId, true);
 }
 
+// A click on the background claps in a clapping exercise while the clap pad shows; not in an
+// exercise without clap input.
+TEST_F(tExerciseScreenKernelTest, BackgroundClicksClapOnlyWhereClapsAreAnswers)
+{
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  form.Layout_Main->resize(1024, 600);
+  fKernel->SetMode(0, true, true);
+  Select(excRhythmImit, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  ASSERT_EQ(Exercises().Selected()->InstrumentManager(), form.MngrClap());
+  QWidget* newQuestion = form.ControlButtons->Button(0);
+  QTest::mouseClick(newQuestion, Qt::LeftButton, {}, newQuestion->rect().center());
+  fPlayer->RunAll();
+  int claps = 0;
+  form.MngrClap()->SetOnClapReceived([&claps](bool aDown) { claps += aDown ? 1 : 0; });
+  auto click = [&form] {
+    QTest::mousePress(form.CtrlBackground, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form.CtrlBackground, Qt::LeftButton, {}, QPoint(5, 5));
+  };
+  // The pad hidden: no clap.
+  Check(lsClap, false);
+  form.UpdateWorkareaGUI();
+  ASSERT_FALSE(form.CtrlClap->isVisible());
+  click();
+  EXPECT_EQ(claps, 0);
+  Check(lsClap, true);
+  form.UpdateWorkareaGUI();
+  click();
+  EXPECT_EQ(claps, 1);
+}
+
 // Every picture of the screen comes from the program's assets, none is the placeholder.
 TEST_F(tExerciseScreenKernelTest, ArtworkIsReadFromTheAssetsAtCreation)
 {
