@@ -15,10 +15,23 @@
 // pictures are strips of four 190 x 178 cells (normal, down, hover, disabled) for the 95 x 89 buttons;
 // the stars and thumbs are single pictures drawn by the bar's information area.
 inline constexpr std::array<const char*, EnumCount<tCtrlBtnImageKind>()> cCtrlBtnImageIds = {
-    "AID_CtrlBtn_NewQuestion",  "AID_CtrlBtn_Stop",         "AID_CtrlBtn_Evaluate",   "AID_CtrlBtn_PlayQuestion",
-    "AID_CtrlBtn_PlayAnswer",   "AID_CtrlBtn_PlayA",        "AID_CtrlBtn_PlayB",      "AID_CtrlBtn_BeginRecord",
-    "AID_CtrlBtn_PlayOriginal", "AID_CtrlBtn_PlayChanged",  "AID_CtrlBtn_TryAgain",   "AID_StarOn",
-    "AID_StarOff",              "AID_StarPerfect",          "AID_CtrlBtn_ThumbsUp",   "AID_CtrlBtn_ThumbsDown"};
+    "AID_CtrlBtn_NewQuestion",
+    "AID_CtrlBtn_Stop",
+    "AID_CtrlBtn_Evaluate",
+    "AID_CtrlBtn_PlayQuestion",
+    "AID_CtrlBtn_PlayAnswer",
+    "AID_CtrlBtn_PlayA",
+    "AID_CtrlBtn_PlayB",
+    "AID_CtrlBtn_BeginRecord",
+    "AID_CtrlBtn_PlayOriginal",
+    "AID_CtrlBtn_PlayChanged",
+    "AID_CtrlBtn_TryAgain",
+    "AID_StarOn",
+    "AID_StarOff",
+    "AID_StarPerfect",
+    "AID_CtrlBtn_ThumbsUp",
+    "AID_CtrlBtn_ThumbsDown",
+};
 inline constexpr const char* cCtrlBtnBackgroundId = "AID_CtrlBtn_BackGround";
 inline constexpr const char* cCtrlBtnSilentModeId = "AID_CtrlBtn_SilentMode";
 
