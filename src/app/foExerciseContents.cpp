@@ -249,13 +249,14 @@ void tExerciseContentsForm::CreateHints()
   Layout_ExOptionsHere = options;
   Text_ExOptionsHere = new QLabel(options);
   Text_ExOptionsHere->setObjectName(QStringLiteral("Text_ExOptionsHere"));
-  Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Beside the arrow's tip, clear of the instructions' arrow below.
+  Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Text_ExOptionsHere->setStyleSheet(QStringLiteral("color: #F58934;"));
   Image_ExOptionsHere = new QLabel(options);
   Image_ExOptionsHere->setObjectName(QStringLiteral("Image_ExOptionsHere"));
   auto* optionsRow = new QHBoxLayout(options);
   optionsRow->setContentsMargins(0, 0, 0, 0);
-  optionsRow->addWidget(Text_ExOptionsHere, 1);
+  optionsRow->addWidget(Text_ExOptionsHere, 1, Qt::AlignTop);
   optionsRow->addWidget(Image_ExOptionsHere, 0, Qt::AlignTop);
   Layout_InstructionsHere->hide();
   Layout_ExOptionsHere->hide();

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTransform>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -269,6 +270,10 @@ TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
     EXPECT_TRUE(form.Layout_InstructionsHere->isHidden());
     EXPECT_EQ(form.Text_InstructionsHere->font().family(), QString::fromLatin1(cFontHintText));
     EXPECT_TRUE(form.Text_InstructionsHere->font().bold());
+    // The arrows: the program's picture, the options one turned around.
+    const QImage arrow = form.Image_Arrow->pixmap().toImage();
+    ASSERT_FALSE(arrow.isNull());
+    EXPECT_EQ(form.Image_ExOptionsHere->pixmap().toImage(), arrow.transformed(QTransform().rotate(180)));
     const std::pair<QWidget*, int> topics[] = {{form.QuestionProgress, 6680}, {form.MultipleChoice, 6700},
                                                {form.CtrlImitationBars, 6702}, {form.ChordQuality, 6705},
                                                {form.CtrlClap, 6708},          {form.CtrlMicrophone, 6710}};

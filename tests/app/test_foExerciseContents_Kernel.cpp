@@ -28,12 +28,14 @@
 #include "notation/uInstStaff.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
+#include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTest>
 
 #include <set>
@@ -401,7 +403,14 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   EXPECT_TRUE(exercise->CorrectAnswer());
   EXPECT_EQ(form.QuestionProgress->QuestionState(0), tQuestionProgressState::qpsCorrect);
 
-  // Looked at: the screen after the answer.
+  // Looked at: the screen after the answer, with the first-use hints.
+  tProgStrLines texts{{5100, "Start here"}, {5101, "Change the exercise options here"}, {3782, "Intervals"}};
+  form.LoadLanguage(nullptr);
+  State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+  form.UpdateLayout();
+  form.Layout_Main->resize(1023, 600);
+  form.Layout_Main->resize(1024, 600);
+  EXPECT_EQ(form.Text_ExOptionsHere->text(), QStringLiteral("Change the exercise options here"));
   const QImage image = form.Layout_Main->grab().toImage();
   const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
   QDir().mkpath(outDir);
