@@ -302,8 +302,8 @@ void tExerciseContentsForm::FormCreate()
 
   // 4. The note toolbar on the staff.
   fVMNoteToolbar = std::make_unique<tVMNoteToolbar>();
-  fNoteToolbar = std::make_unique<tNoteToolbar>(
-      Staff, &GetDataModuleStyling().SkinBtnHost_ExerciseContents_NoteToolbar, fVMNoteToolbar.get());
+  fNoteToolbar = std::make_unique<tNoteToolbar>(Staff, &GetDataModuleStyling().SkinBtnHost_ExerciseContents_NoteToolbar,
+                                                fVMNoteToolbar.get());
 
   // 5. The safe side margin.
   ScreenMetrics.CallSafeAreaChanged([this](tSender) {
@@ -316,7 +316,8 @@ void tExerciseContentsForm::FormCreate()
 
   // 6. Tab moves between the screen's elements.
   auto tab = [this](tVisibleElement aFrom, bool aForward, int aIndex) {
-    Guarded("tExerciseContentsForm.DoMainTabAction", [&] { fScreenElements->DoMainTabAction(aFrom, aForward, aIndex); });
+    Guarded("tExerciseContentsForm.DoMainTabAction",
+            [&] { fScreenElements->DoMainTabAction(aFrom, aForward, aIndex); });
   };
   ControlButtons->SetOnTabAction(tab);
   SolfegeKeyboard->OnTabAction = tab;
@@ -330,10 +331,13 @@ void tExerciseContentsForm::FormCreate()
       [this](tSender aSender, tAnswerInputMethod aInputType) { fMngrClap->DoClapDown(aSender, aInputType); });
   CtrlClap->SetOnClapUp(
       [this](tSender aSender, tAnswerInputMethod aInputType) { fMngrClap->DoClapUp(aSender, aInputType); });
-  CtrlClap->SetOnClapIsAudibleChanged([this](tSender aSender, bool aValue) { DoClapIsAudibleChanged(aSender, aValue); });
+  CtrlClap->SetOnClapIsAudibleChanged(
+      [this](tSender aSender, bool aValue) { DoClapIsAudibleChanged(aSender, aValue); });
 
   // 8. Singing: the microphone icon shows a sounding pitch and the level.
-  auto pitchSounding = [this](tSender aSender, bool aSoundIsOn) { CtrlMicrophone->DoSoundOnChanged(aSender, aSoundIsOn); };
+  auto pitchSounding = [this](tSender aSender, bool aSoundIsOn) {
+    CtrlMicrophone->DoSoundOnChanged(aSender, aSoundIsOn);
+  };
   fMngrPitch->SetOnPitchSounding(pitchSounding);
   AudioInput->OnPitchSounding = pitchSounding;
   if (gAudioInput)

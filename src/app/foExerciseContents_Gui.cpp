@@ -45,9 +45,8 @@ namespace {
 using enum tVisibleElement;
 
 // The elements whose visibility a permission decides, in the order they are set.
-constexpr tVisibleElement cPermissionElements[] = {ewStaff,         ewPiano,          ewGuitar,
-                                                   ewSolfege,       ewInstToneNames,  ewInstToneLadder,
-                                                   ewMultipleChoice, ewClap,          ewMicrophone};
+constexpr tVisibleElement cPermissionElements[] = {
+    ewStaff, ewPiano, ewGuitar, ewSolfege, ewInstToneNames, ewInstToneLadder, ewMultipleChoice, ewClap, ewMicrophone};
 
 tVisibleElementList OneElementList(tVisibleElement aElement)
 {
@@ -362,7 +361,8 @@ void tExerciseContentsForm::UpdateFromUserSettings(tSender, tGUINotifyEventType 
     const tInstEventSet evaluate = preferences.GetOption(tUserSettingBoolean::usbMultiChoiceEvaluate)
                                        ? tInstEventSet{tInstEvent::ieMultipleChoiceClickPrimary}
                                        : tInstEventSet{tInstEvent::ieMultipleChoiceClickSecondary};
-    for (tMngrEditVoice* manager : std::initializer_list<tMngrEditVoice*>{fMngrUntimedCursor.get(), fMngrTimedChordProg.get()}) {
+    for (tMngrEditVoice* manager :
+         std::initializer_list<tMngrEditVoice*>{fMngrUntimedCursor.get(), fMngrTimedChordProg.get()}) {
       manager->SetMultipleChoiceEvaluateEvents_Stored(evaluate);
       manager->SetMultipleChoiceEvaluateEvents(evaluate);
     }

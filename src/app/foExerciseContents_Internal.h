@@ -15,8 +15,11 @@ void Guarded(const char* aLocation, const std::function<void()>& aAction);
 }  // namespace kvExerciseContents
 
 inline constexpr std::pair<tNoteToolElement, int> cNoteToolHelpTopics[] = {
-    {tNoteToolElement::nteClearStaff, 6720},     {tNoteToolElement::nteEraser, 6723},
-    {tNoteToolElement::nteRestNoteToggle, 6724}, {tNoteToolElement::nteFlat, 6726},
-    {tNoteToolElement::nteTied, 6730},           {tNoteToolElement::ntePlayCursorSet, 6732},
+    {tNoteToolElement::nteClearStaff, 6720},
+    {tNoteToolElement::nteEraser, 6723},
+    {tNoteToolElement::nteRestNoteToggle, 6724},
+    {tNoteToolElement::nteFlat, 6726},
+    {tNoteToolElement::nteTied, 6730},
+    {tNoteToolElement::ntePlayCursorSet, 6732},
     {tNoteToolElement::ntePlayCursorRewind, 6734},
 };

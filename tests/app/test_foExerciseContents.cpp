@@ -274,7 +274,7 @@ TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
     const QImage arrow = form.Image_Arrow->pixmap().toImage();
     ASSERT_FALSE(arrow.isNull());
     EXPECT_EQ(form.Image_ExOptionsHere->pixmap().toImage(), arrow.transformed(QTransform().rotate(180)));
-    const std::pair<QWidget*, int> topics[] = {{form.QuestionProgress, 6680}, {form.MultipleChoice, 6700},
+    const std::pair<QWidget*, int> topics[] = {{form.QuestionProgress, 6680},  {form.MultipleChoice, 6700},
                                                {form.CtrlImitationBars, 6702}, {form.ChordQuality, 6705},
                                                {form.CtrlClap, 6708},          {form.CtrlMicrophone, 6710}};
     for (const auto& [control, id] : topics) {

@@ -85,8 +85,8 @@ protected:
   }
   void Check(tControlledSetting aSetting, bool aValue)
   {
-    Exercises().Selected()->ControlSettings().SetTempChecked(aSetting,
-                                                            aValue ? tTriStateBoolean::tsbTrue : tTriStateBoolean::tsbFalse);
+    Exercises().Selected()->ControlSettings().SetTempChecked(aSetting, aValue ? tTriStateBoolean::tsbTrue
+                                                                              : tTriStateBoolean::tsbFalse);
   }
   tExGuiState& State() const { return Exercises().Selected()->GUIState(); }
 
@@ -114,9 +114,9 @@ TEST_F(tExerciseScreenKernelTest, EachExerciseGetsTheManagerItWants)
     ASSERT_NE(wanted, nullptr);
     seen.insert(exercise->WantedManager());
     EXPECT_EQ(exercise->InstrumentManager(), wanted);
-    for (tInstBase* inst : std::initializer_list<tInstBase*>{form.Staff, form.AudioInput, form.MidiInput, form.Piano,
-                                                             form.Guitar, form.SolfegeKeyboard, form.InstToneNames,
-                                                             form.InstToneLadder})
+    for (tInstBase* inst :
+         std::initializer_list<tInstBase*>{form.Staff, form.AudioInput, form.MidiInput, form.Piano, form.Guitar,
+                                           form.SolfegeKeyboard, form.InstToneNames, form.InstToneLadder})
       EXPECT_EQ(inst->InstrumentManager(), wanted) << inst->metaObject()->className();
     const bool multipleChoice = exercise->GetExerciseProperty(tExerciseProperty::epMultipleChoiceExercise);
     EXPECT_EQ(form.MultipleChoice->InstrumentManager(), multipleChoice ? wanted : nullptr);

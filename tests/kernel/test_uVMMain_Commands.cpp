@@ -51,7 +51,10 @@ protected:
   }
 
   tVMMain fVM;
-  tProgStrLines fLines{{220, "%d of %d correct"}, {230, "Correct"}, {233, "Wrong"}, {244, "Question %d: %s"},
+  tProgStrLines fLines{{220, "%d of %d correct"},
+                       {230, "Correct"},
+                       {233, "Wrong"},
+                       {244, "Question %d: %s"},
                        {5014, "The course could not be opened."}};
 };
 
