@@ -415,6 +415,17 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
   QDir().mkpath(outDir);
   image.save(QDir(outDir).filePath(QStringLiteral("exercise_screen_interval_answered.png")));
+
+  // The picture by structure: the progress strip's one cell is green (a right answer), the staff
+  // is light paper, and the control-button bar is dark.
+  const QImage shot = image.convertToFormat(QImage::Format_RGB32).scaled(1024, 600);
+  const QColor cell = shot.pixelColor(form.QuestionProgress->geometry().center());
+  EXPECT_GT(cell.green(), cell.red() + 40) << cell.name().toStdString();
+  EXPECT_GT(cell.green(), cell.blue() + 40) << cell.name().toStdString();
+  const QColor paper = shot.pixelColor(form.Staff->geometry().bottomLeft() + QPoint(40, -20));
+  EXPECT_GT(paper.lightness(), 200) << paper.name().toStdString();
+  const QColor bar = shot.pixelColor(form.ControlButtons->geometry().topLeft() + QPoint(5, 5));
+  EXPECT_LT(bar.lightness(), 80) << bar.name().toStdString();
 }
 
 }  // namespace
