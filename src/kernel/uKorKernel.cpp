@@ -14,6 +14,7 @@
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary_Database.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudCourseCache.h"
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetupPresets.h"
@@ -122,11 +123,13 @@ tKorKernel::tKorKernel()
       [this](tSender aSender, bool aOnExit) { DoPerformLogout(aSender, aOnExit); });
   SetCloudSyncLocalUsers([] { return gLocalUsers.get(); });
   SetCloudSyncCacheUsers([] { return gCloudCacheUsers.get(); });
-  // 10 (the account-information and online course caches) comes with the online caches.
   // 9.
   fConnectivityGoOnlinePending = false;
   fClientId.clear();
   fClientIdCreated = false;
+  // 10. The online course cache; it answers the assignments' course look-ups. (The account
+  // information cache comes with the account cache.)
+  gCloudCourseCache = std::make_unique<tCloudCourseCache>();
   // 11.
   SetDiagnosticInfoProvider(gDiagnosticInfo, 1, &tKorKernel::GetDiagnosticInfo);
 
@@ -161,8 +164,10 @@ tKorKernel::~tKorKernel()
   auto step = [&entry](const char* aName) {
     gExceptionContext.Context = entry.Context + QStringLiteral(": tKorKernel.Destroy: ") + QLatin1String(aName);
   };
-  // fConnectivity is freed under the entry context (it comes with the online caches), and so are
-  // the caches of the steps "gCloudCourseCache" and "gCloudCache".
+  // fConnectivity (it comes with the connectivity events) is freed under the entry context; the
+  // step "gCloudCache" follows "gCloudCourseCache" once the account information cache exists.
+  step("gCloudCourseCache");
+  gCloudCourseCache.reset();
   step("gCloudSync");
   SetCloudSyncLocalUsers({});
   SetCloudSyncCacheUsers({});
