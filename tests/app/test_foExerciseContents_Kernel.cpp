@@ -426,6 +426,13 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   EXPECT_GT(paper.lightness(), 200) << paper.name().toStdString();
   const QColor bar = shot.pixelColor(form.ControlButtons->geometry().topLeft() + QPoint(5, 5));
   EXPECT_LT(bar.lightness(), 80) << bar.name().toStdString();
+
+  // The exercise asks the staff to fit twelve bars in a row: the zoom goes down from 100, and the
+  // exercise keeps the staff's new zoom.
+  State().SetIntegerValue(tExcGuiProperty::egpStaffAutoZoomBars, 12);
+  EXPECT_LT(form.Staff->GetZoom(), 100.0);
+  form.StaffZoomChanged(form.Staff, 73.6);
+  EXPECT_EQ(exercise->StaffZoom(), 74);
 }
 
 }  // namespace
