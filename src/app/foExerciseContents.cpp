@@ -494,6 +494,13 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
   return QWidget::eventFilter(aWatched, aEvent);
 }
 
+void tExerciseContentsForm::resizeEvent(QResizeEvent* aEvent)
+{
+  QWidget::resizeEvent(aEvent);
+  if (Layout_Main && Layout_Main->parentWidget() == this)
+    Layout_Main->setGeometry(rect());
+}
+
 void tExerciseContentsForm::Layout_MainResize()
 {
   CtrlBackground->SetBounds(0, 0, Layout_Main->width(), Layout_Main->height());

@@ -175,6 +175,8 @@ public:
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Layout_Main fills the form while the form holds it.
+  void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
   void Layout_MainResize();

@@ -361,7 +361,7 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   form.resize(1024, 600);
   form.show();
   form.Layout_Main->setEnabled(true);
-  form.Layout_Main->resize(1024, 600);
+  EXPECT_EQ(form.Layout_Main->geometry(), QRect(0, 0, 1024, 600));
   form.UpdateWorkareaGUI();
 
   // Stacked in the state's order, without overlap.
