@@ -1,51 +1,89 @@
 #include "app/foExerciseContents.h"
 
+#include "app/foExerciseContents_Internal.h"
+#include "app/uExerciseScreenArtwork.h"
+#include "controls/dmStyling.h"
+#include "controls/uCtrlBase.h"
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"
 #include "controls/uCtrlImitationBars.h"
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlQuestionProgress.h"
+#include "controls/uHelpHints.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
+#include "foundation/uAssetContainer.h"
+#include "foundation/uFontNames.h"
+#include "foundation/uOSCommon_Forms.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "input/uInstBase.h"
 #include "input/uInstButtons.h"
 #include "input/uInstExternal.h"
 #include "input/uInstGuitar.h"
+#include "input/uInstImages.h"
 #include "input/uInstNoteNames.h"
 #include "input/uInstPiano.h"
 #include "input/uInstSolfege.h"
+#include "input/uMngr.h"
+#include "input/uNoteToolbar.h"
+#include "input/uVMNoteToolbar.h"
 #include "notation/uInstStaff.h"
+#include "sound/uAudioInput.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QTransform>
 
-#include <algorithm>
-#include <exception>
+std::function<void()> tExerciseContentsForm::fOnProjectFileAfterCreate;
 
 namespace {
 
 using enum tVisibleElement;
 using enum tScreenElementOption;
 
-// Runs aAction; an exception is reported at aLocation and goes no further (Qt handlers).
-template <typename F>
-void Guarded(const char* aLocation, F&& aAction)
+// A layout that reports clicks (the first-use hints).
+class tClickLayout : public QWidget
+{
+public:
+  using QWidget::QWidget;
+  std::function<void()> OnClick;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* aEvent) override
+  {
+    QWidget::mouseReleaseEvent(aEvent);
+    if (OnClick)
+      OnClick();
+  }
+};
+
+}  // namespace
+
+namespace kvExerciseContents {
+
+void Guarded(const char* aLocation, const std::function<void()>& aAction)
 {
   try {
     aAction();
   } catch (const std::exception& e) {
-    kvWarnInternal(QStringLiteral("%1: %2").arg(QLatin1String(aLocation), QString::fromUtf8(e.what())));
+    OSShowException(tOSMessageType::omtException, QLatin1String(aLocation), e);
   } catch (...) {
     kvWarnInternal(QStringLiteral("%1: unknown exception").arg(QLatin1String(aLocation)));
   }
 }
 
-}  // namespace
+}  // namespace kvExerciseContents
+
+using kvExerciseContents::Guarded;
 
 tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent)
 {
+  // The components, as the form's resource describes them.
   Layout_Main = new QWidget(this);
   Layout_Main->setObjectName(QStringLiteral("Layout_Main"));
   Layout_Main->installEventFilter(this);
@@ -72,19 +110,169 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   QuestionProgress->resize(QuestionProgress->width(), 10);
   QuestionMark = new tCtrlImage(Layout_Main);
   QuestionMark->setContentsMargins(0, 20, 0, 20);
+  Label_info2 = new QLabel(Layout_Main);
+  Label_info2->hide();
+  CreateHints();
 
   AudioInput = new tInstAudioInput(this);
+  AudioInput->SetInsertTime(2000);
   AudioInput->hide();
   MidiInput = new tInstMidiInput(this);
+  MidiInput->SetInsertTime(2000);
   MidiInput->SetOneNoteInput(true);
   MidiInput->hide();
 
   Action_PlayTonic = new QAction(this);
+  Action_PlayTonic->setObjectName(QStringLiteral("Action_PlayTonic"));
   Action_PlayTonic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   Action_Undo = new QAction(this);
+  Action_Undo->setObjectName(QStringLiteral("Action_Undo"));
   Action_Undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-  // The elements in list order; the instruments first.
+  fMngrPitch = std::make_unique<tMngrPitch>();
+  fMngrClap = std::make_unique<tMngrClap>();
+  fMngrBase = std::make_unique<tMngrBase>();
+  fMngrTimedChordProg = std::make_unique<tMngrTimedChordProg>();
+  fMngrTimedChordProg->SetToneInsertion(tToneInsertion::tiNone);
+  fMngrUntimedCursor = std::make_unique<tMngrUntimedCursor>();
+  fMngrUntimedCursor->SetToneInsertion(tToneInsertion::tiNone);
+  fMngrTimedCursor = std::make_unique<tMngrTimedCursor>();
+  fMngrTimedCursor->SetToneInsertion(tToneInsertion::tiNone);
+  fMngrRhythmCorrection = std::make_unique<tMngrRhythmCorrection>();
+
+  Guarded("tExerciseContentsForm.Create", [this] { CreateArtwork(); });
+  Guarded("tExerciseContentsForm.FormCreate", [this] { FormCreate(); });
+}
+
+tExerciseContentsForm::~tExerciseContentsForm()
+{
+  FormDestroy();
+}
+
+// The instruments' settings and looks, and every picture from the program's assets.
+void tExerciseContentsForm::CreateArtwork()
+{
+  tAssetContainer noAssets;
+  tAssetContainer& assets = gAssetContainer ? *gAssetContainer : noAssets;
+  const tExerciseScreenImages sets = CreateExerciseScreenImages(this, assets);
+  ButtonImages = sets.ButtonImages;
+  ButtonBackground = sets.ButtonBackground;
+  BackgroundImage = sets.BackgroundImage;
+  ToneImages = sets.ToneImages;
+  GuitarImages = sets.GuitarImages;
+  GuitarImages2 = sets.GuitarImages2;
+  PianoImages = sets.PianoImages;
+  StaffImages = sets.StaffImages;
+
+  TDataModule_Styling& styling = GetDataModuleStyling();
+  CtrlBackground->SetBackground(BackgroundImage);
+  Staff->SetInstrumentManager(fMngrUntimedCursor.get());
+  Staff->SetFrames(StaffImages);
+  Staff->SetToneImages(ToneImages);
+  Staff->SetZoom(100);
+  Piano->SetInstrumentManager(fMngrUntimedCursor.get());
+  Piano->SetFrames(PianoImages);
+  Piano->SetToneImages(ToneImages);
+  Piano->SetOptions({tPianoOption::poShowKeyHole, tPianoOption::poShowToneName});
+  Guitar->SetInstrumentManager(fMngrUntimedCursor.get());
+  Guitar->SetFrames(GuitarImages);
+  Guitar->SetToneImages(ToneImages);
+  Guitar->SetFretCount(12);
+  Guitar->SetFretRightSpace(8);
+  Guitar->SetFretWidthMaximum(120);
+  Guitar->SetFretWidthMinimum(108);
+  Guitar->SetNutLeft(45);
+  Guitar->SetOptions({tGuitarOption::gtShowFrets, tGuitarOption::gtShowDotInlays});
+  Guitar->SetFretBoardHeight(120);
+  SolfegeKeyboard->SetInstrumentManager(fMngrUntimedCursor.get());
+  SolfegeKeyboard->SetMargins(QMarginsF(20, 0, 20, 0));
+  SolfegeKeyboard->SetFrameThickness(3);
+  SolfegeKeyboard->SetButtonLayoutHost(&styling.SkinBtnHost_ExerciseContents_Purple);
+  for (tInstButton* buttons : std::initializer_list<tInstButton*>{MultipleChoice, ChordQuality}) {
+    buttons->SetMargins(QMarginsF(20, 20, 20, 20));
+    buttons->SetButtonBorderSpacing(10);
+    buttons->SetFrameThickness(3);
+    buttons->SetButtonLayoutHost(&styling.SkinBtnHost_ExerciseContents_MultipleChoice);
+  }
+  ChordQuality->SetInstrumentManager(fMngrTimedChordProg.get());
+  for (tInstBase* text : std::initializer_list<tInstBase*>{InstToneNames, InstToneLadder}) {
+    text->SetFrames(ButtonImages);
+    text->SetBackgroundInterior(ButtonBackground);
+    text->SetToneImages(ToneImages);
+  }
+  for (tInstBase* inst : std::initializer_list<tInstBase*>{Staff, Piano, Guitar, SolfegeKeyboard, MultipleChoice,
+                                                           ChordQuality, InstToneNames, InstToneLadder})
+    inst->Loaded();
+
+  auto bitmap = [&assets](const char* aId) -> const QImage& { return assets.GetBitmap(QLatin1String(aId)); };
+  ControlButtons->SetImageBackGround(bitmap(cCtrlBtnBackgroundId));
+  ControlButtons->SetImageSilentMode(bitmap(cCtrlBtnSilentModeId));
+  for (int kind = 0; kind < EnumCount<tCtrlBtnImageKind>(); ++kind)
+    ControlButtons->SetImage(EnumFromOrd<tCtrlBtnImageKind>(kind), bitmap(cCtrlBtnImageIds[size_t(kind)]));
+  CtrlClap->SetImageClapDown(bitmap(cCtrlClapDownId));
+  CtrlClap->SetImageClapUp(bitmap(cCtrlClapUpId));
+  CtrlClap->SetImageClapIsAudible(bitmap(cCtrlClapIsAudibleId));
+  CtrlImitationBars->SetImageIconAnswer(bitmap(cImitBarsIconAnswerId));
+  CtrlImitationBars->SetImageIconCountIn(bitmap(cImitBarsIconCountInId));
+  CtrlImitationBars->SetImageIconQuestion(bitmap(cImitBarsIconQuestionId));
+  CtrlImitationBars->SetImageIconTonality(bitmap(cImitBarsIconTonalityId));
+  CtrlMicrophone->SetImageActive(bitmap(cMicActiveId));
+  CtrlMicrophone->SetImageActiveSmall(bitmap(cMicActiveSmallId));
+  CtrlMicrophone->SetImageBackground(bitmap(cMicBackgroundId));
+  CtrlMicrophone->SetImagePassive(bitmap(cMicPassiveId));
+  CtrlMicrophone->SetImagePassiveSmall(bitmap(cMicPassiveSmallId));
+  QuestionMark->SetImage(bitmap(cQuestionMarkId));
+}
+
+// The two first-use hints: a text with an arrow towards the control buttons, and one towards the
+// exercise options (top right).
+void tExerciseContentsForm::CreateHints()
+{
+  auto* instructions = new tClickLayout(Layout_Main);
+  instructions->setObjectName(QStringLiteral("Layout_InstructionsHere"));
+  instructions->OnClick = [this] { Layout_InstructionsHereClick(); };
+  Layout_InstructionsHere = instructions;
+  Text_InstructionsHere = new QLabel(instructions);
+  Text_InstructionsHere->setObjectName(QStringLiteral("Text_InstructionsHere"));
+  Text_InstructionsHere->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Text_InstructionsHere->setStyleSheet(QStringLiteral("color: #F58934;"));
+  Image_Arrow = new QLabel(instructions);
+  Image_Arrow->setObjectName(QStringLiteral("Image_Arrow"));
+  auto* row = new QHBoxLayout(instructions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Image_Arrow, 0, Qt::AlignBottom);
+  row->addWidget(Text_InstructionsHere, 1);
+
+  auto* options = new tClickLayout(Layout_Main);
+  options->setObjectName(QStringLiteral("Layout_ExOptionsHere"));
+  options->OnClick = [this] { Layout_InstructionsHereClick(); };
+  Layout_ExOptionsHere = options;
+  Text_ExOptionsHere = new QLabel(options);
+  Text_ExOptionsHere->setObjectName(QStringLiteral("Text_ExOptionsHere"));
+  // Beside the arrow's tip, clear of the instructions' arrow below.
+  Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  Text_ExOptionsHere->setStyleSheet(QStringLiteral("color: #F58934;"));
+  Image_ExOptionsHere = new QLabel(options);
+  Image_ExOptionsHere->setObjectName(QStringLiteral("Image_ExOptionsHere"));
+  auto* optionsRow = new QHBoxLayout(options);
+  optionsRow->setContentsMargins(0, 0, 0, 0);
+  optionsRow->addWidget(Text_ExOptionsHere, 1, Qt::AlignTop);
+  optionsRow->addWidget(Image_ExOptionsHere, 0, Qt::AlignTop);
+  Layout_InstructionsHere->hide();
+  Layout_ExOptionsHere->hide();
+}
+
+void tExerciseContentsForm::FormCreate()
+{
+  // 1. The hints' arrow.
+  fLastShowFocusEffect = true;
+  QImage arrow;
+  if (OSLoadBitmapFromResource(arrow, QString::fromLatin1(cArrowCurveOrangeResource))) {
+    Image_Arrow->setPixmap(QPixmap::fromImage(arrow));
+    Image_ExOptionsHere->setPixmap(QPixmap::fromImage(arrow.transformed(QTransform().rotate(180))));
+  }
+
+  // 2.-3. The screen elements in list order, the instruments first.
   fScreenElements = std::make_unique<tScreenElements>();
   const tScreenElementOptions space{seoAllowSpaceAbove, seoAllowSpaceBelow};
   const tScreenElementOptions autoSpace{seoAutoAdjustHeight, seoAllowSpaceAbove, seoAllowSpaceBelow};
@@ -108,143 +296,169 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   ctrl(ewMicrophone, CtrlMicrophone, {seoCanReduceFixedHeight});
   ctrl(ewQuestionProgress, QuestionProgress, {seoAllowSpaceBelow});
   ctrl(ewQuestionMark, QuestionMark, space);
-  fScreenElements->SetScreenSizeAdaption(tScreenSizeAdaption::ssaNormal);
+  fScreenElements->SetScreenSizeAdaption(OSGetScreenSizeAdaption());
   fScreenElements->OnGetGuiState = [this] { return SelectedGuiState(); };
+  fScreenElements->UpdateVisible({});
 
-  // Tab moves between the screen's elements.
+  // 4. The note toolbar on the staff.
+  fVMNoteToolbar = std::make_unique<tVMNoteToolbar>();
+  fNoteToolbar = std::make_unique<tNoteToolbar>(Staff, &GetDataModuleStyling().SkinBtnHost_ExerciseContents_NoteToolbar,
+                                                fVMNoteToolbar.get());
+
+  // 5. The safe side margin.
+  ScreenMetrics.CallSafeAreaChanged([this](tSender) {
+    const int margin = ScreenMetrics.GetSafeSideMargin();
+    if (margin > 0) {
+      fScreenElements->SetSafeSideMargin(margin);
+      fNoteToolbar->SetSafeSideMargin(margin);
+    }
+  });
+
+  // 6. Tab moves between the screen's elements.
   auto tab = [this](tVisibleElement aFrom, bool aForward, int aIndex) {
     Guarded("tExerciseContentsForm.DoMainTabAction",
             [&] { fScreenElements->DoMainTabAction(aFrom, aForward, aIndex); });
   };
   ControlButtons->SetOnTabAction(tab);
+  SolfegeKeyboard->OnTabAction = tab;
+  ChordQuality->OnTabAction = tab;
+  MultipleChoice->OnTabAction = tab;
   CtrlClap->SetOnTabAction(tab);
 
-  fScreenElements->UpdateVisible({});
-  if (KorKernel && KorKernel->Exercises())
-    KorKernel->Exercises()->SetOnExcGuiPropertyChanged(
+  // 7. Clapping.
+  fMngrClap->SetOnClapReceived([this](bool aClapDown) { CtrlClap->Clap(aClapDown); });
+  CtrlClap->SetOnClapDown(
+      [this](tSender aSender, tAnswerInputMethod aInputType) { fMngrClap->DoClapDown(aSender, aInputType); });
+  CtrlClap->SetOnClapUp(
+      [this](tSender aSender, tAnswerInputMethod aInputType) { fMngrClap->DoClapUp(aSender, aInputType); });
+  CtrlClap->SetOnClapIsAudibleChanged(
+      [this](tSender aSender, bool aValue) { DoClapIsAudibleChanged(aSender, aValue); });
+
+  // 8. Singing: the microphone icon shows a sounding pitch and the level.
+  auto pitchSounding = [this](tSender aSender, bool aSoundIsOn) {
+    CtrlMicrophone->DoSoundOnChanged(aSender, aSoundIsOn);
+  };
+  fMngrPitch->SetOnPitchSounding(pitchSounding);
+  AudioInput->OnPitchSounding = pitchSounding;
+  if (gAudioInput)
+    gAudioInput->fOnPeakMeter1 = [this](tSender aSender, int32_t aValue) {
+      CtrlMicrophone->DoPeakValueChanged(aSender, aValue);
+    };
+  OnAudioRecordingEnabled = [](QObject* aSender) {
+    if (gAudioInput)
+      gAudioInput->CheckNotifyRecordingPermission(aSender);
+  };
+
+  // 9. A click on the bar lights claps like one on the background.
+  auto down = [this](tSender aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint) {
+    FormMouseDown(aSender, aButton, aShift, aPoint);
+  };
+  auto up = [this](tSender aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint) {
+    FormMouseUp(aSender, aButton, aShift, aPoint);
+  };
+  CtrlBackground->OnMouseDown = down;
+  CtrlBackground->OnMouseUp = up;
+  CtrlImitationBars->OnMouseDown = down;
+  CtrlImitationBars->OnMouseUp = up;
+
+  // 10. The exercise list: managers, control buttons, the two actions and the GUI properties.
+  auto list = [] { return KorKernel ? KorKernel->Exercises() : nullptr; };
+  if (tExerciseList* exercises = list()) {
+    exercises->ExSharedRes()->OnAssignManager = [this](void* aSender) {
+      SetActiveManager(static_cast<tExcBase*>(aSender));
+    };
+    exercises->SetOnExcGuiPropertyChanged(
         [this](tExcGuiProperties* aSender, tExcGuiProperty aProperty) { DoExcGuiPropertyChanged(aSender, aProperty); });
+  }
+  ControlButtons->SetButtonActionExecuteEvent([list](QAction* aSender) {
+    if (tExerciseList* exercises = list())
+      exercises->Action_CtrlBtnExecute(aSender);
+  });
+  connect(Action_PlayTonic, &QAction::triggered, this, [this, list] {
+    if (tExerciseList* exercises = list())
+      exercises->Action_PlayTonicExecute(Action_PlayTonic);
+  });
+  connect(Action_Undo, &QAction::triggered, this, [this, list] {
+    if (tExerciseList* exercises = list())
+      exercises->Action_UndoExecute(Action_Undo);
+  });
+  fVMNoteToolbar->SetOnUndoEvent([this, list](tSender) {
+    if (tExerciseList* exercises = list())
+      exercises->Action_UndoExecute(Action_Undo);
+  });
+
+  // 11. A floating note toolbar goes where the staff has room for it.
+  Staff->OnFitFloatingBar = [this](QObject* aSender, int aPosition, int aRightMargin) {
+    fNoteToolbar->DoFitFloatingBar(aSender, aPosition, aRightMargin);
+  };
+  Staff->OnZoomChanged = [this](QObject* aSender, double aZoom) { StaffZoomChanged(aSender, aZoom); };
+
+  // 12. The hints' font.
+  QFont hintFont(QString::fromLatin1(cFontHintText));
+  hintFont.setBold(true);
+  hintFont.setPixelSize(30);
+  Text_InstructionsHere->setFont(hintFont);
+  Text_ExOptionsHere->setFont(hintFont);
+
+  // 13. Disabled until an exercise runs.
+  Layout_Main->setEnabled(false);
+
+  // 14. Language and user settings.
   SetExerciseScreen(this);
   const QString caller = QStringLiteral("tExerciseContentsForm.FormCreate");
   gProgStr.AddNotifyMeOnLoad(this, &tExerciseContentsForm::LoadLanguage, caller);
   tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tExerciseContentsForm::UpdateFromUserSettings), caller);
+
+  // 15. Help topics.
+  tHelpTopics::Add(QuestionProgress, 6680, -0.2, 0.0, 0);
+  tHelpTopics::Add(MultipleChoice, 6700, -40, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(CtrlImitationBars, 6702, 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(ChordQuality, 6705, 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(CtrlClap, 6708, 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(CtrlMicrophone, 6710, 0, 0, tReferencePoint::rpsCenter);
+  for (const auto& [tool, id] : cNoteToolHelpTopics)
+    fVMNoteToolbar->SetHelpHint(tool, id);
+
+  // 16. The start-up's after-create step.
+  if (fOnProjectFileAfterCreate)
+    fOnProjectFileAfterCreate();
 }
 
-tExerciseContentsForm::~tExerciseContentsForm()
+void tExerciseContentsForm::FormDestroy()
 {
   if (ExerciseScreen() == this)
     SetExerciseScreen(nullptr);
-  if (KorKernel && KorKernel->Exercises())
+  if (KorKernel && KorKernel->Exercises()) {
     KorKernel->Exercises()->SetOnExcGuiPropertyChanged({});
+    KorKernel->Exercises()->ExSharedRes()->OnAssignManager = nullptr;
+  }
   // Both listeners go: a later login or preferences change must not reach a freed form.
   gProgStr.RemoveNotify(this, &tExerciseContentsForm::LoadLanguage);
   tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tExerciseContentsForm::UpdateFromUserSettings));
+  OnAudioRecordingEnabled = nullptr;
+  if (gAudioInput)
+    gAudioInput->fOnPeakMeter1 = nullptr;
   Layout_Main->removeEventFilter(this);
-}
-
-void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, tExcGuiProperty aProperty)
-{
-  using enum tExcGuiProperty;
-  if (!aSender) {
-    kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExcGuiProperties"));
-    return;
+  if (Staff) {
+    Staff->OnFitFloatingBar = nullptr;
+    Staff->OnZoomChanged = nullptr;
   }
-  Guarded("tExerciseContentsForm.DoExcGuiPropertyChanged", [&] {
-    auto boolean = [&] { return aSender->GetBooleanValue(aProperty); };
-    auto integer = [&] { return int(aSender->GetIntegerValue(aProperty)); };
-    auto text = [&] { return aSender->GetStringValue(aProperty); };
-    switch (aProperty) {
-      case egpCanPlayTonic: Action_PlayTonic->setEnabled(boolean()); break;
-      case egpAssigned: {
-        auto* state = dynamic_cast<tExGuiState*>(aSender);
-        kvAssert(state, QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExGuiState"));
-        ControlButtons->SetButtonSettings(&state->CtrlBtnSettings());
-        break;
-      }
-      case egpUpdateWorkarea:
-      case egpTempGroupVisible:
-        if (auto* state = dynamic_cast<tExGuiState*>(aSender))
-          ApplyVisibleInstruments(*state);
-        break;
-      case egpInitialHintsVisible: break;  // the instruction hints are not part of this screen yet
-      case egpSetButtonFocus: SetButtonFocus(integer()); break;
-      case egpQuestionProgFixedQuestions: QuestionProgress->SetFixedCount(integer()); break;
-      case egpQuestionProgSupplQuestions: QuestionProgress->SetSupplementalCount(integer()); break;
-      case egpQuestionProgSelected: QuestionProgress->SetCurrentQuestion(integer()); break;
-      case egpQuestionProgSetResult: QuestionProgress->SetQuestionResult(integer()); break;
-      case egpQuestionProgReset: QuestionProgress->ResetProgress(); break;
-      case egpUpdateCtrlBtn: ControlButtons->UpdateButton(integer()); break;
-      case egpPlayingButtonIndex: ControlButtons->SetPlayingButton(integer()); break;
-      case egpStopPlaying: ControlButtons->StopPlaying(); break;
-      case egpInfoText: ControlButtons->SetInfoText(text()); break;
-      case egpInfoTextSub: ControlButtons->SetInfoTextSub(text()); break;
-      case egpInfoTextSubTmp: ControlButtons->SetInfoTextSubTmp(text()); break;
-      case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
-      case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
-      case egpThumpsUpDown: ControlButtons->SetThumbsUpDown(integer()); break;
-      case egpStarRating: ControlButtons->SetStarRating(integer()); break;
-      case egpSilentModeSymbol: ControlButtons->SetShowSilentModeSymbol(boolean()); break;
-      case egpFlowControlVisible: CtrlImitationBars->setVisible(boolean()); break;
-      case egpFlowRefresh: CtrlImitationBars->Refresh(); break;
-      case egpFlowLargeIcons: CtrlImitationBars->SetLargeIcons(boolean()); break;
-      case egpFlowContinousSign: CtrlImitationBars->SetShowContinousSymbol(boolean()); break;
-      case egpFlowTimeSignature: CtrlImitationBars->SetTimeSignature(aSender->FlowTimeSignature()); break;
-      case egpFlowRepetitionSign:
-        CtrlImitationBars->SetShowQuestionRepetition(tFlowBarsQuestionRepetition(std::clamp(integer(), 0, 2)));
-        break;
-      case egpFlowAnswerText: CtrlImitationBars->SetStrAnswerText(text()); break;
-      case egpFlowBarIsTone: CtrlImitationBars->SetBarIsTone(boolean()); break;
-      case egpFlowBarHighlight: CtrlImitationBars->SetBarHighlight(integer()); break;
-      case egpFlowBarsTonality: CtrlImitationBars->SetBarsTonality(integer()); break;
-      case egpFlowBarsFirstTone: CtrlImitationBars->SetBarsFirstTone(integer()); break;
-      case egpFlowBarsCountInQuestion: CtrlImitationBars->SetBarsCountInQuestion(integer()); break;
-      case egpFlowBarsQuestion: CtrlImitationBars->SetBarsQuestion(integer()); break;
-      case egpFlowBarsCountInAnswer: CtrlImitationBars->SetBarsCountInAnswer(integer()); break;
-      case egpFlowBarsAnswer: CtrlImitationBars->SetBarsAnswer(integer()); break;
-      case egpStaffZoom: Staff->SetZoom(integer()); break;
-      case egpStaffAutoZoom2rows: Staff->AutoZoom2rows(); break;
-      case egpStaffPlayCursorEnabled:
-        Staff->SetPlayCursorEnabled(boolean());
-        Staff->SetPlayCursorEnabledClick(false);
-        break;
-      case egpStaffShowClaps: Staff->SetShowClaps(boolean()); break;
-      case egpShowPitchCurve:
-        Staff->SetShowPitchCurve(boolean());
-        InstToneNames->SetShowPitchCurve(boolean());
-        InstToneLadder->SetShowPitchCurve(boolean());
-        break;
-      case egpSolfegeReduceHeight: SolfegeKeyboard->SetReduceHeight(boolean()); break;
-      case egpTextRefresh:
-        InstToneNames->Refresh();
-        InstToneLadder->Refresh();
-        break;
-      case egpMidiInEnabled: MidiInput->setEnabled(boolean()); break;
-      // Staff operations that come with the staff's scrolling and zoom.
-      case egpStaffScrollToStart:
-      case egpStaffAutoZoomBars:
-      case egpStaffResetPlayCursor:
-      case egpStaffSelectedItemMode:
-      case egpStaffRecalculateAll: break;
-      default:
-        kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: unsupported value of Property:%1")
-                           .arg(ExcGuiPropertyName(aProperty)));
-        break;
-    }
-  });
-}
-
-void tExerciseContentsForm::SetButtonFocus(int aIndex)
-{
-  QWidget* focused = window() ? window()->focusWidget() : nullptr;
-  if (auto* ctrl = dynamic_cast<tCtrlDoubleBuffer*>(focused))
-    fLastShowFocusEffect = !ctrl->DisableFocusEffect();
-  if (aIndex == -1) {
-    if (CtrlClap->isVisible()) {
-      CtrlClap->SetDisableFocusEffect(!fLastShowFocusEffect);
-      CtrlClap->setFocus(Qt::OtherFocusReason);
-    }
-    return;
-  }
-  ControlButtons->SetFocusedButton(aIndex, fLastShowFocusEffect);
+  // The note toolbar and its model, then the managers (each tells its exercise it is gone), then
+  // the screen elements.
+  fNoteToolbar.reset();
+  for (tInstBase* inst : std::initializer_list<tInstBase*>{Staff, AudioInput, MidiInput, Piano, Guitar, SolfegeKeyboard,
+                                                           MultipleChoice, ChordQuality, InstToneNames, InstToneLadder})
+    if (inst)
+      inst->SetInstrumentManager(nullptr);
+  fMngrPitch.reset();
+  fMngrClap.reset();
+  fMngrBase.reset();
+  fMngrTimedChordProg.reset();
+  fMngrUntimedCursor.reset();
+  fMngrTimedCursor.reset();
+  fMngrRhythmCorrection.reset();
+  fVMNoteToolbar.reset();
+  fScreenElements.reset();
 }
 
 void tExerciseContentsForm::LoadLanguage(tSender)
@@ -256,6 +470,8 @@ void tExerciseContentsForm::LoadLanguage(tSender)
   CtrlImitationBars->SetStrToneNumber(gProgStr[1111]);
   CtrlImitationBars->SetStrBarCount(gProgStr[1128]);
   CtrlImitationBars->SetStrToneCount(gProgStr[1126]);
+  Text_InstructionsHere->setText(gProgStr[5100]);
+  Text_ExOptionsHere->setText(gProgStr.WithFallBack({5101, 28}));
   Action_PlayTonic->setText(gProgStr[1935]);
   Action_Undo->setText(gProgStr[208]);
   ChordQuality->SetCaption(gProgStr[2013]);
@@ -265,33 +481,10 @@ void tExerciseContentsForm::LoadLanguage(tSender)
   InstToneLadder->SetCaption(gProgStr[3789]);
 }
 
-void tExerciseContentsForm::UpdateFromUserSettings(tSender, tGUINotifyEventType aEventType)
+void tExerciseContentsForm::Layout_InstructionsHereClick()
 {
-  if (aEventType != tGUINotifyEventType::gnyAfterUserLogin && aEventType != tGUINotifyEventType::gnyPreferencesChanged)
-    return;
-  Guarded("tExerciseContentsForm.UpdateFromUserSettings", [this] {
-    UpdateFromSettings();
-    if (tExGuiState* state = SelectedGuiState())
-      ApplyVisibleInstruments(*state);
-  });
-}
-
-tExGuiState* tExerciseContentsForm::SelectedGuiState() const
-{
-  if (fGuiStateOverride)
-    return fGuiStateOverride;
-  tExcBase* exercise = KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
-  return exercise ? &exercise->GUIState() : nullptr;
-}
-
-void tExerciseContentsForm::ApplyVisibleInstruments(const tExGuiState& aState)
-{
-  Layout_Main->setUpdatesEnabled(false);
-  fScreenElements->UpdateVisible(aState.VisibleElements());
-  fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
-  fScreenElements->UpdateAll(aState);
-  Layout_Main->setUpdatesEnabled(true);
-  Layout_Main->update();
+  Layout_InstructionsHere->hide();
+  Layout_ExOptionsHere->hide();
 }
 
 bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -301,14 +494,24 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
   return QWidget::eventFilter(aWatched, aEvent);
 }
 
+void tExerciseContentsForm::resizeEvent(QResizeEvent* aEvent)
+{
+  QWidget::resizeEvent(aEvent);
+  if (Layout_Main && Layout_Main->parentWidget() == this)
+    Layout_Main->setGeometry(rect());
+}
+
 void tExerciseContentsForm::Layout_MainResize()
 {
   CtrlBackground->SetBounds(0, 0, Layout_Main->width(), Layout_Main->height());
   CtrlBackground->lower();
-  fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
-  if (tExGuiState* state = SelectedGuiState())
-    fScreenElements->UpdateAll(*state);
+  // The options hint stays in the top right corner.
+  Layout_ExOptionsHere->adjustSize();
+  Layout_ExOptionsHere->move(Layout_Main->width() - Layout_ExOptionsHere->width() - 8, 8);
+  UpdateLayout();
 }
+
+// ---- iExerciseScreen ----
 
 void tExerciseContentsForm::SetActionPlayTonicVisible(bool aVisible)
 {

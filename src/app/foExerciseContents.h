@@ -9,9 +9,11 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
+class QLabel;
 class tCtrlBackground;
 class tCtrlBtnHost;
 class tCtrlClap;
@@ -19,7 +21,14 @@ class tCtrlImage;
 class tCtrlImitationBars;
 class tCtrlMicrophone;
 class tCtrlQuestionProgress;
+class tExcBase;
 class tExGuiState;
+class tImagesBackground;
+class tImagesFrame;
+class tImagesGuitar;
+class tImagesPiano;
+class tImagesStaff;
+class tImagesTone;
 class tInstAudioInput;
 class tInstChordQuality;
 class tInstGuitar;
@@ -30,6 +39,15 @@ class tInstSolfege;
 class tInstStaff;
 class tInstToneLadder;
 class tInstToneNames;
+class tMngrBase;
+class tMngrClap;
+class tMngrPitch;
+class tMngrRhythmCorrection;
+class tMngrTimedChordProg;
+class tMngrTimedCursor;
+class tMngrUntimedCursor;
+class tNoteToolbar;
+class tVMNoteToolbar;
 
 class tExerciseContentsForm : public QWidget, public iExerciseScreen
 {
@@ -59,11 +77,51 @@ public:
   tInstMidiInput* MidiInput = nullptr;
   QAction* Action_PlayTonic = nullptr;
   QAction* Action_Undo = nullptr;
+  QLabel* Label_info2 = nullptr;
+  // The first-use hints: one points at the control buttons, one at the exercise options.
+  QWidget* Layout_InstructionsHere = nullptr;
+  QLabel* Text_InstructionsHere = nullptr;
+  QLabel* Image_Arrow = nullptr;
+  QWidget* Layout_ExOptionsHere = nullptr;
+  QLabel* Text_ExOptionsHere = nullptr;
+  QLabel* Image_ExOptionsHere = nullptr;
+
+  // The image sets the instruments paint with (owned by the form).
+  tImagesFrame* ButtonImages = nullptr;
+  tImagesBackground* ButtonBackground = nullptr;
+  tImagesBackground* BackgroundImage = nullptr;
+  tImagesTone* ToneImages = nullptr;
+  tImagesGuitar* GuitarImages = nullptr;
+  tImagesGuitar* GuitarImages2 = nullptr;
+  tImagesPiano* PianoImages = nullptr;
+  tImagesStaff* StaffImages = nullptr;
+
+  // The seven answer-input managers (owned by the form).
+  tMngrPitch* MngrPitch() const { return fMngrPitch.get(); }
+  tMngrClap* MngrClap() const override { return fMngrClap.get(); }
+  tMngrBase* MngrBase() const { return fMngrBase.get(); }
+  tMngrTimedChordProg* MngrTimedChordProg() const { return fMngrTimedChordProg.get(); }
+  tMngrUntimedCursor* MngrUntimedCursor() const { return fMngrUntimedCursor.get(); }
+  tMngrTimedCursor* MngrTimedCursor() const { return fMngrTimedCursor.get(); }
+  tMngrRhythmCorrection* MngrRhythmCorrection() const { return fMngrRhythmCorrection.get(); }
+  tNoteToolbar* NoteToolbar() const { return fNoteToolbar.get(); }
+  tVMNoteToolbar* VMNoteToolbar() const { return fVMNoteToolbar.get(); }
 
   tScreenElements& ScreenElements() const { return *fScreenElements; }
 
+  // The start-up step that runs as the last step of the screen's creation (the program block
+  // installs it; empty: none).
+  static std::function<void()> fOnProjectFileAfterCreate;
+
+  // Connects the manager aSenderExercise (a tExcBase) wants to the instruments and the exercise.
+  void SetActiveManager(void* aSenderExercise);
+  // The manager of a tManagerID ordinal; nullptr for none.
+  tMngrBase* ManagerOfId(int aManagerId) const;
+
   // Shows the state's visible elements and lays the screen out, in one update of Layout_Main.
   void ApplyVisibleInstruments(const tExGuiState& aState);
+  // The same for the selected exercise's state.
+  void ApplyVisibleInstruments();
   // The GUI state the layout follows: the kernel's selected exercise's; nullptr without one.
   tExGuiState* SelectedGuiState() const;
 
@@ -74,15 +132,22 @@ public:
   void AudioInData(const tArrayOfPitchData& aPitchList) override;
   void MidiInData(tMidiData aMidiData) override;
   void SetMidiInputEnabled(bool aEnabled) override;
+  bool MidiInputEnabled() const { return fMidiInputEnabled; }
   void MicrophoneDoClapDetected() override;
   void SetMicrophoneClapMode(bool aClapMode) override;
   void SetMicrophoneLocked(bool aLocked) override;
   void ExecuteControlButton(int aIndex) override;
   void StopPlaying() override;
   bool ClapPadVisible() const override;
-  void UpdateFromSettings() override {}
-  void UpdateGUIfromProfiles() override {}
-  void UpdateClapIsAudible() override {}
+  void UpdateFromSettings() override;
+  void UpdateGUIfromProfiles() override;
+  void UpdateClapIsAudible() override;
+  // Visible elements from the selected exercise's permissions; recording and MIDI input follow.
+  void UpdateWorkareaGUI() override;
+  tInstStaff* ExerciseStaff() const override { return Staff; }
+  tImagesStaff* ExerciseStaffImages() const override { return StaffImages; }
+  tImagesTone* ExerciseToneImages() const override { return ToneImages; }
+  tImagesBackground* ExerciseBackgroundImage() const override { return BackgroundImage; }
 
   // An explicit state for the layout (tests, previews); nullptr: the selected exercise's.
   void SetGuiStateOverride(tExGuiState* aState) { fGuiStateOverride = aState; }
@@ -96,13 +161,41 @@ public:
   void LoadLanguage(tSender aSender);
   // After a login and a change of the preferences: the user's settings reach the screen.
   void UpdateFromUserSettings(tSender aSender, tGUINotifyEventType aEventType);
+  // The clap pad's audible switch: the clap manager and the user's preference follow.
+  void DoClapIsAudibleChanged(tSender aSender, bool aValue);
+  // A click on the background or the bar lights claps (exercises with clap input, pad visible).
+  void FormMouseDown(tSender aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint);
+  void FormMouseUp(tSender aSender, Qt::MouseButton aButton, Qt::KeyboardModifiers aShift, QPointF aPoint);
+  // The selected exercise keeps the staff's zoom.
+  void StaffZoomChanged(QObject* aSender, double aZoom);
+  // A click on either first-use hint hides both.
+  void Layout_InstructionsHereClick();
+  // Lays the screen out for the selected exercise (nothing without one).
+  void UpdateLayout();
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Layout_Main fills the form while the form holds it.
+  void resizeEvent(QResizeEvent* aEvent) override;
 
 private:
   void Layout_MainResize();
+  void CreateArtwork();
+  void CreateHints();
+  void FormCreate();
+  void FormDestroy();
+  // The exercise the screen serves: the kernel's selected one.
+  tExcBase* SelectedExercise() const;
 
+  std::unique_ptr<tMngrPitch> fMngrPitch;
+  std::unique_ptr<tMngrClap> fMngrClap;
+  std::unique_ptr<tMngrBase> fMngrBase;
+  std::unique_ptr<tMngrTimedChordProg> fMngrTimedChordProg;
+  std::unique_ptr<tMngrUntimedCursor> fMngrUntimedCursor;
+  std::unique_ptr<tMngrTimedCursor> fMngrTimedCursor;
+  std::unique_ptr<tMngrRhythmCorrection> fMngrRhythmCorrection;
+  std::unique_ptr<tVMNoteToolbar> fVMNoteToolbar;
+  std::unique_ptr<tNoteToolbar> fNoteToolbar;
   std::unique_ptr<tScreenElements> fScreenElements;
   tExGuiState* fGuiStateOverride = nullptr;
   bool fMidiInputEnabled = false;

@@ -8,6 +8,8 @@
 inline constexpr char cFontProportional[] = "Liberation Sans";
 inline constexpr char cFontMonospaced[] = "Liberation Mono";
 inline constexpr char cFontSymbols[] = "DejaVu Sans";
+// The screens' large hint and heading texts (the exercise screen's first-use hints and others).
+inline constexpr const char* cFontHintText = cFontProportional;
 
 // The music fonts as packaged (SMuFL).
 inline constexpr char cFontMusicClassical[] = "Bravura";

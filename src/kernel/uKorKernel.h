@@ -40,6 +40,11 @@ class tExcBase;
 class tExerciseList;
 class tExerciseStatistics;
 class tExControlSettings;
+class tImagesBackground;
+class tImagesStaff;
+class tImagesTone;
+class tInstStaff;
+class tMngrClap;
 class tMidiOut;
 class tMidiOutList;
 class tRecentFiles;
@@ -98,6 +103,18 @@ public:
   virtual void UpdateGUIfromProfiles() = 0;
   // The clap pad decides again whether claps are audible.
   virtual void UpdateClapIsAudible() = 0;
+
+  // What the screens above the kernel reach through it (a screen without them answers nothing).
+  // The clap answer manager (the exercise options set its note-length evaluation).
+  virtual tMngrClap* MngrClap() const { return nullptr; }
+  // The staff and its artwork, which other staves (the tone library's chord editor) reuse.
+  virtual tInstStaff* ExerciseStaff() const { return nullptr; }
+  virtual tImagesStaff* ExerciseStaffImages() const { return nullptr; }
+  virtual tImagesTone* ExerciseToneImages() const { return nullptr; }
+  virtual tImagesBackground* ExerciseBackgroundImage() const { return nullptr; }
+  // The visible elements follow the selected exercise's permissions (the exercise options call it
+  // whenever a setting changes).
+  virtual void UpdateWorkareaGUI() {}
 };
 // Installs the screen (not owned; nullptr: none). Returns the one installed before.
 iExerciseScreen* SetExerciseScreen(iExerciseScreen* aScreen);

@@ -8,6 +8,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "foundation/uWindowShowingNames.h"
+#include "input/uMngr.h"
 #include "kernel/uKorKernel.h"
 #include "setup/uExSetup.h"
 #include "users/uCourseMode.h"
@@ -286,7 +287,11 @@ QString tVMMain::GetLabelCorrectTotal() const
   const tExcBase& exercise = SelectedExercise("GetLabelCorrectTotal");
   if (UsesPercentEvaluation(exercise))
     return {};
-  return OSFormat(gProgStr[220], {exercise.Stats().CorrectAnswers(), exercise.Stats().QuestionsAnswered});
+  // The statistics' CorrectAnswers is the mean score (100 for one right answer); the label counts
+  // right answers: the score sum in whole answers.
+  const tExerciseStatistics& stats = exercise.Stats();
+  const int correct = int(std::lround(stats.TotalResultSum / 100.0));
+  return OSFormat(gProgStr[220], {correct, stats.QuestionsAnswered});
 }
 
 QString tVMMain::GetLabelQuestionXresult() const
@@ -312,6 +317,16 @@ QString tVMMain::GetCurrentLessonShort(const tCourseLesson* aLesson) const
   if (!aLesson->HasOption(tLessonOption::loInstructionLesson))
     result += QStringLiteral(" - ") + gProgStr.ExerciseTitle(aLesson->GetExerciseID());
   return result;
+}
+
+void tVMMain::AddRelativeTone(int aDiatonicInterval)
+{
+  tExcBase* exercise = KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
+  if (!exercise || !exercise->GetExerciseProperty(tExerciseProperty::epCanAddIntervals) ||
+      exercise->ExerciseState() != tExerciseState::esSelectedActive)
+    return;
+  if (auto* manager = dynamic_cast<tMngrEditVoice*>(exercise->InstrumentManager()))
+    manager->AddInterval(aDiatonicInterval);
 }
 
 void tVMMain::SetUserAssignedCourse(const QString& aCoursePath)

@@ -8,6 +8,7 @@
 // one empties its layer. Slot 7 of the list holds the current screen.
 
 #include "foundation/uBasicDef.h"
+#include "foundation/uOSDialogs.h"
 
 #include <QRectF>
 #include <QString>
@@ -73,6 +74,11 @@ public:
   // assigned course; one that did not load is shown as a message with the path.
   void SetUserAssignedCourse(const QString& aCoursePath);
 
+  // The add-interval command: the selected exercise's note-editing manager adds a tone at that
+  // diatonic interval from the current one, when the exercise can add intervals and is active;
+  // otherwise nothing.
+  void AddRelativeTone(int aDiatonicInterval);
+
   // The bitmap scaled to cover the client area, aspect kept, centred. A bitmap without size (a
   // picture that did not load) gives the client rectangle.
   static QRectF CalcBackgroundImageBounds(double aClientWidth, double aClientHeight, double aBitmapWidth,
@@ -82,7 +88,7 @@ public:
   void ManualCheckForUpdates();
   // No earlier program version to import from on this platform.
   bool SupportsPreviousVersionImport() const { return false; }
-  void ImportPreviousVersionData() {}
+  void ImportPreviousVersionData(const tCloseQueryEvent& /*aOnDoImportEvent*/ = {}) {}
 
 private:
   void ScreenChanged();

@@ -15,11 +15,30 @@
 #include "input/uInstButtons.h"
 #include "notation/uInstStaff.h"
 
+#include "controls/uCtrlMicrophone.h"
+#include "controls/uHelpHints.h"
+#include "exercises/uExcHooks.h"
+#include "foundation/uFontNames.h"
+#include "glyphs/uTruetype.h"
+#include "input/uInstGuitar.h"
+#include "input/uInstNoteNames.h"
+#include "input/uInstSolfege.h"
+#include "input/uMngr.h"
+#include "input/uNoteToolbar.h"
+#include "input/uVMNoteToolbar.h"
+#include "users/uUserPreferences.h"
+#include "users/uUserSettings.h"
+
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTransform>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -150,6 +169,181 @@ TEST(tExerciseContentsForm, StaffAndMultipleChoiceAreStackedAt1024x600)
   const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
   QDir().mkpath(outDir);
   EXPECT_TRUE(image.save(QDir(outDir).filePath(QStringLiteral("exercise_screen_1024x600.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+using enum tExcGuiProperty;
+
+// Every value property of the table reaches its control: set on the exercise's properties, read
+// back from the control.
+TEST(tExerciseContentsForm, EveryValuePropertyReachesItsControl)
+{
+  tExerciseContentsForm form;
+  tExGuiState state;
+  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
+    form.DoExcGuiPropertyChanged(aSender, aProperty);
+  });
+  struct tIntCase
+  {
+    tExcGuiProperty Property;
+    int Value;
+    std::function<int()> Read;
+  };
+  const tIntCase ints[] = {
+      {egpFlowBarHighlight, 3, [&] { return form.CtrlImitationBars->BarHighlight(); }},
+      {egpFlowBarsTonality, 2, [&] { return form.CtrlImitationBars->BarsTonality(); }},
+      {egpFlowBarsFirstTone, 3, [&] { return form.CtrlImitationBars->BarsFirstTone(); }},
+      {egpFlowBarsCountInQuestion, 4, [&] { return form.CtrlImitationBars->BarsCountInQuestion(); }},
+      {egpFlowBarsQuestion, 5, [&] { return form.CtrlImitationBars->BarsQuestion(); }},
+      {egpFlowBarsCountInAnswer, 6, [&] { return form.CtrlImitationBars->BarsCountInAnswer(); }},
+      {egpFlowBarsAnswer, 7, [&] { return form.CtrlImitationBars->BarsAnswer(); }},
+      {egpFlowRepetitionSign, 2, [&] { return int(Ord(form.CtrlImitationBars->ShowQuestionRepetition())); }},
+      {egpQuestionProgFixedQuestions, 10, [&] { return form.QuestionProgress->QuestionCount(); }},
+      {egpQuestionProgSupplQuestions, 2, [&] { return form.QuestionProgress->CertainSupplementalQuestions(); }},
+      {egpQuestionProgSelected, 3, [&] { return form.QuestionProgress->CurrentQuestion(); }},
+      {egpStaffZoom, 80, [&] { return int(std::lround(form.Staff->GetZoom())); }},
+  };
+  for (const tIntCase& c : ints) {
+    state.SetIntegerValue(c.Property, c.Value);
+    EXPECT_EQ(c.Read(), c.Value) << ExcGuiPropertyName(c.Property).toStdString();
+  }
+  struct tBoolCase
+  {
+    tExcGuiProperty Property;
+    std::function<bool()> Read;
+  };
+  const tBoolCase bools[] = {
+      {egpFlowLargeIcons, [&] { return form.CtrlImitationBars->LargeIcons(); }},
+      {egpFlowContinousSign, [&] { return form.CtrlImitationBars->ShowContinousSymbol(); }},
+      {egpFlowBarIsTone, [&] { return form.CtrlImitationBars->BarIsTone(); }},
+      {egpFlowControlVisible, [&] { return !form.CtrlImitationBars->isHidden(); }},
+      {egpStaffShowClaps, [&] { return form.Staff->ShowClaps(); }},
+      {egpStaffSelectedItemMode, [&] { return form.Staff->SelectedVoiceSelectedItemMode(); }},
+      {egpStaffPlayCursorEnabled, [&] { return form.Staff->PlayCursorEnabled(); }},
+      {egpShowPitchCurve,
+       [&] {
+         return form.Staff->ShowPitchCurve() && form.InstToneNames->ShowPitchCurve() &&
+                form.InstToneLadder->ShowPitchCurve();
+       }},
+      {egpSolfegeReduceHeight, [&] { return form.SolfegeKeyboard->ReduceHeight(); }},
+      {egpSilentModeSymbol, [&] { return form.ControlButtons->ShowSilentModeSymbol(); }},
+      {egpMidiInEnabled, [&] { return form.MidiInput->isEnabled(); }},
+      {egpCanPlayTonic, [&] { return form.Action_PlayTonic->isEnabled(); }},
+      {egpInitialHintsVisible,
+       [&] { return !form.Layout_InstructionsHere->isHidden() && !form.Layout_ExOptionsHere->isHidden(); }},
+  };
+  for (const tBoolCase& c : bools)
+    for (bool value : {true, false, true}) {
+      state.SetBooleanValue(c.Property, value);
+      EXPECT_EQ(c.Read(), value) << ExcGuiPropertyName(c.Property).toStdString();
+    }
+  state.SetStringValue(egpFlowAnswerText, QStringLiteral("Sing"));
+  EXPECT_EQ(form.CtrlImitationBars->StrAnswerText(), QStringLiteral("Sing"));
+  state.SetStringValue(egpInfoTextSubTmp, QStringLiteral("tmp"));
+  EXPECT_EQ(form.ControlButtons->InfoTextSubTmp(), QStringLiteral("tmp"));
+
+  // A click on a hint hides both.
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  QTest::mouseClick(form.Layout_InstructionsHere, Qt::LeftButton);
+  EXPECT_TRUE(form.Layout_InstructionsHere->isHidden());
+  EXPECT_TRUE(form.Layout_ExOptionsHere->isHidden());
+}
+
+// At creation: Layout_Main disabled, the hints hidden in the hint font, the help topics on their
+// controls, the after-create step run last, and a note-tool help topic.
+TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
+{
+  QStringList order;
+  tExerciseContentsForm::fOnProjectFileAfterCreate = [&order] {
+    order << (ExerciseScreen() ? QStringLiteral("screen installed") : QStringLiteral("no screen"));
+  };
+  {
+    tExerciseContentsForm form;
+    tExerciseContentsForm::fOnProjectFileAfterCreate = nullptr;
+    EXPECT_EQ(order, QStringList{QStringLiteral("screen installed")});
+    EXPECT_FALSE(form.Layout_Main->isEnabled());
+    EXPECT_TRUE(form.Layout_InstructionsHere->isHidden());
+    EXPECT_EQ(form.Text_InstructionsHere->font().family(), QString::fromLatin1(cFontHintText));
+    EXPECT_TRUE(form.Text_InstructionsHere->font().bold());
+    // The arrows: the program's picture, the options one turned around.
+    const QImage arrow = form.Image_Arrow->pixmap().toImage();
+    ASSERT_FALSE(arrow.isNull());
+    EXPECT_EQ(form.Image_ExOptionsHere->pixmap().toImage(), arrow.transformed(QTransform().rotate(180)));
+    const std::pair<QWidget*, int> topics[] = {{form.QuestionProgress, 6680},  {form.MultipleChoice, 6700},
+                                               {form.CtrlImitationBars, 6702}, {form.ChordQuality, 6705},
+                                               {form.CtrlClap, 6708},          {form.CtrlMicrophone, 6710}};
+    for (const auto& [control, id] : topics) {
+      tHelpTopicData topic;
+      ASSERT_TRUE(topic.FromTagString(TagString(control))) << id;
+      EXPECT_EQ(topic.fProgStringID, id);
+    }
+    tHelpTopicData topic;
+    ASSERT_TRUE(topic.FromTagString(TagString(form.MultipleChoice)));
+    EXPECT_EQ(topic.fPositionOffsetX, -40);
+    ASSERT_TRUE(topic.FromTagString(TagString(form.QuestionProgress)));
+    EXPECT_EQ(topic.fReferencePoint, tReferencePoint::rpsIsRelative);
+    tCtrlSkinBtnNoteTool* eraser = form.NoteToolbar()->GetNoteToolButton(tNoteToolElement::nteEraser);
+    ASSERT_NE(eraser, nullptr);
+    ASSERT_TRUE(topic.FromTagString(TagString(eraser)));
+    EXPECT_EQ(topic.fProgStringID, 6723);
+    // The note toolbar's undo and the undo action reach the exercise list (none here: nothing).
+    form.VMNoteToolbar()->Execute(tNoteToolElement::nteUndo);
+    form.Action_Undo->trigger();
+  }
+}
+
+// The user's settings reach the instruments: insert delays, one-note MIDI input, the staff's
+// accidentals and spacing, the light fret board, the clap sound; the preferences' evaluate click
+// and staff style.
+TEST(tExerciseContentsForm, UserSettingsReachTheInstruments)
+{
+  tExerciseContentsForm form;
+  tFileSettingsV6& settings = ExcLoginUser().Settings().D;
+  const tFileSettingsV6 saved = settings;
+  settings.Wave.AutoInsertDelay = 1234;
+  settings.Midi.MidiInOneNote = false;
+  settings.MouseControlsAccidentals = false;
+  settings.StaffTimeNotationMode = tStaffTimeNotationMode::tnFixedSpace;
+  settings.GuitarFretboard = tStringFretboard::sfLightWood;
+  settings.UserClapInstr = tUserClapInstr::ciWave;
+  form.UpdateFromSettings();
+  EXPECT_EQ(form.AudioInput->InsertTime(), 1234);
+  EXPECT_EQ(form.MidiInput->InsertTime(), 1234);
+  EXPECT_FALSE(form.MidiInput->OneNoteInput());
+  EXPECT_FALSE(form.Staff->MouseControlsAccidentals());
+  EXPECT_EQ(form.Staff->TimeNotationMode(), tStaffTimeNotationMode::tnFixedSpace);
+  EXPECT_EQ(form.Guitar->Frames(), form.GuitarImages2);
+  EXPECT_EQ(form.MngrClap()->ClapSoundType(), tUserClapInstr::ciWave);
+  settings.GuitarFretboard = tStringFretboard::sfDarkWood;
+  form.UpdateFromSettings();
+  EXPECT_EQ(form.Guitar->Frames(), form.GuitarImages);
+
+  tUserPreferences& preferences = ExcLoginUser().Preferences();
+  const bool evaluate = preferences.GetOption(tUserSettingBoolean::usbMultiChoiceEvaluate);
+  const bool jazz = preferences.GetOption(tUserSettingBoolean::usbStaffJazzStyle);
+  preferences.SetOption(tUserSettingBoolean::usbMultiChoiceEvaluate, false);
+  preferences.SetOption(tUserSettingBoolean::usbStaffJazzStyle, true);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  const tInstEventSet secondary{tInstEvent::ieMultipleChoiceClickSecondary};
+  EXPECT_EQ(form.MngrUntimedCursor()->MultipleChoiceEvaluateEvents_Stored(), secondary);
+  EXPECT_EQ(form.MngrTimedChordProg()->MultipleChoiceEvaluateEvents(), secondary);
+  EXPECT_EQ(form.Staff->TTFStyle(), tTTFStyle::ttJazz);
+  preferences.SetOption(tUserSettingBoolean::usbMultiChoiceEvaluate, true);
+  preferences.SetOption(tUserSettingBoolean::usbStaffJazzStyle, false);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  EXPECT_EQ(form.MngrUntimedCursor()->MultipleChoiceEvaluateEvents(),
+            tInstEventSet{tInstEvent::ieMultipleChoiceClickPrimary});
+  EXPECT_EQ(form.Staff->TTFStyle(), tTTFStyle::ttClassical);
+
+  preferences.SetOption(tUserSettingBoolean::usbMultiChoiceEvaluate, evaluate);
+  preferences.SetOption(tUserSettingBoolean::usbStaffJazzStyle, jazz);
+  settings = saved;
+  SelectStaffTruetypeStyle(tTTFStyle::ttNone);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ public:
   void UpdateFromSettings() override { ++SettingsUpdates; }
   void UpdateGUIfromProfiles() override { ++ProfileUpdates; }
   void UpdateClapIsAudible() override { ++ClapAudibleUpdates; }
+  void UpdateWorkareaGUI() override { ++WorkareaUpdates; }
 
   bool PlayTonicVisible = false;
   bool UndoVisible = false;
@@ -60,6 +61,7 @@ public:
   int SettingsUpdates = 0;
   int ProfileUpdates = 0;
   int ClapAudibleUpdates = 0;
+  int WorkareaUpdates = 0;
   QStringList Calls;
 
 private:

@@ -1,0 +1,397 @@
+// The exercise screen's side of the exercise engine: GUI properties, the wanted manager, the
+// visible elements from the permissions, the layout, and the user's settings.
+
+#include "app/foExerciseContents.h"
+
+#include "app/foExerciseContents_Internal.h"
+#include "app/uProgramBlock.h"
+#include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlClap.h"
+#include "controls/uCtrlImitationBars.h"
+#include "controls/uCtrlMicrophone.h"
+#include "controls/uCtrlQuestionProgress.h"
+#include "controls/uHelpHints.h"
+#include "exercises/uExcBase.h"
+#include "exercises/uExcHooks.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSDialogs.h"
+#include "glyphs/uTruetype.h"
+#include "input/uInstBase.h"
+#include "input/uInstButtons.h"
+#include "input/uInstExternal.h"
+#include "input/uInstGuitar.h"
+#include "input/uInstImages.h"
+#include "input/uInstNoteNames.h"
+#include "input/uInstPiano.h"
+#include "input/uInstSolfege.h"
+#include "input/uMngr.h"
+#include "input/uVMNoteToolbar.h"
+#include "notation/uInstStaff.h"
+#include "sound/uAudioInput.h"
+#include "sound/uProfiles.h"
+#include "users/uUserPreferences.h"
+#include "users/uUserSettings.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+using kvExerciseContents::Guarded;
+
+namespace {
+
+using enum tVisibleElement;
+
+// The elements whose visibility a permission decides, in the order they are set.
+constexpr tVisibleElement cPermissionElements[] = {
+    ewStaff, ewPiano, ewGuitar, ewSolfege, ewInstToneNames, ewInstToneLadder, ewMultipleChoice, ewClap, ewMicrophone};
+
+tVisibleElementList OneElementList(tVisibleElement aElement)
+{
+  if (aElement == ewNone)
+    return {};
+  return {aElement};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GUI properties
+
+void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, tExcGuiProperty aProperty)
+{
+  using enum tExcGuiProperty;
+  if (!aSender) {
+    kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExcGuiProperties"));
+    return;
+  }
+  Guarded("tExerciseContentsForm.DoExcGuiPropertyChanged", [&] {
+    auto boolean = [&] { return aSender->GetBooleanValue(aProperty); };
+    auto integer = [&] { return int(aSender->GetIntegerValue(aProperty)); };
+    auto text = [&] { return aSender->GetStringValue(aProperty); };
+    switch (aProperty) {
+      case egpCanPlayTonic: Action_PlayTonic->setEnabled(boolean()); break;
+      case egpAssigned: {
+        auto* state = dynamic_cast<tExGuiState*>(aSender);
+        kvAssert(state, QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: aSender not tExGuiState"));
+        ControlButtons->SetButtonSettings(&state->CtrlBtnSettings());
+        break;
+      }
+      case egpUpdateWorkarea: UpdateWorkareaGUI(); break;
+      case egpTempGroupVisible: ApplyVisibleInstruments(); break;
+      case egpInitialHintsVisible:
+        Layout_InstructionsHere->setVisible(boolean());
+        Layout_ExOptionsHere->setVisible(boolean());
+        break;
+      case egpSetButtonFocus: SetButtonFocus(integer()); break;
+      case egpQuestionProgFixedQuestions: QuestionProgress->SetFixedCount(integer()); break;
+      case egpQuestionProgSupplQuestions: QuestionProgress->SetSupplementalCount(integer()); break;
+      case egpQuestionProgSelected: QuestionProgress->SetCurrentQuestion(integer()); break;
+      case egpQuestionProgSetResult: QuestionProgress->SetQuestionResult(integer()); break;
+      case egpQuestionProgReset: QuestionProgress->ResetProgress(); break;
+      case egpUpdateCtrlBtn: ControlButtons->UpdateButton(integer()); break;
+      case egpPlayingButtonIndex: ControlButtons->SetPlayingButton(integer()); break;
+      case egpStopPlaying: ControlButtons->StopPlaying(); break;
+      case egpInfoText: ControlButtons->SetInfoText(text()); break;
+      case egpInfoTextSub: ControlButtons->SetInfoTextSub(text()); break;
+      case egpInfoTextSubTmp: ControlButtons->SetInfoTextSubTmp(text()); break;
+      case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
+      case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
+      case egpThumpsUpDown: ControlButtons->SetThumbsUpDown(integer()); break;
+      case egpStarRating: ControlButtons->SetStarRating(integer()); break;
+      case egpSilentModeSymbol: ControlButtons->SetShowSilentModeSymbol(boolean()); break;
+      case egpFlowControlVisible: CtrlImitationBars->setVisible(boolean()); break;
+      case egpFlowRefresh: CtrlImitationBars->Refresh(); break;
+      case egpFlowLargeIcons: CtrlImitationBars->SetLargeIcons(boolean()); break;
+      case egpFlowContinousSign: CtrlImitationBars->SetShowContinousSymbol(boolean()); break;
+      case egpFlowTimeSignature: CtrlImitationBars->SetTimeSignature(aSender->FlowTimeSignature()); break;
+      case egpFlowRepetitionSign:
+        CtrlImitationBars->SetShowQuestionRepetition(tFlowBarsQuestionRepetition(std::clamp(integer(), 0, 2)));
+        break;
+      case egpFlowAnswerText: CtrlImitationBars->SetStrAnswerText(text()); break;
+      case egpFlowBarIsTone: CtrlImitationBars->SetBarIsTone(boolean()); break;
+      case egpFlowBarHighlight: CtrlImitationBars->SetBarHighlight(integer()); break;
+      case egpFlowBarsTonality: CtrlImitationBars->SetBarsTonality(integer()); break;
+      case egpFlowBarsFirstTone: CtrlImitationBars->SetBarsFirstTone(integer()); break;
+      case egpFlowBarsCountInQuestion: CtrlImitationBars->SetBarsCountInQuestion(integer()); break;
+      case egpFlowBarsQuestion: CtrlImitationBars->SetBarsQuestion(integer()); break;
+      case egpFlowBarsCountInAnswer: CtrlImitationBars->SetBarsCountInAnswer(integer()); break;
+      case egpFlowBarsAnswer: CtrlImitationBars->SetBarsAnswer(integer()); break;
+      case egpStaffZoom: Staff->SetZoom(integer()); break;
+      case egpStaffScrollToStart:
+        if (!Staff->isHidden())
+          Staff->ScrollToStart();
+        break;
+      case egpStaffAutoZoom2rows: Staff->AutoZoom2rows(); break;
+      case egpStaffAutoZoomBars: Staff->AutoAdjustZoom(integer()); break;
+      case egpStaffPlayCursorEnabled:
+        Staff->SetPlayCursorEnabled(boolean());
+        Staff->SetPlayCursorEnabledClick(false);
+        break;
+      case egpStaffResetPlayCursor: Staff->ResetPlayCursor(); break;
+      case egpStaffSelectedItemMode: Staff->SetSelectedVoiceSelectedItemMode(boolean()); break;
+      case egpStaffRecalculateAll:
+        Staff->SetRecalculate(tCalcNeeded::cnAll, true,
+                              "tExerciseContentsForm.DoExcGuiPropertyChanged: egpStaffRecalculateAll");
+        break;
+      case egpStaffShowClaps: Staff->SetShowClaps(boolean()); break;
+      case egpShowPitchCurve:
+        Staff->SetShowPitchCurve(boolean());
+        InstToneNames->SetShowPitchCurve(boolean());
+        InstToneLadder->SetShowPitchCurve(boolean());
+        break;
+      case egpSolfegeReduceHeight: SolfegeKeyboard->SetReduceHeight(boolean()); break;
+      case egpTextRefresh:
+        InstToneNames->Refresh();
+        InstToneLadder->Refresh();
+        break;
+      case egpMidiInEnabled: MidiInput->setEnabled(boolean()); break;
+      default:
+        kvWarnInternal(QStringLiteral("tExerciseContentsForm.DoExcGuiPropertyChanged: unsupported value of Property:%1")
+                           .arg(ExcGuiPropertyName(aProperty)));
+        break;
+    }
+  });
+}
+
+void tExerciseContentsForm::SetButtonFocus(int aIndex)
+{
+  QWidget* focused = Layout_Main->window() ? Layout_Main->window()->focusWidget() : nullptr;
+  if (auto* ctrl = dynamic_cast<tCtrlDoubleBuffer*>(focused))
+    fLastShowFocusEffect = !ctrl->DisableFocusEffect();
+  if (aIndex == -1) {
+    if (CtrlClap->isVisible()) {
+      CtrlClap->SetDisableFocusEffect(!fLastShowFocusEffect);
+      CtrlClap->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  ControlButtons->SetFocusedButton(aIndex, fLastShowFocusEffect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The wanted manager
+
+tMngrBase* tExerciseContentsForm::ManagerOfId(int aManagerId) const
+{
+  switch (EnumFromOrd<tManagerID>(aManagerId)) {
+    case tManagerID::mIdRhythmCorrection: return fMngrRhythmCorrection.get();
+    case tManagerID::mIdTimedCursor: return fMngrTimedCursor.get();
+    case tManagerID::mIdChordProg: return fMngrTimedChordProg.get();
+    case tManagerID::mIdUntimedCursor: return fMngrUntimedCursor.get();
+    case tManagerID::mIdClap: return fMngrClap.get();
+    case tManagerID::mIdBasic: return fMngrBase.get();
+    case tManagerID::mIdPitch: return fMngrPitch.get();
+    default: return nullptr;
+  }
+}
+
+void tExerciseContentsForm::SetActiveManager(void* aSenderExercise)
+{
+  auto* exercise = static_cast<tExcBase*>(aSenderExercise);
+  if (!exercise) {
+    kvWarnInternal(QStringLiteral("tExerciseContentsForm.SetActiveManager: aSenderExercise not tExcBase"));
+    return;
+  }
+  if (exercise->WantedManager() == tManagerID::mIdNotSet)
+    kvWarnInternal(QStringLiteral("tExerciseContentsForm.SetActiveManager: fWantedManager not set for %1")
+                       .arg(QLatin1String(typeid(*exercise).name())));
+  tMngrBase* manager = ManagerOfId(Ord(exercise->WantedManager()));
+
+  if (auto* editManager = dynamic_cast<tMngrEditVoice*>(manager))
+    editManager->SetVMNoteToolbar(fVMNoteToolbar.get());
+  else
+    fVMNoteToolbar->HideAllNotetools(false);
+
+  for (tInstBase* inst : std::initializer_list<tInstBase*>{Staff, AudioInput, MidiInput, Piano, Guitar, SolfegeKeyboard,
+                                                           InstToneNames, InstToneLadder})
+    inst->SetInstrumentManager(manager);
+  if (exercise->GetExerciseProperty(tExerciseProperty::epMultipleChoiceExercise))
+    MultipleChoice->SetInstrumentManager(manager);
+
+  tHelpTopics::Clear(SolfegeKeyboard);
+  if (manager && manager == fMngrTimedChordProg.get()) {
+    ChordQuality->SetInstrumentManager(manager);
+    tHelpTopics::Add(SolfegeKeyboard, 6704, 0, 0, tReferencePoint::rpsCenter);
+  }
+  exercise->SetInstrumentManager(manager);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visible elements and layout
+
+tExcBase* tExerciseContentsForm::SelectedExercise() const
+{
+  return KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
+}
+
+tExGuiState* tExerciseContentsForm::SelectedGuiState() const
+{
+  if (fGuiStateOverride)
+    return fGuiStateOverride;
+  tExcBase* exercise = SelectedExercise();
+  return exercise ? &exercise->GUIState() : nullptr;
+}
+
+void tExerciseContentsForm::UpdateWorkareaGUI()
+{
+  tExcBase* exercise = SelectedExercise();
+  if (!exercise)
+    return;
+  Guarded("tExerciseContentsForm.UpdateWorkareaGUI", [&] {
+    using enum tControlledSetting;
+    tExGuiState& state = exercise->GUIState();
+    const tExControlSettings& settings = exercise->ControlSettings();
+    state.UpperElementOrder = OneElementList(settings.UpperInstrument());
+    state.LowerElementOrder = OneElementList(settings.LowerInstrument());
+    for (tVisibleElement element : cPermissionElements) {
+      tControlledSetting setting{};
+      if (tExPermissions::VisibleToControl(element, setting))
+        state.SetVisibleElement(element, settings.GetChecked(setting));
+    }
+    state.SetVisibleElement(ewChordQuality, exercise->ExerciseID() == tExerciseID::excChordProg &&
+                                                (settings.GetChecked(lsGuitar) || settings.GetChecked(lsPiano) ||
+                                                 settings.GetChecked(lsSolfege)));
+    ApplyVisibleInstruments();
+
+    if (KorKernel->Exercises()->GetSelectedState() != tExerciseState::esSelectedActive)
+      return;
+    const bool wave = settings.GetChecked(lsWave);
+    const bool recording = gAudioInput && gAudioInput->IsRecording();
+    if (wave != recording) {
+      // The microphone's wizard first, when it has not succeeded yet; recording and MIDI stay.
+      if (KorKernel->CheckShowMicWizard())
+        return;
+      KorKernel->SetWaveRecording(wave, true);
+    }
+    KorKernel->SetMidiInEnabled(settings.GetChecked(lsMidiIn));
+  });
+}
+
+void tExerciseContentsForm::ApplyVisibleInstruments()
+{
+  if (tExGuiState* state = SelectedGuiState())
+    ApplyVisibleInstruments(*state);
+  else
+    UpdateLayout();
+}
+
+void tExerciseContentsForm::ApplyVisibleInstruments(const tExGuiState& aState)
+{
+  Layout_Main->setUpdatesEnabled(false);
+  Guarded("tExerciseContentsForm.ApplyVisibleInstruments", [&] {
+    UpdateLayout();
+    tVisibleElements visible = aState.VisibleElements();
+    const tVisibleElement placeholder = aState.TempHiddenGroupPlaceholder;
+    if (!aState.GetBooleanValue(tExcGuiProperty::egpTempGroupVisible) && placeholder != ewNone && Ord(placeholder) < 32)
+      visible.Set(placeholder, true);
+    fScreenElements->UpdateVisible(visible);
+    // The elements just shown need their places.
+    UpdateLayout();
+  });
+  Layout_Main->setUpdatesEnabled(true);
+  Layout_Main->update();
+}
+
+void tExerciseContentsForm::UpdateLayout()
+{
+  tExGuiState* state = SelectedGuiState();
+  if (!state || ApplicationTerminated())
+    return;
+  fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
+  fScreenElements->UpdateAll(*state);
+  // The instructions' arrow points at the control buttons.
+  Layout_InstructionsHere->adjustSize();
+  Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
+                                int(ControlButtons->y() - (Layout_InstructionsHere->height() - 20)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void tExerciseContentsForm::UpdateFromSettings()
+{
+  Guarded("tExerciseContentsForm.UpdateFromSettings", [this] {
+    const tFileSettingsV6& settings = ExcLoginUser().Settings().D;
+    MidiInput->SetInsertTime(settings.Wave.AutoInsertDelay);
+    AudioInput->SetInsertTime(settings.Wave.AutoInsertDelay);
+    MidiInput->SetOneNoteInput(settings.Midi.MidiInOneNote);
+    Staff->SetMouseControlsAccidentals(settings.MouseControlsAccidentals);
+    Staff->SetTimeNotationMode(settings.StaffTimeNotationMode);
+    Guitar->SetFrames(settings.GuitarFretboard == tStringFretboard::sfLightWood ? GuitarImages2 : GuitarImages);
+    fMngrClap->SetClapSoundType(settings.UserClapInstr);
+  });
+}
+
+void tExerciseContentsForm::UpdateGUIfromProfiles()
+{
+  Guarded("tExerciseContentsForm.UpdateGUIfromProfiles", [this] {
+    if (!gProfiles)
+      return;
+    if (gProfiles->Strings())
+      Guitar->SetProfile(gProfiles->Strings());
+    Piano->SetProfile(gProfiles->Piano());
+  });
+}
+
+void tExerciseContentsForm::UpdateClapIsAudible()
+{
+  // A clap heard this late would be more confusing than none.
+  const bool audible = ExcLoginUser().Preferences().GetOption(tUserSettingBoolean::usbCtrlClapIsAudible) &&
+                       (!KorKernel || KorKernel->GetLatencyCompensate() <= 50);
+  CtrlClap->SetClapIsAudible(audible);
+}
+
+void tExerciseContentsForm::DoClapIsAudibleChanged(tSender aSender, bool aValue)
+{
+  fMngrClap->DoClapIsAudibleChanged(aSender, aValue);
+  ExcLoginUser().Preferences().SetOption(tUserSettingBoolean::usbCtrlClapIsAudible, aValue);
+}
+
+void tExerciseContentsForm::UpdateFromUserSettings(tSender, tGUINotifyEventType aEventType)
+{
+  if (aEventType != tGUINotifyEventType::gnyAfterUserLogin && aEventType != tGUINotifyEventType::gnyPreferencesChanged)
+    return;
+  Guarded("tExerciseContentsForm.UpdateFromUserSettings", [&] {
+    if (aEventType == tGUINotifyEventType::gnyPreferencesChanged)
+      UpdateFromSettings();
+    tUserPreferences& preferences = ExcLoginUser().Preferences();
+    const tInstEventSet evaluate = preferences.GetOption(tUserSettingBoolean::usbMultiChoiceEvaluate)
+                                       ? tInstEventSet{tInstEvent::ieMultipleChoiceClickPrimary}
+                                       : tInstEventSet{tInstEvent::ieMultipleChoiceClickSecondary};
+    for (tMngrEditVoice* manager :
+         std::initializer_list<tMngrEditVoice*>{fMngrUntimedCursor.get(), fMngrTimedChordProg.get()}) {
+      manager->SetMultipleChoiceEvaluateEvents_Stored(evaluate);
+      manager->SetMultipleChoiceEvaluateEvents(evaluate);
+    }
+    Staff->SetTTFStyle(preferences.GetOption(tUserSettingBoolean::usbStaffJazzStyle) ? tTTFStyle::ttJazz
+                                                                                     : tTTFStyle::ttClassical);
+    SelectStaffTruetypeStyle(Staff->TTFStyle());
+    UpdateClapIsAudible();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse clapping and the staff's zoom
+
+void tExerciseContentsForm::FormMouseDown(tSender, Qt::MouseButton, Qt::KeyboardModifiers, QPointF)
+{
+  tExcBase* exercise = SelectedExercise();
+  if (exercise && exercise->GetExerciseProperty(tExerciseProperty::epUsesClapInput) && CtrlClap->isVisible())
+    fMngrClap->ClapDown(0, 0, tAnswerInputMethod::aipMouse);
+}
+
+void tExerciseContentsForm::FormMouseUp(tSender, Qt::MouseButton, Qt::KeyboardModifiers, QPointF)
+{
+  tExcBase* exercise = SelectedExercise();
+  if (exercise && exercise->GetExerciseProperty(tExerciseProperty::epUsesClapInput) && CtrlClap->isVisible())
+    fMngrClap->ClapUp(0, tAnswerInputMethod::aipMouse);
+}
+
+void tExerciseContentsForm::StaffZoomChanged(QObject*, double aZoom)
+{
+  if (tExcBase* exercise = SelectedExercise())
+    exercise->SetStaffZoom(int32_t(std::lround(aZoom)));
+}

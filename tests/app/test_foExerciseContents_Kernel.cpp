@@ -1,0 +1,438 @@
+// The exercise screen with the kernel behind it: the manager each exercise wants, the visible
+// elements from the permissions, the clap sound's latency rule, the microphone wizard, the artwork
+// from the program's assets, and one interval question answered by a click.
+
+#include "kernel/kvKernelTestEnv.h"
+
+#include "app/foExerciseContents.h"
+#include "app/uExerciseScreenArtwork.h"
+#include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlClap.h"
+#include "controls/uCtrlImitationBars.h"
+#include "controls/uCtrlMicrophone.h"
+#include "controls/uCtrlQuestionProgress.h"
+#include "controls/uHelpHints.h"
+#include "engine/uVoiceGeneratorQuestionList.h"
+#include "exercises/uExcChords.h"
+#include "foundation/uAssetContainer.h"
+#include "glyphs/uTruetype.h"
+#include "foundation/uOSCommon_Text.h"
+#include "input/uInstButtons.h"
+#include "input/uInstExternal.h"
+#include "input/uInstGuitar.h"
+#include "input/uInstNoteNames.h"
+#include "input/uInstPiano.h"
+#include "input/uInstSolfege.h"
+#include "input/uMngr.h"
+#include "input/uVMNoteToolbar.h"
+#include "notation/uInstStaff.h"
+#include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
+#include "users/uUserPreferences.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+using namespace kvKernelTest;
+using enum tExerciseID;
+using enum tVisibleElement;
+using enum tControlledSetting;
+
+class tExerciseScreenKernelTest : public tKernelTest
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void SetUp() override
+  {
+    tKernelTest::SetUp();
+    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
+    // The login user's settings and preferences reach the exercises and the screen.
+    fKernel->LoadUserSettings();
+    fForm = std::make_unique<tExerciseContentsForm>();
+  }
+  void TearDown() override
+  {
+    fForm.reset();
+    gAssetContainer.reset();
+    // The screen chose the notation font after the login.
+    SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+    tKernelTest::TearDown();
+  }
+  // The program's assets from the bundle beside the test, and a screen made with them.
+  void RecreateWithAssets()
+  {
+    fForm.reset();
+    gAssetContainer = std::make_unique<tAssetContainer>();
+    QString report;
+    ASSERT_TRUE(gAssetContainer->LoadFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources.dat"),
+                                              tAssetFlag::afGeneric, report))
+        << report.toStdString();
+    fForm = std::make_unique<tExerciseContentsForm>();
+  }
+  void Select(tExerciseID aKind, bool aActivate)
+  {
+    fKernel->SetMode(Ord(aKind), false, aActivate);
+    ASSERT_EQ(Exercises().SelectedIndex(), Ord(aKind));
+  }
+  void Check(tControlledSetting aSetting, bool aValue)
+  {
+    Exercises().Selected()->ControlSettings().SetTempChecked(aSetting, aValue ? tTriStateBoolean::tsbTrue
+                                                                              : tTriStateBoolean::tsbFalse);
+  }
+  tExGuiState& State() const { return Exercises().Selected()->GUIState(); }
+
+  std::unique_ptr<tExerciseContentsForm> fForm;
+};
+
+// Every manager id connects its own manager to the instruments and the exercise; the multiple
+// choice only for multiple-choice exercises; a chord progression also the chord-quality buttons,
+// with the solfege keys' help; an exercise without a voice to edit gets no note tools.
+TEST_F(tExerciseScreenKernelTest, EachExerciseGetsTheManagerItWants)
+{
+  tExerciseContentsForm& form = *fForm;
+  std::set<tManagerID> seen;
+  for (int i = 0; i < Exercises().Count(); ++i) {
+    tExcBase* exercise = Exercises().GetItem(EnumFromOrd<tExerciseID>(i));
+    if (!exercise || exercise->WantedManager() == tManagerID::mIdNotSet)
+      continue;
+    SCOPED_TRACE(i);
+    form.VMNoteToolbar()->GetNoteToolAction(tNoteToolElement::nteQuarter)->setVisible(true);
+    form.MultipleChoice->SetInstrumentManager(nullptr);
+    form.ChordQuality->SetInstrumentManager(nullptr);
+    form.SetActiveManager(exercise);
+
+    tMngrBase* wanted = form.ManagerOfId(Ord(exercise->WantedManager()));
+    ASSERT_NE(wanted, nullptr);
+    seen.insert(exercise->WantedManager());
+    EXPECT_EQ(exercise->InstrumentManager(), wanted);
+    for (tInstBase* inst :
+         std::initializer_list<tInstBase*>{form.Staff, form.AudioInput, form.MidiInput, form.Piano, form.Guitar,
+                                           form.SolfegeKeyboard, form.InstToneNames, form.InstToneLadder})
+      EXPECT_EQ(inst->InstrumentManager(), wanted) << inst->metaObject()->className();
+    const bool multipleChoice = exercise->GetExerciseProperty(tExerciseProperty::epMultipleChoiceExercise);
+    EXPECT_EQ(form.MultipleChoice->InstrumentManager(), multipleChoice ? wanted : nullptr);
+    const bool chordProg = exercise->WantedManager() == tManagerID::mIdChordProg;
+    EXPECT_EQ(form.ChordQuality->InstrumentManager(), chordProg ? wanted : nullptr);
+    tHelpTopicData topic;
+    EXPECT_EQ(topic.FromTagString(TagString(form.SolfegeKeyboard)) && topic.fProgStringID == 6704, chordProg)
+        << TagString(form.SolfegeKeyboard).toStdString();
+    if (dynamic_cast<tMngrEditVoice*>(wanted)) {
+      EXPECT_EQ(static_cast<tMngrEditVoice*>(wanted)->VMNoteToolbar(), form.VMNoteToolbar());
+    } else {
+      for (int t = 0; t < EnumCount<tNoteToolElement>(); ++t)
+        EXPECT_FALSE(form.VMNoteToolbar()->GetNoteToolAction(EnumFromOrd<tNoteToolElement>(t))->isVisible()) << t;
+    }
+  }
+  EXPECT_EQ(seen.size(), 7u);
+
+  // An exercise without a wanted manager is reported and connected to none.
+  tWarnCatcher warnings;
+  form.SetActiveManager(nullptr);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("aSenderExercise not tExcBase")));
+}
+
+// The chord-quality buttons show only for a chord progression answered on guitar, piano or
+// solfege keys; the other elements follow their permissions, upper and lower instrument included.
+TEST_F(tExerciseScreenKernelTest, VisibleElementsFollowThePermissions)
+{
+  struct tCase
+  {
+    tExerciseID Kind;
+    std::vector<tControlledSetting> Checked;
+    bool ChordQuality;
+  };
+  const tCase cases[] = {
+      {excChordProg, {lsMultipleChoice}, false}, {excChordProg, {lsPiano}, true},
+      {excChordProg, {lsGuitar}, true},          {excChordProg, {lsSolfege}, true},
+      {excIntvalId, {lsPiano, lsGuitar}, false},
+  };
+  const tControlledSetting answers[] = {lsMultipleChoice, lsPiano, lsGuitar, lsSolfege, lsStaff};
+  fKernel->SetMode(0, true, true);
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(Ord(c.Kind));
+    Select(c.Kind, false);
+    for (tControlledSetting setting : answers)
+      Check(setting, std::find(c.Checked.begin(), c.Checked.end(), setting) != c.Checked.end());
+    fForm->UpdateWorkareaGUI();
+    EXPECT_EQ(State().VisibleElementsRaw.Contains(ewChordQuality), c.ChordQuality);
+    EXPECT_EQ(State().VisibleElementsRaw.Contains(ewPiano),
+              std::find(c.Checked.begin(), c.Checked.end(), lsPiano) != c.Checked.end());
+    EXPECT_EQ(State().VisibleElementsRaw.Contains(ewMultipleChoice),
+              std::find(c.Checked.begin(), c.Checked.end(), lsMultipleChoice) != c.Checked.end());
+    EXPECT_FALSE(State().VisibleElementsRaw.Contains(ewStaff));
+    EXPECT_EQ(fForm->ChordQuality->isHidden(), !c.ChordQuality);
+  }
+  // Upper and lower instrument: one element each, none for ewNone.
+  tExControlSettings& settings = Exercises().Selected()->ControlSettings();
+  settings.SetUpperInstrument(ewPiano);
+  settings.SetLowerInstrument(ewNone);
+  fForm->UpdateWorkareaGUI();
+  EXPECT_EQ(State().UpperElementOrder, tVisibleElementList{ewPiano});
+  EXPECT_TRUE(State().LowerElementOrder.empty());
+}
+
+// The clap pad is silent with a latency compensation above 50 ms; at 50 ms it follows the user's
+// preference. Its own switch changes the preference.
+TEST_F(tExerciseScreenKernelTest, ClapSoundFollowsThePreferenceUpTo50Milliseconds)
+{
+  tUserPreferences& preferences = User().Preferences();
+  struct tCase
+  {
+    int Latency;
+    bool Preference;
+    bool Audible;
+  };
+  for (const tCase& c : {tCase{51, true, false}, tCase{50, true, true}, tCase{50, false, false}, tCase{0, true, true},
+                         tCase{200, false, false}}) {
+    fKernel->SetLatencyCompensate(c.Latency);
+    ASSERT_EQ(fKernel->GetLatencyCompensate(), c.Latency);
+    preferences.SetOption(tUserSettingBoolean::usbCtrlClapIsAudible, c.Preference);
+    fForm->UpdateClapIsAudible();
+    EXPECT_EQ(fForm->CtrlClap->ClapIsAudible(), c.Audible) << c.Latency << " " << c.Preference;
+  }
+  fForm->CtrlClap->SetClapIsAudible(true);
+  EXPECT_TRUE(preferences.GetOption(tUserSettingBoolean::usbCtrlClapIsAudible));
+  EXPECT_TRUE(fForm->MngrClap()->ClapIsAudible());
+  fForm->CtrlClap->SetClapIsAudible(false);
+  EXPECT_FALSE(preferences.GetOption(tUserSettingBoolean::usbCtrlClapIsAudible));
+  EXPECT_FALSE(fForm->MngrClap()->ClapIsAudible());
+}
+
+// Switching the microphone on for an active exercise whose wizard has not succeeded shows the
+// wizard and leaves recording and MIDI input alone; after success, recording and MIDI follow.
+TEST_F(tExerciseScreenKernelTest, MicrophoneBeforeItsWizardShowsTheWizardOnly)
+{
+  int wizards = 0;
+  fKernel->fOnShowMicWizard = [&](tSender, bool, bool, tMicWizardConfigMode) { ++wizards; };
+  fKernel->SetMode(0, true, true);
+  Select(excIntvalSing, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  ASSERT_EQ(Exercises().GetSelectedState(), tExerciseState::esSelectedActive);
+  fForm->SetMidiInputEnabled(false);
+  Check(lsMidiIn, true);
+  Check(lsWave, true);
+  fForm->UpdateWorkareaGUI();
+  EXPECT_EQ(wizards, 1);
+  EXPECT_FALSE(gAudioInput->IsRecording());
+  EXPECT_FALSE(fForm->MidiInputEnabled());
+
+  fKernel->SetMicWizShownWithSuccessPitch(true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  fForm->UpdateWorkareaGUI();
+  EXPECT_EQ(wizards, 1);
+  EXPECT_TRUE(gAudioInput->IsRecording());
+  EXPECT_TRUE(fForm->MidiInputEnabled());
+  EXPECT_TRUE(State().VisibleElementsRaw.Contains(ewMicrophone));
+}
+
+// The wiring of creation: tab handling, clap pad and clap manager, the microphone's level and
+// recording permission, the profiles; the freed screen leaves no hook behind.
+TEST_F(tExerciseScreenKernelTest, WiringIsInstalledAtCreationAndRemovedWithTheScreen)
+{
+  tExerciseContentsForm& form = *fForm;
+  EXPECT_TRUE(bool(form.ControlButtons->OnTabAction()));
+  EXPECT_TRUE(bool(form.CtrlClap->OnTabAction()));
+  EXPECT_TRUE(bool(form.SolfegeKeyboard->OnTabAction));
+  EXPECT_TRUE(bool(form.ChordQuality->OnTabAction));
+  EXPECT_TRUE(bool(form.MultipleChoice->OnTabAction));
+  EXPECT_TRUE(bool(form.Staff->OnFitFloatingBar));
+  EXPECT_TRUE(bool(Exercises().ExSharedRes()->OnAssignManager));
+  EXPECT_TRUE(bool(Exercises().OnExcGuiPropertyChanged()));
+  ASSERT_TRUE(bool(gAudioInput->fOnPeakMeter1));
+  EXPECT_TRUE(bool(OnAudioRecordingEnabled));
+
+  // The clap manager's report moves the pad; the pad's own clap reaches the manager.
+  form.MngrClap()->OnClapReceived()(true);
+  EXPECT_TRUE(form.CtrlClap->ClapIsDown());
+  form.MngrClap()->OnClapReceived()(false);
+  EXPECT_FALSE(form.CtrlClap->ClapIsDown());
+  // A sung tone lights the microphone.
+  form.MngrPitch()->OnPitchSounding()(nullptr, true);
+  EXPECT_TRUE(form.CtrlMicrophone->SoundIsOn());
+  form.AudioInput->OnPitchSounding(nullptr, false);
+  EXPECT_FALSE(form.CtrlMicrophone->SoundIsOn());
+
+  if (gProfiles) {
+    form.UpdateGUIfromProfiles();
+    EXPECT_EQ(form.Piano->Profile(), gProfiles->Piano());
+  }
+
+  fForm.reset();
+  EXPECT_FALSE(bool(Exercises().ExSharedRes()->OnAssignManager));
+  EXPECT_FALSE(bool(Exercises().OnExcGuiPropertyChanged()));
+  EXPECT_FALSE(bool(gAudioInput->fOnPeakMeter1));
+  EXPECT_FALSE(bool(OnAudioRecordingEnabled));
+  EXPECT_EQ(ExerciseScreen(), nullptr);
+  // An exercise prepared now finds no screen to call.
+  fKernel->SetMode(0, true, true);
+  Select(excIntvalId, true);
+}
+
+// A click on the background claps in a clapping exercise while the clap pad shows; not in an
+// exercise without clap input.
+TEST_F(tExerciseScreenKernelTest, BackgroundClicksClapOnlyWhereClapsAreAnswers)
+{
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  form.Layout_Main->resize(1024, 600);
+  fKernel->SetMode(0, true, true);
+  Select(excRhythmImit, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  ASSERT_EQ(Exercises().Selected()->InstrumentManager(), form.MngrClap());
+  QWidget* newQuestion = form.ControlButtons->Button(0);
+  QTest::mouseClick(newQuestion, Qt::LeftButton, {}, newQuestion->rect().center());
+  fPlayer->RunAll();
+  int claps = 0;
+  form.MngrClap()->SetOnClapReceived([&claps](bool aDown) { claps += aDown ? 1 : 0; });
+  auto click = [&form] {
+    QTest::mousePress(form.CtrlBackground, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form.CtrlBackground, Qt::LeftButton, {}, QPoint(5, 5));
+  };
+  // The pad hidden: no clap.
+  Check(lsClap, false);
+  form.UpdateWorkareaGUI();
+  ASSERT_FALSE(form.CtrlClap->isVisible());
+  click();
+  EXPECT_EQ(claps, 0);
+  Check(lsClap, true);
+  form.UpdateWorkareaGUI();
+  click();
+  EXPECT_EQ(claps, 1);
+}
+
+// Every picture of the screen comes from the program's assets, none is the placeholder.
+TEST_F(tExerciseScreenKernelTest, ArtworkIsReadFromTheAssetsAtCreation)
+{
+  RecreateWithAssets();
+  for (const char* id : cExerciseScreenAssetIds)
+    EXPECT_NE(gAssetContainer->GetAsset(QLatin1String(id)), nullptr) << id;
+  const QImage placeholder = gAssetContainer->GetBitmap(QStringLiteral("AID_NoSuchPicture"));
+  auto expect = [&](const QImage& aImage, const char* aId) {
+    EXPECT_FALSE(aImage.isNull()) << aId;
+    EXPECT_NE(aImage, placeholder) << aId;
+    EXPECT_EQ(aImage, gAssetContainer->GetBitmap(QLatin1String(aId))) << aId;
+  };
+  tExerciseContentsForm& form = *fForm;
+  for (int kind = 0; kind < EnumCount<tCtrlBtnImageKind>(); ++kind)
+    expect(form.ControlButtons->Image(EnumFromOrd<tCtrlBtnImageKind>(kind)), cCtrlBtnImageIds[size_t(kind)]);
+  expect(form.CtrlClap->ImageClapDown(), cCtrlClapDownId);
+  expect(form.CtrlClap->ImageClapUp(), cCtrlClapUpId);
+  expect(form.CtrlImitationBars->ImageIconTonality(), cImitBarsIconTonalityId);
+  expect(form.CtrlMicrophone->ImageActive(), cMicActiveId);
+  expect(form.CtrlMicrophone->ImagePassiveSmall(), cMicPassiveSmallId);
+  expect(form.CtrlMicrophone->ImageBackground(), cMicBackgroundId);
+  expect(form.QuestionMark->Image(), cQuestionMarkId);
+  expect(form.StaffImages->StaffBackground(), "AID_Staff_Background");
+  expect(form.PianoImages->WhiteKey(), "AID_Piano_WhiteKey");
+  EXPECT_EQ(form.Staff->Frames(), form.StaffImages);
+  EXPECT_EQ(form.Piano->Frames(), form.PianoImages);
+  EXPECT_EQ(form.Guitar->Frames(), form.GuitarImages);
+}
+
+// End to end: the kernel's interval identification, selected and active, at 1024 x 600; a click
+// on the right answer is evaluated and the progress strip shows it.
+TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
+{
+  RecreateWithAssets();
+  WriteIntervalCourse("lesson.tut", 1);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  fKernel->AfterLogin();
+  fKernel->SetMode(Ord(excIntvalId), true, true);
+  auto* exercise = dynamic_cast<tExcIntervalId*>(Exercises().Selected());
+  ASSERT_NE(exercise, nullptr);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  ASSERT_EQ(exercise->InstrumentManager(), fForm->MngrUntimedCursor());
+  ASSERT_EQ(fForm->MultipleChoice->InstrumentManager(), fForm->MngrUntimedCursor());
+
+  // The main window's part: the layout enabled and shown at 1024 x 600.
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.resize(1024, 600);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  EXPECT_EQ(form.Layout_Main->geometry(), QRect(0, 0, 1024, 600));
+  form.UpdateWorkareaGUI();
+
+  // Stacked in the state's order, without overlap.
+  const tVisibleElementList order = State().GetVisibleOrder(true);
+  std::vector<QWidget*> stack;
+  for (tVisibleElement element : order)
+    if (tScreenElement* item = form.ScreenElements().FindElement(element))
+      stack.push_back(item->ScreenControl());
+  ASSERT_GE(stack.size(), 4u);
+  EXPECT_NE(std::find(stack.begin(), stack.end(), form.Staff), stack.end());
+  EXPECT_NE(std::find(stack.begin(), stack.end(), form.MultipleChoice), stack.end());
+  int bottom = 0;
+  for (QWidget* control : stack) {
+    SCOPED_TRACE(control->metaObject()->className());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_GE(control->y(), bottom);
+    EXPECT_GT(control->height(), 0);
+    bottom = control->y() + control->height();
+  }
+  EXPECT_LE(bottom, 600);
+
+  // A question: the first control button, then the player runs to the end.
+  QWidget* newQuestion = form.ControlButtons->Button(0);
+  ASSERT_TRUE(newQuestion->isVisible());
+  QTest::mouseClick(newQuestion, Qt::LeftButton, {}, newQuestion->rect().center());
+  ASSERT_EQ(exercise->Stats().QuestionsAsked, 1);
+  fPlayer->RunAll();
+
+  // The right answer's button.
+  tCtrlSkinBtnMultipleChoice* right = nullptr;
+  for (tCtrlSkinBtnFramed* button : form.MultipleChoice->ButtonList())
+    if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
+        choice && choice->MultipleChoiceOption() && choice->isVisible() &&
+        choice->GetChoiceID() == exercise->VGQuestionList()->QuestionChordID())
+      right = choice;
+  ASSERT_NE(right, nullptr);
+  QTest::mouseClick(right, Qt::LeftButton, {}, QPoint(right->width() / 2, right->height() / 2));
+  EXPECT_TRUE(exercise->Answered());
+  EXPECT_TRUE(exercise->CorrectAnswer());
+  EXPECT_EQ(form.QuestionProgress->QuestionState(0), tQuestionProgressState::qpsCorrect);
+
+  // Looked at: the screen after the answer, with the first-use hints.
+  tProgStrLines texts{{5100, "Start here"}, {5101, "Change the exercise options here"}, {3782, "Intervals"}};
+  form.LoadLanguage(nullptr);
+  State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+  form.UpdateLayout();
+  form.Layout_Main->resize(1023, 600);
+  form.Layout_Main->resize(1024, 600);
+  EXPECT_EQ(form.Text_ExOptionsHere->text(), QStringLiteral("Change the exercise options here"));
+  const QImage image = form.Layout_Main->grab().toImage();
+  const QString outDir = QStringLiteral(KV_TEST_OUTPUT_DIR);
+  QDir().mkpath(outDir);
+  image.save(QDir(outDir).filePath(QStringLiteral("exercise_screen_interval_answered.png")));
+
+  // The picture by structure: the progress strip's one cell is green (a right answer), the staff
+  // is light paper, and the control-button bar is dark.
+  const QImage shot = image.convertToFormat(QImage::Format_RGB32).scaled(1024, 600);
+  const QColor cell = shot.pixelColor(form.QuestionProgress->geometry().center());
+  EXPECT_GT(cell.green(), cell.red() + 40) << cell.name().toStdString();
+  EXPECT_GT(cell.green(), cell.blue() + 40) << cell.name().toStdString();
+  const QColor paper = shot.pixelColor(form.Staff->geometry().bottomLeft() + QPoint(40, -20));
+  EXPECT_GT(paper.lightness(), 200) << paper.name().toStdString();
+  const QColor bar = shot.pixelColor(form.ControlButtons->geometry().topLeft() + QPoint(5, 5));
+  EXPECT_LT(bar.lightness(), 80) << bar.name().toStdString();
+
+  // The exercise asks the staff to fit twelve bars in a row: the zoom goes down from 100, and the
+  // exercise keeps the staff's new zoom.
+  State().SetIntegerValue(tExcGuiProperty::egpStaffAutoZoomBars, 12);
+  EXPECT_LT(form.Staff->GetZoom(), 100.0);
+  form.StaffZoomChanged(form.Staff, 73.6);
+  EXPECT_EQ(exercise->StaffZoom(), 74);
+}
+
+}  // namespace
