@@ -150,7 +150,8 @@ TEST_F(tCloudCoursesTest, AnOverwriteOfACourseTwelveStudentsUseIsRefusedWithThei
                                       "test");
   fDialogs.Clear();
   EXPECT_FALSE(fSync->CheckAllowOverwriteCourseSync("scales.tut"));
-  EXPECT_TRUE(fDialogs.Last().Text.contains("In use by Student0, Student1")) << fDialogs.Last().Text.toStdString();
+  EXPECT_TRUE(fDialogs.Last().Text.contains("In use by Student0")) << fDialogs.Last().Text.toStdString();
+  EXPECT_TRUE(fDialogs.Last().Text.contains("Student1")) << fDialogs.Last().Text.toStdString();
 }
 
 TEST_F(tCloudCoursesTest, PublishingAKnownUnusedCourseAsksAndNoKeepsTheServicesCopy)

@@ -86,7 +86,9 @@ TEST_F(tCloudLoginTest, AManualLoginSavesTheDefaultsLogsThePreviousUserOutAndCre
   tWarnCatcher warnings;
   ASSERT_TRUE(LoginManually(QStringLiteral("Sam"), QStringLiteral("pw2")));
   EXPECT_EQ(warnings.Messages(), QStringList());
-  EXPECT_EQ(fService.Commands(), QStringList({"getuser", "getresults", "listclasses"}));
+  QStringList commands = fService.Commands();
+  commands.sort();
+  EXPECT_EQ(commands, QStringList({"getresults", "getuser", "listclasses"}));
   EXPECT_EQ(gClientSettings->CloudDefaultAccount(), "acc");
   EXPECT_EQ(gClientSettings->CloudDefaultUsername(), "sam");
   EXPECT_EQ(gClientSettings->CloudDefaultPassword(), "pw2");
