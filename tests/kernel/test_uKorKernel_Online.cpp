@@ -8,6 +8,7 @@
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "online/kvFakeProgressGUI.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudCourseCache.h"
 #include "online/uCloudLogin.h"
 #include "support/kvDelayedCalls.h"
 #include "support/kvFakeCloudService.h"
@@ -334,6 +335,64 @@ TEST_F(tKorKernelOnlineTest, LogoutStoresTheResultsAndLeavesNoLoginUser)
   EXPECT_EQ(Exercises().GetItem(excIntvalId)->Stats().QuestionsAnswered, 0);
   ASSERT_TRUE(gLocalUsers->LogUserIn({}, gLocalUsers->Items(0)->LocalUsername(), {}, false));
   EXPECT_EQ(StoredResults().size(), 1u);
+}
+
+TEST_F(tKorKernelOnlineTest, AStudentsManualLoginBringsTheClassCourseAndALessonResultGoesUp)
+{
+  // The service: class 7a with a course assigned to it, the student enrolled in it.
+  tFileCourse course;
+  course.Header().InitNewCourse("Teacher");
+  course.Header().fTitle = "Scales";
+  course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
+  auto lesson = tCourseLesson::CreateForExercise(excIntvalId);
+  lesson->SetTitle("Lesson");
+  lesson->SetModuleIndex(0);
+  course.AddLesson(std::move(lesson));
+  const QString source = fRoot->FilePath("scales.source");
+  ASSERT_TRUE(course.SaveToFile(source, tLessonVersion::lv71));
+  const uint64_t courseID = tCourseHeader::GetUniqueCourseIDFromFile(source);
+  fService.AddTutor("acc", courseID, "scales.tut", "Scales", ReadFileBytes(source));
+  const int classID = fService.AddClass("acc", "7a");
+  fService.SetUserProfile(
+      "acc", "sam",
+      QStringLiteral("<user><username>sam</username><access>1</access><classes><class>%1</class></classes>"
+                     "<assignments><assignment id=\"900\"><classid>%1</classid><workbookid>%2</workbookid>"
+                     "</assignment></assignments></user>")
+          .arg(classID)
+          .arg(courseID)
+          .toUtf8());
+  fKernel->AfterLogin();
+
+  std::vector<bool> callerResults;
+  gCloudSync->SyncLoginUser(tLoginUserSyncData::CreateManualLogin(
+                                "acc", "sam", "pw2", {[&](tSender, bool aResult) { callerResults.push_back(aResult); }}),
+                            false, true, QStringLiteral("login screen"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gCloudSync->UserLoginSyncData() == nullptr; }, 20000));
+  ASSERT_EQ(callerResults, std::vector<bool>{true});
+  EXPECT_EQ(User().CloudUsername(), "sam");
+  EXPECT_EQ(User().UserAuthentication(), tUserAuthentication::uaCloudOnline);
+  EXPECT_EQ(ReadFileBytes(gPath.GetCloudCacheFilePath("scales.tut")), ReadFileBytes(source));
+  const QByteArray local = ReadFileBytes(gPath.GetCloudCacheFilePath("CourseListLocal.csv"));
+  EXPECT_TRUE(local.contains("scales.tut")) << local.toStdString();
+  ASSERT_NE(gCloudCourseCache->LocalList().GetCourse(courseID), nullptr);
+  // The kernel finished the login: home screen selected, refreshed a little later.
+  EXPECT_EQ(Exercises().SelectedIndex(), 0);
+  ASSERT_TRUE(RunDelayedCalls(50));
+  EXPECT_TRUE(fHome.Calls.contains("Refresh:0,1"));
+
+  // A lesson of a course, one answered question, then Home: the result is posted and its mark
+  // cleared in the files.
+  WriteIntervalCourse("lesson.tut");
+  fService.ClearRequests();
+  Practise(excIntvalId, 1);
+  ASSERT_TRUE(fKernel->InCourseMode());
+  fKernel->SetMode(0, true, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fService.ResultCount("acc", "sam") == 1; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gCloudSync->ResultsBeingUploaded() == nullptr; }, 15000));
+  auto results = StoredResults();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0]->GetOption(tResultOption::roDoUpload));
+  EXPECT_EQ(gCloudSync->CountResultsToUpload(), 0);
 }
 
 }  // namespace
