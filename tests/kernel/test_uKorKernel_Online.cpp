@@ -164,6 +164,30 @@ TEST_F(tKorKernelOnlineTest, OneLessonAnswerStoresACourseResultWithItsIndexes)
   EXPECT_FALSE(results[0]->GetOption(tResultOption::roTeacherAssigned));
 }
 
+TEST_F(tKorKernelOnlineTest, ALessonOfACourseTheTeacherAssignedIsMarkedTeacherAssigned)
+{
+  MakeOnlineUser();
+  fConnected = false;  // only the stored record is looked at
+  const QString written = WriteIntervalCourse("assigned.tut");
+  const QString path = gPath.GetCloudCacheFilePath("assigned.tut");
+  ASSERT_TRUE(QFile::copy(written, path));
+  const auto typeID = tAssignmentTypeID::AssignmentPersonal(QStringLiteral("sam"));
+  gAssignments.CreateSingleInstance(typeID, path, "test");
+  Mode().UpdateFromAssignment(tCourseType::ctPersonalAssigned, typeID);
+  Mode().SetSelectedCourse(tCourseType::ctPersonalAssigned, typeID);
+  Mode().SetExSetupSource(tExSetupSource::ceCourse);
+  fKernel->AfterLogin();
+  Practise(excIntvalId, 1);
+  ASSERT_TRUE(fKernel->InCourseMode());
+  fKernel->SetMode(0, true, true);
+  auto results = StoredResults();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0]->GetOption(tResultOption::roIsCustomized));
+  EXPECT_TRUE(results[0]->GetOption(tResultOption::roTeacherAssigned));
+  EXPECT_TRUE(results[0]->GetOption(tResultOption::roDoUpload));
+  EXPECT_EQ(results[0]->UniqueCourseID(), tCourseHeader::GetUniqueCourseIDFromFile(path));
+}
+
 TEST_F(tKorKernelOnlineTest, CustomisedResultsAreMarkedForUploadOnlyUnderApi12)
 {
   MakeOnlineUser();
