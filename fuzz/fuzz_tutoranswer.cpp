@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   if (input.size() > cMaxInput)
     return 0;
   Prepare();
-  const QStringList rootBefore = QDir(Folder() + QStringLiteral("..")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+  const QStringList rootBefore =
+      QDir(Folder() + QStringLiteral("..")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
   {
     gCloudCourseCache = std::make_unique<tCloudCourseCache>();
     tCloudSync sync(nullptr, nullptr);

@@ -185,7 +185,8 @@ void tCloudSync::DoTutorNotExists(const QString& aFileName)
 void tCloudSync::DownloadAssignedTutorsAsync(tUserInfo& aUser, bool aSkipExisting)
 {
   if (aSkipExisting && (!gCloudCourseCache || !gCloudCourseCache->OnlineList().HasBeenUpdated()))
-    kvWarnInternal(QStringLiteral("tCloudSync.DownloadAssignedTutorsAsync: aSkipExisting=true but ListTutors not called"));
+    kvWarnInternal(
+        QStringLiteral("tCloudSync.DownloadAssignedTutorsAsync: aSkipExisting=true but ListTutors not called"));
   const tCloudApiVersion version = CloudApiVersion();
   QStringList courses;
   for (int32_t classID : aUser.Classes().EnrolledClasses())
@@ -308,7 +309,8 @@ bool tCloudSync::CheckAllowOverwriteCourseSync(const QString& aFileName)
 {
   ListClassesAsync(false);
   if (!DownloadAllModifiedUsersSync()) {
-    kvWarnInternal(QStringLiteral("tCloudSync.CheckAllowOverwriteCourseSync: DownloadAllModifiedUsersSync returned false"));
+    kvWarnInternal(
+        QStringLiteral("tCloudSync.CheckAllowOverwriteCourseSync: DownloadAllModifiedUsersSync returned false"));
     return false;
   }
   const QString coursePath = gPath.GetCloudCacheFilePath(aFileName);

@@ -39,10 +39,7 @@ public:
     aSecret = it->second;
     return tResult::srOk;
   }
-  tResult Remove(const QString& aKey) override
-  {
-    return fSecrets.erase(aKey) ? tResult::srOk : tResult::srNotFound;
-  }
+  tResult Remove(const QString& aKey) override { return fSecrets.erase(aKey) ? tResult::srOk : tResult::srNotFound; }
   std::map<QString, QString> fSecrets;
 };
 
@@ -65,8 +62,7 @@ protected:
     gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
     fService.AddUser(QStringLiteral("acc"), QStringLiteral("sam"), QStringLiteral("pw2"));
     fService.InstallAsOnlineAddress();
-    SetConnectivityPlatform([this] { return std::make_unique<tTestConnectivity>(); },
-                            [this] { return fConnected; });
+    SetConnectivityPlatform([this] { return std::make_unique<tTestConnectivity>(); }, [this] { return fConnected; });
   }
   void TearDown() override
   {
@@ -388,8 +384,9 @@ TEST_F(tKorKernelOnlineTest, AStudentsManualLoginBringsTheClassCourseAndALessonR
   fKernel->AfterLogin();
 
   std::vector<bool> callerResults;
-  gCloudSync->SyncLoginUser(tLoginUserSyncData::CreateManualLogin(
-                                "acc", "sam", "pw2", {[&](tSender, bool aResult) { callerResults.push_back(aResult); }}),
+  gCloudSync->SyncLoginUser(tLoginUserSyncData::CreateManualLogin("acc", "sam", "pw2", {[&](tSender, bool aResult) {
+                                                                    callerResults.push_back(aResult);
+                                                                  }}),
                             false, true, QStringLiteral("login screen"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return gCloudSync->UserLoginSyncData() == nullptr; }, 20000));
   ASSERT_EQ(callerResults, std::vector<bool>{true});

@@ -141,7 +141,8 @@ TEST_F(tCloudCoursesTest, AnOverwriteOfACourseTwelveStudentsUseIsRefusedWithThei
   fDialogs.Clear();
   EXPECT_FALSE(fSync->CheckAllowOverwriteCourseSync("scales.tut"));
   ASSERT_EQ(fDialogs.Count(), 1);
-  EXPECT_EQ(fDialogs.Last().Text, QStringLiteral("Already published\r\n\r\nCannot replace\r\nIn use by 12\r\n\r\nRemove"));
+  EXPECT_EQ(fDialogs.Last().Text,
+            QStringLiteral("Already published\r\n\r\nCannot replace\r\nIn use by 12\r\n\r\nRemove"));
 
   // Two students are named.
   gAssignments.Clear();
@@ -220,8 +221,12 @@ TEST_F(tCloudCoursesTest, AnswerRecordsWithUnsafeNamesAreNotWritten)
     QString Written;  // file expected in the folder; empty: none
   };
   const std::vector<tCase> cases = {
-      {"good.tut", "good.tut"}, {"Good.TUT", "Good.TUT"}, {"../up.tut", "..up.tut"},
-      {"Class.da6", ""},        {"..", ""},               {"", ""},
+      {"good.tut", "good.tut"},
+      {"Good.TUT", "Good.TUT"},
+      {"../up.tut", "..up.tut"},
+      {"Class.da6", ""},
+      {"..", ""},
+      {"", ""},
   };
   for (const tCase& c : cases) {
     tXMLtutorList list;
