@@ -216,6 +216,9 @@ TEST_F(tKorKernelOnlineTest, AChordIdentificationResultListsEveryAskedChord)
   chords.GetItemByIndex(0)->TrueCount = 1;
   chords.GetItemByIndex(2)->QuestionCount = 1;
   chords.GetItemByIndex(2)->TrueCount = 1;
+  // The third item stands for a custom chord: an id outside the predefined range and a name.
+  chords.GetItemByIndex(2)->ChordID = 1000;
+  chords.GetItemByIndex(2)->Name = QStringLiteral("X{b}9");
   Practise(excChordId, 3);
   fKernel->SetMode(0, true, true);
   auto results = StoredResults();
@@ -226,7 +229,12 @@ TEST_F(tKorKernelOnlineTest, AChordIdentificationResultListsEveryAskedChord)
   EXPECT_EQ(first.ID, chords.GetItemByIndex(0)->ChordID);
   EXPECT_EQ(first.Correct, 1);
   EXPECT_EQ(first.Total, 2);
-  EXPECT_EQ(second.ID, chords.GetItemByIndex(2)->ChordID);
+  tQuestionItemRec custom;
+  custom.Name = QStringLiteral("Xb9");
+  custom.SetIDfromStringHash();
+  EXPECT_EQ(second.Name, "Xb9");
+  EXPECT_EQ(second.ID, custom.ID);
+  EXPECT_TRUE(first.Name.isEmpty());
   EXPECT_EQ(second.Correct, 1);
   EXPECT_EQ(second.Total, 1);
 }

@@ -244,4 +244,22 @@ TEST_F(tCloudCoursesTest, AnswerRecordsWithUnsafeNamesAreNotWritten)
   EXPECT_FALSE(QFileInfo::exists(CachePath("Class.da6")));
 }
 
+TEST_F(tCloudCoursesTest, ACourseListWithFilesOfANewerVersionSaysSo)
+{
+  tProgStrLines lines{{5020, "Some could not be read"}, {5024, "Newer"}, {5025, "Update"}};
+  gCloudCourseCache->OnlineList().AddCourse("old.tut", "Old", "A", 1, 1);
+  tXMLtutorList list;
+  tXMLtutorData record;
+  record.Filename = "new.tut";
+  record.TutorID = 2;
+  record.Version = 3;
+  list.Items.push_back(record);
+  list.UnknownVersionTutorCount = 2;
+  fSync->DoListTutors(list);
+  ASSERT_EQ(gCloudCourseCache->OnlineList().Count(), 1);
+  EXPECT_EQ(gCloudCourseCache->OnlineList().Items(0)->Filename, "new.tut");
+  EXPECT_TRUE(gCloudCourseCache->OnlineList().HasBeenUpdated());
+  EXPECT_EQ(fDialogs.Last().Text, QStringLiteral("Some could not be read\r\n\r\nNewer Update"));
+}
+
 }  // namespace
