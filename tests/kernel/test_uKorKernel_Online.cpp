@@ -365,6 +365,23 @@ TEST_F(tKorKernelOnlineTest, LogoutStoresTheResultsAndLeavesNoLoginUser)
   EXPECT_EQ(StoredResults().size(), 1u);
 }
 
+TEST_F(tKorKernelOnlineTest, LogoutOnExitOfAnOnlineUserSendsItsResultsBeforeItReturns)
+{
+  MakeOnlineUser();
+  gUploadCustomizedResults = true;
+  fKernel->AfterLogin();
+  Practise(excIntvalId, 3);
+  const int32_t userID = User().UserID();
+  fKernel->DoPerformLogout(nullptr, true);
+  // The synchronous upload waited for the answer: posted, and its mark cleared in the files.
+  EXPECT_EQ(fService.ResultCount("acc", "sam"), 1);
+  EXPECT_EQ(gLocalUsers->LoginUser(), nullptr);
+  tResultsLoginUser files(userID);
+  files.LoadResults();
+  ASSERT_EQ(files.Count(), 1);
+  EXPECT_FALSE(files.Items(0)->GetOption(tResultOption::roDoUpload));
+}
+
 TEST_F(tKorKernelOnlineTest, AStudentsManualLoginBringsTheClassCourseAndALessonResultGoesUp)
 {
   // The service: class 7a with a course assigned to it, the student enrolled in it.
