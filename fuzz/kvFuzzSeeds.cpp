@@ -1141,6 +1141,23 @@ void CourseCacheSeeds()
     gPath.SetCloudAccountLoggedIn(true, account, version);
 }
 
+// ---- online: course-file answers of the online service ------------------------------------
+void TutorAnswerSeeds()
+{
+  const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"ok\" datetime=\"1700000000\" "
+                        "apiversion=\"1.2\">";
+  const QByteArray tutor = "<tutor version=\"1.0\"><title>T</title><filename>%1</filename><author>A</author>"
+                           "<version>1</version><id>7</id><data>eHk=</data></tutor>";
+  const auto named = [&](const char* aName) { return QByteArray(tutor).replace("%1", aName); };
+  Seed("fuzz_tutoranswer", QStringLiteral("one"), ok + named("scales.tut") + "</response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("names"),
+       ok + named("../up.tut") + named("Class.da6") + named("..") + named("Big.TUT") + "</response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("gone"),
+       "<response status=\"error\" code=\"400\" message=\"not found\"><additional>scales.tut</additional></response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("gone_outside"),
+       "<response status=\"error\" code=\"400\" message=\"not found\"><additional>../a.tut</additional></response>");
+}
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -1177,5 +1194,6 @@ int main(int argc, char** argv)
   CourseSeeds();
   CloudResponseSeeds();
   CourseCacheSeeds();
+  TutorAnswerSeeds();
   return 0;
 }

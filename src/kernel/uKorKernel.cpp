@@ -14,6 +14,7 @@
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary_Database.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudCache.h"
 #include "online/uCloudCourseCache.h"
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
@@ -127,8 +128,9 @@ tKorKernel::tKorKernel()
   fConnectivityGoOnlinePending = false;
   fClientId.clear();
   fClientIdCreated = false;
-  // 10. The online course cache; it answers the assignments' course look-ups. (The account
-  // information cache comes with the account cache.)
+  // 10. The account-information cache, then the online course cache (it answers the
+  // assignments' course look-ups).
+  gCloudCache = std::make_unique<tCloudCache>();
   gCloudCourseCache = std::make_unique<tCloudCourseCache>();
   // 11.
   SetDiagnosticInfoProvider(gDiagnosticInfo, 1, &tKorKernel::GetDiagnosticInfo);
@@ -164,10 +166,11 @@ tKorKernel::~tKorKernel()
   auto step = [&entry](const char* aName) {
     gExceptionContext.Context = entry.Context + QStringLiteral(": tKorKernel.Destroy: ") + QLatin1String(aName);
   };
-  // fConnectivity (it comes with the connectivity events) is freed under the entry context; the
-  // step "gCloudCache" follows "gCloudCourseCache" once the account information cache exists.
+  fConnectivity.reset();
   step("gCloudCourseCache");
   gCloudCourseCache.reset();
+  step("gCloudCache");
+  gCloudCache.reset();
   step("gCloudSync");
   SetCloudSyncLocalUsers({});
   SetCloudSyncCacheUsers({});
