@@ -42,8 +42,10 @@ protected:
     tMicTuningFrame::SetAnimationsEnabled(false);
     fHost = std::make_unique<QWidget>();
     fHost->resize(972, 643);
+    // (A listener added after a login is first told of that login: not counted.)
     tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, [this](tSender, tGUINotifyEventType aType) {
-                                 fNotifications.push_back(aType);
+                                 if (aType != tGUINotifyEventType::gnyAfterUserLogin)
+                                   fNotifications.push_back(aType);
                                }),
                                QStringLiteral("tMicWizardTest"));
   }

@@ -22,12 +22,12 @@ namespace {
 tLoginFrame* gLoginFrame = nullptr;
 
 const QString cButtonStyle = QStringLiteral(
-    "QPushButton { background: #FF2F7FD8; color: #FFFFFFFF; border: none; border-radius: 4px; font-size: 14pt; }"
+    "QPushButton { background: #FF2F7FD8; color: #FFFFFFFF; border: none; border-radius: 4px; font-size: 14px; }"
     "QPushButton:pressed { background: #FF1F5FA8; }");
 const QString cLinkStyle = QStringLiteral(
-    "QPushButton { background: transparent; color: #FFC0C0C0; border: none; font-size: 10pt; text-align: right; }");
+    "QPushButton { background: transparent; color: #FFC0C0C0; border: none; font-size: 10px; text-align: right; }");
 const QString cFooterButtonStyle = QStringLiteral(
-    "QPushButton { background: transparent; color: #FFFFFFFF; border: none; font-size: 12pt; text-align: left; }");
+    "QPushButton { background: transparent; color: #FFFFFFFF; border: none; font-size: 12px; text-align: left; }");
 
 QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Alignment aAlign)
 {
@@ -36,7 +36,7 @@ QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Align
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(aAlign);
   label->setStyleSheet(
-      QStringLiteral("color: #FFFFFFFF; background: transparent; font-size: %1pt;").arg(aPointSize));
+      QStringLiteral("color: #FFFFFFFF; background: transparent; font-size: %1px;").arg(aPointSize));
   return label;
 }
 
@@ -53,7 +53,7 @@ QLineEdit* MakeEdit(QWidget* aParent, const char* aName)
   auto* edit = new QLineEdit(aParent);
   edit->setObjectName(QString::fromLatin1(aName));
   edit->resize(216, 32);
-  edit->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14pt; padding: 2px 6px; }"));
+  edit->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; padding: 2px 6px; }"));
   return edit;
 }
 
@@ -299,7 +299,7 @@ void tLoginFrame::UpdateSyncStatus()
   QString text;
   const bool pending = fVM->GetResultsPending(text);
   Label_SyncStatus->setText(text);
-  Label_SyncStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 14pt;")
+  Label_SyncStatus->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 14px;")
                                       .arg(ToQColor(pending ? cPendingColor : cAllSentColor).name(QColor::HexArgb)));
 }
 
