@@ -95,6 +95,7 @@ TEST_F(tLoginPanelTest, AFailedLoginKeepsThePanelAndTheTypedValues)
 TEST_F(tLoginPanelTest, OfflineShowsGoOnlineAndTheOfflineLineOnlineShowsRefresh)
 {
   MakeCloudUser(QStringLiteral("acc"), QStringLiteral("ann"), tUserAuthentication::uaCloudOffline, 3);
+  const auto english = kvScreensTest::EnglishLines({49, 4174, 4179, 4180, 4195});
   tLoginFrame* panel = Show();
   EXPECT_TRUE(panel->ShowsLogoff());
   EXPECT_TRUE(panel->Button_GoOnline->isVisibleTo(panel->Layout_Logoff));
@@ -162,6 +163,16 @@ TEST_F(tLoginPanelTest, ARequestWhileOneRunsDoesNothing)
   EXPECT_EQ(firstEnds, 1);
   EXPECT_EQ(secondEnds, 0);
   EXPECT_FALSE(panel->VM().IsProcessing());
+}
+
+TEST_F(tLoginPanelTest, RendersTheLoginLayout)
+{
+  const auto english = kvScreensTest::EnglishLines({4156, 4158, 4159, 4160, 4164, 4174, 4176, 4178, 5118});
+  gClientSettings->SetSaveCloudDefaults(QStringLiteral("acc"), QStringLiteral("ann"), QString());
+  tLoginFrame* panel = Show();
+  EXPECT_EQ(panel->Label_CloudAccount->text(), QStringLiteral("Account"));
+  EXPECT_EQ(panel->Edit_CloudPassword->placeholderText(), QStringLiteral("Password"));
+  kvScreensTest::SaveRenderScaled(fHost.get(), QStringLiteral("login_form"));
 }
 
 TEST_F(tLoginPanelTest, TheServicePagesOpenInTheBrowser)

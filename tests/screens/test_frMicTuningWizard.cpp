@@ -346,6 +346,9 @@ TEST_F(tMicWizardTest, TheSliderSetsTheClapSensitivityWhichTheSettingsKeepOnClos
 
 TEST_F(tMicWizardTest, RendersBothPagesOfBothModes)
 {
+  const auto english = kvScreensTest::EnglishLines({95,   156,  182,  183,  5601, 5608, 5609, 5612, 5613, 5614, 5615,
+                                                    5616, 5617, 5620, 5621, 5622, 5623, 5624, 5626, 5629, 5636, 5637,
+                                                    5638, 5639, 5640, 5641, 5642, 5644, 5645, 7003});
   for (bool percussive : {false, true}) {
     tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmLessonIntro);
     kvScreensTest::SaveRenderScaled(wizard->Rectangle_Main,

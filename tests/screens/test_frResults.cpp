@@ -148,6 +148,8 @@ TEST_F(tResultsBrowserTest, OpeningPausesTheExerciseAndListsMastersThenTheTwoSec
 
 TEST_F(tResultsBrowserTest, TheBreadcrumbFollowsTheClicksAndOverviewReturns)
 {
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
+                                                    4606, 4500, 4502, 16, 42, 4504, 4518, 4550});
   const uint64_t courseID = AssignedCourseID();
   Store(CourseShape(courseID, 0, 0, 40));
   Store(CourseShape(courseID, 0, 0, 95));

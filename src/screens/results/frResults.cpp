@@ -19,6 +19,7 @@
 #include "users/uUserInfo.h"
 #include "users/uUserPreferences.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -253,10 +254,25 @@ tResultsFrame::tResultsFrame() : QWidget(nullptr)
   fTitleProcentBars[0].Init(0, -1, 0xFF0066FF, {});
   fTitleProcentBars[1].Init(0, -1, 0, {});
 
+  Rectangle_Navigation->installEventFilter(this);
+  ListBox_Results->viewport()->installEventFilter(this);
   fHosting = new tFrameHosting(this, Rectangle_Main, tFrameHosting::tPlacement::fpFill);
   fHosting->Park();
   gProgStr.AddNotifyMeOnLoad(this, &tResultsFrame::LanguageChanged, QStringLiteral("tResultsFrame.Create"));
   LanguageChanged(this);
+}
+
+bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  if (aEvent->type() == QEvent::Resize) {
+    if (aWatched == Rectangle_Navigation)
+      Layout_Filters->move(Rectangle_Navigation->width() - Layout_Filters->width(), 0);
+    else if (aWatched == ListBox_Results->viewport()) {
+      Image_Tomorrow->setGeometry(ListBox_Results->viewport()->rect());
+      Label_SkyIsLimit->setGeometry(0, 0, Image_Tomorrow->width(), 257);
+    }
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
 }
 
 tResultsFrame::~tResultsFrame()

@@ -86,6 +86,10 @@ public:
   QLabel* Image_Tomorrow = nullptr;
   QLabel* Label_SkyIsLimit = nullptr;
 
+protected:
+  // Keeps the filters at the right of the bar and the tomorrow picture over the whole list.
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
 private:
   tResultsFrame();
   ~tResultsFrame() override;
