@@ -310,11 +310,15 @@ void tKorKernel::OnCloudLoginComplete(tSender /*aSender*/, tLoginUserSyncType aS
   if (!fInShutdown && aSynctype == tLoginUserSyncType::lstLoginAuto && fExercises && fExercises->SelectedIndex() >= 0 &&
       gCloudSync && gCloudSync->OnOnlineStatusChanged())
     gCloudSync->OnOnlineStatusChanged()(this);
-  // 4. The home screen a little later. The download check of the sound-bank accounts follows
-  // the refresh once the downloads exist.
+  // 4. The home screen a little later.
   tDelayProcThread::Create(50, [] {
     if (KorKernel && KorKernel->VMHomeScreen())
       KorKernel->VMHomeScreen()->RefreshContents(false, true);
+    // Still to come here, with the download manager: ask it about the download ids of interest
+    // (gPath.GetFilesIdsOfInterest(): the sound bank of the sound-bank accounts), with an ask
+    // procedure (confirmation "Download %d MB sound bank?", its answer to the download manager's
+    // permission) and a file-complete procedure (the sound bank installed 1000 ms later, then
+    // marked complete or for completion after a restart).
   });
 }
 
@@ -407,7 +411,7 @@ void tKorKernel::AppEnteredBackground()
   if (!user)
     return;
   try {
-    // Pausing the downloads comes with the downloads.
+    // Still to come here, with the download manager: pause the downloads.
     user->SaveToFile();
     SaveUserSettings(false);
     if (gClientSettings)

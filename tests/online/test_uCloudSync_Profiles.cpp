@@ -219,8 +219,10 @@ TEST_F(tQueuedUpdateTest, AFailedEditAmongSeveralInFlightEndsTheWait)
   failing.Body = "failed";
   fService.Script(QStringLiteral("edituser"), failing);  // the first edit fails, the others succeed
   bool watchdog = false;
+  // The watchdog's timer goes with the test (it must not fire into a later one).
+  QObject watchdogOwner;
   fProgress.fOnShowModal = [&] {
-    QTimer::singleShot(10000, [&] {
+    QTimer::singleShot(10000, &watchdogOwner, [&] {
       watchdog = true;
       fProgress.SetModalResult(2);
     });
