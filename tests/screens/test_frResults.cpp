@@ -276,3 +276,25 @@ TEST_F(tResultsBrowserTest, TwoQuickClicksNeverTouchAFreedRow)
   EXPECT_EQ(frame->NavigationSubLevel(), 1);
   EXPECT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
 }
+
+TEST_F(tResultsBrowserTest, TheActivityFilterNarrowsAllResultsToOneExercise)
+{
+  tResultShape chord = CourseShape(4242, 0, 1, 70);
+  chord.Exercise = tExerciseID::excChordId;
+  Store(CourseShape(4242, 0, 0, 60));
+  Store(CourseShape(4242, 0, 0, 80));
+  Store(chord);
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  frame->DoListBoxClick(ModuleRow(1));
+  EXPECT_EQ(Shape(), QStringLiteral("CLLL"));
+  EXPECT_TRUE(frame->ComboBox_Activity->isVisibleTo(frame->Rectangle_Main));
+  frame->ComboBox_Activity->SetItemIndex(int(tExerciseID::excChordId));
+  ASSERT_EQ(frame->ComboBox_Activity->GetSelectedID(), int(tExerciseID::excChordId));
+  EXPECT_EQ(frame->FilterSettings().ExerciseID(), tExerciseID::excChordId);
+  EXPECT_EQ(Shape(), QStringLiteral("CL"));
+  frame->ComboBox_Activity->SetItemIndex(0);
+  EXPECT_EQ(Shape(), QStringLiteral("CLLL"));
+  // Back at the overview the filter is off the tree again.
+  frame->Button_OverviewClick();
+  EXPECT_EQ(frame->NavigationSubLevel(), 0);
+}
