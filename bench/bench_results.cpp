@@ -97,6 +97,29 @@ void BM_ResultsBrowserOpenAndAllResults(benchmark::State& aState)
 }
 BENCHMARK(BM_ResultsBrowserOpenAndAllResults)->Unit(benchmark::kMillisecond);
 
+// The parts: the tree rebuilt from the file with every sum, and the browser opened at the
+// overview (which rebuilds the tree too).
+void BM_PrepareResults(benchmark::State& aState)
+{
+  BenchUser();
+  for (auto _ : aState)
+    gVMResults->PrepareResults(true);
+  aState.SetItemsProcessed(aState.iterations() * cResults);
+}
+BENCHMARK(BM_PrepareResults)->Unit(benchmark::kMillisecond);
+
+void BM_ResultsBrowserOverview(benchmark::State& aState)
+{
+  tBenchUser& bench = BenchUser();
+  for (auto _ : aState) {
+    tResultsFrame* frame = tResultsFrame::CreateShow(bench.Host.get(), nullptr);
+    benchmark::DoNotOptimize(frame->ListBox_Results->Count());
+    frame->Aftershow();
+  }
+  aState.SetItemsProcessed(aState.iterations() * cResults);
+}
+BENCHMARK(BM_ResultsBrowserOverview)->Unit(benchmark::kMillisecond);
+
 // The reference: the result file read alone.
 void BM_ReferenceLoadResults(benchmark::State& aState)
 {
