@@ -13,6 +13,10 @@
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
 #include "glyphs/uTruetype.h"
+#include "kernel/frCustomMessageBox.h"
+#include "kernel/frInfoLayer.h"
+#include "kernel/frProgress.h"
+#include "kernel/iMainWindowServices.h"
 #include "online/uAsyncHTTP.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
@@ -94,6 +98,10 @@ void tProgramBlock::InitUnits()
   Step("StaffTruetype");
   SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
   Step("ProgressDialogFactory");
+  // The in-window dialogs that code without a GUI reaches through the foundation's and the
+  // online area's hooks.
+  InstallProgressDialogFactory();
+  InstallCustomMessageBox();
   Step("AudioDefSwitches");
   InstallAudioDefDeveloperSwitches();
 }
@@ -102,6 +110,9 @@ void tProgramBlock::FinaliseUnits()
 {
   Step("UnitFinalisation");
   SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+  UnInstallCustomMessageBox();
+  gNewProgressGUI = nullptr;
+  gGetProgressGUI = nullptr;
   gWindowsWndMsg.reset();
   SetDeveloperAudioSwitches(nullptr);
   if (gInstalledQtDialogs)
@@ -181,6 +192,10 @@ void tProgramBlock::RunMessageLoop()
 void tProgramBlock::Shutdown()
 {
   Step("Shutdown");
+  // The dialog singletons before the window they show over.
+  FreeProgressDialog();
+  FreeInfoLayer();
+  SetMainForm(nullptr);
   fMainWindow.reset();
   gToneLibrary.reset();
   tLoginUser::fFactoryPresetsProvider = nullptr;
@@ -230,6 +245,7 @@ int tProgramBlock::Run()
     fMainWindow = std::make_unique<QMainWindow>();
     fMainWindow->setWindowTitle(QStringLiteral("Korvane"));
     fMainWindow->resize(1024, 700);
+    SetMainForm(fMainWindow.get());
     Step("TDataModule_Styling");
     // Made here unless a screen already needed it.
     GetDataModuleStyling();
