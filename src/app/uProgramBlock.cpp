@@ -1,5 +1,7 @@
 #include "app/uProgramBlock.h"
 
+#include "app/frLessonFinish.h"
+
 #include "controls/dmStyling.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
@@ -195,6 +197,7 @@ void tProgramBlock::Shutdown()
   // The dialog singletons before the window they show over.
   FreeProgressDialog();
   FreeInfoLayer();
+  FreeLessonFinishFrame();
   SetMainForm(nullptr);
   fMainWindow.reset();
   gToneLibrary.reset();
