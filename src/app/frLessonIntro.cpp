@@ -40,8 +40,7 @@ class tPanel : public QWidget
 public:
   tPanel(QWidget* aParent, QColor aFill, QColor aStroke = QColor(), std::function<void()> aOnResize = nullptr)
       : QWidget(aParent), fFill(aFill), fStroke(aStroke), fOnResize(std::move(aOnResize))
-  {
-  }
+  {}
 
 protected:
   void paintEvent(QPaintEvent* /*aEvent*/) override
@@ -108,8 +107,7 @@ tLoginUser* CurrentLoginUser()
 // ---------------------------------------------------------------------------------------------
 
 tLessonHtmlPanel::tLessonHtmlPanel(QWidget* aParent, tLessonIntroFrame* aFrame) : QTextBrowser(aParent), fFrame(aFrame)
-{
-}
+{}
 
 QVariant tLessonHtmlPanel::loadResource(int aType, const QUrl& aName)
 {
@@ -222,10 +220,10 @@ tLessonIntroFrame::tLessonIntroFrame(QWidget* aOwner) : QWidget(aOwner)
   Label_ExampleToneLadder = MakeLabel(ToneLadder, 14);
   ListBox_ExampleList = new QListWidget(Layout_Examples);
   ListBox_ExampleList->setFrameShape(QFrame::NoFrame);
-  ListBox_ExampleList->setStyleSheet(QStringLiteral(
-      "QListWidget { background: transparent; color: #FFFFFF; }"
-      "QListWidget::item { border-bottom: 1px solid #33FFFFFF; }"
-      "QListWidget::item:selected { background: #402F6FD0; color: #FFFFFF; }"));
+  ListBox_ExampleList->setStyleSheet(
+      QStringLiteral("QListWidget { background: transparent; color: #FFFFFF; }"
+                     "QListWidget::item { border-bottom: 1px solid #33FFFFFF; }"
+                     "QListWidget::item:selected { background: #402F6FD0; color: #FFFFFF; }"));
   ListBox_ExampleList->setVisible(false);
   connect(ListBox_ExampleList, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* aItem) { ListBox_ExampleListItemClick(ListBox_ExampleList->row(aItem)); });
@@ -492,10 +490,8 @@ void tLessonIntroFrame::DoExampleListChanged(bool aHasList)
 
 void tLessonIntroFrame::DoPlayingChanged(int aButton)
 {
-  Button_Play->setText(
-      tProgStr::EscapeAmp(aButton == 1 ? gProgStr.Lines(805) : fVMLessonIntro->GetPlayButtonText()));
-  Button_Play2->setText(
-      tProgStr::EscapeAmp(aButton == 2 ? gProgStr.Lines(805) : fVMLessonIntro->GetPlayButton2Text()));
+  Button_Play->setText(tProgStr::EscapeAmp(aButton == 1 ? gProgStr.Lines(805) : fVMLessonIntro->GetPlayButtonText()));
+  Button_Play2->setText(tProgStr::EscapeAmp(aButton == 2 ? gProgStr.Lines(805) : fVMLessonIntro->GetPlayButton2Text()));
 }
 
 void tLessonIntroFrame::DoBackgroundChanged()

@@ -1,6 +1,7 @@
 #include "app/uProgramBlock.h"
 
 #include "app/frLessonFinish.h"
+#include "app/frLessonIntro.h"
 
 #include "controls/dmStyling.h"
 #include "foundation/uAssetContainer.h"
@@ -198,6 +199,7 @@ void tProgramBlock::Shutdown()
   FreeProgressDialog();
   FreeInfoLayer();
   FreeLessonFinishFrame();
+  FreeLessonIntroFrame();
   SetMainForm(nullptr);
   fMainWindow.reset();
   gToneLibrary.reset();

@@ -43,8 +43,7 @@ void Report(const char* aLocation, const std::exception& aError)
 
 tVMLessonIntro::tVMLessonIntro(tMngrStandalone* aInstrumentManager)
     : fQuestionVoiceList(std::make_unique<tVoiceListQuestion>(false)), fInstrumentManager(aInstrumentManager)
-{
-}
+{}
 
 tVMLessonIntro::~tVMLessonIntro()
 {
@@ -114,6 +113,12 @@ void tVMLessonIntro::GetExampleList(QStringList& aStrings) const
   const tUniqueIntegerList& checked = setup->CheckedIDlist();
   for (int i = 0; i < checked.Count(); ++i)
     aStrings << list->GetDefinedByIDStatic(checked.Items(i)).NamePlainText();
+}
+
+void tVMLessonIntro::StaffRowLayout(int aBars, int aVisibleVoices, bool aHasRhythm, int& aBarsPerRow, bool& aBarNumbers)
+{
+  aBarsPerRow = aBars >= 5 || (aBars > 2 && aVisibleVoices > 1) ? 2 : 1;
+  aBarNumbers = aBars >= 5 && aHasRhythm;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,12 +264,13 @@ void tVMLessonIntro::NewExample(bool aUserClick)
     } else {
       staff->ResetPlayCursor();
       staff->ScrollToStart();
-      const int bars = fQuestionVoiceList->BarCount();
       const tVoiceRoleSet roles{tVoiceRole::vrQuestion, tVoiceRole::vrAccompany};
-      const bool twoPerRow =
-          bars >= 5 || (bars > 2 && fQuestionVoiceList->CountVisibleVoices(roles) > 1);
-      staff->AutoAdjustZoom(twoPerRow ? 2 : 1);
-      staff->SetShowBarNumbers(bars >= 5 && fQuestionVoiceList->TimeSignature().HasRhythm());
+      int barsPerRow = 1;
+      bool barNumbers = false;
+      StaffRowLayout(fQuestionVoiceList->BarCount(), fQuestionVoiceList->CountVisibleVoices(roles),
+                     fQuestionVoiceList->TimeSignature().HasRhythm(), barsPerRow, barNumbers);
+      staff->AutoAdjustZoom(barsPerRow);
+      staff->SetShowBarNumbers(barNumbers);
     }
     // 6. Shown.
     fInstrumentManager->Refresh(false);
@@ -417,8 +423,8 @@ bool tVMLessonIntro::DoBeginClicked()
     fExercise->SetExampleMode(false);
     const tCourseStructure* structure = KorKernel->ExerciseCourseStructure();
     const bool mixed = structure && structure->OrganizeType == tOrganizeType::ttOrganizeMixedMode;
-    if (user->CourseMode().SetExSetupSourceCourse(tSetModuleAndLessonMode::smmBegin, fExercise->ExerciseID(),
-                                                  fModuleID, fLessonIndex, mixed))
+    if (user->CourseMode().SetExSetupSourceCourse(tSetModuleAndLessonMode::smmBegin, fExercise->ExerciseID(), fModuleID,
+                                                  fLessonIndex, mixed))
       KorKernel->SaveLoginUser(true, true, false, QStringLiteral("tVMLessonIntro.DoBeginClicked"));
     if (fLessonIndex != fSavedLesson || fModuleID != fSavedModule)
       KorKernel->ApplySetupFromCourse(false);

@@ -50,6 +50,11 @@ public:
   // The player's notification: beat 1 counts the bars, -2 (playing ended) stops.
   void DoPlayerNotification(int32_t aTimeStamp, int32_t aBarNum, int32_t aBeatsInBar, int32_t aCurrentBeat);
 
+  // The staff's rows for an example: two bars a row from 5 bars, or from 3 bars with more than
+  // one question or accompanying voice shown, else one; bar numbers from 5 bars of a metered
+  // example.
+  static void StaffRowLayout(int aBars, int aVisibleVoices, bool aHasRhythm, int& aBarsPerRow, bool& aBarNumbers);
+
   // ---- Texts and properties ----
   QString GetBeginButtonText() const;
   QString GetExampleDescription() const;
