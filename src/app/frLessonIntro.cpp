@@ -450,16 +450,17 @@ void tLessonIntroFrame::DoExampleListChanged(bool aHasList)
       item->setFont(font);
       item->setForeground(Qt::white);
       item->setSizeHint(QSize(0, itemHeight));
-      auto* symbol = new tCtrlSkinBtnIcon();
+      // The play symbol at the item's left; clicks go to the item.
+      auto* cell = new QWidget();
+      cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+      auto* symbol = new tCtrlSkinBtnIcon(cell);
       symbol->SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_Transparent);
       symbol->SetVectorSymbolID(tVectorSymbolID::vsCirclePlay);
       symbol->SetVectorSymbolScale(0.75);
-      symbol->SetVectorSymbolOffsetX(-10);
       symbol->SetVectorSymbolOffsetY(-3);
-      symbol->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
       symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
-      symbol->setContentsMargins(0, 3, 0, 0);
-      ListBox_ExampleList->setItemWidget(item, symbol);
+      symbol->setGeometry(4, 3, 40, itemHeight - 3);
+      ListBox_ExampleList->setItemWidget(item, cell);
     }
     if (ListBox_ExampleList->count() > 0)
       ListBox_ExampleList->setCurrentRow(0);
@@ -519,6 +520,9 @@ void tLessonIntroFrame::ParentPositionChanged(const QRectF& aParentBounds)
     bounds = QRectF(parent->rect());
   else
     kvWarnInternal(QStringLiteral("tLessonIntroFrame.ParentPositionChanged: Rectangle_Main.Parent not TControl"));
+  // Nowhere to lay out yet (the panel is not in a parent): the panel keeps its size.
+  if (bounds.isEmpty())
+    return;
   const QRectF panel = PanelBounds(bounds, Rectangle_Main->width());
   Rectangle_Main->setGeometry(panel.toRect());
   ArrangeTitle();
