@@ -138,6 +138,10 @@ TEST_F(tLessonIntroFrameTest, TheIntervalLessonOnA1024x750Host)
   const QFontMetricsF metrics(frame.Label_LessonTitle->font());
   EXPECT_NEAR(frame.Label_LessonTitle->x(),
               tLessonIntroFrame::TitleX(1024, metrics.horizontalAdvance(frame.Label_LessonTitle->text())), 1);
+  // The course icon (from the program's pictures), as high as the text, 8 pixels left of it.
+  ASSERT_TRUE(frame.fImageCourseIcon->isVisible());
+  EXPECT_NEAR(frame.fImageCourseIcon->height(), metrics.height(), 1);
+  EXPECT_NEAR(frame.fImageCourseIcon->geometry().right() + 1 + 8, frame.Label_LessonTitle->x(), 1);
   // The description was fitted (its font size recorded).
   EXPECT_GE(frame.HtmlTextFontSize(), 14);
   // Intervals are listed, each with its example; the list replaces the play buttons.

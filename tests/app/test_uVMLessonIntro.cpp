@@ -80,6 +80,30 @@ TEST_F(tLessonIntroTest, StaffRowsAndBarNumbers)
   // The interval example: one bar, no numbers on the real staff.
   Show(0, 1);
   EXPECT_FALSE(fStaff->ShowBarNumbers());
+
+  // A melody lesson of five generated bars: numbered.
+  tFileCourse course;
+  course.Header().InitNewCourse("Teacher");
+  course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Melodies")));
+  auto lesson = tCourseLesson::CreateForExercise(excMelodyDict);
+  lesson->SetModuleIndex(0);
+  auto* setup = dynamic_cast<tMelodyExSetup*>(lesson->ExSetup());
+  ASSERT_NE(setup, nullptr);
+  setup->SetMelodySource(tMelodySource::msGeneratedPitchRhythm);
+  setup->SetBarCount(5);
+  course.AddLesson(std::move(lesson));
+  const QString path = fRoot->FilePath(QStringLiteral("melody.tut"));
+  ASSERT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
+  Mode().SetUserAssignedCourse(path);
+  ASSERT_TRUE(fKernel->ExerciseCourseLoadSelected());
+  fKernel->SetMode(Ord(excMelodyDict), true, false);
+  fVM->PrepareToShow();
+  ASSERT_NE(fVM->Lesson(), nullptr);
+  ASSERT_EQ(fVM->Lesson()->GetExerciseID(), excMelodyDict) << fVM->Lesson()->GetTitle().toStdString();
+  EXPECT_TRUE(fVM->IsNewExampleButtonVisible());
+  EXPECT_EQ(fVM->QuestionVoiceList()->BarCount(), 5);
+  EXPECT_EQ(fVM->QuestionVoiceList()->TimeSignature().HasRhythm(), fStaff->ShowBarNumbers());
+  EXPECT_TRUE(fStaff->ShowBarNumbers());
 }
 
 TEST_F(tLessonIntroTest, PlayingTwiceStopsAndTheBarsFollowThePlayer)
