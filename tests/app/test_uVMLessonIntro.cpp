@@ -3,6 +3,10 @@
 // lessons.
 #include "app/kvLessonIntroEnv.h"
 
+#include "foundation/uOSCommon_Paths.h"
+#include "support/kvTempRoot.h"
+
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace kvLessonIntroTest {
@@ -201,11 +205,20 @@ TEST_F(tLessonIntroTest, BeginOnInstructionLessons)
   Show(1, 2);
   EXPECT_FALSE(fVM->DoBeginClicked());
   EXPECT_EQ(Selected(), std::make_pair(1, 2));
-  // Another: the next lesson in place.
+  // Another: the next lesson in place, and the user saved.
   Show(0, 0);
   const int changes = fLessonChanges;
+  auto userFiles = [] {
+    QStringList contents;
+    QDir folder(gPath.UsersFolder());
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name))
+      contents << file.fileName() + QString::fromLatin1(ReadFileBytes(file.filePath()).toBase64());
+    return contents;
+  };
+  const QStringList before = userFiles();
   EXPECT_FALSE(fVM->DoBeginClicked());
   EXPECT_EQ(Selected(), std::make_pair(0, 1));
+  EXPECT_NE(userFiles(), before);
   EXPECT_GT(fLessonChanges, changes);
   EXPECT_EQ(fVM->Lesson()->GetExerciseID(), excIntvalId);
   EXPECT_TRUE(fVM->HasExamples());
