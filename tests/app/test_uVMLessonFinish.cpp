@@ -7,6 +7,8 @@
 #include "courses/uCourse.h"
 #include "engine/uExcBaseStats.h"
 #include "foundation/uAssetContainer.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "support/kvTempRoot.h"
 #include "kernel/kvKernelTestEnv.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
@@ -238,10 +240,18 @@ TEST_F(tLessonFinishTest, BackAppliesTheSuggestionNextMovesOnRepeatActivates)
   fVM.DoBackClicked();
   EXPECT_EQ(Selected(), std::make_pair(0, 1));
 
-  // Next at a module's end: into the next module; the kernel's lesson follows.
+  // Next at a module's end: into the next module, saved; the kernel's lesson follows.
   Select(0, 2);
   Prepare(95);
+  auto userFiles = [] {
+    QStringList contents;
+    for (const QFileInfo& file : QDir(gPath.UsersFolder()).entryInfoList(QDir::Files, QDir::Name))
+      contents << file.fileName() + QString::fromLatin1(ReadFileBytes(file.filePath()).toBase64());
+    return contents;
+  };
+  const QStringList before = userFiles();
   fVM.DoNextLessonClicked();
+  EXPECT_NE(userFiles(), before);
   EXPECT_EQ(Selected(), std::make_pair(1, 0));
   EXPECT_EQ(fClosed.back(), noiNextLesson);
   EXPECT_EQ(fKernel->CurrentLesson(), LessonAt(1, 0));
