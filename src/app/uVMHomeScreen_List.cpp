@@ -237,7 +237,8 @@ void tTrainingModeList::UpdateFromUserMode(tCourseMode* aCourseMode, bool aFullU
       bool add = false;
       bool subFromHeader = false;
       bool titled = false;
-      const QString fileName = QFileInfo(state.Path()).fileName();
+      // A standard course's path names its container and language: the container is the file.
+      const QString fileName = QFileInfo(state.Path().section(QStringLiteral("::"), 0, 0)).fileName();
       const auto quoted = [](const QString& aText) { return QStringLiteral("\"%1\"").arg(aText); };
 
       switch (state.CourseType()) {
