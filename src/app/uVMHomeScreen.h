@@ -21,6 +21,7 @@
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
 #include "kernel/uKorKernel.h"
+#include "online/uCheckForInfo.h"
 #include "users/uCourseMode.h"
 #include "users/uResultsTree.h"
 
@@ -212,6 +213,13 @@ public:
   QString GetCloudLoginStatus();
   // Belongs to the asset container; the caller copies it.
   const QImage& GetCloudLoginBitmap();
+  // Starts the live-information request; the text reaches aCallbackOnSuccess (at once from the
+  // day's cache, else after the download; never when the download fails).
+  void RequestInfoText(tStringNotifyEvent aCallbackOnSuccess, tLiveInfo::tBehavior aBehavior);
+  // What the request asks with: the behaviour (the school account's two probe users ask for the
+  // test texts instead of the normal behaviour) and the kind of user.
+  static tLiveInfo::tBehavior GetInfoBehavior(tLiveInfo::tBehavior aBehavior);
+  static tLiveInfoUserKind GetInfoUserKind();
 
   // ---- Events (fired only when assigned) ----
   tOnUpdateModelist OnUpdateModeList;

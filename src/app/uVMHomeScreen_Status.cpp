@@ -18,6 +18,11 @@ tLoginUser* LoginUser()
   return gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
 }
 
+bool IsOnline(tUserAuthentication aValue)
+{
+  return aValue == tUserAuthentication::uaCloudOnline || aValue == tUserAuthentication::uaCloudOffline;
+}
+
 QString AuthenticationName(tUserAuthentication aValue)
 {
   static const char* const cNames[] = {"uaNone", "uaLocal", "uaCloudOnline", "uaCloudOffline"};
@@ -223,4 +228,34 @@ const QImage& tVMHomeScreen::GetCloudLoginBitmap()
   }
   static const QImage cNone;
   return gAssetContainer ? gAssetContainer->GetBitmap(id) : cNone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live information
+
+tLiveInfo::tBehavior tVMHomeScreen::GetInfoBehavior(tLiveInfo::tBehavior aBehavior)
+{
+  tLoginUser* user = LoginUser();
+  if (aBehavior != tLiveInfo::tBehavior::cibNormal || !user || !IsOnline(user->UserAuthentication()) ||
+      user->CloudAccountname() != QLatin1String("kvschool"))
+    return aBehavior;
+  if (user->CloudUsername() == QLatin1String("newsprobeselective"))
+    return tLiveInfo::tBehavior::cibUseTestTextFilter;
+  if (user->CloudUsername() == QLatin1String("newsprobeglobal"))
+    return tLiveInfo::tBehavior::cibUseTestTextAny;
+  return aBehavior;
+}
+
+tLiveInfoUserKind tVMHomeScreen::GetInfoUserKind()
+{
+  tLoginUser* user = LoginUser();
+  if (!user || !IsOnline(user->UserAuthentication()))
+    return tLiveInfoUserKind::likAny;
+  return gLocalUsers->IsUserTeacher() ? tLiveInfoUserKind::likCloudTeacher : tLiveInfoUserKind::likCloudStudent;
+}
+
+void tVMHomeScreen::RequestInfoText(tStringNotifyEvent aCallbackOnSuccess, tLiveInfo::tBehavior aBehavior)
+{
+  gLiveInfo.SetBehavior(GetInfoBehavior(aBehavior));
+  gLiveInfo.GetInfoText(std::move(aCallbackOnSuccess), GetInfoUserKind(), OSGetCountryCode());
 }
