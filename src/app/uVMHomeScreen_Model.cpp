@@ -146,7 +146,9 @@ void tVMHomeScreen::SetModeClicked(int aTrainingModeIndex)
     // 7. The activities.
     if (hasActivity) {
       UpdateActivitySections(enabled);
-      if (course)
+      // A course without any lesson has no activity to make active (a course organised by
+      // exercise refuses excNone): it shows no lesson instead of failing.
+      if (course && ex != tExerciseID::excNone)
         course->SetActiveExerciseID(ex);
       if (OnUpdateExerciselist)
         OnUpdateExerciselist(this, enabled, ex);

@@ -19,6 +19,14 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <ostream>
+
+// Readable lists in the test output.
+inline void PrintTo(const QStringList& aList, std::ostream* aStream)
+{
+  *aStream << '"' << aList.join(QStringLiteral("\", \"")).toStdString() << '"';
+}
+
 namespace kvHomeScreenTest {
 
 // One lesson list of a course to write: the exercise of its lessons (excNone: a module of the
