@@ -283,9 +283,16 @@ TEST_F(tVMHomeScreenTest, ResetForgetsTheSourceOnceAndTheModelLeavesTheKernel)
 {
   ChooseOwn(ByExercise());
   EXPECT_EQ(Mode().GetExSetupSource(tExerciseStateType::estSaveState), tExSetupSource::ceCourse);
+  // The user is saved only when the source changed: the user's file is written again.
+  const QString file = gLocalUsers->GetUserFilename(User());
+  ASSERT_TRUE(QFile::exists(file));
+  ASSERT_TRUE(QFile::remove(file));
   fModel->ResetSelectedActivity();
   EXPECT_EQ(Mode().GetExSetupSource(tExerciseStateType::estSaveState), tExSetupSource::ceNotSet);
-  EXPECT_FALSE(Mode().SetExSetupSourceNotSet(tSetModuleAndLessonMode::smmReset));
+  EXPECT_TRUE(QFile::exists(file));
+  ASSERT_TRUE(QFile::remove(file));
+  fModel->ResetSelectedActivity();
+  EXPECT_FALSE(QFile::exists(file));
 
   EXPECT_EQ(fKernel->VMHomeScreen(), fModel.get());
   fModel.reset();
