@@ -85,7 +85,8 @@ struct tBenchHome
                                tCourseType::ctClassAssigned, tAssignmentTypeID::AssignmentClass(100 + c));
     }
     mode.SetCreateCoursePath(WriteCourse(Root.filePath("personal.tut"), "Personal", false),
-                             tCourseType::ctPersonalAssigned, tAssignmentTypeID::AssignmentPersonal(user.CloudUsername()));
+                             tCourseType::ctPersonalAssigned,
+                             tAssignmentTypeID::AssignmentPersonal(user.CloudUsername()));
     mode.SetUserAssignedCourse(WriteCourse(Root.filePath("all.tut"), "All kinds", true));
 
     Model = std::make_unique<tVMHomeScreen>(nullptr);

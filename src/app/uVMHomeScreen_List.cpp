@@ -43,11 +43,8 @@ tCourseMode* LoginUserCourseMode()
 
 tTrainingModeItem::tTrainingModeItem(tExSetupSource aExSetupSource, int aCourseModeIndex, tCourseType aCourseType,
                                      tCourseHeader* aCourseHeader, bool aIsValid)
-    : fCourseHeader(aCourseHeader),
-      fEnabled(aExSetupSource != tExSetupSource::ceCourse || (aCourseHeader && aIsValid)),
-      fExSetupSource(aExSetupSource),
-      fCourseType(aCourseType),
-      fCourseModeIndex(aCourseModeIndex)
+    : fCourseHeader(aCourseHeader), fEnabled(aExSetupSource != tExSetupSource::ceCourse || (aCourseHeader && aIsValid)),
+      fExSetupSource(aExSetupSource), fCourseType(aCourseType), fCourseModeIndex(aCourseModeIndex)
 {}
 
 QString tTrainingModeItem::GetDebugTypeStr(bool aExtended) const
@@ -61,8 +58,9 @@ QString tTrainingModeItem::GetDebugTypeStr(bool aExtended) const
         result += QStringLiteral(" disabled");
       break;
     default:
-      kvWarnInternal(OSFormat(QStringLiteral("tTrainingModeItem.GetDebugTypeStr: unsupported value of ExSetupSource:%s"),
-                              {SourceName(fExSetupSource)}));
+      kvWarnInternal(
+          OSFormat(QStringLiteral("tTrainingModeItem.GetDebugTypeStr: unsupported value of ExSetupSource:%s"),
+                   {SourceName(fExSetupSource)}));
   }
   if (aExtended)
     result = OSFormat(QStringLiteral("%s Attach:%d"), {result, Ord(AttachedFunctionType)});
@@ -232,7 +230,7 @@ void tTrainingModeList::UpdateFromUserMode(tCourseMode* aCourseMode, bool aFullU
       newer = newer || isNewer;
 
       auto attach = state.StateStatus() == tCourseStateStatus::cssIsNew ? tTrainingModeAttachedType::atNewAssignments
-                                                                          : tTrainingModeAttachedType::atNone;
+                                                                        : tTrainingModeAttachedType::atNone;
       QString format = QStringLiteral("%s");
       bool add = false;
       bool subFromHeader = false;
@@ -284,8 +282,8 @@ void tTrainingModeList::UpdateFromUserMode(tCourseMode* aCourseMode, bool aFullU
       if (!add)
         continue;
 
-      auto item = std::make_unique<tTrainingModeItem>(tExSetupSource::ceCourse, i, state.CourseType(), header,
-                                                      state.IsValid());
+      auto item =
+          std::make_unique<tTrainingModeItem>(tExSetupSource::ceCourse, i, state.CourseType(), header, state.IsValid());
       item->AttachedFunctionType = attach;
       // 5. The title: the header's title in the format, unless the title came in already or the
       // header's title goes below.
@@ -314,8 +312,8 @@ void tTrainingModeList::UpdateFromUserMode(tCourseMode* aCourseMode, bool aFullU
     }
     // 6. The customised exercises.
     if (aCourseMode->CustomIsVisible() == tTriStateBoolean::tsbTrue) {
-      auto item = std::make_unique<tTrainingModeItem>(tExSetupSource::ceCustomized, -1, tCourseType::ctStandard,
-                                                      nullptr, true);
+      auto item =
+          std::make_unique<tTrainingModeItem>(tExSetupSource::ceCustomized, -1, tCourseType::ctStandard, nullptr, true);
       item->SetTitle(gProgStr[5264]);
       Append(std::move(item));
       if (aCourseMode->ExSetupSource() == tExSetupSource::ceCustomized)

@@ -196,8 +196,9 @@ QString tVMHomeScreen::GetCloudLoginStatus()
     case tUserAuthentication::uaCloudOnline:
     case tUserAuthentication::uaCloudOffline: return user->CloudUsername();
   }
-  kvWarnInternal(OSFormat(QStringLiteral("tVMHomeScreen.GetCloudLoginStatus: unsupported value of UserAuthentication:%s"),
-                          {AuthenticationName(user->UserAuthentication())}));
+  kvWarnInternal(
+      OSFormat(QStringLiteral("tVMHomeScreen.GetCloudLoginStatus: unsupported value of UserAuthentication:%s"),
+               {AuthenticationName(user->UserAuthentication())}));
   return {};
 }
 

@@ -91,7 +91,10 @@ protected:
     tStandardCourses::UnInitialize();
   }
 
-  static QString LessonName(const tCourseLesson* aLesson) { return aLesson ? aLesson->GetTitle() : QStringLiteral("nil"); }
+  static QString LessonName(const tCourseLesson* aLesson)
+  {
+    return aLesson ? aLesson->GetTitle() : QStringLiteral("nil");
+  }
 
   // A course file written with the course writer, titled aTitle: organised by exercise when any
   // list is an exercise's, else mixed. Lessons are titled "<module>.<lesson>" (1-based).

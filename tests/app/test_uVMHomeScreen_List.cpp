@@ -46,22 +46,22 @@ TEST_F(tTrainingModeListTest, EachKindOfCourseIsTitledAsItsKindAsks)
 {
   const QString standardPath = Mode().GetItemByCourseType(ctStandard)->Path();
   const tTitleCase cases[] = {
-      {"personal", [this] { SetPersonalCourse(WriteCourse("p.tut", "From my teacher", {{}})); },
-       ctPersonalAssigned, [] { return QStringLiteral("Assigned by your teacher"); },
-       [] { return QStringLiteral("From my teacher"); }, true, tTrainingModeAttachedType::atNone},
+      {"personal", [this] { SetPersonalCourse(WriteCourse("p.tut", "From my teacher", {{}})); }, ctPersonalAssigned,
+       [] { return QStringLiteral("Assigned by your teacher"); }, [] { return QStringLiteral("From my teacher"); },
+       true, tTrainingModeAttachedType::atNone},
       {"own file", [this] { SetOwnCourse(WriteCourse("own.tut", "My own", {{}})); }, ctUserAssigned,
        [this] { return Quoted5262("My own"); }, [] { return QString(); }, true,
        tTrainingModeAttachedType::atClearCourse},
       {"standard course opened as a file", [&, this] { SetOwnCourseUnchecked(standardPath); }, ctUserAssigned,
-       [this] { return Quoted5262("EarTraining.tut"); }, [] { return QStringLiteral("Ear Training"); },
-       true, tTrainingModeAttachedType::atClearCourse},
+       [this] { return Quoted5262("EarTraining.tut"); }, [] { return QStringLiteral("Ear Training"); }, true,
+       tTrainingModeAttachedType::atClearCourse},
       {"unreadable", [this] { SetOwnCourse(WriteUnreadable("bad.tut")); }, ctUserAssigned,
        [this] { return Quoted5262("bad.tut"); },
        [this] { return Line(7050).replace("%s", fRoot->FilePath("bad.tut")); }, false,
        tTrainingModeAttachedType::atClearCourse},
-      {"class", [this] { SetClassCourse(WriteCourse("c.tut", "For the class", {{}}), 12, "Choir"); },
-       ctClassAssigned, [] { return QStringLiteral("Class Choir"); },
-       [] { return QStringLiteral("For the class"); }, true, tTrainingModeAttachedType::atNone},
+      {"class", [this] { SetClassCourse(WriteCourse("c.tut", "For the class", {{}}), 12, "Choir"); }, ctClassAssigned,
+       [] { return QStringLiteral("Class Choir"); }, [] { return QStringLiteral("For the class"); }, true,
+       tTrainingModeAttachedType::atNone},
   };
   for (const tTitleCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -141,7 +141,8 @@ TEST_F(tTrainingModeListTest, TwoFilesOfANewerProgramShowTheNewerTextAndOneAlert
 TEST_F(tTrainingModeListTest, ANewAssignmentCarriesTheFlagMark)
 {
   SetPersonalCourse(WriteCourse("p.tut", "New work", {{}}));
-  Mode().GetItemByCourseType(ctPersonalAssigned, tAssignmentTypeID::AssignmentPersonal(User().CloudUsername()))
+  Mode()
+      .GetItemByCourseType(ctPersonalAssigned, tAssignmentTypeID::AssignmentPersonal(User().CloudUsername()))
       ->SetStateStatus(tCourseStateStatus::cssIsNew);
   fModel->RefreshContents(false, false);
   ASSERT_NE(ItemOf(ctPersonalAssigned), nullptr);

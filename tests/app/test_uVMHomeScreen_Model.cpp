@@ -33,7 +33,10 @@ protected:
     return WriteCourse("by.tut", "By exercise",
                        {{excIntvalId, excIntvalId, 3}, {excIntvalId, excIntvalId, 2}, {excChordId, excChordId, 0}});
   }
-  static QString Bits(std::initializer_list<tExerciseID> aKinds) { return QString::number(tExerciseSet(aKinds).Bits()); }
+  static QString Bits(std::initializer_list<tExerciseID> aKinds)
+  {
+    return QString::number(tExerciseSet(aKinds).Bits());
+  }
   tModuleNLesson CurrentLesson() { return Mode().SelectedCourse()->SelectedLesson(); }
 };
 
@@ -141,7 +144,8 @@ TEST_F(tVMHomeScreenTest, TheCustomizedExercisesOfferAllActivitiesAndNoLessons)
   TakeEvents();
   fModel->SetModeClicked(CustomizedIndex());
   EXPECT_EQ(TakeEvents(),
-            (QStringList{"ModeChanged:1,0", "Exerciselist:" + QString::number((tExerciseSet::All() - tExerciseSet{excNone}).Bits()) + ",8",
+            (QStringList{"ModeChanged:1,0",
+                         "Exerciselist:" + QString::number((tExerciseSet::All() - tExerciseSet{excNone}).Bits()) + ",8",
                          "Activity:8"}));
   EXPECT_EQ(fModel->ActivitySectionCount(), 5);
   EXPECT_TRUE(fBegin.isEnabled());

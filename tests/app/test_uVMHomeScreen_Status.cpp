@@ -69,10 +69,7 @@ protected:
     ASSERT_NE(fItem, nullptr);
     fCourseID = fItem->CourseHeader()->GetUniqueCourseID();
   }
-  const tCourseModule* ModuleOf(int aModule)
-  {
-    return fItem->FullCourse()->GetModuleList(excNone).Items(aModule);
-  }
+  const tCourseModule* ModuleOf(int aModule) { return fItem->FullCourse()->GetModuleList(excNone).Items(aModule); }
 
   struct tShown
   {
@@ -95,8 +92,7 @@ protected:
 
   void WriteLiveInfoCache(const QString& aLine)
   {
-    const QByteArray text =
-        "\xEF\xBB\xBF" + QByteArray::number(TodayDayNumber()) + ";\r\n" + aLine.toUtf8() + "\r\n";
+    const QByteArray text = "\xEF\xBB\xBF" + QByteArray::number(TodayDayNumber()) + ";\r\n" + aLine.toUtf8() + "\r\n";
     QFile file(gPath.LiveInfoFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -138,8 +134,10 @@ TEST_F(tHomeScreenStatusTest, PassStatesOfLessonsAndModules)
       {"passed without answers", 2, 0, {pstPassed, -1, -1, tVectorSymbolID::vsCorrect, 0xFF90EE90u, score + ": -"}},
       {"module answered, none passed", 0, -1, {pstNotSet, -1, 50, tVectorSymbolID::vsNone, 0, "Completed: 50 %"}},
       {"module all passed", 1, -1, {pstPassed, -1, 100, tVectorSymbolID::vsCorrect, 0xFF90EE90u, "Completed: 100 %"}},
-      {"module passed without answers", 2, -1, {pstPassed, -1, -1, tVectorSymbolID::vsCorrect, 0xFF90EE90u,
-                                                gProgStr[6360]}},
+      {"module passed without answers",
+       2,
+       -1,
+       {pstPassed, -1, -1, tVectorSymbolID::vsCorrect, 0xFF90EE90u, gProgStr[6360]}},
       {"no such lesson", 0, 7, {pstNotSet, -1, -1, tVectorSymbolID::vsNone, 0, ""}},
       {"no such module", 5, -1, {pstNotSet, -1, -1, tVectorSymbolID::vsNone, 0, ""}},
   };
