@@ -1,5 +1,7 @@
 #include "online/uCloudSync.h"
 
+#include "online/uCheckForUpdates.h"
+
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 #include "users/uResults_Lists.h"
@@ -79,6 +81,9 @@ void tCloudSync::ShowOutdatedErrorMsg(tHTTPRequestCommandType aCommand, tWebConn
                                       const QString& aOptionalText)
 {
   tCloudSyncKV::ShowOutdatedErrorMsg(aCommand, aResult, aOptionalText);
+  using enum tWebConnectResult;
+  if (aResult == weAPIDeprecated || aResult == weRequestDeprecated || aResult == weRequestUnsupported)
+    tUpdateCheck::CheckForUpdates();
 }
 
 void tCloudSync::CancelAllRequests(const QString& /*aCaller*/)
