@@ -9,6 +9,7 @@
 #include "foundation/uProgStr.h"
 #include "foundation/uWindowShowingNames.h"
 #include "kernel/uKorKernel.h"
+#include "online/uCheckForUpdates.h"
 #include "setup/uExSetup.h"
 #include "users/uCourseMode.h"
 #include "users/uLogin.h"
@@ -234,7 +235,7 @@ QRectF tVMMain::CalcBackgroundImageBounds(double aClientWidth, double aClientHei
 
 void tVMMain::ManualCheckForUpdates()
 {
-  kvWarnInternal(QStringLiteral("tVMMain.ManualCheckForUpdates: the update check is not available"));
+  tUpdateCheck::CheckForUpdates();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -219,8 +219,9 @@ TEST_F(tQueuedUpdateTest, AFailedEditAmongSeveralInFlightEndsTheWait)
   failing.Body = "failed";
   fService.Script(QStringLiteral("edituser"), failing);  // the first edit fails, the others succeed
   bool watchdog = false;
+  QObject watchdogOwner;  // the timer dies with the test, so it never fires into a later one
   fProgress.fOnShowModal = [&] {
-    QTimer::singleShot(10000, [&] {
+    QTimer::singleShot(10000, &watchdogOwner, [&] {
       watchdog = true;
       fProgress.SetModalResult(2);
     });
