@@ -127,6 +127,17 @@ TEST_F(tVMHomeScreenTest, ANegativeIndexOnlyDisablesBegin)
   EXPECT_TRUE(TakeEvents().isEmpty());
 }
 
+TEST_F(tVMHomeScreenTest, AnIndexBeyondTheListIsReportedAndSelectsNothing)
+{
+  fModel->RefreshContents(false, false);
+  TakeEvents();
+  fModel->SetModeClicked(List().Count());
+  EXPECT_TRUE(MessagesContain("TrainingMode.Count=3"));
+  EXPECT_TRUE(MessagesContain("SelectedMode not assigned"));
+  EXPECT_EQ(List().SelectedItem(), nullptr);
+  EXPECT_TRUE(TakeEvents().isEmpty());
+}
+
 TEST_F(tVMHomeScreenTest, ACourseWithoutLessonsForTheKindHasNoLesson)
 {
   fBegin.setEnabled(true);
