@@ -98,7 +98,7 @@ TEST_F(tTrainingModeListTest, StandardCoursesAreTitledByTheirHeaderAndTheCustomi
 TEST_F(tTrainingModeListTest, StandardCoursesWithoutHeaderAreTitledByKindAndDisabled)
 {
   // The edition course (Musicianship) is an edition other than the first: it gets the editions'
-  // title as well, not the bare forma
+  // title as well, not the bare format.
   ASSERT_EQ(Mode().Items(1)->CourseType(), ctEdition3);
   RemoveStandardCourses();
   fModel->RefreshContents(true, false);
