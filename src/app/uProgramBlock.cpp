@@ -20,7 +20,12 @@
 #include "kernel/frInfoLayer.h"
 #include "kernel/frProgress.h"
 #include "kernel/iMainWindowServices.h"
+#include "online/uAnalytics.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCheckForInfo.h"
+#include "online/uCheckForUpdates.h"
+#include "online/uDownloadFiles.h"
+#include "online/uPlaySoundFont.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
 #include "theory/uKey.h"
@@ -121,6 +126,9 @@ void tProgramBlock::FinaliseUnits()
   if (gInstalledQtDialogs)
     SetDialogPresenter(nullptr);
   gInstalledQtDialogs = false;
+  // The download manager and the live information give up their transfers and requests.
+  gDownloadFiles.Destroy();
+  gLiveInfo.Init();
   // Last: nothing that could start a request or receive an answer is left.
   gAsyncHTTPManager.reset();
 }
@@ -134,12 +142,23 @@ bool tProgramBlock::ProjectfileBeforeCreate()
     Step("ProgramVersion");
     OSGetOwnFileVersion(gProgramVersion);
     Step("Analytics");
+    // Usage analytics receives the program's reports from now on (unless a test installed its
+    // own receiver).
+    gAnalytics = std::make_unique<tAnalytics>();
+    if (!AnalyticsSink())
+      SetAnalyticsSink(gAnalytics.get());
     Step("RegistryAccess");
     gOSregAccess = std::make_unique<tOSregAccess>();
     Step("ClientSettings");
     Step("ApplicationTitle");
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     Step("DownloadIndex");
+    // A sound bank whose installation waited for a restart is installed before the sound
+    // devices are made.
+    gDownloadFiles.CheckForPendingRestart([](const tDownloadFileInfo& aFileInfo) {
+      if (tPlaySoundFont::IsSoundFontFileId(aFileInfo) && tPlaySoundFont::InstallSoundFont(aFileInfo))
+        gDownloadFiles.ConfirmInstallationComplete(aFileInfo.fId);
+    });
     Step("AudioOutput");
     Step("MicrophoneInput");
     Step("TonesNaming");
@@ -206,6 +225,11 @@ void tProgramBlock::Shutdown()
   tLoginUser::fFactoryPresetsProvider = nullptr;
   gAssetContainer.reset();
   gOSregAccess.reset();
+  gUpdateCheck.reset();
+  gDownloadFiles.StopDownloads();
+  if (AnalyticsSink() == gAnalytics.get())
+    SetAnalyticsSink(nullptr);
+  gAnalytics.reset();
   // The previous version's data that the user asked for is imported once everything else is
   // closed, so that no part of the program holds the data files open.
   if (!gPath.QueuedImportDataPath.isEmpty()) {

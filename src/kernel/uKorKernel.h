@@ -285,6 +285,9 @@ public:
   void PrepareForLogout(bool aOnExit);
   void DoPerformLogout(tSender aSender, bool aOnExit);
   void OnCloudLoginComplete(tSender aSender, tLoginUserSyncType aSynctype, bool aLoginSuccess);
+  // The end of a login's step 4: the downloads the logged-in account needs; the user is asked
+  // before a download starts, a completed sound bank is installed a second later.
+  static void CheckForAccountDownloads();
   bool IsUserCloudUser() const;
   bool IsUserOnline() const;
   bool IsConnectedToInternet() const;

@@ -9,6 +9,7 @@
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "online/uAnalytics.h"
 #include "setup/uExSetupPresets.h"
 #include "users/uCourseMode.h"
 #include "users/uLogin.h"
@@ -84,6 +85,9 @@ void tKorKernel::AppStateChanged(tAppStateChanged aState)
 {
   tAnalyticsSink* sink = AnalyticsSink();
   if (!sink)
+    return;
+  // The program's analytics object reports only while it is enabled.
+  if (gAnalytics && sink == gAnalytics.get() && !gAnalytics->Enabled())
     return;
   sink->AppStateChanged(aState, GetAppStateInfo(aState));
 }

@@ -7,6 +7,9 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+#include "online/uCheckForUpdates.h"
+#include "online/uClientIdFile.h"
 #include "users/uLogin.h"
 
 #include <QFileInfo>
@@ -59,24 +62,40 @@ void tKorKernel::OpenCommandLineCourse(const QString& aPath)
     fOnSetUserAssignedCourse(this, aPath);
 }
 
-void tKorKernel::CreateUpdateCheck() {}
+void tKorKernel::CreateUpdateCheck()
+{
+  if (!gUpdateCheck && tUpdateCheck::CheckForUpdatesEnabled())
+    gUpdateCheck = std::make_unique<tUpdateCheck>(false);
+}
 
 bool tKorKernel::CheckForUpdatesEnabled() const
 {
-  return false;
+  return tUpdateCheck::CheckForUpdatesEnabled();
 }
 
 int tKorKernel::UpdatesAvailable() const
 {
-  return -1;
+  return tUpdateCheck::UpdatesAvailable();
 }
 
 QString tKorKernel::GetCheckForUpdatesStr() const
 {
-  return QString();
+  switch (UpdatesAvailable()) {
+    case 0: return gProgStr.Lines(5057);
+    case 1: return gProgStr.Lines(5058);
+    default: return QString();
+  }
 }
 
-void tKorKernel::LoadOrCreateClientId() {}
+void tKorKernel::LoadOrCreateClientId()
+{
+  fClientId = tClientIdFile::LoadClientId();
+  fClientIdCreated = false;
+  if (fClientId.isEmpty()) {
+    fClientId = tClientIdFile::NewClientId();
+    fClientIdCreated = tClientIdFile::SaveClientId(fClientId);
+  }
+}
 
 void tKorKernel::GetClientIdInfo(QString& aClientId, bool& aClientIdCreated) const
 {

@@ -15,7 +15,10 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uOSCommon_Paths.h"
 #include "online/uCloudLogin.h"
+#include "online/uDownloadFiles.h"
+#include "online/uPlaySoundFont.h"
 #include "setup/uExSetup.h"
 #include "sound/uMidiPlayer.h"
 #include "users/uAssignments.h"
@@ -310,16 +313,37 @@ void tKorKernel::OnCloudLoginComplete(tSender /*aSender*/, tLoginUserSyncType aS
   if (!fInShutdown && aSynctype == tLoginUserSyncType::lstLoginAuto && fExercises && fExercises->SelectedIndex() >= 0 &&
       gCloudSync && gCloudSync->OnOnlineStatusChanged())
     gCloudSync->OnOnlineStatusChanged()(this);
-  // 4. The home screen a little later.
+  // 4. The home screen a little later, then the downloads the account needs (the sound bank of
+  // the special accounts; none for the others).
   tDelayProcThread::Create(50, [] {
     if (KorKernel && KorKernel->VMHomeScreen())
       KorKernel->VMHomeScreen()->RefreshContents(false, true);
-    // Still to come here, with the download manager: ask it about the download ids of interest
-    // (gPath.GetFilesIdsOfInterest(): the sound bank of the sound-bank accounts), with an ask
-    // procedure (confirmation "Download %d MB sound bank?", its answer to the download manager's
-    // permission) and a file-complete procedure (the sound bank installed 1000 ms later, then
-    // marked complete or for completion after a restart).
+    CheckForAccountDownloads();
   });
+}
+
+void tKorKernel::CheckForAccountDownloads()
+{
+  gDownloadFiles.CheckForDownloads(
+      gPath.GetFilesIdsOfInterest(), false,
+      [](const tDownloadFileInfo& aFileInfo) {
+        OSMessageDialog(tOSMessageType::omtGeneral,
+                        OSFormat(QStringLiteral("Download %d MB sound bank?"), {aFileInfo.fSize / 1048576}),
+                        QStringLiteral("To use the assignments in this project, an extra soundbank needs to be "
+                                       "downloaded."),
+                        tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo}, tMsgDlgType::mtConfirmation,
+                        [](tModalResult aResult) { gDownloadFiles.DownloadPermissionGranted(aResult == mrYes); });
+      },
+      [](const tDownloadFileInfo& aFileInfo) {
+        if (!tPlaySoundFont::IsSoundFontFileId(aFileInfo))
+          return;
+        tDelayProcThread::Create(1000, [aFileInfo] {
+          if (tPlaySoundFont::InstallSoundFont(aFileInfo))
+            gDownloadFiles.ConfirmInstallationComplete(aFileInfo.fId);
+          else
+            gDownloadFiles.InstallationRequiresRestart(aFileInfo.fId);
+        });
+      });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +435,7 @@ void tKorKernel::AppEnteredBackground()
   if (!user)
     return;
   try {
-    // Still to come here, with the download manager: pause the downloads.
+    gDownloadFiles.StopDownloads();
     user->SaveToFile();
     SaveUserSettings(false);
     if (gClientSettings)

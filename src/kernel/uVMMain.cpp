@@ -10,6 +10,7 @@
 #include "foundation/uWindowShowingNames.h"
 #include "input/uMngr.h"
 #include "kernel/uKorKernel.h"
+#include "online/uCheckForUpdates.h"
 #include "setup/uExSetup.h"
 #include "users/uCourseMode.h"
 #include "users/uLogin.h"
@@ -235,7 +236,7 @@ QRectF tVMMain::CalcBackgroundImageBounds(double aClientWidth, double aClientHei
 
 void tVMMain::ManualCheckForUpdates()
 {
-  kvWarnInternal(QStringLiteral("tVMMain.ManualCheckForUpdates: the update check is not available"));
+  tUpdateCheck::CheckForUpdates();
 }
 
 // ---------------------------------------------------------------------------------------------

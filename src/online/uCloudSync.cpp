@@ -1,5 +1,6 @@
 #include "online/uCloudSync.h"
 
+#include "online/uCheckForUpdates.h"
 #include "online/uCloudLogin.h"
 
 #include "users/uLogin.h"
@@ -90,6 +91,9 @@ void tCloudSync::ShowOutdatedErrorMsg(tHTTPRequestCommandType aCommand, tWebConn
                                       const QString& aOptionalText)
 {
   tCloudSyncKV::ShowOutdatedErrorMsg(aCommand, aResult, aOptionalText);
+  using enum tWebConnectResult;
+  if (aResult == weAPIDeprecated || aResult == weRequestDeprecated || aResult == weRequestUnsupported)
+    tUpdateCheck::CheckForUpdates();
 }
 
 void tCloudSync::CancelAllRequests(const QString& /*aCaller*/)
