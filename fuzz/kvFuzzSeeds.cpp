@@ -1157,6 +1157,8 @@ void TutorAnswerSeeds()
        "<response status=\"error\" code=\"400\" message=\"not found\"><additional>scales.tut</additional></response>");
   Seed("fuzz_tutoranswer", QStringLiteral("gone_outside"),
        "<response status=\"error\" code=\"400\" message=\"not found\"><additional>../a.tut</additional></response>");
+}
+
 void OnlineTextSeeds()
 {
   const auto seed = [](const char* aName, int aReader, const QByteArray& aBody) {
