@@ -58,8 +58,8 @@ class iExSetupLoginUser;
 enum class tExerciseScreenState : uint8_t { essHide, essShow, essShowWLessonIntro, essShowWExerciseSetup };
 KV_ENUM_LAST(tExerciseScreenState, essShowWExerciseSetup)
 
-// Where the microphone wizard was opened from.
-enum class tMicWizardConfigMode : uint8_t { mcmLessonIntro, mcmPreferences };
+// Where the microphone wizard was opened from: before a lesson, the main menu, the preferences.
+enum class tMicWizardConfigMode : uint8_t { mcmLessonIntro, mcmConfiguration, mcmPreferences };
 KV_ENUM_LAST(tMicWizardConfigMode, mcmPreferences)
 
 // ---------------------------------------------------------------------------------------------

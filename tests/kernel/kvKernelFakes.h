@@ -3,11 +3,13 @@
 // screen's view model. Every test that needs a screen uses these; a member added to either
 // interface gets its recording here, so that no fake stops compiling.
 
+#include "kernel/iMainWindowServices.h"
 #include "kernel/uKorKernel.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace kvKernelTest {
@@ -78,6 +80,67 @@ public:
 
   bool Resume = false;
   QStringList Calls;
+};
+
+// The main window's services as the screens call them: every call is recorded in Calls; installs
+// itself while it lives.
+class tFakeMainWindow : public iMainWindowServices
+{
+public:
+  tFakeMainWindow() : fSaved(SetMainWindowServices(this)) {}
+  ~tFakeMainWindow() override { SetMainWindowServices(fSaved); }
+  tFakeMainWindow(const tFakeMainWindow&) = delete;
+  tFakeMainWindow& operator=(const tFakeMainWindow&) = delete;
+
+  void ShowWindowAction(tSender /*aSender*/, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
+                        tNotifyEvent aEvent) override
+  {
+    Calls << QStringLiteral("ShowWindowAction:%1,%2,%3").arg(int(aWindow)).arg(aShow).arg(int(aAction));
+    Windows.push_back({aWindow, aShow});
+    LastEvent = std::move(aEvent);
+  }
+  tWindowShowing WindowShowingMain() const override { return Main; }
+  void SetWindowShowingMain(tWindowShowing aValue) override { Main = aValue; }
+  void ShowDropDownView(bool aShow, bool aAnimated) override
+  {
+    Calls << QStringLiteral("ShowDropDownView:%1,%2").arg(aShow).arg(aAnimated);
+  }
+  void ShowResults(bool aVisible, tShowSpecificUserResults* aUserData) override
+  {
+    Calls << QStringLiteral("ShowResults:%1,%2").arg(aVisible).arg(aUserData != nullptr);
+  }
+  void ShowPreferences(bool aShow, int aMasterItem) override
+  {
+    Calls << QStringLiteral("ShowPreferences:%1,%2").arg(aShow).arg(aMasterItem);
+  }
+  void ShowMicTuningWizard(bool aPercussive, bool aSetActiveWhenClosed, tMicWizardConfigMode aConfigMode) override
+  {
+    Calls << QStringLiteral("ShowMicTuningWizard:%1,%2,%3").arg(aPercussive).arg(aSetActiveWhenClosed).arg(int(aConfigMode));
+  }
+  void HideMicTuningWizard() override
+  {
+    ++HideMicTuningWizardCount;
+    Calls << QStringLiteral("HideMicTuningWizard");
+  }
+  void DoCloseLessonFinish(tSender /*aSender*/, tNavigationOptionID aChoice) override
+  {
+    Calls << QStringLiteral("DoCloseLessonFinish:%1").arg(int(aChoice));
+  }
+  void SpeedButton_HomeClick(tSender /*aSender*/) override { Calls << QStringLiteral("Home"); }
+  void SkinButton_HelpClick(tSender /*aSender*/) override { Calls << QStringLiteral("Help"); }
+  QWidget* MainWindowWidget() override { return Widget; }
+  void SetBackgroundImageVisible(bool aVisible) override { Calls << QStringLiteral("Background:%1").arg(aVisible); }
+  void BringExerciseScreenToFront() override { Calls << QStringLiteral("ExerciseScreenToFront"); }
+
+  tWindowShowing Main = tWindowShowing::wsNone;
+  std::vector<std::pair<tWindowShowing, bool>> Windows;
+  tNotifyEvent LastEvent;
+  int HideMicTuningWizardCount = 0;
+  QWidget* Widget = nullptr;
+  QStringList Calls;
+
+private:
+  iMainWindowServices* fSaved;
 };
 
 }  // namespace kvKernelTest

@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -132,11 +133,14 @@ struct tFakeCloudService::tImpl
   uint64_t ReleaseGeneration = 0;
   std::map<QString, uint64_t> TagGenerations;
   bool Stopping = false;
+  std::map<QString, std::deque<tServedFile>> Files;  // by path
 
   void Handle(const httplib::Request& aRequest, httplib::Response& aResponse);
   // Under Lock: a scripted answer for the command, or none.
   bool TakeScript(const QString& aCommand, tScript& aScript);
   void Apply(const tScript& aScript, httplib::Response& aResponse, std::unique_lock<std::mutex>& aLock);
+  // Under Lock: answers a request of a served file.
+  void ServeFileAnswer(const httplib::Request& aRequest, httplib::Response& aResponse, tServedFile aFile);
   QByteArray Answer(const tRequest& aRequest);
 
   QByteArray Ok(const QString& aChildren) const
@@ -251,6 +255,11 @@ void tFakeCloudService::tImpl::Handle(const httplib::Request& aRequest, httplib:
   record.HttpMethod = QString::fromStdString(aRequest.method);
   record.Path = QString::fromStdString(aRequest.path);
   record.Raw = QByteArray::fromStdString(aRequest.body);
+  {
+    const std::string::size_type question = aRequest.target.find('?');
+    if (question != std::string::npos)
+      record.Query = QString::fromStdString(aRequest.target.substr(question + 1));
+  }
   for (const auto& header : aRequest.headers)
     record.Headers.append({QByteArray::fromStdString(header.first), QByteArray::fromStdString(header.second)});
   if (record.HttpMethod == QLatin1String("POST")) {
@@ -275,6 +284,18 @@ void tFakeCloudService::tImpl::Handle(const httplib::Request& aRequest, httplib:
 
   std::unique_lock lock(Lock);
   Requests.push_back(record);
+  if (auto file = Files.find(record.Path); file != Files.end() && !file->second.empty()) {
+    tServedFile served = file->second.front();
+    if (record.HttpMethod == QLatin1String("GET") && file->second.front().Times > 0 &&
+        --file->second.front().Times == 0 && file->second.size() > 1)
+      file->second.pop_front();
+    ServeFileAnswer(aRequest, aResponse, served);
+    return;
+  }
+  if (record.Path == QLatin1String("/g/collect")) {
+    aResponse.status = 204;
+    return;
+  }
   tScript script;
   if (TakeScript(record.Command, script)) {
     Apply(script, aResponse, lock);
@@ -295,6 +316,67 @@ void tFakeCloudService::tImpl::Handle(const httplib::Request& aRequest, httplib:
     return;
   }
   aResponse.set_content(Answer(record).toStdString(), "text/xml");
+}
+
+void tFakeCloudService::tImpl::ServeFileAnswer(const httplib::Request& aRequest, httplib::Response& aResponse,
+                                               tServedFile aFile)
+{
+  aResponse.status = aFile.Status;
+  if (aRequest.method != "GET") {
+    aResponse.set_content(aFile.Data.toStdString(), "text/plain");
+    return;
+  }
+  // The answer is sent in pieces of our own (chunked), so that the server applies no range of
+  // its own and the test decides what arrives.
+  qint64 from = 0;
+  const std::string range = aRequest.get_header_value("Range");
+  if (!aFile.IgnoreRange && range.rfind("bytes=", 0) == 0) {
+    from = QByteArray::fromStdString(range.substr(6)).split('-').first().toLongLong();
+    from = std::clamp<qint64>(from, 0, aFile.Data.size());
+    if (aFile.Status == 200)
+      aResponse.status = 206;
+    aResponse.set_header("Content-Range", QStringLiteral("bytes %1-%2/%3")
+                                              .arg(from)
+                                              .arg(aFile.Data.size() - 1)
+                                              .arg(aFile.Data.size())
+                                              .toStdString());
+  }
+  auto data = std::make_shared<QByteArray>(aFile.Data.mid(from));
+  const qint64 end = aFile.TruncateAt >= 0 ? std::min<qint64>(aFile.TruncateAt, data->size()) : data->size();
+  const bool truncated = end < data->size();
+  const qint64 holdAt = aFile.HoldAfter;
+  const int delay = aFile.PieceDelayMS;
+  const uint64_t generation = ReleaseGeneration;
+  aResponse.set_chunked_content_provider(
+      "application/octet-stream",
+      [this, data, end, truncated, holdAt, delay, generation, sent = qint64(0),
+       held = false](size_t, httplib::DataSink& aSink) mutable {
+        if (holdAt >= 0 && sent >= holdAt && !held) {
+          held = true;
+          std::unique_lock lock(Lock);
+          ++Held;
+          HeldChanged.notify_all();
+          while (!Stopping && ReleaseGeneration == generation && (!aSink.is_writable || aSink.is_writable()))
+            HeldChanged.wait_for(lock, std::chrono::milliseconds(20));
+          --Held;
+          HeldChanged.notify_all();
+        }
+        if (sent >= end) {
+          if (truncated)
+            return false;  // the connection closes in the middle of the answer
+          aSink.done();
+          return true;
+        }
+        if (delay > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        qint64 piece = std::min<qint64>(4096, end - sent);
+        if (holdAt >= 0 && !held && sent < holdAt)
+          piece = std::min<qint64>(piece, holdAt - sent);
+        if (!aSink.write(data->constData() + sent, size_t(piece)))
+          return false;
+        sent += piece;
+        return true;
+      });
 }
 
 QByteArray tFakeCloudService::tImpl::Answer(const tRequest& aRequest)
@@ -736,6 +818,28 @@ void tFakeCloudService::Script(const QString& aCommand, const tScript& aScript)
 void tFakeCloudService::ScriptRaw(const tScript& aScript)
 {
   Script(QString(), aScript);
+}
+
+void tFakeCloudService::ServeFile(const QString& aPath, const tServedFile& aFile)
+{
+  std::lock_guard lock(fImpl->Lock);
+  fImpl->Files[aPath].push_back(aFile);
+}
+
+void tFakeCloudService::RemoveFile(const QString& aPath)
+{
+  std::lock_guard lock(fImpl->Lock);
+  fImpl->Files.erase(aPath);
+}
+
+std::vector<tFakeCloudService::tRequest> tFakeCloudService::RequestsOf(const QString& aPath) const
+{
+  std::lock_guard lock(fImpl->Lock);
+  std::vector<tRequest> result;
+  for (const tRequest& request : fImpl->Requests)
+    if (request.Path == aPath)
+      result.push_back(request);
+  return result;
 }
 
 void tFakeCloudService::ClearScripts()

@@ -31,6 +31,7 @@ public:
   {
     QString HttpMethod;  // "POST", "HEAD"
     QString Path;
+    QString Query;  // the raw query after "?" (empty when none)
     QByteArray Raw;  // the whole body
     QList<QPair<QByteArray, QByteArray>> Headers;
     QString Command;  // the envelope's method attribute; empty when it is no envelope
@@ -123,6 +124,30 @@ public:
   void ReleaseHeld(const QString& aTag = QString());
   // Waits (up to aTimeoutMS) until at least aCount exchanges are held.
   bool WaitForHeld(int aCount, int aTimeoutMS = 5000) const;
+
+  // Files of the web host (any path, such as "/download/kv_homeinfo.txt"): a POST gets the whole
+  // file, a GET the whole file or, with a "Range: bytes=N-" header, the part from N with 206.
+  // Analytics hits ("/g/collect") are answered with 204 and recorded like every request.
+  struct tServedFile
+  {
+    QByteArray Data;
+    int Status = 200;
+    // A ranged GET gets the whole file with 200.
+    bool IgnoreRange = false;
+    // The answer body ends (connection closed) after this many bytes; -1: complete.
+    qint64 TruncateAt = -1;
+    // The answer pauses after this many bytes until ReleaseHeld (or the client leaves); -1: never.
+    qint64 HoldAfter = -1;
+    // A pause between the 4 KiB pieces of the answer (a slow answer).
+    int PieceDelayMS = 0;
+    // How many GETs this answer serves before the file falls back to a plain answer of Data
+    // (-1: every GET).
+    int Times = -1;
+  };
+  void ServeFile(const QString& aPath, const tServedFile& aFile);
+  void RemoveFile(const QString& aPath);
+  // The requests of one path, oldest first.
+  std::vector<tRequest> RequestsOf(const QString& aPath) const;
 
   // Records.
   std::vector<tRequest> Requests() const;

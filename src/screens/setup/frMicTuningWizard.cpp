@@ -1,0 +1,750 @@
+// The microphone and clap calibration wizard.
+#include "screens/setup/frMicTuningWizard.h"
+
+#include "controls/uCtrlLedMeter.h"
+#include "controls/uCtrlMicrophone.h"
+#include "controls/uCtrlPaint.h"
+#include "exercises/uExcList.h"
+#include "foundation/uAssetContainer.h"
+#include "foundation/uFontNames.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+#include "kernel/iMainWindowServices.h"
+#include "theory/uKey.h"
+#include "theory/uNote_RealTime.h"
+#include "users/uClientSettings.h"
+#include "users/uUserSettings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+tMicTuningFrame* gMicTuningFrame = nullptr;
+bool gAnimationsEnabled = true;
+
+constexpr int cPanelWidth = 812;
+constexpr int cPage1Height = 201;
+constexpr int cStepsY = 12;
+constexpr int cAnimationMs = 200;
+constexpr int cLongStepsText = 600;
+const QString cCrLf = QStringLiteral("\r\n");
+
+QString ColorCss(tAlphaColor aColor)
+{
+  return ToQColor(aColor).name(QColor::HexArgb);
+}
+
+QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Alignment aAlign)
+{
+  auto* label = new QLabel(aParent);
+  label->setObjectName(QString::fromLatin1(aName));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(aAlign);
+  QFont font(QString::fromLatin1(cFontProportional));
+  font.setPointSize(aPointSize);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: #FFFFFFFF; background: transparent;"));
+  return label;
+}
+
+void SetLabelColor(QLabel* aLabel, tAlphaColor aColor)
+{
+  aLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ColorCss(aColor)));
+}
+
+tExerciseList* KernelExercises()
+{
+  return KorKernel != nullptr ? KorKernel->Exercises() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Small widgets
+
+void tClickLabel::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+  QLabel::mouseReleaseEvent(aEvent);
+  if (aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint()) && OnClick)
+    OnClick();
+}
+
+void tClapLamp::SetColors(tAlphaColor aStroke, tAlphaColor aFill)
+{
+  fStroke = aStroke;
+  fFill = aFill;
+  update();
+}
+
+void tClapLamp::paintEvent(QPaintEvent*)
+{
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(ToQColor(fStroke), 2));
+  painter.setBrush(ToQColor(fFill));
+  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+tMicTuningFrame* tMicTuningFrame::CreateShow(QWidget* aParent, bool aPercussive, bool aSetActiveWhenClosed,
+                                             tMicWizardConfigMode aConfigMode, tShowWindowAction aShowWindowAction)
+{
+  if (gMicTuningFrame == nullptr)
+    gMicTuningFrame = new tMicTuningFrame();
+  gMicTuningFrame->ShowWizard(aParent, aPercussive, aSetActiveWhenClosed, aConfigMode, std::move(aShowWindowAction));
+  return gMicTuningFrame;
+}
+
+tMicTuningFrame* tMicTuningFrame::Instance()
+{
+  return gMicTuningFrame;
+}
+
+void tMicTuningFrame::FreeInstance()
+{
+  delete gMicTuningFrame;
+  gMicTuningFrame = nullptr;
+}
+
+void tMicTuningFrame::SetAnimationsEnabled(bool aValue)
+{
+  gAnimationsEnabled = aValue;
+}
+
+tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
+{
+  setObjectName(QStringLiteral("tMicTuningFrame"));
+  Rectangle_Main = new QFrame(this);
+  Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
+  Rectangle_Main->setGeometry(0, 0, cPanelWidth, 620);
+  fMainGuard = Rectangle_Main;
+  Rectangle_Main->setAutoFillBackground(true);
+  QPalette palette = Rectangle_Main->palette();
+  palette.setColor(QPalette::Window, ToQColor(0xFF1E293A));
+  Rectangle_Main->setPalette(palette);
+
+  Label_Title = MakeLabel(Rectangle_Main, "Label_Title", 40, Qt::AlignCenter);
+  Label_SubTitle = MakeLabel(Rectangle_Main, "Label_SubTitle", 15, Qt::AlignCenter);
+  Label_SubTitle->setWordWrap(true);
+  Label_AskForAction = MakeLabel(Rectangle_Main, "Label_AskForAction", 30, Qt::AlignCenter);
+
+  Layout_ClapLamps = new QWidget(Rectangle_Main);
+  Layout_ClapLamps->setObjectName(QStringLiteral("Layout_ClapLamps"));
+  for (int i = 0; i < 4; ++i) {
+    auto* lamp = new tClapLamp(Layout_ClapLamps);
+    lamp->setObjectName(QStringLiteral("Rectangle_Clap%1").arg(i + 1));
+    // Four lamps in a centred layout 325 wide.
+    lamp->setGeometry((cPanelWidth - 325) / 2 + i * 95, 2, 40, 40);
+    Rectangle_Clap[size_t(i)] = lamp;
+  }
+  Rectangle_Clap[0]->SetColors(cLitStroke, cLitFill);
+
+  Label_CheckMark = new QLabel(QString::fromUtf8("\u2713"), Rectangle_Main);
+  Label_CheckMark->setObjectName(QStringLiteral("Label_CheckMark"));
+  QFont checkFont(QStringLiteral("DejaVu Sans"));
+  checkFont.setPointSize(100);
+  Label_CheckMark->setFont(checkFont);
+  Label_CheckMark->setAlignment(Qt::AlignCenter);
+  SetLabelColor(Label_CheckMark, cSuccessColor);
+  Label_CheckMark->hide();
+
+  Label_Skip = new tClickLabel(Rectangle_Main);
+  Label_Skip->setObjectName(QStringLiteral("Label_Skip"));
+  Label_Skip->setTextFormat(Qt::PlainText);
+  Label_Skip->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label_Skip->setStyleSheet(QStringLiteral("color: #FFFFFFFF; background: transparent; font-size: 14pt;"));
+  Label_Skip->setCursor(Qt::PointingHandCursor);
+  Label_Skip->OnClick = [this] { Label_SkipClick(); };
+
+  // Page 1: the microphone, the way to page 2 and the headphone hint.
+  Layout_Page1 = new QWidget(Rectangle_Main);
+  Layout_Page1->setObjectName(QStringLiteral("Layout_Page1"));
+  Layout_Page1->resize(cPanelWidth, cPage1Height);
+  CtrlMicrophone = new tCtrlMicrophone(Layout_Page1);
+  CtrlMicrophone->setGeometry((cPanelWidth - 200) / 2, 0, 200, cPage1Height - 1);
+  Label_Help = MakeLabel(Layout_Page1, "Label_Help", 14, Qt::AlignCenter);
+  Label_Help->setGeometry(20, 50, 260, 30);
+  Button_Help = new QPushButton(Layout_Page1);
+  Button_Help->setObjectName(QStringLiteral("Button_Help"));
+  Button_Help->setGeometry(70, 90, 160, 36);
+  connect(Button_Help, &QPushButton::clicked, this, [this] { Button_HelpClick(); });
+  Label_Headset = MakeLabel(Layout_Page1, "Label_Headset", 12, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_Headset->setWordWrap(true);
+  Label_Headset->setGeometry(600, 40, 200, 120);
+  Image_Headset = new QLabel(Layout_Page1);
+  Image_Headset->setObjectName(QStringLiteral("Image_Headset"));
+  Image_Headset->setGeometry(530, 70, 60, 60);
+  Image_Headset->setScaledContents(true);
+
+  // Page 2: device, level meter, tone or clap sensitivity, instructions.
+  Layout_Page2 = new QWidget(Rectangle_Main);
+  Layout_Page2->setObjectName(QStringLiteral("Layout_Page2"));
+  Layout_Page2->resize(cPanelWidth, cPage2DesignHeight);
+  Rectangle_Device = new QFrame(Layout_Page2);
+  Rectangle_Device->setObjectName(QStringLiteral("Rectangle_Device"));
+  Rectangle_Device->setGeometry(20, cStepsY, 430, 72);
+  Label_Device = MakeLabel(Rectangle_Device, "Label_Device", 12, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_Device->setGeometry(0, 0, 430, 24);
+  ComboBox_DeviceList = new QComboBox(Rectangle_Device);
+  ComboBox_DeviceList->setObjectName(QStringLiteral("ComboBox_DeviceList"));
+  ComboBox_DeviceList->setGeometry(0, 28, 260, 30);
+  connect(ComboBox_DeviceList, &QComboBox::currentIndexChanged, this, [this] { ComboBox_DeviceListChange(); });
+  Button_OSAudioSettings = new QPushButton(Rectangle_Device);
+  Button_OSAudioSettings->setObjectName(QStringLiteral("Button_OSAudioSettings"));
+  Button_OSAudioSettings->setGeometry(270, 28, 160, 30);
+  connect(Button_OSAudioSettings, &QPushButton::clicked, this, [] { OSOpenSoundSettings(); });
+
+  Rectangle_Peak = new QFrame(Layout_Page2);
+  Rectangle_Peak->setObjectName(QStringLiteral("Rectangle_Peak"));
+  Rectangle_Peak->setGeometry(20, 40 + 2 * cStepsY + 8, 150, 330);
+  LedMeter = new tCtrlLedMeter(Rectangle_Peak);
+  LedMeter->setGeometry(0, 5, 20, 320);
+  // The ideal band (levels 24 to 34 of 40) between three white lines.
+  const auto levelY = [](int aLevel) { return 5 + 320 - aLevel * 8; };
+  Label_TooHigh = MakeLabel(Rectangle_Peak, "Label_TooHigh", 11, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_TooHigh->setGeometry(34, levelY(40), 116, levelY(34) - levelY(40));
+  Label_IdealVolume = MakeLabel(Rectangle_Peak, "Label_IdealVolume", 11, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_IdealVolume->setGeometry(34, levelY(34), 116, levelY(24) - levelY(34));
+  Label_TooLow = MakeLabel(Rectangle_Peak, "Label_TooLow", 11, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_TooLow->setGeometry(34, levelY(24), 116, levelY(0) - levelY(24));
+  for (int level : {34, 29, 24}) {
+    auto* line = new QFrame(Rectangle_Peak);
+    line->setGeometry(24, levelY(level), 8, 1);
+    line->setStyleSheet(QStringLiteral("background: #FFFFFFFF;"));
+  }
+
+  Label_PitchTone = MakeLabel(Layout_Page2, "Label_PitchTone", 100, Qt::AlignCenter);
+  Label_PitchTone->setGeometry(180, 110, 270, 170);
+  Label_PitchFreq = MakeLabel(Layout_Page2, "Label_PitchFreq", 15, Qt::AlignCenter);
+  Label_PitchFreq->setGeometry(180, 285, 270, 30);
+
+  Label_Steps = MakeLabel(Layout_Page2, "Label_Steps", 15, Qt::AlignLeft | Qt::AlignTop);
+  Label_Steps->setWordWrap(true);
+  Label_Steps->setGeometry(470, cStepsY, 322, cPage2DesignHeight - cStepsY - 4);
+  fStepsDesignFontSize = Label_Steps->font().pointSize();
+
+  Rectangle_ClapSensitivity = new QFrame(Layout_Page2);
+  Rectangle_ClapSensitivity->setObjectName(QStringLiteral("Rectangle_ClapSensitivity"));
+  Rectangle_ClapSensitivity->setGeometry(180, 130, 270, 110);
+  Label_ClapSensitivity = MakeLabel(Rectangle_ClapSensitivity, "Label_ClapSensitivity", 14, Qt::AlignCenter);
+  Label_ClapSensitivity->setGeometry(0, 0, 270, 30);
+  Label_ClapSensLow = MakeLabel(Rectangle_ClapSensitivity, "Label_ClapSensLow", 11, Qt::AlignLeft | Qt::AlignVCenter);
+  Label_ClapSensLow->setGeometry(0, 40, 50, 30);
+  TrackBar_ClapSensitivity = new QSlider(Qt::Horizontal, Rectangle_ClapSensitivity);
+  TrackBar_ClapSensitivity->setObjectName(QStringLiteral("TrackBar_ClapSensitivity"));
+  TrackBar_ClapSensitivity->setRange(0, 6);
+  TrackBar_ClapSensitivity->setSingleStep(1);
+  TrackBar_ClapSensitivity->setPageStep(1);
+  TrackBar_ClapSensitivity->setGeometry(55, 40, 160, 30);
+  connect(TrackBar_ClapSensitivity, &QSlider::valueChanged, this, [this] { TrackBar_ClapSensitivityChange(); });
+  Label_ClapSensHi = MakeLabel(Rectangle_ClapSensitivity, "Label_ClapSensHi", 11, Qt::AlignRight | Qt::AlignVCenter);
+  Label_ClapSensHi->setGeometry(220, 40, 50, 30);
+
+  FloatAnimation_Position = new QVariantAnimation(this);
+  FloatAnimation_Position->setDuration(cAnimationMs);
+  connect(FloatAnimation_Position, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& aValue) { Rectangle_Main->move(Rectangle_Main->x(), aValue.toInt()); });
+  connect(FloatAnimation_Position, &QVariantAnimation::finished, this, [this] { FloatAnimation_PositionFinish(); });
+
+  if (gAssetContainer) {
+    CtrlMicrophone->SetImageActive(gAssetContainer->GetBitmap(QStringLiteral("AID_Mic_Active")));
+    CtrlMicrophone->SetImagePassive(gAssetContainer->GetBitmap(QStringLiteral("AID_Mic_Passive")));
+    Image_Headset->setPixmap(QPixmap::fromImage(gAssetContainer->GetBitmap(QStringLiteral("AID_Headphones"))));
+  }
+  fCurrentClapLamp = 0;
+  Rectangle_Main->hide();
+  gProgStr.AddNotifyMeOnLoad(this, &tMicTuningFrame::LanguageChanged, QStringLiteral("tMicTuningFrame.Create"));
+  LanguageChanged(this);
+}
+
+tMicTuningFrame::~tMicTuningFrame()
+{
+  gProgStr.RemoveNotify(this, &tMicTuningFrame::LanguageChanged);
+  UnbindAudioEvents();
+  fStablePitchDetector.reset();
+  // The panel may sit in a host still (a host that went first took it along).
+  delete fMainGuard.data();
+}
+
+void tMicTuningFrame::LanguageChanged(tSender)
+{
+  Label_Title->setText(gProgStr.Lines(5601));
+  Button_Help->setText(gProgStr.Lines(5624));
+  Label_Help->setText(gProgStr.Lines(5623));
+  Label_Device->setText(gProgStr.Lines(156));
+  Label_TooHigh->setText(gProgStr.Lines(5620));
+  Label_IdealVolume->setText(gProgStr.Lines(5621));
+  Label_TooLow->setText(gProgStr.Lines(5622));
+  Label_Headset->setText(gProgStr.Lines(5629));
+  Button_OSAudioSettings->setText(gProgStr.Lines(5612) + QStringLiteral("..."));
+  Label_ClapSensHi->setText(gProgStr.Lines(182));
+  Label_ClapSensLow->setText(gProgStr.Lines(183));
+  Label_ClapSensitivity->setText(gProgStr.Lines(5617));
+  Label_Skip->setText(gProgStr.Lines(fConfigMode == tMicWizardConfigMode::mcmLessonIntro ? 7003 : 95));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing
+
+void tMicTuningFrame::ShowWindowAction(bool aShow)
+{
+  if (!fShowWindowAction) {
+    kvWarnInternal(QStringLiteral("tMicTuningFrame.ShowWindowAction: ShowWindowAction not assigned"));
+    return;
+  }
+  fShowWindowAction(this, tWindowShowing::wsMicrophoneWizard, aShow, tWindowShowingAction::wsaNone, nullptr);
+}
+
+void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetActiveWhenClosed,
+                                 tMicWizardConfigMode aConfigMode, tShowWindowAction aShowWindowAction)
+{
+  ++fShowSerial;
+  FloatAnimation_Position->stop();
+  fAnimationTag = 0;
+  fShowWindowAction = std::move(aShowWindowAction);
+  ShowWindowAction(true);
+  fSetActiveWhenClosed = aSetActiveWhenClosed;
+  fConfigMode = aConfigMode;
+  fIsPercussiveMode = aPercussive;
+  Rectangle_Main->setParent(aParent != nullptr ? aParent : this);
+  fIsUpdating = true;
+  gWaveInIndex = 0;
+
+  LanguageChanged(this);
+  Label_PitchTone->setText(QStringLiteral("--"));
+  Label_PitchFreq->clear();
+
+  FillDeviceList();
+  SetLevel(0);
+  if (gAudioInput) {
+    gAudioInput->fOnPeakMeter2 = [this](tSender aSender, int32_t aValue) { PeakMeterChanged(aSender, aValue); };
+    gAudioInput->fOnDevicesChanged = [this](tSender aSender) { DevicesChanged(aSender); };
+    fEventsBound = true;
+  } else {
+    kvWarnInternal(QStringLiteral("tMicTuningFrame.ShowWizard: no audio input"));
+  }
+  CtrlMicrophone->SetClapInputMode(fIsPercussiveMode);
+  Layout_ClapLamps->setVisible(fIsPercussiveMode);
+  if (fIsPercussiveMode)
+    PrepareClapMode();
+  else
+    PreparePitchMode();
+  Layout_Page2->move(0, Layout_Page1->y());
+  fFullSizeHeight = Layout_Page1->y() + Layout_Page2->height();
+  ExpandToPage2(fConfigMode != tMicWizardConfigMode::mcmLessonIntro, false);
+  fIsUpdating = false;
+  Rectangle_Main->show();
+  Rectangle_Main->raise();
+}
+
+void tMicTuningFrame::LayoutTop()
+{
+  int y = 0;
+  for (QWidget* part : std::initializer_list<QWidget*>{Label_Title, Label_SubTitle, Label_AskForAction,
+                                                        Layout_ClapLamps}) {
+    const int height = part == Label_Title ? 80 : part == Label_SubTitle ? 64 : part == Label_AskForAction ? 80 : 45;
+    part->setGeometry(0, y, cPanelWidth, height);
+    if (!part->isHidden())
+      y += height;
+  }
+  Label_Skip->setGeometry(cPanelWidth - 170, 8, 150, 30);
+  Label_CheckMark->setGeometry(cPanelWidth - 190, 60, 170, 170);
+}
+
+void tMicTuningFrame::PreparePitchMode()
+{
+  LayoutTop();
+  Layout_Page1->move(0, Label_AskForAction->y() + Label_AskForAction->height() - 16);
+  Layout_Page2->resize(cPanelWidth, fPage2MinHeight);
+  UpdateStepsText();
+  UpdateSubTitle();
+  Label_AskForAction->setText(gProgStr.Lines(5608));
+  if (gAudioInput)
+    gAudioInput->fOnPitchData = [this](tSender aSender, const tArrayOfPitchData& aPitchList) {
+      PitchDataReceived(aSender, aPitchList);
+    };
+  fStablePitchDetector = std::make_unique<tStablePitchDetect>(50, -1);
+  fLastPitchShowedTimestamp = 0;
+  StartAudio(tAudioProcessingType::aptPitchRealTime);
+}
+
+void tMicTuningFrame::PrepareClapMode()
+{
+  LayoutTop();
+  Layout_Page1->move(0, Layout_ClapLamps->y() + Layout_ClapLamps->height() - 16);
+  Layout_Page2->resize(cPanelWidth, fPage2MinHeight + 40);
+  UpdateStepsText();
+  UpdateSubTitle();
+  Label_AskForAction->setText(OSFormat(gProgStr.Lines(5609), {4}));
+  fClapTimeStamps.Clear();
+  if (gAudioInput)
+    TrackBar_ClapSensitivity->setValue(gAudioInput->RhythmDetect->ClapSensitivity());
+  SelectClapLamp(-1);
+  if (gAudioInput)
+    gAudioInput->RhythmDetect->fOnClapDetected2 = [this](tSender aSender, int32_t aTime) { ClapDetected(aSender, aTime); };
+  StartAudio(tAudioProcessingType::aptClaps);
+}
+
+void tMicTuningFrame::StartAudio(tAudioProcessingType aProcessingType)
+{
+  if (!gAudioInput)
+    return;
+  gAudioInput->StartAudioCheckPermission(aProcessingType, [this](tSender aSender, tAudioInputPermission aState) {
+    PermissionStateChanged(aSender, aState);
+  });
+}
+
+void tMicTuningFrame::PermissionStateChanged(tSender, tAudioInputPermission aState)
+{
+  if (aState == fMicPermissionState)
+    return;
+  fMicPermissionState = aState;
+  UpdateSubTitle();
+}
+
+QString tMicTuningFrame::GetPermissionText() const
+{
+  if (fMicPermissionState == tAudioInputPermission::aipNotSupported ||
+      fMicPermissionState == tAudioInputPermission::aipGranted)
+    return {};
+  return tAudioInputApi::GetNoMicPermissionStr(fConfigMode == tMicWizardConfigMode::mcmPreferences) + cCrLf + cCrLf;
+}
+
+void tMicTuningFrame::UpdateSubTitle()
+{
+  QString text = GetPermissionText();
+  if (text.isEmpty() && fConfigMode != tMicWizardConfigMode::mcmPreferences)
+    text = fIsPercussiveMode ? gProgStr.Lines(5615) + u' ' + gProgStr.Lines(5616)
+                             : gProgStr.Lines(5613) + u' ' + gProgStr.Lines(5614);
+  Label_SubTitle->setText(text);
+}
+
+void tMicTuningFrame::UpdateStepsText()
+{
+  const QString& b = cCrLf;
+  QString text;
+  if (fIsPercussiveMode)
+    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5638) + b + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5642) +
+           u' ' + gProgStr.Lines(5641) + b + b + gProgStr.Lines(5644) + b + gProgStr.Lines(5645);
+  else
+    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5637) + b + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5640) +
+           u' ' + gProgStr.Lines(5641);
+  Label_Steps->setText(text);
+  QFont font = Label_Steps->font();
+  font.setPointSize(text.size() <= cLongStepsText ? fStepsDesignFontSize : fStepsDesignFontSize - 2);
+  Label_Steps->setFont(font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages
+
+bool tMicTuningFrame::IsShowingPage2() const
+{
+  return !Layout_Page2->isHidden();
+}
+
+void tMicTuningFrame::SetPanelHeight(int aHeight)
+{
+  Rectangle_Main->resize(cPanelWidth, aHeight);
+}
+
+void tMicTuningFrame::ShowPage(bool aPage2)
+{
+  if (!aPage2)
+    SetPanelHeight(Layout_Page1->y() + Layout_Page1->height());
+  Layout_Page1->setVisible(!aPage2);
+  Layout_Page2->setVisible(aPage2);
+  Label_Skip->setVisible(aPage2 || Button_Help->isHidden());
+  Label_PitchTone->setVisible(!fIsPercussiveMode);
+  Label_PitchFreq->setVisible(!fIsPercussiveMode);
+  Rectangle_ClapSensitivity->setVisible(fIsPercussiveMode);
+  UpdateStepsText();
+  UpdateSubTitle();
+  ShowSuccess(false);
+}
+
+void tMicTuningFrame::ExpandToPage2(bool aPage2, bool aAnimated)
+{
+  if (!aPage2) {
+    ShowPage(false);
+    return;
+  }
+  if (!aAnimated) {
+    SetPanelHeight(fFullSizeHeight);
+    ShowPage(true);
+    return;
+  }
+  // The panel first sinks until only the top of the instructions would show, then rises at full
+  // height with its bottom where it was.
+  const int bottom = Rectangle_Main->y() + Rectangle_Main->height();
+  fAnimationTag = 1;
+  FloatAnimation_Position->setStartValue(Rectangle_Main->y());
+  FloatAnimation_Position->setEndValue(bottom - cStepsY);
+  fPanelTargetY = bottom - fFullSizeHeight;
+  StartPositionAnimation();
+}
+
+void tMicTuningFrame::StartPositionAnimation()
+{
+  if (gAnimationsEnabled) {
+    FloatAnimation_Position->start();
+    return;
+  }
+  Rectangle_Main->move(Rectangle_Main->x(), FloatAnimation_Position->endValue().toInt());
+  FloatAnimation_PositionFinish();
+}
+
+void tMicTuningFrame::FloatAnimation_PositionFinish()
+{
+  if (fAnimationTag != 1)
+    return;
+  fAnimationTag = 0;
+  ShowPage(true);
+  FloatAnimation_Position->setStartValue(Rectangle_Main->y());
+  FloatAnimation_Position->setEndValue(fPanelTargetY);
+  SetPanelHeight(fFullSizeHeight);
+  if (!gAnimationsEnabled) {
+    Rectangle_Main->move(Rectangle_Main->x(), fPanelTargetY);
+    return;
+  }
+  QPointer<tMicTuningFrame> self(this);
+  const int serial = fShowSerial;
+  tDelayProcThread::Create(10, [self, serial] {
+    if (self && self->fShowSerial == serial)
+      self->FloatAnimation_Position->start();
+  });
+}
+
+void tMicTuningFrame::ParentPositionChanged(const QRectF& aParentBounds)
+{
+  Rectangle_Main->move(int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5)),
+                       int(std::trunc(aParentBounds.height() - Rectangle_Main->height())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Devices and level
+
+void tMicTuningFrame::FillDeviceList()
+{
+  const bool updating = fIsUpdating;
+  fIsUpdating = true;
+  ComboBox_DeviceList->clear();
+  if (gAudioInput) {
+    QStringList devices;
+    gAudioInput->ListDevices(devices);
+    ComboBox_DeviceList->addItems(devices);
+    ComboBox_DeviceList->setCurrentIndex(int(devices.indexOf(gAudioInput->DeviceName())));
+  }
+  fIsUpdating = updating;
+}
+
+void tMicTuningFrame::DevicesChanged(tSender)
+{
+  fIsUpdating = true;
+  try {
+    FillDeviceList();
+  } catch (...) {
+    fIsUpdating = false;
+    throw;
+  }
+  fIsUpdating = false;
+}
+
+void tMicTuningFrame::ComboBox_DeviceListChange()
+{
+  if (fIsUpdating || !gAudioInput || ComboBox_DeviceList->currentIndex() < 0)
+    return;
+  gAudioInput->SetUserChosenDeviceName(ComboBox_DeviceList->currentText());
+  if (gClientSettings)
+    gClientSettings->AudioInputDeviceName = gAudioInput->UserChosenDeviceName();
+}
+
+void tMicTuningFrame::TrackBar_ClapSensitivityChange()
+{
+  if (fIsUpdating || !gAudioInput)
+    return;
+  gAudioInput->RhythmDetect->SetClapSensitivity(TrackBar_ClapSensitivity->value());
+}
+
+int tMicTuningFrame::LevelOfPeak(int aPeakValueDB)
+{
+  const double db = aPeakValueDB;
+  // Halves round to the even neighbour.
+  const long level = db < -48 ? 2 - std::lrint((-48 - db) / 6) : std::lrint(db * 0.76 + 38.48);
+  return int(std::clamp<long>(level, 0, 40));
+}
+
+void tMicTuningFrame::PeakMeterChanged(tSender aSender, int aPeakValueDB)
+{
+  SetLevel(LevelOfPeak(aPeakValueDB));
+  if (!fIsPercussiveMode)
+    CtrlMicrophone->DoPeakValueChanged(aSender, aPeakValueDB);
+}
+
+void tMicTuningFrame::SetLevel(int aValue)
+{
+  LedMeter->SetValue(std::clamp(aValue, 0, 40));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pitch and claps
+
+void tMicTuningFrame::PitchDataReceived(tSender, const tArrayOfPitchData& aPitchList)
+{
+  if (!fStablePitchDetector)
+    return;
+  fStablePitchDetector->AddPitchData(aPitchList);
+  const bool stable = fStablePitchDetector->IsStablePitch();
+  ShowSuccess(stable);
+  if (stable && fConfigMode == tMicWizardConfigMode::mcmLessonIntro) {
+    if (KorKernel != nullptr)
+      KorKernel->SetMicWizShownWithSuccessPitch(true);
+    Close(true);
+    return;
+  }
+  if (aPitchList.empty())
+    return;
+  const int timestamp = aPitchList.back().Timestamp;
+  if (timestamp - fLastPitchShowedTimestamp <= 50 || Label_PitchTone->isHidden())
+    return;
+  fLastPitchShowedTimestamp = timestamp;
+  const float frequency = fStablePitchDetector->GetImmediatePitch();
+  if (frequency > 10 && gAudioInput) {
+    int32_t cents = 0;
+    const int tone = gAudioInput->PitchDetect->FreqToMidi(frequency, cents);
+    Label_PitchTone->setText(gTonesNaming().GetStdToneNameWoctave(tone, true));
+    Label_PitchFreq->setText(OSFormat(gProgStr.Lines(5626), {OSFormat(QStringLiteral("%.1f"), {frequency})}));
+  } else {
+    Label_PitchTone->setText(QStringLiteral("--"));
+    Label_PitchFreq->clear();
+  }
+}
+
+void tMicTuningFrame::ClapDetected(tSender aSender, int aTimeStamp)
+{
+  CtrlMicrophone->DoClapDetected(aSender);
+  SelectClapLamp(fCurrentClapLamp >= 3 ? 0 : fCurrentClapLamp + 1);
+  fClapTimeStamps.Add(aTimeStamp);
+  if (fClapTimeStamps.Count() < 4)
+    return;
+  const bool ok = CheckClapTimeStamps();
+  ShowSuccess(ok);
+  if (ok) {
+    if (KorKernel != nullptr)
+      KorKernel->SetMicWizShownWithSuccessRhythm(true);
+    Close(true);
+  }
+}
+
+bool tMicTuningFrame::CheckClapTimeStamps()
+{
+  const int count = fClapTimeStamps.Count();
+  if (count < 3)
+    kvWarnInternal(OSFormat(QStringLiteral("tMicTuningFrame.CheckClapTimeStamps: Count:%d"), {count}));
+  if (count < 2)
+    return false;
+  const int mean = (fClapTimeStamps.Last() - fClapTimeStamps.First()) / (count - 1);
+  if (mean < 400 || mean > 1000)
+    return false;
+  for (int i = 1; i < count; ++i) {
+    const auto ratio = float(double(fClapTimeStamps[i] - fClapTimeStamps[i - 1]) / mean);
+    if (double(ratio) > 1.1 || double(ratio) < 0.9)
+      return false;
+  }
+  return true;
+}
+
+void tMicTuningFrame::SelectClapLamp(int aIndex)
+{
+  if (fCurrentClapLamp >= 0 && fCurrentClapLamp <= 3)
+    Rectangle_Clap[size_t(fCurrentClapLamp)]->SetColors(cUnlitStroke, cUnlitFill);
+  fCurrentClapLamp = aIndex;
+  if (aIndex >= 0 && aIndex <= 3)
+    Rectangle_Clap[size_t(aIndex)]->SetColors(cLitStroke, cLitFill);
+}
+
+void tMicTuningFrame::ShowSuccess(bool aSuccess)
+{
+  Label_CheckMark->setVisible(aSuccess);
+  const tAlphaColor color = aSuccess ? cSuccessColor : 0xFFFFFFFF;
+  SetLabelColor(Label_AskForAction, color);
+  SetLabelColor(Label_PitchTone, color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void tMicTuningFrame::Label_SkipClick()
+{
+  Close(false);
+}
+
+void tMicTuningFrame::Button_HelpClick()
+{
+  ExpandToPage2(true, true);
+}
+
+void tMicTuningFrame::Close(bool aDelayed)
+{
+  // One close per show: a second (a clap success racing Skip) would repeat the delayed part.
+  if (fClosedSerial == fShowSerial)
+    return;
+  fClosedSerial = fShowSerial;
+  if (gAudioInput && gAudioInput->IsRecording())
+    gAudioInput->Stop();
+  if (fIsPercussiveMode && gUserSettings && gAudioInput)
+    gUserSettings->D.Wave.RhythmSensitiv = uint8_t(gAudioInput->RhythmDetect->ClapSensitivity());
+  QPointer<tMicTuningFrame> self(this);
+  const int serial = fShowSerial;
+  tDelayProcThread::Create(aDelayed ? cCloseDelaySuccessMs : cCloseDelaySkipMs, [self, serial] {
+    if (self)
+      self->CloseDelayed(serial);
+  });
+  ShowWindowAction(false);
+}
+
+void tMicTuningFrame::UnbindAudioEvents()
+{
+  if (!fEventsBound)
+    return;
+  fEventsBound = false;
+  if (!gAudioInput)
+    return;
+  gAudioInput->fOnPitchData = nullptr;
+  gAudioInput->fOnPeakMeter2 = nullptr;
+  gAudioInput->fOnDevicesChanged = nullptr;
+  gAudioInput->RhythmDetect->fOnClapDetected2 = nullptr;
+}
+
+void tMicTuningFrame::CloseDelayed(int aShowSerial)
+{
+  // A show within the delay owns the events, the detector and the exercise now.
+  if (aShowSerial != fShowSerial)
+    return;
+  UnbindAudioEvents();
+  fStablePitchDetector.reset();
+  if (iMainWindowServices* services = MainWindowServicesOrWarn(QStringLiteral("tMicTuningFrame.Close")))
+    services->HideMicTuningWizard();
+  tExerciseList* exercises = KernelExercises();
+  if (fSetActiveWhenClosed && exercises != nullptr &&
+      exercises->SelectedState() == tExerciseState::esSelectedPaused) {
+    exercises->SetSelectedState(tExerciseState::esSelectedActive);
+    return;
+  }
+  if (fConfigMode == tMicWizardConfigMode::mcmPreferences)
+    tGUINotify::NotifyAll(tGUINotifyEventType::gnyRecordingStateChanged);
+}

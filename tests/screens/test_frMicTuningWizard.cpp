@@ -1,0 +1,359 @@
+// The calibration wizard on the real microphone input over the driven capture back-end, with the
+// kernel, a recording main window and the page layout as the user sees it.
+#include "screens/setup/frMicTuningWizard.h"
+
+#include "controls/uCtrlLedMeter.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "kernel/kvKernelTestEnv.h"
+#include "screens/kvScreensRender.h"
+#include "sound/kvSoundSignals.h"
+#include "support/kvDelayedCalls.h"
+#include "support/kvFakeClock.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using kvKernelTest::tFakeMainWindow;
+
+namespace {
+
+// An input whose system refuses the microphone.
+class tDeniedInput : public tAudioInputProcess
+{
+public:
+  using tAudioInputProcess::tAudioInputProcess;
+  tAudioInputPermission GetPermissionState() override { return tAudioInputPermission::aipDenied; }
+};
+
+class tMicWizardTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void SetUp() override
+  {
+    kvKernelTest::tKernelTest::SetUp();
+    tMicTuningFrame::SetAnimationsEnabled(false);
+    fHost = std::make_unique<QWidget>();
+    fHost->resize(972, 643);
+    tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, [this](tSender, tGUINotifyEventType aType) {
+                                 fNotifications.push_back(aType);
+                               }),
+                               QStringLiteral("tMicWizardTest"));
+  }
+  void TearDown() override
+  {
+    tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, nullptr));
+    tMicTuningFrame::FreeInstance();
+    tMicTuningFrame::SetAnimationsEnabled(true);
+    fHost.reset();
+    kvKernelTest::tKernelTest::TearDown();
+  }
+
+  tMicTuningFrame* Show(bool aPercussive, tMicWizardConfigMode aMode, bool aSetActive = true)
+  {
+    tMicTuningFrame* wizard = tMicTuningFrame::CreateShow(
+        fHost.get(), aPercussive, aSetActive, aMode,
+        [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction, tNotifyEvent) {
+          fShown.emplace_back(aWindow, aShow);
+        });
+    wizard->ParentPositionChanged(QRectF(fHost->rect()));
+    return wizard;
+  }
+  // Buffers of the driven back-end, 2048 samples each, the clock advanced per buffer.
+  void Deliver(const tRecBuf& aBuffer)
+  {
+    fClock.AdvanceMs(46);
+    fWaveIn->Deliver(aBuffer);
+  }
+  void Claps(tMicTuningFrame* aWizard, const std::vector<int>& aTimes)
+  {
+    for (int time : aTimes)
+      aWizard->ClapDetected(nullptr, time);
+  }
+  static tArrayOfPitchData Pitch(float aFrequency, int aTimestamp, int aCount = 1)
+  {
+    tArrayOfPitchData data;
+    for (int i = 0; i < aCount; ++i) {
+      tPitchData item;
+      item.Timestamp = aTimestamp;
+      item.Tone = 69;
+      item.Frequency = aFrequency;
+      item.TriggerIsOpen = true;
+      data.push_back(item);
+    }
+    return data;
+  }
+
+  tFakeClock fClock{45000.5, 100000};
+  tFakeMainWindow fMainWindow;
+  std::unique_ptr<QWidget> fHost;
+  std::vector<std::pair<tWindowShowing, bool>> fShown;
+  std::vector<tGUINotifyEventType> fNotifications;
+  tProgStrLines fLines{{5604, "No permission"},   {5605, "Allow it in the settings"},
+                       {5609, "Clap %d times"},   {5613, "Pitch intro"},
+                       {5614, "sing now"},        {5615, "Clap intro"},
+                       {5616, "clap now"},        {5626, "Frequency %s Hz"},
+                       {5636, "Step one"},        {5637, "Step two"},
+                       {5638, "Step two claps"},  {5639, "Step three"},
+                       {5640, "Step four"},       {5641, "check"},
+                       {5642, "Step four claps"}, {5644, "Step five"},
+                       {5645, "Step six"},        {7003, "Skip"}};
+};
+
+}  // namespace
+
+TEST_F(tMicWizardTest, TheLevelMeterRoundsHalvesToEvenAndStaysWithin0To40)
+{
+  const std::vector<std::pair<int, int>> cases = {{-100, 0}, {-60, 0}, {-57, 0}, {-54, 1}, {-51, 2},
+                                                  {-48, 2},  {-20, 23}, {0, 38}, {3, 40},  {20, 40}};
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+  for (const auto& [db, level] : cases) {
+    wizard->PeakMeterChanged(nullptr, db);
+    EXPECT_EQ(wizard->LedMeter->Value(), level) << db << " dB";
+  }
+}
+
+TEST_F(tMicWizardTest, FourEvenClapsPassAndCloseLaterUnevenOrOutOfTempoFail)
+{
+  struct tCase
+  {
+    std::vector<int> Times;
+    bool Passes;
+  };
+  const std::vector<tCase> cases = {{{0, 500, 1000, 1500}, true},   {{0, 500, 1050, 1500}, false},
+                                    {{0, 400, 800, 1201}, true},    {{0, 350, 700, 1050}, false},
+                                    {{0, 1100, 2200, 3300}, false}, {{0, 1000, 2000, 3000}, true}};
+  for (const tCase& c : cases) {
+    fMainWindow.HideMicTuningWizardCount = 0;
+    fShown.clear();
+    KorKernel->SetMicWizShownWithSuccessRhythm(false);
+    tMicTuningFrame* wizard = Show(true, tMicWizardConfigMode::mcmPreferences);
+    Claps(wizard, c.Times);
+    EXPECT_EQ(wizard->Label_CheckMark->isVisibleTo(wizard->Rectangle_Main), c.Passes);
+    EXPECT_EQ(KorKernel->MicWizShownWithSuccessRhythm(), c.Passes);
+    // Hidden at once after a pass; the rest of the close 650 ms later.
+    EXPECT_EQ(fShown.back().second, !c.Passes);
+    EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, 0);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySuccessMs));
+    EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, c.Passes ? 1 : 0);
+    if (!c.Passes)
+      wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySuccessMs));
+  }
+}
+
+TEST_F(tMicWizardTest, AFifthClapIsJudgedWithTheLastFourAndTheLampsGoRound)
+{
+  tMicTuningFrame* wizard = Show(true, tMicWizardConfigMode::mcmLessonIntro);
+  wizard->Button_HelpClick();
+  EXPECT_EQ(wizard->CurrentClapLamp(), -1);
+  std::vector<int> lamps;
+  std::vector<tAlphaColor> fills;
+  for (int time : {0, 300, 800, 1300, 1800}) {
+    wizard->ClapDetected(nullptr, time);
+    lamps.push_back(wizard->CurrentClapLamp() + 1);
+    // The lit lamp as drawn.
+    const QImage picture = wizard->Rectangle_Clap[size_t(wizard->CurrentClapLamp())]->grab().toImage();
+    fills.push_back(picture.pixel(20, 20));
+  }
+  EXPECT_EQ(lamps, (std::vector<int>{1, 2, 3, 4, 1}));
+  for (tAlphaColor fill : fills)
+    EXPECT_EQ(fill, tMicTuningFrame::cLitFill);
+  const QImage unlit = wizard->Rectangle_Clap[1]->grab().toImage();
+  EXPECT_EQ(unlit.pixel(20, 20), tMicTuningFrame::cUnlitFill);
+  // 0, 300, 800, 1300 failed (300 ms is too short a gap); 300 to 1800 passes.
+  EXPECT_TRUE(KorKernel->MicWizShownWithSuccessRhythm());
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySuccessMs));
+}
+
+TEST_F(tMicWizardTest, PagesFollowTheModeAndHelpExpandsToPageTwo)
+{
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmLessonIntro);
+  EXPECT_FALSE(wizard->IsShowingPage2());
+  EXPECT_FALSE(wizard->Label_Skip->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_TRUE(wizard->Button_Help->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("Pitch intro sing now"));
+  const int bottom = wizard->Rectangle_Main->y() + wizard->Rectangle_Main->height();
+  wizard->Button_HelpClick();
+  EXPECT_TRUE(wizard->IsShowingPage2());
+  EXPECT_TRUE(wizard->Label_Skip->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_EQ(wizard->Label_Skip->text(), QStringLiteral("Skip"));
+  EXPECT_EQ(wizard->Rectangle_Main->height(), wizard->FullSizeHeight());
+  // The panel grows upwards: its bottom stays where it was.
+  EXPECT_EQ(wizard->Rectangle_Main->y() + wizard->Rectangle_Main->height(), bottom);
+  EXPECT_EQ(wizard->Layout_Page2->height(), 384);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+
+  wizard = Show(true, tMicWizardConfigMode::mcmConfiguration);
+  EXPECT_TRUE(wizard->IsShowingPage2());
+  EXPECT_EQ(wizard->Layout_Page2->height(), 424);
+  EXPECT_TRUE(wizard->Rectangle_ClapSensitivity->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_FALSE(wizard->Label_PitchTone->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_EQ(wizard->Label_AskForAction->text(), QStringLiteral("Clap 4 times"));
+  EXPECT_EQ(wizard->Label_Skip->text(), gProgStr.Lines(95));
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+
+  // In the preferences with the microphone allowed there is no subtitle.
+  wizard = Show(false, tMicWizardConfigMode::mcmPreferences, false);
+  EXPECT_TRUE(wizard->Label_SubTitle->text().isEmpty());
+  EXPECT_EQ(wizard->Layout_Page2->height(), 384);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+TEST_F(tMicWizardTest, ARefusedMicrophoneIsExplainedAndLongInstructionsAreSmaller)
+{
+  auto backend = std::make_unique<tFakeWaveIn>();
+  gAudioInput = std::make_unique<tDeniedInput>(std::move(backend));
+  const QString crlf2 = QStringLiteral("\r\n\r\n");
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmLessonIntro);
+  EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("No permission") + crlf2);
+  EXPECT_FALSE(gAudioInput->IsRecording());
+  const int designSize = wizard->Label_Steps->font().pointSize();
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+
+  fLines.Set(5637, QString(600, u'x'));
+  wizard = Show(false, tMicWizardConfigMode::mcmPreferences);
+  EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("Allow it in the settings") + crlf2);
+  EXPECT_GT(wizard->Label_Steps->text().size(), 600);
+  EXPECT_EQ(wizard->Label_Steps->font().pointSize(), designSize - 2);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+TEST_F(tMicWizardTest, PitchDataShowsTheToneAtMostEvery50Ms)
+{
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+  wizard->PitchDataReceived(nullptr, Pitch(440.0f, 1000, 8));
+  EXPECT_EQ(wizard->Label_PitchTone->text(), gTonesNaming().GetStdToneNameWoctave(69, true));
+  EXPECT_EQ(wizard->Label_PitchFreq->text(), QStringLiteral("Frequency 440.0 Hz"));
+  // 30 ms later the display stays; 51 ms after the last shown it changes.
+  wizard->PitchDataReceived(nullptr, Pitch(466.16f, 1030, 8));
+  EXPECT_EQ(wizard->Label_PitchFreq->text(), QStringLiteral("Frequency 440.0 Hz"));
+  wizard->PitchDataReceived(nullptr, Pitch(466.16f, 1051, 8));
+  EXPECT_EQ(wizard->Label_PitchTone->text(), gTonesNaming().GetStdToneNameWoctave(70, true));
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+TEST_F(tMicWizardTest, ASungA4ThroughTheInputShowsItsName)
+{
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+  ASSERT_TRUE(gAudioInput->IsRecording());
+  for (int b = 0; b < 12; ++b) {
+    Deliver(SineBuffer(440.0, -20.0, int64_t(b) * 2048));
+    QTest::qWait(60);  // the display changes at most every 50 ms of input time
+  }
+  QTest::qWait(20);
+  EXPECT_EQ(wizard->Label_PitchTone->text(), gTonesNaming().GetStdToneNameWoctave(69, true));
+  EXPECT_TRUE(wizard->Label_PitchFreq->text().startsWith(QStringLiteral("Frequency 44")));
+  EXPECT_GT(wizard->LedMeter->Value(), 20);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+TEST_F(tMicWizardTest, AStablePitchConfirmsAndClosesOnlyBeforeALesson)
+{
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+  wizard->PitchDataReceived(nullptr, Pitch(440.0f, 1000, 50));
+  EXPECT_TRUE(wizard->Label_CheckMark->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_TRUE(wizard->Label_AskForAction->styleSheet().contains(QStringLiteral("#ff00ff00")));
+  EXPECT_TRUE(wizard->Label_PitchTone->styleSheet().contains(QStringLiteral("#ff00ff00")));
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMicrophoneWizard, true));
+  EXPECT_FALSE(KorKernel->MicWizShownWithSuccessPitch());
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+
+  wizard = Show(false, tMicWizardConfigMode::mcmLessonIntro);
+  wizard->PitchDataReceived(nullptr, Pitch(440.0f, 1000, 50));
+  EXPECT_TRUE(KorKernel->MicWizShownWithSuccessPitch());
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMicrophoneWizard, false));
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySuccessMs));
+  EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, 2);
+}
+
+TEST_F(tMicWizardTest, ClosingResumesAPausedExerciseOrTellsThePreferences)
+{
+  fKernel->SetMode(int(tExerciseID::excIntvalSing), false, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedPaused);
+  tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmLessonIntro);
+  ASSERT_TRUE(gAudioInput->fOnPitchData);
+  wizard->Close(false);
+  EXPECT_FALSE(gAudioInput->IsRecording());
+  EXPECT_EQ(fShown.back().second, false);
+  EXPECT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedPaused);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, 1);
+  EXPECT_FALSE(gAudioInput->fOnPitchData);
+  EXPECT_FALSE(gAudioInput->fOnPeakMeter2);
+  EXPECT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedActive);
+  EXPECT_TRUE(fNotifications.empty());
+
+  wizard = Show(false, tMicWizardConfigMode::mcmPreferences, false);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  EXPECT_EQ(fNotifications, std::vector<tGUINotifyEventType>{tGUINotifyEventType::gnyRecordingStateChanged});
+}
+
+TEST_F(tMicWizardTest, AShowWithinTheCloseDelayKeepsItsMicrophoneAndItsExercisePaused)
+{
+  fKernel->SetMode(int(tExerciseID::excRhythmImit), false, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedPaused);
+  tMicTuningFrame* wizard = Show(true, tMicWizardConfigMode::mcmLessonIntro);
+  Claps(wizard, {0, 500, 1000, 1500});
+  ASSERT_EQ(fShown.back().second, false);
+  // Shown again before the 650 ms are over.
+  wizard = Show(true, tMicWizardConfigMode::mcmLessonIntro);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySuccessMs));
+  EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, 0);
+  EXPECT_TRUE(gAudioInput->RhythmDetect->fOnClapDetected2);
+  EXPECT_TRUE(gAudioInput->IsRecording());
+  EXPECT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedPaused);
+  // It still hears claps.
+  gAudioInput->RhythmDetect->fOnClapDetected2(nullptr, 5000);
+  EXPECT_EQ(wizard->CurrentClapLamp(), 0);
+  wizard->Close(false);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  EXPECT_EQ(fMainWindow.HideMicTuningWizardCount, 1);
+  EXPECT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedActive);
+}
+
+TEST_F(tMicWizardTest, TheSliderSetsTheClapSensitivityWhichTheSettingsKeepOnClosing)
+{
+  tMicTuningFrame* wizard = Show(true, tMicWizardConfigMode::mcmConfiguration);
+  EXPECT_EQ(wizard->TrackBar_ClapSensitivity->value(), gAudioInput->RhythmDetect->ClapSensitivity());
+  wizard->TrackBar_ClapSensitivity->setValue(5);
+  EXPECT_EQ(gAudioInput->RhythmDetect->ClapSensitivity(), 5);
+  wizard->Close(false);
+  EXPECT_EQ(gUserSettings->D.Wave.RhythmSensitiv, 5);
+  ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  // The device list shows the input's devices with the current one selected.
+  EXPECT_EQ(wizard->ComboBox_DeviceList->count(), 2);
+  EXPECT_EQ(wizard->ComboBox_DeviceList->currentText(), gAudioInput->DeviceName());
+}
+
+TEST_F(tMicWizardTest, RendersBothPagesOfBothModes)
+{
+  for (bool percussive : {false, true}) {
+    tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmLessonIntro);
+    kvScreensTest::SaveRenderScaled(wizard->Rectangle_Main,
+                                    QStringLiteral("micwizard_%1_page1").arg(percussive ? "claps" : "pitch"));
+    wizard->Button_HelpClick();
+    if (percussive)
+      Claps(wizard, {0, 500});
+    kvScreensTest::SaveRenderScaled(wizard->Rectangle_Main,
+                                    QStringLiteral("micwizard_%1_page2").arg(percussive ? "claps" : "pitch"));
+    wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  }
+}
