@@ -1,5 +1,7 @@
 #include "app/uProgramBlock.h"
 
+#include "app/frLessonFinish.h"
+
 #include "controls/dmStyling.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
@@ -13,6 +15,10 @@
 #include "foundation/uWINutils.h"
 #include "foundation/uRandom.h"
 #include "glyphs/uTruetype.h"
+#include "kernel/frCustomMessageBox.h"
+#include "kernel/frInfoLayer.h"
+#include "kernel/frProgress.h"
+#include "kernel/iMainWindowServices.h"
 #include "online/uAsyncHTTP.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
@@ -94,6 +100,10 @@ void tProgramBlock::InitUnits()
   Step("StaffTruetype");
   SelectStaffTruetypeStyle(tTTFStyle::ttClassical);
   Step("ProgressDialogFactory");
+  // The in-window dialogs that code without a GUI reaches through the foundation's and the
+  // online area's hooks.
+  InstallProgressDialogFactory();
+  InstallCustomMessageBox();
   Step("AudioDefSwitches");
   InstallAudioDefDeveloperSwitches();
 }
@@ -102,6 +112,9 @@ void tProgramBlock::FinaliseUnits()
 {
   Step("UnitFinalisation");
   SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+  UnInstallCustomMessageBox();
+  gNewProgressGUI = nullptr;
+  gGetProgressGUI = nullptr;
   gWindowsWndMsg.reset();
   SetDeveloperAudioSwitches(nullptr);
   if (gInstalledQtDialogs)
@@ -181,6 +194,11 @@ void tProgramBlock::RunMessageLoop()
 void tProgramBlock::Shutdown()
 {
   Step("Shutdown");
+  // The dialog singletons before the window they show over.
+  FreeProgressDialog();
+  FreeInfoLayer();
+  FreeLessonFinishFrame();
+  SetMainForm(nullptr);
   fMainWindow.reset();
   gToneLibrary.reset();
   tLoginUser::fFactoryPresetsProvider = nullptr;
@@ -230,6 +248,7 @@ int tProgramBlock::Run()
     fMainWindow = std::make_unique<QMainWindow>();
     fMainWindow->setWindowTitle(QStringLiteral("Korvane"));
     fMainWindow->resize(1024, 700);
+    SetMainForm(fMainWindow.get());
     Step("TDataModule_Styling");
     // Made here unless a screen already needed it.
     GetDataModuleStyling();

@@ -294,5 +294,19 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
   // A large entry of a transparent list with a thin line at its bottom.
   if (aStyleLookup == QLatin1String("ListBoxItemTranspBottomDetailStyle"))
     return QStringLiteral("background: transparent; color: #FFFFFF; border-bottom: 1px solid #333333;");
+  // The two looks of the program's plain action buttons: orange for the suggested action, blue
+  // for the others.
+  if (aStyleLookup == QLatin1String("ButtonOrangeStyle"))
+    return QStringLiteral(
+        "QPushButton { background-color: #F08A24; color: #FFFFFF; border: none; border-radius: 6px; padding: 2px 8px; }"
+        "QPushButton:hover { background-color: #F59A3C; }"
+        "QPushButton:pressed { background-color: #C86F16; }"
+        "QPushButton:disabled { background-color: #5A4634; color: #A0A0A0; }");
+  if (aStyleLookup == QLatin1String("ButtonBlueStyle"))
+    return QStringLiteral(
+        "QPushButton { background-color: #2F6FD0; color: #FFFFFF; border: none; border-radius: 6px; padding: 2px 8px; }"
+        "QPushButton:hover { background-color: #4381E0; }"
+        "QPushButton:pressed { background-color: #2459A8; }"
+        "QPushButton:disabled { background-color: #34465E; color: #A0A0A0; }");
   return {};
 }

@@ -21,7 +21,8 @@ public:
   // The preset of that name; nullptr for an unknown name.
   tSkinBtnHost* FindSkinBtnHost(const QString& aName);
   // The Qt style sheet of a named look of the toolkit's own widgets ("stepperbuttonleft",
-  // "stepperbuttonright", "ListBoxItemTranspHeaderStyle", "ListBoxItemTranspBottomDetailStyle");
+  // "stepperbuttonright", "ListBoxItemTranspHeaderStyle", "ListBoxItemTranspBottomDetailStyle",
+  // "ButtonOrangeStyle", "ButtonBlueStyle");
   // empty for an unknown name. Needs no instance.
   static QString StyleSheet(const QString& aStyleLookup);
 

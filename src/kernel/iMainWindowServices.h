@@ -14,7 +14,9 @@
 #include "foundation/uOSDialogs.h"
 #include "kernel/uKorKernel.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <utility>
@@ -22,8 +24,16 @@
 class QWidget;
 // The request to show another user's results (defined with the results view model).
 class tShowSpecificUserResults;
-// The lesson finish's navigation choice (defined with the lesson finish view model).
-enum class tNavigationOptionID : uint8_t;
+class tVMMain;
+// The lesson finish's navigation choices, in this order.
+enum class tNavigationOptionID : uint8_t {
+  noiPreviousLesson,
+  noiRepeat,
+  noiNextLesson,
+  noiEditExerciseSetup,
+  noiBackClicked
+};
+KV_ENUM_LAST(tNavigationOptionID, noiBackClicked)
 
 class iMainWindowServices
 {
@@ -67,6 +77,10 @@ public:
   virtual void SetBackgroundImageVisible(bool aVisible) = 0;
   // The exercise-screen layout above the home screen.
   virtual void BringExerciseScreenToFront() = 0;
+
+  // ---- What the lesson frames use of the window ----
+  // The main window's navigation model (nullptr until the window has one).
+  virtual tVMMain* VMMain() { return nullptr; }
 };
 
 namespace kvMainWindowDetail {
@@ -107,4 +121,21 @@ inline tShowWindowAction MainWindowShowWindowAction()
     if (iMainWindowServices* lServices = MainWindowServicesOrWarn(QStringLiteral("MainWindowShowWindowAction")))
       lServices->ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent));
   };
+}
+
+// The widget that holds the window's layers ("the application's main form"): the in-window
+// dialogs (progress, message box) lay their dark layer over it. The program block sets its
+// stand-in window until the main window exists; nullptr when none (not owned, watched).
+inline QPointer<QWidget>& MainFormSlot()
+{
+  static QPointer<QWidget> gMainForm;
+  return gMainForm;
+}
+inline void SetMainForm(QWidget* aForm)
+{
+  MainFormSlot() = aForm;
+}
+inline QWidget* MainForm()
+{
+  return MainFormSlot().data();
 }

@@ -131,12 +131,14 @@ public:
   QWidget* MainWindowWidget() override { return Widget; }
   void SetBackgroundImageVisible(bool aVisible) override { Calls << QStringLiteral("Background:%1").arg(aVisible); }
   void BringExerciseScreenToFront() override { Calls << QStringLiteral("ExerciseScreenToFront"); }
+  tVMMain* VMMain() override { return VMMainModel; }
 
   tWindowShowing Main = tWindowShowing::wsNone;
   std::vector<std::pair<tWindowShowing, bool>> Windows;
   tNotifyEvent LastEvent;
   int HideMicTuningWizardCount = 0;
   QWidget* Widget = nullptr;
+  tVMMain* VMMainModel = nullptr;
   QStringList Calls;
 
 private:

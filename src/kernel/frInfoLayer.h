@@ -1,0 +1,80 @@
+#pragma once
+// The help overlay: a dark layer over a screen with an orange circle on each control that carries
+// a help topic; moving the mouse onto a circle shows the topic's text in a pop-up joined to the
+// circle by an orange line. A click on the layer (not on a circle) or a resize closes it. One
+// frame for the process (CreateShow); the main window learns of both transitions through the
+// tShowWindowAction it passes (window wsHelpOverlay).
+//
+// Main thread only.
+
+#include "controls/uHelpHints.h"
+#include "foundation/uBasicDef.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+class tInfoLayerFrame : public QWidget
+{
+  Q_OBJECT
+public:
+  static constexpr int cCircleSize = 50;
+  static constexpr int cNarrowPopup = 200;
+  static constexpr int cWidePopup = 300;
+  static constexpr int cNarrowTextLimit = 200;
+
+  explicit tInfoLayerFrame(QWidget* aOwner = nullptr);
+  ~tInfoLayerFrame() override;
+  tInfoLayerFrame(const tInfoLayerFrame&) = delete;
+  tInfoLayerFrame& operator=(const tInfoLayerFrame&) = delete;
+
+  // Makes the one frame when there is none, keeps aShowWindowAction and shows the topics below
+  // aRootControl: with aParent the layer fills aParent and the circles are placed relative to
+  // aRootControl's position; without, the layer fills the application's main form.
+  static void CreateShow(QWidget* aRootControl, tShowWindowAction aShowWindowAction, QWidget* aParent);
+  // The one frame (nullptr before CreateShow and after FreeInfoLayer).
+  static tInfoLayerFrame* Instance();
+
+  void ShowInfoLayer(QWidget* aRootControl, QWidget* aParent);
+  void HideInfoLayer();
+  bool IsVisible() const;
+
+  // ---- Layout rules (numbers only) ----
+  // The pop-up's width for a text of aLength characters.
+  static int PopupWidth(int aLength) { return aLength <= cNarrowTextLimit ? cNarrowPopup : cWidePopup; }
+  // The pop-up's top-left for a circle centre, direction and size (aPopUpOffsetX: 0 or 1).
+  static QPointF PopupPosition(QPointF aCenter, Qt::Corner aDirection, QSizeF aPopupSize, int aPopUpOffsetX);
+  // The pop-up corner the line runs to: the one facing the circle.
+  static QPointF PopupCorner(const QRectF& aPopup, Qt::Corner aDirection);
+
+  // Components.
+  QPointer<QWidget> Rectangle_Background;
+  QWidget* Rectangle_Popup;
+  QLabel* Label_Popup;
+
+  tShowHelpList& HelpTopicList() { return fHelpTopicList; }
+  // The pop-up's direction and circle while it shows.
+  Qt::Corner PopupDirection() const { return fPopupDirection; }
+
+  // Mouse on and off a circle (the circles' enter and leave events).
+  void ShowPopup(QWidget* aCircle);
+  void HidePopup();
+
+private:
+  friend class tInfoLayerBackground;
+  void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
+                        tNotifyEvent aEvent);
+  void Rectangle_BackgroundClick();
+  void Rectangle_BackgroundResize();
+  void PaintLine(class QPainter& aPainter);
+
+  tShowHelpList fHelpTopicList;
+  tShowWindowAction fShowWindowAction;
+  bool fCloseOnResize = false;
+  Qt::Corner fPopupDirection = Qt::TopLeftCorner;
+  QPointer<QWidget> fPopupCircle;
+};
+
+// Frees the frame (at shutdown, before the application object).
+void FreeInfoLayer();

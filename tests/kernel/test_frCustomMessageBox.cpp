@@ -1,0 +1,203 @@
+// The in-window message box: button widths, its height, the main menu while it shows, the click
+// and the two-step close, links, and other numbers of titles.
+#include "kernel/frCustomMessageBox.h"
+
+#include "controls/uCtrlSkinBtn.h"
+#include "foundation/uOSDialogs.h"
+#include "kernel/frProgress.h"
+#include "kernel/iMainWindowServices.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvRecordingLauncher.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class tCustomMessageBoxTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    fForm = std::make_unique<QMainWindow>();
+    fForm->resize(1024, 750);
+    for (const char* title : {"File", "Lessons", "Help"})
+      fForm->menuBar()->addAction(QString::fromLatin1(title));
+    fForm->menuBar()->actions()[1]->setVisible(false);
+    fForm->show();
+    SetMainForm(fForm.get());
+    InstallCustomMessageBox();
+  }
+  void TearDown() override
+  {
+    UnInstallCustomMessageBox();
+    SetMainForm(nullptr);
+    fForm.reset();
+  }
+  tCustomMessageBoxFrame* Box() const { return fForm->findChild<tCustomMessageBoxFrame*>(); }
+  std::vector<bool> MenuVisible() const
+  {
+    std::vector<bool> visible;
+    for (QAction* action : fForm->menuBar()->actions())
+      visible.push_back(action->isVisible());
+    return visible;
+  }
+  std::vector<tCtrlSkinBtn*> VisibleButtons() const
+  {
+    std::vector<tCtrlSkinBtn*> buttons;
+    for (tCtrlSkinBtn* button : Box()->fButtons)
+      if (!button->isHidden())
+        buttons.push_back(button);
+    return buttons;
+  }
+
+  std::unique_ptr<QMainWindow> fForm;
+  tWarnCatcher fWarnings;
+};
+
+TEST_F(tCustomMessageBoxTest, ButtonWidthsShareTheRowEquallyAndByLength)
+{
+  // 60 % of the room equally, 40 % by the titles' lengths; two 2-pixel gaps.
+  const auto widths = tCustomMessageBoxFrame::CalcButtonWidths({"Never", "Later", "Update now"}, 0.6, 378);
+  EXPECT_EQ(widths, (std::vector<int>{112, 112, 150}));
+  // One title fills the row; empty titles share it equally.
+  EXPECT_EQ(tCustomMessageBoxFrame::CalcButtonWidths({"OK"}, 0.6, 378), (std::vector<int>{378}));
+  EXPECT_EQ(tCustomMessageBoxFrame::CalcButtonWidths({"", "", ""}, 0.6, 378), (std::vector<int>{125, 125, 125}));
+  EXPECT_TRUE(tCustomMessageBoxFrame::CalcButtonWidths({}, 0.6, 378).empty());
+
+  OSCustomMessageBoxHtml(QStringLiteral("<p>A new version is ready.</p>"), {"Never", "Later", "Update now"},
+                         [](int) {});
+  tCustomMessageBoxFrame* box = Box();
+  ASSERT_NE(box, nullptr);
+  const auto buttons = VisibleButtons();
+  ASSERT_EQ(buttons.size(), 3u);
+  const std::vector<QRect> expected{QRect(24, 0, 112, 30), QRect(138, 0, 112, 30), QRect(252, 0, 150, 30)};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons[i]->x(), expected[i].x()) << i;
+    EXPECT_EQ(buttons[i]->width(), expected[i].width()) << i;
+    EXPECT_EQ(buttons[i]->height(), 30);
+    EXPECT_EQ(buttons[i]->Tag(), int(i));
+  }
+  // A short message: the panel at least 100 high, so the box is 100 + 48 + 20.
+  EXPECT_EQ(box->height(), 168);
+  EXPECT_EQ(box->width(), 426);
+  EXPECT_EQ(buttons[0]->geometry().bottom(), 168 - 48 + 9 + 30 - 1);
+  // Centred over the form on the dark layer.
+  ASSERT_TRUE(box->fRectangle_PopUp);
+  EXPECT_EQ(box->parentWidget(), box->fRectangle_PopUp.data());
+  EXPECT_EQ(box->fRectangle_PopUp->geometry(), fForm->rect());
+  EXPECT_EQ(box->geometry().center().x(), fForm->rect().center().x());
+  EXPECT_NEAR(box->geometry().center().y(), fForm->rect().center().y(), 1);
+  QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+  fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/message_box.png"));
+}
+
+TEST_F(tCustomMessageBoxTest, AClickAnswersRestoresTheMenuAndClosesInTwoSteps)
+{
+  const std::vector<bool> before = MenuVisible();
+  std::vector<int> answers;
+  gShowCustomMessageBox(QStringLiteral("Update"), QStringLiteral("Version 3 is ready"), {"Never", "Later", "Now"},
+                        [&](int aIndex) { answers.push_back(aIndex); });
+  tCustomMessageBoxFrame* box = Box();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->HtPanel_Message->toHtml().contains(QStringLiteral("Version 3 is ready")));
+  EXPECT_EQ(MenuVisible(), (std::vector<bool>{false, false, false}));
+
+  QPointer<tCustomMessageBoxFrame> alive(box);
+  QPointer<tFillLayer> layer(box->fRectangle_PopUp);
+  QTest::mouseClick(box->fButtons[2], Qt::LeftButton);
+  EXPECT_EQ(answers, std::vector<int>{2});
+  EXPECT_TRUE(layer && layer->isHidden());  // the layer goes at once
+  EXPECT_EQ(MenuVisible(), before);
+  EXPECT_TRUE(alive);  // the box stays 100 ms
+  // A second click before it is gone answers nothing.
+  QTest::mouseClick(box->fButtons[0], Qt::LeftButton);
+  EXPECT_EQ(answers, std::vector<int>{2});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+  EXPECT_TRUE(layer.isNull());
+  EXPECT_EQ(MenuVisible(), before);
+}
+
+TEST_F(tCustomMessageBoxTest, OnlyWebAndMailLinksOpenAndTheBoxStays)
+{
+  tRecordingLauncher launcher;
+  int clicks = 0;
+  ShowCustomMessageBoxHtml(QStringLiteral("<a href=\"https://example.org/news\">news</a>"), {"A", "B", "C"},
+                           [&](int) { ++clicks; });
+  tCustomMessageBoxFrame* box = Box();
+  ASSERT_NE(box, nullptr);
+  emit box->HtPanel_Message->anchorClicked(QUrl(QStringLiteral("https://example.org/news")));
+  emit box->HtPanel_Message->anchorClicked(QUrl(QStringLiteral("mailto:help@example.org")));
+  EXPECT_EQ(launcher.fUrls, (QStringList{"https://example.org/news", "mailto:help@example.org"}));
+  EXPECT_EQ(fWarnings.Count(), 0);
+  for (const char* refused : {"file:///usr/bin/xterm", "/usr/bin/xterm", "javascript:alert(1)", "news.html", "https://",
+                              "smb://host/share"}) {
+    SCOPED_TRACE(refused);
+    fWarnings.Clear();
+    emit box->HtPanel_Message->anchorClicked(QUrl(QString::fromLatin1(refused)));
+    EXPECT_TRUE(fWarnings.Contains(QStringLiteral("link not opened")));
+  }
+  EXPECT_EQ(launcher.fUrls.size(), 2);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->fRectangle_PopUp->isHidden());
+}
+
+TEST_F(tCustomMessageBoxTest, OtherNumbersOfTitlesStillGiveClosingButtons)
+{
+  tProgStrLines lines{{90, "OK"}};
+  struct tCase
+  {
+    QStringList Titles;
+    QStringList Shown;
+    bool Warns;
+  };
+  const std::vector<tCase> cases{
+      {{"Yes", "No"}, {"Yes", "No"}, false},
+      {{"Close"}, {"Close"}, false},
+      {{}, {"OK"}, true},
+      {{"1", "2", "3", "4"}, {"1", "2", "3"}, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Titles.join(QLatin1Char(',')).toStdString());
+    fWarnings.Clear();
+    int answer = -1;
+    ShowCustomMessageBoxHtml(QStringLiteral("Text"), c.Titles, [&](int aIndex) { answer = aIndex; });
+    tCustomMessageBoxFrame* box = Box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(fWarnings.Count() > 0, c.Warns);
+    const auto buttons = VisibleButtons();
+    ASSERT_EQ(int(buttons.size()), int(c.Shown.size()));
+    int right = 24;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      EXPECT_EQ(buttons[i]->Text(), c.Shown[int(i)]);
+      EXPECT_EQ(buttons[i]->x(), right);
+      right = buttons[i]->x() + buttons[i]->width() + 2;
+    }
+    EXPECT_NEAR(right - 2, 24 + 378, 1);  // the row is filled
+    QPointer<tCustomMessageBoxFrame> alive(box);
+    QTest::mouseClick(buttons.back(), Qt::LeftButton);
+    EXPECT_EQ(answer, int(buttons.size()) - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+  }
+}
+
+TEST_F(tCustomMessageBoxTest, WithoutAMainFormNothingShowsAndItIsReported)
+{
+  SetMainForm(nullptr);
+  bool answered = false;
+  OSCustomMessageBoxHtml(QStringLiteral("Text"), {"A", "B", "C"}, [&](int) { answered = true; });
+  EXPECT_EQ(Box(), nullptr);
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("no main form")));
+  EXPECT_FALSE(answered);
+}
+
+}  // namespace

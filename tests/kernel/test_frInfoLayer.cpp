@@ -1,0 +1,203 @@
+// The help overlay: circles per topic, the pop-up's size, direction and line, what closes the
+// layer, and the reports to the main window.
+#include "kernel/frInfoLayer.h"
+
+#include "kernel/iMainWindowServices.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTest>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A help text of aLength characters in words.
+QString Words(int aLength)
+{
+  QString text;
+  while (text.size() < aLength)
+    text += QStringLiteral("Plays the example again. ");
+  return text.left(aLength);
+}
+
+bool IsOrange(QRgb aPixel)
+{
+  return qRed(aPixel) > 200 && qGreen(aPixel) > 100 && qGreen(aPixel) < 200 && qBlue(aPixel) < 60;
+}
+
+class tInfoLayerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    fForm = std::make_unique<QWidget>();
+    fForm->resize(1000, 700);
+    fForm->setAutoFillBackground(true);
+    QPalette palette = fForm->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    fForm->setPalette(palette);
+    fScreen = new QWidget(fForm.get());
+    fScreen->setGeometry(0, 0, 1000, 700);
+    fControl = new QWidget(fScreen);
+    fControl->setGeometry(875, 575, 50, 50);
+    fOther = new QWidget(fScreen);
+    fOther->setGeometry(100, 100, 80, 30);
+    fForm->show();
+    SetMainForm(fForm.get());
+  }
+  void TearDown() override
+  {
+    FreeInfoLayer();
+    SetMainForm(nullptr);
+    fForm.reset();
+  }
+  tShowWindowAction Recorder()
+  {
+    return [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent) {
+      fReports.push_back({aWindow, aShow});
+      EXPECT_EQ(aAction, tWindowShowingAction::wsaNone);
+    };
+  }
+  static void Enter(QWidget* aCircle)
+  {
+    QEnterEvent enter(QPointF(25, 25), QPointF(25, 25), QPointF(25, 25));
+    QCoreApplication::sendEvent(aCircle, &enter);
+  }
+  static void Leave(QWidget* aCircle)
+  {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(aCircle, &leave);
+  }
+
+  std::unique_ptr<QWidget> fForm;
+  QWidget* fScreen = nullptr;
+  QWidget* fControl = nullptr;
+  QWidget* fOther = nullptr;
+  std::vector<std::pair<tWindowShowing, bool>> fReports;
+  tWarnCatcher fWarnings;
+};
+
+TEST_F(tInfoLayerTest, PopupRulesOnNumbers)
+{
+  EXPECT_EQ(tInfoLayerFrame::PopupWidth(200), 200);
+  EXPECT_EQ(tInfoLayerFrame::PopupWidth(201), 300);
+  const QSizeF size(200, 60);
+  // Each direction opens away from the circle by 50 (90 with the pop-up offset) in x and 50 in y.
+  EXPECT_EQ(tInfoLayerFrame::PopupPosition({900, 600}, Qt::TopLeftCorner, size, 0), QPointF(650, 490));
+  EXPECT_EQ(tInfoLayerFrame::PopupPosition({100, 600}, Qt::TopRightCorner, size, 0), QPointF(150, 490));
+  EXPECT_EQ(tInfoLayerFrame::PopupPosition({900, 100}, Qt::BottomLeftCorner, size, 1), QPointF(610, 150));
+  EXPECT_EQ(tInfoLayerFrame::PopupPosition({100, 100}, Qt::BottomRightCorner, size, 1), QPointF(190, 150));
+  const QRectF popup(10, 20, 200, 60);
+  EXPECT_EQ(tInfoLayerFrame::PopupCorner(popup, Qt::TopLeftCorner), QPointF(210, 80));
+  EXPECT_EQ(tInfoLayerFrame::PopupCorner(popup, Qt::TopRightCorner), QPointF(10, 80));
+  EXPECT_EQ(tInfoLayerFrame::PopupCorner(popup, Qt::BottomLeftCorner), QPointF(210, 20));
+  EXPECT_EQ(tInfoLayerFrame::PopupCorner(popup, Qt::BottomRightCorner), QPointF(10, 20));
+}
+
+TEST_F(tInfoLayerTest, CirclesPopupAndLine)
+{
+  tHelpTopics::Add(fControl, Words(200), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(fOther, QStringLiteral("Begins the lesson."), 0, 0, tReferencePoint::rpsCenter);
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->IsVisible());
+  EXPECT_EQ(fReports, (std::vector<std::pair<tWindowShowing, bool>>{{tWindowShowing::wsHelpOverlay, true}}));
+  EXPECT_EQ(frame->Rectangle_Background->parentWidget(), fForm.get());
+  EXPECT_EQ(frame->Rectangle_Background->geometry(), fForm->rect());
+  ASSERT_EQ(frame->HelpTopicList().Count(), 2);
+  QWidget* circle = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    QWidget* c = frame->HelpTopicList().Items(i).Control;
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->size(), QSize(50, 50));
+    if (c->geometry().center() == QPoint(900, 600) || QRectF(c->geometry()).center() == QPointF(900, 600))
+      circle = c;
+  }
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->pos(), QPoint(875, 575));
+
+  QImage image = fForm->grab().toImage();
+  // The dark layer over white, and the ring.
+  EXPECT_NEAR(qRed(image.pixel(500, 300)), 255 - 0x70, 3);
+  EXPECT_TRUE(IsOrange(image.pixel(900, 576))) << std::hex << image.pixel(900, 576);
+  EXPECT_FALSE(IsOrange(image.pixel(900, 600)));  // no fill
+
+  // 200 characters: 200 wide; the pop-up opens above-left with its bottom-right 50 from the circle.
+  Enter(circle);
+  ASSERT_TRUE(frame->Rectangle_Popup->isVisible());
+  EXPECT_EQ(frame->PopupDirection(), Qt::TopLeftCorner);
+  const QRect popup = frame->Rectangle_Popup->geometry();
+  EXPECT_EQ(popup.width(), 200);
+  const QRect measured = frame->Label_Popup->fontMetrics().boundingRect(
+      QRect(0, 0, 200 - 17, 10000), Qt::TextWordWrap | Qt::AlignLeading, Words(200));
+  EXPECT_EQ(popup.height(), measured.height() + 20);
+  EXPECT_EQ(QRectF(popup).bottomRight(), QPointF(850, 550));
+  image = fForm->grab().toImage();
+  QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+  image.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_overlay.png"));
+  // The line from the circle's centre to the pop-up's corner, outside the circle.
+  EXPECT_TRUE(IsOrange(image.pixel(870, 570))) << std::hex << image.pixel(870, 570);
+  EXPECT_TRUE(IsOrange(image.pixel(860, 560)));
+  EXPECT_FALSE(IsOrange(image.pixel(870, 590)));
+  Leave(circle);
+  EXPECT_FALSE(frame->Rectangle_Popup->isVisible());
+
+  // 201 characters: 300 wide.
+  tHelpTopics::Clear(fControl);
+  tHelpTopics::Add(fControl, Words(201), 0, 0, tReferencePoint::rpsCenter);
+  frame->ShowInfoLayer(fScreen, nullptr);
+  for (int i = 0; i < frame->HelpTopicList().Count(); ++i)
+    if (QWidget* c = frame->HelpTopicList().Items(i).Control; c->pos() == QPoint(875, 575))
+      Enter(c);
+  EXPECT_EQ(frame->Rectangle_Popup->width(), 300);
+}
+
+TEST_F(tInfoLayerTest, ACircleKeepsTheLayerElsewhereOrAResizeClosesIt)
+{
+  tHelpTopics::Add(fControl, QStringLiteral("Plays the example."), 0, 0, tReferencePoint::rpsCenter);
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  QWidget* circle = frame->HelpTopicList().Items(0).Control;
+  QTest::mouseClick(circle, Qt::LeftButton);
+  EXPECT_TRUE(frame->IsVisible());
+  QTest::mouseClick(frame->Rectangle_Background, Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_FALSE(frame->IsVisible());
+  EXPECT_EQ(frame->HelpTopicList().Count(), 0);
+  EXPECT_EQ(frame->Rectangle_Background->parentWidget(), frame);
+  EXPECT_EQ(fReports.back(), std::make_pair(tWindowShowing::wsHelpOverlay, false));
+
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  EXPECT_TRUE(frame->IsVisible());
+  fForm->resize(900, 650);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsVisible(); }, 2000));
+  EXPECT_EQ(fReports.size(), 4u);
+
+  // With a parent: the layer fills it and the circles are placed relative to the root control.
+  QWidget panel(fForm.get());
+  panel.setGeometry(0, 0, 600, 400);
+  panel.show();
+  fScreen->move(200, 100);
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), &panel);
+  EXPECT_EQ(frame->Rectangle_Background->parentWidget(), &panel);
+  ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+  EXPECT_EQ(frame->HelpTopicList().Items(0).CircleCenter, QPointF(900, 600));
+  frame->HideInfoLayer();
+}
+
+TEST_F(tInfoLayerTest, WithoutTopicsOnlyTheLayerAndWithoutCallbackAWarning)
+{
+  tInfoLayerFrame::CreateShow(fScreen, nullptr, nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  EXPECT_TRUE(frame->IsVisible());
+  EXPECT_EQ(frame->HelpTopicList().Count(), 0);
+  EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tInfoLayerFrame.ShowWindowAction: ShowWindowAction not assigned")));
+  const QImage image = fForm->grab().toImage();
+  EXPECT_NEAR(qRed(image.pixel(900, 576)), 255 - 0x70, 3);
+}
+
+}  // namespace
