@@ -8,6 +8,7 @@
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "screens/results/uVMResults.h"
 #include "users/uLogin.h"
 #include "users/uResultsView.h"
 
@@ -30,23 +31,10 @@ QString AuthenticationName(tUserAuthentication aValue)
   return i >= 0 && i < int(std::size(cNames)) ? QString::fromLatin1(cNames[i]) : QString::number(i);
 }
 
-// The organised results of the login user, as the results view model holds them.
-// INTERIM until the results view model is merged: the login user's own tree.
-void ResultsPrepare()
+// The organised results as the results view model holds them (nothing without it).
+tResultSumBaseList* ResultsRoot()
 {
-  if (tLoginUser* user = LoginUser())
-    user->GetOrganizedResults(true);
-}
-
-void ResultsUpdate()
-{
-  ResultsPrepare();
-}
-
-const tResultSumBaseList* ResultsRoot()
-{
-  tLoginUser* user = LoginUser();
-  return user ? user->GetOrganizedResults(false) : nullptr;
+  return gVMResults ? gVMResults->GetOrganizedResults() : nullptr;
 }
 
 }  // namespace
@@ -56,12 +44,14 @@ const tResultSumBaseList* ResultsRoot()
 
 void tVMHomeScreen::CreateResults()
 {
-  ResultsPrepare();
+  if (gVMResults)
+    gVMResults->PrepareResults(true);
 }
 
 void tVMHomeScreen::UpdateResults()
 {
-  ResultsUpdate();
+  if (gVMResults)
+    gVMResults->UpdateResults(true);
 }
 
 bool tVMHomeScreen::GetResults(int64_t aItemID, int aNodeID, tResultSumList*& aModuleResults,

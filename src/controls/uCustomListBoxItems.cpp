@@ -167,6 +167,18 @@ void TListBox::AddItem(TListBoxItem* aItem)
   aItem->setMouseTracking(true);
 }
 
+void TListBox::InsertItem(int aIndex, TListBoxItem* aItem)
+{
+  auto* cell = new QListWidgetItem();
+  insertItem(std::clamp(aIndex, 0, count()), cell);
+  aItem->fListBox = this;
+  aItem->fItem = cell;
+  ApplyItemSize(aItem);
+  setItemWidget(cell, aItem);
+  aItem->installEventFilter(this);
+  aItem->setMouseTracking(true);
+}
+
 void TListBox::ItemDestroyed(TListBoxItem* aItem)
 {
   QListWidgetItem* cell = aItem->fItem;

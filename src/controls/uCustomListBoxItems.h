@@ -93,6 +93,8 @@ public:
 
   // Used by TListBoxItem: appends a row, removes it when the row goes away, applies its height.
   void AddItem(TListBoxItem* aItem);
+  // Puts a row that belongs to no list at aIndex (clamped to 0..Count).
+  void InsertItem(int aIndex, TListBoxItem* aItem);
   void ItemDestroyed(TListBoxItem* aItem);
   void ItemHeightChanged(TListBoxItem* aItem);
 

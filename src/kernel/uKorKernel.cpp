@@ -14,6 +14,7 @@
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary_Database.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudCache.h"
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetupPresets.h"
@@ -122,7 +123,8 @@ tKorKernel::tKorKernel()
       [this](tSender aSender, bool aOnExit) { DoPerformLogout(aSender, aOnExit); });
   SetCloudSyncLocalUsers([] { return gLocalUsers.get(); });
   SetCloudSyncCacheUsers([] { return gCloudCacheUsers.get(); });
-  // 10 (the account-information and online course caches) comes with the online caches.
+  // 10. The account-information cache (the online course cache follows it).
+  gCloudCache = std::make_unique<tCloudCache>();
   // 9.
   fConnectivityGoOnlinePending = false;
   fClientId.clear();
@@ -161,8 +163,9 @@ tKorKernel::~tKorKernel()
   auto step = [&entry](const char* aName) {
     gExceptionContext.Context = entry.Context + QStringLiteral(": tKorKernel.Destroy: ") + QLatin1String(aName);
   };
-  // fConnectivity is freed under the entry context (it comes with the online caches), and so are
-  // the caches of the steps "gCloudCourseCache" and "gCloudCache".
+  fConnectivity.reset();
+  step("gCloudCache");
+  gCloudCache.reset();
   step("gCloudSync");
   SetCloudSyncLocalUsers({});
   SetCloudSyncCacheUsers({});

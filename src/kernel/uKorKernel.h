@@ -15,8 +15,8 @@
 // uKorKernel_Devices.cpp (microphone, MIDI input, player callbacks, latency, microphone wizard),
 // uKorKernel_Settings.cpp (user settings and sound profiles, language),
 // uKorKernel_AppState.cpp (application-state reports, diagnostic text) and
-// uKorKernel_Login.cpp (login, results, logout and online state: interim bodies until the
-// online area and the start-up provide them).
+// uKorKernel_Login.cpp (login and start-up: interim bodies until the start-up provides them) and
+// uKorKernel_Online.cpp (results, logout and online state).
 //
 // Main thread only.
 
@@ -113,6 +113,24 @@ public:
   // The training-mode list asks to resume the selected activity.
   virtual bool GetResumeSelectedActivity() const = 0;
 };
+
+// The network-state monitor the kernel follows while an online user is logged in. This
+// platform has no network-list service: the program's monitor reports connected and never
+// changes. Tests install their own monitors and state through SetConnectivityPlatform.
+class iConnectivityMonitor
+{
+public:
+  virtual ~iConnectivityMonitor() = default;
+  virtual bool IsConnectedToInternet() const = 0;
+  // Raised with the new state (sender: the monitor).
+  tBooleanNotifyEvent OnConnectivityChange;
+};
+using tConnectivityMonitorFactory = std::function<std::unique_ptr<iConnectivityMonitor>()>;
+// How monitors are made and what the state is without a monitor; empty functions: the program's
+// own (always connected).
+void SetConnectivityPlatform(tConnectivityMonitorFactory aFactory, std::function<bool()> aIsConnected);
+// The current state; needs no monitor.
+bool ConnectivityIsConnectedToInternet();
 
 // ---------------------------------------------------------------------------------------------
 // Event slots
@@ -240,7 +258,7 @@ public:
   void UpgradeDatafiles();
   void PrepareForShutdown();
 
-  // ---- Results, logout and online state (interim bodies until the online area lands) ----
+  // ---- Results, logout and online state (uKorKernel_Online.cpp) ----
   bool HasNewResults(tExerciseSet aExAreasToCheck, tExerciseSet& aExAreasWithResults);
   bool CheckSaveResults(bool aUploadResults, bool aUpdateOrganizedResults);
   void SaveResults(tExerciseSet aExWithResults, bool aIsCourse);
@@ -259,6 +277,8 @@ public:
   void OnConnectivityGoOnlineCompleted(tSender aSender, bool aResult);
   void DoConnectivityUploadUserChanges();
   void AppEnteredBackground();
+  iConnectivityMonitor* Connectivity() const { return fConnectivity.get(); }
+  bool ConnectivityGoOnlinePending() const { return fConnectivityGoOnlinePending; }
 
   // ---- Properties ----
   bool IsChangingExercise() const { return fIsChangingExercise; }
@@ -307,6 +327,7 @@ private:
   int fUpdateGUIfromExSetup_Count = 0;
   bool fInShutdown = false;
   bool fConnectivityGoOnlinePending = false;
+  std::unique_ptr<iConnectivityMonitor> fConnectivity;
   QString fClientId;
   bool fClientIdCreated = false;
   std::unique_ptr<tExerciseList> fExercises;

@@ -1,6 +1,6 @@
-// Login, results and online state. What the online area and the start-up provide later is here
-// as an interim body, so that callers link and run: results are not stored yet, nothing is
-// uploaded, and the after-login steps are the settings, the login broadcast and the home screen.
+// Login and start-up. What the start-up provides later is here as an interim body, so that
+// callers link and run: the after-login steps are the settings, the login broadcast and the home
+// screen. Results, logout and online state are in uKorKernel_Online.cpp.
 
 #include "kernel/uKorKernel.h"
 
@@ -90,63 +90,3 @@ void tKorKernel::PrepareForShutdown()
 {
   fInShutdown = true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Results, logout and online state
-
-bool tKorKernel::HasNewResults(tExerciseSet /*aExAreasToCheck*/, tExerciseSet& aExAreasWithResults)
-{
-  aExAreasWithResults = {};
-  return false;
-}
-
-bool tKorKernel::CheckSaveResults(bool /*aUploadResults*/, bool /*aUpdateOrganizedResults*/)
-{
-  return false;
-}
-
-void tKorKernel::SaveResults(tExerciseSet /*aExWithResults*/, bool /*aIsCourse*/) {}
-
-void tKorKernel::UploadResults() {}
-
-void tKorKernel::SaveLoginUser(bool /*aSaveToFile*/, bool /*aUploadToCloud*/, bool /*aOnExit*/,
-                               const QString& /*aCaller*/)
-{}
-
-void tKorKernel::UploadLoginUser(bool /*aOnExit*/, const QString& /*aCaller*/) {}
-
-void tKorKernel::PrepareForLogout(bool /*aOnExit*/) {}
-
-void tKorKernel::DoPerformLogout(tSender /*aSender*/, bool /*aOnExit*/) {}
-
-void tKorKernel::OnCloudLoginComplete(tSender /*aSender*/, tLoginUserSyncType /*aSynctype*/, bool /*aLoginSuccess*/) {}
-
-bool tKorKernel::IsUserCloudUser() const
-{
-  tLoginUser* user = LoginUser();
-  return user && (user->UserAuthentication() == tUserAuthentication::uaCloudOnline ||
-                  user->UserAuthentication() == tUserAuthentication::uaCloudOffline);
-}
-
-bool tKorKernel::IsUserOnline() const
-{
-  tLoginUser* user = LoginUser();
-  return user && user->UserAuthentication() == tUserAuthentication::uaCloudOnline;
-}
-
-bool tKorKernel::IsConnectedToInternet() const
-{
-  return false;
-}
-
-void tKorKernel::SetConnectivityChangeEnabled(bool /*aEnabled*/) {}
-
-void tKorKernel::DoConnectivityChange(tSender /*aSender*/, bool /*aIsConnected*/) {}
-
-void tKorKernel::DoConnectivityGoOnline() {}
-
-void tKorKernel::OnConnectivityGoOnlineCompleted(tSender /*aSender*/, bool /*aResult*/) {}
-
-void tKorKernel::DoConnectivityUploadUserChanges() {}
-
-void tKorKernel::AppEnteredBackground() {}

@@ -1,5 +1,7 @@
 #include "online/uCloudSync.h"
 
+#include "online/uCloudLogin.h"
+
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 #include "users/uResults_Lists.h"
@@ -60,11 +62,20 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
   fWebConnector->OnGetResults = [this](tXMLresultResponse& aList, int64_t aServerTimestamp) {
     DoGetResults(aList, aServerTimestamp);
   };
+  fWebConnector->OnGetAccountInfo = [this](tAsyncHTTPSend* aRequest, tResponseData& aData) {
+    DoGetAccountInfo(aRequest, aData);
+  };
+  fWebConnector->OnListClasses = [this](tXMLclassList& aList) { DoListClasses(aList); };
+  fWebConnector->OnListAssignments = [this](QIODevice& aList) { DoListAssignments(aList); };
+  fWebConnector->OnAddAssignment = [this](QIODevice& aAssignment) { DoAddAssignment(aAssignment); };
+  fWebConnector->OnListTutors = [this](tXMLtutorList& aList) { DoListTutors(aList); };
+  fWebConnector->OnGetTutor = [this](tXMLtutorList& aList) { DoGetTutor(aList); };
 }
 
 tCloudSync::~tCloudSync()
 {
   PrepareForShutdown();
+  *fSyncSelf = nullptr;
 }
 
 void tCloudSync::CancelRequests()
@@ -166,6 +177,8 @@ void tCloudSync::DoOnComplete(tWebConnectResult aResult, tAsyncHTTPSend* aReques
       fResultsBeingUploaded.reset();
     if (command == tHTTPRequestCommandType::ctGetResults && aResult == weUserNotExists) {
       // reported by the results download itself
+    } else if (aResult == weTutorNotFound) {
+      DoTutorNotExists(aResponseData.ErrorAdditional);
     } else if (aResult == weTutorAlreadyExists) {
       // the course-file upload asks the user
     } else {

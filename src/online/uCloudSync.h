@@ -16,6 +16,11 @@ class tResultsLoginUser;
 class tCloudCacheUsers;
 class tUserInfo;
 class tMainUserFileList;
+class tLoginUserSyncData;
+class tClassInfo;
+class tAssignment;
+class tCloudFilteredUsers;
+enum class tCloudLoginResult : uint8_t;
 
 enum class tLoginUserSyncType : uint8_t { lstLoginManual, lstLoginAuto, lstGoOnline, lstRefresh };
 KV_ENUM_LAST(tLoginUserSyncType, lstRefresh)
@@ -29,6 +34,9 @@ public:
   tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyEvent aOnPerformLogout);
   ~tCloudSync() override;
 
+  // With a running login job: ends it (cancel first on 2, the dialog closed, its post-sync
+  // events called unless shutting down, the job freed); then the dialog's modal result.
+  void SetProgressModalResult(int aModalResult) override;
   // Cancels every request of the table and empties both result queues.
   void CancelRequests() override;
   // The inherited message; the update check follows once it exists.
@@ -99,6 +107,68 @@ public:
   int64_t ListUsersServerTimestamp() const { return fListUsersServerTimestamp; }
   int AllCloudUsersCounter() const { return fAllCloudUsersCounter; }
 
+  // Online login (uCloudSync_Login.cpp).
+  // Starts a login job. Refused (internal warning, nothing sent, the job's own post-sync events
+  // called with LoginSuccess false) while another job runs.
+  void SyncLoginUser(std::unique_ptr<tLoginUserSyncData> aSyncData, bool aCancelAllRequests,
+                     bool aShowSyncProgressForm, const QString& aCaller);
+  // The automatic login once the application is idle: a zero single-shot timer that runs
+  // CloudLoginOnIdle (nothing happens when the synchroniser is gone by then).
+  void ScheduleCloudLoginOnIdle();
+  void CloudLoginOnIdle();
+  // The answer of the login request.
+  void DoOnUserLogin(tWebConnectResult aResult, std::unique_ptr<QIODevice> aUserProfile);
+  tCloudLoginResult ProcessCloudLogin(const QString& aAccountName, const QString& aUsername,
+                                      const QString& aPassword);
+  bool LoadFromCache(const QString& aAccountName);
+  void AfterLogin(bool aSuccess, const QString& aAccountName, bool aLoadFromCache);
+  void FullSync();
+  void DoOnFullSyncComplete(tSender aSender, bool aResult);
+  void DoOnLoginSyncComplete(tSender aSender, bool aResult);
+  void UpdateAssignments();
+  void CheckUnSupportedFeatures();
+  // The running login job; nullptr when none runs.
+  tLoginUserSyncData* UserLoginSyncData() const { return fUserLoginSyncData.get(); }
+
+  // Account cache, classes and assignments (uCloudSync_Classes.cpp).
+  void DoGetAccountInfo(tAsyncHTTPSend* aRequest, tResponseData& aResponseData);
+  void ListClassesAsync(bool aDownloadCoursesOnComplete);
+  void DoListClasses(tXMLclassList& aClassList);
+  void UpdateClassesFromCloud(const tXMLclassList& aClassList, bool aRewrite);
+  bool EditClassSync(const tClassInfo* aClass);
+  void EditClassListAsync(const tXMLclassList& aClassList);
+  void ListAssignmentsSync();
+  void DoListAssignments(QIODevice& aAssignmentList);
+  bool AddAssignmentSync(const tAssignment& aAssignment);
+  void DoAddAssignment(QIODevice& aAssignment);
+  bool EditAssignmentSync(const tAssignment& aAssignment);
+  bool RemoveAssignmentSync(int64_t aAssignmentID);
+  static tXMLassignmentData AssignmentToXmlData(const tAssignment& aAssignment);
+  bool DoListClassesDownloadCourses() const { return fDoListClassesDownloadCourses; }
+
+  // Course file synchronisation (uCloudSync_Courses.cpp).
+  void ListTutorsAsync();
+  void ListTutorsSync();
+  void DoListTutors(tXMLtutorList& aTutorList);
+  // One gettutor per non-empty entry; weNoError or the first failure to start one.
+  tWebConnectResult DownloadCoursesAsync(const QStringList& aCourseList);
+  void DoGetTutor(tXMLtutorList& aTutorList);
+  void DoTutorNotExists(const QString& aFileName);
+  void DownloadAssignedTutorsAsync(tUserInfo& aUser, bool aSkipExisting);
+  void DownloadLoginUserAssignedCoursesSync();
+  bool DownloadAllAssignedCoursesSync(tCloudFilteredUsers& aCloudUserList, bool aHardRefresh);
+  void DownloadCourseSync(const QString& aFilename);
+  // True exactly when the last posttutor ended without error.
+  bool PublishTutorSync(const QString& aFilePath);
+  bool CheckAllowOverwriteCourseSync(const QString& aFileName);
+  bool DeleteCourseSync(const QString& aFilename);
+  // A sorted, case-insensitive list without duplicates, as the course downloads take it.
+  static void AddToCourseFileList(QStringList& aList, const QStringList& aNames);
+  // The full path of a course file the service named, inside the account's cloud-cache folder:
+  // the name made valid, not empty, ending ".tut" (any case) and directly inside the folder;
+  // empty (with an internal warning naming aCaller) otherwise.
+  static QString SafeCloudCacheCourseFile(const QString& aFileName, const QString& aCaller);
+
   const QStringList& ResultsDownloadQueue() const { return fResultsDownloadQueue; }
   const QStringList& ResultsDeletionQueue() const { return fResultsDeletionQueue; }
   bool AllUsersDownloading() const { return fAllUsersDownloading; }
@@ -126,11 +196,22 @@ protected:
   bool fUploadUserExecuting = false;
   // The running user download received its last page.
   bool fListUsersComplete = false;
+  std::unique_ptr<tLoginUserSyncData> fUserLoginSyncData;
+  // Tells the running job apart from a later one (0: none runs).
+  uint64_t fUserLoginSyncSerial = 0;
 
 private:
   // One of the results shown once per burst of requests.
   static bool IsOncePerBurst(tWebConnectResult aResult);
   void ShowFailure(tHTTPRequestCommandType aCommand, tWebConnectResult aResult, tResponseData& aResponseData);
+  // Asks whether to continue offline; the answer arrives later (see DoOnUserLogin).
+  void AskContinueOffline();
+  // The online and the local course lists: loaded, cleared, or the local list's cache refreshed.
+  static void LoadCourseCaches();
+  static void ClearCourseCaches();
+  static void LocalCourseCacheUpdated();
+  // Queued calls hold a weak reference to this synchroniser.
+  std::shared_ptr<tCloudSync*> fSyncSelf = std::make_shared<tCloudSync*>(this);
 };
 
 // The process-wide synchroniser; the kernel creates it and frees it.

@@ -128,6 +128,7 @@ public:
   void ConvertClassFileToText(const QString& /*aFilename*/) {}
 
   double LastChange() const { return fLastChange; }
+  void SetLastChange(double aValue) { fLastChange = aValue; }
 
   // Records read at most from one class file (about 30 MB); the rest is reported and left.
   static constexpr int cMaxClassRecords = 100000;

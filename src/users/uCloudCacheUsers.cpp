@@ -52,7 +52,7 @@ int32_t CloudCacheUserID(const QString& aCloudUsername)
 tCloudCacheUser::tCloudCacheUser()
 {
   fCustomizedResultsPermit =
-      gUploadCustomizedResults ? tResultViewPermission::rvpLimited : tResultViewPermission::rvpNone;
+      gViewCustomizedResults ? tResultViewPermission::rvpLimited : tResultViewPermission::rvpNone;
 }
 
 tCloudCacheUser::~tCloudCacheUser() = default;

@@ -21,6 +21,7 @@
 #include <cstring>
 
 bool gUploadCustomizedResults = false;
+bool gViewCustomizedResults = false;
 
 namespace {
 

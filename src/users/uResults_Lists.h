@@ -28,6 +28,9 @@ inline constexpr uint32_t cResultFileMarkerV8 = 0xFCFDAA55u;
 // Whether customised results may be submitted to the online service; set by the online-service
 // client after login. False at start.
 extern bool gUploadCustomizedResults;
+// Whether the customised results of cached online users may be viewed (in a limited way); set
+// with gUploadCustomizedResults. False at start.
+extern bool gViewCustomizedResults;
 
 // ---------------------------------------------------------------------------------------------
 

@@ -36,6 +36,8 @@ struct tModuleSpec
   tExerciseID ListKind = tExerciseID::excNone;
   tExerciseID LessonKind = tExerciseID::excIntvalId;
   int Lessons = 2;
+  // Its lessons are instruction lessons (no questions).
+  bool Instruction = false;
 };
 
 class tHomeScreenTest : public kvKernelTest::tKernelTest
@@ -112,6 +114,8 @@ protected:
       for (int l = 0; l < m.Lessons; ++l) {
         auto lesson = tCourseLesson::CreateForExercise(m.LessonKind);
         lesson->SetTitle(QStringLiteral("%1.%2").arg(index + 1).arg(l + 1));
+        if (m.Instruction)
+          lesson->SetOption(tLessonOption::loInstructionLesson, true);
         lesson->SetQuestionsInLesson(1);
         lesson->SetModuleIndex(int16_t(index));
         list.AddLesson(std::move(lesson));

@@ -696,7 +696,7 @@ void tFakeCloudService::AddUser(const QString& aAccount, const QString& aUsernam
   tUser& user = account.Users[aUsername.toLower()];
   user.Password = aPassword;
   user.Profile = (QStringLiteral("<user><username>") + Esc(aUsername.toLower()) + QStringLiteral("</username>") +
-                  (aTeacher ? QStringLiteral("<access>teacher</access>") : QString()) + QStringLiteral("</user>"))
+                  (aTeacher ? QStringLiteral("<access>2</access>") : QString()) + QStringLiteral("</user>"))
                      .toUtf8();
 }
 

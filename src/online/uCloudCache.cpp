@@ -1,0 +1,3 @@
+#include "online/uCloudCache.h"
+
+std::unique_ptr<tCloudCache> gCloudCache;

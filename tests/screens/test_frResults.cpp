@@ -1,0 +1,276 @@
+// The results browser: the login user's results from the real result file, a student's results
+// built by hand, the breadcrumb, the filters, the stored column widths and the delayed clicks.
+#include "screens/results/frResults.h"
+
+#include "exercises/uExcList.h"
+#include "kernel/kvKernelTestEnv.h"
+#include "screens/kvScreensRender.h"
+#include "screens/results/uVMResults.h"
+#include "support/kvDelayedCalls.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
+#include "users/kvResultsTreeFixtures.h"
+#include "users/uResultsView.h"
+#include "users/uUserPreferences.h"
+
+#include "controls/uCtrlComboBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using frResults::tListBoxItemLesson;
+using frResults::tListBoxItemModule;
+
+namespace {
+
+// A student whose tree is made by hand: a course of two modules, all results and the
+// customised results under a limited permission.
+class tHandUser : public tUserInfo
+{
+public:
+  explicit tHandUser(uint64_t aCourseID) : tUserInfo(7), fCourseID(aCourseID)
+  {
+    fCustomizedResultsPermit = tResultViewPermission::rvpLimited;
+    SetFirstLastName(QStringLiteral("Sam Student"));
+  }
+  void BuildOrganizedResults() override
+  {
+    tUserInfo::BuildOrganizedResults();
+    fOrganizedResults->AddMasterItemStatistics();
+    fOrganizedResults->AddMasterItemAllResults(fResults);
+    fOrganizedResults->AddMasterItemCustomized();
+    const tCourseStructure course = MakeCourse(fCourseID, 2, 2, tExerciseID::excIntvalId);
+    fOrganizedResults->AddStructureFromCourse(&course, true);
+    fOrganizedResults->AddResults(fResults);
+    fOrganizedResults->CalculateAllSums();
+  }
+  tResultMemoryList fResults{true};
+  uint64_t fCourseID;
+};
+
+class tResultsBrowserTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void SetUp() override
+  {
+    kvKernelTest::tKernelTest::SetUp();
+    gVMResults = tVMResults::Create();
+    fHost = std::make_unique<QWidget>();
+    fHost->resize(1062, 600);
+  }
+  void TearDown() override
+  {
+    tResultsFrame::FreeInstance();
+    fHost.reset();
+    gVMResults.reset();
+    kvKernelTest::tKernelTest::TearDown();
+  }
+
+  // A result of the login user, stored in the result file.
+  void Store(const tResultShape& aShape)
+  {
+    tResultMemoryList scratch(true);
+    tResultInfo* result = AddResult(scratch, aShape);
+    result->SetUserID(gResultsLoginUser->LoadedUserID());
+    ASSERT_TRUE(gResultsLoginUser->SaveResult(*result));
+  }
+  // The course of the user's course mode and its unique ID.
+  uint64_t AssignedCourseID()
+  {
+    WriteIntervalCourse(QStringLiteral("Intervals.tut"), 2, false, 2);
+    tOrganizedResults* tree = User().GetOrganizedResults(true);
+    for (int i = 0; i < tree->Count(); ++i)
+      if (tree->Items(i)->GUIsection() == 1)
+        return uint64_t(tree->Items(i)->IDvalue());
+    return 0;
+  }
+  // The rows as letters: M module row, H section heading, C column header, L lesson or result.
+  QString Shape() const
+  {
+    QString shape;
+    TListBox* list = tResultsFrame::Instance()->ListBox_Results;
+    for (int i = 0; i < list->Count(); ++i) {
+      TListBoxItem* row = list->ListItems(i);
+      shape += qobject_cast<tListBoxItemModule*>(row)          ? u'M'
+               : qobject_cast<tColumnHeaderListBoxItem*>(row) ? u'C'
+               : qobject_cast<tListBoxItemLesson*>(row)       ? u'L'
+                                                               : u'H';
+    }
+    return shape;
+  }
+  tListBoxItemModule* ModuleRow(int aIndex) const
+  {
+    return qobject_cast<tListBoxItemModule*>(tResultsFrame::Instance()->ListBox_Results->ListItems(aIndex));
+  }
+  tResultShape CourseShape(uint64_t aCourseID, int aModule, int aLesson, float aScore) const
+  {
+    tResultShape shape;
+    shape.CourseID = aCourseID;
+    shape.Module = aModule;
+    shape.Lesson = aLesson;
+    shape.Score = aScore;
+    return shape;
+  }
+
+  tProgStrLines fLines{{46, "&Results report"}, {4550, "Overview"}, {4555, "Courses"},
+                       {4556, "More courses"},   {4524, "%d attempts"}, {4525, "%d hidden attempts"},
+                       {4568, "Tomorrow"},       {4501, "All time"}};
+  std::unique_ptr<QWidget> fHost;
+};
+
+}  // namespace
+
+TEST_F(tResultsBrowserTest, OpeningPausesTheExerciseAndListsMastersThenTheTwoSectionsOfCourses)
+{
+  const uint64_t courseID = AssignedCourseID();
+  ASSERT_NE(courseID, 0u);
+  Store(CourseShape(courseID, 0, 0, 90));
+  Store(CourseShape(4242, 0, 0, 60));  // a course the user no longer has
+  fKernel->SetMode(int(tExerciseID::excIntvalId), false, true);
+  ASSERT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedActive);
+
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  EXPECT_EQ(Exercises().SelectedState(), tExerciseState::esSelectedPaused);
+  EXPECT_EQ(frame->Title(), QStringLiteral("Results report"));
+  EXPECT_EQ(Shape(), QStringLiteral("MMMHMHM"));
+  TListBox* list = frame->ListBox_Results;
+  EXPECT_EQ(list->ListItems(3)->Text(), QStringLiteral("Courses"));
+  EXPECT_EQ(list->ListItems(5)->Text(), QStringLiteral("More courses"));
+  EXPECT_FALSE(list->ListItems(3)->Selectable());
+  EXPECT_EQ(ModuleRow(4)->ResultSumList()->IDvalue(), int64_t(courseID));
+  EXPECT_EQ(ModuleRow(0)->fTextFields.size(), 1u);  // statistics: title only
+  EXPECT_FALSE(frame->Layout_Filters->isVisibleTo(frame->Rectangle_Main));
+  kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_overview"));
+}
+
+TEST_F(tResultsBrowserTest, TheBreadcrumbFollowsTheClicksAndOverviewReturns)
+{
+  const uint64_t courseID = AssignedCourseID();
+  Store(CourseShape(courseID, 0, 0, 40));
+  Store(CourseShape(courseID, 0, 0, 95));
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  frame->DoListBoxClick(ModuleRow(4));
+  EXPECT_EQ(frame->NavigationSubLevel(), 1);
+  EXPECT_TRUE(frame->Button_SubStep[0]->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_FALSE(frame->Button_SubStep[0]->isEnabled());
+  EXPECT_TRUE(frame->Button_Overview->isEnabled());
+  EXPECT_EQ(frame->Label_Title->text(), frame->Button_SubStep[0]->text());
+  // Modules of a mixed course; the first expands into a header and its lessons.
+  ASSERT_EQ(Shape(), QStringLiteral("MM"));
+  ASSERT_TRUE(ModuleRow(0)->CanExpand());
+  frame->DoListBoxClick(ModuleRow(0));
+  EXPECT_TRUE(ModuleRow(0)->IsExpanded());
+  EXPECT_EQ(Shape(), QStringLiteral("MCLLM"));
+  // The attempted lesson expands into its two attempts, the best one marked.
+  auto* lesson = qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(2));
+  ASSERT_TRUE(lesson->CanExpand());
+  frame->DoListBoxClick(lesson);
+  EXPECT_EQ(Shape(), QStringLiteral("MCLLLLM"));
+  EXPECT_EQ(qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(3))->fVectorSymbols.size() +
+                qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(4))->fVectorSymbols.size(),
+            3u);
+  kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_course_expanded"));
+  frame->DoListBoxClick(lesson);
+  EXPECT_EQ(Shape(), QStringLiteral("MCLLM"));
+  frame->DoListBoxClick(ModuleRow(0));
+  EXPECT_EQ(Shape(), QStringLiteral("MM"));
+  frame->Button_OverviewClick();
+  EXPECT_EQ(frame->NavigationSubLevel(), 0);
+  EXPECT_EQ(Shape(), QStringLiteral("MMMHM"));
+}
+
+TEST_F(tResultsBrowserTest, TomorrowShowsTheSkyAndAnotherRangeBringsTheListBack)
+{
+  Store(CourseShape(4242, 0, 0, 60));
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  frame->DoListBoxClick(ModuleRow(1));  // all results
+  ASSERT_GT(frame->ListBox_Results->Count(), 1);
+  EXPECT_TRUE(frame->Layout_Filters->isVisibleTo(frame->Rectangle_Main));
+  frame->ComboBox_DateRange->SetItemIndex(5);
+  ASSERT_EQ(frame->ComboBox_DateRange->GetSelectedID(), 1);
+  EXPECT_EQ(frame->ListBox_Results->Count(), 0);
+  EXPECT_FALSE(frame->Rectangle_TopBar->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_TRUE(frame->Image_Tomorrow->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_EQ(frame->Label_SkyIsLimit->text(), QStringLiteral("The Sky is the Limit ;-)"));
+  kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_tomorrow"));
+  frame->ComboBox_DateRange->SetItemIndex(0);
+  EXPECT_TRUE(frame->Rectangle_TopBar->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_FALSE(frame->Image_Tomorrow->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_EQ(Shape(), QStringLiteral("CL"));
+}
+
+TEST_F(tResultsBrowserTest, AStudentReopensAtTheTeachersPlaceWithHiddenResultsCounted)
+{
+  tHandUser student(77);
+  AddResult(student.fResults, CourseShape(77, 1, 0, 80));
+  tResultShape customized;
+  customized.Score = 50;
+  AddResult(student.fResults, customized);
+  AddResult(student.fResults, customized);
+  tShowSpecificUserResults request;
+  request.User = &student;
+  request.SelectedItem.ContentType = tResultContentType::rctGuessMixedMode;
+  request.SelectedItem.CourseID = 77;
+  tEncodedIDsHelper position;
+  position.SetIDs(0, 1, -1);
+  request.SelectedSubItem = int32_t(position.Value());
+
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), &request);
+  EXPECT_EQ(frame->Title(), QStringLiteral("Results report - Sam Student"));
+  EXPECT_EQ(frame->NavigationSubLevel(), 1);
+  // Module 2 is open and marked expanded: a click closes it.
+  tListBoxItemModule* module = frame->FindModuleRow(tResultGroupIDtype::rgiModule, 1);
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(module->IsExpanded());
+  EXPECT_EQ(Shape(), QStringLiteral("MMCLL"));
+  frame->DoListBoxClick(module);
+  EXPECT_EQ(Shape(), QStringLiteral("MM"));
+
+  // The customised group is greyed out and ignores clicks; all results start with the row of
+  // hidden customised attempts right under the header.
+  frame->Button_OverviewClick();
+  tListBoxItemModule* custom = ModuleRow(2);
+  EXPECT_FALSE(custom->isEnabled());
+  frame->DoListBoxClick(custom);
+  EXPECT_EQ(frame->NavigationSubLevel(), 0);
+  frame->DoListBoxClick(ModuleRow(1));
+  ASSERT_EQ(Shape(), QStringLiteral("CLL"));
+  auto* hidden = qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(1));
+  EXPECT_EQ(hidden->fTextFields[0].Text, QStringLiteral("2 hidden attempts"));
+  EXPECT_EQ(frame->Label_TitleProgress->text(), QStringLiteral("3 attempts"));
+}
+
+TEST_F(tResultsBrowserTest, ColumnWidthsStoredWhenClosingComeBackAndNonPositiveOnesKeepTheDefault)
+{
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  frame->ResultColumns().SetColumnWidth(int(tResultColumnID::cidTitle), 345);
+  frame->Aftershow();
+  std::vector<int32_t> widths = User().Preferences().ResultColumnWidths();
+  ASSERT_GT(widths.size(), size_t(tResultColumnID::cidDate));
+  EXPECT_EQ(widths[size_t(tResultColumnID::cidTitle)], 345);
+  tResultsFrame::FreeInstance();
+  widths[size_t(tResultColumnID::cidDate)] = 0;
+  widths[size_t(tResultColumnID::cidTime)] = -5;
+  User().Preferences().SetResultColumnWidths(widths);
+  frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  EXPECT_EQ(frame->ResultColumns().GetItem(int(tResultColumnID::cidTitle)).Width, 345);
+  EXPECT_EQ(frame->ResultColumns().GetItem(int(tResultColumnID::cidDate)).Width, 90);
+  EXPECT_EQ(frame->ResultColumns().GetItem(int(tResultColumnID::cidTime)).Width, 50);
+}
+
+TEST_F(tResultsBrowserTest, TwoQuickClicksNeverTouchAFreedRow)
+{
+  Store(CourseShape(4242, 0, 0, 60));
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  // Both clicks are queued before either runs; the first rebuilds the list and frees the row
+  // the second one holds.
+  frame->ListBox_ResultsItemClick(ModuleRow(1));
+  frame->ListBox_ResultsItemClick(ModuleRow(2));
+  EXPECT_EQ(frame->NavigationSubLevel(), 0);
+  ASSERT_TRUE(RunDelayedCalls(10));
+  EXPECT_EQ(frame->NavigationSubLevel(), 1);
+  EXPECT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+}
