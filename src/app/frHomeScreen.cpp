@@ -638,6 +638,8 @@ void tHomeScreenFrame::BuildLessonChoicePage()
   TreeView_Lesson->setColumnCount(1);
   TreeView_Lesson->setUniformRowHeights(true);
   TreeView_Lesson->setExpandsOnDoubleClick(false);
+  // The frame scrolls the tree itself; selecting an entry of a closed module leaves it closed.
+  TreeView_Lesson->setAutoScroll(false);
   TreeView_Lesson->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   TreeView_Lesson->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TreeView_Lesson->setFocusPolicy(Qt::NoFocus);
