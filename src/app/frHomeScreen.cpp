@@ -26,6 +26,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -125,6 +126,7 @@ using namespace kvHomeScreen;
 namespace {
 
 const QString cCreate = QStringLiteral("tHomeScreenFrame.Create");
+constexpr qint64 cMaxBrandingBytes = qint64(8) << 20;
 
 // The notices under the live information (the beta program's wording).
 const QString cLongNotice = QStringLiteral(
@@ -1039,9 +1041,12 @@ bool tHomeScreenFrame::LoadCustomBranding()
   const QString path = gPath.BrandingFile();
   if (path.isEmpty() || !QFile::exists(path))
     return false;
+  // A branding picture is a logo: a file above 8 MB or a picture larger than 4096 x 4096 is no
+  // picture of ours.
+  if (QFileInfo(path).size() > cMaxBrandingBytes)
+    throw std::runtime_error("Branding.png is larger than 8 MB");
   QImageReader reader(path);
   QImage image;
-  // A branding picture is a logo: anything larger than 4096 x 4096 is no picture of ours.
   const QSize size = reader.size();
   if (size.isValid() && (size.width() > 4096 || size.height() > 4096))
     throw std::runtime_error("Branding.png is larger than 4096 x 4096");

@@ -121,6 +121,29 @@ TEST_F(tHomeFrameChoiceTest, EntriesFollowTheRulesOnTheDesignPage)
                                                        p.Scale, tw, p.ItemHeight)));
 }
 
+TEST_F(tHomeFrameChoiceTest, TenModesShrinkTheEntriesAndTheirFont)
+{
+  // Two standard courses, a personal, an own and five class courses, the customized exercises.
+  SetPersonalCourse(WriteByExerciseCourse("p.tut", "Personal"));
+  WriteMixedOwnCourse();
+  for (int c = 0; c < 5; ++c)
+    SetClassCourse(WriteCourse(QStringLiteral("c%1.tut").arg(c), QStringLiteral("Class work %1").arg(c), {{}}),
+                   100 + c, QStringLiteral("Class %1").arg(c));
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ASSERT_EQ(EntryCount(), 10);
+  EXPECT_EQ(f.ListBox_TrainingMode->geometry(), QRect(300, 140, 644, 519));
+  for (int i = 0; i < EntryCount(); ++i) {
+    EXPECT_EQ(Entry(i)->height(), 51) << i;
+    EXPECT_DOUBLE_EQ(Entry(i)->property("FontSize").toDouble(), 29.75) << i;
+  }
+  // The config button right under the last entry, a square of the item height.
+  EXPECT_EQ(f.Button_TrainingModeConfig->geometry(), QRect(qRound(299.6 + (88.0 / 51 - 1) * 8), 650, 51, 51));
+  // Entries stack without gaps.
+  for (int i = 1; i < EntryCount(); ++i)
+    EXPECT_EQ(Entry(i)->y(), Entry(i - 1)->y() + 51) << i;
+}
+
 TEST_F(tHomeFrameChoiceTest, OwnCourseWhoseFileIsGone)
 {
   const QString path = WriteMixedOwnCourse();
