@@ -56,14 +56,16 @@ QLabel* MakeLabel(QWidget* aParent, double aFontSize, tAlphaColor aColor, Qt::Al
   QFont font{QString::fromLatin1(cFontProportional)};
   font.setPixelSize(std::max(1, int(std::lround(aFontSize))));
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ToQColor(aColor).name(QColor::HexArgb)));
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent;").arg(ToQColor(aColor).name(QColor::HexArgb)));
   label->setAlignment(aAlignment);
   return label;
 }
 
 void SetLabelColor(QLabel* aLabel, tAlphaColor aColor)
 {
-  aLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ToQColor(aColor).name(QColor::HexArgb)));
+  aLabel->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent;").arg(ToQColor(aColor).name(QColor::HexArgb)));
 }
 
 QPushButton* MakeStyledButton(QWidget* aParent, const QString& aStyleLookup)
@@ -86,10 +88,11 @@ QString HomeStyleSheet(const QString& aStyleLookup)
                           "QPushButton:pressed { background-color: rgba(255, 255, 255, 40); }");
   // The step buttons of the lesson choice: a half-transparent dark bar.
   if (aStyleLookup == QLatin1String("ButtonSemiTransStyle"))
-    return QStringLiteral("QPushButton { background-color: rgba(0, 0, 0, 90); border: 1px solid rgba(255, 255, 255, 40);"
-                          " border-radius: 4px; }"
-                          "QPushButton:hover { background-color: rgba(255, 255, 255, 30); }"
-                          "QPushButton:pressed { background-color: rgba(255, 255, 255, 50); }");
+    return QStringLiteral(
+        "QPushButton { background-color: rgba(0, 0, 0, 90); border: 1px solid rgba(255, 255, 255, 40);"
+        " border-radius: 4px; }"
+        "QPushButton:hover { background-color: rgba(255, 255, 255, 30); }"
+        "QPushButton:pressed { background-color: rgba(255, 255, 255, 50); }");
   // The round "i" beside the course title.
   if (aStyleLookup == QLatin1String("ButtonInfoTransparentStyle"))
     return QStringLiteral("QPushButton { background: transparent; color: #C0C0C0; border: 2px solid #C0C0C0;"
@@ -133,9 +136,9 @@ const QString cLongNotice = QStringLiteral(
     "This is a fully functional beta version.<br><br>Please report any errors or unexpected behavior, and if "
     "possible, include a screen dump showing the situation.<br><br>\u2709 <a href=\"EmailFeedback\">Report issue "
     "&gt;&gt;</a>");
-const QString cShortNotice = QStringLiteral(
-    "This is a fully functional beta version.<br>Please report unexpected behavior.<br>\u2709 <a "
-    "href=\"EmailFeedback\">Report issue &gt;&gt;</a>");
+const QString cShortNotice =
+    QStringLiteral("This is a fully functional beta version.<br>Please report unexpected behavior.<br>\u2709 <a "
+                   "href=\"EmailFeedback\">Report issue &gt;&gt;</a>");
 
 QTextBrowser* MakeHtmlPanel(QWidget* aParent)
 {
@@ -207,8 +210,7 @@ void tCalloutRectangle::paintEvent(QPaintEvent* /*aEvent*/)
 
 tHomeRectangle::tHomeRectangle(QWidget* aParent, QColor aFill, QColor aStroke, double aCornerRadius)
     : QWidget(aParent), fFill(aFill), fStroke(aStroke), fCornerRadius(aCornerRadius)
-{
-}
+{}
 
 void tHomeRectangle::paintEvent(QPaintEvent* /*aEvent*/)
 {
@@ -368,7 +370,8 @@ tHomeScreenFrame::tHomeScreenFrame(QWidget* aOwner) : QWidget(aOwner)
     fVMHomeScreen->OnUpdateExerciselist = [this](tSender aSender, tExerciseSet aEnabled, tExerciseID aSelected) {
       DoUpdateExerciselist(aSender, aEnabled, aSelected);
     };
-    fVMHomeScreen->OnUpdateLessonList = [this](tSender aSender, int aModule, int aLesson, tCourseLesson* aCourseLesson) {
+    fVMHomeScreen->OnUpdateLessonList = [this](tSender aSender, int aModule, int aLesson,
+                                               tCourseLesson* aCourseLesson) {
       DoUpdateLessonList(aSender, aModule, aLesson, aCourseLesson);
     };
     fVMHomeScreen->OnSelectedModuleChanged = [this](tSender aSender, int aModule, int aLesson,
@@ -506,10 +509,10 @@ void tHomeScreenFrame::BuildTrainingModePage()
   Image_BackgroundTxt->setGeometry(768, 16, 236, 36);
 
   ListBox_TrainingMode = new TListBox(page);
-  ListBox_TrainingMode->setStyleSheet(QStringLiteral(
-      "QListWidget { background: transparent; border: none; outline: none; }"
-      "QListWidget::item { background: transparent; border: none; }"
-      "QListWidget::item:selected { background: transparent; }"));
+  ListBox_TrainingMode->setStyleSheet(
+      QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
+                     "QListWidget::item { background: transparent; border: none; }"
+                     "QListWidget::item:selected { background: transparent; }"));
   ListBox_TrainingMode->viewport()->setAutoFillBackground(false);
   ListBox_TrainingMode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox_TrainingMode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -577,10 +580,12 @@ void tHomeScreenFrame::BuildTrainingModePage()
   SkinButton_StudentView->SetButtonPosInGroup(tButtonPosInGroup::pigRight);
   SkinButton_StudentView->move(509, 660);
   SkinButton_TeacherView->OnClick = [this] {
-    HomeGuarded("tHomeScreenFrame.SkinButton_TeacherViewClick", [this] { SkinButton_TeacherViewClick(SkinButton_TeacherView); });
+    HomeGuarded("tHomeScreenFrame.SkinButton_TeacherViewClick",
+                [this] { SkinButton_TeacherViewClick(SkinButton_TeacherView); });
   };
   SkinButton_StudentView->OnClick = [this] {
-    HomeGuarded("tHomeScreenFrame.SkinButton_TeacherViewClick", [this] { SkinButton_TeacherViewClick(SkinButton_StudentView); });
+    HomeGuarded("tHomeScreenFrame.SkinButton_TeacherViewClick",
+                [this] { SkinButton_TeacherViewClick(SkinButton_StudentView); });
   };
 
   Layout_AnyQuestions = new tHomeRectangle(page, QColor(Qt::transparent));
@@ -611,7 +616,8 @@ void tHomeScreenFrame::BuildTrainingModePage()
 
   Rectangle_CloudPopup = new tHomeRectangle(page, QColor::fromRgba(0x80000000));
   Rectangle_CloudPopup->OnClick = [this] { Rectangle_CloudPopupClick(); };
-  CalloutRectangle_CloudLogin = new tCalloutRectangle(Rectangle_CloudPopup, QColor::fromRgba(0xFF1E293A), 2, 23, 11, 40);
+  CalloutRectangle_CloudLogin =
+      new tCalloutRectangle(Rectangle_CloudPopup, QColor::fromRgba(0xFF1E293A), 2, 23, 11, 40);
   CalloutRectangle_CloudLogin->setGeometry(28, 96, 256, 361);
 }
 
@@ -757,8 +763,7 @@ void tHomeScreenFrame::BuildLessonChoicePage()
     HomeGuarded("tHomeScreenFrame.Button_HelpClick", [this] { Button_HelpClick(); });
   };
 
-  CalloutRectangle_CourseDescription =
-      new tCalloutRectangle(page, QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30);
+  CalloutRectangle_CourseDescription = new tCalloutRectangle(page, QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30);
   CalloutRectangle_CourseDescription->resize(420, 200);
   HtPanel_CourseDescription = MakeHtmlPanel(CalloutRectangle_CourseDescription);
   connect(HtPanel_CourseDescription, &QTextBrowser::anchorClicked, this, [this](const QUrl& aUrl) {
@@ -836,8 +841,7 @@ bool tHomeScreenFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
       if (aWatched == Layout_Main->parentWidget() && Layout_Main->parent() != this)
         FollowParent();
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(aWatched, aEvent);
 }
@@ -897,18 +901,13 @@ void tHomeScreenFrame::DoGUINotify(tSender /*aSender*/, tGUINotifyEventType aNot
       fSelectedLessonItem = nullptr;
       break;
     }
-    case tGUINotifyEventType::gnyPreferencesChanged:
-      fVMHomeScreen->RefreshContents(true, false);
-      break;
-    case tGUINotifyEventType::gnyAssignmentsUpdated:
-      fVMHomeScreen->RefreshContents(false, false);
-      break;
+    case tGUINotifyEventType::gnyPreferencesChanged: fVMHomeScreen->RefreshContents(true, false); break;
+    case tGUINotifyEventType::gnyAssignmentsUpdated: fVMHomeScreen->RefreshContents(false, false); break;
     case tGUINotifyEventType::gnyUpdateOrganizedResults:
       fVMHomeScreen->UpdateResults();
       fVMHomeScreen->RefreshContents(false, false);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -1018,7 +1017,8 @@ void tHomeScreenFrame::DoLiveInfoReceived(const QString& aHTMLtext)
     text = cLongNotice;
   else
     text += QStringLiteral("<hr color=\"#8F8F8F\">") + cShortNotice;
-  HtPanel_LiveInfo->setHtml(tHtml::GetWrapped(text, 12, QStringLiteral("#FFFFFF"), QStringLiteral(" text-align: center")));
+  HtPanel_LiveInfo->setHtml(
+      tHtml::GetWrapped(text, 12, QStringLiteral("#FFFFFF"), QStringLiteral(" text-align: center")));
   HtPanel_LiveInfo->setGeometry(0, 0, Rectangle_LiveInfo->width(), HtPanel_LiveInfo->height());
   const int height = int(std::lround(tHtml::GetRenderTextHeight(*HtPanel_LiveInfo))) + 4;
   HtPanel_LiveInfo->setGeometry(0, 0, Rectangle_LiveInfo->width(), height);
@@ -1143,9 +1143,9 @@ void tHomeScreenFrame::PlaceTrainingModePage()
   else
     Image_BackgroundTxt->move(w - 16 - Image_BackgroundTxt->width(), Image_BackgroundTxt->y());
   Rectangle_LiveInfo->move(768 + dx, 70);
-  for (auto [button, caption, x] : {std::tuple{Button_Settings, Label_Settings, 20},
-                                    std::tuple{Button_Results, Label_Results, 120},
-                                    std::tuple{Button_Help, Label_Help, 220}}) {
+  for (auto [button, caption, x] :
+       {std::tuple{Button_Settings, Label_Settings, 20}, std::tuple{Button_Results, Label_Results, 120},
+        std::tuple{Button_Help, Label_Help, 220}}) {
     button->move(x, 673 + dy);
     caption->setGeometry(x - 20, 673 + dy + 62, 100, 16);
   }

@@ -120,7 +120,8 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
           tCtrlSkinBtnIcon* button =
               entry->CreateCustomButton(10, 10, 0.9, tVectorSymbolID::vsBin, GetModeListButtonHost(1));
           button->OnClick = [this, button] {
-            HomeGuarded("tHomeScreenFrame.RemoveCourseButtonClick", [this, button] { RemoveCourseButtonClick(button); });
+            HomeGuarded("tHomeScreenFrame.RemoveCourseButtonClick",
+                        [this, button] { RemoveCourseButtonClick(button); });
           };
           if (!item->Enabled() && item->CourseType() == tCourseType::ctUserAssigned) {
             entry->setEnabled(true);
@@ -135,8 +136,7 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
           step = 10;
           label->setText(label->text() + QStringLiteral("   \u2690"));
           break;
-        default:
-          break;
+        default: break;
       }
       entry->PlaceCaption();
       // 4. The entry's help topic.
@@ -144,9 +144,7 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
       int stringID = 0;
       QString hint;
       switch (item->ExSetupSource()) {
-        case tExSetupSource::ceCustomized:
-          stringID = 6620;
-          break;
+        case tExSetupSource::ceCustomized: stringID = 6620; break;
         case tExSetupSource::ceCourse:
           switch (item->CourseType()) {
             case tCourseType::ctStandard: stringID = 6617; break;
@@ -172,10 +170,11 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
       else if (!hint.trimmed().isEmpty())
         tHelpTopics::Add(entry, hint, 30, 0, tReferencePoint::rpsCenterLeft);
     } catch (const std::exception& e) {
-      OSShowException(tOSMessageType::omtException,
-                      OSFormat(QStringLiteral("tHomeScreenFrame.DoUpdateModeList: Item:%d Count:%d CourseType:%s Step:%d"),
-                               {i, count, typeText, step}),
-                      e);
+      OSShowException(
+          tOSMessageType::omtException,
+          OSFormat(QStringLiteral("tHomeScreenFrame.DoUpdateModeList: Item:%d Count:%d CourseType:%s Step:%d"),
+                   {i, count, typeText, step}),
+          e);
     }
   }
   Layout_TrainingModeResize();
@@ -290,9 +289,7 @@ void tHomeScreenFrame::PlaceTrainingModeConfigButton()
 void tHomeScreenFrame::ShowSelectionStep(tLessonSelectionStep aStep, bool aShow)
 {
   switch (aStep) {
-    case tLessonSelectionStep::lsTrainingMode:
-      ListBox_TrainingMode->SetItemIndex(-1);
-      break;
+    case tLessonSelectionStep::lsTrainingMode: ListBox_TrainingMode->SetItemIndex(-1); break;
     case tLessonSelectionStep::lsActivity:
       Button_Activity->setVisible(!aShow);
       Collection_Activity->setVisible(aShow);
@@ -319,8 +316,7 @@ void tHomeScreenFrame::SetLessonSelectionStep(tLessonSelectionStep aStep)
       ShowSelectionStep(tLessonSelectionStep::lsActivity, false);
       window = tWindowShowing::wsChooseLesson;
       break;
-    case tLessonSelectionStep::lsTrainingMode:
-      break;
+    case tLessonSelectionStep::lsTrainingMode: break;
   }
   ShowSelectionStep(aStep, true);
   DoShowWindowAction(this, window, true, tWindowShowingAction::wsaNone, nullptr);
@@ -360,7 +356,8 @@ void tHomeScreenFrame::Button_LessonClick(QPushButton* aSender)
 
 void tHomeScreenFrame::CheckUpdateSelectedLesson()
 {
-  if (fLessonSelectionStep == tLessonSelectionStep::lsActivity || fLessonSelectionStep == tLessonSelectionStep::lsLesson)
+  if (fLessonSelectionStep == tLessonSelectionStep::lsActivity ||
+      fLessonSelectionStep == tLessonSelectionStep::lsLesson)
     fVMHomeScreen->UpdateSelectedLesson();
 }
 
@@ -502,9 +499,9 @@ void tHomeScreenFrame::PlaceCourseIcon()
 {
   const QSizeF text(tLabelMeasure::GetLabelTextWidth(Label_CourseTitle),
                     tLabelMeasure::GetLabelTextHeight(Label_CourseTitle));
-  const tCourseIconPlacement placement = PlaceCourseIcon(QRectF(Label_CourseTitle->geometry()), text,
-                                                         Layout_LessonChoice->width(),
-                                                         QSizeF(Button_CourseDescription->size()));
+  const tCourseIconPlacement placement =
+      PlaceCourseIcon(QRectF(Label_CourseTitle->geometry()), text, Layout_LessonChoice->width(),
+                      QSizeF(Button_CourseDescription->size()));
   if (placement.Icon.isEmpty())
     return;
   fImageCourseIcon->setGeometry(Rounded(placement.Icon));

@@ -119,10 +119,10 @@ protected:
   // The user's own course "Mixed course" (mixed: two modules of two lessons).
   QString WriteMixedOwnCourse(const QString& aDescription = {})
   {
-    const QString path = WriteCourse("mixed.tut", "Mixed course",
-                                     {{tExerciseID::excNone, tExerciseID::excIntvalId, 2},
-                                      {tExerciseID::excNone, tExerciseID::excIntvalId, 2}},
-                                     aDescription);
+    const QString path = WriteCourse(
+        "mixed.tut", "Mixed course",
+        {{tExerciseID::excNone, tExerciseID::excIntvalId, 2}, {tExerciseID::excNone, tExerciseID::excIntvalId, 2}},
+        aDescription);
     SetOwnCourse(path);
     return path;
   }

@@ -34,10 +34,7 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
   }
-  void WriteBranding(const QImage& aPicture)
-  {
-    ASSERT_TRUE(aPicture.save(gPath.BrandingFile(), "PNG"));
-  }
+  void WriteBranding(const QImage& aPicture) { ASSERT_TRUE(aPicture.save(gPath.BrandingFile(), "PNG")); }
   void WriteBrandingBytes(const QByteArray& aBytes)
   {
     QFile file(gPath.BrandingFile());
@@ -83,10 +80,17 @@ TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
     QWidget* Control;
     int StringID;
   };
-  for (const tTopic& t : {tTopic{f.Button_Results, 6602}, {f.Button_Settings, 6604}, {f.Button_CloudLogin, 6608},
-                          {f.TreeView_Lesson, 6622}, {f.Button_Lesson, 6622}, {f.Collection_Activity, 6624},
-                          {f.Button_Activity, 6624}, {f.Button_Begin, 6629}, {f.Button_CourseDescription, 6630},
-                          {f.Button_TrainingModeConfig, 6631}, {f.Image_BackgroundTxt, 6610}})
+  for (const tTopic& t : {tTopic{f.Button_Results, 6602},
+                          {f.Button_Settings, 6604},
+                          {f.Button_CloudLogin, 6608},
+                          {f.TreeView_Lesson, 6622},
+                          {f.Button_Lesson, 6622},
+                          {f.Collection_Activity, 6624},
+                          {f.Button_Activity, 6624},
+                          {f.Button_Begin, 6629},
+                          {f.Button_CourseDescription, 6630},
+                          {f.Button_TrainingModeConfig, 6631},
+                          {f.Image_BackgroundTxt, 6610}})
     EXPECT_EQ(HelpStringID(t.Control), t.StringID) << t.StringID;
   EXPECT_EQ(tHelpTopics::GetControlTopics(f.Image_BackgroundTxt).front().fPositionOffsetX, -80);
   // Hidden at first: live information, hint, teacher view, pop-ups, captions.
@@ -99,7 +103,8 @@ TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
   EXPECT_TRUE(f.Label_Settings->isHidden());
   // The symbol in its half-transparent colour; the standard logo; the training-mode page.
   EXPECT_EQ(f.Label_AlphaBetaSymbol->text(), QString::fromUtf8("β"));
-  EXPECT_TRUE(f.Label_AlphaBetaSymbol->styleSheet().contains("#7f706959")) << f.Label_AlphaBetaSymbol->styleSheet().toStdString();
+  EXPECT_TRUE(f.Label_AlphaBetaSymbol->styleSheet().contains("#7f706959"))
+      << f.Label_AlphaBetaSymbol->styleSheet().toStdString();
   EXPECT_EQ(f.Image_BackgroundTxt->pixmap().size(), QSize(472, 72));
   EXPECT_FALSE(f.Layout_TrainingMode->isHidden());
   EXPECT_TRUE(f.Layout_LessonChoice->isHidden());
@@ -251,7 +256,8 @@ TEST_F(tHomeFrameBasicsTest, LiveInformationPanel)
   // After a login the day's cached text arrives.
   WriteLiveInfoCache(QStringLiteral("TWD;;;;;;;#<p>From the cache</p>"));
   tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
-  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().startsWith("From the cache")) << f.HtPanel_LiveInfo->toPlainText().toStdString();
+  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().startsWith("From the cache"))
+      << f.HtPanel_LiveInfo->toPlainText().toStdString();
 }
 
 TEST_F(tHomeFrameBasicsTest, LinksOfTheLiveInformation)
@@ -307,6 +313,17 @@ TEST_F(tHomeFrameBasicsTest, BrandingFileThatIsNoPictureIsReportedAndCreationGoe
   tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
   EXPECT_FALSE(f.Rectangle_LiveInfo->isHidden());
   EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().startsWith("Still informed"));
+}
+
+TEST_F(tHomeFrameBasicsTest, OversizedBrandingPictureIsRefused)
+{
+  QImage picture(5000, 8, QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  WriteBranding(picture);
+  CreateFrame();
+  EXPECT_TRUE(MessagesContain("tHomeScreenFrame.Create"));
+  EXPECT_FALSE(Frame().HasCustomBranding());
+  EXPECT_EQ(Frame().Image_BackgroundTxt->pixmap().size(), QSize(472, 72));
 }
 
 // ---- The hint ------------------------------------------------------------------------------

@@ -82,8 +82,8 @@ TEST(tHomeScreenPlacement, CourseIconAndDescription)
   const auto p = tHomeScreenFrame::PlaceCourseIcon(QRectF(100, 62, 825, 42), QSizeF(300, 36), 1024, QSizeF(32, 32));
   EXPECT_EQ(p.Icon, QRectF(362 - 36 - 8, 65, 36, 36));
   EXPECT_EQ(p.DescriptionButton, QPointF(362 + 300 + 8, 67));
-  EXPECT_TRUE(tHomeScreenFrame::PlaceCourseIcon(QRectF(100, 62, 825, 42), QSizeF(0, 36), 1024, QSizeF(32, 32))
-                  .Icon.isEmpty());
+  EXPECT_TRUE(
+      tHomeScreenFrame::PlaceCourseIcon(QRectF(100, 62, 825, 42), QSizeF(0, 36), 1024, QSizeF(32, 32)).Icon.isEmpty());
   // The description callout: text + 40, cut at the page's bottom.
   EXPECT_DOUBLE_EQ(tHomeScreenFrame::CourseDescriptionHeight(120, 200, 750), 240);
   EXPECT_DOUBLE_EQ(tHomeScreenFrame::CourseDescriptionHeight(120, 900, 750), 630);
@@ -100,8 +100,8 @@ TEST_F(tHomeFrameChoiceTest, EntriesFollowTheRulesOnTheDesignPage)
   const int n = EntryCount();
   ASSERT_EQ(n, VM().TrainingMode().Count());
   const auto p = tHomeScreenFrame::PlaceModeList(n, 140, 1024, 750, false);
-  EXPECT_EQ(f.ListBox_TrainingMode->geometry(), QRect(qRound(p.List.x()), qRound(p.List.y()), qRound(p.List.width()),
-                                                       qRound(p.List.height())));
+  EXPECT_EQ(f.ListBox_TrainingMode->geometry(),
+            QRect(qRound(p.List.x()), qRound(p.List.y()), qRound(p.List.width()), qRound(p.List.height())));
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(Entry(i)->height(), int(p.ItemHeight)) << i;
     EXPECT_EQ(Entry(i)->CustomLabel()->font().pixelSize(), qRound(p.FontSize)) << i;
@@ -109,8 +109,8 @@ TEST_F(tHomeFrameChoiceTest, EntriesFollowTheRulesOnTheDesignPage)
     EXPECT_FALSE(Entry(i)->Bitmap.isNull()) << i;
   }
   const QRectF config = tHomeScreenFrame::TrainingModeConfigRect(p.List, p.ItemHeight, n);
-  EXPECT_EQ(f.Button_TrainingModeConfig->geometry(), QRect(qRound(config.x()), qRound(config.y()), qRound(config.width()),
-                                                             qRound(config.height())));
+  EXPECT_EQ(f.Button_TrainingModeConfig->geometry(),
+            QRect(qRound(config.x()), qRound(config.y()), qRound(config.width()), qRound(config.height())));
   EXPECT_EQ(f.Button_TrainingModeConfig->width(), f.Button_TrainingModeConfig->height());
   // The own course's bin button fills the entry from the end of its caption.
   tHomeModeListItem* own = Entry(EntryIndexOf(tCourseType::ctUserAssigned));
@@ -127,8 +127,8 @@ TEST_F(tHomeFrameChoiceTest, TenModesShrinkTheEntriesAndTheirFont)
   SetPersonalCourse(WriteByExerciseCourse("p.tut", "Personal"));
   WriteMixedOwnCourse();
   for (int c = 0; c < 5; ++c)
-    SetClassCourse(WriteCourse(QStringLiteral("c%1.tut").arg(c), QStringLiteral("Class work %1").arg(c), {{}}),
-                   100 + c, QStringLiteral("Class %1").arg(c));
+    SetClassCourse(WriteCourse(QStringLiteral("c%1.tut").arg(c), QStringLiteral("Class work %1").arg(c), {{}}), 100 + c,
+                   QStringLiteral("Class %1").arg(c));
   CreateFrame();
   tHomeScreenFrame& f = Frame();
   ASSERT_EQ(EntryCount(), 10);
@@ -179,8 +179,9 @@ TEST_F(tHomeFrameChoiceTest, OwnCourseWhoseFileIsGone)
 TEST_F(tHomeFrameChoiceTest, NewAssignmentFlagAndEntryHints)
 {
   SetPersonalCourse(WriteCourse("p.tut", "New work", {{}}, "<p>Work for this week.</p>"));
-  Mode().GetItemByCourseType(tCourseType::ctPersonalAssigned,
-                             tAssignmentTypeID::AssignmentPersonal(User().CloudUsername()))
+  Mode()
+      .GetItemByCourseType(tCourseType::ctPersonalAssigned,
+                           tAssignmentTypeID::AssignmentPersonal(User().CloudUsername()))
       ->SetStateStatus(tCourseStateStatus::cssIsNew);
   CreateFrame();
   const int personal = EntryIndexOf(tCourseType::ctPersonalAssigned);
@@ -210,8 +211,8 @@ TEST_F(tHomeFrameChoiceTest, StepsFollowTheCourseOrganisation)
     tWindowShowing Report;
   };
   const tCase cases[] = {
-      {"by exercise", EntryIndexOf(tCourseType::ctPersonalAssigned), tLessonSelectionStep::lsActivity, true, false, true,
-       tWindowShowing::wsChooseActivity},
+      {"by exercise", EntryIndexOf(tCourseType::ctPersonalAssigned), tLessonSelectionStep::lsActivity, true, false,
+       true, tWindowShowing::wsChooseActivity},
       {"mixed", EntryIndexOf(tCourseType::ctUserAssigned), tLessonSelectionStep::lsLesson, false, true, false,
        tWindowShowing::wsChooseLesson},
       {"customized", CustomizedEntry(), tLessonSelectionStep::lsActivity, true, false, false,

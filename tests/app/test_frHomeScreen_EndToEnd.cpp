@@ -29,8 +29,9 @@ protected:
   {
     tHomeFrameTest::SetUp();
     // The day's live information, cached.
-    const QByteArray text = "\xEF\xBB\xBF" + QByteArray::number(TodayDayNumber()) +
-                            ";\r\nTWD;;;;;;;#<p><b>New this week:</b> chord progressions in the standard course.</p>\r\n";
+    const QByteArray text =
+        "\xEF\xBB\xBF" + QByteArray::number(TodayDayNumber()) +
+        ";\r\nTWD;;;;;;;#<p><b>New this week:</b> chord progressions in the standard course.</p>\r\n";
     QFile file(gPath.LiveInfoFile());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);

@@ -235,8 +235,9 @@ TEST_F(tHomeFrameTreeTest, FailedLessonShowsAnOrangeArrowPassedAGreenTick)
     tVectorSymbolID Symbol;
     bool Orange, Green;
   };
-  for (const tCase& c : {tCase{0, tVectorSymbolID::vsArrowRight, true, false},
-                         tCase{1, tVectorSymbolID::vsCorrect, false, true}, tCase{2, tVectorSymbolID::vsNone, false, false}}) {
+  for (const tCase& c :
+       {tCase{0, tVectorSymbolID::vsArrowRight, true, false}, tCase{1, tVectorSymbolID::vsCorrect, false, true},
+        tCase{2, tVectorSymbolID::vsNone, false, false}}) {
     tMyTreeViewItem* entry = Child(0, c.Lesson);
     ASSERT_NE(entry->Symbol, nullptr);
     EXPECT_EQ(entry->Symbol->VectorSymbolID(), c.Symbol) << c.Lesson;
