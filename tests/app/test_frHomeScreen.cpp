@@ -8,6 +8,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uProgStr.h"
 #include "online/uCheckForInfo.h"
+#include "online/uCloudSync.h"
 
 #include <QFile>
 #include <QPropertyAnimation>
@@ -231,6 +232,28 @@ TEST_F(tHomeFrameBasicsTest, HoverCaptionsAndTheOnlineLogin)
   QTest::mouseClick(f.Rectangle_CloudPopup, Qt::LeftButton, {}, QPoint(800, 600));
   EXPECT_TRUE(f.Rectangle_CloudPopup->isHidden());
   EXPECT_EQ(WindowReports().last(), Report(tWindowShowing::wsCloudLogin, false));
+}
+
+TEST_F(tHomeFrameBasicsTest, OnlineStatusFollowsTheSynchroniser)
+{
+  ASSERT_NE(gCloudSync, nullptr);
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ASSERT_TRUE(bool(gCloudSync->OnOnlineStatusChanged()));
+  User().SetCloudAccountname("school");
+  User().SetCloudUsername("kim");
+  const QImage before = f.Image_CloudLogin->pixmap().toImage();
+  gCloudSync->UpdateOnlineStatus(tUserAuthentication::uaCloudOffline);
+  EXPECT_EQ(f.Label_CloudLogin->text(), VM().GetCloudLoginStatus());
+  EXPECT_FALSE(f.Label_CloudLogin->text().isEmpty());
+  const QImage shown = f.Image_CloudLogin->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, VM().GetCloudLoginBitmap().convertToFormat(QImage::Format_ARGB32));
+  EXPECT_NE(shown, before.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(f.Label_CloudLoginHover->property("Tag").toInt(), 1);
+  // A freed frame leaves the synchroniser's event empty.
+  fFrame.reset();
+  EXPECT_FALSE(bool(gCloudSync->OnOnlineStatusChanged()));
+  gCloudSync->UpdateOnlineStatus(tUserAuthentication::uaLocal);
 }
 
 // ---- Live information ----------------------------------------------------------------------
