@@ -11,12 +11,70 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
 using namespace kvHomeScreen;
+
+namespace {
+
+// The item widget of a tree entry: the symbol at the left, the details (150 wide) at the right,
+// 5 pixels from the edge.
+class tTreeMarks : public QWidget
+{
+public:
+  tTreeMarks()
+  {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+  }
+  QWidget* Symbol = nullptr;
+  QWidget* Details = nullptr;
+
+protected:
+  void resizeEvent(QResizeEvent* aEvent) override
+  {
+    QWidget::resizeEvent(aEvent);
+    if (Symbol)
+      Symbol->setGeometry(0, 0, 18, height());
+    if (Details)
+      Details->setGeometry(width() - 5 - 150, 0, 150, height());
+  }
+};
+
+// The details text in the pass state's colour, painted by itself (the tree's style sheet would
+// otherwise decide the colour; a style sheet per row would cost more than the row itself).
+class tDetailsLabel : public QLabel
+{
+public:
+  tDetailsLabel(QWidget* aParent, tAlphaColor aColor) : QLabel(aParent), fColor(aColor) {}
+
+protected:
+  void paintEvent(QPaintEvent* /*aEvent*/) override
+  {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(ToQColor(fColor));
+    painter.drawText(rect(), int(alignment()), text());
+  }
+
+private:
+  tAlphaColor fColor;
+};
+
+const QFont& DetailsFont()
+{
+  static const QFont font = [] {
+    QFont f{QString::fromLatin1(cFontProportional)};
+    f.setPixelSize(12);
+    return f;
+  }();
+  return font;
+}
+
+}  // namespace
 
 void tHomeScreenFrame::DoUpdateLessonList(tSender /*aSender*/, int aSelectedModule, int aSelectedLesson,
                                           tCourseLesson* /*aLesson*/)
@@ -139,12 +197,7 @@ void tHomeScreenFrame::AddPassStateMarks(tTrainingModeItem* aItem, const tCourse
   const uint32_t color = tVMHomeScreen::GetPassStateDetailsColor(state);
   const tVectorSymbolID symbol = tVMHomeScreen::GetPassStateSymbol(state);
   // 3. The symbol at the left, in the state's colour.
-  auto* marks = new QWidget();
-  marks->setAttribute(Qt::WA_TransparentForMouseEvents);
-  marks->setAttribute(Qt::WA_TranslucentBackground);
-  auto* layout = new QHBoxLayout(marks);
-  layout->setContentsMargins(0, 0, 5, 0);
-  layout->setSpacing(0);
+  auto* marks = new tTreeMarks();
   auto* symbolControl = new tCtrlVectorSymbol(marks);
   symbolControl->setAttribute(Qt::WA_TransparentForMouseEvents);
   symbolControl->SetVectorSymbolID(symbol);
@@ -152,16 +205,17 @@ void tHomeScreenFrame::AddPassStateMarks(tTrainingModeItem* aItem, const tCourse
   symbolControl->SetVectorSymbolOffsetY(5);
   symbolControl->SetVectorSymbolScale(1.0);
   symbolControl->SetVectorSymbolColor(color != 0 ? color : 0xFFFFFFFF);
-  symbolControl->setFixedSize(18, cTreeItemHeight);
-  layout->addWidget(symbolControl);
-  layout->addStretch(1);
+  symbolControl->setGeometry(0, 0, 18, cTreeItemHeight);
   // 4. Room for the symbol.
   aTreeItem->setText(0, QStringLiteral("    ") + aTreeItem->text(0));
   // 5. The details at the right.
-  QLabel* details = MakeLabel(marks, 12, color != 0 ? color : 0xFFC0C0C0, Qt::AlignRight | Qt::AlignVCenter);
+  auto* details = new tDetailsLabel(marks, color != 0 ? color : 0xFFC0C0C0);
+  details->setAttribute(Qt::WA_TransparentForMouseEvents);
+  details->setFont(DetailsFont());
+  details->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   details->setText(text);
-  details->setFixedWidth(150);
-  layout->addWidget(details);
+  marks->Symbol = symbolControl;
+  marks->Details = details;
   TreeView_Lesson->setItemWidget(aTreeItem, 0, marks);
   aTreeItem->Marks = marks;
   aTreeItem->Symbol = symbolControl;
