@@ -1,0 +1,412 @@
+// The home screen frame: creation, texts, notifications, showing, live information, the hint,
+// branding, the teacher view, and its teardown.
+#include "app/kvHomeFrameTestEnv.h"
+
+#include "controls/uHelpHints.h"
+#include "foundation/uHtmlUtils.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "foundation/uProgStr.h"
+#include "online/uCheckForInfo.h"
+#include "online/uCloudSync.h"
+
+#include <QFile>
+#include <QPropertyAnimation>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kvHomeScreenTest;
+
+namespace {
+
+class tHomeFrameBasicsTest : public tHomeFrameTest
+{
+protected:
+  void TearDown() override
+  {
+    gLiveInfo.Init();
+    tHomeFrameTest::TearDown();
+  }
+  void WriteLiveInfoCache(const QString& aLine)
+  {
+    const QByteArray text = "\xEF\xBB\xBF" + QByteArray::number(TodayDayNumber()) + ";\r\n" + aLine.toUtf8() + "\r\n";
+    QFile file(gPath.LiveInfoFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  void WriteBranding(const QImage& aPicture) { ASSERT_TRUE(aPicture.save(gPath.BrandingFile(), "PNG")); }
+  void WriteBrandingBytes(const QByteArray& aBytes)
+  {
+    QFile file(gPath.BrandingFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aBytes);
+  }
+  static int HelpStringID(QWidget* aControl)
+  {
+    const tHelpTopicDataArray topics = tHelpTopics::GetControlTopics(aControl);
+    return topics.empty() ? -1 : topics.front().fProgStringID;
+  }
+};
+
+// ---- Creation ------------------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
+{
+  CreateFrame(false);
+  tHomeScreenFrame& f = Frame();
+  // Captions without "&", the other texts as the language has them.
+  EXPECT_EQ(f.Label_Results->text(), gProgStr.RemoveAmp(gProgStr[46]));
+  EXPECT_FALSE(f.Label_Results->text().contains('&'));
+  EXPECT_EQ(f.Label_Help->text(), gProgStr[80]);
+  EXPECT_EQ(f.Label_Settings->text(), "Settings");
+  EXPECT_EQ(f.Label_TrainingModeConfig->text(), gProgStr[4771]);
+  EXPECT_EQ(f.SkinButton_TeacherView->Text(), gProgStr[5290]);
+  EXPECT_EQ(f.SkinButton_MusicLibrary->Text(), gProgStr[72]);
+  EXPECT_EQ(f.Label_AnyQuestions->text(), gProgStr[5102]);
+  // Tile pictures, the first three lifted by 20.
+  const std::array<tCtrlSkinBtn*, 4> tiles{f.SkinButton_UsersResults, f.SkinButton_Assignments,
+                                           f.SkinButton_CourseEditor, f.SkinButton_MusicLibrary};
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    ASSERT_NE(tiles[i]->IconImage(), nullptr) << i;
+    EXPECT_FALSE(tiles[i]->IconImage()->isNull()) << i;
+    EXPECT_EQ(tiles[i]->IconImageOffset(), i < 3 ? QPointF(0, -20) : QPointF(0, 0)) << i;
+  }
+  EXPECT_EQ(*tiles[0]->IconImage(), gAssetContainer->GetBitmap("AID_StudentResults"));
+  ASSERT_NE(f.Image_Settings->pixmap().toImage(), QImage());
+  EXPECT_EQ(f.Image_Settings->pixmap().toImage().size(), gAssetContainer->GetBitmap("AID_Settings").size());
+  // The help topics.
+  struct tTopic
+  {
+    QWidget* Control;
+    int StringID;
+  };
+  for (const tTopic& t : {tTopic{f.Button_Results, 6602},
+                          {f.Button_Settings, 6604},
+                          {f.Button_CloudLogin, 6608},
+                          {f.TreeView_Lesson, 6622},
+                          {f.Button_Lesson, 6622},
+                          {f.Collection_Activity, 6624},
+                          {f.Button_Activity, 6624},
+                          {f.Button_Begin, 6629},
+                          {f.Button_CourseDescription, 6630},
+                          {f.Button_TrainingModeConfig, 6631},
+                          {f.Image_BackgroundTxt, 6610}})
+    EXPECT_EQ(HelpStringID(t.Control), t.StringID) << t.StringID;
+  EXPECT_EQ(tHelpTopics::GetControlTopics(f.Image_BackgroundTxt).front().fPositionOffsetX, -80);
+  // Hidden at first: live information, hint, teacher view, pop-ups, captions.
+  EXPECT_TRUE(f.Rectangle_LiveInfo->isHidden());
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
+  EXPECT_TRUE(f.Layout_TeacherView->isHidden());
+  EXPECT_TRUE(f.SkinButton_TeacherView->isHidden());
+  EXPECT_TRUE(f.Rectangle_CloudPopup->isHidden());
+  EXPECT_TRUE(f.CalloutRectangle_CourseDescription->isHidden());
+  EXPECT_TRUE(f.Label_Settings->isHidden());
+  // The symbol in its half-transparent colour; the standard logo; the training-mode page.
+  EXPECT_EQ(f.Label_AlphaBetaSymbol->text(), QString::fromUtf8("β"));
+  EXPECT_TRUE(f.Label_AlphaBetaSymbol->styleSheet().contains("#7f706959"))
+      << f.Label_AlphaBetaSymbol->styleSheet().toStdString();
+  EXPECT_EQ(f.Image_BackgroundTxt->pixmap().size(), QSize(472, 72));
+  EXPECT_FALSE(f.Layout_TrainingMode->isHidden());
+  EXPECT_TRUE(f.Layout_LessonChoice->isHidden());
+  EXPECT_EQ(f.LessonSelectionStep(), tLessonSelectionStep::lsTrainingMode);
+  // The model is the kernel's.
+  EXPECT_EQ(fKernel->VMHomeScreen(), &f.VMHomeScreen());
+}
+
+TEST_F(tHomeFrameBasicsTest, ShowingMovesTheLayoutIntoTheWindowAndHidingStopsTheHint)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  EXPECT_EQ(f.Layout_Main->parentWidget(), &fHost);
+  EXPECT_EQ(f.Layout_Main->geometry(), QRect(0, 0, 1024, 750));
+  EXPECT_TRUE(f.Layout_Main->isVisible());
+  EXPECT_TRUE(fMain.Calls.contains("Background:1"));
+  EXPECT_TRUE(fMain.Calls.contains("ExerciseScreenToFront"));
+  EXPECT_TRUE(f.Timer_AnyQuestions->isActive());
+  // A larger window: the layout follows, anchored parts keep their distance to their edge.
+  fHost.resize(1200, 800);
+  EXPECT_EQ(f.Layout_Main->size(), QSize(1200, 800));
+  EXPECT_EQ(f.Button_Results->pos(), QPoint(120, 723));
+  EXPECT_EQ(f.Rectangle_LiveInfo->x(), 944);
+  fHost.resize(1024, 750);
+  VM().SetVisible(false);
+  EXPECT_FALSE(f.Timer_AnyQuestions->isActive());
+  EXPECT_TRUE(f.Layout_Main->isHidden());
+  EXPECT_EQ(fMain.Calls.last(), "Background:0");
+}
+
+// ---- Notifications -------------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, LoginShowsTheTeacherViewToTeachersOnly)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  // A student (a local user): no switch, the list.
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_TRUE(f.SkinButton_TeacherView->isHidden());
+  EXPECT_TRUE(f.SkinButton_StudentView->isHidden());
+  EXPECT_TRUE(f.Layout_TeacherView->isHidden());
+  EXPECT_FALSE(f.ListBox_TrainingMode->isHidden());
+  EXPECT_TRUE(WindowReports().contains(Report(tWindowShowing::wsTeacherView, false)));
+  EXPECT_FALSE(WindowReports().contains(Report(tWindowShowing::wsTeacherView, true)));
+  // A teacher: the switch, the tiles, the list hidden.
+  User().SetUserAuthentication(tUserAuthentication::uaCloudOffline);
+  User().SetCloudAccess(tUserAccess::xsTeacher);
+  fMain.Windows.clear();
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_FALSE(f.SkinButton_TeacherView->isHidden());
+  EXPECT_FALSE(f.SkinButton_StudentView->isHidden());
+  EXPECT_TRUE(f.SkinButton_TeacherView->Checked());
+  EXPECT_FALSE(f.Layout_TeacherView->isHidden());
+  EXPECT_TRUE(f.ListBox_TrainingMode->isHidden());
+  EXPECT_TRUE(f.Button_TrainingModeConfig->isHidden());
+  EXPECT_EQ(WindowReports(), QStringList{Report(tWindowShowing::wsTeacherView, true)});
+  // The two halves meet in the middle, overlapping by 3, at the distance from the bottom they had.
+  EXPECT_EQ(f.SkinButton_StudentView->pos(), QPoint(512, 660));
+  EXPECT_EQ(f.SkinButton_TeacherView->pos(), QPoint(512 - 160 + 3, 660));
+  // The student half: the list again.
+  QTest::mouseClick(f.SkinButton_StudentView, Qt::LeftButton, {}, QPoint(80, 18));
+  EXPECT_TRUE(f.SkinButton_StudentView->Checked());
+  EXPECT_TRUE(f.Layout_TeacherView->isHidden());
+  EXPECT_FALSE(f.ListBox_TrainingMode->isHidden());
+  EXPECT_EQ(WindowReports().last(), Report(tWindowShowing::wsTeacherView, false));
+}
+
+TEST_F(tHomeFrameBasicsTest, NotificationsRefreshTheListAndButtonsReachTheWindow)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  const int before = EntryCount();
+  ASSERT_GT(before, 0);
+  // A new own course appears after a preferences change (full refresh) and after assignments.
+  WriteMixedOwnCourse();
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  EXPECT_EQ(EntryCount(), before + 1);
+  EXPECT_GE(EntryIndexOf(tCourseType::ctUserAssigned), 0);
+  Mode().DeleteCourseMode(tCourseType::ctUserAssigned);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAssignmentsUpdated);
+  EXPECT_EQ(EntryCount(), before);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyUpdateOrganizedResults);
+  EXPECT_EQ(EntryCount(), before);
+  // Results and the options button.
+  QTest::mouseClick(f.Button_Results, Qt::LeftButton);
+  EXPECT_EQ(fMain.Calls.last(), "ShowResults:1,0");
+  QTest::mouseClick(f.Button_TrainingModeConfig, Qt::LeftButton);
+  EXPECT_EQ(fMain.Calls.last(), "ShowPreferences:1,110");
+  // Help: the overlay over the layout, reported through the frame.
+  f.Button_HelpClick();
+  ASSERT_NE(tInfoLayerFrame::Instance(), nullptr);
+  EXPECT_TRUE(tInfoLayerFrame::Instance()->IsVisible());
+  EXPECT_TRUE(WindowReports().contains(Report(tWindowShowing::wsHelpOverlay, true)));
+}
+
+TEST_F(tHomeFrameBasicsTest, HoverCaptionsAndTheOnlineLogin)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  QEvent enter(QEvent::Enter);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(f.Button_Settings, &enter);
+  EXPECT_FALSE(f.Label_Settings->isHidden());
+  QCoreApplication::sendEvent(f.Button_Settings, &leave);
+  EXPECT_TRUE(f.Label_Settings->isHidden());
+  // The login button's caption only while no user name is shown.
+  f.Label_CloudLoginHover->setProperty("Tag", 1);
+  QCoreApplication::sendEvent(f.Button_CloudLogin, &enter);
+  EXPECT_TRUE(f.Label_CloudLoginHover->isHidden());
+  f.Label_CloudLoginHover->setProperty("Tag", 0);
+  QCoreApplication::sendEvent(f.Button_CloudLogin, &enter);
+  EXPECT_FALSE(f.Label_CloudLoginHover->isHidden());
+  // The status follows the model.
+  f.UpdateCloudLoginStatus();
+  EXPECT_EQ(f.Label_CloudLogin->text(), VM().GetCloudLoginStatus());
+  EXPECT_EQ(f.Label_CloudLoginHover->property("Tag").toInt(), VM().GetCloudLoginStatus().isEmpty() ? 0 : 1);
+  // The login panel in its callout; the hint's timer stops; a click beside it closes it.
+  QTest::mouseClick(f.Button_CloudLogin, Qt::LeftButton);
+  EXPECT_FALSE(f.Timer_AnyQuestions->isActive());
+  ASSERT_NE(tLoginFrame::Instance(), nullptr);
+  EXPECT_TRUE(f.CalloutRectangle_CloudLogin->isAncestorOf(tLoginFrame::Instance()->Layout_Login));
+  EXPECT_FALSE(f.Rectangle_CloudPopup->isHidden());
+  EXPECT_EQ(f.Rectangle_CloudPopup->geometry(), f.Layout_TrainingMode->rect());
+  QTest::mouseClick(f.Rectangle_CloudPopup, Qt::LeftButton, {}, QPoint(800, 600));
+  EXPECT_TRUE(f.Rectangle_CloudPopup->isHidden());
+  EXPECT_EQ(WindowReports().last(), Report(tWindowShowing::wsCloudLogin, false));
+}
+
+TEST_F(tHomeFrameBasicsTest, OnlineStatusFollowsTheSynchroniser)
+{
+  ASSERT_NE(gCloudSync, nullptr);
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ASSERT_TRUE(bool(gCloudSync->OnOnlineStatusChanged()));
+  User().SetCloudAccountname("school");
+  User().SetCloudUsername("kim");
+  const QImage before = f.Image_CloudLogin->pixmap().toImage();
+  gCloudSync->UpdateOnlineStatus(tUserAuthentication::uaCloudOffline);
+  EXPECT_EQ(f.Label_CloudLogin->text(), VM().GetCloudLoginStatus());
+  EXPECT_FALSE(f.Label_CloudLogin->text().isEmpty());
+  const QImage shown = f.Image_CloudLogin->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, VM().GetCloudLoginBitmap().convertToFormat(QImage::Format_ARGB32));
+  EXPECT_NE(shown, before.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(f.Label_CloudLoginHover->property("Tag").toInt(), 1);
+  // A freed frame leaves the synchroniser's event empty.
+  fFrame.reset();
+  EXPECT_FALSE(bool(gCloudSync->OnOnlineStatusChanged()));
+  gCloudSync->UpdateOnlineStatus(tUserAuthentication::uaLocal);
+}
+
+// ---- Live information ----------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, LiveInformationPanel)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  // No text: the long notice.
+  f.DoLiveInfoReceived(QString());
+  EXPECT_FALSE(f.Rectangle_LiveInfo->isHidden());
+  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().contains("include a screen dump"));
+  EXPECT_FALSE(f.HtPanel_LiveInfo->toHtml().contains("<hr"));
+  // A text: the text, a rule, the short notice; the panel as high as its text + 4, the
+  // rectangle 10 below it.
+  f.DoLiveInfoReceived("<p>New lessons for chords</p>");
+  const QString plain = f.HtPanel_LiveInfo->toPlainText();
+  EXPECT_TRUE(plain.startsWith("New lessons for chords")) << plain.toStdString();
+  EXPECT_TRUE(plain.contains("Please report unexpected behavior."));
+  EXPECT_FALSE(plain.contains("include a screen dump"));
+  EXPECT_EQ(f.HtPanel_LiveInfo->height(), int(std::lround(tHtml::GetRenderTextHeight(*f.HtPanel_LiveInfo))) + 4);
+  EXPECT_EQ(f.Rectangle_LiveInfo->height(), f.HtPanel_LiveInfo->y() + f.HtPanel_LiveInfo->height() + 10);
+  // After a login the day's cached text arrives.
+  WriteLiveInfoCache(QStringLiteral("TWD;;;;;;;#<p>From the cache</p>"));
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().startsWith("From the cache"))
+      << f.HtPanel_LiveInfo->toPlainText().toStdString();
+}
+
+TEST_F(tHomeFrameBasicsTest, LinksOfTheLiveInformation)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  f.HtPanel_CourseDescriptionUrlClick(QUrl("EmailFeedback"));
+  ASSERT_EQ(fLauncher.fUrls.size(), 1);
+  EXPECT_TRUE(fLauncher.fUrls[0].startsWith("mailto:")) << fLauncher.fUrls[0].toStdString();
+  f.HtPanel_CourseDescriptionUrlClick(QUrl("https://korvane.example/news"));
+  ASSERT_EQ(fLauncher.fUrls.size(), 2);
+  EXPECT_EQ(fLauncher.fUrls[1], "https://korvane.example/news");
+  // Nothing local or relative opens.
+  for (const char* href : {"file:///etc/passwd", "notes.html", "javascript:alert(1)"})
+    f.HtPanel_CourseDescriptionUrlClick(QUrl(href));
+  EXPECT_EQ(fLauncher.fUrls.size(), 2);
+  EXPECT_TRUE(MessagesContain("link not opened file:///etc/passwd"));
+}
+
+// ---- Branding ------------------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, BrandingPictureReplacesLogoAndLiveInformation)
+{
+  QImage picture(400, 216, QImage::Format_ARGB32);
+  picture.fill(QColor(30, 120, 200));
+  WriteBranding(picture);
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  EXPECT_TRUE(f.HasCustomBranding());
+  // 216 is above 140 - 32 = 108: 400 / 216 x 108 = 200, one wider.
+  EXPECT_EQ(f.Image_BackgroundTxt->geometry(), QRect(807, 16, 201, 108));
+  EXPECT_EQ(tHomeScreenFrame::BrandingRect(QSize(400, 216), 140, 1024, 16), QRectF(807, 16, 201, 108));
+  EXPECT_EQ(tHomeScreenFrame::BrandingRect(QSize(100, 50), 140, 1024, 16), QRectF(908, 16, 100, 50));
+  EXPECT_TRUE(f.Label_AlphaBetaSymbol->isHidden());
+  f.DoLiveInfoReceived("<p>ignored</p>");
+  EXPECT_TRUE(f.Rectangle_LiveInfo->isHidden());
+  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().isEmpty());
+}
+
+TEST_F(tHomeFrameBasicsTest, BrandingFileThatIsNoPictureIsReportedAndCreationGoesOn)
+{
+  WriteBrandingBytes("this is not a picture");
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  EXPECT_TRUE(MessagesContain("tHomeScreenFrame.Create"));
+  EXPECT_FALSE(f.HasCustomBranding());
+  // The standard logo and the later steps are there.
+  EXPECT_EQ(f.Image_BackgroundTxt->pixmap().size(), QSize(472, 72));
+  EXPECT_EQ(HelpStringID(f.Button_Results), 6602);
+  EXPECT_FALSE(f.Label_AlphaBetaSymbol->isHidden());
+  // The login reaches the frame (its listener was registered).
+  WriteLiveInfoCache(QStringLiteral("TWD;;;;;;;#<p>Still informed</p>"));
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_FALSE(f.Rectangle_LiveInfo->isHidden());
+  EXPECT_TRUE(f.HtPanel_LiveInfo->toPlainText().startsWith("Still informed"));
+}
+
+TEST_F(tHomeFrameBasicsTest, OversizedBrandingPictureIsRefused)
+{
+  QImage picture(5000, 8, QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  WriteBranding(picture);
+  CreateFrame();
+  EXPECT_TRUE(MessagesContain("tHomeScreenFrame.Create"));
+  EXPECT_FALSE(Frame().HasCustomBranding());
+  EXPECT_EQ(Frame().Image_BackgroundTxt->pixmap().size(), QSize(472, 72));
+}
+
+// ---- The hint ------------------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, HintSlidesInOnceAndGoes)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  EXPECT_EQ(f.Timer_AnyQuestions->interval(), 6000);
+  // First tick: from the right edge to its place in 0.6 s.
+  f.Timer_AnyQuestionsTimer();
+  EXPECT_FALSE(f.Layout_AnyQuestions->isHidden());
+  QPropertyAnimation* slide = f.HintAnimation();
+  EXPECT_EQ(slide->startValue().toPoint(), QPoint(1024, 681));
+  EXPECT_EQ(slide->endValue().toPoint(), QPoint(286, 681));
+  EXPECT_EQ(slide->duration(), 600);
+  slide->setCurrentTime(600);
+  EXPECT_EQ(f.Layout_AnyQuestions->pos(), QPoint(286, 681));
+  // Second tick: gone, the timer stopped.
+  f.Timer_AnyQuestionsTimer();
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
+  EXPECT_FALSE(f.Timer_AnyQuestions->isActive());
+  // Back home later: the timer runs again, but the hint never returns.
+  VM().SetVisible(false);
+  VM().SetVisible(true);
+  EXPECT_TRUE(f.Timer_AnyQuestions->isActive());
+  f.Timer_AnyQuestionsTimer();
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
+  EXPECT_FALSE(f.Timer_AnyQuestions->isActive());
+  EXPECT_EQ(f.HintTicks(), 3);
+}
+
+TEST_F(tHomeFrameBasicsTest, ClickHidesTheHintAtOnce)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  f.Timer_AnyQuestionsTimer();
+  f.HintAnimation()->setCurrentTime(600);
+  QTest::mouseClick(f.Layout_AnyQuestions, Qt::LeftButton, {}, QPoint(200, 25));
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
+}
+
+// ---- Teardown ------------------------------------------------------------------------------
+
+TEST_F(tHomeFrameBasicsTest, DestroyedFrameHearsNoMoreNotifications)
+{
+  const int listeners = tGUINotify::Count();
+  const int languageListeners = gProgStr.NotifyEventCount();
+  CreateFrame();
+  EXPECT_EQ(tGUINotify::Count(), listeners + 1);
+  EXPECT_EQ(gProgStr.NotifyEventCount(), languageListeners + 1);
+  fFrame.reset();
+  EXPECT_EQ(tGUINotify::Count(), listeners);
+  EXPECT_EQ(gProgStr.NotifyEventCount(), languageListeners);
+  EXPECT_EQ(fKernel->VMHomeScreen(), nullptr);
+  // Nothing reaches the freed frame (the sanitizer build would report a use after free).
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  ASSERT_TRUE(gProgStr.LoadLanguage(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language/"),
+                                    QStringLiteral("English_US"), false));
+}
+
+}  // namespace
