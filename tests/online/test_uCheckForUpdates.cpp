@@ -9,6 +9,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudSync.h"
 #include "support/kvDelayedCalls.h"
 #include "support/kvFakeClock.h"
 #include "support/kvFakeCloudService.h"
@@ -177,6 +178,20 @@ TEST_F(tUpdateCheckTest, UpdatePageAddress)
   ASSERT_EQ(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.Last().Text.contains("build=CLD00&&os=win64&&lan=deutsch&&ver=v7"));
   ASSERT_TRUE(gProgStr.LoadLanguage(folder, "English_US", false));
+}
+
+// The online service reporting a deprecated interface or request opens the update page after
+// its message; other failures do not.
+TEST_F(tUpdateCheckTest, OutdatedInterfaceOpensTheUpdatePage)
+{
+  tRecordingDialogs dialogs;
+  tCloudSync sync(nullptr, nullptr);
+  using enum tWebConnectResult;
+  for (tWebConnectResult result : {weAPIDeprecated, weRequestDeprecated, weRequestUnsupported, weUnknownUser})
+    sync.ShowOutdatedErrorMsg(tHTTPRequestCommandType::ctGetUser, result, QString());
+  EXPECT_EQ(fLauncher.fUrls.size(), 3);
+  EXPECT_TRUE(fLauncher.fUrls.first().contains("update.html?build=B4"));
+  EXPECT_EQ(dialogs.Count(), 4);
 }
 
 // ---------------------------------------------------------------------------------------------
