@@ -289,11 +289,14 @@ TEST_F(tAnalyticsTest, ActivityAndClosing)
     Event(ascMessageAlert, info);
   }
   Login();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Hits().size() >= 2; }, 5000));  // "startup", a first message
   Event(ascFormClose);
+  const qsizetype sent = Hits().size();
   Event(ascEnteredBackground);
   Event(ascMessageGeneral, info);
   QTest::qWait(350);
-  EXPECT_LE(Hits().size(), 2);  // "startup" and at most the first collected message
+  EXPECT_EQ(Hits().size(), sent);  // neither the closing's events nor the collected messages left
+  EXPECT_LT(sent, 4);
   EXPECT_FALSE(fAnalytics->Enabled());
 
   fAnalytics = std::make_unique<tAnalytics>();
