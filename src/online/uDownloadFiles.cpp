@@ -237,13 +237,8 @@ size_t WriteData(char* aData, size_t aSize, size_t aCount, void* aUser)
 
 }  // namespace
 
-// Friend-free helpers reach the private structs through these two functions.
-namespace {
-
-int TransferProgress(void* aUser, curl_off_t, curl_off_t aNow, curl_off_t, curl_off_t);
-
-}  // namespace
-
+// The transfer thread's body and its progress report (a friend of tDownloadFiles: it delivers
+// to the main thread's private handlers).
 class tDownloadTransferRunner
 {
 public:
