@@ -14,6 +14,7 @@
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -347,6 +348,7 @@ tAnalytics::tAnalytics() : fTables(std::make_unique<tTables>())
 
 tAnalytics::~tAnalytics()
 {
+  fOpen->store(false);
   {
     std::lock_guard lock(fCollectLock);
     fStopThread = true;
@@ -539,6 +541,7 @@ void tAnalytics::AppStateChanged(tAppStateChanged aState, const tAppStateInfo& a
   try {
     if (aState == ascWillTerminate || aState == ascFormClose) {
       fClosed.store(true);
+      fOpen->store(false);
       fCollectWake.notify_all();
     }
     if (!Enabled())
@@ -715,10 +718,32 @@ void tAnalytics::PostHitLocked(tAnalyticsEventKind aKind)
   if (fOnPostHit)
     fOnPostHit(address);
   // Without a measurement id of the right form nothing leaves the program.
-  if (!MeasurementIdValid(fTables->BaseValue(tAnalyticsGA4Field::ga4TrackingId)) || !gAsyncHTTPManager)
+  if (!MeasurementIdValid(fTables->BaseValue(tAnalyticsGA4Field::ga4TrackingId)))
+    return;
+  if (OSIsMainThread()) {
+    StartHit(address);
+    return;
+  }
+  // The collected messages' thread: the request (which holds Qt objects) is made on the main
+  // thread, unless analytics closed or went away in the meantime.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    std::shared_ptr<std::atomic<bool>> open = fOpen;
+    QMetaObject::invokeMethod(
+        app,
+        [open, address] {
+          if (open->load())
+            StartHit(address);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void tAnalytics::StartHit(const QString& aAddress)
+{
+  if (!gAsyncHTTPManager)
     return;
   try {
-    auto request = gAsyncHTTPManager->GetNewRequest(address, tHTTPRequestMethod::hrmPost);
+    auto request = gAsyncHTTPManager->GetNewRequest(aAddress, tHTTPRequestMethod::hrmPost);
     request->SetRequestType(cRequestTypeAnalytics);
     request->OnResponse = [](tAsyncHTTPSend*) {};
     gAsyncHTTPManager->Start(request);  // a full table: the hit is lost (freed with request)

@@ -74,7 +74,7 @@ protected:
     };
     fAnalytics->fOnPostHit = [this](const QString& aAddress) {
       std::lock_guard lock(fLock);
-      fHits << aAddress;
+      fHits.push_back(aAddress);
       fTimes.push_back(std::chrono::steady_clock::now());
     };
   }
@@ -90,10 +90,14 @@ protected:
 
   void Event(tAppStateChanged aState, const tAppStateInfo& aInfo = tAppStateInfo()) { fAnalytics->AppStateChanged(aState, aInfo); }
   void Login() { tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin); }
+  // A copy made under the lock (the list itself is never shared with the sending thread).
   QStringList Hits()
   {
     std::lock_guard lock(fLock);
-    return fHits;
+    QStringList hits;
+    for (const QString& hit : fHits)
+      hits << hit;
+    return hits;
   }
   QStringList EventNames()
   {
@@ -114,7 +118,7 @@ protected:
   tFakeCloudService fService;
   std::unique_ptr<tAnalytics> fAnalytics;
   std::mutex fLock;
-  QStringList fHits;
+  std::vector<QString> fHits;
   std::vector<std::chrono::steady_clock::time_point> fTimes;
 };
 
@@ -302,7 +306,7 @@ TEST_F(tAnalyticsTest, ActivityAndClosing)
   fAnalytics = std::make_unique<tAnalytics>();
   fAnalytics->fOnPostHit = [this](const QString& aAddress) {
     std::lock_guard lock(fLock);
-    fHits << aAddress;
+    fHits.push_back(aAddress);
   };
   tGUINotify::Init();
   Login();
@@ -337,7 +341,7 @@ TEST_F(tAnalyticsTest, MeasurementId)
   fAnalytics = std::make_unique<tAnalytics>();
   fAnalytics->fOnPostHit = [this](const QString& aAddress) {
     std::lock_guard lock(fLock);
-    fHits << aAddress;
+    fHits.push_back(aAddress);
   };
   ClearHits();
   Login();
