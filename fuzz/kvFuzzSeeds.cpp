@@ -45,6 +45,10 @@
 #include <QImage>
 #include <zip.h>
 // ----
+// ---- online: course caches
+#include "foundation/uOSCommon_Paths.h"
+#include "online/uCloudCourseCache.h"
+// ----
 
 #include <QBuffer>
 #include <QDir>
@@ -1127,6 +1131,51 @@ void OnlineTextSeeds()
   seed("archiveescape", 4, StoredZip({{"../x.sf2", "evil"}}));
 }
 
+// ---- online: the course caches' CSV files, as the lists write them ---------------------------
+void CourseCacheSeeds()
+{
+  // The writer needs an account; the one in force (a harness's) is put back afterwards.
+  const QString account = gPath.CloudAccountName();
+  const tCloudApiVersion version = gPath.CloudApiVersion();
+  gPath.SetCloudAccountLoggedIn(true, QStringLiteral("seeds"), tCloudApiVersion::cavApi12);
+  tCloudCoursesCacheOnline list;
+  list.AddCourse(QStringLiteral("a.tut"), QStringLiteral("Intervals"), QStringLiteral("Ann"), 7, 2);
+  list.AddCourse(QStringLiteral("Scales, major.tut"), QStringLiteral("Scales \"major\"\r\nand minor"),
+                 QStringLiteral("line\nbreak"), uint64_t(1) << 63, -1);
+  list.AddCourse(QStringLiteral("b.tut"), QString(), QStringLiteral("cr\ronly"), 9, 1);
+  if (list.SaveToCache()) {
+    QFile file(list.CacheFilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = file.readAll();
+      Seed("fuzz_coursecache", QStringLiteral("online"), QByteArray(1, '\0') + bytes);
+      Seed("fuzz_coursecache", QStringLiteral("local"), QByteArray(1, '\1') + bytes);
+      // A file name that begins with a byte-order mark of its own.
+      Seed("fuzz_coursecache", QStringLiteral("second_mark"), QByteArray(1, '\0') + "\xEF\xBB\xBF" + bytes);
+    }
+  }
+  if (account.isEmpty())
+    gPath.SetCloudAccountLoggedIn(false, {}, version);
+  else
+    gPath.SetCloudAccountLoggedIn(true, account, version);
+}
+
+// ---- online: course-file answers of the online service ------------------------------------
+void TutorAnswerSeeds()
+{
+  const QByteArray ok = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<response status=\"ok\" datetime=\"1700000000\" "
+                        "apiversion=\"1.2\">";
+  const QByteArray tutor = "<tutor version=\"1.0\"><title>T</title><filename>%1</filename><author>A</author>"
+                           "<version>1</version><id>7</id><data>eHk=</data></tutor>";
+  const auto named = [&](const char* aName) { return QByteArray(tutor).replace("%1", aName); };
+  Seed("fuzz_tutoranswer", QStringLiteral("one"), ok + named("scales.tut") + "</response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("names"),
+       ok + named("../up.tut") + named("Class.da6") + named("..") + named("Big.TUT") + "</response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("gone"),
+       "<response status=\"error\" code=\"400\" message=\"not found\"><additional>scales.tut</additional></response>");
+  Seed("fuzz_tutoranswer", QStringLiteral("gone_outside"),
+       "<response status=\"error\" code=\"400\" message=\"not found\"><additional>../a.tut</additional></response>");
+}
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -1163,5 +1212,7 @@ int main(int argc, char** argv)
   CourseSeeds();
   CloudResponseSeeds();
   OnlineTextSeeds();
+  CourseCacheSeeds();
+  TutorAnswerSeeds();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "library/uScoreLibrary_Database.h"
 #include "online/uAsyncHTTP.h"
 #include "online/uCloudCache.h"
+#include "online/uCloudCourseCache.h"
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetupPresets.h"
@@ -123,12 +124,14 @@ tKorKernel::tKorKernel()
       [this](tSender aSender, bool aOnExit) { DoPerformLogout(aSender, aOnExit); });
   SetCloudSyncLocalUsers([] { return gLocalUsers.get(); });
   SetCloudSyncCacheUsers([] { return gCloudCacheUsers.get(); });
-  // 10. The account-information cache (the online course cache follows it).
-  gCloudCache = std::make_unique<tCloudCache>();
   // 9.
   fConnectivityGoOnlinePending = false;
   fClientId.clear();
   fClientIdCreated = false;
+  // 10. The account-information cache, then the online course cache (it answers the
+  // assignments' course look-ups).
+  gCloudCache = std::make_unique<tCloudCache>();
+  gCloudCourseCache = std::make_unique<tCloudCourseCache>();
   // 11.
   SetDiagnosticInfoProvider(gDiagnosticInfo, 1, &tKorKernel::GetDiagnosticInfo);
 
@@ -164,6 +167,8 @@ tKorKernel::~tKorKernel()
     gExceptionContext.Context = entry.Context + QStringLiteral(": tKorKernel.Destroy: ") + QLatin1String(aName);
   };
   fConnectivity.reset();
+  step("gCloudCourseCache");
+  gCloudCourseCache.reset();
   step("gCloudCache");
   gCloudCache.reset();
   step("gCloudSync");

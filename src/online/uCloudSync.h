@@ -110,16 +110,15 @@ public:
   // Online login (uCloudSync_Login.cpp).
   // Starts a login job. Refused (internal warning, nothing sent, the job's own post-sync events
   // called with LoginSuccess false) while another job runs.
-  void SyncLoginUser(std::unique_ptr<tLoginUserSyncData> aSyncData, bool aCancelAllRequests,
-                     bool aShowSyncProgressForm, const QString& aCaller);
+  void SyncLoginUser(std::unique_ptr<tLoginUserSyncData> aSyncData, bool aCancelAllRequests, bool aShowSyncProgressForm,
+                     const QString& aCaller);
   // The automatic login once the application is idle: a zero single-shot timer that runs
   // CloudLoginOnIdle (nothing happens when the synchroniser is gone by then).
   void ScheduleCloudLoginOnIdle();
   void CloudLoginOnIdle();
   // The answer of the login request.
   void DoOnUserLogin(tWebConnectResult aResult, std::unique_ptr<QIODevice> aUserProfile);
-  tCloudLoginResult ProcessCloudLogin(const QString& aAccountName, const QString& aUsername,
-                                      const QString& aPassword);
+  tCloudLoginResult ProcessCloudLogin(const QString& aAccountName, const QString& aUsername, const QString& aPassword);
   bool LoadFromCache(const QString& aAccountName);
   void AfterLogin(bool aSuccess, const QString& aAccountName, bool aLoadFromCache);
   void FullSync();

@@ -336,10 +336,9 @@ tCloudLoginResult tCloudSync::ProcessCloudLogin(const QString& aAccountName, con
   if (result == tCloudLoginResult::clrNoAuth)
     tWebConnector::ShowLoginErrorMsg(fUserLoginResult, fWebConnector->ResponseData().ErrorMessage);
   else if (result == tCloudLoginResult::clrFileError)
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      OSFormat(gProgStr.Lines(5033) + QStringLiteral("\r\n[tCloudSync.ProcessCloudLogin]"),
-                               {aUsername}),
-                      QString());
+    OSShowMessageHint(
+        tOSMessageType::omtAlert,
+        OSFormat(gProgStr.Lines(5033) + QStringLiteral("\r\n[tCloudSync.ProcessCloudLogin]"), {aUsername}), QString());
   AfterLogin(result == tCloudLoginResult::clrSuccess, aAccountName, !fromCache);
   CheckUnSupportedFeatures();
   return result;

@@ -45,10 +45,7 @@ public:
     aSecret = it->second;
     return tResult::srOk;
   }
-  tResult Remove(const QString& aKey) override
-  {
-    return fSecrets.erase(aKey) ? tResult::srOk : tResult::srNotFound;
-  }
+  tResult Remove(const QString& aKey) override { return fSecrets.erase(aKey) ? tResult::srOk : tResult::srNotFound; }
   std::map<QString, QString> fSecrets;
 };
 
@@ -117,10 +114,10 @@ protected:
   // A manual login; the events record into fCallerResults.
   void StartManualLogin(const QString& aAccount, const QString& aUser, const QString& aPassword)
   {
-    fSync->SyncLoginUser(tLoginUserSyncData::CreateManualLogin(
-                             aAccount, aUser, aPassword,
-                             {[this](tSender, bool aResult) { fCallerResults.push_back(aResult); }}),
-                         false, true, QStringLiteral("test"));
+    fSync->SyncLoginUser(
+        tLoginUserSyncData::CreateManualLogin(aAccount, aUser, aPassword,
+                                              {[this](tSender, bool aResult) { fCallerResults.push_back(aResult); }}),
+        false, true, QStringLiteral("test"));
   }
   // Waits until the running login job ended.
   bool WaitForLoginEnd(int aTimeoutMS = 15000)
@@ -133,9 +130,12 @@ protected:
     return WaitForLoginEnd() && !fCallerResults.empty() && fCallerResults.back();
   }
 
-  tProgStrLines fLines{{7006, "The service could not be reached"}, {7022, "Continue offline?"},
-                       {7023, "Check the connection"},      {7024, "Changes are kept"},
-                       {7026, "Logging in"},                {5033, "The user file of %s could not be saved."}};
+  tProgStrLines fLines{{7006, "The service could not be reached"},
+                       {7022, "Continue offline?"},
+                       {7023, "Check the connection"},
+                       {7024, "Changes are kept"},
+                       {7026, "Logging in"},
+                       {5033, "The user file of %s could not be saved."}};
   tMemorySecretStore fSecrets;
   tFakeCloudService fService;
   tFakeProgressGUI fProgress;

@@ -86,7 +86,9 @@ TEST_F(tCloudLoginTest, AManualLoginSavesTheDefaultsLogsThePreviousUserOutAndCre
   tWarnCatcher warnings;
   ASSERT_TRUE(LoginManually(QStringLiteral("Sam"), QStringLiteral("pw2")));
   EXPECT_EQ(warnings.Messages(), QStringList());
-  EXPECT_EQ(fService.Commands(), QStringList({"getuser", "getresults", "listclasses"}));
+  QStringList commands = fService.Commands();
+  commands.sort();
+  EXPECT_EQ(commands, QStringList({"getresults", "getuser", "listclasses"}));
   EXPECT_EQ(gClientSettings->CloudDefaultAccount(), "acc");
   EXPECT_EQ(gClientSettings->CloudDefaultUsername(), "sam");
   EXPECT_EQ(gClientSettings->CloudDefaultPassword(), "pw2");
@@ -176,6 +178,27 @@ TEST_F(tCloudLoginTest, ASecondLoginWhileOneRunsIsRefusedAndTheFirstGoesOn)
   ASSERT_EQ(fEnds.size(), 1u);
   EXPECT_TRUE(fEnds[0].Success);
   EXPECT_EQ(fEnds[0].LoginUserName, "sam");
+}
+
+TEST_F(tCloudLoginTest, ALoginRequestThatCannotStartEndsTheJobAsFailed)
+{
+  // Without the request table nothing can be started.
+  auto table = std::move(gAsyncHTTPManager);
+  StartManualLogin(QStringLiteral("acc"), QStringLiteral("sam"), QStringLiteral("pw2"));
+  gAsyncHTTPManager = std::move(table);
+  EXPECT_EQ(fSync->UserLoginSyncData(), nullptr);
+  ASSERT_EQ(fCallerResults.size(), 1u);
+  EXPECT_FALSE(fCallerResults[0]);
+  ASSERT_EQ(fEnds.size(), 1u);
+  EXPECT_FALSE(fEnds[0].Success);
+  EXPECT_EQ(fProgress.fModalResult, cModalResultNo);
+  EXPECT_FALSE(fProgress.fShowing);
+  ASSERT_GE(fDialogs.Count(), 1);
+  const QString shown = fDialogs.Last().Text;
+  fDialogs.Clear();
+  tWebConnector::ShowGeneralErrorMsg(tHTTPRequestCommandType::ctGetUser, tWebConnectResult::weMaximumRequestExceeded,
+                                     fSync->WebConnector().ResponseData().ErrorMessage);
+  EXPECT_EQ(shown, fDialogs.Last().Text);
 }
 
 class tCloudOfflineTest : public tCloudLoginTest

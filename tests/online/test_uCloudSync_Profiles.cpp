@@ -219,7 +219,8 @@ TEST_F(tQueuedUpdateTest, AFailedEditAmongSeveralInFlightEndsTheWait)
   failing.Body = "failed";
   fService.Script(QStringLiteral("edituser"), failing);  // the first edit fails, the others succeed
   bool watchdog = false;
-  QObject watchdogOwner;  // the timer dies with the test, so it never fires into a later one
+  // The watchdog's timer goes with the test (it must not fire into a later one).
+  QObject watchdogOwner;
   fProgress.fOnShowModal = [&] {
     QTimer::singleShot(10000, &watchdogOwner, [&] {
       watchdog = true;

@@ -127,6 +127,7 @@ struct tFakeCloudService::tImpl
   int64_t ServerTimeStep = 0;  // added after each listusers page
   int PageSize = 2;
   int NextClassId = 100;
+  bool ClassCourseElement = true;
   int64_t NextAssignmentId = 5000;
   int NextAssetId = 1;
   int Held = 0;
@@ -187,8 +188,10 @@ struct tFakeCloudService::tImpl
       text += QStringLiteral("<data>") + aTutor.Data + QStringLiteral("</data>");
     return text + QStringLiteral("</tutor>");
   }
-  static QString ClassXml(const tClass& aClass)
+  QString ClassXml(const tClass& aClass) const
   {
+    if (!ClassCourseElement)
+      return QStringLiteral("<class><id>%1</id><title>%2</title></class>").arg(aClass.Id).arg(Esc(aClass.Title));
     return QStringLiteral("<class><id>%1</id><title>%2</title><courseTeacherQueue>%3</courseTeacherQueue></class>")
         .arg(aClass.Id)
         .arg(Esc(aClass.Title), Esc(aClass.Queue));
@@ -761,6 +764,20 @@ int tFakeCloudService::AddClass(const QString& aAccount, const QString& aTitle)
   const int id = fImpl->NextClassId++;
   fImpl->Accounts[aAccount].Classes.push_back({id, aTitle, QString()});
   return id;
+}
+
+void tFakeCloudService::SetClassCourse(const QString& aAccount, int aClassID, const QString& aCourseTeacherQueue)
+{
+  std::lock_guard lock(fImpl->Lock);
+  for (tClass& item : fImpl->Accounts[aAccount].Classes)
+    if (item.Id == aClassID)
+      item.Queue = aCourseTeacherQueue;
+}
+
+void tFakeCloudService::SetClassCourseElement(bool aPresent)
+{
+  std::lock_guard lock(fImpl->Lock);
+  fImpl->ClassCourseElement = aPresent;
 }
 
 int tFakeCloudService::ClassCount(const QString& aAccount) const

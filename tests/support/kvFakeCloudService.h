@@ -101,6 +101,10 @@ public:
   // A class of the account; its id.
   int AddClass(const QString& aAccount, const QString& aTitle);
   int ClassCount(const QString& aAccount) const;
+  // The course a class carries in its record ("courseTeacherQueue"; empty: none).
+  void SetClassCourse(const QString& aAccount, int aClassID, const QString& aCourseTeacherQueue);
+  // Whether class records carry the "courseTeacherQueue" element at all (they do at first).
+  void SetClassCourseElement(bool aPresent);
   // A course file of the account.
   void AddTutor(const QString& aAccount, uint64_t aId, const QString& aFilename, const QString& aTitle,
                 const QByteArray& aData);
