@@ -31,7 +31,7 @@ std::unique_ptr<tAnalytics> gAnalytics;
 
 namespace {
 
-constexpr const char* cBaseKeys[] = {"v",   "tid",  "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
+constexpr const char* cBaseKeys[] = {"v",    "tid", "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
                                      "uamb", "uam", "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
 static_assert(std::size(cBaseKeys) == size_t(EnumCount<tAnalyticsGA4Field>()));
 
@@ -56,9 +56,9 @@ enum eCustom {
   cdClientId
 };
 constexpr const char* cCustomKeys[] = {
-    "ep.app_name",     "ep.app_version", "ep.device_model",   "ep.device_type", "ep.device_class", "ep.device_mobile",
-    "ep.device_sr",    "ep.device_bitness", "ep.build_target", "ep.architecture", "ep.cpu_mode",   "ep.app_sound",
-    "ep.app_build",    "ep.os_language", "ep.os_country",     "ep.os_system",   "ep.os_version",   "ep.client_id"};
+    "ep.app_name",  "ep.app_version",    "ep.device_model", "ep.device_type",  "ep.device_class", "ep.device_mobile",
+    "ep.device_sr", "ep.device_bitness", "ep.build_target", "ep.architecture", "ep.cpu_mode",     "ep.app_sound",
+    "ep.app_build", "ep.os_language",    "ep.os_country",   "ep.os_system",    "ep.os_version",   "ep.client_id"};
 
 enum eEventDim { edScreen, edTimeStartup, edTimeActive };
 constexpr const char* cEventDimKeys[] = {"ep.screen", "epn.time_startup", "epn.time_active"};
@@ -93,10 +93,10 @@ constexpr const char* cExerciseKeys[] = {"en",
                                          "epn.exercise_questions",
                                          "epn.exercise_answered",
                                          "epn.exercise_score"};
-constexpr const char* cScreenKeys[] = {"en",           "_et",          "ep.page_title",     "ep.page_referrer",
-                                       "ep.screen_name", "ep.screen_previous", "ep.screen_details"};
-constexpr const char* cSettingsKeys[] = {"en",           "_et", "ep.settings_output", "ep.settings_instrument",
-                                         "epn.settings_latency", "epn.settings_inputlatency"};
+constexpr const char* cScreenKeys[] = {
+    "en", "_et", "ep.page_title", "ep.page_referrer", "ep.screen_name", "ep.screen_previous", "ep.screen_details"};
+constexpr const char* cSettingsKeys[] = {
+    "en", "_et", "ep.settings_output", "ep.settings_instrument", "epn.settings_latency", "epn.settings_inputlatency"};
 
 template <size_t N>
 tAnalyticsTable MakeTable(const char* const (&aKeys)[N])
@@ -222,21 +222,12 @@ bool tAnalytics::IsMessageState(tAppStateChanged aState)
 
 QString tAnalytics::MessageType(tAppStateChanged aState)
 {
-  static const char* const cNames[] = {"MessageAssertError",
-                                       "MessageAssertErrorDebug",
-                                       "MessageAssertErrorInternal",
-                                       "MessageAssertWarning",
-                                       "MessageAssertWarningDebug",
-                                       "MessageAssertWarningInternal",
-                                       "MessageAssert",
-                                       "MessageAssertDebug",
-                                       "MessageException",
-                                       "MessageExceptionDebug",
-                                       "MessageExceptionInternal",
-                                       "MessageAlert",
-                                       "MessageAlertDebug",
-                                       "MessageAlertInternal",
-                                       "MessageGeneral"};
+  static const char* const cNames[] = {
+      "MessageAssertError",    "MessageAssertErrorDebug",   "MessageAssertErrorInternal",
+      "MessageAssertWarning",  "MessageAssertWarningDebug", "MessageAssertWarningInternal",
+      "MessageAssert",         "MessageAssertDebug",        "MessageException",
+      "MessageExceptionDebug", "MessageExceptionInternal",  "MessageAlert",
+      "MessageAlertDebug",     "MessageAlertInternal",      "MessageGeneral"};
   if (!IsMessageState(aState))
     return QString();
   return QLatin1String(cNames[Ord(aState) - Ord(tAppStateChanged::ascMessageAssertError)]);
@@ -251,7 +242,8 @@ QString tAnalytics::SoundText(const tMidiOut* aPitchDevice, const tMidiOut* aPer
 {
   if (!aPitchDevice || !aPercussionDevice)
     return QString();
-  QString text = QString::number(Ord(aPitchDevice->DeviceType())) + QString::number(Ord(aPercussionDevice->DeviceType()));
+  QString text =
+      QString::number(Ord(aPitchDevice->DeviceType())) + QString::number(Ord(aPercussionDevice->DeviceType()));
   const tMidiOut* synth = nullptr;
   if (aPitchDevice->DeviceType() == tMidiOutType::mtSoundFontDefault)
     synth = aPitchDevice;
@@ -697,8 +689,8 @@ void tAnalytics::SendSettings(const tAppStateInfoSettings& aSettings)
 QString tAnalytics::BuildQueryLocked(tAnalyticsEventKind aKind) const
 {
   QStringList parts;
-  for (const tAnalyticsTable* table : {&fTables->Base, &fTables->Custom, &fTables->EventDims, &fTables->UserProps,
-                                       &fTables->Events[aKind]})
+  for (const tAnalyticsTable* table :
+       {&fTables->Base, &fTables->Custom, &fTables->EventDims, &fTables->UserProps, &fTables->Events[aKind]})
     for (const tAnalyticsPair& pair : *table)
       if (pair.IsValid())
         parts << pair.GetString();

@@ -138,8 +138,8 @@ void tHTTPGetTextFile::Start(const QString& aURL, tStringListNotify aOnSuccess, 
 void tHTTPGetTextFile::OnComplete(tAsyncHTTPSend* aSender)
 {
   QBuffer* body = aSender ? aSender->ResponseDocument() : nullptr;
-  const bool ok = aSender && aSender->ResponseCode() == 200 && body && body->size() > 0 &&
-                  body->size() <= cMaxTextFileBytes;
+  const bool ok =
+      aSender && aSender->ResponseCode() == 200 && body && body->size() > 0 && body->size() <= cMaxTextFileBytes;
   // The handlers may free an owner that frees this object: nothing of it is used afterwards
   // unless it frees itself.
   fAsyncSend = nullptr;
@@ -441,8 +441,8 @@ void tLiveInfo::PerformTest()
 {
   fBehavior = tBehavior::cibVerifyTestText;
   if (fGetTextFile) {
-    OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tLiveInfo.PerformTest: a request is already in progress"),
-                      QString());
+    OSShowMessageHint(tOSMessageType::omtAlert,
+                      QStringLiteral("tLiveInfo.PerformTest: a request is already in progress"), QString());
     return;
   }
   RequestFile(TestFileAddress());

@@ -28,13 +28,14 @@ QString ChannelId()
 tUpdateCheck::tUpdateCheck(bool aAutoDestroy)
 {
   if (!UpdateLoginUser()) {
-    kvWarnInternal(QStringLiteral(
-        "tUpdateCheck.Create: LoginUser must have been initialized before the CheckForUpdates request"));
+    kvWarnInternal(
+        QStringLiteral("tUpdateCheck.Create: LoginUser must have been initialized before the CheckForUpdates request"));
     return;
   }
-  Start(WebHostAddress(QStringLiteral("download/%1.txt").arg(ChannelId())),
-        [this](tSender aSender, const QStringList& aLines) { OnBuildFileReceived(aSender, aLines); }, nullptr,
-        aAutoDestroy, cRequestTypeUpdateCheck);
+  Start(
+      WebHostAddress(QStringLiteral("download/%1.txt").arg(ChannelId())),
+      [this](tSender aSender, const QStringList& aLines) { OnBuildFileReceived(aSender, aLines); }, nullptr,
+      aAutoDestroy, cRequestTypeUpdateCheck);
 }
 
 int tUpdateCheck::OwnBuild()

@@ -561,8 +561,8 @@ void tDownloadFiles::ConfirmInstallationComplete(const QString& aFileID)
 {
   const int index = fLocalFiles ? fLocalFiles->GetIndex(aFileID) : -1;
   if (index < 0) {
-    kvWarnInternal(OSFormat(QStringLiteral("tDownloadFiles.ConfirmInstallationComplete: aFileID \"%s\" not found"),
-                            {aFileID}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tDownloadFiles.ConfirmInstallationComplete: aFileID \"%s\" not found"), {aFileID}));
     return;
   }
   fLocalFiles->SetDownloadState(index, tDownloadState::dlsComplete);
@@ -574,8 +574,8 @@ void tDownloadFiles::InstallationRequiresRestart(const QString& aFileID)
 {
   const int index = fLocalFiles ? fLocalFiles->GetIndex(aFileID) : -1;
   if (index < 0) {
-    kvWarnInternal(OSFormat(QStringLiteral("tDownloadFiles.InstallationRequiresRestart: aFileID \"%s\" not found"),
-                            {aFileID}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tDownloadFiles.InstallationRequiresRestart: aFileID \"%s\" not found"), {aFileID}));
     return;
   }
   fLocalFiles->SetDownloadState(index, tDownloadState::dlsCompletePendingRestart);

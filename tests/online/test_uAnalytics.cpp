@@ -88,7 +88,10 @@ protected:
     tTempRootTest::TearDown();
   }
 
-  void Event(tAppStateChanged aState, const tAppStateInfo& aInfo = tAppStateInfo()) { fAnalytics->AppStateChanged(aState, aInfo); }
+  void Event(tAppStateChanged aState, const tAppStateInfo& aInfo = tAppStateInfo())
+  {
+    fAnalytics->AppStateChanged(aState, aInfo);
+  }
   void Login() { tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin); }
   // A copy made under the lock (the list itself is never shared with the sending thread).
   QStringList Hits()
@@ -136,8 +139,8 @@ TEST_F(tAnalyticsTest, QueryOrderAndUsers)
   QStringList keys;
   for (const auto& [key, value] : pairs)
     keys << key;
-  const QStringList baseKeys{"v", "tid", "sr", "ul", "cid", "_s", "uaa", "uab", "uafvl", "uamb", "uam",
-                             "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
+  const QStringList baseKeys{"v",    "tid", "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
+                             "uamb", "uam", "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
   QStringList presentBase;
   for (const QString& key : keys)
     if (baseKeys.contains(key))
@@ -155,8 +158,8 @@ TEST_F(tAnalyticsTest, QueryOrderAndUsers)
   EXPECT_EQ(Value(pairs, "ep.cpu_mode"), "CPUX64");
   EXPECT_EQ(Value(pairs, "ep.device_type"), "Unknown");
   EXPECT_EQ(Value(pairs, "ep.build_target"), "RELEASE_BETA");
-  const qsizetype sid = keys.indexOf("sid"), app = keys.indexOf("ep.app_name"), screen = keys.indexOf("epn.time_startup"),
-                  en = keys.indexOf("en");
+  const qsizetype sid = keys.indexOf("sid"), app = keys.indexOf("ep.app_name"),
+                  screen = keys.indexOf("epn.time_startup"), en = keys.indexOf("en");
   EXPECT_TRUE(sid < app && app < screen && screen < en) << keys.join(",").toStdString();
   EXPECT_EQ(keys.last(), "epn.settings_inputlatency");
   EXPECT_EQ(Value(pairs, "epn.time_startup"), "2");

@@ -226,13 +226,15 @@ TEST_F(tClientIdFileTest, KeepsLinesAndStoredId)
 {
   WriteFileBytes(tClientIdFile::Filename(), "first\r\nsecond");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{NEW}"));
-  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF" "first\r\nsecond\r\n{NEW}\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF"
+                                                      "first\r\nsecond\r\n{NEW}\r\n\r\n");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{OTHER}"));
   EXPECT_EQ(tClientIdFile::LoadClientId(), "{NEW}");
   WriteFileBytes(tClientIdFile::Filename(), "a\nb\n{PLAIN}\nd\ne\n");
   EXPECT_EQ(tClientIdFile::LoadClientId(), "{PLAIN}");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{X}"));
-  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF" "a\r\nb\r\n{PLAIN}\r\nd\r\ne\r\n");
+  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF"
+                                                      "a\r\nb\r\n{PLAIN}\r\nd\r\ne\r\n");
   // A file beyond the bound is neither read nor rewritten.
   const QByteArray big(tClientIdFile::cMaxFileBytes + 1, 'x');
   WriteFileBytes(tClientIdFile::Filename(), big);
