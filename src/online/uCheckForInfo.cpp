@@ -37,9 +37,7 @@ QString WebHostAddress(const QString& aPath)
 QStringList TextToLines(const QString& aText)
 {
   QStringList lines;
-  QString text = aText;
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
+  const QString& text = aText;
   qsizetype start = 0;
   const qsizetype count = text.size();
   for (qsizetype i = 0; i < count; ++i) {

@@ -96,7 +96,8 @@ int tUpdateCheck::ParseBuildLine(const QStringList& aLines)
     return -1;
   bool ok = false;
   const int build = aLines.first().trimmed().toInt(&ok, 10);
-  return ok ? build : -1;
+  // A build number is never negative: "-20" is no build.
+  return ok && build >= 0 ? build : -1;
 }
 
 void tUpdateCheck::OnBuildFileReceived(tSender /*aSender*/, const QStringList& aLines)

@@ -93,6 +93,8 @@ TEST_F(tUpdateCheckTest, EqualBuildAndBadLine)
 
   RunCheck("1o1\r\n");
   EXPECT_EQ(gUpdateCheck->RemoteBuild(), -1);
+  EXPECT_EQ(tUpdateCheck::ParseBuildLine({" -20 "}), -1);
+  EXPECT_EQ(tUpdateCheck::ParseBuildLine({}), -1);
   EXPECT_EQ(tUpdateCheck::UpdatesAvailable(), -1);
   EXPECT_TRUE(fBoxes.isEmpty());
   gUpdateCheck.reset();
