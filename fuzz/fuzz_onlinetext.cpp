@@ -72,7 +72,8 @@ void LiveInfoLines(const QString& aText)
       FuzzCheck(again.DateFrom == data.DateFrom);
     if (data.DateTo > 0)
       FuzzCheck(again.DateTo == data.DateTo);
-    data.IsInMainFilter(tLiveInfoUserKind::likCloudStudent, 0x07000057, QStringLiteral("SE"), QStringLiteral("English_US"));
+    data.IsInMainFilter(tLiveInfoUserKind::likCloudStudent, 0x07000057, QStringLiteral("SE"),
+                        QStringLiteral("English_US"));
     data.ShowInLiveInfo(false, true);
   }
   const qsizetype count = lines.size();

@@ -1114,6 +1114,23 @@ void CloudResponseSeeds()
   seed("error502", 14, "<response status=\"error\" code=\"502\" apiversion=\"1.1\" message=\"old\"/>");
 }
 
+void OnlineTextSeeds()
+{
+  const auto seed = [](const char* aName, int aReader, const QByteArray& aBody) {
+    Seed("fuzz_onlinetext", QString::fromLatin1(aName), QByteArray(1, char(aReader)) + aBody);
+  };
+  seed("downloadlist", 0,
+       "id;size;hash;version;dlstate;url;comment\r\nplay_sf_complete;1048576;0A1B2C3D;;;$DC$play/sf.zip;bank\r\n"
+       "x;5;ff;3; I ;https://h/x.bin\r\nnohash;10;;;;$DC$a\r\n$bad;1;1;1;N;$XX$y\r\n");
+  seed("liveinfo", 1,
+       "7;\r\nSW;7.0.0;;!DK;;01012026;31122026;#<p>News</p>\r\nSWO;;;;;;;#note\r\nD#short\r\nW;;;;;1012026;;#x\r\n");
+  seed("clientid", 2, "\xEF\xBB\xBF\r\n\r\n{0B1C2D3E-0000-4000-8000-000000000001}\r\n\r\n");
+  seed("buildline", 3, " 120 \r\nsecond\r\n");
+  seed("archivenames", 4, "sub/play_FluidR3 GM Korvane.sf2\n../x.sf2\n/abs.sf2\nsub\\x\n");
+  seed("archive", 4, StoredZip({{"sub/", {}}, {"sub/play_FluidR3 GM Korvane.sf2", "bank"}, {"play_Fluid12.sf2", "p"}}));
+  seed("archiveescape", 4, StoredZip({{"../x.sf2", "evil"}}));
+}
+
 // ---- online: the course caches' CSV files, as the lists write them ---------------------------
 void CourseCacheSeeds()
 {
@@ -1157,23 +1174,6 @@ void TutorAnswerSeeds()
        "<response status=\"error\" code=\"400\" message=\"not found\"><additional>scales.tut</additional></response>");
   Seed("fuzz_tutoranswer", QStringLiteral("gone_outside"),
        "<response status=\"error\" code=\"400\" message=\"not found\"><additional>../a.tut</additional></response>");
-}
-
-void OnlineTextSeeds()
-{
-  const auto seed = [](const char* aName, int aReader, const QByteArray& aBody) {
-    Seed("fuzz_onlinetext", QString::fromLatin1(aName), QByteArray(1, char(aReader)) + aBody);
-  };
-  seed("downloadlist", 0,
-       "id;size;hash;version;dlstate;url;comment\r\nplay_sf_complete;1048576;0A1B2C3D;;;$DC$play/sf.zip;bank\r\n"
-       "x;5;ff;3; I ;https://h/x.bin\r\nnohash;10;;;;$DC$a\r\n$bad;1;1;1;N;$XX$y\r\n");
-  seed("liveinfo", 1,
-       "7;\r\nSW;7.0.0;;!DK;;01012026;31122026;#<p>News</p>\r\nSWO;;;;;;;#note\r\nD#short\r\nW;;;;;1012026;;#x\r\n");
-  seed("clientid", 2, "\xEF\xBB\xBF\r\n\r\n{0B1C2D3E-0000-4000-8000-000000000001}\r\n\r\n");
-  seed("buildline", 3, " 120 \r\nsecond\r\n");
-  seed("archivenames", 4, "sub/play_FluidR3 GM Korvane.sf2\n../x.sf2\n/abs.sf2\nsub\\x\n");
-  seed("archive", 4, StoredZip({{"sub/", {}}, {"sub/play_FluidR3 GM Korvane.sf2", "bank"}, {"play_Fluid12.sf2", "p"}}));
-  seed("archiveescape", 4, StoredZip({{"../x.sf2", "evil"}}));
 }
 
 int main(int argc, char** argv)

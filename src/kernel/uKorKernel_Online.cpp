@@ -338,6 +338,11 @@ void tKorKernel::CheckForAccountDownloads()
         if (!tPlaySoundFont::IsSoundFontFileId(aFileInfo))
           return;
         tDelayProcThread::Create(1000, [aFileInfo] {
+          // Every check hands pending files over again: one installation per completed download.
+          tDownloadFileInfoList* files = gDownloadFiles.LocalFiles();
+          const int index = files ? files->GetIndex(aFileInfo.fId) : -1;
+          if (index < 0 || files->Items(index).fDownloadState != tDownloadState::dlsCompletePending)
+            return;
           if (tPlaySoundFont::InstallSoundFont(aFileInfo))
             gDownloadFiles.ConfirmInstallationComplete(aFileInfo.fId);
           else

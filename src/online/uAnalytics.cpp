@@ -14,6 +14,7 @@
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -30,7 +31,7 @@ std::unique_ptr<tAnalytics> gAnalytics;
 
 namespace {
 
-constexpr const char* cBaseKeys[] = {"v",   "tid",  "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
+constexpr const char* cBaseKeys[] = {"v",    "tid", "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
                                      "uamb", "uam", "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
 static_assert(std::size(cBaseKeys) == size_t(EnumCount<tAnalyticsGA4Field>()));
 
@@ -55,9 +56,9 @@ enum eCustom {
   cdClientId
 };
 constexpr const char* cCustomKeys[] = {
-    "ep.app_name",     "ep.app_version", "ep.device_model",   "ep.device_type", "ep.device_class", "ep.device_mobile",
-    "ep.device_sr",    "ep.device_bitness", "ep.build_target", "ep.architecture", "ep.cpu_mode",   "ep.app_sound",
-    "ep.app_build",    "ep.os_language", "ep.os_country",     "ep.os_system",   "ep.os_version",   "ep.client_id"};
+    "ep.app_name",  "ep.app_version",    "ep.device_model", "ep.device_type",  "ep.device_class", "ep.device_mobile",
+    "ep.device_sr", "ep.device_bitness", "ep.build_target", "ep.architecture", "ep.cpu_mode",     "ep.app_sound",
+    "ep.app_build", "ep.os_language",    "ep.os_country",   "ep.os_system",    "ep.os_version",   "ep.client_id"};
 
 enum eEventDim { edScreen, edTimeStartup, edTimeActive };
 constexpr const char* cEventDimKeys[] = {"ep.screen", "epn.time_startup", "epn.time_active"};
@@ -92,10 +93,10 @@ constexpr const char* cExerciseKeys[] = {"en",
                                          "epn.exercise_questions",
                                          "epn.exercise_answered",
                                          "epn.exercise_score"};
-constexpr const char* cScreenKeys[] = {"en",           "_et",          "ep.page_title",     "ep.page_referrer",
-                                       "ep.screen_name", "ep.screen_previous", "ep.screen_details"};
-constexpr const char* cSettingsKeys[] = {"en",           "_et", "ep.settings_output", "ep.settings_instrument",
-                                         "epn.settings_latency", "epn.settings_inputlatency"};
+constexpr const char* cScreenKeys[] = {
+    "en", "_et", "ep.page_title", "ep.page_referrer", "ep.screen_name", "ep.screen_previous", "ep.screen_details"};
+constexpr const char* cSettingsKeys[] = {
+    "en", "_et", "ep.settings_output", "ep.settings_instrument", "epn.settings_latency", "epn.settings_inputlatency"};
 
 template <size_t N>
 tAnalyticsTable MakeTable(const char* const (&aKeys)[N])
@@ -221,21 +222,12 @@ bool tAnalytics::IsMessageState(tAppStateChanged aState)
 
 QString tAnalytics::MessageType(tAppStateChanged aState)
 {
-  static const char* const cNames[] = {"MessageAssertError",
-                                       "MessageAssertErrorDebug",
-                                       "MessageAssertErrorInternal",
-                                       "MessageAssertWarning",
-                                       "MessageAssertWarningDebug",
-                                       "MessageAssertWarningInternal",
-                                       "MessageAssert",
-                                       "MessageAssertDebug",
-                                       "MessageException",
-                                       "MessageExceptionDebug",
-                                       "MessageExceptionInternal",
-                                       "MessageAlert",
-                                       "MessageAlertDebug",
-                                       "MessageAlertInternal",
-                                       "MessageGeneral"};
+  static const char* const cNames[] = {
+      "MessageAssertError",    "MessageAssertErrorDebug",   "MessageAssertErrorInternal",
+      "MessageAssertWarning",  "MessageAssertWarningDebug", "MessageAssertWarningInternal",
+      "MessageAssert",         "MessageAssertDebug",        "MessageException",
+      "MessageExceptionDebug", "MessageExceptionInternal",  "MessageAlert",
+      "MessageAlertDebug",     "MessageAlertInternal",      "MessageGeneral"};
   if (!IsMessageState(aState))
     return QString();
   return QLatin1String(cNames[Ord(aState) - Ord(tAppStateChanged::ascMessageAssertError)]);
@@ -250,7 +242,8 @@ QString tAnalytics::SoundText(const tMidiOut* aPitchDevice, const tMidiOut* aPer
 {
   if (!aPitchDevice || !aPercussionDevice)
     return QString();
-  QString text = QString::number(Ord(aPitchDevice->DeviceType())) + QString::number(Ord(aPercussionDevice->DeviceType()));
+  QString text =
+      QString::number(Ord(aPitchDevice->DeviceType())) + QString::number(Ord(aPercussionDevice->DeviceType()));
   const tMidiOut* synth = nullptr;
   if (aPitchDevice->DeviceType() == tMidiOutType::mtSoundFontDefault)
     synth = aPitchDevice;
@@ -347,6 +340,7 @@ tAnalytics::tAnalytics() : fTables(std::make_unique<tTables>())
 
 tAnalytics::~tAnalytics()
 {
+  fOpen->store(false);
   {
     std::lock_guard lock(fCollectLock);
     fStopThread = true;
@@ -539,6 +533,7 @@ void tAnalytics::AppStateChanged(tAppStateChanged aState, const tAppStateInfo& a
   try {
     if (aState == ascWillTerminate || aState == ascFormClose) {
       fClosed.store(true);
+      fOpen->store(false);
       fCollectWake.notify_all();
     }
     if (!Enabled())
@@ -694,8 +689,8 @@ void tAnalytics::SendSettings(const tAppStateInfoSettings& aSettings)
 QString tAnalytics::BuildQueryLocked(tAnalyticsEventKind aKind) const
 {
   QStringList parts;
-  for (const tAnalyticsTable* table : {&fTables->Base, &fTables->Custom, &fTables->EventDims, &fTables->UserProps,
-                                       &fTables->Events[aKind]})
+  for (const tAnalyticsTable* table :
+       {&fTables->Base, &fTables->Custom, &fTables->EventDims, &fTables->UserProps, &fTables->Events[aKind]})
     for (const tAnalyticsPair& pair : *table)
       if (pair.IsValid())
         parts << pair.GetString();
@@ -715,10 +710,32 @@ void tAnalytics::PostHitLocked(tAnalyticsEventKind aKind)
   if (fOnPostHit)
     fOnPostHit(address);
   // Without a measurement id of the right form nothing leaves the program.
-  if (!MeasurementIdValid(fTables->BaseValue(tAnalyticsGA4Field::ga4TrackingId)) || !gAsyncHTTPManager)
+  if (!MeasurementIdValid(fTables->BaseValue(tAnalyticsGA4Field::ga4TrackingId)))
+    return;
+  if (OSIsMainThread()) {
+    StartHit(address);
+    return;
+  }
+  // The collected messages' thread: the request (which holds Qt objects) is made on the main
+  // thread, unless analytics closed or went away in the meantime.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    std::shared_ptr<std::atomic<bool>> open = fOpen;
+    QMetaObject::invokeMethod(
+        app,
+        [open, address] {
+          if (open->load())
+            StartHit(address);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void tAnalytics::StartHit(const QString& aAddress)
+{
+  if (!gAsyncHTTPManager)
     return;
   try {
-    auto request = gAsyncHTTPManager->GetNewRequest(address, tHTTPRequestMethod::hrmPost);
+    auto request = gAsyncHTTPManager->GetNewRequest(aAddress, tHTTPRequestMethod::hrmPost);
     request->SetRequestType(cRequestTypeAnalytics);
     request->OnResponse = [](tAsyncHTTPSend*) {};
     gAsyncHTTPManager->Start(request);  // a full table: the hit is lost (freed with request)

@@ -172,6 +172,8 @@ private:
   // Under fHitLock: fills the event name and engagement time, builds the query, posts.
   void PostHitLocked(tAnalyticsEventKind aKind);
   QString BuildQueryLocked(tAnalyticsEventKind aKind) const;
+  // Makes and starts the request of a hit (main thread).
+  static void StartHit(const QString& aAddress);
   void SendCollectedMessages();
   void CollectedThreadLoop();
   uint32_t Ticks() const;
@@ -187,6 +189,8 @@ private:
   bool fStarted = false;
   bool fFirstOpen = false;
   std::atomic<bool> fClosed{false};
+  // False once closed or destroyed: hits queued to the main thread by the sending thread check it.
+  std::shared_ptr<std::atomic<bool>> fOpen = std::make_shared<std::atomic<bool>>(true);
   bool fActive = false;
   tAppStateChanged fLastExerciseState = tAppStateChanged::ascNotSet;
   tAppStateInfoScreen fCurrentScreen;

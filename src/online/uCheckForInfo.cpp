@@ -37,9 +37,7 @@ QString WebHostAddress(const QString& aPath)
 QStringList TextToLines(const QString& aText)
 {
   QStringList lines;
-  QString text = aText;
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
+  const QString& text = aText;
   qsizetype start = 0;
   const qsizetype count = text.size();
   for (qsizetype i = 0; i < count; ++i) {
@@ -138,8 +136,8 @@ void tHTTPGetTextFile::Start(const QString& aURL, tStringListNotify aOnSuccess, 
 void tHTTPGetTextFile::OnComplete(tAsyncHTTPSend* aSender)
 {
   QBuffer* body = aSender ? aSender->ResponseDocument() : nullptr;
-  const bool ok = aSender && aSender->ResponseCode() == 200 && body && body->size() > 0 &&
-                  body->size() <= cMaxTextFileBytes;
+  const bool ok =
+      aSender && aSender->ResponseCode() == 200 && body && body->size() > 0 && body->size() <= cMaxTextFileBytes;
   // The handlers may free an owner that frees this object: nothing of it is used afterwards
   // unless it frees itself.
   fAsyncSend = nullptr;
@@ -441,8 +439,8 @@ void tLiveInfo::PerformTest()
 {
   fBehavior = tBehavior::cibVerifyTestText;
   if (fGetTextFile) {
-    OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tLiveInfo.PerformTest: a request is already in progress"),
-                      QString());
+    OSShowMessageHint(tOSMessageType::omtAlert,
+                      QStringLiteral("tLiveInfo.PerformTest: a request is already in progress"), QString());
     return;
   }
   RequestFile(TestFileAddress());

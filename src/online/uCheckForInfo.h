@@ -25,7 +25,7 @@ class tAsyncHTTPSend;
 QString WebHostAddress(const QString& aPath);
 
 // Splits a text into lines at CR LF, LF or CR; a line break at the end gives no empty last line.
-// A leading UTF-8 byte-order mark is dropped.
+// (QString::fromUtf8 has already dropped a leading byte-order mark; a second one is content.)
 QStringList TextToLines(const QString& aText);
 // The lines of a UTF-8 file (byte-order mark accepted); empty (aOk false) when the file is
 // missing, cannot be read or is larger than aMaxBytes.

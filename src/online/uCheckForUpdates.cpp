@@ -28,13 +28,14 @@ QString ChannelId()
 tUpdateCheck::tUpdateCheck(bool aAutoDestroy)
 {
   if (!UpdateLoginUser()) {
-    kvWarnInternal(QStringLiteral(
-        "tUpdateCheck.Create: LoginUser must have been initialized before the CheckForUpdates request"));
+    kvWarnInternal(
+        QStringLiteral("tUpdateCheck.Create: LoginUser must have been initialized before the CheckForUpdates request"));
     return;
   }
-  Start(WebHostAddress(QStringLiteral("download/%1.txt").arg(ChannelId())),
-        [this](tSender aSender, const QStringList& aLines) { OnBuildFileReceived(aSender, aLines); }, nullptr,
-        aAutoDestroy, cRequestTypeUpdateCheck);
+  Start(
+      WebHostAddress(QStringLiteral("download/%1.txt").arg(ChannelId())),
+      [this](tSender aSender, const QStringList& aLines) { OnBuildFileReceived(aSender, aLines); }, nullptr,
+      aAutoDestroy, cRequestTypeUpdateCheck);
 }
 
 int tUpdateCheck::OwnBuild()
@@ -95,7 +96,8 @@ int tUpdateCheck::ParseBuildLine(const QStringList& aLines)
     return -1;
   bool ok = false;
   const int build = aLines.first().trimmed().toInt(&ok, 10);
-  return ok ? build : -1;
+  // A build number is never negative: "-20" is no build.
+  return ok && build >= 0 ? build : -1;
 }
 
 void tUpdateCheck::OnBuildFileReceived(tSender /*aSender*/, const QStringList& aLines)

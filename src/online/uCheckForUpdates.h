@@ -42,7 +42,7 @@ public:
 
   // The success event of the remote file (public for the fuzzing harness).
   void OnBuildFileReceived(tSender aSender, const QStringList& aLines);
-  // Reads the first line's build number; -1 when it is not a whole number.
+  // Reads the first line's build number; -1 when it is not a whole number of 0 or more.
   static int ParseBuildLine(const QStringList& aLines);
 
 private:

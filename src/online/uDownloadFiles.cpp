@@ -237,13 +237,8 @@ size_t WriteData(char* aData, size_t aSize, size_t aCount, void* aUser)
 
 }  // namespace
 
-// Friend-free helpers reach the private structs through these two functions.
-namespace {
-
-int TransferProgress(void* aUser, curl_off_t, curl_off_t aNow, curl_off_t, curl_off_t);
-
-}  // namespace
-
+// The transfer thread's body and its progress report (a friend of tDownloadFiles: it delivers
+// to the main thread's private handlers).
 class tDownloadTransferRunner
 {
 public:
@@ -566,8 +561,8 @@ void tDownloadFiles::ConfirmInstallationComplete(const QString& aFileID)
 {
   const int index = fLocalFiles ? fLocalFiles->GetIndex(aFileID) : -1;
   if (index < 0) {
-    kvWarnInternal(OSFormat(QStringLiteral("tDownloadFiles.ConfirmInstallationComplete: aFileID \"%s\" not found"),
-                            {aFileID}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tDownloadFiles.ConfirmInstallationComplete: aFileID \"%s\" not found"), {aFileID}));
     return;
   }
   fLocalFiles->SetDownloadState(index, tDownloadState::dlsComplete);
@@ -579,8 +574,8 @@ void tDownloadFiles::InstallationRequiresRestart(const QString& aFileID)
 {
   const int index = fLocalFiles ? fLocalFiles->GetIndex(aFileID) : -1;
   if (index < 0) {
-    kvWarnInternal(OSFormat(QStringLiteral("tDownloadFiles.InstallationRequiresRestart: aFileID \"%s\" not found"),
-                            {aFileID}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tDownloadFiles.InstallationRequiresRestart: aFileID \"%s\" not found"), {aFileID}));
     return;
   }
   fLocalFiles->SetDownloadState(index, tDownloadState::dlsCompletePendingRestart);

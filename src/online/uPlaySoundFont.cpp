@@ -240,8 +240,8 @@ bool tPlaySoundFont::IsSoundFontInstalled(QString& aPath, QString& aSoundFontNam
 
 int tPlaySoundFont::GetIndividualSoundFontPresetNum(const QString& aSoundFontName)
 {
-  const QString rest = RemoveIgnoringCase(RemoveIgnoringCase(aSoundFontName, QStringLiteral("play_Fluid")),
-                                          QStringLiteral(".sf2"));
+  const QString rest =
+      RemoveIgnoringCase(RemoveIgnoringCase(aSoundFontName, QStringLiteral("play_Fluid")), QStringLiteral(".sf2"));
   bool ok = false;
   const int number = rest.toInt(&ok, 10);
   return ok && number >= 0 && number <= 127 ? number : -1;

@@ -68,10 +68,11 @@ TEST_F(tKernelDownloadsTest, SoundBankAfterLogin)
   const QByteArray zip = StoredZip({{"play_FluidR3 GM Korvane.sf2", bank}});
   const uint32_t crc = Crc32(zip.constData(), int32_t(zip.size()));
   tFakeCloudService::tServedFile list;
-  list.Data = QStringLiteral("id;size;hash;version;dlstate;url;comment\r\nplay_sf_complete;%1;%2;;;$DC$play_sf.zip;\r\n")
-                  .arg(zip.size())
-                  .arg(crc, 8, 16, QLatin1Char('0'))
-                  .toUtf8();
+  list.Data =
+      QStringLiteral("id;size;hash;version;dlstate;url;comment\r\nplay_sf_complete;%1;%2;;;$DC$play_sf.zip;\r\n")
+          .arg(zip.size())
+          .arg(crc, 8, 16, QLatin1Char('0'))
+          .toUtf8();
   fService->ServeFile("/download/kv_download_file_info.txt", list);
   tFakeCloudService::tServedFile first;
   first.Data = zip;

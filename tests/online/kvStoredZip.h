@@ -27,9 +27,9 @@ inline QByteArray StoredZip(const std::vector<std::pair<QString, QByteArray>>& a
     const uint32_t crc = Crc32(data.constData(), int32_t(data.size()));
     const uint32_t offset = uint32_t(zip.size());
     u32(zip, 0x04034b50);
-    u16(zip, 20);  // version needed
+    u16(zip, 20);      // version needed
     u16(zip, 0x0800);  // UTF-8 names
-    u16(zip, 0);  // stored
+    u16(zip, 0);       // stored
     u16(zip, 0);
     u16(zip, 0x21);  // time, date
     u32(zip, crc);

@@ -74,7 +74,7 @@ protected:
     };
     fAnalytics->fOnPostHit = [this](const QString& aAddress) {
       std::lock_guard lock(fLock);
-      fHits << aAddress;
+      fHits.push_back(aAddress);
       fTimes.push_back(std::chrono::steady_clock::now());
     };
   }
@@ -88,12 +88,19 @@ protected:
     tTempRootTest::TearDown();
   }
 
-  void Event(tAppStateChanged aState, const tAppStateInfo& aInfo = tAppStateInfo()) { fAnalytics->AppStateChanged(aState, aInfo); }
+  void Event(tAppStateChanged aState, const tAppStateInfo& aInfo = tAppStateInfo())
+  {
+    fAnalytics->AppStateChanged(aState, aInfo);
+  }
   void Login() { tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin); }
+  // A copy made under the lock (the list itself is never shared with the sending thread).
   QStringList Hits()
   {
     std::lock_guard lock(fLock);
-    return fHits;
+    QStringList hits;
+    for (const QString& hit : fHits)
+      hits << hit;
+    return hits;
   }
   QStringList EventNames()
   {
@@ -114,7 +121,7 @@ protected:
   tFakeCloudService fService;
   std::unique_ptr<tAnalytics> fAnalytics;
   std::mutex fLock;
-  QStringList fHits;
+  std::vector<QString> fHits;
   std::vector<std::chrono::steady_clock::time_point> fTimes;
 };
 
@@ -132,8 +139,8 @@ TEST_F(tAnalyticsTest, QueryOrderAndUsers)
   QStringList keys;
   for (const auto& [key, value] : pairs)
     keys << key;
-  const QStringList baseKeys{"v", "tid", "sr", "ul", "cid", "_s", "uaa", "uab", "uafvl", "uamb", "uam",
-                             "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
+  const QStringList baseKeys{"v",    "tid", "sr",  "ul",   "cid", "_s",   "uaa", "uab", "uafvl",
+                             "uamb", "uam", "uap", "uapv", "uaw", "_dbg", "uid", "sid"};
   QStringList presentBase;
   for (const QString& key : keys)
     if (baseKeys.contains(key))
@@ -151,8 +158,8 @@ TEST_F(tAnalyticsTest, QueryOrderAndUsers)
   EXPECT_EQ(Value(pairs, "ep.cpu_mode"), "CPUX64");
   EXPECT_EQ(Value(pairs, "ep.device_type"), "Unknown");
   EXPECT_EQ(Value(pairs, "ep.build_target"), "RELEASE_BETA");
-  const qsizetype sid = keys.indexOf("sid"), app = keys.indexOf("ep.app_name"), screen = keys.indexOf("epn.time_startup"),
-                  en = keys.indexOf("en");
+  const qsizetype sid = keys.indexOf("sid"), app = keys.indexOf("ep.app_name"),
+                  screen = keys.indexOf("epn.time_startup"), en = keys.indexOf("en");
   EXPECT_TRUE(sid < app && app < screen && screen < en) << keys.join(",").toStdString();
   EXPECT_EQ(keys.last(), "epn.settings_inputlatency");
   EXPECT_EQ(Value(pairs, "epn.time_startup"), "2");
@@ -289,17 +296,20 @@ TEST_F(tAnalyticsTest, ActivityAndClosing)
     Event(ascMessageAlert, info);
   }
   Login();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Hits().size() >= 2; }, 5000));  // "startup", a first message
   Event(ascFormClose);
+  const qsizetype sent = Hits().size();
   Event(ascEnteredBackground);
   Event(ascMessageGeneral, info);
   QTest::qWait(350);
-  EXPECT_LE(Hits().size(), 2);  // "startup" and at most the first collected message
+  EXPECT_EQ(Hits().size(), sent);  // neither the closing's events nor the collected messages left
+  EXPECT_LT(sent, 4);
   EXPECT_FALSE(fAnalytics->Enabled());
 
   fAnalytics = std::make_unique<tAnalytics>();
   fAnalytics->fOnPostHit = [this](const QString& aAddress) {
     std::lock_guard lock(fLock);
-    fHits << aAddress;
+    fHits.push_back(aAddress);
   };
   tGUINotify::Init();
   Login();
@@ -334,7 +344,7 @@ TEST_F(tAnalyticsTest, MeasurementId)
   fAnalytics = std::make_unique<tAnalytics>();
   fAnalytics->fOnPostHit = [this](const QString& aAddress) {
     std::lock_guard lock(fLock);
-    fHits << aAddress;
+    fHits.push_back(aAddress);
   };
   ClearHits();
   Login();

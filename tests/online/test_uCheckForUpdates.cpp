@@ -9,6 +9,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "online/uAsyncHTTP.h"
+#include "online/uCloudSync.h"
 #include "support/kvDelayedCalls.h"
 #include "support/kvFakeClock.h"
 #include "support/kvFakeCloudService.h"
@@ -92,6 +93,8 @@ TEST_F(tUpdateCheckTest, EqualBuildAndBadLine)
 
   RunCheck("1o1\r\n");
   EXPECT_EQ(gUpdateCheck->RemoteBuild(), -1);
+  EXPECT_EQ(tUpdateCheck::ParseBuildLine({" -20 "}), -1);
+  EXPECT_EQ(tUpdateCheck::ParseBuildLine({}), -1);
   EXPECT_EQ(tUpdateCheck::UpdatesAvailable(), -1);
   EXPECT_TRUE(fBoxes.isEmpty());
   gUpdateCheck.reset();
@@ -179,6 +182,20 @@ TEST_F(tUpdateCheckTest, UpdatePageAddress)
   ASSERT_TRUE(gProgStr.LoadLanguage(folder, "English_US", false));
 }
 
+// The online service reporting a deprecated interface or request opens the update page after
+// its message; other failures do not.
+TEST_F(tUpdateCheckTest, OutdatedInterfaceOpensTheUpdatePage)
+{
+  tRecordingDialogs dialogs;
+  tCloudSync sync(nullptr, nullptr);
+  using enum tWebConnectResult;
+  for (tWebConnectResult result : {weAPIDeprecated, weRequestDeprecated, weRequestUnsupported, weUnknownUser})
+    sync.ShowOutdatedErrorMsg(tHTTPRequestCommandType::ctGetUser, result, QString());
+  EXPECT_EQ(fLauncher.fUrls.size(), 3);
+  EXPECT_TRUE(fLauncher.fUrls.first().contains("update.html?build=B4"));
+  EXPECT_EQ(dialogs.Count(), 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Client id
 
@@ -211,13 +228,15 @@ TEST_F(tClientIdFileTest, KeepsLinesAndStoredId)
 {
   WriteFileBytes(tClientIdFile::Filename(), "first\r\nsecond");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{NEW}"));
-  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF" "first\r\nsecond\r\n{NEW}\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF"
+                                                      "first\r\nsecond\r\n{NEW}\r\n\r\n");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{OTHER}"));
   EXPECT_EQ(tClientIdFile::LoadClientId(), "{NEW}");
   WriteFileBytes(tClientIdFile::Filename(), "a\nb\n{PLAIN}\nd\ne\n");
   EXPECT_EQ(tClientIdFile::LoadClientId(), "{PLAIN}");
   ASSERT_TRUE(tClientIdFile::SaveClientId("{X}"));
-  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF" "a\r\nb\r\n{PLAIN}\r\nd\r\ne\r\n");
+  EXPECT_EQ(ReadFileBytes(tClientIdFile::Filename()), "\xEF\xBB\xBF"
+                                                      "a\r\nb\r\n{PLAIN}\r\nd\r\ne\r\n");
   // A file beyond the bound is neither read nor rewritten.
   const QByteArray big(tClientIdFile::cMaxFileBytes + 1, 'x');
   WriteFileBytes(tClientIdFile::Filename(), big);

@@ -110,10 +110,10 @@ TEST(tDownloadFileInfoTest, Lines)
   EXPECT_EQ(info.fDownloadState, dlsPaused);
   ASSERT_TRUE(info.FromLine("x;1;1;1;i;https://h/x"));
   EXPECT_EQ(info.fDownloadState, dlsNotSet);  // exact case only
-  for (const char* line : {"x;1;1;1;N", "x;1;1;1;N;", ";1;1;1;N;https://h/x", "x;a;1;1;N;https://h/x",
-                           "x;1;g;1;N;https://h/x", "x;1;123456789;1;N;https://h/x", "x;1;1;v;N;https://h/x",
-                           "x;1;1;1;N;$XX$x", "x;1;1;1;N;https://h/..", "x;1;1;1;N;https://h/dir/",
-                           "x;-5;1;1;N;https://h/x", "id;size;hash;version;dlstate;url;comment"})
+  for (const char* line :
+       {"x;1;1;1;N", "x;1;1;1;N;", ";1;1;1;N;https://h/x", "x;a;1;1;N;https://h/x", "x;1;g;1;N;https://h/x",
+        "x;1;123456789;1;N;https://h/x", "x;1;1;v;N;https://h/x", "x;1;1;1;N;$XX$x", "x;1;1;1;N;https://h/..",
+        "x;1;1;1;N;https://h/dir/", "x;-5;1;1;N;https://h/x", "id;size;hash;version;dlstate;url;comment"})
     EXPECT_FALSE(info.FromLine(line)) << line;
 }
 
@@ -132,9 +132,9 @@ TEST_F(tDownloadFilesTest, MergeRemoteList)
   gDownloadFiles.OnInfoRequestSuccess({QLatin1String(tDownloadFiles::cHeader), "a;99;1;4;;https://h/other.bin;remote",
                                        "b;10;00000022;;;https://h/b.bin;", "d;10;4;;;https://h/d.bin;"});
   EXPECT_EQ(ReadFileBytes(gPath.DownloadInfoFile()), "id;size;hash;version;dlstate;url;comment\r\n"
-                                                      "a;10;00000001;;Complete;https://h/a.bin;local\r\n"
-                                                      "b;10;00000022;;NotDownloaded;https://h/b.bin;\r\n"
-                                                      "d;10;00000004;;NotDownloaded;https://h/d.bin;\r\n");
+                                                     "a;10;00000001;;Complete;https://h/a.bin;local\r\n"
+                                                     "b;10;00000022;;NotDownloaded;https://h/b.bin;\r\n"
+                                                     "d;10;00000004;;NotDownloaded;https://h/d.bin;\r\n");
   EXPECT_FALSE(QFileInfo::exists(gPath.DownloadsFolder() + "b.bin"));
 
   tWarnCatcher warnings;

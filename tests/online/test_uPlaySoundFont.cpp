@@ -73,8 +73,13 @@ TEST_F(tPlaySoundFontTest, FindingTheDefaultBank)
   {
     const char* Name;
     int Preset;
-  } cases[] = {{"play_Fluid12.sf2", 12}, {"PLAY_FLUID0.SF2", 0}, {"play_Fluid127.sf2", 127}, {"play_Fluid128.sf2", -1},
-               {"play_FluidPiano.sf2", -1}, {"play_Fluid-1.sf2", -1}, {"", -1}};
+  } cases[] = {{"play_Fluid12.sf2", 12},
+               {"PLAY_FLUID0.SF2", 0},
+               {"play_Fluid127.sf2", 127},
+               {"play_Fluid128.sf2", -1},
+               {"play_FluidPiano.sf2", -1},
+               {"play_Fluid-1.sf2", -1},
+               {"", -1}};
   for (const auto& c : cases)
     EXPECT_EQ(tPlaySoundFont::GetIndividualSoundFontPresetNum(c.Name), c.Preset) << c.Name;
 }
@@ -93,8 +98,9 @@ TEST_F(tPlaySoundFontTest, InstallArchive)
 {
   WriteFileBytes(fFolder + "play_old.sf2", "old");
   WriteFileBytes(fFolder + "keep/play_keep.sf2", "keep");
-  const tDownloadFileInfo info = Download(
-      "play_sf.zip", StoredZip({{"sub/", {}}, {"sub/play_FluidR3 GM Korvane.sf2", "bank"}, {"play_Fluid12.sf2", "p12"}}));
+  const tDownloadFileInfo info =
+      Download("play_sf.zip",
+               StoredZip({{"sub/", {}}, {"sub/play_FluidR3 GM Korvane.sf2", "bank"}, {"play_Fluid12.sf2", "p12"}}));
   ASSERT_TRUE(tPlaySoundFont::InstallSoundFont(info));
   EXPECT_EQ(Installed(), QStringList{"play_Fluid12.sf2"});
   EXPECT_EQ(ReadFileBytes(fFolder + "sub/play_FluidR3 GM Korvane.sf2"), "bank");
