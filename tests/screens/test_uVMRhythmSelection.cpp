@@ -18,7 +18,7 @@ using enum tTimeSignatureIndex;
 
 class tRhythmSelectionTest : public ::testing::Test
 {
-protected:
+public:
   tRhythmSelectionTest()
     : fNotes(false, [this](tSender) { ++fNoteEvents; }), fTimes(false, [this](tSender) { ++fTimeEvents; })
   {
