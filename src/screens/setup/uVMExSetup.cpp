@@ -43,6 +43,16 @@ void ApplyExampleSettings(bool aPlayTonicTones)
   gMidiPlayer->SetDefaultMainProfile(tMainProfileID::ptPrimary);
 }
 
+// Stops a running playback first, so that the tempo an example sets is not a pending change of
+// the playback it interrupts (which stopping would drop).
+void StopRunningPlayback()
+{
+  if (gMidiPlayer->IsPlaying()) {
+    gMidiPlayer->ClearAll(true, true);
+    gMidiPlayer->PostPlayingAborted();
+  }
+}
+
 // Middle C and the tone n diatonic steps above it in C major (n = 1..14).
 constexpr std::array<int, 15> cDiatonicSteps{0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24};
 
@@ -801,6 +811,7 @@ void tVMExSetupMain::PlayDefinedTones(const tChordDefinitionStatic& aChordDef, t
     note->SetLastIn(i == aChordDef.TonesCount - 1 ? tLastIn::liDoubleLineBar : tLastIn::liBar);
   }
   voice.EndUpdate();
+  StopRunningPlayback();
   gMidiPlayer->SetTempo(140, tNoteValue::nvWhole);
   gMidiPlayer->PlaySingleVoice(&voice, aPlayType, nullptr, 0, voice.Count() - 1);
 }
@@ -818,6 +829,7 @@ void tVMExSetupMain::PlayLeadIn(tTonicType aTonicType, tTimeSignatureIndex aTime
     const_cast<tChordDefinitionBase&>(key.ScaleTones()).Assign(*aScaleTones);
   key.SetScaleRootMidiTone(60);
   key.SetTonicType(aTonicType);
+  StopRunningPlayback();
   gMidiPlayer->ClearAll(true, true);
   ApplyExampleSettings(aTonicType != tTonicType::tncNone);
   gMidiPlayer->SetTempo(120, timeSignature.GetTempoBaseBeat());
@@ -837,6 +849,7 @@ void tVMExSetupMain::PlayMidiTones(const std::vector<int8_t>& aMidiToneList, con
     note->SetNoteValue(tNoteValue::nvWhole);
     voice.AddMonophonicNote(note);
   }
+  StopRunningPlayback();
   gMidiPlayer->SetTempo(aTempo, tNoteValue::nvWhole);
   gMidiPlayer->PlaySingleVoice(&voice, aPlayType, nullptr, 0, voice.Count() - 1);
 }
@@ -853,6 +866,7 @@ void tVMExSetupMain::PlayScore(tLibScore* aScore, tMainProfileID aProfileID, int
   if (!gMidiPlayer || !aScore)
     return;
   tVoiceListStaff* list = aScore->VoiceList();
+  StopRunningPlayback();
   gMidiPlayer->SetTempo(aScore->Tempo(), list->TimeSignature().GetTempoBaseBeat());
   PlayVoiceListInternal(list, aProfileID, aStartBar, aEndBar);
 }
@@ -875,6 +889,7 @@ void tVMExSetupMain::PlayVoiceList(tVoiceListStaff* aVoiceList, int aTempo)
 {
   if (!gMidiPlayer || !aVoiceList)
     return;
+  StopRunningPlayback();
   gMidiPlayer->SetTempo(aTempo, aVoiceList->TimeSignature().GetTempoBaseBeat());
   PlayVoiceListInternal(aVoiceList, tMainProfileID::ptPrimary, 0, -1);
 }
@@ -892,6 +907,7 @@ void tVMExSetupMain::PlayScoreReference(const tLessonScoreReference* aScoreRefer
   tVoiceListStaff list(true, 0);
   list.SetAssignMode(tAssignMode::amConvert);
   const_cast<tLessonScoreReference*>(aScoreReference)->ApplyToVoicelist(list);
+  StopRunningPlayback();
   gMidiPlayer->SetTempo(tempo, list.TimeSignature().GetTempoBaseBeat());
   PlayVoiceListInternal(&list, tMainProfileID::ptPrimary, 0, -1);
 }

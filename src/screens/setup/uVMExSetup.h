@@ -124,10 +124,14 @@ public:
   void PlayExample(tExSetupSettingID aMasterID, int aSubID) override;
   tLessonScoreRefList* GetScoreReferenceList() override;
 
+  // The change events of the two selections (the selection lists fire them).
+  void NoteValueSelectionChanged(tSender aSender);
+  // Stores the chosen time signatures; a change from one to another single time signature keeps
+  // the fixed tempo's speed in beat units (4/4 to 6/8 doubles it).
+  void TimeSignatureSelectionChanged(tSender aSender);
+
 protected:
   void DoExSetupAssigned() override;
-  void NoteValueSelectionChanged(tSender aSender);
-  void TimeSignatureSelectionChanged(tSender aSender);
   void DoTimeSignatureChanged();
 
   tScoreLibExSetup* fExSetupScoreLib = nullptr;
