@@ -11,13 +11,13 @@
 #include "foundation/uBasicDef.h"
 #include "setup/uExSetupPresets.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QVariantAnimation;
