@@ -45,8 +45,8 @@ struct tScene
     edit.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
     edit.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
     for (int v = 0; v < cVoices; ++v) {
-      auto* voice = new tVoiceStaff(true, v == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrNone,
-                                    QStringLiteral("v%1").arg(v));
+      auto* voice =
+          new tVoiceStaff(true, v == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrNone, QStringLiteral("v%1").arg(v));
       edit.Add(voice);
       voice->SetStaffDestStave(0);
       voice->SetVisible(true);
@@ -61,7 +61,8 @@ struct tScene
     Score = tLibScore::CreateForCreator("bench");
     Score->AssignVoiceList(&edit);
     Score->SetTempo(96);
-    Reference = tLessonScoreReference::CreateFromScore(Score.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying});
+    Reference =
+        tLessonScoreReference::CreateFromScore(Score.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying});
     Reference->SetPositionsFullScore();
   }
   ~tScene() { Player->ClearAll(true, true); }

@@ -38,7 +38,7 @@ protected:
     }
     tKernelTest::SetUp();
     for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{
-           {2400, "My presets"}, {2430, "Presets"}, {2406, "The preset \"%s\" has changes. Discard them?"}})
+             {2400, "My presets"}, {2430, "Presets"}, {2406, "The preset \"%s\" has changes. Discard them?"}})
       gProgStr.SetLines(id, text);
     fHost.resize(600, 400);
     fHost.setObjectName(QStringLiteral("host"));
@@ -161,9 +161,9 @@ TEST_F(tExSetupPresetsFrameTest, RowsAreListedAndDrawnAsTheirKindAndSelectionSay
   };
   const QImage selected = selectedRow->grab().toImage();
   EXPECT_EQ(int(selected.height() / selected.devicePixelRatio()), tListBoxItemPreset::cHeight);
-  EXPECT_EQ(at(selected, 100, 0), 0xFF000000u);           // top line
+  EXPECT_EQ(at(selected, 100, 0), 0xFF000000u);  // top line
   EXPECT_EQ(at(selected, 100, 1), 0xFF222222u);
-  EXPECT_EQ(at(selected, 3, 10), 0xFFAD26CEu);            // the purple bar
+  EXPECT_EQ(at(selected, 3, 10), 0xFFAD26CEu);  // the purple bar
   EXPECT_EQ(at(selected, 5, 30), 0xFFAD26CEu);
   EXPECT_EQ(at(selected, 6, 10), 0xFF222222u);
   EXPECT_EQ(at(selected, 100, tListBoxItemPreset::cHeight - 1), 0xFF222222u);  // no bottom line

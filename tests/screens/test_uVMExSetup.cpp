@@ -9,6 +9,9 @@
 #include "foundation/uProgStr.h"
 #include "library/uLessonScoreRefs.h"
 #include "support/kvWarnCatcher.h"
+#include "library/uScoreLibrary.h"
+#include "score/uSheet.h"
+#include "score/uVoiceLists.h"
 #include "theory/uNote_PlayType.h"
 #include "theory/uToneLibrary.h"
 
@@ -85,11 +88,11 @@ TEST_F(tVMExSetupTest, TheFixedTempoFollowsTheBeatUnitAndSwingNeedsSimpleMeters)
     int Expected;
   };
   const std::vector<tCase> cases{
-    {"4/4 to 6/8 doubles", 90, {ts4_4}, {ts6_8}, 180},
-    {"6/8 to 3/4 halves", 90, {ts6_8}, {ts3_4}, 45},
-    {"3/8 to 3/4 from 45: 22.5 to even", 45, {ts3_8}, {ts3_4}, 22},
-    {"to several: unchanged", 90, {ts4_4}, {ts3_4, ts4_4}, 90},
-    {"from several: unchanged", 90, {ts3_4, ts4_4}, {ts6_8}, 90},
+      {"4/4 to 6/8 doubles", 90, {ts4_4}, {ts6_8}, 180},
+      {"6/8 to 3/4 halves", 90, {ts6_8}, {ts3_4}, 45},
+      {"3/8 to 3/4 from 45: 22.5 to even", 45, {ts3_8}, {ts3_4}, 22},
+      {"to several: unchanged", 90, {ts4_4}, {ts3_4, ts4_4}, 90},
+      {"from several: unchanged", 90, {ts3_4, ts4_4}, {ts6_8}, 90},
   };
   auto setup = tExSetupBase::CreateType(tExerciseID::excRhythmImit);
   for (const tCase& c : cases) {
@@ -115,8 +118,8 @@ TEST_F(tVMExSetupTest, TheFixedTempoFollowsTheBeatUnitAndSwingNeedsSimpleMeters)
     EXPECT_EQ(vm.AllowSwing(), swing);
   }
   // The note values follow the bar: 6/8 has no whole note.
-  EXPECT_FALSE(vm.NoteValueSelection().GetNoteValueList(tNoteType::ntNormal)->GetNoteValueItem(tNoteValue::nvWhole)
-                 ->Enabled());
+  EXPECT_FALSE(
+      vm.NoteValueSelection().GetNoteValueList(tNoteType::ntNormal)->GetNoteValueItem(tNoteValue::nvWhole)->Enabled());
 }
 
 TEST_F(tVMExSetupTest, BindingCopiesForCustomModesAndEditsInPlaceForTheCourseEditor)
@@ -258,6 +261,81 @@ TEST_F(tVMExSetupTest, ExamplesSoundThroughThePlayer)
   vm.SetAllMultipleChoiceSelected(true);
   EXPECT_TRUE(vm.AllMultipleChoiceSelected());
   EXPECT_EQ(vm.ExSetupChord()->CheckedIDlist().Count(), list->Count());
+}
+
+// A library score of 4/4 bars of quarter notes, one tone per bar and voice (bar n: 48 + n).
+std::unique_ptr<tLibScore> BarScore(int aBars, int aVoices, int aTempo)
+{
+  tVoiceListEdit edit(false);
+  edit.TimeSignature().SetIndex(ts4_4);
+  edit.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  for (int v = 0; v < aVoices; ++v) {
+    auto* voice = new tVoiceStaff(true, v == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrNone, QStringLiteral("v"));
+    edit.Add(voice);
+    voice->SetStaffDestStave(0);
+    voice->SetVisible(true);
+    for (int n = 0; n < aBars * 4; ++n) {
+      auto* note = new tNote(48 + n / 4 + 20 * v, 0, -1, tNoteEvaluation::neNotEvaluated);
+      note->SetRhythmProperties(tNoteValue::nvQuarter, tNoteType::ntNormal, false);
+      voice->AddMonophonicNote(note);
+    }
+  }
+  auto score = tLibScore::CreateForCreator("me");
+  score->AssignVoiceList(&edit);
+  score->SetTempo(aTempo);
+  return score;
+}
+
+TEST_F(tVMExSetupTest, DefinitionsLeadInsAndScoresReachThePlayer)
+{
+  fPlayer->System.ClearSent();
+  // An interval by id: ascending, then together, whole notes at 140 whole notes a minute.
+  auto chord = tExSetupBase::CreateType(tExerciseID::excIntvalId);
+  tToneDefinitionList* intervals = chord->AsChord()->ToneDefinitionList();
+  ASSERT_NE(intervals, nullptr);
+  const tChordDefinitionStatic fifth = intervals->GetDefinedByIndexStatic(7);
+  ASSERT_EQ(fifth.TonesCount, 2);
+  tVMExSetupMain::PlayDefinedTones(*intervals, fifth.ChordID, nullptr);
+  EXPECT_EQ(fPlayer->Player->GetTempo(true), 140);
+  const std::vector<int> keys = Keys(PlayedNotes());
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_LT(keys[0], keys[1]);
+  EXPECT_EQ(std::set<int>(keys.begin() + 2, keys.end()), std::set<int>(keys.begin(), keys.begin() + 2));
+
+  // A lead-in without tonic tones still plays its count-in bar.
+  tVMExSetupMain::PlayLeadIn(tTonicType::tncNone, ts3_4, tScaleMode::roMajor, nullptr);
+  EXPECT_FALSE(fPlayer->Player->PlayTonicTones());
+  EXPECT_TRUE(fPlayer->Player->IsPlaying());
+  EXPECT_TRUE(PlayedNotes().empty());  // no pitched tone, only the count-in
+  tVMExSetupMain::PlayLeadIn(tTonicType::tncRootTones, ts4_4, tScaleMode::roMajor, nullptr);
+  EXPECT_TRUE(fPlayer->Player->PlayTonicTones());
+  EXPECT_FALSE(PlayedNotes().empty());
+
+  // A score reference: its score's tempo with 0, the given one otherwise.
+  auto score = BarScore(6, 2, 72);
+  auto ref = tLessonScoreReference::CreateFromScore(score.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying});
+  ref->SetPositionsFullScore();
+  tVMExSetupMain::PlayScoreReference(ref.get(), 0);
+  EXPECT_EQ(fPlayer->Player->GetTempo(true), 72);
+  EXPECT_FALSE(PlayedNotes().empty());
+  tVMExSetupMain::PlayScoreReference(ref.get(), 100);
+  EXPECT_EQ(fPlayer->Player->GetTempo(true), 100);
+  PlayedNotes();
+
+  // Bars 2 to 4 of the score: only those, of every voice, at the score's tempo.
+  tVMExSetupMain::PlayScore(score.get(), tMainProfileID::ptPrimary, 2, 4);
+  EXPECT_EQ(fPlayer->Player->GetTempo(true), 72);
+  std::set<int> tones;
+  for (int key : Keys(PlayedNotes()))
+    tones.insert(key);
+  EXPECT_EQ(tones, (std::set<int>{50, 51, 52, 70, 71, 72}));
+
+  // A reference without its score is reported and plays nothing.
+  tWarnCatcher warnings;
+  tLessonScoreReference lost(tScoreRefConfigSet{});
+  tVMExSetupMain::PlayScoreReference(&lost, 0);
+  EXPECT_TRUE(warnings.Contains("tVMExSetupMain.PlayScoreReference: aScoreReference.Score not assigned"));
+  EXPECT_TRUE(PlayedNotes().empty());
 }
 
 TEST_F(tVMExSetupTest, HintsOfRowsAndTheirMarkers)

@@ -19,8 +19,11 @@ class tVMExSetupTextsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{
-           {246, "%d question"}, {247, "%d questions"}, {1954, "random order"}, {388, "Off"}, {1949, "Tempo of the score"}})
+    for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{{246, "%d question"},
+                                                                              {247, "%d questions"},
+                                                                              {1954, "random order"},
+                                                                              {388, "Off"},
+                                                                              {1949, "Tempo of the score"}})
       gProgStr.SetLines(id, text);
   }
   tLibScore* Score(const QString& aTitle)
@@ -59,12 +62,15 @@ TEST_F(tVMExSetupTextsTest, TheScoreListSummary)
   };
   tLibScore* etude = Score("Etude");
   const std::vector<tCase> cases{
-    {"one sample only", {{1, Score("A")}}, true, false, "0 questions - \"A\""},
-    {"one sample without its score", {{1, nullptr}}, true, false, "0 questions"},
-    {"a sample and two, random", {{1, Score("A")}, {2, Score("B")}, {3, Score("C")}}, true, true,
-     "2 questions (random order)"},
-    {"one question", {{1, Score("A")}, {2, Score("B")}}, true, true, "1 question"},
-    {"one distinct score", {{7, etude}, {7, etude}}, false, false, "2 questions - \"Etude\""},
+      {"one sample only", {{1, Score("A")}}, true, false, "0 questions - \"A\""},
+      {"one sample without its score", {{1, nullptr}}, true, false, "0 questions"},
+      {"a sample and two, random",
+       {{1, Score("A")}, {2, Score("B")}, {3, Score("C")}},
+       true,
+       true,
+       "2 questions (random order)"},
+      {"one question", {{1, Score("A")}, {2, Score("B")}}, true, true, "1 question"},
+      {"one distinct score", {{7, etude}, {7, etude}}, false, false, "2 questions - \"Etude\""},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -20,9 +20,8 @@ class tRhythmSelectionTest : public ::testing::Test
 {
 public:
   tRhythmSelectionTest()
-    : fNotes(false, [this](tSender) { ++fNoteEvents; }), fTimes(false, [this](tSender) { ++fTimeEvents; })
-  {
-  }
+      : fNotes(false, [this](tSender) { ++fNoteEvents; }), fTimes(false, [this](tSender) { ++fTimeEvents; })
+  {}
 
   tNoteValueSelectionItem* Note(tNoteValue aValue, tNoteType aType = ntNormal)
   {
@@ -92,7 +91,7 @@ TEST_F(tRhythmSelectionTest, FullAndReducedSetsOfferTheirValuesLengthsAndTexts)
     EXPECT_EQ(fNotes.GetRestValueList(row.Type)->RestsCanStandAlone(), row.Type == ntNormal || row.Type == ntDotted);
   }
   EXPECT_EQ(fNotes.Count(), 2 * (6 + 5 + 4 + 3 + 3));
-  EXPECT_EQ(fNotes.Item(0)->AsString(), "1");          // notes before rests, longest first
+  EXPECT_EQ(fNotes.Item(0)->AsString(), "1");  // notes before rests, longest first
   EXPECT_EQ(fNotes.Item(6)->AsString(), "R1");
   EXPECT_EQ(fNotes.SpecialPatternsGroupCount(), 3);
   EXPECT_EQ(fTimes.TimeSignaturesGroupCount(), 3);
@@ -149,26 +148,64 @@ TEST_F(tRhythmSelectionTest, ClicksKeepTheChoiceUsable)
     QStringList Expected;
   };
   const std::vector<tCase> cases{
-    {"quarter only, deselected: the eighth", ts4_4, [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
-     [](auto& t) { return t.Note(nvQuarter); }, false, {"8"}},
-    {"eighth only, deselected: the quarter", ts4_4, [](auto& t) { t.ChooseOnly({t.Note(nvEighth)}); },
-     [](auto& t) { return t.Note(nvEighth); }, false, {"4"}},
-    {"dotted quarter with the quarter: the eighth too", ts4_4, [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
-     [](auto& t) { return t.Note(nvQuarter, ntDotted); }, true, {"4", "8", "4."}},
-    {"pattern 1 with the quarter: the eighth too", ts4_4, [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
-     [](auto& t) { return t.Pattern(1); }, true, {"4", "8", "P1"}},
-    {"6/8: the dotted quarter stands with the quarter", ts6_8, [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
-     [](auto& t) { return t.Note(nvQuarter, ntDotted); }, true, {"4", "4."}},
-    {"eighth deselected takes the dotted quarter along", ts4_4,
-     [](auto& t) { t.ChooseOnly({t.Note(nvEighth), t.Note(nvQuarter, ntDotted)}); },
-     [](auto& t) { return t.Note(nvEighth); }, false, {}},
-    {"a triplet eighth deselected takes its rest", ts4_4,
-     [](auto& t) { t.ChooseOnly({t.Note(nvQuarter), t.Note(nvEighth, ntTriplet), t.Rest(nvEighth, ntTriplet)}); },
-     [](auto& t) { return t.Note(nvEighth, ntTriplet); }, false, {"4"}},
-    {"a triplet eighth rest brings its note", ts4_4, [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
-     [](auto& t) { return t.Rest(nvEighth, ntTriplet); }, true, {"4", "8^3", "R8^3"}},
-    {"a half note alone in 3/4 needs the eighth", ts3_4, [](auto& t) { t.ChooseOnly({}); },
-     [](auto& t) { return t.Note(nvHalf); }, true, {"2", "8"}},
+      {"quarter only, deselected: the eighth",
+       ts4_4,
+       [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
+       [](auto& t) { return t.Note(nvQuarter); },
+       false,
+       {"8"}},
+      {"eighth only, deselected: the quarter",
+       ts4_4,
+       [](auto& t) { t.ChooseOnly({t.Note(nvEighth)}); },
+       [](auto& t) { return t.Note(nvEighth); },
+       false,
+       {"4"}},
+      {"dotted quarter with the quarter: the eighth too",
+       ts4_4,
+       [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
+       [](auto& t) { return t.Note(nvQuarter, ntDotted); },
+       true,
+       {"4", "8", "4."}},
+      {"pattern 1 with the quarter: the eighth too",
+       ts4_4,
+       [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
+       [](auto& t) { return t.Pattern(1); },
+       true,
+       {"4", "8", "P1"}},
+      {"6/8: the dotted quarter stands with the quarter",
+       ts6_8,
+       [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
+       [](auto& t) { return t.Note(nvQuarter, ntDotted); },
+       true,
+       {"4", "4."}},
+      {"eighth deselected takes the dotted quarter along",
+       ts4_4,
+       [](auto& t) {
+         t.ChooseOnly({t.Note(nvEighth), t.Note(nvQuarter, ntDotted)});
+       },
+       [](auto& t) { return t.Note(nvEighth); },
+       false,
+       {}},
+      {"a triplet eighth deselected takes its rest",
+       ts4_4,
+       [](auto& t) {
+         t.ChooseOnly({t.Note(nvQuarter), t.Note(nvEighth, ntTriplet), t.Rest(nvEighth, ntTriplet)});
+       },
+       [](auto& t) { return t.Note(nvEighth, ntTriplet); },
+       false,
+       {"4"}},
+      {"a triplet eighth rest brings its note",
+       ts4_4,
+       [](auto& t) { t.ChooseOnly({t.Note(nvQuarter)}); },
+       [](auto& t) { return t.Rest(nvEighth, ntTriplet); },
+       true,
+       {"4", "8^3", "R8^3"}},
+      {"a half note alone in 3/4 needs the eighth",
+       ts3_4,
+       [](auto& t) { t.ChooseOnly({}); },
+       [](auto& t) { return t.Note(nvHalf); },
+       true,
+       {"2", "8"}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -184,14 +221,14 @@ TEST_F(tRhythmSelectionTest, ClicksKeepTheChoiceUsable)
 TEST_F(tRhythmSelectionTest, TheBarDisablesLongerValuesWithOneEvent)
 {
   UseTimeSignature(ts4_4);
-  ChooseOnly({Note(nvHalf), Note(nvQuarter), Note(nvQuarter, ntDotted), Note(nvQuarter, ntTriplet), Pattern(1),
-              Pattern(7)});
+  ChooseOnly(
+      {Note(nvHalf), Note(nvQuarter), Note(nvQuarter, ntDotted), Note(nvQuarter, ntTriplet), Pattern(1), Pattern(7)});
   fNoteEvents = 0;
   UseTimeSignature(ts3_8);
   EXPECT_EQ(fNoteEvents, 1);
   EXPECT_EQ(Chosen(), (QStringList{"4", "4.", "P1"}));
   for (auto* item : std::initializer_list<tRhythmBaseSelectionItem*>{Note(nvHalf), Note(nvQuarter, ntTriplet),
-                                                                      Pattern(7), Rest(nvHalf, ntDotted)})
+                                                                     Pattern(7), Rest(nvHalf, ntDotted)})
     EXPECT_FALSE(item->Enabled()) << item->AsString().toStdString();
   EXPECT_TRUE(Note(nvQuarter, ntDotted)->Enabled());
   EXPECT_TRUE(Pattern(1)->Enabled());

@@ -37,7 +37,7 @@ tCustomExSetupPresets* PresetsOfList(const QListWidget* aList)
 // tListBoxItemPreset
 
 tListBoxItemPreset::tListBoxItemPreset(QListWidget* aOwner, tExSetupPreset* aPreset, int aInsertIndex)
-  : QWidget(nullptr), fList(aOwner), fItem(new QListWidgetItem), fPreset(aPreset)
+    : QWidget(nullptr), fList(aOwner), fItem(new QListWidgetItem), fPreset(aPreset)
 {
   fItem->setSizeHint(QSize(0, cHeight));
   if (aInsertIndex < 0)
@@ -70,7 +70,10 @@ tListBoxItemPreset::tListBoxItemPreset(QListWidget* aOwner, tExSetupPreset* aPre
   LayoutChildren();
 }
 
-bool tListBoxItemPreset::IsSelected() const { return fItem && fList->currentItem() == fItem; }
+bool tListBoxItemPreset::IsSelected() const
+{
+  return fItem && fList->currentItem() == fItem;
+}
 
 void tListBoxItemPreset::LayoutChildren()
 {
@@ -203,8 +206,8 @@ tExSetupPresetsFrame::tExSetupPresetsFrame(QWidget* aOwner) : QWidget(aOwner)
   ListBox_Presets->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   ListBox_Presets->setResizeMode(QListView::Adjust);
   ListBox_Presets->setStyleSheet(
-    QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
-                   "QListWidget::item, QListWidget::item:selected { background: transparent; border: none; }"));
+      QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
+                     "QListWidget::item, QListWidget::item:selected { background: transparent; border: none; }"));
   connect(ListBox_Presets, &QListWidget::currentRowChanged, this, [this] { ListBox_PresetsChange(); });
   ListBox_Presets->viewport()->installEventFilter(this);
 
@@ -254,16 +257,22 @@ tExSetupPresetsFrame::~tExSetupPresetsFrame()
 void tExSetupPresetsFrame::LanguageChanged(tSender /*aSender*/)
 {
   const std::pair<tCtrlSkinBtnIcon*, int> hints[] = {
-    {SkinButton_Save, 2408}, {SkinButton_SaveAs, 2410}, {SkinButton_Delete, 2418}};
+      {SkinButton_Save, 2408}, {SkinButton_SaveAs, 2410}, {SkinButton_Delete, 2418}};
   for (const auto& [button, id] : hints) {
     tHelpTopics::ModifyStringID(button, id);
     button->setToolTip(gProgStr[id]);
   }
 }
 
-bool tExSetupPresetsFrame::IsVisible() const { return Rectangle_Main->isVisibleTo(Rectangle_Main->parentWidget()); }
+bool tExSetupPresetsFrame::IsVisible() const
+{
+  return Rectangle_Main->isVisibleTo(Rectangle_Main->parentWidget());
+}
 
-int tExSetupPresetsFrame::RowCount() const { return ListBox_Presets->count(); }
+int tExSetupPresetsFrame::RowCount() const
+{
+  return ListBox_Presets->count();
+}
 
 tListBoxItemPreset* tExSetupPresetsFrame::PresetRow(int aRow) const
 {

@@ -25,7 +25,7 @@ class tCtrlSkinBtnIcon;
 
 class tListBoxItemPreset;
 using tPresetRenameNotifyEvent =
-  std::function<void(tListBoxItemPreset* aSender, tExSetupPreset* aPreset, const QString& aTitle)>;
+    std::function<void(tListBoxItemPreset* aSender, tExSetupPreset* aPreset, const QString& aTitle)>;
 
 // One row of a preset: its title, and on user presets the edit button of the selected row.
 class tListBoxItemPreset : public QWidget

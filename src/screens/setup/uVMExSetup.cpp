@@ -64,7 +64,10 @@ constexpr std::array<int, 12> cRootToKey{0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 
 // ---------------------------------------------------------------------------------------------
 // tVMExSetupBase
 
-tVMExSetupBase::~tVMExSetupBase() { ReleaseSetup(); }
+tVMExSetupBase::~tVMExSetupBase()
+{
+  ReleaseSetup();
+}
 
 void tVMExSetupBase::ReleaseSetup()
 {
@@ -129,8 +132,8 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
       else if (pitch->RootNKey() == tRootNKeyFileV7::rnkSpecificRoot)
         list = GetRootToneList();
       result = list.isEmpty() || list.size() > 50
-                 ? tEnumString::RootAndKey(pitch->RootNKey(), setup->AsScoreLib() != nullptr)
-                 : list;
+                   ? tEnumString::RootAndKey(pitch->RootNKey(), setup->AsScoreLib() != nullptr)
+                   : list;
     } else if (aSetting == ecsPlayTonic) {
       result = pitch->GetPlayTonic() ? tEnumString::TonicType(pitch->GetPlayTonicType()) : gProgStr[388];
     }
@@ -168,8 +171,9 @@ QString tVMExSetupBase::GetDetailListSettingStr(tExSetupSettingID aSetting)
       const QString list = GetRootToneList();
       return list.size() >= 20 ? QString() : list;
     }
-    default:
-      return tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false);
+    case ecsKeyCycle: return tEnumString::KeySignatureCycle(chord->KeySignatureCycle());
+    case ecsTranspChordRoot: return tEnumString::ChordRootOption(chord->ChordRootSelection());
+    default: return tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false);
   }
 }
 
@@ -208,8 +212,8 @@ int tVMExSetupBase::GetHintProgStr(tExSetupSettingID aSetting, int aEnumValue)
         aSetting = cValues[static_cast<size_t>(aEnumValue)];
       else
         kvWarnInternal(
-          OSFormat(QStringLiteral("tVMExSetupBase.GetHintProgStr: ecsGRPTransposition: Unsupported aEnumValue:%d"),
-                   {aEnumValue}));
+            OSFormat(QStringLiteral("tVMExSetupBase.GetHintProgStr: ecsGRPTransposition: Unsupported aEnumValue:%d"),
+                     {aEnumValue}));
     } else if (aSetting == ecsGRPMusicalMaterial) {
       static constexpr std::array<tExSetupSettingID, 4> cValues{ecsMelodyLibrary, ecsMelodyGeneratedPitch,
                                                                 ecsGeneratedRhythm, ecsMelodyGeneratedPitchRhythm};
@@ -217,8 +221,8 @@ int tVMExSetupBase::GetHintProgStr(tExSetupSettingID aSetting, int aEnumValue)
         aSetting = cValues[static_cast<size_t>(aEnumValue)];
       else
         kvWarnInternal(
-          OSFormat(QStringLiteral("tVMExSetupBase.GetHintProgStr: ecsGRPMusicalMaterial: Unsupported aEnumValue:%d"),
-                   {aEnumValue}));
+            OSFormat(QStringLiteral("tVMExSetupBase.GetHintProgStr: ecsGRPMusicalMaterial: Unsupported aEnumValue:%d"),
+                     {aEnumValue}));
     } else {
       return -1;
     }
@@ -306,8 +310,7 @@ void tVMExSetupBase::PlayExample(tExSetupSettingID aMasterID, int aSubID)
       kvWarnInternal(QStringLiteral("tVMExSetupBase.PlayExample(ecsPlayTonic): fExerciseSetup not tPitchExSetup"));
       return;
     }
-    const tTimeSignatureIndex ts =
-      pitch->AsChord() ? tTimeSignatureIndex::tsNotSet : pitch->GetTimeSignature();
+    const tTimeSignatureIndex ts = pitch->AsChord() ? tTimeSignatureIndex::tsNotSet : pitch->GetTimeSignature();
     tVMExSetupMain::PlayLeadIn(static_cast<tTonicType>(aSubID), ts, pitch->GetPlayTonicScaleMode(),
                                &pitch->GetPlayTonicScaleTones());
   } else {
@@ -316,12 +319,18 @@ void tVMExSetupBase::PlayExample(tExSetupSettingID aMasterID, int aSubID)
   }
 }
 
-bool tVMExSetupBase::CanPlayExample(tExSetupSettingID /*aMasterID*/, int /*aSubID*/) { return false; }
+bool tVMExSetupBase::CanPlayExample(tExSetupSettingID /*aMasterID*/, int /*aSubID*/)
+{
+  return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // tVMExSetupChord
 
-void tVMExSetupChord::DoExSetupAssigned() { fExSetupChord = fExerciseSetup ? fExerciseSetup->AsChord() : nullptr; }
+void tVMExSetupChord::DoExSetupAssigned()
+{
+  fExSetupChord = fExerciseSetup ? fExerciseSetup->AsChord() : nullptr;
+}
 
 tToneDefinitionList* tVMExSetupChord::ToneDefinitionList() const
 {
@@ -384,11 +393,12 @@ QString tVMExSetupChord::GetMasterListSettingStr(tExSetupSettingID aSetting)
           names << tEnumString::ExSetupSetting(id, tExerciseID::excNone);
       return names.join(QStringLiteral(", "));
     }
+    case ecsChordVoicing: return tEnumString::ChordVoicing(fExSetupChord->ChordVoicing());
+    case ecsChordProgVoicing: return tEnumString::ChordProgVoicing(fExSetupChord->ChordProg_Voicing());
     case ecsCommonTone:
       return fExSetupChord->GetSettingChecked(ecsCommonTone)
-               ? tEnumString::ExSetupSettingEnums(ecsCommonToneOption,
-                                                  fExSetupChord->GetSettingInteger(ecsCommonToneOption), false)
-               : gProgStr[388];
+                 ? tEnumString::CommonToneOption(fExSetupChord->CommonToneType())
+                 : gProgStr[388];
     default: return tVMExSetupBase::GetMasterListSettingStr(aSetting);
   }
 }
@@ -411,8 +421,8 @@ void tVMExSetupChord::PlayExample(tExSetupSettingID aMasterID, int aSubID)
     case ecsExecAsc: playType = MakePlayType(pcAscending, asc, poForw, false); break;
     case ecsExecDesc: playType = MakePlayType(pcDescending, poForw, desc, false); break;
     case ecsExecRandom:
-      playType = MakePlayType(pcRandom, poForw, poForw,
-                              fExSetupChord->GetOption(tChordExSetupOption::olRandomFirstIsRoot));
+      playType =
+          MakePlayType(pcRandom, poForw, poForw, fExSetupChord->GetOption(tChordExSetupOption::olRandomFirstIsRoot));
       break;
     case ecsExecAscOptions:
       playType = MakePlayType(pcAscending, static_cast<tPlayCombinationFileV6>(aSubID), poForw, false);
@@ -473,12 +483,12 @@ bool tVMExSetupChord::CanPlayExample(tExSetupSettingID aMasterID, int aSubID)
 
 tVMExSetupScoreLib::tVMExSetupScoreLib(bool aReducedSetForMelody, tImageListBase* aTimeSignatureImageList,
                                        tImageListBase* aNoteValueImageList, tImageListBase* aNotePatternImageList)
-  : fNoteValueSelectionList(aReducedSetForMelody, [this](tSender s) { NoteValueSelectionChanged(s); },
-                            aNoteValueImageList, aNotePatternImageList),
-    fTimeSignatureSelectionList(aReducedSetForMelody, [this](tSender s) { TimeSignatureSelectionChanged(s); },
-                                aTimeSignatureImageList)
-{
-}
+    : fNoteValueSelectionList(
+          aReducedSetForMelody, [this](tSender s) { NoteValueSelectionChanged(s); }, aNoteValueImageList,
+          aNotePatternImageList),
+      fTimeSignatureSelectionList(
+          aReducedSetForMelody, [this](tSender s) { TimeSignatureSelectionChanged(s); }, aTimeSignatureImageList)
+{}
 
 void tVMExSetupScoreLib::DoExSetupAssigned()
 {
@@ -558,7 +568,7 @@ int tVMExSetupScoreLib::GetScoreRefTempo(const tLessonScoreReference* aScoreRefe
     case tTempoSourceFileV7::tsScoreLib:
       if (!aScoreReference || !aScoreReference->Score()) {
         kvWarnInternal(
-          QStringLiteral("tVMExSetupScoreLib.GetScoreRefTempo: tsScoreLib aScoreReference.Score not assigned"));
+            QStringLiteral("tVMExSetupScoreLib.GetScoreRefTempo: tsScoreLib aScoreReference.Score not assigned"));
         return 90;
       }
       return aScoreReference->Score()->Tempo();
@@ -640,6 +650,22 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
     case ecsLargestInterval:
     case ecsAmbit:
       return tEnumString::ExSetupSettingEnums(aSetting, fExSetupMelody->GetSettingInteger(aSetting), false);
+    case ecsGRPMelodyGenerator:
+    case ecsScale: {
+      if (aSetting == ecsGRPMelodyGenerator &&
+          fExSetupMelody->GeneratedPitchType() != tMelodyGeneratedTypeFileV6::mgtScale)
+        return tEnumString::ExSetupSettingEnums(aSetting, static_cast<int>(fExSetupMelody->GeneratedPitchType()),
+                                                false);
+      tToneDefinitionList* list = fExSetupMelody->ToneDefinitionList();
+      return list ? list->GetDefinedByIDStatic(fExSetupMelody->PredefinedScaleID()).NamePlainText() : QString();
+    }
+    case ecsFirstLastTone: {
+      using enum tFirstLastToneLimits;
+      const tFirstLastToneLimits limits = fExSetupMelody->FirstLastToneLimits();
+      const bool first = limits == fltFirstToneRoot || limits == fltFirstTone135;
+      const bool root = limits == fltFirstToneRoot || limits == fltLastToneRoot;
+      return gProgStr[first ? 762 : 1929] + gProgStr.GetColon(1) + (root ? gProgStr[1930] : QStringLiteral("1, 3, 5"));
+    }
     default: return tVMExSetupScoreLib::GetMasterListSettingStr(aSetting);
   }
 }
@@ -654,6 +680,19 @@ void tVMExSetupMelody::PlayExample(tExSetupSettingID aMasterID, int aSubID)
     case ecsScale:
       if (tToneDefinitionList* list = fExSetupMelody->ToneDefinitionList())
         tVMExSetupMain::PlayDefinedTones(*list, aSubID, nullptr);
+      return;
+    case ecsGRPMelodyGenerator:
+      switch (static_cast<tMelodyGeneratedTypeFileV6>(aSubID)) {
+        case tMelodyGeneratedTypeFileV6::mgtScale:
+          if (tToneDefinitionList* list = fExSetupMelody->ToneDefinitionList())
+            tVMExSetupMain::PlayDefinedTones(*list, fExSetupMelody->PredefinedScaleID(), nullptr);
+          break;
+        case tMelodyGeneratedTypeFileV6::mgtCustomScale:
+          tVMExSetupMain::PlayDefinedTones(fExSetupMelody->CustomScale().AsChordDefinitionStatic(),
+                                           tToneDefinitionType::tdtScale);
+          break;
+        case tMelodyGeneratedTypeFileV6::mgtChordProg: break;
+      }
       return;
     case ecsLargestInterval:
     case ecsAmbit:
@@ -679,13 +718,12 @@ bool tVMExSetupMelody::CanPlayExample(tExSetupSettingID aMasterID, int /*aSubID*
 
 tVMExSetupMain::tVMExSetupMain(tImageListBase* aTimeSignatureImageList, tImageListBase* aNoteValueImageList,
                                tImageListBase* aNotePatternImageList)
-  : fVMExSetupChord(std::make_unique<tVMExSetupChord>()),
-    fVMExSetupRhythm(
-      std::make_unique<tVMExSetupRhythm>(aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)),
-    fVMExSetupMelody(
-      std::make_unique<tVMExSetupMelody>(aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList))
-{
-}
+    : fVMExSetupChord(std::make_unique<tVMExSetupChord>()),
+      fVMExSetupRhythm(
+          std::make_unique<tVMExSetupRhythm>(aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)),
+      fVMExSetupMelody(
+          std::make_unique<tVMExSetupMelody>(aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList))
+{}
 
 tVMExSetupMain::~tVMExSetupMain() = default;
 

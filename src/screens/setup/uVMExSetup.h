@@ -145,9 +145,8 @@ public:
   explicit tVMExSetupRhythm(tImageListBase* aTimeSignatureImageList = nullptr,
                             tImageListBase* aNoteValueImageList = nullptr,
                             tImageListBase* aNotePatternImageList = nullptr)
-    : tVMExSetupScoreLib(false, aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)
-  {
-  }
+      : tVMExSetupScoreLib(false, aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)
+  {}
   tRhythmExSetup* ExSetupRhythm() const { return fExSetupRhythm; }
   int GetEvaluationSettingCount() const { return 3; }
   QString GetMasterListSettingStr(tExSetupSettingID aSetting) override;
@@ -165,9 +164,8 @@ public:
   explicit tVMExSetupMelody(tImageListBase* aTimeSignatureImageList = nullptr,
                             tImageListBase* aNoteValueImageList = nullptr,
                             tImageListBase* aNotePatternImageList = nullptr)
-    : tVMExSetupScoreLib(true, aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)
-  {
-  }
+      : tVMExSetupScoreLib(true, aTimeSignatureImageList, aNoteValueImageList, aNotePatternImageList)
+  {}
   tMelodyExSetup* ExSetupMelody() const { return fExSetupMelody; }
   QString GetMasterListSettingStr(tExSetupSettingID aSetting) override;
   void PlayExample(tExSetupSettingID aMasterID, int aSubID) override;
@@ -214,8 +212,7 @@ public:
   // One after the other, each a whole note at 45 whole notes a minute.
   static void PlayMidiTones(const std::vector<int8_t>& aMidiToneList);
   static void PlayScore(tLibScore* aScore, tMainProfileID aProfileID, int aStartBar, int aEndBar);
-  static void PlayVoiceListInternal(tVoiceListStaff* aVoiceList, tMainProfileID aProfileID, int aStartBar,
-                                    int aEndBar);
+  static void PlayVoiceListInternal(tVoiceListStaff* aVoiceList, tMainProfileID aProfileID, int aStartBar, int aEndBar);
   static void PlayVoiceList(tVoiceListStaff* aVoiceList, int aTempo);
   // aTempo below 1: the score's own tempo.
   static void PlayScoreReference(const tLessonScoreReference* aScoreReference, int aTempo);

@@ -18,9 +18,15 @@ tNoteValueSet ValueRange(tNoteValue aShortest, tNoteValue aLongest)
   return set;
 }
 
-int TypeIndex(tNoteType aType) { return static_cast<int>(aType); }
+int TypeIndex(tNoteType aType)
+{
+  return static_cast<int>(aType);
+}
 
-int32_t Len(const tRhythmBaseSelectionItem* aItem) { return aItem ? aItem->LengthTicks() : 0; }
+int32_t Len(const tRhythmBaseSelectionItem* aItem)
+{
+  return aItem ? aItem->LengthTicks() : 0;
+}
 
 }  // namespace
 
@@ -28,7 +34,7 @@ int32_t Len(const tRhythmBaseSelectionItem* aItem) { return aItem ? aItem->Lengt
 // Items
 
 tNoteValueSelectionItem::tNoteValueSelectionItem(tNoteValue aNoteValue, tNoteType aNoteType, bool aRest)
-  : fNoteValue(aNoteValue), fNoteType(aNoteType), fRest(aRest)
+    : fNoteValue(aNoteValue), fNoteType(aNoteType), fRest(aRest)
 {
   fLengthTicks = cTupletLength[static_cast<size_t>(TypeIndex(aNoteType))] * NoteLength(aNoteValue, aNoteType);
 }
@@ -74,22 +80,28 @@ int32_t tNotePatternSelectionItem::PatternLength(int aPatternID)
   return aPatternID >= 0 && aPatternID <= 7 ? cLength[static_cast<size_t>(aPatternID)] : 0;
 }
 
-QString tNotePatternSelectionItem::AsString() const { return QString::number(fPatternID); }
+QString tNotePatternSelectionItem::AsString() const
+{
+  return QString::number(fPatternID);
+}
 
 tTimeSignatureSelectionItem::tTimeSignatureSelectionItem(tTimeSignatureIndex aTimeSignature)
-  : fTimeSignature(aTimeSignature)
+    : fTimeSignature(aTimeSignature)
 {
   fLengthTicks = tTimeSignatureList::GetBarLength(aTimeSignature);
 }
 
-QString tTimeSignatureSelectionItem::AsString() const { return tTimeSignatureList::GetAsString(fTimeSignature); }
+QString tTimeSignatureSelectionItem::AsString() const
+{
+  return tTimeSignatureList::GetAsString(fTimeSignature);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Item lists
 
 tNoteValueItemList::tNoteValueItemList(tNoteValueSet aNoteValueSet, tNoteType aNoteType, bool aIsRest,
                                        bool aRestCanStandAlone, tImageListBase* aNoteValueImages)
-  : fRestCanStandAlone(aRestCanStandAlone), fRest(aIsRest), fNoteType(aNoteType)
+    : fRestCanStandAlone(aRestCanStandAlone), fRest(aIsRest), fNoteType(aNoteType)
 {
   for (int v = static_cast<int>(tNoteValue::nvWhole); v >= static_cast<int>(tNoteValue::nv32nd); --v) {
     const auto value = static_cast<tNoteValue>(v);
@@ -98,7 +110,7 @@ tNoteValueItemList::tNoteValueItemList(tNoteValueSet aNoteValueSet, tNoteType aN
     auto item = std::make_unique<tNoteValueSelectionItem>(value, aNoteType, aIsRest);
     if (aNoteValueImages)
       item->fBitmap = aNoteValueImages->GetSubImage(2 * TypeIndex(aNoteType) + (aIsRest ? 1 : 0),
-                                                     static_cast<int>(tNoteValue::nvWhole) - v);
+                                                    static_cast<int>(tNoteValue::nvWhole) - v);
     fItems.push_back(std::move(item));
   }
   if (!fItems.empty())
@@ -168,7 +180,7 @@ void tVMValueSelectionList::NotifyChange()
 tVMNoteValueSelectionList::tVMNoteValueSelectionList(bool aReducedSetForMelody, tNotifyEvent aNotifyChangeEvent,
                                                      tImageListBase* aNoteValueImageList,
                                                      tImageListBase* aNotePatternImageList)
-  : tVMValueSelectionList(nullptr), fNoteValueImages(aNoteValueImageList), fNotePatternImages(aNotePatternImageList)
+    : tVMValueSelectionList(nullptr), fNoteValueImages(aNoteValueImageList), fNotePatternImages(aNotePatternImageList)
 {
   using enum tNoteValue;
   using enum tNoteType;
@@ -215,7 +227,7 @@ void tVMNoteValueSelectionList::AddNoteValueList(tNoteValueSet aNoteValueSet, tN
                                                  bool aRestCanStandAlone)
 {
   auto list =
-    std::make_unique<tNoteValueItemList>(aNoteValueSet, aNoteType, aIsRest, aRestCanStandAlone, fNoteValueImages);
+      std::make_unique<tNoteValueItemList>(aNoteValueSet, aNoteType, aIsRest, aRestCanStandAlone, fNoteValueImages);
   for (int i = 0; i < list->Count(); ++i)
     fItems.push_back(list->GetItem(i));
   (aIsRest ? fRestValueLists : fNoteValueLists)[static_cast<size_t>(TypeIndex(aNoteType))] = std::move(list);
@@ -261,7 +273,10 @@ void tVMNoteValueSelectionList::SetTimeSignature(tTimeSignatureSelectionItem* aV
   UpdateForTimeSignature(aValue);
 }
 
-int32_t tVMNoteValueSelectionList::BarLength() const { return fTimeSignature ? fTimeSignature->LengthTicks() : 0; }
+int32_t tVMNoteValueSelectionList::BarLength() const
+{
+  return fTimeSignature ? fTimeSignature->LengthTicks() : 0;
+}
 
 void tVMNoteValueSelectionList::SetSelected(const tScoreLibExSetup& aExSetup)
 {
@@ -290,7 +305,8 @@ void tVMNoteValueSelectionList::ItemClicked(tRhythmBaseSelectionItem* aSelection
   if (!aSelectionItem)
     return;
   aSelectionItem->SetSelected(aNewValue);
-  if (dynamic_cast<tNoteValueSelectionItem*>(aSelectionItem) || dynamic_cast<tNotePatternSelectionItem*>(aSelectionItem)) {
+  if (dynamic_cast<tNoteValueSelectionItem*>(aSelectionItem) ||
+      dynamic_cast<tNotePatternSelectionItem*>(aSelectionItem)) {
     ApplyNoteRules(aSelectionItem);
     NotifyChange();
   }
@@ -309,9 +325,10 @@ void tVMNoteValueSelectionList::ApplyNoteRules(tRhythmBaseSelectionItem* aClicke
       if (rests->RestsCanStandAlone())
         continue;
       if (rests->Count() != 0 && rests->Count() != notes->Count()) {
-        kvWarnInternal(QStringLiteral("tVMNoteValueSelectionList.ApplyNoteRules: lListNote.Count:%1 <> lListRest.Count:%2")
-                         .arg(notes->Count())
-                         .arg(rests->Count()));
+        kvWarnInternal(
+            QStringLiteral("tVMNoteValueSelectionList.ApplyNoteRules: lListNote.Count:%1 <> lListRest.Count:%2")
+                .arg(notes->Count())
+                .arg(rests->Count()));
         continue;
       }
       for (int i = 0; i < rests->Count(); ++i) {
@@ -365,7 +382,7 @@ void tVMNoteValueSelectionList::ApplyNoteRules(tRhythmBaseSelectionItem* aClicke
   // 3. At least one note.
   if (!n && !d) {
     const bool clickedPlainEighth =
-      clickedNote && clickedNote->NoteType() == ntNormal && clickedNote->NoteValue() == tNoteValue::nvEighth;
+        clickedNote && clickedNote->NoteType() == ntNormal && clickedNote->NoteValue() == tNoteValue::nvEighth;
     n = selectPlain(clickedPlainEighth ? tNoteValue::nvQuarter : tNoteValue::nvEighth);
   }
 
@@ -428,10 +445,9 @@ void tVMNoteValueSelectionList::UpdateForTimeSignature(tTimeSignatureSelectionIt
     NotifyChange();
 }
 
-tVMTimeSignatureSelectionList::tVMTimeSignatureSelectionList(bool aReducedSetForMelody,
-                                                             tNotifyEvent aNotifyChangeEvent,
+tVMTimeSignatureSelectionList::tVMTimeSignatureSelectionList(bool aReducedSetForMelody, tNotifyEvent aNotifyChangeEvent,
                                                              tImageListBase* aTimeSignatureImageList)
-  : tVMValueSelectionList(nullptr), fTimeSignatureImages(aTimeSignatureImageList)
+    : tVMValueSelectionList(nullptr), fTimeSignatureImages(aTimeSignatureImageList)
 {
   using enum tTimeSignatureIndex;
   std::vector<tTimeSignatureIndexSet> groups;
@@ -444,7 +460,10 @@ tVMTimeSignatureSelectionList::tVMTimeSignatureSelectionList(bool aReducedSetFor
   fOnNotifyChange = std::move(aNotifyChangeEvent);
 }
 
-tVMTimeSignatureSelectionList::~tVMTimeSignatureSelectionList() { SetTimeSignaturesGroupCount(0); }
+tVMTimeSignatureSelectionList::~tVMTimeSignatureSelectionList()
+{
+  SetTimeSignaturesGroupCount(0);
+}
 
 void tVMTimeSignatureSelectionList::SetTimeSignaturesGroupCount(int aValue)
 {
@@ -460,7 +479,8 @@ tTimeSignatureItemList* tVMTimeSignatureSelectionList::GetTimeSignatureGroup(int
   return fTimeSignatures[static_cast<size_t>(aGroupIndex)].get();
 }
 
-tTimeSignatureSelectionItem* tVMTimeSignatureSelectionList::GetTimeSignatureItem(tTimeSignatureIndex aTimeSignature) const
+tTimeSignatureSelectionItem*
+tVMTimeSignatureSelectionList::GetTimeSignatureItem(tTimeSignatureIndex aTimeSignature) const
 {
   for (const auto& group : fTimeSignatures)
     for (int i = 0; i < group->Count(); ++i)
