@@ -6,6 +6,7 @@
 #include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary.h"
 #include "theory/uKey.h"
+#include "theory/uToneLibrary.h"
 #include "users/uEnumString.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,38 @@ TEST_F(tVMExSetupTextsTest, KeyAndRootListsAndWhenTheyGiveWay)
   for (int key = -6; key <= 5; ++key)
     chord.SetKeySignatureSetting(key, key == 0);
   EXPECT_EQ(vm.GetDetailListSettingStr(ecsTranspDefRoot), naming.GetKeyName(0, tScaleMode::roMajor, true));
+}
+
+TEST_F(tVMExSetupTextsTest, ChordAndMelodyRowsOfTheirOwn)
+{
+  gProgStr.SetLines(762, "First tone");
+  gProgStr.SetLines(1929, "Last tone");
+  gProgStr.SetLines(1930, "Root");
+  auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
+  ASSERT_TRUE(fMain.PrepareToShow(melody.get(), tExSetupShowMode::exmCourseEditor));
+  tVMExSetupBase& vm = *fMain.ActiveVMExSetup();
+  struct tCase
+  {
+    tFirstLastToneLimits Limits;
+    QString Expected;
+  };
+  for (const tCase& c : std::initializer_list<tCase>{
+           {tFirstLastToneLimits::fltFirstToneRoot, "First tone" + gProgStr.GetColon(1) + "Root"},
+           {tFirstLastToneLimits::fltLastTone135, "Last tone" + gProgStr.GetColon(1) + "1, 3, 5"}}) {
+    melody->AsMelody()->SetFirstLastToneLimits(c.Limits);
+    EXPECT_EQ(vm.GetMasterListSettingStr(ecsFirstLastTone), c.Expected);
+  }
+
+  auto chord = tExSetupBase::CreateType(tExerciseID::excChordId);
+  ASSERT_TRUE(fMain.PrepareToShow(chord.get(), tExSetupShowMode::exmCourseEditor));
+  tVMExSetupBase& cvm = *fMain.ActiveVMExSetup();
+  chord->AsChord()->SetChordVoicing(tChordVoicingFileV6::cvOpen);
+  EXPECT_EQ(cvm.GetMasterListSettingStr(ecsChordVoicing), tEnumString::ChordVoicing(tChordVoicingFileV6::cvOpen));
+  EXPECT_EQ(cvm.GetMasterListSettingStr(ecsMultipleChoice), QString::number(chord->AsChord()->CheckedIDlist().Count()));
+  chord->SetSettingChecked(ecsCommonTone, false);
+  EXPECT_EQ(cvm.GetMasterListSettingStr(ecsCommonTone), "Off");
+  // Settings without a rule have no text.
+  EXPECT_EQ(cvm.GetMasterListSettingStr(ecsCustomRangeHi), QString());
 }
 
 }  // namespace
