@@ -171,8 +171,13 @@ void tMainForm::resizeEvent(QResizeEvent* aEvent)
 
 void tMainForm::closeEvent(QCloseEvent* aEvent)
 {
-  if (KorKernel)
+  // Closing logs the user out (results, user file and settings saved), reports the close and
+  // puts the kernel into its shutdown.
+  if (KorKernel && !KorKernel->InShutdown()) {
+    Guarded(cMainForm + QStringLiteral(".FormClose"), [this] { KorKernel->DoPerformLogout(this, true); });
     Guarded(cMainForm + QStringLiteral(".FormClose"), [] { KorKernel->AppStateChanged(tAppStateChanged::ascFormClose); });
+    Guarded(cMainForm + QStringLiteral(".FormClose"), [] { KorKernel->PrepareForShutdown(); });
+  }
   QMainWindow::closeEvent(aEvent);
 }
 

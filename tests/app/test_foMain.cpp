@@ -115,6 +115,10 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
   tProgramBlock block(argc, argv);
   QStringList seen;
   block.fOnStep = [&](const QString& aStep) {
+    if (aStep == "Shutdown")
+      seen << QStringLiteral("closed:%1,%2")
+                  .arg(KorKernel && KorKernel->InShutdown())
+                  .arg(gLocalUsers && gLocalUsers->LoginUser() == nullptr);
     if (aStep != "MessageLoop")
       return;
     QTimer::singleShot(0, block.MainWindow(), [&] {
@@ -150,7 +154,7 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
   const int home = int(tWindowShowing::wsHome);
   const int exercise = int(tWindowShowing::wsExercise);
   EXPECT_EQ(seen, QStringList({"services:1", "kernel:1", QStringLiteral("main:%1").arg(home), "home:1,1", "entries:1",
-                               QStringLiteral("exercise:%1,1,1").arg(exercise), QStringLiteral("back:%1,0").arg(home)}));
+                               QStringLiteral("exercise:%1,1,1").arg(exercise), QStringLiteral("back:%1,0").arg(home), "closed:1,1"}));
   EXPECT_EQ(MainWindowServices(), nullptr);
   EXPECT_EQ(MainForm(), nullptr);
   EXPECT_EQ(KorKernel, nullptr);
