@@ -7,6 +7,7 @@
 #include "foundation/uOSDialogs.h"
 #include "kernel/frInfoLayer.h"
 #include "kernel/uKorKernel.h"
+#include "kernel/uVMMain.h"
 #include "screens/results/frResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 
@@ -65,6 +66,7 @@ void Guarded(const QString& aCaller, F&& aWork)
 tMainForm::tMainForm()
 {
   setObjectName(QStringLiteral("MainForm"));
+  fVMMain = std::make_unique<tVMMain>();
   setWindowTitle(QStringLiteral("Korvane"));
   setMinimumSize(cMinWidth, cMinHeight);
   resize(cDesignWidth, cDesignHeight);
@@ -108,6 +110,10 @@ void tMainForm::CreateScreens()
     KorKernel->fOnShowLessonFinish = [this](tSender aSender, tExerciseStatistics* aStats) {
       DoShowLessonFinish(aSender, aStats);
     };
+    // A course file opened from the command line becomes the user's course.
+    KorKernel->fOnSetUserAssignedCourse = [this](tSender, const QString& aPath) {
+      fVMMain->SetUserAssignedCourse(aPath);
+    };
   });
   PlaceLayers();
 }
@@ -119,6 +125,7 @@ void tMainForm::FreeScreens()
       KorKernel->SetVMHomeScreen(nullptr);
     KorKernel->fOnShowExerciseScreen = nullptr;
     KorKernel->fOnShowLessonFinish = nullptr;
+    KorKernel->fOnSetUserAssignedCourse = nullptr;
   }
   fHomeScreen.reset();
   // The exercise layout lives in the client area: it goes with its form.
@@ -196,6 +203,7 @@ void tMainForm::ShowWindowAction(tSender /*aSender*/, tWindowShowing aWindow, bo
 void tMainForm::SetWindowShowingMain(tWindowShowing aValue)
 {
   fWindowShowingMain = aValue;
+  fVMMain->SetWindowShowingMain(aValue);
 }
 
 void tMainForm::ShowDropDownView(bool aShow, bool aAnimated)

@@ -21,6 +21,7 @@ class QPropertyAnimation;
 class tExerciseContentsForm;
 class tExerciseStatistics;
 class tHomeScreenFrame;
+class tVMMain;
 
 class tMainForm : public QMainWindow, public iMainWindowServices
 {
@@ -68,6 +69,7 @@ public:
   void SpeedButton_HomeClick(tSender aSender) override;
   void SkinButton_HelpClick(tSender aSender) override;
   QWidget* MainWindowWidget() override { return fClient; }
+  tVMMain* VMMain() override { return fVMMain.get(); }
   void SetBackgroundImageVisible(bool aVisible) override;
   void BringExerciseScreenToFront() override;
 
@@ -89,6 +91,7 @@ private:
   bool fDropDownShown = false;
   bool fBackgroundVisible = true;
   tWindowShowing fWindowShowingMain = tWindowShowing::wsNone;
+  std::unique_ptr<tVMMain> fVMMain;
   std::unique_ptr<tExerciseContentsForm> fExerciseScreen;
   std::unique_ptr<tHomeScreenFrame> fHomeScreen;
   QPointer<QWidget> fExerciseLayout;

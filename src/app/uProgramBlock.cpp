@@ -235,6 +235,9 @@ void tProgramBlock::CreateExerciseScreen()
       return;
     }
     fKernel->AfterLogin();
+    // A course file named as the first argument becomes the user's course.
+    if (fArgc > 1 && fArgv[1] != nullptr)
+      fKernel->OpenCommandLineCourse(QString::fromLocal8Bit(fArgv[1]));
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileAfterCreate"), e);
   }

@@ -2,6 +2,7 @@
 
 #include "app/foExerciseContents.h"
 #include "app/frHomeScreen.h"
+#include "app/frLessonIntro.h"
 #include "app/uProgramBlock.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSCommon_OS.h"
@@ -9,12 +10,18 @@
 #include "kernel/uKorKernel.h"
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
+#include "courses/uCourse.h"
+#include "users/uCourseMode.h"
+#include "users/uCourseStates.h"
 #include "users/uLogin.h"
+#include "users/uLoginUser.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -114,6 +121,7 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
   char* argv[] = {name, nullptr};
   tProgramBlock block(argc, argv);
   QStringList seen;
+  QStringList startupReports;
   block.fOnStep = [&](const QString& aStep) {
     if (aStep == "Shutdown")
       seen << QStringLiteral("closed:%1,%2")
@@ -139,6 +147,18 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
                   .arg(int(form->WindowShowingMain()))
                   .arg(exercise->isVisible())
                   .arg(exercise->parentWidget() == form->Layout_Client());
+      // With the lesson introduction: it drops down over the exercise; its Begin slides it up.
+      // (No lesson is selected here: the introduction reports that, the layers are what is checked.)
+      startupReports = fReports.TakeMessages();
+      form->DoShowExerciseScreen(nullptr, tExerciseScreenState::essShowWLessonIntro);
+      seen << QStringLiteral("intro:%1,%2,%3")
+                  .arg(int(form->WindowShowingMain()))
+                  .arg(form->Layout_DropDown()->isVisible())
+                  .arg(tLessonIntroFrame::Instance() &&
+                       tLessonIntroFrame::Instance()->parentWidget() == form->Layout_DropDown());
+      form->ShowDropDownView(false, true);
+      (void)fReports.TakeMessages();
+      seen << QStringLiteral("begun:%1,%2").arg(int(form->WindowShowingMain())).arg(form->Layout_DropDown()->isVisible());
       form->SpeedButton_HomeClick(nullptr);
       seen << QStringLiteral("back:%1,%2").arg(int(form->WindowShowingMain())).arg(exercise->isVisible());
       // The live information's failed request frees itself a little later: the window stays
@@ -154,13 +174,60 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
   const int home = int(tWindowShowing::wsHome);
   const int exercise = int(tWindowShowing::wsExercise);
   EXPECT_EQ(seen, QStringList({"services:1", "kernel:1", QStringLiteral("main:%1").arg(home), "home:1,1", "entries:1",
-                               QStringLiteral("exercise:%1,1,1").arg(exercise), QStringLiteral("back:%1,0").arg(home), "closed:1,1"}));
+                               QStringLiteral("exercise:%1,1,1").arg(exercise),
+                               QStringLiteral("intro:%1,1,1").arg(int(tWindowShowing::wsLessonIntro)),
+                               QStringLiteral("begun:%1,0").arg(exercise), QStringLiteral("back:%1,0").arg(home),
+                               "closed:1,1"}));
   EXPECT_EQ(MainWindowServices(), nullptr);
   EXPECT_EQ(MainForm(), nullptr);
   EXPECT_EQ(KorKernel, nullptr);
   EXPECT_EQ(gLocalUsers, nullptr);
-  const QStringList reports = fReports.TakeMessages();
+  const QStringList reports = startupReports + fReports.TakeMessages();
   EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A one-lesson interval course written to aPath.
+void WriteCourseFile(const QString& aPath)
+{
+  tFileCourse course;
+  course.Header().InitNewCourse("Teacher");
+  course.Header().fTitle = "From the command line";
+  course.GetModuleList(tExerciseID::excNone)
+      .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("Module 1")));
+  auto lesson = tCourseLesson::CreateForExercise(tExerciseID::excIntvalId);
+  lesson->SetTitle("Lesson 1");
+  lesson->SetQuestionsInLesson(1);
+  lesson->SetModuleIndex(0);
+  course.AddLesson(std::move(lesson));
+  course.SetHeaderFromModules();
+  ASSERT_TRUE(course.SaveToFile(aPath, tLessonVersion::lv71));
+}
+
+TEST_F(tStartupTest, ACourseFileNamedOnTheCommandLineBecomesTheUsersCourse)
+{
+  const QString path = fRoot->FilePath("own.tut");
+  WriteCourseFile(path);
+  const QByteArray pathBytes = path.toLocal8Bit();
+  int argc = 2;
+  char name[] = "korvane";
+  std::vector<char> arg(pathBytes.begin(), pathBytes.end());
+  arg.push_back('\0');
+  char* argv[] = {name, arg.data(), nullptr};
+  tProgramBlock block(argc, argv);
+  bool assigned = false;
+  block.fOnStep = [&](const QString& aStep) {
+    if (aStep != "MessageLoop")
+      return;
+    assigned = gLocalUsers && gLocalUsers->LoginUser() &&
+               gLocalUsers->LoginUser()->CourseMode().CourseUserAssigned() != nullptr;
+    QTimer::singleShot(300, block.MainWindow(), [&block] { block.MainWindow()->close(); });
+  };
+  EXPECT_EQ(block.Run(), 0);
+  EXPECT_TRUE(assigned);
 }
 
 }  // namespace
