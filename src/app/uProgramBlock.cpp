@@ -1,9 +1,21 @@
 #include "app/uProgramBlock.h"
 
+#include "app/foMain.h"
+#include "app/frHomeScreen.h"
 #include "app/frLessonFinish.h"
 #include "app/frLessonIntro.h"
 
 #include "controls/dmStyling.h"
+#include "courses/uCourseCache.h"
+#include "courses/uCourseHooks.h"
+#include "courses/uStandardCourses.h"
+#include "kernel/uKorKernel.h"
+#include "screens/results/uVMResults.h"
+#include "users/uAssignments.h"
+#include "users/uClasses.h"
+#include "users/uClientSettings.h"
+#include "users/uLogin.h"
+#include "users/uUserSettings.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Notify.h"
@@ -186,8 +198,19 @@ bool tProgramBlock::ProjectfileBeforeCreate()
   }
   try {
     Step("Kernel");
-    // The kernel stand-in: the process-wide objects it owns.
-    gToneLibrary = std::make_unique<tToneLibrary>();
+    // The settings, the local users and the course hooks the kernel works with, then the kernel.
+    // The standard courses take their titles from the language: it is loaded first (English is
+    // the one the program folder holds; a user's own choice follows at the login).
+    Step("Language");
+    if (gProgStr.Language().isEmpty())
+      (void)gProgStr.LoadLanguage(gPath.LanguageFolder(), QStringLiteral("English_US"), true);
+    InstallCourseHooks();
+    tStandardCourses::Initialize();
+    gClientSettings = std::make_unique<tClientSettings>();
+    gUserSettings = std::make_unique<tUserSettings>();
+    gLocalUsers = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
+                                                      gPath.UsersFolder());
+    fKernel = std::make_unique<tKorKernel>();
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
   }
@@ -199,9 +222,26 @@ bool tProgramBlock::ProjectfileBeforeCreate()
 void tProgramBlock::CreateExerciseScreen()
 {
   Step("tExerciseContentsForm");
+  fMainWindow->CreateScreens();
   Step("AfterCreate");
   OSRandomize();
+  gVMResults = tVMResults::Create();
   Step("Login");
+  if (!fKernel)
+    return;
+  try {
+    if (!fKernel->PerformAutoLogin() || !gLocalUsers || !gLocalUsers->LoginUser()) {
+      ApplicationTerminate();
+      return;
+    }
+    fKernel->AfterLogin();
+    // A course file named as the first argument becomes the user's course.
+    if (fArgc > 1 && fArgv[1] != nullptr)
+      fKernel->OpenCommandLineCourse(QString::fromLocal8Bit(fArgv[1]));
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileAfterCreate"), e);
+  }
+  fMainWindow->ShowHome();
 }
 
 void tProgramBlock::RunMessageLoop()
@@ -219,8 +259,22 @@ void tProgramBlock::Shutdown()
   FreeInfoLayer();
   FreeLessonFinishFrame();
   FreeLessonIntroFrame();
+  if (fKernel)
+    fKernel->PrepareForShutdown();
+  if (fMainWindow)
+    fMainWindow->FreeScreens();
   SetMainForm(nullptr);
   fMainWindow.reset();
+  gVMResults.reset();
+  fKernel.reset();
+  gLocalUsers.reset();
+  gUserSettings.reset();
+  gClientSettings.reset();
+  gCourseCache.Clear();
+  gAssignments.Clear();
+  gClasses.Clear();
+  tStandardCourses::UnInitialize();
+  UnInstallCourseHooks();
   gToneLibrary.reset();
   tLoginUser::fFactoryPresetsProvider = nullptr;
   gAssetContainer.reset();
@@ -271,10 +325,8 @@ int tProgramBlock::Run()
 
   if (ProjectfileBeforeCreate()) {
     Step("tMainForm");
-    fMainWindow = std::make_unique<QMainWindow>();
-    fMainWindow->setWindowTitle(QStringLiteral("Korvane"));
-    fMainWindow->resize(1024, 700);
-    SetMainForm(fMainWindow.get());
+    // The window installs itself as the main form and the screens' main-window services.
+    fMainWindow = std::make_unique<tMainForm>();
     Step("TDataModule_Styling");
     // Made here unless a screen already needed it.
     GetDataModuleStyling();
@@ -299,4 +351,9 @@ int RunProgram(int& argc, char** argv)
       QMessageBox::critical(nullptr, QStringLiteral("Korvane"), QString::fromUtf8(e.what()));
     return 1;
   }
+}
+
+QMainWindow* tProgramBlock::MainWindow() const
+{
+  return fMainWindow.get();
 }

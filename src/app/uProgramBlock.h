@@ -10,6 +10,8 @@
 
 class QApplication;
 class QMainWindow;
+class tKorKernel;
+class tMainForm;
 
 class tProgramBlock
 {
@@ -28,7 +30,9 @@ public:
   std::function<void(const QString& aStep)> fOnStep;
 
   // The main window while it exists.
-  QMainWindow* MainWindow() const { return fMainWindow.get(); }
+  QMainWindow* MainWindow() const;
+  tMainForm* MainForm() const { return fMainWindow.get(); }
+  tKorKernel* Kernel() const { return fKernel.get(); }
 
 private:
   void Step(const char* aName);
@@ -42,7 +46,8 @@ private:
   int& fArgc;
   char** fArgv;
   std::unique_ptr<QApplication> fOwnApplication;
-  std::unique_ptr<QMainWindow> fMainWindow;
+  std::unique_ptr<tKorKernel> fKernel;
+  std::unique_ptr<tMainForm> fMainWindow;
   int fExitCode = 0;
 };
 

@@ -112,10 +112,17 @@ void tKorKernel::InstallLoginUserAdapters()
 
 void tKorKernel::RemoveLoginUserAdapters()
 {
-  if (fExcLoginUser && SetExcLoginUser(nullptr) != fExcLoginUser.get())
-    kvWarnInternal(QStringLiteral("tKorKernel.RemoveLoginUserAdapters: another login user was installed"));
-  if (fExSetupLoginUser && SetExSetupLoginUser(nullptr) != fExSetupLoginUser.get())
-    kvWarnInternal(QStringLiteral("tKorKernel.RemoveLoginUserAdapters: another setup login user was installed"));
+  // A logout removed them already when the kernel is freed afterwards: an empty slot is fine.
+  if (fExcLoginUser) {
+    const auto* previous = SetExcLoginUser(nullptr);
+    if (previous != nullptr && previous != fExcLoginUser.get())
+      kvWarnInternal(QStringLiteral("tKorKernel.RemoveLoginUserAdapters: another login user was installed"));
+  }
+  if (fExSetupLoginUser) {
+    const auto* previous = SetExSetupLoginUser(nullptr);
+    if (previous != nullptr && previous != fExSetupLoginUser.get())
+      kvWarnInternal(QStringLiteral("tKorKernel.RemoveLoginUserAdapters: another setup login user was installed"));
+  }
 }
 
 bool tKorKernel::LoadLanguage(const QString& aLanguageFolder, const QString& aLanguageFilename, bool aSetSystemText)

@@ -144,7 +144,8 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
   EXPECT_TRUE(fShownInLoop);
   EXPECT_EQ(gOSregAccess, nullptr);
   EXPECT_EQ(gWindowsWndMsg, nullptr);
-  EXPECT_TRUE(fReports.Take().isEmpty());
+  const QStringList reports = fReports.TakeMessages();
+  EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 TEST_F(tProgramBlockTest, ATerminateDuringTheExerciseScreenSkipsTheEventLoop)
@@ -183,10 +184,10 @@ TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn
     if (aStep == "AudioOutput")
       throw std::runtime_error("no audio");
   });
-  const QStringList reports = fReports.Take();
+  // The steps after the failing one are skipped (no pictures: the screens report theirs).
+  const QStringList reports = fReports.TakeMessages().filter("ProjectfileBeforeCreate");
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].contains("ProjectfileBeforeCreate")) << reports[0].toStdString();
-  EXPECT_TRUE(reports[0].contains("no audio"));
+  EXPECT_TRUE(reports[0].contains("no audio")) << reports[0].toStdString();
   EXPECT_FALSE(fSteps.contains("MidiPlayer"));
   EXPECT_TRUE(
       InOrder({"AudioOutput", "Kernel", "tMainForm", "TDataModule_Styling", "tExerciseContentsForm", "MessageLoop"}));

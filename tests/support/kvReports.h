@@ -19,6 +19,16 @@ public:
     fAnalytics.Clear();
     return texts;
   }
+  // The messages only (the application-state reports left out), as Take gives them.
+  QStringList TakeMessages()
+  {
+    QStringList texts;
+    for (const auto& event : fAnalytics.Events())
+      if (event.Info.Id == tAppStateInfoId::asiMessage)
+        texts.append(event.Info.Message.Func + ": " + event.Info.Message.Text + " | " + event.Info.Message.Hint);
+    fAnalytics.Clear();
+    return texts;
+  }
   tRecordingDialogs fDialogs;
 
 private:
