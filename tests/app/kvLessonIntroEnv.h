@@ -35,10 +35,6 @@ protected:
   void SetUp() override
   {
     tKernelTest::SetUp();
-    fLines = std::make_unique<tProgStrLines>(std::initializer_list<std::pair<int, const char*>>{
-        {5256, "Begin"}, {5119, "Finish"}, {5112, "Next"}, {137, "Play"}, {4395, "ladder"}});
-    for (int kind = 1; kind <= 14; ++kind)
-      fLines->Set(4380 + kind, QStringLiteral("desc %1").arg(kind));
     WriteCourse();
     fMngr = std::make_unique<tMngrStandalone>();
     fStaff = std::make_unique<tInstStaff>();
@@ -53,7 +49,11 @@ protected:
     fVM->OnBackgroundChanged = [this](tSender) { ++fBackgrounds; };
     // The exercises' managers, as the exercise screen assigns them.
     fManagers = std::make_unique<kvExcTest::tManagerHost>(*Exercises().ExSharedRes());
-    fKernel->AfterLogin();
+    fKernel->AfterLogin();  // loads the program's language: the marker lines go in after it
+    fLines = std::make_unique<tProgStrLines>(std::initializer_list<std::pair<int, const char*>>{
+        {5256, "Begin"}, {5119, "Finish"}, {5112, "Next"}, {137, "Play"}, {4395, "ladder"}});
+    for (int kind = 1; kind <= 14; ++kind)
+      fLines->Set(4380 + kind, QStringLiteral("desc %1").arg(kind));
     fKernel->SetMode(Ord(excIntvalId), true, false);
     ASSERT_TRUE(fKernel->InCourseMode());
   }

@@ -52,10 +52,10 @@ protected:
   void SetUp() override
   {
     tKernelTest::SetUp();
-    fLines.reset(MarkerLines());
     // Two modules of three interval lessons.
     WriteIntervalCourse(QStringLiteral("finish.tut"), 3, false, 2);
-    fKernel->AfterLogin();
+    fKernel->AfterLogin();  // loads the program's language: the marker lines go in after it
+    fLines.reset(MarkerLines());
     fKernel->SetMode(Ord(excIntvalId), true, false);
     ASSERT_TRUE(fKernel->InCourseMode());
     fVM.OnNavOptionConfig = [this](tSender, tNavigationOptionID aOption, bool aVisible, bool aEnabled,
