@@ -1,7 +1,8 @@
 #pragma once
-// The view model of the exercise options panel. This part holds the class-level vocabulary of the
-// option keys: their UI texts, their controlled settings, their answer-instrument elements and the
-// tempo names.
+// The view model of the exercise options panel: owns the element tree, keeps it in step with the
+// kernel's selected exercise and records that the user changed something. The class-level
+// vocabulary of the option keys (UI texts, controlled settings, answer-instrument elements, tempo
+// names) lives here too.
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uXmlPreferences.h"
@@ -9,9 +10,48 @@
 #include "setup/uExSetup_Permissions.h"
 #include "users/uEnumString.h"
 
+class tExControlSettings;
+
 class tVMExerciseSettings
 {
 public:
+  // Creates the four sections (every element hidden), binds the kernel's available-keys event and
+  // listens for language loads.
+  tVMExerciseSettings();
+  // Unregisters the language listener and clears the kernel event it bound.
+  ~tVMExerciseSettings();
+  tVMExerciseSettings(const tVMExerciseSettings&) = delete;
+  tVMExerciseSettings& operator=(const tVMExerciseSettings&) = delete;
+
+  tUIEsection* AnswerInput() const { return fAnswerInput.get(); }
+  tUIEsection* QuestionFlow() const { return fQuestionFlow.get(); }
+  tUIEsection* ExerciseSettings() const { return fExerciseSettings.get(); }
+  tUIEsection* MetronomeSettings() const { return fMetronomeSettings.get(); }
+  // 0 AnswerInput, 1 QuestionFlow, 2 ExerciseSettings, 3 MetronomeSettings; nil otherwise.
+  tUIEsection* GetSection(int aIndex) const;
+  static constexpr int cSectionCount = 4;
+  // The element of the key, searching the sections in order; nil when none has it.
+  tUIEMainExerciseSettingBase* GetElement(tGUIExerciseSetting aExerciseSetting) const;
+
+  bool ValuesChanged() const { return fValuesChanged; }
+  void SetValuesChanged(bool aValue) { fValuesChanged = aValue; }
+  // Saves and uploads the login user once when the user changed something.
+  void CheckValuesChanged();
+
+  // Key sets of the selected exercise (empty without one).
+  tGUIExerciseSettings GetAvailableElements() const;
+  tGUIExerciseSettings GetEnabledElements() const;
+  tGUIExerciseSettings GetCheckedElements() const;
+  tGUIExerciseSettings AvailableElements() const { return fAvailableElements; }
+
+  // Kernel event: the selected exercise or its available settings changed.
+  void DoSetVisibleElements(tSender aSender);
+  void DoLanguageLoaded(tSender aSender);
+  // The guitar options take the caption of the user's string-instrument sound profile.
+  void PrepareToShow();
+  void ClearGUIorders();
+  void ClearViewCallbacks();
+
   // The UI text of a key; empty for xseNone, xseGuitar, xseNoteArticulationSustained and
   // xseShowEvalEachQuestion.
   static QString GetText(tGUIExerciseSetting aExSetting);
@@ -26,4 +66,24 @@ public:
   static tGUIExerciseSettings FromVisibleElements(const std::vector<tVisibleElement>& aVisibleElements);
   static int EnumToTempo(tTempoEnum aTempoEnum);
   static tTempoEnum TempoToEnum(int aTempo);
+
+private:
+  template <class F>
+  void ForEachElement(F aAction) const
+  {
+    for (int s = 0; s < cSectionCount; ++s) {
+      const tUIEsection* section = GetSection(s);
+      for (int i = 0; i < section->Count(); ++i)
+        if (tUIEMainExerciseSettingBase* element = section->GetItem(i))
+          aAction(element);
+    }
+  }
+
+  std::unique_ptr<tUIEsection> fQuestionFlow;
+  std::unique_ptr<tUIEsection> fExerciseSettings;
+  std::unique_ptr<tUIEsection> fAnswerInput;
+  std::unique_ptr<tUIEsection> fMetronomeSettings;
+  tGUIExerciseSettings fAvailableElements;
+  bool fIndentHelpHint = false;
+  bool fValuesChanged = false;
 };

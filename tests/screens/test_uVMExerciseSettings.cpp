@@ -1,0 +1,115 @@
+// The exercise options view model over the real kernel with exercises of several kinds selected.
+#include "screens/setup/uVMExerciseSettings.h"
+
+#include "kernel/kvKernelTestEnv.h"
+#include "support/kvProgStrLines.h"
+
+#include <QObject>
+
+using enum tGUIExerciseSetting;
+
+namespace {
+
+class tVMExerciseSettingsTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void SetUp() override
+  {
+    kvKernelTest::tKernelTest::SetUp();
+    fLines = std::make_unique<tProgStrLines>(
+        std::initializer_list<std::pair<int, const char*>>{{245, "&Answer input"},
+                                                           {566, "Question flow"},
+                                                           {29, "Exercise settings"},
+                                                           {375, "&Auto new question"},
+                                                           {376, "Continuous questions"}});
+    fVM = std::make_unique<tVMExerciseSettings>();
+  }
+  void TearDown() override
+  {
+    fVM.reset();
+    fLines.reset();
+    kvKernelTest::tKernelTest::TearDown();
+  }
+  void Select(tExerciseID aKind)
+  {
+    fKernel->SetMode(Ord(aKind), false, false);
+    fVM->DoSetVisibleElements(nullptr);
+  }
+  bool Visible(tGUIExerciseSetting aKey) const { return fVM->GetElement(aKey)->Visible(); }
+
+  std::unique_ptr<tProgStrLines> fLines;
+  std::unique_ptr<tVMExerciseSettings> fVM;
+};
+
+}  // namespace
+
+TEST_F(tVMExerciseSettingsTest, SectionsAndEverythingHiddenWithoutExercise)
+{
+  fVM->DoLanguageLoaded(nullptr);
+  const char* titles[] = {"Answer input", "Question flow", "Exercise settings", ""};
+  for (int s = 0; s < tVMExerciseSettings::cSectionCount; ++s)
+    EXPECT_EQ(fVM->GetSection(s)->Title(), titles[s]) << s;
+  EXPECT_EQ(fVM->GetSection(4), nullptr);
+  EXPECT_EQ(fVM->GetSection(0)->GetItem(2)->ExerciseSetting(), xseMidiIn);
+  EXPECT_EQ(fVM->GetSection(3)->GetItem(0)->ExerciseSetting(), xseTempo);
+
+  int notified = 0;
+  for (int s = 0; s < tVMExerciseSettings::cSectionCount; ++s)
+    for (int i = 0; i < fVM->GetSection(s)->Count(); ++i) {
+      tUIEMainExerciseSettingBase* element = fVM->GetSection(s)->GetItem(i);
+      EXPECT_FALSE(element->Visible()) << GUIExerciseSettingName(element->ExerciseSetting()).toStdString();
+      element->OnViewElementChanged = [&](tUIEbase*, QObject*, tSettingChangeTypes) { ++notified; };
+    }
+  fVM->DoSetVisibleElements(nullptr);
+  fVM->DoSetVisibleElements(nullptr);
+  EXPECT_EQ(notified, 0);
+  EXPECT_TRUE(fVM->AvailableElements().IsEmpty());
+}
+
+TEST_F(tVMExerciseSettingsTest, AvailableKeysFollowTheSelectedExercise)
+{
+  struct tCase
+  {
+    tExerciseID fKind;
+    bool fSpeed, fLower;
+  };
+  const tCase cases[] = {{tExerciseID::excChordId, true, true},
+                         {tExerciseID::excMelodyDict, false, true},
+                         {tExerciseID::excRhythmCorr, false, false},
+                         {tExerciseID::excRhythmDict, false, false},
+                         {tExerciseID::excIntvalSing, true, true}};
+  for (const tCase& c : cases) {
+    Select(c.fKind);
+    SCOPED_TRACE(Ord(c.fKind));
+    EXPECT_EQ(Visible(xseSpeed), c.fSpeed);
+    EXPECT_EQ(Visible(xseTempo), !c.fSpeed);
+    EXPECT_EQ(Visible(xseLowerScreenInstrument), c.fLower);
+    EXPECT_TRUE(Visible(xseUpperScreenInstrument));
+    const bool continuous =
+        Exercises().Selected()->ExerciseProperties().Contains(tExerciseProperty::epCanContinousQuestions);
+    EXPECT_EQ(fVM->GetElement(xseAutoNewQuestion)->Title(),
+              continuous ? QString("Continuous questions") : QString("Auto new question"));
+  }
+}
+
+TEST_F(tVMExerciseSettingsTest, ValuesChangedSavesOnceAndBookkeepingClears)
+{
+  fVM->SetValuesChanged(true);
+  fVM->CheckValuesChanged();
+  EXPECT_FALSE(fVM->ValuesChanged());
+  fVM->CheckValuesChanged();
+  EXPECT_FALSE(fVM->ValuesChanged());
+
+  QObject row;
+  auto* midi = dynamic_cast<tUIEexerciseSettingBool*>(fVM->GetElement(xseMidiIn));
+  midi->ViewElementObject = &row;
+  midi->ViewObjectGUIOrder = 3;
+  int calls = 0;
+  midi->OnCheckedChanged = [&](tUIEMainExerciseSettingBase*, QObject*) { ++calls; };
+  fVM->ClearGUIorders();
+  fVM->ClearViewCallbacks();
+  midi->SetChecked(true);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(midi->ViewObjectGUIOrder, -1);
+  EXPECT_EQ(midi->ViewElementObject, &row);
+}
