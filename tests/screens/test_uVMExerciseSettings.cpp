@@ -1,6 +1,7 @@
 // The exercise options view model over the real kernel with exercises of several kinds selected.
 #include "screens/setup/uVMExerciseSettings.h"
 
+#include "engine/uExcBaseShared.h"
 #include "kernel/kvKernelTestEnv.h"
 #include "support/kvProgStrLines.h"
 
@@ -23,6 +24,7 @@ protected:
                                                            {375, "&Auto new question"},
                                                            {376, "Continuous questions"}});
     fVM = std::make_unique<tVMExerciseSettings>();
+    fVM->DoLanguageLoaded(nullptr);  // no language file is loaded in tests
   }
   void TearDown() override
   {
@@ -112,4 +114,47 @@ TEST_F(tVMExerciseSettingsTest, ValuesChangedSavesOnceAndBookkeepingClears)
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(midi->ViewObjectGUIOrder, -1);
   EXPECT_EQ(midi->ViewElementObject, &row);
+}
+
+TEST_F(tVMExerciseSettingsTest, ApplyingValuesReachesTimersTempoAndExercise)
+{
+  Select(tExerciseID::excChordId);
+  tExerciseSharedRessources& res = *Exercises().ExSharedRes();
+  fVM->ApplyIntegerSetting(xseAutoNewQuestion, xseAutoNewQuestionDelay, 0, true);
+  EXPECT_EQ(res.AutoNewQuestionTimer->Interval(), 1);
+  fVM->ApplyIntegerSetting(xseAutoNewQuestion, xseAutoNewQuestionDelay, 30, true);
+  EXPECT_EQ(res.AutoNewQuestionTimer->Interval(), 30001);
+  EXPECT_EQ(Exercises().Selected()->ControlSettings().AutoNewQuestionDelay(), 30);
+  fVM->ApplyIntegerSetting(xseAutoReplayQuestion, xseAutoReplayDelay, 2, true);
+  EXPECT_EQ(res.AutoRepeatQuestionTimer->Interval(), 2001);
+
+  fVM->ApplyIntegerSetting(xseSpeed, xseSpeed, static_cast<int>(tTempoEnum::teSlow), true);
+  EXPECT_EQ(Exercises().Selected()->GetTempo(false), 70);
+  auto* speed = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseSpeed));
+  EXPECT_EQ(tUIESubRadio::EnumValueOfTag(speed->GetSubRadio()->SelectedTagValue()), 1);
+}
+
+TEST_F(tVMExerciseSettingsTest, EnabledCheckedAndTemporaryForce)
+{
+  Select(tExerciseID::excMelodyDict);
+  tExControlSettings& settings = Exercises().Selected()->ControlSettings();
+  settings.NoteArticulation = tNoteArticulationFileV6::naSustained;
+  fVM->DoSetEnabledCheckedElements(&settings);
+  auto* articulation = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseNoteArticulation));
+  ASSERT_FALSE(fVM->AvailableElements().Contains(xseNoteArticulationSustained));
+  EXPECT_EQ(tUIESubRadio::EnumValueOfTag(articulation->GetSubRadio()->SelectedTagValue()),
+            static_cast<int>(tNoteArticulationFileV6::naLegato));
+
+  auto* playFirst = dynamic_cast<tUIEexerciseSettingBool*>(fVM->GetElement(xsePlayFirstTone));
+  const bool stored = playFirst->Checked();
+  const bool storedEnabled = playFirst->Enabled();
+  fVM->DoTempForceValue(tControlledSetting::lsPlayFirstTone, true, !stored);
+  EXPECT_EQ(playFirst->Checked(), !stored);
+  EXPECT_FALSE(playFirst->Enabled());
+  fVM->DoTempForceValue(tControlledSetting::lsPlayFirstTone, false, !stored);
+  EXPECT_EQ(playFirst->Checked(), stored);
+  EXPECT_EQ(playFirst->Enabled(), storedEnabled);
+
+  // Without control settings nothing happens but a report.
+  fVM->DoSetEnabledCheckedElements(nullptr);
 }

@@ -46,8 +46,18 @@ tVMExerciseSettings::tVMExerciseSettings()
 {
   // Elements are created visible; nothing is available before an exercise is selected.
   ForEachElement([](tUIEMainExerciseSettingBase* aElement) { aElement->SetAvailableElements({}); });
-  if (KorKernel)
+  if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged([this](tSender aSender) { DoSetVisibleElements(aSender); });
+    KorKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings* aSettings) {
+      DoSetEnabledCheckedElements(aSettings);
+    };
+    KorKernel->fOnCtrlSettingIntegerAction = [this](tControlledSetting aSetting, int aValue) {
+      DoSetElementIntegerValue(aSetting, aValue);
+    };
+    KorKernel->fOnCtrlSettingTempForceValue = [this](tControlledSetting aSetting, bool aForce, bool aValue) {
+      DoTempForceValue(aSetting, aForce, aValue);
+    };
+  }
   gProgStr.AddNotifyMeOnLoad(this, &tVMExerciseSettings::DoLanguageLoaded,
                              QStringLiteral("tVMExerciseSettings.Create"));
   fValuesChanged = false;
@@ -56,8 +66,13 @@ tVMExerciseSettings::tVMExerciseSettings()
 tVMExerciseSettings::~tVMExerciseSettings()
 {
   gProgStr.RemoveNotify(this);
-  if (KorKernel)
+  // No kernel event may reach a freed view model.
+  if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged(nullptr);
+    KorKernel->fOnCtrlSettingsEnabledCheckedChanged = nullptr;
+    KorKernel->fOnCtrlSettingIntegerAction = nullptr;
+    KorKernel->fOnCtrlSettingTempForceValue = nullptr;
+  }
 }
 
 tUIEsection* tVMExerciseSettings::GetSection(int aIndex) const

@@ -46,7 +46,18 @@ public:
 
   // Kernel event: the selected exercise or its available settings changed.
   void DoSetVisibleElements(tSender aSender);
+  // Kernel event: the selected exercise updated its GUI from its setup.
+  void DoSetEnabledCheckedElements(tExControlSettings* aExControlSettings);
+  // Kernel event: an integer setting (the tempo) changed elsewhere.
+  void DoSetElementIntegerValue(tControlledSetting aExerciseSetting, int aValue);
+  // Kernel event: a switch is forced for a while (aForceIt) or given back to its stored state.
+  void DoTempForceValue(tControlledSetting aExerciseSetting, bool aForceIt, bool aValue);
   void DoLanguageLoaded(tSender aSender);
+
+  void ApplyBooleanSetting(tUIEMainExerciseSettingBase* aElement, bool aNewValue, bool aUpdateGUI);
+  void ApplyIntegerSetting(tGUIExerciseSetting aMasterExerciseSetting, tGUIExerciseSetting aSubExerciseSetting,
+                           int aEnumValue, bool aUpdateGUI);
+  void UpdateIntegerValues(tExPermissions* aExPermissions);
   // The guitar options take the caption of the user's string-instrument sound profile.
   void PrepareToShow();
   void ClearGUIorders();
