@@ -51,6 +51,9 @@ tVMExerciseSettings::tVMExerciseSettings()
     KorKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings* aSettings) {
       DoSetEnabledCheckedElements(aSettings);
     };
+    KorKernel->fOnCtrlSettingBooleanAction = [this](tControlledSetting aSetting, bool aValue) {
+      DoSetElementBooleanValue(aSetting, aValue);
+    };
     KorKernel->fOnCtrlSettingIntegerAction = [this](tControlledSetting aSetting, int aValue) {
       DoSetElementIntegerValue(aSetting, aValue);
     };
@@ -70,6 +73,7 @@ tVMExerciseSettings::~tVMExerciseSettings()
   if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged(nullptr);
     KorKernel->fOnCtrlSettingsEnabledCheckedChanged = nullptr;
+    KorKernel->fOnCtrlSettingBooleanAction = nullptr;
     KorKernel->fOnCtrlSettingIntegerAction = nullptr;
     KorKernel->fOnCtrlSettingTempForceValue = nullptr;
   }
@@ -129,8 +133,11 @@ tGUIExerciseSettings tVMExerciseSettings::GetCheckedElements() const
   const tExcBase* exercise = SelectedExercise();
   if (!exercise)
     return {};
-  // The user's stored values of the preference keys join with the change rules.
-  return FromControlledSettings(exercise->ControlSettings().CheckedSet());
+  tGUIExerciseSettings result = FromControlledSettings(exercise->ControlSettings().CheckedSet());
+  for (tGUIExerciseSetting key : {xseAutoShowStaff, xseAutoBeginRecord})
+    if (GetXMLuserGUIsettingChecked(key))
+      result.Include(key);
+  return result;
 }
 
 void tVMExerciseSettings::DoSetVisibleElements(tSender /*aSender*/)

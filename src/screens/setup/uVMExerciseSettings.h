@@ -48,6 +48,8 @@ public:
   void DoSetVisibleElements(tSender aSender);
   // Kernel event: the selected exercise updated its GUI from its setup.
   void DoSetEnabledCheckedElements(tExControlSettings* aExControlSettings);
+  // Kernel event: a switch was changed elsewhere.
+  void DoSetElementBooleanValue(tControlledSetting aExerciseSetting, bool aValue);
   // Kernel event: an integer setting (the tempo) changed elsewhere.
   void DoSetElementIntegerValue(tControlledSetting aExerciseSetting, int aValue);
   // Kernel event: a switch is forced for a while (aForceIt) or given back to its stored state.
@@ -58,6 +60,26 @@ public:
   void ApplyIntegerSetting(tGUIExerciseSetting aMasterExerciseSetting, tGUIExerciseSetting aSubExerciseSetting,
                            int aEnumValue, bool aUpdateGUI);
   void UpdateIntegerValues(tExPermissions* aExPermissions);
+
+  // ---- Changes by the user and the rules that tie options together ----
+  // A switch changes; aDoRuleCheck runs the exclusion rules first.
+  void SetCheckedElement(tUIEMainExerciseSettingBase* aElement, bool aChecked, bool aDoRuleCheck);
+  // An option of a choice is picked (its packed tag value).
+  void DoRadioClicked(int32_t aTagValue);
+  // A stepper's value changed.
+  void DoIntegerClicked(tGUIExerciseSetting aMasterExerciseSetting, tGUIExerciseSetting aSubExerciseSetting,
+                        int aNewValue);
+  // MIDI input against the microphone, note-length evaluation against microphone claps, a locked
+  // lower instrument after MIDI input is switched off. aChecked loses what a rule switches off.
+  void ApplyCheckedRules(tGUIExerciseSettings& aChecked, tGUIExerciseSettings aEnabled, bool aInitialize,
+                         tGUIExerciseSetting aChangedSetting);
+  // The piano (else the clap pad) replaces the microphone as lower instrument, as a user's pick.
+  void TurnOffWaveRadio();
+  void HandleAutoBeginRecordDependency(tUIEMainExerciseSettingBase* aElementAutoNewQuestion,
+                                       bool aCheckedAutoNewQuestion);
+  bool GetXMLuserGUIsettingChecked(tGUIExerciseSetting aExerciseSetting) const;
+  void SetXMLuserGUIsettingChecked(tGUIExerciseSetting aExerciseSetting, bool aValue);
+  void SetXMLuserGUIsettingInteger(tGUIExerciseSetting aExerciseSetting, int aValue);
   // The guitar options take the caption of the user's string-instrument sound profile.
   void PrepareToShow();
   void ClearGUIorders();

@@ -54,8 +54,9 @@ void tVMExerciseSettings::DoSetEnabledCheckedElements(tExControlSettings* aExCon
     kvWarnInternal(
         QStringLiteral("tVMExerciseSettings.DoSetEnabledCheckedElements: aExControlSettings<>ExControlSettings"));
   try {
-    const tGUIExerciseSettings checked = GetCheckedElements();
+    tGUIExerciseSettings checked = GetCheckedElements();
     const tGUIExerciseSettings enabled = GetEnabledElements();
+    ApplyCheckedRules(checked, enabled, true, xseMidiIn);
     ForEachElement([&](tUIEMainExerciseSettingBase* aElement) {
       aElement->SetEnabledElements(enabled);
       auto* subVar = dynamic_cast<tUIEexerciseSettingSubVar*>(aElement);
@@ -225,6 +226,7 @@ void tVMExerciseSettings::ApplyIntegerSetting(tGUIExerciseSetting aMasterExercis
         break;
       if (aSubExerciseSetting == xseAutoNewQuestion) {
         exercise->ControlSettings().SetIntegerValue(lsAutoNewQuestion, aEnumValue);
+        HandleAutoBeginRecordDependency(GetElement(xseAutoNewQuestion), aEnumValue > 0);
         if (aEnumValue == 0 && res)
           res->AutoNewQuestionTimer->SetEnabled(false);
         exercise->ControlSettingChanged(lsAutoNewQuestion, aUpdateGUI);
@@ -240,6 +242,15 @@ void tVMExerciseSettings::ApplyIntegerSetting(tGUIExerciseSetting aMasterExercis
       break;
     default: break;
   }
+}
+
+void tVMExerciseSettings::DoSetElementBooleanValue(tControlledSetting aExerciseSetting, bool aValue)
+{
+  const tGUIExerciseSetting key = FromControlledSetting(aExerciseSetting);
+  if (tUIEMainExerciseSettingBase* element = GetElement(key))
+    SetCheckedElement(element, aValue, true);
+  else if (key == xseWaveRadio)
+    TurnOffWaveRadio();
 }
 
 void tVMExerciseSettings::DoSetElementIntegerValue(tControlledSetting aExerciseSetting, int aValue)
