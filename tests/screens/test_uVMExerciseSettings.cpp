@@ -158,3 +158,18 @@ TEST_F(tVMExerciseSettingsTest, EnabledCheckedAndTemporaryForce)
   // Without control settings nothing happens but a report.
   fVM->DoSetEnabledCheckedElements(nullptr);
 }
+
+TEST_F(tVMExerciseSettingsTest, TempoPushedByTheKernelMovesOnlyTheIntegerElement)
+{
+  Select(tExerciseID::excMelodyDict);
+  fVM->DoSetElementIntegerValue(tControlledSetting::lsTempo, 90);
+  auto* tempo = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseTempo));
+  EXPECT_EQ(tempo->GetSubInteger()->Value(), 90);
+
+  Select(tExerciseID::excChordId);  // speed is a choice: nothing changes
+  auto* speed = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseSpeed));
+  const int selected = speed->GetSubRadio()->SelectedItemindex();
+  fVM->DoSetElementIntegerValue(tControlledSetting::lsTempo, 200);
+  EXPECT_EQ(speed->GetSubRadio()->SelectedItemindex(), selected);
+  EXPECT_EQ(tempo->GetSubInteger()->Value(), 90);
+}
