@@ -1,0 +1,131 @@
+// The user's changes to the exercise options and the rules between them, over the real kernel.
+#include "screens/setup/uVMExerciseSettings.h"
+
+#include "engine/uExcBaseShared.h"
+#include "kernel/kvKernelTestEnv.h"
+#include "users/uUserPreferences.h"
+
+using enum tGUIExerciseSetting;
+
+namespace {
+
+class tExOptionsRulesTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void SetUp() override
+  {
+    kvKernelTest::tKernelTest::SetUp();
+    fVM = std::make_unique<tVMExerciseSettings>();
+    fVM->DoLanguageLoaded(nullptr);
+  }
+  void TearDown() override
+  {
+    fVM.reset();
+    kvKernelTest::tKernelTest::TearDown();
+  }
+  // Selects the first exercise kind that offers every key; false when none does.
+  bool SelectOffering(tGUIExerciseSettings aKeys, tExerciseProperties aProperties = {},
+                      tGUIExerciseSettings aUserMayChange = {})
+  {
+    for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+      fKernel->SetMode(kind, false, false);
+      fVM->DoSetVisibleElements(nullptr);
+      if (aKeys.IsSubsetOf(fVM->AvailableElements()) &&
+          aProperties.IsSubsetOf(Exercises().Selected()->ExerciseProperties()) &&
+          aUserMayChange.IsSubsetOf(fVM->GetEnabledElements())) {
+        fVM->DoSetEnabledCheckedElements(&Settings());
+        return true;
+      }
+    }
+    return false;
+  }
+  tExControlSettings& Settings() const { return Exercises().Selected()->ControlSettings(); }
+  int32_t LowerTag(tGUIExerciseSetting aInstrument) const
+  {
+    auto* lower = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseLowerScreenInstrument));
+    const tUIESubRadio* radio = lower->GetSubRadio();
+    return radio->GetItem(radio->GetIndexOfEnumValue(static_cast<int>(aInstrument)))->TagValue();
+  }
+  bool Checked(tGUIExerciseSetting aKey) const
+  {
+    return dynamic_cast<tUIEexerciseSettingBool*>(fVM->GetElement(aKey))->Checked();
+  }
+
+  std::unique_ptr<tVMExerciseSettings> fVM;
+};
+
+}  // namespace
+
+TEST_F(tExOptionsRulesTest, MicrophoneAndMidiInputExcludeEachOther)
+{
+  if (!SelectOffering({xseMidiIn, xseWaveRadio, xsePiano}))
+    GTEST_SKIP() << "no exercise kind offers MIDI input, microphone and piano";
+  auto* midi = fVM->GetElement(xseMidiIn);
+  fVM->SetCheckedElement(midi, true, true);
+  EXPECT_TRUE(Checked(xseMidiIn));
+  fVM->SetValuesChanged(false);
+
+  // The microphone picked while MIDI input is on: MIDI input goes off and is stored off.
+  fVM->DoRadioClicked(LowerTag(xseWaveRadio));
+  EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewMicrophone);
+  EXPECT_FALSE(Checked(xseMidiIn));
+  EXPECT_FALSE(Settings().GetChecked(tControlledSetting::lsMidiIn));
+  EXPECT_TRUE(fVM->ValuesChanged());
+
+  // MIDI input switched on with the microphone: the piano becomes the lower instrument.
+  fVM->SetCheckedElement(midi, true, true);
+  EXPECT_TRUE(Checked(xseMidiIn));
+  EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
+  EXPECT_EQ(User().Preferences().GetTabletGUIorder(Exercises().Selected()->ExerciseID())->LowerInstrument(),
+            tVisibleElement::ewPiano);
+}
+
+TEST_F(tExOptionsRulesTest, ShowFirstToneFollowsTheLowerInstrument)
+{
+  ASSERT_TRUE(SelectOffering({xsePiano, xseMultipleChoice}));
+  // The lesson lets the user choose show-first-tone.
+  Settings().SetAvailableSet(Settings().AvailableSet() + tControlledSettings{tControlledSetting::lsShowFirstTone});
+  Settings().SetEnabled(tControlledSetting::lsShowFirstTone, true);
+  fVM->DoSetVisibleElements(nullptr);
+  fVM->DoSetEnabledCheckedElements(&Settings());
+  fVM->SetCheckedElement(fVM->GetElement(xseShowFirstTone), false, false);
+  EXPECT_FALSE(Checked(xseShowFirstTone));
+  fVM->DoRadioClicked(LowerTag(xsePiano));
+  EXPECT_TRUE(Checked(xseShowFirstTone));
+  EXPECT_TRUE(Settings().GetChecked(tControlledSetting::lsShowFirstTone));
+  if (fVM->AvailableElements().Contains(xseMultipleChoice)) {
+    fVM->DoRadioClicked(LowerTag(xseMultipleChoice));
+    EXPECT_FALSE(Checked(xseShowFirstTone));
+  }
+}
+
+TEST_F(tExOptionsRulesTest, AlwaysNewQuestionForcesAutomaticRecordingWithoutStoringIt)
+{
+  if (!SelectOffering({xseAutoNewQuestion}, {tExerciseProperty::epCanAutoBeginRecord}))
+    GTEST_SKIP() << "no exercise kind offers automatic new questions and automatic recording";
+  const bool stored = User().Preferences().GetOption(tUserSettingBoolean::usbAutoBeginRecord);
+  auto* anq = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseAutoNewQuestion));
+  const tUIESubRadio* radio = anq->GetSubRadio();
+  fVM->DoRadioClicked(radio->GetItem(radio->GetIndexOfEnumValue(2))->TagValue());
+  EXPECT_TRUE(Checked(xseAutoBeginRecord));
+  EXPECT_FALSE(fVM->GetElement(xseAutoBeginRecord)->Enabled());
+  EXPECT_EQ(User().Preferences().GetOption(tUserSettingBoolean::usbAutoBeginRecord), stored);
+  EXPECT_TRUE(fVM->ValuesChanged());
+  fVM->DoRadioClicked(radio->GetItem(radio->GetIndexOfEnumValue(0))->TagValue());
+  EXPECT_TRUE(fVM->GetElement(xseAutoBeginRecord)->Enabled());
+}
+
+TEST_F(tExOptionsRulesTest, ThresholdStepperStoresInPreferencesAndControlSettings)
+{
+  ASSERT_TRUE(SelectOffering({xseAutoNewQuestion, xseAutoNewQuestionThreshold}));
+  fVM->SetValuesChanged(false);
+  fVM->DoIntegerClicked(xseAutoNewQuestion, xseAutoNewQuestionThreshold, 55);
+  EXPECT_EQ(User().Preferences().GetOptionInt(tUserSettingInteger::usiAutoNewQuestionThreshold), 55);
+  EXPECT_EQ(Settings().GetIntegerValue(tControlledSetting::lsAutoNewQuestionThreshold), 55);
+  EXPECT_TRUE(fVM->ValuesChanged());
+
+  fVM->SetValuesChanged(false);
+  fVM->DoIntegerClicked(xseAutoNewQuestion, xseAutoNewQuestionDelay, 2);
+  EXPECT_EQ(Exercises().ExSharedRes()->AutoNewQuestionTimer->Interval(), 2001);
+  EXPECT_TRUE(fVM->ValuesChanged());
+}
