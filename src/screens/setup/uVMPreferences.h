@@ -2,11 +2,18 @@
 // summaries and the rules that hide rows).
 #pragma once
 
+#include "sound/uProfiles.h"
+#include "users/uClientSettings.h"
+#include "users/uUserSettings.h"
+
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class tMidiOutList;
 class tMidiInList;
+class tUserInfo;
+#include "theory/uExSetupDataV6.h"
 
 // One byte, ordinal values 100..218. A control tag of 100 or less is no setting at all.
 enum class tPreferenceSettingID : uint8_t {
@@ -134,6 +141,9 @@ enum class tPreferenceSettingID : uint8_t {
 inline constexpr int cPreferenceSettingIDFirst = 100;
 inline constexpr int cPreferenceSettingIDLast = 218;
 
+// The four parts of a remote message a setting id edits.
+enum class tMidiInRemoteMessageOption : uint8_t { Enabled, Type, Number, Channel };
+
 // The three kinds of header rows of the detail list.
 enum class tDetailHeaderItemType : uint8_t { dhtHeader, dhtSubHeader, dhtFooter };
 
@@ -147,7 +157,8 @@ QString PreferenceSettingIDNameOrNumber(int aSettingID);
 class tVMPreferences
 {
 public:
-  tVMPreferences() = default;
+  tVMPreferences();
+  ~tVMPreferences();
   tVMPreferences(const tVMPreferences&) = delete;
   tVMPreferences& operator=(const tVMPreferences&) = delete;
 
@@ -163,6 +174,53 @@ public:
   // The title of the enabled id of a remote message type; a type outside 0..6 warns and gives "".
   QString MidiInRemoteMessageTypeToSettingsIdTitleStr(int aMessageType) const;
 
+  // Values. Working copies of the login user's profile and settings, taken over on close.
+  tUserInfo& User() const { return *fUser; }
+  tUserSettings& Settings() { return fSettings; }
+  // Pauses the selected exercise and copies the live objects into the working copies.
+  void PrepareToShow();
+  bool GetSettingBool(int aSettingID) const;
+  void SetSettingBool(int aSettingID, bool aValue);
+  // -1 for an unsupported id.
+  int GetSettingInteger(int aSettingID) const;
+  void SetSettingInteger(int aSettingID, int aValue);
+  int GetMidiInRemoteMessage(int aSettingID, tMidiInRemoteMessageOption aOption) const;
+  void SetMidiInRemoteMessage(int aSettingID, tMidiInRemoteMessageOption aOption, int aValue);
+  bool GetMidiInRemoteMessageBool(int aSettingID, tMidiInRemoteMessageOption aOption) const;
+  void SetMidiInRemoteMessageBool(int aSettingID, tMidiInRemoteMessageOption aOption, bool aValue);
+  // The index of the id's message in the settings' message array; -1 (warned) for other ids.
+  int SettingsIdToMidiInRemoteMessageIndex(int aSettingID) const;
+  // 160 + 4 * type; 100 (warned) outside 0..6.
+  int MidiInRemoteMessageTypeToSettingsId(int aMessageType) const;
+  // id - 199 for 200..218; 1 (warned) otherwise.
+  int SettingIDToDeveloperSettingsID(int aSettingID) const;
+  tSoundProfileID SettingIDToProfileID(int aSettingID) const;
+  tInstrumentSoundV6 SettingIDToProfile(int aSettingID) const;
+  void SetCustomToneRange(tPitchRangeFileV6 aCustomToneRange);
+
+  tSoundProfileID PrimaryProfileID() const { return fPrimaryProfileID; }
+  void SetPrimaryProfileID(tSoundProfileID aValue) { UpdatePrimaryProfileID(aValue, true); }
+  tSoundProfileID StringsProfileID() const { return fStringsProfileID; }
+  void SetStringsProfileID(tSoundProfileID aValue) { UpdateStringsProfileID(aValue, true); }
+  void UpdatePrimaryProfileID(tSoundProfileID aProfileID, bool aUpdateSettings);
+  void UpdateStringsProfileID(tSoundProfileID aProfileID, bool aUpdateSettings);
+  // Plays the test tone of the primary profile, unless silenced.
+  void PlayPrimaryProfile();
+  // Plays one quarter of a profile's sound from the working settings (middle C unless percussive).
+  void PlayProfileExample(tSoundProfileID aProfileID);
+  // Deletes the developer settings file and restores the start-up values; with aShowMessage and an
+  // existing file, hints 5019. True when the file existed.
+  bool ResetDeveloperSettings(bool aShowMessage);
+  // Runs the action of a button id (ShowMicWizard, ResetSettings, DeleteResults, ...).
+  void RunAction(int aSettingID);
+  bool Silence() const { return fSilence; }
+  void SetSilence(bool aValue) { fSilence = aValue; }
+
+  // Applying: on close (saves, notifies, hints, resumes the exercise) and on exit (saves only).
+  void ApplyChangesOnClose();
+  void ApplyChangesOnExit();
+  void SaveApplyChanges(bool aOnExit);
+
   // The device state the visibility rules read; gMidi's lists when not set (tests set their own).
   void SetDeviceLists(tMidiOutList* aOutputs, tMidiInList* aInputs);
 
@@ -172,6 +230,26 @@ private:
   tMidiOutList* Outputs() const;
   tMidiInList* Inputs() const;
 
+  struct tChanges
+  {
+    bool Settings = false;
+    bool User = false;
+    bool Language = false;
+    bool Latency = false;
+    bool Developer = false;
+  };
+  tChanges CollectChanges();
+  bool CollectDeviceSettings();
+  void CopyRemoteMessagesToLive();
+  void WarnUnsupported(const char* aOperation, int aSettingID) const;
+
+  std::unique_ptr<tUserInfo> fUser;
+  std::unique_ptr<tProfile> fProfile;
+  tUserSettings fSettings;
+  tEnumArray<tLatencyCompensateType, int32_t> fLatencyCompensate{0, 0};
+  tSoundProfileID fPrimaryProfileID = tSoundProfileID::spPiano;
+  tSoundProfileID fStringsProfileID = tSoundProfileID::spGuitar;
+  bool fSilence = false;
   tMidiOutList* fOutputs = nullptr;
   tMidiInList* fInputs = nullptr;
 };
