@@ -116,6 +116,23 @@ TEST_F(tPreferencesValuesTest, AltCloudURLWritesTheCommonFileOnlyOnChange)
   EXPECT_EQ(gFileCommonV7.GetOption(3), before);
 }
 
+TEST_F(tPreferencesValuesTest, SummariesFollowTheWorkingValues)
+{
+  SetInt(TransposingInstrument, -2);
+  EXPECT_EQ(fVM->GetSettingIDSettingStr(int(TransposingInstrument)), fVM->GetSettingIDTitleStr(int(TransposingInstrument), -2));
+  SetInt(StaffJazzFont, 1);
+  EXPECT_EQ(fVM->GetSettingIDSettingStr(int(GRPStaff)), fVM->GetSettingIDTitleStr(int(StaffJazzFont), 1));
+  SetInt(VocalRange, int(tToneRangeOption::trCustom));
+  SetInt(CustomRangeLo, 48);
+  SetInt(CustomRangeHi, 72);
+  const QString custom = fVM->GetSettingIDSettingStr(int(VocalRange));
+  EXPECT_TRUE(custom.startsWith(fVM->GetSettingIDTitleStr(int(VocalRange), int(tToneRangeOption::trCustom)) + ": "))
+    << custom.toStdString();
+  EXPECT_TRUE(custom.contains(QStringLiteral(" - "))) << custom.toStdString();
+  EXPECT_TRUE(custom.endsWith(QStringLiteral(")"))) << custom.toStdString();
+  EXPECT_EQ(fVM->GetSettingIDSettingStr(int(GRPAudio)), QString());
+}
+
 TEST_F(tPreferencesValuesTest, UnsupportedIdsWarnWithTheirName)
 {
   tWarnCatcher warnings;

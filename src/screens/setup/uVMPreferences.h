@@ -165,7 +165,8 @@ public:
   // The title of the setting for aOption <= -100, else the title of option aOption. Ids without a
   // title give "" and no warning.
   QString GetSettingIDTitleStr(int aSettingID, int aOption) const;
-  // The summary text under a master-list entry; "" for ids without one.
+  // The summary text under a master-list entry; "" for ids without one. (The instrument names of
+  // the profile pages come with the choice lists and are not shown yet.)
   QString GetSettingIDSettingStr(int aSettingID) const;
   // False for rows hidden under the current devices.
   bool AllowShowSetting(int aSettingID) const;

@@ -192,8 +192,35 @@ QString tVMPreferences::GetSettingIDTitleStr(int aSettingID, int aOption) const
 
 QString tVMPreferences::GetSettingIDSettingStr(int aSettingID) const
 {
-  (void)aSettingID;
-  return {};
+  auto caption = [](tSoundProfileID aID) {
+    tProfile* profile = gProfiles ? gProfiles->GetProfile(aID) : nullptr;
+    return profile ? profile->Caption() : QString();
+  };
+  switch (tPreferenceSettingID(aSettingID)) {
+    case VocalRange: {
+      const int option = GetSettingInteger(aSettingID);
+      const QString text = OptionTitle(aSettingID, option);
+      if (option != int(tToneRangeOption::trCustom))
+        return text;
+      const tTonesNaming& naming = gTonesNaming();
+      return QStringLiteral("%1: %2 - %3 (%4)")
+        .arg(text, naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeLo)), true),
+             naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeHi)), true),
+             tEnumString::ClefSetting(tCleffSettingV6(GetSettingInteger(int(CustomRangeClef)))));
+    }
+    case GRPStaff:
+      return OptionTitle(int(StaffJazzFont), GetSettingInteger(int(StaffJazzFont)));
+    case TransposingInstrument:
+      return OptionTitle(aSettingID, GetSettingInteger(aSettingID));
+    case PrimaryProfile:
+      return caption(PrimaryProfileID());
+    case StringProfile:
+      return caption(StringsProfileID());
+    case FingerboardColor:
+      return OptionTitle(aSettingID, GetSettingInteger(aSettingID));
+    default:
+      return {};
+  }
 }
 
 bool tVMPreferences::AllowShowSetting(int aSettingID) const
