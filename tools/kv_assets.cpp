@@ -38,7 +38,7 @@ struct tSpan
   int To = 0;
 };
 
-struct tFrameSpec
+struct tFrameLayout
 {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   tSpan TopSpan, BottomSpan, LeftSpan, RightSpan;
@@ -62,7 +62,7 @@ bool ParseSpan(const QString& aText, tSpan& aSpan)
   return ok1 && ok2 && aSpan.From < aSpan.To;
 }
 
-bool ReadFrames(const QString& aFile, std::map<QString, tFrameSpec>& aFrames)
+bool ReadFrames(const QString& aFile, std::map<QString, tFrameLayout>& aFrames)
 {
   QFile file(aFile);
   if (!file.exists())
@@ -78,19 +78,19 @@ bool ReadFrames(const QString& aFile, std::map<QString, tFrameSpec>& aFrames)
     if (line.isEmpty())
       continue;
     const QStringList items = line.split(QLatin1Char(' '));
-    tFrameSpec spec;
+    tFrameLayout frame;
     bool ok = items.size() == 9;
-    int* edges[] = {&spec.Left, &spec.Top, &spec.Right, &spec.Bottom};
+    int* edges[] = {&frame.Left, &frame.Top, &frame.Right, &frame.Bottom};
     for (int i = 0; ok && i < 4; ++i)
       *edges[i] = items[1 + i].toInt(&ok);
-    ok = ok && spec.Left < spec.Right && spec.Top < spec.Bottom && ParseSpan(items[5], spec.TopSpan) &&
-         ParseSpan(items[6], spec.BottomSpan) && ParseSpan(items[7], spec.LeftSpan) &&
-         ParseSpan(items[8], spec.RightSpan);
+    ok = ok && frame.Left < frame.Right && frame.Top < frame.Bottom && ParseSpan(items[5], frame.TopSpan) &&
+         ParseSpan(items[6], frame.BottomSpan) && ParseSpan(items[7], frame.LeftSpan) &&
+         ParseSpan(items[8], frame.RightSpan);
     if (!ok) {
       Fail(QStringLiteral("%1:%2: not a frame line").arg(aFile).arg(lineNo));
       return false;
     }
-    aFrames[items[0]] = spec;
+    aFrames[items[0]] = frame;
   }
   return true;
 }
@@ -128,32 +128,32 @@ bool Render(const QString& aSvg, int aWidth, int aHeight, QImage& aImage)
 }
 
 // Fills the client with marker pixels; refuses a picture whose artwork uses a marker colour.
-bool ApplyFrame(const QString& aName, const tFrameSpec& aSpec, QImage& aImage)
+bool ApplyFrame(const QString& aName, const tFrameLayout& aFrame, QImage& aImage)
 {
-  if (aSpec.Right > aImage.width() || aSpec.Bottom > aImage.height()) {
+  if (aFrame.Right > aImage.width() || aFrame.Bottom > aImage.height()) {
     Fail(aName + QStringLiteral(": the client lies outside the picture"));
     return false;
   }
   for (int y = 0; y < aImage.height(); ++y)
     for (int x = 0; x < aImage.width(); ++x) {
-      const bool inside = x >= aSpec.Left && x < aSpec.Right && y >= aSpec.Top && y < aSpec.Bottom;
+      const bool inside = x >= aFrame.Left && x < aFrame.Right && y >= aFrame.Top && y < aFrame.Bottom;
       if (!inside && IsMarkerColour(aImage.pixel(x, y))) {
         Fail(QStringLiteral("%1: marker colour in the border at %2,%3").arg(aName).arg(x).arg(y));
         return false;
       }
     }
   const QRgb magenta = 0xFFFF00FF, cyan = 0xFF00FFFF;
-  for (int y = aSpec.Top; y < aSpec.Bottom; ++y)
-    for (int x = aSpec.Left; x < aSpec.Right; ++x)
+  for (int y = aFrame.Top; y < aFrame.Bottom; ++y)
+    for (int x = aFrame.Left; x < aFrame.Right; ++x)
       aImage.setPixel(x, y, magenta);
-  for (int x = aSpec.TopSpan.From; x < aSpec.TopSpan.To; ++x)
-    aImage.setPixel(aSpec.Left + x, aSpec.Top, cyan);
-  for (int x = aSpec.BottomSpan.From; x < aSpec.BottomSpan.To; ++x)
-    aImage.setPixel(aSpec.Left + x, aSpec.Bottom - 1, cyan);
-  for (int y = aSpec.LeftSpan.From; y < aSpec.LeftSpan.To; ++y)
-    aImage.setPixel(aSpec.Left, aSpec.Top + y, cyan);
-  for (int y = aSpec.RightSpan.From; y < aSpec.RightSpan.To; ++y)
-    aImage.setPixel(aSpec.Right - 1, aSpec.Top + y, cyan);
+  for (int x = aFrame.TopSpan.From; x < aFrame.TopSpan.To; ++x)
+    aImage.setPixel(aFrame.Left + x, aFrame.Top, cyan);
+  for (int x = aFrame.BottomSpan.From; x < aFrame.BottomSpan.To; ++x)
+    aImage.setPixel(aFrame.Left + x, aFrame.Bottom - 1, cyan);
+  for (int y = aFrame.LeftSpan.From; y < aFrame.LeftSpan.To; ++y)
+    aImage.setPixel(aFrame.Left, aFrame.Top + y, cyan);
+  for (int y = aFrame.RightSpan.From; y < aFrame.RightSpan.To; ++y)
+    aImage.setPixel(aFrame.Right - 1, aFrame.Top + y, cyan);
   return true;
 }
 
@@ -167,7 +167,7 @@ int Bundle(const QString& aSources, const QString& aRoot, const QString& aBundle
     Fail(QStringLiteral("cannot lay out the asset root from ") + listSource);
     return 1;
   }
-  std::map<QString, tFrameSpec> frames;
+  std::map<QString, tFrameLayout> frames;
   if (!ReadFrames(aSources + QStringLiteral("/frames.txt"), frames))
     return 1;
 
@@ -200,7 +200,7 @@ int Bundle(const QString& aSources, const QString& aRoot, const QString& aBundle
       QFile::copy(aSources + QLatin1Char('/') + path, target);
     }
   }
-  for (const auto& [path, spec] : frames)
+  for (const auto& [path, frame] : frames)
     if (!QFile::exists(root + path)) {
       Fail(QStringLiteral("frames.txt names a picture that is not built: ") + path);
       return 1;

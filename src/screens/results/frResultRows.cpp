@@ -192,7 +192,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
   const tAlphaColor barColor = values.fIsCompleted ? 0 : cIncompleteBar;
   const QMarginsF barMargins(0, 16, -10, -6);
   fProcentBars.push_back(Bar(Col(tResultColumnID::cidScore), aResult->ResultPercent(-1), barColor, barMargins));
-  struct tFieldSpec
+  struct tFieldLayout
   {
     tResultColumnID Column;
     double Size;
@@ -200,7 +200,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
     tTextAlign Align;
     QMarginsF Margins;
   };
-  const tFieldSpec specs[] = {
+  const tFieldLayout layouts[] = {
       {tResultColumnID::cidTitle, 14, true, tTextAlign::taLeading, {}},
       {tResultColumnID::cidDate, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidTime, 12, false, tTextAlign::taLeading, {}},
@@ -212,9 +212,9 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       {tResultColumnID::cidAvgAnswDuration, 12, false, tTextAlign::taLeading, {}},
   };
   fTextFields.clear();
-  for (const tFieldSpec& spec : specs)
-    fTextFields.push_back(TextField(Col(spec.Column), spec.Size, spec.White ? cWhite : textColor, spec.Align,
-                                    spec.Margins, values.GetTextValue(spec.Column)));
+  for (const tFieldLayout& field : layouts)
+    fTextFields.push_back(TextField(Col(field.Column), field.Size, field.White ? cWhite : textColor, field.Align,
+                                    field.Margins, values.GetTextValue(field.Column)));
   for (int i = 0; i < details; ++i) {
     const int k = fDetailedResultIDs->IndexOfID(aResult->GetQuestionItem(i).ID);
     kvAssert(k >= 0, QStringLiteral("tListBoxItemLesson.ConfigFromResult"));
