@@ -88,6 +88,8 @@ int Progress(void* aUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return transfer->Abort && transfer->Abort->load() ? 1 : 0;
 }
 
+}  // namespace
+
 // The reason an address may not be used: only https, and plain http on 127.0.0.1; with the
 // loopback-only switch only 127.0.0.1.
 QString RefusedAddress(const QString& aURL)
@@ -101,8 +103,6 @@ QString RefusedAddress(const QString& aURL)
     return QStringLiteral("only the loopback address may be reached here: ") + url.host();
   return QString();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tAsyncHTTPSend

@@ -213,3 +213,6 @@ QString OnlineAddressOverride();
 // With the environment variable KV_HTTP_LOOPBACK_ONLY=1 (set for every test), an exchange with
 // any host other than 127.0.0.1 fails before libcurl runs.
 bool HTTPLoopbackOnly();
+// Why an address may not be reached (empty when it may): only https, and plain http on
+// 127.0.0.1; under the loopback-only switch only 127.0.0.1.
+QString RefusedAddress(const QString& aURL);

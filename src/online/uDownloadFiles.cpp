@@ -32,18 +32,6 @@ QString HexHash(uint32_t aHash)
   return QStringLiteral("%1").arg(aHash, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-// Whether the transfer may reach the address: https, or plain http on 127.0.0.1; under the
-// loopback-only switch only 127.0.0.1.
-bool AddressAllowed(const QString& aURL)
-{
-  const QUrl url(aURL);
-  const QString scheme = url.scheme().toLower();
-  const bool loopback = url.host() == QLatin1String("127.0.0.1");
-  if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && loopback))
-    return false;
-  return loopback || !HTTPLoopbackOnly();
-}
-
 void RunOnMainThread(std::function<void()> aProc)
 {
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -280,7 +268,7 @@ void tDownloadTransferRunner::Run(std::shared_ptr<tDownloadFiles::tTransfer> aTr
   if (!opened) {
     end.Failed = true;
     end.Error = file.errorString();
-  } else if (!AddressAllowed(t.Url)) {
+  } else if (!RefusedAddress(t.Url).isEmpty()) {
     end.Failed = true;
     end.Error = QStringLiteral("the address may not be reached: ") + t.Url;
   } else if (CURL* curl = curl_easy_init()) {
