@@ -94,6 +94,13 @@ tCtrlSkinBtnIcon* MakeToolButton(QWidget* aParent, const QString& aName, int aTa
   return button;
 }
 
+void SetSymbolLeading(tCtrlSkinBtnIcon* aButton)
+{
+  // The symbol in the text's left indent.
+  aButton->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  aButton->SetVectorSymbolOffsetX(17);
+}
+
 QPropertyAnimation* MakeAnimation(QWidget* aTarget, QObject* aOwner, int aDurationMS)
 {
   auto* animation = new QPropertyAnimation(aTarget, "pos", aOwner);
@@ -193,7 +200,7 @@ void tMainForm::CreateLayers()
   fSlideInTitle->setAlignment(Qt::AlignCenter);
   fSlideInTitle->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
   fSlideInHome = MakeToolButton(topBar, QStringLiteral("SkinButton_SlideInHome"), 1, tVectorSymbolID::vsCircleArrowBack);
-  fSlideInHome->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(fSlideInHome);
   fSlideInHome->setGeometry(8, 2, 193, 38);
   fSlideInHome->OnClick = [this] { SkinButton_SlideInHomeClick(); };
   fMainSlideInContent = MakeLayer(fMainSlideIn, QStringLiteral("Layout_SlideInContent"), 0);
@@ -239,7 +246,7 @@ void tMainForm::CreateLayers()
 void tMainForm::CreateToolbar()
 {
   fButtonHome = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Home"), 1, tVectorSymbolID::vsCircleArrowBack);
-  fButtonHome->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(fButtonHome);
   fButtonHome->setGeometry(8, 2, 193, 38);
   fButtonHome->OnClick = [this] { SpeedButton_HomeClick(this); };
   fLabelProgress = new QLabel(fToolbar);
@@ -249,6 +256,7 @@ void tMainForm::CreateToolbar()
   fButtonLessonInfo =
       MakeToolButton(fToolbar, QStringLiteral("SkinButton_LessonInfo"), 2, tVectorSymbolID::vsBracketDown);
   fButtonLessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+  fButtonLessonInfo->SetVectorSymbolOffsetX(14);
   fButtonLessonInfo->OnClick = [this] { Button_LessonInfoClick(); };
   fButtonHelp = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Help"), 3, tVectorSymbolID::vsCircleQuestionMark);
   fButtonHelp->OnClick = [this] { SkinButton_HelpClick(this); };
@@ -515,6 +523,10 @@ void tMainForm::FormResize()
     fSlideInTitle->setGeometry(0, 0, client.width(), cToolbarHeight);
   }
   fMainSlideInContent->setGeometry(0, cToolbarHeight, client.width(), std::max(0, client.height() - cToolbarHeight));
+  // The stand-in panels fill their layers.
+  for (const auto& [window, panel] : fStandIns)
+    if (panel && panel->parentWidget())
+      panel->setGeometry(panel->parentWidget()->rect());
 }
 
 QRect tMainForm::ExerciseRect() const

@@ -424,8 +424,8 @@ void tMainForm::ShowExerciseOptions(bool aShow, bool aAnimated)
     const QRect exercise = ExerciseRect();
     const int slideWidth = fSlideIn->width();
     if (aShow) {
-      ShowExerciseSettingsPanel();
       fSlideIn->setGeometry(exercise.width(), cToolbarHeight, slideWidth, exercise.height() - cToolbarHeight);
+      ShowExerciseSettingsPanel();
       fSlideIn->show();
       fSlideIn->raise();
       RunAnimation(fSlideInAnimation, QPoint(exercise.width(), cToolbarHeight),

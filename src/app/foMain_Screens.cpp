@@ -32,7 +32,7 @@ QWidget* MakeStandInPanel(QWidget* aParent, tWindowShowing aWindow, const QStrin
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(30, 20, 30, 20);
   auto* back = MakeToolButton(panel, QStringLiteral("SkinButton_StandInBack"), 1, tVectorSymbolID::vsCircleArrowBack);
-  back->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(back);
   back->SetText(gProgStr[5119]);
   back->setFixedSize(193, 38);
   back->OnClick = std::move(aOnBack);

@@ -9,6 +9,7 @@
 #include "app/frHomeScreen.h"
 #include "app/frLessonFinish.h"
 #include "app/frLessonIntro.h"
+#include "app/uVMShortcutList.h"
 #include "app/uScreenElements.h"
 #include "controls/dmStyling.h"
 #include "controls/uCtrlBtnHost.h"
@@ -36,6 +37,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextBrowser>
+#include <QDir>
+#include <QFile>
 
 #include <cmath>
 
@@ -452,6 +456,47 @@ TEST_F(tMainWindowTest, TabEntersTheExerciseScreenOnlyWithTheOptionsClosedAndArr
   EXPECT_EQ(cycles, 1);
   EXPECT_NE(Form().focusWidget(), Form().SkinButton_Help());
   elements.OnGetGuiState = state;
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the window for a person to look at (KV_TEST_OUTPUT_DIR): home with the menu bar,
+// the exercise screen with its toolbar and the options slide-in, the open menus, and the
+// shortcut page as a text browser draws it.
+TEST_F(tMainWindowTest, RendersTheWindowItsMenusAndTheShortcutPageForALook)
+{
+  const QString dir = QStringLiteral(KV_TEST_OUTPUT_DIR);
+  QDir().mkpath(dir);
+  Form().show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form().grab().toImage().save(QDir(dir).filePath("MainWindow_Home.png")));
+  ShowExercise(true);
+  Form().DoQuestionAndScoreChanged(nullptr);
+  Form().DoLessonChanged(nullptr, nullptr);
+  Form().ShowExerciseOptions(true, false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form().grab().toImage().save(QDir(dir).filePath("MainWindow_ExerciseOptions.png")));
+  for (const char* name : {"Menu_File", "Menu_Control", "Menu_Notes", "Menu_Help"}) {
+    QMenu* menu = MenuOf(name);
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->grab().toImage().save(QDir(dir).filePath(QStringLiteral("MainWindow_%1.png").arg(name))));
+    menu->hide();
+  }
+  QMenu* sub = MenuOf("MenuItem_AddInterval");
+  sub->popup(QPoint(0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sub->grab().toImage().save(QDir(dir).filePath("MainWindow_AddInterval.png")));
+  sub->hide();
+  const QString file = ShowShortcutsInBrowser(Form());
+  QFile page(file);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  QTextBrowser browser;
+  browser.resize(900, 1800);
+  browser.setHtml(QString::fromUtf8(page.readAll()));
+  EXPECT_TRUE(browser.grab().toImage().save(QDir(dir).filePath("ShortcutPage.png")));
 }
 
 }  // namespace
