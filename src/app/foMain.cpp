@@ -17,6 +17,7 @@
 #include "input/uVMNoteToolbar.h"
 #include "kernel/uKorKernel.h"
 #include "kernel/uVMMain.h"
+#include "screens/results/frResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "screens/setup/uVMExerciseSettings.h"
 #include "users/uLogin.h"
@@ -188,6 +189,21 @@ tMainForm::~tMainForm()
       animation->stop();
     }
   FreeScreens();
+  // The frames that live on beyond the window take their panels back from its layers.
+  auto giveBack = [this](QWidget* aPanel, QWidget* aFrame) {
+    if (aPanel && aFrame && isAncestorOf(aPanel)) {
+      aPanel->hide();
+      aPanel->setParent(aFrame);
+    }
+  };
+  if (tResultsFrame* results = tResultsFrame::Instance())
+    giveBack(results->Rectangle_Main, results);
+  if (tLessonIntroFrame* intro = tLessonIntroFrame::Instance())
+    giveBack(intro->Rectangle_Main, intro);
+  if (tLessonFinishFrame* finish = tLessonFinishFrame::Instance())
+    giveBack(finish->Rectangle_Main, finish);
+  if (tMicTuningFrame* wizard = tMicTuningFrame::Instance())
+    giveBack(wizard->Rectangle_Main, wizard);
   fVMExerciseSettings.reset();
   if (MainWindowServices() == this)
     SetMainWindowServices(nullptr);
@@ -484,15 +500,15 @@ void tMainForm::ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool a
 void tMainForm::resizeEvent(QResizeEvent* aEvent)
 {
   QMainWindow::resizeEvent(aEvent);
+  // 1. The minimum size from the second resize on.
+  if (fFormTag > 0)
+    OSSetFormMinSize(this, cMinWidth, cMinHeight);
+  fFormTag = 1;
   FormResize();
 }
 
 void tMainForm::FormResize()
 {
-  // 1. The minimum size from the second resize on.
-  if (fFormTag > 0)
-    OSSetFormMinSize(this, cMinWidth, cMinHeight);
-  fFormTag = 1;
   const QRect client = fClient->rect();
   if (!fExerciseScreenLayout)
     return;

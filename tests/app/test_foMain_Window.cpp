@@ -192,6 +192,26 @@ TEST_F(tMainWindowTest, PreferencesSlideInOverTheWindowAndTheirBackButtonReturns
   EXPECT_TRUE(Form().Layout_SlideIn()->isHidden());
 }
 
+TEST_F(tMainWindowTest, ResultsSlideInRunTheirFinishProcedureOnceAndGiveThePanelBackWhenClosed)
+{
+  Form().show();
+  int finished = 0;
+  Form().DoShowUserData(nullptr, nullptr, [&](tSender) { ++finished; });
+  EXPECT_EQ(Form().WindowShowingMain(), wsResults);
+  EXPECT_EQ(finished, 1);
+  tResultsFrame* results = tResultsFrame::Instance();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->Rectangle_Main->parentWidget(), Form().Layout_SlideInContent());
+  EXPECT_EQ(Form().Label_SlideInTitle()->text(), results->Title());
+  EXPECT_EQ(Form().SkinButton_SlideInHome()->Text(), gProgStr[5119]);
+  Form().SkinButton_SlideInHome()->OnClick();
+  EXPECT_EQ(Form().WindowShowingMain(), wsHome);
+  EXPECT_EQ(results->Rectangle_Main->parentWidget(), results);
+  // Opened again, the procedure of the first time does not run again.
+  Form().ShowResults(true, nullptr);
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(tMainWindowTest, AfterAQuestionTheHomeButtonFitsItsTextAndTheProgressFollows)
 {
   ShowExercise();
