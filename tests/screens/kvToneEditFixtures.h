@@ -4,6 +4,7 @@
 // clicks on a staff at the height of a tone.
 
 #include "engine/kvEnginePlayer.h"
+#include "glyphs/uTruetype.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
@@ -24,12 +25,20 @@ namespace kvToneEditTest {
 class tToneEditTest : public ::testing::Test
 {
 protected:
+  static void SetUpTestSuite() { RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)); }
   void SetUp() override
   {
     SetScreenScale(1.0);
     fPlayer = std::make_unique<tEnginePlayer>();
+    // The note toolbar's buttons draw with the program's shared glyph renderer.
+    fSavedGlyphs = std::move(StaffTruetype);
+    StaffTruetype = CreateStaffTruetype(tTTFStyle::ttClassical);
   }
-  void TearDown() override { fPlayer.reset(); }
+  void TearDown() override
+  {
+    fPlayer.reset();
+    StaffTruetype = std::move(fSavedGlyphs);
+  }
 
   // Runs the player's timer on the fake clock; the keys of every note-on, in order.
   std::vector<int> PlayedKeys()
@@ -76,6 +85,7 @@ protected:
   }
 
   std::unique_ptr<tEnginePlayer> fPlayer;
+  std::unique_ptr<tStaffTruetype> fSavedGlyphs;
   tProgStrLines fLines{{1, ":"},
                        {12, "Save"},
                        {93, "Cancel"},

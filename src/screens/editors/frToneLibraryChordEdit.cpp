@@ -265,7 +265,7 @@ void tToneLibChordEditFrame::ComboBox_InversionChange()
 
 void tToneLibChordEditFrame::ManagerEvent(QObject*, tManagerEvent aEvent, tInstData, int)
 {
-  if (aEvent == tManagerEvent::meVoiceChanged && Label_RedArrow->isVisible())
+  if (aEvent == tManagerEvent::meVoiceChanged && !Label_RedArrow->isHidden())
     Label_RedArrow->hide();
 }
 
