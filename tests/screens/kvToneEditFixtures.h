@@ -119,10 +119,11 @@ struct tVoiceSpec
 // A library score of 4/4 bars, one voice per spec, notes of aValue (bar n of voice v: tone
 // 60 + n + 2 v, a few steps in each bar).
 inline std::unique_ptr<tLibScore> MakeScore(int aBars, const std::vector<tVoiceSpec>& aVoices,
-                                            tNoteValue aValue = tNoteValue::nvQuarter)
+                                            tNoteValue aValue = tNoteValue::nvQuarter,
+                                            tTimeSignatureIndex aTimeSignature = tTimeSignatureIndex::ts4_4)
 {
   tVoiceListEdit edit(false);
-  edit.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  edit.TimeSignature().SetIndex(aTimeSignature);
   const int perBar = aValue == tNoteValue::nvEighth ? 8 : aValue == tNoteValue::nv16th ? 16 : 4;
   for (size_t v = 0; v < aVoices.size(); ++v) {
     edit.SheetParams().Staves().AddStave(aVoices[v].Clef, tStaveGroupType::sgtNotGrouped);

@@ -590,9 +590,12 @@ void tToneLibScoreRefEditFrame::UpdateVoicelist(bool aReset)
 {
   if (!fScoreRef)
     return;
-  fVoiceList->SetAssignMode(TrimEditingActive() ? tAssignMode::amGrayed : tAssignMode::amPreview);
+  const tAssignMode mode = TrimEditingActive() ? tAssignMode::amGrayed : tAssignMode::amPreview;
+  fVoiceList->SetAssignMode(mode);
   fVoiceList->SetHasSubBarPositions(Switch_TrimSelection->IsChecked() && !Switch_TrimSelection->isHidden());
   fScoreRef->ApplyToVoicelist(*fVoiceList);
+  // Copying the score's structure takes its assign mode along: the shown list keeps its own.
+  fVoiceList->SetAssignMode(mode);
   UpdateVoiceComments();
   UpdateOkButton();
   if (aReset)
@@ -716,6 +719,7 @@ void tToneLibScoreRefEditFrame::OnOkClick()
   fVoiceList->SetAssignMode(tAssignMode::amConvert);
   fVoiceList->SetHasSubBarPositions(false);
   fScoreRef->ApplyToVoicelist(*fVoiceList);
+  fVoiceList->SetAssignMode(tAssignMode::amConvert);
 }
 
 void tToneLibScoreRefEditFrame::EndOfShow()
