@@ -144,7 +144,7 @@ TEST_F(tChordEditFrameTest, SavingCancellingAndClosing)
     tToneEditState State;
   };
   const tCase cases[] = {
-      {{60, 63}, "", false, tesEditBegin},           // notes without a name: the arrow, stay
+      {{60, 63}, "", false, tesEditBegin},            // notes without a name: the arrow, stay
       {{60, 63}, "Minor third", true, tesEditSaved},  // notes and a name: saved
       {{}, "", true, tesEditCancelled},               // no notes: cancelled
   };
@@ -311,10 +311,10 @@ TEST_F(tChordProgEditFrameTest, RowsListsAndEncoding)
     tChordQuality Stored;
   };
   const tCase cases[] = {
-      {8, 0, 68, 1, tChordQuality::cqMaj},   // bVI
-      {0, 1, 60, 0, tChordQuality::cqMi},    // I
-      {7, 6, 67, 0, tChordQuality::cq7},     // V7
-      {10, 19, 70, 1, tChordQuality::cq9},   // bVII9
+      {8, 0, 68, 1, tChordQuality::cqMaj},  // bVI
+      {0, 1, 60, 0, tChordQuality::cqMi},   // I
+      {7, 6, 67, 0, tChordQuality::cq7},    // V7
+      {10, 19, 70, 1, tChordQuality::cq9},  // bVII9
   };
   for (const tCase& c : cases) {
     const tBasicNote chord = tToneLibChordProgEditFrame::EncodeChord(c.Step, c.Quality);
@@ -375,8 +375,8 @@ TEST_F(tChordProgEditFrameTest, EditingAProgression)
   EXPECT_EQ(fFrame->EditState(), tesEditSaved);
   EXPECT_EQ(progression->Tones[3].ChordQuality, cqMi);
   EXPECT_TRUE(fProgressions.IsChanged());
-  EXPECT_EQ(fStates, (std::vector<tToneEditState>{tesEditAllowed, tesEditBegin, tesEditCancelled, tesEditBegin,
-                                                  tesEditSaved}));
+  EXPECT_EQ(fStates,
+            (std::vector<tToneEditState>{tesEditAllowed, tesEditBegin, tesEditCancelled, tesEditBegin, tesEditSaved}));
   // For a look, with the English texts of the quality lists.
   std::initializer_list<int> lines = {12,   93,   315,  396,  3600, 3602, 3604, 3606, 3607, 3608, 3610, 3612,
                                       3614, 3616, 3618, 3620, 3622, 3624, 3626, 3628, 3630, 3640, 3642, 3644};
@@ -410,8 +410,16 @@ TEST_F(tChordProgEditFrameTest, NewAndOverlongProgressions)
   EXPECT_FALSE(fProgressions.IsChanged());
 
   using enum tChordQuality;
-  tChordDefinitionDynamic* longOne = AddProgression(
-      {{0, cqMaj}, {2, cqMi}, {4, cqMi}, {5, cqMaj}, {7, cq7}, {9, cqMi}, {11, cqMb5}, {0, cqMaj}, {7, cq7}, {0, cqMaj}});
+  tChordDefinitionDynamic* longOne = AddProgression({{0, cqMaj},
+                                                     {2, cqMi},
+                                                     {4, cqMi},
+                                                     {5, cqMaj},
+                                                     {7, cq7},
+                                                     {9, cqMi},
+                                                     {11, cqMb5},
+                                                     {0, cqMaj},
+                                                     {7, cq7},
+                                                     {0, cqMaj}});
   fFrame->ShowIt(&fHost, &fProgressions, longOne->ChordID());
   fFrame->SetEditState(tesEditAllowed);
   EXPECT_EQ(fFrame->SpinBox_ChordCount->value(), 8);

@@ -119,7 +119,7 @@ TEST_F(tScoreRefEditTest, BarSteppersKeepAWholeBarPassage)
   const tCase cases[] = {
       {fFrame->Stepper_StartBarNum, 4, 3, 3},  // start above end: the end follows
       {fFrame->Stepper_EndBarNum, 6, 3, 5},
-      {fFrame->Stepper_EndBarNum, 2, 1, 1},    // end below start: the start follows
+      {fFrame->Stepper_EndBarNum, 2, 1, 1},  // end below start: the start follows
       {fFrame->Stepper_StartBarNum, 1, 0, 1},
   };
   for (const tCase& c : cases) {
@@ -298,8 +298,8 @@ TEST_F(tScoreRefEditTest, PlaybackAndEndOfShow)
 // The user's path: a four-voice score, bars 2 to 3, voice 2 evaluated, OK.
 TEST_F(tScoreRefEditTest, EndToEndBarsAndAnEvaluatedVoice)
 {
-  auto english = kvScreensTest::EnglishLines({2231, 2250, 2254, 2256, 2258, 2260, 2261, 2262, 2263, 2265, 2267, 2269,
-                                              2277, 2278, 2280, 2281, 2283, 2287});
+  auto english = kvScreensTest::EnglishLines(
+      {2231, 2250, 2254, 2256, 2258, 2260, 2261, 2262, 2263, 2265, 2267, 2269, 2277, 2278, 2280, 2281, 2283, 2287});
   tToneLibScoreRefEditFrame::FreeInstance();
   fFrame = tToneLibScoreRefEditFrame::CheckCreate();
   auto score = MakeScore(5, {{}, {}, {tClefType::ctF, false}, {tClefType::ctF, false}});

@@ -191,8 +191,8 @@ TEST_F(tScoreViewTest, UpdateScoreKeepsTheScoresSwingOfSixteenths)
 
 TEST_F(tScoreViewTest, Render)
 {
-  auto english =
-      kvScreensTest::EnglishLines({930, 936, 1959, 1966, 1967, 2214, 2215, 2216, 2283, 2287, 3302, 3304, 3306, 3308, 3312});
+  auto english = kvScreensTest::EnglishLines(
+      {930, 936, 1959, 1966, 1967, 2214, 2215, 2216, 2283, 2287, 3302, 3304, 3306, 3308, 3312});
   tToneLibScoreEditFrame::FreeInstance();
   fFrame = tToneLibScoreEditFrame::CheckCreate();
   auto score = MakeScore(6, {{}, {tClefType::ctF, false}}, tNoteValue::nvEighth);

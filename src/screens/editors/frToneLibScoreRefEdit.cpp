@@ -146,7 +146,8 @@ tToneLibScoreRefEditFrame::tToneLibScoreRefEditFrame() : QWidget(nullptr)
   Label_IncludedVoices->setGeometry(240, 8, 400, 20);
   Rectangle_ConfigVoices = new QFrame(Rectangle_Config);
   Rectangle_ConfigVoices->setObjectName(QStringLiteral("Rectangle_ConfigVoices"));
-  Rectangle_ConfigVoices->setStyleSheet(QStringLiteral("#Rectangle_ConfigVoices { background: #000000; border: none; }"));
+  Rectangle_ConfigVoices->setStyleSheet(
+      QStringLiteral("#Rectangle_ConfigVoices { background: #000000; border: none; }"));
   Rectangle_ConfigVoices->setGeometry(240, 30, 581, 20);
   Label_Voice = MakeLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
   Label_Voice->setGeometry(6, 0, 130, 20);
@@ -418,8 +419,9 @@ tCtrlSkinBtnIcon* tToneLibScoreRefEditFrame::GetVoiceRoleTypeControl(int aVoiceI
     return nullptr;
   }
   if (button->Tag() != aVoiceIndex) {
-    kvWarnInternal(OSFormat(QStringLiteral("tToneLibScoreRefEditFrame.GetVoiceRoleTypeControl: Tag:%d <> aVoiceIndex:%d"),
-                            {button->Tag(), aVoiceIndex}));
+    kvWarnInternal(
+        OSFormat(QStringLiteral("tToneLibScoreRefEditFrame.GetVoiceRoleTypeControl: Tag:%d <> aVoiceIndex:%d"),
+                 {button->Tag(), aVoiceIndex}));
     return nullptr;
   }
   return button;

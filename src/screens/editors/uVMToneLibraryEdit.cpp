@@ -82,7 +82,8 @@ tVoiceEdit* tVMToneLibraryEdit::EditVoice() const
   return fVoiceList->EditVoice();
 }
 
-void tVMToneLibraryEdit::PrepareToShow(tChordDefinitionDynamic* aToneDefinition, tToneDefinitionType aToneDefinitionType,
+void tVMToneLibraryEdit::PrepareToShow(tChordDefinitionDynamic* aToneDefinition,
+                                       tToneDefinitionType aToneDefinitionType,
                                        tToneDefinitionList* aToneDefinitionList)
 {
   fCurrentToneDefinition = aToneDefinition;

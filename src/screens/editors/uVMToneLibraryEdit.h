@@ -94,7 +94,8 @@ public:
   tNotifyEvent fOnUpdateFromToneDefinition;
 
 private:
-  static constexpr const char* cInversionsOnly = "tVMToneLibraryChordEdit.GetBaseChordList is ONLY for Chord inversions";
+  static constexpr const char* cInversionsOnly =
+      "tVMToneLibraryChordEdit.GetBaseChordList is ONLY for Chord inversions";
   void UpdateManagerReadOnly();
   // The chord list the inversion list builds its names from (nullptr when none).
   const tToneDefinitionList* BaseChordDefinitionList() const;
