@@ -2,6 +2,7 @@
 // time notation, playback with the tempo stepper, and writing the fields into the score.
 #include "screens/kvScreensRender.h"
 #include "screens/kvToneEditFixtures.h"
+#include "kernel/kvKernelTestEnv.h"
 
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnIcon.h"
@@ -9,8 +10,10 @@
 #include "controls/uCtrlSwitch.h"
 #include "notation/uInstStaff.h"
 #include "screens/editors/frToneLibScoreEdit.h"
+#include "screens/editors/frToneLibScoreRefEdit.h"
 #include "sound/uMidiPlayer.h"
 #include "theory/uKey.h"
+#include "users/uUserPreferences.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -204,6 +207,46 @@ TEST_F(tScoreViewTest, Render)
   kvScreensTest::SaveRenderScaled(fFrame, QStringLiteral("ToneLibScoreEdit"));
   fFrame->FinishedShow();
   fFrame->hide();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The login user's staff settings
+
+namespace {
+
+class tScoreViewUserTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void TearDown() override
+  {
+    tToneLibScoreEditFrame::FreeInstance();
+    tToneLibScoreRefEditFrame::FreeInstance();
+    kvKernelTest::tKernelTest::TearDown();
+  }
+};
+
+// Both score views take the notation style (and the viewer its zoom) from the login user's
+// preferences; the viewer stores its zoom before the user logs out.
+TEST_F(tScoreViewUserTest, StaffStyleAndZoomFollowTheUser)
+{
+  tToneLibScoreEditFrame* viewer = tToneLibScoreEditFrame::CheckCreate();
+  tToneLibScoreRefEditFrame* editor = tToneLibScoreRefEditFrame::CheckCreate();
+  tUserPreferences& preferences = User().Preferences();
+  preferences.SetOption(tUserSettingBoolean::usbStaffJazzStyle, true);
+  preferences.SetStaffZoom(tStaffZoomIndex::zixScoreEditor, 140);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyPreferencesChanged);
+  EXPECT_EQ(viewer->Staff->TTFStyle(), tTTFStyle::ttJazz);
+  EXPECT_EQ(editor->Staff->TTFStyle(), tTTFStyle::ttJazz);
+  EXPECT_DOUBLE_EQ(viewer->Staff->GetZoom(), 140);
+  viewer->Staff->SetZoom(90);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyBeforeLogOut);
+  EXPECT_EQ(preferences.GetStaffZoom(tStaffZoomIndex::zixScoreEditor), 90);
+  preferences.SetOption(tUserSettingBoolean::usbStaffJazzStyle, false);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_EQ(viewer->Staff->TTFStyle(), tTTFStyle::ttClassical);
+  EXPECT_EQ(editor->Staff->TTFStyle(), tTTFStyle::ttClassical);
 }
 
 }  // namespace
