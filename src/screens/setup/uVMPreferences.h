@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class tMidiOutList;
 class tMidiInList;
@@ -147,6 +148,21 @@ enum class tMidiInRemoteMessageOption : uint8_t { Enabled, Type, Number, Channel
 // The three kinds of header rows of the detail list.
 enum class tDetailHeaderItemType : uint8_t { dhtHeader, dhtSubHeader, dhtFooter };
 
+// One entry of a choice list: its text and the object riding along (an integer value, a sound
+// profile or a device).
+enum class tPreferenceObjectKind : uint8_t { pokNone, pokInt, pokProfile, pokDevice };
+struct tPreferenceChoice
+{
+  QString Text;
+  tPreferenceObjectKind Kind = tPreferenceObjectKind::pokNone;
+  int Value = 0;
+  void* Pointer = nullptr;
+};
+using tPreferenceChoiceList = std::vector<tPreferenceChoice>;
+
+// The MIDI input caller id of the preferences screen.
+inline constexpr int cPreferencesMidiInCaller = 15;
+
 // True for a tag that names a setting (101..218).
 bool IsPreferenceSettingTag(int aTag);
 // The id's name ("RemoteNewQuestionChannel"); "" for a value outside 100..218.
@@ -217,6 +233,41 @@ public:
   bool Silence() const { return fSilence; }
   void SetSilence(bool aValue) { fSilence = aValue; }
 
+  // Visible home elements (id 111): aListItemID -1 is the customised-exercise element, 0..12 a
+  // course type.
+  bool GetSettingListBool(int aSettingID, int aListItemID) const;
+  void SetSettingListBool(int aSettingID, int aListItemID, bool aValue);
+
+  // Choice lists. aList is filled (it is cleared first); aSelectedIndex is the entry of the
+  // current value, -1 when none.
+  void GetStringListOptions(int aSettingID, tPreferenceChoiceList& aList, int& aSelectedIndex);
+  // Applies the chosen entry (its text and its object; nullptr for none).
+  void SetStringListOption(int aSettingID, const QString& aText, const tPreferenceChoice* aObject);
+  void GetMidiInstrumentList(tPreferenceChoiceList& aList, bool aPercussive) const;
+  void GetCustomToneRangeClefList(tPreferenceChoiceList& aList) const;
+  QString GetProfileInstrumentStr(tSoundProfileID aProfileID) const;
+  // The device header of an instrument id: "" while the profile plays on the default sound bank.
+  QString GetProfileMidiDeviceStr(int aSettingID) const;
+  bool PercussionDeviceIsDefaultSoundFont() const;
+
+  // Actions. aRefresh tells the screen to refresh its rows.
+  void FunctionButtonClick(int aSettingID, bool& aRefresh);
+  void PlayMidiPitchExample();
+  void PlayMidiPercExample();
+  void ShowMicWizard();
+  void RequestMicPermission();
+  void ManualCheckForUpdates();
+  void ResetSettings();
+  // Asks with the number of results; deletes on Yes.
+  void DeleteResults();
+  void ClearCloudCache();
+  // Information texts.
+  QString GetCreditsStr() const;
+  QString GetVersionInfoStr() const;
+  static QString AboutBuildLabel() { return QStringLiteral("Korvane build"); }
+  QString GetAboutBuildStr() const;
+  QString GetAboutOSStr() const;
+
   // Applying: on close (saves, notifies, hints, resumes the exercise) and on exit (saves only).
   void ApplyChangesOnClose();
   void ApplyChangesOnExit();
@@ -243,6 +294,10 @@ private:
   bool CollectDeviceSettings();
   void CopyRemoteMessagesToLive();
   void WarnUnsupported(const char* aOperation, int aSettingID) const;
+  void ChangeOutputDevice(bool aPitch, const QString& aText);
+  void ChangeInputDevice(const QString& aText);
+  void ResetDeviceSettings();
+  void DeleteResultsConfirmed(double aLimit);
 
   std::unique_ptr<tUserInfo> fUser;
   std::unique_ptr<tProfile> fProfile;

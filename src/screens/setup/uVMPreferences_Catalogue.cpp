@@ -135,7 +135,7 @@ QString tVMPreferences::SettingTitle(int aSettingID) const
         return gProgStr[4707] + gProgStr.GetColon(0);
     }
   }
-  if (aSettingID == int(ManualCheckForUpdates))
+  if (aSettingID == int(tPreferenceSettingID::ManualCheckForUpdates))
     return gProgStr[4915] + QStringLiteral("...");
   if (aSettingID >= cDeveloperFirst && aSettingID <= cPreferenceSettingIDLast) {
     const auto id = tDeveloperSettingId(aSettingID - cDeveloperFirst + 1);
@@ -218,6 +218,23 @@ QString tVMPreferences::GetSettingIDSettingStr(int aSettingID) const
       return caption(StringsProfileID());
     case FingerboardColor:
       return OptionTitle(aSettingID, GetSettingInteger(aSettingID));
+    case GRPKeyboardSettings:
+      return GetProfileInstrumentStr(tSoundProfileID::spPiano);
+    case GRPFingerboardSettings:
+      return GetProfileInstrumentStr(StringsProfileID());
+    case GRPProfileMetronome:
+      return GetProfileInstrumentStr(tSoundProfileID::spMetronome);
+    case GRPProfileClap:
+      return GetProfileInstrumentStr(tSoundProfileID::spClap);
+    case KeyboardInstrument:
+    case FingerboardInstrument:
+    case MetronomeInstrument:
+    case Metronome1beatInstrument:
+    case ClapInstrument:
+    case ClapSustainedInstrument:
+      return GetProfileInstrumentStr(SettingIDToProfileID(aSettingID));
+    case SendFeedback:
+      return gContactInfo.GetURL(0);
     default:
       return {};
   }

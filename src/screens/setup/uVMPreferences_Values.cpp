@@ -385,11 +385,11 @@ void tVMPreferences::SetSettingBool(int aSettingID, bool aValue)
     case AutoDownloadUpdates:
       fUser->SetOption(tUserOption::uoAutoDownloadUpdates, aValue);
       return;
-    case ShowMicWizard:
-    case RequestMicPermission:
+    case tPreferenceSettingID::ShowMicWizard:
+    case tPreferenceSettingID::RequestMicPermission:
     case SendFeedbackEmail:
-    case ResetSettings:
-    case DeleteResults:
+    case tPreferenceSettingID::ResetSettings:
+    case tPreferenceSettingID::DeleteResults:
     case tPreferenceSettingID::ResetDeveloperSettings:
       if (aValue)
         RunAction(aSettingID);
