@@ -4,7 +4,7 @@
 
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Paths.h"
-#include "kernel/kvKernelTestEnv.h"
+#include "screens/kvPreferencesFixture.h"
 #include "sound/uMidi.h"
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiOut.h"
@@ -21,67 +21,8 @@ namespace {
 
 using enum tPreferenceSettingID;
 
-const QString cBankFolder = QStringLiteral("/usr/share/sounds/sf2/");
-const QString cBankName = QStringLiteral("TimGM6mb");
-
-class tPreferencesListsTest : public kvKernelTest::tKernelTest
-{
-protected:
-  void SetUp() override
-  {
-    kvKernelTest::tKernelTest::SetUp();
-    fPlayer->System.fOutputs = {{"Ext", true}, {"Broken", true}};
-    fPlayer->System.fInputs = {{"Keys", true}, {"DeadIn", true}};
-    fPlayer->System.fRefuseOpen = {"Broken", "DeadIn"};
-    fDevices = std::make_unique<tMidiDevices>(fRoot->Path() + "/", fRoot->Path() + "/", QString(),
-                                              [](QString& aFolder, QString& aName) {
-                                                aFolder = cBankFolder;
-                                                aName = cBankName;
-                                                return QFile::exists(cBankFolder + cBankName + ".sf2");
-                                              });
-    Outputs()->SetUserChosenPitchDevice(cBankName);
-    Outputs()->SetUserChosenPercussionDevice(cBankName);
-    gMidi->Input()->SetUserChosenDevice("Keys");
-    fVM = std::make_unique<tVMPreferences>();
-    fVM->SetSilence(true);
-    fVM->PrepareToShow();
-  }
-  void TearDown() override
-  {
-    fVM.reset();
-    fDevices.reset();
-    gMidi = fPlayer->Devices.get();
-    gDeveloperSettings.Reset();
-    kvKernelTest::tKernelTest::TearDown();
-  }
-  tMidiOutList* Outputs() const { return gMidi->Output(); }
-  tPreferenceChoiceList List(tPreferenceSettingID aID, int& aSelected)
-  {
-    tPreferenceChoiceList list;
-    fVM->GetStringListOptions(int(aID), list, aSelected);
-    return list;
-  }
-  bool Shown(const QString& aText) const
-  {
-    for (const auto& call : fDialogs.Calls())
-      if (call.Text.contains(aText))
-        return true;
-    return MessagesContain(aText);
-  }
-
-  tProgStrLines fLines{{1, ":"},
-                       {3864, "Sustain"},
-                       {4523, "%d results deleted"},
-                       {4733, "256 samples"},
-                       {4735, "512 samples"},
-                       {4825, "Settings reset"},
-                       {4829, "Delete %d results?"},
-                       {5019, "Restart to use the developer settings"},
-                       {5090, "This cannot be undone."},
-                       {5092, "All results of this user"}};
-  std::unique_ptr<tMidiDevices> fDevices;
-  std::unique_ptr<tVMPreferences> fVM;
-};
+using tPreferencesListsTest = kvPreferencesTest::tPreferencesTest;
+using kvPreferencesTest::cBankName;
 
 TEST_F(tPreferencesListsTest, BufferSizeSelectsItsEntry)
 {
