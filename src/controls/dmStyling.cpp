@@ -306,7 +306,8 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
     return QStringLiteral("background: transparent; color: #202020;");
   if (aStyleLookup == QLatin1String("transparentlistboxstyle"))
     return QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
-                          "QListWidget::item:selected { background: transparent; }");
+                          "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover,"
+                          " QListWidget::item:focus { background: transparent; border: none; }");
   // The two looks of the program's plain action buttons: orange for the suggested action, blue
   // for the others.
   if (aStyleLookup == QLatin1String("ButtonOrangeStyle"))

@@ -267,6 +267,7 @@ TEST_F(tPreferencesFrameTest, ResetDeveloperSettingsUpdatesItsRowsInPlace)
 
 TEST_F(tPreferencesFrameTest, RendersToLookAt)
 {
+  fEnglish->Set(4712, "MIDI IN Activity");  // a line the program adds after loading a language
   tPreferencesFrame* frame = Show(int(VocalRange));
   kvScreensTest::SaveRenderScaled(fHost.get(), "Preferences_VocalRange");
   for (tPreferenceSettingID page : {GRPMidiDevices, GRPRemoteControl, GRPOptions, About, Developer}) {
