@@ -13,7 +13,6 @@
 #include "foundation/uProgStr.h"
 #include "kernel/uKorKernel.h"
 #include "screens/editors/uFrameHosting.h"
-#include "screens/setup/uMidiActivity.h"
 #include "sound/uAudioInput.h"
 #include "sound/uMidi.h"
 #include "sound/uMidiDevices.h"
@@ -136,6 +135,11 @@ tPreferencesFrame* tPreferencesFrame::CreateShow(QWidget* aParent, int aMasterIt
     kvWarnInternal(QStringLiteral("tPreferencesFrame.CreateShow: aParent not TComponent"));
     return nullptr;
   }
+  if (gPreferencesFrame && !gPreferencesFrame->fMainGuard) {
+    // A host that went away took the screen's rows along: start afresh.
+    delete gPreferencesFrame;
+    gPreferencesFrame = nullptr;
+  }
   if (!gPreferencesFrame)
     gPreferencesFrame = new tPreferencesFrame();
   gPreferencesFrame->fHosting->Host(aParent);
@@ -222,6 +226,7 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   ComboBox_AudioOutDevice->hide();
 
   Rectangle_Main->installEventFilter(this);
+  fMainGuard = Rectangle_Main;
   fHosting = new tFrameHosting(this, Rectangle_Main, tFrameHosting::tPlacement::fpFill);
   fHosting->Park();
 }
@@ -235,7 +240,14 @@ tPreferencesFrame::~tPreferencesFrame()
   }
   RemoveMidiInActivity();
   RemoveAudioPeakProgress();
-  fHosting->DeleteMain();
+  if (fMainGuard)
+    fHosting->DeleteMain();
+}
+
+void tPreferencesFrame::Park()
+{
+  if (fMainGuard)
+    fHosting->Park();
 }
 
 bool tPreferencesFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -643,9 +655,9 @@ bool tPreferencesFrame::AddMidiInActivity()
   row->setObjectName(QStringLiteral("Row_MidiActivity"));
   if (fMidiActivity) {
     kvWarnInternal(QStringLiteral("tPreferencesFrame.AddMidiInActivity: tMidiActivity already assigned"));
-    fMidiActivity.reset();
+    delete fMidiActivity.data();
   }
-  fMidiActivity = std::make_unique<tMidiActivity>(row, fVMPreferences.get());
+  fMidiActivity = new tMidiActivity(row, fVMPreferences.get());
   return true;
 }
 
@@ -1177,7 +1189,8 @@ void tPreferencesFrame::DoAudioPeak(int aValue)
 
 void tPreferencesFrame::RemoveMidiInActivity()
 {
-  fMidiActivity.reset();
+  delete fMidiActivity.data();
+  fMidiActivity = nullptr;
   if (fMidiInStartedHere) {
     fMidiInStartedHere = false;
     if (gMidiInIndex == cPreferencesMidiInCaller && gMidi && gMidi->Input())

@@ -12,6 +12,7 @@
 #include "foundation/uBasicDef.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "screens/setup/uVMPreferences.h"
+#include "screens/setup/uMidiActivity.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -23,7 +24,6 @@
 class QComboBox;
 class QLabel;
 class tFrameHosting;
-class tMidiActivity;
 
 // A detail row that edits one setting; aEnumValue is its option value (radio rows), else -1.
 class tListBoxItemPreferences : public tListBoxItemSubControls
@@ -82,11 +82,13 @@ public:
   void Aftershow();
   // The program closes with the screen open: the changes are saved only.
   void ApplyChangesOnExit();
+  // Moves Rectangle_Main back into the frame, hidden (after the screen slid out).
+  void Park();
 
   tVMPreferences& VM() const { return *fVMPreferences; }
   // The page shown (the master list's tag).
   int ShownPage() const { return ListBox_MasterList->Tag(); }
-  tMidiActivity* MidiActivity() const { return fMidiActivity.get(); }
+  tMidiActivity* MidiActivity() const { return fMidiActivity.data(); }
   QProgressBar* AudioPeakProgress() const { return fAudioPeakProgress; }
   bool IsUpdating() const { return fIsUpdating; }
 
@@ -167,7 +169,9 @@ private:
   bool fIsUpdating = false;
   int fMasterItemSelected = int(tPreferenceSettingID::VocalRange);
   std::unique_ptr<tVMPreferences> fVMPreferences;
-  std::unique_ptr<tMidiActivity> fMidiActivity;
+  // The indicator is a child of its row: a row freed with its host takes it along.
+  QPointer<tMidiActivity> fMidiActivity;
+  QPointer<QFrame> fMainGuard;
   QPointer<QProgressBar> fAudioPeakProgress;
   bool fMidiInStartedHere = false;
   bool fPeakMeterStarted = false;
