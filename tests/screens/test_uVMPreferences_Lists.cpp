@@ -195,6 +195,19 @@ TEST_F(tPreferencesListsTest, ResetHintsByDeveloperFile)
   EXPECT_FALSE(QFile::exists(gPath.DeveloperSettingsFile()));
 }
 
+TEST_F(tPreferencesListsTest, ClearingTheCloudCacheHints)
+{
+  tProgStrLines lines{{4833, "Cache cleared"}, {4834, "Cache not cleared"}};
+  const QString folder = gPath.SharedRootFolder() + "CloudCache/";
+  ASSERT_TRUE(WriteFileBytes(folder + "user/cached.da7", "x"));
+  bool refresh = true;
+  fVM->FunctionButtonClick(int(ClearCloudCache), refresh);
+  EXPECT_FALSE(refresh);
+  EXPECT_TRUE(Shown("Cache cleared"));
+  EXPECT_FALSE(Shown("Cache not cleared"));
+  EXPECT_FALSE(QFile::exists(folder + "user/cached.da7"));
+}
+
 TEST_F(tPreferencesListsTest, InformationTexts)
 {
   tProgStrLines lines{{4842, "C"}, {4844, "D"}, {4846, "A"}, {4848, "B"}, {4850, "E"}, {4851, "F"}, {4852, "G"}};
