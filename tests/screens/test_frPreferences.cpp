@@ -99,8 +99,8 @@ TEST_F(tPreferencesFrameTest, MasterListAndTheSelectedPage)
   std::vector<int> tags;
   for (int i = 0; i < frame->ListBox_MasterList->Count(); ++i)
     tags.push_back(frame->ListBox_MasterList->ListItems(i)->Tag());
-  EXPECT_EQ(tags, (std::vector<int>{101, 105, 109, 110, 114, -1, 122, 123, 127, 134, 140, 147, 159, 153, -1, 190,
-                                    198, 194}));
+  EXPECT_EQ(tags,
+            (std::vector<int>{101, 105, 109, 110, 114, -1, 122, 123, 127, 134, 140, 147, 159, 153, -1, 190, 198, 194}));
   EXPECT_EQ(frame->ListBox_MasterList->width(), 400);
   EXPECT_EQ(frame->Rectangle_SelectedItem->parentWidget(), frame->FindMasterItem(int(HomeScreen)));
   EXPECT_EQ(frame->Rectangle_SelectedItem->width(), 6);
@@ -273,7 +273,8 @@ TEST_F(tPreferencesFrameTest, RendersToLookAt)
   for (tPreferenceSettingID page : {GRPMidiDevices, GRPRemoteControl, GRPOptions, About, Developer}) {
     frame->ListBox_MasterListChange(frame->FindMasterItem(int(page)));
     QCoreApplication::processEvents();
-    const QString path = kvScreensTest::SaveRenderScaled(fHost.get(), "Preferences_" + PreferenceSettingIDName(int(page)));
+    const QString path =
+        kvScreensTest::SaveRenderScaled(fHost.get(), "Preferences_" + PreferenceSettingIDName(int(page)));
     EXPECT_TRUE(QFile::exists(path));
   }
 }
@@ -282,10 +283,11 @@ TEST_F(tPreferencesFrameTest, AVisitFromTheMenuEndsInTheStoredSettings)
 {
   fVM.reset();
   int changed = 0;
-  tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, [&](tSender, tGUINotifyEventType aType) {
-                               if (aType == tGUINotifyEventType::gnyPreferencesChanged)
-                                 ++changed;
-                             }),
+  tGUINotify::AddNotifyEvent(tGUINotifyEvent(this,
+                                             [&](tSender, tGUINotifyEventType aType) {
+                                               if (aType == tGUINotifyEventType::gnyPreferencesChanged)
+                                                 ++changed;
+                                             }),
                              QStringLiteral("test"));
   const QString otherLanguage = gPath.LanguageFolder() + "Deutsch.lan";
   QDir().mkpath(gPath.LanguageFolder());

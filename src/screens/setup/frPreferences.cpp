@@ -88,14 +88,12 @@ QString StepperFormat()
 // Rows
 
 tListBoxItemPreferences::tListBoxItemPreferences(QWidget* aOwner, int aSettingID, int aEnumValue)
-  : tListBoxItemSubControls(aOwner, false, false, aEnumValue), fSettingID(aSettingID)
+    : tListBoxItemSubControls(aOwner, false, false, aEnumValue), fSettingID(aSettingID)
 {
   SetTag(aSettingID);
 }
 
-tPreferencesMasterItem::tPreferencesMasterItem(TListBox* aOwner) : TListBoxItem(aOwner)
-{
-}
+tPreferencesMasterItem::tPreferencesMasterItem(TListBox* aOwner) : TListBoxItem(aOwner) {}
 
 void tPreferencesMasterItem::SetDetailText(const QString& aValue)
 {
@@ -267,8 +265,9 @@ void tPreferencesFrame::ShowSettings()
   if (gMidi)
     gMidi->fOnDevicesChanged = [this](tSender) { DoMidiDevicesChanged(); };
   if (!fListening)
-    tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, [this](tSender, tGUINotifyEventType aType) { DoGUINotify(aType); }),
-                               QStringLiteral("tPreferencesFrame.ShowSettings"));
+    tGUINotify::AddNotifyEvent(
+        tGUINotifyEvent(this, [this](tSender, tGUINotifyEventType aType) { DoGUINotify(aType); }),
+        QStringLiteral("tPreferencesFrame.ShowSettings"));
   fListening = true;
 }
 
@@ -444,9 +443,8 @@ tListBoxItemSubControls* tPreferencesFrame::AddDetailTransparentItem(double aHei
 
 tListBoxItemPreferences* tPreferencesFrame::AddCheckboxItem(int aSettingID, int aInsertIndex)
 {
-  auto* row = new tListBoxItemPreferences(aInsertIndex < 0 ? static_cast<QWidget*>(ListBox_Detail)
-                                                           : ListBox_Detail->viewport(),
-                                          aSettingID, -1);
+  auto* row = new tListBoxItemPreferences(
+      aInsertIndex < 0 ? static_cast<QWidget*>(ListBox_Detail) : ListBox_Detail->viewport(), aSettingID, -1);
   if (aInsertIndex >= 0)
     ListBox_Detail->InsertItem(aInsertIndex, row);
   row->SetHeight(24);
@@ -511,8 +509,7 @@ void tPreferencesFrame::FillCombo(tListBoxItemPreferences* aRow, int aSettingID)
   combo->setCurrentIndex(selected);
 }
 
-tListBoxItemPreferences* tPreferencesFrame::AddComboBoxItem(int aSettingID, bool aTrailingCaption,
-                                                            int aDropDownCount)
+tListBoxItemPreferences* tPreferencesFrame::AddComboBoxItem(int aSettingID, bool aTrailingCaption, int aDropDownCount)
 {
   auto* row = new tListBoxItemPreferences(ListBox_Detail, aSettingID, -1);
   row->SetHeight(29);
@@ -612,10 +609,9 @@ void tPreferencesFrame::AddVisibleHomeElementsItems()
 
 void tPreferencesFrame::AddCustomRangeControls(tListBoxItemPreferences* aRow)
 {
-  aRow->AddToneRangeSteppers(
-      tPitchRangeFileV6{int8_t(fVMPreferences->GetSettingInteger(int(CustomRangeLo))),
-                        int8_t(fVMPreferences->GetSettingInteger(int(CustomRangeHi)))},
-      10);
+  aRow->AddToneRangeSteppers(tPitchRangeFileV6{int8_t(fVMPreferences->GetSettingInteger(int(CustomRangeLo))),
+                                               int8_t(fVMPreferences->GetSettingInteger(int(CustomRangeHi)))},
+                             10);
   aRow->SetOnToneRangeChanged([this](tSender, tToneRange& aRange) { Stepper_ToneRangeChanged(aRange); });
   auto* combo = new QComboBox(aRow);
   aRow->AttachSubControl(combo);
@@ -786,9 +782,7 @@ void tPreferencesFrame::AddPageRows(int aSettingID, TListBoxItem*& aCheckedRadio
       AddCheckboxItem(int(AltCloudURL));
       header(4782, dhtFooter);
       return;
-    case PrimaryProfile:
-      radios(aSettingID, {0, 1, 2, 3, 4, 5, 6});
-      return;
+    case PrimaryProfile: radios(aSettingID, {0, 1, 2, 3, 4, 5, 6}); return;
     case GRPKeyboardSettings:
       AddDeviceHeader(int(KeyboardInstrument), false);
       AddComboBoxItem(int(KeyboardInstrument), false, -1);
@@ -903,8 +897,7 @@ void tPreferencesFrame::AddPageRows(int aSettingID, TListBoxItem*& aCheckedRadio
       header(4841);
       AddTextRow(vm.GetVersionInfoStr(), true, 0);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -985,8 +978,9 @@ void tPreferencesFrame::Radiobutton_Change(QObject* aSender)
     return;
   }
   if (row->SettingID() != row->Tag()) {
-    kvWarnInternal(
-        QStringLiteral("tPreferencesFrame.Radiobutton_Change: SettingID:%1 Tag:%2").arg(row->SettingID()).arg(row->Tag()));
+    kvWarnInternal(QStringLiteral("tPreferencesFrame.Radiobutton_Change: SettingID:%1 Tag:%2")
+                       .arg(row->SettingID())
+                       .arg(row->Tag()));
     return;
   }
   fVMPreferences->SetSettingInteger(row->SettingID(), row->EnumValue());

@@ -205,40 +205,23 @@ void tVMPreferences::FunctionButtonClick(int aSettingID, bool& aRefresh)
 {
   aRefresh = false;
   switch (tPreferenceSettingID(aSettingID)) {
-    case MidiOutDevicePitch:
-      PlayMidiPitchExample();
-      return;
-    case MidiOutDevicePerc:
-      PlayMidiPercExample();
-      return;
-    case tPreferenceSettingID::ShowMicWizard:
-      ShowMicWizard();
-      return;
-    case tPreferenceSettingID::RequestMicPermission:
-      RequestMicPermission();
-      return;
-    case SendFeedbackEmail:
-      OSSendFeedbackMail();
-      return;
+    case MidiOutDevicePitch: PlayMidiPitchExample(); return;
+    case MidiOutDevicePerc: PlayMidiPercExample(); return;
+    case tPreferenceSettingID::ShowMicWizard: ShowMicWizard(); return;
+    case tPreferenceSettingID::RequestMicPermission: RequestMicPermission(); return;
+    case SendFeedbackEmail: OSSendFeedbackMail(); return;
     case tPreferenceSettingID::ResetSettings:
       ResetSettings();
       aRefresh = true;
       return;
-    case tPreferenceSettingID::DeleteResults:
-      DeleteResults();
-      return;
-    case tPreferenceSettingID::ClearCloudCache:
-      ClearCloudCache();
-      return;
-    case tPreferenceSettingID::ManualCheckForUpdates:
-      ManualCheckForUpdates();
-      return;
+    case tPreferenceSettingID::DeleteResults: DeleteResults(); return;
+    case tPreferenceSettingID::ClearCloudCache: ClearCloudCache(); return;
+    case tPreferenceSettingID::ManualCheckForUpdates: ManualCheckForUpdates(); return;
     case tPreferenceSettingID::ResetDeveloperSettings:
       ResetDeveloperSettings(true);
       aRefresh = true;
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -269,7 +252,8 @@ QString tVMPreferences::GetVersionInfoStr() const
   QString text = cCRLF;
   text += VersionLine(QStringLiteral("Qt:"), toolkit);
   text += VersionLine(QStringLiteral("Skia:"), QStringLiteral("6.3.0"));
-  text += VersionLine(QStringLiteral("FluidSynth:"), gSoundFonts ? gSoundFonts->FluidSynthVersionStr() : QStringLiteral("-"));
+  text += VersionLine(QStringLiteral("FluidSynth:"),
+                      gSoundFonts ? gSoundFonts->FluidSynthVersionStr() : QStringLiteral("-"));
   return text + cCRLF + cCRLF;
 }
 

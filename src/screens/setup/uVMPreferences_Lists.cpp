@@ -93,12 +93,12 @@ bool tVMPreferences::GetSettingListBool(int aSettingID, int aListItemID) const
   if (aListItemID == -1)
     return mode.CustomIsVisible() == tTriStateBoolean::tsbTrue;
   tCourseState* state = aListItemID >= 0 && aListItemID < EnumCount<tCourseType>()
-                          ? mode.GetItemByCourseType(tCourseType(aListItemID))
-                          : nullptr;
+                            ? mode.GetItemByCourseType(tCourseType(aListItemID))
+                            : nullptr;
   if (!state) {
     kvWarnInternal(QStringLiteral("tVMPreferences.GetSettingListBool: Unsupported aListItemID:%1 SettingID:%2")
-                     .arg(aListItemID)
-                     .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
+                       .arg(aListItemID)
+                       .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
     return false;
   }
   return state->GetIsVisible() == tTriStateBoolean::tsbTrue;
@@ -116,12 +116,12 @@ void tVMPreferences::SetSettingListBool(int aSettingID, int aListItemID, bool aV
     return;
   }
   tCourseState* state = aListItemID >= 0 && aListItemID < EnumCount<tCourseType>()
-                          ? mode.GetItemByCourseType(tCourseType(aListItemID))
-                          : nullptr;
+                            ? mode.GetItemByCourseType(tCourseType(aListItemID))
+                            : nullptr;
   if (!state) {
     kvWarnInternal(QStringLiteral("tVMPreferences.SetSettingListBool: Unsupported aListItemID:%1 SettingID:%2")
-                     .arg(aListItemID)
-                     .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
+                       .arg(aListItemID)
+                       .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
     return;
   }
   state->SetIsVisible(BoolToTriState(aValue));
@@ -157,9 +157,8 @@ void tVMPreferences::GetMidiInstrumentList(tPreferenceChoiceList& aList, bool aP
 void tVMPreferences::GetCustomToneRangeClefList(tPreferenceChoiceList& aList) const
 {
   aList.clear();
-  for (tCleffSettingV6 clef :
-       {tCleffSettingV6::csAutoGF, tCleffSettingV6::csG, tCleffSettingV6::csG_8vb, tCleffSettingV6::csF,
-        tCleffSettingV6::csC})
+  for (tCleffSettingV6 clef : {tCleffSettingV6::csAutoGF, tCleffSettingV6::csG, tCleffSettingV6::csG_8vb,
+                               tCleffSettingV6::csF, tCleffSettingV6::csC})
     aList.push_back(IntChoice(tEnumString::ClefSetting(clef), int(clef)));
 }
 
@@ -229,9 +228,7 @@ void tVMPreferences::GetStringListOptions(int aSettingID, tPreferenceChoiceList&
               aList.push_back(IntChoice(QString::number(number), number));
             aList[64].Text = QStringLiteral("64 - ") + gProgStr[3864];
             break;
-          case tMidiInMessageType::mitProgramChange:
-            GetMidiInstrumentList(aList, false);
-            break;
+          case tMidiInMessageType::mitProgramChange: GetMidiInstrumentList(aList, false); break;
           default:
             kvWarnInternal(
                 QStringLiteral("tVMPreferences.GetStringListOptions: Unsupported GetMidiInMessageType:%1 SettingID:%2")
@@ -298,8 +295,8 @@ void tVMPreferences::GetStringListOptions(int aSettingID, tPreferenceChoiceList&
       tStringObjectList devices;
       outputs->ListDevices(&devices);
       AddObjects(aList, devices, tPreferenceObjectKind::pokDevice);
-      aSelectedIndex = IndexOfPointer(
-          aList, aSettingID == int(MidiOutDevicePitch) ? outputs->PitchDevice() : outputs->PercussionDevice());
+      aSelectedIndex = IndexOfPointer(aList, aSettingID == int(MidiOutDevicePitch) ? outputs->PitchDevice()
+                                                                                   : outputs->PercussionDevice());
       return;
     }
     case MidiInDevice: {
@@ -338,9 +335,7 @@ void tVMPreferences::GetStringListOptions(int aSettingID, tPreferenceChoiceList&
       aSelectedIndex = IndexOfText(aList, gAudioOutput->OutputDeviceName());
       return;
     }
-    default:
-      WarnUnsupported("GetStringListOptions", aSettingID);
-      return;
+    default: WarnUnsupported("GetStringListOptions", aSettingID); return;
   }
 }
 
@@ -350,7 +345,7 @@ void tVMPreferences::SetStringListOption(int aSettingID, const QString& aText, c
     if (aObject && aObject->Kind == tPreferenceObjectKind::pokInt)
       return true;
     kvWarnInternal(QStringLiteral("tVMPreferences.SetStringListOption: not tIntObject SettingID:%1")
-                     .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
+                       .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
     return false;
   };
   if (aSettingID >= cRemoteFirst && aSettingID <= cRemoteLast && (aSettingID - cRemoteFirst) % 4 != 0) {
@@ -369,26 +364,18 @@ void tVMPreferences::SetStringListOption(int aSettingID, const QString& aText, c
       if (integerObject())
         SetSettingInteger(aSettingID, aObject->Value);
       return;
-    case Language:
-      fUser->Preferences().SetLanguage(aText);
-      return;
+    case Language: fUser->Preferences().SetLanguage(aText); return;
     case StringProfile:
       if (!aObject || aObject->Kind != tPreferenceObjectKind::pokProfile || !aObject->Pointer) {
         kvWarnInternal(QStringLiteral("tVMPreferences.SetStringListOption: not tProfile SettingID:%1")
-                         .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
+                           .arg(PreferenceSettingIDNameOrNumber(aSettingID)));
         return;
       }
       SetStringsProfileID(static_cast<tProfile*>(aObject->Pointer)->ProfileID());
       return;
-    case MidiOutDevicePitch:
-      ChangeOutputDevice(true, aText);
-      return;
-    case MidiOutDevicePerc:
-      ChangeOutputDevice(false, aText);
-      return;
-    case MidiInDevice:
-      ChangeInputDevice(aText);
-      return;
+    case MidiOutDevicePitch: ChangeOutputDevice(true, aText); return;
+    case MidiOutDevicePerc: ChangeOutputDevice(false, aText); return;
+    case MidiInDevice: ChangeInputDevice(aText); return;
     case AudioInDevice:
       if (gAudioInput)
         gAudioInput->SetUserChosenDeviceName(aText);
@@ -401,9 +388,7 @@ void tVMPreferences::SetStringListOption(int aSettingID, const QString& aText, c
       if (gAudioOutput)
         gAudioOutput->SetOutputDeviceName(aText);
       return;
-    default:
-      WarnUnsupported("SetStringListOption", aSettingID);
-      return;
+    default: WarnUnsupported("SetStringListOption", aSettingID); return;
   }
 }
 
