@@ -1,4 +1,5 @@
 #include "app/foMain.h"
+#include "screens/setup/frPreferences.h"
 
 #include "app/foExerciseContents.h"
 #include "app/foMain_Internal.h"
@@ -575,7 +576,10 @@ void tMainForm::closeEvent(QCloseEvent* aEvent)
   if (KorKernel && !KorKernel->InShutdown()) {
     const QString caller = QStringLiteral("tMainForm.FormClose");
     if (WindowShowingMain() == tWindowShowing::wsPreferences)
-      Guarded(caller, [this] { HidePreferencesPanel(); });
+      Guarded(caller, [] {
+        if (tPreferencesFrame* frame = tPreferencesFrame::Instance())
+          frame->ApplyChangesOnExit();
+      });
     Guarded(caller, [this] { KorKernel->DoPerformLogout(this, true); });
     Guarded(caller, [] { KorKernel->AppStateChanged(tAppStateChanged::ascFormClose); });
     Guarded(caller, [] { KorKernel->PrepareForShutdown(); });

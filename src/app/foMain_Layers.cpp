@@ -4,6 +4,7 @@
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
+#include "screens/setup/frPreferences.h"
 #include "app/foMain_Internal.h"
 #include "app/frHomeScreen.h"
 #include "app/frLessonFinish.h"
@@ -583,6 +584,9 @@ void tMainForm::MainSlideInFinished(bool aWasShow)
       if (results->Rectangle_Main)
         results->Rectangle_Main->setParent(results);
   }
+  if (WindowShowingMain() == tWindowShowing::wsPreferences)
+    if (tPreferencesFrame* preferences = tPreferencesFrame::Instance())
+      preferences->Park();
   SetWindowShowingMain(fMainSlideInTag);
 }
 

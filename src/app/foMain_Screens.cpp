@@ -12,6 +12,7 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
+#include "screens/setup/frPreferences.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -137,14 +138,13 @@ void tMainForm::HideExerciseSettingsPanel()
 
 void tMainForm::ShowPreferencesPanel(int aMasterItem)
 {
-  // The preferences frame goes here: CreateShow(Layout_SlideInContent, aMasterItem).
-  (void)aMasterItem;
-  ShowStandIn(tWindowShowing::wsPreferences, fMainSlideInContent, gProgStr.LineWithoutAmp(100), true);
+  tPreferencesFrame::CreateShow(fMainSlideInContent, aMasterItem);
 }
 
 void tMainForm::HidePreferencesPanel()
 {
-  // The preferences frame applies its changes and is hidden here (ApplyChangesOnExit, Aftershow).
+  if (tPreferencesFrame* frame = tPreferencesFrame::Instance())
+    frame->Aftershow();
 }
 
 // ---------------------------------------------------------------------------------------------

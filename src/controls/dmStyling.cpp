@@ -294,6 +294,20 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
   // A large entry of a transparent list with a thin line at its bottom.
   if (aStyleLookup == QLatin1String("ListBoxItemTranspBottomDetailStyle"))
     return QStringLiteral("background: transparent; color: #FFFFFF; border-bottom: 1px solid #333333;");
+  // The rows of the white lists of the preferences: headers, sub-headers and footers, rows that
+  // only carry controls, and master entries with a detail line.
+  if (aStyleLookup == QLatin1String("ListBoxItemHeaderWhiteStyle") ||
+      aStyleLookup == QLatin1String("ListBoxItemFooterWhiteStyle") ||
+      aStyleLookup == QLatin1String("ListBoxItemTransparentStyle"))
+    return QStringLiteral("background: transparent; color: #6E6E6E;");
+  if (aStyleLookup == QLatin1String("ListBoxItemSubHeaderWhiteStyle"))
+    return QStringLiteral("background: #FFF4F4F4; color: #202020;");
+  if (aStyleLookup == QLatin1String("ListBoxItemBottomDetailCustomStyle"))
+    return QStringLiteral("background: transparent; color: #202020;");
+  if (aStyleLookup == QLatin1String("transparentlistboxstyle"))
+    return QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
+                          "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover,"
+                          " QListWidget::item:focus { background: transparent; border: none; }");
   // The two looks of the program's plain action buttons: orange for the suggested action, blue
   // for the others.
   if (aStyleLookup == QLatin1String("ButtonOrangeStyle"))

@@ -241,3 +241,8 @@ public:
 
 // The program-wide contact information.
 extern tContactInfo gContactInfo;
+
+// The General MIDI percussion key names: keys 27 ("High Q") to 87 ("Open Surdo"); every other
+// key of 0..127 has an empty name, and a key outside 0..127 too.
+inline constexpr int cGMPercussionNameCount = 128;
+QString GMPercussionName(int aKey);

@@ -114,9 +114,13 @@ void tUserPreferences::Assign(const tUserPreferences& aUserPreferences)
   for (tXMLpreference pref :
        {tXMLpreference::xpStaffZoom, tXMLpreference::xpTabletGUIOrder, tXMLpreference::xpAutoEvaluate})
     SetXMLpref(pref, aUserPreferences.GetXMLpref(pref));
-  fUserSettingBooleanSet = aUserPreferences.fUserSettingBooleanSet;
   fAudibleInput = aUserPreferences.fAudibleInput;
+  // The language goes through SetLanguage for its change event; the boolean set is copied after it,
+  // so that a copy keeps the source's system-language option instead of deriving it anew (a user
+  // who chose the system's own language by name, or whose language is not yet set, would otherwise
+  // differ from the copy).
   SetLanguage(aUserPreferences.fLanguage);
+  fUserSettingBooleanSet = aUserPreferences.fUserSettingBooleanSet;
 }
 
 bool tUserPreferences::IsSettingsChanged(const tUserPreferences& aUserPreferences) const

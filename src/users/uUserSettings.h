@@ -92,6 +92,8 @@ struct tMidiInRemoteMessage
   bool GetIsOff() const { return (Data & 0x100) != 0; }
   bool GetIsOn() const { return (Data & 0x200) != 0; }
   tMidiInMessageType GetType() const { return GetMidiInMessageType((Data >> 12) & 0xF); }
+  // The stored type, any value above 3 counting as 3 (mitOther).
+  tMidiInMessageType SafeType() const { return GetType(); }
   // Accepts 0..2; anything else is reported and stored as 0.
   void SetType(int aValue);
   int GetValue() const { return int((Data >> 16) & 0xFF); }

@@ -12,6 +12,7 @@
 #include "app/uVMShortcutList.h"
 #include "app/uScreenElements.h"
 #include "controls/dmStyling.h"
+#include "screens/setup/frPreferences.h"
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
@@ -183,9 +184,10 @@ TEST_F(tMainWindowTest, PreferencesSlideInOverTheWindowAndTheirBackButtonReturns
   Form().ShowPreferences(true, 110);
   EXPECT_EQ(Form().WindowShowingMain(), wsPreferences);
   EXPECT_EQ(Form().Layout_SlideIn()->geometry(), Form().Layout_Client()->rect());
-  QWidget* panel = Form().StandInPanel(wsPreferences);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->parentWidget(), Form().Layout_SlideInContent());
+  tPreferencesFrame* preferences = tPreferencesFrame::Instance();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->Rectangle_Main->parentWidget(), Form().Layout_SlideInContent());
+  EXPECT_EQ(preferences->ShownPage(), 110);
   Form().SkinButton_SlideInHome()->OnClick();
   EXPECT_EQ(Form().WindowShowingMain(), wsHome);
   EXPECT_TRUE(Form().Layout_SlideIn()->isHidden());

@@ -165,6 +165,21 @@ TEST_F(tUserPreferencesLanguage, SystemChoiceAndEvent)
   EXPECT_TRUE(other.IsSettingsChanged(prefs));
   other.Assign(prefs);
   EXPECT_FALSE(other.IsSettingsChanged(prefs));
+
+  // A copy keeps the source's system-language option, whatever the language would derive: the
+  // system's own language chosen by name (option off), and a language not set yet (option on).
+  tUserPreferences byName;
+  byName.SetLanguage(chosen.isEmpty() ? QStringLiteral("English_US") : chosen);
+  byName.SetOption(tUserSettingBoolean::usbUseSysLanguage, false);
+  const tUserPreferences unset;
+  for (const tUserPreferences* source : {static_cast<const tUserPreferences*>(&byName), &unset}) {
+    tUserPreferences copy;
+    copy.SetLanguage("Klingon");
+    copy.Assign(*source);
+    EXPECT_EQ(copy.GetOption(tUserSettingBoolean::usbUseSysLanguage),
+              source->GetOption(tUserSettingBoolean::usbUseSysLanguage));
+    EXPECT_FALSE(copy.IsSettingsChanged(*source));
+  }
   tLanguages::ClearCachedLanguage();
 }
 
@@ -178,7 +193,7 @@ TEST(tUserPreferences, AssignAndCompare)
       ->SetAsArray({tVisibleElement::ewPiano, tGUIelementOrder::RequiredElement(excChordId)});
   a.SetControlledSettingBool(tControlledSetting::lsPlayToneOnClick, excRhythmImit, true);
   a.SetOptionInt(tUserSettingInteger::usiAutoNewQuestionThreshold, 10);
-  a.SetLanguage("Deutsch");  // the language decides the system-language option on assignment too
+  a.SetLanguage("Deutsch");
   EXPECT_TRUE(b.IsSettingsChanged(a));
   b.Assign(a);
   EXPECT_FALSE(b.IsSettingsChanged(a));

@@ -1,0 +1,353 @@
+// The preferences screen offscreen: master list, pages and their rows, dependent rows, the MIDI
+// activity row and the peak meter, renders to look at, and a whole visit from the menu to the
+// settings on disk.
+#include "screens/setup/frPreferences.h"
+
+#include "controls/uCtrlStepper.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "screens/kvPreferencesFixture.h"
+#include "screens/kvScreensRender.h"
+#include "screens/setup/uMidiActivity.h"
+#include "support/kvWarnCatcher.h"
+#include "users/uFileCommon.h"
+#include "users/uLoginUser.h"
+#include "users/uUserPreferences.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+namespace {
+
+using enum tPreferenceSettingID;
+
+// Every line of the English text file, for the renders (restored afterwards).
+std::unique_ptr<tProgStrLines> AllEnglishLines()
+{
+  auto lines = std::make_unique<tProgStrLines>();
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const qsizetype equals = entry.indexOf(u'=');
+    bool ok = false;
+    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : 0;
+    if (ok)
+      lines->Set(line, entry.mid(equals + 1).trimmed());
+  }
+  return lines;
+}
+
+class tPreferencesFrameTest : public kvPreferencesTest::tPreferencesTest
+{
+protected:
+  void SetUp() override
+  {
+    kvPreferencesTest::tPreferencesTest::SetUp();
+    fEnglish = AllEnglishLines();
+    fHost = std::make_unique<QWidget>();
+    fHost->resize(900, 700);
+  }
+  void TearDown() override
+  {
+    tPreferencesFrame::FreeInstance();
+    fHost.reset();
+    fEnglish.reset();
+    if (gMidi && gMidi->Input())
+      gMidi->Input()->Stop();
+    kvPreferencesTest::tPreferencesTest::TearDown();
+  }
+  tPreferencesFrame* Show(int aPage)
+  {
+    tPreferencesFrame* frame = tPreferencesFrame::CreateShow(fHost.get(), aPage);
+    fHost->show();
+    QCoreApplication::processEvents();
+    return frame;
+  }
+  static std::vector<tListBoxItemPreferences*> Rows(tPreferencesFrame* aFrame, int aSettingID)
+  {
+    std::vector<tListBoxItemPreferences*> rows;
+    for (int i = 0; i < aFrame->ListBox_Detail->Count(); ++i)
+      if (auto* row = qobject_cast<tListBoxItemPreferences*>(aFrame->ListBox_Detail->ListItems(i)))
+        if (row->SettingID() == aSettingID)
+          rows.push_back(row);
+    return rows;
+  }
+
+  std::unique_ptr<tProgStrLines> fEnglish;
+  std::unique_ptr<QWidget> fHost;
+};
+
+TEST_F(tPreferencesFrameTest, WithoutAHostItOnlyWarns)
+{
+  tWarnCatcher warnings;
+  EXPECT_EQ(tPreferencesFrame::CreateShow(nullptr, 101), nullptr);
+  EXPECT_EQ(tPreferencesFrame::Instance(), nullptr);
+  EXPECT_TRUE(warnings.Contains("tPreferencesFrame.CreateShow: aParent not TComponent"));
+}
+
+TEST_F(tPreferencesFrameTest, MasterListAndTheSelectedPage)
+{
+  tPreferencesFrame* frame = Show(int(HomeScreen));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->ShownPage(), int(HomeScreen));
+  std::vector<int> tags;
+  for (int i = 0; i < frame->ListBox_MasterList->Count(); ++i)
+    tags.push_back(frame->ListBox_MasterList->ListItems(i)->Tag());
+  EXPECT_EQ(tags,
+            (std::vector<int>{101, 105, 109, 110, 114, -1, 122, 123, 127, 134, 140, 147, 159, 153, -1, 190, 198, 194}));
+  EXPECT_EQ(frame->ListBox_MasterList->width(), 400);
+  EXPECT_EQ(frame->Rectangle_SelectedItem->parentWidget(), frame->FindMasterItem(int(HomeScreen)));
+  EXPECT_EQ(frame->Rectangle_SelectedItem->width(), 6);
+  EXPECT_TRUE(frame->Rectangle_SelectedItem->isVisible());
+  EXPECT_EQ(frame->Rectangle_DetailTopBar->height(), 40);
+  EXPECT_EQ(frame->Label_DetailTitle->text(), frame->VM().GetSettingIDTitleStr(int(HomeScreen), -100));
+  EXPECT_FALSE(Rows(frame, int(VisibleHomeElements)).empty());
+
+  const QImage image = fHost->grab().toImage();
+  EXPECT_EQ(image.pixel(650, 20), 0xFFF0F0F0);
+  const QPoint bar = frame->Rectangle_SelectedItem->mapTo(fHost.get(), QPoint(3, 10));
+  EXPECT_EQ(image.pixel(bar), 0xFF1E90FF);
+
+  // A heading does nothing; an entry shows its page.
+  TListBoxItem* heading = frame->ListBox_MasterList->ListItems(5);
+  frame->ListBox_MasterListTap(heading->mapToGlobal(QPointF(50, 10)));
+  EXPECT_EQ(frame->ShownPage(), int(HomeScreen));
+  frame->ListBox_MasterListTap(frame->FindMasterItem(int(GRPStaff))->mapToGlobal(QPointF(50, 20)));
+  EXPECT_EQ(frame->ShownPage(), int(GRPStaff));
+
+  tWarnCatcher warnings;
+  frame->ListBox_MasterListChange(frame->Label_DetailTitle);
+  EXPECT_TRUE(warnings.Contains("ListBox_MasterListChange: Sender not TListBoxItem"));
+}
+
+TEST_F(tPreferencesFrameTest, RadioPagesScrollToTheCheckedRow)
+{
+  fVM.reset();
+  gUserSettings->D._TransposingInstrument = -20;
+  tPreferencesFrame* frame = Show(int(TransposingInstrument));
+  const auto rows = Rows(frame, int(TransposingInstrument));
+  ASSERT_EQ(rows.size(), 39u);
+  EXPECT_EQ(rows.front()->EnumValue(), 12);
+  EXPECT_EQ(rows.back()->EnumValue(), -26);
+  EXPECT_EQ(frame->ListBox_Detail->ListItems(0)->Height(), 60);
+  tListBoxItemPreferences* checked = rows[size_t(12 + 20)];
+  EXPECT_TRUE(checked->RadioButton()->isChecked());
+  const QRect visible = frame->ListBox_Detail->viewport()->rect();
+  EXPECT_TRUE(visible.contains(frame->ListBox_Detail->visualItemRect(checked->Item()).center()));
+
+  // Choosing another transposition stores it and updates the summary.
+  rows[size_t(12 + 2)]->RadioButton()->click();
+  EXPECT_EQ(frame->VM().GetSettingInteger(int(TransposingInstrument)), -2);
+  auto* master = qobject_cast<tPreferencesMasterItem*>(frame->FindMasterItem(int(TransposingInstrument)));
+  EXPECT_EQ(master->DetailText(), frame->VM().GetSettingIDTitleStr(int(TransposingInstrument), -2));
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(VocalRange)));
+  const auto ranges = Rows(frame, int(VocalRange));
+  ASSERT_EQ(ranges.size(), 13u);
+  tListBoxItemPreferences* custom = ranges.back();
+  EXPECT_EQ(custom->EnumValue(), int(tToneRangeOption::trCustom));
+  EXPECT_EQ(custom->Height(), 87);
+  ASSERT_NE(custom->fClefComboBox, nullptr);
+  EXPECT_EQ(custom->fClefComboBox->geometry(), QRect(custom->width() - 160, 58, 150, 25));
+  ASSERT_NE(custom->StepperHigh(), nullptr);
+}
+
+TEST_F(tPreferencesFrameTest, DeviceRowsFollowTheDevices)
+{
+  ASSERT_NE(gSoundFonts, nullptr);
+  tPreferencesFrame* frame = Show(int(GRPKeyboardSettings));
+  EXPECT_TRUE(Rows(frame, int(KeyboardChannel)).empty());
+  EXPECT_EQ(Rows(frame, int(KeyboardAttack)).size(), 1u);
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPMidiDevices)));
+  EXPECT_TRUE(Rows(frame, int(MidiOutProgChange)).empty());
+  tListBoxItemPreferences* pitch = Rows(frame, int(MidiOutDevicePitch)).at(0);
+  const int ext = pitch->ComboBox()->findText("Ext");
+  ASSERT_GE(ext, 0);
+  pitch->ComboBox()->setCurrentIndex(ext);
+  EXPECT_EQ(gMidi->Output()->PitchDevice()->DeviceName(), "Ext");
+  int percIndex = -1;
+  int progIndex = -1;
+  ASSERT_TRUE(frame->FindDetailItem(int(MidiOutDevicePerc), percIndex));
+  ASSERT_TRUE(frame->FindDetailItem(int(MidiOutProgChange), progIndex));
+  EXPECT_EQ(progIndex, percIndex + 1);
+
+  // A port that will not open: the combo shows the device really opened.
+  const int broken = pitch->ComboBox()->findText("Broken");
+  pitch->ComboBox()->setCurrentIndex(broken);
+  EXPECT_EQ(pitch->ComboBox()->currentText(), kvPreferencesTest::cBankName);
+  EXPECT_TRUE(Rows(frame, int(MidiOutProgChange)).empty());
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPKeyboardSettings)));
+  EXPECT_TRUE(Rows(frame, int(KeyboardChannel)).empty());
+}
+
+TEST_F(tPreferencesFrameTest, TheActivityRowListensOnlyWithAnInputDevice)
+{
+  tPreferencesFrame* frame = Show(int(GRPMidiDevices));
+  ASSERT_NE(frame->MidiActivity(), nullptr);
+  EXPECT_EQ(gMidiInIndex, cPreferencesMidiInCaller);
+  ASSERT_TRUE(fPlayer->System.Inject("Keys", 0x403C90));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->MidiActivity()->Active(); }, 2000));
+  EXPECT_EQ(frame->MidiActivity()->LampColor(), QColor::fromRgba(tMidiActivity::cLampActive));
+  EXPECT_FALSE(frame->MidiActivity()->ValueText().isEmpty());
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPRemoteControl)));
+  ASSERT_NE(frame->MidiActivity(), nullptr);
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPStaff)));
+  EXPECT_EQ(frame->MidiActivity(), nullptr);
+  EXPECT_EQ(gMidiInIndex, 0);
+  EXPECT_FALSE(gMidi->Input()->SelectedDevice()->Started());
+
+  // Without an input device there is no row, and input started by someone else stays.
+  gMidi->Input()->SetSelectedDevice(nullptr);
+  fPlayer->System.fInputs.clear();
+  gMidi->Input()->UpdateDevices();
+  gMidiInIndex = 3;
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPMidiDevices)));
+  EXPECT_EQ(frame->MidiActivity(), nullptr);
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPStaff)));
+  EXPECT_EQ(gMidiInIndex, 3);
+  gMidiInIndex = 0;
+}
+
+TEST_F(tPreferencesFrameTest, TheAudioPageMeterTakesTheMicrophone)
+{
+  gWaveInIndex = 2;
+  tPreferencesFrame* frame = Show(int(GRPAudio));
+  ASSERT_NE(frame->AudioPeakProgress(), nullptr);
+  EXPECT_EQ(gWaveInIndex, 0);
+  EXPECT_EQ(frame->AudioPeakProgress()->minimum(), -65);
+  EXPECT_EQ(frame->AudioPeakProgress()->value(), -65);
+  ASSERT_TRUE(bool(gAudioInput->fOnPeakMeter1));
+  gAudioInput->fOnPeakMeter1(nullptr, -20);
+  EXPECT_EQ(frame->AudioPeakProgress()->value(), -20);
+  EXPECT_FALSE(Rows(frame, int(AudioOutDevice)).at(0)->isEnabled());
+  frame->Aftershow();
+  EXPECT_FALSE(bool(gAudioInput->fOnPeakMeter1));
+  EXPECT_FALSE(gAudioInput->IsRecording());
+}
+
+TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)
+{
+  tPreferencesFrame* frame = Show(int(GRPStaff));
+  QPointer<TListBoxItem> staffRow = frame->ListBox_Detail->ListItems(0);
+  fHost->resize(1000, 700);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(staffRow.isNull());
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(About)));
+  QPointer<TListBoxItem> aboutRow = frame->ListBox_Detail->ListItems(0);
+  fHost->resize(900, 700);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(aboutRow.isNull());
+  EXPECT_GT(frame->ListBox_Detail->Count(), 2);
+}
+
+TEST_F(tPreferencesFrameTest, ResetDeveloperSettingsUpdatesItsRowsInPlace)
+{
+  tPreferencesFrame* frame = Show(int(Developer));
+  EXPECT_TRUE(Rows(frame, int(DeveloperUseLowLatencyInput)).empty());
+  tListBoxItemPreferences* timing = Rows(frame, int(DeveloperShowRhythmTiming)).at(0);
+  timing->CheckBox()->click();
+  EXPECT_TRUE(frame->VM().GetSettingBool(int(DeveloperShowRhythmTiming)));
+  bool changed = false;
+  gDeveloperSettings.SaveIfModified(changed, true, true);
+  frame->FunctionButtonClick(int(ResetDeveloperSettings));
+  ASSERT_EQ(Rows(frame, int(DeveloperShowRhythmTiming)).at(0), timing);
+  EXPECT_FALSE(timing->CheckBox()->isChecked());
+  EXPECT_EQ(Rows(frame, int(LatencyCompensateInputAudio)).size(), 1u);
+}
+
+TEST_F(tPreferencesFrameTest, RendersToLookAt)
+{
+  fEnglish->Set(4712, "MIDI IN Activity");  // a line the program adds after loading a language
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  kvScreensTest::SaveRenderScaled(fHost.get(), "Preferences_VocalRange");
+  for (tPreferenceSettingID page : {GRPMidiDevices, GRPRemoteControl, GRPOptions, About, Developer}) {
+    frame->ListBox_MasterListChange(frame->FindMasterItem(int(page)));
+    QCoreApplication::processEvents();
+    const QString path =
+        kvScreensTest::SaveRenderScaled(fHost.get(), "Preferences_" + PreferenceSettingIDName(int(page)));
+    EXPECT_TRUE(QFile::exists(path));
+  }
+}
+
+TEST_F(tPreferencesFrameTest, AVisitFromTheMenuEndsInTheStoredSettings)
+{
+  fVM.reset();
+  int changed = 0;
+  tGUINotify::AddNotifyEvent(tGUINotifyEvent(this,
+                                             [&](tSender, tGUINotifyEventType aType) {
+                                               if (aType == tGUINotifyEventType::gnyPreferencesChanged)
+                                                 ++changed;
+                                             }),
+                             QStringLiteral("test"));
+  const QString otherLanguage = gPath.LanguageFolder() + "Deutsch.lan";
+  QDir().mkpath(gPath.LanguageFolder());
+  WriteFileBytes(otherLanguage, "1=:\n");
+  fKernel->SetMode(Ord(tExerciseID::excIntvalId), true, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  const tExerciseState before = Exercises().GetSelectedState();
+  EXPECT_EQ(before, tExerciseState::esSelectedActive);
+
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  EXPECT_EQ(frame->ShownPage(), int(VocalRange));
+  EXPECT_EQ(Exercises().GetSelectedState(), tExerciseState::esSelectedPaused);
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(TransposingInstrument)));
+  Rows(frame, int(TransposingInstrument)).at(size_t(12 + 2))->RadioButton()->click();
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(Developer)));
+  Rows(frame, int(DeveloperShowRhythmTiming)).at(0)->CheckBox()->click();
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPOptions)));
+  const bool altBefore = gFileCommonV7.GetOption(3);
+  Rows(frame, int(AltCloudURL)).at(0)->CheckBox()->click();
+  EXPECT_NE(gFileCommonV7.GetOption(3), altBefore);
+  QComboBox* language = Rows(frame, int(Language)).at(0)->ComboBox();
+  const int deutsch = language->findText("Deutsch");
+  ASSERT_GE(deutsch, 0);
+  language->setCurrentIndex(deutsch);
+
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPMidiDevices)));
+  ASSERT_NE(frame->MidiActivity(), nullptr);
+  ASSERT_TRUE(fPlayer->System.Inject("Keys", 0x403C90));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->MidiActivity()->Active(); }, 2000));
+
+  fDialogs.AddModalResult(mrOk);
+  frame->Aftershow();
+  tUserSettings stored;
+  ASSERT_TRUE(stored.LoadFromFile(User().UserID()));
+  EXPECT_EQ(stored.D._TransposingInstrument, -2);
+  EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(gPath.DeveloperSettingsFile())).contains("ShowRhythmTiming=true"));
+  EXPECT_TRUE(Shown(gProgStr[5016]));
+  EXPECT_FALSE(Shown(gProgStr[5019]));
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(gMidiInIndex, 0);
+  EXPECT_EQ(Exercises().GetSelectedState(), before);
+  EXPECT_EQ(User().Preferences().Language(), "Deutsch");
+
+  // Shown again, the pages hold the new values.
+  frame = Show(int(TransposingInstrument));
+  EXPECT_TRUE(Rows(frame, int(TransposingInstrument)).at(size_t(12 + 2))->RadioButton()->isChecked());
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(Developer)));
+  EXPECT_TRUE(Rows(frame, int(DeveloperShowRhythmTiming)).at(0)->CheckBox()->isChecked());
+  frame->Aftershow();
+
+  tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, nullptr));
+  QFile::remove(otherLanguage);
+  if (gFileCommonV7.GetOption(3) != altBefore) {
+    gFileCommonV7.BeginUpdate();
+    gFileCommonV7.SetOption(3, altBefore);
+    gFileCommonV7.EndUpdate();
+  }
+}
+
+}  // namespace
