@@ -554,6 +554,12 @@ void tCourseEditorForm::hideEvent(QHideEvent* aEvent)
     ShowWindowAction(this, tWindowShowing::wsWorkbookEditor, false, tWindowShowingAction::wsaNone, nullptr);
 }
 
+void tCourseEditorForm::showEvent(QShowEvent* aEvent)
+{
+  QDialog::showEvent(aEvent);
+  FormResize();
+}
+
 void tCourseEditorForm::reject()
 {
   close();

@@ -247,6 +247,8 @@ protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
   void hideEvent(QHideEvent* aEvent) override;
+  // The window's place is known once shown: the content width is computed again.
+  void showEvent(QShowEvent* aEvent) override;
   // Escape closes through the close query too.
   void reject() override;
 
