@@ -12,6 +12,9 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
+#include "screens/editors/foCourseEditor.h"
+#include "users/uLogin.h"
+#include "users/uLoginUser.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -170,9 +173,13 @@ void tMainForm::ShowCourseEditorOnClick(tSender /*aSender*/)
   if (!CheckTeacher(QStringLiteral("tMainForm.ShowCourseEditorOnClick")))
     return;
   Guarded(QStringLiteral("tMainForm.ShowCourseEditorOnClick"), [this] {
-    // The course editor goes here: CreateShow(ShowWindowAction, the login user's custom presets).
-    ShowStandIn(tWindowShowing::wsWorkbookEditor, fClient, gProgStr[17], true);
-    ShowWindowAction(this, tWindowShowing::wsWorkbookEditor, true, tWindowShowingAction::wsaNone, nullptr);
+    // Modal: returns when the editor has closed.
+    tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+    tCourseEditorForm::CreateShow(
+        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent aEvent) {
+          ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent));
+        },
+        user ? user->CustomExPresets() : nullptr);
   });
 }
 
