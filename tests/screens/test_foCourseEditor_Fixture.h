@@ -13,6 +13,7 @@
 #include "screens/editors/frCourseEditHeader.h"
 #include "screens/editors/frCourseEditLesson.h"
 #include "screens/editors/frCourseLessonSelector.h"
+#include "screens/setup/frExSetupMain.h"
 #include "support/kvDelayedCalls.h"
 #include "support/kvProgStrLines.h"
 #include "users/uRecentFiles.h"
@@ -62,7 +63,7 @@ protected:
         {6145, "Rename module"}, {6148, "Cannot be undone"}, {6150, "No lesson"}, {6154, "Delete the lesson?"},
         {6156, "Save changes?"}, {6160, "Export texts"}, {6161, "Import texts"}, {6170, "Lesson plan"},
         {6180, "Insert lessons"}, {6238, "Choose an activity"}, {400, "Interval identification"},
-        {200, "Chord identification"}, {300, "Interval comparison"}, {1000, "Rhythm reading"},
+        {200, "Chord identification"}, {1000, "Rhythm reading"},
     });
     tLessonPropertiesFrame::SetAnimateRows(false);
     tCourseEditorForm::SetAnimatePopUp(false);
@@ -70,6 +71,8 @@ protected:
   void TearDown() override
   {
     tCourseEditorForm::FreeInstance();
+    // The setup screen the editor made first is detached from it when the editor goes.
+    delete tExSetupMainFrame::Instance();
     tLessonPropertiesFrame::FreeInstance();
     tCoursePropertiesFrame::FreeInstance();
     tCourseLessonSelectorFrame::FreeInstance();

@@ -195,9 +195,10 @@ tCourseEditorForm::tCourseEditorForm() : QDialog(nullptr)
   Rectangle_PopUp->installEventFilter(this);
 
   Layout_Main->installEventFilter(this);
+  FormCreate();
+  // The menus have their titles now: the menu bar's height is known.
   resize(cClientWidth, cClientHeight + MenuBar->sizeHint().height());
   Layout_Main->resize(cClientWidth, cClientHeight);
-  FormCreate();
 }
 
 tCourseEditorForm::~tCourseEditorForm()
@@ -611,13 +612,14 @@ void tCourseEditorForm::LayoutClient()
   Label_CourseDescription->setGeometry(titleLeft, 29, std::max(0, w - titleLeft - 54), 19);
 
   const int bodyH = std::max(0, h - cTopBarHeight);
-  fContentWidth = std::clamp(fContentWidth, 0, std::max(0, w));
-  const int listW = w - fContentWidth;
+  // A client narrower than the content (before the window is shown) leaves the width as it is.
+  const int contentW = std::clamp(fContentWidth, 0, std::max(0, w));
+  const int listW = w - contentW;
   Layout_LessonList->setGeometry(0, cTopBarHeight, listW, bodyH);
-  Rectangle_Content->setGeometry(listW, cTopBarHeight, fContentWidth, bodyH);
+  Rectangle_Content->setGeometry(listW, cTopBarHeight, contentW, bodyH);
   Rectangle_Divider->setGeometry(0, 0, cDividerWidth, bodyH);
 
-  const int innerW = std::max(0, fContentWidth - cDividerWidth);
+  const int innerW = std::max(0, contentW - cDividerWidth);
   const int topH = std::clamp(int(std::lround(bodyH * fTopPanelShare)), 0, std::max(0, bodyH - cHeaderHeight));
   Layout_TopPanel->setGeometry(cDividerWidth, 0, innerW, topH);
   Label_TopHeader->setGeometry(0, 0, innerW, cHeaderHeight);
@@ -765,6 +767,9 @@ void tCourseEditorForm::ListBox_ModeItemDblClick()
 
 void tCourseEditorForm::FillLessonList()
 {
+  // The rows go: a lesson still in edit is written back first.
+  if (fLessonItemInEdit != nullptr)
+    EditLessonItem(nullptr);
   ListBox_LessonList->BeginUpdate();
   ListBox_LessonList->Clear();
   fLessonItemInEdit = nullptr;

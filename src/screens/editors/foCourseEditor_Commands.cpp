@@ -183,6 +183,8 @@ void tCourseEditorForm::MenuItem_RecentClick(QAction* aItem)
 
 void tCourseEditorForm::OpenCourseFile(const QString& aFileName)
 {
+  // The lesson in edit belongs to the course that is replaced now.
+  EditLessonItem(nullptr);
   const bool ok = fVMCourseEditor->OpenCourse(aFileName);
   struct tUpdating
   {
@@ -426,6 +428,11 @@ void tCourseEditorForm::ShowHelp()
 
 void tCourseEditorForm::FormResize()
 {
+  // Until the window is shown its size is not the one the user sees.
+  if (!isVisible()) {
+    LayoutClient();
+    return;
+  }
   if (!Rectangle_PopUp->isHidden() && FloatAnimation_PopUp->state() != QAbstractAnimation::Running)
     Rectangle_PopUp->setGeometry(0, 0, Layout_Main->width(), Layout_Main->height());
   PlacePopUpPanel();

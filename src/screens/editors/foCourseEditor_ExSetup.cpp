@@ -3,15 +3,10 @@
 
 #include <QWidget>
 
-#if __has_include("screens/setup/frExSetupMain.h")
 #include "screens/setup/frExSetupMain.h"
 #include "screens/setup/uVMExSetup.h"
-#define KV_COURSEEDITOR_HAS_SETUP_SCREEN 1
-#endif
 
 namespace ExSetupHost {
-
-#ifdef KV_COURSEEDITOR_HAS_SETUP_SCREEN
 
 namespace {
 tExSetupMainFrame* HostedIn(QWidget* aHost)
@@ -61,7 +56,8 @@ void Park(QWidget* aHost)
   if (frame == nullptr || frame->Rectangle_Main == nullptr)
     return;
   if (frame->parentWidget() == aHost || (aHost != nullptr && aHost->isAncestorOf(frame))) {
-    // The frame itself belongs to the host (the editor made it first): it goes with the host.
+    // The editor's host made the frame (its first showing): the frame is detached, so that the
+    // one setup screen outlives the editor window.
     frame->Rectangle_Main->hide();
     frame->Rectangle_Main->setParent(frame);
     frame->setParent(nullptr);
@@ -78,20 +74,5 @@ QWidget* ShownIn(QWidget* aHost)
   tExSetupMainFrame* frame = HostedIn(aHost);
   return frame ? frame->Rectangle_Main : nullptr;
 }
-
-#else
-
-// Without the setup screen the host stays empty.
-void Show(QWidget*, tCustomExSetupPresets*, tExSetupBase*, tHostEvents) {}
-void ParentPositionChanged(QWidget*, const QRectF&) {}
-void Hide(QWidget*) {}
-void ClearSettingChanged(QWidget*) {}
-void Park(QWidget*) {}
-QWidget* ShownIn(QWidget*)
-{
-  return nullptr;
-}
-
-#endif
 
 }  // namespace ExSetupHost
