@@ -452,7 +452,8 @@ void tCourseEditorForm::FormCreate()
   fIsUpdating = false;
   QImage arrow;
   if (OSLoadBitmapFromResource(arrow, QStringLiteral("Arrow_Curve_Orange")))
-    Image_Arrow->setPixmap(QPixmap::fromImage(arrow));
+    // The picture points down; here it points up at the activity choice above it.
+    Image_Arrow->setPixmap(QPixmap::fromImage(arrow.mirrored(false, true)));
   Rectangle_CourseActivity->hide();
   Rectangle_PopUp->hide();
   fDividerTag = -1;
