@@ -3,6 +3,7 @@
 // layer, the content width and dividers, the window placement and score questions.
 #include "screens/test_foCourseEditor_Fixture.h"
 
+#include "kernel/frInfoLayer.h"
 #include "library/uLessonScoreRefs.h"
 #include "setup/uExSetup.h"
 #include "support/kvFakeClock.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTreeWidget>
 
 using namespace kvCourseEditorTest;
 
@@ -347,6 +349,65 @@ TEST_F(tCourseEditorTest, ScoreQuestionCountFollowsTheList)
   copy->SetSettingInteger(102, 7);
   add();
   EXPECT_EQ(copy->GetSettingInteger(102), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tCourseEditorTest, LessonsImportedFromAnotherCourse)
+{
+  const QString source = WriteCourse("source.tut");
+  tCourseEditorForm& form = Open();
+  form.OpenCourseFile(WriteCourse("target.tut", 1));
+  ASSERT_EQ(Rows(form).size(), 5);
+  // The second module is the target: ticked modules go after it.
+  Select(form, 4);
+  form.MenuItem_ImportLessons->trigger();
+  tCourseLessonSelectorFrame* selector = tCourseLessonSelectorFrame::Instance();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(form.PopUpWindowShown(), selector);
+  EXPECT_FALSE(form.MenuBar->isEnabled());
+  fDialogs.AddFiles({source});
+  selector->Button_BrowseClick();
+  ASSERT_NE(selector->Course(), nullptr);
+  ASSERT_GE(selector->TreeView_FullCourse->topLevelItemCount(), 1);
+  // The module "Chords" of the source, ticked whole.
+  const QList<QTreeWidgetItem*> found =
+      selector->TreeView_FullCourse->findItems("Chords", Qt::MatchContains | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  QTreeWidgetItem* chords = found[0];
+  chords->setCheckState(0, Qt::Checked);
+  selector->Button_InsertClick();
+  EXPECT_EQ(form.PopUpWindowShown(), nullptr);
+  EXPECT_TRUE(form.MenuBar->isEnabled());
+  EXPECT_TRUE(form.VM().Course().GetModuleList(excNone).Count() == 3);
+  EXPECT_EQ(form.VM().Course().GetModuleList(excNone)[2]->Title(), "Chords");
+  EXPECT_EQ(form.VM().Course().GetModuleList(excNone)[2]->Count(), 2);
+  EXPECT_TRUE(form.VM().CourseChanged());
+
+  // Cancel takes nothing.
+  form.MenuItem_ImportLessons->trigger();
+  selector->Button_CancelClick();
+  EXPECT_EQ(form.VM().Course().GetModuleList(excNone).Count(), 3);
+  EXPECT_EQ(form.PopUpWindowShown(), nullptr);
+}
+
+TEST_F(tCourseEditorTest, TheHelpOverlayShowsTheWindowsTopics)
+{
+  tCourseEditorForm& form = Open();
+  fShown.clear();
+  form.SkinButton_Help->Click();
+  tInfoLayerFrame* layer = tInfoLayerFrame::Instance();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->IsVisible());
+  ASSERT_FALSE(fShown.empty());
+  EXPECT_EQ(fShown.back().Window, tWindowShowing::wsHelpOverlay);
+  EXPECT_TRUE(fShown.back().Show);
+  // The list's and the title's topics at least.
+  EXPECT_GE(layer->HelpTopicList().Count(), 2);
+  layer->HideInfoLayer();
+  FreeInfoLayer();
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ protected:
         {6145, "Rename module"}, {6148, "Cannot be undone"}, {6150, "No lesson"}, {6154, "Delete the lesson?"},
         {6156, "Save changes?"}, {6160, "Export texts"}, {6161, "Import texts"}, {6170, "Lesson plan"},
         {6180, "Insert lessons"}, {6238, "Choose an activity"}, {400, "Interval identification"},
-        {200, "Chord identification"}, {1000, "Rhythm reading"},
+        {200, "Chord identification"},
+        {6810, "The modules and lessons"}, {6812, "The title"}, {4308, "%d. %s"}, {1000, "Rhythm reading"},
     });
     tLessonPropertiesFrame::SetAnimateRows(false);
     tCourseEditorForm::SetAnimatePopUp(false);

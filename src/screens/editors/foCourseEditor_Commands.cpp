@@ -44,7 +44,7 @@ QString WithoutAmp(const QString& aText)
 void SetLastCourseFolder(const QString& aFileName)
 {
   if (gUserSettings)
-    gUserSettings->D.SetLastTutorLoadSaveDir(QFileInfo(aFileName).absolutePath());
+    gUserSettings->D.SetLastTutorLoadSaveDir(QFileInfo(aFileName).absolutePath() + QStringLiteral("/"));
 }
 
 QString LastCourseFolder()
