@@ -4,6 +4,9 @@
 // clicks on a staff at the height of a tone.
 
 #include "engine/kvEnginePlayer.h"
+#include "glyphs/uTruetype.h"
+#include "library/uScoreLibrary.h"
+#include "score/uVoiceEditable.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
@@ -24,12 +27,20 @@ namespace kvToneEditTest {
 class tToneEditTest : public ::testing::Test
 {
 protected:
+  static void SetUpTestSuite() { RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)); }
   void SetUp() override
   {
     SetScreenScale(1.0);
     fPlayer = std::make_unique<tEnginePlayer>();
+    // The note toolbar's buttons draw with the program's shared glyph renderer.
+    fSavedGlyphs = std::move(StaffTruetype);
+    StaffTruetype = CreateStaffTruetype(tTTFStyle::ttClassical);
   }
-  void TearDown() override { fPlayer.reset(); }
+  void TearDown() override
+  {
+    fPlayer.reset();
+    StaffTruetype = std::move(fSavedGlyphs);
+  }
 
   // Runs the player's timer on the fake clock; the keys of every note-on, in order.
   std::vector<int> PlayedKeys()
@@ -76,6 +87,7 @@ protected:
   }
 
   std::unique_ptr<tEnginePlayer> fPlayer;
+  std::unique_ptr<tStaffTruetype> fSavedGlyphs;
   tProgStrLines fLines{{1, ":"},
                        {12, "Save"},
                        {93, "Cancel"},
@@ -96,6 +108,43 @@ protected:
   tScalesDefinitionList fScales;
   tChordProgDefinitionList fProgressions{false};
 };
+
+// One voice of a test score: its own stave with that clef; only rests when aRests.
+struct tVoiceSpec
+{
+  tClefType Clef = tClefType::ctG;
+  bool Rests = false;
+};
+
+// A library score of 4/4 bars, one voice per spec, notes of aValue (bar n of voice v: tone
+// 60 + n + 2 v, a few steps in each bar).
+inline std::unique_ptr<tLibScore> MakeScore(int aBars, const std::vector<tVoiceSpec>& aVoices,
+                                            tNoteValue aValue = tNoteValue::nvQuarter,
+                                            tTimeSignatureIndex aTimeSignature = tTimeSignatureIndex::ts4_4)
+{
+  tVoiceListEdit edit(false);
+  edit.TimeSignature().SetIndex(aTimeSignature);
+  const int perBar = aValue == tNoteValue::nvEighth ? 8 : aValue == tNoteValue::nv16th ? 16 : 4;
+  for (size_t v = 0; v < aVoices.size(); ++v) {
+    edit.SheetParams().Staves().AddStave(aVoices[v].Clef, tStaveGroupType::sgtNotGrouped);
+    auto* voice = new tVoiceStaff(true, tVoiceRole::vrNone, QStringLiteral("Voice %1").arg(v + 1));
+    edit.Add(voice);
+    voice->SetStaffDestStave(int(v));
+    voice->SetVisible(true);
+    for (int n = 0; n < aBars * perBar; ++n) {
+      const int tone = aVoices[v].Clef == tClefType::ctF ? 48 + (n / perBar) % 8 : 60 + (n / perBar) % 8 + 2 * int(v);
+      auto* note = new tNote(tone, 0, -1, tNoteEvaluation::neNotEvaluated);
+      note->SetRhythmProperties(aValue, tNoteType::ntNormal, aVoices[v].Rests);
+      voice->AddMonophonicNote(note);
+    }
+  }
+  auto score = tLibScore::CreateForCreator(QStringLiteral("me"));
+  score->AssignVoiceList(&edit);
+  score->SetTitle(QStringLiteral("Test piece"));
+  score->SetCategory(QStringLiteral("Studies"));
+  score->SetComposer(QStringLiteral("-"));
+  return score;
+}
 
 // Lays the staff out as painting would.
 inline void Recalculate(tInstStaff& aStaff)

@@ -85,9 +85,9 @@ TEST_F(tVMToneLibraryEditTest, InversionsAreBuiltFromBaseChords)
   tTextWithIDList bases;
   QStringList names;
   int bottom = 0;
-  for (const auto& call : std::initializer_list<std::function<void()>>{
-           [&] { vm.GetBaseChordList(bases); }, [&] { vm.GetInversionList(names, 0); },
-           [&] { vm.BaseChordSelected(0, bottom); }}) {
+  for (const auto& call : std::initializer_list<std::function<void()>>{[&] { vm.GetBaseChordList(bases); },
+                                                                       [&] { vm.GetInversionList(names, 0); },
+                                                                       [&] { vm.BaseChordSelected(0, bottom); }}) {
     try {
       call();
       ADD_FAILURE() << "no assertion";
@@ -123,12 +123,12 @@ TEST_F(tVMToneLibraryEditTest, InversionsAreBuiltFromBaseChords)
     std::vector<int> Tones;
   };
   const tCase cases[] = {
-      {0, 2, 2, true, {67, 72, 76}},              // C-E-G, 2nd inversion: G, then C and E an octave up
+      {0, 2, 2, true, {67, 72, 76}},  // C-E-G, 2nd inversion: G, then C and E an octave up
       {0, 1, 1, true, {64, 67, 72}},
-      {4, 2, 0, false, {60, 64, 68}},             // augmented triad: every inversion sounds alike
-      {11, 1, 0, false, {60, 63, 66, 69}},        // diminished seventh
-      {7, 3, 3, true, {70, 72, 76, 79}},          // a four-tone chord's 3rd inversion
-      {0, 3, 2, true, {67, 72, 76}},              // ... carried to a three-tone chord: clamped to 2
+      {4, 2, 0, false, {60, 64, 68}},       // augmented triad: every inversion sounds alike
+      {11, 1, 0, false, {60, 63, 66, 69}},  // diminished seventh
+      {7, 3, 3, true, {70, 72, 76, 79}},    // a four-tone chord's 3rd inversion
+      {0, 3, 2, true, {67, 72, 76}},        // ... carried to a three-tone chord: clamped to 2
   };
   for (const tCase& c : cases) {
     bottom = c.Asked;

@@ -20,7 +20,8 @@ namespace {
 
 tToneLibChordProgEditFrame* gToneLibChordProgEditFrame = nullptr;
 
-const std::array<const char*, 12> cStepNames = {"I", "bII", "II", "bIII", "III", "IV", "bV", "V", "bVI", "VI", "bVII", "VII"};
+const std::array<const char*, 12> cStepNames = {"I",  "bII", "II",  "bIII", "III",  "IV",
+                                                "bV", "V",   "bVI", "VI",   "bVII", "VII"};
 
 QLabel* MakeLabel(QWidget* aParent, int aX, int aY, double aFontSize)
 {

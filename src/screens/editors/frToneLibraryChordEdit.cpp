@@ -131,9 +131,9 @@ tToneLibChordEditFrame::tToneLibChordEditFrame() : QWidget(nullptr)
         ManagerEvent(aSender, aEvent, aDataObject, aDataInteger);
       });
 
-  for (QWidget* widget : std::initializer_list<QWidget*>{Label_RedArrow, Label_NameHeading, Edit_Name, ComboBox_BaseChord,
-                                                         Label_InversionHeading, ComboBox_Inversion, Button_Save,
-                                                         Button_Cancel, Button_Edit})
+  for (QWidget* widget : std::initializer_list<QWidget*>{Label_RedArrow, Label_NameHeading, Edit_Name,
+                                                         ComboBox_BaseChord, Label_InversionHeading, ComboBox_Inversion,
+                                                         Button_Save, Button_Cancel, Button_Edit})
     widget->hide();
 
   fHosting = new tFrameHosting(this, Rectangle_Main, tFrameHosting::tPlacement::fpCentre);
@@ -182,8 +182,9 @@ void tToneLibChordEditFrame::ShowDefinition(tChordDefinitionDynamic* aToneDefini
                                             tToneDefinitionType aToneDefinitionType)
 {
   fVMToneLibraryEdit->PrepareToShow(aToneDefinition, aToneDefinitionType, fToneDefinitionList);
-  for (QWidget* widget : std::initializer_list<QWidget*>{Label_RedArrow, Label_NameHeading, Edit_Name, ComboBox_BaseChord,
-                                                         Label_InversionHeading, ComboBox_Inversion})
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{Label_RedArrow, Label_NameHeading, Edit_Name, ComboBox_BaseChord,
+                                       Label_InversionHeading, ComboBox_Inversion})
     widget->hide();
   Label_Name->show();
   Label_StaffHeading->setText(fVMToneLibraryEdit->GetStaffDescriptionStr());
@@ -265,7 +266,7 @@ void tToneLibChordEditFrame::ComboBox_InversionChange()
 
 void tToneLibChordEditFrame::ManagerEvent(QObject*, tManagerEvent aEvent, tInstData, int)
 {
-  if (aEvent == tManagerEvent::meVoiceChanged && Label_RedArrow->isVisible())
+  if (aEvent == tManagerEvent::meVoiceChanged && !Label_RedArrow->isHidden())
     Label_RedArrow->hide();
 }
 
@@ -291,6 +292,8 @@ bool tToneLibChordEditFrame::SaveEdit()
   if (!IsInputValid())
     return false;
   const bool changed = fVMToneLibraryEdit->Save(Edit_Name->text());
+  if (changed)
+    UpdateFromToneDefinition(this);  // the name shown outside the edit is the stored one
   SetEditState(changed ? tToneEditState::tesEditSaved : tToneEditState::tesEditCancelled);
   return true;
 }
@@ -323,8 +326,7 @@ void tToneLibChordEditFrame::SetEditState(tToneEditState aEditState)
   fEditState = aEditState;
   const bool editing = aEditState == tesEditBegin;
   const bool inversion = IsInversion();
-  Button_Edit->setVisible(aEditState == tesEditAllowed || aEditState == tesEditSaved ||
-                          aEditState == tesEditCancelled);
+  Button_Edit->setVisible(aEditState == tesEditAllowed || aEditState == tesEditSaved || aEditState == tesEditCancelled);
   fVMToneLibraryEdit->SetReadOnly(!editing);
   Label_NameHeading->setVisible(editing);
   Edit_Name->setVisible(editing && !inversion);

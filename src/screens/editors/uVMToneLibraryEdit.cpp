@@ -77,12 +77,18 @@ tVMToneLibraryEdit::~tVMToneLibraryEdit()
   fVMNoteToolbar.reset();
 }
 
+tInstStaff* tVMToneLibraryEdit::Staff() const
+{
+  return fStaff.data();
+}
+
 tVoiceEdit* tVMToneLibraryEdit::EditVoice() const
 {
   return fVoiceList->EditVoice();
 }
 
-void tVMToneLibraryEdit::PrepareToShow(tChordDefinitionDynamic* aToneDefinition, tToneDefinitionType aToneDefinitionType,
+void tVMToneLibraryEdit::PrepareToShow(tChordDefinitionDynamic* aToneDefinition,
+                                       tToneDefinitionType aToneDefinitionType,
                                        tToneDefinitionList* aToneDefinitionList)
 {
   fCurrentToneDefinition = aToneDefinition;
