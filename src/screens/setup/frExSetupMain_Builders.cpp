@@ -376,7 +376,7 @@ void tExSetupFrameCtrlBase::AddMultipleChoiceItems()
     detail->setWrapping(true);
     detail->setResizeMode(QListView::Adjust);
     detail->setMovement(QListView::Static);
-    detail->SetItemWidth(std::max(1, detail->viewport()->width() / 2 - 1));
+    detail->SetItemWidth(std::max(1, detail->viewport()->width() / 2 - 8));
     const int a = (n + 1) / 2;
     addDefinition(0);
     auto* blank = new tListBoxItemExSetup(detail, ecsMultipleChoice, -1);
@@ -416,8 +416,9 @@ void tExSetupFrameCtrlBase::AddKeySignatureItems(tPitchExSetup* aSetup)
   int height;
   if (rootVisible) {
     frame.ComboBox_KeyChordRootPos->SetAllowFireOnChanged(false);
-    if (tChordExSetup* chord = aSetup->AsChord())
-      frame.ComboBox_KeyChordRootPos->SetItemIndex(Ord(chord->ChordRootSelection()));
+    if (tChordExSetup* chord = aSetup->AsChord(); chord && !frame.ComboBox_KeyChordRootPos->SelectItemByID(
+                                                               Ord(chord->ChordRootSelection())))
+      frame.ComboBox_KeyChordRootPos->SetItemIndex(-1);
     frame.ComboBox_KeyChordRootPos->SetAllowFireOnChanged(true);
     height = frame.fLayoutKeySettingsTag;
     fVMExSetup->CheckAddHelpTopic(frame.ComboBox_KeyChordRootPos, ecsTranspChordRoot, 0.2);
