@@ -10,6 +10,8 @@
 #include "library/uLessonScoreRefs.h"
 #include "screens/setup/frExSetupPresets.h"
 #include "support/kvProgStrLines.h"
+#include "screens/kvScreensRender.h"
+#include "glyphs/uTruetype.h"
 #include "theory/uKey.h"
 
 #include <QCheckBox>
@@ -231,6 +233,48 @@ TEST_F(tExSetupMainTest, BeginWithoutScoresSelectsTheQuestionListAndStays)
   EXPECT_EQ(Master().Tag(), Ord(ecsLibraryQuestionList));
   ASSERT_GE(dialogs.Count(), 1);
   EXPECT_TRUE(dialogs.Last().Text.contains(QStringLiteral("Add a score first")));
+}
+
+}  // namespace
+
+namespace {
+
+// Renders for looking at (build tree's test-output/screens), at 100 % and 200 %: the chord
+// screen's definitions and transposition, rhythm's note values, the melody generator and a
+// score question list, and their structure: master rows 66 high (blanks 20), the toolbar 66 high
+// over the definition boxes.
+TEST_F(tExSetupMainTest, RendersOfTheKinds)
+{
+  ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)));
+  std::unique_ptr<tStaffTruetype> savedGlyphs = std::move(StaffTruetype);
+  StaffTruetype = CreateStaffTruetype(tTTFStyle::ttClassical);
+  fHost->resize(914, 689);
+  tExSetupMainFrame& frame = ShowCustom(excChordId);
+  frame.ParentPositionChanged(QRectF(0, 0, 914, 2000));
+  QCoreApplication::processEvents();
+  for (int i = 0; i < Master().Count(); ++i)
+    EXPECT_EQ(Master().ListItems(i)->Height(), Master().ListItems(i)->Tag() < 0 ? 20 : 66) << i;
+  EXPECT_EQ(frame.Rectangle_DetailToolbar->height(), 66);
+  EXPECT_EQ(frame.ListBox_DetailList->y(), 66 + 5);
+  const QImage shot = frame.Rectangle_Main->grab().toImage();
+  EXPECT_EQ(shot.width(), tExSetupMainFrame::cDesignWidth);
+  kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_Chord"));
+  Open(ecsGRPTransposition);
+  kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_ChordTransposition"));
+
+  ShowCustom(excRhythmDict);
+  frame.ParentPositionChanged(QRectF(0, 0, 914, 2000));
+  if (Master().Tag() != Ord(ecsNoteValues))
+    frame.ActiveFrameCtrl()->SelectMasterItemByID(ecsNoteValues, false);
+  QCoreApplication::processEvents();
+  kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_RhythmNoteValues"));
+
+  auto melody = tExSetupBase::CreateType(excMelodyDict);
+  melody->AsScoreLib()->SetMelodySource(tMelodySource::msGeneratedPitch);
+  ShowEditor(*melody);
+  Open(ecsGRPMelodyGenerator);
+  kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_MelodyGenerator"));
+  StaffTruetype = std::move(savedGlyphs);
 }
 
 }  // namespace

@@ -442,3 +442,40 @@ TEST_F(tQuestionListTest, PlaybackEndsTurnTheStopSymbolBack)
 }
 
 }  // namespace
+
+namespace {
+
+// The melody generator: the scale row holds its combo; the custom-scale row is as high as the
+// piano, the piano and the mode combo stand below its radio button, and both follow the choice.
+TEST_F(tExSetupMainTest, MelodyGeneratorRows)
+{
+  auto setup = tExSetupBase::CreateType(excMelodyDict);
+  setup->AsScoreLib()->SetMelodySource(tMelodySource::msGeneratedPitch);
+  setup->SetSettingInteger(ecsGRPMelodyGenerator, Ord(tMelodyGeneratedTypeFileV6::mgtScale));
+  tExSetupMainFrame& frame = ShowEditor(*setup);
+  Open(ecsGRPMelodyGenerator);
+  tListBoxItemExSetup* scale = Row(ecsGRPMelodyGenerator, Ord(tMelodyGeneratedTypeFileV6::mgtScale));
+  tListBoxItemExSetup* custom = Row(ecsGRPMelodyGenerator, Ord(tMelodyGeneratedTypeFileV6::mgtCustomScale));
+  ASSERT_NE(scale, nullptr);
+  ASSERT_NE(custom, nullptr);
+  EXPECT_TRUE(scale->RadioButton()->isChecked());
+  ASSERT_NE(scale->CustomComboBox(), nullptr);
+  EXPECT_TRUE(scale->CustomComboBox()->isEnabled());
+  EXPECT_EQ(scale->Height(), 24 + 29);
+  EXPECT_EQ(custom->RadioButton()->y(), 0);
+  EXPECT_LE(custom->RadioButton()->height(), 24);
+  EXPECT_EQ(frame.CtrlBtnPiano->parentWidget(), custom);
+  EXPECT_GE(frame.CtrlBtnPiano->y(), custom->RadioButton()->height());
+  EXPECT_FALSE(frame.CtrlBtnPiano->isEnabled());
+  EXPECT_FALSE(custom->CustomComboBox()->isEnabled());
+
+  custom->RadioButton()->setChecked(true);
+  EXPECT_FALSE(scale->RadioButton()->isChecked());
+  EXPECT_EQ(frame.VMExSetupMain().VMExSetupMelody().ExerciseSetup()->GetSettingInteger(ecsGRPMelodyGenerator),
+            Ord(tMelodyGeneratedTypeFileV6::mgtCustomScale));
+  EXPECT_TRUE(frame.CtrlBtnPiano->isEnabled());
+  EXPECT_TRUE(custom->CustomComboBox()->isEnabled());
+  EXPECT_FALSE(scale->CustomComboBox()->isEnabled());
+}
+
+}  // namespace

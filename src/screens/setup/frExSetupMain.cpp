@@ -65,6 +65,7 @@ void WhiteText(QWidget* aControl, double aSize)
   palette.setColor(QPalette::WindowText, Qt::white);
   palette.setColor(QPalette::ButtonText, Qt::white);
   palette.setColor(QPalette::Text, Qt::white);
+  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
   aControl->setPalette(palette);
 }
 
@@ -531,6 +532,10 @@ bool tExSetupMainFrame::ShowIt(QWidget* aParent, tExSetupShowMode aShowMode, tEx
   tExSetupBase* setup = aExSetup;
   if (aShowMode != exmCourseEditor && aExSetupPresets && KorKernel && KorKernel->Exercises()) {
     const tExerciseID exercise = KorKernel->Exercises()->GetSelectedExID();
+    // The presets take the setup from their active exercise's selected preset: that exercise is
+    // set first, or a showing for another exercise than the last one would copy a preset of the
+    // other kind.
+    aExSetupPresets->SetActiveExerciseID(exercise);
     setup = aExSetupPresets->GetSelectedExSetup(exercise);
     for (auto& ctrl : fExSetupFrames)
       if (ctrl)

@@ -27,6 +27,15 @@ using enum tExSetupSettingID;
 // The major key signature of button i of the root-tone piano (its tonic i semitones above C).
 constexpr int cKeyOfSemitone[12] = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
 
+// Check marks and radio dots are drawn in the text colour (white here): on a dark field.
+void DarkIndicator(QWidget* aControl)
+{
+  QPalette palette = aControl->palette();
+  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
+  palette.setColor(QPalette::Window, QColor(0x1E, 0x29, 0x3A));
+  aControl->setPalette(palette);
+}
+
 template <class T>
 std::vector<tRhythmBaseSelectionItem*> ItemsOf(const T& aList)
 {
@@ -48,6 +57,7 @@ QCheckBox* tExSetupFrameCtrlBase::AddCheckBoxItem(tExSetupSettingID aSettingID, 
     return nullptr;
   auto* row = new tListBoxItemExSetup(DetailList(), aSettingID, aSubID);
   QCheckBox* box = row->AddCheckBox(aSubID < 0);
+  DarkIndicator(box);
   box->setProperty("Tag", Ord(aSettingID));
   if (aSubID < 0) {
     box->setText(tEnumString::ExSetupSetting(aSettingID, setup->ExerciseID()));
@@ -80,6 +90,7 @@ tListBoxItemExSetup* tExSetupFrameCtrlBase::AddRadioButtonItem(tExSetupSettingID
   if (aIsMainItem)
     row->SetHeight(24);
   TRadiobutton* radio = row->AddRadioButton(aIsMainItem);
+  DarkIndicator(radio);
   if (aHeight > 0) {
     row->SetHeight(aHeight);
     row->PlaceControl(radio, tSubAlign::saNone, {});
