@@ -38,14 +38,18 @@ bool tMainForm::fAnimationsOff = false;
 namespace {
 const QString cCreate = QStringLiteral("tMainForm.FormCreate");
 
-// The client area: the window's dark background, under every screen.
+// The client area under every screen: the background picture scaled to cover it (a dark gradient
+// until the picture is there), plain dark while the home screen hides the picture.
 class tMainClient : public QWidget
 {
 public:
   explicit tMainClient(QWidget* aParent, const bool& aBackgroundVisible)
       : QWidget(aParent), fBackgroundVisible(aBackgroundVisible)
   {
+    // 5. The picture of the program's resources.
+    OSLoadBitmapFromResource(fBackground, QStringLiteral("HomeBackGround2048"));
   }
+  bool HasPicture() const { return !fBackground.isNull(); }
 
 protected:
   void paintEvent(QPaintEvent* /*aEvent*/) override
@@ -53,6 +57,13 @@ protected:
     QPainter painter(this);
     if (!fBackgroundVisible) {
       painter.fillRect(rect(), QColor(0x20, 0x20, 0x24));
+      return;
+    }
+    if (!fBackground.isNull()) {
+      painter.fillRect(rect(), QColor(0x1A, 0x24, 0x33));
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(tVMMain::CalcBackgroundImageBounds(width(), height(), fBackground.width(), fBackground.height()),
+                        fBackground);
       return;
     }
     QLinearGradient gradient(0, 0, 0, height());
@@ -63,6 +74,7 @@ protected:
 
 private:
   const bool& fBackgroundVisible;
+  QImage fBackground;
 };
 }  // namespace
 

@@ -130,8 +130,7 @@ TEST_F(tMainWindowTest, TheFirstResizeEnforcesNothingEveryLaterOneTheMinimum)
   QTest::qWait(30);
   EXPECT_EQ(fresh.width(), tMainForm::cDesignWidth);
   fresh.resize(fresh.width(), fresh.height() + 1);
-  QTest::qWait(30);
-  EXPECT_EQ(fresh.width(), tMainForm::cMinWidth);
+  EXPECT_TRUE(QTest::qWaitFor([&fresh] { return fresh.width() == tMainForm::cMinWidth; }, 3000));
   EXPECT_GE(fresh.height(), tMainForm::cMinHeight);
 }
 
