@@ -11,6 +11,8 @@
 #include "library/uLessonScoreRefs.h"
 #include "screens/setup/uVMRhythmSelection.h"
 #include "theory/uToneLibrary.h"
+#include "theory/uToneLibrary_Definitions.h"
+#include "kernel/frInfoLayer.h"
 #include "users/uEnumString.h"
 #include "library/uScoreLibrary.h"
 
@@ -476,6 +478,53 @@ TEST_F(tExSetupMainTest, MelodyGeneratorRows)
   EXPECT_TRUE(frame.CtrlBtnPiano->isEnabled());
   EXPECT_TRUE(custom->CustomComboBox()->isEnabled());
   EXPECT_FALSE(scale->CustomComboBox()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A temporary custom definition (from a merged preset) is listed, in italics, only while checked.
+TEST_F(tExSetupMainTest, ATemporaryDefinitionIsListedOnlyWhileChecked)
+{
+  auto setup = tExSetupBase::CreateType(excChordId);
+  tToneDefinitionList* list = setup->AsPitch()->GetToneDefinitionList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->CanHaveCustomTones());
+  tChordDefinitionDynamic* temporary = list->NewCustomItem();
+  ASSERT_NE(temporary, nullptr);
+  temporary->SetName(QStringLiteral("Borrowed"));
+  temporary->SetIsTemporary(true);
+  const int id = temporary->ChordID();
+  setup->AsChord()->SetCheckedID(id, true);
+
+  tExSetupMainFrame& frame = ShowEditor(*setup);
+  tListBoxItemExSetup* row = Row(ecsMultipleChoice, id);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->CheckBox()->font().italic());
+  EXPECT_EQ(row->CheckBox()->text(), QStringLiteral("Borrowed"));
+  EXPECT_FALSE(Row(ecsMultipleChoice, SettingRows().front()->EnumValue())->CheckBox()->font().italic());
+
+  row->CheckBox()->setChecked(false);
+  EXPECT_FALSE(frame.VMExSetupMain().VMExSetupChord().ExSetupChord()->GetCheckedID(id));
+  Open(ecsPitchRange);
+  Open(ecsMultipleChoice);
+  EXPECT_EQ(Row(ecsMultipleChoice, id), nullptr);
+  EXPECT_FALSE(list->ExerciseSetupMode());
+  EXPECT_TRUE(list->Delete(id, false));
+}
+
+// Help: the overlay over the screen, reported to the main window; a second click hides it.
+TEST_F(tExSetupMainTest, HelpShowsAndHidesTheOverlay)
+{
+  tExSetupMainFrame& frame = ShowCustom(excChordId);
+  frame.SkinButton_HelpClick();
+  ASSERT_NE(tInfoLayerFrame::Instance(), nullptr);
+  EXPECT_TRUE(tInfoLayerFrame::Instance()->IsVisible());
+  ASSERT_FALSE(fMainWindow.Windows.empty());
+  EXPECT_EQ(fMainWindow.Windows.back(), std::make_pair(tWindowShowing::wsHelpOverlay, true));
+  frame.SkinButton_HelpClick();
+  EXPECT_FALSE(tInfoLayerFrame::Instance()->IsVisible());
 }
 
 }  // namespace
