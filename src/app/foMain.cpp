@@ -39,14 +39,18 @@ bool tMainForm::fAnimationsOff = false;
 namespace {
 const QString cCreate = QStringLiteral("tMainForm.FormCreate");
 
-// The client area: the window's dark background, under every screen.
+// The client area under every screen: the background picture scaled to cover it (a dark gradient
+// until the picture is there), plain dark while the home screen hides the picture.
 class tMainClient : public QWidget
 {
 public:
   explicit tMainClient(QWidget* aParent, const bool& aBackgroundVisible)
       : QWidget(aParent), fBackgroundVisible(aBackgroundVisible)
   {
+    // 5. The picture of the program's resources.
+    OSLoadBitmapFromResource(fBackground, QStringLiteral("HomeBackGround2048"));
   }
+  bool HasPicture() const { return !fBackground.isNull(); }
 
 protected:
   void paintEvent(QPaintEvent* /*aEvent*/) override
@@ -54,6 +58,13 @@ protected:
     QPainter painter(this);
     if (!fBackgroundVisible) {
       painter.fillRect(rect(), QColor(0x20, 0x20, 0x24));
+      return;
+    }
+    if (!fBackground.isNull()) {
+      painter.fillRect(rect(), QColor(0x1A, 0x24, 0x33));
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(tVMMain::CalcBackgroundImageBounds(width(), height(), fBackground.width(), fBackground.height()),
+                        fBackground);
       return;
     }
     QLinearGradient gradient(0, 0, 0, height());
@@ -64,6 +75,7 @@ protected:
 
 private:
   const bool& fBackgroundVisible;
+  QImage fBackground;
 };
 }  // namespace
 
@@ -93,6 +105,13 @@ tCtrlSkinBtnIcon* MakeToolButton(QWidget* aParent, const QString& aName, int aTa
   button->SetVectorSymbolScale(1.1);
   button->setFocusPolicy(Qt::StrongFocus);
   return button;
+}
+
+void SetSymbolLeading(tCtrlSkinBtnIcon* aButton)
+{
+  // The symbol in the text's left indent.
+  aButton->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  aButton->SetVectorSymbolOffsetX(17);
 }
 
 QPropertyAnimation* MakeAnimation(QWidget* aTarget, QObject* aOwner, int aDurationMS)
@@ -194,7 +213,7 @@ void tMainForm::CreateLayers()
   fSlideInTitle->setAlignment(Qt::AlignCenter);
   fSlideInTitle->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
   fSlideInHome = MakeToolButton(topBar, QStringLiteral("SkinButton_SlideInHome"), 1, tVectorSymbolID::vsCircleArrowBack);
-  fSlideInHome->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(fSlideInHome);
   fSlideInHome->setGeometry(8, 2, 193, 38);
   fSlideInHome->OnClick = [this] { SkinButton_SlideInHomeClick(); };
   fMainSlideInContent = MakeLayer(fMainSlideIn, QStringLiteral("Layout_SlideInContent"), 0);
@@ -240,7 +259,7 @@ void tMainForm::CreateLayers()
 void tMainForm::CreateToolbar()
 {
   fButtonHome = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Home"), 1, tVectorSymbolID::vsCircleArrowBack);
-  fButtonHome->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(fButtonHome);
   fButtonHome->setGeometry(8, 2, 193, 38);
   fButtonHome->OnClick = [this] { SpeedButton_HomeClick(this); };
   fLabelProgress = new QLabel(fToolbar);
@@ -250,6 +269,7 @@ void tMainForm::CreateToolbar()
   fButtonLessonInfo =
       MakeToolButton(fToolbar, QStringLiteral("SkinButton_LessonInfo"), 2, tVectorSymbolID::vsBracketDown);
   fButtonLessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+  fButtonLessonInfo->SetVectorSymbolOffsetX(14);
   fButtonLessonInfo->OnClick = [this] { Button_LessonInfoClick(); };
   fButtonHelp = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Help"), 3, tVectorSymbolID::vsCircleQuestionMark);
   fButtonHelp->OnClick = [this] { SkinButton_HelpClick(this); };
@@ -518,6 +538,10 @@ void tMainForm::FormResize()
     fSlideInTitle->setGeometry(0, 0, client.width(), cToolbarHeight);
   }
   fMainSlideInContent->setGeometry(0, cToolbarHeight, client.width(), std::max(0, client.height() - cToolbarHeight));
+  // The stand-in panels fill their layers.
+  for (const auto& [window, panel] : fStandIns)
+    if (panel && panel->parentWidget())
+      panel->setGeometry(panel->parentWidget()->rect());
 }
 
 QRect tMainForm::ExerciseRect() const

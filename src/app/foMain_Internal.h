@@ -51,6 +51,8 @@ void DelayedOnMainThread(QObject* aOwner, F aProc)
 QWidget* MakeLayer(QWidget* aParent, const QString& aName, QRgb aFill);
 // A toolbar button in the transparent skin-button look.
 tCtrlSkinBtnIcon* MakeToolButton(QWidget* aParent, const QString& aName, int aTag, tVectorSymbolID aSymbol);
+// The button's symbol leads its text.
+void SetSymbolLeading(tCtrlSkinBtnIcon* aButton);
 // An animation of aTarget's position.
 QPropertyAnimation* MakeAnimation(QWidget* aTarget, QObject* aOwner, int aDurationMS);
 // Runs the animation from aFrom to aTo; not animated (or animations off): the target moves at

@@ -71,10 +71,14 @@ bool ItemIsReachable(const QAction* aItem)
 {
   if (!aItem->isVisible() || !aItem->isEnabled() || aItem->isSeparator())
     return false;
-  // Every menu above the item is shown.
+  // Every menu above the item is shown, and a submenu also enabled.
   for (QObject* parent = aItem->parent(); parent; parent = parent->parent())
-    if (auto* menu = qobject_cast<QMenu*>(parent); menu && !menu->menuAction()->isVisible())
-      return false;
+    if (auto* menu = qobject_cast<QMenu*>(parent)) {
+      if (!menu->menuAction()->isVisible())
+        return false;
+      if (qobject_cast<QMenu*>(menu->parent()) && !menu->menuAction()->isEnabled())
+        return false;
+    }
   return true;
 }
 

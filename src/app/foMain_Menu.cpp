@@ -216,16 +216,15 @@ void tMainForm::CreateMenu()
     }
     auto* item = new QAction(menu);
     item->setObjectName(itemName);
-    if (aRow.Text < 0)
-      item->setText(QString::fromLatin1(cSeparator));
+    // A separator draws as a line.
+    item->setSeparator(aRow.Text < 0);
     menu->addAction(item);
   };
   for (const tMenuRow& row : cMenuTree)
     add(row);
-  // Separators draw as lines.
-  for (QAction* item : findChildren<QAction*>())
-    if (item->text() == QLatin1String(cSeparator))
-      item->setSeparator(true);
+  // The menu bar in the window's colours.
+  bar->setStyleSheet(QStringLiteral("QMenuBar { background-color: #1A1B23; color: silver; }"
+                                    "QMenuBar::item:selected { background-color: #2C3A52; }"));
 
   SetMenuShortcuts(MenuAction(QStringLiteral("MenuItem_ExerciseOptions")), {QKeySequence(Qt::Key_F9)});
   SetMenuShortcuts(MenuAction(QStringLiteral("MenuItem_Help")), {QKeySequence(Qt::Key_F1)});

@@ -13,6 +13,7 @@
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
 #include "screens/editors/foCourseEditor.h"
+#include "screens/setup/frExSetupMain.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
@@ -35,7 +36,7 @@ QWidget* MakeStandInPanel(QWidget* aParent, tWindowShowing aWindow, const QStrin
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(30, 20, 30, 20);
   auto* back = MakeToolButton(panel, QStringLiteral("SkinButton_StandInBack"), 1, tVectorSymbolID::vsCircleArrowBack);
-  back->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SetSymbolLeading(back);
   back->SetText(gProgStr[5119]);
   back->setFixedSize(193, 38);
   back->OnClick = std::move(aOnBack);
@@ -98,16 +99,30 @@ void tMainForm::HideStandIn(tWindowShowing aWindow)
 
 void tMainForm::ShowExerciseSetupInDropDown(bool aNew)
 {
-  // The exercise setup frame goes here: CreateShow on Rectangle_DropDown in mode exmCustomNew
-  // (aNew) or exmCustomView with the login user's custom presets and DoSavePresets, its
-  // fMinimizeHeight set, its SkinButton_LessonInfo disabled (aNew) or showing string 300.
-  ShowStandIn(tWindowShowing::wsExerciseSetup, fDropDown, gProgStr[aNew ? 4293 : 300], true);
+  tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+  tExSetupMainFrame::CreateShow(fDropDown, aNew ? tExSetupShowMode::exmCustomNew : tExSetupShowMode::exmCustomView,
+                                user ? user->CustomExPresets() : nullptr, nullptr, [](tSender) {
+                                  if (KorKernel)
+                                    KorKernel->SaveLoginUser(true, false, false, QStringLiteral("tMainForm.DoSavePresets"));
+                                });
+  tExSetupMainFrame* frame = tExSetupMainFrame::Instance();
+  if (frame == nullptr)
+    return;
+  frame->SetMinimizeHeight(true);
+  frame->SkinButton_LessonInfo->setEnabled(!aNew);
+  if (!aNew) {
+    frame->SkinButton_LessonInfo->SetText(gProgStr[300]);
+    frame->SkinButton_LessonInfo->SetVectorSymbolVisible(true);
+  }
+  // The layers find the screen where they found its stand-in.
+  fStandIns[tWindowShowing::wsExerciseSetup] = frame->Rectangle_Main;
+  frame->ParentPositionChanged(QRectF(QPointF(0, 0), QSizeF(fDropDown->size())));
 }
 
 void tMainForm::SaveExerciseSetupPresets()
 {
-  // The exercise setup frame, when it exists, saves its changed presets here
-  // (SavePresetsIfModified).
+  if (tExSetupMainFrame* frame = tExSetupMainFrame::Instance())
+    frame->SavePresetsIfModified();
 }
 
 // ---------------------------------------------------------------------------------------------

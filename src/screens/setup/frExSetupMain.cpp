@@ -65,6 +65,7 @@ void WhiteText(QWidget* aControl, double aSize)
   palette.setColor(QPalette::WindowText, Qt::white);
   palette.setColor(QPalette::ButtonText, Qt::white);
   palette.setColor(QPalette::Text, Qt::white);
+  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
   aControl->setPalette(palette);
 }
 
@@ -130,22 +131,27 @@ tExSetupMainFrame::tExSetupMainFrame(QWidget* aOwner) : QWidget(aOwner)
 tExSetupMainFrame::~tExSetupMainFrame()
 {
   gProgStr.RemoveNotify(this, &tExSetupMainFrame::LanguageChanged);
-  Rectangle_Main->removeEventFilter(this);
-  Rectangle_DetailSettings->removeEventFilter(this);
-  Layout_KeySettings->removeEventFilter(this);
-  Rectangle_Topbar->removeEventFilter(this);
-  Rectangle_Bottombar->removeEventFilter(this);
-  ListBox_DetailList->removeEventFilter(this);
-  // The rows go before the controllers that built them; the shared controls come home first.
-  Layout_KeySettings->setParent(this);
-  CtrlBtnPiano->setParent(this);
-  Layout_ActionButtons->setParent(this);
-  ListBox_DetailList->OnChange = nullptr;
-  ListBox_DetailList->OnMouseMove = nullptr;
-  ListBox_DetailList->OnMouseLeave = nullptr;
-  ListBox_MasterList->OnChange = nullptr;
-  ListBox_DetailList->Clear();
-  ListBox_MasterList->Clear();
+  // The presets panel first: its list lies in the detail area and must not outlive its filters.
+  delete fExSetupPresetsFrame;
+  fExSetupPresetsFrame = nullptr;
+  if (!fMainGuard.isNull()) {
+    QObject::disconnect(fMainDestroyed);
+    Rectangle_Main->removeEventFilter(this);
+    Rectangle_DetailSettings->removeEventFilter(this);
+    Rectangle_Topbar->removeEventFilter(this);
+    Rectangle_Bottombar->removeEventFilter(this);
+    ListBox_DetailList->OnChange = nullptr;
+    ListBox_DetailList->OnMouseMove = nullptr;
+    ListBox_DetailList->OnMouseLeave = nullptr;
+    ListBox_MasterList->OnChange = nullptr;
+    // The shared controls come home before the rows that hold them go.
+    if (!fKeySettingsGuard.isNull())
+      Layout_KeySettings->setParent(this);
+    if (!fPianoGuard.isNull())
+      CtrlBtnPiano->setParent(this);
+    ListBox_DetailList->Clear();
+    ListBox_MasterList->Clear();
+  }
   fSelectedItem = nullptr;
   fHoverItem = nullptr;
   for (auto& ctrl : fExSetupFrames)
@@ -153,7 +159,18 @@ tExSetupMainFrame::~tExSetupMainFrame()
   fLibraryColumns.reset();
   fVMExSetupMain.reset();
   // Rectangle_Main may live in a host; it goes with the frame.
-  delete Rectangle_Main;
+  delete fMainGuard.data();
+}
+
+void tExSetupMainFrame::MainDestroyed()
+{
+  // The host freed the visible screen with itself: the frame cannot be shown again, so the next
+  // CreateShow makes a new one.
+  if (Singleton().data() == this)
+    Singleton() = nullptr;
+  fSelectedItem = nullptr;
+  fHoverItem = nullptr;
+  deleteLater();
 }
 
 void tExSetupMainFrame::CreateComponents()
@@ -292,6 +309,10 @@ void tExSetupMainFrame::CreateComponents()
   Button_QuestionMoveDown->OnClick = [this] { Button_QuestionMoveClick(Button_QuestionMoveDown->Tag()); };
   Label_SelectedPreset->installEventFilter(this);
 
+  fMainGuard = Rectangle_Main;
+  fKeySettingsGuard = Layout_KeySettings;
+  fPianoGuard = CtrlBtnPiano;
+  fMainDestroyed = QObject::connect(Rectangle_Main, &QObject::destroyed, this, [this] { MainDestroyed(); });
   Rectangle_Main->installEventFilter(this);
   Rectangle_DetailSettings->installEventFilter(this);
   Layout_KeySettings->installEventFilter(this);
@@ -371,6 +392,12 @@ void tExSetupMainFrame::LayoutDetailToolbar()
   const int toolbarHeight = Rectangle_DetailToolbar->height();
   ListBox_DetailList->setGeometry(0, toolbarHeight + 5, w, std::max(0, Rectangle_DetailSettings->height() -
                                                                            toolbarHeight - 5));
+  // The two-column list of interval singing keeps two cells a line.
+  if (ListBox_DetailList->viewMode() == QListView::IconMode)
+  {
+    ListBox_DetailList->SetItemWidth(std::max(1, ListBox_DetailList->viewport()->width() / 2 - 8));
+    ListBox_DetailList->doItemsLayout();
+  }
 }
 
 void tExSetupMainFrame::CreateCourseIcon()
@@ -505,6 +532,10 @@ bool tExSetupMainFrame::ShowIt(QWidget* aParent, tExSetupShowMode aShowMode, tEx
   tExSetupBase* setup = aExSetup;
   if (aShowMode != exmCourseEditor && aExSetupPresets && KorKernel && KorKernel->Exercises()) {
     const tExerciseID exercise = KorKernel->Exercises()->GetSelectedExID();
+    // The presets take the setup from their active exercise's selected preset: that exercise is
+    // set first, or a showing for another exercise than the last one would copy a preset of the
+    // other kind.
+    aExSetupPresets->SetActiveExerciseID(exercise);
     setup = aExSetupPresets->GetSelectedExSetup(exercise);
     for (auto& ctrl : fExSetupFrames)
       if (ctrl)

@@ -314,6 +314,7 @@ protected:
 
 private:
   void CreateComponents();
+  void MainDestroyed();
   void CreateCourseIcon();
   void UpdateCourseIcon();
   void UpdatePresetLabel(tSender aSender, tExSetupPreset* aPreset);
@@ -337,4 +338,8 @@ private:
   tNotifyEvent fOnSavePresets;
   bool fPresetsModified = false;
   bool fPresetsPanelOpened = false;
+  QPointer<QWidget> fMainGuard;
+  QPointer<QWidget> fKeySettingsGuard;
+  QPointer<QWidget> fPianoGuard;
+  QMetaObject::Connection fMainDestroyed;
 };

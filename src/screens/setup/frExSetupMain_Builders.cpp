@@ -27,6 +27,15 @@ using enum tExSetupSettingID;
 // The major key signature of button i of the root-tone piano (its tonic i semitones above C).
 constexpr int cKeyOfSemitone[12] = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
 
+// Check marks and radio dots are drawn in the text colour (white here): on a dark field.
+void DarkIndicator(QWidget* aControl)
+{
+  QPalette palette = aControl->palette();
+  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
+  palette.setColor(QPalette::Window, QColor(0x1E, 0x29, 0x3A));
+  aControl->setPalette(palette);
+}
+
 template <class T>
 std::vector<tRhythmBaseSelectionItem*> ItemsOf(const T& aList)
 {
@@ -48,6 +57,7 @@ QCheckBox* tExSetupFrameCtrlBase::AddCheckBoxItem(tExSetupSettingID aSettingID, 
     return nullptr;
   auto* row = new tListBoxItemExSetup(DetailList(), aSettingID, aSubID);
   QCheckBox* box = row->AddCheckBox(aSubID < 0);
+  DarkIndicator(box);
   box->setProperty("Tag", Ord(aSettingID));
   if (aSubID < 0) {
     box->setText(tEnumString::ExSetupSetting(aSettingID, setup->ExerciseID()));
@@ -80,6 +90,7 @@ tListBoxItemExSetup* tExSetupFrameCtrlBase::AddRadioButtonItem(tExSetupSettingID
   if (aIsMainItem)
     row->SetHeight(24);
   TRadiobutton* radio = row->AddRadioButton(aIsMainItem);
+  DarkIndicator(radio);
   if (aHeight > 0) {
     row->SetHeight(aHeight);
     row->PlaceControl(radio, tSubAlign::saNone, {});
@@ -376,7 +387,7 @@ void tExSetupFrameCtrlBase::AddMultipleChoiceItems()
     detail->setWrapping(true);
     detail->setResizeMode(QListView::Adjust);
     detail->setMovement(QListView::Static);
-    detail->SetItemWidth(std::max(1, detail->viewport()->width() / 2 - 1));
+    detail->SetItemWidth(std::max(1, detail->viewport()->width() / 2 - 8));
     const int a = (n + 1) / 2;
     addDefinition(0);
     auto* blank = new tListBoxItemExSetup(detail, ecsMultipleChoice, -1);
@@ -416,8 +427,9 @@ void tExSetupFrameCtrlBase::AddKeySignatureItems(tPitchExSetup* aSetup)
   int height;
   if (rootVisible) {
     frame.ComboBox_KeyChordRootPos->SetAllowFireOnChanged(false);
-    if (tChordExSetup* chord = aSetup->AsChord())
-      frame.ComboBox_KeyChordRootPos->SetItemIndex(Ord(chord->ChordRootSelection()));
+    if (tChordExSetup* chord = aSetup->AsChord(); chord && !frame.ComboBox_KeyChordRootPos->SelectItemByID(
+                                                               Ord(chord->ChordRootSelection())))
+      frame.ComboBox_KeyChordRootPos->SetItemIndex(-1);
     frame.ComboBox_KeyChordRootPos->SetAllowFireOnChanged(true);
     height = frame.fLayoutKeySettingsTag;
     fVMExSetup->CheckAddHelpTopic(frame.ComboBox_KeyChordRootPos, ecsTranspChordRoot, 0.2);

@@ -31,10 +31,11 @@ tCtrlComboBox* tListBoxItemExSetup::AddSubCustomCombo(const QString& aCaptionTex
     kvAssert(control != nullptr,
              QStringLiteral("tListBoxItemExSetup.AddComboBox: RadioButton and CheckBox not assigned"));
     if (control) {
-      // The control keeps the top of the row.
-      const int controlHeight = std::max(24, RoundInt(Height()));
+      // The control keeps the top of the row, at the height it has (a main row's 24 at most).
+      const int controlHeight = std::min(control->height() > 0 ? control->height() : 24, std::max(19, RoundInt(Height())));
+      const int left = control->x() > 0 ? control->x() : 15;
       PlaceControl(control, tSubAlign::saNone, {});
-      control->setGeometry(control->x() > 0 ? control->x() : 15, 0, std::max(100, width() - 30), controlHeight);
+      control->setGeometry(left, 0, std::max(100, width() - left), controlHeight);
     }
   }
   SetHeight(Height() + 29);
