@@ -46,8 +46,7 @@ TEST_F(tCourseEditorTest, WithoutAnActionNothingIsReported)
   tWarnCatcher warnings;
   tCourseEditorForm* form = tCourseEditorForm::Create();
   form->ShowWindowAction(form, tWindowShowing::wsWorkbookEditor, true, tWindowShowingAction::wsaNone, nullptr);
-  EXPECT_EQ(warnings.Messages(),
-            QStringList{"tCourseEditorForm.ShowWindowAction: ShowWindowAction not assigned"});
+  EXPECT_EQ(warnings.Messages(), QStringList{"tCourseEditorForm.ShowWindowAction: ShowWindowAction not assigned"});
 }
 
 TEST_F(tCourseEditorTest, AFirstLessonMakesModuleOneAndItsActivityIsChosen)
@@ -117,7 +116,8 @@ TEST_F(tCourseEditorTest, LessonAndModuleKeysAreNeverAmbiguous)
   // A lesson row: Ctrl+Up on the first lesson of module 2 goes to the end of module 1.
   Select(form, 2);
   Key(form, Qt::Key_Up);
-  EXPECT_EQ(Rows(form), (QStringList{"1: Chords", "  1.1 Four", "  1.2 Five", "  1.3 One", "2: Scales", "  2.1 Two", "  2.2 Three"}));
+  EXPECT_EQ(Rows(form), (QStringList{"1: Chords", "  1.1 Four", "  1.2 Five", "  1.3 One", "2: Scales", "  2.1 Two",
+                                     "  2.2 Three"}));
   EXPECT_EQ(form.ListBox_LessonList->ItemIndex(), 3);
   EXPECT_EQ(form.LessonItemInEdit(), form.ListBox_LessonList->ListItems(3));
   // Ctrl+Delete on a lesson asks about the lesson, with its numbered title.
@@ -144,14 +144,21 @@ struct tMoveCase
 
 TEST_F(tCourseEditorTest, MovesOfLessonsAndModules)
 {
-  const QStringList start{"1: Scales", "  1.1 One", "  1.2 Two", "  1.3 Three", "2: Chords", "  2.1 Four", "  2.2 Five"};
+  const QStringList start{"1: Scales", "  1.1 One",  "  1.2 Two", "  1.3 Three",
+                          "2: Chords", "  2.1 Four", "  2.2 Five"};
   const std::vector<tMoveCase> cases{
-      {"Ctrl+Up on the first lesson of module 2", 5, -100,
+      {"Ctrl+Up on the first lesson of module 2",
+       5,
+       -100,
        {"1: Scales", "  1.1 One", "  1.2 Two", "  1.3 Three", "  1.4 Four", "2: Chords", "  2.1 Five"}},
       {"Ctrl+Up in module 1 does nothing", 2, -100, start},
-      {"Ctrl+Down on the last lesson of module 1", 3, +100,
+      {"Ctrl+Down on the last lesson of module 1",
+       3,
+       +100,
        {"1: Scales", "  1.1 One", "  1.2 Two", "2: Chords", "  2.1 Three", "  2.2 Four", "  2.3 Five"}},
-      {"The Up button on lesson 3", 3, 0,
+      {"The Up button on lesson 3",
+       3,
+       0,
        {"1: Scales", "  1.1 One", "  1.2 Three", "  1.3 Two", "2: Chords", "  2.1 Four", "  2.2 Five"}},
       {"Down on the last lesson of the last module", 6, +1, start},
       {"Module up of the first module", 0, -1, start},
@@ -200,7 +207,8 @@ TEST_F(tCourseEditorTest, CloneDeleteAndRename)
   // Cloning a module: after it, the selection stays; an untitled module stays untitled.
   Select(form, 0);
   form.Action_ModuleClone->trigger();
-  EXPECT_EQ(Rows(form), (QStringList{"1: Scales", "  1.1 One", "  1.2 Two", "  1.3 Three", "2: Scales (copy)", "3: Chords"}));
+  EXPECT_EQ(Rows(form),
+            (QStringList{"1: Scales", "  1.1 One", "  1.2 Two", "  1.3 Three", "2: Scales (copy)", "3: Chords"}));
   EXPECT_EQ(form.ListBox_LessonList->ItemIndex(), 0);
   EXPECT_EQ(form.VM().Course().GetModuleList(excNone)[1]->Count(), 3);
   form.VM().Course().GetModuleList(excNone)[2]->SetTitle(QString());
@@ -245,7 +253,8 @@ TEST_F(tCourseEditorTest, CloneDeleteAndRename)
 
   // A new module after the selected one.
   form.Action_ModuleNew->trigger();
-  EXPECT_EQ(Rows(form), (QStringList{"1: Modes", "  1.1 One", "  1.2 Two", "  1.3 Three", "2: Module 2", "3: Module 3"}));
+  EXPECT_EQ(Rows(form),
+            (QStringList{"1: Modes", "  1.1 One", "  1.2 Two", "  1.3 Three", "2: Module 2", "3: Module 3"}));
   EXPECT_EQ(form.ListBox_LessonList->ItemIndex(), 4);
 }
 

@@ -50,8 +50,7 @@ TEST_F(tCourseEditorTest, TheSaveChangesQuery)
   form.close();
   ASSERT_EQ(fDialogs.Count(), 2);
   EXPECT_EQ(fDialogs.Calls()[0].Text, "Save changes?");
-  EXPECT_EQ(fDialogs.Calls()[0].Buttons,
-            (tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo, tMsgDlgBtn::mbCancel}));
+  EXPECT_EQ(fDialogs.Calls()[0].Buttons, (tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo, tMsgDlgBtn::mbCancel}));
   EXPECT_EQ(fDialogs.Calls()[1].Kind, tRecordingDialogs::tCallKind::ckFileDialog);
   EXPECT_TRUE(fDialogs.Calls()[1].File.Save);
   EXPECT_EQ(fDialogs.Calls()[1].File.Title, "Save as...");
@@ -167,7 +166,8 @@ TEST_F(tCourseEditorTest, CoursesOrganisedByExercise)
   ASSERT_EQ(form.ComboBox_CourseActivity->count(), 14);
   for (int i = 0; i < 14; ++i) {
     const tExerciseID exercise = cExerciseDisplayOrder[size_t(i) + 1];
-    const QColor expected = QColor::fromRgba(exercise == excChordId || exercise == excRhythmRead ? 0xFF000000 : 0xFF808080);
+    const QColor expected =
+        QColor::fromRgba(exercise == excChordId || exercise == excRhythmRead ? 0xFF000000 : 0xFF808080);
     EXPECT_EQ(form.ComboBox_CourseActivity->itemData(i, Qt::ForegroundRole).value<QColor>(), expected) << i;
   }
   // The first activity with modules in display order.

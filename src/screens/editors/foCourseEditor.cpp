@@ -257,8 +257,8 @@ void tCourseEditorForm::BuildMenus()
 
   Menu_File = MenuBar->addMenu(QString());
   Menu_File->setObjectName(QStringLiteral("Menu_File"));
-  Menu_File->addActions({Action_CourseNew, Action_CourseOpen, Action_CourseSave, Action_CourseSaveAs,
-                         Action_CourseProperties});
+  Menu_File->addActions(
+      {Action_CourseNew, Action_CourseOpen, Action_CourseSave, Action_CourseSaveAs, Action_CourseProperties});
   Menu_File->addSeparator();
   Menu_File->addAction(Action_Quit);
   Menu_File->addSeparator();
@@ -357,9 +357,8 @@ void tCourseEditorForm::BuildLists()
   ListBox_LessonList->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFFF; border: none; }"
                                                    "QListWidget::item:selected { background: #E3ECF8; }"));
   ListBox_LessonList->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ListBox_LessonList, &QWidget::customContextMenuRequested, this, [this](const QPoint& aPoint) {
-    PopupMenu_LessonList->popup(ListBox_LessonList->mapToGlobal(aPoint));
-  });
+  connect(ListBox_LessonList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& aPoint) { PopupMenu_LessonList->popup(ListBox_LessonList->mapToGlobal(aPoint)); });
   ListBox_LessonList->OnChange = [this](tSender) { ListBox_LessonListChange(); };
   ListBox_LessonList->viewport()->installEventFilter(this);
   ListBox_LessonList->installEventFilter(this);
@@ -803,7 +802,8 @@ void tCourseEditorForm::ExpandModuleItem(tListBoxItemModule* aRow)
   tCourseModule* module = aRow->Module();
   const int base = aRow->Index();
   for (int i = 0; i < module->Count(); ++i)
-    ListBox_LessonList->InsertItem(base + 1 + i, new tListBoxItemLesson(nullptr, fLessonColumns.get(), module->Items(i)));
+    ListBox_LessonList->InsertItem(base + 1 + i,
+                                   new tListBoxItemLesson(nullptr, fLessonColumns.get(), module->Items(i)));
   aRow->SetIsExpanded(true);
   aRow->update();
   UpdateColumnWidths();
@@ -916,13 +916,14 @@ void tCourseEditorForm::RenameModule()
     return;
   }
   QPointer<tListBoxItemModule> target(row);
-  OSInputQuery(gProgStr.Lines(6145), QString(), row->Module()->Title(), [this, target](bool aOk, const QString& aValue) {
-    if (!aOk || !target || aValue == target->Module()->Title())
-      return;
-    target->Module()->SetTitle(aValue);
-    target->UpdateFromModule();
-    fVMCourseEditor->SetCourseChanged(true);
-  });
+  OSInputQuery(gProgStr.Lines(6145), QString(), row->Module()->Title(),
+               [this, target](bool aOk, const QString& aValue) {
+                 if (!aOk || !target || aValue == target->Module()->Title())
+                   return;
+                 target->Module()->SetTitle(aValue);
+                 target->UpdateFromModule();
+                 fVMCourseEditor->SetCourseChanged(true);
+               });
 }
 
 void tCourseEditorForm::CloneModule()
@@ -941,8 +942,8 @@ void tCourseEditorForm::CloneModule()
   tCourseModuleList* list = fVMCourseEditor->Course().GetActiveModuleList();
   const int next = NextModuleItemIndex(row);
   list->InsertModule(source->ModuleIndex() + 1, std::move(copy));
-  auto* newRow = new tListBoxItemModule(nullptr, fModuleColumns.get(), added,
-                                        fVMCourseEditor->Course().Header().HasOption(0));
+  auto* newRow =
+      new tListBoxItemModule(nullptr, fModuleColumns.get(), added, fVMCourseEditor->Course().Header().HasOption(0));
   ListBox_LessonList->InsertItem(next < 0 ? ListBox_LessonList->Count() : next, newRow);
   UpdateListItems();
   fVMCourseEditor->SetCourseChanged(true);
@@ -960,7 +961,8 @@ void tCourseEditorForm::DeleteModule()
   if (!doDelete)
     OSMessageDialogSync(tOSMessageType::omtGeneral, OSFormat(gProgStr.Lines(6139), {module->Count()}),
                         gProgStr.Lines(6148), tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo},
-                        tMsgDlgType::mtConfirmation, [&doDelete](tModalResult aResult) { doDelete = aResult == mrYes; });
+                        tMsgDlgType::mtConfirmation,
+                        [&doDelete](tModalResult aResult) { doDelete = aResult == mrYes; });
   if (!doDelete)
     return;
   if (row->IsExpanded())
@@ -1158,8 +1160,8 @@ void tCourseEditorForm::MoveModule(int aSrc, int aDst)
   ListBox_LessonList->BeginUpdate();
   ListBox_LessonList->SetItemIndex(-1);
   delete srcRow;
-  auto* moved = new tListBoxItemModule(nullptr, fModuleColumns.get(), module,
-                                       fVMCourseEditor->Course().Header().HasOption(0));
+  auto* moved =
+      new tListBoxItemModule(nullptr, fModuleColumns.get(), module, fVMCourseEditor->Course().Header().HasOption(0));
   ListBox_LessonList->InsertItem(dstIndex, moved);
   ListBox_LessonList->EndUpdate();
   if (dstExpanded)
@@ -1276,9 +1278,9 @@ void tCourseEditorForm::CheckSaveLesson()
   tCourseLesson* lesson = fLessonItemInEdit->Lesson();
   const tExSetupBase* courseSetup = lesson->ExSetup();
   const tExSetupBase* copySetup = fLessonCopyInEdit->ExSetup();
-  const bool setupChanged = courseSetup != nullptr && copySetup != nullptr &&
-                            (courseSetup->ExerciseSetupType() != copySetup->ExerciseSetupType() ||
-                             !courseSetup->IsEqual(*copySetup));
+  const bool setupChanged =
+      courseSetup != nullptr && copySetup != nullptr &&
+      (courseSetup->ExerciseSetupType() != copySetup->ExerciseSetupType() || !courseSetup->IsEqual(*copySetup));
   if (tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance())
     panel->SaveDataToLesson();
   if (fLessonCopyInEdit->GetExerciseID() != lesson->GetExerciseID() || setupChanged ||
@@ -1377,8 +1379,9 @@ void tCourseEditorForm::DoScoreQuestionListChanged(tSender, tExSetupSettingID aS
   } else if (aSetting == tExSetupSettingID::ecsLibraryQuestionList) {
     auto* setup = dynamic_cast<tScoreLibExSetup*>(fLessonCopyInEdit->ExSetup());
     if (setup == nullptr) {
-      kvAssert(false, QStringLiteral(
-                          "tCourseEditorForm.DoScoreQuestionListChanged: fLessonCopyInEdit.ExSetup not tScoreLibExSetup"));
+      kvAssert(false,
+               QStringLiteral(
+                   "tCourseEditorForm.DoScoreQuestionListChanged: fLessonCopyInEdit.ExSetup not tScoreLibExSetup"));
       return;
     }
     const int n = setup->ScoreReferenceListCount(false);

@@ -62,10 +62,9 @@ bool tCourseEditorForm::CheckSaveCourse()
   CheckSaveLesson();
   bool result = true;
   if (fVMCourseEditor->CourseChanged() && !fVMCourseEditor->Course().IsEmpty()) {
-    const tModalResult answer =
-        OSMessageDlg(tOSMessageType::omtGeneral, gProgStr.Lines(6156), QString(),
-                     tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo, tMsgDlgBtn::mbCancel},
-                     tMsgDlgType::mtConfirmation);
+    const tModalResult answer = OSMessageDlg(tOSMessageType::omtGeneral, gProgStr.Lines(6156), QString(),
+                                             tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo, tMsgDlgBtn::mbCancel},
+                                             tMsgDlgType::mtConfirmation);
     if (answer == mrYes)
       result = SaveCourse();
     else if (answer == mrNo)
@@ -325,10 +324,9 @@ void tCourseEditorForm::ShowCourseProperties()
 {
   if (fPopUpWindowShown)
     return;
-  tCoursePropertiesFrame::CreateShow(Rectangle_PopUp, &fVMCourseEditor->Course().Header(),
-                                     [this](tSender aSender, bool aShow, bool aAnimate) {
-                                       CoursePropertiesShowHide(aSender, aShow, aAnimate);
-                                     });
+  tCoursePropertiesFrame::CreateShow(
+      Rectangle_PopUp, &fVMCourseEditor->Course().Header(),
+      [this](tSender aSender, bool aShow, bool aAnimate) { CoursePropertiesShowHide(aSender, aShow, aAnimate); });
 }
 
 void tCourseEditorForm::CoursePropertiesShowHide(tSender, bool aShow, bool aAnimate)
@@ -485,11 +483,8 @@ void tCourseEditorForm::DividerMouse(QWidget* aDivider, QEvent* aEvent)
           SetTopPanelHeight(h);
       }
       break;
-    case QEvent::MouseButtonRelease:
-      tag = -1;
-      break;
-    default:
-      break;
+    case QEvent::MouseButtonRelease: tag = -1; break;
+    default: break;
   }
 }
 

@@ -26,9 +26,8 @@ void Show(QWidget* aHost, tCustomExSetupPresets* aPresets, tExSetupBase* aExSetu
     return;
   frame->SetMinimizeHeight(false);
   auto copyScore = std::move(aEvents.CopyScore);
-  frame->SetCopyScoreToLibraryEvent([copyScore](tLibScore* aSource, tLibScore*& aDest) {
-    aDest = copyScore ? copyScore(aSource) : nullptr;
-  });
+  frame->SetCopyScoreToLibraryEvent(
+      [copyScore](tLibScore* aSource, tLibScore*& aDest) { aDest = copyScore ? copyScore(aSource) : nullptr; });
   frame->SetOnExSetupSettingChanged(std::move(aEvents.SettingChanged));
 }
 
