@@ -19,6 +19,7 @@
 #include "kernel/uKorKernel.h"
 #include "kernel/uVMMain.h"
 #include "screens/results/frResults.h"
+#include "screens/editors/foCourseEditor.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "screens/setup/uVMExerciseSettings.h"
 #include "users/uLogin.h"
@@ -369,6 +370,8 @@ void tMainForm::BindHomeScreen()
 
 void tMainForm::FreeScreens()
 {
+  // The course editor window lives until here (made by its first showing).
+  tCourseEditorForm::FreeInstance();
   if (KorKernel) {
     if (fHomeScreen && KorKernel->VMHomeScreen() == &fHomeScreen->VMHomeScreen())
       KorKernel->SetVMHomeScreen(nullptr);

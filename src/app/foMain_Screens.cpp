@@ -13,6 +13,10 @@
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
 #include "screens/setup/frPreferences.h"
+#include "screens/editors/foCourseEditor.h"
+#include "screens/setup/frExSetupMain.h"
+#include "users/uLogin.h"
+#include "users/uLoginUser.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -97,16 +101,31 @@ void tMainForm::HideStandIn(tWindowShowing aWindow)
 
 void tMainForm::ShowExerciseSetupInDropDown(bool aNew)
 {
-  // The exercise setup frame goes here: CreateShow on Rectangle_DropDown in mode exmCustomNew
-  // (aNew) or exmCustomView with the login user's custom presets and DoSavePresets, its
-  // fMinimizeHeight set, its SkinButton_LessonInfo disabled (aNew) or showing string 300.
-  ShowStandIn(tWindowShowing::wsExerciseSetup, fDropDown, gProgStr[aNew ? 4293 : 300], true);
+  tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+  tExSetupMainFrame::CreateShow(fDropDown, aNew ? tExSetupShowMode::exmCustomNew : tExSetupShowMode::exmCustomView,
+                                user ? user->CustomExPresets() : nullptr, nullptr, [](tSender) {
+                                  if (KorKernel)
+                                    KorKernel->SaveLoginUser(true, false, false,
+                                                             QStringLiteral("tMainForm.DoSavePresets"));
+                                });
+  tExSetupMainFrame* frame = tExSetupMainFrame::Instance();
+  if (frame == nullptr)
+    return;
+  frame->SetMinimizeHeight(true);
+  frame->SkinButton_LessonInfo->setEnabled(!aNew);
+  if (!aNew) {
+    frame->SkinButton_LessonInfo->SetText(gProgStr[300]);
+    frame->SkinButton_LessonInfo->SetVectorSymbolVisible(true);
+  }
+  // The layers find the screen where they found its stand-in.
+  fStandIns[tWindowShowing::wsExerciseSetup] = frame->Rectangle_Main;
+  frame->ParentPositionChanged(QRectF(QPointF(0, 0), QSizeF(fDropDown->size())));
 }
 
 void tMainForm::SaveExerciseSetupPresets()
 {
-  // The exercise setup frame, when it exists, saves its changed presets here
-  // (SavePresetsIfModified).
+  if (tExSetupMainFrame* frame = tExSetupMainFrame::Instance())
+    frame->SavePresetsIfModified();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,9 +190,13 @@ void tMainForm::ShowCourseEditorOnClick(tSender /*aSender*/)
   if (!CheckTeacher(QStringLiteral("tMainForm.ShowCourseEditorOnClick")))
     return;
   Guarded(QStringLiteral("tMainForm.ShowCourseEditorOnClick"), [this] {
-    // The course editor goes here: CreateShow(ShowWindowAction, the login user's custom presets).
-    ShowStandIn(tWindowShowing::wsWorkbookEditor, fClient, gProgStr[17], true);
-    ShowWindowAction(this, tWindowShowing::wsWorkbookEditor, true, tWindowShowingAction::wsaNone, nullptr);
+    // Modal: returns when the editor has closed.
+    tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+    tCourseEditorForm::CreateShow(
+        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent aEvent) {
+          ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent));
+        },
+        user ? user->CustomExPresets() : nullptr);
   });
 }
 
