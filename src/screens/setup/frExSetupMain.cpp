@@ -438,7 +438,9 @@ void tExSetupMainFrame::AlignTitleBar()
                                       Label_SelectedPreset->height());
   }
   const int titleX = (barWidth - textWidth) / 2;
-  Label_LessonTitle->setGeometry(titleX, 0, textWidth + 2, titleHeight);
+  // The label is as wide as its text plus its left margin, so that the margin never cuts the text.
+  const int margin = Label_LessonTitle->contentsMargins().left();
+  Label_LessonTitle->setGeometry(titleX - margin, 0, textWidth + margin + 4, titleHeight);
   fImageCourseIcon->move(titleX - fImageCourseIcon->width() - 8, (titleHeight - fImageCourseIcon->height()) / 2);
 }
 
