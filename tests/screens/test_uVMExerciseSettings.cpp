@@ -5,6 +5,7 @@
 #include "kernel/kvKernelTestEnv.h"
 #include "controls/uHelpHints.h"
 #include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
 
 #include <QObject>
 #include <QWidget>
@@ -94,6 +95,22 @@ TEST_F(tVMExerciseSettingsTest, AvailableKeysFollowTheSelectedExercise)
     EXPECT_EQ(fVM->GetElement(xseAutoNewQuestion)->Title(),
               continuous ? QString("Continuous questions") : QString("Auto new question"));
   }
+}
+
+TEST_F(tVMExerciseSettingsTest, FreeingRemovesTheLanguageListenerAndTheKernelEvents)
+{
+  fVM.reset();
+  const int listeners = gProgStr.NotifyEventCount();
+  tWarnCatcher warnings;
+  fVM = std::make_unique<tVMExerciseSettings>();
+  EXPECT_EQ(gProgStr.NotifyEventCount(), listeners + 1);
+  EXPECT_TRUE(fKernel->fOnCtrlSettingBooleanAction);
+  fVM.reset();
+  EXPECT_EQ(gProgStr.NotifyEventCount(), listeners);
+  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(u'\n').toStdString();
+  EXPECT_FALSE(fKernel->fOnCtrlSettingBooleanAction);
+  EXPECT_FALSE(fKernel->fOnCtrlSettingsEnabledCheckedChanged);
+  fVM = std::make_unique<tVMExerciseSettings>();
 }
 
 TEST_F(tVMExerciseSettingsTest, ValuesChangedSavesOnceAndBookkeepingClears)

@@ -69,7 +69,7 @@ tVMExerciseSettings::tVMExerciseSettings()
 
 tVMExerciseSettings::~tVMExerciseSettings()
 {
-  gProgStr.RemoveNotify(this);
+  gProgStr.RemoveNotify(this, &tVMExerciseSettings::DoLanguageLoaded);
   // No kernel event may reach a freed view model.
   if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged(nullptr);
