@@ -378,6 +378,12 @@ void tExerciseSettingsFrame::FreeFrame()
   gListBoxWidth = 0;
 }
 
+void tExerciseSettingsFrame::FreeFrameOf(const tVMExerciseSettings* aVMExerciseSettings)
+{
+  if (gExerciseSettingsFrame && gExerciseSettingsFrame->fVMExerciseSettings == aVMExerciseSettings)
+    FreeFrame();
+}
+
 void tExerciseSettingsFrame::DoClearAll()
 {
   if (fListBox)

@@ -109,6 +109,8 @@ public:
   // Frees the frame and its list box; the next CreateShow starts afresh. The owner of the view
   // model calls it before freeing the view model.
   static void FreeFrame();
+  // FreeFrame when the frame shows aVMExerciseSettings (the view model's destructor calls it).
+  static void FreeFrameOf(const tVMExerciseSettings* aVMExerciseSettings);
   // The single frame (nullptr before the first CreateShow).
   static tExerciseSettingsFrame* Frame();
   // The list width the rows were last built for.

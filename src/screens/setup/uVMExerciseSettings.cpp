@@ -2,6 +2,8 @@
 // the available keys.
 #include "screens/setup/uVMExerciseSettings.h"
 
+#include "screens/setup/frExerciseSettings.h"
+
 #include "engine/uExcBaseShared.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
@@ -70,6 +72,8 @@ tVMExerciseSettings::tVMExerciseSettings()
 tVMExerciseSettings::~tVMExerciseSettings()
 {
   gProgStr.RemoveNotify(this, &tVMExerciseSettings::DoLanguageLoaded);
+  // The panel never outlives its view model.
+  tExerciseSettingsFrame::FreeFrameOf(this);
   // No kernel event may reach a freed view model.
   if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged(nullptr);
