@@ -18,12 +18,11 @@
 #include "exercises/uExcChords.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "kvScreensRender.h"
+#include "kvUserFileWrites.h"
 #include "sound/uMidiPlayer.h"
 #include "score/uVoiceLists.h"
 
 #include <QAction>
-#include <QDateTime>
-#include <QDirIterator>
 #include <QFrame>
 #include <QTest>
 
@@ -81,27 +80,6 @@ protected:
         sounded.push_back(int((word >> 8) & 0x7F));
     return sounded;
   }
-  // Sets every file of the users folder back an hour; how many were written since.
-  void AgeUserFiles() const
-  {
-    QDirIterator it(gPath.UsersFolder(), QDir::Files, QDirIterator::Subdirectories);
-    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
-    while (it.hasNext()) {
-      QFile file(it.next());
-      if (file.open(QIODevice::ReadWrite))
-        file.setFileTime(past, QFileDevice::FileModificationTime);
-    }
-  }
-  int UserFilesWritten() const
-  {
-    int written = 0;
-    QDirIterator it(gPath.UsersFolder(), QDir::Files, QDirIterator::Subdirectories);
-    const QDateTime recent = QDateTime::currentDateTime().addSecs(-600);
-    while (it.hasNext())
-      written += QFileInfo(it.next()).lastModified() > recent;
-    return written;
-  }
-
   bool fOwnsStyling = false;
   std::unique_ptr<tProgStrLines> fLines;
   std::unique_ptr<tVMExerciseSettings> fVM;
@@ -224,13 +202,13 @@ TEST_F(tExOptionsEndToEndTest, OptionsPickedInThePanelRunTheExerciseAndAreSavedO
   EXPECT_EQ(std::set<int>(sounded.begin(), sounded.end()), questionTones);
 
   // Hiding the panel saves the login user once; the slide-out's end clears the list.
-  AgeUserFiles();
-  ASSERT_EQ(UserFilesWritten(), 0);
+  kvScreensTest::AgeUserFiles();
+  ASSERT_EQ(kvScreensTest::UserFilesWritten(), 0);
   fVM->CheckValuesChanged();
-  EXPECT_GE(UserFilesWritten(), 1);
-  AgeUserFiles();
+  EXPECT_GE(kvScreensTest::UserFilesWritten(), 1);
+  kvScreensTest::AgeUserFiles();
   fVM->CheckValuesChanged();
-  EXPECT_EQ(UserFilesWritten(), 0);
+  EXPECT_EQ(kvScreensTest::UserFilesWritten(), 0);
   tExerciseSettingsFrame::ClearAll();
   EXPECT_EQ(list.Count(), 0);
 }
