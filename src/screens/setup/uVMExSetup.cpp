@@ -124,8 +124,9 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
       result = tEnumString::ToneRangeOption(pitch->ToneRangeOption());
       if (pitch->ToneRangeOption() == tToneRangeOption::trCustom) {
         const tPitchRangeFileV6 range = pitch->ToneRange();
-        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, true) + QStringLiteral(" - ") +
-                  gTonesNaming().GetStdToneNameWoctave(range.Hi, true);
+        // Flat spelling.
+        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, false) +
+                  QStringLiteral(" - ") + gTonesNaming().GetStdToneNameWoctave(range.Hi, false);
       }
     } else if (aSetting == ecsGRPTransposition) {
       QString list;
