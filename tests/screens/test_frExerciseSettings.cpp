@@ -267,6 +267,12 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
 TEST_F(tExOptionsPanelTest, LockedChoiceListsEveryOptionAndPanelChangesDoNotRefillTheirBox)
 {
   ASSERT_TRUE(SelectOffering({xseUpperScreenInstrument, xseLowerScreenInstrument, xsePiano}));
+  {
+    const tUIESubRadio* radio = SubVar(xseLowerScreenInstrument)->GetSubRadio();
+    fVM->DoRadioClicked(radio->GetItem(radio->GetIndexOfEnumValue(Ord(xsePiano)))->TagValue());
+    ASSERT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
+    fVM->SetValuesChanged(false);
+  }
   tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
   tListBoxItemExSetting* lowerRow = Row(xseLowerScreenInstrument);
   tListBoxItemExSetting* upperRow = Row(xseUpperScreenInstrument);
@@ -285,7 +291,8 @@ TEST_F(tExOptionsPanelTest, LockedChoiceListsEveryOptionAndPanelChangesDoNotRefi
   tCtrlComboBox& upperBox = *upperRow->ComboBox();
   const tVisibleElement lowerBefore = Settings().LowerInstrument();
   const int pick = ItemOfEnum(upperBox, Ord(tVMExerciseSettings::FromVisibleElement(lowerBefore)));
-  if (pick >= 0) {
+  ASSERT_GE(pick, 0);
+  {
     upperBox.SetItemText(pick, QStringLiteral("picked"));
     upperBox.SetItemIndex(pick);
     EXPECT_EQ(Frame().IsUpdating(), xseNone);
@@ -328,7 +335,8 @@ TEST_F(tExOptionsPanelTest, SwitchesShowAndChangeTheirElements)
   EXPECT_FALSE(fVM->ValuesChanged());
 
   // The user turns the silent input on: tones on click go off.
-  if (row->isEnabled()) {
+  ASSERT_TRUE(row->isEnabled());
+  {
     QTest::mouseClick(row->Switch(), Qt::LeftButton);
     EXPECT_TRUE(row->Switch()->IsChecked());
     EXPECT_FALSE(silent->Checked());

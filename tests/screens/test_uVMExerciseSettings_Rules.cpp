@@ -3,6 +3,7 @@
 
 #include "engine/uExcBaseShared.h"
 #include "kernel/kvKernelTestEnv.h"
+#include "input/uMngr.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
 
@@ -166,8 +167,18 @@ TEST_F(tExOptionsRulesTest, ClapNoteLengthsAndTheMicrophoneExcludeEachOther)
 {
   if (!SelectOffering({xseEvaluateLength, xseWaveRadio, xseLowerScreenInstrument}, {tExerciseProperty::epUsesClapInput}))
     GTEST_SKIP() << "no clap exercise offers note-length evaluation and the microphone";
+  // The exercise screen's clap manager follows the switch when the exercise takes claps there.
+  struct tScreenWithClap : kvKernelTest::tFakeExerciseScreen
+  {
+    tMngrClap* MngrClap() const override { return Clap.get(); }
+    std::unique_ptr<tMngrClap> Clap = std::make_unique<tMngrClap>();
+  } screen;
   auto* length = fVM->GetElement(xseEvaluateLength);
+  fVM->SetCheckedElement(length, true, true);
+  ASSERT_EQ(Exercises().Selected()->WantedManager(), tManagerID::mIdClap);
+  EXPECT_TRUE(screen.Clap->EvaluateNoteLength());
   fVM->SetCheckedElement(length, false, true);
+  EXPECT_FALSE(screen.Clap->EvaluateNoteLength());
   fVM->DoRadioClicked(LowerTag(xseWaveRadio));
   ASSERT_EQ(Settings().LowerInstrument(), tVisibleElement::ewMicrophone);
 
