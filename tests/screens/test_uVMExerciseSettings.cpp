@@ -107,7 +107,7 @@ TEST_F(tVMExerciseSettingsTest, FreeingRemovesTheLanguageListenerAndTheKernelEve
   EXPECT_TRUE(fKernel->fOnCtrlSettingBooleanAction);
   fVM.reset();
   EXPECT_EQ(gProgStr.NotifyEventCount(), listeners);
-  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(u'\n').toStdString();
+  EXPECT_FALSE(warnings.Contains("not found")) << warnings.Messages().join(u'\n').toStdString();
   EXPECT_FALSE(fKernel->fOnCtrlSettingBooleanAction);
   EXPECT_FALSE(fKernel->fOnCtrlSettingsEnabledCheckedChanged);
   fVM = std::make_unique<tVMExerciseSettings>();

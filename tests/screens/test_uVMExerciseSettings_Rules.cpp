@@ -74,8 +74,12 @@ TEST_F(tExOptionsRulesTest, MicrophoneAndMidiInputExcludeEachOther)
   EXPECT_FALSE(Settings().GetChecked(tControlledSetting::lsMidiIn));
   EXPECT_TRUE(fVM->ValuesChanged());
 
-  // MIDI input switched on with the microphone: the piano becomes the lower instrument.
+  // MIDI input switched on with the microphone: the piano becomes the lower instrument, and the
+  // microphone's recording stops.
+  ASSERT_TRUE(StartAudioRecording(Exercises().SelectedIndex(), tAudioProcessingType::aptPitchSlow));
+  ASSERT_TRUE(gAudioInput->IsRecording());
   fVM->SetCheckedElement(midi, true, true);
+  EXPECT_FALSE(gAudioInput->IsRecording());
   EXPECT_TRUE(Checked(xseMidiIn));
   EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
   EXPECT_EQ(User().Preferences().GetTabletGUIorder(Exercises().Selected()->ExerciseID())->LowerInstrument(),
