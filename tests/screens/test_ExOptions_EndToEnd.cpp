@@ -42,10 +42,16 @@ protected:
       fOwnsStyling = true;
     }
     kvKernelTest::tKernelTest::SetUp();
-    fLines = std::make_unique<tProgStrLines>(std::initializer_list<std::pair<int, const char*>>{
-        {29, "Exercise settings"}, {245, "Answer input"}, {566, "Question flow"}, {375, "Automatic new question"},
-        {388, "Off"}, {5193, "Always"}, {5194, "When the score is high enough"}, {5181, "Delay"},
-        {4528, "%d sec"}});
+    fLines = std::make_unique<tProgStrLines>(
+        std::initializer_list<std::pair<int, const char*>>{{29, "Exercise settings"},
+                                                           {245, "Answer input"},
+                                                           {566, "Question flow"},
+                                                           {375, "Automatic new question"},
+                                                           {388, "Off"},
+                                                           {5193, "Always"},
+                                                           {5194, "When the score is high enough"},
+                                                           {5181, "Delay"},
+                                                           {4528, "%d sec"}});
   }
   void TearDown() override
   {

@@ -205,8 +205,8 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
 {
   ASSERT_TRUE(SelectOffering({xsePlayCountIn, xseCountInBars, xseCountInPos}));
   // The lesson lets the user choose the count-in; it is off.
-  for (tControlledSetting setting : {tControlledSetting::lsPlayCountIn, tControlledSetting::lsCountInBars,
-                                     tControlledSetting::lsCountInPos})
+  for (tControlledSetting setting :
+       {tControlledSetting::lsPlayCountIn, tControlledSetting::lsCountInBars, tControlledSetting::lsCountInPos})
     Settings().SetEnabled(setting, true);
   Settings().SetChecked(tControlledSetting::lsPlayCountIn, false);
   fVM->DoSetEnabledCheckedElements(&Settings());
@@ -308,8 +308,8 @@ TEST_F(tExOptionsPanelTest, LockedChoiceListsEveryOptionAndPanelChangesDoNotRefi
 
   // Locked (no instrument may change): the disabled box lists every option to show any value.
   tGUIExerciseSettings enabled = fVM->GetEnabledElements();
-  for (tGUIExerciseSetting key : {xseLowerScreenInstrument, xseMultipleChoice, xsePiano, xseGuitar, xseSolfege,
-                                  xseClap, xseWaveRadio})
+  for (tGUIExerciseSetting key :
+       {xseLowerScreenInstrument, xseMultipleChoice, xsePiano, xseGuitar, xseSolfege, xseClap, xseWaveRadio})
     enabled.Exclude(key);
   SubVar(xseLowerScreenInstrument)->SetEnabledElements(enabled);
   EXPECT_FALSE(lowerRow->isEnabled());

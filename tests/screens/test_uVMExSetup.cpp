@@ -478,10 +478,10 @@ TEST_F(tVMExSetupTest, CommonToneDetailAndTheCustomisedCourseIcon)
   ASSERT_TRUE(fMain.PrepareToShow(chord.get(), tExSetupShowMode::exmCustomView));
   tVMExSetupChord& vm = fMain.VMExSetupChord();
   // The built-in interval of that size, by its name in the language ("b2", "b3", "3" without one).
-  auto names = std::make_unique<tProgStrLines>(std::initializer_list<std::pair<int, const char*>>{
-                      {tPredefinedTones::IntervalIDtoStrID(1), "Minor second"},
-                      {tPredefinedTones::IntervalIDtoStrID(3), "Minor third"},
-                      {tPredefinedTones::IntervalIDtoStrID(4), "Major third"}});
+  auto names = std::make_unique<tProgStrLines>(
+      std::initializer_list<std::pair<int, const char*>>{{tPredefinedTones::IntervalIDtoStrID(1), "Minor second"},
+                                                         {tPredefinedTones::IntervalIDtoStrID(3), "Minor third"},
+                                                         {tPredefinedTones::IntervalIDtoStrID(4), "Major third"}});
   gPredefinedTones().UpdateLanguageText();
   const struct
   {
@@ -492,8 +492,8 @@ TEST_F(tVMExSetupTest, CommonToneDetailAndTheCustomisedCourseIcon)
     vm.ExSetupChord()->SetSettingInteger(ecsCommonToneDistance, c.fSemitones);
     EXPECT_EQ(vm.GetDetailListSettingStr(ecsCommonTone), QString(c.fText)) << c.fSemitones;
   }
-  EXPECT_EQ(vm.GetDetailListSettingStr(ecsCommonToneDistance), tEnumString::ExSetupSettingEnums(
-                                                                   ecsCommonToneDistance, 4, false));
+  EXPECT_EQ(vm.GetDetailListSettingStr(ecsCommonToneDistance),
+            tEnumString::ExSetupSettingEnums(ecsCommonToneDistance, 4, false));
   names.reset();
   gPredefinedTones().UpdateLanguageText();
 

@@ -195,16 +195,26 @@ TEST_F(tVMExerciseSettingsTest, TempoPushedByTheKernelMovesOnlyTheIntegerElement
 
 TEST_F(tVMExerciseSettingsTest, HelpTopicsOfTheRowsAlternateTheirMarkers)
 {
-  tProgStrLines help{{6510, "Upper help"}, {6512, "Lower help"}, {6514, "MIDI help"}, {6501, "Tempo help"},
-                     {6520, "Auto new question help"}, {6546, ""}};
+  tProgStrLines help{{6510, "Upper help"},
+                     {6512, "Lower help"},
+                     {6514, "MIDI help"},
+                     {6501, "Tempo help"},
+                     {6520, "Auto new question help"},
+                     {6546, ""}};
   struct tCase
   {
     tGUIExerciseSetting fKey;
     int fID;
   };
-  const tCase cases[] = {{xseUpperScreenInstrument, 6510}, {xseLowerScreenInstrument, 6512}, {xseAutoShowStaff, -1},
-                         {xseAutoBeginRecord, -1},         {xseSpeed, -1},                  {xseMidiIn, 6514},
-                         {xseTempo, 6501},                 {xseAutoNewQuestion, 6520},      {xseSilentInput, -1},
+  const tCase cases[] = {{xseUpperScreenInstrument, 6510},
+                         {xseLowerScreenInstrument, 6512},
+                         {xseAutoShowStaff, -1},
+                         {xseAutoBeginRecord, -1},
+                         {xseSpeed, -1},
+                         {xseMidiIn, 6514},
+                         {xseTempo, 6501},
+                         {xseAutoNewQuestion, 6520},
+                         {xseSilentInput, -1},
                          {xseNoteArticulation, -1}};
   for (const tCase& c : cases)
     EXPECT_EQ(tVMExerciseSettings::HelpTopicID(c.fKey), c.fID) << GUIExerciseSettingName(c.fKey).toStdString();
@@ -212,8 +222,7 @@ TEST_F(tVMExerciseSettingsTest, HelpTopicsOfTheRowsAlternateTheirMarkers)
   // Consecutive rows with help: x -0.4 (pop-up offset 0), then -0.25 (offset 1), and so on; a
   // row without help leaves the turn as it is.
   QWidget rows[4];
-  const tGUIExerciseSetting keys[4] = {xseUpperScreenInstrument, xseAutoShowStaff, xseLowerScreenInstrument,
-                                       xseMidiIn};
+  const tGUIExerciseSetting keys[4] = {xseUpperScreenInstrument, xseAutoShowStaff, xseLowerScreenInstrument, xseMidiIn};
   for (int i = 0; i < 4; ++i)
     fVM->CheckAddHelpTopic(&rows[i], keys[i]);
   EXPECT_FALSE(tHelpTopics::HasHelpTopic(&rows[1]));

@@ -144,8 +144,8 @@ TEST_F(tExOptionsRulesTest, MidiOffWithALockedLowerInstrumentFallsBackToItsOnlyO
   fVM->SetCheckedElement(fVM->GetElement(xseMidiIn), true, true);
   // The lesson locks the lower instrument; only the piano may be shown, multiple choice is.
   tGUIExerciseSettings enabled = fVM->GetEnabledElements();
-  for (tGUIExerciseSetting key : {xseLowerScreenInstrument, xseMultipleChoice, xseGuitar, xseSolfege, xseClap,
-                                  xseWaveRadio})
+  for (tGUIExerciseSetting key :
+       {xseLowerScreenInstrument, xseMultipleChoice, xseGuitar, xseSolfege, xseClap, xseWaveRadio})
     enabled.Exclude(key);
   enabled.Include(xsePiano);
   lower->SetEnabledElements(enabled);
@@ -169,7 +169,8 @@ TEST_F(tExOptionsRulesTest, MidiOffWithALockedLowerInstrumentFallsBackToItsOnlyO
 
 TEST_F(tExOptionsRulesTest, ClapNoteLengthsAndTheMicrophoneExcludeEachOther)
 {
-  if (!SelectOffering({xseEvaluateLength, xseWaveRadio, xseLowerScreenInstrument}, {tExerciseProperty::epUsesClapInput}))
+  if (!SelectOffering({xseEvaluateLength, xseWaveRadio, xseLowerScreenInstrument},
+                      {tExerciseProperty::epUsesClapInput}))
     GTEST_SKIP() << "no clap exercise offers note-length evaluation and the microphone";
   // The exercise screen's clap manager follows the switch when the exercise takes claps there.
   struct tScreenWithClap : kvKernelTest::tFakeExerciseScreen

@@ -220,8 +220,8 @@ void tListBoxItemExSetting::SetControlsAlign(bool aAlignRight)
 
 void tListBoxItemExSetting::PlaceRightAligned()
 {
-  for (QWidget* control : {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper),
-                           static_cast<QWidget*>(fComboBox)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper), static_cast<QWidget*>(fComboBox)})
     if (control)
       control->move(width() - control->width() - 5, RoundInt((cLineHeight - control->height()) / 2.0));
 }
@@ -507,8 +507,8 @@ void tExerciseSettingsFrame::Switch_BooleanValueChanged(QObject* aSender)
   }
   auto* element = dynamic_cast<tUIEMainExerciseSettingBase*>(TagObject(control));
   if (!element) {
-    kvWarnInternal(QStringLiteral(
-        "tExerciseSettingsFrame.Switch_BooleanValueChanged: TagObject not tUIEMainExerciseSettingBase"));
+    kvWarnInternal(
+        QStringLiteral("tExerciseSettingsFrame.Switch_BooleanValueChanged: TagObject not tUIEMainExerciseSettingBase"));
     return;
   }
   bool value = control->IsChecked();
@@ -542,8 +542,8 @@ void tExerciseSettingsFrame::Stepper_IntegerValueChanged(QObject* aSender)
   if (index < 0 || index >= element->SubVariableCount())
     return;
   fIsUpdating = element->ExerciseSetting();
-  fVMExerciseSettings->DoIntegerClicked(element->ExerciseSetting(),
-                                        element->GetSubVariable(index)->ExerciseSetting(), control->Value());
+  fVMExerciseSettings->DoIntegerClicked(element->ExerciseSetting(), element->GetSubVariable(index)->ExerciseSetting(),
+                                        control->Value());
   fIsUpdating = xseNone;
 }
 
@@ -578,7 +578,8 @@ void tExerciseSettingsFrame::DoElementBooleanChanged(tUIEMainExerciseSettingBase
   }
   auto* element = dynamic_cast<tUIEexerciseSettingBool*>(aSender);
   if (!element) {
-    kvWarnInternal(QStringLiteral("tExerciseSettingsFrame.DoElementBooleanChanged: aSender not tUIEexerciseSettingBool"));
+    kvWarnInternal(
+        QStringLiteral("tExerciseSettingsFrame.DoElementBooleanChanged: aSender not tUIEexerciseSettingBool"));
     return;
   }
   if (row->Switch())
@@ -607,9 +608,9 @@ void tExerciseSettingsFrame::DoElementChanged(tUIEbase* aSender, QObject* aDestV
     if (aSettingsChanged.Contains(sctEnabled)) {
       auto* exRow = dynamic_cast<tListBoxItemExSetting*>(row);
       if (!exRow)
-        kvWarnInternal(QStringLiteral(
-            "tExerciseSettingsFrame.DoElementChanged: tUIEexerciseSettingBool: aDestViewElement not "
-            "tListBoxItemExSetting"));
+        kvWarnInternal(
+            QStringLiteral("tExerciseSettingsFrame.DoElementChanged: tUIEexerciseSettingBool: aDestViewElement not "
+                           "tListBoxItemExSetting"));
       else if (!exRow->Switch())
         kvWarnInternal(QStringLiteral("tExerciseSettingsFrame.DoElementChanged: aDestViewElement.Switch not assigned"));
       else
@@ -627,7 +628,8 @@ void tExerciseSettingsFrame::DoElementChanged(tUIEbase* aSender, QObject* aDestV
   }
   auto* exRow = dynamic_cast<tListBoxItemExSetting*>(row);
   if (!exRow) {
-    kvWarnInternal(QStringLiteral("tExerciseSettingsFrame.DoElementChanged: aDestViewElement not tListBoxItemExSetting"));
+    kvWarnInternal(
+        QStringLiteral("tExerciseSettingsFrame.DoElementChanged: aDestViewElement not tListBoxItemExSetting"));
     return;
   }
   if (aSettingsChanged.Contains(sctSubVisible))

@@ -125,8 +125,8 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
       if (pitch->ToneRangeOption() == tToneRangeOption::trCustom) {
         const tPitchRangeFileV6 range = pitch->ToneRange();
         // Flat spelling.
-        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, false) +
-                  QStringLiteral(" - ") + gTonesNaming().GetStdToneNameWoctave(range.Hi, false);
+        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, false) + QStringLiteral(" - ") +
+                  gTonesNaming().GetStdToneNameWoctave(range.Hi, false);
       }
     } else if (aSetting == ecsGRPTransposition) {
       QString list;
