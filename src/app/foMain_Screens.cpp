@@ -12,13 +12,13 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
-#include "screens/setup/frPreferences.h"
 #include "screens/editors/foCourseEditor.h"
 #include "screens/setup/frExSetupMain.h"
+#include "screens/setup/frExerciseSettings.h"
+#include "screens/setup/frPreferences.h"
+#include "screens/setup/uVMExerciseSettings.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
-#include "screens/setup/frExerciseSettings.h"
-#include "screens/setup/uVMExerciseSettings.h"
 
 #include <QLabel>
 #include <QMenu>
