@@ -81,14 +81,14 @@ tResultReportFrame::tResultReportFrame() : QWidget(nullptr)
   Switch_IncludeAllResults->SetIsChecked(false);
 
   Label_Format = MakeLabel(Rectangle_Main, "Label_Format", 11, "#FFFFFFFF", Qt::AlignLeft);
-  Label_Format->setGeometry(16, 108, 90, 24);
+  Label_Format->setGeometry(16, 108, 74, 24);
   Radio_HtmlExport = new QRadioButton(Rectangle_Main);
   Radio_HtmlExport->setObjectName(QStringLiteral("Radio_HtmlExport"));
-  Radio_HtmlExport->setGeometry(110, 108, 80, 24);
+  Radio_HtmlExport->setGeometry(90, 108, 104, 24);
   Radio_HtmlExport->setChecked(true);
   Radio_CsvExport = new QRadioButton(Rectangle_Main);
   Radio_CsvExport->setObjectName(QStringLiteral("Radio_CsvExport"));
-  Radio_CsvExport->setGeometry(194, 108, 86, 24);
+  Radio_CsvExport->setGeometry(196, 108, 90, 24);
   auto* group = new QButtonGroup(Rectangle_Main);
   group->addButton(Radio_HtmlExport);
   group->addButton(Radio_CsvExport);
