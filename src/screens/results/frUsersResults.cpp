@@ -182,7 +182,7 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
   Label_Title = MakeLabel(Rectangle_TopNavigation, "Label_Title", 16, "#FFFFFFFF");
   Label_Title->setAlignment(Qt::AlignCenter);
   SkinButton_Help = MakeNavButton(Rectangle_TopNavigation, "SkinButton_Help", 66);
-  SkinButton_Help->setText(QString::fromUtf8("\u24D8"));
+  SkinButton_Help->setText(QStringLiteral("?"));
   connect(SkinButton_Help, &QPushButton::clicked, this, [this] { SkinButton_HelpClick(); });
   topLayout->addWidget(SkinButton_Home);
   topLayout->addWidget(Label_Title, 1);
@@ -530,7 +530,7 @@ void tUsersResultsFrame::FillClassesCombo()
   ComboBox_Classes->clear();
   tLoginUser* user = LoginUser();
   if (user != nullptr) {
-    ComboBox_Classes->addItem(OSFormat(QStringLiteral("<%s>"), {gClasses.GetStudentsNotInClassStr()}), -1);
+    ComboBox_Classes->addItem(gClasses.GetStudentsNotInClassStr(), -1);
     std::unique_ptr<tClassMemoryList> visible = gClasses.GetVisibleClassList(user->Classes().EnrolledClasses());
     for (int i = 0; i < visible->Count(); ++i)
       ComboBox_Classes->addItem(visible->GetItem(i)->Name(), visible->GetItem(i)->ClassID());
