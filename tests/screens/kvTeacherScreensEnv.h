@@ -5,9 +5,16 @@
 // result caches, all in a temporary data root whose HOME holds the desktop.
 
 #include "kernel/kvKernelTestEnv.h"
+#include "courses/uCourse.h"
+#include "online/kvFakeProgressGUI.h"
+#include "online/uAsyncHTTP.h"
 #include "online/uCloudCourseCache.h"
+#include "online/uCloudSync.h"
+#include "support/kvFakeCloudService.h"
+#include "support/kvRecordingDialogs.h"
 #include "support/kvProgStrLines.h"
 #include "users/kvResultsTreeFixtures.h"
+#include "users/uAssignments.h"
 #include "users/uClasses.h"
 #include "users/uCloudCacheUsers.h"
 #include "users/uLoginUser.h"
@@ -33,13 +40,12 @@ protected:
     teacher.SetUserAuthentication(tUserAuthentication::uaCloudOffline);
     gCloudCacheUsers = std::make_unique<tCloudCacheUsers>();
     gCloudCacheUsers->LoadAccountUsers(QStringLiteral("acc"));
-    gCloudCourseCache = std::make_unique<tCloudCourseCache>();
   }
   void TearDown() override
   {
-    gCloudCourseCache.reset();
     gCloudCacheUsers.reset();
     gClasses.Clear();
+    gAssignments.Clear();
     SetMainUserListCloudModeProvider(nullptr);
     gPath.SetCloudAccountLoggedIn(false, {}, tCloudApiVersion::cavNotSet);
     kvKernelTest::tKernelTest::TearDown();
@@ -118,6 +124,52 @@ protected:
                               {6064, "Save to"},
                               {6047, "Desktop"},
                               {6306, "Students not in a class"}};
+};
+
+// The same teacher online: the fake service on loopback holds the account, the synchroniser has
+// the teacher's credentials, and the progress dialog and the dialogs are recording fakes.
+class tOnlineTeacherTest : public tTeacherTest
+{
+protected:
+  void SetUp() override
+  {
+    qputenv("KV_HTTP_LOOPBACK_ONLY", "1");
+    tTeacherTest::SetUp();
+    gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
+    fService.AddUser(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"), true);
+    fService.InstallAsOnlineAddress();
+    User().SetUserAuthentication(tUserAuthentication::uaCloudOnline);
+    gCloudSync->SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
+    gCloudSync->WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  }
+  void TearDown() override
+  {
+    fService.ReleaseHeld();
+    if (gCloudSync)
+      gCloudSync->PrepareForShutdown();
+    tTeacherTest::TearDown();
+    gAsyncHTTPManager.reset();
+  }
+  // A course file written by the course writer, in the temporary root; its path.
+  QString WriteCourse(const QString& aName, const QString& aTitle)
+  {
+    tFileCourse course;
+    course.Header().InitNewCourse(QStringLiteral("Ann Teacher"));
+    course.Header().fTitle = aTitle;
+    tCourseModuleList& list = course.GetModuleList(tExerciseID::excNone);
+    list.AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("Intervals")));
+    auto lesson = tCourseLesson::CreateForExercise(tExerciseID::excIntvalId);
+    lesson->SetModuleIndex(0);
+    lesson->SetTitle(QStringLiteral("Seconds"));
+    course.AddLesson(std::move(lesson));
+    const QString path = fRoot->FilePath(aName);
+    EXPECT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
+    return path;
+  }
+
+  tFakeCloudService fService;
+  tFakeProgressGUI fProgress;
+  tRecordingDialogs fDialogs;
 };
 
 }  // namespace kvScreensTest

@@ -50,6 +50,11 @@ tCloudCourseList* tCloudCourseList::CreateShow(QWidget* aParent, tCloudCourseLis
     gCloudCourseList = new tCloudCourseList();
   tCloudCourseList* panel = gCloudCourseList;
   panel->PrepareToShow(aMode, std::move(aShowWindowAction));
+  if (panel->fHost != nullptr)
+    panel->fHost->removeEventFilter(panel);
+  panel->fHost = aParent;
+  if (aParent != nullptr)
+    aParent->installEventFilter(panel);
   panel->Rectangle_Main->setParent(aParent);
   panel->Rectangle_Main->setGeometry(aParent != nullptr ? aParent->rect() : QRect());
   panel->Rectangle_Main->show();
@@ -410,11 +415,9 @@ bool tCloudCourseList::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == Rectangle_Main && aEvent->type() == QEvent::Resize) {
     PlaceWindow(Rectangle_Window->width(), Rectangle_Window->height());
-  } else if (aWatched == Rectangle_Main && aEvent->type() == QEvent::ParentChange) {
-    if (QWidget* parent = Rectangle_Main->parentWidget(); parent != nullptr && parent != this)
-      parent->installEventFilter(this);
-  } else if (aWatched == Rectangle_Main->parentWidget() && aWatched != this && aEvent->type() == QEvent::Resize) {
-    Rectangle_Main->setGeometry(Rectangle_Main->parentWidget()->rect());
+  } else if (fHost != nullptr && aWatched == fHost.data() && aEvent->type() == QEvent::Resize) {
+    if (Rectangle_Main->parentWidget() == fHost.data())
+      Rectangle_Main->setGeometry(fHost->rect());
   } else if (aWatched == Rectangle_Window) {
     auto* mouse = dynamic_cast<QMouseEvent*>(aEvent);
     if (mouse != nullptr) {

@@ -14,6 +14,7 @@
 #include "foundation/uBasicDef.h"
 #include "online/uCloudCourseCache.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -90,4 +91,5 @@ private:
   double fMouseRefX = 0;
   double fMouseRefY = 0;
   Qt::CursorShape fResizeCursor = Qt::ArrowCursor;
+  QPointer<QWidget> fHost;
 };
