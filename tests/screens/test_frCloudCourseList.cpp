@@ -96,6 +96,7 @@ TEST_F(tCourseFilesTest, OpenModeNeedsARowForOkAndCancelLeavesNothingChosen)
 
 TEST_F(tCourseFilesTest, ManageModeClosesWithOkAlwaysAndTheHeadersSort)
 {
+  const auto english = kvScreensTest::EnglishLines({4350, 4351, 4356, 7042, 7067, 7096, 7099});
   ThreeCourses();
   tCloudCourseList* panel = Show(tCloudCourseListMode::clmManage);
   EXPECT_EQ(panel->Label_Title->text(), QStringLiteral("Online course files"));

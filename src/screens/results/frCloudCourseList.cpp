@@ -174,15 +174,16 @@ void tCloudCourseList::PlaceWindow(int aWidth, int aHeight)
   Label_Title->setGeometry(0, 8, aWidth, 30);
   SkinButton_Refresh->move(aWidth - 36 - 14, 8);
   Label_ListHeader->setGeometry(24, 46, aWidth - 48, 20);
-  StringGrid_Courses->setGeometry(24, 69, aWidth - 48, aHeight - 69 - 52);
+  // Narrow windows put the file buttons in two rows.
+  const bool narrow = aWidth < 24 + 352 + 170 + 180;
+  StringGrid_Courses->setGeometry(24, 69, aWidth - 48, aHeight - 69 - (narrow ? 83 : 52));
   const int buttons = aHeight - 38;
   Button_Upload->move(24, buttons);
   Button_Download->move(24 + 176, buttons);
   Button_Delete->move(24 + 352, buttons);
   Button_Ok->move(aWidth - 24 - 80, buttons);
   Button_Cancel->move(aWidth - 24 - 80 - 86, buttons);
-  // Narrow windows put the file buttons above OK and Cancel.
-  if (aWidth < 24 + 352 + 170 + 180) {
+  if (narrow) {
     Button_Upload->move(24, buttons - 31);
     Button_Download->move(24 + 176, buttons - 31);
     Button_Delete->move(24, buttons);
