@@ -287,16 +287,21 @@ TEST_F(tUsersResultsTest, TheReportButtonTogglesThePanelWithTheListedStudents)
 {
   MakeSchool();
   tUsersResultsFrame* frame = ShowLoaded();
-  frame->SkinButton_Report->setChecked(true);
   frame->SkinButton_ReportClick();
+  EXPECT_TRUE(frame->SkinButton_Report->isChecked());
   tResultReportFrame* panel = tResultReportFrame::Instance();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->Rectangle_Main->parentWidget(), frame->Rectangle_Main);
   ASSERT_TRUE(panel->ReportData().CloudUserList.has_value());
   EXPECT_EQ(panel->ReportData().CloudUserList->size(), 2u);
   EXPECT_EQ(panel->Rectangle_Main->y(), frame->Rectangle_Toolbar->geometry().bottom() + 1);
-  frame->SkinButton_Report->setChecked(false);
   frame->SkinButton_ReportClick();
+  EXPECT_FALSE(frame->SkinButton_Report->isChecked());
+  EXPECT_EQ(panel->Rectangle_Main->parentWidget(), panel);
+  // Choosing another group closes an open panel.
+  frame->SkinButton_ReportClick();
+  frame->ComboBox_RootElements->setCurrentIndex(RootItem(frame, true));
+  EXPECT_FALSE(frame->SkinButton_Report->isChecked());
   EXPECT_EQ(panel->Rectangle_Main->parentWidget(), panel);
 }
 

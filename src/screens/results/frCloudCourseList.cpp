@@ -80,6 +80,7 @@ tCloudCourseList::tCloudCourseList() : QWidget(nullptr)
   resize(800, 640);
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
+  fMainGuard = Rectangle_Main;
   Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: rgba(0, 0, 0, 80); }"));
   Rectangle_Main->installEventFilter(this);
 
@@ -149,7 +150,8 @@ tCloudCourseList::tCloudCourseList() : QWidget(nullptr)
 tCloudCourseList::~tCloudCourseList()
 {
   gProgStr.RemoveNotify(this, &tCloudCourseList::LanguageChanged);
-  if (Rectangle_Main->parentWidget() != this)
+  // A host that was destroyed took the panel along; one that still holds it does not own it.
+  if (fMainGuard != nullptr && Rectangle_Main->parentWidget() != this)
     delete Rectangle_Main;
 }
 

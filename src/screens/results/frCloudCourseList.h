@@ -14,6 +14,7 @@
 #include "foundation/uBasicDef.h"
 #include "online/uCloudCourseCache.h"
 
+#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,4 +93,5 @@ private:
   double fMouseRefY = 0;
   Qt::CursorShape fResizeCursor = Qt::ArrowCursor;
   QPointer<QWidget> fHost;
+  QPointer<QFrame> fMainGuard;
 };

@@ -61,6 +61,7 @@ tResultReportFrame::tResultReportFrame() : QWidget(nullptr)
 
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
+  fMainGuard = Rectangle_Main;
   Rectangle_Main->resize(290, 213);
   Rectangle_Main->setStyleSheet(
       QStringLiteral("#Rectangle_Main { background: #FF474747; border-bottom-left-radius: 4px;"
@@ -115,7 +116,8 @@ tResultReportFrame::~tResultReportFrame()
 {
   gProgStr.RemoveNotify(this, &tResultReportFrame::LanguageChanged);
   // A host that still holds the panel does not own it.
-  if (Rectangle_Main->parentWidget() != this)
+  // A host that was destroyed took the panel along; one that still holds it does not own it.
+  if (fMainGuard != nullptr && Rectangle_Main->parentWidget() != this)
     delete Rectangle_Main;
 }
 

@@ -12,6 +12,8 @@
 #include "foundation/uBasicDef.h"
 #include "users/uResultsReport.h"
 
+#include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -65,4 +67,5 @@ private:
 
   tResultReportData fReportData;
   std::unique_ptr<tReportGenerator> fReportGenerator;
+  QPointer<QFrame> fMainGuard;
 };

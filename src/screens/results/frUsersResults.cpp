@@ -203,8 +203,9 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
   SkinButton_Report = MakeToolButton(Rectangle_Toolbar, "SkinButton_Report", "AID_Report", 34, 33);
   SkinButton_Report->setCheckable(true);
   SkinButton_Report->move(274, 6);
+  // The handler toggles the checked state itself (the main window's menu item calls it too).
   connect(SkinButton_Report, &QPushButton::clicked, this, [this] {
-    // The handler toggles the state itself (the menu item calls it too).
+    // Qt has toggled the button already: undo it, the handler toggles.
     SkinButton_Report->setChecked(!SkinButton_Report->isChecked());
     SkinButton_ReportClick();
   });
@@ -968,6 +969,7 @@ void tUsersResultsFrame::MenuItem_ViewAllResultsClick()
 
 void tUsersResultsFrame::SkinButton_ReportClick()
 {
+  SkinButton_Report->setChecked(!SkinButton_Report->isChecked());
   if (SkinButton_Report->isChecked()) {
     tResultReportData data;
     fReportUsers.clear();
@@ -989,10 +991,8 @@ void tUsersResultsFrame::SkinButton_ReportClick()
 
 void tUsersResultsFrame::CloseReportPanel()
 {
-  if (SkinButton_Report->isChecked()) {
-    SkinButton_Report->setChecked(false);
+  if (SkinButton_Report->isChecked())
     SkinButton_ReportClick();
-  }
 }
 
 void tUsersResultsFrame::SkinButton_HelpClick()
