@@ -147,6 +147,12 @@ public:
   void DoColumnClicked(int aColumn);
   void GUINotify(tSender aSender, tGUINotifyEventType aEventType);
   void ShowAllResultsForUser(tCloudCacheUser* aUser);
+  // The students of the selected class, sorted as the list is.
+  void FilterUsers();
+  // Results downloaded when older than aMinSecSinceLast (online), trees built, the date filter
+  // applied, the merged groups and the list rebuilt (public for the bench).
+  void UpdateUsers(int aMinSecSinceLast, bool aHardRefresh);
+  void QuickRefresh();
 
   // ---- State for the tests ----
   int IsUpdating() const { return fIsUpdating; }
@@ -198,10 +204,7 @@ private:
   void ShowWindowAction(tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent aEvent);
   void BeginBusy();
   void EndBusy();
-  void QuickRefresh();
   void Refresh(bool aFull);
-  void FilterUsers();
-  void UpdateUsers(int aMinSecSinceLast, bool aHardRefresh);
   void FillClassesCombo();
   void SetComboSelectedClassID(int aClassID);
   void FillRootElementsCombo();
