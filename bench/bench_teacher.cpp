@@ -67,12 +67,15 @@ struct tBenchTeacher
         results->Add(result.release());
       }
     }
-    gClasses.SetSelectedClassID(-1);
     Host = std::make_unique<QWidget>();
     Host->resize(1140, 604);
     Frame = tUsersResultsFrame::CreateShow(Host.get(), [](tSender, tWindowShowing, bool, tWindowShowingAction,
                                                            tNotifyEvent) {});
+    // The students in no class (showing the frame chose none: there is no login user).
+    gClasses.SetSelectedClassID(-1);
     Frame->FilterUsers();
+    if (Frame->FilteredUserList().Count() != cStudents)
+      qFatal("bench_teacher: %d students listed", Frame->FilteredUserList().Count());
     Frame->UpdateUsers(600, false);
   }
   ~tBenchTeacher()
