@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,58 @@ TEST_F(tTeacherEndToEndTest, ResultsExportCourseFileAssignmentAndTheRefusedDelet
   EXPECT_TRUE(fDialogs.Last().Text.startsWith(QStringLiteral("Still assigned")));
   EXPECT_TRUE(fDialogs.Last().Text.contains(QStringLiteral("Intervals.tut is assigned to\nClasses: A")))
       << fDialogs.Last().Text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(tTeacherEndToEndTest, AltRefreshReloadsEveryStudentKeepingTheClassAndBusyIgnoresClicks)
+{
+  tUsersResultsFrame* results = tUsersResultsFrame::CreateShow(fHost.get(), Recorder());
+  ASSERT_TRUE(fEvent);
+  fEvent(nullptr);
+  ASSERT_EQ(results->UserItems().size(), 2u);
+  EXPECT_TRUE(results->SkinButton_Refresh->isVisibleTo(results->Rectangle_Main)) << "online";
+  const QString samFile = gCloudCacheUsers->GetUserFilename(*gCloudCacheUsers->FindUsername(QStringLiteral("sam")));
+  ASSERT_TRUE(QFile::exists(samFile));
+
+  // Alt + click: the account cache is cleared and every student downloaded again; the class stays.
+  // The students' results are held: meanwhile a class change and another refresh do nothing.
+  fService.ClearRequests();
+  tFakeCloudService::tScript hold;
+  hold.Hold = true;
+  fService.Script(QStringLiteral("getresults"), hold);
+  bool checked = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (checked || fService.HeldCount() == 0)
+      return;
+    poll.stop();
+    EXPECT_GT(results->IsUpdating(), 0);
+    const int requests = fService.RequestCount();
+    results->ComboBox_Classes->setCurrentIndex(0);
+    results->SkinButton_RefreshMouseUp(Qt::NoModifier);
+    results->Timer_DelayFunctionTimer();
+    EXPECT_EQ(fService.RequestCount(), requests);
+    checked = true;
+    fService.ReleaseHeld();
+  });
+  poll.start();
+  results->SkinButton_RefreshMouseUp(Qt::AltModifier);
+  const bool ended = QTest::qWaitFor([&] { return checked && results->IsUpdating() == 0; }, 15000);
+  fService.ReleaseHeld();
+  ASSERT_TRUE(ended);
+  EXPECT_GE(fService.CommandCount(QStringLiteral("listusers")), 1);
+  EXPECT_GE(fService.CommandCount(QStringLiteral("listclasses")), 1);
+  EXPECT_GE(fService.CommandCount(QStringLiteral("listtutors")), 1);
+  EXPECT_TRUE(QFile::exists(samFile)) << "downloaded again";
+  QTest::qWait(150);  // a class change queued meanwhile would have run by now
+  QStringList names;
+  for (tUserListBoxItem* row : results->UserItems())
+    names << row->CloudCacheUser()->CloudUsername();
+  EXPECT_EQ(names, (QStringList{"sam", "tia"}));
 }
 
 }  // namespace
