@@ -306,3 +306,20 @@ TEST_F(tUsersResultsTest, TheReportButtonTogglesThePanelWithTheListedStudents)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(tUsersResultsTest, AHostDestroyedFirstTakesThePanelsAlongAndTheFramesStillGo)
+{
+  MakeSchool();
+  auto host = std::make_unique<QWidget>();
+  tUsersResultsFrame* frame = tUsersResultsFrame::CreateShow(host.get(), nullptr);
+  frame->SkinButton_ReportClick();
+  ASSERT_NE(tResultReportFrame::Instance(), nullptr);
+  host.reset();
+  tUsersResultsFrame::FreeInstance();
+  tResultReportFrame::FreeInstance();
+  EXPECT_EQ(tUsersResultsFrame::Instance(), nullptr);
+}
+
+}  // namespace

@@ -82,10 +82,11 @@ TEST_F(tStudentRowsTest, AStudentRowShowsTheNameAndNoValuesWithoutResults)
   EXPECT_EQ(row->TextFields()[7].Column, 6);
 
   row->SelectResultRootItem(nullptr);
-  for (int i = 1; i <= 7; ++i)
-    if (i != 4) {
-      EXPECT_TRUE(row->TextFields()[size_t(i)].Text.isEmpty()) << i;
-    }
+  // The two score columns carry the model's own "no result" text (line 4548); the others are empty.
+  for (int i : {1, 2, 3, 5, 6})
+    EXPECT_TRUE(row->TextFields()[size_t(i)].Text.isEmpty()) << i;
+  EXPECT_EQ(row->TextFields()[4].Text, gProgStr.Lines(4548));
+  EXPECT_EQ(row->TextFields()[7].Text, gProgStr.Lines(4548));
   ASSERT_EQ(row->ProcentBars().size(), 4u);
   for (const tItemProcentBar& bar : row->ProcentBars())
     EXPECT_LT(bar.Value(), 0) << "hidden";

@@ -148,13 +148,15 @@ void tResultReportFrame::PrepareToShow(const tResultReportData& aReportData)
 
 void tResultReportFrame::Park()
 {
+  if (fMainGuard == nullptr)
+    return;
   Rectangle_Main->hide();
   Rectangle_Main->setParent(this);
 }
 
 bool tResultReportFrame::IsShown() const
 {
-  return Rectangle_Main->parentWidget() != this && Rectangle_Main->isVisibleTo(Rectangle_Main->parentWidget());
+  return fMainGuard != nullptr && Rectangle_Main->parentWidget() != this && Rectangle_Main->isVisibleTo(Rectangle_Main->parentWidget());
 }
 
 QString tResultReportFrame::CsvFolder()

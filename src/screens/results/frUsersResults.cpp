@@ -165,6 +165,7 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
 
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
+  fMainGuard = Rectangle_Main;
   Rectangle_Main->resize(1140, 604);
   Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: #FF2B2B2B; }"));
   auto* layout = new QVBoxLayout(Rectangle_Main);
@@ -305,7 +306,9 @@ tUsersResultsFrame::~tUsersResultsFrame()
   tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tUsersResultsFrame::GUINotify));
   if (tResultReportFrame* report = tResultReportFrame::Instance())
     report->Park();
-  ListBox_Users->Clear();
+  // A host that was destroyed took Rectangle_Main along with the rows.
+  if (fMainGuard != nullptr)
+    ListBox_Users->Clear();
   fHosting->DeleteMain();
 }
 

@@ -27,6 +27,8 @@
 #include "users/uResults_Lists.h"
 #include "users/uUserInfo.h"
 
+#include <QFrame>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -241,4 +243,5 @@ private:
   std::vector<std::unique_ptr<tUserInfoReportUser>> fReportUsers;
   int fSortColumnPending = -1;
   tFrameHosting* fHosting = nullptr;
+  QPointer<QFrame> fMainGuard;
 };
