@@ -11,8 +11,13 @@
 #include "app/foMain_Internal.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
+#include "kernel/iMainWindowServices.h"
 #include "kernel/uVMMain.h"
 #include "screens/editors/foCourseEditor.h"
+#include "screens/results/frAssignments.h"
+#include "screens/results/frCloudCourseList.h"
+#include "screens/results/frUsersResults.h"
+#include "screens/results/uVMResults.h"
 #include "screens/setup/frExSetupMain.h"
 #include "screens/setup/frExerciseSettings.h"
 #include "screens/setup/frPreferences.h"
@@ -203,10 +208,10 @@ void tMainForm::ShowUsersResultsOnClick(tSender /*aSender*/)
     SetMenuVisible(QStringLiteral("Menu_File"), false);
     SetMenuVisible(QStringLiteral("Menu_TeacherTools"), false);
     SetMenuVisible(QStringLiteral("Menu_Tools"), true);
-    // The students' results frame goes here: CreateShow(Rectangle_PopUp, ShowWindowAction), its
-    // fShowUserDataEvent := DoShowUserData.
-    ShowStandIn(tWindowShowing::wsStudentResults, fPopUp, gProgStr[47], true);
-    ShowWindowAction(this, tWindowShowing::wsStudentResults, true, tWindowShowingAction::wsaNone, nullptr);
+    tUsersResultsFrame* frame = tUsersResultsFrame::CreateShow(fPopUp, MainWindowShowWindowAction());
+    frame->fShowUserDataEvent = [this](tSender aSender, tShowSpecificUserResults* aUserData, tShowFinishProc aDone) {
+      DoShowUserData(aSender, aUserData, std::move(aDone));
+    };
   });
 }
 
@@ -217,19 +222,18 @@ void tMainForm::ShowAssignmentManagerOnClick(tSender /*aSender*/)
   Guarded(QStringLiteral("tMainForm.ShowAssignmentManagerOnClick"), [this] {
     SetMenuVisible(QStringLiteral("Menu_File"), false);
     SetMenuVisible(QStringLiteral("Menu_TeacherTools"), false);
-    // The assignment manager goes here: CreateShow(Rectangle_PopUp, ShowWindowAction).
-    ShowStandIn(tWindowShowing::wsAssignmentManager, fPopUp, gProgStr[19], true);
-    ShowWindowAction(this, tWindowShowing::wsAssignmentManager, true, tWindowShowingAction::wsaNone, nullptr);
+    tAssignmentManagerFrame::CreateShow(fPopUp, MainWindowShowWindowAction());
   });
 }
 
 void tMainForm::MenuItem_ReportClick(tSender /*aSender*/)
 {
-  // The students' results frame's report button (SkinButton_ReportClick) goes here.
-  if (!StandInPanel(tWindowShowing::wsStudentResults)) {
+  tUsersResultsFrame* frame = tUsersResultsFrame::Instance();
+  if (frame == nullptr) {
     kvWarnInternal(QStringLiteral("tMainForm.MenuItem_ReportClick: UsersResultsFrame not assigned"));
     return;
   }
+  frame->SkinButton_ReportClick();
 }
 
 void tMainForm::MenuItem_CloudFileManageClick(tSender /*aSender*/)
@@ -241,9 +245,6 @@ void tMainForm::MenuItem_CloudFileManageClick(tSender /*aSender*/)
       file->menuAction()->setEnabled(false);
     if (QMenu* teacher = Menu(QStringLiteral("Menu_TeacherTools")))
       teacher->menuAction()->setEnabled(false);
-    // The online course files go here: CreateShow over the window in mode clmManage with
-    // ShowWindowAction and an empty file name (it reports wsCloudfileManager hidden when done).
-    ShowStandIn(tWindowShowing::wsCloudfileManager, fClient, gProgStr[7098], true);
-    ShowWindowAction(this, tWindowShowing::wsCloudfileManager, true, tWindowShowingAction::wsaNone, nullptr);
+    tCloudCourseList::CreateShow(fClient, tCloudCourseListMode::clmManage, MainWindowShowWindowAction(), QString());
   });
 }

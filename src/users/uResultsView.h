@@ -230,6 +230,8 @@ public:
   int Count() const { return int(fItems.size()); }
   tMergedRootItem* Items(int aIndex) const { return fItems[size_t(aIndex)].get(); }
 
+  // Drops the roots; the selected IDs stay (a root of that kind added again is selected).
+  void Clear() { fItems.clear(); }
   // A top node of one student's tree.
   void CheckAddItem(const tResultSumBase& aNode);
   void SetSelectedRootItem(const tMergedRootItem* aRootItem);

@@ -363,6 +363,8 @@ bool tResultsFrame::SelectedItemMatches(const tResultSumBase& aNode, const tShow
 
 void tResultsFrame::ReopenPlace(const tShowSpecificUserResults& aRequest)
 {
+  if (!aRequest.HasSelectedItem)
+    return;
   tListBoxItemModule* group = nullptr;
   for (int i = 0; i < ListBox_Results->Count() && group == nullptr; ++i)
     if (auto* row = qobject_cast<tListBoxItemModule*>(ListBox_Results->ListItems(i)))

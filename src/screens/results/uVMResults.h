@@ -21,6 +21,8 @@ public:
   tUserInfo* User = nullptr;  // not owned
   tSelectedResultItem SelectedItem;
   int32_t SelectedSubItem = int32_t(tEncodedIDsHelper::cClearedValue);
+  // False: the request names no group, and the browser stays at its overview.
+  bool HasSelectedItem = true;
 };
 
 class tVMResults
