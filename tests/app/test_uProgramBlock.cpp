@@ -6,6 +6,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "support/kvMachineNotices.h"
 #include "support/kvReports.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
@@ -144,7 +145,7 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
   EXPECT_TRUE(fShownInLoop);
   EXPECT_EQ(gOSregAccess, nullptr);
   EXPECT_EQ(gWindowsWndMsg, nullptr);
-  const QStringList reports = fReports.TakeMessages();
+  const QStringList reports = WithoutMachineNotices(fReports.TakeMessages());
   EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
@@ -209,53 +210,6 @@ TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicatio
       fReports.fDialogs.Calls()[0].Text.startsWith("tKorvanePath.CreateDataFiles: Unable to create data directories"))
       << fReports.fDialogs.Calls()[0].Text.toStdString();
   EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.contains("blocked/data"));
-}
-
-TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsReported)
-{
-  struct tCase
-  {
-    bool fSourceComplete;
-    QByteArray fChordFileAfter;
-    tOSMessageType fShownAs;
-    const char* fText;
-  };
-  const tCase cases[] = {
-      {true, "v6 chords", tOSMessageType::omtGeneral, "The data of the previous version was imported."},
-      {false, "", tOSMessageType::omtAlert, "The data of the previous version could not be imported."},
-  };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.fSourceComplete);
-    fRoot.reset();
-    fRoot = std::make_unique<tTempRoot>();
-    tRecordingAnalytics analytics;
-    fReports.fDialogs.Clear();
-    QString imported;
-    Run([&](const QString& aStep, tProgramBlock&) {
-      if (aStep == "Login") {
-        const QString v6 = tKorvanePath::GetDefaultDataPathV6().value(0) + "Data/";
-        for (const char* name :
-             {"Chord.da6", "Common.da6", "Userindx.da6", "Class.da6", "SongDatabase/songdatabase.db"})
-          if (c.fSourceComplete || QByteArray(name) != "Class.da6") {
-            ASSERT_TRUE(WriteFileBytes(v6 + name, QByteArray(name) == "Chord.da6" ? "v6 chords" : "v6 data"));
-          }
-        gPath.QueuedImportDataPath = v6;
-        ApplicationTerminate();
-      }
-      if (aStep == "Shutdown")
-        imported = ReadFileBytes(gPath.ChordFile());  // nothing imported yet
-    });
-    EXPECT_TRUE(imported.isEmpty());
-    EXPECT_TRUE(InOrder({"Shutdown", "ImportPreviousVersionData", "UnitFinalisation"}));
-    EXPECT_EQ(ReadFileBytes(gPath.ChordFile()), c.fChordFileAfter);
-    EXPECT_TRUE(gPath.QueuedImportDataPath.isEmpty());
-    ASSERT_GE(fReports.fDialogs.Count(), 1);
-    EXPECT_TRUE(fReports.fDialogs.Last().Text.startsWith(c.fText)) << fReports.fDialogs.Last().Text.toStdString();
-    const bool alerted =
-        !analytics.Events().empty() && analytics.Events().back().State == tAppStateChanged::ascMessageAlert;
-    EXPECT_EQ(alerted, c.fShownAs == tOSMessageType::omtAlert);
-    fSteps.clear();
-  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/uRandom.h"
 #include "score/uSheet.h"
 #include "kernel/uKorKernel.h"
+#include "online/uCheckForUpdates.h"
 #include "sound/kvFakeWaveIn.h"
 #include "sound/uAudioInput.h"
 #include "support/kvRecordingAnalytics.h"
@@ -73,6 +74,7 @@ protected:
     if (gAudioInput)
       StopAudioRecording();
     fKernel.reset();
+    gUpdateCheck.reset();  // made by the after-login steps
     gLocalUsers.reset();
     gUserSettings.reset();
     gClientSettings.reset();
