@@ -1,28 +1,42 @@
 #include "app/foMain.h"
 
 #include "app/foExerciseContents.h"
+#include "app/foMain_Internal.h"
 #include "app/frHomeScreen.h"
 #include "app/frLessonFinish.h"
 #include "app/frLessonIntro.h"
-#include "foundation/uOSDialogs.h"
-#include "kernel/frInfoLayer.h"
+#include "controls/dmStyling.h"
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/uHelpHints.h"
+#include "engine/uExcBaseShared.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSCommon_Forms.h"
+#include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSCommon_OS.h"
+#include "foundation/uProgStr.h"
+#include "input/uVMNoteToolbar.h"
 #include "kernel/uKorKernel.h"
 #include "kernel/uVMMain.h"
-#include "screens/results/frResults.h"
 #include "screens/setup/frMicTuningWizard.h"
+#include "screens/setup/uVMExerciseSettings.h"
+#include "users/uLogin.h"
+#include "users/uUserSettings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QResizeEvent>
-
-#include <exception>
 
 bool tMainForm::fAnimationsOff = false;
 
 namespace {
-const QString cMainForm = QStringLiteral("tMainForm");
+const QString cCreate = QStringLiteral("tMainForm.FormCreate");
 
 // The client area: the window's dark background, under every screen.
 class tMainClient : public QWidget
@@ -50,72 +64,273 @@ protected:
 private:
   const bool& fBackgroundVisible;
 };
-
-// Runs aWork; an error is reported under aCaller and the window goes on.
-template <typename F>
-void Guarded(const QString& aCaller, F&& aWork)
-{
-  try {
-    aWork();
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, aCaller, e);
-  }
-}
 }  // namespace
+
+namespace kvMainForm {
+
+QWidget* MakeLayer(QWidget* aParent, const QString& aName, QRgb aFill)
+{
+  auto* layer = new QWidget(aParent);
+  layer->setObjectName(aName);
+  if (qAlpha(aFill) != 0) {
+    layer->setAutoFillBackground(true);
+    QPalette palette = layer->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(aFill));
+    layer->setPalette(palette);
+  }
+  layer->hide();
+  return layer;
+}
+
+tCtrlSkinBtnIcon* MakeToolButton(QWidget* aParent, const QString& aName, int aTag, tVectorSymbolID aSymbol)
+{
+  auto* button = new tCtrlSkinBtnIcon(aParent);
+  button->setObjectName(aName);
+  button->SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_Transparent);
+  button->SetTag(aTag);
+  button->SetVectorSymbolID(aSymbol);
+  button->SetVectorSymbolScale(1.1);
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+void SetSymbolLeading(tCtrlSkinBtnIcon* aButton)
+{
+  // The symbol in the text's left indent.
+  aButton->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  aButton->SetVectorSymbolOffsetX(17);
+}
+
+QPropertyAnimation* MakeAnimation(QWidget* aTarget, QObject* aOwner, int aDurationMS)
+{
+  auto* animation = new QPropertyAnimation(aTarget, "pos", aOwner);
+  animation->setDuration(aDurationMS);
+  animation->setEasingCurve(QEasingCurve::InOutQuad);
+  return animation;
+}
+
+void RunAnimation(QPropertyAnimation* aAnimation, QPoint aFrom, QPoint aTo, bool aAnimated)
+{
+  aAnimation->stop();
+  aAnimation->setStartValue(aFrom);
+  aAnimation->setEndValue(aTo);
+  if (aAnimated && !tMainForm::fAnimationsOff) {
+    aAnimation->start();
+    return;
+  }
+  // Instant: the end position at once and the end handler in the same call.
+  if (auto* target = qobject_cast<QWidget*>(aAnimation->targetObject()))
+    target->move(aTo);
+  emit aAnimation->finished();
+}
+
+}  // namespace kvMainForm
+
+using namespace kvMainForm;
 
 tMainForm::tMainForm()
 {
   setObjectName(QStringLiteral("MainForm"));
+  // 1. The models.
+  CreateExerciseSettingsModel();
   fVMMain = std::make_unique<tVMMain>();
-  setWindowTitle(QStringLiteral("Korvane"));
-  setMinimumSize(cMinWidth, cMinHeight);
-  resize(cDesignWidth, cDesignHeight);
   fClient = new tMainClient(this, fBackgroundVisible);
   fClient->setObjectName(QStringLiteral("Layout_Client"));
   setCentralWidget(fClient);
-  fDropDown = new QWidget(fClient);
-  fDropDown->setObjectName(QStringLiteral("Layout_DropDown"));
-  fDropDown->hide();
-  fDropDownAnimation = new QPropertyAnimation(fDropDown, "pos", this);
-  fDropDownAnimation->setEasingCurve(QEasingCurve::OutCubic);
+  Guarded(cCreate, [this] {
+    // 3. The layers start hidden.
+    CreateLayers();
+    CreateToolbar();
+    // 4. The menu bar and its first visibility.
+    CreateMenu();
+    InitialMenuVisibility();
+    // 9. Texts now and after every language load; the app-wide notifications.
+    gProgStr.AddNotifyMeOnLoad(this, &tMainForm::LoadLanguage, cCreate);
+    if (gProgStr.LanguageIsLoaded())
+      LoadLanguage(nullptr);
+    tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tMainForm::DoGUINotify), cCreate);
+    // 11. Caption.
+    setWindowTitle(OSFormat(QStringLiteral("Korvane %s %s"), {gProgramVersion.AsText(), QStringLiteral("(BETA)")}));
+    // 12. Help topics.
+    using enum tReferencePoint;
+    tHelpTopics::Add(fButtonHome, 6670, -25, 0, rpsCenter);
+    tHelpTopics::Add(fLabelProgress, 6672, -50, 0, rpsCenter);
+    tHelpTopics::Add(fButtonExerciseOptions, 6678, 0, 0, rpsCenter);
+  });
+  resize(cDesignWidth, cDesignHeight + (menuBar() ? menuBar()->sizeHint().height() : 0));
+  // Keys reach KeyDown before the focused control and Qt's focus chain.
+  qApp->installEventFilter(this);
   SetMainWindowServices(this);
   SetMainForm(this);
 }
 
 tMainForm::~tMainForm()
 {
+  qApp->removeEventFilter(this);
+  gProgStr.RemoveNotify(this, &tMainForm::LoadLanguage);
+  tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tMainForm::DoGUINotify));
+  for (QPropertyAnimation* animation : {fDropDownAnimation, fExerciseScreenAnimation, fSlideInAnimation,
+                                        fPopUpAnimation, fMainSlideInAnimation, fSlideOutAnimation, fSlideInNewAnimation})
+    if (animation) {
+      QObject::disconnect(animation, nullptr, nullptr, nullptr);
+      animation->stop();
+    }
   FreeScreens();
+  fVMExerciseSettings.reset();
   if (MainWindowServices() == this)
     SetMainWindowServices(nullptr);
   if (MainForm() == this)
     SetMainForm(nullptr);
 }
 
+void tMainForm::CreateLayers()
+{
+  fExerciseScreenLayout = MakeLayer(fClient, QStringLiteral("Layout_ExerciseScreen"), 0);
+  fToolbar = MakeLayer(fExerciseScreenLayout, QStringLiteral("Rectangle_Toolbar"), 0xFF1A1B23);
+  fToolbar->show();
+  fDropDown = MakeLayer(fExerciseScreenLayout, QStringLiteral("Rectangle_DropDown"), 0xE7202020);
+  fSlideIn = MakeLayer(fExerciseScreenLayout, QStringLiteral("Rectangle_SlideIn"), 0xFF000000);
+  fSlideIn->resize(cSlideInWidth, height());
+  fPopUp = MakeLayer(fClient, QStringLiteral("Rectangle_PopUp"), 0xE7202020);
+  fMainSlideIn = MakeLayer(fClient, QStringLiteral("Layout_SlideIn"), 0xFF1A2433);
+  auto* topBar = MakeLayer(fMainSlideIn, QStringLiteral("Rectangle_SlideInTopBar"), 0xFF1A1B23);
+  topBar->show();
+  fSlideInTitle = new QLabel(topBar);
+  fSlideInTitle->setObjectName(QStringLiteral("Label_SlideInTitle"));
+  fSlideInTitle->setAlignment(Qt::AlignCenter);
+  fSlideInTitle->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
+  fSlideInHome = MakeToolButton(topBar, QStringLiteral("SkinButton_SlideInHome"), 1, tVectorSymbolID::vsCircleArrowBack);
+  SetSymbolLeading(fSlideInHome);
+  fSlideInHome->setGeometry(8, 2, 193, 38);
+  fSlideInHome->OnClick = [this] { SkinButton_SlideInHomeClick(); };
+  fMainSlideInContent = MakeLayer(fMainSlideIn, QStringLiteral("Layout_SlideInContent"), 0);
+  fMainSlideInContent->show();
+
+  fDropDownAnimation = MakeAnimation(fDropDown, this, cDropDownMS);
+  fExerciseScreenAnimation = MakeAnimation(fExerciseScreenLayout, this, cExerciseScreenMS);
+  fSlideInAnimation = MakeAnimation(fSlideIn, this, cSlideInMS);
+  fPopUpAnimation = MakeAnimation(fPopUp, this, cPopUpMS);
+  fMainSlideInAnimation = MakeAnimation(fMainSlideIn, this, cMainSlideInMS);
+  fSlideInNewAnimation = new QPropertyAnimation(this);
+  fSlideInNewAnimation->setPropertyName("pos");
+  fSlideInNewAnimation->setDuration(cSlideOutMS);
+  fSlideOutAnimation = new QPropertyAnimation(this);
+  fSlideOutAnimation->setPropertyName("pos");
+  fSlideOutAnimation->setDuration(cSlideOutMS);
+  fSlideOutAnimation->setEasingCurve(QEasingCurve::InQuad);
+
+  QObject::connect(fDropDownAnimation, &QPropertyAnimation::finished, this, [this] {
+    const bool wasShow = fDropDownAnimation->startValue().toPoint().y() != 0;
+    if (wasShow) {
+      DelayedOnMainThread(this, [] {
+        if (tLessonIntroFrame* intro = tLessonIntroFrame::Instance())
+          intro->SetAnimationFinished(true, QStringLiteral("tMainForm.FloatAnimation_DropDownFinish"));
+      });
+      return;
+    }
+    fDropDown->hide();
+    SetWindowShowingMain(tWindowShowing::wsExercise);
+    if (KorKernel)
+      KorKernel->CheckLatencyCompensate();
+  });
+  QObject::connect(fExerciseScreenAnimation, &QPropertyAnimation::finished, this, [this] {
+    ExerciseScreenSlideFinished(fExerciseScreenSlidingIn);
+  });
+  QObject::connect(fSlideInAnimation, &QPropertyAnimation::finished, this, [this] { SlideInFinished(); });
+  QObject::connect(fPopUpAnimation, &QPropertyAnimation::finished, this,
+                   [this] { PopUpFinished(fPopUpAnimation->startValue().toPoint().y() == 0); });
+  QObject::connect(fMainSlideInAnimation, &QPropertyAnimation::finished, this,
+                   [this] { MainSlideInFinished(fMainSlideInAnimation->startValue().toPoint().x() != 0); });
+}
+
+void tMainForm::CreateToolbar()
+{
+  fButtonHome = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Home"), 1, tVectorSymbolID::vsCircleArrowBack);
+  SetSymbolLeading(fButtonHome);
+  fButtonHome->setGeometry(8, 2, 193, 38);
+  fButtonHome->OnClick = [this] { SpeedButton_HomeClick(this); };
+  fLabelProgress = new QLabel(fToolbar);
+  fLabelProgress->setObjectName(QStringLiteral("Label_Progress"));
+  fLabelProgress->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
+  fLabelProgress->setGeometry(114, 4, 100, 34);
+  fButtonLessonInfo =
+      MakeToolButton(fToolbar, QStringLiteral("SkinButton_LessonInfo"), 2, tVectorSymbolID::vsBracketDown);
+  fButtonLessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+  fButtonLessonInfo->SetVectorSymbolOffsetX(14);
+  fButtonLessonInfo->OnClick = [this] { Button_LessonInfoClick(); };
+  fButtonHelp = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Help"), 3, tVectorSymbolID::vsCircleQuestionMark);
+  fButtonHelp->OnClick = [this] { SkinButton_HelpClick(this); };
+  fButtonExerciseOptions =
+      MakeToolButton(fToolbar, QStringLiteral("SkinButton_ExerciseOptions"), 4, tVectorSymbolID::vsDrawer);
+  fButtonExerciseOptions->OnClick = [this] { Button_ExerciseOptionsClick(); };
+  // 7. The four buttons navigate with the keyboard.
+  for (tCtrlSkinBtnIcon* button : {fButtonHome, fButtonLessonInfo, fButtonHelp, fButtonExerciseOptions})
+    button->SetOnButtonNavigation(
+        [this](int aButtonID, tButtonNavigation aNavigation, bool aIsKeyDown) {
+          DoButtonNavigation(aButtonID, aNavigation, aIsKeyDown);
+        });
+  // 6. The toolbar and the slide-in are no tab stops.
+  fToolbar->setFocusPolicy(Qt::NoFocus);
+  fSlideIn->setFocusPolicy(Qt::NoFocus);
+}
+
 void tMainForm::CreateScreens()
 {
   if (!KorKernel || fHomeScreen)
     return;
-  Guarded(cMainForm + QStringLiteral(".CreateScreens"), [this] {
+  Guarded(QStringLiteral("tMainForm.CreateScreens"), [this] {
     fExerciseScreen = std::make_unique<tExerciseContentsForm>();
     fExerciseLayout = fExerciseScreen->Layout_Main;
     if (fExerciseLayout) {
-      fExerciseLayout->setParent(fClient);
+      fExerciseLayout->setParent(fExerciseScreenLayout);
+      fExerciseLayout->lower();
       fExerciseLayout->hide();
     }
+    // 10. The home screen and its buttons.
     fHomeScreen = std::make_unique<tHomeScreenFrame>();
     KorKernel->SetVMHomeScreen(&fHomeScreen->VMHomeScreen());
-    KorKernel->fOnShowExerciseScreen = [this](tSender aSender, tExerciseScreenState aState) {
-      DoShowExerciseScreen(aSender, aState);
-    };
+    BindHomeScreen();
+    // 2. The kernel's and the exercise list's events.
+    if (tExerciseList* exercises = KorKernel->Exercises()) {
+      if (exercises->ExSharedRes())
+        exercises->ExSharedRes()->OnQuestionAndScoreChanged = [this](tSender aSender) {
+          DoQuestionAndScoreChanged(aSender);
+        };
+      exercises->SetOnExerciseStateChanged(
+          [this](tSender aSender, tExcBase* aExercise) { DoExerciseStateChanged(aSender, aExercise); });
+    }
+    KorKernel->fOnLessonChanged = [this](tSender aSender, tCourseLesson* aLesson) { DoLessonChanged(aSender, aLesson); };
     KorKernel->fOnShowLessonFinish = [this](tSender aSender, tExerciseStatistics* aStats) {
       DoShowLessonFinish(aSender, aStats);
     };
+    KorKernel->fOnPrepareExerciseScreen = [this](tSender aSender) { DoPrepareExerciseScreen(aSender); };
+    KorKernel->fOnShowExerciseScreen = [this](tSender aSender, tExerciseScreenState aState) {
+      DoShowExerciseScreen(aSender, aState);
+    };
+    KorKernel->fOnConnectGUI = [this](tSender aSender) { DoConnectGUI(aSender); };
+    KorKernel->fOnShowMicWizard = [this](tSender, bool aPercussive, bool aSetActive, tMicWizardConfigMode aMode) {
+      ShowMicTuningWizard(aPercussive, aSetActive, aMode);
+    };
+    KorKernel->fOnCanShowMicWizard = [this](tSender, bool& aCan) { aCan = fPopUp->isHidden(); };
+    KorKernel->fOnAllowMicWizardChange = [this](tSender aSender, bool aAllow) { DoAllowMicWizardChange(aSender, aAllow); };
     // A course file opened from the command line becomes the user's course.
     KorKernel->fOnSetUserAssignedCourse = [this](tSender, const QString& aPath) {
       fVMMain->SetUserAssignedCourse(aPath);
     };
+    // The exercise screen exists: the menus take its actions.
+    DoConnectGUI(this);
   });
-  PlaceLayers();
+  FormResize();
+}
+
+void tMainForm::BindHomeScreen()
+{
+  tHomeScreenFrame* home = fHomeScreen.get();
+  home->SkinButton_UsersResults->OnClick = [this] { ShowUsersResultsOnClick(this); };
+  home->SkinButton_Assignments->OnClick = [this] { ShowAssignmentManagerOnClick(this); };
+  home->SkinButton_CourseEditor->OnClick = [this] { ShowCourseEditorOnClick(this); };
+  home->SkinButton_MusicLibrary->OnClick = [this] { ShowMusicLibraryOnClick(this); };
+  QObject::connect(home->Button_Settings, &QPushButton::clicked, this, [this] { ShowPreferencesOnClick(this); });
 }
 
 void tMainForm::FreeScreens()
@@ -123,12 +338,31 @@ void tMainForm::FreeScreens()
   if (KorKernel) {
     if (fHomeScreen && KorKernel->VMHomeScreen() == &fHomeScreen->VMHomeScreen())
       KorKernel->SetVMHomeScreen(nullptr);
-    KorKernel->fOnShowExerciseScreen = nullptr;
+    if (tExerciseList* exercises = KorKernel->Exercises()) {
+      if (exercises->ExSharedRes())
+        exercises->ExSharedRes()->OnQuestionAndScoreChanged = nullptr;
+      exercises->SetOnExerciseStateChanged(nullptr);
+    }
+    KorKernel->fOnLessonChanged = nullptr;
     KorKernel->fOnShowLessonFinish = nullptr;
+    KorKernel->fOnPrepareExerciseScreen = nullptr;
+    KorKernel->fOnShowExerciseScreen = nullptr;
+    KorKernel->fOnConnectGUI = nullptr;
+    KorKernel->fOnShowMicWizard = nullptr;
+    KorKernel->fOnCanShowMicWizard = nullptr;
+    KorKernel->fOnAllowMicWizardChange = nullptr;
     KorKernel->fOnSetUserAssignedCourse = nullptr;
   }
+  if (fExerciseScreen && fExerciseScreen->VMNoteToolbar())
+    fExerciseScreen->VMNoteToolbar()->OnNoteToolVisibleChanged = nullptr;
+  // The menu items that mirror the exercise screen's actions forget them.
+  for (QAction* item : findChildren<QAction*>())
+    if (item->property(cMirrorSourceProperty).isValid()) {
+      item->setProperty(cMirrorSourceProperty, QVariant());
+      QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+    }
   fHomeScreen.reset();
-  // The exercise layout lives in the client area: it goes with its form.
+  // The exercise layout lives in the window: it goes with its form.
   if (fExerciseLayout && fExerciseScreen)
     fExerciseLayout->setParent(fExerciseScreen.get());
   fExerciseScreen.reset();
@@ -136,44 +370,168 @@ void tMainForm::FreeScreens()
 
 void tMainForm::ShowHome()
 {
-  ShowDropDownView(false, false);
-  SetExerciseVisible(false);
+  ShowExerciseOptions(false, false);
   if (fHomeScreen) {
     fHomeScreen->VMHomeScreen().SetVisible(true);
     fHomeScreen->VMHomeScreen().RefreshContents(true, false);
   }
+  // The exercise screen slides out to the right, over the home screen.
+  SlideExerciseScreen(false);
   SetWindowShowingMain(tWindowShowing::wsHome);
 }
 
-void tMainForm::SetExerciseVisible(bool aVisible)
+bool tMainForm::IsTeacher() const
 {
-  if (!fExerciseLayout)
-    return;
-  fExerciseLayout->setVisible(aVisible);
-  if (aVisible) {
-    fExerciseLayout->setGeometry(fClient->rect());
-    fExerciseLayout->raise();
-    fDropDown->raise();
+  return gLocalUsers && gLocalUsers->LoginUser() && gLocalUsers->TeacherMode();
+}
+
+// ---- Texts and notifications ----
+
+void tMainForm::LoadLanguage(tSender /*aSender*/)
+{
+  Guarded(QStringLiteral("tMainForm.LoadLanguage"), [this] {
+    fButtonHome->SetText(gProgStr[5119]);
+    fButtonExerciseOptions->setToolTip(gProgStr[28]);
+    LoadMenuTexts();
+    CreateAddIntervalMenuItems();
+  });
+}
+
+void tMainForm::DoGUINotify(tSender /*aSender*/, tGUINotifyEventType aNotification)
+{
+  switch (aNotification) {
+    case tGUINotifyEventType::gnyAfterUserLogin:
+      if (gUserSettings && isVisible() && gUserSettings->D.WindowPositions[0].Right > gUserSettings->D.WindowPositions[0].Left)
+        gUserSettings->D.WindowPositions[0].SetToForm(*this);
+      UpdateMenusAfterLogin();
+      break;
+    case tGUINotifyEventType::gnyBeforeLogOut:
+      if (gUserSettings && isVisible())
+        gUserSettings->D.WindowPositions[0].GetFromForm(*this);
+      break;
+    default: break;
   }
 }
 
-void tMainForm::PlaceLayers()
+// ---- Main slot and reports ----
+
+tWindowShowing tMainForm::WindowShowingMain() const
 {
-  const QRect client = fClient->rect();
-  if (fExerciseLayout)
-    fExerciseLayout->setGeometry(client);
-  if (fDropDownAnimation->state() != QAbstractAnimation::Running)
-    fDropDown->setGeometry(fDropDownShown ? client : client.translated(0, -client.height()));
-  else
-    fDropDown->resize(client.size());
-  for (QWidget* child : fDropDown->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    child->setGeometry(fDropDown->rect());
+  return fVMMain->WindowShowingMain();
 }
+
+void tMainForm::SetWindowShowingMain(tWindowShowing aValue)
+{
+  if (aValue == tWindowShowing::wsNone)
+    aValue = tWindowShowing::wsHome;
+  if (aValue == WindowShowingMain())
+    return;
+  UpdateMainSlotMenus(aValue);
+  const bool dropDownFrame = aValue == tWindowShowing::wsLessonIntro || aValue == tWindowShowing::wsLessonFinish ||
+                             aValue == tWindowShowing::wsExerciseSetup;
+  if (dropDownFrame && aValue != fDropDownContent) {
+    HideDropDownPanel(fDropDownContent);
+    fDropDownContent = aValue;
+  }
+  fVMMain->SetWindowShowingMain(aValue);
+  UpdateHelpEnabled();
+}
+
+void tMainForm::ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
+                                 tNotifyEvent aEvent)
+{
+  // 1. Only wsaEvent passes its event on.
+  tNotifyEvent event = aAction == tWindowShowingAction::wsaEvent ? std::move(aEvent) : tNotifyEvent();
+  // 2. The online course files closed: the menus are usable again.
+  if (aWindow == tWindowShowing::wsCloudfileManager && !aShow) {
+    if (QMenu* file = Menu(QStringLiteral("Menu_File")))
+      file->menuAction()->setEnabled(true);
+    if (QMenu* teacher = Menu(QStringLiteral("Menu_TeacherTools")))
+      teacher->menuAction()->setEnabled(IsTeacher());
+  }
+  // 3. The teacher view hidden is the normal view shown.
+  if (aWindow == tWindowShowing::wsTeacherView && !aShow) {
+    aWindow = tWindowShowing::wsNormalView;
+    aShow = true;
+  }
+  // 4. Windows of the main and pop-up layers move the pop-up layer.
+  const int layer = tVMMain::LayerOf(aWindow);
+  if (layer == 1 || layer == 3)
+    ShowWindowActionMain(aSender, aWindow, aShow, event);
+  else if (event)
+    event(aSender);
+  // 5. The navigation model.
+  fVMMain->SetWindowShowing(aWindow, aShow);
+  // 6.
+  if (aAction == tWindowShowingAction::wsaRefreshContents && fHomeScreen)
+    fHomeScreen->VMHomeScreen().RefreshContents(false, false);
+}
+
+// ---- Resize and close ----
 
 void tMainForm::resizeEvent(QResizeEvent* aEvent)
 {
   QMainWindow::resizeEvent(aEvent);
-  PlaceLayers();
+  FormResize();
+}
+
+void tMainForm::FormResize()
+{
+  // 1. The minimum size from the second resize on.
+  if (fFormTag > 0)
+    OSSetFormMinSize(this, cMinWidth, cMinHeight);
+  fFormTag = 1;
+  const QRect client = fClient->rect();
+  if (!fExerciseScreenLayout)
+    return;
+  if (fExerciseScreenAnimation->state() != QAbstractAnimation::Running)
+    fExerciseScreenLayout->setGeometry(client.translated(fExerciseScreenLayout->x(), 0));
+  else
+    fExerciseScreenLayout->resize(client.size());
+  const QRect exercise = ExerciseRect();
+  fToolbar->setGeometry(0, 0, exercise.width(), cToolbarHeight);
+  // The toolbar's right-anchored buttons.
+  const int width = exercise.width();
+  fButtonLessonInfo->setGeometry(226, 2, std::max(0, width - 972 + 521), 38);
+  fButtonHelp->setGeometry(width - 972 + 810, 2, 66, 38);
+  fButtonExerciseOptions->setGeometry(width - 972 + 906, 2, 66, 38);
+  if (fExerciseLayout)
+    fExerciseLayout->setGeometry(0, cToolbarHeight, width, std::max(0, exercise.height() - cToolbarHeight));
+  // 3. The drop-down layer.
+  if (fDropDown->isVisibleTo(fExerciseScreenLayout)) {
+    if (fDropDownAnimation->state() != QAbstractAnimation::Running)
+      fDropDown->setGeometry(0, 0, exercise.width(), exercise.height());
+    else
+      fDropDown->resize(exercise.size());
+    PlaceDropDownContent();
+  }
+  // 4. The exercise options.
+  if (fSlideIn->isVisibleTo(fExerciseScreenLayout) && fSlideInAnimation->state() != QAbstractAnimation::Running)
+    fSlideIn->setGeometry(exercise.width() - fSlideIn->width(), cToolbarHeight, fSlideIn->width(),
+                          exercise.height() - cToolbarHeight);
+  // 5. The pop-up layer and the wizard in it.
+  if (fPopUp->isVisibleTo(fClient) && fPopUpAnimation->state() != QAbstractAnimation::Running) {
+    fPopUp->setGeometry(client);
+    HideMicTuningWizard();
+  }
+  // The main slide-in.
+  if (fMainSlideIn->isVisibleTo(fClient) && fMainSlideInAnimation->state() != QAbstractAnimation::Running)
+    fMainSlideIn->setGeometry(client);
+  fMainSlideIn->resize(client.size());
+  if (QWidget* topBar = fMainSlideIn->findChild<QWidget*>(QStringLiteral("Rectangle_SlideInTopBar"))) {
+    topBar->setGeometry(0, 0, client.width(), cToolbarHeight);
+    fSlideInTitle->setGeometry(0, 0, client.width(), cToolbarHeight);
+  }
+  fMainSlideInContent->setGeometry(0, cToolbarHeight, client.width(), std::max(0, client.height() - cToolbarHeight));
+  // The stand-in panels fill their layers.
+  for (const auto& [window, panel] : fStandIns)
+    if (panel && panel->parentWidget())
+      panel->setGeometry(panel->parentWidget()->rect());
+}
+
+QRect tMainForm::ExerciseRect() const
+{
+  return QRect(QPoint(0, 0), fExerciseScreenLayout->size());
 }
 
 void tMainForm::closeEvent(QCloseEvent* aEvent)
@@ -181,140 +539,15 @@ void tMainForm::closeEvent(QCloseEvent* aEvent)
   // Closing logs the user out (results, user file and settings saved), reports the close and
   // puts the kernel into its shutdown.
   if (KorKernel && !KorKernel->InShutdown()) {
-    Guarded(cMainForm + QStringLiteral(".FormClose"), [this] { KorKernel->DoPerformLogout(this, true); });
-    Guarded(cMainForm + QStringLiteral(".FormClose"), [] { KorKernel->AppStateChanged(tAppStateChanged::ascFormClose); });
-    Guarded(cMainForm + QStringLiteral(".FormClose"), [] { KorKernel->PrepareForShutdown(); });
+    const QString caller = QStringLiteral("tMainForm.FormClose");
+    if (WindowShowingMain() == tWindowShowing::wsPreferences)
+      Guarded(caller, [this] { HidePreferencesPanel(); });
+    Guarded(caller, [this] { KorKernel->DoPerformLogout(this, true); });
+    Guarded(caller, [] { KorKernel->AppStateChanged(tAppStateChanged::ascFormClose); });
+    Guarded(caller, [] { KorKernel->PrepareForShutdown(); });
   }
   QMainWindow::closeEvent(aEvent);
 }
-
-// ---- Navigation ----
-
-void tMainForm::ShowWindowAction(tSender /*aSender*/, tWindowShowing aWindow, bool aShow,
-                                 tWindowShowingAction /*aAction*/, tNotifyEvent aEvent)
-{
-  if (aShow && (aWindow == tWindowShowing::wsHome || aWindow == tWindowShowing::wsExercise ||
-                aWindow == tWindowShowing::wsLessonIntro || aWindow == tWindowShowing::wsLessonFinish))
-    SetWindowShowingMain(aWindow);
-  if (aEvent)
-    aEvent(this);
-}
-
-void tMainForm::SetWindowShowingMain(tWindowShowing aValue)
-{
-  fWindowShowingMain = aValue;
-  fVMMain->SetWindowShowingMain(aValue);
-}
-
-void tMainForm::ShowDropDownView(bool aShow, bool aAnimated)
-{
-  const QRect client = fClient->rect();
-  const QPoint shown(0, 0);
-  const QPoint hidden(0, -client.height());
-  fDropDownAnimation->stop();
-  QObject::disconnect(fDropDownAnimation, &QPropertyAnimation::finished, nullptr, nullptr);
-  fDropDownShown = aShow;
-  fDropDown->resize(client.size());
-  if (aShow) {
-    fDropDown->show();
-    fDropDown->raise();
-  }
-  if (!aAnimated || fAnimationsOff || !isVisible()) {
-    fDropDown->move(aShow ? shown : hidden);
-    fDropDown->setVisible(aShow);
-    if (!aShow && fWindowShowingMain == tWindowShowing::wsLessonIntro && fExerciseLayout && fExerciseLayout->isVisible())
-      SetWindowShowingMain(tWindowShowing::wsExercise);
-    return;
-  }
-  fDropDownAnimation->setDuration(cDropDownMS);
-  fDropDownAnimation->setStartValue(fDropDown->pos());
-  fDropDownAnimation->setEndValue(aShow ? shown : hidden);
-  if (!aShow)
-    QObject::connect(fDropDownAnimation, &QPropertyAnimation::finished, fDropDown, [this] {
-      fDropDown->hide();
-      if (fExerciseLayout && fExerciseLayout->isVisible())
-        SetWindowShowingMain(tWindowShowing::wsExercise);
-    });
-  fDropDownAnimation->start();
-}
-
-void tMainForm::DoShowExerciseScreen(tSender /*aSender*/, tExerciseScreenState aState)
-{
-  Guarded(cMainForm + QStringLiteral(".DoShowExerciseScreen"), [&] {
-    if (aState == tExerciseScreenState::essHide) {
-      SetExerciseVisible(false);
-      return;
-    }
-    if (fHomeScreen)
-      fHomeScreen->VMHomeScreen().SetVisible(false);
-    SetExerciseVisible(true);
-    if (aState == tExerciseScreenState::essShowWLessonIntro) {
-      tLessonIntroFrame::CreateShow(fDropDown, true);
-      PlaceLayers();
-      ShowDropDownView(true, true);
-      SetWindowShowingMain(tWindowShowing::wsLessonIntro);
-    } else {
-      // essShow keeps what the drop-down holds.
-      if (!fDropDownShown)
-        SetWindowShowingMain(tWindowShowing::wsExercise);
-    }
-  });
-}
-
-void tMainForm::DoShowLessonFinish(tSender /*aSender*/, tExerciseStatistics* aExerciseStats)
-{
-  Guarded(cMainForm + QStringLiteral(".DoShowLessonFinish"), [&] {
-    tLessonFinishFrame* finish = tLessonFinishFrame::CheckCreate();
-    finish->ShowIt(fDropDown, aExerciseStats, KorKernel && KorKernel->InCourseMode(), true);
-    ShowDropDownView(true, true);
-    SetWindowShowingMain(tWindowShowing::wsLessonFinish);
-  });
-}
-
-void tMainForm::DoCloseLessonFinish(tSender /*aSender*/, tNavigationOptionID aChoice)
-{
-  Guarded(cMainForm + QStringLiteral(".DoCloseLessonFinish"), [&] {
-    if (aChoice != tNavigationOptionID::noiBackClicked && KorKernel)
-      KorKernel->AppStateChanged(tAppStateChanged::ascExerciseBegin);
-    // Every choice returns to the home screen here; the lesson moves come with the course navigation.
-    ShowHome();
-  });
-}
-
-void tMainForm::SpeedButton_HomeClick(tSender /*aSender*/)
-{
-  Guarded(cMainForm + QStringLiteral(".SpeedButton_HomeClick"), [this] {
-    if (KorKernel)
-      KorKernel->SetMode(0, false, false);
-    ShowHome();
-  });
-}
-
-void tMainForm::SkinButton_HelpClick(tSender /*aSender*/)
-{
-  Guarded(cMainForm + QStringLiteral(".SkinButton_HelpClick"),
-          [this] { tInfoLayerFrame::CreateShow(fClient, MainWindowShowWindowAction(), nullptr); });
-}
-
-void tMainForm::ShowResults(bool aVisible, tShowSpecificUserResults* aUserData)
-{
-  Guarded(cMainForm + QStringLiteral(".ShowResults"), [&] {
-    if (aVisible)
-      tResultsFrame::CreateShow(fClient, aUserData);
-  });
-}
-
-void tMainForm::ShowPreferences(bool /*aShow*/, int /*aMasterItem*/) {}
-
-void tMainForm::ShowMicTuningWizard(bool aPercussive, bool aSetActiveWhenClosed, tMicWizardConfigMode aConfigMode)
-{
-  Guarded(cMainForm + QStringLiteral(".ShowMicTuningWizard"),
-          [&] {
-            tMicTuningFrame::CreateShow(fClient, aPercussive, aSetActiveWhenClosed, aConfigMode, MainWindowShowWindowAction());
-          });
-}
-
-void tMainForm::HideMicTuningWizard() {}
 
 void tMainForm::SetBackgroundImageVisible(bool aVisible)
 {
@@ -324,7 +557,8 @@ void tMainForm::SetBackgroundImageVisible(bool aVisible)
 
 void tMainForm::BringExerciseScreenToFront()
 {
-  if (fExerciseLayout && fExerciseLayout->isVisible())
-    fExerciseLayout->raise();
-  fDropDown->raise();
+  if (fExerciseScreenLayout->isVisibleTo(fClient))
+    fExerciseScreenLayout->raise();
+  fPopUp->raise();
+  fMainSlideIn->raise();
 }

@@ -51,17 +51,16 @@ TEST_F(tMainFormTest, InstallsItselfWhileItLivesAndDropsTheLayerDownOverTheClien
     EXPECT_EQ(form.MainWindowWidget(), form.Layout_Client());
     form.show();
     QCoreApplication::processEvents();
-    EXPECT_GE(form.width(), tMainForm::cMinWidth);
-    EXPECT_GE(form.height(), tMainForm::cMinHeight);
 
-    EXPECT_FALSE(form.Layout_DropDown()->isVisible());
+    QWidget* exercise = form.Layout_ExerciseScreen();
+    EXPECT_FALSE(form.Layout_DropDown()->isVisibleTo(exercise));
     form.ShowDropDownView(true, true);  // instant: animations are off
     EXPECT_TRUE(form.DropDownShown());
-    EXPECT_TRUE(form.Layout_DropDown()->isVisible());
+    EXPECT_TRUE(form.Layout_DropDown()->isVisibleTo(exercise));
     EXPECT_EQ(form.Layout_DropDown()->geometry(), form.Layout_Client()->rect());
     form.ShowDropDownView(false, false);
     EXPECT_FALSE(form.DropDownShown());
-    EXPECT_FALSE(form.Layout_DropDown()->isVisible());
+    EXPECT_FALSE(form.Layout_DropDown()->isVisibleTo(exercise));
   }
   EXPECT_EQ(MainWindowServices(), nullptr);
   EXPECT_EQ(MainForm(), nullptr);
@@ -83,7 +82,8 @@ TEST_F(tMainFormTest, AFrameShownTakesTheMainSlotAndItsEventRuns)
       {tWindowShowing::wsMicrophoneWizard, true, tWindowShowing::wsLessonIntro},
       {tWindowShowing::wsExercise, true, tWindowShowing::wsExercise},
       {tWindowShowing::wsLessonFinish, true, tWindowShowing::wsLessonFinish},
-      {tWindowShowing::wsLessonFinish, false, tWindowShowing::wsLessonFinish},
+      // Hidden, a window empties its layer: the main slot reads as the home screen.
+      {tWindowShowing::wsLessonFinish, false, tWindowShowing::wsHome},
       {tWindowShowing::wsHome, true, tWindowShowing::wsHome},
   };
   for (const tCase& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
       seen << QStringLiteral("exercise:%1,%2,%3")
                   .arg(int(form->WindowShowingMain()))
                   .arg(exercise->isVisible())
-                  .arg(exercise->parentWidget() == form->Layout_Client());
+                  .arg(exercise->parentWidget() == form->Layout_ExerciseScreen());
       // With the lesson introduction: it drops down over the exercise; its Begin slides it up.
       // (No lesson is selected here: the introduction reports that, the layers are what is checked.)
       startupReports = fReports.TakeMessages();

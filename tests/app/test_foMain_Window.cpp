@@ -1,0 +1,502 @@
+// The main window over the real kernel and its screens: size rules, the layers (options slide-in,
+// pop-up, drop-down, main slide-in), the toolbar, the lesson finish's moves, the menu's rules
+// and commands, and the keyboard.
+
+#include "app/kvHomeScreenTestEnv.h"
+
+#include "app/foExerciseContents.h"
+#include "app/foMain.h"
+#include "app/frHomeScreen.h"
+#include "app/frLessonFinish.h"
+#include "app/frLessonIntro.h"
+#include "app/uVMShortcutList.h"
+#include "app/uScreenElements.h"
+#include "controls/dmStyling.h"
+#include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlPaint.h"
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "engine/uExcBaseStats.h"
+#include "foundation/uAssetContainer.h"
+#include "foundation/uOSCommon_Forms.h"
+#include "input/uVMNoteToolbar.h"
+#include "kernel/frInfoLayer.h"
+#include "kernel/uVMMain.h"
+#include "screens/results/frCloudLogin.h"
+#include "screens/results/frResults.h"
+#include "screens/results/uVMResults.h"
+#include "screens/setup/frMicTuningWizard.h"
+#include "support/kvRecordingAnalytics.h"
+#include "support/kvRecordingLauncher.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+using namespace kvHomeScreenTest;
+using enum tWindowShowing;
+using enum tExerciseID;
+
+class tMainWindowTest : public tHomeScreenTest
+{
+protected:
+  void SetUp() override
+  {
+    tHomeScreenTest::SetUp();
+    // The window brings its own home screen model.
+    fModel.reset();
+    fSavedAssets = std::move(gAssetContainer);
+    gAssetContainer = std::make_unique<tAssetContainer>();
+    ASSERT_TRUE(gAssetContainer->LoadFromFile(QCoreApplication::applicationDirPath() + "/Resources.dat"));
+    gVMResults = tVMResults::Create();
+    SetScreenWorkAreaProvider([] { return QRect(0, 0, 1920, 1080); });
+    tMainForm::fAnimationsOff = true;
+    fForm = std::make_unique<tMainForm>();
+    fForm->CreateScreens();
+    fForm->ShowHome();
+  }
+  void TearDown() override
+  {
+    tMainForm::fFileDialog = nullptr;
+    tMainForm::fAnimationsOff = false;
+    fForm.reset();
+    FreeLessonFinishFrame();
+    tMicTuningFrame::FreeInstance();
+    tResultsFrame::FreeInstance();
+    tLoginFrame::FreeInstance();
+    FreeInfoLayer();
+    gVMResults.reset();
+    SetScreenWorkAreaProvider(nullptr);
+    gAssetContainer = std::move(fSavedAssets);
+    tHomeScreenTest::TearDown();
+  }
+  tMainForm& Form() { return *fForm; }
+  tExerciseContentsForm& Screen() { return *fForm->ExerciseScreen(); }
+  QAction* Item(const char* aName) { return Form().MenuAction(QString::fromLatin1(aName)); }
+  QMenu* MenuOf(const char* aName) { return Form().Menu(QString::fromLatin1(aName)); }
+  int ExerciseBegins() const
+  {
+    int count = 0;
+    for (const auto& event : fAnalytics.Events())
+      count += event.State == tAppStateChanged::ascExerciseBegin;
+    return count;
+  }
+  // The window shown; the exercise screen with a selected interval exercise.
+  void ShowExercise(bool aActive = false)
+  {
+    Form().show();
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    fKernel->SetMode(Ord(excIntvalId), false, aActive);
+    Form().DoShowExerciseScreen(nullptr, tExerciseScreenState::essShow);
+    ASSERT_EQ(Form().WindowShowingMain(), wsExercise);
+  }
+  // A key press delivered as Qt delivers it: to the focused widget, else the window.
+  void Press(int aKey, Qt::KeyboardModifiers aModifiers = Qt::NoModifier, quint32 aScanCode = 0)
+  {
+    QWidget* target = Form().focusWidget() ? Form().focusWidget() : &Form();
+    QKeyEvent event(QEvent::KeyPress, aKey, aModifiers, aScanCode, 0, 0);
+    QCoreApplication::sendEvent(target, &event);
+  }
+
+  std::unique_ptr<tAssetContainer> fSavedAssets;
+  std::unique_ptr<tMainForm> fForm;
+  tRecordingAnalytics fAnalytics;
+  tRecordingLauncher fLauncher;
+};
+
+// ---- Size and layers ----
+
+TEST_F(tMainWindowTest, TheFirstResizeEnforcesNothingEveryLaterOneTheMinimum)
+{
+  Form().show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form().Layout_Client()->size(), QSize(tMainForm::cDesignWidth, tMainForm::cDesignHeight));
+  Form().hide();
+  tMainForm fresh;  // its first resize comes with show()
+  fresh.show();
+  QTest::qWait(30);
+  EXPECT_EQ(fresh.width(), tMainForm::cDesignWidth);
+  fresh.resize(fresh.width(), fresh.height() + 1);
+  QTest::qWait(30);
+  EXPECT_EQ(fresh.width(), tMainForm::cMinWidth);
+  EXPECT_GE(fresh.height(), tMainForm::cMinHeight);
+}
+
+TEST_F(tMainWindowTest, TheOptionsSlideInBelowTheToolbarAndClosedWithoutAnimationStillReportHidden)
+{
+  ShowExercise();
+  tVMMain& navigation = *Form().VMMain();
+  Form().ShowExerciseOptions(true, true);
+  const QSize exercise = Form().Layout_ExerciseScreen()->size();
+  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(),
+            QRect(exercise.width() - 350, 42, 350, exercise.height() - 42));
+  EXPECT_EQ(navigation.GetLayerWindow(3), wsExerciseOptions);
+  // A resize keeps it at the right edge.
+  Form().resize(Form().width() + 100, Form().height() + 50);
+  QCoreApplication::processEvents();
+  const QSize wider = Form().Layout_ExerciseScreen()->size();
+  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(wider.width() - 350, 42, 350, wider.height() - 42));
+  // The drop-down closes it at once.
+  Form().ShowDropDownView(true, false);
+  EXPECT_FALSE(Form().ExerciseOptionsShown());
+  EXPECT_TRUE(Form().Rectangle_SlideIn()->isHidden());
+  EXPECT_EQ(navigation.GetLayerWindow(3), wsNone);
+}
+
+TEST_F(tMainWindowTest, ThePopUpTakesOneWizardAndHidingItHidesWhatItHeldAndCallsThePendingEvent)
+{
+  Form().show();
+  int events = 0;
+  Form().ShowWindowAction(nullptr, wsStudentResults, true, tWindowShowingAction::wsaEvent, [&](tSender) { ++events; });
+  EXPECT_FALSE(Form().Rectangle_PopUp()->isHidden());
+  EXPECT_EQ(Form().Rectangle_PopUp()->geometry(), Form().Layout_Client()->rect());
+  EXPECT_EQ(events, 1);
+  // A second wizard while the pop-up shows: nothing.
+  Form().ShowMicTuningWizard(false, false, tMicWizardConfigMode::mcmConfiguration);
+  EXPECT_EQ(tMicTuningFrame::Instance(), nullptr);
+  auto* child = new QWidget(Form().Rectangle_PopUp());
+  child->show();
+  Form().ShowWindowAction(nullptr, wsStudentResults, false, tWindowShowingAction::wsaEvent, [&](tSender) { ++events; });
+  EXPECT_TRUE(Form().Rectangle_PopUp()->isHidden());
+  EXPECT_TRUE(child->isHidden());
+  EXPECT_EQ(events, 2);
+  // The teacher view hidden is the normal view shown.
+  Form().ShowWindowAction(nullptr, wsTeacherView, false, tWindowShowingAction::wsaNone, nullptr);
+  EXPECT_EQ(Form().VMMain()->GetLayerWindow(5), wsNormalView);
+}
+
+TEST_F(tMainWindowTest, PreferencesSlideInOverTheWindowAndTheirBackButtonReturnsToTheScreenBefore)
+{
+  Form().show();
+  ASSERT_EQ(Form().WindowShowingMain(), wsHome);
+  Form().ShowPreferences(true, 110);
+  EXPECT_EQ(Form().WindowShowingMain(), wsPreferences);
+  EXPECT_EQ(Form().Layout_SlideIn()->geometry(), Form().Layout_Client()->rect());
+  QWidget* panel = Form().StandInPanel(wsPreferences);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parentWidget(), Form().Layout_SlideInContent());
+  Form().SkinButton_SlideInHome()->OnClick();
+  EXPECT_EQ(Form().WindowShowingMain(), wsHome);
+  EXPECT_TRUE(Form().Layout_SlideIn()->isHidden());
+}
+
+TEST_F(tMainWindowTest, AfterAQuestionTheHomeButtonFitsItsTextAndTheProgressFollows)
+{
+  ShowExercise();
+  Form().DoQuestionAndScoreChanged(nullptr);
+  tCtrlSkinBtnIcon* home = Form().SkinButton_Home();
+  const QFontMetricsF metrics(KitFont(GetDataModuleStyling().SkinBtnHost_Transparent.TextSettings()->FontSize(), false, nullptr));
+  const int expected = int(std::lround(8 + 38 + 10 + metrics.horizontalAdvance(home->Text())));
+  EXPECT_FALSE(home->Text().isEmpty());
+  EXPECT_EQ(home->width(), expected);
+  EXPECT_EQ(Form().Label_Progress()->x(), expected + 20);
+  EXPECT_EQ(Form().Label_Progress()->text(), Form().VMMain()->GetQuestionResultShort());
+}
+
+// ---- Navigation ----
+
+TEST_F(tMainWindowTest, ShowingTheExerciseScreenAgainKeepsTheDropDownsContent)
+{
+  Form().show();
+  fKernel->SetMode(Ord(excIntvalId), false, false);
+  Form().DoShowExerciseScreen(nullptr, tExerciseScreenState::essShowWLessonIntro);
+  ASSERT_EQ(Form().WindowShowingMain(), wsLessonIntro);
+  Form().DoShowExerciseScreen(nullptr, tExerciseScreenState::essShow);
+  EXPECT_TRUE(Form().DropDownShown());
+  EXPECT_EQ(Form().DropDownContent(), wsLessonIntro);
+  EXPECT_EQ(Form().WindowShowingMain(), wsLessonIntro);
+  ASSERT_NE(tLessonIntroFrame::Instance(), nullptr);
+  EXPECT_EQ(tLessonIntroFrame::Instance()->Rectangle_Main->parentWidget(), Form().Layout_DropDown());
+  EXPECT_FALSE(tLessonIntroFrame::Instance()->Rectangle_Main->isHidden());
+}
+
+TEST_F(tMainWindowTest, LeavingTheLessonFinishReportsAnExerciseBeginForTheThreeLessonMovesOnly)
+{
+  using enum tNavigationOptionID;
+  struct tCase
+  {
+    tNavigationOptionID Choice;
+    int Begins;
+    tWindowShowing Main;
+  };
+  const tCase cases[] = {
+      {noiPreviousLesson, 1, wsLessonIntro},
+      {noiRepeat, 1, wsExercise},
+      {noiNextLesson, 1, wsLessonIntro},
+      {noiBackClicked, 0, wsHome},
+  };
+  for (const tCase& c : cases) {
+    Form().ShowHome();
+    ShowExercise();
+    auto stats = std::make_unique<tExerciseStatistics>(excIntvalId, true);
+    Form().DoShowLessonFinish(nullptr, stats.get());
+    ASSERT_EQ(Form().WindowShowingMain(), wsLessonFinish);
+    fAnalytics.Clear();
+    Form().DoCloseLessonFinish(nullptr, c.Choice);
+    EXPECT_EQ(ExerciseBegins(), c.Begins) << int(c.Choice);
+    EXPECT_EQ(Form().WindowShowingMain(), c.Main) << int(c.Choice);
+    if (c.Main == wsLessonIntro) {
+      EXPECT_TRUE(tLessonFinishFrame::Instance()->Rectangle_Main->isHidden()) << int(c.Choice);
+    }
+  }
+}
+
+TEST_F(tMainWindowTest, TheNextLessonTakesTheMainSlotOnlyWhenTheLessonFinishHasSlidOut)
+{
+  ShowExercise();
+  auto stats = std::make_unique<tExerciseStatistics>(excIntvalId, true);
+  Form().DoShowLessonFinish(nullptr, stats.get());
+  tMainForm::fAnimationsOff = false;
+  Form().DoCloseLessonFinish(nullptr, tNavigationOptionID::noiNextLesson);
+  EXPECT_EQ(Form().WindowShowingMain(), wsLessonFinish);
+  QWidget* finish = tLessonFinishFrame::Instance()->Rectangle_Main;
+  EXPECT_FALSE(finish->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Form().WindowShowingMain() == wsLessonIntro; }, 3000));
+  EXPECT_TRUE(finish->isHidden());
+}
+
+// ---- Menu ----
+
+TEST_F(tMainWindowTest, TheMainSlotShowsTheMenuItemsOfItsScreenAndTheSameValueChangesNothing)
+{
+  struct tCase
+  {
+    tWindowShowing Main;
+    bool OpenCourse;
+    bool ExerciseOptions;
+    bool Help;
+  };
+  const tCase cases[] = {
+      {wsExercise, false, true, true},      {wsLessonIntro, false, false, true}, {wsLessonFinish, false, false, false},
+      {wsResults, false, false, false},     {wsHome, true, false, true},
+  };
+  for (const tCase& c : cases) {
+    Form().SetWindowShowingMain(c.Main);
+    EXPECT_EQ(Item("MenuItem_OpenCourse")->isVisible(), c.OpenCourse) << int(c.Main);
+    EXPECT_EQ(Item("MenuItem_ExerciseOptions")->isVisible(), c.ExerciseOptions) << int(c.Main);
+    EXPECT_EQ(Item("MenuItem_Help")->isEnabled(), c.Help) << int(c.Main);
+  }
+  Item("MenuItem_ExerciseOptions")->setVisible(true);
+  Form().SetWindowShowingMain(wsHome);
+  EXPECT_TRUE(Item("MenuItem_ExerciseOptions")->isVisible());
+}
+
+TEST_F(tMainWindowTest, TheAddIntervalSubmenuHolds17ItemsOnTheirDigitKeysAlsoAfterALanguageLoad)
+{
+  auto check = [this] {
+    QMenu* sub = MenuOf("MenuItem_AddInterval");
+    ASSERT_NE(sub, nullptr);
+    const QList<QAction*> items = sub->actions();
+    ASSERT_EQ(items.size(), 17);
+    for (int i = 0; i < 17; ++i) {
+      const int tag = i < 9 ? 8 - i : 8 - i;
+      const QKeySequence key =
+          i < 9 ? QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key(Qt::Key_9 - i)) : QKeySequence(Qt::ALT | Qt::Key(Qt::Key_2 + i - 9));
+      EXPECT_EQ(items[i]->data().toInt(), tag) << i;
+      EXPECT_EQ(items[i]->shortcut(), key) << i;
+      EXPECT_EQ(items[i]->text(), gProgStr.DeltaInterval(tag)) << i;
+    }
+  };
+  check();
+  Form().LoadLanguage(nullptr);
+  check();
+}
+
+TEST_F(tMainWindowTest, WithEveryNoteToolHiddenTheNotesMenuIsDisabledAndShowsNoSeparator)
+{
+  ShowExercise();
+  tVMNoteToolbar* notes = Screen().VMNoteToolbar();
+  for (int i = 0; i < EnumCount<tNoteToolElement>(); ++i)
+    notes->GetNoteToolAction(EnumFromOrd<tNoteToolElement>(i))->setVisible(false);
+  Form().DoNoteToolVisibleChanged(nullptr);
+  QMenu* menu = MenuOf("Menu_Notes");
+  Item("MenuItem_AddInterval_Action")->setVisible(false);
+  Form().DoNoteToolVisibleChanged(nullptr);
+  EXPECT_FALSE(menu->menuAction()->isEnabled());
+  for (QAction* item : menu->actions()) {
+    if (item->isSeparator()) {
+      EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+    }
+  }
+  // One tool back: the menu is usable again.
+  notes->GetNoteToolAction(tNoteToolElement::nteEraser)->setVisible(true);
+  Form().DoNoteToolVisibleChanged(nullptr);
+  EXPECT_TRUE(menu->menuAction()->isEnabled());
+}
+
+TEST_F(tMainWindowTest, TeacherCommandsOfANonTeacherOnlyWarn)
+{
+  ASSERT_FALSE(gLocalUsers->TeacherMode());
+  tWarnCatcher warnings;
+  Form().ShowUsersResultsOnClick(nullptr);
+  Form().ShowAssignmentManagerOnClick(nullptr);
+  Form().ShowCourseEditorOnClick(nullptr);
+  Form().MenuItem_CloudFileManageClick(nullptr);
+  EXPECT_EQ(warnings.Messages(),
+            QStringList({"tMainForm.ShowUsersResultsOnClick: not a Cloud Teacher",
+                         "tMainForm.ShowAssignmentManagerOnClick: not a Cloud Teacher",
+                         "tMainForm.ShowCourseEditorOnClick: not a Cloud Teacher",
+                         "tMainForm.MenuItem_CloudFileManageClick: not a Cloud Teacher"}));
+  EXPECT_TRUE(Form().Rectangle_PopUp()->isHidden());
+  EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isVisible());
+  EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isEnabled());
+  EXPECT_EQ(Form().StandInPanel(wsStudentResults), nullptr);
+}
+
+TEST_F(tMainWindowTest, FileDialogsUseTheProgramsFiltersAndOpenCourseWaitsForTheHomeScreen)
+{
+  QStringList dialogs;
+  tMainForm::fFileDialog = [&](bool aSave, QString& aFileName, const QString& aTitle, const QString& aFilter,
+                               const QString&) {
+    dialogs << QStringLiteral("%1|%2|%3|%4").arg(aSave).arg(aTitle, aFilter, aFileName);
+    return false;
+  };
+  Form().MenuItem_OpenCourseClick(nullptr);
+  Form().MenuItem_ExportUserClick(nullptr);
+  Form().MenuItem_ImportUserClick(nullptr);
+  const QString exportName = User().FirstLastName() + ".kvb";
+  EXPECT_EQ(dialogs, QStringList({"0|" + Item("MenuItem_OpenCourse")->text() + "|Korvane 7/6|*.tut|",
+                                  "1|" + gProgStr[4021] + "|Korvane|*.kvb|" + exportName, "0||Korvane|*.kvb|"}));
+  // The backup dialogs are reported to the navigation model and closed again.
+  EXPECT_EQ(Form().VMMain()->GetLayerWindow(2), wsNone);
+  // With an exercise selected nothing opens; a course path given by a control must exist.
+  dialogs.clear();
+  fKernel->SetMode(Ord(excIntvalId), false, false);
+  Form().MenuItem_OpenCourseClick(nullptr);
+  EXPECT_TRUE(dialogs.isEmpty());
+}
+
+// ---- Keyboard ----
+
+TEST_F(tMainWindowTest, OneKeyPressRunsItsCommandOnce)
+{
+  ShowExercise(true);
+  int undo = 0;
+  int tonic = 0;
+  int newQuestion = 0;
+  Screen().Action_Undo->setVisible(true);
+  Screen().Action_Undo->setEnabled(true);
+  Screen().Action_PlayTonic->setVisible(true);
+  Screen().Action_PlayTonic->setEnabled(true);
+  QObject::connect(Screen().Action_Undo, &QAction::triggered, [&] { ++undo; });
+  QObject::connect(Screen().Action_PlayTonic, &QAction::triggered, [&] { ++tonic; });
+  QAction* newQuestionAction = Screen().ControlButtons->GetButtonAction(0);
+  newQuestionAction->setEnabled(true);
+  QObject::connect(newQuestionAction, &QAction::triggered, [&] { ++newQuestion; });
+  Form().SkinButton_Help()->setFocus();
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  Press(Qt::Key_T, Qt::ControlModifier);
+  Press(Qt::Key_F5);
+  EXPECT_EQ(undo, 1);
+  EXPECT_EQ(tonic, 1);
+  EXPECT_EQ(newQuestion, 1);
+  // F9 toggles the options once per press.
+  Press(Qt::Key_F9);
+  EXPECT_TRUE(Form().ExerciseOptionsShown());
+  Press(Qt::Key_F9);
+  EXPECT_FALSE(Form().ExerciseOptionsShown());
+}
+
+TEST_F(tMainWindowTest, AddIntervalKeysMatchTheDigitKeyOnAnyLayout)
+{
+  ShowExercise(true);
+  QList<int> tags;
+  for (QAction* item : MenuOf("MenuItem_AddInterval")->actions())
+    QObject::connect(item, &QAction::triggered, [&tags, item] { tags << item->data().toInt(); });
+  Item("MenuItem_AddInterval_Action")->setVisible(true);
+  Item("MenuItem_AddInterval_Action")->setEnabled(true);
+  Press(Qt::Key_1, Qt::ShiftModifier | Qt::AltModifier);
+  // A US layout reports Shift+1 as "!"; another layout something else, with the key's position.
+  Press(Qt::Key_Exclam, Qt::ShiftModifier | Qt::AltModifier);
+  Press(Qt::Key_section, Qt::ShiftModifier | Qt::AltModifier, 18);  // the key of 9
+  Press(Qt::Key_2, Qt::AltModifier);
+  Press(Qt::Key_9, Qt::AltModifier);
+  EXPECT_EQ(tags, QList<int>({0, 0, 8, -1, -8}));
+}
+
+TEST_F(tMainWindowTest, TabEntersTheExerciseScreenOnlyWithTheOptionsClosedAndArrowsStopAtTheEnds)
+{
+  ShowExercise(true);
+  Form().SkinButton_Home()->setFocus();
+  // Arrows along the toolbar, stopping at Home and at the options.
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Form().focusWidget(), Form().SkinButton_Home());
+  for (int i = 0; i < 5; ++i)
+    Press(Qt::Key_Right);
+  EXPECT_EQ(Form().focusWidget(), Form().SkinButton_ExerciseOptions());
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Form().focusWidget(), Form().SkinButton_Help());
+  // Tab from the toolbar enters the exercise screen's cycle (it asks for the screen's state).
+  int cycles = 0;
+  tScreenElements& elements = Screen().ScreenElements();
+  auto state = elements.OnGetGuiState;
+  elements.OnGetGuiState = [&cycles, state] {
+    ++cycles;
+    return state();
+  };
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(cycles, 1);
+  // With the options open, Tab is Qt's focus chain: the button does not hand it to the screen.
+  Form().ShowExerciseOptions(true, false);
+  Form().SkinButton_Help()->setFocus();
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(cycles, 1);
+  EXPECT_NE(Form().focusWidget(), Form().SkinButton_Help());
+  elements.OnGetGuiState = state;
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the window for a person to look at (KV_TEST_OUTPUT_DIR): home with the menu bar,
+// the exercise screen with its toolbar and the options slide-in, the open menus, and the
+// shortcut page as a text browser draws it.
+TEST_F(tMainWindowTest, RendersTheWindowItsMenusAndTheShortcutPageForALook)
+{
+  const QString dir = QStringLiteral(KV_TEST_OUTPUT_DIR);
+  QDir().mkpath(dir);
+  Form().show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form().grab().toImage().save(QDir(dir).filePath("MainWindow_Home.png")));
+  ShowExercise(true);
+  Form().DoQuestionAndScoreChanged(nullptr);
+  Form().DoLessonChanged(nullptr, nullptr);
+  Form().ShowExerciseOptions(true, false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form().grab().toImage().save(QDir(dir).filePath("MainWindow_ExerciseOptions.png")));
+  for (const char* name : {"Menu_File", "Menu_Control", "Menu_Notes", "Menu_Help"}) {
+    QMenu* menu = MenuOf(name);
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->grab().toImage().save(QDir(dir).filePath(QStringLiteral("MainWindow_%1.png").arg(name))));
+    menu->hide();
+  }
+  QMenu* sub = MenuOf("MenuItem_AddInterval");
+  sub->popup(QPoint(0, 0));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sub->grab().toImage().save(QDir(dir).filePath("MainWindow_AddInterval.png")));
+  sub->hide();
+  const QString file = ShowShortcutsInBrowser(Form());
+  QFile page(file);
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  QTextBrowser browser;
+  browser.resize(900, 1800);
+  browser.setHtml(QString::fromUtf8(page.readAll()));
+  EXPECT_TRUE(browser.grab().toImage().save(QDir(dir).filePath("ShortcutPage.png")));
+}
+
+}  // namespace
