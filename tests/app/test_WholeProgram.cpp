@@ -19,6 +19,7 @@
 #include "input/uInstButtons.h"
 #include "score/uVoices.h"
 #include "exercises/uExcList.h"
+#include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Paths.h"
@@ -152,7 +153,7 @@ double CentsBetween(double aHz, int aMidiTone)
 
 // The course of the first argument: one mixed module with one interval-identification lesson of
 // one question.
-const char* const cCourseTitle = "Intervals from the command line";
+const char* const cCourseTitle = "First intervals";
 
 void WriteCourseFile(const QString& aPath)
 {
@@ -255,7 +256,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
   std::vector<tScriptStep> script_steps = {
       {"the course in the home screen's list", [&] { return courseEntry() >= 0; },
        [&] {
-         Look(block, "wholeprogram_home_1024x700.png");
+         Look(block, "wholeprogram_home.png");
          QLabel* label = dynamic_cast<tHomeModeListItem*>(home()->ListBox_TrainingMode->ListItems(courseEntry()))
                              ->CustomLabel();
          QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(10, label->height() / 2));
@@ -279,7 +280,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
                 (qEnvironmentVariableIsSet("KV_WP_NODESC") || intro()->HtmlText->isVisible());
        },
        [&] {
-         Look(block, "wholeprogram_intro_1024x700.png");
+         Look(block, "wholeprogram_intro.png");
          click(intro()->Button_Begin);
        }},
       {"the exercise, active",
@@ -287,7 +288,16 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          return form()->WindowShowingMain() == wsExercise && selected() &&
                 KorKernel->Exercises()->GetSelectedState() == tExerciseState::esSelectedActive;
        },
-       [] {}},
+       [&] {
+         if (qEnvironmentVariableIsSet("KV_WP_WORKAREA"))
+           form()->ExerciseScreen()->UpdateWorkareaGUI();
+       }},
+      {"the New-question button",
+       [&] {
+         QWidget* button = form()->ExerciseScreen()->ControlButtons->Button(0);
+         return button && button->isVisible() && button->isEnabled();
+       },
+       [&] { click(form()->ExerciseScreen()->ControlButtons->Button(0)); }},
       {"the question in the synthesiser",
        [&] { return gSoundFonts && gSoundFonts->FluidSynth() && fluid_synth_get_active_voice_count(gSoundFonts->FluidSynth()) > 0; },
        [&] {
@@ -309,7 +319,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
            soundCheck += QStringLiteral(" %1").arg(tone);
          EXPECT_EQ(tones.size(), 2u) << soundCheck.toStdString();
          EXPECT_TRUE(near) << soundCheck.toStdString();
-         Look(block, "wholeprogram_exercise_1024x700.png");
+         Look(block, "wholeprogram_exercise.png");
        }},
       {"the answer buttons",
        [&] {
@@ -332,6 +342,12 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          ASSERT_NE(right, nullptr);
          click(right);
        }},
+      {"the answer evaluated", [&] { return selected() && selected()->Answered(); },
+       [&] {
+         EXPECT_TRUE(selected()->CorrectAnswer());
+         // The first control button finishes the lesson after its last question.
+         click(form()->ExerciseScreen()->ControlButtons->Button(0));
+       }},
       {"the lesson finish",
        [&] {
          return form()->WindowShowingMain() == wsLessonFinish && finish() && finish()->Rectangle_Main &&
@@ -342,7 +358,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          EXPECT_EQ(finish()->Label_Percent->text(), "100 %");
          EXPECT_EQ(finish()->Label_InfoHeader->text(), gProgStr.Lines(4322));
          EXPECT_EQ(tLessonFinishFrame::ButtonStyleName(finish()->Button_RepeatLesson), "ButtonOrangeStyle");
-         Look(block, "wholeprogram_finish_1024x700.png");
+         Look(block, "wholeprogram_finish.png");
          if (gLocalUsers && gLocalUsers->LoginUser())
            userID = gLocalUsers->LoginUser()->UserID();
          click(finish()->SkinButton_Back);
@@ -359,6 +375,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
     if (aStep == "MessageLoop") {
       script = std::make_unique<tScript>(std::move(script_steps), [&] {
         lastState = describe();
+        block.MainWindow()->grab().toImage().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/wholeprogram_timeout.png"));
         block.MainWindow()->close();
       });
       script->Start();

@@ -1,5 +1,19 @@
 #include "app/uProgramBlock.h"
 
+#include "controls/uCtrlBase.h"
+#include "kernel/uKorKernel.h"
+#include "online/uAnalytics.h"
+#include "online/uCheckForUpdates.h"
+#include "score/uVoices_Stream.h"
+#include "screens/results/uVMResults.h"
+#include "sound/uAudioInput.h"
+#include "sound/uAudioOutput.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
+#include "users/uClasses.h"
+#include "users/uClientSettings.h"
+#include "users/uResultsReport.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_OS.h"
@@ -181,10 +195,19 @@ TEST_F(tProgramBlockTest, TheDeveloperSettingsFileSwitchesSkiaBeforeTheFirstForm
 
 TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn)
 {
-  Run([](const QString& aStep, tProgramBlock&) {
+  int reportedBeforeTheKernel = -1;
+  bool kernelAtTheWindow = false;
+  Run([&](const QString& aStep, tProgramBlock&) {
     if (aStep == "AudioOutput")
       throw std::runtime_error("no audio");
+    // The error is reported once the kernel exists (the report reaches analytics through it).
+    if (aStep == "Kernel")
+      reportedBeforeTheKernel = int(fReports.fDialogs.Count());
+    if (aStep == "tMainForm")
+      kernelAtTheWindow = KorKernel != nullptr;
   });
+  EXPECT_EQ(reportedBeforeTheKernel, 0);
+  EXPECT_TRUE(kernelAtTheWindow);
   // The steps after the failing one are skipped (no pictures: the screens report theirs).
   const QStringList reports = fReports.TakeMessages().filter("ProjectfileBeforeCreate");
   ASSERT_EQ(reports.size(), 1);
@@ -210,6 +233,73 @@ TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicatio
       fReports.fDialogs.Calls()[0].Text.startsWith("tKorvanePath.CreateDataFiles: Unable to create data directories"))
       << fReports.fDialogs.Calls()[0].Text.toStdString();
   EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.contains("blocked/data"));
+}
+
+TEST_F(tProgramBlockTest, TheProcessWideObjectsLiveFromTheirStepToTheAfterRun)
+{
+  struct tSeen
+  {
+    bool Sound = false;
+    bool Resolver = false;
+    int Latency = -1;
+    bool ScreenMetrics = false;
+    bool ClassSelection = false;
+    bool ClientId = false;
+    QString Title;
+  } seen;
+  Run([&](const QString& aStep, tProgramBlock& aBlock) {
+    if (aStep == "tMainForm") {
+      seen.Sound = gAudioOutput && gAudioInput && gMidi && gProfiles && gMidiPlayer && aBlock.Kernel() == KorKernel;
+      seen.Resolver = HasVoiceMidiProfileResolver();
+      seen.Latency = gMidiPlayer && gMidiPlayer->BufferPlayer() ? gMidiPlayer->BufferPlayer()->CallbackDelay() : -1;
+      seen.ScreenMetrics = ScreenMetrics.ScreenSize.width() > 0;
+    }
+    if (aStep == "MessageLoop") {
+      gClasses.SetSelectedClassID(-1);
+      seen.ClassSelection = GetReportClassSelection().SelectedClassID == -1;
+      seen.ClientId = KorKernel && !KorKernel->ClientId().isEmpty();
+      seen.Title = tKorKernel::ApplicationTitle();
+    }
+  });
+  EXPECT_TRUE(seen.Sound);
+  EXPECT_TRUE(seen.Resolver);
+  EXPECT_EQ(seen.Latency, tClientSettings::GetDefaultLatencyCompensate(tLatencyCompensateType::lctBuiltin));
+  EXPECT_TRUE(seen.ScreenMetrics);
+  EXPECT_TRUE(seen.ClassSelection);
+  EXPECT_TRUE(seen.ClientId);
+  EXPECT_EQ(seen.Title, "Korvane Studio") << "the system's local user is a student";
+  // Freed in the after-run's order, each under its context; the units' objects at their end.
+  EXPECT_TRUE(InOrder({"Shutdown", "gCloudCacheUsers", "gLocalUsers", "gClasses", "gSettings", "KorKernel",
+                       "gClientSettings", "gRegAccess", "gAudioOutput", "gAudioInput", "gMidiPlayer", "gProfiles",
+                       "gAssetContainer", "gAnalytics", "gUpdateCheck", "gVMResults", "UnitFinalisation"}))
+      << fSteps.join(' ').toStdString();
+  EXPECT_EQ(KorKernel, nullptr);
+  EXPECT_FALSE(gAudioOutput || gAudioInput || gMidi || gProfiles || gMidiPlayer || gVMResults || gUpdateCheck);
+  EXPECT_FALSE(HasVoiceMidiProfileResolver());
+  EXPECT_EQ(GetReportClassSelection().SelectedClassID, -2) << "no provider after the after-run";
+  EXPECT_TRUE(gExceptionContext.Context.isEmpty());
+}
+
+TEST_F(tProgramBlockTest, AnErrorWhileAnObjectIsClosedIsReportedWithItsContextAndTheRestIsStillFreed)
+{
+  QString contextAtTheFailure;
+  Run([&](const QString& aStep, tProgramBlock&) {
+    if (aStep == "gMidiPlayer") {
+      contextAtTheFailure = gExceptionContext.Context;
+      throw std::runtime_error("the player's thread does not end");
+    }
+  });
+  EXPECT_EQ(contextAtTheFailure, "ProjectfileAfterRun: gMidiPlayer");
+  const QStringList reports = fReports.TakeMessages().filter("ProjectfileAfterRun");
+  ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+  EXPECT_TRUE(reports[0].contains("ProjectfileAfterRun: failed ExceptionContext:ProjectfileAfterRun: gMidiPlayer"))
+      << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("the player's thread does not end"));
+  // Every object after it in the order is still freed, the failing one too.
+  EXPECT_TRUE(InOrder({"gMidiPlayer", "gProfiles", "gAssetContainer", "gAnalytics", "gUpdateCheck", "gVMResults",
+                       "UnitFinalisation"}));
+  EXPECT_FALSE(gMidiPlayer || gProfiles || gAssetContainer || gAnalytics || gVMResults);
+  EXPECT_TRUE(gExceptionContext.Context.isEmpty()) << gExceptionContext.Context.toStdString();
 }
 
 }  // namespace
