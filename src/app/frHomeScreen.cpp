@@ -651,6 +651,7 @@ void tHomeScreenFrame::BuildLessonChoicePage()
   TreeView_Lesson->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   TreeView_Lesson->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TreeView_Lesson->setFocusPolicy(Qt::NoFocus);
+  InstallTreeMarksDelegate();
   TreeView_Lesson->setFrameShape(QFrame::NoFrame);
   TreeView_Lesson->setIndentation(18);
   TreeView_Lesson->setFont(ThinFont(14));
