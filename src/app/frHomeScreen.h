@@ -23,6 +23,7 @@
 #include "foundation/uOSCommon_Notify.h"
 
 #include <QColor>
+#include <QIODevice>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
@@ -186,6 +187,9 @@ public:
   // The logo picture of a branding file: scaled to fit above the lesson tree (aspect kept, one
   // pixel wider than rounded), right-aligned 16 pixels from the edge.
   static QRectF BrandingRect(QSize aPicture, double aTreeTop, double aMainWidth, double aY);
+  // The shared data root's "Branding.png" as read from aDevice: at most 8 MB and 4096 x 4096,
+  // else (or when it is no picture) an exception naming the reason.
+  static QImage ReadBrandingPicture(QIODevice& aDevice);
   struct tCourseIconPlacement
   {
     QRectF Icon;
