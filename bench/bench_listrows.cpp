@@ -1,6 +1,6 @@
-// What self-painting list rows cost: building 2000 rows of 12 columns in a list box, painting a
-// page of 30 rows, and repainting that page after a column's edge was dragged; beside the same
-// texts and rectangles drawn by bare QPainter calls.
+// What self-painting list rows cost: building 2000 rows of 12 columns in a list box, clearing
+// 5000, painting a page of 30 rows, and repainting that page after a column's edge was dragged;
+// beside the same texts and rectangles drawn by bare QPainter calls.
 
 #include "controls/uCtrlPaint.h"
 #include "controls/uCustomListBoxItems.h"
@@ -67,6 +67,26 @@ void BM_BuildRows(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * 2000);
 }
 BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond);
+
+// Clearing a list of 5000 rows (the all-results group of a busy class), the rows built untimed.
+void BM_ClearRows(benchmark::State& aState)
+{
+  auto columns = MakeColumns();
+  TListBox box;
+  box.resize(900, 600);
+  for (auto _ : aState) {
+    aState.PauseTiming();
+    box.BeginUpdate();
+    for (int i = 0; i < 5000; ++i)
+      FillRow(*new tCustomListBoxItem(&box, columns.get()), i);
+    box.EndUpdate();
+    aState.ResumeTiming();
+    box.Clear();
+    benchmark::DoNotOptimize(box.Count());
+  }
+  aState.SetItemsProcessed(aState.iterations() * 5000);
+}
+BENCHMARK(BM_ClearRows)->Unit(benchmark::kMillisecond);
 
 // A page of 30 rows painted; with arg 1 a column edge is dragged before every paint.
 void BM_PaintPage(benchmark::State& aState)

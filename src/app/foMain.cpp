@@ -17,6 +17,7 @@
 #include "input/uVMNoteToolbar.h"
 #include "kernel/uKorKernel.h"
 #include "kernel/uVMMain.h"
+#include "screens/results/frResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "screens/setup/uVMExerciseSettings.h"
 #include "users/uLogin.h"
@@ -38,14 +39,18 @@ bool tMainForm::fAnimationsOff = false;
 namespace {
 const QString cCreate = QStringLiteral("tMainForm.FormCreate");
 
-// The client area: the window's dark background, under every screen.
+// The client area under every screen: the background picture scaled to cover it (a dark gradient
+// until the picture is there), plain dark while the home screen hides the picture.
 class tMainClient : public QWidget
 {
 public:
   explicit tMainClient(QWidget* aParent, const bool& aBackgroundVisible)
       : QWidget(aParent), fBackgroundVisible(aBackgroundVisible)
   {
+    // 5. The picture of the program's resources.
+    OSLoadBitmapFromResource(fBackground, QStringLiteral("HomeBackGround2048"));
   }
+  bool HasPicture() const { return !fBackground.isNull(); }
 
 protected:
   void paintEvent(QPaintEvent* /*aEvent*/) override
@@ -53,6 +58,14 @@ protected:
     QPainter painter(this);
     if (!fBackgroundVisible) {
       painter.fillRect(rect(), QColor(0x20, 0x20, 0x24));
+      return;
+    }
+    if (!fBackground.isNull()) {
+      painter.fillRect(rect(), QColor(0x1A, 0x24, 0x33));
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(
+          tVMMain::CalcBackgroundImageBounds(width(), height(), fBackground.width(), fBackground.height()),
+          fBackground);
       return;
     }
     QLinearGradient gradient(0, 0, 0, height());
@@ -63,6 +76,7 @@ protected:
 
 private:
   const bool& fBackgroundVisible;
+  QImage fBackground;
 };
 }  // namespace
 
@@ -169,13 +183,29 @@ tMainForm::~tMainForm()
   qApp->removeEventFilter(this);
   gProgStr.RemoveNotify(this, &tMainForm::LoadLanguage);
   tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tMainForm::DoGUINotify));
-  for (QPropertyAnimation* animation : {fDropDownAnimation, fExerciseScreenAnimation, fSlideInAnimation,
-                                        fPopUpAnimation, fMainSlideInAnimation, fSlideOutAnimation, fSlideInNewAnimation})
+  for (QPropertyAnimation* animation :
+       {fDropDownAnimation, fExerciseScreenAnimation, fSlideInAnimation, fPopUpAnimation, fMainSlideInAnimation,
+        fSlideOutAnimation, fSlideInNewAnimation})
     if (animation) {
       QObject::disconnect(animation, nullptr, nullptr, nullptr);
       animation->stop();
     }
   FreeScreens();
+  // The frames that live on beyond the window take their panels back from its layers.
+  auto giveBack = [this](QWidget* aPanel, QWidget* aFrame) {
+    if (aPanel && aFrame && isAncestorOf(aPanel)) {
+      aPanel->hide();
+      aPanel->setParent(aFrame);
+    }
+  };
+  if (tResultsFrame* results = tResultsFrame::Instance())
+    giveBack(results->Rectangle_Main, results);
+  if (tLessonIntroFrame* intro = tLessonIntroFrame::Instance())
+    giveBack(intro->Rectangle_Main, intro);
+  if (tLessonFinishFrame* finish = tLessonFinishFrame::Instance())
+    giveBack(finish->Rectangle_Main, finish);
+  if (tMicTuningFrame* wizard = tMicTuningFrame::Instance())
+    giveBack(wizard->Rectangle_Main, wizard);
   fVMExerciseSettings.reset();
   if (MainWindowServices() == this)
     SetMainWindowServices(nullptr);
@@ -199,7 +229,8 @@ void tMainForm::CreateLayers()
   fSlideInTitle->setObjectName(QStringLiteral("Label_SlideInTitle"));
   fSlideInTitle->setAlignment(Qt::AlignCenter);
   fSlideInTitle->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
-  fSlideInHome = MakeToolButton(topBar, QStringLiteral("SkinButton_SlideInHome"), 1, tVectorSymbolID::vsCircleArrowBack);
+  fSlideInHome =
+      MakeToolButton(topBar, QStringLiteral("SkinButton_SlideInHome"), 1, tVectorSymbolID::vsCircleArrowBack);
   SetSymbolLeading(fSlideInHome);
   fSlideInHome->setGeometry(8, 2, 193, 38);
   fSlideInHome->OnClick = [this] { SkinButton_SlideInHomeClick(); };
@@ -233,9 +264,8 @@ void tMainForm::CreateLayers()
     if (KorKernel)
       KorKernel->CheckLatencyCompensate();
   });
-  QObject::connect(fExerciseScreenAnimation, &QPropertyAnimation::finished, this, [this] {
-    ExerciseScreenSlideFinished(fExerciseScreenSlidingIn);
-  });
+  QObject::connect(fExerciseScreenAnimation, &QPropertyAnimation::finished, this,
+                   [this] { ExerciseScreenSlideFinished(fExerciseScreenSlidingIn); });
   QObject::connect(fSlideInAnimation, &QPropertyAnimation::finished, this, [this] { SlideInFinished(); });
   QObject::connect(fPopUpAnimation, &QPropertyAnimation::finished, this,
                    [this] { PopUpFinished(fPopUpAnimation->startValue().toPoint().y() == 0); });
@@ -265,10 +295,9 @@ void tMainForm::CreateToolbar()
   fButtonExerciseOptions->OnClick = [this] { Button_ExerciseOptionsClick(); };
   // 7. The four buttons navigate with the keyboard.
   for (tCtrlSkinBtnIcon* button : {fButtonHome, fButtonLessonInfo, fButtonHelp, fButtonExerciseOptions})
-    button->SetOnButtonNavigation(
-        [this](int aButtonID, tButtonNavigation aNavigation, bool aIsKeyDown) {
-          DoButtonNavigation(aButtonID, aNavigation, aIsKeyDown);
-        });
+    button->SetOnButtonNavigation([this](int aButtonID, tButtonNavigation aNavigation, bool aIsKeyDown) {
+      DoButtonNavigation(aButtonID, aNavigation, aIsKeyDown);
+    });
   // 6. The toolbar and the slide-in are no tab stops.
   fToolbar->setFocusPolicy(Qt::NoFocus);
   fSlideIn->setFocusPolicy(Qt::NoFocus);
@@ -299,7 +328,9 @@ void tMainForm::CreateScreens()
       exercises->SetOnExerciseStateChanged(
           [this](tSender aSender, tExcBase* aExercise) { DoExerciseStateChanged(aSender, aExercise); });
     }
-    KorKernel->fOnLessonChanged = [this](tSender aSender, tCourseLesson* aLesson) { DoLessonChanged(aSender, aLesson); };
+    KorKernel->fOnLessonChanged = [this](tSender aSender, tCourseLesson* aLesson) {
+      DoLessonChanged(aSender, aLesson);
+    };
     KorKernel->fOnShowLessonFinish = [this](tSender aSender, tExerciseStatistics* aStats) {
       DoShowLessonFinish(aSender, aStats);
     };
@@ -312,7 +343,9 @@ void tMainForm::CreateScreens()
       ShowMicTuningWizard(aPercussive, aSetActive, aMode);
     };
     KorKernel->fOnCanShowMicWizard = [this](tSender, bool& aCan) { aCan = fPopUp->isHidden(); };
-    KorKernel->fOnAllowMicWizardChange = [this](tSender aSender, bool aAllow) { DoAllowMicWizardChange(aSender, aAllow); };
+    KorKernel->fOnAllowMicWizardChange = [this](tSender aSender, bool aAllow) {
+      DoAllowMicWizardChange(aSender, aAllow);
+    };
     // A course file opened from the command line becomes the user's course.
     KorKernel->fOnSetUserAssignedCourse = [this](tSender, const QString& aPath) {
       fVMMain->SetUserAssignedCourse(aPath);
@@ -401,7 +434,8 @@ void tMainForm::DoGUINotify(tSender /*aSender*/, tGUINotifyEventType aNotificati
 {
   switch (aNotification) {
     case tGUINotifyEventType::gnyAfterUserLogin:
-      if (gUserSettings && isVisible() && gUserSettings->D.WindowPositions[0].Right > gUserSettings->D.WindowPositions[0].Left)
+      if (gUserSettings && isVisible() &&
+          gUserSettings->D.WindowPositions[0].Right > gUserSettings->D.WindowPositions[0].Left)
         gUserSettings->D.WindowPositions[0].SetToForm(*this);
       UpdateMenusAfterLogin();
       break;
@@ -472,15 +506,15 @@ void tMainForm::ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool a
 void tMainForm::resizeEvent(QResizeEvent* aEvent)
 {
   QMainWindow::resizeEvent(aEvent);
+  // 1. The minimum size from the second resize on.
+  if (fFormTag > 0)
+    OSSetFormMinSize(this, cMinWidth, cMinHeight);
+  fFormTag = 1;
   FormResize();
 }
 
 void tMainForm::FormResize()
 {
-  // 1. The minimum size from the second resize on.
-  if (fFormTag > 0)
-    OSSetFormMinSize(this, cMinWidth, cMinHeight);
-  fFormTag = 1;
   const QRect client = fClient->rect();
   if (!fExerciseScreenLayout)
     return;

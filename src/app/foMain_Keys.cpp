@@ -60,9 +60,9 @@ int DigitOfKey(const QKeyEvent* aEvent)
   if (scanCode >= 10 && scanCode <= 19)
     return scanCode == 19 ? 0 : int(scanCode) - 9;
   static const std::unordered_map<int, int> cShifted{
-      {Qt::Key_Exclam, 1},     {Qt::Key_At, 2},        {Qt::Key_NumberSign, 3}, {Qt::Key_Dollar, 4},
-      {Qt::Key_Percent, 5},    {Qt::Key_AsciiCircum, 6}, {Qt::Key_Ampersand, 7}, {Qt::Key_Asterisk, 8},
-      {Qt::Key_ParenLeft, 9},  {Qt::Key_ParenRight, 0}};
+      {Qt::Key_Exclam, 1},    {Qt::Key_At, 2},          {Qt::Key_NumberSign, 3}, {Qt::Key_Dollar, 4},
+      {Qt::Key_Percent, 5},   {Qt::Key_AsciiCircum, 6}, {Qt::Key_Ampersand, 7},  {Qt::Key_Asterisk, 8},
+      {Qt::Key_ParenLeft, 9}, {Qt::Key_ParenRight, 0}};
   const auto it = cShifted.find(key);
   return it == cShifted.end() ? -1 : it->second;
 }

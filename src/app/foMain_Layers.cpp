@@ -331,11 +331,11 @@ void tMainForm::DoQuestionAndScoreChanged(tSender /*aSender*/)
     // The Home button grows with its text; the progress text follows it.
     const double fontSize = GetDataModuleStyling().SkinBtnHost_Transparent.TextSettings()->FontSize();
     const QFontMetricsF metrics(KitFont(fontSize, false, nullptr));
-    const int width =
-        int(std::lround(fButtonHome->x() + fButtonHome->height() + 10 + metrics.horizontalAdvance(fButtonHome->Text())));
+    const int width = int(
+        std::lround(fButtonHome->x() + fButtonHome->height() + 10 + metrics.horizontalAdvance(fButtonHome->Text())));
     fButtonHome->resize(width, fButtonHome->height());
-    fLabelProgress->setGeometry(width + 20, fLabelProgress->y(),
-                                std::max(fLabelProgress->sizeHint().width(), 10), fLabelProgress->height());
+    fLabelProgress->setGeometry(width + 20, fLabelProgress->y(), std::max(fLabelProgress->sizeHint().width(), 10),
+                                fLabelProgress->height());
   });
 }
 
@@ -393,8 +393,8 @@ void tMainForm::SkinButton_HelpClick(tSender /*aSender*/)
       help->HideInfoLayer();
       return;
     }
-    tInfoLayerFrame::CreateShow(ExerciseOptionsShown() ? fSlideIn : fExerciseScreenLayout,
-                                MainWindowShowWindowAction(), nullptr);
+    tInfoLayerFrame::CreateShow(ExerciseOptionsShown() ? fSlideIn : fExerciseScreenLayout, MainWindowShowWindowAction(),
+                                nullptr);
   });
 }
 
@@ -448,7 +448,8 @@ void tMainForm::SlideInFinished()
   if (fSlideInTag != 0)
     return;
   fSlideIn->hide();
-  QMetaObject::invokeMethod(this, [this] { HideExerciseSettingsPanel(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { HideExerciseSettingsPanel(); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -562,9 +563,8 @@ void tMainForm::ShowMainSlideIn(bool aShow)
     });
     return;
   }
-  DelayedOnMainThread(this, [this, width] {
-    RunAnimation(fMainSlideInAnimation, QPoint(0, 0), QPoint(width, 0), isVisible());
-  });
+  DelayedOnMainThread(
+      this, [this, width] { RunAnimation(fMainSlideInAnimation, QPoint(0, 0), QPoint(width, 0), isVisible()); });
 }
 
 void tMainForm::MainSlideInFinished(bool aWasShow)

@@ -231,8 +231,9 @@ void tMainForm::CreateMenu()
 
   auto bind = [this](const char* aItem, std::function<void()> aCommand) {
     if (QAction* item = MenuAction(QString::fromLatin1(aItem)))
-      QObject::connect(item, &QAction::triggered, this,
-                       [aItem, command = std::move(aCommand)] { Guarded(QStringLiteral("tMainForm.") + aItem + "Click", command); });
+      QObject::connect(item, &QAction::triggered, this, [aItem, command = std::move(aCommand)] {
+        Guarded(QStringLiteral("tMainForm.") + aItem + "Click", command);
+      });
   };
   bind("MenuItem_Preferences", [this] { ShowPreferencesOnClick(this); });
   bind("MenuItem_OpenCourse", [this] { MenuItem_OpenCourseClick(this); });
@@ -364,10 +365,10 @@ void tMainForm::UpdateMainSlotMenus(tWindowShowing aValue)
   MenuAction(QStringLiteral("MenuItem_OpenCourse"))->setVisible(home);
   MenuAction(QStringLiteral("MenuItem_ScoreLibrary"))->setVisible(home && !IsTeacher());
   MenuAction(QStringLiteral("MenuItem_ExerciseOptions"))->setVisible(aValue == tWindowShowing::wsExercise);
-  MenuAction(QStringLiteral("MenuItem_ImportPrevVersion"))->setVisible(home && fVMMain->SupportsPreviousVersionImport());
+  MenuAction(QStringLiteral("MenuItem_ImportPrevVersion"))
+      ->setVisible(home && fVMMain->SupportsPreviousVersionImport());
   OSTidyMenuSeparators(Menu(QStringLiteral("Menu_File")));
-  const bool help =
-      home || aValue == tWindowShowing::wsExercise || aValue == tWindowShowing::wsLessonIntro;
+  const bool help = home || aValue == tWindowShowing::wsExercise || aValue == tWindowShowing::wsLessonIntro;
   MenuAction(QStringLiteral("MenuItem_Help"))->setEnabled(help);
 }
 
@@ -478,8 +479,9 @@ void tMainForm::DoExerciseStateChanged(tSender /*aSender*/, tExcBase* aExercise)
   const bool active = aExercise && aExercise->ExerciseState() == tExerciseState::esSelectedActive;
   if (QMenu* control = Menu(QStringLiteral("Menu_Control")))
     control->menuAction()->setEnabled(active);
-  const bool spacer = fExerciseScreen && ((fExerciseScreen->Action_PlayTonic && fExerciseScreen->Action_PlayTonic->isVisible()) ||
-                                          (fExerciseScreen->Action_Undo && fExerciseScreen->Action_Undo->isVisible()));
+  const bool spacer =
+      fExerciseScreen && ((fExerciseScreen->Action_PlayTonic && fExerciseScreen->Action_PlayTonic->isVisible()) ||
+                          (fExerciseScreen->Action_Undo && fExerciseScreen->Action_Undo->isVisible()));
   MenuAction(QStringLiteral("MenuItem_Spacer1"))->setVisible(spacer);
   QAction* addInterval = MenuAction(QStringLiteral("MenuItem_AddInterval"));
   const bool canAdd = aExercise && aExercise->GetExerciseProperty(tExerciseProperty::epCanAddIntervals);
@@ -602,7 +604,8 @@ void tMainForm::MenuItem_MicTuningWizClick(tSender /*aSender*/)
     wasActive = exercises->SelectedState() == tExerciseState::esSelectedActive;
     if (wasActive)
       exercises->SetSelectedState(tExerciseState::esSelectedPaused);
-    percussive = exercises->Selected() && exercises->Selected()->GetExerciseProperty(tExerciseProperty::epUsesClapInput);
+    percussive =
+        exercises->Selected() && exercises->Selected()->GetExerciseProperty(tExerciseProperty::epUsesClapInput);
   }
   ShowMicTuningWizard(percussive, wasActive, tMicWizardConfigMode::mcmConfiguration);
 }

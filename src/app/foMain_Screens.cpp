@@ -22,13 +22,14 @@ using namespace kvMainForm;
 namespace {
 
 // A titled panel with a Back button; aOnBack runs on the button.
-QWidget* MakeStandInPanel(QWidget* aParent, tWindowShowing aWindow, const QString& aTitle, std::function<void()> aOnBack)
+QWidget* MakeStandInPanel(QWidget* aParent, tWindowShowing aWindow, const QString& aTitle,
+                          std::function<void()> aOnBack)
 {
   auto* panel = new QFrame(aParent);
   panel->setObjectName(QStringLiteral("StandIn_%1").arg(int(aWindow)));
   panel->setAutoFillBackground(true);
-  panel->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: #1E293A; border: 1px solid #191919; }")
-                           .arg(panel->objectName()));
+  panel->setStyleSheet(
+      QStringLiteral("QFrame#%1 { background-color: #1E293A; border: 1px solid #191919; }").arg(panel->objectName()));
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(30, 20, 30, 20);
   auto* back = MakeToolButton(panel, QStringLiteral("SkinButton_StandInBack"), 1, tVectorSymbolID::vsCircleArrowBack);

@@ -108,16 +108,16 @@ void tShortcutList::FillShortcutList(const tMainForm& aMainForm)
   fShortcutList[2].GroupTitle = gProgStr.LineWithoutAmp(3439);
   using enum tNoteToolElement;
   const tVMNoteToolbar* notes = screen ? screen->VMNoteToolbar() : nullptr;
-  for (tNoteToolElement tool : {nteClearStaff, nteEraser, nteWhole, nteHalf, nteQuarter, nteEighth, nte16th, nte32nd,
-                                nteRestNoteToggle, nteDotted, nteTriplet, nteQuintuplet, nteSeptuplet, nteTied,
-                                nteFlat, nteNatural, nteSharp})
+  for (tNoteToolElement tool :
+       {nteClearStaff, nteEraser, nteWhole, nteHalf, nteQuarter, nteEighth, nte16th, nte32nd, nteRestNoteToggle,
+        nteDotted, nteTriplet, nteQuintuplet, nteSeptuplet, nteTied, nteFlat, nteNatural, nteSharp})
     AddItem(2, shortcutOf(notes ? notes->GetNoteToolAction(tool) : nullptr), tVMNoteToolbar::GetNoteToolText(tool));
 
   // 3. The add-interval keys.
   tShortcutGroup& intervals = fShortcutList[3];
   const QMenu* addInterval = aMainForm.Menu(QStringLiteral("MenuItem_AddInterval"));
-  intervals.GroupTitle = gProgStr.LineWithoutAmp(3439) + QStringLiteral(" - ") +
-                         (addInterval ? addInterval->title() : QString());
+  intervals.GroupTitle =
+      gProgStr.LineWithoutAmp(3439) + QStringLiteral(" - ") + (addInterval ? addInterval->title() : QString());
   intervals.GroupSubTitle = gProgStr[3169];
   if (addInterval)
     for (const QAction* item : addInterval->actions())
@@ -148,8 +148,8 @@ void tHTMLShortcutList::WriteShortcutsToHTML(const QString& aTemplateId)
   QString missing;
   const QString resource = FindTemplateResource(aTemplateId);
   try {
-    missing = resource.isEmpty() ? cSections.join(QStringLiteral(", "))
-                                 : htmlTemplate.LoadFromResource(resource, cSections);
+    missing =
+        resource.isEmpty() ? cSections.join(QStringLiteral(", ")) : htmlTemplate.LoadFromResource(resource, cSections);
   } catch (const std::exception&) {
     missing = cSections.join(QStringLiteral(", "));
   }

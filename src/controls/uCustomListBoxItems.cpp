@@ -102,13 +102,19 @@ TListBoxItem* TListBox::Selected() const
 void TListBox::Clear()
 {
   BeginUpdate();
-  while (count() > 0) {
-    TListBoxItem* row = ListItems(count() - 1);
-    if (row != nullptr)
-      delete row;  // removes its cell
-    else
-      delete takeItem(count() - 1);
+  // The rows are taken off their cells and freed first, then the cells go in one reset: removing
+  // the cells one by one would walk every remaining row's index each time.
+  for (int i = count() - 1; i >= 0; --i) {
+    QListWidgetItem* cell = item(i);
+    auto* row = qobject_cast<TListBoxItem*>(itemWidget(cell));
+    if (row == nullptr)
+      continue;
+    row->fItem = nullptr;
+    row->fListBox = nullptr;
+    removeItemWidget(cell);
+    delete row;
   }
+  clear();
   EndUpdate();
 }
 

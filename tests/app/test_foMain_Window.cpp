@@ -130,8 +130,7 @@ TEST_F(tMainWindowTest, TheFirstResizeEnforcesNothingEveryLaterOneTheMinimum)
   QTest::qWait(30);
   EXPECT_EQ(fresh.width(), tMainForm::cDesignWidth);
   fresh.resize(fresh.width(), fresh.height() + 1);
-  QTest::qWait(30);
-  EXPECT_EQ(fresh.width(), tMainForm::cMinWidth);
+  EXPECT_TRUE(QTest::qWaitFor([&fresh] { return fresh.width() == tMainForm::cMinWidth; }, 3000));
   EXPECT_GE(fresh.height(), tMainForm::cMinHeight);
 }
 
@@ -141,8 +140,7 @@ TEST_F(tMainWindowTest, TheOptionsSlideInBelowTheToolbarAndClosedWithoutAnimatio
   tVMMain& navigation = *Form().VMMain();
   Form().ShowExerciseOptions(true, true);
   const QSize exercise = Form().Layout_ExerciseScreen()->size();
-  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(),
-            QRect(exercise.width() - 350, 42, 350, exercise.height() - 42));
+  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(exercise.width() - 350, 42, 350, exercise.height() - 42));
   EXPECT_EQ(navigation.GetLayerWindow(3), wsExerciseOptions);
   // A resize keeps it at the right edge.
   Form().resize(Form().width() + 100, Form().height() + 50);
@@ -193,12 +191,33 @@ TEST_F(tMainWindowTest, PreferencesSlideInOverTheWindowAndTheirBackButtonReturns
   EXPECT_TRUE(Form().Layout_SlideIn()->isHidden());
 }
 
+TEST_F(tMainWindowTest, ResultsSlideInRunTheirFinishProcedureOnceAndGiveThePanelBackWhenClosed)
+{
+  Form().show();
+  int finished = 0;
+  Form().DoShowUserData(nullptr, nullptr, [&](tSender) { ++finished; });
+  EXPECT_EQ(Form().WindowShowingMain(), wsResults);
+  EXPECT_EQ(finished, 1);
+  tResultsFrame* results = tResultsFrame::Instance();
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->Rectangle_Main->parentWidget(), Form().Layout_SlideInContent());
+  EXPECT_EQ(Form().Label_SlideInTitle()->text(), results->Title());
+  EXPECT_EQ(Form().SkinButton_SlideInHome()->Text(), gProgStr[5119]);
+  Form().SkinButton_SlideInHome()->OnClick();
+  EXPECT_EQ(Form().WindowShowingMain(), wsHome);
+  EXPECT_EQ(results->Rectangle_Main->parentWidget(), results);
+  // Opened again, the procedure of the first time does not run again.
+  Form().ShowResults(true, nullptr);
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(tMainWindowTest, AfterAQuestionTheHomeButtonFitsItsTextAndTheProgressFollows)
 {
   ShowExercise();
   Form().DoQuestionAndScoreChanged(nullptr);
   tCtrlSkinBtnIcon* home = Form().SkinButton_Home();
-  const QFontMetricsF metrics(KitFont(GetDataModuleStyling().SkinBtnHost_Transparent.TextSettings()->FontSize(), false, nullptr));
+  const QFontMetricsF metrics(
+      KitFont(GetDataModuleStyling().SkinBtnHost_Transparent.TextSettings()->FontSize(), false, nullptr));
   const int expected = int(std::lround(8 + 38 + 10 + metrics.horizontalAdvance(home->Text())));
   EXPECT_FALSE(home->Text().isEmpty());
   EXPECT_EQ(home->width(), expected);
@@ -280,8 +299,8 @@ TEST_F(tMainWindowTest, TheMainSlotShowsTheMenuItemsOfItsScreenAndTheSameValueCh
     bool Help;
   };
   const tCase cases[] = {
-      {wsExercise, false, true, true},      {wsLessonIntro, false, false, true}, {wsLessonFinish, false, false, false},
-      {wsResults, false, false, false},     {wsHome, true, false, true},
+      {wsExercise, false, true, true},  {wsLessonIntro, false, false, true}, {wsLessonFinish, false, false, false},
+      {wsResults, false, false, false}, {wsHome, true, false, true},
   };
   for (const tCase& c : cases) {
     Form().SetWindowShowingMain(c.Main);
@@ -303,8 +322,8 @@ TEST_F(tMainWindowTest, TheAddIntervalSubmenuHolds17ItemsOnTheirDigitKeysAlsoAft
     ASSERT_EQ(items.size(), 17);
     for (int i = 0; i < 17; ++i) {
       const int tag = i < 9 ? 8 - i : 8 - i;
-      const QKeySequence key =
-          i < 9 ? QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key(Qt::Key_9 - i)) : QKeySequence(Qt::ALT | Qt::Key(Qt::Key_2 + i - 9));
+      const QKeySequence key = i < 9 ? QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key(Qt::Key_9 - i))
+                                     : QKeySequence(Qt::ALT | Qt::Key(Qt::Key_2 + i - 9));
       EXPECT_EQ(items[i]->data().toInt(), tag) << i;
       EXPECT_EQ(items[i]->shortcut(), key) << i;
       EXPECT_EQ(items[i]->text(), gProgStr.DeltaInterval(tag)) << i;
@@ -345,11 +364,10 @@ TEST_F(tMainWindowTest, TeacherCommandsOfANonTeacherOnlyWarn)
   Form().ShowAssignmentManagerOnClick(nullptr);
   Form().ShowCourseEditorOnClick(nullptr);
   Form().MenuItem_CloudFileManageClick(nullptr);
-  EXPECT_EQ(warnings.Messages(),
-            QStringList({"tMainForm.ShowUsersResultsOnClick: not a Cloud Teacher",
-                         "tMainForm.ShowAssignmentManagerOnClick: not a Cloud Teacher",
-                         "tMainForm.ShowCourseEditorOnClick: not a Cloud Teacher",
-                         "tMainForm.MenuItem_CloudFileManageClick: not a Cloud Teacher"}));
+  EXPECT_EQ(warnings.Messages(), QStringList({"tMainForm.ShowUsersResultsOnClick: not a Cloud Teacher",
+                                              "tMainForm.ShowAssignmentManagerOnClick: not a Cloud Teacher",
+                                              "tMainForm.ShowCourseEditorOnClick: not a Cloud Teacher",
+                                              "tMainForm.MenuItem_CloudFileManageClick: not a Cloud Teacher"}));
   EXPECT_TRUE(Form().Rectangle_PopUp()->isHidden());
   EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isVisible());
   EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isEnabled());

@@ -54,7 +54,8 @@ TEST_F(tShortcutListTest, FourGroupsAndASubtitleOnlyForTheAddIntervalKeys)
   ASSERT_EQ(groups[0].ShortcutList.size(), 10u);
   EXPECT_EQ(groups[0].ShortcutList[0].ShortcutStr, QString());
   EXPECT_EQ(groups[0].ShortcutList[0].ShortcutDescription, gProgStr[205]);
-  EXPECT_EQ(groups[0].ShortcutList[5].ShortcutStr, QKeySequence(Qt::CTRL | Qt::Key_Left).toString(QKeySequence::NativeText));
+  EXPECT_EQ(groups[0].ShortcutList[5].ShortcutStr,
+            QKeySequence(Qt::CTRL | Qt::Key_Left).toString(QKeySequence::NativeText));
   EXPECT_EQ(groups[0].ShortcutList[5].ShortcutDescription, gProgStr[2240]);
   // The window's own items with their keys.
   ASSERT_EQ(groups[1].ShortcutList.size(), 2u);
@@ -64,7 +65,8 @@ TEST_F(tShortcutListTest, FourGroupsAndASubtitleOnlyForTheAddIntervalKeys)
   ASSERT_EQ(groups[3].ShortcutList.size(), 17u);
   EXPECT_EQ(groups[3].ShortcutList[0].ShortcutStr,
             QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_9).toString(QKeySequence::NativeText));
-  EXPECT_EQ(groups[3].ShortcutList[16].ShortcutStr, QKeySequence(Qt::ALT | Qt::Key_9).toString(QKeySequence::NativeText));
+  EXPECT_EQ(groups[3].ShortcutList[16].ShortcutStr,
+            QKeySequence(Qt::ALT | Qt::Key_9).toString(QKeySequence::NativeText));
 }
 
 TEST_F(tShortcutListTest, ThePageIsWrittenEscapedIntoThePrivateTemporaryFolderAndOpened)
