@@ -12,6 +12,8 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
+#include "screens/setup/frExerciseSettings.h"
+#include "screens/setup/uVMExerciseSettings.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -113,23 +115,18 @@ void tMainForm::SaveExerciseSetupPresets()
 
 void tMainForm::CreateExerciseSettingsModel()
 {
-  // The exercise options' model is made here with the window, together with its panel:
-  //   fVMExerciseSettings = std::make_unique<tVMExerciseSettings>();
-  // (Not yet: its destructor removes its language listener by owner only, which does not find the
-  // listener it registered by method, so every window close would report "Event not found".)
+  // Made with the window; its panel goes with it.
+  fVMExerciseSettings = std::make_unique<tVMExerciseSettings>();
 }
 
 void tMainForm::ShowExerciseSettingsPanel()
 {
-  // The exercise settings frame goes here: CreateShow(Rectangle_SlideIn, fVMExerciseSettings).
-  ShowStandIn(tWindowShowing::wsExerciseOptions, fSlideIn, gProgStr[28], true);
+  tExerciseSettingsFrame::CreateShow(fSlideIn, fVMExerciseSettings.get());
 }
 
 void tMainForm::HideExerciseSettingsPanel()
 {
-  // The exercise settings frame is cleared here (ClearAll).
-  if (QWidget* panel = StandInPanel(tWindowShowing::wsExerciseOptions))
-    panel->hide();
+  tExerciseSettingsFrame::ClearAll();
 }
 
 // ---------------------------------------------------------------------------------------------

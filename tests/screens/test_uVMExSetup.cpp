@@ -6,6 +6,7 @@
 #include "screens/setup/uVMExSetup.h"
 
 #include "controls/uHelpHints.h"
+#include "kvUserFileWrites.h"
 #include "foundation/uProgStr.h"
 #include "library/uLessonScoreRefs.h"
 #include "support/kvWarnCatcher.h"
@@ -14,6 +15,13 @@
 #include "score/uVoiceLists.h"
 #include "theory/uNote_PlayType.h"
 #include "theory/uToneLibrary.h"
+#include "courses/uCourseIconAssets.h"
+#include "support/kvProgStrLines.h"
+#include "theory/uToneLibrary_Definitions.h"
+#include "users/uEnumString.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -186,10 +194,16 @@ TEST_F(tVMExSetupTest, BeginDecidesFromTheShowModeTheSetupAndTheScoreList)
   edited->SetMelodySource(tMelodySource::msScoreLibrary);
   edited->ScoreReferenceList().Clear();
   changed = true;
+  kvScreensTest::AgeUserFiles();
   EXPECT_EQ(fMain.BeginClicked(changed), tExSetupCanClose::excNoScores);
   EXPECT_FALSE(changed);
   EXPECT_EQ(Exercises().GetSelectedState(), tExerciseState::esSelectedPaused);
   EXPECT_FALSE(Mode().SetExSetupSourceCustomized(tSetModuleAndLessonMode::smmBegin, ex.ExerciseID()));
+  // The switch of the course mode saved the user; a Begin that switches nothing saves nothing.
+  EXPECT_GE(kvScreensTest::UserFilesWritten(), 1);
+  kvScreensTest::AgeUserFiles();
+  fMain.BeginClicked(changed);
+  EXPECT_EQ(kvScreensTest::UserFilesWritten(), 0);
 }
 
 TEST_F(tVMExSetupTest, ExamplesSoundThroughThePlayer)
@@ -385,3 +399,113 @@ TEST_F(tVMExSetupTest, HintsOfRowsAndTheirMarkers)
 }
 
 }  // namespace
+
+TEST_F(tVMExSetupTest, ExecutionRowsScalesAndProgressionsReachThePlayer)
+{
+  fPlayer->System.ClearSent();
+  // A triad's execution rows: up, down, together, and the options of the up and down rows.
+  auto chord = tExSetupBase::CreateType(tExerciseID::excChordId);
+  ASSERT_TRUE(fMain.PrepareToShow(chord.get(), tExSetupShowMode::exmCustomView));
+  tVMExSetupChord& vm = fMain.VMExSetupChord();
+  tToneDefinitionList* list = vm.ToneDefinitionList();
+  ASSERT_NE(list, nullptr);
+  int triad = -1;
+  for (int i = 0; i < list->Count() && triad < 0; ++i)
+    if (list->GetDefinedByIndexStatic(i).TonesCount == 3)
+      triad = list->GetDefinedByIndexStatic(i).ChordID;
+  ASSERT_GE(triad, 0);
+  vm.SetAllMultipleChoiceSelected(false);
+  vm.ExSetupChord()->SetCheckedID(triad, true);
+  const auto ascending = [](const std::vector<int>& k) { return k.size() >= 3 && k[0] < k[1] && k[1] < k[2]; };
+  const auto descending = [](const std::vector<int>& k) { return k.size() >= 3 && k[0] > k[1] && k[1] > k[2]; };
+  using enum tPlayCombinationFileV6;
+
+  vm.PlayExample(ecsExecAsc, 0);
+  EXPECT_TRUE(ascending(Keys(PlayedNotes())));
+  vm.PlayExample(ecsExecDesc, 0);
+  EXPECT_TRUE(descending(Keys(PlayedNotes())));
+  vm.PlayExample(ecsExecSimultan, 0);
+  const std::vector<std::pair<int, int>> together = PlayedNotes();
+  ASSERT_EQ(together.size(), 3u);
+  EXPECT_EQ(together.front().first, together.back().first);  // one onset
+  vm.PlayExample(ecsExecAscOptions, Ord(poForwHarm));
+  const std::vector<int> upThenTogether = Keys(PlayedNotes());
+  ASSERT_EQ(upThenTogether.size(), 6u);
+  EXPECT_TRUE(ascending(upThenTogether));
+  EXPECT_EQ(std::set<int>(upThenTogether.begin() + 3, upThenTogether.end()),
+            std::set<int>(upThenTogether.begin(), upThenTogether.begin() + 3));
+  vm.PlayExample(ecsExecDescOptions, Ord(poForw));
+  const std::vector<int> down = Keys(PlayedNotes());
+  EXPECT_EQ(down.size(), 3u);
+  EXPECT_TRUE(descending(down));
+
+  // A scale in random order with the root first: the lowest tone always opens.
+  auto scale = tExSetupBase::CreateType(tExerciseID::excScaleId);
+  ASSERT_TRUE(fMain.PrepareToShow(scale.get(), tExSetupShowMode::exmCustomView));
+  tVMExSetupChord& scales = fMain.VMExSetupChord();
+  scales.ExSetupChord()->SetOption(tChordExSetupOption::olRandomFirstIsRoot, true);
+  for (int round = 0; round < 5; ++round) {
+    scales.PlayExample(ecsExecRandom, 0);
+    const std::vector<int> keys = Keys(PlayedNotes());
+    ASSERT_GE(keys.size(), 5u);
+    EXPECT_EQ(keys.front(), *std::min_element(keys.begin(), keys.end())) << round;
+  }
+
+  // A progression: through the player's chord progression, the last chord in root position.
+  auto progression = tExSetupBase::CreateType(tExerciseID::excChordProg);
+  tToneDefinitionList* progressions = progression->AsChord()->ToneDefinitionList();
+  ASSERT_NE(progressions, nullptr);
+  ASSERT_GT(progressions->Count(), 0);
+  const tChordDefinitionStatic def = progressions->GetDefinedByIndexStatic(0);
+  ASSERT_GE(def.TonesCount, 2);
+  tVMExSetupMain::PlayDefinedTones(*progressions, def.ChordID, nullptr);
+  const std::vector<std::pair<int, int>> chords = PlayedNotes();
+  ASSERT_FALSE(chords.empty());
+  std::set<int> onsets;
+  for (const auto& n : chords)
+    onsets.insert(n.first);
+  EXPECT_EQ(int(onsets.size()), def.TonesCount);
+  int lastBass = 127;
+  for (const auto& n : chords)
+    if (n.first == *onsets.rbegin())
+      lastBass = std::min(lastBass, n.second);
+  EXPECT_EQ(lastBass % 12, def.Tones[size_t(def.TonesCount - 1)].Tone % 12);
+}
+
+TEST_F(tVMExSetupTest, CommonToneDetailAndTheCustomisedCourseIcon)
+{
+  auto chord = tExSetupBase::CreateType(tExerciseID::excChordProg);
+  ASSERT_TRUE(fMain.PrepareToShow(chord.get(), tExSetupShowMode::exmCustomView));
+  tVMExSetupChord& vm = fMain.VMExSetupChord();
+  // The built-in interval of that size, by its name in the language ("b2", "b3", "3" without one).
+  auto names = std::make_unique<tProgStrLines>(std::initializer_list<std::pair<int, const char*>>{
+                      {tPredefinedTones::IntervalIDtoStrID(1), "Minor second"},
+                      {tPredefinedTones::IntervalIDtoStrID(3), "Minor third"},
+                      {tPredefinedTones::IntervalIDtoStrID(4), "Major third"}});
+  gPredefinedTones().UpdateLanguageText();
+  const struct
+  {
+    int fSemitones;
+    const char* fText;
+  } cases[] = {{1, "Minor second"}, {3, "Minor third"}, {4, "Major third"}};
+  for (const auto& c : cases) {
+    vm.ExSetupChord()->SetSettingInteger(ecsCommonToneDistance, c.fSemitones);
+    EXPECT_EQ(vm.GetDetailListSettingStr(ecsCommonTone), QString(c.fText)) << c.fSemitones;
+  }
+  EXPECT_EQ(vm.GetDetailListSettingStr(ecsCommonToneDistance), tEnumString::ExSetupSettingEnums(
+                                                                   ecsCommonToneDistance, 4, false));
+  names.reset();
+  gPredefinedTones().UpdateLanguageText();
+
+  QImage icon;
+  fMain.AssignCourseImageToBitmap(&icon);
+  EXPECT_FALSE(icon.isNull());
+  QImage expected;
+  tCourseIconAssets::AssignCourseImageToBitmap(tCourseCategory::ccCustomized, &expected);
+  EXPECT_EQ(icon, expected);
+  const std::unique_ptr<QImage> twice = fMain.CreateCourseBitmap(2);
+  ASSERT_NE(twice, nullptr);
+  const std::unique_ptr<QImage> reference = tCourseIconAssets::CreateCategoryBitmap(tCourseCategory::ccCustomized, 2);
+  EXPECT_EQ(*twice, *reference);
+  EXPECT_EQ(twice->devicePixelRatio(), 2);
+}

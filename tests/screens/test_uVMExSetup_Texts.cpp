@@ -183,3 +183,20 @@ TEST_F(tVMExSetupTextsTest, ChordAndMelodyRowsOfTheirOwn)
 }
 
 }  // namespace
+
+TEST_F(tVMExSetupTextsTest, ACustomPitchRangeNamesItsEnds)
+{
+  auto setup = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
+  ASSERT_TRUE(fMain.PrepareToShow(setup.get(), tExSetupShowMode::exmCustomView));
+  tVMExSetupBase& vm = *fMain.ActiveVMExSetup();
+  auto* pitch = dynamic_cast<tPitchExSetup*>(vm.ExerciseSetup());  // the copy the screen edits
+  ASSERT_NE(pitch, nullptr);
+  pitch->SetToneRangeOption(tToneRangeOption::trCustom);
+  pitch->SetToneRangeCustom(tPitchRangeFileV6{49, 70});
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange),
+            tEnumString::ToneRangeOption(tToneRangeOption::trCustom) + " Db3 - Bb4");
+  const tToneRangeOption other = tToneRangeOption(0);
+  ASSERT_NE(other, tToneRangeOption::trCustom);
+  pitch->SetToneRangeOption(other);
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), tEnumString::ToneRangeOption(other));
+}

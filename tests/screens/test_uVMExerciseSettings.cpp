@@ -3,9 +3,12 @@
 
 #include "engine/uExcBaseShared.h"
 #include "kernel/kvKernelTestEnv.h"
+#include "controls/uHelpHints.h"
 #include "support/kvProgStrLines.h"
+#include "support/kvWarnCatcher.h"
 
 #include <QObject>
+#include <QWidget>
 
 using enum tGUIExerciseSetting;
 
@@ -94,6 +97,22 @@ TEST_F(tVMExerciseSettingsTest, AvailableKeysFollowTheSelectedExercise)
   }
 }
 
+TEST_F(tVMExerciseSettingsTest, FreeingRemovesTheLanguageListenerAndTheKernelEvents)
+{
+  fVM.reset();
+  const int listeners = gProgStr.NotifyEventCount();
+  tWarnCatcher warnings;
+  fVM = std::make_unique<tVMExerciseSettings>();
+  EXPECT_EQ(gProgStr.NotifyEventCount(), listeners + 1);
+  EXPECT_TRUE(fKernel->fOnCtrlSettingBooleanAction);
+  fVM.reset();
+  EXPECT_EQ(gProgStr.NotifyEventCount(), listeners);
+  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(u'\n').toStdString();
+  EXPECT_FALSE(fKernel->fOnCtrlSettingBooleanAction);
+  EXPECT_FALSE(fKernel->fOnCtrlSettingsEnabledCheckedChanged);
+  fVM = std::make_unique<tVMExerciseSettings>();
+}
+
 TEST_F(tVMExerciseSettingsTest, ValuesChangedSavesOnceAndBookkeepingClears)
 {
   fVM->SetValuesChanged(true);
@@ -172,4 +191,43 @@ TEST_F(tVMExerciseSettingsTest, TempoPushedByTheKernelMovesOnlyTheIntegerElement
   fVM->DoSetElementIntegerValue(tControlledSetting::lsTempo, 200);
   EXPECT_EQ(speed->GetSubRadio()->SelectedItemindex(), selected);
   EXPECT_EQ(tempo->GetSubInteger()->Value(), 90);
+}
+
+TEST_F(tVMExerciseSettingsTest, HelpTopicsOfTheRowsAlternateTheirMarkers)
+{
+  tProgStrLines help{{6510, "Upper help"}, {6512, "Lower help"}, {6514, "MIDI help"}, {6501, "Tempo help"},
+                     {6520, "Auto new question help"}, {6546, ""}};
+  struct tCase
+  {
+    tGUIExerciseSetting fKey;
+    int fID;
+  };
+  const tCase cases[] = {{xseUpperScreenInstrument, 6510}, {xseLowerScreenInstrument, 6512}, {xseAutoShowStaff, -1},
+                         {xseAutoBeginRecord, -1},         {xseSpeed, -1},                  {xseMidiIn, 6514},
+                         {xseTempo, 6501},                 {xseAutoNewQuestion, 6520},      {xseSilentInput, -1},
+                         {xseNoteArticulation, -1}};
+  for (const tCase& c : cases)
+    EXPECT_EQ(tVMExerciseSettings::HelpTopicID(c.fKey), c.fID) << GUIExerciseSettingName(c.fKey).toStdString();
+
+  // Consecutive rows with help: x -0.4 (pop-up offset 0), then -0.25 (offset 1), and so on; a
+  // row without help leaves the turn as it is.
+  QWidget rows[4];
+  const tGUIExerciseSetting keys[4] = {xseUpperScreenInstrument, xseAutoShowStaff, xseLowerScreenInstrument,
+                                       xseMidiIn};
+  for (int i = 0; i < 4; ++i)
+    fVM->CheckAddHelpTopic(&rows[i], keys[i]);
+  EXPECT_FALSE(tHelpTopics::HasHelpTopic(&rows[1]));
+  const struct
+  {
+    int fRow, fID, fOffsetX, fPopUp;
+  } markers[] = {{0, 6510, -80, 0}, {2, 6512, -50, 1}, {3, 6514, -80, 0}};
+  for (const auto& m : markers) {
+    const tHelpTopicDataArray topics = tHelpTopics::GetControlTopics(&rows[m.fRow]);
+    ASSERT_EQ(topics.size(), 1u) << m.fRow;
+    EXPECT_EQ(topics[0].fProgStringID, m.fID);
+    EXPECT_EQ(topics[0].fReferencePoint, tReferencePoint::rpsIsRelative);
+    EXPECT_EQ(topics[0].fPositionOffsetX, m.fOffsetX);
+    EXPECT_EQ(topics[0].fPositionOffsetY, 0);
+    EXPECT_EQ(topics[0].fPopUpOffsetX, m.fPopUp);
+  }
 }

@@ -3,6 +3,8 @@
 
 #include "engine/uExcBaseShared.h"
 #include "kernel/kvKernelTestEnv.h"
+#include "input/uMngr.h"
+#include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
 
 using enum tGUIExerciseSetting;
@@ -127,5 +129,100 @@ TEST_F(tExOptionsRulesTest, ThresholdStepperStoresInPreferencesAndControlSetting
   fVM->SetValuesChanged(false);
   fVM->DoIntegerClicked(xseAutoNewQuestion, xseAutoNewQuestionDelay, 2);
   EXPECT_EQ(Exercises().ExSharedRes()->AutoNewQuestionTimer->Interval(), 2001);
+  EXPECT_TRUE(fVM->ValuesChanged());
+}
+
+TEST_F(tExOptionsRulesTest, MidiOffWithALockedLowerInstrumentFallsBackToItsOnlyOption)
+{
+  ASSERT_TRUE(SelectOffering({xseMidiIn, xseLowerScreenInstrument, xsePiano, xseMultipleChoice}));
+  auto* lower = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseLowerScreenInstrument));
+  tUIESubRadio* radio = lower->GetSubRadio();
+  fVM->SetCheckedElement(fVM->GetElement(xseMidiIn), true, true);
+  // The lesson locks the lower instrument; only the piano may be shown, multiple choice is.
+  tGUIExerciseSettings enabled = fVM->GetEnabledElements();
+  for (tGUIExerciseSetting key : {xseLowerScreenInstrument, xseMultipleChoice, xseGuitar, xseSolfege, xseClap,
+                                  xseWaveRadio})
+    enabled.Exclude(key);
+  enabled.Include(xsePiano);
+  lower->SetEnabledElements(enabled);
+  radio->SetSelectedByEnumValue(Ord(xseMultipleChoice));
+  ASSERT_EQ(radio->GetOnlyAvailableOption(), radio->GetIndexOfEnumValue(Ord(xsePiano)));
+
+  tWarnCatcher warnings;
+  fVM->SetValuesChanged(false);
+  fVM->SetCheckedElement(fVM->GetElement(xseMidiIn), false, true);
+  EXPECT_TRUE(warnings.Contains("tVMExerciseSettings.ApplyCheckedRules: Lower instrument is not Piano"));
+  EXPECT_EQ(tUIESubRadio::EnumValueOfTag(radio->SelectedTagValue()), Ord(xsePiano));
+  EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
+  EXPECT_TRUE(fVM->ValuesChanged());
+
+  // Switched off again while the piano is selected: nothing to fall back to, no report.
+  warnings.Clear();
+  fVM->SetCheckedElement(fVM->GetElement(xseMidiIn), true, true);
+  fVM->SetCheckedElement(fVM->GetElement(xseMidiIn), false, true);
+  EXPECT_FALSE(warnings.Contains("Lower instrument is not Piano"));
+}
+
+TEST_F(tExOptionsRulesTest, ClapNoteLengthsAndTheMicrophoneExcludeEachOther)
+{
+  if (!SelectOffering({xseEvaluateLength, xseWaveRadio, xseLowerScreenInstrument}, {tExerciseProperty::epUsesClapInput}))
+    GTEST_SKIP() << "no clap exercise offers note-length evaluation and the microphone";
+  // The exercise screen's clap manager follows the switch when the exercise takes claps there.
+  struct tScreenWithClap : kvKernelTest::tFakeExerciseScreen
+  {
+    tMngrClap* MngrClap() const override { return Clap.get(); }
+    std::unique_ptr<tMngrClap> Clap = std::make_unique<tMngrClap>();
+  } screen;
+  auto* length = fVM->GetElement(xseEvaluateLength);
+  fVM->SetCheckedElement(length, true, true);
+  ASSERT_EQ(Exercises().Selected()->WantedManager(), tManagerID::mIdClap);
+  EXPECT_TRUE(screen.Clap->EvaluateNoteLength());
+  fVM->SetCheckedElement(length, false, true);
+  EXPECT_FALSE(screen.Clap->EvaluateNoteLength());
+  fVM->DoRadioClicked(LowerTag(xseWaveRadio));
+  ASSERT_EQ(Settings().LowerInstrument(), tVisibleElement::ewMicrophone);
+
+  // Evaluation on: the microphone gives way to the piano or the clap pad.
+  fVM->SetCheckedElement(length, true, true);
+  EXPECT_TRUE(Checked(xseEvaluateLength));
+  EXPECT_NE(Settings().LowerInstrument(), tVisibleElement::ewMicrophone);
+  const tVisibleElement replacement = Settings().LowerInstrument();
+  EXPECT_TRUE(replacement == tVisibleElement::ewPiano || replacement == tVisibleElement::ewClap);
+
+  // The microphone picked while evaluation is on: evaluation goes off, the microphone stays.
+  fVM->DoRadioClicked(LowerTag(xseWaveRadio));
+  EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewMicrophone);
+  EXPECT_FALSE(Checked(xseEvaluateLength));
+  EXPECT_FALSE(Settings().GetChecked(tControlledSetting::lsEvaluateLength));
+
+  // With the clap pad as lower instrument, switching evaluation on changes no instrument.
+  if (fVM->AvailableElements().Contains(xseClap)) {
+    fVM->DoRadioClicked(LowerTag(xseClap));
+    fVM->SetCheckedElement(length, true, true);
+    EXPECT_EQ(Settings().LowerInstrument(), tVisibleElement::ewClap);
+    EXPECT_TRUE(Checked(xseEvaluateLength));
+  }
+}
+
+TEST_F(tExOptionsRulesTest, TheLowerInstrumentPickedAsUpperMovesTheLowerOne)
+{
+  ASSERT_TRUE(SelectOffering({xseUpperScreenInstrument, xseLowerScreenInstrument, xsePiano, xseMultipleChoice}));
+  fVM->DoRadioClicked(LowerTag(xsePiano));
+  ASSERT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
+  auto* upper = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseUpperScreenInstrument));
+  const tUIESubRadio* upperRadio = upper->GetSubRadio();
+  const int pianoAsUpper = upperRadio->GetIndexOfEnumValue(Ord(xsePiano));
+  ASSERT_GE(pianoAsUpper, 0);
+
+  fVM->SetValuesChanged(false);
+  fVM->DoRadioClicked(upperRadio->GetItem(pianoAsUpper)->TagValue());
+  const tGUIelementOrder* order = User().Preferences().GetTabletGUIorder(Exercises().Selected()->ExerciseID());
+  EXPECT_EQ(order->UpperInstrument(), tVisibleElement::ewPiano);
+  EXPECT_NE(order->LowerInstrument(), tVisibleElement::ewPiano);
+  EXPECT_EQ(Settings().UpperInstrument(), tVisibleElement::ewPiano);
+  EXPECT_EQ(Settings().LowerInstrument(), order->LowerInstrument());
+  auto* lower = dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(xseLowerScreenInstrument));
+  EXPECT_EQ(tUIESubRadio::EnumValueOfTag(lower->GetSubRadio()->SelectedTagValue()),
+            Ord(tVMExerciseSettings::FromVisibleElement(order->LowerInstrument())));
   EXPECT_TRUE(fVM->ValuesChanged());
 }

@@ -1,6 +1,7 @@
 #include "screens/setup/uVMExSetup.h"
 
 #include "controls/uHelpHints.h"
+#include "courses/uCourseIconAssets.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "foundation/uBaseUtils.h"
@@ -17,6 +18,7 @@
 #include "theory/uNote_ChordDef.h"
 #include "theory/uNote_PlayType.h"
 #include "theory/uToneLibrary.h"
+#include "theory/uToneLibrary_Definitions.h"
 #include "users/uCourseMode.h"
 #include "users/uEnumString.h"
 #include "users/uLogin.h"
@@ -122,8 +124,9 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
       result = tEnumString::ToneRangeOption(pitch->ToneRangeOption());
       if (pitch->ToneRangeOption() == tToneRangeOption::trCustom) {
         const tPitchRangeFileV6 range = pitch->ToneRange();
-        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, true) + QStringLiteral(" - ") +
-                  gTonesNaming().GetStdToneNameWoctave(range.Hi, true);
+        // Flat spelling.
+        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, false) +
+                  QStringLiteral(" - ") + gTonesNaming().GetStdToneNameWoctave(range.Hi, false);
       }
     } else if (aSetting == ecsGRPTransposition) {
       QString list;
@@ -173,6 +176,13 @@ QString tVMExSetupBase::GetDetailListSettingStr(tExSetupSettingID aSetting)
     }
     case ecsKeyCycle: return tEnumString::KeySignatureCycle(chord->KeySignatureCycle());
     case ecsTranspChordRoot: return tEnumString::ChordRootOption(chord->ChordRootSelection());
+    case ecsCommonTone: {
+      // The built-in interval of that many semitones ("1", "b2", "2", ...).
+      const int semitones = chord->GetSettingInteger(ecsCommonToneDistance);
+      if (semitones < 0 || semitones >= cPredefinedIntervalCount)
+        return {};
+      return gPredefinedTones().Intervals[static_cast<size_t>(semitones)].NamePlainText();
+    }
     default: return tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false);
   }
 }
@@ -741,6 +751,16 @@ QString tVMExSetupMain::GetTitleStr() const
 {
   tVMExSetupBase* vm = ActiveVMExSetup();
   return vm ? gProgStr.ExerciseTitle(vm->ExerciseID()) : QString();
+}
+
+void tVMExSetupMain::AssignCourseImageToBitmap(QImage* aBitmap) const
+{
+  tCourseIconAssets::AssignCourseImageToBitmap(tCourseCategory::ccCustomized, aBitmap);
+}
+
+std::unique_ptr<QImage> tVMExSetupMain::CreateCourseBitmap(int aBitmapScale) const
+{
+  return tCourseIconAssets::CreateCategoryBitmap(tCourseCategory::ccCustomized, aBitmapScale);
 }
 
 bool tVMExSetupMain::PrepareToShow(tExSetupBase* aExSetup, tExSetupShowMode aShowMode)

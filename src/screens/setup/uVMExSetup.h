@@ -13,6 +13,7 @@
 #include "setup/uExSetup.h"
 #include "sound/uProfiles.h"
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -191,6 +192,10 @@ public:
   bool PrepareToShow(tExSetupBase* aExSetup, tExSetupShowMode aShowMode);
   tExSetupCanClose BeginClicked(bool& aSetupChanged);
   QString GetTitleStr() const;
+  // The customised exercises' course icon (the default icon of ccCustomized) into aBitmap; a
+  // new bitmap of it at aBitmapScale, owned by the caller.
+  void AssignCourseImageToBitmap(QImage* aBitmap) const;
+  std::unique_ptr<QImage> CreateCourseBitmap(int aBitmapScale) const;
 
   tExerciseSetupType ActiveExSetupType() const { return fActiveExSetupType; }
   tVMExSetupBase* GetVMExSetup(tExerciseSetupType aExerciseSetupType) const;

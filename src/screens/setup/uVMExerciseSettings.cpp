@@ -2,9 +2,12 @@
 // the available keys.
 #include "screens/setup/uVMExerciseSettings.h"
 
+#include "screens/setup/frExerciseSettings.h"
+
 #include "engine/uExcBaseShared.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
+#include "controls/uHelpHints.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uKorKernel.h"
@@ -68,7 +71,9 @@ tVMExerciseSettings::tVMExerciseSettings()
 
 tVMExerciseSettings::~tVMExerciseSettings()
 {
-  gProgStr.RemoveNotify(this);
+  gProgStr.RemoveNotify(this, &tVMExerciseSettings::DoLanguageLoaded);
+  // The panel never outlives its view model.
+  tExerciseSettingsFrame::FreeFrameOf(this);
   // No kernel event may reach a freed view model.
   if (KorKernel) {
     KorKernel->SetOnCtrlSettingsVisibleChanged(nullptr);
@@ -210,4 +215,36 @@ void tVMExerciseSettings::ClearViewCallbacks()
     if (auto* boolean = dynamic_cast<tUIEexerciseSettingBool*>(aElement))
       boolean->OnCheckedChanged = nullptr;
   });
+}
+
+int tVMExerciseSettings::HelpTopicID(tGUIExerciseSetting aExerciseSetting)
+{
+  int id = -1;
+  switch (aExerciseSetting) {
+    case xseUpperScreenInstrument: id = 6510; break;
+    case xseLowerScreenInstrument: id = 6512; break;
+    case xseAutoShowStaff:
+    case xseAutoBeginRecord:
+    case xseSpeed:
+    case xseNone: break;
+    default:
+      if (!cNonControlSettingGUIelements.Contains(aExerciseSetting)) {
+        const tControlledSetting setting = ToControlledSetting(aExerciseSetting);
+        if (setting != lsNotSet)
+          id = tExPermissions::ControlToHelpHint(setting, false);
+      }
+      break;
+  }
+  if (id > 0 && gProgStr.Lines(id).isEmpty())
+    return -1;
+  return id > 0 ? id : -1;
+}
+
+void tVMExerciseSettings::CheckAddHelpTopic(QWidget* aListItem, tGUIExerciseSetting aExerciseSetting)
+{
+  const int id = HelpTopicID(aExerciseSetting);
+  if (id <= 0 || !aListItem)
+    return;
+  tHelpTopics::Add(aListItem, id, fIndentHelpHint ? -0.25 : -0.4, 0.0, fIndentHelpHint ? 1 : 0);
+  fIndentHelpHint = !fIndentHelpHint;
 }

@@ -10,6 +10,7 @@
 #include "setup/uExSetup_Permissions.h"
 #include "users/uEnumString.h"
 
+class QWidget;
 class tExControlSettings;
 
 class tVMExerciseSettings
@@ -84,6 +85,11 @@ public:
   void PrepareToShow();
   void ClearGUIorders();
   void ClearViewCallbacks();
+  // Attaches the key's help topic to the panel's row; consecutive rows with help alternate their
+  // marker between two positions.
+  void CheckAddHelpTopic(QWidget* aListItem, tGUIExerciseSetting aExerciseSetting);
+  // The key's help line; -1 for none (also when its line is empty).
+  static int HelpTopicID(tGUIExerciseSetting aExerciseSetting);
 
   // The UI text of a key; empty for xseNone, xseGuitar, xseNoteArticulationSustained and
   // xseShowEvalEachQuestion.

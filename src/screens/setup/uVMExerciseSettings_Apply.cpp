@@ -6,6 +6,7 @@
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
 #include "foundation/uOSDialogs.h"
+#include "input/uMngr.h"
 #include "kernel/uKorKernel.h"
 #include "setup/uExSetup.h"
 #include "sound/uMidiPlayer.h"
@@ -143,6 +144,10 @@ void tVMExerciseSettings::ApplyBooleanSetting(tUIEMainExerciseSettingBase* aElem
       if (exercise->ExerciseProperties().Contains(tExerciseProperty::epPercussiveExercise) && gUserSettings &&
           gUserSettings->D.UserClapInstr == tUserClapInstr::ciWave && KorKernel)
         KorKernel->LoadClapSoundToMemory();
+      if (exercise->WantedManager() == tManagerID::mIdClap)
+        if (iExerciseScreen* screen = ExerciseScreen())
+          if (tMngrClap* clap = screen->MngrClap())
+            clap->SetEvaluateNoteLength(aNewValue);
       if (fAvailableElements.Contains(xseEvaluateLength))
         exercise->SetEvaluateNoteLength(aNewValue);
       break;

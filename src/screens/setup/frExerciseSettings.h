@@ -1,0 +1,149 @@
+#pragma once
+// The exercise options panel: the element tree of the options view model shown as one scrolling
+// list, a header row per section and one row per visible main element with its switch, stepper
+// or combo box at the right edge; elements with several values get further lines of label and
+// control below their row. Every user change goes to the view model; the tree's change events keep
+// the rows in step with the running exercise.
+//
+// The frame itself is never shown: its list box moves into the slide-in area the main window
+// gives. One frame lives from the first CreateShow until FreeFrame (or the application's end).
+// Main thread only.
+
+#include "controls/uCustomListBoxItems.h"
+#include "screens/setup/uVMExerciseSettingsTree.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QLabel;
+class QVariantAnimation;
+class tCtrlComboBox;
+class tCtrlStepperBase;
+class tCtrlStepperCustom;
+class tCtrlSwitch;
+class tVMExerciseSettings;
+
+// The model a control of the panel stands for (the main element of a switch or stepper, the
+// choice of a combo box); nullptr when none was set.
+tUIEbase* TagObject(const QWidget* aControl);
+void SetTagObject(QWidget* aControl, tUIEbase* aValue);
+
+// One line below a row: its label and its control (a stepper or a combo box).
+struct tSubItem
+{
+  tCtrlStepperBase* Stepper = nullptr;
+  tCtrlComboBox* ComboBox = nullptr;
+  QLabel* Text = nullptr;
+
+  QWidget* Control() const;
+  // The top of the label and the control within the row.
+  void SetPositionY(double aPosY);
+  void SetVisible(bool aVisible);
+};
+
+// One row of an element.
+class tListBoxItemExSetting : public TListBoxItem
+{
+public:
+  static constexpr int cLineHeight = 30;
+  static constexpr int cStepperWidth = 70;
+  static constexpr int cAnimationMs = 200;
+
+  explicit tListBoxItemExSetting(QWidget* aOwner);
+  ~tListBoxItemExSetting() override;
+
+  tCtrlComboBox* ComboBox() const { return fComboBox; }
+  tCtrlSwitch* Switch() const { return fSwitch; }
+  tCtrlStepperCustom* Stepper() const { return fStepper; }
+  const std::vector<tSubItem>& SubItems() const { return fSubItems; }
+  bool ControlsAlignRight() const { return fAlignRight; }
+  // The running height animation (nullptr when none runs).
+  QVariantAnimation* HeightAnimation() const { return fAnimation; }
+
+  tCtrlSwitch* AddSwitch(tUIEbase* aBaseSetting, int aSubIndex);
+  tCtrlStepperCustom* AddStepper(tUIEexerciseSettingSubVar* aUIsetting, int aSubIndex);
+  tCtrlComboBox* AddComboBox(tUIESubRadio* aSubRadio, int aSubIndex);
+  // Refills the box (options visible or enabled changed) and reselects the choice's option; the
+  // box's change event stays silent meanwhile. aComboBox nil: the row's box, else the line whose
+  // choice has aSubRadio's key.
+  void UpdateComboBox(tUIESubRadio* aSubRadio, tSettingChangeTypes aUpdateWhat, tCtrlComboBox* aComboBox);
+  void SetControlsAlign(bool aAlignRight);
+  // Shows the lines of the visible sub-variables and sets the row's height (animated on request).
+  void SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate);
+
+  // The width of a fitted combo box in a list aListWidth wide beside a text aTextWidth wide.
+  static double ComboBoxWidth(double aListWidth, double aTextWidth);
+  // The width of the row's text in the row's font.
+  double TextWidth() const;
+
+  void Paint(QPainter& aCanvas) override;
+
+protected:
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+private:
+  // Position of a control on line aLineTop; a combo box (aFitToTextWidth not negative) is also
+  // sized to leave room for a text that wide.
+  void PlaceControl(QWidget* aControl, double aFitToTextWidth, double aLineTop);
+  void PlaceRightAligned();
+  QLabel* AddLabel(const QString& aTitle);
+
+  tCtrlComboBox* fComboBox = nullptr;
+  tCtrlSwitch* fSwitch = nullptr;
+  tCtrlStepperCustom* fStepper = nullptr;
+  std::vector<tSubItem> fSubItems;
+  bool fAlignRight = false;
+  QVariantAnimation* fAnimation = nullptr;
+};
+
+class tExerciseSettingsFrame : public QObject
+{
+public:
+  // Creates the frame on the first call (its list box moves into aParent and fills it), then
+  // shows the panel: the view model prepares, the rows are built from the tree.
+  static void CreateShow(QWidget* aParent, tVMExerciseSettings* aVMExerciseSettings);
+  // Frees every row and unbinds the tree's view callbacks.
+  static void ClearAll();
+  // Frees the frame and its list box; the next CreateShow starts afresh. The owner of the view
+  // model calls it before freeing the view model.
+  static void FreeFrame();
+  // FreeFrame when the frame shows aVMExerciseSettings (the view model's destructor calls it).
+  static void FreeFrameOf(const tVMExerciseSettings* aVMExerciseSettings);
+  // The single frame (nullptr before the first CreateShow).
+  static tExerciseSettingsFrame* Frame();
+  // The list width the rows were last built for.
+  static double ListBoxWidth();
+
+  TListBox* ListBox_ExerciseSettings() const { return fListBox; }
+  tGUIExerciseSetting IsUpdating() const { return fIsUpdating; }
+  int ListBoxItemCount() const { return fListBoxItemCount; }
+  // The row of an element (nullptr when it has none).
+  tListBoxItemExSetting* RowOf(tGUIExerciseSetting aExerciseSetting) const;
+
+  void Switch_BooleanValueChanged(QObject* aSender);
+  void Stepper_IntegerValueChanged(QObject* aSender);
+  void ComboBox_SelectedValueChanged(QObject* aSender);
+  void DoElementChanged(tUIEbase* aSender, QObject* aDestViewElement, tSettingChangeTypes aSettingsChanged);
+  void DoElementBooleanChanged(tUIEMainExerciseSettingBase* aSender, QObject* aDestViewElement);
+
+protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+  explicit tExerciseSettingsFrame(tVMExerciseSettings* aVMExerciseSettings);
+  ~tExerciseSettingsFrame() override;
+
+  void MoveInto(QWidget* aParent);
+  void DoClearAll();
+  void BuildRows();
+  void AddHeader(const QString& aTitle);
+  void AddElement(tUIEMainExerciseSettingBase* aElement);
+
+  QPointer<TListBox> fListBox;
+  QPointer<QWidget> fParent;
+  tGUIExerciseSetting fIsUpdating = tGUIExerciseSetting::xseNone;
+  int fListBoxItemCount = 0;
+  tVMExerciseSettings* fVMExerciseSettings;
+};

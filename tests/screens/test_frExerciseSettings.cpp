@@ -1,0 +1,367 @@
+// The exercise options panel offscreen over the real kernel: rows, geometry, the count-in row's
+// lines, locked choices, changes from the panel and from the model, and what is drawn.
+#include "screens/setup/frExerciseSettings.h"
+
+#include "kernel/kvKernelTestEnv.h"
+#include "screens/setup/uVMExerciseSettings.h"
+
+#include "controls/dmStyling.h"
+#include "controls/uCtrlComboBox.h"
+#include "controls/uCtrlStepper.h"
+#include "controls/uCtrlSwitch.h"
+#include "kvScreensRender.h"
+#include "support/kvProgStrLines.h"
+#include "users/uUserPreferences.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+
+using enum tGUIExerciseSetting;
+
+namespace {
+
+// Every line of the program's English texts (no language is loaded in tests); restored when the
+// object goes.
+std::unique_ptr<tProgStrLines> AllEnglishLines()
+{
+  auto lines = std::make_unique<tProgStrLines>();
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const qsizetype equals = entry.indexOf(u'=');
+    bool ok = false;
+    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : -1;
+    if (ok && line >= 0 && line <= cProgStrMaxLine)
+      lines->Set(line, entry.mid(equals + 1).section(u';', 0, 0).trimmed());
+  }
+  return lines;
+}
+
+class tExOptionsPanelTest : public kvKernelTest::tKernelTest
+{
+protected:
+  void SetUp() override
+  {
+    if (!DataModule_Styling) {
+      DataModule_Styling = std::make_unique<TDataModule_Styling>();
+      fOwnsStyling = true;
+    }
+    kvKernelTest::tKernelTest::SetUp();
+    fLines = AllEnglishLines();
+    fVM = std::make_unique<tVMExerciseSettings>();
+    fVM->DoLanguageLoaded(nullptr);
+    // Customised exercises, each with its setup and the user's settings.
+    fKernel->AfterLogin();
+    fKernel->SetMode(0, true, true);
+    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
+    fHost = std::make_unique<QWidget>();
+    fHost->setStyleSheet(QStringLiteral("background-color: #202020;"));
+    fHost->resize(300, 700);
+    fHost->show();
+  }
+  void TearDown() override
+  {
+    tExerciseSettingsFrame::FreeFrame();
+    fHost.reset();
+    fVM.reset();
+    fLines.reset();
+    kvKernelTest::tKernelTest::TearDown();
+    if (fOwnsStyling)
+      DataModule_Styling.reset();
+  }
+  // Selects and activates the first exercise kind that offers every key and lets the user change
+  // those of aUserMayChange; false when none does.
+  bool SelectOffering(tGUIExerciseSettings aKeys, tGUIExerciseSettings aUserMayChange = {})
+  {
+    for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+      fKernel->SetMode(kind, true, true);
+      fVM->DoSetVisibleElements(nullptr);
+      if (aKeys.IsSubsetOf(fVM->AvailableElements()) && aUserMayChange.IsSubsetOf(fVM->GetEnabledElements())) {
+        fVM->DoSetEnabledCheckedElements(&Settings());
+        return true;
+      }
+    }
+    return false;
+  }
+  tExControlSettings& Settings() const { return Exercises().Selected()->ControlSettings(); }
+  tExerciseSettingsFrame& Frame() const { return *tExerciseSettingsFrame::Frame(); }
+  tListBoxItemExSetting* Row(tGUIExerciseSetting aKey) const { return Frame().RowOf(aKey); }
+  tUIEexerciseSettingSubVar* SubVar(tGUIExerciseSetting aKey) const
+  {
+    return dynamic_cast<tUIEexerciseSettingSubVar*>(fVM->GetElement(aKey));
+  }
+  // The index of the box's item whose option has that enum value; -1 when not listed.
+  static int ItemOfEnum(const tCtrlComboBox& aBox, int aEnumValue)
+  {
+    for (int i = 0; i < aBox.ItemCount(); ++i)
+      if (tUIESubRadio::EnumValueOfTag(aBox.GetItem(i).ID) == aEnumValue)
+        return i;
+    return -1;
+  }
+  static void Settle(int aMs = tListBoxItemExSetting::cAnimationMs + 150) { QTest::qWait(aMs); }
+
+  bool fOwnsStyling = false;
+  std::unique_ptr<tProgStrLines> fLines;
+  std::unique_ptr<tVMExerciseSettings> fVM;
+  std::unique_ptr<QWidget> fHost;
+};
+
+}  // namespace
+
+TEST(ExOptionsPanelGeometry, ComboBoxWidth)
+{
+  struct tCase
+  {
+    double fList, fText, fWidth;
+  };
+  for (const tCase& c : {tCase{300, 100, 165}, tCase{300, 250, 120}, tCase{300, 145, 120}, tCase{350, 0, 315}})
+    EXPECT_DOUBLE_EQ(tListBoxItemExSetting::ComboBoxWidth(c.fList, c.fText), c.fWidth) << c.fText;
+}
+
+TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
+{
+  ASSERT_TRUE(SelectOffering({xseLowerScreenInstrument, xseAutoNewQuestion}));
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  const TListBox& list = *Frame().ListBox_ExerciseSettings();
+  EXPECT_EQ(list.parentWidget(), fHost.get());
+  EXPECT_EQ(list.geometry(), fHost->rect());
+  const double W = tExerciseSettingsFrame::ListBoxWidth();
+  EXPECT_EQ(W, 300);
+
+  // Headers: the untitled metronome section first and thin, the others titled.
+  std::vector<QString> headers;
+  std::vector<tGUIExerciseSetting> keys;
+  for (int i = 0; i < list.Count(); ++i) {
+    TListBoxItem* row = list.ListItems(i);
+    if (auto* element = dynamic_cast<tListBoxItemExSetting*>(row)) {
+      keys.push_back(EnumFromOrd<tGUIExerciseSetting>(element->Tag()));
+      EXPECT_FALSE(row->Selectable());
+      continue;
+    }
+    EXPECT_EQ(row->Tag(), -1);
+    EXPECT_EQ(row->Height(), row->Text().isEmpty() ? 20 : 35);
+    headers.push_back(row->Text());
+  }
+  EXPECT_EQ(headers, (std::vector<QString>{"", "Answer input", "Question flow", "Exercise settings"}));
+  EXPECT_EQ(list.ListItems(0)->Text(), QString());
+
+  // Rows in the order of the sections, one per visible element; hidden ones take a position.
+  std::vector<tGUIExerciseSetting> expected;
+  int position = 0;
+  for (tUIEsection* section :
+       {fVM->MetronomeSettings(), fVM->AnswerInput(), fVM->QuestionFlow(), fVM->ExerciseSettings()}) {
+    ++position;  // the header
+    for (int i = 0; i < section->Count(); ++i) {
+      tUIEMainExerciseSettingBase* element = section->GetItem(i);
+      EXPECT_EQ(element->ViewObjectGUIOrder, position++);
+      if (element->Visible())
+        expected.push_back(element->ExerciseSetting());
+      else
+        EXPECT_EQ(element->ViewElementObject, nullptr);
+    }
+  }
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(Frame().ListBoxItemCount(), position);
+  EXPECT_EQ(Row(xseTempo) == nullptr, !fVM->GetElement(xseTempo)->Visible());
+
+  // Controls at the right edge; combo boxes as wide as the row's text leaves.
+  for (tGUIExerciseSetting key : keys) {
+    tListBoxItemExSetting* row = Row(key);
+    SCOPED_TRACE(GUIExerciseSettingName(key).toStdString());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Text(), fVM->GetElement(key)->Title());
+    EXPECT_EQ(row->isEnabled(), fVM->GetElement(key)->Enabled());
+    for (QWidget* control : {static_cast<QWidget*>(row->Switch()), static_cast<QWidget*>(row->Stepper()),
+                             static_cast<QWidget*>(row->ComboBox())}) {
+      if (!control)
+        continue;
+      EXPECT_EQ(control->x(), W - control->width() - 5);
+      EXPECT_EQ(control->y(), std::lround((30 - control->height()) / 2.0));
+    }
+    if (row->Stepper()) {
+      EXPECT_EQ(row->Stepper()->width(), 70);
+    }
+    if (row->ComboBox()) {
+      EXPECT_EQ(row->ComboBox()->width(), std::lround(tListBoxItemExSetting::ComboBoxWidth(W, row->TextWidth())));
+    }
+  }
+  ASSERT_NE(Row(xseLowerScreenInstrument), nullptr);
+  EXPECT_EQ(Row(xseLowerScreenInstrument)->Height(), 30);
+
+  // Building reports no change to the view model.
+  EXPECT_FALSE(fVM->ValuesChanged());
+
+  // Clearing frees the rows and unbinds the tree.
+  tExerciseSettingsFrame::ClearAll();
+  EXPECT_EQ(Frame().ListBox_ExerciseSettings()->Count(), 0);
+  EXPECT_EQ(Frame().ListBoxItemCount(), 0);
+  EXPECT_FALSE(fVM->GetElement(xseAutoNewQuestion)->OnViewElementChanged);
+}
+
+TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
+{
+  ASSERT_TRUE(SelectOffering({xsePlayCountIn, xseCountInBars, xseCountInPos}));
+  // The lesson lets the user choose the count-in; it is off.
+  for (tControlledSetting setting : {tControlledSetting::lsPlayCountIn, tControlledSetting::lsCountInBars,
+                                     tControlledSetting::lsCountInPos})
+    Settings().SetEnabled(setting, true);
+  Settings().SetChecked(tControlledSetting::lsPlayCountIn, false);
+  fVM->DoSetEnabledCheckedElements(&Settings());
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  tListBoxItemExSetting* row = Row(xsePlayCountIn);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(row->Switch(), nullptr);
+  ASSERT_EQ(row->SubItems().size(), 2u);
+  EXPECT_EQ(row->Height(), 30);
+  EXPECT_TRUE(row->ControlsAlignRight());
+
+  // On: two lines below, at 30 and 60.
+  QTest::mouseClick(row->Switch(), Qt::LeftButton);
+  EXPECT_TRUE(Settings().GetChecked(tControlledSetting::lsPlayCountIn));
+  EXPECT_TRUE(fVM->ValuesChanged());
+  Settle();
+  EXPECT_EQ(row->Height(), 90);
+  EXPECT_FALSE(row->ControlsAlignRight());
+  for (int k = 0; k < 2; ++k) {
+    const tSubItem& item = row->SubItems()[size_t(k)];
+    QWidget* control = item.Control();
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->y(), std::lround(30 + 30 * k + (30 - control->height()) / 2.0));
+    EXPECT_EQ(control->x(), 300 - control->width() - 5);
+    // The label ends 10 before its control, at the same height, in small light grey type.
+    EXPECT_EQ(item.Text->geometry(), QRect(0, control->y(), control->x() - 10, control->height()));
+    EXPECT_EQ(item.Text->font(), KitFont(12, false, item.Text));
+    EXPECT_TRUE(item.Text->alignment() & Qt::AlignRight);
+  }
+  // The labels are drawn in that grey: the brightest pixel of a label's area is it.
+  const QImage image = row->grab().toImage();
+  const QRect label = row->SubItems()[0].Text->geometry();
+  int brightest = 0;
+  QRgb colour = 0;
+  for (int y = label.top(); y <= label.bottom(); ++y)
+    for (int x = label.left(); x <= label.right(); ++x)
+      if (qGray(image.pixel(x, y)) > brightest) {
+        brightest = qGray(image.pixel(x, y));
+        colour = image.pixel(x, y);
+      }
+  EXPECT_NEAR(qRed(colour), 0xDC, 12);
+  EXPECT_NEAR(qGreen(colour), 0xDC, 12);
+  EXPECT_NEAR(qBlue(colour), 0xDC, 12);
+
+  // Off: the height slides back to 30 and the switch aligns right again.
+  QTest::mouseClick(row->Switch(), Qt::LeftButton);
+  EXPECT_NE(row->HeightAnimation(), nullptr);
+  QTest::qWait(tListBoxItemExSetting::cAnimationMs / 2);
+  EXPECT_GT(row->Height(), 30);
+  EXPECT_LT(row->Height(), 90);
+  Settle();
+  EXPECT_EQ(row->Height(), 30);
+  EXPECT_TRUE(row->ControlsAlignRight());
+  EXPECT_EQ(row->Switch()->x(), row->width() - row->Switch()->width() - 5);
+  EXPECT_FALSE(row->SubItems()[0].Control()->isVisible());
+}
+
+TEST_F(tExOptionsPanelTest, LockedChoiceListsEveryOptionAndPanelChangesDoNotRefillTheirBox)
+{
+  ASSERT_TRUE(SelectOffering({xseUpperScreenInstrument, xseLowerScreenInstrument, xsePiano}));
+  {
+    const tUIESubRadio* radio = SubVar(xseLowerScreenInstrument)->GetSubRadio();
+    fVM->DoRadioClicked(radio->GetItem(radio->GetIndexOfEnumValue(Ord(xsePiano)))->TagValue());
+    ASSERT_EQ(Settings().LowerInstrument(), tVisibleElement::ewPiano);
+    fVM->SetValuesChanged(false);
+  }
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  tListBoxItemExSetting* lowerRow = Row(xseLowerScreenInstrument);
+  tListBoxItemExSetting* upperRow = Row(xseUpperScreenInstrument);
+  ASSERT_NE(lowerRow, nullptr);
+  ASSERT_NE(upperRow, nullptr);
+  tUIESubRadio* lower = SubVar(xseLowerScreenInstrument)->GetSubRadio();
+  int offered = 0;
+  for (int i = 0; i < lower->Count(); ++i)
+    offered += lower->GetItem(i)->Enabled() && lower->GetItem(i)->Visible();
+  EXPECT_EQ(lowerRow->ComboBox()->ItemCount(), offered);
+  EXPECT_LT(offered, lower->Count());
+  EXPECT_EQ(lowerRow->ComboBox()->GetSelectedID(), lower->SelectedTagValue());
+
+  // The upper instrument picked in its box is the lower one: the lower box follows, the upper
+  // box is not refilled from the change it made.
+  tCtrlComboBox& upperBox = *upperRow->ComboBox();
+  const tVisibleElement lowerBefore = Settings().LowerInstrument();
+  const int pick = ItemOfEnum(upperBox, Ord(tVMExerciseSettings::FromVisibleElement(lowerBefore)));
+  ASSERT_GE(pick, 0);
+  {
+    upperBox.SetItemText(pick, QStringLiteral("picked"));
+    upperBox.SetItemIndex(pick);
+    EXPECT_EQ(Frame().IsUpdating(), xseNone);
+    EXPECT_EQ(upperBox.GetItem(pick).Text, QString("picked"));
+    EXPECT_EQ(upperBox.ItemIndex(), pick);
+    EXPECT_EQ(Settings().UpperInstrument(), lowerBefore);
+    EXPECT_NE(Settings().LowerInstrument(), lowerBefore);
+    EXPECT_EQ(lowerRow->ComboBox()->GetSelectedID(), lower->SelectedTagValue());
+    EXPECT_EQ(tUIESubRadio::EnumValueOfTag(lowerRow->ComboBox()->GetSelectedID()),
+              Ord(tVMExerciseSettings::FromVisibleElement(Settings().LowerInstrument())));
+    EXPECT_TRUE(fVM->ValuesChanged());
+  }
+
+  // Locked (no instrument may change): the disabled box lists every option to show any value.
+  tGUIExerciseSettings enabled = fVM->GetEnabledElements();
+  for (tGUIExerciseSetting key : {xseLowerScreenInstrument, xseMultipleChoice, xsePiano, xseGuitar, xseSolfege,
+                                  xseClap, xseWaveRadio})
+    enabled.Exclude(key);
+  SubVar(xseLowerScreenInstrument)->SetEnabledElements(enabled);
+  EXPECT_FALSE(lowerRow->isEnabled());
+  EXPECT_FALSE(lowerRow->ComboBox()->isEnabled());
+  EXPECT_EQ(lowerRow->ComboBox()->ItemCount(), lower->Count());
+  EXPECT_EQ(lowerRow->ComboBox()->GetSelectedID(), lower->SelectedTagValue());
+}
+
+TEST_F(tExOptionsPanelTest, SwitchesShowAndChangeTheirElements)
+{
+  ASSERT_TRUE(SelectOffering({xseSilentInput}));
+  auto* silent = dynamic_cast<tUIEexerciseSettingBool*>(fVM->GetElement(xseSilentInput));
+  fVM->ApplyBooleanSetting(silent, false, false);  // tones on click off
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  tListBoxItemExSetting* row = Row(xseSilentInput);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->Switch()->IsChecked());
+
+  // The model changes: the switch follows without reporting back.
+  fVM->SetValuesChanged(false);
+  silent->SetChecked(true);
+  EXPECT_FALSE(row->Switch()->IsChecked());
+  EXPECT_FALSE(fVM->ValuesChanged());
+
+  // The user turns the silent input on: tones on click go off.
+  ASSERT_TRUE(row->isEnabled());
+  {
+    QTest::mouseClick(row->Switch(), Qt::LeftButton);
+    EXPECT_TRUE(row->Switch()->IsChecked());
+    EXPECT_FALSE(silent->Checked());
+    EXPECT_FALSE(Settings().GetChecked(tControlledSetting::lsPlayToneOnClick));
+    EXPECT_TRUE(fVM->ValuesChanged());
+  }
+
+  // A tempo pushed by the kernel reaches the tempo row's stepper.
+  if (SelectOffering({xseTempo})) {
+    tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+    ASSERT_NE(Row(xseTempo), nullptr);
+    fVM->DoSetElementIntegerValue(tControlledSetting::lsTempo, 99);
+    EXPECT_EQ(Row(xseTempo)->Stepper()->Value(), 99);
+  }
+}
+
+TEST_F(tExOptionsPanelTest, RenderedForLooking)
+{
+  fKernel->SetMode(Ord(tExerciseID::excMelodyDict), true, true);
+  fVM->DoSetVisibleElements(nullptr);
+  fVM->DoSetEnabledCheckedElements(&Settings());
+  fVM->ApplyBooleanSetting(fVM->GetElement(xsePlayCountIn), true, false);
+  fHost->resize(350, 760);
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  Settle();
+  const QString path = kvScreensTest::SaveRenderScaled(fHost.get(), QStringLiteral("ExerciseOptions"));
+  EXPECT_TRUE(QFile::exists(path));
+}
