@@ -277,7 +277,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          return form()->WindowShowingMain() == wsLessonIntro && intro() && intro()->Rectangle_Main &&
                 intro()->Rectangle_Main->isVisible() && form()->Layout_DropDown()->isAncestorOf(intro()->Rectangle_Main) &&
                 !form()->Layout_DropDown()->pos().y() &&
-                (qEnvironmentVariableIsSet("KV_WP_NODESC") || intro()->HtmlText->isVisible());
+                intro()->HtmlText->isVisible();
        },
        [&] {
          Look(block, "wholeprogram_intro.png");
@@ -288,10 +288,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          return form()->WindowShowingMain() == wsExercise && selected() &&
                 KorKernel->Exercises()->GetSelectedState() == tExerciseState::esSelectedActive;
        },
-       [&] {
-         if (qEnvironmentVariableIsSet("KV_WP_WORKAREA"))
-           form()->ExerciseScreen()->UpdateWorkareaGUI();
-       }},
+       [] {}},
       {"the New-question button",
        [&] {
          QWidget* button = form()->ExerciseScreen()->ControlButtons->Button(0);
