@@ -316,8 +316,9 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
            soundCheck += QStringLiteral(" %1").arg(tone);
          EXPECT_EQ(tones.size(), 2u) << soundCheck.toStdString();
          EXPECT_TRUE(near) << soundCheck.toStdString();
-         Look(block, "wholeprogram_exercise.png");
        }},
+      {"the question played", [&] { return selected()->Flow() && selected()->Flow()->IsPlaying() == tPlayItem::piNothing; },
+       [&] { Look(block, "wholeprogram_exercise.png"); }},
       {"the answer buttons",
        [&] {
          auto* mc = form()->ExerciseScreen()->MultipleChoice;
