@@ -42,6 +42,7 @@
 #include "courses/uCourse.h"
 #include "courses/uCourseConfig.h"
 #include "courses/uCourseTextParser.h"
+#include <QColor>
 #include <QImage>
 #include <zip.h>
 // ----
@@ -1176,6 +1177,26 @@ void TutorAnswerSeeds()
        "<response status=\"error\" code=\"400\" message=\"not found\"><additional>../a.tut</additional></response>");
 }
 
+// ---- app: the home screen's branding picture, a logo as a user would put it there -------------
+void BrandingSeeds()
+{
+  const auto picture = [](int aWidth, int aHeight, const char* aFormat) {
+    QImage image(aWidth, aHeight, QImage::Format_ARGB32);
+    image.fill(QColor(0x20, 0x40, 0x80, 200));
+    for (int x = 0; x < aWidth; ++x)
+      image.setPixel(x, x * aHeight / aWidth, qRgb(0xF0, 0x90, 0x30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, aFormat);
+    return bytes;
+  };
+  Seed("fuzz_branding", QStringLiteral("logo_400x216.png"), picture(400, 216, "PNG"));
+  Seed("fuzz_branding", QStringLiteral("logo_32x8.png"), picture(32, 8, "PNG"));
+  Seed("fuzz_branding", QStringLiteral("logo_64x16.jpg"), picture(64, 16, "JPG"));
+  Seed("fuzz_branding", QStringLiteral("logo_16x16.bmp"), picture(16, 16, "BMP"));
+}
+
 int main(int argc, char** argv)
 {
   if (argc < 2) {
@@ -1214,5 +1235,6 @@ int main(int argc, char** argv)
   CourseCacheSeeds();
   TutorAnswerSeeds();
   OnlineTextSeeds();
+  BrandingSeeds();
   return 0;
 }

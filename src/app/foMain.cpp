@@ -2,6 +2,7 @@
 #include "screens/setup/frPreferences.h"
 
 #include "app/foExerciseContents.h"
+#include "app/uProgramBlock.h"
 #include "app/foMain_Internal.h"
 #include "app/frHomeScreen.h"
 #include "app/frLessonFinish.h"
@@ -586,6 +587,7 @@ void tMainForm::closeEvent(QCloseEvent* aEvent)
     Guarded(caller, [this] { KorKernel->DoPerformLogout(this, true); });
     Guarded(caller, [] { KorKernel->AppStateChanged(tAppStateChanged::ascFormClose); });
     Guarded(caller, [] { KorKernel->PrepareForShutdown(); });
+    Guarded(caller, [] { PrepareGlobalsForShutdown(); });
   }
   QMainWindow::closeEvent(aEvent);
 }

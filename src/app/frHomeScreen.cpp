@@ -130,6 +130,7 @@ namespace {
 
 const QString cCreate = QStringLiteral("tHomeScreenFrame.Create");
 constexpr qint64 cMaxBrandingBytes = qint64(8) << 20;
+constexpr int cMaxBrandingSide = 4096;
 
 // The notices under the live information (the beta program's wording).
 const QString cLongNotice = QStringLiteral(
@@ -651,6 +652,7 @@ void tHomeScreenFrame::BuildLessonChoicePage()
   TreeView_Lesson->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   TreeView_Lesson->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TreeView_Lesson->setFocusPolicy(Qt::NoFocus);
+  InstallTreeMarksDelegate();
   TreeView_Lesson->setFrameShape(QFrame::NoFrame);
   TreeView_Lesson->setIndentation(18);
   TreeView_Lesson->setFont(ThinFont(14));
@@ -1036,22 +1038,34 @@ void tHomeScreenFrame::HtPanel_CourseDescriptionUrlClick(const QUrl& aUrl)
     OpenTextLink(href, QStringLiteral("tHomeScreenFrame.HtPanel_CourseDescriptionUrlClick"));
 }
 
+QImage tHomeScreenFrame::ReadBrandingPicture(QIODevice& aDevice)
+{
+  // A branding picture is a logo: more than 8 MB or a picture larger than 4096 x 4096 is no
+  // picture of ours (also when its header does not tell the size before decoding).
+  if (aDevice.size() > cMaxBrandingBytes)
+    throw std::runtime_error("Branding.png is larger than 8 MB");
+  QImageReader reader(&aDevice);
+  reader.setDecideFormatFromContent(true);
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > cMaxBrandingSide || size.height() > cMaxBrandingSide))
+    throw std::runtime_error("Branding.png is larger than 4096 x 4096");
+  QImage image;
+  if (!reader.read(&image) || image.isNull())
+    throw std::runtime_error(("Branding.png cannot be read: " + reader.errorString()).toStdString());
+  if (image.width() > cMaxBrandingSide || image.height() > cMaxBrandingSide)
+    throw std::runtime_error("Branding.png is larger than 4096 x 4096");
+  return image;
+}
+
 bool tHomeScreenFrame::LoadCustomBranding()
 {
   const QString path = gPath.BrandingFile();
   if (path.isEmpty() || !QFile::exists(path))
     return false;
-  // A branding picture is a logo: a file above 8 MB or a picture larger than 4096 x 4096 is no
-  // picture of ours.
-  if (QFileInfo(path).size() > cMaxBrandingBytes)
-    throw std::runtime_error("Branding.png is larger than 8 MB");
-  QImageReader reader(path);
-  QImage image;
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > 4096 || size.height() > 4096))
-    throw std::runtime_error("Branding.png is larger than 4096 x 4096");
-  if (!reader.read(&image) || image.isNull())
-    throw std::runtime_error(("Branding.png cannot be read: " + reader.errorString()).toStdString());
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(("Branding.png cannot be opened: " + file.errorString()).toStdString());
+  const QImage image = ReadBrandingPicture(file);
   SetLabelImage(Image_BackgroundTxt, image);
   const QRectF r = BrandingRect(image.size(), TreeView_Lesson->y(), Layout_Main->width(), Image_BackgroundTxt->y());
   Image_BackgroundTxt->setGeometry(Rounded(r));

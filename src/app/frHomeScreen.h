@@ -23,6 +23,7 @@
 #include "foundation/uOSCommon_Notify.h"
 
 #include <QColor>
+#include <QIODevice>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
@@ -109,19 +110,33 @@ private:
 };
 
 // One entry of the lesson tree: a module (TagModule) or a lesson (TagLesson), with the pass-state
-// symbol at its left and the details text at its right (nullptr until added).
+// symbol at its left and the details text at its right. Both are item data that the tree's
+// delegate paints (no widget per row): a change of them repaints the row.
 class tMyTreeViewItem : public QTreeWidgetItem
 {
 public:
+  // The item data roles of the marks.
+  enum tMarkRole : int {
+    mrSymbol = Qt::UserRole + 1,  // tVectorSymbolID (int); absent: no marks yet
+    mrSymbolColor,                // ARGB (uint)
+    mrDetails,                    // the details text
+    mrDetailsColor,               // ARGB (uint)
+    mrDetailsShown,               // bool
+  };
+
   tMyTreeViewItem() = default;
   tCourseModule* TagModule = nullptr;
   tCourseLesson* TagLesson = nullptr;
   int ModuleIndex = -1;
   int LessonIndex = -1;
-  // The item widget (symbol and details), owned by the tree.
-  QPointer<QWidget> Marks;
-  QPointer<tCtrlVectorSymbol> Symbol;
-  QPointer<QLabel> fPassStateDetails;
+
+  bool HasMarks() const { return data(0, mrSymbol).isValid(); }
+  tVectorSymbolID SymbolID() const { return tVectorSymbolID(data(0, mrSymbol).toInt()); }
+  uint32_t SymbolColor() const { return data(0, mrSymbolColor).toUInt(); }
+  QString DetailsText() const { return data(0, mrDetails).toString(); }
+  uint32_t DetailsColor() const { return data(0, mrDetailsColor).toUInt(); }
+  bool DetailsShown() const { return data(0, mrDetailsShown).toBool(); }
+  void SetDetailsShown(bool aShown) { setData(0, mrDetailsShown, aShown); }
 };
 
 class tHomeScreenFrame : public QWidget
@@ -172,6 +187,9 @@ public:
   // The logo picture of a branding file: scaled to fit above the lesson tree (aspect kept, one
   // pixel wider than rounded), right-aligned 16 pixels from the edge.
   static QRectF BrandingRect(QSize aPicture, double aTreeTop, double aMainWidth, double aY);
+  // The shared data root's "Branding.png" as read from aDevice: at most 8 MB and 4096 x 4096,
+  // else (or when it is no picture) an exception naming the reason.
+  static QImage ReadBrandingPicture(QIODevice& aDevice);
   struct tCourseIconPlacement
   {
     QRectF Icon;
@@ -328,6 +346,7 @@ private:
   const QImage* LargeExerciseIcon(tExerciseID aExerciseID);
 
   // The lesson tree (frHomeScreen_Tree.cpp).
+  void InstallTreeMarksDelegate();
   void DoUpdateLessonList(tSender aSender, int aSelectedModule, int aSelectedLesson, tCourseLesson* aLesson);
   void AddPassStateMarks(tTrainingModeItem* aItem, const tCourseModule* aModule, int aModuleIndex, int aLessonIndex,
                          tMyTreeViewItem* aTreeItem, bool aSelected);

@@ -11,60 +11,47 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 using namespace kvHomeScreen;
 
 namespace {
 
-// The item widget of a tree entry: the symbol at the left, the details (150 wide) at the right,
-// 5 pixels from the edge.
-class tTreeMarks : public QWidget
+// Paints an entry's marks over its row: the symbol at the left of the entry's cell, the details
+// (150 wide, 5 pixels from the right edge) when shown. One delegate for every row: rows cost what
+// a plain tree's rows cost.
+class tTreeMarksDelegate : public QStyledItemDelegate
 {
 public:
-  tTreeMarks()
-  {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
-  }
-  QWidget* Symbol = nullptr;
-  QWidget* Details = nullptr;
+  using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-  void resizeEvent(QResizeEvent* aEvent) override
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override
   {
-    QWidget::resizeEvent(aEvent);
-    if (Symbol)
-      Symbol->setGeometry(0, 0, 18, height());
-    if (Details)
-      Details->setGeometry(width() - 5 - 150, 0, 150, height());
+    QStyledItemDelegate::paint(aPainter, aOption, aIndex);
+    const QVariant symbol = aIndex.data(tMyTreeViewItem::mrSymbol);
+    if (!symbol.isValid())
+      return;
+    const QRect cell = aOption.rect;
+    aPainter->save();
+    aPainter->setRenderHint(QPainter::Antialiasing);
+    tVectorSymbols::DrawColor(*aPainter, cell.left() + 9.0, cell.top() + cell.height() / 2.0 + 5, 1.0,
+                              tVectorSymbolID(symbol.toInt()), aIndex.data(tMyTreeViewItem::mrSymbolColor).toUInt());
+    if (aIndex.data(tMyTreeViewItem::mrDetailsShown).toBool()) {
+      aPainter->setFont(DetailsFont());
+      aPainter->setPen(ToQColor(aIndex.data(tMyTreeViewItem::mrDetailsColor).toUInt()));
+      aPainter->drawText(QRect(cell.right() + 1 - 5 - 150, cell.top(), 150, cell.height()),
+                         int(Qt::AlignRight | Qt::AlignVCenter), aIndex.data(tMyTreeViewItem::mrDetails).toString());
+    }
+    aPainter->restore();
   }
+
+  static const QFont& DetailsFont();
 };
 
-// The details text in the pass state's colour, painted by itself (the tree's style sheet would
-// otherwise decide the colour; a style sheet per row would cost more than the row itself).
-class tDetailsLabel : public QLabel
-{
-public:
-  tDetailsLabel(QWidget* aParent, tAlphaColor aColor) : QLabel(aParent), fColor(aColor) {}
-
-protected:
-  void paintEvent(QPaintEvent* /*aEvent*/) override
-  {
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(ToQColor(fColor));
-    painter.drawText(rect(), int(alignment()), text());
-  }
-
-private:
-  tAlphaColor fColor;
-};
-
-const QFont& DetailsFont()
+const QFont& tTreeMarksDelegate::DetailsFont()
 {
   static const QFont font = [] {
     QFont f{QString::fromLatin1(cFontProportional)};
@@ -75,6 +62,11 @@ const QFont& DetailsFont()
 }
 
 }  // namespace
+
+void tHomeScreenFrame::InstallTreeMarksDelegate()
+{
+  TreeView_Lesson->setItemDelegate(new tTreeMarksDelegate(TreeView_Lesson));
+}
 
 void tHomeScreenFrame::DoUpdateLessonList(tSender /*aSender*/, int aSelectedModule, int aSelectedLesson,
                                           tCourseLesson* /*aLesson*/)
@@ -196,43 +188,27 @@ void tHomeScreenFrame::AddPassStateMarks(tTrainingModeItem* aItem, const tCourse
   const QString text = tVMHomeScreen::GetPassStateDetails(aLessonIndex >= 0, state, score, completed);
   const uint32_t color = tVMHomeScreen::GetPassStateDetailsColor(state);
   const tVectorSymbolID symbol = tVMHomeScreen::GetPassStateSymbol(state);
-  // 3. The symbol at the left, in the state's colour.
-  auto* marks = new tTreeMarks();
-  auto* symbolControl = new tCtrlVectorSymbol(marks);
-  symbolControl->setAttribute(Qt::WA_TransparentForMouseEvents);
-  symbolControl->SetVectorSymbolID(symbol);
-  symbolControl->SetVectorSymbolOffsetX(0);
-  symbolControl->SetVectorSymbolOffsetY(5);
-  symbolControl->SetVectorSymbolScale(1.0);
-  symbolControl->SetVectorSymbolColor(color != 0 ? color : 0xFFFFFFFF);
-  symbolControl->setGeometry(0, 0, 18, cTreeItemHeight);
+  // 3. The symbol at the left, in the state's colour (painted by the tree's delegate).
+  aTreeItem->setData(0, tMyTreeViewItem::mrSymbol, int(symbol));
+  aTreeItem->setData(0, tMyTreeViewItem::mrSymbolColor, uint(color != 0 ? color : 0xFFFFFFFF));
   // 4. Room for the symbol.
   aTreeItem->setText(0, QStringLiteral("    ") + aTreeItem->text(0));
   // 5. The details at the right.
-  auto* details = new tDetailsLabel(marks, color != 0 ? color : 0xFFC0C0C0);
-  details->setAttribute(Qt::WA_TransparentForMouseEvents);
-  details->setFont(DetailsFont());
-  details->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  details->setText(text);
-  marks->Symbol = symbolControl;
-  marks->Details = details;
-  TreeView_Lesson->setItemWidget(aTreeItem, 0, marks);
-  aTreeItem->Marks = marks;
-  aTreeItem->Symbol = symbolControl;
-  aTreeItem->fPassStateDetails = details;
+  aTreeItem->setData(0, tMyTreeViewItem::mrDetails, text);
+  aTreeItem->setData(0, tMyTreeViewItem::mrDetailsColor, uint(color != 0 ? color : 0xFFC0C0C0));
   // 6. Shown for the marked entries only.
   ShowPassStateDetails(aTreeItem, aSelected, false);
 }
 
 void tHomeScreenFrame::ShowPassStateDetails(tMyTreeViewItem* aTreeItem, bool aShow, bool aWithParent)
 {
-  if (!aTreeItem || !aTreeItem->fPassStateDetails)
+  if (!aTreeItem || !aTreeItem->HasMarks())
     return;
-  aTreeItem->fPassStateDetails->setVisible(aShow);
+  aTreeItem->SetDetailsShown(aShow);
   if (aWithParent) {
     auto* parent = dynamic_cast<tMyTreeViewItem*>(aTreeItem->parent());
-    if (parent && parent->fPassStateDetails)
-      parent->fPassStateDetails->setVisible(aShow);
+    if (parent && parent->HasMarks())
+      parent->SetDetailsShown(aShow);
   }
 }
 

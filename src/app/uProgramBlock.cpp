@@ -6,6 +6,8 @@
 #include "app/frLessonIntro.h"
 
 #include "controls/dmStyling.h"
+#include "controls/uCtrlBase.h"
+#include "exercises/uExcList.h"
 #include "courses/uCourseCache.h"
 #include "courses/uCourseHooks.h"
 #include "courses/uStandardCourses.h"
@@ -14,9 +16,14 @@
 #include "users/uAssignments.h"
 #include "users/uClasses.h"
 #include "users/uClientSettings.h"
+#include "users/uCloudCacheUsers.h"
+#include "users/uFileCommon.h"
+#include "users/uResultsReport.h"
 #include "users/uLogin.h"
 #include "users/uUserSettings.h"
 #include "foundation/uAssetContainer.h"
+#include "foundation/uBaseUtils.h"
+#include "library/uScoreLibrary_Database.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSCommon_OS.h"
@@ -40,13 +47,17 @@
 #include "online/uPlaySoundFont.h"
 #include "score/uSheet.h"
 #include "sound/uAudioDef.h"
+#include "sound/uAudioInput.h"
+#include "sound/uAudioOutput.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
 #include "theory/uKey.h"
 #include "theory/uToneLibrary.h"
 #include "users/uLoginUser.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -56,12 +67,12 @@
 namespace {
 bool gTerminated = false;
 
-// Line aIndex of the string table, or aEnglish while no language provides it.
-QString LineOr(int aIndex, const char* aEnglish)
-{
-  const QString& line = gProgStr.Lines(aIndex);
-  return line.isEmpty() ? QString::fromUtf8(aEnglish) : line;
-}
+// The objects the start-up makes that have no owner of their own.
+std::unique_ptr<tKorKernel> gOwnedKernel;
+std::unique_ptr<tMidiDevices> gOwnedMidiDevices;
+std::unique_ptr<tProfiles> gOwnedProfiles;
+std::unique_ptr<tMidiPlayer> gOwnedMidiPlayer;
+bool gGlobalsPreparedForShutdown = false;
 
 tQtDialogPresenter gQtDialogs;
 bool gInstalledQtDialogs = false;
@@ -129,6 +140,15 @@ void tProgramBlock::InitUnits()
 void tProgramBlock::FinaliseUnits()
 {
   Step("UnitFinalisation");
+  // The courses' units: the loaded courses, the assignments, the standard courses and the
+  // course hooks; the MIDI devices' unit (with the synthesiser) and the common file's state.
+  gCourseCache.Clear();
+  gAssignments.Clear();
+  tStandardCourses::UnInitialize();
+  UnInstallCourseHooks();
+  gToneLibrary.reset();
+  gOwnedMidiDevices.reset();
+  gFileCommonV7.Reset();
   SelectStaffTruetypeStyle(tTTFStyle::ttNone);
   UnInstallCustomMessageBox();
   gNewProgressGUI = nullptr;
@@ -145,41 +165,102 @@ void tProgramBlock::FinaliseUnits()
   gAsyncHTTPManager.reset();
 }
 
-// The kernel's before-create step: the program's version, then the process-wide services, the
-// kernel last. Its errors are reported and start-up goes on.
-bool tProgramBlock::ProjectfileBeforeCreate()
+// ---------------------------------------------------------------------------------------------
+// The start-up and shutdown procedures
+
+namespace {
+
+// The program block that runs the procedures (their steps are reported through it).
+tProgramBlock* gRunningBlock = nullptr;
+
+void BlockStep(const char* aName)
 {
-  Step("ProjectfileBeforeCreate");
+  if (gRunningBlock)
+    gRunningBlock->Step(aName);
+}
+
+
+// The audio inputs' names for the device monitor's polls.
+QStringList AudioInputPortNames()
+{
+  QStringList names;
+  if (gAudioInput)
+    for (const tAudioDeviceInfo& device : gAudioInput->GetDeviceList())
+      names << device.Name;
+  return names;
+}
+
+tReportClassSelection ClassSelectionOfClasses()
+{
+  tReportClassSelection selection;
+  selection.SelectedClassID = gClasses.SelectedClassID();
+  if (selection.SelectedClassID >= 0) {
+    if (const tClassInfo* selected = gClasses.SelectedClass())
+      selection.ClassText = selected->Name();
+  } else if (selection.SelectedClassID == -1) {
+    selection.ClassText = gClasses.GetStudentsNotInClassStr();
+  }
+  return selection;
+}
+}  // namespace
+
+int ProjectfileBeforeCreate()
+{
+  BlockStep("ProjectfileBeforeCreate");
+  gGlobalsPreparedForShutdown = false;
+  // An error of the services is reported once the kernel exists (it reports to analytics).
+  std::exception_ptr failure;
   try {
-    Step("ProgramVersion");
+    BlockStep("ProgramVersion");
     OSGetOwnFileVersion(gProgramVersion);
-    Step("Analytics");
+    BlockStep("Analytics");
     // Usage analytics receives the program's reports from now on (unless a test installed its
     // own receiver).
     gAnalytics = std::make_unique<tAnalytics>();
     if (!AnalyticsSink())
       SetAnalyticsSink(gAnalytics.get());
-    Step("RegistryAccess");
+    BlockStep("RegistryAccess");
     gOSregAccess = std::make_unique<tOSregAccess>();
-    Step("ClientSettings");
-    Step("ApplicationTitle");
+    BlockStep("ClientSettings");
+    gClientSettings = std::make_unique<tClientSettings>();
+    gClientSettings->Load();
+    BlockStep("ApplicationTitle");
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
-    Step("DownloadIndex");
+    tKorKernel::SetEditionIndex(0);
+    tKorKernel::SetApplicationTitle(tKorKernel::ApplicationTitleOf(0));
+    BlockStep("DownloadIndex");
     // A sound bank whose installation waited for a restart is installed before the sound
     // devices are made.
     gDownloadFiles.CheckForPendingRestart([](const tDownloadFileInfo& aFileInfo) {
       if (tPlaySoundFont::IsSoundFontFileId(aFileInfo) && tPlaySoundFont::InstallSoundFont(aFileInfo))
         gDownloadFiles.ConfirmInstallationComplete(aFileInfo.fId);
     });
-    Step("AudioOutput");
-    Step("MicrophoneInput");
-    Step("TonesNaming");
+    BlockStep("AudioOutput");
+    gAudioOutput = std::make_unique<tAudioOutput>();
+    BlockStep("MicrophoneInput");
+    gAudioInput = std::make_unique<tAudioInputProcess>();
+    BlockStep("TonesNaming");
     gTonesNaming();
-    Step("MidiDevices");
-    Step("Profiles");
-    Step("MidiPlayer");
-    Step("LatencyCompensation");
-    Step("AssetContainer");
+    BlockStep("MidiDevices");
+    // The synthesiser with the program's bank (or a downloaded one), the MIDI ports, and the
+    // device monitor that follows the MIDI ports and the audio inputs.
+    gOwnedMidiDevices = std::make_unique<tMidiDevices>(gPath.ProgramFolder(), gPath.ProgramFolder(),
+                                                       tKorvanePath::GetDefaultDataPath(),
+                                                       &tPlaySoundFont::IsSoundFontInstalled);
+    if (gWindowsWndMsg) {
+      gOwnedMidiDevices->ConnectDeviceMonitor(*gWindowsWndMsg);
+      gWindowsWndMsg->Source().SetPortLists(&MidiPortNames, &AudioInputPortNames);
+    }
+    BlockStep("Profiles");
+    gOwnedProfiles = std::make_unique<tProfiles>();
+    BlockStep("MidiPlayer");
+    // The player also resolves the voices' MIDI profiles from now on.
+    gOwnedMidiPlayer = std::make_unique<tMidiPlayer>();
+    BlockStep("LatencyCompensation");
+    if (gMidiPlayer->BufferPlayer())
+      gMidiPlayer->BufferPlayer()->SetCallbackDelay(
+          gClientSettings->GetLatencyCompensate(tLatencyCompensateType::lctBuiltin));
+    BlockStep("AssetContainer");
     // The program's pictures and documents; the factory presets come from it.
     gAssetContainer = std::make_unique<tAssetContainer>();
     gAssetContainer->LoadFromProgramBundle();
@@ -188,34 +269,182 @@ bool tProgramBlock::ProjectfileBeforeCreate()
           gAssetContainer ? gAssetContainer->GetAsset(QStringLiteral("AID_FactoryPresetsXML")) : nullptr;
       return presets && presets->Stream() ? *presets->Stream() : QByteArray();
     };
-    Step("ScreenScale");
-    {
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      SetScreenScale(screen != nullptr ? screen->devicePixelRatio() : 1.0);
-    }
+    BlockStep("ScreenScale");
+    InitScreenMetrics();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  BlockStep("Kernel");
+  try {
+    gOwnedKernel = std::make_unique<tKorKernel>();
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
+  }
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
+    } catch (...) {
+      OSShowMessageHint(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), QString());
+    }
+  }
+  return 1;
+}
+
+void ProjectFileAfterCreate()
+{
+  BlockStep("AfterCreate");
+  try {
+    OSRandomize();
+    BlockStep("UserSettings");
+    gUserSettings = std::make_unique<tUserSettings>();
+    BlockStep("Language");
+    const QString language = tLanguages::ChooseLanguage(gPath.LanguageFolder());
+    if (KorKernel)
+      (void)KorKernel->LoadLanguage(gPath.LanguageFolder(), language, true);
+    else
+      (void)gProgStr.LoadLanguage(gPath.LanguageFolder(), language, true);
+    BlockStep("ScoreLibraryPath");
+    if (KorKernel && KorKernel->ScoreLibrary())
+      KorKernel->ScoreLibrary()->SetPath(gPath.SongDatabaseFile());
+    BlockStep("CourseHooks");
+    // The course cache answers the users' course look-ups from the first login on.
+    InstallCourseHooks();
+    BlockStep("LocalUsers");
+    gLocalUsers = std::make_unique<tMainUserFileList>(KorKernel ? KorKernel->ScoreLibrary() : nullptr,
+                                                      gPath.UserIndexFile(), gPath.ResultsIndexFile(),
+                                                      gPath.UsersFolder());
+    BlockStep("Classes");
+    gClasses.Clear();
+    SetReportClassSelectionProvider(&ClassSelectionOfClasses);
+    BlockStep("CommonFile");
+    gFileCommonV7.Load();
+    if (gFileCommonV7.IsFirstRunAfterUpgrade()) {
+      if (KorKernel)
+        KorKernel->UpgradeDatafiles();
+      if (gProgStr.Language().toLower().contains(QStringLiteral("chinese"))) {
+        gFileCommonV7.BeginUpdate();
+        gFileCommonV7.SetOption(3, true);
+        gFileCommonV7.EndUpdate();
+      }
+      if (gClientSettings)
+        gClientSettings->SetDefaultsOnFirstRunAfterUpgrade();
+    }
+    BlockStep("ContactInfo");
+    gContactInfo.fInsideFirewallChina = gFileCommonV7.GetOption(3);
+    gContactInfo.fForceCJMarketingLinks = QLocale::system().territory() == QLocale::China;
+    BlockStep("StandardCourses");
+    tStandardCourses::Initialize();
+    BlockStep("ClientId");
+    if (KorKernel) {
+      KorKernel->LoadOrCreateClientId();
+      if (gCloudSync)
+        gCloudSync->SetClientID(KorKernel->ClientId());
+      if (gAnalytics)
+        gAnalytics->OnGetClientIdInfo = [](QString& aClientId, bool& aClientIdCreated) {
+          if (KorKernel)
+            KorKernel->GetClientIdInfo(aClientId, aClientIdCreated);
+        };
+    }
+    BlockStep("VMResults");
+    gVMResults = tVMResults::Create();
+    BlockStep("ConnectGUI");
+    if (KorKernel && KorKernel->fOnConnectGUI)
+      KorKernel->fOnConnectGUI(KorKernel);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectFileAfterCreate"), e);
   }
   try {
-    Step("Kernel");
-    // The settings, the local users and the course hooks the kernel works with, then the kernel.
-    // The standard courses take their titles from the language: it is loaded first (English is
-    // the one the program folder holds; a user's own choice follows at the login).
-    Step("Language");
-    if (gProgStr.Language().isEmpty())
-      (void)gProgStr.LoadLanguage(gPath.LanguageFolder(), QStringLiteral("English_US"), true);
-    InstallCourseHooks();
-    tStandardCourses::Initialize();
-    gClientSettings = std::make_unique<tClientSettings>();
-    gUserSettings = std::make_unique<tUserSettings>();
-    gLocalUsers = std::make_unique<tMainUserFileList>(nullptr, gPath.UserIndexFile(), gPath.ResultsIndexFile(),
-                                                      gPath.UsersFolder());
-    fKernel = std::make_unique<tKorKernel>();
+    BlockStep("Login");
+    if (!KorKernel) {
+      ApplicationTerminate();
+      return;
+    }
+    // A local login is made at once; a saved online login comes at the first idle moment and
+    // runs the after-login steps itself.
+    if (KorKernel->PerformAutoLogin()) {
+      if (!gLocalUsers || !gLocalUsers->LoginUser())
+        ApplicationTerminate();
+      else if (!ApplicationTerminated())
+        KorKernel->AfterLogin();
+    }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileBeforeCreate"), e);
+    OSShowException(tOSMessageType::omtException,
+                    QStringLiteral("ProjectFileAfterCreate: Application.Terminate: Error during login"), e);
+    ApplicationTerminate();
   }
-  return true;
 }
+
+void PrepareGlobalsForShutdown()
+{
+  if (gGlobalsPreparedForShutdown)
+    return;
+  gGlobalsPreparedForShutdown = true;
+  if (gMessageHandler)
+    gMessageHandler->SetEnabled(false);
+  if (gCloudSync)
+    gCloudSync->PrepareForShutdown();
+  gDownloadFiles.StopDownloads();
+  if (KorKernel && KorKernel->Exercises() &&
+      KorKernel->Exercises()->GetSelectedState() == tExerciseState::esSelectedActive)
+    KorKernel->Exercises()->SetSelectedState(tExerciseState::esSelectedPaused);
+  if (gAudioInput)
+    gAudioInput->CloseDevice();
+  if (gMidiPlayer)
+    gMidiPlayer->PrepareForShutdown();
+}
+
+void ProjectfileAfterRun()
+{
+  gExceptionContext.Saved.clear();
+  gExceptionContext.Prefix = gExceptionContext.Saved + QStringLiteral("ProjectfileAfterRun: ");
+  // Each object is closed under its context text, then freed (destructors raise nothing). An
+  // error while one is closed is reported and the others are still freed in their order, so
+  // that nothing is left to the static destruction after the application object is gone.
+  auto release = [](const char* aVariable, auto&& aFree) {
+    gExceptionContext.Context = gExceptionContext.Prefix + QLatin1String(aVariable);
+    try {
+      BlockStep(aVariable);
+    } catch (const std::exception& e) {
+      OSShowException(tOSMessageType::omtException,
+                      OSFormat(QStringLiteral("ProjectfileAfterRun: failed ExceptionContext:%s"),
+                               {gExceptionContext.Context}),
+                      e);
+    }
+    aFree();
+  };
+  release("gCloudCacheUsers", [] { gCloudCacheUsers.reset(); });
+  release("gLocalUsers", [] { gLocalUsers.reset(); });
+  release("gClasses", [] {
+    SetReportClassSelectionProvider(nullptr);
+    gClasses.Clear();
+  });
+  release("gSettings", [] { gUserSettings.reset(); });
+  release("KorKernel", [] { gOwnedKernel.reset(); });
+  release("gClientSettings", [] { gClientSettings.reset(); });
+  release("gRegAccess", [] { gOSregAccess.reset(); });
+  release("gAudioOutput", [] { gAudioOutput.reset(); });
+  release("gAudioInput", [] { gAudioInput.reset(); });
+  release("gMidiPlayer", [] { gOwnedMidiPlayer.reset(); });
+  release("gProfiles", [] { gOwnedProfiles.reset(); });
+  release("gAssetContainer", [] {
+    tLoginUser::fFactoryPresetsProvider = nullptr;
+    gAssetContainer.reset();
+  });
+  release("gAnalytics", [] {
+    if (gAnalytics && AnalyticsSink() == gAnalytics.get())
+      SetAnalyticsSink(nullptr);
+    gAnalytics.reset();
+  });
+  release("gUpdateCheck", [] { gUpdateCheck.reset(); });
+  release("gVMResults", [] { gVMResults.reset(); });
+  gExceptionContext.Context = gExceptionContext.Saved;
+  gExceptionContext.Prefix.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program block
 
 // The exercise screen; its creation runs the after-create step, the automatic login and the
 // after-login steps, which may terminate the application.
@@ -223,25 +452,9 @@ void tProgramBlock::CreateExerciseScreen()
 {
   Step("tExerciseContentsForm");
   fMainWindow->CreateScreens();
-  Step("AfterCreate");
-  OSRandomize();
-  gVMResults = tVMResults::Create();
-  Step("Login");
-  if (!fKernel)
-    return;
-  try {
-    if (!fKernel->PerformAutoLogin() || !gLocalUsers || !gLocalUsers->LoginUser()) {
-      ApplicationTerminate();
-      return;
-    }
-    fKernel->AfterLogin();
-    // A course file named as the first argument becomes the user's course.
-    if (fArgc > 1 && fArgv[1] != nullptr)
-      fKernel->OpenCommandLineCourse(QString::fromLocal8Bit(fArgv[1]));
-  } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("ProjectfileAfterCreate"), e);
-  }
-  fMainWindow->ShowHome();
+  ProjectFileAfterCreate();
+  if (!gTerminated)
+    fMainWindow->ShowHome();
 }
 
 void tProgramBlock::RunMessageLoop()
@@ -254,57 +467,27 @@ void tProgramBlock::RunMessageLoop()
 void tProgramBlock::Shutdown()
 {
   Step("Shutdown");
-  // The dialog singletons before the window they show over.
+  // What the main window's close does when the window was never closed (no event loop ran).
+  if (KorKernel && !KorKernel->InShutdown())
+    KorKernel->PrepareForShutdown();
+  PrepareGlobalsForShutdown();
+  // The dialog singletons before the window they show over, then the window with its screens.
   FreeProgressDialog();
   FreeInfoLayer();
   FreeLessonFinishFrame();
   FreeLessonIntroFrame();
-  if (fKernel)
-    fKernel->PrepareForShutdown();
   if (fMainWindow)
     fMainWindow->FreeScreens();
-  SetMainForm(nullptr);
   fMainWindow.reset();
-  gVMResults.reset();
-  fKernel.reset();
-  gLocalUsers.reset();
-  gUserSettings.reset();
-  gClientSettings.reset();
-  gCourseCache.Clear();
-  gAssignments.Clear();
-  gClasses.Clear();
-  tStandardCourses::UnInitialize();
-  UnInstallCourseHooks();
-  gToneLibrary.reset();
-  tLoginUser::fFactoryPresetsProvider = nullptr;
-  gAssetContainer.reset();
-  gOSregAccess.reset();
-  gUpdateCheck.reset();
-  gDownloadFiles.StopDownloads();
-  if (AnalyticsSink() == gAnalytics.get())
-    SetAnalyticsSink(nullptr);
-  gAnalytics.reset();
-  // The previous version's data that the user asked for is imported once everything else is
-  // closed, so that no part of the program holds the data files open.
-  if (!gPath.QueuedImportDataPath.isEmpty()) {
-    Step("ImportPreviousVersionData");
-    const QString from = gPath.QueuedImportDataPath;
-    gPath.QueuedImportDataPath.clear();
-    if (gPath.ImportDataFilesV6toV7(from))
-      OSShowMessageHint(tOSMessageType::omtGeneral, LineOr(4029, "The data of the previous version was imported."),
-                        QString());
-    else
-      OSShowMessageHint(tOSMessageType::omtAlert,
-                        LineOr(5069, "The data of the previous version could not be imported. Your current data "
-                                     "was kept."),
-                        QString());
-  }
+  SetMainForm(nullptr);
+  ProjectfileAfterRun();
 }
 
 int tProgramBlock::Run()
 {
   gTerminated = false;
   fExitCode = 0;
+  gRunningBlock = this;
   InitUnits();
 
   // The canvas switches of Skia are off unless the developer settings turn them on.
@@ -324,6 +507,13 @@ int tProgramBlock::Run()
   RegisterMusicFonts(gPath.ProgramFolder() + QStringLiteral("Fonts/"));
 
   if (ProjectfileBeforeCreate()) {
+    if (KorKernel) {
+      QStringList params;
+      for (int i = 1; i < fArgc; ++i)
+        if (fArgv[i] != nullptr)
+          params << QString::fromLocal8Bit(fArgv[i]);
+      KorKernel->SetCommandLineParams(params);
+    }
     Step("tMainForm");
     // The window installs itself as the main form and the screens' main-window services.
     fMainWindow = std::make_unique<tMainForm>();
@@ -337,6 +527,7 @@ int tProgramBlock::Run()
 
   Shutdown();
   FinaliseUnits();
+  gRunningBlock = nullptr;
   return fExitCode;
 }
 
@@ -356,4 +547,9 @@ int RunProgram(int& argc, char** argv)
 QMainWindow* tProgramBlock::MainWindow() const
 {
   return fMainWindow.get();
+}
+
+tKorKernel* tProgramBlock::Kernel() const
+{
+  return gOwnedKernel.get();
 }

@@ -132,7 +132,15 @@ tCourseCategory tStandardCourses::GetCourseCategoryFromCoursePath(const QString&
 
 bool tStandardCourses::GetIsStandardCourse(const QString& aCoursePath)
 {
-  return IsStandardCourseCategory(GetCourseCategoryFromCoursePath(aCoursePath));
+  // Asked of every course path, the user's own course files too: a path of no configured
+  // container is simply no standard course (no report).
+  const QString container = tCourseFormat::ContainerFilePath(aCoursePath);
+  for (int i = 0; i < tCourseConfig::Count(); ++i) {
+    const tCourseConfigRec rec = tCourseConfig::CourseConfigRec(i);
+    if (rec.CoursePath() == container)
+      return IsStandardCourseCategory(rec.CourseCategory);
+  }
+  return false;
 }
 
 tDefaultVisibility tStandardCourses::GetVisibility(tCourseType aCourseType)

@@ -15,7 +15,8 @@
 // uKorKernel_Devices.cpp (microphone, MIDI input, player callbacks, latency, microphone wizard),
 // uKorKernel_Settings.cpp (user settings and sound profiles, language),
 // uKorKernel_AppState.cpp (application-state reports, diagnostic text) and
-// uKorKernel_Login.cpp (login and start-up: interim bodies until the start-up provides them) and
+// uKorKernel_Startup.cpp (automatic login, the after-login steps, command line, update check,
+// client id, data files after an update, application title) and
 // uKorKernel_Online.cpp (results, logout and online state).
 //
 // Main thread only.
@@ -29,6 +30,7 @@
 #include "users/uUserSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -258,10 +260,18 @@ public:
   static QString ExerciseAnalyticsGroup(tExerciseID aExerciseID);
   static QString CourseTypeAnalyticsName(int aCourseTypeOrdinal);
 
-  // ---- Start-up, login and shutdown (the rest comes with the start-up and shutdown) ----
+  // ---- Start-up, login and shutdown (uKorKernel_Startup.cpp) ----
+  // True when the local user of the system account was logged in at once; false when a saved
+  // online login (account, user name and password) was scheduled for the first idle moment.
   bool PerformAutoLogin();
-  // Interim: LoadUserSettings, the gnyAfterUserLogin broadcast and SetMode(0, true, true).
+  // The steps after every login; a failing step ends them and is reported ("KorKernel.AfterLogin:
+  // Step:%d failed"); the update check is made in every case.
   void AfterLogin();
+  // The program's command-line parameters after the program name; the first one is read after
+  // every login (OpenCommandLineCourse).
+  void SetCommandLineParams(const QStringList& aParams);
+  const QStringList& CommandLineParams() const { return fCommandLineParams; }
+  // An existing file whose extension is exactly ".tut" raises fOnSetUserAssignedCourse.
   void OpenCommandLineCourse(const QString& aPath);
   void CreateUpdateCheck();
   bool CheckForUpdatesEnabled() const;
@@ -272,8 +282,19 @@ public:
   const QString& ClientId() const { return fClientId; }
   void GetClientIdInfo(QString& aClientId, bool& aClientIdCreated) const;
   bool LoadLanguage(const QString& aLanguageFolder, const QString& aLanguageFilename, bool aSetSystemText);
+  // The first run after a program update: the shared score database gets the factory scores
+  // (a copy of the factory database when there is none yet).
   void UpgradeDatafiles();
+  // The kernel is shutting down: no connectivity events from now on.
   void PrepareForShutdown();
+  // The application title: the edition index (0 "Korvane", 1 "Korvane Studio", 2 "Korvane
+  // Classroom") follows the access of each login; a guest keeps the previous one.
+  static QString ApplicationTitleOf(int aEditionIndex);
+  static int EditionIndex();
+  static void SetEditionIndex(int aValue);
+  static const QString& ApplicationTitle();
+  // Also the application's display name once a GUI application object exists.
+  static void SetApplicationTitle(const QString& aTitle);
 
   // ---- Results, logout and online state (uKorKernel_Online.cpp) ----
   bool HasNewResults(tExerciseSet aExAreasToCheck, tExerciseSet& aExAreasWithResults);
@@ -350,6 +371,7 @@ private:
   std::unique_ptr<iConnectivityMonitor> fConnectivity;
   QString fClientId;
   bool fClientIdCreated = false;
+  QStringList fCommandLineParams;
   std::unique_ptr<tExerciseList> fExercises;
   std::unique_ptr<tCourse> fExerciseCourseAssert;
   tCourse* fExerciseCourse = nullptr;

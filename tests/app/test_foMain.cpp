@@ -8,6 +8,7 @@
 #include "foundation/uOSCommon_OS.h"
 #include "glyphs/uTruetype.h"
 #include "kernel/uKorKernel.h"
+#include "support/kvMachineNotices.h"
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
 #include "courses/uCourse.h"
@@ -182,7 +183,7 @@ TEST_F(tStartupTest, StartsToTheHomeScreenNavigatesToTheExerciseAndBackAndFreesE
   EXPECT_EQ(MainForm(), nullptr);
   EXPECT_EQ(KorKernel, nullptr);
   EXPECT_EQ(gLocalUsers, nullptr);
-  const QStringList reports = startupReports + fReports.TakeMessages();
+  const QStringList reports = WithoutMachineNotices(startupReports + fReports.TakeMessages());
   EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 

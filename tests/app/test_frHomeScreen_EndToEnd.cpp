@@ -1,7 +1,8 @@
 // The home screen from the user's side, offscreen: a logged-in user over the standard courses, a
 // course organised by exercise and a mixed one, results and a cached live-information text.
 // Clicks choose a course, an activity and a lesson; Begin starts the exercise. The three pages are
-// rendered for a person to look at (KV_GOLDEN_DIR); until approved only their structure is checked.
+// compared with their reviewed goldens (tests/data/app/homescreen_*; KV_GOLDEN_DIR writes new renders
+// there for review instead).
 #include "app/kvHomeFrameTestEnv.h"
 
 #include "controls/uCtrlSkinBtnIcon.h"
@@ -72,7 +73,8 @@ protected:
     QDir().mkpath(dir);
     const QString scaled = aImage.devicePixelRatio() > 1 ? QStringLiteral("x2_") + aName : aName;
     aImage.save(QDir(dir).filePath(scaled));
-    if (!qgetenv("KV_GOLDEN_DIR").isEmpty()) {
+    // At 100 %, against the reviewed golden (with KV_GOLDEN_DIR set: written there for review).
+    if (aImage.devicePixelRatio() == 1.0 || !qgetenv("KV_GOLDEN_DIR").isEmpty()) {
       EXPECT_TRUE(MatchesGolden(aImage, QStringLiteral(KV_TEST_DATA_DIR "/app/") + aName));
     }
   }

@@ -66,7 +66,7 @@ protected:
   }
   static bool DetailsShown(tMyTreeViewItem* aEntry)
   {
-    return aEntry->fPassStateDetails && !aEntry->fPassStateDetails->isHidden();
+    return aEntry->HasMarks() && aEntry->DetailsShown();
   }
   // The entries whose details text is shown, as "module" or "module.lesson" (entry positions).
   QStringList ShownDetails()
@@ -146,7 +146,7 @@ TEST_F(tHomeFrameTreeTest, OnlyTheMarkedLessonAndItsModuleShowDetails)
   ASSERT_NE(f.SelectedLessonItem(), nullptr);
   EXPECT_EQ(f.SelectedLessonItem(), Child(1, 1));
   EXPECT_EQ(ShownDetails(), (QStringList{"1", "1.1"}));
-  EXPECT_TRUE(Child(1, 1)->fPassStateDetails->text().contains("100"));
+  EXPECT_TRUE(Child(1, 1)->DetailsText().contains("100"));
   // Another lesson by a click: the details move with the mark.
   Tree()->expandAll();
   QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Tree()->visualItemRect(Child(0, 1)).center());
@@ -239,9 +239,11 @@ TEST_F(tHomeFrameTreeTest, FailedLessonShowsAnOrangeArrowPassedAGreenTick)
        {tCase{0, tVectorSymbolID::vsArrowRight, true, false}, tCase{1, tVectorSymbolID::vsCorrect, false, true},
         tCase{2, tVectorSymbolID::vsNone, false, false}}) {
     tMyTreeViewItem* entry = Child(0, c.Lesson);
-    ASSERT_NE(entry->Symbol, nullptr);
-    EXPECT_EQ(entry->Symbol->VectorSymbolID(), c.Symbol) << c.Lesson;
-    const QImage image = entry->Symbol->grab().toImage();
+    ASSERT_TRUE(entry->HasMarks());
+    EXPECT_EQ(entry->SymbolID(), c.Symbol) << c.Lesson;
+    // The symbol as the tree paints it: the first 18 pixels of the entry's cell.
+    const QRect cell = Tree()->visualItemRect(entry);
+    const QImage image = Tree()->viewport()->grab(QRect(cell.left(), cell.top(), 18, cell.height())).toImage();
     int orange = 0;
     int green = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -1,11 +1,26 @@
 #include "app/uProgramBlock.h"
 
+#include "controls/uCtrlBase.h"
+#include "kernel/uKorKernel.h"
+#include "online/uAnalytics.h"
+#include "online/uCheckForUpdates.h"
+#include "score/uVoices_Stream.h"
+#include "screens/results/uVMResults.h"
+#include "sound/uAudioInput.h"
+#include "sound/uAudioOutput.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiPlayer.h"
+#include "sound/uProfiles.h"
+#include "users/uClasses.h"
+#include "users/uClientSettings.h"
+#include "users/uResultsReport.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Registry.h"
 #include "foundation/uOSDialogs.h"
+#include "support/kvMachineNotices.h"
 #include "support/kvReports.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingDialogs.h"
@@ -144,7 +159,7 @@ TEST_F(tProgramBlockTest, StartsInOrderAndEndsWhenTheMainWindowCloses)
   EXPECT_TRUE(fShownInLoop);
   EXPECT_EQ(gOSregAccess, nullptr);
   EXPECT_EQ(gWindowsWndMsg, nullptr);
-  const QStringList reports = fReports.TakeMessages();
+  const QStringList reports = WithoutMachineNotices(fReports.TakeMessages());
   EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
@@ -180,10 +195,19 @@ TEST_F(tProgramBlockTest, TheDeveloperSettingsFileSwitchesSkiaBeforeTheFirstForm
 
 TEST_F(tProgramBlockTest, AnErrorInTheBeforeCreateStepIsReportedAndStartUpGoesOn)
 {
-  Run([](const QString& aStep, tProgramBlock&) {
+  int reportedBeforeTheKernel = -1;
+  bool kernelAtTheWindow = false;
+  Run([&](const QString& aStep, tProgramBlock&) {
     if (aStep == "AudioOutput")
       throw std::runtime_error("no audio");
+    // The error is reported once the kernel exists (the report reaches analytics through it).
+    if (aStep == "Kernel")
+      reportedBeforeTheKernel = int(fReports.fDialogs.Count());
+    if (aStep == "tMainForm")
+      kernelAtTheWindow = KorKernel != nullptr;
   });
+  EXPECT_EQ(reportedBeforeTheKernel, 0);
+  EXPECT_TRUE(kernelAtTheWindow);
   // The steps after the failing one are skipped (no pictures: the screens report theirs).
   const QStringList reports = fReports.TakeMessages().filter("ProjectfileBeforeCreate");
   ASSERT_EQ(reports.size(), 1);
@@ -211,51 +235,71 @@ TEST_F(tProgramBlockTest, ADataFolderThatCannotBeCreatedIsShownOnceTheApplicatio
   EXPECT_TRUE(fReports.fDialogs.Calls()[0].Text.contains("blocked/data"));
 }
 
-TEST_F(tProgramBlockTest, AQueuedImportOfThePreviousVersionRunsAtShutdownAndIsReported)
+TEST_F(tProgramBlockTest, TheProcessWideObjectsLiveFromTheirStepToTheAfterRun)
 {
-  struct tCase
+  struct tSeen
   {
-    bool fSourceComplete;
-    QByteArray fChordFileAfter;
-    tOSMessageType fShownAs;
-    const char* fText;
-  };
-  const tCase cases[] = {
-      {true, "v6 chords", tOSMessageType::omtGeneral, "The data of the previous version was imported."},
-      {false, "", tOSMessageType::omtAlert, "The data of the previous version could not be imported."},
-  };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.fSourceComplete);
-    fRoot.reset();
-    fRoot = std::make_unique<tTempRoot>();
-    tRecordingAnalytics analytics;
-    fReports.fDialogs.Clear();
-    QString imported;
-    Run([&](const QString& aStep, tProgramBlock&) {
-      if (aStep == "Login") {
-        const QString v6 = tKorvanePath::GetDefaultDataPathV6().value(0) + "Data/";
-        for (const char* name :
-             {"Chord.da6", "Common.da6", "Userindx.da6", "Class.da6", "SongDatabase/songdatabase.db"})
-          if (c.fSourceComplete || QByteArray(name) != "Class.da6") {
-            ASSERT_TRUE(WriteFileBytes(v6 + name, QByteArray(name) == "Chord.da6" ? "v6 chords" : "v6 data"));
-          }
-        gPath.QueuedImportDataPath = v6;
-        ApplicationTerminate();
-      }
-      if (aStep == "Shutdown")
-        imported = ReadFileBytes(gPath.ChordFile());  // nothing imported yet
-    });
-    EXPECT_TRUE(imported.isEmpty());
-    EXPECT_TRUE(InOrder({"Shutdown", "ImportPreviousVersionData", "UnitFinalisation"}));
-    EXPECT_EQ(ReadFileBytes(gPath.ChordFile()), c.fChordFileAfter);
-    EXPECT_TRUE(gPath.QueuedImportDataPath.isEmpty());
-    ASSERT_GE(fReports.fDialogs.Count(), 1);
-    EXPECT_TRUE(fReports.fDialogs.Last().Text.startsWith(c.fText)) << fReports.fDialogs.Last().Text.toStdString();
-    const bool alerted =
-        !analytics.Events().empty() && analytics.Events().back().State == tAppStateChanged::ascMessageAlert;
-    EXPECT_EQ(alerted, c.fShownAs == tOSMessageType::omtAlert);
-    fSteps.clear();
-  }
+    bool Sound = false;
+    bool Resolver = false;
+    int Latency = -1;
+    bool ScreenMetrics = false;
+    bool ClassSelection = false;
+    bool ClientId = false;
+    QString Title;
+  } seen;
+  Run([&](const QString& aStep, tProgramBlock& aBlock) {
+    if (aStep == "tMainForm") {
+      seen.Sound = gAudioOutput && gAudioInput && gMidi && gProfiles && gMidiPlayer && aBlock.Kernel() == KorKernel;
+      seen.Resolver = HasVoiceMidiProfileResolver();
+      seen.Latency = gMidiPlayer && gMidiPlayer->BufferPlayer() ? gMidiPlayer->BufferPlayer()->CallbackDelay() : -1;
+      seen.ScreenMetrics = ScreenMetrics.ScreenSize.width() > 0;
+    }
+    if (aStep == "MessageLoop") {
+      gClasses.SetSelectedClassID(-1);
+      seen.ClassSelection = GetReportClassSelection().SelectedClassID == -1;
+      seen.ClientId = KorKernel && !KorKernel->ClientId().isEmpty();
+      seen.Title = tKorKernel::ApplicationTitle();
+    }
+  });
+  EXPECT_TRUE(seen.Sound);
+  EXPECT_TRUE(seen.Resolver);
+  EXPECT_EQ(seen.Latency, tClientSettings::GetDefaultLatencyCompensate(tLatencyCompensateType::lctBuiltin));
+  EXPECT_TRUE(seen.ScreenMetrics);
+  EXPECT_TRUE(seen.ClassSelection);
+  EXPECT_TRUE(seen.ClientId);
+  EXPECT_EQ(seen.Title, "Korvane Studio") << "the system's local user is a student";
+  // Freed in the after-run's order, each under its context; the units' objects at their end.
+  EXPECT_TRUE(InOrder({"Shutdown", "gCloudCacheUsers", "gLocalUsers", "gClasses", "gSettings", "KorKernel",
+                       "gClientSettings", "gRegAccess", "gAudioOutput", "gAudioInput", "gMidiPlayer", "gProfiles",
+                       "gAssetContainer", "gAnalytics", "gUpdateCheck", "gVMResults", "UnitFinalisation"}))
+      << fSteps.join(' ').toStdString();
+  EXPECT_EQ(KorKernel, nullptr);
+  EXPECT_FALSE(gAudioOutput || gAudioInput || gMidi || gProfiles || gMidiPlayer || gVMResults || gUpdateCheck);
+  EXPECT_FALSE(HasVoiceMidiProfileResolver());
+  EXPECT_EQ(GetReportClassSelection().SelectedClassID, -2) << "no provider after the after-run";
+  EXPECT_TRUE(gExceptionContext.Context.isEmpty());
+}
+
+TEST_F(tProgramBlockTest, AnErrorWhileAnObjectIsClosedIsReportedWithItsContextAndTheRestIsStillFreed)
+{
+  QString contextAtTheFailure;
+  Run([&](const QString& aStep, tProgramBlock&) {
+    if (aStep == "gMidiPlayer") {
+      contextAtTheFailure = gExceptionContext.Context;
+      throw std::runtime_error("the player's thread does not end");
+    }
+  });
+  EXPECT_EQ(contextAtTheFailure, "ProjectfileAfterRun: gMidiPlayer");
+  const QStringList reports = fReports.TakeMessages().filter("ProjectfileAfterRun");
+  ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+  EXPECT_TRUE(reports[0].contains("ProjectfileAfterRun: failed ExceptionContext:ProjectfileAfterRun: gMidiPlayer"))
+      << reports[0].toStdString();
+  EXPECT_TRUE(reports[0].contains("the player's thread does not end"));
+  // Every object after it in the order is still freed, the failing one too.
+  EXPECT_TRUE(InOrder({"gMidiPlayer", "gProfiles", "gAssetContainer", "gAnalytics", "gUpdateCheck", "gVMResults",
+                       "UnitFinalisation"}));
+  EXPECT_FALSE(gMidiPlayer || gProfiles || gAssetContainer || gAnalytics || gVMResults);
+  EXPECT_TRUE(gExceptionContext.Context.isEmpty()) << gExceptionContext.Context.toStdString();
 }
 
 }  // namespace

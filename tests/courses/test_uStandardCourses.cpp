@@ -139,7 +139,12 @@ TEST_F(tStandardCoursesTest, StandardPathsAndCategories)
   EXPECT_TRUE(tStandardCourses::GetIsStandardCourse(a));
   EXPECT_TRUE(tStandardCourses::GetIsStandardCourse(a + "::English_US"));
   tWarnCatcher warnings;
+  // A user's own course file is simply no standard course: asked whenever the user opens one,
+  // it gives no report.
   EXPECT_FALSE(tStandardCourses::GetIsStandardCourse(fRoot->FilePath("own.tut")));
+  EXPECT_FALSE(warnings.Contains("tCourseConfig.GetIndexFromCoursePath: not found"));
+  // The category lookup itself still warns about a path it does not know.
+  EXPECT_EQ(tStandardCourses::GetCourseCategoryFromCoursePath(fRoot->FilePath("own.tut")), ccNotSet);
   EXPECT_TRUE(warnings.Contains("tCourseConfig.GetIndexFromCoursePath: not found"));
 }
 

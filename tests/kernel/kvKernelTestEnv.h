@@ -15,6 +15,8 @@
 #include "foundation/uRandom.h"
 #include "score/uSheet.h"
 #include "kernel/uKorKernel.h"
+#include "online/uAsyncHTTP.h"
+#include "online/uCheckForUpdates.h"
 #include "sound/kvFakeWaveIn.h"
 #include "sound/uAudioInput.h"
 #include "support/kvRecordingAnalytics.h"
@@ -59,6 +61,10 @@ protected:
                                                       gPath.UsersFolder());
     gLocalUsers->PerformLocalAutoLogin();
     ASSERT_NE(gLocalUsers->LoginUser(), nullptr);
+    // The run's update check exists already, made while no request table runs: the after-login
+    // steps make none, and the tests count only their own requests.
+    if (!gAsyncHTTPManager)
+      gUpdateCheck = std::make_unique<tUpdateCheck>(false);
     fKernel = std::make_unique<tKorKernel>();
     fKernel->SetVMHomeScreen(&fHome);
     fKernel->fOnShowExerciseScreen = [this](tSender, tExerciseScreenState aState) { fScreens.push_back(aState); };
@@ -73,6 +79,7 @@ protected:
     if (gAudioInput)
       StopAudioRecording();
     fKernel.reset();
+    gUpdateCheck.reset();  // made by the after-login steps
     gLocalUsers.reset();
     gUserSettings.reset();
     gClientSettings.reset();
