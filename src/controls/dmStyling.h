@@ -49,6 +49,10 @@ public:
   tSkinBtnHost SkinBtnHost_ScoreRefEditor_PlayCursor;
 };
 
+// The program-wide warning colour of texts that say why something cannot be used (the score
+// reference editor's voice comments).
+inline constexpr tAlphaColor cStylingWarningColor = 0xFFFF8A65;
+
 // The one instance; GetDataModuleStyling makes it on first use.
 extern std::unique_ptr<TDataModule_Styling> DataModule_Styling;
 // The one instance, made when there is none yet: every screen reaches the presets through it,
