@@ -21,6 +21,7 @@
 #include "kernel/uKorKernel.h"
 #include "kernel/uVMMain.h"
 #include "screens/results/frResults.h"
+#include "screens/setup/frExSetupMain.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "screens/setup/uVMExerciseSettings.h"
 
@@ -211,8 +212,8 @@ void tMainForm::PlaceDropDownContent()
         finish->ParentPositionChanged(bounds);
       break;
     case tWindowShowing::wsExerciseSetup:
-      if (QWidget* setup = StandInPanel(tWindowShowing::wsExerciseSetup))
-        setup->setGeometry(fDropDown->rect());
+      if (tExSetupMainFrame* setup = tExSetupMainFrame::Instance())
+        setup->ParentPositionChanged(bounds);
       break;
     default: break;
   }

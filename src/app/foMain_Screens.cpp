@@ -12,6 +12,9 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
+#include "screens/setup/frExSetupMain.h"
+#include "users/uLogin.h"
+#include "users/uLoginUser.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -96,16 +99,30 @@ void tMainForm::HideStandIn(tWindowShowing aWindow)
 
 void tMainForm::ShowExerciseSetupInDropDown(bool aNew)
 {
-  // The exercise setup frame goes here: CreateShow on Rectangle_DropDown in mode exmCustomNew
-  // (aNew) or exmCustomView with the login user's custom presets and DoSavePresets, its
-  // fMinimizeHeight set, its SkinButton_LessonInfo disabled (aNew) or showing string 300.
-  ShowStandIn(tWindowShowing::wsExerciseSetup, fDropDown, gProgStr[aNew ? 4293 : 300], true);
+  tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+  tExSetupMainFrame::CreateShow(fDropDown, aNew ? tExSetupShowMode::exmCustomNew : tExSetupShowMode::exmCustomView,
+                                user ? user->CustomExPresets() : nullptr, nullptr, [](tSender) {
+                                  if (KorKernel)
+                                    KorKernel->SaveLoginUser(true, false, false, QStringLiteral("tMainForm.DoSavePresets"));
+                                });
+  tExSetupMainFrame* frame = tExSetupMainFrame::Instance();
+  if (frame == nullptr)
+    return;
+  frame->SetMinimizeHeight(true);
+  frame->SkinButton_LessonInfo->setEnabled(!aNew);
+  if (!aNew) {
+    frame->SkinButton_LessonInfo->SetText(gProgStr[300]);
+    frame->SkinButton_LessonInfo->SetVectorSymbolVisible(true);
+  }
+  // The layers find the screen where they found its stand-in.
+  fStandIns[tWindowShowing::wsExerciseSetup] = frame->Rectangle_Main;
+  frame->ParentPositionChanged(QRectF(QPointF(0, 0), QSizeF(fDropDown->size())));
 }
 
 void tMainForm::SaveExerciseSetupPresets()
 {
-  // The exercise setup frame, when it exists, saves its changed presets here
-  // (SavePresetsIfModified).
+  if (tExSetupMainFrame* frame = tExSetupMainFrame::Instance())
+    frame->SavePresetsIfModified();
 }
 
 // ---------------------------------------------------------------------------------------------
