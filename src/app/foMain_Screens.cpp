@@ -12,6 +12,10 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "library/uScoreLibrary_Database.h"
+#include "theory/uToneLibrary.h"
+#include "screens/editors/foToneLibrary.h"
 #include "screens/setup/frExSetupMain.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
@@ -175,11 +179,13 @@ void tMainForm::ShowPreferencesOnClick(tSender /*aSender*/)
 void tMainForm::ShowMusicLibraryOnClick(tSender /*aSender*/)
 {
   Guarded(QStringLiteral("tMainForm.ShowMusicLibraryOnClick"), [this] {
-    // The music library window goes here: CreateShowMusicLibrary with the kernel's score
-    // library, the tone library and ShowWindowAction (modal); afterwards a changed tone library
-    // is saved to gPath.ChordFile().
-    ShowStandIn(tWindowShowing::wsMusicLibrary, fClient, gProgStr[72], true);
-    ShowWindowAction(this, tWindowShowing::wsMusicLibrary, true, tWindowShowingAction::wsaNone, nullptr);
+    tToneLibraryForm::CreateShowMusicLibrary(
+        KorKernel ? KorKernel->ScoreLibrary() : nullptr, gToneLibrary.get(),
+        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
+               tNotifyEvent aEvent) { ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent)); });
+    // A changed tone library is written at once.
+    if (gToneLibrary && gToneLibrary->IsChanged())
+      gToneLibrary->SaveToFile(gPath.ChordFile());
   });
 }
 

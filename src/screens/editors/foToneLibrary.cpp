@@ -6,6 +6,7 @@
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary.h"
 #include "screens/editors/frToneLibChordProgEdit.h"
+#include "screens/editors/frToneLibScoreEdit.h"
 #include "screens/editors/frToneLibScoreRefEdit.h"
 #include "screens/editors/frToneLibraryChordEdit.h"
 #include "screens/editors/frToneLibraryScores.h"
@@ -123,9 +124,20 @@ tToneLibraryForm::tToneLibraryForm() : QDialog(nullptr, Qt::Window | Qt::WindowS
 tToneLibraryForm::~tToneLibraryForm()
 {
   gProgStr.RemoveNotify(this, &tToneLibraryForm::LanguageChanged);
-  // The panels that live on take themselves out of this window.
-  if (tToneLibraryScoresFrame* panel = tToneLibraryScoresFrame::Instance(); panel && panel->parent() == Layout_Detail)
-    panel->setParent(nullptr);
+  // The frames that live on are taken out of this window before it frees its children.
+  auto release = [this](QWidget* aWidget, QWidget* aHome = nullptr) {
+    if (aWidget && isAncestorOf(aWidget)) {
+      aWidget->hide();
+      aWidget->setParent(aHome);
+    }
+  };
+  release(tToneLibraryScoresFrame::Instance());
+  release(tToneLibScoreEditFrame::Instance());
+  release(tToneLibScoreRefEditFrame::Instance());
+  if (tToneLibChordEditFrame* chords = tToneLibChordEditFrame::Instance())
+    release(chords->Rectangle_Main, chords);
+  if (tToneLibChordProgEditFrame* progressions = tToneLibChordProgEditFrame::Instance())
+    release(progressions->Rectangle_Main, progressions);
 }
 
 void tToneLibraryForm::LanguageChanged(tSender)
@@ -222,10 +234,13 @@ void tToneLibraryForm::CreateShow(tToneDefinitionList* aToneDefinitionList, tSho
 void tToneLibraryForm::CreateShowMusicLibrary(tScoreLibraryBase* aScoreLibrary, tToneLibrary* aToneLibrary,
                                               tShowWindowAction aShowWindowAction)
 {
+  // The Scores tab is selected before the window reports itself shown.
+  if (gToneLibraryForm == nullptr)
+    gToneLibraryForm = new tToneLibraryForm();
+  gToneLibraryForm->fIsUpdating = true;
+  gToneLibraryForm->TabControl_DefType->setCurrentIndex(cScoresTab);
+  gToneLibraryForm->fIsUpdating = false;
   tToneLibraryForm* form = CheckCreate(std::move(aShowWindowAction));
-  form->fIsUpdating = true;
-  form->TabControl_DefType->setCurrentIndex(cScoresTab);
-  form->fIsUpdating = false;
   form->fScoreLibrary = aScoreLibrary;
   form->fToneLibrary = aToneLibrary;
   form->PrepareToShowScoreLibrary(aScoreLibrary, {});
