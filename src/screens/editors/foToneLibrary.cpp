@@ -69,6 +69,8 @@ tToneLibraryForm::tToneLibraryForm() : QDialog(nullptr, Qt::Window | Qt::WindowS
   TabControl_DefType = new QTabBar(Rectangle_TopBar);
   TabControl_DefType->setStyleSheet(QStringLiteral("QTabBar::tab { font-size: 17px; color: #FFFFFF; padding: 4px 14px; }"
                                                    "QTabBar::tab:selected { background: #FFFFFF; color: #202020; }"));
+  TabControl_DefType->setUsesScrollButtons(false);
+  TabControl_DefType->setExpanding(false);
   for (int i = 0; i < 5; ++i)
     TabControl_DefType->addTab(QString());
 
@@ -154,6 +156,7 @@ void tToneLibraryForm::LanguageChanged(tSender)
   Button_Close->setText(gProgStr[95]);
   if (windowTitle().isEmpty())
     setWindowTitle(gProgStr[72]);
+  LayoutForm();
 }
 
 void tToneLibraryForm::resizeEvent(QResizeEvent* aEvent)
