@@ -229,6 +229,7 @@ TEST_F(tChordEditFrameTest, EndToEndAChordEnteredOnTheStaff)
   EXPECT_EQ(chord->Tones[1].Tone, 64);
   EXPECT_EQ(chord->Tones[2].Tone, 67);
   EXPECT_EQ(chord->Name(), QStringLiteral("Triad"));
+  EXPECT_EQ(fFrame->Label_Name->text(), QStringLiteral("Triad"));
 
   PlayedKeys();
   fFrame->SkinButton_Play->OnClick();

@@ -3,6 +3,8 @@
 #include "screens/kvToneEditFixtures.h"
 
 #include "foundation/uOSDialogs.h"
+#include "input/uInstImages.h"
+#include "kernel/kvKernelFakes.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "score/uVoiceEditable.h"
@@ -185,6 +187,36 @@ TEST_F(tVMToneLibraryEditTest, SavingAndPlaying)
   keys = PlayedKeys();
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<int>{60, 60, 64, 64, 67, 67}));
+}
+
+// The chord editor's staff looks like the exercise screen's: its background, staff artwork and
+// tone pictures.
+class tArtworkScreen : public kvKernelTest::tFakeExerciseScreen
+{
+public:
+  tImagesStaff* ExerciseStaffImages() const override { return fStaffImages; }
+  tImagesTone* ExerciseToneImages() const override { return fToneImages; }
+  tImagesBackground* ExerciseBackgroundImage() const override { return fBackground; }
+  tImagesStaff* fStaffImages = nullptr;
+  tImagesTone* fToneImages = nullptr;
+  tImagesBackground* fBackground = nullptr;
+};
+
+TEST_F(tVMToneLibraryEditTest, TheStaffTakesTheExerciseScreensArtwork)
+{
+  tImagesStaff staffImages;
+  tImagesTone toneImages;
+  tImagesBackground background;
+  tArtworkScreen screen;
+  screen.fStaffImages = &staffImages;
+  screen.fToneImages = &toneImages;
+  screen.fBackground = &background;
+  tVMToneLibraryEdit vm(&fStaff);
+  EXPECT_EQ(fStaff.StaffFrames(), &staffImages);
+  EXPECT_EQ(fStaff.ToneImages(), &toneImages);
+  EXPECT_EQ(fStaff.Background(), &background);
+  ASSERT_NE(vm.NoteToolbar(), nullptr);
+  EXPECT_EQ(vm.Manager()->VMNoteToolbar(), vm.VMNoteToolbar());
 }
 
 }  // namespace

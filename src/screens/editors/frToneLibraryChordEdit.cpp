@@ -292,6 +292,8 @@ bool tToneLibChordEditFrame::SaveEdit()
   if (!IsInputValid())
     return false;
   const bool changed = fVMToneLibraryEdit->Save(Edit_Name->text());
+  if (changed)
+    UpdateFromToneDefinition(this);  // the name shown outside the edit is the stored one
   SetEditState(changed ? tToneEditState::tesEditSaved : tToneEditState::tesEditCancelled);
   return true;
 }

@@ -77,6 +77,11 @@ tVMToneLibraryEdit::~tVMToneLibraryEdit()
   fVMNoteToolbar.reset();
 }
 
+tInstStaff* tVMToneLibraryEdit::Staff() const
+{
+  return fStaff.data();
+}
+
 tVoiceEdit* tVMToneLibraryEdit::EditVoice() const
 {
   return fVoiceList->EditVoice();

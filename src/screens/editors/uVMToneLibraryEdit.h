@@ -11,6 +11,7 @@
 #include "controls/uCtrlComboBox.h"
 #include "foundation/uBasicDef.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -85,7 +86,7 @@ public:
   tMngrUntimedChordEdit* Manager() const { return fManager.get(); }
   tVoiceListEdit* VoiceList() const { return fVoiceList.get(); }
   tVoiceEdit* EditVoice() const;
-  tInstStaff* Staff() const { return fStaff; }
+  tInstStaff* Staff() const;
   tVMNoteToolbar* VMNoteToolbar() const { return fVMNoteToolbar.get(); }
   tNoteToolbar* NoteToolbar() const { return fNoteToolbar.get(); }
   int BaseChordID() const { return fBaseChordID; }
@@ -108,7 +109,8 @@ private:
   bool fReadOnly = true;
   tToneDefinitionList* fCurrentToneDefinitionList = nullptr;
   tChordDefinitionDynamic* fCurrentToneDefinition = nullptr;
-  tInstStaff* fStaff = nullptr;
+  // The staff lives in the editor's frame; a host that takes the frame's rectangle along may free it.
+  QPointer<tInstStaff> fStaff;
   tToneDefinitionType fCurrentToneDefinitionType = tToneDefinitionType::tdtNone;
   std::unique_ptr<tVMNoteToolbar> fVMNoteToolbar;
   std::unique_ptr<tNoteToolbar> fNoteToolbar;
