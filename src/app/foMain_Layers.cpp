@@ -231,7 +231,10 @@ void tMainForm::HideDropDownPanel(tWindowShowing aContent)
       if (tLessonFinishFrame* finish = tLessonFinishFrame::Instance())
         panel = finish->Rectangle_Main;
       break;
-    case tWindowShowing::wsExerciseSetup: panel = StandInPanel(tWindowShowing::wsExerciseSetup); break;
+    case tWindowShowing::wsExerciseSetup:
+      if (tExSetupMainFrame* setup = tExSetupMainFrame::Instance())
+        panel = setup->Rectangle_Main;
+      break;
     default: break;
   }
   if (panel)
@@ -270,7 +273,8 @@ void tMainForm::DoCloseLessonFinish(tSender /*aSender*/, tNavigationOptionID aCh
       case noiNextLesson: introduction(false); break;
       case noiEditExerciseSetup:
         ShowExerciseSetupInDropDown(true);
-        SlideOutLessonFinish(StandInPanel(tWindowShowing::wsExerciseSetup), false, tWindowShowing::wsExerciseSetup);
+        if (tExSetupMainFrame* setup = tExSetupMainFrame::Instance())
+          SlideOutLessonFinish(setup->Rectangle_Main, false, tWindowShowing::wsExerciseSetup);
         break;
       case noiBackClicked: SpeedButton_HomeClick(this); break;
     }

@@ -118,8 +118,6 @@ void tMainForm::ShowExerciseSetupInDropDown(bool aNew)
     frame->SkinButton_LessonInfo->SetText(gProgStr[300]);
     frame->SkinButton_LessonInfo->SetVectorSymbolVisible(true);
   }
-  // The layers find the screen where they found its stand-in.
-  fStandIns[tWindowShowing::wsExerciseSetup] = frame->Rectangle_Main;
   frame->ParentPositionChanged(QRectF(QPointF(0, 0), QSizeF(fDropDown->size())));
 }
 

@@ -438,7 +438,9 @@ void tExSetupMainFrame::AlignTitleBar()
                                       Label_SelectedPreset->height());
   }
   const int titleX = (barWidth - textWidth) / 2;
-  Label_LessonTitle->setGeometry(titleX, 0, textWidth + 2, titleHeight);
+  // The label is as wide as its text plus its left margin, so that the margin never cuts the text.
+  const int margin = Label_LessonTitle->contentsMargins().left();
+  Label_LessonTitle->setGeometry(titleX - margin, 0, textWidth + margin + 4, titleHeight);
   fImageCourseIcon->move(titleX - fImageCourseIcon->width() - 8, (titleHeight - fImageCourseIcon->height()) / 2);
 }
 
@@ -545,11 +547,17 @@ bool tExSetupMainFrame::ShowIt(QWidget* aParent, tExSetupShowMode aShowMode, tEx
     aExSetupPresets->SetActiveExerciseID(exercise);
     tExSetupPreset* selected = aExSetupPresets->GetSelected(exercise);
     UpdatePresetLabel(this, selected);
-    aExSetupPresets->SetOnSelectedModifiedChanged(
-        [this](tSender aSender, tExSetupPreset* aPreset) { UpdatePresetLabel(aSender, aPreset); });
+    // The presets may outlive the frame (it goes with the window that holds it): a call after
+    // that finds no frame and does nothing.
+    const QPointer<tExSetupMainFrame> self(this);
+    aExSetupPresets->SetOnSelectedModifiedChanged([self](tSender aSender, tExSetupPreset* aPreset) {
+      if (self)
+        self->UpdatePresetLabel(aSender, aPreset);
+    });
     aExSetupPresets->SetOnPresetsModified(
-        [this](tSender aSender, bool aSaveImmediately, tExSetupPreset* aPreset, const QString& aCaller) {
-          PresetsModifiedHandler(aSender, aSaveImmediately, aPreset, aCaller);
+        [self](tSender aSender, bool aSaveImmediately, tExSetupPreset* aPreset, const QString& aCaller) {
+          if (self)
+            self->PresetsModifiedHandler(aSender, aSaveImmediately, aPreset, aCaller);
         });
     if (selected)
       fAddScoreEvent = [selected](tLibScore* aSource, tLibScore*& aDest) { selected->AddCopyOfScore(aSource, aDest); };

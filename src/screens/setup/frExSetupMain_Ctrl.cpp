@@ -659,10 +659,14 @@ void tExSetupFrameCtrlBase::PlaySelected()
   int subID = -1;
   if (!GetSelectedIDs(setting, subID))
     return;
+  // The player keeps the handler beyond the screen's life: it acts only while the frame (which
+  // owns this controller) exists.
   if (gMidiPlayer)
     gMidiPlayer->SetOnPlayerNotification(
-        [this](int32_t aTimeStamp, int32_t aBarNum, int32_t aBeatsInBar, int32_t aCurrentBeat) {
-          MidiPlayerNotification(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat);
+        [this, frame = QPointer<tExSetupMainFrame>(&Frame())](int32_t aTimeStamp, int32_t aBarNum,
+                                                               int32_t aBeatsInBar, int32_t aCurrentBeat) {
+          if (frame)
+            MidiPlayerNotification(aTimeStamp, aBarNum, aBeatsInBar, aCurrentBeat);
         });
   fVMExSetup->PlayExample(setting, subID);
 }
