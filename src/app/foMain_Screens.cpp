@@ -10,13 +10,13 @@
 #include "app/foMain.h"
 #include "app/foMain_Internal.h"
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "foundation/uOSCommon_Paths.h"
 #include "foundation/uProgStr.h"
 #include "kernel/uVMMain.h"
-#include "foundation/uOSCommon_Paths.h"
 #include "library/uScoreLibrary_Database.h"
-#include "theory/uToneLibrary.h"
 #include "screens/editors/foToneLibrary.h"
 #include "screens/setup/frExSetupMain.h"
+#include "theory/uToneLibrary.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
@@ -179,8 +179,9 @@ void tMainForm::ShowMusicLibraryOnClick(tSender /*aSender*/)
   Guarded(QStringLiteral("tMainForm.ShowMusicLibraryOnClick"), [this] {
     tToneLibraryForm::CreateShowMusicLibrary(
         KorKernel ? KorKernel->ScoreLibrary() : nullptr, gToneLibrary.get(),
-        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
-               tNotifyEvent aEvent) { ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent)); });
+        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent aEvent) {
+          ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent));
+        });
     // A changed tone library is written at once.
     if (gToneLibrary && gToneLibrary->IsChanged())
       gToneLibrary->SaveToFile(gPath.ChordFile());

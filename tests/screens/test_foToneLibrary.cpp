@@ -67,10 +67,10 @@ protected:
   // Runs aStep once the modal loop runs.
   static void Later(std::function<void()> aStep) { QTimer::singleShot(0, std::move(aStep)); }
 
-  std::unique_ptr<tProgStrLines> fEnglish = kvScreensTest::EnglishLines(
-      {1,    72,   90,   93,   95,   316,  506,  508,  516,  517,  518,  540,  541,  911,  1750, 1959, 1965,
-       1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978, 1979, 1980, 1981, 1983, 1991, 2217, 2310, 2312,
-       5090, 5112, 5313, 5602});
+  std::unique_ptr<tProgStrLines> fEnglish =
+      kvScreensTest::EnglishLines({1,    72,   90,   93,   95,   316,  506,  508,  516,  517,  518,  540,  541,
+                                   911,  1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978,
+                                   1979, 1980, 1981, 1983, 1991, 2217, 2310, 2312, 5090, 5112, 5313, 5602});
   QTemporaryDir fDir;
   tSQLiteScoreLib fLib;
   tShowWindowAction fAction;
@@ -186,7 +186,8 @@ TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
   // The reference editor's Cancel leaves the reference as it was.
   const QString before = reference->PositionStartEndStr();
   Later([&] { form->Button_Cancel->click(); });
-  EXPECT_FALSE(form->ShowScoreRefEdit(reference.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying, tScoreRefConfig::tsrcEditExisting}, 90));
+  EXPECT_FALSE(form->ShowScoreRefEdit(
+      reference.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying, tScoreRefConfig::tsrcEditExisting}, 90));
   EXPECT_EQ(reference->PositionStartEndStr(), before);
   EXPECT_EQ(reference->GetScore()->Title(), "Beta");
 }

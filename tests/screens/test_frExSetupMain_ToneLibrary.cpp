@@ -15,6 +15,7 @@
 #include "setup/uExSetup.h"
 
 #include <QLineEdit>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,24 @@ TEST_F(tSetupToneLibraryTest, ToneLibraryButtonOnlyInAChordSetupAndEditNeedsAMar
   frame.SetSelectedItem(nullptr);
   frame.Button_QuestionEditClick();
   EXPECT_EQ(tToneLibraryForm::Instance(), nullptr);
+}
+
+TEST_F(tSetupToneLibraryTest, ToneLibraryButtonShowsTheChordListAndTheListsReset)
+{
+  tExSetupMainFrame& frame = ShowCustom(tExerciseID::excChordId);
+  tToneDefinitionList* list = frame.VMExSetupMain().VMExSetupChord().ToneDefinitionList();
+  ASSERT_NE(list, nullptr);
+  QTimer::singleShot(0, [list] {
+    tToneLibraryForm* form = tToneLibraryForm::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->CurrentToneDefinitionList(), list);
+    // Without the type tabs: the window is closed with its close box.
+    EXPECT_FALSE(form->TabControl_DefType->isVisible());
+    form->close();
+  });
+  frame.Button_ToneLibraryClick();
+  EXPECT_FALSE(tToneLibraryForm::Instance()->isVisible());
+  EXPECT_EQ(tToneLibraryForm::Instance()->CurrentToneDefinitionList(), nullptr);
 }
 
 TEST_F(tSetupToneLibraryTest, AUserAddsAScoreQuestionOnAMelodyPreset)

@@ -161,18 +161,21 @@ protected:
   }
   QString PartlyXml(const QString& aName)
   {
-    const QString twoVoices =
-        Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<backup><duration>4</duration></backup>" + N("E", 4, 4, "whole")) +
-        Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"));
+    const QString twoVoices = Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<backup><duration>4</duration></backup>" +
+                                             N("E", 4, 4, "whole")) +
+                              Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"));
     return WriteXml(aName, OnePart(twoVoices));
   }
   QString InvalidXml(const QString& aName) { return WriteXml(aName, "<score-partwise><part"); }
 
-  tProgStrLines fPanelLines{{1, ":"},          {90, "OK"},
-                            {93, "Cancel"},    {1959, "Title"},
+  tProgStrLines fPanelLines{{1, ":"},
+                            {90, "OK"},
+                            {93, "Cancel"},
+                            {1959, "Title"},
                             {1970, "%d scores in the library"},
                             {1971, "%d scores found"},
-                            {1983, "(All)"},   {1987, "Delete this score?"},
+                            {1983, "(All)"},
+                            {1987, "Delete this score?"},
                             {1989, "Scores added:"},
                             {1990, "Import failed."},
                             {1992, "%d scores exported."},
@@ -341,8 +344,8 @@ TEST_F(tScoreLibraryPanelTest, ASecondPlayReplacesTheFirst)
   Show();
   auto play = [&](int aRow) {
     tListBoxItemScoreLibItem* row = fPanel->Row(aRow);
-    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), row->mapToGlobal(QPointF(40, 10)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), row->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     fPanel->ListBox_ScoreList->OnMouseMove(row, Qt::NoModifier, 40, row->y() + 10);
     row->PlayButtonClick();
   };
@@ -406,7 +409,8 @@ TEST_F(tScoreLibraryPanelTest, SingleImportReports)
   fDialogs.AddFiles({PartlyXml("two.xml")});
   fPanel->Button_ImportXMLClick();
   ASSERT_EQ(Messages().count(), 1);
-  EXPECT_TRUE(Messages()[0].contains("two.xml was imported with reservations.\r\n\r\nImport result: Imported partially\r\n"))
+  EXPECT_TRUE(
+      Messages()[0].contains("two.xml was imported with reservations.\r\n\r\nImport result: Imported partially\r\n"))
       << Messages()[0].toStdString();
   EXPECT_TRUE(Messages()[0].contains(tToneLibraryScoresFrame::MusicXMLHelpAddress()));
   EXPECT_NE(fPanel->ScoreEditCancelButton(), nullptr);
@@ -425,10 +429,10 @@ TEST_F(tScoreLibraryPanelTest, SingleImportReports)
 
   // An archive imports like a plain file.
   fDialogs.Clear();
-  const QByteArray score = OnePart(Measure(1, Attr(1) + N("C", 4, 4, "whole")),
-                                   "<work><work-title>Zipped</work-title></work>");
-  ASSERT_TRUE(WriteZip(fDir.filePath("z.mxl"),
-                       {{"META-INF/container.xml", Container("score.xml")}, {"score.xml", score}}));
+  const QByteArray score =
+      OnePart(Measure(1, Attr(1) + N("C", 4, 4, "whole")), "<work><work-title>Zipped</work-title></work>");
+  ASSERT_TRUE(
+      WriteZip(fDir.filePath("z.mxl"), {{"META-INF/container.xml", Container("score.xml")}, {"score.xml", score}}));
   fDialogs.AddFiles({fDir.filePath("z.mxl")});
   fPanel->Button_ImportXMLClick();
   EXPECT_TRUE(Messages().isEmpty());
@@ -508,7 +512,8 @@ TEST_F(tScoreLibraryPanelTest, ExportAndImportDatabases)
   tSQLiteScoreLib other;
   other.SetPath(otherDir.filePath("other.db"));
   ASSERT_TRUE(other.Open(false));
-  tToneLibraryScoresFrame::CheckCreate(&other, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
+  tToneLibraryScoresFrame::CheckCreate(&other,
+                                       [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
   Show();
   EXPECT_EQ(fPanel->RowCount(), 0);
   fDialogs.Clear();
@@ -540,8 +545,8 @@ TEST_F(tScoreLibraryPanelTest, ExportAndImportDatabases)
 
 TEST_F(tScoreLibraryPanelTest, Render)
 {
-  const auto english = kvScreensTest::EnglishLines({1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976,
-                                                     1978, 1979, 1980, 1981, 1991, 2217, 911});
+  const auto english = kvScreensTest::EnglishLines(
+      {1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978, 1979, 1980, 1981, 1991, 2217, 911});
   fPanel->LanguageChanged(nullptr);
   Show();
   Click(fPanel->Row(1));

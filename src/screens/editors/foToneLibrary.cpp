@@ -29,7 +29,7 @@ constexpr int cLeftWidth = 289;
 constexpr int cBottomPanelHeight = 48;
 constexpr int cScoresTab = 4;
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -54,7 +54,8 @@ void tToneLibraryForm::FreeInstance()
   gToneLibraryForm = nullptr;
 }
 
-tToneLibraryForm::tToneLibraryForm() : QDialog(nullptr, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+tToneLibraryForm::tToneLibraryForm()
+    : QDialog(nullptr, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
 {
   setObjectName(QStringLiteral("ToneLibraryForm"));
   setModal(true);
@@ -67,8 +68,9 @@ tToneLibraryForm::tToneLibraryForm() : QDialog(nullptr, Qt::Window | Qt::WindowS
   Label_Title = new QLabel(Rectangle_TopBar);
   Label_Title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: 18px; background: transparent;"));
   TabControl_DefType = new QTabBar(Rectangle_TopBar);
-  TabControl_DefType->setStyleSheet(QStringLiteral("QTabBar::tab { font-size: 17px; color: #FFFFFF; padding: 4px 14px; }"
-                                                   "QTabBar::tab:selected { background: #FFFFFF; color: #202020; }"));
+  TabControl_DefType->setStyleSheet(
+      QStringLiteral("QTabBar::tab { font-size: 17px; color: #FFFFFF; padding: 4px 14px; }"
+                     "QTabBar::tab:selected { background: #FFFFFF; color: #202020; }"));
   TabControl_DefType->setUsesScrollButtons(false);
   TabControl_DefType->setExpanding(false);
   for (int i = 0; i < 5; ++i)
@@ -216,7 +218,8 @@ void tToneLibraryForm::ShowWindowAction(tWindowShowing aWindow, bool aShow)
 void tToneLibraryForm::hideEvent(QHideEvent* aEvent)
 {
   QDialog::hideEvent(aEvent);
-  if (tToneLibraryScoresFrame* panel = tToneLibraryScoresFrame::Instance(); panel && fScoreRefConfig.IsEmpty())
+  // A score viewer still open closes as cancelled.
+  if (tToneLibraryScoresFrame* panel = tToneLibraryScoresFrame::Instance())
     panel->Abortshow();
   ShowWindowAction(tWindowShowing::wsMusicLibrary, false);
 }
@@ -407,8 +410,9 @@ void tToneLibraryForm::Button_DeleteItemClick()
   const QString message = OSFormat(QStringLiteral("%s (%s)..."), {gProgStr[316], selected->Text()}) +
                           QStringLiteral("\n\n") + gProgStr[5313] + QStringLiteral("\n\n") + gProgStr[5090];
   bool ok = false;
-  OSMessageDialogSync(tOSMessageType::omtGeneral, message, QString(), tMsgDlgButtons{tMsgDlgBtn::mbOK, tMsgDlgBtn::mbCancel},
-                      tMsgDlgType::mtConfirmation, [&ok](tModalResult aResult) { ok = aResult == mrOk; });
+  OSMessageDialogSync(tOSMessageType::omtGeneral, message, QString(),
+                      tMsgDlgButtons{tMsgDlgBtn::mbOK, tMsgDlgBtn::mbCancel}, tMsgDlgType::mtConfirmation,
+                      [&ok](tModalResult aResult) { ok = aResult == mrOk; });
   if (ok && fCurrentToneDefinitionList->Delete(id, true))
     FillItemList(true, -1);
 }
@@ -558,7 +562,8 @@ void tToneLibraryForm::Button_NextClick()
 {
   tToneLibraryScoresFrame* panel = tToneLibraryScoresFrame::Instance();
   const int count = panel ? panel->SelectedScores().Count() : 0;
-  kvAssert(count == 1, QStringLiteral("tToneLibraryForm.Button_NextClick: SelectedScores.Count=") + QString::number(count));
+  kvAssert(count == 1,
+           QStringLiteral("tToneLibraryForm.Button_NextClick: SelectedScores.Count=") + QString::number(count));
   tLibScore* score = panel->SelectedScores()[0];
   panel->FinishedShow();
   Label_Title->setText(OSFormat(gProgStr[5602], {2, 2}) + gProgStr.GetColon(1) + gProgStr[2312]);

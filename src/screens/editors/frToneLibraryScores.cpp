@@ -36,7 +36,8 @@ QLabel* MakeLabel(QWidget* aParent, int aFontSize, const QString& aColor)
 {
   auto* label = new QLabel(aParent);
   label->setTextFormat(Qt::PlainText);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px;").arg(aColor).arg(aFontSize));
+  label->setStyleSheet(
+      QStringLiteral("color: %1; background: transparent; font-size: %2px;").arg(aColor).arg(aFontSize));
   return label;
 }
 
@@ -49,7 +50,7 @@ tCtrlSkinBtnIcon* MakeToolButton(QWidget* aParent, tVectorSymbolID aSymbol, int 
   return button;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // tListBoxItemScoreLibItem
@@ -237,8 +238,8 @@ void tToneLibraryScoresFrame::LayoutTopPanel()
   // The tool buttons stand right-anchored in one row at the bottom of the top panel.
   int x = w - 17;
   const int y = cTopPanelHeight - 36 - 8;
-  for (tCtrlSkinBtnIcon* button : {ButtonExportDB, Button_ImportDB, Button_UnselectAll, Button_SelectAll,
-                                   Button_ScoreDelete, Button_ScoreEdit}) {
+  for (tCtrlSkinBtnIcon* button :
+       {ButtonExportDB, Button_ImportDB, Button_UnselectAll, Button_SelectAll, Button_ScoreDelete, Button_ScoreEdit}) {
     if (button->isHidden())
       continue;
     x -= button->width();
@@ -364,7 +365,8 @@ void tToneLibraryScoresFrame::UpdateScoreList()
 
   ListBox_ScoreList->BeginUpdate();
   ListBox_ScoreList->Clear();
-  fListboxLibraryColumnHeader = new tColumnHeaderListBoxItem(ListBox_ScoreList, fLibraryColumns.get(), QStringList(), -16);
+  fListboxLibraryColumnHeader =
+      new tColumnHeaderListBoxItem(ListBox_ScoreList, fLibraryColumns.get(), QStringList(), -16);
   fListboxLibraryColumnHeader->SetSubItemCount(matches.Count());
   for (int i = 0; i < matches.Count(); ++i) {
     auto* row = new tListBoxItemScoreLibItem(ListBox_ScoreList, fLibraryColumns.get(), matches[i]);
@@ -427,8 +429,8 @@ void tToneLibraryScoresFrame::SetSelectedItem(tListBoxItemScoreLibItem* aItem, b
   if (aItem == nullptr || !aToggle || !fAllowMultiScoreSelect) {
     for (int i = 0; i < fSelectedScores->Count(); ++i)
       if (RowOfScore(fSelectedScores->Items(i)) == nullptr)
-        kvWarnInternal(
-            QStringLiteral("tToneLibraryScoresFrame.SetSelectedItem: fSelectedScores contained score not found in ListBox"));
+        kvWarnInternal(QStringLiteral(
+            "tToneLibraryScoresFrame.SetSelectedItem: fSelectedScores contained score not found in ListBox"));
     UnmarkAll();
   }
   if (aItem && !toggledOff) {
@@ -521,8 +523,9 @@ void tToneLibraryScoresFrame::MidiPlayerNotification(int32_t, int32_t, int32_t, 
 void tToneLibraryScoresFrame::ListBox_ScoreListItemDblClick(QObject* aSender)
 {
   auto* row = dynamic_cast<tListBoxItemScoreLibItem*>(aSender);
-  kvAssert(row != nullptr,
-           QStringLiteral("tToneLibraryScoresFrame.ListBox_ScoreListItemDblClick: aSender not tListBoxItemScoreLibItem"));
+  kvAssert(
+      row != nullptr,
+      QStringLiteral("tToneLibraryScoresFrame.ListBox_ScoreListItemDblClick: aSender not tListBoxItemScoreLibItem"));
   tLibScore* score = row->ScoreItem();
   QPointer<tToneLibraryScoresFrame> guard(this);
   tDelayProcThread::Create(10, [guard, score] {
@@ -534,8 +537,9 @@ void tToneLibraryScoresFrame::ListBox_ScoreListItemDblClick(QObject* aSender)
 
 void tToneLibraryScoresFrame::Button_ScoreEditClick()
 {
-  kvAssert(fSelectedScores->Count() == 1, QStringLiteral("tToneLibraryScoresFrame.Button_ScoreEditClick: fSelectedScores.Count=") +
-                                              QString::number(fSelectedScores->Count()));
+  kvAssert(fSelectedScores->Count() == 1,
+           QStringLiteral("tToneLibraryScoresFrame.Button_ScoreEditClick: fSelectedScores.Count=") +
+               QString::number(fSelectedScores->Count()));
   if (tListBoxItemScoreLibItem* row = RowOfScore(fSelectedScores->Items(0)))
     ListBox_ScoreListItemDblClick(row);
 }
@@ -613,8 +617,9 @@ void tToneLibraryScoresFrame::Button_ScoreDeleteClick()
     removed = false;
   }
   if (!removed)
-    OSShowMessageHint(tOSMessageType::omtAlert,
-                      QStringLiteral("tToneLibraryScoresFrame.Button_ScoreDeleteClick: Error Deleting Score from Database"),
-                      QString());
+    OSShowMessageHint(
+        tOSMessageType::omtAlert,
+        QStringLiteral("tToneLibraryScoresFrame.Button_ScoreDeleteClick: Error Deleting Score from Database"),
+        QString());
   UpdateScoreList();
 }

@@ -85,8 +85,8 @@ public:
   // ---- import and export (frToneLibraryScores_Import.cpp) ----
   void Button_ImportXMLClick();
   void ImportMusicXMLClicked(tPostModalStack& aStack);
-  tMusicXMLImportResult ImportMusicXMLFile(const QString& aFileName, int aIndex, bool aSingleFile,
-                                           QString& aErrorText, tPostModalStack& aStack);
+  tMusicXMLImportResult ImportMusicXMLFile(const QString& aFileName, int aIndex, bool aSingleFile, QString& aErrorText,
+                                           tPostModalStack& aStack);
   void ImportMusicXMLFiles(const QStringList& aFiles, tPostModalStack& aStack);
   static void ShowImportReport(const QStringList& aRejected, const QStringList& aNotes);
   void Button_ImportDBClick();

@@ -43,11 +43,12 @@ QString JoinEntries(const QStringList& aEntries)
   return text;
 }
 
-} // namespace
+}  // namespace
 
 QString tToneLibraryScoresFrame::MusicXMLHelpAddress()
 {
-  return QStringLiteral("https://") + QLatin1String(tContactInfo::cWebHost) + QStringLiteral("/support/tutorials.html#xml");
+  return QStringLiteral("https://") + QLatin1String(tContactInfo::cWebHost) +
+         QStringLiteral("/support/tutorials.html#xml");
 }
 
 QString tToneLibraryScoresFrame::FilterCategoryForImport() const
@@ -200,8 +201,7 @@ void tToneLibraryScoresFrame::ShowImportReport(const QStringList& aRejected, con
   const QString help = cCrLf + cCrLf + gProgStr[5118] + cCrLf + MusicXMLHelpAddress();
   const QString rejectedText = JoinEntries(aRejected);
   if (!rejectedText.isEmpty())
-    OSShowMessageHint(tOSMessageType::omtAlert, gProgStr[2217],
-                      gProgStr[1998] + cCrLf + cCrLf + rejectedText + help);
+    OSShowMessageHint(tOSMessageType::omtAlert, gProgStr[2217], gProgStr[1998] + cCrLf + cCrLf + rejectedText + help);
   const QString noteText = JoinEntries(aNotes);
   if (!noteText.isEmpty()) {
     QString message;

@@ -35,7 +35,7 @@ tScoreRefConfigSet GetScoreRefConfig(const tVMExSetupBase* aVM, bool aEditExisti
   return config;
 }
 
-} // namespace
+}  // namespace
 
 void tExSetupMainFrame::Button_ToneLibraryClick()
 {
@@ -74,7 +74,8 @@ void tExSetupMainFrame::Button_QuestionAddClick()
         fOnExSetupSettingChanged(this, tExSetupSettingID::ecsLibraryQuestionList, 1);
       ctrl->ExSetupChanged();
       ctrl->ReBuildDetailList();
-      SetSelectedItem(dynamic_cast<tListBoxItemScoreLibRef*>(ListBox_DetailList->ListItems(ListBox_DetailList->Count() - 1)));
+      SetSelectedItem(
+          dynamic_cast<tListBoxItemScoreLibRef*>(ListBox_DetailList->ListItems(ListBox_DetailList->Count() - 1)));
     }
   }
   if (library)
