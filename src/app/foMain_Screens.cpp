@@ -10,10 +10,13 @@
 #include "app/foMain.h"
 #include "app/foMain_Internal.h"
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "foundation/uOSCommon_Paths.h"
 #include "foundation/uProgStr.h"
 #include "kernel/iMainWindowServices.h"
 #include "kernel/uVMMain.h"
+#include "library/uScoreLibrary_Database.h"
 #include "screens/editors/foCourseEditor.h"
+#include "screens/editors/foToneLibrary.h"
 #include "screens/results/frAssignments.h"
 #include "screens/results/frCloudCourseList.h"
 #include "screens/results/frUsersResults.h"
@@ -22,6 +25,7 @@
 #include "screens/setup/frExerciseSettings.h"
 #include "screens/setup/frPreferences.h"
 #include "screens/setup/uVMExerciseSettings.h"
+#include "theory/uToneLibrary.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
@@ -177,11 +181,14 @@ void tMainForm::ShowPreferencesOnClick(tSender /*aSender*/)
 void tMainForm::ShowMusicLibraryOnClick(tSender /*aSender*/)
 {
   Guarded(QStringLiteral("tMainForm.ShowMusicLibraryOnClick"), [this] {
-    // The music library window goes here: CreateShowMusicLibrary with the kernel's score
-    // library, the tone library and ShowWindowAction (modal); afterwards a changed tone library
-    // is saved to gPath.ChordFile().
-    ShowStandIn(tWindowShowing::wsMusicLibrary, fClient, gProgStr[72], true);
-    ShowWindowAction(this, tWindowShowing::wsMusicLibrary, true, tWindowShowingAction::wsaNone, nullptr);
+    tToneLibraryForm::CreateShowMusicLibrary(
+        KorKernel ? KorKernel->ScoreLibrary() : nullptr, gToneLibrary.get(),
+        [this](tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction, tNotifyEvent aEvent) {
+          ShowWindowAction(aSender, aWindow, aShow, aAction, std::move(aEvent));
+        });
+    // A changed tone library is written at once.
+    if (gToneLibrary && gToneLibrary->IsChanged())
+      gToneLibrary->SaveToFile(gPath.ChordFile());
   });
 }
 

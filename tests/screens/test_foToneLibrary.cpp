@@ -1,0 +1,208 @@
+// The tone-library window: visibility reports of the music library, the Factory and Custom
+// tabs with adding, cancelling and deleting a definition, the two steps of a score choice and
+// the reference editor's Cancel. Actions are queued before the window's modal loop starts.
+#include "screens/kvScreensRender.h"
+#include "screens/kvToneEditFixtures.h"
+
+#include "controls/uCustomListBoxItems.h"
+#include "foundation/uProgStr.h"
+#include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary_Database.h"
+#include "screens/editors/foToneLibrary.h"
+#include "screens/editors/frToneLibChordProgEdit.h"
+#include "screens/editors/frToneLibScoreEdit.h"
+#include "screens/editors/frToneLibScoreRefEdit.h"
+#include "screens/editors/frToneLibraryChordEdit.h"
+#include "screens/editors/frToneLibraryScores.h"
+#include "support/kvRecordingDialogs.h"
+#include "theory/uToneLibrary.h"
+#include "theory/uToneLibrary_Definitions.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvToneEditTest::MakeScore;
+
+class tToneLibraryFormTest : public kvToneEditTest::tToneEditTest
+{
+protected:
+  void SetUp() override
+  {
+    tToneEditTest::SetUp();
+    gToneLibrary = std::make_unique<tToneLibrary>();
+    ASSERT_TRUE(fDir.isValid());
+    fLib.SetPath(fDir.filePath(QStringLiteral("scores.db")));
+    ASSERT_TRUE(fLib.Open(false));
+    for (const char* title : {"Alpha", "Beta"}) {
+      auto score = MakeScore(2, {{}});
+      score->SetTitle(QString::fromUtf8(title));
+      EXPECT_TRUE(fLib.WriteScore(score.release(), true));
+    }
+    fAction = [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction, tNotifyEvent) {
+      fShown.push_back({aWindow, aShow});
+    };
+  }
+  void TearDown() override
+  {
+    tToneLibraryForm::FreeInstance();
+    tToneLibraryScoresFrame::FreeInstance();
+    tToneLibScoreRefEditFrame::FreeInstance();
+    tToneLibScoreEditFrame::FreeInstance();
+    tToneLibChordEditFrame::FreeInstance();
+    tToneLibChordProgEditFrame::FreeInstance();
+    fLib.Close(false);
+    gToneLibrary.reset();
+    tToneEditTest::TearDown();
+  }
+  // Runs aStep once the modal loop runs.
+  static void Later(std::function<void()> aStep) { QTimer::singleShot(0, std::move(aStep)); }
+
+  std::unique_ptr<tProgStrLines> fEnglish =
+      kvScreensTest::EnglishLines({1,    72,   90,   93,   95,   316,  506,  508,  516,  517,  518,  540,  541,
+                                   911,  1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978,
+                                   1979, 1980, 1981, 1983, 1991, 2217, 2310, 2312, 5090, 5112, 5313, 5602});
+  QTemporaryDir fDir;
+  tSQLiteScoreLib fLib;
+  tShowWindowAction fAction;
+  std::vector<std::pair<tWindowShowing, bool>> fShown;
+  tRecordingDialogs fDialogs;
+};
+
+TEST_F(tToneLibraryFormTest, MusicLibraryReportsItsTabs)
+{
+  Later([this] {
+    tToneLibraryForm* form = tToneLibraryForm::Instance();
+    EXPECT_EQ(form->size(), QSize(828, 611));
+    EXPECT_EQ(form->TabControl_DefType->currentIndex(), 4);
+    EXPECT_TRUE(tToneLibraryScoresFrame::Instance()->isVisible());
+    form->TabControl_DefType->setCurrentIndex(3);
+    EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibScale, true));
+    EXPECT_EQ(form->CurrentToneDefinitionList(), gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtScale));
+    form->TabControl_DefType->setCurrentIndex(4);
+    EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
+    form->Button_Close->click();
+  });
+  tToneLibraryForm::CreateShowMusicLibrary(&fLib, gToneLibrary.get(), fAction);
+  ASSERT_FALSE(fShown.empty());
+  EXPECT_EQ(fShown.front(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibrary, false));
+}
+
+TEST_F(tToneLibraryFormTest, FactoryCustomAddCancelSaveDelete)
+{
+  tChordDefinitionList& chords = fChords;
+  ASSERT_EQ(chords.CustomCount(), 0);
+  Later([&] {
+    tToneLibraryForm* form = tToneLibraryForm::Instance();
+    // No custom definitions: the Factory tab, delete disabled, the editor read-only.
+    EXPECT_EQ(form->TabControl_ChordList->currentIndex(), 0);
+    EXPECT_FALSE(form->Button_DeleteItem->isEnabled());
+    EXPECT_EQ(tToneLibChordEditFrame::Instance()->EditState(), tToneEditState::tesReadOnly);
+    // Add switches to Custom with the new item in its first edit; the left side waits.
+    form->Button_AddItem->click();
+    EXPECT_EQ(form->TabControl_ChordList->currentIndex(), 1);
+    EXPECT_EQ(tToneLibChordEditFrame::Instance()->EditState(), tToneEditState::tesEditBegin);
+    EXPECT_FALSE(form->Rectangle_LeftList->isEnabled());
+    EXPECT_EQ(chords.CustomCount(), 1);
+    // Cancel removes it.
+    tToneLibChordEditFrame::Instance()->SetEditState(tToneEditState::tesEditCancelled);
+    EXPECT_EQ(chords.CustomCount(), 0);
+    EXPECT_TRUE(form->Rectangle_LeftList->isEnabled());
+    // Saved, it stays and the list is changed.
+    form->Button_AddItem->click();
+    chords.GetCustomByIndexDynamic(0)->SetName(QStringLiteral("Mine"));
+    tToneLibChordEditFrame::Instance()->SetEditState(tToneEditState::tesEditSaved);
+    EXPECT_EQ(chords.CustomCount(), 1);
+    EXPECT_TRUE(chords.IsChanged());
+    EXPECT_EQ(form->NewIDBeginEdited(), -1);
+    // Delete asks, then marks it temporary.
+    fDialogs.AddModalResult(mrOk);
+    form->Button_DeleteItemClick();
+    ASSERT_GE(fDialogs.Count(), 1);
+    const QString text = fDialogs.Last().Text;
+    EXPECT_TRUE(text.startsWith(gProgStr[316] + " (Mine)...")) << text.toStdString();
+    EXPECT_TRUE(text.contains(gProgStr[5313] + "\n\n" + gProgStr[5090]));
+    EXPECT_TRUE(chords.GetCustomByIndexDynamic(0)->IsTemporary());
+    EXPECT_EQ(form->ListBox_ItemList->Count(), 0);
+    form->close();
+  });
+  tToneLibraryForm::CreateShow(&chords, fAction);
+  EXPECT_EQ(tToneLibraryForm::Instance()->CurrentToneDefinitionList(), nullptr);
+}
+
+TEST_F(tToneLibraryFormTest, ClosingInAFirstEdit)
+{
+  // A progression in its first edit is always discarded.
+  Later([&] {
+    tToneLibraryForm::Instance()->Button_AddItem->click();
+    EXPECT_EQ(fProgressions.CustomCount(), 1);
+    tToneLibraryForm::Instance()->close();
+  });
+  tToneLibraryForm::CreateShow(&fProgressions, fAction);
+  EXPECT_EQ(fProgressions.CustomCount(), 0);
+}
+
+TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
+{
+  const tScoreRefConfigSet config{tScoreRefConfig::tsrcAccompanying};
+  tToneLibraryForm* form = tToneLibraryForm::CheckCreate(fAction);
+  form->PrepareToShowScoreLibrary(&fLib, config);
+  EXPECT_EQ(form->windowTitle(), gProgStr[72] + " - " + gProgStr[518]);
+  EXPECT_EQ(form->Label_Title->text(), "Step 1 of 2: " + gProgStr[2310]);
+  EXPECT_FALSE(form->Button_Next->isEnabled());
+  Later([&] {
+    tToneLibraryScoresFrame* panel = tToneLibraryScoresFrame::Instance();
+    QTest::keyClicks(panel->Edit_FilterTitle, "bet");
+    EXPECT_TRUE(form->Button_Next->isEnabled());
+    form->Button_Next->click();
+    EXPECT_EQ(form->Label_Title->text(), "Step 2 of 2: " + gProgStr[2312]);
+    EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsScoreEditor, true));
+    ASSERT_NE(form->NewScoreRef(), nullptr);
+    EXPECT_TRUE(form->Button_Ok->isVisible());
+    form->Button_Ok->click();
+  });
+  std::unique_ptr<tLessonScoreReference> reference = form->ShowScoreLibrary();
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetScore()->Title(), "Beta");
+
+  // Cancel in step 2 returns nothing.
+  form->PrepareToShowScoreLibrary(&fLib, config);
+  Later([&] {
+    form->Button_Next->click();
+    form->Button_Cancel->click();
+  });
+  EXPECT_EQ(form->ShowScoreLibrary(), nullptr);
+
+  // The reference editor's Cancel leaves the reference as it was.
+  const QString before = reference->PositionStartEndStr();
+  Later([&] { form->Button_Cancel->click(); });
+  EXPECT_FALSE(form->ShowScoreRefEdit(
+      reference.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying, tScoreRefConfig::tsrcEditExisting}, 90));
+  EXPECT_EQ(reference->PositionStartEndStr(), before);
+  EXPECT_EQ(reference->GetScore()->Title(), "Beta");
+}
+
+TEST_F(tToneLibraryFormTest, Render)
+{
+  Later([this] {
+    tToneLibraryForm* form = tToneLibraryForm::Instance();
+    kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Scores"));
+    form->TabControl_DefType->setCurrentIndex(0);
+    kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Chords"));
+    form->TabControl_DefType->setCurrentIndex(4);
+    form->Button_Close->click();
+  });
+  tToneLibraryForm::CreateShowMusicLibrary(&fLib, gToneLibrary.get(), fAction);
+}
+
+}  // namespace

@@ -1,0 +1,558 @@
+// The score-library panel over a real score database in a private folder: columns, sorting,
+// filtering and the count line, selection in browse and pick mode, editing in the score viewer,
+// deleting, MusicXML import (valid, partly accepted, rejected, archived, several files) and the
+// exchange of score-database files.
+#include "library/kvMusicXmlFixture.h"
+#include "screens/kvScreensRender.h"
+#include "screens/kvToneEditFixtures.h"
+
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "foundation/uBaseUtils_Widgets.h"
+#include "foundation/uProgStr.h"
+#include "library/uScoreLibrary.h"
+#include "library/uScoreLibrary_Database.h"
+#include "screens/editors/frToneLibScoreEdit.h"
+#include "screens/editors/frToneLibraryScores.h"
+#include "support/kvRecordingDialogs.h"
+#include "support/kvWarnCatcher.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kvMusicXmlTest;
+using kvToneEditTest::MakeScore;
+
+class tScoreLibraryPanelTest : public kvToneEditTest::tToneEditTest
+{
+protected:
+  void SetUp() override
+  {
+    tToneEditTest::SetUp();
+    gToneLibrary = std::make_unique<tToneLibrary>();
+    ASSERT_TRUE(fDir.isValid());
+    fLib.SetPath(fDir.filePath(QStringLiteral("scores.db")));
+    ASSERT_TRUE(fLib.Open(false));
+    AddScore("banana split", "Jazz", "Ann Smith");
+    AddScore("Apple Pie", "Folk", "Bob Jones");
+    AddScore("cherry", "Jazz", "Carla Annson");
+    fHost.resize(900, 700);
+    fPanel = tToneLibraryScoresFrame::CheckCreate(
+        &fLib, [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction, tNotifyEvent) {
+          fShown.push_back({aWindow, aShow});
+        });
+    fPanel->setParent(&fHost);
+    fPanel->setGeometry(0, 0, 775, 560);
+  }
+  void TearDown() override
+  {
+    tToneLibraryScoresFrame::FreeInstance();
+    tToneLibScoreEditFrame::FreeInstance();
+    fLib.Close(false);
+    gToneLibrary.reset();
+    tToneEditTest::TearDown();
+  }
+
+  tLibScore* AddScore(const char* aTitle, const char* aCategory, const char* aComposer, int aBars = 2)
+  {
+    auto score = MakeScore(aBars, {{}});
+    score->SetTitle(QString::fromUtf8(aTitle));
+    score->SetCategory(QString::fromUtf8(aCategory));
+    score->SetComposer(QString::fromUtf8(aComposer));
+    tLibScore* raw = score.release();
+    EXPECT_TRUE(fLib.WriteScore(raw, true));
+    return raw;
+  }
+
+  void Show(QWidget* aNextButton = nullptr)
+  {
+    fPanel->PrepareToShow(
+        [this](QWidget* aFrame, bool aShow) {
+          if (aShow) {
+            aFrame->setParent(&fHost);
+            aFrame->setGeometry(0, 0, 900, 700);
+            aFrame->show();
+          } else {
+            aFrame->hide();
+          }
+        },
+        aNextButton);
+    fPanel->show();
+  }
+
+  QStringList Titles() const
+  {
+    QStringList titles;
+    for (int i = 0; i < fPanel->RowCount(); ++i)
+      titles << fPanel->Row(i)->ScoreItem()->Title();
+    return titles;
+  }
+  QStringList Selected() const
+  {
+    QStringList titles;
+    for (int i = 0; i < fPanel->SelectedScores().Count(); ++i)
+      titles << fPanel->SelectedScores()[i]->Title();
+    return titles;
+  }
+  void Type(QLineEdit* aEdit, const QString& aText)
+  {
+    aEdit->setFocus();
+    aEdit->selectAll();
+    QTest::keyClicks(aEdit, aText);
+    if (aText.isEmpty())
+      QTest::keyClick(aEdit, Qt::Key_Backspace);
+  }
+  void Click(tListBoxItemScoreLibItem* aRow, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
+  {
+    QTest::mouseClick(aRow, Qt::LeftButton, aModifiers, QPoint(40, 10));
+  }
+  tProcButton* OkButton() const
+  {
+    for (tProcButton* button : tToneLibScoreEditFrame::Instance()->findChildren<tProcButton*>())
+      if (button->text() == gProgStr[90])
+        return button;
+    return nullptr;
+  }
+  void CloseViewer(bool aOk)
+  {
+    ASSERT_NE(fPanel->ScoreEditCancelButton(), nullptr);
+    if (aOk) {
+      tProcButton* ok = OkButton();
+      ASSERT_NE(ok, nullptr);
+      ok->click();
+    } else {
+      fPanel->ScoreEditCancelButton()->click();
+    }
+    QTest::qWait(20);
+  }
+  // The messages shown, in order.
+  QStringList Messages() const
+  {
+    QStringList texts;
+    for (const auto& call : fDialogs.Calls())
+      if (call.Kind != tRecordingDialogs::tCallKind::ckFileDialog)
+        texts << call.Text;
+    return texts;
+  }
+  int FileDialogs() const
+  {
+    int n = 0;
+    for (const auto& call : fDialogs.Calls())
+      n += call.Kind == tRecordingDialogs::tCallKind::ckFileDialog ? 1 : 0;
+    return n;
+  }
+  QString WriteXml(const QString& aName, const QByteArray& aBytes)
+  {
+    const QString path = fDir.filePath(aName);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(aBytes);
+    return path;
+  }
+  QString ValidXml(const QString& aName, const QString& aTitle)
+  {
+    return WriteXml(aName, OnePart(Measure(1, Attr(1) + N("C", 4, 4, "whole")),
+                                   QStringLiteral("<work><work-title>%1</work-title></work>").arg(aTitle)));
+  }
+  QString PartlyXml(const QString& aName)
+  {
+    const QString twoVoices = Measure(1, Attr(1) + N("C", 4, 4, "whole") + "<backup><duration>4</duration></backup>" +
+                                             N("E", 4, 4, "whole")) +
+                              Measure(2, Attr(-1, 3, 4) + N("D", 4, 3, "half", "<dot/>"));
+    return WriteXml(aName, OnePart(twoVoices));
+  }
+  QString InvalidXml(const QString& aName) { return WriteXml(aName, "<score-partwise><part"); }
+
+  tProgStrLines fPanelLines{{1, ":"},
+                            {90, "OK"},
+                            {93, "Cancel"},
+                            {1959, "Title"},
+                            {1970, "%d scores in the library"},
+                            {1971, "%d scores found"},
+                            {1983, "(All)"},
+                            {1987, "Delete this score?"},
+                            {1989, "Scores added:"},
+                            {1990, "Import failed."},
+                            {1992, "%d scores exported."},
+                            {1993, "Nothing selected."},
+                            {1995, "Export failed."},
+                            {1996, "Score database"},
+                            {1998, "Not imported:"},
+                            {1999, "Import result:"},
+                            {2217, "Import MusicXML"},
+                            {4351, "File name"},
+                            {5118, "More"},
+                            {7064, "%s was imported with reservations."}};
+  QTemporaryDir fDir;
+  tSQLiteScoreLib fLib;
+  QWidget fHost;
+  tToneLibraryScoresFrame* fPanel = nullptr;
+  std::vector<std::pair<tWindowShowing, bool>> fShown;
+  tRecordingDialogs fDialogs;
+};
+
+// ---------------------------------------------------------------------------------------------
+// List and filter
+
+TEST_F(tScoreLibraryPanelTest, ColumnsSortingFilterAndCount)
+{
+  Show();
+  const tArrayOfInt widths = fPanel->LibraryColumns()->GetColumnWidthArray();
+  EXPECT_EQ(widths, (tArrayOfInt{6, 300, 120, 200, 90, 90, 90, 90}));
+  // Sorted by title without regard to case.
+  EXPECT_EQ(Titles(), (QStringList{"Apple Pie", "banana split", "cherry"}));
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "3 scores in the library");
+  EXPECT_TRUE(fPanel->Button_ClearFilter->isHidden());
+  EXPECT_EQ(fPanel->Header()->height(), 20);
+  EXPECT_EQ(fPanel->Row(0)->height(), 36);
+
+  // A lower-case fragment matches a title anywhere...
+  Type(fPanel->Edit_FilterTitle, "an");
+  EXPECT_EQ(Titles(), (QStringList{"banana split"}));
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "1 scores found");
+  // ...and one match is selected at once.
+  EXPECT_EQ(Selected(), (QStringList{"banana split"}));
+  EXPECT_FALSE(fPanel->Button_ClearFilter->isHidden());
+  Type(fPanel->Edit_FilterTitle, "");
+  // The composer too, in any case.
+  Type(fPanel->Edit_FilterComposer, "ann");
+  EXPECT_EQ(Titles(), (QStringList{"banana split", "cherry"}));
+  EXPECT_TRUE(Selected().isEmpty());
+  Type(fPanel->Edit_FilterComposer, "");
+
+  // The category exactly; the all-categories entry shows every score but keeps Clear visible,
+  // and the count reads the total when nothing is filtered out.
+  fPanel->ComboBox_FilterCategory->setCurrentText("Jazz");
+  EXPECT_EQ(Titles(), (QStringList{"banana split", "cherry"}));
+  fPanel->ComboBox_FilterCategory->setCurrentIndex(0);
+  EXPECT_EQ(Titles().count(), 3);
+  EXPECT_FALSE(fPanel->Button_ClearFilter->isHidden());
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "3 scores in the library");
+  fPanel->Button_ClearFilterClick();
+  EXPECT_TRUE(fPanel->Button_ClearFilter->isHidden());
+  EXPECT_TRUE(fPanel->Edit_FilterTitle->text().isEmpty());
+}
+
+TEST_F(tScoreLibraryPanelTest, PickModeEnablesNextForOneMatch)
+{
+  QWidget next;
+  Show(&next);
+  EXPECT_FALSE(next.isEnabled());
+  EXPECT_TRUE(fPanel->Button_SelectAll->isHidden());
+  EXPECT_TRUE(fPanel->ButtonExportDB->isHidden());
+  Type(fPanel->Edit_FilterTitle, "cher");
+  EXPECT_TRUE(next.isEnabled());
+  // Ctrl+click on the selected score deselects it; pick mode never holds two.
+  Click(fPanel->Row(0), Qt::ControlModifier);
+  EXPECT_TRUE(Selected().isEmpty());
+  EXPECT_FALSE(next.isEnabled());
+  Type(fPanel->Edit_FilterTitle, "");
+  Click(fPanel->Row(0));
+  Click(fPanel->Row(1), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (QStringList{"banana split"}));
+  // Select-all belongs to browse mode.
+  EXPECT_THROW(fPanel->Button_SelectAllClick(), eAssertionFailed);
+}
+
+TEST_F(tScoreLibraryPanelTest, SelectionInBrowseMode)
+{
+  Show();
+  Click(fPanel->Row(0));
+  EXPECT_EQ(Selected(), (QStringList{"Apple Pie"}));
+  EXPECT_TRUE(fPanel->Button_ScoreEdit->isEnabled());
+  Click(fPanel->Row(2), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (QStringList{"Apple Pie", "cherry"}));
+  EXPECT_FALSE(fPanel->Button_ScoreEdit->isEnabled());
+  EXPECT_FALSE(fPanel->Button_ScoreDelete->isEnabled());
+  EXPECT_TRUE(fPanel->Row(2)->IsMarked());
+  Click(fPanel->Row(0), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (QStringList{"cherry"}));
+  EXPECT_FALSE(fPanel->Row(0)->IsMarked());
+  Click(fPanel->Row(1));
+  EXPECT_EQ(Selected(), (QStringList{"banana split"}));
+  fPanel->Button_SelectAllClick();
+  EXPECT_EQ(Selected().count(), 3);
+  fPanel->Button_UnselectAllClick();
+  EXPECT_TRUE(Selected().isEmpty());
+  EXPECT_FALSE(fPanel->Row(1)->IsMarked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing, deleting, playing
+
+TEST_F(tScoreLibraryPanelTest, EditWritesOnlyAChange)
+{
+  Show();
+  Click(fPanel->Row(2));
+  tLibScore* score = fPanel->Row(2)->ScoreItem();
+  // Stored a day before the test clock's now.
+  score->SetTimeStamp(score->TimeStamp() - 1);
+  const int64_t id = score->UniqueId();
+  fPanel->Button_ScoreEditClick();
+  QTest::qWait(40);
+  ASSERT_NE(fPanel->ScoreEditCancelButton(), nullptr);
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsScoreViewer, true));
+  CloseViewer(true);
+  EXPECT_EQ(score->UniqueId(), id);  // OK unchanged writes nothing
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
+  EXPECT_EQ(fPanel->ScoreEditCancelButton(), nullptr);
+
+  fPanel->Button_ScoreEditClick();
+  QTest::qWait(40);
+  tToneLibScoreEditFrame::Instance()->Edit_Title->setText("Aardvark");
+  CloseViewer(true);
+  EXPECT_EQ(score->Title(), "Aardvark");
+  EXPECT_NE(score->UniqueId(), id);
+  EXPECT_EQ(Titles().first(), "Aardvark");
+  EXPECT_EQ(Selected(), (QStringList{"Aardvark"}));
+  // Written to the file.
+  const int64_t newId = score->UniqueId();
+  fPanel->PrepareToShow({}, nullptr);
+  fLib.Close(false);
+  ASSERT_TRUE(fLib.Open(false));
+  EXPECT_NE(fLib.GetScoreByUniqueID(newId, false), nullptr);
+}
+
+TEST_F(tScoreLibraryPanelTest, DeleteAsksAndRemovesFromTheFile)
+{
+  Show();
+  Click(fPanel->Row(1));
+  fDialogs.AddModalResult(mrNo);
+  fPanel->Button_ScoreDeleteClick();
+  ASSERT_EQ(fDialogs.Count(), 1);
+  EXPECT_TRUE(fDialogs.Last().Text.contains("Delete this score?"));
+  EXPECT_TRUE(fDialogs.Last().Text.contains("\"banana split\""));
+  EXPECT_EQ(Titles().count(), 3);
+  EXPECT_EQ(Selected(), (QStringList{"banana split"}));
+
+  fDialogs.AddModalResult(mrYes);
+  fPanel->Button_ScoreDeleteClick();
+  EXPECT_EQ(Titles(), (QStringList{"Apple Pie", "cherry"}));
+  EXPECT_TRUE(Selected().isEmpty());
+  fLib.Close(false);
+  ASSERT_TRUE(fLib.Open(false));
+  EXPECT_EQ(fLib.TotalCount(), 2);
+}
+
+TEST_F(tScoreLibraryPanelTest, ASecondPlayReplacesTheFirst)
+{
+  Show();
+  auto play = [&](int aRow) {
+    tListBoxItemScoreLibItem* row = fPanel->Row(aRow);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), row->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    fPanel->ListBox_ScoreList->OnMouseMove(row, Qt::NoModifier, 40, row->y() + 10);
+    row->PlayButtonClick();
+  };
+  play(0);
+  ASSERT_TRUE(gMidiPlayer->IsPlaying());
+  EXPECT_EQ(fPanel->Row(0)->PlayButtonState(), tPlayButtonState::pbsStopSquare);
+  play(1);
+  EXPECT_EQ(fPanel->Row(1)->PlayButtonState(), tPlayButtonState::pbsStopSquare);
+  EXPECT_NE(fPanel->Row(0)->PlayButtonState(), tPlayButtonState::pbsStopSquare);
+  fPanel->FinishedShow();
+  EXPECT_FALSE(gMidiPlayer->IsPlaying());
+  EXPECT_TRUE(fPanel->isHidden());
+}
+
+// ---------------------------------------------------------------------------------------------
+// MusicXML import
+
+TEST_F(tScoreLibraryPanelTest, ImportCancelledChangesNothing)
+{
+  Show();
+  Click(fPanel->Row(0));
+  fDialogs.AddFiles({});
+  fPanel->Button_ImportXMLClick();
+  EXPECT_EQ(fDialogs.Count(), 1);
+  EXPECT_EQ(fDialogs.Last().File.Title, "Import MusicXML");
+  EXPECT_EQ(Titles().count(), 3);
+  EXPECT_EQ(Selected(), (QStringList{"Apple Pie"}));
+  EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
+}
+
+TEST_F(tScoreLibraryPanelTest, SingleImportPreviewsAndOkStoresTheUntouchedScore)
+{
+  Show();
+  // A filter category goes to the imported score.
+  fPanel->ComboBox_FilterCategory->setCurrentText("Folk");
+  fDialogs.AddFiles({ValidXml("tune.xml", "Morning Song")});
+  fPanel->Button_ImportXMLClick();
+  EXPECT_TRUE(Messages().isEmpty());
+  ASSERT_NE(fPanel->ScoreEditCancelButton(), nullptr);
+  EXPECT_EQ(tToneLibScoreEditFrame::Instance()->Edit_Title->text(), "Morning Song");
+  EXPECT_EQ(fLib.TotalCount(), 3);
+  // The import's composer and category are filled in; OK unchanged still stores it.
+  tToneLibScoreEditFrame::Instance()->Edit_Composer->setText("Someone");
+  CloseViewer(true);
+  EXPECT_EQ(fLib.TotalCount(), 4);
+  EXPECT_EQ(Selected(), (QStringList{"Morning Song"}));
+  EXPECT_EQ(fPanel->SelectedScores()[0]->Category(), "Folk");
+
+  // Cancel frees a fresh import.
+  fDialogs.AddFiles({ValidXml("other.xml", "Evening Song")});
+  fPanel->Button_ImportXMLClick();
+  CloseViewer(false);
+  EXPECT_EQ(fLib.TotalCount(), 4);
+  EXPECT_EQ(fPanel->ImportedScore(), nullptr);
+}
+
+TEST_F(tScoreLibraryPanelTest, SingleImportReports)
+{
+  Show();
+  // Partly accepted: the note first, then the viewer.
+  fDialogs.AddFiles({PartlyXml("two.xml")});
+  fPanel->Button_ImportXMLClick();
+  ASSERT_EQ(Messages().count(), 1);
+  EXPECT_TRUE(
+      Messages()[0].contains("two.xml was imported with reservations.\r\n\r\nImport result: Imported partially\r\n"))
+      << Messages()[0].toStdString();
+  EXPECT_TRUE(Messages()[0].contains(tToneLibraryScoresFrame::MusicXMLHelpAddress()));
+  EXPECT_NE(fPanel->ScoreEditCancelButton(), nullptr);
+  CloseViewer(false);
+
+  // Rejected: only the rejected entry, the name without its folder.
+  fDialogs.Clear();
+  fDialogs.AddFiles({InvalidXml("broken.xml")});
+  fPanel->Button_ImportXMLClick();
+  ASSERT_EQ(Messages().count(), 1);
+  EXPECT_TRUE(Messages()[0].contains("File name: broken.xml\r\nImport result: Invalid MusicXML\r\n"))
+      << Messages()[0].toStdString();
+  EXPECT_FALSE(Messages()[0].contains(fDir.path()));
+  EXPECT_EQ(fPanel->ScoreEditCancelButton(), nullptr);
+  EXPECT_EQ(fLib.TotalCount(), 3);
+
+  // An archive imports like a plain file.
+  fDialogs.Clear();
+  const QByteArray score =
+      OnePart(Measure(1, Attr(1) + N("C", 4, 4, "whole")), "<work><work-title>Zipped</work-title></work>");
+  ASSERT_TRUE(
+      WriteZip(fDir.filePath("z.mxl"), {{"META-INF/container.xml", Container("score.xml")}, {"score.xml", score}}));
+  fDialogs.AddFiles({fDir.filePath("z.mxl")});
+  fPanel->Button_ImportXMLClick();
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_EQ(tToneLibScoreEditFrame::Instance()->Edit_Title->text(), "Zipped");
+  CloseViewer(true);
+  EXPECT_EQ(fLib.TotalCount(), 4);
+}
+
+TEST_F(tScoreLibraryPanelTest, SeveralFilesReportAtMostFiveAndWriteTheAccepted)
+{
+  Show();
+  struct tCase
+  {
+    int Rejected;
+    bool Dots;
+  };
+  for (const tCase& c : {tCase{7, true}, tCase{5, false}}) {
+    SCOPED_TRACE(c.Rejected);
+    fDialogs.Clear();
+    QStringList files;
+    for (int i = 0; i < c.Rejected; ++i)
+      files << InvalidXml(QStringLiteral("bad%1.xml").arg(i));
+    fDialogs.AddFiles(files);
+    fPanel->Button_ImportXMLClick();
+    ASSERT_EQ(Messages().count(), 1);
+    const QString text = Messages()[0];
+    EXPECT_TRUE(text.contains("bad4.xml: "));
+    EXPECT_FALSE(text.contains("bad5.xml"));
+    EXPECT_EQ(text.contains("\r\n\r\n..."), c.Dots);
+  }
+  // The category filter's all-categories entry gives no category; a rejected last file still
+  // leaves the written scores in the list.
+  fPanel->ComboBox_FilterCategory->setCurrentIndex(0);
+  fDialogs.Clear();
+  fDialogs.AddFiles({ValidXml("a.xml", "Alpha"), PartlyXml("b.xml"), InvalidXml("c.xml")});
+  fPanel->Button_ImportXMLClick();
+  ASSERT_EQ(Messages().count(), 2);
+  EXPECT_TRUE(Messages()[0].contains("c.xml: Import result: Invalid MusicXML"));
+  EXPECT_TRUE(Messages()[1].contains("* b.xmlImport result: Imported partially"));
+  EXPECT_FALSE(Messages()[1].contains("c.xml"));
+  EXPECT_EQ(fLib.TotalCount(), 5);
+  EXPECT_TRUE(Titles().contains("Alpha"));
+  for (int i = 0; i < fPanel->RowCount(); ++i) {
+    if (fPanel->Row(i)->ScoreItem()->Title() == "Alpha") {
+      EXPECT_EQ(fPanel->Row(i)->ScoreItem()->Category(), "-");  // the database's empty field
+    }
+  }
+  // All successful: no message; the last score is selected.
+  fDialogs.Clear();
+  fDialogs.AddFiles({ValidXml("d.xml", "Delta"), ValidXml("e.xml", "Echo")});
+  fPanel->Button_ImportXMLClick();
+  EXPECT_TRUE(Messages().isEmpty());
+  EXPECT_EQ(Selected(), (QStringList{"Echo"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score databases
+
+TEST_F(tScoreLibraryPanelTest, ExportAndImportDatabases)
+{
+  Show();
+  fPanel->ExportDatabaseClicked();
+  EXPECT_EQ(Messages(), (QStringList{"Nothing selected."}));
+  EXPECT_EQ(FileDialogs(), 0);
+
+  Click(fPanel->Row(0));
+  Click(fPanel->Row(1), Qt::ControlModifier);
+  const QString exported = fDir.filePath("two.db");
+  fDialogs.Clear();
+  fDialogs.AddFiles({exported});
+  fPanel->ExportDatabaseClicked();
+  EXPECT_TRUE(fDialogs.Last().Text.contains("2 scores exported.")) << fDialogs.Last().Text.toStdString();
+  EXPECT_TRUE(QFile::exists(exported));
+
+  // Into another library.
+  QTemporaryDir otherDir;
+  tSQLiteScoreLib other;
+  other.SetPath(otherDir.filePath("other.db"));
+  ASSERT_TRUE(other.Open(false));
+  tToneLibraryScoresFrame::CheckCreate(&other,
+                                       [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
+  Show();
+  EXPECT_EQ(fPanel->RowCount(), 0);
+  fDialogs.Clear();
+  fDialogs.AddFiles({exported});
+  fPanel->Button_ImportDBClick();
+  EXPECT_EQ(Messages(), (QStringList{"Scores added: 2"}));
+  EXPECT_EQ(Titles(), (QStringList{"Apple Pie", "banana split"}));
+  fDialogs.Clear();
+  fDialogs.AddFiles({exported});
+  fPanel->Button_ImportDBClick();
+  EXPECT_EQ(Messages(), (QStringList{"Scores added: 0"}));
+  EXPECT_EQ(fPanel->RowCount(), 2);
+
+  // A missing file: the exception, then the failure.
+  fDialogs.Clear();
+  fDialogs.AddFiles({otherDir.filePath("absent.db")});
+  tWarnCatcher warnings;
+  fPanel->Button_ImportDBClick();
+  const QStringList messages = Messages();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.last(), "Import failed.");
+  tToneLibraryScoresFrame::CheckCreate(&fLib, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
+  fPanel->PrepareToShow({}, nullptr);
+  other.Close(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renders
+
+TEST_F(tScoreLibraryPanelTest, Render)
+{
+  const auto english = kvScreensTest::EnglishLines(
+      {1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978, 1979, 1980, 1981, 1991, 2217, 911});
+  fPanel->LanguageChanged(nullptr);
+  Show();
+  Click(fPanel->Row(1));
+  fHost.show();
+  const QString path = kvScreensTest::SaveRenderScaled(fPanel, QStringLiteral("ScoreLibraryPanel"));
+  EXPECT_FALSE(QImage(path).isNull());
+}
+
+}  // namespace
