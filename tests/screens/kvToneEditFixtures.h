@@ -110,15 +110,15 @@ protected:
 };
 
 // One voice of a test score: its own stave with that clef; only rests when aRests.
-struct tVoiceSpec
+struct tVoiceLayout
 {
   tClefType Clef = tClefType::ctG;
   bool Rests = false;
 };
 
-// A library score of 4/4 bars, one voice per spec, notes of aValue (bar n of voice v: tone
+// A library score of 4/4 bars, one voice per entry, notes of aValue (bar n of voice v: tone
 // 60 + n + 2 v, a few steps in each bar).
-inline std::unique_ptr<tLibScore> MakeScore(int aBars, const std::vector<tVoiceSpec>& aVoices,
+inline std::unique_ptr<tLibScore> MakeScore(int aBars, const std::vector<tVoiceLayout>& aVoices,
                                             tNoteValue aValue = tNoteValue::nvQuarter,
                                             tTimeSignatureIndex aTimeSignature = tTimeSignatureIndex::ts4_4)
 {

@@ -24,7 +24,7 @@ namespace {
 
 using kvToneEditTest::MakeScore;
 using kvToneEditTest::tToneEditTest;
-using kvToneEditTest::tVoiceSpec;
+using kvToneEditTest::tVoiceLayout;
 using enum tScoreRefConfig;
 
 constexpr int cRoleEvaluated = tToneLibScoreRefEditFrame::cRoleEvaluated;
@@ -82,7 +82,7 @@ TEST_F(tScoreRefEditTest, VoiceRowsAndTheTopBar)
       {9, false, 8, 330},  // at most eight rows
   };
   for (const tCase& c : cases) {
-    auto score = MakeScore(2, std::vector<tVoiceSpec>(size_t(c.Voices)));
+    auto score = MakeScore(2, std::vector<tVoiceLayout>(size_t(c.Voices)));
     score->SetChords(c.Chords);
     Show(*score, {tsrcAccompanying});
     EXPECT_EQ(fFrame->VoiceCount(), c.Rows) << c.Voices;
