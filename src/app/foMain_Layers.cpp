@@ -408,7 +408,7 @@ void tMainForm::SpeedButton_HomeClick(tSender /*aSender*/)
 {
   Guarded(cLayers + QStringLiteral(".SpeedButton_HomeClick"), [this] {
     if (KorKernel)
-      KorKernel->SetMode(0, false, false);
+      KorKernel->SetMode(0, true, true);
     ShowHome();
   });
 }
