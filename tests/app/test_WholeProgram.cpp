@@ -35,6 +35,7 @@
 #include "support/kvAlsaFileDevice.h"
 #include "support/kvImageCompare.h"
 #include "support/kvMachineNotices.h"
+#include "support/kvMedianPitch.h"
 #include "support/kvRecordingLauncher.h"
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
@@ -52,7 +53,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <aubio/aubio.h>
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
@@ -120,30 +120,6 @@ private:
   int fNext = 0;
   QString fFailure;
 };
-
-// The median pitch in Hz of a mono buffer, from frames with a confident estimate (0 without).
-double MedianPitch(const std::vector<float>& aSamples, int aRate)
-{
-  const uint_t window = 4096, hop = 512;
-  aubio_pitch_t* pitch = new_aubio_pitch("yin", window, hop, uint_t(aRate));
-  aubio_pitch_set_unit(pitch, "Hz");
-  fvec_t* in = new_fvec(hop);
-  fvec_t* out = new_fvec(1);
-  std::vector<double> estimates;
-  for (size_t pos = 0; pos + hop <= aSamples.size(); pos += hop) {
-    std::copy(aSamples.begin() + long(pos), aSamples.begin() + long(pos + hop), in->data);
-    aubio_pitch_do(pitch, in, out);
-    if (pos > window && aubio_pitch_get_confidence(pitch) > 0.8)
-      estimates.push_back(out->data[0]);
-  }
-  del_fvec(in);
-  del_fvec(out);
-  del_aubio_pitch(pitch);
-  if (estimates.empty())
-    return 0;
-  std::sort(estimates.begin(), estimates.end());
-  return estimates[estimates.size() / 2];
-}
 
 double CentsBetween(double aHz, int aMidiTone)
 {
@@ -303,7 +279,7 @@ TEST_F(tWholeProgramTest, ACourseFromTheCommandLineIsPractisedAndTheResultIsSave
          const int rate = int(gSoundFonts->SampleRate());
          std::vector<float> left(size_t(rate / 2)), right(size_t(rate / 2));
          fluid_synth_write_float(synth, rate / 2, left.data(), 0, 1, right.data(), 0, 1);
-         const double hz = MedianPitch(left, rate);
+         const double hz = kvMedianPitch(left, rate);
          std::vector<int> tones;
          if (tVoiceStaff* question = selected()->GetQuestionVoice())
            for (int i = 0; i < question->Count(); ++i)

@@ -4,9 +4,9 @@
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiOut.h"
 #include "support/kvTempRoot.h"
+#include "support/kvMedianPitch.h"
 #include "support/kvWarnCatcher.h"
 
-#include <aubio/aubio.h>
 #include <fluidsynth.h>
 
 #include <QDataStream>
@@ -79,30 +79,6 @@ QByteArray TinyBank(const std::vector<std::pair<int, int>>& aBankPrograms)
                QByteArray("sfbk") + list("INFO", info) + list("sdta", chunk("smpl", samples)) + list("pdta", pdta));
 }
 
-// The median pitch in Hz of a mono buffer, from frames with a confident estimate.
-double MedianPitch(const std::vector<float>& aSamples, int aRate)
-{
-  const uint_t window = 4096, hop = 512;
-  aubio_pitch_t* pitch = new_aubio_pitch("yin", window, hop, uint_t(aRate));
-  aubio_pitch_set_unit(pitch, "Hz");
-  fvec_t* in = new_fvec(hop);
-  fvec_t* out = new_fvec(1);
-  std::vector<double> estimates;
-  for (size_t pos = 0; pos + hop <= aSamples.size(); pos += hop) {
-    std::copy(aSamples.begin() + long(pos), aSamples.begin() + long(pos + hop), in->data);
-    aubio_pitch_do(pitch, in, out);
-    if (pos > window && aubio_pitch_get_confidence(pitch) > 0.8)
-      estimates.push_back(out->data[0]);
-  }
-  del_fvec(in);
-  del_fvec(out);
-  del_aubio_pitch(pitch);
-  if (estimates.empty())
-    return 0;
-  std::nth_element(estimates.begin(), estimates.begin() + long(estimates.size() / 2), estimates.end());
-  return estimates[estimates.size() / 2];
-}
-
 TEST(tSoundFontsTest, AFluteA4RendersAt440HzWithoutADriver)
 {
   tSoundFonts fonts(QStringLiteral("libfluidsynth-2.dll"));
@@ -122,7 +98,7 @@ TEST(tSoundFontsTest, AFluteA4RendersAt440HzWithoutADriver)
   for (float v : left)
     sum += double(v) * v;
   EXPECT_GT(std::sqrt(sum / left.size()), 0.001);
-  const double hz = MedianPitch(left, rate);
+  const double hz = kvMedianPitch(left, rate);
   EXPECT_LT(std::abs(1200 * std::log2(hz / 440.0)), 15.0) << hz;
   out.AllNotesOff();
   EXPECT_FALSE(out.IsNoteHeld(0, 69));
