@@ -5,6 +5,7 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "screens/editors/uFrameHosting.h"
+#include "screens/editors/uToneLibEditWidgets.h"
 #include "theory/uKey.h"
 #include "theory/uToneLibrary.h"
 
@@ -25,23 +26,9 @@ const std::array<const char*, 12> cStepNames = {"I",  "bII", "II",  "bIII", "III
 
 QLabel* MakeLabel(QWidget* aParent, int aX, int aY, double aFontSize)
 {
-  auto* label = new QLabel(aParent);
-  label->setTextFormat(Qt::PlainText);
+  QLabel* label = MakeToneEditLabel(aParent, aFontSize, QStringLiteral("#1E2633"));
   label->move(aX, aY);
-  QFont font = label->font();
-  font.setPointSizeF(aFontSize);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: #1E2633; background: transparent;"));
   return label;
-}
-
-QPushButton* MakeButton(QWidget* aParent, int aX, int aY, const QString& aStyle)
-{
-  auto* button = new QPushButton(aParent);
-  button->setGeometry(aX, aY, 84, 23);
-  button->setObjectName(aStyle);
-  button->setStyleSheet(TDataModule_Styling::StyleSheet(aStyle));
-  return button;
 }
 
 }  // namespace
@@ -92,9 +79,9 @@ tToneLibChordProgEditFrame::tToneLibChordProgEditFrame() : QWidget(nullptr)
   Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: rgba(193, 197, 209, 239); border: none; }"
                                                "QComboBox, QSpinBox { font-size: 13px; }"));
 
-  Button_Edit = MakeButton(Rectangle_Main, 408, 8, QStringLiteral("ButtonOrangeStyle"));
-  Button_Cancel = MakeButton(Rectangle_Main, 304, 424, QStringLiteral("ButtonBlueStyle"));
-  Button_Save = MakeButton(Rectangle_Main, 396, 424, QStringLiteral("ButtonOrangeStyle"));
+  Button_Edit = MakeToneEditButton(Rectangle_Main, 408, 8, QStringLiteral("ButtonOrangeStyle"));
+  Button_Cancel = MakeToneEditButton(Rectangle_Main, 304, 424, QStringLiteral("ButtonBlueStyle"));
+  Button_Save = MakeToneEditButton(Rectangle_Main, 396, 424, QStringLiteral("ButtonOrangeStyle"));
   Label_NameHeading = MakeLabel(Rectangle_Main, 16, 26, 18);
   Label_NameHeading->resize(481, 32);
   Label_NumberOfChords = MakeLabel(Rectangle_Main, 16, 66, 10);

@@ -12,6 +12,7 @@
 #include "library/uScoreLibrary.h"
 #include "notation/uInstStaff.h"
 #include "score/uVoiceLists.h"
+#include "screens/editors/uToneLibEditWidgets.h"
 #include "screens/setup/uVMExSetup.h"
 #include "sound/uMidiPlayer.h"
 #include "theory/uTimeSignature.h"
@@ -33,17 +34,6 @@ tToneLibScoreRefEditFrame* gToneLibScoreRefEditFrame = nullptr;
 
 constexpr int cTopBarHeight = 60;
 constexpr int cColumnWidths[5] = {140, 31, 31, 48, 341};
-
-QLabel* MakeLabel(QWidget* aParent, double aFontSize, const QString& aColor)
-{
-  auto* label = new QLabel(aParent);
-  label->setTextFormat(Qt::PlainText);
-  QFont font = label->font();
-  font.setPointSizeF(aFontSize);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(aColor));
-  return label;
-}
 
 tCtrlSkinBtnIcon* MakeSymbolButton(QWidget* aParent, tVectorSymbolID aSymbol, tButtonPosInGroup aPos)
 {
@@ -119,41 +109,41 @@ tToneLibScoreRefEditFrame::tToneLibScoreRefEditFrame() : QWidget(nullptr)
   Rectangle_TopBar = new QFrame(Layout_TopBar);
   Rectangle_TopBar->setObjectName(QStringLiteral("Rectangle_TopBar"));
   Rectangle_TopBar->setStyleSheet(QStringLiteral("#Rectangle_TopBar { background: #000000; border: none; }"));
-  Label_QuestionBasedOn = MakeLabel(Rectangle_TopBar, 14, QStringLiteral("#C0C0C0"));
+  Label_QuestionBasedOn = MakeToneEditLabel(Rectangle_TopBar, 14, QStringLiteral("#C0C0C0"));
   Label_QuestionBasedOn->setGeometry(12, 4, 600, 20);
-  Label_ScoreTitle = MakeLabel(Rectangle_TopBar, 24, QStringLiteral("#FFFFFF"));
+  Label_ScoreTitle = MakeToneEditLabel(Rectangle_TopBar, 24, QStringLiteral("#FFFFFF"));
   Label_ScoreTitle->setGeometry(12, 22, 1000, 36);
 
   Rectangle_Config = new QFrame(Layout_TopBar);
   Rectangle_Config->setObjectName(QStringLiteral("Rectangle_Config"));
   Rectangle_Config->setStyleSheet(QStringLiteral("#Rectangle_Config { background: #444444; border: none; }"));
-  Label_IncludedBars = MakeLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
+  Label_IncludedBars = MakeToneEditLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
   Label_IncludedBars->setGeometry(12, 8, 220, 20);
   Stepper_StartBarNum = MakeStepper(Rectangle_Config, 12, 30);
   Stepper_EndBarNum = MakeStepper(Rectangle_Config, 104, 30);
-  Label_SelectedBars = MakeLabel(Rectangle_Config, 13, QStringLiteral("#FFFFFF"));
+  Label_SelectedBars = MakeToneEditLabel(Rectangle_Config, 13, QStringLiteral("#FFFFFF"));
   Label_SelectedBars->setGeometry(12, 58, 220, 22);
   Switch_TrimSelection = new tCtrlSwitch(Rectangle_Config);
   Switch_TrimSelection->setGeometry(12, 88, 50, 22);
-  Label_TrimSelection = MakeLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
+  Label_TrimSelection = MakeToneEditLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
   Label_TrimSelection->setGeometry(70, 88, 160, 22);
   Button_TrimSelectionEdit = MakeSymbolButton(Rectangle_Config, tVectorSymbolID::vsEditPen, tButtonPosInGroup::pigLeft);
   Button_TrimSelectionPreview =
       MakeSymbolButton(Rectangle_Config, tVectorSymbolID::vsPreview, tButtonPosInGroup::pigRight);
   Button_Rewind = MakeSymbolButton(Rectangle_Config, tVectorSymbolID::vsRewind, tButtonPosInGroup::pigLeft);
   Button_Play = MakeSymbolButton(Rectangle_Config, tVectorSymbolID::vsPlayTriangle, tButtonPosInGroup::pigRight);
-  Label_IncludedVoices = MakeLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
+  Label_IncludedVoices = MakeToneEditLabel(Rectangle_Config, 10, QStringLiteral("#FFFFFF"));
   Label_IncludedVoices->setGeometry(240, 8, 400, 20);
   Rectangle_ConfigVoices = new QFrame(Rectangle_Config);
   Rectangle_ConfigVoices->setObjectName(QStringLiteral("Rectangle_ConfigVoices"));
   Rectangle_ConfigVoices->setStyleSheet(
       QStringLiteral("#Rectangle_ConfigVoices { background: #000000; border: none; }"));
   Rectangle_ConfigVoices->setGeometry(240, 30, 581, 20);
-  Label_Voice = MakeLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
+  Label_Voice = MakeToneEditLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
   Label_Voice->setGeometry(6, 0, 130, 20);
-  Label_Role = MakeLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
+  Label_Role = MakeToneEditLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
   Label_Role->setGeometry(cColumnWidths[0], 0, 110, 20);
-  Label_Comment = MakeLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
+  Label_Comment = MakeToneEditLabel(Rectangle_ConfigVoices, 9, QStringLiteral("#FFFFFF"));
   Label_Comment->setGeometry(cColumnWidths[0] + cColumnWidths[1] + cColumnWidths[2] + cColumnWidths[3] + 6, 0,
                              cColumnWidths[4] - 6, 20);
 
@@ -345,14 +335,14 @@ void tToneLibScoreRefEditFrame::BuildVoiceRows()
   fVoiceCount = std::min(score.VoiceCount() + (score.Chords() ? 1 : 0), cMaxVoiceRows);
   for (int i = 0; i < fVoiceCount; ++i) {
     Grid_IncludedLayout->setRowMinimumHeight(i, cRowHeight);
-    QLabel* name = MakeLabel(Grid_Included, 10, QStringLiteral("#FFFFFF"));
+    QLabel* name = MakeToneEditLabel(Grid_Included, 10, QStringLiteral("#FFFFFF"));
     name->setText(score.VoiceIndexStr(i));
     name->setFixedSize(cColumnWidths[0], cRowHeight);
     name->setContentsMargins(Label_Voice->x(), 0, 0, 0);
     Grid_IncludedLayout->addWidget(name, i, 0);
     for (int role = cRoleEvaluated; role <= cRoleNotIncluded; ++role)
       CreateVoiceRoleTypeControl(i, role);
-    QLabel* comment = MakeLabel(Grid_Included, 9, QStringLiteral("#FFFFFF"));
+    QLabel* comment = MakeToneEditLabel(Grid_Included, 9, QStringLiteral("#FFFFFF"));
     comment->setFixedSize(cColumnWidths[4], cRowHeight);
     comment->setContentsMargins(6, 0, 0, 0);
     comment->setProperty("Tag", i);

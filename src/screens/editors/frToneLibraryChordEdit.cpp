@@ -7,6 +7,7 @@
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "screens/editors/uFrameHosting.h"
+#include "screens/editors/uToneLibEditWidgets.h"
 #include "theory/uToneLibrary.h"
 
 #include <QComboBox>
@@ -21,23 +22,9 @@ tToneLibChordEditFrame* gToneLibChordEditFrame = nullptr;
 
 QLabel* MakeLabel(QWidget* aParent, int aX, int aY, double aFontSize)
 {
-  auto* label = new QLabel(aParent);
-  label->setTextFormat(Qt::PlainText);
+  QLabel* label = MakeToneEditLabel(aParent, aFontSize, QStringLiteral("#FFFFFF"));
   label->move(aX, aY);
-  QFont font = label->font();
-  font.setPointSizeF(aFontSize);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
   return label;
-}
-
-QPushButton* MakeButton(QWidget* aParent, int aX, int aY, const QString& aStyle)
-{
-  auto* button = new QPushButton(aParent);
-  button->setGeometry(aX, aY, 84, 23);
-  button->setObjectName(aStyle);
-  button->setStyleSheet(TDataModule_Styling::StyleSheet(aStyle));
-  return button;
 }
 
 }  // namespace
@@ -106,9 +93,9 @@ tToneLibChordEditFrame::tToneLibChordEditFrame() : QWidget(nullptr)
   Label_RedArrow->move(250, 28);
   Label_RedArrow->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  Button_Edit = MakeButton(Rectangle_Main, 406, 12, QStringLiteral("ButtonOrangeStyle"));
-  Button_Cancel = MakeButton(Rectangle_Main, 304, 424, QStringLiteral("ButtonBlueStyle"));
-  Button_Save = MakeButton(Rectangle_Main, 396, 424, QStringLiteral("ButtonOrangeStyle"));
+  Button_Edit = MakeToneEditButton(Rectangle_Main, 406, 12, QStringLiteral("ButtonOrangeStyle"));
+  Button_Cancel = MakeToneEditButton(Rectangle_Main, 304, 424, QStringLiteral("ButtonBlueStyle"));
+  Button_Save = MakeToneEditButton(Rectangle_Main, 396, 424, QStringLiteral("ButtonOrangeStyle"));
 
   SkinButton_Play = new tCtrlSkinBtnIcon(Rectangle_Main);
   SkinButton_Play->setGeometry(452, 65, 40, 28);
