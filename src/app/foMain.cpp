@@ -562,10 +562,6 @@ void tMainForm::FormResize()
     fSlideInTitle->setGeometry(0, 0, client.width(), cToolbarHeight);
   }
   fMainSlideInContent->setGeometry(0, cToolbarHeight, client.width(), std::max(0, client.height() - cToolbarHeight));
-  // The stand-in panels fill their layers.
-  for (const auto& [window, panel] : fStandIns)
-    if (panel && panel->parentWidget())
-      panel->setGeometry(panel->parentWidget()->rect());
 }
 
 QRect tMainForm::ExerciseRect() const

@@ -14,8 +14,8 @@
 //   Rectangle_PopUp    wizard, students' results, assignment manager (slides up from the bottom)
 //   Layout_SlideIn     results and preferences with a top bar and a back button (from the right)
 //
-// Screens that are not part of this build yet are shown as stand-in panels; each has one small
-// function in foMain_Screens.cpp where its own CreateShow goes.
+// Every screen opened from the window has one small function in foMain_Screens.cpp that calls its
+// CreateShow.
 //
 // Main thread only. Parts: foMain.cpp (creation, main slot, reports, resize, close),
 // foMain_Layers.cpp (layers, exercise-screen navigation, toolbar), foMain_Menu.cpp (menu bar and
@@ -103,8 +103,6 @@ public:
   tWindowShowing DropDownContent() const { return fDropDownContent; }
   // True while the exercise options are shown (also during their slide).
   bool ExerciseOptionsShown() const { return fSlideInTag != 0; }
-  // The stand-in panel of a screen not built in (nullptr when that screen was never opened).
-  QWidget* StandInPanel(tWindowShowing aWindow) const;
 
   // Makes every slide instant (tests).
   static bool fAnimationsOff;
@@ -226,9 +224,7 @@ private:
   void MirrorAction(QAction* aItem, QAction* aSource);
   void OpenLink(int aLinkId);
   bool CheckTeacher(const QString& aCaller);
-  // foMain_Screens.cpp: screens opened from here; stand-in panels until they are built in.
-  QWidget* ShowStandIn(tWindowShowing aWindow, QWidget* aParent, const QString& aTitle, bool aFillParent);
-  void HideStandIn(tWindowShowing aWindow);
+  // foMain_Screens.cpp: screens opened from here.
   void ShowExerciseSetupInDropDown(bool aNew);
   void SaveExerciseSetupPresets();
   void CreateExerciseSettingsModel();
@@ -282,7 +278,6 @@ private:
   tWindowShowing fDropDownContent = tWindowShowing::wsNone;
   tNotifyEvent fPopUpNotifyOnFinish;
   std::function<void(tSender)> fShowFinishedProc;
-  std::map<tWindowShowing, QPointer<QWidget>> fStandIns;
   // The add-interval items (17, rebuilt with every language load).
   std::vector<QAction*> fAddIntervalItems;
 };

@@ -1,11 +1,7 @@
 // The screens the main window opens: setup in the drop-down, exercise options, music library,
 // course editor, students' results, assignment manager, online course files and preferences.
 //
-// A screen that is not part of this build yet shows a stand-in panel: its title, and a Back
-// button that closes it. The panel reports its window through ShowWindowAction the way the
-// screen will, so the layers, the menus and the navigation model behave as with the screen.
-// Each screen has its own small function below; the screen's CreateShow replaces the stand-in
-// there.
+// Each screen has its own small function below that calls its CreateShow.
 
 #include "app/foMain.h"
 #include "app/foMain_Internal.h"
@@ -34,78 +30,6 @@
 #include <QVBoxLayout>
 
 using namespace kvMainForm;
-
-namespace {
-
-// A titled panel with a Back button; aOnBack runs on the button.
-QWidget* MakeStandInPanel(QWidget* aParent, tWindowShowing aWindow, const QString& aTitle,
-                          std::function<void()> aOnBack)
-{
-  auto* panel = new QFrame(aParent);
-  panel->setObjectName(QStringLiteral("StandIn_%1").arg(int(aWindow)));
-  panel->setAutoFillBackground(true);
-  panel->setStyleSheet(
-      QStringLiteral("QFrame#%1 { background-color: #1E293A; border: 1px solid #191919; }").arg(panel->objectName()));
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(30, 20, 30, 20);
-  auto* back = MakeToolButton(panel, QStringLiteral("SkinButton_StandInBack"), 1, tVectorSymbolID::vsCircleArrowBack);
-  SetSymbolLeading(back);
-  back->SetText(gProgStr[5119]);
-  back->setFixedSize(193, 38);
-  back->OnClick = std::move(aOnBack);
-  auto* title = new QLabel(panel);
-  title->setObjectName(QStringLiteral("Label_StandInTitle"));
-  title->setText(aTitle);
-  title->setAlignment(Qt::AlignCenter);
-  title->setWordWrap(true);
-  title->setStyleSheet(QStringLiteral("color: #ececec; font-size: 24px;"));
-  layout->addWidget(back, 0, Qt::AlignLeft | Qt::AlignTop);
-  layout->addWidget(title, 1);
-  return panel;
-}
-
-}  // namespace
-
-QWidget* tMainForm::StandInPanel(tWindowShowing aWindow) const
-{
-  const auto it = fStandIns.find(aWindow);
-  return it == fStandIns.end() ? nullptr : it->second.data();
-}
-
-// Shows the stand-in of aWindow in aParent (made on first use); aFillParent: it covers the parent.
-// Windows outside the main slot's frames report themselves shown.
-QWidget* tMainForm::ShowStandIn(tWindowShowing aWindow, QWidget* aParent, const QString& aTitle, bool aFillParent)
-{
-  QPointer<QWidget>& slot = fStandIns[aWindow];
-  if (!slot)
-    slot = MakeStandInPanel(aParent, aWindow, aTitle, [this, aWindow] { HideStandIn(aWindow); });
-  QWidget* panel = slot;
-  panel->setParent(aParent);
-  if (QLabel* title = panel->findChild<QLabel*>(QStringLiteral("Label_StandInTitle")))
-    title->setText(aTitle);
-  if (aFillParent)
-    panel->setGeometry(aParent->rect());
-  else
-    panel->setGeometry((aParent->width() - 600) / 2, (aParent->height() - 300) / 2, 600, 300);
-  panel->show();
-  panel->raise();
-  return panel;
-}
-
-// The stand-in's Back button.
-void tMainForm::HideStandIn(tWindowShowing aWindow)
-{
-  switch (aWindow) {
-    case tWindowShowing::wsExerciseSetup: ShowDropDownView(false, true); return;
-    case tWindowShowing::wsExerciseOptions: ShowExerciseOptions(false, true); return;
-    case tWindowShowing::wsPreferences: ShowPreferences(false, 101); return;
-    default: break;
-  }
-  if (QWidget* panel = StandInPanel(aWindow); panel && tVMMain::LayerOf(aWindow) != 3)
-    panel->hide();
-  // Pop-up windows stay until the pop-up layer has slid down (it hides what it holds).
-  ShowWindowAction(this, aWindow, false, tWindowShowingAction::wsaNone, nullptr);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Exercise setup in the drop-down (aNew: a new custom exercise, else the current one's setup)

@@ -24,6 +24,7 @@
 #include "kernel/uVMMain.h"
 #include "screens/results/frCloudLogin.h"
 #include "screens/results/frResults.h"
+#include "screens/results/frUsersResults.h"
 #include "screens/results/uVMResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "support/kvRecordingAnalytics.h"
@@ -373,7 +374,7 @@ TEST_F(tMainWindowTest, TeacherCommandsOfANonTeacherOnlyWarn)
   EXPECT_TRUE(Form().Rectangle_PopUp()->isHidden());
   EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isVisible());
   EXPECT_TRUE(MenuOf("Menu_File")->menuAction()->isEnabled());
-  EXPECT_EQ(Form().StandInPanel(wsStudentResults), nullptr);
+  EXPECT_EQ(tUsersResultsFrame::Instance(), nullptr);
 }
 
 TEST_F(tMainWindowTest, FileDialogsUseTheProgramsFiltersAndOpenCourseWaitsForTheHomeScreen)
