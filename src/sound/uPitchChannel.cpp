@@ -5,7 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <numbers>
 #include <vector>
+
+namespace {
+
+std::mutex gVoicingRuleMutex;
+tPitchVoicingRule gVoicingRule;
+
+}  // namespace
 
 struct tBelvoroChannel
 {
@@ -17,6 +27,19 @@ struct tBelvoroChannel
   double fSampleRate = 0.0;
   bool fGate = true;
   std::vector<float> fWindow;  // the last fBufferSize samples, oldest first
+  tPitchVoicingRule fRule;     // in place of the channel's own decision
+
+  // The voicing decision's state.
+  bool fToneOpen = false;
+  double fToneFrequency = 0.0;  // of the last step reported as a tone
+  std::vector<double> fLevels;  // older-half levels (dB) of the last steps without a tone
+  size_t fNextLevel = 0;
+  size_t fSamplesIn = 0;  // samples fed in, counted up to the window's length
+  // Spectral flatness of the older half (made on first need).
+  aubio_fft_t* fFFT = nullptr;
+  fvec_t* fFFTIn = nullptr;
+  cvec_t* fSpectrum = nullptr;
+  std::vector<float> fHann;
 };
 
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
@@ -44,6 +67,12 @@ tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, doubl
   channel->fSampleRate = aSampleRate;
   channel->fGate = aGate;
   channel->fWindow.assign(static_cast<size_t>(aBufferSize), 0.0f);
+  const auto steps = static_cast<size_t>(std::ceil(cPitchChannelFloorSeconds * aSampleRate / aStepSize));
+  channel->fLevels.assign(std::max<size_t>(steps, 1), std::numeric_limits<double>::infinity());
+  {
+    std::lock_guard lock(gVoicingRuleMutex);
+    channel->fRule = gVoicingRule;
+  }
   return channel;
 }
 
@@ -57,6 +86,12 @@ void FreeBelvoroChannel(tBelvoroChannel* aChannel)
     del_fvec(aChannel->fIn);
   if (aChannel->fOut)
     del_fvec(aChannel->fOut);
+  if (aChannel->fFFT)
+    del_aubio_fft(aChannel->fFFT);
+  if (aChannel->fFFTIn)
+    del_fvec(aChannel->fFFTIn);
+  if (aChannel->fSpectrum)
+    del_cvec(aChannel->fSpectrum);
   delete aChannel;
 }
 
@@ -101,7 +136,88 @@ double PreferShorterPeriod(const std::vector<float>& aWindow, double aFrequency,
   return aFrequency;
 }
 
+// How the newer half of the window goes on with the period of aFrequency: the normalised squared
+// difference of each of its samples with the sample one period before (0: it repeats exactly,
+// about 1: it does not). The result looks ahead of the moment the step describes (the older half)
+// without waiting for a later step.
+double LookAheadDifference(const std::vector<float>& aWindow, double aFrequency, double aSampleRate)
+{
+  const size_t half = aWindow.size() / 2;
+  const auto lag = std::min(half, static_cast<size_t>(std::lround(aSampleRate / aFrequency)));
+  double difference = 0.0;
+  double energy = 0.0;
+  for (size_t j = half; j < aWindow.size(); ++j) {
+    const double a = aWindow[j];
+    const double b = aWindow[j - lag];
+    difference += (a - b) * (a - b);
+    energy += a * a + b * b;
+  }
+  return energy > 0.0 ? difference / energy : 1.0;
+}
+
+// Spectral flatness (geometric over arithmetic mean of the power, 100 Hz to 4 kHz) of the middle
+// of the older half, Hann-windowed: near 0 for a harmonic sound, towards 1 for noise.
+double OlderHalfFlatness(tBelvoroChannel& aChannel)
+{
+  const size_t half = aChannel.fWindow.size() / 2;
+  size_t size = 1;
+  while (size * 2 <= half)
+    size *= 2;
+  if (!aChannel.fFFT) {
+    aChannel.fFFT = new_aubio_fft(static_cast<uint_t>(size));
+    aChannel.fFFTIn = new_fvec(static_cast<uint_t>(size));
+    aChannel.fSpectrum = new_cvec(static_cast<uint_t>(size));
+    aChannel.fHann.resize(size);
+    for (size_t i = 0; i < size; ++i)
+      aChannel.fHann[i] =
+          static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (static_cast<double>(i) + 0.5) / size));
+  }
+  if (!aChannel.fFFT || !aChannel.fFFTIn || !aChannel.fSpectrum)
+    return 0.0;
+  const size_t from = (half - size) / 2;
+  for (size_t i = 0; i < size; ++i)
+    aChannel.fFFTIn->data[i] = aChannel.fWindow[from + i] * aChannel.fHann[i];
+  aubio_fft_do(aChannel.fFFT, aChannel.fFFTIn, aChannel.fSpectrum);
+  const double binHertz = aChannel.fSampleRate / static_cast<double>(size);
+  const auto first = static_cast<size_t>(std::ceil(100.0 / binHertz));
+  const auto last = std::min(size / 2, static_cast<size_t>(4000.0 / binHertz));
+  double logSum = 0.0;
+  double sum = 0.0;
+  size_t count = 0;
+  for (size_t bin = first; bin <= last; ++bin) {
+    const double power = static_cast<double>(aChannel.fSpectrum->norm[bin]) * aChannel.fSpectrum->norm[bin] + 1e-20;
+    logSum += std::log(power);
+    sum += power;
+    ++count;
+  }
+  return count > 0 && sum > 0.0 ? std::exp(logSum / static_cast<double>(count)) / (sum / static_cast<double>(count))
+                                : 1.0;
+}
+
+// The channel's voicing decision for a step with a pitch in range (see the header); aLevelDb is
+// the older half's level. Before any step without a tone was heard the floor is unknown (+inf)
+// and does not count.
+bool DecideVoicing(tBelvoroChannel& aChannel, double aFrequency, float aConfidence, double aLevelDb)
+{
+  const double floor = *std::min_element(aChannel.fLevels.begin(), aChannel.fLevels.end());
+  const bool aboveFloor = std::isinf(floor) || aLevelDb >= floor + cPitchChannelFloorMarginDb;
+  if (!aChannel.fToneOpen)
+    return aConfidence >= cPitchChannelConfidenceGate && aboveFloor &&
+           LookAheadDifference(aChannel.fWindow, aFrequency, aChannel.fSampleRate) <= cPitchChannelLookAheadLimit;
+  const double cents = 1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency));
+  if (cents <= cPitchChannelJumpCents)
+    return aConfidence >= cPitchChannelHoldConfidence;
+  return aConfidence >= cPitchChannelConfidenceGate && aboveFloor &&
+         OlderHalfFlatness(aChannel) <= cPitchChannelJumpFlatness;
+}
+
 }  // namespace
+
+void SetPitchVoicingRule(tPitchVoicingRule aRule)
+{
+  std::lock_guard lock(gVoicingRuleMutex);
+  gVoicingRule = std::move(aRule);
+}
 
 bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, double* aFrequency, double* aLogPower,
                             float* aConfidence)
@@ -113,6 +229,7 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
   std::memmove(window.data(), window.data() + step, (window.size() - step) * sizeof(float));
   std::memcpy(window.data() + window.size() - step, aData, step * sizeof(float));
   std::memcpy(aChannel->fIn->data, aData, step * sizeof(float));
+  aChannel->fSamplesIn = std::min(aChannel->fSamplesIn + step, window.size());
 
   aubio_pitch_do(aChannel->fPitch, aChannel->fIn, aChannel->fOut);
   double frequency = aChannel->fOut->data[0];
@@ -128,9 +245,27 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
   *aLogPower = meanSquare > 1e-12 ? 10.0 * std::log10(meanSquare) + cPitchChannelLogPowerOffset
                                   : -120.0 + cPitchChannelLogPowerOffset;
 
-  if (!std::isfinite(frequency) || frequency < cPitchChannelMinFrequency || frequency > cPitchChannelMaxFrequency ||
-      (aChannel->fGate && confidence < cPitchChannelConfidenceGate))
+  if (!std::isfinite(frequency) || frequency < cPitchChannelMinFrequency || frequency > cPitchChannelMaxFrequency)
     frequency = 0.0;
+  if (aChannel->fGate) {
+    const double levelDb = *aLogPower - cPitchChannelLogPowerOffset;
+    bool voiced = false;
+    if (frequency > 0.0 && aChannel->fRule)
+      voiced = aChannel->fRule({frequency, confidence, *aLogPower});
+    else if (frequency > 0.0)
+      voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
+    // The noise floor is learnt from the steps without a tone (a long note does not raise it),
+    // once the older half holds input rather than the zeros the window starts with.
+    if (!voiced && aChannel->fSamplesIn >= aChannel->fWindow.size()) {
+      aChannel->fLevels[aChannel->fNextLevel] = levelDb;
+      aChannel->fNextLevel = (aChannel->fNextLevel + 1) % aChannel->fLevels.size();
+    }
+    aChannel->fToneOpen = voiced;
+    if (voiced)
+      aChannel->fToneFrequency = frequency;
+    else
+      frequency = 0.0;
+  }
   *aFrequency = frequency;
   *aConfidence = confidence;
   return true;

@@ -6,11 +6,25 @@
 //
 // How a result relates to the audio:
 //   - Frequency: the fundamental in Hz of the older half of the window (the periodicity search
-//     compares that half with the samples one period later); 0 when the window is not clearly
-//     periodic (confidence below cPitchChannelConfidenceGate when the gate is asked for), or
-//     lies outside 40 Hz to 2.5 kHz. The periodicity search is aubio's "yinfast"; when the
-//     window repeats as well after a half or a third of the period it found, that shorter
-//     period is taken (notes that start sometimes read an octave or a twelfth too low).
+//     compares that half with the samples one period later); 0 when it lies outside 40 Hz to
+//     2.5 kHz or, when the gate is asked for, the voicing decision below finds no tone. The
+//     periodicity search is aubio's "yinfast"; when the window repeats as well after a half or a
+//     third of the period it found, that shorter period is taken (notes that start sometimes read
+//     an octave or a twelfth too low).
+//   - The voicing decision (gate) keeps a tone open from step to step, so that breath, unvoiced
+//     consonants and room noise between sung notes give no tone:
+//       * a tone opens when aubio's confidence reaches cPitchChannelConfidenceGate, the older half
+//         stands at least cPitchChannelFloorMarginDb above the noise floor (the lowest level of the
+//         last steps without a tone, cPitchChannelFloorSeconds of them), and the newer half of
+//         the window goes on with the
+//         same period (normalised difference at most cPitchChannelLookAheadLimit): a tone is only
+//         opened where the window shows it lasting, without waiting for later steps;
+//       * an open tone holds while the pitch stays within cPitchChannelJumpCents of the last one
+//         and the confidence is at least cPitchChannelHoldConfidence;
+//       * a jump beyond that needs the opening confidence, the floor margin and a harmonic
+//         spectrum (spectral flatness of the older half at most cPitchChannelJumpFlatness): the
+//         whispered or breathed end of a note is noise shaped by the vowel and reads as a spurious
+//         pitch near its formant.
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
 //     last step fed in.
 //   - LogPower: 10·log10 of the mean square of the older half of the window (full scale = 1),
@@ -19,10 +33,17 @@
 //     chosen period).
 
 #include <cstdint>
+#include <functional>
 
 struct tBelvoroChannel;
 
 inline constexpr float cPitchChannelConfidenceGate = 0.6f;
+inline constexpr float cPitchChannelHoldConfidence = 0.5f;
+inline constexpr double cPitchChannelLookAheadLimit = 0.25;
+inline constexpr double cPitchChannelFloorMarginDb = 3.0;
+inline constexpr double cPitchChannelFloorSeconds = 5.0;
+inline constexpr double cPitchChannelJumpCents = 150.0;
+inline constexpr double cPitchChannelJumpFlatness = 0.1;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
 // How well the window must repeat after a half or a third of the period found for that shorter
@@ -49,3 +70,16 @@ int32_t getStepSizeChannel(tBelvoroChannel* aChannel);
 // Samples between the end of the last step fed in and the middle of the audio a result of that
 // frequency describes (0 Hz: the middle of the older half of the window).
 double PitchChannelDelaySamples(int32_t aBufferSize, double aFrequency, double aSampleRate);
+
+// What the voicing decision of one step starts from.
+struct tPitchChannelStep
+{
+  double fFrequency = 0.0;  // Hz, within the range; never 0 when a rule is asked
+  float fConfidence = 0.0f;
+  double fLogPower = 0.0;
+};
+// A voicing decision in place of the channel's own: True when the step is a tone.
+using tPitchVoicingRule = std::function<bool(const tPitchChannelStep&)>;
+// Channels made from now on decide with aRule (measurements compare decisions this way); an
+// empty rule gives them the channel's own decision again.
+void SetPitchVoicingRule(tPitchVoicingRule aRule);
