@@ -2,10 +2,19 @@
 //
 // Pitch: monophonic melodies rendered with FluidSynth (flute, oboe, "voice oohs") and made as a
 // pure sine, plus a sine sweep, each clean and with white noise at 20 dB SNR, normalised to
-// -20 dB RMS below full scale. Each set goes through the whole input path: 2048-sample capture
+// -20 dB RMS below full scale; and sung-like takes (tools/kvSungMaterial: syllables spoken by
+// espeak-ng and sung again at set pitches, 24 notes each with scoops, vibrato, glides, breaths,
+// whispered note ends and beginnings, unvoiced consonants): a male and a female voice in a quiet
+// room (pink noise at -60 dBFS), the male voice beside a fan (pink noise at -52 dBFS and a 120 Hz
+// hum at -50 dBFS), the female voice clipped (12 dB over full scale), a quiet take (-36 dBFS),
+// and the female voice in a reverberant room (0.35 s, the reverberation 16 dB below the direct
+// sound). Each set goes through the whole input path: 2048-sample capture
 // buffers delivered by a capture back-end, message 1281 on the main thread, the pitch detector
-// in real-time mode, the items of a tListOfPitch. Each item is judged at its time stamp against
-// the truth (the note sounding then, or the sweep's frequency):
+// in real-time mode, the items of a tListOfPitch. Each set is measured with the voicing decision
+// as it was before the sung sets (argument decision 0: aubio's confidence of at least 0.6 alone,
+// installed with SetPitchVoicingRule) and with the pitch channel's own (decision 1), in the same
+// run. Each item is judged at its time stamp against the truth (the note sounding then, the
+// sweep's frequency, or the sung take's fundamental):
 //   - raw pitch accuracy: share of truth-voiced items whose frequency is within 50 cents;
 //   - settled pitch accuracy: the same for items more than 50 ms into a note (the attacks of the
 //     sampled flute contain a strong component an octave or a twelfth below the note, and the
@@ -13,9 +22,15 @@
 //   - voicing recall: share of truth-voiced items reported voiced (trigger open, tone found);
 //   - false alarms: share of truth-silent items reported voiced; an item is truth-silent when no
 //     note sounds at its stamp and the clean signal within 12 ms of it is more than 50 dB below
-//     the voiced level (so release tails and windows that reach into a note are not judged);
+//     the voiced level (so release tails and windows that reach into a note are not judged); in
+//     the sung takes, when the voice is unvoiced within 12 ms of it (silence, breath, unvoiced
+//     consonants, whispered vowels, the room: all of these are judged);
 //   - median absolute error in cents of the truth-voiced items with a frequency;
-//   - timing: median of (stamp of a note's first voiced item within 50 cents - note start).
+//   - timing: median of (stamp of a note's first voiced item within 50 cents - note start), of
+//     the items stamped within the note; for the sung takes, of the notes after an unvoiced
+//     stretch (not those sung legato), judged against the fundamental at the stamp;
+//   - CPU share: thread CPU time of the pitch detection (the kernel's part of message 1281) over
+//     the length of the audio.
 // Claps: synthetic claps (band-limited noise with a 1 ms attack, a 15 ms decay and two room
 // reflections, peaks 8000 to 30000) at known sample positions 230 to 700 ms apart, with and
 // without background noise, through the same input path in clap mode: the onset error
@@ -31,6 +46,8 @@
 #include "foundation/uOSCommon_Notify.h"
 #include "sound/uAudioAnalysis.h"
 #include "sound/uAudioInput.h"
+#include "kvSungMaterial.h"
+#include "sound/uPitchChannel.h"
 #include "theory/uNote_RealTime.h"
 
 #include <QCoreApplication>
@@ -41,6 +58,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -82,13 +102,16 @@ struct tSignal
 {
   std::vector<float> fSamples;
   std::vector<float> fClean;       // fSamples before the noise was added
-  std::vector<tNoteTruth> fNotes;  // for a sweep: empty, fSweep set
+  std::vector<tNoteTruth> fNotes;  // for a sweep: empty, fSweep set; for a sung take: its notes
   bool fSweep = false;
   double fSweepLow = 0, fSweepHigh = 0, fSweepSeconds = 0;
+  std::shared_ptr<const tSungTake> fSung;  // a sung take: the truth is its fundamental
 
   // 0: no note, -1: do not judge, else the frequency sounding at aSeconds.
   double TruthAt(double aSeconds) const
   {
+    if (fSung)
+      return fSung->HertzAt(aSeconds);
     if (fSweep) {
       if (aSeconds < 0.05 || aSeconds > fSweepSeconds - 0.05)
         return -1;
@@ -218,12 +241,21 @@ void Level(tSignal& aSignal, double aSnr)
 // (the trigger may hold a note down to 65 dB below full scale).
 bool IsSilentAround(const tSignal& aSignal, double aSeconds)
 {
+  if (aSignal.fSung)
+    return aSignal.fSung->UnvoicedAround(aSeconds, 0.012);
   const auto from = static_cast<size_t>(std::max(0.0, (aSeconds - 0.012) * cRate));
   const auto to = std::min(aSignal.fClean.size(), static_cast<size_t>(std::max(0.0, (aSeconds + 0.012) * cRate)));
   double sum = 0;
   for (size_t i = from; i < to; ++i)
     sum += static_cast<double>(aSignal.fClean[i]) * aSignal.fClean[i];
   return to <= from || sum / static_cast<double>(to - from) < std::pow(10.0, -70.0 / 10);
+}
+
+double ThreadCpuSeconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 struct tRun
@@ -235,6 +267,7 @@ struct tRun
   tListOfPitch fPitches;
   std::vector<int32_t> fClaps;
   uint32_t fClockStart = 100000;
+  double fPitchCpuSeconds = 0;  // thread CPU time of the pitch detection
 
   explicit tRun(tAudioProcessingType aType)
   {
@@ -244,7 +277,10 @@ struct tRun
     fInput = std::make_unique<tAudioInputProcess>(std::move(device));
     fHandler = std::make_unique<tOSMessageHandler>([this](int, int aData1, intptr_t aData2) {
       tArrayOfPitchData samples;
-      if (fInput->GetMidiTone(aData1, aData2, samples))
+      const double before = ThreadCpuSeconds();
+      const bool produced = fInput->GetMidiTone(aData1, aData2, samples);
+      fPitchCpuSeconds += ThreadCpuSeconds() - before;
+      if (produced)
         for (const auto& sample : samples)
           fPitches.Add(std::make_unique<tPitchItem>(sample, 0));
     });
@@ -284,9 +320,64 @@ double Percentile(std::vector<double> aValues, double aShare)
   return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aShare * static_cast<double>(aValues.size())))];
 }
 
+// The sung takes (sets 5 to 10), each made once per run.
+std::shared_ptr<const tSungTake> SungSet(int aSet)
+{
+  static std::map<int, std::shared_ptr<const tSungTake>> made;
+  const auto found = made.find(aSet);
+  if (found != made.end())
+    return found->second;
+  tSungMelodyOptions melody;
+  tSungTakeOptions take;
+  melody.fSeed = take.fSeed = static_cast<uint32_t>(aSet + 6);
+  take.fRoomNoiseDbfs = -60.0;
+  const bool female = aSet == 6 || aSet == 8 || aSet == 10;
+  melody.fLowTone = female ? 57 : 45;  // A3 to F5, A2 to E4
+  melody.fHighTone = female ? 77 : 64;
+  if (female)
+    take.fVoice = QStringLiteral("en+f3");
+  switch (aSet) {
+    case 7:  // beside a fan
+      take.fRoomNoiseDbfs = -52.0;
+      take.fHumDbfs = -50.0;
+      take.fHumHertz = 120.0;
+      break;
+    case 8:  // clipped
+      melody.fLowTone = 52;
+      melody.fHighTone = 72;
+      take.fVoicedDbfs = -12.0;
+      take.fOverdriveDb = 12.0;
+      break;
+    case 9:  // quiet
+      melody.fLowTone = 50;
+      melody.fHighTone = 69;
+      take.fVoicedDbfs = -36.0;
+      take.fRoomNoiseDbfs = -70.0;
+      take.fBreathDb = -14.0;
+      break;
+    case 10:  // reverberant room
+      take.fReverbSeconds = 0.35;
+      take.fReverbDb = -16.0;
+      break;
+    default: break;
+  }
+  auto sung = std::make_shared<const tSungTake>(MakeSungTake(MakeSungMelody(melody), take));
+  made.emplace(aSet, sung);
+  return sung;
+}
+
 tSignal MakeSet(int aSet)
 {
   tSignal signal;
+  if (aSet >= 5) {
+    signal.fSung = SungSet(aSet);
+    signal.fSamples = signal.fSung->fSamples;
+    signal.fClean = signal.fSamples;
+    for (const tSungNote& note : signal.fSung->fNotes)
+      if (note.fAfterGap)
+        signal.fNotes.push_back({note.fVoicedStart, note.fVoicedEnd, note.fHertz});
+    return signal;
+  }
   switch (aSet) {
     case 0:
       signal.fNotes = Melody(72, 86, 1);
@@ -314,21 +405,44 @@ bool SettledNote(const tSignal& aSignal, double aSeconds)
 {
   if (aSignal.fSweep)
     return true;
+  if (aSignal.fSung) {
+    for (const auto& note : aSignal.fSung->fNotes)
+      if (aSeconds >= note.fVoicedStart + 0.05 && aSeconds < note.fVoicedEnd)
+        return true;
+    return false;
+  }
   for (const auto& note : aSignal.fNotes)
     if (aSeconds >= note.fStart + 0.05 && aSeconds < note.fEnd)
       return true;
   return false;
 }
 
+// The voicing decision before the sung sets: aubio's confidence of at least 0.6 alone.
+bool DecisionBefore(const tPitchChannelStep& aStep)
+{
+  return aStep.fConfidence >= 0.6f;
+}
+
 void PitchAccuracy(benchmark::State& aState)
 {
-  tSignal signal = MakeSet(static_cast<int>(aState.range(0)));
-  Level(signal, static_cast<double>(aState.range(1)));
+  const int set = static_cast<int>(aState.range(0));
+  tSignal signal = MakeSet(set);
+  if (signal.fSung && !signal.fSung->fError.isEmpty()) {
+    aState.SkipWithError(signal.fSung->fError.toStdString().c_str());
+    return;
+  }
+  if (!signal.fSung)
+    Level(signal, static_cast<double>(aState.range(1)));
+  const bool before = aState.range(2) == 0;
   double correct = 0, voiced = 0, recalled = 0, silent = 0, falseAlarms = 0, settled = 0, settledCorrect = 0;
+  double cpuSeconds = 0;
   std::vector<double> cents, offsets;
   for (auto _ : aState) {
+    SetPitchVoicingRule(before ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
     tRun run(tAudioProcessingType::aptPitchRealTime);
     run.Feed(signal.fSamples);
+    SetPitchVoicingRule({});
+    cpuSeconds += run.fPitchCpuSeconds;
     std::vector<bool> noteFound(signal.fNotes.size(), false);
     for (int i = 0; i < run.fPitches.Count(); ++i) {
       const tPitchItem& item = run.fPitches[i];
@@ -353,21 +467,38 @@ void PitchAccuracy(benchmark::State& aState)
           ++settled;
           settledCorrect += std::abs(error) <= 50.0;
         }
-        for (size_t n = 0; n < signal.fNotes.size(); ++n)
-          if (!noteFound[n] && std::abs(signal.fNotes[n].fHertz - truth) < 0.01 && item.IsVoiced() &&
-              std::abs(error) <= 50.0 && seconds >= signal.fNotes[n].fStart - 0.1 && seconds < signal.fNotes[n].fEnd) {
-            noteFound[n] = true;
-            offsets.push_back((seconds - signal.fNotes[n].fStart) * 1000.0);
-          }
+      }
+    }
+    // Onsets: a note's first voiced item within 50 cents of the truth, stamped within the note.
+    for (int i = 0; i < run.fPitches.Count(); ++i) {
+      const tPitchItem& item = run.fPitches[i];
+      const double seconds = run.Seconds(item.TimeBegin());
+      if (!item.IsVoiced() || item.Frequency() <= 0)
+        continue;
+      for (size_t n = 0; n < signal.fNotes.size(); ++n) {
+        const tNoteTruth& note = signal.fNotes[n];
+        if (noteFound[n] || seconds < note.fStart || seconds >= note.fEnd)
+          continue;
+        const double truth = signal.TruthAt(seconds);
+        if (truth > 0 && std::abs(1200.0 * std::log2(item.Frequency() / truth)) <= 50.0) {
+          noteFound[n] = true;
+          offsets.push_back((seconds - note.fStart) * 1000.0);
+        }
       }
     }
   }
+  const double audioSeconds = static_cast<double>(signal.fSamples.size()) / cRate;
   aState.counters["raw_pitch_accuracy_%"] = 100.0 * correct / std::max(voiced, 1.0);
   aState.counters["settled_pitch_accuracy_%"] = 100.0 * settledCorrect / std::max(settled, 1.0);
   aState.counters["voicing_recall_%"] = 100.0 * recalled / std::max(voiced, 1.0);
   aState.counters["false_alarm_%"] = 100.0 * falseAlarms / std::max(silent, 1.0);
   aState.counters["median_abs_cents"] = Percentile(cents, 0.5);
   aState.counters["median_onset_offset_ms"] = Percentile(offsets, 0.5);
+  aState.counters["cpu_share_%"] =
+      100.0 * cpuSeconds /
+      (audioSeconds * static_cast<double>(std::max<benchmark::IterationCount>(aState.iterations(), 1)));
+  aState.counters["voiced_items"] = voiced;
+  aState.counters["silent_items"] = silent;
 }
 
 struct tClapTruth
@@ -503,6 +634,7 @@ void StampBias(benchmark::State& aState)
 
 void PitchCost(benchmark::State& aState)
 {
+  SetPitchVoicingRule(aState.range(1) == 0 ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
   tBelvoroPitchDetect detect;
   detect.InitAudio();
   detect.SetRealTimeDetection(aState.range(0) != 0);
@@ -516,6 +648,7 @@ void PitchCost(benchmark::State& aState)
     benchmark::DoNotOptimize(samples.data());
   }
   aState.counters["times_realtime"] = benchmark::Counter(2048.0 / cRate, benchmark::Counter::kIsIterationInvariantRate);
+  SetPitchVoicingRule({});
 }
 
 void ClapCost(benchmark::State& aState)
@@ -533,11 +666,19 @@ void ClapCost(benchmark::State& aState)
 
 }  // namespace
 
-// Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep; second argument: SNR in dB
-// (0 = clean).
+// Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep (second argument: SNR in dB,
+// 0 = clean); sung takes 5 male, 6 female, 7 male beside a fan, 8 female clipped, 9 quiet,
+// 10 female in a reverberant room. Third argument: the voicing decision, 0 before the sung sets,
+// 1 the channel's own.
 BENCHMARK(PitchAccuracy)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 20}})
-    ->ArgNames({"set", "snr"})
+    ->Apply([](benchmark::internal::Benchmark* aBenchmark) {
+      for (const int set : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+        for (const int snr : {0, 20})
+          for (const int decision : {0, 1})
+            if (set < 5 || snr == 0)
+              aBenchmark->Args({set, snr, decision});
+    })
+    ->ArgNames({"set", "snr", "decision"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 // Arguments: background noise in dB below full scale (0 = none), clap sensitivity.
@@ -548,8 +689,9 @@ BENCHMARK(ClapAccuracy)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(StampBias)->Arg(110)->Arg(220)->Arg(440)->Arg(880)->ArgName("hz")->Iterations(1)->Unit(
     benchmark::kMillisecond);
-// Argument: 1 = real-time detection (two steps of 1024), 0 = slow detection (one of 2048).
-BENCHMARK(PitchCost)->Arg(1)->Arg(0)->ArgName("realtime")->Unit(benchmark::kMicrosecond);
+// Arguments: 1 = real-time detection (two steps of 1024), 0 = slow detection (one of 2048); the
+// voicing decision (0 before the sung sets, 1 the channel's own).
+BENCHMARK(PitchCost)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"realtime", "decision"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClapCost)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
