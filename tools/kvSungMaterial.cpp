@@ -1,6 +1,7 @@
 #include "kvSungMaterial.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -65,43 +65,48 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Speaking a syllable
 
-bool Speak(const QString& aVoice, const QString& aText, std::vector<float>& aSamples, QString& aError)
+// Speaks each of aTexts with espeak-ng (all at once, from one shell) and has sox hand the samples
+// over without a header: 16-bit little-endian mono at the speech rate.
+bool Speak(const QString& aVoice, const QStringList& aTexts, std::vector<std::vector<float>>& aSamples, QString& aError)
 {
   QTemporaryDir folder;
   if (!folder.isValid()) {
     aError = QStringLiteral("no temporary folder");
     return false;
   }
-  const QString wave = folder.filePath(QStringLiteral("syllable.wav"));
-  QProcess espeak;
-  espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), aVoice, QStringLiteral("-s"), QStringLiteral("100"),
-                                             QStringLiteral("-z"), QStringLiteral("-w"), wave, aText});
-  if (!espeak.waitForFinished(30000) || espeak.exitStatus() != QProcess::NormalExit || espeak.exitCode() != 0) {
-    aError = QStringLiteral("espeak-ng failed for \"%1\": %2 %3")
-                 .arg(aText, espeak.errorString(), QString::fromLocal8Bit(espeak.readAllStandardError()));
+  const QString script =
+      QStringLiteral("voice=$1; dir=$2; shift 2; i=0\n"
+                     "for text in \"$@\"; do\n"
+                     "  (espeak-ng -v \"$voice\" -s 100 -z --stdout \"$text\" |\n"
+                     "   sox -t wav - -t raw -e signed-integer -b 16 -L -c 1 -r %1 \"$dir/$i.raw\") &\n"
+                     "  i=$((i + 1))\n"
+                     "done\n"
+                     "wait\n")
+          .arg(cSpeechRate);
+  QProcess shell;
+  shell.start(QStringLiteral("sh"),
+              QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), aVoice, folder.path()} + aTexts);
+  if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit) {
+    aError = QStringLiteral("espeak-ng and sox did not finish: %1").arg(shell.errorString());
     return false;
   }
-  // sox hands the samples over without a header: 16-bit little-endian mono at the speech rate.
-  QProcess sox;
-  sox.start(QStringLiteral("sox"),
-            {wave, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
-             QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-L"), QStringLiteral("-c"),
-             QStringLiteral("1"), QStringLiteral("-r"), QString::number(cSpeechRate), QStringLiteral("-")});
-  if (!sox.waitForFinished(30000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
-    aError = QStringLiteral("sox failed for \"%1\": %2 %3")
-                 .arg(aText, sox.errorString(), QString::fromLocal8Bit(sox.readAllStandardError()));
-    return false;
-  }
-  const QByteArray bytes = sox.readAllStandardOutput();
-  if (bytes.size() > cMaxSpeechBytes || bytes.size() < 2 * cLpcWindow) {
-    aError = QStringLiteral("espeak-ng gave %1 bytes for \"%2\"").arg(bytes.size()).arg(aText);
-    return false;
-  }
-  aSamples.resize(static_cast<size_t>(bytes.size() / 2));
-  for (size_t i = 0; i < aSamples.size(); ++i) {
-    const auto low = static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i)]);
-    const auto high = static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i + 1)]);
-    aSamples[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)))) / 32768.0f;
+  aSamples.assign(static_cast<size_t>(aTexts.size()), {});
+  for (qsizetype t = 0; t < aTexts.size(); ++t) {
+    QFile file(folder.filePath(QString::number(t) + QStringLiteral(".raw")));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(cMaxSpeechBytes + 1) : QByteArray();
+    if (bytes.size() > cMaxSpeechBytes || bytes.size() < 2 * cLpcWindow) {
+      aError = QStringLiteral("espeak-ng and sox gave %1 bytes for \"%2\": %3")
+                   .arg(bytes.size())
+                   .arg(aTexts[t], QString::fromLocal8Bit(shell.readAllStandardError()));
+      return false;
+    }
+    std::vector<float>& samples = aSamples[static_cast<size_t>(t)];
+    samples.resize(static_cast<size_t>(bytes.size() / 2));
+    for (size_t i = 0; i < samples.size(); ++i) {
+      const auto low = static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i)]);
+      const auto high = static_cast<uint8_t>(bytes[static_cast<qsizetype>(2 * i + 1)]);
+      samples[i] = static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)))) / 32768.0f;
+    }
   }
   return true;
 }
@@ -282,29 +287,47 @@ bool AnalyseSyllable(const std::vector<float>& aSpeech, tSyllable& aSyllable)
   };
   aSyllable.fFirst = reach(aSyllable.fNucleusStart, -1);
   aSyllable.fLast = reach(aSyllable.fNucleusEnd - 1, 1) + 1;
-  if (aSyllable.fFirst == aSyllable.fNucleusStart - 1 && !active[static_cast<size_t>(aSyllable.fFirst)])
-    aSyllable.fFirst = aSyllable.fNucleusStart;
   return true;
 }
 
-const tSyllable* SpokenSyllable(const QString& aVoice, const QString& aText, QString& aError)
+// The spoken and analysed syllables, by voice and text, made once per process.
+QMutex gSyllablesMutex;
+std::map<QString, std::unique_ptr<tSyllable>> gSyllables;
+
+QString SyllableKey(const QString& aVoice, const QString& aText)
 {
-  static QMutex mutex;
-  static std::map<QString, std::unique_ptr<tSyllable>> cache;
-  QMutexLocker lock(&mutex);
-  const QString key = aVoice + QLatin1Char('|') + aText;
-  const auto found = cache.find(key);
-  if (found != cache.end())
-    return found->second.get();
-  std::vector<float> speech;
-  if (!Speak(aVoice, aText, speech, aError))
-    return nullptr;
-  auto syllable = std::make_unique<tSyllable>();
-  if (!AnalyseSyllable(speech, *syllable)) {
-    aError = QStringLiteral("no voiced part found in \"%1\"").arg(aText);
-    return nullptr;
+  return aVoice + QLatin1Char('|') + aText;
+}
+
+// Speaks and analyses those of aTexts not yet known.
+bool LearnSyllables(const QString& aVoice, const QStringList& aTexts, QString& aError)
+{
+  QMutexLocker lock(&gSyllablesMutex);
+  QStringList missing;
+  for (const QString& text : aTexts)
+    if (!missing.contains(text) && gSyllables.find(SyllableKey(aVoice, text)) == gSyllables.end())
+      missing.append(text);
+  if (missing.isEmpty())
+    return true;
+  std::vector<std::vector<float>> speech;
+  if (!Speak(aVoice, missing, speech, aError))
+    return false;
+  for (qsizetype t = 0; t < missing.size(); ++t) {
+    auto syllable = std::make_unique<tSyllable>();
+    if (!AnalyseSyllable(speech[static_cast<size_t>(t)], *syllable)) {
+      aError = QStringLiteral("no voiced part found in \"%1\"").arg(missing[t]);
+      return false;
+    }
+    gSyllables.emplace(SyllableKey(aVoice, missing[t]), std::move(syllable));
   }
-  return cache.emplace(key, std::move(syllable)).first->second.get();
+  return true;
+}
+
+const tSyllable* KnownSyllable(const QString& aVoice, const QString& aText)
+{
+  QMutexLocker lock(&gSyllablesMutex);
+  const auto found = gSyllables.find(SyllableKey(aVoice, aText));
+  return found != gSyllables.end() ? found->second.get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -615,9 +638,12 @@ tSungTake MakeSungTake(const std::vector<tSungPhraseNote>& aPhrase, const tSungT
   tSungTake take;
   if (aPhrase.empty())
     return take;
-  const tSyllable* breathShape = SpokenSyllable(aOptions.fVoice, QStringLiteral("haa"), take.fError);
-  if (!breathShape)
+  QStringList texts = {QStringLiteral("haa")};  // its "h" is the shape of the breaths
+  for (const tSungPhraseNote& note : aPhrase)
+    texts.append(note.fSyllable);
+  if (!LearnSyllables(aOptions.fVoice, texts, take.fError))
     return take;
+  const tSyllable* breathShape = KnownSyllable(aOptions.fVoice, QStringLiteral("haa"));
 
   // Placing the notes.
   std::vector<tPlacedNote> placed;
@@ -631,9 +657,7 @@ tSungTake MakeSungTake(const std::vector<tSungPhraseNote>& aPhrase, const tSungT
   for (size_t i = 0; i < aPhrase.size(); ++i) {
     tPlacedNote note;
     note.fNote = aPhrase[i];
-    note.fSyllable = SpokenSyllable(aOptions.fVoice, note.fNote.fSyllable, take.fError);
-    if (!note.fSyllable)
-      return take;
+    note.fSyllable = KnownSyllable(aOptions.fVoice, note.fNote.fSyllable);
     note.fDriftPhase = static_cast<double>(i);
     if (note.fSyllable->OnsetSeconds() > 0.0 || (note.fNote.fLegato && i > 0))
       note.fNote.fBreathyOnset = false;
