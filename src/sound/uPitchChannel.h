@@ -15,16 +15,18 @@
 //     consonants and room noise between sung notes give no tone:
 //       * a tone opens when aubio's confidence reaches cPitchChannelConfidenceGate, the older half
 //         stands at least cPitchChannelFloorMarginDb above the noise floor (the lowest level of the
-//         last steps without a tone, cPitchChannelFloorSeconds of them), and the newer half of
-//         the window goes on with the
-//         same period (normalised difference at most cPitchChannelLookAheadLimit): a tone is only
-//         opened where the window shows it lasting, without waiting for later steps;
+//         last steps without a tone, cPitchChannelFloorSeconds of them), and the newer half of the
+//         window goes on with the same period (normalised difference at most
+//         cPitchChannelLookAheadLimit): a tone opens only where the window shows it lasting,
+//         without waiting for later steps (so the latency and the time stamps stay as they were);
 //       * an open tone holds while the pitch stays within cPitchChannelJumpCents of the last one
 //         and the confidence is at least cPitchChannelHoldConfidence;
 //       * a jump beyond that needs the opening confidence, the floor margin and a harmonic
 //         spectrum (spectral flatness of the older half at most cPitchChannelJumpFlatness): the
 //         whispered or breathed end of a note is noise shaped by the vowel and reads as a spurious
 //         pitch near its formant.
+//     aubio's own silence gate stays at digital silence: it judges the newest step, not the older
+//     half a result describes, so the level is judged against the floor here instead.
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
 //     last step fed in.
 //   - LogPower: 10·log10 of the mean square of the older half of the window (full scale = 1),
@@ -54,7 +56,7 @@ inline constexpr double cPitchChannelShorterPeriodLimit = 0.2;
 inline constexpr double cPitchChannelLogPowerOffset = 40.0;
 
 // A new channel for windows of aBufferSize samples moved by aStepSize samples. aGate: report 0 Hz
-// for steps whose confidence is below the gate. aReserved must be -1. nullptr for sizes outside
+// for steps the voicing decision finds no tone in. aReserved must be -1. nullptr for sizes outside
 // 64..16384, a step outside 1..aBufferSize or a rate that is not positive.
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
                                    int32_t aReserved);
