@@ -5,7 +5,10 @@
 // reported as a share of one core, with the number of timer events the main thread delivered.
 // The reference, in the same run: a bare main window of the program's first size, idle as long.
 //
-// KV_IDLE_DETAILS=1 prints which objects received the timer events.
+// The program folder must be staged as scripts/run stages it (answer sounds, sound banks):
+//   scripts/stage build/rel/Korvane
+// A message box during the run fails it (it would hold the event loop). KV_IDLE_DETAILS=1 prints
+// which objects received the timer events.
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
@@ -17,6 +20,7 @@
 #include "courses/uCourse.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
+#include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -24,8 +28,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -43,7 +51,8 @@
 
 namespace {
 
-constexpr int cSettleMS = 3000;
+// Start-up has settled once the home screen's one-time hint has slid in (6 s) and gone again (12 s).
+constexpr int cSettleMS = 15000;
 constexpr int cIdleMS = 10000;
 
 void UseRoot(const QTemporaryDir& aDir)
@@ -87,9 +96,85 @@ public:
   std::map<std::string, long> fBy;
 };
 
+// Per thread of the process: its name, how often it went to sleep and its CPU ticks (for the
+// details).
+struct tThreadSample
+{
+  std::string Name;
+  long Switches = 0;
+  long Ticks = 0;
+};
+
+std::map<int, tThreadSample> SampleThreads()
+{
+  std::map<int, tThreadSample> threads;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    tThreadSample sample;
+    QFile comm(tasks.filePath(tid + "/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+      sample.Name = comm.readAll().trimmed().toStdString();
+    QFile status(tasks.filePath(tid + "/status"));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+          sample.Switches = line.mid(24).trimmed().toLong();
+    QFile stat(tasks.filePath(tid + "/stat"));
+    if (stat.open(QIODevice::ReadOnly)) {
+      const QByteArray text = stat.readAll();
+      const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 12)
+        sample.Ticks = fields[11].toLong() + fields[12].toLong();
+    }
+    threads[tid.toInt()] = sample;
+  }
+  return threads;
+}
+
+void PrintThreadDetails(const std::map<int, tThreadSample>& aBefore, const std::map<int, tThreadSample>& aAfter)
+{
+  for (const auto& [tid, after] : aAfter) {
+    const auto before = aBefore.find(tid);
+    const long switches = after.Switches - (before != aBefore.end() ? before->second.Switches : 0);
+    const long ticks = after.Ticks - (before != aBefore.end() ? before->second.Ticks : 0);
+    if (switches > 0 || ticks > 0)
+      std::fprintf(stderr, "  thread %d %-16s %6ld wake-ups %4ld ticks%s\n", tid, after.Name.c_str(), switches, ticks,
+                   before == aBefore.end() ? " (new)" : "");
+  }
+}
+
+// Message boxes are noted instead of shown: the run fails with their text.
+class tNoDialogs : public tDialogPresenter
+{
+public:
+  tNoDialogs() : fPrevious(SetDialogPresenter(this)) {}
+  ~tNoDialogs() override { SetDialogPresenter(fPrevious); }
+  void ShowMessage(const QString& aText, tDialogMode) override { fTexts << aText; }
+  void MessageDialog(const QString& aText, tMsgDlgType, tMsgDlgButtons, tMsgDlgBtn aDefaultButton, tDialogMode,
+                     tCloseDialogProc aOnClose) override
+  {
+    fTexts << aText;
+    if (aOnClose)
+      aOnClose(ModalResultOfButton(aDefaultButton));
+  }
+  void InputQuery(const QString& aCaption, const QString&, const QString& aDefaultValue, tDialogMode,
+                  tCloseQueryStrEvent aOnClose) override
+  {
+    fTexts << aCaption;
+    if (aOnClose)
+      aOnClose(false, aDefaultValue);
+  }
+  bool FileDialog(QWidget*, const tFileDialogRequest&, QStringList&) override { return false; }
+  QStringList fTexts;
+
+private:
+  tDialogPresenter* fPrevious;
+};
+
 struct tIdleFigures
 {
   double CpuSeconds = -1;
+  double WallSeconds = 0;
   long TimerEvents = 0;
   QString Failure;
 };
@@ -102,8 +187,16 @@ void MeasureRest(tIdleFigures& aFigures, QObject* aContext, std::function<void()
     qApp->installEventFilter(counter.get());
     counter->fCounting = true;
     const double start = CpuSeconds();
-    QTimer::singleShot(cIdleMS, aContext, [&aFigures, counter, start, aDone] {
+    auto wall = std::make_shared<QElapsedTimer>();
+    auto threads = std::make_shared<std::map<int, tThreadSample>>();
+    if (counter->fDetails)
+      *threads = SampleThreads();
+    wall->start();
+    QTimer::singleShot(cIdleMS, aContext, [&aFigures, counter, start, wall, threads, aDone] {
       aFigures.CpuSeconds = CpuSeconds() - start;
+      aFigures.WallSeconds = double(wall->nsecsElapsed()) / 1e9;
+      if (counter->fDetails)
+        PrintThreadDetails(*threads, SampleThreads());
       counter->fCounting = false;
       aFigures.TimerEvents = counter->fCount;
       qApp->removeEventFilter(counter.get());
@@ -198,6 +291,10 @@ tIdleFigures RunProgramAtRest(bool aExercise)
   UseRoot(root);
   const QString coursePath = root.filePath("idle.tut");
   tIdleFigures figures;
+  if (!QFileInfo::exists(QStringLiteral(KV_PROGRAM_DIR "Media"))) {
+    figures.Failure = QStringLiteral("the program folder is not staged: scripts/stage " KV_PROGRAM_DIR);
+    return figures;
+  }
   if (aExercise && !WriteCourseFile(coursePath)) {
     figures.Failure = QStringLiteral("the course file was not written");
     return figures;
@@ -208,6 +305,7 @@ tIdleFigures RunProgramAtRest(bool aExercise)
   char name[] = "korvane";
   char* argv[] = {name, arg.data(), nullptr};
   int argc = aExercise ? 2 : 1;
+  tNoDialogs dialogs;
   tProgramBlock block(argc, argv);
   std::unique_ptr<tWay> way;
 
@@ -216,6 +314,16 @@ tIdleFigures RunProgramAtRest(bool aExercise)
   auto close = [&block] { block.MainWindow()->close(); };
   auto fail = [&](const QString& aWhy) {
     figures.Failure = aWhy;
+    if (form() && KorKernel && KorKernel->Exercises()) {
+      QWidget* button = form()->ExerciseScreen()->ControlButtons->Button(0);
+      figures.Failure += QStringLiteral(" (showing %1, selected %2, state %3, button %4 %5 %6)")
+                             .arg(int(form()->WindowShowingMain()))
+                             .arg(KorKernel->Exercises()->SelectedIndex())
+                             .arg(int(KorKernel->Exercises()->GetSelectedState()))
+                             .arg(button != nullptr)
+                             .arg(button && button->isVisible())
+                             .arg(button && button->isEnabled());
+    }
     close();
   };
   auto courseEntry = [&]() -> int {
@@ -253,8 +361,9 @@ tIdleFigures RunProgramAtRest(bool aExercise)
         {[&] { return home()->Button_Begin->isEnabled(); }, [&] { Click(home()->Button_Begin); }},
         {[&] {
            auto* intro = tLessonIntroFrame::Instance();
-           return form()->WindowShowingMain() == tWindowShowing::wsLessonIntro && intro && intro->Button_Begin &&
-                  intro->Button_Begin->isVisible() && !form()->Layout_DropDown()->pos().y();
+           return form()->WindowShowingMain() == tWindowShowing::wsLessonIntro && intro && intro->Rectangle_Main &&
+                  intro->Rectangle_Main->isVisible() && form()->Layout_DropDown()->isAncestorOf(intro->Rectangle_Main) &&
+                  !form()->Layout_DropDown()->pos().y() && intro->HtmlText->isVisible();
          },
          [&] { Click(tLessonIntroFrame::Instance()->Button_Begin); }},
         {[&] {
@@ -276,6 +385,8 @@ tIdleFigures RunProgramAtRest(bool aExercise)
     way->Start();
   };
   block.Run();
+  if (!dialogs.fTexts.isEmpty())
+    figures.Failure = QStringLiteral("a message box appeared: ") + dialogs.fTexts.join(QStringLiteral(" / "));
   if (figures.CpuSeconds < 0 && figures.Failure.isEmpty())
     figures.Failure = QStringLiteral("the program ended before the rest was measured");
   return figures;
@@ -288,7 +399,8 @@ void Report(benchmark::State& aState, const tIdleFigures& aFigures)
     return;
   }
   aState.SetIterationTime(aFigures.CpuSeconds);
-  aState.counters["cpu_percent_of_core"] = 100.0 * aFigures.CpuSeconds / (cIdleMS / 1000.0);
+  aState.counters["cpu_percent_of_core"] = 100.0 * aFigures.CpuSeconds / aFigures.WallSeconds;
+  aState.counters["idle_seconds"] = aFigures.WallSeconds;
   aState.counters["timer_events"] = double(aFigures.TimerEvents);
 }
 
