@@ -49,6 +49,7 @@
 #include "sound/uAudioDef.h"
 #include "sound/uAudioInput.h"
 #include "sound/uAudioOutput.h"
+#include "sound/uDeviceWatch.h"
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
@@ -116,7 +117,8 @@ void tProgramBlock::InitUnits()
   Step("ProgramVersionZero");
   gProgramVersion = tProgramVersion();
   Step("DeviceChangeWindow");
-  gWindowsWndMsg = std::make_unique<tWindowsWndMsg>(std::make_unique<tPollingDeviceSource>());
+  // The system's device notifications are opened once the sound devices supply their lists.
+  gWindowsWndMsg = std::make_unique<tWindowsWndMsg>(std::make_unique<tSoundDeviceSource>());
   Step("DialogDefaults");
   OSDialogsInit();
   gInstalledQtDialogs = DialogPresenter() == nullptr;  // a test may have installed its own
@@ -180,7 +182,7 @@ void BlockStep(const char* aName)
 }
 
 
-// The audio inputs' names for the device monitor's polls.
+// The audio inputs' names, which the device monitor reads when a sound card came or went.
 QStringList AudioInputPortNames()
 {
   QStringList names;

@@ -124,43 +124,77 @@ bool winNetApi::GetUserInfo(const QString& aUsername, tUserInfoData& aUserInfo, 
 // ---------------------------------------------------------------------------------------------
 // Device changes
 
+void tDeviceChangeSource::ReportChanges(tDeviceClass aClass, const QStringList& aPrevious, const QStringList& aCurrent)
+{
+  for (const QString& name : aPrevious)
+    if (!aCurrent.contains(name))
+      Raise(aClass, tDeviceEvent::deRemoved, name);
+  for (const QString& name : aCurrent)
+    if (!aPrevious.contains(name))
+      Raise(aClass, tDeviceEvent::deArrived, name);
+}
+
 tPollingDeviceSource::tPollingDeviceSource(int aIntervalMS)
 {
   fTimer.setInterval(aIntervalMS);
   QObject::connect(&fTimer, &QTimer::timeout, [this] { Poll(); });
 }
 
+void tPollingDeviceSource::SetSummaries(tPortList aMidiSummary, tPortList aAudioSummary)
+{
+  fMidi.Summary = std::move(aMidiSummary);
+  fAudio.Summary = std::move(aAudioSummary);
+}
+
+void tPollingDeviceSource::Start(tKind& aKind, tPortList aList)
+{
+  aKind.List = std::move(aList);
+  aKind.LastSummary = aKind.List && aKind.Summary ? aKind.Summary() : QStringList();
+  aKind.LastList = aKind.List ? aKind.List() : QStringList();
+}
+
 void tPollingDeviceSource::SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs)
 {
-  fMidiPorts = std::move(aMidiPorts);
-  fAudioInputs = std::move(aAudioInputs);
-  fLastMidi = fMidiPorts ? fMidiPorts() : QStringList();
-  fLastAudioInputs = fAudioInputs ? fAudioInputs() : QStringList();
-  if (fMidiPorts || fAudioInputs)
+  Start(fMidi, std::move(aMidiPorts));
+  Start(fAudio, std::move(aAudioInputs));
+  if ((fMidi.List && fMidi.Summary) || (fAudio.List && fAudio.Summary))
     fTimer.start();
   else
     fTimer.stop();
 }
 
-void tPollingDeviceSource::Poll()
+tPollingDeviceSource::tKind* tPollingDeviceSource::KindOf(tDeviceClass aClass)
 {
-  PollList(tDeviceClass::dcMidi, fMidiPorts, fLastMidi);
-  PollList(tDeviceClass::dcAudioCapture, fAudioInputs, fLastAudioInputs);
+  switch (aClass) {
+    case tDeviceClass::dcMidi: return &fMidi;
+    case tDeviceClass::dcAudioCapture: return &fAudio;
+    case tDeviceClass::dcOther: break;
+  }
+  return nullptr;
 }
 
-void tPollingDeviceSource::PollList(tDeviceClass aClass, const tPortList& aList, QStringList& aPrevious)
+void tPollingDeviceSource::Poll()
 {
-  if (!aList)
+  for (const tDeviceClass kindClass : {tDeviceClass::dcMidi, tDeviceClass::dcAudioCapture}) {
+    tKind& kind = *KindOf(kindClass);
+    if (!kind.List || !kind.Summary)
+      continue;
+    QStringList summary = kind.Summary();
+    if (summary == kind.LastSummary)
+      continue;
+    kind.LastSummary = std::move(summary);
+    Refresh(kindClass);
+  }
+}
+
+void tPollingDeviceSource::Refresh(tDeviceClass aClass)
+{
+  tKind* kind = KindOf(aClass);
+  if (!kind || !kind->List)
     return;
-  const QStringList current = aList();
-  const QStringList previous = aPrevious;
-  aPrevious = current;
-  for (const QString& name : previous)
-    if (!current.contains(name))
-      Raise(aClass, tDeviceEvent::deRemoved, name);
-  for (const QString& name : current)
-    if (!previous.contains(name))
-      Raise(aClass, tDeviceEvent::deArrived, name);
+  const QStringList previous = kind->LastList;
+  kind->LastList = kind->List();
+  ReportChanges(aClass, previous, kind->LastList);
 }
 
 tWindowsWndMsg::tWindowsWndMsg(std::unique_ptr<tDeviceChangeSource> aSource)

@@ -90,31 +90,50 @@ protected:
     if (fOnDeviceChange)
       fOnDeviceChange(aClass, aEvent, aName);
   }
+  // Reports the names of aPrevious missing from aCurrent as removed, then the new ones of
+  // aCurrent as arrived.
+  void ReportChanges(tDeviceClass aClass, const QStringList& aPrevious, const QStringList& aCurrent);
 
 private:
   tOnDeviceChange fOnDeviceChange;
 };
 
-// Polls the port lists that the sound code supplies and reports the differences. Nothing is
-// polled until a list is supplied.
+// The port lists the sound code supplies, read again only when something says they changed: a
+// notification of the system (a subclass calls Refresh) or, where the system sends none, a poll
+// that looks every few seconds at a cheap summary of a kind of device (one that opens no device)
+// and reads that kind's port list only when the summary changed.
 class tPollingDeviceSource : public tDeviceChangeSource
 {
 public:
-  explicit tPollingDeviceSource(int aIntervalMS = 1000);
+  static constexpr int cDefaultIntervalMS = 3000;
+  explicit tPollingDeviceSource(int aIntervalMS = cDefaultIntervalMS);
 
-  // Takes the current lists as the starting point and polls them on the timer from now on.
+  // The summaries of the MIDI ports and of the audio devices; a kind without one is not polled.
+  // Set before the port lists.
+  void SetSummaries(tPortList aMidiSummary, tPortList aAudioSummary);
+  // Takes the current lists (and summaries) as the starting point; the timer runs while a kind
+  // has both a list and a summary.
   void SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs) override;
-  // Compares the lists with the previous poll and reports removals, then arrivals.
+  // Compares the summaries with the previous poll and refreshes the kinds whose summary changed.
   void Poll();
+  bool Polls() const { return fTimer.isActive(); }
+  // Reads the port list of a kind again and reports removals, then arrivals.
+  void Refresh(tDeviceClass aClass);
 
 private:
-  void PollList(tDeviceClass aClass, const tPortList& aList, QStringList& aPrevious);
+  struct tKind
+  {
+    tPortList Summary;
+    tPortList List;
+    QStringList LastSummary;
+    QStringList LastList;
+  };
+  tKind* KindOf(tDeviceClass aClass);
+  static void Start(tKind& aKind, tPortList aList);
 
   QTimer fTimer;
-  tPortList fMidiPorts;
-  tPortList fAudioInputs;
-  QStringList fLastMidi;
-  QStringList fLastAudioInputs;
+  tKind fMidi;
+  tKind fAudio;
 };
 
 class tWindowsWndMsg

@@ -1,7 +1,10 @@
 #include "sound/uAudioDevices.h"
 
+#include "sound/uAlsaMessages.h"
+
 #include <portaudio.h>
 
+#include <atomic>
 #include <mutex>
 
 void tAudioDeviceApi::AddDeviceChangeCallback(tAudioDeviceChangeProc, tAudioDeviceChangeProc) {}
@@ -14,13 +17,21 @@ bool tAudioDeviceApi::IsDefaultOutputBluetooth()
 namespace {
 std::mutex gPaMutex;
 int gPaUsers = 0;
+std::atomic<uint64_t> gPaInitializations{0};
+std::atomic<uint64_t> gPaDeviceListReads{0};
 }  // namespace
 
 tPortAudioSession::tPortAudioSession()
 {
   std::lock_guard lock(gPaMutex);
-  if (gPaUsers == 0 && Pa_Initialize() != paNoError)
-    return;
+  if (gPaUsers == 0) {
+    // Initialising probes every device; the ALSA library's complaints about missing ones are not
+    // for the terminal.
+    const tAlsaMessagesAside aside;
+    gPaInitializations.fetch_add(1, std::memory_order_relaxed);
+    if (Pa_Initialize() != paNoError)
+      return;
+  }
   ++gPaUsers;
   fOk = true;
 }
@@ -30,12 +41,26 @@ tPortAudioSession::~tPortAudioSession()
   if (!fOk)
     return;
   std::lock_guard lock(gPaMutex);
-  if (--gPaUsers == 0)
+  if (--gPaUsers == 0) {
+    const tAlsaMessagesAside aside;
     Pa_Terminate();
+  }
+}
+
+uint64_t PaInitializeCount()
+{
+  return gPaInitializations.load(std::memory_order_relaxed);
+}
+
+uint64_t PaListDevicesCount()
+{
+  return gPaDeviceListReads.load(std::memory_order_relaxed);
 }
 
 std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
 {
+  gPaDeviceListReads.fetch_add(1, std::memory_order_relaxed);
+  const tAlsaMessagesAside aside;
   const tPortAudioSession session;
   std::vector<tPaDeviceEntry> result;
   if (!session.IsOk())

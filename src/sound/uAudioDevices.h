@@ -58,4 +58,10 @@ struct tPaDeviceEntry
 // usable when it plays 16-bit stereo at aSampleRate, an input device when it records 16-bit
 // mono at it. While no stream is open the list is read from a fresh session, so devices that
 // came or went since are seen.
+// The ALSA library's messages are set aside meanwhile (sound/uAlsaMessages.h).
 std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate);
+
+// How often PortAudio was initialised, and its device list read, since the process started
+// (diagnostics: a program at rest does neither).
+uint64_t PaInitializeCount();
+uint64_t PaListDevicesCount();

@@ -3,6 +3,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSDialogs.h"
+#include "sound/uAlsaMessages.h"
 #include "sound/uAudioDef.h"
 
 #include <fluidsynth.h>
@@ -59,7 +60,10 @@ int tSoundFonts::Open()
     return -1;
   if (fAudioDriver)
     delete_fluid_audio_driver(fAudioDriver);
-  fAudioDriver = new_fluid_audio_driver(fSettings, fSynth);
+  {
+    const tAlsaMessagesAside aside;  // a machine without a card: the driver's ALSA complaints
+    fAudioDriver = new_fluid_audio_driver(fSettings, fSynth);
+  }
   if (!fAudioDriver) {
     static std::once_flag reported;
     std::call_once(reported, [] {

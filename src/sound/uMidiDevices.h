@@ -30,7 +30,8 @@ public:
   tMidiDevices& operator=(const tMidiDevices&) = delete;
 
   // Hooks DoDevicesChanged into the device monitor's MIDI change event. The port lists the
-  // monitor polls are supplied by the start-up (MidiPortNames with the audio inputs' names).
+  // monitor reads on a change are supplied by the start-up (MidiPortNames with the audio
+  // inputs' names).
   void ConnectDeviceMonitor(tWindowsWndMsg& aMonitor);
   // Rebuilds the input and output lists; OnDevicesChanged when either changed.
   void DoDevicesChanged(tSender aSender);
@@ -52,7 +53,7 @@ private:
 };
 
 // The names of the system's MIDI outputs and inputs ("out:" and "in:" before each), for the
-// device monitor to compare between polls.
+// device monitor to compare before and after a change.
 QStringList MidiPortNames();
 
 // The one instance (nullptr outside its life) and its synthesiser (nullptr without one).

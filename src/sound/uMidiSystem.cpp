@@ -67,6 +67,14 @@ bool AlsaIsSynth(const QString& aFullName, bool& aOk)
   return synth;
 }
 
+// The program's own clients: "Korvane", and "Korvane-01" ... when JACK renames a second one.
+bool IsOwnPort(const QString& aFullName)
+{
+  static const QRegularExpression own(QStringLiteral("^") + QLatin1String(tRtMidiSystem::cClientName) +
+                                      QStringLiteral("(-\\d+)?:"));
+  return own.match(aFullName).hasMatch();
+}
+
 template <class T>
 void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
 {
@@ -74,13 +82,10 @@ void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
     T midi(aApi, tRtMidiSystem::cClientName);
     midi.setErrorCallback(&SilentRtMidiError, nullptr);
     const unsigned count = midi.getPortCount();
-    // The program's own clients: "Korvane", and "Korvane-01" ... when JACK renames a second one.
-    static const QRegularExpression own(QStringLiteral("^") + QLatin1String(tRtMidiSystem::cClientName) +
-                                        QStringLiteral("(-\\d+)?:"));
     for (unsigned i = 0; i < count; ++i) {
       tRtPort port{aApi, midi.getPortName(i), {}};
       QString name = QString::fromStdString(port.FullName);
-      if (name.isEmpty() || own.match(name).hasMatch())
+      if (name.isEmpty() || IsOwnPort(name))
         continue;
       if (aApi == RtMidi::LINUX_ALSA) {
         bool ok = false;
@@ -98,9 +103,11 @@ void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
 
 void SilentJack(const char*) {}
 
-// A JACK client that never starts a server answers whether one runs (the library's own
-// complaints are silenced: no server is the ordinary case).
-bool JackServerRunning()
+// The MIDI ports of a running JACK server, read by a client that never starts a server (the
+// library's own complaints are silenced: no server is the ordinary case). The names and their order
+// are those RtMidi's JACK API lists: the other clients' outputs are our inputs and the other way
+// round.
+void ListJack(bool aOutputs, std::vector<tRtPort>& aPorts)
 {
   static std::once_flag silenced;
   std::call_once(silenced, [] {
@@ -110,9 +117,18 @@ bool JackServerRunning()
   jack_status_t status{};
   jack_client_t* client = jack_client_open("KorvaneProbe", JackNoStartServer, &status);
   if (!client)
-    return false;
+    return;
+  if (const char** names =
+          jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, aOutputs ? JackPortIsInput : JackPortIsOutput)) {
+    for (const char** name = names; *name; ++name) {
+      const QString shown = QString::fromUtf8(*name);
+      if (shown.isEmpty() || IsOwnPort(shown))
+        continue;
+      aPorts.push_back({RtMidi::UNIX_JACK, *name, {shown, false, true}});
+    }
+    jack_free(names);
+  }
   jack_client_close(client);
-  return true;
 }
 
 template <class T>
@@ -121,8 +137,7 @@ std::vector<tRtPort> ListPorts(bool aOutputs)
   std::vector<tRtPort> ports;
   if (SequencerPresent())
     ListApi<T>(RtMidi::LINUX_ALSA, aOutputs, ports);
-  if (JackServerRunning())
-    ListApi<T>(RtMidi::UNIX_JACK, aOutputs, ports);
+  ListJack(aOutputs, ports);
   return ports;
 }
 

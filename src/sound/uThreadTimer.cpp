@@ -139,8 +139,16 @@ void tTimerThread::Execute()
       int32_t sleepMs = 0;
       {
         std::unique_lock lock(fLock);
+        if (fTimerEventList.empty() && !fEnabled.load()) {
+          // Nothing to do until an event is scheduled, the thread is enabled or told to end: each
+          // of them wakes it, so an idle program never wakes this thread.
+          fWakeRequested = false;
+          fWake.wait(lock, [this] { return fWakeRequested || fTerminated.load(); });
+          ++fIdleWakeups;
+          continue;
+        }
         if (fTimerEventList.empty()) {
-          sleepMs = fEnabled.load() ? 4 : 10;
+          sleepMs = 4;
         } else {
           const uint32_t now = OSTickCount();
           const int32_t wait = TickDiff(fTimerEventList.front().EventTime, now);

@@ -8,7 +8,7 @@
 // grows beyond its 16 reserved places rather than drop an event. Due times are compared as
 // 31-bit differences, so scheduling across the wrap of the clock keeps its order. Between events
 // the thread sleeps until the earliest is due; with none pending it wakes every 4 ms while
-// enabled, every 10 ms otherwise.
+// enabled, and sleeps until it is woken otherwise (scheduling, enabling and ending wake it).
 
 #include <atomic>
 #include <condition_variable>

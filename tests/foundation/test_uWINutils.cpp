@@ -66,23 +66,57 @@ TEST_F(tDeviceMonitorTest, ADelayedEventOfAFreedMonitorIsDropped)
   EXPECT_TRUE(fCalls.isEmpty());
 }
 
-TEST(tPollingDeviceSourceTest, ReportsRemovalsAndArrivalsBetweenPolls)
+// The poll looks at the cheap summaries only; a port list is read when its kind's summary changed
+// or a notification asks for it, and a kind without a summary is never polled.
+TEST(tPollingDeviceSourceTest, ReadsAPortListOnlyWhenItsSummaryChangedOrOnRefresh)
 {
   QStringList midi = {"Keyboard", "Synth"};
   QStringList inputs = {"Built-in"};
+  QStringList midiSummary = {"20:0"};
+  int midiReads = 0, inputReads = 0;
   QStringList events;
   tPollingDeviceSource source(60000);
   source.SetOnDeviceChange([&](tDeviceClass aClass, tDeviceEvent aEvent, const QString& aName) {
     events.append(QString("%1 %2 %3").arg(Ord(aClass)).arg(aEvent == deArrived ? "+" : "-", aName));
   });
-  source.SetPortLists([&] { return midi; }, [&] { return inputs; });
-  source.Poll();
-  EXPECT_TRUE(events.isEmpty());
+  source.SetSummaries([&] { return midiSummary; }, nullptr);
+  source.SetPortLists(
+      [&] {
+        ++midiReads;
+        return midi;
+      },
+      [&] {
+        ++inputReads;
+        return inputs;
+      });
+  EXPECT_TRUE(source.Polls());
+  EXPECT_EQ(midiReads, 1);
+  EXPECT_EQ(inputReads, 1);
 
   midi = QStringList({"Synth", "Pads"});
   inputs = QStringList();
   source.Poll();
+  source.Poll();
+  EXPECT_EQ(midiReads, 1);  // the summary did not change
+  EXPECT_EQ(inputReads, 1);  // no summary: not polled
+  EXPECT_TRUE(events.isEmpty());
+
+  midiSummary = QStringList({"20:0", "24:0"});
+  source.Poll();
+  source.Poll();
+  EXPECT_EQ(midiReads, 2);
+  EXPECT_EQ(events, QStringList({"0 - Keyboard", "0 + Pads"}));
+
+  source.Refresh(dcAudioCapture);
+  EXPECT_EQ(inputReads, 2);
   EXPECT_EQ(events, QStringList({"0 - Keyboard", "0 + Pads", "1 - Built-in"}));
+}
+
+TEST(tPollingDeviceSourceTest, WithoutSummariesNothingIsPolled)
+{
+  tPollingDeviceSource source(60000);
+  source.SetPortLists([] { return QStringList{"Keyboard"}; }, [] { return QStringList{"Mic"}; });
+  EXPECT_FALSE(source.Polls());
 }
 
 }  // namespace

@@ -119,4 +119,23 @@ TEST(tTimerThreadTest, ManyPendingEventsAreKept)
   EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end()));
 }
 
+// A disabled thread with nothing to do sleeps until it is given something: it used to wake every
+// 10 ms for ever, the largest part of what the program cost at rest.
+TEST(tTimerThreadTest, AnIdleThreadSleepsUntilAnEventIsScheduled)
+{
+  tTimerThread timer;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LE(timer.IdleWakeups(), 2u);
+  tRecorder rec;
+  timer.SetTimeEvent(0, 7, rec.Proc());
+  ASSERT_TRUE(rec.WaitFor(1));
+  timer.SetEnabled(true);  // playing: it looks every 4 ms
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GE(timer.IdleWakeups(), 10u);
+  timer.SetEnabled(false);
+  const uint64_t stopped = timer.IdleWakeups();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LE(timer.IdleWakeups(), stopped + 2);
+}
+
 }  // namespace

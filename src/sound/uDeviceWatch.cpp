@@ -1,0 +1,421 @@
+#include "sound/uDeviceWatch.h"
+
+#include "sound/uAlsaMessages.h"
+#include "sound/uMidiSystem.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <libudev.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+const QString cSequencerDevice = QStringLiteral("/dev/snd/seq");
+
+// The names of the program's own sequencer and JACK clients ("Korvane", "Korvane-01", ...).
+bool IsOwnClientName(const char* aName)
+{
+  return aName && QLatin1String(aName).startsWith(QLatin1String(tRtMidiSystem::cClientName));
+}
+
+// A card's name in udev's messages: "card" and its number.
+bool IsCardName(const QString& aSysName)
+{
+  if (!aSysName.startsWith(QLatin1String("card")) || aSysName.size() == 4)
+    return false;
+  for (qsizetype i = 4; i < aSysName.size(); ++i)
+    if (!aSysName[i].isDigit())
+      return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// libudev
+
+class tLibUdevReader final : public tUdevEventReader
+{
+public:
+  tLibUdevReader(udev* aUdev, udev_monitor* aMonitor) : fUdev(aUdev), fMonitor(aMonitor) {}
+  ~tLibUdevReader() override
+  {
+    udev_monitor_unref(fMonitor);
+    udev_unref(fUdev);
+  }
+  int Fd() const override { return udev_monitor_get_fd(fMonitor); }
+  bool Next(tUdevSoundEvent& aEvent) override
+  {
+    // The monitor's socket does not block: nullptr when nothing waits.
+    udev_device* device = udev_monitor_receive_device(fMonitor);
+    if (!device)
+      return false;
+    const char* action = udev_device_get_action(device);
+    const char* sysName = udev_device_get_sysname(device);
+    aEvent.Action = QString::fromUtf8(action ? action : "");
+    aEvent.SysName = QString::fromUtf8(sysName ? sysName : "");
+    udev_device_unref(device);
+    return true;
+  }
+
+private:
+  udev* fUdev;
+  udev_monitor* fMonitor;
+};
+
+}  // namespace
+
+std::unique_ptr<tUdevEventReader> OpenUdevSoundMonitor()
+{
+  // Without a running udev daemon the library opens a monitor that never receives anything.
+  if (!QFileInfo::exists(QStringLiteral("/run/udev/control")))
+    return nullptr;
+  udev* context = udev_new();
+  if (!context)
+    return nullptr;
+  udev_monitor* monitor = udev_monitor_new_from_netlink(context, "udev");
+  if (!monitor || udev_monitor_filter_add_match_subsystem_devtype(monitor, "sound", nullptr) < 0 ||
+      udev_monitor_enable_receiving(monitor) < 0 || udev_monitor_get_fd(monitor) < 0) {
+    if (monitor)
+      udev_monitor_unref(monitor);
+    udev_unref(context);
+    return nullptr;
+  }
+  return std::make_unique<tLibUdevReader>(context, monitor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// tUdevCardWatch
+
+tUdevCardWatch::tUdevCardWatch(std::unique_ptr<tUdevEventReader> aReader, std::function<void()> aOnCardsChanged)
+    : fReader(std::move(aReader)), fOnCardsChanged(std::move(aOnCardsChanged))
+{
+  fSettle.setSingleShot(true);
+  fSettle.setInterval(cSettleMS);
+  QObject::connect(&fSettle, &QTimer::timeout, [this] {
+    // No "change" came: the cards are taken as they are now.
+    fUnsettled.clear();
+    fCoalesce.start();
+  });
+  fCoalesce.setSingleShot(true);
+  fCoalesce.setInterval(cCoalesceMS);
+  QObject::connect(&fCoalesce, &QTimer::timeout, [this] {
+    if (fOnCardsChanged)
+      fOnCardsChanged();
+  });
+  fNotifier = std::make_unique<QSocketNotifier>(fReader->Fd(), QSocketNotifier::Read);
+  QObject::connect(fNotifier.get(), &QSocketNotifier::activated, [this] { Receive(); });
+}
+
+tUdevCardWatch::~tUdevCardWatch()
+{
+  fNotifier.reset();
+}
+
+void tUdevCardWatch::Receive()
+{
+  tUdevSoundEvent event;
+  // Bounded: a flood of messages is read in later rounds of the event loop.
+  for (int i = 0; i < 256 && fReader->Next(event); ++i)
+    Take(event);
+}
+
+void tUdevCardWatch::Take(const tUdevSoundEvent& aEvent)
+{
+  // The devices of a card (control, PCMs, MIDI) come and go with it: only the card counts.
+  if (!IsCardName(aEvent.SysName))
+    return;
+  if (aEvent.Action == QLatin1String("add")) {
+    fUnsettled.insert(aEvent.SysName);
+    fSettle.start();
+  } else if (aEvent.Action == QLatin1String("change")) {
+    // A change of a card that settled long ago (a jack sensed, a mixer) is no new device.
+    if (!fUnsettled.remove(aEvent.SysName))
+      return;
+    if (fUnsettled.isEmpty())
+      fSettle.stop();
+    fCoalesce.start();
+  } else if (aEvent.Action == QLatin1String("remove")) {
+    fUnsettled.remove(aEvent.SysName);
+    if (fUnsettled.isEmpty())
+      fSettle.stop();
+    fCoalesce.start();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// tSequencerPortWatch
+
+struct tSequencerPortWatch::tImpl
+{
+  snd_seq_t* Seq = nullptr;
+  int OwnClient = -1;
+  std::function<void()> OnPortsChanged;
+  std::vector<std::unique_ptr<QSocketNotifier>> Notifiers;
+
+  ~tImpl()
+  {
+    Notifiers.clear();
+    if (Seq)
+      snd_seq_close(Seq);
+  }
+
+  // True for the ports of other programs (those of a client that is gone are not known: True).
+  bool IsOthers(int aClient)
+  {
+    if (aClient == OwnClient || aClient == SND_SEQ_CLIENT_SYSTEM)
+      return false;
+    snd_seq_client_info_t* info = nullptr;
+    snd_seq_client_info_alloca(&info);
+    if (snd_seq_get_any_client_info(Seq, aClient, info) < 0)
+      return true;
+    return !IsOwnClientName(snd_seq_client_info_get_name(info));
+  }
+};
+
+tSequencerPortWatch::tSequencerPortWatch(std::unique_ptr<tImpl> aImpl) : fImpl(std::move(aImpl)) {}
+
+tSequencerPortWatch::~tSequencerPortWatch() = default;
+
+std::unique_ptr<tSequencerPortWatch> tSequencerPortWatch::Open(std::function<void()> aOnPortsChanged)
+{
+  if (!QFileInfo::exists(cSequencerDevice))
+    return nullptr;
+  const tAlsaMessagesAside aside;
+  auto impl = std::make_unique<tImpl>();
+  impl->OnPortsChanged = std::move(aOnPortsChanged);
+  if (snd_seq_open(&impl->Seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
+    impl->Seq = nullptr;
+    return nullptr;
+  }
+  snd_seq_set_client_name(impl->Seq, tRtMidiSystem::cClientName);
+  impl->OwnClient = snd_seq_client_id(impl->Seq);
+  // A port that only the monitor itself may connect to, and nobody lists as a MIDI output.
+  const int port = snd_seq_create_simple_port(impl->Seq, "device monitor",
+                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                              SND_SEQ_PORT_TYPE_APPLICATION);
+  if (impl->OwnClient < 0 || port < 0 ||
+      snd_seq_connect_from(impl->Seq, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0)
+    return nullptr;
+  const int count = snd_seq_poll_descriptors_count(impl->Seq, POLLIN);
+  if (count <= 0)
+    return nullptr;
+  std::vector<pollfd> descriptors(static_cast<size_t>(count));
+  if (snd_seq_poll_descriptors(impl->Seq, descriptors.data(), static_cast<unsigned>(count), POLLIN) <= 0)
+    return nullptr;
+  std::unique_ptr<tSequencerPortWatch> watch(new tSequencerPortWatch(std::move(impl)));
+  for (const pollfd& descriptor : descriptors) {
+    auto notifier = std::make_unique<QSocketNotifier>(descriptor.fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [raw = watch.get()] { raw->Receive(); });
+    watch->fImpl->Notifiers.push_back(std::move(notifier));
+  }
+  return watch;
+}
+
+void tSequencerPortWatch::Receive()
+{
+  bool changed = false;
+  // Bounded: a flood of announcements is read in later rounds of the event loop.
+  for (int i = 0; i < 1024; ++i) {
+    snd_seq_event_t* event = nullptr;
+    const int result = snd_seq_event_input(fImpl->Seq, &event);
+    if (result == -ENOSPC) {
+      // Announcements were lost: something changed.
+      changed = true;
+      continue;
+    }
+    if (result < 0 || !event)
+      break;
+    switch (event->type) {
+      case SND_SEQ_EVENT_PORT_START:
+      case SND_SEQ_EVENT_PORT_EXIT:
+      case SND_SEQ_EVENT_PORT_CHANGE:
+        if (fImpl->IsOthers(event->data.addr.client))
+          changed = true;
+        break;
+      default: break;
+    }
+  }
+  if (changed && fImpl->OnPortsChanged)
+    fImpl->OnPortsChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// tJackPortWatch
+
+namespace {
+void SilentJack(const char*) {}
+}  // namespace
+
+struct tJackPortWatch::tImpl
+{
+  jack_client_t* Client = nullptr;
+  std::function<void()> OnPortsChanged;
+  // Lives on the main thread: the JACK thread's reports are queued to it, and dropped once it is
+  // gone.
+  std::unique_ptr<QObject> Context = std::make_unique<QObject>();
+
+  ~tImpl()
+  {
+    // No callback runs after the client is closed; reports still queued die with the context.
+    if (Client)
+      jack_client_close(Client);
+    Context.reset();
+  }
+
+  void Post()
+  {
+    QMetaObject::invokeMethod(
+        Context.get(),
+        [this] {
+          if (OnPortsChanged)
+            OnPortsChanged();
+        },
+        Qt::QueuedConnection);
+  }
+
+  static void Registration(jack_port_id_t aPort, int aRegistered, void* aImpl)
+  {
+    auto* self = static_cast<tImpl*>(aImpl);
+    // A port being unregistered has already given up its slot (its type reads as audio): every
+    // unregistration is looked at.
+    if (const jack_port_t* port = aRegistered ? jack_port_by_id(self->Client, aPort) : nullptr) {
+      const char* type = jack_port_type(port);
+      if (type && QLatin1String(type) != QLatin1String(JACK_DEFAULT_MIDI_TYPE))
+        return;
+      if (IsOwnClientName(jack_port_name(port)))
+        return;
+    }
+    self->Post();
+  }
+
+  static void Shutdown(void* aImpl) { static_cast<tImpl*>(aImpl)->Post(); }
+};
+
+tJackPortWatch::tJackPortWatch(std::unique_ptr<tImpl> aImpl) : fImpl(std::move(aImpl)) {}
+
+tJackPortWatch::~tJackPortWatch() = default;
+
+std::unique_ptr<tJackPortWatch> tJackPortWatch::Open(std::function<void()> aOnPortsChanged)
+{
+  // No server is the ordinary case: the library's complaints about it are not shown.
+  static std::once_flag silenced;
+  std::call_once(silenced, [] {
+    jack_set_error_function(&SilentJack);
+    jack_set_info_function(&SilentJack);
+  });
+  auto impl = std::make_unique<tImpl>();
+  impl->OnPortsChanged = std::move(aOnPortsChanged);
+  jack_status_t status{};
+  const QByteArray name = QByteArray(tRtMidiSystem::cClientName) + "Monitor";
+  impl->Client = jack_client_open(name.constData(), JackNoStartServer, &status);
+  if (!impl->Client)
+    return nullptr;
+  if (jack_set_port_registration_callback(impl->Client, &tImpl::Registration, impl.get()) != 0)
+    return nullptr;
+  jack_on_shutdown(impl->Client, &tImpl::Shutdown, impl.get());
+  if (jack_activate(impl->Client) != 0)
+    return nullptr;
+  return std::unique_ptr<tJackPortWatch>(new tJackPortWatch(std::move(impl)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The poll's summaries
+
+QStringList AlsaCardSummary()
+{
+  QStringList cards;
+  const tAlsaMessagesAside aside;
+  int card = -1;
+  while (snd_card_next(&card) >= 0 && card >= 0) {
+    char* name = nullptr;
+    // The card's control device, never a PCM.
+    if (snd_card_get_name(card, &name) < 0)
+      name = nullptr;
+    cards << QString::number(card) + QLatin1Char(' ') + QString::fromUtf8(name ? name : "");
+    free(name);
+  }
+  return cards;
+}
+
+QStringList SequencerPortSummary()
+{
+  QStringList ports;
+  if (!QFileInfo::exists(cSequencerDevice))
+    return ports;
+  const tAlsaMessagesAside aside;
+  snd_seq_t* seq = nullptr;
+  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)
+    return ports;
+  const int own = snd_seq_client_id(seq);
+  snd_seq_client_info_t* client = nullptr;
+  snd_seq_port_info_t* port = nullptr;
+  snd_seq_client_info_alloca(&client);
+  snd_seq_port_info_alloca(&port);
+  snd_seq_client_info_set_client(client, -1);
+  while (snd_seq_query_next_client(seq, client) >= 0) {
+    const int id = snd_seq_client_info_get_client(client);
+    if (id == own || id == SND_SEQ_CLIENT_SYSTEM || IsOwnClientName(snd_seq_client_info_get_name(client)))
+      continue;
+    snd_seq_port_info_set_client(port, id);
+    snd_seq_port_info_set_port(port, -1);
+    while (snd_seq_query_next_port(seq, port) >= 0)
+      ports << QStringLiteral("%1:%2 %3 %4")
+                   .arg(id)
+                   .arg(snd_seq_port_info_get_port(port))
+                   .arg(snd_seq_port_info_get_capability(port))
+                   .arg(QString::fromUtf8(snd_seq_port_info_get_name(port)));
+  }
+  snd_seq_close(seq);
+  return ports;
+}
+
+// ---------------------------------------------------------------------------------------------
+// tSoundDeviceSource
+
+tSoundDeviceSource::tSoundDeviceSource() : tSoundDeviceSource(tSystem()) {}
+
+tSoundDeviceSource::tSoundDeviceSource(tSystem aSystem)
+    : tPollingDeviceSource(aSystem.PollIntervalMS), fSystem(std::move(aSystem))
+{
+  fMidiCoalesce.setSingleShot(true);
+  fMidiCoalesce.setInterval(cMidiCoalesceMS);
+  QObject::connect(&fMidiCoalesce, &QTimer::timeout, [this] { Refresh(tDeviceClass::dcMidi); });
+}
+
+tSoundDeviceSource::~tSoundDeviceSource()
+{
+  Close();
+}
+
+void tSoundDeviceSource::Close()
+{
+  fMidiCoalesce.stop();
+  fJack.reset();
+  fSequencer.reset();
+  fCards.reset();
+}
+
+void tSoundDeviceSource::SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs)
+{
+  Close();
+  if (aAudioInputs && fSystem.OpenUdev)
+    if (auto reader = fSystem.OpenUdev())
+      fCards = std::make_unique<tUdevCardWatch>(std::move(reader),
+                                                [this] { Refresh(tDeviceClass::dcAudioCapture); });
+  if (aMidiPorts) {
+    const auto midiChanged = [this] { fMidiCoalesce.start(); };
+    if (fSystem.OpenSequencer)
+      fSequencer = fSystem.OpenSequencer(midiChanged);
+    if (fSystem.OpenJack)
+      fJack = fSystem.OpenJack(midiChanged);
+  }
+  SetSummaries(fSequencer ? tPortList() : fSystem.SequencerSummary, fCards ? tPortList() : fSystem.CardSummary);
+  tPollingDeviceSource::SetPortLists(std::move(aMidiPorts), std::move(aAudioInputs));
+}
