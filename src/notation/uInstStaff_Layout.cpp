@@ -92,7 +92,7 @@ void tInstStaff::PrepareSheet()
     if (sheet.Staves().Count() == 0 || sheet.Bars().Count() == 0)
       return;
 
-    // The bitmap is as tall as the score, at least as tall as the view.
+    // The score is at least as tall as the view; the bitmap holds only the view (painting).
     int height = sheet.ScoreRect().Height();
     const int clientHeight = RoundToPixel(scale * FrameRects().frClient.Height());
     int floatingPosition = -1;
@@ -100,17 +100,12 @@ void tInstStaff::PrepareSheet()
       floatingPosition = RoundToPixel(height / scale) - 70;
       height = clientHeight;
     }
-    height = std::clamp(height, 1, cStaffMaxBitmapSize);
-    if (fOffscreenBitmap.height() != height) {
-      if (fOffscreenBitmap.paintingActive())
-        kvWarnInternal(QStringLiteral("tInstStaff.PrepareSheet: bitmap is being painted, its height stays"));
-      else {
-        fOffscreenBitmap = QImage(std::max(fOffscreenBitmap.width(), 1), height, QImage::Format_ARGB32_Premultiplied);
-        fOffscreenBitmap.fill(Qt::white);
-        if (fViewportBottom > height) {
-          fViewportBottom = height;
-          fViewportTop = fViewportBottom - clientHeight;
-        }
+    height = std::max(height, 1);
+    if (fScoreHeight != height) {
+      fScoreHeight = height;
+      if (fViewportBottom > height) {
+        fViewportBottom = height;
+        fViewportTop = fViewportBottom - clientHeight;
       }
       UpdateScrollBar();
     }

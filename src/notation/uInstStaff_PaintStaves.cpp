@@ -245,6 +245,8 @@ void tInstStaff::DrawBarLines()
   const int t = fLineHeight / 10 + 1;
   for (int i = 0; i < sheet.Bars().Count(); ++i) {
     const tStaffBar& bar = sheet.Bars()[i];
+    if (!BarInPaint(i))
+      continue;
     const double top = bar.StaveLinesTop + t / 2.0;
     const double bottom = bar.StaveLinesBottom - 1 - t / 2.0;
     double x = bar.BarRect().Right;
