@@ -209,7 +209,8 @@ public:
   // Moves apart the heads of the notes that start at aPosition (absolute ticks): aIndexes holds
   // per visible voice the index of its first note there, aHigh is the last index of aIndexes.
   // A head that meets an earlier head (same x, less than a line height apart) moves right by
-  // the earlier head's extent, by two thirds of it at a second; its accidental moves one column.
+  // the width of the heads (at a second, too); its accidental moves one column (painting then
+  // sets the accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
   // The click rectangles of the voice's notes in aBarList (all bars when empty). aMode 0
@@ -368,6 +369,10 @@ private:
   void StaggerAccidental(tNote& aNote, tNote* aPrevious, tNote* aBeforePrevious) const;
   // Places the note's label above or below it (SetNotePositionRect).
   void PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect);
+  // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
+  // stave: from the top, each sign into the first column where it touches no other; the first
+  // column ends 0.2 line heights before the leftmost head, the others follow leftwards.
+  void SetAccidentalColumns(int aPosition, const std::vector<int>& aIndexes);
   // One comparison of ArrangeNotes: aNote against the earlier aEarlier.
   void ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const;
   // Page label step of CalculateFirstBarElements.

@@ -138,6 +138,7 @@ void tInstStaff::ArrangeAllNotes()
       }
     }
     ArrangeNotes(position, indexes, count - 1);
+    SetAccidentalColumns(position, indexes);
     // Past the position in every voice; then the earliest next start.
     int32_t next = -1;
     for (int v = 0; v < count; ++v) {

@@ -236,8 +236,9 @@ TEST_F(tStaffLayoutTest, NoteLabelsKeepClearOfTheStave)
   EXPECT_EQ(high->LabelRect().Bottom, above->YPos() - 5 - 7);
 }
 
-// Two voices with a head at one x: the later head moves right by the earlier head's extent, at
-// a second by two thirds of it, and its accidental one column further.
+// Two voices with a head at one x: the later head moves right by the earlier head's extent, at a
+// second too (two thirds of it left the heads overlapping), and its accidental one column
+// further.
 TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
 {
   struct tCase
@@ -245,9 +246,8 @@ TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
     int Upper;
     int Lower;
     bool Moves;
-    bool TwoThirds;
   };
-  const std::vector<tCase> cases = {{72, 72, true, false}, {74, 72, true, true}, {76, 72, false, false}};
+  const std::vector<tCase> cases = {{72, 72, true}, {74, 72, true}, {76, 72, false}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Upper);
     fScore.Clear();
@@ -263,7 +263,7 @@ TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
     const int head = earlier->NoteRect().Width();
     fStaff.ArrangeNotes(0, {0, 0}, 1);
     EXPECT_EQ(earlier->XPos(), x);
-    const int shift = c.Moves ? (c.TwoThirds ? 2 * head / 3 : head) : 0;
+    const int shift = c.Moves ? head : 0;
     EXPECT_EQ(later->XPos(), x + shift);
     EXPECT_EQ(later->NoteRect().Left, x - head / 2 + shift);
     EXPECT_EQ(later->AccidentalOffset(), c.Moves ? 1 : 0);

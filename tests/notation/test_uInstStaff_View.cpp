@@ -196,8 +196,9 @@ TEST_F(tStaffViewTest, OnlyWhatIsExposedAndOutOfDateIsDrawn)
   const int bottom = int(fStaff.ViewportBottom());
   ASSERT_FALSE(glyphs->Glyphs.empty());
   for (const auto& glyph : glyphs->Glyphs) {
-    if (glyph.Code == 207 || glyph.Code == 250)
+    if (glyph.Code == 207 || glyph.Code == 250) {
       EXPECT_GT(glyphs->Reference(glyph).y(), bottom - 10 - Sheet().RowHeight - 6 * fStaff.LineHeight());
+    }
   }
 
   glyphs->Clear();
@@ -226,8 +227,9 @@ TEST_F(tStaffViewTest, APaintEventDrawsTheRowsItExposes)
   fStaff.render(&target, QPoint(), QRegion(0, 0, 320, 20));
   ASSERT_FALSE(glyphs->Glyphs.empty());
   for (const auto& glyph : glyphs->Glyphs) {
-    if (glyph.Code == 207 || glyph.Code == 250)
+    if (glyph.Code == 207 || glyph.Code == 250) {
       EXPECT_LT(glyphs->Reference(glyph).y(), second.Top);
+    }
   }
   glyphs->Clear();
   fStaff.render(&target, QPoint(), QRegion(0, second.Top + slack + 20, 320, 20));
