@@ -307,21 +307,19 @@ void tStaffTruetype::DrawNoteWStem(int aNoteX, int aNoteY, tNoteValue aNoteValue
   SetFillSolid(fCanvas);
   SetFontPercent(100);
   int glyph = 207;
-  double percent = 100;
-  if (aNoteValue == nvHalf) {
+  if (aNoteValue == nvHalf)
     glyph = 250;
-    percent = IsJazz() ? 85 : 100;
-  } else if (aNoteValue == nvWhole) {
+  else if (aNoteValue == nvWhole)
     glyph = 119;
-    percent = IsJazz() ? 91 : 100;
-  } else {
+  else
     glyph = aHeadStyle == tNoteHeadStyle::nsCross ? 192 : 207;
-    percent = IsJazz() ? 90 : 100;
-  }
+  const double percent = HeadPercent(aNoteValue);
+  // The offsets are those of the glyph at 100 %: a head drawn smaller is placed with offsets
+  // of its size, so that it stays centred on the note.
   double ox = 0;
   double oy = 0;
   GetSymbolOffset(glyph, ox, oy);
-  GlyphInBox(glyph, aNoteX - ox, aNoteY - oy, percent);
+  GlyphInBox(glyph, aNoteX - ox * percent / 100, aNoteY - oy * percent / 100, percent);
   if (percent != 100)
     SetFontPercent(100);
   if (aStemDirection != tStemDirection::sdNone && aNoteValue != nvWhole)
@@ -566,22 +564,71 @@ std::vector<int> DigitCodes(int aNumber)
 
 }  // namespace
 
+double tStaffTruetype::JazzTimeSignaturePercent() const
+{
+  // The jazz font's digits stand up to four spaces tall: scaled so that the tallest fits half
+  // the stave less a gap, each number keeps to its half and the two never meet.
+  double tallest = 0;
+  for (int code = '0'; code <= '9'; ++code) {
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, code);
+    if (box.Valid)
+      tallest = std::max(tallest, box.BoxNE.y() - box.BoxSW.y());
+  }
+  return tallest > 0 ? std::min(97.0, 100 * cJazzTimeSignatureHeight / tallest) : 97;
+}
+
+double tStaffTruetype::NumberWidth(int aNumber, double aPercent) const
+{
+  double width = 0;
+  for (int code : DigitCodes(aNumber))
+    width += GlyphAdvance(code, aPercent);
+  return width;
+}
+
 void tStaffTruetype::DrawTimeSignature(int aX, int aY, int aUp, int aDown)
 {
   const std::vector<int> up = DigitCodes(aUp);
-  double upWidth = 0;
-  for (int code : up)
-    upWidth += GlyphAdvance(code, 97);
-  GlyphsByTop(up, aX + GetScaledF(0.7) - upWidth / 2, aY - GetScaledF(IsJazz() ? 7.0 : 5.5), 97);
-  GlyphsByTop(DigitCodes(aDown), aX, aY - GetScaledF(IsJazz() ? 4.35 : 3.5), 97);
+  if (!IsJazz()) {
+    GlyphsByTop(up, aX + GetScaledF(0.7) - NumberWidth(aUp, 97) / 2, aY - GetScaledF(5.5), 97);
+    GlyphsByTop(DigitCodes(aDown), aX, aY - GetScaledF(3.5), 97);
+    return;
+  }
+  // Jazz: each number centred in its half of the stave (its digits' boxes), both centred on one
+  // axis.
+  const double percent = JazzTimeSignaturePercent();
+  const double unit = percent / 100 * fLineHeight;
+  const double axis = aX + TimeSignatureWidth(aUp, aDown) / 2.0;
+  auto number = [&](int aNumber, double aCentreY) {
+    const std::vector<int> codes = DigitCodes(aNumber);
+    double top = 0;
+    double bottom = 0;
+    bool any = false;
+    for (int code : codes) {
+      const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, code);
+      if (!box.Valid)
+        continue;
+      top = any ? std::max(top, box.BoxNE.y()) : box.BoxNE.y();
+      bottom = any ? std::min(bottom, box.BoxSW.y()) : box.BoxSW.y();
+      any = true;
+    }
+    const double baseline = aCentreY + (top + bottom) / 2 * unit;
+    double x = axis - NumberWidth(aNumber, percent) / 2;
+    for (int code : codes) {
+      PaintGlyph(code, {x, baseline}, percent);
+      x += GlyphAdvance(code, percent);
+    }
+  };
+  const double half = (cJazzTimeSignatureHeight + cJazzTimeSignatureGap) / 2 * fLineHeight;
+  number(aUp, aY - half);
+  number(aDown, aY + half);
 }
 
-int tStaffTruetype::TimeSignatureWidth(int aUp, int /*aDown*/) const
+int tStaffTruetype::TimeSignatureWidth(int aUp, int aDown) const
 {
-  double width = 0;
-  for (int code : DigitCodes(aUp))
-    width += GlyphAdvance(code, 97);
-  return RoundHalfEven(width);
+  if (!IsJazz())
+    return RoundHalfEven(NumberWidth(aUp, 97));
+  const double percent = JazzTimeSignaturePercent();
+  return RoundHalfEven(std::max(NumberWidth(aUp, percent), NumberWidth(aDown, percent)));
 }
 
 void tStaffTruetype::DrawTupletNumber(int aX, int aY, int aNumber)
@@ -625,11 +672,22 @@ double tStaffTruetype::GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aN
       default: break;
     }
   }
-  const double result = glyph != 0 ? GlyphAdvance(glyph, 100) : 0;
+  const double result = glyph != 0 ? GlyphAdvance(glyph, aIsRest ? 100 : HeadPercent(aNoteValue)) : 0;
   if (result == 0)
     kvAssert(false, OSFormat(QStringLiteral("_WARNINTERNAL_tStaffTruetype.GetNoteHeadWidth: result=0 NoteValue:%s"),
                              {cNoteValueNames[aNoteValue]}));
   return result;
+}
+
+double tStaffTruetype::HeadPercent(tNoteValue aNoteValue) const
+{
+  if (!IsJazz())
+    return 100;
+  switch (aNoteValue) {
+    case tNoteValue::nvHalf: return 85;
+    case tNoteValue::nvWhole: return 91;
+    default: return 90;
+  }
 }
 
 int tStaffTruetype::TonicToneWidth()
@@ -803,15 +861,23 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
   const bool fifth = quality == cqMb5 || quality == cq7b5 || quality == cqMi7b5 || quality == cq7s5;
   const bool ninth = quality == cq7b9 || quality == cq7s9;
   if (fifth || ninth) {
-    const QString alteration = (IsJazz() ? QStringLiteral("( ") : QStringLiteral("(  ")) +
-                               (fifth ? QStringLiteral("5)") : QStringLiteral("9)"));
-    BeginDrawText(aColor, 210);
-    PaintText(alteration, QRectF(h, y, 4 * lh, 2 * lh));
-    EndDrawText();
+    // "(", the sign, the number and ")", the sign placed by its outline's box with white on
+    // both sides (a sign put a fixed distance into the text touched the parenthesis).
     const bool sharp = quality == cq7s5 || quality == cq7s9;
-    DrawAccidental(h + (IsJazz() ? 0.5 : 0.7) * lh, y + (IsJazz() ? 1.4 : 0.9) * lh, sharp ? -1 : 1,
-                   sharp ? 0.6 : 0.65);
-    h += (IsJazz() ? 2.4 : 3.4) * lh;
+    const int code = sharp ? -1 : 1;
+    const double scale = sharp ? 0.6 : 0.65;
+    const double open = text(h, y, QStringLiteral("("), 210, 2 * lh);
+    double ox = 0;
+    double oy = 0;
+    GetSymbolOffset(SelectAccidentalGlyph(code), ox, oy);
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, SelectAccidentalGlyph(code));
+    const double inkLeft = box.Valid ? box.BoxSW.x() * scale * lh : 0;
+    const double inkWidth = box.Valid ? (box.BoxNE.x() - box.BoxSW.x()) * scale * lh : 0.6 * lh;
+    const double signLeft = h + open + 0.15 * lh;
+    DrawAccidental(signLeft + ox * scale - inkLeft, y + (IsJazz() ? 1.4 : 0.9) * lh, code, scale);
+    const double numberLeft = signLeft + inkWidth + 0.15 * lh;
+    const double end = numberLeft + text(numberLeft, y, fifth ? QStringLiteral("5)") : QStringLiteral("9)"), 210, 2 * lh);
+    h = std::max(h + (IsJazz() ? 2.4 : 3.4) * lh, end);
   }
 
   // 6. The bass of a slash chord.

@@ -184,7 +184,10 @@ public:
   // colour (the staff draws the stems of beamed notes to their beam).
   void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
 
+  // The width of the head (or rest) as drawn: the jazz style draws heads at 85 to 91 %.
   double GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aNoteHeadStyle, bool aIsRest);
+  // The font percentage a head of the value is drawn at (100 in the classical style).
+  double HeadPercent(tNoteValue aNoteValue) const;
   int TonicToneWidth();
   int FirstToneWidth();
   int TonicTonesWidth(bool aDoubleAccidentals);
@@ -192,7 +195,13 @@ public:
   int AccidentalWidth(int aAccidental) const;
   double NaturalSignWidth() const { return GetScaledF(0.59 + 0.4); }
   int ClefWidth(tClefType aClefType);
+  // The wider of the two numbers (the classical style: the upper number's width).
   int TimeSignatureWidth(int aUp, int aDown) const;
+  // The jazz style's time-signature digits: their tallest is cJazzTimeSignatureHeight line
+  // heights, the two numbers cJazzTimeSignatureGap apart about the middle line.
+  double JazzTimeSignaturePercent() const;
+  static constexpr double cJazzTimeSignatureHeight = 2.2;
+  static constexpr double cJazzTimeSignatureGap = 0.25;
   int GetFlagWidth(bool aStemUp) const;
   // Percent of the line height.
   int GetStemLength(tNoteValue aNoteValue, bool aStemUp) const;
@@ -218,6 +227,8 @@ protected:
 
 private:
   void DrawStem(QPoint aStemOrigin, tNoteValue aNoteValue, bool aStemUp);
+  // The advance of a number's time-signature digits at a percentage.
+  double NumberWidth(int aNumber, double aPercent) const;
   // Glyph aCode with the symbol box's top-left at (aLeft, aTop).
   void GlyphInBox(int aCode, double aLeft, double aTop, double aPercent) { PaintGlyph(aCode, {aLeft, aTop}, aPercent); }
   // A glyph placed by its box top (time-signature digits, the jazz chord signs).

@@ -217,6 +217,7 @@ void tInstStaff::DoRecalculateBasicValues()
 
 void tInstStaff::DoRecalculateSizeChange()
 {
+  fDrawingPrepared = false;
   PrepareSheet();
 }
 
@@ -225,6 +226,9 @@ void tInstStaff::DoRecalculateNoteChange()
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr || voices->SheetParams().Bars().Count() == 0)
     return;
+  // The notes get their positions anew: painting moves heads apart again.
+  fDrawingPrepared = false;
+  fNotesArranged = false;
   tVoiceListBase& visible = voices->VisibleItems();
   for (int i = 0; i < visible.Count(); ++i) {
     tVoiceStaff* voice = visible.Items(i);

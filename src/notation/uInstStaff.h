@@ -24,9 +24,10 @@
 //   centre), Width (distance to the next note), NoteRect (head plus stem), StemOriginOffset,
 //   IsOnStaveLine, VoiceIndex (index among the visible voices), DrawnAccidental and
 //   AccidentalOffset (columns to the left, -1 without accidental), the label's place;
-//   ClickRect for the selected voice. ArrangeNotes (called by painting per time position) moves
-//   heads that meet; beams, ties across rows and stems to beams are painting's (they read the
-//   note's bar row: Bars()[note->BarNum()].RowIndex).
+//   ClickRect for the selected voice. Once per layout, before anything is drawn, the paint
+//   moves heads that meet (ArrangeNotes per time position), sets the accidental columns and
+//   brings beamed stems' rectangles to their beams (PrepareDrawing); ties across rows and the
+//   drawing of rows read the note's bar row: Bars()[note->BarNum()].RowIndex.
 // - the cursors: CachedInputCursorRect(), GetPlayCursorRect(), GetCountInClickRect().
 
 #include "controls/uCtrlSkinBtn.h"
@@ -38,8 +39,10 @@
 #include "score/uVoiceLists.h"
 
 #include <QPointer>
+#include <QRegion>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -106,7 +109,8 @@ struct tVoiceNoteIndexDist
   double Dist = -1;
 };
 
-// The tallest offscreen bitmap the staff makes (pixels); a longer score is cut there.
+// The tallest offscreen bitmap the staff makes (pixels). The bitmap holds the view only, so no
+// score is cut by it.
 inline constexpr int cStaffMaxBitmapSize = 32767;
 
 class tInstStaff : public tInstOffscreenBase, public iMultiHelpTopic
@@ -165,9 +169,8 @@ public:
   // The pending level becomes the lower of it and aValue; aInvalidateAll repaints the control.
   // aCaller names the requester for diagnostics only.
   void SetRecalculate(tCalcNeeded aValue, bool aInvalidateAll, const char* aCaller);
-  // Performs the next stage of the pending work (see the file comment). The sheet stage may give
-  // the offscreen bitmap a new height, so no painter may be open on the bitmap during the call:
-  // bind a painter (SetTargetCanvas) and open it on the bitmap after the call.
+  // Performs the next stage of the pending work (see the file comment). Painting runs it before
+  // it draws (RunLayout).
   void DoRecalculateStep();
   double ShortestNoteLengthInv() const { return fShortestNoteLengthInv; }
 
@@ -190,8 +193,8 @@ public:
 
   // The sheet stage (cnSizeChange): first-bar elements, note x positions (relative to their
   // bar), stave margins, bar widths, the flow of bars into rows for the view's width, the
-  // bitmap's height (at least the client's, at most cStaffMaxBitmapSize), the floating bar and
-  // the visible rows.
+  // score's height in pixels (at least the client's: ScoreHeight()), the floating bar and the
+  // visible rows.
   void PrepareSheet();
   // The horizontal merge of all visible voices: every note's x (relative to its bar) and width
   // (the distance to the next note; its own length for a voice's last note), every bar's width
@@ -206,8 +209,9 @@ public:
   // Moves apart the heads of the notes that start at aPosition (absolute ticks): aIndexes holds
   // per visible voice the index of its first note there, aHigh is the last index of aIndexes.
   // A head that meets an earlier head (same x, less than a line height apart) moves right by
-  // the earlier head's extent, by two thirds of it at a second; its accidental moves one column.
-  // Painting calls it for every time position before drawing the notes there.
+  // the width of the heads (at a second, too); its accidental moves one column (painting then
+  // sets the accidentals of the position in columns: SetAccidentalColumns).
+  // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
   // The click rectangles of the voice's notes in aBarList (all bars when empty). aMode 0
   // computes every note, 1 only notes whose rectangle is empty, 2 empties every rectangle.
@@ -365,6 +369,10 @@ private:
   void StaggerAccidental(tNote& aNote, tNote* aPrevious, tNote* aBeforePrevious) const;
   // Places the note's label above or below it (SetNotePositionRect).
   void PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect);
+  // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
+  // stave: from the top, each sign into the first column where it touches no other; the first
+  // column ends 0.2 line heights before the leftmost head, the others follow leftwards.
+  void SetAccidentalColumns(int aPosition, const std::vector<int>& aIndexes);
   // One comparison of ArrangeNotes: aNote against the earlier aEarlier.
   void ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const;
   // Page label step of CalculateFirstBarElements.
@@ -408,20 +416,37 @@ private:
   // =============================================================================================
   // Painting (uInstStaff_Paint*.cpp)
   //
-  // The whole score is drawn into the offscreen bitmap in one pass (PaintStaff) whenever a
-  // recalculation is pending: background, then per row the stave lines, brackets, clefs, stave
-  // markings, key and time signatures and bar numbers; the tonic tones, stave labels and swing
-  // marking; the input cursor; the notes time position by time position (heads moved apart
-  // first), then per voice beams, tuplets, ties, rests and tone steps; bar lines; page label,
-  // add-on items (claps, pitch curve), play cursor and the bar being played. Every section
-  // reports its own exception and the pass goes on; an insane note ends the pass.
+  // The layout is in score pixels (y from the score's top; the scroll bar scrolls over
+  // ScoreHeight()). The offscreen bitmap holds only the view: BufferTop() is the score y of its
+  // first pixel row, and it follows the viewport when the view scrolls (the part still valid is
+  // moved, only the uncovered band is drawn). A paint runs pending layout first (the stages of
+  // DoRecalculateStep in their order, then what drawing derives from them once: heads moved
+  // apart, accidental columns, beams, tonic tones, stave markings), then draws only the rows that
+  // intersect the part of the view that is exposed and not yet drawn (PaintRows). The order
+  // within rows: background, per row the stave lines, brackets, clefs, stave markings, key and
+  // time signatures and bar numbers; the tonic tones, stave labels and swing marking; the input
+  // cursor; the notes time position by time position, then per voice beams, tuplets, ties,
+  // rests and tone steps; bar lines; page label, add-on items (claps, pitch curve), play cursor
+  // and the bar being played. Every section reports its own exception and drawing goes on; an
+  // insane note ends it.
 public:
-  // Runs the paint pass when a recalculation is pending (once more after an automatic zoom).
+  // The paint of the control: pending layout, the bitmap brought to the view, the exposed part
+  // that is not yet drawn drawn (the whole view when called outside a paint event).
   void PaintToOffscreenBmp(const QRectF& aClientRect) override;
+  // Shows the view's part of the bitmap in the client.
+  void PaintClient(QPainter& aCanvas, const QRectF& aClientRect) override;
   // Replaces the renderer, the style staying (tests install a recording renderer).
   void ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF);
-  // The paint pass over the whole bitmap (nothing without a score).
+  // The full pass: pending layout, then the whole view drawn anew (nothing without a score).
   void PaintStaff(const QRectF& aClientRect);
+  // Draws the rows that intersect score pixels aTop..aBottom (exclusive) onto aCanvas, whose
+  // transformation maps score pixels onto its device; nothing outside that band is touched and
+  // no layout is done. The whole score: PaintRows(canvas, 0, ScoreHeight()).
+  void PaintRows(QPainter& aCanvas, int aTop, int aBottom);
+  // The height of the laid-out score in bitmap pixels, at least the view's.
+  int ScoreHeight() const { return fScoreHeight; }
+  // The score y of the offscreen bitmap's first pixel row.
+  int BufferTop() const { return fBufferTop; }
   // Brush (aFill) and pen (aStroke) colour: silver for grayed items, else black.
   void SetDrawColor(bool aGrayed, bool aFill, bool aStroke);
   // The colour of a note, and of a rest (no drag colour), by its options and relation.
@@ -477,9 +502,44 @@ private:
   void DrawBackground(const QRectF& aRect);
   // The tonic tones and first tone in their parentheses (DrawTonicTones after its checks).
   bool PaintTonicTones(int aRowIndex);
+  // The pending layout stages in their order (none without a score), then PrepareDrawing; true
+  // when anything was laid out (the drawn view is then out of date).
+  bool RunLayout();
+  // What drawing derives from the layout, once per layout: the stave markings, the heads of one
+  // time position moved apart (only after the note stage ran: moving is not repeatable), the
+  // accidental columns, and the beamed stems' ends and the rests inside beamed groups.
+  void PrepareDrawing();
+  // ArrangeNotes for every time position of the visible voices.
+  void ArrangeAllNotes();
+  // The beams' effect on the notes of the visible voice: note rectangles reach the beam, rests
+  // inside a group move to the height of its extreme note.
+  void ArrangeBeams(int aVisibleVoiceIndex);
+  // The row painted by the PaintRows under way (all rows outside one); a note's row is its bar's.
+  bool RowInPaint(int aRow) const { return aRow >= fPaintRowFirst && aRow <= fPaintRowLast; }
+  bool NoteInPaint(const tNote& aNote) const;
+  bool BarInPaint(int aBarNum) const;
+  // The bitmap given the view's size and moved to the viewport's top: what stays in view is
+  // moved, the rest of the view is marked to be drawn. False while a painter is open on it.
+  bool SyncBuffer();
+  // Draws the marked parts of the view that lie in aTop..aBottom (score pixels).
+  void PaintBuffer(int aTop, int aBottom);
+  // Opens aCanvas on the bitmap in score pixels (for drawing at once: bar highlight, claps,
+  // pitches); false when the bitmap is null or already painted on.
+  bool BeginBufferCanvas(QPainter& aCanvas);
 
   QPointF fCurrentPoint;
   int fPitchCurvePreviousRowIndex = 0;
+  int fScoreHeight = 1;
+  int fBufferTop = 0;
+  QRegion fBufferDirty;           // score pixels of the view still to draw
+  bool fBufferStale = true;       // the whole view is to be drawn
+  QRect fExposed;                 // the paint event's rectangle (control coordinates) while one runs
+  bool fNotesArranged = false;    // ArrangeAllNotes ran after the last note stage
+  bool fDrawingPrepared = false;  // PrepareDrawing ran after the last layout stage
+  int fPaintRowFirst = 0;
+  int fPaintRowLast = std::numeric_limits<int>::max();
+  int fPaintTop = std::numeric_limits<int>::min();
+  int fPaintBottom = std::numeric_limits<int>::max();
 
   // =============================================================================================
   // Interaction: sub-bar range and claps (uInstStaff_SubBars.cpp), zoom and scrolling
@@ -592,6 +652,8 @@ protected:
   void wheelEvent(QWheelEvent* aEvent) override;
   bool event(QEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // Keeps the exposed rectangle for PaintToOffscreenBmp while the base paints.
+  void paintEvent(QPaintEvent* aEvent) override;
 
 private:
   // Draws a clap onto the bitmap (unless it is being painted) and repaints the clap's rectangle.

@@ -166,8 +166,7 @@ void tInstStaff::SetBarPlaying(int aBarNum)
   const bool showBarPlaying = sheet.GetOption(tSheetParamsOption::soShowBarPlaying);
   if (showBarPlaying) {
     const bool allowAbove = !sheet.GetOption(tSheetParamsOption::soShowBarlines);
-    if (!fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
-      QPainter canvas(&fOffscreenBitmap);
+    if (QPainter canvas; BeginBufferCanvas(canvas)) {
       QPainter* previous = fTargetCanvas;
       SetTargetCanvas(&canvas);
       if (old >= 0)
@@ -257,8 +256,7 @@ void tInstStaff::ProcessManagerEvent(QObject* aSender, tInstEvent aEvent, tInstD
         else if (voices != nullptr) {
           tVoiceStaff* question = voices->QuestionVoiceSelected();
           tVoiceItemPitchList* item = voices->GenericItemList().GetRelatedPitchList(question);
-          if (item != nullptr && !fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
-            QPainter canvas(&fOffscreenBitmap);
+          if (QPainter canvas; item != nullptr && BeginBufferCanvas(canvas)) {
             QPainter* previous = fTargetCanvas;
             SetTargetCanvas(&canvas);
             DrawPitchCurve(*item, **pitches, true);

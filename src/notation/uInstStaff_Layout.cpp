@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -92,7 +93,7 @@ void tInstStaff::PrepareSheet()
     if (sheet.Staves().Count() == 0 || sheet.Bars().Count() == 0)
       return;
 
-    // The bitmap is as tall as the score, at least as tall as the view.
+    // The score is at least as tall as the view; the bitmap holds only the view (painting).
     int height = sheet.ScoreRect().Height();
     const int clientHeight = RoundToPixel(scale * FrameRects().frClient.Height());
     int floatingPosition = -1;
@@ -100,17 +101,12 @@ void tInstStaff::PrepareSheet()
       floatingPosition = RoundToPixel(height / scale) - 70;
       height = clientHeight;
     }
-    height = std::clamp(height, 1, cStaffMaxBitmapSize);
-    if (fOffscreenBitmap.height() != height) {
-      if (fOffscreenBitmap.paintingActive())
-        kvWarnInternal(QStringLiteral("tInstStaff.PrepareSheet: bitmap is being painted, its height stays"));
-      else {
-        fOffscreenBitmap = QImage(std::max(fOffscreenBitmap.width(), 1), height, QImage::Format_ARGB32_Premultiplied);
-        fOffscreenBitmap.fill(Qt::white);
-        if (fViewportBottom > height) {
-          fViewportBottom = height;
-          fViewportTop = fViewportBottom - clientHeight;
-        }
+    height = std::max(height, 1);
+    if (fScoreHeight != height) {
+      fScoreHeight = height;
+      if (fViewportBottom > height) {
+        fViewportBottom = height;
+        fViewportTop = fViewportBottom - clientHeight;
       }
       UpdateScrollBar();
     }
@@ -529,9 +525,9 @@ void tInstStaff::ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const
     return;
   // The shift is a full integer: heads wider than 127 pixels (large zoom on a dense screen)
   // move apart like any others.
-  int shift = (aEarlier.NoteRect().Right - aEarlier.XPos()) + (aNote.XPos() - aNote.NoteRect().Left);
-  if (aNote.YPos() != aEarlier.YPos())
-    shift = (2 * shift) / 3;
+  // At a second, too, the head moves by the full width of the heads as drawn, so that the two
+  // stand side by side as in print (two thirds of it left them overlapping by a third).
+  const int shift = (aEarlier.NoteRect().Right - aEarlier.XPos()) + (aNote.XPos() - aNote.NoteRect().Left);
   if (aNote.AccidentalOffset() >= 0)
     aNote.SetAccidentalOffset(aNote.AccidentalOffset() + 1);
   if (shift > 0)
@@ -575,6 +571,109 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
     }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+  }
+}
+
+void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIndexes)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !fTTF || fLineHeight <= 0)
+    return;
+  tVoiceListBase& visible = voices->VisibleItems();
+  // The heads of the position, per stave.
+  std::vector<std::pair<int, std::vector<tNote*>>> staves;
+  for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
+    tVoiceStaff* voice = visible.Items(v);
+    if (voice->HideNotes())
+      continue;
+    for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+      if (voice->GetNoteAbsolutePosition(i) != aPosition)
+        break;
+      tNote* note = voice->Items(i);
+      if (note->IsRest())
+        continue;
+      auto at = std::find_if(staves.begin(), staves.end(), [&](const auto& aPair) { return aPair.first == note->DestStave(); });
+      if (at == staves.end())
+        staves.push_back({note->DestStave(), {note}});
+      else
+        at->second.push_back(note);
+    }
+  }
+  const double lh = fLineHeight;
+  // A sign's extent: vertically from the glyph's box (with an extra natural's), horizontally
+  // from its right edge to its left (line heights).
+  struct tSign
+  {
+    tNote* Note;
+    double Top;
+    double Bottom;
+    double Width;
+  };
+  auto signOf = [&](tNote* aNote) {
+    const tAccidental& drawn = aNote->DrawnAccidental();
+    const int code = drawn.Code();
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
+    tSign sign{aNote, aNote->YPos() - 1.5 * lh, aNote->YPos() + 1.5 * lh, 1.0};
+    if (box.Valid) {
+      sign.Top = aNote->YPos() - box.BoxNE.y() * lh;
+      sign.Bottom = aNote->YPos() - box.BoxSW.y() * lh;
+      sign.Width = box.BoxNE.x() - box.BoxSW.x();
+    }
+    if (drawn.DrawExtraNatural()) {
+      const tSmuflGlyphMetrics natural = MusicGlyphMetrics(fTTFStyle, 110);
+      // The natural's left edge from the sign's right edge (see DrawAccidental's placement).
+      const double naturalWidth = natural.Valid ? natural.BoxNE.x() - natural.BoxSW.x() : 0.7;
+      const double naturalLeft = tStaffTruetype::AccidentalOffset(tAccidental::cNoSign, 0) -
+                                 tStaffTruetype::AccidentalOffset(code, 0) - fTTF->NaturalSignWidth() / lh -
+                                 naturalWidth;
+      sign.Width = std::max(sign.Width, -naturalLeft);
+      if (natural.Valid) {
+        sign.Top = std::min(sign.Top, aNote->YPos() - natural.BoxNE.y() * lh);
+        sign.Bottom = std::max(sign.Bottom, aNote->YPos() - natural.BoxSW.y() * lh);
+      }
+    }
+    return sign;
+  };
+  // Signs closer than this stand in separate columns; columns this far apart.
+  const double pad = 0.15 * lh;
+  const double gap = 0.15;
+  for (auto& [stave, notes] : staves) {
+    std::vector<tSign> signs;
+    int left = std::numeric_limits<int>::max();
+    for (tNote* note : notes) {
+      left = std::min(left, note->NoteRect().Left);
+      if (note->DrawnAccidental().Code() != 0)
+        signs.push_back(signOf(note));
+    }
+    if (signs.empty())
+      continue;
+    // From the top: each sign into the first column where it touches no other sign.
+    std::stable_sort(signs.begin(), signs.end(), [](const tSign& aA, const tSign& aB) { return aA.Note->YPos() < aB.Note->YPos(); });
+    std::vector<std::vector<const tSign*>> columns;
+    for (const tSign& sign : signs) {
+      auto fits = [&](const std::vector<const tSign*>& aColumn) {
+        for (const tSign* other : aColumn)
+          if (sign.Top < other->Bottom + pad && other->Top < sign.Bottom + pad)
+            return false;
+        return true;
+      };
+      auto column = std::find_if(columns.begin(), columns.end(), fits);
+      if (column == columns.end())
+        columns.push_back({&sign});
+      else
+        column->push_back(&sign);
+    }
+    // The first column ends 0.2 line heights before the chord's leftmost head, each further one
+    // a gap before the widest sign of the column to its right.
+    double right = left / lh - 0.2;
+    for (const auto& column : columns) {
+      double width = 0;
+      for (const tSign* sign : column) {
+        sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));
+        width = std::max(width, sign->Width);
+      }
+      right -= width + gap;
+    }
   }
 }
 

@@ -23,24 +23,22 @@
 using namespace kvStaffPaint;
 
 namespace {
-constexpr const char* cPassName = "tInstStaff.PaintToOffscreenBmp";
-
 // Reports an exception of one section of the pass; the pass goes on.
 void ReportSection(const QString& aLocation, const std::exception& aException)
 {
   OSShowException(tOSMessageType::omtException, aLocation, aException);
 }
 
-// Ends the painter and unbinds the renderer however the pass ends.
-struct tPassCanvas
+// Restores the painter and the renderer's binding however PaintRows ends.
+struct tRowsCanvas
 {
   tInstStaff& Staff;
-  std::unique_ptr<QPainter> Painter;
-  ~tPassCanvas()
+  QPainter& Canvas;
+  QPainter* Previous;
+  ~tRowsCanvas()
   {
-    Staff.SetTargetCanvas(nullptr);
-    if (Painter && Painter->isActive())
-      Painter->end();
+    Staff.SetTargetCanvas(Previous);
+    Canvas.restore();
   }
 };
 }  // namespace
@@ -156,48 +154,147 @@ void tInstStaff::ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF)
 // ---------------------------------------------------------------------------------------------
 // The pass
 
-void tInstStaff::PaintToOffscreenBmp(const QRectF& aClientRect)
+bool tInstStaff::RunLayout()
 {
-  if (fCalcNeeded == tCalcNeeded::cnNone)
-    return;
-  PaintStaff(aClientRect);
-  if (fDoAutoZoom && DoAutoZoom2rows())
-    PaintStaff(aClientRect);
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return false;
+  const bool pending = fCalcNeeded != tCalcNeeded::cnNone;
+  if (pending) {
+    const tSheetParams& sheet = voices->SheetParams();
+    if (sheet.Staves().Count() > 0)
+      DoRecalculateStep();
+    if (sheet.Staves().Count() > 0 && sheet.Bars().Count() > 0)
+      DoRecalculateStep();
+    SetCalcNeeded(tCalcNeeded::cnNone);
+  }
+  if (pending || !fDrawingPrepared)
+    PrepareDrawing();
+  return pending;
 }
 
-void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
+void tInstStaff::PrepareDrawing()
 {
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr)
     return;
+  fDrawingPrepared = true;
+  try {
+    CalculateStaveMarkings();
+    const tSheetParams& sheet = voices->SheetParams();
+    if (sheet.Staves().Count() == 0 || sheet.Bars().Count() == 0)
+      return;
+    if (!fNotesArranged) {
+      fNotesArranged = true;
+      ArrangeAllNotes();
+    }
+    tVoiceListBase& visible = voices->VisibleItems();
+    for (int v = 0; v < visible.Count(); ++v)
+      if (!visible.Items(v)->HideNotes())
+        ArrangeBeams(v);
+  } catch (const std::exception& e) {
+    ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - layout"), e);
+  }
+}
+
+void tInstStaff::PaintToOffscreenBmp(const QRectF& /*aClientRect*/)
+{
+  if (GetVoices() == nullptr)
+    return;
+  if (RunLayout()) {
+    if (fDoAutoZoom && DoAutoZoom2rows())
+      RunLayout();
+    fBufferStale = true;
+  }
+  if (!SyncBuffer())
+    return;
+  int top = fBufferTop;
+  int bottom = fBufferTop + fOffscreenBitmap.height();
+  if (fExposed.isValid()) {
+    // The exposed part of the client in score pixels (whole pixel rows around it).
+    const double scale = StaffScreenScale();
+    const tRect& client = FrameRects().frClient;
+    top = std::max(top, int(std::floor(fViewportTop + scale * (fExposed.top() - client.Top))));
+    bottom = std::min(bottom, int(std::ceil(fViewportTop + scale * (fExposed.top() + fExposed.height() - client.Top))));
+  }
+  PaintBuffer(top, bottom);
+}
+
+void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
+{
+  if (GetVoices() == nullptr)
+    return;
+  RunLayout();
+  fBufferStale = true;
+  if (SyncBuffer())
+    PaintBuffer(fBufferTop, fBufferTop + fOffscreenBitmap.height());
+}
+
+void tInstStaff::PaintRows(QPainter& aCanvas, int aTop, int aBottom)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || aBottom <= aTop)
+    return;
   tSheetParams& sheet = voices->SheetParams();
   const bool hasStaves = sheet.Staves().Count() > 0;
-  tPassCanvas canvas{*this, nullptr};
+  aCanvas.save();
+  tRowsCanvas guard{*this, aCanvas, fTargetCanvas};
+  const int width = fOffscreenBitmap.width();
 
-  // Section A. The sheet stage may resize the bitmap, so the painter opens after it.
+  // The rows whose drawing may reach into the band: a row's content keeps within its rectangle
+  // (margins included) but for bar numbers and marks that stand a little above or below it.
+  const int slack = 6 * fLineHeight;
+  int first = 0;
+  int last = -1;
+  const int rowCount = std::min(sheet.RowCount(), int(sheet.SystemRowRects.size()));
+  for (int r = 0; r < rowCount; ++r) {
+    const tRect& row = sheet.SystemRowRects[size_t(r)];
+    if (row.Bottom + slack <= aTop)
+      first = r + 1;
+    else if (row.Top - slack < aBottom)
+      last = r;
+  }
+  struct tRange
+  {
+    tInstStaff& Staff;
+    int First, Last, Top, Bottom;
+    ~tRange()
+    {
+      Staff.fPaintRowFirst = First;
+      Staff.fPaintRowLast = Last;
+      Staff.fPaintTop = Top;
+      Staff.fPaintBottom = Bottom;
+    }
+  } range{*this, fPaintRowFirst, fPaintRowLast, fPaintTop, fPaintBottom};
+  fPaintRowFirst = first;
+  fPaintRowLast = last;
+  fPaintTop = aTop - slack;
+  fPaintBottom = aBottom + slack;
+
+  // Section A: the background of the band; the artwork's tiles stay anchored at the score's top.
   try {
-    if (hasStaves)
-      DoRecalculateStep();
-    canvas.Painter = std::make_unique<QPainter>(&fOffscreenBitmap);
-    QPainter& c = *canvas.Painter;
-    c.setRenderHint(QPainter::Antialiasing);
-    c.setRenderHint(QPainter::TextAntialiasing);
-    c.setBrush(QBrush(Qt::black));
-    c.setPen(QPen(Qt::black, 1));
-    SetTargetCanvas(&c);
-    DrawBackground(QRectF(0, 0, fOffscreenBitmap.width(), fOffscreenBitmap.height()));
+    aCanvas.setClipRect(QRect(-width, aTop, 3 * std::max(width, 1), aBottom - aTop), Qt::IntersectClip);
+    aCanvas.setRenderHint(QPainter::Antialiasing);
+    aCanvas.setRenderHint(QPainter::TextAntialiasing);
+    aCanvas.setBrush(QBrush(Qt::black));
+    aCanvas.setPen(QPen(Qt::black, 1));
+    SetTargetCanvas(&aCanvas);
+    FillRect(aCanvas, QRectF(0, aTop, width, aBottom - aTop), 0xFFFFFFFF, 1.0);
+    if (fStaffFrames) {
+      const int tile = int(fStaffFrames->StaffBackground().deviceIndependentSize().height());
+      const int tileTop = tile > 0 ? aTop - ((aTop % tile) + tile) % tile : aTop;
+      fStaffFrames->DrawStaffBackground(&aCanvas, QRectF(0, tileTop, width, aBottom - tileTop));
+    }
   } catch (const std::exception& e) {
     ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - section A:"), e);
-  }
-  if (!canvas.Painter || !canvas.Painter->isActive())
     return;
-  QPainter& c = *canvas.Painter;
+  }
+  QPainter& c = aCanvas;
 
   if (hasStaves) {
     try {
       SetFillColor(c, cColorBlack);
-      CalculateStaveMarkings();
-      for (int r = 0; r < sheet.RowCount(); ++r) {
+      for (int r = first; r <= last; ++r) {
         DrawStaffLines(r);
         DrawBrackets(r);
         DrawClefs(r);
@@ -205,9 +302,9 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
         DrawKeySignature(r, voices->Key());
         DrawTimeSignatures(r);
         if (fShowBarNumbers && r > 0 && fTTF) {
-          const tStave* first = sheet.Staves().Items(0);
-          if (first && r < int(first->RowRects.size()))
-            fTTF->DrawText(sheet.SystemMargins().Left, first->RowRects[size_t(r)].Top - 4 * fLineHeight,
+          const tStave* stave = sheet.Staves().Items(0);
+          if (stave && r < int(stave->RowRects.size()))
+            fTTF->DrawText(sheet.SystemMargins().Left, stave->RowRects[size_t(r)].Top - 4 * fLineHeight,
                            QString::number(sheet.Bars().GetFirstBarInRow(r) + 1), cColorBlack, 180);
         }
       }
@@ -223,7 +320,6 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
   const bool hasBars = sheet.Bars().Count() > 0;
   if (hasBars && hasStaves) {
     try {
-      DoRecalculateStep();
       tVoiceStaff* selected = GetSelectedVoice();
       using enum tNoteToolbarState;
       const bool toolbarAllows = fNoteToolbarState == ntsNormal || fNoteToolbarState == ntsNoNote ||
@@ -244,7 +340,7 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
       ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - section B"), e);
     }
 
-    // Notes: an insane note ends the pass (the painter is ended by the guard).
+    // Notes: an insane note ends the drawing.
     if (!DrawNotesAtTimePositions())
       return;
     try {
@@ -269,14 +365,28 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
 
   try {
     DrawPageLabel();
-    SetCalcNeeded(tCalcNeeded::cnNone);
     DrawGenericItems();
     DrawPlayCursor(ToQRectF(GetPlayCursorRect()), true);
     DrawBarPlayingLine(fBarPlaying, true);
   } catch (const std::exception& e) {
     ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - section C"), e);
   }
-  (void)cPassName;
+}
+
+bool tInstStaff::NoteInPaint(const tNote& aNote) const
+{
+  return BarInPaint(aNote.BarNum());
+}
+
+bool tInstStaff::BarInPaint(int aBarNum) const
+{
+  if (fPaintRowFirst == 0 && fPaintRowLast == std::numeric_limits<int>::max())
+    return true;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return true;
+  const tStaffBars& bars = voices->SheetParams().Bars();
+  return RowInPaint(aBarNum >= 0 && aBarNum < bars.Count() ? int(bars[aBarNum].RowIndex) : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,8 +495,11 @@ void tInstStaff::DrawGenericItems()
 void tInstStaff::DrawClaps(const tListOfClaps& aClaps)
 {
   try {
-    for (int i = 0; i < aClaps.Count(); ++i)
-      DrawClap(aClaps[i]);
+    for (int i = 0; i < aClaps.Count(); ++i) {
+      const QRectF rect = aClaps[i].ClapRect();
+      if (rect.bottom() >= fPaintTop && rect.top() < fPaintBottom)
+        DrawClap(aClaps[i]);
+    }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.DrawClaps"), e);
   }

@@ -52,7 +52,6 @@ bool tInstStaff::DrawNotesAtTimePositions()
   };
   while (notesLeft()) {
     try {
-      ArrangeNotes(position, indexes, count - 1);
       for (int v = 0; v < count; ++v) {
         tVoiceStaff* voice = visible.Items(v);
         int& i = indexes[size_t(v)];
@@ -62,6 +61,10 @@ bool tInstStaff::DrawNotesAtTimePositions()
             kvWarnInternal(OSFormat("tInstStaff.PaintToOffscreenBmp: Note is insane: VisibleVoiceIndex=%d, NoteIndex=%d",
                                     {v, i}));
             return false;
+          }
+          if (!NoteInPaint(*note)) {
+            ++i;
+            continue;
           }
           if (!voice->HideNotes()) {
             const tRect stave = sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.PaintToOffscreenBmp"));
@@ -112,6 +115,47 @@ bool tInstStaff::DrawNotesAtTimePositions()
     position = next;
   }
   return true;
+}
+
+void tInstStaff::ArrangeAllNotes()
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tVoiceListBase& visible = voices->VisibleItems();
+  const int count = visible.Count();
+  std::vector<int> indexes(size_t(count), 0);
+  int32_t position = 0;
+  for (;;) {
+    // An insane note ends the arranging (the drawing reports it).
+    for (int v = 0; v < count; ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      for (int i = indexes[size_t(v)]; i < voice->Count(); ++i) {
+        if (!tNote::IsSaneNote(voice->Items(i)))
+          return;
+        if (voice->GetNoteAbsolutePosition(i) != position)
+          break;
+      }
+    }
+    ArrangeNotes(position, indexes, count - 1);
+    SetAccidentalColumns(position, indexes);
+    // Past the position in every voice; then the earliest next start.
+    int32_t next = -1;
+    for (int v = 0; v < count; ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      int& i = indexes[size_t(v)];
+      while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position)
+        ++i;
+      if (i < voice->Count()) {
+        const int32_t start = voice->GetNoteAbsolutePosition(i);
+        if (next == -1 || start < next)
+          next = start;
+      }
+    }
+    if (next == -1)
+      break;
+    position = next;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,6 +294,116 @@ void tInstStaff::DrawBeamRect(double aLeft, double aTop, double aRight, double a
   FillRect(*fTargetCanvas, QRectF(QPointF(aLeft, aTop), QPointF(aRight, aBottom)), FillColor(*fTargetCanvas), 1.0);
 }
 
+namespace {
+
+// A complete beamed group: its first and last note (indexes) and its extreme note (the highest
+// with stems up, the lowest with stems down); the closing note's stem direction.
+struct tBeamGroup
+{
+  int First = -1;
+  int Last = -1;
+  tNote* Extreme = nullptr;
+  bool Up = true;
+};
+
+// Every complete beamed group of the voice in order (rests are passed over by the walk).
+std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
+{
+  std::vector<tBeamGroup> groups;
+  int first = -1;
+  tNote* extreme = nullptr;
+  for (int i = 0; i < aVoice.Count(); ++i) {
+    tNote* note = aVoice.Items(i);
+    if (note->IsRest())
+      continue;
+    if (note->BeamLeftCount() == 0) {
+      extreme = nullptr;
+      first = note->BeamRightCount() > 0 ? i : -1;
+    }
+    if (!note->IsBeamed() || first < 0)
+      continue;
+    const bool up = note->StemDirection() != tStemDirection::sdDown;
+    if (extreme == nullptr || (up && note->YPos() < extreme->YPos()) || (!up && note->YPos() > extreme->YPos()))
+      extreme = note;
+    if (note->BeamRightCount() != 0)
+      continue;
+    groups.push_back({first, i, extreme, up});
+    first = -1;
+    extreme = nullptr;
+  }
+  return groups;
+}
+
+// The primary beam of a group: thickness a and level distance a + b (both negative with stems
+// down, the further levels lying above), top and bottom.
+struct tBeamGeometry
+{
+  double A = 0;
+  double B = 0;
+  double Top = 0;
+  double Bottom = 0;
+};
+
+tBeamGeometry BeamGeometry(const tBeamGroup& aGroup, bool aPercussionLine, int aLineHeight)
+{
+  const int lh = aLineHeight;
+  tBeamGeometry g;
+  g.A = std::trunc(0.5 * lh);
+  g.B = std::trunc((2.0 * lh - 3 * g.A) / 2) + 1;
+  const tNote& extreme = *aGroup.Extreme;
+  const double stem = std::trunc((extreme.IsOnStaveLine() && !aPercussionLine) ? 3.0 * lh : 3.5 * lh);
+  if (aGroup.Up) {
+    g.Top = extreme.YPos() - stem;
+    g.Bottom = g.Top + g.A;
+  } else {
+    g.Bottom = extreme.YPos() + stem;
+    g.Top = g.Bottom - g.A;
+    g.A = -g.A;
+    g.B = -g.B;
+  }
+  return g;
+}
+
+bool IsOnPercussionLine(const tVoiceStaff& aVoice)
+{
+  const tStave* stave = aVoice.System() ? aVoice.System()->Items(aVoice.StaffDestStave()) : nullptr;
+  return stave != nullptr && stave->ClefType() == tClefType::ctPercussionLine;
+}
+
+}  // namespace
+
+void tInstStaff::ArrangeBeams(int aVisibleVoiceIndex)
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return;
+  tVoiceStaff* voice = voices->VisibleItems().Items(aVisibleVoiceIndex);
+  if (voice == nullptr || voice->System() == nullptr || voice->System()->Items(voice->StaffDestStave()) == nullptr)
+    return;
+  const bool percussionLine = IsOnPercussionLine(*voice);
+  for (const tBeamGroup& group : BeamGroups(*voice)) {
+    const tBeamGeometry g = BeamGeometry(group, percussionLine, fLineHeight);
+    const tNote* extreme = group.Extreme;
+    for (int k = group.First; k <= group.Last; ++k) {
+      tNote* n = voice->Items(k);
+      if (n->IsRest()) {
+        // A rest inside the group stands at the height of the extreme note.
+        const int dy = extreme->YPos() - n->YPos();
+        n->SetYPos(extreme->YPos());
+        n->NoteRectOffset(0, dy);
+        continue;
+      }
+      // The beamed stem's note rectangle reaches the beam.
+      tRect rect = n->NoteRect();
+      if (group.Up)
+        rect.Top = int(std::nearbyint(g.Top));
+      else
+        rect.Bottom = int(std::nearbyint(g.Bottom));
+      n->SetNoteRect(rect);
+    }
+  }
+}
+
 void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
 {
   tVoiceListStaff* voices = GetVoices();
@@ -265,75 +419,37 @@ void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
     return;
   }
   const bool percussionLine = stave->ClefType() == tClefType::ctPercussionLine;
-  const int lh = fLineHeight;
-  int first = -1;
-  tNote* extreme = nullptr;
-  for (int i = 0; i < voice->Count(); ++i) {
-    tNote* note = voice->Items(i);
-    if (note->IsRest())
+  for (const tBeamGroup& group : BeamGroups(*voice)) {
+    if (!NoteInPaint(*voice->Items(group.First)) && !NoteInPaint(*voice->Items(group.Last)))
       continue;
-    if (note->BeamLeftCount() == 0) {
-      extreme = nullptr;
-      first = note->BeamRightCount() > 0 ? i : -1;
-    }
-    if (!note->IsBeamed() || first < 0)
-      continue;
-    const bool up = note->StemDirection() != tStemDirection::sdDown;
-    if (extreme == nullptr || (up && note->YPos() < extreme->YPos()) || (!up && note->YPos() > extreme->YPos()))
-      extreme = note;
-    if (note->BeamRightCount() != 0)
-      continue;
-
-    // The group from first to i is complete.
-    double a = std::trunc(0.5 * lh);
-    double b = std::trunc((2.0 * lh - 3 * a) / 2) + 1;
-    const double stem = std::trunc((extreme->IsOnStaveLine() && !percussionLine) ? 3.0 * lh : 3.5 * lh);
-    double top = 0;
-    double bottom = 0;
-    if (up) {
-      top = extreme->YPos() - stem;
-      bottom = top + a;
-    } else {
-      bottom = extreme->YPos() + stem;
-      top = bottom - a;
-      a = -a;
-      b = -b;
-    }
-    tNote* firstNote = voice->Items(first);
+    const tBeamGeometry g = BeamGeometry(group, percussionLine, fLineHeight);
+    const double a = g.A;
+    const double b = g.B;
+    const double top = g.Top;
+    const double bottom = g.Bottom;
+    const tNote* firstNote = voice->Items(group.First);
+    const tNote* lastNote = voice->Items(group.Last);
     bool anyGrayed = false;
-    for (int k = first; k <= i; ++k)
+    for (int k = group.First; k <= group.Last; ++k)
       anyGrayed = anyGrayed || voice->Items(k)->IsGrayed();
     SetDrawColor(anyGrayed, true, true);
-    DrawBeamRect(firstNote->StemOrigin().X, top, note->StemOrigin().X, bottom);
+    DrawBeamRect(firstNote->StemOrigin().X, top, lastNote->StemOrigin().X, bottom);
 
     bool allGrayed = true;
     const tNote* previous = nullptr;
-    for (int k = first; k <= i; ++k) {
-      tNote* n = voice->Items(k);
-      if (n->IsRest()) {
-        const int dy = extreme->YPos() - n->YPos();
-        n->SetYPos(extreme->YPos());
-        n->NoteRectOffset(0, dy);
+    for (int k = group.First; k <= group.Last; ++k) {
+      const tNote* n = voice->Items(k);
+      if (n->IsRest())
         continue;
-      }
       allGrayed = allGrayed && n->IsGrayed();
       const tAlphaColor own = n->IsGrayed() ? cColorGrayed : cColorBlack;
       SetFillColor(c, own);
       const tPoint origin = n->StemOrigin();
-      tRect rect = n->NoteRect();
-      int to = 0;
-      if (!up) {
-        rect.Bottom = int(std::nearbyint(bottom));
-        to = rect.Bottom;
-      } else {
-        rect.Top = int(std::nearbyint(top));
-        to = rect.Top;
-      }
-      n->SetNoteRect(rect);
+      const int to = int(std::nearbyint(group.Up ? top : bottom));
       fTTF->DrawStemTo(QPoint(origin.X, origin.Y), to);
 
       // The second and third beam levels of sixteenths and thirty-seconds.
-      const bool isLast = k == i;
+      const bool isLast = k == group.Last;
       auto level = [&](int aLevel, double aTop, double aBottom) {
         if (n->BeamLeftCount() >= aLevel && previous != nullptr) {
           SetFillColor(c, allGrayed ? cColorGrayed : cColorBlack);
@@ -356,8 +472,6 @@ void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
     }
     SetFillColor(c, cColorBlack);
     SetStrokeColor(c, cColorBlack);
-    first = -1;
-    extreme = nullptr;
   }
 }
 
@@ -410,7 +524,8 @@ void tInstStaff::DrawTuplets(int aVisibleVoiceIndex)
                               {i, start->PosInTuplet(), length, count}));
       break;
     }
-    DrawTupletBracket(*voice, i, j);
+    if (NoteInPaint(*start) || NoteInPaint(*voice->Items(j)))
+      DrawTupletBracket(*voice, i, j);
     i = j + 1;
   }
 }
@@ -497,7 +612,7 @@ void tInstStaff::DrawTies(int aVisibleVoiceIndex)
     if (!voice->GetNoteIsTied(note))
       continue;
     const tNote* previous = note->NoteLinkList().TiedPrevNote();
-    if (previous == nullptr)
+    if (previous == nullptr || (!NoteInPaint(*note) && !NoteInPaint(*previous)))
       continue;
     tStemDirection direction = note->TieDirection();
     if (note->IsBeamed() && previous->IsBeamed())
@@ -526,7 +641,7 @@ void tInstStaff::DrawRests(int aVisibleVoiceIndex)
   const tStave* stave = voice->System() ? voice->System()->Items(voice->StaffDestStave()) : nullptr;
   const bool percussionLine = stave && stave->ClefType() == tClefType::ctPercussionLine;
   for (tNote* note : *voice) {
-    if (!note->IsRest() || note->GetOption(tNoteOption::opSkipRest))
+    if (!note->IsRest() || note->GetOption(tNoteOption::opSkipRest) || !NoteInPaint(*note))
       continue;
     SetFillColor(c, RestColor(*note));
     double y = note->YPos() + GetScaled(50);
@@ -551,7 +666,7 @@ void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
   for (int i = 0; i + 1 < voice->Count(); ++i) {
     const tNote* a = voice->Items(i);
     const tNote* b = voice->Items(i + 1);
-    if (a->Tone() <= 0 || b->Tone() <= 0 || std::abs(b->Tone() - a->Tone()) > 4)
+    if (a->Tone() <= 0 || b->Tone() <= 0 || std::abs(b->Tone() - a->Tone()) > 4 || !NoteInPaint(*a))
       continue;
     const QString name = gProgStr.ScaleStepNames(std::abs(b->Tone() - a->Tone()));
     fTTF->BeginDrawText(cColorBlack, 180);

@@ -243,10 +243,28 @@ void tInstStaff::DrawBarLines()
     return;
   QPainter& c = *fTargetCanvas;
   const int t = fLineHeight / 10 + 1;
+  const tSystem& staves = sheet.Staves();
+  // The one line of a percussion stave in a row (-1 when the stave is another kind).
+  auto percussionLine = [&](int aStave, int aRow) {
+    const tStave* stave = staves.Items(aStave);
+    if (stave == nullptr || stave->ClefType() != tClefType::ctPercussionLine || aRow < 0 ||
+        aRow >= int(stave->RowRects.size()))
+      return -1;
+    const tRect& r = stave->RowRects[size_t(aRow)];
+    return r.Top + int(std::trunc(r.Height() * 0.5));
+  };
   for (int i = 0; i < sheet.Bars().Count(); ++i) {
     const tStaffBar& bar = sheet.Bars()[i];
-    const double top = bar.StaveLinesTop + t / 2.0;
-    const double bottom = bar.StaveLinesBottom - 1 - t / 2.0;
+    if (!BarInPaint(i))
+      continue;
+    double top = bar.StaveLinesTop + t / 2.0;
+    double bottom = bar.StaveLinesBottom - 1 - t / 2.0;
+    // On a one-line percussion stave the lines reach a space above and below the line, as if
+    // it were flanked by two more (its own height is a line's: the bars were a few pixels tall).
+    if (const int line = percussionLine(0, bar.RowIndex); line >= 0)
+      top = line - fLineHeight + t / 2.0;
+    if (const int line = percussionLine(staves.Count() - 1, bar.RowIndex); line >= 0)
+      bottom = line + fLineHeight - t / 2.0;
     double x = bar.BarRect().Right;
     if (t == 1 || t == 3)
       x += 0.5;

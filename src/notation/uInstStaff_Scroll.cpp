@@ -21,11 +21,10 @@ int tInstStaff::ScrollBarWidth() const
 void tInstStaff::UpdateScrollBar()
 {
   const double viewportHeight = fViewportBottom - fViewportTop;
-  const int bitmapHeight = fOffscreenBitmap.height();
-  if (int(std::nearbyint(FrameRects().frClient.Height() * StaffScreenScale())) < bitmapHeight) {
+  if (int(std::nearbyint(FrameRects().frClient.Height() * StaffScreenScale())) < fScoreHeight) {
     const QSignalBlocker blocker(fScrollBar);
     fScrollBar->setMinimum(0);
-    fScrollBar->setMaximum(std::max(0, bitmapHeight - int(std::nearbyint(viewportHeight))));
+    fScrollBar->setMaximum(std::max(0, fScoreHeight - int(std::nearbyint(viewportHeight))));
     fScrollBar->setPageStep(std::max(1, int(std::nearbyint(viewportHeight))));
     fScrollBar->setValue(int(std::nearbyint(fViewportTop)));
     fScrollBar->show();
@@ -113,5 +112,7 @@ void tInstStaff::Resized()
     fPageLabel->SetPageSize(0, int(std::nearbyint(client.Width() * StaffScreenScale())));
   }
   PlaceZoomButtons();
+  // The bitmap takes the view's size at once (drawing at once needs it before the next paint).
+  SyncBuffer();
   SetRecalculate(tCalcNeeded::cnSizeChange, false, "tInstStaff.Resized");
 }

@@ -104,7 +104,8 @@ void tInstStaff::DrawSubBars()
     return;
   if (fSubBarPositionEnd.BarNum > fSubBarPositionStart.BarNum)
     for (int bar = fSubBarPositionStart.BarNum; bar <= fSubBarPositionEnd.BarNum; ++bar)
-      DrawSubBar(bar);
+      if (BarInPaint(bar))
+        DrawSubBar(bar);
 }
 
 void tInstStaff::DrawSubBar(int aBarNum)
@@ -152,8 +153,7 @@ void tInstStaff::DrawSubBar(int aBarNum)
 
 void tInstStaff::DrawClapOnBitmap(const tClap& aClap)
 {
-  if (!fOffscreenBitmap.isNull() && !fOffscreenBitmap.paintingActive()) {
-    QPainter canvas(&fOffscreenBitmap);
+  if (QPainter canvas; BeginBufferCanvas(canvas)) {
     QPainter* previous = fTargetCanvas;
     SetTargetCanvas(&canvas);
     DrawClap(aClap);

@@ -299,24 +299,36 @@ TEST_F(tTruetypeTest, RestsClefsAndNumbers)
   fClassic.DrawTupletNumber(60, 60, -3);
   EXPECT_TRUE(fClassic.Glyphs.empty());
 
-  // 12/8: "12" centred on x + 0.7 lh, "8" from x; both at 97 % and symmetric about y.
-  for (bool jazz : {false, true}) {
-    auto& glyphs = jazz ? fJazz.Glyphs : fClassic.Glyphs;
-    tStaffTruetype& renderer = jazz ? static_cast<tStaffTruetype&>(fJazz) : fClassic;
-    glyphs.clear();
-    renderer.DrawTimeSignature(100, 100, 12, 8);
-    ASSERT_EQ(glyphs.size(), 3u);
-    const double w1 = jazz ? fJazz.GlyphAdvance('1', 97) : fClassic.GlyphAdvance('1', 97);
-    const double w2 = jazz ? fJazz.GlyphAdvance('2', 97) : fClassic.GlyphAdvance('2', 97);
-    EXPECT_EQ(glyphs[0].Code, '1');
-    EXPECT_NEAR(glyphs[0].Origin.x(), 107 - (w1 + w2) / 2, 1e-4);
-    EXPECT_NEAR(glyphs[1].Origin.x(), glyphs[0].Origin.x() + w1, 1e-4);
-    EXPECT_EQ(glyphs[2].Code, '8');
-    EXPECT_NEAR(glyphs[2].Origin.x(), 100, cNear);
-    EXPECT_NEAR((glyphs[0].Origin.y() + glyphs[2].Origin.y()) / 2, 100, 0.01);
-    EXPECT_EQ(glyphs[0].Percent, 97);
-    EXPECT_EQ(renderer.TimeSignatureWidth(12, 8), std::lround(w1 + w2));
-  }
+  // 12/8, classical: "12" centred on x + 0.7 lh, "8" from x; both at 97 % and symmetric about y.
+  fClassic.Clear();
+  fClassic.DrawTimeSignature(100, 100, 12, 8);
+  ASSERT_EQ(fClassic.Glyphs.size(), 3u);
+  const double w1 = fClassic.GlyphAdvance('1', 97);
+  const double w2 = fClassic.GlyphAdvance('2', 97);
+  EXPECT_EQ(fClassic.Glyphs[0].Code, '1');
+  EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 107 - (w1 + w2) / 2, 1e-4);
+  EXPECT_NEAR(fClassic.Glyphs[1].Origin.x(), fClassic.Glyphs[0].Origin.x() + w1, 1e-4);
+  EXPECT_EQ(fClassic.Glyphs[2].Code, '8');
+  EXPECT_NEAR(fClassic.Glyphs[2].Origin.x(), 100, cNear);
+  EXPECT_NEAR((fClassic.Glyphs[0].Origin.y() + fClassic.Glyphs[2].Origin.y()) / 2, 100, 0.01);
+  EXPECT_EQ(fClassic.Glyphs[0].Percent, 97);
+  EXPECT_EQ(fClassic.TimeSignatureWidth(12, 8), std::lround(w1 + w2));
+  // Jazz: the digits smaller (the font's stand up to four spaces tall), both numbers centred on
+  // one axis over the wider of them.
+  fJazz.Clear();
+  fJazz.DrawTimeSignature(100, 100, 12, 8);
+  ASSERT_EQ(fJazz.Glyphs.size(), 3u);
+  const double percent = fJazz.JazzTimeSignaturePercent();
+  EXPECT_LT(percent, 97);
+  EXPECT_EQ(fJazz.Glyphs[0].Percent, percent);
+  const double j12 = fJazz.GlyphAdvance('1', percent) + fJazz.GlyphAdvance('2', percent);
+  const double j8 = fJazz.GlyphAdvance('8', percent);
+  EXPECT_EQ(fJazz.TimeSignatureWidth(12, 8), std::lround(std::max(j12, j8)));
+  const double axis = 100 + fJazz.TimeSignatureWidth(12, 8) / 2.0;
+  EXPECT_NEAR(fJazz.Glyphs[0].Origin.x(), axis - j12 / 2, 1e-4);
+  EXPECT_NEAR(fJazz.Glyphs[2].Origin.x(), axis - j8 / 2, 1e-4);
+  EXPECT_LT(fJazz.Glyphs[0].Origin.y(), 100);
+  EXPECT_GT(fJazz.Glyphs[2].Origin.y(), 100);
 }
 
 TEST_F(tTruetypeTest, TextsWithFlats)
@@ -385,18 +397,19 @@ TEST_F(tTruetypeTest, ChordSymbols)
     else
       fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
     if (jazz) {
-      EXPECT_EQ(texts(fJazz), (QStringList{c, QStringLiteral("( 5)")}));
+      EXPECT_EQ(texts(fJazz), (QStringList{c, QStringLiteral("("), QStringLiteral("5)")}));
       EXPECT_EQ(fJazz.Codes(), (std::vector<int>{45, 98}));
       EXPECT_EQ(fJazz.Glyphs[0].Percent, 50);
+      EXPECT_NEAR(fJazz.Glyphs[1].Origin.y(), 34, 1e-4);
     } else {
-      EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("m"), QStringLiteral("(  5)")}));
+      EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("m"), QStringLiteral("("), QStringLiteral("5)")}));
       EXPECT_EQ(fClassic.Codes(), std::vector<int>{98});
-      // The flat sits 0.7 lh into the parentheses.
-      const double left = fClassic.Texts[2].Box.left();
-      double ox = 0;
-      double oy = 0;
-      fClassic.GetSymbolOffset(98, ox, oy);
-      EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), left + 7 - ox * 0.65, 1e-4);
+      // The flat's outline starts 0.15 lh after "(", the number 0.15 lh after the flat's outline.
+      const QRectF open = fClassic.Texts[2].Box;
+      const tSmuflGlyphMetrics flat = MusicGlyphMetrics(tTTFStyle::ttClassical, 98);
+      const double inkLeft = fClassic.Glyphs[0].Origin.x() + flat.BoxSW.x() * 0.65 * 10;
+      EXPECT_NEAR(inkLeft, open.right() + 1.5, 1e-4);
+      EXPECT_NEAR(fClassic.Texts[3].Box.left(), inkLeft + (flat.BoxNE.x() - flat.BoxSW.x()) * 0.65 * 10 + 1.5, 1e-4);
       EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), 29, 1e-4);
     }
   }
@@ -404,7 +417,7 @@ TEST_F(tTruetypeTest, ChordSymbols)
   fClassic.Clear();
   note->SetChordQuality(cq7s9);
   fClassic.DrawChordSymbol(*note, 20, 0xFF000000);
-  EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("7"), QStringLiteral("(  9)")}));
+  EXPECT_EQ(texts(fClassic), (QStringList{c, QStringLiteral("7"), QStringLiteral("("), QStringLiteral("9)")}));
   EXPECT_EQ(fClassic.Codes(), std::vector<int>{35});
   EXPECT_NEAR(fClassic.Glyphs[0].Percent, 60, 1e-9);
 

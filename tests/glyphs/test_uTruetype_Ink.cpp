@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,140 @@ TEST_F(tInkTest, ABlackHeadIsInkedCentredOnItsPosition)
   EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, 100, 1);
   EXPECT_NEAR((ink.top() + ink.bottom() + 1) / 2.0, 100, 1);
   EXPECT_NEAR(ink.width(), 1.18 * 20, 1.5);
+}
+
+// Every head is inked centred on its position in both styles; the jazz style draws its heads
+// at 85 to 91 % and places them with offsets of that size (not those of 100 %).
+TEST_F(tInkTest, HeadsOfBothStylesAreInkedCentredOnTheirPosition)
+{
+  for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+    for (tNoteValue value : {tNoteValue::nvQuarter, tNoteValue::nvHalf, tNoteValue::nvWhole}) {
+      SCOPED_TRACE(testing::Message() << "style " << Ord(style) << " value " << Ord(value));
+      NewCanvas();
+      std::unique_ptr<tStaffTruetype> renderer = CreateStaffTruetype(style);
+      Bind(*renderer, 20);
+      renderer->DrawNoteWStem(100, 100, value, tNoteHeadStyle::nsNormal, tStemDirection::sdNone, QPoint());
+      const QRect ink = InkBounds(Finish(), QRect(0, 0, 400, 300));
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0, 100, 1);
+      // The width a head is laid out with is the width drawn.
+      EXPECT_NEAR(ink.width(), renderer->GetNoteHeadWidth(value, tNoteHeadStyle::nsNormal, false), 1.5);
+    }
+}
+
+// The jazz style's time-signature numbers keep to their halves of the stave: a row without ink
+// parts them at the middle line, neither reaches more than half a space beyond the stave, both
+// centred on one axis.
+TEST_F(tInkTest, JazzTimeSignatureNumbersStayApart)
+{
+  const std::vector<std::pair<int, int>> signatures = {{4, 4}, {3, 4}, {2, 2}, {6, 8}, {12, 8}, {5, 4}};
+  for (int lh : {10, 20})
+    for (const auto& [up, down] : signatures) {
+      SCOPED_TRACE(testing::Message() << "lh " << lh << " " << up << "/" << down);
+      NewCanvas();
+      tJazzTruetype renderer{QString()};
+      Bind(renderer, lh);
+      const int y = 150;
+      renderer.DrawTimeSignature(100, y, up, down);
+      const QImage image = Finish();
+      const QRect all = InkBounds(image, QRect(0, 0, 400, 300));
+      ASSERT_FALSE(all.isEmpty());
+      int gapRow = -1;
+      for (int row = y - lh / 2; row <= y + lh / 2 && gapRow < 0; ++row)
+        if (InkBounds(image, QRect(0, row, 400, 1)).isEmpty())
+          gapRow = row;
+      ASSERT_GE(gapRow, 0) << "the numbers meet";
+      const QRect upper = InkBounds(image, QRect(0, 0, 400, gapRow));
+      const QRect lower = InkBounds(image, QRect(0, gapRow + 1, 400, 300));
+      ASSERT_FALSE(upper.isEmpty());
+      ASSERT_FALSE(lower.isEmpty());
+      EXPECT_GE(upper.top(), y - 2.5 * lh);
+      EXPECT_LE(lower.bottom() + 1, y + 2.5 * lh);
+      EXPECT_NEAR(upper.center().x(), lower.center().x(), 0.15 * lh + 1);
+      EXPECT_GE(all.left(), 100 - 1);
+      EXPECT_LE(all.right() + 1, 100 + renderer.TimeSignatureWidth(up, down) + 1);
+    }
+}
+
+// A renderer that leaves out the accidental glyphs (to see the texts' own ink).
+template <class T>
+class tNoSigns : public T
+{
+public:
+  tNoSigns() : T(QString()) {}
+
+protected:
+  void PaintGlyph(int aCode, QPointF aOrigin, double aPercent) override
+  {
+    if (aCode != 98 && aCode != 35)
+      T::PaintGlyph(aCode, aOrigin, aPercent);
+  }
+};
+
+// The flat or sharp of an altered fifth or ninth stands between "(" and the number with white on
+// both sides (it touched the parenthesis, in the jazz style overlapped it).
+TEST_F(tInkTest, AlterationSignStandsClearOfItsParenthesis)
+{
+  for (bool jazz : {false, true})
+    for (int lh : {10, 20})
+      for (tChordQuality quality : {tChordQuality::cq7b5, tChordQuality::cqMi7b5, tChordQuality::cq7b9,
+                                    tChordQuality::cq7s9, tChordQuality::cq7s5}) {
+      SCOPED_TRACE(testing::Message() << "jazz " << jazz << " lh " << lh << " quality " << Ord(quality));
+      tNote chord(60, 0, -1, tNoteEvaluation::neNotEvaluated);
+      chord.SetXPos(20);
+      chord.SetChordQuality(quality);
+      NewCanvas(600, 200);
+      std::unique_ptr<tStaffTruetype> recorder;
+      std::vector<tRecordedGlyph>* glyphs = nullptr;
+      if (jazz) {
+        auto r = std::make_unique<tRecordingJazz>();
+        glyphs = &r->Glyphs;
+        recorder = std::move(r);
+      } else {
+        auto r = std::make_unique<tRecordingClassic>();
+        glyphs = &r->Glyphs;
+        recorder = std::move(r);
+      }
+      Bind(*recorder, lh);
+      recorder->DrawChordSymbol(chord, 40, 0xFF000000);
+      const QImage all = Finish();
+      NewCanvas(600, 200);
+      std::unique_ptr<tStaffTruetype> texts;
+      if (jazz)
+        texts = std::make_unique<tNoSigns<tJazzTruetype>>();
+      else
+        texts = std::make_unique<tNoSigns<tClassicTruetype>>();
+      Bind(*texts, lh);
+      texts->DrawChordSymbol(chord, 40, 0xFF000000);
+      const QImage plain = Finish();
+      // The sign: the last accidental glyph drawn; its ink is what the texts alone do not have.
+      int sign = -1;
+      for (int i = 0; i < int(glyphs->size()); ++i)
+        if ((*glyphs)[size_t(i)].Code == 98 || (*glyphs)[size_t(i)].Code == 35)
+          sign = i;
+      ASSERT_GE(sign, 0);
+      const QPointF origin = (*glyphs)[size_t(sign)].Origin;
+      QRect signInk;
+      for (int y = 0; y < all.height(); ++y)
+        for (int x = int(origin.x()) - lh; x < int(origin.x()) + 2 * lh; ++x)
+          if (qGray(all.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 250)
+            signInk |= QRect(x, y, 1, 1);
+      ASSERT_FALSE(signInk.isEmpty());
+      // The texts' ink in the sign's rows: the parenthesis ends left of it, the number starts
+      // right of it, at least a pixel of white between.
+      int before = -1;
+      int after = 10000;
+      for (int y = signInk.top(); y <= signInk.bottom(); ++y)
+        for (int x = signInk.left() - 2 * lh; x < signInk.right() + 2 * lh; ++x)
+          if (qGray(plain.pixel(x, y)) < 200) {
+            if (x < signInk.center().x())
+              before = std::max(before, x);
+            else
+              after = std::min(after, x);
+          }
+      EXPECT_LT(before, signInk.left() - 1);
+      EXPECT_GT(after, signInk.right() + 1);
+    }
 }
 
 TEST_F(tInkTest, AnAccidentalEndsBeforeItsNote)

@@ -12,6 +12,17 @@
 #include <functional>
 #include <vector>
 
+// The whole laid-out score drawn as one image (the view's width, the score's height), as the
+// view shows each part of it.
+inline QImage RenderWholeScore(tInstStaff& aStaff)
+{
+  QImage image(aStaff.OffscreenBitmap().width(), aStaff.ScoreHeight(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  aStaff.PaintRows(painter, 0, aStaff.ScoreHeight());
+  return image;
+}
+
 // The staff with its bitmap at hand, its posts recorded (and passed on) and its repaints counted.
 class tTestStaff : public tInstStaff
 {

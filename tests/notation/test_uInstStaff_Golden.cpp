@@ -3,6 +3,7 @@
 #include "controls/uCtrlBase.h"
 #include "input/uInstImages.h"
 #include "input/uMngr.h"
+#include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
@@ -69,14 +70,18 @@ protected:
                                       tSheetParamsOption::soShowTimeSignatures})
       sheet.SetOption(option, true);
   }
-  const QImage& Paint(tVoiceListStaff& aScore, double aWidth, double aHeight)
+  // The whole score; the view shows its top part.
+  QImage Paint(tVoiceListStaff& aScore, double aWidth, double aHeight)
   {
     fMngr.SetVoiceList(&aScore);
     fStaff.SetInstrumentManager(&fMngr);
     fStaff.SetBounds(0, 0, aWidth, aHeight);
     fStaff.SetCalcNeeded(cnAll);
     fStaff.PaintStaff(QRectF(0, 0, aWidth, aHeight));
-    return fStaff.OffscreenBitmap();
+    QImage whole = RenderWholeScore(fStaff);
+    const QImage& view = fStaff.OffscreenBitmap();
+    EXPECT_TRUE(view == whole.copy(0, 0, view.width(), view.height()));
+    return whole;
   }
 
   tMngrStandalone fMngr;
@@ -103,7 +108,7 @@ TEST_F(tStaffGoldenTest, AMajorClassical)
   Append(*voice, 69, nvQuarter);
   Append(*voice, 69, nvWhole);
   score.SheetParams().SetShortestNoteValue(nvEighth);
-  const QImage& image = Paint(score, 640, 160);
+  const QImage image = Paint(score, 640, 160);
   EXPECT_TRUE(MatchesGolden(image, Golden("amajor_classical_4_4.png")));
   EXPECT_TRUE(fWarnings.Messages().isEmpty()) << fWarnings.Messages().join(QLatin1Char('\n')).toStdString();
 }
@@ -137,7 +142,7 @@ TEST_F(tStaffGoldenTest, GrandStaffJazz)
   Add(*lower, 43, 0, nvHalf);
   Add(*lower, 36, 0, nvWhole);
   score.SheetParams().SetShortestNoteValue(nv16th);
-  const QImage& image = Paint(score, 640, 300);
+  const QImage image = Paint(score, 640, 300);
   EXPECT_TRUE(MatchesGolden(image, Golden("grandstaff_jazz.png")));
   EXPECT_TRUE(fWarnings.Messages().isEmpty()) << fWarnings.Messages().join(QLatin1Char('\n')).toStdString();
   fStaff.SetFrames(nullptr);
@@ -173,7 +178,7 @@ TEST_F(tStaffGoldenTest, ThreeRowsAtScale2)
   answer->SetInputCursor(4, false);
   fStaff.SetPlayCursorEnabled(true);
   score.SheetParams().SetShortestNoteValue(nvQuarter);
-  const QImage& image = Paint(score, 300, 300);
+  const QImage image = Paint(score, 300, 300);
   EXPECT_TRUE(MatchesGolden(image, Golden("three_rows_scale2.png")));
   fStaff.SetFrames(nullptr);
 }

@@ -236,8 +236,9 @@ TEST_F(tStaffLayoutTest, NoteLabelsKeepClearOfTheStave)
   EXPECT_EQ(high->LabelRect().Bottom, above->YPos() - 5 - 7);
 }
 
-// Two voices with a head at one x: the later head moves right by the earlier head's extent, at
-// a second by two thirds of it, and its accidental one column further.
+// Two voices with a head at one x: the later head moves right by the earlier head's extent, at a
+// second too (two thirds of it left the heads overlapping), and its accidental one column
+// further.
 TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
 {
   struct tCase
@@ -245,9 +246,8 @@ TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
     int Upper;
     int Lower;
     bool Moves;
-    bool TwoThirds;
   };
-  const std::vector<tCase> cases = {{72, 72, true, false}, {74, 72, true, true}, {76, 72, false, false}};
+  const std::vector<tCase> cases = {{72, 72, true}, {74, 72, true}, {76, 72, false}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Upper);
     fScore.Clear();
@@ -263,7 +263,7 @@ TEST_F(tStaffLayoutTest, HeadsThatMeetMoveApart)
     const int head = earlier->NoteRect().Width();
     fStaff.ArrangeNotes(0, {0, 0}, 1);
     EXPECT_EQ(earlier->XPos(), x);
-    const int shift = c.Moves ? (c.TwoThirds ? 2 * head / 3 : head) : 0;
+    const int shift = c.Moves ? head : 0;
     EXPECT_EQ(later->XPos(), x + shift);
     EXPECT_EQ(later->NoteRect().Left, x - head / 2 + shift);
     EXPECT_EQ(later->AccidentalOffset(), c.Moves ? 1 : 0);
@@ -466,13 +466,14 @@ protected:
   }
 };
 
-// A short score: the bitmap keeps the view's height and the floating bar goes below the rows.
+// A short score: it takes the view's height and the floating bar goes below the rows.
 TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
 {
   WholeNotes(2);
   Layout(800, 300);
   const int scoreHeight = Sheet().ScoreRect().Height();
   ASSERT_LT(scoreHeight, 300);
+  EXPECT_EQ(fStaff.ScoreHeight(), 300);
   EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
   EXPECT_EQ(fStaff.OffscreenBitmap().width(), 800);
   EXPECT_FALSE(fStaff.ScrollBar()->isVisibleTo(&fStaff));
@@ -483,15 +484,16 @@ TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
   EXPECT_EQ(Sheet().RowCount(), 1);
 }
 
-// A tall score: the bitmap is the score's height, the scroll bar at the client's right reaches
-// from 0 to the bitmap's height less the view's.
+// A tall score: the scroll bar at the client's right reaches from 0 to the score's height less
+// the view's; the bitmap holds the view only.
 TEST_F(tStaffSheetTest, TallScoreScrolls)
 {
   WholeNotes(12);
   Layout(260, 300);
   const int scoreHeight = Sheet().ScoreRect().Height();
   ASSERT_GT(Sheet().RowCount(), 5);
-  EXPECT_EQ(fStaff.OffscreenBitmap().height(), scoreHeight);
+  EXPECT_EQ(fStaff.ScoreHeight(), scoreHeight);
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
   QScrollBar* bar = fStaff.ScrollBar();
   ASSERT_TRUE(bar->isVisibleTo(&fStaff));
   EXPECT_EQ(bar->maximum(), scoreHeight - 300);
@@ -520,45 +522,46 @@ TEST_F(tStaffSheetTest, TallScoreScrolls)
   EXPECT_LE(Sheet().Bars()[rows.LastFullBar].BarRect().Bottom, 450);
   EXPECT_GT(Sheet().Bars()[rows.LastFullBar + 1].BarRect().Bottom, 450);
 
-  // A shorter score pulls the view up to the bitmap's new bottom.
+  // A shorter score pulls the view up to the score's new bottom.
   bar->setValue(bar->maximum());
   fScore.Clear();
   WholeNotes(4);
   Layout(260, 300);
-  const int shorter = fStaff.OffscreenBitmap().height();
+  const int shorter = fStaff.ScoreHeight();
   EXPECT_LT(shorter, scoreHeight);
   EXPECT_EQ(fStaff.ViewportBottom(), shorter);
   EXPECT_EQ(fStaff.ViewportTop(), shorter - 300);
 }
 
-// The bitmap never grows beyond the largest size; the rest of the score is cut.
-TEST_F(tStaffSheetTest, LongestBitmapIsCut)
+// A score taller than a bitmap may be is not cut: the scroll bar reaches its end, the bitmap
+// keeps the view's size.
+TEST_F(tStaffSheetTest, LongestScoreIsNotCut)
 {
   WholeNotes(400);
   Layout(160, 300);
-  ASSERT_GT(Sheet().ScoreRect().Height(), cStaffMaxBitmapSize);
-  EXPECT_EQ(fStaff.OffscreenBitmap().height(), cStaffMaxBitmapSize);
-  EXPECT_EQ(fStaff.ScrollBar()->maximum(), cStaffMaxBitmapSize - 300);
+  const int scoreHeight = Sheet().ScoreRect().Height();
+  ASSERT_GT(scoreHeight, cStaffMaxBitmapSize);
+  EXPECT_EQ(fStaff.ScoreHeight(), scoreHeight);
+  EXPECT_EQ(fStaff.ScrollBar()->maximum(), scoreHeight - 300);
+  EXPECT_EQ(fStaff.OffscreenBitmap().size(), QSize(160, 300));
 }
 
-// A bitmap with an open painter is never replaced: the sheet stage warns and keeps its height.
+// A bitmap with an open painter is never replaced: the paint warns, draws nothing and keeps it;
+// the next paint gives it the view's size.
 TEST_F(tStaffSheetTest, BitmapUnderAnOpenPainterKeepsItsSize)
 {
   WholeNotes(12);
   Layout(260, 300);
-  const int height = fStaff.OffscreenBitmap().height();
-  fScore.Clear();
-  WholeNotes(2);
   tWarnCatcher warnings;
   {
     QPainter painter(const_cast<QImage*>(&fStaff.OffscreenBitmap()));
-    fStaff.SetCalcNeeded(cnAll);
-    fStaff.DoRecalculateStep();
+    fStaff.SetBounds(0, 0, 260, 200);
+    fStaff.PaintToOffscreenBmp(QRectF());
     EXPECT_TRUE(warnings.Contains(QStringLiteral("bitmap is being painted")));
-    EXPECT_EQ(fStaff.OffscreenBitmap().height(), height);
+    EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
   }
-  Layout(260, 300);
-  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
+  fStaff.PaintToOffscreenBmp(QRectF());
+  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 200);
 }
 
 TEST_F(tStaffSheetTest, OneRowAndOneBarHaveNoFullRowsOrBars)
@@ -582,7 +585,7 @@ TEST_F(tStaffSheetTest, SafeSideMarginWidensTheSystemMargins)
   EXPECT_EQ(Sheet().MinimumSystemMargins().Left, 60);
   EXPECT_EQ(Sheet().MinimumSystemMargins().Right, 60);
   EXPECT_GE(Sheet().SystemMargins().Left, 60);
-  EXPECT_EQ(fStaff.OffscreenBitmap().height(), 600);
+  EXPECT_EQ(fStaff.ScoreHeight(), 600);
 }
 
 TEST_F(tStaffSheetTest, MinimumHeightBySize)

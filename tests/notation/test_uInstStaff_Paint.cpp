@@ -5,6 +5,7 @@
 
 #include "foundation/uDeveloperSettings.h"
 #include "input/uMngr.h"
+#include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uVoiceEditable.h"
@@ -85,19 +86,23 @@ protected:
       fStaff.SetInstrumentManager(&fMngr);
     }
   }
-  // The whole paint pass at the size (the layout included).
-  const QImage& Paint(double aWidth = 600, double aHeight = 240)
+  // The whole paint pass at the size (the layout included); the whole score's pixels (drawn
+  // once more only when the score is taller than the view).
+  QImage Paint(double aWidth = 600, double aHeight = 240)
   {
     Register();
     fStaff.SetBounds(0, 0, aWidth, aHeight);
     fStaff.SetCalcNeeded(cnAll);
     fStaff.PaintStaff(QRectF(0, 0, aWidth, aHeight));
-    return fStaff.OffscreenBitmap();
+    if (fStaff.ScoreHeight() == fStaff.OffscreenBitmap().height())
+      return fStaff.OffscreenBitmap();
+    return RenderWholeScore(fStaff);
   }
-  // One drawing routine on a white copy of the bitmap's size, after the pass laid the score out.
+  // One drawing routine on a white image of the whole score's size, after the pass laid the
+  // score out.
   QImage DrawAlone(const std::function<void()>& aDraw)
   {
-    QImage image(fStaff.OffscreenBitmap().size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(fStaff.OffscreenBitmap().width(), fStaff.ScoreHeight(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -376,6 +381,8 @@ TEST_F(tStaffPaintTest, BarNumbersStandAboveEveryRowButTheFirst)
   tRecordingClassic* recorder = InstallRecorder();
   Paint(260, 300);
   ASSERT_EQ(Sheet().RowCount(), 3);
+  recorder->Clear();
+  RenderWholeScore(fStaff);
   QStringList numbers;
   for (const auto& text : recorder->Texts)
     numbers << text.Text;

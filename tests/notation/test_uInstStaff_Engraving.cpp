@@ -1,0 +1,328 @@
+// How the staff sets what meets in one place, checked on renders: the heads of a second, the
+// accidentals of a chord, the bar lines of the one-line percussion staff, and the jazz style's
+// heads and time signatures. With KV_SAVE_RENDERS=<folder> the renders are written there (at
+// screen scale 1 and 2) for looking at.
+#include "controls/uCtrlBase.h"
+#include "input/uMngr.h"
+#include "notation/kvTestStaff.h"
+#include "notation/uInstStaff.h"
+#include "score/kvVoiceListBuilders.h"
+#include "score/uSheet.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "theory/uKey.h"
+#include "theory/uTimeSignature.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using enum tCalcNeeded;
+using enum tNoteValue;
+
+bool IsInk(QRgb aPixel)
+{
+  return qAlpha(aPixel) > 0 && qGray(aPixel) < 160;
+}
+
+// Appends a note written with an accidental (1 flat, -1 sharp, 0 none); aChordGoesOn keeps the
+// block chord's next tone at this position.
+tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue, bool aChordGoesOn = false)
+{
+  auto* note = new tNote(aTone, aAccidental, 0, tNoteEvaluation::neNotEvaluated);
+  note->SetRhythmProperties(aValue, tNoteType::ntNormal, false);
+  note->SetLastInBlockChord(!aChordGoesOn);
+  aVoice.AddMonophonicNote(note);
+  return note;
+}
+
+class tStaffEngravingTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void SetUp() override { SetScale(1); }
+  void TearDown() override
+  {
+    fStaff.SetInstrumentManager(nullptr);
+    SetScale(1);
+  }
+  static void SetScale(double aScale)
+  {
+    SetScreenScale(aScale);
+    ScreenMetrics.ScreenScale = aScale;
+    ScreenMetrics.InvScreenScale = 1 / aScale;
+  }
+  void Options(tTimeSignatureIndex aTime = tTimeSignatureIndex::ts4_4)
+  {
+    fScore.TimeSignature().SetIndex(aTime);
+    for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
+                                      tSheetParamsOption::soShowTimeSignatures})
+      fScore.SheetParams().SetOption(option, true);
+  }
+  // Laid out and drawn at the size; the whole score's pixels (written to KV_SAVE_RENDERS as aName).
+  QImage Render(const char* aName, double aWidth = 600, double aHeight = 200)
+  {
+    fMngr.SetVoiceList(&fScore);
+    fStaff.SetInstrumentManager(&fMngr);
+    fStaff.SetZoom(100);
+    fStaff.SetBounds(0, 0, aWidth, aHeight);
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.PaintStaff(QRectF());
+    QImage image = RenderWholeScore(fStaff);
+    if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
+      const QString folder = qEnvironmentVariable("KV_SAVE_RENDERS");
+      QDir().mkpath(folder);
+      image.save(folder + QStringLiteral("/%1_x%2.png").arg(QString::fromLatin1(aName)).arg(int(ScreenMetrics.ScreenScale)));
+    }
+    return image;
+  }
+  // The ink's columns in row aY between aLeft and aRight (exclusive): first and last; (-1, -1)
+  // when none.
+  static std::pair<int, int> InkSpan(const QImage& aImage, int aY, int aLeft, int aRight)
+  {
+    int first = -1;
+    int last = -1;
+    for (int x = std::max(aLeft, 0); x < std::min(aRight, aImage.width()); ++x)
+      if (IsInk(aImage.pixel(x, aY))) {
+        if (first < 0)
+          first = x;
+        last = x;
+      }
+    return {first, last};
+  }
+  const tSheetParams& Sheet() const { return fScore.SheetParams(); }
+  int L() const { return fStaff.LineHeight(); }
+
+  tVoiceListStaff fScore{true, 0};
+  tMngrStandalone fMngr;
+  tInstStaff fStaff;
+};
+
+// The two heads of a second stand side by side, the displaced one a full head width aside (the
+// width of the head as drawn: whole-note heads are wider than black ones, jazz heads smaller):
+// the ink of one ends where the other's begins, in both styles, at screen scale 1 and 2.
+TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
+{
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " style " << Ord(style));
+      SetScale(scale);
+      fScore.Clear();
+      fScore.SheetParams().Staves().Clear();
+      Options();
+      fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+      fStaff.SetTTFStyle(style);
+      tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+      voice->SetStaffBlockChords(true);
+      voice->BeginUpdate();
+      const std::vector<std::pair<int, int8_t>> chords[] = {{{60, 0}, {61, 1}}, {{68, 1}, {70, 1}}};
+      for (const auto& chord : chords) {
+        Add(*voice, chord[0].first, chord[0].second, nvWhole, true);
+        Add(*voice, chord[1].first, chord[1].second, nvWhole);
+      }
+      Add(*voice, 69, 0, nvHalf, true);
+      Add(*voice, 71, 0, nvHalf);
+      Add(*voice, 64, 0, nvQuarter, true);
+      Add(*voice, 65, 0, nvQuarter);
+      voice->EndUpdate();
+      fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+      Render("seconds", 700, 200);
+      for (int i = 0; i + 1 < voice->Count(); i += 2) {
+        tNote* lower = voice->Items(i);
+        tNote* upper = voice->Items(i + 1);
+        SCOPED_TRACE(lower->Tone());
+        const int head = int(std::nearbyint(fStaff.TTF()->GetNoteHeadWidth(lower->NoteValue(), tNoteHeadStyle::nsNormal, false)));
+        EXPECT_NEAR(upper->XPos() - lower->XPos(), head, 1);
+        // Each head's ink alone (the other one grayed, lighter than ink), one pixel row below its
+        // centre (clear of a line through it).
+        auto span = [&](tNote* aInk, tNote* aGrayed) {
+          aGrayed->SetOption(tNoteOption::opGrayed, true);
+          fStaff.SetCalcNeeded(cnAll);
+          fStaff.PaintStaff(QRectF());
+          const QImage image = RenderWholeScore(fStaff);
+          aGrayed->SetOption(tNoteOption::opGrayed, false);
+          return InkSpan(image, aInk->YPos() + 1, lower->NoteRect().Left - 2, upper->NoteRect().Right + 3);
+        };
+        const auto [l1, r1] = span(lower, upper);
+        const auto [l2, r2] = span(upper, lower);
+        ASSERT_GE(l1, 0);
+        ASSERT_GE(l2, 0);
+        EXPECT_GE(l2, r1 - 1) << "the heads overlap";
+        EXPECT_LE(l2, r1 + 1 + 0.15 * L()) << "the heads stand apart";
+        EXPECT_GT(r2, r1);
+      }
+    }
+}
+
+// The accidentals of a chord's heads never touch: from the top, a sign that would touch one
+// already set goes into a column further left; the first column ends 0.2 line heights before the
+// chord's leftmost head (also when its head is the displaced one).
+TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
+{
+  struct tChord
+  {
+    const char* Name;
+    std::vector<std::pair<int, int8_t>> Tones;
+  };
+  const std::vector<tChord> chords = {
+      {"Ab-Bb", {{68, 1}, {70, 1}}},
+      {"C-Db", {{60, 0}, {61, 1}}},
+      {"C#-D#-E", {{61, -1}, {63, -1}, {64, 0}}},
+      {"F#-Bb-C#", {{66, -1}, {70, 1}, {73, -1}}},
+      {"Eb-Gb-Bb-Db", {{63, 1}, {66, 1}, {70, 1}, {73, 1}}},
+  };
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+      for (tNoteValue value : {nvWhole, nvQuarter}) {
+        SetScale(scale);
+        fScore.Clear();
+        fScore.SheetParams().Staves().Clear();
+        Options();
+        fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+        fStaff.SetTTFStyle(style);
+        tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+        voice->SetStaffBlockChords(true);
+        voice->BeginUpdate();
+        for (const tChord& chord : chords)
+          for (size_t k = 0; k < chord.Tones.size(); ++k)
+            Add(*voice, chord.Tones[k].first, chord.Tones[k].second, value, k + 1 < chord.Tones.size());
+        voice->EndUpdate();
+        fScore.SheetParams().SetShortestNoteValue(value);
+        Render("accidentals", 900, 200);
+        const double lh = L();
+        int index = 0;
+        for (const tChord& chord : chords) {
+          SCOPED_TRACE(testing::Message() << chord.Name << " scale " << scale << " style " << Ord(style)
+                                          << " value " << Ord(value));
+          std::vector<const tNote*> notes;
+          int left = std::numeric_limits<int>::max();
+          for (size_t k = 0; k < chord.Tones.size(); ++k) {
+            notes.push_back(voice->Items(index++));
+            left = std::min(left, notes.back()->NoteRect().Left);
+          }
+          // Each sign's box where DrawFullNote puts it: its right edge AccidentalOffset + 0.2 line
+          // heights before its head, its height from the font's outline box.
+          std::vector<QRectF> signs;
+          double topmostRight = 0;
+          int topmostY = std::numeric_limits<int>::max();
+          for (const tNote* note : notes) {
+            const int code = const_cast<tNote*>(note)->DrawnAccidental().Code();
+            if (code == 0)
+              continue;
+            const tSmuflGlyphMetrics box =
+                MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
+            ASSERT_TRUE(box.Valid);
+            const double right = note->NoteRect().Left - (note->AccidentalOffset() + 0.2) * lh;
+            signs.emplace_back(QPointF(right - (box.BoxNE.x() - box.BoxSW.x()) * lh, note->YPos() - box.BoxNE.y() * lh),
+                               QPointF(right, note->YPos() - box.BoxSW.y() * lh));
+            EXPECT_LE(right, left - 0.2 * lh + 0.01);
+            if (note->YPos() < topmostY) {
+              topmostY = note->YPos();
+              topmostRight = right;
+            }
+          }
+          ASSERT_FALSE(signs.empty());
+          EXPECT_NEAR(topmostRight, left - 0.2 * lh, 0.01);
+          for (size_t a = 0; a < signs.size(); ++a)
+            for (size_t b = a + 1; b < signs.size(); ++b)
+              EXPECT_FALSE(signs[a].adjusted(-1, -1, 1, 1).intersects(signs[b])) << a << " and " << b << " touch";
+        }
+      }
+}
+
+// On the one-line percussion stave every bar line, the closing double bar too, reaches a space
+// above and below the line (the stave itself is one line tall: they were a few pixels).
+TEST_F(tStaffEngravingTest, PercussionBarLinesReachASpaceAboveAndBelowTheLine)
+{
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    SetScale(scale);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    Options();
+    fScore.SheetParams().Staves().AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+    voice->BeginUpdate();
+    for (int i = 0; i < 8; ++i)
+      kvScoreTest::Append(*voice, 60, nvQuarter)->SetPercussive(true);
+    voice->EndUpdate();
+    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+    const QImage image = Render("percussion_bars", 600, 160);
+    ASSERT_EQ(Sheet().Bars().Count(), 2);
+    const int lh = L();
+    for (int b = 0; b < 2; ++b) {
+      SCOPED_TRACE(b);
+      const int x = Sheet().Bars()[b].BarRect().Right;
+      const tRect& stave = Sheet().Staves()[0]->RowRects[size_t(Sheet().Bars()[b].RowIndex)];
+      const int line = stave.Top + stave.Height() / 2;
+      // The darkest column at the bar's right edge: its ink from one space above to one below.
+      int top = -1;
+      int bottom = -1;
+      for (int y = line - 2 * lh; y <= line + 2 * lh; ++y)
+        if (IsInk(image.pixel(x, y)) || IsInk(image.pixel(x - 1, y))) {
+          if (top < 0)
+            top = y;
+          bottom = y;
+        }
+      EXPECT_NEAR(top, line - lh, 2);
+      EXPECT_NEAR(bottom, line + lh, 2);
+    }
+  }
+}
+
+// Renders of every case for looking at (only with KV_SAVE_RENDERS set).
+TEST_F(tStaffEngravingTest, RendersForLooking)
+{
+  if (!qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    GTEST_SKIP() << "KV_SAVE_RENDERS not set";
+  for (double scale : {1.0, 2.0}) {
+    SetScale(scale);
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
+      fScore.Clear();
+      fScore.SheetParams().Staves().Clear();
+      Options();
+      fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+      fStaff.SetTTFStyle(style);
+      tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+      voice->SetStaffBlockChords(true);
+      voice->BeginUpdate();
+      Add(*voice, 60, 0, nvWhole, true);
+      Add(*voice, 61, 1, nvWhole);
+      Add(*voice, 68, 1, nvWhole, true);
+      Add(*voice, 70, 1, nvWhole);
+      Add(*voice, 72, 0, nvHalf, true);
+      Add(*voice, 74, 0, nvHalf);
+      Add(*voice, 61, -1, nvQuarter, true);
+      Add(*voice, 63, -1, nvQuarter, true);
+      Add(*voice, 64, 0, nvQuarter);
+      Add(*voice, 66, -1, nvQuarter, true);
+      Add(*voice, 70, 1, nvQuarter, true);
+      Add(*voice, 73, -1, nvQuarter);
+      voice->EndUpdate();
+      fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+      Render(style == tTTFStyle::ttJazz ? "seconds_jazz" : "seconds_classical", 700, 200);
+    }
+    fStaff.SetTTFStyle(tTTFStyle::ttClassical);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    Options();
+    fScore.SheetParams().Staves().AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* rhythm = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+    rhythm->BeginUpdate();
+    for (int i = 0; i < 8; ++i)
+      kvScoreTest::Append(*rhythm, 60, i % 3 == 0 ? nvEighth : nvQuarter)->SetPercussive(true);
+    rhythm->EndUpdate();
+    fScore.SheetParams().SetShortestNoteValue(nvEighth);
+    Render("percussion_line", 600, 160);
+  }
+}
+
+}  // namespace
