@@ -1,12 +1,14 @@
 // What self-painting list rows cost: building 2000 rows of 12 columns in a list box, clearing
-// 5000, painting a page of 30 rows, and repainting that page after a column's edge was dragged;
-// beside the same texts and rectangles drawn by bare QPainter calls.
+// 5000, listing then clearing 5000 in a list on screen (beside the same number of plain text
+// items in a plain list widget), painting a page of 30 rows, and repainting that page after a
+// column's edge was dragged; beside the same texts and rectangles drawn by bare QPainter calls.
 
 #include "controls/uCtrlPaint.h"
 #include "controls/uCustomListBoxItems.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -87,6 +89,45 @@ void BM_ClearRows(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * 5000);
 }
 BENCHMARK(BM_ClearRows)->Unit(benchmark::kMillisecond);
+
+// Listing 5000 rows into a list box on screen and clearing it again, all timed: what a results
+// screen does when the user picks another group.
+void BM_ListThenClearRows(benchmark::State& aState)
+{
+  auto columns = MakeColumns();
+  TListBox box;
+  box.resize(900, 600);
+  box.show();
+  const int rows = int(aState.range(0));
+  for (auto _ : aState) {
+    box.BeginUpdate();
+    for (int i = 0; i < rows; ++i)
+      FillRow(*new tCustomListBoxItem(&box, columns.get()), i);
+    box.EndUpdate();
+    box.Clear();
+    benchmark::DoNotOptimize(box.Count());
+  }
+  aState.SetItemsProcessed(aState.iterations() * rows);
+}
+BENCHMARK(BM_ListThenClearRows)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The reference: the same number of plain text items listed into a plain list widget on screen
+// and cleared.
+void BM_PlainListThenClear(benchmark::State& aState)
+{
+  QListWidget box;
+  box.resize(900, 600);
+  box.show();
+  const int rows = int(aState.range(0));
+  for (auto _ : aState) {
+    for (int i = 0; i < rows; ++i)
+      box.addItem(CellText(i, 0));
+    box.clear();
+    benchmark::DoNotOptimize(box.count());
+  }
+  aState.SetItemsProcessed(aState.iterations() * rows);
+}
+BENCHMARK(BM_PlainListThenClear)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A page of 30 rows painted; with arg 1 a column edge is dragged before every paint.
 void BM_PaintPage(benchmark::State& aState)

@@ -1,5 +1,6 @@
-// The score-library panel on 10,000 scores: one keystroke in the title filter (the list rebuilt
-// with a row per match) beside the library's own filtering with the same filter, in the same run.
+// The score-library panel on 10,000 scores, shown: one keystroke in the title filter ("moo" to
+// "moon", and the backspace back) beside the library's own filtering with the same filter, in
+// the same run.
 //
 // The scores carry titles, composers and categories of the same kinds as the library benchmark's
 // (two title words and a number, ten composers, six categories), each with a short one-voice
@@ -66,6 +67,7 @@ struct tFixture
         &Library, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
     Panel->resize(775, 560);
     Panel->PrepareToShow({}, nullptr);
+    Panel->show();
   }
 };
 
@@ -75,23 +77,45 @@ tFixture& Fixture()
   return fixture;
 }
 
-// One keystroke: "moo" becomes "moon" (and back, so that every iteration types the same key).
+void Type(tToneLibraryScoresFrame& aPanel, const QString& aText)
+{
+  aPanel.Edit_FilterTitle->setText(aText);
+  aPanel.Edit_FilterTitleChangeTracking();
+}
+
+// One keystroke: "moo" becomes "moon" (and back untimed, so that every iteration types the same
+// key); with arg 1 the backspace from "moon" to "moo" is timed instead.
 void BM_PanelTitleKeystroke(benchmark::State& aState)
 {
   tFixture& f = Fixture();
+  const bool backspace = aState.range(0) != 0;
+  const QString from = backspace ? QStringLiteral("moon") : QStringLiteral("moo");
+  const QString to = backspace ? QStringLiteral("moo") : QStringLiteral("moon");
   int rows = 0;
   for (auto _ : aState) {
     aState.PauseTiming();
-    f.Panel->ScoreLibFilter().SetTitle(QStringLiteral("moo"));
-    f.Panel->Edit_FilterTitle->setText(QStringLiteral("moo"));
+    Type(*f.Panel, from);
     aState.ResumeTiming();
-    f.Panel->Edit_FilterTitle->setText(QStringLiteral("moon"));
-    f.Panel->Edit_FilterTitleChangeTracking();
+    Type(*f.Panel, to);
     rows = f.Panel->RowCount();
   }
   aState.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_PanelTitleKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelTitleKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the panel with no filter: the library refreshed and every score listed.
+void BM_PanelPrepareToShow(benchmark::State& aState)
+{
+  tFixture& f = Fixture();
+  for (auto _ : aState) {
+    aState.PauseTiming();
+    Type(*f.Panel, QString());
+    aState.ResumeTiming();
+    f.Panel->PrepareToShow({}, nullptr);
+  }
+  aState.counters["rows"] = double(f.Panel->RowCount());
+}
+BENCHMARK(BM_PanelPrepareToShow)->Unit(benchmark::kMillisecond);
 
 // The library's filtering alone, with the same filter.
 void BM_GetFilteredScorelist(benchmark::State& aState)

@@ -39,12 +39,18 @@ TListBox::TListBox(QWidget* aOwner) : QListWidget(aOwner)
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+  // Whoever resets the model (Clear, or the inherited clear()), the rows go while their cells
+  // still exist.
+  fResetConnection =
+      connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { ReleaseItems(0, count() - 1); });
 }
 
 TListBox::~TListBox()
 {
-  // The rows go first, while the list still knows them.
+  // The rows go first, while the list still knows them; the list widget's own clearing later
+  // finds no rows.
   Clear();
+  disconnect(fResetConnection);
 }
 
 void TListBox::SetItemWidth(int aValue)
@@ -102,9 +108,14 @@ TListBoxItem* TListBox::Selected() const
 void TListBox::Clear()
 {
   BeginUpdate();
-  // The rows are taken off their cells and freed first, then the cells go in one reset: removing
-  // the cells one by one would walk every remaining row's index each time.
-  for (int i = count() - 1; i >= 0; --i) {
+  // One model reset; the reset handler frees the rows first.
+  clear();
+  EndUpdate();
+}
+
+void TListBox::ReleaseItems(int aFirst, int aLast)
+{
+  for (int i = aLast; i >= aFirst; --i) {
     QListWidgetItem* cell = item(i);
     auto* row = qobject_cast<TListBoxItem*>(itemWidget(cell));
     if (row == nullptr)
@@ -114,7 +125,32 @@ void TListBox::Clear()
     removeItemWidget(cell);
     delete row;
   }
-  clear();
+}
+
+void TListBox::RemoveItems(int aIndex, int aCount)
+{
+  const int first = std::clamp(aIndex, 0, count());
+  const int last = std::min(count(), first + std::max(0, aCount)) - 1;
+  if (last < first)
+    return;
+  BeginUpdate();
+  // The rows first, then their cells in one removal (one pass over the persistent indexes instead
+  // of one per row).
+  ReleaseItems(first, last);
+  model()->removeRows(first, last - first + 1);
+  EndUpdate();
+}
+
+void TListBox::InsertItems(int aIndex, const std::vector<TListBoxItem*>& aItems)
+{
+  if (aItems.empty())
+    return;
+  const int first = std::clamp(aIndex, 0, count());
+  BeginUpdate();
+  // All cells in one insertion, then the rows onto them.
+  insertItems(first, QStringList(qsizetype(aItems.size())));
+  for (size_t i = 0; i < aItems.size(); ++i)
+    AttachItem(item(first + int(i)), aItems[i]);
   EndUpdate();
 }
 
@@ -162,27 +198,26 @@ QButtonGroup* TListBox::RadioGroup(const QString& aGroupName)
   return group;
 }
 
-void TListBox::AddItem(TListBoxItem* aItem)
+void TListBox::AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem)
 {
-  auto* cell = new QListWidgetItem(this);
   aItem->fListBox = this;
-  aItem->fItem = cell;
+  aItem->fItem = aCell;
   ApplyItemSize(aItem);
-  setItemWidget(cell, aItem);
+  setItemWidget(aCell, aItem);
   aItem->installEventFilter(this);
   aItem->setMouseTracking(true);
+}
+
+void TListBox::AddItem(TListBoxItem* aItem)
+{
+  AttachItem(new QListWidgetItem(this), aItem);
 }
 
 void TListBox::InsertItem(int aIndex, TListBoxItem* aItem)
 {
   auto* cell = new QListWidgetItem();
   insertItem(std::clamp(aIndex, 0, count()), cell);
-  aItem->fListBox = this;
-  aItem->fItem = cell;
-  ApplyItemSize(aItem);
-  setItemWidget(cell, aItem);
-  aItem->installEventFilter(this);
-  aItem->setMouseTracking(true);
+  AttachItem(cell, aItem);
 }
 
 void TListBox::ItemDestroyed(TListBoxItem* aItem)
@@ -246,6 +281,15 @@ bool TListBox::viewportEvent(QEvent* aEvent)
 void TListBox::resizeEvent(QResizeEvent* aEvent)
 {
   QListWidget::resizeEvent(aEvent);
+}
+
+void TListBox::updateEditorGeometries()
+{
+  // A visible list would otherwise lay out all its rows again for every row added; EndUpdate lays
+  // them out once.
+  if (fUpdateCount > 0)
+    return;
+  QListWidget::updateEditorGeometries();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,8 +71,13 @@ public:
   // Selects that row (when selectable); -1 clears the selection.
   void SetItemIndex(int aValue);
   TListBoxItem* Selected() const;
-  // Removes and frees every row.
+  // Removes and frees every row in one model reset. The inherited QListWidget::clear() does the
+  // same: the rows are freed when the model announces its reset, whoever called it.
   void Clear();
+  // Removes and frees aCount rows from aIndex on (clamped to the list) in one removal.
+  void RemoveItems(int aIndex, int aCount);
+  // Puts rows that belong to no list at aIndex (clamped to 0..Count), in order, in one insertion.
+  void InsertItems(int aIndex, const std::vector<TListBoxItem*>& aItems);
   // Updates nest; the rows are laid out once the last one ends.
   void BeginUpdate();
   void EndUpdate();
@@ -105,16 +110,23 @@ protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& aIndex,
                                                        const QEvent* aEvent = nullptr) const override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  // Rows are placed once the last update ends, not after every row added meanwhile.
+  void updateEditorGeometries() override;
 
 private:
   void SelectionChanged();
   void ApplyItemSize(TListBoxItem* aItem);
+  // Binds a row to its cell.
+  void AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem);
+  // Takes the rows of cells aFirst..aLast off their cells and frees them; the cells stay.
+  void ReleaseItems(int aFirst, int aLast);
 
   int fTag = 0;
   int fItemWidth = 0;
   bool fAllowDrag = false;
   int fUpdateCount = 0;
   std::map<QString, QButtonGroup*> fRadioGroups;
+  QMetaObject::Connection fResetConnection;
 };
 
 // One row of a TListBox: a widget that paints itself. Created with a TListBox as owner it

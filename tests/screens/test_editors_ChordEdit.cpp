@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kvToneEditTest::tToneEditTest;
@@ -79,10 +81,61 @@ TEST_F(tChordEditFrameTest, AFactoryChordCannotBeEdited)
   EXPECT_EQ(fFrame->Rectangle_Main->parentWidget(), &fHost);
 }
 
+// The arrow at missing input is drawn from the program's own vector symbol, never from a glyph
+// the machine's fonts may lack: a solid arrow pointing left, then the question mark, in red.
+TEST_F(tChordEditFrameTest, TheArrowIsDrawnFromTheProgramsSymbols)
+{
+  QLabel* label = fFrame->Label_RedArrow;
+  EXPECT_EQ(label->text(), QStringLiteral("\U0001F844 ?"));
+  EXPECT_EQ(label->pos(), QPoint(250, 28));
+  const QImage image = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  auto red = [&](int aX, int aY) {
+    const QRgb p = image.pixel(aX, aY);
+    return qAlpha(p) > 128 && qRed(p) > 160 && qGreen(p) < 100 && qBlue(p) < 100;
+  };
+  // Red pixels per column; the arrow is the first run of columns holding red, the question mark
+  // the next one.
+  std::vector<int> counts(size_t(image.width()), 0);
+  int top = image.height();
+  int bottom = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (red(x, y))
+        ++counts[size_t(x)];
+  int first = 0;
+  while (first < image.width() && counts[size_t(first)] == 0)
+    ++first;
+  int last = first;
+  while (last + 1 < image.width() && counts[size_t(last + 1)] > 0)
+    ++last;
+  ASSERT_LT(first, image.width());
+  int mark = last + 1;
+  while (mark < image.width() && counts[size_t(mark)] == 0)
+    ++mark;
+  EXPECT_LT(mark, image.width()) << "no question mark after the arrow";
+  int filled = 0;
+  for (int x = first; x <= last; ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (red(x, y)) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        ++filled;
+      }
+  const int width = last - first + 1;
+  const int height = bottom - top + 1;
+  const int head = int(std::max_element(counts.begin() + first, counts.begin() + last + 1) - counts.begin());
+  // Longer than high, the head (its tallest column) in the left half, a shaft thinner than the
+  // head, and solid.
+  EXPECT_GT(width, height);
+  EXPECT_GE(height, 20);
+  EXPECT_LT(head - first, width / 2);
+  EXPECT_LT(counts[size_t(last - 2)], counts[size_t(head)] / 2);
+  EXPECT_GT(double(filled) / (width * height), 0.35) << filled << " of " << width << " x " << height;
+}
+
 // The arrow points at the name (48 - 20) or at the staff (96 + 50); typing or a note hides it.
 TEST_F(tChordEditFrameTest, TheArrowPointsAtMissingInput)
 {
-  EXPECT_EQ(tToneLibChordEditFrame::cRedArrowText, QStringLiteral("\u2190 ?"));
   tChordDefinitionDynamic* chord = fChords.NewCustomItem();
   Show(fChords, chord->ChordID(), tesEditBegin);
   EXPECT_TRUE(Shown(fFrame->Edit_Name));

@@ -4,6 +4,7 @@
 #include "screens/kvScreensRender.h"
 #include "screens/kvToneEditFixtures.h"
 
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uProgStr.h"
 #include "library/uLessonScoreRefs.h"
@@ -17,6 +18,7 @@
 #include "support/kvRecordingDialogs.h"
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
+#include "users/uUserSettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,112 @@ TEST_F(tToneLibraryFormTest, MusicLibraryReportsItsTabs)
   ASSERT_FALSE(fShown.empty());
   EXPECT_EQ(fShown.front(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
   EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsMusicLibrary, false));
+}
+
+// A window made fresh opens on the Scores tab, so its first visibility report is the music
+// library's own and not the chords tab's.
+TEST_F(tToneLibraryFormTest, CreationSelectsTheScoresTab)
+{
+  tToneLibraryForm* form = tToneLibraryForm::CheckCreate(fAction);
+  EXPECT_EQ(form->TabControl_DefType->currentIndex(), 4);
+  ASSERT_EQ(fShown.size(), 1u);
+  EXPECT_EQ(fShown.front(), std::make_pair(tWindowShowing::wsMusicLibrary, true));
+}
+
+// The logged-in user's placement of this window (entry 5 of the user settings): stored before a
+// log-out, applied after a login, and applied at once to a window made after the login.
+TEST_F(tToneLibraryFormTest, PlacementSurvivesLogoutAndLogin)
+{
+  std::unique_ptr<tUserSettings> saved = std::move(gUserSettings);
+  gUserSettings = std::make_unique<tUserSettings>();
+  const tWindowPosition courseEditor = gUserSettings->D.WindowPositions[4];
+  tToneLibraryForm* form = tToneLibraryForm::CheckCreate(fAction);
+  form->setGeometry(120, 90, 900, 650);
+  const QRect placed = form->geometry();
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyBeforeLogOut);
+  const tWindowPosition& stored = gUserSettings->D.WindowPositions[5];
+  EXPECT_EQ(QRect(QPoint(stored.Left, stored.Top), QPoint(stored.Right - 1, stored.Bottom - 1)), placed);
+  EXPECT_EQ(gUserSettings->D.WindowPositions[4].Right, courseEditor.Right);
+
+  form->setGeometry(10, 10, 828, 611);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  EXPECT_EQ(form->geometry(), placed);
+
+  tToneLibraryForm::FreeInstance();
+  form = tToneLibraryForm::CheckCreate(fAction);
+  EXPECT_EQ(form->geometry(), placed);
+  tToneLibraryForm::FreeInstance();
+  gUserSettings = std::move(saved);
+}
+
+// A new progression is stored as the progression editor stores steps (tone 60 plus the step),
+// so that it sounds in the octave of middle C before it was edited; saved untouched it is still
+// dropped.
+TEST_F(tToneLibraryFormTest, ANewProgressionStandsOnMiddleC)
+{
+  Later([&] {
+    tToneLibraryForm::Instance()->Button_AddItem->click();
+    ASSERT_EQ(fProgressions.CustomCount(), 1);
+    const tChordDefinitionDynamic* added = fProgressions.GetCustomByIndexDynamic(0);
+    ASSERT_EQ(added->TonesCount(), 2);
+    for (const tBasicNote& step : added->Tones) {
+      EXPECT_EQ(step.Tone, 60);
+      EXPECT_EQ(step.Accidental, 0);
+      EXPECT_EQ(step.ChordQuality, tChordQuality::cqMaj);
+    }
+    tToneLibChordProgEditFrame* editor = tToneLibChordProgEditFrame::Instance();
+    PlayedKeys();
+    editor->SkinButton_Play->OnClick();
+    const std::vector<int> keys = PlayedKeys();
+    ASSERT_FALSE(keys.empty());
+    for (int key : keys)
+      EXPECT_TRUE(key >= 36 && key <= 84) << key;
+    editor->Button_Save->click();
+    EXPECT_EQ(fProgressions.CustomCount(), 0);
+    tToneLibraryForm::Instance()->close();
+  });
+  tToneLibraryForm::CreateShow(&fProgressions, fAction);
+}
+
+// At the window's 828 x 611 the five type tabs at font size 17 stand whole inside the window,
+// and the selected one (Scores, where the music library opens) reads as selected: light, where
+// the others are dark.
+TEST_F(tToneLibraryFormTest, AllFiveTypeTabsFitAndTheSelectedOneShows)
+{
+  Later([this] {
+    tToneLibraryForm* form = tToneLibraryForm::Instance();
+    QTabBar* tabs = form->TabControl_DefType;
+    EXPECT_EQ(form->size(), QSize(828, 611));
+    QFont tabFont = tabs->font();
+    tabFont.setPixelSize(17);
+    const QFontMetrics tabMetrics(tabFont);
+    const QImage image = form->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    auto lightShare = [&](const QRect& aRect) {
+      int light = 0;
+      for (int y = aRect.top() + 3; y <= aRect.bottom() - 3; ++y)
+        for (int x = aRect.left() + 3; x <= aRect.right() - 3; ++x)
+          light += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+      return double(light) / ((aRect.width() - 6) * (aRect.height() - 6));
+    };
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    for (int i = 0; i < 5; ++i) {
+      const QRect rect = tabs->tabRect(i).translated(tabs->mapTo(form, QPoint(0, 0)));
+      EXPECT_GE(rect.left(), 0) << i;
+      EXPECT_LE(rect.right(), tabs->mapTo(form, QPoint(tabs->width() - 1, 0)).x()) << i;
+      EXPECT_LE(rect.right(), form->width() - 15) << i;
+      EXPECT_GE(rect.bottom(), 0) << i;
+      // Whole: the text fits without eliding.
+      EXPECT_GT(rect.width(), tabMetrics.horizontalAdvance(tabs->tabText(i))) << i;
+      if (i == 4)
+        EXPECT_GT(lightShare(rect), 0.6);
+      else
+        EXPECT_LT(lightShare(rect), 0.3) << i;
+    }
+    kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Tabs"));
+    form->Button_Close->click();
+  });
+  tToneLibraryForm::CreateShowMusicLibrary(&fLib, gToneLibrary.get(), fAction);
 }
 
 TEST_F(tToneLibraryFormTest, FactoryCustomAddCancelSaveDelete)

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +237,98 @@ TEST_F(tScoreLibraryPanelTest, ColumnsSortingFilterAndCount)
   fPanel->Button_ClearFilterClick();
   EXPECT_TRUE(fPanel->Button_ClearFilter->isHidden());
   EXPECT_TRUE(fPanel->Edit_FilterTitle->text().isEmpty());
+}
+
+// The rows are listed once per showing; a keystroke shows and hides them (none is made or freed),
+// and the count line reads the rows shown.
+TEST_F(tScoreLibraryPanelTest, KeystrokesFilterTheRowsListedOnce)
+{
+  fHost.show();
+  Show();
+  ASSERT_EQ(fPanel->RowCount(), 3);
+  std::vector<QPointer<tListBoxItemScoreLibItem>> rows;
+  for (int i = 0; i < 3; ++i)
+    rows.emplace_back(fPanel->Row(i));
+  tLibScore* cherry = rows[2]->ScoreItem();
+  // Which of the rows listed at first are shown, laid out as the user sees them.
+  auto shown = [&] {
+    QCoreApplication::processEvents();
+    std::vector<bool> visible;
+    for (const auto& row : rows) {
+      EXPECT_FALSE(row.isNull());
+      visible.push_back(!row.isNull() && row->isVisible());
+    }
+    return visible;
+  };
+
+  Type(fPanel->Edit_FilterTitle, "a");
+  EXPECT_EQ(Titles(), (QStringList{"Apple Pie", "banana split"}));
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "2 scores found");
+  EXPECT_EQ(fPanel->RowOfScore(cherry), nullptr);
+  EXPECT_EQ(fPanel->ModelRowCount(), 3);
+  // The second row shown stands right under the first.
+  EXPECT_EQ(rows[1]->y(), rows[0]->y() + rows[0]->height());
+
+  QTest::keyClick(fPanel->Edit_FilterTitle, Qt::Key_N);
+  EXPECT_EQ(Titles(), (QStringList{"banana split"}));
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(Selected(), (QStringList{"banana split"}));
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "1 scores found");
+
+  QTest::keyClick(fPanel->Edit_FilterTitle, Qt::Key_Backspace);
+  QTest::keyClick(fPanel->Edit_FilterTitle, Qt::Key_Backspace);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(fPanel->Row(2), rows[2].data());
+  EXPECT_EQ(fPanel->RowOfScore(cherry), rows[2].data());
+  EXPECT_TRUE(Selected().isEmpty());
+  EXPECT_EQ(fPanel->Label_ScoreCount->text(), "3 scores in the library");
+
+  // The category and the composer filter the same rows; Clear shows them all again.
+  fPanel->ComboBox_FilterCategory->setCurrentText("Jazz");
+  Type(fPanel->Edit_FilterComposer, "smith");
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+  fPanel->Button_ClearFilterClick();
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(fPanel->ModelRowCount(), 3);
+}
+
+// The import button's text has no leading blanks (only the clear button has them); its plus
+// stands left of the text, clear of it.
+TEST_F(tScoreLibraryPanelTest, ImportButtonTextAndSymbolStandApart)
+{
+  Show();
+  EXPECT_EQ(fPanel->Button_ImportXML->Text(), gProgStr[2217]);
+  EXPECT_EQ(fPanel->Button_ClearFilter->Text(), "    " + gProgStr[1969]);
+
+  tCtrlSkinBtnIcon* button = fPanel->Button_ImportXML;
+  auto grab = [button] { return button->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+  const QImage full = grab();
+  button->SetVectorSymbolVisible(false);
+  const QImage textOnly = grab();
+  button->SetText(QString());
+  const QImage blank = grab();
+  button->SetText(gProgStr[2217]);
+  button->SetVectorSymbolVisible(true);
+  // The columns where two grabs differ.
+  auto columns = [](const QImage& a, const QImage& b) {
+    int first = a.width();
+    int last = -1;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    return std::make_pair(first, last);
+  };
+  const auto symbol = columns(full, textOnly);
+  const auto text = columns(textOnly, blank);
+  ASSERT_GE(symbol.second, 0);
+  ASSERT_GE(text.second, 0);
+  EXPECT_GE(symbol.first, 0);
+  EXPECT_LT(symbol.second + 2, text.first) << "symbol " << symbol.first << ".." << symbol.second << ", text "
+                                           << text.first << ".." << text.second;
 }
 
 TEST_F(tScoreLibraryPanelTest, PickModeEnablesNextForOneMatch)

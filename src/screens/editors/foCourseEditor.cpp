@@ -33,6 +33,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using foCourseEditor::tListBoxItemLesson;
 using foCourseEditor::tListBoxItemModule;
 
@@ -800,10 +802,10 @@ tListBoxItemModule* tCourseEditorForm::AddModuleItem(tCourseModule* aModule)
 void tCourseEditorForm::ExpandModuleItem(tListBoxItemModule* aRow)
 {
   tCourseModule* module = aRow->Module();
-  const int base = aRow->Index();
+  std::vector<TListBoxItem*> lessons;
   for (int i = 0; i < module->Count(); ++i)
-    ListBox_LessonList->InsertItem(base + 1 + i,
-                                   new tListBoxItemLesson(nullptr, fLessonColumns.get(), module->Items(i)));
+    lessons.push_back(new tListBoxItemLesson(nullptr, fLessonColumns.get(), module->Items(i)));
+  ListBox_LessonList->InsertItems(aRow->Index() + 1, lessons);
   aRow->SetIsExpanded(true);
   aRow->update();
   UpdateColumnWidths();
@@ -813,14 +815,17 @@ void tCourseEditorForm::CollapseModuleItem(tListBoxItemModule* aRow)
 {
   ListBox_LessonList->SetItemIndex(-1);
   const int index = aRow->Index();
-  while (index + 1 < ListBox_LessonList->Count()) {
-    TListBoxItem* next = ListBox_LessonList->ListItems(index + 1);
+  // The lesson rows under the module go in one removal.
+  int end = index + 1;
+  while (end < ListBox_LessonList->Count()) {
+    TListBoxItem* next = ListBox_LessonList->ListItems(end);
     if (!qobject_cast<tListBoxItemLesson*>(next) && !qobject_cast<tColumnHeaderListBoxItem*>(next))
       break;
     if (next == fLessonItemInEdit)
       EditLessonItem(nullptr);
-    delete next;
+    ++end;
   }
+  ListBox_LessonList->RemoveItems(index + 1, end - index - 1);
   aRow->SetIsExpanded(false);
   aRow->update();
   ListBox_LessonList->SetItemIndex(aRow->Index());

@@ -13,6 +13,7 @@
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
 #include "users/uEnumString.h"
+#include "users/uUserSettings.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@ constexpr int cTopBarHeight = 41;
 constexpr int cLeftWidth = 289;
 constexpr int cBottomPanelHeight = 48;
 constexpr int cScoresTab = 4;
+// The user settings' window placement of this window.
+constexpr size_t cWindowPositionIndex = 5;
 
 }  // namespace
 
@@ -73,6 +76,9 @@ tToneLibraryForm::tToneLibraryForm()
                      "QTabBar::tab:selected { background: #FFFFFF; color: #202020; }"));
   TabControl_DefType->setUsesScrollButtons(false);
   TabControl_DefType->setExpanding(false);
+  // Narrower than its tabs (a longer translation, a wider font), the bar elides their texts so
+  // that all five stay in sight.
+  TabControl_DefType->setElideMode(Qt::ElideRight);
   for (int i = 0; i < 5; ++i)
     TabControl_DefType->addTab(QString());
 
@@ -120,13 +126,18 @@ tToneLibraryForm::tToneLibraryForm()
   connect(Button_Cancel, &QPushButton::clicked, this, [this] { Button_CancelClick(); });
   connect(Button_Close, &QPushButton::clicked, this, [this] { Button_CloseClick(); });
 
-  gProgStr.AddNotifyMeOnLoad(this, &tToneLibraryForm::LanguageChanged, QStringLiteral("tToneLibraryForm.Create"));
+  gProgStr.AddNotifyMeOnLoad(this, &tToneLibraryForm::LanguageChanged, QStringLiteral("tToneLibraryForm.FormCreate"));
   LanguageChanged(this);
+  tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tToneLibraryForm::GUINotify),
+                             QStringLiteral("tToneLibraryForm.FormCreate"));
+  // The window opens on the Scores tab; with no score library stored the change does nothing.
+  TabControl_DefType->setCurrentIndex(cScoresTab);
   LayoutForm();
 }
 
 tToneLibraryForm::~tToneLibraryForm()
 {
+  tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tToneLibraryForm::GUINotify));
   gProgStr.RemoveNotify(this, &tToneLibraryForm::LanguageChanged);
   // The frames that live on are taken out of this window before it frees its children.
   auto release = [this](QWidget* aWidget, QWidget* aHome = nullptr) {
@@ -161,6 +172,19 @@ void tToneLibraryForm::LanguageChanged(tSender)
   LayoutForm();
 }
 
+void tToneLibraryForm::GUINotify(tSender, tGUINotifyEventType aEventType)
+{
+  if (!gUserSettings)
+    return;
+  tWindowPosition& position = gUserSettings->D.WindowPositions[cWindowPositionIndex];
+  if (aEventType == tGUINotifyEventType::gnyAfterUserLogin) {
+    if (position.Right > position.Left && position.Bottom > position.Top)
+      position.SetToForm(*this);
+  } else if (aEventType == tGUINotifyEventType::gnyBeforeLogOut) {
+    position.GetFromForm(*this);
+  }
+}
+
 void tToneLibraryForm::resizeEvent(QResizeEvent* aEvent)
 {
   QDialog::resizeEvent(aEvent);
@@ -175,6 +199,9 @@ void tToneLibraryForm::LayoutForm()
   const int bottom = Layout_BottomPanel->isHidden() ? 0 : cBottomPanelHeight;
   Rectangle_TopBar->setGeometry(0, 0, w, cTopBarHeight);
   Label_Title->setGeometry(15, 0, w - 30, TabControl_DefType->isHidden() ? cTopBarHeight : 20);
+  // The tabs' font comes with the bar's style sheet, which applies when the bar is polished:
+  // measured before, the tabs would be measured in the smaller default font and the bar cut.
+  TabControl_DefType->ensurePolished();
   const QSize tabs = TabControl_DefType->sizeHint();
   TabControl_DefType->setGeometry(15, cTopBarHeight - tabs.height(), std::min(tabs.width(), w - 30), tabs.height());
   int left = 0;
@@ -396,6 +423,14 @@ void tToneLibraryForm::Button_AddItemClick()
     fIsUpdating = false;
   }
   tChordDefinitionDynamic* item = fCurrentToneDefinitionList->NewCustomItem();
+  if (IsProgressionList()) {
+    // The list makes a new progression's steps on tone 0; the progression editor stores a step as
+    // the key note's tone 60 plus the step, and a progression on tone 0 would sound five octaves
+    // down. The steps are stored as the editor shows them from the start.
+    for (tBasicNote& step : item->Tones)
+      step = tToneLibChordProgEditFrame::EncodeChord(((step.Tone % 12) + 12) % 12, Ord(step.ChordQuality) - 1);
+    item->AutoCalcName();
+  }
   fNewIDBeginEdited = item->ChordID();
   FillItemList(true, fNewIDBeginEdited);
   SetEditorState(tToneEditState::tesEditBegin);

@@ -5,6 +5,7 @@
 // lesson (pick a score, then set the passage in the score-reference editor). It edits the lists
 // it is given in memory and marks them changed; saving is the caller's business.
 #include "foundation/uBasicDef.h"
+#include "foundation/uOSCommon_Notify.h"
 #include "library/uLessonScoreRefs.h"
 #include "screens/editors/uVMToneLibraryEdit.h"
 
@@ -87,6 +88,8 @@ private:
   ~tToneLibraryForm() override;
 
   void LanguageChanged(tSender aSender);
+  // The logged-in user's placement of this window: applied after a login, stored before a log-out.
+  void GUINotify(tSender aSender, tGUINotifyEventType aEventType);
   void LayoutForm();
   void ShowWindowAction(tWindowShowing aWindow, bool aShow);
   void ShowToneDefinitionList(tToneDefinitionList* aList, bool aWithTypeTabs);

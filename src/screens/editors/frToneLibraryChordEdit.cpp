@@ -3,6 +3,8 @@
 
 #include "controls/dmStyling.h"
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/uVectorSymbols.h"
+#include "foundation/uFontNames.h"
 #include "foundation/uProgStr.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
@@ -14,7 +16,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -27,9 +33,72 @@ QLabel* MakeLabel(QWidget* aParent, int aX, int aY, double aFontSize)
   return label;
 }
 
+// The red pointer at missing input. Its text is the arrow's text; it paints a left arrow built
+// from the vector symbols' straight arrow (its shaft lengthened to the glyph's proportions) and
+// then " ?" in the proportional font, both in the label's colour and font size.
+class tRedArrowLabel : public QLabel
+{
+public:
+  tRedArrowLabel(const QString& aText, QWidget* aParent) : QLabel(aText, aParent) {}
+
+  QSize sizeHint() const override
+  {
+    const QFontMetricsF metrics(TextFont());
+    return QSize(int(std::ceil(ArrowWidth() + metrics.horizontalAdvance(Tail()))), int(std::ceil(metrics.height())));
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = palette().color(QPalette::WindowText);
+    const QFontMetricsF metrics(TextFont());
+    // The arrow's head spans the height of a capital, centred on the capitals' middle.
+    const double scale = metrics.capHeight() / cArrowHeight;
+    const double middle = metrics.ascent() - metrics.capHeight() / 2;
+    QPainterPath arrow;
+    AddArrowToPath(arrow, tVectorSymbolID::vsArrowLeft, cShaftLength, 0);
+    const QRectF box = arrow.boundingRect();
+    painter.save();
+    painter.translate(-box.left() * scale, middle - box.center().y() * scale);
+    painter.scale(scale, scale);
+    painter.fillPath(arrow, color);
+    painter.restore();
+    painter.setFont(TextFont());
+    painter.setPen(color);
+    painter.drawText(QPointF(ArrowWidth(), metrics.ascent()), Tail());
+  }
+
+private:
+  // The straight arrow's head is 9 units high; its shaft is lengthened from 4 to 10.
+  static constexpr double cArrowHeight = 9;
+  static constexpr double cShaftLength = 10;
+
+  // What follows the arrow in the text: " ?".
+  QString Tail() const
+  {
+    const QString text = this->text();
+    const int space = text.indexOf(u' ');
+    return space >= 0 ? text.mid(space) : QString();
+  }
+  QFont TextFont() const
+  {
+    QFont font(QString::fromLatin1(cFontProportional));
+    font.setPointSizeF(this->font().pointSizeF());
+    return font;
+  }
+  double ArrowWidth() const
+  {
+    const QFontMetricsF metrics(TextFont());
+    return (cShaftLength + 5) * metrics.capHeight() / cArrowHeight;
+  }
+};
+
 }  // namespace
 
-const QString tToneLibChordEditFrame::cRedArrowText = QStringLiteral("\u2190 ?");
+const QString tToneLibChordEditFrame::cRedArrowText = QStringLiteral("\U0001F844 ?");
 
 tToneLibChordEditFrame* tToneLibChordEditFrame::CheckCreate()
 {
@@ -83,9 +152,9 @@ tToneLibChordEditFrame::tToneLibChordEditFrame() : QWidget(nullptr)
   if (tSkinBtnHost* zoomHost = Staff->ZoomButtonSkinBtnHost())
     zoomHost->Assign(GetDataModuleStyling().SkinBtnHost_StaffZoom);
 
-  Label_RedArrow = new QLabel(cRedArrowText, Rectangle_Main);
+  Label_RedArrow = new tRedArrowLabel(cRedArrowText, Rectangle_Main);
   Label_RedArrow->setTextFormat(Qt::PlainText);
-  QFont arrowFont(QStringLiteral("DejaVu Sans"));
+  QFont arrowFont(QString::fromLatin1(cFontProportional));
   arrowFont.setPointSizeF(40);
   Label_RedArrow->setFont(arrowFont);
   Label_RedArrow->setStyleSheet(QStringLiteral("color: #FF0000; background: transparent;"));

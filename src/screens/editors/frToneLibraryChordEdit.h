@@ -25,8 +25,9 @@ class tToneLibChordEditFrame : public QWidget
 {
   Q_OBJECT
 public:
-  // The arrow that points at missing input: "<-" then " ?" (the wider arrow of the original
-  // design has no glyph in the program's fonts).
+  // The text of the arrow that points at missing input: a left arrow with an equilateral head,
+  // then " ?". The label draws the arrow from the program's vector symbols and the question mark
+  // in the program's proportional font, so no font of the machine needs the arrow's glyph.
   static const QString cRedArrowText;
 
   // Creates the one instance when it does not exist; returns it.

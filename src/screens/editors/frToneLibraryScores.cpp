@@ -140,6 +140,9 @@ tToneLibraryScoresFrame::tToneLibraryScoresFrame()
 
   Button_ImportXML = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsPlus, 174);
   Button_ImportXML->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextLeading);
+  // Its text has no leading blanks: the plus (5 to each side, drawn with a 2 wide pen) stands
+  // 6 units clear before the text's left edge.
+  Button_ImportXML->SetVectorSymbolOffsetX(-12);
   Button_ScoreEdit = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsEditPen, cToolButtonWidth);
   Button_ScoreDelete = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsBin, cToolButtonWidth);
   Button_SelectAll = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsSelectAll, cToolButtonWidth);
@@ -199,9 +202,9 @@ void tToneLibraryScoresFrame::LanguageChanged(tSender)
   Label_FilterTitle->setText(gProgStr[1959]);
   Label_FilterCategory->setText(gProgStr[1966]);
   Label_FilterComposer->setText(gProgStr[1967]);
+  // The spaces leave room for the symbol.
   Button_ClearFilter->SetText(QStringLiteral("    ") + gProgStr[1969]);
-  // The spaces leave room for the symbol, as on the clear button.
-  Button_ImportXML->SetText(QStringLiteral("    ") + gProgStr[2217]);
+  Button_ImportXML->SetText(gProgStr[2217]);
   Button_ImportDB->setToolTip(gProgStr[1981]);
   ButtonExportDB->setToolTip(gProgStr[1991]);
   Button_SelectAll->setToolTip(gProgStr[1979]);
@@ -302,7 +305,7 @@ void tToneLibraryScoresFrame::Edit_FilterTitleChangeTracking()
   if (fIsUpdating || Edit_FilterTitle->text() == fScoreLibFilter->Title())
     return;
   fScoreLibFilter->SetTitle(Edit_FilterTitle->text());
-  UpdateScoreList();
+  ApplyFilter();
 }
 
 void tToneLibraryScoresFrame::Edit_FilterComposerChangeTracking()
@@ -310,7 +313,7 @@ void tToneLibraryScoresFrame::Edit_FilterComposerChangeTracking()
   if (fIsUpdating || Edit_FilterComposer->text() == fScoreLibFilter->Composer())
     return;
   fScoreLibFilter->SetComposer(Edit_FilterComposer->text());
-  UpdateScoreList();
+  ApplyFilter();
 }
 
 void tToneLibraryScoresFrame::ComboBox_FilterCategoryChange()
@@ -321,7 +324,7 @@ void tToneLibraryScoresFrame::ComboBox_FilterCategoryChange()
   if (text == fScoreLibFilter->Category())
     return;
   fScoreLibFilter->SetCategory(text);
-  UpdateScoreList();
+  ApplyFilter();
 }
 
 void tToneLibraryScoresFrame::Button_ClearFilterClick()
@@ -332,7 +335,7 @@ void tToneLibraryScoresFrame::Button_ClearFilterClick()
   Edit_FilterComposer->clear();
   ComboBox_FilterCategory->setCurrentIndex(0);
   fIsUpdating = false;
-  UpdateScoreList();
+  ApplyFilter();
 }
 
 void tToneLibraryScoresFrame::UpdateCategoryFilter()
@@ -358,34 +361,73 @@ void tToneLibraryScoresFrame::UpdateScoreList()
 {
   SetSelectedItem(nullptr, false);
   fHoverItem = nullptr;
-  tScoreList matches(false);
+  // Every score, sorted by title; the filter only shows and hides their rows afterwards.
+  tScoreList scores(false);
   if (fScoreLibrary)
-    fScoreLibrary->GetFilteredScorelist(matches, *fScoreLibFilter);
-  matches.Sort(false);
+    fScoreLibrary->GetFilteredScorelist(scores, tScoreLibFilter());
+  scores.Sort(false);
 
   ListBox_ScoreList->BeginUpdate();
   ListBox_ScoreList->Clear();
+  fModelRows.clear();
+  fModelIndexOfScore.clear();
   fListboxLibraryColumnHeader =
       new tColumnHeaderListBoxItem(ListBox_ScoreList, fLibraryColumns.get(), QStringList(), -16);
-  fListboxLibraryColumnHeader->SetSubItemCount(matches.Count());
-  for (int i = 0; i < matches.Count(); ++i) {
-    auto* row = new tListBoxItemScoreLibItem(ListBox_ScoreList, fLibraryColumns.get(), matches[i]);
+  fModelRows.reserve(size_t(scores.Count()));
+  for (int i = 0; i < scores.Count(); ++i) {
+    auto* row = new tListBoxItemScoreLibItem(ListBox_ScoreList, fLibraryColumns.get(), scores[i]);
     row->OnPlayClick = [this](tSender aSender) { PlayButtonClick(aSender); };
     row->OnStopClick = [this](tSender aSender) { StopButtonClick(aSender); };
     row->installEventFilter(this);
-    fListboxLibraryColumnHeader->SetSubItem(i, row);
+    fModelIndexOfScore[scores[i]] = fModelRows.size();
+    fModelRows.push_back({row, true});
   }
   ListBox_ScoreList->EndUpdate();
   tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(ListBox_ScoreList, {});
+  ApplyFilter();
+}
 
-  if (matches.Count() == 1)
-    SetSelectedItem(Row(0), false);
+void tToneLibraryScoresFrame::ApplyFilter()
+{
+  if (fListboxLibraryColumnHeader == nullptr) {
+    UpdateScoreList();
+    return;
+  }
+  SetSelectedItem(nullptr, false);
+  // The row under the pointer may be filtered out; a play symbol it showed goes with it.
+  if (fHoverItem && fHoverItem->PlayButtonState() == tPlayButtonState::pbsPlayTriangle)
+    fHoverItem->SetPlayButtonState(tPlayButtonState::pbsHidden);
+  fHoverItem = nullptr;
+
+  std::vector<tListBoxItemScoreLibItem*> shown;
+  shown.reserve(fModelRows.size());
+  ListBox_ScoreList->BeginUpdate();
+  for (size_t i = 0; i < fModelRows.size(); ++i) {
+    tModelRow& entry = fModelRows[i];
+    const bool match = fScoreLibFilter->ScoreMatchFilter(*entry.Row->ScoreItem());
+    if (match != entry.Shown) {
+      // The header is list row 0.
+      ListBox_ScoreList->setRowHidden(int(i) + 1, !match);
+      entry.Shown = match;
+    }
+    if (match)
+      shown.push_back(entry.Row);
+  }
+  fListboxLibraryColumnHeader->SetSubItemCount(int(shown.size()));
+  for (size_t i = 0; i < shown.size(); ++i)
+    fListboxLibraryColumnHeader->SetSubItem(int(i), shown[i]);
+  ListBox_ScoreList->EndUpdate();
+  ListBox_ScoreList->scrollToTop();
+
+  const int matches = int(shown.size());
+  if (matches == 1)
+    SetSelectedItem(shown.front(), false);
   Button_ClearFilter->setVisible(!fScoreLibFilter->IsEmpty());
   const int total = fScoreLibrary ? fScoreLibrary->TotalCount() : 0;
-  if (matches.Count() == total)
+  if (matches == total)
     Label_ScoreCount->setText(OSFormat(gProgStr[1970], {total}));
   else
-    Label_ScoreCount->setText(OSFormat(gProgStr[1971], {matches.Count()}));
+    Label_ScoreCount->setText(OSFormat(gProgStr[1971], {matches}));
 }
 
 int tToneLibraryScoresFrame::RowCount() const
@@ -402,10 +444,11 @@ tListBoxItemScoreLibItem* tToneLibraryScoresFrame::Row(int aIndex) const
 
 tListBoxItemScoreLibItem* tToneLibraryScoresFrame::RowOfScore(const tLibScore* aScore) const
 {
-  for (int i = 0; i < RowCount(); ++i)
-    if (Row(i)->ScoreItem() == aScore)
-      return Row(i);
-  return nullptr;
+  const auto found = fModelIndexOfScore.find(aScore);
+  if (found == fModelIndexOfScore.end())
+    return nullptr;
+  const tModelRow& entry = fModelRows[found->second];
+  return entry.Shown ? entry.Row : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -58,7 +60,12 @@ public:
   const tScoreList& SelectedScores() const { return *fSelectedScores; }
 
   // ---- list, selection, editing ----
+  // Lists the library anew: one row per score, sorted by title, built once per change of the
+  // library's content; then applies the filter.
   void UpdateScoreList();
+  // Shows the rows whose scores match the filter and hides the others (no row is made or freed);
+  // the count line and the clear button follow the rows shown.
+  void ApplyFilter();
   void UpdateCategoryFilter();
   void SelectScore(tLibScore* aScore);
   void EditScore(tLibScore* aScore);
@@ -104,10 +111,13 @@ public:
   bool AllowMultiScoreSelect() const { return fAllowMultiScoreSelect; }
   tLibScore* ImportedScore() const { return fImportedScore; }
   tProcButton* ScoreEditCancelButton() const { return fScoreEditCancelButton; }
-  // The row that shows aScore; nullptr when none does.
+  // The row that shows aScore; nullptr when none does (also when its row is filtered out).
   tListBoxItemScoreLibItem* RowOfScore(const tLibScore* aScore) const;
+  // The rows shown, in list order.
   int RowCount() const;
   tListBoxItemScoreLibItem* Row(int aIndex) const;
+  // Every row of the list, shown or filtered out.
+  int ModelRowCount() const { return int(fModelRows.size()); }
 
   QWidget* Layout_TopPanel = nullptr;
   QFrame* Rectangle_Filter = nullptr;
@@ -160,4 +170,14 @@ private:
   bool fAllowMultiScoreSelect = true;
   tProcButton* fScoreEditCancelButton = nullptr;
   tLibScore* fImportedScore = nullptr;
+
+  // The rows of every library score in list order (list row i + 1, under the header), whether
+  // each is shown, and each score's place among them.
+  struct tModelRow
+  {
+    tListBoxItemScoreLibItem* Row;
+    bool Shown;
+  };
+  std::vector<tModelRow> fModelRows;
+  std::unordered_map<const tLibScore*, size_t> fModelIndexOfScore;
 };

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 using frResults::tListBoxItemLesson;
 using frResults::tListBoxItemModule;
@@ -621,22 +622,27 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
     sums->CreateAndCalcDetailedResultIDs(nullptr);
     auto* header = new tColumnHeaderListBoxItem(nullptr, fResultColumns.get(),
                                                 DetailNames(sums->DetailedResultIDs()), cRowDeltaHeader);
-    ListBox_Results->InsertItem(index++, header);
+    // The header and the lessons go in as one insertion.
+    std::vector<TListBoxItem*> rows{header};
     header->SetSubItemCount(sums->Count());
     for (int i = 0; i < sums->Count(); ++i) {
       auto* lesson = tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(),
                                                 fResultColumns.get());
-      ListBox_Results->InsertItem(index++, lesson);
+      rows.push_back(lesson);
       header->SetSubItem(i, lesson);
     }
+    ListBox_Results->InsertItems(index, rows);
   } else if (!aExpand) {
-    while (TListBoxItem* next = ListBox_Results->ListItems(index)) {
+    // The module's header and lesson rows below it go in one removal.
+    int end = index;
+    while (TListBoxItem* next = ListBox_Results->ListItems(end)) {
       if (qobject_cast<tListBoxItemLesson*>(next) == nullptr && qobject_cast<tColumnHeaderListBoxItem*>(next) == nullptr)
         break;
       if (next == fLastItemSelected)
         fLastItemSelected = nullptr;
-      delete next;
+      ++end;
     }
+    ListBox_Results->RemoveItems(index, end - index);
   }
   ListBox_Results->EndUpdate();
   UpdateListWidth();
@@ -650,22 +656,26 @@ void tResultsFrame::ExpandLesson(tListBoxItemLesson* aRow, bool aExpand)
   if (aExpand && node != nullptr) {
     const tResultMemoryList& results = node->ResultList();
     aRow->SetSubItemCount(results.Count());
+    std::vector<TListBoxItem*> attempts;
     for (int i = 0; i < results.Count(); ++i) {
       tResultInfo* result = results.Items(i);
       auto* attempt = tListBoxItemLesson::CreateFromResult(
           nullptr, result, node->DetailedResultIDs() != nullptr ? node->DetailedResultIDs() : nullptr,
           fResultColumns.get(), result == node->BestResult() ? tResultType::retBestAttempt : tResultType::retAttempt);
-      ListBox_Results->InsertItem(index++, attempt);
+      attempts.push_back(attempt);
       aRow->SetSubItem(i, attempt);
     }
+    ListBox_Results->InsertItems(index, attempts);
   } else if (!aExpand) {
-    while (auto* next = qobject_cast<tListBoxItemLesson*>(ListBox_Results->ListItems(index))) {
+    int end = index;
+    while (auto* next = qobject_cast<tListBoxItemLesson*>(ListBox_Results->ListItems(end))) {
       if (next->ResultList() != nullptr)
         break;
       if (next == fLastItemSelected)
         fLastItemSelected = nullptr;
-      delete next;
+      ++end;
     }
+    ListBox_Results->RemoveItems(index, end - index);
     aRow->SetSubItemCount(0);
   }
   ListBox_Results->EndUpdate();
