@@ -56,8 +56,9 @@ QString tUpdateCheck::GenerateUpdateURL()
     query += QStringLiteral("CLD");
   query += BuildCode(OwnBuild());
   query += QStringLiteral("&os=win64");
+  // No language loaded is the default language, English_US: no language part either.
   const QString language = gProgStr.Language().toLower();
-  if (language != QLatin1String("english_us"))
+  if (!language.isEmpty() && language != QLatin1String("english_us"))
     query += QStringLiteral("&lan=") + language;
   query += QStringLiteral("&ver=v7");
   return WebHostAddress(QStringLiteral("update.html?")) + query;

@@ -69,6 +69,8 @@ tCloudSync::tCloudSync(tCloudLoginCompleteProc aOnLoginComplete, tBooleanNotifyE
   fWebConnector->OnListClasses = [this](tXMLclassList& aList) { DoListClasses(aList); };
   fWebConnector->OnListAssignments = [this](QIODevice& aList) { DoListAssignments(aList); };
   fWebConnector->OnAddAssignment = [this](QIODevice& aAssignment) { DoAddAssignment(aAssignment); };
+  fWebConnector->OnRemoveAssignment = [this] { fAssignmentChangeConfirmed = true; };
+  fWebConnector->OnEditAssignment = [this] { fAssignmentChangeConfirmed = true; };
   fWebConnector->OnListTutors = [this](tXMLtutorList& aList) { DoListTutors(aList); };
   fWebConnector->OnGetTutor = [this](tXMLtutorList& aList) { DoGetTutor(aList); };
 }

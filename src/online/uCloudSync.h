@@ -140,6 +140,8 @@ public:
   void DoListAssignments(QIODevice& aAssignmentList);
   bool AddAssignmentSync(const tAssignment& aAssignment);
   void DoAddAssignment(QIODevice& aAssignment);
+  // The edit or removal on the service; the assignment list is saved, and the result is True,
+  // only when the service confirmed it.
   bool EditAssignmentSync(const tAssignment& aAssignment);
   bool RemoveAssignmentSync(int64_t aAssignmentID);
   static tXMLassignmentData AssignmentToXmlData(const tAssignment& aAssignment);
@@ -198,6 +200,8 @@ protected:
   std::unique_ptr<tLoginUserSyncData> fUserLoginSyncData;
   // Tells the running job apart from a later one (0: none runs).
   uint64_t fUserLoginSyncSerial = 0;
+  // The service answered the last editassignment or removeassignment with success.
+  bool fAssignmentChangeConfirmed = false;
 
 private:
   // One of the results shown once per burst of requests.

@@ -25,6 +25,15 @@ tCloudSyncBase::~tCloudSyncBase()
   *fSelf = nullptr;
 }
 
+void tCloudSyncBase::ReportInternalError(const QString& aLocation, const QString& aText, const char* aFile, int aLine)
+{
+  try {
+    OSAssertHandler(aText, aFile, aLine);
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtExceptionInternal, aLocation, e);
+  }
+}
+
 void tCloudSyncBase::SetProgressModalResult(int aModalResult)
 {
   if (iProgressGUI* progress = gGetProgressGUI ? gGetProgressGUI() : nullptr)

@@ -73,6 +73,10 @@ protected:
   // Steps 3 to 5 of the wait on a dialog.
   void ConfigureProgress(iProgressGUI& aProgress, const QString& aProgressText, int aProgressMax, bool aShow);
   static int RequestCountPending();
+  // An internal error met while handling a request or an answer: reported as an internal
+  // exception at aLocation and not passed on, so that it never reaches the user as a failure of
+  // the online service.
+  static void ReportInternalError(const QString& aLocation, const QString& aText, const char* aFile, int aLine);
 
   bool fFailSilently = false;
   bool fInShutdown = false;

@@ -177,20 +177,26 @@ bool tCloudSync::AddAssignmentSync(const tAssignment& aAssignment)
   return WaitForSyncOperations(QStringLiteral("tCloudSync.AddAssignmentSync"), QString(), -1, true);
 }
 
+// The wait ends with True once the request has completed, whether the service accepted it or
+// refused it: only the answer handler of a successful request confirms the change.
 bool tCloudSync::EditAssignmentSync(const tAssignment& aAssignment)
 {
-  fWebConnector->EditAssignment(AssignmentToXmlData(aAssignment));
-  const bool result = WaitForSyncOperations(QStringLiteral("tCloudSync.EditAssignmentSync"), QString(), -1, true);
-  if (result)
+  fAssignmentChangeConfirmed = false;
+  const bool sent = fWebConnector->EditAssignment(AssignmentToXmlData(aAssignment)) != nullptr;
+  const bool waited = WaitForSyncOperations(QStringLiteral("tCloudSync.EditAssignmentSync"), QString(), -1, true);
+  const bool confirmed = sent && waited && fAssignmentChangeConfirmed;
+  if (confirmed)
     gAssignments.SaveAssignments();
-  return result;
+  return confirmed;
 }
 
 bool tCloudSync::RemoveAssignmentSync(int64_t aAssignmentID)
 {
-  fWebConnector->RemoveAssignment(aAssignmentID);
-  const bool result = WaitForSyncOperations(QStringLiteral("tCloudSync.RemoveAssignmentSync"), QString(), -1, true);
-  if (result)
+  fAssignmentChangeConfirmed = false;
+  const bool sent = fWebConnector->RemoveAssignment(aAssignmentID) != nullptr;
+  const bool waited = WaitForSyncOperations(QStringLiteral("tCloudSync.RemoveAssignmentSync"), QString(), -1, true);
+  const bool confirmed = sent && waited && fAssignmentChangeConfirmed;
+  if (confirmed)
     gAssignments.SaveAssignments();
-  return result;
+  return confirmed;
 }

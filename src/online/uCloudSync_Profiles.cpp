@@ -32,7 +32,8 @@ void tCloudSync::UploadLoginUser(bool aForceUpload, bool aOnExit)
   if (InShutdown() || !user)
     return;
   if (fUploadUserExecuting) {
-    OSAssertHandler(
+    ReportInternalError(
+        QStringLiteral("tCloudSync.UploadLoginUser"),
         OSFormat(
             QStringLiteral(
                 "_ERR_tCloudSync.UploadLoginUser: LoginUser:%s if this happens: also exit on fUploadUserExecuting"),
@@ -81,8 +82,9 @@ bool tCloudSync::DownloadAllModifiedUsersSync()
     return false;
   tCloudCacheUsers* cache = CloudSyncCacheUsers();
   if (!cache) {
-    OSAssertHandler(QStringLiteral("tCloudSync.DownloadAllModifiedUsers: gCloudCacheUsers not assigned"), __FILE__,
-                    __LINE__);
+    ReportInternalError(QStringLiteral("tCloudSync.DownloadAllModifiedUsersSync"),
+                        QStringLiteral("tCloudSync.DownloadAllModifiedUsers: gCloudCacheUsers not assigned"), __FILE__,
+                        __LINE__);
     return false;
   }
   if (fAllUsersDownloading)

@@ -130,8 +130,11 @@ bool tCloudSync::DeleteResultsForUsersSync(const QStringList& aUsernames, bool a
 void tCloudSync::DrainResultsDeletionQueue()
 {
   if (fResultsDeletionDate < 0) {
-    OSAssertHandler(QStringLiteral("_ERR_tCloudSync.DrainResultsDeletionQueue: Deletion date not set"), __FILE__,
-                    __LINE__);
+    // Reported here with nothing sent: the deleteresults answer that runs this drain is the
+    // service's success, not its failure.
+    ReportInternalError(QStringLiteral("tCloudSync.DrainResultsDeletionQueue"),
+                        QStringLiteral("_ERR_tCloudSync.DrainResultsDeletionQueue: Deletion date not set"), __FILE__,
+                        __LINE__);
     return;
   }
   const int steps = cMaxPendingRequests - RequestCountPending();

@@ -34,7 +34,8 @@ void tCloudSync::UploadResultsAsync(const QString& aCaller)
     return;
   }
   if (fUploadResultsExecuting) {
-    OSAssertHandler(
+    ReportInternalError(
+        QStringLiteral("tCloudSync.UploadResultsAsync"),
         QStringLiteral("_ERR_tCloudSync.UploadResultsAsync: if this happens: also exit on fUploadResultsExecuting"),
         __FILE__, __LINE__);
     return;

@@ -106,7 +106,8 @@ void tQueuedCloudUserUpdate::DoGetUser(const QString& aUsername, QIODevice& aUse
 bool tQueuedCloudUserUpdate::EditUsersSync()
 {
   if (fUpdateSections.IsEmpty()) {
-    OSAssertHandler(
+    ReportInternalError(
+        QStringLiteral("tQueuedCloudUserUpdate.EditUsersSync"),
         QStringLiteral(
             "tQueuedCloudUserUpdate.EditUsers: Trying to update users but no profile sections were selected."),
         __FILE__, __LINE__);

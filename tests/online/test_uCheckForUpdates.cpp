@@ -161,6 +161,12 @@ TEST_F(tUpdateCheckTest, UpdatePageAddress)
   EXPECT_EQ(tUpdateCheck::BuildCode(1024), "00");
   EXPECT_EQ(tUpdateCheck::BuildCode(-3), "00");
 
+  // No language loaded: the default language, so no language part (never an empty "lan=").
+  if (!gProgStr.Language().isEmpty())
+    gProgStr.Init();  // a language left by an earlier test of this process
+  ASSERT_TRUE(gProgStr.Language().isEmpty());
+  EXPECT_EQ(tUpdateCheck::GenerateUpdateURL(), fService.BaseUrl() + "update.html?build=B4&os=win64&ver=v7");
+
   const QString folder = fRoot->FilePath("lang/");
   QDir().mkpath(folder);
   WriteFileBytes(folder + "English_US.lan", "1=One\r\n");

@@ -10,6 +10,8 @@
 #include "users/uCourseMode.h"
 
 #include <QFileInfo>
+
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,15 +168,56 @@ TEST_F(tCloudClassesTest, AssignmentsRoundTripThroughTheServiceAndTheCacheFile)
   fSync->ListAssignmentsSync();
   ASSERT_EQ(gAssignments.Count(tAssignmentTypeID::AssignmentPersonal("sam")), 1);
 
-  // A failed removal keeps the list as it was.
   EXPECT_TRUE(fSync->RemoveAssignmentSync(id));
   fService.ClearRequests();
-  fSync->RemoveAssignmentSync(id);  // the service no longer knows it
+  EXPECT_FALSE(fSync->RemoveAssignmentSync(id));  // the service no longer knows it
   EXPECT_EQ(fSync->WebConnector().GetLastRequestResult(tHTTPRequestCommandType::ctRemoveAssignment),
             tWebConnectResult::weBadRequest);
   fSync->WebConnector().GetAccountInfo();
   ASSERT_TRUE(fSync->WaitForSyncOperations(QStringLiteral("test"), QString(), -1, true));
   EXPECT_EQ(gCloudCache->AccountInfo().AccountTitle(), "acc");
+}
+
+// A removal or an edit that the service refuses (error 150, bad request) saves nothing: the
+// assignment file and the list in memory stay as they were.
+TEST_F(tCloudClassesTest, ARefusedEditOrRemovalLeavesTheFileAndTheListAsTheyWere)
+{
+  UseApi(tCloudApiVersion::cavApi12);
+  tAssignment assignment(tAssignmentTypeID::AssignmentPersonal("sam"), uint64_t(4242));
+  assignment.SetAssignedby("ann");
+  ASSERT_TRUE(fSync->AddAssignmentSync(assignment));
+  const QByteArray stored = ReadFileBytes(gPath.AssignmentFile());
+  ASSERT_FALSE(stored.isEmpty());
+  // A change in memory that only a save would write.
+  gAssignments.Add(std::make_unique<tAssignment>(tAssignmentTypeID::AssignmentPersonal("tom"), uint64_t(77), QString()));
+  const auto personal = [](const char* aName) { return gAssignments.Count(tAssignmentTypeID::AssignmentPersonal(aName)); };
+
+  tAssignment unknown(tAssignmentTypeID::AssignmentPersonal("sam"), uint64_t(4242));
+  unknown.SetAssignmentID(tAssignmentID::Create(987654));
+  struct tCase
+  {
+    const char* What;
+    std::function<bool()> Call;
+    tHTTPRequestCommandType Command;
+  };
+  const tCase cases[] = {
+      {"removal", [&] { return fSync->RemoveAssignmentSync(987654); }, tHTTPRequestCommandType::ctRemoveAssignment},
+      {"edit", [&] { return fSync->EditAssignmentSync(unknown); }, tHTTPRequestCommandType::ctEditAssignment},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_FALSE(c.Call());
+    EXPECT_EQ(fSync->WebConnector().GetLastRequestResult(c.Command), tWebConnectResult::weBadRequest);
+    EXPECT_EQ(ReadFileBytes(gPath.AssignmentFile()), stored);
+    EXPECT_EQ(personal("sam"), 1);
+    EXPECT_EQ(personal("tom"), 1);
+  }
+
+  // An edit the service accepts is saved.
+  tAssignment* added = gAssignments.GetAssignment(0, tAssignmentTypeID::AssignmentPersonal("sam"));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(fSync->EditAssignmentSync(*added));
+  EXPECT_NE(ReadFileBytes(gPath.AssignmentFile()), stored);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "online/uQueuedCloudUserUpdate.h"
 
 #include "kvCloudUsersEnv.h"
+#include "kvInternalReports.h"
 
 
 #include <QTest>
@@ -191,6 +192,25 @@ TEST_F(tQueuedUpdateTest, EditsKeepAtMostFivePendingAndNamesWithoutACachedUserUs
   QStringList edited = EditedNames();
   edited.sort();
   EXPECT_EQ(edited, names);
+}
+
+// An update without profile sections is the caller's mistake: reported where it happens, nothing
+// sent, False, and nothing leaves the call.
+TEST_F(tQueuedUpdateTest, AnUpdateWithoutSectionsIsReportedAndSendsNothing)
+{
+  const QStringList names = Students(1);
+  tQueuedCloudUserUpdate update(tUserXMLSections{});
+  update.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  update.QueueUsers(names);
+  fService.ClearRequests();
+  tInternalReports reports;
+  bool result = true;
+  EXPECT_NO_THROW(result = update.EditUsersSync());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(fService.RequestCount(), 0);
+  ASSERT_EQ(reports.Texts().size(), 1);
+  EXPECT_TRUE(reports.Texts()[0].startsWith("tQueuedCloudUserUpdate.EditUsersSync | ")) << reports.Texts()[0].toStdString();
+  EXPECT_TRUE(reports.Texts()[0].contains("no profile sections were selected"));
 }
 
 TEST_F(tQueuedUpdateTest, AFailedEditMakesTheBatchFail)

@@ -3,6 +3,7 @@
 #include "online/uCloudSync.h"
 
 #include "kvCloudUsersEnv.h"
+#include "kvInternalReports.h"
 
 #include "foundation/uOSCommon_Streams.h"
 #include "users/uResults_Lists.h"
@@ -188,11 +189,41 @@ TEST_F(tCloudResultsTest, DeletionSendsAtMostFiveMinusPendingAtATime)
     EXPECT_TRUE(request.Body.contains("<includeassignedcourseresults>false</includeassignedcourseresults>"));
   }
 
-  // Without a date nothing is sent.
+  // Without a date nothing is sent: an internal error, reported where it happens.
   fService.ClearRequests();
+  tInternalReports reports;
   TestSync().QueueDeletion(names, -1);
-  EXPECT_ANY_THROW(fSync->DrainResultsDeletionQueue());  // an internal error: raised in debug builds
+  EXPECT_NO_THROW(fSync->DrainResultsDeletionQueue());
   EXPECT_EQ(fService.RequestCount(), 0);
+  ASSERT_EQ(reports.Texts().size(), 1);
+  EXPECT_TRUE(reports.Texts()[0].startsWith("tCloudSync.DrainResultsDeletionQueue | ")) << reports.Texts()[0].toStdString();
+  EXPECT_TRUE(reports.Texts()[0].contains("Deletion date not set"));
+}
+
+// A deleteresults answer that finds the deletion date unset (the wait that set it has ended)
+// reports the internal error and sends nothing more; the answer itself stays the service's
+// success, and the user never reads it as a failure of the service.
+TEST_F(tCloudResultsTest, ADeletionAnswerWithoutADateIsNoServiceError)
+{
+  const QStringList names = AddStudents(3);
+  TestSync().QueueDeletion(names.mid(1), -1);
+  std::vector<tWebConnectResult> results;
+  fSync->WebConnector().OnComplete = [&](tWebConnectResult aResult, tAsyncHTTPSend* aRequest, tResponseData& aData) {
+    results.push_back(aResult);
+    fSync->DoOnComplete(aResult, aRequest, aData);
+  };
+  fDialogs.Clear();
+  tInternalReports reports;
+  ASSERT_NE(fSync->WebConnector().DeleteResults(names[0], DateTimeToFixed32(45100.5), true), nullptr);
+  EXPECT_TRUE(fSync->WaitForSyncOperations(QStringLiteral("test"), QString(), -1, true));
+  EXPECT_EQ(results, std::vector<tWebConnectResult>{tWebConnectResult::weNoError});
+  EXPECT_EQ(fSync->WebConnector().GetLastRequestResult(tHTTPRequestCommandType::ctDeleteResults),
+            tWebConnectResult::weNoError);
+  EXPECT_EQ(fService.CommandCount(QStringLiteral("deleteresults")), 1);
+  EXPECT_EQ(fSync->ResultsDeletionQueue().size(), 2);
+  EXPECT_EQ(fDialogs.Count(), 0) << "no message about the service";
+  ASSERT_EQ(reports.Texts().size(), 1);
+  EXPECT_TRUE(reports.Texts()[0].startsWith("tCloudSync.DrainResultsDeletionQueue | ")) << reports.Texts()[0].toStdString();
 }
 
 namespace {

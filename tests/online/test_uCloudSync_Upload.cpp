@@ -5,6 +5,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSCommon_Streams.h"
 #include "kvFakeProgressGUI.h"
+#include "kvInternalReports.h"
 #include "support/kvFakeClock.h"
 #include "support/kvFakeCloudService.h"
 #include "support/kvRecordingDialogs.h"
@@ -109,6 +110,41 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+// An upload that is being prepared, as a nested call meets it.
+class tPreparingCloudSync : public tCloudSync
+{
+public:
+  tPreparingCloudSync() : tCloudSync(nullptr, nullptr) {}
+  void SetPreparing(bool aValue) { fUploadResultsExecuting = aValue; }
+};
+
+}  // namespace
+
+// A call while an upload is being prepared is an internal error: reported where it happens and
+// never passed on (it may run inside an answer's handler, where it would read as the service's
+// failure); nothing is sent, and the next call uploads.
+TEST_F(tCloudUploadTest, ACallWhileAnUploadIsPreparedIsReportedAndSendsNothing)
+{
+  SaveResults({45001}, {45001});
+  auto sync = std::make_unique<tPreparingCloudSync>();
+  sync->SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
+  sync->WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  sync->SetPreparing(true);
+  tInternalReports reports;
+  EXPECT_NO_THROW(sync->UploadResultsAsync(QStringLiteral("test")));
+  EXPECT_EQ(fService.RequestCount(), 0);
+  ASSERT_EQ(reports.Texts().size(), 1);
+  EXPECT_TRUE(reports.Texts()[0].startsWith("tCloudSync.UploadResultsAsync | ")) << reports.Texts()[0].toStdString();
+  EXPECT_TRUE(reports.Texts()[0].contains("also exit on fUploadResultsExecuting"));
+
+  sync->SetPreparing(false);
+  sync->UploadResultsSync(QStringLiteral("test"));
+  EXPECT_EQ(fService.CommandCount(QStringLiteral("postresults")), 1);
+  EXPECT_TRUE(MarkedInFiles().empty());
+}
 
 TEST_F(tCloudUploadTest, MarkedResultsArePostedAndTheConfirmationClearsTheirMarks)
 {

@@ -36,6 +36,16 @@ tAssignmentManagerFrame* gAssignmentManagerFrame = nullptr;
 
 constexpr int cKindRole = Qt::UserRole + 1;
 constexpr tAlphaColor cStudentColor = 0xFFEEEEEE;
+// The link to the online service: a blue that reads on the dark left pane (pure blue, #0000FF,
+// stands at about 1.5 : 1 against it), orange while the mouse is over it. The same blue at rest
+// and after the mouse has left.
+constexpr const char* cGoOnlineColor = "#FF6FA8FF";
+constexpr const char* cGoOnlineHoverColor = "#FFFFA500";
+
+QString LabelColorStyle(const char* aColor)
+{
+  return QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(aColor));
+}
 
 tLoginUser* LoginUser()
 {
@@ -66,7 +76,7 @@ QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, const cha
   QFont font = label->font();
   font.setPointSize(aPointSize);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(aColor)));
+  label->setStyleSheet(LabelColorStyle(aColor));
   return label;
 }
 
@@ -179,9 +189,8 @@ tAssignmentManagerFrame::tAssignmentManagerFrame() : QWidget(nullptr)
   AniIndicator_ClassUpdate->setAlignment(Qt::AlignCenter);
   AniIndicator_ClassUpdate->resize(40, 40);
   AniIndicator_ClassUpdate->hide();
-  Label_GoOnline = MakeLabel(Layout_LeftPane, "Label_GoOnline", 11, "#FF0000FF");
+  Label_GoOnline = MakeLabel(Layout_LeftPane, "Label_GoOnline", 11, cGoOnlineColor);
   Label_GoOnline->setCursor(Qt::PointingHandCursor);
-  Label_GoOnline->setStyleSheet(QStringLiteral("color: #FF6FA8FF; background: transparent;"));
   Label_GoOnline->installEventFilter(this);
   left->addWidget(Label_GoOnline);
   panes->addWidget(Layout_LeftPane);
@@ -695,7 +704,9 @@ bool tAssignmentManagerFrame::SetAssignment(uint64_t aCourseID)
         tAssignment* first = gAssignments.GetAssignment(0, target);
         if (first->AssignmentID().HasAssignmentID) {
           result = gCloudSync->RemoveAssignmentSync(first->AssignmentID().AssignmentID);
-          gAssignments.Remove(first);
+          // A removal the service refused leaves the local list as it was.
+          if (result)
+            gAssignments.Remove(first);
         }
       }
     } else {
@@ -759,8 +770,8 @@ bool tAssignmentManagerFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == Label_GoOnline) {
     switch (aEvent->type()) {
-      case QEvent::Enter: Label_GoOnline->setStyleSheet(QStringLiteral("color: #FFFFA500; background: transparent;")); break;
-      case QEvent::Leave: Label_GoOnline->setStyleSheet(QStringLiteral("color: #FF6FA8FF; background: transparent;")); break;
+      case QEvent::Enter: Label_GoOnline->setStyleSheet(LabelColorStyle(cGoOnlineHoverColor)); break;
+      case QEvent::Leave: Label_GoOnline->setStyleSheet(LabelColorStyle(cGoOnlineColor)); break;
       case QEvent::MouseButtonRelease: Label_GoOnlineClick(); break;
       default: break;
     }
