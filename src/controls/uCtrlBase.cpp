@@ -110,6 +110,27 @@ void tCtrlDoubleBuffer::Paint(QPainter& aCanvas)
 
 void tCtrlDoubleBuffer::InternalPaint(QPainter&) {}
 
+void tCtrlDoubleBuffer::SetDisableFocusEffect(bool aValue)
+{
+  if (aValue == fDisableFocusEffect)
+    return;
+  fDisableFocusEffect = aValue;
+  if (hasFocus())
+    FullRepaint();
+}
+
+void tCtrlDoubleBuffer::focusInEvent(QFocusEvent* aEvent)
+{
+  QWidget::focusInEvent(aEvent);
+  FullRepaint();
+}
+
+void tCtrlDoubleBuffer::focusOutEvent(QFocusEvent* aEvent)
+{
+  QWidget::focusOutEvent(aEvent);
+  FullRepaint();
+}
+
 void tCtrlDoubleBuffer::SetAction(QAction* aAction)
 {
   if (fAction == aAction)
@@ -234,7 +255,7 @@ void tCtrlBase::leaveEvent(QEvent* aEvent)
 
 void tCtrlBase::focusOutEvent(QFocusEvent* aEvent)
 {
-  QWidget::focusOutEvent(aEvent);
+  tCtrlDoubleBuffer::focusOutEvent(aEvent);
   SetDisableFocusEffect(false);
 }
 

@@ -70,7 +70,8 @@ public:
   QAction* Action() const { return fAction; }
   virtual void SetAction(QAction* aAction);
   bool DisableFocusEffect() const { return fDisableFocusEffect; }
-  void SetDisableFocusEffect(bool aValue) { fDisableFocusEffect = aValue; }
+  // A change while the control has the focus redraws it (the focus effect comes or goes).
+  void SetDisableFocusEffect(bool aValue);
   // Runs OnClick when assigned, else the action (which does nothing while disabled).
   virtual void Click();
 
@@ -78,6 +79,10 @@ protected:
   virtual void InternalPaint(QPainter& aCanvas);
   void paintEvent(QPaintEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  // A buffered control draws its focus effect into the buffer: gaining or losing the focus redraws
+  // it, or the buffer would keep the look of before.
+  void focusInEvent(QFocusEvent* aEvent) override;
+  void focusOutEvent(QFocusEvent* aEvent) override;
   void mousePressEvent(QMouseEvent* aEvent) override;
   void mouseReleaseEvent(QMouseEvent* aEvent) override;
   // Fire OnMouseDown and OnMouseUp.

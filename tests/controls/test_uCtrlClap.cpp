@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,53 @@ TEST_F(tClapPadTest, PictureShowsTheClapStateAndShrinksWhenTooTall)
     const QImage down = PaintToImage(fPad);
     EXPECT_EQ(Pixel(down, centre.x(), centre.y()), 0xFFFF0000u) << c.Pixels;
   }
+}
+
+// The dashed focus rectangle is drawn into the pad's buffer: it comes with the focus taken by Tab
+// and goes when the focus leaves, without any other change of the pad.
+TEST_F(tClapPadTest, FocusRectangleFollowsTheFocus)
+{
+  QWidget window;
+  window.resize(420, 300);
+  fPad.setParent(&window);
+  // The pad is the fixture's: it leaves the window before the window goes.
+  struct tUnparent
+  {
+    QWidget& Pad;
+    ~tUnparent() { Pad.setParent(nullptr); }
+  } unparent{fPad};
+  auto* other = new tCtrlSkinBtnInternal(&window);
+  other->move(0, 260);
+  fPad.SetImageClapUp(Filled(200, 200, Qt::blue));
+  fPad.SetImageClapDown(Filled(200, 200, Qt::blue));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  // The grey dashes along the picture's top edge.
+  auto dashes = [this] {
+    const QImage image = PaintToImage(fPad);
+    const QRectF drawn = fPad.LastPictureRect();
+    int grey = 0;
+    for (int x = int(drawn.left()) + 2; x < int(drawn.right()) - 2; ++x)
+      for (int y = int(drawn.top()) - 1; y <= int(drawn.top()) + 1; ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.alpha() > 200 && std::abs(c.red() - 0x80) < 24 && std::abs(c.blue() - 0x80) < 24)
+          ++grey;
+      }
+    return grey;
+  };
+  other->setFocus(Qt::OtherFocusReason);
+  EXPECT_EQ(dashes(), 0);
+  fPad.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(fPad.hasFocus());
+  EXPECT_GT(dashes(), 20) << "the rectangle appears with the focus";
+  other->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(fPad.hasFocus());
+  EXPECT_EQ(dashes(), 0) << "the rectangle goes with the focus";
+  // The effect switched off while focused (a mouse press) removes it at once.
+  fPad.setFocus(Qt::TabFocusReason);
+  EXPECT_GT(dashes(), 20);
+  fPad.SetDisableFocusEffect(true);
+  EXPECT_EQ(dashes(), 0);
 }
 
 }  // namespace
