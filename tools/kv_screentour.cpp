@@ -1,0 +1,1070 @@
+// kv_screentour: a tour of every screen of the program, for a developer to look at by hand
+// (scripts/screens runs it under a virtual display at 100 % and 200 %).
+//
+//   kv_screentour <output folder> [--keep-root]
+//
+// It runs the whole program in-process on a fresh data root (a temporary XDG_DATA_HOME,
+// XDG_CONFIG_HOME and XDG_CACHE_HOME), with the program folder build/<tree>/Korvane staged by
+// scripts/stage, and acts as a user from the event loop: clicks and keys on the program's own
+// widgets, found through the main window and the frames' public members, and where no widget
+// leads to a state (the message box and the progress dialog, an answer entered on the staff) the
+// program's own routines. Each state is written as <nn>-<state>.png into the output folder (the
+// main window, or the window the state shows in), and tour.txt lists every state with what was
+// reached. A state that does not come in time is listed as missed and the tour goes on.
+//
+// The teacher's screens run against the fake online service on 127.0.0.1 (the test support's
+// loopback server), which the tour starts with one account, a teacher and two students.
+
+#include "app/foExerciseContents.h"
+#include "app/foMain.h"
+#include "app/frHomeScreen.h"
+#include "app/frLessonFinish.h"
+#include "app/frLessonIntro.h"
+#include "app/uProgramBlock.h"
+#include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlClap.h"
+#include "controls/uCtrlCollection.h"
+#include "controls/uCtrlSkinBtn.h"
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/uCustomListBoxItems.h"
+#include "engine/uCtrlBtnSettings.h"
+#include "engine/uExcBaseFlow.h"
+#include "engine/uVoiceGeneratorQuestionList.h"
+#include "exercises/uExcBase.h"
+#include "exercises/uExcChords.h"
+#include "exercises/uExcList.h"
+#include "foundation/uOSCommon_Paths.h"
+#include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
+#include "foundation/uRandom.h"
+#include "input/uInstButtons.h"
+#include "kernel/frCustomMessageBox.h"
+#include "kernel/frInfoLayer.h"
+#include "kernel/frProgress.h"
+#include "kernel/uKorKernel.h"
+#include "online/uAsyncHTTP.h"
+#include "online/uVMProgress.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoiceLists.h"
+#include "screens/editors/foCourseEditor.h"
+#include "screens/editors/foToneLibrary.h"
+#include "screens/results/frAssignments.h"
+#include "screens/results/frCloudCourseList.h"
+#include "screens/results/frCloudLogin.h"
+#include "screens/results/frResultRows.h"
+#include "screens/results/frResults.h"
+#include "screens/results/frUsersResults.h"
+#include "screens/setup/frExSetupMain.h"
+#include "screens/setup/frExerciseSettings.h"
+#include "screens/setup/frMicTuningWizard.h"
+#include "screens/setup/frPreferences.h"
+#include "support/kvFakeCloudService.h"
+#include "theory/uNote.h"
+#include "users/uLogin.h"
+#include "users/uLoginUser.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using enum tWindowShowing;
+
+// The exercise kinds in their stored order, with the short names the pictures carry.
+struct tKind
+{
+  tExerciseID ID;
+  const char* Slug;
+};
+constexpr tKind cKinds[] = {
+    {tExerciseID::excChordId, "chordid"},         {tExerciseID::excIntvalId, "intervalid"},
+    {tExerciseID::excIntvalComp, "intervalcomp"}, {tExerciseID::excRhythmImit, "rhythmimit"},
+    {tExerciseID::excRhythmRead, "rhythmread"},   {tExerciseID::excRhythmCorr, "rhythmcorr"},
+    {tExerciseID::excChordInv, "chordinv"},       {tExerciseID::excScaleId, "scaleid"},
+    {tExerciseID::excMelodyDict, "melodydict"},   {tExerciseID::excChordProg, "chordprog"},
+    {tExerciseID::excRhythmDict, "rhythmdict"},   {tExerciseID::excIntvalSing, "intervalsing"},
+    {tExerciseID::excMelodyRead, "melodyread"},   {tExerciseID::excMelodyImit, "melodyimit"},
+};
+
+QString Slug(const QString& aText)
+{
+  QString slug;
+  for (QChar c : aText.toLower()) {
+    if (c.isLetterOrNumber())
+      slug += c;
+    else if (!slug.isEmpty() && !slug.endsWith(u'-'))
+      slug += u'-';
+  }
+  while (slug.endsWith(u'-'))
+    slug.chop(1);
+  return slug.left(40);
+}
+
+class tTour
+{
+public:
+  tTour(tProgramBlock& aBlock, QString aOutDir) : fBlock(aBlock), fOutDir(std::move(aOutDir)) {}
+
+  void Run();
+  const QStringList& Lines() const { return fLines; }
+  int Missed() const { return fMissed; }
+
+private:
+  // ---- Helpers ----
+  tMainForm* Form() const { return fBlock.MainForm(); }
+  tHomeScreenFrame* Home() const { return Form() ? Form()->HomeScreen() : nullptr; }
+  tExerciseContentsForm* Screen() const { return Form() ? Form()->ExerciseScreen() : nullptr; }
+  static tExcBase* Selected()
+  {
+    return KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
+  }
+  void Note(const QString& aText) { fLines << aText; }
+  // Lets the screen settle: pending events, delayed calls and repaints.
+  static void Settle(int aMS = 250) { QTest::qWait(aMS); }
+  bool WaitFor(const std::function<bool()>& aCondition, const QString& aWhat, int aTimeoutMS = 10000);
+  // Writes the picture of aWindow (the main window when nullptr) as the next state.
+  void Shot(const QString& aState, QWidget* aWindow = nullptr);
+  // A state that was not reached keeps its number; the list says so.
+  void Miss(const QString& aState, const QString& aWhy);
+  static void Click(QWidget* aWidget, QPoint aAt = QPoint(-1, -1));
+  static void ClickRow(TListBox* aList, int aRow);
+  // Runs aInside from the event loop of a modal window that aOpen opens (aOpen returns when the
+  // window has closed).
+  static void WithModal(const std::function<void()>& aOpen, const std::function<void()>& aInside);
+  // Back to the home screen's training-mode page from wherever the tour is.
+  void GoHome();
+  int ModeEntry(const std::function<bool(tTrainingModeItem*)>& aWhich) const;
+  bool OpenMode(int aEntry);
+
+  // ---- The parts of the tour ----
+  void HomePages();
+  void CourseLesson();
+  void ExerciseKinds();
+  void ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString& aSlug);
+  bool AskQuestion(const QString& aSlug, bool aShot);
+  bool Answer(bool aRight, const QString& aSlug);
+  void Preferences();
+  void Results();
+  void MusicLibrary(const QString& aPrefix);
+  void MicWizard();
+  void Dialogs();
+  void Login();
+  void TeacherScreens();
+  void CourseEditor();
+
+  tProgramBlock& fBlock;
+  QString fOutDir;
+  QStringList fLines;
+  int fNumber = 0;
+  int fMissed = 0;
+  std::unique_ptr<tFakeCloudService> fService;
+};
+
+bool tTour::WaitFor(const std::function<bool()>& aCondition, const QString& aWhat, int aTimeoutMS)
+{
+  if (QTest::qWaitFor(aCondition, aTimeoutMS))
+    return true;
+  Note(QStringLiteral("     (waited %1 ms in vain for: %2)").arg(aTimeoutMS).arg(aWhat));
+  return false;
+}
+
+void tTour::Shot(const QString& aState, QWidget* aWindow)
+{
+  QWidget* window = aWindow ? aWindow : Form();
+  ++fNumber;
+  const QString name = QStringLiteral("%1-%2.png").arg(fNumber, 3, 10, QLatin1Char('0')).arg(aState);
+  if (!window) {
+    Miss(aState, QStringLiteral("no window"));
+    return;
+  }
+  QCoreApplication::processEvents();
+  const QImage image = window->grab().toImage();
+  image.save(QDir(fOutDir).filePath(name));
+  Note(QStringLiteral("%1  %2").arg(name, -48).arg(window == Form() ? QStringLiteral("main window")
+                                                                      : window->objectName()));
+}
+
+void tTour::Miss(const QString& aState, const QString& aWhy)
+{
+  ++fMissed;
+  Note(QStringLiteral("%1-%2  MISSED: %3").arg(fNumber, 3, 10, QLatin1Char('0')).arg(aState, aWhy));
+}
+
+void tTour::Click(QWidget* aWidget, QPoint aAt)
+{
+  if (!aWidget)
+    return;
+  if (aAt.x() < 0)
+    aAt = QPoint(aWidget->width() / 2, aWidget->height() / 2);
+  QTest::mouseClick(aWidget, Qt::LeftButton, {}, aAt);
+}
+
+void tTour::ClickRow(TListBox* aList, int aRow)
+{
+  if (!aList || aRow < 0 || aRow >= aList->count())
+    return;
+  QListWidgetItem* cell = aList->item(aRow);
+  aList->scrollToItem(cell);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(aList->viewport(), Qt::LeftButton, {}, aList->visualItemRect(cell).center());
+}
+
+void tTour::WithModal(const std::function<void()>& aOpen, const std::function<void()>& aInside)
+{
+  QTimer::singleShot(300, qApp, aInside);
+  aOpen();
+}
+
+int tTour::ModeEntry(const std::function<bool(tTrainingModeItem*)>& aWhich) const
+{
+  tHomeScreenFrame* home = Home();
+  if (!home)
+    return -1;
+  for (int i = 0; i < home->ListBox_TrainingMode->Count(); ++i)
+    if (auto* entry = dynamic_cast<tHomeModeListItem*>(home->ListBox_TrainingMode->ListItems(i));
+        entry && entry->Item && aWhich(entry->Item))
+      return i;
+  return -1;
+}
+
+bool tTour::OpenMode(int aEntry)
+{
+  tHomeScreenFrame* home = Home();
+  if (!home || aEntry < 0)
+    return false;
+  auto* entry = dynamic_cast<tHomeModeListItem*>(home->ListBox_TrainingMode->ListItems(aEntry));
+  if (!entry)
+    return false;
+  QLabel* label = entry->CustomLabel();
+  QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(10, label->height() / 2));
+  return WaitFor([home] { return home->Layout_LessonChoice->isVisible(); }, QStringLiteral("the lesson choice"));
+}
+
+void tTour::GoHome()
+{
+  for (int attempt = 0; attempt < 3 && Form(); ++attempt) {
+    if (tInfoLayerFrame* help = tInfoLayerFrame::Instance(); help && help->IsVisible())
+      help->HideInfoLayer();
+    if (Form()->ExerciseOptionsShown())
+      Form()->ShowExerciseOptions(false, false);
+    if (Form()->Layout_SlideIn()->isVisible())
+      Click(Form()->SkinButton_SlideInHome());
+    if (Form()->WindowShowingMain() != wsHome)
+      Form()->SpeedButton_HomeClick(Form());
+    Settle(200);
+    if (Home() && Home()->Layout_LessonChoice->isVisible())
+      Home()->Button_BackClick();
+    Settle(100);
+    if (Form()->WindowShowingMain() == wsHome && !Form()->Layout_SlideIn()->isVisible() &&
+        !Form()->Rectangle_PopUp()->isVisible())
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Home
+
+void tTour::HomePages()
+{
+  tHomeScreenFrame* home = Home();
+  if (!WaitFor([home] { return home && home->ListBox_TrainingMode->Count() > 0 && home->isVisible(); },
+               QStringLiteral("the home screen's training modes"))) {
+    Miss(QStringLiteral("home"), QStringLiteral("no training modes"));
+    return;
+  }
+  Settle(600);
+  Shot(QStringLiteral("home"));
+
+  // The hover captions of the round buttons.
+  QTest::mouseMove(home->Button_Results);
+  Settle(300);
+  Shot(QStringLiteral("home-hover-results"));
+  QTest::mouseMove(home->Layout_TrainingMode, QPoint(5, 5));
+
+  // Each training mode: its activities and/or its lesson tree.
+  for (int i = 0; i < home->ListBox_TrainingMode->Count(); ++i) {
+    auto* entry = dynamic_cast<tHomeModeListItem*>(home->ListBox_TrainingMode->ListItems(i));
+    if (!entry || !entry->Item || !entry->isEnabled())
+      continue;
+    const QString mode = QStringLiteral("mode-") + Slug(entry->Item->Title());
+    if (!OpenMode(i)) {
+      Miss(mode, QStringLiteral("the training mode did not open"));
+      continue;
+    }
+    Settle(400);
+    if (home->LessonSelectionStep() == tLessonSelectionStep::lsActivity) {
+      Shot(mode + QStringLiteral("-activities"));
+      // The last tiles, scrolled to.
+      if (tCtrlCollection* tiles = home->Collection_Activity; tiles->ScrollBarShown()) {
+        tiles->ScrollBar()->setValue(tiles->ScrollBar()->maximum());
+        Settle(200);
+        Shot(mode + QStringLiteral("-activities-end"));
+        tiles->ScrollBar()->setValue(0);
+      }
+      if (home->Button_Lesson->isVisible()) {
+        Click(home->Button_Lesson);
+        Settle(300);
+      }
+    }
+    if (home->LessonSelectionStep() == tLessonSelectionStep::lsLesson) {
+      QTreeWidget* tree = home->TreeView_Lesson;
+      if (tree->topLevelItemCount() > 0)
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+      Settle(300);
+      Shot(mode + QStringLiteral("-lessons"));
+      if (home->Button_CourseDescription->isVisible()) {
+        Click(home->Button_CourseDescription);
+        Settle(300);
+        Shot(mode + QStringLiteral("-description"));
+        home->Button_CourseDescriptionClick();
+      }
+    }
+    Click(home->SkinButton_Back);
+    WaitFor([home] { return home->Layout_TrainingMode->isVisible(); }, QStringLiteral("the training modes again"));
+  }
+  Settle(200);
+
+  // The help overlay of the home screen.
+  Click(home->Button_Help);
+  if (WaitFor([] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); },
+              QStringLiteral("the help overlay"), 3000)) {
+    Settle(300);
+    Shot(QStringLiteral("home-help"));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+  } else {
+    Miss(QStringLiteral("home-help"), QStringLiteral("no help overlay"));
+  }
+  Settle(200);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A lesson of the first standard course: introduction, exercise, finish
+
+void tTour::CourseLesson()
+{
+  GoHome();
+  const int entry = ModeEntry([](tTrainingModeItem* aItem) {
+    return aItem->Enabled() && aItem->ExSetupSource() == tExSetupSource::ceCourse &&
+           aItem->LessonOrganizing().Contains(tLessonSelectionStep::lsLesson);
+  });
+  tHomeScreenFrame* home = Home();
+  if (!OpenMode(entry)) {
+    Miss(QStringLiteral("lesson-intro"), QStringLiteral("no course with lessons"));
+    return;
+  }
+  if (home->Button_Lesson->isVisible())
+    Click(home->Button_Lesson);
+  QTreeWidget* tree = home->TreeView_Lesson;
+  if (!WaitFor([tree] { return tree->isVisible() && tree->topLevelItemCount() > 0; }, QStringLiteral("the lesson tree")))
+    return;
+  QTreeWidgetItem* module = tree->topLevelItem(0);
+  module->setExpanded(true);
+  Settle(100);
+  if (module->childCount() > 0)
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module->child(0)).center());
+  if (!WaitFor([home] { return home->Button_Begin->isEnabled(); }, QStringLiteral("Begin enabled")))
+    return;
+  Click(home->Button_Begin);
+  auto intro = [] { return tLessonIntroFrame::Instance(); };
+  if (!WaitFor(
+          [this, intro] {
+            return Form()->WindowShowingMain() == wsLessonIntro && intro() && intro()->Rectangle_Main &&
+                   intro()->Rectangle_Main->isVisible();
+          },
+          QStringLiteral("the lesson introduction"))) {
+    Miss(QStringLiteral("lesson-intro"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(800);
+  Shot(QStringLiteral("lesson-intro"));
+  if (intro()->HtmlText && intro()->HtmlText->verticalScrollBar()->maximum() > 0) {
+    intro()->HtmlText->verticalScrollBar()->setValue(intro()->HtmlText->verticalScrollBar()->maximum());
+    Settle(200);
+    Shot(QStringLiteral("lesson-intro-end"));
+  }
+  Click(intro()->Button_Begin);
+  if (!WaitFor([this] { return Form()->WindowShowingMain() == wsExercise && Selected(); },
+               QStringLiteral("the lesson's exercise"))) {
+    Miss(QStringLiteral("lesson-exercise"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(600);
+  Shot(QStringLiteral("lesson-exercise"));
+  // The whole lesson, answered right, up to its finish.
+  for (int q = 0; q < 40 && Form()->WindowShowingMain() == wsExercise; ++q) {
+    if (!AskQuestion(QStringLiteral("lesson"), false))
+      break;
+    if (!Answer(true, QString()))
+      break;
+  }
+  if (Form()->WindowShowingMain() == wsExercise) {
+    // The first control button finishes the lesson after its last question.
+    Click(Screen()->ControlButtons->Button(0));
+  }
+  auto finish = [] { return tLessonFinishFrame::Instance(); };
+  if (WaitFor(
+          [this, finish] {
+            return Form()->WindowShowingMain() == wsLessonFinish && finish() && finish()->Rectangle_Main &&
+                   finish()->Rectangle_Main->isVisible();
+          },
+          QStringLiteral("the lesson finish"), 15000)) {
+    Settle(800);
+    Shot(QStringLiteral("lesson-finish"));
+    Click(finish()->SkinButton_Back);
+  } else {
+    Miss(QStringLiteral("lesson-finish"), QStringLiteral("not shown"));
+  }
+  GoHome();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exercise screen of each kind, customised
+
+void tTour::ExerciseKinds()
+{
+  GoHome();
+  const int entry =
+      ModeEntry([](tTrainingModeItem* aItem) { return aItem->ExSetupSource() == tExSetupSource::ceCustomized; });
+  if (entry < 0) {
+    Miss(QStringLiteral("exercise"), QStringLiteral("no customised exercises in the home screen"));
+    return;
+  }
+  tHomeScreenFrame* home = Home();
+  for (const tKind& kind : cKinds) {
+    GoHome();
+    if (!OpenMode(entry)) {
+      Miss(QStringLiteral("exercise-") + kind.Slug, QStringLiteral("the customised exercises did not open"));
+      continue;
+    }
+    int section = -1;
+    int tile = -1;
+    for (int s = 0; s < home->VMHomeScreen().ActivitySectionCount() && section < 0; ++s) {
+      const tActivitySection activities = home->VMHomeScreen().GetActivitySection(s);
+      for (int a = 0; a < activities.ActivityCount; ++a)
+        if (activities.Activities[size_t(a)] == kind.ID) {
+          section = s;
+          tile = a;
+        }
+    }
+    if (section < 0) {
+      Miss(QStringLiteral("exercise-") + kind.Slug, QStringLiteral("no tile"));
+      continue;
+    }
+    ExerciseKind(section, tile, kind.ID, QString::fromLatin1(kind.Slug));
+  }
+  GoHome();
+}
+
+void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString& aSlug)
+{
+  const QString prefix = QStringLiteral("exercise-") + aSlug;
+  tHomeScreenFrame* home = Home();
+  tCtrlCollection* tiles = home->Collection_Activity;
+  tCtrlCollectionItem* item = tiles->Sections(aSection)->Items(aTile);
+  // The tile in view, then clicked as the user would.
+  if (tiles->ScrollBarShown()) {
+    const int y = item->mapTo(tiles->Pane(), QPoint(0, 0)).y();
+    tiles->ScrollBar()->setValue(std::min(tiles->ScrollBar()->maximum(), std::max(0, y - 20)));
+    Settle(100);
+  }
+  Click(item, QPoint(40, 40));
+  if (!WaitFor([home] { return home->Button_Begin->isEnabled(); }, QStringLiteral("Begin enabled"), 3000)) {
+    Miss(prefix, QStringLiteral("Begin stayed disabled"));
+    return;
+  }
+  Click(home->Button_Begin);
+  if (!WaitFor(
+          [this, aID] {
+            return Form()->WindowShowingMain() == wsExercise && Selected() && Selected()->ExerciseID() == aID &&
+                   Form()->Layout_ExerciseScreen()->isVisible();
+          },
+          QStringLiteral("the exercise screen"))) {
+    Miss(prefix + QStringLiteral("-before"), QStringLiteral("the exercise screen did not show (main slot %1)")
+                                                 .arg(int(Form()->WindowShowingMain())));
+    Shot(prefix + QStringLiteral("-notshown"));
+    return;
+  }
+  Settle(800);
+  Shot(prefix + QStringLiteral("-1-before"));
+
+  if (AskQuestion(aSlug, true)) {
+    Answer(true, prefix + QStringLiteral("-3-right"));
+    Answer(false, prefix + QStringLiteral("-4-wrong"));
+  }
+
+  // The exercise's help overlay.
+  Click(Form()->SkinButton_Help());
+  if (WaitFor([] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); },
+              QStringLiteral("the help overlay"), 3000)) {
+    Settle(300);
+    Shot(prefix + QStringLiteral("-5-help"));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+    Settle(200);
+  } else {
+    Miss(prefix + QStringLiteral("-5-help"), QStringLiteral("no help overlay"));
+  }
+
+  // The options panel.
+  Click(Form()->SkinButton_ExerciseOptions());
+  if (WaitFor([this] { return Form()->ExerciseOptionsShown() && Form()->Rectangle_SlideIn()->isVisible(); },
+              QStringLiteral("the exercise options"), 3000)) {
+    Settle(500);
+    Shot(prefix + QStringLiteral("-6-options"));
+    Click(Form()->SkinButton_ExerciseOptions());
+    Settle(300);
+  } else {
+    Miss(prefix + QStringLiteral("-6-options"), QStringLiteral("not shown"));
+  }
+
+  // The setup screen of the kind, from the toolbar's lesson button.
+  Click(Form()->SkinButton_LessonInfo());
+  if (WaitFor(
+          [this] {
+            return Form()->DropDownContent() == wsExerciseSetup && tExSetupMainFrame::Instance() &&
+                   tExSetupMainFrame::Instance()->Rectangle_Main->isVisible();
+          },
+          QStringLiteral("the setup screen"), 4000)) {
+    Settle(700);
+    Shot(prefix + QStringLiteral("-7-setup"));
+  } else {
+    Miss(prefix + QStringLiteral("-7-setup"), QStringLiteral("not shown"));
+  }
+  GoHome();
+}
+
+bool tTour::AskQuestion(const QString& aSlug, bool aShot)
+{
+  tExcBase* exercise = Selected();
+  tExerciseContentsForm* screen = Screen();
+  if (!exercise || !screen)
+    return false;
+  QWidget* newQuestion = screen->ControlButtons->Button(0);
+  if (!WaitFor([newQuestion] { return newQuestion && newQuestion->isVisible() && newQuestion->isEnabled(); },
+               QStringLiteral("the New-question button"), 5000)) {
+    if (aShot)
+      Miss(QStringLiteral("exercise-") + aSlug + QStringLiteral("-2-question"), QStringLiteral("New question disabled"));
+    return false;
+  }
+  Click(newQuestion);
+  const bool asked = WaitFor(
+      [] {
+        tExcBase* ex = Selected();
+        return ex && !ex->NoQuestionAskedYet() && ex->Flow() && ex->Flow()->IsPlaying() == tPlayItem::piNothing;
+      },
+      QStringLiteral("the question, played"), 20000);
+  if (aShot) {
+    Settle(400);
+    Shot(QStringLiteral("exercise-") + aSlug + QStringLiteral("-2-question"));
+  }
+  return asked;
+}
+
+// Answers the open question right or wrong (for kinds answered by choices: by trying questions
+// until one came out as wanted) and writes the picture as aState (none when empty).
+bool tTour::Answer(bool aRight, const QString& aState)
+{
+  tExerciseContentsForm* screen = Screen();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    tExcBase* exercise = Selected();
+    if (!exercise || !screen)
+      return false;
+    if (exercise->Answered() || exercise->NoQuestionAskedYet()) {
+      if (!AskQuestion(QString(), false))
+        break;
+      exercise = Selected();
+    }
+    // Answer buttons: the choice of the question's answer when the exercise names it.
+    std::vector<tCtrlSkinBtnMultipleChoice*> choices;
+    for (tCtrlSkinBtnFramed* button : screen->MultipleChoice->ButtonList())
+      if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
+          choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
+        choices.push_back(choice);
+    if (!choices.empty()) {
+      int known = -1;
+      if (auto* list = dynamic_cast<tExcQuestionList*>(exercise); list && list->VGQuestionList())
+        known = list->VGQuestionList()->QuestionChordID();
+      // One click per answer position until the exercise has its answer.
+      for (int click = 0; click < 8 && !exercise->Answered(); ++click) {
+        tCtrlSkinBtnMultipleChoice* pick = nullptr;
+        for (tCtrlSkinBtnMultipleChoice* choice : choices)
+          if (known >= 0 && (choice->GetChoiceID() == known) == aRight) {
+            pick = choice;
+            break;
+          }
+        if (!pick)
+          pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
+        Click(pick);
+        Settle(150);
+      }
+    } else {
+      // Answers entered on the staff: the question's notes copied into the answer voice for a
+      // right answer, the answer left empty for a wrong one; then Evaluate.
+      auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+      tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
+      if (edit && aRight)
+        if (tVoiceStaff* question = exercise->GetQuestionVoice(edit)) {
+          edit->Clear(false);
+          for (int n = 0; n < question->Count(); ++n)
+            edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
+          exercise->RefreshInstruments(false);
+        }
+      int evaluate = -1;
+      if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
+        for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
+          if (settings->ButtonSettings[size_t(b)].ImageIndex == tCtrlBtnImageKind::cbiEvaluate)
+            evaluate = b;
+      if (evaluate >= 0 && screen->ControlButtons->Button(evaluate)->isEnabled())
+        Click(screen->ControlButtons->Button(evaluate));
+      else if (edit)
+        exercise->EvaluateAnswer();
+      else
+        break;
+    }
+    if (!WaitFor([exercise] { return exercise->Answered(); }, QStringLiteral("the answer evaluated"), 4000))
+      break;
+    if (exercise->CorrectAnswer() == aRight) {
+      if (!aState.isEmpty()) {
+        Settle(700);
+        Shot(aState);
+      }
+      return true;
+    }
+    if (choices.empty() && aRight)
+      break;
+  }
+  if (!aState.isEmpty()) {
+    Settle(300);
+    Shot(aState + QStringLiteral("-notreached"));
+    Miss(aState, aRight ? QStringLiteral("no right answer came about") : QStringLiteral("no wrong answer came about"));
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preferences, results, music library, microphone wizard
+
+void tTour::Preferences()
+{
+  GoHome();
+  Click(Home()->Button_Settings);
+  if (!WaitFor([] { return tPreferencesFrame::Instance() && tPreferencesFrame::Instance()->Rectangle_Main->isVisible(); },
+               QStringLiteral("the preferences"))) {
+    Miss(QStringLiteral("preferences"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(600);
+  tPreferencesFrame* frame = tPreferencesFrame::Instance();
+  TListBox* pages = frame->ListBox_MasterList;
+  for (int i = 0; i < pages->Count(); ++i) {
+    auto* page = qobject_cast<tPreferencesMasterItem*>(pages->ListItems(i));
+    if (!page)
+      continue;
+    const QString title = page->findChild<QLabel*>() ? page->findChild<QLabel*>()->text() : QString();
+    ClickRow(pages, i);
+    Settle(400);
+    if (frame->ShownPage() == 0)
+      frame->ListBox_MasterListChange(page);
+    Settle(200);
+    const QString name = QStringLiteral("preferences-%1").arg(frame->ShownPage()) +
+                         (frame->Label_DetailTitle->text().isEmpty()
+                              ? QString()
+                              : QStringLiteral("-") + Slug(frame->Label_DetailTitle->text()));
+    Shot(name);
+    // A long page also at its end.
+    if (QScrollBar* bar = frame->ListBox_Detail->verticalScrollBar(); bar && bar->maximum() > 0) {
+      bar->setValue(bar->maximum());
+      Settle(200);
+      Shot(name + QStringLiteral("-end"));
+      bar->setValue(0);
+    }
+    Q_UNUSED(title);
+  }
+  GoHome();
+}
+
+void tTour::Results()
+{
+  GoHome();
+  Click(Home()->Button_Results);
+  if (!WaitFor([] { return tResultsFrame::Instance() && tResultsFrame::Instance()->isVisibleTo(nullptr); },
+               QStringLiteral("the results"), 5000) &&
+      !WaitFor([this] { return Form()->Layout_SlideIn()->isVisible(); }, QStringLiteral("the results slide-in"))) {
+    Miss(QStringLiteral("results"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(800);
+  Shot(QStringLiteral("results-overview"));
+  tResultsFrame* results = tResultsFrame::Instance();
+  if (!results)
+    return;
+  TListBox* list = results->ListBox_Results;
+  // The first row that opens a list, then the rows it opens.
+  for (int depth = 0; depth < 3; ++depth) {
+    int row = -1;
+    for (int i = 0; i < list->Count() && row < 0; ++i)
+      if (auto* module = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i));
+          module && !module->IsExpanded())
+        row = i;
+    if (row < 0)
+      break;
+    QTest::mouseClick(list->ListItems(row), Qt::LeftButton, {}, QPoint(60, list->ListItems(row)->height() / 2));
+    Settle(600);
+    Shot(QStringLiteral("results-list-%1").arg(depth + 1));
+  }
+  GoHome();
+}
+
+void tTour::MusicLibrary(const QString& aPrefix)
+{
+  GoHome();
+  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_ScoreLibrary"));
+  if (!item->isVisible())
+    item = Form()->MenuAction(QStringLiteral("MenuItem_MusicLibrary"));
+  WithModal([item] { item->trigger(); },
+            [this, aPrefix] {
+              tToneLibraryForm* form = tToneLibraryForm::Instance();
+              if (!WaitFor([form] { return form && form->isVisible(); }, QStringLiteral("the music library"))) {
+                Miss(aPrefix, QStringLiteral("not shown"));
+                return;
+              }
+              Settle(800);
+              Shot(aPrefix + QStringLiteral("-opened"), form);
+              QTabBar* tabs = form->TabControl_DefType;
+              for (int t = 0; tabs && t < tabs->count(); ++t) {
+                const QRect rect = tabs->tabRect(t);
+                if (rect.isValid() && tabs->rect().contains(rect.center()))
+                  QTest::mouseClick(tabs, Qt::LeftButton, {}, rect.center());
+                else
+                  tabs->setCurrentIndex(t);
+                Settle(600);
+                Shot(aPrefix + QStringLiteral("-tab%1-").arg(t + 1) + Slug(tabs->tabText(t)), form);
+              }
+              form->Button_CloseClick();
+              if (form->isVisible())
+                form->close();
+            });
+  Settle(300);
+}
+
+void tTour::MicWizard()
+{
+  GoHome();
+  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
+  item->setVisible(true);
+  item->trigger();
+  if (!WaitFor([] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); },
+               QStringLiteral("the microphone wizard"))) {
+    Miss(QStringLiteral("mic-wizard"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(800);
+  Shot(QStringLiteral("mic-wizard"));
+  tMicTuningFrame* wizard = tMicTuningFrame::Instance();
+  Click(wizard->Button_Help);
+  Settle(600);
+  Shot(QStringLiteral("mic-wizard-help"));
+  Form()->HideMicTuningWizard();
+  Settle(400);
+  // The clap calibration.
+  Form()->ShowMicTuningWizard(true, false, tMicWizardConfigMode::mcmConfiguration);
+  if (WaitFor([] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); },
+              QStringLiteral("the clap calibration"))) {
+    Settle(800);
+    Shot(QStringLiteral("mic-wizard-claps"));
+  }
+  Form()->HideMicTuningWizard();
+  Settle(400);
+  GoHome();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The message box and the progress dialog (no user action leads to them on a machine without
+// devices and network: the program's own routines show them)
+
+void tTour::Dialogs()
+{
+  GoHome();
+  OSCustomMessageBoxHtml(gProgStr.Lines(4162).isEmpty() ? QStringLiteral("<p>Remove this course from the list?</p>")
+                                                         : gProgStr.Lines(4162),
+                         {gProgStr.Lines(91), gProgStr.Lines(92)}, [](int) {});
+  Settle(600);
+  Shot(QStringLiteral("message-box"));
+  for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())
+    if (box->isVisible() && box->fButtons[1])
+      Click(box->fButtons[1]);
+  Settle(400);
+
+  if (gNewProgressGUI)
+    if (iProgressGUI* progress = gNewProgressGUI()) {
+      progress->SetParentAndTitle(Form(), gProgStr.Lines(6040));
+      progress->SetIndeterminate(false);
+      progress->SetMax(100);
+      progress->SetValue(40);
+      progress->SetText(gProgStr.Lines(4556));
+      progress->ShowProgress();
+      Settle(600);
+      Shot(QStringLiteral("progress"));
+      progress->SetIndeterminate(true);
+      Settle(300);
+      Shot(QStringLiteral("progress-busy"));
+      progress->CloseProgress();
+      Settle(300);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The online login and the teacher's screens
+
+void tTour::Login()
+{
+  GoHome();
+  tHomeScreenFrame* home = Home();
+  Click(home->Button_CloudLogin);
+  if (!WaitFor([] { return tLoginFrame::Instance() && tLoginFrame::Instance()->Layout_Login->isVisible(); },
+               QStringLiteral("the login panel"))) {
+    Miss(QStringLiteral("login"), QStringLiteral("not shown"));
+    return;
+  }
+  Settle(600);
+  Shot(QStringLiteral("login"));
+  tLoginFrame* login = tLoginFrame::Instance();
+  QTest::keyClicks(login->Edit_CloudAccount, QStringLiteral("academy"));
+  QTest::keyClicks(login->Edit_CloudUsername, QStringLiteral("ann"));
+  QTest::keyClicks(login->Edit_CloudPassword, QStringLiteral("secret"));
+  Settle(200);
+  Shot(QStringLiteral("login-filled"));
+  Click(login->Button_Login);
+  if (WaitFor([] { return gLocalUsers && gLocalUsers->LoginUser() && gLocalUsers->TeacherMode(); },
+              QStringLiteral("the teacher logged in"), 20000)) {
+    Settle(1500);
+    Shot(QStringLiteral("home-teacher"));
+  } else {
+    Shot(QStringLiteral("login-notreached"));
+    Miss(QStringLiteral("home-teacher"), QStringLiteral("the login did not complete"));
+  }
+  GoHome();
+}
+
+void tTour::TeacherScreens()
+{
+  if (!gLocalUsers || !gLocalUsers->TeacherMode())
+    return;
+  GoHome();
+  tHomeScreenFrame* home = Home();
+  // The teacher's tiles.
+  struct tTile
+  {
+    tCtrlSkinBtn* Button;
+    const char* Name;
+  };
+  for (const tTile& tile : {tTile{home->SkinButton_UsersResults, "teacher-students-results"},
+                            tTile{home->SkinButton_Assignments, "teacher-assignments"}}) {
+    GoHome();
+    if (!tile.Button || !tile.Button->isVisible()) {
+      Miss(QString::fromLatin1(tile.Name), QStringLiteral("no tile"));
+      continue;
+    }
+    Click(tile.Button);
+    WaitFor([this] { return Form()->Rectangle_PopUp()->isVisible(); }, QStringLiteral("the pop-up layer"), 5000);
+    Settle(1500);
+    Shot(QString::fromLatin1(tile.Name));
+    if (tUsersResultsFrame* users = tUsersResultsFrame::Instance(); users && users->isVisibleTo(Form())) {
+      Q_UNUSED(users);
+    }
+  }
+  GoHome();
+  // The course files online.
+  Form()->MenuAction(QStringLiteral("MenuItem_CloudFileManage"))->trigger();
+  if (WaitFor([] { return tCloudCourseList::Instance() != nullptr; }, QStringLiteral("the online course files"), 5000)) {
+    Settle(1500);
+    Shot(QStringLiteral("teacher-course-files"));
+  } else {
+    Miss(QStringLiteral("teacher-course-files"), QStringLiteral("not shown"));
+  }
+  GoHome();
+  CourseEditor();
+  MusicLibrary(QStringLiteral("teacher-music-library"));
+}
+
+void tTour::CourseEditor()
+{
+  GoHome();
+  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_CourseEditor"));
+  tCourseEditorForm::SetAnimatePopUp(false);
+  WithModal([item] { item->trigger(); },
+            [this] {
+              tCourseEditorForm* editor = tCourseEditorForm::Instance();
+              if (!WaitFor([editor] { return editor && editor->isVisible(); }, QStringLiteral("the course editor"))) {
+                Miss(QStringLiteral("course-editor"), QStringLiteral("not shown"));
+                return;
+              }
+              Settle(800);
+              Shot(QStringLiteral("course-editor-new"), editor);
+              // A standard course with its first lesson open.
+              const QStringList courses = QDir(gPath.ProgramFolder() + QStringLiteral("Courses/"))
+                                              .entryList({QStringLiteral("*.tut")}, QDir::Files, QDir::Name);
+              if (!courses.isEmpty())
+                editor->OpenCourseFile(gPath.ProgramFolder() + QStringLiteral("Courses/") + courses.first());
+              Settle(600);
+              if (auto* module = editor->FindModuleItem(0)) {
+                editor->ExpandModuleItem(module);
+                Settle(300);
+                TListBox* list = qobject_cast<TListBox*>(module->parentWidget());
+                for (QWidget* w = module->parentWidget(); w && !list; w = w->parentWidget())
+                  list = qobject_cast<TListBox*>(w);
+                if (list)
+                  for (int i = 0; i < list->Count(); ++i)
+                    if (auto* lesson = qobject_cast<tCourseEditorForm::tListBoxItemLesson*>(list->ListItems(i))) {
+                      ClickRow(list, i);
+                      Settle(300);
+                      editor->EditLessonItem(lesson);
+                      break;
+                    }
+              }
+              Settle(1000);
+              Shot(QStringLiteral("course-editor-lesson"), editor);
+              editor->ShowExerciseSetup();
+              Settle(800);
+              Shot(QStringLiteral("course-editor-lesson-setup"), editor);
+              editor->close();
+            });
+  Settle(400);
+}
+
+void tTour::Run()
+{
+  fService = std::make_unique<tFakeCloudService>();
+  fService->AddUser(QStringLiteral("academy"), QStringLiteral("ann"), QStringLiteral("secret"), true);
+  for (const char* name : {"sam", "tia"}) {
+    fService->AddUser(QStringLiteral("academy"), QString::fromLatin1(name), QStringLiteral("pw"));
+    fService->SetUserProfile(QStringLiteral("academy"), QString::fromLatin1(name),
+                             QByteArray("<user><username>") + name + "</username><firstname>" + name +
+                                 "</firstname><lastname>Doe</lastname><access>1</access></user>");
+  }
+  fService->AddClass(QStringLiteral("academy"), QStringLiteral("Violin 2"));
+  fService->InstallAsOnlineAddress();
+  tMainForm::fAnimationsOff = true;
+  tMicTuningFrame::SetAnimationsEnabled(false);
+
+  const std::pair<const char*, void (tTour::*)()> parts[] = {
+      {"home", &tTour::HomePages},          {"lesson", &tTour::CourseLesson},   {"exercises", &tTour::ExerciseKinds},
+      {"preferences", &tTour::Preferences}, {"results", &tTour::Results},       {"mic", &tTour::MicWizard},
+      {"dialogs", &tTour::Dialogs},         {"login", &tTour::Login},           {"teacher", &tTour::TeacherScreens},
+  };
+  const QStringList only = qEnvironmentVariable("KV_TOUR_ONLY").split(u',', Qt::SkipEmptyParts);
+  for (const auto& [name, part] : parts) {
+    if (!only.isEmpty() && !only.contains(QString::fromLatin1(name)))
+      continue;
+    Note(QStringLiteral("== %1").arg(QString::fromLatin1(name)));
+    (this->*part)();
+    if (QString::fromLatin1(name) == QLatin1String("results"))
+      MusicLibrary(QStringLiteral("music-library"));
+  }
+  GoHome();
+  Form()->close();
+}
+
+// A fresh data root for the run, removed afterwards unless asked to keep it.
+QString MakeDataRoot()
+{
+  QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/kv-screentour-XXXXXX";
+  if (!mkdtemp(pattern.data()))
+    return QString();
+  const QString root = QString::fromLocal8Bit(pattern);
+  for (const char* sub : {"data", "config", "cache", "runtime"})
+    QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+  QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+  qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toLocal8Bit());
+  return root;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kv_screentour <output folder> [--keep-root]\n");
+    return 2;
+  }
+  const QString outDir = QString::fromLocal8Bit(argv[1]);
+  const bool keepRoot = argc > 2 && QByteArray(argv[2]) == "--keep-root";
+  QDir().mkpath(outDir);
+  const QString root = MakeDataRoot();
+  if (root.isEmpty()) {
+    std::fprintf(stderr, "kv_screentour: no temporary data root\n");
+    return 1;
+  }
+  // Only the fake service on loopback is ever asked; nothing leaves the machine.
+  qputenv("KV_HTTP_LOOPBACK_ONLY", "1");
+  qputenv("JACK_NO_START_SERVER", "1");
+  // The same user name and questions on every machine, so that runs compare.
+  tMainUserFileList::fOSUserNameProvider = [](bool aFullName) {
+    return aFullName ? QStringLiteral("Robin Player") : QStringLiteral("robin");
+  };
+
+  // The program folder staged beside the tour's build tree: <tree>/Korvane/.
+  const QString programFolder =
+      QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -3) + QStringLiteral("/Korvane/");
+
+  int args = 1;
+  char name[] = "korvane";
+  char* blockArgv[] = {name, nullptr};
+  tProgramBlock block(args, blockArgv);
+  std::unique_ptr<tTour> tour;
+  QElapsedTimer clock;
+  clock.start();
+  block.fOnStep = [&](const QString& aStep) {
+    if (aStep == QLatin1String("NotificationHub"))
+      gPath.SetProgramFolder(programFolder);
+    if (aStep == QLatin1String("Login"))
+      OSSetRandSeed(20261213);
+    if (aStep == QLatin1String("MessageLoop")) {
+      tour = std::make_unique<tTour>(block, outDir);
+      QTimer::singleShot(500, qApp, [&tour] { tour->Run(); });
+    }
+  };
+  const int code = block.Run();
+
+  int missed = 0;
+  if (tour) {
+    QFile list(QDir(outDir).filePath(QStringLiteral("tour.txt")));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      QTextStream out(&list);
+      for (const QString& line : tour->Lines())
+        out << line << '\n';
+    }
+    missed = tour->Missed();
+    std::printf("kv_screentour: %s (%d states missed, %lld s)\n", qPrintable(outDir), missed,
+                static_cast<long long>(clock.elapsed() / 1000));
+  } else {
+    std::fprintf(stderr, "kv_screentour: the program did not reach its event loop\n");
+  }
+  if (!keepRoot)
+    QDir(root).removeRecursively();
+  else
+    std::printf("kv_screentour: data root kept in %s\n", qPrintable(root));
+  return tour ? code : 1;
+}
