@@ -87,10 +87,9 @@ struct tBench
     ScreenMetrics.InvScreenScale = 1 / aScale;
     Score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
     Score.Key().SetSignature(2);
-    for (tSheetParamsOption option :
-         {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
-          tSheetParamsOption::soShowTimeSignatures, tSheetParamsOption::soShowBarPlaying,
-          tSheetParamsOption::soEnsureBarPlayingIsVisible})
+    for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
+                                      tSheetParamsOption::soShowTimeSignatures, tSheetParamsOption::soShowBarPlaying,
+                                      tSheetParamsOption::soEnsureBarPlayingIsVisible})
       Score.SheetParams().SetOption(option, true);
     Score.SheetParams().Staves().AddGrandStaff();
     std::mt19937 random(46);

@@ -876,7 +876,8 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
     const double signLeft = h + open + 0.15 * lh;
     DrawAccidental(signLeft + ox * scale - inkLeft, y + (IsJazz() ? 1.4 : 0.9) * lh, code, scale);
     const double numberLeft = signLeft + inkWidth + 0.15 * lh;
-    const double end = numberLeft + text(numberLeft, y, fifth ? QStringLiteral("5)") : QStringLiteral("9)"), 210, 2 * lh);
+    const double end =
+        numberLeft + text(numberLeft, y, fifth ? QStringLiteral("5)") : QStringLiteral("9)"), 210, 2 * lh);
     h = std::max(h + (IsJazz() ? 2.4 : 3.4) * lh, end);
   }
 

@@ -592,7 +592,8 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       tNote* note = voice->Items(i);
       if (note->IsRest())
         continue;
-      auto at = std::find_if(staves.begin(), staves.end(), [&](const auto& aPair) { return aPair.first == note->DestStave(); });
+      auto at = std::find_if(staves.begin(), staves.end(),
+                             [&](const auto& aPair) { return aPair.first == note->DestStave(); });
       if (at == staves.end())
         staves.push_back({note->DestStave(), {note}});
       else
@@ -648,7 +649,8 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     if (signs.empty())
       continue;
     // From the top: each sign into the first column where it touches no other sign.
-    std::stable_sort(signs.begin(), signs.end(), [](const tSign& aA, const tSign& aB) { return aA.Note->YPos() < aB.Note->YPos(); });
+    std::stable_sort(signs.begin(), signs.end(),
+                     [](const tSign& aA, const tSign& aB) { return aA.Note->YPos() < aB.Note->YPos(); });
     std::vector<std::vector<const tSign*>> columns;
     for (const tSign& sign : signs) {
       auto fits = [&](const std::vector<const tSign*>& aColumn) {

@@ -124,62 +124,62 @@ TEST_F(tInkTest, AlterationSignStandsClearOfItsParenthesis)
     for (int lh : {10, 20})
       for (tChordQuality quality : {tChordQuality::cq7b5, tChordQuality::cqMi7b5, tChordQuality::cq7b9,
                                     tChordQuality::cq7s9, tChordQuality::cq7s5}) {
-      SCOPED_TRACE(testing::Message() << "jazz " << jazz << " lh " << lh << " quality " << Ord(quality));
-      tNote chord(60, 0, -1, tNoteEvaluation::neNotEvaluated);
-      chord.SetXPos(20);
-      chord.SetChordQuality(quality);
-      NewCanvas(600, 200);
-      std::unique_ptr<tStaffTruetype> recorder;
-      std::vector<tRecordedGlyph>* glyphs = nullptr;
-      if (jazz) {
-        auto r = std::make_unique<tRecordingJazz>();
-        glyphs = &r->Glyphs;
-        recorder = std::move(r);
-      } else {
-        auto r = std::make_unique<tRecordingClassic>();
-        glyphs = &r->Glyphs;
-        recorder = std::move(r);
+        SCOPED_TRACE(testing::Message() << "jazz " << jazz << " lh " << lh << " quality " << Ord(quality));
+        tNote chord(60, 0, -1, tNoteEvaluation::neNotEvaluated);
+        chord.SetXPos(20);
+        chord.SetChordQuality(quality);
+        NewCanvas(600, 200);
+        std::unique_ptr<tStaffTruetype> recorder;
+        std::vector<tRecordedGlyph>* glyphs = nullptr;
+        if (jazz) {
+          auto r = std::make_unique<tRecordingJazz>();
+          glyphs = &r->Glyphs;
+          recorder = std::move(r);
+        } else {
+          auto r = std::make_unique<tRecordingClassic>();
+          glyphs = &r->Glyphs;
+          recorder = std::move(r);
+        }
+        Bind(*recorder, lh);
+        recorder->DrawChordSymbol(chord, 40, 0xFF000000);
+        const QImage all = Finish();
+        NewCanvas(600, 200);
+        std::unique_ptr<tStaffTruetype> texts;
+        if (jazz)
+          texts = std::make_unique<tNoSigns<tJazzTruetype>>();
+        else
+          texts = std::make_unique<tNoSigns<tClassicTruetype>>();
+        Bind(*texts, lh);
+        texts->DrawChordSymbol(chord, 40, 0xFF000000);
+        const QImage plain = Finish();
+        // The sign: the last accidental glyph drawn; its ink is what the texts alone do not have.
+        int sign = -1;
+        for (int i = 0; i < int(glyphs->size()); ++i)
+          if ((*glyphs)[size_t(i)].Code == 98 || (*glyphs)[size_t(i)].Code == 35)
+            sign = i;
+        ASSERT_GE(sign, 0);
+        const QPointF origin = (*glyphs)[size_t(sign)].Origin;
+        QRect signInk;
+        for (int y = 0; y < all.height(); ++y)
+          for (int x = int(origin.x()) - lh; x < int(origin.x()) + 2 * lh; ++x)
+            if (qGray(all.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 250)
+              signInk |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(signInk.isEmpty());
+        // The texts' ink in the sign's rows: the parenthesis ends left of it, the number starts
+        // right of it, at least a pixel of white between.
+        int before = -1;
+        int after = 10000;
+        for (int y = signInk.top(); y <= signInk.bottom(); ++y)
+          for (int x = signInk.left() - 2 * lh; x < signInk.right() + 2 * lh; ++x)
+            if (qGray(plain.pixel(x, y)) < 200) {
+              if (x < signInk.center().x())
+                before = std::max(before, x);
+              else
+                after = std::min(after, x);
+            }
+        EXPECT_LT(before, signInk.left() - 1);
+        EXPECT_GT(after, signInk.right() + 1);
       }
-      Bind(*recorder, lh);
-      recorder->DrawChordSymbol(chord, 40, 0xFF000000);
-      const QImage all = Finish();
-      NewCanvas(600, 200);
-      std::unique_ptr<tStaffTruetype> texts;
-      if (jazz)
-        texts = std::make_unique<tNoSigns<tJazzTruetype>>();
-      else
-        texts = std::make_unique<tNoSigns<tClassicTruetype>>();
-      Bind(*texts, lh);
-      texts->DrawChordSymbol(chord, 40, 0xFF000000);
-      const QImage plain = Finish();
-      // The sign: the last accidental glyph drawn; its ink is what the texts alone do not have.
-      int sign = -1;
-      for (int i = 0; i < int(glyphs->size()); ++i)
-        if ((*glyphs)[size_t(i)].Code == 98 || (*glyphs)[size_t(i)].Code == 35)
-          sign = i;
-      ASSERT_GE(sign, 0);
-      const QPointF origin = (*glyphs)[size_t(sign)].Origin;
-      QRect signInk;
-      for (int y = 0; y < all.height(); ++y)
-        for (int x = int(origin.x()) - lh; x < int(origin.x()) + 2 * lh; ++x)
-          if (qGray(all.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 250)
-            signInk |= QRect(x, y, 1, 1);
-      ASSERT_FALSE(signInk.isEmpty());
-      // The texts' ink in the sign's rows: the parenthesis ends left of it, the number starts
-      // right of it, at least a pixel of white between.
-      int before = -1;
-      int after = 10000;
-      for (int y = signInk.top(); y <= signInk.bottom(); ++y)
-        for (int x = signInk.left() - 2 * lh; x < signInk.right() + 2 * lh; ++x)
-          if (qGray(plain.pixel(x, y)) < 200) {
-            if (x < signInk.center().x())
-              before = std::max(before, x);
-            else
-              after = std::min(after, x);
-          }
-      EXPECT_LT(before, signInk.left() - 1);
-      EXPECT_GT(after, signInk.right() + 1);
-    }
 }
 
 TEST_F(tInkTest, AnAccidentalEndsBeforeItsNote)

@@ -80,7 +80,8 @@ protected:
     if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
       const QString folder = qEnvironmentVariable("KV_SAVE_RENDERS");
       QDir().mkpath(folder);
-      image.save(folder + QStringLiteral("/%1_x%2.png").arg(QString::fromLatin1(aName)).arg(int(ScreenMetrics.ScreenScale)));
+      image.save(folder +
+                 QStringLiteral("/%1_x%2.png").arg(QString::fromLatin1(aName)).arg(int(ScreenMetrics.ScreenScale)));
     }
     return image;
   }
@@ -139,7 +140,8 @@ TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
         tNote* lower = voice->Items(i);
         tNote* upper = voice->Items(i + 1);
         SCOPED_TRACE(lower->Tone());
-        const int head = int(std::nearbyint(fStaff.TTF()->GetNoteHeadWidth(lower->NoteValue(), tNoteHeadStyle::nsNormal, false)));
+        const int head =
+            int(std::nearbyint(fStaff.TTF()->GetNoteHeadWidth(lower->NoteValue(), tNoteHeadStyle::nsNormal, false)));
         EXPECT_NEAR(upper->XPos() - lower->XPos(), head, 1);
         // Each head's ink alone (the other one grayed, lighter than ink), one pixel row below its
         // centre (clear of a line through it).
@@ -200,8 +202,8 @@ TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
         const double lh = L();
         int index = 0;
         for (const tChord& chord : chords) {
-          SCOPED_TRACE(testing::Message() << chord.Name << " scale " << scale << " style " << Ord(style)
-                                          << " value " << Ord(value));
+          SCOPED_TRACE(testing::Message()
+                       << chord.Name << " scale " << scale << " style " << Ord(style) << " value " << Ord(value));
           std::vector<const tNote*> notes;
           int left = std::numeric_limits<int>::max();
           for (size_t k = 0; k < chord.Tones.size(); ++k) {
@@ -217,8 +219,7 @@ TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
             const int code = const_cast<tNote*>(note)->DrawnAccidental().Code();
             if (code == 0)
               continue;
-            const tSmuflGlyphMetrics box =
-                MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
+            const tSmuflGlyphMetrics box = MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
             ASSERT_TRUE(box.Valid);
             const double right = note->NoteRect().Left - (note->AccidentalOffset() + 0.2) * lh;
             signs.emplace_back(QPointF(right - (box.BoxNE.x() - box.BoxSW.x()) * lh, note->YPos() - box.BoxNE.y() * lh),

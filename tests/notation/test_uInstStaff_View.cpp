@@ -67,9 +67,8 @@ protected:
   {
     fScore.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
     fScore.Key().SetSignature(-2);
-    for (tSheetParamsOption option :
-         {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
-          tSheetParamsOption::soShowTimeSignatures, tSheetParamsOption::soShowBarPlaying})
+    for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
+                                      tSheetParamsOption::soShowTimeSignatures, tSheetParamsOption::soShowBarPlaying})
       fScore.SheetParams().SetOption(option, true);
   }
   // A grand staff of aBars bars: eighths, quarters with accidentals and a half note tied over
