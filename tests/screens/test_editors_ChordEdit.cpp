@@ -148,6 +148,7 @@ TEST_F(tChordEditFrameTest, TheArrowPointsAtMissingInput)
   EXPECT_EQ(fFrame->EditState(), tesEditBegin);
   EXPECT_TRUE(Shown(fFrame->Label_RedArrow));
   EXPECT_EQ(fFrame->Label_RedArrow->y(), 28);
+  kvScreensTest::SaveRenderScaled(fFrame->Rectangle_Main, QStringLiteral("ToneLibChordEdit_ArrowAtTheName"));
   QTest::keyClick(fFrame->Edit_Name, Qt::Key_T);
   EXPECT_FALSE(Shown(fFrame->Label_RedArrow));
 

@@ -305,8 +305,11 @@ TEST_F(tToneLibraryFormTest, Render)
   Later([this] {
     tToneLibraryForm* form = tToneLibraryForm::Instance();
     kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Scores"));
-    form->TabControl_DefType->setCurrentIndex(0);
-    kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Chords"));
+    const char* const names[4] = {"Chords", "ChordInversions", "ChordProgressions", "Scales"};
+    for (int tab = 0; tab < 4; ++tab) {
+      form->TabControl_DefType->setCurrentIndex(tab);
+      kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_") + QLatin1String(names[tab]));
+    }
     form->TabControl_DefType->setCurrentIndex(4);
     form->Button_Close->click();
   });
