@@ -7,11 +7,13 @@
 #include "foundation/uProgStr.h"
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -227,22 +229,22 @@ struct tAsyncHTTPManager::tHandshake
 
 namespace {
 
-// The calls queued to the main thread, oldest first. The event posted for each call carries
-// nothing: the main thread takes the call from here, under this lock, so that every hand-over
-// between the threads goes through locks of our own.
+// The calls queued to the main thread, oldest first. The main thread takes each call from here,
+// under this lock, so that every hand-over between the threads goes through locks of our own.
 std::mutex gDeliveryLock;
 std::deque<std::shared_ptr<tAsyncHTTPManager::tHandshake>> gDeliveries;
 
-void DeliverNext()
+// Runs the oldest call that was not abandoned (an abandoned one is only dropped); False when
+// none was waiting.
+bool DeliverNext()
 {
-  // The oldest call that was not abandoned (an abandoned one is only dropped).
   std::shared_ptr<tAsyncHTTPManager::tHandshake> handshake;
   const std::function<void()>* proc = nullptr;
   while (!proc) {
     {
       std::lock_guard lock(gDeliveryLock);
       if (gDeliveries.empty())
-        return;
+        return false;
       handshake = std::move(gDeliveries.front());
       gDeliveries.pop_front();
     }
@@ -260,41 +262,89 @@ void DeliverNext()
   std::lock_guard lock(handshake->Lock);
   handshake->Done = true;
   handshake->Signal.notify_all();
+  return true;
 }
 
-// The main thread's receiver of the delivery events. The events are posted (and freed by the
-// main thread after delivery), so no object crosses back to the worker. Made on first use (the
-// table may exist before the application object) and kept for the process.
+// Every waiting call, oldest first. A call may run a nested event loop, which delivers the
+// calls queued meanwhile (and possibly the rest of these): each is taken from the queue once.
+void DeliverAll()
+{
+  while (DeliverNext()) {
+  }
+}
+
+// The main thread's receiver of the calls. A worker never calls into Qt to wake the main thread
+// (posting an event from several threads goes through Qt's own locks, which the thread
+// sanitizer cannot see): it writes a byte into a pipe whose reading end a socket notifier of the
+// main thread watches. Made on the main thread once the application object exists, and kept for
+// the process (a wake may still arrive after a table has gone).
 class tDeliveryReceiver : public QObject
 {
 public:
-  static QEvent::Type EventType()
+  tDeliveryReceiver()
   {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    if (::pipe2(fPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      fPipe[0] = fPipe[1] = -1;
+      return;
+    }
+    auto* notifier = new QSocketNotifier(fPipe[0], QSocketNotifier::Read, this);
+    QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { Drain(); });
   }
-  bool event(QEvent* aEvent) override
+  ~tDeliveryReceiver() override
   {
-    if (aEvent->type() != EventType())
-      return QObject::event(aEvent);
-    DeliverNext();
-    return true;
+    for (int fd : fPipe)
+      if (fd >= 0)
+        ::close(fd);
   }
+  tDeliveryReceiver(const tDeliveryReceiver&) = delete;
+  tDeliveryReceiver& operator=(const tDeliveryReceiver&) = delete;
+
+  bool IsValid() const { return fPipe[1] >= 0; }
+  // Any thread. A full pipe already holds a wake the main thread has yet to read.
+  void Wake() const
+  {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fPipe[1], &byte, 1);
+  }
+
+private:
+  void Drain()
+  {
+    char buffer[256];
+    while (::read(fPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    DeliverAll();
+  }
+
+  int fPipe[2] = {-1, -1};
 };
 
 std::mutex gReceiverLock;
 tDeliveryReceiver* gReceiver = nullptr;
 QCoreApplication* gReceiverApp = nullptr;
 
-QObject* DeliveryReceiver(QCoreApplication* aApp)
+// On the main thread of an existing application object: makes its receiver when there is none.
+void EnsureDeliveryReceiver()
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread())
+    return;
+  std::lock_guard lock(gReceiverLock);
+  if (gReceiverApp == app && gReceiver)
+    return;
+  auto* receiver = new tDeliveryReceiver;
+  if (!receiver->IsValid()) {
+    delete receiver;
+    return;
+  }
+  gReceiver = receiver;  // kept for the process
+  gReceiverApp = app;
+}
+
+const tDeliveryReceiver* DeliveryReceiver(QCoreApplication* aApp)
 {
   std::lock_guard lock(gReceiverLock);
-  if (gReceiverApp != aApp) {
-    gReceiver = new tDeliveryReceiver;  // kept for the process: events may still be queued to it
-    gReceiver->moveToThread(aApp->thread());
-    gReceiverApp = aApp;
-  }
-  return gReceiver;
+  return gReceiverApp == aApp ? gReceiver : nullptr;
 }
 
 }  // namespace
@@ -302,6 +352,7 @@ QObject* DeliveryReceiver(QCoreApplication* aApp)
 tAsyncHTTPManager::tAsyncHTTPManager()
 {
   GlobalInit();
+  EnsureDeliveryReceiver();
   fWorkers.reserve(cWorkerCount);
   for (int i = 0; i < cWorkerCount; ++i)
     fWorkers.emplace_back([this] { WorkerLoop(); });
@@ -350,6 +401,8 @@ bool tAsyncHTTPManager::Start(std::unique_ptr<tAsyncHTTPSend>& aRequest)
 {
   if (!aRequest)
     return false;
+  // The table may have been made before the application object.
+  EnsureDeliveryReceiver();
   bool started = false;
   bool changed = false;
   {
@@ -569,7 +622,10 @@ bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
   }
   // A call abandoned by the stop may still be queued after the table is gone: it finds its
   // handshake abandoned and runs nothing.
-  QCoreApplication::postEvent(DeliveryReceiver(app), new QEvent(tDeliveryReceiver::EventType()));
+  if (const tDeliveryReceiver* receiver = DeliveryReceiver(app))
+    receiver->Wake();
+  else
+    QMetaObject::invokeMethod(app, [] { DeliverAll(); }, Qt::QueuedConnection);
   bool delivered = false;
   {
     std::unique_lock lock(handshake->Lock);

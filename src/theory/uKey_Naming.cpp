@@ -4,6 +4,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "theory/uNote_Diatonic.h"
+#include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
 
 #include <memory>
@@ -84,6 +85,15 @@ void tTonesNaming::LanguageLoaded(tSender)
     fSolfegeNameFlatStr[size_t(i)] = gProgStr.Lines(cFlatSyllables[i].Line);
     if (cFixedSyllables[i].Line != 0)
       fSolfegeNameFixedStr[size_t(i)] = gProgStr.Lines(cFixedSyllables[i].Line);
+  }
+  // The built-in intervals, chords and scales are named in the language as well, with every
+  // language load and before the listeners registered later read them (the program makes the
+  // tone naming first); otherwise their built-in names ("xMajor", and none for the larger chords)
+  // would show. The names computed from them follow.
+  gPredefinedTones().UpdateLanguageText();
+  if (gToneLibrary) {
+    gToneLibrary->ChordInversions()->UpdateNames();
+    gToneLibrary->ChordProgressions()->UpdateNames();
   }
 }
 

@@ -507,6 +507,40 @@ TEST_F(tCourseFileTest, EmptyCourseAndHeaderOnlyReader)
   EXPECT_TRUE(warnings.Contains("aStream not assigned"));
 }
 
+// The header's option word (bit 0: module numbers shown) is a field of lv72 files only: there
+// every option a reader accepts comes back as saved; the older layouts have no such field, so a
+// course read from them has the default 0x00FF.
+TEST_F(tCourseFileTest, HeaderOptionsTravelInLv72Files)
+{
+  const QString path = fRoot->FilePath("options.tut");
+  struct tCase
+  {
+    uint16_t Options;
+    tLessonVersion Version;
+    uint16_t Loaded;
+  };
+  const tCase cases[] = {
+      {0x00FE, tLessonVersion::lv72, 0x00FE}, {0x00FF, tLessonVersion::lv72, 0x00FF},
+      {0x00FE, tLessonVersion::lv71, 0x00FF}, {0x00FE, tLessonVersion::lv70, 0x00FF},
+      {0x00FE, tLessonVersion::lv61, 0x00FF},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("options %1, version %2").arg(c.Options, 0, 16).arg(Ord(c.Version)).toStdString());
+    auto course = SmallCourse();
+    course->Header().fOptions = c.Options;
+    ASSERT_TRUE(course->SaveToFile(path, c.Version));
+    tFileCourse loaded;
+    tLessonVersion version{};
+    ASSERT_TRUE(loaded.LoadFromFile(path, version));
+    EXPECT_EQ(version, c.Version);
+    EXPECT_EQ(loaded.Header().fOptions, c.Loaded);
+    EXPECT_EQ(loaded.Header().HasOption(0), (c.Loaded & 1) != 0);
+    auto header = tCourseHeader::LoadCreateHeaderFromFile(path, version);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->fOptions, c.Loaded);
+  }
+}
+
 TEST_F(tCourseFileTest, ExtraDataTravelsUnderOptionBitThree)
 {
   const struct

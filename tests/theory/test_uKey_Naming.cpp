@@ -1,4 +1,6 @@
 #include "theory/uKey.h"
+#include "theory/uToneLibrary.h"
+#include "theory/uToneLibrary_Definitions.h"
 
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
@@ -257,6 +259,7 @@ TEST(TonesNaming, LanguageLoadsReplaceSyllables)
   tTempRoot root;
   const QString folder = root.Path() + "/";
   ASSERT_TRUE(WriteFileBytes(folder + "English_US.lan", "3500=Do\n3501=Re\n3531=Ray\n3520=\n"));
+  const tPredefinedTones savedTones = gPredefinedTones();  // a load names them too
   tTonesNaming naming;
   ASSERT_TRUE(gProgStr.LoadLanguage(folder, "English_US", false));
   EXPECT_EQ(naming.SolfegeNameSharpStr()[0], "Do");
@@ -277,4 +280,37 @@ TEST(TonesNaming, LanguageLoadsReplaceSyllables)
                                                      "3520=di\n3521=ri\n3523=fi\n3524=si\n3525=li\n3530=do\n"
                                                      "3531=re\n3532=mi\n3533=fa\n3534=sol\n3535=la\n3536=si\n"));
   ASSERT_TRUE(gProgStr.LoadLanguage(folder, "Restore", false));
+  gPredefinedTones() = savedTones;
+}
+
+// Every language load names the built-in intervals, chords and scales and the names computed from
+// them (the library's inversions and progressions), whoever loads the language: the built-in
+// names ("xMajor", none for the larger chords) never show once a language is loaded.
+TEST(TonesNaming, LanguageLoadsNameTheBuiltInTones)
+{
+  tTempRoot root;
+  const QString folder = root.Path() + "/";
+  ASSERT_TRUE(WriteFileBytes(folder + "English_US.lan", "3000=Major\n3048=Major 7th add 6\n3102=Minor 2nd\n"
+                                                        "3300=Ionian (major)\n1510=root position\n"));
+  const tPredefinedTones savedTones = gPredefinedTones();
+  std::unique_ptr<tToneLibrary> savedLibrary = std::move(gToneLibrary);
+  gToneLibrary = std::make_unique<tToneLibrary>();
+  gToneLibrary->ChordInversions()->UpdateNames();  // named before any language, as at start-up
+  ASSERT_EQ(gPredefinedTones().Chords[0].Name, "xMajor");
+  ASSERT_TRUE(gToneLibrary->ChordInversions()->GetDefinedByIDStatic(0).Name.startsWith("xMajor"));
+  ASSERT_TRUE(gPredefinedTones().Chords[18].Name.isEmpty());
+
+  {
+    tTonesNaming naming;
+    ASSERT_TRUE(gProgStr.LoadLanguage(folder, "English_US", false));
+  }
+  EXPECT_EQ(gPredefinedTones().Chords[0].Name, "Major");
+  EXPECT_EQ(gPredefinedTones().Chords[18].Name, "Major 7th add 6");
+  EXPECT_EQ(gPredefinedTones().Intervals[1].Name, "Minor 2nd");
+  EXPECT_EQ(gPredefinedTones().Scales[0].Name, "Ionian (major)");
+  EXPECT_EQ(gToneLibrary->Chords()->GetDefinedByIDStatic(0).Name, "Major");
+  EXPECT_EQ(gToneLibrary->ChordInversions()->GetDefinedByIDStatic(0).Name, "Major (root position)");
+
+  gToneLibrary = std::move(savedLibrary);
+  gPredefinedTones() = savedTones;
 }
