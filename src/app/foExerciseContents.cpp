@@ -99,6 +99,7 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   InstToneNames = new tInstToneNames(Layout_Main);
   InstToneLadder = new tInstToneLadder(Layout_Main);
   ControlButtons = new tCtrlBtnHost(Layout_Main);
+  ControlButtons->ButtonTextSettings().Assign(GetDataModuleStyling().SBTextSettings_CtrlBtnHost);
   ControlButtons->SetMargins(QMarginsF(20, 16, 20, 0));
   ControlButtons->resize(ControlButtons->width(), 112);
   CtrlImitationBars = new tCtrlImitationBars(Layout_Main);

@@ -266,6 +266,16 @@ TDataModule_Styling::TDataModule_Styling()
     text.SetFontSize(row.FontSize);
     text.SetTextRectIndent(row.Indent);
   }
+
+  // Normal, down, disabled, hover: the enabled captions read at well above 4.5 : 1 on the dark
+  // faces and the bar's panel; the disabled one is plainly dimmer.
+  const std::array<tAlphaColor, 4> ctrlBtnText{0xFFEDEDED, 0xFFD0D0D0, 0xFF6C6C6C, 0xFFFFFFFF};
+  for (int i = 0; i < EnumCount<tSkinState>(); ++i)
+    SBTextSettings_CtrlBtnHost.SetStateColor(EnumFromOrd<tSkinState>(i), ctrlBtnText[size_t(i)]);
+  SBTextSettings_CtrlBtnHost.SetHorizAlign(tTextAlign::taCenter);
+  SBTextSettings_CtrlBtnHost.SetVertAlign(tTextAlign::taTrailing);
+  SBTextSettings_CtrlBtnHost.SetFontSize(10);
+  SBTextSettings_CtrlBtnHost.SetTextRectIndent(cIndent);
 }
 
 tSkinBtnHost* TDataModule_Styling::FindSkinBtnHost(const QString& aName)

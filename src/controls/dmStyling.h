@@ -47,6 +47,10 @@ public:
   tSkinBtnHost SkinBtnHost_ScoreRefEditor_TrimStepper;
   tSkinBtnHost SkinBtnHost_ScoreRefEditor_VoiceRole;
   tSkinBtnHost SkinBtnHost_ScoreRefEditor_PlayCursor;
+
+  // The captions of the exercise screen's control-button bar (the bar takes a copy): light text at
+  // the bottom of each button, under the button's face, dimmed while the button is disabled.
+  tSBTextSettings SBTextSettings_CtrlBtnHost;
 };
 
 // The program-wide warning colour of texts that say why something cannot be used (the score

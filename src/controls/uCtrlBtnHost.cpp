@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QPainter>
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -465,18 +468,19 @@ void tCtrlBtnHost::InternalPaint(QPainter& aCanvas)
       aCanvas.drawImage(QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s), fImageSilentMode);
     }
 
-    const QRectF infoRect(fInfoTextRect.left() * s, fInfoTextRect.top() * s, fInfoTextRect.width() * s,
-                          fInfoTextRect.height() * s);
+    auto scaled = [s](const QRectF& aRect) {
+      return QRectF(aRect.left() * s, aRect.top() * s, aRect.width() * s, aRect.height() * s);
+    };
     const int textFlags = int(Qt::AlignCenter | Qt::TextWordWrap);
-    QRectF infoTextBounds;
+    QRectF infoRect = scaled(fInfoTextRect);
+    QRectF subRect = scaled(fInfoTextSubRect);
+    QFont infoFont;
     if (!fInfoText.isEmpty()) {
       const double size = fScreenSizeAdaption == ssaSmall ? 12 : fScreenSizeAdaption == ssaVerySmall ? 11 : 18;
-      aCanvas.setFont(KitFont(size * s, true, aCanvas.device()));
-      aCanvas.setPen(ToQColor(0xFFFFFFFF));
-      aCanvas.drawText(infoRect, textFlags, fInfoText, &infoTextBounds);
+      infoFont = KitFont(size * s, true, aCanvas.device());
     }
-
     const QString& subText = fInfoTextSubTmp.isEmpty() ? fInfoTextSub : fInfoTextSubTmp;
+    QFont subFont;
     if (!subText.isEmpty()) {
       const bool manyLines = OSLineCount(subText) > 2;
       double size = 14;
@@ -484,25 +488,100 @@ void tCtrlBtnHost::InternalPaint(QPainter& aCanvas)
         size = manyLines ? 9 : 10;
       else if (fScreenSizeAdaption == ssaVerySmall)
         size = manyLines ? 7 : 9;
-      aCanvas.setFont(KitFont(size * s, true, aCanvas.device()));
-      aCanvas.setPen(ToQColor(0xFFFFFFFF));
-      aCanvas.drawText(fInfoTextSubRect, textFlags, subText);
+      subFont = KitFont(size * s, true, aCanvas.device());
+    }
+    // Where the two texts will stand.
+    auto textBounds = [&] {
+      QRectF info;
+      QRectF sub;
+      if (!fInfoText.isEmpty()) {
+        aCanvas.setFont(infoFont);
+        info = aCanvas.boundingRect(infoRect, textFlags, fInfoText);
+      }
+      if (!subText.isEmpty()) {
+        aCanvas.setFont(subFont);
+        sub = aCanvas.boundingRect(subRect, textFlags, subText);
+      }
+      return std::pair{info, sub};
+    };
+    auto [infoBounds, subBounds] = textBounds();
+    // A text that would run into the silent-mode symbol keeps left of it.
+    if (fShowSilentModeSymbol && !fImageSilentMode.isNull()) {
+      const QRectF symbol = scaled(SilentModeRect());
+      bool narrowed = false;
+      if (!infoBounds.isEmpty() && infoBounds.intersects(symbol)) {
+        infoRect.setRight(std::min(infoRect.right(), symbol.left() - 5 * s));
+        narrowed = true;
+      }
+      if (!subBounds.isEmpty() && subBounds.intersects(symbol)) {
+        subRect.setRight(std::min(subRect.right(), symbol.left() - 5 * s));
+        narrowed = true;
+      }
+      if (narrowed)
+        std::tie(infoBounds, subBounds) = textBounds();
     }
 
+    // The thumbs where the bar's layout puts them: beside the info text, or centred at the top
+    // without one. Where that would cover a text actually drawn (the first lines of a feedback),
+    // they stand left of the texts instead, and when the area has no room there the texts make it.
     const QImage& thumbUp = fImageList[tCtrlBtnImageKind::cbiThumbsUp];
     const QImage& thumbDown = fImageList[tCtrlBtnImageKind::cbiThumbsDown];
-    if (fThumbsUpDown != 0 && !thumbUp.isNull() && !thumbDown.isNull()) {
+    const bool showThumb = fThumbsUpDown != 0 && !thumbUp.isNull() && !thumbDown.isNull();
+    QRectF thumbRect;
+    if (showThumb) {
       const QImage& thumb = fThumbsUpDown > 0 ? thumbUp : thumbDown;
       const double extra = fScreenSizeAdaption == ssaSmall ? 0.5 : fScreenSizeAdaption == ssaVerySmall ? 0.3 : 1.0;
       const double w = thumb.width() / 2.0 * s * extra;
+      const double h = thumb.height() / 2.0 * s * extra;
       if (!fInfoText.isEmpty()) {
         const double top = fScreenSizeAdaption == ssaSmall ? 4 : fScreenSizeAdaption == ssaVerySmall ? 2 : 13;
-        drawImage(thumb, infoTextBounds.left() - 10 * s - w, top, extra);
+        thumbRect = QRectF(infoBounds.left() - 10 * s - w, top, w, h);
       } else {
         const double top = fScreenSizeAdaption == ssaSmall ? 4 : fScreenSizeAdaption == ssaVerySmall ? 2 : 16;
-        drawImage(thumb, centerX - w / 2, top, extra);
+        thumbRect = QRectF(centerX - w / 2, top, w, h);
+      }
+      auto covers = [&] {
+        return (!infoBounds.isEmpty() && thumbRect.intersects(infoBounds)) ||
+               (!subBounds.isEmpty() && thumbRect.intersects(subBounds));
+      };
+      if (covers()) {
+        const double gap = 10 * s;
+        const double areaLeft = std::min(infoRect.left(), subRect.isEmpty() ? infoRect.left() : subRect.left());
+        auto textsLeft = [&] {
+          double left = 1e9;
+          if (!infoBounds.isEmpty())
+            left = std::min(left, infoBounds.left());
+          if (!subBounds.isEmpty())
+            left = std::min(left, subBounds.left());
+          return left;
+        };
+        if (textsLeft() - gap - w < areaLeft) {
+          // The texts move right of the thumbs' column.
+          const double from = areaLeft + w + gap;
+          if (!fInfoText.isEmpty())
+            infoRect.setLeft(std::max(infoRect.left(), from));
+          if (!subText.isEmpty())
+            subRect.setLeft(std::max(subRect.left(), from));
+          std::tie(infoBounds, subBounds) = textBounds();
+        }
+        QRectF texts = infoBounds.isEmpty() ? subBounds : subBounds.isEmpty() ? infoBounds : infoBounds | subBounds;
+        const double top = std::clamp(texts.center().y() - h / 2, 0.0, std::max(0.0, fTargetRect.height() - h));
+        thumbRect = QRectF(std::max(areaLeft, textsLeft() - gap - w), top, w, h);
       }
     }
+
+    aCanvas.setPen(ToQColor(0xFFFFFFFF));
+    if (!fInfoText.isEmpty()) {
+      aCanvas.setFont(infoFont);
+      aCanvas.drawText(infoRect, textFlags, fInfoText);
+    }
+    if (!subText.isEmpty()) {
+      aCanvas.setFont(subFont);
+      aCanvas.drawText(subRect, textFlags, subText);
+    }
+    fLastThumbsRect = showThumb ? thumbRect : QRectF();
+    if (showThumb)
+      aCanvas.drawImage(thumbRect, fThumbsUpDown > 0 ? thumbUp : thumbDown);
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tCtrlBtnHost.Paint"), e);
   }

@@ -95,6 +95,8 @@ public:
   const QRectF& InfoTextSubRect() const { return fInfoTextSubRect; }
   // The silent-mode symbol's rectangle (logical units); empty without its image.
   QRectF SilentModeRect() const;
+  // Where the thumbs symbol was drawn at the last paint (target units); empty when it was not.
+  const QRectF& LastThumbsRect() const { return fLastThumbsRect; }
 
   tHelpTopicDataArray GetHelpTopics() override;
 
@@ -130,5 +132,6 @@ private:
   double fSafeSideMargin = 0;
   int fPlayingButtonIndex = -1;
   QMarginsF fMargins{4, 4, 4, 0};
+  QRectF fLastThumbsRect;
   tActionExecuteEvent fExecuteEvent;
 };
