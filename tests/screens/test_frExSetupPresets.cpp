@@ -59,7 +59,10 @@ protected:
   void Show()
   {
     fFrame->PrepareToShow(&fHost, &Presets(), excIntvalId);
-    QTest::qWait(tExSetupPresetsFrame::cSlideMs + 150);
+    // Waited for by condition: on a loaded machine the slide's steps come late.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return fFrame->Rectangle_Main->x() == fHost.width() - fFrame->Rectangle_Main->width(); }, 10000));
+    QTest::qWait(50);
   }
   QListWidget& List() const { return *fFrame->ListBox_Presets; }
   // Each row: "H:<text>" for headings, "F:<title>" or "U:<title>" for presets.
@@ -113,8 +116,7 @@ TEST_F(tExSetupPresetsFrameTest, SlidesInAtTheRightEdgeAndFollowsTheHost)
   EXPECT_EQ(panel->geometry(), QRect(490, 0, 210, 300));
 
   fFrame->DoHide(true);
-  QTest::qWait(tExSetupPresetsFrame::cSlideMs + 150);
-  EXPECT_FALSE(fFrame->IsVisible());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !fFrame->IsVisible(); }, 10000));
   fHost.resize(600, 400);
   QCoreApplication::processEvents();
   EXPECT_EQ(panel->x(), 700);  // a hidden panel stays where it went
@@ -122,8 +124,7 @@ TEST_F(tExSetupPresetsFrameTest, SlidesInAtTheRightEdgeAndFollowsTheHost)
   // Shown and hidden again at once: it ends hidden.
   fFrame->PrepareToShow(&fHost, &Presets(), excIntvalId);
   fFrame->DoHide(true);
-  QTest::qWait(tExSetupPresetsFrame::cSlideMs + 150);
-  EXPECT_FALSE(fFrame->IsVisible());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !fFrame->IsVisible(); }, 10000));
 }
 
 TEST_F(tExSetupPresetsFrameTest, RowsAreListedAndDrawnAsTheirKindAndSelectionSay)
