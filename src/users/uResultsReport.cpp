@@ -700,7 +700,8 @@ bool tReportGenerator::WriteCSVReport(const QString& aDestFolder, const tResultR
   kvAssert(aReportData.CloudUserList.has_value(),
            QStringLiteral("tReportGenerator.GenerateCSVReport: aReportData.CloudUserList not assigned"));
   QString folder = aDestFolder;
-  if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+  // Every missing level is made (a home without "Desktop" is common).
+  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
     OSShowMessage(tOSMessageType::omtAlert, 1,
                   OSFormat(QStringLiteral("The folder \"%s\" could not be created."), {folder}), QString());
     return false;

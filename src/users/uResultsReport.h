@@ -238,8 +238,8 @@ public:
   // the file cannot be written.
   bool GenerateShowHTMLReport(const tResultReportData& aReportData);
   // Writes "KorvaneCSV_Info.txt", "KorvaneCSV_Students.csv" and, with all results listed, one
-  // "KorvaneCSV_Results_<online user name>.csv" per student into aDestFolder (created when
-  // missing, one level). False when a file cannot be written.
+  // "KorvaneCSV_Results_<online user name>.csv" per student into aDestFolder (created with every
+  // missing folder above it). False when a file cannot be written.
   bool GenerateCSVReport(const QString& aDestFolder, const tResultReportData& aReportData);
   // The report's lines (without line ends).
   QStringList GenerateHTMLReport(const tResultReportData& aReportData);

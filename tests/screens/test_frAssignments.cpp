@@ -4,6 +4,7 @@
 #include "screens/results/frAssignments.h"
 
 #include "kvTeacherScreensEnv.h"
+#include "screens/kvPixelContrast.h"
 #include "screens/kvScreensRender.h"
 #include "screens/results/frCloudCourseList.h"
 #include "support/kvWarnCatcher.h"
@@ -267,6 +268,43 @@ TEST_F(tAssignmentsTest, OfflineTheButtonsAreDisabledAndWhileLoadingClicksDoNoth
   fEvent(nullptr);
   EXPECT_TRUE(checked);
   EXPECT_EQ(frame->IsUpdating(), 0);
+}
+
+// The link to the online service reads on the left pane (at least 3 : 1), turns orange under the
+// mouse and is the same blue again after the mouse has left; pictures at 100 % and 200 %.
+TEST_F(tAssignmentsTest, TheGoOnlineLinkReadsAtRestAndAfterTheMouseLeft)
+{
+  const auto english = kvScreensTest::EnglishLines({6398, 6250, 5119});
+  tAssignmentManagerFrame* frame = ShowLoaded();
+  QLabel* link = frame->Label_GoOnline;
+  ASSERT_FALSE(link->text().isEmpty());
+  fHost->show();
+  QCoreApplication::processEvents();
+  const auto grabLink = [&] {
+    const QRect area(link->mapTo(fHost.get(), QPoint(0, 0)), link->size());
+    return fHost->grab().toImage().copy(area);
+  };
+  const auto textContrast = [](const QImage& aImage, QColor* aText) {
+    const QColor background = kvScreensTest::DominantColor(aImage, aImage.rect());
+    return kvScreensTest::MaxContrast(aImage, aImage.rect(), background, aText);
+  };
+
+  const QImage rest = grabLink();
+  QColor restText;
+  EXPECT_GE(textContrast(rest, &restText), 3.0);
+  EXPECT_GT(restText.blue(), restText.red()) << "a blue link";
+  kvScreensTest::SaveRenderScaled(fHost.get(), QStringLiteral("AssignmentManager"));
+
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(link, &enter);
+  QColor hoverText;
+  textContrast(grabLink(), &hoverText);
+  EXPECT_GT(hoverText.red(), hoverText.blue()) << "orange under the mouse";
+
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(link, &leave);
+  const QImage left = grabLink();
+  EXPECT_EQ(left, rest) << "the same blue at rest and after leaving";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "controls/uCtrlBtnPiano.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "foundation/uAssetContainer.h"
 #include "foundation/uProgStr.h"
 #include "library/uLessonScoreRefs.h"
 #include "screens/setup/frExSetupPresets.h"
@@ -14,6 +15,7 @@
 #include "glyphs/uTruetype.h"
 #include "theory/uKey.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -118,6 +120,59 @@ TEST_F(tExSetupMainTest, CustomShowingsSetTheBarsAsTheirModeAsks)
   EXPECT_EQ(frame.Label_LessonTitle->contentsMargins().left(), 14);
   EXPECT_FALSE(frame.Button_Begin->isVisible());
   EXPECT_TRUE(frame.SkinButton_LessonInfo->isVisible());
+}
+
+// The customised-exercise icon stands left of the centred title, as high as its text, 8 apart,
+// centred in the title's height; in both custom modes.
+TEST_F(tExSetupMainTest, TheCourseIconStandsBesideTheTitle)
+{
+  // The program's pictures, with the customised-exercise icon.
+  std::unique_ptr<tAssetContainer> savedAssets = std::move(gAssetContainer);
+  gAssetContainer = std::make_unique<tAssetContainer>();
+  QImage picture(64, 64, QImage::Format_ARGB32);
+  picture.fill(QColor(0x2E, 0x9B, 0xD6));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  gAssetContainer->Add(std::make_unique<tAssetData>(QStringLiteral("AID_CourseHomeScreen_Customized"),
+                                                    tAssetDataType::atPNG, tAssetFlagSet{tAssetFlag::afWin}, png));
+  struct tRestore
+  {
+    std::unique_ptr<tAssetContainer>& Saved;
+    ~tRestore() { gAssetContainer = std::move(Saved); }
+  } restore{savedAssets};
+
+  for (const tExSetupShowMode mode : {exmCustomNew, exmCustomView}) {
+    SCOPED_TRACE(int(mode));
+    tExSetupMainFrame& frame = ShowCustom(excIntvalId, mode);
+    QLabel* icon = frame.fImageCourseIcon;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisibleTo(frame.Rectangle_Topbar));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    QImage expected;
+    frame.VMExSetupMain().AssignCourseImageToBitmap(&expected);
+    EXPECT_EQ(icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+              expected.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(expected.pixelColor(0, 0), picture.pixelColor(0, 0));
+
+    QLabel* title = frame.Label_LessonTitle;
+    const QFontMetrics metrics(title->font());
+    const int textX = title->x() + title->contentsMargins().left();
+    EXPECT_EQ(icon->height(), metrics.height());
+    EXPECT_EQ(icon->width(), icon->height());
+    EXPECT_EQ(icon->x() + icon->width() + 8, textX);
+    EXPECT_NEAR(icon->y() + icon->height() / 2.0, title->y() + title->height() / 2.0, 1.0);
+    // The title's text stays centred in the bar, and nothing else covers the icon.
+    EXPECT_NEAR(textX + metrics.horizontalAdvance(title->text()) / 2.0, frame.Rectangle_Topbar->width() / 2.0, 1.0);
+    for (QWidget* other : {static_cast<QWidget*>(frame.SkinButton_Back), static_cast<QWidget*>(frame.SkinButton_Help),
+                           static_cast<QWidget*>(frame.SkinButton_Presets)}) {
+      if (other->isVisibleTo(frame.Rectangle_Topbar)) {
+        EXPECT_FALSE(other->geometry().intersects(icon->geometry()));
+      }
+    }
+  }
+  kvScreensTest::SaveRenderScaled(Frame().Rectangle_Main, QStringLiteral("ExSetupMain_CourseIcon"));
 }
 
 TEST_F(tExSetupMainTest, PlacementInTheDropDownFollowsTheRows)

@@ -3,8 +3,11 @@
 // list's Clone, Delete and Move.
 
 #include "screens/kvExSetupMainEnv.h"
+#include "screens/kvPixelContrast.h"
+#include "screens/kvScreensRender.h"
 
 #include "controls/uCtrlBtnPiano.h"
+#include "controls/uCtrlCircleOfFifths.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
@@ -19,6 +22,8 @@
 #include <map>
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 
 namespace {
@@ -121,6 +126,85 @@ TEST_F(tExSetupMainTest, PitchRangeAndTranspositionGroups)
   Open(ecsPitchRange);
   EXPECT_EQ(frame.Layout_KeySettings->parentWidget(), &frame);
   EXPECT_FALSE(frame.Layout_KeySettings->isVisibleTo(&frame));
+}
+
+// The key-signature rows are as high as the layout: its design height with the chord-root combo,
+// the circle's own height (its padding of 5 lies inside it) without.
+TEST_F(tExSetupMainTest, KeySignatureRowsAreAsHighAsTheCircleWithoutTheChordRootCombo)
+{
+  auto chord = tExSetupBase::CreateType(excChordId);
+  auto melody = tExSetupBase::CreateType(excMelodyDict);
+  melody->AsScoreLib()->SetMelodySource(tMelodySource::msGeneratedPitch);
+  struct tCase
+  {
+    const char* What;
+    tExSetupBase* Setup;
+    int Height;
+  };
+  for (const tCase c : {tCase{"chord", chord.get(), 269}, tCase{"melody", melody.get(), 220}}) {
+    SCOPED_TRACE(c.What);
+    tExSetupMainFrame& frame = ShowEditor(*c.Setup);
+    Open(ecsGRPTransposition);
+    tListBoxItemExSetup* keys = Row(ecsGRPTransposition, Ord(tRootNKeyFileV7::rnkSpecificKey));
+    ASSERT_NE(keys, nullptr);
+    const bool rootShown = c.Setup->GetSupportedSettings().Contains(ecsTranspChordRoot);
+    ASSERT_EQ(rootShown, c.Height == 269);
+    EXPECT_EQ(frame.ComboBox_KeyChordRootPos->isVisibleTo(frame.Layout_KeySettings), rootShown);
+    TListBoxItem* holder = Detail().ListItems(keys->Index() + 1);
+    EXPECT_EQ(holder->Height(), c.Height);
+    EXPECT_EQ(frame.Layout_KeySettings->height(), c.Height);
+    // The circle stands whole inside the layout, with its padding inside itself.
+    const QRect circle = frame.CircleOfFifths->geometry();
+    EXPECT_EQ(circle.top(), 0);
+    EXPECT_EQ(circle.height(), 220);
+    EXPECT_LE(circle.bottom() + 1, c.Height);
+    EXPECT_EQ(frame.CircleOfFifths->contentsMargins(), QMargins(0, 5, 0, 5));
+    kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_Keys_") + c.What);
+  }
+}
+
+// The check boxes of the dark lists (a definition row, a setting row and the select-all box of the
+// toolbar), checked and not: each box stands out from the row around it at 3 : 1 or more.
+TEST_F(tExSetupMainTest, CheckBoxesReadOnTheDarkRows)
+{
+  tExSetupMainFrame& frame = ShowCustom(excChordId);
+  int measured = 0;
+  const auto checkReads = [&](QCheckBox* aBox) {
+    if (!aBox->isVisible())
+      return;
+    ++measured;
+    for (const bool checked : {false, true}) {
+      SCOPED_TRACE(aBox->text().toStdString() + (checked ? " checked" : " not checked"));
+      {
+        const QSignalBlocker blocker(aBox);
+        aBox->setChecked(checked);
+      }
+      QStyleOptionButton option;
+      option.initFrom(aBox);
+      const QRect indicator = aBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, aBox);
+      const QRect area(aBox->mapTo(frame.Rectangle_Main, indicator.topLeft()), indicator.size());
+      const QImage shot = frame.Rectangle_Main->grab().toImage();
+      // The row beside the box: a band of 6 pixels on its left.
+      const QColor row = kvScreensTest::DominantColor(shot, QRect(area.left() - 8, area.top(), 6, area.height()));
+      EXPECT_GE(kvScreensTest::MaxContrast(shot, area, row), 3.0);
+    }
+  };
+  // A definition row, the select-all box of the toolbar, and a setting row of another group.
+  Open(ecsMultipleChoice);
+  checkReads(frame.CheckBox_SelectAll);
+  for (tListBoxItemExSetup* row : SettingRows())
+    if (row->CheckBox()) {
+      checkReads(row->CheckBox());
+      break;
+    }
+  kvScreensTest::SaveRenderScaled(frame.Rectangle_Main, QStringLiteral("ExSetupMain_CheckBoxes"));
+  Open(ecsGRPExecution);
+  for (tListBoxItemExSetup* row : SettingRows())
+    if (row->CheckBox()) {
+      checkReads(row->CheckBox());
+      break;
+    }
+  EXPECT_EQ(measured, 3);
 }
 
 TEST_F(tExSetupMainTest, AscendingPlayingShowsItsOptionRowsUnderIt)

@@ -298,7 +298,9 @@ TEST_F(tResultsReportTest, CsvFilesQuoteFieldsAndUseSafeFileNames)
   data.MergedStructure = &merged;
   data.IncludeAllResults = true;
 
-  const QString folder = fRoot->FilePath("export");
+  // Neither the folder nor the one above it exists yet: every level is made.
+  const QString folder = fRoot->FilePath("export/Desktop/KorvaneCSV");
+  ASSERT_FALSE(QDir(fRoot->FilePath("export")).exists());
   tReportGenerator generator;
   ASSERT_TRUE(generator.GenerateCSVReport(folder, data));
   const QByteArray students = ReadFileBytes(folder + "/KorvaneCSV_Students.csv");

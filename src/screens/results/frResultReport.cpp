@@ -2,10 +2,14 @@
 #include "screens/results/frResultReport.h"
 
 #include "controls/uCtrlSwitch.h"
+#include "foundation/uBaseUtils.h"
 #include "foundation/uOSCommon_OS.h"
+#include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +70,7 @@ tResultReportFrame::tResultReportFrame() : QWidget(nullptr)
   Rectangle_Main->setStyleSheet(
       QStringLiteral("#Rectangle_Main { background: #FF474747; border-bottom-left-radius: 4px;"
                      " border-bottom-right-radius: 4px; }"
-                     "QRadioButton { color: #FFFFFFFF; background: transparent; }"));
+                     "QRadioButton { color: #FFFFFFFF; }"));
 
   Label_Title = MakeLabel(Rectangle_Main, "Label_Title", 15, "#FFFFFFFF", Qt::AlignHCenter);
   Label_Title->setGeometry(8, 6, 274, 26);
@@ -90,6 +94,14 @@ tResultReportFrame::tResultReportFrame() : QWidget(nullptr)
   Radio_CsvExport = new QRadioButton(Rectangle_Main);
   Radio_CsvExport->setObjectName(QStringLiteral("Radio_CsvExport"));
   Radio_CsvExport->setGeometry(196, 108, 90, 24);
+  // A dark circle with a light outline and a light dot: the choice reads on the dark panel.
+  for (QRadioButton* radio : {Radio_HtmlExport, Radio_CsvExport}) {
+    QPalette palette = radio->palette();
+    palette.setColor(QPalette::Base, QColor(0x2E, 0x2E, 0x2E));
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    radio->setPalette(palette);
+  }
   auto* group = new QButtonGroup(Rectangle_Main);
   group->addButton(Radio_HtmlExport);
   group->addButton(Radio_CsvExport);
@@ -130,8 +142,19 @@ void tResultReportFrame::LanguageChanged(tSender)
   Radio_HtmlExport->setText(gProgStr.Lines(6045));
   Radio_CsvExport->setText(gProgStr.Lines(6046));
   Button_Generate->setText(gProgStr.Lines(6042));
-  Label_Destination->setText(gProgStr.Lines(6064) + gProgStr.GetColon(1) + gProgStr.Lines(6047) +
-                             QStringLiteral("/KorvaneCSV/"));
+  UpdateDestination();
+}
+
+void tResultReportFrame::UpdateDestination()
+{
+  // A destination other than the desktop is named by its path.
+  const QString where = CsvFolderOnDesktop() ? gProgStr.Lines(6047) + QStringLiteral("/KorvaneCSV/")
+                                             : QDir::toNativeSeparators(CsvFolder()) + QDir::separator();
+  const QString text = gProgStr.Lines(6064) + gProgStr.GetColon(1) + where;
+  // A long path is shortened in its middle; the whole of it is the hint.
+  Label_Destination->setText(
+      QFontMetrics(Label_Destination->font()).elidedText(text, Qt::ElideMiddle, Label_Destination->width()));
+  Label_Destination->setToolTip(text);
 }
 
 void tResultReportFrame::PrepareToShow(const tResultReportData& aReportData)
@@ -159,21 +182,63 @@ bool tResultReportFrame::IsShown() const
   return fMainGuard != nullptr && Rectangle_Main->parentWidget() != this && Rectangle_Main->isVisibleTo(Rectangle_Main->parentWidget());
 }
 
+namespace {
+
+QString WithoutTrailingSlash(QString aPath)
+{
+  while (aPath.size() > 1 && aPath.endsWith(u'/'))
+    aPath.chop(1);
+  return aPath;
+}
+
+// The folder is known and is not the home folder itself (a desktop or documents entry set to the
+// home folder means that folder is switched off).
+bool KnownFolder(const QString& aFolder, const QString& aHome)
+{
+  return !aFolder.isEmpty() && QDir::cleanPath(aFolder) != QDir::cleanPath(aHome);
+}
+
+}  // namespace
+
+QString tResultReportFrame::CsvFolderIn(const QString& aDesktop, const QString& aDocuments, const QString& aHome)
+{
+  QString base = aHome;
+  if (KnownFolder(aDesktop, aHome))
+    base = aDesktop;
+  else if (KnownFolder(aDocuments, aHome))
+    base = aDocuments;
+  return WithoutTrailingSlash(base) + QStringLiteral("/KorvaneCSV");
+}
+
 QString tResultReportFrame::CsvFolder()
 {
-  return OSGetDesktopPath() + QStringLiteral("KorvaneCSV");
+  return CsvFolderIn(OSGetDesktopPath(), OSGetDocumentsPath(), QDir::homePath());
+}
+
+bool tResultReportFrame::CsvFolderOnDesktop()
+{
+  return KnownFolder(OSGetDesktopPath(), QDir::homePath());
 }
 
 void tResultReportFrame::Button_GenerateClick()
 {
   fReportData.IncludeAllResults = Switch_IncludeAllResults->IsChecked();
-  if (Radio_HtmlExport->isChecked())
+  if (Radio_HtmlExport->isChecked()) {
     fReportGenerator->GenerateShowHTMLReport(fReportData);
-  else
-    fReportGenerator->GenerateCSVReport(CsvFolder(), fReportData);
+    return;
+  }
+  const QString folder = CsvFolder();
+  // Written somewhere else than the desktop, the files are looked for: the user is told where.
+  if (fReportGenerator->GenerateCSVReport(folder, fReportData) && !CsvFolderOnDesktop())
+    OSShowMessageHint(
+        tOSMessageType::omtGeneral,
+        OSFormat(QStringLiteral("The CSV files were saved in the folder \"%s\"."), {QDir::toNativeSeparators(folder)}),
+        QString());
 }
 
 void tResultReportFrame::Radio_CsvExportChange()
 {
+  if (Radio_CsvExport->isChecked())
+    UpdateDestination();
   Label_Destination->setVisible(Radio_CsvExport->isChecked());
 }

@@ -44,8 +44,12 @@ public:
   void Button_GenerateClick();
   void Radio_CsvExportChange();
 
-  // The CSV destination: the desktop folder followed by "KorvaneCSV".
+  // The CSV destination: the desktop folder followed by "KorvaneCSV". When the desktop folder is
+  // not known (none, or the home folder itself), the documents folder, else the home folder.
   static QString CsvFolder();
+  static QString CsvFolderIn(const QString& aDesktop, const QString& aDocuments, const QString& aHome);
+  // The destination is the desktop's (the destination line names it as the desktop).
+  static bool CsvFolderOnDesktop();
   const tResultReportData& ReportData() const { return fReportData; }
 
   QFrame* Rectangle_Main = nullptr;
@@ -64,6 +68,7 @@ private:
   ~tResultReportFrame() override;
 
   void LanguageChanged(tSender aSender);
+  void UpdateDestination();
 
   tResultReportData fReportData;
   std::unique_ptr<tReportGenerator> fReportGenerator;

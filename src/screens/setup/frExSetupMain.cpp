@@ -11,6 +11,7 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
 #include "exercises/uExcList.h"
+#include "foundation/uAssetContainer.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -27,7 +28,9 @@
 #include <QCoreApplication>
 #include <QResizeEvent>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -65,8 +68,8 @@ void WhiteText(QWidget* aControl, double aSize)
   palette.setColor(QPalette::WindowText, Qt::white);
   palette.setColor(QPalette::ButtonText, Qt::white);
   palette.setColor(QPalette::Text, Qt::white);
-  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
   aControl->setPalette(palette);
+  tExSetupMainFrame::ReadableIndicator(aControl);
 }
 
 tCtrlSkinBtnIcon* IconButton(QWidget* aParent, tVectorSymbolID aSymbol, int aWidth, int aHeight)
@@ -252,7 +255,9 @@ void tExSetupMainFrame::CreateComponents()
   Layout_KeySettings = new QWidget(this);
   Layout_KeySettings->resize(497, 269);
   CircleOfFifths = new tCtrlCircleOfFifths(Layout_KeySettings);
-  CircleOfFifths->setGeometry(0, 5, 251, 220);
+  // The circle's padding of 5 above and below lies inside its 220.
+  CircleOfFifths->setGeometry(0, 0, 251, 220);
+  CircleOfFifths->setContentsMargins(0, 5, 0, 5);
   Label_KeyChordRootPos = WhiteLabel(Layout_KeySettings, 14);
   Label_KeyChordRootPos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label_KeyChordRootPos->setGeometry(-4, 224, 257, 44);
@@ -400,6 +405,17 @@ void tExSetupMainFrame::LayoutDetailToolbar()
   }
 }
 
+void tExSetupMainFrame::ReadableIndicator(QWidget* aControl)
+{
+  // The indicator's box is filled with Base and outlined with a shade of Window; its mark is
+  // drawn in Text.
+  QPalette palette = aControl->palette();
+  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
+  palette.setColor(QPalette::Window, QColor(0xE4, 0xEA, 0xF2));
+  palette.setColor(QPalette::Text, Qt::white);
+  aControl->setPalette(palette);
+}
+
 void tExSetupMainFrame::CreateCourseIcon()
 {
   fImageCourseIcon = new QLabel(Rectangle_Topbar);
@@ -414,8 +430,13 @@ void tExSetupMainFrame::CreateCourseIcon()
 
 void tExSetupMainFrame::UpdateCourseIcon()
 {
-  // The customised-exercise picture is not part of this build: the icon stays hidden without one.
-  fImageCourseIcon->setVisible(!fImageCourseIcon->pixmap().isNull());
+  // The customised-exercise icon from the program's pictures; without them (or without a
+  // picture) the icon stays hidden.
+  QImage icon;
+  if (gAssetContainer)
+    fVMExSetupMain->AssignCourseImageToBitmap(&icon);
+  fImageCourseIcon->setPixmap(icon.isNull() ? QPixmap() : QPixmap::fromImage(icon));
+  fImageCourseIcon->setVisible(!icon.isNull());
   AlignTitleBar();
 }
 

@@ -241,6 +241,10 @@ public:
   tListBoxItemScoreLibRef* SelectedItem() const { return fSelectedItem; }
   tExSetupPresetsFrame* PresetsFrame() const { return fExSetupPresetsFrame; }
 
+  // Check boxes and radio buttons on the screen's dark rows: a dark box with a light outline and
+  // a light mark, so that the box reads on the row (at least 3 : 1).
+  static void ReadableIndicator(QWidget* aControl);
+
   void SetSelectedItem(tListBoxItemScoreLibRef* aItem);
   void LanguageChanged(tSender aSender);
   void AlignTitleBar();

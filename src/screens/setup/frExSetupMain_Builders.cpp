@@ -28,14 +28,6 @@ using enum tExSetupSettingID;
 constexpr int cKeyOfSemitone[12] = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
 
 // Check marks and radio dots are drawn in the text colour (white here): on a dark field.
-void DarkIndicator(QWidget* aControl)
-{
-  QPalette palette = aControl->palette();
-  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
-  palette.setColor(QPalette::Window, QColor(0x1E, 0x29, 0x3A));
-  aControl->setPalette(palette);
-}
-
 template <class T>
 std::vector<tRhythmBaseSelectionItem*> ItemsOf(const T& aList)
 {
@@ -57,7 +49,7 @@ QCheckBox* tExSetupFrameCtrlBase::AddCheckBoxItem(tExSetupSettingID aSettingID, 
     return nullptr;
   auto* row = new tListBoxItemExSetup(DetailList(), aSettingID, aSubID);
   QCheckBox* box = row->AddCheckBox(aSubID < 0);
-  DarkIndicator(box);
+  tExSetupMainFrame::ReadableIndicator(box);
   box->setProperty("Tag", Ord(aSettingID));
   if (aSubID < 0) {
     box->setText(tEnumString::ExSetupSetting(aSettingID, setup->ExerciseID()));
@@ -90,7 +82,7 @@ tListBoxItemExSetup* tExSetupFrameCtrlBase::AddRadioButtonItem(tExSetupSettingID
   if (aIsMainItem)
     row->SetHeight(24);
   TRadiobutton* radio = row->AddRadioButton(aIsMainItem);
-  DarkIndicator(radio);
+  tExSetupMainFrame::ReadableIndicator(radio);
   if (aHeight > 0) {
     row->SetHeight(aHeight);
     row->PlaceControl(radio, tSubAlign::saNone, {});
@@ -434,7 +426,7 @@ void tExSetupFrameCtrlBase::AddKeySignatureItems(tPitchExSetup* aSetup)
     height = frame.fLayoutKeySettingsTag;
     fVMExSetup->CheckAddHelpTopic(frame.ComboBox_KeyChordRootPos, ecsTranspChordRoot, 0.2);
   } else {
-    height = frame.CircleOfFifths->y() + frame.CircleOfFifths->height() + 5;
+    height = frame.CircleOfFifths->height();
   }
   holder->SetHeight(height);
   frame.Layout_KeySettings->setParent(holder);

@@ -1,0 +1,68 @@
+#pragma once
+// Contrast of grabbed pixels, as a reader sees it: the relative luminance and contrast ratio of
+// WCAG 2 (sRGB), the colour that fills most of an area (its background) and the pixel of an area
+// that stands out most from a given colour.
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvScreensTest {
+
+inline double RelativeLuminance(QColor aColor)
+{
+  const auto channel = [](int aValue) {
+    const double c = aValue / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(aColor.red()) + 0.7152 * channel(aColor.green()) + 0.0722 * channel(aColor.blue());
+}
+
+inline double ContrastRatio(QColor aFirst, QColor aSecond)
+{
+  const double a = RelativeLuminance(aFirst);
+  const double b = RelativeLuminance(aSecond);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The colour most pixels of aArea have (opaque colours only; the area is clipped to the image).
+inline QColor DominantColor(const QImage& aImage, const QRect& aArea)
+{
+  const QRect area = aArea.intersected(aImage.rect());
+  QHash<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      ++counts[aImage.pixel(x, y) | 0xFF000000u];
+  QRgb best = 0;
+  int bestCount = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > bestCount) {
+      best = it.key();
+      bestCount = it.value();
+    }
+  return QColor::fromRgb(best);
+}
+
+// The pixel of aArea whose contrast with aAgainst is the highest, and that contrast.
+inline double MaxContrast(const QImage& aImage, const QRect& aArea, QColor aAgainst, QColor* aPixel = nullptr)
+{
+  const QRect area = aArea.intersected(aImage.rect());
+  double best = 1.0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor pixel = QColor::fromRgb(aImage.pixel(x, y));
+      const double contrast = ContrastRatio(pixel, aAgainst);
+      if (contrast > best) {
+        best = contrast;
+        if (aPixel)
+          *aPixel = pixel;
+      }
+    }
+  return best;
+}
+
+}  // namespace kvScreensTest
