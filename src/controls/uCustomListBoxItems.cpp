@@ -122,7 +122,10 @@ void TListBox::ReleaseItems(int aFirst, int aLast)
       continue;
     row->fItem = nullptr;
     row->fListBox = nullptr;
-    removeItemWidget(cell);
+    // The view forgets the row as an editor it lost (removeItemWidget would post a deferred
+    // delete, and each row freed afterwards would search the posted events for its own), then
+    // the row goes.
+    editorDestroyed(row);
     delete row;
   }
 }
@@ -227,6 +230,9 @@ void TListBox::ItemDestroyed(TListBoxItem* aItem)
   aItem->fListBox = nullptr;
   if (cell == nullptr)
     return;
+  // The row is going: the view forgets it before its cell goes, instead of hiding it and
+  // posting its deletion.
+  editorDestroyed(aItem);
   const int row = this->row(cell);
   if (row >= 0)
     delete takeItem(row);

@@ -294,41 +294,56 @@ TEST_F(tScoreLibraryPanelTest, KeystrokesFilterTheRowsListedOnce)
 }
 
 // The import button's text has no leading blanks (only the clear button has them); its plus
-// stands left of the text, clear of it.
-TEST_F(tScoreLibraryPanelTest, ImportButtonTextAndSymbolStandApart)
+// stands left of the text, clear of it. Every tool button's symbol lies inside its button.
+TEST_F(tScoreLibraryPanelTest, ToolButtonSymbolsStandInsideAndApartFromTheText)
 {
   Show();
   EXPECT_EQ(fPanel->Button_ImportXML->Text(), gProgStr[2217]);
   EXPECT_EQ(fPanel->Button_ClearFilter->Text(), "    " + gProgStr[1969]);
 
-  tCtrlSkinBtnIcon* button = fPanel->Button_ImportXML;
-  auto grab = [button] { return button->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
-  const QImage full = grab();
-  button->SetVectorSymbolVisible(false);
-  const QImage textOnly = grab();
-  button->SetText(QString());
-  const QImage blank = grab();
-  button->SetText(gProgStr[2217]);
-  button->SetVectorSymbolVisible(true);
-  // The columns where two grabs differ.
-  auto columns = [](const QImage& a, const QImage& b) {
-    int first = a.width();
-    int last = -1;
+  auto grab = [](tCtrlSkinBtnIcon* aButton) {
+    return aButton->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  // The pixels where two grabs differ.
+  auto changed = [](const QImage& a, const QImage& b) {
+    QRect box;
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) {
-          first = std::min(first, x);
-          last = std::max(last, x);
-        }
-    return std::make_pair(first, last);
+        if (a.pixel(x, y) != b.pixel(x, y))
+          box |= QRect(x, y, 1, 1);
+    return box;
   };
-  const auto symbol = columns(full, textOnly);
-  const auto text = columns(textOnly, blank);
-  ASSERT_GE(symbol.second, 0);
-  ASSERT_GE(text.second, 0);
-  EXPECT_GE(symbol.first, 0);
-  EXPECT_LT(symbol.second + 2, text.first) << "symbol " << symbol.first << ".." << symbol.second << ", text "
-                                           << text.first << ".." << text.second;
+  auto symbolBox = [&](tCtrlSkinBtnIcon* aButton) {
+    const QImage with = grab(aButton);
+    aButton->SetVectorSymbolVisible(false);
+    const QImage without = grab(aButton);
+    aButton->SetVectorSymbolVisible(true);
+    return changed(with, without);
+  };
+
+  for (tCtrlSkinBtnIcon* button : {fPanel->Button_ClearFilter, fPanel->Button_ImportXML, fPanel->Button_ScoreEdit,
+                                   fPanel->Button_ScoreDelete, fPanel->Button_SelectAll, fPanel->Button_UnselectAll,
+                                   fPanel->Button_ImportDB, fPanel->ButtonExportDB}) {
+    const QRect symbol = symbolBox(button);
+    ASSERT_FALSE(symbol.isEmpty()) << Ord(button->VectorSymbolID());
+    // Not cut by the button's edges: a pixel of the button's own face stays on each side.
+    EXPECT_TRUE(button->rect().adjusted(1, 1, -1, -1).contains(symbol))
+        << Ord(button->VectorSymbolID()) << ": " << symbol.x() << "," << symbol.y() << " " << symbol.width() << "x"
+        << symbol.height() << " in " << button->width() << "x" << button->height();
+  }
+
+  tCtrlSkinBtnIcon* import = fPanel->Button_ImportXML;
+  const QRect symbol = symbolBox(import);
+  import->SetVectorSymbolVisible(false);
+  const QImage textOnly = grab(import);
+  import->SetText(QString());
+  const QImage blank = grab(import);
+  import->SetText(gProgStr[2217]);
+  import->SetVectorSymbolVisible(true);
+  const QRect text = changed(textOnly, blank);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_LT(symbol.right() + 2, text.left()) << "symbol " << symbol.left() << ".." << symbol.right() << ", text "
+                                             << text.left() << ".." << text.right();
 }
 
 TEST_F(tScoreLibraryPanelTest, PickModeEnablesNextForOneMatch)

@@ -145,6 +145,9 @@ tToneLibraryScoresFrame::tToneLibraryScoresFrame()
   Button_ImportXML->SetVectorSymbolOffsetX(-12);
   Button_ScoreEdit = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsEditPen, cToolButtonWidth);
   Button_ScoreDelete = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsBin, cToolButtonWidth);
+  // The bin stands on its reference point (24 high above it): lowered by half its height it sits
+  // in the middle of the button instead of running over its top edge.
+  Button_ScoreDelete->SetVectorSymbolOffsetY(12);
   Button_SelectAll = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsSelectAll, cToolButtonWidth);
   Button_UnselectAll = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsUnSelectAll, cToolButtonWidth);
   Button_ImportDB = MakeToolButton(Layout_TopPanel, tVectorSymbolID::vsImport, cToolButtonWidth);
