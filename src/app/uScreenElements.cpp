@@ -227,32 +227,37 @@ void tScreenElements::UpdateWidths()
   }
 }
 
-void tScreenElements::ReduceFixedHeights(bool aReduce)
+void tScreenElements::ReduceFixedHeights(tScreenSizeAdaption aValue)
 {
-  const tScreenSizeAdaption value = aReduce ? tScreenSizeAdaption::ssaSmall : tScreenSizeAdaption::ssaNormal;
   for (const auto& element : fItems)
     if (element->CanReduceFixedHeight() && !element->AutoAdjustHeight())
-      element->SetScreenSizeAdaption(value);
+      element->SetScreenSizeAdaption(aValue);
 }
 
 double tScreenElements::FixedHeightSum(const tExGuiState& aState) const
 {
   double sum = 0;
-  for (const auto& element : fItems)
-    if (!element->AutoAdjustHeight() && aState.IsVisible(element->ElementType(), true))
-      sum += element->FullControlHeight();
+  for (const auto& element : fItems) {
+    const tVisibleElement type = element->ElementType();
+    if (element->AutoAdjustHeight() || !aState.IsVisible(type, true))
+      continue;
+    // The placeholder of a hidden group takes the group's place (or the room left between the
+    // progress and the bar lights), never a height of its own: counting the height it was given
+    // last would take that room twice.
+    if (type == aState.TempHiddenGroupPlaceholder &&
+        std::find(fVisibleOrder.begin(), fVisibleOrder.end(), type) == fVisibleOrder.end())
+      continue;
+    sum += element->FullControlHeight();
+  }
   return sum;
 }
 
 void tScreenElements::UpdateAll(const tExGuiState& aState)
 {
   fVisibleOrder = aState.GetVisibleOrder(true);
-  if (aState.LargeStaffRequested)
-    fDesiredStaffHeight = 420;
-  else if (fScreenSizeAdaption != tScreenSizeAdaption::ssaNormal)
-    fDesiredStaffHeight = 170;
-  else
-    fDesiredStaffHeight = 310;
+  // The state's visible elements, a temporarily hidden group included: its place is kept (the
+  // placeholder takes it) and sized as when it is shown.
+  const tVisibleElements visible = aState.VisibleElementsRaw;
 
   for (const auto& element : fItems)
     element->SetSafeBottomMargin(0);
@@ -260,10 +265,19 @@ void tScreenElements::UpdateAll(const tExGuiState& aState)
     if (tScreenElement* last = FindElement(fVisibleOrder.back()))
       last->SetSafeBottomMargin(fSafeBottomMargin);
 
-  ReduceFixedHeights(false);
+  if (aState.LargeStaffRequested)
+    fDesiredStaffHeight = 420;
+  else if (fScreenSizeAdaption != tScreenSizeAdaption::ssaNormal)
+    fDesiredStaffHeight = 170;
+  else
+    fDesiredStaffHeight = 310;
+
+  bool anyReducible = false;
+  for (const auto& element : fItems)
+    anyReducible = anyReducible || (element->CanReduceFixedHeight() && !element->AutoAdjustHeight());
+  ReduceFixedHeights(tScreenSizeAdaption::ssaNormal);
   double spare = fWorkArea.height() - FixedHeightSum(aState);
 
-  const tVisibleElements visible = aState.VisibleElements();
   bool notationFits = true;
   if (visible.Contains(tVisibleElement::ewStaff)) {
     notationFits = fDesiredStaffHeight <= spare;
@@ -273,16 +287,20 @@ void tScreenElements::UpdateAll(const tExGuiState& aState)
   } else if (visible.Contains(tVisibleElement::ewInstToneLadder)) {
     notationFits = fDesiredStaffHeight <= spare;
   }
-  if (!notationFits) {
-    bool anyReducible = false;
-    for (const auto& element : fItems)
-      anyReducible = anyReducible || (element->CanReduceFixedHeight() && !element->AutoAdjustHeight());
-    ReduceFixedHeights(true);
+  // The clap pad and the microphone meter go small while the notation area does not fit, and
+  // also while the elements shown do not fit at all; when even that leaves an element below the
+  // work area's bottom (the instruments at their minimum heights), they go smaller still.
+  if (!notationFits || spare < 0) {
+    ReduceFixedHeights(tScreenSizeAdaption::ssaSmall);
     if (anyReducible)
       spare = fWorkArea.height() - FixedHeightSum(aState);
   }
-
   AdjustInstrumentHeights(spare, visible);
+  if (spare < 0 && anyReducible) {
+    ReduceFixedHeights(tScreenSizeAdaption::ssaVerySmall);
+    spare = fWorkArea.height() - FixedHeightSum(aState);
+    AdjustInstrumentHeights(spare, visible);
+  }
   PlaceVertically(0, spare);
   if (aState.TempHiddenGroupPlaceholder != tVisibleElement::ewNone)
     PlaceTempGroupPlaceholder(aState);
@@ -402,7 +420,7 @@ void tScreenElements::PlaceTempGroupPlaceholder(const tExGuiState& aState)
   }
   QWidget* target = placeholder->ScreenControl();
 
-  const tVisibleElements group = aState.TempHiddenGroup * aState.VisibleElements();
+  const tVisibleElements group = aState.TempHiddenGroup * aState.VisibleElementsRaw;
   tScreenElement* first = nullptr;
   if (!group.IsEmpty())
     for (tVisibleElement type : aState.GetElementOrder())
