@@ -37,6 +37,24 @@ void SetControlTop(QWidget* aControl, double aTop)
   aControl->move(aControl->x(), RoundPx(aTop));
 }
 
+// A tab stop of the screen: an element that Tab can focus (the clap pad, the control buttons and the
+// instruments of buttons; Tab reaching any other would leave the focus where it is and end the
+// cycle there) whose control takes the focus by Tab, or whose own buttons do (the control-button
+// bar takes no focus itself, its enabled buttons do).
+bool IsTabStop(tVisibleElement aType, const QWidget* aControl)
+{
+  using enum tVisibleElement;
+  if (aType != ewClap && aType != ewControlButtons && aType != ewChordQuality && aType != ewMultipleChoice &&
+      aType != ewSolfege)
+    return false;
+  if (aControl->focusPolicy() & Qt::TabFocus)
+    return true;
+  const auto children = aControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(children.begin(), children.end(), [aControl](const QWidget* aChild) {
+    return (aChild->focusPolicy() & Qt::TabFocus) && aChild->isEnabled() && aChild->isVisibleTo(aControl);
+  });
+}
+
 }  // namespace
 
 QMarginsF ScreenControlPadding(const QWidget* aControl)
@@ -475,7 +493,7 @@ void tScreenElements::DoMainTabAction(tVisibleElement aFrom, bool aForward, int 
     tScreenElement* element = FindElement(fVisibleOrder[size_t(position)]);
     QWidget* control = element ? element->ScreenControl() : nullptr;
     kvAssert(control, QStringLiteral("tScreenElements.DoMainTabAction: lControl not assigned"));
-    if (state->IsVisible(element->ElementType(), false) && (control->focusPolicy() & Qt::TabFocus)) {
+    if (state->IsVisible(element->ElementType(), false) && IsTabStop(element->ElementType(), control)) {
       reached = element;
       break;
     }

@@ -33,6 +33,7 @@
 #include "users/uUserPreferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -386,6 +387,41 @@ TEST_F(tExerciseScreenKernelTest, EveryKindFitsItsElementsFromTheSmallestWindowU
       EXPECT_LE(bottom, size.height()) << "an element is cut by the screen's bottom";
     }
   }
+}
+
+// The interval exercise's Tab cycle: from the answer buttons to the control buttons and back, by
+// the keyboard, both ways.
+TEST_F(tExerciseScreenKernelTest, TabCyclesBetweenTheControlButtonsAndTheAnswerButtons)
+{
+  WriteIntervalCourse("lesson.tut", 1);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  fKernel->AfterLogin();
+  fKernel->SetMode(Ord(excIntvalId), true, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.resize(1024, 536);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.Layout_Main->setEnabled(true);
+  form.UpdateWorkareaGUI();
+  QWidget* newQuestion = form.ControlButtons->Button(0);
+  QTest::mouseClick(newQuestion, Qt::LeftButton, {}, newQuestion->rect().center());
+  fPlayer->RunAll();
+
+  auto inBar = [&form] { return form.focusWidget() && form.focusWidget()->parentWidget() == form.ControlButtons; };
+  auto inAnswers = [&form] { return form.focusWidget() && form.MultipleChoice->isAncestorOf(form.focusWidget()); };
+  // From the toolbar into the screen: the first tab stop in screen order.
+  form.ScreenElements().DoMainTabAction(ewNone, true, -1);
+  ASSERT_TRUE(inBar() || inAnswers());
+  for (const bool forward : {true, false})
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const bool wasInBar = inBar();
+      QTest::keyClick(form.focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_EQ(inAnswers(), wasInBar) << "Tab moves between the two groups";
+      EXPECT_EQ(inBar(), !wasInBar);
+    }
 }
 
 // End to end: the kernel's interval identification, selected and active, at 1024 x 600; a click

@@ -301,8 +301,17 @@ TEST_F(tScreenElementsTest, TabWrapsAroundTheFocusableElements)
   }
   EXPECT_FALSE(clap->DisableFocusEffect());
 
-  // One focusable element: Tab leaves the focus where it is.
+  // The bar takes no focus itself; its enabled buttons make it a tab stop.
   host->setFocusPolicy(Qt::NoFocus);
+  toolbar->setFocus();
+  state.CtrlBtnSettings().FocusedButtonIndex = -1;
+  elements.DoMainTabAction(ewClap, true, -1);
+  EXPECT_EQ(state.CtrlBtnSettings().FocusedButtonIndex, 0);
+
+  // One focusable element (no button enabled): Tab leaves the focus where it is.
+  for (int i = 0; i < 4; ++i)
+    host->Button(i)->setEnabled(false);
+  state.CtrlBtnSettings().FocusedButtonIndex = -1;
   clap->setFocus();
   elements.DoMainTabAction(ewClap, true, -1);
   EXPECT_EQ(window.focusWidget(), clap);
