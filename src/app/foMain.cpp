@@ -291,6 +291,8 @@ void tMainForm::CreateToolbar()
   fButtonLessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
   fButtonLessonInfo->SetVectorSymbolOffsetX(14);
   fButtonLessonInfo->OnClick = [this] { Button_LessonInfoClick(); };
+  // The progress text runs into the caption's area as it grows: the caption keeps clear of it.
+  fButtonLessonInfo->SetTextKeepClearOf(fLabelProgress);
   fButtonHelp = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Help"), 3, tVectorSymbolID::vsCircleQuestionMark);
   fButtonHelp->OnClick = [this] { SkinButton_HelpClick(this); };
   fButtonExerciseOptions =
