@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -199,6 +200,55 @@ TEST_F(tImitationBarsTest, NumeralsAndIconsShowOnlyWhereTheyBelong)
   fBars.resize(600, 16);
   image = Grab();
   EXPECT_EQ(Pixel(image, 101 + 45, 8), cYellow);
+}
+
+// The half-transparent icon behind a box's texts never stands under them: in the count-in box of
+// the exercise screen's strip (time signature and label) it moves right of the texts; where a
+// short label leaves the middle free it stays centred.
+TEST_F(tImitationBarsTest, IconsStandClearOfTheLabels)
+{
+  Counts({0, 0, 1, 1, 1, 1});
+  tTimeSignature signature;
+  signature.SetIndex(tTimeSignatureIndex::ts4_4);
+  QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::red);
+  auto differing = [](const QImage& aA, const QImage& aB, int aRight) {
+    QRect bounds;
+    for (int y = 0; y < aA.height(); ++y)
+      for (int x = 0; x < std::min(aRight, aA.width()); ++x)
+        if (aA.pixel(x, y) != aB.pixel(x, y))
+          bounds |= QRect(x, y, 1, 1);
+    return bounds;
+  };
+  for (const int width : {928, 980, 1236}) {
+    SCOPED_TRACE(width);
+    fBars.resize(width, 116);
+    const int box = (width - 3 * 10) / 4;
+    fBars.SetTimeSignature(&signature);
+    fBars.SetStrCountIn(QStringLiteral("Count-in"));
+    fBars.SetImageIconCountIn(icon);
+    const QImage all = Grab();
+    fBars.SetImageIconCountIn(QImage());
+    const QImage texts = Grab();
+    fBars.SetTimeSignature(nullptr);
+    fBars.SetStrCountIn(QString());
+    const QImage bare = Grab();
+    const QRect iconArea = differing(all, texts, box);
+    const QRect textArea = differing(texts, bare, box);
+    ASSERT_FALSE(iconArea.isEmpty());
+    ASSERT_FALSE(textArea.isEmpty());
+    EXPECT_FALSE(iconArea.intersects(textArea))
+        << "icon " << iconArea.left() << "-" << iconArea.right() << ", texts to " << textArea.right();
+  }
+  // A short label in a wide box: the icon in the middle.
+  fBars.resize(1236, 116);
+  Counts({0, 0, 1, 0, 0, 0});
+  fBars.SetStrCountIn(QStringLiteral("In"));
+  fBars.SetImageIconCountIn(icon);
+  const QImage withIcon = Grab();
+  fBars.SetImageIconCountIn(QImage());
+  const QRect middle = differing(withIcon, Grab(), 1236);
+  EXPECT_NEAR(middle.center().x(), 1236 / 2, 2);
 }
 
 TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)
