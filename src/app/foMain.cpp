@@ -153,6 +153,8 @@ tMainForm::tMainForm()
   fVMMain = std::make_unique<tVMMain>();
   fClient = new tMainClient(this, fBackgroundVisible);
   fClient->setObjectName(QStringLiteral("Layout_Client"));
+  // Every screen's scroll bars in the program's look, not the platform's light grey.
+  fClient->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
   setCentralWidget(fClient);
   Guarded(cCreate, [this] {
     // 3. The layers start hidden.

@@ -39,6 +39,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QDir>
@@ -271,6 +273,28 @@ TEST_F(tMainWindowTest, TheProgressTextNeverOverdrawsTheLessonCaption)
     EXPECT_GT(drawn, 100) << "the caption is shown";
     EXPECT_EQ(under, 0) << "the caption runs into the progress text";
   }
+}
+
+// The screens inside the window show their scroll bars in the program's look: slim, without a
+// light platform track (the screen shows through beside the handle).
+TEST_F(tMainWindowTest, ScrollBarsOfTheScreensTakeTheProgramsLook)
+{
+  Form().show();
+  auto* panel = new QWidget(Form().Layout_Client());
+  panel->setGeometry(0, 0, 60, 300);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+  panel->setPalette(palette);
+  auto* bar = new QScrollBar(Qt::Vertical, panel);
+  bar->setRange(0, 300);
+  bar->setPageStep(100);
+  bar->setGeometry(40, 0, bar->sizeHint().width(), 300);
+  panel->show();
+  const QImage image = panel->grab().toImage();
+  EXPECT_LE(bar->width(), 14);
+  EXPECT_EQ(image.pixelColor(bar->x() + bar->width() / 2, 280), QColor(0x2a, 0x2a, 0x2a));
+  delete panel;
 }
 
 // ---- Navigation ----
