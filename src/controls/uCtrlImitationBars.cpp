@@ -34,6 +34,28 @@ tCtrlImitationBars::tCtrlImitationBars(QWidget* aOwner) : tCtrlDoubleBuffer(aOwn
 
 tCtrlImitationBars::~tCtrlImitationBars() = default;
 
+namespace {
+
+double RelativeLuminance(tAlphaColor aColor)
+{
+  auto channel = [](unsigned aValue) {
+    const double c = aValue / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel((aColor >> 16) & 0xFF) + 0.7152 * channel((aColor >> 8) & 0xFF) +
+         0.0722 * channel(aColor & 0xFF);
+}
+
+}  // namespace
+
+tAlphaColor tCtrlImitationBars::TextColorOn(tAlphaColor aFill)
+{
+  const double fill = RelativeLuminance(aFill);
+  const double onWhite = 1.05 / (fill + 0.05);
+  const double onBlack = (fill + 0.05) / 0.05;
+  return onWhite >= onBlack ? cWhite : cBlack;
+}
+
 tAlphaColor tCtrlImitationBars::SectionColor(tPlayingSection aSection)
 {
   switch (aSection) {
@@ -300,7 +322,9 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
   const QRectF outline = aRect.adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
   aCanvas.drawPath(RoundRectPath(outline, cBoxRadius, cBoxRadius, cAllCorners));
 
-  aCanvas.setPen(ToQColor(cWhite));
+  // White reads on the violet boxes, not on the yellow, green and blue ones: the texts take
+  // whichever of white and black stands out more from the box.
+  aCanvas.setPen(ToQColor(TextColorOn(SectionColor(aSection))));
   if (timeSignature) {
     const double fontSize = boxHeight < 26 ? 13 : boxHeight < 40 ? 15 : 24;
     const double tx = timeSignatureX;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -249,6 +250,42 @@ TEST_F(tImitationBarsTest, IconsStandClearOfTheLabels)
   fBars.SetImageIconCountIn(QImage());
   const QRect middle = differing(withIcon, Grab(), 1236);
   EXPECT_NEAR(middle.center().x(), 1236 / 2, 2);
+}
+
+// Every box's label reads on its section's colour (4.5 : 1 or better, measured on the painted
+// pixels): white on violet, black on yellow, green and blue.
+TEST_F(tImitationBarsTest, LabelsReadOnEveryBoxColour)
+{
+  auto luminance = [](QColor aColor) {
+    auto channel = [](int aValue) {
+      const double c = aValue / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(aColor.red()) + 0.7152 * channel(aColor.green()) + 0.0722 * channel(aColor.blue());
+  };
+  auto contrast = [&luminance](QColor aA, QColor aB) {
+    const double a = luminance(aA);
+    const double b = luminance(aB);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  };
+  fBars.resize(1000, 116);
+  Counts({1, 0, 1, 1, 0, 1});
+  fBars.SetStrTonality(QStringLiteral("Key"));
+  fBars.SetStrCountIn(QStringLiteral("Count-in"));
+  fBars.SetStrBarNumber(QStringLiteral("Bar %d"));
+  fBars.SetStrAnswerText(QStringLiteral("Clap"));
+  const QImage image = Grab();
+  const int box = (1000 - 3 * 10) / 4;
+  const uint32_t fills[] = {cBlue, cViolet, cYellow, cGreen};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QColor fill = QColor::fromRgba(fills[i]);
+    double best = 0;
+    for (int y = 20; y < 96; ++y)
+      for (int x = (box + 10) * i + 15; x < (box + 10) * i + 90; ++x)
+        best = std::max(best, contrast(image.pixelColor(x, y), fill));
+    EXPECT_GE(best, 4.5);
+  }
 }
 
 TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)
