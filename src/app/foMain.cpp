@@ -153,6 +153,8 @@ tMainForm::tMainForm()
   fVMMain = std::make_unique<tVMMain>();
   fClient = new tMainClient(this, fBackgroundVisible);
   fClient->setObjectName(QStringLiteral("Layout_Client"));
+  // Every screen's scroll bars in the program's look, not the platform's light grey.
+  fClient->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
   setCentralWidget(fClient);
   Guarded(cCreate, [this] {
     // 3. The layers start hidden.
@@ -291,6 +293,8 @@ void tMainForm::CreateToolbar()
   fButtonLessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
   fButtonLessonInfo->SetVectorSymbolOffsetX(14);
   fButtonLessonInfo->OnClick = [this] { Button_LessonInfoClick(); };
+  // The progress text runs into the caption's area as it grows: the caption keeps clear of it.
+  fButtonLessonInfo->SetTextKeepClearOf(fLabelProgress);
   fButtonHelp = MakeToolButton(fToolbar, QStringLiteral("SkinButton_Help"), 3, tVectorSymbolID::vsCircleQuestionMark);
   fButtonHelp->OnClick = [this] { SkinButton_HelpClick(this); };
   fButtonExerciseOptions =

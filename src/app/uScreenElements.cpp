@@ -37,6 +37,24 @@ void SetControlTop(QWidget* aControl, double aTop)
   aControl->move(aControl->x(), RoundPx(aTop));
 }
 
+// A tab stop of the screen: an element that Tab can focus (the clap pad, the control buttons and the
+// instruments of buttons; Tab reaching any other would leave the focus where it is and end the
+// cycle there) whose control takes the focus by Tab, or whose own buttons do (the control-button
+// bar takes no focus itself, its enabled buttons do).
+bool IsTabStop(tVisibleElement aType, const QWidget* aControl)
+{
+  using enum tVisibleElement;
+  if (aType != ewClap && aType != ewControlButtons && aType != ewChordQuality && aType != ewMultipleChoice &&
+      aType != ewSolfege)
+    return false;
+  if (aControl->focusPolicy() & Qt::TabFocus)
+    return true;
+  const auto children = aControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(children.begin(), children.end(), [aControl](const QWidget* aChild) {
+    return (aChild->focusPolicy() & Qt::TabFocus) && aChild->isEnabled() && aChild->isVisibleTo(aControl);
+  });
+}
+
 }  // namespace
 
 QMarginsF ScreenControlPadding(const QWidget* aControl)
@@ -227,32 +245,37 @@ void tScreenElements::UpdateWidths()
   }
 }
 
-void tScreenElements::ReduceFixedHeights(bool aReduce)
+void tScreenElements::ReduceFixedHeights(tScreenSizeAdaption aValue)
 {
-  const tScreenSizeAdaption value = aReduce ? tScreenSizeAdaption::ssaSmall : tScreenSizeAdaption::ssaNormal;
   for (const auto& element : fItems)
     if (element->CanReduceFixedHeight() && !element->AutoAdjustHeight())
-      element->SetScreenSizeAdaption(value);
+      element->SetScreenSizeAdaption(aValue);
 }
 
 double tScreenElements::FixedHeightSum(const tExGuiState& aState) const
 {
   double sum = 0;
-  for (const auto& element : fItems)
-    if (!element->AutoAdjustHeight() && aState.IsVisible(element->ElementType(), true))
-      sum += element->FullControlHeight();
+  for (const auto& element : fItems) {
+    const tVisibleElement type = element->ElementType();
+    if (element->AutoAdjustHeight() || !aState.IsVisible(type, true))
+      continue;
+    // The placeholder of a hidden group takes the group's place (or the room left between the
+    // progress and the bar lights), never a height of its own: counting the height it was given
+    // last would take that room twice.
+    if (type == aState.TempHiddenGroupPlaceholder &&
+        std::find(fVisibleOrder.begin(), fVisibleOrder.end(), type) == fVisibleOrder.end())
+      continue;
+    sum += element->FullControlHeight();
+  }
   return sum;
 }
 
 void tScreenElements::UpdateAll(const tExGuiState& aState)
 {
   fVisibleOrder = aState.GetVisibleOrder(true);
-  if (aState.LargeStaffRequested)
-    fDesiredStaffHeight = 420;
-  else if (fScreenSizeAdaption != tScreenSizeAdaption::ssaNormal)
-    fDesiredStaffHeight = 170;
-  else
-    fDesiredStaffHeight = 310;
+  // The state's visible elements, a temporarily hidden group included: its place is kept (the
+  // placeholder takes it) and sized as when it is shown.
+  const tVisibleElements visible = aState.VisibleElementsRaw;
 
   for (const auto& element : fItems)
     element->SetSafeBottomMargin(0);
@@ -260,10 +283,19 @@ void tScreenElements::UpdateAll(const tExGuiState& aState)
     if (tScreenElement* last = FindElement(fVisibleOrder.back()))
       last->SetSafeBottomMargin(fSafeBottomMargin);
 
-  ReduceFixedHeights(false);
+  if (aState.LargeStaffRequested)
+    fDesiredStaffHeight = 420;
+  else if (fScreenSizeAdaption != tScreenSizeAdaption::ssaNormal)
+    fDesiredStaffHeight = 170;
+  else
+    fDesiredStaffHeight = 310;
+
+  bool anyReducible = false;
+  for (const auto& element : fItems)
+    anyReducible = anyReducible || (element->CanReduceFixedHeight() && !element->AutoAdjustHeight());
+  ReduceFixedHeights(tScreenSizeAdaption::ssaNormal);
   double spare = fWorkArea.height() - FixedHeightSum(aState);
 
-  const tVisibleElements visible = aState.VisibleElements();
   bool notationFits = true;
   if (visible.Contains(tVisibleElement::ewStaff)) {
     notationFits = fDesiredStaffHeight <= spare;
@@ -273,16 +305,20 @@ void tScreenElements::UpdateAll(const tExGuiState& aState)
   } else if (visible.Contains(tVisibleElement::ewInstToneLadder)) {
     notationFits = fDesiredStaffHeight <= spare;
   }
-  if (!notationFits) {
-    bool anyReducible = false;
-    for (const auto& element : fItems)
-      anyReducible = anyReducible || (element->CanReduceFixedHeight() && !element->AutoAdjustHeight());
-    ReduceFixedHeights(true);
+  // The clap pad and the microphone meter go small while the notation area does not fit, and
+  // also while the elements shown do not fit at all; when even that leaves an element below the
+  // work area's bottom (the instruments at their minimum heights), they go smaller still.
+  if (!notationFits || spare < 0) {
+    ReduceFixedHeights(tScreenSizeAdaption::ssaSmall);
     if (anyReducible)
       spare = fWorkArea.height() - FixedHeightSum(aState);
   }
-
   AdjustInstrumentHeights(spare, visible);
+  if (spare < 0 && anyReducible) {
+    ReduceFixedHeights(tScreenSizeAdaption::ssaVerySmall);
+    spare = fWorkArea.height() - FixedHeightSum(aState);
+    AdjustInstrumentHeights(spare, visible);
+  }
   PlaceVertically(0, spare);
   if (aState.TempHiddenGroupPlaceholder != tVisibleElement::ewNone)
     PlaceTempGroupPlaceholder(aState);
@@ -402,7 +438,7 @@ void tScreenElements::PlaceTempGroupPlaceholder(const tExGuiState& aState)
   }
   QWidget* target = placeholder->ScreenControl();
 
-  const tVisibleElements group = aState.TempHiddenGroup * aState.VisibleElements();
+  const tVisibleElements group = aState.TempHiddenGroup * aState.VisibleElementsRaw;
   tScreenElement* first = nullptr;
   if (!group.IsEmpty())
     for (tVisibleElement type : aState.GetElementOrder())
@@ -457,7 +493,7 @@ void tScreenElements::DoMainTabAction(tVisibleElement aFrom, bool aForward, int 
     tScreenElement* element = FindElement(fVisibleOrder[size_t(position)]);
     QWidget* control = element ? element->ScreenControl() : nullptr;
     kvAssert(control, QStringLiteral("tScreenElements.DoMainTabAction: lControl not assigned"));
-    if (state->IsVisible(element->ElementType(), false) && (control->focusPolicy() & Qt::TabFocus)) {
+    if (state->IsVisible(element->ElementType(), false) && IsTabStop(element->ElementType(), control)) {
       reached = element;
       break;
     }

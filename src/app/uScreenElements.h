@@ -3,8 +3,9 @@
 // lights, clap pad, microphone meter, question progress, question mark and the answer
 // instruments) stacked from top to bottom in the order the selected exercise's GUI state gives.
 // Fixed-height elements keep their height, the notation area and the piano and guitar share what
-// is left, the clap pad and microphone meter go small while the notation area does not fit, the
-// spare height is spread as equal gaps, and Tab moves the focus through the visible elements.
+// is left, the clap pad and microphone meter go small while the notation area or the elements do
+// not fit (and smaller still while the elements do not fit even so), the spare height is spread as
+// equal gaps, and Tab moves the focus through the visible elements.
 
 #include "engine/uExcBaseGuiState.h"
 #include "foundation/uEnum.h"
@@ -133,7 +134,8 @@ public:
 
 private:
   void UpdateWidths();
-  void ReduceFixedHeights(bool aReduce);
+  // The clap pad and the microphone meter (the elements of reducible fixed height) take aValue.
+  void ReduceFixedHeights(tScreenSizeAdaption aValue);
   double FixedHeightSum(const tExGuiState& aState) const;
   void AdjustInstrumentHeights(double& aSpare, tVisibleElements aVisible);
   void PlaceVertically(double aTop, double aSpare);

@@ -318,6 +318,20 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
     return QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
                           "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover,"
                           " QListWidget::item:focus { background: transparent; border: none; }");
+  // The scroll bars of every screen: no track and no arrows, a slim rounded handle of translucent
+  // white edged in translucent black, so that it reads on the dark screens (by its fill) and on
+  // the light panels and the staff's paper (by its edge) alike; brighter under the mouse.
+  if (aStyleLookup == QLatin1String("scrollbarstyle"))
+    return QStringLiteral(
+        "QScrollBar:vertical { background: transparent; border: none; width: 12px; margin: 2px 2px 2px 0px; }"
+        "QScrollBar:horizontal { background: transparent; border: none; height: 12px; margin: 0px 2px 2px 2px; }"
+        "QScrollBar::handle { background: rgba(255, 255, 255, 120); border: 1px solid rgba(0, 0, 0, 120);"
+        " border-radius: 5px; }"
+        "QScrollBar::handle:vertical { min-height: 28px; }"
+        "QScrollBar::handle:horizontal { min-width: 28px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(255, 255, 255, 170); }"
+        "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
   // The two looks of the program's plain action buttons: orange for the suggested action, blue
   // for the others.
   if (aStyleLookup == QLatin1String("ButtonOrangeStyle"))

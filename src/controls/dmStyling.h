@@ -22,7 +22,7 @@ public:
   tSkinBtnHost* FindSkinBtnHost(const QString& aName);
   // The Qt style sheet of a named look of the toolkit's own widgets ("stepperbuttonleft",
   // "stepperbuttonright", "ListBoxItemTranspHeaderStyle", "ListBoxItemTranspBottomDetailStyle",
-  // "ButtonOrangeStyle", "ButtonBlueStyle");
+  // "ButtonOrangeStyle", "ButtonBlueStyle", "scrollbarstyle");
   // empty for an unknown name. Needs no instance.
   static QString StyleSheet(const QString& aStyleLookup);
 

@@ -34,6 +34,28 @@ tCtrlImitationBars::tCtrlImitationBars(QWidget* aOwner) : tCtrlDoubleBuffer(aOwn
 
 tCtrlImitationBars::~tCtrlImitationBars() = default;
 
+namespace {
+
+double RelativeLuminance(tAlphaColor aColor)
+{
+  auto channel = [](unsigned aValue) {
+    const double c = aValue / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel((aColor >> 16) & 0xFF) + 0.7152 * channel((aColor >> 8) & 0xFF) +
+         0.0722 * channel(aColor & 0xFF);
+}
+
+}  // namespace
+
+tAlphaColor tCtrlImitationBars::TextColorOn(tAlphaColor aFill)
+{
+  const double fill = RelativeLuminance(aFill);
+  const double onWhite = 1.05 / (fill + 0.05);
+  const double onBlack = (fill + 0.05) / 0.05;
+  return onWhite >= onBlack ? cWhite : cBlack;
+}
+
 tAlphaColor tCtrlImitationBars::SectionColor(tPlayingSection aSection)
 {
   switch (aSection) {
@@ -236,24 +258,57 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
   const bool reduced = IsReduced();
   double x = aRect.left() + (reduced ? 8 : 22);
   const double boxHeight = aRect.height();
+  const double centre = aRect.center().y();
   aCanvas.setRenderHint(QPainter::Antialiasing, true);
   FillRoundRect(aCanvas, aRect, cBoxRadius, cBoxRadius, cAllCorners, SectionColor(aSection));
 
+  // The icon's size; a reduced box shows it before the texts, a normal one behind the label.
   const QImage& icon = SectionIcon(aSection);
+  QSizeF iconSize;
   if (!icon.isNull() && boxHeight - 4 > 10) {
     const double iconHeight = icon.deviceIndependentSize().height();
     const double iconWidth = icon.deviceIndependentSize().width();
     double scale = 0.25;
     while (scale * iconHeight > boxHeight - 4)
       scale /= 2;
-    const QSizeF size(iconWidth * scale, iconHeight * scale);
+    iconSize = QSizeF(iconWidth * scale, iconHeight * scale);
     if (reduced) {
       aCanvas.setOpacity(1);
-      aCanvas.drawImage(QRectF(QPointF(x, aRect.center().y() - size.height() / 2), size), icon);
+      aCanvas.drawImage(QRectF(QPointF(x, centre - iconSize.height() / 2), iconSize), icon);
       x += 14;
-    } else {
+      iconSize = QSizeF();
+    }
+  }
+
+  // Where the time signature and the label stand.
+  const bool timeSignature = aTimeSignature && fTimeSignature != nullptr;
+  const double timeSignatureX = x;
+  if (timeSignature)
+    x += reduced ? 20 : 30;
+  const bool label = !aLabel.isEmpty() && aRect.right() - 4 > x && (!timeSignature || aRect.width() >= 100);
+  const QRectF labelRect(QPointF(x, aRect.top()), QPointF(aRect.right() - 4, aRect.bottom()));
+  const int labelFlags = int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+  const QFont labelFont = KitFont(reduced ? 11 : 14, true, aCanvas.device());
+  double textRight = timeSignature ? timeSignatureX + 30 : aRect.left();
+  if (label) {
+    aCanvas.setFont(labelFont);
+    textRight = std::max(textRight, aCanvas.boundingRect(labelRect, labelFlags, aLabel).right());
+  }
+
+  // The icon centred behind the texts, moved right of them where they would stand on it, and made
+  // smaller (or left out) where the box has no room beside them.
+  if (!iconSize.isEmpty()) {
+    QRectF iconRect(aRect.center() - QPointF(iconSize.width() / 2, iconSize.height() / 2), iconSize);
+    const double from = textRight + 10;
+    if (iconRect.left() < from) {
+      const double room = aRect.right() - 8 - from;
+      if (room < iconRect.width())
+        iconRect = QRectF(QPointF(0, 0), iconRect.size() * std::max(0.0, room / iconRect.width()));
+      iconRect.moveTo(from, centre - iconRect.height() / 2);
+    }
+    if (iconRect.width() >= 10) {
       aCanvas.setOpacity(0.5);
-      aCanvas.drawImage(QRectF(aRect.center() - QPointF(size.width() / 2, size.height() / 2), size), icon);
+      aCanvas.drawImage(iconRect, icon);
       aCanvas.setOpacity(1);
     }
   }
@@ -267,24 +322,22 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
   const QRectF outline = aRect.adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
   aCanvas.drawPath(RoundRectPath(outline, cBoxRadius, cBoxRadius, cAllCorners));
 
-  aCanvas.setPen(ToQColor(cWhite));
-  const double centre = aRect.center().y();
-  if (aTimeSignature && fTimeSignature != nullptr) {
+  // White reads on the violet boxes, not on the yellow, green and blue ones: the texts take
+  // whichever of white and black stands out more from the box.
+  aCanvas.setPen(ToQColor(TextColorOn(SectionColor(aSection))));
+  if (timeSignature) {
     const double fontSize = boxHeight < 26 ? 13 : boxHeight < 40 ? 15 : 24;
+    const double tx = timeSignatureX;
     aCanvas.setFont(KitFont(fontSize, true, aCanvas.device()));
-    aCanvas.drawText(QRectF(QPointF(x - 10, centre - fontSize - 1), QPointF(x + 30, centre + 4)), Qt::AlignCenter,
+    aCanvas.drawText(QRectF(QPointF(tx - 10, centre - fontSize - 1), QPointF(tx + 30, centre + 4)), Qt::AlignCenter,
                      QString::number(fTimeSignature->BeatsInBar()));
-    aCanvas.drawText(QRectF(QPointF(x - 10, centre - 3), QPointF(x + 30, centre + fontSize)), Qt::AlignCenter,
+    aCanvas.drawText(QRectF(QPointF(tx - 10, centre - 3), QPointF(tx + 30, centre + fontSize)), Qt::AlignCenter,
                      QString::number(fTimeSignature->BeatNoteNumber()));
-    x += reduced ? 20 : 30;
-    if (aRect.width() < 100)
-      return;
   }
-  if (aLabel.isEmpty() || aRect.right() - 4 <= x)
+  if (!label)
     return;
-  aCanvas.setFont(KitFont(reduced ? 11 : 14, true, aCanvas.device()));
-  aCanvas.drawText(QRectF(QPointF(x, aRect.top()), QPointF(aRect.right() - 4, aRect.bottom())),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, aLabel);
+  aCanvas.setFont(labelFont);
+  aCanvas.drawText(labelRect, labelFlags, aLabel);
 }
 
 void tCtrlImitationBars::PaintRepeatSign(QPainter& aCanvas, double aBandLeft, double aBandRight, double aTop,

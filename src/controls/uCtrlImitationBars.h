@@ -101,6 +101,8 @@ public:
 
   // The fill colour of a section's boxes.
   static tAlphaColor SectionColor(tPlayingSection aSection);
+  // The colour of the texts on a box of that fill: white or black, whichever reads better.
+  static tAlphaColor TextColorOn(tAlphaColor aFill);
 
 protected:
   void InternalPaint(QPainter& aCanvas) override;

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,13 +164,80 @@ void tCtrlSkinBtn5State::GetButtonImageOffset(tSkinState aState, int& aWidth, in
   }
 }
 
+void tCtrlSkinBtnBase::SetTextKeepClearOf(QWidget* aWidget, double aAfterGap)
+{
+  if (fTextKeepClearOf)
+    fTextKeepClearOf->removeEventFilter(this);
+  fTextKeepClearOf = aWidget;
+  fKeepClearGap = aAfterGap;
+  if (aWidget)
+    aWidget->installEventFilter(this);
+  FullRepaint();
+}
+
+bool tCtrlSkinBtnBase::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  // The widget kept clear of moved, changed size or came or went: the text is laid out again.
+  if (aWatched == fTextKeepClearOf) {
+    switch (aEvent->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide: FullRepaint(); break;
+      default: break;
+    }
+  }
+  return tCtrlBase::eventFilter(aWatched, aEvent);
+}
+
+double tCtrlSkinBtnBase::KeepClearRight() const
+{
+  const QWidget* other = fTextKeepClearOf;
+  if (!other || !other->isVisibleTo(other->window()) || other->width() <= 0)
+    return -1;
+  // A label without text is nothing in the way.
+  if (const auto* label = qobject_cast<const QLabel*>(other); label && label->text().isEmpty())
+    return -1;
+  const QPoint topLeft = mapFromGlobal(other->mapToGlobal(QPoint(0, 0)));
+  const QRectF area(topLeft, QSizeF(other->size()));
+  if (area.bottom() <= 0 || area.top() >= height() || area.right() <= 0 || area.left() >= width())
+    return -1;
+  return (area.right() + fKeepClearGap) * fTargetScale;
+}
+
 QRectF tCtrlSkinBtnBase::GetTextRect() const
 {
   if (!fTextSettings)
     return fTargetRect;
   const QMarginsF& indent = fTextSettings->TextRectIndent();
-  return fTargetRect.adjusted(indent.left() * fTargetScale, indent.top() * fTargetScale, -indent.right() * fTargetScale,
-                              -indent.bottom() * fTargetScale);
+  QRectF rect = fTargetRect.adjusted(indent.left() * fTargetScale, indent.top() * fTargetScale,
+                                     -indent.right() * fTargetScale, -indent.bottom() * fTargetScale);
+  const double clear = KeepClearRight();
+  if (clear > rect.left() && !fText.isEmpty()) {
+    // Where the text stands without the other widget: only a text that reaches into it moves.
+    const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
+    const double textWidth = metrics.horizontalAdvance(fText);
+    double left = rect.left();
+    switch (GetTextHorizAlign()) {
+      case tTextAlign::taLeading: break;
+      case tTextAlign::taTrailing: left = rect.right() - textWidth; break;
+      case tTextAlign::taCenter: left = rect.center().x() - textWidth / 2; break;
+    }
+    if (left < clear)
+      rect.setLeft(std::min(clear, rect.right()));
+  }
+  return rect;
+}
+
+QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
+{
+  if (!fTextKeepClearOf || !fTextSettings || fText.isEmpty())
+    return fText;
+  const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
+  const double room = aRect.width() - TextTrailingReserve();
+  if (metrics.horizontalAdvance(fText) <= room)
+    return fText;
+  return metrics.elidedText(fText, Qt::ElideRight, std::max(0.0, room));
 }
 
 namespace {
@@ -203,7 +271,8 @@ QRectF tCtrlSkinBtnBase::MeasureTextRect(const QRectF& aRect, QPainter& aCanvas)
   aCanvas.save();
   aCanvas.setFont(KitFont(fTextSettings->FontSize() * fTargetScale, false, aCanvas.device()));
   const QRectF result = aCanvas.boundingRect(
-      aRect, int(HorizFlags(GetTextHorizAlign()) | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap), fText);
+      aRect, int(HorizFlags(GetTextHorizAlign()) | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap),
+      DrawnText(aRect));
   aCanvas.restore();
   return result;
 }
@@ -276,7 +345,8 @@ void tCtrlSkinBtnBase::InternalPaint(QPainter& aCanvas)
       const Qt::Alignment horiz = HorizFlags(GetTextHorizAlign());
       aCanvas.setFont(KitFont(fTextSettings->FontSize() * s, false, aCanvas.device()));
       aCanvas.setPen(ToQColor(fTextSettings->GetStateColor(drawnState)));
-      aCanvas.drawText(textRect, int(horiz | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap), fText);
+      aCanvas.drawText(textRect, int(horiz | VertFlags(fTextSettings->VertAlign()) | Qt::TextWordWrap),
+                       DrawnText(textRect));
       if (!fTextAdditional.isEmpty()) {
         aCanvas.setPen(ToQColor(fTextSettings->GetStateColor(tSkinState::bsNormal)));
         aCanvas.drawText(textRect.translated(0, fTextAddY * s), int(horiz | Qt::AlignTop | Qt::TextWordWrap),

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -154,6 +155,11 @@ public:
   // Widens the button to its text plus the text indents, at least aMinWidth.
   void SetButtonWidthFromText(int aMinWidth);
 
+  // Another widget whose area the text keeps clear of (a text beside the button that may reach
+  // into it): where the text would run into it, the text starts aAfterGap right of its right edge
+  // and is elided when the rest of the button cannot hold it. Not owned; nullptr for none.
+  void SetTextKeepClearOf(QWidget* aWidget, double aAfterGap = 12);
+
   virtual tTextAlign GetTextHorizAlign() const;
   // The width of one cell of the state strip and the pixel offset of the cell for aState.
   virtual void GetButtonImageOffset(tSkinState aState, int& aWidth, int& aOffset) const;
@@ -167,10 +173,16 @@ protected:
   void focusOutEvent(QFocusEvent* aEvent) override;
   void ActionChange() override;
 
-  // The target rectangle reduced by the text indents (scaled).
+  // The target rectangle reduced by the text indents (scaled), and moved right of the widget the
+  // text keeps clear of where it would run into it.
   QRectF GetTextRect() const;
+  // The text as drawn in aRect: elided when it keeps clear of a widget and does not fit.
+  QString DrawnText(const QRectF& aRect) const;
+  // Room (target units) a subclass draws right of the text; an elided text leaves it free.
+  virtual double TextTrailingReserve() const { return 0; }
   // The rectangle the word-wrapped text takes in GetTextRect.
   QRectF MeasureTextRect(const QRectF& aRect, QPainter& aCanvas) const;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
   tSkinBtnHost* fSkinBtnHost = nullptr;
   const QImage* fIconImage = nullptr;
@@ -193,8 +205,12 @@ protected:
 private:
   tButtonNavigation KeyNavigation(const QKeyEvent* aEvent) const;
   const QPaintDevice* PaintDevice() const;
+  // The right edge (target units) the text must start after; -1 when nothing is in the way.
+  double KeepClearRight() const;
 
   bool fHiddenByAction = false;
+  QPointer<QWidget> fTextKeepClearOf;
+  double fKeepClearGap = 12;
 };
 
 // The button placed on forms; no behaviour of its own.

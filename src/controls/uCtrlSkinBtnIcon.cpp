@@ -111,6 +111,14 @@ tTextAlign tCtrlSkinBtnIcon::GetTextHorizAlign() const
   return tCtrlSkinBtn::GetTextHorizAlign();
 }
 
+double tCtrlSkinBtnIcon::TextTrailingReserve() const
+{
+  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaTextTrailing)
+    return 0;
+  // The symbols drawn after a text reach about 6 units either side of their reference point.
+  return (fVectorSymbolOffsetX + 6 * fVectorSymbolScale) * fTargetScale;
+}
+
 void tCtrlSkinBtnIcon::InternalPaint(QPainter& aCanvas)
 {
   tCtrlSkinBtn::InternalPaint(aCanvas);

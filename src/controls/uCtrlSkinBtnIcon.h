@@ -75,6 +75,8 @@ public:
 
 protected:
   void InternalPaint(QPainter& aCanvas) override;
+  // A symbol trailing the text stands right of it.
+  double TextTrailingReserve() const override;
 
 private:
   double fVectorSymbolScale = 1.0;

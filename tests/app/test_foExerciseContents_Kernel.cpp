@@ -33,6 +33,7 @@
 #include "users/uUserPreferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -338,6 +339,89 @@ TEST_F(tExerciseScreenKernelTest, ArtworkIsReadFromTheAssetsAtCreation)
   EXPECT_EQ(form.Staff->Frames(), form.StaffImages);
   EXPECT_EQ(form.Piano->Frames(), form.PianoImages);
   EXPECT_EQ(form.Guitar->Frames(), form.GuitarImages);
+}
+
+// Every exercise kind, in a lesson as a course makes it, lays out every element it shows inside
+// the screen, stacked without overlap: at the exercise area of the smallest window (1024 x 600,
+// less the menu bar and the toolbar), of the default window (972 x 643) and of a larger one.
+TEST_F(tExerciseScreenKernelTest, EveryKindFitsItsElementsFromTheSmallestWindowUp)
+{
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  for (int kind = 1; kind <= 14; ++kind) {
+    SCOPED_TRACE(kind);
+    fKernel->SetMode(0, false, false);
+    tFileCourse course;
+    course.Header().InitNewCourse("Teacher");
+    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
+    auto lesson = tCourseLesson::CreateForExercise(EnumFromOrd<tExerciseID>(kind));
+    lesson->SetTitle("Lesson");
+    lesson->SetModuleIndex(0);
+    course.AddLesson(std::move(lesson));
+    const QString path = fRoot->FilePath(QStringLiteral("kind%1.tut").arg(kind));
+    ASSERT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
+    Mode().SetUserAssignedCourse(path);
+    fKernel->AfterLogin();
+    fKernel->SetMode(kind, true, true);
+    ASSERT_EQ(Exercises().SelectedIndex(), kind);
+    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+    form.UpdateWorkareaGUI();
+    for (const QSize size : {QSize(1024, 536), QSize(972, 579), QSize(1280, 736)}) {
+      SCOPED_TRACE(size.height());
+      form.resize(size);
+      form.Layout_Main->resize(size);
+      int bottom = 0;
+      int stacked = 0;
+      for (tVisibleElement element : form.ScreenElements().VisibleOrder()) {
+        const QWidget* control = form.ScreenElements().FindElement(element)->ScreenControl();
+        SCOPED_TRACE(Ord(element));
+        EXPECT_GT(control->height(), 0);
+        EXPECT_GE(control->y(), bottom) << "overlaps the element above";
+        bottom = control->y() + control->height();
+        ++stacked;
+      }
+      EXPECT_GE(stacked, 3);
+      EXPECT_LE(bottom, size.height()) << "an element is cut by the screen's bottom";
+    }
+  }
+}
+
+// The interval exercise's Tab cycle: from the answer buttons to the control buttons and back, by
+// the keyboard, both ways.
+TEST_F(tExerciseScreenKernelTest, TabCyclesBetweenTheControlButtonsAndTheAnswerButtons)
+{
+  WriteIntervalCourse("lesson.tut", 1);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  fKernel->AfterLogin();
+  fKernel->SetMode(Ord(excIntvalId), true, true);
+  Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.resize(1024, 536);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  form.Layout_Main->setEnabled(true);
+  form.UpdateWorkareaGUI();
+  QWidget* newQuestion = form.ControlButtons->Button(0);
+  QTest::mouseClick(newQuestion, Qt::LeftButton, {}, newQuestion->rect().center());
+  fPlayer->RunAll();
+
+  auto inBar = [&form] { return form.focusWidget() && form.focusWidget()->parentWidget() == form.ControlButtons; };
+  auto inAnswers = [&form] { return form.focusWidget() && form.MultipleChoice->isAncestorOf(form.focusWidget()); };
+  // From the toolbar into the screen: the first tab stop in screen order.
+  form.ScreenElements().DoMainTabAction(ewNone, true, -1);
+  ASSERT_TRUE(inBar() || inAnswers());
+  for (const bool forward : {true, false})
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const bool wasInBar = inBar();
+      QTest::keyClick(form.focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_EQ(inAnswers(), wasInBar) << "Tab moves between the two groups";
+      EXPECT_EQ(inBar(), !wasInBar);
+    }
 }
 
 // End to end: the kernel's interval identification, selected and active, at 1024 x 600; a click

@@ -38,6 +38,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QDir>
@@ -226,6 +229,72 @@ TEST_F(tMainWindowTest, AfterAQuestionTheHomeButtonFitsItsTextAndTheProgressFoll
   EXPECT_EQ(home->width(), expected);
   EXPECT_EQ(Form().Label_Progress()->x(), expected + 20);
   EXPECT_EQ(Form().Label_Progress()->text(), Form().VMMain()->GetQuestionResultShort());
+}
+
+// The progress text never overdraws the lesson caption, at any width from the smallest window up:
+// the caption's pixels all lie right of the progress text (with a gap), and the caption is shown.
+TEST_F(tMainWindowTest, TheProgressTextNeverOverdrawsTheLessonCaption)
+{
+  ShowExercise();
+  Form().DoQuestionAndScoreChanged(nullptr);
+  QLabel* progress = Form().Label_Progress();
+  tCtrlSkinBtnIcon* caption = Form().SkinButton_LessonInfo();
+  for (const int width : {tMainForm::cMinWidth, 1100, 1280, 1600}) {
+    SCOPED_TRACE(width);
+    Form().resize(width, Form().height());
+    QCoreApplication::processEvents();
+    // The longest progress text of a lesson, placed as the question handler places it.
+    progress->setText(QStringLiteral("Question 12 of 15 - Score: 100%"));
+    progress->setGeometry(progress->x(), progress->y(), progress->sizeHint().width(), progress->height());
+    // The caption alone, as it paints itself (a grab would show the progress text behind it).
+    auto paint = [caption] {
+      QImage image(caption->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      caption->Paint(painter);
+      return image;
+    };
+    caption->SetText(QString());
+    caption->SetVectorSymbolVisible(false);
+    const QImage without = paint();
+    caption->SetText(QStringLiteral("Lesson 1.2 - Interval Identification"));
+    caption->SetVectorSymbolVisible(true);
+    const QImage with = paint();
+    ASSERT_EQ(with.size(), without.size());
+    const int progressRight = progress->geometry().right() + 1 - caption->x();
+    int drawn = 0;
+    int under = 0;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (with.pixel(x, y) != without.pixel(x, y)) {
+          ++drawn;
+          under += x < progressRight + 4 ? 1 : 0;
+        }
+    EXPECT_GT(drawn, 100) << "the caption is shown";
+    EXPECT_EQ(under, 0) << "the caption runs into the progress text";
+  }
+}
+
+// The screens inside the window show their scroll bars in the program's look: slim, without a
+// light platform track (the screen shows through beside the handle).
+TEST_F(tMainWindowTest, ScrollBarsOfTheScreensTakeTheProgramsLook)
+{
+  Form().show();
+  auto* panel = new QWidget(Form().Layout_Client());
+  panel->setGeometry(0, 0, 60, 300);
+  panel->setAutoFillBackground(true);
+  QPalette palette = panel->palette();
+  palette.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2a));
+  panel->setPalette(palette);
+  auto* bar = new QScrollBar(Qt::Vertical, panel);
+  bar->setRange(0, 300);
+  bar->setPageStep(100);
+  bar->setGeometry(40, 0, bar->sizeHint().width(), 300);
+  panel->show();
+  const QImage image = panel->grab().toImage();
+  EXPECT_LE(bar->width(), 14);
+  EXPECT_EQ(image.pixelColor(bar->x() + bar->width() / 2, 280), QColor(0x2a, 0x2a, 0x2a));
+  delete panel;
 }
 
 // ---- Navigation ----

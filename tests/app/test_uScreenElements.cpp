@@ -175,14 +175,38 @@ TEST_F(tScreenElementsTest, StaffKeepsItsMinimumWhenTheWindowIsTooSmall)
 
 TEST_F(tScreenElementsTest, ClapPadGoesSmallOnlyWhileTheNotationDoesNotFit)
 {
+  // Pad 245, buttons 60, progress 20: the staff's 310 do not fit 400, its minimum of 120 does
+  // beside the small pad.
   Show({ewStaff, ewClap});
-  Layout(300);
+  Layout(400);
   EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaSmall);
   Layout(1000);
   EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaNormal);
-  // Without any notation area nothing is reduced.
-  Show({ewPiano, ewClap});
-  Layout(100);
+  // Without any notation area the pad stays normal while everything fits.
+  Show({ewPiano, ewClap, ewControlButtons});
+  Layout(400);
+  EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaNormal);
+}
+
+// Elements that would run below the work area's bottom make the clap pad small even without a
+// notation area, and smaller still when the instruments' minimum heights need it; every element
+// then lies inside the work area.
+TEST_F(tScreenElementsTest, ClapPadShrinksUntilTheElementsFit)
+{
+  // Buttons 60, progress 20 and the pad: 245 normal, 132 small, 114 very small.
+  Show({ewClap, ewControlButtons, ewQuestionProgress});
+  Layout(250);
+  EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaSmall);
+  EXPECT_EQ(Control(ewQuestionProgress)->geometry().bottom() + 1, 212);
+  // With the staff at its minimum of 120 the small pad leaves 320 - 212 = 108: the pad goes very
+  // small and the staff takes the 126 left.
+  Show({ewStaff, ewClap, ewControlButtons, ewQuestionProgress});
+  Layout(320);
+  EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaVerySmall);
+  EXPECT_EQ(Control(ewStaff)->height(), 126);
+  EXPECT_EQ(Control(ewQuestionProgress)->geometry().bottom() + 1, 320);
+  // Room again: back to the pad's normal size.
+  Layout(1000);
   EXPECT_EQ(fClap->ScreenSizeAdaption(), tScreenSizeAdaption::ssaNormal);
 }
 
@@ -277,8 +301,17 @@ TEST_F(tScreenElementsTest, TabWrapsAroundTheFocusableElements)
   }
   EXPECT_FALSE(clap->DisableFocusEffect());
 
-  // One focusable element: Tab leaves the focus where it is.
+  // The bar takes no focus itself; its enabled buttons make it a tab stop.
   host->setFocusPolicy(Qt::NoFocus);
+  toolbar->setFocus();
+  state.CtrlBtnSettings().FocusedButtonIndex = -1;
+  elements.DoMainTabAction(ewClap, true, -1);
+  EXPECT_EQ(state.CtrlBtnSettings().FocusedButtonIndex, 0);
+
+  // One focusable element (no button enabled): Tab leaves the focus where it is.
+  for (int i = 0; i < 4; ++i)
+    host->Button(i)->setEnabled(false);
+  state.CtrlBtnSettings().FocusedButtonIndex = -1;
   clap->setFocus();
   elements.DoMainTabAction(ewClap, true, -1);
   EXPECT_EQ(window.focusWidget(), clap);

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -199,6 +201,91 @@ TEST_F(tImitationBarsTest, NumeralsAndIconsShowOnlyWhereTheyBelong)
   fBars.resize(600, 16);
   image = Grab();
   EXPECT_EQ(Pixel(image, 101 + 45, 8), cYellow);
+}
+
+// The half-transparent icon behind a box's texts never stands under them: in the count-in box of
+// the exercise screen's strip (time signature and label) it moves right of the texts; where a
+// short label leaves the middle free it stays centred.
+TEST_F(tImitationBarsTest, IconsStandClearOfTheLabels)
+{
+  Counts({0, 0, 1, 1, 1, 1});
+  tTimeSignature signature;
+  signature.SetIndex(tTimeSignatureIndex::ts4_4);
+  QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::red);
+  auto differing = [](const QImage& aA, const QImage& aB, int aRight) {
+    QRect bounds;
+    for (int y = 0; y < aA.height(); ++y)
+      for (int x = 0; x < std::min(aRight, aA.width()); ++x)
+        if (aA.pixel(x, y) != aB.pixel(x, y))
+          bounds |= QRect(x, y, 1, 1);
+    return bounds;
+  };
+  for (const int width : {928, 980, 1236}) {
+    SCOPED_TRACE(width);
+    fBars.resize(width, 116);
+    const int box = (width - 3 * 10) / 4;
+    fBars.SetTimeSignature(&signature);
+    fBars.SetStrCountIn(QStringLiteral("Count-in"));
+    fBars.SetImageIconCountIn(icon);
+    const QImage all = Grab();
+    fBars.SetImageIconCountIn(QImage());
+    const QImage texts = Grab();
+    fBars.SetTimeSignature(nullptr);
+    fBars.SetStrCountIn(QString());
+    const QImage bare = Grab();
+    const QRect iconArea = differing(all, texts, box);
+    const QRect textArea = differing(texts, bare, box);
+    ASSERT_FALSE(iconArea.isEmpty());
+    ASSERT_FALSE(textArea.isEmpty());
+    EXPECT_FALSE(iconArea.intersects(textArea))
+        << "icon " << iconArea.left() << "-" << iconArea.right() << ", texts to " << textArea.right();
+  }
+  // A short label in a wide box: the icon in the middle.
+  fBars.resize(1236, 116);
+  Counts({0, 0, 1, 0, 0, 0});
+  fBars.SetStrCountIn(QStringLiteral("In"));
+  fBars.SetImageIconCountIn(icon);
+  const QImage withIcon = Grab();
+  fBars.SetImageIconCountIn(QImage());
+  const QRect middle = differing(withIcon, Grab(), 1236);
+  EXPECT_NEAR(middle.center().x(), 1236 / 2, 2);
+}
+
+// Every box's label reads on its section's colour (4.5 : 1 or better, measured on the painted
+// pixels): white on violet, black on yellow, green and blue.
+TEST_F(tImitationBarsTest, LabelsReadOnEveryBoxColour)
+{
+  auto luminance = [](QColor aColor) {
+    auto channel = [](int aValue) {
+      const double c = aValue / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(aColor.red()) + 0.7152 * channel(aColor.green()) + 0.0722 * channel(aColor.blue());
+  };
+  auto contrast = [&luminance](QColor aA, QColor aB) {
+    const double a = luminance(aA);
+    const double b = luminance(aB);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  };
+  fBars.resize(1000, 116);
+  Counts({1, 0, 1, 1, 0, 1});
+  fBars.SetStrTonality(QStringLiteral("Key"));
+  fBars.SetStrCountIn(QStringLiteral("Count-in"));
+  fBars.SetStrBarNumber(QStringLiteral("Bar %d"));
+  fBars.SetStrAnswerText(QStringLiteral("Clap"));
+  const QImage image = Grab();
+  const int box = (1000 - 3 * 10) / 4;
+  const uint32_t fills[] = {cBlue, cViolet, cYellow, cGreen};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QColor fill = QColor::fromRgba(fills[i]);
+    double best = 0;
+    for (int y = 20; y < 96; ++y)
+      for (int x = (box + 10) * i + 15; x < (box + 10) * i + 90; ++x)
+        best = std::max(best, contrast(image.pixelColor(x, y), fill));
+    EXPECT_GE(best, 4.5);
+  }
 }
 
 TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)

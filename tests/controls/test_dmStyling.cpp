@@ -1,7 +1,13 @@
 #include "controls/dmStyling.h"
 #include "kvControlsTest.h"
 
+#include <QPalette>
+#include <QScrollBar>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <type_traits>
 
@@ -118,4 +124,56 @@ TEST(tStylingAccess, MadeOnFirstUseAndKeptAfterwards)
   TDataModule_Styling* other = DataModule_Styling.get();
   EXPECT_EQ(&GetDataModuleStyling(), other);
   DataModule_Styling.reset();
+}
+
+namespace {
+
+double Luminance(QColor aColor)
+{
+  auto channel = [](int aValue) {
+    const double c = aValue / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(aColor.red()) + 0.7152 * channel(aColor.green()) + 0.0722 * channel(aColor.blue());
+}
+
+double Contrast(QColor aA, QColor aB)
+{
+  const double a = Luminance(aA);
+  const double b = Luminance(aB);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+}  // namespace
+
+// The program's scroll bar on a dark screen and on a light panel: no track of its own (the panel
+// shows through beside the handle) and a handle that stands out at 3 : 1 or better on both.
+TEST(tStylingScrollBars, TheHandleReadsOnDarkAndLightPanelsWithoutATrack)
+{
+  for (const QColor panel :
+       {QColor(0x2a, 0x2a, 0x2a), QColor(0x38, 0x38, 0x38), QColor(Qt::white), QColor(0xf3, 0xf0, 0xe8)}) {
+    SCOPED_TRACE(panel.name().toStdString());
+    QWidget screen;
+    screen.resize(60, 300);
+    screen.setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
+    screen.setAutoFillBackground(true);
+    QPalette palette = screen.palette();
+    palette.setColor(QPalette::Window, panel);
+    screen.setPalette(palette);
+    auto* bar = new QScrollBar(Qt::Vertical, &screen);
+    bar->setRange(0, 300);
+    bar->setPageStep(100);
+    bar->setGeometry(40, 0, bar->sizeHint().width(), 300);
+    const QImage image = screen.grab().toImage();
+    // Below the handle (at the top) the bar shows the panel.
+    const QColor track = image.pixelColor(bar->x() + bar->width() / 2, 280);
+    EXPECT_LT(Contrast(track, panel), 1.1) << "a track of its own: " << track.name().toStdString();
+    // The handle: the colour standing out most from the panel along the bar's top part.
+    double best = 0;
+    for (int y = 2; y < 80; ++y)
+      for (int x = bar->x(); x < bar->x() + bar->width(); ++x)
+        best = std::max(best, Contrast(image.pixelColor(x, y), panel));
+    EXPECT_GE(best, 3.0);
+    EXPECT_LE(bar->width(), 14) << "slim";
+  }
 }

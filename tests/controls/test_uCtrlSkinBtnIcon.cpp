@@ -4,6 +4,7 @@
 #include "support/kvImageCompare.h"
 #include "support/kvWarnCatcher.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +127,42 @@ TEST_F(tSkinBtnIconTest, LeadingSymbolSitsAtItsOffsetAndTheTextGoesLeft)
   button.SetVectorSymbolID(tVectorSymbolID::vsStopSquare);
   const QRect withSymbol = ColorBounds(PaintToImage(button), cTextNormal, 200);
   EXPECT_NEAR(withSymbol.left(), centredText.left() - 6, 2);
+}
+
+// A centred caption with a text beside the button reaching into it: the caption starts after that
+// text (and the trailing symbol follows it), is elided when the rest cannot hold it, and stands
+// centred as before once the other text is gone or short.
+TEST_F(tSkinBtnIconTest, TextKeepsClearOfAWidgetReachingIntoTheButton)
+{
+  QWidget bar;
+  bar.resize(700, 40);
+  auto* label = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), &bar);
+  auto* button = new tCtrlSkinBtnIcon(&bar);
+  button->setGeometry(200, 0, 400, 40);
+  button->SetSkinBtnHost(&fHost);
+  button->SetVectorSymbolID(tVectorSymbolID::vsBracketDown);
+  button->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+  button->SetVectorSymbolOffsetX(14);
+  fHost.TextSettings()->SetHorizAlign(tTextAlign::taCenter);
+  button->SetText(QStringLiteral("Lesson 1.2 - Interval Identification"));
+  button->SetTextKeepClearOf(label);
+  bar.show();
+
+  label->setGeometry(0, 4, 10, 30);  // ends before the button
+  const QRect alone = ColorBounds(PaintToImage(*button), cTextNormal, 200);
+  ASSERT_FALSE(alone.isEmpty());
+  for (const int labelRight : {260, 330, 450}) {
+    SCOPED_TRACE(labelRight);
+    label->setGeometry(100, 4, labelRight - 100, 30);
+    const QRect text = ColorBounds(PaintToImage(*button), cTextNormal, 200);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GE(text.left(), labelRight - 200 + 12) << "the caption starts after the label and a gap";
+    EXPECT_LT(text.right(), 400) << "the symbol still fits";
+  }
+  // An empty label is nothing in the way.
+  label->setText(QString());
+  label->setGeometry(100, 4, 350, 30);
+  EXPECT_EQ(ColorBounds(PaintToImage(*button), cTextNormal, 200), alone);
 }
 
 TEST_F(tSkinBtnIconTest, CheckedButtonAtRestLooksPressedWithTheNormalSymbolColour)
