@@ -490,6 +490,11 @@ void tMainForm::PopUpFinished(bool aWasHide)
     fPopUp->hide();
     for (QWidget* child : fPopUp->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
       child->hide();
+  } else {
+    // At rest the layer covers the client area as it is now (the window may have been resized
+    // while the layer slid in, when resizing leaves it alone), and the wizard fits it again.
+    fPopUp->setGeometry(fClient->rect());
+    HideMicTuningWizard();
   }
   if (fPopUpNotifyOnFinish) {
     tNotifyEvent event = fPopUpNotifyOnFinish;

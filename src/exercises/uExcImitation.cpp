@@ -900,6 +900,11 @@ void tExcRhythmImitation::StopQuestion(bool aStoppedByUser, bool aEndOfPlayback)
 
 void tExcRhythmImitation::ResetExercise()
 {
+  // A fresh exercise offers New question only, as the melody twin's base does; the rhythm base
+  // enables nothing, and without this a lesson could never ask its first question.
+  fGUIState->SetCtrlBtnEnabled(0, true);
+  for (int i = 1; i <= 3; ++i)
+    fGUIState->SetCtrlBtnEnabled(i, false);
   ResetImitation();
   for (tVoiceListQuestion* list : {fVoiceList.get(), fNextVoiceList.get()})
     if (list) {

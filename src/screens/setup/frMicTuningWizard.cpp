@@ -18,6 +18,7 @@
 #include "users/uUserSettings.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +38,11 @@ bool gAnimationsEnabled = true;
 constexpr int cPanelWidth = 812;
 constexpr int cPage1Height = 201;
 constexpr int cStepsY = 12;
+// The level meter's top in page 2, and the least page 2 the panel shrinks to in a low window.
+constexpr int cPeakY = 40 + 2 * cStepsY + 8;
+constexpr int cPage2LeastHeight = 300;
+// The smallest font the instructions shrink to so that they fit their box.
+constexpr int cStepsLeastFontSize = 9;
 constexpr int cAnimationMs = 200;
 constexpr int cLongStepsText = 600;
 const QString cCrLf = QStringLiteral("\r\n");
@@ -57,6 +63,13 @@ QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Align
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: #FFFFFFFF; background: transparent;"));
   return label;
+}
+
+void SetPointSize(QWidget* aWidget, int aPointSize)
+{
+  QFont font = aWidget->font();
+  font.setPointSize(aPointSize);
+  aWidget->setFont(font);
 }
 
 void SetLabelColor(QLabel* aLabel, tAlphaColor aColor)
@@ -210,20 +223,12 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
 
   Rectangle_Peak = new QFrame(Layout_Page2);
   Rectangle_Peak->setObjectName(QStringLiteral("Rectangle_Peak"));
-  Rectangle_Peak->setGeometry(20, 40 + 2 * cStepsY + 8, 150, 330);
   LedMeter = new tCtrlLedMeter(Rectangle_Peak);
-  LedMeter->setGeometry(0, 5, 20, 320);
-  // The ideal band (levels 24 to 34 of 40) between three white lines.
-  const auto levelY = [](int aLevel) { return 5 + 320 - aLevel * 8; };
   Label_TooHigh = MakeLabel(Rectangle_Peak, "Label_TooHigh", 11, Qt::AlignLeft | Qt::AlignVCenter);
-  Label_TooHigh->setGeometry(34, levelY(40), 116, levelY(34) - levelY(40));
   Label_IdealVolume = MakeLabel(Rectangle_Peak, "Label_IdealVolume", 11, Qt::AlignLeft | Qt::AlignVCenter);
-  Label_IdealVolume->setGeometry(34, levelY(34), 116, levelY(24) - levelY(34));
   Label_TooLow = MakeLabel(Rectangle_Peak, "Label_TooLow", 11, Qt::AlignLeft | Qt::AlignVCenter);
-  Label_TooLow->setGeometry(34, levelY(24), 116, levelY(0) - levelY(24));
-  for (int level : {34, 29, 24}) {
-    auto* line = new QFrame(Rectangle_Peak);
-    line->setGeometry(24, levelY(level), 8, 1);
+  for (QFrame*& line : fLevelLines) {
+    line = new QFrame(Rectangle_Peak);
     line->setStyleSheet(QStringLiteral("background: #FFFFFFFF;"));
   }
 
@@ -234,7 +239,6 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
 
   Label_Steps = MakeLabel(Layout_Page2, "Label_Steps", 15, Qt::AlignLeft | Qt::AlignTop);
   Label_Steps->setWordWrap(true);
-  Label_Steps->setGeometry(470, cStepsY, 322, cPage2DesignHeight - cStepsY - 4);
   fStepsDesignFontSize = Label_Steps->font().pointSize();
 
   Rectangle_ClapSensitivity = new QFrame(Layout_Page2);
@@ -253,6 +257,8 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
   connect(TrackBar_ClapSensitivity, &QSlider::valueChanged, this, [this] { TrackBar_ClapSensitivityChange(); });
   Label_ClapSensHi = MakeLabel(Rectangle_ClapSensitivity, "Label_ClapSensHi", 11, Qt::AlignRight | Qt::AlignVCenter);
   Label_ClapSensHi->setGeometry(220, 40, 50, 30);
+
+  LayoutPage2(cPage2DesignHeight);
 
   FloatAnimation_Position = new QVariantAnimation(this);
   FloatAnimation_Position->setDuration(cAnimationMs);
@@ -339,13 +345,15 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
   }
   CtrlMicrophone->SetClapInputMode(fIsPercussiveMode);
   Layout_ClapLamps->setVisible(fIsPercussiveMode);
+  // The host has placed its layer already (the report above): the panel fits its height.
+  fHostHeight = aParent != nullptr ? aParent->height() : 0;
   if (fIsPercussiveMode)
     PrepareClapMode();
   else
     PreparePitchMode();
-  Layout_Page2->move(0, Layout_Page1->y());
-  fFullSizeHeight = Layout_Page1->y() + Layout_Page2->height();
-  ExpandToPage2(fConfigMode != tMicWizardConfigMode::mcmLessonIntro, false);
+  // Without any input device the full page opens at once: it says so, lists the devices as they
+  // come and offers the sound settings and the way out.
+  ExpandToPage2(fConfigMode != tMicWizardConfigMode::mcmLessonIntro || NoInputDevice(), false);
   fIsUpdating = false;
   Rectangle_Main->show();
   Rectangle_Main->raise();
@@ -353,23 +361,76 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
 
 void tMicTuningFrame::LayoutTop()
 {
+  // The compact form (a window too low for the design) takes smaller titles.
+  SetPointSize(Label_Title, fCompact ? 30 : 40);
+  SetPointSize(Label_AskForAction, fCompact ? 22 : 30);
   int y = 0;
-  for (QWidget* part : std::initializer_list<QWidget*>{Label_Title, Label_SubTitle, Label_AskForAction,
-                                                        Layout_ClapLamps}) {
-    const int height = part == Label_Title ? 80 : part == Label_SubTitle ? 64 : part == Label_AskForAction ? 80 : 45;
-    part->setGeometry(0, y, cPanelWidth, height);
+  for (QWidget* part :
+       std::initializer_list<QWidget*>{Label_Title, Label_SubTitle, Label_AskForAction, Layout_ClapLamps}) {
+    int height = 45;
+    if (part == Label_Title || part == Label_AskForAction)
+      height = fCompact ? 56 : 80;
+    else if (part == Label_SubTitle)
+      height = fCompact ? 56 : 64;
+    // The subtitle's lines keep clear of the panel's edges.
+    const int inset = part == Label_SubTitle ? 24 : 0;
+    part->setGeometry(inset, y, cPanelWidth - 2 * inset, height);
     if (!part->isHidden())
       y += height;
   }
   Label_Skip->setGeometry(cPanelWidth - 170, 8, 150, 30);
-  Label_CheckMark->setGeometry(cPanelWidth - 190, 60, 170, 170);
+  Label_CheckMark->setGeometry(cPanelWidth - 190, fCompact ? 40 : 60, 170, 170);
+}
+
+int tMicTuningFrame::Page1Top() const
+{
+  // Page 1 starts 16 above the bottom of the request (pitch) or of the lamps (claps).
+  const QWidget* above = fIsPercussiveMode ? Layout_ClapLamps : Label_AskForAction;
+  return above->y() + above->height() - 16;
+}
+
+void tMicTuningFrame::FitPanel()
+{
+  const int design2 = fPage2MinHeight + (fIsPercussiveMode ? 40 : 0);
+  fCompact = false;
+  LayoutTop();
+  int page1 = Page1Top();
+  if (fHostHeight > 0 && page1 + design2 > fHostHeight) {
+    fCompact = true;
+    LayoutTop();
+    page1 = Page1Top();
+  }
+  const int page2 = fCompact ? std::clamp(fHostHeight - page1, cPage2LeastHeight, design2) : design2;
+  Layout_Page1->move(0, page1);
+  // Page 2 replaces page 1 in the same place.
+  Layout_Page2->setGeometry(0, page1, cPanelWidth, page2);
+  LayoutPage2(page2);
+  fFullSizeHeight = page1 + page2;
+}
+
+void tMicTuningFrame::LayoutPage2(int aHeight)
+{
+  Rectangle_Peak->setGeometry(20, cPeakY, 150, aHeight - cPeakY - 4);
+  const int meter = Rectangle_Peak->height() - 10;
+  LedMeter->setGeometry(0, 5, 20, meter);
+  // The ideal band (levels 24 to 34 of 40) between three white lines.
+  const auto levelY = [meter](int aLevel) { return 5 + meter - int(std::lround(aLevel * meter / 40.0)); };
+  Label_TooHigh->setGeometry(34, levelY(40), 116, levelY(34) - levelY(40));
+  Label_IdealVolume->setGeometry(34, levelY(34), 116, levelY(24) - levelY(34));
+  Label_TooLow->setGeometry(34, levelY(24), 116, levelY(0) - levelY(24));
+  const int levels[] = {34, 29, 24};
+  for (size_t i = 0; i < fLevelLines.size(); ++i)
+    fLevelLines[i]->setGeometry(24, levelY(levels[i]), 8, 1);
+  const int frequencyY = std::min(285, aHeight - 34);
+  Label_PitchTone->setGeometry(180, frequencyY - 175, 270, 170);
+  Label_PitchFreq->setGeometry(180, frequencyY, 270, 30);
+  Label_Steps->setGeometry(470, cStepsY, 322, aHeight - cStepsY - 4);
+  FitStepsFont();
 }
 
 void tMicTuningFrame::PreparePitchMode()
 {
-  LayoutTop();
-  Layout_Page1->move(0, Label_AskForAction->y() + Label_AskForAction->height() - 16);
-  Layout_Page2->resize(cPanelWidth, fPage2MinHeight);
+  FitPanel();
   UpdateStepsText();
   UpdateSubTitle();
   Label_AskForAction->setText(gProgStr.Lines(5608));
@@ -384,9 +445,7 @@ void tMicTuningFrame::PreparePitchMode()
 
 void tMicTuningFrame::PrepareClapMode()
 {
-  LayoutTop();
-  Layout_Page1->move(0, Layout_ClapLamps->y() + Layout_ClapLamps->height() - 16);
-  Layout_Page2->resize(cPanelWidth, fPage2MinHeight + 40);
+  FitPanel();
   UpdateStepsText();
   UpdateSubTitle();
   Label_AskForAction->setText(OSFormat(gProgStr.Lines(5609), {4}));
@@ -395,7 +454,9 @@ void tMicTuningFrame::PrepareClapMode()
     TrackBar_ClapSensitivity->setValue(gAudioInput->RhythmDetect->ClapSensitivity());
   SelectClapLamp(-1);
   if (gAudioInput)
-    gAudioInput->RhythmDetect->fOnClapDetected2 = [this](tSender aSender, int32_t aTime) { ClapDetected(aSender, aTime); };
+    gAudioInput->RhythmDetect->fOnClapDetected2 = [this](tSender aSender, int32_t aTime) {
+      ClapDetected(aSender, aTime);
+    };
   StartAudio(tAudioProcessingType::aptClaps);
 }
 
@@ -424,10 +485,18 @@ QString tMicTuningFrame::GetPermissionText() const
   return tAudioInputApi::GetNoMicPermissionStr(fConfigMode == tMicWizardConfigMode::mcmPreferences) + cCrLf + cCrLf;
 }
 
+bool tMicTuningFrame::NoInputDevice() const
+{
+  return gAudioInput != nullptr && ComboBox_DeviceList->count() == 0;
+}
+
 void tMicTuningFrame::UpdateSubTitle()
 {
   QString text = GetPermissionText();
-  if (text.isEmpty() && fConfigMode != tMicWizardConfigMode::mcmPreferences)
+  // No microphone at all comes first: no permission helps then.
+  if (NoInputDevice())
+    text = gProgStr.Lines(227) + u' ' + gProgStr.Lines(228);
+  else if (text.isEmpty() && fConfigMode != tMicWizardConfigMode::mcmPreferences)
     text = fIsPercussiveMode ? gProgStr.Lines(5615) + u' ' + gProgStr.Lines(5616)
                              : gProgStr.Lines(5613) + u' ' + gProgStr.Lines(5614);
   Label_SubTitle->setText(text);
@@ -444,8 +513,23 @@ void tMicTuningFrame::UpdateStepsText()
     text = gProgStr.Lines(5636) + b + gProgStr.Lines(5637) + b + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5640) +
            u' ' + gProgStr.Lines(5641);
   Label_Steps->setText(text);
+  FitStepsFont();
+}
+
+void tMicTuningFrame::FitStepsFont()
+{
+  const QString text = Label_Steps->text();
   QFont font = Label_Steps->font();
-  font.setPointSize(text.size() <= cLongStepsText ? fStepsDesignFontSize : fStepsDesignFontSize - 2);
+  int size = text.size() <= cLongStepsText ? fStepsDesignFontSize : fStepsDesignFontSize - 2;
+  font.setPointSize(size);
+  // Smaller still while the wrapped lines would run out of their box (a low window).
+  QString lines = text;
+  lines.replace(cCrLf, QStringLiteral("\n"));
+  const QRect box(0, 0, Label_Steps->width(), 1 << 20);
+  while (size > cStepsLeastFontSize &&
+         QFontMetrics(font, Label_Steps).boundingRect(box, Qt::TextWordWrap, lines).height() > Label_Steps->height()) {
+    font.setPointSize(--size);
+  }
   Label_Steps->setFont(font);
 }
 
@@ -489,12 +573,12 @@ void tMicTuningFrame::ExpandToPage2(bool aPage2, bool aAnimated)
     return;
   }
   // The panel first sinks until only the top of the instructions would show, then rises at full
-  // height with its bottom where it was.
+  // height with its bottom where it was (its top never above the host's).
   const int bottom = Rectangle_Main->y() + Rectangle_Main->height();
   fAnimationTag = 1;
   FloatAnimation_Position->setStartValue(Rectangle_Main->y());
   FloatAnimation_Position->setEndValue(bottom - cStepsY);
-  fPanelTargetY = bottom - fFullSizeHeight;
+  fPanelTargetY = std::max(0, bottom - fFullSizeHeight);
   StartPositionAnimation();
 }
 
@@ -531,8 +615,17 @@ void tMicTuningFrame::FloatAnimation_PositionFinish()
 
 void tMicTuningFrame::ParentPositionChanged(const QRectF& aParentBounds)
 {
-  Rectangle_Main->move(int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5)),
-                       int(std::trunc(aParentBounds.height() - Rectangle_Main->height())));
+  // Another height of the host (a resized window) fits the panel anew, unless a page change is
+  // moving it.
+  const int height = int(std::trunc(aParentBounds.height()));
+  if (height != fHostHeight && fAnimationTag == 0 && FloatAnimation_Position->state() != QAbstractAnimation::Running) {
+    fHostHeight = height;
+    FitPanel();
+    SetPanelHeight(IsShowingPage2() ? fFullSizeHeight : Layout_Page1->y() + Layout_Page1->height());
+  }
+  // Centred, standing on the bottom edge; never above or left of the host's area.
+  Rectangle_Main->move(std::max(0, int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5))),
+                       std::max(0, int(std::trunc(aParentBounds.height() - Rectangle_Main->height()))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -562,6 +655,8 @@ void tMicTuningFrame::DevicesChanged(tSender)
     throw;
   }
   fIsUpdating = false;
+  UpdateSubTitle();
+  ListenIfIdle();
 }
 
 void tMicTuningFrame::ComboBox_DeviceListChange()
@@ -571,6 +666,15 @@ void tMicTuningFrame::ComboBox_DeviceListChange()
   gAudioInput->SetUserChosenDeviceName(ComboBox_DeviceList->currentText());
   if (gClientSettings)
     gClientSettings->AudioInputDeviceName = gAudioInput->UserChosenDeviceName();
+  ListenIfIdle();
+}
+
+void tMicTuningFrame::ListenIfIdle()
+{
+  // An open check whose microphone did not start (none was there) listens once there is one.
+  if (!gAudioInput || !fEventsBound || fClosedSerial == fShowSerial || NoInputDevice() || gAudioInput->IsRecording())
+    return;
+  StartAudio(fIsPercussiveMode ? tAudioProcessingType::aptClaps : tAudioProcessingType::aptPitchRealTime);
 }
 
 void tMicTuningFrame::TrackBar_ClapSensitivityChange()
@@ -740,8 +844,7 @@ void tMicTuningFrame::CloseDelayed(int aShowSerial)
   if (iMainWindowServices* services = MainWindowServicesOrWarn(QStringLiteral("tMicTuningFrame.Close")))
     services->HideMicTuningWizard();
   tExerciseList* exercises = KernelExercises();
-  if (fSetActiveWhenClosed && exercises != nullptr &&
-      exercises->SelectedState() == tExerciseState::esSelectedPaused) {
+  if (fSetActiveWhenClosed && exercises != nullptr && exercises->SelectedState() == tExerciseState::esSelectedPaused) {
     exercises->SetSelectedState(tExerciseState::esSelectedActive);
     return;
   }

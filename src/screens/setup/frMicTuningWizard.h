@@ -115,6 +115,7 @@ public:
   tMicWizardConfigMode ConfigMode() const { return fConfigMode; }
   int CurrentClapLamp() const { return fCurrentClapLamp; }
   int FullSizeHeight() const { return fFullSizeHeight; }
+  bool IsCompact() const { return fCompact; }
   bool IsShowingPage2() const;
 
   QFrame* Rectangle_Main = nullptr;
@@ -177,6 +178,19 @@ private:
   void UnbindAudioEvents();
   // Lays the top-aligned parts out from the top (hidden ones take no room).
   void LayoutTop();
+  int Page1Top() const;
+  // The design layout, or the compact one when the host is too low for it: smaller titles and a
+  // shorter page 2, so that the whole panel lies inside the host.
+  void FitPanel();
+  // Page 2's parts for its height: the level meter, the tone and the instructions.
+  void LayoutPage2(int aHeight);
+  // The instructions' font: the design size (two points less for a long text), smaller still
+  // while the text would not fit its box.
+  void FitStepsFont();
+  // True when the audio input lists no device at all.
+  bool NoInputDevice() const;
+  // Starts listening when a device came (or was chosen) while the check waited without one.
+  void ListenIfIdle();
   void SetPanelHeight(int aHeight);
   void LanguageChanged(tSender aSender);
 
@@ -190,6 +204,10 @@ private:
   std::unique_ptr<tStablePitchDetect> fStablePitchDetector;
   int fLastPitchShowedTimestamp = 0;
   int fFullSizeHeight = 0;
+  // The host's height (0 while unknown) and whether the panel takes its compact form.
+  int fHostHeight = 0;
+  bool fCompact = false;
+  std::array<QFrame*, 3> fLevelLines{};
   int fCurrentClapLamp = 0;
   tCircularBuffer<int32_t> fClapTimeStamps{4};
   int fStepsDesignFontSize = 15;
