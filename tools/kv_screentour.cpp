@@ -24,11 +24,13 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"
 #include "controls/uCtrlCollection.h"
+#include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtn.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCustomListBoxItems.h"
 #include "engine/uCtrlBtnSettings.h"
 #include "engine/uExcBaseFlow.h"
+#include "engine/uExcBaseStats.h"
 #include "engine/uVoiceGeneratorRhythm.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcBase.h"
@@ -73,6 +75,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -500,6 +503,8 @@ void tTour::CourseLesson()
   Shot(QStringLiteral("lesson-exercise"));
   // The whole lesson, answered right, up to its finish.
   for (int q = 0; q < 40 && Form()->WindowShowingMain() == wsExercise; ++q) {
+    if (Selected() && Selected()->Answered() && Selected()->Stats().IsLastQuestionAnswered())
+      break;
     if (!AskQuestion(QStringLiteral("lesson"), false))
       break;
     if (!Answer(true, QString()))
@@ -845,6 +850,11 @@ void tTour::MarkChangedNotes(bool aRight)
     return;
   const tSetOfByte changed = generator->GetChangeIndexSet();
   tVoiceEdit* edit = voices->EditVoice();
+  // The pointer enters the staff first, as a mouse coming from outside does.
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(staff, &enter);
+  QTest::mouseMove(staff, QPoint(staff->width() / 2, staff->height() / 2));
+  Settle(100);
   for (int i = 0; i < edit->Count() && i < 256; ++i)
     if (changed.test(size_t(i))) {
       // A bitmap point in the staff's coordinates: less the viewport, over the screen scale, plus
@@ -916,19 +926,47 @@ void tTour::Results()
   if (!results)
     return;
   TListBox* list = results->ListBox_Results;
-  // The first row that opens a list, then the rows it opens.
-  for (int depth = 0; depth < 3; ++depth) {
-    int row = -1;
-    for (int i = 0; i < list->Count() && row < 0; ++i)
-      if (auto* module = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i));
-          module && !module->IsExpanded())
-        row = i;
-    if (row < 0)
-      break;
-    QTest::mouseClick(list->ListItems(row), Qt::LeftButton, {}, QPoint(60, list->ListItems(row)->height() / 2));
+  auto click = [this, list](int aRow) {
+    if (aRow < 0 || aRow >= list->Count())
+      return false;
+    TListBoxItem* row = list->ListItems(aRow);
+    list->scrollToItem(list->item(aRow));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
     Settle(600);
-    Shot(QStringLiteral("results-list-%1").arg(depth + 1));
+    return true;
+  };
+  auto modules = [list] {
+    std::vector<int> rows;
+    for (int i = 0; i < list->Count(); ++i)
+      if (qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i)))
+        rows.push_back(i);
+    return rows;
+  };
+  // All results, then back; then the course with results, its first module and lesson opened.
+  std::vector<int> rows = modules();
+  if (rows.size() > 1 && click(rows[1])) {
+    Shot(QStringLiteral("results-all"));
+    Click(results->Button_Overview);
+    Settle(600);
   }
+  rows = modules();
+  if (rows.size() > 3 && click(rows[3])) {
+    Shot(QStringLiteral("results-course"));
+    for (int depth = 0; depth < 2; ++depth) {
+      int open = -1;
+      for (int i = 0; i < list->Count() && open < 0; ++i)
+        if (auto* row = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i)); row && !row->IsExpanded())
+          open = i;
+      if (open < 0 || !click(open))
+        break;
+      Shot(QStringLiteral("results-course-open-%1").arg(depth + 1));
+    }
+  }
+  Click(results->Button_Overview);
+  Settle(400);
+  rows = modules();
+  if (!rows.empty() && click(rows[0]))
+    Shot(QStringLiteral("results-statistics"));
   GoHome();
 }
 
@@ -1108,6 +1146,14 @@ void tTour::TeacherScreens()
     }
   }
   GoHome();
+  // The student's view of the teacher's home, and back.
+  if (home->SkinButton_StudentView->isVisible()) {
+    Click(home->SkinButton_StudentView);
+    Settle(600);
+    Shot(QStringLiteral("home-teacher-student-view"));
+    Click(home->SkinButton_TeacherView);
+    Settle(400);
+  }
   // The course files online.
   Form()->MenuAction(QStringLiteral("MenuItem_CloudFileManage"))->trigger();
   if (WaitFor([] { return tCloudCourseList::Instance() != nullptr; }, QStringLiteral("the online course files"), 5000)) {
@@ -1141,9 +1187,20 @@ void tTour::CourseEditor()
               if (!courses.isEmpty())
                 editor->OpenCourseFile(gPath.ProgramFolder() + QStringLiteral("Courses/") + courses.first());
               Settle(600);
-              // A course that does not open (or none): a new lesson of the new course instead.
+              // A course that does not open (or none): a new lesson of the new course instead,
+              // by the lessons' plus button, with an activity chosen.
               if (!editor->FindModuleItem(0)) {
-                editor->AddLesson();
+                Click(editor->SkinButton_Lesson[0]);
+                Settle(600);
+                Shot(QStringLiteral("course-editor-new-lesson"), editor);
+                // The activity chosen as from the box's list (interval identification, else the first).
+                tCtrlComboBox* activity = editor->ComboBox_LessonActivity;
+                int pick = activity->ItemCount() > 0 ? 0 : -1;
+                for (int i = 0; i < activity->ItemCount(); ++i)
+                  if (activity->GetItem(i).ID == int(Ord(tExerciseID::excIntvalId)))
+                    pick = i;
+                if (pick >= 0)
+                  activity->SetItemIndex(pick);
                 Settle(600);
               }
               if (auto* module = editor->FindModuleItem(0)) {
