@@ -71,6 +71,7 @@
 #include "users/uLoginUser.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -158,6 +159,7 @@ private:
   {
     const QString line = QStringLiteral("%1  %2").arg(fClock.elapsed() / 1000.0, 6, 'f', 1).arg(aText);
     fLines << line;
+    fLastNoteMS = fClock.elapsed();
     QFile list(QDir(fOutDir).filePath(QStringLiteral("tour.txt")));
     if (list.open(QIODevice::WriteOnly | QIODevice::Append))
       list.write(line.toUtf8() + '\n');
@@ -208,6 +210,7 @@ private:
   int fNumber = 0;
   int fMissed = 0;
   QElapsedTimer fClock;
+  qint64 fLastNoteMS = 0;
   QTimer fDialogWatch;
   std::unique_ptr<tFakeCloudService> fService;
 };
@@ -238,13 +241,21 @@ void tTour::Shot(const QString& aState, QWidget* aWindow)
 
 void tTour::WatchDialogs()
 {
+  // A tour that made no step for three minutes is stuck (a window it does not know): it ends
+  // here, with its list saying so.
+  if (fClock.elapsed() - fLastNoteMS > 180000) {
+    Note(QStringLiteral("STUCK: nothing happened for three minutes; the tour ends here"));
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
   QWidget* modal = QApplication::activeModalWidget();
   auto* dialog = qobject_cast<QDialog*>(modal);
   if (!dialog || dialog == tToneLibraryForm::Instance() || dialog == tCourseEditorForm::Instance() ||
       !dialog->isVisible())
     return;
   QString text = dialog->windowTitle();
-  if (auto* box = qobject_cast<QMessageBox*>(dialog))
+  auto* box = qobject_cast<QMessageBox*>(dialog);
+  if (box)
     text = box->text();
   ++fNumber;
   const QString name =
@@ -254,8 +265,15 @@ void tTour::WatchDialogs()
     area = area.united(Form()->frameGeometry());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
-  Note(QStringLiteral("%1  a dialog window came up: \"%2\" (closed)").arg(name, -48).arg(text.simplified()));
-  dialog->reject();
+  // A question is answered No (nothing the tour changed is saved); anything else is closed.
+  QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
+  Note(QStringLiteral("%1  a dialog window came up: \"%2\" (%3)")
+           .arg(name, -48)
+           .arg(text.simplified(), no ? QStringLiteral("answered No") : QStringLiteral("closed")));
+  if (no)
+    no->click();
+  else
+    dialog->reject();
 }
 
 void tTour::Miss(const QString& aState, const QString& aWhy)
@@ -782,7 +800,9 @@ bool tTour::Answer(bool aRight, const QString& aState)
       }
       return true;
     }
-    if (choices.empty() && aRight)
+    // A staff answer copied from the question is right or never; claps in time may miss
+    // under load, so they are tried again.
+    if (choices.empty() && aRight && !dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()))
       break;
   }
   if (!aState.isEmpty()) {
@@ -953,10 +973,14 @@ void tTour::Results()
   if (rows.size() > 3 && click(rows[3])) {
     Shot(QStringLiteral("results-course"));
     for (int depth = 0; depth < 2; ++depth) {
+      // The first closed row with answered questions (else the first closed row).
       int open = -1;
-      for (int i = 0; i < list->Count() && open < 0; ++i)
-        if (auto* row = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i)); row && !row->IsExpanded())
-          open = i;
+      for (const bool answered : {true, false})
+        for (int i = 0; i < list->Count() && open < 0; ++i)
+          if (auto* row = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i));
+              row && !row->IsExpanded() &&
+              (!answered || (row->ResultSumList() && row->ResultSumList()->SumQuestionsAnswered() > 0)))
+            open = i;
       if (open < 0 || !click(open))
         break;
       Shot(QStringLiteral("results-course-open-%1").arg(depth + 1));
