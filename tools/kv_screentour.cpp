@@ -257,6 +257,12 @@ void tTour::WatchDialogs()
   auto* box = qobject_cast<QMessageBox*>(dialog);
   if (box)
     text = box->text();
+  // The box drawn on the screen first, on top of the window it belongs to.
+  dialog->raise();
+  (void)QTest::qWaitForWindowExposed(dialog, 2000);
+  QTest::qWait(200);
+  if (!dialog->isVisible())
+    return;
   ++fNumber;
   const QString name =
       QStringLiteral("%1-dialog-%2.png").arg(fNumber, 3, 10, QLatin1Char('0')).arg(Slug(text).left(30));
