@@ -3,6 +3,10 @@
 //
 //   kv_screentour <output folder> [--keep-root]
 //
+// KV_TOUR_ONLY=home,results limits the tour to some of its parts (home lesson exercises
+// preferences results mic dialogs login teacher); KV_TOUR_KINDS=chordid,rhythmread to some
+// exercise kinds (the short names of cKinds below).
+//
 // It runs the whole program in-process on a fresh data root (a temporary XDG_DATA_HOME,
 // XDG_CONFIG_HOME and XDG_CACHE_HOME), with the program folder build/<tree>/Korvane staged by
 // scripts/stage, and acts as a user from the event loop: clicks and keys on the program's own
@@ -87,7 +91,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -141,7 +144,6 @@ public:
   }
 
   void Run();
-  const QStringList& Lines() const { return fLines; }
   int Missed() const { return fMissed; }
 
 private:
@@ -158,7 +160,6 @@ private:
   void Note(const QString& aText)
   {
     const QString line = QStringLiteral("%1  %2").arg(fClock.elapsed() / 1000.0, 6, 'f', 1).arg(aText);
-    fLines << line;
     fLastNoteMS = fClock.elapsed();
     QFile list(QDir(fOutDir).filePath(QStringLiteral("tour.txt")));
     if (list.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -206,7 +207,6 @@ private:
 
   tProgramBlock& fBlock;
   QString fOutDir;
-  QStringList fLines;
   int fNumber = 0;
   int fMissed = 0;
   QElapsedTimer fClock;
@@ -914,7 +914,6 @@ void tTour::Preferences()
     auto* page = qobject_cast<tPreferencesMasterItem*>(pages->ListItems(i));
     if (!page)
       continue;
-    const QString title = page->findChild<QLabel*>() ? page->findChild<QLabel*>()->text() : QString();
     ClickRow(pages, i);
     Settle(400);
     if (frame->ShownPage() == 0)
@@ -932,7 +931,6 @@ void tTour::Preferences()
       Shot(name + QStringLiteral("-end"));
       bar->setValue(0);
     }
-    Q_UNUSED(title);
   }
   GoHome();
 }
@@ -1171,9 +1169,6 @@ void tTour::TeacherScreens()
     WaitFor([this] { return Form()->Rectangle_PopUp()->isVisible(); }, QStringLiteral("the pop-up layer"), 5000);
     Settle(1500);
     Shot(QString::fromLatin1(tile.Name));
-    if (tUsersResultsFrame* users = tUsersResultsFrame::Instance(); users && users->isVisibleTo(Form())) {
-      Q_UNUSED(users);
-    }
   }
   GoHome();
   // The student's view of the teacher's home, and back.
