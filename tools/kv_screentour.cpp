@@ -3,6 +3,10 @@
 //
 //   kv_screentour <output folder> [--keep-root]
 //
+// KV_TOUR_ONLY=home,results limits the tour to some of its parts (home lesson exercises
+// preferences results mic dialogs login teacher); KV_TOUR_KINDS=chordid,rhythmread to some
+// exercise kinds (the short names of cKinds below).
+//
 // It runs the whole program in-process on a fresh data root (a temporary XDG_DATA_HOME,
 // XDG_CONFIG_HOME and XDG_CACHE_HOME), with the program folder build/<tree>/Korvane staged by
 // scripts/stage, and acts as a user from the event loop: clicks and keys on the program's own
@@ -24,15 +28,20 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"
 #include "controls/uCtrlCollection.h"
+#include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtn.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCustomListBoxItems.h"
 #include "engine/uCtrlBtnSettings.h"
 #include "engine/uExcBaseFlow.h"
+#include "engine/uExcBaseStats.h"
+#include "engine/uVoiceGeneratorRhythm.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcChords.h"
 #include "exercises/uExcList.h"
+#include "foundation/uClock.h"
+#include "foundation/uHtmlUtils.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -42,6 +51,8 @@
 #include "kernel/frInfoLayer.h"
 #include "kernel/frProgress.h"
 #include "kernel/uKorKernel.h"
+#include "notation/uInstStaff.h"
+#include "controls/uCtrlBase.h"
 #include "online/uAsyncHTTP.h"
 #include "online/uVMProgress.h"
 #include "score/uVoiceEditable.h"
@@ -64,19 +75,22 @@
 #include "users/uLoginUser.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -123,10 +137,13 @@ QString Slug(const QString& aText)
 class tTour
 {
 public:
-  tTour(tProgramBlock& aBlock, QString aOutDir) : fBlock(aBlock), fOutDir(std::move(aOutDir)) {}
+  tTour(tProgramBlock& aBlock, QString aOutDir) : fBlock(aBlock), fOutDir(std::move(aOutDir))
+  {
+    QFile::remove(QDir(fOutDir).filePath(QStringLiteral("tour.txt")));
+    fClock.start();
+  }
 
   void Run();
-  const QStringList& Lines() const { return fLines; }
   int Missed() const { return fMissed; }
 
 private:
@@ -138,12 +155,24 @@ private:
   {
     return KorKernel && KorKernel->Exercises() ? KorKernel->Exercises()->Selected() : nullptr;
   }
-  void Note(const QString& aText) { fLines << aText; }
+  // A line of the list, with the seconds since the tour began; written at once (a tour that is
+  // stopped keeps its list).
+  void Note(const QString& aText)
+  {
+    const QString line = QStringLiteral("%1  %2").arg(fClock.elapsed() / 1000.0, 6, 'f', 1).arg(aText);
+    fLastNoteMS = fClock.elapsed();
+    QFile list(QDir(fOutDir).filePath(QStringLiteral("tour.txt")));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Append))
+      list.write(line.toUtf8() + '\n');
+  }
   // Lets the screen settle: pending events, delayed calls and repaints.
   static void Settle(int aMS = 250) { QTest::qWait(aMS); }
   bool WaitFor(const std::function<bool()>& aCondition, const QString& aWhat, int aTimeoutMS = 10000);
   // Writes the picture of aWindow (the main window when nullptr) as the next state.
   void Shot(const QString& aState, QWidget* aWindow = nullptr);
+  // A dialog window of the platform that came up unasked (a message box): pictured with the
+  // main window around it and closed, so that the tour goes on. Runs from its own timer.
+  void WatchDialogs();
   // A state that was not reached keeps its number; the list says so.
   void Miss(const QString& aState, const QString& aWhy);
   static void Click(QWidget* aWidget, QPoint aAt = QPoint(-1, -1));
@@ -163,6 +192,10 @@ private:
   void ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString& aSlug);
   bool AskQuestion(const QString& aSlug, bool aShot);
   bool Answer(bool aRight, const QString& aSlug);
+  // The answer of a real-time rhythm exercise, clapped on the clap pad in time (right) or off it.
+  bool ClapAnswer(bool aRight);
+  // The changed notes of a rhythm error detection, marked by clicks on the staff (right) or not.
+  void MarkChangedNotes(bool aRight);
   void Preferences();
   void Results();
   void MusicLibrary(const QString& aPrefix);
@@ -174,9 +207,11 @@ private:
 
   tProgramBlock& fBlock;
   QString fOutDir;
-  QStringList fLines;
   int fNumber = 0;
   int fMissed = 0;
+  QElapsedTimer fClock;
+  qint64 fLastNoteMS = 0;
+  QTimer fDialogWatch;
   std::unique_ptr<tFakeCloudService> fService;
 };
 
@@ -202,6 +237,49 @@ void tTour::Shot(const QString& aState, QWidget* aWindow)
   image.save(QDir(fOutDir).filePath(name));
   Note(QStringLiteral("%1  %2").arg(name, -48).arg(window == Form() ? QStringLiteral("main window")
                                                                       : window->objectName()));
+}
+
+void tTour::WatchDialogs()
+{
+  // A tour that made no step for three minutes is stuck (a window it does not know): it ends
+  // here, with its list saying so.
+  if (fClock.elapsed() - fLastNoteMS > 180000) {
+    Note(QStringLiteral("STUCK: nothing happened for three minutes; the tour ends here"));
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+  QWidget* modal = QApplication::activeModalWidget();
+  auto* dialog = qobject_cast<QDialog*>(modal);
+  if (!dialog || dialog == tToneLibraryForm::Instance() || dialog == tCourseEditorForm::Instance() ||
+      !dialog->isVisible())
+    return;
+  QString text = dialog->windowTitle();
+  auto* box = qobject_cast<QMessageBox*>(dialog);
+  if (box)
+    text = box->text();
+  // The box drawn on the screen first, on top of the window it belongs to.
+  dialog->raise();
+  (void)QTest::qWaitForWindowExposed(dialog, 2000);
+  QTest::qWait(200);
+  if (!dialog->isVisible())
+    return;
+  ++fNumber;
+  const QString name =
+      QStringLiteral("%1-dialog-%2.png").arg(fNumber, 3, 10, QLatin1Char('0')).arg(Slug(text).left(30));
+  QRect area = dialog->frameGeometry();
+  if (Form())
+    area = area.united(Form()->frameGeometry());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
+  // A question is answered No (nothing the tour changed is saved); anything else is closed.
+  QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
+  Note(QStringLiteral("%1  a dialog window came up: \"%2\" (%3)")
+           .arg(name, -48)
+           .arg(text.simplified(), no ? QStringLiteral("answered No") : QStringLiteral("closed")));
+  if (no)
+    no->click();
+  else
+    dialog->reject();
 }
 
 void tTour::Miss(const QString& aState, const QString& aWhy)
@@ -265,6 +343,16 @@ void tTour::GoHome()
   for (int attempt = 0; attempt < 3 && Form(); ++attempt) {
     if (tInfoLayerFrame* help = tInfoLayerFrame::Instance(); help && help->IsVisible())
       help->HideInfoLayer();
+    // The screens of the pop-up layer and the online course files, by their own buttons.
+    if (tMicTuningFrame* wizard = tMicTuningFrame::Instance(); wizard && wizard->Rectangle_Main->isVisible())
+      Click(wizard->Label_Skip);
+    if (tUsersResultsFrame* users = tUsersResultsFrame::Instance(); users && users->SkinButton_Home->isVisible())
+      Click(users->SkinButton_Home);
+    if (tAssignmentManagerFrame* manager = tAssignmentManagerFrame::Instance();
+        manager && manager->SkinButton_Home->isVisible())
+      Click(manager->SkinButton_Home);
+    if (tCloudCourseList* files = tCloudCourseList::Instance(); files && files->Button_Cancel->isVisible())
+      Click(files->Button_Cancel);
     if (Form()->ExerciseOptionsShown())
       Form()->ShowExerciseOptions(false, false);
     if (Form()->Layout_SlideIn()->isVisible())
@@ -287,7 +375,7 @@ void tTour::GoHome()
 void tTour::HomePages()
 {
   tHomeScreenFrame* home = Home();
-  if (!WaitFor([home] { return home && home->ListBox_TrainingMode->Count() > 0 && home->isVisible(); },
+  if (!WaitFor([home] { return home && home->ListBox_TrainingMode->Count() > 0 && home->Layout_Main->isVisible(); },
                QStringLiteral("the home screen's training modes"))) {
     Miss(QStringLiteral("home"), QStringLiteral("no training modes"));
     return;
@@ -327,9 +415,17 @@ void tTour::HomePages()
       }
     }
     if (home->LessonSelectionStep() == tLessonSelectionStep::lsLesson) {
+      // The first module opened, its first lesson chosen.
       QTreeWidget* tree = home->TreeView_Lesson;
-      if (tree->topLevelItemCount() > 0)
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+      if (tree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* module = tree->topLevelItem(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module).center());
+        Settle(100);
+        module->setExpanded(true);
+        Settle(100);
+        if (module->childCount() > 0)
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module->child(0)).center());
+      }
       Settle(300);
       Shot(mode + QStringLiteral("-lessons"));
       if (home->Button_CourseDescription->isVisible()) {
@@ -350,6 +446,10 @@ void tTour::HomePages()
               QStringLiteral("the help overlay"), 3000)) {
     Settle(300);
     Shot(QStringLiteral("home-help"));
+    // A hot spot's text, pointed at.
+    QTest::mouseMove(Form(), home->Button_Settings->mapTo(Form(), home->Button_Settings->rect().center()));
+    Settle(400);
+    Shot(QStringLiteral("home-help-settings"));
     tInfoLayerFrame::Instance()->HideInfoLayer();
   } else {
     Miss(QStringLiteral("home-help"), QStringLiteral("no help overlay"));
@@ -402,7 +502,22 @@ void tTour::CourseLesson()
     Settle(200);
     Shot(QStringLiteral("lesson-intro-end"));
   }
-  Click(intro()->Button_Begin);
+  // An instruction lesson's Next leads to the next lesson's introduction; Begin to the exercise.
+  for (int next = 2; next < 5; ++next) {
+    const QString title = intro()->SkinButton_LessonInfo ? intro()->SkinButton_LessonInfo->Text() : QString();
+    Click(intro()->Button_Begin);
+    WaitFor(
+        [this, intro, title] {
+          return Form()->WindowShowingMain() == wsExercise ||
+                 (intro() && intro()->Rectangle_Main && intro()->Rectangle_Main->isVisible() &&
+                  intro()->SkinButton_LessonInfo && intro()->SkinButton_LessonInfo->Text() != title);
+        },
+        QStringLiteral("the exercise or the next introduction"));
+    if (Form()->WindowShowingMain() == wsExercise || !intro())
+      break;
+    Settle(800);
+    Shot(QStringLiteral("lesson-intro-%1").arg(next));
+  }
   if (!WaitFor([this] { return Form()->WindowShowingMain() == wsExercise && Selected(); },
                QStringLiteral("the lesson's exercise"))) {
     Miss(QStringLiteral("lesson-exercise"), QStringLiteral("not shown"));
@@ -412,6 +527,8 @@ void tTour::CourseLesson()
   Shot(QStringLiteral("lesson-exercise"));
   // The whole lesson, answered right, up to its finish.
   for (int q = 0; q < 40 && Form()->WindowShowingMain() == wsExercise; ++q) {
+    if (Selected() && Selected()->Answered() && Selected()->Stats().IsLastQuestionAnswered())
+      break;
     if (!AskQuestion(QStringLiteral("lesson"), false))
       break;
     if (!Answer(true, QString()))
@@ -450,7 +567,10 @@ void tTour::ExerciseKinds()
     return;
   }
   tHomeScreenFrame* home = Home();
+  const QStringList kinds = qEnvironmentVariable("KV_TOUR_KINDS").split(u',', Qt::SkipEmptyParts);
   for (const tKind& kind : cKinds) {
+    if (!kinds.isEmpty() && !kinds.contains(QString::fromLatin1(kind.Slug)))
+      continue;
     GoHome();
     if (!OpenMode(entry)) {
       Miss(QStringLiteral("exercise-") + kind.Slug, QStringLiteral("the customised exercises did not open"));
@@ -493,6 +613,18 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
     return;
   }
   Click(home->Button_Begin);
+  // A customised exercise begins with its setup screen.
+  auto setup = [this] {
+    return Form()->DropDownContent() == wsExerciseSetup && tExSetupMainFrame::Instance() &&
+           tExSetupMainFrame::Instance()->Rectangle_Main->isVisible();
+  };
+  if (WaitFor([this, setup] { return setup() || Form()->WindowShowingMain() == wsExercise; },
+              QStringLiteral("the setup screen or the exercise")) &&
+      setup()) {
+    Settle(700);
+    Shot(prefix + QStringLiteral("-0-setup"));
+    Click(tExSetupMainFrame::Instance()->Button_Begin);
+  }
   if (!WaitFor(
           [this, aID] {
             return Form()->WindowShowingMain() == wsExercise && Selected() && Selected()->ExerciseID() == aID &&
@@ -507,7 +639,14 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   Settle(800);
   Shot(prefix + QStringLiteral("-1-before"));
 
-  if (AskQuestion(aSlug, true)) {
+  const bool asked = AskQuestion(aSlug, true);
+  tExcBase* exercise = Selected();
+  if (exercise && exercise->ExerciseID() == aID && exercise->GetExerciseProperty(tExerciseProperty::epRealTimePitchInput) &&
+      !(Screen()->CtrlClap && Screen()->CtrlClap->isVisible())) {
+    // Sung answers need a microphone, which this machine lacks.
+    Miss(prefix + QStringLiteral("-3-right"), QStringLiteral("answered by singing: no microphone here"));
+    Miss(prefix + QStringLiteral("-4-wrong"), QStringLiteral("answered by singing: no microphone here"));
+  } else if (asked) {
     Answer(true, prefix + QStringLiteral("-3-right"));
     Answer(false, prefix + QStringLiteral("-4-wrong"));
   }
@@ -536,7 +675,12 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
     Miss(prefix + QStringLiteral("-6-options"), QStringLiteral("not shown"));
   }
 
-  // The setup screen of the kind, from the toolbar's lesson button.
+  // The setup screen again, from the toolbar's lesson button (the first kind only: it is the
+  // screen shown before the exercise).
+  if (aID != cKinds[0].ID) {
+    GoHome();
+    return;
+  }
   Click(Form()->SkinButton_LessonInfo());
   if (WaitFor(
           [this] {
@@ -545,9 +689,9 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
           },
           QStringLiteral("the setup screen"), 4000)) {
     Settle(700);
-    Shot(prefix + QStringLiteral("-7-setup"));
+    Shot(prefix + QStringLiteral("-7-setup-from-exercise"));
   } else {
-    Miss(prefix + QStringLiteral("-7-setup"), QStringLiteral("not shown"));
+    Miss(prefix + QStringLiteral("-7-setup-from-exercise"), QStringLiteral("not shown"));
   }
   GoHome();
 }
@@ -616,16 +760,29 @@ bool tTour::Answer(bool aRight, const QString& aState)
         Click(pick);
         Settle(150);
       }
+    } else if (dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()) && screen->CtrlClap &&
+               screen->CtrlClap->isVisible()) {
+      if (!ClapAnswer(aRight))
+        break;
     } else {
+      if (exercise->ExerciseID() == tExerciseID::excRhythmCorr)
+        MarkChangedNotes(aRight);
       // Answers entered on the staff: the question's notes copied into the answer voice for a
       // right answer, the answer left empty for a wrong one; then Evaluate.
       auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
       tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
-      if (edit && aRight)
+      if (edit && aRight && exercise->ExerciseID() != tExerciseID::excRhythmCorr)
         if (tVoiceStaff* question = exercise->GetQuestionVoice(edit)) {
-          edit->Clear(false);
+          edit->Clear();
           for (int n = 0; n < question->Count(); ++n)
             edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
+          if (edit->Count() != question->Count()) {
+            // A rhythm answer fills its bars with rests when cleared: the notes replace them.
+            edit->tNoteList::Clear();
+            for (int n = 0; n < question->Count(); ++n)
+              edit->tNoteList::Add(tNote::CreateFrom(*question->Items(n)).release());
+          }
+          Note(QStringLiteral("     (answer voice: %1 of %2 notes copied)").arg(edit->Count()).arg(question->Count()));
           exercise->RefreshInstruments(false);
         }
       int evaluate = -1;
@@ -649,7 +806,9 @@ bool tTour::Answer(bool aRight, const QString& aState)
       }
       return true;
     }
-    if (choices.empty() && aRight)
+    // A staff answer copied from the question is right or never; claps in time may miss
+    // under load, so they are tried again.
+    if (choices.empty() && aRight && !dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()))
       break;
   }
   if (!aState.isEmpty()) {
@@ -658,6 +817,82 @@ bool tTour::Answer(bool aRight, const QString& aState)
     Miss(aState, aRight ? QStringLiteral("no right answer came about") : QStringLiteral("no wrong answer came about"));
   }
   return false;
+}
+
+bool tTour::ClapAnswer(bool aRight)
+{
+  tExcBase* exercise = Selected();
+  tExerciseContentsForm* screen = Screen();
+  auto* list = exercise ? dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()) : nullptr;
+  if (!list)
+    return false;
+  // The recording begins with the Start (or Try again) button where the exercise has one.
+  if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
+    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b) {
+      const tCtrlBtnImageKind kind = settings->ButtonSettings[size_t(b)].ImageIndex;
+      if ((kind == tCtrlBtnImageKind::cbiBeginRecord || kind == tCtrlBtnImageKind::cbiTryAgain) &&
+          screen->ControlButtons->Button(b)->isEnabled()) {
+        Click(screen->ControlButtons->Button(b));
+        break;
+      }
+    }
+  if (!WaitFor([list] { return list->ReferenceTimeStamp() != 0 || list->WaitingForAnswer(); },
+               QStringLiteral("the clapping to begin"), 15000))
+    return false;
+  // The onsets of the question's notes at the recorded tempo (the first one at 0).
+  std::vector<double> onsets;
+  double at = 0;
+  if (tVoiceStaff* question = exercise->GetQuestionVoice())
+    for (int n = 0; n < question->Count(); ++n) {
+      const tNote* note = question->Items(n);
+      if (!note->IsRest())
+        onsets.push_back(at);
+      at += note->GetDurationAtTempo(list->RecordedTempo());
+    }
+  if (!aRight && onsets.size() > 1)
+    onsets = {170, 430};
+  uint32_t reference = list->ReferenceTimeStamp();
+  QWidget* pad = screen->CtrlClap;
+  for (double onset : onsets) {
+    if (reference != 0)
+      while (gClock().TickCount() + 2 < reference + uint32_t(onset))
+        QTest::qWait(1);
+    QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(pad->width() / 2, pad->height() / 2));
+    if (reference == 0)
+      reference = gClock().TickCount();
+    QTest::qWait(30);
+    QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(pad->width() / 2, pad->height() / 2));
+  }
+  return true;
+}
+
+void tTour::MarkChangedNotes(bool aRight)
+{
+  tExcBase* exercise = Selected();
+  tInstStaff* staff = Screen()->Staff;
+  auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  auto* generator = dynamic_cast<tVGRhythmCorrection*>(exercise->QuestionGenerator());
+  if (!aRight || !staff || !voices || !voices->EditVoice() || !generator)
+    return;
+  const tSetOfByte changed = generator->GetChangeIndexSet();
+  tVoiceEdit* edit = voices->EditVoice();
+  // The pointer enters the staff first, as a mouse coming from outside does.
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(staff, &enter);
+  QTest::mouseMove(staff, QPoint(staff->width() / 2, staff->height() / 2));
+  Settle(100);
+  for (int i = 0; i < edit->Count() && i < 256; ++i)
+    if (changed.test(size_t(i))) {
+      // A bitmap point in the staff's coordinates: less the viewport, over the screen scale, plus
+      // the client's corner.
+      const tNote* note = edit->Items(i);
+      const double scale = ScreenMetrics.ScreenScale;
+      const QPoint point(int((note->XPos() - staff->ViewportLeft()) / scale + staff->FrameRects().frClient.Left),
+                         int((note->YPos() - staff->ViewportTop()) / scale + staff->FrameRects().frClient.Top));
+      QTest::mouseMove(staff, point);
+      QTest::mouseClick(staff, Qt::LeftButton, {}, point);
+      Settle(100);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -679,7 +914,6 @@ void tTour::Preferences()
     auto* page = qobject_cast<tPreferencesMasterItem*>(pages->ListItems(i));
     if (!page)
       continue;
-    const QString title = page->findChild<QLabel*>() ? page->findChild<QLabel*>()->text() : QString();
     ClickRow(pages, i);
     Settle(400);
     if (frame->ShownPage() == 0)
@@ -697,7 +931,6 @@ void tTour::Preferences()
       Shot(name + QStringLiteral("-end"));
       bar->setValue(0);
     }
-    Q_UNUSED(title);
   }
   GoHome();
 }
@@ -706,9 +939,8 @@ void tTour::Results()
 {
   GoHome();
   Click(Home()->Button_Results);
-  if (!WaitFor([] { return tResultsFrame::Instance() && tResultsFrame::Instance()->isVisibleTo(nullptr); },
-               QStringLiteral("the results"), 5000) &&
-      !WaitFor([this] { return Form()->Layout_SlideIn()->isVisible(); }, QStringLiteral("the results slide-in"))) {
+  if (!WaitFor([this] { return tResultsFrame::Instance() && Form()->Layout_SlideIn()->isVisible(); },
+               QStringLiteral("the results"))) {
     Miss(QStringLiteral("results"), QStringLiteral("not shown"));
     return;
   }
@@ -718,19 +950,51 @@ void tTour::Results()
   if (!results)
     return;
   TListBox* list = results->ListBox_Results;
-  // The first row that opens a list, then the rows it opens.
-  for (int depth = 0; depth < 3; ++depth) {
-    int row = -1;
-    for (int i = 0; i < list->Count() && row < 0; ++i)
-      if (auto* module = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i));
-          module && !module->IsExpanded())
-        row = i;
-    if (row < 0)
-      break;
-    QTest::mouseClick(list->ListItems(row), Qt::LeftButton, {}, QPoint(60, list->ListItems(row)->height() / 2));
+  auto click = [this, list](int aRow) {
+    if (aRow < 0 || aRow >= list->Count())
+      return false;
+    TListBoxItem* row = list->ListItems(aRow);
+    list->scrollToItem(list->item(aRow));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
     Settle(600);
-    Shot(QStringLiteral("results-list-%1").arg(depth + 1));
+    return true;
+  };
+  auto modules = [list] {
+    std::vector<int> rows;
+    for (int i = 0; i < list->Count(); ++i)
+      if (qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i)))
+        rows.push_back(i);
+    return rows;
+  };
+  // All results, then back; then the course with results, its first module and lesson opened.
+  std::vector<int> rows = modules();
+  if (rows.size() > 1 && click(rows[1])) {
+    Shot(QStringLiteral("results-all"));
+    Click(results->Button_Overview);
+    Settle(600);
   }
+  rows = modules();
+  if (rows.size() > 3 && click(rows[3])) {
+    Shot(QStringLiteral("results-course"));
+    for (int depth = 0; depth < 2; ++depth) {
+      // The first closed row with answered questions (else the first closed row).
+      int open = -1;
+      for (const bool answered : {true, false})
+        for (int i = 0; i < list->Count() && open < 0; ++i)
+          if (auto* row = qobject_cast<frResults::tListBoxItemModule*>(list->ListItems(i));
+              row && !row->IsExpanded() &&
+              (!answered || (row->ResultSumList() && row->ResultSumList()->SumQuestionsAnswered() > 0)))
+            open = i;
+      if (open < 0 || !click(open))
+        break;
+      Shot(QStringLiteral("results-course-open-%1").arg(depth + 1));
+    }
+  }
+  Click(results->Button_Overview);
+  Settle(400);
+  rows = modules();
+  if (!rows.empty() && click(rows[0]))
+    Shot(QStringLiteral("results-statistics"));
   GoHome();
 }
 
@@ -769,31 +1033,36 @@ void tTour::MusicLibrary(const QString& aPrefix)
 void tTour::MicWizard()
 {
   GoHome();
+  auto shown = [] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); };
+  auto close = [this] {
+    // The wizard's own Close.
+    if (tMicTuningFrame* wizard = tMicTuningFrame::Instance(); wizard && wizard->Label_Skip->isVisible())
+      Click(wizard->Label_Skip);
+    WaitFor([this] { return Form()->Rectangle_PopUp()->isHidden(); }, QStringLiteral("the wizard closed"), 3000);
+    Settle(300);
+  };
   QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
   item->setVisible(true);
   item->trigger();
-  if (!WaitFor([] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); },
-               QStringLiteral("the microphone wizard"))) {
+  if (!WaitFor(shown, QStringLiteral("the microphone wizard"))) {
     Miss(QStringLiteral("mic-wizard"), QStringLiteral("not shown"));
     return;
   }
   Settle(800);
   Shot(QStringLiteral("mic-wizard"));
-  tMicTuningFrame* wizard = tMicTuningFrame::Instance();
-  Click(wizard->Button_Help);
+  Click(tMicTuningFrame::Instance()->Button_Help);
   Settle(600);
-  Shot(QStringLiteral("mic-wizard-help"));
-  Form()->HideMicTuningWizard();
-  Settle(400);
-  // The clap calibration.
+  Shot(QStringLiteral("mic-wizard-page-") + (tMicTuningFrame::Instance()->IsShowingPage2() ? QStringLiteral("2") : QStringLiteral("1")));
+  close();
+  // The clap calibration, as a clapping exercise asks for it.
   Form()->ShowMicTuningWizard(true, false, tMicWizardConfigMode::mcmConfiguration);
-  if (WaitFor([] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); },
-              QStringLiteral("the clap calibration"))) {
+  if (WaitFor(shown, QStringLiteral("the clap calibration"))) {
     Settle(800);
     Shot(QStringLiteral("mic-wizard-claps"));
+  } else {
+    Miss(QStringLiteral("mic-wizard-claps"), QStringLiteral("not shown"));
   }
-  Form()->HideMicTuningWizard();
-  Settle(400);
+  close();
   GoHome();
 }
 
@@ -804,29 +1073,41 @@ void tTour::MicWizard()
 void tTour::Dialogs()
 {
   GoHome();
-  OSCustomMessageBoxHtml(gProgStr.Lines(4162).isEmpty() ? QStringLiteral("<p>Remove this course from the list?</p>")
-                                                         : gProgStr.Lines(4162),
-                         {gProgStr.Lines(91), gProgStr.Lines(92)}, [](int) {});
+  // The in-window message box with the update notice's text and buttons.
+  OSCustomMessageBoxHtml(tHtml::FormatMessage(gProgStr.Lines(7053), gProgStr.Lines(7052), gProgStr.Lines(7051)),
+                         {gProgStr.Lines(93), gProgStr.Lines(7054), gProgStr.Lines(90)}, [](int) {});
   Settle(600);
   Shot(QStringLiteral("message-box"));
   for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())
-    if (box->isVisible() && box->fButtons[1])
-      Click(box->fButtons[1]);
+    if (box->isVisible() && box->fButtons[0])
+      Click(box->fButtons[0]);
   Settle(400);
+  // A plain message with a title (the notice of a course from a newer version) in the same box.
+  if (gShowCustomMessageBox) {
+    gShowCustomMessageBox(tKorKernel::ApplicationTitle(), gProgStr.Lines(5017), {gProgStr.Lines(90)}, [](int) {});
+    Settle(600);
+    Shot(QStringLiteral("message-box-short"));
+    for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())
+      if (box->isVisible() && box->fButtons[0])
+        Click(box->fButtons[0]);
+    Settle(400);
+  }
 
+  // The progress dialog, as the online course list shows it while it loads.
   if (gNewProgressGUI)
     if (iProgressGUI* progress = gNewProgressGUI()) {
-      progress->SetParentAndTitle(Form(), gProgStr.Lines(6040));
+      progress->SetParentAndTitle(Form(), gProgStr.Lines(7002));
+      progress->SetIndeterminate(true);
+      progress->SetText(gProgStr.Lines(7004));
+      progress->ShowProgress();
+      Settle(600);
+      Shot(QStringLiteral("progress-busy"));
       progress->SetIndeterminate(false);
       progress->SetMax(100);
       progress->SetValue(40);
-      progress->SetText(gProgStr.Lines(4556));
-      progress->ShowProgress();
-      Settle(600);
-      Shot(QStringLiteral("progress"));
-      progress->SetIndeterminate(true);
+      progress->SetText(gProgStr.Lines(7005));
       Settle(300);
-      Shot(QStringLiteral("progress-busy"));
+      Shot(QStringLiteral("progress-bar"));
       progress->CloseProgress();
       Settle(300);
     }
@@ -888,11 +1169,16 @@ void tTour::TeacherScreens()
     WaitFor([this] { return Form()->Rectangle_PopUp()->isVisible(); }, QStringLiteral("the pop-up layer"), 5000);
     Settle(1500);
     Shot(QString::fromLatin1(tile.Name));
-    if (tUsersResultsFrame* users = tUsersResultsFrame::Instance(); users && users->isVisibleTo(Form())) {
-      Q_UNUSED(users);
-    }
   }
   GoHome();
+  // The student's view of the teacher's home, and back.
+  if (home->SkinButton_StudentView->isVisible()) {
+    Click(home->SkinButton_StudentView);
+    Settle(600);
+    Shot(QStringLiteral("home-teacher-student-view"));
+    Click(home->SkinButton_TeacherView);
+    Settle(400);
+  }
   // The course files online.
   Form()->MenuAction(QStringLiteral("MenuItem_CloudFileManage"))->trigger();
   if (WaitFor([] { return tCloudCourseList::Instance() != nullptr; }, QStringLiteral("the online course files"), 5000)) {
@@ -926,6 +1212,22 @@ void tTour::CourseEditor()
               if (!courses.isEmpty())
                 editor->OpenCourseFile(gPath.ProgramFolder() + QStringLiteral("Courses/") + courses.first());
               Settle(600);
+              // A course that does not open (or none): a new lesson of the new course instead,
+              // by the lessons' plus button, with an activity chosen.
+              if (!editor->FindModuleItem(0)) {
+                Click(editor->SkinButton_Lesson[0]);
+                Settle(600);
+                Shot(QStringLiteral("course-editor-new-lesson"), editor);
+                // The activity chosen as from the box's list (interval identification, else the first).
+                tCtrlComboBox* activity = editor->ComboBox_LessonActivity;
+                int pick = activity->ItemCount() > 0 ? 0 : -1;
+                for (int i = 0; i < activity->ItemCount(); ++i)
+                  if (activity->GetItem(i).ID == int(Ord(tExerciseID::excIntvalId)))
+                    pick = i;
+                if (pick >= 0)
+                  activity->SetItemIndex(pick);
+                Settle(600);
+              }
               if (auto* module = editor->FindModuleItem(0)) {
                 editor->ExpandModuleItem(module);
                 Settle(300);
@@ -963,6 +1265,9 @@ void tTour::Run()
   }
   fService->AddClass(QStringLiteral("academy"), QStringLiteral("Violin 2"));
   fService->InstallAsOnlineAddress();
+  fDialogWatch.setInterval(300);
+  QObject::connect(&fDialogWatch, &QTimer::timeout, [this] { WatchDialogs(); });
+  fDialogWatch.start();
   tMainForm::fAnimationsOff = true;
   tMicTuningFrame::SetAnimationsEnabled(false);
 
@@ -1050,12 +1355,6 @@ int main(int argc, char** argv)
 
   int missed = 0;
   if (tour) {
-    QFile list(QDir(outDir).filePath(QStringLiteral("tour.txt")));
-    if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      QTextStream out(&list);
-      for (const QString& line : tour->Lines())
-        out << line << '\n';
-    }
     missed = tour->Missed();
     std::printf("kv_screentour: %s (%d states missed, %lld s)\n", qPrintable(outDir), missed,
                 static_cast<long long>(clock.elapsed() / 1000));
