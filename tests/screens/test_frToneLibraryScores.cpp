@@ -129,6 +129,9 @@ protected:
     } else {
       fPanel->ScoreEditCancelButton()->click();
     }
+    // The viewer closes and the library stores from the event loop: wait for it by condition, a
+    // loaded machine delays the queued steps.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() == nullptr; }, 5000));
     QTest::qWait(20);
   }
   // The messages shown, in order.
@@ -402,7 +405,7 @@ TEST_F(tScoreLibraryPanelTest, EditWritesOnlyAChange)
   score->SetTimeStamp(score->TimeStamp() - 1);
   const int64_t id = score->UniqueId();
   fPanel->Button_ScoreEditClick();
-  QTest::qWait(40);
+  QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000);
   ASSERT_NE(fPanel->ScoreEditCancelButton(), nullptr);
   EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsScoreViewer, true));
   CloseViewer(true);
@@ -411,7 +414,7 @@ TEST_F(tScoreLibraryPanelTest, EditWritesOnlyAChange)
   EXPECT_EQ(fPanel->ScoreEditCancelButton(), nullptr);
 
   fPanel->Button_ScoreEditClick();
-  QTest::qWait(40);
+  QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000);
   tToneLibScoreEditFrame::Instance()->Edit_Title->setText("Aardvark");
   CloseViewer(true);
   EXPECT_EQ(score->Title(), "Aardvark");
