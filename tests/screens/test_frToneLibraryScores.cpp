@@ -114,7 +114,12 @@ protected:
   }
   tProcButton* OkButton() const
   {
-    for (tProcButton* button : tToneLibScoreEditFrame::Instance()->findChildren<tProcButton*>())
+    // The OK beside the open viewer's Cancel: the panel of a viewer closed before may still wait
+    // for its deferred deletion.
+    tProcButton* cancel = fPanel->ScoreEditCancelButton();
+    if (cancel == nullptr || cancel->parentWidget() == nullptr)
+      return nullptr;
+    for (tProcButton* button : cancel->parentWidget()->findChildren<tProcButton*>())
       if (button->text() == gProgStr[90])
         return button;
     return nullptr;
