@@ -37,6 +37,9 @@ TEST(ScreensTexts, LinesReadRightWhereTheyAreShown)
       // The caption over the assignment manager's class tree, and before the classes a course
       // file is assigned to: no course is chosen there.
       {6250, "the caption of the classes", {"Classes"}, {"workbook", "using"}},
+      // The prompt of a lesson's empty title field, while the lesson list shows the lesson under
+      // the title its settings give it: the user must learn where that title comes from.
+      {4408, "the prompt of an empty lesson title", {"Automatic"}, {}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Why);
