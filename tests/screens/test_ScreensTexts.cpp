@@ -1,9 +1,11 @@
 // The English lines of the results and editor screens that must read right in every place that
 // shows them: checked on the shipped language file, not on test texts.
+#include "controls/uCtrlPaint.h"
 #include "foundation/uProgStr.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,27 @@ TEST(ScreensTexts, LinesReadRightWhereTheyAreShown)
       EXPECT_TRUE(text.contains(word, Qt::CaseInsensitive)) << c.Line << ": " << text.toStdString();
     for (const QString& word : c.MustNotSay)
       EXPECT_FALSE(text.contains(word)) << c.Line << ": " << text.toStdString();
+  }
+}
+
+// The results browser's column titles at the header's 12 pt stand whole in the columns' default
+// widths (a title wider than its column is cut to "Average...").
+TEST(ScreensTexts, ResultColumnTitlesFitTheirColumns)
+{
+  const std::unique_ptr<tProgStr> lines = EnglishTable();
+  const QFontMetricsF metrics(KitFont(12, false, nullptr));
+  struct tColumn
+  {
+    int Line;
+    int Width;
+  };
+  // Title, attempts, score, date, time, course, activity, duration, time per answer.
+  for (const tColumn& c : {tColumn{6220, 300}, tColumn{4507, 70}, tColumn{4606, 160}, tColumn{4500, 90},
+                           tColumn{4502, 50}, tColumn{16, 180}, tColumn{42, 180}, tColumn{4504, 70},
+                           tColumn{4518, 70}}) {
+    const QString title = lines->Lines(c.Line);
+    ASSERT_FALSE(title.isEmpty()) << c.Line;
+    EXPECT_LE(metrics.horizontalAdvance(title), c.Width - 2) << c.Line << ": " << title.toStdString();
   }
 }
 
