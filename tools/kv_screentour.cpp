@@ -77,6 +77,7 @@
 #include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -266,9 +267,11 @@ void tTour::WatchDialogs()
   ++fNumber;
   const QString name =
       QStringLiteral("%1-dialog-%2.png").arg(fNumber, 3, 10, QLatin1Char('0')).arg(Slug(text).left(30));
+  // The box with every window shown under it (the main window, an editor window above it).
   QRect area = dialog->frameGeometry();
-  if (Form())
-    area = area.united(Form()->frameGeometry());
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->isWindow() && (window == Form() || qobject_cast<QDialog*>(window)))
+      area = area.united(window->frameGeometry());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
   // A question is answered No (nothing the tour changed is saved); anything else is closed.
@@ -1169,6 +1172,15 @@ void tTour::TeacherScreens()
     WaitFor([this] { return Form()->Rectangle_PopUp()->isVisible(); }, QStringLiteral("the pop-up layer"), 5000);
     Settle(1500);
     Shot(QString::fromLatin1(tile.Name));
+    // A teacher enrolled in no class sees nobody until a class is chosen: the students in no
+    // class (the tour's two students), as the teacher would choose them from the box.
+    if (tile.Button == home->SkinButton_UsersResults)
+      if (tUsersResultsFrame* frame = tUsersResultsFrame::Instance();
+          frame && frame->ComboBox_Classes->count() > 0) {
+        frame->ComboBox_Classes->setCurrentIndex(0);
+        Settle(2500);
+        Shot(QStringLiteral("teacher-students-results-no-class"));
+      }
   }
   GoHome();
   // The student's view of the teacher's home, and back.
@@ -1229,7 +1241,8 @@ void tTour::CourseEditor()
                 Settle(600);
               }
               if (auto* module = editor->FindModuleItem(0)) {
-                editor->ExpandModuleItem(module);
+                if (!module->IsExpanded())
+                  editor->ExpandModuleItem(module);
                 Settle(300);
                 TListBox* list = qobject_cast<TListBox*>(module->parentWidget());
                 for (QWidget* w = module->parentWidget(); w && !list; w = w->parentWidget())
@@ -1264,6 +1277,9 @@ void tTour::Run()
                                  "</firstname><lastname>Doe</lastname><access>1</access></user>");
   }
   fService->AddClass(QStringLiteral("academy"), QStringLiteral("Violin 2"));
+  // A course file of the account, so that the online course files list one.
+  fService->AddTutor(QStringLiteral("academy"), 4711, QStringLiteral("Scales.tut"), QStringLiteral("Scales and keys"),
+                     QByteArray("course"));
   fService->InstallAsOnlineAddress();
   fDialogWatch.setInterval(300);
   QObject::connect(&fDialogWatch, &QTimer::timeout, [this] { WatchDialogs(); });

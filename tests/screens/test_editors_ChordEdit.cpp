@@ -10,6 +10,7 @@
 #include "score/uVoiceEditable.h"
 #include "screens/editors/frToneLibChordProgEdit.h"
 #include "screens/editors/frToneLibraryChordEdit.h"
+#include "screens/kvPixelContrast.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -378,6 +379,27 @@ TEST_F(tChordProgEditFrameTest, RowsListsAndEncoding)
     EXPECT_EQ(chord.Alteration, 0);
     EXPECT_EQ(chord.ChordQuality, c.Stored);
   }
+}
+
+// Read-only (not editing) the chord lists are disabled, and their chosen chords must still read
+// on their faces: contrast at least 4.5 : 1 on the grabbed pixels.
+TEST_F(tChordProgEditFrameTest, ReadOnlyListsStillRead)
+{
+  using enum tChordQuality;
+  tChordDefinitionDynamic* progression = AddProgression({{7, cqMaj}, {0, cqMaj}});
+  fFrame->ShowIt(&fHost, &fProgressions, progression->ChordID());
+  fFrame->SetEditState(tesEditAllowed);
+  fHost.resize(600, 500);
+  fHost.show();
+  for (QWidget* box : std::initializer_list<QWidget*>{Row(1).Step, Row(1).Quality, fFrame->SpinBox_ChordCount}) {
+    ASSERT_FALSE(box->isEnabled());
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The text part: left of the drop-down arrow or the spin buttons.
+    const QRect text(2, 2, box->width() - 24, box->height() - 4);
+    const QColor face = kvScreensTest::DominantColor(image, text);
+    EXPECT_GE(kvScreensTest::MaxContrast(image, text, face), 4.5) << box->objectName().toStdString();
+  }
+  fHost.hide();
 }
 
 TEST_F(tChordProgEditFrameTest, EditingAProgression)

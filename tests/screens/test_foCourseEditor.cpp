@@ -2,6 +2,7 @@
 // lesson in edit and its activity.
 #include "screens/test_foCourseEditor_Fixture.h"
 
+#include "screens/kvSymbolBox.h"
 #include "support/kvWarnCatcher.h"
 
 #include <QLabel>
@@ -79,6 +80,10 @@ TEST_F(tCourseEditorTest, AFirstLessonMakesModuleOneAndItsActivityIsChosen)
   tCourseLesson* lesson = form.VM().Course().GetModuleList(excNone)[0]->Items(0);
   EXPECT_EQ(lesson->GetExerciseID(), excIntvalId);
   ASSERT_NE(lesson->ExSetup(), nullptr);
+  // The lesson is listed once, also when its expanded module is asked to expand again.
+  EXPECT_EQ(Rows(form).size(), 2) << Rows(form).join(" | ").toStdString();
+  form.ExpandModuleItem(moduleRow);
+  EXPECT_EQ(Rows(form).size(), 2) << Rows(form).join(" | ").toStdString();
 
   // Rhythm reading needs other settings: asked, declined, the choice restored 50 ms later.
   fDialogs.AddModalResult(mrNo);
@@ -294,6 +299,22 @@ TEST_F(tCourseEditorTest, MouseAndKeysOnModuleRows)
   ASSERT_TRUE(RunDelayedCalls(300));
   EXPECT_EQ(fDialogs.Count(), 1);
   EXPECT_EQ(Rows(form).value(0), "1: Renamed");
+}
+
+// Every symbol of the two tool-button groups lies inside its button (the bin stands on its
+// reference point and ran over the top edge).
+TEST_F(tCourseEditorTest, ToolButtonSymbolsStandInsideTheirButtons)
+{
+  tCourseEditorForm& form = Open();
+  for (const auto* group : {&form.SkinButton_Lesson, &form.SkinButton_Module})
+    for (tCtrlSkinBtnIcon* button : *group) {
+      const QRect symbol = kvScreensTest::SymbolBox(button);
+      ASSERT_FALSE(symbol.isEmpty()) << Ord(button->VectorSymbolID());
+      // A pixel of the button's own face stays on each side of the symbol.
+      EXPECT_TRUE(button->rect().adjusted(1, 1, -1, -1).contains(symbol))
+          << Ord(button->VectorSymbolID()) << ": " << symbol.x() << "," << symbol.y() << " " << symbol.width()
+          << "x" << symbol.height() << " in " << button->width() << "x" << button->height();
+    }
 }
 
 }  // namespace

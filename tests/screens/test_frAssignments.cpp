@@ -6,6 +6,7 @@
 #include "kvTeacherScreensEnv.h"
 #include "screens/kvPixelContrast.h"
 #include "screens/kvScreensRender.h"
+#include "screens/kvSymbolBox.h"
 #include "screens/results/frCloudCourseList.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserSettings.h"
@@ -121,6 +122,11 @@ TEST_F(tAssignmentsTest, TheTreeCountsAssignmentsAndTheCardShowsTheAssignedCours
   EXPECT_EQ(TopTexts(frame), (QStringList{"A & Co (1)", "B", "<No class>"}));
   QTreeWidgetItem* none = frame->TreeView_ClassList->topLevelItem(2);
   EXPECT_TRUE(none->font(0).italic());
+  // The students in no class are a class row like the others: same size, same row height.
+  QTreeWidgetItem* firstClass = frame->TreeView_ClassList->topLevelItem(0);
+  EXPECT_EQ(none->font(0).pointSizeF(), firstClass->font(0).pointSizeF());
+  EXPECT_EQ(frame->TreeView_ClassList->visualItemRect(none).height(),
+            frame->TreeView_ClassList->visualItemRect(firstClass).height());
   ASSERT_EQ(none->childCount(), 1);
   EXPECT_EQ(none->child(0)->text(0), QStringLiteral("Vic Doe"));
   QTreeWidgetItem* classA = frame->TreeView_ClassList->topLevelItem(0);
@@ -166,6 +172,25 @@ TEST_F(tAssignmentsTest, TheTreeCountsAssignmentsAndTheCardShowsTheAssignedCours
   EXPECT_TRUE(Visible(frame->Button_AddAssignment));
   EXPECT_FALSE(Visible(frame->Rectangle_Assignment));
   EXPECT_EQ(TopTexts(frame).first(), QStringLiteral("A & Co"));
+}
+
+// The top bar's back and help buttons are those of every other top bar: the circle symbols,
+// inside the button, the back symbol left of its text.
+TEST_F(tAssignmentsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)
+{
+  tAssignmentManagerFrame* frame = ShowLoaded();
+  for (tCtrlSkinBtnIcon* button : {frame->SkinButton_Home, frame->SkinButton_Help}) {
+    const QRect symbol = kvScreensTest::SymbolBox(button);
+    ASSERT_FALSE(symbol.isEmpty()) << button->objectName().toStdString();
+    EXPECT_TRUE(button->rect().contains(symbol)) << button->objectName().toStdString();
+  }
+  EXPECT_EQ(frame->SkinButton_Home->VectorSymbolID(), tVectorSymbolID::vsCircleArrowBack);
+  EXPECT_EQ(frame->SkinButton_Help->VectorSymbolID(), tVectorSymbolID::vsCircleQuestionMark);
+  EXPECT_TRUE(frame->SkinButton_Help->Text().isEmpty());
+  frame->SkinButton_Home->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
+  const QRect text = kvScreensTest::TextBox(frame->SkinButton_Home);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 2, text.left());
 }
 
 TEST_F(tAssignmentsTest, AddingUnderInterface12SendsTheAssignmentAndCancelChangesNothing)

@@ -5,6 +5,7 @@
 
 #include "kvTeacherScreensEnv.h"
 #include "screens/kvScreensRender.h"
+#include "screens/kvSymbolBox.h"
 #include "screens/results/frResultReport.h"
 #include "screens/results/uVMResults.h"
 #include "support/kvWarnCatcher.h"
@@ -157,6 +158,26 @@ TEST_F(tUsersResultsTest, ATeacherWithoutClassesSeesNoClassAndNoStudents)
   EXPECT_EQ(gClasses.SelectedClassID(), -1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !RowNames(frame).isEmpty(); }, 2000));
   EXPECT_EQ(RowNames(frame), QStringList{"vic"});
+}
+
+// The top bar's back and help buttons are those of every other top bar: the circle symbols,
+// inside the button, the back symbol left of its text (no text arrow).
+TEST_F(tUsersResultsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)
+{
+  tUsersResultsFrame* frame = Show();
+  for (tCtrlSkinBtnIcon* button : {frame->SkinButton_Home, frame->SkinButton_Help}) {
+    const QRect symbol = kvScreensTest::SymbolBox(button);
+    ASSERT_FALSE(symbol.isEmpty()) << button->objectName().toStdString();
+    EXPECT_TRUE(button->rect().contains(symbol)) << button->objectName().toStdString();
+  }
+  EXPECT_EQ(frame->SkinButton_Home->VectorSymbolID(), tVectorSymbolID::vsCircleArrowBack);
+  EXPECT_EQ(frame->SkinButton_Help->VectorSymbolID(), tVectorSymbolID::vsCircleQuestionMark);
+  EXPECT_TRUE(frame->SkinButton_Help->Text().isEmpty());
+  EXPECT_FALSE(frame->SkinButton_Home->Text().contains(QChar(0x2B05)));
+  frame->SkinButton_Home->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
+  const QRect text = kvScreensTest::TextBox(frame->SkinButton_Home);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 2, text.left());
 }
 
 TEST_F(tUsersResultsTest, ACourseALessonAndTheDatesChangeColumnsRowsAndStatistics)

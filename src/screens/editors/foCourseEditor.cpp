@@ -307,6 +307,10 @@ void tCourseEditorForm::BuildTopBar()
       button->SetSkinBtnHost(host);
       button->SetVectorSymbolID(symbols[i]);
       button->SetVectorSymbolScale(0.8);
+      // The bin stands on its reference point (24 high above it at scale 1): lowered by half its
+      // height it sits in the middle of the button instead of running over its top edge.
+      if (symbols[i] == tVectorSymbolID::vsBin)
+        button->SetVectorSymbolOffsetY(10);
       button->SetButtonPosInGroup(i == 0   ? tButtonPosInGroup::pigLeft
                                   : i == 4 ? tButtonPosInGroup::pigRight
                                            : tButtonPosInGroup::pigMiddleHoriz);
@@ -801,6 +805,9 @@ tListBoxItemModule* tCourseEditorForm::AddModuleItem(tCourseModule* aModule)
 
 void tCourseEditorForm::ExpandModuleItem(tListBoxItemModule* aRow)
 {
+  // An expanded row already shows its lessons: a second expand would list them twice.
+  if (aRow->IsExpanded())
+    return;
   tCourseModule* module = aRow->Module();
   std::vector<TListBoxItem*> lessons;
   for (int i = 0; i < module->Count(); ++i)

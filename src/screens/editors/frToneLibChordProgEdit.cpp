@@ -77,7 +77,9 @@ tToneLibChordProgEditFrame::tToneLibChordProgEditFrame() : QWidget(nullptr)
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
   Rectangle_Main->resize(499, 458);
   Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: rgba(193, 197, 209, 239); border: none; }"
-                                               "QComboBox, QSpinBox { font-size: 13px; }"));
+                                               "QComboBox, QSpinBox { font-size: 13px; }"
+                                               // Read-only, the chosen chords must still read.
+                                               "QComboBox:disabled, QSpinBox:disabled { color: #404040; }"));
 
   Button_Edit = MakeToneEditButton(Rectangle_Main, 408, 8, QStringLiteral("ButtonOrangeStyle"));
   Button_Cancel = MakeToneEditButton(Rectangle_Main, 304, 424, QStringLiteral("ButtonBlueStyle"));

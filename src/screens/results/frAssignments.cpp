@@ -1,6 +1,8 @@
 // The assignment manager.
 #include "screens/results/frAssignments.h"
 
+#include "controls/dmStyling.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uBaseUtils.h"
@@ -132,16 +134,25 @@ tAssignmentManagerFrame::tAssignmentManagerFrame() : QWidget(nullptr)
                      " QPushButton:hover { color: #FF6FA8FF; }"));
   auto* top = new QHBoxLayout(Rectangle_TopNavigation);
   top->setContentsMargins(0, 2, 0, 2);
-  SkinButton_Home = new QPushButton(Rectangle_TopNavigation);
-  SkinButton_Home->setObjectName(QStringLiteral("SkinButton_Home"));
-  SkinButton_Home->setFixedSize(193, 38);
-  connect(SkinButton_Home, &QPushButton::clicked, this, [this] { SkinButton_HomeClick(); });
+  // The back and help buttons as on every other top bar: the circle symbols, the back button's
+  // symbol leading its text.
+  auto navButton = [this](const char* aName, int aWidth, tVectorSymbolID aSymbol) {
+    auto* button = new tCtrlSkinBtnIcon(Rectangle_TopNavigation);
+    button->setObjectName(QString::fromLatin1(aName));
+    button->SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_Transparent);
+    button->SetVectorSymbolID(aSymbol);
+    button->SetVectorSymbolScale(1.1);
+    button->setFixedSize(aWidth, 38);
+    return button;
+  };
+  SkinButton_Home = navButton("SkinButton_Home", 193, tVectorSymbolID::vsCircleArrowBack);
+  SkinButton_Home->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+  SkinButton_Home->SetVectorSymbolOffsetX(17);
+  SkinButton_Home->OnClick = [this] { SkinButton_HomeClick(); };
   Label_Title = MakeLabel(Rectangle_TopNavigation, "Label_Title", 16, "#FFFFFFFF");
   Label_Title->setAlignment(Qt::AlignCenter);
-  SkinButton_Help = new QPushButton(QStringLiteral("?"), Rectangle_TopNavigation);
-  SkinButton_Help->setObjectName(QStringLiteral("SkinButton_Help"));
-  SkinButton_Help->setFixedSize(66, 38);
-  connect(SkinButton_Help, &QPushButton::clicked, this, [this] { SkinButton_HelpClick(); });
+  SkinButton_Help = navButton("SkinButton_Help", 66, tVectorSymbolID::vsCircleQuestionMark);
+  SkinButton_Help->OnClick = [this] { SkinButton_HelpClick(); };
   top->addWidget(SkinButton_Home);
   top->addWidget(Label_Title, 1);
   top->addWidget(SkinButton_Help);
@@ -282,7 +293,7 @@ tAssignmentManagerFrame::~tAssignmentManagerFrame()
 
 void tAssignmentManagerFrame::LanguageChanged(tSender)
 {
-  SkinButton_Home->setText(QString::fromUtf8("\u2B05 ") + gProgStr.Lines(5119));
+  SkinButton_Home->SetText(gProgStr.Lines(5119));
   UpdateTitle();
   SkinButton_Refresh->setToolTip(gProgStr.Lines(49));
   Label_Classes->setText(gProgStr.Lines(6250) + gProgStr.GetColon(0));
@@ -473,11 +484,13 @@ void tAssignmentManagerFrame::FillClassTree()
       item->setData(0, cKindRole, int(tItemKind::ikClass));
       AddUserItems(item, info->ClassID());
     }
+    // The students in no class: a class row like the others, set apart by italics only.
     auto* none = new QTreeWidgetItem(TreeView_ClassList);
-    QFont italic = TreeView_ClassList->font();
+    QFont italic = classFont;
     italic.setItalic(true);
     none->setText(0, gClasses.GetStudentsNotInClassStr());
     none->setFont(0, italic);
+    none->setSizeHint(0, QSize(0, 30));
     none->setData(0, Qt::UserRole, -1);
     none->setData(0, cKindRole, int(tItemKind::ikNoClass));
     AddUserItems(none, -1);

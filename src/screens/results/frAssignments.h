@@ -20,6 +20,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class tCtrlSkinBtnIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
 class tClassInfo;
@@ -62,9 +63,9 @@ public:
 
   QFrame* Rectangle_Main = nullptr;
   QFrame* Rectangle_TopNavigation = nullptr;
-  QPushButton* SkinButton_Home = nullptr;
+  tCtrlSkinBtnIcon* SkinButton_Home = nullptr;
   QLabel* Label_Title = nullptr;
-  QPushButton* SkinButton_Help = nullptr;
+  tCtrlSkinBtnIcon* SkinButton_Help = nullptr;
   QWidget* Layout_LeftPane = nullptr;
   QLabel* Label_Classes = nullptr;
   QPushButton* SkinButton_Refresh = nullptr;

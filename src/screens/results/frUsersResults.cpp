@@ -1,6 +1,8 @@
 // The students' results screen.
 #include "screens/results/frUsersResults.h"
 
+#include "controls/dmStyling.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uClock.h"
@@ -84,14 +86,20 @@ QPushButton* MakeToolButton(QWidget* aParent, const char* aName, const char* aAs
   return button;
 }
 
-QPushButton* MakeNavButton(QWidget* aParent, const char* aName, int aWidth)
+// The top bar's back and help buttons, drawn as on every other top bar of the program: the
+// circle symbols of the vector symbols, the back button's symbol leading its text.
+tCtrlSkinBtnIcon* MakeNavButton(QWidget* aParent, const char* aName, int aWidth, tVectorSymbolID aSymbol)
 {
-  auto* button = new QPushButton(aParent);
+  auto* button = new tCtrlSkinBtnIcon(aParent);
   button->setObjectName(QString::fromLatin1(aName));
+  button->SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_Transparent);
+  button->SetVectorSymbolID(aSymbol);
+  button->SetVectorSymbolScale(1.1);
+  if (aSymbol == tVectorSymbolID::vsCircleArrowBack) {
+    button->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+    button->SetVectorSymbolOffsetX(17);
+  }
   button->setFixedSize(aWidth, 38);
-  button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: #FFFFFFFF; border: none;"
-                                       " font-size: 14px; }"
-                                       "QPushButton:hover { color: #FF6FA8FF; }"));
   return button;
 }
 
@@ -178,13 +186,12 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
   Rectangle_TopNavigation->setStyleSheet(QStringLiteral("#Rectangle_TopNavigation { background: #FF1A1B23; }"));
   auto* topLayout = new QHBoxLayout(Rectangle_TopNavigation);
   topLayout->setContentsMargins(0, 2, 0, 2);
-  SkinButton_Home = MakeNavButton(Rectangle_TopNavigation, "SkinButton_Home", 193);
-  connect(SkinButton_Home, &QPushButton::clicked, this, [this] { SkinButton_HomeClick(); });
+  SkinButton_Home = MakeNavButton(Rectangle_TopNavigation, "SkinButton_Home", 193, tVectorSymbolID::vsCircleArrowBack);
+  SkinButton_Home->OnClick = [this] { SkinButton_HomeClick(); };
   Label_Title = MakeLabel(Rectangle_TopNavigation, "Label_Title", 16, "#FFFFFFFF");
   Label_Title->setAlignment(Qt::AlignCenter);
-  SkinButton_Help = MakeNavButton(Rectangle_TopNavigation, "SkinButton_Help", 66);
-  SkinButton_Help->setText(QStringLiteral("?"));
-  connect(SkinButton_Help, &QPushButton::clicked, this, [this] { SkinButton_HelpClick(); });
+  SkinButton_Help = MakeNavButton(Rectangle_TopNavigation, "SkinButton_Help", 66, tVectorSymbolID::vsCircleQuestionMark);
+  SkinButton_Help->OnClick = [this] { SkinButton_HelpClick(); };
   topLayout->addWidget(SkinButton_Home);
   topLayout->addWidget(Label_Title, 1);
   topLayout->addWidget(SkinButton_Help);
@@ -314,7 +321,7 @@ tUsersResultsFrame::~tUsersResultsFrame()
 
 void tUsersResultsFrame::LanguageChanged(tSender)
 {
-  SkinButton_Home->setText(QString::fromUtf8("\u2B05 ") + gProgStr.Lines(5119));
+  SkinButton_Home->SetText(gProgStr.Lines(5119));
   Label_Title->setText(gProgStr.Lines(47));
   Label_Students->setText(gProgStr.Lines(6260));
   Label_Results->setText(gProgStr.Lines(4534) + gProgStr.GetColon(0));

@@ -42,6 +42,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QPushButton;
+class tCtrlSkinBtnIcon;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -170,8 +171,8 @@ public:
   QFrame* Rectangle_Main = nullptr;
   QFrame* Rectangle_TopNavigation = nullptr;
   QLabel* Label_Title = nullptr;
-  QPushButton* SkinButton_Home = nullptr;
-  QPushButton* SkinButton_Help = nullptr;
+  tCtrlSkinBtnIcon* SkinButton_Home = nullptr;
+  tCtrlSkinBtnIcon* SkinButton_Help = nullptr;
   QFrame* Rectangle_Toolbar = nullptr;
   QLabel* Label_Students = nullptr;
   QComboBox* ComboBox_Classes = nullptr;

@@ -1,0 +1,78 @@
+// The English lines of the results and editor screens that must read right in every place that
+// shows them: checked on the shipped language file, not on test texts.
+#include "controls/uCtrlPaint.h"
+#include "foundation/uProgStr.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// The shipped English file read by the program's own loader (a line it refuses reads empty).
+std::unique_ptr<tProgStr> EnglishTable()
+{
+  auto table = std::make_unique<tProgStr>();
+  EXPECT_TRUE(table->LoadLanguage(QStringLiteral(KV_RESOURCES_DIR "/Language/"), QStringLiteral("English_US"), false));
+  return table;
+}
+
+TEST(ScreensTexts, LinesReadRightWhereTheyAreShown)
+{
+  const std::unique_ptr<tProgStr> lines = EnglishTable();
+  struct tCase
+  {
+    int Line;
+    const char* Why;
+    QStringList MustSay;
+    QStringList MustNotSay;
+  };
+  const tCase cases[] = {
+      // The course editor refuses the standard courses with this line; the user must learn why.
+      {5014, "a standard course opened in the course editor", {"standard course", "cannot be edited"}, {}},
+      // The results browser's activity filter shows it for all exercises (and the report's filter).
+      {6010, "the activity filter's entry for every activity", {"All"}, {"No "}},
+      // The caption over the assignment manager's class tree, and before the classes a course
+      // file is assigned to: no course is chosen there.
+      {6250, "the caption of the classes", {"Classes"}, {"workbook", "using"}},
+      // The prompt of a lesson's empty title field, while the lesson list shows the lesson under
+      // the title its settings give it: the user must learn where that title comes from.
+      {4408, "the prompt of an empty lesson title", {"Automatic"}, {}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Why);
+    const QString text = lines->Lines(c.Line);
+    ASSERT_FALSE(text.isEmpty()) << c.Line;
+    for (const QString& word : c.MustSay)
+      EXPECT_TRUE(text.contains(word, Qt::CaseInsensitive)) << c.Line << ": " << text.toStdString();
+    for (const QString& word : c.MustNotSay)
+      EXPECT_FALSE(text.contains(word)) << c.Line << ": " << text.toStdString();
+  }
+}
+
+// The results browser's column titles at the header's 12 pt stand whole in the columns' default
+// widths (a title wider than its column is cut to "Average...").
+TEST(ScreensTexts, ResultColumnTitlesFitTheirColumns)
+{
+  const std::unique_ptr<tProgStr> lines = EnglishTable();
+  const QFontMetricsF metrics(KitFont(12, false, nullptr));
+  struct tColumn
+  {
+    int Line;
+    int Width;
+  };
+  // Title, attempts, score, date, time, course, activity, duration, time per answer.
+  for (const tColumn& c : {tColumn{6220, 300}, tColumn{4507, 70}, tColumn{4606, 160}, tColumn{4500, 90},
+                           tColumn{4502, 50}, tColumn{16, 180}, tColumn{42, 180}, tColumn{4504, 70},
+                           tColumn{4518, 70}}) {
+    const QString title = lines->Lines(c.Line);
+    ASSERT_FALSE(title.isEmpty()) << c.Line;
+    EXPECT_LE(metrics.horizontalAdvance(title), c.Width - 2) << c.Line << ": " << title.toStdString();
+  }
+}
+
+}  // namespace
