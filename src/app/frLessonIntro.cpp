@@ -5,9 +5,11 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
 #include "courses/uCourse.h"
+#include "foundation/uAssetContainer.h"
 #include "foundation/uHtmlUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "input/uInstImages.h"
 #include "input/uInstNoteNames.h"
 #include "input/uMngr.h"
 #include "kernel/frCustomMessageBox.h"
@@ -212,6 +214,11 @@ tLessonIntroFrame::tLessonIntroFrame(QWidget* aOwner) : QWidget(aOwner)
   Staff = new tInstStaff(Layout_Examples);
   Staff->SetZoom(100);
   Staff->SetInstrumentManager(MngrStandalone);
+  // The example's paper is the exercise staff's: its background picture, not bare white.
+  auto* staffImages = new tImagesStaff(this);
+  if (gAssetContainer)
+    staffImages->SetStaffBackground(gAssetContainer->GetBitmap(QStringLiteral("AID_Staff_Background")));
+  Staff->SetFrames(staffImages);
   Label_ExampleStaff = MakeLabel(Staff, 14);
   Label_ExampleStaff->setStyleSheet(QStringLiteral("color: #404040; background: transparent;"));
   ToneLadder = new tInstToneLadder(Layout_Examples);

@@ -332,8 +332,10 @@ void tExcBase::UpdateInfoText()
     } else {
       SetInfoText(QString());
       subText = fEvaluationText;
-      if (fCorrectAnswer)
-        subText += QStringLiteral("\n") + gProgStr.Lines(407);
+      // Some evaluators end their text with this line already (interval comparison): never twice.
+      const QString ready = gProgStr.Lines(407);
+      if (fCorrectAnswer && !subText.endsWith(ready))
+        subText += QStringLiteral("\n") + ready;
     }
   }
   if (!subText.isEmpty() && (!fFlow || fFlow->IsPlaying() == tPlayItem::piNothing))

@@ -285,12 +285,13 @@ void tLabelNote::DoRender(QPainter& aCanvas, int32_t aLineheight, bool aIsJazzFo
 {
   CalcXPos(aCanvas, aLineheight);
   CalcYPos(aCanvas);
+  // Black text on both fills: white on the light green and red chips does not read (about 2 : 1).
   if (fStyle == tLabelStyle::lsCorrect) {
     fFrameFillColour = aIsJazzFont ? 0xFFE9FFE3 : 0xFF80CC76;
-    fTextColor = aIsJazzFont ? 0xFF000000 : 0xFFFFFFFF;
+    fTextColor = 0xFF000000;
   } else if (fStyle == tLabelStyle::lsWrong) {
     fFrameFillColour = aIsJazzFont ? 0xFFFFE3E3 : 0xFFF07979;
-    fTextColor = aIsJazzFont ? 0xFF000000 : 0xFFFFFFFF;
+    fTextColor = 0xFF000000;
   }
   if (fFramed)
     DrawFrame(aCanvas);

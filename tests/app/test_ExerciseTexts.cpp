@@ -264,4 +264,31 @@ TEST(tExerciseTexts, StringsSeveralKindsShowReadRightInEach)
   EXPECT_GT(shared, 20);
 }
 
+// Texts the exercise screen and its options panel compose: a line shown as a row title reads as a
+// title (a capital first letter), also where a choice is built around it; an evaluation names what
+// it counted; sentences stacked as lines of the sub-text each end with a full stop.
+TEST(tExerciseTexts, TitlesAndStackedSentencesReadAsSuch)
+{
+  const std::map<int, QString> texts = EnglishTexts();
+  auto text = [&texts](int aLine) {
+    const auto found = texts.find(aLine);
+    return found == texts.end() ? QString() : QString(found->second).remove(u'&');
+  };
+  // The options panel's title of the automatic new question (and its alternative for exercises
+  // that run their questions on), and the count-in choice formatted with that alternative.
+  for (const QString& title : {text(375), text(376), text(5818).replace(QStringLiteral("%s"), text(376))}) {
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(title.front().isUpper()) << title.toStdString();
+  }
+  // A wrong chord progression is told how many chords have the right root (the evaluation compares
+  // the chords' roots, not all their tones) and how many the right quality.
+  for (int line : {221, 260}) {
+    EXPECT_TRUE(text(line).contains(QStringLiteral("root"))) << line << " \"" << text(line).toStdString() << "\"";
+  }
+  // Sub-text lines shown one under the other (rhythm error detection before the answer).
+  for (int line : {1223, 1206}) {
+    EXPECT_TRUE(text(line).endsWith(u'.')) << line << " \"" << text(line).toStdString() << "\"";
+  }
+}
+
 }  // namespace

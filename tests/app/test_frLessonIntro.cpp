@@ -149,6 +149,13 @@ TEST_F(tLessonIntroFrameTest, TheIntervalLessonOnA1024x750Host)
   EXPECT_FALSE(frame.Layout_Buttons->isVisible());
   EXPECT_TRUE(frame.Staff->isVisible());
   EXPECT_FALSE(frame.ToneLadder->isVisible());
+  // The example staff is on the exercise staff's paper (the picture's cream), not on bare white:
+  // its empty lower part, grabbed.
+  const QImage staff = frame.Staff->grab().toImage();
+  ASSERT_GT(staff.height(), 60);
+  const QColor paper = staff.pixelColor(staff.width() / 2, staff.height() - 20);
+  EXPECT_NE(paper.rgb(), qRgb(255, 255, 255));
+  EXPECT_GT(paper.lightness(), 200);
   SavePng(QStringLiteral("lesson_intro_intervals.png"));
   // Begin's help topic: an exercise lesson's.
   EXPECT_EQ(frame.BeginHelpStringID(), 6654);

@@ -495,6 +495,30 @@ TEST_F(tExcChordsTest, ASungToneIsSpelledByTheProgramWideNaming)
   exercise->SetExerciseState(esNotSelected);
 }
 
+// Before the first question the sub-text says how the progression is answered: on the
+// progression buttons, or chord by chord, as the settings applied last say.
+TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsBeforeTheFirstQuestion)
+{
+  tProgStrLines lines{{274, "Choose the progression."}, {2010, "Name the chords."}, {277, "One chord per bar."}};
+  tMngrTimedChordProg chordManager;
+  fShared.OnAssignManager = [&](void* aSender) {
+    auto* exercise = static_cast<tExcBase*>(aSender);
+    if (exercise->WantedManager() == tManagerID::mIdChordProg)
+      exercise->SetInstrumentManager(&chordManager);
+  };
+  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordProgression>();
+  Start(*exercise, setup.get());
+  ASSERT_TRUE(exercise->NoQuestionAskedYet());
+  for (const bool buttons : {true, false, true}) {
+    exercise->ControlSettings().SetChecked(lsMultipleChoice, buttons);
+    exercise->UpdateGUIfromExSetup();
+    EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub),
+              buttons ? "Choose the progression." : "Name the chords.\r\nOne chord per bar.");
+  }
+  exercise->SetExerciseState(esNotSelected);
+}
+
 TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASecondGrandStaff)
 {
   tProgStrLines lines{{1815, "Unknown"}};

@@ -98,6 +98,7 @@ TEST_F(tExcIntervalComparisonTest, OneCheckedIntervalDisablesTheNewQuestionButto
 
 TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheAnswerReplays)
 {
+  tProgStrLines lines{{230, "Correct"}, {233, "Wrong"}, {407, "Continue when you are ready"}};
   auto setup = kvEngineTest::ChordSetup(excIntvalComp, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});
   for (const bool right : {true, false}) {
     OSSetRandSeed(right ? 5 : 6);
@@ -150,6 +151,9 @@ TEST_F(tExcIntervalComparisonTest, AClickDuringPlaybackEvaluatesOnceAndAfterTheA
     EXPECT_EQ(options->Items(correctIndex)->QuestionRelation(), tQuestionRelation::qrCorrect);
     EXPECT_EQ(options->Items(1 - correctIndex)->QuestionRelation(),
               right ? tQuestionRelation::qrNotSelected : tQuestionRelation::qrWrong);
+    // The evaluator's text already ends with the line that invites the next question: it shows once.
+    const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    EXPECT_EQ(sub.count(gProgStr.Lines(407)), 1) << sub.toStdString();
     fPlayer->RunAll();
 
     // After the answer a click replays that interval and is not evaluated again.

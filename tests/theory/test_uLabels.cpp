@@ -1,6 +1,7 @@
 #include "theory/uLabels.h"
 
 #include "foundation/uBasicDef.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvTempRoot.h"
 #include "theory/uNote.h"
 
@@ -223,11 +224,12 @@ TEST(Labels, NoteLabelRenderColoursDependOnTheFont)
     tAlphaColor Fill;
     tAlphaColor Text;
   };
+  // The answer chips' fills by font; the text on them reads (black: at least 4.5 : 1).
   const tCase cases[] = {
       {tLabelStyle::lsCorrect, true, 0xFFE9FFE3, 0xFF000000},
-      {tLabelStyle::lsCorrect, false, 0xFF80CC76, 0xFFFFFFFF},
+      {tLabelStyle::lsCorrect, false, 0xFF80CC76, 0xFF000000},
       {tLabelStyle::lsWrong, true, 0xFFFFE3E3, 0xFF000000},
-      {tLabelStyle::lsWrong, false, 0xFFF07979, 0xFFFFFFFF},
+      {tLabelStyle::lsWrong, false, 0xFFF07979, 0xFF000000},
   };
   for (const tCase& c : cases) {
     tCanvas canvas;
@@ -237,6 +239,28 @@ TEST(Labels, NoteLabelRenderColoursDependOnTheFont)
     EXPECT_EQ(note.FrameFillColour(), c.Fill);
     EXPECT_EQ(note.TextColor(), c.Text);
   }
+}
+
+// A framed answer chip as drawn: the darkest pixel of its caption against the chip's fill.
+TEST(Labels, AnswerChipCaptionsReadOnTheirFill)
+{
+  for (const tLabelStyle style : {tLabelStyle::lsCorrect, tLabelStyle::lsWrong})
+    for (const bool jazz : {false, true}) {
+      tCanvas canvas;
+      tLabelNote label(QStringLiteral("Major 3rd"));
+      label.SetStyle(style);
+      label.SetFramed(true);
+      label.MoveX(40);
+      label.MoveY(40);
+      label.DoRender(canvas.Painter(), 100, jazz);
+      const tRect r = label.LabelRect();
+      const QRect chip(int(r.Left) + 2, int(r.Top) + 2, int(r.Width()) - 4, int(r.Height()) - 4);
+      const QImage& image = canvas.Image();
+      const QColor fill = kvScreensTest::DominantColor(image, chip);
+      EXPECT_EQ(fill.rgba(), QColor::fromRgba(label.FrameFillColour()).rgba());
+      EXPECT_GE(kvScreensTest::MaxContrast(image, chip, fill), 4.5)
+          << "style " << int(style) << (jazz ? " jazz" : " classical");
+    }
 }
 
 TEST(LabelLayout, TextExtentAndPaddingSizeTheRectangle)
