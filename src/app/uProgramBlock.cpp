@@ -12,6 +12,7 @@
 #include "courses/uCourseHooks.h"
 #include "courses/uStandardCourses.h"
 #include "kernel/uKorKernel.h"
+#include "screens/editors/uVMCourseEditor.h"
 #include "screens/results/uVMResults.h"
 #include "users/uAssignments.h"
 #include "users/uClasses.h"
@@ -317,6 +318,11 @@ void ProjectFileAfterCreate()
     gLocalUsers = std::make_unique<tMainUserFileList>(KorKernel ? KorKernel->ScoreLibrary() : nullptr,
                                                       gPath.UserIndexFile(), gPath.ResultsIndexFile(),
                                                       gPath.UsersFolder());
+    // A course made new in the course editor names the login user as its author.
+    SetCourseAuthorProvider([] {
+      const tLoginUser* user = gLocalUsers ? gLocalUsers->LoginUser() : nullptr;
+      return user ? user->FirstLastName() : QString();
+    });
     BlockStep("Classes");
     gClasses.Clear();
     SetReportClassSelectionProvider(&ClassSelectionOfClasses);
@@ -417,7 +423,10 @@ void ProjectfileAfterRun()
     aFree();
   };
   release("gCloudCacheUsers", [] { gCloudCacheUsers.reset(); });
-  release("gLocalUsers", [] { gLocalUsers.reset(); });
+  release("gLocalUsers", [] {
+    SetCourseAuthorProvider(nullptr);
+    gLocalUsers.reset();
+  });
   release("gClasses", [] {
     SetReportClassSelectionProvider(nullptr);
     gClasses.Clear();

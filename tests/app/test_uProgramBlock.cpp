@@ -5,6 +5,7 @@
 #include "online/uAnalytics.h"
 #include "online/uCheckForUpdates.h"
 #include "score/uVoices_Stream.h"
+#include "screens/editors/uVMCourseEditor.h"
 #include "screens/results/uVMResults.h"
 #include "sound/uAudioInput.h"
 #include "sound/uAudioOutput.h"
@@ -27,6 +28,7 @@
 #include "foundation/uWINutils.h"
 #include "glyphs/uTruetype.h"
 #include "support/kvTempRoot.h"
+#include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
 #include <QApplication>
@@ -246,6 +248,8 @@ TEST_F(tProgramBlockTest, TheProcessWideObjectsLiveFromTheirStepToTheAfterRun)
     bool ClassSelection = false;
     bool ClientId = false;
     QString Title;
+    QString Author = QStringLiteral("<no provider>");
+    QString LoginName;
   } seen;
   Run([&](const QString& aStep, tProgramBlock& aBlock) {
     if (aStep == "tMainForm") {
@@ -259,6 +263,13 @@ TEST_F(tProgramBlockTest, TheProcessWideObjectsLiveFromTheirStepToTheAfterRun)
       seen.ClassSelection = GetReportClassSelection().SelectedClassID == -1;
       seen.ClientId = KorKernel && !KorKernel->ClientId().isEmpty();
       seen.Title = tKorKernel::ApplicationTitle();
+      // The course editor's new course is authored by the login user.
+      tCourseAuthorProvider provider = SetCourseAuthorProvider(nullptr);
+      if (provider)
+        seen.Author = provider();
+      SetCourseAuthorProvider(provider);
+      if (gLocalUsers && gLocalUsers->LoginUser())
+        seen.LoginName = gLocalUsers->LoginUser()->FirstLastName();
     }
   });
   EXPECT_TRUE(seen.Sound);
@@ -268,6 +279,8 @@ TEST_F(tProgramBlockTest, TheProcessWideObjectsLiveFromTheirStepToTheAfterRun)
   EXPECT_TRUE(seen.ClassSelection);
   EXPECT_TRUE(seen.ClientId);
   EXPECT_EQ(seen.Title, "Korvane Studio") << "the system's local user is a student";
+  EXPECT_EQ(seen.Author, seen.LoginName);
+  EXPECT_FALSE(SetCourseAuthorProvider(nullptr)) << "no author provider after the after-run";
   // Freed in the after-run's order, each under its context; the units' objects at their end.
   EXPECT_TRUE(InOrder({"Shutdown", "gCloudCacheUsers", "gLocalUsers", "gClasses", "gSettings", "KorKernel",
                        "gClientSettings", "gRegAccess", "gAudioOutput", "gAudioInput", "gMidiPlayer", "gProfiles",
