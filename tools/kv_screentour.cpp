@@ -804,7 +804,8 @@ bool tTour::Answer(bool aRight, const QString& aState)
       break;
     if (exercise->CorrectAnswer() == aRight) {
       if (!aState.isEmpty()) {
-        Settle(700);
+        // The answer buttons blink their marks for about two seconds: picture the state they end in.
+        Settle(2200);
         Shot(aState);
       }
       return true;
