@@ -5,7 +5,7 @@
 // library to be written), beside the reference: one walk over every node of the same
 // organised results tree.
 
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 
 #include "courses/uCourse.h"
 #include "courses/uCourseCache.h"

@@ -1,7 +1,7 @@
 // The home screen's lesson tree: rebuilding it for a course of 14 x 3 modules of 5 lessons (210
 // lessons, each entry with its pass-state symbol and details) and its first paint, beside a plain
 // tree widget holding as many texts (the reference measured in the same run).
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 
 #include "courses/uCourse.h"
 #include "courses/uCourseCache.h"

@@ -12,8 +12,8 @@
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/uProgramBlock.h"
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCustomListBoxItems.h"

@@ -7,8 +7,8 @@
 // recording port (nothing sounds). Run from a Release tree: build/rel/bench/bench_lessonintro
 // (QT_QPA_PLATFORM=offscreen is set here).
 
-#include "app/frLessonIntro.h"
-#include "app/uVMLessonIntro.h"
+#include "screens/lesson/frLessonIntro.h"
+#include "screens/lesson/uVMLessonIntro.h"
 #include "controls/uCtrlBase.h"
 #include "courses/uCourse.h"
 #include "courses/uCourseHooks.h"

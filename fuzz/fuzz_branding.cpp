@@ -3,7 +3,7 @@
 // exception the home screen reports.
 #include "kvFuzzSupport.h"
 
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 
 #include <QBuffer>
 

@@ -21,9 +21,9 @@
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonFinish.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonFinish.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/uProgramBlock.h"
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"

@@ -1,9 +1,9 @@
 #include "app/uProgramBlock.h"
 
 #include "app/foMain.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonFinish.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonFinish.h"
+#include "screens/lesson/frLessonIntro.h"
 
 #include "controls/dmStyling.h"
 #include "controls/uCtrlBase.h"

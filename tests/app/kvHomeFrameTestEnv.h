@@ -4,7 +4,7 @@
 // environment (kernel, local login user, standard courses, the English texts), the program's
 // pictures from the built bundle, the results view model, a recording main window and launcher.
 
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 #include "app/kvHomeScreenTestEnv.h"
 
 #include "controls/uCtrlCollection.h"

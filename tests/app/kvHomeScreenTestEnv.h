@@ -4,7 +4,7 @@
 // them (staged in the program folder), the English language file, course files written with the
 // course writer, and a recording of the model's events.
 
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 #include "kernel/kvKernelTestEnv.h"
 
 #include "courses/uStandardCourses.h"

@@ -3,7 +3,7 @@
 // the fake MIDI port, and a course of two modules of three lessons of several kinds, with the
 // view model on a stand-alone staff and tone ladder.
 
-#include "app/uVMLessonIntro.h"
+#include "screens/lesson/uVMLessonIntro.h"
 
 #include "courses/uCourse.h"
 #include "exercises/kvExcTestEnv.h"

@@ -9,10 +9,10 @@
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/uProgramBlock.h"
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlClap.h"
 #include "controls/uCtrlComboBox.h"

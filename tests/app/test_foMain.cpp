@@ -1,8 +1,8 @@
 #include "app/foMain.h"
 
 #include "app/foExerciseContents.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/uProgramBlock.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSCommon_OS.h"

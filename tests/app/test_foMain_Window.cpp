@@ -6,9 +6,9 @@
 
 #include "app/foExerciseContents.h"
 #include "app/foMain.h"
-#include "app/frHomeScreen.h"
-#include "app/frLessonFinish.h"
-#include "app/frLessonIntro.h"
+#include "screens/home/frHomeScreen.h"
+#include "screens/lesson/frLessonFinish.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/uVMShortcutList.h"
 #include "app/uScreenElements.h"
 #include "controls/dmStyling.h"

@@ -1,8 +1,8 @@
 // The lesson introduction frame: its layout rules on numbers, the frame over a 1024 x 750 host in
 // normal and drop-down mode, the chord list, Begin, links, and a lesson from the introduction to
 // the lesson finish.
-#include "app/frLessonFinish.h"
-#include "app/frLessonIntro.h"
+#include "screens/lesson/frLessonFinish.h"
+#include "screens/lesson/frLessonIntro.h"
 #include "app/kvLessonIntroEnv.h"
 
 #include "controls/uCtrlBase.h"

@@ -1,7 +1,7 @@
 // The lesson finish: what is offered and suggested after a lesson (a table over the course
 // position and the score), what a choice does to the user's lesson, and the panel that shows it.
-#include "app/frLessonFinish.h"
-#include "app/uVMLessonFinish.h"
+#include "screens/lesson/frLessonFinish.h"
+#include "screens/lesson/uVMLessonFinish.h"
 
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "courses/uCourse.h"

@@ -18,7 +18,7 @@
 // The placement rules are functions on numbers and rectangles (tested exactly); the widgets take
 // them rounded. Main thread only.
 
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSCommon_Notify.h"
 

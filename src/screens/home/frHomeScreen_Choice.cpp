@@ -1,8 +1,8 @@
 // The home screen's training-mode list, the steps of the lesson choice, the activity tiles, the
 // course icon and description, Begin.
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 
-#include "app/frHomeScreen_Internal.h"
+#include "screens/home/frHomeScreen_Internal.h"
 #include "controls/dmStyling.h"
 #include "controls/uCtrlCollection.h"
 #include "controls/uCtrlPaint.h"

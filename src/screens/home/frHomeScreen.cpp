@@ -1,8 +1,8 @@
 // The home screen frame: structure, creation, texts, notifications, showing and hiding, the live
 // information, the one-time hint, the branding picture, the teacher view and the online status.
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 
-#include "app/frHomeScreen_Internal.h"
+#include "screens/home/frHomeScreen_Internal.h"
 #include "controls/dmStyling.h"
 #include "controls/uCtrlCollection.h"
 #include "controls/uCtrlPaint.h"

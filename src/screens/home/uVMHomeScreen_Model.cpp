@@ -1,6 +1,6 @@
 // The home screen's choice: training mode, activity, lesson and Begin. The selection lives in the
 // login user's course mode; the frame hears of every change through the model's events.
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uExerciseGroupActivities.h"

@@ -1,4 +1,4 @@
-#include "app/frLessonIntro.h"
+#include "screens/lesson/frLessonIntro.h"
 
 #include "controls/dmStyling.h"
 #include "controls/uCtrlBase.h"

@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "app/uVMLessonIntro.h"
+#include "screens/lesson/uVMLessonIntro.h"
 #include "foundation/uOSCommon_Notify.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/frLessonFinish.h"
+#include "screens/lesson/frLessonFinish.h"
 
 #include "controls/dmStyling.h"
 #include "controls/uCtrlSkinBtnIcon.h"

@@ -1,4 +1,4 @@
-#include "app/uVMLessonIntro.h"
+#include "screens/lesson/uVMLessonIntro.h"
 
 #include "courses/uCourse.h"
 #include "courses/uCourseAssets.h"

@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "app/uVMLessonFinish.h"
+#include "screens/lesson/uVMLessonFinish.h"
 
 #include <QPointer>
 #include <QWidget>

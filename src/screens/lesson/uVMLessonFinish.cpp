@@ -1,4 +1,4 @@
-#include "app/uVMLessonFinish.h"
+#include "screens/lesson/uVMLessonFinish.h"
 
 #include "courses/uCourse.h"
 #include "engine/uExcBaseStats.h"

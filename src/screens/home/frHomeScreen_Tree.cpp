@@ -1,9 +1,9 @@
 // The home screen's lesson tree: one entry per module of the course's active list that has
 // lessons, its lessons below it; each entry with its pass-state symbol and, for the marked lesson
 // and its module, the details text.
-#include "app/frHomeScreen.h"
+#include "screens/home/frHomeScreen.h"
 
-#include "app/frHomeScreen_Internal.h"
+#include "screens/home/frHomeScreen_Internal.h"
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils.h"

@@ -1,6 +1,6 @@
 // The training-mode list of the home screen: its entries, how they are built from the login
 // user's course mode, and which entry is selected after a rebuild.
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 
 #include "courses/uCourseCache.h"
 #include "courses/uStandardCourses.h"

@@ -1,6 +1,6 @@
 // What the home screen shows around the choice: pass states of modules and lessons from the
 // organised results, course icons, the online login status and the live-information text.
-#include "app/uVMHomeScreen.h"
+#include "screens/home/uVMHomeScreen.h"
 
 #include "courses/uCourseIconAssets.h"
 #include "foundation/uAssetContainer.h"
