@@ -62,6 +62,7 @@ TEST(tSetupScreenTexts, SharedLinesReadRightWhereverTheyShow)
     {5613, "before the exercise", "the microphone check opened from the menu, over a running exercise"},
     {5615, "before the exercise", "the clap check opened from the menu, over a running exercise"},
     {5636, "above", "the device list stands beside the steps, not above them"},
+    {150, "latency compensation", "the header over the one row titled with line 157, Latency compensation"},
   };
   for (const tCase& c : cases) {
     ASSERT_TRUE(english.count(c.fLine)) << c.fLine;
