@@ -170,6 +170,11 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
     if (!form)
       kvWarnInternal(QStringLiteral("tInfoLayerFrame.ShowInfoLayer: no main form"));
     background->FillParent(form ? form : static_cast<QWidget*>(this));
+    // The topics are measured from the root control's parent; the layer covers the whole form
+    // (its menu bar and any frame the root sits in included), so the origin is where that
+    // parent lies in the form.
+    if (form && aRootControl && form->isAncestorOf(aRootControl) && aRootControl->parentWidget())
+      origin = QPointF(aRootControl->parentWidget()->mapTo(form, QPoint(0, 0)));
   }
   Rectangle_Background->setUpdatesEnabled(false);
   fHelpTopicList.Clear();

@@ -281,10 +281,18 @@ bool tSF2MidiOutWindows::IsReducedDefaultSoundFont() const
   return IsReducedDefaultSoundFont(fSFFileName);
 }
 
+// The program's own sound bank names its presets after their makers; its melodic bank 0 holds the
+// General MIDI sounds, which the program shows under its own names (a bank the user adds keeps
+// the names its author gave).
+bool tSF2MidiOutWindows::ShowsOwnNames(int aBank) const
+{
+  return fDeviceType == tMidiOutType::mtSoundFontDefault && aBank == 0;
+}
+
 QString tSF2MidiOutWindows::InstrumentNameByProgram(int aProgram)
 {
   const QString name = tSoundFonts::InstrumentNameByProgram(fPFluidSFont, fInstrumentBank, aProgram);
-  return name.isEmpty() ? tMidiOut::InstrumentNameByProgram(aProgram) : name;
+  return name.isEmpty() || ShowsOwnNames(fInstrumentBank) ? tMidiOut::InstrumentNameByProgram(aProgram) : name;
 }
 
 void tSF2MidiOutWindows::ListBanks(tStringObjectList* aList)
@@ -295,8 +303,16 @@ void tSF2MidiOutWindows::ListBanks(tStringObjectList* aList)
 
 void tSF2MidiOutWindows::ListInstruments(int aBankNum, tStringObjectList* aList)
 {
-  if (fPFluidSFont)
-    tSoundFonts::ListInstruments(fPFluidSFont, aBankNum, aList);
+  if (!fPFluidSFont)
+    return;
+  tSoundFonts::ListInstruments(fPFluidSFont, aBankNum, aList);
+  if (aList && ShowsOwnNames(aBankNum))
+    for (auto& entry : *aList) {
+      // Each entry reads "n - name" with n the program + 1.
+      const QString own = GMInstrumentName(entry.Text.section(QStringLiteral(" - "), 0, 0).toInt() - 1);
+      if (!own.isEmpty())
+        entry.Text = own;
+    }
 }
 
 void tSF2MidiOutWindows::SendMidiEvent(uint8_t aStatus, uint8_t aData1, uint8_t aData2)

@@ -159,6 +159,8 @@ public:
   _fluid_sfont_t* PFluidSFont() const { return fPFluidSFont; }
 
 private:
+  bool ShowsOwnNames(int aBank) const;
+
   uint32_t fHandle = 0;
   QString fSFFileName;
   _fluid_sfont_t* fPFluidSFont = nullptr;

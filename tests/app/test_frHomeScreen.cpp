@@ -379,6 +379,34 @@ TEST_F(tHomeFrameBasicsTest, HintSlidesInOnceAndGoes)
   EXPECT_EQ(f.HintTicks(), 3);
 }
 
+// The hint's text is drawn whole, inside the window and inside its own label, at the default
+// window size, the design size and a wider one: never cut at an edge.
+TEST_F(tHomeFrameBasicsTest, HintIsNeverCutAtAnEdge)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  f.Timer_AnyQuestionsTimer();
+  f.HintAnimation()->setCurrentTime(600);
+  const auto isHintOrange = [](QRgb aPixel) {
+    return qRed(aPixel) > 180 && qGreen(aPixel) > 90 && qGreen(aPixel) < 170 && qBlue(aPixel) < 100;
+  };
+  for (const QSize size : {QSize(972, 643), QSize(1024, 600), QSize(1024, 750), QSize(1200, 810)}) {
+    fHost.resize(size);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f.Layout_AnyQuestions->isHidden());
+    const QRect label(f.Label_AnyQuestions->mapTo(&fHost, QPoint(0, 0)), f.Label_AnyQuestions->size());
+    const QImage image = fHost.grab().toImage();
+    int rightmost = -1;
+    for (int y = std::max(0, label.top()); y <= std::min(image.height() - 1, label.bottom()); ++y)
+      for (int x = label.left(); x < image.width(); ++x)
+        if (isHintOrange(image.pixel(x, y)))
+          rightmost = std::max(rightmost, x);
+    ASSERT_GT(rightmost, label.left()) << size.width();
+    // A text cut by the label or the window ends on that edge; a whole one ends before it.
+    EXPECT_LT(rightmost, std::min(label.left() + label.width(), size.width()) - 3) << size.width() << "x" << size.height();
+  }
+}
+
 TEST_F(tHomeFrameBasicsTest, ClickHidesTheHintAtOnce)
 {
   CreateFrame();

@@ -298,6 +298,45 @@ TEST_F(tHomeFrameChoiceTest, ActivityTilesAndDoubleClickBegins)
   EXPECT_GT(fPrepared + int(fScreens.size()), prepared);
 }
 
+// A course with a long title puts the description button far right: the callout still ends
+// inside the window, and its text keeps a margin from the callout's edges, at the default window
+// size and the smallest one.
+TEST_F(tHomeFrameChoiceTest, CourseDescriptionStaysInsideTheWindowWithMargins)
+{
+  const QString text = QStringLiteral(
+      "<p>A complete ear-training course: every exercise of the program in graded modules, the way a good "
+      "music school builds a listening class.</p><p>Each exercise starts with an instruction lesson that "
+      "shows how the exercise works. Pass a lesson to open the next one.</p>");
+  SetOwnCourse(WriteCourse("long.tut", "Musicianship in Six Weeks", {{excNone, excIntvalId, 2}}, text));
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ClickEntry(EntryIndexOf(tCourseType::ctUserAssigned));
+  ASSERT_FALSE(f.Button_CourseDescription->isHidden());
+  for (const QSize size : {QSize(972, 643), QSize(1024, 600)}) {
+    fHost.resize(size);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(f.Button_CourseDescription, Qt::LeftButton);
+    tCalloutRectangle* callout = f.CalloutRectangle_CourseDescription;
+    ASSERT_FALSE(callout->isHidden());
+    const QRect box(callout->mapTo(&fHost, QPoint(0, 0)), callout->size());
+    EXPECT_LE(box.left() + box.width(), size.width() - 8) << size.width();
+    const QImage image = fHost.grab().toImage();
+    int left = image.width();
+    int right = -1;
+    for (int y = box.top() + int(callout->CalloutLength()) + 2; y < std::min(box.top() + box.height(), image.height()); ++y)
+      for (int x = std::max(0, box.left()); x < std::min(box.left() + box.width(), image.width()); ++x)
+        if (qGray(image.pixel(x, y)) > 150) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << size.width();
+    EXPECT_GE(left - box.left(), 8) << size.width();
+    EXPECT_GE(box.left() + box.width() - 1 - right, 8) << size.width();
+    QTest::mouseClick(f.Button_CourseDescription, Qt::LeftButton);
+    EXPECT_TRUE(callout->isHidden());
+  }
+}
+
 TEST_F(tHomeFrameChoiceTest, CourseDescriptionOnlyWithLessonsAndCutAtTheBottom)
 {
   // Customized: no lesson step, no description button.

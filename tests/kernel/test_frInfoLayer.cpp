@@ -201,3 +201,36 @@ TEST_F(tInfoLayerTest, WithoutTopicsOnlyTheLayerAndWithoutCallbackAWarning)
 }
 
 }  // namespace
+
+// The layer covers the whole form, menu bar included, while the screen the topics come from lies
+// below the menu bar and inside other frames: each ring must still sit on its control, at every
+// depth of nesting.
+TEST_F(tInfoLayerTest, RingsSitOnTheirControlsBelowAMenuBarAndInsideFrames)
+{
+  struct tCase
+  {
+    QPoint fScreenOffset;  // the screen's top-left inside its frame
+    QPoint fFrameOffset;   // the frame's top-left in the form (a menu bar's height, say)
+  };
+  for (const tCase& c : {tCase{{0, 0}, {0, 19}}, tCase{{0, 40}, {0, 19}}, tCase{{30, 10}, {12, 38}}}) {
+    QWidget* frame = new QWidget(fForm.get());
+    frame->setGeometry(QRect(c.fFrameOffset, QSize(1000, 600)));
+    QWidget* screen = new QWidget(frame);
+    screen->setGeometry(QRect(c.fScreenOffset, QSize(900, 500)));
+    QWidget* gear = new QWidget(screen);
+    gear->setGeometry(700, 300, 50, 50);
+    frame->show();
+    tHelpTopics::Add(gear, QStringLiteral("Opens the settings."), 0, 0, tReferencePoint::rpsCenter);
+    tInfoLayerFrame::CreateShow(screen, Recorder(), nullptr);
+    tInfoLayerFrame* layer = tInfoLayerFrame::Instance();
+    ASSERT_EQ(layer->HelpTopicList().Count(), 1);
+    const QPoint gearCentre = gear->mapTo(fForm.get(), QPoint(25, 25));
+    const QImage image = fForm->grab().toImage();
+    // The ring's top and bottom at the control's centre column, nothing orange in its middle.
+    EXPECT_TRUE(IsOrange(image.pixel(gearCentre + QPoint(0, -24)))) << c.fFrameOffset.y() << " " << c.fScreenOffset.y();
+    EXPECT_TRUE(IsOrange(image.pixel(gearCentre + QPoint(0, 23)))) << c.fFrameOffset.y() << " " << c.fScreenOffset.y();
+    EXPECT_FALSE(IsOrange(image.pixel(gearCentre)));
+    layer->HideInfoLayer();
+    delete frame;
+  }
+}

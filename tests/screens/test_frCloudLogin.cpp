@@ -10,6 +10,7 @@
 #include "support/kvWarnCatcher.h"
 #include "users/uClientSettings.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,6 +174,30 @@ TEST_F(tLoginPanelTest, RendersTheLoginLayout)
   EXPECT_EQ(panel->Label_CloudAccount->text(), QStringLiteral("Account"));
   EXPECT_EQ(panel->Edit_CloudPassword->placeholderText(), QStringLiteral("Password"));
   kvScreensTest::SaveRenderScaled(fHost.get(), QStringLiteral("login_form"));
+}
+
+// The footer's links carry symbols: each must be drawn, never left to a glyph no installed font
+// holds (which prints as an empty box).
+TEST_F(tLoginPanelTest, FooterSymbolsAreDrawnWithoutMissingGlyphs)
+{
+  const auto english = kvScreensTest::EnglishLines({4195, 5118});
+  tLoginFrame* panel = Show();
+  const QFontMetrics fallback{QFont(QStringLiteral("DejaVu Sans"))};
+  for (QPushButton* button : {panel->SkinButton_MoreInfo, panel->SkinButton_CloudDashboard}) {
+    const QFontMetrics own(button->font());
+    for (const QChar c : button->text())
+      EXPECT_TRUE(c.isSpace() || own.inFont(c) || fallback.inFont(c))
+        << button->objectName().toStdString() << " U+" << std::hex << int(c.unicode());
+  }
+  // The information link shows the program's circle-info symbol before its text.
+  ASSERT_FALSE(panel->SkinButton_MoreInfo->icon().isNull());
+  panel->SkinButton_MoreInfo->resize(209, 30);
+  const QImage image = panel->SkinButton_MoreInfo->grab().toImage();
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < std::min(image.width(), int(24 * image.devicePixelRatio())); ++x)
+      lit += qGray(image.pixel(x, y)) > 160 && qAlpha(image.pixel(x, y)) > 160;
+  EXPECT_GT(lit, 20);
 }
 
 TEST_F(tLoginPanelTest, TheServicePagesOpenInTheBrowser)

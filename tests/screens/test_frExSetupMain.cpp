@@ -122,6 +122,35 @@ TEST_F(tExSetupMainTest, CustomShowingsSetTheBarsAsTheirModeAsks)
   EXPECT_TRUE(frame.SkinButton_LessonInfo->isVisible());
 }
 
+// Over a running exercise the bottom button is the way back: the main window shows its caption
+// with the chevron after it, which must stand clear of the caption's last letter.
+TEST_F(tExSetupMainTest, TheBottomButtonsChevronStandsClearOfItsCaption)
+{
+  tProgStrLines lines{{300, "Exercise settings"}};
+  tExSetupMainFrame& frame = ShowCustom(excChordId, exmCustomView);
+  tCtrlSkinBtnIcon& button = *frame.SkinButton_LessonInfo;
+  button.setEnabled(true);
+  button.SetText(gProgStr[300]);
+  const auto lit = [](QRgb aPixel) { return qGray(aPixel) > 140; };
+  button.SetVectorSymbolVisible(false);
+  const QImage caption = button.grab().toImage();
+  button.SetVectorSymbolVisible(true);
+  const QImage both = button.grab().toImage();
+  ASSERT_EQ(caption.size(), both.size());
+  int captionRight = -1;
+  int symbolLeft = caption.width();
+  for (int x = 0; x < caption.width(); ++x)
+    for (int y = 0; y < caption.height(); ++y) {
+      if (lit(caption.pixel(x, y)))
+        captionRight = std::max(captionRight, x);
+      if (lit(both.pixel(x, y)) && !lit(caption.pixel(x, y)))
+        symbolLeft = std::min(symbolLeft, x);
+    }
+  ASSERT_GE(captionRight, 0);
+  ASSERT_LT(symbolLeft, caption.width());
+  EXPECT_GE(symbolLeft - captionRight - 1, 8 * caption.devicePixelRatio()) << captionRight << " " << symbolLeft;
+}
+
 // The customised-exercise icon stands left of the centred title, as high as its text, 8 apart,
 // centred in the title's height; in both custom modes.
 TEST_F(tExSetupMainTest, TheCourseIconStandsBesideTheTitle)

@@ -1,4 +1,5 @@
 #include "sound/uFluidsynth.h"
+#include "foundation/uGMInstrumentNames.h"
 
 #include "kvFakeMidiSystem.h"
 #include "sound/uMidiDevices.h"
@@ -175,6 +176,37 @@ TEST(tSoundFontsTest, SoundfontOutputFallsBackToGeneralMidiNames)
   tWarnCatcher warnings;
   tSF2MidiOutWindows odd(&fonts, cSmallBank, tMidiOutType::mtDeviceOutport);
   EXPECT_TRUE(warnings.Contains("tSF2MidiOutWindows.Create: Unsupported aDeviceType:DeviceOutport"));
+}
+
+// The program's own sound bank shows its General MIDI sounds under the program's names, in the
+// instrument lists and in the summaries alike; a bank the user adds keeps its authors' names.
+TEST(tSoundFontsTest, TheDefaultBankShowsTheProgramsOwnInstrumentNames)
+{
+  tSoundFonts fonts(QString{});
+  fonts.Open();
+  tSF2MidiOutWindows out(&fonts, cSmallBank, tMidiOutType::mtSoundFontDefault);
+  ASSERT_TRUE(out.Open());
+  tStringObjectList list;
+  out.ListInstruments(0, &list);
+  ASSERT_FALSE(list.empty());
+  for (const auto& entry : list) {
+    const int program = entry.Text.section(QStringLiteral(" - "), 0, 0).toInt() - 1;
+    EXPECT_EQ(entry.Text, GMInstrumentName(program));
+  }
+  for (int program : {0, 24, 127})
+    EXPECT_EQ(out.InstrumentNameByProgram(program), GMInstrumentName(program)) << program;
+  EXPECT_TRUE(out.Close());
+
+  tSF2MidiOutWindows own(&fonts, cSmallBank, tMidiOutType::mtSoundFont);
+  ASSERT_TRUE(own.Open());
+  tStringObjectList ownList;
+  own.ListInstruments(0, &ownList);
+  tStringObjectList bankList;
+  tSoundFonts::ListInstruments(own.PFluidSFont(), 0, &bankList);
+  ASSERT_EQ(ownList.size(), bankList.size());
+  for (size_t i = 0; i < ownList.size(); ++i)
+    EXPECT_EQ(ownList[i].Text, bankList[i].Text);
+  EXPECT_TRUE(own.Close());
 }
 
 class tMidiDevicesTest : public tTempRootTest

@@ -25,6 +25,7 @@
 #include "users/uLogin.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -766,7 +768,7 @@ void tHomeScreenFrame::BuildLessonChoicePage()
   };
 
   CalloutRectangle_CourseDescription = new tCalloutRectangle(page, QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30);
-  CalloutRectangle_CourseDescription->resize(420, 200);
+  CalloutRectangle_CourseDescription->resize(cCourseDescriptionWidth, 200);
   HtPanel_CourseDescription = MakeHtmlPanel(CalloutRectangle_CourseDescription);
   connect(HtPanel_CourseDescription, &QTextBrowser::anchorClicked, this, [this](const QUrl& aUrl) {
     HomeGuarded("tHomeScreenFrame.HtPanel_CourseDescriptionUrlClick",
@@ -879,6 +881,7 @@ void tHomeScreenFrame::DoLanguageLoaded(tSender /*aSender*/)
   SkinButton_Back->SetText(QString());
   Button_Begin->setText(tProgStr::EscapeAmp(gProgStr.Lines(5112)));
   Label_AnyQuestions->setText(gProgStr.Lines(5102));
+  FitHint();
   SkinButton_StudentView->SetText(tProgStr::EscapeAmp(gProgStr.Lines(5291)));
   SkinButton_TeacherView->SetText(tProgStr::EscapeAmp(gProgStr.Lines(5290)));
   SkinButton_UsersResults->SetText(tProgStr::EscapeAmp(gProgStr.Lines(47)));
@@ -1144,6 +1147,25 @@ void tHomeScreenFrame::Button_TrainingModeConfigClick()
     services->ShowPreferences(true, 110);
 }
 
+// The hint stands from its place to the page's right edge, less a margin: narrower than its design
+// width on a narrower page, and a text wider than that room is set smaller (down to 16 px), so that
+// it is never cut at the window's edge.
+void tHomeScreenFrame::FitHint()
+{
+  constexpr int cDesignHintWidth = 734;
+  constexpr int cTextX = 90;
+  constexpr int cRightMargin = 16;
+  const int width = std::clamp(Layout_TrainingMode->width() - cHintX - cRightMargin, cTextX, cDesignHintWidth);
+  Layout_AnyQuestions->resize(width, Layout_AnyQuestions->height());
+  Label_AnyQuestions->setGeometry(cTextX, 0, width - cTextX, Layout_AnyQuestions->height());
+  QFont font = Label_AnyQuestions->font();
+  int size = 30;
+  font.setPixelSize(size);
+  while (size > 16 && QFontMetrics(font).horizontalAdvance(Label_AnyQuestions->text()) > Label_AnyQuestions->width())
+    font.setPixelSize(--size);
+  Label_AnyQuestions->setFont(font);
+}
+
 // The anchored parts of the training-mode page follow its size (the design is 1024 x 750).
 void tHomeScreenFrame::PlaceTrainingModePage()
 {
@@ -1165,6 +1187,7 @@ void tHomeScreenFrame::PlaceTrainingModePage()
   }
   if (!FloatAnimation_AnyQuestions || FloatAnimation_AnyQuestions->state() != QAbstractAnimation::Running)
     Layout_AnyQuestions->move(Layout_AnyQuestions->isVisible() ? Layout_AnyQuestions->x() : cHintX, 681 + dy);
+  FitHint();
   Layout_TeacherView->move((w - Layout_TeacherView->width()) / 2, (h - Layout_TeacherView->height()) / 2);
   Label_TeachingTools->setGeometry(0, Layout_TeacherView->y() + 60, w, 30);
   if (Rectangle_CloudPopup->isVisible())

@@ -148,6 +148,7 @@ public:
   static constexpr double cMaxModeItemHeight = 88;
   static constexpr int cTreeItemHeight = 21;
   static constexpr int cHintX = 286;
+  static constexpr int cCourseDescriptionWidth = 420;
   static constexpr int cHintIntervalMS = 6000;
   static constexpr int cHintSlideMS = 600;
 
@@ -321,6 +322,7 @@ private:
   bool LoadCustomBranding();
   void RequestLiveInfo();
   void PlaceTrainingModePage();
+  void FitHint();
   void SetHoverCaption(QPushButton* aButton, QLabel* aCaption);
   void ButtonMouseEnter(QObject* aButton);
   void ButtonMouseLeave(QObject* aButton);

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kvHomeScreen;
@@ -527,9 +528,15 @@ void tHomeScreenFrame::Layout_LessonChoiceResize()
   if (!Collection_Activity->isHidden())
     Collection_Activity->UpdateControls();
   PlaceCourseIcon();
-  if (!Button_CourseDescription->isHidden())
+  if (!Button_CourseDescription->isHidden()) {
     CalloutRectangle_CourseDescription->move(Button_CourseDescription->x() - 16,
                                              Button_CourseDescription->y() + Button_CourseDescription->height() + 5);
+    // Right of a long title the callout would run out of the window: it ends 16 inside the
+    // page's right edge instead (its arrow stays on the button).
+    CalloutRectangle_CourseDescription->resize(
+        std::clamp(w - 16 - CalloutRectangle_CourseDescription->x(), 120, cCourseDescriptionWidth),
+        CalloutRectangle_CourseDescription->height());
+  }
 }
 
 void tHomeScreenFrame::Button_CourseDescriptionClick()
@@ -544,13 +551,16 @@ void tHomeScreenFrame::Button_CourseDescriptionClick()
   HtPanel_CourseDescription->setHtml(tHtml::GetWrapped(description, 14, QStringLiteral("#FFFFFF"), QString()));
   const int width = CalloutRectangle_CourseDescription->width();
   const double callout = CalloutRectangle_CourseDescription->CalloutLength();
-  HtPanel_CourseDescription->setGeometry(0, int(callout), width, 100);
+  // The text keeps a margin from the callout's sides.
+  constexpr int cSide = 10;
+  HtPanel_CourseDescription->setGeometry(cSide, int(callout), width - 2 * cSide, 100);
   const double textHeight = tHtml::GetRenderTextHeight(*HtPanel_CourseDescription);
   const double d =
       CourseDescriptionHeight(CalloutRectangle_CourseDescription->y(), textHeight, Layout_LessonChoice->height());
   HtPanel_CourseDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CalloutRectangle_CourseDescription->resize(width, int(std::lround(d)));
-  HtPanel_CourseDescription->setGeometry(0, int(callout), width, std::max(0, int(std::lround(d - callout))));
+  HtPanel_CourseDescription->setGeometry(cSide, int(callout), width - 2 * cSide,
+                                         std::max(0, int(std::lround(d - callout))));
   ShowCourseDescription(true);
 }
 

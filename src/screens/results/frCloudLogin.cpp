@@ -2,6 +2,7 @@
 #include "screens/results/frCloudLogin.h"
 
 #include "controls/uCtrlPaint.h"
+#include "controls/uVectorSymbols.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "screens/results/uVMCloudLogin.h"
@@ -10,9 +11,13 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +70,23 @@ QPushButton* MakeButton(QWidget* aParent, const char* aName, int aWidth, int aHe
   button->setStyleSheet(aStyle);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+// The circle-info symbol drawn from the program's own vector symbols, so that no font needs to
+// hold a glyph for it; rendered at twice the size for sharp output at 200 %.
+QIcon InfoSymbolIcon(int aSide)
+{
+  constexpr qreal cRatio = 2.0;
+  QImage image(QSize(aSide, aSide) * cRatio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(cRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // The symbol is a circle of radius 12 (stroke 1.5) around its reference point.
+  tVectorSymbols::DrawColor(painter, aSide / 2.0, aSide / 2.0, (aSide - 2) / 27.0, tVectorSymbolID::vsCircleInfo,
+                            0xFFFFFFFF);
+  painter.end();
+  return QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
@@ -153,6 +175,8 @@ tLoginFrame::tLoginFrame(tNotifyEvent aStatusChangeEvent)
   Rectangle_Footer_Login->setFixedHeight(44);
   SkinButton_MoreInfo = MakeButton(Rectangle_Footer_Login, "SkinButton_MoreInfo", 209, 30, cFooterButtonStyle);
   SkinButton_MoreInfo->move(24, 7);
+  SkinButton_MoreInfo->setIcon(InfoSymbolIcon(18));
+  SkinButton_MoreInfo->setIconSize(QSize(18, 18));
   connect(SkinButton_MoreInfo, &QPushButton::clicked, this, [this] { fVM->DoMoreInfo(); });
   login->addWidget(Rectangle_Footer_Login);
 
@@ -232,7 +256,7 @@ void tLoginFrame::LanguageChanged(tSender)
   Button_GoOnline->setText(gProgStr.Lines(4180));
   Button_RefreshUser->setText(gProgStr.Lines(49));
   Button_Logoff->setText(gProgStr.Lines(4179));
-  SkinButton_MoreInfo->setText(QString::fromUtf8("\u24D8 ") + gProgStr.Lines(5118));
+  SkinButton_MoreInfo->setText(QStringLiteral(" ") + gProgStr.Lines(5118));
   SkinButton_CloudDashboard->setText(QString::fromUtf8("\u263A ") + gProgStr.Lines(4195));
 }
 

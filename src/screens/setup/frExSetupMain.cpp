@@ -203,6 +203,9 @@ void tExSetupMainFrame::CreateComponents()
   Button_Begin->resize(160, 33);
   SkinButton_LessonInfo = IconButton(Rectangle_Bottombar, tVectorSymbolID::vsBracketUp, 518, 33);
   SkinButton_LessonInfo->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+  // The chevron keeps the lesson introduction's distance from the caption, also when the main
+  // window sets the caption without a trailing blank.
+  SkinButton_LessonInfo->SetVectorSymbolOffsetX(15);
 
   // Master list
   ListBox_MasterList = new TListBox(Rectangle_Main);

@@ -65,7 +65,7 @@ constexpr tTitleLine cTitleLines[] = {
   {MetronomeAttack, -132}, {MetronomeChannel, -120}, {Metronome1beatInstrument, 4745},
   {Metronome1beatAttack, -132}, {GRPProfileClap, -110}, {ClapInstrument, 4745}, {ClapAttack, -132},
   {ClapChannel, -120}, {ClapSustainedInstrument, 4745}, {ClapSustainedAttack, -132},
-  {ClapSustainedChannel, -120}, {GRPMidiDevices, 139}, {MidiOutDevicePitch, 148}, {MidiOutDevicePerc, 149},
+  {ClapSustainedChannel, -120}, {GRPMidiDevices, 139}, {MidiOutDevicePitch, -148}, {MidiOutDevicePerc, -149},
   {MidiOutProgChange, 126}, {MidiInDevice, 156}, {MidiInSingleToneInput, -142}, {GRPAudio, 174},
   {AudioInDevice, 156}, {AudioBuffersize, 4731}, {AudioOutDevice, 156}, {ShowMicWizard, 5601},
   {RequestMicPermission, 560}, {GRPRemoteControl, 5153}, {SendFeedback, 5095}, {SendFeedbackEmail, 5096},
@@ -165,7 +165,10 @@ QString tVMPreferences::OptionTitle(int aSettingID, int aOption) const
         return tEnumString::NoteSpacing(tStaffTimeNotationMode(aOption));
       return {};
     case TransposingInstrument:
-      return gTonesNaming().GetTransposingInstrumentText(aOption);
+      // The instrument lines write a flat as "{b}", which a plain row of this screen would show
+      // literally: written "b" as in the key name in front of it.
+      return gTonesNaming().GetTransposingInstrumentText(aOption).replace(QStringLiteral("{b}"), QStringLiteral("b"),
+                                                                          Qt::CaseInsensitive);
     case PrimaryProfile:
       if (gProfiles && aOption >= 0 && aOption < int(tSoundProfileID::spNone)) {
         if (tProfile* profile = gProfiles->GetProfile(tSoundProfileID(aOption)))

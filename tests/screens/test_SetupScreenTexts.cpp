@@ -1,0 +1,94 @@
+// The English texts of the preferences and the microphone check as the language file ships them:
+// option titles free of the flat placeholder, and lines that several rows or modes share reading
+// right in each of them.
+#include "screens/setup/uVMPreferences.h"
+
+#include "support/kvProgStrLines.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::map<int, QString> EnglishLines()
+{
+  std::map<int, QString> lines;
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  static const QRegularExpression cEntry(QStringLiteral("^(\\d+)=(.*)$"));
+  while (!in.atEnd())
+    if (const auto match = cEntry.match(in.readLine()); match.hasMatch())
+      lines[match.captured(1).toInt()] = match.captured(2);
+  return lines;
+}
+
+TEST(tSetupScreenTexts, TransposingInstrumentRowsShowNoFlatPlaceholder)
+{
+  const std::map<int, QString> english = EnglishLines();
+  tProgStrLines lines;
+  for (int line = 5648; line <= 5686; ++line) {
+    ASSERT_TRUE(english.count(line)) << line;
+    lines.Set(line, english.at(line));
+  }
+  tVMPreferences vm;
+  bool sawFlat = false;
+  for (int semitones = 12; semitones >= -26; --semitones) {
+    const QString title = vm.GetSettingIDTitleStr(109, semitones);
+    EXPECT_FALSE(title.contains(u'{') || title.contains(u'}')) << semitones << " " << title.toStdString();
+    sawFlat = sawFlat || title.contains(QStringLiteral("trumpet in Bb"));
+  }
+  EXPECT_TRUE(sawFlat);
+}
+
+// A line shown in several places speaks of none of them alone.
+TEST(tSetupScreenTexts, SharedLinesReadRightWhereverTheyShow)
+{
+  const std::map<int, QString> english = EnglishLines();
+  struct tCase
+  {
+    int fLine;
+    const char* fMustNotSay;
+    const char* fWhy;
+  };
+  const tCase cases[] = {
+    {156, "input", "the device row under Audio output too"},
+    {156, "output", "the device rows under Audio input, MIDI keyboard and in the microphone check"},
+    {5613, "before the exercise", "the microphone check opened from the menu, over a running exercise"},
+    {5615, "before the exercise", "the clap check opened from the menu, over a running exercise"},
+    {5636, "above", "the device list stands beside the steps, not above them"},
+    {150, "latency compensation", "the header over the one row titled with line 157, Latency compensation"},
+  };
+  for (const tCase& c : cases) {
+    ASSERT_TRUE(english.count(c.fLine)) << c.fLine;
+    EXPECT_FALSE(english.at(c.fLine).contains(QLatin1String(c.fMustNotSay), Qt::CaseInsensitive))
+      << c.fLine << " \"" << english.at(c.fLine).toStdString() << "\": " << c.fWhy;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The device rows of the MIDI and audio pages are titled like every other row: without a colon
+// (the device headers of the instrument pages keep "Pitch device: <name>").
+TEST(tSetupScreenTexts, DeviceRowTitlesHaveNoColon)
+{
+  const std::map<int, QString> english = EnglishLines();
+  tProgStrLines lines;
+  for (int line : {1, 148, 149, 156})
+    lines.Set(line, english.at(line));
+  tVMPreferences vm;
+  for (int id : {148, 149, 151, 154, 156}) {
+    const QString title = vm.GetSettingIDTitleStr(id, -100);
+    EXPECT_FALSE(title.isEmpty()) << id;
+    EXPECT_FALSE(title.trimmed().endsWith(u':')) << id << " " << title.toStdString();
+  }
+}
+
+}  // namespace
