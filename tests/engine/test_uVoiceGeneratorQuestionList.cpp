@@ -315,10 +315,19 @@ TEST_P(tQuestionListProperty, EveryQuestionIsPlayableSpelledAndAnswerable)
       const int count = score.Voice->Count();
       ASSERT_EQ(count, item->GetChordVariant(fGenerator->QuestionChordVariant())->TonesCount());
       const tKey& key = score.List->Key();
+      // The tones stay inside the setup's range as the range rule widens it for the drawn variant
+      // (a range narrower than the chord plus an octave of roots grows to that, and no further).
+      const tChordDefinitionBase& variant = *item->GetChordVariant(fGenerator->QuestionChordVariant());
+      const tPitchRangeFileV6 span = variant.GetHighestAndLowestTone();
+      int low = 0;
+      int high = 0;
+      fGenerator->GetAdjustedToneRange(variant, setup->ToneRange(), low, high);
       for (int n = 0; n < count; ++n) {
         tNote& note = *score.Voice->Items(n);
         ASSERT_GE(note.Tone(), 1);
         ASSERT_LE(note.Tone(), 127);
+        ASSERT_GE(note.Tone(), low + span.Lo) << "range " << int(setup->ToneRange().Lo) << "-" << int(setup->ToneRange().Hi);
+        ASSERT_LE(note.Tone(), high + span.Hi) << "range " << int(setup->ToneRange().Lo) << "-" << int(setup->ToneRange().Hi);
         const int code = note.AbsoluteAccidental().Code();
         ASSERT_LE(std::abs(code), 2) << "tone " << note.Tone() << " key " << key.Signature();
         ASSERT_TRUE(kvSpelling::IsWhiteKey(note.Tone() + code));

@@ -218,3 +218,50 @@ TEST_F(tExOptionsEndToEndTest, OptionsPickedInThePanelRunTheExerciseAndAreSavedO
   tExerciseSettingsFrame::ClearAll();
   EXPECT_EQ(list.Count(), 0);
 }
+
+// The options of the four rhythm kinds, opened as the main window opens them for a selected,
+// customised exercise: the control settings are filled from the setup, and a row shows disabled
+// only where the lesson forces its setting on or off (or locks the answer instrument).
+TEST_F(tExOptionsEndToEndTest, RhythmKindsShowTheirOptionsEnabledUnlessForced)
+{
+  fVM = std::make_unique<tVMExerciseSettings>();
+  fVM->DoLanguageLoaded(nullptr);
+  fKernel->AfterLogin();
+  for (tExerciseID kind : {tExerciseID::excRhythmRead, tExerciseID::excRhythmDict, tExerciseID::excRhythmImit,
+                           tExerciseID::excRhythmCorr}) {
+    SCOPED_TRACE(Ord(kind));
+    fKernel->SetMode(0, true, true);
+    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
+    fKernel->SetMode(Ord(kind), true, true);
+    tExcBase* exercise = Exercises().Selected();
+    ASSERT_NE(exercise, nullptr);
+    ASSERT_EQ(exercise->ExerciseID(), kind);
+    fVM->DoSetVisibleElements(nullptr);
+    tExControlSettings& settings = exercise->ControlSettings();
+    fVM->DoSetEnabledCheckedElements(&settings);
+    EXPECT_FALSE(settings.EnabledSet().IsEmpty());
+    const tControlledSettings forced = settings.ForcedOnSet() + settings.ForcedOffSet();
+    int shown = 0;
+    int enabledRows = 0;
+    for (int s = 0; s <= Ord(xseShowEvalEachQuestion); ++s) {
+      const auto key = tGUIExerciseSetting(s);
+      tUIEMainExerciseSettingBase* element = fVM->GetElement(key);
+      if (!element || !element->Visible())
+        continue;
+      SCOPED_TRACE(GUIExerciseSettingName(key).toStdString());
+      ++shown;
+      enabledRows += element->Enabled() ? 1 : 0;
+      if (key == xseUpperScreenInstrument)
+        EXPECT_EQ(element->Enabled(), !settings.UpperInstLocked());
+      else if (key == xseLowerScreenInstrument)
+        EXPECT_EQ(element->Enabled(), !settings.LowerInstLocked());
+      else if (!cNonControlSettingGUIelements.Contains(key))
+        EXPECT_EQ(element->Enabled(), !forced.Contains(tVMExerciseSettings::ToControlledSetting(key)));
+    }
+    // Rhythm reading always counts in: its count-in row is the one shown disabled.
+    if (kind == tExerciseID::excRhythmRead)
+      EXPECT_TRUE(settings.ForcedOnSet().Contains(tControlledSetting::lsPlayCountIn));
+    EXPECT_GE(shown, 8);
+    EXPECT_GE(enabledRows, shown - 2);
+  }
+}
