@@ -1,12 +1,16 @@
 # What keeps a cold build of the test tree short (CI may get two cores and no compiler cache; a
-# test unit spends most of its time parsing the standard library, Qt and GoogleTest):
+# unit spends most of its time parsing the standard library, Qt and GoogleTest headers):
 # - line tables only in the sanitizer tree (stack traces still name function, file and line);
-# - precompiled headers per target for the heavy, stable headers, where they pay;
-# - unity builds of the test executables, a few test files to a unit, grouped so that no file sees
-#   a name another file of its group declares (cmake/kvUnityGroups.py).
-# KV_FAST_BUILD=OFF turns the last two off (to check that every unit includes what it uses).
+# - unity builds in the sanitizer tree: an area's files and a test executable's files compile up to
+#   eight to a unit, grouped so that no file sees a name another file of its group declares
+#   (cmake/kvUnityGroups.py); the program's own (Release) build compiles file by file;
+# - executables linked at a fixed address in the sanitizer tree (cheaper start of every test).
+# Precompiled headers were measured and left out: a set of Qt, GoogleTest and standard headers
+# makes a 150-220 MB file whose loading slowed the light units and, once units were grouped, saved
+# too little on the heavy ones to pay for making it in every target.
+# KV_FAST_BUILD=OFF compiles file by file (to check that every unit includes what it uses).
 
-option(KV_FAST_BUILD "Precompiled headers and unity builds of the tests" ON)
+option(KV_FAST_BUILD "Unity builds of the areas and tests in the sanitizer tree" ON)
 option(KV_FULL_DEBUG_INFO "Full debug information in the sanitizer tree (for a debugger)" OFF)
 if(KV_SANITIZE AND NOT KV_FULL_DEBUG_INFO)
   string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
@@ -18,41 +22,10 @@ if(KV_SANITIZE)
   add_link_options(-no-pie)
 endif()
 
-set(_kv_pch_core
-  <algorithm> <array> <cmath> <cstdint> <functional> <map> <memory> <set> <stdexcept> <string>
-  <utility> <vector>
-  <QByteArray> <QBuffer> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QIODevice> <QObject>
-  <QPointer> <QString> <QStringList> <QTimer>
-  <QColor> <QFont> <QImage> <QPainter> <QRectF>)
-set(_kv_pch_widgets ${_kv_pch_core}
-  <QAction> <QApplication> <QComboBox> <QEvent> <QFrame> <QKeyEvent> <QLabel> <QLineEdit>
-  <QMouseEvent> <QPushButton> <QScrollBar> <QWidget>)
-set(_kv_pch_tests ${_kv_pch_widgets} <gtest/gtest.h> <gmock/gmock.h> <QTemporaryDir> <QTest>)
-set(_kv_pch_bench ${_kv_pch_widgets} <benchmark/benchmark.h>)
-
-# kv_precompile(<target> CORE|WIDGETS|TESTS|BENCH): the target's sources start from that set of
-# precompiled headers. Each target precompiles its own: a header precompiled with other flags (the
-# sound libraries' -D_DEFAULT_SOURCE, the tests' QT_TESTCASE_BUILDDIR) is refused.
-function(kv_precompile aTarget aKind)
-  if(NOT KV_FAST_BUILD)
-    return()
-  endif()
-  string(TOLOWER ${aKind} _kind)
-  target_precompile_headers(${aTarget} PRIVATE ${_kv_pch_${_kind}})
-endfunction()
-
-# kv_precompile_from(<target> <other>): the target uses <other>'s precompiled headers (same
-# compiler flags; definitions the headers do not read may differ).
-function(kv_precompile_from aTarget aOther)
-  if(NOT KV_FAST_BUILD)
-    return()
-  endif()
-  target_precompile_headers(${aTarget} REUSE_FROM ${aOther})
-endfunction()
-
 # kv_unity_groups(<target> <folder> [<file name>...]): the target's sources in <folder> compile up
-# to eight to a unit; the files named compile alone. The groups are made when CMake configures. After giving a test file a file-scope name that a file of its group mentions,
-# run cmake again (it is run whenever a test file is added or removed).
+# to eight to a unit; the files named compile alone. The groups are made when CMake configures
+# (whenever a file is added or removed): after giving a file a file-scope name that a file of its
+# group mentions, run cmake again.
 find_package(Python3 COMPONENTS Interpreter)
 function(kv_unity_groups aTarget aFolder)
   if(NOT KV_FAST_BUILD OR NOT Python3_Interpreter_FOUND)
