@@ -29,6 +29,25 @@ bool IsTupletType(tNoteType aType)
 {
   return aType == tNoteType::ntTriplet || aType == tNoteType::ntQuintuplet || aType == tNoteType::ntSeptuplet;
 }
+
+// Moves every voice's index past the notes that start at aPosition; the earliest start after it,
+// or -1 when every voice has ended.
+int32_t StepPastPosition(tVoiceListBase& aVisible, std::vector<int>& aIndexes, int32_t aPosition)
+{
+  int32_t next = -1;
+  for (int v = 0; v < aVisible.Count(); ++v) {
+    tVoiceStaff* voice = aVisible.Items(v);
+    int& i = aIndexes[size_t(v)];
+    while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == aPosition)
+      ++i;
+    if (i < voice->Count()) {
+      const int32_t start = voice->GetNoteAbsolutePosition(i);
+      if (next == -1 || start < next)
+        next = start;
+    }
+  }
+  return next;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -98,18 +117,7 @@ bool tInstStaff::DrawNotesAtTimePositions()
                       e);
     }
     // Past the position in every voice, also after a failure there; then the earliest next start.
-    int32_t next = -1;
-    for (int v = 0; v < count; ++v) {
-      tVoiceStaff* voice = visible.Items(v);
-      int& i = indexes[size_t(v)];
-      while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position)
-        ++i;
-      if (i < voice->Count()) {
-        const int32_t start = voice->GetNoteAbsolutePosition(i);
-        if (next == -1 || start < next)
-          next = start;
-      }
-    }
+    const int32_t next = StepPastPosition(visible, indexes, position);
     if (next == -1)
       break;
     position = next;
@@ -140,18 +148,7 @@ void tInstStaff::ArrangeAllNotes()
     ArrangeNotes(position, indexes, count - 1);
     SetAccidentalColumns(position, indexes);
     // Past the position in every voice; then the earliest next start.
-    int32_t next = -1;
-    for (int v = 0; v < count; ++v) {
-      tVoiceStaff* voice = visible.Items(v);
-      int& i = indexes[size_t(v)];
-      while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position)
-        ++i;
-      if (i < voice->Count()) {
-        const int32_t start = voice->GetNoteAbsolutePosition(i);
-        if (next == -1 || start < next)
-          next = start;
-      }
-    }
+    const int32_t next = StepPastPosition(visible, indexes, position);
     if (next == -1)
       break;
     position = next;
