@@ -67,6 +67,21 @@ protected:
                                       tSheetParamsOption::soShowTimeSignatures})
       fScore.SheetParams().SetOption(option, true);
   }
+  // A fresh score of one stave with the clef and one question voice, its update begun; on a G
+  // stave the voice's chords are block chords and the staff draws in aStyle.
+  tVoiceStaff* NewVoice(tClefType aClef, tTTFStyle aStyle = tTTFStyle::ttClassical)
+  {
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    Options();
+    fScore.SheetParams().Staves().AddStave(aClef, tStaveGroupType::sgtNotGrouped);
+    fStaff.SetTTFStyle(aStyle);
+    tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+    if (aClef != tClefType::ctPercussionLine)
+      voice->SetStaffBlockChords(true);
+    voice->BeginUpdate();
+    return voice;
+  }
   // Laid out and drawn at the size; the whole score's pixels (written to KV_SAVE_RENDERS as aName).
   QImage Render(const char* aName, double aWidth = 600, double aHeight = 200)
   {
@@ -116,14 +131,7 @@ TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
     for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
       SCOPED_TRACE(testing::Message() << "scale " << scale << " style " << Ord(style));
       SetScale(scale);
-      fScore.Clear();
-      fScore.SheetParams().Staves().Clear();
-      Options();
-      fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
-      fStaff.SetTTFStyle(style);
-      tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
-      voice->SetStaffBlockChords(true);
-      voice->BeginUpdate();
+      tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
       const std::vector<std::pair<int, int8_t>> chords[] = {{{60, 0}, {61, 1}}, {{68, 1}, {70, 1}}};
       for (const auto& chord : chords) {
         Add(*voice, chord[0].first, chord[0].second, nvWhole, true);
@@ -185,14 +193,7 @@ TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
     for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
       for (tNoteValue value : {nvWhole, nvQuarter}) {
         SetScale(scale);
-        fScore.Clear();
-        fScore.SheetParams().Staves().Clear();
-        Options();
-        fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
-        fStaff.SetTTFStyle(style);
-        tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
-        voice->SetStaffBlockChords(true);
-        voice->BeginUpdate();
+        tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
         for (const tChord& chord : chords)
           for (size_t k = 0; k < chord.Tones.size(); ++k)
             Add(*voice, chord.Tones[k].first, chord.Tones[k].second, value, k + 1 < chord.Tones.size());
@@ -246,12 +247,7 @@ TEST_F(tStaffEngravingTest, PercussionBarLinesReachASpaceAboveAndBelowTheLine)
   for (double scale : {1.0, 2.0}) {
     SCOPED_TRACE(scale);
     SetScale(scale);
-    fScore.Clear();
-    fScore.SheetParams().Staves().Clear();
-    Options();
-    fScore.SheetParams().Staves().AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
-    tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
-    voice->BeginUpdate();
+    tVoiceStaff* voice = NewVoice(tClefType::ctPercussionLine);
     for (int i = 0; i < 8; ++i)
       kvScoreTest::Append(*voice, 60, nvQuarter)->SetPercussive(true);
     voice->EndUpdate();
@@ -287,14 +283,7 @@ TEST_F(tStaffEngravingTest, RendersForLooking)
   for (double scale : {1.0, 2.0}) {
     SetScale(scale);
     for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
-      fScore.Clear();
-      fScore.SheetParams().Staves().Clear();
-      Options();
-      fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
-      fStaff.SetTTFStyle(style);
-      tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
-      voice->SetStaffBlockChords(true);
-      voice->BeginUpdate();
+      tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
       Add(*voice, 60, 0, nvWhole, true);
       Add(*voice, 61, 1, nvWhole);
       Add(*voice, 68, 1, nvWhole, true);
@@ -311,13 +300,7 @@ TEST_F(tStaffEngravingTest, RendersForLooking)
       fScore.SheetParams().SetShortestNoteValue(nvQuarter);
       Render(style == tTTFStyle::ttJazz ? "seconds_jazz" : "seconds_classical", 700, 200);
     }
-    fStaff.SetTTFStyle(tTTFStyle::ttClassical);
-    fScore.Clear();
-    fScore.SheetParams().Staves().Clear();
-    Options();
-    fScore.SheetParams().Staves().AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
-    tVoiceStaff* rhythm = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
-    rhythm->BeginUpdate();
+    tVoiceStaff* rhythm = NewVoice(tClefType::ctPercussionLine);
     for (int i = 0; i < 8; ++i)
       kvScoreTest::Append(*rhythm, 60, i % 3 == 0 ? nvEighth : nvQuarter)->SetPercussive(true);
     rhythm->EndUpdate();
