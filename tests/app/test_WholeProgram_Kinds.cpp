@@ -294,9 +294,11 @@ TEST_F(tWholeProgramKindsTest, OneLessonOfEveryKindOfBothStandardCoursesStartsAn
         }
         if (c.CheckShown && !c.CheckSkipped)
           c.CheckPassed = true;
+        // The check slides in from the event loop after the exercise shows: give it time to come
+        // on a loaded machine before the lesson is taken as one without a check.
         if (form()->WindowShowingMain() != wsExercise || !exercise ||
             KorKernel->Exercises()->GetSelectedState() != tExerciseState::esSelectedActive ||
-            stageClock.elapsed() < 300)
+            stageClock.elapsed() < 1000)
           return;
         next(c.PickMicrophone && !c.CheckShown ? tStage::sPickMicrophone : tStage::sQuestion);
         return;
