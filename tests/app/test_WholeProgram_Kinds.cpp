@@ -84,8 +84,10 @@ struct tLessonCase
   int Lesson = -1;
   // The user picks the microphone as the answer input once the exercise shows.
   bool PickMicrophone = false;
-  // What was seen.
+  // What was seen. A check that passes while it is still sliding in (a loaded machine can hold
+  // the event loop past the pass and its close) is seen but not judged at rest.
   bool CheckShown = false;
+  bool CheckJudged = false;
   bool CheckPercussive = false;
   bool CheckInside = false;
   bool CheckPassed = false;
@@ -210,8 +212,7 @@ TEST_F(tWholeProgramKindsTest, OneLessonOfEveryKindOfBothStandardCoursesStartsAn
   };
   // The check at rest: inside the window, and a grab shows the panel's fill at its corners.
   auto judgeCheck = [&](tLessonCase& aCase, tMicTuningFrame* aCheck) {
-    aCase.CheckShown = true;
-    aCase.CheckPercussive = aCheck->IsPercussiveMode();
+    aCase.CheckJudged = true;
     const QRect panel(aCheck->Rectangle_Main->mapTo(form(), QPoint(0, 0)), aCheck->Rectangle_Main->size());
     const QImage image = form()->grab().toImage();
     const QString file = QStringLiteral("wholeprogram_check_%1.png").arg(aCase.CheckPercussive ? "claps" : "pitch");
@@ -274,10 +275,14 @@ TEST_F(tWholeProgramKindsTest, OneLessonOfEveryKindOfBothStandardCoursesStartsAn
       }
       case tStage::sCheck: {
         if (tMicTuningFrame* shown = check()) {
+          if (!c.CheckShown) {
+            c.CheckShown = true;
+            c.CheckPercussive = shown->IsPercussiveMode();
+          }
           if (form()->Rectangle_PopUp()->pos().y() != 0 ||
               shown->FloatAnimation_Position->state() == QAbstractAnimation::Running)
             return;
-          if (!c.CheckShown)
+          if (!c.CheckJudged)
             judgeCheck(c, shown);
           // A sung tone passes the pitch check by itself; claps cannot come from the file (it is
           // not paced), so that check is left: on its first page the way out is behind Help.
@@ -415,13 +420,17 @@ TEST_F(tWholeProgramKindsTest, OneLessonOfEveryKindOfBothStandardCoursesStartsAn
   ASSERT_EQ(cases.size(), 28u);
   int pitchChecks = 0;
   int clapChecks = 0;
+  int judgedChecks = 0;
   for (const tLessonCase& c : cases) {
     SCOPED_TRACE(Describe(c).toStdString());
     EXPECT_TRUE(c.Failure.isEmpty()) << c.Failure.toStdString();
     EXPECT_TRUE(c.QuestionAsked);
     EXPECT_TRUE(c.Answered);
-    if (c.CheckShown) {
+    if (c.CheckJudged) {
       EXPECT_TRUE(c.CheckInside);
+      ++judgedChecks;
+    }
+    if (c.CheckShown) {
       EXPECT_TRUE(c.CheckPassed || c.CheckSkipped);
       (c.CheckPercussive ? clapChecks : pitchChecks) += 1;
     }
@@ -432,6 +441,8 @@ TEST_F(tWholeProgramKindsTest, OneLessonOfEveryKindOfBothStandardCoursesStartsAn
   }
   EXPECT_GE(pitchChecks, 1);
   EXPECT_EQ(clapChecks, 1);
+  // The clap check never passes by itself, so at least that one is judged at rest.
+  EXPECT_GE(judgedChecks, 1);
   std::cout << "pictures of the checks: " << grabs.join(' ').toStdString() << std::endl;
 }
 
