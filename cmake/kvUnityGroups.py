@@ -8,7 +8,9 @@ the other declares at file scope, and both have the same file-scope using-direct
 file's names mean in the group what they mean alone. Files that define or undefine macros, and
 the files named after the group size, are never grouped.
 
-Usage: kvUnityGroups.py <folder> <files per group> [<file name>...]
+Usage: kvUnityGroups.py <folder> <files per group> [--ignore=<name>,...] [<file name>...]
+Names given with --ignore are left out of the comparison (names every file of the folder defines
+and the including unit renames per file).
 """
 import os
 import re
@@ -112,13 +114,20 @@ def compatible(names, used, group_names, group_used):
 
 def main():
     folder, size = sys.argv[1], int(sys.argv[2])
-    excluded = set(sys.argv[3:])
+    excluded, ignored = set(), set()
+    for arg in sys.argv[3:]:
+        if arg.startswith('--ignore='):
+            ignored.update(n for n in arg[len('--ignore='):].split(',') if n)
+        else:
+            excluded.add(arg)
     files = sorted(f for f in os.listdir(folder) if f.endswith('.cpp'))
     groups = []   # [files, declared, used, usings]
     for f in files:
         if f in excluded:
             continue
         names, used, usings, defines = scan(os.path.join(folder, f))
+        names = {n: o for n, o in names.items() if n not in ignored}
+        used = used - ignored
         if defines:
             continue
         for g in groups:
