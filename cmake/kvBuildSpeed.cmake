@@ -48,5 +48,5 @@ function(kv_unity_groups aTarget aFolder)
   endforeach()
   set_target_properties(${aTarget} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # A test fixture in an anonymous namespace is, in a unity unit, a type of an included file.
-  target_compile_options(${aTarget} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${aTarget} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

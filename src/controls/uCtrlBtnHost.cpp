@@ -504,7 +504,10 @@ void tCtrlBtnHost::InternalPaint(QPainter& aCanvas)
       }
       return std::pair{info, sub};
     };
-    auto [infoBounds, subBounds] = textBounds();
+    // Plain variables, not a structured binding: the lambdas below capture them.
+    QRectF infoBounds;
+    QRectF subBounds;
+    std::tie(infoBounds, subBounds) = textBounds();
     // A text that would run into the silent-mode symbol keeps left of it.
     if (fShowSilentModeSymbol && !fImageSilentMode.isNull()) {
       const QRectF symbol = scaled(SilentModeRect());

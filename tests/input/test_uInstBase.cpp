@@ -178,7 +178,7 @@ TEST_F(tInstBaseTest, NamesAndMissingType)
   tFakeInst inst(tInstrumentType::instChordQuality);
   EXPECT_EQ(inst.InstrumentTypeStr(), "ChordQuality");
   tReports reports;
-  EXPECT_THROW(tFakeInst(tInstrumentType::instNotSet), eAssertionFailed);
+  EXPECT_THROW((void)tFakeInst(tInstrumentType::instNotSet), eAssertionFailed);
   const QStringList taken = reports.Take();
   ASSERT_FALSE(taken.isEmpty());
   EXPECT_TRUE(taken.join('\n').contains("fInstrumentType must be set before calling inherited create"));

@@ -361,7 +361,7 @@ TEST_F(tResultsTreeTest, OneFailingNodeLeavesTheOthersSummed)
 
 TEST_F(tResultsTreeTest, ConsistencyFailures)
 {
-  EXPECT_THROW(tOrganizedResults(tResultViewPermission::rvpNotSet), eAssertionFailed);
+  EXPECT_THROW((void)tOrganizedResults(tResultViewPermission::rvpNotSet), eAssertionFailed);
   tOrganizedResults tree(tResultViewPermission::rvpAll);
   EXPECT_THROW(tree.AddMasterItemStdCourse(tStdCourseIndexId::citNotStdCourse, 5, true), eAssertionFailed);
   tResultSumBase* customized = tree.AddMasterItemCustomized();
