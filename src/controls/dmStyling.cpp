@@ -66,6 +66,8 @@ const std::array<tAlphaColor, 4> cTextTool{0xFFF0F0F0, 0xFF979797, 0xFF979797, 0
 const std::array<tAlphaColor, 4> cTextZoom{0xFFE0E0E0, 0xFF000000, 0xFF000000, 0xFF808080};
 const std::array<tAlphaColor, 4> cTextBlack{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
 const std::array<tAlphaColor, 4> cTextWhite{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+// The home screen's view switch: white on blue and grey, black on the chosen half's orange.
+const std::array<tAlphaColor, 4> cTextOnOrangeWhenDown{0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF};
 const std::array<tAlphaColor, 4> cTextStepper{0xFFDCDCDC, 0xFFFFFFFF, 0xFF5C5C5C, 0xFFFFFFFF};
 const QMarginsF cIndent{4, 2, 4, 2};
 const QMarginsF cIndentTool{2, 2, 4, 2};
@@ -154,10 +156,11 @@ const std::array<tPresetRow, 21>& PresetRows()
        cTextStepper,
        15,
        cIndent},
+      // The chosen buttons of the setup screen in a deep gold: their white glyphs and texts read.
       {"SkinBtnHost_ExSetupMain",
        &M::SkinBtnHost_ExSetupMain,
        6,
-       {S(0x32366252), S(0xFFD5AC42), S(0x3C696969), S(0x32366252)},
+       {S(0x32366252), S(0xFF8F6C1C), S(0x3C696969), S(0x32366252)},
        {SN(1), SN(1), SN(1), SC(0xFFFFFFFF, 1)},
        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFFFFFFF},
        16,
@@ -178,10 +181,12 @@ const std::array<tPresetRow, 21>& PresetRows()
        cTextWhite,
        15,
        cIndentTile},
+      // The orange and green tiles in deep tones, so that their white captions and pictures read
+      // (4.5 : 1 or better at rest, pressed and hovered), as on the purple and blue tiles.
       {"SkinBtnHost_HomeScreen_Orange",
        &M::SkinBtnHost_HomeScreen_Orange,
        3,
-       {S(0xFFE96B1F), S(0xFFD85E15), G(0xFF000000, 0xFFFFFFFF), S(0xFFFE8F3A)},
+       {S(0xFFB94E0E), S(0xFFA8470C), G(0xFF000000, 0xFFFFFFFF), S(0xFFC2530F)},
        {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)},
        cTextWhite,
        15,
@@ -189,15 +194,15 @@ const std::array<tPresetRow, 21>& PresetRows()
       {"SkinBtnHost_HomeScreen_OrangeDown",
        &M::SkinBtnHost_HomeScreen_OrangeDown,
        3,
-       {S(0xFF1A3A81), S(0xFFFFA500), G(0xFF000000, 0xFFFFFFFF), S(0xFF787878)},
+       {S(0xFF1A3A81), S(0xFFFFA500), G(0xFF000000, 0xFFFFFFFF), S(0xFF737373)},
        {SN(1), SN(1), SN(1), SN(1)},
-       cTextWhite,
+       cTextOnOrangeWhenDown,
        15,
        cIndent},
       {"SkinBtnHost_HomeScreen_Green",
        &M::SkinBtnHost_HomeScreen_Green,
        3,
-       {S(0xFF95C407), S(0xFF89B506), G(0xFF000000, 0xFFFFFFFF), S(0xFFADE407)},
+       {S(0xFF4A7A00), S(0xFF436E00), G(0xFF000000, 0xFFFFFFFF), S(0xFF4F8200)},
        {SC(0xFFD9D9D9, 1), SN(1), SN(1), SC(0xFFD9D9D9, 1)},
        cTextWhite,
        15,

@@ -223,7 +223,7 @@ void tCtrlCircleOfFifths::Paint(QPainter& aCanvas)
   aCanvas.setPen(Qt::NoPen);
   for (const tKeySection& section : fKeySections) {
     const tAlphaColor fill =
-        enabled ? (section.Checked ? 0xFFD5AC42 : 0x32366252) : (section.Checked ? 0xFFC0C0C0 : 0xFF606060);
+        enabled ? (section.Checked ? 0xFF8F6C1C : 0x32366252) : (section.Checked ? 0xFFC0C0C0 : 0xFF606060);
     aCanvas.setBrush(ToQColor(fill));
     aCanvas.drawPath(section.Path);
   }

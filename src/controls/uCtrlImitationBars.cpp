@@ -46,6 +46,20 @@ double RelativeLuminance(tAlphaColor aColor)
          0.0722 * channel(aColor & 0xFF);
 }
 
+// The icon's shape in one colour (its alpha kept): the section icons are drawn in the colour of the
+// box's texts, so that they read on the box as the label does.
+QImage Tinted(const QImage& aIcon, tAlphaColor aColor)
+{
+  QImage tinted(aIcon.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.setDevicePixelRatio(aIcon.devicePixelRatio());
+  tinted.fill(Qt::transparent);
+  QPainter painter(&tinted);
+  painter.drawImage(QPointF(0, 0), aIcon);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(QRectF(QPointF(0, 0), aIcon.deviceIndependentSize()), ToQColor(aColor));
+  return tinted;
+}
+
 }  // namespace
 
 tAlphaColor tCtrlImitationBars::TextColorOn(tAlphaColor aFill)
@@ -263,9 +277,11 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
   FillRoundRect(aCanvas, aRect, cBoxRadius, cBoxRadius, cAllCorners, SectionColor(aSection));
 
   // The icon's size; a reduced box shows it before the texts, a normal one behind the label.
-  const QImage& icon = SectionIcon(aSection);
+  const QImage& sectionIcon = SectionIcon(aSection);
+  QImage icon;
   QSizeF iconSize;
-  if (!icon.isNull() && boxHeight - 4 > 10) {
+  if (!sectionIcon.isNull() && boxHeight - 4 > 10) {
+    icon = Tinted(sectionIcon, TextColorOn(SectionColor(aSection)));
     const double iconHeight = icon.deviceIndependentSize().height();
     const double iconWidth = icon.deviceIndependentSize().width();
     double scale = 0.25;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,12 +38,15 @@ tAlphaColor tCtrlLedMeter::LampColor(int aIndex)
 
 void tCtrlLedMeter::InternalPaint(QPainter& aCanvas)
 {
-  // Whole pixels per lamp: what the division leaves stays empty at the bottom.
-  const int lampHeight = int(std::lround(double(height()))) / cLampCount;
-  const double lampWidth = width();
+  // In the buffer's pixels (the control's size times the screen scale): whole pixels per lamp,
+  // what the division leaves stays empty at the bottom; the outline one unit wide.
+  const double s = fTargetScale;
+  const int lampHeight = int(std::lround(fTargetRect.height())) / cLampCount;
+  const double lampWidth = fTargetRect.width();
+  const double line = std::max(1.0, std::round(s));
   aCanvas.save();
   QPen outline(ToQColor(0xFF000000));
-  outline.setWidthF(1);
+  outline.setWidthF(line);
   outline.setJoinStyle(Qt::MiterJoin);
   double top = 0;
   for (int i = cLampCount - 1; i >= 0; --i) {
@@ -50,7 +54,7 @@ void tCtrlLedMeter::InternalPaint(QPainter& aCanvas)
     aCanvas.fillRect(lamp, ToQColor(i < fValue ? cLampColors[size_t(i)] : cUnlitColor));
     aCanvas.setPen(outline);
     aCanvas.setBrush(Qt::NoBrush);
-    aCanvas.drawRect(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
+    aCanvas.drawRect(lamp.adjusted(line / 2, line / 2, -line / 2, -line / 2));
     top += lampHeight;
   }
   aCanvas.restore();

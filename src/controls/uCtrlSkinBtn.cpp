@@ -212,6 +212,8 @@ QRectF tCtrlSkinBtnBase::GetTextRect() const
   const QMarginsF& indent = fTextSettings->TextRectIndent();
   QRectF rect = fTargetRect.adjusted(indent.left() * fTargetScale, indent.top() * fTargetScale,
                                      -indent.right() * fTargetScale, -indent.bottom() * fTargetScale);
+  if (const double leading = TextLeadingReserve(); leading > rect.left())
+    rect.setLeft(std::min(leading, rect.right()));
   const double clear = KeepClearRight();
   if (clear > rect.left() && !fText.isEmpty()) {
     // Where the text stands without the other widget: only a text that reaches into it moves.

@@ -180,6 +180,8 @@ protected:
   QString DrawnText(const QRectF& aRect) const;
   // Room (target units) a subclass draws right of the text; an elided text leaves it free.
   virtual double TextTrailingReserve() const { return 0; }
+  // Left edge (target units) a subclass draws its own content up to; the text starts right of it.
+  virtual double TextLeadingReserve() const { return 0; }
   // The rectangle the word-wrapped text takes in GetTextRect.
   QRectF MeasureTextRect(const QRectF& aRect, QPainter& aCanvas) const;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

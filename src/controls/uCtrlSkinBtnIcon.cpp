@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -117,6 +118,26 @@ double tCtrlSkinBtnIcon::TextTrailingReserve() const
     return 0;
   // The symbols drawn after a text reach about 6 units either side of their reference point.
   return (fVectorSymbolOffsetX + 6 * fVectorSymbolScale) * fTargetScale;
+}
+
+double tCtrlSkinBtnIcon::TextLeadingReserve() const
+{
+  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaLeading ||
+      fVectorSymbolID == tVectorSymbolID::vsNone)
+    return 0;
+  // The symbol's right edge, its outline included, then a gap of a few units before the text.
+  const tVectorSymbol& symbol = tVectorSymbols::Symbol(fVectorSymbolID);
+  double right = 0;
+  const auto reach = [&right](const std::optional<QPainterPath>& aPath, const std::optional<tStrokeBrush>& aStroke) {
+    if (!aPath)
+      return;
+    const double outline = aStroke && aStroke->Kind != tBrushKind::bkNone ? aStroke->Thickness / 2 : 0;
+    right = std::max(right, aPath->boundingRect().right() + outline);
+  };
+  reach(symbol.Path(), symbol.Stroke());
+  reach(symbol.Path2(), symbol.Stroke2() ? symbol.Stroke2() : symbol.Stroke());
+  constexpr double cGap = 6;
+  return (fVectorSymbolOffsetX + right * fVectorSymbolScale + cGap) * fTargetScale;
 }
 
 void tCtrlSkinBtnIcon::InternalPaint(QPainter& aCanvas)
@@ -285,6 +306,9 @@ void tCtrlSkinBtnNote::InternalPaint(QPainter& aCanvas)
       if (!tuplet) {
         if (fRest)
           DrawRest(aCanvas, cx, cy, fNoteValue, fNoteType == tNoteType::ntDotted);
+        else if (fNoteValue == tNoteValue::nvWhole)
+          // Without a stem the head alone stands in the middle, as the stemmed notes do as a whole.
+          DrawNote(aCanvas, cx, cy, fNoteValue, fNoteType == tNoteType::ntDotted);
         else
           DrawNote(aCanvas, cx, static_cast<int>(std::trunc(height() * 0.75)), fNoteValue,
                    fNoteType == tNoteType::ntDotted);

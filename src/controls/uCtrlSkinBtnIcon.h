@@ -77,6 +77,8 @@ protected:
   void InternalPaint(QPainter& aCanvas) override;
   // A symbol trailing the text stands right of it.
   double TextTrailingReserve() const override;
+  // A symbol leading the text keeps the text a gap to its right.
+  double TextLeadingReserve() const override;
 
 private:
   double fVectorSymbolScale = 1.0;

@@ -4,10 +4,12 @@
 
 #include "controls/uCtrlImitationBars.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uTimeSignature.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -285,6 +287,44 @@ TEST_F(tImitationBarsTest, LabelsReadOnEveryBoxColour)
       for (int x = (box + 10) * i + 15; x < (box + 10) * i + 90; ++x)
         best = std::max(best, contrast(image.pixelColor(x, y), fill));
     EXPECT_GE(best, 4.5);
+  }
+}
+
+// The section icons are drawn in the colour of the box's texts: a dark picture stands out on the
+// violet and blue boxes as well as on the yellow and green ones. Behind the label (half
+// transparent) it keeps 2.5 : 1 to the box's colour; drawn before the texts in a reduced box, 4.5 : 1.
+TEST_F(tImitationBarsTest, SectionIconsReadOnEveryBoxColour)
+{
+  QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  {
+    QPainter painter(&icon);
+    painter.setBrush(QColor(0x14, 0x14, 0x14));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(8, 8, 240, 240));
+  }
+  fBars.SetImageIconTonality(icon);
+  fBars.SetImageIconCountIn(icon);
+  fBars.SetImageIconQuestion(icon);
+  fBars.SetImageIconAnswer(icon);
+  Counts({1, 0, 1, 1, 0, 1});
+  const uint32_t fills[] = {cBlue, cViolet, cYellow, cGreen};
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced" : "normal");
+    if (reduced)
+      fBars.SetScreenSizeAdaption(ssaSmall);
+    fBars.resize(1000, reduced ? 32 : 116);
+    const QImage image = Grab();
+    const int box = (1000 - 3 * 10) / 4;
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const QColor fill = QColor::fromRgba(fills[i]);
+      double best = 0;
+      for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = (box + 10) * i + 4; x < (box + 10) * i + box - 4; ++x)
+          best = std::max(best, kvScreensTest::ContrastRatio(image.pixelColor(x, y), fill));
+      EXPECT_GE(best, reduced ? 4.5 : 2.5);
+    }
   }
 }
 

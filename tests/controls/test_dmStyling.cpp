@@ -1,5 +1,6 @@
 #include "controls/dmStyling.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 
 #include <QPalette>
 #include <QScrollBar>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 static_assert(std::is_abstract_v<tImageListBase>);
@@ -111,6 +114,47 @@ TEST_F(tStylingTest, UpwardGradientAndTileTextArea)
       (y < 150 ? above : below) += Pixel(tile, x, y) != 0xFF1A3A81u;
   EXPECT_EQ(above, 0);
   EXPECT_GT(below, 0);
+}
+
+// The home screen's tiles and its Teacher/Student switch: the caption reads on the button's colour
+// at rest, hovered and pressed (the switch's chosen half is drawn pressed), 4.5 : 1 or better on
+// the painted pixels.
+TEST_F(tStylingTest, HomeScreenCaptionsReadInEveryState)
+{
+  struct tCase
+  {
+    const char* Name;
+    tSkinBtnHost* Host;
+    QSize Size;
+    const char* Text;
+  };
+  const tCase cases[] = {
+      {"results tile", &fStyling.SkinBtnHost_HomeScreen_Orange, {200, 230}, "Student results"},
+      {"assignments tile", &fStyling.SkinBtnHost_HomeScreen_Purple, {200, 230}, "Assignments"},
+      {"editor tile", &fStyling.SkinBtnHost_HomeScreen_Blue, {200, 230}, "Workbook editor"},
+      {"library tile", &fStyling.SkinBtnHost_HomeScreen_Green, {200, 230}, "Music library"},
+      {"view switch", &fStyling.SkinBtnHost_HomeScreen_OrangeDown, {160, 36}, "Teacher"},
+  };
+  for (const tCase& c : cases) {
+    for (const char* state : {"normal", "hover", "checked", "pressed"}) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + state);
+      tCtrlSkinBtnInternal button;
+      button.resize(c.Size);
+      button.SetSkinBtnHost(c.Host);
+      button.SetText(QString::fromLatin1(c.Text));
+      if (std::string_view(state) == "hover")
+        MouseMove(&button, {10, 10});
+      else if (std::string_view(state) == "checked")
+        button.SetChecked(true);
+      else if (std::string_view(state) == "pressed")
+        MouseDown(&button, {10, 10});
+      const QImage image = PaintToImage(button);
+      // Inside the outline: the face and the caption only.
+      const QRect inner = image.rect().adjusted(4, 4, -4, -4);
+      const QColor face = kvScreensTest::DominantColor(image, inner);
+      EXPECT_GE(kvScreensTest::MaxContrast(image, inner, face), 4.5) << qPrintable(face.name());
+    }
+  }
 }
 
 TEST(tStylingAccess, MadeOnFirstUseAndKeptAfterwards)

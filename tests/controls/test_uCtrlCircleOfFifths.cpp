@@ -1,6 +1,7 @@
 #include "controls/uCtrlCircleOfFifths.h"
 #include "glyphs/kvRecordingTruetype.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -150,14 +151,18 @@ TEST_F(tCircleTest, FillsRingsAndHover)
 {
   fCircle.SetKeySignatures(0, true);
   QImage image = Render();
-  EXPECT_EQ(Pixel(image, int(InSection(0).x()), int(InSection(0).y())), 0xFFD5AC42u);
+  EXPECT_EQ(Pixel(image, int(InSection(0).x()), int(InSection(0).y())), 0xFF8F6C1Cu);
+  // The chosen key's white name reads on its section (4.5 : 1).
+  EXPECT_GE(kvScreensTest::ContrastRatio(QColor::fromRgba(Pixel(image, int(InSection(0).x()), int(InSection(0).y()))),
+                                         Qt::white),
+            4.5);
   const QPointF unchecked = InSection(4);
   EXPECT_TRUE(Near(Pixel(image, int(unchecked.x()), int(unchecked.y())), OverBlack(0x32366252)));
   EXPECT_EQ(Pixel(image, 5, 5), 0xFF000000u) << "outside the circle";
   // Without a glyph renderer no staff is drawn: the staff ring of section 0 is plain fill.
   const QPointF staff = fCircle.KeySection(0).StaffCenter;
   for (int dx = -16; dx <= 16; dx += 4)
-    EXPECT_EQ(Pixel(image, int(staff.x()) + dx, int(staff.y())), 0xFFD5AC42u) << dx;
+    EXPECT_EQ(Pixel(image, int(staff.x()) + dx, int(staff.y())), 0xFF8F6C1Cu) << dx;
 
   auto whitePixels = [](const QImage& aImage) {
     int count = 0;
@@ -248,8 +253,8 @@ TEST_F(tCircleStaffRenderTest, ClickedKeysLightUpAndShowTheirSignatures)
   if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
     image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/circle_C_G_F.png"));
   for (int section : {0, 1, 11})
-    EXPECT_EQ(Pixel(image, int(InSection(section).x()), int(InSection(section).y())), 0xFFD5AC42u) << section;
-  EXPECT_NE(Pixel(image, int(InSection(2).x()), int(InSection(2).y())), 0xFFD5AC42u);
+    EXPECT_EQ(Pixel(image, int(InSection(section).x()), int(InSection(section).y())), 0xFF8F6C1Cu) << section;
+  EXPECT_NE(Pixel(image, int(InSection(2).x()), int(InSection(2).y())), 0xFF8F6C1Cu);
 
   fRenderer->Clear();
   QImage canvas(fCircle.size(), QImage::Format_ARGB32_Premultiplied);

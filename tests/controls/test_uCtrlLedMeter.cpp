@@ -5,6 +5,7 @@
 #include "kvControlsTest.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +37,35 @@ TEST_F(tLedMeterTest, LampsAreWholePixelsAndTheRemainderStaysEmptyAtTheBottom)
   // Outlined on the sides too.
   EXPECT_EQ(Pixel(image, 0, 4), cBlack);
   EXPECT_EQ(Pixel(image, 19, 4), cBlack);
+}
+
+// At 200 % the lamps fill the whole control in the screen's pixels: twice as high (whole pixels
+// each), the full width, a two-pixel outline, not a quarter-size meter in a corner.
+TEST_F(tLedMeterTest, LampsFillTheControlAtTwiceTheScale)
+{
+  SetScale(2);
+  tCtrlLedMeter meter;
+  meter.SetValue(40);
+  QImage image(40, 664, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    meter.Paint(painter);
+  }
+  // 664 / 40 = 16 device pixels a lamp; the bottom 24 untouched.
+  for (const int lamp : {0, 20, 39}) {
+    SCOPED_TRACE(lamp);
+    const int top = (39 - lamp) * 16;
+    for (const int x : {4, 20, 35})
+      EXPECT_EQ(Pixel(image, x, top + 8), tCtrlLedMeter::LampColor(lamp)) << x;
+    EXPECT_EQ(Pixel(image, 20, top), cBlack);
+    EXPECT_EQ(Pixel(image, 20, top + 1), cBlack);
+    EXPECT_EQ(Pixel(image, 20, top + 2), tCtrlLedMeter::LampColor(lamp));
+    EXPECT_EQ(Pixel(image, 38, top + 8), cBlack);
+    EXPECT_EQ(Pixel(image, 39, top + 8), cBlack);
+  }
+  EXPECT_EQ(qAlpha(Pixel(image, 20, 645)), 0);
 }
 
 TEST_F(tLedMeterTest, ValueLightsLampsFromTheBottom)

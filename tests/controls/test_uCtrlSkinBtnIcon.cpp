@@ -1,6 +1,8 @@
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/dmStyling.h"
 #include "glyphs/uTruetype.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvImageCompare.h"
 #include "support/kvWarnCatcher.h"
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,6 +168,47 @@ TEST_F(tSkinBtnIconTest, TextKeepsClearOfAWidgetReachingIntoTheButton)
   EXPECT_EQ(ColorBounds(PaintToImage(*button), cTextNormal, 200), alone);
 }
 
+// The top bars' back button ("Finish" after its circle symbol, as the toolbar and the teacher
+// screens build it): the caption stands clear of the circle at 100 % and 200 %.
+TEST_F(tSkinBtnIconTest, LeadingCircleSymbolAndCaptionDoNotTouch)
+{
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    SetScale(scale);
+    tCtrlSkinBtnIcon button;
+    button.SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_Transparent);
+    button.SetVectorSymbolID(tVectorSymbolID::vsCircleArrowBack);
+    button.SetVectorSymbolScale(1.1);
+    button.SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);
+    button.SetVectorSymbolOffsetX(17);
+    button.resize(193, 38);
+    const auto paint = [&button, scale] {
+      QImage image(193 * scale, 38 * scale, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(scale);
+      image.fill(Qt::black);
+      QPainter painter(&image);
+      button.Paint(painter);
+      return image;
+    };
+    const QImage symbolOnly = paint();
+    button.SetText(QStringLiteral("Finish"));
+    const QImage withText = paint();
+    QRect symbol;
+    QRect text;
+    for (int y = 0; y < symbolOnly.height(); ++y)
+      for (int x = 0; x < symbolOnly.width(); ++x) {
+        if (qGray(symbolOnly.pixel(x, y)) > 40)
+          symbol |= QRect(x, y, 1, 1);
+        if (withText.pixel(x, y) != symbolOnly.pixel(x, y))
+          text |= QRect(x, y, 1, 1);
+      }
+    ASSERT_FALSE(symbol.isEmpty());
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GE(text.left() - symbol.right() - 1, 4 * scale)
+        << "circle to x " << symbol.right() << ", caption from x " << text.left();
+  }
+}
+
 TEST_F(tSkinBtnIconTest, CheckedButtonAtRestLooksPressedWithTheNormalSymbolColour)
 {
   tCtrlSkinBtnIcon button;
@@ -243,6 +287,37 @@ TEST_F(tSkinBtnIconTest, NoteButtonsDrawWithTheSharedRenderer)
     bracket += QColor(Pixel(quarterImage, x, 15)).red() > 80;  // half-covered end pixels count
   EXPECT_GE(bracket, 51);
   EXPECT_LE(bracket, 53);
+}
+
+// The setup screen's note-value tiles: a whole note (no stem) stands in the tile's middle as the
+// stemmed notes do, plain and dotted.
+TEST_F(tSkinBtnIconTest, NoteTilesCentreTheirNotesWithAndWithoutStem)
+{
+  for (const tNoteValue value : {tNoteValue::nvWhole, tNoteValue::nvHalf, tNoteValue::nvQuarter}) {
+    for (const tNoteType type : {tNoteType::ntNormal, tNoteType::ntDotted}) {
+      SCOPED_TRACE(std::to_string(Ord(value)) + (type == tNoteType::ntDotted ? " dotted" : ""));
+      tCtrlSkinBtnNote tile(nullptr, value, type, false, 1);
+      tile.resize(68, 68);
+      tile.SetSkinBtnHost(&fHost);
+      const QRect ink = ColorBounds(PaintToImage(tile), cTextNormal, 200);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_NEAR(ink.center().y(), 34, 6) << "ink from " << ink.top() << " to " << ink.bottom();
+    }
+  }
+}
+
+// The setup screen's chosen note-value tile (its look preset, checked): the note reads on the
+// chosen colour, 4.5 : 1 or better on the painted pixels.
+TEST_F(tSkinBtnIconTest, ChosenSetupTileShowsItsNote)
+{
+  tCtrlSkinBtnNote tile(nullptr, tNoteValue::nvQuarter, tNoteType::ntNormal, false, 1);
+  tile.resize(68, 68);
+  tile.SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_ExSetupMain);
+  tile.SetChecked(true);
+  const QImage image = PaintToImage(tile);
+  const QRect inner = image.rect().adjusted(4, 4, -4, -4);
+  const QColor face = kvScreensTest::DominantColor(image, inner);
+  EXPECT_GE(kvScreensTest::MaxContrast(image, inner, face), 4.5) << qPrintable(face.name());
 }
 
 TEST_F(tSkinBtnIconTest, NoteListsAndRests)

@@ -25,24 +25,27 @@ inline QRect ChangedBox(const QImage& aA, const QImage& aB)
   return box;
 }
 
+// The symbol alone (the text taken away for both grabs, so that nothing else moves).
 inline QRect SymbolBox(tCtrlSkinBtnIcon* aButton)
 {
+  const QString text = aButton->Text();
+  aButton->SetText(QString());
   const QImage with = GrabButton(aButton);
   aButton->SetVectorSymbolVisible(false);
   const QImage without = GrabButton(aButton);
   aButton->SetVectorSymbolVisible(true);
+  aButton->SetText(text);
   return ChangedBox(with, without);
 }
 
+// The text where it is drawn beside the symbol.
 inline QRect TextBox(tCtrlSkinBtnIcon* aButton)
 {
   const QString text = aButton->Text();
-  aButton->SetVectorSymbolVisible(false);
   const QImage with = GrabButton(aButton);
   aButton->SetText(QString());
   const QImage without = GrabButton(aButton);
   aButton->SetText(text);
-  aButton->SetVectorSymbolVisible(true);
   return ChangedBox(with, without);
 }
 

@@ -22,6 +22,7 @@
 #include <map>
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QLabel>
@@ -205,6 +206,57 @@ TEST_F(tExSetupMainTest, CheckBoxesReadOnTheDarkRows)
       break;
     }
   EXPECT_EQ(measured, 3);
+}
+
+// The master list's chosen row: its summary ("2" chords) reads on the selection's colour, 4.5 : 1
+// or better on the grabbed pixels; so do the summaries of the rows that are not chosen.
+TEST_F(tExSetupMainTest, MasterSummariesReadOnAndOffTheSelection)
+{
+  tExSetupMainFrame& frame = ShowCustom(excChordId);
+  Open(ecsMultipleChoice);
+  const QImage shot = frame.Rectangle_Main->grab().toImage();
+  int measured = 0;
+  for (int i = 0; i < Master().Count(); ++i) {
+    TListBoxItem* row = Master().ListItems(i);
+    if (row->Tag() < 0 || !row->isVisible())
+      continue;
+    SCOPED_TRACE(row->Text().toStdString() + (row->IsSelected() ? " (chosen)" : ""));
+    const QPoint topLeft = row->mapTo(frame.Rectangle_Main, QPoint(0, 0));
+    // The summary line: the lower third of the row, from the text's left indent.
+    const QRect summary(topLeft.x() + 15, topLeft.y() + 44, 120, 14);
+    if (summary.bottom() >= shot.height())
+      break;
+    const QColor background = kvScreensTest::DominantColor(shot, summary);
+    EXPECT_GE(kvScreensTest::MaxContrast(shot, summary, background), 4.5) << qPrintable(background.name());
+    ++measured;
+  }
+  EXPECT_GE(measured, 3);
+  ASSERT_NE(Master().Selected(), nullptr);
+  EXPECT_EQ(Master().Selected()->Tag(), Ord(ecsMultipleChoice));
+}
+
+// The radio buttons of the musical material (a rhythm kind), chosen and not: each indicator stands
+// out from the row around it at 3 : 1 or more, as the check boxes do.
+TEST_F(tExSetupMainTest, RadioButtonsReadOnTheDarkRows)
+{
+  tExSetupMainFrame& frame = ShowCustom(excRhythmRead);
+  Open(ecsGRPMusicalMaterial);
+  int measured = 0;
+  for (tListBoxItemExSetup* row : SettingRows()) {
+    QRadioButton* radio = row->RadioButton();
+    if (radio == nullptr || !radio->isVisible())
+      continue;
+    ++measured;
+    SCOPED_TRACE(radio->text().toStdString() + (radio->isChecked() ? " chosen" : " not chosen"));
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    const QRect area(radio->mapTo(frame.Rectangle_Main, indicator.topLeft()), indicator.size());
+    const QImage shot = frame.Rectangle_Main->grab().toImage();
+    const QColor around = kvScreensTest::DominantColor(shot, QRect(area.left() - 8, area.top(), 6, area.height()));
+    EXPECT_GE(kvScreensTest::MaxContrast(shot, area, around), 3.0);
+  }
+  EXPECT_GE(measured, 2);
 }
 
 TEST_F(tExSetupMainTest, AscendingPlayingShowsItsOptionRowsUnderIt)

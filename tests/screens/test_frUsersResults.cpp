@@ -177,7 +177,7 @@ TEST_F(tUsersResultsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)
   frame->SkinButton_Home->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
   const QRect text = kvScreensTest::TextBox(frame->SkinButton_Home);
   ASSERT_FALSE(text.isEmpty());
-  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 2, text.left());
+  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 4, text.left());
 }
 
 TEST_F(tUsersResultsTest, ACourseALessonAndTheDatesChangeColumnsRowsAndStatistics)

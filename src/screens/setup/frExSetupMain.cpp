@@ -209,7 +209,10 @@ void tExSetupMainFrame::CreateComponents()
 
   // Master list
   ListBox_MasterList = new TListBox(Rectangle_Main);
-  ListBox_MasterList->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+  // The chosen group in a deep blue: its white name and light summary read on it.
+  ListBox_MasterList->setStyleSheet(
+      QStringLiteral("QListWidget { background: transparent; border: none; }"
+                     " QListWidget::item:selected { background: #1E4C80; }"));
 
   // Detail area
   Rectangle_DetailSettings = new QWidget(Rectangle_Main);

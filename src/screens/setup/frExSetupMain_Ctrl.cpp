@@ -43,7 +43,7 @@ public:
     aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
                      aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(top.width())));
     if (!fDetail.isEmpty()) {
-      aCanvas.setPen(QColor(0xA0, 0xB0, 0xC8));
+      aCanvas.setPen(IsSelected() ? QColor(0xF0, 0xF4, 0xFA) : QColor(0xA0, 0xB0, 0xC8));
       aCanvas.setFont(KitFont(13, false, aCanvas.device()));
       const QRectF bottom(r.left(), top.bottom(), r.width(), r.height() - top.height());
       QString line = fDetail;
