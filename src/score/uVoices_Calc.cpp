@@ -355,9 +355,12 @@ void tVoiceStaff::SetPlayedNoteLengths(bool aOverride)
 
 void tVoiceStaff::UpdatedPlayedPosition(double aTempoQPM)
 {
+  // A tempo of zero (or a sum past the range of a time stamp) stops at the largest time, never
+  // past it.
   double duration = 0;
   for (tNote* note : *this) {
-    note->SetPlayedPositionTime(int32_t(std::nearbyint(duration)));
+    const double time = std::isnan(duration) ? 0.0 : std::clamp(std::nearbyint(duration), double(INT32_MIN), double(INT32_MAX));
+    note->SetPlayedPositionTime(int32_t(time));
     duration += note->GetDurationAtTempo(aTempoQPM);
   }
 }
