@@ -86,6 +86,17 @@ TListBoxItem* TListBox::RowOfCell(const QListWidgetItem* aCell) const
   return found != fRowOfCell.end() ? found->second : nullptr;
 }
 
+QWidget* TListBox::RowStore()
+{
+  if (fRowStore == nullptr) {
+    // A widget under a hidden parent is made, and freed, at half the cost of one in the viewport.
+    fRowStore = new QWidget(this);
+    fRowStore->setObjectName(QStringLiteral("kvListBoxRowStore"));
+    fRowStore->hide();
+  }
+  return fRowStore;
+}
+
 TListBoxItem* TListBox::ListItems(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= count())
@@ -168,8 +179,8 @@ void TListBox::ReleaseItems(int aFirst, int aLast)
   if (released.empty())
     return;
   std::erase_if(fRowsInView, [](const TListBoxItem* aRow) { return aRow->fListBox == nullptr; });
-  // First row first: the rows were added to the viewport in list order, so each leaves the front
-  // of its children.
+  // First row first: the rows joined their parent in list order, so each leaves the front of its
+  // parent's children.
   for (TListBoxItem* row : released)
     delete row;
 }
@@ -250,9 +261,9 @@ void TListBox::AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem)
   aItem->fListBox = this;
   aItem->fItem = aCell;
   fRowOfCell[aCell] = aItem;
-  // A row waits hidden in the viewport until its cell comes into view.
-  if (aItem->parentWidget() != viewport())
-    aItem->setParent(viewport());
+  // A row waits hidden until its cell comes into view.
+  if (aItem->parentWidget() != viewport() && aItem->parentWidget() != RowStore())
+    aItem->setParent(RowStore());
   else if (!aItem->isHidden())
     aItem->hide();
   if (fRowWidth >= 0)
@@ -372,6 +383,8 @@ void TListBox::PlaceRows()
       break;
     const QRect cell = visualRect(index);
     if (TListBoxItem* row = RowOfCell(item(index.row()))) {
+      if (row->parentWidget() != viewport())
+        row->setParent(viewport());
       if (row->geometry() != cell)
         row->setGeometry(cell);
       if (row->isHidden())
@@ -397,7 +410,7 @@ void TListBox::PlaceRows()
 // ---------------------------------------------------------------------------------------------
 // TListBoxItem
 
-TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->viewport() : aOwner)
+TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->RowStore() : aOwner)
 {
   setAttribute(Qt::WA_StyledBackground, false);
   resize(width(), RoundInt(fHeight));

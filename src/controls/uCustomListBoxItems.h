@@ -46,9 +46,10 @@ using TSkLabel = QLabel;
 // The list box
 
 // A list whose rows are TListBoxItem widgets bound to the item cells. Only the rows in view are
-// shown, placed over their cells; the others stay hidden children of the viewport until scrolling
-// brings them in, so that listing, filtering and clearing thousands of rows neither shows nor
-// places a widget per row. Every row keeps the width of its cell. Item width 0 makes the rows as
+// shown, placed over their cells in the viewport; a row waits hidden in a hidden holder of the
+// list until it first comes into view, and a row that left the view stays hidden in the viewport,
+// so that listing, filtering and clearing thousands of rows neither shows nor places a widget per
+// row. Every row keeps the width of its cell. Item width 0 makes the rows as
 // wide as the viewport; a larger width makes them that wide and scrolls horizontally.
 // Pointer positions of its events are in viewport coordinates.
 class TListBox : public QListWidget
@@ -124,10 +125,13 @@ protected:
   void scrollContentsBy(int aDX, int aDY) override;
 
 private:
+  friend class TListBoxItem;
   // Shows and places the rows whose cells are in view, hides the rows that left it, and gives
   // every row the cells' width when that changed.
   void PlaceRows();
   TListBoxItem* RowOfCell(const QListWidgetItem* aCell) const;
+  // The hidden parent of rows not yet shown (made on first use).
+  QWidget* RowStore();
   void SelectionChanged();
   void ApplyItemSize(TListBoxItem* aItem);
   // Binds a row to its cell.
@@ -143,6 +147,7 @@ private:
   QMetaObject::Connection fResetConnection;
   std::unordered_map<const QListWidgetItem*, TListBoxItem*> fRowOfCell;
   std::vector<TListBoxItem*> fRowsInView;
+  QWidget* fRowStore = nullptr;
   // The width the rows were last given; -1 before the first placement.
   int fRowWidth = -1;
 };

@@ -184,6 +184,23 @@ TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
   box.scrollToItem(box.item(500), QAbstractItemView::PositionAtTop);
   EXPECT_EQ(shown(), range(500, page));
   EXPECT_EQ(rows[500]->y(), 0);
+  // Each row in view paints its text inside its own band of the viewport.
+  for (const auto& row : rows) {
+    row->SetText(QStringLiteral("Row %1").arg(row->Tag()));
+    row->SetFontColor(0xFF000000);
+  }
+  const QImage page = box.viewport()->grab().toImage();
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    page.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/listbox_scrolled.png"));
+  const double dpr = page.devicePixelRatio();
+  for (TListBoxItem* row : box.RowsInView()) {
+    const QRect band = row->geometry().intersected(box.viewport()->rect());
+    bool inked = false;
+    for (int y = int(band.top() * dpr); y < int((band.bottom() + 1) * dpr) && !inked; ++y)
+      for (int x = 0; x < int(80 * dpr) && !inked; ++x)
+        inked = qGray(page.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked) << "row " << row->Tag();
+  }
   box.verticalScrollBar()->setValue(box.verticalScrollBar()->value() + 10);
   EXPECT_EQ(shown(), range(500, (box.viewport()->height() + 10 + 19) / 20)) << "half a row scrolled";
 
