@@ -189,16 +189,16 @@ TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
     row->SetText(QStringLiteral("Row %1").arg(row->Tag()));
     row->SetFontColor(0xFF000000);
   }
-  const QImage page = box.viewport()->grab().toImage();
+  const QImage image = box.viewport()->grab().toImage();
   if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
-    page.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/listbox_scrolled.png"));
-  const double dpr = page.devicePixelRatio();
+    image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/listbox_scrolled.png"));
+  const double dpr = image.devicePixelRatio();
   for (TListBoxItem* row : box.RowsInView()) {
     const QRect band = row->geometry().intersected(box.viewport()->rect());
     bool inked = false;
     for (int y = int(band.top() * dpr); y < int((band.bottom() + 1) * dpr) && !inked; ++y)
       for (int x = 0; x < int(80 * dpr) && !inked; ++x)
-        inked = qGray(page.pixel(x, y)) < 128;
+        inked = qGray(image.pixel(x, y)) < 128;
     EXPECT_TRUE(inked) << "row " << row->Tag();
   }
   box.verticalScrollBar()->setValue(box.verticalScrollBar()->value() + 10);
