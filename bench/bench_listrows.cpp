@@ -1,7 +1,8 @@
 // What self-painting list rows cost: building 2000 rows of 12 columns in a list box, clearing
-// 5000, listing then clearing 5000 in a list on screen (beside the same number of plain text
-// items in a plain list widget), painting a page of 30 rows, and repainting that page after a
-// column's edge was dragged; beside the same texts and rectangles drawn by bare QPainter calls.
+// 5000, listing then clearing 5000 in a list on screen and scrolling it by a page (beside the same
+// number of plain text items in a plain list widget), painting a page of 30 rows, and repainting
+// that page after a column's edge was dragged; beside the same texts and rectangles drawn by bare
+// QPainter calls.
 
 #include "controls/uCtrlPaint.h"
 #include "controls/uCustomListBoxItems.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +130,59 @@ void BM_PlainListThenClear(benchmark::State& aState)
   aState.SetItemsProcessed(aState.iterations() * rows);
 }
 BENCHMARK(BM_PlainListThenClear)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Scrolling a list of 5000 rows on screen by one page and painting it: the rows leaving the view
+// are hidden, the rows coming in are shown and placed (each the first time it comes into view, as
+// after a fresh listing: the list is refilled whenever the last page was reached).
+void BM_ScrollPage(benchmark::State& aState)
+{
+  auto columns = MakeColumns();
+  TListBox box;
+  box.resize(900, 600);
+  box.show();
+  auto fill = [&] {
+    box.Clear();
+    box.BeginUpdate();
+    for (int i = 0; i < 5000; ++i)
+      FillRow(*new tCustomListBoxItem(&box, columns.get()), i);
+    box.EndUpdate();
+    QCoreApplication::processEvents();
+  };
+  fill();
+  QScrollBar* bar = box.verticalScrollBar();
+  for (auto _ : aState) {
+    if (bar->value() >= bar->maximum()) {
+      aState.PauseTiming();
+      fill();
+      bar->setValue(0);
+      aState.ResumeTiming();
+    }
+    bar->setValue(bar->value() + box.viewport()->height());
+    box.viewport()->repaint();
+  }
+  aState.SetItemsProcessed(aState.iterations());
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same scrolling and painting of 5000 plain text items in a plain list widget.
+void BM_PlainScrollPage(benchmark::State& aState)
+{
+  QListWidget box;
+  box.resize(900, 600);
+  box.show();
+  for (int i = 0; i < 5000; ++i)
+    box.addItem(CellText(i, 0));
+  QCoreApplication::processEvents();
+  QScrollBar* bar = box.verticalScrollBar();
+  for (auto _ : aState) {
+    if (bar->value() >= bar->maximum())
+      bar->setValue(0);
+    bar->setValue(bar->value() + box.viewport()->height());
+    box.viewport()->repaint();
+  }
+  aState.SetItemsProcessed(aState.iterations());
+}
+BENCHMARK(BM_PlainScrollPage)->Unit(benchmark::kMicrosecond);
 
 // A page of 30 rows painted; with arg 1 a column edge is dragged before every paint.
 void BM_PaintPage(benchmark::State& aState)

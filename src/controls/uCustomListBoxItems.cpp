@@ -7,6 +7,7 @@
 #include "foundation/uOSDialogs.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -43,6 +44,22 @@ TListBox::TListBox(QWidget* aOwner) : QListWidget(aOwner)
   // still exist.
   fResetConnection =
       connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { ReleaseItems(0, count() - 1); });
+  // Cells taken away by the inherited item calls take their rows along, as the view did with the
+  // index widgets it held (the row goes once control returns to the event loop).
+  connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int aFirst, int aLast) {
+    for (int i = aFirst; i <= aLast; ++i) {
+      const auto found = fRowOfCell.find(item(i));
+      if (found == fRowOfCell.end())
+        continue;
+      TListBoxItem* row = found->second;
+      fRowOfCell.erase(found);
+      std::erase(fRowsInView, row);
+      row->fItem = nullptr;
+      row->fListBox = nullptr;
+      row->hide();
+      row->deleteLater();
+    }
+  });
 }
 
 TListBox::~TListBox()
@@ -63,17 +80,40 @@ void TListBox::SetItemWidth(int aValue)
       ApplyItemSize(row);
 }
 
+TListBoxItem* TListBox::RowOfCell(const QListWidgetItem* aCell) const
+{
+  const auto found = fRowOfCell.find(aCell);
+  return found != fRowOfCell.end() ? found->second : nullptr;
+}
+
+QWidget* TListBox::RowStore()
+{
+  if (fRowStore == nullptr) {
+    // A widget under a hidden parent is made, and freed, at half the cost of one in the viewport.
+    fRowStore = new QWidget(this);
+    fRowStore->setObjectName(QStringLiteral("kvListBoxRowStore"));
+    fRowStore->hide();
+  }
+  return fRowStore;
+}
+
 TListBoxItem* TListBox::ListItems(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= count())
     return nullptr;
-  return qobject_cast<TListBoxItem*>(itemWidget(item(aIndex)));
+  return RowOfCell(item(aIndex));
+}
+
+QWidget* TListBox::itemWidget(QListWidgetItem* aCell) const
+{
+  if (TListBoxItem* row = RowOfCell(aCell))
+    return row;
+  return aCell != nullptr ? QListWidget::itemWidget(aCell) : nullptr;
 }
 
 TListBoxItem* TListBox::ItemByPoint(QPointF aPoint) const
 {
-  QListWidgetItem* cell = itemAt(aPoint.toPoint());
-  return cell != nullptr ? qobject_cast<TListBoxItem*>(itemWidget(cell)) : nullptr;
+  return RowOfCell(itemAt(aPoint.toPoint()));
 }
 
 int TListBox::ItemIndex() const
@@ -102,7 +142,7 @@ void TListBox::SetItemIndex(int aValue)
 TListBoxItem* TListBox::Selected() const
 {
   const QList<QListWidgetItem*> cells = selectedItems();
-  return cells.isEmpty() ? nullptr : qobject_cast<TListBoxItem*>(itemWidget(cells.first()));
+  return cells.isEmpty() ? nullptr : RowOfCell(cells.first());
 }
 
 void TListBox::Clear()
@@ -115,19 +155,34 @@ void TListBox::Clear()
 
 void TListBox::ReleaseItems(int aFirst, int aLast)
 {
-  for (int i = aLast; i >= aFirst; --i) {
+  if (aLast < aFirst)
+    return;
+  // Every new widget posts a polish request, and a widget freed with one pending searches all
+  // posted events for its own: many rows listed and freed before the event loop ran would cost
+  // the square of their number. The pending requests are answered in one pass first (a hidden row
+  // answers at once).
+  if (aLast - aFirst >= 64)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+  std::vector<TListBoxItem*> released;
+  released.reserve(size_t(aLast - aFirst + 1));
+  for (int i = aFirst; i <= aLast; ++i) {
     QListWidgetItem* cell = item(i);
-    auto* row = qobject_cast<TListBoxItem*>(itemWidget(cell));
-    if (row == nullptr)
+    const auto found = fRowOfCell.find(cell);
+    if (found == fRowOfCell.end())
       continue;
+    TListBoxItem* row = found->second;
+    fRowOfCell.erase(found);
     row->fItem = nullptr;
     row->fListBox = nullptr;
-    // The view forgets the row as an editor it lost (removeItemWidget would post a deferred
-    // delete, and each row freed afterwards would search the posted events for its own), then
-    // the row goes.
-    editorDestroyed(row);
-    delete row;
+    released.push_back(row);
   }
+  if (released.empty())
+    return;
+  std::erase_if(fRowsInView, [](const TListBoxItem* aRow) { return aRow->fListBox == nullptr; });
+  // First row first: the rows joined their parent in list order, so each leaves the front of its
+  // parent's children.
+  for (TListBoxItem* row : released)
+    delete row;
 }
 
 void TListBox::RemoveItems(int aIndex, int aCount)
@@ -175,9 +230,9 @@ void TListBox::EndUpdate()
 
 void TListBox::RepaintItems()
 {
-  for (int i = 0; i < count(); ++i)
-    if (TListBoxItem* row = ListItems(i))
-      row->update();
+  // The rows out of view are hidden; they paint afresh when shown.
+  for (TListBoxItem* row : fRowsInView)
+    row->update();
   viewport()->update();
 }
 
@@ -205,22 +260,32 @@ void TListBox::AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem)
 {
   aItem->fListBox = this;
   aItem->fItem = aCell;
+  fRowOfCell[aCell] = aItem;
+  // A row waits hidden until its cell comes into view.
+  if (aItem->parentWidget() != viewport() && aItem->parentWidget() != RowStore())
+    aItem->setParent(RowStore());
+  else if (!aItem->isHidden())
+    aItem->hide();
+  if (fRowWidth >= 0)
+    aItem->resize(fRowWidth, aItem->height());
   ApplyItemSize(aItem);
-  setItemWidget(aCell, aItem);
   aItem->installEventFilter(this);
   aItem->setMouseTracking(true);
 }
 
 void TListBox::AddItem(TListBoxItem* aItem)
 {
-  AttachItem(new QListWidgetItem(this), aItem);
+  // The cell takes the row's size before it joins the list.
+  auto* cell = new QListWidgetItem();
+  AttachItem(cell, aItem);
+  addItem(cell);
 }
 
 void TListBox::InsertItem(int aIndex, TListBoxItem* aItem)
 {
   auto* cell = new QListWidgetItem();
-  insertItem(std::clamp(aIndex, 0, count()), cell);
   AttachItem(cell, aItem);
+  insertItem(std::clamp(aIndex, 0, count()), cell);
 }
 
 void TListBox::ItemDestroyed(TListBoxItem* aItem)
@@ -228,11 +293,10 @@ void TListBox::ItemDestroyed(TListBoxItem* aItem)
   QListWidgetItem* cell = aItem->fItem;
   aItem->fItem = nullptr;
   aItem->fListBox = nullptr;
+  std::erase(fRowsInView, aItem);
   if (cell == nullptr)
     return;
-  // The row is going: the view forgets it before its cell goes, instead of hiding it and
-  // posting its deletion.
-  editorDestroyed(aItem);
+  fRowOfCell.erase(cell);
   const int row = this->row(cell);
   if (row >= 0)
     delete takeItem(row);
@@ -296,12 +360,57 @@ void TListBox::updateEditorGeometries()
   if (fUpdateCount > 0)
     return;
   QListWidget::updateEditorGeometries();
+  PlaceRows();
+}
+
+void TListBox::scrollContentsBy(int aDX, int aDY)
+{
+  QListWidget::scrollContentsBy(aDX, aDY);
+  if (fUpdateCount == 0)
+    PlaceRows();
+}
+
+void TListBox::PlaceRows()
+{
+  std::vector<TListBoxItem*> inView;
+  const QRect port = viewport()->rect();
+  int width = fRowWidth;
+  // Down the viewport from cell to cell; hidden cells have no place and are passed over.
+  int y = 0;
+  while (y < port.height()) {
+    const QModelIndex index = indexAt(QPoint(0, y));
+    if (!index.isValid())
+      break;
+    const QRect cell = visualRect(index);
+    if (TListBoxItem* row = RowOfCell(item(index.row()))) {
+      if (row->parentWidget() != viewport())
+        row->setParent(viewport());
+      if (row->geometry() != cell)
+        row->setGeometry(cell);
+      if (row->isHidden())
+        row->show();
+      inView.push_back(row);
+    }
+    width = cell.width();
+    y = std::max(y + 1, cell.bottom() + 1);
+  }
+  for (TListBoxItem* row : fRowsInView)
+    if (std::find(inView.begin(), inView.end(), row) == inView.end())
+      row->hide();
+  fRowsInView = std::move(inView);
+  // Rows out of view keep the cells' width too, for whatever they lay out by it.
+  if (width != fRowWidth && width >= 0) {
+    fRowWidth = width;
+    for (const auto& [cell, row] : fRowOfCell)
+      if (row->width() != width)
+        row->resize(width, row->height());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // TListBoxItem
 
-TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(aOwner)
+TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->RowStore() : aOwner)
 {
   setAttribute(Qt::WA_StyledBackground, false);
   resize(width(), RoundInt(fHeight));
@@ -393,6 +502,13 @@ void TListBoxItem::Paint(QPainter& aCanvas)
   const QRectF r = QRectF(rect()).adjusted(15, 0, -6, 0);
   aCanvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                    aCanvas.fontMetrics().elidedText(fText, Qt::ElideRight, int(r.width())));
+}
+
+bool TListBoxItem::event(QEvent* aEvent)
+{
+  if (aEvent->type() == QEvent::PolishRequest && isHidden())
+    return true;
+  return QWidget::event(aEvent);
 }
 
 void TListBoxItem::paintEvent(QPaintEvent*)

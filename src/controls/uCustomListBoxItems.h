@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class QButtonGroup;
@@ -44,8 +45,12 @@ using TSkLabel = QLabel;
 // ---------------------------------------------------------------------------------------------
 // The list box
 
-// A list whose rows are TListBoxItem widgets placed over the item cells. Item width 0 makes the
-// rows as wide as the viewport; a larger width makes them that wide and scrolls horizontally.
+// A list whose rows are TListBoxItem widgets bound to the item cells. Only the rows in view are
+// shown, placed over their cells in the viewport; a row waits hidden in a hidden holder of the
+// list until it first comes into view, and a row that left the view stays hidden in the viewport,
+// so that listing, filtering and clearing thousands of rows neither shows nor places a widget per
+// row. Every row keeps the width of its cell. Item width 0 makes the rows as
+// wide as the viewport; a larger width makes them that wide and scrolls horizontally.
 // Pointer positions of its events are in viewport coordinates.
 class TListBox : public QListWidget
 {
@@ -64,6 +69,11 @@ public:
   int Count() const { return count(); }
   // The row at an index; nullptr outside the list.
   TListBoxItem* ListItems(int aIndex) const;
+  // The row bound to a cell, else the widget set on it by setItemWidget (nullptr when neither).
+  // Rows are not the view's index widgets; this hides QListWidget::itemWidget for that reason.
+  QWidget* itemWidget(QListWidgetItem* aCell) const;
+  // The rows shown in the viewport now, top to bottom.
+  const std::vector<TListBoxItem*>& RowsInView() const { return fRowsInView; }
   // The row at a point of the viewport; nullptr when none.
   TListBoxItem* ItemByPoint(QPointF aPoint) const;
   // The selected row's index; -1 when none is selected.
@@ -112,8 +122,16 @@ protected:
   void resizeEvent(QResizeEvent* aEvent) override;
   // Rows are placed once the last update ends, not after every row added meanwhile.
   void updateEditorGeometries() override;
+  void scrollContentsBy(int aDX, int aDY) override;
 
 private:
+  friend class TListBoxItem;
+  // Shows and places the rows whose cells are in view, hides the rows that left it, and gives
+  // every row the cells' width when that changed.
+  void PlaceRows();
+  TListBoxItem* RowOfCell(const QListWidgetItem* aCell) const;
+  // The hidden parent of rows not yet shown (made on first use).
+  QWidget* RowStore();
   void SelectionChanged();
   void ApplyItemSize(TListBoxItem* aItem);
   // Binds a row to its cell.
@@ -127,6 +145,11 @@ private:
   int fUpdateCount = 0;
   std::map<QString, QButtonGroup*> fRadioGroups;
   QMetaObject::Connection fResetConnection;
+  std::unordered_map<const QListWidgetItem*, TListBoxItem*> fRowOfCell;
+  std::vector<TListBoxItem*> fRowsInView;
+  QWidget* fRowStore = nullptr;
+  // The width the rows were last given; -1 before the first placement.
+  int fRowWidth = -1;
 };
 
 // One row of a TListBox: a widget that paints itself. Created with a TListBox as owner it
@@ -164,6 +187,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* aEvent) override;
+  // A hidden row leaves the polish request that every new widget posts unanswered: it is polished
+  // when it is first shown.
+  bool event(QEvent* aEvent) override;
 
 private:
   friend class TListBox;

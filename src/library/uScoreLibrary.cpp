@@ -438,6 +438,18 @@ void tScoreList::Sort(bool aByID)
             [&](const tLibScore* a, const tLibScore* b) { return collator.compare(a->Title(), b->Title()) < 0; });
 }
 
+const QString& tLibScore::LowerKey(const QString& aText, QString& aKeyOf, QString& aKey)
+{
+  // aKeyOf is a shared copy of the text the key was made from: while it keeps that text's
+  // characters alive, no other text can have them at the same place, so the same place and length
+  // mean the same text.
+  if (aText.constData() != aKeyOf.constData() || aText.size() != aKeyOf.size()) {
+    aKey = aText.toLower();
+    aKeyOf = aText;
+  }
+  return aKey;
+}
+
 // ---------------------------------------------------------------------------------------------
 // tScoreLibFilter
 
@@ -446,6 +458,8 @@ void tScoreLibFilter::Reset()
   fCategory.clear();
   fTitle.clear();
   fComposer.clear();
+  fTitleKey.clear();
+  fComposerKey.clear();
   fVoiceCount = 0;
   fChords = tScoreFilterChordOption::sfcAll;
   fDetectErrors = false;
@@ -462,7 +476,7 @@ bool tScoreLibFilter::ScoreMatchFilter(const tLibScore& aScore) const
   const QString& all = gProgStr.Lines(1983);
   if (!fCategory.isEmpty() && fCategory != all && aScore.Category() != fCategory)
     return false;
-  if (!fComposer.isEmpty() && fComposer != all && !aScore.Composer().toLower().contains(fComposer.toLower()))
+  if (!fComposer.isEmpty() && fComposer != all && !aScore.ComposerKey().contains(fComposerKey))
     return false;
   if (fVoiceCount > 0 && aScore.VoiceCount() != fVoiceCount)
     return false;
@@ -470,7 +484,7 @@ bool tScoreLibFilter::ScoreMatchFilter(const tLibScore& aScore) const
     return false;
   if (fChords == tScoreFilterChordOption::sfcNo && aScore.Chords())
     return false;
-  if (!fTitle.isEmpty() && !aScore.Title().toLower().contains(fTitle.toLower()))
+  if (!fTitle.isEmpty() && !aScore.TitleKey().contains(fTitleKey))
     return false;
   return true;
 }

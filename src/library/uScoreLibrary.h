@@ -139,6 +139,10 @@ public:
   void SetTitle(const QString& aValue) { fTitle = aValue; }
   const QString& Composer() const { return fComposer; }
   void SetComposer(const QString& aValue) { fComposer = aValue; }
+  // The title and the composer lower-cased, for the filters: made once per text, again only after
+  // the text changed.
+  const QString& TitleKey() const { return LowerKey(fTitle, fTitleKeyOf, fTitleKey); }
+  const QString& ComposerKey() const { return LowerKey(fComposer, fComposerKeyOf, fComposerKey); }
   const QString& Creator() const { return fCreator; }
   void SetCreator(const QString& aValue) { fCreator = aValue; }
   const QString& Category() const { return fCategory; }
@@ -170,6 +174,9 @@ public:
   int32_t BeatLength() const;
 
 private:
+  // aKey, made again from aText when aText is no longer the text aKeyOf holds.
+  static const QString& LowerKey(const QString& aText, QString& aKeyOf, QString& aKey);
+
   uint64_t fIsSaneObject = cSaneMarker;
   QString fTitle;
   QString fComposer;
@@ -189,6 +196,10 @@ private:
   std::unique_ptr<tVoiceListEdit> fVoiceList;
   int64_t fRowId = -1;
   uint32_t fBlobHash = 0;
+  mutable QString fTitleKeyOf;
+  mutable QString fTitleKey;
+  mutable QString fComposerKeyOf;
+  mutable QString fComposerKey;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -267,9 +278,17 @@ public:
   const QString& Category() const { return fCategory; }
   void SetCategory(const QString& aValue) { fCategory = aValue; }
   const QString& Title() const { return fTitle; }
-  void SetTitle(const QString& aValue) { fTitle = aValue; }
+  void SetTitle(const QString& aValue)
+  {
+    fTitle = aValue;
+    fTitleKey = aValue.toLower();
+  }
   const QString& Composer() const { return fComposer; }
-  void SetComposer(const QString& aValue) { fComposer = aValue; }
+  void SetComposer(const QString& aValue)
+  {
+    fComposer = aValue;
+    fComposerKey = aValue.toLower();
+  }
   int32_t VoiceCount() const { return fVoiceCount; }
   void SetVoiceCount(int32_t aValue) { fVoiceCount = aValue; }
   tScoreFilterChordOption Chords() const { return fChords; }
@@ -281,6 +300,9 @@ private:
   QString fCategory;
   QString fTitle;
   QString fComposer;
+  // Title and composer lower-cased.
+  QString fTitleKey;
+  QString fComposerKey;
   int32_t fVoiceCount = 0;
   tScoreFilterChordOption fChords = tScoreFilterChordOption::sfcAll;
   bool fDetectErrors = false;

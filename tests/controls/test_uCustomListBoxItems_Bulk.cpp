@@ -3,6 +3,8 @@
 #include "controls/uCustomListBoxItems.h"
 
 #include <QCoreApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -140,4 +142,78 @@ TEST(tListBoxBulkTest, ListingAndClearingRunInLinearTime)
   const double small = timed(5000);
   const double large = timed(20000);
   EXPECT_LT(large / small, 8.0) << "5000 rows: " << small / 1e6 << " ms, 20000 rows: " << large / 1e6 << " ms";
+}
+
+// Only the rows in view are shown, each over its cell; scrolling and the keyboard show the rows
+// they bring into view and hide the ones they take out; every row, shown or not, keeps the cells'
+// width; a cell's row is the list's item widget, and a click on a row selects it.
+TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
+{
+  TListBox box;
+  box.resize(300, 200);
+  box.show();
+  auto rows = AddRows(box, 1000);
+  QCoreApplication::processEvents();
+  const int page = (box.viewport()->height() + 19) / 20;
+  auto shown = [&] {
+    QCoreApplication::processEvents();
+    std::vector<int> tags;
+    for (const auto& row : rows)
+      if (row->isVisible()) {
+        tags.push_back(row->Tag());
+        EXPECT_EQ(row->geometry(), box.visualItemRect(row->Item())) << row->Tag();
+      }
+    return tags;
+  };
+  auto range = [](int aFirst, int aCount) {
+    std::vector<int> tags;
+    for (int i = 0; i < aCount; ++i)
+      tags.push_back(aFirst + i);
+    return tags;
+  };
+  auto widths = [&] {
+    return std::all_of(rows.begin(), rows.end(),
+                       [&](const QPointer<TListBoxItem>& aRow) { return aRow->width() == box.viewport()->width(); });
+  };
+  EXPECT_EQ(shown(), range(0, page));
+  EXPECT_TRUE(widths());
+  EXPECT_EQ(box.RowsInView().size(), size_t(page));
+  EXPECT_EQ(box.itemWidget(box.item(500)), rows[500].data());
+  EXPECT_EQ(box.ItemByPoint(QPointF(10, 25)), rows[1].data());
+
+  box.scrollToItem(box.item(500), QAbstractItemView::PositionAtTop);
+  EXPECT_EQ(shown(), range(500, page));
+  EXPECT_EQ(rows[500]->y(), 0);
+  // Each row in view paints its text inside its own band of the viewport.
+  for (const auto& row : rows) {
+    row->SetText(QStringLiteral("Row %1").arg(row->Tag()));
+    row->SetFontColor(0xFF000000);
+  }
+  const QImage image = box.viewport()->grab().toImage();
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/listbox_scrolled.png"));
+  const double dpr = image.devicePixelRatio();
+  for (TListBoxItem* row : box.RowsInView()) {
+    const QRect band = row->geometry().intersected(box.viewport()->rect());
+    bool inked = false;
+    for (int y = int(band.top() * dpr); y < int((band.bottom() + 1) * dpr) && !inked; ++y)
+      for (int x = 0; x < int(80 * dpr) && !inked; ++x)
+        inked = qGray(image.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked) << "row " << row->Tag();
+  }
+  box.verticalScrollBar()->setValue(box.verticalScrollBar()->value() + 10);
+  EXPECT_EQ(shown(), range(500, (box.viewport()->height() + 10 + 19) / 20)) << "half a row scrolled";
+
+  QTest::mouseClick(rows[502].data(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(box.ItemIndex(), 502);
+  EXPECT_EQ(box.Selected(), rows[502].data());
+
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_End);
+  EXPECT_EQ(box.ItemIndex(), 999);
+  EXPECT_EQ(shown(), range(1000 - page, page));
+
+  box.resize(420, 200);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(widths());
 }

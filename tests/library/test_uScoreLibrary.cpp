@@ -269,6 +269,37 @@ TEST(tScoreLibFilter, Matching)
   EXPECT_TRUE(filter.ScoreMatchFilter(*score));
 }
 
+// The filters compare lower-cased keys that each score keeps: a title or composer set anew after
+// a pass is matched by the new text, a filter set anew by its new text.
+TEST(tScoreLibFilter, KeysFollowChangedTexts)
+{
+  auto score = ScoreWith("Moon River", "Henry Mancini", "Film", 2, true);
+  tScoreLibFilter filter;
+  filter.SetTitle(QStringLiteral("RIVER"));
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+  score->SetTitle(QStringLiteral("Blue Moon"));
+  EXPECT_FALSE(filter.ScoreMatchFilter(*score));
+  score->SetTitle(QStringLiteral("Old River"));
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+  // A title built in place, then the same characters again from another string.
+  QString title = score->Title();
+  title.replace(QStringLiteral("River"), QStringLiteral("Road"));
+  score->SetTitle(title);
+  EXPECT_FALSE(filter.ScoreMatchFilter(*score));
+  filter.SetTitle(QStringLiteral("road"));
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+
+  filter.Reset();
+  filter.SetComposer(QStringLiteral("mancini"));
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+  score->SetComposer(QStringLiteral("Hoagy Carmichael"));
+  EXPECT_FALSE(filter.ScoreMatchFilter(*score));
+  filter.SetComposer(QStringLiteral("CARMICHAEL"));
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+  filter.Reset();
+  EXPECT_TRUE(filter.ScoreMatchFilter(*score));
+}
+
 TEST(tScoreLibraryBase, WriteRemoveCopyAndCategories)
 {
   tFakeClock clock(46000.0);
