@@ -88,13 +88,10 @@ TListBoxItem* TListBox::RowOfCell(const QListWidgetItem* aCell) const
 
 QWidget* TListBox::RowStore()
 {
-  if (fRowStore == nullptr) {
-    // A widget under a hidden parent is made, and freed, at half the cost of one in the viewport.
-    fRowStore = new QWidget(this);
-    fRowStore->setObjectName(QStringLiteral("kvListBoxRowStore"));
-    fRowStore->hide();
-  }
-  return fRowStore;
+  // New rows wait hidden in the viewport itself. (A holder widget of their own halved the cost of
+  // making a row, but a row moved from it into the viewport lost the text colours its owner had
+  // set while it waited: the style sheet of the list polished the row again.)
+  return viewport();
 }
 
 TListBoxItem* TListBox::ListItems(int aIndex) const

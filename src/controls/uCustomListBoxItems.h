@@ -147,7 +147,6 @@ private:
   QMetaObject::Connection fResetConnection;
   std::unordered_map<const QListWidgetItem*, TListBoxItem*> fRowOfCell;
   std::vector<TListBoxItem*> fRowsInView;
-  QWidget* fRowStore = nullptr;
   // The width the rows were last given; -1 before the first placement.
   int fRowWidth = -1;
 };
