@@ -595,6 +595,12 @@ void tAsyncHTTPManager::PostActivity(bool aValue)
     handler->PostMessage(cMessageNetworkActivity, aValue ? 1 : 0, 0);
 }
 
+int tAsyncHTTPManager::DeliveriesWaiting()
+{
+  std::lock_guard lock(gDeliveryLock);
+  return int(gDeliveries.size());
+}
+
 bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
 {
   QCoreApplication* app = QCoreApplication::instance();
@@ -662,18 +668,28 @@ void tAsyncHTTPManager::WorkerLoop()
     }
     SetExecutionState(request, tExecutionState::esFinished);
 
+    // The completion events. The count taken here may no longer hold when the call runs on the
+    // main thread: a request started there meanwhile is unfinished, and it raises the events
+    // itself when it ends. So the count is taken again as the call runs; otherwise a wait for
+    // the new request (which ends on these events) would end on this earlier completion.
     if (!stopped) {
       int unfinished = 0;
       int unfinishedCommands = 0;
       CountUnfinished(unfinished, unfinishedCommands);
       if (unfinishedCommands == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([request] {
-          if (request->OnAllCommandRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([this, request] {
+          int unfinishedNow = 0;
+          int unfinishedCommandsNow = 0;
+          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
+          if (unfinishedCommandsNow == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
             request->OnAllCommandRequestsComplete(request);
         });
       if (!stopped && unfinished == 0 && request->OnAllRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([request] {
-          if (request->OnAllRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([this, request] {
+          int unfinishedNow = 0;
+          int unfinishedCommandsNow = 0;
+          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
+          if (unfinishedNow == 0 && request->OnAllRequestsComplete && !request->Cancelled())
             request->OnAllRequestsComplete(request);
         });
     }

@@ -103,6 +103,9 @@ public:
   void SetDeliveryStarted() { fDeliveryStarted.store(true); }
 
   tRequestEvent OnResponse;
+  // After this request has ended (and its OnResponse has run): raised on the main thread when, as
+  // the event runs, no request of the table (no command request) is unfinished. A request
+  // started meanwhile keeps the event back and raises it itself when it ends.
   tRequestEvent OnAllRequestsComplete;
   tRequestEvent OnAllCommandRequestsComplete;
 
@@ -168,6 +171,8 @@ public:
   tAsyncHTTPSend* TakeNextPending();
   // The requests not yet finished, and how many of them have a command purpose (0 to 100).
   void CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const;
+  // Synchronised calls queued to the main thread and not yet taken (of every table).
+  static int DeliveriesWaiting();
 
   struct tHandshake;
 

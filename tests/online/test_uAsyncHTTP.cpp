@@ -152,6 +152,45 @@ TEST_F(tAsyncHTTPTest, CompletionEventsOfTheLastRequest)
   EXPECT_EQ(events, QStringList({"response a", "response b", "commands b", "response c", "all c"}));
 }
 
+// "Every command request is complete" still holds when its handler runs: a command started
+// after the last one finished, but before that completion reached the main thread, holds the
+// event back, and raises it itself when it ends. (A synchronous wait ends on this event: an
+// earlier command's completion must not end the wait for a later one.)
+TEST_F(tAsyncHTTPTest, AnEarlierCompletionDoesNotEndALaterCommand)
+{
+  fService.Script(QStringLiteral("listclasses"), Held());
+  QStringList events;
+  auto a = NewCommand(14, "getaccountinfo");
+  auto b = NewCommand(15, "listclasses");
+  tAsyncHTTPSend* pa = a.get();
+  const auto name = [&](tAsyncHTTPSend* aSender) { return aSender == pa ? QStringLiteral("a") : QStringLiteral("b"); };
+  for (auto* request : {a.get(), b.get()}) {
+    request->OnAllCommandRequestsComplete = [&](tAsyncHTTPSend* aSender) {
+      events << QStringLiteral("commands ") + name(aSender);
+    };
+    request->OnAllRequestsComplete = [&](tAsyncHTTPSend* aSender) { events << QStringLiteral("all ") + name(aSender); };
+  }
+  b->OnResponse = [&](tAsyncHTTPSend*) { events << QStringLiteral("response b"); };
+
+  // a has no response handler: it finishes without the main thread, and its completion waits
+  // in the queue (no events are processed here) while b starts.
+  ASSERT_TRUE(Table().Start(a));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (tAsyncHTTPManager::DeliveriesWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(tAsyncHTTPManager::DeliveriesWaiting(), 1);
+  ASSERT_TRUE(Table().Start(b));
+  ASSERT_TRUE(fService.WaitForHeld(1));
+
+  // a's completion reaches the main thread while b is held by the service, and a leaves the table.
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 1; }));
+  EXPECT_EQ(events, QStringList());
+
+  fService.ReleaseHeld();
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  EXPECT_EQ(events, QStringList({"response b", "commands b", "all b"}));
+}
+
 // What an exchange brings back, by the answer's kind.
 TEST_F(tAsyncHTTPTest, ExchangeResults)
 {
