@@ -83,6 +83,8 @@ public:
         QString who = QString::fromLatin1(aWatched->metaObject()->className());
         if (!aWatched->objectName().isEmpty())
           who += QLatin1Char(' ') + aWatched->objectName();
+        if (const auto* timer = qobject_cast<const QTimer*>(aWatched))
+          who += QStringLiteral(" (every %1 ms%2)").arg(timer->interval()).arg(timer->isSingleShot() ? ", once" : "");
         for (QObject* parent = aWatched->parent(); parent && who.size() < 200; parent = parent->parent())
           who += QStringLiteral(" < ") + QString::fromLatin1(parent->metaObject()->className());
         ++fBy[who.toStdString()];

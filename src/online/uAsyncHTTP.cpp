@@ -13,8 +13,10 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <exception>
@@ -383,7 +385,7 @@ tAsyncHTTPManager::~tAsyncHTTPManager()
       handshake->Abandoned = true;
     handshake->Signal.notify_all();
   }
-  fStopSignal.notify_all();
+  fWorkerSignal.notify_all();
   for (std::thread& worker : fWorkers)
     worker.join();
   for (auto& slot : fSlots) {
@@ -417,6 +419,10 @@ bool tAsyncHTTPManager::Start(std::unique_ptr<tAsyncHTTPSend>& aRequest)
         }
     SetActivityLocked(true, changed);
   }
+  // Wakes the idle workers (all: the signal is shared with a worker's slot hold, which would
+  // swallow a single wake).
+  if (started)
+    fWorkerSignal.notify_all();
   if (changed)
     PostActivity(true);
   return started;
@@ -595,6 +601,12 @@ void tAsyncHTTPManager::PostActivity(bool aValue)
     handler->PostMessage(cMessageNetworkActivity, aValue ? 1 : 0, 0);
 }
 
+int tAsyncHTTPManager::DeliveriesWaiting()
+{
+  std::lock_guard lock(gDeliveryLock);
+  return int(gDeliveries.size());
+}
+
 bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
 {
   QCoreApplication* app = QCoreApplication::instance();
@@ -639,11 +651,19 @@ bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
 
 void tAsyncHTTPManager::WorkerLoop()
 {
+  // The name under which the workers show in the process's thread list.
+  pthread_setname_np(pthread_self(), cWorkerThreadName);
   for (;;) {
     tAsyncHTTPSend* request = TakeNextPending();
     if (!request) {
+      // Idle: sleeps, with no periodic wake, until Start queues a request or the table stops.
       std::unique_lock lock(fLock);
-      if (fStopSignal.wait_for(lock, std::chrono::milliseconds(cIdlePollMS), [this] { return fStop; }))
+      fWorkerSignal.wait(lock, [this] {
+        return fStop || std::any_of(fSlots.begin(), fSlots.end(), [](const tAsyncHTTPSend* aSlot) {
+                 return aSlot && aSlot->ExecutionState() == tExecutionState::esPending;
+               });
+      });
+      if (fStop)
         return;
       continue;
     }
@@ -662,25 +682,35 @@ void tAsyncHTTPManager::WorkerLoop()
     }
     SetExecutionState(request, tExecutionState::esFinished);
 
+    // The completion events. The count taken here may no longer hold when the call runs on the
+    // main thread: a request started there meanwhile is unfinished, and it raises the events
+    // itself when it ends. So the count is taken again as the call runs; otherwise a wait for
+    // the new request (which ends on these events) would end on this earlier completion.
     if (!stopped) {
       int unfinished = 0;
       int unfinishedCommands = 0;
       CountUnfinished(unfinished, unfinishedCommands);
       if (unfinishedCommands == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([request] {
-          if (request->OnAllCommandRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([this, request] {
+          int unfinishedNow = 0;
+          int unfinishedCommandsNow = 0;
+          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
+          if (unfinishedCommandsNow == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
             request->OnAllCommandRequestsComplete(request);
         });
       if (!stopped && unfinished == 0 && request->OnAllRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([request] {
-          if (request->OnAllRequestsComplete && !request->Cancelled())
+        stopped = !Synchronize([this, request] {
+          int unfinishedNow = 0;
+          int unfinishedCommandsNow = 0;
+          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
+          if (unfinishedNow == 0 && request->OnAllRequestsComplete && !request->Cancelled())
             request->OnAllRequestsComplete(request);
         });
     }
 
     if (!stopped) {
       std::unique_lock lock(fLock);
-      fStopSignal.wait_for(lock, std::chrono::milliseconds(cSlotHoldMS), [this] { return fStop; });
+      fWorkerSignal.wait_for(lock, std::chrono::milliseconds(cSlotHoldMS), [this] { return fStop; });
     }
     RemoveFromList(request);
     delete request;

@@ -103,6 +103,9 @@ public:
   void SetDeliveryStarted() { fDeliveryStarted.store(true); }
 
   tRequestEvent OnResponse;
+  // After this request has ended (and its OnResponse has run): raised on the main thread when, as
+  // the event runs, no request of the table (no command request) is unfinished. A request
+  // started meanwhile keeps the event back and raises it itself when it ends.
   tRequestEvent OnAllRequestsComplete;
   tRequestEvent OnAllCommandRequestsComplete;
 
@@ -132,8 +135,9 @@ class tAsyncHTTPManager
 public:
   static constexpr int cSlotCount = 100;
   static constexpr int cWorkerCount = 4;
-  // An idle worker looks at the table this often; a finished request keeps its slot this long.
-  static constexpr int cIdlePollMS = 250;
+  static constexpr const char* cWorkerThreadName = "kv-http";
+  // A finished request keeps its slot this long. An idle worker sleeps until a request is
+  // pending or the table stops: a table without requests wakes no thread.
   static constexpr int cSlotHoldMS = 100;
 
   // Empties the slots and starts the workers.
@@ -168,6 +172,8 @@ public:
   tAsyncHTTPSend* TakeNextPending();
   // The requests not yet finished, and how many of them have a command purpose (0 to 100).
   void CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const;
+  // Synchronised calls queued to the main thread and not yet taken (of every table).
+  static int DeliveriesWaiting();
 
   struct tHandshake;
 
@@ -188,7 +194,9 @@ private:
   bool fNetworkActivity = false;
   bool fStop = false;
   std::atomic<bool> fAbort{false};
-  std::condition_variable fStopSignal;
+  // Signalled when a request becomes pending (Start) and when the table stops; what it stands
+  // for is read under fLock.
+  std::condition_variable fWorkerSignal;
   std::vector<std::shared_ptr<tHandshake>> fHandshakes;
 };
 

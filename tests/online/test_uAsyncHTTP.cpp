@@ -7,6 +7,8 @@
 #include "support/kvFakeCloudService.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,37 @@
 namespace {
 
 using tScript = tFakeCloudService::tScript;
+
+// The table's worker threads as the process's thread list shows them: whether each is asleep, and
+// how often it has gone to sleep so far.
+struct tWorkerThreads
+{
+  int Count = 0;
+  int Sleeping = 0;
+  long Sleeps = 0;
+};
+
+tWorkerThreads SampleWorkerThreads()
+{
+  tWorkerThreads threads;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != tAsyncHTTPManager::cWorkerThreadName)
+      continue;
+    ++threads.Count;
+    QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+    if (!status.open(QIODevice::ReadOnly))
+      continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("State:") && line.mid(6).trimmed().startsWith('S'))
+        ++threads.Sleeping;
+      if (line.startsWith("voluntary_ctxt_switches:"))
+        threads.Sleeps += line.mid(24).trimmed().toLong();
+    }
+  }
+  return threads;
+}
 
 tScript Held(const QString& aTag = QString())
 {
@@ -150,6 +183,68 @@ TEST_F(tAsyncHTTPTest, CompletionEventsOfTheLastRequest)
   fService.ReleaseHeld(QStringLiteral("c"));
   ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
   EXPECT_EQ(events, QStringList({"response a", "response b", "commands b", "response c", "all c"}));
+}
+
+// "Every command request is complete" still holds when its handler runs: a command started
+// after the last one finished, but before that completion reached the main thread, holds the
+// event back, and raises it itself when it ends. (A synchronous wait ends on this event: an
+// earlier command's completion must not end the wait for a later one.)
+TEST_F(tAsyncHTTPTest, AnEarlierCompletionDoesNotEndALaterCommand)
+{
+  fService.Script(QStringLiteral("listclasses"), Held());
+  QStringList events;
+  auto a = NewCommand(14, "getaccountinfo");
+  auto b = NewCommand(15, "listclasses");
+  tAsyncHTTPSend* pa = a.get();
+  const auto name = [&](tAsyncHTTPSend* aSender) { return aSender == pa ? QStringLiteral("a") : QStringLiteral("b"); };
+  for (auto* request : {a.get(), b.get()}) {
+    request->OnAllCommandRequestsComplete = [&](tAsyncHTTPSend* aSender) {
+      events << QStringLiteral("commands ") + name(aSender);
+    };
+    request->OnAllRequestsComplete = [&](tAsyncHTTPSend* aSender) { events << QStringLiteral("all ") + name(aSender); };
+  }
+  b->OnResponse = [&](tAsyncHTTPSend*) { events << QStringLiteral("response b"); };
+
+  // a has no response handler: it finishes without the main thread, and its completion waits
+  // in the queue (no events are processed here) while b starts.
+  ASSERT_TRUE(Table().Start(a));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (tAsyncHTTPManager::DeliveriesWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(tAsyncHTTPManager::DeliveriesWaiting(), 1);
+  ASSERT_TRUE(Table().Start(b));
+  ASSERT_TRUE(fService.WaitForHeld(1));
+
+  // a's completion reaches the main thread while b is held by the service, and a leaves the table.
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 1; }));
+  EXPECT_EQ(events, QStringList());
+
+  fService.ReleaseHeld();
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  EXPECT_EQ(events, QStringList({"response b", "commands b", "all b"}));
+}
+
+// A table without requests wakes no thread: its idle workers sleep until a request is queued,
+// which one of them takes up at once; the stop still ends them.
+TEST_F(tAsyncHTTPTest, IdleWorkersSleepUntilARequestComes)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SampleWorkerThreads().Sleeping < tAsyncHTTPManager::cWorkerCount && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const tWorkerThreads before = SampleWorkerThreads();
+  ASSERT_EQ(before.Count, tAsyncHTTPManager::cWorkerCount);
+  ASSERT_EQ(before.Sleeping, tAsyncHTTPManager::cWorkerCount);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const tWorkerThreads after = SampleWorkerThreads();
+  EXPECT_EQ(after.Sleeps, before.Sleeps) << "idle workers woke up";
+
+  bool responded = false;
+  auto request = NewPost(1);
+  request->OnResponse = [&](tAsyncHTTPSend*) { responded = true; };
+  ASSERT_TRUE(Table().Start(request));
+  ASSERT_TRUE(WaitFor([&] { return responded; }));
+  gAsyncHTTPManager.reset();
+  EXPECT_EQ(SampleWorkerThreads().Count, 0);
 }
 
 // What an exchange brings back, by the answer's kind.
