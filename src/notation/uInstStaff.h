@@ -345,7 +345,8 @@ public:
   // The next paint, once the layout is current, scrolls down just far enough that the lowest
   // (grand) staff of the row in view stands wholly in view with aBottomRoom control pixels below
   // it (a note toolbar's row at the view's bottom; within the score's bottom margin at the last
-  // row), and never past that staff's top (an answer staff shown below the user's).
+  // row), and never past that staff's top (an answer staff shown below the user's). ScrollToTop
+  // and ScrollToStart drop a pending request.
   void ScrollLowestStavesIntoView(int aBottomRoom = 0)
   {
     fScrollLowestStaves = true;

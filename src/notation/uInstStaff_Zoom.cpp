@@ -166,11 +166,14 @@ bool tInstStaff::DoAutoZoom2rows()
 
 void tInstStaff::ScrollToTop()
 {
+  fScrollLowestStaves = false;
   fScrollBar->setValue(0);
 }
 
 void tInstStaff::ScrollToStart()
 {
+  // A later request to start from the beginning (a new question) supersedes a pending one.
+  fScrollLowestStaves = false;
   tVoiceListStaff* voices = GetVoices();
   if (fPlayCursorEnabled && fPlayCursorPosition.IsValid() && voices != nullptr) {
     const tSheetParams& sheet = voices->SheetParams();

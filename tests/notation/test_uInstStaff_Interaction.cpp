@@ -450,6 +450,12 @@ TEST_F(tStaffInteractionTest, ScrollingTheLowestStavesIntoView)
     EXPECT_LE(fStaff.ViewportTop(), lower.Top);
     EXPECT_GE(fStaff.ViewportBottom(), lower.Bottom);
   }
+  // A new question's scroll to the start drops a request still pending.
+  fStaff.ScrollLowestStavesIntoView();
+  fStaff.ScrollToStart();
+  EXPECT_FALSE(fStaff.LowestStavesScrollPending());
+  EXPECT_EQ(fStaff.ScrollBar()->value(), 0);
+  ASSERT_TRUE(fStaff.DoScrollLowestStavesIntoView());
   // Once in view, nothing moves; a view scrolled further down is left as it is.
   EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
   fStaff.ScrollBar()->setValue(fStaff.ScrollBar()->maximum());
