@@ -25,6 +25,7 @@
 #include "input/uInstPiano.h"
 #include "input/uInstSolfege.h"
 #include "input/uMngr.h"
+#include "input/uNoteToolbar.h"
 #include "input/uVMNoteToolbar.h"
 #include "notation/uInstStaff.h"
 #include "sound/uAudioInput.h"
@@ -99,8 +100,17 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpInfoTextSubTmp: ControlButtons->SetInfoTextSubTmp(text()); break;
       case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
       case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
-      case egpThumpsUpDown: ControlButtons->SetThumbsUpDown(integer()); break;
-      case egpStarRating: ControlButtons->SetStarRating(integer()); break;
+      // The evaluation is shown: an answer staff set below the user's comes into view, clear of
+      // the note toolbar's row.
+      case egpThumpsUpDown:
+        ControlButtons->SetThumbsUpDown(integer());
+        if (integer() != 0)
+          Staff->ScrollLowestStavesIntoView(fNoteToolbar ? fNoteToolbar->BottomRoom() : 0);
+        break;
+      case egpStarRating:
+        ControlButtons->SetStarRating(integer());
+        Staff->ScrollLowestStavesIntoView(fNoteToolbar ? fNoteToolbar->BottomRoom() : 0);
+        break;
       case egpSilentModeSymbol: ControlButtons->SetShowSilentModeSymbol(boolean()); break;
       case egpFlowControlVisible: CtrlImitationBars->setVisible(boolean()); break;
       case egpFlowRefresh: CtrlImitationBars->Refresh(); break;

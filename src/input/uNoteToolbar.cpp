@@ -211,6 +211,18 @@ bool tNoteToolbar::CanFitToolCount(int aToolCount) const
   return fParent->width() - 2 * SideMargin() >= double(cMinButtonWidth) * aToolCount;
 }
 
+int tNoteToolbar::BottomRoom() const
+{
+  for (const auto& button : fToolButtons) {
+    if (!button)
+      continue;
+    const QAction* action = button->Action();
+    if (action != nullptr ? action->isVisible() : !button->isHidden())
+      return cButtonSize + cBottomMargin;
+  }
+  return 0;
+}
+
 void tNoteToolbar::DoSetHelpHint(tNoteToolElement aToolElement, int aProgStrID)
 {
   if (tCtrlSkinBtnNoteTool* button = GetNoteToolButton(aToolElement))

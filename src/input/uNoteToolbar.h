@@ -78,6 +78,9 @@ public:
   void ArrangeButtons();
   // The fit check: the parent's width less twice the side margin holds aToolCount buttons of 40.
   bool CanFitToolCount(int aToolCount) const;
+  // The height the row takes at the bottom of its parent (button height and bottom margin), 0
+  // while no button is shown.
+  int BottomRoom() const;
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;

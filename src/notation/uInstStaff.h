@@ -342,6 +342,20 @@ public:
   // One automatic zoom step: two rows into the view's height, room for a second first-bar-wide
   // bar into its width; true when it set a zoom (uInstStaff_Zoom.cpp).
   bool DoAutoZoom2rows();
+  // The next paint, once the layout is current, scrolls down just far enough that the lowest
+  // (grand) staff of the row in view stands wholly in view with aBottomRoom control pixels below
+  // it (a note toolbar's row at the view's bottom; within the score's bottom margin at the last
+  // row), and never past that staff's top (an answer staff shown below the user's). ScrollToTop
+  // and ScrollToStart drop a pending request.
+  void ScrollLowestStavesIntoView(int aBottomRoom = 0)
+  {
+    fScrollLowestStaves = true;
+    fScrollLowestStavesRoom = std::max(0, aBottomRoom);
+    update();
+  }
+  bool LowestStavesScrollPending() const { return fScrollLowestStaves; }
+  // That scroll; true when it moved the view (uInstStaff_Zoom.cpp).
+  bool DoScrollLowestStavesIntoView();
 
   // Binds the renderer to the painter about to draw on the bitmap (nullptr: unbound).
   void SetTargetCanvas(QPainter* aCanvas);
@@ -408,6 +422,8 @@ private:
   std::unique_ptr<tAccidental> fTmpDragAccidental;
   tAccidental* fCursorAccidental = nullptr;
   bool fDoAutoZoom = false;
+  bool fScrollLowestStaves = false;
+  int fScrollLowestStavesRoom = 0;
   QScrollBar* fScrollBar = nullptr;          // child widget
   QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;

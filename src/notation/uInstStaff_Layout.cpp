@@ -502,7 +502,20 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
     gap += GetScaled(200);
   int reference = aRowRect.Top;
   if (!aNote.IsRest()) {
-    int height0 = aStave.CalculateNoteY(aNote.NotationMidiTone());
+    // A chord's label clears all its heads on the stave: it is measured from the lowest head
+    // (below) or the highest (above) of the tones sounding with the labelled one.
+    int tone = aNote.NotationMidiTone();
+    const int32_t position = aVoice.GetNoteAbsolutePosition(&aNote);
+    for (int i = 0; i < aVoice.Count(); ++i) {
+      const tNote* other = aVoice.Items(i);
+      if (other == &aNote || other->IsRest() || other->DestStave() != aNote.DestStave() ||
+          aVoice.GetNoteAbsolutePosition(i) != position)
+        continue;
+      const int otherTone = other->NotationMidiTone();
+      if (otherTone > 0)
+        tone = below ? std::min(tone, otherTone) : std::max(tone, otherTone);
+    }
+    int height0 = aStave.CalculateNoteY(tone);
     if (label->AlignOnStave()) {
       const int other = below ? aStave.LowestNotationMidiTone : aStave.HighestNotationMidiTone;
       if (other > 0)

@@ -206,6 +206,8 @@ void tInstStaff::PaintToOffscreenBmp(const QRectF& /*aClientRect*/)
       RunLayout();
     fBufferStale = true;
   }
+  if (fScrollLowestStaves)
+    DoScrollLowestStavesIntoView();
   if (!SyncBuffer())
     return;
   int top = fBufferTop;
@@ -225,6 +227,8 @@ void tInstStaff::PaintStaff(const QRectF& /*aClientRect*/)
   if (GetVoices() == nullptr)
     return;
   RunLayout();
+  if (fScrollLowestStaves)
+    DoScrollLowestStavesIntoView();
   fBufferStale = true;
   if (SyncBuffer())
     PaintBuffer(fBufferTop, fBufferTop + fOffscreenBitmap.height());

@@ -166,11 +166,14 @@ bool tInstStaff::DoAutoZoom2rows()
 
 void tInstStaff::ScrollToTop()
 {
+  fScrollLowestStaves = false;
   fScrollBar->setValue(0);
 }
 
 void tInstStaff::ScrollToStart()
 {
+  // A later request to start from the beginning (a new question) supersedes a pending one.
+  fScrollLowestStaves = false;
   tVoiceListStaff* voices = GetVoices();
   if (fPlayCursorEnabled && fPlayCursorPosition.IsValid() && voices != nullptr) {
     const tSheetParams& sheet = voices->SheetParams();
@@ -184,6 +187,36 @@ void tInstStaff::ScrollToStart()
     }
   }
   ScrollToTop();
+}
+
+bool tInstStaff::DoScrollLowestStavesIntoView()
+{
+  fScrollLowestStaves = false;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || fScrollBar->isHidden())
+    return false;
+  const tSheetParams& sheet = voices->SheetParams();
+  const int rowCount = std::min(sheet.RowCount(), int(sheet.SystemRowRects.size()));
+  const tSystem& staves = sheet.Staves();
+  if (rowCount < 1 || staves.Count() < 2)
+    return false;
+  // The row in view: the last one starting at or above the viewport's top.
+  int row = 0;
+  for (int r = 1; r < rowCount; ++r)
+    if (sheet.SystemRowRects[size_t(r)].Top <= fViewportTop)
+      row = r;
+  const tRect lowest = staves.GetGrandRowRect(staves.Count() - 1, row);
+  const int rowEnd = row == rowCount - 1 ? sheet.ScoreRect().Bottom : int(sheet.SystemRowRects[size_t(row)].Bottom);
+  const int room = int(std::nearbyint(fScrollLowestStavesRoom * StaffScreenScale()));
+  const int bottom = std::min(rowEnd, lowest.Bottom + room);
+  if (lowest.IsEmpty() || bottom <= fViewportBottom)
+    return false;
+  const int viewport = int(std::nearbyint(fViewportBottom - fViewportTop));
+  const int target = std::min({bottom - viewport, int(lowest.Top), fScrollBar->maximum()});
+  if (target <= fScrollBar->value())
+    return false;
+  fScrollBar->setValue(target);
+  return true;
 }
 
 void tInstStaff::SetScrollValues(QPointF aPosition, bool aAutoSwitch)

@@ -115,6 +115,26 @@ TEST(tExerciseContentsForm, GuiPropertiesReachTheirControls)
   EXPECT_EQ(form.ControlButtons->InfoText(), infoBefore);
 }
 
+// The evaluation shown (thumbs or stars) asks the staff to bring an answer staff set below the
+// user's into view; the thumbs taken away at a new question do not.
+TEST(tExerciseContentsForm, AnEvaluationBringsTheAnswerStaffIntoView)
+{
+  using enum tExcGuiProperty;
+  tExerciseContentsForm form;
+  tExGuiState state;
+  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
+    form.DoExcGuiPropertyChanged(aSender, aProperty);
+  });
+  state.SetIntegerValue(egpThumpsUpDown, 0);
+  EXPECT_FALSE(form.Staff->LowestStavesScrollPending());
+  state.SetIntegerValue(egpThumpsUpDown, -1);
+  EXPECT_TRUE(form.Staff->LowestStavesScrollPending());
+  form.Staff->DoScrollLowestStavesIntoView();
+  ASSERT_FALSE(form.Staff->LowestStavesScrollPending());
+  state.SetIntegerValue(egpStarRating, 0);
+  EXPECT_TRUE(form.Staff->LowestStavesScrollPending());
+}
+
 // A form made and freed leaves no listener behind: a later login or preferences change reaches
 // nothing freed (the sanitizers would report it).
 TEST(tExerciseContentsForm, FreedFormIsNotCalledByLaterNotifications)

@@ -203,6 +203,12 @@ TEST_F(tNoteToolbarButtonsTest, MarginsFitCheckAndTheFloatingBar)
   EXPECT_EQ(Button(nteHalf)->x(), 24);
   EXPECT_EQ(Button(nteQuarter)->x(), 24 + 60);
 
+  // The room the row takes at the parent's bottom: none while no tool is shown.
+  EXPECT_EQ(fToolbar->BottomRoom(), 70);
+  ShowOnly({});
+  EXPECT_EQ(fToolbar->BottomRoom(), 0);
+  ShowOnly({nteQuarter, nteHalf});
+
   // The staff reports the floating bar's place: a position of 0 keeps the row 10 above the bottom.
   fToolbar->DoFitFloatingBar(nullptr, 0, -1);
   EXPECT_EQ(Button(nteHalf)->y(), 230);

@@ -414,6 +414,56 @@ TEST_F(tStaffInteractionTest, ScrollToStartGoesToThePlayCursorsRow)
   EXPECT_EQ(fStaff.ScrollBar()->value(), 82);
 }
 
+// A staff shown below the one in view (an exercise's correct answer below the user's) is brought
+// wholly into view by the next paint, with the room asked for below it (a note toolbar's row,
+// within the score's bottom margin); the view moves down no further than needed and never past
+// that staff's top.
+TEST_F(tStaffInteractionTest, ScrollingTheLowestStavesIntoView)
+{
+  tVoiceStaff* answer = AddBars(1);
+  answer->SetVisible(true);
+  Layout(800, 200);
+  EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());  // one stave: nothing to bring
+
+  tSystem& staves = fScore.SheetParams().Staves();
+  staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  fScore.SheetParams().SetStaveLabel(1, QStringLiteral("Correct answer"), tLabelStyle::lsCorrect);
+  tVoiceStaff* correct = AddVoice(1);
+  for (int i = 0; i < 4; ++i)
+    Append(*correct, 48 + i, nvQuarter);
+  correct->SetVisible(true);
+  for (const int room : {0, 70}) {
+    SCOPED_TRACE(room);
+    Layout(800, 200);
+    fStaff.ScrollBar()->setValue(0);
+    ASSERT_FALSE(fStaff.ScrollBar()->isHidden());
+    const tRect lower = staves.GetGrandRowRect(1, 0);
+    ASSERT_GT(lower.Bottom, fStaff.ViewportBottom());  // below the view: the user must scroll
+
+    fStaff.ScrollLowestStavesIntoView(room);
+    EXPECT_TRUE(fStaff.LowestStavesScrollPending());
+    fStaff.PaintStaff(QRectF());
+    EXPECT_FALSE(fStaff.LowestStavesScrollPending());
+    const int viewport = int(fStaff.ViewportBottom() - fStaff.ViewportTop());
+    const int bottom = std::min(Sheet().ScoreRect().Bottom, lower.Bottom + room);
+    EXPECT_EQ(fStaff.ScrollBar()->value(), std::min({bottom - viewport, lower.Top, fStaff.ScrollBar()->maximum()}));
+    EXPECT_LE(fStaff.ViewportTop(), lower.Top);
+    EXPECT_GE(fStaff.ViewportBottom(), lower.Bottom);
+  }
+  // A new question's scroll to the start drops a request still pending.
+  fStaff.ScrollLowestStavesIntoView();
+  fStaff.ScrollToStart();
+  EXPECT_FALSE(fStaff.LowestStavesScrollPending());
+  EXPECT_EQ(fStaff.ScrollBar()->value(), 0);
+  ASSERT_TRUE(fStaff.DoScrollLowestStavesIntoView());
+  // Once in view, nothing moves; a view scrolled further down is left as it is.
+  EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
+  fStaff.ScrollBar()->setValue(fStaff.ScrollBar()->maximum());
+  const int end = fStaff.ScrollBar()->value();
+  EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
+  EXPECT_EQ(fStaff.ScrollBar()->value(), end);
+}
+
 // The automatic scroll moves by its delta per tick; a step past the target lands on it and stops.
 TEST_F(tStaffInteractionTest, ScrollTimerStepsUpToItsTarget)
 {

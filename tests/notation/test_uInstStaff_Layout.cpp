@@ -189,6 +189,38 @@ TEST_F(tStaffLayoutTest, BlockChordAccidentalsStagger)
   }
 }
 
+// A chord's label (an answer chip) stands clear of all the chord's heads on its stave: below the
+// lowest, above the highest, whichever tone of the chord carries it.
+TEST_F(tStaffLayoutTest, AChordsLabelClearsAllItsHeads)
+{
+  for (const bool below : {true, false}) {
+    SCOPED_TRACE(below);
+    fScore.Clear();
+    tVoiceStaff* voice = AddVoice();
+    voice->SetStaffBlockChords(true);
+    const int tones[] = {55, 59, 62, 67};  // the lowest below the stave
+    for (size_t i = 0; i < std::size(tones); ++i) {
+      tNote* note = NoteWith(tones[i], 0, nvWhole);
+      note->SetLastInBlockChord(i + 1 == std::size(tones));
+      voice->AddMonophonicNote(note);
+    }
+    // The label on the tone farthest from the side it goes to.
+    tNote* labelled = voice->Items(below ? 3 : 0);
+    labelled->SetNoteLabel(QStringLiteral("G Major"), tLabelStyle::lsCorrect,
+                           below ? tVerticalAlignment::vaBottom : tVerticalAlignment::vaTop, tHorizontalAlignment::haLeft);
+    Layout();
+    const tRect label = labelled->NoteLabel()->LabelRect();
+    for (int i = 0; i < voice->Count(); ++i) {
+      const tNote* note = voice->Items(i);
+      // The head: half a line above and below the note's y.
+      if (below)
+        EXPECT_GE(label.Top, note->YPos() + L() / 2) << note->Tone();
+      else
+        EXPECT_LE(label.Bottom, note->YPos() - L() / 2) << note->Tone();
+    }
+  }
+}
+
 // The accidentals in force start again from the key at every shown bar line.
 TEST_F(tStaffLayoutTest, AccidentalsLastUntilTheBarLine)
 {
