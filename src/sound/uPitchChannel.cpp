@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -34,6 +35,15 @@ struct tBelvoroChannel
   double fToneFrequency = 0.0;  // of the last step reported as a tone
   std::vector<double> fLevels;  // older-half levels (dB) of the last steps without a tone
   size_t fNextLevel = 0;
+  // The last steps, oldest first (at most 2 * cPitchChannelTailSteps + 1 of them): older-half
+  // level, newer-half level (dB) and whether the window shows the sound stopping.
+  struct tStepLevels
+  {
+    double fOlder = 0.0;
+    double fNewer = 0.0;
+    bool fStop = false;
+  };
+  std::deque<tStepLevels> fRecent;
   size_t fSamplesIn = 0;  // samples fed in, counted up to the window's length
   // Spectral flatness of the older half (made on first need).
   aubio_fft_t* fFFT = nullptr;
@@ -194,6 +204,69 @@ double OlderHalfFlatness(tBelvoroChannel& aChannel)
                                 : 1.0;
 }
 
+double MeanSquareDb(const float* aFrom, size_t aCount, double aSilentDb)
+{
+  double sum = 0.0;
+  for (size_t i = 0; i < aCount; ++i)
+    sum += static_cast<double>(aFrom[i]) * aFrom[i];
+  const double meanSquare = sum / static_cast<double>(aCount);
+  return meanSquare > std::pow(10.0, aSilentDb / 10.0) ? 10.0 * std::log10(meanSquare) : aSilentDb;
+}
+
+// Records the levels of the window just moved in (see the header, room tail): aOlderDb is the
+// level of its older half.
+void RecordStepLevels(tBelvoroChannel& aChannel, double aOlderDb)
+{
+  const std::vector<float>& window = aChannel.fWindow;
+  const size_t half = window.size() / 2;
+  tBelvoroChannel::tStepLevels step;
+  step.fOlder = aOlderDb;
+  step.fNewer = MeanSquareDb(window.data() + half, window.size() - half, -120.0);
+  // The sound stops within the window: the newer half falls well below the older one, or one
+  // eighth of the window well below the eighth before it.
+  step.fStop = step.fOlder - step.fNewer >= cPitchChannelStopHalfDb;
+  const size_t eighth = window.size() / 8;
+  double previous = 0.0;
+  for (size_t part = 0; part < 8 && !step.fStop; ++part) {
+    const double level = MeanSquareDb(window.data() + part * eighth, eighth, -140.0);
+    step.fStop = part > 0 && previous - level >= cPitchChannelStopEighthDb;
+    previous = level;
+  }
+  aChannel.fRecent.push_back(step);
+  if (aChannel.fRecent.size() > 2 * static_cast<size_t>(cPitchChannelTailSteps) + 1)
+    aChannel.fRecent.pop_front();
+}
+
+// Whether the last step recorded is a room's reverberation ringing on after the sound stopped:
+// the sound stopped (see RecordStepLevels) at least cPitchChannelTailAfterSteps steps ago and
+// within cPitchChannelTailSteps, the older half lies cPitchChannelTailDropDb or more below the
+// loudest of the steps up to that stop, and the level is still falling from the older half to
+// the newer one. A note that is still sung, however softly, shows its own end within the window
+// (a stop at this step) or holds its level; the steps right after a stop are kept, as the voice's
+// last, faded periods may still lie in them.
+bool IsRoomTail(const tBelvoroChannel& aChannel)
+{
+  const auto& recent = aChannel.fRecent;
+  const auto steps = static_cast<size_t>(cPitchChannelTailSteps);
+  if (recent.size() < steps + 3)
+    return false;
+  const size_t last = recent.size() - 1;
+  size_t stop = 0;
+  bool found = false;
+  for (size_t back = 0; back <= steps && !found; ++back)
+    if (recent[last - back].fStop) {
+      stop = last - back;
+      found = true;
+    }
+  if (!found || last - stop < static_cast<size_t>(cPitchChannelTailAfterSteps))
+    return false;
+  double loudest = -std::numeric_limits<double>::infinity();
+  for (size_t i = stop >= steps ? stop - steps : 0; i <= stop; ++i)
+    loudest = std::max(loudest, recent[i].fOlder);
+  return recent[last].fOlder <= loudest - cPitchChannelTailDropDb &&
+         recent[last].fOlder - recent[last].fNewer >= cPitchChannelTailFallDb;
+}
+
 // The channel's voicing decision for a step with a pitch in range (see the header); aLevelDb is
 // the older half's level. Before any step without a tone was heard the floor is unknown (+inf)
 // and does not count.
@@ -250,20 +323,28 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
   if (aChannel->fGate) {
     const double levelDb = *aLogPower - cPitchChannelLogPowerOffset;
     bool voiced = false;
+    bool ringing = false;
     if (frequency > 0.0 && aChannel->fRule)
       voiced = aChannel->fRule({frequency, confidence, *aLogPower});
-    else if (frequency > 0.0)
-      voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
+    else if (!aChannel->fRule) {
+      RecordStepLevels(*aChannel, levelDb);
+      if (frequency > 0.0) {
+        voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
+        ringing = voiced && IsRoomTail(*aChannel);
+      }
+    }
     // The noise floor is learnt from the steps without a tone (a long note does not raise it),
     // once the older half holds input rather than the zeros the window starts with.
     if (!voiced && aChannel->fSamplesIn >= aChannel->fWindow.size()) {
       aChannel->fLevels[aChannel->fNextLevel] = levelDb;
       aChannel->fNextLevel = (aChannel->fNextLevel + 1) % aChannel->fLevels.size();
     }
+    // A room's tail keeps the tone open (a note sung on within it holds as before) but is
+    // reported as no tone.
     aChannel->fToneOpen = voiced;
     if (voiced)
       aChannel->fToneFrequency = frequency;
-    else
+    if (!voiced || ringing)
       frequency = 0.0;
   }
   *aFrequency = frequency;

@@ -25,6 +25,15 @@
 //         spectrum (spectral flatness of the older half at most cPitchChannelJumpFlatness): the
 //         whispered or breathed end of a note is noise shaped by the vowel and reads as a spurious
 //         pitch near its formant.
+//     * a room's reverberation rings on at the sung pitch after the voice stops, periodic enough
+//       for every rule above. Where the sound stopped within a window (its newer half
+//       cPitchChannelStopHalfDb or more below its older half, or one eighth of the window
+//       cPitchChannelStopEighthDb or more below the eighth before it) at least
+//       cPitchChannelTailAfterSteps and at most cPitchChannelTailSteps steps ago, and the older
+//       half now lies cPitchChannelTailDropDb or more below the loudest step up to that stop and
+//       still falls by cPitchChannelTailFallDb or more into the newer half, the step is the room's
+//       tail: it is reported as no tone, while the tone stays open for the rules above. A voice
+//       that still sings, however softly, holds its level or shows its own end within the window.
 //     aubio's own silence gate stays at digital silence: it judges the newest step, not the older
 //     half a result describes, so the level is judged against the floor here instead.
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
@@ -46,6 +55,12 @@ inline constexpr double cPitchChannelFloorMarginDb = 3.0;
 inline constexpr double cPitchChannelFloorSeconds = 5.0;
 inline constexpr double cPitchChannelJumpCents = 150.0;
 inline constexpr double cPitchChannelJumpFlatness = 0.1;
+inline constexpr double cPitchChannelStopHalfDb = 6.0;
+inline constexpr double cPitchChannelStopEighthDb = 7.0;
+inline constexpr int cPitchChannelTailAfterSteps = 3;
+inline constexpr int cPitchChannelTailSteps = 6;
+inline constexpr double cPitchChannelTailDropDb = 10.0;
+inline constexpr double cPitchChannelTailFallDb = 1.0;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
 // How well the window must repeat after a half or a third of the period found for that shorter

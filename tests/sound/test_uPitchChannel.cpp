@@ -1,6 +1,6 @@
-// The voicing decision of the pitch channel on a short sung phrase: breaths, unvoiced consonants,
-// whispered note ends and a fan humming in the room between the notes give no tone, and the
-// notes themselves are heard.
+// The voicing decision of the pitch channel on short sung phrases: breaths, unvoiced consonants,
+// whispered note ends, a fan humming in the room and a reverberant room ringing on after each note
+// give no tone between the notes, and the notes themselves are heard.
 
 #include "kvSungMaterial.h"
 #include "sound/uAudioAnalysis.h"
@@ -67,6 +67,24 @@ tSungTake Phrase()
   return MakeSungTake(notes, options);
 }
 
+// A melody of 24 notes sung by a female voice (scoops, vibrato, breaths, whispered note ends,
+// unvoiced consonants) in a reverberant room: 0.35 s, the reverberation 16 dB below the direct
+// sound, under pink room noise.
+tSungTake ReverberantMelody()
+{
+  tSungMelodyOptions melody;
+  melody.fSeed = 16;
+  melody.fLowTone = 57;
+  melody.fHighTone = 77;
+  tSungTakeOptions options;
+  options.fSeed = 16;
+  options.fVoice = QStringLiteral("en+f3");
+  options.fRoomNoiseDbfs = -60.0;
+  options.fReverbSeconds = 0.35;
+  options.fReverbDb = -16.0;
+  return MakeSungTake(MakeSungMelody(melody), options);
+}
+
 // Tones heard where the singer is silent, breathing or on a consonant, away from the voice by more
 // than the half step a sample spans.
 int StrayTones(const tSungTake& aTake, const std::vector<tHeard>& aHeard)
@@ -112,4 +130,27 @@ TEST(tPitchChannelVoicingTest, BreathConsonantsAndRoomHumBetweenSungNotesGiveNoT
     EXPECT_GE(right, inNote * 9 / 10) << "the note \"" << note.fSyllable.toStdString() << "\" at " << note.fVoicedStart
                                       << " s: " << right << " of " << inNote;
   }
+}
+
+TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTone)
+{
+  const tSungTake take = ReverberantMelody();
+  ASSERT_TRUE(take.fError.isEmpty()) << take.fError.toStdString();
+
+  // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself
+  // (about 11 % of those samples were a tone): at most 5 % are, while the voice is still heard
+  // wherever it sings.
+  int silent = 0, ringing = 0, voiced = 0, heardVoiced = 0;
+  for (const tHeard& sample : Listen(take)) {
+    if (take.HertzAt(sample.fSeconds) > 0.0) {
+      ++voiced;
+      heardVoiced += sample.fTone;
+    } else if (take.UnvoicedAround(sample.fSeconds, 0.012)) {
+      ++silent;
+      ringing += sample.fTone;
+    }
+  }
+  ASSERT_GT(silent, 300);
+  EXPECT_LE(ringing * 100, silent * 5) << ringing << " of " << silent << " samples between the notes are a tone";
+  EXPECT_GE(heardVoiced * 100, voiced * 99) << heardVoiced << " of " << voiced << " sung samples are a tone";
 }
