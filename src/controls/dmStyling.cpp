@@ -63,7 +63,9 @@ using M = TDataModule_Styling;
 
 const std::array<tAlphaColor, 4> cTextTransparent{0xFFFFFFFF, 0xFF979797, 0xFF696969, 0xFFD2D2D2};
 const std::array<tAlphaColor, 4> cTextTool{0xFFF0F0F0, 0xFF979797, 0xFF979797, 0xFFFFFFFF};
-const std::array<tAlphaColor, 4> cTextZoom{0xFFE0E0E0, 0xFF000000, 0xFF000000, 0xFF808080};
+// The staff zoom buttons have no face at rest: their captions stand on the staff's light ground
+// (normal, pressed, disabled, hover).
+const std::array<tAlphaColor, 4> cTextZoom{0xFF505050, 0xFF000000, 0xFFA8A8A8, 0xFF202020};
 const std::array<tAlphaColor, 4> cTextBlack{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
 const std::array<tAlphaColor, 4> cTextWhite{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
 // The home screen's view switch: white on blue and grey, black on the chosen half's orange.

@@ -2,6 +2,7 @@
 #include "kvControlsTest.h"
 #include "screens/kvPixelContrast.h"
 
+#include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
 #include <QWidget>
@@ -74,6 +75,20 @@ TEST_F(tStylingTest, StaffZoomPaintsOnlyWhenPressed)
   EXPECT_EQ(Pixel(image, 50, 0), 0xFF6CA4DFu) << "no stroke: the fill reaches the edge";
   EXPECT_EQ(Pixel(image, 0, 15), 0xFF6CA4DFu);
   EXPECT_EQ(Pixel(image, 0, 0), 0u) << "radius 8";
+}
+
+// The staff previews' zoom buttons have no face at rest: their caption stands on the staff's light
+// ground and must read there.
+TEST_F(tStylingTest, StaffZoomCaptionReadsOnTheStaffsLightGround)
+{
+  for (tSkinBtnHost* host : {&fStyling.SkinBtnHost_StaffZoom, &fStyling.SkinBtnHost_Main_StaffZoom}) {
+    const QImage button = PaintWith(host, QStringLiteral("100 %"), {80, 30});
+    QImage onGround(button.size(), QImage::Format_ARGB32);
+    onGround.setDevicePixelRatio(button.devicePixelRatio());
+    onGround.fill(QColor(0xFF, 0xFA, 0xF0));
+    QPainter(&onGround).drawImage(0, 0, button);
+    EXPECT_GE(kvScreensTest::MaxContrast(onGround, onGround.rect(), QColor(0xFF, 0xFA, 0xF0)), 4.5);
+  }
 }
 
 TEST_F(tStylingTest, DisabledStepperHasDarkBorderAndGreyText)
