@@ -773,11 +773,16 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
   }
   PaintText(text, QRectF(aX, aY, GetScaledF(50), GetScaledF(5)));
   EndDrawText();
+  // The flat stands in the room left for it after the text before it. DrawAccidental places a sign
+  // to end before a note head; here the sign starts at the given point, so its offset is added.
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(SelectAccidentalGlyph(1), ox, oy);
   for (double width : flats) {
     if (IsJazz())
-      DrawAccidental(aX + width + GetScaledF(0.05), aY + GetScaledF(1.3), 1, size * 0.0028);
+      DrawAccidental(aX + width + GetScaledF(0.05) + ox * size * 0.0028, aY + GetScaledF(1.3), 1, size * 0.0028);
     else
-      DrawAccidental(aX + width + GetScaledF(0.2), aY + GetScaledF(0.8), 1, size * 0.0033);
+      DrawAccidental(aX + width + GetScaledF(0.2) + ox * size * 0.0033, aY + GetScaledF(0.8), 1, size * 0.0033);
   }
 }
 

@@ -333,7 +333,7 @@ TEST_F(tTruetypeTest, RestsClefsAndNumbers)
 
 TEST_F(tTruetypeTest, TextsWithFlats)
 {
-  // "C{b}": "C", two spaces (jazz one), a flat at the width of "C".
+  // "C{b}": "C", two spaces (jazz one), a flat after "C".
   fClassic.DrawText(20, 30, QStringLiteral("C{b}"), 0xFF102030, 0);
   ASSERT_EQ(fClassic.Texts.size(), 1u);
   EXPECT_EQ(fClassic.Texts[0].Text, QStringLiteral("C  "));
@@ -349,7 +349,8 @@ TEST_F(tTruetypeTest, TextsWithFlats)
   double oy = 0;
   fClassic.GetSymbolOffset(98, ox, oy);
   const double scale = 180 * 0.0033;
-  EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 20 + widthC + 2 - ox * scale, 1e-3);
+  // The sign starts 0.2 line heights after the text before it (its offset is undone).
+  EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 20 + widthC + 2, 1e-3);
   EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), 38, 1e-3);
   EXPECT_NEAR(fClassic.Glyphs[0].Percent, scale * 100, 1e-9);
   EXPECT_EQ(fPainter->font().family(), QString::fromLatin1(cFamilyClassical)) << "the music font comes back";

@@ -407,3 +407,33 @@ TEST_F(tInkTest, ShapeSheetMatchesTheReviewedRender)
   renderer.DrawBraceLong({600, 20, 640, 220});
   EXPECT_TRUE(MatchesGolden(Finish(), QStringLiteral(KV_TEST_DATA_DIR "/glyphs/shapes_lh10.png")));
 }
+
+// A text's flat stands after the letter before it, clear of its ink, in both styles and at the
+// sizes the answer labels use ("E{b}" drawn over "E" was read as one smudge).
+TEST_F(tInkTest, ATextsFlatStandsClearOfTheLetterBeforeIt)
+{
+  for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+    for (double lineHeight : {10.0, 20.0}) {
+      SCOPED_TRACE(testing::Message() << "style " << Ord(style) << " line height " << lineHeight);
+      const auto draw = [&](const QString& aText) {
+        NewCanvas();
+        std::unique_ptr<tStaffTruetype> renderer = CreateStaffTruetype(style);
+        Bind(*renderer, lineHeight);
+        renderer->DrawText(40, 100, aText, 0xFF000000, 180);
+        return Finish();
+      };
+      const QImage letter = draw(QStringLiteral("E"));
+      const QImage both = draw(QStringLiteral("E{b}"));
+      const QRect letterInk = InkBounds(letter, letter.rect());
+      ASSERT_FALSE(letterInk.isEmpty());
+      // The flat's ink: what the second picture has beyond the letter's right edge or anywhere
+      // the first has none.
+      int flatLeft = both.width();
+      for (int y = 0; y < both.height(); ++y)
+        for (int x = 0; x < both.width(); ++x)
+          if (qGray(both.pixel(x, y)) < 128 && qGray(letter.pixel(x, y)) >= 200)
+            flatLeft = std::min(flatLeft, x);
+      ASSERT_LT(flatLeft, both.width());
+      EXPECT_GT(flatLeft, letterInk.right() + 1);
+    }
+}
