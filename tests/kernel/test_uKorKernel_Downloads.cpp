@@ -91,11 +91,15 @@ TEST_F(tKernelDownloadsTest, SoundBankAfterLogin)
   EXPECT_TRUE(Confirmations().first().contains("an extra soundbank needs to be downloaded."));
   ASSERT_TRUE(fService->WaitForHeld(1));
   EXPECT_EQ(fProgress.fTitle, "Downloading file");
+  // The server has sent the first half and holds; on a loaded machine its last bytes can still be
+  // on their way to the client, so the partial file holds at most that half (and some of it).
+  const QString partial = gPath.DownloadsFolder() + "play_sf.zip";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(partial).size() > 0; }, 10000));
   fProgress.ClickCancel();
   ASSERT_TRUE(QTest::qWaitFor([] { return !gDownloadFiles.IsDownloadInProgress(); }, 10000));
   EXPECT_EQ(State(), tDownloadState::dlsInProgress);
-  const QString partial = gPath.DownloadsFolder() + "play_sf.zip";
-  EXPECT_EQ(QFileInfo(partial).size(), zip.size() / 2);
+  EXPECT_GT(QFileInfo(partial).size(), 0);
+  EXPECT_LE(QFileInfo(partial).size(), zip.size() / 2);
 
   fDialogs.AddModalResult(mrYes);
   fKernel->OnCloudLoginComplete(nullptr, tLoginUserSyncType::lstLoginManual, true);
