@@ -86,14 +86,6 @@ TListBoxItem* TListBox::RowOfCell(const QListWidgetItem* aCell) const
   return found != fRowOfCell.end() ? found->second : nullptr;
 }
 
-QWidget* TListBox::RowStore()
-{
-  // New rows wait hidden in the viewport itself. (A holder widget of their own halved the cost of
-  // making a row, but a row moved from it into the viewport lost the text colours its owner had
-  // set while it waited: the style sheet of the list polished the row again.)
-  return viewport();
-}
-
 TListBoxItem* TListBox::ListItems(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= count())
@@ -259,8 +251,11 @@ void TListBox::AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem)
   aItem->fItem = aCell;
   fRowOfCell[aCell] = aItem;
   // A row waits hidden until its cell comes into view.
-  if (aItem->parentWidget() != viewport() && aItem->parentWidget() != RowStore())
-    aItem->setParent(RowStore());
+  // A new row waits hidden in the viewport until it first comes into view. (A holder widget of its
+  // own would halve the cost of making a row, but a row moved from it into the viewport lost the
+  // text colours its owner had set while it waited: the list's style sheet polished it again.)
+  if (aItem->parentWidget() != viewport())
+    aItem->setParent(viewport());
   else if (!aItem->isHidden())
     aItem->hide();
   if (fRowWidth >= 0)
@@ -407,7 +402,7 @@ void TListBox::PlaceRows()
 // ---------------------------------------------------------------------------------------------
 // TListBoxItem
 
-TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->RowStore() : aOwner)
+TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->viewport() : aOwner)
 {
   setAttribute(Qt::WA_StyledBackground, false);
   resize(width(), RoundInt(fHeight));

@@ -130,8 +130,6 @@ private:
   // every row the cells' width when that changed.
   void PlaceRows();
   TListBoxItem* RowOfCell(const QListWidgetItem* aCell) const;
-  // The hidden parent of rows not yet shown (made on first use).
-  QWidget* RowStore();
   void SelectionChanged();
   void ApplyItemSize(TListBoxItem* aItem);
   // Binds a row to its cell.

@@ -775,6 +775,8 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
   EndDrawText();
   // The flat stands in the room left for it after the text before it. DrawAccidental places a sign
   // to end before a note head; here the sign starts at the given point, so its offset is added.
+  if (flats.empty())
+    return;
   double ox = 0;
   double oy = 0;
   GetSymbolOffset(SelectAccidentalGlyph(1), ox, oy);
