@@ -78,15 +78,25 @@ TEST(tExerciseContentsForm, InstallsItselfAsTheKernelsScreenAndLeavesWithItsDest
   EXPECT_EQ(ExerciseScreen(), nullptr);
 }
 
+namespace {
+
+// The exercise's GUI state reports its changes to the form, as the exercise screen wires them.
+void ConnectGuiState(tExGuiState& aState, tExerciseContentsForm& aForm)
+{
+  aState.SetOnPropertyChanged([&aForm](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
+    aForm.DoExcGuiPropertyChanged(aSender, aProperty);
+  });
+}
+
+}  // namespace
+
 // Each property's value reaches its control; a missing sender warns and changes nothing.
 TEST(tExerciseContentsForm, GuiPropertiesReachTheirControls)
 {
   using enum tExcGuiProperty;
   tExerciseContentsForm form;
   tExGuiState state;
-  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
-    form.DoExcGuiPropertyChanged(aSender, aProperty);
-  });
+  ConnectGuiState(state, form);
   EXPECT_EQ(form.ControlButtons->ButtonSettings(), &state.CtrlBtnSettings());  // egpAssigned
 
   state.SetStringValue(egpInfoText, QStringLiteral("Which interval?"));
@@ -122,9 +132,7 @@ TEST(tExerciseContentsForm, AnEvaluationBringsTheAnswerStaffIntoView)
   using enum tExcGuiProperty;
   tExerciseContentsForm form;
   tExGuiState state;
-  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
-    form.DoExcGuiPropertyChanged(aSender, aProperty);
-  });
+  ConnectGuiState(state, form);
   state.SetIntegerValue(egpThumpsUpDown, 0);
   EXPECT_FALSE(form.Staff->LowestStavesScrollPending());
   state.SetIntegerValue(egpThumpsUpDown, -1);
@@ -203,9 +211,7 @@ TEST(tExerciseContentsForm, EveryValuePropertyReachesItsControl)
 {
   tExerciseContentsForm form;
   tExGuiState state;
-  state.SetOnPropertyChanged([&form](tExcGuiProperties* aSender, tExcGuiProperty aProperty) {
-    form.DoExcGuiPropertyChanged(aSender, aProperty);
-  });
+  ConnectGuiState(state, form);
   struct tIntCase
   {
     tExcGuiProperty Property;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <gtest/gtest.h>
 
 namespace kvScreensTest {
 
@@ -47,6 +48,24 @@ inline QRect TextBox(tCtrlSkinBtnIcon* aButton)
   const QImage without = GrabButton(aButton);
   aButton->SetText(text);
   return ChangedBox(with, without);
+}
+
+// A teacher screen's top bar: back and help are the circle symbols inside their buttons, help
+// without text, and the back text ("Finish") clear of its symbol.
+inline void ExpectCircleTopBar(tCtrlSkinBtnIcon* aHome, tCtrlSkinBtnIcon* aHelp)
+{
+  for (tCtrlSkinBtnIcon* button : {aHome, aHelp}) {
+    const QRect symbol = SymbolBox(button);
+    ASSERT_FALSE(symbol.isEmpty()) << button->objectName().toStdString();
+    EXPECT_TRUE(button->rect().contains(symbol)) << button->objectName().toStdString();
+  }
+  EXPECT_EQ(aHome->VectorSymbolID(), tVectorSymbolID::vsCircleArrowBack);
+  EXPECT_EQ(aHelp->VectorSymbolID(), tVectorSymbolID::vsCircleQuestionMark);
+  EXPECT_TRUE(aHelp->Text().isEmpty());
+  aHome->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
+  const QRect text = TextBox(aHome);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_LT(SymbolBox(aHome).right() + 4, text.left());
 }
 
 }  // namespace kvScreensTest

@@ -179,18 +179,7 @@ TEST_F(tAssignmentsTest, TheTreeCountsAssignmentsAndTheCardShowsTheAssignedCours
 TEST_F(tAssignmentsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)
 {
   tAssignmentManagerFrame* frame = ShowLoaded();
-  for (tCtrlSkinBtnIcon* button : {frame->SkinButton_Home, frame->SkinButton_Help}) {
-    const QRect symbol = kvScreensTest::SymbolBox(button);
-    ASSERT_FALSE(symbol.isEmpty()) << button->objectName().toStdString();
-    EXPECT_TRUE(button->rect().contains(symbol)) << button->objectName().toStdString();
-  }
-  EXPECT_EQ(frame->SkinButton_Home->VectorSymbolID(), tVectorSymbolID::vsCircleArrowBack);
-  EXPECT_EQ(frame->SkinButton_Help->VectorSymbolID(), tVectorSymbolID::vsCircleQuestionMark);
-  EXPECT_TRUE(frame->SkinButton_Help->Text().isEmpty());
-  frame->SkinButton_Home->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
-  const QRect text = kvScreensTest::TextBox(frame->SkinButton_Home);
-  ASSERT_FALSE(text.isEmpty());
-  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 4, text.left());
+  kvScreensTest::ExpectCircleTopBar(frame->SkinButton_Home, frame->SkinButton_Help);
 }
 
 TEST_F(tAssignmentsTest, AddingUnderInterface12SendsTheAssignmentAndCancelChangesNothing)

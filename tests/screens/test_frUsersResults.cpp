@@ -165,19 +165,8 @@ TEST_F(tUsersResultsTest, ATeacherWithoutClassesSeesNoClassAndNoStudents)
 TEST_F(tUsersResultsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)
 {
   tUsersResultsFrame* frame = Show();
-  for (tCtrlSkinBtnIcon* button : {frame->SkinButton_Home, frame->SkinButton_Help}) {
-    const QRect symbol = kvScreensTest::SymbolBox(button);
-    ASSERT_FALSE(symbol.isEmpty()) << button->objectName().toStdString();
-    EXPECT_TRUE(button->rect().contains(symbol)) << button->objectName().toStdString();
-  }
-  EXPECT_EQ(frame->SkinButton_Home->VectorSymbolID(), tVectorSymbolID::vsCircleArrowBack);
-  EXPECT_EQ(frame->SkinButton_Help->VectorSymbolID(), tVectorSymbolID::vsCircleQuestionMark);
-  EXPECT_TRUE(frame->SkinButton_Help->Text().isEmpty());
   EXPECT_FALSE(frame->SkinButton_Home->Text().contains(QChar(0x2B05)));
-  frame->SkinButton_Home->SetText(QStringLiteral("Finish"));  // the back text (no test line for it)
-  const QRect text = kvScreensTest::TextBox(frame->SkinButton_Home);
-  ASSERT_FALSE(text.isEmpty());
-  EXPECT_LT(kvScreensTest::SymbolBox(frame->SkinButton_Home).right() + 4, text.left());
+  kvScreensTest::ExpectCircleTopBar(frame->SkinButton_Home, frame->SkinButton_Help);
 }
 
 TEST_F(tUsersResultsTest, ACourseALessonAndTheDatesChangeColumnsRowsAndStatistics)
