@@ -226,9 +226,12 @@ void tExerciseContentsForm::CreateArtwork()
 }
 
 // The two first-use hints: a text with an arrow towards the control buttons, and one towards the
-// exercise options (top right).
+// exercise options (top right). The hints lie over whatever the exercise shows there (the staff,
+// the imitation bars' captions), so their texts carry a dark backdrop of their own.
 void tExerciseContentsForm::CreateHints()
 {
+  static const QString cHintTextStyle = QStringLiteral(
+      "color: #F58934; background-color: rgba(34, 34, 34, 235); border-radius: 8px; padding: 2px 10px;");
   auto* instructions = new tClickLayout(Layout_Main);
   instructions->setObjectName(QStringLiteral("Layout_InstructionsHere"));
   instructions->OnClick = [this] { Layout_InstructionsHereClick(); };
@@ -236,13 +239,14 @@ void tExerciseContentsForm::CreateHints()
   Text_InstructionsHere = new QLabel(instructions);
   Text_InstructionsHere->setObjectName(QStringLiteral("Text_InstructionsHere"));
   Text_InstructionsHere->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Text_InstructionsHere->setStyleSheet(QStringLiteral("color: #F58934;"));
+  Text_InstructionsHere->setStyleSheet(cHintTextStyle);
   Image_Arrow = new QLabel(instructions);
   Image_Arrow->setObjectName(QStringLiteral("Image_Arrow"));
   auto* row = new QHBoxLayout(instructions);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(Image_Arrow, 0, Qt::AlignBottom);
-  row->addWidget(Text_InstructionsHere, 1);
+  // Beside the arrow's tail, at its top: the backdrop hugs the text.
+  row->addWidget(Text_InstructionsHere, 1, Qt::AlignTop);
 
   auto* options = new tClickLayout(Layout_Main);
   options->setObjectName(QStringLiteral("Layout_ExOptionsHere"));
@@ -252,7 +256,7 @@ void tExerciseContentsForm::CreateHints()
   Text_ExOptionsHere->setObjectName(QStringLiteral("Text_ExOptionsHere"));
   // Beside the arrow's tip, clear of the instructions' arrow below.
   Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Text_ExOptionsHere->setStyleSheet(QStringLiteral("color: #F58934;"));
+  Text_ExOptionsHere->setStyleSheet(cHintTextStyle);
   Image_ExOptionsHere = new QLabel(options);
   Image_ExOptionsHere->setObjectName(QStringLiteral("Image_ExOptionsHere"));
   auto* optionsRow = new QHBoxLayout(options);

@@ -8,6 +8,7 @@
 #include "controls/uCtrlImitationBars.h"
 #include "input/uInstExternal.h"
 #include "input/uInstPiano.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvWarnCatcher.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 #include <QTransform>
 #include <QPixmap>
@@ -320,6 +322,35 @@ TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
     // The note toolbar's undo and the undo action reach the exercise list (none here: nothing).
     form.VMNoteToolbar()->Execute(tNoteToolElement::nteUndo);
     form.Action_Undo->trigger();
+  }
+}
+
+// The first-use hints lie over whatever the exercise shows below them (in rhythm imitation the
+// "Start here" text fell on a purple bar and its "Count-in" caption): each hint text brings its own
+// dark backdrop, on which its orange reads, so nothing below shows through between the letters.
+TEST(tExerciseContentsForm, HintTextsReadOverWhateverLiesBelowThem)
+{
+  tExerciseContentsForm form;
+  for (QLabel* label : {form.Text_InstructionsHere, form.Text_ExOptionsHere}) {
+    label->setText(QStringLiteral("Start here"));
+    // Sized as the screen sizes them: the hint's layout around the text and its arrow.
+    label->parentWidget()->adjustSize();
+    label->parentWidget()->layout()->activate();
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // Rendered without the window background: only what the label paints itself.
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Inside the rounded corners every pixel is covered.
+    const QRect inner = image.rect().adjusted(8, 8, -8, -8);
+    ASSERT_FALSE(inner.isEmpty());
+    int seeThrough = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      for (int x = inner.left(); x <= inner.right(); ++x)
+        seeThrough += qAlpha(image.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_EQ(seeThrough, 0) << label->objectName().toStdString();
+    const QColor backdrop = kvScreensTest::DominantColor(image, inner);
+    EXPECT_GE(kvScreensTest::ContrastRatio(QColor(0xF5, 0x89, 0x34), backdrop), 4.5)
+        << label->objectName().toStdString();
   }
 }
 
