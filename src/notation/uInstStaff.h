@@ -383,6 +383,9 @@ private:
   void StaggerAccidental(tNote& aNote, tNote* aPrevious, tNote* aBeforePrevious) const;
   // Places the note's label above or below it (SetNotePositionRect).
   void PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect);
+  // Moves a label that lies below its note down past the end of aStemmed's stem when that stem
+  // points down and the label spans it (the stem stands at the head's left edge).
+  void LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const;
   // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
   // stave: from the top, each sign into the first column where it touches no other; the first
   // column ends 0.2 line heights before the leftmost head, the others follow leftwards.

@@ -523,10 +523,27 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
     }
     reference = height0 + aRowRect.Top;
   }
-  if (below)
+  if (below) {
     label->MoveY(gap + std::max(reference + GetScaled(50), aRowRect.Bottom));
-  else
+    // The stems of its own chord; those of other voices at its time are cleared when the
+    // notes of a time are arranged.
+    LowerLabelPastStem(*label, aNote);
+  } else
     label->MoveY(std::min(reference - GetScaled(50), aRowRect.Top) - gap - height);
+}
+
+void tInstStaff::LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const
+{
+  if (!fTTF || !aLabel.BelowNote() || aStemmed.IsRest() || aStemmed.StemDirection() != tStemDirection::sdDown)
+    return;
+  const int stemX = aStemmed.NoteRect().Left;
+  const tRect& rect = aLabel.LabelRect();
+  if (rect.Left > stemX || rect.Right < stemX)
+    return;
+  // The note's rectangle reaches 0.4 line heights past the stem's end.
+  const int top = aStemmed.NoteRect().Bottom - GetScaled(40) + GetScaled(70);
+  if (rect.Top < top)
+    aLabel.MoveY(top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -580,6 +597,23 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
           for (const tNote* earlier : groups[size_t(w)])
             if (!earlier->IsRest() && earlier->DestStave() == note->DestStave())
               ArrangeNotePair(*note, *earlier);
+      }
+    }
+    // A label below the notes of this time clears every stem on its stave that points down past
+    // it, of its own chord and of the other voices (a hidden voice's labels too).
+    for (int v = 0; v < visible.Count(); ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+        if (voice->GetNoteAbsolutePosition(i) != aPosition)
+          break;
+        tNote* labelled = voice->Items(i);
+        tLabelNote* label = labelled->NoteLabel();
+        if (label == nullptr || !label->BelowNote())
+          continue;
+        for (const std::vector<tNote*>& group : groups)
+          for (const tNote* stemmed : group)
+            if (stemmed->DestStave() == labelled->DestStave())
+              LowerLabelPastStem(*label, *stemmed);
       }
     }
   } catch (const std::exception& e) {

@@ -221,6 +221,53 @@ TEST_F(tStaffLayoutTest, AChordsLabelClearsAllItsHeads)
   }
 }
 
+// A chord high on its stave points its stem down past the stave: a label centred below that
+// time starts below the stem's end, whichever head carries it and whether the stems belong to
+// its own voice or to another voice on the stave (a chord progression's symbols lie on whole
+// notes under the user's stemmed chord).
+TEST_F(tStaffLayoutTest, ALabelBelowClearsTheStemsOfItsTime)
+{
+  const int tones[] = {72, 76, 79};  // C5 E5 G5: the stem ends a space below the stave
+  struct tCase
+  {
+    const char* Name;
+    bool OnAnotherVoice;
+    int Labelled;
+  };
+  for (const tCase& c : {tCase{"lowest head", false, 0}, tCase{"highest head", false, 2},
+                         tCase{"whole note of another voice", true, 0}}) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    const auto addChord = [&](tVoiceStaff& aVoice, tNoteValue aValue) {
+      aVoice.SetStaffBlockChords(true);
+      for (size_t i = 0; i < std::size(tones); ++i) {
+        tNote* note = NoteWith(tones[i], 0, aValue);
+        note->SetLastInBlockChord(i + 1 == std::size(tones));
+        aVoice.AddMonophonicNote(note);
+      }
+    };
+    tVoiceStaff* stemmed = AddVoice();
+    addChord(*stemmed, nvQuarter);
+    tVoiceStaff* labelVoice = stemmed;
+    if (c.OnAnotherVoice) {
+      labelVoice = AddVoice(0, tVoiceRole::vrAnswer);
+      addChord(*labelVoice, nvWhole);
+    }
+    labelVoice->Items(c.Labelled)->SetNoteLabel(QStringLiteral("V - I m"), tLabelStyle::lsChord,
+                                                tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+    Layout();
+    fStaff.PaintToOffscreenBmp(QRectF());  // the notes of each time are arranged for drawing
+    const tRect label = labelVoice->Items(c.Labelled)->NoteLabel()->LabelRect();
+    for (int i = 0; i < stemmed->Count(); ++i) {
+      const tNote* note = stemmed->Items(i);
+      ASSERT_EQ(note->StemDirection(), tStemDirection::sdDown);
+      ASSERT_LE(label.Left, note->NoteRect().Left);  // the label spans the stem
+      const int stemEnd = note->NoteRect().Bottom - fStaff.GetScaled(40);
+      EXPECT_GT(label.Top, stemEnd) << note->Tone();
+    }
+  }
+}
+
 // The accidentals in force start again from the key at every shown bar line.
 TEST_F(tStaffLayoutTest, AccidentalsLastUntilTheBarLine)
 {
@@ -241,7 +288,8 @@ TEST_F(tStaffLayoutTest, AccidentalsLastUntilTheBarLine)
 }
 
 // A note's label sits below or above it, clear of the stave and further off below an
-// evaluated note.
+// evaluated note; a label centred under a note whose stem points down past the stave starts
+// below the stem's end (it was drawn over the stem), one beside the stem stays up.
 TEST_F(tStaffLayoutTest, NoteLabelsKeepClearOfTheStave)
 {
   tVoiceStaff* voice = AddVoice();
@@ -260,7 +308,10 @@ TEST_F(tStaffLayoutTest, NoteLabelsKeepClearOfTheStave)
   const tLabelNote* label = below->NoteLabel();
   ASSERT_GT(label->LabelRect().Width(), 0);
   EXPECT_LT(label->LabelRect().Left, below->XPos());  // centred on the note
-  EXPECT_EQ(label->LabelRect().Top, row.Bottom + 7);  // C5 lies inside the stave
+  // C5 lies inside the stave; its stem reaches below it.
+  const int stemEnd = below->NoteRect().Bottom - fStaff.GetScaled(40);
+  ASSERT_GT(stemEnd, row.Bottom);
+  EXPECT_EQ(label->LabelRect().Top, stemEnd + 7);
   EXPECT_EQ(evaluated->NoteLabel()->LabelRect().Left, evaluated->XPos());
   EXPECT_EQ(evaluated->NoteLabel()->LabelRect().Top, row.Bottom + 7 + 20);
   // C6 lies above the stave: the label goes above the head.
