@@ -138,8 +138,9 @@ TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTon
   ASSERT_TRUE(take.fError.isEmpty()) << take.fError.toStdString();
 
   // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself
-  // (about 11 % of those samples were a tone): at most 5 % are, while the voice is still heard
-  // wherever it sings.
+  // (aubio's confidence alone makes about 14 % of those samples a tone; judging only the steps
+  // three to six after the sound stopped, 4.3 %): at most 3.5 % are, while the voice is still
+  // heard wherever it sings.
   int silent = 0, ringing = 0, voiced = 0, heardVoiced = 0;
   for (const tHeard& sample : Listen(take)) {
     if (take.HertzAt(sample.fSeconds) > 0.0) {
@@ -151,6 +152,6 @@ TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTon
     }
   }
   ASSERT_GT(silent, 300);
-  EXPECT_LE(ringing * 100, silent * 5) << ringing << " of " << silent << " samples between the notes are a tone";
+  EXPECT_LE(ringing * 1000, silent * 35) << ringing << " of " << silent << " samples between the notes are a tone";
   EXPECT_GE(heardVoiced * 100, voiced * 99) << heardVoiced << " of " << voiced << " sung samples are a tone";
 }
