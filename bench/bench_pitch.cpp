@@ -8,9 +8,13 @@
 // room (pink noise at -60 dBFS), the male voice beside a fan (pink noise at -52 dBFS and a 120 Hz
 // hum at -50 dBFS), the female voice clipped (12 dB over full scale), a quiet take (-36 dBFS),
 // and the female voice in a reverberant room (0.35 s, the reverberation 16 dB below the direct
-// sound). Each set goes through the whole input path: 2048-sample capture
-// buffers delivered by a capture back-end, message 1281 on the main thread, the pitch detector
-// in real-time mode, the items of a tListOfPitch. Each set is measured with the voicing decision
+// sound); beside them held-out takes made the same way with other seeds (sets 11 to 27: the five
+// kinds of sets 5 to 9, and reverberant rooms of 0.25, 0.35 and 0.6 s with a female and a male
+// voice, two takes each): a change of the voicing decision must not lower raw pitch accuracy,
+// voicing recall or onset timing on takes other than those it is measured on. Each set goes
+// through the whole input path: 2048-sample capture buffers delivered by a capture back-end,
+// message 1281 on the main thread, the pitch detector in real-time mode, the items of a
+// tListOfPitch. Each set is measured with the voicing decision
 // as it was before the sung sets (argument decision 0: aubio's confidence of at least 0.6 alone,
 // installed with SetPitchVoicingRule) and with the pitch channel's own (decision 1), in the same
 // run. Each item is judged at its time stamp against the truth (the note sounding then, the
@@ -331,8 +335,7 @@ struct tSungSetSpec
 
 // The sung sets: 5 to 10 are the bench's own; 11 to 27 are held-out takes made the same way with
 // other seeds (11 to 15 as 5 to 9; 16 to 27 reverberant rooms of 0.25, 0.35 and 0.6 s, female and
-// male, two takes each), measured so that a voicing rule tuned on 5 to 10 is checked on material it
-// was not tuned on.
+// male, two takes each), so that a voicing rule made for 5 to 10 is checked on other material.
 tSungSetSpec SungSetSpec(int aSet)
 {
   using enum tSungSetSpec::tKind;
