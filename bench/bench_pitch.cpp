@@ -8,9 +8,13 @@
 // room (pink noise at -60 dBFS), the male voice beside a fan (pink noise at -52 dBFS and a 120 Hz
 // hum at -50 dBFS), the female voice clipped (12 dB over full scale), a quiet take (-36 dBFS),
 // and the female voice in a reverberant room (0.35 s, the reverberation 16 dB below the direct
-// sound). Each set goes through the whole input path: 2048-sample capture
-// buffers delivered by a capture back-end, message 1281 on the main thread, the pitch detector
-// in real-time mode, the items of a tListOfPitch. Each set is measured with the voicing decision
+// sound); beside them held-out takes made the same way with other seeds (sets 11 to 27: the five
+// kinds of sets 5 to 9, and reverberant rooms of 0.25, 0.35 and 0.6 s with a female and a male
+// voice, two takes each): a change of the voicing decision must not lower raw pitch accuracy,
+// voicing recall or onset timing on takes other than those it is measured on. Each set goes
+// through the whole input path: 2048-sample capture buffers delivered by a capture back-end,
+// message 1281 on the main thread, the pitch detector in real-time mode, the items of a
+// tListOfPitch. Each set is measured with the voicing decision
 // as it was before the sung sets (argument decision 0: aubio's confidence of at least 0.6 alone,
 // installed with SetPitchVoicingRule) and with the pitch channel's own (decision 1), in the same
 // run. Each item is judged at its time stamp against the truth (the note sounding then, the
@@ -320,46 +324,81 @@ double Percentile(std::vector<double> aValues, double aShare)
   return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aShare * static_cast<double>(aValues.size())))];
 }
 
-// The sung takes (sets 5 to 10), each made once per run.
+// How a sung set is made: the voice, the room and the seed of its melody and noise.
+struct tSungSetSpec
+{
+  uint32_t fSeed;
+  bool fFemale;
+  enum tKind { kQuietRoom, kFan, kClipped, kQuietTake, kReverberant } fKind;
+  double fRoomSeconds = 0.0;  // reverberation time of a reverberant room
+};
+
+// The sung sets: 5 to 10 are the bench's own; 11 to 27 are held-out takes made the same way with
+// other seeds (11 to 15 as 5 to 9; 16 to 27 reverberant rooms of 0.25, 0.35 and 0.6 s, female and
+// male, two takes each), so that a voicing rule made for 5 to 10 is checked on other material.
+tSungSetSpec SungSetSpec(int aSet)
+{
+  using enum tSungSetSpec::tKind;
+  switch (aSet) {
+    case 5: return {11, false, kQuietRoom};
+    case 6: return {12, true, kQuietRoom};
+    case 7: return {13, false, kFan};
+    case 8: return {14, true, kClipped};
+    case 9: return {15, false, kQuietTake};
+    case 10: return {16, true, kReverberant, 0.35};
+    case 11: return {111, false, kQuietRoom};
+    case 12: return {112, true, kQuietRoom};
+    case 13: return {113, false, kFan};
+    case 14: return {114, true, kClipped};
+    case 15: return {115, false, kQuietTake};
+    default: {
+      const int index = aSet - 16;  // 0 to 11
+      constexpr double cRooms[] = {0.25, 0.35, 0.6};
+      return {static_cast<uint32_t>(116 + index), index < 6, kReverberant, cRooms[(index / 2) % 3]};
+    }
+  }
+}
+
+// The sung takes (sets 5 to 27), each made once per run.
 std::shared_ptr<const tSungTake> SungSet(int aSet)
 {
   static std::map<int, std::shared_ptr<const tSungTake>> made;
   const auto found = made.find(aSet);
   if (found != made.end())
     return found->second;
+  const tSungSetSpec spec = SungSetSpec(aSet);
   tSungMelodyOptions melody;
   tSungTakeOptions take;
-  melody.fSeed = take.fSeed = static_cast<uint32_t>(aSet + 6);
+  melody.fSeed = take.fSeed = spec.fSeed;
   take.fRoomNoiseDbfs = -60.0;
-  const bool female = aSet == 6 || aSet == 8 || aSet == 10;
-  melody.fLowTone = female ? 57 : 45;  // A3 to F5, A2 to E4
-  melody.fHighTone = female ? 77 : 64;
-  if (female)
+  melody.fLowTone = spec.fFemale ? 57 : 45;  // A3 to F5, A2 to E4
+  melody.fHighTone = spec.fFemale ? 77 : 64;
+  if (spec.fFemale)
     take.fVoice = QStringLiteral("en+f3");
-  switch (aSet) {
-    case 7:  // beside a fan
+  switch (spec.fKind) {
+    case tSungSetSpec::kFan:
       take.fRoomNoiseDbfs = -52.0;
       take.fHumDbfs = -50.0;
       take.fHumHertz = 120.0;
       break;
-    case 8:  // clipped
+    case tSungSetSpec::kClipped:
       melody.fLowTone = 52;
       melody.fHighTone = 72;
       take.fVoicedDbfs = -12.0;
       take.fOverdriveDb = 12.0;
       break;
-    case 9:  // quiet
+    case tSungSetSpec::kQuietTake:
       melody.fLowTone = 50;
       melody.fHighTone = 69;
       take.fVoicedDbfs = -36.0;
       take.fRoomNoiseDbfs = -70.0;
       take.fBreathDb = -14.0;
       break;
-    case 10:  // reverberant room
-      take.fReverbSeconds = 0.35;
+    case tSungSetSpec::kReverberant:
+      take.fReverbSeconds = spec.fRoomSeconds;
       take.fReverbDb = -16.0;
       break;
-    default: break;
+    case tSungSetSpec::kQuietRoom: break;
   }
   auto sung = std::make_shared<const tSungTake>(MakeSungTake(MakeSungMelody(melody), take));
   made.emplace(aSet, sung);
@@ -668,11 +707,11 @@ void ClapCost(benchmark::State& aState)
 
 // Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep (second argument: SNR in dB,
 // 0 = clean); sung takes 5 male, 6 female, 7 male beside a fan, 8 female clipped, 9 quiet,
-// 10 female in a reverberant room. Third argument: the voicing decision, 0 before the sung sets,
-// 1 the channel's own.
+// 10 female in a reverberant room; held-out sung takes 11 to 27 (see SungSetSpec). Third
+// argument: the voicing decision, 0 before the sung sets, 1 the channel's own.
 BENCHMARK(PitchAccuracy)
     ->Apply([](benchmark::internal::Benchmark* aBenchmark) {
-      for (const int set : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+      for (int set = 0; set <= 27; ++set)
         for (const int snr : {0, 20})
           for (const int decision : {0, 1})
             if (set < 5 || snr == 0)

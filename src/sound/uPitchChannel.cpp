@@ -44,7 +44,9 @@ struct tBelvoroChannel
     bool fStop = false;
   };
   std::deque<tStepLevels> fRecent;
-  size_t fSamplesIn = 0;  // samples fed in, counted up to the window's length
+  bool fRoomTone = false;    // the open tone opened in a decay (see the header, room tail)
+  double fRoomToneDb = 0.0;  // the older half's level where it opened
+  size_t fSamplesIn = 0;     // samples fed in, counted up to the window's length
   // Spectral flatness of the older half (made on first need).
   aubio_fft_t* fFFT = nullptr;
   fvec_t* fFFTIn = nullptr;
@@ -244,7 +246,7 @@ void RecordStepLevels(tBelvoroChannel& aChannel, double aOlderDb)
 // the newer one. A note that is still sung, however softly, shows its own end within the window
 // (a stop at this step) or holds its level; the steps right after a stop are kept, as the voice's
 // last, faded periods may still lie in them.
-bool IsRoomTail(const tBelvoroChannel& aChannel)
+bool IsTailAfterStop(const tBelvoroChannel& aChannel)
 {
   const auto& recent = aChannel.fRecent;
   const auto steps = static_cast<size_t>(cPitchChannelTailSteps);
@@ -265,6 +267,45 @@ bool IsRoomTail(const tBelvoroChannel& aChannel)
     loudest = std::max(loudest, recent[i].fOlder);
   return recent[last].fOlder <= loudest - cPitchChannelTailDropDb &&
          recent[last].fOlder - recent[last].fNewer >= cPitchChannelTailFallDb;
+}
+
+// How far the last step recorded falls into a decay: the older half lies cPitchChannelTailDropDb
+// or more below the loudest of the recent steps and the sound does not stop within the window (a
+// voice ending there is still heard); the result is the fall in dB from the older half to the
+// newer one, or -infinity where the step lies in no decay.
+double DecayFallDb(const tBelvoroChannel& aChannel)
+{
+  const auto& recent = aChannel.fRecent;
+  if (recent.empty() || recent.back().fStop)
+    return -std::numeric_limits<double>::infinity();
+  double loudest = -std::numeric_limits<double>::infinity();
+  for (const tBelvoroChannel::tStepLevels& step : recent)
+    loudest = std::max(loudest, step.fOlder);
+  const tBelvoroChannel::tStepLevels& last = recent.back();
+  return last.fOlder <= loudest - cPitchChannelTailDropDb ? last.fOlder - last.fNewer
+                                                          : -std::numeric_limits<double>::infinity();
+}
+
+// Whether a step the voicing decision found a tone in is the room ringing on rather than the voice
+// (see the header, room tail). aOpening: the step opens a tone; aHeld: it holds the open one within
+// cPitchChannelJumpCents; aLevelDb: the older half's level.
+bool IsRoomSound(tBelvoroChannel& aChannel, bool aOpening, bool aHeld, double aFrequency, float aConfidence,
+                 double aLevelDb)
+{
+  if (aOpening) {
+    aChannel.fRoomTone = DecayFallDb(aChannel) >= cPitchChannelRoomToneFallDb;
+    aChannel.fRoomToneDb = aLevelDb;
+  } else if (aLevelDb > aChannel.fRoomToneDb) {
+    aChannel.fRoomTone = false;  // the level rose again: a voice
+  }
+  if (aChannel.fRoomTone || IsTailAfterStop(aChannel))
+    return true;
+  if (!aHeld || aConfidence >= cPitchChannelFadingConfidence)
+    return false;
+  const double floor = *std::min_element(aChannel.fLevels.begin(), aChannel.fLevels.end());
+  return (std::isinf(floor) || aLevelDb >= floor + cPitchChannelFadingFloorDb) &&
+         DecayFallDb(aChannel) >= cPitchChannelTailFallDb &&
+         LookAheadDifference(aChannel.fWindow, aFrequency, aChannel.fSampleRate) > cPitchChannelLookAheadLimit;
 }
 
 // The channel's voicing decision for a step with a pitch in range (see the header); aLevelDb is
@@ -329,9 +370,14 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
     else if (!aChannel->fRule) {
       RecordStepLevels(*aChannel, levelDb);
       if (frequency > 0.0) {
+        const bool opening = !aChannel->fToneOpen;
+        const bool held =
+            !opening && 1200.0 * std::abs(std::log2(frequency / aChannel->fToneFrequency)) <= cPitchChannelJumpCents;
         voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
-        ringing = voiced && IsRoomTail(*aChannel);
+        ringing = voiced && IsRoomSound(*aChannel, opening, held, frequency, confidence, levelDb);
       }
+      if (!voiced)
+        aChannel->fRoomTone = false;
     }
     // The noise floor is learnt from the steps without a tone (a long note does not raise it),
     // once the older half holds input rather than the zeros the window starts with.

@@ -34,6 +34,20 @@
 //       still falls by cPitchChannelTailFallDb or more into the newer half, the step is the room's
 //       tail: it is reported as no tone, while the tone stays open for the rules above. A voice
 //       that still sings, however softly, holds its level or shows its own end within the window.
+//       A step lies in a decay where its older half is cPitchChannelTailDropDb or more below the
+//       loudest of the last 2 * cPitchChannelTailSteps + 1 steps (itself included) and the sound
+//       does not stop within its window. Two more kinds of step are the room's and reported as no
+//       tone (the tone stays open as above):
+//       * a tone that opens in a decay falling by cPitchChannelRoomToneFallDb or more into the
+//         newer half (the diffuse tail settles on some partial of the last note while it dies
+//         away; a voice starting a note rises): the whole tone, until its level rises above the
+//         level it opened at;
+//       * a held tone whose periodicity has weakened (confidence below
+//         cPitchChannelFadingConfidence, and the newer half not going on with the period: a
+//         look-ahead difference above cPitchChannelLookAheadLimit, where no tone would open) in a
+//         decay still falling by cPitchChannelTailFallDb or more, while it lies
+//         cPitchChannelFadingFloorDb or more above the noise floor (nearer the floor the noise
+//         alone weakens the last periods of a voice): the voice has given way to breath and room.
 //     aubio's own silence gate stays at digital silence: it judges the newest step, not the older
 //     half a result describes, so the level is judged against the floor here instead.
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
@@ -61,6 +75,9 @@ inline constexpr int cPitchChannelTailAfterSteps = 3;
 inline constexpr int cPitchChannelTailSteps = 6;
 inline constexpr double cPitchChannelTailDropDb = 10.0;
 inline constexpr double cPitchChannelTailFallDb = 1.0;
+inline constexpr double cPitchChannelRoomToneFallDb = 3.0;
+inline constexpr float cPitchChannelFadingConfidence = 0.65f;
+inline constexpr double cPitchChannelFadingFloorDb = 10.0;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
 // How well the window must repeat after a half or a third of the period found for that shorter

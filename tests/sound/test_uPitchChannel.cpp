@@ -67,20 +67,21 @@ tSungTake Phrase()
   return MakeSungTake(notes, options);
 }
 
-// A melody of 24 notes sung by a female voice (scoops, vibrato, breaths, whispered note ends,
-// unvoiced consonants) in a reverberant room: 0.35 s, the reverberation 16 dB below the direct
-// sound, under pink room noise.
-tSungTake ReverberantMelody()
+// A melody of 24 notes (scoops, vibrato, breaths, whispered note ends, unvoiced consonants) in a
+// reverberant room of aRoomSeconds, the reverberation 16 dB below the direct sound, under pink room
+// noise; a female voice from A3 to F5 or a male one from A2 to E4.
+tSungTake ReverberantMelody(uint32_t aSeed, bool aFemale, double aRoomSeconds)
 {
   tSungMelodyOptions melody;
-  melody.fSeed = 16;
-  melody.fLowTone = 57;
-  melody.fHighTone = 77;
+  melody.fSeed = aSeed;
+  melody.fLowTone = aFemale ? 57 : 45;
+  melody.fHighTone = aFemale ? 77 : 64;
   tSungTakeOptions options;
-  options.fSeed = 16;
-  options.fVoice = QStringLiteral("en+f3");
+  options.fSeed = aSeed;
+  if (aFemale)
+    options.fVoice = QStringLiteral("en+f3");
   options.fRoomNoiseDbfs = -60.0;
-  options.fReverbSeconds = 0.35;
+  options.fReverbSeconds = aRoomSeconds;
   options.fReverbDb = -16.0;
   return MakeSungTake(MakeSungMelody(melody), options);
 }
@@ -134,23 +135,40 @@ TEST(tPitchChannelVoicingTest, BreathConsonantsAndRoomHumBetweenSungNotesGiveNoT
 
 TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTone)
 {
-  const tSungTake take = ReverberantMelody();
-  ASSERT_TRUE(take.fError.isEmpty()) << take.fError.toStdString();
-
-  // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself
-  // (about 11 % of those samples were a tone): at most 5 % are, while the voice is still heard
-  // wherever it sings.
-  int silent = 0, ringing = 0, voiced = 0, heardVoiced = 0;
-  for (const tHeard& sample : Listen(take)) {
-    if (take.HertzAt(sample.fSeconds) > 0.0) {
-      ++voiced;
-      heardVoiced += sample.fTone;
-    } else if (take.UnvoicedAround(sample.fSeconds, 0.012)) {
-      ++silent;
-      ringing += sample.fTone;
+  // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself;
+  // at most fMaxPerMille of those samples may be a tone, while the voice is still heard wherever it
+  // sings (a tone the room starts must not swallow the note sung after it).
+  struct tCase
+  {
+    const char* fName;
+    uint32_t fSeed;
+    bool fFemale;
+    double fRoomSeconds;
+    int fMaxPerMille;
+  };
+  // Female, 0.35 s: aubio's confidence alone makes about 14 % of those samples a tone, judging
+  // only the steps three to six after the sound stopped 4.5 %, now 3.0 %. Male, 0.6 s: 9.0 % that
+  // way, now 8.6 %; a tone opened by the room and kept as the room's until it closed took a whole
+  // note sung on from it there (97 % of the sung samples heard).
+  const tCase cases[] = {{"female voice, 0.35 s room", 16, true, 0.35, 35},
+                         {"male voice, 0.6 s room", 2126, false, 0.6, 95}};
+  for (const tCase& room : cases) {
+    SCOPED_TRACE(room.fName);
+    const tSungTake take = ReverberantMelody(room.fSeed, room.fFemale, room.fRoomSeconds);
+    ASSERT_TRUE(take.fError.isEmpty()) << take.fError.toStdString();
+    int silent = 0, ringing = 0, voiced = 0, heardVoiced = 0;
+    for (const tHeard& sample : Listen(take)) {
+      if (take.HertzAt(sample.fSeconds) > 0.0) {
+        ++voiced;
+        heardVoiced += sample.fTone;
+      } else if (take.UnvoicedAround(sample.fSeconds, 0.012)) {
+        ++silent;
+        ringing += sample.fTone;
+      }
     }
+    ASSERT_GT(silent, 300);
+    EXPECT_LE(ringing * 1000, silent * room.fMaxPerMille)
+        << ringing << " of " << silent << " samples between the notes are a tone";
+    EXPECT_GE(heardVoiced * 100, voiced * 99) << heardVoiced << " of " << voiced << " sung samples are a tone";
   }
-  ASSERT_GT(silent, 300);
-  EXPECT_LE(ringing * 100, silent * 5) << ringing << " of " << silent << " samples between the notes are a tone";
-  EXPECT_GE(heardVoiced * 100, voiced * 99) << heardVoiced << " of " << voiced << " sung samples are a tone";
 }
