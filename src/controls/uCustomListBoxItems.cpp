@@ -378,8 +378,9 @@ bool TListBox::RouteToRow(QMouseEvent* aEvent)
     if (fPressRow == nullptr)
       SetHoverRow(row != nullptr && row->fWidget == nullptr ? row : nullptr);
   }
-  // A row with a widget over its cell answers through that widget.
-  if (row == nullptr || row->fWidget != nullptr || row->fItem == nullptr)
+  // (A row with a widget over its cell gets the pointer through that widget; what reaches the
+  // viewport itself over such a row, or after a press made the widget, still goes to the row.)
+  if (row == nullptr || row->fItem == nullptr)
     return false;
   const QPointF local = aEvent->position() - QPointF(visualItemRect(row->fItem).topLeft());
   QMouseEvent event(type, local, aEvent->scenePosition(), aEvent->globalPosition(), aEvent->button(),
