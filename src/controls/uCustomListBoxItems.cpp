@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -364,7 +365,8 @@ void TListBox::SetHoverRow(TListBoxItem* aItem)
 bool TListBox::RouteToRow(QMouseEvent* aEvent)
 {
   const QEvent::Type type = aEvent->type();
-  TListBoxItem* row = nullptr;
+  // The enter and leave handlers may clear the list.
+  QPointer<TListBoxItem> row;
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
     row = ItemByPoint(aEvent->position());
     fPressRow = row;
@@ -376,7 +378,7 @@ bool TListBox::RouteToRow(QMouseEvent* aEvent)
   } else {
     row = fPressRow != nullptr ? fPressRow : ItemByPoint(aEvent->position());
     if (fPressRow == nullptr)
-      SetHoverRow(row != nullptr && row->fWidget == nullptr ? row : nullptr);
+      SetHoverRow(row != nullptr && row->fWidget == nullptr ? row.data() : nullptr);
   }
   // (A row with a widget over its cell gets the pointer through that widget; what reaches the
   // viewport itself over such a row, or after a press made the widget, still goes to the row.)
@@ -396,12 +398,15 @@ void TListBox::RowWidgetEvent(TListBoxItem* aItem, QWidget* aWidget, QEvent* aEv
   if (IsPointerEvent(type)) {
     auto* e = static_cast<QMouseEvent*>(aEvent);
     if (type == QEvent::MouseMove && OnMouseMove) {
+      const QPointer<TListBoxItem> row(aItem);
       const QPointF p = aWidget->mapTo(viewport(), e->position());
       KitGuarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
+      // The move handler may have cleared the list and freed the row with its widget.
+      if (row.isNull() || aItem->fListBox != this) {
+        aEvent->accept();
+        return;
+      }
     }
-    // The move handler may have cleared the list and freed the row with its widget.
-    if (!fRowOfCell.contains(aItem->fItem) || aItem->fListBox != this)
-      return;
     const QPointF global = e->globalPosition();
     aEvent->accept();
     QCoreApplication::sendEvent(aItem, aEvent);
