@@ -597,6 +597,8 @@ QWidget* TListBoxItem::EnsureWidget()
   } else if (fInView && fItem != nullptr) {
     const QRect cell = fListBox->visualItemRect(fItem);
     PlaceWidget(&cell);
+  } else {
+    PlaceWidget(nullptr);
   }
   return fWidget;
 }
@@ -619,7 +621,8 @@ void TListBoxItem::PlaceWidget(const QRect* aCell)
   if (fWidget == nullptr)
     return;
   if (aCell == nullptr) {
-    if (!fWidget->isHidden())
+    // Hidden explicitly: a widget only born hidden would be shown with its parent.
+    if (!fWidget->isHidden() || !fWidget->testAttribute(Qt::WA_WState_ExplicitShowHide))
       fWidget->hide();
     return;
   }

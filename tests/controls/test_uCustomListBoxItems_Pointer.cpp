@@ -218,4 +218,22 @@ TEST(tListBoxPointerTest, ARowsWidgetIsShownOnlyInView)
   for (QObject* child : list.Port()->children())
     widgets += child->isWidgetType() ? 1 : 0;
   EXPECT_EQ(widgets, 1) << "only the row with the control has a widget";
+
+  // Made while the list is not shown yet, a widget out of view stays hidden when the list shows.
+  TListBox later;
+  later.resize(300, 200);
+  std::vector<TListBoxItem*> rows;
+  for (int i = 0; i < 30; ++i) {
+    rows.push_back(new TListBoxItem(&later));
+    rows.back()->SetHeight(20);
+    rows.back()->EnsureWidget();
+  }
+  later.show();
+  QCoreApplication::processEvents();
+  for (TListBoxItem* row : rows) {
+    EXPECT_EQ(row->Widget()->isVisible(), row->IsInView()) << row->Index();
+    if (row->IsInView())
+      EXPECT_EQ(row->Widget()->geometry(), row->geometry()) << row->Index();
+  }
+  EXPECT_FALSE(rows.back()->IsInView());
 }
