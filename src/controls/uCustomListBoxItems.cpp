@@ -593,7 +593,12 @@ QWidget* TListBoxItem::EnsureWidget()
   fWidget->resize(size());
   fWidget->setEnabled(fEnabled);
   if (fListBox == nullptr) {
-    fWidget->show();
+    // A row in no list shows its widget within its owner, as a child widget would; a row without
+    // an owner keeps it hidden until it joins a list (no window of its own).
+    if (parent != nullptr)
+      fWidget->show();
+    else
+      fWidget->hide();
   } else if (fInView && fItem != nullptr) {
     const QRect cell = fListBox->visualItemRect(fItem);
     PlaceWidget(&cell);

@@ -236,4 +236,16 @@ TEST(tListBoxPointerTest, ARowsWidgetIsShownOnlyInView)
       EXPECT_EQ(row->Widget()->geometry(), row->geometry()) << row->Index();
   }
   EXPECT_FALSE(rows.back()->IsInView());
+
+  // A row made in no list (a header put in later) opens no window of its own; inserted at the
+  // top, its widget comes into view over its cell.
+  auto* loose = new TListBoxItem();
+  loose->SetHeight(20);
+  QWidget* looseWidget = loose->EnsureWidget();
+  EXPECT_FALSE(looseWidget->isVisible());
+  later.InsertItem(0, loose);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(looseWidget->parentWidget(), later.viewport());
+  EXPECT_TRUE(looseWidget->isVisible());
+  EXPECT_EQ(looseWidget->geometry(), loose->geometry());
 }
