@@ -40,8 +40,7 @@ class tListBoxRowTopicWidget : public tListBoxRowWidget, public iMultiHelpTopic
 public:
   tListBoxRowTopicWidget(TListBoxItem* aRow, QWidget* aParent, iMultiHelpTopic* aTopics)
       : tListBoxRowWidget(aRow, aParent), fTopics(aTopics)
-  {
-  }
+  {}
   tHelpTopicDataArray GetHelpTopics() override { return fTopics->GetHelpTopics(); }
 
 private:
@@ -385,8 +384,8 @@ bool TListBox::RouteToRow(QMouseEvent* aEvent)
   if (row == nullptr || row->fItem == nullptr)
     return false;
   const QPointF local = aEvent->position() - QPointF(visualItemRect(row->fItem).topLeft());
-  QMouseEvent event(type, local, aEvent->scenePosition(), aEvent->globalPosition(), aEvent->button(),
-                    aEvent->buttons(), aEvent->modifiers(), aEvent->pointingDevice());
+  QMouseEvent event(type, local, aEvent->scenePosition(), aEvent->globalPosition(), aEvent->button(), aEvent->buttons(),
+                    aEvent->modifiers(), aEvent->pointingDevice());
   event.setTimestamp(aEvent->timestamp());
   QCoreApplication::sendEvent(row, &event);
   return event.isAccepted();

@@ -101,8 +101,8 @@ TEST(tListBoxPointerTest, PressesMovesAndReleasesReachTheRowInRowCoordinates)
   MouseMove(list.Port(), list.At(7, {30, 9}), Qt::LeftButton);
   MouseUp(list.Port(), list.At(7, {30, 9}));
   EXPECT_EQ(list.Rows[5]->Calls, (std::vector<tCall>{{QEvent::MouseButtonPress, {12, 4}},
-                                                      {QEvent::MouseMove, {30, 49}},
-                                                      {QEvent::MouseButtonRelease, {30, 49}}}));
+                                                     {QEvent::MouseMove, {30, 49}},
+                                                     {QEvent::MouseButtonRelease, {30, 49}}}));
   EXPECT_TRUE(list.Rows[7]->Calls.empty()) << "the pressed row keeps the pointer";
   EXPECT_EQ(reported, (std::vector<QPointF>{list.At(7, {30, 9})})) << "moves over rows are the list's too";
 
@@ -127,10 +127,9 @@ TEST(tListBoxPointerTest, PressesMovesAndReleasesReachTheRowInRowCoordinates)
   MouseMove(list.Port(), list.At(3, {2, 2}));
   MouseMove(list.Port(), list.At(4, {1, 1}));
   MouseLeave(list.Port());
-  EXPECT_EQ(list.Rows[3]->Calls, (std::vector<tCall>{{QEvent::Enter, {}},
-                                                      {QEvent::MouseMove, {1, 1}},
-                                                      {QEvent::MouseMove, {2, 2}},
-                                                      {QEvent::Leave, {}}}));
+  EXPECT_EQ(list.Rows[3]->Calls,
+            (std::vector<tCall>{
+                {QEvent::Enter, {}}, {QEvent::MouseMove, {1, 1}}, {QEvent::MouseMove, {2, 2}}, {QEvent::Leave, {}}}));
   EXPECT_EQ(list.Rows[4]->Calls,
             (std::vector<tCall>{{QEvent::Enter, {}}, {QEvent::MouseMove, {1, 1}}, {QEvent::Leave, {}}}));
 }
@@ -206,8 +205,8 @@ TEST(tListBoxPointerTest, ARowsWidgetIsShownOnlyInView)
   EXPECT_EQ(widget->geometry(), list.Rows[20]->geometry());
   MouseDown(widget, {7, 6});
   MouseUp(widget, {7, 6});
-  EXPECT_EQ(list.Rows[20]->Calls, (std::vector<tCall>{{QEvent::MouseButtonPress, {7, 6}},
-                                                       {QEvent::MouseButtonRelease, {7, 6}}}));
+  EXPECT_EQ(list.Rows[20]->Calls,
+            (std::vector<tCall>{{QEvent::MouseButtonPress, {7, 6}}, {QEvent::MouseButtonRelease, {7, 6}}}));
   EXPECT_EQ(list.Box.ItemIndex(), 20);
 
   list.Box.scrollToTop();

@@ -943,7 +943,7 @@ void tLessonPropertiesFrame::OnDetailCtrlRadioClicked(int aID, int aRadioTag)
   CheckUpdateInstrumentCtrlStatus();
   ExpandDetailCtrlSettingItem(aID, true);
   auto it = fSettingRows.find(aID);
-  if (it != fSettingRows.end() && it->second.Segments && it->second.Segments->isVisibleTo(it->second.Row->EnsureWidget())) {
+  if (it != fSettingRows.end() && it->second.Segments && it->second.Segments->isVisibleTo(it->second.Row->Widget())) {
     // The buttons show the forced value; as after a click on them, the forced answer
     // instruments are checked once this click has finished.
     const int index = fEditedLesson->GetSettingChecked(aID) ? 1 : 0;

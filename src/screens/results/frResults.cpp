@@ -237,9 +237,8 @@ tResultsFrame::tResultsFrame() : QWidget(nullptr)
   ListBox_Results->setObjectName(QStringLiteral("ListBox_Results"));
   ListBox_Results->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
   layout->addWidget(ListBox_Results, 1);
-  connect(ListBox_Results, &QListWidget::itemClicked, this, [this](QListWidgetItem* aCell) {
-    ListBox_ResultsItemClick(ListBox_Results->ItemOfCell(aCell));
-  });
+  connect(ListBox_Results, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* aCell) { ListBox_ResultsItemClick(ListBox_Results->ItemOfCell(aCell)); });
   ListBox_Results->OnMouseMove = [this](tSender, Qt::KeyboardModifiers, double aX, double aY) {
     ListBox_ResultsMouseMove(aX, aY);
   };

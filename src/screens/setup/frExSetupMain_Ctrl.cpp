@@ -495,7 +495,8 @@ void tExSetupFrameCtrlBase::Checkbox_Change(QCheckBox* aSender)
 {
   if (fIsUpdating)
     return;
-  auto* row = dynamic_cast<tListBoxItemExSetup*>(aSender ? TListBoxItem::RowOfWidget(aSender->parentWidget()) : nullptr);
+  auto* row =
+      dynamic_cast<tListBoxItemExSetup*>(aSender ? TListBoxItem::RowOfWidget(aSender->parentWidget()) : nullptr);
   kvAssert(row != nullptr, QStringLiteral("tExSetupFrameCtrlBase.Checkbox_Change"));
   if (row == nullptr)
     return;

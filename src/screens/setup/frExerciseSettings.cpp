@@ -176,7 +176,8 @@ tCtrlComboBox* tListBoxItemExSetting::AddComboBox(tUIESubRadio* aSubRadio, int a
     item.Text = AddLabel(aSubRadio->Title());
     item.ComboBox = control;
     // A line's box leaves room for its own label.
-    PlaceControl(control, QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()), 0);
+    PlaceControl(control,
+                 QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()), 0);
     fSubItems.push_back(item);
   }
   UpdateComboBox(aSubRadio, {sctSubSetting, sctSubVisible, sctSubEnabled}, control);
@@ -198,7 +199,8 @@ void tListBoxItemExSetting::UpdateComboBox(tUIESubRadio* aSubRadio, tSettingChan
   if (aUpdateWhat.Contains(sctSubVisible) || aUpdateWhat.Contains(sctSubEnabled)) {
     box->Clear();
     // A locked choice lists every option, so that it can show any value.
-    const bool listAll = !aSubRadio->Enabled() || !isEnabled();
+    const bool listAll =
+        !aSubRadio->Enabled() || (Widget() != nullptr ? Widget()->testAttribute(Qt::WA_Disabled) : !isEnabled());
     for (int i = 0; i < aSubRadio->Count(); ++i) {
       const tUIEbase* option = aSubRadio->GetItem(i);
       if (listAll || (option->Enabled() && option->Visible()))
