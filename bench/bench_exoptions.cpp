@@ -83,7 +83,7 @@ void BM_PlainRowsWithCheckBox(benchmark::State& aState)
       auto* row = new TListBoxItem(&list);
       row->SetHeight(30);
       row->SetText(QStringLiteral("Row %1").arg(i));
-      auto* box = new QCheckBox(row);
+      auto* box = new QCheckBox(row->EnsureWidget());
       box->move(320, 5);
       box->show();
     }

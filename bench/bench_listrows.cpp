@@ -131,9 +131,9 @@ void BM_PlainListThenClear(benchmark::State& aState)
 }
 BENCHMARK(BM_PlainListThenClear)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Scrolling a list of 5000 rows on screen by one page and painting it: the rows leaving the view
-// are hidden, the rows coming in are shown and placed (each the first time it comes into view, as
-// after a fresh listing: the list is refilled whenever the last page was reached).
+// Scrolling a list of 5000 rows on screen by one page and painting it: the rows coming into view
+// are painted (each the first time it comes into view, as after a fresh listing: the list is
+// refilled whenever the last page was reached).
 void BM_ScrollPage(benchmark::State& aState)
 {
   auto columns = MakeColumns();

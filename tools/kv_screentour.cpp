@@ -959,7 +959,7 @@ void tTour::Results()
       return false;
     TListBoxItem* row = list->ListItems(aRow);
     list->scrollToItem(list->item(aRow));
-    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, row->height() / 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row->geometry().topLeft() + QPoint(60, row->height() / 2));
     Settle(600);
     return true;
   };
@@ -1245,9 +1245,7 @@ void tTour::CourseEditor()
                 if (!module->IsExpanded())
                   editor->ExpandModuleItem(module);
                 Settle(300);
-                TListBox* list = qobject_cast<TListBox*>(module->parentWidget());
-                for (QWidget* w = module->parentWidget(); w && !list; w = w->parentWidget())
-                  list = qobject_cast<TListBox*>(w);
+                TListBox* list = module->ListBox();
                 if (list)
                   for (int i = 0; i < list->Count(); ++i)
                     if (auto* lesson = qobject_cast<tCourseEditorForm::tListBoxItemLesson*>(list->ListItems(i))) {

@@ -8,6 +8,9 @@
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +27,25 @@ TListBox* AsListBox(QObject* aObject)
 }
 
 constexpr char cRowProperty[] = "kvListBoxRow";
+
+bool IsPointerEvent(QEvent::Type aType)
+{
+  return aType == QEvent::MouseButtonPress || aType == QEvent::MouseButtonRelease ||
+         aType == QEvent::MouseButtonDblClick || aType == QEvent::MouseMove;
+}
+
+// The widget of a row that is also a help-topic holder: the help hints find the topics on it.
+class tListBoxRowTopicWidget : public tListBoxRowWidget, public iMultiHelpTopic
+{
+public:
+  tListBoxRowTopicWidget(TListBoxItem* aRow, QWidget* aParent, iMultiHelpTopic* aTopics)
+      : tListBoxRowWidget(aRow, aParent), fTopics(aTopics)
+  {}
+  tHelpTopicDataArray GetHelpTopics() override { return fTopics->GetHelpTopics(); }
+
+private:
+  iMultiHelpTopic* fTopics;
+};
 
 }  // namespace
 
@@ -44,8 +66,8 @@ TListBox::TListBox(QWidget* aOwner) : QListWidget(aOwner)
   // still exist.
   fResetConnection =
       connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { ReleaseItems(0, count() - 1); });
-  // Cells taken away by the inherited item calls take their rows along, as the view did with the
-  // index widgets it held (the row goes once control returns to the event loop).
+  // Cells taken away by the inherited item calls take their rows along (the row goes once control
+  // returns to the event loop).
   connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int aFirst, int aLast) {
     for (int i = aFirst; i <= aLast; ++i) {
       const auto found = fRowOfCell.find(item(i));
@@ -53,10 +75,10 @@ TListBox::TListBox(QWidget* aOwner) : QListWidget(aOwner)
         continue;
       TListBoxItem* row = found->second;
       fRowOfCell.erase(found);
-      std::erase(fRowsInView, row);
+      ForgetRow(row);
       row->fItem = nullptr;
       row->fListBox = nullptr;
-      row->hide();
+      row->PlaceWidget(nullptr);
       row->deleteLater();
     }
   });
@@ -80,7 +102,7 @@ void TListBox::SetItemWidth(int aValue)
       ApplyItemSize(row);
 }
 
-TListBoxItem* TListBox::RowOfCell(const QListWidgetItem* aCell) const
+TListBoxItem* TListBox::ItemOfCell(const QListWidgetItem* aCell) const
 {
   const auto found = fRowOfCell.find(aCell);
   return found != fRowOfCell.end() ? found->second : nullptr;
@@ -90,19 +112,19 @@ TListBoxItem* TListBox::ListItems(int aIndex) const
 {
   if (aIndex < 0 || aIndex >= count())
     return nullptr;
-  return RowOfCell(item(aIndex));
+  return ItemOfCell(item(aIndex));
 }
 
 QWidget* TListBox::itemWidget(QListWidgetItem* aCell) const
 {
-  if (TListBoxItem* row = RowOfCell(aCell))
-    return row;
+  if (TListBoxItem* row = ItemOfCell(aCell))
+    return row->Widget();
   return aCell != nullptr ? QListWidget::itemWidget(aCell) : nullptr;
 }
 
 TListBoxItem* TListBox::ItemByPoint(QPointF aPoint) const
 {
-  return RowOfCell(itemAt(aPoint.toPoint()));
+  return ItemOfCell(itemAt(aPoint.toPoint()));
 }
 
 int TListBox::ItemIndex() const
@@ -131,7 +153,7 @@ void TListBox::SetItemIndex(int aValue)
 TListBoxItem* TListBox::Selected() const
 {
   const QList<QListWidgetItem*> cells = selectedItems();
-  return cells.isEmpty() ? nullptr : RowOfCell(cells.first());
+  return cells.isEmpty() ? nullptr : ItemOfCell(cells.first());
 }
 
 void TListBox::Clear()
@@ -142,16 +164,22 @@ void TListBox::Clear()
   EndUpdate();
 }
 
+void TListBox::ForgetRow(TListBoxItem* aItem)
+{
+  if (aItem->fInView) {
+    aItem->fInView = false;
+    std::erase(fRowsInView, aItem);
+  }
+  if (fHoverRow == aItem)
+    fHoverRow = nullptr;
+  if (fPressRow == aItem)
+    fPressRow = nullptr;
+}
+
 void TListBox::ReleaseItems(int aFirst, int aLast)
 {
   if (aLast < aFirst)
     return;
-  // Every new widget posts a polish request, and a widget freed with one pending searches all
-  // posted events for its own: many rows listed and freed before the event loop ran would cost
-  // the square of their number. The pending requests are answered in one pass first (a hidden row
-  // answers at once).
-  if (aLast - aFirst >= 64)
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
   std::vector<TListBoxItem*> released;
   released.reserve(size_t(aLast - aFirst + 1));
   for (int i = aFirst; i <= aLast; ++i) {
@@ -168,8 +196,13 @@ void TListBox::ReleaseItems(int aFirst, int aLast)
   if (released.empty())
     return;
   std::erase_if(fRowsInView, [](const TListBoxItem* aRow) { return aRow->fListBox == nullptr; });
-  // First row first: the rows joined their parent in list order, so each leaves the front of its
-  // parent's children.
+  for (TListBoxItem* row : released) {
+    row->fInView = false;
+    if (fHoverRow == row)
+      fHoverRow = nullptr;
+    if (fPressRow == row)
+      fPressRow = nullptr;
+  }
   for (TListBoxItem* row : released)
     delete row;
 }
@@ -219,9 +252,10 @@ void TListBox::EndUpdate()
 
 void TListBox::RepaintItems()
 {
-  // The rows out of view are hidden; they paint afresh when shown.
+  // Rows out of view paint afresh when they come into view.
   for (TListBoxItem* row : fRowsInView)
-    row->update();
+    if (row->fWidget != nullptr)
+      row->fWidget->update();
   viewport()->update();
 }
 
@@ -250,19 +284,17 @@ void TListBox::AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem)
   aItem->fListBox = this;
   aItem->fItem = aCell;
   fRowOfCell[aCell] = aItem;
-  // A row waits hidden until its cell comes into view.
-  // A new row waits hidden in the viewport until it first comes into view. (A holder widget of its
-  // own would halve the cost of making a row, but a row moved from it into the viewport lost the
-  // text colours its owner had set while it waited: the list's style sheet polished it again.)
-  if (aItem->parentWidget() != viewport())
-    aItem->setParent(viewport());
-  else if (!aItem->isHidden())
-    aItem->hide();
+  // A row's widget waits hidden in the viewport until its cell comes into view. It is made there
+  // and stays there: a widget moved in from elsewhere would be polished again by the list's style
+  // sheet and lose the text colours its owner had set meanwhile.
+  if (aItem->fWidget != nullptr) {
+    if (aItem->fWidget->parentWidget() != viewport())
+      aItem->fWidget->setParent(viewport());
+    aItem->fWidget->hide();
+  }
   if (fRowWidth >= 0)
-    aItem->resize(fRowWidth, aItem->height());
+    aItem->SetRowWidth(fRowWidth);
   ApplyItemSize(aItem);
-  aItem->installEventFilter(this);
-  aItem->setMouseTracking(true);
 }
 
 void TListBox::AddItem(TListBoxItem* aItem)
@@ -283,9 +315,9 @@ void TListBox::InsertItem(int aIndex, TListBoxItem* aItem)
 void TListBox::ItemDestroyed(TListBoxItem* aItem)
 {
   QListWidgetItem* cell = aItem->fItem;
+  ForgetRow(aItem);
   aItem->fItem = nullptr;
   aItem->fListBox = nullptr;
-  std::erase(fRowsInView, aItem);
   if (cell == nullptr)
     return;
   fRowOfCell.erase(cell);
@@ -302,7 +334,7 @@ void TListBox::ItemHeightChanged(TListBoxItem* aItem)
 void TListBox::ApplyItemSize(TListBoxItem* aItem)
 {
   if (aItem->fItem != nullptr)
-    aItem->fItem->setSizeHint(QSize(std::max(0, fItemWidth), std::max(0, RoundInt(aItem->fHeight))));
+    aItem->fItem->setSizeHint(QSize(std::max(0, fItemWidth), std::max(0, aItem->fPixelHeight)));
 }
 
 void TListBox::SelectionChanged()
@@ -313,36 +345,130 @@ void TListBox::SelectionChanged()
   KitGuarded("TListBox.OnChange", [this] { OnChange(this); });
 }
 
-bool TListBox::eventFilter(QObject* aWatched, QEvent* aEvent)
+void TListBox::SetHoverRow(TListBoxItem* aItem)
 {
-  // Moves over a row are moves over the list too.
-  if (aEvent->type() == QEvent::MouseMove && OnMouseMove) {
-    if (auto* row = qobject_cast<QWidget*>(aWatched)) {
-      const auto* e = static_cast<QMouseEvent*>(aEvent);
-      const QPointF p = row->mapTo(viewport(), e->position());
-      KitGuarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
-    }
+  if (aItem == fHoverRow)
+    return;
+  if (TListBoxItem* old = std::exchange(fHoverRow, aItem)) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(old, &leave);
   }
-  return QListWidget::eventFilter(aWatched, aEvent);
+  // The leave handler may have cleared the list.
+  if (fHoverRow != nullptr && fHoverRow == aItem) {
+    const QPointF local = aItem->mapFromGlobal(QCursor::pos());
+    QEnterEvent enter(local, local, QCursor::pos());
+    QCoreApplication::sendEvent(aItem, &enter);
+  }
+}
+
+bool TListBox::RouteToRow(QMouseEvent* aEvent)
+{
+  const QEvent::Type type = aEvent->type();
+  // The enter and leave handlers may clear the list.
+  QPointer<TListBoxItem> row;
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    row = ItemByPoint(aEvent->position());
+    fPressRow = row;
+  } else if (type == QEvent::MouseButtonRelease) {
+    // A release belongs to the row the button was pressed on, as a widget's would.
+    row = fPressRow;
+    if (aEvent->buttons() == Qt::NoButton)
+      fPressRow = nullptr;
+  } else {
+    row = fPressRow != nullptr ? fPressRow : ItemByPoint(aEvent->position());
+    if (fPressRow == nullptr)
+      SetHoverRow(row != nullptr && row->fWidget == nullptr ? row.data() : nullptr);
+  }
+  // (A row with a widget over its cell gets the pointer through that widget; what reaches the
+  // viewport itself over such a row, or after a press made the widget, still goes to the row.)
+  if (row == nullptr || row->fItem == nullptr)
+    return false;
+  const QPointF local = aEvent->position() - QPointF(visualItemRect(row->fItem).topLeft());
+  QMouseEvent event(type, local, aEvent->scenePosition(), aEvent->globalPosition(), aEvent->button(), aEvent->buttons(),
+                    aEvent->modifiers(), aEvent->pointingDevice());
+  event.setTimestamp(aEvent->timestamp());
+  QCoreApplication::sendEvent(row, &event);
+  return event.isAccepted();
+}
+
+void TListBox::RowWidgetEvent(TListBoxItem* aItem, QWidget* aWidget, QEvent* aEvent)
+{
+  const QEvent::Type type = aEvent->type();
+  if (IsPointerEvent(type)) {
+    auto* e = static_cast<QMouseEvent*>(aEvent);
+    if (type == QEvent::MouseMove && OnMouseMove) {
+      const QPointer<TListBoxItem> row(aItem);
+      const QPointF p = aWidget->mapTo(viewport(), e->position());
+      KitGuarded("TListBox.MouseMove", [&] { OnMouseMove(this, e->modifiers(), p.x(), p.y()); });
+      // The move handler may have cleared the list and freed the row with its widget.
+      if (row.isNull() || aItem->fListBox != this) {
+        aEvent->accept();
+        return;
+      }
+    }
+    const QPointF global = e->globalPosition();
+    aEvent->accept();
+    QCoreApplication::sendEvent(aItem, aEvent);
+    if (!aEvent->isAccepted())
+      fPassedOn = {type, global};
+    return;
+  }
+  if (type == QEvent::Enter)
+    SetHoverRow(nullptr);
+  aEvent->accept();
+  QCoreApplication::sendEvent(aItem, aEvent);
 }
 
 bool TListBox::viewportEvent(QEvent* aEvent)
 {
-  if (aEvent->type() == QEvent::MouseMove && OnMouseMove) {
-    const auto* e = static_cast<QMouseEvent*>(aEvent);
-    // A move over a row reached the row first and was reported by the filter already.
-    if (ItemByPoint(e->position()) == nullptr)
-      KitGuarded("TListBox.MouseMove",
-                 [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
-  } else if (aEvent->type() == QEvent::Leave && OnMouseLeave) {
-    KitGuarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
+  const QEvent::Type type = aEvent->type();
+  if (IsPointerEvent(type)) {
+    auto* e = static_cast<QMouseEvent*>(aEvent);
+    const tPassedOn passed = std::exchange(fPassedOn, tPassedOn{});
+    // What a row's widget passed on was reported and offered to its row already.
+    if (passed.Type != type || passed.Global != e->globalPosition()) {
+      if (type == QEvent::MouseMove && OnMouseMove)
+        KitGuarded("TListBox.MouseMove",
+                   [&] { OnMouseMove(this, e->modifiers(), e->position().x(), e->position().y()); });
+      bool accepted = false;
+      KitGuarded("TListBox.RowMouseEvent", [&] { accepted = RouteToRow(e); });
+      if (accepted)
+        return true;
+    }
+  } else if (type == QEvent::Leave) {
+    SetHoverRow(nullptr);
+    if (OnMouseLeave)
+      KitGuarded("TListBox.MouseLeave", [this] { OnMouseLeave(this); });
   }
   return QListWidget::viewportEvent(aEvent);
 }
 
-void TListBox::resizeEvent(QResizeEvent* aEvent)
+void TListBox::paintEvent(QPaintEvent* aEvent)
 {
-  QListWidget::resizeEvent(aEvent);
+  QListWidget::paintEvent(aEvent);
+  const QRect exposed = aEvent->rect();
+  QPainter painter(viewport());
+  const QFont font = viewport()->font();
+  const QPen pen(viewport()->palette().color(viewport()->foregroundRole()));
+  // Down the exposed part from cell to cell; hidden cells have no place and are passed over.
+  int y = exposed.top();
+  while (y <= exposed.bottom()) {
+    const QModelIndex index = indexAt(QPoint(std::max(0, exposed.left()), y));
+    if (!index.isValid())
+      break;
+    const QRect cell = visualRect(index);
+    TListBoxItem* row = ItemOfCell(item(index.row()));
+    if (row != nullptr && row->fWidget == nullptr && cell.intersects(exposed)) {
+      painter.save();
+      painter.translate(cell.topLeft());
+      painter.setClipRect(QRect(QPoint(0, 0), cell.size()));
+      painter.setFont(font);
+      painter.setPen(pen);
+      KitGuarded("TListBoxItem.Paint", [&] { row->Paint(painter); });
+      painter.restore();
+    }
+    y = std::max(y + 1, cell.bottom() + 1);
+  }
 }
 
 void TListBox::updateEditorGeometries()
@@ -374,38 +500,70 @@ void TListBox::PlaceRows()
     if (!index.isValid())
       break;
     const QRect cell = visualRect(index);
-    if (TListBoxItem* row = RowOfCell(item(index.row()))) {
-      if (row->parentWidget() != viewport())
-        row->setParent(viewport());
-      if (row->geometry() != cell)
-        row->setGeometry(cell);
-      if (row->isHidden())
-        row->show();
+    if (TListBoxItem* row = ItemOfCell(item(index.row()))) {
+      row->fInView = true;
+      row->SetRowWidth(cell.width());
+      row->PlaceWidget(&cell);
       inView.push_back(row);
     }
     width = cell.width();
     y = std::max(y + 1, cell.bottom() + 1);
   }
   for (TListBoxItem* row : fRowsInView)
-    if (std::find(inView.begin(), inView.end(), row) == inView.end())
-      row->hide();
+    if (std::find(inView.begin(), inView.end(), row) == inView.end()) {
+      row->fInView = false;
+      row->PlaceWidget(nullptr);
+    }
   fRowsInView = std::move(inView);
   // Rows out of view keep the cells' width too, for whatever they lay out by it.
   if (width != fRowWidth && width >= 0) {
     fRowWidth = width;
     for (const auto& [cell, row] : fRowOfCell)
-      if (row->width() != width)
-        row->resize(width, row->height());
+      row->SetRowWidth(width);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// tListBoxRowWidget
+
+tListBoxRowWidget::tListBoxRowWidget(TListBoxItem* aRow, QWidget* aParent) : QWidget(aParent), fRow(aRow)
+{
+  setAttribute(Qt::WA_StyledBackground, false);
+  setMouseTracking(true);
+  SetIsListBoxRow(this, true);
+}
+
+bool tListBoxRowWidget::event(QEvent* aEvent)
+{
+  const QEvent::Type type = aEvent->type();
+  if (fRow != nullptr && (IsPointerEvent(type) || type == QEvent::Enter || type == QEvent::Leave)) {
+    if (TListBox* box = fRow->fListBox) {
+      box->RowWidgetEvent(fRow, this, aEvent);
+    } else {
+      aEvent->accept();
+      QCoreApplication::sendEvent(fRow, aEvent);
+    }
+    return true;
+  }
+  return QWidget::event(aEvent);
+}
+
+void tListBoxRowWidget::paintEvent(QPaintEvent*)
+{
+  if (fRow == nullptr)
+    return;
+  KitGuarded("TListBoxItem.Paint", [this] {
+    QPainter painter(this);
+    fRow->Paint(painter);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
 // TListBoxItem
 
-TListBoxItem::TListBoxItem(QWidget* aOwner) : QWidget(AsListBox(aOwner) ? AsListBox(aOwner)->viewport() : aOwner)
+TListBoxItem::TListBoxItem(QWidget* aOwner) : QObject(AsListBox(aOwner) ? nullptr : aOwner)
 {
-  setAttribute(Qt::WA_StyledBackground, false);
-  resize(width(), RoundInt(fHeight));
+  fPixelHeight = RoundInt(fHeight);
   if (TListBox* box = AsListBox(aOwner))
     box->AddItem(this);
 }
@@ -414,6 +572,94 @@ TListBoxItem::~TListBoxItem()
 {
   if (fListBox != nullptr)
     fListBox->ItemDestroyed(this);
+  if (fWidget != nullptr) {
+    fWidget->fRow = nullptr;
+    delete fWidget;
+  }
+}
+
+QWidget* TListBoxItem::EnsureWidget()
+{
+  if (fWidget != nullptr)
+    return fWidget;
+  QWidget* parent = fListBox != nullptr ? fListBox->viewport() : qobject_cast<QWidget*>(QObject::parent());
+  if (auto* topics = dynamic_cast<iMultiHelpTopic*>(this))
+    fWidget = new tListBoxRowTopicWidget(this, parent, topics);
+  else
+    fWidget = new tListBoxRowWidget(this, parent);
+  // The widget goes with the row, also when its parent goes first.
+  connect(fWidget, &QObject::destroyed, this, [this] { fWidget = nullptr; });
+  fWidget->resize(size());
+  fWidget->setEnabled(fEnabled);
+  if (fListBox == nullptr) {
+    // A row in no list shows its widget within its owner, as a child widget would; a row without
+    // an owner keeps it hidden until it joins a list (no window of its own).
+    if (parent != nullptr)
+      fWidget->show();
+    else
+      fWidget->hide();
+  } else if (fInView && fItem != nullptr) {
+    const QRect cell = fListBox->visualItemRect(fItem);
+    PlaceWidget(&cell);
+  } else {
+    PlaceWidget(nullptr);
+  }
+  return fWidget;
+}
+
+const QPaintDevice* TListBoxItem::PaintDevice() const
+{
+  if (fWidget != nullptr)
+    return fWidget;
+  return fListBox != nullptr ? fListBox->viewport() : nullptr;
+}
+
+TListBoxItem* TListBoxItem::RowOfWidget(const QObject* aWidget)
+{
+  auto* widget = qobject_cast<const tListBoxRowWidget*>(aWidget);
+  return widget != nullptr ? widget->fRow : nullptr;
+}
+
+void TListBoxItem::PlaceWidget(const QRect* aCell)
+{
+  if (fWidget == nullptr)
+    return;
+  if (aCell == nullptr) {
+    // Hidden explicitly: a widget only born hidden would be shown with its parent.
+    if (!fWidget->isHidden() || !fWidget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+      fWidget->hide();
+    return;
+  }
+  if (fListBox != nullptr && fWidget->parentWidget() != fListBox->viewport())
+    fWidget->setParent(fListBox->viewport());
+  if (fWidget->geometry() != *aCell)
+    fWidget->setGeometry(*aCell);
+  if (fWidget->isHidden())
+    fWidget->show();
+}
+
+void TListBoxItem::SetRowWidth(int aWidth)
+{
+  if (aWidth == fWidth)
+    return;
+  fWidth = aWidth;
+  if (fWidget != nullptr)
+    fWidget->resize(fWidth, fPixelHeight);
+  Resized();
+}
+
+void TListBoxItem::resize(int aWidth, int aHeight)
+{
+  if (aHeight != fPixelHeight)
+    SetHeight(aHeight);
+  SetRowWidth(aWidth);
+}
+
+void TListBoxItem::setEnabled(bool aValue)
+{
+  fEnabled = aValue;
+  if (fWidget != nullptr)
+    fWidget->setEnabled(aValue);
 }
 
 int TListBoxItem::Index() const
@@ -455,7 +701,13 @@ void TListBoxItem::SetSelectable(bool aValue)
 void TListBoxItem::SetHeight(double aValue)
 {
   fHeight = aValue;
-  resize(width(), RoundInt(aValue));
+  const int pixels = RoundInt(aValue);
+  if (pixels != fPixelHeight) {
+    fPixelHeight = pixels;
+    if (fWidget != nullptr)
+      fWidget->resize(fWidth, fPixelHeight);
+    Resized();
+  }
   if (fListBox != nullptr)
     fListBox->ItemHeightChanged(this);
 }
@@ -481,8 +733,57 @@ void TListBoxItem::SetFontColor(tAlphaColor aValue)
 void TListBoxItem::SetStyleLookup(const QString& aName)
 {
   setObjectName(aName);
-  setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(TDataModule_Styling::StyleSheet(aName));
+  QWidget* widget = EnsureWidget();
+  widget->setObjectName(aName);
+  widget->setAttribute(Qt::WA_StyledBackground, true);
+  widget->setStyleSheet(TDataModule_Styling::StyleSheet(aName));
+}
+
+QRect TListBoxItem::geometry() const
+{
+  if (fListBox != nullptr && fItem != nullptr)
+    return fListBox->visualItemRect(fItem);
+  return rect();
+}
+
+void TListBoxItem::update()
+{
+  if (fWidget != nullptr)
+    fWidget->update();
+  else if (fInView && fListBox != nullptr && fItem != nullptr)
+    fListBox->viewport()->update(fListBox->visualItemRect(fItem));
+}
+
+void TListBoxItem::update(const QRect& aRect)
+{
+  if (fWidget != nullptr)
+    fWidget->update(aRect);
+  else if (fInView && fListBox != nullptr && fItem != nullptr) {
+    const QRect cell = fListBox->visualItemRect(fItem);
+    fListBox->viewport()->update(aRect.translated(cell.topLeft()).intersected(cell));
+  }
+}
+
+QPointF TListBoxItem::mapTo(const QWidget* aWidget, QPointF aPoint) const
+{
+  if (fListBox == nullptr)
+    return fWidget != nullptr && aWidget != nullptr ? fWidget->mapTo(aWidget, aPoint) : aPoint;
+  const QPointF inViewport = aPoint + QPointF(geometry().topLeft());
+  return aWidget != nullptr ? fListBox->viewport()->mapTo(aWidget, inViewport) : inViewport;
+}
+
+QPointF TListBoxItem::mapToGlobal(QPointF aPoint) const
+{
+  if (fListBox == nullptr)
+    return fWidget != nullptr ? fWidget->mapToGlobal(aPoint) : aPoint;
+  return fListBox->viewport()->mapToGlobal(aPoint + QPointF(geometry().topLeft()));
+}
+
+QPointF TListBoxItem::mapFromGlobal(QPointF aPoint) const
+{
+  if (fListBox == nullptr)
+    return fWidget != nullptr ? fWidget->mapFromGlobal(aPoint) : aPoint;
+  return fListBox->viewport()->mapFromGlobal(aPoint) - QPointF(geometry().topLeft());
 }
 
 void TListBoxItem::Paint(QPainter& aCanvas)
@@ -498,18 +799,44 @@ void TListBoxItem::Paint(QPainter& aCanvas)
 
 bool TListBoxItem::event(QEvent* aEvent)
 {
-  if (aEvent->type() == QEvent::PolishRequest && isHidden())
-    return true;
-  return QWidget::event(aEvent);
+  if (!fEnabled && IsPointerEvent(aEvent->type())) {
+    aEvent->ignore();
+    return false;
+  }
+  switch (aEvent->type()) {
+    case QEvent::MouseButtonPress: mousePressEvent(static_cast<QMouseEvent*>(aEvent)); return true;
+    case QEvent::MouseButtonRelease: mouseReleaseEvent(static_cast<QMouseEvent*>(aEvent)); return true;
+    case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(static_cast<QMouseEvent*>(aEvent)); return true;
+    case QEvent::MouseMove: mouseMoveEvent(static_cast<QMouseEvent*>(aEvent)); return true;
+    case QEvent::Enter: enterEvent(static_cast<QEnterEvent*>(aEvent)); return true;
+    case QEvent::Leave: leaveEvent(aEvent); return true;
+    default: return QObject::event(aEvent);
+  }
 }
 
-void TListBoxItem::paintEvent(QPaintEvent*)
+void TListBoxItem::mousePressEvent(QMouseEvent* aEvent)
 {
-  KitGuarded("TListBoxItem.Paint", [this] {
-    QPainter painter(this);
-    Paint(painter);
-  });
+  aEvent->ignore();
 }
+
+void TListBoxItem::mouseReleaseEvent(QMouseEvent* aEvent)
+{
+  aEvent->ignore();
+}
+
+void TListBoxItem::mouseDoubleClickEvent(QMouseEvent* aEvent)
+{
+  mousePressEvent(aEvent);
+}
+
+void TListBoxItem::mouseMoveEvent(QMouseEvent* aEvent)
+{
+  aEvent->ignore();
+}
+
+void TListBoxItem::enterEvent(QEnterEvent*) {}
+
+void TListBoxItem::leaveEvent(QEvent*) {}
 
 // ---------------------------------------------------------------------------------------------
 // tListBoxColumns
@@ -859,7 +1186,6 @@ bool tCustomListBoxItemSubCtrl::eventFilter(QObject* aWatched, QEvent* aEvent)
 tCustomListBoxItem::tCustomListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns)
     : tCustomListBoxItemSubCtrl(aOwner), fColumns(aColumns)
 {
-  SetIsListBoxRow(this, true);
   if (fColumns != nullptr)
     SetHeight(fColumns->RowHeight());
 }

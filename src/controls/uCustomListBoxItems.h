@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMarginsF>
 #include <QPointF>
 #include <QRadioButton>
@@ -45,13 +46,14 @@ using TSkLabel = QLabel;
 // ---------------------------------------------------------------------------------------------
 // The list box
 
-// A list whose rows are TListBoxItem widgets bound to the item cells. Only the rows in view are
-// shown, placed over their cells in the viewport; a row waits hidden in a hidden holder of the
-// list until it first comes into view, and a row that left the view stays hidden in the viewport,
-// so that listing, filtering and clearing thousands of rows neither shows nor places a widget per
-// row. Every row keeps the width of its cell. Item width 0 makes the rows as
-// wide as the viewport; a larger width makes them that wide and scrolls horizontally.
-// Pointer positions of its events are in viewport coordinates.
+// A list whose rows are TListBoxItem records bound to the item cells: the list paints the rows in
+// view from its viewport's paint event and hands pointer events to the row under the pointer, in
+// row coordinates. A row that holds live controls has a widget of its own (TListBoxItem::Widget),
+// a child of the viewport placed over the row's cell and shown only while the cell is in view, so
+// that listing, filtering and clearing thousands of rows makes no widget per row. Every row keeps
+// the width of its cell. Item width 0 makes the rows as wide as the viewport; a larger width makes
+// them that wide and scrolls horizontally. Pointer positions of its events are in viewport
+// coordinates.
 class TListBox : public QListWidget
 {
   Q_OBJECT
@@ -69,10 +71,12 @@ public:
   int Count() const { return count(); }
   // The row at an index; nullptr outside the list.
   TListBoxItem* ListItems(int aIndex) const;
-  // The row bound to a cell, else the widget set on it by setItemWidget (nullptr when neither).
-  // Rows are not the view's index widgets; this hides QListWidget::itemWidget for that reason.
+  // The row bound to a cell; nullptr when none.
+  TListBoxItem* ItemOfCell(const QListWidgetItem* aCell) const;
+  // The widget of the row bound to a cell, else the widget set on it by setItemWidget (nullptr when
+  // neither). Rows are not the view's index widgets; this hides QListWidget::itemWidget for that.
   QWidget* itemWidget(QListWidgetItem* aCell) const;
-  // The rows shown in the viewport now, top to bottom.
+  // The rows whose cells are in the viewport now, top to bottom.
   const std::vector<TListBoxItem*>& RowsInView() const { return fRowsInView; }
   // The row at a point of the viewport; nullptr when none.
   TListBoxItem* ItemByPoint(QPointF aPoint) const;
@@ -92,7 +96,7 @@ public:
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return fUpdateCount; }
-  // Repaints every row.
+  // Repaints every row in view.
   void RepaintItems();
   // The cursor shown over the rows.
   void SetCursorShape(Qt::CursorShape aShape);
@@ -114,28 +118,37 @@ public:
   void ItemHeightChanged(TListBoxItem* aItem);
 
 protected:
-  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   bool viewportEvent(QEvent* aEvent) override;
+  // The cells, then the rows in the exposed part that have no widget of their own.
+  void paintEvent(QPaintEvent* aEvent) override;
   // Rows that cannot be selected leave the selection as it is.
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& aIndex,
                                                        const QEvent* aEvent = nullptr) const override;
-  void resizeEvent(QResizeEvent* aEvent) override;
   // Rows are placed once the last update ends, not after every row added meanwhile.
   void updateEditorGeometries() override;
   void scrollContentsBy(int aDX, int aDY) override;
 
 private:
   friend class TListBoxItem;
-  // Shows and places the rows whose cells are in view, hides the rows that left it, and gives
-  // every row the cells' width when that changed.
+  friend class tListBoxRowWidget;
+  // Notes which rows are in view, shows and places the widgets of those rows, hides the widgets of
+  // the rows that left it, and gives every row the cells' width when that changed.
   void PlaceRows();
-  TListBoxItem* RowOfCell(const QListWidgetItem* aCell) const;
   void SelectionChanged();
   void ApplyItemSize(TListBoxItem* aItem);
   // Binds a row to its cell.
   void AttachItem(QListWidgetItem* aCell, TListBoxItem* aItem);
   // Takes the rows of cells aFirst..aLast off their cells and frees them; the cells stay.
   void ReleaseItems(int aFirst, int aLast);
+  // Forgets a row that leaves the list (pointer hover, press and view records).
+  void ForgetRow(TListBoxItem* aItem);
+  // Hands a pointer event of the viewport to the row under it (the row pressed last while a button
+  // is down); true when the row accepted it.
+  bool RouteToRow(QMouseEvent* aEvent);
+  void SetHoverRow(TListBoxItem* aItem);
+  // An event that reached a row's widget: reported and handed to the row as a viewport event would
+  // be; an event the row ignores goes on to the viewport, which does not hand it out again.
+  void RowWidgetEvent(TListBoxItem* aItem, QWidget* aWidget, QEvent* aEvent);
 
   int fTag = 0;
   int fItemWidth = 0;
@@ -147,11 +160,40 @@ private:
   std::vector<TListBoxItem*> fRowsInView;
   // The width the rows were last given; -1 before the first placement.
   int fRowWidth = -1;
+  // The row under the pointer (rows without a widget) and the row the pressed button belongs to.
+  TListBoxItem* fHoverRow = nullptr;
+  TListBoxItem* fPressRow = nullptr;
+  // A pointer event a row's widget passed on to the viewport (type and screen point).
+  struct tPassedOn
+  {
+    QEvent::Type Type = QEvent::None;
+    QPointF Global;
+  } fPassedOn;
 };
 
-// One row of a TListBox: a widget that paints itself. Created with a TListBox as owner it
-// appends itself to that list; with another owner it is only that widget's child.
-class TListBoxItem : public QWidget
+// The widget of a row that holds live controls: a child of the list's viewport over the row's
+// cell, parent of the row's controls; it paints through the row and hands its pointer events to
+// the row.
+class tListBoxRowWidget : public QWidget
+{
+  Q_OBJECT
+public:
+  tListBoxRowWidget(TListBoxItem* aRow, QWidget* aParent);
+  TListBoxItem* Row() const { return fRow; }
+
+protected:
+  bool event(QEvent* aEvent) override;
+  void paintEvent(QPaintEvent* aEvent) override;
+
+private:
+  friend class TListBoxItem;
+  TListBoxItem* fRow;
+};
+
+// One row of a TListBox: what it paints and how it answers the pointer. Created with a TListBox as
+// owner it appends itself to that list and the list frees it; with another owner it is that
+// object's child. A row is no widget: it gets one (Widget) only when it holds live controls.
+class TListBoxItem : public QObject
 {
   Q_OBJECT
 public:
@@ -176,24 +218,77 @@ public:
   void SetFontSize(double aValue);
   tAlphaColor FontColor() const { return fFontColor; }
   void SetFontColor(tAlphaColor aValue);
-  // Applies the named look of the styling module.
+  // Applies the named look of the styling module (to the row's widget, made for it).
   void SetStyleLookup(const QString& aName);
 
-  // Paints the row onto a canvas in row coordinates; paintEvent calls it.
+  // The row's size: its cell's width and its rounded height; rect() is at (0, 0).
+  int width() const { return fWidth; }
+  int height() const { return fPixelHeight; }
+  QSize size() const { return QSize(fWidth, fPixelHeight); }
+  QRect rect() const { return QRect(0, 0, fWidth, fPixelHeight); }
+  // Gives the row a width until its list places it, and a height (as SetHeight does).
+  void resize(int aWidth, int aHeight);
+  // A disabled row passes the pointer events it is sent on to the list untouched (and its widget
+  // is disabled).
+  bool isEnabled() const { return fEnabled; }
+  void setEnabled(bool aValue);
+  // The cell's rectangle in the viewport; rect() for a row in no list.
+  QRect geometry() const;
+  // Whether the row's cell is in the list's viewport (as of the last placement).
+  bool IsInView() const { return fInView; }
+  // Repaints the row's cell (a part of it, in row coordinates).
+  void update();
+  void update(const QRect& aRect);
+  // Points of the row to and from the given widget's coordinates and the screen's (through the
+  // viewport; a row in no list maps as if at the viewport's origin of no widget).
+  QPointF mapTo(const QWidget* aWidget, QPointF aPoint) const;
+  QPoint mapTo(const QWidget* aWidget, QPoint aPoint) const { return mapTo(aWidget, QPointF(aPoint)).toPoint(); }
+  QPointF mapToGlobal(QPointF aPoint) const;
+  QPointF mapFromGlobal(QPointF aPoint) const;
+  // The row's widget; nullptr while it holds no live control.
+  QWidget* Widget() const { return fWidget; }
+  // The row's widget, made on first use: over the cell while in view, the parent of the row's
+  // controls.
+  QWidget* EnsureWidget();
+  // What the row's fonts are measured on: its widget, else its list's viewport (nullptr when none).
+  const QPaintDevice* PaintDevice() const;
+  // The row a row's widget belongs to; nullptr for any other widget.
+  static TListBoxItem* RowOfWidget(const QObject* aWidget);
+
+  // Paints the row onto a canvas in row coordinates; the list (or the row's widget) calls it.
   virtual void Paint(QPainter& aCanvas);
 
 protected:
-  void paintEvent(QPaintEvent* aEvent) override;
-  // A hidden row leaves the polish request that every new widget posts unanswered: it is polished
-  // when it is first shown.
+  // Hands the pointer events the list sends to the row (in row coordinates) to the handlers
+  // below; event filters installed on the row see them first.
   bool event(QEvent* aEvent) override;
+  // As a widget's: the defaults ignore the event, so the list goes on with it (selection, drag);
+  // a double click goes to the press handler.
+  virtual void mousePressEvent(QMouseEvent* aEvent);
+  virtual void mouseReleaseEvent(QMouseEvent* aEvent);
+  virtual void mouseDoubleClickEvent(QMouseEvent* aEvent);
+  virtual void mouseMoveEvent(QMouseEvent* aEvent);
+  virtual void enterEvent(QEnterEvent* aEvent);
+  virtual void leaveEvent(QEvent* aEvent);
+  // After the row's width or height changed.
+  virtual void Resized() {}
 
 private:
   friend class TListBox;
+  friend class tListBoxRowWidget;
+  void SetRowWidth(int aWidth);
+  // Shows and places the widget over the cell, or hides it.
+  void PlaceWidget(const QRect* aCell);
+
   TListBox* fListBox = nullptr;
   QListWidgetItem* fItem = nullptr;
+  tListBoxRowWidget* fWidget = nullptr;
   int fTag = 0;
   double fHeight = 19;
+  int fWidth = 100;
+  int fPixelHeight = 19;
+  bool fInView = false;
+  bool fEnabled = true;
   QString fText;
   double fFontSize = 14;
   tAlphaColor fFontColor = 0xFFFFFFFF;
@@ -576,7 +671,7 @@ public:
   void Realign();
 
 protected:
-  void resizeEvent(QResizeEvent* aEvent) override;
+  void Resized() override;
   // A label of the row: hit-testable, the row's sub-control, size 15 (large) or 12.
   TSkLabel* CreateLabel(const QString& aText, bool aLarge);
   // A stepper, skinned or plain as the row asks.
@@ -713,7 +808,7 @@ public:
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-  void resizeEvent(QResizeEvent* aEvent) override;
+  void Resized() override;
 
 private:
   QWidget* ButtonWidget() const;

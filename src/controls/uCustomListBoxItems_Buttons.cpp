@@ -11,9 +11,9 @@ tCtrlStepperBase* tListBoxItemSubControls::CreateStepper()
 {
   tCtrlStepperBase* stepper = nullptr;
   if (fUseCustomCtrls)
-    stepper = new tCtrlStepperCustom(this);
+    stepper = new tCtrlStepperCustom(EnsureWidget());
   else
-    stepper = new tCtrlStepper(this);
+    stepper = new tCtrlStepper(EnsureWidget());
   AttachSubControl(stepper);
   stepper->show();
   return stepper;
@@ -26,7 +26,7 @@ void tCustomPlayListBoxItem::SetPlayButtonState(tPlayButtonState aValue)
   fPlayButtonState = aValue;
   tCtrlSkinBtnIcon* button = fPlayButton;
   if (button == nullptr) {
-    button = new tCtrlSkinBtnIcon(this);
+    button = new tCtrlSkinBtnIcon(EnsureWidget());
     AttachSubControl(button);
     button->hide();
     button->resize(20, 18);
@@ -55,7 +55,7 @@ tCtrlSkinBtnIcon* tListBoxItemModeList::CreateCustomButton(double aOffsetX, doub
                                                            tVectorSymbolID aSymbol, tSkinBtnHost* aSkinBtnHost)
 {
   delete fButton;
-  fButton = new tCtrlSkinBtnIcon(this);
+  fButton = new tCtrlSkinBtnIcon(EnsureWidget());
   if (aSkinBtnHost != nullptr)
     fButton->SetSkinBtnHost(aSkinBtnHost);
   fButton->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaLeading);

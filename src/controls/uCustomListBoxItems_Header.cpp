@@ -27,6 +27,8 @@ tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColu
   if (fDetailColumnCount > 0)
     SetDetailFields(aDetailedItems, aDeltaheight);
   fMaximumWidth = fColumns->GetMaximumWidth(fDetailColumnCount);
+  // The header's widget carries its column help topics for the help hints.
+  EnsureWidget();
 }
 
 void tColumnHeaderListBoxItem::SetDetailFields(const QStringList& aDetailedItems, double aDeltaheight)

@@ -40,7 +40,6 @@ tListBoxItemSubControls::tListBoxItemSubControls(QWidget* aOwner, bool aUseWhite
       fUseCustomCtrls(aUseCustomCtrls)
 {
   kvAssert(aOwner != nullptr, QStringLiteral("tListBoxItemSubControls.Create: aOwner not a toolkit object"));
-  SetIsListBoxRow(this, true);
 }
 
 void tListBoxItemSubControls::SetWhiteText(QWidget* aControl)
@@ -51,7 +50,7 @@ void tListBoxItemSubControls::SetWhiteText(QWidget* aControl)
 
 TSkLabel* tListBoxItemSubControls::CreateLabel(const QString& aText, bool aLarge)
 {
-  auto* label = new TSkLabel(this);
+  auto* label = new TSkLabel(EnsureWidget());
   AttachSubControl(label);
   SetControlFontSize(label, aLarge ? 15 : 12);
   SetWhiteText(label);
@@ -85,7 +84,7 @@ TSkLabel* tListBoxItemSubControls::AddDetailLabel(const QString& aDetailText)
 
 QCheckBox* tListBoxItemSubControls::AddSubCheckBox(bool aIsMainItem)
 {
-  fCheckBox = new QCheckBox(this);
+  fCheckBox = new QCheckBox(EnsureWidget());
   AttachSubControl(fCheckBox);
   if (aIsMainItem)
     SetControlFontSize(fCheckBox, 15);
@@ -103,7 +102,7 @@ QCheckBox* tListBoxItemSubControls::AddCheckBox(bool aIsMainItem)
 
 TRadiobutton* tListBoxItemSubControls::AddSubRadioButton(bool aIsMainItem)
 {
-  fRadioButton = new TRadiobutton(this);
+  fRadioButton = new TRadiobutton(EnsureWidget());
   AttachSubControl(fRadioButton);
   // Rows with the same tag form one group.
   fRadioButton->SetGroupName(QString::number(Tag()));
@@ -133,7 +132,7 @@ TRadiobutton* tListBoxItemSubControls::AddRadioButton(bool aIsMainItem)
 
 QComboBox* tListBoxItemSubControls::AddComboBox(const QString& aCaptionText)
 {
-  fComboBox = new QComboBox(this);
+  fComboBox = new QComboBox(EnsureWidget());
   AttachSubControl(fComboBox);
   fComboBox->show();
   PlaceControl(fComboBox, tSubAlign::saRight, QMarginsF(0, 2, 10, 2));
@@ -144,7 +143,7 @@ QComboBox* tListBoxItemSubControls::AddComboBox(const QString& aCaptionText)
 
 tCtrlComboBox* tListBoxItemSubControls::AddSubCustomCombo(const QString& aCaptionText, bool)
 {
-  fCustomComboBox = new tCtrlComboBox(this);
+  fCustomComboBox = new tCtrlComboBox(EnsureWidget());
   AttachSubControl(fCustomComboBox);
   fCustomComboBox->show();
   if (!aCaptionText.isEmpty())
@@ -163,7 +162,7 @@ tCtrlStepperBase* tListBoxItemSubControls::AddStepper(const QString& aCaptionTex
 
 tCtrlSkinBtnSegmentedList* tListBoxItemSubControls::AddSubSegmentButtons(int aButtonCount)
 {
-  fSegmentButtons = new tCtrlSkinBtnSegmentedList(this, aButtonCount);
+  fSegmentButtons = new tCtrlSkinBtnSegmentedList(EnsureWidget(), aButtonCount);
   AttachSubControl(fSegmentButtons);
   fSegmentButtons->show();
   return fSegmentButtons;
@@ -172,7 +171,7 @@ tCtrlSkinBtnSegmentedList* tListBoxItemSubControls::AddSubSegmentButtons(int aBu
 void tListBoxItemSubControls::AddToneRangeSteppers(const tPitchRangeFileV6& aValues, double aRightMargin)
 {
   auto makeStepper = [this] {
-    auto* stepper = new tCtrlStepper(this);
+    auto* stepper = new tCtrlStepper(EnsureWidget());
     AttachSubControl(stepper);
     stepper->SetValueMin(12);
     stepper->SetValueMax(108);
@@ -259,9 +258,8 @@ void tListBoxItemSubControls::Realign()
       p.Control->setGeometry(rest.marginsRemoved(p.Margins).toRect());
 }
 
-void tListBoxItemSubControls::resizeEvent(QResizeEvent* aEvent)
+void tListBoxItemSubControls::Resized()
 {
-  tCustomListBoxItemSubCtrl::resizeEvent(aEvent);
   Realign();
 }
 
@@ -430,7 +428,7 @@ tListBoxItemSubControls* tMasterDetailListBoxSet::AddDetailHeaderItem(const QStr
 
 tListBoxItemModeList::tListBoxItemModeList(QWidget* aOwner) : TListBoxItem(aOwner)
 {
-  fCustomLabel = new TSkLabel(this);
+  fCustomLabel = new TSkLabel(EnsureWidget());
   fCustomLabel->setWordWrap(false);
   fCustomLabel->setTextFormat(Qt::PlainText);
   SetControlFontSize(fCustomLabel, 35);
@@ -439,9 +437,8 @@ tListBoxItemModeList::tListBoxItemModeList(QWidget* aOwner) : TListBoxItem(aOwne
   fCustomLabel->show();
 }
 
-void tListBoxItemModeList::resizeEvent(QResizeEvent* aEvent)
+void tListBoxItemModeList::Resized()
 {
-  TListBoxItem::resizeEvent(aEvent);
   Relayout();
 }
 

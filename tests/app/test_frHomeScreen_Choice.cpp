@@ -141,7 +141,7 @@ TEST_F(tHomeFrameChoiceTest, TenModesShrinkTheEntriesAndTheirFont)
   EXPECT_EQ(f.Button_TrainingModeConfig->geometry(), QRect(qRound(299.6 + (88.0 / 51 - 1) * 8), 650, 51, 51));
   // Entries stack without gaps.
   for (int i = 1; i < EntryCount(); ++i)
-    EXPECT_EQ(Entry(i)->y(), Entry(i - 1)->y() + 51) << i;
+    EXPECT_EQ(Entry(i)->geometry().y(), Entry(i - 1)->geometry().y() + 51) << i;
 }
 
 TEST_F(tHomeFrameChoiceTest, OwnCourseWhoseFileIsGone)
@@ -187,11 +187,11 @@ TEST_F(tHomeFrameChoiceTest, NewAssignmentFlagAndEntryHints)
   const int personal = EntryIndexOf(tCourseType::ctPersonalAssigned);
   ASSERT_GE(personal, 0);
   EXPECT_TRUE(Entry(personal)->CustomLabel()->text().endsWith(QString::fromUtf8("   ⚐")));
-  EXPECT_EQ(HelpText(Entry(personal)).trimmed(), "Work for this week.");
-  EXPECT_EQ(HelpStringID(Entry(CustomizedEntry())), 6620);
-  EXPECT_EQ(HelpStringID(Entry(EntryIndexOf(tCourseType::ctStandard))), 6617);
-  EXPECT_EQ(tHelpTopics::GetControlTopics(Entry(0)).front().fPositionOffsetX, 30);
-  EXPECT_EQ(tHelpTopics::GetControlTopics(Entry(0)).front().fReferencePoint, tReferencePoint::rpsCenterLeft);
+  EXPECT_EQ(HelpText(Entry(personal)->Widget()).trimmed(), "Work for this week.");
+  EXPECT_EQ(HelpStringID(Entry(CustomizedEntry())->Widget()), 6620);
+  EXPECT_EQ(HelpStringID(Entry(EntryIndexOf(tCourseType::ctStandard))->Widget()), 6617);
+  EXPECT_EQ(tHelpTopics::GetControlTopics(Entry(0)->Widget()).front().fPositionOffsetX, 30);
+  EXPECT_EQ(tHelpTopics::GetControlTopics(Entry(0)->Widget()).front().fReferencePoint, tReferencePoint::rpsCenterLeft);
 }
 
 // ---- Steps ---------------------------------------------------------------------------------

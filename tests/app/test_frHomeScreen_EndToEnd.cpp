@@ -109,8 +109,8 @@ TEST_F(tHomeFrameEndToEndTest, ChooseCourseActivityAndLessonThenBegin)
   const int n = EntryCount();
   ASSERT_GE(n, 4);
   for (int i = 1; i < n; ++i)
-    EXPECT_EQ(InHost(Entry(i)).top(), InHost(Entry(i - 1)).bottom() + 1) << i;
-  EXPECT_EQ(InHost(f.Button_TrainingModeConfig).top(), InHost(Entry(n - 1)).bottom() + 1);
+    EXPECT_EQ(InHost(Entry(i)->Widget()).top(), InHost(Entry(i - 1)->Widget()).bottom() + 1) << i;
+  EXPECT_EQ(InHost(f.Button_TrainingModeConfig).top(), InHost(Entry(n - 1)->Widget()).bottom() + 1);
   // The list's rows are painted (their captions are light on the dark ground).
   const QRect first = InHost(Entry(0)->CustomLabel());
   int light = 0;

@@ -314,7 +314,7 @@ TEST(tCustomListBoxItemTest, SubControlMovesSelectTheirRow)
   box.resize(300, 200);
   auto* first = new tCustomListBoxItem(&box, columns.get());
   auto* second = new tCustomListBoxItem(&box, columns.get());
-  auto* label = new QLabel(second);
+  auto* label = new QLabel(second->EnsureWidget());
   second->AttachSubControl(label);
   Layout(box);
   first->SetIsSelected(true);
@@ -323,7 +323,7 @@ TEST(tCustomListBoxItemTest, SubControlMovesSelectTheirRow)
   EXPECT_FALSE(first->IsSelected());
 
   // A control that does not carry its row: the assertion is raised and reported, not thrown.
-  auto* stray = new QLabel(first);
+  auto* stray = new QLabel(first->EnsureWidget());
   stray->installEventFilter(first);
   stray->setMouseTracking(true);
   const int before = dialogs.Count();
@@ -381,9 +381,9 @@ TEST_F(tPlayRowsTest, ChangeShowsTheTriangleOnTheSelectedRowOnly)
   ASSERT_NE(fRows[1]->PlayButton(), nullptr);
   EXPECT_EQ(fRows[1]->PlayButton()->VectorSymbolID(), tVectorSymbolID::vsPlayTriangle);
   EXPECT_EQ(fRows[2]->PlayButton()->VectorSymbolID(), tVectorSymbolID::vsStopSquare);
-  EXPECT_TRUE(fRows[1]->PlayButton()->isVisibleTo(fRows[1]));
+  EXPECT_TRUE(fRows[1]->PlayButton()->isVisibleTo(fRows[1]->Widget()));
   EXPECT_EQ(fRows[1]->PlayButton()->geometry(), QRect(fRows[1]->width() - 30, 1, 20, 18));
-  EXPECT_FALSE(fRows[0]->PlayButton()->isVisibleTo(fRows[0]) && fRows[0]->PlayButtonState() == pbsHidden);
+  EXPECT_FALSE(fRows[0]->PlayButton()->isVisibleTo(fRows[0]->Widget()) && fRows[0]->PlayButtonState() == pbsHidden);
 }
 
 TEST_F(tPlayRowsTest, ChangeAndStopNeverTouchTheHeaderButCheckEveryOtherRow)
@@ -481,8 +481,8 @@ protected:
   }
   void Click(double aX)
   {
-    MouseDown(fHeader, {aX, 10});
-    MouseUp(fHeader, {aX, 10});
+    MouseDown(fHeader->Widget(), {aX, 10});
+    MouseUp(fHeader->Widget(), {aX, 10});
   }
   // The sort arrow drawn near the right end of a column: "\u25BC" when its ink is wider at the
   // top, "\u25B2" when wider at the bottom, empty when there is none.
@@ -532,11 +532,11 @@ TEST_F(tHeaderTest, BuildsTitlesAndSizes)
 
 TEST_F(tHeaderTest, CursorFollowsEdgesAndTitles)
 {
-  MouseMove(fHeader, {148, 10});
+  MouseMove(fHeader->Widget(), {148, 10});
   EXPECT_EQ(fBox.CursorShape(), Qt::SizeHorCursor);
-  MouseMove(fHeader, {98, 10});
+  MouseMove(fHeader->Widget(), {98, 10});
   EXPECT_EQ(fBox.CursorShape(), Qt::PointingHandCursor);
-  MouseMove(fHeader, {300, 10});
+  MouseMove(fHeader->Widget(), {300, 10});
   EXPECT_EQ(fBox.CursorShape(), Qt::ArrowCursor);
 }
 
@@ -544,15 +544,15 @@ TEST_F(tHeaderTest, DraggingAnEdgeResizesWithoutSorting)
 {
   int clicks = 0;
   fColumns->SetOnColumnClicked([&](tSender, int32_t) { ++clicks; });
-  MouseDown(fHeader, {148, 10});
+  MouseDown(fHeader->Widget(), {148, 10});
   EXPECT_EQ(fHeader->DragColumn(), 1);
-  MouseMove(fHeader, {170, 10}, Qt::LeftButton);
+  MouseMove(fHeader->Widget(), {170, 10}, Qt::LeftButton);
   EXPECT_EQ(fColumns->GetItem(1).Width, 72);
   EXPECT_EQ(fHeader->MaximumWidth(), 252);
-  MouseMove(fHeader, {10, 10}, Qt::LeftButton);
+  MouseMove(fHeader->Widget(), {10, 10}, Qt::LeftButton);
   EXPECT_EQ(fColumns->GetItem(1).Width, 72) << "the last positive width stays";
-  MouseMove(fHeader, {170, 10}, Qt::LeftButton);
-  MouseUp(fHeader, {170, 10});
+  MouseMove(fHeader->Widget(), {170, 10}, Qt::LeftButton);
+  MouseUp(fHeader->Widget(), {170, 10});
   EXPECT_EQ(fHeader->DragColumn(), -1);
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(fColumns->SortingColumnID(), -1);
@@ -632,8 +632,8 @@ TEST_F(tHeaderTest, HelpTopicsAndOrphanHeader)
   tWarnCatcher warnings;
   QWidget parent;
   tColumnHeaderListBoxItem orphan(&parent, fColumns.get(), {}, 0);
-  MouseDown(&orphan, {148, 10});
-  MouseMove(&orphan, {170, 10}, Qt::LeftButton);
+  MouseDown(orphan.Widget(), {148, 10});
+  MouseMove(orphan.Widget(), {170, 10}, Qt::LeftButton);
   EXPECT_TRUE(warnings.Contains("tColumnHeaderListBoxItem.MouseMove: Owner not TListBox"));
   EXPECT_EQ(fColumns->GetItem(1).Width, 50);
 }
@@ -679,11 +679,11 @@ TEST_F(tHeaderTest, DraggingTheHeaderMovesEveryRowsText)
   const QImage headerBefore = fBox.viewport()->grab().toImage();
   EXPECT_EQ(Pixel(headerBefore, 149, 5), 0xFF333333u);
 
-  MouseMove(fHeader, {148, 10});
+  MouseMove(fHeader->Widget(), {148, 10});
   EXPECT_EQ(fBox.CursorShape(), Qt::SizeHorCursor);
-  MouseDown(fHeader, {148, 10});
-  MouseMove(fHeader, {170, 10}, Qt::LeftButton);
-  MouseUp(fHeader, {170, 10});
+  MouseDown(fHeader->Widget(), {148, 10});
+  MouseMove(fHeader->Widget(), {170, 10}, Qt::LeftButton);
+  MouseUp(fHeader->Widget(), {170, 10});
   QCoreApplication::processEvents();
   const std::vector<int> after = textStarts();
   for (size_t i = 0; i < 3; ++i)

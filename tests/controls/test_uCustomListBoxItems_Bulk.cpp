@@ -110,7 +110,7 @@ TEST(tListBoxBulkTest, RangeRemovalAndBulkInsertion)
   // The rows are laid out after the update: one under the other, at their heights.
   QCoreApplication::processEvents();
   EXPECT_EQ(box.ListItems(1)->height(), 30);
-  EXPECT_EQ(box.ListItems(2)->y(), box.ListItems(1)->y() + 30);
+  EXPECT_EQ(box.ListItems(2)->geometry().y(), box.ListItems(1)->geometry().y() + 30);
 
   // A selected row that stays keeps the selection; the bulk steps raise no change events.
   box.SetItemIndex(4);
@@ -144,9 +144,9 @@ TEST(tListBoxBulkTest, ListingAndClearingRunInLinearTime)
   EXPECT_LT(large / small, 8.0) << "5000 rows: " << small / 1e6 << " ms, 20000 rows: " << large / 1e6 << " ms";
 }
 
-// Only the rows in view are shown, each over its cell; scrolling and the keyboard show the rows
-// they bring into view and hide the ones they take out; every row, shown or not, keeps the cells'
-// width; a cell's row is the list's item widget, and a click on a row selects it.
+// The list knows which rows are in view, each over its cell; scrolling and the keyboard bring rows
+// into view and take others out; every row, in view or not, keeps the cells' width; plain rows make
+// no widget and are painted by the list; a click on a row selects it.
 TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
 {
   TListBox box;
@@ -159,7 +159,7 @@ TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
     QCoreApplication::processEvents();
     std::vector<int> tags;
     for (const auto& row : rows)
-      if (row->isVisible()) {
+      if (row->IsInView()) {
         tags.push_back(row->Tag());
         EXPECT_EQ(row->geometry(), box.visualItemRect(row->Item())) << row->Tag();
       }
@@ -178,12 +178,14 @@ TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
   EXPECT_EQ(shown(), range(0, page));
   EXPECT_TRUE(widths());
   EXPECT_EQ(box.RowsInView().size(), size_t(page));
-  EXPECT_EQ(box.itemWidget(box.item(500)), rows[500].data());
+  EXPECT_EQ(box.ItemOfCell(box.item(500)), rows[500].data());
+  EXPECT_EQ(box.itemWidget(box.item(500)), nullptr) << "a plain row has no widget";
+  EXPECT_TRUE(box.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
   EXPECT_EQ(box.ItemByPoint(QPointF(10, 25)), rows[1].data());
 
   box.scrollToItem(box.item(500), QAbstractItemView::PositionAtTop);
   EXPECT_EQ(shown(), range(500, page));
-  EXPECT_EQ(rows[500]->y(), 0);
+  EXPECT_EQ(rows[500]->geometry().y(), 0);
   // Each row in view paints its text inside its own band of the viewport.
   for (const auto& row : rows) {
     row->SetText(QStringLiteral("Row %1").arg(row->Tag()));
@@ -204,7 +206,7 @@ TEST(tListBoxBulkTest, OnlyTheRowsInViewAreShown)
   box.verticalScrollBar()->setValue(box.verticalScrollBar()->value() + 10);
   EXPECT_EQ(shown(), range(500, (box.viewport()->height() + 10 + 19) / 20)) << "half a row scrolled";
 
-  QTest::mouseClick(rows[502].data(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, rows[502]->geometry().topLeft() + QPoint(5, 5));
   EXPECT_EQ(box.ItemIndex(), 502);
   EXPECT_EQ(box.Selected(), rows[502].data());
 

@@ -230,8 +230,8 @@ TEST(tMasterDetailListBoxSetTest, SelectingAMasterRebuildsTheDetails)
   EXPECT_EQ(builds[1].second, 7);
 
   // A click on the header row changes nothing.
-  MouseDown(header, {20, 10});
-  MouseUp(header, {20, 10});
+  MouseDown(header->Widget(), {20, 10});
+  MouseUp(header->Widget(), {20, 10});
   EXPECT_EQ(builds.size(), 2u);
   EXPECT_EQ(master.ItemIndex(), seven->Index());
   EXPECT_EQ(master.Tag(), 7);

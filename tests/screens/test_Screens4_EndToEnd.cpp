@@ -51,7 +51,8 @@ protected:
   // Clicks a row of the results list as the user would and lets the delayed click run.
   void ClickRow(TListBoxItem* aRow)
   {
-    QTest::mouseClick(aRow, Qt::LeftButton, {}, QPoint(60, int(aRow->Height() / 2)));
+    QTest::mouseClick(aRow->ListBox()->viewport(), Qt::LeftButton, {},
+                      aRow->geometry().topLeft() + QPoint(60, int(aRow->Height() / 2)));
     ASSERT_TRUE(RunDelayedCalls(10));
   }
   void PressEnter()

@@ -161,26 +161,26 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
   EXPECT_EQ(row->UserChoice->geometry().right() + 1, row->Forced->x());
   EXPECT_EQ(row->Forced->height(), 29);
   EXPECT_TRUE(row->UserChoice->isChecked());
-  EXPECT_FALSE(row->Segments->isVisibleTo(row->Row));
+  EXPECT_FALSE(row->Segments->isVisibleTo(row->Row->Widget()));
 
   // Forced while off: the on/off buttons (19 high) under the radio buttons.
   row->Forced->click();
   EXPECT_EQ(lesson->GetSettingInteger(109), int(Ord(tControlSettingState::cssForcedOff)));
   EXPECT_EQ(RowHeight(*frame, 109), 29 + 19 + 6);
-  EXPECT_TRUE(row->Segments->isVisibleTo(row->Row));
+  EXPECT_TRUE(row->Segments->isVisibleTo(row->Row->Widget()));
   EXPECT_EQ(row->Segments->geometry(), QRect(width - 15 - 120, 29, 120, 19));
   // On: the delay stepper (22 high) 6 under the buttons.
   row->Segments->SetItemIndex(1);
   EXPECT_TRUE(lesson->GetSettingChecked(109));
   EXPECT_EQ(RowHeight(*frame, 109), 48 + 6 + 22 + 6);
   const tCtrlStepperBase* delay = row->Pairs.at(110).second;
-  EXPECT_TRUE(delay->isVisibleTo(row->Row));
+  EXPECT_TRUE(delay->isVisibleTo(row->Row->Widget()));
   EXPECT_EQ(delay->geometry(), QRect(width - 15 - 70, 54, 70, 22));
   frame->ListBox_DetailList->scrollToItem(row->Row->Item());
   QApplication::processEvents();
   SaveRender(fHost, "LessonProperties_ReplayForcedOn");
   // The row as drawn: 82 high, the "on" button lit at the right under the radio buttons.
-  const QImage drawn = row->Row->grab().toImage();
+  const QImage drawn = row->Row->Widget()->grab().toImage();
   EXPECT_EQ(drawn.height() / drawn.devicePixelRatio(), 82);
   const QColor on = drawn.pixelColor(QPoint(width - 15 - 20, 29 + 4) * drawn.devicePixelRatio());
   EXPECT_GT(on.blue(), 150) << on.name().toStdString();
@@ -188,7 +188,7 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
   // The user's choice again.
   row->UserChoice->click();
   EXPECT_EQ(RowHeight(*frame, 109), 29);
-  EXPECT_FALSE(delay->isVisibleTo(row->Row));
+  EXPECT_FALSE(delay->isVisibleTo(row->Row->Widget()));
 
   // With animation the row grows over 0.2 s, from the height it had.
   tLessonPropertiesFrame::SetAnimateRows(true);
@@ -206,7 +206,7 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
   const auto* next = frame->SettingRow(105);
   ASSERT_NE(next, nullptr);
   next->Forced->click();
-  ASSERT_TRUE(next->Choice->isVisibleTo(next->Row));
+  ASSERT_TRUE(next->Choice->isVisibleTo(next->Row->Widget()));
   ASSERT_EQ(next->Choice->ItemCount(), 3);
   const bool thresholdAvailable = lesson->GetSettingAvailable(108);
   struct tCase
@@ -219,9 +219,9 @@ TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)
     SCOPED_TRACE(c.Index);
     next->Choice->SetItemIndex(c.Index);
     EXPECT_EQ(lesson->GetSettingInteger(106), next->Choice->GetSelectedID());
-    EXPECT_EQ(next->Pairs.at(107).second->isVisibleTo(next->Row), c.Delay);
+    EXPECT_EQ(next->Pairs.at(107).second->isVisibleTo(next->Row->Widget()), c.Delay);
     if (thresholdAvailable) {
-      EXPECT_EQ(next->Pairs.at(108).second->isVisibleTo(next->Row), c.Threshold);
+      EXPECT_EQ(next->Pairs.at(108).second->isVisibleTo(next->Row->Widget()), c.Threshold);
     }
     const double expected = c.Threshold ? next->Pairs.at(108).second->geometry().bottom() + 1 + 6
                             : c.Delay   ? next->Pairs.at(107).second->geometry().bottom() + 1 + 6
@@ -361,7 +361,7 @@ TEST_F(tLessonPropertiesFrameTest, AnExerciseGivenToTheLessonBringsItsGroupsAndR
   // Help topics: the question steppers, the adaptive box's row, the setting rows.
   EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Stepper(102)));
   EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Stepper(103)));
-  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->DetailRow(104)));
+  EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->DetailRow(104)->Widget()));
   EXPECT_TRUE(tHelpTopics::HasHelpTopic(frame->Edit_Title));
 }
 

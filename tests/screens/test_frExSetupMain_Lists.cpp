@@ -116,8 +116,8 @@ TEST_F(tExSetupMainTest, PitchRangeAndTranspositionGroups)
   ASSERT_NE(keys, nullptr);
   // The key settings stand in the holder right after the specific-key row.
   TListBoxItem* holder = Detail().ListItems(keys->Index() + 1);
-  EXPECT_EQ(frame.Layout_KeySettings->parentWidget(), holder);
-  EXPECT_TRUE(frame.Layout_KeySettings->isVisibleTo(holder));
+  EXPECT_EQ(frame.Layout_KeySettings->parentWidget(), holder->Widget());
+  EXPECT_TRUE(frame.Layout_KeySettings->isVisibleTo(holder->Widget()));
   EXPECT_EQ(Row(ecsGRPTransposition, Ord(tRootNKeyFileV7::rnkSpecificRoot)) != nullptr,
             visible.Contains(ecsTranspDefRoot));
   EXPECT_EQ(frame.CtrlBtnPiano->isVisibleTo(&frame) || frame.CtrlBtnPiano->parentWidget() != &frame,
@@ -218,7 +218,7 @@ TEST_F(tExSetupMainTest, MasterSummariesReadOnAndOffTheSelection)
   int measured = 0;
   for (int i = 0; i < Master().Count(); ++i) {
     TListBoxItem* row = Master().ListItems(i);
-    if (row->Tag() < 0 || !row->isVisible())
+    if (row->Tag() < 0 || !row->IsInView())
       continue;
     SCOPED_TRACE(row->Text().toStdString() + (row->IsSelected() ? " (chosen)" : ""));
     const QPoint topLeft = row->mapTo(frame.Rectangle_Main, QPoint(0, 0));
@@ -602,7 +602,7 @@ TEST_F(tExSetupMainTest, MelodyGeneratorRows)
   EXPECT_EQ(scale->Height(), 24 + 29);
   EXPECT_EQ(custom->RadioButton()->y(), 0);
   EXPECT_LE(custom->RadioButton()->height(), 24);
-  EXPECT_EQ(frame.CtrlBtnPiano->parentWidget(), custom);
+  EXPECT_EQ(frame.CtrlBtnPiano->parentWidget(), custom->Widget());
   EXPECT_GE(frame.CtrlBtnPiano->y(), custom->RadioButton()->height());
   EXPECT_FALSE(frame.CtrlBtnPiano->isEnabled());
   EXPECT_FALSE(custom->CustomComboBox()->isEnabled());

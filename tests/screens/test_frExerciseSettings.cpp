@@ -237,7 +237,7 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
     EXPECT_TRUE(item.Text->alignment() & Qt::AlignRight);
   }
   // The labels are drawn in that grey: the brightest pixel of a label's area is it.
-  const QImage image = row->grab().toImage();
+  const QImage image = row->Widget()->grab().toImage();
   const QRect label = row->SubItems()[0].Text->geometry();
   int brightest = 0;
   QRgb colour = 0;

@@ -102,7 +102,7 @@ TEST_F(tPreferencesFrameTest, MasterListAndTheSelectedPage)
   EXPECT_EQ(tags,
             (std::vector<int>{101, 105, 109, 110, 114, -1, 122, 123, 127, 134, 140, 147, 159, 153, -1, 190, 198, 194}));
   EXPECT_EQ(frame->ListBox_MasterList->width(), 400);
-  EXPECT_EQ(frame->Rectangle_SelectedItem->parentWidget(), frame->FindMasterItem(int(HomeScreen)));
+  EXPECT_EQ(frame->Rectangle_SelectedItem->parentWidget(), frame->FindMasterItem(int(HomeScreen))->Widget());
   EXPECT_EQ(frame->Rectangle_SelectedItem->width(), 6);
   EXPECT_TRUE(frame->Rectangle_SelectedItem->isVisible());
   EXPECT_EQ(frame->Rectangle_DetailTopBar->height(), 40);

@@ -110,7 +110,12 @@ protected:
   }
   void Click(tListBoxItemScoreLibItem* aRow, Qt::KeyboardModifiers aModifiers = Qt::NoModifier)
   {
-    QTest::mouseClick(aRow, Qt::LeftButton, aModifiers, QPoint(40, 10));
+    // A row with its play button has a widget over its cell; a plain row is the list's to hand on.
+    if (QWidget* widget = aRow->Widget())
+      QTest::mouseClick(widget, Qt::LeftButton, aModifiers, QPoint(40, 10));
+    else
+      QTest::mouseClick(aRow->ListBox()->viewport(), Qt::LeftButton, aModifiers,
+                        aRow->geometry().topLeft() + QPoint(40, 10));
   }
   tProcButton* OkButton() const
   {
@@ -264,7 +269,7 @@ TEST_F(tScoreLibraryPanelTest, KeystrokesFilterTheRowsListedOnce)
     std::vector<bool> visible;
     for (const auto& row : rows) {
       EXPECT_FALSE(row.isNull());
-      visible.push_back(!row.isNull() && row->isVisible());
+      visible.push_back(!row.isNull() && row->IsInView());
     }
     return visible;
   };
@@ -276,7 +281,7 @@ TEST_F(tScoreLibraryPanelTest, KeystrokesFilterTheRowsListedOnce)
   EXPECT_EQ(fPanel->RowOfScore(cherry), nullptr);
   EXPECT_EQ(fPanel->ModelRowCount(), 3);
   // The second row shown stands right under the first.
-  EXPECT_EQ(rows[1]->y(), rows[0]->y() + rows[0]->height());
+  EXPECT_EQ(rows[1]->geometry().y(), rows[0]->geometry().y() + rows[0]->height());
 
   QTest::keyClick(fPanel->Edit_FilterTitle, Qt::Key_N);
   EXPECT_EQ(Titles(), (QStringList{"banana split"}));
@@ -462,7 +467,7 @@ TEST_F(tScoreLibraryPanelTest, ASecondPlayReplacesTheFirst)
     tListBoxItemScoreLibItem* row = fPanel->Row(aRow);
     QMouseEvent move(QEvent::MouseMove, QPointF(40, 10), row->mapToGlobal(QPointF(40, 10)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    fPanel->ListBox_ScoreList->OnMouseMove(row, Qt::NoModifier, 40, row->y() + 10);
+    fPanel->ListBox_ScoreList->OnMouseMove(row, Qt::NoModifier, 40, row->geometry().y() + 10);
     row->PlayButtonClick();
   };
   play(0);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -185,7 +186,12 @@ TEST_F(tStudentRowsTest, TheStatisticsRowShowsMeanAndMedianInItsTwoLines)
 
   // Painted: the grey background and the line along the top.
   row.resize(1300, 30);
-  const QImage image = row.grab().toImage();
+  QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    row.Paint(painter);
+  }
   EXPECT_EQ(image.pixelColor(600, 15).rgba(), 0xFFDDDDDDu);
   EXPECT_EQ(image.pixelColor(600, 0).rgba(), 0xFFCCCCCCu);
 }

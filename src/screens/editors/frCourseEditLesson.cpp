@@ -589,7 +589,7 @@ void tLessonPropertiesFrame::AddDetailStepper(int aID, const QString& aFormat)
   stepper->SetValueMax(fEditedLesson->GetSettingIntegerMax(aID));
   stepper->SetValue(fEditedLesson->GetSettingInteger(aID));
   stepper->SetOnValueChanged([this, stepper](tSender) { CtrlStepper_Change(stepper); });
-  AddHelpTopic(row, aID);
+  AddHelpTopic(row->EnsureWidget(), aID);
 }
 
 void tLessonPropertiesFrame::AddDetailCheckBox(int aID)
@@ -605,7 +605,7 @@ void tLessonPropertiesFrame::AddDetailCheckBox(int aID)
     if (!fIsBuilding && fEditedLesson)
       fEditedLesson->SetSettingChecked(aID, aChecked);
   });
-  AddHelpTopic(row, aID);
+  AddHelpTopic(row->EnsureWidget(), aID);
 }
 
 void tLessonPropertiesFrame::AddDetailCombo(int aID)
@@ -622,7 +622,7 @@ void tLessonPropertiesFrame::AddDetailCombo(int aID)
     if (!fIsBuilding && fEditedLesson && aIndex >= 0)
       SetLessonValue(aID, aIndex + fEditedLesson->GetSettingIntegerMin(aID));
   });
-  AddHelpTopic(row, aID);
+  AddHelpTopic(row->EnsureWidget(), aID);
 }
 
 void tLessonPropertiesFrame::FillLessonCombo(QComboBox* aCombo)
@@ -642,7 +642,7 @@ void tLessonPropertiesFrame::AddInstrumentStatusItem()
 {
   tListBoxItemSubControls* row = fLists->AddDetailFooterItem(QString());
   row->SetHeight(80);
-  QLabel* label = MakeLabel(row, QString(), 13);
+  QLabel* label = MakeLabel(row->EnsureWidget(), QString(), 13);
   label->setWordWrap(true);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->PlaceControl(label, tSubAlign::saClient, QMarginsF(15, 4, 15, 4));
@@ -696,7 +696,7 @@ void tLessonPropertiesFrame::AddDetailCtrlSettingItem(int aID, bool aAltUserChoi
     });
 
   AddDetailCtrlSettingSubItems(parts, aID);
-  AddHelpTopic(row, aID);
+  AddHelpTopic(row->EnsureWidget(), aID);
   ExpandDetailCtrlSettingItem(aID, false);
 }
 
@@ -767,7 +767,7 @@ void tLessonPropertiesFrame::AddDetailCtrlSettingSubItems(tSettingRow& aRow, int
     aRow.Choice = combo;
     aRow.ChoiceID = choiceID;
   } else if (aID == 128) {
-    aRow.Note = MakeLabel(aRow.Row, gProgStr.Lines(572), 12, 0xFFC8CED8);
+    aRow.Note = MakeLabel(aRow.Row->EnsureWidget(), gProgStr.Lines(572), 12, 0xFFC8CED8);
     aRow.Note->setWordWrap(true);
     aRow.Note->setGeometry(15, cSettingRowHeight, width - 30, 68);
     aRow.Row->PlaceControl(aRow.Note, tSubAlign::saTopRight, {});
@@ -943,7 +943,7 @@ void tLessonPropertiesFrame::OnDetailCtrlRadioClicked(int aID, int aRadioTag)
   CheckUpdateInstrumentCtrlStatus();
   ExpandDetailCtrlSettingItem(aID, true);
   auto it = fSettingRows.find(aID);
-  if (it != fSettingRows.end() && it->second.Segments && it->second.Segments->isVisibleTo(it->second.Row)) {
+  if (it != fSettingRows.end() && it->second.Segments && it->second.Segments->isVisibleTo(it->second.Row->Widget())) {
     // The buttons show the forced value; as after a click on them, the forced answer
     // instruments are checked once this click has finished.
     const int index = fEditedLesson->GetSettingChecked(aID) ? 1 : 0;

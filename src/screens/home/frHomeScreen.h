@@ -103,7 +103,7 @@ public:
   void Paint(QPainter& aCanvas) override;
 
 protected:
-  void resizeEvent(QResizeEvent* aEvent) override;
+  void Resized() override;
 
 private:
   double fLabelLeftMargin = 66;

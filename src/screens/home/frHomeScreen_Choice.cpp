@@ -47,9 +47,9 @@ void tHomeModeListItem::PlaceCaption()
   label->setGeometry(left, 1, std::max(0, right - left), std::max(0, height() - 2));
 }
 
-void tHomeModeListItem::resizeEvent(QResizeEvent* aEvent)
+void tHomeModeListItem::Resized()
 {
-  tListBoxItemModeList::resizeEvent(aEvent);
+  tListBoxItemModeList::Resized();
   PlaceCaption();
 }
 
@@ -63,7 +63,7 @@ void tHomeModeListItem::Paint(QPainter& aCanvas)
   if (size <= 0)
     return;
   aCanvas.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (!isEnabled())
+  if (Widget() != nullptr ? !Widget()->isEnabled() : !isEnabled())
     aCanvas.setOpacity(0.4);
   aCanvas.drawImage(QRectF(4, (height() - size) / 2, size, size), Bitmap);
 }
@@ -165,11 +165,11 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
                          QString::number(int(item->ExSetupSource())));
           break;
       }
-      SetIsListBoxRow(entry, true);
+      SetIsListBoxRow(entry->EnsureWidget(), true);
       if (stringID != 0)
-        tHelpTopics::Add(entry, stringID, 30, 0, tReferencePoint::rpsCenterLeft);
+        tHelpTopics::Add(entry->EnsureWidget(), stringID, 30, 0, tReferencePoint::rpsCenterLeft);
       else if (!hint.trimmed().isEmpty())
-        tHelpTopics::Add(entry, hint, 30, 0, tReferencePoint::rpsCenterLeft);
+        tHelpTopics::Add(entry->EnsureWidget(), hint, 30, 0, tReferencePoint::rpsCenterLeft);
     } catch (const std::exception& e) {
       OSShowException(
           tOSMessageType::omtException,
@@ -186,7 +186,7 @@ void tHomeScreenFrame::DoUpdateModeList(tSender /*aSender*/, tTrainingModeList& 
 void tHomeScreenFrame::ListBox_ModeItemClick(QObject* aSender)
 {
   auto* label = qobject_cast<QWidget*>(aSender);
-  auto* entry = label ? qobject_cast<tListBoxItemModeList*>(label->parentWidget()) : nullptr;
+  auto* entry = label ? qobject_cast<tListBoxItemModeList*>(TListBoxItem::RowOfWidget(label->parentWidget())) : nullptr;
   if (!entry) {
     kvWarnInternal(QStringLiteral("tHomeScreenFrame.ListBox_ModeItemClick: type not tListBoxItemModeList"));
     return;
@@ -200,7 +200,7 @@ namespace {
 tTrainingModeItem* TagItemOf(QObject* aSender)
 {
   auto* widget = qobject_cast<QWidget*>(aSender);
-  auto* entry = widget ? dynamic_cast<tHomeModeListItem*>(widget->parentWidget()) : nullptr;
+  auto* entry = widget ? dynamic_cast<tHomeModeListItem*>(TListBoxItem::RowOfWidget(widget->parentWidget())) : nullptr;
   return entry ? entry->Item : nullptr;
 }
 

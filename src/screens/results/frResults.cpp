@@ -237,9 +237,8 @@ tResultsFrame::tResultsFrame() : QWidget(nullptr)
   ListBox_Results->setObjectName(QStringLiteral("ListBox_Results"));
   ListBox_Results->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
   layout->addWidget(ListBox_Results, 1);
-  connect(ListBox_Results, &QListWidget::itemClicked, this, [this](QListWidgetItem* aCell) {
-    ListBox_ResultsItemClick(qobject_cast<TListBoxItem*>(ListBox_Results->itemWidget(aCell)));
-  });
+  connect(ListBox_Results, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* aCell) { ListBox_ResultsItemClick(ListBox_Results->ItemOfCell(aCell)); });
   ListBox_Results->OnMouseMove = [this](tSender, Qt::KeyboardModifiers, double aX, double aY) {
     ListBox_ResultsMouseMove(aX, aY);
   };
@@ -417,9 +416,9 @@ void tResultsFrame::ShowOverview()
           header->SetStyleLookup(QStringLiteral("ListBoxItemWhiteStyle"));
           header->SetFontSize(15);
           header->SetFontColor(0xFFFFFFFF);
-          QFont font = header->font();
+          QFont font = header->Widget()->font();
           font.setBold(true);
-          header->setFont(font);
+          header->Widget()->setFont(font);
           header->SetText(gProgStr.Lines(section == 1 ? 4555 : 4556));
         }
       }

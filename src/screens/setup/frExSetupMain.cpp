@@ -308,8 +308,7 @@ void tExSetupMainFrame::CreateComponents()
     ListBox_DetailListMouseMove(aX, aY);
   };
   QObject::connect(ListBox_DetailList, &QListWidget::itemClicked, this, [this](QListWidgetItem* aItem) {
-    ListBox_DetailListItemClick(
-        dynamic_cast<TListBoxItem*>(ListBox_DetailList->itemWidget(aItem)));
+    ListBox_DetailListItemClick(ListBox_DetailList->ItemOfCell(aItem));
   });
   Button_Play->OnClick = [this] { Button_ItemPlayClick(); };
   Button_QuestionAdd->OnClick = [this] { Button_QuestionAddClick(); };

@@ -61,7 +61,7 @@ QCheckBox* tExSetupFrameCtrlBase::AddCheckBoxItem(tExSetupSettingID aSettingID, 
     box->setChecked(aChecked);
     row->SetControlMargins(box, QMarginsF(15, 0, 0, 0));
   }
-  fVMExSetup->CheckAddHelpTopicValue(row, aSettingID, aSubID);
+  fVMExSetup->CheckAddHelpTopicValue(row->EnsureWidget(), aSettingID, aSubID);
   QObject::connect(box, &QCheckBox::toggled, box, [this, box] { Checkbox_Change(box); });
   return box;
 }
@@ -90,7 +90,7 @@ tListBoxItemExSetup* tExSetupFrameCtrlBase::AddRadioButtonItem(tExSetupSettingID
   }
   radio->setText(tEnumString::ExSetupSettingEnums(aSettingID, aValue, setup->AsScoreLib() != nullptr));
   radio->setChecked(setup->GetSettingInteger(aSettingID) == aValue);
-  fVMExSetup->CheckAddHelpTopicValue(row, aSettingID, aValue);
+  fVMExSetup->CheckAddHelpTopicValue(row->EnsureWidget(), aSettingID, aValue);
   QObject::connect(radio, &QRadioButton::toggled, radio, [this, radio] { Radiobutton_Change(radio); });
   return row;
 }
@@ -429,7 +429,7 @@ void tExSetupFrameCtrlBase::AddKeySignatureItems(tPitchExSetup* aSetup)
     height = frame.CircleOfFifths->height();
   }
   holder->SetHeight(height);
-  frame.Layout_KeySettings->setParent(holder);
+  frame.Layout_KeySettings->setParent(holder->EnsureWidget());
   frame.Layout_KeySettings->setGeometry(0, 0, DetailList()->viewport()->width(), height);
   frame.Layout_KeySettings->show();
 }
@@ -452,7 +452,7 @@ void tExSetupFrameCtrlBase::AddRootToneItems(tPitchExSetup* aSetup)
   for (int i = 0; i < 12; ++i)
     piano->SetButtonChecked(i, aSetup->GetKeySignatureSetting(cKeyOfSemitone[i]));
   piano->OnChanged = std::move(onChanged);
-  piano->setParent(holder);
+  piano->setParent(holder->EnsureWidget());
   piano->move(margins.left(), margins.top());
   piano->show();
 }
@@ -481,7 +481,7 @@ void tExSetupFrameCtrlBase::AddMelodyGeneratorItems()
   piano->SetRelativeTonenaming(true);
   piano->SetTones(melody->CustomScale());
   piano->OnChanged = std::move(onChanged);
-  piano->setParent(customRow);
+  piano->setParent(customRow->EnsureWidget());
   const int right = DetailList()->viewport()->width() - margins.right();
   const int bottom = rowHeight - margins.bottom();
   piano->setGeometry(margins.left(), bottom - piano->height(), std::max(100, right - margins.left()), piano->height());

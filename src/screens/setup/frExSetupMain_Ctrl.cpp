@@ -104,12 +104,12 @@ void tExSetupFrameCtrlBase::AddMasterSetting(tExSetupSettingID aSetting)
   auto* row = new tListBoxItemExSetupMaster(MasterList());
   row->SetHeight(66);
   row->SetStyleLookup(QStringLiteral("ListBoxItemTranspBottomDetailStyle"));
-  row->setStyleSheet(QString());
+  row->Widget()->setStyleSheet(QString());
   row->SetFontSize(25);
   row->SetFontColor(0xFFFFFFFF);
   row->SetText(tEnumString::ExSetupSetting(aSetting, setup->ExerciseID()));
   row->SetTag(Ord(aSetting));
-  fVMExSetup->CheckAddHelpTopicValue(row, aSetting, -1);
+  fVMExSetup->CheckAddHelpTopicValue(row->EnsureWidget(), aSetting, -1);
 }
 
 void tExSetupFrameCtrlBase::AddMasterBlank()
@@ -495,7 +495,8 @@ void tExSetupFrameCtrlBase::Checkbox_Change(QCheckBox* aSender)
 {
   if (fIsUpdating)
     return;
-  auto* row = dynamic_cast<tListBoxItemExSetup*>(aSender ? aSender->parentWidget() : nullptr);
+  auto* row =
+      dynamic_cast<tListBoxItemExSetup*>(aSender ? TListBoxItem::RowOfWidget(aSender->parentWidget()) : nullptr);
   kvAssert(row != nullptr, QStringLiteral("tExSetupFrameCtrlBase.Checkbox_Change"));
   if (row == nullptr)
     return;
@@ -557,7 +558,7 @@ void tExSetupFrameCtrlBase::Radiobutton_Change(TRadiobutton* aSender)
 {
   if (aSender == nullptr || !aSender->isChecked())
     return;
-  auto* row = dynamic_cast<tListBoxItemExSetup*>(aSender->parentWidget());
+  auto* row = dynamic_cast<tListBoxItemExSetup*>(TListBoxItem::RowOfWidget(aSender->parentWidget()));
   if (row == nullptr)
     return;
   const tExSetupSettingID setting = row->SettingID();

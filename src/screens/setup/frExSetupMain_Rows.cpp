@@ -76,17 +76,17 @@ tListBoxItemImageButtons::tListBoxItemImageButtons(QWidget* aOwner, tVMValueSele
     tRhythmBaseSelectionItem* item = aItems[size_t(i)];
     tCtrlSkinBtnBase* button;
     if (auto* note = dynamic_cast<tNoteValueSelectionItem*>(item)) {
-      button = new tCtrlSkinBtnNote(this, note->NoteValue(), note->NoteType(), note->Rest(), aScaleFactor);
+      button = new tCtrlSkinBtnNote(EnsureWidget(), note->NoteValue(), note->NoteType(), note->Rest(), aScaleFactor);
     } else if (auto* pattern = dynamic_cast<tNotePatternSelectionItem*>(item)) {
-      button = new tCtrlSkinBtnNoteList(this, tRhythmGenerateExSetup::GetRhythmPattern(pattern->PatternID()),
+      button = new tCtrlSkinBtnNoteList(EnsureWidget(), tRhythmGenerateExSetup::GetRhythmPattern(pattern->PatternID()),
                                         pattern->PatternID() != 7);
     } else if (auto* signature = dynamic_cast<tTimeSignatureSelectionItem*>(item)) {
       int up = 4;
       int down = 4;
       tTimeSignatureList::GetBeatUpDown(signature->TimeSignature(), up, down);
-      button = new tCtrlSkinBtnTimeSignature(this, up, down, aScaleFactor);
+      button = new tCtrlSkinBtnTimeSignature(EnsureWidget(), up, down, aScaleFactor);
     } else {
-      button = new tCtrlSkinBtnInternal(this);
+      button = new tCtrlSkinBtnInternal(EnsureWidget());
       button->SetIconImage(&item->Bitmap());
     }
     button->setProperty("ItemIndex", i);

@@ -98,7 +98,7 @@ double tListBoxItemExSetting::ComboBoxWidth(double aListWidth, double aTextWidth
 
 double tListBoxItemExSetting::TextWidth() const
 {
-  return QFontMetricsF(KitFont(FontSize(), false, this)).horizontalAdvance(Text());
+  return QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(Text());
 }
 
 void tListBoxItemExSetting::PlaceControl(QWidget* aControl, double aFitToTextWidth, double aLineTop)
@@ -112,7 +112,7 @@ void tListBoxItemExSetting::PlaceControl(QWidget* aControl, double aFitToTextWid
 
 QLabel* tListBoxItemExSetting::AddLabel(const QString& aTitle)
 {
-  auto* label = new QLabel(aTitle, this);
+  auto* label = new QLabel(aTitle, EnsureWidget());
   label->setFont(KitFont(cSubLabelFontSize, false, label));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Its own style, so that a style sheet of the area the list moves into does not colour it.
@@ -123,7 +123,7 @@ QLabel* tListBoxItemExSetting::AddLabel(const QString& aTitle)
 
 tCtrlSwitch* tListBoxItemExSetting::AddSwitch(tUIEbase* aBaseSetting, int aSubIndex)
 {
-  auto* control = new tCtrlSwitch(this);
+  auto* control = new tCtrlSwitch(EnsureWidget());
   fSwitch = control;
   SetTagObject(control, aBaseSetting);
   control->SetTag(aSubIndex);
@@ -139,7 +139,7 @@ tCtrlStepperCustom* tListBoxItemExSetting::AddStepper(tUIEexerciseSettingSubVar*
                   ? dynamic_cast<tUIESubInteger*>(aUIsetting->GetSubVariable(aSubIndex))
                   : nullptr;
   kvAssert(sub != nullptr, QStringLiteral("tListBoxItemExSetting.AddStepper"));
-  auto* control = new tCtrlStepperCustom(this);
+  auto* control = new tCtrlStepperCustom(EnsureWidget());
   control->resize(cStepperWidth, control->height());
   control->SetFormatString(sub->ShortFormatStr());
   SetTagObject(control, aUIsetting);
@@ -164,7 +164,7 @@ tCtrlStepperCustom* tListBoxItemExSetting::AddStepper(tUIEexerciseSettingSubVar*
 
 tCtrlComboBox* tListBoxItemExSetting::AddComboBox(tUIESubRadio* aSubRadio, int aSubIndex)
 {
-  auto* control = new tCtrlComboBox(this);
+  auto* control = new tCtrlComboBox(EnsureWidget());
   control->SetTag(aSubIndex);
   SetTagObject(control, aSubRadio);
   control->show();
@@ -176,7 +176,8 @@ tCtrlComboBox* tListBoxItemExSetting::AddComboBox(tUIESubRadio* aSubRadio, int a
     item.Text = AddLabel(aSubRadio->Title());
     item.ComboBox = control;
     // A line's box leaves room for its own label.
-    PlaceControl(control, QFontMetricsF(KitFont(FontSize(), false, this)).horizontalAdvance(aSubRadio->Title()), 0);
+    PlaceControl(control,
+                 QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()), 0);
     fSubItems.push_back(item);
   }
   UpdateComboBox(aSubRadio, {sctSubSetting, sctSubVisible, sctSubEnabled}, control);
@@ -198,7 +199,8 @@ void tListBoxItemExSetting::UpdateComboBox(tUIESubRadio* aSubRadio, tSettingChan
   if (aUpdateWhat.Contains(sctSubVisible) || aUpdateWhat.Contains(sctSubEnabled)) {
     box->Clear();
     // A locked choice lists every option, so that it can show any value.
-    const bool listAll = !aSubRadio->Enabled() || testAttribute(Qt::WA_Disabled);
+    const bool listAll =
+        !aSubRadio->Enabled() || (Widget() != nullptr ? Widget()->testAttribute(Qt::WA_Disabled) : !isEnabled());
     for (int i = 0; i < aSubRadio->Count(); ++i) {
       const tUIEbase* option = aSubRadio->GetItem(i);
       if (listAll || (option->Enabled() && option->Visible()))
@@ -226,9 +228,8 @@ void tListBoxItemExSetting::PlaceRightAligned()
       control->move(width() - control->width() - 5, RoundInt((cLineHeight - control->height()) / 2.0));
 }
 
-void tListBoxItemExSetting::resizeEvent(QResizeEvent* aEvent)
+void tListBoxItemExSetting::Resized()
 {
-  TListBoxItem::resizeEvent(aEvent);
   if (fAlignRight)
     PlaceRightAligned();
 }
@@ -439,7 +440,7 @@ void tExerciseSettingsFrame::AddElement(tUIEMainExerciseSettingBase* aElement)
   row->setEnabled(aElement->Enabled());
   row->SetTag((Ord(aElement->ExerciseSetting())));
   row->resize(RoundInt(gListBoxWidth), row->height());
-  fVMExerciseSettings->CheckAddHelpTopic(row, aElement->ExerciseSetting());
+  fVMExerciseSettings->CheckAddHelpTopic(row->EnsureWidget(), aElement->ExerciseSetting());
   aElement->ViewElementObject = row;
   aElement->OnViewElementChanged = [this](tUIEbase* aSender, QObject* aDest, tSettingChangeTypes aChanges) {
     DoElementChanged(aSender, aDest, aChanges);

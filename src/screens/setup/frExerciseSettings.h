@@ -81,7 +81,7 @@ public:
   void Paint(QPainter& aCanvas) override;
 
 protected:
-  void resizeEvent(QResizeEvent* aEvent) override;
+  void Resized() override;
 
 private:
   // Position of a control on line aLineTop; a combo box (aFitToTextWidth not negative) is also

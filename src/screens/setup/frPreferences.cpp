@@ -177,7 +177,7 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   ListBox_MasterList->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(ListBox_MasterList);
   connect(ListBox_MasterList, &QListWidget::itemClicked, this, [this](QListWidgetItem* aCell) {
-    TListBoxItem* row = qobject_cast<TListBoxItem*>(ListBox_MasterList->itemWidget(aCell));
+    TListBoxItem* row = ListBox_MasterList->ItemOfCell(aCell);
     if (row && row->Selectable())
       ListBox_MasterListChange(row);
   });
@@ -359,7 +359,7 @@ void tPreferencesFrame::ListBox_MasterListChange(QObject* aSender)
   const int id = uint8_t(item->Tag());
   ListBox_MasterList->SetTag(id);
   ListBox_MasterList->SetItemIndex(item->Index());
-  Rectangle_SelectedItem->setParent(item);
+  Rectangle_SelectedItem->setParent(item->EnsureWidget());
   Rectangle_SelectedItem->setGeometry(0, 0, 6, std::max(1, item->height() - 1));
   Rectangle_SelectedItem->show();
   Rectangle_SelectedItem->raise();
@@ -535,7 +535,7 @@ tListBoxItemPreferences* tPreferencesFrame::AddComboBoxItem(int aSettingID, bool
 
 void tPreferencesFrame::AddPlayButton(tListBoxItemPreferences* aRow)
 {
-  auto* button = new tCtrlSkinBtnIcon(aRow);
+  auto* button = new tCtrlSkinBtnIcon(aRow->EnsureWidget());
   aRow->AttachSubControl(button);
   button->setFocusPolicy(Qt::StrongFocus);
   button->SetTag(aRow->SettingID());
@@ -554,7 +554,7 @@ void tPreferencesFrame::AddPlayButton(tListBoxItemPreferences* aRow)
 void tPreferencesFrame::AddFunctionButtonItem(int aSettingID)
 {
   tListBoxItemSubControls* row = AddDetailTransparentItem(50);
-  auto* button = new tCtrlSkinBtnInternal(row);
+  auto* button = new tCtrlSkinBtnInternal(row->EnsureWidget());
   row->AttachSubControl(button);
   button->SetTag(aSettingID);
   button->SetSkinBtnHost(&GetDataModuleStyling().SkinBtnHost_ExerciseContents_NoteToolbar);
@@ -588,7 +588,7 @@ void tPreferencesFrame::AddVisibleHomeElementsItems()
     connect(box, &QCheckBox::toggled, this, [this, box] { CheckboxListVisibleHomeElements_Change(box); });
     QImage icon;
     tCourseIconAssets::AssignCourseImageToBitmap(element, i < paths.size() ? paths[i].Text : QString(), &icon);
-    auto* image = new QLabel(row);
+    auto* image = new QLabel(row->EnsureWidget());
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     const int side = int(36 * 0.66);
     image->setGeometry(int(1.5 * 36), (36 - side) / 2, side, side);
@@ -613,7 +613,7 @@ void tPreferencesFrame::AddCustomRangeControls(tListBoxItemPreferences* aRow)
                                                int8_t(fVMPreferences->GetSettingInteger(int(CustomRangeHi)))},
                              10);
   aRow->SetOnToneRangeChanged([this](tSender, tToneRange& aRange) { Stepper_ToneRangeChanged(aRange); });
-  auto* combo = new QComboBox(aRow);
+  auto* combo = new QComboBox(aRow->EnsureWidget());
   aRow->AttachSubControl(combo);
   aRow->fClefComboBox = combo;
   combo->setProperty("kvTag", int(CustomRangeClef));
@@ -653,7 +653,7 @@ bool tPreferencesFrame::AddMidiInActivity()
     kvWarnInternal(QStringLiteral("tPreferencesFrame.AddMidiInActivity: tMidiActivity already assigned"));
     delete fMidiActivity.data();
   }
-  fMidiActivity = new tMidiActivity(row, fVMPreferences.get());
+  fMidiActivity = new tMidiActivity(row->EnsureWidget(), fVMPreferences.get());
   return true;
 }
 
@@ -662,7 +662,7 @@ bool tPreferencesFrame::AddAudioPeakProgress()
   if (fAudioPeakProgress)
     kvWarnInternal(QStringLiteral("tPreferencesFrame.AddAudioPeakProgress: fAudioPeakProgress already assigned"));
   tListBoxItemSubControls* row = AddDetailTransparentItem(20);
-  auto* bar = new QProgressBar(row);
+  auto* bar = new QProgressBar(row->EnsureWidget());
   bar->setObjectName(QStringLiteral("ProgressBar_AudioPeak"));
   bar->setTextVisible(false);
   bar->setRange(-65, 0);
