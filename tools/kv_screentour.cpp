@@ -954,7 +954,7 @@ void tTour::Results()
   if (!results)
     return;
   TListBox* list = results->ListBox_Results;
-  auto click = [this, list](int aRow) {
+  auto click = [list](int aRow) {
     if (aRow < 0 || aRow >= list->Count())
       return false;
     TListBoxItem* row = list->ListItems(aRow);

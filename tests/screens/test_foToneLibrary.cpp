@@ -170,7 +170,7 @@ TEST_F(tToneLibraryFormTest, ANewProgressionStandsOnMiddleC)
 // the others are dark.
 TEST_F(tToneLibraryFormTest, AllFiveTypeTabsFitAndTheSelectedOneShows)
 {
-  Later([this] {
+  Later([] {
     tToneLibraryForm* form = tToneLibraryForm::Instance();
     QTabBar* tabs = form->TabControl_DefType;
     EXPECT_EQ(form->size(), QSize(828, 611));
@@ -302,7 +302,7 @@ TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
 
 TEST_F(tToneLibraryFormTest, Render)
 {
-  Later([this] {
+  Later([] {
     tToneLibraryForm* form = tToneLibraryForm::Instance();
     kvScreensTest::SaveRenderScaled(form, QStringLiteral("ToneLibraryForm_Scores"));
     const char* const names[4] = {"Chords", "ChordInversions", "ChordProgressions", "Scales"};

@@ -415,7 +415,7 @@ TEST_F(tScoreLibraryPanelTest, EditWritesOnlyAChange)
   score->SetTimeStamp(score->TimeStamp() - 1);
   const int64_t id = score->UniqueId();
   fPanel->Button_ScoreEditClick();
-  QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000));
   ASSERT_NE(fPanel->ScoreEditCancelButton(), nullptr);
   EXPECT_EQ(fShown.back(), std::make_pair(tWindowShowing::wsScoreViewer, true));
   CloseViewer(true);
@@ -424,7 +424,7 @@ TEST_F(tScoreLibraryPanelTest, EditWritesOnlyAChange)
   EXPECT_EQ(fPanel->ScoreEditCancelButton(), nullptr);
 
   fPanel->Button_ScoreEditClick();
-  QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return fPanel->ScoreEditCancelButton() != nullptr; }, 5000));
   tToneLibScoreEditFrame::Instance()->Edit_Title->setText("Aardvark");
   CloseViewer(true);
   EXPECT_EQ(score->Title(), "Aardvark");

@@ -47,7 +47,6 @@ tUsersResultsFrame* gUsersResultsFrame = nullptr;
 
 constexpr int cHeaderDelta = -16;
 constexpr int cStatisticsDelta = -6;
-constexpr int cRootRole = Qt::UserRole + 1;
 
 tLoginUser* LoginUser()
 {
