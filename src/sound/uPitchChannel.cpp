@@ -286,6 +286,30 @@ double DecayFallDb(const tBelvoroChannel& aChannel)
                                                           : -std::numeric_limits<double>::infinity();
 }
 
+// Whether the last step recorded lies deep in a steady decay (see the header, room tail): its
+// older half and those of the cPitchChannelSteadyDecaySteps - 1 steps before it each fell by
+// cPitchChannelSteadyDecayStepDb or more from the step before, none of them shows the sound
+// stopping, the older half lies cPitchChannelSteadyDecayDropDb or more below the loudest of the
+// recent steps and still falls by cPitchChannelSteadyDecayFallDb or more into the newer half.
+bool IsSteadyDecay(const tBelvoroChannel& aChannel)
+{
+  const auto& recent = aChannel.fRecent;
+  const auto steps = static_cast<size_t>(cPitchChannelSteadyDecaySteps);
+  if (recent.size() < 2 * static_cast<size_t>(cPitchChannelTailSteps) + 1 || recent.size() <= steps)
+    return false;
+  const size_t last = recent.size() - 1;
+  for (size_t back = 0; back < steps; ++back) {
+    const tBelvoroChannel::tStepLevels& step = recent[last - back];
+    if (step.fStop || step.fOlder > recent[last - back - 1].fOlder - cPitchChannelSteadyDecayStepDb)
+      return false;
+  }
+  double loudest = -std::numeric_limits<double>::infinity();
+  for (const tBelvoroChannel::tStepLevels& step : recent)
+    loudest = std::max(loudest, step.fOlder);
+  return recent[last].fOlder <= loudest - cPitchChannelSteadyDecayDropDb &&
+         recent[last].fOlder - recent[last].fNewer >= cPitchChannelSteadyDecayFallDb;
+}
+
 // Whether a step the voicing decision found a tone in is the room ringing on rather than the voice
 // (see the header, room tail). aOpening: the step opens a tone; aHeld: it holds the open one within
 // cPitchChannelJumpCents; aLevelDb: the older half's level.
@@ -298,7 +322,7 @@ bool IsRoomSound(tBelvoroChannel& aChannel, bool aOpening, bool aHeld, double aF
   } else if (aLevelDb > aChannel.fRoomToneDb) {
     aChannel.fRoomTone = false;  // the level rose again: a voice
   }
-  if (aChannel.fRoomTone || IsTailAfterStop(aChannel))
+  if (aChannel.fRoomTone || IsTailAfterStop(aChannel) || IsSteadyDecay(aChannel))
     return true;
   if (!aHeld || aConfidence >= cPitchChannelFadingConfidence)
     return false;
