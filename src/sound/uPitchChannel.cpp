@@ -286,28 +286,29 @@ double DecayFallDb(const tBelvoroChannel& aChannel)
                                                           : -std::numeric_limits<double>::infinity();
 }
 
-// Whether the last step recorded lies deep in a steady decay (see the header, room tail): its
-// older half and those of the cPitchChannelSteadyDecaySteps - 1 steps before it each fell by
-// cPitchChannelSteadyDecayStepDb or more from the step before, none of them shows the sound
-// stopping, the older half lies cPitchChannelSteadyDecayDropDb or more below the loudest of the
-// recent steps and still falls by cPitchChannelSteadyDecayFallDb or more into the newer half.
-bool IsSteadyDecay(const tBelvoroChannel& aChannel)
+// Whether a tone opening at aFrequency with the last step recorded is the room ringing on after
+// the sound stopped (see the header, room tail): the window before this one or the one before
+// that shows the sound stopping, this one does not, its older half lies cPitchChannelTailDropDb
+// or more below the loudest of the steps up to that stop and does not rise into the newer half,
+// and the tone lies within cPitchChannelRoomReopenCents of the last tone reported.
+bool IsRoomReopening(const tBelvoroChannel& aChannel, double aFrequency)
 {
   const auto& recent = aChannel.fRecent;
-  const auto steps = static_cast<size_t>(cPitchChannelSteadyDecaySteps);
-  if (recent.size() < 2 * static_cast<size_t>(cPitchChannelTailSteps) + 1 || recent.size() <= steps)
+  const auto steps = static_cast<size_t>(cPitchChannelTailSteps);
+  if (recent.size() < steps + 3 || recent.back().fStop || !(aChannel.fToneFrequency > 0.0) ||
+      1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency)) > cPitchChannelRoomReopenCents)
     return false;
   const size_t last = recent.size() - 1;
-  for (size_t back = 0; back < steps; ++back) {
-    const tBelvoroChannel::tStepLevels& step = recent[last - back];
-    if (step.fStop || step.fOlder > recent[last - back - 1].fOlder - cPitchChannelSteadyDecayStepDb)
-      return false;
-  }
+  size_t stop = 0;
+  for (size_t back = 1; back <= static_cast<size_t>(cPitchChannelRoomReopenSteps) && stop == 0; ++back)
+    if (recent[last - back].fStop)
+      stop = last - back;
+  if (stop == 0)
+    return false;
   double loudest = -std::numeric_limits<double>::infinity();
-  for (const tBelvoroChannel::tStepLevels& step : recent)
-    loudest = std::max(loudest, step.fOlder);
-  return recent[last].fOlder <= loudest - cPitchChannelSteadyDecayDropDb &&
-         recent[last].fOlder - recent[last].fNewer >= cPitchChannelSteadyDecayFallDb;
+  for (size_t i = stop >= steps ? stop - steps : 0; i <= stop; ++i)
+    loudest = std::max(loudest, recent[i].fOlder);
+  return recent[last].fOlder <= loudest - cPitchChannelTailDropDb && recent[last].fOlder >= recent[last].fNewer;
 }
 
 // Whether a step the voicing decision found a tone in is the room ringing on rather than the voice
@@ -317,12 +318,13 @@ bool IsRoomSound(tBelvoroChannel& aChannel, bool aOpening, bool aHeld, double aF
                  double aLevelDb)
 {
   if (aOpening) {
-    aChannel.fRoomTone = DecayFallDb(aChannel) >= cPitchChannelRoomToneFallDb;
+    aChannel.fRoomTone =
+        DecayFallDb(aChannel) >= cPitchChannelRoomToneFallDb || IsRoomReopening(aChannel, aFrequency);
     aChannel.fRoomToneDb = aLevelDb;
   } else if (aLevelDb > aChannel.fRoomToneDb) {
     aChannel.fRoomTone = false;  // the level rose again: a voice
   }
-  if (aChannel.fRoomTone || IsTailAfterStop(aChannel) || IsSteadyDecay(aChannel))
+  if (aChannel.fRoomTone || IsTailAfterStop(aChannel))
     return true;
   if (!aHeld || aConfidence >= cPitchChannelFadingConfidence)
     return false;

@@ -36,25 +36,22 @@
 //       that still sings, however softly, holds its level or shows its own end within the window.
 //       A step lies in a decay where its older half is cPitchChannelTailDropDb or more below the
 //       loudest of the last 2 * cPitchChannelTailSteps + 1 steps (itself included) and the sound
-//       does not stop within its window. Three more kinds of step are the room's and reported as no
+//       does not stop within its window. Two more kinds of step are the room's and reported as no
 //       tone (the tone stays open as above):
 //       * a tone that opens in a decay falling by cPitchChannelRoomToneFallDb or more into the
 //         newer half (the diffuse tail settles on some partial of the last note while it dies
-//         away; a voice starting a note rises): the whole tone, until its level rises above the
-//         level it opened at;
+//         away; a voice starting a note rises), or that opens within cPitchChannelRoomReopenSteps
+//         steps after the sound stopped, at the pitch of the last tone (within
+//         cPitchChannelRoomReopenCents), cPitchChannelTailDropDb or more below the loudest step
+//         up to that stop and not rising into the newer half (the tail of the note just ended,
+//         heard again after a step whose periodicity gave way): the whole tone, until its level
+//         rises above the level it opened at;
 //       * a held tone whose periodicity has weakened (confidence below
 //         cPitchChannelFadingConfidence, and the newer half not going on with the period: a
 //         look-ahead difference above cPitchChannelLookAheadLimit, where no tone would open) in a
 //         decay still falling by cPitchChannelTailFallDb or more, while it lies
 //         cPitchChannelFadingFloorDb or more above the noise floor (nearer the floor the noise
-//         alone weakens the last periods of a voice): the voice has given way to breath and room;
-//       * a step deep in a steady decay: its older half and those of the steps before it
-//         (cPitchChannelSteadyDecaySteps in all) each fell by cPitchChannelSteadyDecayStepDb or more
-//         from the step before, none of them shows the sound stopping, it lies
-//         cPitchChannelSteadyDecayDropDb or more below the loudest of the recent steps and still falls
-//         by cPitchChannelSteadyDecayFallDb or more into the newer half (a note that fades into the
-//         room with no stop: a voice that still sings this far below its note holds its level or
-//         ends within the window).
+//         alone weakens the last periods of a voice): the voice has given way to breath and room.
 //     aubio's own silence gate stays at digital silence: it judges the newest step, not the older
 //     half a result describes, so the level is judged against the floor here instead.
 //   - The moment the result describes lies PitchChannelDelaySamples() before the end of the
@@ -85,10 +82,8 @@ inline constexpr double cPitchChannelTailFallDb = 1.0;
 inline constexpr double cPitchChannelRoomToneFallDb = 3.0;
 inline constexpr float cPitchChannelFadingConfidence = 0.65f;
 inline constexpr double cPitchChannelFadingFloorDb = 10.0;
-inline constexpr int cPitchChannelSteadyDecaySteps = 3;
-inline constexpr double cPitchChannelSteadyDecayStepDb = 0.5;
-inline constexpr double cPitchChannelSteadyDecayDropDb = 20.0;
-inline constexpr double cPitchChannelSteadyDecayFallDb = 2.0;
+inline constexpr int cPitchChannelRoomReopenSteps = 2;
+inline constexpr double cPitchChannelRoomReopenCents = 40.0;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
 // How well the window must repeat after a half or a third of the period found for that shorter
