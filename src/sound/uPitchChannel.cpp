@@ -286,6 +286,31 @@ double DecayFallDb(const tBelvoroChannel& aChannel)
                                                           : -std::numeric_limits<double>::infinity();
 }
 
+// Whether a tone opening at aFrequency with the last step recorded is the room ringing on after
+// the sound stopped (see the header, room tail): the window before this one or the one before
+// that shows the sound stopping, this one does not, its older half lies cPitchChannelTailDropDb
+// or more below the loudest of the steps up to that stop and does not rise into the newer half,
+// and the tone lies within cPitchChannelRoomReopenCents of the last tone reported.
+bool IsRoomReopening(const tBelvoroChannel& aChannel, double aFrequency)
+{
+  const auto& recent = aChannel.fRecent;
+  const auto steps = static_cast<size_t>(cPitchChannelTailSteps);
+  if (recent.size() < steps + 3 || recent.back().fStop || !(aChannel.fToneFrequency > 0.0) ||
+      1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency)) > cPitchChannelRoomReopenCents)
+    return false;
+  const size_t last = recent.size() - 1;
+  size_t stop = 0;
+  for (size_t back = 1; back <= static_cast<size_t>(cPitchChannelRoomReopenSteps) && stop == 0; ++back)
+    if (recent[last - back].fStop)
+      stop = last - back;
+  if (stop == 0)
+    return false;
+  double loudest = -std::numeric_limits<double>::infinity();
+  for (size_t i = stop >= steps ? stop - steps : 0; i <= stop; ++i)
+    loudest = std::max(loudest, recent[i].fOlder);
+  return recent[last].fOlder <= loudest - cPitchChannelTailDropDb && recent[last].fOlder >= recent[last].fNewer;
+}
+
 // Whether a step the voicing decision found a tone in is the room ringing on rather than the voice
 // (see the header, room tail). aOpening: the step opens a tone; aHeld: it holds the open one within
 // cPitchChannelJumpCents; aLevelDb: the older half's level.
@@ -293,7 +318,8 @@ bool IsRoomSound(tBelvoroChannel& aChannel, bool aOpening, bool aHeld, double aF
                  double aLevelDb)
 {
   if (aOpening) {
-    aChannel.fRoomTone = DecayFallDb(aChannel) >= cPitchChannelRoomToneFallDb;
+    aChannel.fRoomTone =
+        DecayFallDb(aChannel) >= cPitchChannelRoomToneFallDb || IsRoomReopening(aChannel, aFrequency);
     aChannel.fRoomToneDb = aLevelDb;
   } else if (aLevelDb > aChannel.fRoomToneDb) {
     aChannel.fRoomTone = false;  // the level rose again: a voice

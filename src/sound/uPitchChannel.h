@@ -40,8 +40,12 @@
 //       tone (the tone stays open as above):
 //       * a tone that opens in a decay falling by cPitchChannelRoomToneFallDb or more into the
 //         newer half (the diffuse tail settles on some partial of the last note while it dies
-//         away; a voice starting a note rises): the whole tone, until its level rises above the
-//         level it opened at;
+//         away; a voice starting a note rises), or that opens within cPitchChannelRoomReopenSteps
+//         steps after the sound stopped, at the pitch of the last tone (within
+//         cPitchChannelRoomReopenCents), cPitchChannelTailDropDb or more below the loudest step
+//         up to that stop and not rising into the newer half (the tail of the note just ended,
+//         heard again after a step whose periodicity gave way): the whole tone, until its level
+//         rises above the level it opened at;
 //       * a held tone whose periodicity has weakened (confidence below
 //         cPitchChannelFadingConfidence, and the newer half not going on with the period: a
 //         look-ahead difference above cPitchChannelLookAheadLimit, where no tone would open) in a
@@ -78,6 +82,8 @@ inline constexpr double cPitchChannelTailFallDb = 1.0;
 inline constexpr double cPitchChannelRoomToneFallDb = 3.0;
 inline constexpr float cPitchChannelFadingConfidence = 0.65f;
 inline constexpr double cPitchChannelFadingFloorDb = 10.0;
+inline constexpr int cPitchChannelRoomReopenSteps = 2;
+inline constexpr double cPitchChannelRoomReopenCents = 40.0;
 inline constexpr double cPitchChannelMinFrequency = 40.0;
 inline constexpr double cPitchChannelMaxFrequency = 2500.0;
 // How well the window must repeat after a half or a third of the period found for that shorter

@@ -148,10 +148,13 @@ TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTon
   };
   // Female, 0.35 s: aubio's confidence alone makes about 14 % of those samples a tone, judging
   // only the steps three to six after the sound stopped 4.5 %, now 3.0 %. Male, 0.6 s: 9.0 % that
-  // way, now 8.6 %; a tone opened by the room and kept as the room's until it closed took a whole
-  // note sung on from it there (97 % of the sung samples heard).
+  // way, 8.6 % with the tones the room opens in a decay, now 7.1 % (seed 2126) and 13.1 % -> 9.5 %
+  // (seed 126) with the tone the room opens again right after the stop at the note's pitch; a tone
+  // opened by the room and kept as the room's until it closed took a whole note sung on from it
+  // there (97 % of the sung samples heard).
   const tCase cases[] = {{"female voice, 0.35 s room", 16, true, 0.35, 35},
-                         {"male voice, 0.6 s room", 2126, false, 0.6, 95}};
+                         {"male voice, 0.6 s room", 2126, false, 0.6, 80},
+                         {"male voice, 0.6 s room, other melody", 126, false, 0.6, 110}};
   for (const tCase& room : cases) {
     SCOPED_TRACE(room.fName);
     const tSungTake take = ReverberantMelody(room.fSeed, room.fFemale, room.fRoomSeconds);
