@@ -325,7 +325,7 @@ double Percentile(std::vector<double> aValues, double aShare)
 }
 
 // How a sung set is made: the voice, the room and the seed of its melody and noise.
-struct tSungSetSpec
+struct tSungSetRecipe
 {
   uint32_t fSeed;
   bool fFemale;
@@ -336,9 +336,9 @@ struct tSungSetSpec
 // The sung sets: 5 to 10 are the bench's own; 11 to 27 are held-out takes made the same way with
 // other seeds (11 to 15 as 5 to 9; 16 to 27 reverberant rooms of 0.25, 0.35 and 0.6 s, female and
 // male, two takes each), so that a voicing rule made for 5 to 10 is checked on other material.
-tSungSetSpec SungSetSpec(int aSet)
+tSungSetRecipe SungSetRecipe(int aSet)
 {
-  using enum tSungSetSpec::tKind;
+  using enum tSungSetRecipe::tKind;
   switch (aSet) {
     case 5: return {11, false, kQuietRoom};
     case 6: return {12, true, kQuietRoom};
@@ -366,39 +366,39 @@ std::shared_ptr<const tSungTake> SungSet(int aSet)
   const auto found = made.find(aSet);
   if (found != made.end())
     return found->second;
-  const tSungSetSpec spec = SungSetSpec(aSet);
+  const tSungSetRecipe recipe = SungSetRecipe(aSet);
   tSungMelodyOptions melody;
   tSungTakeOptions take;
-  melody.fSeed = take.fSeed = spec.fSeed;
+  melody.fSeed = take.fSeed = recipe.fSeed;
   take.fRoomNoiseDbfs = -60.0;
-  melody.fLowTone = spec.fFemale ? 57 : 45;  // A3 to F5, A2 to E4
-  melody.fHighTone = spec.fFemale ? 77 : 64;
-  if (spec.fFemale)
+  melody.fLowTone = recipe.fFemale ? 57 : 45;  // A3 to F5, A2 to E4
+  melody.fHighTone = recipe.fFemale ? 77 : 64;
+  if (recipe.fFemale)
     take.fVoice = QStringLiteral("en+f3");
-  switch (spec.fKind) {
-    case tSungSetSpec::kFan:
+  switch (recipe.fKind) {
+    case tSungSetRecipe::kFan:
       take.fRoomNoiseDbfs = -52.0;
       take.fHumDbfs = -50.0;
       take.fHumHertz = 120.0;
       break;
-    case tSungSetSpec::kClipped:
+    case tSungSetRecipe::kClipped:
       melody.fLowTone = 52;
       melody.fHighTone = 72;
       take.fVoicedDbfs = -12.0;
       take.fOverdriveDb = 12.0;
       break;
-    case tSungSetSpec::kQuietTake:
+    case tSungSetRecipe::kQuietTake:
       melody.fLowTone = 50;
       melody.fHighTone = 69;
       take.fVoicedDbfs = -36.0;
       take.fRoomNoiseDbfs = -70.0;
       take.fBreathDb = -14.0;
       break;
-    case tSungSetSpec::kReverberant:
-      take.fReverbSeconds = spec.fRoomSeconds;
+    case tSungSetRecipe::kReverberant:
+      take.fReverbSeconds = recipe.fRoomSeconds;
       take.fReverbDb = -16.0;
       break;
-    case tSungSetSpec::kQuietRoom: break;
+    case tSungSetRecipe::kQuietRoom: break;
   }
   auto sung = std::make_shared<const tSungTake>(MakeSungTake(MakeSungMelody(melody), take));
   made.emplace(aSet, sung);
@@ -707,7 +707,7 @@ void ClapCost(benchmark::State& aState)
 
 // Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep (second argument: SNR in dB,
 // 0 = clean); sung takes 5 male, 6 female, 7 male beside a fan, 8 female clipped, 9 quiet,
-// 10 female in a reverberant room; held-out sung takes 11 to 27 (see SungSetSpec). Third
+// 10 female in a reverberant room; held-out sung takes 11 to 27 (see SungSetRecipe). Third
 // argument: the voicing decision, 0 before the sung sets, 1 the channel's own.
 BENCHMARK(PitchAccuracy)
     ->Apply([](benchmark::internal::Benchmark* aBenchmark) {
