@@ -269,6 +269,12 @@ bool IsTailAfterStop(const tBelvoroChannel& aChannel)
          recent[last].fOlder - recent[last].fNewer >= cPitchChannelTailFallDb;
 }
 
+// How far aFrequency lies from the tone the channel holds (or held last), in cents either way.
+double CentsFromTone(const tBelvoroChannel& aChannel, double aFrequency)
+{
+  return 1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency));
+}
+
 // How far the last step recorded falls into a decay: the older half lies cPitchChannelTailDropDb
 // or more below the loudest of the recent steps and the sound does not stop within the window (a
 // voice ending there is still heard); the result is the fall in dB from the older half to the
@@ -296,7 +302,7 @@ bool IsRoomReopening(const tBelvoroChannel& aChannel, double aFrequency)
   const auto& recent = aChannel.fRecent;
   const auto steps = static_cast<size_t>(cPitchChannelTailSteps);
   if (recent.size() < steps + 3 || recent.back().fStop || !(aChannel.fToneFrequency > 0.0) ||
-      1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency)) > cPitchChannelRoomReopenCents)
+      CentsFromTone(aChannel, aFrequency) > cPitchChannelRoomReopenCents)
     return false;
   const size_t last = recent.size() - 1;
   size_t stop = 0;
@@ -344,8 +350,7 @@ bool DecideVoicing(tBelvoroChannel& aChannel, double aFrequency, float aConfiden
   if (!aChannel.fToneOpen)
     return aConfidence >= cPitchChannelConfidenceGate && aboveFloor &&
            LookAheadDifference(aChannel.fWindow, aFrequency, aChannel.fSampleRate) <= cPitchChannelLookAheadLimit;
-  const double cents = 1200.0 * std::abs(std::log2(aFrequency / aChannel.fToneFrequency));
-  if (cents <= cPitchChannelJumpCents)
+  if (CentsFromTone(aChannel, aFrequency) <= cPitchChannelJumpCents)
     return aConfidence >= cPitchChannelHoldConfidence;
   return aConfidence >= cPitchChannelConfidenceGate && aboveFloor &&
          OlderHalfFlatness(aChannel) <= cPitchChannelJumpFlatness;
@@ -398,7 +403,7 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
       if (frequency > 0.0) {
         const bool opening = !aChannel->fToneOpen;
         const bool held =
-            !opening && 1200.0 * std::abs(std::log2(frequency / aChannel->fToneFrequency)) <= cPitchChannelJumpCents;
+            !opening && CentsFromTone(*aChannel, frequency) <= cPitchChannelJumpCents;
         voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
         ringing = voiced && IsRoomSound(*aChannel, opening, held, frequency, confidence, levelDb);
       }
