@@ -430,17 +430,27 @@ bool tAsyncHTTPManager::Start(std::unique_ptr<tAsyncHTTPSend>& aRequest)
 
 bool tAsyncHTTPManager::Cancel(const tAsyncHTTPSend* aRequest)
 {
+  std::vector<tKeptBackCompletion> dropped;
   std::lock_guard lock(fLock);
   const int slot = SlotOfLocked(aRequest);
   if (slot < 0)
     return false;
   fSlots[slot]->SetCancelled(true);
+  // Its events are no longer wanted, also those kept back.
+  for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
+    if (it->Origin == aRequest) {
+      dropped.push_back(std::move(*it));
+      it = fKeptBack.erase(it);
+    } else {
+      ++it;
+    }
   return true;
 }
 
 void tAsyncHTTPManager::CancelAll(int aRequestType)
 {
   std::vector<tAsyncHTTPSend*> freed;
+  std::vector<tKeptBackCompletion> dropped;
   bool changed = false;
   bool activity = false;
   {
@@ -452,6 +462,14 @@ void tAsyncHTTPManager::CancelAll(int aRequestType)
           freed.push_back(slot);
           slot = nullptr;
         }
+      }
+    // Kept-back events of that purpose go too: their handlers' owners cancel before they go.
+    for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
+      if (aRequestType < 0 || it->RequestType == aRequestType) {
+        dropped.push_back(std::move(*it));
+        it = fKeptBack.erase(it);
+      } else {
+        ++it;
       }
     changed = UpdateActivityLocked();
     activity = fNetworkActivity;
@@ -522,6 +540,10 @@ bool tAsyncHTTPManager::RemoveFromList(const tAsyncHTTPSend* aRequest)
       return false;
     }
     fSlots[slot] = nullptr;
+    // Its address may be used again by a later request.
+    for (tKeptBackCompletion& kept : fKeptBack)
+      if (kept.Origin == aRequest)
+        kept.Origin = nullptr;
     changed = UpdateActivityLocked();
     activity = fNetworkActivity;
   }
@@ -559,6 +581,11 @@ tAsyncHTTPSend* tAsyncHTTPManager::TakeNextPending()
 void tAsyncHTTPManager::CountUnfinished(int& aUnfinished, int& aUnfinishedCommands) const
 {
   std::lock_guard lock(fLock);
+  CountUnfinishedLocked(aUnfinished, aUnfinishedCommands);
+}
+
+void tAsyncHTTPManager::CountUnfinishedLocked(int& aUnfinished, int& aUnfinishedCommands) const
+{
   aUnfinished = 0;
   aUnfinishedCommands = 0;
   for (const tAsyncHTTPSend* slot : fSlots)
@@ -567,6 +594,47 @@ void tAsyncHTTPManager::CountUnfinished(int& aUnfinished, int& aUnfinishedComman
       if (slot->RequestType() >= 0 && slot->RequestType() <= cLastCommandRequestType)
         ++aUnfinishedCommands;
     }
+}
+
+bool tAsyncHTTPManager::HasKeptBackLocked(bool aCommands) const
+{
+  return std::any_of(fKeptBack.begin(), fKeptBack.end(),
+                     [aCommands](const tKeptBackCompletion& aKept) { return aKept.Commands == aCommands; });
+}
+
+void tAsyncHTTPManager::RaiseCompletion(tAsyncHTTPSend* aRequest, bool aCommands)
+{
+  const tAsyncHTTPSend::tRequestEvent& own =
+      aCommands ? aRequest->OnAllCommandRequestsComplete : aRequest->OnAllRequestsComplete;
+  const bool raisesOwn = own && !aRequest->Cancelled();
+  std::vector<tKeptBackCompletion> taken;
+  {
+    std::lock_guard lock(fLock);
+    int unfinished = 0;
+    int unfinishedCommands = 0;
+    CountUnfinishedLocked(unfinished, unfinishedCommands);
+    if ((aCommands ? unfinishedCommands : unfinished) != 0) {
+      // A request started since this one ended: the event waits for it.
+      if (raisesOwn)
+        fKeptBack.push_back({aRequest, aRequest->RequestType(), aCommands, own});
+      return;
+    }
+    for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
+      if (it->Commands == aCommands) {
+        taken.push_back(std::move(*it));
+        it = fKeptBack.erase(it);
+      } else {
+        ++it;
+      }
+  }
+  if (raisesOwn) {
+    own(aRequest);
+    return;
+  }
+  // This request raises nothing of its own (cancelled, or without a handler): the events kept
+  // back for it are raised now, or no wait for them would ever end.
+  for (const tKeptBackCompletion& kept : taken)
+    kept.Event(aRequest);
 }
 
 int tAsyncHTTPManager::SlotOfLocked(const tAsyncHTTPSend* aRequest) const
@@ -683,29 +751,27 @@ void tAsyncHTTPManager::WorkerLoop()
     SetExecutionState(request, tExecutionState::esFinished);
 
     // The completion events. The count taken here may no longer hold when the call runs on the
-    // main thread: a request started there meanwhile is unfinished, and it raises the events
-    // itself when it ends. So the count is taken again as the call runs; otherwise a wait for
-    // the new request (which ends on these events) would end on this earlier completion.
+    // main thread: a request started there meanwhile is unfinished. So the count is taken again
+    // as the call runs; otherwise a wait for the new request (which ends on these events) would
+    // end on this earlier completion. The event is then kept back for the request that ends last,
+    // which raises it even when it raises nothing of its own (cancelled, or without a handler):
+    // else a wait for the earlier request would never end.
     if (!stopped) {
       int unfinished = 0;
       int unfinishedCommands = 0;
-      CountUnfinished(unfinished, unfinishedCommands);
-      if (unfinishedCommands == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([this, request] {
-          int unfinishedNow = 0;
-          int unfinishedCommandsNow = 0;
-          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
-          if (unfinishedCommandsNow == 0 && request->OnAllCommandRequestsComplete && !request->Cancelled())
-            request->OnAllCommandRequestsComplete(request);
-        });
-      if (!stopped && unfinished == 0 && request->OnAllRequestsComplete && !request->Cancelled())
-        stopped = !Synchronize([this, request] {
-          int unfinishedNow = 0;
-          int unfinishedCommandsNow = 0;
-          CountUnfinished(unfinishedNow, unfinishedCommandsNow);
-          if (unfinishedNow == 0 && request->OnAllRequestsComplete && !request->Cancelled())
-            request->OnAllRequestsComplete(request);
-        });
+      bool keptBackCommands = false;
+      bool keptBackAll = false;
+      {
+        std::lock_guard lock(fLock);
+        CountUnfinishedLocked(unfinished, unfinishedCommands);
+        keptBackCommands = HasKeptBackLocked(true);
+        keptBackAll = HasKeptBackLocked(false);
+      }
+      const bool cancelled = request->Cancelled();
+      if (unfinishedCommands == 0 && ((request->OnAllCommandRequestsComplete && !cancelled) || keptBackCommands))
+        stopped = !Synchronize([this, request] { RaiseCompletion(request, true); });
+      if (!stopped && unfinished == 0 && ((request->OnAllRequestsComplete && !cancelled) || keptBackAll))
+        stopped = !Synchronize([this, request] { RaiseCompletion(request, false); });
     }
 
     if (!stopped) {

@@ -105,7 +105,10 @@ public:
   tRequestEvent OnResponse;
   // After this request has ended (and its OnResponse has run): raised on the main thread when, as
   // the event runs, no request of the table (no command request) is unfinished. A request
-  // started meanwhile keeps the event back and raises it itself when it ends.
+  // started meanwhile keeps the event back, and the table raises it when the last of those ends:
+  // that request's own event stands for it; one that raises none of its own (it was cancelled,
+  // or it has no handler of that kind) raises the kept-back event, with itself as the sender.
+  // Cancelling the request (or its purpose) drops a kept-back event.
   tRequestEvent OnAllRequestsComplete;
   tRequestEvent OnAllCommandRequestsComplete;
 
@@ -187,6 +190,22 @@ private:
   void SetActivityLocked(bool aValue, bool& aChanged);
   void PostActivity(bool aValue);
   int SlotOfLocked(const tAsyncHTTPSend* aRequest) const;
+  void CountUnfinishedLocked(int& aUnfinished, int& aUnfinishedCommands) const;
+  bool HasKeptBackLocked(bool aCommands) const;
+  // On the main thread: raises aRequest's completion event of one kind, or the events kept back
+  // for it, when the table has nothing unfinished of that kind; otherwise keeps aRequest's own
+  // event back.
+  void RaiseCompletion(tAsyncHTTPSend* aRequest, bool aCommands);
+
+  // A completion event that found the table busy when it ran. Origin is the request whose event
+  // it is while that request is in the table (nullptr once it has left).
+  struct tKeptBackCompletion
+  {
+    const tAsyncHTTPSend* Origin = nullptr;
+    int RequestType = -1;
+    bool Commands = false;
+    tAsyncHTTPSend::tRequestEvent Event;
+  };
 
   mutable std::mutex fLock;
   std::array<tAsyncHTTPSend*, cSlotCount> fSlots{};
@@ -198,6 +217,7 @@ private:
   // for is read under fLock.
   std::condition_variable fWorkerSignal;
   std::vector<std::shared_ptr<tHandshake>> fHandshakes;
+  std::vector<tKeptBackCompletion> fKeptBack;
 };
 
 // The process-wide table: created and freed by the program block's unit steps.

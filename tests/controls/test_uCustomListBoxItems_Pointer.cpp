@@ -12,15 +12,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace {
 
 // A row that notes what the pointer did to it, in its own coordinates; it takes presses when told.
+// Its press handler ends with OnPress (which may free the row), and a row given a ledger notes
+// there, by its tag, each time it is freed.
 class tRecordingRow : public TListBoxItem
 {
 public:
   using TListBoxItem::TListBoxItem;
+  ~tRecordingRow() override
+  {
+    if (Frees != nullptr)
+      ++(*Frees)[Tag()];
+  }
   struct tCall
   {
     QEvent::Type Type;
@@ -29,12 +38,18 @@ public:
   };
   std::vector<tCall> Calls;
   bool TakePresses = false;
+  std::function<void()> OnPress;
+  std::map<int, int>* Frees = nullptr;
 
 protected:
   void mousePressEvent(QMouseEvent* aEvent) override
   {
     Calls.push_back({aEvent->type(), aEvent->position().toPoint()});
     aEvent->setAccepted(TakePresses);
+    if (OnPress) {
+      const std::function<void()> press = OnPress;  // the row may go with its handler
+      press();
+    }
   }
   void mouseReleaseEvent(QMouseEvent* aEvent) override
   {
@@ -52,24 +67,38 @@ protected:
 
 using tCall = tRecordingRow::tCall;
 
-// A shown list of aCount recording rows 20 high.
+// A shown list of aCount recording rows 20 high, tagged from 0. Frees counts the rows freed, by
+// tag (it outlives the list).
 struct tPointerList
 {
+  std::map<int, int> Frees;
   TListBox Box;
   std::vector<tRecordingRow*> Rows;
 
   explicit tPointerList(int aCount = 40)
   {
     Box.resize(300, 200);
+    Fill(aCount, 0);
+    Box.show();
+    QCoreApplication::processEvents();
+  }
+  void Fill(int aCount, int aFirstTag)
+  {
     Box.BeginUpdate();
     for (int i = 0; i < aCount; ++i) {
       Rows.push_back(new tRecordingRow(&Box));
       Rows.back()->SetHeight(20);
-      Rows.back()->SetTag(i);
+      Rows.back()->SetTag(aFirstTag + i);
+      Rows.back()->Frees = &Frees;
     }
     Box.EndUpdate();
-    Box.show();
-    QCoreApplication::processEvents();
+  }
+  // What a screen does when it rebuilds its list: clears it and fills it anew (tags from 100).
+  void Rebuild()
+  {
+    Box.Clear();
+    Rows.clear();
+    Fill(40, 100);
   }
   QWidget* Port() { return Box.viewport(); }
   // A point of row aIndex, given in the row's coordinates, in the viewport's.
@@ -134,17 +163,96 @@ TEST(tListBoxPointerTest, PressesMovesAndReleasesReachTheRowInRowCoordinates)
             (std::vector<tCall>{{QEvent::Enter, {}}, {QEvent::MouseMove, {1, 1}}, {QEvent::Leave, {}}}));
 }
 
-// A row freed by the list's move handler, or by its own press handler's consequences, is not
-// touched again: clearing the list from OnMouseMove while the pointer is over a row is safe.
-TEST(tListBoxPointerTest, ClearingTheListFromAMoveIsSafe)
+// A row freed by the list's move handler, or by its own press handler's consequences, is freed
+// once and not touched again (the address sanitizer fails the test on a freed row touched).
+// The handler rebuilds the list and then looks up and changes the row under the pointer, as a
+// screen's handler does. The pointer events that follow belonged to the freed row: no new row
+// hears a press or a release of them.
+TEST(tListBoxPointerTest, ClearingTheListFromAPointerHandlerIsSafe)
 {
-  tPointerList list;
-  const QPointF over3 = list.At(3, {5, 5});
-  MouseDown(list.Port(), list.At(2, {5, 5}));
-  list.Box.OnMouseMove = [&](tSender, Qt::KeyboardModifiers, double, double) { list.Box.Clear(); };
-  MouseMove(list.Port(), over3, Qt::LeftButton);
-  MouseUp(list.Port(), over3);
-  EXPECT_EQ(list.Box.Count(), 0);
+  enum class tRebuiltBy : uint8_t { ListMove, RowPress, RowWidgetPress, ListMoveOverRowWidget };
+  struct tCase
+  {
+    const char* What;
+    tRebuiltBy By;
+    bool RowTakesPress;
+  };
+  const tCase cases[] = {
+      {"the list's move handler during a drag", tRebuiltBy::ListMove, false},
+      {"the pressed row's press handler, taking the press", tRebuiltBy::RowPress, true},
+      {"the pressed row's press handler, letting the press go", tRebuiltBy::RowPress, false},
+      {"the press handler of a row with a widget, taking the press", tRebuiltBy::RowWidgetPress, true},
+      {"the list's move handler over a row's widget", tRebuiltBy::ListMoveOverRowWidget, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    tPointerList list;
+    const int oldCount = int(list.Rows.size());
+    const QPointF over2 = list.At(2, {5, 5});
+    const QPointF over3 = list.At(3, {5, 5});
+    int rebuilds = 0;
+    TListBoxItem* found = nullptr;
+    const auto rebuild = [&](QPointF aAt) {
+      ++rebuilds;
+      list.Rebuild();
+      found = list.Box.ItemByPoint(aAt);
+      if (found != nullptr)
+        found->SetText(QStringLiteral("under the pointer"));
+    };
+    tRecordingRow* pressed = list.Rows[2];
+    pressed->TakePresses = c.RowTakesPress;
+    QWidget* rowWidget = nullptr;
+    if (c.By == tRebuiltBy::RowWidgetPress || c.By == tRebuiltBy::ListMoveOverRowWidget) {
+      rowWidget = (c.By == tRebuiltBy::RowWidgetPress ? pressed : list.Rows[3])->EnsureWidget();
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(rowWidget->isVisible());
+    }
+
+    switch (c.By) {
+      case tRebuiltBy::ListMove:
+        MouseDown(list.Port(), over2);
+        list.Box.OnMouseMove = [&](tSender, Qt::KeyboardModifiers, double aX, double aY) {
+          if (rebuilds == 0)
+            rebuild({aX, aY});
+        };
+        MouseMove(list.Port(), over3, Qt::LeftButton);
+        break;
+      case tRebuiltBy::RowPress:
+        pressed->OnPress = [&] { rebuild(over2); };
+        MouseDown(list.Port(), over2);
+        MouseMove(list.Port(), over3, Qt::LeftButton);
+        break;
+      case tRebuiltBy::RowWidgetPress:
+        pressed->OnPress = [&] { rebuild(over2); };
+        MouseDown(rowWidget, {5, 5});
+        MouseMove(list.Port(), over3, Qt::LeftButton);
+        break;
+      case tRebuiltBy::ListMoveOverRowWidget:
+        MouseDown(list.Port(), over2);
+        list.Box.OnMouseMove = [&](tSender, Qt::KeyboardModifiers, double aX, double aY) {
+          if (rebuilds == 0)
+            rebuild({aX, aY});
+        };
+        MouseMove(rowWidget, {5, 5}, Qt::LeftButton);
+        break;
+    }
+    MouseUp(list.Port(), over3);
+
+    ASSERT_EQ(rebuilds, 1);
+    for (int tag = 0; tag < oldCount; ++tag)
+      EXPECT_EQ(list.Frees[tag], 1) << "row " << tag;
+    ASSERT_EQ(list.Box.Count(), 40);
+    for (const tRecordingRow* row : list.Rows) {
+      EXPECT_EQ(list.Frees[row->Tag()], 0) << "row " << row->Tag();
+      for (const tCall& call : row->Calls)
+        EXPECT_TRUE(call.Type != QEvent::MouseButtonPress && call.Type != QEvent::MouseButtonRelease)
+            << "row " << row->Tag() << " heard the freed row's button";
+    }
+    // The handler found the new row under the pointer.
+    ASSERT_NE(found, nullptr);
+    EXPECT_GE(found->Tag(), 100);
+    EXPECT_EQ(found->Text(), QStringLiteral("under the pointer"));
+  }
 }
 
 // A row's update repaints its own cell and nothing else; rows out of view ask for no paint.

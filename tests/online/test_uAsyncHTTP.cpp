@@ -224,6 +224,72 @@ TEST_F(tAsyncHTTPTest, AnEarlierCompletionDoesNotEndALaterCommand)
   EXPECT_EQ(events, QStringList({"response b", "commands b", "all b"}));
 }
 
+// A completion held back for a later request is still raised when that request raises none of
+// its own: it was cancelled while it ran, or it has no handler of that kind. A wait for the
+// earlier request (which ends on these events) must end by itself. Cancelling the earlier
+// request's purpose drops the event (its handler's owner may be gone).
+TEST_F(tAsyncHTTPTest, AHeldBackCompletionIsRaisedWhenTheLaterRequestRaisesNone)
+{
+  enum class tThen : uint8_t { CancelSecond, SecondEnds, CancelFirstsPurpose };
+  struct tCase
+  {
+    const char* What;
+    bool SecondHasHandlers;
+    tThen Then;
+    QStringList Expected;
+  };
+  const tCase cases[] = {
+      {"the second is cancelled while it runs", true, tThen::CancelSecond, {"commands of a from b", "all of a from b"}},
+      {"the second has no completion handler", false, tThen::SecondEnds, {"commands of a from b", "all of a from b"}},
+      {"the first's purpose is cancelled meanwhile", false, tThen::CancelFirstsPurpose, {}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fService.ClearScripts();
+    fService.Script(QStringLiteral("listclasses"), Held());
+    QStringList events;
+    auto a = NewCommand(14, "getaccountinfo");
+    auto b = NewCommand(15, "listclasses");
+    tAsyncHTTPSend* pa = a.get();
+    tAsyncHTTPSend* pb = b.get();
+    const auto name = [&](tAsyncHTTPSend* aSender) {
+      return aSender == pa ? QStringLiteral("a") : aSender == pb ? QStringLiteral("b") : QStringLiteral("?");
+    };
+    const auto handlers = [&](tAsyncHTTPSend* aRequest, const QString& aOwner) {
+      aRequest->OnAllCommandRequestsComplete = [&, aOwner](tAsyncHTTPSend* aSender) {
+        events << QStringLiteral("commands of ") + aOwner + QStringLiteral(" from ") + name(aSender);
+      };
+      aRequest->OnAllRequestsComplete = [&, aOwner](tAsyncHTTPSend* aSender) {
+        events << QStringLiteral("all of ") + aOwner + QStringLiteral(" from ") + name(aSender);
+      };
+    };
+    handlers(pa, QStringLiteral("a"));
+    if (c.SecondHasHandlers)
+      handlers(pb, QStringLiteral("b"));
+
+    // a's completion waits in the queue (no events are processed here) while b starts; when it
+    // reaches the main thread, b is running, so it is held back.
+    ASSERT_TRUE(Table().Start(a));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tAsyncHTTPManager::DeliveriesWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(tAsyncHTTPManager::DeliveriesWaiting(), 1);
+    ASSERT_TRUE(Table().Start(b));
+    ASSERT_TRUE(fService.WaitForHeld(1));
+    ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 1; }));
+    ASSERT_EQ(events, QStringList());
+
+    if (c.Then == tThen::CancelSecond)
+      EXPECT_TRUE(Table().Cancel(pb));
+    else if (c.Then == tThen::CancelFirstsPurpose)
+      Table().CancelAll(14);
+    fService.ReleaseHeld();
+    // b raises its events, if any, before it leaves the table.
+    ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+    EXPECT_EQ(events, c.Expected);
+  }
+}
+
 // A table without requests wakes no thread: its idle workers sleep until a request is queued,
 // which one of them takes up at once; the stop still ends them.
 TEST_F(tAsyncHTTPTest, IdleWorkersSleepUntilARequestComes)
