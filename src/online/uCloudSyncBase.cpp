@@ -36,6 +36,8 @@ void tCloudSyncBase::ReportInternalError(const QString& aLocation, const QString
 
 void tCloudSyncBase::SetProgressModalResult(int aModalResult)
 {
+  if (fDeliveringBeforeWait)
+    fResultWhileDelivering = aModalResult;
   if (iProgressGUI* progress = gGetProgressGUI ? gGetProgressGUI() : nullptr)
     progress->SetModalResult(aModalResult);
 }
@@ -133,12 +135,20 @@ bool tCloudSyncBase::WaitForSyncOperations(const QString& aCaller, const QString
   // waited for: let it be handled first, so that a finished wait means its handler has run
   // (otherwise a synchronous upload could return before its confirmation cleared the marks).
   // The handler may start further requests; those are waited for below.
+  // A handler that ends the operation with a failure sets a modal result while no dialog shows:
+  // that result is the wait's.
+  fResultWhileDelivering = -1;
   if (gAsyncHTTPManager && QCoreApplication::instance() &&
-      QThread::currentThread() == QCoreApplication::instance()->thread())
+      QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    fDeliveringBeforeWait = true;
     while (!fInShutdown && RequestCountPending() == 0 && gAsyncHTTPManager->RequestCountAwaitingDelivery() > 0)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (fInShutdown || RequestCountPending() == 0)
+    fDeliveringBeforeWait = false;
+  }
+  if (fInShutdown)
     return true;
+  if (RequestCountPending() == 0)
+    return fResultWhileDelivering == -1 || fResultWhileDelivering == cModalResultYes;
   iProgressGUI* progress = SyncProgressForm();
   if (!progress) {
     kvWarnInternal(QStringLiteral("tCloudSyncBase.WaitForSyncOperations: no progress dialog Caller:") + aCaller);

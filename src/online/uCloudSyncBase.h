@@ -55,7 +55,8 @@ public:
   // True when requests are pending or the progress dialog is showing (the second with a warning).
   bool IsWaitingForSyncOperations(const QString& aCaller);
   // The modal wait: True when it ended with every command request done (modal result 6), at
-  // once when nothing is pending or during shutdown.
+  // once when nothing is pending or during shutdown; False at once when an answer handled as the
+  // wait began ended its operation with a failure.
   bool WaitForSyncOperations(const QString& aCaller, const QString& aProgressText, int aProgressMax, bool aShow);
   // Configures the dialog as the wait does and shows it without waiting.
   void ShowSyncProgress(const QString& aProgressText, int aProgressMax, bool aShow);
@@ -84,6 +85,11 @@ protected:
   bool fLastOperationSuccessful = false;
 
 private:
+  // While the wait hands answers that have already arrived to their handlers, the modal result a
+  // handler sets (a failure path's "no") is kept here, so that the wait does not report success
+  // for an operation whose answer failed before the dialog could show (-1: none was set).
+  bool fDeliveringBeforeWait = false;
+  int fResultWhileDelivering = -1;
   // Queued calls hold a weak reference: one that arrives after the synchroniser is gone does nothing.
   std::shared_ptr<tCloudSyncBase*> fSelf;
 };

@@ -12,7 +12,9 @@
 #include "users/uLoginUser.h"
 #include "users/uUserSettings.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,25 @@ TEST_F(tCloudSyncTest, BaseHandlerEndsItsWaitWithFailure)
   EXPECT_EQ(fProgress.fMax, 3);
   EXPECT_FALSE(fProgress.fIndeterminate);
   EXPECT_TRUE(fProgress.fTexts.contains(QStringLiteral("Loading")));
+}
+
+// The failed answer has arrived before the wait begins: the wait hands it to its handler and
+// must report the failure, not "nothing pending, done".
+TEST_F(tCloudSyncTest, AFailureArrivedBeforeTheWaitIsNoSuccess)
+{
+  tCloudSyncKV sync;
+  sync.SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
+  sync.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
+  fService.Script(QStringLiteral("listtutors"), Failing(500));
+  ASSERT_NE(sync.WebConnector().ListTutors(), nullptr);
+  QDeadlineTimer deadline(10000);
+  while (!(gAsyncHTTPManager->RequestCountPending() == 0 && gAsyncHTTPManager->RequestCountAwaitingDelivery() > 0) &&
+         !deadline.hasExpired())
+    QThread::msleep(1);
+  ASSERT_GT(gAsyncHTTPManager->RequestCountAwaitingDelivery(), 0);
+  EXPECT_FALSE(sync.WaitForSyncOperations(QStringLiteral("test"), QStringLiteral("Loading"), 3, true));
+  EXPECT_FALSE(sync.LastOperationSuccessful());
+  EXPECT_EQ(fDialogs.Count(), 1);
 }
 
 TEST_F(tCloudSyncTest, FailureWithoutDialogTakesAnOnlineUserOffline)
