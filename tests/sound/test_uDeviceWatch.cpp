@@ -375,6 +375,25 @@ TEST(tMidiPortWatchTest, AJackServerStartedLaterOrAgainIsWatched)
   }
 }
 
+// When a server ends, the library frees its clients as soon as the process opens another client
+// (the MIDI port list does, on the very change the end reports): dropping the watch afterwards
+// must not close its client again.
+TEST(tMidiPortWatchTest, AWatchWhoseServerEndedIsDroppedSafelyAfterAnotherClientOpened)
+{
+  std::unique_ptr<tJackServer> server = StartJackServer();
+  if (!server->Running())
+    GTEST_SKIP() << server->Reason().toStdString();
+  int reports = 0;
+  std::unique_ptr<tJackPortWatch> watch = tJackPortWatch::Open([&] { ++reports; });
+  ASSERT_NE(watch, nullptr);
+  EXPECT_FALSE(watch->ServerGone());
+  EndJackServer(server);
+  EXPECT_GE(RunUntil([&] { return reports > 0 && watch->ServerGone(); }, 5000), 0);
+  EXPECT_TRUE(watch->MidiPorts().isEmpty());
+  EXPECT_FALSE(JackServerAnswers());
+  watch.reset();
+}
+
 // PortAudio lists each JACK client with audio ports as an input device: with udev watching the
 // cards (so no poll runs), the audio inputs are read again when such ports come and go, and the
 // MIDI ports are not.
