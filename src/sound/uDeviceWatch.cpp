@@ -13,8 +13,10 @@
 #include <libudev.h>
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -250,21 +252,36 @@ void tSequencerPortWatch::Receive()
 // tJackPortWatch
 
 namespace {
+
 void SilentJack(const char*) {}
+
+// No server is the ordinary case: the library's complaints about it are not shown.
+void SilenceJack()
+{
+  static std::once_flag silenced;
+  std::call_once(silenced, [] {
+    jack_set_error_function(&SilentJack);
+    jack_set_info_function(&SilentJack);
+  });
+}
+
 }  // namespace
 
 struct tJackPortWatch::tImpl
 {
   jack_client_t* Client = nullptr;
   std::function<void()> OnPortsChanged;
+  std::atomic<bool> Gone{false};
   // Lives on the main thread: the JACK thread's reports are queued to it, and dropped once it is
   // gone.
   std::unique_ptr<QObject> Context = std::make_unique<QObject>();
 
   ~tImpl()
   {
-    // No callback runs after the client is closed; reports still queued die with the context.
-    if (Client)
+    // No callback runs after the client is closed; reports still queued die with the context. A
+    // client whose server has gone is left to the library: the next client anything in the
+    // program opens frees every such client, and one closed after that would be freed twice.
+    if (Client && !Gone.load(std::memory_order_acquire))
       jack_client_close(Client);
     Context.reset();
   }
@@ -284,10 +301,11 @@ struct tJackPortWatch::tImpl
   {
     auto* self = static_cast<tImpl*>(aImpl);
     // A port being unregistered has already given up its slot (its type reads as audio): every
-    // unregistration is looked at.
+    // unregistration is looked at, and the port lists tell what changed.
     if (const jack_port_t* port = aRegistered ? jack_port_by_id(self->Client, aPort) : nullptr) {
       const char* type = jack_port_type(port);
-      if (type && QLatin1String(type) != QLatin1String(JACK_DEFAULT_MIDI_TYPE))
+      if (type && QLatin1String(type) != QLatin1String(JACK_DEFAULT_MIDI_TYPE) &&
+          QLatin1String(type) != QLatin1String(JACK_DEFAULT_AUDIO_TYPE))
         return;
       if (IsOwnClientName(jack_port_name(port)))
         return;
@@ -295,21 +313,49 @@ struct tJackPortWatch::tImpl
     self->Post();
   }
 
-  static void Shutdown(void* aImpl) { static_cast<tImpl*>(aImpl)->Post(); }
+  static void Shutdown(void* aImpl)
+  {
+    auto* self = static_cast<tImpl*>(aImpl);
+    self->Gone.store(true, std::memory_order_release);
+    self->Post();
+  }
+
+  QStringList Ports(const char* aType) const
+  {
+    QStringList names;
+    if (Gone.load(std::memory_order_acquire))
+      return names;
+    const char** ports = jack_get_ports(Client, nullptr, aType, 0);
+    for (const char** port = ports; port && *port; ++port)
+      if (!IsOwnClientName(*port))
+        names << QString::fromUtf8(*port);
+    jack_free(ports);
+    return names;
+  }
 };
 
 tJackPortWatch::tJackPortWatch(std::unique_ptr<tImpl> aImpl) : fImpl(std::move(aImpl)) {}
 
 tJackPortWatch::~tJackPortWatch() = default;
 
+bool tJackPortWatch::ServerGone() const
+{
+  return fImpl->Gone.load(std::memory_order_acquire);
+}
+
+QStringList tJackPortWatch::MidiPorts() const
+{
+  return fImpl->Ports(JACK_DEFAULT_MIDI_TYPE);
+}
+
+QStringList tJackPortWatch::AudioPorts() const
+{
+  return fImpl->Ports(JACK_DEFAULT_AUDIO_TYPE);
+}
+
 std::unique_ptr<tJackPortWatch> tJackPortWatch::Open(std::function<void()> aOnPortsChanged)
 {
-  // No server is the ordinary case: the library's complaints about it are not shown.
-  static std::once_flag silenced;
-  std::call_once(silenced, [] {
-    jack_set_error_function(&SilentJack);
-    jack_set_info_function(&SilentJack);
-  });
+  SilenceJack();
   auto impl = std::make_unique<tImpl>();
   impl->OnPortsChanged = std::move(aOnPortsChanged);
   jack_status_t status{};
@@ -323,6 +369,18 @@ std::unique_ptr<tJackPortWatch> tJackPortWatch::Open(std::function<void()> aOnPo
   if (jack_activate(impl->Client) != 0)
     return nullptr;
   return std::unique_ptr<tJackPortWatch>(new tJackPortWatch(std::move(impl)));
+}
+
+bool JackServerAnswers()
+{
+  SilenceJack();
+  jack_status_t status{};
+  const QByteArray name = QByteArray(tRtMidiSystem::cClientName) + "Probe";
+  jack_client_t* client = jack_client_open(name.constData(), JackNoStartServer, &status);
+  if (!client)
+    return false;
+  jack_client_close(client);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,39 +440,119 @@ QStringList SequencerPortSummary()
 tSoundDeviceSource::tSoundDeviceSource() : tSoundDeviceSource(tSystem()) {}
 
 tSoundDeviceSource::tSoundDeviceSource(tSystem aSystem)
-    : tPollingDeviceSource(aSystem.PollIntervalMS), fSystem(std::move(aSystem))
+    : tPollingDeviceSource(aSystem.PollIntervalMS), fSystem(std::move(aSystem)),
+      fJackCheckContext(std::make_unique<QObject>())
 {
-  fMidiCoalesce.setSingleShot(true);
-  fMidiCoalesce.setInterval(cMidiCoalesceMS);
-  QObject::connect(&fMidiCoalesce, &QTimer::timeout, [this] { Refresh(tDeviceClass::dcMidi); });
+  fPortCoalesce.setSingleShot(true);
+  fPortCoalesce.setInterval(cPortCoalesceMS);
+  QObject::connect(&fPortCoalesce, &QTimer::timeout, [this] { PortsChanged(); });
+  fJackCheck.setInterval(fSystem.PollIntervalMS);
+  QObject::connect(&fJackCheck, &QTimer::timeout, [this] { CheckJack(); });
 }
 
 tSoundDeviceSource::~tSoundDeviceSource()
 {
   Close();
+  WaitForJackCheck();
 }
 
 void tSoundDeviceSource::Close()
 {
-  fMidiCoalesce.stop();
+  fPortCoalesce.stop();
+  fJackCheck.stop();
+  fSequencerChanged = false;
   fJack.reset();
   fSequencer.reset();
   fCards.reset();
+  fJackMidi.clear();
+  fJackAudio.clear();
+}
+
+bool tSoundDeviceSource::OpenJack()
+{
+  // JACK's port changes may concern either kind; an unregistered port's kind is known only from
+  // the lists, so both are compared after each burst.
+  fJack = fSystem.OpenJack([this] { fPortCoalesce.start(); });
+  return fJack != nullptr;
+}
+
+void tSoundDeviceSource::CheckJack()
+{
+  if (fJack || fJackChecking || !fSystem.OpenJack || !fSystem.JackAnswers)
+    return;
+  WaitForJackCheck();
+  fJackChecking = true;
+  QObject* context = fJackCheckContext.get();
+  // The thread ends before the context does (WaitForJackCheck); an answer still queued when the
+  // source goes is dropped with the context.
+  fJackChecker = std::thread([this, answers = fSystem.JackAnswers, context] {
+    const bool answered = answers();
+    QMetaObject::invokeMethod(
+        context, [this, answered] { JackAnswered(answered); }, Qt::QueuedConnection);
+  });
+}
+
+void tSoundDeviceSource::JackAnswered(bool aAnswers)
+{
+  WaitForJackCheck();
+  if (!aAnswers || fJack || !fJackCheck.isActive())
+    return;
+  if (OpenJack()) {
+    fJackCheck.stop();
+    // The server's ports are new to the lists.
+    fPortCoalesce.start();
+  }
+}
+
+void tSoundDeviceSource::WaitForJackCheck()
+{
+  if (fJackChecker.joinable())
+    fJackChecker.join();
+  fJackChecking = false;
+}
+
+void tSoundDeviceSource::PortsChanged()
+{
+  bool midi = std::exchange(fSequencerChanged, false);
+  if (fJack && fJack->ServerGone()) {
+    // The server ended: its ports are gone, and the next server is looked for.
+    fJack.reset();
+    fJackCheck.start();
+  }
+  QStringList jackMidi = fJack ? fJack->MidiPorts() : QStringList();
+  QStringList jackAudio = fJack ? fJack->AudioPorts() : QStringList();
+  midi = midi || jackMidi != fJackMidi;
+  const bool audio = jackAudio != fJackAudio;
+  fJackMidi = std::move(jackMidi);
+  fJackAudio = std::move(jackAudio);
+  if (midi && fMidiWanted)
+    Refresh(tDeviceClass::dcMidi);
+  // PortAudio lists the JACK server's clients with audio ports as devices of its own.
+  if (audio && fAudioWanted)
+    Refresh(tDeviceClass::dcAudioCapture);
 }
 
 void tSoundDeviceSource::SetPortLists(tPortList aMidiPorts, tPortList aAudioInputs)
 {
   Close();
+  fMidiWanted = aMidiPorts != nullptr;
+  fAudioWanted = aAudioInputs != nullptr;
   if (aAudioInputs && fSystem.OpenUdev)
     if (auto reader = fSystem.OpenUdev())
       fCards = std::make_unique<tUdevCardWatch>(std::move(reader),
                                                 [this] { Refresh(tDeviceClass::dcAudioCapture); });
-  if (aMidiPorts) {
-    const auto midiChanged = [this] { fMidiCoalesce.start(); };
-    if (fSystem.OpenSequencer)
-      fSequencer = fSystem.OpenSequencer(midiChanged);
-    if (fSystem.OpenJack)
-      fJack = fSystem.OpenJack(midiChanged);
+  if (aMidiPorts && fSystem.OpenSequencer)
+    fSequencer = fSystem.OpenSequencer([this] {
+      fSequencerChanged = true;
+      fPortCoalesce.start();
+    });
+  if ((aMidiPorts || aAudioInputs) && fSystem.OpenJack) {
+    if (OpenJack()) {
+      fJackMidi = fJack->MidiPorts();
+      fJackAudio = fJack->AudioPorts();
+    } else {
+      fJackCheck.start();
+    }
   }
   SetSummaries(fSequencer ? tPortList() : fSystem.SequencerSummary, fCards ? tPortList() : fSystem.CardSummary);
   tPollingDeviceSource::SetPortLists(std::move(aMidiPorts), std::move(aAudioInputs));

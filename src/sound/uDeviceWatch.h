@@ -5,7 +5,10 @@
 // thread. A port list is read again only when one of them reports a change. Where udev or the
 // sequencer cannot be opened (a container, a machine without the sequencer module), the kind
 // they would cover falls back to a cheap poll: the card list or the sequencer's port list, which
-// open no PCM, every few seconds, and the port list only when that changed.
+// open no PCM, every few seconds, and the port list only when that changed. A JACK server may
+// start after the program or end and start again: while none is watched, whether one answers is
+// asked at the poll's interval (on a thread of its own: a client that finds no server takes some
+// milliseconds), and the port watch opens when one does.
 
 #include "foundation/uWINutils.h"
 
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QSocketNotifier;
@@ -91,8 +95,8 @@ private:
 };
 
 // A JACK client of the monitor's own (never starting a server): calls aOnPortsChanged on the main
-// thread after a MIDI port of another client was registered or unregistered, and once when the
-// server goes away.
+// thread after a MIDI or audio port of another client was registered or unregistered, and once
+// when the server goes away (ServerGone is then True, and the watch hears nothing more).
 class tJackPortWatch
 {
 public:
@@ -101,6 +105,12 @@ public:
   ~tJackPortWatch();
   tJackPortWatch(const tJackPortWatch&) = delete;
   tJackPortWatch& operator=(const tJackPortWatch&) = delete;
+
+  bool ServerGone() const;
+  // The ports of other clients, of JACK's MIDI or audio type ("kvKeys:out"); empty once the
+  // server is gone.
+  QStringList MidiPorts() const;
+  QStringList AudioPorts() const;
 
 private:
   struct tImpl;
@@ -113,6 +123,9 @@ private:
 // Neither opens a PCM; both are empty without ALSA devices.
 QStringList AlsaCardSummary();
 QStringList SequencerPortSummary();
+
+// Whether a JACK server answers a client that never starts one. Any thread.
+bool JackServerAnswers();
 
 // The device source the program uses: the notification sources above where they open, the poll of
 // its base for the kinds they leave uncovered (MIDI without the sequencer, audio without udev).
@@ -128,11 +141,14 @@ public:
     std::function<std::unique_ptr<tJackPortWatch>(std::function<void()>)> OpenJack = &tJackPortWatch::Open;
     tPortList CardSummary = &AlsaCardSummary;
     tPortList SequencerSummary = &SequencerPortSummary;
+    // Asked off the main thread, at the poll's interval, while no JACK server is watched.
+    std::function<bool()> JackAnswers = &JackServerAnswers;
     int PollIntervalMS = tPollingDeviceSource::cDefaultIntervalMS;
   };
 
-  // MIDI port changes that the sequencer or JACK report within this time are read at once.
-  static constexpr int cMidiCoalesceMS = 20;
+  // Port changes that the sequencer or JACK report within this time of each other are read at
+  // once.
+  static constexpr int cPortCoalesceMS = 20;
 
   tSoundDeviceSource();
   explicit tSoundDeviceSource(tSystem aSystem);
@@ -148,10 +164,27 @@ public:
 
 private:
   void Close();
+  bool OpenJack();
+  void CheckJack();
+  void JackAnswered(bool aAnswers);
+  void WaitForJackCheck();
+  void PortsChanged();
 
   tSystem fSystem;
+  bool fMidiWanted = false;
+  bool fAudioWanted = false;
   std::unique_ptr<tUdevCardWatch> fCards;
   std::unique_ptr<tSequencerPortWatch> fSequencer;
   std::unique_ptr<tJackPortWatch> fJack;
-  QTimer fMidiCoalesce;
+  // JACK's port lists when they were last compared, to tell which kind a JACK report concerns.
+  QStringList fJackMidi;
+  QStringList fJackAudio;
+  bool fSequencerChanged = false;
+  QTimer fPortCoalesce;
+  // The check for a JACK server while none is watched: the timer starts it, the thread asks, and
+  // its answer comes back to the main thread through the context.
+  QTimer fJackCheck;
+  std::thread fJackChecker;
+  bool fJackChecking = false;
+  std::unique_ptr<QObject> fJackCheckContext;
 };

@@ -1,7 +1,8 @@
 // The device monitor's real source: sound cards from udev's messages (recorded ones, through a
 // descriptor of the test's own), MIDI ports from the ALSA sequencer's announce port and from JACK's
-// port registration (a private JACK server), the cheap poll where neither opens, and the ALSA
-// library's messages kept off the terminal while PortAudio looks at the devices.
+// port registration (a private JACK server, also one that starts after the source or again after
+// it ended), audio inputs on JACK, the cheap poll where neither opens, and the ALSA library's
+// messages kept off the terminal while PortAudio looks at the devices.
 
 #include "sound/uAlsaMessages.h"
 #include "sound/uAudioDevices.h"
@@ -22,6 +23,8 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <mutex>
 
 namespace {
 
@@ -309,6 +312,145 @@ TEST(tMidiPortWatchTest, ASequencerPortIsHeardArrivingAndLeavingWithoutAPoll)
   snd_seq_close(peer);
 }
 
+// The server fixture sets JACK_DEFAULT_SERVER as it starts and ends, while the source asks on a
+// thread of its own whether a server answers (libjack reads the variable): the two take turns.
+std::mutex gJackEnvironment;
+
+std::unique_ptr<tJackServer> StartJackServer()
+{
+  const std::lock_guard lock(gJackEnvironment);
+  return std::make_unique<tJackServer>();
+}
+
+void EndJackServer(std::unique_ptr<tJackServer>& aServer)
+{
+  const std::lock_guard lock(gJackEnvironment);
+  aServer.reset();
+}
+
+// A JACK server that starts after the program, and another that starts after the first one ended,
+// are watched: their MIDI ports are heard arriving, and leaving when the server goes.
+TEST(tMidiPortWatchTest, AJackServerStartedLaterOrAgainIsWatched)
+{
+  tSoundDeviceSource::tSystem system;
+  system.OpenUdev = nullptr;
+  system.OpenSequencer = nullptr;
+  system.CardSummary = nullptr;
+  system.SequencerSummary = nullptr;
+  system.JackAnswers = [] {
+    const std::lock_guard lock(gJackEnvironment);
+    return JackServerAnswers();
+  };
+  system.PollIntervalMS = 100;
+  tSoundDeviceSource source(system);
+  tEventLog log;
+  log.Attach(source);
+  source.SetPortLists(&MidiPortNames, nullptr);
+  if (source.WatchesJack())
+    GTEST_SKIP() << "a JACK server runs here already";
+  EXPECT_FALSE(source.Polls());
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round == 1 ? "a server started after the source" : "a server started after the first ended");
+    std::unique_ptr<tJackServer> server = StartJackServer();
+    if (!server->Running())
+      GTEST_SKIP() << server->Reason().toStdString();
+    jack_status_t status{};
+    jack_client_t* peer = jack_client_open("kvKeys", jack_options_t(JackNoStartServer | JackServerName), &status,
+                                           server->Name().toLocal8Bit().constData());
+    ASSERT_NE(peer, nullptr);
+    ASSERT_EQ(jack_activate(peer), 0);
+    ASSERT_NE(jack_port_register(peer, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0), nullptr);
+    EXPECT_GE(RunUntil([&] { return log.Has("0 + in:kvKeys:out"); }, 5000), 0) << log.Events.join(", ").toStdString();
+    EXPECT_TRUE(source.WatchesJack());
+
+    // The server ends under its client: the port goes with it.
+    EndJackServer(server);
+    EXPECT_GE(RunUntil([&] { return log.Has("0 - in:kvKeys:out"); }, 5000), 0) << log.Events.join(", ").toStdString();
+    EXPECT_GE(RunUntil([&] { return !source.WatchesJack(); }, 1000), 0);
+    // The peer is not closed: the library frees a client whose server has gone when the next
+    // client of the process opens, as the source's check does.
+    EXPECT_EQ(log.Events, QStringList({"0 + in:kvKeys:out", "0 - in:kvKeys:out"}));
+    log.Events.clear();
+  }
+}
+
+// When a server ends, the library frees its clients as soon as the process opens another client
+// (the MIDI port list does, on the very change the end reports): dropping the watch afterwards
+// must not close its client again.
+TEST(tMidiPortWatchTest, AWatchWhoseServerEndedIsDroppedSafelyAfterAnotherClientOpened)
+{
+  std::unique_ptr<tJackServer> server = StartJackServer();
+  if (!server->Running())
+    GTEST_SKIP() << server->Reason().toStdString();
+  int reports = 0;
+  std::unique_ptr<tJackPortWatch> watch = tJackPortWatch::Open([&] { ++reports; });
+  ASSERT_NE(watch, nullptr);
+  EXPECT_FALSE(watch->ServerGone());
+  EndJackServer(server);
+  EXPECT_GE(RunUntil([&] { return reports > 0 && watch->ServerGone(); }, 5000), 0);
+  EXPECT_TRUE(watch->MidiPorts().isEmpty());
+  EXPECT_FALSE(JackServerAnswers());
+  watch.reset();
+}
+
+// PortAudio lists each JACK client with audio ports as an input device: with udev watching the
+// cards (so no poll runs), the audio inputs are read again when such ports come and go, and the
+// MIDI ports are not.
+TEST(tMidiPortWatchTest, JackAudioPortsReReadTheAudioInputsBesideUdev)
+{
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << server.Reason().toStdString();
+  jack_status_t status{};
+  jack_client_t* peer = jack_client_open("kvMic", jack_options_t(JackNoStartServer | JackServerName), &status,
+                                         server.Name().toLocal8Bit().constData());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_EQ(jack_activate(peer), 0);
+
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0, fds), 0);
+  tSoundDeviceSource::tSystem system;
+  system.OpenUdev = [fd = fds[1]] { return std::make_unique<tRecordedUdev>(fd); };
+  system.OpenSequencer = nullptr;
+  system.CardSummary = nullptr;
+  system.SequencerSummary = nullptr;
+  tSoundDeviceSource source(system);
+  tEventLog log;
+  log.Attach(source);
+  tCountedList midi;
+  // The clients whose audio ports can be recorded from, as JACK lists them now.
+  int inputReads = 0;
+  const auto inputs = [&] {
+    ++inputReads;
+    QStringList clients;
+    const char** ports = jack_get_ports(peer, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    for (const char** port = ports; port && *port; ++port) {
+      const QString client = QString::fromUtf8(*port).section(QLatin1Char(':'), 0, 0);
+      if (!clients.contains(client))
+        clients << client;
+    }
+    jack_free(ports);
+    return clients;
+  };
+  source.SetPortLists(midi.Function(), inputs);
+  ASSERT_TRUE(source.WatchesCards());
+  ASSERT_TRUE(source.WatchesJack());
+  EXPECT_FALSE(source.Polls());
+
+  jack_port_t* port = jack_port_register(peer, "capture_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  ASSERT_NE(port, nullptr);
+  EXPECT_GE(RunUntil([&] { return log.Has("1 + kvMic"); }, 2000), 0) << log.Events.join(", ").toStdString();
+  jack_port_unregister(peer, port);
+  EXPECT_GE(RunUntil([&] { return log.Has("1 - kvMic"); }, 2000), 0) << log.Events.join(", ").toStdString();
+  RunFor(100);
+  EXPECT_EQ(log.Events, QStringList({"1 + kvMic", "1 - kvMic"}));
+  EXPECT_EQ(inputReads, 3);  // the starting list, then once for each change
+  EXPECT_EQ(midi.Reads, 1);
+  jack_client_close(peer);
+  ::close(fds[0]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The fallback poll on this machine
 
@@ -416,6 +558,29 @@ TEST(tAlsaMessagesTest, TheLibrarysMessagesAreSetAsideWhileAGuardLivesAndShownAg
   }
   EXPECT_EQ(tAlsaMessagesAside::SetAsideCount(), before + 2);
   OpenUnknownPcm();  // the library's own handler again
+  const QByteArray text = capture.Text();
+  EXPECT_EQ(text.count("ALSA lib"), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains("kvNoSuchPcm"));
+}
+
+// The synthesiser's and PortAudio's audio threads call the library's handler at any time, without a
+// lock of ours: the handler in place never changes while guards come and go, and a message outside
+// every guard still reaches the terminal.
+TEST(tAlsaMessagesTest, TheLibrarysHandlerIsNeverSwapped)
+{
+  tStderrCapture capture;
+  const snd_lib_error_handler_t installed = snd_lib_error;
+  {
+    const tAlsaMessagesAside outer;
+    EXPECT_EQ(snd_lib_error, installed);
+    {
+      const tAlsaMessagesAside inner;
+      EXPECT_EQ(snd_lib_error, installed);
+    }
+    EXPECT_EQ(snd_lib_error, installed);
+  }
+  EXPECT_EQ(snd_lib_error, installed);
+  OpenUnknownPcm();
   const QByteArray text = capture.Text();
   EXPECT_EQ(text.count("ALSA lib"), 1) << text.toStdString();
   EXPECT_TRUE(text.contains("kvNoSuchPcm"));
