@@ -8,17 +8,26 @@
 // room (pink noise at -60 dBFS), the male voice beside a fan (pink noise at -52 dBFS and a 120 Hz
 // hum at -50 dBFS), the female voice clipped (12 dB over full scale), a quiet take (-36 dBFS),
 // and the female voice in a reverberant room (0.35 s, the reverberation 16 dB below the direct
-// sound); beside them held-out takes made the same way with other seeds (sets 11 to 27: the five
-// kinds of sets 5 to 9, and reverberant rooms of 0.25, 0.35 and 0.6 s with a female and a male
-// voice, two takes each): a change of the voicing decision must not lower raw pitch accuracy,
-// voicing recall or onset timing on takes other than those it is measured on. Each set goes
-// through the whole input path: 2048-sample capture buffers delivered by a capture back-end,
-// message 1281 on the main thread, the pitch detector in real-time mode, the items of a
-// tListOfPitch. Each set is measured with the voicing decision
-// as it was before the sung sets (argument decision 0: aubio's confidence of at least 0.6 alone,
-// installed with SetPitchVoicingRule) and with the pitch channel's own (decision 1), in the same
-// run. Each item is judged at its time stamp against the truth (the note sounding then, the
-// sweep's frequency, or the sung take's fundamental):
+// sound); beside them more takes made the same way with other seeds. Which takes the voicing
+// decision was made on:
+//   - sets 5 to 10 are the bench's own: the decision was chosen on them;
+//   - sets 11 to 27 (the five kinds of sets 5 to 9, and reverberant rooms of 0.25, 0.35 and 0.6 s
+//     with a female and a male voice, two takes each) were made as a check on other takes, but
+//     the room rules were then tuned while looking at sets 24, 26 and 27 (set 26 is also a take
+//     of the pitch channel's test), and the figures of all of them were read after every change:
+//     they are tuning sets now, not held out;
+//   - sets 28 to 44 are the held-out group: the kinds of sets 11 to 27 in the same order, made
+//     with seeds no earlier take used (52001 to 52017) after the rules were chosen; their figures
+//     are reported apart, and nothing is tuned on them.
+// A change of the voicing decision must not lower raw pitch accuracy, voicing recall or onset
+// timing on takes other than those it is measured on. Each set goes through the whole input
+// path: 2048-sample capture buffers delivered by a capture back-end, message 1281 on the main
+// thread, the pitch detector in real-time mode, the items of a tListOfPitch. Each set is
+// measured with the voicing decision as it was before the sung sets (argument decision 0:
+// aubio's confidence of at least 0.6 alone, given to the detector's channel in place of its own)
+// and with the pitch channel's own (decision 1), in the same run. Each item is judged at its time
+// stamp against the truth (the note sounding then, the sweep's frequency, or the sung take's
+// fundamental):
 //   - raw pitch accuracy: share of truth-voiced items whose frequency is within 50 cents;
 //   - settled pitch accuracy: the same for items more than 50 ms into a note (the attacks of the
 //     sampled flute contain a strong component an octave or a twelfth below the note, and the
@@ -41,7 +50,10 @@
 // (median, 95th percentile of its magnitude), missed and extra claps at the default sensitivity
 // (2) and at sensitivity 4.
 // CPU: the detectors' cost per 2048-sample buffer; "times_realtime" is how many seconds of audio
-// one second of CPU analyses (its inverse is the share of real time).
+// one second of CPU analyses (its inverse is the share of real time). The pitch detector's cost is
+// measured on a steady 220 Hz sine (a held tone: the cheapest path of the voicing decision) and on
+// a sung take fed buffer after buffer (set 10: breaths, consonants, pitch jumps that need the
+// spectral check, tones fading into a reverberant room that need the look-ahead).
 //
 // Buffers are time-stamped as the input stamps them: the clock reads the end of the buffer plus
 // the 23 ms input latency that the stamps allow for.
@@ -273,7 +285,8 @@ struct tRun
   uint32_t fClockStart = 100000;
   double fPitchCpuSeconds = 0;  // thread CPU time of the pitch detection
 
-  explicit tRun(tAudioProcessingType aType)
+  // aRule: a voicing decision the pitch detector's channel takes in place of its own.
+  explicit tRun(tAudioProcessingType aType, const tPitchVoicingRule& aRule = {})
   {
     SetClock(&fClock);
     auto device = std::make_unique<tDrivenWaveIn>();
@@ -290,6 +303,7 @@ struct tRun
     });
     SetAudioInputMessageHandler(fHandler.get());
     fInput->RhythmDetect->fOnClapDetected1 = [this](tSender, int32_t aTime) { fClaps.push_back(aTime); };
+    fInput->PitchDetect->SetVoicingRule(aRule);
     fInput->Start(aType, false);
   }
   ~tRun()
@@ -324,6 +338,10 @@ double Percentile(std::vector<double> aValues, double aShare)
   return aValues[std::min(aValues.size() - 1, static_cast<size_t>(aShare * static_cast<double>(aValues.size())))];
 }
 
+// The held-out sung sets: cFirstHeldOutSet to cLastSet.
+constexpr int cFirstHeldOutSet = 28;
+constexpr int cLastSet = 44;
+
 // How a sung set is made: the voice, the room and the seed of its melody and noise.
 struct tSungSetRecipe
 {
@@ -333,12 +351,18 @@ struct tSungSetRecipe
   double fRoomSeconds = 0.0;  // reverberation time of a reverberant room
 };
 
-// The sung sets: 5 to 10 are the bench's own; 11 to 27 are held-out takes made the same way with
-// other seeds (11 to 15 as 5 to 9; 16 to 27 reverberant rooms of 0.25, 0.35 and 0.6 s, female and
-// male, two takes each), so that a voicing rule made for 5 to 10 is checked on other material.
+// The sung sets: 5 to 10 are the bench's own; 11 to 27 are takes made the same way with other
+// seeds (11 to 15 as 5 to 9; 16 to 27 reverberant rooms of 0.25, 0.35 and 0.6 s, female and male,
+// two takes each), tuning sets since the room rules were tuned on 24, 26 and 27; 28 to 44, the
+// held-out group, are the kinds of 11 to 27 again with seeds no earlier take used.
 tSungSetRecipe SungSetRecipe(int aSet)
 {
   using enum tSungSetRecipe::tKind;
+  if (aSet >= cFirstHeldOutSet) {
+    tSungSetRecipe recipe = SungSetRecipe(aSet - cFirstHeldOutSet + 11);
+    recipe.fSeed = static_cast<uint32_t>(52001 + aSet - cFirstHeldOutSet);
+    return recipe;
+  }
   switch (aSet) {
     case 5: return {11, false, kQuietRoom};
     case 6: return {12, true, kQuietRoom};
@@ -359,7 +383,7 @@ tSungSetRecipe SungSetRecipe(int aSet)
   }
 }
 
-// The sung takes (sets 5 to 27), each made once per run.
+// The sung takes (sets 5 to cLastSet), each made once per run.
 std::shared_ptr<const tSungTake> SungSet(int aSet)
 {
   static std::map<int, std::shared_ptr<const tSungTake>> made;
@@ -477,10 +501,8 @@ void PitchAccuracy(benchmark::State& aState)
   double cpuSeconds = 0;
   std::vector<double> cents, offsets;
   for (auto _ : aState) {
-    SetPitchVoicingRule(before ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
-    tRun run(tAudioProcessingType::aptPitchRealTime);
+    tRun run(tAudioProcessingType::aptPitchRealTime, before ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
     run.Feed(signal.fSamples);
-    SetPitchVoicingRule({});
     cpuSeconds += run.fPitchCpuSeconds;
     std::vector<bool> noteFound(signal.fNotes.size(), false);
     for (int i = 0; i < run.fPitches.Count(); ++i) {
@@ -673,21 +695,40 @@ void StampBias(benchmark::State& aState)
 
 void PitchCost(benchmark::State& aState)
 {
-  SetPitchVoicingRule(aState.range(1) == 0 ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
+  // The buffers fed one after the other, from the start again after the last.
+  std::vector<tRecBuf> buffers;
+  if (aState.range(2) == 0) {
+    tRecBuf& buffer = buffers.emplace_back();
+    for (size_t i = 0; i < buffer.size(); ++i)
+      buffer[i] = static_cast<int16_t>(3000 * std::sin(2 * std::numbers::pi * 220.0 * static_cast<double>(i) / cRate));
+  } else {
+    const std::shared_ptr<const tSungTake> take = SungSet(10);
+    if (!take->fError.isEmpty()) {
+      aState.SkipWithError(take->fError.toStdString().c_str());
+      return;
+    }
+    for (size_t b = 0; (b + 1) * cRecBufSampleCount <= take->fSamples.size(); ++b) {
+      tRecBuf& buffer = buffers.emplace_back();
+      for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<int16_t>(
+            std::lround(std::clamp(take->fSamples[b * cRecBufSampleCount + i] * 32768.0f, -32768.0f, 32767.0f)));
+    }
+  }
   tBelvoroPitchDetect detect;
+  detect.SetVoicingRule(aState.range(1) == 0 ? tPitchVoicingRule(DecisionBefore) : tPitchVoicingRule());
   detect.InitAudio();
   detect.SetRealTimeDetection(aState.range(0) != 0);
   detect.StartStream();
-  tRecBuf buffer{};
-  for (size_t i = 0; i < buffer.size(); ++i)
-    buffer[i] = static_cast<int16_t>(3000 * std::sin(2 * std::numbers::pi * 220.0 * static_cast<double>(i) / cRate));
   tArrayOfPitchData samples;
+  size_t next = 0;
+  int32_t stamp = 0;
   for (auto _ : aState) {
-    detect.GetMidiTone(buffer, 0, samples);
+    detect.GetMidiTone(buffers[next], stamp, samples);
     benchmark::DoNotOptimize(samples.data());
+    next = (next + 1) % buffers.size();
+    stamp += 46;
   }
   aState.counters["times_realtime"] = benchmark::Counter(2048.0 / cRate, benchmark::Counter::kIsIterationInvariantRate);
-  SetPitchVoicingRule({});
 }
 
 void ClapCost(benchmark::State& aState)
@@ -707,11 +748,12 @@ void ClapCost(benchmark::State& aState)
 
 // Sets: 0 flute, 1 oboe, 2 voice oohs, 3 sine melody, 4 sine sweep (second argument: SNR in dB,
 // 0 = clean); sung takes 5 male, 6 female, 7 male beside a fan, 8 female clipped, 9 quiet,
-// 10 female in a reverberant room; held-out sung takes 11 to 27 (see SungSetRecipe). Third
-// argument: the voicing decision, 0 before the sung sets, 1 the channel's own.
+// 10 female in a reverberant room; more sung takes 11 to 27 (tuning sets) and the held-out group
+// 28 to 44 (see SungSetRecipe). Third argument: the voicing decision, 0 before the sung sets, 1
+// the channel's own.
 BENCHMARK(PitchAccuracy)
     ->Apply([](benchmark::internal::Benchmark* aBenchmark) {
-      for (int set = 0; set <= 27; ++set)
+      for (int set = 0; set <= cLastSet; ++set)
         for (const int snr : {0, 20})
           for (const int decision : {0, 1})
             if (set < 5 || snr == 0)
@@ -729,8 +771,12 @@ BENCHMARK(ClapAccuracy)
 BENCHMARK(StampBias)->Arg(110)->Arg(220)->Arg(440)->Arg(880)->ArgName("hz")->Iterations(1)->Unit(
     benchmark::kMillisecond);
 // Arguments: 1 = real-time detection (two steps of 1024), 0 = slow detection (one of 2048); the
-// voicing decision (0 before the sung sets, 1 the channel's own).
-BENCHMARK(PitchCost)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"realtime", "decision"})->Unit(benchmark::kMicrosecond);
+// voicing decision (0 before the sung sets, 1 the channel's own); the audio (0 a steady 220 Hz
+// sine, 1 the sung take of set 10).
+BENCHMARK(PitchCost)
+    ->ArgsProduct({{1, 0}, {0, 1}, {0, 1}})
+    ->ArgNames({"realtime", "decision", "audio"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClapCost)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -198,7 +198,8 @@ void tBelvoroPitchDetect::NewChannel()
 {
   std::lock_guard lock(fCriticalSection);
   FreeChannel();
-  fBelvoroChannelObject = NewBelvoroChannel(fBufferSize, fSubBufferSize, tAudioDef::SampleRate(), true, -1);
+  fBelvoroChannelObject =
+      NewBelvoroChannel(fBufferSize, fSubBufferSize, tAudioDef::SampleRate(), true, -1, fVoicingRule);
   if (fBelvoroChannelObject)
     fBelvoroObject = getBelvoroCoreChannel(fBelvoroChannelObject);
   fDebugProcessCount = 0;
@@ -206,6 +207,14 @@ void tBelvoroPitchDetect::NewChannel()
            QStringLiteral("_WARNINTERNAL_tBelvoroPitchDetect.NewChannel: NewBelvoroChannel not assigned"));
   kvAssert(!fBelvoroChannelObject || fBelvoroObject,
            QStringLiteral("_WARNINTERNAL_tBelvoroPitchDetect.NewChannel: getBelvoroCoreChannel not assigned"));
+}
+
+void tBelvoroPitchDetect::SetVoicingRule(tPitchVoicingRule aRule)
+{
+  std::lock_guard lock(fCriticalSection);
+  fVoicingRule = std::move(aRule);
+  if (fBelvoroChannelObject)
+    NewChannel();
 }
 
 void tBelvoroPitchDetect::FreeChannel()

@@ -5,6 +5,7 @@
 
 #include "foundation/uBasicDef.h"
 #include "sound/uAudioDef_Params.h"
+#include "sound/uPitchChannel.h"
 
 #include <QString>
 
@@ -14,8 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-struct tBelvoroChannel;
 
 // ---------------------------------------------------------------------------------------------
 // Claps
@@ -120,6 +119,9 @@ public:
   void SetProcessBufferSize(int32_t aValue);
   int32_t SubBufferSize() const { return fSubBufferSize; }
   bool HasChannel();
+  // The channels made from now on (the one in use is made again) decide with aRule in place of
+  // their own; an empty rule gives them their own decision again.
+  void SetVoicingRule(tPitchVoicingRule aRule);
 
   // One pitch sample from the four slow-detection values (Hz, 0 = no note): their mean when at
   // least two are above 0 and all of those lie within one semitone, else Tone -1.
@@ -134,6 +136,7 @@ private:
   int32_t fSubBufferSize = 0;
   void* fBelvoroObject = nullptr;
   tBelvoroChannel* fBelvoroChannelObject = nullptr;
+  tPitchVoicingRule fVoicingRule;
   std::recursive_mutex fCriticalSection;
   int32_t fDebugStep = 0;
   int32_t fDebugProcessCount = -1;

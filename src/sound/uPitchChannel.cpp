@@ -7,16 +7,9 @@
 #include <cstring>
 #include <deque>
 #include <limits>
-#include <mutex>
 #include <numbers>
+#include <utility>
 #include <vector>
-
-namespace {
-
-std::mutex gVoicingRuleMutex;
-tPitchVoicingRule gVoicingRule;
-
-}  // namespace
 
 struct tBelvoroChannel
 {
@@ -55,7 +48,7 @@ struct tBelvoroChannel
 };
 
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
-                                   int32_t aReserved)
+                                   int32_t aReserved, tPitchVoicingRule aRule)
 {
   if (aBufferSize < 64 || aBufferSize > 16384 || aStepSize < 1 || aStepSize > aBufferSize || !(aSampleRate > 0.0) ||
       aReserved != -1)
@@ -81,10 +74,7 @@ tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, doubl
   channel->fWindow.assign(static_cast<size_t>(aBufferSize), 0.0f);
   const auto steps = static_cast<size_t>(std::ceil(cPitchChannelFloorSeconds * aSampleRate / aStepSize));
   channel->fLevels.assign(std::max<size_t>(steps, 1), std::numeric_limits<double>::infinity());
-  {
-    std::lock_guard lock(gVoicingRuleMutex);
-    channel->fRule = gVoicingRule;
-  }
+  channel->fRule = std::move(aRule);
   return channel;
 }
 
@@ -357,12 +347,6 @@ bool DecideVoicing(tBelvoroChannel& aChannel, double aFrequency, float aConfiden
 }
 
 }  // namespace
-
-void SetPitchVoicingRule(tPitchVoicingRule aRule)
-{
-  std::lock_guard lock(gVoicingRuleMutex);
-  gVoicingRule = std::move(aRule);
-}
 
 bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, double* aFrequency, double* aLogPower,
                             float* aConfidence)

@@ -93,11 +93,23 @@ inline constexpr double cPitchChannelShorterPeriodLimit = 0.2;
 // mean -45 dB and -65 dB below full scale.
 inline constexpr double cPitchChannelLogPowerOffset = 40.0;
 
+// What the voicing decision of one step starts from.
+struct tPitchChannelStep
+{
+  double fFrequency = 0.0;  // Hz, within the range; never 0 when a rule is asked
+  float fConfidence = 0.0f;
+  double fLogPower = 0.0;
+};
+// A voicing decision in place of the channel's own: True when the step is a tone.
+using tPitchVoicingRule = std::function<bool(const tPitchChannelStep&)>;
+
 // A new channel for windows of aBufferSize samples moved by aStepSize samples. aGate: report 0 Hz
-// for steps the voicing decision finds no tone in. aReserved must be -1. nullptr for sizes outside
-// 64..16384, a step outside 1..aBufferSize or a rate that is not positive.
+// for steps the voicing decision finds no tone in. aReserved must be -1. aRule: a decision the
+// channel takes in place of its own (measurements compare decisions this way); empty: its own.
+// nullptr for sizes outside 64..16384, a step outside 1..aBufferSize or a rate that is not
+// positive.
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
-                                   int32_t aReserved);
+                                   int32_t aReserved, tPitchVoicingRule aRule = {});
 void FreeBelvoroChannel(tBelvoroChannel* aChannel);
 // The analysis object inside the channel (nullptr without channel).
 void* getBelvoroCoreChannel(tBelvoroChannel* aChannel);
@@ -110,16 +122,3 @@ int32_t getStepSizeChannel(tBelvoroChannel* aChannel);
 // Samples between the end of the last step fed in and the middle of the audio a result of that
 // frequency describes (0 Hz: the middle of the older half of the window).
 double PitchChannelDelaySamples(int32_t aBufferSize, double aFrequency, double aSampleRate);
-
-// What the voicing decision of one step starts from.
-struct tPitchChannelStep
-{
-  double fFrequency = 0.0;  // Hz, within the range; never 0 when a rule is asked
-  float fConfidence = 0.0f;
-  double fLogPower = 0.0;
-};
-// A voicing decision in place of the channel's own: True when the step is a tone.
-using tPitchVoicingRule = std::function<bool(const tPitchChannelStep&)>;
-// Channels made from now on decide with aRule (measurements compare decisions this way); an
-// empty rule gives them the channel's own decision again.
-void SetPitchVoicingRule(tPitchVoicingRule aRule);
