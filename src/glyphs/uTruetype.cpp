@@ -679,6 +679,11 @@ double tStaffTruetype::GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aN
   return result;
 }
 
+double tStaffTruetype::LedgerLineExtension() const
+{
+  return MusicEngravingDefaults(fTTFStyle).LedgerLineExtension * fLineHeight;
+}
+
 double tStaffTruetype::HeadPercent(tNoteValue aNoteValue) const
 {
   if (!IsJazz())

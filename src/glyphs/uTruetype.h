@@ -65,10 +65,22 @@ struct tSmuflGlyphMetrics
 };
 // The metadata of the music font of a style for a glyph code (invalid when not loaded).
 tSmuflGlyphMetrics MusicGlyphMetrics(tTTFStyle aStyle, int aCode);
+// The engraving defaults of a music font's metadata that the notation uses, in staff spaces.
+struct tSmuflEngravingDefaults
+{
+  // How far a ledger line reaches past each side of its note head.
+  double LedgerLineExtension = cSmuflLedgerLineExtension;
+  static constexpr double cSmuflLedgerLineExtension = 0.4;  // when the font names none
+};
+// The engraving defaults of the music font of a style (the fallbacks when not loaded).
+tSmuflEngravingDefaults MusicEngravingDefaults(tTTFStyle aStyle);
 // Reads the boxes and anchors of the renderer's glyphs from a SMuFL metadata file, keyed by glyph
 // code; false (aError says why, aMetrics empty) when the file is missing, larger than
-// cMusicMetadataMaxBytes, not JSON, or lacks the box of one of the glyphs.
-bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError);
+// cMusicMetadataMaxBytes, not JSON, or lacks the box of one of the glyphs. aDefaults (when given)
+// receives the file's engraving defaults; a value the file lacks, or gives outside 0..2 staff
+// spaces, keeps its fallback.
+bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError,
+                       tSmuflEngravingDefaults* aDefaults = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // The renderer
@@ -184,6 +196,8 @@ public:
   // colour (the staff draws the stems of beamed notes to their beam).
   void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
 
+  // How far a ledger line reaches past each side of a head, in pixels (the font's own default).
+  double LedgerLineExtension() const;
   // The width of the head (or rest) as drawn: the jazz style draws heads at 85 to 91 %.
   double GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aNoteHeadStyle, bool aIsRest);
   // The font percentage a head of the value is drawn at (100 in the classical style).

@@ -66,7 +66,7 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
   const tSheetParams& sheet = voices->SheetParams();
   const tSystem& staves = sheet.Staves();
   const int t = GetThinLineWidth();
-  const double shift = t == 1 ? 0.5 : 0;
+  const double shift = t % 2 == 1 ? 0.5 : 0;
   for (int s = 0; s < staves.Count(); ++s) {
     const tStave& stave = *staves[s];
     if (aRowIndex >= int(stave.RowRects.size())) {

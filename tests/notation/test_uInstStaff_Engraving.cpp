@@ -275,6 +275,88 @@ TEST_F(tStaffEngravingTest, PercussionBarLinesReachASpaceAboveAndBelowTheLine)
   }
 }
 
+// A ledger line reaches equally far past both sides of its head, by the music font's own
+// extension: whole, half and black heads above and below the stave, in both styles, at screen
+// scale 1 and 2. The head's box is the font's, centred on the note (the glyph tests check the
+// ink); the line is measured in the pixel row through the head's centre.
+TEST_F(tStaffEngravingTest, LedgerLinesStandCentredOnTheirHeads)
+{
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " style " << Ord(style));
+      SetScale(scale);
+      tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
+      // C4 and A3 below the stave, A5 and C6 above: a ledger line runs through each head.
+      for (tNoteValue value : {nvWhole, nvHalf, nvQuarter})
+        for (int tone : {60, 57, 81, 84})
+          Add(*voice, tone, 0, value);
+      voice->EndUpdate();
+      fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+      const QImage image = Render("ledger_lines", 1400, 260);
+      const double lh = L();
+      const double extension = MusicEngravingDefaults(style).LedgerLineExtension * lh;
+      ASSERT_GT(extension, 0);
+      for (const tNote* note : *voice) {
+        SCOPED_TRACE(testing::Message() << "tone " << note->Tone() << " value " << Ord(note->NoteValue()));
+        const double head = fStaff.TTF()->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false);
+        const int x = note->XPos();
+        // The widest ink row at the head's centre is the line's.
+        std::pair<int, int> line{-1, -1};
+        for (int row = note->YPos() - 1; row <= note->YPos() + 1; ++row) {
+          const auto span = InkSpan(image, row, x - int(3 * lh), x + int(3 * lh));
+          if (span.second - span.first > line.second - line.first)
+            line = span;
+        }
+        ASSERT_GE(line.first, 0);
+        const double leftReach = x - head / 2 - line.first;
+        const double rightReach = line.second + 1 - (x + head / 2);
+        EXPECT_NEAR(leftReach, rightReach, 1.5) << "left " << leftReach << " right " << rightReach;
+        EXPECT_NEAR(leftReach, extension, 1.5);
+        EXPECT_NEAR(rightReach, extension, 1.5);
+      }
+    }
+}
+
+// At screen scale 2 a staff zoomed below 100 % (an empty grand staff made to fit) is drawn with
+// stave and ledger lines as thick as those of a staff at 100 %.
+TEST_F(tStaffEngravingTest, ThinLinesKeepTheirWidthAtScreenScaleTwo)
+{
+  SetScale(2);
+  // The ink rows of the top stave line in the middle of the first bar, and of the ledger line of
+  // a C4 a head's width and a half left of the note.
+  auto widths = [&](double aZoom) {
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    Add(*voice, 60, 0, nvWhole);
+    voice->EndUpdate();
+    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+    fMngr.SetVoiceList(&fScore);
+    fStaff.SetInstrumentManager(&fMngr);
+    fStaff.SetZoom(aZoom);
+    fStaff.SetBounds(0, 0, 700, 200);
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.PaintStaff(QRectF());
+    const QImage image = RenderWholeScore(fStaff);
+    const tNote* note = voice->Items(0);
+    const tRect& row = Sheet().Staves()[0]->RowRects[0];
+    auto rows = [&](int aX, int aFrom, int aTo) {
+      int count = 0;
+      for (int y = aFrom; y <= aTo; ++y)
+        count += IsInk(image.pixel(aX, y)) ? 1 : 0;
+      return count;
+    };
+    const int lh = L();
+    const int ledgerX = note->XPos() - int(0.6 * fStaff.TTF()->GetNoteHeadWidth(nvWhole, tNoteHeadStyle::nsNormal, false));
+    return std::pair<int, int>{rows((row.Left + note->NoteRect().Left) / 2, row.Top - lh / 2, row.Top + lh / 2),
+                               rows(ledgerX, note->YPos() - lh / 2, note->YPos() + lh / 2)};
+  };
+  const auto reference = widths(100);
+  ASSERT_GE(reference.first, 2);
+  for (double zoom : {60.0, 80.0, 90.0}) {
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(widths(zoom), reference);
+  }
+}
+
 // Renders of every case for looking at (only with KV_SAVE_RENDERS set).
 TEST_F(tStaffEngravingTest, RendersForLooking)
 {
