@@ -131,6 +131,10 @@ public:
   void DrawBraceGrandStaff(const tRect& aRect);
   void DrawBraceLong(const tRect& aRect);
   int ParenthesisWidth() const;
+  // How far a bracket's curve (with its outline) bulges past its ends.
+  double ParenthesisBulge() const { return GetScaledF(0.5); }
+  // How far left of the x it is drawn at a closing bracket's ends stand.
+  int ParenthesisReach() const;
 
 protected:
   // The drawing primitives every operation goes through. PaintGlyph fills the outline of glyph
@@ -204,9 +208,14 @@ public:
   double HeadPercent(tNoteValue aNoteValue) const;
   int TonicToneWidth();
   int FirstToneWidth();
+  // The room of the tonic tones in brackets (the staff's layout leaves it before the time
+  // signature); TonicTonesOffset: a bracket and the first tone's sign (with an extra natural).
   int TonicTonesWidth(bool aDoubleAccidentals);
   double TonicTonesOffset(const tAccidental* aAccidental);
   int AccidentalWidth(int aAccidental) const;
+  // The width of an accidental's outline box (the font's metadata; its advance when not loaded),
+  // in pixels: some signs ink past their advance.
+  double AccidentalInkWidth(int aAccidental) const;
   double NaturalSignWidth() const { return GetScaledF(0.59 + 0.4); }
   int ClefWidth(tClefType aClefType);
   // The wider of the two numbers (the classical style: the upper number's width).

@@ -8,6 +8,7 @@
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "theory/uKey.h"
@@ -113,6 +114,16 @@ protected:
         last = x;
       }
     return {first, last};
+  }
+  // True for a pixel row of one of the stave's five lines (the lines run through the gap).
+  static bool IsStaveLineRow(const tStave& aStave, int aY, double aLineHeight)
+  {
+    for (int j = 0; j < 5; ++j) {
+      const int line = aStave.RowRects[0].Top + int(std::lround(j * aLineHeight));
+      if (aY >= line - 2 && aY <= line + 2)
+        return true;
+    }
+    return false;
   }
   const tSheetParams& Sheet() const { return fScore.SheetParams(); }
   int L() const { return fStaff.LineHeight(); }
@@ -355,6 +366,107 @@ TEST_F(tStaffEngravingTest, ThinLinesKeepTheirWidthAtScreenScaleTwo)
     SCOPED_TRACE(zoom);
     EXPECT_EQ(widths(zoom), reference);
   }
+}
+
+// The first tone in brackets before the answer stands clear of the clef: white between the
+// clef's ink and the opening bracket, the tone's sign clear of the clef and of the column of
+// whole heads the tone stands in, white between the closing bracket and the time signature
+// (with and without the key's tonic tones, flat, sharp and none, both styles, screen scale 1
+// and 2).
+TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
+{
+  struct tCase
+  {
+    const char* Name;
+    int Tone;
+    int8_t Accidental;
+    bool Tonic;
+  };
+  const tCase cases[] = {{"Eb4", 63, 1, false}, {"F#5", 78, -1, false}, {"C4", 60, 0, false},
+                         {"Eb4 with tonic tones", 63, 1, true}, {"B4 with tonic tones", 71, 0, true}};
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+      for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " scale " << scale << " style " << Ord(style));
+        SetScale(scale);
+        tVoiceListEdit score(false);
+        score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+        score.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, true);
+        score.SheetParams().SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+        score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+        score.SheetParams().SetShortestNoteValue(nvQuarter);
+        tVoiceStaff* question = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+        question->BeginUpdate();
+        Add(*question, c.Tone, c.Accidental, nvQuarter);
+        Add(*question, 67, 0, nvQuarter);
+        question->EndUpdate();
+        auto* answer = kvScoreTest::AddVoice<tVoiceEdit>(score, tVoiceRole::vrAnswer, 0);
+        score.SetSelectedVoiceIndex(1);
+        answer->SetFirstTone(score.Playtype(), question);
+        answer->SetShowFirstTone(true);
+        if (c.Tonic) {
+          score.Key().SetTonicType(tTonicType::tncRootTones);
+          score.Key().SetScaleRootMidiTone(60);
+        }
+        fStaff.SetTTFStyle(style);
+        fMngr.SetVoiceList(&score);
+        fStaff.SetInstrumentManager(&fMngr);
+        fStaff.SetZoom(100);
+        fStaff.SetBounds(0, 0, 600, 200);
+        fStaff.SetCalcNeeded(cnAll);
+        fStaff.PaintStaff(QRectF());
+        const QImage image = RenderWholeScore(fStaff);
+        if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+          image.save(qEnvironmentVariable("KV_SAVE_RENDERS") +
+                     QStringLiteral("/first_tone_%1_%2_x%3.png").arg(QString::fromLatin1(c.Name)).arg(Ord(style)).arg(int(scale)));
+        fStaff.SetInstrumentManager(nullptr);
+        fMngr.SetVoiceList(nullptr);
+        ASSERT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone));
+        const double lh = L();
+        const tSheetParams& sheet = score.SheetParams();
+        const tStave& stave = *sheet.Staves()[0];
+        const tRect bracket = stave.TonicTonesRect();  // one tone alone: no height
+        ASSERT_GT(bracket.Right, bracket.Left);
+        // The columns of the stave's band (a space above and below the brackets) that hold ink,
+        // from the clef's left on: the clef's ink, white, then the opening bracket.
+        const int top = std::min(stave.RowRects[0].Top, bracket.Top) - int(2 * lh);
+        const int bottom = std::max(stave.RowRects[0].Bottom, bracket.Bottom) + int(2 * lh);
+        auto columnInk = [&](int aX) {
+          for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            if (IsInk(image.pixel(aX, y)) && !IsStaveLineRow(stave, y, lh))
+              return true;
+          return false;
+        };
+        const int clefRight = sheet.ClefLeft + fStaff.TTF()->ClefWidth(tClefType::ctG);
+        int x = sheet.ClefLeft;
+        while (x < clefRight + int(lh) && !(x >= clefRight - int(lh) && !columnInk(x)))
+          ++x;  // the first white column after the clef's ink
+        const int white = x;
+        while (x < bracket.Right && !columnInk(x))
+          ++x;
+        EXPECT_GE(x - white, 0.5 * lh) << "the bracket at " << x << " follows the clef's ink ending at " << white;
+        // White between the closing bracket and the time signature.
+        x = sheet.TimeSignatureLeft + int(lh / 2);
+        while (x > bracket.Left && columnInk(x))
+          --x;
+        const int signature = x;
+        while (x > bracket.Left && !columnInk(x))
+          --x;
+        EXPECT_GE(signature - x, 0.3 * lh) << "the time signature at " << signature << " follows ink at " << x;
+        // The sign ends before the head (its box from the font, where the renderer puts it).
+        const tNote* tone = answer->FirstTone();
+        const int code = const_cast<tNote*>(tone)->DrawnAccidental().Code();
+        EXPECT_EQ(code, c.Accidental == 0 ? 0 : c.Accidental);
+        if (code != 0) {
+          // Before the column of the tonic tones' whole heads, in which the tone stands.
+          const double column = fStaff.TTF()->TonicToneWidth();
+          const double signRight = tone->NoteRect().Left - (tone->AccidentalOffset() + 0.2) * lh;
+          EXPECT_GE(tone->XPos() - column / 2 - signRight, 0.1 * lh);
+          const tSmuflGlyphMetrics box = MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
+          ASSERT_TRUE(box.Valid);
+          EXPECT_GT(signRight - (box.BoxNE.x() - box.BoxSW.x()) * lh, white + 0.5 * lh) << "the sign reaches the clef";
+        }
+      }
 }
 
 // Renders of every case for looking at (only with KV_SAVE_RENDERS set).
