@@ -91,7 +91,7 @@ struct tFontState
 {
   QSet<QString> Usable;                                   // the notation's family names that draw
   std::array<QHash<int, tSmuflGlyphMetrics>, 3> Metrics;  // by style
-  std::array<tSmuflEngravingDefaults, 3> Defaults;         // by style
+  std::array<tSmuflEngravingDefaults, 3> Defaults;        // by style
 };
 
 tFontState& FontState()
@@ -165,8 +165,10 @@ bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMe
   }
   if (aDefaults != nullptr) {
     *aDefaults = tSmuflEngravingDefaults();
-    const QJsonValue extension =
-        document.object().value(QStringLiteral("engravingDefaults")).toObject().value(QStringLiteral("legerLineExtension"));
+    const QJsonValue extension = document.object()
+                                     .value(QStringLiteral("engravingDefaults"))
+                                     .toObject()
+                                     .value(QStringLiteral("legerLineExtension"));
     if (extension.isDouble() && extension.toDouble() >= 0 && extension.toDouble() <= 2)
       aDefaults->LedgerLineExtension = extension.toDouble();
   }

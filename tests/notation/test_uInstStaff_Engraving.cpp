@@ -356,7 +356,8 @@ TEST_F(tStaffEngravingTest, ThinLinesKeepTheirWidthAtScreenScaleTwo)
       return count;
     };
     const int lh = L();
-    const int ledgerX = note->XPos() - int(0.6 * fStaff.TTF()->GetNoteHeadWidth(nvWhole, tNoteHeadStyle::nsNormal, false));
+    const int ledgerX =
+        note->XPos() - int(0.6 * fStaff.TTF()->GetNoteHeadWidth(nvWhole, tNoteHeadStyle::nsNormal, false));
     return std::pair<int, int>{rows((row.Left + note->NoteRect().Left) / 2, row.Top - lh / 2, row.Top + lh / 2),
                                rows(ledgerX, note->YPos() - lh / 2, note->YPos() + lh / 2)};
   };
@@ -382,8 +383,11 @@ TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
     int8_t Accidental;
     bool Tonic;
   };
-  const tCase cases[] = {{"Eb4", 63, 1, false}, {"F#5", 78, -1, false}, {"C4", 60, 0, false},
-                         {"Eb4 with tonic tones", 63, 1, true}, {"B4 with tonic tones", 71, 0, true}};
+  const tCase cases[] = {{"Eb4", 63, 1, false},
+                         {"F#5", 78, -1, false},
+                         {"C4", 60, 0, false},
+                         {"Eb4 with tonic tones", 63, 1, true},
+                         {"B4 with tonic tones", 71, 0, true}};
   for (double scale : {1.0, 2.0})
     for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
       for (const tCase& c : cases) {
@@ -417,8 +421,10 @@ TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
         fStaff.PaintStaff(QRectF());
         const QImage image = RenderWholeScore(fStaff);
         if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
-          image.save(qEnvironmentVariable("KV_SAVE_RENDERS") +
-                     QStringLiteral("/first_tone_%1_%2_x%3.png").arg(QString::fromLatin1(c.Name)).arg(Ord(style)).arg(int(scale)));
+          image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/first_tone_%1_%2_x%3.png")
+                                                                   .arg(QString::fromLatin1(c.Name))
+                                                                   .arg(Ord(style))
+                                                                   .arg(int(scale)));
         fStaff.SetInstrumentManager(nullptr);
         fMngr.SetVoiceList(nullptr);
         ASSERT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone));
