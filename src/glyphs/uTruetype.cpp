@@ -679,6 +679,11 @@ double tStaffTruetype::GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aN
   return result;
 }
 
+double tStaffTruetype::LedgerLineExtension() const
+{
+  return MusicEngravingDefaults(fTTFStyle).LedgerLineExtension * fLineHeight;
+}
+
 double tStaffTruetype::HeadPercent(tNoteValue aNoteValue) const
 {
   if (!IsJazz())
@@ -702,7 +707,14 @@ int tStaffTruetype::FirstToneWidth()
 
 int tStaffTruetype::TonicTonesWidth(bool aDoubleAccidentals)
 {
-  return TonicToneWidth() + 2 * ParenthesisWidth() + (aDoubleAccidentals ? fLineHeight : 0);
+  // The brackets with their curves and the white inside them, the whole heads, and room for a
+  // first tone's sign (the widest single one) with its gap before the head; a double flat or
+  // an extra natural a line height more.
+  double sign = 0;
+  for (int accidental : {1, -1, int(tAccidental::cNoSign)})
+    sign = std::max(sign, AccidentalInkWidth(accidental));
+  return TonicToneWidth() + RoundHalfEven(2 * ParenthesisBulge() + GetScaledF(0.7 + 0.2) + sign) +
+         (aDoubleAccidentals ? fLineHeight : 0);
 }
 
 double tStaffTruetype::TonicTonesOffset(const tAccidental* aAccidental)
@@ -721,6 +733,17 @@ int tStaffTruetype::AccidentalWidth(int aAccidental) const
   if (aAccidental == 0)
     return 0;
   return RoundHalfEven(GlyphAdvance(SelectAccidentalGlyph(aAccidental), FontPercent()));
+}
+
+double tStaffTruetype::AccidentalInkWidth(int aAccidental) const
+{
+  const int glyph = SelectAccidentalGlyph(aAccidental);
+  if (glyph == 0)
+    return 0;
+  const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, glyph);
+  if (!box.Valid)
+    return GlyphAdvance(glyph, 100);
+  return (box.BoxNE.x() - box.BoxSW.x()) * fLineHeight;
 }
 
 int tStaffTruetype::GetFlagWidth(bool aStemUp) const

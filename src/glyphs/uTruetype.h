@@ -65,10 +65,22 @@ struct tSmuflGlyphMetrics
 };
 // The metadata of the music font of a style for a glyph code (invalid when not loaded).
 tSmuflGlyphMetrics MusicGlyphMetrics(tTTFStyle aStyle, int aCode);
+// The engraving defaults of a music font's metadata that the notation uses, in staff spaces.
+struct tSmuflEngravingDefaults
+{
+  // How far a ledger line reaches past each side of its note head.
+  double LedgerLineExtension = cSmuflLedgerLineExtension;
+  static constexpr double cSmuflLedgerLineExtension = 0.4;  // when the font names none
+};
+// The engraving defaults of the music font of a style (the fallbacks when not loaded).
+tSmuflEngravingDefaults MusicEngravingDefaults(tTTFStyle aStyle);
 // Reads the boxes and anchors of the renderer's glyphs from a SMuFL metadata file, keyed by glyph
 // code; false (aError says why, aMetrics empty) when the file is missing, larger than
-// cMusicMetadataMaxBytes, not JSON, or lacks the box of one of the glyphs.
-bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError);
+// cMusicMetadataMaxBytes, not JSON, or lacks the box of one of the glyphs. aDefaults (when given)
+// receives the file's engraving defaults; a value the file lacks, or gives outside 0..2 staff
+// spaces, keeps its fallback.
+bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError,
+                       tSmuflEngravingDefaults* aDefaults = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // The renderer
@@ -119,6 +131,10 @@ public:
   void DrawBraceGrandStaff(const tRect& aRect);
   void DrawBraceLong(const tRect& aRect);
   int ParenthesisWidth() const;
+  // How far a bracket's curve (with its outline) bulges past its ends.
+  double ParenthesisBulge() const { return GetScaledF(0.5); }
+  // How far left of the x it is drawn at a closing bracket's ends stand.
+  int ParenthesisReach() const;
 
 protected:
   // The drawing primitives every operation goes through. PaintGlyph fills the outline of glyph
@@ -184,15 +200,22 @@ public:
   // colour (the staff draws the stems of beamed notes to their beam).
   void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
 
+  // How far a ledger line reaches past each side of a head, in pixels (the font's own default).
+  double LedgerLineExtension() const;
   // The width of the head (or rest) as drawn: the jazz style draws heads at 85 to 91 %.
   double GetNoteHeadWidth(tNoteValue aNoteValue, tNoteHeadStyle aNoteHeadStyle, bool aIsRest);
   // The font percentage a head of the value is drawn at (100 in the classical style).
   double HeadPercent(tNoteValue aNoteValue) const;
   int TonicToneWidth();
   int FirstToneWidth();
+  // The room of the tonic tones in brackets (the staff's layout leaves it before the time
+  // signature); TonicTonesOffset: a bracket and the first tone's sign (with an extra natural).
   int TonicTonesWidth(bool aDoubleAccidentals);
   double TonicTonesOffset(const tAccidental* aAccidental);
   int AccidentalWidth(int aAccidental) const;
+  // The width of an accidental's outline box (the font's metadata; its advance when not loaded),
+  // in pixels: some signs ink past their advance.
+  double AccidentalInkWidth(int aAccidental) const;
   double NaturalSignWidth() const { return GetScaledF(0.59 + 0.4); }
   int ClefWidth(tClefType aClefType);
   // The wider of the two numbers (the classical style: the upper number's width).

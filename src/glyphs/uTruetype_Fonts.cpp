@@ -91,6 +91,7 @@ struct tFontState
 {
   QSet<QString> Usable;                                   // the notation's family names that draw
   std::array<QHash<int, tSmuflGlyphMetrics>, 3> Metrics;  // by style
+  std::array<tSmuflEngravingDefaults, 3> Defaults;        // by style
 };
 
 tFontState& FontState()
@@ -111,7 +112,8 @@ QPointF JsonPoint(const QJsonValue& aValue, bool& aOk)
 
 }  // namespace
 
-bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError)
+bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMetrics, QString& aError,
+                       tSmuflEngravingDefaults* aDefaults)
 {
   aMetrics.clear();
   QFile file(aFile);
@@ -161,6 +163,15 @@ bool ReadSmuflMetadata(const QString& aFile, QHash<int, tSmuflGlyphMetrics>& aMe
     metrics.Valid = true;
     aMetrics.insert(glyph.Code, metrics);
   }
+  if (aDefaults != nullptr) {
+    *aDefaults = tSmuflEngravingDefaults();
+    const QJsonValue extension = document.object()
+                                     .value(QStringLiteral("engravingDefaults"))
+                                     .toObject()
+                                     .value(QStringLiteral("legerLineExtension"));
+    if (extension.isDouble() && extension.toDouble() >= 0 && extension.toDouble() <= 2)
+      aDefaults->LedgerLineExtension = extension.toDouble();
+  }
   return true;
 }
 
@@ -192,6 +203,11 @@ char16_t SmuflCodePoint(int aCode)
 tSmuflGlyphMetrics MusicGlyphMetrics(tTTFStyle aStyle, int aCode)
 {
   return FontState().Metrics[Ord(aStyle)].value(aCode);
+}
+
+tSmuflEngravingDefaults MusicEngravingDefaults(tTTFStyle aStyle)
+{
+  return FontState().Defaults[Ord(aStyle)];
 }
 
 bool MusicFontUsable(const QString& aFamily)
@@ -226,7 +242,8 @@ bool RegisterMusicFonts(const QString& aFolder)
     bool ok = LoadFontFile(base + QString::fromLatin1(package.Package) + QStringLiteral(".otf"),
                            QString::fromLatin1(package.StandIn), error);
     if (ok && package.MetadataStyle != tTTFStyle::ttNone)
-      ok = ReadSmuflMetadata(base + QStringLiteral("metadata.json"), state.Metrics[Ord(package.MetadataStyle)], error);
+      ok = ReadSmuflMetadata(base + QStringLiteral("metadata.json"), state.Metrics[Ord(package.MetadataStyle)], error,
+                             &state.Defaults[Ord(package.MetadataStyle)]);
     if (!ok) {
       allLoaded = false;
       kvAssert(false, QStringLiteral("_WARNINTERNAL_RegisterMusicFonts: ") + family + QStringLiteral(": ") + error);

@@ -238,13 +238,18 @@ void tStaffTruetypeBase::DrawTieCurve(int aLeft, int aRight, int aY, tStemDirect
   PaintPath(path, false);
 }
 
+int tStaffTruetypeBase::ParenthesisReach() const
+{
+  return ParenthesisWidth() + int(std::nearbyint(GetScaledF(0.2)));
+}
+
 void tStaffTruetypeBase::DrawParenthesis(int aX, int aTop, int aBottom, bool aStart)
 {
   double d = -1;
   double x = aX;
   if (!aStart) {
     d = 1;
-    x -= ParenthesisWidth() + std::nearbyint(GetScaledF(0.2));
+    x -= ParenthesisReach();
   }
   const QPointF p0(x, aBottom + GetScaledF(0.8));
   QPointF p3(x, aTop - GetScaledF(0.8));

@@ -41,6 +41,8 @@
 #include <QPointer>
 #include <QRegion>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -286,7 +288,14 @@ public:
   static double StaffScreenScale();
   int GetScaled(int aPercent) const { return (aPercent * fLineHeight + 50) / 100; }
   double GetScaledF(double aScale) const { return aScale * fLineHeight; }
-  int GetThinLineWidth() const { return fLineHeight < 20 ? 1 : 2; }
+  // Stave, ledger and tuplet lines: 1 pixel below line height 20, else 2, the line height and the
+  // width counted in logical pixels, so that a staff zoomed small is drawn with the lines of the
+  // others at every screen scale.
+  int GetThinLineWidth() const
+  {
+    const double scale = StaffScreenScale();
+    return std::max(1, int(std::nearbyint(scale * (fLineHeight < 20 * scale ? 1 : 2))));
+  }
   int PixelsToSemitones(int aPixels) const { return aPixels * 24 / (7 * fLineHeight); }
 
   // ---- selected voice ----

@@ -167,11 +167,13 @@ void tInstStaff::DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect)
   if (aStaveRect.Top - lh < y && y < aStaveRect.Bottom + lh - 1)
     return;
   const int t = GetThinLineWidth();
-  const double shift = t == 1 ? 0.5 : 0;
-  const double left = aNote.XPos() - lh;
-  double right = aNote.XPos() + lh;
-  if (aNote.NoteValue() == tNoteValue::nvWhole && fTTFStyle == tTTFStyle::ttClassical)
-    right += lh / 2;
+  const double shift = t % 2 == 1 ? 0.5 : 0;
+  // The head is centred on the note's x; the line reaches the font's extension past either side.
+  const double reach = fTTF ? fTTF->GetNoteHeadWidth(aNote.NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 +
+                                  fTTF->LedgerLineExtension()
+                            : lh;
+  const double left = aNote.XPos() - reach;
+  const double right = aNote.XPos() + reach;
   auto line = [&](int aY) { StrokeLine(*fTargetCanvas, {left, aY + shift}, {right, aY + shift}, t, cColorBlack); };
   if (y >= aStaveRect.Bottom + lh - 1) {
     for (int ly = aStaveRect.Bottom + lh - 1; ly <= y; ly += lh)
@@ -378,9 +380,40 @@ void tInstStaff::ArrangeBeams(int aVisibleVoiceIndex)
   if (voice == nullptr || voice->System() == nullptr || voice->System()->Items(voice->StaffDestStave()) == nullptr)
     return;
   const bool percussionLine = IsOnPercussionLine(*voice);
+  const tSheetParams& sheet = voices->SheetParams();
+  auto rowOf = [&](const tNote& aNote) {
+    const int bar = aNote.BarNum();
+    return bar >= 0 && bar < sheet.Bars().Count() ? sheet.Bars()[bar].RowIndex : -1;
+  };
+  // The labels below notes, on any visible voice (a chord progression labels another voice's
+  // chords).
+  std::vector<tNote*> labelledBelow;
+  tVoiceListBase& visible = voices->VisibleItems();
+  for (int w = 0; w < visible.Count(); ++w)
+    for (tNote* note : *visible.Items(w))
+      if (tNote::IsSaneNote(note) && note->NoteLabel() != nullptr && note->NoteLabel()->BelowNote())
+        labelledBelow.push_back(note);
   for (const tBeamGroup& group : BeamGroups(*voice)) {
     const tBeamGeometry g = BeamGeometry(group, percussionLine, fLineHeight);
     const tNote* extreme = group.Extreme;
+    if (!group.Up) {
+      // A label below the notes of the row whose box reaches over the stems of a group with its
+      // stems down starts below the beam (the notes were arranged before the beams lengthened
+      // their stems).
+      const tNote& first = *voice->Items(group.First);
+      const int from = first.StemOrigin().X - 1;
+      const int to = voice->Items(group.Last)->StemOrigin().X + 2;
+      const int top = int(std::nearbyint(g.Bottom)) + GetScaled(70);
+      const int row = rowOf(first);
+      for (tNote* labelled : labelledBelow) {
+        if (labelled->DestStave() != first.DestStave() || rowOf(*labelled) != row)
+          continue;
+        tLabelNote* label = labelled->NoteLabel();
+        const tRect& rect = label->LabelRect();
+        if (rect.Right >= from && rect.Left <= to && rect.Top < top)
+          label->MoveY(top);
+      }
+    }
     for (int k = group.First; k <= group.Last; ++k) {
       tNote* n = voice->Items(k);
       if (n->IsRest()) {

@@ -66,7 +66,7 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
   const tSheetParams& sheet = voices->SheetParams();
   const tSystem& staves = sheet.Staves();
   const int t = GetThinLineWidth();
-  const double shift = t == 1 ? 0.5 : 0;
+  const double shift = t % 2 == 1 ? 0.5 : 0;
   for (int s = 0; s < staves.Count(); ++s) {
     const tStave& stave = *staves[s];
     if (aRowIndex >= int(stave.RowRects.size())) {
@@ -572,9 +572,27 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
   auto* mngr = dynamic_cast<tMngrBase*>(InstrumentManager());
   const bool answered = mngr && mngr->IsAnswered();
   const bool showFirst = first != nullptr && !key.IsPlayingTonicTones() && !answered;
-  const int x = sheet.TonicTonesLeft +
-                int(std::nearbyint(fTTF->TonicTonesOffset(showFirst ? &first->DrawnAccidental() : nullptr)));
-  tRect area{sheet.TonicTonesLeft, 0, x + w + fTTF->ParenthesisWidth(), 0};
+  // From the left: the opening bracket, whose curve bulges left of its ends (so it starts that
+  // far in, clear of the clef or key signature), white, the first tone's sign with its gap to
+  // the head, the heads (centred on one axis, a whole head wide), white and the closing bracket.
+  const int bulge = int(std::nearbyint(fTTF->ParenthesisBulge()));
+  const int pad = int(std::nearbyint(0.35 * lh));
+  const int open = sheet.TonicTonesLeft + bulge;
+  double sign = 0;
+  if (showFirst && first->DrawnAccidental().Code() != 0) {
+    sign = fTTF->AccidentalInkWidth(first->DrawnAccidental().Code());
+    if (first->DrawnAccidental().DrawExtraNatural())
+      sign += fTTF->NaturalSignWidth();
+  }
+  const int x = open + pad + (sign > 0 ? int(std::nearbyint(sign + 0.2 * lh)) : 0);
+  const int centre = x + w / 2;
+  // A sign stands 0.2 line heights before the column of the whole heads (before a narrower head
+  // by the difference, in line heights, as the renderer places it).
+  auto signOffset = [&](const tNote& aNote) {
+    const double head = fTTF->GetNoteHeadWidth(aNote.NoteValue(), tNoteHeadStyle::nsNormal, false);
+    return float(std::max(0.0, (w - head) / 2 / lh));
+  };
+  tRect area{sheet.TonicTonesLeft, 0, x + w + pad + fTTF->ParenthesisReach(), 0};
   bool hasExtent = false;
   auto widen = [&](int aY) {
     area.Top = hasExtent ? std::min(area.Top, aY) : aY;
@@ -607,6 +625,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     aNote->SetBarNum(-1);
     aNote->SetXPos(aX);
     aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
+    aNote->SetAccidentalOffset(signOffset(*aNote));
     SetNotePositionRect(aNote, placing);
     aNote->SetPosition(kept);
   };
@@ -626,7 +645,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
       if (dy != 0 && dy < lh - 1) {
         aNote->SetOption(tNoteOption::opOffset, true);
         aNote->OffsetNote(shift);
-        aNote->SetAccidentalOffset(1.2f);
+        aNote->SetAccidentalOffset(signOffset(*aNote) + 1.2f);
         anyShifted = true;
         return;
       }
@@ -644,7 +663,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
   bool drewTonic = false;
   tNote* drawLater = nullptr;
   for (tNote* note : visible) {
-    place(note, x);
+    place(note, centre);
     avoid(note);
     const bool hidden = showFirst && !note->GetOption(tNoteOption::opSelected) &&
                         note->NotationMidiTone() == first->NotationMidiTone();
@@ -662,7 +681,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     drewTonic = true;
   }
   if (showFirst) {
-    place(first, x + int(std::nearbyint((w - fTTF->FirstToneWidth()) / 2.0)));
+    place(first, centre);
     avoid(first);
     draw(first);
   }
@@ -672,7 +691,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
   if (drewTonic || showFirst) {
     const QPen oldPen = c.pen();
     c.setPen(QPen(QColor::fromRgba(cColorBlack), std::max(2, GetScaled(10)), Qt::SolidLine, Qt::FlatCap));
-    fTTF->DrawParenthesis(area.Left, area.Top, area.Bottom, true);
+    fTTF->DrawParenthesis(open, area.Top, area.Bottom, true);
     fTTF->DrawParenthesis(area.Right, area.Top, area.Bottom, false);
     c.setPen(oldPen);
     sheet.SetOption(tSheetParamsOption::soIsShowingTonic, drewTonic);

@@ -460,7 +460,11 @@ TEST_F(tTruetypeTest, MeasuringWarnsWhenNothingWasMeasured)
   EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tStaffTruetype.GetNoteHeadWidth: result=0 NoteValue:nvEighth")));
   // Widths are font advances at 100 %: Bravura's black head is 1.18 spaces wide.
   EXPECT_EQ(fClassic.FirstToneWidth(), 12);
-  EXPECT_EQ(fClassic.TonicTonesWidth(true), fClassic.TonicToneWidth() + 20 + 10);
+  // The tonic tones' room: the whole heads, the curves of both brackets and a first tone's sign
+  // (a sharp's outline); a line height more for a double flat or an extra natural.
+  EXPECT_GE(fClassic.TonicTonesWidth(false),
+            fClassic.TonicToneWidth() + 2 * fClassic.ParenthesisBulge() + fClassic.AccidentalInkWidth(-1));
+  EXPECT_EQ(fClassic.TonicTonesWidth(true), fClassic.TonicTonesWidth(false) + 10);
   EXPECT_EQ(fClassic.GetFlagWidth(false), 2);
   EXPECT_GT(fClassic.GetFlagWidth(true), 5);
   tAccidental flat = tAccidental::CreateRaw(tAccidentalUse::auDrawn, 1);

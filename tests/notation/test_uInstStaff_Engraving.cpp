@@ -8,6 +8,7 @@
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "theory/uKey.h"
@@ -113,6 +114,16 @@ protected:
         last = x;
       }
     return {first, last};
+  }
+  // True for a pixel row of one of the stave's five lines (the lines run through the gap).
+  static bool IsStaveLineRow(const tStave& aStave, int aY, double aLineHeight)
+  {
+    for (int j = 0; j < 5; ++j) {
+      const int line = aStave.RowRects[0].Top + int(std::lround(j * aLineHeight));
+      if (aY >= line - 2 && aY <= line + 2)
+        return true;
+    }
+    return false;
   }
   const tSheetParams& Sheet() const { return fScore.SheetParams(); }
   int L() const { return fStaff.LineHeight(); }
@@ -273,6 +284,195 @@ TEST_F(tStaffEngravingTest, PercussionBarLinesReachASpaceAboveAndBelowTheLine)
       EXPECT_NEAR(bottom, line + lh, 2);
     }
   }
+}
+
+// A ledger line reaches equally far past both sides of its head, by the music font's own
+// extension: whole, half and black heads above and below the stave, in both styles, at screen
+// scale 1 and 2. The head's box is the font's, centred on the note (the glyph tests check the
+// ink); the line is measured in the pixel row through the head's centre.
+TEST_F(tStaffEngravingTest, LedgerLinesStandCentredOnTheirHeads)
+{
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " style " << Ord(style));
+      SetScale(scale);
+      tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
+      // C4 and A3 below the stave, A5 and C6 above: a ledger line runs through each head.
+      for (tNoteValue value : {nvWhole, nvHalf, nvQuarter})
+        for (int tone : {60, 57, 81, 84})
+          Add(*voice, tone, 0, value);
+      voice->EndUpdate();
+      fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+      const QImage image = Render("ledger_lines", 1400, 260);
+      const double lh = L();
+      const double extension = MusicEngravingDefaults(style).LedgerLineExtension * lh;
+      ASSERT_GT(extension, 0);
+      for (const tNote* note : *voice) {
+        SCOPED_TRACE(testing::Message() << "tone " << note->Tone() << " value " << Ord(note->NoteValue()));
+        const double head = fStaff.TTF()->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false);
+        const int x = note->XPos();
+        // The widest ink row at the head's centre is the line's.
+        std::pair<int, int> line{-1, -1};
+        for (int row = note->YPos() - 1; row <= note->YPos() + 1; ++row) {
+          const auto span = InkSpan(image, row, x - int(3 * lh), x + int(3 * lh));
+          if (span.second - span.first > line.second - line.first)
+            line = span;
+        }
+        ASSERT_GE(line.first, 0);
+        const double leftReach = x - head / 2 - line.first;
+        const double rightReach = line.second + 1 - (x + head / 2);
+        EXPECT_NEAR(leftReach, rightReach, 1.5) << "left " << leftReach << " right " << rightReach;
+        EXPECT_NEAR(leftReach, extension, 1.5);
+        EXPECT_NEAR(rightReach, extension, 1.5);
+      }
+    }
+}
+
+// At screen scale 2 a staff zoomed below 100 % (an empty grand staff made to fit) is drawn with
+// stave and ledger lines as thick as those of a staff at 100 %.
+TEST_F(tStaffEngravingTest, ThinLinesKeepTheirWidthAtScreenScaleTwo)
+{
+  SetScale(2);
+  // The ink rows of the top stave line in the middle of the first bar, and of the ledger line of
+  // a C4 a head's width and a half left of the note.
+  auto widths = [&](double aZoom) {
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    Add(*voice, 60, 0, nvWhole);
+    voice->EndUpdate();
+    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+    fMngr.SetVoiceList(&fScore);
+    fStaff.SetInstrumentManager(&fMngr);
+    fStaff.SetZoom(aZoom);
+    fStaff.SetBounds(0, 0, 700, 200);
+    fStaff.SetCalcNeeded(cnAll);
+    fStaff.PaintStaff(QRectF());
+    const QImage image = RenderWholeScore(fStaff);
+    const tNote* note = voice->Items(0);
+    const tRect& row = Sheet().Staves()[0]->RowRects[0];
+    auto rows = [&](int aX, int aFrom, int aTo) {
+      int count = 0;
+      for (int y = aFrom; y <= aTo; ++y)
+        count += IsInk(image.pixel(aX, y)) ? 1 : 0;
+      return count;
+    };
+    const int lh = L();
+    const int ledgerX =
+        note->XPos() - int(0.6 * fStaff.TTF()->GetNoteHeadWidth(nvWhole, tNoteHeadStyle::nsNormal, false));
+    return std::pair<int, int>{rows((row.Left + note->NoteRect().Left) / 2, row.Top - lh / 2, row.Top + lh / 2),
+                               rows(ledgerX, note->YPos() - lh / 2, note->YPos() + lh / 2)};
+  };
+  const auto reference = widths(100);
+  ASSERT_GE(reference.first, 2);
+  for (double zoom : {60.0, 80.0, 90.0}) {
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(widths(zoom), reference);
+  }
+}
+
+// The first tone in brackets before the answer stands clear of the clef: white between the
+// clef's ink and the opening bracket, the tone's sign clear of the clef and of the column of
+// whole heads the tone stands in, white between the closing bracket and the time signature
+// (with and without the key's tonic tones, flat, sharp and none, both styles, screen scale 1
+// and 2).
+TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
+{
+  struct tCase
+  {
+    const char* Name;
+    int Tone;
+    int8_t Accidental;
+    bool Tonic;
+  };
+  const tCase cases[] = {{"Eb4", 63, 1, false},
+                         {"F#5", 78, -1, false},
+                         {"C4", 60, 0, false},
+                         {"Eb4 with tonic tones", 63, 1, true},
+                         {"B4 with tonic tones", 71, 0, true}};
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+      for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " scale " << scale << " style " << Ord(style));
+        SetScale(scale);
+        tVoiceListEdit score(false);
+        score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+        score.SheetParams().SetOption(tSheetParamsOption::soShowBarlines, true);
+        score.SheetParams().SetOption(tSheetParamsOption::soShowTimeSignatures, true);
+        score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+        score.SheetParams().SetShortestNoteValue(nvQuarter);
+        tVoiceStaff* question = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+        question->BeginUpdate();
+        Add(*question, c.Tone, c.Accidental, nvQuarter);
+        Add(*question, 67, 0, nvQuarter);
+        question->EndUpdate();
+        auto* answer = kvScoreTest::AddVoice<tVoiceEdit>(score, tVoiceRole::vrAnswer, 0);
+        score.SetSelectedVoiceIndex(1);
+        answer->SetFirstTone(score.Playtype(), question);
+        answer->SetShowFirstTone(true);
+        if (c.Tonic) {
+          score.Key().SetTonicType(tTonicType::tncRootTones);
+          score.Key().SetScaleRootMidiTone(60);
+        }
+        fStaff.SetTTFStyle(style);
+        fMngr.SetVoiceList(&score);
+        fStaff.SetInstrumentManager(&fMngr);
+        fStaff.SetZoom(100);
+        fStaff.SetBounds(0, 0, 600, 200);
+        fStaff.SetCalcNeeded(cnAll);
+        fStaff.PaintStaff(QRectF());
+        const QImage image = RenderWholeScore(fStaff);
+        if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+          image.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QStringLiteral("/first_tone_%1_%2_x%3.png")
+                                                                   .arg(QString::fromLatin1(c.Name))
+                                                                   .arg(Ord(style))
+                                                                   .arg(int(scale)));
+        fStaff.SetInstrumentManager(nullptr);
+        fMngr.SetVoiceList(nullptr);
+        ASSERT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone));
+        const double lh = L();
+        const tSheetParams& sheet = score.SheetParams();
+        const tStave& stave = *sheet.Staves()[0];
+        const tRect bracket = stave.TonicTonesRect();  // one tone alone: no height
+        ASSERT_GT(bracket.Right, bracket.Left);
+        // The columns of the stave's band (a space above and below the brackets) that hold ink,
+        // from the clef's left on: the clef's ink, white, then the opening bracket.
+        const int top = std::min(stave.RowRects[0].Top, bracket.Top) - int(2 * lh);
+        const int bottom = std::max(stave.RowRects[0].Bottom, bracket.Bottom) + int(2 * lh);
+        auto columnInk = [&](int aX) {
+          for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            if (IsInk(image.pixel(aX, y)) && !IsStaveLineRow(stave, y, lh))
+              return true;
+          return false;
+        };
+        const int clefRight = sheet.ClefLeft + fStaff.TTF()->ClefWidth(tClefType::ctG);
+        int x = sheet.ClefLeft;
+        while (x < clefRight + int(lh) && !(x >= clefRight - int(lh) && !columnInk(x)))
+          ++x;  // the first white column after the clef's ink
+        const int white = x;
+        while (x < bracket.Right && !columnInk(x))
+          ++x;
+        EXPECT_GE(x - white, 0.5 * lh) << "the bracket at " << x << " follows the clef's ink ending at " << white;
+        // White between the closing bracket and the time signature.
+        x = sheet.TimeSignatureLeft + int(lh / 2);
+        while (x > bracket.Left && columnInk(x))
+          --x;
+        const int signature = x;
+        while (x > bracket.Left && !columnInk(x))
+          --x;
+        EXPECT_GE(signature - x, 0.3 * lh) << "the time signature at " << signature << " follows ink at " << x;
+        // The sign ends before the head (its box from the font, where the renderer puts it).
+        const tNote* tone = answer->FirstTone();
+        const int code = const_cast<tNote*>(tone)->DrawnAccidental().Code();
+        EXPECT_EQ(code, c.Accidental == 0 ? 0 : c.Accidental);
+        if (code != 0) {
+          // Before the column of the tonic tones' whole heads, in which the tone stands.
+          const double column = fStaff.TTF()->TonicToneWidth();
+          const double signRight = tone->NoteRect().Left - (tone->AccidentalOffset() + 0.2) * lh;
+          EXPECT_GE(tone->XPos() - column / 2 - signRight, 0.1 * lh);
+          const tSmuflGlyphMetrics box = MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
+          ASSERT_TRUE(box.Valid);
+          EXPECT_GT(signRight - (box.BoxNE.x() - box.BoxSW.x()) * lh, white + 0.5 * lh) << "the sign reaches the clef";
+        }
+      }
 }
 
 // Renders of every case for looking at (only with KV_SAVE_RENDERS set).

@@ -268,6 +268,58 @@ TEST_F(tStaffLayoutTest, ALabelBelowClearsTheStemsOfItsTime)
   }
 }
 
+// A beamed group with its stems down lengthens the stems to the beam below its lowest head: a
+// label below one of its notes starts below the beam, clear of every stem and of the beam
+// (the notes were arranged, and their labels lowered past their own stems, before the beams
+// set the stems' length).
+TEST_F(tStaffLayoutTest, ALabelBelowClearsTheBeamOfAGroupWithStemsDown)
+{
+  // G5 C5 C5 G5 in eighths: each beam lies a stem's length below a C5, far below a G5's own stem
+  // end.
+  const int tones[] = {79, 72, 72, 79};
+  for (int labelled : {0, 3}) {
+    SCOPED_TRACE(labelled);
+    fScore.Clear();
+    fScore.SheetParams().SetShortestNoteValue(nvEighth);
+    tVoiceStaff* voice = AddVoice();
+    voice->SetStemDirectionSetting(tStemDirectionSetting::sdAlwaysDown);
+    for (int tone : tones)
+      Append(*voice, tone, nvEighth);
+    voice->Items(labelled)->SetNoteLabel(QStringLiteral("V - I m"), tLabelStyle::lsChord, tVerticalAlignment::vaBottom,
+                                         tHorizontalAlignment::haCenter);
+    Layout();
+    fStaff.PaintToOffscreenBmp(QRectF());  // the notes are arranged and the beams laid out for drawing
+    const tRect label = voice->Items(labelled)->NoteLabel()->LabelRect();
+    ASSERT_GT(label.Width(), 0);
+    // The labelled G5's stem reaches its beam, further than a stem of its own would.
+    const tNote* g5 = voice->Items(labelled);
+    ASSERT_GT(g5->NoteRect().Bottom, g5->YPos() + 4 * L());
+    // Boxes with exclusive right and bottom edges, as the label's.
+    auto clear = [&](const tRect& aBox) {
+      return label.Right <= aBox.Left || aBox.Right <= label.Left || label.Bottom <= aBox.Top ||
+             aBox.Bottom <= label.Top;
+    };
+    int groups = 0;
+    const tNote* first = nullptr;
+    for (const tNote* note : *voice) {
+      ASSERT_TRUE(note->IsBeamed());
+      ASSERT_EQ(note->StemDirection(), tStemDirection::sdDown);
+      const tRect stem{note->StemOrigin().X - 1, note->YPos(), note->StemOrigin().X + 2, note->NoteRect().Bottom + 1};
+      EXPECT_TRUE(clear(stem)) << note->Tone() << " label top " << label.Top << " stem end " << stem.Bottom;
+      if (note->BeamLeftCount() == 0)
+        first = note;
+      if (note->BeamRightCount() != 0 || first == nullptr)
+        continue;
+      // The group's beam from its first stem to its last, at the stems' end.
+      ++groups;
+      const int beamBottom = note->NoteRect().Bottom;
+      const tRect beam{first->StemOrigin().X - 1, beamBottom - L() / 2, note->StemOrigin().X + 2, beamBottom + 1};
+      EXPECT_TRUE(clear(beam)) << "label top " << label.Top << " beam bottom " << beamBottom;
+    }
+    EXPECT_GE(groups, 1);
+  }
+}
+
 // The accidentals in force start again from the key at every shown bar line.
 TEST_F(tStaffLayoutTest, AccidentalsLastUntilTheBarLine)
 {
