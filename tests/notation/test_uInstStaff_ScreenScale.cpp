@@ -26,7 +26,7 @@ struct tTwoStaves
   int FirstLinesBottom = 0;  // its bottom line
   int SecondLinesTop = 0;    // the second stave's top line
   int CursorBelowLines = 0;  // the play cursor's point below the first stave's bottom line
-  int ScoreHeight = 0;       // the laid-out score, from its top to its bottom margin
+  int SecondBottom = 0;      // the second stave's bottom margin
 };
 
 // A user's answer on the first stave and the correct answer labelled on a second one below it
@@ -75,7 +75,7 @@ tTwoStaves LayOut(double aScale, double aZoom, bool aRhythm)
   result.FirstLinesBottom = first->RowRects[0].Bottom;
   result.SecondLinesTop = second->RowRects[0].Top;
   result.CursorBelowLines = staff.GetPlayCursorPoint().Y - result.FirstLinesBottom;
-  result.ScoreHeight = sheet.ScoreRect().Height();
+  result.SecondBottom = second->GetRowRectWithMargins(0).Bottom;
   staff.SetInstrumentManager(nullptr);
   return result;
 }
@@ -88,7 +88,7 @@ protected:
 
 // Every vertical distance of the two-stave view at scale 2 is twice the one at scale 1 (within a
 // pixel or two of rounding): the gap between the staves, where the play cursor stands below the
-// first one, and the score's height; for melodies and for rhythms, at two zooms.
+// first one, and the second one's bottom margin; for melodies and for rhythms, at two zooms.
 TEST_F(tStaffScreenScaleTest, TwoStavesAtTwiceTheScaleAreTwiceAsTall)
 {
   struct tCase
@@ -118,7 +118,7 @@ TEST_F(tStaffScreenScaleTest, TwoStavesAtTwiceTheScaleAreTwiceAsTall)
     ASSERT_GT(single.CursorBelowLines, 0);
     EXPECT_LE(std::abs(twice.CursorBelowLines - 2 * single.CursorBelowLines), cRounding)
         << "cursor " << single.CursorBelowLines << " at 1, " << twice.CursorBelowLines << " at 2";
-    EXPECT_LE(std::abs(twice.ScoreHeight - 2 * single.ScoreHeight), 2 * cRounding);
+    EXPECT_LE(std::abs(twice.SecondBottom - 2 * single.SecondBottom), 2 * cRounding);
   }
 }
 
