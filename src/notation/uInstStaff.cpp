@@ -408,8 +408,9 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
     if (aStaveIndex == 0 && voices->EvaluatedVoiceIsChords())
       top = std::max(top, 600);
 
-    // The play cursor's room is taken in scaled units as it stands: 155 at line height 10.
-    const int cursorSpace = GetPlayCursorSpace(true);
+    // The play cursor's room below the stave in scaled units: its pixel room at line height 10
+    // (155), so that it grows with the zoom and the screen scale as the other margins do.
+    const int cursorSpace = fLineHeight > 0 ? int(std::nearbyint(GetPlayCursorSpace(true) * 10.0 / fLineHeight)) : 0;
     int bottom = 0;
     if (aLowestTone < 1 || (grand && clef != tClefType::ctF))
       bottom = cursorSpace + stave->MinimumBottomMarginScaled();
@@ -480,6 +481,8 @@ int tInstStaff::GetPlayCursorSpace(bool aLarge) const
 
 void tInstStaff::SetZoom(double aZoom)
 {
+  // A zoom set from outside replaces a fitted one.
+  fZoomBeforeFit = 0;
   double zoom = aZoom > 50 ? aZoom : 50;
   if (zoom >= 300)
     zoom = 300;

@@ -351,11 +351,12 @@ public:
   // One automatic zoom step: two rows into the view's height, room for a second first-bar-wide
   // bar into its width; true when it set a zoom (uInstStaff_Zoom.cpp).
   bool DoAutoZoom2rows();
-  // The next paint, once the layout is current, scrolls down just far enough that the lowest
-  // (grand) staff of the row in view stands wholly in view with aBottomRoom control pixels below
-  // it (a note toolbar's row at the view's bottom; within the score's bottom margin at the last
-  // row), and never past that staff's top (an answer staff shown below the user's). ScrollToTop
-  // and ScrollToStart drop a pending request.
+  // The next paint, once the layout is current, brings every staff of the row in view wholly
+  // into view, the lowest with aBottomRoom control pixels below it (a note toolbar's row at the
+  // view's bottom; within the score's bottom margin at the last row): it scrolls down, and when
+  // the staves are taller than the view it first lowers the zoom for this view only (the zoom
+  // is not reported through OnZoomChanged). ScrollToTop and ScrollToStart drop a pending request
+  // and return to the zoom that was set before.
   void ScrollLowestStavesIntoView(int aBottomRoom = 0)
   {
     fScrollLowestStaves = true;
@@ -436,6 +437,7 @@ private:
   bool fDoAutoZoom = false;
   bool fScrollLowestStaves = false;
   int fScrollLowestStavesRoom = 0;
+  double fZoomBeforeFit = 0;                 // the set zoom while a fitted one shows; 0: none
   QScrollBar* fScrollBar = nullptr;          // child widget
   QTimer* fBarPlayingScrollTimer = nullptr;  // child object, stopped until bar following scrolls
   int fToolbarScrollbarMargin = 0;

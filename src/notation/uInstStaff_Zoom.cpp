@@ -15,7 +15,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int cZoomButtonSize = 34;
@@ -164,9 +166,57 @@ bool tInstStaff::DoAutoZoom2rows()
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
+namespace {
+// The score pixels every staff of the row in view needs: from the top of its first (grand)
+// staff to aRoom below its lowest, cut to the row's end (the score's bottom at the last row).
+struct tRowSpan
+{
+  int Row = 0;
+  int Top = 0;
+  int Bottom = 0;
+  int LowestTop = 0;
+  bool Valid = false;
+};
+
+tRowSpan RowSpanInView(const tSheetParams& aSheet, double aViewportTop, int aRoom)
+{
+  tRowSpan span;
+  const int rowCount = std::min(aSheet.RowCount(), int(aSheet.SystemRowRects.size()));
+  const tSystem& staves = aSheet.Staves();
+  if (rowCount < 1 || staves.Count() < 2)
+    return span;
+  // The row in view: the last one starting at or above the viewport's top.
+  for (int r = 1; r < rowCount; ++r)
+    if (aSheet.SystemRowRects[size_t(r)].Top <= aViewportTop)
+      span.Row = r;
+  const tRect first = staves.GetGrandRowRect(0, span.Row);
+  const tRect lowest = staves.GetGrandRowRect(staves.Count() - 1, span.Row);
+  if (first.IsEmpty() || lowest.IsEmpty())
+    return span;
+  const int rowEnd =
+      span.Row == rowCount - 1 ? aSheet.ScoreRect().Bottom : int(aSheet.SystemRowRects[size_t(span.Row)].Bottom);
+  span.Top = first.Top;
+  span.LowestTop = lowest.Top;
+  span.Bottom = std::min(rowEnd, lowest.Bottom + aRoom);
+  span.Valid = span.Bottom > span.Top;
+  return span;
+}
+
+// A zoom that is not the user's setting: set without telling OnZoomChanged.
+void SetZoomUnreported(tInstStaff& aStaff, double aZoom)
+{
+  const tStaffZoomChangedEvent notify = std::exchange(aStaff.OnZoomChanged, nullptr);
+  aStaff.SetZoom(aZoom);
+  aStaff.OnZoomChanged = notify;
+}
+}  // namespace
+
 void tInstStaff::ScrollToTop()
 {
   fScrollLowestStaves = false;
+  // A zoom fitted to an evaluation gives way to the one set before, unreported as it was.
+  if (fZoomBeforeFit > 0)
+    SetZoomUnreported(*this, fZoomBeforeFit);
   fScrollBar->setValue(0);
 }
 
@@ -174,6 +224,9 @@ void tInstStaff::ScrollToStart()
 {
   // A later request to start from the beginning (a new question) supersedes a pending one.
   fScrollLowestStaves = false;
+  // A zoom fitted to an evaluation gives way to the one set before, unreported as it was.
+  if (fZoomBeforeFit > 0)
+    SetZoomUnreported(*this, fZoomBeforeFit);
   tVoiceListStaff* voices = GetVoices();
   if (fPlayCursorEnabled && fPlayCursorPosition.IsValid() && voices != nullptr) {
     const tSheetParams& sheet = voices->SheetParams();
@@ -196,25 +249,45 @@ bool tInstStaff::DoScrollLowestStavesIntoView()
   if (voices == nullptr || fScrollBar->isHidden())
     return false;
   const tSheetParams& sheet = voices->SheetParams();
-  const int rowCount = std::min(sheet.RowCount(), int(sheet.SystemRowRects.size()));
-  const tSystem& staves = sheet.Staves();
-  if (rowCount < 1 || staves.Count() < 2)
-    return false;
-  // The row in view: the last one starting at or above the viewport's top.
-  int row = 0;
-  for (int r = 1; r < rowCount; ++r)
-    if (sheet.SystemRowRects[size_t(r)].Top <= fViewportTop)
-      row = r;
-  const tRect lowest = staves.GetGrandRowRect(staves.Count() - 1, row);
-  const int rowEnd = row == rowCount - 1 ? sheet.ScoreRect().Bottom : int(sheet.SystemRowRects[size_t(row)].Bottom);
   const int room = int(std::nearbyint(fScrollLowestStavesRoom * StaffScreenScale()));
-  const int bottom = std::min(rowEnd, lowest.Bottom + room);
-  if (lowest.IsEmpty() || bottom <= fViewportBottom)
+  tRowSpan span = RowSpanInView(sheet, fViewportTop, room);
+  if (!span.Valid)
     return false;
-  const int viewport = int(std::nearbyint(fViewportBottom - fViewportTop));
-  const int target = std::min({bottom - viewport, int(lowest.Top), fScrollBar->maximum()});
-  if (target <= fScrollBar->value())
-    return false;
+
+  // Staves taller than the view: a smaller zoom for this view, in steps of 10, until they fit.
+  // It is not the user's setting: it is not reported, and a new start returns to the set zoom.
+  const double viewportHeight = fViewportBottom - fViewportTop;
+  const double setZoom = fZoomBeforeFit > 0 ? fZoomBeforeFit : GetZoom();
+  bool zoomed = false;
+  for (int step = 0; step < 30 && span.Bottom - span.Top > viewportHeight; ++step) {
+    const double zoom = GetZoom();
+    double fitted = 10 * std::floor(zoom * viewportHeight / (span.Bottom - span.Top) * 0.1);
+    fitted = std::max(50.0, std::min(fitted, zoom - 10));
+    if (fitted >= zoom)
+      break;
+    SetZoomUnreported(*this, fitted);
+    if (GetZoom() >= zoom)
+      break;
+    zoomed = true;
+    RunLayout();
+    fBufferStale = true;
+    span = RowSpanInView(sheet, fViewportTop, room);
+    if (!span.Valid)
+      break;
+  }
+  if (zoomed)
+    fZoomBeforeFit = setZoom;
+  if (!span.Valid || fScrollBar->isHidden())
+    return zoomed;
+
+  // Far enough for the lowest staff and the room below it; when all of them fit, the first
+  // staff stays whole too (when they do not, even at the smallest zoom, the lowest one wins).
+  const int viewport = int(std::nearbyint(viewportHeight));
+  if (span.Bottom <= fViewportBottom && span.Top >= fViewportTop)
+    return zoomed;
+  const int target = std::clamp(std::min(span.Bottom - viewport, span.LowestTop), 0, fScrollBar->maximum());
+  if (target == fScrollBar->value())
+    return zoomed;
   fScrollBar->setValue(target);
   return true;
 }

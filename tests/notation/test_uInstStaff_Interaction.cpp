@@ -415,9 +415,10 @@ TEST_F(tStaffInteractionTest, ScrollToStartGoesToThePlayCursorsRow)
 }
 
 // A staff shown below the one in view (an exercise's correct answer below the user's) is brought
-// wholly into view by the next paint, with the room asked for below it (a note toolbar's row,
-// within the score's bottom margin); the view moves down no further than needed and never past
-// that staff's top.
+// into view by the next paint together with the staff above it, with the room asked for below the
+// lowest (a note toolbar's row, within the score's bottom margin). In a view too low for both the
+// zoom falls for this view only: it is not reported as the user's zoom, and a new start returns
+// to the zoom set before; a zoom set meanwhile is kept.
 TEST_F(tStaffInteractionTest, ScrollingTheLowestStavesIntoView)
 {
   tVoiceStaff* answer = AddBars(1);
@@ -427,41 +428,68 @@ TEST_F(tStaffInteractionTest, ScrollingTheLowestStavesIntoView)
 
   tSystem& staves = fScore.SheetParams().Staves();
   staves.AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  fScore.SheetParams().SetStaveLabel(0, QStringLiteral("Your answer"), tLabelStyle::lsWrong);
   fScore.SheetParams().SetStaveLabel(1, QStringLiteral("Correct answer"), tLabelStyle::lsCorrect);
   tVoiceStaff* correct = AddVoice(1);
   for (int i = 0; i < 4; ++i)
     Append(*correct, 48 + i, nvQuarter);
   correct->SetVisible(true);
-  for (const int room : {0, 70}) {
-    SCOPED_TRACE(room);
-    Layout(800, 200);
-    fStaff.ScrollBar()->setValue(0);
-    ASSERT_FALSE(fStaff.ScrollBar()->isHidden());
+  std::vector<double> reported;
+  fStaff.OnZoomChanged = [&reported](QObject*, double aZoom) { reported.push_back(aZoom); };
+  // Both staves whole in the view, the room below the lower one (or the score's bottom margin).
+  auto bothInView = [&](int aRoom) {
+    const tRect upper = staves.GetGrandRowRect(0, 0);
     const tRect lower = staves.GetGrandRowRect(1, 0);
-    ASSERT_GT(lower.Bottom, fStaff.ViewportBottom());  // below the view: the user must scroll
+    EXPECT_GE(upper.Top, fStaff.ViewportTop());
+    EXPECT_LE(std::min(Sheet().ScoreRect().Bottom, lower.Bottom + aRoom), fStaff.ViewportBottom());
+  };
+  // The view: high enough for both staves at the zoom set, and far too low for them.
+  for (const int height : {2000, 200}) {
+    for (const int room : {0, 70}) {
+      SCOPED_TRACE(testing::Message() << height << " high, room " << room);
+      fStaff.SetZoom(100);
+      Layout(800, height);
+      fStaff.ScrollBar()->setValue(0);
+      reported.clear();
+      fStaff.ScrollLowestStavesIntoView(room);
+      EXPECT_TRUE(fStaff.LowestStavesScrollPending());
+      fStaff.PaintStaff(QRectF());
+      EXPECT_FALSE(fStaff.LowestStavesScrollPending());
+      bothInView(room);
+      EXPECT_TRUE(reported.empty()) << "the view's zoom was reported as the user's";
+      if (height == 2000)
+        EXPECT_EQ(fStaff.GetZoom(), 100);
+      else
+        EXPECT_LT(fStaff.GetZoom(), 100);
+      // Once in view, nothing moves.
+      EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
 
-    fStaff.ScrollLowestStavesIntoView(room);
-    EXPECT_TRUE(fStaff.LowestStavesScrollPending());
-    fStaff.PaintStaff(QRectF());
-    EXPECT_FALSE(fStaff.LowestStavesScrollPending());
-    const int viewport = int(fStaff.ViewportBottom() - fStaff.ViewportTop());
-    const int bottom = std::min(Sheet().ScoreRect().Bottom, lower.Bottom + room);
-    EXPECT_EQ(fStaff.ScrollBar()->value(), std::min({bottom - viewport, lower.Top, fStaff.ScrollBar()->maximum()}));
-    EXPECT_LE(fStaff.ViewportTop(), lower.Top);
-    EXPECT_GE(fStaff.ViewportBottom(), lower.Bottom);
+      // A new question's scroll to the start drops a request still pending and returns to the
+      // zoom set before, unreported.
+      fStaff.ScrollLowestStavesIntoView(room);
+      fStaff.ScrollToStart();
+      EXPECT_FALSE(fStaff.LowestStavesScrollPending());
+      EXPECT_EQ(fStaff.ScrollBar()->value(), 0);
+      EXPECT_EQ(fStaff.GetZoom(), 100);
+      EXPECT_TRUE(reported.empty());
+    }
   }
-  // A new question's scroll to the start drops a request still pending.
+  // A view scrolled past the upper staff comes back to show it whole.
+  Layout(800, 200);
   fStaff.ScrollLowestStavesIntoView();
-  fStaff.ScrollToStart();
-  EXPECT_FALSE(fStaff.LowestStavesScrollPending());
-  EXPECT_EQ(fStaff.ScrollBar()->value(), 0);
-  ASSERT_TRUE(fStaff.DoScrollLowestStavesIntoView());
-  // Once in view, nothing moves; a view scrolled further down is left as it is.
-  EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
+  fStaff.PaintStaff(QRectF());
+  const double fitted = fStaff.GetZoom();
+  Layout(800, 200);
   fStaff.ScrollBar()->setValue(fStaff.ScrollBar()->maximum());
-  const int end = fStaff.ScrollBar()->value();
-  EXPECT_FALSE(fStaff.DoScrollLowestStavesIntoView());
-  EXPECT_EQ(fStaff.ScrollBar()->value(), end);
+  fStaff.ScrollLowestStavesIntoView();
+  fStaff.PaintStaff(QRectF());
+  bothInView(0);
+  // A zoom the user sets while the fitted one shows is the user's: a new start keeps it.
+  fStaff.SetZoom(fitted + 10);
+  fStaff.ScrollToStart();
+  EXPECT_EQ(fStaff.GetZoom(), fitted + 10);
+  EXPECT_FALSE(reported.empty());
+  fStaff.OnZoomChanged = nullptr;
 }
 
 // The automatic scroll moves by its delta per tick; a step past the target lands on it and stops.
