@@ -103,6 +103,9 @@ public:
   tWindowShowing DropDownContent() const { return fDropDownContent; }
   // True while the exercise options are shown (also during their slide).
   bool ExerciseOptionsShown() const { return fSlideInTag != 0; }
+  // True while the pop-up layer covers the window (also during its slides): the exercise screen's
+  // help, options and setup wait until it is gone.
+  bool PopUpLayerShown() const;
 
   // Makes every slide instant (tests).
   static bool fAnimationsOff;

@@ -347,6 +347,9 @@ void tMainForm::DoQuestionAndScoreChanged(tSender /*aSender*/)
 
 void tMainForm::Button_LessonInfoClick()
 {
+  // The setup would open beneath the pop-up layer's window: it waits until that is gone.
+  if (PopUpLayerShown())
+    return;
   Guarded(cLayers + QStringLiteral(".Button_LessonInfoClick"), [this] {
     if (KorKernel && KorKernel->InCourseMode()) {
       SetWindowShowingMain(tWindowShowing::wsLessonIntro);
@@ -399,6 +402,10 @@ void tMainForm::SkinButton_HelpClick(tSender /*aSender*/)
       help->HideInfoLayer();
       return;
     }
+    // While the pop-up layer holds a window (the microphone check) the exercise screen's
+    // controls lie hidden behind it: no ring may point at them, so help waits until it is gone.
+    if (PopUpLayerShown())
+      return;
     tInfoLayerFrame::CreateShow(ExerciseOptionsShown() ? fSlideIn : fExerciseScreenLayout, MainWindowShowWindowAction(),
                                 nullptr);
   });
@@ -425,6 +432,9 @@ void tMainForm::ShowExerciseOptions(bool aShow, bool aAnimated)
 {
   Guarded(cLayers + QStringLiteral(".ShowExerciseOptions"), [&] {
     if (!aShow && !ExerciseOptionsShown() && fSlideIn->isHidden())
+      return;
+    // The options would slide in beneath the pop-up layer's window: they wait until it is gone.
+    if (aShow && PopUpLayerShown())
       return;
     fSlideInTag = aShow ? 1 : 0;
     const QRect exercise = ExerciseRect();
@@ -469,6 +479,9 @@ void tMainForm::ShowWindowActionMain(tSender /*aSender*/, tWindowShowing /*aWind
     fPopUpNotifyOnFinish = std::move(aEvent);
     const QRect client = fClient->rect();
     if (aShow) {
+      // The help overlay explains the screen the layer now covers: it goes.
+      if (tInfoLayerFrame* help = tInfoLayerFrame::Instance(); help && help->IsVisible())
+        help->HideInfoLayer();
       fPopUp->setGeometry(0, client.height(), client.width(), client.height());
       fPopUp->show();
       fPopUp->raise();
@@ -500,6 +513,11 @@ void tMainForm::PopUpFinished(bool aWasHide)
     tNotifyEvent event = fPopUpNotifyOnFinish;
     event(fPopUpAnimation);
   }
+}
+
+bool tMainForm::PopUpLayerShown() const
+{
+  return !fPopUp->isHidden();
 }
 
 void tMainForm::ShowMicTuningWizard(bool aPercussive, bool aSetActiveWhenClosed, tMicWizardConfigMode aConfigMode)

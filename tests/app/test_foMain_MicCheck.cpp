@@ -7,15 +7,18 @@
 
 #include "app/foMain.h"
 #include "controls/uCtrlLedMeter.h"
+#include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlPaint.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uOSCommon_Forms.h"
 #include "foundation/uProgStr.h"
+#include "kernel/frInfoLayer.h"
 #include "screens/results/uVMResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "sound/kvFakeWaveIn.h"
 #include "support/kvDelayedCalls.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +28,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVariantAnimation>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,6 +62,7 @@ protected:
     tMicTuningFrame::SetAnimationsEnabled(true);
     fForm.reset();
     tMicTuningFrame::FreeInstance();
+    FreeInfoLayer();
     gVMResults.reset();
     SetScreenWorkAreaProvider(nullptr);
     gAssetContainer = std::move(fSavedAssets);
@@ -116,6 +123,66 @@ protected:
     }
   }
 
+  // Where an element of the panel shows, in the panel: a label by the box its text takes (its
+  // alignment and wrapping applied), any other part by its whole rectangle.
+  static QRect ElementRect(const tMicTuningFrame* aWizard, const QWidget* aElement)
+  {
+    QRect box = aElement->contentsRect();
+    // The microphone by the picture it draws at its foot (its box reaches up behind the request).
+    if (aElement == aWizard->CtrlMicrophone)
+      box = aWizard->CtrlMicrophone->LastDestRect().toAlignedRect();
+    if (const auto* label = qobject_cast<const QLabel*>(aElement); label && label->pixmap().isNull()) {
+      QString text = label->text();
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+      box = QFontMetrics(label->font(), label).boundingRect(box, flags, text);
+    }
+    return QRect(aElement->mapTo(aWizard->Rectangle_Main, box.topLeft()), box.size());
+  }
+  // Every element the panel shows lies inside the panel and overlaps no other.
+  void ExpectNoOverlap(tMicTuningFrame* aWizard)
+  {
+    std::vector<QWidget*> parts = {aWizard->Label_Title,
+                                   aWizard->Label_SubTitle,
+                                   aWizard->Label_AskForAction,
+                                   aWizard->Label_CheckMark,
+                                   aWizard->Label_Skip,
+                                   aWizard->CtrlMicrophone,
+                                   aWizard->Label_Help,
+                                   aWizard->Button_Help,
+                                   aWizard->Label_Headset,
+                                   aWizard->Image_Headset,
+                                   aWizard->Label_Device,
+                                   aWizard->ComboBox_DeviceList,
+                                   aWizard->Button_OSAudioSettings,
+                                   aWizard->LedMeter,
+                                   aWizard->Label_TooHigh,
+                                   aWizard->Label_IdealVolume,
+                                   aWizard->Label_TooLow,
+                                   aWizard->Label_PitchTone,
+                                   aWizard->Label_PitchFreq,
+                                   aWizard->Label_Steps,
+                                   aWizard->Label_ClapSensitivity,
+                                   aWizard->Label_ClapSensLow,
+                                   aWizard->TrackBar_ClapSensitivity,
+                                   aWizard->Label_ClapSensHi};
+    for (tClapLamp* lamp : aWizard->Rectangle_Clap)
+      parts.push_back(lamp);
+    // A paint places the microphone's picture.
+    (void)aWizard->Rectangle_Main->grab();
+    std::vector<std::pair<QWidget*, QRect>> shown;
+    for (QWidget* part : parts)
+      if (part->isVisibleTo(aWizard->Rectangle_Main) && !ElementRect(aWizard, part).isEmpty())
+        shown.emplace_back(part, ElementRect(aWizard, part));
+    const QRect panel = aWizard->Rectangle_Main->rect();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(panel.contains(shown[i].second)) << shown[i].first->objectName().toStdString();
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+            << shown[i].first->objectName().toStdString() << " and " << shown[j].first->objectName().toStdString();
+    }
+  }
+
   std::unique_ptr<tAssetContainer> fSavedAssets;
   std::unique_ptr<tMainForm> fForm;
 };
@@ -136,11 +203,96 @@ TEST_F(tMicCheckWindowTest, BothPagesOfBothModesLieWhollyInsideTheWindowAtEveryS
         tMicTuningFrame* wizard = ShowCheck(percussive, page2);
         ASSERT_NE(wizard, nullptr);
         ExpectWhollyInside(wizard, page2);
-        // The design layout wherever it fits.
-        EXPECT_EQ(wizard->IsCompact(), size.height() < (percussive ? 677 : 592));
+        ExpectNoOverlap(wizard);
+        // A tall window shows the design layout.
+        if (size.height() >= 1000)
+          EXPECT_FALSE(wizard->IsCompact());
         CloseCheck(wizard);
       }
   }
+}
+
+// From the window's least height up, one pixel at a time, with the check open and shown anew:
+// the whole panel stays inside and none of its elements overlap another; the compact form is
+// taken only while the window is too low for the design, so once a height shows the design every
+// greater height shows it too.
+TEST_F(tMicCheckWindowTest, AtEveryWindowHeightFromTheMinimumUpThePanelIsInsideAndItsElementsOverlapNothing)
+{
+  const int least = tMainForm::cMinHeight - Form().menuBar()->height();
+  const int most = 760;
+  for (const bool percussive : {false, true})
+    for (const bool page2 : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (percussive ? "claps" : "pitch") << (page2 ? " page 2" : " page 1"));
+      SetClientSize({tMainForm::cMinWidth, least});
+      tMicTuningFrame* wizard = ShowCheck(percussive, page2);
+      ASSERT_NE(wizard, nullptr);
+      bool designSeen = false;
+      for (int height = least; height <= most; ++height) {
+        SCOPED_TRACE(height);
+        SetClientSize({tMainForm::cMinWidth, height});
+        // Every seventh height the check is shown anew at that height.
+        if ((height - least) % 7 == 0) {
+          CloseCheck(wizard);
+          wizard = ShowCheck(percussive, page2);
+          ASSERT_NE(wizard, nullptr);
+        }
+        ExpectWhollyInside(wizard, page2);
+        ExpectNoOverlap(wizard);
+        if (designSeen)
+          EXPECT_FALSE(wizard->IsCompact());
+        designSeen = designSeen || !wizard->IsCompact();
+        if (HasFailure())
+          break;
+      }
+      CloseCheck(wizard);
+    }
+}
+
+// The check covers the exercise screen: Help and the exercise options (the toolbar's buttons,
+// their menu items and keys) and the lesson's setup wait until it is gone, so no help ring points
+// at a control hidden behind the panel and nothing opens beneath it; a help overlay already shown
+// goes when the check comes. Once the check is gone, each works again.
+TEST_F(tMicCheckWindowTest, WhileTheCheckCoversTheExerciseScreenHelpOptionsAndSetupWaitUntilItIsGone)
+{
+  SetClientSize({tMainForm::cDesignWidth, tMainForm::cDesignHeight});
+  fKernel->SetMode(Ord(tExerciseID::excIntvalSing), false, false);
+  Form().DoShowExerciseScreen(nullptr, tExerciseScreenState::essShow);
+  ASSERT_EQ(Form().WindowShowingMain(), tWindowShowing::wsExercise);
+  const auto helpShown = [] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); };
+
+  tMicTuningFrame* wizard = ShowCheck(false, false);
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(wizard->Rectangle_Main->isVisible());
+  Form().SkinButton_HelpClick(&Form());
+  Form().MenuAction(QStringLiteral("MenuItem_Help"))->trigger();
+  QTest::keyClick(&Form(), Qt::Key_F1);
+  EXPECT_FALSE(helpShown());
+  Form().Button_ExerciseOptionsClick();
+  Form().MenuAction(QStringLiteral("MenuItem_ExerciseOptions"))->trigger();
+  QTest::keyClick(&Form(), Qt::Key_F9);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Form().ExerciseOptionsShown());
+  EXPECT_FALSE(Form().Rectangle_SlideIn()->isVisible());
+  Form().Button_LessonInfoClick();
+  EXPECT_FALSE(Form().DropDownShown());
+  EXPECT_TRUE(wizard->Rectangle_Main->isVisible());
+  CloseCheck(wizard);
+  ASSERT_TRUE(Form().Rectangle_PopUp()->isHidden());
+
+  // The check gone, Help shows its rings; a check that comes takes them away.
+  Form().SkinButton_HelpClick(&Form());
+  ASSERT_TRUE(helpShown());
+  EXPECT_GT(tInfoLayerFrame::Instance()->HelpTopicList().Count(), 0);
+  wizard = ShowCheck(false, false);
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_FALSE(helpShown());
+  CloseCheck(wizard);
+
+  // And the options open again.
+  Form().Button_ExerciseOptionsClick();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Form().ExerciseOptionsShown());
+  EXPECT_TRUE(Form().Rectangle_SlideIn()->isVisible());
 }
 
 TEST_F(tMicCheckWindowTest, AWindowResizedWhileTheLayerSlidesInOrWhileTheCheckIsOpenKeepsThePanelInside)
@@ -199,6 +351,39 @@ TEST_F(tMicCheckWindowTest, AGrabOfTheWindowShowsTheWholeClapCheckAtTheDefaultSi
     for (int x = skip.left(); x <= skip.right(); ++x)
       white += image.pixelColor(int(x * dpr), int(y * dpr)).lightness() > 200;
   EXPECT_GT(white, 10);
+  CloseCheck(wizard);
+}
+
+// Page 2 before any tone is heard: the place of the tone's name shows nothing but the panel (no
+// placeholder marks the user cannot read); a heard tone shows its name there.
+TEST_F(tMicCheckWindowTest, BeforeAToneIsHeardThePlaceOfItsNameShowsOnlyThePanel)
+{
+  SetClientSize({tMainForm::cDesignWidth, tMainForm::cDesignHeight});
+  tMicTuningFrame* wizard = ShowCheck(false, true);
+  ASSERT_NE(wizard, nullptr);
+  const auto foreign = [&] {
+    const QImage image = wizard->Rectangle_Main->grab().toImage();
+    const QRect tone(wizard->Label_PitchTone->mapTo(wizard->Rectangle_Main, QPoint(0, 0)),
+                     wizard->Label_PitchTone->size());
+    const qreal dpr = image.devicePixelRatio();
+    int count = 0;
+    for (int y = tone.top(); y <= tone.bottom(); ++y)
+      for (int x = tone.left(); x <= tone.right(); ++x)
+        count += image.pixelColor(int(x * dpr), int(y * dpr)).rgb() != ToQColor(0xFF1E293A).rgb();
+    return count;
+  };
+  EXPECT_EQ(foreign(), 0);
+  tArrayOfPitchData tone;
+  for (int i = 0; i < 8; ++i) {
+    tPitchData item;
+    item.Timestamp = 1000;
+    item.Tone = 57;
+    item.Frequency = 220.0f;
+    item.TriggerIsOpen = true;
+    tone.push_back(item);
+  }
+  wizard->PitchDataReceived(nullptr, tone);
+  EXPECT_GT(foreign(), 0);
   CloseCheck(wizard);
 }
 

@@ -331,7 +331,9 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
   gWaveInIndex = 0;
 
   LanguageChanged(this);
-  Label_PitchTone->setText(QStringLiteral("--"));
+  // The tone's name and frequency show once a tone is heard (the instructions say so); until
+  // then their place stays empty.
+  Label_PitchTone->clear();
   Label_PitchFreq->clear();
 
   FillDeviceList();
@@ -424,7 +426,9 @@ void tMicTuningFrame::LayoutPage2(int aHeight)
   const int frequencyY = std::min(285, aHeight - 34);
   Label_PitchTone->setGeometry(180, frequencyY - 175, 270, 170);
   Label_PitchFreq->setGeometry(180, frequencyY, 270, 30);
-  Label_Steps->setGeometry(470, cStepsY, 322, aHeight - cStepsY - 4);
+  // Page 2 reaches up behind the clap lamps' row: the instructions start below the lamps.
+  const int stepsY = cStepsY + (fIsPercussiveMode ? 4 : 0);
+  Label_Steps->setGeometry(470, stepsY, 322, aHeight - stepsY - 4);
   FitStepsFont();
 }
 
@@ -733,7 +737,7 @@ void tMicTuningFrame::PitchDataReceived(tSender, const tArrayOfPitchData& aPitch
     Label_PitchTone->setText(gTonesNaming().GetStdToneNameWoctave(tone, true));
     Label_PitchFreq->setText(OSFormat(gProgStr.Lines(5626), {OSFormat(QStringLiteral("%.1f"), {frequency})}));
   } else {
-    Label_PitchTone->setText(QStringLiteral("--"));
+    Label_PitchTone->clear();
     Label_PitchFreq->clear();
   }
 }
