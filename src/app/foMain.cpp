@@ -535,8 +535,10 @@ void tMainForm::FormResize()
   fToolbar->setGeometry(0, 0, exercise.width(), cToolbarHeight);
   // The toolbar's right-anchored buttons.
   const int width = exercise.width();
-  fButtonLessonInfo->setGeometry(226, 2, std::max(0, width - 972 + 521), 38);
+  // The lesson caption takes the room up to the help button (less a small gap), so that a long
+  // caption is elided only where it really does not fit.
   fButtonHelp->setGeometry(width - 972 + 810, 2, 66, 38);
+  fButtonLessonInfo->setGeometry(226, 2, std::max(0, fButtonHelp->x() - cToolbarGap - 226), 38);
   fButtonExerciseOptions->setGeometry(width - 972 + 906, 2, 66, 38);
   if (fExerciseLayout)
     fExerciseLayout->setGeometry(0, cToolbarHeight, width, std::max(0, exercise.height() - cToolbarHeight));

@@ -56,6 +56,8 @@ public:
   static constexpr int cMinWidth = 1024;
   static constexpr int cMinHeight = 600;
   static constexpr int cToolbarHeight = 42;
+  // The room kept between neighbouring buttons of the toolbar.
+  static constexpr int cToolbarGap = 8;
   static constexpr int cSlideInWidth = 350;
   // Animation durations (ms).
   static constexpr int cDropDownMS = 401;

@@ -275,6 +275,23 @@ TEST_F(tMainWindowTest, TheProgressTextNeverOverdrawsTheLessonCaption)
   }
 }
 
+// The lesson caption uses the toolbar's room up to the help button, at every width, and never
+// reaches under it.
+TEST_F(tMainWindowTest, TheLessonCaptionReachesUpToTheHelpButton)
+{
+  ShowExercise();
+  tCtrlSkinBtnIcon* caption = Form().SkinButton_LessonInfo();
+  tCtrlSkinBtnIcon* help = Form().SkinButton_Help();
+  for (const int width : {tMainForm::cMinWidth, 1100, 1600}) {
+    SCOPED_TRACE(width);
+    Form().resize(width, Form().height());
+    QCoreApplication::processEvents();
+    const int captionEnd = caption->geometry().right() + 1;
+    EXPECT_LE(captionEnd, help->x());
+    EXPECT_LE(help->x() - captionEnd, tMainForm::cToolbarGap);
+  }
+}
+
 // The screens inside the window show their scroll bars in the program's look: slim, without a
 // light platform track (the screen shows through beside the handle).
 TEST_F(tMainWindowTest, ScrollBarsOfTheScreensTakeTheProgramsLook)
