@@ -231,7 +231,9 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
     if (!question)
       return;
     if (GetCorrectAnswer(aVoice)) {
-      sheet.SetStaveLabel(aVoice->StaffDestStave(), GetQuestionName(true, true), tLabelStyle::lsCorrect);
+      // The stave label is painted as plain text: its flats are written as signs here.
+      sheet.SetStaveLabel(aVoice->StaffDestStave(), FlatSignsForDisplay(GetQuestionName(true, true)),
+                          tLabelStyle::lsCorrect);
       if (result) {
         result->Clear();
         result->AddVoice(question);

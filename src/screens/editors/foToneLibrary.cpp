@@ -345,7 +345,7 @@ void tToneLibraryForm::FillItemList(bool aCustom, int aSelectID)
     auto addItem = [&](int aID, const QString& aName) {
       auto* item = new TListBoxItem(ListBox_ItemList);
       item->SetTag(aID);
-      item->SetText(aName.isEmpty() ? newName : aName);
+      item->SetText(aName.isEmpty() ? newName : FlatSignsForDisplay(aName));
       item->SetHeight(28);
       item->SetFontSize(18);
       item->SetFontColor(0xFF202020);
