@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTest>
 
@@ -623,8 +624,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   for (int stave : {0, 2}) {
     const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, stave);
     ASSERT_NE(label, nullptr) << stave;
-    EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
-                                           : exercise->GetQuestionName(true, true));
+    EXPECT_EQ(label->Caption(), FlatSignsForDisplay(stave == 0 ? exercise->GetUseranswerName(false, true, true)
+                                                               : exercise->GetQuestionName(true, true)));
     EXPECT_EQ(label->Style(), tLabelStyle::lsNone) << stave;
   }
 
@@ -737,6 +738,50 @@ TEST_F(tExcChordsTest, IntervalIdentificationSpellsAroundTheFirstToneAndRequeues
   fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
   EXPECT_TRUE(exercise->CorrectAnswer());
   EXPECT_EQ(bag.Count(), before);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// A chord on a flat root answered right: the label over the staff and the feedback line name it
+// with the flat sign, never with the "{b}" markup or a plain "b".
+TEST_F(tExcChordsTest, ARightAnswersLabelAndFeedbackWriteFlatsAsTheSign)
+{
+  tProgStrLines lines{{230, "Correct"}};
+  const tToneNamingFileV6 programNaming = gTonesNaming().CurrentToneNaming();
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  bool flatRoot = false;
+  for (int i = 0; i < 200 && !flatRoot; ++i) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    flatRoot = exercise->GetQuestionName(true, true).contains(QStringLiteral("{b}"), Qt::CaseInsensitive);
+  }
+  ASSERT_TRUE(flatRoot) << "no question on a flat root";
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* note = new tNote();
+    note->Assign(*question->Items(i));
+    answer->AddNote(note);
+  }
+  exercise->DoEditVoiceChanged();
+  exercise->Button3Function();
+  gTonesNaming().SetCurrentToneNaming(programNaming);
+  ASSERT_TRUE(exercise->Answered());
+  ASSERT_TRUE(exercise->CorrectAnswer());
+  const QString flat = QStringLiteral("\u266D");
+  const QRegularExpression plainFlat(QStringLiteral("\\b[A-G]b\\b|\\{b\\}"));
+  const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, answer->StaffDestStave());
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->Caption().contains(flat)) << label->Caption().toStdString();
+  EXPECT_FALSE(plainFlat.match(label->Caption()).hasMatch()) << label->Caption().toStdString();
+  const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+  EXPECT_TRUE(sub.contains(flat)) << sub.toStdString();
+  EXPECT_FALSE(plainFlat.match(sub).hasMatch()) << sub.toStdString();
   exercise->SetExerciseState(esNotSelected);
 }
 
