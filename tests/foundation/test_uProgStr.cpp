@@ -582,7 +582,7 @@ TEST_F(tProgStrTest, ShippedEnglishCountsReadRightForOne)
       {4484, 1, true},  {4192, 1, false}, {4523, 1, false}, {4829, 1, false}, {6139, 1, false},
       {1970, 1, false}, {1971, 1, false}, {1992, 1, false},
   };
-  const QRegularExpression pluralAfterOne(QStringLiteral("(?<![\\d.,])1 (?:of \\d+ )?[a-z]+s\\b"));
+  const QRegularExpression pluralAfterOne(QStringLiteral("(?<![\\d.,])1 (?:of \\d+ )?(?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
   for (const tCountLine& l : lines) {
     const QString format = fTable->Lines(l.fLine);
     ASSERT_FALSE(format.isEmpty()) << l.fLine;
@@ -594,7 +594,7 @@ TEST_F(tProgStrTest, ShippedEnglishCountsReadRightForOne)
   }
   // A line that puts a count in its sentence (not the two with a title, listed above) keeps it
   // away from a plural noun too, wherever it stands in the file.
-  const QRegularExpression countThenPlural(QStringLiteral("(?<!of )%d [a-z]+s\\b"));
+  const QRegularExpression countThenPlural(QStringLiteral("(?<!of )%d (?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
   for (int line = 0; line <= cProgStrMaxLine; ++line) {
     const QString text = fTable->Lines(line);
     // The imitation bars' own counts and the clap count of the wizard (always four) stay.
