@@ -231,9 +231,7 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
     if (!question)
       return;
     if (GetCorrectAnswer(aVoice)) {
-      // The stave label is painted as plain text: its flats are written as signs here.
-      sheet.SetStaveLabel(aVoice->StaffDestStave(), FlatSignsForDisplay(GetQuestionName(true, true)),
-                          tLabelStyle::lsCorrect);
+      sheet.SetStaveLabel(aVoice->StaffDestStave(), GetQuestionName(true, true), tLabelStyle::lsCorrect);
       if (result) {
         result->Clear();
         result->AddVoice(question);
@@ -248,7 +246,7 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
         result->CombineVoices(aVoice, question, QString(), QString());
       }
       if (aVoice->Count() > 0) {
-        QString name = FlatSignsForDisplay(GetUseranswerName(false, true, true));
+        QString name = GetUseranswerName(false, true, true);
         if (name == gProgStr.Lines(1815))
           name = QStringLiteral("?");
         tNote* first = aVoice->Items(0);
@@ -258,8 +256,8 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
       }
       if (question->Count() > 0) {
         tNote* first = question->Items(0);
-        first->SetNoteLabel(FlatSignsForDisplay(GetQuestionName(true, true)), tLabelStyle::lsCorrect,
-                            tVerticalAlignment::vaBottom, tHorizontalAlignment::haLeft);
+        first->SetNoteLabel(GetQuestionName(true, true), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
+                            tHorizontalAlignment::haLeft);
         if (first->NoteLabel())
           first->NoteLabel()->SetAlignOnStave(true);
       }
@@ -267,8 +265,7 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
       sheet.SetStaveLabel(question->StaffDestStave(), gProgStr.Lines(1816), tLabelStyle::lsCorrect);
     } else if (result) {
       result->BeginUpdate();
-      result->CombineVoices(aVoice, question, FlatSignsForDisplay(GetUseranswerName(false, true, true)),
-                            FlatSignsForDisplay(GetQuestionName(true, true)));
+      result->CombineVoices(aVoice, question, GetUseranswerName(false, true, true), GetQuestionName(true, true));
       result->EndUpdate();
       aVoice->SetVisible(false);
       result->SetVisible(true);

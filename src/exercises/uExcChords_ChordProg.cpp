@@ -332,11 +332,9 @@ void tExcChordProgression::SetShowAnswer(bool aValue)
       VoiceList()) {
     tSheetParams& sheet = VoiceList()->SheetParams();
     if (tVoiceEdit* answer = EditVoice())
-      sheet.SetStaveLabel(answer->StaffDestStave(), FlatSignsForDisplay(GetUseranswerName(false, true, true)),
-                          tLabelStyle::lsNone);
+      sheet.SetStaveLabel(answer->StaffDestStave(), GetUseranswerName(false, true, true), tLabelStyle::lsNone);
     if (question)
-      sheet.SetStaveLabel(question->StaffDestStave(), FlatSignsForDisplay(GetQuestionName(true, true)),
-                          tLabelStyle::lsNone);
+      sheet.SetStaveLabel(question->StaffDestStave(), GetQuestionName(true, true), tLabelStyle::lsNone);
   }
   fStaffZoomIndex = (!aValue || CorrectAnswer()) ? tStaffZoomIndex::zixTwoSingleLine : tStaffZoomIndex::zixTwoGrandStaff;
   GUIState().SetIntegerValue(tExcGuiProperty::egpStaffZoom, StaffZoom());

@@ -624,8 +624,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   for (int stave : {0, 2}) {
     const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, stave);
     ASSERT_NE(label, nullptr) << stave;
-    EXPECT_EQ(label->Caption(), FlatSignsForDisplay(stave == 0 ? exercise->GetUseranswerName(false, true, true)
-                                                               : exercise->GetQuestionName(true, true)));
+    EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
+                                           : exercise->GetQuestionName(true, true));
     EXPECT_EQ(label->Style(), tLabelStyle::lsNone) << stave;
   }
 
@@ -741,9 +741,9 @@ TEST_F(tExcChordsTest, IntervalIdentificationSpellsAroundTheFirstToneAndRequeues
   exercise->SetExerciseState(esNotSelected);
 }
 
-// A chord on a flat root answered right: the label over the staff and the feedback line name it
-// with the flat sign, never with the "{b}" markup or a plain "b".
-TEST_F(tExcChordsTest, ARightAnswersLabelAndFeedbackWriteFlatsAsTheSign)
+// A chord on a flat root answered right: the feedback line names it with the flat sign, never
+// with the "{b}" markup or a plain "b".
+TEST_F(tExcChordsTest, ARightAnswersFeedbackWritesFlatsAsTheSign)
 {
   tProgStrLines lines{{230, "Correct"}};
   const tToneNamingFileV6 programNaming = gTonesNaming().CurrentToneNaming();
@@ -775,10 +775,6 @@ TEST_F(tExcChordsTest, ARightAnswersLabelAndFeedbackWriteFlatsAsTheSign)
   ASSERT_TRUE(exercise->CorrectAnswer());
   const QString flat = QStringLiteral("\u266D");
   const QRegularExpression plainFlat(QStringLiteral("\\b[A-G]b\\b|\\{b\\}"));
-  const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, answer->StaffDestStave());
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->Caption().contains(flat)) << label->Caption().toStdString();
-  EXPECT_FALSE(plainFlat.match(label->Caption()).hasMatch()) << label->Caption().toStdString();
   const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
   EXPECT_TRUE(sub.contains(flat)) << sub.toStdString();
   EXPECT_FALSE(plainFlat.match(sub).hasMatch()) << sub.toStdString();
