@@ -240,7 +240,7 @@ TEST(tShellTest, TheFeedbackMailNamesVersionAndSystem)
   OSSendFeedbackMail();
   ASSERT_EQ(launcher.fUrls.size(), 1);
   const QString expectedSubject = "?subject=Korvane%20feedback%20%287.0.12b%2F" +
-                                QString::fromLatin1(QUrl::toPercentEncoding(OSVersionText(true))) + "%29";
+                                  QString::fromLatin1(QUrl::toPercentEncoding(OSVersionText(true))) + "%29";
   EXPECT_TRUE(launcher.fUrls[0].startsWith("mailto:")) << launcher.fUrls[0].toStdString();
   EXPECT_TRUE(launcher.fUrls[0].endsWith(expectedSubject)) << launcher.fUrls[0].toStdString();
   EXPECT_EQ(recorder.fDialogs.Count(), 0);

@@ -576,17 +576,17 @@ TEST_F(tProgStrTest, ShippedEnglishCountsReadRightForOne)
     bool fTextAfter;
   };
   const tCountLine lines[] = {
-      {260, 2, false},  {261, 2, false},  {814, 2, false},  {817, 1, false},  {1810, 2, false},
-      {1820, 2, false}, {1822, 1, false}, {4524, 1, false}, {6365, 1, false}, {4575, 1, false},
-      {247, 1, false},  {5186, 1, false}, {1997, 1, false}, {4480, 1, false}, {4482, 1, true},
-      {4484, 1, true},  {4192, 1, false}, {4523, 1, false}, {4829, 1, false}, {6139, 1, false},
-      {1970, 1, false}, {1971, 1, false}, {1992, 1, false},
+      {260, 2, false},  {261, 2, false},  {814, 2, false},  {817, 1, false},  {1810, 2, false}, {1820, 2, false},
+      {1822, 1, false}, {4524, 1, false}, {6365, 1, false}, {4575, 1, false}, {247, 1, false},  {5186, 1, false},
+      {1997, 1, false}, {4480, 1, false}, {4482, 1, true},  {4484, 1, true},  {4192, 1, false}, {4523, 1, false},
+      {4829, 1, false}, {6139, 1, false}, {1970, 1, false}, {1971, 1, false}, {1992, 1, false},
   };
-  const QRegularExpression pluralAfterOne(QStringLiteral("(?<![\\d.,])1 (?:of \\d+ )?(?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
+  const QRegularExpression pluralAfterOne(
+      QStringLiteral("(?<![\\d.,])1 (?:of \\d+ )?(?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
   for (const tCountLine& l : lines) {
     const QString format = fTable->Lines(l.fLine);
     ASSERT_FALSE(format.isEmpty()) << l.fLine;
-    const QString one = l.fTextAfter ? OSFormat(format, {1, QStringLiteral("major scale")})
+    const QString one = l.fTextAfter     ? OSFormat(format, {1, QStringLiteral("major scale")})
                         : l.fCounts == 2 ? OSFormat(format, {1, 2})
                                          : OSFormat(format, {1});
     EXPECT_FALSE(one.contains('%')) << l.fLine << " \"" << one.toStdString() << "\"";

@@ -192,7 +192,7 @@ TEST_F(tResultsBrowserTest, TheBreadcrumbFollowsTheClicksAndOverviewReturns)
 TEST_F(tResultsBrowserTest, BarsAndColumnTitlesFitTheWindow)
 {
   const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
-                                                    4606, 4500, 4502, 16, 42, 4504, 4518, 4550, 4572, 4575});
+                                                    4606, 4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575});
   const uint64_t courseID = AssignedCourseID();
   Store(CourseShape(courseID, 0, 0, 40));
   Store(CourseShape(courseID, 1, 0, 95));

@@ -261,8 +261,8 @@ TEST_F(tScoreLibraryPanelTest, EveryColumnShowsItsWholeTitle)
   // The panel takes its titles when it is made: made again under the English titles.
   const auto english = kvScreensTest::EnglishLines({1959, 1966, 1967, 1750, 911, 1978, 1968});
   tToneLibraryScoresFrame::FreeInstance();
-  fPanel = tToneLibraryScoresFrame::CheckCreate(&fLib, [](tSender, tWindowShowing, bool, tWindowShowingAction,
-                                                          tNotifyEvent) {});
+  fPanel = tToneLibraryScoresFrame::CheckCreate(
+      &fLib, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
   fPanel->setParent(&fHost);
   fPanel->setGeometry(0, 0, 775, 560);
   Show();

@@ -64,13 +64,14 @@ tListBoxItemScoreLibItem::tListBoxItemScoreLibItem(QWidget* aOwner, tListBoxColu
     : tCustomPlayListBoxItem(aOwner, aColumns), fScoreItem(aScoreItem)
 {
   SetHeight(36);
-  const QString texts[7] = {aScoreItem->Title(),
-                            aScoreItem->Category(),
-                            aScoreItem->Composer(),
-                            FlatSignsForDisplay(gTonesNaming().GetKeyNameLong(aScoreItem->Key(), aScoreItem->ScaleMode())),
-                            tTimeSignature::ToStr(aScoreItem->TimeSignature()),
-                            QString::number(aScoreItem->BarCount()),
-                            aScoreItem->VoiceCountString()};
+  const QString texts[7] = {
+      aScoreItem->Title(),
+      aScoreItem->Category(),
+      aScoreItem->Composer(),
+      FlatSignsForDisplay(gTonesNaming().GetKeyNameLong(aScoreItem->Key(), aScoreItem->ScaleMode())),
+      tTimeSignature::ToStr(aScoreItem->TimeSignature()),
+      QString::number(aScoreItem->BarCount()),
+      aScoreItem->VoiceCountString()};
   fTextFields.resize(7);
   for (int i = 0; i < 7; ++i)
     fTextFields[size_t(i)].Init(i + 1, 15, 0xFF000000, tTextAlign::taLeading, QMarginsF(), texts[i]);
