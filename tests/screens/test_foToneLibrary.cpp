@@ -304,7 +304,7 @@ TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
 }
 
 // Every line of the shipped English texts, for the definitions' real names.
-std::unique_ptr<tProgStrLines> AllEnglishLines()
+std::unique_ptr<tProgStrLines> ToneLibraryEnglishLines()
 {
   auto lines = std::make_unique<tProgStrLines>();
   QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
@@ -326,7 +326,7 @@ std::unique_ptr<tProgStrLines> AllEnglishLines()
 TEST_F(tToneLibraryFormTest, NamesShowWholeWhereTheWindowHasRoom)
 {
   {
-    const auto english = AllEnglishLines();
+    const auto english = ToneLibraryEnglishLines();
     gPredefinedTones().UpdateLanguageText();
     gToneLibrary = std::make_unique<tToneLibrary>();
     Later([] {
