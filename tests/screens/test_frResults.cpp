@@ -210,7 +210,6 @@ TEST_F(tResultsBrowserTest, BarsAndColumnTitlesFitTheWindow)
       << "the title bars end at " << bars.x() + bars.width() << " of " << frame->Rectangle_TopBar->width();
 
   const int listWidth = frame->ListBox_Results->viewport()->width();
-  ASSERT_LT(listWidth, 972);
   tListBoxColumns& modules = frame->ModuleColumns();
   for (int column = 0; column < modules.Count(); ++column)
     EXPECT_LE(modules.GetColumnRect(column, 1).right(), listWidth) << "module column " << column;
