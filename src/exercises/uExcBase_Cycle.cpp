@@ -331,7 +331,8 @@ void tExcBase::UpdateInfoText()
       subText = gProgStr.Lines(407);
     } else {
       SetInfoText(QString());
-      subText = fEvaluationText;
+      // The evaluation names notes and chords in their plain written form; shown, they take flat signs.
+      subText = FlatSignsForDisplay(fEvaluationText);
       // Some evaluators end their text with this line already (interval comparison): never twice.
       const QString ready = gProgStr.Lines(407);
       if (fCorrectAnswer && !subText.endsWith(ready))

@@ -188,7 +188,7 @@ QString OSVersionText(bool aDetectWin11)
 {
   int major = 0, minor = 0, build = 0;
   OSGetVersion(major, minor, build, aDetectWin11);
-  return OSFormat("Linux%d.%d.%d", {major, minor, build});
+  return OSFormat("Linux %d.%d.%d", {major, minor, build});
 }
 
 // ---------------------------------------------------------------------------------------------

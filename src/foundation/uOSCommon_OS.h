@@ -46,7 +46,7 @@ struct tProgramVersion
   uint32_t AsCardinal() const;
   // "7.0.87"
   QString AsText() const;
-  // "Korvane 7.0.87 (Linux6.1.0)"
+  // "Korvane 7.0.87 (Linux 6.1.0)"
   QString FullText() const;
   // The packed form of "7.0.87"; 0 unless the text is three decimal numbers separated by "."
   // that fit their fields.
@@ -63,7 +63,7 @@ QString VersionCardinalToText(uint32_t aValue);
 // The running kernel's version (from its release text, such as "6.1.0-18-amd64"). Always True.
 // aDetectWin11 is kept for callers; it has no meaning here.
 bool OSGetVersion(int& aMajor, int& aMinor, int& aBuild, bool aDetectWin11);
-// "Linux" followed by major, ".", minor, "." and build: "Linux6.1.0".
+// "Linux", a space, and major, ".", minor, "." and build: "Linux 6.1.0".
 QString OSVersionText(bool aDetectWin11);
 // The numbers of a kernel release text: "6.1.0-18-amd64" gives 6, 1, 0; missing parts are 0.
 void ParseKernelRelease(const QString& aRelease, int& aMajor, int& aMinor, int& aBuild);

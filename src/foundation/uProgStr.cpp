@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QUrl>
 
@@ -725,4 +726,30 @@ QString tProgStr::RemoveSpaces(const QString& aText)
 QString IntToStrSigned(int aValue)
 {
   return aValue > 0 ? QStringLiteral("+") + QString::number(aValue) : QString::number(aValue);
+}
+
+QString FlatSignsForDisplay(const QString& aText)
+{
+  static const QString cFlat = QStringLiteral("\u266D");
+  QString result = aText;
+  result.replace(QStringLiteral("{b}"), cFlat, Qt::CaseInsensitive);
+  if (!result.contains(QLatin1Char('b')))
+    return result;
+  // A note letter starting a word, one or two "b", and no word letter after them but the "m" of
+  // a minor chord symbol.
+  static const QRegularExpression cNoteFlat(QStringLiteral("(?<![A-Za-z])([A-G])(bb?)(?![a-ln-z])"));
+  // A "b" starting a word before a degree number, a Roman numeral, or alone in brackets.
+  static const QRegularExpression cSymbolFlat(
+      QStringLiteral("(?<![A-Za-z])b(?=\\d|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
+  QString out;
+  qsizetype at = 0;
+  for (auto it = cNoteFlat.globalMatch(result); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    out += QStringView(result).mid(at, match.capturedStart(2) - at);
+    out += match.capturedLength(2) == 2 ? cFlat + cFlat : cFlat;
+    at = match.capturedEnd(2);
+  }
+  out += QStringView(result).mid(at);
+  out.replace(cSymbolFlat, cFlat);
+  return out;
 }

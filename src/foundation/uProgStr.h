@@ -198,6 +198,13 @@ extern tProgStr gProgStr;
 // The decimal text of an integer with "+" before positive values (3 gives "+3", 0 gives "0").
 QString IntToStrSigned(int aValue);
 
+// A text as the user reads it, with every flat written as the flat sign "♭": the flat markup
+// "{b}" (any case); a "b" or "bb" after a note letter A to G that begins a word ("Bb Minor",
+// "Ebm7", "Abb"); a "b" before a degree number or a Roman numeral in a chord symbol ("m7(b5)",
+// "7b9", "bVII 7") and "(b)". Any other "b" (in words) stays. Names are stored and compared in
+// their plain form; this is for showing them only.
+QString FlatSignsForDisplay(const QString& aText);
+
 // ---------------------------------------------------------------------------------------------
 // The program's outside addresses: feedback mail, help and support pages, the online theory
 // book, the online service's web front and its request interface.

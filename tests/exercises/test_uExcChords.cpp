@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTest>
 
@@ -737,6 +738,46 @@ TEST_F(tExcChordsTest, IntervalIdentificationSpellsAroundTheFirstToneAndRequeues
   fHost->Untimed.PostInstEvent(&fChoices, tInstEvent::ieMultipleChoiceClickPrimary, Option(*exercise, true));
   EXPECT_TRUE(exercise->CorrectAnswer());
   EXPECT_EQ(bag.Count(), before);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// A chord on a flat root answered right: the feedback line names it with the flat sign, never
+// with the "{b}" markup or a plain "b".
+TEST_F(tExcChordsTest, ARightAnswersFeedbackWritesFlatsAsTheSign)
+{
+  tProgStrLines lines{{230, "Correct"}};
+  const tToneNamingFileV6 programNaming = gTonesNaming().CurrentToneNaming();
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  bool flatRoot = false;
+  for (int i = 0; i < 200 && !flatRoot; ++i) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    flatRoot = exercise->GetQuestionName(true, true).contains(QStringLiteral("{b}"), Qt::CaseInsensitive);
+  }
+  ASSERT_TRUE(flatRoot) << "no question on a flat root";
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  for (int i = 0; i < question->Count(); ++i) {
+    auto* note = new tNote();
+    note->Assign(*question->Items(i));
+    answer->AddNote(note);
+  }
+  exercise->DoEditVoiceChanged();
+  exercise->Button3Function();
+  gTonesNaming().SetCurrentToneNaming(programNaming);
+  ASSERT_TRUE(exercise->Answered());
+  ASSERT_TRUE(exercise->CorrectAnswer());
+  const QString flat = QStringLiteral("\u266D");
+  const QRegularExpression plainFlat(QStringLiteral("\\b[A-G]b\\b|\\{b\\}"));
+  const QString sub = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+  EXPECT_TRUE(sub.contains(flat)) << sub.toStdString();
+  EXPECT_FALSE(plainFlat.match(sub).hasMatch()) << sub.toStdString();
   exercise->SetExerciseState(esNotSelected);
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,7 +174,7 @@ TEST(tOSVersionTest, KernelReleaseTexts)
     EXPECT_EQ(minor, c.fMinor) << c.fRelease;
     EXPECT_EQ(build, c.fBuild) << c.fRelease;
   }
-  EXPECT_TRUE(QRegularExpression("^Linux\\d+\\.\\d+\\.\\d+$").match(OSVersionText(true)).hasMatch())
+  EXPECT_TRUE(QRegularExpression("^Linux \\d+\\.\\d+\\.\\d+$").match(OSVersionText(true)).hasMatch())
       << OSVersionText(true).toStdString();
 }
 
@@ -238,7 +239,8 @@ TEST(tShellTest, TheFeedbackMailNamesVersionAndSystem)
   tRecordingLauncher launcher;
   OSSendFeedbackMail();
   ASSERT_EQ(launcher.fUrls.size(), 1);
-  const QString expectedSubject = "?subject=Korvane%20feedback%20%287.0.12b%2F" + OSVersionText(true) + "%29";
+  const QString expectedSubject = "?subject=Korvane%20feedback%20%287.0.12b%2F" +
+                                  QString::fromLatin1(QUrl::toPercentEncoding(OSVersionText(true))) + "%29";
   EXPECT_TRUE(launcher.fUrls[0].startsWith("mailto:")) << launcher.fUrls[0].toStdString();
   EXPECT_TRUE(launcher.fUrls[0].endsWith(expectedSubject)) << launcher.fUrls[0].toStdString();
   EXPECT_EQ(recorder.fDialogs.Count(), 0);

@@ -563,6 +563,71 @@ TEST_F(tProgStrTest, ShippedEnglishFileLoadsWithUsableTexts)
   EXPECT_EQ(hookCalls, 0);
 }
 
+// Texts with a count read right for one and for many: formatted with a count of 1, no line puts
+// that one before a plural noun ("1 attempts", "1 of 2 notes are right").
+TEST_F(tProgStrTest, ShippedEnglishCountsReadRightForOne)
+{
+  ASSERT_TRUE(fTable->LoadLanguage(cResourceLanguageFolder, "English_US", false));
+  // Line and the number of counts it takes (the lines with one text argument take it after them).
+  struct tCountLine
+  {
+    int fLine;
+    int fCounts;
+    bool fTextAfter;
+  };
+  const tCountLine lines[] = {
+      {260, 2, false},  {261, 2, false},  {814, 2, false},  {817, 1, false},  {1810, 2, false}, {1820, 2, false},
+      {1822, 1, false}, {4524, 1, false}, {6365, 1, false}, {4575, 1, false}, {247, 1, false},  {5186, 1, false},
+      {1997, 1, false}, {4480, 1, false}, {4482, 1, true},  {4484, 1, true},  {4192, 1, false}, {4523, 1, false},
+      {4829, 1, false}, {6139, 1, false}, {1970, 1, false}, {1971, 1, false}, {1992, 1, false},
+  };
+  const QRegularExpression pluralAfterOne(
+      QStringLiteral("(?<![\\d.,])1 (?:of \\d+ )?(?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
+  for (const tCountLine& l : lines) {
+    const QString format = fTable->Lines(l.fLine);
+    ASSERT_FALSE(format.isEmpty()) << l.fLine;
+    const QString one = l.fTextAfter     ? OSFormat(format, {1, QStringLiteral("major scale")})
+                        : l.fCounts == 2 ? OSFormat(format, {1, 2})
+                                         : OSFormat(format, {1});
+    EXPECT_FALSE(one.contains('%')) << l.fLine << " \"" << one.toStdString() << "\"";
+    EXPECT_FALSE(pluralAfterOne.match(one).hasMatch()) << l.fLine << " \"" << one.toStdString() << "\"";
+  }
+  // A line that puts a count in its sentence (not the two with a title, listed above) keeps it
+  // away from a plural noun too, wherever it stands in the file.
+  const QRegularExpression countThenPlural(QStringLiteral("(?<!of )%d (?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
+  for (int line = 0; line <= cProgStrMaxLine; ++line) {
+    const QString text = fTable->Lines(line);
+    // The imitation bars' own counts and the clap count of the wizard (always four) stay.
+    if (line == 1126 || line == 1128 || line == 5609 || line == 4529)
+      continue;
+    EXPECT_FALSE(countThenPlural.match(text).hasMatch()) << line << " \"" << text.toStdString() << "\"";
+  }
+}
+
+// Every flat a user reads is the flat sign, whichever way the name was written; other letters b stay.
+TEST(tFlatSignsForDisplayTest, EveryWrittenFlatBecomesTheSign)
+{
+  const QString flat = QStringLiteral("\u266D");
+  const std::pair<QString, QString> cases[] = {
+      {"B{b} Minor (1st inversion)", "B" + flat + " Minor (1st inversion)"},
+      {"B{B} Major", "B" + flat + " Major"},
+      {"Correct answer: Bb Minor", "Correct answer: B" + flat + " Minor"},
+      {"Ebm7 - Abmaj7 - Db", "E" + flat + "m7 - A" + flat + "maj7 - D" + flat},
+      {"Bbb", "B" + flat + flat},
+      {"II m7(b5) - bII 7(b5) - I", "II m7(" + flat + "5) - " + flat + "II 7(" + flat + "5) - I"},
+      {"bIII - bVI - bVII 7b9", flat + "III - " + flat + "VI - " + flat + "VII 7" + flat + "9"},
+      {"Minor 3rd (b)", "Minor 3rd (" + flat + ")"},
+      {"{b}3", flat + "3"},
+      // Words keep their letter b.
+      {"About the absent Bass, Bebop and Ab-", "About the absent Bass, Bebop and A" + flat + "-"},
+      {"Dominant 7th, b", "Dominant 7th, b"},
+      {"Bravo: big Bbig", "Bravo: big Bbig"},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(FlatSignsForDisplay(text), expected) << text.toStdString();
+}
+
 #ifndef NDEBUG
 // The process-wide table belongs to the main thread: debug builds report a use from elsewhere
 // (the report reaches the main thread through the event loop). Tables of its own are free.

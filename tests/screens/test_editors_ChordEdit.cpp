@@ -352,7 +352,7 @@ TEST_F(tChordProgEditFrameTest, RowsListsAndEncoding)
   for (int k = 1; k <= 8; ++k)
     EXPECT_EQ(Row(k).ChordNumber->text(), QString::number(k) + u':');
   EXPECT_EQ(Row(1).Step->count(), 12);
-  EXPECT_EQ(Row(8).Step->itemText(8), QStringLiteral("bVI"));
+  EXPECT_EQ(Row(8).Step->itemText(8), QStringLiteral("\u266DVI"));
   EXPECT_EQ(Row(1).Quality->count(), 20);
   EXPECT_EQ(Row(5).Quality->count(), 20);
   EXPECT_EQ(Row(1).Quality->itemText(0), gPredefinedTones().Chords[0].NamePlainText());
@@ -433,7 +433,7 @@ TEST_F(tChordProgEditFrameTest, EditingAProgression)
   EXPECT_TRUE(Row(3).Step->isHidden());
   EXPECT_TRUE(Row(4).Quality->isHidden());
   EXPECT_EQ(edited->TonesCount(), 2);
-  EXPECT_EQ(fFrame->Label_NameHeading->text(), edited->NamePlainText());
+  EXPECT_EQ(fFrame->Label_NameHeading->text(), FlatSignsForDisplay(edited->NamePlainText()));
   EXPECT_NE(fFrame->Label_NameHeading->text(), progression->NamePlainText());
 
   // Cancel restores steps, qualities and count.

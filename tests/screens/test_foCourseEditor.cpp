@@ -2,6 +2,7 @@
 // lesson in edit and its activity.
 #include "screens/test_foCourseEditor_Fixture.h"
 
+#include "screens/kvPixelContrast.h"
 #include "screens/kvSymbolBox.h"
 #include "support/kvWarnCatcher.h"
 
@@ -299,6 +300,33 @@ TEST_F(tCourseEditorTest, MouseAndKeysOnModuleRows)
   ASSERT_TRUE(RunDelayedCalls(300));
   EXPECT_EQ(fDialogs.Count(), 1);
   EXPECT_EQ(Rows(form).value(0), "1: Renamed");
+}
+
+// The name of the selected row, module or lesson, reads on the selection's colour (4.5 : 1).
+TEST_F(tCourseEditorTest, TheSelectedRowsNameReadsOnTheSelection)
+{
+  tCourseEditorForm& form = Open();
+  form.OpenCourseFile(WriteCourse("selection.tut"));
+  TListBox* list = form.ListBox_LessonList;
+  ASSERT_GE(Rows(form).size(), 2);
+  list->SetItemIndex(0);
+  QTest::keyClick(list, Qt::Key_Right);
+  ASSERT_GE(Rows(form).size(), 3);
+  for (int index : {0, 1}) {
+    Select(form, index);
+    TListBoxItem* row = list->ListItems(index);
+    ASSERT_TRUE(row->IsSelected()) << index;
+    QCoreApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QRect cell = row->geometry();
+    // The text column, without the first column's marks and the row's separator line.
+    const QRect text(int((cell.left() + 30) * scale), int((cell.top() + 2) * scale), int((cell.width() - 30) * scale),
+                     int((cell.height() - 5) * scale));
+    const QColor background = kvScreensTest::DominantColor(shot, text);
+    EXPECT_GE(kvScreensTest::MaxContrast(shot, text, background), 4.5)
+        << index << " " << qPrintable(background.name()) << " " << qPrintable(Rows(form).value(index));
+  }
 }
 
 // Every symbol of the two tool-button groups lies inside its button (the bin stands on its

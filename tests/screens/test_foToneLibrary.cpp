@@ -4,6 +4,7 @@
 #include "screens/kvScreensRender.h"
 #include "screens/kvToneEditFixtures.h"
 
+#include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uProgStr.h"
@@ -20,6 +21,8 @@
 #include "theory/uToneLibrary_Definitions.h"
 #include "users/uUserSettings.h"
 
+#include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -298,6 +301,65 @@ TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
       reference.get(), tScoreRefConfigSet{tScoreRefConfig::tsrcAccompanying, tScoreRefConfig::tsrcEditExisting}, 90));
   EXPECT_EQ(reference->PositionStartEndStr(), before);
   EXPECT_EQ(reference->GetScore()->Title(), "Beta");
+}
+
+// Every line of the shipped English texts, for the definitions' real names.
+std::unique_ptr<tProgStrLines> ToneLibraryEnglishLines()
+{
+  auto lines = std::make_unique<tProgStrLines>();
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const qsizetype equals = entry.indexOf(u'=');
+    bool number = false;
+    const int line = entry.left(equals).toInt(&number);
+    if (!entry.startsWith(u';') && equals > 0 && number)
+      lines->Set(line, entry.mid(equals + 1).trimmed());
+  }
+  return lines;
+}
+
+// Where the window has room, the item lists of the definition tabs show every name whole (two
+// progressions cut to the same text could not be told apart), and the detail editor keeps the
+// room it needs; at the window's first size the list is never narrower than its least width.
+TEST_F(tToneLibraryFormTest, NamesShowWholeWhereTheWindowHasRoom)
+{
+  {
+    const auto english = ToneLibraryEnglishLines();
+    gPredefinedTones().UpdateLanguageText();
+    gToneLibrary = std::make_unique<tToneLibrary>();
+    Later([] {
+      tToneLibraryForm* form = tToneLibraryForm::Instance();
+      const int firstWidth = form->Rectangle_LeftList->width();
+      form->resize(1280, 760);
+      TListBox* list = form->ListBox_ItemList;
+      int names = 0;
+      for (int tab = 0; tab < 4; ++tab) {
+        form->TabControl_DefType->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const QFontMetricsF metrics(KitFont(18, false, list->viewport()));
+        // A row writes its text between 15 px and 6 px from its edges.
+        const double room = list->viewport()->width() - 21;
+        for (int i = 0; i < list->Count(); ++i) {
+          ++names;
+          EXPECT_LE(metrics.horizontalAdvance(list->ListItems(i)->Text()), room)
+              << tab << ": " << list->ListItems(i)->Text().toStdString();
+        }
+        EXPECT_GE(form->Layout_Detail->width(), 491 + 16) << tab;
+        EXPECT_LE(form->Rectangle_LeftList->geometry().right(), form->Layout_Detail->x()) << tab;
+      }
+      EXPECT_GT(names, 40);
+      form->resize(828, 611);
+      QCoreApplication::processEvents();
+      EXPECT_GE(form->Rectangle_LeftList->width(), firstWidth);
+      EXPECT_GE(form->Layout_Detail->width(), 491 + 16);
+      form->TabControl_DefType->setCurrentIndex(4);
+      form->Button_Close->click();
+    });
+    tToneLibraryForm::CreateShowMusicLibrary(&fLib, gToneLibrary.get(), fAction);
+  }
+  gPredefinedTones().UpdateLanguageText();
 }
 
 TEST_F(tToneLibraryFormTest, Render)

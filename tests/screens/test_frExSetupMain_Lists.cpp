@@ -208,6 +208,49 @@ TEST_F(tExSetupMainTest, CheckBoxesReadOnTheDarkRows)
   EXPECT_EQ(measured, 3);
 }
 
+// A box given the screen's readable colours while its list is still hidden (the setup screen's
+// first showing) looks as one given them on the shown screen: its mark stands out from its own
+// fill at 3 : 1 and its fill is the same dark colour, after a style sheet above it polished it.
+TEST(tExSetupIndicatorTest, ABoxMadeBeforeTheScreenShowsKeepsItsReadableColours)
+{
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+  host.setAutoFillBackground(true);
+  QPalette dark = host.palette();
+  dark.setColor(QPalette::Window, QColor(0x1E, 0x27, 0x35));
+  host.setPalette(dark);
+  host.resize(200, 80);
+  auto* early = new QCheckBox(&host);
+  early->setGeometry(10, 10, 30, 24);
+  early->setChecked(true);
+  tExSetupMainFrame::ReadableIndicator(early);
+  host.show();
+  QCoreApplication::processEvents();
+  auto* late = new QCheckBox(&host);
+  late->setGeometry(10, 40, 30, 24);
+  late->setChecked(true);
+  late->show();
+  tExSetupMainFrame::ReadableIndicator(late);
+  QCoreApplication::processEvents();
+  const QImage shot = host.grab().toImage();
+  const qreal scale = shot.devicePixelRatio();
+  QColor fills[2];
+  int i = 0;
+  for (QCheckBox* box : {early, late}) {
+    SCOPED_TRACE(box == early ? "made before showing" : "made on the shown screen");
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect area(box->mapTo(&host, indicator.topLeft()) * scale, indicator.size() * scale);
+    // The fill: the indicator without its outline, where the mark leaves most pixels.
+    const QRect inner = area.adjusted(int(2 * scale), int(2 * scale), int(-2 * scale), int(-2 * scale));
+    fills[i] = kvScreensTest::DominantColor(shot, inner);
+    EXPECT_GE(kvScreensTest::MaxContrast(shot, inner, fills[i]), 3.0) << qPrintable(fills[i].name());
+    ++i;
+  }
+  EXPECT_EQ(fills[0].name(), fills[1].name());
+}
+
 // The master list's chosen row: its summary ("2" chords) reads on the selection's colour, 4.5 : 1
 // or better on the grabbed pixels; so do the summaries of the rows that are not chosen.
 TEST_F(tExSetupMainTest, MasterSummariesReadOnAndOffTheSelection)

@@ -14,7 +14,9 @@
 #include "users/uUserPreferences.h"
 
 #include "controls/uCtrlComboBox.h"
+#include "controls/uCtrlPaint.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -182,6 +184,50 @@ TEST_F(tResultsBrowserTest, TheBreadcrumbFollowsTheClicksAndOverviewReturns)
   frame->Button_OverviewClick();
   EXPECT_EQ(frame->NavigationSubLevel(), 0);
   EXPECT_EQ(Shape(), QStringLiteral("MMMHM"));
+}
+
+// In a window of the program's default size: the title's score bars end as far from the right
+// edge as the title starts from the left; the module rows' bars end inside the list, clear of its
+// scroll bar; and the lesson table's columns are wide enough for their whole titles.
+TEST_F(tResultsBrowserTest, BarsAndColumnTitlesFitTheWindow)
+{
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
+                                                    4606, 4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575});
+  const uint64_t courseID = AssignedCourseID();
+  Store(CourseShape(courseID, 0, 0, 40));
+  Store(CourseShape(courseID, 1, 0, 95));
+  fHost->resize(972, 643);
+  fHost->show();
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  QCoreApplication::processEvents();
+  frame->DoListBoxClick(ModuleRow(4));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Shape(), QStringLiteral("MM"));
+
+  const QRect bars = frame->Layout_TitleResults->geometry();
+  EXPECT_TRUE(frame->Layout_TitleResults->isVisibleTo(frame->Rectangle_Main));
+  EXPECT_GE(frame->Rectangle_TopBar->width() - (bars.x() + bars.width()), frame->Label_Title->x())
+      << "the title bars end at " << bars.x() + bars.width() << " of " << frame->Rectangle_TopBar->width();
+
+  const int listWidth = frame->ListBox_Results->viewport()->width();
+  tListBoxColumns& modules = frame->ModuleColumns();
+  for (int column = 0; column < modules.Count(); ++column)
+    EXPECT_LE(modules.GetColumnRect(column, 1).right(), listWidth) << "module column " << column;
+
+  frame->DoListBoxClick(ModuleRow(0));
+  ASSERT_EQ(Shape(), QStringLiteral("MCLLM"));
+  auto* header = qobject_cast<tColumnHeaderListBoxItem*>(frame->ListBox_Results->ListItems(1));
+  ASSERT_NE(header, nullptr);
+  const QFontMetricsF metrics(KitFont(12, false, frame->ListBox_Results->viewport()));
+  int titles = 0;
+  for (const tItemTextField& field : header->fTextFields) {
+    if (field.Text.isEmpty() || !header->Columns()->GetColumnVisible(field.Column))
+      continue;
+    ++titles;
+    const QRectF room = header->Columns()->GetColumnRectWithMargins(field.Column, field.ColumnSpan, field.Margins);
+    EXPECT_GE(room.width(), metrics.horizontalAdvance(field.Text)) << field.Text.toStdString();
+  }
+  EXPECT_GE(titles, 6);
 }
 
 TEST_F(tResultsBrowserTest, TomorrowShowsTheSkyAndAnotherRangeBringsTheListBack)

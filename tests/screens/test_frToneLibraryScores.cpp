@@ -6,6 +6,7 @@
 #include "screens/kvScreensRender.h"
 #include "screens/kvToneEditFixtures.h"
 
+#include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils_Widgets.h"
 #include "foundation/uProgStr.h"
@@ -17,6 +18,7 @@
 #include "support/kvWarnCatcher.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -217,7 +219,11 @@ TEST_F(tScoreLibraryPanelTest, ColumnsSortingFilterAndCount)
 {
   Show();
   const tArrayOfInt widths = fPanel->LibraryColumns()->GetColumnWidthArray();
-  EXPECT_EQ(widths, (tArrayOfInt{6, 300, 120, 200, 90, 90, 90, 90}));
+  // The first layout's widths, widened only where a title needs more room.
+  const tArrayOfInt first{6, 300, 120, 200, 90, 90, 90, 90};
+  ASSERT_EQ(widths.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    EXPECT_GE(widths[i], first[i]) << i;
   // Sorted by title without regard to case.
   EXPECT_EQ(Titles(), (QStringList{"Apple Pie", "banana split", "cherry"}));
   EXPECT_EQ(fPanel->Label_ScoreCount->text(), "3 scores in the library");
@@ -250,6 +256,32 @@ TEST_F(tScoreLibraryPanelTest, ColumnsSortingFilterAndCount)
   fPanel->Button_ClearFilterClick();
   EXPECT_TRUE(fPanel->Button_ClearFilter->isHidden());
   EXPECT_TRUE(fPanel->Edit_FilterTitle->text().isEmpty());
+}
+
+// With the shipped English titles every column of the list is wide enough for its whole title
+// ("Time signature" was cut while the last column had room to spare).
+TEST_F(tScoreLibraryPanelTest, EveryColumnShowsItsWholeTitle)
+{
+  // The panel takes its titles when it is made: made again under the English titles.
+  const auto english = kvScreensTest::EnglishLines({1959, 1966, 1967, 1750, 911, 1978, 1968});
+  tToneLibraryScoresFrame::FreeInstance();
+  fPanel = tToneLibraryScoresFrame::CheckCreate(
+      &fLib, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
+  fPanel->setParent(&fHost);
+  fPanel->setGeometry(0, 0, 775, 560);
+  Show();
+  tColumnHeaderListBoxItem* header = fPanel->Header();
+  ASSERT_NE(header, nullptr);
+  const QFontMetricsF metrics(KitFont(12, false, fPanel));
+  int titles = 0;
+  for (const tItemTextField& field : header->fTextFields) {
+    if (field.Text.isEmpty())
+      continue;
+    ++titles;
+    const QRectF room = header->Columns()->GetColumnRectWithMargins(field.Column, field.ColumnSpan, field.Margins);
+    EXPECT_GE(room.width(), metrics.horizontalAdvance(field.Text)) << field.Text.toStdString();
+  }
+  EXPECT_EQ(titles, 7);
 }
 
 // The rows are listed once per showing; a keystroke shows and hides them (none is made or freed),

@@ -89,6 +89,8 @@ tListBoxItemModule::tListBoxItemModule(QWidget* aOwner, tListBoxColumns* aColumn
     : tCustomExpandListBoxItem(aOwner, aColumns), fModule(aModule), fShowModuleNumber(aShowModuleNumber)
 {
   SetHeight(cHeight);
+  // The selection's pale colour marks the row; its name stays dark on it.
+  fAllowHover = false;
   fTextFields.resize(1);
   fTextFields[0].Init(1, 17, 0xFF000000, tTextAlign::taLeading, QMarginsF(), QString());
   UpdateFromModule();
@@ -110,6 +112,7 @@ tListBoxItemLesson::tListBoxItemLesson(QWidget* aOwner, tListBoxColumns* aColumn
     : tCustomListBoxItem(aOwner, aColumns), fLesson(aLesson)
 {
   SetHeight(cHeight);
+  fAllowHover = false;
   fDividerLineColumnLeft = 1;
   fTextFields.resize(1);
   fTextFields[0].Init(1, 17, 0xFF000000, tTextAlign::taLeading, QMarginsF(), aLesson->GetNumberedTitle());

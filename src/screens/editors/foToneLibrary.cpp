@@ -1,6 +1,7 @@
 // The tone-library window.
 #include "screens/editors/foToneLibrary.h"
 
+#include "controls/uCtrlPaint.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -16,10 +17,15 @@
 #include "users/uUserSettings.h"
 
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +33,11 @@ tToneLibraryForm* gToneLibraryForm = nullptr;
 
 constexpr int cTopBarHeight = 41;
 constexpr int cLeftWidth = 289;
+// What the detail editors beside the list need: the chord editor's staff and its margins.
+constexpr int cDetailMinWidth = 520;
+// The item list's font size, and its rows' text indent (15 px before, 6 px after the text).
+constexpr double cItemFontSize = 18;
+constexpr int cItemTextIndent = 21;
 constexpr int cBottomPanelHeight = 48;
 constexpr int cScoresTab = 4;
 // The user settings' window placement of this window.
@@ -206,15 +217,19 @@ void tToneLibraryForm::LayoutForm()
   TabControl_DefType->setGeometry(15, cTopBarHeight - tabs.height(), std::min(tabs.width(), w - 30), tabs.height());
   int left = 0;
   if (!Rectangle_LeftList->isHidden()) {
+    // The list is as wide as its longest name needs, as far as the detail editors leave room.
+    const int scrollBar = ListBox_ItemList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox_ItemList);
+    const int wanted = fItemListTextWidth + cItemTextIndent + scrollBar + 2 * ListBox_ItemList->frameWidth() + 15 + 10;
+    const int leftWidth = std::clamp(wanted, cLeftWidth, std::max(cLeftWidth, w - cDetailMinWidth));
     const int marginTop = TabControl_ChordList->isHidden() ? 20 : 5;
-    Rectangle_LeftList->setGeometry(15, top + marginTop, cLeftWidth - 15 - 10, h - top - bottom - marginTop - 15);
+    Rectangle_LeftList->setGeometry(15, top + marginTop, leftWidth - 15 - 10, h - top - bottom - marginTop - 15);
     const int lw = Rectangle_LeftList->width();
     const int lh = Rectangle_LeftList->height();
     TabControl_ChordList->setGeometry(0, 0, lw, 27);
     const int listTop = TabControl_ChordList->isHidden() ? 0 : 27;
     ListBox_ItemList->setGeometry(0, listTop, lw, lh - listTop - 30);
     Rectangle_BottomBar->setGeometry(0, lh - 30, lw, 30);
-    left = cLeftWidth;
+    left = leftWidth;
   }
   Layout_Detail->setGeometry(left, top, w - left, h - top - bottom);
   Layout_BottomPanel->setGeometry(0, h - cBottomPanelHeight, w, cBottomPanelHeight);
@@ -339,15 +354,18 @@ void tToneLibraryForm::FillItemList(bool aCustom, int aSelectID)
   ListBox_ItemList->BeginUpdate();
   ListBox_ItemList->Clear();
   int selectIndex = -1;
+  int textWidth = 0;
   tToneDefinitionList* list = fCurrentToneDefinitionList;
   if (list) {
     const QString newName = tEnumString::NewCustomToneDefinition(list->ToneDefinitionType());
+    const QFontMetricsF metrics(KitFont(cItemFontSize, false, ListBox_ItemList->viewport()));
     auto addItem = [&](int aID, const QString& aName) {
       auto* item = new TListBoxItem(ListBox_ItemList);
       item->SetTag(aID);
-      item->SetText(aName.isEmpty() ? newName : aName);
+      item->SetText(aName.isEmpty() ? newName : FlatSignsForDisplay(aName));
+      textWidth = std::max(textWidth, int(std::ceil(metrics.horizontalAdvance(item->Text()))));
       item->SetHeight(28);
-      item->SetFontSize(18);
+      item->SetFontSize(cItemFontSize);
       item->SetFontColor(0xFF202020);
       if (aID == aSelectID)
         selectIndex = item->Index();
@@ -364,6 +382,10 @@ void tToneLibraryForm::FillItemList(bool aCustom, int aSelectID)
     }
   }
   ListBox_ItemList->EndUpdate();
+  if (textWidth != fItemListTextWidth) {
+    fItemListTextWidth = textWidth;
+    LayoutForm();
+  }
   if (selectIndex < 0 && ListBox_ItemList->Count() > 0)
     selectIndex = 0;
   if (selectIndex < 0) {

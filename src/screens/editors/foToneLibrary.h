@@ -107,6 +107,8 @@ private:
   tScoreRefConfigSet fScoreRefConfig;
   std::unique_ptr<tLessonScoreReference> fNewScoreRef;
   tToneDefinitionList* fCurrentToneDefinitionList = nullptr;
+  // The width of the item list's longest name, in pixels.
+  int fItemListTextWidth = 0;
   int fNewIDBeginEdited = -1;
   bool fIsUpdating = false;
 };

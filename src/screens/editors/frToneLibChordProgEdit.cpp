@@ -161,10 +161,10 @@ void tToneLibChordProgEditFrame::LanguageChanged(tSender)
 
   QStringList steps;
   for (int i = 0; i < cStepCount; ++i)
-    steps << StepName(i);
+    steps << FlatSignsForDisplay(StepName(i));
   QStringList qualities;
   for (int q = Ord(tChordQuality::cqMaj); q <= Ord(tChordQuality::cq9); ++q)
-    qualities << tTonesNaming::GetChordQualityNameShort(tChordQuality(q), false);
+    qualities << FlatSignsForDisplay(tTonesNaming::GetChordQualityNameShort(tChordQuality(q), false));
   const tPredefinedTones& predefined = gPredefinedTones();
   qualities[0] = predefined.Chords[0].NamePlainText();
   qualities[1] = predefined.Chords[1].NamePlainText();
@@ -208,7 +208,7 @@ void tToneLibChordProgEditFrame::UpdateFromToneDefinition(tSender)
 {
   fIsUpdating = true;
   const tChordDefinitionDynamic* definition = fVMToneLibraryEdit->CurrentToneDefinition();
-  Label_NameHeading->setText(definition ? definition->NamePlainText() : QString());
+  Label_NameHeading->setText(definition ? FlatSignsForDisplay(definition->NamePlainText()) : QString());
   const int count = definition ? std::min(definition->TonesCount(), cMaxChords) : 0;
   for (int i = 0; i < cMaxChords; ++i) {
     tStepEditRow& row = fStepEditComponentList[size_t(i)];
@@ -273,7 +273,7 @@ void tToneLibChordProgEditFrame::StepsChanged()
     edited->Tones[size_t(i)] = EncodeChord(row.Step->currentIndex(), row.Quality->currentIndex());
   }
   edited->AutoCalcName();
-  Label_NameHeading->setText(edited->NamePlainText());
+  Label_NameHeading->setText(FlatSignsForDisplay(edited->NamePlainText()));
 }
 
 bool tToneLibChordProgEditFrame::SaveEdit()

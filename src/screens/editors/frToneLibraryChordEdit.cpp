@@ -268,7 +268,7 @@ void tToneLibChordEditFrame::UpdateFromToneDefinition(tSender)
   const tChordDefinitionDynamic* definition = fVMToneLibraryEdit->CurrentToneDefinition();
   const QString name = definition ? definition->Name() : QString();
   Edit_Name->setText(name);
-  Label_Name->setText(definition ? definition->NamePlainText() : QString());
+  Label_Name->setText(definition ? FlatSignsForDisplay(definition->NamePlainText()) : QString());
 }
 
 // ---------------------------------------------------------------------------------------------

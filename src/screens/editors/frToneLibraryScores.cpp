@@ -2,6 +2,7 @@
 #include "screens/editors/frToneLibraryScores.h"
 
 #include "controls/dmStyling.h"
+#include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils_Widgets.h"
 #include "foundation/uOSDialogs.h"
@@ -15,6 +16,7 @@
 #include "theory/uTimeSignature.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -31,6 +34,8 @@ tToneLibraryScoresFrame* gToneLibraryScoresFrame = nullptr;
 
 constexpr int cTopPanelHeight = 153;
 constexpr int cToolButtonWidth = 36;
+// A column title's room beyond its text: its 6 px indent and a gap before the next column.
+constexpr int cColumnTitlePadding = 14;
 
 QLabel* MakeLabel(QWidget* aParent, int aFontSize, const QString& aColor)
 {
@@ -59,13 +64,14 @@ tListBoxItemScoreLibItem::tListBoxItemScoreLibItem(QWidget* aOwner, tListBoxColu
     : tCustomPlayListBoxItem(aOwner, aColumns), fScoreItem(aScoreItem)
 {
   SetHeight(36);
-  const QString texts[7] = {aScoreItem->Title(),
-                            aScoreItem->Category(),
-                            aScoreItem->Composer(),
-                            gTonesNaming().GetKeyNameLong(aScoreItem->Key(), aScoreItem->ScaleMode()),
-                            tTimeSignature::ToStr(aScoreItem->TimeSignature()),
-                            QString::number(aScoreItem->BarCount()),
-                            aScoreItem->VoiceCountString()};
+  const QString texts[7] = {
+      aScoreItem->Title(),
+      aScoreItem->Category(),
+      aScoreItem->Composer(),
+      FlatSignsForDisplay(gTonesNaming().GetKeyNameLong(aScoreItem->Key(), aScoreItem->ScaleMode())),
+      tTimeSignature::ToStr(aScoreItem->TimeSignature()),
+      QString::number(aScoreItem->BarCount()),
+      aScoreItem->VoiceCountString()};
   fTextFields.resize(7);
   for (int i = 0; i < 7; ++i)
     fTextFields[size_t(i)].Init(i + 1, 15, 0xFF000000, tTextAlign::taLeading, QMarginsF(), texts[i]);
@@ -215,8 +221,15 @@ void tToneLibraryScoresFrame::LanguageChanged(tSender)
   Button_ScoreEdit->setToolTip(gProgStr[1975]);
   Button_ScoreDelete->setToolTip(gProgStr[1976]);
   const int titles[8] = {0, 1959, 1966, 1967, 1750, 911, 1978, 1968};
-  for (int i = 1; i < 8; ++i)
+  // The header writes a title 6 px into its column in the kit's 12 pt font: a column too narrow
+  // for its title is widened to show it whole.
+  const QFontMetricsF metrics(KitFont(12, false, this));
+  for (int i = 1; i < 8; ++i) {
     fLibraryColumns->SetColumnTitle(i, gProgStr[titles[i]]);
+    const int needed = int(std::ceil(metrics.horizontalAdvance(gProgStr[titles[i]]))) + cColumnTitlePadding;
+    if (needed > fLibraryColumns->GetItem(i).Width)
+      fLibraryColumns->SetColumnWidth(i, needed);
+  }
   if (fListboxLibraryColumnHeader)
     fListboxLibraryColumnHeader->update();
 }

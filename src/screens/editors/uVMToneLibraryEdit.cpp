@@ -224,7 +224,7 @@ void tVMToneLibraryEdit::GetBaseChordList(tTextWithIDList& aChordList) const
     return;
   for (int i = 0; i < chords->Count(); ++i) {
     const tChordDefinitionStatic chord = chords->GetDefinedByIndexStatic(i);
-    aChordList.push_back({chord.NamePlainText(), int(chord.ChordID)});
+    aChordList.push_back({FlatSignsForDisplay(chord.NamePlainText()), int(chord.ChordID)});
   }
 }
 

@@ -20,6 +20,7 @@
 #include "users/uUserPreferences.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using frResults::tListBoxItemLesson;
@@ -39,6 +41,11 @@ tResultsFrame* gResultsFrame = nullptr;
 
 constexpr int cRowDeltaHeader = -8;
 constexpr int cMinStepWidth = 100;
+// The module rows' title column: its least width, and the gap its row keeps to the list's right edge.
+constexpr int cModuleTitleMinWidth = 200;
+constexpr int cModuleRightMargin = 10;
+// A column title's room beyond its text: its 6 px indent and a gap before the next column.
+constexpr int cColumnTitlePadding = 14;
 
 // A widget whose painting is the frame's.
 class tPaintBox : public QWidget
@@ -121,7 +128,7 @@ QStringList DetailNames(const tDetailedResultIDs* aIDs)
   QStringList names;
   if (aIDs != nullptr)
     for (int i = 0; i < aIDs->Count(); ++i)
-      names << aIDs->Items(i).Name;
+      names << FlatSignsForDisplay(aIDs->Items(i).Name);
   return names;
 }
 
@@ -210,7 +217,8 @@ tResultsFrame::tResultsFrame() : QWidget(nullptr)
   Rectangle_TopBar->setFixedHeight(40);
   Rectangle_TopBar->setStyleSheet(QStringLiteral("#Rectangle_TopBar { background: #FF1A1A1A; }"));
   auto* topLayout = new QHBoxLayout(Rectangle_TopBar);
-  topLayout->setContentsMargins(10, 0, 0, 0);
+  // The title's score bars end as far from the right edge as the title starts from the left.
+  topLayout->setContentsMargins(10, 0, 10, 0);
   Label_Title = MakeLabel(Rectangle_TopBar, "Label_Title", 20);
   topLayout->addWidget(Label_Title, 1);
   auto* titleResults = new tPaintBox(Rectangle_TopBar);
@@ -268,11 +276,46 @@ bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
     if (aWatched == Rectangle_Navigation)
       Layout_Filters->move(Rectangle_Navigation->width() - Layout_Filters->width(), 0);
     else if (aWatched == ListBox_Results->viewport()) {
+      FitModuleColumns();
       Image_Tomorrow->setGeometry(ListBox_Results->viewport()->rect());
       Label_SkyIsLimit->setGeometry(0, 0, Image_Tomorrow->width(), 257);
     }
   }
   return QWidget::eventFilter(aWatched, aEvent);
+}
+
+void tResultsFrame::FitResultColumns(const QStringList& aDetailNames)
+{
+  // The header writes its titles 6 px into their columns in the kit's 12 pt font: every column,
+  // and the detail columns for their longest name, is widened to show its title whole.
+  const QFontMetricsF metrics(KitFont(12, false, ListBox_Results->viewport()));
+  const auto needed = [&metrics](const QString& aTitle) {
+    return int(std::ceil(metrics.horizontalAdvance(aTitle))) + cColumnTitlePadding;
+  };
+  const int last = fResultColumns->Count() - 1;
+  for (int i = 1; i < last; ++i)
+    if (const int width = needed(fResultColumns->GetColumnTitle(i)); width > fResultColumns->GetItem(i).Width)
+      fResultColumns->SetColumnWidth(i, width);
+  int detail = 0;
+  for (const QString& name : aDetailNames)
+    detail = std::max(detail, needed(name));
+  if (detail > fResultColumns->GetItem(last).Width)
+    fResultColumns->SetColumnWidth(last, detail);
+}
+
+void tResultsFrame::FitModuleColumns()
+{
+  // The module rows' title column takes the room the list leaves beside the fixed columns, so
+  // their last bar ends inside the list (never under its scroll bar) and long titles get room.
+  int fixed = 0;
+  for (int i = 0; i < fModuleColumns->Count(); ++i)
+    if (i != 1)
+      fixed += fModuleColumns->GetItem(i).Width;
+  const int title = std::max(cModuleTitleMinWidth, ListBox_Results->viewport()->width() - fixed - cModuleRightMargin);
+  if (title != fModuleColumns->GetItem(1).Width) {
+    fModuleColumns->SetColumnWidth(1, title);
+    ListBox_Results->viewport()->update();
+  }
 }
 
 tResultsFrame::~tResultsFrame()
@@ -590,6 +633,7 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
         type == tResultContentType::rctAllResults && FilterSettings().ExerciseID() == tExerciseID::excNone
             ? nullptr
             : leaf->DetailedResultIDs();
+    FitResultColumns(DetailNames(details));
     auto* header = new tColumnHeaderListBoxItem(ListBox_Results, fResultColumns.get(), DetailNames(details),
                                                 cRowDeltaHeader);
     header->SetSubItemCount(fFilteredResultList.Count());
@@ -619,6 +663,7 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
   ListBox_Results->BeginUpdate();
   if (aExpand && sums != nullptr) {
     sums->CreateAndCalcDetailedResultIDs(nullptr);
+    FitResultColumns(DetailNames(sums->DetailedResultIDs()));
     auto* header = new tColumnHeaderListBoxItem(nullptr, fResultColumns.get(),
                                                 DetailNames(sums->DetailedResultIDs()), cRowDeltaHeader);
     // The header and the lessons go in as one insertion.

@@ -18,6 +18,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -104,6 +105,10 @@ private:
   void ShowTitleValues(tResultSumBase* aNode);
   void ShowTomorrow(bool aShow);
   void UpdateListWidth();
+  // Fits the module rows' title column to the list's width.
+  void FitModuleColumns();
+  // Widens the lesson table's columns that are too narrow for their titles or detail names.
+  void FitResultColumns(const QStringList& aDetailNames);
   void ApplyFilterToTree();
   void ListBox_ResultsMouseMove(double aX, double aY);
   void PaintTitleResults(QPainter& aCanvas);

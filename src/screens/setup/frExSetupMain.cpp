@@ -35,6 +35,28 @@
 
 namespace {
 
+// Marks a control whose indicator colours are kept.
+constexpr const char* cReadableIndicatorProperty = "kvReadableIndicator";
+
+// Calls a function on its parent control after every polish of its style.
+class tRepolishWatch : public QObject
+{
+public:
+  tRepolishWatch(QWidget* aControl, void (*aApply)(QWidget*)) : QObject(aControl), fApply(aApply) {}
+
+protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+  {
+    if (aEvent->type() == QEvent::Polish || aEvent->type() == QEvent::StyleChange)
+      if (auto* widget = qobject_cast<QWidget*>(aWatched))
+        fApply(widget);
+    return QObject::eventFilter(aWatched, aEvent);
+  }
+
+private:
+  void (*fApply)(QWidget*);
+};
+
 using enum tExSetupSettingID;
 
 QPointer<tExSetupMainFrame>& Singleton()
@@ -413,12 +435,21 @@ void tExSetupMainFrame::LayoutDetailToolbar()
 void tExSetupMainFrame::ReadableIndicator(QWidget* aControl)
 {
   // The indicator's box is filled with Base and outlined with a shade of Window; its mark is
-  // drawn in Text.
-  QPalette palette = aControl->palette();
-  palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
-  palette.setColor(QPalette::Window, QColor(0xE4, 0xEA, 0xF2));
-  palette.setColor(QPalette::Text, Qt::white);
-  aControl->setPalette(palette);
+  // drawn in Text. A style sheet above the control replaces its palette whenever it polishes the
+  // control (first when a box made on the hidden screen is shown): the colours are set again
+  // after every polish.
+  const auto apply = [](QWidget* aWidget) {
+    QPalette palette = aWidget->palette();
+    palette.setColor(QPalette::Base, QColor(0x2A, 0x36, 0x48));
+    palette.setColor(QPalette::Window, QColor(0xE4, 0xEA, 0xF2));
+    palette.setColor(QPalette::Text, Qt::white);
+    aWidget->setPalette(palette);
+  };
+  apply(aControl);
+  if (aControl->property(cReadableIndicatorProperty).toBool())
+    return;
+  aControl->setProperty(cReadableIndicatorProperty, true);
+  aControl->installEventFilter(new tRepolishWatch(aControl, apply));
 }
 
 void tExSetupMainFrame::CreateCourseIcon()
