@@ -441,12 +441,13 @@ void tExerciseContentsForm::FormCreate()
   const auto isButton = [](const QWidget* aChild) { return dynamic_cast<const tCtrlSkinBtnBase*>(aChild) != nullptr; };
   for (QWidget* answers : std::initializer_list<QWidget*>{MultipleChoice, ChordQuality, SolfegeKeyboard})
     tHelpTopics::SetPlacer(answers, tHelpTopics::NearestChildPlacer(isButton));
-  tHelpTopics::SetPlacer(ControlButtons, [onButton = tHelpTopics::NearestChildPlacer(isButton)](
-                                             QWidget* aControl, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
-    if (aTopic.fProgStringID != cCtrlBtnBarHelpTopic)
-      return std::nullopt;
-    return onButton(aControl, aTopic);
-  });
+  tHelpTopics::SetPlacer(ControlButtons,
+                         [onButton = tHelpTopics::NearestChildPlacer(isButton)](
+                             QWidget* aControl, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
+                           if (aTopic.fProgStringID != cCtrlBtnBarHelpTopic)
+                             return std::nullopt;
+                           return onButton(aControl, aTopic);
+                         });
   for (const auto& [tool, id] : cNoteToolHelpTopics)
     fVMNoteToolbar->SetHelpHint(tool, id);
 

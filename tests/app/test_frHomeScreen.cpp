@@ -140,8 +140,8 @@ TEST_F(tHomeFrameBasicsTest, PicturesAreMadeForAScreenScaleOfTwo)
   sharp(f.Image_TrainingModeConfig, "more");
   User().SetCloudAccountname("school");
   User().SetCloudUsername("kim");
-  for (const tUserAuthentication auth : {tUserAuthentication::uaLocal, tUserAuthentication::uaCloudOffline,
-                                         tUserAuthentication::uaCloudOnline}) {
+  for (const tUserAuthentication auth :
+       {tUserAuthentication::uaLocal, tUserAuthentication::uaCloudOffline, tUserAuthentication::uaCloudOnline}) {
     gCloudSync->UpdateOnlineStatus(auth);
     sharp(f.Image_CloudLogin, "cloud");
   }
