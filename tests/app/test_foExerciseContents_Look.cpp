@@ -305,12 +305,15 @@ TEST_F(tExerciseScreenLookTest, StarBadgesStandClearOfTheFeedbackBelowThem)
     const char* Info;
     const char* Sub;
   };
-  const tCase cases[] = {{"Perfect!", ""}, {"Correct", ""}, {"", "Correct"}, {"Perfect!", "Correct: Minor 2nd"}};
+  // As an answered question shows them: no main line, the evaluation and the line that asks to go on.
+  const tCase cases[] = {{"", "Perfect!\nContinue when you are ready"},
+                         {"", "Correct\nContinue when you are ready"},
+                         {"", "Perfect!"}};
   tCtrlBtnHost& bar = *fForm->ControlButtons;
   bar.resize(972, bar.height());
   for (tScreenSizeAdaption size : {ssaNormal, ssaSmall})
     for (double scale : {1.0, 2.0})
-      for (int rating : {6})
+      for (int rating : {5, 6})
         for (const tCase& c : cases) {
           const std::string where = std::string(c.Info) + " / " + c.Sub + ", size " + std::to_string(int(size)) +
                                     ", scale " + std::to_string(scale) + ", rating " + std::to_string(rating);
