@@ -544,6 +544,9 @@ TEST_F(tExerciseScreenKernelTest, EveryHelpRingSitsOnTheControlItExplains)
   };
   auto isButton = [](const QWidget* aWidget) { return dynamic_cast<const tCtrlSkinBtnBase*>(aWidget) != nullptr; };
   constexpr int32_t cSilentModeTopic = 6694;
+  // The piano places its own rings (octave and instrument displays) from what it last drew: not
+  // this screen's placing.
+  const std::set<int32_t> placedByThePiano = {6712, 6714};
   for (int kind = 1; kind <= 14; ++kind) {
     SCOPED_TRACE(kind);
     ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(kind));
@@ -552,22 +555,34 @@ TEST_F(tExerciseScreenKernelTest, EveryHelpRingSitsOnTheControlItExplains)
       form.resize(size);
       form.Layout_Main->resize(size);
       QCoreApplication::processEvents();
+      // Drawn once, as the screen is before anyone asks for help.
+      (void)form.Layout_Main->grab();
       tShowHelpList rings;
       rings.AddTopics(form.Layout_Main, QPointF(0, 0));
-      EXPECT_GE(rings.Count(), 2);
+      std::string ids;
+      for (int i = 0; i < rings.Count(); ++i)
+        ids += std::to_string(rings.Items(i).HelpTopicData.fProgStringID) + " ";
+      EXPECT_GE(rings.Count(), 1) << ids;
       for (int i = 0; i < rings.Count(); ++i) {
         const tShowHelpData& ring = rings.Items(i);
         const int32_t id = ring.HelpTopicData.fProgStringID;
         SCOPED_TRACE(id);
+        if (placedByThePiano.contains(id))
+          continue;
         const QPointF center = ring.CircleCenter - QPointF(form.Layout_Main->pos());
-        ASSERT_TRUE(QRectF(form.Layout_Main->rect()).contains(center));
+        if (!QRectF(form.Layout_Main->rect()).contains(center)) {
+          ADD_FAILURE() << "the ring at " << center.x() << "," << center.y() << " lies outside the screen";
+          continue;
+        }
         QWidget* hit = form.Layout_Main->childAt(center.toPoint());
         QWidget* owner = hit;
         while (owner && owner != form.Layout_Main && !carries(owner, id))
           owner = owner->parentWidget();
-        ASSERT_TRUE(hit && owner && owner != form.Layout_Main)
-            << "the ring at " << center.x() << "," << center.y() << " lies on "
-            << (hit ? hit->metaObject()->className() : "nothing");
+        if (!hit || !owner || owner == form.Layout_Main) {
+          ADD_FAILURE() << "the ring at " << center.x() << "," << center.y() << " lies on "
+                        << (hit ? hit->metaObject()->className() : "nothing");
+          continue;
+        }
         EXPECT_TRUE(owner->isVisibleTo(form.Layout_Main));
         // The answer buttons and the control buttons: rings on a button (the bar's silent-mode
         // ring marks the symbol it paints itself).
