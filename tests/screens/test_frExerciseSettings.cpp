@@ -435,7 +435,7 @@ TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
           const QFontMetricsF metrics(KitFont(box->FontSize(), false, box));
           const double room = box->width() - cBoxLeftMargin - cBoxChevron;
           EXPECT_GE(box->x(), 0);
-          EXPECT_LE(box->x() + box->width(), width);
+          EXPECT_LE(box->x() + box->width(), row->width());
           EXPECT_LE(box->y() + box->height(), row->Height());
           const bool besideText = box->y() - b.TextTop < tListBoxItemExSetting::cLineHeight / 2;
           for (int k = 0; k < radio->Count(); ++k) {

@@ -258,6 +258,16 @@ void tListBoxItemExSetting::Resized()
 {
   if (fAlignRight)
     PlaceRightAligned();
+  // A box on its own line spans the row as wide as it is now (the list's scroll bar takes its part).
+  const int ownLineWidth = std::max(0, width() - 2 * 5);
+  if (fComboBox && fComboBoxOwnLine)
+    fComboBox->resize(ownLineWidth, fComboBox->height());
+  for (const tSubItem& item : fSubItems)
+    if (item.OwnLine && item.ComboBox) {
+      item.ComboBox->resize(ownLineWidth, item.ComboBox->height());
+      if (item.Text)
+        item.Text->resize(item.ComboBox->x() + ownLineWidth, item.Text->height());
+    }
 }
 
 void tListBoxItemExSetting::SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate)
