@@ -9,6 +9,7 @@
 #include "controls/uCtrlImitationBars.h"
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlQuestionProgress.h"
+#include "controls/uCtrlSkinBtn.h"
 #include "controls/uHelpHints.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcList.h"
@@ -39,12 +40,18 @@
 #include <QPixmap>
 #include <QTransform>
 
+#include <algorithm>
+#include <optional>
+
 std::function<void()> tExerciseContentsForm::fOnProjectFileAfterCreate;
 
 namespace {
 
 using enum tVisibleElement;
 using enum tScreenElementOption;
+
+// The control-button bar's own help topic (the bar supplies it with its others).
+constexpr int32_t cCtrlBtnBarHelpTopic = 6690;
 
 // A layout that reports clicks (the first-use hints).
 class tClickLayout : public QWidget
@@ -421,6 +428,26 @@ void tExerciseContentsForm::FormCreate()
   tHelpTopics::Add(ChordQuality, 6705, 0, 0, tReferencePoint::rpsCenter);
   tHelpTopics::Add(CtrlClap, 6708, 0, 0, tReferencePoint::rpsCenter);
   tHelpTopics::Add(CtrlMicrophone, 6710, 0, 0, tReferencePoint::rpsCenter);
+  // Rings on parts that move with the contents go where those parts are when the overlay opens:
+  // the progress ring on the current question's cell, the answer instruments' rings on an answer
+  // button, the bar's own ring on a control button (its other rings mark their symbols already).
+  tHelpTopics::SetPlacer(QuestionProgress, [](QWidget* aControl, const tHelpTopicData&) -> std::optional<QPointF> {
+    auto* progress = static_cast<tCtrlQuestionProgress*>(aControl);
+    if (progress->TotalQuestionCount() <= 0 || progress->TargetScale() <= 0)
+      return std::nullopt;
+    const int cell = std::clamp(progress->CurrentQuestion(), 0, progress->TotalQuestionCount() - 1);
+    return progress->CellRect(cell).center() / progress->TargetScale();
+  });
+  const auto isButton = [](const QWidget* aChild) { return dynamic_cast<const tCtrlSkinBtnBase*>(aChild) != nullptr; };
+  for (QWidget* answers : std::initializer_list<QWidget*>{MultipleChoice, ChordQuality, SolfegeKeyboard})
+    tHelpTopics::SetPlacer(answers, tHelpTopics::NearestChildPlacer(isButton));
+  tHelpTopics::SetPlacer(ControlButtons,
+                         [onButton = tHelpTopics::NearestChildPlacer(isButton)](
+                             QWidget* aControl, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
+                           if (aTopic.fProgStringID != cCtrlBtnBarHelpTopic)
+                             return std::nullopt;
+                           return onButton(aControl, aTopic);
+                         });
   for (const auto& [tool, id] : cNoteToolHelpTopics)
     fVMNoteToolbar->SetHelpHint(tool, id);
 

@@ -112,21 +112,12 @@ tTextAlign tCtrlSkinBtnIcon::GetTextHorizAlign() const
   return tCtrlSkinBtn::GetTextHorizAlign();
 }
 
-double tCtrlSkinBtnIcon::TextTrailingReserve() const
-{
-  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaTextTrailing)
-    return 0;
-  // The symbols drawn after a text reach about 6 units either side of their reference point.
-  return (fVectorSymbolOffsetX + 6 * fVectorSymbolScale) * fTargetScale;
-}
+namespace {
 
-double tCtrlSkinBtnIcon::TextLeadingReserve() const
+// How far a symbol reaches right of its reference point, its outline included (in symbol units).
+double SymbolRightReach(tVectorSymbolID aID)
 {
-  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaLeading ||
-      fVectorSymbolID == tVectorSymbolID::vsNone)
-    return 0;
-  // The symbol's right edge, its outline included, then a gap of a few units before the text.
-  const tVectorSymbol& symbol = tVectorSymbols::Symbol(fVectorSymbolID);
+  const tVectorSymbol& symbol = tVectorSymbols::Symbol(aID);
   double right = 0;
   const auto reach = [&right](const std::optional<QPainterPath>& aPath, const std::optional<tStrokeBrush>& aStroke) {
     if (!aPath)
@@ -136,8 +127,31 @@ double tCtrlSkinBtnIcon::TextLeadingReserve() const
   };
   reach(symbol.Path(), symbol.Stroke());
   reach(symbol.Path2(), symbol.Stroke2() ? symbol.Stroke2() : symbol.Stroke());
+  return right;
+}
+
+}  // namespace
+
+double tCtrlSkinBtnIcon::TextTrailingReserve() const
+{
+  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaTextTrailing ||
+      fVectorSymbolID == tVectorSymbolID::vsNone)
+    return 0;
+  // The symbol's right edge, its outline included, and a small gap before the button's edge.
+  constexpr double cGap = 2;
+  const double reach = (fVectorSymbolOffsetX + SymbolRightReach(fVectorSymbolID) * fVectorSymbolScale + cGap) * fTargetScale;
+  // A centred text's right end moves by half of what it gives up: it gives up twice the reach.
+  return GetTextHorizAlign() == tTextAlign::taCenter ? 2 * reach : reach;
+}
+
+double tCtrlSkinBtnIcon::TextLeadingReserve() const
+{
+  if (!fVectorSymbolVisible || fVectorSymbolHorizAlign != tVectorSymbolAlign::vsaLeading ||
+      fVectorSymbolID == tVectorSymbolID::vsNone)
+    return 0;
+  // The symbol's right edge, its outline included, then a gap of a few units before the text.
   constexpr double cGap = 6;
-  return (fVectorSymbolOffsetX + right * fVectorSymbolScale + cGap) * fTargetScale;
+  return (fVectorSymbolOffsetX + SymbolRightReach(fVectorSymbolID) * fVectorSymbolScale + cGap) * fTargetScale;
 }
 
 void tCtrlSkinBtnIcon::InternalPaint(QPainter& aCanvas)

@@ -5,6 +5,7 @@
 #include "foundation/uHtmlUtils.h"
 #include "foundation/uProgStr.h"
 
+#include <QPointer>
 #include <QVariant>
 
 #include <algorithm>
@@ -311,6 +312,69 @@ QPointF tHelpTopics::CircleCenter(const tHelpTopicData& aTopic, const QRectF& aB
   return base + QPointF(aTopic.fPositionOffsetX, aTopic.fPositionOffsetY);
 }
 
+namespace {
+
+struct tPlacerEntry
+{
+  QPointer<QWidget> Control;
+  tHelpTopicPlacer Placer;
+};
+
+std::vector<tPlacerEntry>& Placers()
+{
+  static std::vector<tPlacerEntry> placers;
+  return placers;
+}
+
+// The placer of a control; freed controls leave the list on the way.
+const tHelpTopicPlacer* PlacerOf(const QWidget* aControl)
+{
+  auto& placers = Placers();
+  std::erase_if(placers, [](const tPlacerEntry& aEntry) { return aEntry.Control.isNull(); });
+  for (const tPlacerEntry& entry : placers)
+    if (entry.Control.data() == aControl)
+      return &entry.Placer;
+  return nullptr;
+}
+
+}  // namespace
+
+void tHelpTopics::SetPlacer(QWidget* aControl, tHelpTopicPlacer aPlacer)
+{
+  if (!aControl)
+    return;
+  auto& placers = Placers();
+  std::erase_if(placers, [aControl](const tPlacerEntry& aEntry) {
+    return aEntry.Control.isNull() || aEntry.Control.data() == aControl;
+  });
+  if (aPlacer)
+    placers.push_back({aControl, std::move(aPlacer)});
+}
+
+tHelpTopicPlacer tHelpTopics::NearestChildPlacer(std::function<bool(const QWidget*)> aIsButton)
+{
+  return [aIsButton](QWidget* aControl, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
+    const QPointF stored = CircleCenter(aTopic, QRectF(QPointF(0, 0), QSizeF(aControl->size())), QPointF(0, 0));
+    std::optional<QPointF> best;
+    double bestDistance = 0;
+    for (QWidget* child : aControl->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isVisibleTo(aControl) || child->width() <= 0 || child->height() <= 0 ||
+          !aControl->rect().contains(child->geometry().center()) || (aIsButton && !aIsButton(child)))
+        continue;
+      const QRectF bounds(child->geometry());
+      // The nearest point of the button decides; the ring goes to its centre.
+      const QPointF nearest(std::clamp(stored.x(), bounds.left(), bounds.right()),
+                            std::clamp(stored.y(), bounds.top(), bounds.bottom()));
+      const double distance = std::hypot(nearest.x() - stored.x(), nearest.y() - stored.y());
+      if (!best || distance < bestDistance) {
+        best = bounds.center();
+        bestDistance = distance;
+      }
+    }
+    return best;
+  };
+}
+
 void tHelpTopics::SearchTopicControls(QWidget* aParent, QPointF aAbsoluteTopLeft, const tAddTopicProc& aAddTopicProc)
 {
   if (!aParent)
@@ -327,9 +391,16 @@ void tHelpTopics::SearchTopicControls(QWidget* aParent, QPointF aAbsoluteTopLeft
         const double y = bounds.center().y() + aParent->y();
         counts = y >= 0 && y <= aParent->height();
       }
-      if (counts && aAddTopicProc)
-        for (const tHelpTopicData& topic : GetControlTopics(child))
-          aAddTopicProc(topic, CircleCenter(topic, bounds, parentTopLeft));
+      if (counts && aAddTopicProc) {
+        const tHelpTopicPlacer* placer = PlacerOf(child);
+        for (const tHelpTopicData& topic : GetControlTopics(child)) {
+          QPointF center = CircleCenter(topic, bounds, parentTopLeft);
+          if (placer)
+            if (const std::optional<QPointF> placed = (*placer)(child, topic))
+              center = parentTopLeft + bounds.topLeft() + *placed;
+          aAddTopicProc(topic, center);
+        }
+      }
     }
     SearchTopicControls(child, parentTopLeft, aAddTopicProc);
   }

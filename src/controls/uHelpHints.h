@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The point of a control's bounds from which a topic's offset is measured (stored in 3 bits).
@@ -62,6 +63,11 @@ public:
 
 using tAddTopicProc = std::function<void(const tHelpTopicData& aHelpTopicData, const QPointF& aCircleCenter)>;
 
+// Where a topic's ring goes on a control whose parts move with its contents (cells, answer
+// buttons): the centre in the control's own coordinates, asked when the overlay opens; nothing
+// keeps the topic's stored position.
+using tHelpTopicPlacer = std::function<std::optional<QPointF>(QWidget* aControl, const tHelpTopicData& aTopic)>;
+
 // The widget's free-text property that carries its topics.
 QString TagString(const QWidget* aControl);
 void SetTagString(QWidget* aControl, const QString& aValue);
@@ -96,6 +102,12 @@ public:
   static bool HasHelpTopic(QWidget* aControl);
   // The control's topics that have a text.
   static tHelpTopicDataArray GetControlTopics(QWidget* aControl);
+  // The placer asked for aControl's rings (empty: none; the stored positions hold).
+  static void SetPlacer(QWidget* aControl, tHelpTopicPlacer aPlacer);
+  // A placer for a control of buttons: each ring on the centre of the visible child nearest to its
+  // stored position (of the children aIsButton accepts; all without it); the stored position when
+  // none shows.
+  static tHelpTopicPlacer NearestChildPlacer(std::function<bool(const QWidget*)> aIsButton = {});
   // Reports every topic below aParent with its circle centre in absolute coordinates.
   static void SearchTopicControls(QWidget* aParent, QPointF aAbsoluteTopLeft, const tAddTopicProc& aAddTopicProc);
   // The circle centre of a topic on a control with bounds aBounds (parent coordinates).

@@ -1,9 +1,16 @@
 #include "foundation/uOSDialogs_Widgets.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+#include <cmath>
 
 // ---------------------------------------------------------------------------------------------
 // tQtDialogPresenter
@@ -44,10 +51,84 @@ QString DisplayText(const QString& aText)
   return QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A message box symbol drawn at aSize x aSize device-independent pixels for a screen of ratio
+// aRatio: a disc (a triangle for a warning) with its sign in white.
+QPixmap SymbolPicture(QMessageBox::Icon aIcon, int aSize, qreal aRatio)
+{
+  QColor ground;
+  QString sign;
+  switch (aIcon) {
+    case QMessageBox::Information: ground = QColor(0x2f, 0x7f, 0xd8); sign = QStringLiteral("i"); break;
+    case QMessageBox::Question: ground = QColor(0x2f, 0x7f, 0xd8); sign = QStringLiteral("?"); break;
+    case QMessageBox::Warning: ground = QColor(0xf0, 0xa0, 0x20); sign = QStringLiteral("!"); break;
+    case QMessageBox::Critical: ground = QColor(0xd8, 0x3a, 0x2f); sign = QStringLiteral("!"); break;
+    case QMessageBox::NoIcon: return {};
+  }
+  QPixmap picture(QSize(int(std::ceil(aSize * aRatio)), int(std::ceil(aSize * aRatio))));
+  picture.setDevicePixelRatio(aRatio);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF box(1, 1, aSize - 2, aSize - 2);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ground);
+  QRectF signArea = box;
+  if (aIcon == QMessageBox::Warning) {
+    QPainterPath triangle;
+    triangle.moveTo(box.center().x(), box.top());
+    triangle.lineTo(box.bottomRight());
+    triangle.lineTo(box.bottomLeft());
+    triangle.closeSubpath();
+    painter.drawPath(triangle);
+    signArea = box.adjusted(0, box.height() * 0.3, 0, 0);
+  } else {
+    painter.drawEllipse(box);
+  }
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(std::max(1, int(std::lround(signArea.height() * 0.62))));
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(signArea, Qt::AlignCenter, sign);
+  return picture;
+}
+
+// A box whose symbol is drawn for the screen it shows on: the toolkit's pictures of the symbols
+// are made at a single size and blur when the screen enlarges them.
+class tMessageBox final : public QMessageBox
+{
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void showEvent(QShowEvent* aEvent) override
+  {
+    QMessageBox::showEvent(aEvent);
+    DrawSymbol();
+  }
+  void changeEvent(QEvent* aEvent) override
+  {
+    QMessageBox::changeEvent(aEvent);
+    if (aEvent->type() == QEvent::StyleChange)
+      DrawSymbol();
+  }
+
+private:
+  void DrawSymbol()
+  {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!label || icon() == QMessageBox::NoIcon)
+      return;
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    label->setPixmap(SymbolPicture(icon(), size, devicePixelRatio()));
+  }
+};
+
 QMessageBox* NewMessageBox(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
                            tMsgDlgBtn aDefaultButton)
 {
-  auto* box = new QMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText));
+  auto* box = new tMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText));
   for (tMsgDlgBtn button : aButtons)
     box->addButton(StandardButtonOf(button));
   if (aButtons.Contains(aDefaultButton))

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 bool OpenTextLink(const QString& aHref, const QString& aCaller)
@@ -84,7 +85,7 @@ void tCustomMessageBoxFrame::ConfigureDialog(const QString& aHtmlText, const QSt
   const QString html = tHtml::GetWrapped(aHtmlText, 12, QStringLiteral("#FFFFFF"), QString());
   const double panelWidth = width() - 2 * cMarginSide;
   const double h = std::max(100.0, tHtml::GetRenderTextHeight(html, panelWidth));
-  resize(width(), int(std::lround(h)) + cMarginBottom + 20);
+  resize(width(), int(std::lround(h)) + cMarginTop + cMarginBottom);
   HtPanel_Message->setHtml(html);
 
   QStringList titles = aButtonTitles;
@@ -203,7 +204,8 @@ void tCustomMessageBoxFrame::resizeEvent(QResizeEvent* aEvent)
 
 void tCustomMessageBoxFrame::PlaceButtons()
 {
-  HtPanel_Message->setGeometry(cMarginSide, 0, width() - 2 * cMarginSide, height() - cMarginBottom);
+  HtPanel_Message->setGeometry(cMarginSide, cMarginTop, width() - 2 * cMarginSide,
+                               std::max(0, height() - cMarginTop - cMarginBottom));
   for (tCtrlSkinBtn* button : fButtons)
     if (button)
       button->move(button->x(), height() - cMarginBottom + 9);

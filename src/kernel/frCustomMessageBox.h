@@ -34,6 +34,8 @@ public:
   static constexpr int cDesignWidth = 426;
   static constexpr int cDesignHeight = 193;
   static constexpr int cMarginSide = 24;
+  // Room above the text: the box grows by it.
+  static constexpr int cMarginTop = 20;
   static constexpr int cMarginBottom = 48;
   static constexpr int cButtonHeight = 30;
   static constexpr int cMaxButtons = 3;

@@ -11,6 +11,7 @@
 #include "controls/uCtrlImitationBars.h"
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlQuestionProgress.h"
+#include "controls/uCtrlSkinBtn.h"
 #include "controls/uHelpHints.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcChords.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -90,6 +92,26 @@ protected:
                                                                               : tTriStateBoolean::tsbFalse);
   }
   tExGuiState& State() const { return Exercises().Selected()->GUIState(); }
+  // Exercise kind aKind selected and active in a course of one lesson of it, on the screen.
+  void RunKindInOwnCourse(int aKind)
+  {
+    fKernel->SetMode(0, false, false);
+    tFileCourse course;
+    course.Header().InitNewCourse("Teacher");
+    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
+    auto lesson = tCourseLesson::CreateForExercise(EnumFromOrd<tExerciseID>(aKind));
+    lesson->SetTitle("Lesson");
+    lesson->SetModuleIndex(0);
+    course.AddLesson(std::move(lesson));
+    const QString path = fRoot->FilePath(QStringLiteral("kind%1.tut").arg(aKind));
+    ASSERT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
+    Mode().SetUserAssignedCourse(path);
+    fKernel->AfterLogin();
+    fKernel->SetMode(aKind, true, true);
+    ASSERT_EQ(Exercises().SelectedIndex(), aKind);
+    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+    fForm->UpdateWorkareaGUI();
+  }
 
   std::unique_ptr<tExerciseContentsForm> fForm;
 };
@@ -353,22 +375,7 @@ TEST_F(tExerciseScreenKernelTest, EveryKindFitsItsElementsFromTheSmallestWindowU
   fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
   for (int kind = 1; kind <= 14; ++kind) {
     SCOPED_TRACE(kind);
-    fKernel->SetMode(0, false, false);
-    tFileCourse course;
-    course.Header().InitNewCourse("Teacher");
-    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
-    auto lesson = tCourseLesson::CreateForExercise(EnumFromOrd<tExerciseID>(kind));
-    lesson->SetTitle("Lesson");
-    lesson->SetModuleIndex(0);
-    course.AddLesson(std::move(lesson));
-    const QString path = fRoot->FilePath(QStringLiteral("kind%1.tut").arg(kind));
-    ASSERT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
-    Mode().SetUserAssignedCourse(path);
-    fKernel->AfterLogin();
-    fKernel->SetMode(kind, true, true);
-    ASSERT_EQ(Exercises().SelectedIndex(), kind);
-    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
-    form.UpdateWorkareaGUI();
+    ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(kind));
     for (const QSize size : {QSize(1024, 536), QSize(972, 579), QSize(1280, 736)}) {
       SCOPED_TRACE(size.height());
       form.resize(size);
@@ -517,6 +524,94 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   EXPECT_LT(form.Staff->GetZoom(), 100.0);
   form.StaffZoomChanged(form.Staff, 73.6);
   EXPECT_EQ(exercise->StaffZoom(), 74);
+}
+
+// The help overlay's rings, in every exercise kind and at two window sizes: each ring's centre lies
+// on a visible control that carries its topic, on one of its buttons where it has buttons (never on
+// the gap between two), and the progress ring on a cell of the strip.
+TEST_F(tExerciseScreenKernelTest, EveryHelpRingSitsOnTheControlItExplains)
+{
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  auto carries = [](QWidget* aControl, int32_t aId) {
+    for (const tHelpTopicData& topic : tHelpTopics::GetControlTopics(aControl))
+      if (topic.fProgStringID == aId)
+        return true;
+    return false;
+  };
+  auto isButton = [](const QWidget* aWidget) { return dynamic_cast<const tCtrlSkinBtnBase*>(aWidget) != nullptr; };
+  constexpr int32_t cSilentModeTopic = 6694;
+  // The piano places its own rings (octave and instrument displays) from what it last drew: not
+  // this screen's placing.
+  const std::set<int32_t> placedByThePiano = {6712, 6714};
+  for (int kind = 1; kind <= 14; ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(kind));
+    for (const QSize size : {QSize(972, 579), QSize(1280, 736)}) {
+      SCOPED_TRACE(size.width());
+      form.resize(size);
+      form.Layout_Main->resize(size);
+      QCoreApplication::processEvents();
+      // Drawn once, as the screen is before anyone asks for help.
+      (void)form.Layout_Main->grab();
+      tShowHelpList rings;
+      rings.AddTopics(form.Layout_Main, QPointF(0, 0));
+      std::string ids;
+      for (int i = 0; i < rings.Count(); ++i)
+        ids += std::to_string(rings.Items(i).HelpTopicData.fProgStringID) + " ";
+      EXPECT_GE(rings.Count(), 1) << ids;
+      for (int i = 0; i < rings.Count(); ++i) {
+        const tShowHelpData& ring = rings.Items(i);
+        const int32_t id = ring.HelpTopicData.fProgStringID;
+        SCOPED_TRACE(id);
+        if (placedByThePiano.contains(id))
+          continue;
+        const QPointF center = ring.CircleCenter - QPointF(form.Layout_Main->pos());
+        if (!QRectF(form.Layout_Main->rect()).contains(center)) {
+          ADD_FAILURE() << "the ring at " << center.x() << "," << center.y() << " lies outside the screen";
+          continue;
+        }
+        QWidget* hit = form.Layout_Main->childAt(center.toPoint());
+        QWidget* owner = hit;
+        while (owner && owner != form.Layout_Main && !carries(owner, id))
+          owner = owner->parentWidget();
+        if (!hit || !owner || owner == form.Layout_Main) {
+          ADD_FAILURE() << "the ring at " << center.x() << "," << center.y() << " lies on "
+                        << (hit ? hit->metaObject()->className() : "nothing");
+          continue;
+        }
+        EXPECT_TRUE(owner->isVisibleTo(form.Layout_Main));
+        // The answer buttons and the control buttons: rings on a button (the bar's silent-mode
+        // ring marks the symbol it paints itself).
+        const bool ofButtons = (owner == form.MultipleChoice || owner == form.ChordQuality ||
+                                owner == form.SolfegeKeyboard || owner == form.ControlButtons) &&
+                               id != cSilentModeTopic;
+        const auto children = owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const bool hasButtons = std::any_of(children.begin(), children.end(), [&](QWidget* aChild) {
+          return isButton(aChild) && aChild->isVisibleTo(owner);
+        });
+        if (ofButtons && hasButtons) {
+          QWidget* part = hit;
+          while (part && part->parentWidget() != owner)
+            part = part->parentWidget();
+          EXPECT_TRUE(part && isButton(part)) << owner->metaObject()->className() << ": the ring lies between buttons";
+        }
+        if (owner == form.QuestionProgress) {
+          const QPointF local = owner->mapFrom(form.Layout_Main, center.toPoint());
+          bool onCell = false;
+          for (int cell = 0; cell < form.QuestionProgress->TotalQuestionCount(); ++cell) {
+            const QRectF r = form.QuestionProgress->CellRect(cell);
+            const double s = form.QuestionProgress->TargetScale();
+            onCell = onCell || QRectF(r.topLeft() / s, r.size() / s).contains(local);
+          }
+          EXPECT_TRUE(onCell) << "the progress ring lies beside the cells";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -279,3 +279,74 @@ TEST_F(tExerciseScreenLookTest, SymbolsOfTheInformationAreaNeverCoverItsTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows [top, bottom) in which a set of pixels lies; empty (top == bottom) for none.
+std::pair<int, int> RowSpan(const std::vector<QPoint>& aPoints)
+{
+  if (aPoints.empty())
+    return {0, 0};
+  int top = aPoints.front().y();
+  int bottom = top + 1;
+  for (const QPoint& p : aPoints) {
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y() + 1);
+  }
+  return {top, bottom};
+}
+
+// The star badges stand clear above the feedback below them: no pixel of a badge (its rays and
+// glow included) comes within a few pixels of a text line, at the bar's sizes, at 100 % and 200 %.
+TEST_F(tExerciseScreenLookTest, StarBadgesStandClearOfTheFeedbackBelowThem)
+{
+  struct tCase
+  {
+    const char* Info;
+    const char* Sub;
+  };
+  // As an answered question shows them: no main line, the evaluation and the line that asks to go on.
+  const tCase cases[] = {{"", "Perfect!\nContinue when you are ready"},
+                         {"", "Correct\nContinue when you are ready"},
+                         {"", "Perfect!"}};
+  tCtrlBtnHost& bar = *fForm->ControlButtons;
+  bar.resize(972, bar.height());
+  for (tScreenSizeAdaption size : {ssaNormal, ssaSmall})
+    for (double scale : {1.0, 2.0})
+      for (int rating : {5, 6})
+        for (const tCase& c : cases) {
+          const std::string where = std::string(c.Info) + " / " + c.Sub + ", size " + std::to_string(int(size)) +
+                                    ", scale " + std::to_string(scale) + ", rating " + std::to_string(rating);
+          bar.SetScreenSizeAdaption(size);
+          bar.SetShowSilentModeSymbol(false);
+          bar.SetThumbsUpDown(0);
+          bar.SetStarRating(-1);
+          bar.SetInfoText({});
+          bar.SetInfoTextSub({});
+          const QImage empty = Render(bar, scale);
+          bar.SetInfoText(QString::fromLatin1(c.Info));
+          bar.SetInfoTextSub(QString::fromLatin1(c.Sub));
+          const QImage texts = Render(bar, scale);
+          bar.SetStarRating(rating);
+          const QImage all = Render(bar, scale);
+          bar.SetInfoText({});
+          bar.SetInfoTextSub({});
+          const QImage badge = Render(bar, scale);
+          const std::vector<QPoint> badgePixels = Differing(badge, empty);
+          const std::vector<QPoint> textPixels = Differing(texts, empty);
+          ASSERT_FALSE(badgePixels.empty()) << where;
+          ASSERT_FALSE(textPixels.empty()) << where;
+          // Within the text's columns, the badge ends at least 3 pixels (at 100 %) above the text.
+          const QRect textBox = Bounds(textPixels);
+          int badgeBottom = -1;
+          for (const QPoint& p : badgePixels)
+            if (p.x() >= textBox.left() && p.x() <= textBox.right())
+              badgeBottom = std::max(badgeBottom, p.y());
+          const auto [textTop, textBottom] = RowSpan(textPixels);
+          EXPECT_LE(badgeBottom + 3 * scale, textTop) << where;
+          if (badgeBottom + 3 * scale > textTop)
+            Save(all, QStringLiteral("ctrlbtn_star_touching_text.png"));
+        }
+}
+
+}  // namespace

@@ -93,7 +93,13 @@ TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
                           {f.Button_TrainingModeConfig, 6631},
                           {f.Image_BackgroundTxt, 6610}})
     EXPECT_EQ(HelpStringID(t.Control), t.StringID) << t.StringID;
-  EXPECT_EQ(tHelpTopics::GetControlTopics(f.Image_BackgroundTxt).front().fPositionOffsetX, -80);
+  // The logo's ring sits on its mark, the circle at the left end of the word mark, as high as the
+  // picture (not on the word).
+  const tHelpTopicData logo = tHelpTopics::GetControlTopics(f.Image_BackgroundTxt).front();
+  const QRectF logoBounds(f.Image_BackgroundTxt->geometry());
+  const QPointF ring = tHelpTopics::CircleCenter(logo, logoBounds, QPointF(0, 0));
+  EXPECT_TRUE(QRectF(logoBounds.topLeft(), QSizeF(logoBounds.height(), logoBounds.height())).contains(ring))
+      << ring.x() << "," << ring.y();
   // Hidden at first: live information, hint, teacher view, pop-ups, captions.
   EXPECT_TRUE(f.Rectangle_LiveInfo->isHidden());
   EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
@@ -112,6 +118,33 @@ TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
   EXPECT_EQ(f.LessonSelectionStep(), tLessonSelectionStep::lsTrainingMode);
   // The model is the kernel's.
   EXPECT_EQ(fKernel->VMHomeScreen(), &f.VMHomeScreen());
+}
+
+// Every picture of the screen is made at twice (or more) the size it is drawn at, so it stays
+// sharp at a screen scale of 2: the round buttons' symbols and the online-login cloud in each of
+// its states.
+TEST_F(tHomeFrameBasicsTest, PicturesAreMadeForAScreenScaleOfTwo)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  auto sharp = [](QLabel* aLabel, const char* aWhat) {
+    SCOPED_TRACE(aWhat);
+    const QSize picture = aLabel->pixmap().size();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_GE(picture.width(), 2 * aLabel->width());
+    EXPECT_GE(picture.height(), 2 * aLabel->height());
+  };
+  sharp(f.Image_Settings, "settings");
+  sharp(f.Image_Results, "results");
+  sharp(f.Image_Help, "help");
+  sharp(f.Image_TrainingModeConfig, "more");
+  User().SetCloudAccountname("school");
+  User().SetCloudUsername("kim");
+  for (const tUserAuthentication auth :
+       {tUserAuthentication::uaLocal, tUserAuthentication::uaCloudOffline, tUserAuthentication::uaCloudOnline}) {
+    gCloudSync->UpdateOnlineStatus(auth);
+    sharp(f.Image_CloudLogin, "cloud");
+  }
 }
 
 TEST_F(tHomeFrameBasicsTest, ShowingMovesTheLayoutIntoTheWindowAndHidingStopsTheHint)

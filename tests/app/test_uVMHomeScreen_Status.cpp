@@ -228,7 +228,8 @@ TEST_F(tHomeScreenStatusTest, TheLoginStatusFollowsTheAuthentication)
     EXPECT_EQ(fModel->GetCloudLoginStatus(), c.Status);
     const QImage& picture = fModel->GetCloudLoginBitmap();
     EXPECT_EQ(&picture, &gAssetContainer->GetBitmap(c.Picture));
-    EXPECT_EQ(picture.width(), 64);  // the picture itself, not the placeholder
+    // The picture itself, not the placeholder: made at twice the 64 it is drawn at.
+    EXPECT_EQ(picture.width(), 2 * 64);
   }
   EXPECT_FALSE(MessagesContain("unsupported value"));
 }

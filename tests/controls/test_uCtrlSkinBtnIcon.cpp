@@ -168,6 +168,85 @@ TEST_F(tSkinBtnIconTest, TextKeepsClearOfAWidgetReachingIntoTheButton)
   EXPECT_EQ(ColorBounds(PaintToImage(*button), cTextNormal, 200), alone);
 }
 
+// The lesson caption's chevron after a caption cut short for want of room: the chevron is drawn
+// whole (as wide and as high as after a short caption), inside the button, with a gap between it
+// and the caption's last glyph; at 100 % and 200 %, for a centred and a leading caption.
+TEST_F(tSkinBtnIconTest, ChevronAfterAnElidedCaptionIsWhole)
+{
+  for (const int scale : {1, 2})
+    for (const tTextAlign align : {tTextAlign::taCenter, tTextAlign::taLeading}) {
+      SCOPED_TRACE(scale);
+      SCOPED_TRACE(int(align));
+      SetScale(scale);
+      QWidget bar;
+      bar.resize(700, 38);
+      auto* label = new QLabel(QStringLiteral("Question 2 of 15"), &bar);
+      auto* button = new tCtrlSkinBtnIcon(&bar);
+      button->setGeometry(200, 0, 300, 38);
+      button->SetSkinBtnHost(&fHost);
+      button->SetVectorSymbolID(tVectorSymbolID::vsBracketDown);
+      button->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+      button->SetVectorSymbolOffsetX(14);
+      fHost.TextSettings()->SetHorizAlign(align);
+      button->SetTextKeepClearOf(label);
+      label->setGeometry(0, 4, 10, 30);
+      bar.show();
+      const auto paint = [button, scale] {
+        QImage image(button->width() * scale, button->height() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        button->Paint(painter);
+        return image;
+      };
+      // The columns holding text-coloured pixels, as runs [first, last] from the left.
+      const auto runs = [](const QImage& aImage) {
+        std::vector<std::pair<int, int>> found;
+        for (int x = 0; x < aImage.width(); ++x) {
+          bool inked = false;
+          for (int y = 0; y < aImage.height() && !inked; ++y)
+            inked = qAlpha(aImage.pixel(x, y)) > 0 && qGray(aImage.pixel(x, y)) > 120;
+          if (inked && !found.empty() && found.back().second == x - 1)
+            found.back().second = x;
+          else if (inked)
+            found.emplace_back(x, x);
+        }
+        return found;
+      };
+      // The rows [first, last] the pixels of columns [aLeft, aRight] take.
+      const auto rows = [](const QImage& aImage, int aLeft, int aRight) {
+        int top = aImage.height();
+        int bottom = -1;
+        for (int x = aLeft; x <= aRight; ++x)
+          for (int y = 0; y < aImage.height(); ++y)
+            if (qAlpha(aImage.pixel(x, y)) > 0 && qGray(aImage.pixel(x, y)) > 120) {
+              top = std::min(top, y);
+              bottom = std::max(bottom, y);
+            }
+        return bottom - top;
+      };
+      button->SetText(QStringLiteral("Lesson"));
+      const std::vector<std::pair<int, int>> free = runs(paint());
+      ASSERT_GE(free.size(), 2u);
+      const int chevronWidth = free.back().second - free.back().first;
+      const int chevronHeight = rows(paint(), free.back().first, free.back().second);
+      button->SetText(QStringLiteral("Lesson 4 - Chord Identification in Root Position and Inversions"));
+      for (const int labelRight : {200, 330, 420}) {
+        SCOPED_TRACE(labelRight);
+        label->setGeometry(100, 4, labelRight - 100, 30);
+        const QImage image = paint();
+        const std::vector<std::pair<int, int>> cut = runs(image);
+        ASSERT_GE(cut.size(), 2u);
+        const auto [left, right] = cut.back();
+        // Whole: as wide and high, give or take the pixel its position shares out.
+        EXPECT_NEAR(right - left, chevronWidth, scale) << "the chevron is whole and stands apart from the caption";
+        EXPECT_NEAR(rows(image, left, right), chevronHeight, scale);
+        EXPECT_LT(right, image.width() - 1) << "inside the button";
+        EXPECT_GE(left - cut[cut.size() - 2].second - 1, 4 * scale) << "a gap after the caption";
+      }
+    }
+}
+
 // The top bars' back button ("Finish" after its circle symbol, as the toolbar and the teacher
 // screens build it): the caption stands clear of the circle at 100 % and 200 %.
 TEST_F(tSkinBtnIconTest, LeadingCircleSymbolAndCaptionDoNotTouch)

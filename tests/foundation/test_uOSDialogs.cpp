@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -587,6 +591,46 @@ TEST(QtDialogPresenter, MessageDialogsReportTheButtonClicked)
   presenter.MessageDialog("Delete?", tMsgDlgType::mtWarning, yesNo, tMsgDlgBtn::mbOK, tDialogMode::dmSync,
                           [&syncResult](tModalResult r) { syncResult = r; });
   EXPECT_EQ(syncResult, mrYes);
+}
+
+// A message box's symbol is a picture made for the scale of the screen it shows on, at every
+// kind; at a scale of 1 the same test runs again in a process whose screen is scaled by 2.
+TEST(QtDialogPresenter, MessageSymbolsAreMadeForTheScreenScale)
+{
+  tQtDialogPresenter presenter;
+  for (const tMsgDlgType type :
+       {tMsgDlgType::mtInformation, tMsgDlgType::mtConfirmation, tMsgDlgType::mtWarning, tMsgDlgType::mtError}) {
+    SCOPED_TRACE(int(type));
+    presenter.MessageDialog("Good news!", type, tMsgDlgButtons{tMsgDlgBtn::mbOK}, tMsgDlgBtn::mbOK,
+                            tDialogMode::dmAsync, {});
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+        shown = box;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->icon(), QMessageBox::NoIcon);
+    auto* label = shown->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    ASSERT_NE(label, nullptr);
+    const QPixmap symbol = label->pixmap();
+    const int size = shown->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, shown);
+    EXPECT_EQ(symbol.devicePixelRatio(), shown->devicePixelRatio());
+    EXPECT_GE(symbol.width(), std::floor(size * shown->devicePixelRatio()));
+    EXPECT_GE(symbol.height(), std::floor(size * shown->devicePixelRatio()));
+    ClickMessageBoxButton(QMessageBox::Ok);
+  }
+  if (qApp->devicePixelRatio() == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    QProcess scaled;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    scaled.setProcessEnvironment(environment);
+    scaled.setProcessChannelMode(QProcess::MergedChannels);
+    scaled.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=QtDialogPresenter.MessageSymbolsAreMadeForTheScreenScale")});
+    ASSERT_TRUE(scaled.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(scaled.readAll());
+    EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  }
 }
 
 TEST(QtDialogPresenter, AsyncInputQueryReturnsTheEnteredText)

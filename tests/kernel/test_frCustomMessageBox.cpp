@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QDir>
@@ -98,6 +99,39 @@ TEST_F(tCustomMessageBoxTest, ButtonWidthsShareTheRowEquallyAndByLength)
   EXPECT_NEAR(box->geometry().center().y(), fForm->rect().center().y(), 1);
   QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
   fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/message_box.png"));
+}
+
+// The text keeps clear of the box's top edge, with a title as with a plain line: its first line
+// starts at least half the side margin below the edge, and the last stays above the buttons.
+TEST_F(tCustomMessageBoxTest, TheTextKeepsAMarginBelowTheTopEdge)
+{
+  const QString messages[] = {QStringLiteral("<h2>Good news!</h2><p>A new version is ready.</p>"),
+                              QStringLiteral("<p>Korvane Studio</p>")};
+  for (const QString& message : messages) {
+    SCOPED_TRACE(message.toStdString());
+    OSCustomMessageBoxHtml(message, {"OK"}, [](int) {});
+    tCustomMessageBoxFrame* box = Box();
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents();
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = image.pixel(2, 2);
+    const int textBottomLimit = box->fButtons[0]->y();
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < textBottomLimit; ++y)
+      for (int x = tCustomMessageBoxFrame::cMarginSide; x < image.width() - tCustomMessageBoxFrame::cMarginSide; ++x)
+        if (image.pixel(x, y) != ground) {
+          first = first < 0 ? y : first;
+          last = y;
+          break;
+        }
+    ASSERT_GE(first, 0) << "the text is shown";
+    EXPECT_GE(first, tCustomMessageBoxFrame::cMarginSide / 2);
+    EXPECT_LT(last, textBottomLimit - 4);
+    const QPointer<tCustomMessageBoxFrame> closing(box);
+    box->Button_Click(box->fButtons[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
+  }
 }
 
 TEST_F(tCustomMessageBoxTest, AClickAnswersRestoresTheMenuAndClosesInTwoSteps)

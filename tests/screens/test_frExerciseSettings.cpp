@@ -178,13 +178,19 @@ TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
                              static_cast<QWidget*>(row->ComboBox())}) {
       if (!control)
         continue;
+      if (control == row->ComboBox() && row->ComboBoxOnOwnLine()) {
+        // On the line below the text, across it.
+        EXPECT_EQ(control->geometry(), QRect(5, std::lround(30 + (30 - control->height()) / 2.0), W - 10,
+                                             control->height()));
+        continue;
+      }
       EXPECT_EQ(control->x(), W - control->width() - 5);
       EXPECT_EQ(control->y(), std::lround((30 - control->height()) / 2.0));
     }
     if (row->Stepper()) {
       EXPECT_EQ(row->Stepper()->width(), 70);
     }
-    if (row->ComboBox()) {
+    if (row->ComboBox() && !row->ComboBoxOnOwnLine()) {
       EXPECT_EQ(row->ComboBox()->width(), std::lround(tListBoxItemExSetting::ComboBoxWidth(W, row->TextWidth())));
     }
   }
@@ -218,24 +224,35 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
   EXPECT_EQ(row->Height(), 30);
   EXPECT_TRUE(row->ControlsAlignRight());
 
-  // On: two lines below, at 30 and 60.
+  // On: the lines below, one after the other; a box too narrow beside its label takes the line
+  // below the label, across the row.
   QTest::mouseClick(row->Switch(), Qt::LeftButton);
   EXPECT_TRUE(Settings().GetChecked(tControlledSetting::lsPlayCountIn));
   EXPECT_TRUE(fVM->ValuesChanged());
   Settle();
-  EXPECT_EQ(row->Height(), 90);
   EXPECT_FALSE(row->ControlsAlignRight());
+  int line = 1;
   for (int k = 0; k < 2; ++k) {
     const tSubItem& item = row->SubItems()[size_t(k)];
     QWidget* control = item.Control();
     EXPECT_TRUE(control->isVisible());
-    EXPECT_EQ(control->y(), std::lround(30 + 30 * k + (30 - control->height()) / 2.0));
-    EXPECT_EQ(control->x(), 300 - control->width() - 5);
-    // The label ends 10 before its control, at the same height, in small light grey type.
-    EXPECT_EQ(item.Text->geometry(), QRect(0, control->y(), control->x() - 10, control->height()));
+    const int top = int(std::lround(30 * line + (30 - control->height()) / 2.0));
+    if (item.OwnLine) {
+      EXPECT_EQ(control->geometry(), QRect(5, top + 30, 300 - 10, control->height()));
+      EXPECT_EQ(item.Text->geometry(), QRect(0, top, 300 - 5, control->height()));
+    } else {
+      EXPECT_EQ(control->y(), top);
+      EXPECT_EQ(control->x(), 300 - control->width() - 5);
+      // The label ends 10 before its control, at the same height.
+      EXPECT_EQ(item.Text->geometry(), QRect(0, control->y(), control->x() - 10, control->height()));
+    }
+    // In small light grey type.
     EXPECT_EQ(item.Text->font(), KitFont(12, false, item.Text));
     EXPECT_TRUE(item.Text->alignment() & Qt::AlignRight);
+    line += item.LineCount();
   }
+  const double open = 30 * line;
+  EXPECT_EQ(row->Height(), open);
   // The labels are drawn in that grey: the brightest pixel of a label's area is it.
   const QImage image = row->Widget()->grab().toImage();
   const QRect label = row->SubItems()[0].Text->geometry();
@@ -256,7 +273,7 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
   EXPECT_NE(row->HeightAnimation(), nullptr);
   QTest::qWait(tListBoxItemExSetting::cAnimationMs / 2);
   EXPECT_GT(row->Height(), 30);
-  EXPECT_LT(row->Height(), 90);
+  EXPECT_LT(row->Height(), open);
   Settle();
   EXPECT_EQ(row->Height(), 30);
   EXPECT_TRUE(row->ControlsAlignRight());
@@ -364,4 +381,73 @@ TEST_F(tExOptionsPanelTest, RenderedForLooking)
   Settle();
   const QString path = kvScreensTest::SaveRenderScaled(fHost.get(), QStringLiteral("ExerciseOptions"));
   EXPECT_TRUE(QFile::exists(path));
+}
+
+// In the drawer of the main window (350 wide), every option of every choice of every exercise kind
+// shows whole in its box, the box stays inside its row, and the value it shows keeps clear of the
+// text on its line (the row's text, a line's label).
+TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
+{
+  // A box shows its value right-aligned between a margin of 3 and its chevron's 19.
+  constexpr double cBoxLeftMargin = 3;
+  constexpr double cBoxChevron = 19;
+  constexpr double cTextLeft = 15;
+  for (const int width : {350}) {
+    SCOPED_TRACE(width);
+    fHost->resize(width, 700);
+    for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+      SCOPED_TRACE(kind);
+      fKernel->SetMode(kind, true, true);
+      fVM->DoSetVisibleElements(nullptr);
+      fVM->DoSetEnabledCheckedElements(&Settings());
+      if (fVM->AvailableElements().Contains(xsePlayCountIn))
+        fVM->ApplyBooleanSetting(fVM->GetElement(xsePlayCountIn), true, false);
+      tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+      Settle(0);
+      const TListBox& list = *Frame().ListBox_ExerciseSettings();
+      for (int i = 0; i < list.Count(); ++i) {
+        auto* row = dynamic_cast<tListBoxItemExSetting*>(list.ListItems(i));
+        if (!row)
+          continue;
+        SCOPED_TRACE(row->Text().toStdString());
+        // Each box with the line its text stands on and where that text ends.
+        struct tBox
+        {
+          tCtrlComboBox* Box;
+          int TextTop;
+          double TextRight;
+        };
+        std::vector<tBox> boxes;
+        if (row->ComboBox())
+          boxes.push_back({row->ComboBox(), 0, cTextLeft + row->TextWidth()});
+        for (const tSubItem& item : row->SubItems()) {
+          if (!item.ComboBox || !item.ComboBox->isVisibleTo(row->Widget()))
+            continue;
+          // The label shows whole (it is aligned right in its area).
+          const double label = QFontMetricsF(item.Text->font()).horizontalAdvance(item.Text->text());
+          EXPECT_GE(item.Text->width(), label) << item.Text->text().toStdString();
+          boxes.push_back({item.ComboBox, item.Text->y(), double(item.Text->geometry().right())});
+        }
+        for (const tBox& b : boxes) {
+          tCtrlComboBox* box = b.Box;
+          auto* radio = dynamic_cast<tUIESubRadio*>(TagObject(box));
+          ASSERT_NE(radio, nullptr);
+          const QFontMetricsF metrics(KitFont(box->FontSize(), false, box));
+          const double room = box->width() - cBoxLeftMargin - cBoxChevron;
+          EXPECT_GE(box->x(), 0);
+          EXPECT_LE(box->x() + box->width(), row->width());
+          EXPECT_LE(box->y() + box->height(), row->Height());
+          const bool besideText = box->y() - b.TextTop < tListBoxItemExSetting::cLineHeight / 2;
+          for (int k = 0; k < radio->Count(); ++k) {
+            const QString option = radio->GetItem(k)->Title();
+            SCOPED_TRACE(option.toStdString());
+            const double advance = metrics.horizontalAdvance(option);
+            EXPECT_LE(advance, std::floor(room));
+            if (besideText)
+              EXPECT_GT(box->x() + box->width() - cBoxChevron - advance, b.TextRight);
+          }
+        }
+      }
+    }
+  }
 }

@@ -458,7 +458,8 @@ tHomeScreenFrame::tHomeScreenFrame(QWidget* aOwner) : QWidget(aOwner)
     tHelpTopics::Add(Button_Begin, 6629, 0, 0, rpsCenter);
     tHelpTopics::Add(Button_CourseDescription, 6630, 0, 0, rpsCenter);
     tHelpTopics::Add(Button_TrainingModeConfig, 6631, 0, 0, rpsCenter);
-    tHelpTopics::Add(Image_BackgroundTxt, 6610, -80, 0, rpsCenter);
+    // The logo's ring on its mark, the circle at the left end of the word mark (as high as the picture).
+    tHelpTopics::Add(Image_BackgroundTxt, 6610, Image_BackgroundTxt->height() / 2, 0, rpsCenterLeft);
     // 15. The app-wide notifications.
     tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tHomeScreenFrame::DoGUINotify), cCreate);
     // 16. The live information appears with its first text.
@@ -558,6 +559,7 @@ void tHomeScreenFrame::BuildTrainingModePage()
   Label_CloudLogin->setGeometry(2, 88, 156, 81);
   Button_CloudLogin = MakeRoundButton(page, Image_CloudLogin, 75);
   Button_CloudLogin->setGeometry(40, 33, 80, 75);
+  // The pictures are made at twice this size: sharp at a screen scale of 2.
   Image_CloudLogin->setGeometry(8, 6, 64, 64);
   Label_CloudLoginHover = MakeLabel(page, 10, 0xFFA9A9A9, Qt::AlignHCenter | Qt::AlignTop);
   Label_CloudLoginHover->setAttribute(Qt::WA_TransparentForMouseEvents);

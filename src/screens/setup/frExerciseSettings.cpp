@@ -18,6 +18,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 using enum tGUIExerciseSetting;
 using enum tSettingChangeType;
@@ -64,9 +65,11 @@ void tSubItem::SetPositionY(double aPosY)
   if (!control)
     return;
   const int top = RoundInt(aPosY + (tListBoxItemExSetting::cLineHeight - control->height()) / 2.0);
-  control->move(control->x(), top);
+  control->move(control->x(), OwnLine ? top + tListBoxItemExSetting::cLineHeight : top);
+  // The label ends before its control, or above it at the control's right edge.
   if (Text)
-    Text->setGeometry(0, top, std::max(0, control->x() - 10), control->height());
+    Text->setGeometry(0, top, std::max(0, OwnLine ? control->x() + control->width() : control->x() - 10),
+                      control->height());
 }
 
 void tSubItem::SetVisible(bool aVisible)
@@ -108,6 +111,28 @@ void tListBoxItemExSetting::PlaceControl(QWidget* aControl, double aFitToTextWid
     aControl->resize(RoundInt(ComboBoxWidth(listWidth, aFitToTextWidth)), aControl->height());
   const double y = (cLineHeight - aControl->height()) / 2.0;
   aControl->move(RoundInt(listWidth - aControl->width() - 5), RoundInt(aLineTop + y));
+}
+
+double tListBoxItemExSetting::ComboBoxNeededWidth(const tCtrlComboBox& aComboBox, tUIESubRadio* aSubRadio)
+{
+  const QFontMetricsF metrics(KitFont(aComboBox.FontSize(), false, &aComboBox));
+  double widest = 0;
+  for (int i = 0; aSubRadio && i < aSubRadio->Count(); ++i)
+    if (const tUIEbase* option = aSubRadio->GetItem(i))
+      widest = std::max(widest, metrics.horizontalAdvance(option->Title()));
+  return std::ceil(widest) + cComboBoxChrome;
+}
+
+bool tListBoxItemExSetting::PlaceComboBox(tCtrlComboBox* aComboBox, tUIESubRadio* aSubRadio, double aFitToTextWidth)
+{
+  PlaceControl(aComboBox, aFitToTextWidth, 0);
+  if (aComboBox->width() >= ComboBoxNeededWidth(*aComboBox, aSubRadio))
+    return false;
+  // The line's full width, with the margin the controls keep from the right edge on either side.
+  const double listWidth = tExerciseSettingsFrame::ListBoxWidth();
+  aComboBox->resize(RoundInt(std::max(0.0, listWidth - 2 * 5)), aComboBox->height());
+  aComboBox->move(5, RoundInt(cLineHeight + (cLineHeight - aComboBox->height()) / 2.0));
+  return true;
 }
 
 QLabel* tListBoxItemExSetting::AddLabel(const QString& aTitle)
@@ -170,14 +195,15 @@ tCtrlComboBox* tListBoxItemExSetting::AddComboBox(tUIESubRadio* aSubRadio, int a
   control->show();
   if (aSubIndex == 0) {
     fComboBox = control;
-    PlaceControl(control, TextWidth(), 0);
+    fComboBoxOwnLine = PlaceComboBox(control, aSubRadio, TextWidth());
   } else {
     tSubItem item;
     item.Text = AddLabel(aSubRadio->Title());
     item.ComboBox = control;
     // A line's box leaves room for its own label.
-    PlaceControl(control,
-                 QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()), 0);
+    item.OwnLine = PlaceComboBox(
+        control, aSubRadio,
+        QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()));
     fSubItems.push_back(item);
   }
   UpdateComboBox(aSubRadio, {sctSubSetting, sctSubVisible, sctSubEnabled}, control);
@@ -224,7 +250,7 @@ void tListBoxItemExSetting::PlaceRightAligned()
 {
   for (QWidget* control :
        {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper), static_cast<QWidget*>(fComboBox)})
-    if (control)
+    if (control && !(control == fComboBox && fComboBoxOwnLine))
       control->move(width() - control->width() - 5, RoundInt((cLineHeight - control->height()) / 2.0));
 }
 
@@ -232,23 +258,37 @@ void tListBoxItemExSetting::Resized()
 {
   if (fAlignRight)
     PlaceRightAligned();
+  // A box on its own line spans the row as wide as it is now (the list's scroll bar takes its part).
+  const int ownLineWidth = std::max(0, width() - 2 * 5);
+  if (fComboBox && fComboBoxOwnLine)
+    fComboBox->resize(ownLineWidth, fComboBox->height());
+  for (const tSubItem& item : fSubItems)
+    if (item.OwnLine && item.ComboBox) {
+      item.ComboBox->resize(ownLineWidth, item.ComboBox->height());
+      if (item.Text)
+        item.Text->resize(item.ComboBox->x() + ownLineWidth, item.Text->height());
+    }
 }
 
 void tListBoxItemExSetting::SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate)
 {
   SetControlsAlign(false);
   int visible = 0;
+  int lines = fComboBoxOwnLine ? 2 : 1;
   for (size_t k = 0; k < fSubItems.size(); ++k) {
     const int index = static_cast<int>(k) + 1;
     const bool shown = aSettingSubVar && index < aSettingSubVar->SubVariableCount() &&
                        aSettingSubVar->GetSubVariable(index)->Visible();
     fSubItems[k].SetVisible(shown);
-    if (shown)
-      fSubItems[k].SetPositionY(cLineHeight + cLineHeight * visible++);
+    if (shown) {
+      ++visible;
+      fSubItems[k].SetPositionY(cLineHeight * lines);
+      lines += fSubItems[k].LineCount();
+    }
   }
   if (visible == 0)
     SetControlsAlign(true);
-  const double target = cLineHeight + cLineHeight * visible;
+  const double target = cLineHeight * lines;
   if (fAnimation) {
     fAnimation->stop();
     fAnimation->deleteLater();

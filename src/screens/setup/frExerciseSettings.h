@@ -36,10 +36,14 @@ struct tSubItem
   tCtrlStepperBase* Stepper = nullptr;
   tCtrlComboBox* ComboBox = nullptr;
   QLabel* Text = nullptr;
+  // The control takes the whole line below its label (a value too long to stand beside it).
+  bool OwnLine = false;
 
   QWidget* Control() const;
-  // The top of the label and the control within the row.
+  // The top of the label and the control within the row (the control a line lower on its own line).
   void SetPositionY(double aPosY);
+  // The lines the item takes.
+  int LineCount() const { return OwnLine ? 2 : 1; }
   void SetVisible(bool aVisible);
 };
 
@@ -59,6 +63,8 @@ public:
   tCtrlStepperCustom* Stepper() const { return fStepper; }
   const std::vector<tSubItem>& SubItems() const { return fSubItems; }
   bool ControlsAlignRight() const { return fAlignRight; }
+  // The row's combo box stands on the line below the row's text, as wide as that line.
+  bool ComboBoxOnOwnLine() const { return fComboBoxOwnLine; }
   // The running height animation (nullptr when none runs).
   QVariantAnimation* HeightAnimation() const { return fAnimation; }
 
@@ -77,6 +83,10 @@ public:
   static double ComboBoxWidth(double aListWidth, double aTextWidth);
   // The width of the row's text in the row's font.
   double TextWidth() const;
+  // The width a combo box needs to show the text of every option of aSubRadio whole.
+  static double ComboBoxNeededWidth(const tCtrlComboBox& aComboBox, tUIESubRadio* aSubRadio);
+  // The room a combo box takes beside its text (its left margin and its chevron).
+  static constexpr double cComboBoxChrome = 22;
 
   void Paint(QPainter& aCanvas) override;
 
@@ -89,12 +99,16 @@ private:
   void PlaceControl(QWidget* aControl, double aFitToTextWidth, double aLineTop);
   void PlaceRightAligned();
   QLabel* AddLabel(const QString& aTitle);
+  // A combo box whose options do not fit beside a text aFitToTextWidth wide goes on the line below
+  // it, across the row's width; true when it did.
+  bool PlaceComboBox(tCtrlComboBox* aComboBox, tUIESubRadio* aSubRadio, double aFitToTextWidth);
 
   tCtrlComboBox* fComboBox = nullptr;
   tCtrlSwitch* fSwitch = nullptr;
   tCtrlStepperCustom* fStepper = nullptr;
   std::vector<tSubItem> fSubItems;
   bool fAlignRight = false;
+  bool fComboBoxOwnLine = false;
   QVariantAnimation* fAnimation = nullptr;
 };
 
