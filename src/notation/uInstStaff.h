@@ -396,6 +396,11 @@ private:
   // Moves a label that lies below its note down past the end of aStemmed's stem when that stem
   // points down and the label spans it (the stem stands at the head's left edge).
   void LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const;
+  // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect)
+  // and its stem as drawn.
+  void AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const;
+  // Moves a label below its note down (one above it up) until it meets none of aBoxes.
+  void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;
   // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
   // stave: from the top, each sign into the first column where it touches no other; the first
   // column ends 0.2 line heights before the leftmost head, the others follow leftwards.

@@ -546,6 +546,55 @@ void tInstStaff::LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) c
     aLabel.MoveY(top);
 }
 
+void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const
+{
+  if (!fTTF)
+    return;
+  const int lh = fLineHeight;
+  const int y = aNote.YPos();
+  // The head (as wide as the note's rectangle), reaching as far as its ledger lines, which run
+  // from the head to the stave.
+  const int extension = int(std::ceil(fTTF->LedgerLineExtension()));
+  tRect head{aNote.NoteRect().Left - extension, y - lh / 2 - 1, aNote.NoteRect().Right + extension + 1, y + lh / 2 + 2};
+  if (y >= aStaveRect.Bottom + lh - 1)
+    head.Top = std::min(head.Top, aStaveRect.Bottom + lh - 2);
+  else if (y <= aStaveRect.Top - lh)
+    head.Bottom = std::max(head.Bottom, aStaveRect.Top - lh + 2);
+  aBoxes.push_back(head);
+  // The stem as it is drawn (a beamed group's stems reach the beam, which a label clears when the
+  // beams are laid out).
+  if (aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone || aNote.NoteValue() == tNoteValue::nvWhole)
+    return;
+  const bool up = aNote.StemDirection() == tStemDirection::sdUp;
+  const tPoint origin = aNote.StemOrigin();
+  const int length = GetScaled(fTTF->GetStemLength(aNote.NoteValue(), up));
+  const int thickness = std::max(2, lh / 6 + 1);
+  const int end = up ? origin.Y - length : origin.Y + length;
+  aBoxes.push_back(
+      tRect{origin.X - thickness, std::min(origin.Y, end), origin.X + thickness + 1, std::max(origin.Y, end) + 1});
+}
+
+void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const
+{
+  const int gap = GetScaled(70);
+  // Each move goes one way only, so the label ends past every box it met.
+  for (size_t pass = 0; pass <= aBoxes.size(); ++pass) {
+    bool moved = false;
+    for (const tRect& box : aBoxes) {
+      const tRect& rect = aLabel.LabelRect();
+      if (rect.Right <= box.Left || box.Right <= rect.Left || rect.Bottom <= box.Top || box.Bottom <= rect.Top)
+        continue;
+      if (aLabel.BelowNote())
+        aLabel.MoveY(box.Bottom - 1 + gap);
+      else
+        aLabel.MoveY(box.Top - gap - rect.Height());
+      moved = true;
+    }
+    if (!moved)
+      return;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Heads that meet
 
@@ -599,21 +648,25 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
               ArrangeNotePair(*note, *earlier);
       }
     }
-    // A label below the notes of this time clears every stem on its stave that points down past
-    // it, of its own chord and of the other voices (a hidden voice's labels too).
+    // The labels of this time clear every head (with its ledger lines) and every stem drawn at
+    // it, on any stave and of any voice (a chord progression's symbols hang from a voice whose
+    // own notes are not drawn), and the labels placed before them.
+    const tSheetParams& sheet = voices->SheetParams();
+    std::vector<tRect> taken;
+    for (const std::vector<tNote*>& group : groups)
+      for (const tNote* note : group)
+        if (!note->IsRest())
+          AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeNotes")), taken);
     for (int v = 0; v < visible.Count(); ++v) {
       tVoiceStaff* voice = visible.Items(v);
       for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
         if (voice->GetNoteAbsolutePosition(i) != aPosition)
           break;
-        tNote* labelled = voice->Items(i);
-        tLabelNote* label = labelled->NoteLabel();
-        if (label == nullptr || !label->BelowNote())
+        tLabelNote* label = voice->Items(i)->NoteLabel();
+        if (label == nullptr || label->LabelRect().Width() <= 0)
           continue;
-        for (const std::vector<tNote*>& group : groups)
-          for (const tNote* stemmed : group)
-            if (stemmed->DestStave() == labelled->DestStave())
-              LowerLabelPastStem(*label, *stemmed);
+        MoveLabelPastBoxes(*label, taken);
+        taken.push_back(label->LabelRect());
       }
     }
   } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
+#include "theory/uToneLibrary.h"
 
 #include <QImage>
 #include <QPainter>
@@ -1025,6 +1026,93 @@ TEST_F(tStaffLayoutTest, FramesAreKeptAsStaffArtworkOnlyWhenTheyAreSome)
   fStaff.SetFrames(nullptr);
   EXPECT_EQ(fStaff.TmpDragAccidental().Use(), tAccidentalUse::auCursor);
   EXPECT_EQ(fStaff.TmpDragAccidental().Value(), 0);
+}
+
+}  // namespace
+namespace {
+
+// A chord progression on a grand staff: the chord symbols' voice draws no notes, its copy in
+// tones does, and the symbols' names hang from that copy's lowest tones; the answer's chip hangs
+// from a symbol on the upper stave while the chord may sound on the lower one. Every label
+// stands clear of every head (with its ledger lines), of every stem drawn at its time and of
+// the other labels of its time.
+TEST_F(tStaffLayoutTest, ChordProgressionLabelsClearHeadsStemsAndEachOther)
+{
+  struct tCase
+  {
+    const char* Name;
+    bool DeepRoot;
+    int Roots[2];
+    tNoteValue Value;
+  };
+  for (const tCase& c :
+       {tCase{"high chords, no value", false, {79, 74}, nvNotSet},
+        tCase{"high chords, halves", false, {79, 74}, nvHalf}, tCase{"deep roots, wholes", true, {67, 60}, nvWhole},
+        tCase{"deep roots, quarters", true, {67, 60}, nvQuarter}}) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    fScore.SheetParams().Staves().AddGrandStaff();
+    fScore.SheetParams().SetShortestNoteValue(nvWhole);
+    auto* chords = kvScoreTest::AddChordVoice<tVoiceChordProg>(fScore, tVoiceRole::vrQuestion, 0);
+    chords->SetDeepRoot(c.DeepRoot);
+    kvScoreTest::AppendChord(*chords, c.Roots[0], tChordQuality::cqMaj, c.Value == nvNotSet ? nvQuarter : c.Value);
+    kvScoreTest::AppendChord(*chords, c.Roots[1], tChordQuality::cqMi, c.Value == nvNotSet ? nvQuarter : c.Value);
+    gToneLibrary = std::make_unique<tToneLibrary>();
+    chords->UpdateHarmonyVoice();
+    gToneLibrary.reset();
+    tVoiceStaff* tones = fScore.Items(1);
+    ASSERT_GE(tones->Count(), 6);
+    if (c.Value == nvNotSet)
+      for (tNote* note : *tones)
+        note->SetNoteValue(nvNotSet);
+    chords->Items(0)->SetNoteLabel(QStringLiteral("V - I m"), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
+                                   tHorizontalAlignment::haLeft);
+    chords->Items(0)->NoteLabel()->SetAlignOnStave(true);
+    Layout();
+    fStaff.PaintToOffscreenBmp(QRectF());
+
+    std::vector<std::pair<int32_t, tRect>> labels;  // the time, the box
+    for (tVoiceStaff* voice : {static_cast<tVoiceStaff*>(chords), tones})
+      for (int i = 0; i < voice->Count(); ++i)
+        if (voice->Items(i)->NoteLabel() != nullptr)
+          labels.emplace_back(voice->GetNoteAbsolutePosition(i), voice->Items(i)->NoteLabel()->LabelRect());
+    ASSERT_EQ(labels.size(), 3u);
+    // Boxes with exclusive right and bottom edges, as the labels'.
+    auto clear = [](const tRect& aLabel, const tRect& aBox) {
+      return aLabel.Right <= aBox.Left || aBox.Right <= aLabel.Left || aLabel.Bottom <= aBox.Top ||
+             aBox.Bottom <= aLabel.Top;
+    };
+    for (size_t a = 0; a < labels.size(); ++a) {
+      const auto& [time, label] = labels[a];
+      ASSERT_GT(label.Width(), 0);
+      for (size_t b = a + 1; b < labels.size(); ++b)
+        if (labels[b].first == time)
+          EXPECT_TRUE(clear(label, labels[b].second)) << a << " and " << b;
+      for (int i = 0; i < tones->Count(); ++i) {
+        const tNote* note = tones->Items(i);
+        if (tones->GetNoteAbsolutePosition(i) != time)
+          continue;
+        const tRect stave = Sheet().GetStaveRectOfNote(note, QString());
+        // The head with the ledger lines between it and the stave.
+        tRect head{note->NoteRect().Left - 2, note->YPos() - L() / 2, note->NoteRect().Right + 2,
+                   note->YPos() + L() / 2 + 1};
+        if (note->YPos() > stave.Bottom)
+          head.Top = std::min(head.Top, stave.Bottom + L() - 1);
+        else if (note->YPos() < stave.Top)
+          head.Bottom = std::max(head.Bottom, stave.Top - L() + 1);
+        EXPECT_TRUE(clear(label, head)) << "label " << a << " head " << note->Tone() << " label top " << label.Top;
+        // A stem, when drawn, reaches three spaces at least from its origin.
+        if (c.Value == nvWhole)
+          continue;
+        const tPoint origin = note->StemOrigin();
+        const bool up = note->StemDirection() == tStemDirection::sdUp;
+        const tRect stem{origin.X - 1, up ? origin.Y - 3 * L() : origin.Y, origin.X + 2,
+                         up ? origin.Y + 1 : origin.Y + 3 * L()};
+        EXPECT_TRUE(clear(label, stem)) << "label " << a << " stem of " << note->Tone() << " label top " << label.Top;
+      }
+    }
+  }
 }
 
 }  // namespace
