@@ -173,7 +173,7 @@ tMainForm::tMainForm()
     // 12. Help topics.
     using enum tReferencePoint;
     tHelpTopics::Add(fButtonHome, 6670, -25, 0, rpsCenter);
-    tHelpTopics::Add(fLabelProgress, 6672, -50, 0, rpsCenter);
+    tHelpTopics::Add(fLabelProgress, 6672, 0, 0, rpsCenter);
     tHelpTopics::Add(fButtonExerciseOptions, 6678, 0, 0, rpsCenter);
   });
   resize(cDesignWidth, cDesignHeight + (menuBar() ? menuBar()->sizeHint().height() : 0));

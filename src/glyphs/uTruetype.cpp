@@ -790,9 +790,16 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
   QString text = aText;
   std::vector<double> flats;
   const QString flat = QStringLiteral("{b}");
+  // The room left for a flat: its gap after the letter, the sign itself and the same gap after it,
+  // in whole spaces of the text font (the text after it keeps its own spacing).
+  const double flatScale = size * (IsJazz() ? 0.0028 : 0.0033);
+  const double flatGap = GetScaledF(IsJazz() ? 0.05 : 0.2);
+  const double space = TextAdvance(QStringLiteral(" "));
+  const double room = 2 * flatGap + AccidentalInkWidth(1) * flatScale;
+  const int spaces = space > 0 ? std::max(1, int(std::ceil(room / space))) : 2;
   for (qsizetype at = text.indexOf(flat); at >= 0; at = text.indexOf(flat)) {
     flats.push_back(TextAdvance(text.left(at)));
-    text.replace(at, flat.size(), IsJazz() ? QStringLiteral(" ") : QStringLiteral("  "));
+    text.replace(at, flat.size(), QString(spaces, QLatin1Char(' ')));
   }
   PaintText(text, QRectF(aX, aY, GetScaledF(50), GetScaledF(5)));
   EndDrawText();
@@ -803,12 +810,8 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
   double ox = 0;
   double oy = 0;
   GetSymbolOffset(SelectAccidentalGlyph(1), ox, oy);
-  for (double width : flats) {
-    if (IsJazz())
-      DrawAccidental(aX + width + GetScaledF(0.05) + ox * size * 0.0028, aY + GetScaledF(1.3), 1, size * 0.0028);
-    else
-      DrawAccidental(aX + width + GetScaledF(0.2) + ox * size * 0.0033, aY + GetScaledF(0.8), 1, size * 0.0033);
-  }
+  for (double width : flats)
+    DrawAccidental(aX + width + flatGap + ox * flatScale, aY + GetScaledF(IsJazz() ? 1.3 : 0.8), 1, flatScale);
 }
 
 void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aColor)

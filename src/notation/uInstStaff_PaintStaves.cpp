@@ -462,8 +462,30 @@ void tInstStaff::DrawStaveLabels()
       font.setBold(classical);
       c.setFont(font);
       const QFontMetricsF metrics(font, c.device());
+      // A written flat ("{b}") is drawn as the flat sign, from a font that has it (the text font
+      // has none and merges no other), with the spacing of the rest of the caption.
+      QFont flatFont = font;
+      flatFont.setFamily(QStringLiteral("DejaVu Sans"));
+      flatFont = QFont(flatFont, c.device());
+      const QFontMetricsF flatMetrics(flatFont, c.device());
+      const QString flatSign = QStringLiteral("\u266D");
+      const QStringList pieces = label->Caption().split(QStringLiteral("{b}"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+      auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline) {
+        double at = aX;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+          if (i > 0) {
+            if (aPath)
+              aPath->addText(at, aBaseline, flatFont, flatSign);
+            at += flatMetrics.horizontalAdvance(flatSign);
+          }
+          if (aPath)
+            aPath->addText(at, aBaseline, font, pieces[i]);
+          at += metrics.horizontalAdvance(pieces[i]);
+        }
+        return at - aX;
+      };
       const double h = metrics.height();
-      const double w = metrics.horizontalAdvance(label->Caption());
+      const double w = addCaption(nullptr, 0, 0);
       const tRect row0 = stave.RowRects[0];
       const double x = row0.Left + GetScaled(15);
       double y = 0;
@@ -489,7 +511,7 @@ void tInstStaff::DrawStaveLabels()
       if (label->Framed())
         label->DrawFrame(c);
       QPainterPath text;
-      text.addText(x, y + metrics.ascent(), font, label->Caption());
+      addCaption(&text, x, y + metrics.ascent());
       c.fillPath(text, c.brush());
       fTTF->EndDrawText();
     }

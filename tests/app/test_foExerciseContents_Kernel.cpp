@@ -544,6 +544,7 @@ TEST_F(tExerciseScreenKernelTest, EveryHelpRingSitsOnTheControlItExplains)
   };
   auto isButton = [](const QWidget* aWidget) { return dynamic_cast<const tCtrlSkinBtnBase*>(aWidget) != nullptr; };
   constexpr int32_t cSilentModeTopic = 6694;
+  constexpr int32_t cCtrlBtnBarTopic = 6690;
   // The piano places its own rings (octave and instrument displays) from what it last drew: not
   // this screen's placing.
   const std::set<int32_t> placedByThePiano = {6712, 6714};
@@ -563,6 +564,11 @@ TEST_F(tExerciseScreenKernelTest, EveryHelpRingSitsOnTheControlItExplains)
       for (int i = 0; i < rings.Count(); ++i)
         ids += std::to_string(rings.Items(i).HelpTopicData.fProgStringID) + " ";
       EXPECT_GE(rings.Count(), 1) << ids;
+      // The control bar explains itself in every kind.
+      bool barRing = false;
+      for (int i = 0; i < rings.Count(); ++i)
+        barRing = barRing || rings.Items(i).HelpTopicData.fProgStringID == cCtrlBtnBarTopic;
+      EXPECT_TRUE(barRing) << ids;
       for (int i = 0; i < rings.Count(); ++i) {
         const tShowHelpData& ring = rings.Items(i);
         const int32_t id = ring.HelpTopicData.fProgStringID;

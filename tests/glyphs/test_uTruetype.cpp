@@ -4,6 +4,7 @@
 #include "kvRecordingTruetype.h"
 
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -333,10 +334,11 @@ TEST_F(tTruetypeTest, RestsClefsAndNumbers)
 
 TEST_F(tTruetypeTest, TextsWithFlats)
 {
-  // "C{b}": "C", two spaces (jazz one), a flat after "C".
+  // "C{b}": "C", room for the sign in spaces, a flat after "C".
   fClassic.DrawText(20, 30, QStringLiteral("C{b}"), 0xFF102030, 0);
   ASSERT_EQ(fClassic.Texts.size(), 1u);
-  EXPECT_EQ(fClassic.Texts[0].Text, QStringLiteral("C  "));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^C +$")).match(fClassic.Texts[0].Text).hasMatch())
+      << fClassic.Texts[0].Text.toStdString();
   EXPECT_EQ(fClassic.Texts[0].Family, QString::fromLatin1(cFamilyClassicalText));
   EXPECT_NEAR(fClassic.Texts[0].PixelSize, 18 * 0.6, 0.01) << "size 0 draws at 180";
   EXPECT_EQ(fClassic.Texts[0].Box, QRectF(20, 30, 500, 50));
@@ -357,7 +359,8 @@ TEST_F(tTruetypeTest, TextsWithFlats)
 
   fJazz.DrawText(20, 30, QStringLiteral("E{b}m{b}"), 0xFF000000, 200);
   ASSERT_EQ(fJazz.Texts.size(), 1u);
-  EXPECT_EQ(fJazz.Texts[0].Text, QStringLiteral("E m "));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^E +m +$")).match(fJazz.Texts[0].Text).hasMatch())
+      << fJazz.Texts[0].Text.toStdString();
   EXPECT_EQ(fJazz.Texts[0].Family, QString::fromLatin1(cFamilyJazzText));
   EXPECT_NEAR(fJazz.Texts[0].PixelSize, 20 * 0.9, 0.01);
   EXPECT_EQ(fJazz.Codes(), (std::vector<int>{98, 98}));

@@ -408,8 +408,9 @@ TEST_F(tInkTest, ShapeSheetMatchesTheReviewedRender)
   EXPECT_TRUE(MatchesGolden(Finish(), QStringLiteral(KV_TEST_DATA_DIR "/glyphs/shapes_lh10.png")));
 }
 
-// A text's flat stands after the letter before it, clear of its ink, in both styles and at the
-// sizes the answer labels use ("E{b}" drawn over "E" was read as one smudge).
+// A text's flat stands after the letter before it and before the text after it, clear of their
+// ink, in both styles and at the sizes the answer labels use ("E{b}" drawn over "E" was read as
+// one smudge).
 TEST_F(tInkTest, ATextsFlatStandsClearOfTheLetterBeforeIt)
 {
   for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
@@ -435,5 +436,15 @@ TEST_F(tInkTest, ATextsFlatStandsClearOfTheLetterBeforeIt)
             flatLeft = std::min(flatLeft, x);
       ASSERT_LT(flatLeft, both.width());
       EXPECT_GT(flatLeft, letterInk.right() + 1);
+      // The text after the flat starts clear of the sign's ink ("B{b}Major" read as "B♭Major").
+      const QImage after = draw(QStringLiteral("E{b}M"));
+      const int flatRight = InkBounds(both, both.rect()).right();
+      int nextLeft = after.width();
+      for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+          if (qGray(after.pixel(x, y)) < 128 && qGray(both.pixel(x, y)) >= 200)
+            nextLeft = std::min(nextLeft, x);
+      ASSERT_LT(nextLeft, after.width());
+      EXPECT_GT(nextLeft, flatRight + 1);
     }
 }

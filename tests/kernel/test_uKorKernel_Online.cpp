@@ -62,7 +62,7 @@ protected:
     gAsyncHTTPManager = std::make_unique<tAsyncHTTPManager>();
     fService.AddUser(QStringLiteral("acc"), QStringLiteral("sam"), QStringLiteral("pw2"));
     fService.InstallAsOnlineAddress();
-    SetConnectivityPlatform([this] { return std::make_unique<tTestConnectivity>(); }, [this] { return fConnected; });
+    SetConnectivityPlatform([] { return std::make_unique<tTestConnectivity>(); }, [this] { return fConnected; });
   }
   void TearDown() override
   {

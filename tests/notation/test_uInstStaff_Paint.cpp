@@ -640,4 +640,23 @@ TEST_F(tStaffPaintTest, StaveLabelsStandAboveTheirStaves)
   }
 }
 
+// A written flat in a stave label ("B{b} Minor", an answer shown above the staff) is drawn as one
+// flat sign, not as the braces and the letter.
+TEST_F(tStaffPaintTest, AWrittenFlatInAStaveLabelIsDrawnAsTheSign)
+{
+  tVoiceStaff* voice = AddVoice(0, tClefType::ctG);
+  Append(*voice, 67, nvWhole);
+  auto labelInkWidth = [this](const QString& aCaption) {
+    fScore.SheetParams().SetStaveLabel(0, aCaption, tLabelStyle::lsNone);
+    const QImage& image = Paint(500, 400);
+    const tRect row = Sheet().Staves()[0]->RowRects[0];
+    return InkBounds(image, QRect(row.Left, row.Top - 3 * L(), 8 * L(), 3 * L() - 17 + 1)).width();
+  };
+  const int letter = labelInkWidth(QStringLiteral("b"));
+  const int written = labelInkWidth(QStringLiteral("{b}"));
+  ASSERT_GT(letter, 0);
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written * 2, letter * 3) << "the braces are drawn";
+}
+
 }  // namespace

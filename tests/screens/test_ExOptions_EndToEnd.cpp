@@ -153,10 +153,12 @@ TEST_F(tExOptionsEndToEndTest, OptionsPickedInThePanelRunTheExerciseAndAreSavedO
   // "Always": the row grows by the delay line.
   tListBoxItemExSetting& anqRow = *frame.RowOf(xseAutoNewQuestion);
   ASSERT_NE(anqRow.ComboBox(), nullptr);
+  // A drop-down too wide for the row's line takes a line of its own below the caption.
+  const int heightBefore = anqRow.Height();
   Pick(*anqRow.ComboBox(), 2);
   EXPECT_EQ(settings.AutoNewQuestionType(), tAutoNewQuestionType(2));
   QTest::qWait(tListBoxItemExSetting::cAnimationMs + 150);
-  EXPECT_EQ(anqRow.Height(), 60);
+  EXPECT_EQ(anqRow.Height(), heightBefore + 30);
   EXPECT_TRUE(fVM->ValuesChanged());
 
   // The delay stepped to 2 s.
