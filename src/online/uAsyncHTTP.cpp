@@ -25,6 +25,19 @@ std::unique_ptr<tAsyncHTTPManager> gAsyncHTTPManager;
 
 namespace {
 
+// Moves the items aMatch selects from aFrom to the end of aTo, keeping the order of both.
+template <class tItem, class tMatch>
+void MoveOutIf(std::vector<tItem>& aFrom, std::vector<tItem>& aTo, tMatch aMatch)
+{
+  for (auto it = aFrom.begin(); it != aFrom.end();)
+    if (aMatch(*it)) {
+      aTo.push_back(std::move(*it));
+      it = aFrom.erase(it);
+    } else {
+      ++it;
+    }
+}
+
 std::atomic<tOSMessageHandler*> gHTTPMessageHandler{nullptr};
 
 std::mutex gAddressLock;
@@ -437,13 +450,7 @@ bool tAsyncHTTPManager::Cancel(const tAsyncHTTPSend* aRequest)
     return false;
   fSlots[slot]->SetCancelled(true);
   // Its events are no longer wanted, also those kept back.
-  for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
-    if (it->Origin == aRequest) {
-      dropped.push_back(std::move(*it));
-      it = fKeptBack.erase(it);
-    } else {
-      ++it;
-    }
+  MoveOutIf(fKeptBack, dropped, [aRequest](const auto& aKept) { return aKept.Origin == aRequest; });
   return true;
 }
 
@@ -464,13 +471,8 @@ void tAsyncHTTPManager::CancelAll(int aRequestType)
         }
       }
     // Kept-back events of that purpose go too: their handlers' owners cancel before they go.
-    for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
-      if (aRequestType < 0 || it->RequestType == aRequestType) {
-        dropped.push_back(std::move(*it));
-        it = fKeptBack.erase(it);
-      } else {
-        ++it;
-      }
+    MoveOutIf(fKeptBack, dropped,
+              [aRequestType](const auto& aKept) { return aRequestType < 0 || aKept.RequestType == aRequestType; });
     changed = UpdateActivityLocked();
     activity = fNetworkActivity;
   }
@@ -619,13 +621,7 @@ void tAsyncHTTPManager::RaiseCompletion(tAsyncHTTPSend* aRequest, bool aCommands
         fKeptBack.push_back({aRequest, aRequest->RequestType(), aCommands, own});
       return;
     }
-    for (auto it = fKeptBack.begin(); it != fKeptBack.end();)
-      if (it->Commands == aCommands) {
-        taken.push_back(std::move(*it));
-        it = fKeptBack.erase(it);
-      } else {
-        ++it;
-      }
+    MoveOutIf(fKeptBack, taken, [aCommands](const auto& aKept) { return aKept.Commands == aCommands; });
   }
   if (raisesOwn) {
     own(aRequest);

@@ -478,10 +478,9 @@ bool tSoundDeviceSource::OpenJack()
 
 void tSoundDeviceSource::CheckJack()
 {
-  if (fJack || fJackChecking || !fSystem.OpenJack || !fSystem.JackAnswers)
+  // A check still running (its thread not yet joined) is waited for, not doubled.
+  if (fJack || fJackChecker.joinable() || !fSystem.OpenJack || !fSystem.JackAnswers)
     return;
-  WaitForJackCheck();
-  fJackChecking = true;
   QObject* context = fJackCheckContext.get();
   // The thread ends before the context does (WaitForJackCheck); an answer still queued when the
   // source goes is dropped with the context.
@@ -508,7 +507,6 @@ void tSoundDeviceSource::WaitForJackCheck()
 {
   if (fJackChecker.joinable())
     fJackChecker.join();
-  fJackChecking = false;
 }
 
 void tSoundDeviceSource::PortsChanged()

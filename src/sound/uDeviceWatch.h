@@ -182,9 +182,9 @@ private:
   bool fSequencerChanged = false;
   QTimer fPortCoalesce;
   // The check for a JACK server while none is watched: the timer starts it, the thread asks, and
-  // its answer comes back to the main thread through the context.
+  // its answer comes back to the main thread through the context (a check runs while the thread
+  // is joinable).
   QTimer fJackCheck;
   std::thread fJackChecker;
-  bool fJackChecking = false;
   std::unique_ptr<QObject> fJackCheckContext;
 };
