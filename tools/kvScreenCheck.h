@@ -1,0 +1,47 @@
+#pragma once
+// The screen check: renders each visible window of the running program once more through a
+// paint device that records what is painted (texts, pictures, lines, shapes, each with the widget
+// that painted it) and runs named rules over that recording, so that a fault a user would see
+// (a cut text, a text shortened though it had room, two texts that meet, poor contrast, ...) is
+// found without reading pictures by eye. The screen tour (kv_screentour --check) calls it for
+// every state it reaches.
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One finding: the state, the screen scale, the rule's name, the element (its text, or its
+// widget's object name and class) and its rectangle in the window, in device-independent pixels.
+struct tScreenFinding
+{
+  QString State;
+  int Scale = 1;
+  QString Rule;
+  QString Element;
+  QRectF Rect;
+  // "state  scale  rule  element  rect", the line the tour prints.
+  QString Line() const;
+};
+
+class tScreenCheck
+{
+public:
+  // aAllowListPath: the file of findings the design keeps (empty: none).
+  tScreenCheck(int aScale, const QString& aAllowListPath);
+  ~tScreenCheck();
+  tScreenCheck(const tScreenCheck&) = delete;
+  tScreenCheck& operator=(const tScreenCheck&) = delete;
+
+  // Checks every visible top-level window as it stands now, as state aState. Returns the findings
+  // the allow-list does not hold; they are also kept for Findings().
+  std::vector<tScreenFinding> CheckState(const QString& aState);
+  const std::vector<tScreenFinding>& Findings() const;
+  // Entries of the allow-list that matched no finding (stale entries).
+  QStringList UnusedAllowed() const;
+
+private:
+  struct tImpl;
+  std::unique_ptr<tImpl> fImpl;
+};
