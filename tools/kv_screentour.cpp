@@ -1,20 +1,30 @@
-// kv_screentour: a tour of every screen of the program, for a developer to look at by hand
-// (scripts/screens runs it under a virtual display at 100 % and 200 %).
+// kv_screentour: a tour of every screen of the program, for a developer to look at by hand and
+// for the screen check (scripts/screens runs it under a virtual display at 100 % and 200 %).
 //
-//   kv_screentour <output folder> [--keep-root]
+//   kv_screentour <output folder> [--keep-root] [--check] [--takes <folder>]
 //
 // KV_TOUR_ONLY=home,results limits the tour to some of its parts (home lesson exercises
 // preferences results mic dialogs login teacher); KV_TOUR_KINDS=chordid,rhythmread to some
 // exercise kinds (the short names of cKinds below).
 //
-// It runs the whole program in-process on a fresh data root (a temporary XDG_DATA_HOME,
+// It runs the whole program in-process on a fresh data root (a temporary HOME, XDG_DATA_HOME,
 // XDG_CONFIG_HOME and XDG_CACHE_HOME), with the program folder build/<tree>/Korvane staged by
 // scripts/stage, and acts as a user from the event loop: clicks and keys on the program's own
 // widgets, found through the main window and the frames' public members, and where no widget
 // leads to a state (the message box and the progress dialog, an answer entered on the staff) the
 // program's own routines. Each state is written as <nn>-<state>.png into the output folder (the
 // main window, or the window the state shows in), and tour.txt lists every state with what was
-// reached. A state that does not come in time is listed as missed and the tour goes on.
+// reached. A state that does not come in time is listed as missed and the tour goes on. Between
+// steps the tour does not wait for a set time: it runs the event loop until the program is idle
+// (no animation running, no delayed call or blinking due soon, no online request under way).
+//
+// --check runs the screen check (tools/kvScreenCheck.h) on every state as it is pictured: the
+// findings are printed, written to findings.txt beside tour.txt, and make the exit code 4.
+//
+// --takes <folder>: the sung takes of scripts/make_sung_takes.py (tone-<midi>.raw). The private
+// HOME's .asoundrc then makes ALSA's default capture a file device that reads raw 16-bit mono
+// samples from a pipe the tour feeds in real time: silence, or the take of the tone or melody a
+// sung state wants. So the microphone check passes and the sung kinds hear their answers.
 //
 // The teacher's screens run against the fake online service on 127.0.0.1 (the test support's
 // loopback server), which the tour starts with one account, a teacher and two students.
@@ -53,6 +63,7 @@
 #include "kernel/uKorKernel.h"
 #include "notation/uInstStaff.h"
 #include "controls/uCtrlBase.h"
+#include "courses/uCourse.h"
 #include "online/uAsyncHTTP.h"
 #include "online/uVMProgress.h"
 #include "score/uVoiceEditable.h"
@@ -70,10 +81,14 @@
 #include "screens/setup/frMicTuningWizard.h"
 #include "screens/setup/frPreferences.h"
 #include "support/kvFakeCloudService.h"
+#include "kvScreenCheck.h"
+#include "foundation/uWINutils.h"
 #include "theory/uNote.h"
 #include "users/uLogin.h"
 #include "users/uLoginUser.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,14 +107,27 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -135,17 +163,185 @@ QString Slug(const QString& aText)
   return slug.left(40);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The microphone: a singer who sings prepared takes into a pipe that ALSA's default capture reads
+//
+// ALSA's file device reads its "infile" as fast as it is asked, so a plain file would be heard
+// at many times its speed. A pipe read by the device is paced by whoever writes it: a thread here
+// writes 4096 frames every 4096 / 44100 s, the take that is being sung or silence. Each write is
+// one read of the device (PortAudio asks for whole periods of 4096 frames here), so no read ever
+// finds half a period; and no more than two periods wait in the pipe, so what is sung is heard
+// within a fifth of a second, also after the program did not listen for a while.
+class tSinger
+{
+public:
+  static constexpr int cRate = 44100;
+  static constexpr int cChunkFrames = 4096;
+
+  ~tSinger()
+  {
+    {
+      std::lock_guard lock(fLock);
+      fStop = true;
+    }
+    fWake.notify_all();
+    if (fThread.joinable())
+      fThread.join();
+    if (fPipe >= 0)
+      ::close(fPipe);
+  }
+
+  // Loads the takes of aTakes and writes aHome/.asoundrc with the default capture reading a pipe
+  // in aHome. False (and no device) when the takes or the pipe are missing.
+  bool Open(const QString& aTakes, const QString& aHome)
+  {
+    for (int midi = 36; midi <= 84; ++midi) {
+      QFile file(QDir(aTakes).filePath(QStringLiteral("tone-%1.raw").arg(midi)));
+      if (!file.open(QIODevice::ReadOnly))
+        return false;
+      const QByteArray bytes = file.readAll();
+      std::vector<int16_t>& take = fTakes[size_t(midi - 36)];
+      take.resize(size_t(bytes.size() / 2));
+      std::memcpy(take.data(), bytes.constData(), take.size() * 2);
+    }
+    const QString pipe = QDir(aHome).filePath(QStringLiteral("microphone.pipe"));
+    if (::mkfifo(pipe.toLocal8Bit().constData(), 0600) != 0)
+      return false;
+    // Read and write: the device's opens never wait for a writer, and the pipe is never closed
+    // under the device.
+    fPipe = ::open(pipe.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fPipe < 0)
+      return false;
+    fcntl(fPipe, F_SETPIPE_SZ, 4 * cChunkFrames * 2);
+    // The default device: no playback (as on a machine without a sound card), capture from the
+    // pipe, at the format, channels and rate the program records (no converting plugin between).
+    QFile config(QDir(aHome).filePath(QStringLiteral(".asoundrc")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return false;
+    config.write("pcm.!default {\n  type asym\n  playback.pcm \"hw:0\"\n  capture.pcm {\n    type file\n"
+                 "    slave.pcm { type null }\n    file \"/dev/null\"\n    infile \"" +
+                 pipe.toUtf8() + "\"\n    format \"raw\"\n  }\n}\n");
+    config.close();
+    fThread = std::thread([this] { Loop(); });
+    return true;
+  }
+  bool IsOpen() const { return fPipe >= 0; }
+
+  // Sings the tone aMidi for aMS milliseconds (from now on; what was being sung stops).
+  void SingTone(int aMidi, int aMS) { SingNotes({{aMidi, aMS}}); }
+  // Sings notes one after the other: a tone (MIDI number) or a rest (-1) for a number of
+  // milliseconds each. A sung note ends 40 ms before its time with a short fade, as a singer
+  // breathes between notes.
+  void SingNotes(const std::vector<std::pair<int, int>>& aNotes)
+  {
+    std::vector<int16_t> samples;
+    for (const auto& [midi, ms] : aNotes) {
+      const size_t count = size_t(std::max(0, ms)) * cRate / 1000;
+      const size_t sung = count > size_t(cRate / 25) ? count - size_t(cRate / 25) : 0;
+      const std::vector<int16_t>* take = midi >= 36 && midi <= 84 ? &fTakes[size_t(midi - 36)] : nullptr;
+      const size_t fade = size_t(cRate / 50);
+      for (size_t i = 0; i < count; ++i) {
+        double value = 0;
+        if (take && !take->empty() && i < sung) {
+          // A note longer than the take holds on in its last second, read back and forth.
+          size_t at = i;
+          const size_t loop = size_t(cRate);
+          if (take->size() > 2 * loop && at >= take->size() - loop / 4) {
+            const size_t start = take->size() - loop - loop / 4;
+            const size_t pos = (at - start) % (2 * loop);
+            at = start + (pos < loop ? pos : 2 * loop - pos);
+          }
+          value = (*take)[std::min(at, take->size() - 1)];
+          if (sung - i < fade)
+            value *= double(sung - i) / double(fade);
+        }
+        samples.push_back(int16_t(value));
+      }
+    }
+    std::lock_guard lock(fLock);
+    fQueue.assign(samples.begin(), samples.end());
+  }
+  // Silence from now on, and nothing of the past waits in the pipe.
+  void Hush()
+  {
+    std::lock_guard lock(fLock);
+    fQueue.clear();
+    char drain[16384];
+    while (fPipe >= 0 && ::read(fPipe, drain, sizeof drain) > 0) {
+    }
+  }
+  bool Singing() const
+  {
+    std::lock_guard lock(fLock);
+    return !fQueue.empty();
+  }
+
+private:
+  void Loop()
+  {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(int64_t(cChunkFrames) * 1000000 / cRate);
+    auto due = clock::now();
+    std::vector<int16_t> chunk(cChunkFrames);
+    std::unique_lock lock(fLock);
+    while (!fStop) {
+      for (int16_t& sample : chunk) {
+        sample = fQueue.empty() ? int16_t(0) : fQueue.front();
+        if (!fQueue.empty())
+          fQueue.pop_front();
+      }
+      int waiting = 0;
+      if (::ioctl(fPipe, FIONREAD, &waiting) == 0 && waiting <= cChunkFrames * 2)
+        (void)!::write(fPipe, chunk.data(), chunk.size() * 2);
+      due += period;
+      fWake.wait_until(lock, due, [this] { return fStop; });
+    }
+  }
+
+  std::array<std::vector<int16_t>, 49> fTakes;
+  int fPipe = -1;
+  mutable std::mutex fLock;
+  std::condition_variable fWake;
+  std::deque<int16_t> fQueue;
+  bool fStop = false;
+  std::thread fThread;
+};
+
+// Counts the events the application delivers: a turn of the event loop that delivered none found
+// nothing to do.
+class tEventCounter : public QObject
+{
+public:
+  int fCount = 0;
+  bool eventFilter(QObject*, QEvent*) override
+  {
+    ++fCount;
+    return false;
+  }
+};
+
 class tTour
 {
 public:
-  tTour(tProgramBlock& aBlock, QString aOutDir) : fBlock(aBlock), fOutDir(std::move(aOutDir))
+  tTour(tProgramBlock& aBlock, QString aOutDir, tSinger& aSinger, bool aCheck, const QString& aAllowList)
+      : fBlock(aBlock), fOutDir(std::move(aOutDir)), fSinger(aSinger)
   {
     QFile::remove(QDir(fOutDir).filePath(QStringLiteral("tour.txt")));
+    QFile::remove(QDir(fOutDir).filePath(QStringLiteral("findings.txt")));
+    if (aCheck) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      fScale = std::max(1, int(std::lround(screen ? screen->devicePixelRatio() : 1.0)));
+      fCheck = std::make_unique<tScreenCheck>(fScale, QFile::exists(aAllowList) ? aAllowList : QString());
+    }
+    qApp->installEventFilter(&fEvents);
     fClock.start();
   }
+  ~tTour() { qApp->removeEventFilter(&fEvents); }
 
   void Run();
   int Missed() const { return fMissed; }
+  // The findings of the screen check (0 without --check).
+  int FindingCount() const { return fCheck ? int(fCheck->Findings().size()) : 0; }
 
 private:
   // ---- Helpers ----
@@ -166,8 +362,15 @@ private:
     if (list.open(QIODevice::WriteOnly | QIODevice::Append))
       list.write(line.toUtf8() + '\n');
   }
-  // Lets the screen settle: pending events, delayed calls and repaints.
-  static void Settle(int aMS = 250) { QTest::qWait(aMS); }
+  // Runs the event loop until the program is idle: posted events and repaints done, no animation
+  // running, no delayed call or blinking due soon, no online request under way. A state that
+  // never comes to rest is left after cSettleTimeoutMS, and the list says why.
+  static constexpr int cSettleTimeoutMS = 6000;
+  void Settle();
+  // Why the program is not at rest (empty: it is).
+  QString Busy() const;
+  // The screen check of the state just pictured.
+  void Check(const QString& aState);
   bool WaitFor(const std::function<bool()>& aCondition, const QString& aWhat, int aTimeoutMS = 10000);
   // Writes the picture of aWindow (the main window when nullptr) as the next state.
   void Shot(const QString& aState, QWidget* aWindow = nullptr);
@@ -195,6 +398,11 @@ private:
   bool Answer(bool aRight, const QString& aSlug);
   // The answer of a real-time rhythm exercise, clapped on the clap pad in time (right) or off it.
   bool ClapAnswer(bool aRight);
+  // Whether the exercise hears its answers from the microphone as sung tones.
+  static bool Sung(tExcBase* aExercise);
+  // The sung answer: the question's tone or melody (right), or each tone a whole tone higher
+  // (wrong), sung in time where the exercise records in time.
+  bool SungAnswer(bool aRight);
   // The changed notes of a rhythm error detection, marked by clicks on the staff (right) or not.
   void MarkChangedNotes(bool aRight);
   void Preferences();
@@ -214,7 +422,97 @@ private:
   qint64 fLastNoteMS = 0;
   QTimer fDialogWatch;
   std::unique_ptr<tFakeCloudService> fService;
+  tSinger& fSinger;
+  std::unique_ptr<tScreenCheck> fCheck;
+  int fScale = 1;
+  tEventCounter fEvents;
 };
+
+void tTour::Settle()
+{
+  QElapsedTimer clock;
+  clock.start();
+  int quiet = 0;
+  QString busy;
+  while (clock.elapsed() < cSettleTimeoutMS) {
+    fEvents.fCount = 0;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    busy = Busy();
+    // Three turns in a row that delivered nothing, with nothing due: at rest.
+    quiet = busy.isEmpty() && fEvents.fCount == 0 ? quiet + 1 : 0;
+    if (quiet >= 3)
+      return;
+    if (!busy.isEmpty() || quiet == 0)
+      QThread::msleep(2);
+  }
+  Note(QStringLiteral("     (not at rest after %1 ms: %2)")
+           .arg(cSettleTimeoutMS)
+           .arg(busy.isEmpty() ? QStringLiteral("events kept coming") : busy));
+}
+
+QString tTour::Busy() const
+{
+  QObjectList objects;
+  std::function<void(QObject*)> collect = [&](QObject* aObject) {
+    objects.push_back(aObject);
+    for (QObject* child : aObject->children())
+      collect(child);
+  };
+  collect(qApp);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (!window->parent())
+      collect(window);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher)
+    collect(dispatcher);
+  for (QObject* object : objects) {
+    if (auto* animation = qobject_cast<QAbstractAnimation*>(object);
+        animation && animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
+      return QStringLiteral("animation %1 of %2")
+          .arg(QString::fromLatin1(animation->metaObject()->className()),
+               animation->parent() ? animation->parent()->objectName() : QString());
+    if (auto* timer = qobject_cast<QTimer*>(object); timer && timer->isActive() && timer != &fDialogWatch) {
+      // A delayed call due soon, or a short repeating timer of a widget on the screen (a
+      // blinking mark): a repeating timer of something unseen (a device poll) is no change.
+      auto* widget = qobject_cast<QWidget*>(timer->parent());
+      if ((timer->isSingleShot() && timer->remainingTime() <= 2000) ||
+          (!timer->isSingleShot() && timer->interval() <= 500 && widget && widget->isVisible()))
+        return QStringLiteral("timer of %1 %2")
+            .arg(timer->parent() ? QString::fromLatin1(timer->parent()->metaObject()->className()) : QString(),
+                 timer->parent() ? timer->parent()->objectName() : QString());
+    }
+    // QTimer::singleShot's own timers (the program's delayed calls) live under the dispatcher.
+    if (dispatcher && object->parent() == dispatcher &&
+        qstrcmp(object->metaObject()->className(), "QSingleShotTimer") == 0)
+      for (const QAbstractEventDispatcher::TimerInfo& info : dispatcher->registeredTimers(object))
+        if (dispatcher->remainingTime(info.timerId) <= 2000)
+          return QStringLiteral("a delayed call in %1 ms").arg(dispatcher->remainingTime(info.timerId));
+  }
+  if (gAsyncHTTPManager && (gAsyncHTTPManager->RequestCountPending() > 0 ||
+                            gAsyncHTTPManager->RequestCountAwaitingDelivery() > 0 ||
+                            tAsyncHTTPManager::DeliveriesWaiting() > 0))
+    return QStringLiteral("an online request");
+  return QString();
+}
+
+void tTour::Check(const QString& aState)
+{
+  if (!fCheck)
+    return;
+  const std::vector<tScreenFinding> findings = fCheck->CheckState(aState);
+  if (findings.empty())
+    return;
+  QFile file(QDir(fOutDir).filePath(QStringLiteral("findings.txt")));
+  const bool open = file.open(QIODevice::WriteOnly | QIODevice::Append);
+  for (const tScreenFinding& finding : findings) {
+    const QByteArray line = finding.Line().toUtf8();
+    std::printf("%s\n", line.constData());
+    if (open)
+      file.write(line + '\n');
+  }
+  std::fflush(stdout);
+}
 
 bool tTour::WaitFor(const std::function<bool()>& aCondition, const QString& aWhat, int aTimeoutMS)
 {
@@ -233,11 +531,12 @@ void tTour::Shot(const QString& aState, QWidget* aWindow)
     Miss(aState, QStringLiteral("no window"));
     return;
   }
-  QCoreApplication::processEvents();
+  Settle();
   const QImage image = window->grab().toImage();
   image.save(QDir(fOutDir).filePath(name));
   Note(QStringLiteral("%1  %2").arg(name, -48).arg(window == Form() ? QStringLiteral("main window")
                                                                       : window->objectName()));
+  Check(aState);
 }
 
 void tTour::WatchDialogs()
@@ -261,7 +560,7 @@ void tTour::WatchDialogs()
   // The box drawn on the screen first, on top of the window it belongs to.
   dialog->raise();
   (void)QTest::qWaitForWindowExposed(dialog, 2000);
-  QTest::qWait(200);
+  Settle();
   if (!dialog->isVisible())
     return;
   ++fNumber;
@@ -274,6 +573,7 @@ void tTour::WatchDialogs()
       area = area.united(window->frameGeometry());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
+  Check(QStringLiteral("dialog-") + Slug(text).left(30));
   // A question is answered No (nothing the tour changed is saved); anything else is closed.
   QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
   Note(QStringLiteral("%1  a dialog window came up: \"%2\" (%3)")
@@ -362,10 +662,10 @@ void tTour::GoHome()
       Click(Form()->SkinButton_SlideInHome());
     if (Form()->WindowShowingMain() != wsHome)
       Form()->SpeedButton_HomeClick(Form());
-    Settle(200);
+    Settle();
     if (Home() && Home()->Layout_LessonChoice->isVisible())
       Home()->Button_BackClick();
-    Settle(100);
+    Settle();
     if (Form()->WindowShowingMain() == wsHome && !Form()->Layout_SlideIn()->isVisible() &&
         !Form()->Rectangle_PopUp()->isVisible())
       return;
@@ -383,12 +683,12 @@ void tTour::HomePages()
     Miss(QStringLiteral("home"), QStringLiteral("no training modes"));
     return;
   }
-  Settle(600);
+  Settle();
   Shot(QStringLiteral("home"));
 
   // The hover captions of the round buttons.
   QTest::mouseMove(home->Button_Results);
-  Settle(300);
+  Settle();
   Shot(QStringLiteral("home-hover-results"));
   QTest::mouseMove(home->Layout_TrainingMode, QPoint(5, 5));
 
@@ -402,19 +702,19 @@ void tTour::HomePages()
       Miss(mode, QStringLiteral("the training mode did not open"));
       continue;
     }
-    Settle(400);
+    Settle();
     if (home->LessonSelectionStep() == tLessonSelectionStep::lsActivity) {
       Shot(mode + QStringLiteral("-activities"));
       // The last tiles, scrolled to.
       if (tCtrlCollection* tiles = home->Collection_Activity; tiles->ScrollBarShown()) {
         tiles->ScrollBar()->setValue(tiles->ScrollBar()->maximum());
-        Settle(200);
+        Settle();
         Shot(mode + QStringLiteral("-activities-end"));
         tiles->ScrollBar()->setValue(0);
       }
       if (home->Button_Lesson->isVisible()) {
         Click(home->Button_Lesson);
-        Settle(300);
+        Settle();
       }
     }
     if (home->LessonSelectionStep() == tLessonSelectionStep::lsLesson) {
@@ -423,17 +723,17 @@ void tTour::HomePages()
       if (tree->topLevelItemCount() > 0) {
         QTreeWidgetItem* module = tree->topLevelItem(0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module).center());
-        Settle(100);
+        Settle();
         module->setExpanded(true);
-        Settle(100);
+        Settle();
         if (module->childCount() > 0)
           QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module->child(0)).center());
       }
-      Settle(300);
+      Settle();
       Shot(mode + QStringLiteral("-lessons"));
       if (home->Button_CourseDescription->isVisible()) {
         Click(home->Button_CourseDescription);
-        Settle(300);
+        Settle();
         Shot(mode + QStringLiteral("-description"));
         home->Button_CourseDescriptionClick();
       }
@@ -441,23 +741,23 @@ void tTour::HomePages()
     Click(home->SkinButton_Back);
     WaitFor([home] { return home->Layout_TrainingMode->isVisible(); }, QStringLiteral("the training modes again"));
   }
-  Settle(200);
+  Settle();
 
   // The help overlay of the home screen.
   Click(home->Button_Help);
   if (WaitFor([] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); },
               QStringLiteral("the help overlay"), 3000)) {
-    Settle(300);
+    Settle();
     Shot(QStringLiteral("home-help"));
     // A hot spot's text, pointed at.
     QTest::mouseMove(Form(), home->Button_Settings->mapTo(Form(), home->Button_Settings->rect().center()));
-    Settle(400);
+    Settle();
     Shot(QStringLiteral("home-help-settings"));
     tInfoLayerFrame::Instance()->HideInfoLayer();
   } else {
     Miss(QStringLiteral("home-help"), QStringLiteral("no help overlay"));
   }
-  Settle(200);
+  Settle();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -482,7 +782,7 @@ void tTour::CourseLesson()
     return;
   QTreeWidgetItem* module = tree->topLevelItem(0);
   module->setExpanded(true);
-  Settle(100);
+  Settle();
   if (module->childCount() > 0)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module->child(0)).center());
   if (!WaitFor([home] { return home->Button_Begin->isEnabled(); }, QStringLiteral("Begin enabled")))
@@ -498,11 +798,11 @@ void tTour::CourseLesson()
     Miss(QStringLiteral("lesson-intro"), QStringLiteral("not shown"));
     return;
   }
-  Settle(800);
+  Settle();
   Shot(QStringLiteral("lesson-intro"));
   if (intro()->HtmlText && intro()->HtmlText->verticalScrollBar()->maximum() > 0) {
     intro()->HtmlText->verticalScrollBar()->setValue(intro()->HtmlText->verticalScrollBar()->maximum());
-    Settle(200);
+    Settle();
     Shot(QStringLiteral("lesson-intro-end"));
   }
   // An instruction lesson's Next leads to the next lesson's introduction; Begin to the exercise.
@@ -518,7 +818,7 @@ void tTour::CourseLesson()
         QStringLiteral("the exercise or the next introduction"));
     if (Form()->WindowShowingMain() == wsExercise || !intro())
       break;
-    Settle(800);
+    Settle();
     Shot(QStringLiteral("lesson-intro-%1").arg(next));
   }
   if (!WaitFor([this] { return Form()->WindowShowingMain() == wsExercise && Selected(); },
@@ -526,7 +826,7 @@ void tTour::CourseLesson()
     Miss(QStringLiteral("lesson-exercise"), QStringLiteral("not shown"));
     return;
   }
-  Settle(600);
+  Settle();
   Shot(QStringLiteral("lesson-exercise"));
   // The whole lesson, answered right, up to its finish.
   for (int q = 0; q < 40 && Form()->WindowShowingMain() == wsExercise; ++q) {
@@ -548,7 +848,7 @@ void tTour::CourseLesson()
                    finish()->Rectangle_Main->isVisible();
           },
           QStringLiteral("the lesson finish"), 15000)) {
-    Settle(800);
+    Settle();
     Shot(QStringLiteral("lesson-finish"));
     Click(finish()->SkinButton_Back);
   } else {
@@ -608,7 +908,7 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   if (tiles->ScrollBarShown()) {
     const int y = item->mapTo(tiles->Pane(), QPoint(0, 0)).y();
     tiles->ScrollBar()->setValue(std::min(tiles->ScrollBar()->maximum(), std::max(0, y - 20)));
-    Settle(100);
+    Settle();
   }
   Click(item, QPoint(40, 40));
   if (!WaitFor([home] { return home->Button_Begin->isEnabled(); }, QStringLiteral("Begin enabled"), 3000)) {
@@ -624,7 +924,7 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   if (WaitFor([this, setup] { return setup() || Form()->WindowShowingMain() == wsExercise; },
               QStringLiteral("the setup screen or the exercise")) &&
       setup()) {
-    Settle(700);
+    Settle();
     Shot(prefix + QStringLiteral("-0-setup"));
     Click(tExSetupMainFrame::Instance()->Button_Begin);
   }
@@ -639,16 +939,32 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
     Shot(prefix + QStringLiteral("-notshown"));
     return;
   }
-  Settle(800);
+  Settle();
+  // A sung kind checks the microphone first (until the check has passed once): its first page,
+  // then a sung tone passes it and the exercise shows its microphone.
+  if (tMicTuningFrame* wizard = tMicTuningFrame::Instance();
+      fSinger.IsOpen() && wizard && wizard->Rectangle_Main->isVisible()) {
+    Shot(prefix + QStringLiteral("-1-mic-check"));
+    fSinger.SingTone(57, 6000);
+    if (!WaitFor([wizard] { return !wizard->Rectangle_Main->isVisible(); }, QStringLiteral("the microphone check passed"))) {
+      Miss(prefix + QStringLiteral("-1-before"), QStringLiteral("the microphone check did not pass"));
+      // Left by its way out, behind Help on the first page.
+      if (!wizard->Label_Skip->isVisible())
+        Click(wizard->Button_Help);
+      Settle();
+      Click(wizard->Label_Skip);
+    }
+    fSinger.Hush();
+    Settle();
+  }
   Shot(prefix + QStringLiteral("-1-before"));
 
   const bool asked = AskQuestion(aSlug, true);
   tExcBase* exercise = Selected();
-  if (exercise && exercise->ExerciseID() == aID && exercise->GetExerciseProperty(tExerciseProperty::epRealTimePitchInput) &&
-      !(Screen()->CtrlClap && Screen()->CtrlClap->isVisible())) {
-    // Sung answers need a microphone, which this machine lacks.
-    Miss(prefix + QStringLiteral("-3-right"), QStringLiteral("answered by singing: no microphone here"));
-    Miss(prefix + QStringLiteral("-4-wrong"), QStringLiteral("answered by singing: no microphone here"));
+  if (exercise && exercise->ExerciseID() == aID && Sung(exercise) && !fSinger.IsOpen()) {
+    // Sung answers need a microphone: the tour has one only with its sung takes.
+    Miss(prefix + QStringLiteral("-3-right"), QStringLiteral("answered by singing: no sung takes given"));
+    Miss(prefix + QStringLiteral("-4-wrong"), QStringLiteral("answered by singing: no sung takes given"));
   } else if (asked) {
     Answer(true, prefix + QStringLiteral("-3-right"));
     Answer(false, prefix + QStringLiteral("-4-wrong"));
@@ -658,10 +974,10 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   Click(Form()->SkinButton_Help());
   if (WaitFor([] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); },
               QStringLiteral("the help overlay"), 3000)) {
-    Settle(300);
+    Settle();
     Shot(prefix + QStringLiteral("-5-help"));
     tInfoLayerFrame::Instance()->HideInfoLayer();
-    Settle(200);
+    Settle();
   } else {
     Miss(prefix + QStringLiteral("-5-help"), QStringLiteral("no help overlay"));
   }
@@ -670,10 +986,10 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   Click(Form()->SkinButton_ExerciseOptions());
   if (WaitFor([this] { return Form()->ExerciseOptionsShown() && Form()->Rectangle_SlideIn()->isVisible(); },
               QStringLiteral("the exercise options"), 3000)) {
-    Settle(500);
+    Settle();
     Shot(prefix + QStringLiteral("-6-options"));
     Click(Form()->SkinButton_ExerciseOptions());
-    Settle(300);
+    Settle();
   } else {
     Miss(prefix + QStringLiteral("-6-options"), QStringLiteral("not shown"));
   }
@@ -691,7 +1007,7 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
                    tExSetupMainFrame::Instance()->Rectangle_Main->isVisible();
           },
           QStringLiteral("the setup screen"), 4000)) {
-    Settle(700);
+    Settle();
     Shot(prefix + QStringLiteral("-7-setup-from-exercise"));
   } else {
     Miss(prefix + QStringLiteral("-7-setup-from-exercise"), QStringLiteral("not shown"));
@@ -720,7 +1036,7 @@ bool tTour::AskQuestion(const QString& aSlug, bool aShot)
       },
       QStringLiteral("the question, played"), 20000);
   if (aShot) {
-    Settle(400);
+    Settle();
     Shot(QStringLiteral("exercise-") + aSlug + QStringLiteral("-2-question"));
   }
   return asked;
@@ -746,7 +1062,11 @@ bool tTour::Answer(bool aRight, const QString& aState)
       if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
           choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
         choices.push_back(choice);
-    if (!choices.empty()) {
+    const bool sung = Sung(exercise) && fSinger.IsOpen();
+    if (sung) {
+      if (!SungAnswer(aRight))
+        break;
+    } else if (!choices.empty()) {
       int known = -1;
       if (auto* list = dynamic_cast<tExcQuestionList*>(exercise); list && list->VGQuestionList())
         known = list->VGQuestionList()->QuestionChordID();
@@ -761,7 +1081,7 @@ bool tTour::Answer(bool aRight, const QString& aState)
         if (!pick)
           pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
         Click(pick);
-        Settle(150);
+        Settle();
       }
     } else if (dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()) && screen->CtrlClap &&
                screen->CtrlClap->isVisible()) {
@@ -800,23 +1120,26 @@ bool tTour::Answer(bool aRight, const QString& aState)
       else
         break;
     }
-    if (!WaitFor([exercise] { return exercise->Answered(); }, QStringLiteral("the answer evaluated"), 4000))
+    const bool answered =
+        WaitFor([exercise] { return exercise->Answered(); }, QStringLiteral("the answer evaluated"), sung ? 30000 : 4000);
+    fSinger.Hush();
+    if (!answered)
       break;
     if (exercise->CorrectAnswer() == aRight) {
       if (!aState.isEmpty()) {
-        // The answer buttons blink their marks for about two seconds: picture the state they end in.
-        Settle(2200);
+        // The answer buttons blink their marks for a while: the state they end in is pictured.
+        Settle();
         Shot(aState);
       }
       return true;
     }
     // A staff answer copied from the question is right or never; claps in time may miss
     // under load, so they are tried again.
-    if (choices.empty() && aRight && !dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()))
+    if (choices.empty() && aRight && !sung && !dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()))
       break;
   }
   if (!aState.isEmpty()) {
-    Settle(300);
+    Settle();
     Shot(aState + QStringLiteral("-notreached"));
     Miss(aState, aRight ? QStringLiteral("no right answer came about") : QStringLiteral("no wrong answer came about"));
   }
@@ -870,6 +1193,61 @@ bool tTour::ClapAnswer(bool aRight)
   return true;
 }
 
+bool tTour::Sung(tExcBase* aExercise)
+{
+  return aExercise && aExercise->ControlSettings().GetChecked(tControlledSetting::lsWave) &&
+         !aExercise->GetExerciseProperty(tExerciseProperty::epUsesClapInput) &&
+         (aExercise->GetExerciseProperty(tExerciseProperty::epRealTimePitchInput) ||
+          aExercise->ExerciseID() == tExerciseID::excIntvalSing);
+}
+
+bool tTour::SungAnswer(bool aRight)
+{
+  tExcBase* exercise = Selected();
+  tExerciseContentsForm* screen = Screen();
+  tVoiceStaff* question = exercise ? exercise->GetQuestionVoice() : nullptr;
+  if (!question)
+    return false;
+  fSinger.Hush();
+  const int shift = aRight ? 0 : 2;
+  auto* list = dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList());
+  if (!list) {
+    // Interval singing: the tone the interval leads to from the root (the question's second
+    // note; the root is played).
+    if (question->Count() < 2)
+      return false;
+    fSinger.SingTone(question->Items(1)->GetTone() + shift, 2500);
+    return true;
+  }
+  // A melody: the recording begins with the Start (or Try again) button where the exercise has
+  // one, and the notes are sung from its reference time on.
+  if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
+    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b) {
+      const tCtrlBtnImageKind kind = settings->ButtonSettings[size_t(b)].ImageIndex;
+      if ((kind == tCtrlBtnImageKind::cbiBeginRecord || kind == tCtrlBtnImageKind::cbiTryAgain) &&
+          screen->ControlButtons->Button(b)->isEnabled()) {
+        Click(screen->ControlButtons->Button(b));
+        break;
+      }
+    }
+  if (!WaitFor([list] { return list->ReferenceTimeStamp() != 0 || list->WaitingForAnswer(); },
+               QStringLiteral("the recording to begin"), 15000))
+    return false;
+  std::vector<std::pair<int, int>> notes;
+  for (int n = 0; n < question->Count(); ++n) {
+    const tNote* note = question->Items(n);
+    notes.emplace_back(note->IsRest() ? -1 : note->GetTone() + shift,
+                       int(std::lround(note->GetDurationAtTempo(list->RecordedTempo()))));
+  }
+  // The singer comes in on time: what is sung reaches the program within a period of the
+  // pipe (about 90 ms), so the first note starts that much before the reference time.
+  if (const uint32_t reference = list->ReferenceTimeStamp(); reference != 0)
+    WaitFor([reference] { return int32_t(gClock().TickCount() + 60 - reference) >= 0; },
+            QStringLiteral("the reference time"), 20000);
+  fSinger.SingNotes(notes);
+  return true;
+}
+
 void tTour::MarkChangedNotes(bool aRight)
 {
   tExcBase* exercise = Selected();
@@ -884,7 +1262,7 @@ void tTour::MarkChangedNotes(bool aRight)
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QApplication::sendEvent(staff, &enter);
   QTest::mouseMove(staff, QPoint(staff->width() / 2, staff->height() / 2));
-  Settle(100);
+  Settle();
   for (int i = 0; i < edit->Count() && i < 256; ++i)
     if (changed.test(size_t(i))) {
       // A bitmap point in the staff's coordinates: less the viewport, over the screen scale, plus
@@ -895,7 +1273,7 @@ void tTour::MarkChangedNotes(bool aRight)
                          int((note->YPos() - staff->ViewportTop()) / scale + staff->FrameRects().frClient.Top));
       QTest::mouseMove(staff, point);
       QTest::mouseClick(staff, Qt::LeftButton, {}, point);
-      Settle(100);
+      Settle();
     }
 }
 
@@ -911,7 +1289,7 @@ void tTour::Preferences()
     Miss(QStringLiteral("preferences"), QStringLiteral("not shown"));
     return;
   }
-  Settle(600);
+  Settle();
   tPreferencesFrame* frame = tPreferencesFrame::Instance();
   TListBox* pages = frame->ListBox_MasterList;
   for (int i = 0; i < pages->Count(); ++i) {
@@ -919,10 +1297,10 @@ void tTour::Preferences()
     if (!page)
       continue;
     ClickRow(pages, i);
-    Settle(400);
+    Settle();
     if (frame->ShownPage() == 0)
       frame->ListBox_MasterListChange(page);
-    Settle(200);
+    Settle();
     const QString name = QStringLiteral("preferences-%1").arg(frame->ShownPage()) +
                          (frame->Label_DetailTitle->text().isEmpty()
                               ? QString()
@@ -931,7 +1309,7 @@ void tTour::Preferences()
     // A long page also at its end.
     if (QScrollBar* bar = frame->ListBox_Detail->verticalScrollBar(); bar && bar->maximum() > 0) {
       bar->setValue(bar->maximum());
-      Settle(200);
+      Settle();
       Shot(name + QStringLiteral("-end"));
       bar->setValue(0);
     }
@@ -948,19 +1326,19 @@ void tTour::Results()
     Miss(QStringLiteral("results"), QStringLiteral("not shown"));
     return;
   }
-  Settle(800);
+  Settle();
   Shot(QStringLiteral("results-overview"));
   tResultsFrame* results = tResultsFrame::Instance();
   if (!results)
     return;
   TListBox* list = results->ListBox_Results;
-  auto click = [list](int aRow) {
+  auto click = [this, list](int aRow) {
     if (aRow < 0 || aRow >= list->Count())
       return false;
     TListBoxItem* row = list->ListItems(aRow);
     list->scrollToItem(list->item(aRow));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row->geometry().topLeft() + QPoint(60, row->height() / 2));
-    Settle(600);
+    Settle();
     return true;
   };
   auto modules = [list] {
@@ -975,7 +1353,7 @@ void tTour::Results()
   if (rows.size() > 1 && click(rows[1])) {
     Shot(QStringLiteral("results-all"));
     Click(results->Button_Overview);
-    Settle(600);
+    Settle();
   }
   rows = modules();
   if (rows.size() > 3 && click(rows[3])) {
@@ -995,7 +1373,7 @@ void tTour::Results()
     }
   }
   Click(results->Button_Overview);
-  Settle(400);
+  Settle();
   rows = modules();
   if (!rows.empty() && click(rows[0]))
     Shot(QStringLiteral("results-statistics"));
@@ -1015,7 +1393,7 @@ void tTour::MusicLibrary(const QString& aPrefix)
                 Miss(aPrefix, QStringLiteral("not shown"));
                 return;
               }
-              Settle(800);
+              Settle();
               Shot(aPrefix + QStringLiteral("-opened"), form);
               QTabBar* tabs = form->TabControl_DefType;
               for (int t = 0; tabs && t < tabs->count(); ++t) {
@@ -1024,14 +1402,14 @@ void tTour::MusicLibrary(const QString& aPrefix)
                   QTest::mouseClick(tabs, Qt::LeftButton, {}, rect.center());
                 else
                   tabs->setCurrentIndex(t);
-                Settle(600);
+                Settle();
                 Shot(aPrefix + QStringLiteral("-tab%1-").arg(t + 1) + Slug(tabs->tabText(t)), form);
               }
               form->Button_CloseClick();
               if (form->isVisible())
                 form->close();
             });
-  Settle(300);
+  Settle();
 }
 
 void tTour::MicWizard()
@@ -1039,29 +1417,59 @@ void tTour::MicWizard()
   GoHome();
   auto shown = [] { return tMicTuningFrame::Instance() && tMicTuningFrame::Instance()->Rectangle_Main->isVisible(); };
   auto close = [this] {
+    fSinger.Hush();
     // The wizard's own Close.
     if (tMicTuningFrame* wizard = tMicTuningFrame::Instance(); wizard && wizard->Label_Skip->isVisible())
       Click(wizard->Label_Skip);
     WaitFor([this] { return Form()->Rectangle_PopUp()->isHidden(); }, QStringLiteral("the wizard closed"), 3000);
-    Settle(300);
+    Settle();
   };
-  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
-  item->setVisible(true);
-  item->trigger();
+  // The first page, as a lesson's introduction opens it before a sung lesson with a microphone
+  // present (nobody sings yet); its help button opens the second page.
+  fSinger.Hush();
+  Form()->ShowMicTuningWizard(false, false, tMicWizardConfigMode::mcmLessonIntro);
   if (!WaitFor(shown, QStringLiteral("the microphone wizard"))) {
     Miss(QStringLiteral("mic-wizard"), QStringLiteral("not shown"));
     return;
   }
-  Settle(800);
-  Shot(QStringLiteral("mic-wizard"));
+  Settle();
+  if (tMicTuningFrame::Instance()->IsShowingPage2())
+    Miss(QStringLiteral("mic-wizard"), QStringLiteral("the first page did not show (no microphone?)"));
+  else
+    Shot(QStringLiteral("mic-wizard"));
   Click(tMicTuningFrame::Instance()->Button_Help);
-  Settle(600);
-  Shot(QStringLiteral("mic-wizard-page-") + (tMicTuningFrame::Instance()->IsShowingPage2() ? QStringLiteral("2") : QStringLiteral("1")));
+  if (WaitFor([] { return tMicTuningFrame::Instance()->IsShowingPage2(); }, QStringLiteral("the second page"), 3000))
+    Shot(QStringLiteral("mic-wizard-page-2"));
+  else
+    Miss(QStringLiteral("mic-wizard-page-2"), QStringLiteral("not shown"));
+  close();
+  // From the menu: the second page at once; a sung tone shows its name, its frequency and the
+  // check mark.
+  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
+  item->setVisible(true);
+  item->trigger();
+  if (WaitFor(shown, QStringLiteral("the microphone wizard from the menu"))) {
+    Settle();
+    if (fSinger.IsOpen()) {
+      fSinger.SingTone(57, 6000);
+      if (WaitFor([] { return tMicTuningFrame::Instance()->Label_CheckMark->isVisible(); },
+                  QStringLiteral("the sung tone heard"), 8000)) {
+        Settle();
+        Shot(QStringLiteral("mic-wizard-tone"));
+      } else {
+        Miss(QStringLiteral("mic-wizard-tone"), QStringLiteral("the sung tone was not heard"));
+      }
+    } else {
+      Miss(QStringLiteral("mic-wizard-tone"), QStringLiteral("no microphone (no sung takes given)"));
+    }
+  } else {
+    Miss(QStringLiteral("mic-wizard-tone"), QStringLiteral("not shown"));
+  }
   close();
   // The clap calibration, as a clapping exercise asks for it.
   Form()->ShowMicTuningWizard(true, false, tMicWizardConfigMode::mcmConfiguration);
   if (WaitFor(shown, QStringLiteral("the clap calibration"))) {
-    Settle(800);
+    Settle();
     Shot(QStringLiteral("mic-wizard-claps"));
   } else {
     Miss(QStringLiteral("mic-wizard-claps"), QStringLiteral("not shown"));
@@ -1080,21 +1488,21 @@ void tTour::Dialogs()
   // The in-window message box with the update notice's text and buttons.
   OSCustomMessageBoxHtml(tHtml::FormatMessage(gProgStr.Lines(7053), gProgStr.Lines(7052), gProgStr.Lines(7051)),
                          {gProgStr.Lines(93), gProgStr.Lines(7054), gProgStr.Lines(90)}, [](int) {});
-  Settle(600);
+  Settle();
   Shot(QStringLiteral("message-box"));
   for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())
     if (box->isVisible() && box->fButtons[0])
       Click(box->fButtons[0]);
-  Settle(400);
+  Settle();
   // A plain message with a title (the notice of a course from a newer version) in the same box.
   if (gShowCustomMessageBox) {
     gShowCustomMessageBox(tKorKernel::ApplicationTitle(), gProgStr.Lines(5017), {gProgStr.Lines(90)}, [](int) {});
-    Settle(600);
+    Settle();
     Shot(QStringLiteral("message-box-short"));
     for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())
       if (box->isVisible() && box->fButtons[0])
         Click(box->fButtons[0]);
-    Settle(400);
+    Settle();
   }
 
   // The progress dialog, as the online course list shows it while it loads.
@@ -1104,16 +1512,16 @@ void tTour::Dialogs()
       progress->SetIndeterminate(true);
       progress->SetText(gProgStr.Lines(7004));
       progress->ShowProgress();
-      Settle(600);
+      Settle();
       Shot(QStringLiteral("progress-busy"));
       progress->SetIndeterminate(false);
       progress->SetMax(100);
       progress->SetValue(40);
       progress->SetText(gProgStr.Lines(7005));
-      Settle(300);
+      Settle();
       Shot(QStringLiteral("progress-bar"));
       progress->CloseProgress();
-      Settle(300);
+      Settle();
     }
 }
 
@@ -1130,18 +1538,18 @@ void tTour::Login()
     Miss(QStringLiteral("login"), QStringLiteral("not shown"));
     return;
   }
-  Settle(600);
+  Settle();
   Shot(QStringLiteral("login"));
   tLoginFrame* login = tLoginFrame::Instance();
   QTest::keyClicks(login->Edit_CloudAccount, QStringLiteral("academy"));
   QTest::keyClicks(login->Edit_CloudUsername, QStringLiteral("ann"));
   QTest::keyClicks(login->Edit_CloudPassword, QStringLiteral("secret"));
-  Settle(200);
+  Settle();
   Shot(QStringLiteral("login-filled"));
   Click(login->Button_Login);
   if (WaitFor([] { return gLocalUsers && gLocalUsers->LoginUser() && gLocalUsers->TeacherMode(); },
               QStringLiteral("the teacher logged in"), 20000)) {
-    Settle(1500);
+    Settle();
     Shot(QStringLiteral("home-teacher"));
   } else {
     Shot(QStringLiteral("login-notreached"));
@@ -1171,7 +1579,7 @@ void tTour::TeacherScreens()
     }
     Click(tile.Button);
     WaitFor([this] { return Form()->Rectangle_PopUp()->isVisible(); }, QStringLiteral("the pop-up layer"), 5000);
-    Settle(1500);
+    Settle();
     Shot(QString::fromLatin1(tile.Name));
     // A teacher enrolled in no class sees nobody until a class is chosen: the students in no
     // class (the tour's two students), as the teacher would choose them from the box.
@@ -1179,7 +1587,7 @@ void tTour::TeacherScreens()
       if (tUsersResultsFrame* frame = tUsersResultsFrame::Instance();
           frame && frame->ComboBox_Classes->count() > 0) {
         frame->ComboBox_Classes->setCurrentIndex(0);
-        Settle(2500);
+        Settle();
         Shot(QStringLiteral("teacher-students-results-no-class"));
       }
   }
@@ -1187,15 +1595,15 @@ void tTour::TeacherScreens()
   // The student's view of the teacher's home, and back.
   if (home->SkinButton_StudentView->isVisible()) {
     Click(home->SkinButton_StudentView);
-    Settle(600);
+    Settle();
     Shot(QStringLiteral("home-teacher-student-view"));
     Click(home->SkinButton_TeacherView);
-    Settle(400);
+    Settle();
   }
   // The course files online.
   Form()->MenuAction(QStringLiteral("MenuItem_CloudFileManage"))->trigger();
   if (WaitFor([] { return tCloudCourseList::Instance() != nullptr; }, QStringLiteral("the online course files"), 5000)) {
-    Settle(1500);
+    Settle();
     Shot(QStringLiteral("teacher-course-files"));
   } else {
     Miss(QStringLiteral("teacher-course-files"), QStringLiteral("not shown"));
@@ -1217,19 +1625,19 @@ void tTour::CourseEditor()
                 Miss(QStringLiteral("course-editor"), QStringLiteral("not shown"));
                 return;
               }
-              Settle(800);
+              Settle();
               Shot(QStringLiteral("course-editor-new"), editor);
               // A standard course with its first lesson open.
               const QStringList courses = QDir(gPath.ProgramFolder() + QStringLiteral("Courses/"))
                                               .entryList({QStringLiteral("*.tut")}, QDir::Files, QDir::Name);
               if (!courses.isEmpty())
                 editor->OpenCourseFile(gPath.ProgramFolder() + QStringLiteral("Courses/") + courses.first());
-              Settle(600);
+              Settle();
               // A course that does not open (or none): a new lesson of the new course instead,
               // by the lessons' plus button, with an activity chosen.
               if (!editor->FindModuleItem(0)) {
                 Click(editor->SkinButton_Lesson[0]);
-                Settle(600);
+                Settle();
                 Shot(QStringLiteral("course-editor-new-lesson"), editor);
                 // The activity chosen as from the box's list (interval identification, else the first).
                 tCtrlComboBox* activity = editor->ComboBox_LessonActivity;
@@ -1239,30 +1647,51 @@ void tTour::CourseEditor()
                     pick = i;
                 if (pick >= 0)
                   activity->SetItemIndex(pick);
-                Settle(600);
+                Settle();
               }
               if (auto* module = editor->FindModuleItem(0)) {
                 if (!module->IsExpanded())
                   editor->ExpandModuleItem(module);
-                Settle(300);
+                Settle();
                 TListBox* list = module->ListBox();
                 if (list)
                   for (int i = 0; i < list->Count(); ++i)
                     if (auto* lesson = qobject_cast<tCourseEditorForm::tListBoxItemLesson*>(list->ListItems(i))) {
                       ClickRow(list, i);
-                      Settle(300);
+                      Settle();
                       editor->EditLessonItem(lesson);
                       break;
                     }
               }
-              Settle(1000);
+              Settle();
               Shot(QStringLiteral("course-editor-lesson"), editor);
-              editor->ShowExerciseSetup();
-              Settle(800);
-              Shot(QStringLiteral("course-editor-lesson-setup"), editor);
+              // A lesson with an exercise setup (the first lesson may only instruct): its setup
+              // shows below its properties.
+              bool withSetup = false;
+              for (int m = 0; !withSetup && editor->FindModuleItem(m); ++m) {
+                auto* module = editor->FindModuleItem(m);
+                if (!module->IsExpanded())
+                  editor->ExpandModuleItem(module);
+                Settle();
+                TListBox* list = module->ListBox();
+                for (int i = 0; list && i < list->Count() && !withSetup; ++i)
+                  if (auto* lesson = qobject_cast<tCourseEditorForm::tListBoxItemLesson*>(list->ListItems(i));
+                      lesson && lesson->Lesson() && lesson->Lesson()->ExSetup()) {
+                    ClickRow(list, i);
+                    Settle();
+                    editor->EditLessonItem(lesson);
+                    withSetup = true;
+                  }
+              }
+              if (withSetup) {
+                Settle();
+                Shot(QStringLiteral("course-editor-lesson-setup"), editor);
+              } else {
+                Miss(QStringLiteral("course-editor-lesson-setup"), QStringLiteral("no lesson with an exercise setup"));
+              }
               editor->close();
             });
-  Settle(400);
+  Settle();
 }
 
 void tTour::Run()
@@ -1301,6 +1730,9 @@ void tTour::Run()
       MusicLibrary(QStringLiteral("music-library"));
   }
   GoHome();
+  if (fCheck)
+    for (const QString& entry : fCheck->UnusedAllowed())
+      Note(QStringLiteral("allow-list entry that matched nothing at %1 %%: %2").arg(fScale * 100).arg(entry));
   Form()->close();
 }
 
@@ -1311,9 +1743,11 @@ QString MakeDataRoot()
   if (!mkdtemp(pattern.data()))
     return QString();
   const QString root = QString::fromLocal8Bit(pattern);
-  for (const char* sub : {"data", "config", "cache", "runtime"})
+  for (const char* sub : {"home", "data", "config", "cache", "runtime"})
     QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
   QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A home of its own: ALSA reads the tour's .asoundrc from there.
+  qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
   qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
@@ -1325,16 +1759,46 @@ QString MakeDataRoot()
 
 int main(int argc, char** argv)
 {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: kv_screentour <output folder> [--keep-root]\n");
+  QString outDir;
+  QString takes;
+  QString allowList;
+  bool keepRoot = false;
+  bool check = false;
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg(argv[i]);
+    if (arg == "--keep-root")
+      keepRoot = true;
+    else if (arg == "--check")
+      check = true;
+    else if (arg == "--takes" && i + 1 < argc)
+      takes = QString::fromLocal8Bit(argv[++i]);
+    else if (arg == "--allow" && i + 1 < argc)
+      allowList = QString::fromLocal8Bit(argv[++i]);
+    else if (!arg.startsWith("--") && outDir.isEmpty())
+      outDir = QString::fromLocal8Bit(arg);
+    else
+      usage = true;
+  }
+  if (outDir.isEmpty() || usage) {
+    std::fprintf(stderr,
+                 "usage: kv_screentour <output folder> [--keep-root] [--check] [--allow <allow-list>] "
+                 "[--takes <folder>]\n");
     return 2;
   }
-  const QString outDir = QString::fromLocal8Bit(argv[1]);
-  const bool keepRoot = argc > 2 && QByteArray(argv[2]) == "--keep-root";
   QDir().mkpath(outDir);
   const QString root = MakeDataRoot();
   if (root.isEmpty()) {
     std::fprintf(stderr, "kv_screentour: no temporary data root\n");
+    return 1;
+  }
+  // The microphone: before anything opens ALSA, so that its first read of the configuration
+  // finds the tour's default device.
+  tSinger singer;
+  if (!takes.isEmpty() && !singer.Open(takes, root + QStringLiteral("/home"))) {
+    std::fprintf(stderr, "kv_screentour: no sung takes in %s (scripts/make_sung_takes.py makes them)\n",
+                 qPrintable(takes));
+    QDir(root).removeRecursively();
     return 1;
   }
   // Only the fake service on loopback is ever asked; nothing leaves the machine.
@@ -1361,17 +1825,24 @@ int main(int argc, char** argv)
       gPath.SetProgramFolder(programFolder);
     if (aStep == QLatin1String("Login"))
       OSSetRandSeed(20261213);
+    // The device watch's poll would scan the sound devices every second (slow under the
+    // sanitizers with the capture device); nothing is plugged in or out here.
+    if (aStep == QLatin1String("Profiles") && gWindowsWndMsg)
+      gWindowsWndMsg->Source().SetPortLists(nullptr, nullptr);
     if (aStep == QLatin1String("MessageLoop")) {
-      tour = std::make_unique<tTour>(block, outDir);
-      QTimer::singleShot(500, qApp, [&tour] { tour->Run(); });
+      tour = std::make_unique<tTour>(block, outDir, singer, check, allowList);
+      QTimer::singleShot(0, qApp, [&tour] { tour->Run(); });
     }
   };
   const int code = block.Run();
 
   int missed = 0;
+  int findings = 0;
   if (tour) {
     missed = tour->Missed();
-    std::printf("kv_screentour: %s (%d states missed, %lld s)\n", qPrintable(outDir), missed,
+    findings = tour->FindingCount();
+    std::printf("kv_screentour: %s (%d states missed, %s, %lld s)\n", qPrintable(outDir), missed,
+                check ? qPrintable(QStringLiteral("%1 findings").arg(findings)) : "not checked",
                 static_cast<long long>(clock.elapsed() / 1000));
   } else {
     std::fprintf(stderr, "kv_screentour: the program did not reach its event loop\n");
@@ -1380,5 +1851,9 @@ int main(int argc, char** argv)
     QDir(root).removeRecursively();
   else
     std::printf("kv_screentour: data root kept in %s\n", qPrintable(root));
-  return tour ? code : 1;
+  if (!tour)
+    return 1;
+  if (code != 0)
+    return code;
+  return findings > 0 ? 4 : 0;
 }
