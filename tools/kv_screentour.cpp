@@ -1032,7 +1032,11 @@ bool tTour::AskQuestion(const QString& aSlug, bool aShot)
   const bool asked = WaitFor(
       [] {
         tExcBase* ex = Selected();
-        return ex && !ex->NoQuestionAskedYet() && ex->Flow() && ex->Flow()->IsPlaying() == tPlayItem::piNothing;
+        // Played, or (an imitation) the answer's recording follows on at once.
+        auto* realTime = ex ? dynamic_cast<tVoiceListRealTime*>(ex->VoiceList()) : nullptr;
+        return ex && !ex->NoQuestionAskedYet() && ex->Flow() &&
+               (ex->Flow()->IsPlaying() == tPlayItem::piNothing ||
+                (realTime && realTime->WaitingForAnswer() && ex->ExerciseID() == tExerciseID::excMelodyImit));
       },
       QStringLiteral("the question, played"), 20000);
   if (aShot) {
@@ -1230,8 +1234,14 @@ bool tTour::SungAnswer(bool aRight)
         break;
       }
     }
-  if (!WaitFor([list] { return list->ReferenceTimeStamp() != 0 || list->WaitingForAnswer(); },
-               QStringLiteral("the recording to begin"), 15000))
+  // The time reference comes with the answer's first beat (an untimed wait has none until the
+  // first tone).
+  if (!WaitFor(
+          [list] {
+            return list->ReferenceTimeStamp() != 0 ||
+                   (list->WaitingForAnswer() && list->AnswerWaitTiming() == tAnswerWaitTiming::uatUntimedWait);
+          },
+          QStringLiteral("the recording to begin"), 15000))
     return false;
   std::vector<std::pair<int, int>> notes;
   for (int n = 0; n < question->Count(); ++n) {
@@ -1239,12 +1249,22 @@ bool tTour::SungAnswer(bool aRight)
     notes.emplace_back(note->IsRest() ? -1 : note->GetTone() + shift,
                        int(std::lround(note->GetDurationAtTempo(list->RecordedTempo()))));
   }
-  // The singer comes in on time: what is sung reaches the program within a period of the
-  // pipe (about 90 ms), so the first note starts that much before the reference time.
-  if (const uint32_t reference = list->ReferenceTimeStamp(); reference != 0)
-    WaitFor([reference] { return int32_t(gClock().TickCount() + 60 - reference) >= 0; },
-            QStringLiteral("the reference time"), 20000);
+  // The singer comes in on time: on the reference, or while the exercise waits for the first
+  // tone bar by bar, on the first beat of a bar still to come. What is sung reaches the program
+  // within a period of the pipe (about 90 ms), so the first note starts a little before.
+  if (uint32_t start = list->ReferenceTimeStamp(); start != 0) {
+    const int32_t bar = list->TimeSignature().BarLengthAtTempo(list->RecordedTempo());
+    if (list->WaitingForAnswer() && bar > 0)
+      while (int32_t(start - (gClock().TickCount() + 150)) < 0)
+        start += uint32_t(bar);
+    WaitFor([start] { return int32_t(gClock().TickCount() + 60 - start) >= 0; }, QStringLiteral("the reference time"),
+            20000);
+  }
   fSinger.SingNotes(notes);
+  QStringList sung;
+  for (const auto& [tone, ms] : notes)
+    sung << QStringLiteral("%1/%2").arg(tone).arg(ms);
+  Note(QStringLiteral("     (sung at tempo %1, tone/ms: %2)").arg(list->RecordedTempo()).arg(sung.join(u' ')));
   return true;
 }
 
