@@ -69,6 +69,7 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "screens/editors/foCourseEditor.h"
+#include "screens/editors/frCourseEditLesson.h"
 #include "screens/editors/foToneLibrary.h"
 #include "screens/results/frAssignments.h"
 #include "screens/results/frCloudCourseList.h"
@@ -472,7 +473,9 @@ QString tTour::Busy() const
       return QStringLiteral("animation %1 of %2")
           .arg(QString::fromLatin1(animation->metaObject()->className()),
                animation->parent() ? animation->parent()->objectName() : QString());
-    if (auto* timer = qobject_cast<QTimer*>(object); timer && timer->isActive() && timer != &fDialogWatch) {
+    // A busy indicator turns for as long as its state lasts: it is that state's look.
+    if (auto* timer = qobject_cast<QTimer*>(object); timer && timer->isActive() && timer != &fDialogWatch &&
+                                                      !(timer->parent() && timer->parent()->inherits("tBusyIndicator"))) {
       // A delayed call due soon, or a short repeating timer of a widget on the screen (a
       // blinking mark): a repeating timer of something unseen (a device poll) is no change.
       auto* widget = qobject_cast<QWidget*>(timer->parent());
@@ -1703,7 +1706,20 @@ void tTour::CourseEditor()
                     withSetup = true;
                   }
               }
-              if (withSetup) {
+              // Its lesson setup: the second group of the lesson's properties (its questions and
+              // settings) opened beside the list.
+              tLessonPropertiesFrame* properties = tLessonPropertiesFrame::Instance();
+              int row = -1;
+              if (properties && withSetup) {
+                const std::vector<int> ids = properties->MasterIDs();
+                int groups = 0;
+                for (size_t i = 0; i < ids.size() && row < 0; ++i)
+                  if (ids[i] >= 0 && ++groups == 2)
+                    row = int(i);
+              }
+              if (row >= 0) {
+                Settle();
+                ClickRow(properties->ListBox_MasterList, row);
                 Settle();
                 Shot(QStringLiteral("course-editor-lesson-setup"), editor);
               } else {
