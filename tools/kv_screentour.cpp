@@ -271,11 +271,6 @@ public:
     while (fPipe >= 0 && ::read(fPipe, drain, sizeof drain) > 0) {
     }
   }
-  bool Singing() const
-  {
-    std::lock_guard lock(fLock);
-    return !fQueue.empty();
-  }
 
 private:
   void Loop()
