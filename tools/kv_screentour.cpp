@@ -966,6 +966,9 @@ void tTour::ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString
   } else if (asked) {
     Answer(true, prefix + QStringLiteral("-3-right"));
     Answer(false, prefix + QStringLiteral("-4-wrong"));
+  } else {
+    Miss(prefix + QStringLiteral("-3-right"), QStringLiteral("no question came"));
+    Miss(prefix + QStringLiteral("-4-wrong"), QStringLiteral("no question came"));
   }
 
   // The exercise's help overlay.
