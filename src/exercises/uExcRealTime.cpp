@@ -45,6 +45,16 @@ QString MelodicEvaluationText(int aRoundedResult, int aCorrectNotes, int aEvalua
   return OSFormat(gProgStr.Lines(814), {aCorrectNotes, aEvaluatedNotes});
 }
 
+void AddNotCountedNote(const tExerciseStatistics& aStats, QString& aEvaluationText)
+{
+  if (aStats.AnswerIsStored)
+    return;
+  const QString note = gProgStr.Lines(818);
+  if (note.isEmpty())
+    return;
+  aEvaluationText += aEvaluationText.isEmpty() ? note : QStringLiteral("\n") + note;
+}
+
 int FirstSoundingTone(const tVoiceStaff* aVoice)
 {
   if (!aVoice)
@@ -271,6 +281,7 @@ bool ExcMelodicRealTime::ScoreAndRecord()
   const int result = evaluator->Evaluate(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
   Stats().QuestionIsNowAnswered(float(result), GetTempo(false));
   ExcMelodicRealTime::EvaluateAnswer();
+  AddNotCountedNote(Stats(), fEvaluationText);
   return true;
 }
 

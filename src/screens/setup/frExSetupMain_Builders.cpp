@@ -360,7 +360,7 @@ void tExSetupFrameCtrlBase::AddMultipleChoiceItems()
     QCheckBox* box = AddCheckBoxItem(ecsMultipleChoice, definition.ChordID, checked);
     if (box == nullptr)
       return;
-    box->setText(FlatSignsForDisplay(definition.NamePlainText()));
+    box->setText(AccidentalSignsForDisplay(definition.NamePlainText()));
     if (temporary) {
       QFont font = box->font();
       font.setItalic(true);
