@@ -52,7 +52,9 @@ void AddNotCountedNote(const tExerciseStatistics& aStats, QString& aEvaluationTe
   const QString note = gProgStr.Lines(818);
   if (note.isEmpty())
     return;
-  aEvaluationText += aEvaluationText.isEmpty() ? note : QStringLiteral("\n") + note;
+  // On the rating's own line: the info area under the stars holds two lines, and the second is
+  // taken by "Continue when you are ready" after a good answer.
+  aEvaluationText += aEvaluationText.isEmpty() ? note : QStringLiteral(" ") + note;
 }
 
 int FirstSoundingTone(const tVoiceStaff* aVoice)

@@ -746,9 +746,8 @@ QString AccidentalSignsForDisplay(const QString& aText)
   };
   // A note name starting a word (a letter, or a fixed-do syllable in any case), one or two signs
   // of one kind, and no word letter after them but those that begin a chord symbol.
-  static const QRegularExpression cNoteSign(
-      QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
-                     "(?=$|\\P{L}|m|dim|aug|sus|add|alt)"));
+  static const QRegularExpression cNoteSign(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
+                                                           "(?=$|\\P{L}|m|dim|aug|sus|add|alt)"));
   // A sign starting a word before a degree number, a Roman numeral, or alone in brackets.
   static const QRegularExpression cSymbolSign(
       QStringLiteral("(?<![A-Za-z])[b#](?=\\d|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));

@@ -236,7 +236,7 @@ TEST_F(tImitationTest, AFailedScoringAtTheEndOfTheAnswerNeitherRecordsNorAnswers
 // the exercise's own evaluation at the end of the answer bar.
 TEST_F(tImitationTest, AnAnswerAfterTryAgainIsShownAsNotCounted)
 {
-  tProgStrLines lines{{250, "Perfect!"}, {816, "Not right this time"}, {818, "Not counted"}};
+  tProgStrLines lines{{250, "Perfect!"}, {816, "Not right this time"}, {818, "(not counted)"}};
   const int savedLatency = gDeveloperSettings.GetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard);
   gDeveloperSettings.SetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard, 0);
   fSetup->SetEvaluationLevel(2);
@@ -290,8 +290,8 @@ TEST_F(tImitationTest, AnAnswerAfterTryAgainIsShownAsNotCounted)
   EXPECT_FLOAT_EQ(fExercise->Stats().LastResult.Score, 100);
   EXPECT_FALSE(fExercise->Stats().AnswerIsStored);
   EXPECT_EQ(gui.GetIntegerValue(egpStarRating), 6);
-  EXPECT_EQ(fExercise->EvaluationText(), QString("Perfect!\nNot counted"));
-  EXPECT_TRUE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("Not counted")))
+  EXPECT_EQ(fExercise->EvaluationText(), QString("Perfect! (not counted)"));
+  EXPECT_TRUE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("(not counted)")))
       << gui.GetStringValue(egpInfoTextSub).toStdString();
   EXPECT_EQ(fExercise->Stats().QuestionsAnswered, 1);
   EXPECT_FLOAT_EQ(fExercise->Stats().TotalScore(), 0);
@@ -305,7 +305,7 @@ TEST_F(tImitationTest, AnAnswerAfterTryAgainIsShownAsNotCounted)
   EXPECT_EQ(fExercise->EvaluationText(), QString("Perfect!"));
   EXPECT_FLOAT_EQ(fExercise->Stats().TotalScore(), 50);
   EXPECT_EQ(gui.GetIntegerValue(egpQuestionProgSetResult), 2);
-  EXPECT_FALSE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("Not counted")));
+  EXPECT_FALSE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("not counted")));
   gDeveloperSettings.SetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard, savedLatency);
 }
 

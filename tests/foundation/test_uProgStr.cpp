@@ -629,7 +629,8 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Minor 3rd (b)", "Minor 3rd (" + flat + ")"},
       {"{b}3", flat + "3"},
       {"Altered {b}{b}7", "Altered " + flat + flat + "7"},
-      {"Bbdim - Ebaug - Absus4 - Dbadd9", "B" + flat + "dim - E" + flat + "aug - A" + flat + "sus4 - D" + flat + "add9"},
+      {"Bbdim - Ebaug - Absus4 - Dbadd9",
+       "B" + flat + "dim - E" + flat + "aug - A" + flat + "sus4 - D" + flat + "add9"},
       // Sharps, in the same places.
       {"Dominant 7th #5", "Dominant 7th " + sharp + "5"},
       {"Locrian #6, Lydian #2", "Locrian " + sharp + "6, Lydian " + sharp + "2"},
@@ -640,7 +641,8 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"{#}4", sharp + "4"},
       {"-1 (B) Trumpet in B{b}", "-1 (B) Trumpet in B" + flat},
       // Fixed-do names, as the tone naming writes them and capitalised.
-      {"Sib Major, mib, Solb, Fa#m, do#", "Si" + flat + " Major, mi" + flat + ", Sol" + flat + ", Fa" + sharp + "m, do" + sharp},
+      {"Sib Major, mib, Solb, Fa#m, do#",
+       "Si" + flat + " Major, mi" + flat + ", Sol" + flat + ", Fa" + sharp + "m, do" + sharp},
       // Words keep their letter b, and a "#" that belongs to no name stays.
       {"About the absent Bass, Bebop and Ab-", "About the absent Bass, Bebop and A" + flat + "-"},
       {"Dominant 7th, b", "Dominant 7th, b"},

@@ -135,8 +135,7 @@ TEST_F(tVMExSetupTextsTest, KeyAndRootListsAndWhenTheyGiveWay)
 
   // Roots in pitch-class order, each named as the major key with that tonic.
   ASSERT_EQ(chord.KeySignaturesAsRootToneSet(), tOctaveSemiTones(0xFFF));
-  EXPECT_EQ(vm.GetRootToneList(),
-            QStringLiteral("C D\u266D D E\u266D E F G\u266D G A\u266D A B\u266D B"));
+  EXPECT_EQ(vm.GetRootToneList(), QStringLiteral("C D\u266D D E\u266D E F G\u266D G A\u266D A B\u266D B"));
   // The root detail text is empty from 20 characters on.
   EXPECT_EQ(vm.GetDetailListSettingStr(ecsTranspDefRoot), QString());
   for (int key = -6; key <= 5; ++key)
@@ -192,5 +191,11 @@ TEST_F(tVMExSetupTextsTest, ACustomPitchRangeNamesItsEnds)
   const tToneRangeOption other = tToneRangeOption(0);
   ASSERT_NE(other, tToneRangeOption::trCustom);
   pitch->SetToneRangeOption(other);
-  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), tEnumString::ToneRangeOption(other));
+  // A range of its own names its ends with the signs too: "[D3-C#5]" as written reads with a sharp.
+  const QString written = tEnumString::ToneRangeOption(other);
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), QString(written).replace(u'#', QChar(0x266F)));
+  pitch->SetToneRangeOption(tToneRangeOption::tr2octaves);
+  const QString twoOctaves = tEnumString::ToneRangeOption(tToneRangeOption::tr2octaves);
+  ASSERT_TRUE(twoOctaves.endsWith(QStringLiteral("[D3-C#5]"))) << twoOctaves.toStdString();
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), twoOctaves.chopped(3) + QStringLiteral("\u266F5]"));
 }

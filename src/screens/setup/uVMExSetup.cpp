@@ -121,13 +121,14 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
 
   if (auto* pitch = dynamic_cast<tPitchExSetup*>(setup)) {
     if (aSetting == ecsPitchRange) {
-      result = tEnumString::ToneRangeOption(pitch->ToneRangeOption());
+      result = AccidentalSignsForDisplay(tEnumString::ToneRangeOption(pitch->ToneRangeOption()));
       if (pitch->ToneRangeOption() == tToneRangeOption::trCustom) {
         const tPitchRangeFileV6 range = pitch->ToneRange();
         // Flat spelling.
-        result += QStringLiteral(" ") +
-                  AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(range.Lo, false) + QStringLiteral(" - ") +
-                                            gTonesNaming().GetStdToneNameWoctave(range.Hi, false));
+        result +=
+            QStringLiteral(" ") +
+            AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(range.Lo, false) + QStringLiteral(" - ") +
+                                      gTonesNaming().GetStdToneNameWoctave(range.Hi, false));
       }
     } else if (aSetting == ecsGRPTransposition) {
       QString list;
@@ -184,7 +185,9 @@ QString tVMExSetupBase::GetDetailListSettingStr(tExSetupSettingID aSetting)
         return {};
       return AccidentalSignsForDisplay(gPredefinedTones().Intervals[static_cast<size_t>(semitones)].NamePlainText());
     }
-    default: return tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false);
+    default:
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false));
   }
 }
 
@@ -641,7 +644,8 @@ QString tVMExSetupRhythm::GetMasterListSettingStr(tExSetupSettingID aSetting)
   switch (aSetting) {
     case ecsLibraryOptions: return fExSetupRhythm->ForcePercussive() ? gProgStr[917] : QString();
     case ecsEvaluationLevel:
-      return tEnumString::ExSetupSettingEnums(aSetting, fExSetupRhythm->GetSettingInteger(aSetting), false);
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, fExSetupRhythm->GetSettingInteger(aSetting), false));
     case ecsErrorCount: return QString::number(fExSetupRhythm->GetSettingInteger(aSetting));
     default: return tVMExSetupScoreLib::GetMasterListSettingStr(aSetting);
   }
@@ -660,7 +664,8 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
   switch (aSetting) {
     case ecsLargestInterval:
     case ecsAmbit:
-      return tEnumString::ExSetupSettingEnums(aSetting, fExSetupMelody->GetSettingInteger(aSetting), false);
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, fExSetupMelody->GetSettingInteger(aSetting), false));
     case ecsGRPMelodyGenerator:
     case ecsScale: {
       if (aSetting == ecsGRPMelodyGenerator &&
@@ -668,7 +673,8 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
         return tEnumString::ExSetupSettingEnums(aSetting, static_cast<int>(fExSetupMelody->GeneratedPitchType()),
                                                 false);
       tToneDefinitionList* list = fExSetupMelody->ToneDefinitionList();
-      return list ? AccidentalSignsForDisplay(list->GetDefinedByIDStatic(fExSetupMelody->PredefinedScaleID()).NamePlainText())
+      return list ? AccidentalSignsForDisplay(
+                        list->GetDefinedByIDStatic(fExSetupMelody->PredefinedScaleID()).NamePlainText())
                   : QString();
     }
     case ecsFirstLastTone: {

@@ -156,7 +156,7 @@ QString tVMPreferences::OptionTitle(int aSettingID, int aOption) const
   switch (tPreferenceSettingID(aSettingID)) {
     case VocalRange:
       if (aOption >= 0 && aOption < EnumCount<tToneRangeOption>())
-        return tEnumString::ToneRangeOption(tToneRangeOption(aOption));
+        return AccidentalSignsForDisplay(tEnumString::ToneRangeOption(tToneRangeOption(aOption)));
       return {};
     case StaffJazzFont:
       return gProgStr[aOption > 0 ? 198 : 197];
@@ -205,9 +205,10 @@ QString tVMPreferences::GetSettingIDSettingStr(int aSettingID) const
         return text;
       const tTonesNaming& naming = gTonesNaming();
       return QStringLiteral("%1: %2 - %3 (%4)")
-        .arg(text, AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeLo)), true)),
-             AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeHi)), true)),
-             tEnumString::ClefSetting(tCleffSettingV6(GetSettingInteger(int(CustomRangeClef)))));
+          .arg(text,
+               AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeLo)), true)),
+               AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeHi)), true)),
+               tEnumString::ClefSetting(tCleffSettingV6(GetSettingInteger(int(CustomRangeClef)))));
     }
     case GRPStaff:
       return OptionTitle(int(StaffJazzFont), GetSettingInteger(int(StaffJazzFont)));
