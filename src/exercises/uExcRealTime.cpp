@@ -45,6 +45,18 @@ QString MelodicEvaluationText(int aRoundedResult, int aCorrectNotes, int aEvalua
   return OSFormat(gProgStr.Lines(814), {aCorrectNotes, aEvaluatedNotes});
 }
 
+void AddNotCountedNote(const tExerciseStatistics& aStats, QString& aEvaluationText)
+{
+  if (aStats.AnswerIsStored)
+    return;
+  const QString note = gProgStr.Lines(818);
+  if (note.isEmpty())
+    return;
+  // On the rating's own line: the info area under the stars holds two lines, and the second is
+  // taken by "Continue when you are ready" after a good answer.
+  aEvaluationText += aEvaluationText.isEmpty() ? note : QStringLiteral(" ") + note;
+}
+
 int FirstSoundingTone(const tVoiceStaff* aVoice)
 {
   if (!aVoice)
@@ -271,6 +283,7 @@ bool ExcMelodicRealTime::ScoreAndRecord()
   const int result = evaluator->Evaluate(fVoiceList->QuestionVoiceSelected(), *fVoiceList);
   Stats().QuestionIsNowAnswered(float(result), GetTempo(false));
   ExcMelodicRealTime::EvaluateAnswer();
+  AddNotCountedNote(Stats(), fEvaluationText);
   return true;
 }
 

@@ -33,6 +33,11 @@ enum class tAnswerWaitTiming : uint8_t;
 // The evaluation text of a sung or played melody by its rounded result (UI strings 250, 251,
 // 814, 815, 816).
 QString MelodicEvaluationText(int aRoundedResult, int aCorrectNotes, int aEvaluatedNotes);
+// An answer that the statistics did not store (one given after "Try again": only the first
+// answer to a question counts) is rated and its text shown like any other; the text then says,
+// after the rating, that it is not counted (UI string 818), so that it agrees with the unchanged
+// score and question progress.
+void AddNotCountedNote(const tExerciseStatistics& aStats, QString& aEvaluationText);
 
 class ExcMelodicRealTime : public tExcBase
 {

@@ -264,6 +264,7 @@ bool tExcRhythmRealTime::ScoreAndRecord()
   Stats().QuestionIsNowAnswered(float(result), GetTempo(false));
   SetAnswered(true);
   fEvaluationText = evaluator->EvaluationMessage;
+  AddNotCountedNote(Stats(), fEvaluationText);
   return true;
 }
 

@@ -40,7 +40,8 @@ constexpr tTempLine cTempLines[] = {
     {1713, "Accompaniment voices"},
     {1714, "Use Instrument Profile"},
     {1955, "#1 is sample"},
-    {4525, "%d hidden results from Customized exercises. These results count only in the training time."},
+    // Written so that it reads right for one result as for many.
+    {4525, "Hidden results of customized exercises: %d. These results count only in the training time."},
     {4712, "MIDI IN Activity"},
     {4841, "Version Info"},
     {5055, "Automatically check for updates"},
@@ -728,28 +729,45 @@ QString IntToStrSigned(int aValue)
   return aValue > 0 ? QStringLiteral("+") + QString::number(aValue) : QString::number(aValue);
 }
 
-QString FlatSignsForDisplay(const QString& aText)
+QString AccidentalSignsForDisplay(const QString& aText)
 {
   static const QString cFlat = QStringLiteral("\u266D");
+  static const QString cSharp = QStringLiteral("\u266F");
   QString result = aText;
   result.replace(QStringLiteral("{b}"), cFlat, Qt::CaseInsensitive);
-  if (!result.contains(QLatin1Char('b')))
+  result.replace(QStringLiteral("{#}"), cSharp);
+  if (!result.contains(QLatin1Char('b')) && !result.contains(QLatin1Char('#')))
     return result;
-  // A note letter starting a word, one or two "b", and no word letter after them but the "m" of
-  // a minor chord symbol.
-  static const QRegularExpression cNoteFlat(QStringLiteral("(?<![A-Za-z])([A-G])(bb?)(?![a-ln-z])"));
-  // A "b" starting a word before a degree number, a Roman numeral, or alone in brackets.
-  static const QRegularExpression cSymbolFlat(
-      QStringLiteral("(?<![A-Za-z])b(?=\\d|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
+  const auto signs = [](QStringView aWritten) {
+    QString out;
+    for (const QChar c : aWritten)
+      out += c == QLatin1Char('#') ? cSharp : cFlat;
+    return out;
+  };
+  // A note name starting a word (a letter, or a fixed-do syllable in any case), one or two signs
+  // of one kind, and no word letter after them but those that begin a chord symbol.
+  static const QRegularExpression cNoteSign(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
+                                                           "(?=$|\\P{L}|m|dim|aug|sus|add|alt)"));
+  // A sign starting a word before a degree number, a Roman numeral, or alone in brackets.
+  static const QRegularExpression cSymbolSign(
+      QStringLiteral("(?<![A-Za-z])[b#](?=\\d|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
   QString out;
   qsizetype at = 0;
-  for (auto it = cNoteFlat.globalMatch(result); it.hasNext();) {
+  for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
-    out += QStringView(result).mid(at, match.capturedStart(2) - at);
-    out += match.capturedLength(2) == 2 ? cFlat + cFlat : cFlat;
-    at = match.capturedEnd(2);
+    out += QStringView(result).mid(at, match.capturedStart(1) - at);
+    out += signs(match.capturedView(1));
+    at = match.capturedEnd(1);
   }
   out += QStringView(result).mid(at);
-  out.replace(cSymbolFlat, cFlat);
-  return out;
+  result.clear();
+  at = 0;
+  for (auto it = cSymbolSign.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    result += QStringView(out).mid(at, match.capturedStart() - at);
+    result += signs(match.capturedView());
+    at = match.capturedEnd();
+  }
+  result += QStringView(out).mid(at);
+  return result;
 }

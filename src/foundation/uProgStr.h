@@ -198,12 +198,23 @@ extern tProgStr gProgStr;
 // The decimal text of an integer with "+" before positive values (3 gives "+3", 0 gives "0").
 QString IntToStrSigned(int aValue);
 
-// A text as the user reads it, with every flat written as the flat sign "♭": the flat markup
-// "{b}" (any case); a "b" or "bb" after a note letter A to G that begins a word ("Bb Minor",
-// "Ebm7", "Abb"); a "b" before a degree number or a Roman numeral in a chord symbol ("m7(b5)",
-// "7b9", "bVII 7") and "(b)". Any other "b" (in words) stays. Names are stored and compared in
-// their plain form; this is for showing them only.
-QString FlatSignsForDisplay(const QString& aText);
+// A text as the user reads it, with every written accidental of a note or chord name as its
+// sign, "♭" or "♯" (a double one as two signs):
+// - the markup "{b}" (any case) and "{#}";
+// - a "b", "bb", "#" or "##" after a note name that begins a word: a letter A to G ("Bb Minor",
+//   "Ebm7", "C#5", "F##") or a fixed-do syllable ("Sib", "mib", "Fa#"), followed by no word
+//   letter but those of a chord symbol ("m", "maj", "dim", "aug", "sus", "add", "alt");
+// - a "b" or "#" that begins a word before a degree number or a Roman numeral, or alone in
+//   brackets ("m7(b5)", "7#9", "Locrian #6", "bVII 7", "(b)").
+// Any other "b" (in words) or "#" stays. Names are stored, compared and written to files in their
+// plain form; this is for showing them only. The staff draws its own music-font signs and does
+// not use it.
+QString AccidentalSignsForDisplay(const QString& aText);
+// The same routine under its earlier name: it turns sharps into signs as well.
+inline QString FlatSignsForDisplay(const QString& aText)
+{
+  return AccidentalSignsForDisplay(aText);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The program's outside addresses: feedback mail, help and support pages, the online theory

@@ -245,6 +245,10 @@ public:
   QString GetKeyName(int aKey, tScaleMode aScaleMode, bool aAdaptCase) const;
   QString GetKeyNameLong(int aKey, tScaleMode aScaleMode) const;
   QString GetKeyNameMajorMinor(int aKey) const;
+  // The same names as the user reads them, with the signs "♭" and "♯" (a minor key's name stays
+  // in lower case with aAdaptCase): for showing only, never to store or compare.
+  QString GetKeyNameForDisplay(int aKey, tScaleMode aScaleMode, bool aAdaptCase) const;
+  QString GetKeyNameMajorMinorForDisplay(int aKey) const;
   static QString GetModalityStr(tScaleMode aScaleMode);
 
   const std::array<QString, 12>& SolfegeNameSharpStr() const { return fSolfegeNameSharpStr; }

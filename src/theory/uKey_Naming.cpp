@@ -338,6 +338,22 @@ QString tTonesNaming::GetKeyNameMajorMinor(int aKey) const
   return GetKeyName(aKey, tScaleMode::roMajor, false) + QLatin1Char('/') + GetKeyName(aKey, tScaleMode::roMinor, true);
 }
 
+QString tTonesNaming::GetKeyNameForDisplay(int aKey, tScaleMode aScaleMode, bool aAdaptCase) const
+{
+  // The signs are put in while the letter is a capital: a lower-case "eb" is no name to the
+  // display routine.
+  QString result = AccidentalSignsForDisplay(GetKeyName(aKey, aScaleMode, false));
+  if (aAdaptCase && aScaleMode == tScaleMode::roMinor)
+    result = result.toLower();
+  return result;
+}
+
+QString tTonesNaming::GetKeyNameMajorMinorForDisplay(int aKey) const
+{
+  return GetKeyNameForDisplay(aKey, tScaleMode::roMajor, false) + QLatin1Char('/') +
+         GetKeyNameForDisplay(aKey, tScaleMode::roMinor, true);
+}
+
 QString tTonesNaming::GetModalityStr(tScaleMode aScaleMode)
 {
   switch (aScaleMode) {

@@ -4,7 +4,9 @@
 #include "app/kvLessonIntroEnv.h"
 
 #include "foundation/uOSCommon_Paths.h"
+#include "setup/uExSetup.h"
 #include "support/kvTempRoot.h"
+#include "theory/uToneLibrary.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -165,6 +167,37 @@ TEST_F(tLessonIntroTest, TheChordListShowsTheFirstSilentlyAndPlaysAClick)
   EXPECT_EQ(fLists, std::vector<bool>{false});
   fVM->DoExampleItemClicked(0);
   EXPECT_TRUE(fWarnings.Contains(QStringLiteral("tVMLessonIntro.DoExampleItemClicked: fHasListOfExamples=false")));
+}
+
+// The chord names of the list read as the user reads them: a written "#" or flat is its sign.
+TEST_F(tLessonIntroTest, TheChordListReadsWithSharpAndFlatSigns)
+{
+  Show(0, 2);
+  auto* setup = dynamic_cast<tChordExSetup*>(fVM->Lesson()->ExSetup());
+  ASSERT_NE(setup, nullptr);
+  tToneDefinitionList* list = setup->GetToneDefinitionList();
+  ASSERT_NE(list, nullptr);
+  for (int id : std::vector<int>(setup->CheckedIDlist().Values()))
+    setup->SetCheckedID(id, false);
+  // The built-in chords named with a sharp or a flat (such as "Dominant 7th #5").
+  int sharps = 0;
+  int flats = 0;
+  for (int id = 0; id < list->PredefinedCount(); ++id) {
+    const QString name = list->GetDefinedByIDStatic(id).Name;
+    if (name.contains(u'#') || name.contains(QStringLiteral("{b}"), Qt::CaseInsensitive)) {
+      setup->SetCheckedID(id, true);
+      (name.contains(u'#') ? sharps : flats) += 1;
+    }
+  }
+  ASSERT_GT(sharps, 0);
+  ASSERT_GT(flats, 0);
+  QStringList names;
+  fVM->GetExampleList(names);
+  ASSERT_EQ(names.size(), sharps + flats);
+  EXPECT_TRUE(names.contains(QStringLiteral("Dominant 7th \u266F5"))) << names.join(" | ").toStdString();
+  EXPECT_TRUE(names.contains(QStringLiteral("Dominant 7th \u266D5"))) << names.join(" | ").toStdString();
+  for (const QString& name : names)
+    EXPECT_FALSE(name.contains(u'#') || name.contains(u'{')) << name.toStdString();
 }
 
 TEST_F(tLessonIntroTest, RhythmErrorDetectionPlaysEachVersionOnItsButton)

@@ -7,11 +7,14 @@
 
 #include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
+#include "foundation/uDeveloperSettings.h"
 #include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,7 @@ using namespace kvExcTest;
 using enum tExerciseID;
 using enum tControlledSetting;
 using enum tFlowSectionIdentifier;
+using enum tExcGuiProperty;
 
 class tRaisingClaps : public tAERhythmClaps
 {
@@ -224,6 +228,85 @@ TEST_F(tImitationTest, AFailedScoringAtTheEndOfTheAnswerNeitherRecordsNorAnswers
   exercise->StopQuestion(true, false);
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);
   exercise->SetExerciseState(tExerciseState::esNotSelected);
+}
+
+// A question tried again after its answer gets its new answer rated and shown, but only the first
+// answer to a question counts: the text says so, in agreement with the score and the question's
+// progress cell, which keep the first answer. Claps of the keyboard, through the clap manager and
+// the exercise's own evaluation at the end of the answer bar.
+TEST_F(tImitationTest, AnAnswerAfterTryAgainIsShownAsNotCounted)
+{
+  tProgStrLines lines{{250, "Perfect!"}, {816, "Not right this time"}, {818, "(not counted)"}};
+  const int savedLatency = gDeveloperSettings.GetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard);
+  gDeveloperSettings.SetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard, 0);
+  fSetup->SetEvaluationLevel(2);
+  Start(*fExercise, fSetup.get());
+  NoCountIn(*fExercise);
+  fExercise->ControlSettings().SetChecked(lsEvaluateLength, false);
+  fExercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqDisabled);
+  const tExGuiState& gui = fExercise->GUIState();
+
+  // Plays the exchange from the start of the buffer, clapping each note of the question in time
+  // (aClapped) or not at all.
+  const auto play = [&](bool aClapped) {
+    const int answer = SectionBeat(*fExercise, fbiAnswerRecordStart);
+    const int total = BufferBeats();
+    ASSERT_GT(answer, 0);
+    std::vector<uint32_t> claps;
+    double at = fT0 + answer * BeatMs();
+    for (const tNote* note : *fExercise->VoiceList()->QuestionVoiceSelected()) {
+      if (!note->IsRest())
+        claps.push_back(uint32_t(std::lround(at)));
+      at += note->GetDurationAtTempo(120);
+    }
+    ASSERT_GE(claps.size(), 2u);
+    size_t next = 0;
+    const auto clapUpTo = [&](uint32_t aBefore) {
+      for (; aClapped && next < claps.size() && claps[next] < aBefore; ++next) {
+        fPlayer->Clock.Set(claps[next]);
+        fClap->ClapDown(int(claps[next]), 0, tAnswerInputMethod::aipKeyboard);
+        fClap->ClapUp(int(claps[next] + 60), tAnswerInputMethod::aipKeyboard);
+      }
+    };
+    // A clap at or after a beat is given before the next one, when the clock has passed it.
+    Beats(*fExercise, 0, total, [&](int, uint32_t aStamp) { clapUpTo(aStamp); });
+    clapUpTo(fT0 + uint32_t(total * BeatMs()));
+    End(*fExercise, total);
+  };
+
+  // The first answer, not clapped: counted as 0.
+  fExercise->NewQuestion();
+  play(false);
+  ASSERT_TRUE(fExercise->Answered());
+  EXPECT_TRUE(fExercise->Stats().AnswerIsStored);
+  EXPECT_FLOAT_EQ(fExercise->Stats().TotalScore(), 0);
+  EXPECT_EQ(fExercise->EvaluationText(), QString("Not right this time"));
+  EXPECT_EQ(gui.GetIntegerValue(egpQuestionProgSetResult), 0);
+
+  // Try again, clapped right: rated and shown as perfect, and said to be not counted.
+  fExercise->RepeatQuestion();
+  play(true);
+  ASSERT_TRUE(fExercise->Answered());
+  EXPECT_FLOAT_EQ(fExercise->Stats().LastResult.Score, 100);
+  EXPECT_FALSE(fExercise->Stats().AnswerIsStored);
+  EXPECT_EQ(gui.GetIntegerValue(egpStarRating), 6);
+  EXPECT_EQ(fExercise->EvaluationText(), QString("Perfect! (not counted)"));
+  EXPECT_TRUE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("(not counted)")))
+      << gui.GetStringValue(egpInfoTextSub).toStdString();
+  EXPECT_EQ(fExercise->Stats().QuestionsAnswered, 1);
+  EXPECT_FLOAT_EQ(fExercise->Stats().TotalScore(), 0);
+  EXPECT_EQ(gui.GetIntegerValue(egpQuestionProgSetResult), 0);
+
+  // A new question clapped right at once: counted, and nothing more is said.
+  fExercise->NewQuestion();
+  play(true);
+  ASSERT_TRUE(fExercise->Answered());
+  EXPECT_TRUE(fExercise->Stats().AnswerIsStored);
+  EXPECT_EQ(fExercise->EvaluationText(), QString("Perfect!"));
+  EXPECT_FLOAT_EQ(fExercise->Stats().TotalScore(), 50);
+  EXPECT_EQ(gui.GetIntegerValue(egpQuestionProgSetResult), 2);
+  EXPECT_FALSE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("not counted")));
+  gDeveloperSettings.SetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard, savedLatency);
 }
 
 TEST_F(tImitationTest, AMelodyImitatedOnTheKeyboardIsScoredAndTheNotationShown)

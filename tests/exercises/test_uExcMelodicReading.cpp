@@ -93,7 +93,7 @@ protected:
 
 TEST_F(tMelodicReadingTest, AMelodyPlayedOnTheKeyboardIsScoredAndTheNextQuestionFollowsFromTheQueue)
 {
-  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}, {818, "(not counted)"}};
   auto setup = MelodySetup(excMelodyRead);
   auto exercise = tExcBase::Create<tTestReading>();
   Start(*exercise, setup.get());
@@ -122,14 +122,15 @@ TEST_F(tMelodicReadingTest, AMelodyPlayedOnTheKeyboardIsScoredAndTheNextQuestion
   EXPECT_EQ(exercise->EvaluationText(), QString("perfect"));
   EXPECT_TRUE(exercise->CorrectAnswer());
 
-  // Again with the third note a semitone off: 75, three of four.
+  // Again with the third note a semitone off: 75, three of four, and not counted (the first
+  // answer to the question counts).
   std::vector<int> wrong = tones;
   wrong[2] += 1;
   exercise->RepeatQuestion();
   EXPECT_FALSE(exercise->Answered());
   PlayAnswer(*exercise, wrong);
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
-  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4"));
+  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4 (not counted)"));
   EXPECT_FALSE(exercise->CorrectAnswer());
 
   // With the automatic new question and no delay, the next question comes from the queue after
@@ -325,7 +326,7 @@ namespace {
 // MIDI input list are updated and the message handed on, as the kernel routes it.
 TEST_F(tMelodicReadingTest, AMelodyPlayedThroughTheMidiInputIsScored)
 {
-  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}};
+  tProgStrLines lines{{250, "perfect"}, {814, "%d of %d"}, {818, "(not counted)"}};
   fKeyboard->SetInstrumentManager(nullptr);
   tInstMidiInput keyboard;
   ASSERT_NE(gMidi, nullptr);
@@ -378,7 +379,7 @@ TEST_F(tMelodicReadingTest, AMelodyPlayedThroughTheMidiInputIsScored)
   wrong[2] += 1;
   play(wrong);
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 75);
-  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4"));
+  EXPECT_EQ(exercise->EvaluationText(), QString("3 of 4 (not counted)"));
   EXPECT_EQ(held.MidiNotesOnCount, 0);
   keyboard.SetInstrumentManager(nullptr);
   exercise->SetExerciseState(tExerciseState::esSelectedPaused);

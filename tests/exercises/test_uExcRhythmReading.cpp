@@ -108,7 +108,7 @@ protected:
 
 TEST_F(tRhythmReadingTest, KeyboardClapsAreScoredAgainstTheAnswerSection)
 {
-  tProgStrLines lines{{250, "perfect"}, {813, "tighter"}};
+  tProgStrLines lines{{250, "perfect"}, {813, "tighter"}, {818, "(not counted)"}};
   fExercise->NewQuestion();
   ASSERT_EQ(fExercise->VoiceList()->QuestionVoiceSelected()->Count(), 4);
   EXPECT_EQ(fExercise->Flow()->IsPlaying(), tPlayItem::piNothing);  // the first question waits
@@ -123,7 +123,7 @@ TEST_F(tRhythmReadingTest, KeyboardClapsAreScoredAgainstTheAnswerSection)
   // One clap too many: 87, not correct for a customised exercise (level 90).
   ClapAnswer(40, true);
   EXPECT_FLOAT_EQ(fExercise->Stats().LastResult.Score, 87);
-  EXPECT_EQ(fExercise->EvaluationText(), QString("tighter"));
+  EXPECT_EQ(fExercise->EvaluationText(), QString("tighter (not counted)"));  // the try again is not counted
   EXPECT_FALSE(fExercise->CorrectAnswer());
   EXPECT_EQ(fExercise->Stats().QuestionsAnswered, 1);  // the try again is not stored
   EXPECT_EQ(fExercise->Stats().QuestionRepeatedAnswered, 2);

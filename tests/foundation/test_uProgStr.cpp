@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <stdexcept>
@@ -207,7 +208,7 @@ TEST_F(tProgStrTest, LoadFixesLinesWithoutTranslation)
   EXPECT_EQ(fTable->Lines(5057), "Korvane is up to date");
   EXPECT_EQ(fTable->Lines(248), "Q: %d/%s");
   EXPECT_EQ(fTable->Lines(4525),
-            "%d hidden results from Customized exercises. These results count only in the training time.");
+            "Hidden results of customized exercises: %d. These results count only in the training time.");
   // Overwriting a text of the file is reported (with any "%" of the old text doubled).
   EXPECT_EQ(Warnings(), "tProgStr.AddTempLines|Overwrites nonempty line: 248=F: 50%%\n"
                         "tProgStr.AddTempLines|Overwrites nonempty line: 5057=Alles aktuell");
@@ -592,23 +593,32 @@ TEST_F(tProgStrTest, ShippedEnglishCountsReadRightForOne)
     EXPECT_FALSE(one.contains('%')) << l.fLine << " \"" << one.toStdString() << "\"";
     EXPECT_FALSE(pluralAfterOne.match(one).hasMatch()) << l.fLine << " \"" << one.toStdString() << "\"";
   }
-  // A line that puts a count in its sentence (not the two with a title, listed above) keeps it
-  // away from a plural noun too, wherever it stands in the file.
-  const QRegularExpression countThenPlural(QStringLiteral("(?<!of )%d (?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
+  // A line that puts a count in its sentence keeps it away from a plural noun too, wherever it
+  // stands in the file, also with a word or two between them ("%d score references").
+  const QRegularExpression countThenPlural(
+      QStringLiteral("(?<!of )%d (?:(?!is\\b|was\\b|has\\b|of\\b)[a-z]+ ){0,2}(?!is\\b|was\\b|has\\b)[a-z]+s\\b"));
+  // The lines the program never shows with a count of one: the answer time limits (choices of 2
+  // to 180 seconds) and the microphone check's clap count (always four). The setup screen's and
+  // the microphone check's own tests show those counts.
+  const std::set<int> neverOne = {4529, 5609};
   for (int line = 0; line <= cProgStrMaxLine; ++line) {
     const QString text = fTable->Lines(line);
-    // The imitation bars' own counts and the clap count of the wizard (always four) stay.
-    if (line == 1126 || line == 1128 || line == 5609 || line == 4529)
-      continue;
-    EXPECT_FALSE(countThenPlural.match(text).hasMatch()) << line << " \"" << text.toStdString() << "\"";
+    const bool found = countThenPlural.match(text).hasMatch();
+    if (neverOne.count(line))
+      EXPECT_TRUE(found) << line << ": no longer needs leaving out";
+    else
+      EXPECT_FALSE(found) << line << " \"" << text.toStdString() << "\"";
   }
 }
 
-// Every flat a user reads is the flat sign, whichever way the name was written; other letters b stay.
-TEST(tFlatSignsForDisplayTest, EveryWrittenFlatBecomesTheSign)
+// Every accidental a user reads in a note or chord name is its sign, whichever way the name was
+// written; other letters b and other "#" stay.
+TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
 {
   const QString flat = QStringLiteral("\u266D");
+  const QString sharp = QStringLiteral("\u266F");
   const std::pair<QString, QString> cases[] = {
+      // Flats: the markup, after a note letter, before a degree or numeral, alone in brackets.
       {"B{b} Minor (1st inversion)", "B" + flat + " Minor (1st inversion)"},
       {"B{B} Major", "B" + flat + " Major"},
       {"Correct answer: Bb Minor", "Correct answer: B" + flat + " Minor"},
@@ -618,14 +628,32 @@ TEST(tFlatSignsForDisplayTest, EveryWrittenFlatBecomesTheSign)
       {"bIII - bVI - bVII 7b9", flat + "III - " + flat + "VI - " + flat + "VII 7" + flat + "9"},
       {"Minor 3rd (b)", "Minor 3rd (" + flat + ")"},
       {"{b}3", flat + "3"},
-      // Words keep their letter b.
+      {"Altered {b}{b}7", "Altered " + flat + flat + "7"},
+      {"Bbdim - Ebaug - Absus4 - Dbadd9",
+       "B" + flat + "dim - E" + flat + "aug - A" + flat + "sus4 - D" + flat + "add9"},
+      // Sharps, in the same places.
+      {"Dominant 7th #5", "Dominant 7th " + sharp + "5"},
+      {"Locrian #6, Lydian #2", "Locrian " + sharp + "6, Lydian " + sharp + "2"},
+      {"7(#9) - C7#9", "7(" + sharp + "9) - C7" + sharp + "9"},
+      {"[D3-C#5]", "[D3-C" + sharp + "5]"},
+      {"F#m7 - C#maj7 - G##", "F" + sharp + "m7 - C" + sharp + "maj7 - G" + sharp + sharp},
+      {"#IV - (#)", sharp + "IV - (" + sharp + ")"},
+      {"{#}4", sharp + "4"},
+      {"-1 (B) Trumpet in B{b}", "-1 (B) Trumpet in B" + flat},
+      // Fixed-do names, as the tone naming writes them and capitalised.
+      {"Sib Major, mib, Solb, Fa#m, do#",
+       "Si" + flat + " Major, mi" + flat + ", Sol" + flat + ", Fa" + sharp + "m, do" + sharp},
+      // Words keep their letter b, and a "#" that belongs to no name stays.
       {"About the absent Bass, Bebop and Ab-", "About the absent Bass, Bebop and A" + flat + "-"},
       {"Dominant 7th, b", "Dominant 7th, b"},
-      {"Bravo: big Bbig", "Bravo: big Bbig"},
+      {"Bravo: big Bbig, Doberman, Label, Sibling", "Bravo: big Bbig, Doberman, Label, Sibling"},
+      {"Issue #x, a#b, #", "Issue #x, a#b, #"},
       {"", ""},
   };
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(FlatSignsForDisplay(text), expected) << text.toStdString();
+    EXPECT_EQ(AccidentalSignsForDisplay(text), expected) << text.toStdString();
+  // The earlier name is the same routine.
+  EXPECT_EQ(FlatSignsForDisplay("C# - Bb"), "C" + sharp + " - B" + flat);
 }
 
 #ifndef NDEBUG

@@ -3,6 +3,9 @@
 // right in each of them.
 #include "screens/setup/uVMPreferences.h"
 
+#include "foundation/uBaseUtils.h"
+#include "setup/uExSetup_Permissions.h"
+
 #include "support/kvProgStrLines.h"
 
 #include <QFile>
@@ -37,13 +40,42 @@ TEST(tSetupScreenTexts, TransposingInstrumentRowsShowNoFlatPlaceholder)
     lines.Set(line, english.at(line));
   }
   tVMPreferences vm;
+  // A flat or sharp of a key name or an instrument's key reads as its sign, as everywhere else.
+  static const QRegularExpression cWrittenSign(QStringLiteral("[A-G](?:b|#)(?![a-z])"));
+  const QString flat = QStringLiteral("\u266D");
   bool sawFlat = false;
   for (int semitones = 12; semitones >= -26; --semitones) {
     const QString title = vm.GetSettingIDTitleStr(109, semitones);
     EXPECT_FALSE(title.contains(u'{') || title.contains(u'}')) << semitones << " " << title.toStdString();
-    sawFlat = sawFlat || title.contains(QStringLiteral("trumpet in Bb"));
+    EXPECT_FALSE(cWrittenSign.match(title).hasMatch()) << semitones << " " << title.toStdString();
+    sawFlat = sawFlat || title.contains("trumpet in B" + flat);
   }
   EXPECT_TRUE(sawFlat);
+}
+
+// The count lines that read "1 seconds" or "Clap 1 times" with a count of one are left out of the
+// language file's count check because the program never gives them one: the answer time limit
+// offers 2 seconds and more (the clap count of the microphone check is its fixed four, which the
+// check's own test reads).
+TEST(tSetupScreenTexts, TheAnswerTimeLimitNeverOffersOneSecond)
+{
+  const std::map<int, QString> english = EnglishLines();
+  tProgStrLines lines;
+  lines.Set(4529, english.at(4529));
+  lines.Set(5189, english.count(5189) ? english.at(5189) : QStringLiteral("Off"));
+  tExPermissions permissions(tExerciseID::excChordId);
+  const int count = permissions.EnumerationCount(tControlledSetting::lsAnswerTimeLimit);
+  ASSERT_GT(count, 1);
+  int seconds = 0;
+  for (int i = 1; i < count; ++i) {
+    QString text;
+    int32_t id = -1;
+    permissions.EnumerationElement(tControlledSetting::lsAnswerTimeLimit, i, text, id);
+    EXPECT_GT(id, 1) << i << " " << text.toStdString();
+    EXPECT_EQ(text, OSFormat(english.at(4529), {id})) << i;
+    ++seconds;
+  }
+  EXPECT_EQ(seconds, count - 1);
 }
 
 // A line shown in several places speaks of none of them alone.

@@ -118,9 +118,8 @@ TEST_F(tVMExSetupTextsTest, KeyAndRootListsAndWhenTheyGiveWay)
   for (int key : {5, -6, 0, 6})
     chord.SetKeySignatureSetting(key, true);
   const tTonesNaming& naming = gTonesNaming();
-  const QStringList keys{naming.GetKeyNameMajorMinor(-6), naming.GetKeyNameMajorMinor(0),
-                         naming.GetKeyNameMajorMinor(5)};
-  EXPECT_EQ(vm.GetKeySignatureList(), keys.join(' '));
+  // The names read with the signs, a minor key's in lower case.
+  EXPECT_EQ(vm.GetKeySignatureList(), QStringLiteral("G\u266D/e\u266D C/a B/g\u266F"));
   chord.SetRootNKey(tRootNKeyFileV7::rnkSpecificKey);
   const QString shortList = vm.GetKeySignatureList();
   ASSERT_LE(shortList.size(), 50);
@@ -135,14 +134,8 @@ TEST_F(tVMExSetupTextsTest, KeyAndRootListsAndWhenTheyGiveWay)
             tEnumString::RootAndKey(tRootNKeyFileV7::rnkSpecificKey, false));
 
   // Roots in pitch-class order, each named as the major key with that tonic.
-  const int rootKeys[12] = {0, -5, 2, -3, 4, -1, -6, 1, -4, 3, -2, 5};
-  QStringList roots;
-  const tOctaveSemiTones set = chord.KeySignaturesAsRootToneSet();
-  for (int pc = 0; pc < 12; ++pc)
-    if ((set >> pc) & 1)
-      roots << naming.GetKeyName(rootKeys[pc], tScaleMode::roMajor, true);
-  ASSERT_EQ(roots.size(), 12);
-  EXPECT_EQ(vm.GetRootToneList(), roots.join(' '));
+  ASSERT_EQ(chord.KeySignaturesAsRootToneSet(), tOctaveSemiTones(0xFFF));
+  EXPECT_EQ(vm.GetRootToneList(), QStringLiteral("C D\u266D D E\u266D E F G\u266D G A\u266D A B\u266D B"));
   // The root detail text is empty from 20 characters on.
   EXPECT_EQ(vm.GetDetailListSettingStr(ecsTranspDefRoot), QString());
   for (int key = -6; key <= 5; ++key)
@@ -194,9 +187,15 @@ TEST_F(tVMExSetupTextsTest, ACustomPitchRangeNamesItsEnds)
   pitch->SetToneRangeOption(tToneRangeOption::trCustom);
   pitch->SetToneRangeCustom(tPitchRangeFileV6{49, 70});
   EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange),
-            tEnumString::ToneRangeOption(tToneRangeOption::trCustom) + " Db3 - Bb4");
+            tEnumString::ToneRangeOption(tToneRangeOption::trCustom) + " D\u266D3 - B\u266D4");
   const tToneRangeOption other = tToneRangeOption(0);
   ASSERT_NE(other, tToneRangeOption::trCustom);
   pitch->SetToneRangeOption(other);
-  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), tEnumString::ToneRangeOption(other));
+  // A range of its own names its ends with the signs too: "[D3-C#5]" as written reads with a sharp.
+  const QString written = tEnumString::ToneRangeOption(other);
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), QString(written).replace(u'#', QChar(0x266F)));
+  pitch->SetToneRangeOption(tToneRangeOption::tr2octaves);
+  const QString twoOctaves = tEnumString::ToneRangeOption(tToneRangeOption::tr2octaves);
+  ASSERT_TRUE(twoOctaves.endsWith(QStringLiteral("[D3-C#5]"))) << twoOctaves.toStdString();
+  EXPECT_EQ(vm.GetMasterListSettingStr(ecsPitchRange), twoOctaves.chopped(3) + QStringLiteral("\u266F5]"));
 }

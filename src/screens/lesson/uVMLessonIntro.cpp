@@ -112,7 +112,7 @@ void tVMLessonIntro::GetExampleList(QStringList& aStrings) const
     return;
   const tUniqueIntegerList& checked = setup->CheckedIDlist();
   for (int i = 0; i < checked.Count(); ++i)
-    aStrings << list->GetDefinedByIDStatic(checked.Items(i)).NamePlainText();
+    aStrings << AccidentalSignsForDisplay(list->GetDefinedByIDStatic(checked.Items(i)).NamePlainText());
 }
 
 void tVMLessonIntro::StaffRowLayout(int aBars, int aVisibleVoices, bool aHasRhythm, int& aBarsPerRow, bool& aBarNumbers)

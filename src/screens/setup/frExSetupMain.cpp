@@ -507,8 +507,8 @@ void tExSetupMainFrame::AlignTitleBar()
 void tExSetupMainFrame::LanguageChanged(tSender)
 {
   for (int key = -6; key <= 5; ++key) {
-    CircleOfFifths->SetKeySignatureTextMajor(key, gTonesNaming().GetKeyName(key, tScaleMode::roMajor, true));
-    CircleOfFifths->SetKeySignatureTextMinor(key, gTonesNaming().GetKeyName(key, tScaleMode::roMinor, true));
+    CircleOfFifths->SetKeySignatureTextMajor(key, gTonesNaming().GetKeyNameForDisplay(key, tScaleMode::roMajor, true));
+    CircleOfFifths->SetKeySignatureTextMinor(key, gTonesNaming().GetKeyNameForDisplay(key, tScaleMode::roMinor, true));
   }
   Label_KeyCycle->setText(gProgStr.Lines(1756));
   SkinButton_KeyChoiceCW->setToolTip(tEnumString::KeySignatureCycle(tKeySignCycleFileV6::ksCyclicCW));

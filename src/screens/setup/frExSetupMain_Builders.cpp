@@ -88,7 +88,8 @@ tListBoxItemExSetup* tExSetupFrameCtrlBase::AddRadioButtonItem(tExSetupSettingID
     row->PlaceControl(radio, tSubAlign::saNone, {});
     radio->setGeometry(15, 0, row->width() - 15, 24);
   }
-  radio->setText(tEnumString::ExSetupSettingEnums(aSettingID, aValue, setup->AsScoreLib() != nullptr));
+  radio->setText(
+      AccidentalSignsForDisplay(tEnumString::ExSetupSettingEnums(aSettingID, aValue, setup->AsScoreLib() != nullptr)));
   radio->setChecked(setup->GetSettingInteger(aSettingID) == aValue);
   fVMExSetup->CheckAddHelpTopicValue(row->EnsureWidget(), aSettingID, aValue);
   QObject::connect(radio, &QRadioButton::toggled, radio, [this, radio] { Radiobutton_Change(radio); });
@@ -133,7 +134,7 @@ tCtrlComboBox* tExSetupFrameCtrlBase::AddComboBoxItem(tExSetupSettingID aSetting
   tCtrlComboBox* combo = aRow->AddSubCustomCombo(caption, standAlone);
   const bool scoreLib = setup->AsScoreLib() != nullptr;
   for (int value = setup->GetSettingIntegerMin(aSettingID); value <= setup->GetSettingIntegerMax(aSettingID); ++value)
-    combo->AddItem(tEnumString::ExSetupSettingEnums(aSettingID, value, scoreLib), value);
+    combo->AddItem(AccidentalSignsForDisplay(tEnumString::ExSetupSettingEnums(aSettingID, value, scoreLib)), value);
   combo->SetTag(Ord(aSettingID));
   combo->SelectItemByID(setup->GetSettingInteger(aSettingID));
   combo->OnChanged = [this, combo](tSender) { Combobox_Change(combo); };
@@ -360,7 +361,7 @@ void tExSetupFrameCtrlBase::AddMultipleChoiceItems()
     QCheckBox* box = AddCheckBoxItem(ecsMultipleChoice, definition.ChordID, checked);
     if (box == nullptr)
       return;
-    box->setText(FlatSignsForDisplay(definition.NamePlainText()));
+    box->setText(AccidentalSignsForDisplay(definition.NamePlainText()));
     if (temporary) {
       QFont font = box->font();
       font.setItalic(true);

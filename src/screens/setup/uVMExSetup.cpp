@@ -121,12 +121,14 @@ QString tVMExSetupBase::GetMasterListSettingStr(tExSetupSettingID aSetting)
 
   if (auto* pitch = dynamic_cast<tPitchExSetup*>(setup)) {
     if (aSetting == ecsPitchRange) {
-      result = tEnumString::ToneRangeOption(pitch->ToneRangeOption());
+      result = AccidentalSignsForDisplay(tEnumString::ToneRangeOption(pitch->ToneRangeOption()));
       if (pitch->ToneRangeOption() == tToneRangeOption::trCustom) {
         const tPitchRangeFileV6 range = pitch->ToneRange();
         // Flat spelling.
-        result += QStringLiteral(" ") + gTonesNaming().GetStdToneNameWoctave(range.Lo, false) + QStringLiteral(" - ") +
-                  gTonesNaming().GetStdToneNameWoctave(range.Hi, false);
+        result +=
+            QStringLiteral(" ") +
+            AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(range.Lo, false) + QStringLiteral(" - ") +
+                                      gTonesNaming().GetStdToneNameWoctave(range.Hi, false));
       }
     } else if (aSetting == ecsGRPTransposition) {
       QString list;
@@ -181,9 +183,11 @@ QString tVMExSetupBase::GetDetailListSettingStr(tExSetupSettingID aSetting)
       const int semitones = chord->GetSettingInteger(ecsCommonToneDistance);
       if (semitones < 0 || semitones >= cPredefinedIntervalCount)
         return {};
-      return gPredefinedTones().Intervals[static_cast<size_t>(semitones)].NamePlainText();
+      return AccidentalSignsForDisplay(gPredefinedTones().Intervals[static_cast<size_t>(semitones)].NamePlainText());
     }
-    default: return tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false);
+    default:
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, chord->GetSettingInteger(aSetting), false));
   }
 }
 
@@ -195,7 +199,7 @@ QString tVMExSetupBase::GetKeySignatureList()
   QStringList names;
   for (int key = -6; key <= 5; ++key)
     if (pitch->GetKeySignatureSetting(key))
-      names << gTonesNaming().GetKeyNameMajorMinor(key);
+      names << gTonesNaming().GetKeyNameMajorMinorForDisplay(key);
   return names.join(QLatin1Char(' '));
 }
 
@@ -208,7 +212,7 @@ QString tVMExSetupBase::GetRootToneList()
   QStringList names;
   for (int pc = 0; pc < 12; ++pc)
     if ((roots >> pc) & 1)
-      names << gTonesNaming().GetKeyName(cRootToKey[static_cast<size_t>(pc)], tScaleMode::roMajor, true);
+      names << gTonesNaming().GetKeyNameForDisplay(cRootToKey[static_cast<size_t>(pc)], tScaleMode::roMajor, true);
   return names.join(QLatin1Char(' '));
 }
 
@@ -640,7 +644,8 @@ QString tVMExSetupRhythm::GetMasterListSettingStr(tExSetupSettingID aSetting)
   switch (aSetting) {
     case ecsLibraryOptions: return fExSetupRhythm->ForcePercussive() ? gProgStr[917] : QString();
     case ecsEvaluationLevel:
-      return tEnumString::ExSetupSettingEnums(aSetting, fExSetupRhythm->GetSettingInteger(aSetting), false);
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, fExSetupRhythm->GetSettingInteger(aSetting), false));
     case ecsErrorCount: return QString::number(fExSetupRhythm->GetSettingInteger(aSetting));
     default: return tVMExSetupScoreLib::GetMasterListSettingStr(aSetting);
   }
@@ -659,7 +664,8 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
   switch (aSetting) {
     case ecsLargestInterval:
     case ecsAmbit:
-      return tEnumString::ExSetupSettingEnums(aSetting, fExSetupMelody->GetSettingInteger(aSetting), false);
+      return AccidentalSignsForDisplay(
+          tEnumString::ExSetupSettingEnums(aSetting, fExSetupMelody->GetSettingInteger(aSetting), false));
     case ecsGRPMelodyGenerator:
     case ecsScale: {
       if (aSetting == ecsGRPMelodyGenerator &&
@@ -667,7 +673,9 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
         return tEnumString::ExSetupSettingEnums(aSetting, static_cast<int>(fExSetupMelody->GeneratedPitchType()),
                                                 false);
       tToneDefinitionList* list = fExSetupMelody->ToneDefinitionList();
-      return list ? list->GetDefinedByIDStatic(fExSetupMelody->PredefinedScaleID()).NamePlainText() : QString();
+      return list ? AccidentalSignsForDisplay(
+                        list->GetDefinedByIDStatic(fExSetupMelody->PredefinedScaleID()).NamePlainText())
+                  : QString();
     }
     case ecsFirstLastTone: {
       using enum tFirstLastToneLimits;

@@ -156,7 +156,7 @@ QString tVMPreferences::OptionTitle(int aSettingID, int aOption) const
   switch (tPreferenceSettingID(aSettingID)) {
     case VocalRange:
       if (aOption >= 0 && aOption < EnumCount<tToneRangeOption>())
-        return tEnumString::ToneRangeOption(tToneRangeOption(aOption));
+        return AccidentalSignsForDisplay(tEnumString::ToneRangeOption(tToneRangeOption(aOption)));
       return {};
     case StaffJazzFont:
       return gProgStr[aOption > 0 ? 198 : 197];
@@ -165,10 +165,8 @@ QString tVMPreferences::OptionTitle(int aSettingID, int aOption) const
         return tEnumString::NoteSpacing(tStaffTimeNotationMode(aOption));
       return {};
     case TransposingInstrument:
-      // The instrument lines write a flat as "{b}", which a plain row of this screen would show
-      // literally: written "b" as in the key name in front of it.
-      return gTonesNaming().GetTransposingInstrumentText(aOption).replace(QStringLiteral("{b}"), QStringLiteral("b"),
-                                                                          Qt::CaseInsensitive);
+      // The key name and the instrument lines ("in B{b}") read with the signs.
+      return AccidentalSignsForDisplay(gTonesNaming().GetTransposingInstrumentText(aOption));
     case PrimaryProfile:
       if (gProfiles && aOption >= 0 && aOption < int(tSoundProfileID::spNone)) {
         if (tProfile* profile = gProfiles->GetProfile(tSoundProfileID(aOption)))
@@ -207,9 +205,10 @@ QString tVMPreferences::GetSettingIDSettingStr(int aSettingID) const
         return text;
       const tTonesNaming& naming = gTonesNaming();
       return QStringLiteral("%1: %2 - %3 (%4)")
-        .arg(text, naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeLo)), true),
-             naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeHi)), true),
-             tEnumString::ClefSetting(tCleffSettingV6(GetSettingInteger(int(CustomRangeClef)))));
+          .arg(text,
+               AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeLo)), true)),
+               AccidentalSignsForDisplay(naming.GetStdToneNameWoctave(GetSettingInteger(int(CustomRangeHi)), true)),
+               tEnumString::ClefSetting(tCleffSettingV6(GetSettingInteger(int(CustomRangeClef)))));
     }
     case GRPStaff:
       return OptionTitle(int(StaffJazzFont), GetSettingInteger(int(StaffJazzFont)));

@@ -220,8 +220,9 @@ void tVMPreferences::GetStringListOptions(int aSettingID, tPreferenceChoiceList&
         switch (type) {
           case tMidiInMessageType::mitTone:
             for (int key = 0; key < 128; ++key)
-              aList.push_back(IntChoice(
-                  QStringLiteral("%1 - %2").arg(key).arg(gTonesNaming().GetStdToneNameWoctave(key, true)), key));
+              aList.push_back(IntChoice(QStringLiteral("%1 - %2").arg(key).arg(
+                                            AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(key, true))),
+                                        key));
             break;
           case tMidiInMessageType::mitController:
             for (int number = 0; number < 128; ++number)
