@@ -3,6 +3,7 @@
 #include "controls/uCtrlPaint.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
 #include "theory/uKey.h"
@@ -736,7 +737,7 @@ void tInstMultipleChoice::UpdateButtons()
   for (int i = 0; i < ButtonCount(); ++i) {
     auto* button = static_cast<tCtrlSkinBtnMultipleChoice*>(fBtnList[size_t(i)]);
     tMultipleChoiceOption* option = options->Items(i);
-    button->SetText(option->Title());
+    button->SetText(AccidentalSignsForDisplay(option->Title()));
     button->KeyboardShortcut().Clear();
     if (option->HasKeyboardShortcut())
       button->KeyboardShortcut().Assign(option->KeyboardShortcut());
