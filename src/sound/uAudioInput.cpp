@@ -137,6 +137,7 @@ public:
 private:
   static int Process(jack_nframes_t aFrames, void* aSelf)
   {
+    const tJackCallbackScope scope;
     auto* self = static_cast<tJackCapture*>(aSelf);
     self->fInCycle.store(true);
     if (self->fStarted.load()) {

@@ -277,6 +277,7 @@ struct tJackPortWatch::tImpl
 
   static void Registration(jack_port_id_t aPort, int aRegistered, void* aImpl)
   {
+    const tJackCallbackScope scope;
     auto* self = static_cast<tImpl*>(aImpl);
     // A port being unregistered has already given up its slot (its type reads as audio): every
     // unregistration is looked at, and the port lists tell what changed.

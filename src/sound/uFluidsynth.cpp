@@ -34,6 +34,7 @@ struct tSoundFonts::tJackOutput
 
   static int Process(jack_nframes_t aFrames, void* aOutput)
   {
+    const tJackCallbackScope scope;
     auto* self = static_cast<tJackOutput*>(aOutput);
     auto* left = static_cast<float*>(jack_port_get_buffer(self->Left, aFrames));
     auto* right = static_cast<float*>(jack_port_get_buffer(self->Right, aFrames));

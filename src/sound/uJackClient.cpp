@@ -65,16 +65,13 @@ void SilenceJack()
 
 void HeardServerEnd(void* aState)
 {
-  // The client is closed on another thread, which waits for this one: this call is not cut short.
-  int previous = 0;
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+  const tJackCallbackScope scope;
   auto* state = static_cast<tJackClient::tState*>(aState);
   state->Gone.store(true, std::memory_order_release);
   // The first client to hear it ends the server's life (the others of that server follow it).
   uint64_t life = state->ServerLife;
   gServerLife.compare_exchange_strong(life, life + 1, std::memory_order_acq_rel);
   state->Tell();
-  pthread_setcancelstate(previous, nullptr);
 }
 
 // Under gLock: the library has freed the clients: they are forgotten, never closed.
@@ -120,6 +117,16 @@ bool LibraryHoldsGoneLocked()
 bool tJackClient::tState::IsGone() const
 {
   return Gone.load(std::memory_order_acquire) || ServerLife < gServerLife.load(std::memory_order_acquire);
+}
+
+tJackCallbackScope::tJackCallbackScope()
+{
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &fPrevious);
+}
+
+tJackCallbackScope::~tJackCallbackScope()
+{
+  pthread_setcancelstate(fPrevious, nullptr);
 }
 
 tJackClient::tJackClient(std::shared_ptr<tState> aState) : fState(std::move(aState)) {}

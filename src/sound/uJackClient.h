@@ -50,6 +50,21 @@ private:
   std::shared_ptr<tState> fState;
 };
 
+// Held for the length of a callback of a client of ours: a client being closed elsewhere waits for
+// the callback to end instead of cutting it short (the library ends a client's threads by
+// cancelling them), so a callback never stops halfway, with a lock of ours or Qt's held.
+class tJackCallbackScope
+{
+public:
+  tJackCallbackScope();
+  ~tJackCallbackScope();
+  tJackCallbackScope(const tJackCallbackScope&) = delete;
+  tJackCallbackScope& operator=(const tJackCallbackScope&) = delete;
+
+private:
+  int fPrevious = 0;
+};
+
 // Whether a JACK server answers a client that never starts one. Any thread.
 bool JackServerAnswers();
 

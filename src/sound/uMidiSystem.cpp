@@ -296,6 +296,7 @@ private:
 
   static int Process(jack_nframes_t aFrames, void* aSelf)
   {
+    const tJackCallbackScope scope;
     auto* self = static_cast<tJackMidiPort*>(aSelf);
     void* buffer = jack_port_get_buffer(self->fPort, aFrames);
     if (self->fOutput)

@@ -248,7 +248,7 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   EXPECT_TRUE(openMicrophone(*microphone));
   EXPECT_TRUE(WaitUntil([&] { return buffers > 2; }));
 
-  // Everything closes, the server still running; then once more with the server gone first.
+  // Everything closes (the devices open on the ended server were closed while it was gone).
   devices->Input()->Stop();
   microphone.reset();
   devices.reset();
