@@ -54,11 +54,12 @@ class tMainThreadReceiver final : public QObject
 public:
   bool event(QEvent* aEvent) override
   {
-    if (aEvent->type() != tCallEvent::EventType())
-      return QObject::event(aEvent);
 #if defined(KV_TSAN_ACTIVE)
+    // Before the event is read at all (its type included).
     __tsan_acquire(aEvent);
 #endif
+    if (aEvent->type() != tCallEvent::EventType())
+      return QObject::event(aEvent);
     static_cast<tCallEvent*>(aEvent)->Run();
     return true;
   }

@@ -6,6 +6,18 @@
 
 #include <pthread.h>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KV_TSAN_ACTIVE 1
+#endif
+#endif
+#if !defined(KV_TSAN_ACTIVE) && defined(__SANITIZE_THREAD__)
+#define KV_TSAN_ACTIVE 1
+#endif
+#if defined(KV_TSAN_ACTIVE)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -180,6 +192,20 @@ bool tJackClient::Activate()
   int result = -1;
   Use([&](jack_client_t* aClient) { result = jack_activate(aClient); });
   return result == 0;
+}
+
+void JackBufferWritten([[maybe_unused]] const void* aBuffer)
+{
+#if defined(KV_TSAN_ACTIVE)
+  __tsan_release(const_cast<void*>(aBuffer));
+#endif
+}
+
+void JackBufferToRead([[maybe_unused]] const void* aBuffer)
+{
+#if defined(KV_TSAN_ACTIVE)
+  __tsan_acquire(const_cast<void*>(aBuffer));
+#endif
 }
 
 bool JackServerAnswers()

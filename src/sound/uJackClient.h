@@ -65,6 +65,13 @@ private:
   int fPrevious = 0;
 };
 
+// A port buffer handed from one client's cycle to another's: the JACK server orders the cycles
+// (from its own process), which the thread sanitizer cannot see. A cycle calls JackBufferToRead
+// before it touches a port buffer and JackBufferWritten when it is done with it (a connected
+// input's buffer is the output's own). Nothing outside that sanitizer.
+void JackBufferWritten(const void* aBuffer);
+void JackBufferToRead(const void* aBuffer);
+
 // Whether a JACK server answers a client that never starts one. Any thread.
 bool JackServerAnswers();
 

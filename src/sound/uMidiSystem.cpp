@@ -9,11 +9,11 @@
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -227,28 +227,22 @@ private:
 // JACK ports on clients of the program's own
 
 // A client of the program's own with one MIDI port, connected to the chosen port of another
-// client. An output sends what Send queued at the start of the next cycle, in order; an input hands
+// client. An output sends what Send queued at the start of the next cycle, in order (a queue of one
+// writer and one reader, the cycle); an input hands
 // every short message to the callback while started, on the client's thread. When the server ends,
 // the client owner closes the client and the port says nothing more.
 class tJackMidiPort final : public tMidiOutPort, public tMidiInPort
 {
 public:
-  tJackMidiPort(bool aOutput, tMidiInCallback aCallback)
-      : fOutput(aOutput), fCallback(std::move(aCallback)),
-        fQueue(aOutput ? jack_ringbuffer_create(cQueueBytes) : nullptr)
-  {}
+  tJackMidiPort(bool aOutput, tMidiInCallback aCallback) : fOutput(aOutput), fCallback(std::move(aCallback)) {}
   ~tJackMidiPort() override
   {
     // Closed first: no cycle runs after this.
     fClient.reset();
-    if (fQueue)
-      jack_ringbuffer_free(fQueue);
   }
 
   bool Open(const std::string& aOtherPort)
   {
-    if (fOutput && !fQueue)
-      return false;
     fClient = tJackClient::Open(tRtMidiSystem::cClientName);
     if (!fClient)
       return false;
@@ -271,10 +265,13 @@ public:
   void Send(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
   {
     // Program change and channel pressure carry one data byte.
-    const uint8_t message[cMessageBytes] = {uint8_t(((aStatus & 0xE0) == 0xC0) ? 2 : 3), aStatus, aData1, aData2};
+    const uint32_t size = ((aStatus & 0xE0) == 0xC0) ? 2 : 3;
+    const size_t head = fHead.load(std::memory_order_relaxed);
     // A full queue (no cycles run: the server has stopped) drops the message.
-    if (jack_ringbuffer_write_space(fQueue) >= cMessageBytes)
-      jack_ringbuffer_write(fQueue, reinterpret_cast<const char*>(message), cMessageBytes);
+    if (head - fTail.load(std::memory_order_acquire) >= cQueueLength)
+      return;
+    fQueue[head % cQueueLength] = size << 24 | uint32_t(aData2) << 16 | uint32_t(aData1) << 8 | aStatus;
+    fHead.store(head + 1, std::memory_order_release);
   }
 
   bool Start() override
@@ -289,10 +286,8 @@ public:
   }
 
 private:
-  // A queued message: its length, then up to three bytes.
-  static constexpr size_t cMessageBytes = 4;
-  // Room for about a thousand messages between two cycles.
-  static constexpr size_t cQueueBytes = 4096;
+  // Room for a thousand messages between two cycles.
+  static constexpr size_t cQueueLength = 1024;
 
   static int Process(jack_nframes_t aFrames, void* aSelf)
   {
@@ -308,16 +303,23 @@ private:
 
   void Write(void* aBuffer)
   {
+    JackBufferToRead(aBuffer);
     jack_midi_clear_buffer(aBuffer);
-    uint8_t message[cMessageBytes];
-    while (jack_ringbuffer_read_space(fQueue) >= cMessageBytes) {
-      jack_ringbuffer_read(fQueue, reinterpret_cast<char*>(message), cMessageBytes);
-      jack_midi_event_write(aBuffer, 0, message + 1, message[0]);
+    size_t tail = fTail.load(std::memory_order_relaxed);
+    const size_t head = fHead.load(std::memory_order_acquire);
+    for (; tail != head; ++tail) {
+      // A message: its bytes from the lowest, its length in the top byte.
+      const uint32_t word = fQueue[tail % cQueueLength];
+      const uint8_t bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
+      jack_midi_event_write(aBuffer, 0, bytes, word >> 24);
     }
+    fTail.store(tail, std::memory_order_release);
+    JackBufferWritten(aBuffer);
   }
 
   void Read(void* aBuffer)
   {
+    JackBufferToRead(aBuffer);
     const uint32_t count = jack_midi_get_event_count(aBuffer);
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
@@ -331,11 +333,15 @@ private:
       if (fStarted.load(std::memory_order_acquire) && fCallback)
         fCallback(word);
     }
+    JackBufferWritten(aBuffer);
   }
 
   const bool fOutput;
   tMidiInCallback fCallback;
-  jack_ringbuffer_t* fQueue;
+  // Outputs: the messages Send queued, written at fHead and read at fTail (counts that only grow).
+  std::array<uint32_t, cQueueLength> fQueue{};
+  std::atomic<size_t> fHead{0};
+  std::atomic<size_t> fTail{0};
   std::unique_ptr<tJackClient> fClient;
   jack_port_t* fPort = nullptr;
   std::atomic<bool> fStarted{false};

@@ -68,6 +68,7 @@ private:
     ++self->fCycles;
     std::lock_guard lock(self->fLock);
     void* in = jack_port_get_buffer(self->fIn, aFrames);
+    JackBufferToRead(in);
     const uint32_t count = jack_midi_get_event_count(in);
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
@@ -78,13 +79,16 @@ private:
         self->fReceived.push_back(word);
       }
     }
+    JackBufferWritten(in);
     void* out = jack_port_get_buffer(self->fOut, aFrames);
+    JackBufferToRead(out);
     jack_midi_clear_buffer(out);
     // All at the start of the cycle, as a chord from a keyboard may come.
     for (uint32_t word : self->fToSend) {
       const unsigned char bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
       jack_midi_event_write(out, 0, bytes, 3);
     }
+    JackBufferWritten(out);
     self->fWritten += int(self->fToSend.size());
     self->fToSend.clear();
     return 0;

@@ -3,7 +3,6 @@
 #include <jack/jack.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -30,11 +29,33 @@ bool ServerAnswers(const QString& aName)
   const QString check = QStandardPaths::findExecutable(QStringLiteral("jack_wait"));
   if (check.isEmpty())
     return false;
-  QProcess process;
-  process.start(check, {QStringLiteral("-s"), aName, QStringLiteral("-c")});
-  if (!process.waitForFinished(5000))
+  // Spawned (QProcess forks in a way the thread sanitizer cannot follow); its answer is read from a
+  // pipe: "running" or "not running".
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
     return false;
-  return process.readAllStandardOutput().trimmed() == "running";
+  const QByteArray program = check.toLocal8Bit();
+  const QByteArray name = aName.toLocal8Bit();
+  const char* argv[] = {program.constData(), "-s", name.constData(), "-c", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, program.constData(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  QByteArray answer;
+  if (spawned == 0) {
+    char buffer[64];
+    ssize_t count = 0;
+    while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
+      answer.append(buffer, count);
+    waitpid(pid, nullptr, 0);
+  }
+  close(fds[0]);
+  return answer.trimmed() == "running";
 }
 
 }  // namespace
