@@ -1,6 +1,7 @@
 #include "sound/uAudioAnalysis.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uMainThread.h"
 #include "foundation/uOSDialogs.h"
 #include "sound/uAudioDef.h"
 #include "sound/uPitchChannel.h"
@@ -114,21 +115,15 @@ void tAudioRhythmDetect::Findclap(const tRecBuf& aRecBuf, int32_t aTimestamp)
 
 void tAudioRhythmDetect::SendClap(int32_t aTimeStamp)
 {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
-    return;
   std::weak_ptr<int> alive = fAlive;
-  QMetaObject::invokeMethod(
-      app,
-      [this, alive, aTimeStamp] {
-        if (!alive.lock())
-          return;
-        if (fOnClapDetected1)
-          fOnClapDetected1(this, aTimeStamp);
-        if (fOnClapDetected2)
-          fOnClapDetected2(this, aTimeStamp);
-      },
-      Qt::QueuedConnection);
+  RunOnMainThread([this, alive, aTimeStamp] {
+    if (!alive.lock())
+      return;
+    if (fOnClapDetected1)
+      fOnClapDetected1(this, aTimeStamp);
+    if (fOnClapDetected2)
+      fOnClapDetected2(this, aTimeStamp);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,7 +58,9 @@ struct tPaDeviceEntry
 // usable when it plays 16-bit stereo at aSampleRate, an input device when it records 16-bit
 // mono at it. While no stream is open the list is read from a fresh session, so devices that
 // came or went since are seen.
-// The ALSA library's messages are set aside meanwhile (sound/uAlsaMessages.h).
+// The ALSA library's messages are set aside meanwhile (sound/uAlsaMessages.h). PortAudio's JACK
+// devices are never inputs here (the wave input records a JACK server's clients itself), and no
+// JACK device is listed once its server has ended.
 std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate);
 
 // How often PortAudio was initialised, and its device list read, since the process started

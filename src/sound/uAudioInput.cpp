@@ -1,6 +1,7 @@
 #include "sound/uAudioInput.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uMainThread.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSDialogs.h"
@@ -8,13 +9,20 @@
 #include "foundation/uWINutils.h"
 #include "sound/uAudioDef.h"
 #include "sound/uAudioDevices.h"
+#include "sound/uJackClient.h"
+#include "sound/uMidiSystem.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <jack/jack.h>
 
 #include <portaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -31,17 +39,11 @@ std::atomic<tOSMessageHandler*> gAudioInMessageHandler{nullptr};
 // Runs aProc on the main thread later, unless the object that aAlive belongs to is gone by then.
 void QueueToMain(const std::shared_ptr<int>& aAlive, std::function<void()> aProc)
 {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
-    return;
   std::weak_ptr<int> alive = aAlive;
-  QMetaObject::invokeMethod(
-      app,
-      [alive, proc = std::move(aProc)] {
-        if (alive.lock())
-          proc();
-      },
-      Qt::QueuedConnection);
+  RunOnMainThread([alive, proc = std::move(aProc)] {
+    if (alive.lock())
+      proc();
+  });
 }
 
 // The user is told 100 ms later, so the message never interrupts the caller's own step.
@@ -49,6 +51,120 @@ void ShowLater(int aText, int aDetail)
 {
   OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(aText), gProgStr.Lines(aDetail));
 }
+
+// ---------------------------------------------------------------------------------------------
+// JACK capture on a client of the program's own (PortAudio's JACK streams cannot be stopped once
+// their server has ended: the capture of a JACK server's client is ours)
+
+// The JACK devices follow PortAudio's: a device is a client with audio outputs (as PortAudio would
+// list it), recorded from its first output.
+constexpr uint32_t cJackDeviceBase = 0x10000;
+
+QStringList JackCaptureClients()
+{
+  QStringList clients;
+  const auto probe = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe");
+  if (!probe)
+    return clients;
+  probe->Use([&](jack_client_t* aClient) {
+    const char** ports = jack_get_ports(aClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    for (const char** port = ports; port && *port; ++port) {
+      const QString client = QString::fromUtf8(*port).section(QLatin1Char(':'), 0, 0);
+      if (!client.startsWith(QLatin1String(tRtMidiSystem::cClientName)) && !clients.contains(client))
+        clients << client;
+    }
+    jack_free(ports);
+  });
+  return clients;
+}
+
+class tJackCapture
+{
+public:
+  ~tJackCapture()
+  {
+    // Closed first: no cycle runs after this.
+    fClient.reset();
+  }
+
+  bool Open(const QString& aOtherClient, int aSampleRate, int aFrames, tWaveInBackend::tBufferProc aOnBuffer,
+            QString& aErrorText)
+  {
+    fOnBuffer = std::move(aOnBuffer);
+    fBuffer.assign(size_t(std::max(aFrames, 1)), 0);
+    fClient = tJackClient::Open(tRtMidiSystem::cClientName);
+    if (!fClient) {
+      aErrorText = QStringLiteral("no JACK server");
+      return false;
+    }
+    bool ok = false;
+    fClient->Use([&](jack_client_t* aClient) {
+      if (int(jack_get_sample_rate(aClient)) != aSampleRate) {
+        aErrorText = QStringLiteral("the JACK server runs at another sample rate");
+        return;
+      }
+      fPort = jack_port_register(aClient, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+      ok = fPort && jack_set_process_callback(aClient, &tJackCapture::Process, this) == 0;
+    });
+    if (!ok || !fClient->Activate()) {
+      if (aErrorText.isEmpty())
+        aErrorText = QStringLiteral("the JACK client could not be started");
+      return false;
+    }
+    fClient->Use([&](jack_client_t* aClient) {
+      ok = false;
+      const QByteArray pattern = "^" + QRegularExpression::escape(aOtherClient).toUtf8() + ":";
+      const char** ports = jack_get_ports(aClient, pattern.constData(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+      if (ports && ports[0])
+        ok = jack_connect(aClient, ports[0], jack_port_name(fPort)) == 0;
+      jack_free(ports);
+    });
+    if (!ok)
+      aErrorText = QStringLiteral("no such device");
+    return ok;
+  }
+
+  void Start() { fStarted.store(true); }
+
+  void Stop()
+  {
+    fStarted.store(false);
+    // A cycle that saw the capture started ends before this returns.
+    while (fInCycle.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+private:
+  static int Process(jack_nframes_t aFrames, void* aSelf)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tJackCapture*>(aSelf);
+    self->fInCycle.store(true);
+    if (self->fStarted.load()) {
+      const auto* samples = static_cast<const float*>(jack_port_get_buffer(self->fPort, aFrames));
+      for (jack_nframes_t i = 0; i < aFrames; ++i) {
+        const float sample = std::clamp(samples[i], -1.0f, 1.0f);
+        self->fBuffer[self->fFilled++] = int16_t(std::lrint(sample * 32767.0f));
+        if (self->fFilled == self->fBuffer.size()) {
+          self->fFilled = 0;
+          if (self->fOnBuffer)
+            self->fOnBuffer(self->fBuffer.data(), int(self->fBuffer.size()));
+        }
+      }
+    }
+    self->fInCycle.store(false);
+    return 0;
+  }
+
+  std::unique_ptr<tJackClient> fClient;
+  jack_port_t* fPort = nullptr;
+  tWaveInBackend::tBufferProc fOnBuffer;
+  // The buffer being filled: handed over whole.
+  std::vector<int16_t> fBuffer;
+  size_t fFilled = 0;
+  std::atomic<bool> fStarted{false};
+  std::atomic<bool> fInCycle{false};
+};
 
 // ---------------------------------------------------------------------------------------------
 // PortAudio capture
@@ -63,12 +179,28 @@ public:
     tAudioDeviceInfoList result;
     for (const auto& device : PaListDevices(true, tAudioDef::SampleRate()))
       result.push_back({device.Name, static_cast<uint32_t>(device.Index)});
+    fJackClients = JackCaptureClients();
+    for (qsizetype i = 0; i < fJackClients.size(); ++i)
+      result.push_back({fJackClients[i], cJackDeviceBase + uint32_t(i)});
     return result;
   }
 
   bool Open(uint32_t aDeviceID, int aSampleRate, int aFrames, tBufferProc aOnBuffer, QString& aErrorText) override
   {
     Close();
+    if (aDeviceID >= cJackDeviceBase) {
+      const qsizetype index = qsizetype(aDeviceID - cJackDeviceBase);
+      if (index >= fJackClients.size()) {
+        aErrorText = QStringLiteral("no such device");
+        return false;
+      }
+      fJack = std::make_unique<tJackCapture>();
+      if (!fJack->Open(fJackClients[index], aSampleRate, aFrames, std::move(aOnBuffer), aErrorText)) {
+        fJack.reset();
+        return false;
+      }
+      return true;
+    }
     fSession = std::make_unique<tPortAudioSession>();
     const PaDeviceInfo* info = fSession->IsOk() ? Pa_GetDeviceInfo(static_cast<PaDeviceIndex>(aDeviceID)) : nullptr;
     if (!info) {
@@ -96,6 +228,10 @@ public:
 
   bool Start(QString& aErrorText) override
   {
+    if (fJack) {
+      fJack->Start();
+      return true;
+    }
     const PaError error = fStream ? Pa_StartStream(fStream) : paBadStreamPtr;
     if (error != paNoError)
       aErrorText = QString::fromUtf8(Pa_GetErrorText(error));
@@ -104,12 +240,15 @@ public:
 
   void Reset() override
   {
+    if (fJack)
+      fJack->Stop();
     if (fStream && Pa_IsStreamStopped(fStream) == 0)
       Pa_StopStream(fStream);
   }
 
   void Close() override
   {
+    fJack.reset();
     if (fStream) {
       Pa_AbortStream(fStream);
       Pa_CloseStream(fStream);
@@ -131,6 +270,10 @@ private:
   std::unique_ptr<tPortAudioSession> fSession;
   PaStream* fStream = nullptr;
   tBufferProc fOnBuffer;
+  // The JACK clients Devices listed last (their ids follow cJackDeviceBase), and the capture of
+  // one of them.
+  QStringList fJackClients;
+  std::unique_ptr<tJackCapture> fJack;
 };
 
 }  // namespace

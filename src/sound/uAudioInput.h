@@ -61,7 +61,8 @@ public:
   virtual void Close() = 0;
 };
 
-// Capture through PortAudio.
+// Capture through PortAudio, and from the clients of a running JACK server (listed after
+// PortAudio's devices, by client name) through a JACK client of the program's own.
 std::unique_ptr<tWaveInBackend> NewPortAudioWaveIn();
 
 class tAudioInputApi

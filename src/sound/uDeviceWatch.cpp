@@ -1,6 +1,8 @@
 #include "sound/uDeviceWatch.h"
 
+#include "foundation/uMainThread.h"
 #include "sound/uAlsaMessages.h"
+#include "sound/uJackClient.h"
 #include "sound/uMidiSystem.h"
 
 #include <QCoreApplication>
@@ -251,58 +253,35 @@ void tSequencerPortWatch::Receive()
 // ---------------------------------------------------------------------------------------------
 // tJackPortWatch
 
-namespace {
-
-void SilentJack(const char*) {}
-
-// No server is the ordinary case: the library's complaints about it are not shown.
-void SilenceJack()
-{
-  static std::once_flag silenced;
-  std::call_once(silenced, [] {
-    jack_set_error_function(&SilentJack);
-    jack_set_info_function(&SilentJack);
-  });
-}
-
-}  // namespace
-
 struct tJackPortWatch::tImpl
 {
-  jack_client_t* Client = nullptr;
   std::function<void()> OnPortsChanged;
-  std::atomic<bool> Gone{false};
   // Lives on the main thread: the JACK thread's reports are queued to it, and dropped once it is
   // gone.
   std::unique_ptr<QObject> Context = std::make_unique<QObject>();
-
-  ~tImpl()
-  {
-    // No callback runs after the client is closed; reports still queued die with the context. A
-    // client whose server has gone is left to the library: the next client anything in the
-    // program opens frees every such client, and one closed after that would be freed twice.
-    if (Client && !Gone.load(std::memory_order_acquire))
-      jack_client_close(Client);
-    Context.reset();
-  }
+  // Declared last, so closed first: the client is closed (and the JACK thread has left its
+  // callbacks) before the context its reports go to is freed.
+  std::unique_ptr<tJackClient> Client;
+  // The client as its own callbacks use it: they run on its thread, which its closing waits for,
+  // so they never take the owner's lock.
+  jack_client_t* CallbackClient = nullptr;
 
   void Post()
   {
-    QMetaObject::invokeMethod(
-        Context.get(),
-        [this] {
-          if (OnPortsChanged)
-            OnPortsChanged();
-        },
-        Qt::QueuedConnection);
+    QObject* context = Context.get();
+    RunOnMainThread(context, [this] {
+      if (OnPortsChanged)
+        OnPortsChanged();
+    });
   }
 
   static void Registration(jack_port_id_t aPort, int aRegistered, void* aImpl)
   {
+    const tJackCallbackScope scope;
     auto* self = static_cast<tImpl*>(aImpl);
     // A port being unregistered has already given up its slot (its type reads as audio): every
     // unregistration is looked at, and the port lists tell what changed.
-    if (const jack_port_t* port = aRegistered ? jack_port_by_id(self->Client, aPort) : nullptr) {
+    if (const jack_port_t* port = aRegistered ? jack_port_by_id(self->CallbackClient, aPort) : nullptr) {
       const char* type = jack_port_type(port);
       if (type && QLatin1String(type) != QLatin1String(JACK_DEFAULT_MIDI_TYPE) &&
           QLatin1String(type) != QLatin1String(JACK_DEFAULT_AUDIO_TYPE))
@@ -313,23 +292,16 @@ struct tJackPortWatch::tImpl
     self->Post();
   }
 
-  static void Shutdown(void* aImpl)
-  {
-    auto* self = static_cast<tImpl*>(aImpl);
-    self->Gone.store(true, std::memory_order_release);
-    self->Post();
-  }
-
   QStringList Ports(const char* aType) const
   {
     QStringList names;
-    if (Gone.load(std::memory_order_acquire))
-      return names;
-    const char** ports = jack_get_ports(Client, nullptr, aType, 0);
-    for (const char** port = ports; port && *port; ++port)
-      if (!IsOwnClientName(*port))
-        names << QString::fromUtf8(*port);
-    jack_free(ports);
+    Client->Use([&](jack_client_t* aClient) {
+      const char** ports = jack_get_ports(aClient, nullptr, aType, 0);
+      for (const char** port = ports; port && *port; ++port)
+        if (!IsOwnClientName(*port))
+          names << QString::fromUtf8(*port);
+      jack_free(ports);
+    });
     return names;
   }
 };
@@ -340,7 +312,7 @@ tJackPortWatch::~tJackPortWatch() = default;
 
 bool tJackPortWatch::ServerGone() const
 {
-  return fImpl->Gone.load(std::memory_order_acquire);
+  return fImpl->Client->ServerGone();
 }
 
 QStringList tJackPortWatch::MidiPorts() const
@@ -355,32 +327,22 @@ QStringList tJackPortWatch::AudioPorts() const
 
 std::unique_ptr<tJackPortWatch> tJackPortWatch::Open(std::function<void()> aOnPortsChanged)
 {
-  SilenceJack();
   auto impl = std::make_unique<tImpl>();
   impl->OnPortsChanged = std::move(aOnPortsChanged);
-  jack_status_t status{};
-  const QByteArray name = QByteArray(tRtMidiSystem::cClientName) + "Monitor";
-  impl->Client = jack_client_open(name.constData(), JackNoStartServer, &status);
+  // The server's going is reported once the client knows it (ServerGone is True by then).
+  impl->Client = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Monitor", [raw = impl.get()] {
+    raw->Post();
+  });
   if (!impl->Client)
     return nullptr;
-  if (jack_set_port_registration_callback(impl->Client, &tImpl::Registration, impl.get()) != 0)
-    return nullptr;
-  jack_on_shutdown(impl->Client, &tImpl::Shutdown, impl.get());
-  if (jack_activate(impl->Client) != 0)
+  int registered = -1;
+  impl->Client->Use([&](jack_client_t* aClient) {
+    impl->CallbackClient = aClient;
+    registered = jack_set_port_registration_callback(aClient, &tImpl::Registration, impl.get());
+  });
+  if (registered != 0 || !impl->Client->Activate())
     return nullptr;
   return std::unique_ptr<tJackPortWatch>(new tJackPortWatch(std::move(impl)));
-}
-
-bool JackServerAnswers()
-{
-  SilenceJack();
-  jack_status_t status{};
-  const QByteArray name = QByteArray(tRtMidiSystem::cClientName) + "Probe";
-  jack_client_t* client = jack_client_open(name.constData(), JackNoStartServer, &status);
-  if (!client)
-    return false;
-  jack_client_close(client);
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -486,8 +448,7 @@ void tSoundDeviceSource::CheckJack()
   // source goes is dropped with the context.
   fJackChecker = std::thread([this, answers = fSystem.JackAnswers, context] {
     const bool answered = answers();
-    QMetaObject::invokeMethod(
-        context, [this, answered] { JackAnswered(answered); }, Qt::QueuedConnection);
+    RunOnMainThread(context, [this, answered] { JackAnswered(answered); });
   });
 }
 

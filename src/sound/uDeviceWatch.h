@@ -11,6 +11,7 @@
 // milliseconds), and the port watch opens when one does.
 
 #include "foundation/uWINutils.h"
+#include "sound/uJackClient.h"
 
 #include <QObject>
 #include <QSet>
@@ -123,9 +124,6 @@ private:
 // Neither opens a PCM; both are empty without ALSA devices.
 QStringList AlsaCardSummary();
 QStringList SequencerPortSummary();
-
-// Whether a JACK server answers a client that never starts one. Any thread.
-bool JackServerAnswers();
 
 // The device source the program uses: the notification sources above where they open, the poll of
 // its base for the kinds they leave uncovered (MIDI without the sequencer, audio without udev).

@@ -5,13 +5,43 @@
 #include "foundation/uOSDialogs.h"
 #include "sound/uAlsaMessages.h"
 #include "sound/uAudioDef.h"
+#include "sound/uJackClient.h"
+#include "sound/uMidiSystem.h"
 
 #include <fluidsynth.h>
+#include <jack/jack.h>
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <mutex>
+
+// The synthesiser's JACK output: a client of the program's own whose cycle renders the synthesiser
+// into its two ports.
+struct tSoundFonts::tJackOutput
+{
+  std::unique_ptr<tJackClient> Client;
+  jack_port_t* Left = nullptr;
+  jack_port_t* Right = nullptr;
+  fluid_synth_t* Synth = nullptr;
+  double SampleRate = 0;
+
+  ~tJackOutput()
+  {
+    // Closed first: no cycle runs after this.
+    Client.reset();
+  }
+
+  static int Process(jack_nframes_t aFrames, void* aOutput)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tJackOutput*>(aOutput);
+    auto* left = static_cast<float*>(jack_port_get_buffer(self->Left, aFrames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(self->Right, aFrames));
+    fluid_synth_write_float(self->Synth, int(aFrames), left, 0, 1, right, 0, 1);
+    return 0;
+  }
+};
 
 tSoundFonts::tSoundFonts(const QString& aLibFileName) : fFileName(aLibFileName)
 {
@@ -50,16 +80,75 @@ void tSoundFonts::ConfigLibrary()
   SetReverb(0.4, 0.1, 0.1, 40.0);
 }
 
+std::unique_ptr<tSoundFonts::tJackOutput> tSoundFonts::OpenJackOutput()
+{
+  auto output = std::make_unique<tJackOutput>();
+  output->Client = tJackClient::Open(tRtMidiSystem::cClientName);
+  if (!output->Client)
+    return nullptr;
+  output->Client->Use([&](jack_client_t* aClient) {
+    output->SampleRate = jack_get_sample_rate(aClient);
+    output->Left = jack_port_register(aClient, "out_l", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    output->Right = jack_port_register(aClient, "out_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  });
+  if (!output->Left || !output->Right)
+    return nullptr;
+  return output;
+}
+
+bool tSoundFonts::StartJackOutput(std::unique_ptr<tJackOutput> aOutput)
+{
+  aOutput->Synth = fSynth;
+  int set = -1;
+  aOutput->Client->Use(
+      [&](jack_client_t* aClient) { set = jack_set_process_callback(aClient, &tJackOutput::Process, aOutput.get()); });
+  if (set != 0 || !aOutput->Client->Activate())
+    return false;
+  aOutput->Client->Use([&](jack_client_t* aClient) {
+    // The server's first two playback ports (one port plays both sides).
+    const char** playback =
+        jack_get_ports(aClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    if (playback && playback[0]) {
+      jack_connect(aClient, jack_port_name(aOutput->Left), playback[0]);
+      jack_connect(aClient, jack_port_name(aOutput->Right), playback[1] ? playback[1] : playback[0]);
+    }
+    jack_free(playback);
+  });
+  fJackOutput = std::move(aOutput);
+  return true;
+}
+
+bool tSoundFonts::AudioOutputGone() const
+{
+  return fJackOutput && fJackOutput->Client->ServerGone();
+}
+
+bool tSoundFonts::ReopenAudioOutput()
+{
+  if (!AudioOutputGone() || !fSynth)
+    return false;
+  fJackOutput.reset();
+  auto output = OpenJackOutput();
+  // A server at another rate would play every note out of tune.
+  if (!output || output->SampleRate != fSampleRate)
+    return false;
+  return StartJackOutput(std::move(output));
+}
+
 int tSoundFonts::Open()
 {
   Close();
   if (!LibraryLoaded() || !fSettings)
     return -1;
+  // A running JACK server gets the sound; the synthesiser then renders at its rate.
+  auto jack = OpenJackOutput();
+  if (jack)
+    SetSampleRate(jack->SampleRate);
   fSynth = new_fluid_synth(fSettings);
   if (!fSynth)
     return -1;
-  if (fAudioDriver)
-    delete_fluid_audio_driver(fAudioDriver);
+  if (jack && StartJackOutput(std::move(jack)))
+    return 0;
   {
     const tAlsaMessagesAside aside;  // a machine without a card: the driver's ALSA complaints
     fAudioDriver = new_fluid_audio_driver(fSettings, fSynth);
@@ -77,6 +166,7 @@ int tSoundFonts::Open()
 
 int tSoundFonts::Close()
 {
+  fJackOutput.reset();
   if (LibraryLoaded() && fAudioDriver)
     delete_fluid_audio_driver(fAudioDriver);
   fAudioDriver = nullptr;

@@ -1,7 +1,12 @@
 #pragma once
 // The binding to the soundfont synthesiser (FluidSynth 2, linked directly): one settings object,
-// one synthesiser with the library's own audio driver, the loaded sound banks, note, controller
-// and program messages, and the bank and preset lists of a loaded bank.
+// one synthesiser and its audio output, the loaded sound banks, note, controller and program
+// messages, and the bank and preset lists of a loaded bank.
+//
+// Audio output: while a JACK server runs, a JACK client of the program's own ("Korvane", two
+// ports connected to the server's first two playback ports) renders the synthesiser in its cycle,
+// at the server's rate; otherwise the library's own audio driver plays. When the JACK server ends,
+// the synthesiser stays, silent, until ReopenAudioOutput finds a server again.
 //
 // Threads: banks, lists and settings on the main thread; messages also from the player's timer
 // thread (the library's synthesiser calls are thread-safe). Without a working audio driver the
@@ -12,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -35,6 +41,12 @@ public:
   int Open();
   // Deletes the audio driver, unloads every bank, deletes the synthesiser.
   int Close();
+
+  // Whether the audio output went to a JACK server that has ended since.
+  bool AudioOutputGone() const;
+  // After AudioOutputGone: plays through a JACK server again when one runs at the synthesiser's
+  // rate (the synthesiser and its banks stay as they are). True when it does.
+  bool ReopenAudioOutput();
 
   // The synthesiser's bank id (positive); 0 when the file does not exist, is loaded already or
   // there is no synthesiser; negative when the library failed to load it.
@@ -79,9 +91,13 @@ public:
   const std::vector<std::pair<QString, int>>& LoadedSoundFonts() const { return fLoadedSFonts; }
 
 private:
+  struct tJackOutput;
   void ConfigLibrary();
+  std::unique_ptr<tJackOutput> OpenJackOutput();
+  bool StartJackOutput(std::unique_ptr<tJackOutput> aOutput);
 
   _fluid_audio_driver_t* fAudioDriver = nullptr;
+  std::unique_ptr<tJackOutput> fJackOutput;
   _fluid_hashtable_t* fSettings = nullptr;
   _fluid_synth_t* fSynth = nullptr;
   QString fSynthVersionStr;

@@ -1,6 +1,7 @@
 #include "sound/uMidi.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uMainThread.h"
 #include "foundation/uOSDialogs.h"
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiSystem.h"
@@ -332,18 +333,12 @@ void tMidiInList::PostMidiEvent(tMidiData aMidiData)
 {
   if ((aMidiData & 0xF0) == 0x90 && (aMidiData & 0xFF0000) == 0)
     tMidiDataHelper::SetDataType(aMidiData, tMidiDataType::mtNoteOff);
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
-    return;
   std::weak_ptr<tMidiInList*> self = fSelf;
-  QMetaObject::invokeMethod(
-      app,
-      [self, aMidiData] {
-        if (auto list = self.lock())
-          if ((*list)->fOnMidiInEvent)
-            (*list)->fOnMidiInEvent(*list, aMidiData);
-      },
-      Qt::QueuedConnection);
+  RunOnMainThread([self, aMidiData] {
+    if (auto list = self.lock())
+      if ((*list)->fOnMidiInEvent)
+        (*list)->fOnMidiInEvent(*list, aMidiData);
+  });
 }
 
 void tMidiInList::AddNotesOn(uint8_t aNote)

@@ -99,6 +99,9 @@ bool tMidiDevices::FindDefaultSoundFont(QString& aFolder, QString& aName)
 void tMidiDevices::DoDevicesChanged(tSender aSender)
 {
   Q_UNUSED(aSender);
+  // The synthesiser played through a JACK server that ended: a server that came back plays it.
+  if (gSoundFonts && gSoundFonts->AudioOutputGone())
+    gSoundFonts->ReopenAudioOutput();
   const bool inputChanged = fInputDeviceList->UpdateDevices();
   const bool outputChanged = fOutputDeviceList->UpdateDevices();
   if ((inputChanged || outputChanged) && fOnDevicesChanged)

@@ -1,6 +1,7 @@
 #include "sound/uMidiPlayer.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uMainThread.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSDialogs.h"
 
@@ -473,16 +474,10 @@ void tBufferPlayer::PostCallBack(uint64_t aTag)
 void tBufferPlayer::SyncroDelayCallProc(uint64_t aTag)
 {
   const int32_t timeStamp = int32_t(OSTickCount());
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app)
-    return;
   std::weak_ptr<tBufferPlayer*> self = fSelf;
-  QMetaObject::invokeMethod(
-      app,
-      [self, aTag, timeStamp] {
-        if (auto player = self.lock())
-          if ((*player)->fOnPlayerCallback)
-            (*player)->fOnPlayerCallback(*player, aTag, timeStamp);
-      },
-      Qt::QueuedConnection);
+  RunOnMainThread([self, aTag, timeStamp] {
+    if (auto player = self.lock())
+      if ((*player)->fOnPlayerCallback)
+        (*player)->fOnPlayerCallback(*player, aTag, timeStamp);
+  });
 }

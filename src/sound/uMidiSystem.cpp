@@ -4,12 +4,16 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include "sound/uJackClient.h"
+
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -33,6 +37,9 @@ bool SequencerPresent()
 // One port as RtMidi lists it: the API, RtMidi's full port name and the name shown.
 struct tRtPort
 {
+  // JACK's ports are the program's own clients' (RtMidi's would be freed twice after their server
+  // ended, see sound/uJackClient.h).
+  static constexpr RtMidi::Api cJack = RtMidi::UNIX_JACK;
   RtMidi::Api Api;
   std::string FullName;
   tMidiPortInfo Info;
@@ -101,34 +108,25 @@ void ListApi(RtMidi::Api aApi, bool aOutputs, std::vector<tRtPort>& aPorts)
   }
 }
 
-void SilentJack(const char*) {}
-
-// The MIDI ports of a running JACK server, read by a client that never starts a server (the
-// library's own complaints are silenced: no server is the ordinary case). The names and their order
-// are those RtMidi's JACK API lists: the other clients' outputs are our inputs and the other way
+// The MIDI ports of a running JACK server, read by a client that never starts a server. The names
+// and their order are those JACK lists: the other clients' outputs are our inputs and the other way
 // round.
 void ListJack(bool aOutputs, std::vector<tRtPort>& aPorts)
 {
-  static std::once_flag silenced;
-  std::call_once(silenced, [] {
-    jack_set_error_function(&SilentJack);
-    jack_set_info_function(&SilentJack);
-  });
-  jack_status_t status{};
-  jack_client_t* client = jack_client_open("KorvaneProbe", JackNoStartServer, &status);
+  const auto client = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe");
   if (!client)
     return;
-  if (const char** names =
-          jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, aOutputs ? JackPortIsInput : JackPortIsOutput)) {
-    for (const char** name = names; *name; ++name) {
+  client->Use([&](jack_client_t* aClient) {
+    const char** names =
+        jack_get_ports(aClient, nullptr, JACK_DEFAULT_MIDI_TYPE, aOutputs ? JackPortIsInput : JackPortIsOutput);
+    for (const char** name = names; name && *name; ++name) {
       const QString shown = QString::fromUtf8(*name);
       if (shown.isEmpty() || IsOwnPort(shown))
         continue;
-      aPorts.push_back({RtMidi::UNIX_JACK, *name, {shown, false, true}});
+      aPorts.push_back({tRtPort::cJack, *name, {shown, false, true}});
     }
     jack_free(names);
-  }
-  jack_client_close(client);
+  });
 }
 
 template <class T>
@@ -225,6 +223,130 @@ private:
   std::atomic<bool> fStarted{false};
 };
 
+// ---------------------------------------------------------------------------------------------
+// JACK ports on clients of the program's own
+
+// A client of the program's own with one MIDI port, connected to the chosen port of another
+// client. An output sends what Send queued at the start of the next cycle, in order (a queue of one
+// writer and one reader, the cycle); an input hands
+// every short message to the callback while started, on the client's thread. When the server ends,
+// the client owner closes the client and the port says nothing more.
+class tJackMidiPort final : public tMidiOutPort, public tMidiInPort
+{
+public:
+  tJackMidiPort(bool aOutput, tMidiInCallback aCallback) : fOutput(aOutput), fCallback(std::move(aCallback)) {}
+  ~tJackMidiPort() override
+  {
+    // Closed first: no cycle runs after this.
+    fClient.reset();
+  }
+
+  bool Open(const std::string& aOtherPort)
+  {
+    fClient = tJackClient::Open(tRtMidiSystem::cClientName);
+    if (!fClient)
+      return false;
+    bool ok = false;
+    fClient->Use([&](jack_client_t* aClient) {
+      fPort = jack_port_register(aClient, "port", JACK_DEFAULT_MIDI_TYPE,
+                                 fOutput ? JackPortIsOutput : JackPortIsInput, 0);
+      ok = fPort && jack_set_process_callback(aClient, &tJackMidiPort::Process, this) == 0;
+    });
+    if (!ok || !fClient->Activate())
+      return false;
+    fClient->Use([&](jack_client_t* aClient) {
+      const char* ours = jack_port_name(fPort);
+      ok = fOutput ? jack_connect(aClient, ours, aOtherPort.c_str()) == 0
+                   : jack_connect(aClient, aOtherPort.c_str(), ours) == 0;
+    });
+    return ok;
+  }
+
+  void Send(uint8_t aStatus, uint8_t aData1, uint8_t aData2) override
+  {
+    // Program change and channel pressure carry one data byte.
+    const uint32_t size = ((aStatus & 0xE0) == 0xC0) ? 2 : 3;
+    const size_t head = fHead.load(std::memory_order_relaxed);
+    // A full queue (no cycles run: the server has stopped) drops the message.
+    if (head - fTail.load(std::memory_order_acquire) >= cQueueLength)
+      return;
+    fQueue[head % cQueueLength] = size << 24 | uint32_t(aData2) << 16 | uint32_t(aData1) << 8 | aStatus;
+    fHead.store(head + 1, std::memory_order_release);
+  }
+
+  bool Start() override
+  {
+    fStarted = true;
+    return true;
+  }
+  bool Stop() override
+  {
+    fStarted = false;
+    return true;
+  }
+
+private:
+  // Room for a thousand messages between two cycles.
+  static constexpr size_t cQueueLength = 1024;
+
+  static int Process(jack_nframes_t aFrames, void* aSelf)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tJackMidiPort*>(aSelf);
+    void* buffer = jack_port_get_buffer(self->fPort, aFrames);
+    if (self->fOutput)
+      self->Write(buffer);
+    else
+      self->Read(buffer);
+    return 0;
+  }
+
+  void Write(void* aBuffer)
+  {
+    JackBufferToRead(aBuffer);
+    jack_midi_clear_buffer(aBuffer);
+    size_t tail = fTail.load(std::memory_order_relaxed);
+    const size_t head = fHead.load(std::memory_order_acquire);
+    for (; tail != head; ++tail) {
+      // A message: its bytes from the lowest, its length in the top byte.
+      const uint32_t word = fQueue[tail % cQueueLength];
+      const uint8_t bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
+      jack_midi_event_write(aBuffer, 0, bytes, word >> 24);
+    }
+    fTail.store(tail, std::memory_order_release);
+    JackBufferWritten(aBuffer);
+  }
+
+  void Read(void* aBuffer)
+  {
+    JackBufferToRead(aBuffer);
+    const uint32_t count = jack_midi_get_event_count(aBuffer);
+    for (uint32_t i = 0; i < count; ++i) {
+      jack_midi_event_t event;
+      // Sysex, timing and active sensing (status 0xF0 and above) are never wanted.
+      if (jack_midi_event_get(&event, aBuffer, i) != 0 || event.size == 0 || event.size > 3 ||
+          event.buffer[0] < 0x80 || event.buffer[0] >= 0xF0)
+        continue;
+      uint32_t word = 0;
+      for (size_t b = 0; b < event.size; ++b)
+        word |= uint32_t(event.buffer[b]) << (8 * b);
+      if (fStarted.load(std::memory_order_acquire) && fCallback)
+        fCallback(word);
+    }
+    JackBufferWritten(aBuffer);
+  }
+
+  const bool fOutput;
+  tMidiInCallback fCallback;
+  // Outputs: the messages Send queued, written at fHead and read at fTail (counts that only grow).
+  std::array<uint32_t, cQueueLength> fQueue{};
+  std::atomic<size_t> fHead{0};
+  std::atomic<size_t> fTail{0};
+  std::unique_ptr<tJackClient> fClient;
+  jack_port_t* fPort = nullptr;
+  std::atomic<bool> fStarted{false};
+};
+
 }  // namespace
 
 std::vector<tMidiPortInfo> tRtMidiSystem::OutputPorts()
@@ -242,6 +364,12 @@ std::unique_ptr<tMidiOutPort> tRtMidiSystem::OpenOutput(int aIndex)
   const auto ports = ListPorts<RtMidiOut>(true);
   if (aIndex < 0 || aIndex >= int(ports.size()))
     return nullptr;
+  if (ports[size_t(aIndex)].Api == tRtPort::cJack) {
+    auto port = std::make_unique<tJackMidiPort>(true, nullptr);
+    if (!port->Open(ports[size_t(aIndex)].FullName))
+      return nullptr;
+    return port;
+  }
   try {
     auto midi = std::make_unique<RtMidiOut>(ports[size_t(aIndex)].Api, cClientName);
     midi->setErrorCallback(&SilentRtMidiError, nullptr);
@@ -258,6 +386,12 @@ std::unique_ptr<tMidiInPort> tRtMidiSystem::OpenInput(int aIndex, tMidiInCallbac
   const auto ports = ListPorts<RtMidiIn>(false);
   if (aIndex < 0 || aIndex >= int(ports.size()))
     return nullptr;
+  if (ports[size_t(aIndex)].Api == tRtPort::cJack) {
+    auto port = std::make_unique<tJackMidiPort>(false, std::move(aCallback));
+    if (!port->Open(ports[size_t(aIndex)].FullName))
+      return nullptr;
+    return port;
+  }
   try {
     auto midi = std::make_unique<RtMidiIn>(ports[size_t(aIndex)].Api, cClientName);
     midi->setErrorCallback(&SilentRtMidiError, nullptr);

@@ -20,6 +20,8 @@
 #include <jack/jack.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -392,6 +394,30 @@ TEST(tMidiPortWatchTest, AWatchWhoseServerEndedIsDroppedSafelyAfterAnotherClient
   EXPECT_TRUE(watch->MidiPorts().isEmpty());
   EXPECT_FALSE(JackServerAnswers());
   watch.reset();
+}
+
+// A watch freed the moment it is seen to have lost its server (before its report is handled) is
+// freed only after the JACK thread has left its callback, and the report it queued is dropped.
+TEST(tMidiPortWatchTest, AWatchFreedAsSoonAsItsServerIsSeenGoneLeavesNoCallBehind)
+{
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<tJackServer> server = StartJackServer();
+    if (!server->Running())
+      GTEST_SKIP() << server->Reason().toStdString();
+    int reports = 0;
+    std::unique_ptr<tJackPortWatch> watch = tJackPortWatch::Open([&] { ++reports; });
+    ASSERT_NE(watch, nullptr);
+    EndJackServer(server);
+    QElapsedTimer clock;
+    clock.start();
+    while (!watch->ServerGone() && clock.elapsed() < 5000)
+      std::this_thread::yield();
+    ASSERT_TRUE(watch->ServerGone());
+    watch.reset();
+    RunFor(50);
+    EXPECT_EQ(reports, 0);
+  }
 }
 
 // PortAudio lists each JACK client with audio ports as an input device: with udev watching the

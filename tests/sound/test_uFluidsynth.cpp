@@ -18,7 +18,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include <dlfcn.h>
+
 namespace {
+
+// The synthesiser loads a bank's samples on OpenMP threads (whatever its synth.cpu-cores says),
+// whose hand-offs the thread sanitizer cannot see. The sound tests load them on the loading thread
+// alone: the OpenMP runtime's thread count for this thread is one (the runtime comes with the
+// synthesiser; nothing changes where it is absent).
+class tOneLoadingThread : public ::testing::Environment
+{
+public:
+  void SetUp() override
+  {
+    using tSetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<tSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+      setThreads(1);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const gOneLoadingThread =
+    ::testing::AddGlobalTestEnvironment(new tOneLoadingThread);
 
 const QString cSmallBank = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 

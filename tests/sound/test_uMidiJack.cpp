@@ -1,7 +1,13 @@
-// MIDI through a private JACK server: the program's outputs and inputs on RtMidi's JACK ports.
+// MIDI through a private JACK server: the program's outputs and inputs on JACK ports of its own;
+// a server that ends and comes back while every kind of JACK client is open.
 
+#include "sound/uAudioDevices.h"
+#include "sound/uAudioInput.h"
+#include "sound/uFluidsynth.h"
+#include "sound/uJackClient.h"
 #include "sound/uMidiDevices.h"
 #include "sound/uMidiSystem.h"
+#include "support/kvAlsaFileDevice.h"
 #include "support/kvJackServer.h"
 #include "support/kvTempRoot.h"
 
@@ -10,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -20,32 +29,27 @@
 namespace {
 
 // A JACK client with one MIDI input that records what arrives and one MIDI output that sends
-// what the test queues.
+// what the test queues. It is opened through the program's client owner, as every client of the
+// process must be (see sound/uJackClient.h), on the server JACK_DEFAULT_SERVER names.
 class tJackPeer
 {
 public:
-  explicit tJackPeer(const QString& aServer)
+  tJackPeer()
   {
-    jack_status_t status{};
-    fClient = jack_client_open("kvPeer", jack_options_t(JackNoStartServer | JackServerName), &status,
-                               aServer.toLocal8Bit().constData());
+    fClient = tJackClient::Open("kvPeer");
     if (!fClient)
       return;
-    fIn = jack_port_register(fClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    fOut = jack_port_register(fClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(fClient, &tJackPeer::Process, this);
-    jack_activate(fClient);
+    fClient->Use([&](jack_client_t* aClient) {
+      fIn = jack_port_register(aClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      fOut = jack_port_register(aClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+      jack_set_process_callback(aClient, &tJackPeer::Process, this);
+    });
+    fClient->Activate();
   }
-  ~tJackPeer()
-  {
-    if (fClient) {
-      jack_deactivate(fClient);
-      jack_client_close(fClient);
-    }
-  }
+  ~tJackPeer() { fClient.reset(); }
   bool Ok() const { return fClient && fIn && fOut; }
-  bool InConnected() const { return jack_port_connected(fIn) > 0; }
-  bool OutConnected() const { return jack_port_connected(fOut) > 0; }
+  bool InConnected() const { return fIn && jack_port_connected(fIn) > 0; }
+  bool OutConnected() const { return fOut && jack_port_connected(fOut) > 0; }
   std::vector<uint32_t> Received()
   {
     std::lock_guard lock(fLock);
@@ -64,6 +68,7 @@ private:
     ++self->fCycles;
     std::lock_guard lock(self->fLock);
     void* in = jack_port_get_buffer(self->fIn, aFrames);
+    JackBufferToRead(in);
     const uint32_t count = jack_midi_get_event_count(in);
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
@@ -74,19 +79,22 @@ private:
         self->fReceived.push_back(word);
       }
     }
+    JackBufferWritten(in);
     void* out = jack_port_get_buffer(self->fOut, aFrames);
+    JackBufferToRead(out);
     jack_midi_clear_buffer(out);
     // All at the start of the cycle, as a chord from a keyboard may come.
     for (uint32_t word : self->fToSend) {
       const unsigned char bytes[3] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16)};
       jack_midi_event_write(out, 0, bytes, 3);
     }
+    JackBufferWritten(out);
     self->fWritten += int(self->fToSend.size());
     self->fToSend.clear();
     return 0;
   }
 
-  jack_client_t* fClient = nullptr;
+  std::unique_ptr<tJackClient> fClient;
   jack_port_t* fIn = nullptr;
   jack_port_t* fOut = nullptr;
 
@@ -115,7 +123,7 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   tJackServer server;
   if (!server.Running())
     GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
-  tJackPeer peer(server.Name());
+  tJackPeer peer;
   ASSERT_TRUE(peer.Ok());
   tTempRoot root;
   tMidiDevices devices(root.Path() + "/", root.Path() + "/", QString(), nullptr);
@@ -152,6 +160,104 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   for (const auto& port : gMidiSystem().InputPorts())
     EXPECT_FALSE(port.Name.startsWith("Korvane")) << port.Name.toStdString();
   devices.Input()->Stop();
+}
+
+// A JACK server that ends while a MIDI output, a MIDI input, the synthesiser and a microphone are
+// open through it, and starts again: nothing is freed twice (the address sanitizer watches), the
+// devices are closed as gone, the chosen MIDI devices and the synthesiser's output come back with
+// the server, a microphone chosen again records, and closing everything leaves no client open.
+TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
+{
+  const QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  if (!QFileInfo::exists(soundFont))
+    GTEST_SKIP() << "no sound bank: " << soundFont.toStdString();
+  // PortAudio's ALSA devices: none that opens (the microphone is JACK's).
+  tAlsaFileDevice alsa(tAlsaFileDevice::cNoDevices);
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  auto peer = std::make_unique<tJackPeer>();
+  ASSERT_TRUE(peer->Ok());
+  tTempRoot root;
+  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
+  ASSERT_TRUE(QFile::link(soundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
+  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  ASSERT_NE(gSoundFonts, nullptr);
+  ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
+  EXPECT_FALSE(gSoundFonts->AudioOutputGone());
+
+  // Every kind of client: a MIDI output, a MIDI input started, the synthesiser's output, and a
+  // microphone (PortAudio's JACK device of the server's capture ports).
+  devices->Output()->SetUserChosenPitchDevice("kvPeer:in");
+  ASSERT_NE(devices->Output()->PitchDevice(), nullptr);
+  ASSERT_EQ(devices->Output()->PitchDevice()->DeviceName(), "kvPeer:in");
+  std::vector<tMidiData> received;
+  devices->Input()->fOnMidiInEvent = [&](tMidiInList*, tMidiData aEvent) { received.push_back(aEvent); };
+  devices->Input()->SetUserChosenDevice("kvPeer:out");
+  devices->Input()->Start(1);
+  ASSERT_TRUE(WaitUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
+
+  std::atomic<int> buffers{0};
+  const auto openMicrophone = [&](tWaveInBackend& aBackend) {
+    QString error;
+    for (const auto& device : aBackend.Devices())
+      if (device.Name == QLatin1String("system"))
+        return aBackend.Open(device.ID, 44100, 1024, [&](const int16_t*, int) { ++buffers; }, error) &&
+               aBackend.Start(error);
+    return false;
+  };
+  auto microphone = NewPortAudioWaveIn();
+  ASSERT_TRUE(openMicrophone(*microphone));
+  ASSERT_TRUE(WaitUntil([&] { return buffers > 2; }));
+
+  // The server ends under all of them.
+  server.Stop();
+  EXPECT_TRUE(WaitUntil([&] { return gSoundFonts->AudioOutputGone(); }));
+  // The device lists are read again, as the device monitor does on the change: the peer's ports
+  // are gone, and so are the devices open on them.
+  devices->DoDevicesChanged(nullptr);
+  EXPECT_EQ(devices->Output()->DeviceByName("kvPeer:in"), nullptr);
+  EXPECT_EQ(devices->Input()->DeviceByName("kvPeer:out"), nullptr);
+  EXPECT_FALSE(JackServerAnswers());
+  // Sounds sent meanwhile go nowhere.
+  devices->Output()->PitchDevice()->SendMidiEvent(0x643C90);
+  // The microphone's device is no longer listed: the program closes it as unplugged.
+  for (const auto& device : microphone->Devices())
+    EXPECT_NE(device.Name, "system");
+  microphone->Close();
+  peer.reset();
+
+  // The server starts again, with the peer.
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(JackServerAnswers());
+  peer = std::make_unique<tJackPeer>();
+  ASSERT_TRUE(peer->Ok());
+  devices->DoDevicesChanged(nullptr);
+  EXPECT_FALSE(gSoundFonts->AudioOutputGone());
+  ASSERT_NE(devices->Output()->PitchDevice(), nullptr);
+  EXPECT_EQ(devices->Output()->PitchDevice()->DeviceName(), "kvPeer:in");
+  ASSERT_NE(devices->Input()->SelectedDevice(), nullptr);
+  EXPECT_EQ(devices->Input()->SelectedDevice()->DeviceName(), "kvPeer:out");
+  ASSERT_TRUE(WaitUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
+  devices->Output()->PitchDevice()->SendMidiEvent(0x643C90);
+  EXPECT_TRUE(WaitUntil([&] { return !peer->Received().empty(); }));
+  EXPECT_EQ(peer->Received(), std::vector<uint32_t>{0x643C90u});
+  received.clear();
+  peer->Queue(0x503C90u);
+  EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }));
+  EXPECT_EQ(received, std::vector<tMidiData>{0x503C90u});
+  // The user chooses the microphone again.
+  buffers = 0;
+  microphone = NewPortAudioWaveIn();
+  EXPECT_TRUE(openMicrophone(*microphone));
+  EXPECT_TRUE(WaitUntil([&] { return buffers > 2; }));
+
+  // Everything closes (the devices open on the ended server were closed while it was gone).
+  devices->Input()->Stop();
+  microphone.reset();
+  devices.reset();
+  peer.reset();
+  EXPECT_EQ(JackOpenClientCount(), 0);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(tMidiOutListTest, RebuildKeepsPresentOutputsAndMovesLostRoles)
   fList.SetUserChosenPitchDevice("Port B");
   fList.SetUserChosenPercussionDevice("Port C");
   tMidiOut* portB = fList.PitchDevice();
-  tMidiOut* portC = fList.PercussionDevice();
+  EXPECT_EQ(fSystem.OpenCount("Port C"), 1);
   EXPECT_FALSE(fList.UpdateDevices());  // same ports, same order
 
   // Port C unplugged: it is closed, and percussion falls back to the first output.
@@ -164,7 +164,8 @@ TEST_F(tMidiOutListTest, RebuildKeepsPresentOutputsAndMovesLostRoles)
   EXPECT_EQ(fList.DeviceByName("Port B"), portB);
   EXPECT_EQ(portB->DeviceIndex(), 2);
   EXPECT_EQ(fList.PercussionDevice()->DeviceName(), "Port C");
-  EXPECT_NE(fList.PercussionDevice(), portC);
+  // A new output on the port, opened again (the freed one's address may well be reused).
+  EXPECT_EQ(fSystem.OpenCount("Port C"), 2);
   EXPECT_EQ(fList.Items(3)->DeviceName(), "");
   EXPECT_EQ(fList.Items(3)->DeviceIndex(), 0);
   EXPECT_EQ(fList.Items(3)->DeviceID(), 0);

@@ -21,27 +21,64 @@ namespace {
 
 void SilentJack(const char*) {}
 
-bool ServerAnswers(const QByteArray& aName)
+// Asked by another process: a JACK client this process opened after a server ended would make the
+// library free the process's clients of that server (the program's own clients are opened through
+// its client owner, which knows that; the fixture stays out of its way).
+bool ServerAnswers(const QString& aName)
 {
-  jack_status_t status{};
-  jack_client_t* client =
-      jack_client_open("kvJackProbe", jack_options_t(JackNoStartServer | JackServerName), &status, aName.constData());
-  if (!client)
+  const QString check = QStandardPaths::findExecutable(QStringLiteral("jack_wait"));
+  if (check.isEmpty())
     return false;
-  jack_client_close(client);
-  return true;
+  // Spawned (QProcess forks in a way the thread sanitizer cannot follow); its answer is read from a
+  // pipe: "running" or "not running".
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    return false;
+  const QByteArray program = check.toLocal8Bit();
+  const QByteArray name = aName.toLocal8Bit();
+  const char* argv[] = {program.constData(), "-s", name.constData(), "-c", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, program.constData(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  QByteArray answer;
+  if (spawned == 0) {
+    char buffer[64];
+    ssize_t count = 0;
+    while ((count = read(fds[0], buffer, sizeof(buffer))) > 0)
+      answer.append(buffer, count);
+    waitpid(pid, nullptr, 0);
+  }
+  close(fds[0]);
+  return answer.trimmed() == "running";
 }
 
 }  // namespace
 
-tJackServer::tJackServer(int aSampleRate, int aPeriod)
+tJackServer::tJackServer(int aSampleRate, int aPeriod) : fSampleRate(aSampleRate), fPeriod(aPeriod)
 {
   static std::atomic<int> counter{0};
   fName = QStringLiteral("kvtest_%1_%2").arg(getpid()).arg(counter++);
+  fHadPreviousServer = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
+  fPreviousServer = qgetenv("JACK_DEFAULT_SERVER");
+  Start();
+}
+
+bool tJackServer::Start()
+{
+  if (fPid > 0)
+    return true;
+  const int aSampleRate = fSampleRate;
+  const int aPeriod = fPeriod;
   const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
   if (jackd.isEmpty()) {
     fReason = QStringLiteral("jackd is not installed");
-    return;
+    return false;
   }
   jack_set_error_function(&SilentJack);
   jack_set_info_function(&SilentJack);
@@ -76,16 +113,16 @@ tJackServer::tJackServer(int aSampleRate, int aPeriod)
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     fReason = QStringLiteral("jackd could not be started (error %1)").arg(spawned);
-    return;
+    return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       fReason = QStringLiteral("jackd ended at start (status %1)").arg(status);
-      return;
+      return false;
     }
-    if (ServerAnswers(name)) {
+    if (ServerAnswers(fName)) {
       fPid = pid;
       break;
     }
@@ -95,11 +132,10 @@ tJackServer::tJackServer(int aSampleRate, int aPeriod)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     fReason = QStringLiteral("jackd did not answer within 10 s");
-    return;
+    return false;
   }
-  fHadPreviousServer = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
-  fPreviousServer = qgetenv("JACK_DEFAULT_SERVER");
   qputenv("JACK_DEFAULT_SERVER", name);
+  return true;
 }
 
 tJackServer::~tJackServer()
@@ -110,6 +146,13 @@ tJackServer::~tJackServer()
     qputenv("JACK_DEFAULT_SERVER", fPreviousServer);
   else
     qunsetenv("JACK_DEFAULT_SERVER");
+  Stop();
+}
+
+void tJackServer::Stop()
+{
+  if (fPid <= 0)
+    return;
   kill(fPid, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
@@ -121,4 +164,5 @@ tJackServer::~tJackServer()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  fPid = -1;
 }

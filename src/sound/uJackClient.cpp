@@ -1,0 +1,258 @@
+#include "sound/uJackClient.h"
+
+#include "sound/uMidiSystem.h"
+
+#include <jack/jack.h>
+
+#include <pthread.h>
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KV_TSAN_ACTIVE 1
+#endif
+#endif
+#if !defined(KV_TSAN_ACTIVE) && defined(__SANITIZE_THREAD__)
+#define KV_TSAN_ACTIVE 1
+#endif
+#if defined(KV_TSAN_ACTIVE)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+struct tJackClient::tState
+{
+  // Open while not null; read and written under gLock.
+  jack_client_t* Client = nullptr;
+  // The server's life the client was opened in (see gServerLife).
+  uint64_t ServerLife = 0;
+  std::atomic<bool> Gone{false};
+  std::atomic<bool> Told{false};
+  tGoneHook OnGone;
+
+  bool IsGone() const;
+
+  void Tell()
+  {
+    if (!Told.exchange(true, std::memory_order_acq_rel) && OnGone)
+      OnGone();
+  }
+};
+
+namespace {
+
+// Held while a client is opened or closed, and while one is used outside its own callbacks.
+// Recursive: a library's client is registered under the guard that its opening holds.
+std::recursive_mutex gLock;
+// The clients open now, and the libraries' clients held now.
+std::vector<tJackClient::tState*> gOpen;
+std::vector<const tJackLibraryClient*> gLibraryClients;
+// Counts the servers that ended while clients were open: the process talks to one server at a
+// time, so when one client hears its server end, every client opened before is of that server.
+std::atomic<uint64_t> gServerLife{0};
+// Raised when the library has freed every client of a server that ended (it says so through its
+// error function while a client is being opened).
+std::atomic<bool> gFreedByLibrary{false};
+
+void JackMessage(const char* aText)
+{
+  // The library frees every client it still holds of a server that ended, when the next client
+  // is opened.
+  if (aText && std::strstr(aText, "clients are still allocated"))
+    gFreedByLibrary.store(true, std::memory_order_release);
+}
+
+void SilenceJack()
+{
+  static std::once_flag silenced;
+  std::call_once(silenced, [] {
+    jack_set_error_function(&JackMessage);
+    jack_set_info_function(&JackMessage);
+  });
+}
+
+void HeardServerEnd(void* aState)
+{
+  const tJackCallbackScope scope;
+  auto* state = static_cast<tJackClient::tState*>(aState);
+  state->Gone.store(true, std::memory_order_release);
+  // The first client to hear it ends the server's life (the others of that server follow it).
+  uint64_t life = state->ServerLife;
+  gServerLife.compare_exchange_strong(life, life + 1, std::memory_order_acq_rel);
+  state->Tell();
+}
+
+// Under gLock: the library has freed the clients: they are forgotten, never closed.
+void ForgetFreedLocked()
+{
+  if (!gFreedByLibrary.exchange(false, std::memory_order_acq_rel))
+    return;
+  gServerLife.fetch_add(1, std::memory_order_acq_rel);
+  for (tJackClient::tState* state : gOpen) {
+    state->Client = nullptr;
+    state->Gone.store(true, std::memory_order_release);
+    state->Tell();
+  }
+  gOpen.clear();
+}
+
+// Under gLock: when the server of the open clients has gone (one of them heard it), all of them
+// are closed now, before anything opens a client that would make the library free them.
+void CloseGoneLocked()
+{
+  ForgetFreedLocked();
+  const bool gone = std::any_of(gOpen.begin(), gOpen.end(),
+                                [](const tJackClient::tState* aState) { return aState->IsGone(); });
+  if (!gone)
+    return;
+  const std::vector<tJackClient::tState*> open = std::exchange(gOpen, {});
+  for (tJackClient::tState* state : open) {
+    state->Gone.store(true, std::memory_order_release);
+    jack_client_close(state->Client);
+    state->Client = nullptr;
+    state->Tell();
+  }
+}
+
+bool LibraryHoldsGoneLocked()
+{
+  return std::any_of(gLibraryClients.begin(), gLibraryClients.end(),
+                     [](const tJackLibraryClient* aClient) { return aClient->ServerGone(); });
+}
+
+}  // namespace
+
+bool tJackClient::tState::IsGone() const
+{
+  return Gone.load(std::memory_order_acquire) || ServerLife < gServerLife.load(std::memory_order_acquire);
+}
+
+tJackCallbackScope::tJackCallbackScope()
+{
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &fPrevious);
+}
+
+tJackCallbackScope::~tJackCallbackScope()
+{
+  pthread_setcancelstate(fPrevious, nullptr);
+}
+
+tJackClient::tJackClient(std::shared_ptr<tState> aState) : fState(std::move(aState)) {}
+
+tJackClient::~tJackClient()
+{
+  std::lock_guard lock(gLock);
+  if (!fState->Client)
+    return;
+  jack_client_close(fState->Client);
+  fState->Client = nullptr;
+  gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), fState.get()), gOpen.end());
+}
+
+std::unique_ptr<tJackClient> tJackClient::Open(const QByteArray& aName, tGoneHook aOnServerGone)
+{
+  SilenceJack();
+  std::lock_guard lock(gLock);
+  CloseGoneLocked();
+  if (LibraryHoldsGoneLocked())
+    return nullptr;
+  auto state = std::make_shared<tState>();
+  state->OnGone = std::move(aOnServerGone);
+  jack_status_t status{};
+  state->Client = jack_client_open(aName.constData(), JackNoStartServer, &status);
+  ForgetFreedLocked();
+  state->ServerLife = gServerLife.load(std::memory_order_acquire);
+  if (!state->Client)
+    return nullptr;
+  jack_on_shutdown(state->Client, &HeardServerEnd, state.get());
+  gOpen.push_back(state.get());
+  return std::unique_ptr<tJackClient>(new tJackClient(std::move(state)));
+}
+
+bool tJackClient::ServerGone() const
+{
+  return fState->IsGone();
+}
+
+bool tJackClient::Use(const std::function<void(jack_client_t*)>& aUse) const
+{
+  std::lock_guard lock(gLock);
+  if (!fState->Client || fState->IsGone())
+    return false;
+  aUse(fState->Client);
+  return true;
+}
+
+bool tJackClient::Activate()
+{
+  int result = -1;
+  Use([&](jack_client_t* aClient) { result = jack_activate(aClient); });
+  return result == 0;
+}
+
+void JackBufferWritten([[maybe_unused]] const void* aBuffer)
+{
+#if defined(KV_TSAN_ACTIVE)
+  __tsan_release(const_cast<void*>(aBuffer));
+#endif
+}
+
+void JackBufferToRead([[maybe_unused]] const void* aBuffer)
+{
+#if defined(KV_TSAN_ACTIVE)
+  __tsan_acquire(const_cast<void*>(aBuffer));
+#endif
+}
+
+bool JackServerAnswers()
+{
+  return tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe") != nullptr;
+}
+
+int JackOpenClientCount()
+{
+  std::lock_guard lock(gLock);
+  return int(gOpen.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A library's client
+
+tJackLibraryClient::tJackLibraryClient()
+{
+  std::lock_guard lock(gLock);
+  fSentinel = tJackClient::Open(tRtMidiSystem::cClientName);
+  if (fSentinel)
+    fSentinel->Activate();
+  gLibraryClients.push_back(this);
+}
+
+tJackLibraryClient::~tJackLibraryClient()
+{
+  std::lock_guard lock(gLock);
+  gLibraryClients.erase(std::remove(gLibraryClients.begin(), gLibraryClients.end(), this), gLibraryClients.end());
+  fSentinel.reset();
+}
+
+bool tJackLibraryClient::ServerGone() const
+{
+  return !fSentinel || fSentinel->ServerGone();
+}
+
+tJackLibraryGuard::tJackLibraryGuard()
+{
+  SilenceJack();
+  gLock.lock();
+  CloseGoneLocked();
+  fMayOpen = !LibraryHoldsGoneLocked();
+}
+
+tJackLibraryGuard::~tJackLibraryGuard()
+{
+  ForgetFreedLocked();
+  gLock.unlock();
+}
