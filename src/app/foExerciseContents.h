@@ -172,6 +172,9 @@ public:
   void Layout_InstructionsHereClick();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();
+  // The answer buttons have given their room to the staff while the evaluation of a wrong answer
+  // shows both answers there (see ShowEvaluationOnStaff).
+  bool StaffHasAnswerButtonsRoom() const { return fStaffHasAnswerButtonsRoom; }
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -186,6 +189,19 @@ private:
   void FormDestroy();
   // The exercise the screen serves: the kernel's selected one.
   tExcBase* SelectedExercise() const;
+  // The evaluation shows: the staves of the answers come into view, clear of the note toolbar.
+  // After a wrong answer, when they would need more height at a readable zoom than the staff has,
+  // the answer buttons give their room to the staff first, until the next question.
+  void ShowEvaluationOnStaff();
+  // The room asked for below the lowest staff: the note toolbar's row.
+  int EvaluationBottomRoom() const;
+  // Before the staff paints the evaluation of a wrong answer: the answer buttons' room goes to the
+  // staff when its answers need it; true when the staff's size changed (its paint waits for it).
+  bool GiveAnswerButtonsRoomToStaff();
+  // The staff's answer staves, with aRoom control pixels below, are taller at the readable zoom
+  // than the staff's view.
+  bool AnswersNeedMoreRoom(int aRoom);
+  void SetStaffHasAnswerButtonsRoom(bool aValue);
 
   std::unique_ptr<tMngrPitch> fMngrPitch;
   std::unique_ptr<tMngrClap> fMngrClap;
@@ -200,4 +216,6 @@ private:
   tExGuiState* fGuiStateOverride = nullptr;
   bool fMidiInputEnabled = false;
   bool fLastShowFocusEffect = true;
+  bool fStaffHasAnswerButtonsRoom = false;
+  bool fAnswerRoomCheckPending = false;
 };
