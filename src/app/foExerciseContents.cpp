@@ -527,7 +527,7 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
     Guarded("tExerciseContentsForm.Layout_MainResize", [this] { Layout_MainResize(); });
   if (aWatched == Staff && aEvent->type() == QEvent::Paint) {
     bool resized = false;
-    Guarded("tExerciseContentsForm.GiveAnswerButtonsRoomToStaff", [&] { resized = GiveAnswerButtonsRoomToStaff(); });
+    Guarded("tExerciseContentsForm.GiveAnswerInstrumentsRoomToStaff", [&] { resized = GiveAnswerInstrumentsRoomToStaff(); });
     if (resized) {
       Staff->update();
       return true;

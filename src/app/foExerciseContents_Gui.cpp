@@ -46,6 +46,10 @@ namespace {
 
 using enum tVisibleElement;
 
+// The answer instruments that give their room to the staff while it shows a wrong answer's
+// evaluation, when the two answers need it.
+constexpr tVisibleElement cAnswerInstrumentsGivingRoom[] = {ewMultipleChoice, ewChordQuality, ewPiano, ewGuitar, ewSolfege};
+
 // The elements whose visibility a permission decides, in the order they are set.
 constexpr tVisibleElement cPermissionElements[] = {
     ewStaff, ewPiano, ewGuitar, ewSolfege, ewInstToneNames, ewInstToneLadder, ewMultipleChoice, ewClap, ewMicrophone};
@@ -102,15 +106,15 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
       case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
       // The evaluation is shown: an answer staff set below the user's comes into view, clear of
-      // the note toolbar's row. A new question (thumbs back to 0) gives the answer buttons their
-      // room back.
+      // the note toolbar's row. A new question (thumbs back to 0) gives the answer instruments
+      // their room back.
       case egpThumpsUpDown:
         ControlButtons->SetThumbsUpDown(integer());
         if (integer() != 0)
           ShowEvaluationOnStaff();
         else {
           fAnswerRoomCheckPending = false;
-          SetStaffHasAnswerButtonsRoom(false);
+          SetStaffHasAnswerInstrumentsRoom(false);
         }
         break;
       case egpStarRating:
@@ -228,9 +232,9 @@ void tExerciseContentsForm::SetActiveManager(void* aSenderExercise)
     MultipleChoice->SetInstrumentManager(manager);
 
   tHelpTopics::Clear(SolfegeKeyboard);
-  // Another exercise shows its own answer buttons.
+  // Another exercise shows its own answer instruments.
   fAnswerRoomCheckPending = false;
-  SetStaffHasAnswerButtonsRoom(false);
+  SetStaffHasAnswerInstrumentsRoom(false);
   if (manager && manager == fMngrTimedChordProg.get()) {
     ChordQuality->SetInstrumentManager(manager);
     tHelpTopics::Add(SolfegeKeyboard, 6704, 0, 0, tReferencePoint::rpsCenter);
@@ -306,8 +310,9 @@ void tExerciseContentsForm::ApplyVisibleInstruments(const tExGuiState& aState)
     const tVisibleElement placeholder = aState.TempHiddenGroupPlaceholder;
     if (!aState.GetBooleanValue(tExcGuiProperty::egpTempGroupVisible) && placeholder != ewNone && Ord(placeholder) < 32)
       visible.Set(placeholder, true);
-    if (fStaffHasAnswerButtonsRoom)
-      visible.Set(ewMultipleChoice, false);
+    if (fStaffHasAnswerInstrumentsRoom)
+      for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+        visible.Set(element, false);
     fScreenElements->UpdateVisible(visible);
     // The elements just shown need their places.
     UpdateLayout();
@@ -322,13 +327,13 @@ void tExerciseContentsForm::UpdateLayout()
   if (!state || ApplicationTerminated())
     return;
   fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
-  // The answer buttons' room goes to the staff: the layout is made as for a state without them.
-  const bool buttonsGiveRoom = fStaffHasAnswerButtonsRoom && state->VisibleElementsRaw.Contains(ewMultipleChoice);
-  if (buttonsGiveRoom)
-    state->VisibleElementsRaw.Set(ewMultipleChoice, false);
+  // The answer instruments' room goes to the staff: the layout is made as for a state without them.
+  const tVisibleElements shown = state->VisibleElementsRaw;
+  if (fStaffHasAnswerInstrumentsRoom)
+    for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+      state->VisibleElementsRaw.Set(element, false);
   fScreenElements->UpdateAll(*state);
-  if (buttonsGiveRoom)
-    state->VisibleElementsRaw.Set(ewMultipleChoice, true);
+  state->VisibleElementsRaw = shown;
   // The instructions' arrow points at the control buttons.
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
@@ -347,10 +352,10 @@ constexpr double cReadableStaffZoom = 100;
 void tExerciseContentsForm::ShowEvaluationOnStaff()
 {
   // The answers are put on the staff after the evaluation is announced: whether they need the
-  // answer buttons' room is seen when the staff paints next (eventFilter).
+  // answer instruments' room is seen when the staff paints next (eventFilter).
   tExcBase* exercise = SelectedExercise();
   fAnswerRoomCheckPending = exercise && exercise->Answered() && !exercise->CorrectAnswer() &&
-                            !fStaffHasAnswerButtonsRoom && MultipleChoice->isVisible();
+                            !fStaffHasAnswerInstrumentsRoom && AnswerInstrumentShown();
   Staff->ScrollLowestStavesIntoView(EvaluationBottomRoom());
 }
 
@@ -359,14 +364,23 @@ int tExerciseContentsForm::EvaluationBottomRoom() const
   return fNoteToolbar ? fNoteToolbar->BottomRoom() : 0;
 }
 
-bool tExerciseContentsForm::GiveAnswerButtonsRoomToStaff()
+bool tExerciseContentsForm::AnswerInstrumentShown() const
+{
+  for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+    if (tScreenElement* shown = fScreenElements->FindElement(element);
+        shown && shown->ScreenControl() && shown->ScreenControl()->isVisible())
+      return true;
+  return false;
+}
+
+bool tExerciseContentsForm::GiveAnswerInstrumentsRoomToStaff()
 {
   if (!fAnswerRoomCheckPending || Staff->isHidden())
     return false;
   fAnswerRoomCheckPending = false;
-  if (!MultipleChoice->isVisible() || !AnswersNeedMoreRoom(EvaluationBottomRoom()))
+  if (!AnswerInstrumentShown() || !AnswersNeedMoreRoom(EvaluationBottomRoom()))
     return false;
-  SetStaffHasAnswerButtonsRoom(true);
+  SetStaffHasAnswerInstrumentsRoom(true);
   // The staff's new size lays it out anew; the fit (from the zoom set) follows in its next paint.
   Staff->ScrollLowestStavesIntoView(EvaluationBottomRoom());
   return true;
@@ -400,11 +414,11 @@ bool tExerciseContentsForm::AnswersNeedMoreRoom(int aRoom)
   return readable > Staff->ViewportBottom() - Staff->ViewportTop();
 }
 
-void tExerciseContentsForm::SetStaffHasAnswerButtonsRoom(bool aValue)
+void tExerciseContentsForm::SetStaffHasAnswerInstrumentsRoom(bool aValue)
 {
-  if (aValue == fStaffHasAnswerButtonsRoom)
+  if (aValue == fStaffHasAnswerInstrumentsRoom)
     return;
-  fStaffHasAnswerButtonsRoom = aValue;
+  fStaffHasAnswerInstrumentsRoom = aValue;
   ApplyVisibleInstruments();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcChords.h"
 #include "exercises/uExcHooks.h"
+#include "foundation/uAssetContainer.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstButtons.h"
 #include "notation/uInstStaff.h"
@@ -19,6 +20,7 @@
 #include "score/uVoices.h"
 #include "users/uUserPreferences.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -163,6 +165,12 @@ protected:
   {
     tKernelTest::SetUp();
     SetScale(GetParam());
+    // The program's own artwork: the instruments take the heights they take in the program.
+    gAssetContainer = std::make_unique<tAssetContainer>();
+    QString report;
+    ASSERT_TRUE(gAssetContainer->LoadFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources.dat"),
+                                              tAssetFlag::afGeneric, report))
+        << report.toStdString();
     Mode().SetExSetupSource(tExSetupSource::ceCustomized);
     fKernel->LoadUserSettings();
     fForm = std::make_unique<tExerciseContentsForm>();
@@ -171,6 +179,7 @@ protected:
   {
     fForm.reset();
     SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+    gAssetContainer.reset();
     SetScale(1);
     tKernelTest::TearDown();
   }
