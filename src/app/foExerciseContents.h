@@ -193,6 +193,8 @@ private:
   // After a wrong answer, when they would need more height at a readable zoom than the staff has,
   // the answer instruments give their room to the staff first, until the next question.
   void ShowEvaluationOnStaff();
+  // A new question (or another exercise): the answer instruments have their room again.
+  void EndEvaluationOnStaff();
   // The room asked for below the lowest staff: the note toolbar's row.
   int EvaluationBottomRoom() const;
   // Before the staff paints the evaluation of a wrong answer: the answer instruments' room goes to

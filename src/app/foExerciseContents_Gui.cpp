@@ -106,16 +106,13 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
       case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
       // The evaluation is shown: an answer staff set below the user's comes into view, clear of
-      // the note toolbar's row. A new question (thumbs back to 0) gives the answer instruments
-      // their room back.
+      // the note toolbar's row. (Stars come with the thumbs at 0.)
       case egpThumpsUpDown:
         ControlButtons->SetThumbsUpDown(integer());
         if (integer() != 0)
           ShowEvaluationOnStaff();
-        else {
-          fAnswerRoomCheckPending = false;
-          SetStaffHasAnswerInstrumentsRoom(false);
-        }
+        else if (tExcBase* exercise = SelectedExercise(); !exercise || !exercise->Answered())
+          EndEvaluationOnStaff();
         break;
       case egpStarRating:
         ControlButtons->SetStarRating(integer());
@@ -140,7 +137,9 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpFlowBarsCountInAnswer: CtrlImitationBars->SetBarsCountInAnswer(integer()); break;
       case egpFlowBarsAnswer: CtrlImitationBars->SetBarsAnswer(integer()); break;
       case egpStaffZoom: Staff->SetZoom(integer()); break;
+      // A new question: the answer instruments get their room back.
       case egpStaffScrollToStart:
+        EndEvaluationOnStaff();
         if (!Staff->isHidden())
           Staff->ScrollToStart();
         break;
@@ -233,8 +232,7 @@ void tExerciseContentsForm::SetActiveManager(void* aSenderExercise)
 
   tHelpTopics::Clear(SolfegeKeyboard);
   // Another exercise shows its own answer instruments.
-  fAnswerRoomCheckPending = false;
-  SetStaffHasAnswerInstrumentsRoom(false);
+  EndEvaluationOnStaff();
   if (manager && manager == fMngrTimedChordProg.get()) {
     ChordQuality->SetInstrumentManager(manager);
     tHelpTopics::Add(SolfegeKeyboard, 6704, 0, 0, tReferencePoint::rpsCenter);
@@ -357,6 +355,12 @@ void tExerciseContentsForm::ShowEvaluationOnStaff()
   fAnswerRoomCheckPending = exercise && exercise->Answered() && !exercise->CorrectAnswer() &&
                             !fStaffHasAnswerInstrumentsRoom && AnswerInstrumentShown();
   Staff->ScrollLowestStavesIntoView(EvaluationBottomRoom());
+}
+
+void tExerciseContentsForm::EndEvaluationOnStaff()
+{
+  fAnswerRoomCheckPending = false;
+  SetStaffHasAnswerInstrumentsRoom(false);
 }
 
 int tExerciseContentsForm::EvaluationBottomRoom() const
