@@ -14,6 +14,7 @@
 #include "foundation/uAssetContainer.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstButtons.h"
+#include "input/uInstPiano.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
@@ -192,7 +193,7 @@ protected:
   }
 
   // A lesson of aKind as a course makes it, selected, active and shown in the default window.
-  tExcBase* Begin(tExerciseID aKind)
+  tExcBase* Begin(tExerciseID aKind, QSize aArea = cDefaultExerciseArea)
   {
     fKernel->SetMode(0, false, false);
     tFileCourse course;
@@ -215,8 +216,8 @@ protected:
     form.show();
     form.Layout_Main->setEnabled(true);
     form.UpdateWorkareaGUI();
-    form.resize(cDefaultExerciseArea);
-    form.Layout_Main->resize(cDefaultExerciseArea);
+    form.resize(aArea);
+    form.Layout_Main->resize(aArea);
     return Exercises().Selected();
   }
 
@@ -256,6 +257,47 @@ protected:
         return true;
     }
     return false;
+  }
+
+  // Every staff of the row in view lies whole inside the staff's visible area, and the smallest
+  // text the staff paints there (its music font's glyphs aside) has a font of at least 10 pixels
+  // at screen scale 1.
+  void ExpectBothAnswersWholeAndReadable()
+  {
+    tInstStaff& staff = *fForm->Staff;
+    const double scale = GetParam();
+    tVoiceListStaff* voices = staff.GetVoices();
+    ASSERT_NE(voices, nullptr);
+    const tSheetParams& sheet = voices->SheetParams();
+    const tSystem& staves = sheet.Staves();
+    int row = 0;
+    for (int r = 1; r < int(sheet.SystemRowRects.size()); ++r)
+      if (sheet.SystemRowRects[size_t(r)].Top <= staff.ViewportTop())
+        row = r;
+    for (int i = 0; i < staves.Count(); ++i) {
+      SCOPED_TRACE(i);
+      const tRect stave = staves.GetGrandRowRect(i, row);
+      ASSERT_FALSE(stave.IsEmpty());
+      EXPECT_GE(stave.Top, staff.ViewportTop()) << "cut at the view's top";
+      EXPECT_LE(stave.Bottom, staff.ViewportBottom()) << "cut at the view's bottom";
+    }
+
+    // The texts as the staff paints them (its music font's glyphs aside): the smallest reads.
+    int texts = 0;
+    const tDrawnText* smallest = nullptr;
+    const std::vector<tDrawnText> drawn = DrawnInView(staff);
+    for (const tDrawnText& text : drawn) {
+      if (text.Family == staff.TTF()->FontName())
+        continue;
+      ++texts;
+      if (!smallest || text.PixelSize < smallest->PixelSize)
+        smallest = &text;
+    }
+    if (smallest)
+      EXPECT_GE(smallest->PixelSize / scale, cSmallestTextPixels)
+          << "'" << smallest->Text.toStdString() << "' (empty: a text filled as an outline) at y "
+          << smallest->Box.top();
+    EXPECT_GE(texts, 2) << "the texts naming the two answers";
   }
 
   // The user's stored zoom of every kind of staff view.
@@ -301,38 +343,7 @@ TEST_P(tExerciseEvaluationViewTest, BothAnswersAreSeenWholeAndReadableAfterAWron
     const QImage shot = fForm->Layout_Main->grab().toImage();
     shot.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/evaluation_view_kind%1_scale%2.png").arg(Ord(kind)).arg(scale));
 
-    tVoiceListStaff* voices = staff.GetVoices();
-    ASSERT_NE(voices, nullptr);
-    const tSheetParams& sheet = voices->SheetParams();
-    const tSystem& staves = sheet.Staves();
-    int row = 0;
-    for (int r = 1; r < int(sheet.SystemRowRects.size()); ++r)
-      if (sheet.SystemRowRects[size_t(r)].Top <= staff.ViewportTop())
-        row = r;
-    for (int i = 0; i < staves.Count(); ++i) {
-      SCOPED_TRACE(i);
-      const tRect stave = staves.GetGrandRowRect(i, row);
-      ASSERT_FALSE(stave.IsEmpty());
-      EXPECT_GE(stave.Top, staff.ViewportTop()) << "cut at the view's top";
-      EXPECT_LE(stave.Bottom, staff.ViewportBottom()) << "cut at the view's bottom";
-    }
-
-    // The texts as the staff paints them (its music font's glyphs aside): the smallest reads.
-    int texts = 0;
-    const tDrawnText* smallest = nullptr;
-    const std::vector<tDrawnText> drawn = DrawnInView(staff);
-    for (const tDrawnText& text : drawn) {
-      if (text.Family == staff.TTF()->FontName())
-        continue;
-      ++texts;
-      if (!smallest || text.PixelSize < smallest->PixelSize)
-        smallest = &text;
-    }
-    if (smallest)
-      EXPECT_GE(smallest->PixelSize / scale, cSmallestTextPixels)
-          << "'" << smallest->Text.toStdString() << "' (empty: a text filled as an outline) at y "
-          << smallest->Box.top();
-    EXPECT_GE(texts, 2) << "the texts naming the two answers";
+    ExpectBothAnswersWholeAndReadable();
     EXPECT_EQ(StoredZooms(), storedBefore) << "the view's zoom became the user's setting";
 
     Ask(*exercise);
@@ -340,6 +351,39 @@ TEST_P(tExerciseEvaluationViewTest, BothAnswersAreSeenWholeAndReadableAfterAWron
     EXPECT_DOUBLE_EQ(staff.GetZoom(), zoomBefore);
     EXPECT_EQ(staff.geometry(), staffBefore);
     EXPECT_EQ(StoredZooms(), storedBefore);
+  }
+}
+
+// In a lower window the answers need the room of the answer instruments below the staff: a
+// wrong answer in scale identification (thumbs, answer buttons) and in melodic dictation (stars,
+// piano) gives the staff that room while the evaluation shows, and the next question gives it back.
+TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
+{
+  constexpr QSize cLowArea(972, 520);
+  for (const tExerciseID kind : {excScaleId, excMelodyDict}) {
+    SCOPED_TRACE(testing::Message() << "kind " << Ord(kind));
+    tExcBase* exercise = Begin(kind, cLowArea);
+    ASSERT_NE(exercise, nullptr);
+    QWidget* instrument = kind == excScaleId ? static_cast<QWidget*>(fForm->MultipleChoice)
+                                             : static_cast<QWidget*>(fForm->Piano);
+    Ask(*exercise);
+    fForm->Layout_Main->grab();
+    ASSERT_TRUE(instrument->isVisible());
+    const QRect staffBefore = fForm->Staff->geometry();
+
+    ASSERT_TRUE(AnswerWrong(*exercise));
+    fForm->Layout_Main->grab();
+    fForm->Layout_Main->grab();
+    EXPECT_TRUE(fForm->StaffHasAnswerInstrumentsRoom());
+    EXPECT_FALSE(instrument->isVisible());
+    EXPECT_GT(fForm->Staff->height(), staffBefore.height());
+    ExpectBothAnswersWholeAndReadable();
+
+    Ask(*exercise);
+    fForm->Layout_Main->grab();
+    EXPECT_FALSE(fForm->StaffHasAnswerInstrumentsRoom());
+    EXPECT_TRUE(instrument->isVisible());
+    EXPECT_EQ(fForm->Staff->geometry(), staffBefore);
   }
 }
 
