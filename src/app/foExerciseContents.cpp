@@ -97,6 +97,7 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   CtrlBackground = new tCtrlBackground(Layout_Main);
 
   Staff = new tInstStaff(Layout_Main);
+  Staff->installEventFilter(this);
   ChordQuality = new tInstChordQuality(Layout_Main);
   Guitar = new tInstGuitar(Layout_Main);
   Guitar->SetMargins(QMarginsF(0, 10, 0, 10));
@@ -472,6 +473,7 @@ void tExerciseContentsForm::FormDestroy()
     gAudioInput->fOnPeakMeter1 = nullptr;
   Layout_Main->removeEventFilter(this);
   if (Staff) {
+    Staff->removeEventFilter(this);
     Staff->OnFitFloatingBar = nullptr;
     Staff->OnZoomChanged = nullptr;
   }
@@ -523,6 +525,14 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == Layout_Main && aEvent->type() == QEvent::Resize)
     Guarded("tExerciseContentsForm.Layout_MainResize", [this] { Layout_MainResize(); });
+  if (aWatched == Staff && aEvent->type() == QEvent::Paint) {
+    bool resized = false;
+    Guarded("tExerciseContentsForm.GiveAnswerInstrumentsRoomToStaff", [&] { resized = GiveAnswerInstrumentsRoomToStaff(); });
+    if (resized) {
+      Staff->update();
+      return true;
+    }
+  }
   return QWidget::eventFilter(aWatched, aEvent);
 }
 

@@ -172,6 +172,9 @@ public:
   void Layout_InstructionsHereClick();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();
+  // The answer instruments (buttons, keyboards, fretboard) have given their room to the staff
+  // while the evaluation of a wrong answer shows both answers there (see ShowEvaluationOnStaff).
+  bool StaffHasAnswerInstrumentsRoom() const { return fStaffHasAnswerInstrumentsRoom; }
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -186,6 +189,23 @@ private:
   void FormDestroy();
   // The exercise the screen serves: the kernel's selected one.
   tExcBase* SelectedExercise() const;
+  // The evaluation shows: the staves of the answers come into view, clear of the note toolbar.
+  // After a wrong answer, when they would need more height at a readable zoom than the staff has,
+  // the answer instruments give their room to the staff first, until the next question.
+  void ShowEvaluationOnStaff();
+  // A new question (or another exercise): the answer instruments have their room again.
+  void EndEvaluationOnStaff();
+  // The room asked for below the lowest staff: the note toolbar's row.
+  int EvaluationBottomRoom() const;
+  // Before the staff paints the evaluation of a wrong answer: the answer instruments' room goes to
+  // the staff when its answers need it; true when the staff's size changed (its paint waits).
+  bool GiveAnswerInstrumentsRoomToStaff();
+  // An answer instrument that can give room is shown.
+  bool AnswerInstrumentShown() const;
+  // The staff's answer staves, with aRoom control pixels below, are taller at the readable zoom
+  // than the staff's view.
+  bool AnswersNeedMoreRoom(int aRoom);
+  void SetStaffHasAnswerInstrumentsRoom(bool aValue);
 
   std::unique_ptr<tMngrPitch> fMngrPitch;
   std::unique_ptr<tMngrClap> fMngrClap;
@@ -200,4 +220,6 @@ private:
   tExGuiState* fGuiStateOverride = nullptr;
   bool fMidiInputEnabled = false;
   bool fLastShowFocusEffect = true;
+  bool fStaffHasAnswerInstrumentsRoom = false;
+  bool fAnswerRoomCheckPending = false;
 };

@@ -28,6 +28,7 @@
 #include "input/uNoteToolbar.h"
 #include "input/uVMNoteToolbar.h"
 #include "notation/uInstStaff.h"
+#include "score/uSheet.h"
 #include "sound/uAudioInput.h"
 #include "sound/uProfiles.h"
 #include "users/uUserPreferences.h"
@@ -44,6 +45,10 @@ using kvExerciseContents::Guarded;
 namespace {
 
 using enum tVisibleElement;
+
+// The answer instruments that give their room to the staff while it shows a wrong answer's
+// evaluation, when the two answers need it.
+constexpr tVisibleElement cAnswerInstrumentsGivingRoom[] = {ewMultipleChoice, ewChordQuality, ewPiano, ewGuitar, ewSolfege};
 
 // The elements whose visibility a permission decides, in the order they are set.
 constexpr tVisibleElement cPermissionElements[] = {
@@ -101,15 +106,17 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpTimeLimitText: ControlButtons->SetTimeLimitText(text()); break;
       case egpPlayQuestionLimitText: ControlButtons->SetPlayQuestionLimitText(text()); break;
       // The evaluation is shown: an answer staff set below the user's comes into view, clear of
-      // the note toolbar's row.
+      // the note toolbar's row. (Stars come with the thumbs at 0.)
       case egpThumpsUpDown:
         ControlButtons->SetThumbsUpDown(integer());
         if (integer() != 0)
-          Staff->ScrollLowestStavesIntoView(fNoteToolbar ? fNoteToolbar->BottomRoom() : 0);
+          ShowEvaluationOnStaff();
+        else if (tExcBase* exercise = SelectedExercise(); !exercise || !exercise->Answered())
+          EndEvaluationOnStaff();
         break;
       case egpStarRating:
         ControlButtons->SetStarRating(integer());
-        Staff->ScrollLowestStavesIntoView(fNoteToolbar ? fNoteToolbar->BottomRoom() : 0);
+        ShowEvaluationOnStaff();
         break;
       case egpSilentModeSymbol: ControlButtons->SetShowSilentModeSymbol(boolean()); break;
       case egpFlowControlVisible: CtrlImitationBars->setVisible(boolean()); break;
@@ -130,7 +137,9 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
       case egpFlowBarsCountInAnswer: CtrlImitationBars->SetBarsCountInAnswer(integer()); break;
       case egpFlowBarsAnswer: CtrlImitationBars->SetBarsAnswer(integer()); break;
       case egpStaffZoom: Staff->SetZoom(integer()); break;
+      // A new question: the answer instruments get their room back.
       case egpStaffScrollToStart:
+        EndEvaluationOnStaff();
         if (!Staff->isHidden())
           Staff->ScrollToStart();
         break;
@@ -222,6 +231,8 @@ void tExerciseContentsForm::SetActiveManager(void* aSenderExercise)
     MultipleChoice->SetInstrumentManager(manager);
 
   tHelpTopics::Clear(SolfegeKeyboard);
+  // Another exercise shows its own answer instruments.
+  EndEvaluationOnStaff();
   if (manager && manager == fMngrTimedChordProg.get()) {
     ChordQuality->SetInstrumentManager(manager);
     tHelpTopics::Add(SolfegeKeyboard, 6704, 0, 0, tReferencePoint::rpsCenter);
@@ -297,6 +308,9 @@ void tExerciseContentsForm::ApplyVisibleInstruments(const tExGuiState& aState)
     const tVisibleElement placeholder = aState.TempHiddenGroupPlaceholder;
     if (!aState.GetBooleanValue(tExcGuiProperty::egpTempGroupVisible) && placeholder != ewNone && Ord(placeholder) < 32)
       visible.Set(placeholder, true);
+    if (fStaffHasAnswerInstrumentsRoom)
+      for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+        visible.Set(element, false);
     fScreenElements->UpdateVisible(visible);
     // The elements just shown need their places.
     UpdateLayout();
@@ -311,11 +325,105 @@ void tExerciseContentsForm::UpdateLayout()
   if (!state || ApplicationTerminated())
     return;
   fScreenElements->SetWorkArea(QRectF(Layout_Main->rect()));
+  // The answer instruments' room goes to the staff: the layout is made as for a state without them.
+  const tVisibleElements shown = state->VisibleElementsRaw;
+  if (fStaffHasAnswerInstrumentsRoom)
+    for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+      state->VisibleElementsRaw.Set(element, false);
   fScreenElements->UpdateAll(*state);
+  state->VisibleElementsRaw = shown;
   // The instructions' arrow points at the control buttons.
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
                                 int(ControlButtons->y() - (Layout_InstructionsHere->height() - 20)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The evaluation on the staff
+
+namespace {
+// The staff's zoom at which its smallest texts (answer chips, step labels, "Your answer" and
+// "Correct answer") read: a line height of 10 logical pixels draws them 11 pixels tall.
+constexpr double cReadableStaffZoom = 100;
+}  // namespace
+
+void tExerciseContentsForm::ShowEvaluationOnStaff()
+{
+  // The answers are put on the staff after the evaluation is announced: whether they need the
+  // answer instruments' room is seen when the staff paints next (eventFilter).
+  tExcBase* exercise = SelectedExercise();
+  fAnswerRoomCheckPending = exercise && exercise->Answered() && !exercise->CorrectAnswer() &&
+                            !fStaffHasAnswerInstrumentsRoom && AnswerInstrumentShown();
+  Staff->ScrollLowestStavesIntoView(EvaluationBottomRoom());
+}
+
+void tExerciseContentsForm::EndEvaluationOnStaff()
+{
+  fAnswerRoomCheckPending = false;
+  SetStaffHasAnswerInstrumentsRoom(false);
+}
+
+int tExerciseContentsForm::EvaluationBottomRoom() const
+{
+  return fNoteToolbar ? fNoteToolbar->BottomRoom() : 0;
+}
+
+bool tExerciseContentsForm::AnswerInstrumentShown() const
+{
+  for (tVisibleElement element : cAnswerInstrumentsGivingRoom)
+    if (tScreenElement* shown = fScreenElements->FindElement(element);
+        shown && shown->ScreenControl() && shown->ScreenControl()->isVisible())
+      return true;
+  return false;
+}
+
+bool tExerciseContentsForm::GiveAnswerInstrumentsRoomToStaff()
+{
+  if (!fAnswerRoomCheckPending || Staff->isHidden())
+    return false;
+  fAnswerRoomCheckPending = false;
+  if (!AnswerInstrumentShown() || !AnswersNeedMoreRoom(EvaluationBottomRoom()))
+    return false;
+  SetStaffHasAnswerInstrumentsRoom(true);
+  // The staff's new size lays it out anew; the fit (from the zoom set) follows in its next paint.
+  Staff->ScrollLowestStavesIntoView(EvaluationBottomRoom());
+  return true;
+}
+
+bool tExerciseContentsForm::AnswersNeedMoreRoom(int aRoom)
+{
+  tVoiceListStaff* voices = Staff->GetVoices();
+  if (!voices || voices->SheetParams().Staves().Count() < 2)
+    return false;
+  // The layout as the staff's next paint makes it.
+  for (int step = 0; step < 4 && Staff->CalcNeeded() != tCalcNeeded::cnNone; ++step)
+    Staff->DoRecalculateStep();
+  const tSheetParams& sheet = voices->SheetParams();
+  const tSystem& staves = sheet.Staves();
+  const int rowCount = std::min(sheet.RowCount(), int(sheet.SystemRowRects.size()));
+  if (rowCount < 1 || Staff->GetZoom() <= 0)
+    return false;
+  // The row in view: the last one starting at or above the view's top.
+  int row = 0;
+  for (int r = 1; r < rowCount; ++r)
+    if (sheet.SystemRowRects[size_t(r)].Top <= Staff->ViewportTop())
+      row = r;
+  const tRect first = staves.GetGrandRowRect(0, row);
+  const tRect lowest = staves.GetGrandRowRect(staves.Count() - 1, row);
+  const int rowEnd = row == rowCount - 1 ? sheet.ScoreRect().Bottom : sheet.SystemRowRects[size_t(row)].Bottom;
+  const double span =
+      std::min<double>(rowEnd, lowest.Bottom + aRoom * tInstStaff::StaffScreenScale()) - first.Top;
+  // Every height of the layout grows with the line height, which follows the zoom.
+  const double readable = span * cReadableStaffZoom / Staff->GetZoom();
+  return readable > Staff->ViewportBottom() - Staff->ViewportTop();
+}
+
+void tExerciseContentsForm::SetStaffHasAnswerInstrumentsRoom(bool aValue)
+{
+  if (aValue == fStaffHasAnswerInstrumentsRoom)
+    return;
+  fStaffHasAnswerInstrumentsRoom = aValue;
+  ApplyVisibleInstruments();
 }
 
 // ---------------------------------------------------------------------------------------------

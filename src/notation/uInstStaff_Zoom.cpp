@@ -202,6 +202,18 @@ tRowSpan RowSpanInView(const tSheetParams& aSheet, double aViewportTop, int aRoo
   return span;
 }
 
+// The smallest zoom, in steps of 10, at which the line height is 10 logical pixels: the staff's
+// smallest texts (answer chips, step names, stave labels) are then drawn 10.8 pixels tall.
+double ReadableZoom(const tInstStaff& aStaff)
+{
+  const double lineHeight = aStaff.LineHeight();
+  if (lineHeight <= 0)
+    return 100;
+  // The zoom per pixel of line height holds the screen scale and the small screens' factor.
+  const double zoomPerPixel = aStaff.GetZoom() / lineHeight;
+  return 10 * std::ceil(zoomPerPixel * 10 * tInstStaff::StaffScreenScale() * 0.1 - 1e-9);
+}
+
 // A zoom that is not the user's setting: set without telling OnZoomChanged.
 void SetZoomUnreported(tInstStaff& aStaff, double aZoom)
 {
@@ -246,7 +258,8 @@ bool tInstStaff::DoScrollLowestStavesIntoView()
 {
   fScrollLowestStaves = false;
   tVoiceListStaff* voices = GetVoices();
-  if (voices == nullptr || fScrollBar->isHidden())
+  // Nothing to do while the whole score is seen at the set zoom and that zoom reads.
+  if (voices == nullptr || (fScrollBar->isHidden() && fZoomBeforeFit <= 0 && GetZoom() >= ReadableZoom(*this)))
     return false;
   const tSheetParams& sheet = voices->SheetParams();
   const int room = int(std::nearbyint(fScrollLowestStavesRoom * StaffScreenScale()));
@@ -254,12 +267,21 @@ bool tInstStaff::DoScrollLowestStavesIntoView()
   if (!span.Valid)
     return false;
 
-  // Staves taller than the view: a smaller zoom for this view, in steps of 10, until they fit.
-  // It is not the user's setting: it is not reported, and a new start returns to the set zoom.
+  // The evaluation's zoom: the set one, raised to the readable zoom where it is below it, then
+  // lowered in steps of 10 while the staves are taller than the view. It is not the user's
+  // setting: it is not reported, and a new start returns to the set zoom. Every fit starts anew
+  // from there, so that a view grown since the last fit gets its room back.
   const double viewportHeight = fViewportBottom - fViewportTop;
   const double setZoom = fZoomBeforeFit > 0 ? fZoomBeforeFit : GetZoom();
-  bool zoomed = false;
-  for (int step = 0; step < 30 && span.Bottom - span.Top > viewportHeight; ++step) {
+  const double shownZoom = GetZoom();
+  const double startZoom = std::max(setZoom, ReadableZoom(*this));
+  if (shownZoom != startZoom) {
+    SetZoomUnreported(*this, startZoom);
+    RunLayout();
+    fBufferStale = true;
+    span = RowSpanInView(sheet, fViewportTop, room);
+  }
+  for (int step = 0; span.Valid && step < 30 && span.Bottom - span.Top > viewportHeight; ++step) {
     const double zoom = GetZoom();
     double fitted = 10 * std::floor(zoom * viewportHeight / (span.Bottom - span.Top) * 0.1);
     fitted = std::max(50.0, std::min(fitted, zoom - 10));
@@ -268,14 +290,12 @@ bool tInstStaff::DoScrollLowestStavesIntoView()
     SetZoomUnreported(*this, fitted);
     if (GetZoom() >= zoom)
       break;
-    zoomed = true;
     RunLayout();
     fBufferStale = true;
     span = RowSpanInView(sheet, fViewportTop, room);
-    if (!span.Valid)
-      break;
   }
-  if (zoomed)
+  const bool zoomed = GetZoom() != shownZoom;
+  if (GetZoom() != setZoom)
     fZoomBeforeFit = setZoom;
   if (!span.Valid || fScrollBar->isHidden())
     return zoomed;

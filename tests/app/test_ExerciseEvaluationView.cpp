@@ -1,25 +1,35 @@
 // The exercise screen after a wrong answer, in the default window: the user's answer and the
-// correct answer below it are both seen whole without scrolling, and the view that shows them
-// does not become the user's zoom setting.
+// correct answer are both seen whole without scrolling, every text on the staff reads (a font of
+// at least 10 pixels at screen scale 1), and the view that shows them does not become the user's
+// zoom setting.
 
 #include "kernel/kvKernelTestEnv.h"
 
 #include "app/foExerciseContents.h"
+#include "controls/uCtrlBase.h"
 #include "controls/uCtrlBtnHost.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcChords.h"
 #include "exercises/uExcHooks.h"
+#include "foundation/uAssetContainer.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstButtons.h"
+#include "input/uInstPiano.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "users/uUserPreferences.h"
 
+#include <QCoreApplication>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -30,13 +40,138 @@ using enum tExerciseID;
 // The exercise area of the default window (972 x 643 less the menu bar and the toolbar).
 constexpr QSize cDefaultExerciseArea(972, 579);
 
-class tExerciseEvaluationViewTest : public tKernelTest
+// The smallest font a text on the staff may have, in pixels at screen scale 1.
+constexpr double cSmallestTextPixels = 10;
+
+// One text or outline as it reached the paint device: the font the painter held for it and its
+// box in the device's pixels.
+struct tDrawnText
+{
+  QString Text;  // empty for an outline (the staff fills its texts as paths)
+  QString Family;
+  double PixelSize = 0;
+  QRectF Box;
+};
+
+// A paint engine that draws nothing and keeps, for every text item and every filled outline, the
+// painter's font at that moment.
+class tFontRecordingEngine : public QPaintEngine
+{
+public:
+  tFontRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  std::vector<tDrawnText> Drawn;
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& aState) override
+  {
+    if (aState.state() & QPaintEngine::DirtyFont)
+      fFont = aState.font();
+    if (aState.state() & QPaintEngine::DirtyTransform)
+      fTransform = aState.transform();
+  }
+  // Lines, rectangles, ellipses, polygons and pictures are no texts.
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawRects(const QRect*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawLines(const QLine*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  void drawEllipse(const QRect&) override {}
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawTextItem(const QPointF& aPoint, const QTextItem& aItem) override
+  {
+    const QFontMetricsF metrics(aItem.font());
+    const QRectF box(aPoint.x(), aPoint.y() - metrics.ascent(), metrics.horizontalAdvance(aItem.text()),
+                     metrics.height());
+    Drawn.push_back({aItem.text(), aItem.font().family(), PixelSize(aItem.font()), fTransform.mapRect(box)});
+  }
+  void drawPath(const QPainterPath& aPath) override
+  {
+    Drawn.push_back({QString(), fFont.family(), PixelSize(fFont), fTransform.mapRect(aPath.boundingRect())});
+  }
+  Type type() const override { return QPaintEngine::User; }
+
+  static constexpr int cDpi = 96;
+
+private:
+  static double PixelSize(const QFont& aFont)
+  {
+    return aFont.pixelSize() > 0 ? aFont.pixelSize() : aFont.pointSizeF() * cDpi / 72.0;
+  }
+  QFont fFont;
+  QTransform fTransform;
+};
+
+class tFontRecordingDevice : public QPaintDevice
+{
+public:
+  explicit tFontRecordingDevice(QSize aSize) : fSize(aSize) {}
+  QPaintEngine* paintEngine() const override { return &fEngine; }
+  const std::vector<tDrawnText>& Drawn() const { return fEngine.Drawn; }
+
+protected:
+  int metric(PaintDeviceMetric aMetric) const override
+  {
+    switch (aMetric) {
+      case PdmWidth: return fSize.width();
+      case PdmHeight: return fSize.height();
+      case PdmWidthMM: return fSize.width() * 254 / (10 * tFontRecordingEngine::cDpi);
+      case PdmHeightMM: return fSize.height() * 254 / (10 * tFontRecordingEngine::cDpi);
+      case PdmNumColors: return INT_MAX;
+      case PdmDepth: return 32;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return tFontRecordingEngine::cDpi;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+private:
+  QSize fSize;
+  mutable tFontRecordingEngine fEngine;
+};
+
+// What the staff draws in its view, painted again onto the recording device (score pixels, the
+// view's top at the device's top).
+std::vector<tDrawnText> DrawnInView(tInstStaff& aStaff)
+{
+  const int top = int(aStaff.ViewportTop());
+  const int bottom = int(aStaff.ViewportBottom());
+  tFontRecordingDevice device(QSize(int(aStaff.ViewportRight() - aStaff.ViewportLeft()), bottom - top));
+  QPainter painter(&device);
+  painter.translate(0, -top);
+  aStaff.PaintRows(painter, top, bottom);
+  painter.end();
+  std::vector<tDrawnText> inView;
+  for (const tDrawnText& drawn : device.Drawn())
+    if (drawn.Box.bottom() > 0 && drawn.Box.top() < bottom - top && !drawn.Box.isEmpty())
+      inView.push_back(drawn);
+  return inView;
+}
+
+// The parameter is the screen scale.
+class tExerciseEvaluationViewTest : public tKernelTest, public testing::WithParamInterface<double>
 {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
   void SetUp() override
   {
     tKernelTest::SetUp();
+    SetScale(GetParam());
+    // The program's own artwork: the instruments take the heights they take in the program.
+    gAssetContainer = std::make_unique<tAssetContainer>();
+    QString report;
+    ASSERT_TRUE(gAssetContainer->LoadFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources.dat"),
+                                              tAssetFlag::afGeneric, report))
+        << report.toStdString();
     Mode().SetExSetupSource(tExSetupSource::ceCustomized);
     fKernel->LoadUserSettings();
     fForm = std::make_unique<tExerciseContentsForm>();
@@ -45,11 +180,20 @@ protected:
   {
     fForm.reset();
     SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+    gAssetContainer.reset();
+    SetScale(1);
     tKernelTest::TearDown();
+  }
+  // The screen's scale as the program takes it from the screen: the controls' and the score's.
+  static void SetScale(double aScale)
+  {
+    ScreenMetrics.ScreenScale = aScale;
+    ScreenMetrics.InvScreenScale = 1 / aScale;
+    SetScreenScale(aScale);
   }
 
   // A lesson of aKind as a course makes it, selected, active and shown in the default window.
-  tExcBase* Begin(tExerciseID aKind)
+  tExcBase* Begin(tExerciseID aKind, QSize aArea = cDefaultExerciseArea)
   {
     fKernel->SetMode(0, false, false);
     tFileCourse course;
@@ -72,8 +216,8 @@ protected:
     form.show();
     form.Layout_Main->setEnabled(true);
     form.UpdateWorkareaGUI();
-    form.resize(cDefaultExerciseArea);
-    form.Layout_Main->resize(cDefaultExerciseArea);
+    form.resize(aArea);
+    form.Layout_Main->resize(aArea);
     return Exercises().Selected();
   }
 
@@ -115,6 +259,47 @@ protected:
     return false;
   }
 
+  // Every staff of the row in view lies whole inside the staff's visible area, and the smallest
+  // text the staff paints there (its music font's glyphs aside) has a font of at least 10 pixels
+  // at screen scale 1.
+  void ExpectBothAnswersWholeAndReadable()
+  {
+    tInstStaff& staff = *fForm->Staff;
+    const double scale = GetParam();
+    tVoiceListStaff* voices = staff.GetVoices();
+    ASSERT_NE(voices, nullptr);
+    const tSheetParams& sheet = voices->SheetParams();
+    const tSystem& staves = sheet.Staves();
+    int row = 0;
+    for (int r = 1; r < int(sheet.SystemRowRects.size()); ++r)
+      if (sheet.SystemRowRects[size_t(r)].Top <= staff.ViewportTop())
+        row = r;
+    for (int i = 0; i < staves.Count(); ++i) {
+      SCOPED_TRACE(i);
+      const tRect stave = staves.GetGrandRowRect(i, row);
+      ASSERT_FALSE(stave.IsEmpty());
+      EXPECT_GE(stave.Top, staff.ViewportTop()) << "cut at the view's top";
+      EXPECT_LE(stave.Bottom, staff.ViewportBottom()) << "cut at the view's bottom";
+    }
+
+    // The texts as the staff paints them (its music font's glyphs aside): the smallest reads.
+    int texts = 0;
+    const tDrawnText* smallest = nullptr;
+    const std::vector<tDrawnText> drawn = DrawnInView(staff);
+    for (const tDrawnText& text : drawn) {
+      if (text.Family == staff.TTF()->FontName())
+        continue;
+      ++texts;
+      if (!smallest || text.PixelSize < smallest->PixelSize)
+        smallest = &text;
+    }
+    if (smallest)
+      EXPECT_GE(smallest->PixelSize / scale, cSmallestTextPixels)
+          << "'" << smallest->Text.toStdString() << "' (empty: a text filled as an outline) at y "
+          << smallest->Box.top();
+    EXPECT_GE(texts, 2) << "the texts naming the two answers";
+  }
+
   // The user's stored zoom of every kind of staff view.
   static std::vector<int32_t> StoredZooms()
   {
@@ -127,51 +312,84 @@ protected:
   std::unique_ptr<tExerciseContentsForm> fForm;
 };
 
-// Scale identification, melodic dictation and chord progression, each answered wrong in the
-// default window: once the screen has painted, every staff of the row in view (the user's answer
-// and the correct answer, with their labels and margins) lies whole inside the staff's visible
-// area. The zoom that made room is the screen's own: the user's stored zoom stays as it was, and
-// the next question returns to it.
-TEST_F(tExerciseEvaluationViewTest, BothAnswersAreSeenWholeAfterAWrongAnswer)
+// Every kind whose staff shows the user's answer beside or above the correct answer after a
+// wrong answer, answered wrong in the default window: once the screen has painted, every staff of
+// the row in view (the user's answer and the correct answer, with their labels and margins) lies
+// whole inside the staff's visible area, and every text the staff draws there (chips, step
+// labels, chord symbols, "Your answer", "Correct answer") has a font of at least 10 pixels at
+// screen scale 1. The view that made room is the screen's own: the user's stored zoom stays as it
+// was, and the next question returns to the zoom set before, with the screen laid out as before.
+TEST_P(tExerciseEvaluationViewTest, BothAnswersAreSeenWholeAndReadableAfterAWrongAnswer)
 {
-  for (const tExerciseID kind : {excScaleId, excMelodyDict, excChordProg}) {
-    SCOPED_TRACE(Ord(kind));
+  const double scale = GetParam();
+  for (const tExerciseID kind : {excChordId, excIntvalId, excIntvalComp, excChordInv, excScaleId, excChordProg,
+                                 excMelodyDict, excRhythmDict, excRhythmCorr}) {
+    SCOPED_TRACE(testing::Message() << "kind " << Ord(kind));
     tExcBase* exercise = Begin(kind);
     ASSERT_NE(exercise, nullptr);
     tInstStaff& staff = *fForm->Staff;
     Ask(*exercise);
     fForm->Layout_Main->grab();
     const double zoomBefore = staff.GetZoom();
+    const QRect staffBefore = staff.geometry();
     const std::vector<int32_t> storedBefore = StoredZooms();
 
     ASSERT_TRUE(AnswerWrong(*exercise));
     ASSERT_TRUE(staff.isVisible());
-    fForm->Layout_Main->grab();  // the paint that carries out the evaluation's view
+    // The paints that carry out the evaluation's view: the screen's room for the staff, then the
+    // staff's fit.
+    fForm->Layout_Main->grab();
+    fForm->Layout_Main->grab();
     const QImage shot = fForm->Layout_Main->grab().toImage();
-    shot.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/evaluation_view_kind%1.png").arg(Ord(kind)));
+    shot.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/evaluation_view_kind%1_scale%2.png").arg(Ord(kind)).arg(scale));
 
-    tVoiceListStaff* voices = staff.GetVoices();
-    ASSERT_NE(voices, nullptr);
-    const tSheetParams& sheet = voices->SheetParams();
-    const tSystem& staves = sheet.Staves();
-    ASSERT_GE(staves.Count(), 2) << "the correct answer has a staff of its own";
-    int row = 0;
-    for (int r = 1; r < int(sheet.SystemRowRects.size()); ++r)
-      if (sheet.SystemRowRects[size_t(r)].Top <= staff.ViewportTop())
-        row = r;
-    for (int i = 0; i < staves.Count(); ++i) {
-      SCOPED_TRACE(i);
-      const tRect stave = staves.GetGrandRowRect(i, row);
-      ASSERT_FALSE(stave.IsEmpty());
-      EXPECT_GE(stave.Top, staff.ViewportTop()) << "cut at the view's top";
-      EXPECT_LE(stave.Bottom, staff.ViewportBottom()) << "cut at the view's bottom";
-    }
+    ExpectBothAnswersWholeAndReadable();
     EXPECT_EQ(StoredZooms(), storedBefore) << "the view's zoom became the user's setting";
 
     Ask(*exercise);
+    fForm->Layout_Main->grab();
     EXPECT_DOUBLE_EQ(staff.GetZoom(), zoomBefore);
+    EXPECT_EQ(staff.geometry(), staffBefore);
     EXPECT_EQ(StoredZooms(), storedBefore);
   }
 }
+
+// In a lower window the answers need the room of the answer instruments below the staff: a
+// wrong answer in scale identification (thumbs, answer buttons) and in melodic dictation (stars,
+// piano) gives the staff that room while the evaluation shows, and the next question gives it back.
+TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
+{
+  constexpr QSize cLowArea(972, 520);
+  for (const tExerciseID kind : {excScaleId, excMelodyDict}) {
+    SCOPED_TRACE(testing::Message() << "kind " << Ord(kind));
+    tExcBase* exercise = Begin(kind, cLowArea);
+    ASSERT_NE(exercise, nullptr);
+    QWidget* instrument = kind == excScaleId ? static_cast<QWidget*>(fForm->MultipleChoice)
+                                             : static_cast<QWidget*>(fForm->Piano);
+    Ask(*exercise);
+    fForm->Layout_Main->grab();
+    ASSERT_TRUE(instrument->isVisible());
+    const QRect staffBefore = fForm->Staff->geometry();
+
+    ASSERT_TRUE(AnswerWrong(*exercise));
+    fForm->Layout_Main->grab();
+    fForm->Layout_Main->grab();
+    EXPECT_TRUE(fForm->StaffHasAnswerInstrumentsRoom());
+    EXPECT_FALSE(instrument->isVisible());
+    EXPECT_GT(fForm->Staff->height(), staffBefore.height());
+    ExpectBothAnswersWholeAndReadable();
+
+    Ask(*exercise);
+    fForm->Layout_Main->grab();
+    EXPECT_FALSE(fForm->StaffHasAnswerInstrumentsRoom());
+    EXPECT_TRUE(instrument->isVisible());
+    EXPECT_EQ(fForm->Staff->geometry(), staffBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenScale, tExerciseEvaluationViewTest, testing::Values(1.0, 2.0),
+                         [](const testing::TestParamInfo<double>& aInfo) {
+                           return aInfo.param == 1.0 ? std::string("Scale1") : std::string("Scale2");
+                         });
 
 }  // namespace
