@@ -233,8 +233,7 @@ tIndicatorLook IndicatorLook(QCheckBox* aBox, QWidget* aScreen)
 }
 
 class tExSetupIndicatorTest : public tExSetupMainTest
-{
-};
+{};
 
 // The setup screen's first showing, as the main window gives it: the screen is made in its hidden
 // drop-down, under the program's style sheet, with the rows of its first group, and shown after.
