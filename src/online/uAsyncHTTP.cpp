@@ -458,6 +458,7 @@ void tAsyncHTTPManager::CancelAll(int aRequestType)
 {
   std::vector<tAsyncHTTPSend*> freed;
   std::vector<tKeptBackCompletion> dropped;
+  std::vector<tKeptBackCompletion> orphaned;
   bool changed = false;
   bool activity = false;
   {
@@ -473,6 +474,19 @@ void tAsyncHTTPManager::CancelAll(int aRequestType)
     // Kept-back events of that purpose go too: their handlers' owners cancel before they go.
     MoveOutIf(fKeptBack, dropped,
               [aRequestType](const auto& aKept) { return aRequestType < 0 || aKept.RequestType == aRequestType; });
+    // The events of other purposes that waited for the requests just freed: a freed request never
+    // ends, so where no request of that kind is left unfinished, nothing else would raise them
+    // (and a wait for them would end only when cancelled). They are raised below, commands first
+    // as a worker raises them.
+    if (!freed.empty()) {
+      int unfinished = 0;
+      int unfinishedCommands = 0;
+      CountUnfinishedLocked(unfinished, unfinishedCommands);
+      if (unfinishedCommands == 0)
+        MoveOutIf(fKeptBack, orphaned, [](const auto& aKept) { return aKept.Commands; });
+      if (unfinished == 0)
+        MoveOutIf(fKeptBack, orphaned, [](const auto& aKept) { return !aKept.Commands; });
+    }
     changed = UpdateActivityLocked();
     activity = fNetworkActivity;
   }
@@ -480,6 +494,9 @@ void tAsyncHTTPManager::CancelAll(int aRequestType)
     delete request;
   if (changed)
     PostActivity(activity);
+  // No request is left to stand as the sender.
+  for (const tKeptBackCompletion& kept : orphaned)
+    kept.Event(nullptr);
 }
 
 bool tAsyncHTTPManager::IsCommandPending(int aRequestType) const

@@ -108,7 +108,9 @@ public:
   // started meanwhile keeps the event back, and the table raises it when the last of those ends:
   // that request's own event stands for it; one that raises none of its own (it was cancelled,
   // or it has no handler of that kind) raises the kept-back event, with itself as the sender.
-  // Cancelling the request (or its purpose) drops a kept-back event.
+  // Cancelling the request (or its purpose) drops a kept-back event. When CancelAll frees the
+  // requests it waits for before they started and leaves nothing of that kind unfinished, it
+  // raises the event itself, with no sender (nullptr).
   tRequestEvent OnAllRequestsComplete;
   tRequestEvent OnAllCommandRequestsComplete;
 
@@ -158,7 +160,8 @@ public:
   // Sets Cancelled of a request in the table: True; False when it is not in the table.
   bool Cancel(const tAsyncHTTPSend* aRequest);
   // Cancels every request of that purpose (every request when negative); pending ones leave the
-  // table and are freed at once.
+  // table and are freed at once. Completion events of other purposes that were kept back for the
+  // freed requests are raised here (main thread) when nothing of their kind is left unfinished.
   void CancelAll(int aRequestType);
   bool IsCommandPending(int aRequestType) const;
   int RequestCount() const;

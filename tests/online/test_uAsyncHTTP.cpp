@@ -290,6 +290,61 @@ TEST_F(tAsyncHTTPTest, AHeldBackCompletionIsRaisedWhenTheLaterRequestRaisesNone)
   }
 }
 
+// A completion held back for a request that never started: cancelling that request's purpose
+// frees it at once, so it never ends and cannot raise the event, and no other request is left to
+// end. The cancel raises it (with no sender), or a wait for the earlier request would end only
+// when the user cancels it. The workers are kept busy handing completions of finished requests to
+// the main thread, so the later request waits in the table until it is cancelled; the cancel
+// comes from a completion handler of the last of them.
+TEST_F(tAsyncHTTPTest, ACompletionHeldBackForARequestThatNeverStartedIsRaisedWhenItIsCancelled)
+{
+  const auto waitForDeliveries = [](int aCount) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tAsyncHTTPManager::DeliveriesWaiting() < aCount && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return tAsyncHTTPManager::DeliveriesWaiting();
+  };
+  QCoreApplication::processEvents();  // nothing left queued by an earlier table
+  QStringList events;
+  tAsyncHTTPSend* later = nullptr;
+  bool laterPendingWhenCancelled = false;
+  // Each request ends alone (no events are processed here), so its completion waits in the queue
+  // and holds its worker: three commands, and between them a, whose all-requests completion is
+  // the one to be held back. The later request (not a command, so the commands' completions run
+  // while it is pending) takes the last slot.
+  const std::vector<QString> names = {"x", "y", "a", "z"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    const QString name = names[i];
+    auto request = NewCommand(14 + int(i), "getaccountinfo");
+    if (name == QLatin1String("a")) {
+      request->OnAllRequestsComplete = [&](tAsyncHTTPSend* aSender) {
+        events << QStringLiteral("all of a from ") + (aSender ? QStringLiteral("a request") : QStringLiteral("none"));
+      };
+    } else {
+      request->OnAllCommandRequestsComplete = [&, name](tAsyncHTTPSend*) {
+        events << QStringLiteral("commands of ") + name;
+        // z's completion comes after a's was held back for the later request.
+        if (name == QLatin1String("z")) {
+          laterPendingWhenCancelled = later->ExecutionState() == tExecutionState::esPending;
+          Table().CancelAll(cRequestTypeLiveInfo);
+        }
+      };
+    }
+    ASSERT_TRUE(Table().Start(request));
+    ASSERT_EQ(waitForDeliveries(int(i) + 1), int(i) + 1);
+  }
+  auto hit = NewPost(cRequestTypeLiveInfo);
+  later = hit.get();
+  ASSERT_TRUE(Table().Start(hit));
+  EXPECT_EQ(later->ExecutionState(), tExecutionState::esPending);  // no worker is free
+
+  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
+  // (A worker is free again only 100 ms after its completion was handed over.)
+  EXPECT_TRUE(laterPendingWhenCancelled);
+  EXPECT_EQ(fService.RequestCount(), int(names.size()));
+  EXPECT_EQ(events, QStringList({"commands of x", "commands of y", "commands of z", "all of a from none"}));
+}
+
 // A table without requests wakes no thread: its idle workers sleep until a request is queued,
 // which one of them takes up at once; the stop still ends them.
 TEST_F(tAsyncHTTPTest, IdleWorkersSleepUntilARequestComes)

@@ -208,47 +208,66 @@ TEST_F(tExSetupMainTest, CheckBoxesReadOnTheDarkRows)
   EXPECT_EQ(measured, 3);
 }
 
-// A box given the screen's readable colours while its list is still hidden (the setup screen's
-// first showing) looks as one given them on the shown screen: its mark stands out from its own
-// fill at 3 : 1 and its fill is the same dark colour, after a style sheet above it polished it.
-TEST(tExSetupIndicatorTest, ABoxMadeBeforeTheScreenShowsKeepsItsReadableColours)
+// The readable colours of a check box's indicator on the dark rows, as grabbed: the fill of its box
+// (the colour most of the box shows inside its outline) and how far its mark stands out from it.
+struct tIndicatorLook
 {
-  QWidget host;
-  host.setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
-  host.setAutoFillBackground(true);
-  QPalette dark = host.palette();
-  dark.setColor(QPalette::Window, QColor(0x1E, 0x27, 0x35));
-  host.setPalette(dark);
-  host.resize(200, 80);
-  auto* early = new QCheckBox(&host);
-  early->setGeometry(10, 10, 30, 24);
-  early->setChecked(true);
-  tExSetupMainFrame::ReadableIndicator(early);
-  host.show();
-  QCoreApplication::processEvents();
-  auto* late = new QCheckBox(&host);
-  late->setGeometry(10, 40, 30, 24);
-  late->setChecked(true);
-  late->show();
-  tExSetupMainFrame::ReadableIndicator(late);
-  QCoreApplication::processEvents();
-  const QImage shot = host.grab().toImage();
+  QColor Fill;
+  double MarkContrast = 1.0;
+};
+
+tIndicatorLook IndicatorLook(QCheckBox* aBox, QWidget* aScreen)
+{
+  const QImage shot = aScreen->grab().toImage();
   const qreal scale = shot.devicePixelRatio();
-  QColor fills[2];
-  int i = 0;
-  for (QCheckBox* box : {early, late}) {
-    SCOPED_TRACE(box == early ? "made before showing" : "made on the shown screen");
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    const QRect area(box->mapTo(&host, indicator.topLeft()) * scale, indicator.size() * scale);
-    // The fill: the indicator without its outline, where the mark leaves most pixels.
-    const QRect inner = area.adjusted(int(2 * scale), int(2 * scale), int(-2 * scale), int(-2 * scale));
-    fills[i] = kvScreensTest::DominantColor(shot, inner);
-    EXPECT_GE(kvScreensTest::MaxContrast(shot, inner, fills[i]), 3.0) << qPrintable(fills[i].name());
-    ++i;
-  }
-  EXPECT_EQ(fills[0].name(), fills[1].name());
+  QStyleOptionButton option;
+  option.initFrom(aBox);
+  const QRect indicator = aBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, aBox);
+  const QRect area(aBox->mapTo(aScreen, indicator.topLeft()) * scale, indicator.size() * scale);
+  // The fill: the indicator without its outline, where the mark leaves most pixels.
+  const QRect inner = area.adjusted(int(2 * scale), int(2 * scale), int(-2 * scale), int(-2 * scale));
+  tIndicatorLook look;
+  look.Fill = kvScreensTest::DominantColor(shot, inner);
+  look.MarkContrast = kvScreensTest::MaxContrast(shot, inner, look.Fill);
+  return look;
+}
+
+class tExSetupIndicatorTest : public tExSetupMainTest
+{};
+
+// The setup screen's first showing, as the main window gives it: the screen is made in its hidden
+// drop-down, under the program's style sheet, with the rows of its first group, and shown after.
+// A style sheet above the check boxes polishes them as they first show. They look as the same
+// rows made again on the shown screen: the same dark fill, and a mark that stands out from it at
+// 3 : 1.
+TEST_F(tExSetupIndicatorTest, ABoxMadeBeforeTheScreenShowsKeepsItsReadableColours)
+{
+  fHost->hide();
+  fHost->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
+  tExSetupMainFrame& frame = ShowCustom(excChordId);
+  fHost->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Master().Tag(), Ord(ecsMultipleChoice));
+  const auto firstCheckedBox = [this]() -> QCheckBox* {
+    for (tListBoxItemExSetup* row : SettingRows())
+      if (row->CheckBox() && row->CheckBox()->isVisible() && row->CheckBox()->isChecked())
+        return row->CheckBox();
+    return nullptr;
+  };
+  QCheckBox* early = firstCheckedBox();
+  ASSERT_NE(early, nullptr);
+  const tIndicatorLook first = IndicatorLook(early, frame.Rectangle_Main);
+
+  // The same group made again on the shown screen.
+  Open(ecsGRPExecution);
+  Open(ecsMultipleChoice);
+  QCheckBox* late = firstCheckedBox();
+  ASSERT_NE(late, nullptr);
+  const tIndicatorLook shown = IndicatorLook(late, frame.Rectangle_Main);
+  EXPECT_GE(shown.MarkContrast, 3.0) << qPrintable(shown.Fill.name());
+
+  EXPECT_EQ(first.Fill.name(), shown.Fill.name());
+  EXPECT_GE(first.MarkContrast, 3.0) << qPrintable(first.Fill.name());
 }
 
 // The master list's chosen row: its summary ("2" chords) reads on the selection's colour, 4.5 : 1
