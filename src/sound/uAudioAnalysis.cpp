@@ -194,7 +194,7 @@ void tBelvoroPitchDetect::NewChannel()
   std::lock_guard lock(fCriticalSection);
   FreeChannel();
   fBelvoroChannelObject =
-      NewBelvoroChannel(fBufferSize, fSubBufferSize, tAudioDef::SampleRate(), true, -1, fVoicingRule);
+      NewBelvoroChannel(fBufferSize, fSubBufferSize, tAudioDef::SampleRate(), true, -1, fVoicingRule, fRoomRules);
   if (fBelvoroChannelObject)
     fBelvoroObject = getBelvoroCoreChannel(fBelvoroChannelObject);
   fDebugProcessCount = 0;
@@ -208,6 +208,14 @@ void tBelvoroPitchDetect::SetVoicingRule(tPitchVoicingRule aRule)
 {
   std::lock_guard lock(fCriticalSection);
   fVoicingRule = std::move(aRule);
+  if (fBelvoroChannelObject)
+    NewChannel();
+}
+
+void tBelvoroPitchDetect::SetRoomRules(bool aValue)
+{
+  std::lock_guard lock(fCriticalSection);
+  fRoomRules = aValue;
   if (fBelvoroChannelObject)
     NewChannel();
 }

@@ -122,6 +122,9 @@ public:
   // The channels made from now on (the one in use is made again) decide with aRule in place of
   // their own; an empty rule gives them their own decision again.
   void SetVoicingRule(tPitchVoicingRule aRule);
+  // The channels made from now on (the one in use is made again) decide without their room rules
+  // when False (see NewBelvoroChannel).
+  void SetRoomRules(bool aValue);
 
   // One pitch sample from the four slow-detection values (Hz, 0 = no note): their mean when at
   // least two are above 0 and all of those lie within one semitone, else Tone -1.
@@ -137,6 +140,7 @@ private:
   void* fBelvoroObject = nullptr;
   tBelvoroChannel* fBelvoroChannelObject = nullptr;
   tPitchVoicingRule fVoicingRule;
+  bool fRoomRules = true;
   std::recursive_mutex fCriticalSection;
   int32_t fDebugStep = 0;
   int32_t fDebugProcessCount = -1;

@@ -22,6 +22,7 @@ struct tBelvoroChannel
   bool fGate = true;
   std::vector<float> fWindow;  // the last fBufferSize samples, oldest first
   tPitchVoicingRule fRule;     // in place of the channel's own decision
+  bool fRoomRules = true;      // the own decision takes the room's ringing for no tone
 
   // The voicing decision's state.
   bool fToneOpen = false;
@@ -48,7 +49,7 @@ struct tBelvoroChannel
 };
 
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
-                                   int32_t aReserved, tPitchVoicingRule aRule)
+                                   int32_t aReserved, tPitchVoicingRule aRule, bool aRoomRules)
 {
   if (aBufferSize < 64 || aBufferSize > 16384 || aStepSize < 1 || aStepSize > aBufferSize || !(aSampleRate > 0.0) ||
       aReserved != -1)
@@ -75,6 +76,7 @@ tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, doubl
   const auto steps = static_cast<size_t>(std::ceil(cPitchChannelFloorSeconds * aSampleRate / aStepSize));
   channel->fLevels.assign(std::max<size_t>(steps, 1), std::numeric_limits<double>::infinity());
   channel->fRule = std::move(aRule);
+  channel->fRoomRules = aRoomRules;
   return channel;
 }
 
@@ -389,7 +391,8 @@ bool processDataStepChannel(tBelvoroChannel* aChannel, const float* aData, doubl
         const bool held =
             !opening && CentsFromTone(*aChannel, frequency) <= cPitchChannelJumpCents;
         voiced = DecideVoicing(*aChannel, frequency, confidence, levelDb);
-        ringing = voiced && IsRoomSound(*aChannel, opening, held, frequency, confidence, levelDb);
+        ringing = voiced && aChannel->fRoomRules &&
+                  IsRoomSound(*aChannel, opening, held, frequency, confidence, levelDb);
       }
       if (!voiced)
         aChannel->fRoomTone = false;

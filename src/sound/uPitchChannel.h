@@ -106,10 +106,12 @@ using tPitchVoicingRule = std::function<bool(const tPitchChannelStep&)>;
 // A new channel for windows of aBufferSize samples moved by aStepSize samples. aGate: report 0 Hz
 // for steps the voicing decision finds no tone in. aReserved must be -1. aRule: a decision the
 // channel takes in place of its own (measurements compare decisions this way); empty: its own.
-// nullptr for sizes outside 64..16384, a step outside 1..aBufferSize or a rate that is not
-// positive.
+// aRoomRules False: its own decision without the room rules (the tests weigh them so); the
+// decision's state is the same either way, as the room rules only report a tone they keep open
+// as none. nullptr for sizes outside 64..16384, a step outside 1..aBufferSize or a rate that is
+// not positive.
 tBelvoroChannel* NewBelvoroChannel(int32_t aBufferSize, int32_t aStepSize, double aSampleRate, bool aGate,
-                                   int32_t aReserved, tPitchVoicingRule aRule = {});
+                                   int32_t aReserved, tPitchVoicingRule aRule = {}, bool aRoomRules = true);
 void FreeBelvoroChannel(tBelvoroChannel* aChannel);
 // The analysis object inside the channel (nullptr without channel).
 void* getBelvoroCoreChannel(tBelvoroChannel* aChannel);

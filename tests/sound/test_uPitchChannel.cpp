@@ -24,11 +24,13 @@ struct tHeard
 
 // Real-time detection over the whole take, buffer by buffer, stamped as the input stamps them
 // (the end of the buffer plus the input latency the stamps allow for); aRule: a voicing decision
-// in place of the channel's own.
-std::vector<tHeard> Listen(const tSungTake& aTake, const tPitchVoicingRule& aRule = {})
+// in place of the channel's own; aRoomRules False: the channel's own decision without its room
+// rules.
+std::vector<tHeard> Listen(const tSungTake& aTake, const tPitchVoicingRule& aRule = {}, bool aRoomRules = true)
 {
   tBelvoroPitchDetect detect;
   detect.SetVoicingRule(aRule);
+  detect.SetRoomRules(aRoomRules);
   detect.InitAudio();
   detect.SetRealTimeDetection(true);
   detect.StartStream();
@@ -141,12 +143,14 @@ TEST(tPitchChannelVoicingTest, BreathConsonantsAndRoomHumBetweenSungNotesGiveNoT
 
 TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTone)
 {
-  // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself.
-  // The channel must hear a smaller share of those samples as a tone than aubio's confidence alone
-  // (the decision its rules replaced) does on the same take, while the voice is still heard
-  // wherever it sings (a tone the room starts must not swallow the note sung after it). The
-  // channel is made to keep that share under 3 % in the 0.35 s room (the share every sung take is
-  // held to); on this listening path it does not quite reach that yet, so it is not asserted.
+  // Where the voice is silent the room rings on at the sung pitch, as periodic as the note itself,
+  // and the channel's other rules hear much of it as a tone. Its room rules are made to take that
+  // away: on the same take they must leave at most half of the samples between the notes that the
+  // channel without them hears as a tone, while the voice is still heard wherever it sings (a
+  // tone the room starts must not swallow the note sung after it). The goal for every sung take,
+  // measured by bench_pitch on its sets, is a tone in under 3 % of the samples between the notes;
+  // in reverberant rooms the channel does not reach it yet (docs/BENCHMARKS.md), so it is not
+  // asserted here.
   struct tCase
   {
     const char* fName;
@@ -179,17 +183,25 @@ TEST(tPitchChannelVoicingTest, AReverberantRoomRingingOnAfterSungNotesGivesNoTon
       }
       return result;
     };
-    const tCount before = count(Listen(take, ConfidenceAlone));
+    const tCount confidence = count(Listen(take, ConfidenceAlone));
+    const tCount withoutRoom = count(Listen(take, {}, false));
     const tCount now = count(Listen(take));
-    ASSERT_GT(now.fSilent, 300);
-    ASSERT_GT(before.fSilent, 300);
-    // The take is a fair trial: aubio's confidence alone hears the room between the notes.
-    EXPECT_GT(before.fRinging * 100, before.fSilent * 3) << before.fRinging << " of " << before.fSilent;
-    // The stamps follow the pitch found, so the two decisions judge nearly the same samples: their
+    for (const tCount* listened : {&confidence, &withoutRoom, &now})
+      ASSERT_GT(listened->fSilent, 300);
+    // The take is a fair trial: aubio's confidence alone, and the channel without its room rules,
+    // hear the room between the notes.
+    EXPECT_GT(confidence.fRinging * 100, confidence.fSilent * 3) << confidence.fRinging << " of " << confidence.fSilent;
+    EXPECT_GT(withoutRoom.fRinging * 100, withoutRoom.fSilent * 3)
+        << withoutRoom.fRinging << " of " << withoutRoom.fSilent;
+    // The stamps follow the pitch found, so the decisions judge nearly the same samples: their
     // shares are compared.
-    EXPECT_LE(now.fRinging * before.fSilent, before.fRinging * now.fSilent)
-        << now.fRinging << " of " << now.fSilent << " samples between the notes are a tone, " << before.fRinging
-        << " of " << before.fSilent << " with aubio's confidence alone";
+    EXPECT_LE(now.fRinging * withoutRoom.fSilent * 2, withoutRoom.fRinging * now.fSilent)
+        << now.fRinging << " of " << now.fSilent << " samples between the notes are a tone, " << withoutRoom.fRinging
+        << " of " << withoutRoom.fSilent << " without the room rules";
+    // And fewer than aubio's confidence alone, the decision the channel's rules replaced.
+    EXPECT_LE(now.fRinging * confidence.fSilent, confidence.fRinging * now.fSilent)
+        << now.fRinging << " of " << now.fSilent << " with the channel's rules, " << confidence.fRinging << " of "
+        << confidence.fSilent << " with aubio's confidence alone";
     EXPECT_GE(now.fHeardVoiced * 100, now.fVoiced * 99)
         << now.fHeardVoiced << " of " << now.fVoiced << " sung samples are a tone";
   }
