@@ -94,6 +94,9 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
     SetElisionObserver([&elisions](const tElision& aElision) { elisions.push_back(aElision); });
     tRecording recording = Record(window);
     SetElisionObserver({});
+    // What the user cannot see, or is not meant to read, is no element of the rules.
+    MarkDecorations(recording);
+    std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden || aElement.Decoration; });
     if (qEnvironmentVariableIsSet("KV_SCREENCHECK_DUMP"))
       for (const tElement& e : recording.Elements)
         std::fprintf(stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,

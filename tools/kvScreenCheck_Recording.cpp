@@ -21,15 +21,22 @@ namespace {
 
 // The part of a picture that is not transparent, in the picture's own pixels (cached by the
 // picture's key: the same icons and skins come back state after state).
-QRect OpaqueBounds(const QImage& aImage, qint64 aKey)
+struct tOpaqueness
 {
-  static QHash<qint64, QRect> cache;
+  QRect Bounds;
+  bool Solid = false;
+};
+
+tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
+{
+  static QHash<qint64, tOpaqueness> cache;
   if (aKey != 0) {
     const auto found = cache.constFind(aKey);
     if (found != cache.constEnd())
       return *found;
   }
   QRect bounds;
+  bool solid = true;
   if (!aImage.hasAlphaChannel()) {
     bounds = aImage.rect();
   } else {
@@ -39,23 +46,27 @@ QRect OpaqueBounds(const QImage& aImage, qint64 aKey)
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x)
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(line[x]) < 0xF0)
+          solid = false;
         if (qAlpha(line[x]) > 24) {
           left = std::min(left, x);
           right = std::max(right, x);
           top = std::min(top, y);
           bottom = std::max(bottom, y);
         }
+      }
     }
     if (right >= 0)
       bounds = QRect(QPoint(left, top), QPoint(right, bottom));
   }
+  const tOpaqueness result{bounds, solid && !bounds.isEmpty()};
   if (aKey != 0) {
     if (cache.size() > 4000)
       cache.clear();
-    cache.insert(aKey, bounds);
+    cache.insert(aKey, result);
   }
-  return bounds;
+  return result;
 }
 
 // The paint engine that writes down what it is asked to draw.
@@ -198,6 +209,8 @@ private:
   {
     aElement.Widget = PaintingWidget();
     aElement.Clip = Clip();
+    if (painter()->hasClipping())
+      aElement.OwnClip = Map(painter()->clipBoundingRect());
     aElement.Order = int(fRecording.Elements.size());
     fRecording.Elements.push_back(std::move(aElement));
   }
@@ -213,9 +226,11 @@ private:
     element.SourcePixels = aSource.size().toSize();
     element.SourceRatio = aRatio;
     // The opaque part of the source, placed in the target.
-    const QRect opaque = OpaqueBounds(aGetImage(), aKey).intersected(aSource.toAlignedRect());
+    const tOpaqueness opaqueness = OpaqueBounds(aGetImage(), aKey);
+    const QRect opaque = opaqueness.Bounds.intersected(aSource.toAlignedRect());
     if (opaque.isEmpty())
       return;
+    element.Opaque = opaqueness.Solid && painter()->opacity() >= 0.94;
     const double sx = aTarget.width() / aSource.width();
     const double sy = aTarget.height() / aSource.height();
     const QRectF inTarget(aTarget.x() + (opaque.x() - aSource.x()) * sx, aTarget.y() + (opaque.y() - aSource.y()) * sy,
@@ -235,6 +250,8 @@ private:
     element.Kind = tElementKind::Shape;
     element.PenWidth = stroked ? std::max(1.0, painter->pen().widthF()) : 0;
     element.Filled = filled && !aLine;
+    element.Opaque = element.Filled && painter->brush().color().alpha() >= 0xE0 && painter->opacity() >= 0.94 &&
+                     painter->brush().style() == Qt::SolidPattern;
     element.Line = aLine;
     const double half = element.PenWidth / 2;
     element.Box = Map(aRect.adjusted(-half, -half, half, half));
@@ -279,6 +296,46 @@ private:
   double fRatio;
 };
 
+// Elements an opaque fill or picture painted later lies over: hidden when it covers them whole,
+// shown in part when it covers them from one side.
+void MarkHidden(tRecording& aRecording)
+{
+  auto& elements = aRecording.Elements;
+  std::vector<std::pair<int, QRectF>> covers;
+  for (const tElement& e : elements)
+    if (e.Opaque && e.Box.width() >= 4 && e.Box.height() >= 4)
+      covers.emplace_back(e.Order, e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip));
+  for (tElement& e : elements) {
+    const QRectF whole = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+    QRectF shown = whole;
+    for (auto it = covers.crbegin(); it != covers.crend() && it->first > e.Order && !shown.isEmpty(); ++it) {
+      const QRectF& c = it->second;
+      const QRectF inner = shown.adjusted(0.5, 0.5, -0.5, -0.5);
+      if (!c.intersects(inner))
+        continue;
+      if (c.contains(inner)) {
+        shown = QRectF();
+        break;
+      }
+      if (c.top() <= inner.top() && c.bottom() >= inner.bottom()) {
+        if (c.left() <= inner.left())
+          shown.setLeft(c.right());
+        else if (c.right() >= inner.right())
+          shown.setRight(c.left());
+      } else if (c.left() <= inner.left() && c.right() >= inner.right()) {
+        if (c.top() <= inner.top())
+          shown.setTop(c.bottom());
+        else if (c.bottom() >= inner.bottom())
+          shown.setBottom(c.top());
+      }
+    }
+    if (shown.isEmpty() || shown.width() < 0.5 || shown.height() < 0.5)
+      e.Hidden = true;
+    else if (shown != whole)
+      e.Shown = shown;
+  }
+}
+
 } // namespace
 
 bool IsSymbolFont(const QFont& aFont)
@@ -307,6 +364,7 @@ tRecording Record(QWidget* aWindow)
     tRecordingDevice device(recording, aWindow->size());
     aWindow->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
+  MarkHidden(recording);
   for (const QPointer<tCtrlDoubleBuffer>& control : buffered)
     if (control) {
       control->SetDoubleBufferEnabled(true);

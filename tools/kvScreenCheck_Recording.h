@@ -29,6 +29,8 @@ struct tElement
   QRectF Box;
   // The clip in effect (the widget's visible part, any clip its painter set); empty for none.
   QRectF Clip;
+  // The clip the painter itself set (a cell, a sprite's frame); empty for none.
+  QRectF OwnClip;
 
   // Texts.
   QString Text;
@@ -40,6 +42,16 @@ struct tElement
   // Pictures: the source's size in its own pixels and its pixel ratio.
   QSize SourcePixels;
   double SourceRatio = 1;
+
+  // Nothing shows through it (an opaque fill or picture).
+  bool Opaque = false;
+  // Covered by an opaque element painted later: the user does not see it.
+  bool Hidden = false;
+  // The part left uncovered by opaque elements painted later, within the clip (when some part is
+  // covered; empty otherwise).
+  QRectF Shown;
+  // A large faint text drawn as decoration (a watermark), not to be read.
+  bool Decoration = false;
 
   // Shapes.
   double PenWidth = 0;

@@ -35,8 +35,11 @@ constexpr double cTouch = 4.0;
 // The least gap kept free beside a text that is measured for room.
 constexpr double cKeepClear = 4.0;
 
+// The part of an element the user sees: within its clip, not under what was painted later.
 QRectF Visible(const tElement& aElement)
 {
+  if (!aElement.Shown.isNull())
+    return aElement.Shown;
   return aElement.Clip.isNull() ? aElement.Rect : aElement.Rect.intersected(aElement.Clip);
 }
 
@@ -180,22 +183,46 @@ QString ElementName(const tElement& aElement)
 }
 
 // ---- cut ----
-// A text or a small picture partly outside the clip in effect (its widget's visible part, the
-// window's client area, a clip its painter set). A list scrolled so that a row is half shown is no
-// fault: a scroll area may cut its contents in the direction it scrolls.
+namespace {
+
+// What the widget's own rectangle and those of its parents leave of it in the window.
+QRectF BoundsOf(const tContext& aContext, const QWidget* aWidget)
+{
+  QRectF bounds = aContext.RectOf(aContext.Window());
+  for (const QWidget* w = aWidget; w && w != aContext.Window(); w = w->parentWidget())
+    bounds = bounds.intersected(aContext.RectOf(w));
+  return bounds;
+}
+
+} // namespace
+
+// A text, or a small picture or drawn part of a control, partly outside its widget, a parent or
+// the window; a text also partly outside a clip its painter set (a cell). A picture clipped by its
+// own painter is a frame of a strip, no fault. A list scrolled so that a row is half shown is no
+// fault either: a scroll area may cut its contents in the direction it scrolls.
 std::vector<tHit> RuleCut(const tContext& aContext)
 {
   std::vector<tHit> hits;
-  const QRectF window = aContext.RectOf(aContext.Window());
+  QHash<const QWidget*, QRectF> bounds;
   for (const tElement& e : aContext.Recording.Elements) {
     const bool text = e.Kind == tElementKind::Text;
-    const bool icon = e.Kind == tElementKind::Picture && e.Box.width() <= 96 && e.Box.height() <= 96;
-    if ((!text && !icon) || e.Rect.isEmpty() || !e.Widget)
+    const bool small = e.Box.width() <= 96 && e.Box.height() <= 64;
+    const bool part = (e.Kind == tElementKind::Picture && small) ||
+                      (e.Kind == tElementKind::Shape && small && !e.Line && std::min(e.Box.width(), e.Box.height()) > 3);
+    if ((!text && !part) || e.Rect.isEmpty() || !e.Widget || Visible(e).isEmpty() ||
+        (!text && qobject_cast<const QScrollBar*>(e.Widget.data())))
       continue;
-    const QRectF clip = e.Clip.isNull() ? window : e.Clip.intersected(window);
+    auto found = bounds.constFind(e.Widget);
+    if (found == bounds.constEnd())
+      found = bounds.insert(e.Widget, BoundsOf(aContext, e.Widget));
+    QRectF clip = *found;
+    if (text && !e.OwnClip.isNull())
+      clip = clip.intersected(e.OwnClip);
     if (!Meet(e.Rect, clip, 0))
       continue;
-    const QRectF tolerant = clip.adjusted(-1, -1, 1, 1);
+    // A stroke's pen reaches half its width past the shape: drawn parts get a pixel more.
+    const double slack = text ? 1 : 2;
+    const QRectF tolerant = clip.adjusted(-slack, -slack, slack, slack);
     const bool cutAcross = e.Rect.left() < tolerant.left() || e.Rect.right() > tolerant.right();
     const bool cutAlong = e.Rect.top() < tolerant.top() || e.Rect.bottom() > tolerant.bottom();
     if (!cutAcross && !cutAlong)
@@ -219,7 +246,8 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       if (acrossExplained && alongExplained)
         continue;
     }
-    hits.push_back({QStringLiteral("cut"), ElementName(e), e.Rect});
+    hits.push_back({QStringLiteral("cut"), text ? ElementName(e) : QStringLiteral("part of %1").arg(WidgetName(e.Widget)),
+                    e.Rect});
   }
   return hits;
 }
@@ -421,10 +449,12 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         hits.push_back({QStringLiteral("overlap"), QStringLiteral("%1 and %2").arg(ElementName(a), ElementName(b)),
                         ra.intersected(rb)});
       } else if (b.Kind == tElementKind::Shape) {
-        // A mark: a thin line or a small block of another control that is not behind the text.
-        const bool mark = std::min(rb.width(), rb.height()) <= 3 && std::max(rb.width(), rb.height()) <= 64;
-        if (!mark || b.Widget == a.Widget || IsAncestorOrSelf(b.Widget, a.Widget) ||
-            IsAncestorOrSelf(a.Widget, b.Widget))
+        // A mark or a small drawn part (a switch, a sign) of another control.
+        const bool mark = std::max(rb.width(), rb.height()) <= 96 && std::min(rb.width(), rb.height()) <= 64;
+        if (!mark || IsAncestorOrSelf(b.Widget, a.Widget))
+          continue;
+        // A shape behind the whole text is its background.
+        if (b.Order < a.Order && rb.contains(ra))
           continue;
         if (!ra.adjusted(-cTouch, -cTouch, cTouch, cTouch).intersects(rb))
           continue;
@@ -442,8 +472,9 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
     for (auto it = byWidget.cbegin(); it != byWidget.cend(); ++it)
       if (IsAncestorOrSelf(aWidget, it.key()))
         for (const tElement* e : it.value())
-          if (e->Kind != tElementKind::Shape || !e->Filled || !Visible(*e).contains(aArea))
-            if (Meet(Visible(*e), aArea, 0.5))
+          if (const QRectF drawn = e->Clip.isNull() ? e->Rect : e->Rect.intersected(e->Clip);
+              e->Kind != tElementKind::Shape || !e->Filled || !drawn.contains(aArea))
+            if (Meet(drawn, aArea, 0.5))
               return true;
     return false;
   };
@@ -551,7 +582,67 @@ int Distance(QRgb aFirst, QRgb aSecond)
          std::abs(qBlue(aFirst) - qBlue(aSecond));
 }
 
+// A text's colour (its pen over what lies behind) and the colour behind it: the commonest colour
+// of its box in the picture that is not the text's own. Nothing when the picture does not show the
+// text (covered by something painted later, or drawn in another colour than its pen).
+std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const tElement& aText)
+{
+  const double ratio = aGrab.devicePixelRatio();
+  const QRectF boxVisible = aText.Clip.isNull() ? aText.Box : aText.Box.intersected(aText.Clip);
+  const QRect area =
+      QRectF(boxVisible.x() * ratio, boxVisible.y() * ratio, boxVisible.width() * ratio, boxVisible.height() * ratio)
+          .toAlignedRect()
+          .intersected(aGrab.rect());
+  if (area.isEmpty())
+    return std::nullopt;
+  QColor pen = aText.Pen;
+  QHash<QRgb, int> counts;
+  const QRgb penRgb = pen.rgb();
+  int nearPen = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb pixel = line[x] | 0xFF000000u;
+      if (Distance(pixel, penRgb) < 48)
+        ++nearPen;
+      else
+        ++counts[pixel];
+    }
+  }
+  if (counts.isEmpty())
+    return std::nullopt;
+  QRgb background = 0;
+  int best = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > best) {
+      best = it.value();
+      background = it.key();
+    }
+  if (nearPen == 0 && pen.alpha() == 255)
+    return std::nullopt;
+  if (pen.alpha() < 255) {
+    const double a = pen.alphaF();
+    pen = QColor::fromRgbF(pen.redF() * a + qRed(background) / 255.0 * (1 - a),
+                           pen.greenF() * a + qGreen(background) / 255.0 * (1 - a),
+                           pen.blueF() * a + qBlue(background) / 255.0 * (1 - a));
+  }
+  return std::make_pair(pen, QColor::fromRgb(background));
+}
+
 } // namespace
+
+void MarkDecorations(tRecording& aRecording)
+{
+  if (aRecording.Grab.isNull())
+    return;
+  for (tElement& e : aRecording.Elements) {
+    if (e.Kind != tElementKind::Text || e.Hidden || e.Box.height() < 64)
+      continue;
+    const auto colours = TextColours(aRecording.Grab, e);
+    if (colours && Ratio(colours->first, colours->second) < 2)
+      e.Decoration = true;
+  }
+}
 
 // A text against the colour behind it (the colour most pixels of its box have in the ordinary
 // picture) below 4.5 : 1, or 3 : 1 for large text and for symbols. Texts of disabled controls,
@@ -562,7 +653,6 @@ std::vector<tHit> RuleContrast(const tContext& aContext)
   const QImage& grab = aContext.Recording.Grab;
   if (grab.isNull())
     return hits;
-  const double ratio = grab.devicePixelRatio();
   for (const tElement& e : aContext.Recording.Elements) {
     if (e.Kind != tElementKind::Text || !IsEnabled(e.Widget))
       continue;
@@ -577,55 +667,18 @@ std::vector<tHit> RuleContrast(const tContext& aContext)
         underOverlay = true;
     if (underOverlay)
       continue;
-    const QRectF boxVisible = e.Clip.isNull() ? e.Box : e.Box.intersected(e.Clip);
-    const QRect area = QRectF(boxVisible.x() * ratio, boxVisible.y() * ratio, boxVisible.width() * ratio,
-                              boxVisible.height() * ratio)
-                           .toAlignedRect()
-                           .intersected(grab.rect());
-    if (area.isEmpty())
+    std::optional<std::pair<QColor, QColor>> colours = TextColours(grab, e);
+    if (!colours)
       continue;
-    QColor pen = e.Pen;
-    // The background: the commonest colour of the box that is not the text's own.
-    QHash<QRgb, int> counts;
-    const QRgb penRgb = pen.rgb();
-    int nearPen = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(grab.constScanLine(y));
-      for (int x = area.left(); x <= area.right(); ++x) {
-        const QRgb pixel = line[x] | 0xFF000000u;
-        if (Distance(pixel, penRgb) < 48)
-          ++nearPen;
-        else
-          ++counts[pixel];
-      }
-    }
-    if (counts.isEmpty())
-      continue;
-    QRgb background = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-      if (it.value() > best) {
-        best = it.value();
-        background = it.key();
-      }
-    // Covered by something painted later (or drawn in another colour than its pen): the picture
-    // does not show it; what covers it is the overlap rule's.
-    if (nearPen == 0 && pen.alpha() == 255)
-      continue;
-    if (pen.alpha() < 255) {
-      const double a = pen.alphaF();
-      pen = QColor::fromRgbF(pen.redF() * a + qRed(background) / 255.0 * (1 - a),
-                             pen.greenF() * a + qGreen(background) / 255.0 * (1 - a),
-                             pen.blueF() * a + qBlue(background) / 255.0 * (1 - a));
-    }
+    const auto [pen, background] = *colours;
     const double points = e.Font.pixelSize() > 0 ? e.Font.pixelSize() * 0.75 : e.Font.pointSizeF();
     const bool large = IsSymbolFont(e.Font) || points >= 18 || (e.Font.bold() && points >= 14);
     const double needed = large ? 3.0 : 4.5;
-    const double have = Ratio(pen, QColor::fromRgb(background));
+    const double have = Ratio(pen, background);
     if (have < needed)
       hits.push_back({QStringLiteral("contrast"),
                       QStringLiteral("%1 %2 on %3, %4 : 1")
-                          .arg(ElementName(e), pen.name(), QColor::fromRgb(background).name())
+                          .arg(ElementName(e), pen.name(), background.name())
                           .arg(have, 0, 'f', 2),
                       e.Box});
   }
@@ -687,8 +740,12 @@ std::vector<tHit> RuleSoft(const tContext& aContext)
 {
   std::vector<tHit> hits;
   const double ratio = aContext.Recording.Ratio;
+  const QRectF window = aContext.RectOf(aContext.Window());
   for (const tElement& e : aContext.Recording.Elements) {
     if (e.Kind != tElementKind::Picture || Visible(e).isEmpty() || e.SourcePixels.isEmpty())
+      continue;
+    // A background stretched over a screen's part (a gradient, a texture) shows no pixels.
+    if (e.Box.width() * e.Box.height() > window.width() * window.height() / 8)
       continue;
     const double wide = e.Box.width() * ratio;
     const double high = e.Box.height() * ratio;
@@ -743,8 +800,9 @@ const tElement* TextAt(const tContext& aContext, QPointF aPoint, double aBy)
   return nullptr;
 }
 
-// The tip of an arrow picture: its opaque point farthest from the hint's text.
-std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow, const QRectF& aText)
+// The tip of an arrow picture: the stroke's two ends are its points farthest apart; the head is
+// the end with more ink around it (the barbs), and its tip the point farthest from the tail.
+std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
 {
   const auto* label = qobject_cast<const QLabel*>(aArrow);
   if (!label)
@@ -753,25 +811,38 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow,
   if (pixmap.isNull())
     return std::nullopt;
   const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-  const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
+  const double ratio = image.devicePixelRatio();
+  const QSizeF logical = QSizeF(image.size()) / ratio;
   const QRectF rect = aContext.RectOf(aArrow);
   // The picture as the label places it.
   const QRectF placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(), logical.toSize(),
                                             label->contentsRect())
                             .translated(rect.topLeft().toPoint());
-  const QPointF away = aText.center();
-  std::optional<QPointF> tip;
-  double far = -1;
-  for (int y = 0; y < image.height(); y += 1)
-    for (int x = 0; x < image.width(); x += 1)
+  std::vector<QPointF> points;
+  QPointF sum;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
       if (qAlpha(image.pixel(x, y)) > 128) {
-        const QPointF point = placed.topLeft() + QPointF(x, y) / image.devicePixelRatio();
-        const double d = std::hypot(point.x() - away.x(), point.y() - away.y());
-        if (d > far) {
-          far = d;
-          tip = point;
-        }
+        points.push_back(placed.topLeft() + QPointF(x, y) / ratio);
+        sum += points.back();
       }
+  if (points.empty())
+    return std::nullopt;
+  const QPointF centre = sum / double(points.size());
+  const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
+  const auto farthestFrom = [&](QPointF aFrom) {
+    return *std::max_element(points.begin(), points.end(), [&](QPointF a, QPointF b) {
+      return distance(a, aFrom) < distance(b, aFrom);
+    });
+  };
+  const QPointF one = farthestFrom(centre);
+  const QPointF other = farthestFrom(one);
+  const double near = std::max(6.0, distance(one, other) / 8);
+  const auto inkAround = [&](QPointF aEnd) {
+    return std::count_if(points.begin(), points.end(), [&](QPointF p) { return distance(p, aEnd) < near; });
+  };
+  const QPointF tail = inkAround(one) >= inkAround(other) ? other : one;
+  std::optional<QPointF> tip = farthestFrom(tail);
   return tip;
 }
 
@@ -790,11 +861,11 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     QWidget* target = pointer.Target ? pointer.Target(aContext.Window()) : nullptr;
     if (!arrow || !arrow->isVisible())
       continue;
-    QRectF text;
-    for (const QObject* child : hint->children())
-      if (auto* label = qobject_cast<const QLabel*>(child); label && label != arrow && label->isVisible())
-        text = aContext.RectOf(label);
-    const std::optional<QPointF> tip = ArrowTip(aContext, arrow, text);
+    // A hint under another layer is not seen.
+    if (std::none_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(),
+                     [arrow](const tElement& aElement) { return aElement.Widget == arrow; }))
+      continue;
+    const std::optional<QPointF> tip = ArrowTip(aContext, arrow);
     if (!tip)
       continue;
     const QRectF at(*tip - QPointF(2, 2), QSizeF(4, 4));

@@ -49,6 +49,10 @@ std::vector<QWidget*> FindOverlays(QWidget* aWindow);
 // The hints of the program and the controls they point at.
 std::vector<tPointerTarget> DefaultPointers();
 
+// Marks the large faint texts drawn as decoration (a watermark behind a page), by the colours of
+// the recording's picture.
+void MarkDecorations(tRecording& aRecording);
+
 // "text" for a text, "objectName (Class)" for a widget.
 QString ElementName(const tElement& aElement);
 QString WidgetName(const QWidget* aWidget);

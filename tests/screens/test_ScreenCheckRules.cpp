@@ -31,7 +31,7 @@ struct tCheckWindow
   explicit tCheckWindow(QSize aSize = QSize(400, 200))
   {
     Window->setObjectName(QStringLiteral("CheckWindow"));
-    Window->setStyleSheet(QStringLiteral("background: #202020; color: #FFFFFF;"));
+    Window->setStyleSheet(QStringLiteral("#CheckWindow { background: #202020; } QLabel { color: #FFFFFF; }"));
     Window->resize(aSize);
   }
   void Show()
@@ -395,13 +395,17 @@ TEST(ScreenCheckRules, PointerFindsAHintArrowThatEndsBesideItsControl)
     hint->setObjectName(QStringLiteral("Layout_Hint"));
     hint->setGeometry(10, 10, 150, 122);
     Label(hint, QStringLiteral("Start here"), QRect(0, 0, 80, 20));
-    // A line from the arrow's tail (top left) to its tip (bottom right).
+    // A line from the arrow's tail (top left) to its head (bottom right).
     QPixmap arrow(60, 100);
     arrow.fill(Qt::transparent);
     {
       QPainter painter(&arrow);
-      painter.setPen(QPen(QColor(0xF5, 0x89, 0x34), 3));
-      painter.drawLine(QPointF(2, 2), QPointF(58, 98));
+      const QColor orange(0xF5, 0x89, 0x34);
+      painter.setPen(QPen(orange, 3));
+      painter.drawLine(QPointF(2, 2), QPointF(56, 96));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(orange);
+      painter.drawPolygon(QPolygonF{QPointF(59, 99), QPointF(38, 88), QPointF(52, 74)});
     }
     QLabel* arrowLabel = Label(hint, QString(), QRect(82, 20, 60, 100), QStringLiteral("Image_HintArrow"));
     arrowLabel->setPixmap(arrow);
