@@ -99,8 +99,15 @@ public:
       element.Pen = pen;
     }
     const QRectF box(aAt.x(), aAt.y() - aItem.ascent(), aItem.width(), aItem.ascent() + aItem.descent());
-    QRectF ink = metrics.tightBoundingRect(text);
-    ink.translate(aAt);
+    // The ink of the text without the blanks around it (a row may make room for an icon with them).
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace())
+      ++lead;
+    qsizetype end = text.size();
+    while (end > lead && text.at(end - 1).isSpace())
+      --end;
+    QRectF ink = metrics.tightBoundingRect(text.mid(lead, end - lead));
+    ink.translate(aAt + QPointF(lead > 0 ? metrics.horizontalAdvance(text.left(lead)) : 0, 0));
     if (aItem.renderFlags() & QTextItem::RightToLeft)
       ink.moveRight(box.right());
     element.Box = Map(box);

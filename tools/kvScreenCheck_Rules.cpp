@@ -1,6 +1,7 @@
 #include "kvScreenCheck_Rules.h"
 
 #include "controls/uCtrlBtnHost.h"
+#include "controls/uCtrlSkinBtn.h"
 #include "kernel/frInfoLayer.h"
 
 #include <QAbstractItemView>
@@ -31,7 +32,7 @@ namespace {
 // Two rectangles meet when they share more than this in both directions (pixels).
 constexpr double cMeet = 1.0;
 // A text and a mark of another control closer than this touch.
-constexpr double cTouch = 4.0;
+constexpr double cTouch = 3.5;
 // The least gap kept free beside a text that is measured for room.
 constexpr double cKeepClear = 4.0;
 
@@ -146,9 +147,10 @@ std::vector<tPointerTarget> DefaultPointers()
   return {
       {QStringLiteral("Layout_InstructionsHere"), QStringLiteral("Image_Arrow"),
        [](QWidget* aWindow) -> QWidget* {
+         // The first control button: New question, or Start.
          for (tCtrlBtnHost* host : aWindow->findChildren<tCtrlBtnHost*>())
            if (host->isVisible())
-             return host;
+             return static_cast<QWidget*>(host->Button(0));
          return nullptr;
        }},
       {QStringLiteral("Layout_ExOptionsHere"), QStringLiteral("Image_ExOptionsHere"),
@@ -215,7 +217,9 @@ std::vector<tHit> RuleCut(const tContext& aContext)
     auto found = bounds.constFind(e.Widget);
     if (found == bounds.constEnd())
       found = bounds.insert(e.Widget, BoundsOf(aContext, e.Widget));
-    QRectF clip = *found;
+    // A drawn part cut by its own control's edge belongs to a strip the control shows a piece of
+    // (a keyboard); cut by a parent or the window, the control itself is cut.
+    QRectF clip = text ? *found : BoundsOf(aContext, e.Widget->parentWidget());
     if (text && !e.OwnClip.isNull())
       clip = clip.intersected(e.OwnClip);
     if (!Meet(e.Rect, clip, 0))
@@ -234,6 +238,20 @@ std::vector<tHit> RuleCut(const tContext& aContext)
     if (auto* header = qobject_cast<QHeaderView*>(area))
       if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget()))
         area = view;
+    // A list of its own making that scrolls: a visible scroll bar beside the part that cuts.
+    bool scrolled = false;
+    for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
+      if (aContext.RectOf(w).adjusted(-1, -1, 1, 1).contains(e.Rect))
+        continue;
+      const QWidget* around = w->parentWidget() ? w->parentWidget() : w;
+      for (const QScrollBar* bar : around->findChildren<QScrollBar*>())
+        if (bar->isVisible() && ((bar->orientation() == Qt::Vertical && cutAlong && !cutAcross) ||
+                                 (bar->orientation() == Qt::Horizontal && cutAcross && !cutAlong)))
+          scrolled = true;
+      break;
+    }
+    if (scrolled)
+      continue;
     if (area) {
       const QRectF viewport = aContext.RectOf(area->viewport()).adjusted(-1, -1, 1, 1);
       // Cut only by the viewport's edge in a direction the area scrolls: scrolled out of view.
@@ -246,8 +264,17 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       if (acrossExplained && alongExplained)
         continue;
     }
-    hits.push_back({QStringLiteral("cut"), text ? ElementName(e) : QStringLiteral("part of %1").arg(WidgetName(e.Widget)),
-                    e.Rect});
+    if (text) {
+      hits.push_back({QStringLiteral("cut"), ElementName(e), e.Rect});
+      continue;
+    }
+    // The drawn parts of one control make one finding.
+    const QString name = QStringLiteral("part of %1").arg(WidgetName(e.Widget));
+    const auto same = std::find_if(hits.begin(), hits.end(), [&](const tHit& aHit) { return aHit.Element == name; });
+    if (same != hits.end())
+      same->Rect = same->Rect.united(e.Rect);
+    else
+      hits.push_back({QStringLiteral("cut"), name, e.Rect});
   }
   return hits;
 }
@@ -391,6 +418,25 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
 }
 
 // ---- overlap ----
+namespace {
+
+// Whether every part of aRect lies on some picture painted before aOrder.
+bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElement*>& aElements)
+{
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const QPointF point(aRect.left() + aRect.width() * (i + 0.5) / 5, aRect.top() + aRect.height() * (j + 0.5) / 5);
+      const bool on = std::any_of(aElements.begin(), aElements.end(), [&](const tElement* e) {
+        return e->Kind == tElementKind::Picture && e->Order < aOrder && Visible(*e).contains(point);
+      });
+      if (!on)
+        return false;
+    }
+  return true;
+}
+
+} // namespace
+
 // Two texts meet; a text meets another element's picture or symbol (a picture behind the whole
 // text is its background); a text touches a mark of another control; two sibling controls that
 // both show something where they meet. Only parts of one layer are compared: the window's own,
@@ -444,6 +490,9 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         const bool behind = b.Order < a.Order;
         if (behind && rb.adjusted(-1, -1, 1, 1).contains(ra))
           continue;
+        // A text laid on a surface of pictures (keys, tiles) painted before it.
+        if (behind && OnPictures(ra, a.Order, others))
+          continue;
         if (behind && b.Widget != a.Widget && IsAncestorOrSelf(b.Widget, a.Widget))
           continue;
         hits.push_back({QStringLiteral("overlap"), QStringLiteral("%1 and %2").arg(ElementName(a), ElementName(b)),
@@ -468,14 +517,21 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
   for (const tElement& e : elements)
     if (e.Widget)
       byWidget[e.Widget].push_back(&e);
+  // A text or picture of the control (or its children) in the area, covered or not.
   const auto drawsIn = [&](const QWidget* aWidget, const QRectF& aArea) {
     for (auto it = byWidget.cbegin(); it != byWidget.cend(); ++it)
       if (IsAncestorOrSelf(aWidget, it.key()))
         for (const tElement* e : it.value())
           if (const QRectF drawn = e->Clip.isNull() ? e->Rect : e->Rect.intersected(e->Clip);
-              e->Kind != tElementKind::Shape || !e->Filled || !drawn.contains(aArea))
-            if (Meet(drawn, aArea, 0.5))
-              return true;
+              e->Kind != tElementKind::Shape && Meet(drawn, aArea, 0.5))
+            return true;
+    return false;
+  };
+  // A panel laid over the other on purpose: its own opaque fill covers the whole area.
+  const auto coversWith = [&](const QWidget* aWidget, const QRectF& aArea) {
+    for (const tElement* e : byWidget.value(aWidget))
+      if (e->Opaque && (e->Clip.isNull() ? e->Rect : e->Rect.intersected(e->Clip)).contains(aArea))
+        return true;
     return false;
   };
   std::vector<QWidget*> parents{aContext.Window()};
@@ -501,7 +557,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         if (!Meet(ra, rb) || ra.contains(rb) || rb.contains(ra))
           continue;
         const QRectF common = ra.intersected(rb);
-        if (!drawsIn(a, common) || !drawsIn(b, common))
+        if (!drawsIn(a, common) || !drawsIn(b, common) || coversWith(a, common) || coversWith(b, common))
           continue;
         hits.push_back({QStringLiteral("overlap"),
                         QStringLiteral("%1 and %2").arg(WidgetName(a), WidgetName(b)), common});
@@ -751,7 +807,12 @@ std::vector<tHit> RuleSoft(const tContext& aContext)
     const double high = e.Box.height() * ratio;
     if (std::min(wide, high) < 8)
       continue;
-    if (wide > e.SourcePixels.width() * 1.1 + 1 || high > e.SourcePixels.height() * 1.1 + 1)
+    const double across = wide / e.SourcePixels.width();
+    const double along = high / e.SourcePixels.height();
+    // A strip stretched one way only (a bar's texture, a gradient) shows no pixels of its own.
+    if ((across > 2.5 && along <= 1.1) || (along > 2.5 && across <= 1.1))
+      continue;
+    if (across > 1.1 + 1.0 / e.SourcePixels.width() || along > 1.1 + 1.0 / e.SourcePixels.height())
       hits.push_back({QStringLiteral("soft"),
                       QStringLiteral("%1, %2x%3 px drawn over %4x%5")
                           .arg(ElementName(e))
