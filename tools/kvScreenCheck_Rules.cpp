@@ -317,6 +317,25 @@ double FreeRoomRight(const tContext& aContext, const tElement& aElement)
   return std::max(0.0, limit - cKeepClear - box.right());
 }
 
+// The room a painted row leaves free after its last text or picture, up to its control's edge:
+// columns could give it to a shortened text.
+double FreeAtRowEnd(const tContext& aContext, const tElement& aElement)
+{
+  const QRectF& box = aElement.Box;
+  double last = box.right();
+  for (const tElement& other : aContext.Recording.Elements) {
+    if (other.Widget != aElement.Widget || other.Kind == tElementKind::Shape)
+      continue;
+    const QRectF rect = Visible(other);
+    if (!rect.isEmpty() && std::min(rect.bottom(), box.bottom()) - std::max(rect.top(), box.top()) > 1)
+      last = std::max(last, rect.right());
+  }
+  if (last <= box.right())
+    return 0;
+  const double edge = BoundsOf(aContext, aElement.Widget).right();
+  return std::max(0.0, edge - cKeepClear - last);
+}
+
 // The room a row of an item view has to spare outside aColumn: columns wider than what they
 // show, and the view's width beyond its last column.
 double SpareInRow(QAbstractItemView* aView, int aColumn)
@@ -369,7 +388,7 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
         continue;
       if (std::abs(e.Font.pointSizeF() - elision.Font.pointSizeF()) > 0.5 && e.Font.pixelSize() != elision.Font.pixelSize())
         continue;
-      const double room = e.Box.width() + FreeRoomRight(aContext, e);
+      const double room = e.Box.width() + FreeRoomRight(aContext, e) + FreeAtRowEnd(aContext, e);
       if (whole <= room) {
         reported.insert(e.Order);
         hits.push_back({QStringLiteral("elided-with-room"),

@@ -77,7 +77,8 @@ QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QSt
 class tElidingPainter : public QWidget
 {
 public:
-  tElidingPainter(QWidget* aParent, QString aText, double aRoom) : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom)
+  tElidingPainter(QWidget* aParent, QString aText, double aRoom, double aNextAt = 0)
+      : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom), fNextAt(aNextAt)
   {
   }
 
@@ -88,11 +89,15 @@ protected:
     painter.setPen(Qt::white);
     const QString shown = ElidedText(painter.fontMetrics(), font(), fText, Qt::ElideRight, fRoom);
     painter.drawText(QPointF(2, 20), shown);
+    // The row's next column.
+    if (fNextAt > 0)
+      painter.drawText(QPointF(fNextAt, 20), QStringLiteral("G major"));
   }
 
 private:
   QString fText;
   double fRoom;
+  double fNextAt;
 };
 
 // A control that draws a picture of aPixels square into 48 x 48.
@@ -162,12 +167,35 @@ TEST(ScreenCheckRules, ElidedWithRoomFindsAShortenedTextBesideFreeRoom)
     tCheckWindow w;
     auto* row = new QWidget(w.Window.get());
     row->setGeometry(0, 0, 400, 40);
+    (void)row;
     auto* text = new tElidingPainter(row, QStringLiteral("Wolfgang Amadeus Mozart"), 80);
     text->setGeometry(0, 0, 90, 40);
     if (c.ObstacleX > 0) {
       auto* button = new QPushButton(QStringLiteral("?"), row);
       button->setGeometry(c.ObstacleX, 5, 30, 30);
     }
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+TEST(ScreenCheckRules, ElidedWithRoomFindsAPaintedRowThatLeavesRoomAtItsEnd)
+{
+  struct tCase
+  {
+    const char* What;
+    int RowWidth;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"the next column follows, 200 px free after it", 360, true},
+      {"the next column ends the row", 160, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* row = new tElidingPainter(w.Window.get(), QStringLiteral("Wolfgang Amadeus Mozart"), 80, 90);
+    row->setGeometry(0, 0, c.RowWidth, 40);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("elided-with-room"));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
