@@ -674,9 +674,11 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
   QHash<QRgb, int> counts;
   const QRgb penRgb = pen.rgb();
   int nearPen = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
+  // A few hundred pixels tell the colours of a large text as well as all of them.
+  const int step = std::max(1, int(std::sqrt(double(area.width()) * area.height() / 900.0)));
+  for (int y = area.top(); y <= area.bottom(); y += step) {
     const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
+    for (int x = area.left(); x <= area.right(); x += step) {
       const QRgb pixel = line[x] | 0xFF000000u;
       if (Distance(pixel, penRgb) < 48)
         ++nearPen;
@@ -1000,6 +1002,29 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         above = true;
       if (columnShared && r.top() >= centre.y() && r.top() - centre.y() < 25)
         below = true;
+    }
+    // Or between parts the control paints itself (cards of one strip), off all of them.
+    if (!inChild && !((left && right) || (above && below))) {
+      const QRectF whole = aContext.RectOf(under);
+      bool onPart = false;
+      bool partLeft = false, partRight = false, partAbove = false, partBelow = false;
+      for (const tElement& e : aContext.Recording.Elements) {
+        if (e.Widget != under || (e.Kind == tElementKind::Shape && !e.Filled))
+          continue;
+        const QRectF r = Visible(e);
+        if (r.isEmpty() || r.adjusted(-2, -2, 2, 2).contains(whole))
+          continue;
+        if (r.contains(centre))
+          onPart = true;
+        const bool rowShared = r.top() < centre.y() && r.bottom() > centre.y();
+        const bool columnShared = r.left() < centre.x() && r.right() > centre.x();
+        partLeft = partLeft || (rowShared && r.right() <= centre.x() && centre.x() - r.right() < 25);
+        partRight = partRight || (rowShared && r.left() >= centre.x() && r.left() - centre.x() < 25);
+        partAbove = partAbove || (columnShared && r.bottom() <= centre.y() && centre.y() - r.bottom() < 25);
+        partBelow = partBelow || (columnShared && r.top() >= centre.y() && r.top() - centre.y() < 25);
+      }
+      if (!onPart && ((partLeft && partRight) || (partAbove && partBelow)))
+        left = right = true;
     }
     if (!inChild && ((left && right) || (above && below)))
       hits.push_back({QStringLiteral("pointer"),

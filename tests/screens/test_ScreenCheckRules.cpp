@@ -120,6 +120,21 @@ private:
   QPixmap fPicture;
 };
 
+// Two cards a control paints side by side, 10 px apart.
+class tCardStrip : public QWidget
+{
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 165, 100), QColor(0x6A, 0x4C, 0xC8));
+    painter.fillRect(QRect(175, 0, 165, 100), QColor(0xF2, 0xD0, 0x10));
+  }
+};
+
 // ---- cut ----
 
 TEST(ScreenCheckRules, CutFindsATextPartlyOutsideItsParentAndNotOneWithinIt)
@@ -461,6 +476,24 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
       {"on the seam between the cards", 85, false, true},
       {"on the words beside the progress", 0, true, true},
   };
+  // Cards one control paints itself: a ring between two of them.
+  for (const int offsetX : {0, 85}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 400, 300);
+    auto* strip = new tCardStrip(root);
+    strip->setGeometry(20, 40, 340, 100);
+    tHelpTopics::Add(strip, QStringLiteral("The bars of the rhythm"), offsetX - 85, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                                w.Window.get());
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("pointer"));
+    EXPECT_EQ(found.size(), offsetX == 85 ? 1u : 0u) << "painted cards, ring at " << offsetX << "\n"
+                                                    << qPrintable(Lines(found));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+    FreeInfoLayer();
+  }
   for (const tCase& c : cases) {
     tCheckWindow w(QSize(400, 300));
     auto* root = new QWidget(w.Window.get());
