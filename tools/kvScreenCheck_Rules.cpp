@@ -3,6 +3,7 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlSkinBtn.h"
 #include "kernel/frInfoLayer.h"
+#include "kernel/frProgress.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -136,7 +137,10 @@ std::vector<QWidget*> FindOverlays(QWidget* aWindow)
     const QString name = widget->objectName();
     if (name == QLatin1String("Layout_InstructionsHere") || name == QLatin1String("Layout_ExOptionsHere") ||
         name == QLatin1String("Rectangle_PopUp") || widget->inherits("tMicTuningFrame") ||
-        widget->inherits("tCustomMessageBoxFrame"))
+        widget->inherits("tCustomMessageBoxFrame") || widget->inherits("tProgressFrame"))
+      add(widget);
+    // The dimming layer of the kernel's dialogs, with the dialog on it.
+    else if (auto* layer = qobject_cast<tFillLayer*>(widget); layer && layer->FillParent())
       add(widget);
   }
   return overlays;
@@ -1009,7 +1013,9 @@ std::vector<tHit> RulePointer(const tContext& aContext)
       bool onPart = false;
       bool partLeft = false, partRight = false, partAbove = false, partBelow = false;
       for (const tElement& e : aContext.Recording.Elements) {
-        if (e.Widget != under || (e.Kind == tElementKind::Shape && !e.Filled))
+        // Cards and tiles: filled shapes of some size (not an icon's pieces, not a caption).
+        if (e.Widget != under || e.Kind != tElementKind::Shape || !e.Filled || e.Box.width() < 24 ||
+            e.Box.height() < 24)
           continue;
         const QRectF r = Visible(e);
         if (r.isEmpty() || r.adjusted(-2, -2, 2, 2).contains(whole))
