@@ -210,8 +210,15 @@ std::vector<tHit> RuleCut(const tContext& aContext)
 {
   std::vector<tHit> hits;
   QHash<const QWidget*, QRectF> bounds;
+  // A control that lays many pictures side by side (a keyboard's keys) shows a piece of a strip.
+  QHash<const QWidget*, int> pictures;
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Kind == tElementKind::Picture)
+      ++pictures[e.Widget];
   for (const tElement& e : aContext.Recording.Elements) {
     const bool text = e.Kind == tElementKind::Text;
+    if (!text && pictures.value(e.Widget) >= 20)
+      continue;
     const bool small = e.Box.width() <= 96 && e.Box.height() <= 64;
     const bool part = (e.Kind == tElementKind::Picture && small) ||
                       (e.Kind == tElementKind::Shape && small && !e.Line && std::min(e.Box.width(), e.Box.height()) > 3);
