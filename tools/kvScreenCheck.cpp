@@ -1,12 +1,65 @@
 #include "kvScreenCheck.h"
 
-#include <QStringList>
+#include "kvScreenCheck_Recording.h"
+#include "kvScreenCheck_Rules.h"
 
-// Placeholder until the recording and its rules land: finds nothing.
+#include "foundation/uElidedText.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSet>
+#include <QStringList>
+#include <QTextStream>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kvScreenCheck;
+
+namespace {
+
+// One entry of the allow-list: a finding the design keeps, with its reason.
+struct tAllowed
+{
+  QString State;
+  QString Rule;
+  QString Element;
+  QString Reason;
+  bool Used = false;
+};
+
+// The allow-list: one entry a line, "state<TAB>rule<TAB>element<TAB>reason"; "#" starts a comment.
+std::vector<tAllowed> ReadAllowList(const QString& aPath)
+{
+  std::vector<tAllowed> entries;
+  QFile file(aPath);
+  if (aPath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    return entries;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
+      continue;
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() < 4) {
+      std::fprintf(stderr, "screen check: allow-list line without state, rule, element and reason: %s\n",
+                   qPrintable(line));
+      continue;
+    }
+    entries.push_back({fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields.mid(3).join(u'\t')});
+  }
+  return entries;
+}
+
+} // namespace
+
 struct tScreenCheck::tImpl
 {
   int Scale = 1;
   std::vector<tScreenFinding> Findings;
+  std::vector<tAllowed> Allowed;
+  std::vector<tPointerTarget> Pointers = DefaultPointers();
 };
 
 QString tScreenFinding::Line() const
@@ -15,22 +68,71 @@ QString tScreenFinding::Line() const
       .arg(State)
       .arg(Scale * 100)
       .arg(Rule, Element)
-      .arg(Rect.x())
-      .arg(Rect.y())
-      .arg(Rect.width())
-      .arg(Rect.height());
+      .arg(std::lround(Rect.x()))
+      .arg(std::lround(Rect.y()))
+      .arg(std::lround(Rect.width()))
+      .arg(std::lround(Rect.height()));
 }
 
-tScreenCheck::tScreenCheck(int aScale, const QString&) : fImpl(std::make_unique<tImpl>())
+tScreenCheck::tScreenCheck(int aScale, const QString& aAllowListPath) : fImpl(std::make_unique<tImpl>())
 {
   fImpl->Scale = aScale;
+  fImpl->Allowed = ReadAllowList(aAllowListPath);
 }
 
 tScreenCheck::~tScreenCheck() = default;
 
-std::vector<tScreenFinding> tScreenCheck::CheckState(const QString&)
+std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
 {
-  return {};
+  std::vector<tScreenFinding> found;
+  QCoreApplication::processEvents();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->width() <= 0 || window->height() <= 0 ||
+        window->windowType() == Qt::ToolTip)
+      continue;
+    std::vector<tElision> elisions;
+    SetElisionObserver([&elisions](const tElision& aElision) { elisions.push_back(aElision); });
+    tRecording recording = Record(window);
+    SetElisionObserver({});
+    // What the user cannot see, or is not meant to read, is no element of the rules.
+    MarkDecorations(recording);
+    std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden || aElement.Decoration; });
+    if (qEnvironmentVariableIsSet("KV_SCREENCHECK_DUMP"))
+      for (const tElement& e : recording.Elements)
+        std::fprintf(stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,
+                     e.Kind == tElementKind::Text ? "text" : e.Kind == tElementKind::Picture ? "picture" : "shape",
+                     qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(), e.Rect.height(), e.Box.x(),
+                     e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(), e.Clip.width(), e.Clip.height(),
+                     qPrintable(e.Text));
+    tContext context{recording, FindOverlays(window), std::move(elisions), fImpl->Pointers};
+    using tRule = std::vector<tHit> (*)(const tContext&);
+    for (tRule rule : {RuleCut, RuleElidedWithRoom, RuleOverlap, RuleOutside, RuleContrast, RuleWrittenLikeCode,
+                       RuleSoft, RulePointer}) {
+      QSet<QString> once;
+      for (const tHit& hit : rule(context)) {
+        const QString key = hit.Element + QString::number(hit.Rect.x()) + QString::number(hit.Rect.y());
+        if (once.contains(key))
+          continue;
+        once.insert(key);
+        const QString windowName =
+            window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+        tScreenFinding finding{aState, fImpl->Scale, hit.Rule, hit.Element, hit.Rect};
+        // A window of its own (a dialog, a drop-down) names itself in the element.
+        if (!window->inherits("tMainForm"))
+          finding.Element = QStringLiteral("[%1] %2").arg(windowName, finding.Element);
+        const auto allowed = std::find_if(fImpl->Allowed.begin(), fImpl->Allowed.end(), [&](const tAllowed& aEntry) {
+          return aEntry.State == finding.State && aEntry.Rule == finding.Rule && aEntry.Element == finding.Element;
+        });
+        if (allowed != fImpl->Allowed.end()) {
+          allowed->Used = true;
+          continue;
+        }
+        found.push_back(finding);
+      }
+    }
+  }
+  fImpl->Findings.insert(fImpl->Findings.end(), found.begin(), found.end());
+  return found;
 }
 
 const std::vector<tScreenFinding>& tScreenCheck::Findings() const
@@ -40,5 +142,15 @@ const std::vector<tScreenFinding>& tScreenCheck::Findings() const
 
 QStringList tScreenCheck::UnusedAllowed() const
 {
-  return {};
+  QStringList unused;
+  for (const tAllowed& entry : fImpl->Allowed)
+    if (!entry.Used)
+      unused << QStringLiteral("%1\t%2\t%3").arg(entry.State, entry.Rule, entry.Element);
+  return unused;
+}
+
+void tScreenCheck::DeclarePointer(const QString& aHint, const QString& aArrow, const QString& aTarget)
+{
+  fImpl->Pointers.push_back(
+      {aHint, aArrow, [aTarget](QWidget* aWindow) { return aWindow->findChild<QWidget*>(aTarget); }});
 }

@@ -41,6 +41,10 @@ public:
   // Entries of the allow-list that matched no finding (stale entries).
   QStringList UnusedAllowed() const;
 
+  // A first-use hint (a widget named aHint) whose arrow picture (a label named aArrow inside it)
+  // must end on the control named aTarget. The program's own hints are declared already.
+  void DeclarePointer(const QString& aHint, const QString& aArrow, const QString& aTarget);
+
 private:
   struct tImpl;
   std::unique_ptr<tImpl> fImpl;

@@ -1,0 +1,544 @@
+// The screen check's rules, each on a small window that shows its fault (the rule must find it)
+// and on the same window put right (the rule must find nothing there).
+#include "kvScreenCheck.h"
+#include "kvScreenCheck_Rules.h"
+
+#include "foundation/uElidedText.h"
+#include "controls/uHelpHints.h"
+#include "kernel/frInfoLayer.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A window of a given size, shown, with whatever a case builds in it.
+struct tCheckWindow
+{
+  std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+  explicit tCheckWindow(QSize aSize = QSize(400, 200))
+  {
+    Window->setObjectName(QStringLiteral("CheckWindow"));
+    Window->setStyleSheet(QStringLiteral("#CheckWindow { background: #202020; } QLabel { color: #FFFFFF; }"));
+    Window->resize(aSize);
+  }
+  void Show()
+  {
+    Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+};
+
+// The findings of one rule in the windows shown now.
+std::vector<tScreenFinding> FindingsOf(const QString& aRule, tScreenCheck& aCheck)
+{
+  std::vector<tScreenFinding> of;
+  for (const tScreenFinding& finding : aCheck.CheckState(QStringLiteral("test")))
+    if (finding.Rule == aRule)
+      of.push_back(finding);
+  return of;
+}
+
+std::vector<tScreenFinding> FindingsOf(const QString& aRule)
+{
+  tScreenCheck check(1, QString());
+  return FindingsOf(aRule, check);
+}
+
+QString Lines(const std::vector<tScreenFinding>& aFindings)
+{
+  QStringList lines;
+  for (const tScreenFinding& finding : aFindings)
+    lines << finding.Line();
+  return lines.join(u'\n');
+}
+
+QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QString& aName = QString())
+{
+  auto* label = new QLabel(aText, aParent);
+  label->setObjectName(aName);
+  label->setGeometry(aGeometry);
+  return label;
+}
+
+// A control that paints one text shortened through the program's helper to aRoom pixels.
+class tElidingPainter : public QWidget
+{
+public:
+  tElidingPainter(QWidget* aParent, QString aText, double aRoom, double aNextAt = 0)
+      : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom), fNextAt(aNextAt)
+  {
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    const QString shown = ElidedText(painter.fontMetrics(), font(), fText, Qt::ElideRight, fRoom);
+    painter.drawText(QPointF(2, 20), shown);
+    // The row's next column.
+    if (fNextAt > 0)
+      painter.drawText(QPointF(fNextAt, 20), QStringLiteral("G major"));
+  }
+
+private:
+  QString fText;
+  double fRoom;
+  double fNextAt;
+};
+
+// A control that draws a picture of aPixels square into 48 x 48.
+class tPicturePainter : public QWidget
+{
+public:
+  tPicturePainter(QWidget* aParent, int aPixels) : QWidget(aParent), fPicture(aPixels, aPixels)
+  {
+    fPicture.fill(Qt::green);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.drawPixmap(QRect(0, 0, 48, 48), fPicture);
+  }
+
+private:
+  QPixmap fPicture;
+};
+
+// Two cards a control paints side by side, 10 px apart.
+class tCardStrip : public QWidget
+{
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, 165, 100), QColor(0x6A, 0x4C, 0xC8));
+    painter.fillRect(QRect(175, 0, 165, 100), QColor(0xF2, 0xD0, 0x10));
+  }
+};
+
+// ---- cut ----
+
+TEST(ScreenCheckRules, CutFindsATextPartlyOutsideItsParentAndNotOneWithinIt)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* card = new QFrame(w.Window.get());
+    card->setGeometry(20, 20, 150, 40);
+    card->resize(fault ? 150 : 300, 40);
+    Label(card, QStringLiteral("Count-in before each question"), QRect(10, 10, 250, 20));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("cut"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+TEST(ScreenCheckRules, CutLeavesAListRowScrolledHalfOutOfView)
+{
+  tCheckWindow w;
+  auto* table = new QTableWidget(30, 1, w.Window.get());
+  table->setGeometry(10, 10, 300, 125);
+  for (int row = 0; row < 30; ++row)
+    table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("Row %1").arg(row)));
+  table->verticalHeader()->setDefaultSectionSize(24);
+  w.Show();
+  const auto found = FindingsOf(QStringLiteral("cut"));
+  EXPECT_TRUE(found.empty()) << qPrintable(Lines(found));
+}
+
+// ---- elided with room ----
+
+TEST(ScreenCheckRules, ElidedWithRoomFindsAShortenedTextBesideFreeRoom)
+{
+  struct tCase
+  {
+    const char* What;
+    int ObstacleX;  // a button to the right of the text (0: none)
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"nothing beside it: 300 px free", 0, true},
+      {"a button right after the room it was given", 96, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* row = new QWidget(w.Window.get());
+    row->setGeometry(0, 0, 400, 40);
+    (void)row;
+    auto* text = new tElidingPainter(row, QStringLiteral("Wolfgang Amadeus Mozart"), 80);
+    text->setGeometry(0, 0, 90, 40);
+    if (c.ObstacleX > 0) {
+      auto* button = new QPushButton(QStringLiteral("?"), row);
+      button->setGeometry(c.ObstacleX, 5, 30, 30);
+    }
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+TEST(ScreenCheckRules, ElidedWithRoomFindsAPaintedRowThatLeavesRoomAtItsEnd)
+{
+  struct tCase
+  {
+    const char* What;
+    int RowWidth;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"the next column follows, 200 px free after it", 360, true},
+      {"the next column ends the row", 160, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* row = new tElidingPainter(w.Window.get(), QStringLiteral("Wolfgang Amadeus Mozart"), 80, 90);
+    row->setGeometry(0, 0, c.RowWidth, 40);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+TEST(ScreenCheckRules, ElidedWithRoomFindsATableColumnShortenedWhileAnotherIsHalfEmpty)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(420, 200));
+    auto* table = new QTableWidget(1, 2, w.Window.get());
+    table->setGeometry(10, 10, 400, 120);
+    table->setWordWrap(false);
+    table->setHorizontalHeaderLabels({QStringLiteral("Lesson"), QStringLiteral("Course")});
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chord Identification in root position")));
+    table->setItem(0, 1, new QTableWidgetItem(fault ? QStringLiteral("Ear")
+                                                    : QStringLiteral("Ear training for the advanced student")));
+    table->horizontalHeader()->resizeSection(0, 150);
+    table->horizontalHeader()->setStretchLastSection(true);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- overlap ----
+
+TEST(ScreenCheckRules, OverlapFindsTextsThatMeetAndMarksThatTouchThem)
+{
+  struct tCase
+  {
+    const char* What;
+    std::function<void(QWidget*)> Build;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"two labels over each other",
+       [](QWidget* aWindow) {
+         Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
+         Label(aWindow, QStringLiteral("Count-in"), QRect(60, 24, 100, 20));
+       },
+       true},
+      {"two labels side by side",
+       [](QWidget* aWindow) {
+         Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
+         Label(aWindow, QStringLiteral("Count-in"), QRect(140, 20, 100, 20));
+       },
+       false},
+      {"a band mark that touches its caption",
+       [](QWidget* aWindow) {
+         auto* mark = new QFrame(aWindow);
+         mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+         mark->setGeometry(24, 29, 8, 1);
+         Label(aWindow, QStringLiteral("Ideal volume"), QRect(33, 20, 116, 20));
+       },
+       true},
+      {"a band mark clear of its caption",
+       [](QWidget* aWindow) {
+         auto* mark = new QFrame(aWindow);
+         mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+         mark->setGeometry(14, 29, 8, 1);
+         Label(aWindow, QStringLiteral("Ideal volume"), QRect(34, 20, 116, 20));
+       },
+       false},
+      {"a hint over the screen's texts, its own parts apart",
+       [](QWidget* aWindow) {
+         Label(aWindow, QStringLiteral("Chord Identification"), QRect(20, 20, 200, 20));
+         auto* hint = new QWidget(aWindow);
+         hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
+         hint->setGeometry(10, 10, 300, 60);
+         Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
+       },
+       false},
+      {"two parts of a hint over each other",
+       [](QWidget* aWindow) {
+         auto* hint = new QWidget(aWindow);
+         hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
+         hint->setGeometry(10, 10, 300, 60);
+         Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
+         Label(hint, QStringLiteral("Change the options"), QRect(40, 16, 150, 20));
+       },
+       true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    c.Build(w.Window.get());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- outside ----
+
+TEST(ScreenCheckRules, OutsideFindsAControlBeyondTheWindowAndAPageThatScrollsSideways)
+{
+  struct tCase
+  {
+    const char* What;
+    std::function<void(QWidget*)> Build;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a button past the right edge",
+       [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(350, 20, 100, 30); },
+       true},
+      {"a button inside", [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(250, 20, 100, 30); },
+       false},
+      {"a page wider than its window",
+       [](QWidget* aWindow) {
+         auto* area = new QScrollArea(aWindow);
+         area->setGeometry(0, 0, 400, 200);
+         auto* page = new QWidget;
+         page->setMinimumSize(700, 100);
+         Label(page, QStringLiteral("Results"), QRect(10, 10, 600, 20));
+         area->setWidget(page);
+       },
+       true},
+      {"a page that fits",
+       [](QWidget* aWindow) {
+         auto* area = new QScrollArea(aWindow);
+         area->setGeometry(0, 0, 400, 200);
+         area->setWidgetResizable(true);
+         auto* page = new QWidget;
+         Label(page, QStringLiteral("Results"), QRect(10, 10, 300, 20));
+         area->setWidget(page);
+       },
+       false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    c.Build(w.Window.get());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("outside"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- contrast ----
+
+TEST(ScreenCheckRules, ContrastFindsPaleTextsExceptLargeOnesAndThoseOfDisabledControls)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Style;
+    bool Enabled;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"grey on dark grey", "color: #777777; background: #555555; font-size: 13px;", true, true},
+      {"white on dark grey", "color: #FFFFFF; background: #333333; font-size: 13px;", true, false},
+      // 3.4 : 1, enough for large text only.
+      {"mid grey on black, small", "color: #6A6A6A; background: #000000; font-size: 13px;", true, true},
+      {"mid grey on black, 24 px", "color: #6A6A6A; background: #000000; font-size: 24px;", true, false},
+      {"grey on dark grey, disabled", "color: #777777; background: #555555; font-size: 13px;", false, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    QLabel* label = Label(w.Window.get(), QStringLiteral("Ideal volume"), QRect(20, 20, 200, 40));
+    label->setStyleSheet(QString::fromLatin1(c.Style));
+    label->setEnabled(c.Enabled);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("contrast"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- written like code ----
+
+TEST(ScreenCheckRules, WrittenLikeCodeFindsPlaceholdersMarkupAndSharpsAndFlatsInLetters)
+{
+  const char* faults[] = {
+      "Dominant 7th #5", "Locrian #6", "[D3-C#5]", "C# major", "Bb", "Eb clarinet", "Transpose for Bb trumpet",
+      "%d points", "Correct: %s", "{b}3", "Tom &amp; Jerry", "<b>Start</b>", "English_US", "English_US.lan",
+      "Dominant 7th b9", "excChordId",
+  };
+  for (const char* text : faults)
+    EXPECT_FALSE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty()) << text;
+  const char* sound[] = {
+      "Lab", "Verb", "Abbey Road", "Ebb and flow", "Bob", "C\u266F5", "B\u266D major", "Dominant 7th \u266F5",
+      "50 %", "Lesson 3", "Rock & Roll", "English (United States)", "Web", "Grab", "Bar 2 of 4",
+      "Lesson #3 of the course is next",
+  };
+  for (const char* text : sound)
+    EXPECT_TRUE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty())
+        << text << " holds " << qPrintable(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)));
+
+  // Through a window: only the text a user reads as code.
+  tCheckWindow w;
+  Label(w.Window.get(), QStringLiteral("Locrian #6"), QRect(20, 20, 200, 20));
+  Label(w.Window.get(), QStringLiteral("Locrian \u266F6"), QRect(20, 60, 200, 20));
+  w.Show();
+  const auto found = FindingsOf(QStringLiteral("written-like-code"));
+  ASSERT_EQ(found.size(), 1u) << qPrintable(Lines(found));
+  EXPECT_TRUE(found[0].Element.contains(QStringLiteral("Locrian #6")));
+}
+
+// ---- soft ----
+
+TEST(ScreenCheckRules, SoftFindsAPictureDrawnLargerThanItsPixels)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    const int pixels = fault ? 16 : 48;
+    auto* icon = new tPicturePainter(w.Window.get(), pixels);
+    icon->setGeometry(20, 20, 48, 48);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("soft"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- pointer ----
+
+TEST(ScreenCheckRules, PointerFindsAHintArrowThatEndsBesideItsControl)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* target = new QPushButton(QStringLiteral("New question"), w.Window.get());
+    target->setObjectName(QStringLiteral("Button_NewQuestion"));
+    // The arrow's tip is at (150, 130): on the button, or 100 px left of it.
+    target->setGeometry(fault ? 240 : 120, 120, 120, 30);
+    auto* hint = new QWidget(w.Window.get());
+    hint->setObjectName(QStringLiteral("Layout_Hint"));
+    hint->setGeometry(10, 10, 150, 122);
+    Label(hint, QStringLiteral("Start here"), QRect(0, 0, 80, 20));
+    // A line from the arrow's tail (top left) to its head (bottom right).
+    QPixmap arrow(60, 100);
+    arrow.fill(Qt::transparent);
+    {
+      QPainter painter(&arrow);
+      const QColor orange(0xF5, 0x89, 0x34);
+      painter.setPen(QPen(orange, 3));
+      painter.drawLine(QPointF(2, 2), QPointF(56, 96));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(orange);
+      painter.drawPolygon(QPolygonF{QPointF(59, 99), QPointF(38, 88), QPointF(52, 74)});
+    }
+    QLabel* arrowLabel = Label(hint, QString(), QRect(82, 20, 60, 100), QStringLiteral("Image_HintArrow"));
+    arrowLabel->setPixmap(arrow);
+    w.Show();
+    tScreenCheck check(1, QString());
+    check.DeclarePointer(QStringLiteral("Layout_Hint"), QStringLiteral("Image_HintArrow"),
+                         QStringLiteral("Button_NewQuestion"));
+    const auto found = FindingsOf(QStringLiteral("pointer"), check);
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
+{
+  struct tCase
+  {
+    const char* What;
+    // Where the ring goes, from the centre of the first card.
+    int OffsetX;
+    bool OnLabel;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"on the first card", 0, false, false},
+      {"on the seam between the cards", 85, false, true},
+      {"on the words beside the progress", 0, true, true},
+  };
+  // Cards one control paints itself: a ring between two of them.
+  for (const int offsetX : {0, 85}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 400, 300);
+    auto* strip = new tCardStrip(root);
+    strip->setGeometry(20, 40, 340, 100);
+    tHelpTopics::Add(strip, QStringLiteral("The bars of the rhythm"), offsetX - 85, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                                w.Window.get());
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("pointer"));
+    EXPECT_EQ(found.size(), offsetX == 85 ? 1u : 0u) << "painted cards, ring at " << offsetX << "\n"
+                                                    << qPrintable(Lines(found));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+    FreeInfoLayer();
+  }
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(400, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 400, 300);
+    auto* first = new QPushButton(QStringLiteral("Exercise one"), root);
+    first->setGeometry(20, 40, 160, 100);
+    auto* second = new QPushButton(QStringLiteral("Exercise two"), root);
+    second->setGeometry(190, 40, 160, 100);
+    QLabel* of = Label(root, QStringLiteral("of 15"), QRect(20, 200, 80, 24));
+    auto* progress = new QPushButton(QStringLiteral("3"), root);
+    progress->setGeometry(110, 190, 60, 44);
+    if (c.OnLabel)
+      tHelpTopics::Add(progress, QStringLiteral("How far the lesson has come"), -100, 0, tReferencePoint::rpsCenter);
+    else
+      tHelpTopics::Add(first, QStringLiteral("Opens the exercise"), c.OffsetX, 0, tReferencePoint::rpsCenter);
+    (void)of;
+    w.Show();
+    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                                w.Window.get());
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("pointer"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+    FreeInfoLayer();
+  }
+}
+
+// ---- the allow-list ----
+
+TEST(ScreenCheckRules, AnAllowedFindingIsKeptBackAndAStaleEntryIsReported)
+{
+  tCheckWindow w;
+  Label(w.Window.get(), QStringLiteral("C# major"), QRect(20, 20, 200, 20));
+  w.Show();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("allow.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("# kept\n"
+             "test\twritten-like-code\t[CheckWindow] \"C# major\" (\"C#\")\tthe name as the score writes it\n"
+             "other\tcut\t\"Gone\"\tno longer shown\n");
+  file.close();
+  tScreenCheck check(1, path);
+  EXPECT_TRUE(FindingsOf(QStringLiteral("written-like-code"), check).empty());
+  EXPECT_EQ(check.UnusedAllowed(), QStringList{QStringLiteral("other\tcut\t\"Gone\"")});
+}
+
+} // namespace

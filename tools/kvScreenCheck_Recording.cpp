@@ -1,0 +1,384 @@
+#include "kvScreenCheck_Recording.h"
+
+#include "controls/uCtrlBase.h"
+#include "foundation/uFontNames.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTextItem>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvScreenCheck {
+
+namespace {
+
+// The part of a picture that is not transparent, in the picture's own pixels (cached by the
+// picture's key: the same icons and skins come back state after state).
+struct tOpaqueness
+{
+  QRect Bounds;
+  bool Solid = false;
+};
+
+tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
+{
+  static QHash<qint64, tOpaqueness> cache;
+  if (aKey != 0) {
+    const auto found = cache.constFind(aKey);
+    if (found != cache.constEnd())
+      return *found;
+  }
+  QRect bounds;
+  bool solid = true;
+  if (!aImage.hasAlphaChannel()) {
+    bounds = aImage.rect();
+  } else {
+    const QImage image = aImage.format() == QImage::Format_ARGB32_Premultiplied || aImage.format() == QImage::Format_ARGB32
+                             ? aImage
+                             : aImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(line[x]) < 0xF0)
+          solid = false;
+        if (qAlpha(line[x]) > 24) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    if (right >= 0)
+      bounds = QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+  const tOpaqueness result{bounds, solid && !bounds.isEmpty()};
+  if (aKey != 0) {
+    if (cache.size() > 4000)
+      cache.clear();
+    cache.insert(aKey, result);
+  }
+  return result;
+}
+
+// The paint engine that writes down what it is asked to draw.
+class tRecordingEngine : public QPaintEngine
+{
+public:
+  tRecordingEngine(tRecording& aRecording) : QPaintEngine(QPaintEngine::AllFeatures), fRecording(aRecording) {}
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+
+  void drawTextItem(const QPointF& aAt, const QTextItem& aItem) override
+  {
+    const QString text = aItem.text();
+    if (text.trimmed().isEmpty())
+      return;
+    QPainter* painter = this->painter();
+    const QFont font = aItem.font();
+    const QFontMetricsF metrics(font);
+    tElement element;
+    element.Kind = tElementKind::Text;
+    element.Text = text;
+    element.Font = font;
+    element.Pen = painter->pen().color();
+    if (painter->opacity() < 1) {
+      QColor pen = element.Pen;
+      pen.setAlphaF(pen.alphaF() * painter->opacity());
+      element.Pen = pen;
+    }
+    const QRectF box(aAt.x(), aAt.y() - aItem.ascent(), aItem.width(), aItem.ascent() + aItem.descent());
+    // The ink of the text without the blanks around it (a row may make room for an icon with them).
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace())
+      ++lead;
+    qsizetype end = text.size();
+    while (end > lead && text.at(end - 1).isSpace())
+      --end;
+    QRectF ink = metrics.tightBoundingRect(text.mid(lead, end - lead));
+    ink.translate(aAt + QPointF(lead > 0 ? metrics.horizontalAdvance(text.left(lead)) : 0, 0));
+    if (aItem.renderFlags() & QTextItem::RightToLeft)
+      ink.moveRight(box.right());
+    element.Box = Map(box);
+    element.Rect = Map(ink);
+    element.Baseline = Map(QRectF(aAt, QSizeF(0, 0))).topLeft();
+    Add(std::move(element));
+  }
+
+  void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
+  {
+    AddPicture(aTarget, aSource, aPixmap.devicePixelRatio(), [&] { return aPixmap.toImage(); }, aPixmap.cacheKey());
+  }
+  void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource,
+                 Qt::ImageConversionFlags) override
+  {
+    AddPicture(aTarget, aSource, aImage.devicePixelRatio(), [&] { return aImage; }, aImage.cacheKey());
+  }
+  void drawTiledPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QPointF&) override
+  {
+    // A tiled picture is a pattern, never enlarged: recorded at its own size.
+    tElement element;
+    element.Kind = tElementKind::Picture;
+    element.Box = Map(aTarget);
+    element.Rect = element.Box;
+    element.SourcePixels = QSize(int(std::ceil(element.Box.width() * fRecording.Ratio)),
+                                 int(std::ceil(element.Box.height() * fRecording.Ratio)));
+    element.SourceRatio = aPixmap.devicePixelRatio();
+    Add(std::move(element));
+  }
+
+  void drawRects(const QRectF* aRects, int aCount) override
+  {
+    for (int i = 0; i < aCount; ++i)
+      AddShape(aRects[i], false);
+  }
+  void drawRects(const QRect* aRects, int aCount) override
+  {
+    for (int i = 0; i < aCount; ++i)
+      AddShape(QRectF(aRects[i]), false);
+  }
+  void drawLines(const QLineF* aLines, int aCount) override
+  {
+    for (int i = 0; i < aCount; ++i)
+      AddShape(QRectF(aLines[i].p1(), aLines[i].p2()).normalized(), true);
+  }
+  void drawLines(const QLine* aLines, int aCount) override
+  {
+    for (int i = 0; i < aCount; ++i)
+      AddShape(QRectF(QPointF(aLines[i].p1()), QPointF(aLines[i].p2())).normalized(), true);
+  }
+  void drawEllipse(const QRectF& aRect) override { AddShape(aRect, false); }
+  void drawEllipse(const QRect& aRect) override { AddShape(QRectF(aRect), false); }
+  void drawPath(const QPainterPath& aPath) override { AddShape(aPath.boundingRect(), false); }
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawPolygon(const QPointF* aPoints, int aCount, PolygonDrawMode aMode) override
+  {
+    QPolygonF polygon;
+    for (int i = 0; i < aCount; ++i)
+      polygon << aPoints[i];
+    AddShape(polygon.boundingRect(), aMode == PolylineMode);
+  }
+  void drawPolygon(const QPoint* aPoints, int aCount, PolygonDrawMode aMode) override
+  {
+    QPolygonF polygon;
+    for (int i = 0; i < aCount; ++i)
+      polygon << QPointF(aPoints[i]);
+    AddShape(polygon.boundingRect(), aMode == PolylineMode);
+  }
+
+private:
+  // Logical coordinates of the painter to the window's device-independent pixels.
+  QRectF Map(const QRectF& aRect) const
+  {
+    const QRectF device = painter()->deviceTransform().mapRect(aRect);
+    const double r = fRecording.Ratio;
+    return QRectF(device.x() / r, device.y() / r, device.width() / r, device.height() / r);
+  }
+
+  QWidget* PaintingWidget() const
+  {
+    QPaintDevice* device = painter()->device();
+    return device && device->devType() == QInternal::Widget ? static_cast<QWidget*>(device) : nullptr;
+  }
+
+  // The clip in effect: the widget's visible part and the painter's own clip.
+  QRectF Clip() const
+  {
+    const double r = fRecording.Ratio;
+    QRectF clip;
+    const QRegion system = systemClip();
+    if (!system.isEmpty()) {
+      const QRect b = system.boundingRect();
+      clip = QRectF(b.x() / r, b.y() / r, b.width() / r, b.height() / r);
+    }
+    if (painter()->hasClipping()) {
+      const QRectF own = Map(painter()->clipBoundingRect());
+      clip = clip.isNull() ? own : clip.intersected(own);
+      if (clip.isNull())
+        clip = QRectF(own.topLeft(), QSizeF(0.001, 0.001));
+    }
+    return clip;
+  }
+
+  void Add(tElement&& aElement)
+  {
+    aElement.Widget = PaintingWidget();
+    aElement.Clip = Clip();
+    if (painter()->hasClipping())
+      aElement.OwnClip = Map(painter()->clipBoundingRect());
+    aElement.Order = int(fRecording.Elements.size());
+    fRecording.Elements.push_back(std::move(aElement));
+  }
+
+  template <typename tGetImage>
+  void AddPicture(const QRectF& aTarget, const QRectF& aSource, double aRatio, tGetImage aGetImage, qint64 aKey)
+  {
+    if (aTarget.isEmpty() || aSource.isEmpty())
+      return;
+    tElement element;
+    element.Kind = tElementKind::Picture;
+    element.Box = Map(aTarget);
+    element.SourcePixels = aSource.size().toSize();
+    element.SourceRatio = aRatio;
+    // The opaque part of the source, placed in the target.
+    const tOpaqueness opaqueness = OpaqueBounds(aGetImage(), aKey);
+    const QRect opaque = opaqueness.Bounds.intersected(aSource.toAlignedRect());
+    if (opaque.isEmpty())
+      return;
+    element.Opaque = opaqueness.Solid && painter()->opacity() >= 0.94;
+    const double sx = aTarget.width() / aSource.width();
+    const double sy = aTarget.height() / aSource.height();
+    const QRectF inTarget(aTarget.x() + (opaque.x() - aSource.x()) * sx, aTarget.y() + (opaque.y() - aSource.y()) * sy,
+                          opaque.width() * sx, opaque.height() * sy);
+    element.Rect = Map(inTarget);
+    Add(std::move(element));
+  }
+
+  void AddShape(const QRectF& aRect, bool aLine)
+  {
+    QPainter* painter = this->painter();
+    const bool stroked = painter->pen().style() != Qt::NoPen && painter->pen().color().alpha() > 0;
+    const bool filled = painter->brush().style() != Qt::NoBrush && painter->brush().color().alpha() > 0;
+    if (!stroked && !filled)
+      return;
+    tElement element;
+    element.Kind = tElementKind::Shape;
+    element.PenWidth = stroked ? std::max(1.0, painter->pen().widthF()) : 0;
+    element.Filled = filled && !aLine;
+    element.Opaque = element.Filled && painter->brush().color().alpha() >= 0xE0 && painter->opacity() >= 0.94 &&
+                     painter->brush().style() == Qt::SolidPattern;
+    element.Line = aLine;
+    const double half = element.PenWidth / 2;
+    element.Box = Map(aRect.adjusted(-half, -half, half, half));
+    element.Rect = element.Box;
+    Add(std::move(element));
+  }
+
+  tRecording& fRecording;
+};
+
+class tRecordingDevice : public QPaintDevice
+{
+public:
+  tRecordingDevice(tRecording& aRecording, QSize aSize) : fEngine(aRecording), fSize(aSize), fRatio(aRecording.Ratio)
+  {
+  }
+  QPaintEngine* paintEngine() const override { return &fEngine; }
+
+protected:
+  int metric(PaintDeviceMetric aMetric) const override
+  {
+    switch (aMetric) {
+      case PdmWidth: return fSize.width();
+      case PdmHeight: return fSize.height();
+      case PdmWidthMM: return fSize.width() * 254 / 960;
+      case PdmHeightMM: return fSize.height() * 254 / 960;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return int(std::lround(fRatio));
+      case PdmDevicePixelRatioScaled: return int(std::lround(fRatio * devicePixelRatioFScale()));
+      case PdmDepth: return 32;
+      case PdmNumColors: return 0;
+    }
+    return 0;
+  }
+
+private:
+  mutable tRecordingEngine fEngine;
+  QSize fSize;
+  double fRatio;
+};
+
+// Elements an opaque fill or picture painted later lies over: hidden when it covers them whole,
+// shown in part when it covers them from one side.
+void MarkHidden(tRecording& aRecording)
+{
+  auto& elements = aRecording.Elements;
+  std::vector<std::pair<int, QRectF>> covers;
+  for (const tElement& e : elements)
+    if (e.Opaque && e.Box.width() >= 4 && e.Box.height() >= 4)
+      covers.emplace_back(e.Order, e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip));
+  for (tElement& e : elements) {
+    const QRectF whole = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+    QRectF shown = whole;
+    for (auto it = covers.crbegin(); it != covers.crend() && it->first > e.Order && !shown.isEmpty(); ++it) {
+      const QRectF& c = it->second;
+      const QRectF inner = shown.adjusted(0.5, 0.5, -0.5, -0.5);
+      if (!c.intersects(inner))
+        continue;
+      if (c.contains(inner)) {
+        shown = QRectF();
+        break;
+      }
+      if (c.top() <= inner.top() && c.bottom() >= inner.bottom()) {
+        if (c.left() <= inner.left())
+          shown.setLeft(c.right());
+        else if (c.right() >= inner.right())
+          shown.setRight(c.left());
+      } else if (c.left() <= inner.left() && c.right() >= inner.right()) {
+        if (c.top() <= inner.top())
+          shown.setTop(c.bottom());
+        else if (c.bottom() >= inner.bottom())
+          shown.setBottom(c.top());
+      }
+    }
+    if (shown.isEmpty() || shown.width() < 0.5 || shown.height() < 0.5)
+      e.Hidden = true;
+    else if (shown != whole)
+      e.Shown = shown;
+  }
+}
+
+} // namespace
+
+bool IsSymbolFont(const QFont& aFont)
+{
+  const QString family = aFont.family();
+  for (const char* music : {cFontMusicClassical, cFontMusicJazz, cFamilyClassical, cFamilyJazz})
+    if (family.compare(QLatin1String(music), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+tRecording Record(QWidget* aWindow)
+{
+  tRecording recording;
+  recording.Window = aWindow;
+  recording.Ratio = aWindow->devicePixelRatioF();
+  // Controls that paint into a back buffer paint straight onto the recording while it runs, so
+  // that their texts and pictures are seen one by one.
+  std::vector<QPointer<tCtrlDoubleBuffer>> buffered;
+  for (tCtrlDoubleBuffer* control : aWindow->findChildren<tCtrlDoubleBuffer*>())
+    if (control->DoubleBufferEnabled()) {
+      control->SetDoubleBufferEnabled(false);
+      buffered.emplace_back(control);
+    }
+  {
+    tRecordingDevice device(recording, aWindow->size());
+    aWindow->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  }
+  MarkHidden(recording);
+  for (const QPointer<tCtrlDoubleBuffer>& control : buffered)
+    if (control) {
+      control->SetDoubleBufferEnabled(true);
+      control->FullRepaint();
+    }
+  recording.Grab = aWindow->grab().toImage();
+  return recording;
+}
+
+} // namespace kvScreenCheck

@@ -1,0 +1,78 @@
+#pragma once
+// The screen check's recording: what one window paints, element by element, in the window's
+// device-independent pixels, each element with the widget that painted it.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace kvScreenCheck {
+
+enum class tElementKind { Text, Picture, Shape };
+
+struct tElement
+{
+  tElementKind Kind = tElementKind::Text;
+  QPointer<QWidget> Widget;
+  // The order of painting (later elements lie on top of earlier ones).
+  int Order = 0;
+  // Where the element is drawn: a text's ink, a picture's opaque part, a shape's bounds.
+  QRectF Rect;
+  // The whole box: a text's advance by its ascent and descent, a picture's target rectangle.
+  QRectF Box;
+  // The clip in effect (the widget's visible part, any clip its painter set); empty for none.
+  QRectF Clip;
+  // The clip the painter itself set (a cell, a sprite's frame); empty for none.
+  QRectF OwnClip;
+
+  // Texts.
+  QString Text;
+  QFont Font;
+  QColor Pen;
+  // The text's start on its baseline (for measuring the whole text of a shortened one).
+  QPointF Baseline;
+
+  // Pictures: the source's size in its own pixels and its pixel ratio.
+  QSize SourcePixels;
+  double SourceRatio = 1;
+
+  // Nothing shows through it (an opaque fill or picture).
+  bool Opaque = false;
+  // Covered by an opaque element painted later: the user does not see it.
+  bool Hidden = false;
+  // The part left uncovered by opaque elements painted later, within the clip (when some part is
+  // covered; empty otherwise).
+  QRectF Shown;
+  // A large faint text drawn as decoration (a watermark), not to be read.
+  bool Decoration = false;
+
+  // Shapes.
+  double PenWidth = 0;
+  bool Filled = false;
+  bool Line = false;
+};
+
+struct tRecording
+{
+  QPointer<QWidget> Window;
+  // The screen's pixel ratio the window was painted at.
+  double Ratio = 1;
+  std::vector<tElement> Elements;
+  // The ordinary picture of the window (device pixels), for the colours behind texts.
+  QImage Grab;
+};
+
+// Paints aWindow (a visible top-level widget) through the recording device, then grabs it.
+tRecording Record(QWidget* aWindow);
+
+// True for a font that draws music symbols rather than words.
+bool IsSymbolFont(const QFont& aFont);
+
+} // namespace kvScreenCheck
