@@ -421,6 +421,13 @@ private:
   std::unique_ptr<tStaffTruetype> fTTF;
   double fShortestNoteLengthInv = 1.0 / 300;
   QPainter* fTargetCanvas = nullptr;
+  tPlacementLog* fPlacements = nullptr;  // while RecordPlacements runs
+  // A box in the target canvas's coordinates recorded in device pixels (with a log only).
+  void Place(tPlacedKind aKind, const QRectF& aBox);
+  // The box a straight line of aThickness covers.
+  static QRectF LineBox(QPointF aFrom, QPointF aTo, double aThickness);
+  // The rooms the notes of the visible voices get, and the input cursor's place, into the log.
+  void RecordSpans(tPlacementLog& aLog);
   bool fShowClaps = true;
   bool fShowPitchCurve = false;
   tStaffTimeNotationMode fTimeNotationMode = tStaffTimeNotationMode::tnTimeProportional;
@@ -480,6 +487,11 @@ public:
   void PaintRows(QPainter& aCanvas, int aTop, int aBottom);
   // The height of the laid-out score in bitmap pixels, at least the view's.
   int ScoreHeight() const { return fScoreHeight; }
+  // What the whole score places when painted (glyphs/uPlacements.h), for tests and tools: the
+  // pending layout, then every row drawn with a log installed onto a scratch canvas (aPicture,
+  // when given, receives the drawing: the bitmap's width, the score's height). The rooms the
+  // notes get and the insertion cursor's place are in the log too. The view is not touched.
+  tPlacementLog RecordPlacements(QImage* aPicture = nullptr);
   // The score y of the offscreen bitmap's first pixel row.
   int BufferTop() const { return fBufferTop; }
   // Brush (aFill) and pen (aStroke) colour: silver for grayed items, else black.

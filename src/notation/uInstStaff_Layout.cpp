@@ -650,9 +650,25 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
     }
     // The labels of this time clear every head (with its ledger lines) and every stem drawn at
     // it, on any stave and of any voice (a chord progression's symbols hang from a voice whose
-    // own notes are not drawn), and the labels placed before them.
+    // own notes are not drawn), the lines of every stave of the row (a label stands in the
+    // space above or below a stave, never across it), and the labels placed before them.
     const tSheetParams& sheet = voices->SheetParams();
     std::vector<tRect> taken;
+    const tStaffBars& bars = sheet.Bars();
+    for (const std::vector<tNote*>& group : groups)
+      for (const tNote* note : group) {
+        if (note->BarNum() < 0 || note->BarNum() >= bars.Count())
+          continue;
+        const size_t row = size_t(bars[note->BarNum()].RowIndex);
+        for (const auto& stave : sheet.Staves())
+          if (row < stave->RowRects.size()) {
+            tRect lines = stave->RowRects[row];
+            lines.Top -= 2;
+            lines.Bottom += 2;
+            taken.push_back(lines);
+          }
+        break;
+      }
     for (const std::vector<tNote*>& group : groups)
       for (const tNote* note : group)
         if (!note->IsRest())
@@ -735,9 +751,12 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     }
     return sign;
   };
-  // Signs closer than this stand in separate columns; columns this far apart.
-  const double pad = 0.15 * lh;
-  const double gap = 0.15;
+  // Signs closer than this stand in separate columns; columns this far apart (line heights); the
+  // first column this far before the heads. At least a pixel and a half each (two before the
+  // heads, whose rectangles are whole pixels), so that a small zoom keeps them apart.
+  const double pad = std::max(0.15 * lh, 1.5);
+  const double gap = std::max(0.15, 1.5 / lh);
+  const double beforeHeads = std::max(0.2, 2.0 / lh);
   for (auto& [stave, notes] : staves) {
     std::vector<tSign> signs;
     int left = std::numeric_limits<int>::max();
@@ -765,10 +784,44 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       else
         column->push_back(&sign);
     }
+    // The ledger lines of the position on the stave (as DrawLedgerLines draws them): a sign
+    // beside one ends a clearance before the line's left end, which reaches past the head.
+    struct tLedger
+    {
+      double Top;
+      double Bottom;
+      double Left;
+    };
+    std::vector<tLedger> ledgers;
+    const int thickness = GetThinLineWidth();
+    const double shift = thickness % 2 == 1 ? 0.5 : 0;
+    const double clearance = std::max(1.5, 0.15 * lh);
+    for (tNote* note : notes) {
+      const tRect rect = voices->SheetParams().GetStaveRectOfNote(note, QStringLiteral("tInstStaff.SetAccidentalColumns"));
+      const int y = note->YPos();
+      const int step = fLineHeight;
+      if (rect.Top - step < y && y < rect.Bottom + step - 1)
+        continue;
+      const double lineLeft = note->XPos() - fTTF->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 -
+                              fTTF->LedgerLineExtension();
+      auto add = [&](int aY) { ledgers.push_back({aY + shift - thickness / 2.0, aY + shift + thickness / 2.0, lineLeft}); };
+      if (y >= rect.Bottom + step - 1) {
+        for (int ly = rect.Bottom + step - 1; ly <= y; ly += step)
+          add(ly);
+      } else {
+        for (int ly = rect.Top - step; ly >= y; ly -= step)
+          add(ly);
+      }
+    }
     // The first column ends 0.2 line heights before the chord's leftmost head, each further one
-    // a gap before the widest sign of the column to its right.
-    double right = left / lh - 0.2;
+    // a gap before the widest sign of the column to its right; a column beside a ledger line
+    // ends a clearance before the line.
+    double right = left / lh - beforeHeads;
     for (const auto& column : columns) {
+      for (const tSign* sign : column)
+        for (const tLedger& ledger : ledgers)
+          if (ledger.Top < sign->Bottom + 1 && sign->Top - 1 < ledger.Bottom)
+            right = std::min(right, (ledger.Left - clearance) / lh);
       double width = 0;
       for (const tSign* sign : column) {
         sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));
