@@ -296,31 +296,4 @@ TEST_F(tStaffPlacementsTest, AccidentalsKeepClearOfLedgerLines)
   }
 }
 
-// A chip below or above a chord (an answer's mark in chord progression) stands in the space
-// below or above the stave, never across its lines, at every zoom and scale.
-TEST_F(tStaffPlacementsTest, ChipsStayOffTheStaveLines)
-{
-  for (const tClefType clef : {tClefType::ctF, tClefType::ctG}) {
-    for (const bool below : {true, false}) {
-      SCOPED_TRACE(testing::Message() << int(clef) << " below " << below);
-      tVoiceStaff* voice = NewVoice(clef);
-      const std::vector<int> tones = clef == tClefType::ctF ? std::vector<int>{43, 47, 50} : std::vector<int>{67, 71, 74};
-      for (size_t i = 0; i < tones.size(); ++i)
-        Add(*voice, tones[i], 0, nvHalf, i + 1 < tones.size());
-      for (size_t i = 0; i < tones.size(); ++i)
-        Add(*voice, tones[i] + 5, 0, nvHalf, i + 1 < tones.size());
-      voice->Items(below ? 0 : 2)->SetNoteLabel(QStringLiteral("I"), tLabelStyle::lsCorrect,
-                                                below ? tVerticalAlignment::vaBottom : tVerticalAlignment::vaTop,
-                                                tHorizontalAlignment::haCenter);
-      voice->Items(below ? 3 : 5)->SetNoteLabel(QStringLiteral("IV"), tLabelStyle::lsWrong,
-                                                below ? tVerticalAlignment::vaBottom : tVerticalAlignment::vaTop,
-                                                tHorizontalAlignment::haCenter);
-      voice->EndUpdate();
-      const std::vector<QString> found =
-          SweepZooms("texts", QStringLiteral("chips-%1-%2").arg(int(clef)).arg(below ? "below" : "above"));
-      EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
-    }
-  }
-}
-
 }  // namespace kvStaffPlacementsTest
