@@ -215,6 +215,10 @@ public:
   // sets the accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
+  // The labels of the notes at aPosition, once their heads and accidentals are set: each clears
+  // the heads, signs and stems of its time, the lines of every stave of its row and the labels
+  // placed before it.
+  void ArrangeLabels(int aPosition, const std::vector<int>& aIndexes);
   // The click rectangles of the voice's notes in aBarList (all bars when empty). aMode 0
   // computes every note, 1 only notes whose rectangle is empty, 2 empties every rectangle.
   // True when any rectangle changed.
@@ -396,10 +400,11 @@ private:
   // Moves a label that lies below its note down past the end of aStemmed's stem when that stem
   // points down and the label spans it (the stem stands at the head's left edge).
   void LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const;
-  // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect)
-  // and its stem as drawn.
+  // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect),
+  // its accidental and its stem as drawn.
   void AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const;
-  // Moves a label below its note down (one above it up) until it meets none of aBoxes.
+  // Moves a label below its note down (one above it up) until a pixel or more lies between it
+  // and each of aBoxes.
   void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;
   // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
   // stave: from the top, each sign into the first column where it touches no other; the first

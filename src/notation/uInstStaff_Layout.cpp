@@ -561,6 +561,20 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   else if (y <= aStaveRect.Top - lh)
     head.Bottom = std::max(head.Bottom, aStaveRect.Top - lh + 2);
   aBoxes.push_back(head);
+  // The accidental where DrawFullNote puts it: its right edge (offset + 0.2) line heights before
+  // the head, its outline box from the font (with an extra natural before it).
+  if (tNote& note = const_cast<tNote&>(aNote); note.DrawnAccidental().Code() != 0) {
+    const tAccidental& drawn = note.DrawnAccidental();
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(drawn.Code()));
+    const double right = aNote.NoteRect().Left - (std::max(0.0f, aNote.AccidentalOffset()) + 0.2) * lh;
+    double width = box.Valid ? box.BoxNE.x() - box.BoxSW.x() : 1.0;
+    if (drawn.DrawExtraNatural())
+      width += fTTF->NaturalSignWidth() / lh;
+    const double top = y - (box.Valid ? box.BoxNE.y() : 2.0) * lh;
+    const double bottom = y - (box.Valid ? box.BoxSW.y() : -1.5) * lh;
+    aBoxes.push_back(tRect{int(std::floor(right - width * lh)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
+                           int(std::ceil(bottom)) + 1});
+  }
   // The stem as it is drawn (a beamed group's stems reach the beam, which a label clears when the
   // beams are laid out).
   if (aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone || aNote.NoteValue() == tNoteValue::nvWhole)
@@ -581,8 +595,10 @@ void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>
   for (size_t pass = 0; pass <= aBoxes.size(); ++pass) {
     bool moved = false;
     for (const tRect& box : aBoxes) {
+      // Clear with a pixel between (the edges are exclusive).
       const tRect& rect = aLabel.LabelRect();
-      if (rect.Right <= box.Left || box.Right <= rect.Left || rect.Bottom <= box.Top || box.Bottom <= rect.Top)
+      if (rect.Right + 1 <= box.Left || box.Right + 1 <= rect.Left || rect.Bottom + 1 <= box.Top ||
+          box.Bottom + 1 <= rect.Top)
         continue;
       if (aLabel.BelowNote())
         aLabel.MoveY(box.Bottom - 1 + gap);
@@ -648,6 +664,29 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
               ArrangeNotePair(*note, *earlier);
       }
     }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+  }
+}
+
+void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tVoiceListBase& visible = voices->VisibleItems();
+    std::vector<std::vector<tNote*>> groups(size_t(visible.Count()));
+    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      if (voice->HideNotes())
+        continue;
+      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+        if (voice->GetNoteAbsolutePosition(i) != aPosition)
+          break;
+        groups[size_t(v)].push_back(voice->Items(i));
+      }
+    }
     // The labels of this time clear every head (with its ledger lines) and every stem drawn at
     // it, on any stave and of any voice (a chord progression's symbols hang from a voice whose
     // own notes are not drawn), the lines of every stave of the row (a label stands in the
@@ -673,7 +712,7 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
       for (const tNote* note : group)
         if (!note->IsRest())
           AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeNotes")), taken);
-    for (int v = 0; v < visible.Count(); ++v) {
+    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
       tVoiceStaff* voice = visible.Items(v);
       for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
         if (voice->GetNoteAbsolutePosition(i) != aPosition)
@@ -686,7 +725,7 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
       }
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeLabels"), e);
   }
 }
 

@@ -155,6 +155,7 @@ void tInstStaff::ArrangeAllNotes()
     }
     ArrangeNotes(position, indexes, count - 1);
     SetAccidentalColumns(position, indexes);
+    ArrangeLabels(position, indexes);
     // Past the position in every voice; then the earliest next start.
     const int32_t next = StepPastPosition(visible, indexes, position);
     if (next == -1)
