@@ -587,6 +587,7 @@ private:
   bool fBufferStale = true;       // the whole view is to be drawn
   QRect fExposed;                 // the paint event's rectangle (control coordinates) while one runs
   bool fNotesArranged = false;    // ArrangeAllNotes ran after the last note stage
+  std::vector<tRect> fArrangedLabels;  // the labels ArrangeAllNotes placed so far
   bool fDrawingPrepared = false;  // PrepareDrawing ran after the last layout stage
   int fPaintRowFirst = 0;
   int fPaintRowLast = std::numeric_limits<int>::max();

@@ -712,6 +712,8 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
       for (const tNote* note : group)
         if (!note->IsRest())
           AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeNotes")), taken);
+    // The labels of earlier times (a wide chip reaches past the next chord's).
+    taken.insert(taken.end(), fArrangedLabels.begin(), fArrangedLabels.end());
     for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
       tVoiceStaff* voice = visible.Items(v);
       for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
@@ -722,6 +724,7 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
           continue;
         MoveLabelPastBoxes(*label, taken);
         taken.push_back(label->LabelRect());
+        fArrangedLabels.push_back(label->LabelRect());
       }
     }
   } catch (const std::exception& e) {

@@ -713,8 +713,14 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     aNote->SetBarNum(-1);
     aNote->SetXPos(aX);
     aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
-    aNote->SetAccidentalOffset(signOffset(*aNote));
     SetNotePositionRect(aNote, placing);
+    // Beside a ledger line the sign ends a clearance before the line's end, which reaches past
+    // the head.
+    const int y = aNote->YPos();
+    double ledger = 0;
+    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
+      ledger = std::max(0.0, (fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh)) / lh - 0.2);
+    aNote->SetAccidentalOffset(signOffset(*aNote) + float(ledger));
     aNote->SetPosition(kept);
   };
   auto draw = [&](tNote* aNote) {
@@ -768,11 +774,17 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     columnsRight += shift;
   if (showFirst) {
     const int head = int(std::nearbyint(fTTF->GetNoteHeadWidth(first->NoteValue(), tNoteHeadStyle::nsNormal, false)));
+    // Its sign 0.2 line heights (two pixels or more) before its own head, beside a ledger line a
+    // clearance before the line's end.
+    place(first, columnsRight);
+    const int y = first->YPos();
+    double signGap = std::max(0.2 * lh, 2.0);
+    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
+      signGap = std::max(signGap, fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh));
     const int firstLeft = columnsRight + int(std::nearbyint(tStaffTruetype::cFirstToneGap * lh)) +
-                          (sign > 0 ? int(std::nearbyint(sign + 0.2 * lh)) : 0);
+                          (sign > 0 ? int(std::ceil(sign + signGap)) : 0);
     place(first, firstLeft + head / 2);
-    // Its sign 0.2 line heights before its own head.
-    first->SetAccidentalOffset(0);
+    first->SetAccidentalOffset(float(signGap / lh - 0.2));
     if (fPlacements)
       fPlacements->Owner = -2;
     draw(first);
