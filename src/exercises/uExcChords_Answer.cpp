@@ -250,14 +250,15 @@ void tExcTonesId::SetShowAnswerVoice(bool aValue, tVoiceEdit* aVoice)
         if (name == gProgStr.Lines(1815))
           name = QStringLiteral("?");
         tNote* first = aVoice->Items(0);
-        first->SetNoteLabel(name, tLabelStyle::lsWrong, tVerticalAlignment::vaBottom, tHorizontalAlignment::haLeft);
+        // Centred under the chord it names.
+        first->SetNoteLabel(name, tLabelStyle::lsWrong, tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
         if (first->NoteLabel())
           first->NoteLabel()->SetAlignOnStave(true);
       }
       if (question->Count() > 0) {
         tNote* first = question->Items(0);
         first->SetNoteLabel(GetQuestionName(true, true), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
-                            tHorizontalAlignment::haLeft);
+                            tHorizontalAlignment::haCenter);
         if (first->NoteLabel())
           first->NoteLabel()->SetAlignOnStave(true);
       }

@@ -113,12 +113,55 @@ double tStaffTruetypeBase::TextAdvance(const QString& aText) const
   return QFontMetricsF(fCanvas->font()).horizontalAdvance(aText);
 }
 
+namespace {
+
+// What a glyph of the notation's codes is, by itself (the staff says so where it means more: a
+// sharp of the key signature, a digit of a tuplet).
+tPlacedKind GlyphKind(int aCode)
+{
+  using enum tPlacedKind;
+  switch (aCode) {
+    case 207: case 250: case 119: case 192: case 225: case 226: case 243: return pkHead;
+    case 35: case 98: case 110: case 186: case 220: return pkAccidental;
+    case 38: case 63: case 66: case 47: case 214: return pkClef;
+    case 75: case 74: case 114: case 82: return pkFlag;
+    case 183: case 238: case 206: case 228: case 197: case 168: return pkRest;
+    case 46: return pkDot;
+    case 43: case 45: return pkChordSymbol;
+    default: break;
+  }
+  if (aCode >= 48 && aCode <= 57)
+    return pkTimeSignature;
+  return pkText;
+}
+
+}  // namespace
+
+QRectF tStaffTruetypeBase::GlyphBox(int aCode, QPointF aOrigin, double aPercent) const
+{
+  const char16_t codePoint = SmuflCodePoint(aCode);
+  if (codePoint == 0)
+    return {};
+  const QFontMetricsF metrics(MakeFont(fFontName, aPercent * fLineHeight * 0.04));
+  return QRectF(aOrigin.x(), aOrigin.y() - metrics.ascent(), metrics.horizontalAdvance(QChar(codePoint)),
+                metrics.ascent() + metrics.descent());
+}
+
+void tStaffTruetypeBase::Place(tPlacedKind aKind, const QRectF& aBox, int aCode)
+{
+  if (!fPlacements)
+    return;
+  fPlacements->Add(aKind, fCanvas ? fCanvas->transform().mapRect(aBox) : aBox, aCode);
+}
+
 void tStaffTruetypeBase::PaintGlyph(int aCode, QPointF aOrigin, double aPercent)
 {
   SetFontPercent(aPercent);
   const char16_t codePoint = SmuflCodePoint(aCode);
   if (!fCanvas || codePoint == 0 || !MusicFontUsable(fFontName))
     return;
+  if (fPlacements)
+    Place(GlyphKind(aCode), GlyphBox(aCode, aOrigin, aPercent), aCode);
   QPainterPath path;
   path.addText(aOrigin, fCanvas->font(), QString(QChar(codePoint)));
   fCanvas->fillPath(path, fCanvas->brush());
@@ -135,6 +178,8 @@ void tStaffTruetypeBase::PaintText(const QString& aText, const QRectF& aBox)
   const QFont font = fCanvas->font();
   QPainterPath path;
   path.addText(aBox.left(), aBox.top() + QFontMetricsF(font).ascent(), font, aText);
+  if (fPlacements)
+    Place(tPlacedKind::pkText, path.boundingRect());
   fCanvas->fillPath(path, fCanvas->brush());
 }
 
@@ -142,6 +187,10 @@ void tStaffTruetypeBase::PaintPath(const QPainterPath& aPath, bool aFill)
 {
   if (!fCanvas)
     return;
+  if (fPlacements) {
+    const double pen = aFill ? 0 : fCanvas->pen().widthF() / 2;
+    Place(tPlacedKind::pkTieOrSlur, aPath.boundingRect().adjusted(-pen, -pen, pen, pen));
+  }
   if (aFill)
     fCanvas->fillPath(aPath, fCanvas->brush());
   else
@@ -152,6 +201,17 @@ void tStaffTruetypeBase::PaintPath(const QPainterPath& aPath, bool aFill)
 // tStaffTruetype: construction, offsets
 
 tStaffTruetype::tStaffTruetype(tTTFStyle aStyle) : fTTFStyle(aStyle) {}
+
+QRectF tStaffTruetype::GlyphBox(int aCode, QPointF aOrigin, double aPercent) const
+{
+  const tSmuflGlyphMetrics m = MusicGlyphMetrics(fTTFStyle, aCode);
+  if (!m.Valid)
+    return tStaffTruetypeBase::GlyphBox(aCode, aOrigin, aPercent);
+  // A staff space is a quarter of the font's size; the metadata's y goes up from the baseline.
+  const double space = aPercent * fLineHeight / 100.0;
+  return QRectF(QPointF(aOrigin.x() + m.BoxSW.x() * space, aOrigin.y() - m.BoxNE.y() * space),
+                QPointF(aOrigin.x() + m.BoxNE.x() * space, aOrigin.y() - m.BoxSW.y() * space));
+}
 
 void tStaffTruetype::MetadataOffset(int aCode, double& aX, double& aY) const
 {
@@ -375,6 +435,7 @@ void tStaffTruetype::DrawStemTo(QPoint aStemOrigin, int aPixelTo)
   fCanvas->setPen(pen);
   QPainterPath path(QPointF(x, from));
   path.lineTo(x, to);
+  const tPlaceAs stem(fPlacements, tPlacedKind::pkStem);
   PaintPath(path, false);
   QPen restored = old;
   restored.setWidthF(std::nearbyint(old.widthF()));
@@ -519,6 +580,7 @@ int tStaffTruetype::SelectClefGlyph(tClefType aClefType)
 
 void tStaffTruetype::DrawClef(int aX, int aY, tClefType aClefType)
 {
+  const tPlaceAs clef(fPlacements, tPlacedKind::pkClef);
   SetFillSolid(fCanvas);
   const int glyph = SelectClefGlyph(aClefType);
   if (glyph == 0)
@@ -636,6 +698,7 @@ void tStaffTruetype::DrawTupletNumber(int aX, int aY, int aNumber)
   // A negative number has no digit to show.
   if (aNumber < 0)
     return;
+  const tPlaceAs number(fPlacements, tPlacedKind::pkText);
   const int glyph = cTupletDigits[aNumber % 10];
   double ox = 0;
   double oy = 0;
@@ -707,13 +770,16 @@ int tStaffTruetype::FirstToneWidth()
 
 int tStaffTruetype::TonicTonesWidth(bool aDoubleAccidentals)
 {
-  // The brackets with their curves and the white inside them, the whole heads, and room for a
-  // first tone's sign (the widest single one) with its gap before the head; a double flat or
-  // an extra natural a line height more.
+  // The brackets with their curves and the white inside them, the tonic tones' signs and whole
+  // heads, and room for a first tone beside them: its gap, its sign (the widest single one) with
+  // its gap before the head, and its head; a double flat or an extra natural a line height more.
   double sign = 0;
   for (int accidental : {1, -1, int(tAccidental::cNoSign)})
     sign = std::max(sign, AccidentalInkWidth(accidental));
-  return TonicToneWidth() + RoundHalfEven(2 * ParenthesisBulge() + GetScaledF(0.7 + 0.2) + sign) +
+  // The tonic tones' own signs (one column) and the first tone's each take a sign and its gap.
+  return TonicToneWidth() + FirstToneWidth() +
+         RoundHalfEven(2 * ParenthesisBulge() + GetScaledF(0.7 + 2 * 0.2 + cFirstToneGap) + 2 * sign) +
+         2 * (2 + std::max(2, GetScaled(10))) +
          (aDoubleAccidentals ? fLineHeight : 0);
 }
 
@@ -785,6 +851,9 @@ void tStaffTruetype::EndDrawText()
 
 void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlphaColor aColor, int aScaledSize)
 {
+  // A text's flats are the text's.
+  const tPlaceAs asText(fPlacements, fPlacements && fPlacements->HasKindOverride ? fPlacements->KindOverride
+                                                                              : tPlacedKind::pkText);
   const int size = aScaledSize < 1 ? 180 : aScaledSize;
   BeginDrawText(aColor, size);
   QString text = aText;
@@ -820,6 +889,7 @@ void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aCol
   const tChordQuality quality = aNote.ChordQuality();
   if (quality == cqNone || aNote.NoteLabel() != nullptr)
     return;
+  const tPlaceAs symbol(fPlacements, tPlacedKind::pkChordSymbol);
   const double x = aNote.XPos();
   const double y = aRowTop;
   const double lh = fLineHeight;

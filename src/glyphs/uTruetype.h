@@ -15,6 +15,7 @@
 // Colours: glyph outlines and texts are filled with the painter's brush; stems and path shapes
 // are stroked with its pen (stems take the brush colour).
 
+#include "glyphs/uPlacements.h"
 #include "theory/uLabels.h"
 #include "theory/uNote.h"
 
@@ -31,6 +32,7 @@
 
 class QFont;
 class QPainter;
+
 
 enum class tTTFStyle : uint8_t { ttNone, ttClassical, ttJazz };
 KV_ENUM_LAST(tTTFStyle, ttJazz)
@@ -101,6 +103,10 @@ public:
   const QString& FontName() const { return fFontName; }
   const QString& TextFontName() const { return fTextFontName; }
 
+  // What is drawn is recorded into aLog while it is set (not owned; null: nothing recorded).
+  void SetPlacementLog(tPlacementLog* aLog) { fPlacements = aLog; }
+  tPlacementLog* PlacementLog() const { return fPlacements; }
+
   // The painter's font becomes the music font at 100 % (four line heights).
   void Update();
   // The painter's font size := aPercent x line height x 0.04 pixels.
@@ -144,6 +150,11 @@ protected:
   virtual void PaintGlyph(int aCode, QPointF aOrigin, double aPercent);
   virtual void PaintText(const QString& aText, const QRectF& aBox);
   virtual void PaintPath(const QPainterPath& aPath, bool aFill);
+  // The outline box of glyph aCode drawn with its origin at aOrigin and the font at aPercent, in
+  // the painter's coordinates: here the font's ascent and descent over the glyph's advance.
+  virtual QRectF GlyphBox(int aCode, QPointF aOrigin, double aPercent) const;
+  // A box in the painter's coordinates recorded in device pixels (with a log only).
+  void Place(tPlacedKind aKind, const QRectF& aBox, int aCode = 0);
 
   // The music or text font at a pixel size for the painter's device.
   QFont MakeFont(const QString& aFamily, double aPixelSize) const;
@@ -156,6 +167,7 @@ protected:
   QPainter* fCanvas = nullptr;
   QString fFontName;
   QString fTextFontName;
+  tPlacementLog* fPlacements = nullptr;
   Qt::BrushStyle fOldBrushStyle = Qt::SolidPattern;
   QString fFontPath;
   QString fTextFontPath;
@@ -200,6 +212,8 @@ public:
   // colour (the staff draws the stems of beamed notes to their beam).
   void DrawStemTo(QPoint aStemOrigin, int aPixelTo);
 
+  // The box of the glyph from the music font's metadata (the base's when it has none).
+  QRectF GlyphBox(int aCode, QPointF aOrigin, double aPercent) const override;
   // How far a ledger line reaches past each side of a head, in pixels (the font's own default).
   double LedgerLineExtension() const;
   // The width of the head (or rest) as drawn: the jazz style draws heads at 85 to 91 %.
@@ -211,6 +225,8 @@ public:
   // The room of the tonic tones in brackets (the staff's layout leaves it before the time
   // signature); TonicTonesOffset: a bracket and the first tone's sign (with an extra natural).
   int TonicTonesWidth(bool aDoubleAccidentals);
+  // The white between the tonic tones' column and the first tone's sign (line heights).
+  static constexpr double cFirstToneGap = 0.5;
   double TonicTonesOffset(const tAccidental* aAccidental);
   int AccidentalWidth(int aAccidental) const;
   // The width of an accidental's outline box (the font's metadata; its advance when not loaded),

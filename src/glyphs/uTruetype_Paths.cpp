@@ -227,6 +227,7 @@ void tStaffTruetypeBase::FillTemplate(const QString& aTemplate, double aScaleX, 
 
 void tStaffTruetypeBase::DrawTieCurve(int aLeft, int aRight, int aY, tStemDirection aTieDirection)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkTieOrSlur);
   const int c = aTieDirection == tStemDirection::sdUp ? -1 : 1;
   const QPointF p0(aLeft + GetScaled(40), aY + c * GetScaled(80));
   QPointF p3(aRight - GetScaled(40), p0.y());
@@ -245,6 +246,7 @@ int tStaffTruetypeBase::ParenthesisReach() const
 
 void tStaffTruetypeBase::DrawParenthesis(int aX, int aTop, int aBottom, bool aStart)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBracket);
   double d = -1;
   double x = aX;
   if (!aStart) {
@@ -263,6 +265,7 @@ void tStaffTruetypeBase::DrawParenthesis(int aX, int aTop, int aBottom, bool aSt
 
 void tStaffTruetypeBase::DrawBracketSimple(const tRect& aRect, double aThickness, double /*aOffsetLeft*/)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBracket);
   const double x = aRect.Left + 1;
   const double top = aRect.Top + 1;
   const double bottom = aRect.Bottom - 1;
@@ -276,6 +279,7 @@ void tStaffTruetypeBase::DrawBracketSimple(const tRect& aRect, double aThickness
 void tStaffTruetypeBase::DrawBracketStraight(const tRect& aRect, double aThickness, double aOffsetLeft,
                                              bool aDrawOnlyLine)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBracket);
   const double xo = aRect.Left + 1 - aOffsetLeft * GetScaledF(0.1);
   if (xo < 0)
     return;
@@ -288,6 +292,7 @@ void tStaffTruetypeBase::DrawBracketStraight(const tRect& aRect, double aThickne
 
 void tStaffTruetypeBase::DrawBracketCurly(const tRect& aRect)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBracket);
   const double dx = aRect.Left - GetScaledF(0.95);
   if (dx < 0)
     return;
@@ -299,6 +304,7 @@ void tStaffTruetypeBase::DrawBracketCurly(const tRect& aRect)
 
 void tStaffTruetypeBase::DrawBraceGrandStaff(const tRect& aRect)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBrace);
   const double dx = aRect.Left - GetScaledF(1.0);
   if (dx < 0) {
     DrawBracketStraight(aRect, 2.5, 4, false);
@@ -310,6 +316,7 @@ void tStaffTruetypeBase::DrawBraceGrandStaff(const tRect& aRect)
 
 void tStaffTruetypeBase::DrawBraceLong(const tRect& aRect)
 {
+  const tPlaceAs as(fPlacements, tPlacedKind::pkBrace);
   const double s = GetScaledF(0.8);
   const double dx = aRect.Left - s;
   const double dy = (aRect.Top + aRect.Bottom) / 2.0;

@@ -215,6 +215,10 @@ public:
   // sets the accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
+  // The labels of the notes at aPosition, once their heads and accidentals are set: each clears
+  // the heads, signs and stems of its time, the lines of every stave of its row and the labels
+  // placed before it.
+  void ArrangeLabels(int aPosition, const std::vector<int>& aIndexes);
   // The click rectangles of the voice's notes in aBarList (all bars when empty). aMode 0
   // computes every note, 1 only notes whose rectangle is empty, 2 empties every rectangle.
   // True when any rectangle changed.
@@ -396,10 +400,11 @@ private:
   // Moves a label that lies below its note down past the end of aStemmed's stem when that stem
   // points down and the label spans it (the stem stands at the head's left edge).
   void LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const;
-  // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect)
-  // and its stem as drawn.
+  // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect),
+  // its accidental and its stem as drawn.
   void AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const;
-  // Moves a label below its note down (one above it up) until it meets none of aBoxes.
+  // Moves a label below its note down (one above it up) until a pixel or more lies between it
+  // and each of aBoxes.
   void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;
   // The accidentals of the heads of one time position (aIndexes as ArrangeNotes has them), per
   // stave: from the top, each sign into the first column where it touches no other; the first
@@ -421,6 +426,13 @@ private:
   std::unique_ptr<tStaffTruetype> fTTF;
   double fShortestNoteLengthInv = 1.0 / 300;
   QPainter* fTargetCanvas = nullptr;
+  tPlacementLog* fPlacements = nullptr;  // while RecordPlacements runs
+  // A box in the target canvas's coordinates recorded in device pixels (with a log only).
+  void Place(tPlacedKind aKind, const QRectF& aBox);
+  // The box a straight line of aThickness covers.
+  static QRectF LineBox(QPointF aFrom, QPointF aTo, double aThickness);
+  // The rooms the notes of the visible voices get, and the input cursor's place, into the log.
+  void RecordSpans(tPlacementLog& aLog);
   bool fShowClaps = true;
   bool fShowPitchCurve = false;
   tStaffTimeNotationMode fTimeNotationMode = tStaffTimeNotationMode::tnTimeProportional;
@@ -480,6 +492,11 @@ public:
   void PaintRows(QPainter& aCanvas, int aTop, int aBottom);
   // The height of the laid-out score in bitmap pixels, at least the view's.
   int ScoreHeight() const { return fScoreHeight; }
+  // What the whole score places when painted (glyphs/uPlacements.h), for tests and tools: the
+  // pending layout, then every row drawn with a log installed onto a scratch canvas (aPicture,
+  // when given, receives the drawing: the bitmap's width, the score's height). The rooms the
+  // notes get and the insertion cursor's place are in the log too. The view is not touched.
+  tPlacementLog RecordPlacements(QImage* aPicture = nullptr);
   // The score y of the offscreen bitmap's first pixel row.
   int BufferTop() const { return fBufferTop; }
   // Brush (aFill) and pen (aStroke) colour: silver for grayed items, else black.
@@ -570,6 +587,7 @@ private:
   bool fBufferStale = true;       // the whole view is to be drawn
   QRect fExposed;                 // the paint event's rectangle (control coordinates) while one runs
   bool fNotesArranged = false;    // ArrangeAllNotes ran after the last note stage
+  std::vector<tRect> fArrangedLabels;  // the labels ArrangeAllNotes placed so far
   bool fDrawingPrepared = false;  // PrepareDrawing ran after the last layout stage
   int fPaintRowFirst = 0;
   int fPaintRowLast = std::numeric_limits<int>::max();

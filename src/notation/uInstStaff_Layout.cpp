@@ -561,6 +561,20 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   else if (y <= aStaveRect.Top - lh)
     head.Bottom = std::max(head.Bottom, aStaveRect.Top - lh + 2);
   aBoxes.push_back(head);
+  // The accidental where DrawFullNote puts it: its right edge (offset + 0.2) line heights before
+  // the head, its outline box from the font (with an extra natural before it).
+  if (tNote& note = const_cast<tNote&>(aNote); note.DrawnAccidental().Code() != 0) {
+    const tAccidental& drawn = note.DrawnAccidental();
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(drawn.Code()));
+    const double right = aNote.NoteRect().Left - (std::max(0.0f, aNote.AccidentalOffset()) + 0.2) * lh;
+    double width = box.Valid ? box.BoxNE.x() - box.BoxSW.x() : 1.0;
+    if (drawn.DrawExtraNatural())
+      width += fTTF->NaturalSignWidth() / lh;
+    const double top = y - (box.Valid ? box.BoxNE.y() : 2.0) * lh;
+    const double bottom = y - (box.Valid ? box.BoxSW.y() : -1.5) * lh;
+    aBoxes.push_back(tRect{int(std::floor(right - width * lh)) - 1, int(std::floor(top)) - 1, int(std::ceil(right)) + 1,
+                           int(std::ceil(bottom)) + 1});
+  }
   // The stem as it is drawn (a beamed group's stems reach the beam, which a label clears when the
   // beams are laid out).
   if (aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone || aNote.NoteValue() == tNoteValue::nvWhole)
@@ -581,8 +595,10 @@ void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>
   for (size_t pass = 0; pass <= aBoxes.size(); ++pass) {
     bool moved = false;
     for (const tRect& box : aBoxes) {
+      // Clear with a pixel between (the edges are exclusive).
       const tRect& rect = aLabel.LabelRect();
-      if (rect.Right <= box.Left || box.Right <= rect.Left || rect.Bottom <= box.Top || box.Bottom <= rect.Top)
+      if (rect.Right + 1 <= box.Left || box.Right + 1 <= rect.Left || rect.Bottom + 1 <= box.Top ||
+          box.Bottom + 1 <= rect.Top)
         continue;
       if (aLabel.BelowNote())
         aLabel.MoveY(box.Bottom - 1 + gap);
@@ -648,16 +664,57 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
               ArrangeNotePair(*note, *earlier);
       }
     }
+  } catch (const std::exception& e) {
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+  }
+}
+
+void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
+{
+  try {
+    tVoiceListStaff* voices = GetVoices();
+    if (voices == nullptr)
+      return;
+    tVoiceListBase& visible = voices->VisibleItems();
+    std::vector<std::vector<tNote*>> groups(size_t(visible.Count()));
+    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
+      tVoiceStaff* voice = visible.Items(v);
+      if (voice->HideNotes())
+        continue;
+      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+        if (voice->GetNoteAbsolutePosition(i) != aPosition)
+          break;
+        groups[size_t(v)].push_back(voice->Items(i));
+      }
+    }
     // The labels of this time clear every head (with its ledger lines) and every stem drawn at
     // it, on any stave and of any voice (a chord progression's symbols hang from a voice whose
-    // own notes are not drawn), and the labels placed before them.
+    // own notes are not drawn), the lines of every stave of the row (a label stands in the
+    // space above or below a stave, never across it), and the labels placed before them.
     const tSheetParams& sheet = voices->SheetParams();
     std::vector<tRect> taken;
+    const tStaffBars& bars = sheet.Bars();
+    for (const std::vector<tNote*>& group : groups)
+      for (const tNote* note : group) {
+        if (note->BarNum() < 0 || note->BarNum() >= bars.Count())
+          continue;
+        const size_t row = size_t(bars[note->BarNum()].RowIndex);
+        for (const auto& stave : sheet.Staves())
+          if (row < stave->RowRects.size()) {
+            tRect lines = stave->RowRects[row];
+            lines.Top -= 2;
+            lines.Bottom += 2;
+            taken.push_back(lines);
+          }
+        break;
+      }
     for (const std::vector<tNote*>& group : groups)
       for (const tNote* note : group)
         if (!note->IsRest())
           AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeNotes")), taken);
-    for (int v = 0; v < visible.Count(); ++v) {
+    // The labels of earlier times (a wide chip reaches past the next chord's).
+    taken.insert(taken.end(), fArrangedLabels.begin(), fArrangedLabels.end());
+    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
       tVoiceStaff* voice = visible.Items(v);
       for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
         if (voice->GetNoteAbsolutePosition(i) != aPosition)
@@ -667,10 +724,11 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
           continue;
         MoveLabelPastBoxes(*label, taken);
         taken.push_back(label->LabelRect());
+        fArrangedLabels.push_back(label->LabelRect());
       }
     }
   } catch (const std::exception& e) {
-    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeNotes"), e);
+    OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeLabels"), e);
   }
 }
 
@@ -735,9 +793,12 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     }
     return sign;
   };
-  // Signs closer than this stand in separate columns; columns this far apart.
-  const double pad = 0.15 * lh;
-  const double gap = 0.15;
+  // Signs closer than this stand in separate columns; columns this far apart (line heights); the
+  // first column this far before the heads. At least a pixel and a half each (two before the
+  // heads, whose rectangles are whole pixels), so that a small zoom keeps them apart.
+  const double pad = std::max(0.15 * lh, 1.5);
+  const double gap = std::max(0.15, 1.5 / lh);
+  const double beforeHeads = std::max(0.2, 2.0 / lh);
   for (auto& [stave, notes] : staves) {
     std::vector<tSign> signs;
     int left = std::numeric_limits<int>::max();
@@ -765,10 +826,44 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       else
         column->push_back(&sign);
     }
+    // The ledger lines of the position on the stave (as DrawLedgerLines draws them): a sign
+    // beside one ends a clearance before the line's left end, which reaches past the head.
+    struct tLedger
+    {
+      double Top;
+      double Bottom;
+      double Left;
+    };
+    std::vector<tLedger> ledgers;
+    const int thickness = GetThinLineWidth();
+    const double shift = thickness % 2 == 1 ? 0.5 : 0;
+    const double clearance = std::max(1.5, 0.15 * lh);
+    for (tNote* note : notes) {
+      const tRect rect = voices->SheetParams().GetStaveRectOfNote(note, QStringLiteral("tInstStaff.SetAccidentalColumns"));
+      const int y = note->YPos();
+      const int step = fLineHeight;
+      if (rect.Top - step < y && y < rect.Bottom + step - 1)
+        continue;
+      const double lineLeft = note->XPos() - fTTF->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 -
+                              fTTF->LedgerLineExtension();
+      auto add = [&](int aY) { ledgers.push_back({aY + shift - thickness / 2.0, aY + shift + thickness / 2.0, lineLeft}); };
+      if (y >= rect.Bottom + step - 1) {
+        for (int ly = rect.Bottom + step - 1; ly <= y; ly += step)
+          add(ly);
+      } else {
+        for (int ly = rect.Top - step; ly >= y; ly -= step)
+          add(ly);
+      }
+    }
     // The first column ends 0.2 line heights before the chord's leftmost head, each further one
-    // a gap before the widest sign of the column to its right.
-    double right = left / lh - 0.2;
+    // a gap before the widest sign of the column to its right; a column beside a ledger line
+    // ends a clearance before the line.
+    double right = left / lh - beforeHeads;
     for (const auto& column : columns) {
+      for (const tSign* sign : column)
+        for (const tLedger& ledger : ledgers)
+          if (ledger.Top < sign->Bottom + 1 && sign->Top - 1 < ledger.Bottom)
+            right = std::min(right, (ledger.Left - clearance) / lh);
       double width = 0;
       for (const tSign* sign : column) {
         sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));

@@ -65,7 +65,11 @@ tRectF tInstStaff::GetPlayCursorRect() const
     if (reference == nullptr || !reference->Visible())
       reference = voices->GetVisibleRealVoiceFirst(false);
   }
-  const bool countInMark = IsCountInClickRow(0);
+  // A voice being entered: the cursor stands where its next note goes (not at the count-in's
+  // time signature).
+  tVoiceEdit* entered = reference ? reference->AsVoiceEdit() : nullptr;
+  const bool entering = entered != nullptr && entered->GetInputCursorVisible();
+  const bool countInMark = !entering && IsCountInClickRow(0);
   const tNote* anchor = GetPlayCursorNote();
   if (anchor == nullptr && !countInMark && reference != nullptr)
     anchor = reference->FirstNoteInBar(std::max(fPlayCursorPosition.BarNum, 0), 0);
@@ -82,9 +86,9 @@ tRectF tInstStaff::GetPlayCursorRect() const
   } else if (reference != nullptr && reference->Count() == 0) {
     tVoiceEdit* edit = reference->AsVoiceEdit();
     if (edit != nullptr && edit->GetInputCursorVisible()) {
-      const tRect cursor = fCachedInputCursorRect;
+      // The first note's head is centred on the input cursor's left edge (the bar's first place).
       bar = 0;
-      x = (cursor.Left + cursor.Right) / 2.0;
+      x = fCachedInputCursorRect.Left;
     }
   }
   if (bar < 0 || bar >= sheet.Bars().Count())

@@ -446,6 +446,7 @@ void tInstStaff::DrawPlayCursor(const QRectF& aRect, bool aVisible)
       c.setBrush(QColor::fromRgba(cColorSelected));
       c.drawPath(triangle);
       c.restore();
+      Place(tPlacedKind::pkCursor, mark);
     } else {
       DrawBackground(mark);
       DrawBackground(line);

@@ -69,11 +69,15 @@ bool tInstStaff::DrawNotesAtTimePositions()
         return true;
     return false;
   };
+  int owner = 0;
   while (notesLeft()) {
     try {
       for (int v = 0; v < count; ++v) {
         tVoiceStaff* voice = visible.Items(v);
         int& i = indexes[size_t(v)];
+        // The tones of one voice at one time are one chord.
+        if (fPlacements)
+          fPlacements->Owner = ++owner;
         while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
           tNote* note = voice->Items(i);
           if (!tNote::IsSaneNote(note)) {
@@ -111,6 +115,8 @@ bool tInstStaff::DrawNotesAtTimePositions()
         }
       }
     } catch (const std::exception& e) {
+      if (fPlacements)
+        fPlacements->Owner = 0;
       OSShowException(tOSMessageType::omtException,
                       QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting notes at timeslot:") +
                           QString::number(position),
@@ -122,6 +128,8 @@ bool tInstStaff::DrawNotesAtTimePositions()
       break;
     position = next;
   }
+  if (fPlacements)
+    fPlacements->Owner = 0;
   return true;
 }
 
@@ -134,6 +142,7 @@ void tInstStaff::ArrangeAllNotes()
   const int count = visible.Count();
   std::vector<int> indexes(size_t(count), 0);
   int32_t position = 0;
+  fArrangedLabels.clear();
   for (;;) {
     // An insane note ends the arranging (the drawing reports it).
     for (int v = 0; v < count; ++v) {
@@ -147,6 +156,7 @@ void tInstStaff::ArrangeAllNotes()
     }
     ArrangeNotes(position, indexes, count - 1);
     SetAccidentalColumns(position, indexes);
+    ArrangeLabels(position, indexes);
     // Past the position in every voice; then the earliest next start.
     const int32_t next = StepPastPosition(visible, indexes, position);
     if (next == -1)
@@ -174,7 +184,10 @@ void tInstStaff::DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect)
                             : lh;
   const double left = aNote.XPos() - reach;
   const double right = aNote.XPos() + reach;
-  auto line = [&](int aY) { StrokeLine(*fTargetCanvas, {left, aY + shift}, {right, aY + shift}, t, cColorBlack); };
+  auto line = [&](int aY) {
+    StrokeLine(*fTargetCanvas, {left, aY + shift}, {right, aY + shift}, t, cColorBlack);
+    Place(tPlacedKind::pkLedgerLine, LineBox({left, aY + shift}, {right, aY + shift}, t));
+  };
   if (y >= aStaveRect.Bottom + lh - 1) {
     for (int ly = aStaveRect.Bottom + lh - 1; ly <= y; ly += lh)
       line(ly);
@@ -260,6 +273,11 @@ void tInstStaff::DrawNoteLabel(tNote& aNote)
   if (label->Framed())
     label->DrawFrame(c);
   fTTF->EndDrawText();
+  // A chip is its frame; an unframed label its caption's ink.
+  if (label->Framed())
+    Place(tPlacedKind::pkChip, ToQRectF(label->LabelRect()));
+  const tPlaceMuted caption(label->Framed() ? fPlacements : nullptr);
+  const tPlaceAs kind(fPlacements, tPlacedKind::pkLabel);
   fTTF->DrawText(label->TextX(), label->TextY(), label->Caption(), label->TextColor(), 180);
 }
 
@@ -291,6 +309,7 @@ void tInstStaff::DrawBeamRect(double aLeft, double aTop, double aRight, double a
     aBottom += 1;
   }
   FillRect(*fTargetCanvas, QRectF(QPointF(aLeft, aTop), QPointF(aRight, aBottom)), FillColor(*fTargetCanvas), 1.0);
+  Place(tPlacedKind::pkBeam, QRectF(QPointF(aLeft, aTop), QPointF(aRight, aBottom)));
 }
 
 namespace {
@@ -685,6 +704,7 @@ void tInstStaff::DrawRests(int aVisibleVoiceIndex)
 
 void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
 {
+  const tPlaceAs steps(fPlacements, tPlacedKind::pkLabel);
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr || fTargetCanvas == nullptr || !fTTF)
     return;
@@ -703,7 +723,15 @@ void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
     const double width = QFontMetricsF(c.font(), c.device()).horizontalAdvance(name);
     fTTF->EndDrawText();
     const tRect stave = sheet.GetStaveRectOfNote(a, QStringLiteral("tInstStaff.DrawToneSteps"));
-    const double y = std::max(a->YPos() + fLineHeight, stave.Bottom) + fLineHeight / 2;
+    double y = std::max(a->YPos() + fLineHeight, stave.Bottom) + fLineHeight / 2;
+    // Clear of the next head and of its sign, which stands between the two.
+    const double clearance = std::max(2.0, 0.3 * fLineHeight);
+    y = std::max(y, b->YPos() + fLineHeight / 2.0 + clearance);
+    // (the drawn sign is the layout's; the note is read only)
+    if (const int code = const_cast<tNote*>(b)->DrawnAccidental().Code(); code != 0) {
+      const tSmuflGlyphMetrics sign = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
+      y = std::max(y, b->YPos() - (sign.Valid ? sign.BoxSW.y() : -1.5) * fLineHeight + clearance);
+    }
     const double x = a->XPos() + (b->XPos() - a->XPos() - width) / 2;
     fTTF->DrawText(x, y, name, cColorBlack, 180);
   }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 using namespace kvStaffPaint;
 
@@ -78,11 +79,13 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
     if (stave.ClefType() == tClefType::ctPercussionLine) {
       const double y = r.top() + std::trunc(r.height() * 0.5);
       StrokeLine(*fTargetCanvas, {r.left(), y}, {r.right(), y}, t, cColorBlack);
+      Place(tPlacedKind::pkStaveLine, LineBox({r.left(), y}, {r.right(), y}, t));
       continue;
     }
     for (int j = 0; j < 5; ++j) {
       const double y = r.top() + j * fLineHeight;
       StrokeLine(*fTargetCanvas, {r.left(), y}, {r.right(), y}, t, cColorBlack);
+      Place(tPlacedKind::pkStaveLine, LineBox({r.left(), y}, {r.right(), y}, t));
     }
   }
   if (staves.Count() > 1 && aRowIndex >= 0 && aRowIndex < int(sheet.SystemRowRects.size())) {
@@ -96,6 +99,7 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
       bottom -= 1.5;
     }
     StrokeLine(*fTargetCanvas, {x, top}, {x, bottom}, t, cColorBlack);
+    Place(tPlacedKind::pkBarLine, LineBox({x, top}, {x, bottom}, t));
   }
 }
 
@@ -184,6 +188,7 @@ void tInstStaff::DrawKeySignature(int aRowIndex, const tKey& aKey)
   c.setBrush(brush);
   const int count = std::min(std::abs(signature), int(cSharpTones.size()));
   const int code = signature < 0 ? 1 : -1;
+  const tPlaceAs keySignature(fPlacements, tPlacedKind::pkKeySignature);
   for (const auto& stave : sheet.Staves()) {
     if (!IsPitchedClef(stave->ClefType()))
       continue;
@@ -268,9 +273,13 @@ void tInstStaff::DrawBarLines()
     double x = bar.BarRect().Right;
     if (t == 1 || t == 3)
       x += 0.5;
-    auto line = [&](double aX) { StrokeLine(c, {aX, top}, {aX, bottom}, t, cColorBlack); };
+    auto line = [&](double aX) {
+      StrokeLine(c, {aX, top}, {aX, bottom}, t, cColorBlack);
+      Place(tPlacedKind::pkBarLine, LineBox({aX, top}, {aX, bottom}, t));
+    };
     auto block = [&](double aLeft, double aRight) {
       FillRect(c, QRectF(QPointF(aLeft, top), QPointF(aRight, bottom)), cColorBlack, 1.0);
+      Place(tPlacedKind::pkBarLine, QRectF(QPointF(aLeft, top), QPointF(aRight, bottom)));
     };
     switch (bar.LineType) {
       case tBarLineType::blStandard: line(x); break;
@@ -487,7 +496,7 @@ void tInstStaff::DrawStaveLabels()
       const double h = metrics.height();
       const double w = addCaption(nullptr, 0, 0);
       const tRect row0 = stave.RowRects[0];
-      const double x = row0.Left + GetScaled(15);
+      double x = row0.Left + GetScaled(15);
       double y = 0;
       if (pass == tStaveVoiceType::svtChords) {
         y = sheet.GetRowRectMarkingChordsShowRect(0, 0).Top + 0.5 * fLineHeight;
@@ -507,12 +516,38 @@ void tInstStaff::DrawStaveLabels()
         if (!tonic.IsEmpty() && tonic.Left < x + w)
           y = std::min(y, tonic.Top - h);
         y = std::max<double>(y, stave.GetRowRectWithMargins(0).Top);
+        // Clear of the key signature's highest sign: above it, or right of the signature where
+        // the stave's margin leaves no room above.
+        const int signature = voices->Key().Signature();
+        if (sheet.GetOption(tSheetParamsOption::soShowKeySignatures) && signature != 0 &&
+            IsPitchedClef(stave.ClefType())) {
+          const int count = std::min(std::abs(signature), int(cSharpTones.size()));
+          const int code = signature < 0 ? 1 : -1;
+          const tSmuflGlyphMetrics box =
+              MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
+          double keyTop = std::numeric_limits<double>::max();
+          for (int i = 0; i < count; ++i) {
+            const int tone = (signature < 0 ? cFlatTones : cSharpTones)[size_t(i)] + ClefShift(stave.ClefType());
+            const double noteY = row0.Top + stave.CalculateNoteY(tone);
+            keyTop = std::min(keyTop, noteY - (box.Valid ? box.BoxNE.y() : 2.0) * fLineHeight);
+          }
+          const double keyLeft = sheet.KeySignatureLeft - 1.5 * fLineHeight;
+          const double keyRight = sheet.KeySignatureLeft + count * sheet.KeySignWidth;
+          const double limit = keyTop - std::max(2.0, 0.3 * fLineHeight) - h;
+          if (x < keyRight && x + w > keyLeft && y > limit) {
+            if (limit >= stave.GetRowRectWithMargins(0).Top)
+              y = limit;
+            else
+              x = keyRight + GetScaled(50);
+          }
+        }
       }
       if (label->Framed())
         label->DrawFrame(c);
       QPainterPath text;
       addCaption(&text, x, y + metrics.ascent());
       c.fillPath(text, c.brush());
+      Place(tPlacedKind::pkText, text.boundingRect());
       fTTF->EndDrawText();
     }
   }
@@ -520,6 +555,7 @@ void tInstStaff::DrawStaveLabels()
 
 void tInstStaff::DrawSwingMarking()
 {
+  const tPlaceAs marking(fPlacements, tPlacedKind::pkText);
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr || fTargetCanvas == nullptr || !fTTF || voices->EvaluatedVoiceIsChords())
     return;
@@ -565,6 +601,26 @@ void tInstStaff::DrawSwingMarking()
 
 bool tInstStaff::PaintTonicTones(int aRowIndex)
 {
+  // The tonic tones are one chord, the first tone a note of its own; all stand in the brackets.
+  struct tInBrackets
+  {
+    tPlacementLog* Log;
+    int Owner;
+    explicit tInBrackets(tPlacementLog* aLog) : Log(aLog), Owner(aLog ? aLog->Owner : 0)
+    {
+      if (Log) {
+        Log->InBrackets = true;
+        Log->Owner = -1;
+      }
+    }
+    ~tInBrackets()
+    {
+      if (Log) {
+        Log->InBrackets = false;
+        Log->Owner = Owner;
+      }
+    }
+  } inBrackets(fPlacements);
   tVoiceListStaff* voices = GetVoices();
   QPainter& c = *fTargetCanvas;
   tSheetParams& sheet = voices->SheetParams();
@@ -595,18 +651,26 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
   const bool answered = mngr && mngr->IsAnswered();
   const bool showFirst = first != nullptr && !key.IsPlayingTonicTones() && !answered;
   // From the left: the opening bracket, whose curve bulges left of its ends (so it starts that
-  // far in, clear of the clef or key signature), white, the first tone's sign with its gap to
-  // the head, the heads (centred on one axis, a whole head wide), white and the closing bracket.
+  // far in, clear of the clef or key signature), white, the tonic tones' heads (centred on one
+  // axis, a whole head wide), then the first tone in a column of its own (its sign with its gap
+  // before the head), white and the closing bracket.
   const int bulge = int(std::nearbyint(fTTF->ParenthesisBulge()));
-  const int pad = int(std::nearbyint(0.35 * lh));
+  // The white inside a bracket, from the reach of its stroke (its end point and half its pen).
+  const int pen = std::max(2, GetScaled(10));
+  const int pad = int(std::nearbyint(std::max(0.35 * lh, 1.5))) + 1 + (pen + 1) / 2;
   const int open = sheet.TonicTonesLeft + bulge;
-  double sign = 0;
-  if (showFirst && first->DrawnAccidental().Code() != 0) {
-    sign = fTTF->AccidentalInkWidth(first->DrawnAccidental().Code());
-    if (first->DrawnAccidental().DrawExtraNatural())
-      sign += fTTF->NaturalSignWidth();
-  }
-  const int x = open + pad + (sign > 0 ? int(std::nearbyint(sign + 0.2 * lh)) : 0);
+  auto signWidth = [&](tNote& aNote) {
+    const tAccidental& drawn = aNote.DrawnAccidental();
+    if (drawn.Code() == 0)
+      return 0.0;
+    return fTTF->AccidentalInkWidth(drawn.Code()) + (drawn.DrawExtraNatural() ? fTTF->NaturalSignWidth() : 0.0);
+  };
+  const double sign = showFirst ? signWidth(*first) : 0.0;
+  // The tonic tones' own signs stand before their column.
+  double tonicSign = 0;
+  for (tNote* note : visible)
+    tonicSign = std::max(tonicSign, signWidth(*note));
+  const int x = open + pad + (tonicSign > 0 ? int(std::nearbyint(tonicSign + 0.2 * lh)) : 0);
   const int centre = x + w / 2;
   // A sign stands 0.2 line heights before the column of the whole heads (before a narrower head
   // by the difference, in line heights, as the renderer places it).
@@ -614,7 +678,9 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     const double head = fTTF->GetNoteHeadWidth(aNote.NoteValue(), tNoteHeadStyle::nsNormal, false);
     return float(std::max(0.0, (w - head) / 2 / lh));
   };
-  tRect area{sheet.TonicTonesLeft, 0, x + w + pad + fTTF->ParenthesisReach(), 0};
+  // Without tonic tones the first tone stands alone in the brackets.
+  int columnsRight = visible.empty() ? x - int(std::nearbyint(tStaffTruetype::cFirstToneGap * lh)) : x + w;
+  tRect area{sheet.TonicTonesLeft, 0, 0, 0};
   bool hasExtent = false;
   auto widen = [&](int aY) {
     area.Top = hasExtent ? std::min(area.Top, aY) : aY;
@@ -647,8 +713,14 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     aNote->SetBarNum(-1);
     aNote->SetXPos(aX);
     aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
-    aNote->SetAccidentalOffset(signOffset(*aNote));
     SetNotePositionRect(aNote, placing);
+    // Beside a ledger line the sign ends a clearance before the line's end, which reaches past
+    // the head.
+    const int y = aNote->YPos();
+    double ledger = 0;
+    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
+      ledger = std::max(0.0, (fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh)) / lh - 0.2);
+    aNote->SetAccidentalOffset(signOffset(*aNote) + float(ledger));
     aNote->SetPosition(kept);
   };
   auto draw = [&](tNote* aNote) {
@@ -687,10 +759,6 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
   for (tNote* note : visible) {
     place(note, centre);
     avoid(note);
-    const bool hidden = showFirst && !note->GetOption(tNoteOption::opSelected) &&
-                        note->NotationMidiTone() == first->NotationMidiTone();
-    if (hidden)
-      continue;
     if (note == highlighted && note != visible.back()) {
       drawLater = note;
       continue;
@@ -702,17 +770,33 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     draw(drawLater);
     drewTonic = true;
   }
-  if (showFirst) {
-    place(first, centre);
-    avoid(first);
-    draw(first);
-  }
   if (anyShifted)
-    area.Right += shift;
+    columnsRight += shift;
+  if (showFirst) {
+    const int head = int(std::nearbyint(fTTF->GetNoteHeadWidth(first->NoteValue(), tNoteHeadStyle::nsNormal, false)));
+    // Its sign 0.2 line heights (two pixels or more) before its own head, beside a ledger line a
+    // clearance before the line's end.
+    place(first, columnsRight);
+    const int y = first->YPos();
+    double signGap = std::max(0.2 * lh, 2.0);
+    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
+      signGap = std::max(signGap, fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh));
+    const int firstLeft = columnsRight + int(std::nearbyint(tStaffTruetype::cFirstToneGap * lh)) +
+                          (sign > 0 ? int(std::ceil(sign + signGap)) : 0);
+    place(first, firstLeft + head / 2);
+    first->SetAccidentalOffset(float(signGap / lh - 0.2));
+    if (fPlacements)
+      fPlacements->Owner = -2;
+    draw(first);
+    if (fPlacements)
+      fPlacements->Owner = -1;
+    columnsRight = firstLeft + head;
+  }
+  area.Right = columnsRight + pad + fTTF->ParenthesisReach();
 
   if (drewTonic || showFirst) {
     const QPen oldPen = c.pen();
-    c.setPen(QPen(QColor::fromRgba(cColorBlack), std::max(2, GetScaled(10)), Qt::SolidLine, Qt::FlatCap));
+    c.setPen(QPen(QColor::fromRgba(cColorBlack), pen, Qt::SolidLine, Qt::FlatCap));
     fTTF->DrawParenthesis(open, area.Top, area.Bottom, true);
     fTTF->DrawParenthesis(area.Right, area.Top, area.Bottom, false);
     c.setPen(oldPen);

@@ -185,7 +185,8 @@ TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
 
 // The accidentals of a chord's heads never touch: from the top, a sign that would touch one
 // already set goes into a column further left; the first column ends 0.2 line heights before the
-// chord's leftmost head (also when its head is the displaced one).
+// chord's leftmost head (also when its head is the displaced one), or, where a sign meets the
+// ledger line of C4, a pixel or more before the line's end.
 TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
 {
   struct tChord
@@ -243,7 +244,18 @@ TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
             }
           }
           ASSERT_FALSE(signs.empty());
-          EXPECT_NEAR(topmostRight, left - 0.2 * lh, 0.01);
+          bool ledger = false;
+          double ledgerLeft = left;
+          for (const tNote* note : notes)
+            if (note->Tone() <= 61) {
+              ledger = true;
+              ledgerLeft = std::min(ledgerLeft, note->XPos() - fStaff.TTF()->GetNoteHeadWidth(value, tNoteHeadStyle::nsNormal, false) / 2 -
+                                                    fStaff.TTF()->LedgerLineExtension());
+            }
+          if (ledger)
+            EXPECT_LE(topmostRight, ledgerLeft - 1);
+          else
+            EXPECT_NEAR(topmostRight, left - 0.2 * lh, 0.01);
           for (size_t a = 0; a < signs.size(); ++a)
             for (size_t b = a + 1; b < signs.size(); ++b)
               EXPECT_FALSE(signs[a].adjusted(-1, -1, 1, 1).intersects(signs[b])) << a << " and " << b << " touch";
@@ -464,10 +476,11 @@ TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
         const int code = const_cast<tNote*>(tone)->DrawnAccidental().Code();
         EXPECT_EQ(code, c.Accidental == 0 ? 0 : c.Accidental);
         if (code != 0) {
-          // Before the column of the tonic tones' whole heads, in which the tone stands.
-          const double column = fStaff.TTF()->TonicToneWidth();
+          // Before the tone's own head, in its column beside the tonic tones.
+          const double head =
+              fStaff.TTF()->GetNoteHeadWidth(tone->NoteValue(), tNoteHeadStyle::nsNormal, false);
           const double signRight = tone->NoteRect().Left - (tone->AccidentalOffset() + 0.2) * lh;
-          EXPECT_GE(tone->XPos() - column / 2 - signRight, 0.1 * lh);
+          EXPECT_GE(tone->XPos() - head / 2 - signRight, 0.1 * lh);
           const tSmuflGlyphMetrics box = MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
           ASSERT_TRUE(box.Valid);
           EXPECT_GT(signRight - (box.BoxNE.x() - box.BoxSW.x()) * lh, white + 0.5 * lh) << "the sign reaches the clef";

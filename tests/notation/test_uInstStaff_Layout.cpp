@@ -881,9 +881,12 @@ TEST_F(tStaffCursorTest, InputCursorInAnEmptyVoice)
     return r;
   }();
   EXPECT_EQ(fStaff.GetInputCursorRect(tInputCursor(0, false, true), true), expected);
-  // The play cursor of an empty voice stands at the input cursor.
+  // The play cursor of an empty voice being entered stands where its first note goes.
   fStaff.SetPlayCursorEnabled(true);
-  EXPECT_EQ(fStaff.GetPlayCursorRect().Left, (expected.Left + expected.Right) / 2.0);
+  const double cursorX = fStaff.GetPlayCursorRect().Left;
+  Append(*voice, 67, nvQuarter);
+  Layout();
+  EXPECT_EQ(cursorX, voice->Items(0)->XPos());
 }
 
 // In selected-item mode the recalculation marks the selected voice's selected item.

@@ -438,9 +438,9 @@ TEST_F(tStaffPaintTest, SixteenthStubsPointLeftOrRightWithRSnip)
   EXPECT_TRUE(IsWhite(image.pixel(c + 3, second)));
 }
 
-// Tonic tones in parentheses before the time signature; a first tone equal to a tonic tone
-// hides that tonic tone while it is shown.
-TEST(tStaffTonicTonesTest, AFirstToneHidesTheEqualTonicTone)
+// Tonic tones in parentheses before the time signature; a first tone shown stands in a column of
+// its own right of theirs, inside the parentheses, the tonic tone of its pitch still drawn.
+TEST(tStaffTonicTonesTest, TheFirstToneStandsBesideTheTonicTones)
 {
   ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)));
   SetScreenScale(1.0);
@@ -488,11 +488,23 @@ TEST(tStaffTonicTonesTest, AFirstToneHidesTheEqualTonicTone)
     staff.SetCalcNeeded(cnAll);
     staff.PaintStaff(QRectF());
     const std::vector<QPointF> heads = tonicHeads();
-    ASSERT_EQ(heads.size(), 4u);  // C4 E4 G4 C5, the first tone E4 in the place of the tonic E4
+    // C4 E4 G4 C5 on one axis, and the first tone E4 right of them.
+    ASSERT_EQ(heads.size(), shown ? 5u : 4u);
     int atE = 0;
+    double column = heads.front().x();
+    double firstX = column;
     for (const QPointF& head : heads)
-      atE += std::abs(head.y() - (top + stave.CalculateNoteY(64))) < 0.5 ? 1 : 0;
-    EXPECT_EQ(atE, 1);
+      if (std::abs(head.y() - (top + stave.CalculateNoteY(64))) < 0.5) {
+        ++atE;
+        firstX = std::max(firstX, head.x());
+      } else
+        column = head.x();
+    EXPECT_EQ(atE, shown ? 2 : 1);
+    if (shown) {
+      // A whole head and more apart: the heads do not meet.
+      EXPECT_GT(firstX - column, staff.TTF()->TonicToneWidth());
+      EXPECT_LT(firstX, stave.TonicTonesRect().Right);
+    }
     EXPECT_EQ(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingFirstTone), shown);
     EXPECT_TRUE(score.SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic));
     EXPECT_EQ(score.SheetParams().ShowsTonicOnStave(), 0);

@@ -1,0 +1,165 @@
+#include "notation/uStaffRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using enum tPlacedKind;
+
+QString Describe(const tPlacedItem& aItem)
+{
+  if (aItem.Box.isNull())
+    return PlacedKindName(aItem.Kind);
+  const QRectF& b = aItem.Box;
+  return QStringLiteral("%1 (%2,%3 %4x%5)")
+      .arg(PlacedKindName(aItem.Kind))
+      .arg(b.left(), 0, 'f', 1)
+      .arg(b.top(), 0, 'f', 1)
+      .arg(b.width(), 0, 'f', 1)
+      .arg(b.height(), 0, 'f', 1);
+}
+
+bool IsOneOf(tPlacedKind aKind, std::initializer_list<tPlacedKind> aKinds)
+{
+  return std::find(aKinds.begin(), aKinds.end(), aKind) != aKinds.end();
+}
+
+bool IsText(tPlacedKind aKind) { return IsOneOf(aKind, {pkLabel, pkChip, pkChordSymbol, pkText}); }
+
+bool Meet(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
+{
+  return BoxGap(aFirst.Box, aSecond.Box) < cStaffClearance;
+}
+
+// Two pieces of one text (a caption and its flat sign) of the same note on one line.
+bool OneText(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
+{
+  if (aFirst.Owner != aSecond.Owner || aFirst.Kind != aSecond.Kind)
+    return false;
+  const double overlap = std::min(aFirst.Box.bottom(), aSecond.Box.bottom()) - std::max(aFirst.Box.top(), aSecond.Box.top());
+  return overlap > 0.5 * std::min(aFirst.Box.height(), aSecond.Box.height());
+}
+
+// The tones of one column: heads above one another, at least a stave space apart.
+bool Stacked(const tPlacedItem& aFirst, const tPlacedItem& aSecond, double aLineHeight)
+{
+  return std::abs(aFirst.Box.center().x() - aSecond.Box.center().x()) < 1.0 &&
+         std::abs(aFirst.Box.center().y() - aSecond.Box.center().y()) >= aLineHeight - 1.0;
+}
+
+}  // namespace
+
+QString tStaffCollision::Text() const
+{
+  if (Second.Box.isNull() && Second.Kind == First.Kind)
+    return Describe(First);
+  return Describe(First) + QStringLiteral(" and ") + Describe(Second);
+}
+
+const std::vector<QString>& StaffRuleNames()
+{
+  static const std::vector<QString> cNames{QStringLiteral("accidental"), QStringLiteral("heads"),
+                                           QStringLiteral("texts"),      QStringLiteral("brackets"),
+                                           QStringLiteral("spacing"),    QStringLiteral("cursor")};
+  return cNames;
+}
+
+double BoxGap(const QRectF& aFirst, const QRectF& aSecond)
+{
+  const double dx = std::max(aSecond.left() - aFirst.right(), aFirst.left() - aSecond.right());
+  const double dy = std::max(aSecond.top() - aFirst.bottom(), aFirst.top() - aSecond.bottom());
+  if (dx >= 0 && dy >= 0)
+    return std::hypot(dx, dy);
+  return std::max(dx, dy);
+}
+
+std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
+{
+  std::vector<tStaffCollision> found;
+  const std::vector<tPlacedItem>& items = aLog.Items;
+  const double lh = aLog.LineHeight;
+  auto add = [&](const char* aRule, const tPlacedItem& aFirst, const tPlacedItem& aSecond) {
+    found.push_back({QString::fromLatin1(aRule), aFirst, aSecond});
+  };
+
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const tPlacedItem& a = items[i];
+      const tPlacedItem& b = items[j];
+      if (!Meet(a, b))
+        continue;
+      // accidental
+      for (const auto& [sign, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        if (sign->Kind == pkAccidental &&
+            IsOneOf(other->Kind, {pkHead, pkStem, pkLedgerLine, pkBracket, pkClef, pkKeySignature, pkBarLine}) ) {
+          add("accidental", *sign, *other);
+          break;
+        }
+      }
+      if (a.Kind == pkAccidental && b.Kind == pkAccidental)
+        add("accidental", a, b);
+      // heads
+      if (a.Kind == pkHead && b.Kind == pkHead && a.Owner != b.Owner && !Stacked(a, b, lh))
+        add("heads", a, b);
+      // texts
+      const bool textA = IsText(a.Kind);
+      const bool textB = IsText(b.Kind);
+      const std::initializer_list<tPlacedKind> notation{pkHead,       pkStem,       pkBeam,         pkFlag,
+                                                        pkLedgerLine, pkAccidental, pkKeySignature, pkStaveLine};
+      if ((textA && textB && !OneText(a, b)) || (textA && IsOneOf(b.Kind, notation)) ||
+          (textB && IsOneOf(a.Kind, notation)))
+        add("texts", textA ? a : b, textA ? b : a);
+      // brackets
+      if (a.InBrackets != b.InBrackets) {
+        const tPlacedItem& inside = a.InBrackets ? a : b;
+        const tPlacedItem& outside = a.InBrackets ? b : a;
+        if (IsOneOf(outside.Kind, {pkHead, pkAccidental, pkStem, pkFlag, pkDot, pkLedgerLine, pkRest, pkBeam,
+                                   pkTieOrSlur, pkLabel, pkChip, pkTimeSignature}))
+          add("brackets", inside, outside);
+      }
+    }
+  }
+
+  // spacing
+  const std::vector<tPlacedSpan>& spans = aLog.Spans;
+  for (const tPlacedSpan& longer : spans)
+    for (const tPlacedSpan& shorter : spans) {
+      if (longer.Duration <= shorter.Duration)
+        continue;
+      const double roomLonger = longer.NextX - longer.X;
+      const double roomShorter = shorter.NextX - shorter.X;
+      const double least = longer.Row == shorter.Row ? roomShorter - cStaffClearance : cSpacingAcrossRows * roomShorter;
+      if (roomLonger < least) {
+        tPlacedItem first{pkHead, QRectF(QPointF(longer.X, 0), QPointF(longer.NextX, 0))};
+        tPlacedItem second{pkHead, QRectF(QPointF(shorter.X, 0), QPointF(shorter.NextX, 0))};
+        found.push_back({QStringLiteral("spacing"), first, second});
+      }
+    }
+
+  // cursor
+  for (const tPlacedCursor& cursor : aLog.Cursors) {
+    for (const tPlacedItem& mark : items) {
+      if (mark.Kind != pkCursor)
+        continue;
+      const QRectF& stave = cursor.EnteredStave;
+      const double top = mark.Box.top();
+      bool wrong = top < stave.bottom() || top > stave.bottom() + cCursorReach * lh ||
+                   mark.Box.center().x() < stave.left() || mark.Box.center().x() > stave.right();
+      if (cursor.Entering && !std::isnan(cursor.NextNoteX) && std::abs(mark.Box.center().x() - cursor.NextNoteX) > 0.5 * lh)
+        wrong = true;
+      const tPlacedItem* under = nullptr;
+      if (cursor.Entering)
+        for (const tPlacedItem& item : items)
+          if (IsOneOf(item.Kind, {pkClef, pkKeySignature, pkTimeSignature}) && item.Box.top() < stave.bottom() &&
+              item.Box.bottom() > stave.top() && mark.Box.center().x() >= item.Box.left() &&
+              mark.Box.center().x() <= item.Box.right())
+            under = &item;
+      if (under != nullptr)
+        add("cursor", mark, *under);
+      else if (wrong)
+        found.push_back({QStringLiteral("cursor"), mark, tPlacedItem{pkStaveLine, stave}});
+    }
+  }
+  return found;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The rules what a staff places must keep (read by tests and tools, never by the program): pairs
+// that must not meet, the rooms of note values, and the insertion cursor's place. They work on a
+// placement log (glyphs/uPlacements.h, tInstStaff::RecordPlacements), in device pixels.
+//
+//   accidental  an accidental and any head, stem, ledger line, other accidental, bracket, clef,
+//               key signature or bar line
+//   heads       two heads of different notes (the tones of one chord stand beside or above each
+//               other by design: a displaced second, a column of thirds)
+//   texts       a label, chip, chord symbol or text and any head, stem, beam, flag, ledger line,
+//               accidental, key signature, stave line or other label, chip, symbol or text
+//   brackets    what stands in the tonic tones' brackets (and the brackets) and any note item
+//               outside them
+//   spacing     in one row a longer value never gets less room than a shorter one; across the
+//               view's rows never less than cSpacingAcrossRows of it
+//   cursor      the cursor's triangle under its stave, within cCursorReach line heights of its
+//               bottom line; while a voice is entered under the next note's place and never under
+//               the clef, key or time signature (else it may mark the count-in there)
+// Meeting: less than cClearance pixels between the two boxes.
+
+#include "glyphs/uPlacements.h"
+
+#include <QString>
+
+#include <vector>
+
+inline constexpr double cStaffClearance = 1.0;
+inline constexpr double cSpacingAcrossRows = 0.6;
+inline constexpr double cCursorReach = 4.5;
+
+struct tStaffCollision
+{
+  QString Rule;
+  tPlacedItem First;
+  tPlacedItem Second;
+  // "accidental (120,40 8x22) and ledger line (118,58 20x1)"
+  QString Text() const;
+};
+
+// The rule names in the order above.
+const std::vector<QString>& StaffRuleNames();
+// Every pair or item of aLog that breaks a rule, rule by rule.
+std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog);
+// The gap between two boxes (negative: they overlap by that much in both directions).
+double BoxGap(const QRectF& aFirst, const QRectF& aSecond);

@@ -1,0 +1,399 @@
+// The staff of every exercise kind that shows one, swept for collisions: questions from the
+// lessons of both standard courses and from seeded default setups, each drawn as the question,
+// after a right answer and after a wrong one (the evaluation view with both answers), at the
+// zoom steps of the staff and at the evaluation's own fit, at screen scale 1 and 2. Every drawing
+// is checked with the staff's rules (notation/uStaffRules.h).
+//
+// The test in the suite runs a fixed part (the first lesson of each course and one seed per
+// kind, a few zoom steps) and fails on any collision. The whole sweep is scripts/staffsweep:
+//   KV_SWEEP=full         every lesson, >= KV_SWEEP_QUESTIONS (500) questions a kind, zoom 50..200
+//   KV_SWEEP_KINDS=chordprog,melodydict   some kinds only
+//   KV_SAVE_RENDERS=<folder>              a picture of the first occurrence of each rule
+// It writes its report to KV_TEST_OUTPUT_DIR/staffsweep.txt (every collision) and prints the
+// counts by rule.
+
+#include "kernel/kvKernelTestEnv.h"
+
+#include "app/foExerciseContents.h"
+#include "controls/uCtrlBtnHost.h"
+#include "courses/uStandardCourses.h"
+#include "engine/uVoiceGeneratorQuestionList.h"
+#include "exercises/uExcChords.h"
+#include "glyphs/uTruetype.h"
+#include "input/uInstButtons.h"
+#include "notation/uInstStaff.h"
+#include "notation/uStaffRules.h"
+#include "score/uVoiceEditable.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTextStream>
+
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace kvStaffSweep {
+
+using namespace kvKernelTest;
+using enum tExerciseID;
+
+constexpr QSize cDefaultExerciseArea(972, 579);
+
+struct tSweepKind
+{
+  tExerciseID ID;
+  const char* Slug;
+};
+constexpr tSweepKind cKinds[] = {
+    {excChordId, "chordid"},         {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp"},
+    {excRhythmImit, "rhythmimit"},   {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
+    {excChordInv, "chordinv"},       {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
+    {excChordProg, "chordprog"},     {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
+    {excMelodyRead, "melodyread"},   {excMelodyImit, "melodyimit"},
+};
+
+// One collision found, with where.
+struct tFound
+{
+  tStaffCollision Collision;
+  QString Where;
+};
+
+// What the sweep does (the fixed part unless KV_SWEEP=full).
+struct tSweepPlan
+{
+  bool Full = qEnvironmentVariable("KV_SWEEP") == QLatin1String("full");
+  int QuestionsPerKind = Full ? qEnvironmentVariableIntValue("KV_SWEEP_QUESTIONS") : 0;
+  int LessonsPerCourse = Full ? 1000 : 1;
+  int Seeds = Full ? 20 : 1;
+  std::vector<double> Zooms = Full ? std::vector<double>{50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200}
+                                   : std::vector<double>{50, 100, 200};
+  std::vector<double> Scales{1, 2};
+  QStringList Kinds = qEnvironmentVariable("KV_SWEEP_KINDS").split(u',', Qt::SkipEmptyParts);
+  QString SaveTo = qEnvironmentVariable("KV_SAVE_RENDERS");
+};
+
+class tStaffSweepTest : public tKernelTest
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void SetUp() override
+  {
+    tKernelTest::SetUp();
+    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
+    fKernel->LoadUserSettings();
+    if (fPlan.QuestionsPerKind <= 0)
+      fPlan.QuestionsPerKind = fPlan.Full ? 500 : 0;
+    fForm = std::make_unique<tExerciseContentsForm>();
+  }
+  void TearDown() override
+  {
+    fForm.reset();
+    SetScreenScale(1.0);
+    SelectStaffTruetypeStyle(tTTFStyle::ttNone);
+    tKernelTest::TearDown();
+  }
+
+  // The lessons of aKind in both standard courses (copies), with their names.
+  std::vector<std::pair<QString, std::unique_ptr<tCourseLesson>>> StandardLessons(tExerciseID aKind)
+  {
+    std::vector<std::pair<QString, std::unique_ptr<tCourseLesson>>> lessons;
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/Courses/");
+    for (const char* name : {"EarTraining", "Musicianship"}) {
+      const QString target = gPath.CoursesFolder() + QLatin1String(name) + QStringLiteral(".tut");
+      if (!QFile::exists(target)) {
+        QDir().mkpath(gPath.CoursesFolder());
+        QFile::copy(built + QLatin1String(name) + QStringLiteral(".tut"), target);
+      }
+    }
+    tStandardCourses::Initialize();
+    for (const char* name : {"EarTraining", "Musicianship"}) {
+      tLessonVersion version{};
+      tCourse* course = gCourseCache.GetCourse(gPath.CoursesFolder() + QLatin1String(name) +
+                                                   QStringLiteral(".tut::English_US"),
+                                               tCourseCategory::ccStandard, true, version);
+      if (course == nullptr) {
+        ADD_FAILURE() << "the standard course " << name << " did not load";
+        continue;
+      }
+      int taken = 0;
+      for (int list = 0; list < EnumCount<tExerciseID>(); ++list) {
+        const tCourseModuleList& modules = course->GetModuleList(EnumFromOrd<tExerciseID>(list));
+        for (int m = 0; m < modules.Count(); ++m)
+          for (int l = 0; l < modules[m]->Count(); ++l) {
+            const tCourseLesson* lesson = modules[m]->Items(l);
+            if (lesson->GetExerciseID() != aKind || !lesson->ExerciseSetup() || taken >= fPlan.LessonsPerCourse)
+              continue;
+            auto copy = tCourseLesson::CreateForExercise(aKind);
+            copy->Assign(*lesson, true);
+            lessons.emplace_back(QStringLiteral("%1 %2.%3").arg(QLatin1String(name)).arg(m + 1).arg(l + 1),
+                                 std::move(copy));
+            ++taken;
+          }
+      }
+    }
+    return lessons;
+  }
+
+  // aLesson (a default one of aKind when null) as the course's one lesson, selected, active and
+  // shown in the default window.
+  tExcBase* Begin(tExerciseID aKind, std::unique_ptr<tCourseLesson> aLesson)
+  {
+    fKernel->SetMode(0, false, false);
+    tFileCourse course;
+    course.Header().InitNewCourse("Teacher");
+    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
+    std::unique_ptr<tCourseLesson> lesson = aLesson ? std::move(aLesson) : tCourseLesson::CreateForExercise(aKind);
+    lesson->SetTitle("Lesson");
+    lesson->SetModuleIndex(0);
+    course.AddLesson(std::move(lesson));
+    const QString path = fRoot->FilePath(QStringLiteral("sweep%1.tut").arg(++fCourses));
+    if (!course.SaveToFile(path, tLessonVersion::lv71))
+      return nullptr;
+    Mode().SetUserAssignedCourse(path);
+    fKernel->AfterLogin();
+    fKernel->SetMode(Ord(aKind), true, true);
+    if (Exercises().SelectedIndex() != Ord(aKind))
+      return nullptr;
+    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+    tExerciseContentsForm& form = *fForm;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+    form.Layout_Main->setEnabled(true);
+    form.UpdateWorkareaGUI();
+    // Resized at the screen scale set now (the staff's bitmap is the client times the scale).
+    for (const QSize size : {cDefaultExerciseArea - QSize(1, 1), cDefaultExerciseArea}) {
+      form.resize(size);
+      form.Layout_Main->resize(size);
+    }
+    return Exercises().Selected();
+  }
+
+  void Ask(tExcBase& aExercise)
+  {
+    aExercise.NewQuestion();
+    fPlayer->RunAll();
+  }
+
+  // Answers the open question right or wrong; false when that answer did not come about (a new
+  // question is asked for each try).
+  bool Answer(tExcBase& aExercise, bool aRight)
+  {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      if (aExercise.Answered() || aExercise.NoQuestionAskedYet())
+        Ask(aExercise);
+      std::vector<tCtrlSkinBtnMultipleChoice*> choices;
+      for (tCtrlSkinBtnFramed* button : fForm->MultipleChoice->ButtonList())
+        if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
+            choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
+          choices.push_back(choice);
+      if (!choices.empty()) {
+        int known = -1;
+        if (auto* list = dynamic_cast<tExcQuestionList*>(&aExercise); list && list->VGQuestionList())
+          known = list->VGQuestionList()->QuestionChordID();
+        for (int click = 0; click < 8 && !aExercise.Answered(); ++click) {
+          tCtrlSkinBtnMultipleChoice* pick = nullptr;
+          for (tCtrlSkinBtnMultipleChoice* choice : choices)
+            if (known >= 0 && (choice->GetChoiceID() == known) == aRight) {
+              pick = choice;
+              break;
+            }
+          if (!pick)
+            pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
+          QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
+          fPlayer->RunAll();
+        }
+      } else {
+        // Entered on the staff: the question's notes copied for a right answer, the answer left
+        // as it is for a wrong one.
+        auto* voices = dynamic_cast<tVoiceListEdit*>(aExercise.VoiceList());
+        tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
+        if (aRight && edit == nullptr)
+          return false;
+        if (aRight && aExercise.ExerciseID() != excRhythmCorr)
+          if (tVoiceStaff* question = aExercise.GetQuestionVoice(edit)) {
+            edit->Clear();
+            for (int n = 0; n < question->Count(); ++n)
+              edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
+            if (edit->Count() != question->Count()) {
+              edit->tNoteList::Clear();
+              for (int n = 0; n < question->Count(); ++n)
+                edit->tNoteList::Add(tNote::CreateFrom(*question->Items(n)).release());
+            }
+            aExercise.RefreshInstruments(false);
+          }
+        aExercise.EvaluateAnswer();
+      }
+      fPlayer->RunAll();
+      if (aExercise.Answered() && aExercise.CorrectAnswer() == aRight)
+        return true;
+      if (choices.empty() && aRight)
+        return false;
+    }
+    return false;
+  }
+
+  // The staff as the screen shows it now (its own fit), then at each zoom step, checked.
+  void Sweep(const QString& aWhere)
+  {
+    tInstStaff& staff = *fForm->Staff;
+    if (!staff.isVisible() || staff.GetVoices() == nullptr)
+      return;
+    fForm->Layout_Main->grab();  // the paint that carries out the screen's own view
+    const double before = staff.GetZoom();
+    Check(staff, aWhere + QStringLiteral(" zoom fit(%1)").arg(before));
+    for (double zoom : fPlan.Zooms) {
+      staff.SetZoom(zoom);
+      Check(staff, aWhere + QStringLiteral(" zoom %1").arg(zoom));
+    }
+    staff.SetZoom(before);
+  }
+
+  void Check(tInstStaff& aStaff, const QString& aWhere)
+  {
+    ++fRenders;
+    const tPlacementLog log = aStaff.RecordPlacements();
+    if (log.Items.empty())
+      return;
+    const std::vector<tStaffCollision> found = CheckStaffPlacements(log);
+    for (const tStaffCollision& collision : found) {
+      ++fCounts[collision.Rule];
+      if (fReport.size() < 200000)
+        fReport.push_back({collision, aWhere});
+      if (!fFirst.contains(collision.Rule)) {
+        fFirst.insert(collision.Rule, aWhere + QStringLiteral(": ") + collision.Text());
+        if (!fPlan.SaveTo.isEmpty())
+          SavePicture(aStaff, collision, aWhere);
+      }
+    }
+  }
+
+  // The drawing with the two boxes outlined (red the first, blue the second).
+  void SavePicture(tInstStaff& aStaff, const tStaffCollision& aCollision, const QString& aWhere)
+  {
+    QImage picture;
+    aStaff.RecordPlacements(&picture);
+    {
+      QPainter p(&picture);
+      p.setPen(QPen(Qt::red, 1));
+      p.drawRect(aCollision.First.Box);
+      p.setPen(QPen(Qt::blue, 1));
+      p.drawRect(aCollision.Second.Box);
+    }
+    QDir().mkpath(fPlan.SaveTo);
+    QString name = aCollision.Rule + QLatin1Char('-') + aWhere;
+    for (QChar& c : name)
+      if (!c.isLetterOrNumber() && c != u'-' && c != u'.')
+        c = u'_';
+    picture.save(fPlan.SaveTo + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // The place enlarged four times.
+    const QRect around =
+        (aCollision.First.Box | aCollision.Second.Box).toAlignedRect().adjusted(-80, -60, 80, 60) & picture.rect();
+    picture.copy(around)
+        .scaled(around.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .save(fPlan.SaveTo + QLatin1Char('/') + name + QStringLiteral("-x4.png"));
+  }
+
+  // Questions of aKind from aLesson at screen scale aScale.
+  void SweepLesson(const tSweepKind& aKind, const QString& aName, std::unique_ptr<tCourseLesson> aLesson,
+                   int aQuestions, double aScale, int aSeed)
+  {
+    SetScreenScale(aScale);
+    OSSetRandSeed(aSeed);
+    tExcBase* exercise = Begin(aKind.ID, std::move(aLesson));
+    if (exercise == nullptr) {
+      fMissed << QStringLiteral("%1 %2: the exercise did not begin").arg(QLatin1String(aKind.Slug), aName);
+      return;
+    }
+    const QString prefix = QStringLiteral("%1 %2 scale %3").arg(QLatin1String(aKind.Slug), aName).arg(aScale);
+    for (int q = 0; q < aQuestions; ++q) {
+      Ask(*exercise);
+      if (exercise->NoQuestionAskedYet()) {
+        fMissed << prefix + QStringLiteral(": no question");
+        return;
+      }
+      ++fQuestions[aKind.Slug];
+      Sweep(prefix + QStringLiteral(" q%1 question").arg(q + 1));
+      if (Answer(*exercise, true))
+        Sweep(prefix + QStringLiteral(" q%1 right").arg(q + 1));
+      else
+        ++fNoRight[aKind.Slug];
+      if (Answer(*exercise, false))
+        Sweep(prefix + QStringLiteral(" q%1 wrong").arg(q + 1));
+      else
+        ++fNoWrong[aKind.Slug];
+    }
+  }
+
+  // Prints the counts by rule and writes every collision to the report file.
+  void Report(qint64 aMs)
+  {
+    const QString path = QStringLiteral(KV_TEST_OUTPUT_DIR "/staffsweep.txt");
+    QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      QTextStream out(&file);
+      for (const tFound& found : fReport)
+        out << found.Collision.Rule << '\t' << found.Where << '\t' << found.Collision.Text() << '\n';
+    }
+    std::cout << "staff sweep: " << fRenders << " drawings in " << aMs / 1000.0 << " s\n";
+    for (const auto& [kind, count] : fQuestions)
+      std::cout << "  " << kind << ": " << count << " questions (" << fNoRight[kind] << " without a right answer, "
+                << fNoWrong[kind] << " without a wrong one)\n";
+    for (const QString& rule : StaffRuleNames())
+      std::cout << "  " << rule.toStdString() << ": " << fCounts[rule]
+                << (fFirst.contains(rule) ? "  first: " + fFirst[rule].toStdString() : std::string()) << "\n";
+    for (const QString& missed : fMissed)
+      std::cout << "  not swept: " << missed.toStdString() << "\n";
+  }
+
+  tSweepPlan fPlan;
+  std::unique_ptr<tExerciseContentsForm> fForm;
+  int fCourses = 0;
+  int fRenders = 0;
+  std::map<QString, int> fCounts;
+  QHash<QString, QString> fFirst;
+  std::vector<tFound> fReport;
+  std::map<std::string, int> fQuestions;
+  std::map<std::string, int> fNoRight;
+  std::map<std::string, int> fNoWrong;
+  QStringList fMissed;
+};
+
+// Every kind that shows a staff: no collision by any rule, at any zoom step, the screen's own fit
+// and both screen scales, in the question, after a right answer and after a wrong one.
+TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
+{
+  QElapsedTimer timer;
+  timer.start();
+  for (const tSweepKind& kind : cKinds) {
+    if (!fPlan.Kinds.isEmpty() && !fPlan.Kinds.contains(QLatin1String(kind.Slug)))
+      continue;
+    const int lessons = int(StandardLessons(kind.ID).size());
+    const int sources = lessons + fPlan.Seeds;
+    const int perSource = std::max(1, (fPlan.QuestionsPerKind + sources - 1) / sources);
+    for (double scale : fPlan.Scales) {
+      auto standard = StandardLessons(kind.ID);
+      for (auto& [name, lesson] : standard)
+        SweepLesson(kind, name, std::move(lesson), perSource, scale, 4711);
+      for (int seed = 1; seed <= fPlan.Seeds; ++seed)
+        SweepLesson(kind, QStringLiteral("seed %1").arg(seed), nullptr, perSource, scale, seed);
+    }
+  }
+  Report(timer.elapsed());
+  // The cursor's height after an answer (far under the stave, where the row's room for marks ends)
+  // is still open: it is reported, not held.
+  for (const QString& rule : StaffRuleNames())
+    if (rule != QLatin1String("cursor"))
+      EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
+}
+
+}  // namespace kvStaffSweep

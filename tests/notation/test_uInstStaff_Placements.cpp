@@ -1,0 +1,299 @@
+// What the staff says it placed (tInstStaff::RecordPlacements) and the rules it must keep
+// (notation/uStaffRules.h): each rule on a small fixture of boxes, then the staff's own drawing
+// of the places where it broke them, at every zoom step and both screen scales.
+#include "controls/uCtrlBase.h"
+#include "input/uMngr.h"
+#include "notation/uInstStaff.h"
+#include "notation/uStaffRules.h"
+#include "score/kvVoiceListBuilders.h"
+#include "score/uSheet.h"
+#include "score/uVoiceLists.h"
+#include "score/uVoices.h"
+#include "theory/uTimeSignature.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kvStaffPlacementsTest {
+
+using enum tPlacedKind;
+using enum tNoteValue;
+
+std::vector<QString> RulesFound(const tPlacementLog& aLog)
+{
+  std::vector<QString> rules;
+  for (const tStaffCollision& c : CheckStaffPlacements(aLog))
+    rules.push_back(c.Rule);
+  return rules;
+}
+
+// ---- The rules on boxes ----------------------------------------------------------------------
+
+struct tPairCase
+{
+  const char* Name;
+  tPlacedItem First;
+  tPlacedItem Second;
+  const char* Rule;  // what two boxes half a pixel apart break ("" none)
+};
+
+// Each pair of kinds the rules name breaks its rule when less than a pixel lies between the two,
+// and keeps it with a pixel between; pairs the rules let meet are not reported.
+TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
+{
+  const QRectF a(100, 100, 10, 10);
+  auto item = [](tPlacedKind aKind, int aOwner = 1, bool aInBrackets = false) {
+    return tPlacedItem{aKind, QRectF(), aOwner, aInBrackets, 0};
+  };
+  const tPairCase cases[] = {
+      {"accidental and ledger line", item(pkAccidental), item(pkLedgerLine), "accidental"},
+      {"accidental and its own head", item(pkAccidental), item(pkHead), "accidental"},
+      {"accidental and stem", item(pkAccidental), item(pkStem, 2), "accidental"},
+      {"two accidentals", item(pkAccidental), item(pkAccidental, 2), "accidental"},
+      {"accidental and key signature", item(pkAccidental), item(pkKeySignature, 0), "accidental"},
+      {"accidental and bar line", item(pkAccidental), item(pkBarLine, 0), "accidental"},
+      {"heads of two notes", item(pkHead, 1), item(pkHead, 2), "heads"},
+      {"heads of one chord (a displaced second)", item(pkHead, 1), item(pkHead, 1), ""},
+      {"chip and stave line", item(pkChip), item(pkStaveLine, 0), "texts"},
+      {"chord symbol and stave line", item(pkChordSymbol), item(pkStaveLine, 0), "texts"},
+      {"label and stem", item(pkLabel), item(pkStem, 2), "texts"},
+      {"text and key signature", item(pkText, 0), item(pkKeySignature, 0), "texts"},
+      {"two chips", item(pkChip, 1), item(pkChip, 2), "texts"},
+      {"a bracketed head and the first note's head", item(pkHead, -1, true), item(pkHead, 2), "heads"},
+      {"bracket and the tone after it", item(pkBracket, 0, true), item(pkHead, 2), "brackets"},
+      {"bracketed ledger line and an accidental", item(pkLedgerLine, -1, true), item(pkAccidental, 2), "accidental"},
+      {"stem and its head", item(pkStem), item(pkHead), ""},
+      {"head and stave line", item(pkHead), item(pkStaveLine, 0), ""},
+  };
+  for (const tPairCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const double gap : {0.5, 1.0}) {
+      SCOPED_TRACE(gap);
+      tPlacementLog log;
+      log.LineHeight = 10;
+      tPlacedItem first = c.First;
+      tPlacedItem second = c.Second;
+      first.Box = a;
+      second.Box = a.translated(a.width() + gap, 0);
+      log.Items = {first, second};
+      const std::vector<QString> found = RulesFound(log);
+      if (gap >= cStaffClearance || *c.Rule == 0)
+        EXPECT_TRUE(found.empty()) << found.front().toStdString();
+      else
+        EXPECT_TRUE(std::find(found.begin(), found.end(), QLatin1String(c.Rule)) != found.end());
+    }
+  }
+}
+
+// The heads of a column (thirds of one chord over two voices) touch and are allowed to; a head
+// half a space off the column is not.
+TEST(tStaffRulesTest, HeadsOfAColumnStandAboveEachOther)
+{
+  tPlacementLog log;
+  log.LineHeight = 10;
+  log.Items = {{pkHead, QRectF(100, 100, 12, 10), 1}, {pkHead, QRectF(100, 110, 12, 10), 2}};
+  EXPECT_TRUE(RulesFound(log).empty());
+  log.Items[1].Box.translate(5, 0);
+  EXPECT_EQ(RulesFound(log), std::vector<QString>{QStringLiteral("heads")});
+}
+
+// Spacing: in a row a half note with less room than a quarter breaks the rule; across rows it may
+// have less by the rows' justification, not down to a squeezed bar.
+TEST(tStaffRulesTest, ALongerValueNeverGetsLessRoom)
+{
+  struct tCase
+  {
+    const char* Name;
+    tPlacedSpan Longer;
+    tPlacedSpan Shorter;
+    bool Breaks;
+  };
+  const tCase cases[] = {
+      {"same row, more room", {0, 0, 0, 0, 80, 960}, {0, 0, 1, 200, 250, 480}, false},
+      {"same row, less room", {0, 0, 0, 0, 40, 960}, {0, 0, 1, 200, 250, 480}, true},
+      {"another row, a little less", {1, 0, 0, 0, 40, 960}, {0, 0, 1, 200, 250, 480}, false},
+      {"another row, squeezed", {1, 0, 0, 0, 25, 960}, {0, 0, 1, 200, 300, 480}, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tPlacementLog log;
+    log.LineHeight = 10;
+    log.Spans = {c.Longer, c.Shorter};
+    EXPECT_EQ(RulesFound(log).size(), c.Breaks ? 1u : 0u);
+  }
+}
+
+// The insertion triangle: under the next note's place, just below the stave being entered;
+// under the time signature or far below the stave it is wrong.
+TEST(tStaffRulesTest, TheCursorStandsUnderTheNextNotesPlace)
+{
+  struct tCase
+  {
+    const char* Name;
+    QRectF Triangle;
+    bool Breaks;
+  };
+  const QRectF stave(10, 100, 500, 40);
+  const tCase cases[] = {
+      {"under the next note", QRectF(195, 150, 10, 8), false},
+      {"under the time signature", QRectF(75, 150, 10, 8), true},
+      {"a note away", QRectF(235, 150, 10, 8), true},
+      {"far below", QRectF(195, 200, 10, 8), true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tPlacementLog log;
+    log.LineHeight = 10;
+    log.Items = {{pkTimeSignature, QRectF(70, 100, 20, 40)}, {pkCursor, c.Triangle}};
+    log.Cursors = {{stave, 200, true}};
+    EXPECT_EQ(RulesFound(log).size(), c.Breaks ? 1u : 0u);
+  }
+}
+
+// ---- The staff's drawing ----------------------------------------------------------------------
+
+tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue, bool aChordGoesOn = false)
+{
+  auto* note = new tNote(aTone, aAccidental, 0, tNoteEvaluation::neNotEvaluated);
+  note->SetRhythmProperties(aValue, tNoteType::ntNormal, false);
+  note->SetLastInBlockChord(!aChordGoesOn);
+  aVoice.AddMonophonicNote(note);
+  return note;
+}
+
+class tStaffPlacementsTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void TearDown() override
+  {
+    fStaff.SetInstrumentManager(nullptr);
+    SetScale(1);
+  }
+  static void SetScale(double aScale)
+  {
+    SetScreenScale(aScale);
+    ScreenMetrics.ScreenScale = aScale;
+    ScreenMetrics.InvScreenScale = 1 / aScale;
+  }
+  tVoiceStaff* NewVoice(tClefType aClef)
+  {
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    fScore.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+    for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
+                                      tSheetParamsOption::soShowTimeSignatures})
+      fScore.SheetParams().SetOption(option, true);
+    fScore.SheetParams().Staves().AddStave(aClef, tStaveGroupType::sgtNotGrouped);
+    fStaff.SetTTFStyle(tTTFStyle::ttClassical);
+    tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+    voice->SetStaffBlockChords(true);
+    voice->BeginUpdate();
+    return voice;
+  }
+  // The score laid out and recorded at a zoom (the picture written to KV_SAVE_RENDERS as aName
+  // when a rule breaks).
+  tPlacementLog Record(double aZoom, const QString& aName)
+  {
+    fMngr.SetVoiceList(&fScore);
+    fStaff.SetInstrumentManager(&fMngr);
+    fStaff.SetZoom(aZoom);
+    fStaff.SetBounds(0, 0, 700, 260);
+    fStaff.SetCalcNeeded(tCalcNeeded::cnAll);
+    fStaff.PaintStaff(QRectF());
+    QImage picture;
+    tPlacementLog log = fStaff.RecordPlacements(&picture);
+    if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS") && !CheckStaffPlacements(log).empty()) {
+      QDir().mkpath(qEnvironmentVariable("KV_SAVE_RENDERS"));
+      picture.save(qEnvironmentVariable("KV_SAVE_RENDERS") + QLatin1Char('/') + aName + QStringLiteral(".png"));
+    }
+    return log;
+  }
+  // Every collision by aRule at every zoom step from 50 to 200 and both screen scales.
+  std::vector<QString> SweepZooms(const char* aRule, const QString& aName)
+  {
+    std::vector<QString> found;
+    for (const double scale : {1.0, 2.0}) {
+      SetScale(scale);
+      for (int zoom = 50; zoom <= 200; zoom += 10) {
+        const QString where = QStringLiteral("%1 zoom %2 scale %3").arg(aName).arg(zoom).arg(scale);
+        for (const tStaffCollision& c : CheckStaffPlacements(Record(zoom, where)))
+          if (c.Rule == QLatin1String(aRule))
+            found.push_back(where + QStringLiteral(": ") + c.Text());
+      }
+    }
+    SetScale(1);
+    return found;
+  }
+
+  tVoiceListStaff fScore{true, 0};
+  tMngrStandalone fMngr;
+  tInstStaff fStaff;
+};
+
+// A head's box is the music font's outline box of the glyph, not its em square: a whole note's
+// box is as wide as the font's metadata says (1.69 spaces in the classical font), centred on the
+// note and a space high.
+TEST_F(tStaffPlacementsTest, AHeadsBoxIsTheFontsOutlineBox)
+{
+  tVoiceStaff* voice = NewVoice(tClefType::ctG);
+  tNote* note = Add(*voice, 72, 0, nvWhole);
+  voice->EndUpdate();
+  const tPlacementLog log = Record(100, QStringLiteral("head-box"));
+  const double space = log.LineHeight;
+  ASSERT_GT(space, 0);
+  std::vector<tPlacedItem> heads;
+  for (const tPlacedItem& item : log.Items)
+    if (item.Kind == pkHead)
+      heads.push_back(item);
+  ASSERT_EQ(heads.size(), 1u);
+  const tSmuflGlyphMetrics metrics = MusicGlyphMetrics(tTTFStyle::ttClassical, 119);
+  ASSERT_TRUE(metrics.Valid);
+  EXPECT_NEAR(heads[0].Box.width(), (metrics.BoxNE.x() - metrics.BoxSW.x()) * space, 0.01);
+  EXPECT_NEAR(heads[0].Box.height(), (metrics.BoxNE.y() - metrics.BoxSW.y()) * space, 0.01);
+  EXPECT_NEAR(heads[0].Box.center().y(), note->YPos(), 0.6);
+  EXPECT_NEAR(heads[0].Box.center().x(), note->XPos(), 1.0);
+  EXPECT_LT(heads[0].Box.height(), 1.2 * space) << "an em square would be four spaces high";
+  // Nothing is recorded by a plain paint.
+  fStaff.PaintStaff(QRectF());
+}
+
+// Accidentals of tones on ledger lines, above and below the stave, alone and in chords: the
+// sign keeps a pixel clear of every ledger line, head and other sign at every zoom and scale.
+TEST_F(tStaffPlacementsTest, AccidentalsKeepClearOfLedgerLines)
+{
+  struct tCase
+  {
+    const char* Name;
+    tClefType Clef;
+    std::vector<std::pair<int, int8_t>> Tones;  // tone, written accidental (1 flat, -1 sharp)
+  };
+  const tCase cases[] = {
+      {"C#4", tClefType::ctG, {{61, -1}}},
+      {"Bb3", tClefType::ctG, {{58, 1}}},
+      {"F#4 C#4 chord", tClefType::ctG, {{61, -1}, {66, -1}}},
+      {"Bb3 D4 F4 chord", tClefType::ctG, {{58, 1}, {62, 0}, {65, 0}}},
+      {"A#5", tClefType::ctG, {{82, -1}}},
+      {"Db6", tClefType::ctG, {{85, 1}}},
+      {"F#2", tClefType::ctF, {{42, -1}}},
+      {"C#4 in the bass", tClefType::ctF, {{61, -1}}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tVoiceStaff* voice = NewVoice(c.Clef);
+    for (size_t i = 0; i < c.Tones.size(); ++i)
+      Add(*voice, c.Tones[i].first, c.Tones[i].second, nvWhole, i + 1 < c.Tones.size());
+    Add(*voice, c.Clef == tClefType::ctG ? 71 : 50, 0, nvWhole);
+    voice->EndUpdate();
+    const std::vector<QString> found = SweepZooms("accidental", QString::fromLatin1(c.Name));
+    EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  }
+}
+
+}  // namespace kvStaffPlacementsTest
