@@ -6,6 +6,7 @@
 #include "foundation/uElidedText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -30,24 +31,27 @@ struct tAllowed
 };
 
 // The allow-list: one entry a line, "state<TAB>rule<TAB>element<TAB>reason"; "#" starts a comment.
-std::vector<tAllowed> ReadAllowList(const QString& aPath)
+// aPaths may name several files, separated by ":".
+std::vector<tAllowed> ReadAllowList(const QString& aPaths)
 {
   std::vector<tAllowed> entries;
-  QFile file(aPath);
-  if (aPath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return entries;
-  QTextStream in(&file);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
+  for (const QString& path : aPaths.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
       continue;
-    const QStringList fields = line.split(u'\t');
-    if (fields.size() < 4) {
-      std::fprintf(stderr, "screen check: allow-list line without state, rule, element and reason: %s\n",
-                   qPrintable(line));
-      continue;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+      const QString line = in.readLine();
+      if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
+        continue;
+      const QStringList fields = line.split(u'\t');
+      if (fields.size() < 4) {
+        std::fprintf(stderr, "screen check: allow-list line without state, rule, element and reason: %s\n",
+                     qPrintable(line));
+        continue;
+      }
+      entries.push_back({fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields.mid(3).join(u'\t')});
     }
-    entries.push_back({fields[0].trimmed(), fields[1].trimmed(), fields[2].trimmed(), fields.mid(3).join(u'\t')});
   }
   return entries;
 }

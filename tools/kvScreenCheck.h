@@ -28,7 +28,7 @@ struct tScreenFinding
 class tScreenCheck
 {
 public:
-  // aAllowListPath: the file of findings the design keeps (empty: none).
+  // aAllowListPath: the files of findings that are not reported, separated by ":" (empty: none).
   tScreenCheck(int aScale, const QString& aAllowListPath);
   ~tScreenCheck();
   tScreenCheck(const tScreenCheck&) = delete;

@@ -327,7 +327,7 @@ public:
     if (aCheck) {
       const QScreen* screen = QGuiApplication::primaryScreen();
       fScale = std::max(1, int(std::lround(screen ? screen->devicePixelRatio() : 1.0)));
-      fCheck = std::make_unique<tScreenCheck>(fScale, QFile::exists(aAllowList) ? aAllowList : QString());
+      fCheck = std::make_unique<tScreenCheck>(fScale, aAllowList);
     }
     qApp->installEventFilter(&fEvents);
     fClock.start();
