@@ -1,10 +1,12 @@
 #include "controls/uCtrlSkinBtn.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,11 +237,11 @@ QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
 {
   if (!fTextKeepClearOf || !fTextSettings || fText.isEmpty())
     return fText;
-  const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
+  const QFont font = KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice());
   const double room = aRect.width() - TextTrailingReserve();
-  if (metrics.horizontalAdvance(fText) <= room)
+  if (QFontMetricsF(font).horizontalAdvance(fText) <= room)
     return fText;
-  return metrics.elidedText(fText, Qt::ElideRight, std::max(0.0, room));
+  return ElidedText(QFontMetrics(font), font, fText, Qt::ElideRight, room);
 }
 
 namespace {

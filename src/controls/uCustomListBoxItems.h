@@ -581,6 +581,11 @@ public:
   // ListBoxWidth becomes the box's width; the box's tag takes m and its item width 0 when the box
   // is wider than m, else m.
   static void UpdateListBoxMaxWidth(TListBox* aListBox, const std::vector<tListBoxColumns*>& aColumnSets);
+  // The width a column needs to show aTitle whole in the header (its font on aDevice, the title's
+  // indent and a gap before the next column).
+  static int TitleWidth(const QString& aTitle, const QPaintDevice* aDevice);
+  // Each of the columns aFirst to aLast too narrow for its title is widened to show it whole.
+  static void WidenColumnsToTitles(tListBoxColumns& aColumns, int aFirst, int aLast, const QPaintDevice* aDevice);
 
 protected:
   void mousePressEvent(QMouseEvent* aEvent) override;

@@ -6,8 +6,16 @@
 #include "foundation/uOSDialogs.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double cTitleFontSize = 12;
+}  // namespace
 
 tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns,
                                                    const QStringList& aDetailedItems, double aDeltaheight)
@@ -21,7 +29,8 @@ tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColu
   const int fixed = fDetailColumnCount > 0 ? fColumns->Count() - 1 : fColumns->Count();
   for (int i = 0; i < fixed; ++i) {
     tItemTextField field;
-    field.Init(i, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight), fColumns->GetColumnTitle(i));
+    field.Init(i, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight),
+               fColumns->GetColumnTitle(i));
     fTextFields.push_back(field);
   }
   if (fDetailColumnCount > 0)
@@ -36,7 +45,7 @@ void tColumnHeaderListBoxItem::SetDetailFields(const QStringList& aDetailedItems
   const int first = fColumns->Count() - 1;
   fTextFields.resize(size_t(std::max(0, first + int(aDetailedItems.size()))));
   for (int i = 0; i < int(aDetailedItems.size()); ++i)
-    fTextFields[size_t(first + i)].Init(first + i, 12, 0xFFFFFFFF, tTextAlign::taLeading,
+    fTextFields[size_t(first + i)].Init(first + i, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading,
                                         QMarginsF(0, 0, 0, aDeltaheight), aDetailedItems[i]);
 }
 
@@ -47,7 +56,8 @@ void tColumnHeaderListBoxItem::SetDetailItems(const QStringList& aDetailedItems)
   // Without detail items the template column keeps a title field of its own.
   if (fDetailColumnCount == 0 && fColumns->Count() > 0) {
     fTextFields.resize(size_t(fColumns->Count()));
-    fTextFields.back().Init(fColumns->Count() - 1, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, extra),
+    fTextFields.back().Init(fColumns->Count() - 1, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading,
+                            QMarginsF(0, 0, 0, extra),
                             fColumns->GetColumnTitle(fColumns->Count() - 1));
   } else {
     SetDetailFields(aDetailedItems, extra);
@@ -111,6 +121,23 @@ void tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(TListBox* aListBox,
     }
   aListBox->SetTag(m);
   aListBox->SetItemWidth(boxWidth > m ? 0 : m);
+}
+
+int tColumnHeaderListBoxItem::TitleWidth(const QString& aTitle, const QPaintDevice* aDevice)
+{
+  // The header writes its titles in the kit's 12 pt font, 6 px into their columns; 8 px more keep
+  // a title clear of the next column's divider.
+  constexpr int cTitlePadding = 6 + 8;
+  return int(std::ceil(QFontMetricsF(KitFont(cTitleFontSize, false, aDevice)).horizontalAdvance(aTitle))) +
+         cTitlePadding;
+}
+
+void tColumnHeaderListBoxItem::WidenColumnsToTitles(tListBoxColumns& aColumns, int aFirst, int aLast,
+                                                    const QPaintDevice* aDevice)
+{
+  for (int i = std::max(0, aFirst); i <= aLast && i < aColumns.Count(); ++i)
+    if (const int width = TitleWidth(aColumns.GetColumnTitle(i), aDevice); width > aColumns.GetItem(i).Width)
+      aColumns.SetColumnWidth(i, width);
 }
 
 void tColumnHeaderListBoxItem::mousePressEvent(QMouseEvent* aEvent)

@@ -20,7 +20,6 @@
 #include "users/uUserPreferences.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using frResults::tListBoxItemLesson;
@@ -44,8 +42,6 @@ constexpr int cMinStepWidth = 100;
 // The module rows' title column: its least width, and the gap its row keeps to the list's right edge.
 constexpr int cModuleTitleMinWidth = 200;
 constexpr int cModuleRightMargin = 10;
-// A column title's room beyond its text: its 6 px indent and a gap before the next column.
-constexpr int cColumnTitlePadding = 14;
 
 // A widget whose painting is the frame's.
 class tPaintBox : public QWidget
@@ -286,19 +282,13 @@ bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 
 void tResultsFrame::FitResultColumns(const QStringList& aDetailNames)
 {
-  // The header writes its titles 6 px into their columns in the kit's 12 pt font: every column,
-  // and the detail columns for their longest name, is widened to show its title whole.
-  const QFontMetricsF metrics(KitFont(12, false, ListBox_Results->viewport()));
-  const auto needed = [&metrics](const QString& aTitle) {
-    return int(std::ceil(metrics.horizontalAdvance(aTitle))) + cColumnTitlePadding;
-  };
+  // Every column, and the detail columns for their longest name, is widened to show its title whole.
+  const QPaintDevice* device = ListBox_Results->viewport();
   const int last = fResultColumns->Count() - 1;
-  for (int i = 1; i < last; ++i)
-    if (const int width = needed(fResultColumns->GetColumnTitle(i)); width > fResultColumns->GetItem(i).Width)
-      fResultColumns->SetColumnWidth(i, width);
+  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fResultColumns, 1, last - 1, device);
   int detail = 0;
   for (const QString& name : aDetailNames)
-    detail = std::max(detail, needed(name));
+    detail = std::max(detail, tColumnHeaderListBoxItem::TitleWidth(name, device));
   if (detail > fResultColumns->GetItem(last).Width)
     fResultColumns->SetColumnWidth(last, detail);
 }

@@ -7,6 +7,7 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlStepper.h"
 #include "controls/uCtrlSwitch.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 #include "screens/setup/uVMExerciseSettings.h"
 
@@ -323,7 +324,7 @@ void tListBoxItemExSetting::Paint(QPainter& aCanvas)
   aCanvas.setPen(ToQColor(FontColor()));
   const QRectF r(cTextLeft, 0, std::max(0.0, width() - cTextLeft - 5), cLineHeight);
   aCanvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(r.width())));
+                   ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, r.width()));
 }
 
 // ---- tExerciseSettingsFrame --------------------------------------------------------------------
