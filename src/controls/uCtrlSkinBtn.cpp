@@ -230,6 +230,18 @@ QRectF tCtrlSkinBtnBase::GetTextRect() const
     if (left < clear)
       rect.setLeft(std::min(clear, rect.right()));
   }
+  // A centred text whose trailing room (a symbol after it) would run past the right edge moves
+  // left as far as the rectangle allows, and only then is it elided.
+  if (const double reserve = TextTrailingReserve();
+      reserve > 0 && !fText.isEmpty() && GetTextHorizAlign() == tTextAlign::taCenter) {
+    const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
+    const double textWidth = metrics.horizontalAdvance(fText);
+    if (rect.center().x() + textWidth / 2 + reserve > rect.right()) {
+      const double right = std::max(rect.left(), rect.right() - reserve);
+      rect.setLeft(std::clamp(right - textWidth, rect.left(), right));
+      rect.setRight(right);
+    }
+  }
   return rect;
 }
 
@@ -238,7 +250,8 @@ QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
   if (!fTextKeepClearOf || !fTextSettings || fText.isEmpty())
     return fText;
   const QFont font = KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice());
-  const double room = aRect.width() - TextTrailingReserve();
+  // A centred text's rectangle leaves its trailing room out already.
+  const double room = aRect.width() - (GetTextHorizAlign() == tTextAlign::taCenter ? 0 : TextTrailingReserve());
   if (QFontMetricsF(font).horizontalAdvance(fText) <= room)
     return fText;
   return ElidedText(QFontMetrics(font), font, fText, Qt::ElideRight, room);

@@ -140,6 +140,48 @@ void tColumnHeaderListBoxItem::WidenColumnsToTitles(tListBoxColumns& aColumns, i
       aColumns.SetColumnWidth(i, width);
 }
 
+int tColumnHeaderListBoxItem::ColumnTextWidth(const std::vector<const tCustomListBoxItem*>& aRows, int aColumn,
+                                              const QPaintDevice* aDevice)
+{
+  // A cell's text starts 6 into its column, moved by its margins; 8 more keep it clear of the next.
+  constexpr double cCellPadding = 6 + 8;
+  double widest = 0;
+  for (const tCustomListBoxItem* row : aRows)
+    for (const tItemTextField& field : row->fTextFields) {
+      if (field.Column != aColumn || field.ColumnSpan != 1 || field.Text.isEmpty())
+        continue;
+      QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), aDevice);
+      font.setItalic(field.FontStyles.Contains(tFontStyle::fsItalic));
+      const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
+      widest = std::max(widest, text + cCellPadding + field.Margins.left() - field.Margins.right());
+    }
+  return int(std::ceil(widest));
+}
+
+void tColumnHeaderListBoxItem::WidenColumnsToTexts(tListBoxColumns& aColumns,
+                                                   const std::vector<const tCustomListBoxItem*>& aRows,
+                                                   const std::vector<int>& aColumnIDs, double aTotalWidth,
+                                                   const QPaintDevice* aDevice)
+{
+  double used = 0;
+  for (int i = 0; i < aColumns.Count(); ++i)
+    if (aColumns.GetColumnVisible(i))
+      used += aColumns.GetItem(i).Width;
+  double room = std::floor(aTotalWidth - used);
+  for (const int column : aColumnIDs) {
+    if (room <= 0)
+      break;
+    if (column < 0 || column >= aColumns.Count() || !aColumns.GetColumnVisible(column))
+      continue;
+    const int width = aColumns.GetItem(column).Width;
+    const int wider = std::min(ColumnTextWidth(aRows, column, aDevice), width + int(room));
+    if (wider > width) {
+      aColumns.SetColumnWidth(column, wider);
+      room -= wider - width;
+    }
+  }
+}
+
 void tColumnHeaderListBoxItem::mousePressEvent(QMouseEvent* aEvent)
 {
   KitGuarded("tColumnHeaderListBoxItem.MouseDown", [&] {

@@ -245,6 +245,8 @@ void tToneLibraryScoresFrame::LayoutTopPanel()
   const int w = width();
   Layout_TopPanel->setGeometry(0, 0, w, cTopPanelHeight);
   ListBox_ScoreList->setGeometry(0, cTopPanelHeight, w, std::max(0, height() - cTopPanelHeight));
+  if (!fModelRows.empty())
+    FitColumnsToTexts();
   // The tool buttons stand right-anchored in one row at the bottom of the top panel.
   int x = w - 17;
   const int y = cTopPanelHeight - 36 - 8;
@@ -390,8 +392,21 @@ void tToneLibraryScoresFrame::UpdateScoreList()
     fModelRows.push_back({row, true});
   }
   ListBox_ScoreList->EndUpdate();
-  tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(ListBox_ScoreList, {});
+  FitColumnsToTexts();
   ApplyFilter();
+}
+
+void tToneLibraryScoresFrame::FitColumnsToTexts()
+{
+  std::vector<const tCustomListBoxItem*> rows;
+  rows.reserve(fModelRows.size());
+  for (const tModelRow& entry : fModelRows)
+    rows.push_back(entry.Row);
+  // Composer, title, category and key, in that order; the floating last column takes the rest.
+  tColumnHeaderListBoxItem::WidenColumnsToTexts(*fLibraryColumns, rows, {3, 1, 2, 4},
+                                                ListBox_ScoreList->viewport()->width(), this);
+  tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(ListBox_ScoreList, {});
+  ListBox_ScoreList->viewport()->update();
 }
 
 void tToneLibraryScoresFrame::ApplyFilter()
