@@ -33,17 +33,18 @@ tCtrlImitationBars::tCtrlImitationBars(QWidget* aOwner) : tCtrlDoubleBuffer(aOwn
   setFocusPolicy(Qt::NoFocus);
   resize(width(), 116);
   // A help ring goes on the box nearest to its stored place (the first of two as near), never on
-  // the gap between two boxes.
+  // the gap between two boxes: on the box's icon, clear of its label.
   tHelpTopics::SetPlacer(this, [this](QWidget*, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
     const QPointF stored = tHelpTopics::CircleCenter(aTopic, QRectF(QPointF(0, 0), QSizeF(size())), QPointF(0, 0));
     std::optional<QPointF> best;
     double bestDistance = 0;
-    for (const QRectF& box : fBoxRects) {
+    for (size_t i = 0; i < fBoxRects.size() && i < fBoxRingPoints.size(); ++i) {
+      const QRectF& box = fBoxRects[i];
       const double dx = std::max({box.left() - stored.x(), 0.0, stored.x() - box.right()});
       const double dy = std::max({box.top() - stored.y(), 0.0, stored.y() - box.bottom()});
       const double distance = std::hypot(dx, dy);
       if (!best || distance < bestDistance) {
-        best = box.center();
+        best = fBoxRingPoints[i];
         bestDistance = distance;
       }
     }
@@ -218,6 +219,7 @@ void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
         std::max(0, BarsTonality()) + std::max(0, BarsFirstTone()) + std::max(0, BarsCountInQuestion());
     const int questionCount = std::max(0, BarsQuestion());
     fBoxRects.clear();
+    fBoxRingPoints.clear();
     const bool collapsed = boxCount > cCollapseAbove && questionCount > 0;
     fBarsVisibleQuestion = collapsed ? 1 : BarsQuestion();
     if (collapsed) {
@@ -266,6 +268,7 @@ void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
       for (int box = 0; box < count; ++box) {
         const QRectF rect(left, top, boxWidth, boxHeight);
         fBoxRects.push_back(rect);
+        fBoxRingPoints.push_back(rect.center());
         PaintBox(aCanvas, section, index == highlight, index == timeSignatureBox,
                  BoxLabel(section, box + 1, collapsed && section == psQuestion), rect);
         left += boxWidth + gap;
@@ -347,6 +350,8 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
       aCanvas.setOpacity(0.5);
       aCanvas.drawImage(iconRect, icon);
       aCanvas.setOpacity(1);
+      if (!fBoxRingPoints.empty())
+        fBoxRingPoints.back() = iconRect.center();
     }
   }
 

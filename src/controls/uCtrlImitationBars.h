@@ -126,6 +126,8 @@ private:
   std::array<int, 6> fBarCounts{1, 1, 1, 1, 1, 1};
   int fBarsVisibleQuestion = 1;
   std::vector<QRectF> fBoxRects;
+  // Where a help ring goes on each box: on its icon, else its centre.
+  std::vector<QPointF> fBoxRingPoints;
   int fBarHighlight = -1;
   tFlowBarsQuestionRepetition fShowQuestionRepetition = tFlowBarsQuestionRepetition::fbrNone;
   bool fShowContinousSymbol = false;
