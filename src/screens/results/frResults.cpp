@@ -293,6 +293,31 @@ void tResultsFrame::FitResultColumns(const QStringList& aDetailNames)
     fResultColumns->SetColumnWidth(last, detail);
 }
 
+void tResultsFrame::GiveSpareRoomToLessonNames(const std::vector<const tCustomListBoxItem*>& aRows)
+{
+  // The course and activity columns keep room for their title and their longest text; what the
+  // lesson names need beyond their column comes from the rest, so the table grows no wider.
+  const QPaintDevice* device = ListBox_Results->viewport();
+  const int title = int(tResultColumnID::cidTitle);
+  int wanted = tColumnHeaderListBoxItem::ColumnTextWidth(aRows, title, device) - fResultColumns->GetItem(title).Width;
+  for (const tResultColumnID id : {tResultColumnID::cidCourse, tResultColumnID::cidActivity}) {
+    const int column = int(id);
+    if (wanted <= 0)
+      break;
+    if (!fResultColumns->GetColumnVisible(column))
+      continue;
+    const int width = fResultColumns->GetItem(column).Width;
+    const int needed = std::max(tColumnHeaderListBoxItem::TitleWidth(fResultColumns->GetColumnTitle(column), device),
+                                tColumnHeaderListBoxItem::ColumnTextWidth(aRows, column, device));
+    const int given = std::min(wanted, width - needed);
+    if (given <= 0)
+      continue;
+    fResultColumns->SetColumnWidth(column, width - given);
+    fResultColumns->SetColumnWidth(title, fResultColumns->GetItem(title).Width + given);
+    wanted -= given;
+  }
+}
+
 void tResultsFrame::FitModuleColumns()
 {
   // The module rows' title column takes the room the list leaves beside the fixed columns, so
@@ -627,12 +652,15 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
     auto* header = new tColumnHeaderListBoxItem(ListBox_Results, fResultColumns.get(), DetailNames(details),
                                                 cRowDeltaHeader);
     header->SetSubItemCount(fFilteredResultList.Count());
+    std::vector<const tCustomListBoxItem*> rows;
     for (int i = 0; i < fFilteredResultList.Count(); ++i) {
       auto* row = tListBoxItemLesson::CreateFromResult(nullptr, fFilteredResultList.Items(i), details,
                                                        fResultColumns.get(), tResultType::retResult);
       ListBox_Results->AddItem(row);
       header->SetSubItem(i, row);
+      rows.push_back(row);
     }
+    GiveSpareRoomToLessonNames(rows);
     if (permission == tResultViewPermission::rvpLimited && type == tResultContentType::rctAllResults) {
       auto* all = dynamic_cast<tResultListAll*>(leaf);
       if (all == nullptr)
@@ -658,13 +686,16 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
                                                 DetailNames(sums->DetailedResultIDs()), cRowDeltaHeader);
     // The header and the lessons go in as one insertion.
     std::vector<TListBoxItem*> rows{header};
+    std::vector<const tCustomListBoxItem*> lessons;
     header->SetSubItemCount(sums->Count());
     for (int i = 0; i < sums->Count(); ++i) {
       auto* lesson = tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(),
                                                 fResultColumns.get());
       rows.push_back(lesson);
+      lessons.push_back(lesson);
       header->SetSubItem(i, lesson);
     }
+    GiveSpareRoomToLessonNames(lessons);
     ListBox_Results->InsertItems(index, rows);
   } else if (!aExpand) {
     // The module's header and lesson rows below it go in one removal.
