@@ -58,7 +58,9 @@ public:
   static constexpr int cToolbarHeight = 42;
   // The room kept between neighbouring buttons of the toolbar.
   static constexpr int cToolbarGap = 8;
-  static constexpr int cSlideInWidth = 350;
+  // The exercise options' drawer: their rows' width and the list's scroll bar beside them
+  // (tExerciseSettingsFrame::cDrawerWidth).
+  static constexpr int cSlideInWidth = 362;
   // Animation durations (ms).
   static constexpr int cDropDownMS = 401;
   static constexpr int cExerciseScreenMS = 401;

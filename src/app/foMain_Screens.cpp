@@ -31,6 +31,9 @@
 
 using namespace kvMainForm;
 
+static_assert(tMainForm::cSlideInWidth == tExerciseSettingsFrame::cDrawerWidth,
+              "the exercise options' drawer holds their rows and the list's scroll bar");
+
 // ---------------------------------------------------------------------------------------------
 // Exercise setup in the drop-down (aNew: a new custom exercise, else the current one's setup)
 

@@ -1,5 +1,6 @@
 #include "controls/uCtrlComboBox.h"
 
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QCursor>
@@ -377,7 +378,7 @@ void tCtrlComboBox::InternalPaint(QPainter& aCanvas)
   aCanvas.setPen(ToQColor(fTextColor));
   const QRectF textRect(3, 1, std::max(0.0, w - 3 - 19), std::max(0.0, h - 1));
   aCanvas.drawText(textRect, int(Qt::AlignRight | Qt::AlignVCenter),
-                   aCanvas.fontMetrics().elidedText(fText, Qt::ElideRight, int(textRect.width())));
+                   ElidedText(aCanvas.fontMetrics(), aCanvas.font(), fText, Qt::ElideRight, textRect.width()));
   QPen pen(lineColor);
   if (fIsFramed) {
     pen.setWidthF(1);

@@ -1,5 +1,6 @@
 #include "controls/uCtrlImitationBars.h"
 
+#include "controls/uHelpHints.h"
 #include "controls/uVectorSymbols.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +32,24 @@ tCtrlImitationBars::tCtrlImitationBars(QWidget* aOwner) : tCtrlDoubleBuffer(aOwn
 {
   setFocusPolicy(Qt::NoFocus);
   resize(width(), 116);
+  // A help ring goes on the box nearest to its stored place (the first of two as near), never on
+  // the gap between two boxes: on the box's icon, clear of its label.
+  tHelpTopics::SetPlacer(this, [this](QWidget*, const tHelpTopicData& aTopic) -> std::optional<QPointF> {
+    const QPointF stored = tHelpTopics::CircleCenter(aTopic, QRectF(QPointF(0, 0), QSizeF(size())), QPointF(0, 0));
+    std::optional<QPointF> best;
+    double bestDistance = 0;
+    for (size_t i = 0; i < fBoxRects.size() && i < fBoxRingPoints.size(); ++i) {
+      const QRectF& box = fBoxRects[i];
+      const double dx = std::max({box.left() - stored.x(), 0.0, stored.x() - box.right()});
+      const double dy = std::max({box.top() - stored.y(), 0.0, stored.y() - box.bottom()});
+      const double distance = std::hypot(dx, dy);
+      if (!best || distance < bestDistance) {
+        best = fBoxRingPoints[i];
+        bestDistance = distance;
+      }
+    }
+    return best;
+  });
 }
 
 tCtrlImitationBars::~tCtrlImitationBars() = default;
@@ -198,6 +218,8 @@ void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
     const int questionStart =
         std::max(0, BarsTonality()) + std::max(0, BarsFirstTone()) + std::max(0, BarsCountInQuestion());
     const int questionCount = std::max(0, BarsQuestion());
+    fBoxRects.clear();
+    fBoxRingPoints.clear();
     const bool collapsed = boxCount > cCollapseAbove && questionCount > 0;
     fBarsVisibleQuestion = collapsed ? 1 : BarsQuestion();
     if (collapsed) {
@@ -245,6 +267,8 @@ void tCtrlImitationBars::InternalPaint(QPainter& aCanvas)
       const int count = section == psQuestion ? (collapsed ? 1 : questionCount) : std::max(0, fBarCounts[Ord(section)]);
       for (int box = 0; box < count; ++box) {
         const QRectF rect(left, top, boxWidth, boxHeight);
+        fBoxRects.push_back(rect);
+        fBoxRingPoints.push_back(rect.center());
         PaintBox(aCanvas, section, index == highlight, index == timeSignatureBox,
                  BoxLabel(section, box + 1, collapsed && section == psQuestion), rect);
         left += boxWidth + gap;
@@ -326,6 +350,8 @@ void tCtrlImitationBars::PaintBox(QPainter& aCanvas, tPlayingSection aSection, b
       aCanvas.setOpacity(0.5);
       aCanvas.drawImage(iconRect, icon);
       aCanvas.setOpacity(1);
+      if (!fBoxRingPoints.empty())
+        fBoxRingPoints.back() = iconRect.center();
     }
   }
 

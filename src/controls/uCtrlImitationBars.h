@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class tTimeSignature;
 
@@ -56,6 +57,8 @@ public:
   void SetBarsAnswer(int aValue) { fBarCounts[Ord(tPlayingSection::psAnswer)] = aValue; }
   // The question boxes drawn at the last paint: BarsQuestion, or 1 when the strip collapsed.
   int BarsVisibleQuestion() const { return fBarsVisibleQuestion; }
+  // The boxes drawn at the last paint, in playing order (the strip's own coordinates).
+  const std::vector<QRectF>& BoxRects() const { return fBoxRects; }
 
   // The lit box over the whole strip in playing order from 0; -1 none.
   int BarHighlight() const { return fBarHighlight; }
@@ -122,6 +125,9 @@ private:
   QImage fImageIconAnswer;
   std::array<int, 6> fBarCounts{1, 1, 1, 1, 1, 1};
   int fBarsVisibleQuestion = 1;
+  std::vector<QRectF> fBoxRects;
+  // Where a help ring goes on each box: on its icon, else its centre.
+  std::vector<QPointF> fBoxRingPoints;
   int fBarHighlight = -1;
   tFlowBarsQuestionRepetition fShowQuestionRepetition = tFlowBarsQuestionRepetition::fbrNone;
   bool fShowContinousSymbol = false;

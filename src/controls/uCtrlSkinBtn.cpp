@@ -1,10 +1,12 @@
 #include "controls/uCtrlSkinBtn.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -228,6 +230,18 @@ QRectF tCtrlSkinBtnBase::GetTextRect() const
     if (left < clear)
       rect.setLeft(std::min(clear, rect.right()));
   }
+  // A centred text whose trailing room (a symbol after it) would run past the right edge moves
+  // left as far as the rectangle allows, and only then is it elided.
+  if (const double reserve = TextTrailingReserve();
+      reserve > 0 && !fText.isEmpty() && GetTextHorizAlign() == tTextAlign::taCenter) {
+    const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
+    const double textWidth = metrics.horizontalAdvance(fText);
+    if (rect.center().x() + textWidth / 2 + reserve > rect.right()) {
+      const double right = std::max(rect.left(), rect.right() - reserve);
+      rect.setLeft(std::clamp(right - textWidth, rect.left(), right));
+      rect.setRight(right);
+    }
+  }
   return rect;
 }
 
@@ -235,11 +249,12 @@ QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
 {
   if (!fTextKeepClearOf || !fTextSettings || fText.isEmpty())
     return fText;
-  const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
-  const double room = aRect.width() - TextTrailingReserve();
-  if (metrics.horizontalAdvance(fText) <= room)
+  const QFont font = KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice());
+  // A centred text's rectangle leaves its trailing room out already.
+  const double room = aRect.width() - (GetTextHorizAlign() == tTextAlign::taCenter ? 0 : TextTrailingReserve());
+  if (QFontMetricsF(font).horizontalAdvance(fText) <= room)
     return fText;
-  return metrics.elidedText(fText, Qt::ElideRight, std::max(0.0, room));
+  return ElidedText(QFontMetrics(font), font, fText, Qt::ElideRight, room);
 }
 
 namespace {

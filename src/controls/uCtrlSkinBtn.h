@@ -174,11 +174,12 @@ protected:
   void ActionChange() override;
 
   // The target rectangle reduced by the text indents (scaled), and moved right of the widget the
-  // text keeps clear of where it would run into it.
+  // text keeps clear of where it would run into it; a centred text that leaves no trailing room
+  // after it stands as far left as the rectangle allows, before its trailing room.
   QRectF GetTextRect() const;
   // The text as drawn in aRect: elided when it keeps clear of a widget and does not fit.
   QString DrawnText(const QRectF& aRect) const;
-  // Room (target units) a subclass draws right of the text; an elided text leaves it free.
+  // Room (target units) a subclass draws right of the text; the text, moved or elided, leaves it free.
   virtual double TextTrailingReserve() const { return 0; }
   // Left edge (target units) a subclass draws its own content up to; the text starts right of it.
   virtual double TextLeadingReserve() const { return 0; }

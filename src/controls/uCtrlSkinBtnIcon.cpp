@@ -139,9 +139,7 @@ double tCtrlSkinBtnIcon::TextTrailingReserve() const
     return 0;
   // The symbol's right edge, its outline included, and a small gap before the button's edge.
   constexpr double cGap = 2;
-  const double reach = (fVectorSymbolOffsetX + SymbolRightReach(fVectorSymbolID) * fVectorSymbolScale + cGap) * fTargetScale;
-  // A centred text's right end moves by half of what it gives up: it gives up twice the reach.
-  return GetTextHorizAlign() == tTextAlign::taCenter ? 2 * reach : reach;
+  return (fVectorSymbolOffsetX + SymbolRightReach(fVectorSymbolID) * fVectorSymbolScale + cGap) * fTargetScale;
 }
 
 double tCtrlSkinBtnIcon::TextLeadingReserve() const

@@ -4,6 +4,7 @@
 #include "controls/uCtrlPaint.h"
 #include "foundation/uBaseUtils.h"
 #include "controls/uCtrlGuarded_Internal.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 
 #include <QButtonGroup>
@@ -794,7 +795,7 @@ void TListBoxItem::Paint(QPainter& aCanvas)
   aCanvas.setPen(ToQColor(fFontColor));
   const QRectF r = QRectF(rect()).adjusted(15, 0, -6, 0);
   aCanvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   aCanvas.fontMetrics().elidedText(fText, Qt::ElideRight, int(r.width())));
+                   ElidedText(aCanvas.fontMetrics(), aCanvas.font(), fText, Qt::ElideRight, r.width()));
 }
 
 bool TListBoxItem::event(QEvent* aEvent)
@@ -1254,7 +1255,7 @@ void tCustomListBoxItem::Paint(QPainter& aCanvas)
     const Qt::Alignment horiz = field.HorizAlign == tTextAlign::taCenter     ? Qt::AlignHCenter
                                 : field.HorizAlign == tTextAlign::taTrailing ? Qt::AlignRight
                                                                              : Qt::AlignLeft;
-    const QString text = aCanvas.fontMetrics().elidedText(field.Text, Qt::ElideRight, std::max(0, int(r.width())));
+    const QString text = ElidedText(aCanvas.fontMetrics(), aCanvas.font(), field.Text, Qt::ElideRight, r.width());
     aCanvas.drawText(r, horiz | Qt::AlignVCenter | Qt::TextSingleLine, text);
   }
   // 6. vector symbols

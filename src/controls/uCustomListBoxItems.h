@@ -581,6 +581,19 @@ public:
   // ListBoxWidth becomes the box's width; the box's tag takes m and its item width 0 when the box
   // is wider than m, else m.
   static void UpdateListBoxMaxWidth(TListBox* aListBox, const std::vector<tListBoxColumns*>& aColumnSets);
+  // The width a column needs to show aTitle whole in the header (its font on aDevice, the title's
+  // indent and a gap before the next column).
+  static int TitleWidth(const QString& aTitle, const QPaintDevice* aDevice);
+  // Each of the columns aFirst to aLast too narrow for its title is widened to show it whole.
+  static void WidenColumnsToTitles(tListBoxColumns& aColumns, int aFirst, int aLast, const QPaintDevice* aDevice);
+  // The width column aColumn needs to show the texts of aRows in it whole (their fonts, the cell's
+  // indent and margins and a gap before the next column); 0 when none has a text there.
+  static int ColumnTextWidth(const std::vector<const tCustomListBoxItem*>& aRows, int aColumn,
+                             const QPaintDevice* aDevice);
+  // Widens aColumnIDs, in the order given, towards the width their texts in aRows need, from the
+  // room the visible columns leave in aTotalWidth; the rest of a column's text is left to elision.
+  static void WidenColumnsToTexts(tListBoxColumns& aColumns, const std::vector<const tCustomListBoxItem*>& aRows,
+                                  const std::vector<int>& aColumnIDs, double aTotalWidth, const QPaintDevice* aDevice);
 
 protected:
   void mousePressEvent(QMouseEvent* aEvent) override;

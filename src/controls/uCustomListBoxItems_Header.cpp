@@ -6,8 +6,16 @@
 #include "foundation/uOSDialogs.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double cTitleFontSize = 12;
+}  // namespace
 
 tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns,
                                                    const QStringList& aDetailedItems, double aDeltaheight)
@@ -21,7 +29,8 @@ tColumnHeaderListBoxItem::tColumnHeaderListBoxItem(QWidget* aOwner, tListBoxColu
   const int fixed = fDetailColumnCount > 0 ? fColumns->Count() - 1 : fColumns->Count();
   for (int i = 0; i < fixed; ++i) {
     tItemTextField field;
-    field.Init(i, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight), fColumns->GetColumnTitle(i));
+    field.Init(i, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, aDeltaheight),
+               fColumns->GetColumnTitle(i));
     fTextFields.push_back(field);
   }
   if (fDetailColumnCount > 0)
@@ -36,7 +45,7 @@ void tColumnHeaderListBoxItem::SetDetailFields(const QStringList& aDetailedItems
   const int first = fColumns->Count() - 1;
   fTextFields.resize(size_t(std::max(0, first + int(aDetailedItems.size()))));
   for (int i = 0; i < int(aDetailedItems.size()); ++i)
-    fTextFields[size_t(first + i)].Init(first + i, 12, 0xFFFFFFFF, tTextAlign::taLeading,
+    fTextFields[size_t(first + i)].Init(first + i, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading,
                                         QMarginsF(0, 0, 0, aDeltaheight), aDetailedItems[i]);
 }
 
@@ -47,7 +56,8 @@ void tColumnHeaderListBoxItem::SetDetailItems(const QStringList& aDetailedItems)
   // Without detail items the template column keeps a title field of its own.
   if (fDetailColumnCount == 0 && fColumns->Count() > 0) {
     fTextFields.resize(size_t(fColumns->Count()));
-    fTextFields.back().Init(fColumns->Count() - 1, 12, 0xFFFFFFFF, tTextAlign::taLeading, QMarginsF(0, 0, 0, extra),
+    fTextFields.back().Init(fColumns->Count() - 1, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading,
+                            QMarginsF(0, 0, 0, extra),
                             fColumns->GetColumnTitle(fColumns->Count() - 1));
   } else {
     SetDetailFields(aDetailedItems, extra);
@@ -111,6 +121,65 @@ void tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(TListBox* aListBox,
     }
   aListBox->SetTag(m);
   aListBox->SetItemWidth(boxWidth > m ? 0 : m);
+}
+
+int tColumnHeaderListBoxItem::TitleWidth(const QString& aTitle, const QPaintDevice* aDevice)
+{
+  // The header writes its titles in the kit's 12 pt font, 6 px into their columns; 8 px more keep
+  // a title clear of the next column's divider.
+  constexpr int cTitlePadding = 6 + 8;
+  return int(std::ceil(QFontMetricsF(KitFont(cTitleFontSize, false, aDevice)).horizontalAdvance(aTitle))) +
+         cTitlePadding;
+}
+
+void tColumnHeaderListBoxItem::WidenColumnsToTitles(tListBoxColumns& aColumns, int aFirst, int aLast,
+                                                    const QPaintDevice* aDevice)
+{
+  for (int i = std::max(0, aFirst); i <= aLast && i < aColumns.Count(); ++i)
+    if (const int width = TitleWidth(aColumns.GetColumnTitle(i), aDevice); width > aColumns.GetItem(i).Width)
+      aColumns.SetColumnWidth(i, width);
+}
+
+int tColumnHeaderListBoxItem::ColumnTextWidth(const std::vector<const tCustomListBoxItem*>& aRows, int aColumn,
+                                              const QPaintDevice* aDevice)
+{
+  // A cell's text starts 6 into its column, moved by its margins; 8 more keep it clear of the next.
+  constexpr double cCellPadding = 6 + 8;
+  double widest = 0;
+  for (const tCustomListBoxItem* row : aRows)
+    for (const tItemTextField& field : row->fTextFields) {
+      if (field.Column != aColumn || field.ColumnSpan != 1 || field.Text.isEmpty())
+        continue;
+      QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), aDevice);
+      font.setItalic(field.FontStyles.Contains(tFontStyle::fsItalic));
+      const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
+      widest = std::max(widest, text + cCellPadding + field.Margins.left() - field.Margins.right());
+    }
+  return int(std::ceil(widest));
+}
+
+void tColumnHeaderListBoxItem::WidenColumnsToTexts(tListBoxColumns& aColumns,
+                                                   const std::vector<const tCustomListBoxItem*>& aRows,
+                                                   const std::vector<int>& aColumnIDs, double aTotalWidth,
+                                                   const QPaintDevice* aDevice)
+{
+  double used = 0;
+  for (int i = 0; i < aColumns.Count(); ++i)
+    if (aColumns.GetColumnVisible(i))
+      used += aColumns.GetItem(i).Width;
+  double room = std::floor(aTotalWidth - used);
+  for (const int column : aColumnIDs) {
+    if (room <= 0)
+      break;
+    if (column < 0 || column >= aColumns.Count() || !aColumns.GetColumnVisible(column))
+      continue;
+    const int width = aColumns.GetItem(column).Width;
+    const int wider = std::min(ColumnTextWidth(aRows, column, aDevice), width + int(room));
+    if (wider > width) {
+      aColumns.SetColumnWidth(column, wider);
+      room -= wider - width;
+    }
+  }
 }
 
 void tColumnHeaderListBoxItem::mousePressEvent(QMouseEvent* aEvent)

@@ -5,12 +5,12 @@
 #include "foundation/uHtmlUtils.h"
 #include "foundation/uProgStr.h"
 
-#include <QPointer>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -314,27 +314,19 @@ QPointF tHelpTopics::CircleCenter(const tHelpTopicData& aTopic, const QRectF& aB
 
 namespace {
 
-struct tPlacerEntry
+const char* const cPlacerProperty = "kvHelpTopicPlacer";
+
+// A control's placer, carried by the control itself in a dynamic property (so it goes with it).
+struct tPlacerValue
 {
-  QPointer<QWidget> Control;
-  tHelpTopicPlacer Placer;
+  std::shared_ptr<const tHelpTopicPlacer> Placer;
+  bool operator==(const tPlacerValue& aOther) const { return Placer == aOther.Placer; }
 };
 
-std::vector<tPlacerEntry>& Placers()
+std::shared_ptr<const tHelpTopicPlacer> PlacerOf(const QWidget* aControl)
 {
-  static std::vector<tPlacerEntry> placers;
-  return placers;
-}
-
-// The placer of a control; freed controls leave the list on the way.
-const tHelpTopicPlacer* PlacerOf(const QWidget* aControl)
-{
-  auto& placers = Placers();
-  std::erase_if(placers, [](const tPlacerEntry& aEntry) { return aEntry.Control.isNull(); });
-  for (const tPlacerEntry& entry : placers)
-    if (entry.Control.data() == aControl)
-      return &entry.Placer;
-  return nullptr;
+  const QVariant value = aControl->property(cPlacerProperty);
+  return value.canConvert<tPlacerValue>() ? value.value<tPlacerValue>().Placer : nullptr;
 }
 
 }  // namespace
@@ -343,12 +335,11 @@ void tHelpTopics::SetPlacer(QWidget* aControl, tHelpTopicPlacer aPlacer)
 {
   if (!aControl)
     return;
-  auto& placers = Placers();
-  std::erase_if(placers, [aControl](const tPlacerEntry& aEntry) {
-    return aEntry.Control.isNull() || aEntry.Control.data() == aControl;
-  });
-  if (aPlacer)
-    placers.push_back({aControl, std::move(aPlacer)});
+  // An invalid value removes the property.
+  aControl->setProperty(cPlacerProperty,
+                        aPlacer ? QVariant::fromValue(tPlacerValue{
+                                      std::make_shared<const tHelpTopicPlacer>(std::move(aPlacer))})
+                                : QVariant());
 }
 
 tHelpTopicPlacer tHelpTopics::NearestChildPlacer(std::function<bool(const QWidget*)> aIsButton)
@@ -392,7 +383,7 @@ void tHelpTopics::SearchTopicControls(QWidget* aParent, QPointF aAbsoluteTopLeft
         counts = y >= 0 && y <= aParent->height();
       }
       if (counts && aAddTopicProc) {
-        const tHelpTopicPlacer* placer = PlacerOf(child);
+        const std::shared_ptr<const tHelpTopicPlacer> placer = PlacerOf(child);
         for (const tHelpTopicData& topic : GetControlTopics(child)) {
           QPointF center = CircleCenter(topic, bounds, parentTopLeft);
           if (placer)

@@ -145,13 +145,13 @@ TEST_F(tMainWindowTest, TheOptionsSlideInBelowTheToolbarAndClosedWithoutAnimatio
   tVMMain& navigation = *Form().VMMain();
   Form().ShowExerciseOptions(true, true);
   const QSize exercise = Form().Layout_ExerciseScreen()->size();
-  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(exercise.width() - 350, 42, 350, exercise.height() - 42));
+  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(exercise.width() - 362, 42, 362, exercise.height() - 42));
   EXPECT_EQ(navigation.GetLayerWindow(3), wsExerciseOptions);
   // A resize keeps it at the right edge.
   Form().resize(Form().width() + 100, Form().height() + 50);
   QCoreApplication::processEvents();
   const QSize wider = Form().Layout_ExerciseScreen()->size();
-  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(wider.width() - 350, 42, 350, wider.height() - 42));
+  EXPECT_EQ(Form().Rectangle_SlideIn()->geometry(), QRect(wider.width() - 362, 42, 362, wider.height() - 42));
   // The drop-down closes it at once.
   Form().ShowDropDownView(true, false);
   EXPECT_FALSE(Form().ExerciseOptionsShown());

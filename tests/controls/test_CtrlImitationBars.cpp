@@ -3,6 +3,7 @@
 // draw, and the heights the look switches set.
 
 #include "controls/uCtrlImitationBars.h"
+#include "controls/uHelpHints.h"
 #include "kvControlsTest.h"
 #include "screens/kvPixelContrast.h"
 #include "support/kvWarnCatcher.h"
@@ -356,3 +357,32 @@ TEST_F(tImitationBarsTest, LookSwitchesSetTheHeight)
 }
 
 }  // namespace
+
+// The strip's help ring, stored at its centre as the exercise screen stores it, sits inside a box
+// (clear of its edges), not on the gap between two boxes, for an even and an odd number of boxes.
+TEST_F(tImitationBarsTest, TheHelpRingSitsOnABoxNotOnTheGapBetweenTwo)
+{
+  // The overlay searches below a root: the strip goes into one for the test.
+  QWidget root;
+  root.resize(1000, 200);
+  fBars.setParent(&root);
+  fBars.setGeometry(20, 30, 950, 116);
+  tHelpTopics::Add(&fBars, QStringLiteral("The bars of the question and the answer"), 0, 0,
+                   tReferencePoint::rpsCenter);
+  for (const std::vector<int>& counts : {std::vector<int>{0, 0, 1, 1, 1, 1}, std::vector<int>{0, 0, 1, 2, 1, 2},
+                                         std::vector<int>{1, 0, 1, 1, 1, 1}}) {
+    Counts(counts);
+    fBars.Refresh();
+    Grab();
+    ASSERT_FALSE(fBars.BoxRects().empty());
+    tShowHelpList list;
+    list.AddTopics(&root, QPointF(0, 0));
+    ASSERT_EQ(list.Count(), 1);
+    const QPointF ring = list.Items(0).CircleCenter - QPointF(fBars.pos());
+    const auto inside = std::find_if(fBars.BoxRects().begin(), fBars.BoxRects().end(), [&ring](const QRectF& aBox) {
+      return aBox.adjusted(20, 20, -20, -20).contains(ring);
+    });
+    EXPECT_NE(inside, fBars.BoxRects().end()) << ring.x() << ", " << ring.y();
+  }
+  fBars.setParent(nullptr);
+}

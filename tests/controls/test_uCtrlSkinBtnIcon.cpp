@@ -1,5 +1,6 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/dmStyling.h"
+#include "foundation/uElidedText.h"
 #include "glyphs/uTruetype.h"
 #include "kvControlsTest.h"
 #include "screens/kvPixelContrast.h"
@@ -245,6 +246,87 @@ TEST_F(tSkinBtnIconTest, ChevronAfterAnElidedCaptionIsWhole)
         EXPECT_GE(left - cut[cut.size() - 2].second - 1, 4 * scale) << "a gap after the caption";
       }
     }
+}
+
+// The lesson caption as the toolbar lays it out: centred, a chevron after it, the progress text
+// reaching into the button from the left. A caption too long to stand centred moves left, and is
+// shortened only when the room up to the chevron cannot hold it: a shortened caption leaves no
+// room free after its chevron. At 100 % and 200 %.
+TEST_F(tSkinBtnIconTest, ACentredCaptionMovesLeftBeforeItIsShortened)
+{
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    SetScale(scale);
+    QWidget bar;
+    bar.resize(1000, 40);
+    auto* label = new QLabel(QStringLiteral("Question 12 of 15 - Score: 100%"), &bar);
+    label->setGeometry(114, 4, 260, 34);
+    auto* button = new tCtrlSkinBtnIcon(&bar);
+    button->setGeometry(226, 2, 576, 38);
+    button->SetSkinBtnHost(&fHost);
+    button->SetVectorSymbolID(tVectorSymbolID::vsBracketDown);
+    button->SetVectorSymbolHorizAlign(tVectorSymbolAlign::vsaTextTrailing);
+    button->SetVectorSymbolOffsetX(14);
+    fHost.TextSettings()->SetHorizAlign(tTextAlign::taCenter);
+    button->SetTextKeepClearOf(label);
+    bar.show();
+    const auto paint = [button, scale] {
+      QImage image(button->width() * scale, button->height() * scale, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(scale);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      button->Paint(painter);
+      return image;
+    };
+    const auto inked = [](const QImage& aImage, int aX) {
+      for (int y = 0; y < aImage.height(); ++y)
+        if (qAlpha(aImage.pixel(aX, y)) > 0 && qGray(aImage.pixel(aX, y)) > 120)
+          return true;
+      return false;
+    };
+    // The rightmost inked column (the chevron's right edge) and the leftmost (the caption's
+    // start), in logical units.
+    const auto inkRight = [scale, inked](const QImage& aImage) {
+      for (int x = aImage.width() - 1; x >= 0; --x)
+        if (inked(aImage, x))
+          return double(x + 1) / scale;
+      return 0.0;
+    };
+    const auto inkLeft = [scale, inked](const QImage& aImage) {
+      for (int x = 0; x < aImage.width(); ++x)
+        if (inked(aImage, x))
+          return double(x) / scale;
+      return 0.0;
+    };
+    // Where the caption may start: 12 after the progress text, in the button's coordinates.
+    const double keepClear = label->geometry().right() + 1 + 12 - button->x();
+    button->SetText(QStringLiteral("Chords"));
+    const double centredFree = button->width() - inkRight(paint());
+    int shortened = 0;
+    QString caption = QStringLiteral("Lesson 4");
+    for (const char* word : {"-", "Chord", "Identification", "in", "root", "position", "and", "inversions", "of",
+                             "seventh", "chords", "with", "a", "few", "more", "words"}) {
+      caption += QLatin1Char(' ') + QLatin1String(word);
+      SCOPED_TRACE(caption.toStdString());
+      button->SetText(caption);
+      bool elided = false;
+      SetElisionObserver([&elided](const tElision&) { elided = true; });
+      const QImage image = paint();
+      SetElisionObserver({});
+      const double free = button->width() - inkRight(image);
+      EXPECT_GE(free, 0);
+      if (elided) {
+        ++shortened;
+        // The room the chevron keeps before the edge alone: its gap and the text's indent; and
+        // the caption starts where the progress text lets it.
+        EXPECT_LT(free, 12) << "shortened with room to spare after the chevron";
+        EXPECT_LT(inkLeft(image) - keepClear, 6) << "shortened with room to spare before the caption";
+        EXPECT_GE(inkLeft(image), keepClear - 1);
+      }
+    }
+    EXPECT_GT(shortened, 0) << "the longest captions are shortened";
+    EXPECT_GT(centredFree, 100) << "a short caption stands centred";
+  }
 }
 
 // The top bars' back button ("Finish" after its circle symbol, as the toolbar and the teacher

@@ -1,6 +1,7 @@
 #include "controls/uCustomListBoxItems.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 #include "kvControlsTest.h"
 #include "support/kvRecordingDialogs.h"
@@ -616,6 +617,32 @@ TEST_F(tHeaderTest, DetailTitlesAndListBoxWidth)
   tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(&box, {&narrow});
   Layout(box);
   EXPECT_EQ(header->width(), box.viewport()->width()) << "rows as wide as the box";
+}
+
+TEST_F(tHeaderTest, ColumnsWidenedToTheirTitlesShowThemWhole)
+{
+  // Titles far wider than their columns; the locked first column is left as it is.
+  const QStringList titles = {QStringLiteral("Expand"), QStringLiteral("Average answer duration"),
+                              QStringLiteral("Course or lesson collection")};
+  for (int i = 0; i < 3; ++i)
+    fColumns->SetColumnTitle(i, titles[i]);
+  auto* header = new tColumnHeaderListBoxItem(&fBox, fColumns.get(), {}, 4);
+  const auto elided = [header] {
+    QStringList shortened;
+    SetElisionObserver([&shortened](const tElision& aElision) { shortened << aElision.FullText; });
+    PaintRow(*header, 1000, 24);
+    SetElisionObserver({});
+    return shortened;
+  };
+  ASSERT_EQ(elided(), QStringList({titles[1], titles[2]})) << "the fixture shows the fault";
+  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fColumns, 1, 2, &fBox);
+  EXPECT_EQ(elided(), QStringList());
+  EXPECT_EQ(fColumns->GetItem(0).Width, 100);
+  // A column wide enough already keeps its width.
+  const int wide = fColumns->GetItem(2).Width + 50;
+  fColumns->SetColumnWidth(2, wide);
+  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fColumns, 1, 2, &fBox);
+  EXPECT_EQ(fColumns->GetItem(2).Width, wide);
 }
 
 TEST_F(tHeaderTest, HelpTopicsAndOrphanHeader)

@@ -161,6 +161,47 @@ TEST_F(tHelpHintsTest, SearchCollectsVisibleTopicsInAbsoluteCoordinates)
   EXPECT_EQ(list2.Items(2).CircleCenter, QPointF(1460, 1030)) << "the multi-topic control's second topic";
 }
 
+TEST_F(tHelpHintsTest, APlacerMovesOnlyItsOwnControlsRingsAndGoesWithTheControl)
+{
+  QWidget root;
+  root.setGeometry(0, 0, 400, 300);
+  // Two bars of buttons with the same stored topic; only the first has a placer, which puts the
+  // ring on its nearest visible button.
+  const auto makeBar = [&root](int aTop) {
+    auto* bar = new QWidget(&root);
+    bar->setGeometry(0, aTop, 400, 50);
+    for (int x : {0, 200}) {
+      auto* button = new QWidget(bar);
+      button->setGeometry(x, 0, 100, 50);
+    }
+    tHelpTopics::Add(bar, 6644, 0, 0, rpsCenter);
+    return bar;
+  };
+  QWidget* placed = makeBar(0);
+  QWidget* plain = makeBar(100);
+  tHelpTopics::SetPlacer(placed, tHelpTopics::NearestChildPlacer());
+  const auto centres = [&root] {
+    tShowHelpList list;
+    list.AddTopics(&root, QPointF(0, 0));
+    std::vector<QPointF> result;
+    for (int i = 0; i < list.Count(); ++i)
+      result.push_back(list.Items(i).CircleCenter);
+    return result;
+  };
+  // The stored centre (200, 25) lies on the second button's left edge: its centre is (250, 25).
+  EXPECT_EQ(centres(), (std::vector<QPointF>{QPointF(250, 25), QPointF(200, 125)}));
+  // A control freed and another made in its place inherit nothing.
+  delete placed;
+  QWidget* again = makeBar(0);
+  EXPECT_EQ(centres(), (std::vector<QPointF>{QPointF(200, 125), QPointF(200, 25)}));
+  // An empty placer gives the stored positions back.
+  tHelpTopics::SetPlacer(plain, tHelpTopics::NearestChildPlacer());
+  EXPECT_EQ(centres(), (std::vector<QPointF>{QPointF(250, 125), QPointF(200, 25)}));
+  tHelpTopics::SetPlacer(plain, {});
+  EXPECT_EQ(centres(), (std::vector<QPointF>{QPointF(200, 125), QPointF(200, 25)}));
+  delete again;
+}
+
 TEST(tShowHelpList, ClickedIndexTextPositionAndPopUpDirection)
 {
   QWidget root;

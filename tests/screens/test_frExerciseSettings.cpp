@@ -9,11 +9,13 @@
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlStepper.h"
 #include "controls/uCtrlSwitch.h"
+#include "foundation/uElidedText.h"
 #include "kvScreensRender.h"
 #include "support/kvProgStrLines.h"
 #include "users/uUserPreferences.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -450,4 +452,56 @@ TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
       }
     }
   }
+}
+
+// The panel as the main window's drawer shows it: the list longer than the drawer, so its scroll
+// bar (in the window's style) takes its part of the width. Every control stays inside its row,
+// clear of the scroll bar, and every row's text shows whole and keeps clear of its control.
+TEST_F(tExOptionsPanelTest, RowsKeepClearOfTheScrollBarAndTheirTextsOfTheirControls)
+{
+  constexpr int cTextGap = 10;
+  fHost->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")) +
+                       QStringLiteral("QWidget { background-color: #202020; }"));
+  fHost->resize(tExerciseSettingsFrame::cDrawerWidth, 420);
+  fKernel->SetMode(Ord(tExerciseID::excRhythmImit), true, true);
+  fVM->DoSetVisibleElements(nullptr);
+  fVM->DoSetEnabledCheckedElements(&Settings());
+  ASSERT_TRUE(fVM->AvailableElements().Contains(xsePlayCountIn));
+  fVM->ApplyBooleanSetting(fVM->GetElement(xsePlayCountIn), true, false);
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  Settle();
+  const TListBox& list = *Frame().ListBox_ExerciseSettings();
+  ASSERT_TRUE(list.verticalScrollBar()->isVisible()) << "the fixture must show the scroll bar";
+  const int room = list.viewport()->width();
+  QStringList elided;
+  SetElisionObserver([&elided](const tElision& aElision) { elided << aElision.FullText; });
+  int rows = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* row = dynamic_cast<tListBoxItemExSetting*>(list.ListItems(i));
+    if (!row)
+      continue;
+    ++rows;
+    SCOPED_TRACE(row->Text().toStdString());
+    EXPECT_EQ(row->width(), room);
+    std::vector<QWidget*> controls{row->Switch(), row->Stepper(), row->ComboBox()};
+    for (const tSubItem& item : row->SubItems())
+      if (item.Control() && item.Control()->isVisibleTo(row->Widget()))
+        controls.push_back(item.Control());
+    for (QWidget* control : controls) {
+      if (!control)
+        continue;
+      EXPECT_GE(control->x(), 0);
+      EXPECT_LE(control->x() + control->width(), room - 5) << control->metaObject()->className();
+    }
+    // The row's text in its font, from its indent of 15, ends a gap before the switch or stepper
+    // beside it (a combo box's value keeps clear of it: see EveryOptionShowsWholeInItsBoxInEveryKind).
+    const double textRight = 15 + row->TextWidth();
+    for (QWidget* control : {static_cast<QWidget*>(row->Switch()), static_cast<QWidget*>(row->Stepper())})
+      if (control)
+        EXPECT_LE(textRight + cTextGap, control->x()) << control->metaObject()->className();
+    row->Widget()->grab();
+  }
+  SetElisionObserver({});
+  EXPECT_GT(rows, 5);
+  EXPECT_EQ(elided, QStringList());
 }

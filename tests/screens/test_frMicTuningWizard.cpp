@@ -15,10 +15,11 @@
 #include "theory/uKey.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using kvKernelTest::tFakeMainWindow;
@@ -210,6 +211,40 @@ TEST_F(tMicWizardTest, PagesFollowTheModeAndHelpExpandsToPageTwo)
   EXPECT_EQ(wizard->Layout_Page2->height(), 384);
   wizard->Close(false);
   ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+// The level meter's band marks keep a gap before the level texts, whose words show whole; the
+// panel keeps clear of the host's lower edge, in a window of the design's height and in a low one
+// (the compact form).
+TEST_F(tMicWizardTest, BandMarksKeepClearOfTheLevelTextsAndThePanelOfTheLowerEdge)
+{
+  fLines.Set(5620, QStringLiteral("Too loud"));
+  fLines.Set(5621, QStringLiteral("Ideal volume"));
+  fLines.Set(5622, QStringLiteral("Too quiet"));
+  for (const int height : {643, 540}) {
+    SCOPED_TRACE(height);
+    fHost->resize(972, height);
+    tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+    ASSERT_TRUE(wizard->IsShowingPage2());
+    const QWidget* peak = wizard->LedMeter->parentWidget();
+    for (const QLabel* label : {wizard->Label_TooHigh, wizard->Label_IdealVolume, wizard->Label_TooLow}) {
+      SCOPED_TRACE(label->text().toStdString());
+      const QRect text = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+      const QRect onPanel = text.translated(label->pos());
+      EXPECT_LE(onPanel.right(), peak->width()) << "the text shows whole";
+      for (const QFrame* mark : peak->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Rectangle_LevelMark")))) {
+        // A mark beside the text's lines ends at least 4 before it.
+        if (mark->geometry().bottom() >= onPanel.top() && mark->geometry().top() <= onPanel.bottom())
+          EXPECT_GE(onPanel.left() - (mark->x() + mark->width()), 4) << mark->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(peak->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Rectangle_LevelMark"))).size(), 3);
+    const QRect panel = wizard->Rectangle_Main->geometry();
+    EXPECT_GE(fHost->height() - (panel.y() + panel.height()), 8);
+    EXPECT_GE(panel.y(), 0);
+    wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  }
 }
 
 TEST_F(tMicWizardTest, ARefusedMicrophoneIsExplainedAndLongInstructionsAreSmaller)

@@ -309,6 +309,37 @@ TEST_F(tResultsBrowserTest, ColumnWidthsStoredWhenClosingComeBackAndNonPositiveO
   EXPECT_EQ(frame->ResultColumns().GetItem(int(tResultColumnID::cidTime)).Width, 50);
 }
 
+// All results in a window of the program's default size: a long lesson name takes the room the
+// course and activity columns leave beside their texts (it is not cut short while they have room
+// to spare), and the table grows no wider for it.
+TEST_F(tResultsBrowserTest, LessonNamesTakeTheRoomTheCourseAndActivityColumnsDoNotNeed)
+{
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
+                                                    4606, 4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575});
+  tResultShape shape = CourseShape(4242, 0, 0, 60);
+  shape.LessonTitle = QStringLiteral("4/4, one bar of eighth, quarter and half notes");
+  shape.CourseTitle = QStringLiteral("Rhythm");
+  Store(shape);
+  fHost->resize(972, 643);
+  fHost->show();
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  QCoreApplication::processEvents();
+  const int before = frame->ResultColumns().GetMaximumWidth(0);
+  frame->DoListBoxClick(ModuleRow(1));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+  ASSERT_EQ(Shape(), QStringLiteral("CL"));
+  // The lesson row's name, in its font, has room in its cell.
+  auto* row = qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(1));
+  ASSERT_NE(row, nullptr);
+  const tItemTextField& name = row->fTextFields[0];
+  ASSERT_TRUE(name.Text.endsWith(shape.LessonTitle)) << name.Text.toStdString();
+  const double text = QFontMetricsF(KitFont(name.FontSize, false, frame->ListBox_Results->viewport()))
+                          .horizontalAdvance(name.Text);
+  EXPECT_GE(frame->ResultColumns().GetColumnRectWithMargins(name.Column, 1, name.Margins).width(), text);
+  EXPECT_LE(frame->ResultColumns().GetMaximumWidth(0), before);
+}
+
 TEST_F(tResultsBrowserTest, TwoQuickClicksNeverTouchAFreedRow)
 {
   Store(CourseShape(4242, 0, 0, 60));

@@ -9,15 +9,19 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uBaseUtils_Widgets.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uProgStr.h"
 #include "library/uScoreLibrary.h"
 #include "library/uScoreLibrary_Database.h"
 #include "screens/editors/frToneLibScoreEdit.h"
 #include "screens/editors/frToneLibraryScores.h"
+
+#include "foundation/uElidedText.h"
 #include "support/kvRecordingDialogs.h"
 #include "support/kvWarnCatcher.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPointer>
@@ -282,6 +286,33 @@ TEST_F(tScoreLibraryPanelTest, EveryColumnShowsItsWholeTitle)
     EXPECT_GE(room.width(), metrics.horizontalAdvance(field.Text)) << field.Text.toStdString();
   }
   EXPECT_EQ(titles, 7);
+}
+
+// A composer's name longer than its column shows whole where the panel leaves room beside the
+// columns, and is shortened only where it does not; the panel keeps within its width.
+TEST_F(tScoreLibraryPanelTest, LongTextsTakeTheRoomThePanelLeaves)
+{
+  const QString composer = QStringLiteral("Wolfgang Amadeus Mozart");
+  AddScore("Eine kleine Nachtmusik (opening)", "Classical", composer.toUtf8().constData());
+  Show();
+  fHost.resize(1200, 700);
+  fHost.show();
+  for (const int width : {775, 1160}) {
+    SCOPED_TRACE(width);
+    fPanel->setGeometry(0, 0, width, 560);
+    QCoreApplication::processEvents();
+    QStringList elided;
+    SetElisionObserver([&elided](const tElision& aElision) { elided << aElision.FullText; });
+    fPanel->ListBox_ScoreList->viewport()->grab();
+    SetElisionObserver({});
+    if (width > 1000) {
+      EXPECT_EQ(elided, QStringList());
+      // The columns stay within the list: no sideways scrolling.
+      EXPECT_LE(fPanel->Header()->Columns()->GetMaximumWidth(0), fPanel->ListBox_ScoreList->viewport()->width());
+    } else {
+      EXPECT_EQ(elided, QStringList({composer}));
+    }
+  }
 }
 
 // The rows are listed once per showing; a keystroke shows and hides them (none is made or freed),

@@ -10,6 +10,7 @@
 #include "controls/uHelpHints.h"
 #include "courses/uCourse.h"
 #include "foundation/uBaseUtils.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "screens/editors/uFrameHosting.h"
@@ -48,7 +49,7 @@ public:
     aCanvas.setFont(KitFont(FontSize(), false, aCanvas.device()));
     const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.6);
     aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
-                     aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(top.width())));
+                     ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, top.width()));
     if (!fDetail.isEmpty()) {
       aCanvas.setPen(QColor(0xA0, 0xA8, 0xB8));
       aCanvas.setFont(KitFont(13, false, aCanvas.device()));
@@ -56,7 +57,7 @@ public:
       QString line = fDetail;
       line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
       aCanvas.drawText(bottom, Qt::AlignLeft | Qt::AlignTop,
-                       aCanvas.fontMetrics().elidedText(line, Qt::ElideRight, int(bottom.width())));
+                       ElidedText(aCanvas.fontMetrics(), aCanvas.font(), line, Qt::ElideRight, bottom.width()));
     }
     aCanvas.setPen(QColor(0x33, 0x33, 0x33));
     aCanvas.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));

@@ -16,7 +16,6 @@
 #include "theory/uTimeSignature.h"
 
 #include <QComboBox>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -34,8 +32,6 @@ tToneLibraryScoresFrame* gToneLibraryScoresFrame = nullptr;
 
 constexpr int cTopPanelHeight = 153;
 constexpr int cToolButtonWidth = 36;
-// A column title's room beyond its text: its 6 px indent and a gap before the next column.
-constexpr int cColumnTitlePadding = 14;
 
 QLabel* MakeLabel(QWidget* aParent, int aFontSize, const QString& aColor)
 {
@@ -221,15 +217,10 @@ void tToneLibraryScoresFrame::LanguageChanged(tSender)
   Button_ScoreEdit->setToolTip(gProgStr[1975]);
   Button_ScoreDelete->setToolTip(gProgStr[1976]);
   const int titles[8] = {0, 1959, 1966, 1967, 1750, 911, 1978, 1968};
-  // The header writes a title 6 px into its column in the kit's 12 pt font: a column too narrow
-  // for its title is widened to show it whole.
-  const QFontMetricsF metrics(KitFont(12, false, this));
-  for (int i = 1; i < 8; ++i) {
+  for (int i = 1; i < 8; ++i)
     fLibraryColumns->SetColumnTitle(i, gProgStr[titles[i]]);
-    const int needed = int(std::ceil(metrics.horizontalAdvance(gProgStr[titles[i]]))) + cColumnTitlePadding;
-    if (needed > fLibraryColumns->GetItem(i).Width)
-      fLibraryColumns->SetColumnWidth(i, needed);
-  }
+  // A column too narrow for its title is widened to show it whole.
+  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fLibraryColumns, 1, 7, this);
   if (fListboxLibraryColumnHeader)
     fListboxLibraryColumnHeader->update();
 }
@@ -254,6 +245,8 @@ void tToneLibraryScoresFrame::LayoutTopPanel()
   const int w = width();
   Layout_TopPanel->setGeometry(0, 0, w, cTopPanelHeight);
   ListBox_ScoreList->setGeometry(0, cTopPanelHeight, w, std::max(0, height() - cTopPanelHeight));
+  if (!fModelRows.empty())
+    FitColumnsToTexts();
   // The tool buttons stand right-anchored in one row at the bottom of the top panel.
   int x = w - 17;
   const int y = cTopPanelHeight - 36 - 8;
@@ -399,8 +392,21 @@ void tToneLibraryScoresFrame::UpdateScoreList()
     fModelRows.push_back({row, true});
   }
   ListBox_ScoreList->EndUpdate();
-  tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(ListBox_ScoreList, {});
+  FitColumnsToTexts();
   ApplyFilter();
+}
+
+void tToneLibraryScoresFrame::FitColumnsToTexts()
+{
+  std::vector<const tCustomListBoxItem*> rows;
+  rows.reserve(fModelRows.size());
+  for (const tModelRow& entry : fModelRows)
+    rows.push_back(entry.Row);
+  // Composer, title, category and key, in that order; the floating last column takes the rest.
+  tColumnHeaderListBoxItem::WidenColumnsToTexts(*fLibraryColumns, rows, {3, 1, 2, 4},
+                                                ListBox_ScoreList->viewport()->width(), this);
+  tColumnHeaderListBoxItem::UpdateListBoxMaxWidth(ListBox_ScoreList, {});
+  ListBox_ScoreList->viewport()->update();
 }
 
 void tToneLibraryScoresFrame::ApplyFilter()

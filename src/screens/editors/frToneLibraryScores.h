@@ -151,6 +151,8 @@ private:
   ~tToneLibraryScoresFrame() override;
 
   void LayoutTopPanel();
+  // The text columns widen towards their longest cell from the room the list leaves beside them.
+  void FitColumnsToTexts();
   void UpdateButtons();
   void ShowWindowAction(tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction);
   void UnmarkAll();

@@ -3,6 +3,7 @@
 
 #include "controls/uCtrlSwitch.h"
 #include "foundation/uBaseUtils.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -153,7 +154,8 @@ void tResultReportFrame::UpdateDestination()
   const QString text = gProgStr.Lines(6064) + gProgStr.GetColon(1) + where;
   // A long path is shortened in its middle; the whole of it is the hint.
   Label_Destination->setText(
-      QFontMetrics(Label_Destination->font()).elidedText(text, Qt::ElideMiddle, Label_Destination->width()));
+      ElidedText(QFontMetrics(Label_Destination->font()), Label_Destination->font(), text, Qt::ElideMiddle,
+                 Label_Destination->width()));
   Label_Destination->setToolTip(text);
 }
 

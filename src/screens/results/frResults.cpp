@@ -20,7 +20,6 @@
 #include "users/uUserPreferences.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using frResults::tListBoxItemLesson;
@@ -44,8 +42,6 @@ constexpr int cMinStepWidth = 100;
 // The module rows' title column: its least width, and the gap its row keeps to the list's right edge.
 constexpr int cModuleTitleMinWidth = 200;
 constexpr int cModuleRightMargin = 10;
-// A column title's room beyond its text: its 6 px indent and a gap before the next column.
-constexpr int cColumnTitlePadding = 14;
 
 // A widget whose painting is the frame's.
 class tPaintBox : public QWidget
@@ -286,21 +282,40 @@ bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 
 void tResultsFrame::FitResultColumns(const QStringList& aDetailNames)
 {
-  // The header writes its titles 6 px into their columns in the kit's 12 pt font: every column,
-  // and the detail columns for their longest name, is widened to show its title whole.
-  const QFontMetricsF metrics(KitFont(12, false, ListBox_Results->viewport()));
-  const auto needed = [&metrics](const QString& aTitle) {
-    return int(std::ceil(metrics.horizontalAdvance(aTitle))) + cColumnTitlePadding;
-  };
+  // Every column, and the detail columns for their longest name, is widened to show its title whole.
+  const QPaintDevice* device = ListBox_Results->viewport();
   const int last = fResultColumns->Count() - 1;
-  for (int i = 1; i < last; ++i)
-    if (const int width = needed(fResultColumns->GetColumnTitle(i)); width > fResultColumns->GetItem(i).Width)
-      fResultColumns->SetColumnWidth(i, width);
+  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fResultColumns, 1, last - 1, device);
   int detail = 0;
   for (const QString& name : aDetailNames)
-    detail = std::max(detail, needed(name));
+    detail = std::max(detail, tColumnHeaderListBoxItem::TitleWidth(name, device));
   if (detail > fResultColumns->GetItem(last).Width)
     fResultColumns->SetColumnWidth(last, detail);
+}
+
+void tResultsFrame::GiveSpareRoomToLessonNames(const std::vector<const tCustomListBoxItem*>& aRows)
+{
+  // The course and activity columns keep room for their title and their longest text; what the
+  // lesson names need beyond their column comes from the rest, so the table grows no wider.
+  const QPaintDevice* device = ListBox_Results->viewport();
+  const int title = int(tResultColumnID::cidTitle);
+  int wanted = tColumnHeaderListBoxItem::ColumnTextWidth(aRows, title, device) - fResultColumns->GetItem(title).Width;
+  for (const tResultColumnID id : {tResultColumnID::cidCourse, tResultColumnID::cidActivity}) {
+    const int column = int(id);
+    if (wanted <= 0)
+      break;
+    if (!fResultColumns->GetColumnVisible(column))
+      continue;
+    const int width = fResultColumns->GetItem(column).Width;
+    const int needed = std::max(tColumnHeaderListBoxItem::TitleWidth(fResultColumns->GetColumnTitle(column), device),
+                                tColumnHeaderListBoxItem::ColumnTextWidth(aRows, column, device));
+    const int given = std::min(wanted, width - needed);
+    if (given <= 0)
+      continue;
+    fResultColumns->SetColumnWidth(column, width - given);
+    fResultColumns->SetColumnWidth(title, fResultColumns->GetItem(title).Width + given);
+    wanted -= given;
+  }
 }
 
 void tResultsFrame::FitModuleColumns()
@@ -637,12 +652,15 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
     auto* header = new tColumnHeaderListBoxItem(ListBox_Results, fResultColumns.get(), DetailNames(details),
                                                 cRowDeltaHeader);
     header->SetSubItemCount(fFilteredResultList.Count());
+    std::vector<const tCustomListBoxItem*> rows;
     for (int i = 0; i < fFilteredResultList.Count(); ++i) {
       auto* row = tListBoxItemLesson::CreateFromResult(nullptr, fFilteredResultList.Items(i), details,
                                                        fResultColumns.get(), tResultType::retResult);
       ListBox_Results->AddItem(row);
       header->SetSubItem(i, row);
+      rows.push_back(row);
     }
+    GiveSpareRoomToLessonNames(rows);
     if (permission == tResultViewPermission::rvpLimited && type == tResultContentType::rctAllResults) {
       auto* all = dynamic_cast<tResultListAll*>(leaf);
       if (all == nullptr)
@@ -668,13 +686,16 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
                                                 DetailNames(sums->DetailedResultIDs()), cRowDeltaHeader);
     // The header and the lessons go in as one insertion.
     std::vector<TListBoxItem*> rows{header};
+    std::vector<const tCustomListBoxItem*> lessons;
     header->SetSubItemCount(sums->Count());
     for (int i = 0; i < sums->Count(); ++i) {
       auto* lesson = tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(),
                                                 fResultColumns.get());
       rows.push_back(lesson);
+      lessons.push_back(lesson);
       header->SetSubItem(i, lesson);
     }
+    GiveSpareRoomToLessonNames(lessons);
     ListBox_Results->InsertItems(index, rows);
   } else if (!aExpand) {
     // The module's header and lesson rows below it go in one removal.

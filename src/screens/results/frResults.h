@@ -23,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -109,6 +110,8 @@ private:
   void FitModuleColumns();
   // Widens the lesson table's columns that are too narrow for their titles or detail names.
   void FitResultColumns(const QStringList& aDetailNames);
+  // The lesson names take the room the course and activity columns leave beside their texts.
+  void GiveSpareRoomToLessonNames(const std::vector<const tCustomListBoxItem*>& aRows);
   void ApplyFilterToTree();
   void ListBox_ResultsMouseMove(double aX, double aY);
   void PaintTitleResults(QPainter& aCanvas);

@@ -7,6 +7,7 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "library/uLessonScoreRefs.h"
@@ -41,7 +42,7 @@ public:
     aCanvas.setFont(KitFont(FontSize(), false, aCanvas.device()));
     const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.62);
     aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
-                     aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(top.width())));
+                     ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, top.width()));
     if (!fDetail.isEmpty()) {
       aCanvas.setPen(IsSelected() ? QColor(0xF0, 0xF4, 0xFA) : QColor(0xA0, 0xB0, 0xC8));
       aCanvas.setFont(KitFont(13, false, aCanvas.device()));
@@ -51,7 +52,7 @@ public:
       // The summary doubles "&" for the original's label; it is drawn as it reads.
       line.replace(QStringLiteral("&&"), QStringLiteral("&"));
       aCanvas.drawText(bottom, Qt::AlignLeft | Qt::AlignVCenter,
-                       aCanvas.fontMetrics().elidedText(line, Qt::ElideRight, int(bottom.width())));
+                       ElidedText(aCanvas.fontMetrics(), aCanvas.font(), line, Qt::ElideRight, bottom.width()));
     }
     aCanvas.setPen(QColor(0x3A, 0x4A, 0x60));
     aCanvas.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));

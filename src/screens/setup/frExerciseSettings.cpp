@@ -7,6 +7,7 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlStepper.h"
 #include "controls/uCtrlSwitch.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSDialogs.h"
 #include "screens/setup/uVMExerciseSettings.h"
 
@@ -36,6 +37,8 @@ constexpr tAlphaColor cHeaderTextColor = 0xFFA0A0A0;
 constexpr double cRowFontSize = 14;
 constexpr double cHeaderFontSize = 13;
 constexpr double cTextLeft = 15;
+// The least room between a row's text and the control beside it.
+constexpr double cTextGap = 10;
 
 tExerciseSettingsFrame* gExerciseSettingsFrame = nullptr;
 double gListBoxWidth = 0;
@@ -104,9 +107,14 @@ double tListBoxItemExSetting::TextWidth() const
   return QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(Text());
 }
 
+double tListBoxItemExSetting::RowWidth() const
+{
+  return width() > 0 ? width() : tExerciseSettingsFrame::ListBoxWidth();
+}
+
 void tListBoxItemExSetting::PlaceControl(QWidget* aControl, double aFitToTextWidth, double aLineTop)
 {
-  const double listWidth = tExerciseSettingsFrame::ListBoxWidth();
+  const double listWidth = RowWidth();
   if (aFitToTextWidth >= 0)
     aControl->resize(RoundInt(ComboBoxWidth(listWidth, aFitToTextWidth)), aControl->height());
   const double y = (cLineHeight - aControl->height()) / 2.0;
@@ -129,7 +137,7 @@ bool tListBoxItemExSetting::PlaceComboBox(tCtrlComboBox* aComboBox, tUIESubRadio
   if (aComboBox->width() >= ComboBoxNeededWidth(*aComboBox, aSubRadio))
     return false;
   // The line's full width, with the margin the controls keep from the right edge on either side.
-  const double listWidth = tExerciseSettingsFrame::ListBoxWidth();
+  const double listWidth = RowWidth();
   aComboBox->resize(RoundInt(std::max(0.0, listWidth - 2 * 5)), aComboBox->height());
   aComboBox->move(5, RoundInt(cLineHeight + (cLineHeight - aComboBox->height()) / 2.0));
   return true;
@@ -254,20 +262,47 @@ void tListBoxItemExSetting::PlaceRightAligned()
       control->move(width() - control->width() - 5, RoundInt((cLineHeight - control->height()) / 2.0));
 }
 
-void tListBoxItemExSetting::Resized()
+void tListBoxItemExSetting::FollowRightEdge()
 {
-  if (fAlignRight)
-    PlaceRightAligned();
-  // A box on its own line spans the row as wide as it is now (the list's scroll bar takes its part).
-  const int ownLineWidth = std::max(0, width() - 2 * 5);
+  const double rowWidth = RowWidth();
+  const auto toRightEdge = [rowWidth](QWidget* aControl) {
+    aControl->move(RoundInt(rowWidth - aControl->width() - 5), aControl->y());
+  };
+  if (fComboBox && !fComboBoxOwnLine) {
+    fComboBox->resize(RoundInt(ComboBoxWidth(rowWidth, TextWidth())), fComboBox->height());
+    toRightEdge(fComboBox);
+  }
+  for (QWidget* control : {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper)})
+    if (control)
+      toRightEdge(control);
+  // A box on its own line spans the row.
+  const int ownLineWidth = std::max(0, RoundInt(rowWidth) - 2 * 5);
   if (fComboBox && fComboBoxOwnLine)
     fComboBox->resize(ownLineWidth, fComboBox->height());
-  for (const tSubItem& item : fSubItems)
-    if (item.OwnLine && item.ComboBox) {
-      item.ComboBox->resize(ownLineWidth, item.ComboBox->height());
+  for (const tSubItem& item : fSubItems) {
+    QWidget* control = item.Control();
+    if (!control)
+      continue;
+    if (item.OwnLine) {
+      control->resize(ownLineWidth, control->height());
       if (item.Text)
-        item.Text->resize(item.ComboBox->x() + ownLineWidth, item.Text->height());
+        item.Text->resize(control->x() + ownLineWidth, item.Text->height());
+    } else {
+      toRightEdge(control);
+      // The label ends 10 before its control.
+      if (item.Text)
+        item.Text->resize(std::max(0, control->x() - 10), item.Text->height());
     }
+  }
+}
+
+void tListBoxItemExSetting::Resized()
+{
+  // The row is as wide as the list's viewport: its controls keep to its right edge, clear of the
+  // list's scroll bar.
+  FollowRightEdge();
+  if (fAlignRight)
+    PlaceRightAligned();
 }
 
 void tListBoxItemExSetting::SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate)
@@ -321,9 +356,15 @@ void tListBoxItemExSetting::Paint(QPainter& aCanvas)
     return;
   aCanvas.setFont(KitFont(FontSize(), false, aCanvas.device()));
   aCanvas.setPen(ToQColor(FontColor()));
-  const QRectF r(cTextLeft, 0, std::max(0.0, width() - cTextLeft - 5), cLineHeight);
+  // The text ends a gap before the switch or stepper on its line (a combo box beside it keeps its
+  // value clear of the text by its width).
+  double right = width() - 5;
+  for (const QWidget* control : {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper)})
+    if (control && !control->isHidden() && control->y() < cLineHeight)
+      right = std::min(right, control->x() - cTextGap);
+  const QRectF r(cTextLeft, 0, std::max(0.0, right - cTextLeft), cLineHeight);
   aCanvas.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(r.width())));
+                   ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, r.width()));
 }
 
 // ---- tExerciseSettingsFrame --------------------------------------------------------------------

@@ -94,10 +94,14 @@ protected:
   void Resized() override;
 
 private:
+  // The row's width; before its list places it, the list's.
+  double RowWidth() const;
   // Position of a control on line aLineTop; a combo box (aFitToTextWidth not negative) is also
   // sized to leave room for a text that wide.
   void PlaceControl(QWidget* aControl, double aFitToTextWidth, double aLineTop);
   void PlaceRightAligned();
+  // The controls to the row's right edge again (the list's scroll bar came or went).
+  void FollowRightEdge();
   QLabel* AddLabel(const QString& aTitle);
   // A combo box whose options do not fit beside a text aFitToTextWidth wide goes on the line below
   // it, across the row's width; true when it did.
@@ -115,6 +119,12 @@ private:
 class tExerciseSettingsFrame : public QObject
 {
 public:
+  // The width the rows are laid out for, and the main window's drawer that holds the panel: the
+  // rows and beside them the list's scroll bar (12 wide in the window's style), so that a list
+  // longer than the drawer keeps its rows as wide.
+  static constexpr int cRowDesignWidth = 350;
+  static constexpr int cDrawerWidth = cRowDesignWidth + 12;
+
   // Creates the frame on the first call (its list box moves into aParent and fills it), then
   // shows the panel: the view model prepares, the rows are built from the tree.
   static void CreateShow(QWidget* aParent, tVMExerciseSettings* aVMExerciseSettings);

@@ -41,6 +41,8 @@ constexpr int cStepsY = 12;
 // The level meter's top in page 2, and the least page 2 the panel shrinks to in a low window.
 constexpr int cPeakY = 40 + 2 * cStepsY + 8;
 constexpr int cPage2LeastHeight = 300;
+// The room between the panel and the host's lower edge.
+constexpr int cBottomGap = 12;
 // The smallest font the instructions shrink to so that they fit their box.
 constexpr int cStepsLeastFontSize = 9;
 constexpr int cAnimationMs = 200;
@@ -227,9 +229,10 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
   Label_TooHigh = MakeLabel(Rectangle_Peak, "Label_TooHigh", 11, Qt::AlignLeft | Qt::AlignVCenter);
   Label_IdealVolume = MakeLabel(Rectangle_Peak, "Label_IdealVolume", 11, Qt::AlignLeft | Qt::AlignVCenter);
   Label_TooLow = MakeLabel(Rectangle_Peak, "Label_TooLow", 11, Qt::AlignLeft | Qt::AlignVCenter);
-  for (QFrame*& line : fLevelLines) {
-    line = new QFrame(Rectangle_Peak);
-    line->setStyleSheet(QStringLiteral("background: #FFFFFFFF;"));
+  for (size_t i = 0; i < fLevelLines.size(); ++i) {
+    fLevelLines[i] = new QFrame(Rectangle_Peak);
+    fLevelLines[i]->setObjectName(QStringLiteral("Rectangle_LevelMark%1").arg(i + 1));
+    fLevelLines[i]->setStyleSheet(QStringLiteral("background: #FFFFFFFF;"));
   }
 
   Label_PitchTone = MakeLabel(Layout_Page2, "Label_PitchTone", 100, Qt::AlignCenter);
@@ -397,12 +400,14 @@ void tMicTuningFrame::FitPanel()
   fCompact = false;
   LayoutTop();
   int page1 = Page1Top();
-  if (fHostHeight > 0 && page1 + design2 > fHostHeight) {
+  // The panel stands a little above the host's lower edge, so that its own edge shows.
+  const int room = fHostHeight - cBottomGap;
+  if (fHostHeight > 0 && page1 + design2 > room) {
     fCompact = true;
     LayoutTop();
     page1 = Page1Top();
   }
-  const int page2 = fCompact ? std::clamp(fHostHeight - page1, cPage2LeastHeight, design2) : design2;
+  const int page2 = fCompact ? std::clamp(room - page1, cPage2LeastHeight, design2) : design2;
   Layout_Page1->move(0, page1);
   // Page 2 replaces page 1 in the same place.
   Layout_Page2->setGeometry(0, page1, cPanelWidth, page2);
@@ -417,12 +422,17 @@ void tMicTuningFrame::LayoutPage2(int aHeight)
   LedMeter->setGeometry(0, 5, 20, meter);
   // The ideal band (levels 24 to 34 of 40) between three white lines.
   const auto levelY = [meter](int aLevel) { return 5 + meter - int(std::lround(aLevel * meter / 40.0)); };
-  Label_TooHigh->setGeometry(34, levelY(40), 116, levelY(34) - levelY(40));
-  Label_IdealVolume->setGeometry(34, levelY(34), 116, levelY(24) - levelY(34));
-  Label_TooLow->setGeometry(34, levelY(24), 116, levelY(0) - levelY(24));
+  // The band's marks beside the meter, then a gap before the level texts.
+  constexpr int cMarkLeft = 24;
+  constexpr int cMarkWidth = 8;
+  constexpr int cTextLeft = cMarkLeft + cMarkWidth + 8;
+  const int textWidth = Rectangle_Peak->width() - cTextLeft;
+  Label_TooHigh->setGeometry(cTextLeft, levelY(40), textWidth, levelY(34) - levelY(40));
+  Label_IdealVolume->setGeometry(cTextLeft, levelY(34), textWidth, levelY(24) - levelY(34));
+  Label_TooLow->setGeometry(cTextLeft, levelY(24), textWidth, levelY(0) - levelY(24));
   const int levels[] = {34, 29, 24};
   for (size_t i = 0; i < fLevelLines.size(); ++i)
-    fLevelLines[i]->setGeometry(24, levelY(levels[i]), 8, 1);
+    fLevelLines[i]->setGeometry(cMarkLeft, levelY(levels[i]), cMarkWidth, 1);
   const int frequencyY = std::min(285, aHeight - 34);
   Label_PitchTone->setGeometry(180, frequencyY - 175, 270, 170);
   Label_PitchFreq->setGeometry(180, frequencyY, 270, 30);
@@ -627,9 +637,10 @@ void tMicTuningFrame::ParentPositionChanged(const QRectF& aParentBounds)
     FitPanel();
     SetPanelHeight(IsShowingPage2() ? fFullSizeHeight : Layout_Page1->y() + Layout_Page1->height());
   }
-  // Centred, standing on the bottom edge; never above or left of the host's area.
-  Rectangle_Main->move(std::max(0, int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5))),
-                       std::max(0, int(std::trunc(aParentBounds.height() - Rectangle_Main->height()))));
+  // Centred, a small gap above the bottom edge; never above or left of the host's area.
+  Rectangle_Main->move(
+      std::max(0, int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5))),
+      std::max(0, int(std::trunc(aParentBounds.height() - Rectangle_Main->height() - cBottomGap))));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "controls/uCtrlStepper.h"
 #include "courses/uCourseIconAssets.h"
 #include "foundation/uBaseUtils_Widgets.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
@@ -112,13 +113,13 @@ void tPreferencesMasterItem::Paint(QPainter& aCanvas)
   aCanvas.setPen(ToQColor(cTextColor));
   const QRectF titleRect(r.left(), r.top(), r.width(), fDetailText.isEmpty() ? r.height() : r.height() * 0.55);
   aCanvas.drawText(titleRect, Qt::AlignLeft | (fDetailText.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom),
-                   aCanvas.fontMetrics().elidedText(Text(), Qt::ElideRight, int(r.width())));
+                   ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, r.width()));
   if (!fDetailText.isEmpty()) {
     aCanvas.setFont(KitFont(12, false, aCanvas.device()));
     aCanvas.setPen(ToQColor(cDetailColor));
     const QRectF detailRect(r.left(), titleRect.bottom(), r.width(), r.bottom() - titleRect.bottom());
     aCanvas.drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     aCanvas.fontMetrics().elidedText(fDetailText, Qt::ElideRight, int(r.width())));
+                     ElidedText(aCanvas.fontMetrics(), aCanvas.font(), fDetailText, Qt::ElideRight, r.width()));
   }
   aCanvas.setPen(ToQColor(0xFFEAEAEA));
   aCanvas.drawLine(QPointF(20, height() - 0.5), QPointF(width(), height() - 0.5));
