@@ -9,6 +9,9 @@
 # their suite. Until the executable has been built, CTest shows one entry that fails and says so.
 
 set(_KV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/kvTestSuitesList.cmake")
+# The leaks LeakSanitizer is told to ignore: only those inside libraries that the program cannot
+# free (the file says which and why).
+set(_KV_LSAN_SUPPRESSIONS "${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp")
 
 function(kv_add_suite_tests aTarget)
   cmake_parse_arguments(PARSE_ARGV 1 _arg "" "NAME_PREFIX;TIMEOUT;ENVIRONMENT" "")
@@ -19,6 +22,10 @@ function(kv_add_suite_tests aTarget)
   set(_timeout "")
   if(_arg_TIMEOUT)
     set(_timeout "      TIMEOUT ${_arg_TIMEOUT}\n")
+  endif()
+  set(_environment "${_arg_ENVIRONMENT}")
+  if(KV_SANITIZE)
+    list(APPEND _environment "LSAN_OPTIONS=suppressions=${_KV_LSAN_SUPPRESSIONS}")
   endif()
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${aTarget}")
   set(_include "${_base}_suites_include.cmake")
@@ -44,7 +51,7 @@ function(kv_add_suite_tests aTarget)
     "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "${_timeout}"
     "      LABELS [==[${_arg_NAME_PREFIX}]==]\n"
-    "      ENVIRONMENT [==[${_arg_ENVIRONMENT}]==])\n"
+    "      ENVIRONMENT [==[${_environment}]==])\n"
     "  endif()\n"
     "else()\n"
     "  add_test(${aTarget}_NOT_BUILT ${aTarget}_NOT_BUILT)\n"

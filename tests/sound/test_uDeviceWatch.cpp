@@ -230,15 +230,16 @@ TEST_F(tUdevCardsTest, ACardThatNeverReportsReadyIsReadOnceAfterTheSettlingTime)
 // ---------------------------------------------------------------------------------------------
 // MIDI ports through the sequencer and JACK
 
-// Measures how long after aChange the source raised aEvent (ms), -1 when it did not within 2 s.
-qint64 MillisecondsUntil(const tEventLog& aLog, const QString& aEvent, const std::function<void()>& aChange)
+// The notification sources are shown to work without a poll: the source is made with a poll
+// interval far longer than the wait for the event, so only a notification can bring it in time.
+constexpr int cHeardWithinMS = 20000;
+constexpr int cPollFarAfterMS = 100 * cHeardWithinMS;
+
+// Whether the source raised aEvent after aChange, within cHeardWithinMS.
+bool HeardAfter(const tEventLog& aLog, const QString& aEvent, const std::function<void()>& aChange)
 {
-  QElapsedTimer clock;
-  clock.start();
   aChange();
-  if (RunUntil([&] { return aLog.Has(aEvent); }, 2000) < 0)
-    return -1;
-  return clock.elapsed();
+  return RunUntil([&] { return aLog.Has(aEvent); }, cHeardWithinMS) >= 0;
 }
 
 TEST(tMidiPortWatchTest, AJackMidiPortIsHeardArrivingAndLeavingWithoutAPoll)
@@ -251,6 +252,7 @@ TEST(tMidiPortWatchTest, AJackMidiPortIsHeardArrivingAndLeavingWithoutAPoll)
   system.OpenSequencer = nullptr;
   system.CardSummary = nullptr;
   system.SequencerSummary = nullptr;
+  system.PollIntervalMS = cPollFarAfterMS;
   tSoundDeviceSource source(system);
   tEventLog log;
   log.Attach(source);
@@ -267,16 +269,13 @@ TEST(tMidiPortWatchTest, AJackMidiPortIsHeardArrivingAndLeavingWithoutAPoll)
   EXPECT_TRUE(log.Events.isEmpty()) << log.Events.join(", ").toStdString();
 
   jack_port_t* port = nullptr;
-  const qint64 arrival = MillisecondsUntil(log, "0 + in:kvKeys:out", [&] {
+  EXPECT_TRUE(HeardAfter(log, "0 + in:kvKeys:out", [&] {
     port = jack_port_register(peer, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  });
+  })) << log.Events.join(", ").toStdString();
   ASSERT_NE(port, nullptr);
-  EXPECT_GE(arrival, 0) << log.Events.join(", ").toStdString();
-  EXPECT_LE(arrival, 200);
 
-  const qint64 removal = MillisecondsUntil(log, "0 - in:kvKeys:out", [&] { jack_port_unregister(peer, port); });
-  EXPECT_GE(removal, 0) << log.Events.join(", ").toStdString();
-  EXPECT_LE(removal, 200);
+  EXPECT_TRUE(HeardAfter(log, "0 - in:kvKeys:out", [&] { jack_port_unregister(peer, port); }))
+      << log.Events.join(", ").toStdString();
   EXPECT_EQ(log.Events, QStringList({"0 + in:kvKeys:out", "0 - in:kvKeys:out"}));
   jack_client_close(peer);
 }
@@ -290,6 +289,7 @@ TEST(tMidiPortWatchTest, ASequencerPortIsHeardArrivingAndLeavingWithoutAPoll)
   system.OpenJack = nullptr;
   system.CardSummary = nullptr;
   system.SequencerSummary = nullptr;
+  system.PollIntervalMS = cPollFarAfterMS;
   tSoundDeviceSource source(system);
   tEventLog log;
   log.Attach(source);
@@ -301,16 +301,13 @@ TEST(tMidiPortWatchTest, ASequencerPortIsHeardArrivingAndLeavingWithoutAPoll)
   ASSERT_GE(snd_seq_open(&peer, "default", SND_SEQ_OPEN_DUPLEX, 0), 0);
   snd_seq_set_client_name(peer, "kvKeys");
   int port = -1;
-  const qint64 arrival = MillisecondsUntil(log, "0 + in:kvKeys:keys out", [&] {
+  EXPECT_TRUE(HeardAfter(log, "0 + in:kvKeys:keys out", [&] {
     port = snd_seq_create_simple_port(peer, "keys out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_HARDWARE);
-  });
+  })) << log.Events.join(", ").toStdString();
   ASSERT_GE(port, 0);
-  EXPECT_GE(arrival, 0) << log.Events.join(", ").toStdString();
-  EXPECT_LE(arrival, 200);
-  const qint64 removal = MillisecondsUntil(log, "0 - in:kvKeys:keys out", [&] { snd_seq_delete_simple_port(peer, port); });
-  EXPECT_GE(removal, 0) << log.Events.join(", ").toStdString();
-  EXPECT_LE(removal, 200);
+  EXPECT_TRUE(HeardAfter(log, "0 - in:kvKeys:keys out", [&] { snd_seq_delete_simple_port(peer, port); }))
+      << log.Events.join(", ").toStdString();
   snd_seq_close(peer);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSCommon_Paths.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uSharedFiles.h"
 #include "support/kvTempRoot.h"
 #include "users/uUserSettings.h"
 
@@ -18,6 +19,8 @@
 namespace {
 
 const char cChildVar[] = "KV_COMMON_CHILD_IDS";
+// The pause between a child's attempts to open the locked file (ms).
+constexpr int cChildRetryPauseMs = 3000;
 
 class tFileCommon : public tTempRootTest
 {
@@ -162,6 +165,11 @@ TEST(tFileCommonChild, TakeIds)
   const QByteArray count = qgetenv(cChildVar);
   if (count.isEmpty())
     GTEST_SKIP() << "started by tFileCommon.TwoProcessesTakeDistinctIds";
+  // Each child takes its ids back to back, so the file is locked by the other nearly all the time
+  // while that one runs; a program never writes it like that. The longer pause lets a child that
+  // finds the file locked outwait the other's whole run (a busy machine makes that run long)
+  // instead of giving up within the usual ten short attempts.
+  tSharedFiles::SetRetryPauseMs(cChildRetryPauseMs);
   gPath.Init();
   gFileCommonV7.Reset();
   ASSERT_TRUE(gFileCommonV7.Load());
