@@ -4,15 +4,24 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <numbers>
+#include <thread>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -65,6 +74,63 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Speaking a syllable
 
+// Runs sh with aArguments, its output and errors into the file aErrorPath, and waits for it at
+// most aSeconds (then it and whatever it started are killed). Gives sh's exit status, -1 when it
+// could not be started, -2 when it timed out, -3 when it was killed by a signal.
+// Started with posix_spawn, not QProcess: QProcess's way of forking stops the thread sanitizer's
+// runtime, and the tests that make this material run under it.
+int RunShell(const QStringList& aArguments, const QString& aErrorPath, int aSeconds)
+{
+  std::vector<QByteArray> arguments{QByteArrayLiteral("sh")};
+  for (const QString& argument : aArguments)
+    arguments.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const QByteArray errorPath = aErrorPath.toLocal8Bit();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // Its own process group, so that a timeout ends the espeak-ng and sox it started too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, "sh", &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    return -1;
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid)
+      break;
+    if (ended < 0 && errno != EINTR)
+      return -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+QByteArray ReadErrors(const QString& aPath)
+{
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Speaks each of aTexts with espeak-ng (all at once, from one shell) and has sox hand the samples
 // over without a header: 16-bit little-endian mono at the speech rate.
 bool Speak(const QString& aVoice, const QStringList& aTexts, std::vector<std::vector<float>>& aSamples, QString& aError)
@@ -83,11 +149,16 @@ bool Speak(const QString& aVoice, const QStringList& aTexts, std::vector<std::ve
                      "done\n"
                      "wait\n")
           .arg(cSpeechRate);
-  QProcess shell;
-  shell.start(QStringLiteral("sh"),
-              QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), aVoice, folder.path()} + aTexts);
-  if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit) {
-    aError = QStringLiteral("espeak-ng and sox did not finish: %1").arg(shell.errorString());
+  const QString errorPath = folder.filePath(QStringLiteral("errors"));
+  const int finished = RunShell(
+      QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), aVoice, folder.path()} + aTexts, errorPath, 60);
+  if (finished != 0) {
+    const QString why = finished > 0     ? QStringLiteral("sh ended with status %1").arg(finished)
+                        : finished == -2 ? QStringLiteral("no end within 60 s")
+                        : finished == -3 ? QStringLiteral("sh was killed")
+                                         : QStringLiteral("sh could not be started");
+    aError = QStringLiteral("espeak-ng and sox did not finish: %1: %2")
+                 .arg(why, QString::fromLocal8Bit(ReadErrors(errorPath)));
     return false;
   }
   aSamples.assign(static_cast<size_t>(aTexts.size()), {});
@@ -97,7 +168,7 @@ bool Speak(const QString& aVoice, const QStringList& aTexts, std::vector<std::ve
     if (bytes.size() > cMaxSpeechBytes || bytes.size() < 2 * cLpcWindow) {
       aError = QStringLiteral("espeak-ng and sox gave %1 bytes for \"%2\": %3")
                    .arg(bytes.size())
-                   .arg(aTexts[t], QString::fromLocal8Bit(shell.readAllStandardError()));
+                   .arg(aTexts[t], QString::fromLocal8Bit(ReadErrors(errorPath)));
       return false;
     }
     std::vector<float>& samples = aSamples[static_cast<size_t>(t)];

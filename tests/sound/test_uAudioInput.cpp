@@ -215,10 +215,12 @@ TEST(tAudioInputTest, WithoutAMicrophoneTheUserIsToldALittleLater)
   f.fDevice->fDevices.clear();
   gProgStr.SetLines(227, "No microphone");
   tReports reports;
-  EXPECT_FALSE(f.fInput->Start(tAudioProcessingType::aptClaps, false));
-  EXPECT_EQ(reports.fDialogs.Count(), 0);
+  // Timed from before the start: the delay runs from the moment the start fails, and a loaded
+  // machine may take a while to return from it.
   QElapsedTimer timer;
   timer.start();
+  EXPECT_FALSE(f.fInput->Start(tAudioProcessingType::aptClaps, false));
+  EXPECT_EQ(reports.fDialogs.Count(), 0);
   while (reports.fDialogs.Count() == 0 && timer.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_GE(timer.elapsed(), 90);
