@@ -86,10 +86,11 @@ const std::array<tPresetRow, 21>& PresetRows()
        cTextTransparent,
        18,
        {32, 2, 4, 2}},
+      // The tool buttons' face at rest: dark enough that the light caption reads on a white ground.
       {"SkinBtnHost_ToolButton",
        &M::SkinBtnHost_ToolButton,
        6,
-       {S(0x64000000), N(), S(0x20000000), S(0xFF484848)},
+       {S(0x96000000), N(), S(0x20000000), S(0xFF484848)},
        {SN(1), SN(1), SN(1), SN(1)},
        cTextTool,
        13,
@@ -340,10 +341,11 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
         "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
   // The two looks of the program's plain action buttons: orange for the suggested action, blue
-  // for the others.
+  // for the others. White does not read on the orange (2.5 : 1); a near-black caption does at rest,
+  // hovered and pressed (4.5 : 1 or better).
   if (aStyleLookup == QLatin1String("ButtonOrangeStyle"))
     return QStringLiteral(
-        "QPushButton { background-color: #F08A24; color: #FFFFFF; border: none; border-radius: 6px; padding: 2px 8px; }"
+        "QPushButton { background-color: #F08A24; color: #181818; border: none; border-radius: 6px; padding: 2px 8px; }"
         "QPushButton:hover { background-color: #F59A3C; }"
         "QPushButton:pressed { background-color: #C86F16; }"
         "QPushButton:disabled { background-color: #5A4634; color: #A0A0A0; }");

@@ -94,7 +94,8 @@ private:
   bool fDragging = false;
   QTimer* fTimerRepeatClick = nullptr;
   int fRepeatDirection = 0;
-  tAlphaColor fBackgroundColor = 0x6F000000;
+  // Dark enough that the white value reads on the light panels (4.5 : 1 or better).
+  tAlphaColor fBackgroundColor = 0x90000000;
   double fLabelFontSize = 16;
 };
 

@@ -813,7 +813,8 @@ void tInstPiano::PaintKeys(QPainter& aCanvas, bool aWhite, const std::vector<boo
         }
         aCanvas.save();
         aCanvas.setFont(KitFont(14, true, aCanvas.device()));
-        aCanvas.setPen(ToQColor(0xFFC0C0C0));
+        // A mid grey that still reads on the white keys (4.5 : 1 or better).
+        aCanvas.setPen(ToQColor(0xFF666666));
         DrawTextIn(aCanvas, rect.adjusted(0, 0, 0, -offset), gTonesNaming().GetStdToneNameWoctave(tone, true),
                    Qt::AlignHCenter | Qt::AlignBottom, false);
         aCanvas.restore();

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -60,11 +61,51 @@ TEST_F(tStylingTest, ToolButtonFillsOneUnitInsideAtRestAndNothingPressed)
 {
   QImage image = PaintWith(&fStyling.SkinBtnHost_ToolButton);
   EXPECT_EQ(Pixel(image, 50, 0), 0u) << "the invisible stroke takes its width";
-  EXPECT_EQ(Pixel(image, 50, 1), 0x64000000u);
-  EXPECT_EQ(Pixel(image, 98, 15), 0x64000000u);
+  EXPECT_NE(Pixel(image, 50, 1), 0u);
+  EXPECT_EQ(Pixel(image, 98, 15), Pixel(image, 50, 1)) << "one even face";
   EXPECT_EQ(Pixel(image, 99, 15), 0u);
   MouseDown(&fButton, {50, 15});
   EXPECT_TRUE(AllTransparent(PaintToImage(fButton)));
+}
+
+// The tool buttons stand on white panels (the music library, the course editor's bar): their
+// caption reads on the face at rest there.
+TEST_F(tStylingTest, ToolButtonCaptionReadsOnAWhitePanel)
+{
+  QImage onWhite(130, 30, QImage::Format_ARGB32_Premultiplied);
+  onWhite.fill(Qt::white);
+  {
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, PaintWith(&fStyling.SkinBtnHost_ToolButton, QStringLiteral("Import MusicXML"), {130, 30}));
+  }
+  const QRect inner = onWhite.rect().adjusted(3, 3, -3, -3);
+  const QColor face = kvScreensTest::DominantColor(onWhite, inner);
+  EXPECT_GE(kvScreensTest::MaxContrast(onWhite, inner, face), 4.5) << qPrintable(face.name());
+}
+
+// The plain action buttons (Next, Begin, Close, Edit): the caption reads on the face at rest,
+// hovered and pressed.
+TEST(tStylingActionButtons, CaptionsReadOnTheFaceInEveryState)
+{
+  for (const char* look : {"ButtonOrangeStyle", "ButtonBlueStyle"}) {
+    for (const char* state : {"normal", "hover", "pressed"}) {
+      SCOPED_TRACE(std::string(look) + ", " + state);
+      QWidget panel;
+      panel.resize(140, 50);
+      panel.setStyleSheet(QStringLiteral("QWidget { background: #FFFFFF; }"));
+      auto* button = new QPushButton(QStringLiteral("Next lesson"), &panel);
+      button->setStyleSheet(TDataModule_Styling::StyleSheet(QString::fromLatin1(look)));
+      button->setGeometry(10, 10, 120, 30);
+      if (std::string_view(state) == "hover")
+        button->setAttribute(Qt::WA_UnderMouse, true);
+      else if (std::string_view(state) == "pressed")
+        button->setDown(true);
+      const QImage image = button->grab().toImage();
+      const QRect inner = image.rect().adjusted(6, 4, -6, -4);
+      const QColor face = kvScreensTest::DominantColor(image, inner);
+      EXPECT_GE(kvScreensTest::MaxContrast(image, inner, face), 4.5) << qPrintable(face.name());
+    }
+  }
 }
 
 TEST_F(tStylingTest, StaffZoomPaintsOnlyWhenPressed)

@@ -3,6 +3,7 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -283,4 +284,22 @@ TEST_F(tStepperTest, ValueStaysWhiteUnderAStyledParent)
     for (int x = 30; x < 70; ++x)
       white += image.pixel(x, y) == 0xFFFFFFFFu ? 1 : 0;
   EXPECT_GT(white, 5);
+}
+
+// The settings lists are light: the white value reads on its field there.
+TEST_F(tStepperTest, ValueReadsOnItsFieldOverALightPanel)
+{
+  QWidget parent;
+  parent.setStyleSheet(QStringLiteral("QWidget { background: #FBFBFB; }"));
+  parent.setAttribute(Qt::WA_StyledBackground, true);
+  auto* stepper = new tCtrlStepper(&parent);
+  stepper->SetValue(110);
+  parent.resize(140, 40);
+  stepper->move(10, 5);
+  parent.show();
+  const QImage image = parent.grab().toImage();
+  const QRect field = stepper->Label()->geometry().translated(stepper->pos()).adjusted(1, 1, -1, -1);
+  ASSERT_FALSE(field.isEmpty());
+  const QColor ground = kvScreensTest::DominantColor(image, field);
+  EXPECT_GE(kvScreensTest::MaxContrast(image, field, ground), 4.5) << qPrintable(ground.name());
 }

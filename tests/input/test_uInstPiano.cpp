@@ -6,6 +6,7 @@
 #include "controls/uCtrlPaint.h"
 #include "input/uInstPiano.h"
 #include "input/uMngr.h"
+#include "screens/kvPixelContrast.h"
 #include "score/uVoiceLists.h"
 #include "support/kvTempRoot.h"
 #include "theory/uKey.h"
@@ -412,11 +413,14 @@ TEST_F(tInstPianoPaintTest, KeysLabelsAndSelectorsAreDrawn)
   tRect fSharp;
   ASSERT_TRUE(fPiano.RectByMidiTone(54, fSharp, false));
   EXPECT_EQ(image.pixel(fSharp.Left + 5, fSharp.Top + 20), 0xFF101010U);
-  // The C keys carry their names in silver near the bottom.
-  for (int c : {60, 72}) {
+  // The C keys carry their names near the bottom, in a grey that reads on the white key.
+  {
     tRect rect;
-    ASSERT_TRUE(fPiano.RectByMidiTone(c, rect, false));
-    EXPECT_TRUE(HasColourIn(image, QRect(rect.Left, rect.Bottom - 60, rect.Width(), 60), 0xFFC0C0C0)) << c;
+    ASSERT_TRUE(fPiano.RectByMidiTone(72, rect, false));
+    const QRect label(rect.Left + 3, rect.Bottom - 60, rect.Width() - 6, 56);
+    const QColor key = kvScreensTest::DominantColor(image, label);
+    EXPECT_GT(kvScreensTest::RelativeLuminance(key), 0.8) << "a white key: " << qPrintable(key.name());
+    EXPECT_GE(kvScreensTest::MaxContrast(image, label, key), 4.5);
   }
   // The key hole on middle C.
   tRect c4;

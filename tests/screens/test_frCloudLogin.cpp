@@ -3,6 +3,7 @@
 #include "screens/results/frCloudLogin.h"
 
 #include "kvScreensLoginEnv.h"
+#include "screens/kvPixelContrast.h"
 #include "screens/kvScreensRender.h"
 #include "screens/results/uVMCloudLogin.h"
 #include "support/kvProgStrLines.h"
@@ -11,6 +12,7 @@
 #include "users/uClientSettings.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,4 +230,25 @@ TEST_F(tLoginPanelTest, AFailureWhileStartingALoginKeepsTheUserWhoIsLoggedIn)
   ASSERT_NE(gLocalUsers->LoginUser(), nullptr);
   EXPECT_EQ(gLocalUsers->LoginUser()->UserAuthentication(), tUserAuthentication::uaLocal);
   gCloudSync = std::move(saved);
+}
+
+// The hint of an empty field and the Log in button's caption read on what lies behind them.
+TEST_F(tLoginPanelTest, HintsAndLoginCaptionReadOnTheirGround)
+{
+  const auto english = kvScreensTest::EnglishLines({4158, 4159, 4160, 4178});
+  tLoginFrame* panel = Show();
+  for (QLineEdit* edit : {panel->Edit_CloudAccount, panel->Edit_CloudUsername, panel->Edit_CloudPassword}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->clear();
+    ASSERT_FALSE(edit->placeholderText().isEmpty());
+    const QImage image = edit->grab().toImage();
+    // Inside the frame: the field and its hint only.
+    const QRect inner = image.rect().adjusted(4, 4, -4, -4);
+    const QColor field = kvScreensTest::DominantColor(image, inner);
+    EXPECT_GE(kvScreensTest::MaxContrast(image, inner, field), 4.5) << qPrintable(field.name());
+  }
+  const QImage button = panel->Button_Login->grab().toImage();
+  const QRect inner = button.rect().adjusted(4, 4, -4, -4);
+  const QColor face = kvScreensTest::DominantColor(button, inner);
+  EXPECT_GE(kvScreensTest::MaxContrast(button, inner, face), 4.5) << qPrintable(face.name());
 }

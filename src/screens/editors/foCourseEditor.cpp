@@ -373,7 +373,7 @@ void tCourseEditorForm::BuildLists()
   ListBox_LessonList->installEventFilter(this);
   layout->addWidget(ListBox_LessonList, 1);
 
-  Label_LessonListHint = MakeLabel(ListBox_LessonList->viewport(), "Label_LessonListHint", 13, "#808080");
+  Label_LessonListHint = MakeLabel(ListBox_LessonList->viewport(), "Label_LessonListHint", 13, "#6A6A6A");
   Label_LessonListHint->setWordWrap(true);
   Label_LessonListHint->setAlignment(Qt::AlignCenter);
   Label_LessonListHint->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -392,7 +392,7 @@ void tCourseEditorForm::BuildContent()
   Layout_TopPanel->setObjectName(QStringLiteral("Layout_TopPanel"));
   Label_TopHeader = MakeLabel(Layout_TopPanel, "Label_TopHeader", 12, "#FFFFFF");
   Label_TopHeader->setStyleSheet(Label_TopHeader->styleSheet() +
-                                 QStringLiteral("background: #5A6B85; padding-left: 8px;"));
+                                 QStringLiteral("background: #4F5E76; padding-left: 8px;"));
   Layout_LessonProperties = new QWidget(Layout_TopPanel);
   Layout_LessonProperties->setObjectName(QStringLiteral("Layout_LessonProperties"));
   Rectangle_DividerHoriz = new tFillRect(Layout_TopPanel, 0xFFB8C2D0);
@@ -402,7 +402,7 @@ void tCourseEditorForm::BuildContent()
 
   Label_BottomHeader = MakeLabel(Rectangle_Content, "Label_BottomHeader", 12, "#FFFFFF");
   Label_BottomHeader->setStyleSheet(Label_BottomHeader->styleSheet() +
-                                    QStringLiteral("background: #5A6B85; padding-left: 8px;"));
+                                    QStringLiteral("background: #4F5E76; padding-left: 8px;"));
   ComboBox_LessonActivity = new tCtrlComboBox(Rectangle_Content);
   ComboBox_LessonActivity->setObjectName(QStringLiteral("ComboBox_LessonActivity"));
   ComboBox_LessonActivity->SetIsFramed(true);
@@ -414,8 +414,8 @@ void tCourseEditorForm::BuildContent()
 
   Layout_Instructions = new QWidget(Rectangle_Content);
   Layout_Instructions->setObjectName(QStringLiteral("Layout_Instructions"));
-  Text_Instructions = MakeLabel(Layout_Instructions, "Text_Instructions", 30, "#F58934");
-  Text_Instructions->setStyleSheet(QStringLiteral("color: #F58934; background: transparent; font-size: 30px;"));
+  Text_Instructions = MakeLabel(Layout_Instructions, "Text_Instructions", 30, "#D2670F");
+  Text_Instructions->setStyleSheet(QStringLiteral("color: #D2670F; background: transparent; font-size: 30px;"));
   Text_Instructions->setWordWrap(true);
   Text_Instructions->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Image_Arrow = new QLabel(Layout_Instructions);

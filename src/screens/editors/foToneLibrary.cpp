@@ -99,7 +99,9 @@ tToneLibraryForm::tToneLibraryForm()
   TabControl_ChordList->addTab(QString());
   TabControl_ChordList->setExpanding(true);
   ListBox_ItemList = new TListBox(Rectangle_LeftList);
-  ListBox_ItemList->setStyleSheet(QStringLiteral("QListWidget { background: #F4F4F4; border: none; }"));
+  // The chosen row's blue is light enough for the rows' near-black text.
+  ListBox_ItemList->setStyleSheet(
+      QStringLiteral("QListWidget { background: #F4F4F4; border: none; selection-background-color: #409AD6; }"));
   Rectangle_BottomBar = new QWidget(Rectangle_LeftList);
   Button_AddItem = new QToolButton(Rectangle_BottomBar);
   Button_AddItem->setText(QStringLiteral("+"));
@@ -111,9 +113,9 @@ tToneLibraryForm::tToneLibraryForm()
   Layout_Detail = new QWidget(this);
   Layout_BottomPanel = new QWidget(this);
   Button_Ok = new QPushButton(Layout_BottomPanel);
-  Button_Ok->setStyleSheet(QStringLiteral("background: #F08020; color: #FFFFFF; font-size: 15px;"));
+  Button_Ok->setStyleSheet(QStringLiteral("background: #F08020; color: #181818; font-size: 15px;"));
   Button_Cancel = new QPushButton(Layout_BottomPanel);
-  Button_Cancel->setStyleSheet(QStringLiteral("background: #2080D0; color: #FFFFFF; font-size: 15px;"));
+  Button_Cancel->setStyleSheet(QStringLiteral("background: #2A6CC4; color: #FFFFFF; font-size: 15px;"));
   Button_Next = new QPushButton(Layout_BottomPanel);
   Button_Close = new QPushButton(Layout_BottomPanel);
   for (QPushButton* button : {Button_Ok, Button_Cancel, Button_Next, Button_Close}) {

@@ -115,7 +115,7 @@ tToneLibraryScoresFrame::tToneLibraryScoresFrame()
   Rectangle_Filter = new QFrame(Layout_TopPanel);
   Rectangle_Filter->setGeometry(17, 7, 324, 116);
   Rectangle_Filter->setStyleSheet(QStringLiteral("QFrame { background: #F2F2F2; border: none; }"));
-  Label_Filter = MakeLabel(Rectangle_Filter, 15, QStringLiteral("#828282"));
+  Label_Filter = MakeLabel(Rectangle_Filter, 15, QStringLiteral("#6A6A6A"));
   Label_Filter->setGeometry(8, 4, 300, 20);
   const QString editStyle = QStringLiteral("font-size: 13px; color: #202020; background: #FFFFFF;");
   Label_FilterTitle = MakeLabel(Rectangle_Filter, 13, QStringLiteral("#202020"));

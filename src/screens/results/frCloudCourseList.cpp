@@ -29,15 +29,17 @@ tCloudCourseList* gCloudCourseList = nullptr;
 
 const QString cCourseFilter = QStringLiteral("Korvane 7/6|*.tut");
 
-QPushButton* MakeButton(QWidget* aParent, const char* aName, int aWidth, const char* aColor)
+// aTextColor: white on the blue buttons; near-black on the orange one, where white does not read.
+QPushButton* MakeButton(QWidget* aParent, const char* aName, int aWidth, const char* aColor,
+                        const char* aTextColor = "#FFFFFFFF")
 {
   auto* button = new QPushButton(aParent);
   button->setObjectName(QString::fromLatin1(aName));
   button->resize(aWidth, 25);
-  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #FFFFFFFF; border: none;"
+  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                        " border-radius: 3px; }"
                                        "QPushButton:disabled { background: #FFA8B4C4; color: #FFEEEEEE; }")
-                            .arg(QLatin1String(aColor)));
+                            .arg(QLatin1String(aColor), QLatin1String(aTextColor)));
   return button;
 }
 
@@ -125,7 +127,7 @@ tCloudCourseList::tCloudCourseList() : QWidget(nullptr)
   Button_Download = MakeButton(Rectangle_Window, "Button_Download", 170, "#FF1E6FD9");
   Button_Delete = MakeButton(Rectangle_Window, "Button_Delete", 170, "#FF1E6FD9");
   Button_Cancel = MakeButton(Rectangle_Window, "Button_Cancel", 80, "#FF1E6FD9");
-  Button_Ok = MakeButton(Rectangle_Window, "Button_Ok", 80, "#FFF08A00");
+  Button_Ok = MakeButton(Rectangle_Window, "Button_Ok", 80, "#FFF08A00", "#FF181818");
   connect(Button_Upload, &QPushButton::clicked, this, [this] { Button_UploadClick(); });
   connect(Button_Download, &QPushButton::clicked, this, [this] { Button_DownloadClick(); });
   connect(Button_Delete, &QPushButton::clicked, this, [this] { Button_DeleteClick(); });

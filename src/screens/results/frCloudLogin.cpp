@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -27,7 +28,7 @@ namespace {
 tLoginFrame* gLoginFrame = nullptr;
 
 const QString cButtonStyle = QStringLiteral(
-    "QPushButton { background: #FF2F7FD8; color: #FFFFFFFF; border: none; border-radius: 4px; font-size: 14px; }"
+    "QPushButton { background: #FF2A6CC4; color: #FFFFFFFF; border: none; border-radius: 4px; font-size: 14px; }"
     "QPushButton:pressed { background: #FF1F5FA8; }");
 const QString cLinkStyle = QStringLiteral(
     "QPushButton { background: transparent; color: #FFC0C0C0; border: none; font-size: 10px; text-align: right; }");
@@ -59,6 +60,10 @@ QLineEdit* MakeEdit(QWidget* aParent, const char* aName)
   edit->setObjectName(QString::fromLatin1(aName));
   edit->resize(216, 32);
   edit->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; padding: 2px 6px; }"));
+  // The hint in an empty field: a grey that reads on the white field (half-black does not).
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::PlaceholderText, QColor(0x6A, 0x6A, 0x6A));
+  edit->setPalette(palette);
   return edit;
 }
 

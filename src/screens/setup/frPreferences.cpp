@@ -37,7 +37,7 @@ constexpr int cRemoteFirst = int(RemoteNewQuestion);
 constexpr int cRemoteLast = int(RemoteInsertToneNumber);
 constexpr tAlphaColor cTextColor = 0xFF202020;
 constexpr tAlphaColor cHeaderColor = 0xFF6E6E6E;
-constexpr tAlphaColor cDetailColor = 0xFF808080;
+constexpr tAlphaColor cDetailColor = 0xFF6A6A6A;
 
 const char* const cTagRowProperty = "kvPreferenceRow";
 
