@@ -36,8 +36,10 @@
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QStyle>
 #include <QTransform>
 
 #include <algorithm>
@@ -82,6 +84,29 @@ void Guarded(const char* aLocation, const std::function<void()>& aAction)
   } catch (...) {
     kvWarnInternal(QStringLiteral("%1: unknown exception").arg(QLatin1String(aLocation)));
   }
+}
+
+std::optional<QPointF> ArrowTipIn(const QLabel* aLabel, bool aDown)
+{
+  const QImage image = aLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull())
+    return std::nullopt;
+  const double ratio = image.devicePixelRatio();
+  for (int i = 0; i < image.height(); ++i) {
+    const int y = aDown ? image.height() - 1 - i : i;
+    int sum = 0, count = 0;
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 128) {
+        sum += x;
+        ++count;
+      }
+    if (count == 0)
+      continue;
+    const QRect placed = QStyle::alignedRect(aLabel->layoutDirection(), aLabel->alignment(),
+                                             (QSizeF(image.size()) / ratio).toSize(), aLabel->contentsRect());
+    return QPointF(placed.topLeft()) + QPointF((sum / double(count) + 0.5), aDown ? y + 1 : y) / ratio;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kvExerciseContents
@@ -506,6 +531,8 @@ void tExerciseContentsForm::LoadLanguage(tSender)
   CtrlImitationBars->SetStrToneCount(gProgStr[1126]);
   Text_InstructionsHere->setText(gProgStr[5100]);
   Text_ExOptionsHere->setText(gProgStr.WithFallBack({5101, 28}));
+  // The hint's size follows its text: its arrow is aimed again.
+  PlaceInstructionsHint();
   Action_PlayTonic->setText(gProgStr[1935]);
   Action_Undo->setText(gProgStr[208]);
   ChordQuality->SetCaption(gProgStr[2013]);
@@ -552,6 +579,7 @@ void tExerciseContentsForm::Layout_MainResize()
   Layout_ExOptionsHere->move(Layout_Main->width() - Layout_ExOptionsHere->width() - 8, 8);
   UpdateLayout();
 }
+
 
 // ---- iExerciseScreen ----
 

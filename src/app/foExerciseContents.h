@@ -170,6 +170,8 @@ public:
   void StaffZoomChanged(QObject* aSender, double aZoom);
   // A click on either first-use hint hides both.
   void Layout_InstructionsHereClick();
+  // The "Start here" hint with its arrow's tip on the first control button.
+  void PlaceInstructionsHint();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();
   // The answer instruments (buttons, keyboards, fretboard) have given their room to the staff

@@ -35,6 +35,9 @@
 #include "users/uUserSettings.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -332,10 +335,26 @@ void tExerciseContentsForm::UpdateLayout()
       state->VisibleElementsRaw.Set(element, false);
   fScreenElements->UpdateAll(*state);
   state->VisibleElementsRaw = shown;
-  // The instructions' arrow points at the control buttons.
+  PlaceInstructionsHint();
+}
+
+// The instructions' arrow ends on the first control button (New question, or Start): its tip, the
+// lowest ink of the picture, a little inside the button's upper edge, at the button's middle.
+void tExerciseContentsForm::PlaceInstructionsHint()
+{
   Layout_InstructionsHere->adjustSize();
-  Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
-                                int(ControlButtons->y() - (Layout_InstructionsHere->height() - 20)));
+  Layout_InstructionsHere->layout()->activate();
+  QWidget* first = ControlButtons->Button(0);
+  const std::optional<QPointF> tip = kvExerciseContents::ArrowTipIn(Image_Arrow, true);
+  if (!first || !tip) {
+    Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
+                                  int(ControlButtons->y() - (Layout_InstructionsHere->height() - 20)));
+    return;
+  }
+  const QRect button(first->mapTo(Layout_Main, QPoint(0, 0)), first->size());
+  // Into the button by a sixth of its height, so that the tip is seen to reach it.
+  const QPointF goal(button.center().x() + 0.5, button.top() + button.height() / 6.0);
+  Layout_InstructionsHere->move((goal - QPointF(Image_Arrow->pos()) - *tip).toPoint());
 }
 
 // ---------------------------------------------------------------------------------------------

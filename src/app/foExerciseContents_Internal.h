@@ -1,9 +1,15 @@
 #pragma once
-// What the exercise screen's units share: the help topics of the note tools and the handler guard.
+// What the exercise screen's units share: the help topics of the note tools, the handler guard and
+// the hints' arrow tip.
 
 #include "input/uVMNoteToolbar.h"
 
+class QLabel;
+
+#include <QPointF>
+
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kvExerciseContents {
@@ -11,6 +17,10 @@ namespace kvExerciseContents {
 // Runs aAction; an exception is reported (omtException) at aLocation and goes no further, as no
 // exception may leave a Qt handler.
 void Guarded(const char* aLocation, const std::function<void()>& aAction);
+
+// The tip of a first-use hint's arrow picture, in its label's coordinates: the middle of the
+// picture's lowest opaque row (aDown), or of its highest; nothing without a picture.
+std::optional<QPointF> ArrowTipIn(const QLabel* aLabel, bool aDown);
 
 }  // namespace kvExerciseContents
 

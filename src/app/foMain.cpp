@@ -36,6 +36,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 
 bool tMainForm::fAnimationsOff = false;
 
@@ -81,6 +82,40 @@ private:
   const bool& fBackgroundVisible;
   QImage fBackground;
 };
+
+// The progress text's ring stands just after its text, in the gap before the lesson caption, not
+// on the words (it explains the whole line and the strip below).
+std::optional<QPointF> BesideTheText(QWidget* aControl, const tHelpTopicData& /*aTopic*/)
+{
+  return QPointF(aControl->width() + 6, aControl->height() / 2.0);
+}
+
+// The lesson caption's ring sits on its chevron, the part that opens the lesson's details, not on
+// the caption's words: the chevron is the last ink of the button's middle row, as it paints itself.
+std::optional<QPointF> OnTheChevron(QWidget* aControl, const tHelpTopicData& /*aTopic*/)
+{
+  if (aControl->width() <= 0 || aControl->height() < 6)
+    return std::nullopt;
+  QImage image(aControl->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const int y = std::clamp(aControl->height() / 2, 2, aControl->height() - 3);
+  const auto inkAt = [&](int aX) {
+    return qAlpha(image.pixel(aX, y)) >= 64 || qAlpha(image.pixel(aX, y - 2)) >= 64 ||
+           qAlpha(image.pixel(aX, y + 2)) >= 64;
+  };
+  int right = image.width() - 1;
+  while (right >= 0 && !inkAt(right))
+    --right;
+  if (right < 0)
+    return std::nullopt;
+  // The chevron's run of ink, up to the gap before the text.
+  int left = right;
+  for (int x = right - 1; x >= 0 && left - x <= 4; --x)
+    if (inkAt(x))
+      left = x;
+  return QPointF((left + right + 1) / 2.0, aControl->height() / 2.0);
+}
 }  // namespace
 
 namespace kvMainForm {
@@ -174,6 +209,8 @@ tMainForm::tMainForm()
     using enum tReferencePoint;
     tHelpTopics::Add(fButtonHome, 6670, -25, 0, rpsCenter);
     tHelpTopics::Add(fLabelProgress, 6672, 0, 0, rpsCenter);
+    tHelpTopics::SetPlacer(fLabelProgress, BesideTheText);
+    tHelpTopics::SetPlacer(fButtonLessonInfo, OnTheChevron);
     tHelpTopics::Add(fButtonExerciseOptions, 6678, 0, 0, rpsCenter);
   });
   resize(cDesignWidth, cDesignHeight + (menuBar() ? menuBar()->sizeHint().height() : 0));

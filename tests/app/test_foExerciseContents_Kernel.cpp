@@ -12,6 +12,7 @@
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlQuestionProgress.h"
 #include "controls/uCtrlSkinBtn.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
 #include "exercises/uExcChords.h"
@@ -524,6 +525,58 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   EXPECT_LT(form.Staff->GetZoom(), 100.0);
   form.StaffZoomChanged(form.Staff, 73.6);
   EXPECT_EQ(exercise->StaffZoom(), 74);
+}
+
+// The "Start here" hint's arrow ends on the first control button (New question), at the smallest
+// window and a large one.
+TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
+{
+  RecreateWithAssets();
+  WriteIntervalCourse("lesson.tut", 1);
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  fKernel->AfterLogin();
+  fKernel->SetMode(Ord(excIntvalId), true, true);
+  ASSERT_NE(Exercises().Selected(), nullptr);
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  tProgStrLines texts{{5100, "Start here"}, {5101, "Change the exercise options here"}};
+  form.LoadLanguage(nullptr);
+  State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+  // The ink of an arrow as its label paints it, in Layout_Main's coordinates.
+  const auto inkOf = [&form](QLabel* aArrow) {
+    QImage image(aArrow->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    aArrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<QPoint> points;
+    const QPoint at = aArrow->mapTo(form.Layout_Main, QPoint(0, 0));
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 128)
+          points.push_back(at + QPoint(x, y));
+    return points;
+  };
+  const auto in = [&form](QWidget* aWidget) {
+    return QRect(aWidget->mapTo(form.Layout_Main, QPoint(0, 0)), aWidget->size());
+  };
+  for (const QSize size : {QSize(972, 579), QSize(1280, 736)}) {
+    SCOPED_TRACE(size.width());
+    form.resize(size);
+    form.Layout_Main->resize(size);
+    form.UpdateWorkareaGUI();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Layout_InstructionsHere->isVisible());
+    ASSERT_TRUE(form.Layout_ExOptionsHere->isVisible());
+
+    // "Start here": the arrow's lowest ink, its tip, lies inside New question.
+    const std::vector<QPoint> down = inkOf(form.Image_Arrow);
+    ASSERT_FALSE(down.empty());
+    const QPoint tip = *std::max_element(down.begin(), down.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    const QRect first = in(form.ControlButtons->Button(0));
+    EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y()
+                                     << " " << first.width() << "x" << first.height();
+  }
 }
 
 // The help overlay's rings, in every exercise kind and at two window sizes: each ring's centre lies

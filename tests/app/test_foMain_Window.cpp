@@ -16,6 +16,7 @@
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/uHelpHints.h"
 #include "engine/uExcBaseStats.h"
 #include "foundation/uAssetContainer.h"
 #include "foundation/uOSCommon_Forms.h"
@@ -47,6 +48,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -273,6 +275,94 @@ TEST_F(tMainWindowTest, TheProgressTextNeverOverdrawsTheLessonCaption)
     EXPECT_GT(drawn, 100) << "the caption is shown";
     EXPECT_EQ(under, 0) << "the caption runs into the progress text";
   }
+}
+
+// The toolbar's help rings sit on what they explain, not on another control's words: the progress
+// text's ring in the gap after its text (not on "of 15"), the lesson caption's on its chevron (not
+// on the caption's words).
+TEST_F(tMainWindowTest, TheToolbarsHelpRingsSitBesideTheProgressTextAndOnTheCaptionsChevron)
+{
+  ShowExercise();
+  Form().DoQuestionAndScoreChanged(nullptr);
+  Form().DoLessonChanged(nullptr, nullptr);
+  QLabel* progress = Form().Label_Progress();
+  tCtrlSkinBtnIcon* caption = Form().SkinButton_LessonInfo();
+  QWidget* toolbar = Form().Rectangle_Toolbar();
+  // What a control paints by itself, in the toolbar's coordinates.
+  const auto ink = [toolbar](QWidget* aControl, const std::function<void(QPainter&)>& aPaint) {
+    QImage image(aControl->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    aPaint(painter);
+    painter.end();
+    return std::make_pair(image, aControl->mapTo(toolbar, QPoint(0, 0)));
+  };
+  const auto bounds = [](const QImage& aImage, const std::function<bool(int, int)>& aInk) {
+    QRect box;
+    for (int y = 0; y < aImage.height(); ++y)
+      for (int x = 0; x < aImage.width(); ++x)
+        if (aInk(x, y))
+          box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  for (const QString& lesson : {QStringLiteral("Lesson 1.2 - Interval Identification"), QStringLiteral("Chords")})
+    for (const int width : {tMainForm::cMinWidth, 1280}) {
+      SCOPED_TRACE(width);
+      Form().resize(width, Form().height());
+      QCoreApplication::processEvents();
+      progress->setText(QStringLiteral("Question 12 of 15 - Score: 100%"));
+      progress->setGeometry(progress->x(), progress->y(), progress->sizeHint().width(), progress->height());
+      caption->SetText(lesson);
+      const auto painted = ink(progress, [progress](QPainter& aPainter) {
+        progress->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren);
+      });
+      const QImage& words = painted.first;
+      const QRect progressText = bounds(words, [&](int x, int y) { return qAlpha(words.pixel(x, y)) > 0; })
+                                     .translated(painted.second);
+      // The chevron: what the caption paints with its symbol and not without.
+      caption->SetVectorSymbolVisible(false);
+      const auto bare = ink(caption, [caption](QPainter& aPainter) { caption->Paint(aPainter); });
+      const QImage& without = bare.first;
+      const QPoint captionAt = bare.second;
+      caption->SetVectorSymbolVisible(true);
+      const QImage with = ink(caption, [caption](QPainter& aPainter) { caption->Paint(aPainter); }).first;
+      const QRect chevron =
+          bounds(with, [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); }).translated(captionAt);
+      const QRect captionText =
+          bounds(without, [&](int x, int y) { return qAlpha(without.pixel(x, y)) > 0; }).translated(captionAt);
+      ASSERT_FALSE(progressText.isEmpty());
+      ASSERT_FALSE(chevron.isEmpty());
+      ASSERT_FALSE(captionText.isEmpty());
+
+      tShowHelpList rings;
+      rings.AddTopics(toolbar, QPointF(0, 0));
+      int found = 0;
+      for (int i = 0; i < rings.Count(); ++i) {
+        const tShowHelpData& ring = rings.Items(i);
+        const QPointF centre = ring.CircleCenter;
+        switch (ring.HelpTopicData.fProgStringID) {
+          case 6672:
+            ++found;
+            // Right of the progress text, left of the caption's words, on the toolbar's row.
+            EXPECT_GT(centre.x(), progressText.right() + 1);
+            EXPECT_LT(centre.x(), captionText.left());
+            EXPECT_NEAR(centre.y(), progressText.center().y(), progressText.height() / 2.0);
+            break;
+          case 6675:
+          case 6677:
+            ++found;
+            EXPECT_TRUE(QRectF(chevron).adjusted(-2, -2, 2, 2).contains(centre))
+                << centre.x() << "," << centre.y() << " chevron " << chevron.x() << "," << chevron.y() << " "
+                << chevron.width() << "x" << chevron.height();
+            EXPECT_FALSE(QRectF(captionText.left(), captionText.top(), chevron.left() - captionText.left(),
+                                captionText.height())
+                             .contains(centre));
+            break;
+          default: break;
+        }
+      }
+      EXPECT_EQ(found, 2);
+    }
 }
 
 // The lesson caption uses the toolbar's room up to the help button, at every width, and never
