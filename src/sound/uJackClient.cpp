@@ -136,8 +136,10 @@ tJackCallbackScope::tJackCallbackScope()
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &fPrevious);
 }
 
-tJackCallbackScope::~tJackCallbackScope()
+tJackCallbackScope::~tJackCallbackScope() noexcept(false)
 {
+  // A cancellation that waited for the callback to end starts here: never from a frame that may
+  // not throw (the unwinding would end the program).
   pthread_setcancelstate(fPrevious, nullptr);
 }
 

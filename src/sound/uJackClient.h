@@ -53,11 +53,15 @@ private:
 // Held for the length of a callback of a client of ours: a client being closed elsewhere waits for
 // the callback to end instead of cutting it short (the library ends a client's threads by
 // cancelling them), so a callback never stops halfway, with a lock of ours or Qt's held.
+// The library's threads take a cancellation at once (asynchronously): one asked for while the
+// callback ran is acted on as the scope ends, by unwinding the thread from there. So the scope's
+// end may throw that unwinding: it is the first thing a callback declares, and the callback's
+// other objects are gone by then.
 class tJackCallbackScope
 {
 public:
   tJackCallbackScope();
-  ~tJackCallbackScope();
+  ~tJackCallbackScope() noexcept(false);
   tJackCallbackScope(const tJackCallbackScope&) = delete;
   tJackCallbackScope& operator=(const tJackCallbackScope&) = delete;
 

@@ -23,8 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -258,6 +262,54 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   devices.reset();
   peer.reset();
   EXPECT_EQ(JackOpenClientCount(), 0);
+}
+
+// The library ends a client's threads by cancelling them at once (asynchronous cancellation) and
+// waiting for them. A cancellation asked for while a callback runs waits for the callback's end,
+// and the thread then ends there: the callback finishes, nothing after it runs, and the program
+// goes on.
+struct tHeldCallback
+{
+  std::atomic<bool> Entered{false};
+  std::atomic<bool> Cancelled{false};
+  std::atomic<bool> Finished{false};
+  std::atomic<bool> RanOn{false};
+
+  void Callback()
+  {
+    const tJackCallbackScope scope;
+    Entered = true;
+    while (!Cancelled)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Finished = true;
+  }
+};
+
+TEST(tJackCallbackScopeDeathTest, ACancellationAskedForDuringACallbackEndsTheThreadAfterIt)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        tHeldCallback held;
+        pthread_t thread{};
+        pthread_create(
+            &thread, nullptr,
+            [](void* aHeld) -> void* {
+              pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+              auto* held = static_cast<tHeldCallback*>(aHeld);
+              held->Callback();
+              held->RanOn = true;
+              return nullptr;
+            },
+            &held);
+        while (!held.Entered)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pthread_cancel(thread);
+        held.Cancelled = true;
+        pthread_join(thread, nullptr);
+        std::exit(held.Finished && !held.RanOn ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
