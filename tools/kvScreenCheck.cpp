@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTextStream>
@@ -30,7 +31,8 @@ struct tAllowed
   bool Used = false;
 };
 
-// The allow-list: one entry a line, "state<TAB>rule<TAB>element<TAB>reason"; "#" starts a comment.
+// The allow-list: one entry a line, "state<TAB>rule<TAB>element<TAB>reason" ("*" in the element
+// stands for any run of characters); "#" starts a comment.
 // aPaths may name several files, separated by ":".
 std::vector<tAllowed> ReadAllowList(const QString& aPaths)
 {
@@ -54,6 +56,20 @@ std::vector<tAllowed> ReadAllowList(const QString& aPaths)
     }
   }
   return entries;
+}
+
+// An entry's element as written, or with "*" standing for any run of characters (numbers that
+// change from run to run: a score, a time).
+bool ElementMatches(const QString& aPattern, const QString& aElement)
+{
+  if (!aPattern.contains(u'*'))
+    return aPattern == aElement;
+  QStringList parts = aPattern.split(u'*');
+  for (QString& part : parts)
+    part = QRegularExpression::escape(part);
+  return QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))))
+      .match(aElement)
+      .hasMatch();
 }
 
 } // namespace
@@ -125,7 +141,7 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
         if (!window->inherits("tMainForm"))
           finding.Element = QStringLiteral("[%1] %2").arg(windowName, finding.Element);
         const auto allowed = std::find_if(fImpl->Allowed.begin(), fImpl->Allowed.end(), [&](const tAllowed& aEntry) {
-          return aEntry.State == finding.State && aEntry.Rule == finding.Rule && aEntry.Element == finding.Element;
+          return aEntry.State == finding.State && aEntry.Rule == finding.Rule && ElementMatches(aEntry.Element, finding.Element);
         });
         if (allowed != fImpl->Allowed.end()) {
           allowed->Used = true;

@@ -7,6 +7,7 @@
 #include "controls/uHelpHints.h"
 #include "kernel/frInfoLayer.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -539,6 +541,31 @@ TEST(ScreenCheckRules, AnAllowedFindingIsKeptBackAndAStaleEntryIsReported)
   tScreenCheck check(1, path);
   EXPECT_TRUE(FindingsOf(QStringLiteral("written-like-code"), check).empty());
   EXPECT_EQ(check.UnusedAllowed(), QStringList{QStringLiteral("other\tcut\t\"Gone\"")});
+}
+
+// The allow-list and the open list are read together; "*" stands for what changes between runs
+// (a score), and nothing else is held back.
+TEST(ScreenCheckRules, TwoListsAreReadTogetherAndAStarStandsForChangingNumbers)
+{
+  tCheckWindow w;
+  Label(w.Window.get(), QStringLiteral("C# major, score 53%"), QRect(20, 20, 300, 20));
+  Label(w.Window.get(), QStringLiteral("D# minor"), QRect(20, 60, 200, 20));
+  w.Show();
+  QTemporaryDir dir;
+  const QString allowed = dir.filePath(QStringLiteral("allow.txt"));
+  const QString open = dir.filePath(QStringLiteral("open.txt"));
+  for (const auto& [path, text] : {std::pair{allowed, QByteArray("")},
+                                   std::pair{open, QByteArray("test\twritten-like-code\t[CheckWindow] \"C# major, score *%\" "
+                                                              "(\"C#\")\topen\n")}}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  tScreenCheck check(1, allowed + QDir::listSeparator() + open);
+  const auto found = FindingsOf(QStringLiteral("written-like-code"), check);
+  ASSERT_EQ(found.size(), 1u) << qPrintable(Lines(found));
+  EXPECT_TRUE(found[0].Element.contains(QStringLiteral("D# minor")));
+  EXPECT_TRUE(check.UnusedAllowed().isEmpty());
 }
 
 } // namespace
