@@ -9,6 +9,7 @@
 #include "input/uInstButtons.h"
 #include "input/uInstGuitar.h"
 #include "input/uVMNoteToolbar.h"
+#include "foundation/uProgStr.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
 #include "support/kvProgStrLines.h"
@@ -207,7 +208,8 @@ TEST_F(tExcChordsTest, IntervalIdentificationInALessonIsAnsweredOnTheButtons)
     };
     tCtrlSkinBtnFramed* clickedButton = buttonOf(clicked);
     ASSERT_NE(clickedButton, nullptr);
-    EXPECT_EQ(clickedButton->Text(), clicked->Title());
+    // The button reads the name with the signs ("b3" reads "♭3").
+    EXPECT_EQ(clickedButton->Text(), AccidentalSignsForDisplay(clicked->Title()));
     QTest::mouseClick(clickedButton, Qt::LeftButton);
 
     EXPECT_TRUE(exercise->Answered());
