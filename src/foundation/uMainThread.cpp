@@ -1,24 +1,13 @@
 #include "foundation/uMainThread.h"
 
+#include "foundation/uThreadSanitizer.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KV_TSAN_ACTIVE 1
-#endif
-#endif
-#if !defined(KV_TSAN_ACTIVE) && defined(__SANITIZE_THREAD__)
-#define KV_TSAN_ACTIVE 1
-#endif
-
-#if defined(KV_TSAN_ACTIVE)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace {
 

@@ -1,22 +1,11 @@
 #include "sound/uJackClient.h"
 
+#include "foundation/uThreadSanitizer.h"
 #include "sound/uMidiSystem.h"
 
 #include <jack/jack.h>
 
 #include <pthread.h>
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KV_TSAN_ACTIVE 1
-#endif
-#endif
-#if !defined(KV_TSAN_ACTIVE) && defined(__SANITIZE_THREAD__)
-#define KV_TSAN_ACTIVE 1
-#endif
-#if defined(KV_TSAN_ACTIVE)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
