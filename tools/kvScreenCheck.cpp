@@ -123,11 +123,13 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
                      e.Kind == tElementKind::Text ? "text" : e.Kind == tElementKind::Picture ? "picture" : "shape",
                      qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(), e.Rect.height(), e.Box.x(),
                      e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(), e.Clip.width(), e.Clip.height(),
-                     qPrintable(e.Text));
+                     qPrintable(e.Kind == tElementKind::Picture
+                                    ? QStringLiteral("source %1x%2 px").arg(e.SourcePixels.width()).arg(e.SourcePixels.height())
+                                    : e.Text));
     tContext context{recording, FindOverlays(window), std::move(elisions), fImpl->Pointers};
     using tRule = std::vector<tHit> (*)(const tContext&);
-    for (tRule rule : {RuleCut, RuleElidedWithRoom, RuleOverlap, RuleOutside, RuleContrast, RuleWrittenLikeCode,
-                       RuleSoft, RulePointer}) {
+    for (tRule rule : {RuleCut, RuleElidedWithRoom, RuleOverlap, RuleOutside, RuleContrast, RuleTiny,
+                       RuleWrittenLikeCode, RuleSoft, RulePointer}) {
       QSet<QString> once;
       for (const tHit& hit : rule(context)) {
         const QString key = hit.Element + QString::number(hit.Rect.x()) + QString::number(hit.Rect.y());

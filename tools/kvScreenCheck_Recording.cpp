@@ -69,6 +69,54 @@ tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
   return result;
 }
 
+// Pixels next to each other that differ by no more than this in every channel (alpha too) are
+// one even run: a flat colour or a gradient, which shows the same drawn larger.
+constexpr int cEvenStep = 16;
+
+// Whether aPart of aImage is even along x (each row: aAlongX) or along y (each column), cached by
+// the picture's key and the part (a frame's edges are drawn state after state).
+template <typename tGetImage>
+bool EvenPart(tGetImage aGetImage, qint64 aKey, const QRect& aPart, bool aAlongX)
+{
+  static QHash<QString, bool> cache;
+  const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                          .arg(aKey)
+                          .arg(aPart.x())
+                          .arg(aPart.y())
+                          .arg(aPart.width())
+                          .arg(aPart.height())
+                          .arg(aAlongX);
+  if (aKey != 0)
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+      return *found;
+  const QImage& source = aGetImage();
+  const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
+                           ? source
+                           : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRect part = aPart.intersected(image.rect());
+  bool even = !part.isEmpty();
+  const auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= cEvenStep && std::abs(qGreen(a) - qGreen(b)) <= cEvenStep &&
+           std::abs(qBlue(a) - qBlue(b)) <= cEvenStep && std::abs(qAlpha(a) - qAlpha(b)) <= cEvenStep;
+  };
+  for (int y = part.top(); even && y <= part.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const auto* above = y > part.top() ? reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)) : nullptr;
+    for (int x = part.left(); even && x <= part.right(); ++x) {
+      if (aAlongX && x > part.left())
+        even = near(line[x], line[x - 1]);
+      else if (!aAlongX && above)
+        even = near(line[x], above[x]);
+    }
+  }
+  if (aKey != 0) {
+    if (cache.size() > 4000)
+      cache.clear();
+    cache.insert(key, even);
+  }
+  return even;
+}
+
 // The paint engine that writes down what it is asked to draw.
 class tRecordingEngine : public QPaintEngine
 {
@@ -113,17 +161,32 @@ public:
     element.Box = Map(box);
     element.Rect = Map(ink);
     element.Baseline = Map(QRectF(aAt, QSizeF(0, 0))).topLeft();
+    // The em in the painter's units (a point size at the painting device's resolution), scaled
+    // as the painter draws it upright.
+    const QPaintDevice* device = painter->device();
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+    const QTransform transform = painter->deviceTransform();
+    element.Size = em * std::hypot(transform.m21(), transform.m22()) / fRecording.Ratio;
     Add(std::move(element));
   }
 
   void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
   {
-    AddPicture(aTarget, aSource, aPixmap.devicePixelRatio(), [&] { return aPixmap.toImage(); }, aPixmap.cacheKey());
+    QImage image;
+    AddPicture(aTarget, aSource, aPixmap.devicePixelRatio(),
+               [&]() -> const QImage& {
+                 if (image.isNull())
+                   image = aPixmap.toImage();
+                 return image;
+               },
+               aPixmap.cacheKey());
   }
   void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource,
                  Qt::ImageConversionFlags) override
   {
-    AddPicture(aTarget, aSource, aImage.devicePixelRatio(), [&] { return aImage; }, aImage.cacheKey());
+    AddPicture(aTarget, aSource, aImage.devicePixelRatio(), [&]() -> const QImage& { return aImage; },
+               aImage.cacheKey());
   }
   void drawTiledPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QPointF&) override
   {
@@ -243,6 +306,12 @@ private:
     const QRectF inTarget(aTarget.x() + (opaque.x() - aSource.x()) * sx, aTarget.y() + (opaque.y() - aSource.y()) * sy,
                           opaque.width() * sx, opaque.height() * sy);
     element.Rect = Map(inTarget);
+    // Drawn larger than its pixels one way or the other: what it holds in that direction.
+    const double r = fRecording.Ratio;
+    if (element.Box.width() * r > aSource.width() * 1.1)
+      element.EvenAcross = EvenPart(aGetImage, aKey, aSource.toAlignedRect(), true);
+    if (element.Box.height() * r > aSource.height() * 1.1)
+      element.EvenAlong = EvenPart(aGetImage, aKey, aSource.toAlignedRect(), false);
     Add(std::move(element));
   }
 

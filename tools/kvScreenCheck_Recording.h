@@ -38,10 +38,18 @@ struct tElement
   QColor Pen;
   // The text's start on its baseline (for measuring the whole text of a shortened one).
   QPointF Baseline;
+  // The font's size as drawn (its em), in the window's device-independent pixels: the font's own
+  // size times the painter's scale.
+  double Size = 0;
 
   // Pictures: the source's size in its own pixels and its pixel ratio.
   QSize SourcePixels;
   double SourceRatio = 1;
+  // The source part holds no detail across (along) which it is enlarged: every row (column) of it
+  // is even from pixel to pixel, a flat colour or a gradient, so that drawing it larger shows
+  // nothing blurred. Only looked at in a direction the picture is enlarged in.
+  bool EvenAcross = false;
+  bool EvenAlong = false;
 
   // Nothing shows through it (an opaque fill or picture).
   bool Opaque = false;

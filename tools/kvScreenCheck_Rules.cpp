@@ -668,9 +668,18 @@ int Distance(QRgb aFirst, QRgb aSecond)
          std::abs(qBlue(aFirst) - qBlue(aSecond));
 }
 
+// A pixel of a text reaching this far from the background towards the pen is ink; this far, the
+// pen itself.
+constexpr double cInk = 0.25;
+constexpr double cFullInk = 0.85;
+// A text of which fewer ink pixels than this share reach the pen is drawn thinner than a pixel.
+constexpr double cShowsPen = 0.05;
+
 // A text's colour (its pen over what lies behind) and the colour behind it: the commonest colour
-// of its box in the picture that is not the text's own. Nothing when the picture does not show the
-// text (covered by something painted later, or drawn in another colour than its pen).
+// of its box in the picture that is not the text's own. A text drawn so thin that its strokes do
+// not reach the pen (a small font) is seen in the colour its strokes' cores reach instead.
+// Nothing when the picture does not show the text (covered by something painted later, or drawn
+// in another colour than its pen).
 std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const tElement& aText)
 {
   const double ratio = aGrab.devicePixelRatio();
@@ -706,13 +715,48 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
       best = it.value();
       background = it.key();
     }
-  if (nearPen == 0 && pen.alpha() == 255)
-    return std::nullopt;
   if (pen.alpha() < 255) {
     const double a = pen.alphaF();
     pen = QColor::fromRgbF(pen.redF() * a + qRed(background) / 255.0 * (1 - a),
                            pen.greenF() * a + qGreen(background) / 255.0 * (1 - a),
                            pen.blueF() * a + qBlue(background) / 255.0 * (1 - a));
+  }
+  // The ink: pixels between the background and the pen (the pen laid over the background with
+  // part of a pixel's cover), each with how far it reaches towards the pen.
+  const double dr = pen.red() - qRed(background), dg = pen.green() - qGreen(background),
+               db = pen.blue() - qBlue(background);
+  const double span = dr * dr + dg * dg + db * db;
+  if (span < 1)
+    return nearPen > 0 ? std::optional(std::make_pair(pen, QColor::fromRgb(background))) : std::nullopt;
+  std::vector<double> reach;
+  int full = 0;
+  for (int y = area.top(); y <= area.bottom(); y += step) {
+    const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); x += step) {
+      const QRgb pixel = line[x];
+      const double t = ((qRed(pixel) - qRed(background)) * dr + (qGreen(pixel) - qGreen(background)) * dg +
+                        (qBlue(pixel) - qBlue(background)) * db) /
+                       span;
+      const double off = std::abs(qRed(pixel) - (qRed(background) + t * dr)) +
+                         std::abs(qGreen(pixel) - (qGreen(background) + t * dg)) +
+                         std::abs(qBlue(pixel) - (qBlue(background) + t * db));
+      if (t < cInk || off > 48)
+        continue;
+      reach.push_back(std::min(1.0, t));
+      if (t >= cFullInk)
+        ++full;
+    }
+  }
+  // Nothing of the text in its pen: covered, or drawn in another colour.
+  if (reach.size() < 6 && nearPen == 0 && aText.Pen.alpha() == 255)
+    return std::nullopt;
+  // Strokes thinner than a pixel never reach the pen: such a text shows the colour its strokes'
+  // cores reach.
+  if (!reach.empty() && full < cShowsPen * double(reach.size())) {
+    std::sort(reach.begin(), reach.end());
+    const double core = reach[std::min(reach.size() - 1, size_t(0.9 * double(reach.size())))];
+    pen = QColor::fromRgbF(qRed(background) / 255.0 + core * dr / 255, qGreen(background) / 255.0 + core * dg / 255,
+                           qBlue(background) / 255.0 + core * db / 255);
   }
   return std::make_pair(pen, QColor::fromRgb(background));
 }
@@ -773,6 +817,29 @@ std::vector<tHit> RuleContrast(const tContext& aContext)
   return hits;
 }
 
+// ---- tiny ----
+namespace {
+
+// The least font size (its em, in device-independent pixels) of a text that is meant to be read.
+constexpr double cLeastSize = 9.0;
+
+} // namespace
+
+// A text drawn in a font smaller than 9 px (6.75 pt at 100 %): too small to read at any scale.
+// Music symbols (their fonts measure otherwise) are left out.
+std::vector<tHit> RuleTiny(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  for (const tElement& e : aContext.Recording.Elements) {
+    if (e.Kind != tElementKind::Text || IsSymbolFont(e.Font) || e.Size <= 0 || e.Size >= cLeastSize ||
+        Visible(e).isEmpty())
+      continue;
+    hits.push_back({QStringLiteral("tiny"), QStringLiteral("%1, %2 px").arg(Quoted(e.Text)).arg(e.Size, 0, 'g', 2),
+                    e.Box});
+  }
+  return hits;
+}
+
 // ---- written like code ----
 QString CodeLikePart(const QString& aText)
 {
@@ -823,7 +890,8 @@ std::vector<tHit> RuleWrittenLikeCode(const tContext& aContext)
 }
 
 // ---- soft ----
-// A picture drawn larger than its own pixels at the screen's scale: it shows blurred.
+// A picture drawn larger than its own pixels at the screen's scale, in a direction in which it
+// holds detail: it shows blurred.
 std::vector<tHit> RuleSoft(const tContext& aContext)
 {
   std::vector<tHit> hits;
@@ -841,10 +909,11 @@ std::vector<tHit> RuleSoft(const tContext& aContext)
       continue;
     const double across = wide / e.SourcePixels.width();
     const double along = high / e.SourcePixels.height();
-    // A strip stretched one way only (a bar's texture, a gradient) shows no pixels of its own.
-    if ((across > 2.5 && along <= 1.1) || (along > 2.5 && across <= 1.1))
-      continue;
-    if (across > 1.1 + 1.0 / e.SourcePixels.width() || along > 1.1 + 1.0 / e.SourcePixels.height())
+    // Enlarged in a direction in which the picture holds detail. A flat colour or a gradient (a
+    // frame's edge, a bar's texture) drawn larger that way shows nothing blurred.
+    const bool softAcross = across > 1.1 + 1.0 / e.SourcePixels.width() && !e.EvenAcross;
+    const bool softAlong = along > 1.1 + 1.0 / e.SourcePixels.height() && !e.EvenAlong;
+    if (softAcross || softAlong)
       hits.push_back({QStringLiteral("soft"),
                       QStringLiteral("%1, %2x%3 px drawn over %4x%5")
                           .arg(ElementName(e))

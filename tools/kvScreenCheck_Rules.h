@@ -62,6 +62,7 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext);
 std::vector<tHit> RuleOverlap(const tContext& aContext);
 std::vector<tHit> RuleOutside(const tContext& aContext);
 std::vector<tHit> RuleContrast(const tContext& aContext);
+std::vector<tHit> RuleTiny(const tContext& aContext);
 std::vector<tHit> RuleWrittenLikeCode(const tContext& aContext);
 std::vector<tHit> RuleSoft(const tContext& aContext);
 std::vector<tHit> RulePointer(const tContext& aContext);

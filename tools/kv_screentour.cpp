@@ -392,6 +392,8 @@ private:
   void ExerciseKind(int aSection, int aTile, tExerciseID aID, const QString& aSlug);
   bool AskQuestion(const QString& aSlug, bool aShot);
   bool Answer(bool aRight, const QString& aSlug);
+  // Presses the Start (or Try again) button of a recording exercise, where it has an enabled one.
+  void StartRecording();
   // The answer of a real-time rhythm exercise, clapped on the clap pad in time (right) or off it.
   bool ClapAnswer(bool aRight);
   // Whether the exercise hears its answers from the microphone as sung tones.
@@ -1151,6 +1153,22 @@ bool tTour::Answer(bool aRight, const QString& aState)
   return false;
 }
 
+void tTour::StartRecording()
+{
+  tExerciseContentsForm* screen = Screen();
+  tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings();
+  if (!settings)
+    return;
+  for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b) {
+    const tCtrlBtnImageKind kind = settings->ButtonSettings[size_t(b)].ImageIndex;
+    if ((kind == tCtrlBtnImageKind::cbiBeginRecord || kind == tCtrlBtnImageKind::cbiTryAgain) &&
+        screen->ControlButtons->Button(b)->isEnabled()) {
+      Click(screen->ControlButtons->Button(b));
+      return;
+    }
+  }
+}
+
 bool tTour::ClapAnswer(bool aRight)
 {
   tExcBase* exercise = Selected();
@@ -1159,15 +1177,7 @@ bool tTour::ClapAnswer(bool aRight)
   if (!list)
     return false;
   // The recording begins with the Start (or Try again) button where the exercise has one.
-  if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
-    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b) {
-      const tCtrlBtnImageKind kind = settings->ButtonSettings[size_t(b)].ImageIndex;
-      if ((kind == tCtrlBtnImageKind::cbiBeginRecord || kind == tCtrlBtnImageKind::cbiTryAgain) &&
-          screen->ControlButtons->Button(b)->isEnabled()) {
-        Click(screen->ControlButtons->Button(b));
-        break;
-      }
-    }
+  StartRecording();
   if (!WaitFor([list] { return list->ReferenceTimeStamp() != 0 || list->WaitingForAnswer(); },
                QStringLiteral("the clapping to begin"), 15000))
     return false;
@@ -1209,7 +1219,6 @@ bool tTour::Sung(tExcBase* aExercise)
 bool tTour::SungAnswer(bool aRight)
 {
   tExcBase* exercise = Selected();
-  tExerciseContentsForm* screen = Screen();
   tVoiceStaff* question = exercise ? exercise->GetQuestionVoice() : nullptr;
   if (!question)
     return false;
@@ -1226,15 +1235,7 @@ bool tTour::SungAnswer(bool aRight)
   }
   // A melody: the recording begins with the Start (or Try again) button where the exercise has
   // one, and the notes are sung from its reference time on.
-  if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
-    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b) {
-      const tCtrlBtnImageKind kind = settings->ButtonSettings[size_t(b)].ImageIndex;
-      if ((kind == tCtrlBtnImageKind::cbiBeginRecord || kind == tCtrlBtnImageKind::cbiTryAgain) &&
-          screen->ControlButtons->Button(b)->isEnabled()) {
-        Click(screen->ControlButtons->Button(b));
-        break;
-      }
-    }
+  StartRecording();
   // The time reference comes with the answer's first beat (an untimed wait has none until the
   // first tone).
   if (!WaitFor(
@@ -1766,7 +1767,7 @@ void tTour::Run()
   GoHome();
   if (fCheck)
     for (const QString& entry : fCheck->UnusedAllowed())
-      Note(QStringLiteral("allow-list entry that matched nothing at %1 %%: %2").arg(fScale * 100).arg(entry));
+      Note(QStringLiteral("allow-list entry that matched nothing at %1 %: %2").arg(fScale * 100).arg(entry));
   Form()->close();
 }
 

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -102,24 +103,84 @@ private:
   double fNextAt;
 };
 
-// A control that draws a picture of aPixels square into 48 x 48.
+// A control that draws a picture into a rectangle of its own.
 class tPicturePainter : public QWidget
 {
 public:
-  tPicturePainter(QWidget* aParent, int aPixels) : QWidget(aParent), fPicture(aPixels, aPixels)
+  tPicturePainter(QWidget* aParent, QPixmap aPicture, QRect aTarget)
+      : QWidget(aParent), fPicture(std::move(aPicture)), fTarget(aTarget)
   {
-    fPicture.fill(Qt::green);
   }
 
 protected:
   void paintEvent(QPaintEvent*) override
   {
     QPainter painter(this);
-    painter.drawPixmap(QRect(0, 0, 48, 48), fPicture);
+    painter.drawPixmap(fTarget, fPicture);
   }
 
 private:
   QPixmap fPicture;
+  QRect fTarget;
+};
+
+// Pictures of aSize: an icon (a ring on transparent), a flat colour, a frame's edge (a vertical
+// edge's colours across, a gradient from top to bottom), and a strip with lines across it.
+enum class tPictureKind { Icon, Flat, Edge, Lines };
+QPixmap Picture(tPictureKind aKind, QSize aSize)
+{
+  QPixmap picture(aSize);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  switch (aKind) {
+    case tPictureKind::Icon:
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(Qt::white, aSize.width() / 8.0));
+      painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(aSize)).adjusted(2, 2, -2, -2));
+      break;
+    case tPictureKind::Flat: painter.fillRect(picture.rect(), QColor(0x3A, 0x3A, 0x3A)); break;
+    case tPictureKind::Edge: {
+      QLinearGradient panel(0, 0, 0, aSize.height());
+      panel.setColorAt(0, QColor(0x3A, 0x3A, 0x3A));
+      panel.setColorAt(1, QColor(0x2A, 0x2A, 0x2A));
+      painter.fillRect(picture.rect(), panel);
+      painter.fillRect(QRect(0, 0, 2, aSize.height()), QColor(0x14, 0x14, 0x14));
+      break;
+    }
+    case tPictureKind::Lines:
+      painter.fillRect(picture.rect(), QColor(0x3A, 0x3A, 0x3A));
+      for (int y = 4; y < aSize.height(); y += 8)
+        painter.fillRect(QRect(0, y, aSize.width(), 2), QColor(0xD0, 0xD0, 0xD0));
+      break;
+  }
+  painter.end();
+  return picture;
+}
+
+// A control that paints one text in a font of aPixels, drawn at aScale.
+class tScaledTextPainter : public QWidget
+{
+public:
+  tScaledTextPainter(QWidget* aParent, int aPixels, double aScale)
+      : QWidget(aParent), fPixels(aPixels), fScale(aScale)
+  {
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.scale(fScale, fScale);
+    QFont font = painter.font();
+    font.setPixelSize(fPixels);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(4, 2 * fPixels), QStringLiteral("Multiple choice"));
+  }
+
+private:
+  int fPixels;
+  double fScale;
 };
 
 // Two cards a control paints side by side, 10 px apart.
@@ -381,6 +442,62 @@ TEST(ScreenCheckRules, ContrastFindsPaleTextsExceptLargeOnesAndThoseOfDisabledCo
   }
 }
 
+// A small text drawn thinner than a pixel shows paler than its pen: it is judged by the colour
+// its strokes reach.
+TEST(ScreenCheckRules, ContrastJudgesASmallTextByTheColourItsStrokesShow)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Style;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      // 3.0 : 1 by its pen already.
+      {"dark grey on black, 7 px", "color: #5A5A5A; background: #000000; font-size: 7px;", true},
+      // 6.7 : 1 by its pen, less than 4.5 : 1 as its thin strokes show it.
+      {"light grey on black, 7 px", "color: #949494; background: #000000; font-size: 7px;", true},
+      {"light grey on black, 16 px", "color: #949494; background: #000000; font-size: 16px;", false},
+      {"white on black, 7 px", "color: #FFFFFF; background: #000000; font-size: 7px;", false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    QLabel* label = Label(w.Window.get(), QStringLiteral("Multiple choice"), QRect(20, 20, 200, 40));
+    label->setStyleSheet(QString::fromLatin1(c.Style));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("contrast"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- tiny ----
+
+TEST(ScreenCheckRules, TinyFindsATextDrawnSmallerThanNinePixels)
+{
+  struct tCase
+  {
+    const char* What;
+    int Pixels;
+    double Scale;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"8 px", 8, 1, true},
+      {"9 px", 9, 1, false},
+      {"13 px", 13, 1, false},
+      {"16 px drawn at half size", 16, 0.5, true},
+      {"6 px drawn at twice the size", 6, 2, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* text = new tScaledTextPainter(w.Window.get(), c.Pixels, c.Scale);
+    text->setGeometry(10, 10, 300, 80);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("tiny"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- written like code ----
 
 TEST(ScreenCheckRules, WrittenLikeCodeFindsPlaceholdersMarkupAndSharpsAndFlatsInLetters)
@@ -413,16 +530,34 @@ TEST(ScreenCheckRules, WrittenLikeCodeFindsPlaceholdersMarkupAndSharpsAndFlatsIn
 
 // ---- soft ----
 
-TEST(ScreenCheckRules, SoftFindsAPictureDrawnLargerThanItsPixels)
+// Enlarged in a direction in which the picture holds detail; a flat colour or a gradient drawn
+// larger shows nothing blurred.
+TEST(ScreenCheckRules, SoftFindsAPictureWithDetailDrawnLargerThanItsPixels)
 {
-  for (const bool fault : {true, false}) {
+  struct tCase
+  {
+    const char* What;
+    tPictureKind Kind;
+    QSize Pixels;
+    QRect Target;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"an icon of 16 px drawn over 48", tPictureKind::Icon, QSize(16, 16), QRect(0, 0, 48, 48), true},
+      {"the icon at its own size", tPictureKind::Icon, QSize(48, 48), QRect(0, 0, 48, 48), false},
+      {"a flat colour of 16 px drawn over 48", tPictureKind::Flat, QSize(16, 16), QRect(0, 0, 48, 48), false},
+      {"a frame's edge stretched along its gradient", tPictureKind::Edge, QSize(20, 80), QRect(0, 0, 20, 140), false},
+      {"the frame's edge stretched across its stroke", tPictureKind::Edge, QSize(20, 80), QRect(0, 0, 40, 80), true},
+      {"a strip with lines across it stretched along", tPictureKind::Lines, QSize(20, 80), QRect(0, 0, 20, 140), true},
+      {"the strip stretched along its lines", tPictureKind::Lines, QSize(20, 80), QRect(0, 0, 60, 80), false},
+  };
+  for (const tCase& c : cases) {
     tCheckWindow w;
-    const int pixels = fault ? 16 : 48;
-    auto* icon = new tPicturePainter(w.Window.get(), pixels);
-    icon->setGeometry(20, 20, 48, 48);
+    auto* painter = new tPicturePainter(w.Window.get(), Picture(c.Kind, c.Pixels), c.Target);
+    painter->setGeometry(20, 20, 160, 160);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("soft"));
-    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
 
