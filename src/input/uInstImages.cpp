@@ -636,7 +636,9 @@ QRectF tImagesPiano::GetSrcRectByType(tPianoImageType aImageType) const
 QRectF tImagesPiano::GetDstRectByType(tPianoImageType aImageType) const
 {
   const QRectF src = GetSrcRectByType(aImageType);
-  if (!IsRetina() || aImageType == tPianoImageType::pitKeyHole)
+  // The key hole is drawn at twice the screen resolution like the rest of the set, so it is
+  // halved too and stays sharp on a high-density screen.
+  if (!IsRetina())
     return src;
   return QRectF(0, 0, src.width() / 2, src.height() / 2);
 }

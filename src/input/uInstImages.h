@@ -279,7 +279,7 @@ public:
   bool HasKeyHole() const { return !KeyHole().isNull(); }
   bool HasSelector() const { return !fSelector.isNull(); }
   bool HasSelectorHover() const { return !fSelectorHover.isNull(); }
-  QRectF RectKeyHole() const { return GetSrcRectByType(tPianoImageType::pitKeyHole); }
+  QRectF RectKeyHole() const { return GetDstRectByType(tPianoImageType::pitKeyHole); }
   QRectF RectSelector() const;
 
   int BlackKeyWidth() const;

@@ -166,7 +166,9 @@ TEST_F(tArtworkTest, ExerciseScreenSetsAndADrawnGuitarFrame)
   EXPECT_EQ(sets.PianoImages->WhiteKeyWidth(), 24);
   EXPECT_EQ(sets.PianoImages->LeftWidth(), 10);
   EXPECT_EQ(sets.PianoImages->TopHeight(), 40);
-  EXPECT_EQ(sets.PianoImages->KeyHole().size(), sets.PianoImages->GetDstRectByType(tPianoImageType::pitKeyHole).size());
+  // The key hole comes at twice the screen resolution like the keys, and is drawn 10 x 14.
+  EXPECT_EQ(sets.PianoImages->KeyHole().size(), QSize(20, 28));
+  EXPECT_EQ(sets.PianoImages->RectKeyHole(), QRectF(0, 0, 10, 14));
   EXPECT_FALSE(sets.PianoImages->HasSelector());
   EXPECT_EQ(sets.StaffImages->InputCursorColor(), 0x63FFFF00u);
   EXPECT_FALSE(sets.StaffImages->IsRetina());

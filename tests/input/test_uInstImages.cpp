@@ -168,7 +168,7 @@ TEST(InstImagesFrame, RetinaHalvesPiecesAndPianoKeySizes)
   EXPECT_EQ(piano.WhiteKeyHeight(), 130);
   EXPECT_EQ(piano.BlackKeyWidth(), 14);
   EXPECT_EQ(piano.BlackKeyHeight(), 80);
-  EXPECT_EQ(piano.GetDstRectByType(tPianoImageType::pitKeyHole), QRectF(0, 0, 12, 9));
+  EXPECT_EQ(piano.GetDstRectByType(tPianoImageType::pitKeyHole), QRectF(0, 0, 6, 4.5));
   EXPECT_EQ(piano.GetSrcRectByType(tPianoImageType::pitWhiteKey), QRectF(0, 0, 48, 260));
   EXPECT_EQ(piano.GetHeightMax(), 2 + 2 + 130);
   EXPECT_TRUE(piano.HasKeyHole());
