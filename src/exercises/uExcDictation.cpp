@@ -508,7 +508,8 @@ void tExcDictation::MakeQuestion()
     ++fQuestionSerial;
     PrepareVoiceList(nullptr, false, {});
     fQuestionGenerator->GenerateNew(*list, [this] { return CreateQuestionVoice(); });
-    const tNoteValue shortest = HasRhythm() ? list->GetShortestNoteValue(true) : tNoteValue::nvWhole;
+    const tNoteValue shortest =
+        HasRhythm() ? RhythmSpacingValue(list->GetShortestNoteValue(true)) : tNoteValue::nvWhole;
     list->SheetParams().SetShortestNoteValue(shortest);
     int bars = 0;
     const tStaffVoiceArray questions = list->QuestionVoices();
