@@ -268,7 +268,7 @@ void tExcDictation::ConfigAllowedTools(tVoiceEdit* aVoice, bool aNoteInputOnly)
     }
     tNoteValue shortest = tNoteValue::nv32nd;
     if (scoreLibrary && fVoiceList)
-      shortest = fVoiceList->SheetParams().ShortestNoteValue();
+      shortest = fQuestionShortest;
     else if (auto* rhythm = dynamic_cast<tVGRhythm*>(fQuestionGenerator.get()))
       shortest = rhythm->ShortestNoteValue();
     else if (auto* melody = dynamic_cast<tVGMelody*>(fQuestionGenerator.get()))
@@ -508,8 +508,9 @@ void tExcDictation::MakeQuestion()
     ++fQuestionSerial;
     PrepareVoiceList(nullptr, false, {});
     fQuestionGenerator->GenerateNew(*list, [this] { return CreateQuestionVoice(); });
-    const tNoteValue shortest = HasRhythm() ? list->GetShortestNoteValue(true) : tNoteValue::nvWhole;
-    list->SheetParams().SetShortestNoteValue(shortest);
+    fQuestionShortest = HasRhythm() ? list->GetShortestNoteValue(true) : tNoteValue::nvWhole;
+    list->SheetParams().SetShortestNoteValue(HasRhythm() ? RhythmSpacingValue(fQuestionShortest)
+                                                         : tNoteValue::nvWhole);
     int bars = 0;
     const tStaffVoiceArray questions = list->QuestionVoices();
     for (tVoiceStaff* question : questions)

@@ -91,6 +91,8 @@ private:
   // Counts the questions made (a new question may replace an unanswered one without being
   // counted as asked).
   int fQuestionSerial = 0;
+  // The shortest value of the question's voices (the sheet's spacing value may be shorter).
+  tNoteValue fQuestionShortest = tNoteValue::nvWhole;
 };
 
 class tExcMelodicDictation : public tExcDictation

@@ -1,5 +1,7 @@
 #include "notation/uStaffRules.h"
 
+#include "theory/uNote.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +67,13 @@ const std::vector<QString>& StaffRuleNames()
   return cNames;
 }
 
+double StaffLeastRoom(int aTicks)
+{
+  if (aTicks <= 0)
+    return 0;
+  return std::max(cSpacingLeastShort, cSpacingLeast * cSpacingQuarter * std::sqrt(double(aTicks) / cTicksPerQuarter));
+}
+
 double BoxGap(const QRectF& aFirst, const QRectF& aSecond)
 {
   const double dx = std::max(aSecond.left() - aFirst.right(), aFirst.left() - aSecond.right());
@@ -121,8 +130,15 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
     }
   }
 
-  // spacing
+  // spacing (a note's room stands as a line from its x to the next note's)
   const std::vector<tPlacedSpan>& spans = aLog.Spans;
+  auto room = [](const tPlacedSpan& aSpan) {
+    return tPlacedItem{pkHead, QRectF(QPointF(aSpan.X, 0), QPointF(aSpan.NextX, 0))};
+  };
+  // (the layout rounds each room to a whole pixel)
+  for (const tPlacedSpan& span : spans)
+    if (lh > 0 && span.NextX - span.X < StaffLeastRoom(span.Duration) * lh - 0.5)
+      found.push_back({QStringLiteral("spacing"), room(span), tPlacedItem{pkHead, QRectF()}});
   for (const tPlacedSpan& longer : spans)
     for (const tPlacedSpan& shorter : spans) {
       if (longer.Duration <= shorter.Duration)
@@ -130,11 +146,8 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
       const double roomLonger = longer.NextX - longer.X;
       const double roomShorter = shorter.NextX - shorter.X;
       const double least = longer.Row == shorter.Row ? roomShorter - cStaffClearance : cSpacingAcrossRows * roomShorter;
-      if (roomLonger < least) {
-        tPlacedItem first{pkHead, QRectF(QPointF(longer.X, 0), QPointF(longer.NextX, 0))};
-        tPlacedItem second{pkHead, QRectF(QPointF(shorter.X, 0), QPointF(shorter.NextX, 0))};
-        found.push_back({QStringLiteral("spacing"), first, second});
-      }
+      if (roomLonger < least)
+        found.push_back({QStringLiteral("spacing"), room(longer), room(shorter)});
     }
 
   // cursor

@@ -12,7 +12,8 @@
 //   brackets    what stands in the tonic tones' brackets (and the brackets) and any note item
 //               outside them
 //   spacing     in one row a longer value never gets less room than a shorter one; across the
-//               view's rows never less than cSpacingAcrossRows of it
+//               view's rows never less than cSpacingAcrossRows of it; and no value gets less
+//               than its least room (StaffLeastRoom)
 //   cursor      the cursor's triangle under its stave, within cCursorReach line heights of its
 //               bottom line; while a voice is entered under the next note's place and never under
 //               the clef, key or time signature (else it may mark the count-in there)
@@ -27,6 +28,13 @@
 inline constexpr double cStaffClearance = 1.0;
 inline constexpr double cSpacingAcrossRows = 0.6;
 inline constexpr double cCursorReach = 4.5;
+// The room engravers give a quarter note (stave spaces); each doubling of the value gets about
+// the square root of two times more (an eighth about 2.5 spaces, a half 5, a whole 7).
+inline constexpr double cSpacingQuarter = 3.5;
+// A row may press that room to this share of it, not further.
+inline constexpr double cSpacingLeast = 0.9;
+// Whatever its value, a note's room holds its head and half a space after it.
+inline constexpr double cSpacingLeastShort = 1.5;
 
 struct tStaffCollision
 {
@@ -41,5 +49,7 @@ struct tStaffCollision
 const std::vector<QString>& StaffRuleNames();
 // Every pair or item of aLog that breaks a rule, rule by rule.
 std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog);
+// The least room (stave spaces, to the next note of its voice) a note or rest of aTicks may get.
+double StaffLeastRoom(int aTicks);
 // The gap between two boxes (negative: they overlap by that much in both directions).
 double BoxGap(const QRectF& aFirst, const QRectF& aSecond);

@@ -8,6 +8,7 @@
 #include "engine/kvEnginePlayer.h"
 #include "engine/uVoiceGeneratorMelody.h"
 #include "engine/uVoiceGeneratorRhythm.h"
+#include "exercises/kvExcStaffSpacing.h"
 #include "exercises/kvExcTestEnv.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uProgStr.h"
@@ -518,6 +519,30 @@ TEST_F(tDictationTest, AWrongRhythmShowsAClapQuestionOnAPercussionLineAndAPitche
     ASSERT_EQ(question->StaffDestStave(), 1);
     EXPECT_EQ(List().SheetParams().Staves().Items(1)->ClefType(), clap ? tClefType::ctPercussionLine : tClefType::ctG);
   }
+}
+
+// The view of a wrong answer to a bar of two half notes (the question on a stave below the
+// answer): the staff gives the bar the room a 4/4 bar of eighths gets (within a fifth of it), and
+// no value less than its least room.
+TEST_F(tDictationTest, AWrongAnswersBarOfHalfNotesGetsTheRoomOfABarOfEighths)
+{
+  auto setup = RhythmSetup();
+  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvHalf});
+  auto& rhythm = Start<tTestRhythm>(setup.get());
+  rhythm.NewQuestion();
+  tVoiceStaff* question = List().QuestionVoiceFirst();
+  ASSERT_EQ(question->Count(), 2);
+  ASSERT_EQ(question->Items(0)->NoteValue(), nvHalf);
+  tScript::Score = 40;
+  rhythm.EvaluateAnswer();
+  ASSERT_FALSE(rhythm.CorrectAnswer());
+  ASSERT_TRUE(question->Visible());
+
+  const tStaffViewRooms view = ViewRooms(fMngr);
+  const double eighths = EighthsBarWidth();
+  ASSERT_GT(eighths, 0);
+  EXPECT_GE(view.FirstBarWidth, 0.8 * eighths) << view.FirstBarWidth << " beside " << eighths;
+  EXPECT_EQ(view.SpacingFindings, 0) << view.FirstFinding.toStdString();
 }
 
 TEST_F(tDictationTest, RhythmCorrectnessIsTheStatisticsVerdict)

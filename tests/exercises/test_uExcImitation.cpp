@@ -3,6 +3,7 @@
 // on the beat.
 
 #include "exercises/kvExcRealTimeEnv.h"
+#include "exercises/kvExcStaffSpacing.h"
 #include "exercises/uExcImitation.h"
 
 #include "engine/uAnswerEvaluators.h"
@@ -307,6 +308,33 @@ TEST_F(tImitationTest, AnAnswerAfterTryAgainIsShownAsNotCounted)
   EXPECT_EQ(gui.GetIntegerValue(egpQuestionProgSetResult), 2);
   EXPECT_FALSE(gui.GetStringValue(egpInfoTextSub).contains(QStringLiteral("not counted")));
   gDeveloperSettings.SetSettingInteger(tDeveloperSettingId::dsLatencyCompensateInputKeyboard, savedLatency);
+}
+
+// The view of a wrong answer to a bar of two half notes: the staff gives the bar the room a 4/4
+// bar of eighths gets (within a fifth of it), and no value less than its least room.
+TEST_F(tImitationTest, AWrongAnswersBarOfHalfNotesGetsTheRoomOfABarOfEighths)
+{
+  ShapeRhythm(*fSetup, {nvHalf}, 1);
+  Start(*fExercise, fSetup.get());
+  NoCountIn(*fExercise);
+  fExercise->ControlSettings().SetAutoNewQuestionType(tAutoNewQuestionType::anqDisabled);
+  fExercise->NewQuestion();
+  const tVoiceStaff* question = fExercise->VoiceList()->QuestionVoiceSelected();
+  ASSERT_EQ(question->Count(), 2);
+  ASSERT_EQ(question->Items(0)->NoteValue(), nvHalf);
+  // Not clapped.
+  const int total = BufferBeats();
+  Beats(*fExercise, 0, total);
+  End(*fExercise, total);
+  ASSERT_TRUE(fExercise->Answered());
+  ASSERT_FALSE(fExercise->CorrectAnswer());
+  ASSERT_TRUE(question->Visible());
+
+  const tStaffViewRooms view = ViewRooms(*fClap);
+  const double eighths = EighthsBarWidth();
+  ASSERT_GT(eighths, 0);
+  EXPECT_GE(view.FirstBarWidth, 0.8 * eighths) << view.FirstBarWidth << " beside " << eighths;
+  EXPECT_EQ(view.SpacingFindings, 0) << view.FirstFinding.toStdString();
 }
 
 TEST_F(tImitationTest, AMelodyImitatedOnTheKeyboardIsScoredAndTheNotationShown)
