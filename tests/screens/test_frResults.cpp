@@ -415,6 +415,12 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
     frame->DoListBoxClick(ModuleRow(1));
     ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
     checkFits(test.Case, "all results");
+    // The training time's caption and value above the table are whole.
+    for (const QLabel* label : {frame->Label_TitleExerciseTime, frame->Label_ExerciseTime}) {
+      EXPECT_TRUE(label->isVisibleTo(frame->Rectangle_Main)) << label->objectName().toStdString();
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_LE(label->x() + label->width(), frame->Layout_TitleResults->width());
+    }
     frame->Button_OverviewClick();
     frame->DoListBoxClick(ModuleRow(4));
     frame->DoListBoxClick(ModuleRow(0));
@@ -423,6 +429,8 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->DetailColumnCount(), 3);
     checkFits(test.Case, "a module's lessons");
+    if (test.Width == 0)
+      kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_lessons_fit"));
     frame->Aftershow();
     if (test.Width > 0)
       EXPECT_EQ(User().Preferences().ResultColumnWidths(), stored) << test.Case << ": the stored widths are kept";
