@@ -346,8 +346,8 @@ TEST_F(tResultsBrowserTest, LessonNamesTakeTheRoomTheCourseAndActivityColumnsDoN
 // the rest of the row. The stored widths themselves are kept for the next time.
 TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
 {
-  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
-                                                    4606, 4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575});
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606,
+                                                    4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575, 6365});
   const uint64_t courseID = AssignedCourseID();
   for (int module : {0, 1}) {
     tResultShape shape = CourseShape(courseID, module, 0, 70);
