@@ -7,6 +7,7 @@
 #include "controls/uCtrlStepper.h"
 #include "controls/uCtrlGuarded_Internal.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "theory/uKey.h"
 
 #include <QButtonGroup>
@@ -175,8 +176,10 @@ void tListBoxItemSubControls::AddToneRangeSteppers(const tPitchRangeFileV6& aVal
     AttachSubControl(stepper);
     stepper->SetValueMin(12);
     stepper->SetValueMax(108);
-    stepper->SetOnCustomText(
-        [](tSender, int aValue, QString& aText) { aText = gTonesNaming().GetStdToneNameWoctave(aValue, false); });
+    // The tone's name as the user reads it: "D♭5", never "Db5".
+    stepper->SetOnCustomText([](tSender, int aValue, QString& aText) {
+      aText = AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(aValue, false));
+    });
     stepper->show();
     return stepper;
   };

@@ -102,10 +102,17 @@ TEST(tListBoxItemSubControlsTest, ToneRangeSteppers)
   EXPECT_EQ(high->ValueMax(), 108);
   EXPECT_EQ(low->Value(), 60);
   EXPECT_EQ(high->Value(), 72);
-  EXPECT_EQ(high->Label()->text(), gTonesNaming().GetStdToneNameWoctave(72, false));
-  EXPECT_NE(high->Label()->text(), "72");
-  low->SetValue(61);
-  EXPECT_EQ(low->Label()->text(), gTonesNaming().GetStdToneNameWoctave(61, false)) << "spelled with flats";
+  // The tones are named with the flat sign, as the user reads them elsewhere.
+  const std::pair<int, QString> names[] = {{72, "C5"},
+                                           {61, QStringLiteral("D\u266D4")},
+                                           {70, QStringLiteral("B\u266D4")},
+                                           {66, QStringLiteral("G\u266D4")},
+                                           {12, "C0"},
+                                           {108, "C8"}};
+  for (const auto& [tone, name] : names) {
+    low->SetValue(tone);
+    EXPECT_EQ(low->Label()->text(), name) << tone;
+  }
 
   // Without a handler nothing is corrected.
   low->SetValue(80);

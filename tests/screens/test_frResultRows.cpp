@@ -180,3 +180,39 @@ TEST_F(tResultRowsTest, DetailPercentagesGoUnderTheirOwnColumns)
   EXPECT_EQ(row->fProcentBars[3].Value(), 100);
   EXPECT_EQ(row->fTextFields[9].Text, result->ResultPercentStr(0));
 }
+
+// Lesson, module and tone-definition titles are stored as written ("7#9", "Db6"); the rows show
+// their accidentals as signs.
+TEST_F(tResultRowsTest, TitlesMadeOfNoteAndChordNamesShowTheirSigns)
+{
+  const QString flat = QStringLiteral("\u266D");
+  const QString sharp = QStringLiteral("\u266F");
+  const std::pair<QString, QString> titles[] = {
+      {QStringLiteral("Major, 7#9 - Harmonic"), QStringLiteral("Major, 7") + sharp + QStringLiteral("9 - Harmonic")},
+      {QStringLiteral("C#5 to Db6"),
+       QStringLiteral("C") + sharp + QStringLiteral("5 to D") + flat + QStringLiteral("6")},
+      {QStringLiteral("F#m7b5, Bbmaj7"), QStringLiteral("F") + sharp + QStringLiteral("m7") + flat +
+                                             QStringLiteral("5, B") + flat + QStringLiteral("maj7")},
+      {QStringLiteral("Thirds and sixths"), QStringLiteral("Thirds and sixths")},
+  };
+  for (const auto& [stored, shown] : titles) {
+    SCOPED_TRACE(stored.toStdString());
+    // A customised result's row, a lesson row and a module row.
+    tResultShape customised;
+    customised.LessonTitle = stored;
+    tResultInfo* result = AddResult(fResults, customised);
+    std::unique_ptr<tListBoxItemLesson> row(
+        tListBoxItemLesson::CreateFromResult(nullptr, result, nullptr, &fResultColumns, tResultType::retResult));
+    EXPECT_EQ(row->fTextFields[0].Text, shown);
+    EXPECT_EQ(result->LessonTitle(), stored) << "the stored title is unchanged";
+
+    Lesson(0, 0)->SetTitle(stored);
+    std::unique_ptr<tListBoxItemLesson> lesson(
+        tListBoxItemLesson::Create(nullptr, Lesson(0, 0), nullptr, &fResultColumns));
+    EXPECT_EQ(lesson->fTextFields[0].Text, shown);
+
+    Module(0)->SetTitle(stored);
+    auto* module = new tListBoxItemModule(&fList, Module(0), &fModuleColumns, false, true);
+    EXPECT_EQ(module->fTextFields[0].Text, shown);
+  }
+}

@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,102 @@ TEST_F(tResultsBrowserTest, LessonNamesTakeTheRoomTheCourseAndActivityColumnsDoN
                           .horizontalAdvance(name.Text);
   EXPECT_GE(frame->ResultColumns().GetColumnRectWithMargins(name.Column, 1, name.Margins).width(), text);
   EXPECT_LE(frame->ResultColumns().GetMaximumWidth(0), before);
+}
+
+// At the program's default window size the lesson tables fit their view, whatever widths the user
+// stored: no sideways scrolling; every column title and every value whole; the lesson names take
+// the rest of the row. The stored widths themselves are kept for the next time.
+TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
+{
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606,
+                                                    4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575, 6365});
+  const uint64_t courseID = AssignedCourseID();
+  for (int module : {0, 1}) {
+    tResultShape shape = CourseShape(courseID, module, 0, 70);
+    shape.LessonTitle = QStringLiteral("Thirds and sixths, melodic and harmonic, ascending and descending");
+    tResultMemoryList scratch(true);
+    tResultInfo* result = AddResult(scratch, shape);
+    // Three answered intervals: three detail columns.
+    AddQuestionItem(*result, 3, 4, 5, QStringLiteral("Minor third"));
+    AddQuestionItem(*result, 4, 3, 5, QStringLiteral("Major third"));
+    AddQuestionItem(*result, 9, 5, 5, QStringLiteral("Major sixth"));
+    result->SetUserID(gResultsLoginUser->LoadedUserID());
+    ASSERT_TRUE(gResultsLoginUser->SaveResult(*result));
+  }
+  fHost->resize(972, 643);
+  fHost->show();
+
+  // The table at hand: no sideways scrolling, the texts of every column but the lesson names whole,
+  // and the lesson names reaching the view's right edge.
+  const auto checkFits = [](const char* aCase, const char* aTable) {
+    SCOPED_TRACE(std::string(aCase) + ", " + aTable);
+    tResultsFrame* frame = tResultsFrame::Instance();
+    TListBox* list = frame->ListBox_Results;
+    QCoreApplication::processEvents();
+    list->doItemsLayout();
+    QCoreApplication::processEvents();
+    const int view = list->viewport()->width();
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the view is " << view << " wide";
+    tListBoxColumns& columns = frame->ResultColumns();
+    const int title = int(tResultColumnID::cidTitle);
+    int headers = 0;
+    for (int i = 0; i < list->Count(); ++i) {
+      auto* row = dynamic_cast<tCustomListBoxItem*>(list->ListItems(i));
+      if (row == nullptr || row->Columns() != &columns)
+        continue;
+      if (auto* header = qobject_cast<tColumnHeaderListBoxItem*>(row)) {
+        ++headers;
+        EXPECT_LE(header->MaximumWidth(), view);
+        EXPECT_GE(header->MaximumWidth(), view - 1) << "the lesson names take the rest";
+      }
+      for (const tItemTextField& field : row->fTextFields) {
+        if (field.Text.isEmpty() || field.ColumnSpan != 1 || field.Column == title ||
+            !columns.GetColumnVisible(field.Column))
+          continue;
+        QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), list->viewport());
+        const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
+        const QRectF room = columns.GetColumnRectWithMargins(field.Column, 1, field.Margins);
+        EXPECT_GE(room.width(), text) << field.Text.toStdString() << " in column " << field.Column;
+        EXPECT_LE(room.right(), view) << field.Text.toStdString();
+      }
+    }
+    EXPECT_GE(headers, 1);
+  };
+
+  const struct
+  {
+    const char* Case;
+    int Width;  // every stored width; 0: nothing stored
+  } cases[] = {{"the default widths", 0}, {"wide stored widths", 400}, {"narrow stored widths", 12}};
+  for (const auto& test : cases) {
+    tResultsFrame::FreeInstance();
+    const std::vector<int32_t> stored(test.Width > 0 ? 11 : 0, test.Width);
+    User().Preferences().SetResultColumnWidths(stored);
+    tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+    QCoreApplication::processEvents();
+    frame->DoListBoxClick(ModuleRow(1));
+    ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+    checkFits(test.Case, "all results");
+    // The training time's caption and value above the table are whole.
+    for (const QLabel* label : {frame->Label_TitleExerciseTime, frame->Label_ExerciseTime}) {
+      EXPECT_TRUE(label->isVisibleTo(frame->Rectangle_Main)) << label->objectName().toStdString();
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_LE(label->x() + label->width(), frame->Layout_TitleResults->width());
+    }
+    frame->Button_OverviewClick();
+    frame->DoListBoxClick(ModuleRow(4));
+    frame->DoListBoxClick(ModuleRow(0));
+    ASSERT_EQ(Shape(), QStringLiteral("MCLLM")) << test.Case;
+    auto* header = qobject_cast<tColumnHeaderListBoxItem*>(frame->ListBox_Results->ListItems(1));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->DetailColumnCount(), 3);
+    checkFits(test.Case, "a module's lessons");
+    if (test.Width == 0)
+      kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_lessons_fit"));
+    frame->Aftershow();
+    if (test.Width > 0)
+      EXPECT_EQ(User().Preferences().ResultColumnWidths(), stored) << test.Case << ": the stored widths are kept";
+  }
 }
 
 TEST_F(tResultsBrowserTest, TwoQuickClicksNeverTouchAFreedRow)

@@ -333,3 +333,41 @@ TEST_F(tUsersResultsTest, AHostDestroyedFirstTakesThePanelsAlongAndTheFramesStil
 }
 
 }  // namespace
+
+// The lesson tree shows the titles below a course with their accidentals as signs (they are
+// often automatic titles made of note and chord names, stored as written).
+TEST_F(tUsersResultsTest, TheLessonTreeShowsNoteAndChordNamesWithTheirSigns)
+{
+  const auto english = kvScreensTest::EnglishLines({5119, 6260, 4534, 6350, 4543, 4575, 6365});
+  const std::pair<QString, QString> titles[] = {
+      {QStringLiteral("C#5 to Db6"), QStringLiteral("C\u266F5 to D\u266D6")},
+      {QStringLiteral("Major, 7#9"), QStringLiteral("Major, 7\u266F9")},
+  };
+  AddClass(4, QStringLiteral("A"));
+  AddStudents({{"sam", "Sam", {4}}});
+  tResultShape shape;
+  shape.CourseID = 77;
+  shape.Score = 40;
+  for (size_t i = 0; i < std::size(titles); ++i) {
+    shape.Lesson = int(i);
+    shape.LessonTitle = titles[i].first;
+    AddStudentResult(QStringLiteral("sam"), shape, {{3, 4}});
+  }
+  gUserSettings->D.UserfilterSelection = 4;
+  tUsersResultsFrame* frame = ShowLoaded();
+  const int course = RootItem(frame, true);
+  ASSERT_GE(course, 0);
+  frame->ComboBox_RootElements->setCurrentIndex(course);
+  QStringList shown;
+  std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* aItem) {
+    shown << aItem->text(0);
+    for (int i = 0; i < aItem->childCount(); ++i)
+      collect(aItem->child(i));
+  };
+  for (int i = 0; i < frame->TreeView_Lesson->topLevelItemCount(); ++i)
+    collect(frame->TreeView_Lesson->topLevelItem(i));
+  for (const auto& [stored, displayed] : titles) {
+    EXPECT_TRUE(shown.join(u'|').contains(displayed)) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.join(u'|').contains(stored)) << stored.toStdString();
+  }
+}

@@ -41,6 +41,15 @@ TListBox* AsListBox(QWidget* aOwner)
 
 }  // namespace
 
+QString DisplayTitle(const tResultSumBase& aNode)
+{
+  switch (aNode.GetIDtype()) {
+    case tResultGroupIDtype::rgiMaster:
+    case tResultGroupIDtype::rgiCourseID: return aNode.Title();
+    default: return AccidentalSignsForDisplay(aNode.Title());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Module rows
 
@@ -57,7 +66,7 @@ tListBoxItemModule::tListBoxItemModule(QWidget* aOwner, tResultSumBase* aModule,
   fExpandValue = aModule->GetIDtype() == tResultGroupIDtype::rgiModule ? tExpandValue::evaCollapsed
                                                                          : tExpandValue::evaNone;
   const QMarginsF top(0, 4, 0, -20);
-  fTextFields.push_back(TextField(1, 17, cWhite, tTextAlign::taLeading, {}, aModule->Title()));
+  fTextFields.push_back(TextField(1, 17, cWhite, tTextAlign::taLeading, {}, DisplayTitle(*aModule)));
   if (aTitleOnly)
     return;
   fTextFields.push_back(TextField(2, 12, cCaptionColor, tTextAlign::taCenter, top, {}));
@@ -114,7 +123,7 @@ tListBoxItemLesson* tListBoxItemLesson::Create(QWidget* aOwner, tResultSumBase* 
                           ? tExpandValue::evaCollapsed
                           : tExpandValue::evaNone;
   row->ConfigFromResult(list->BestResult());
-  row->fTextFields[0].Text = list->Title();
+  row->fTextFields[0].Text = DisplayTitle(*list);
   return row;
 }
 
@@ -212,9 +221,14 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       {tResultColumnID::cidAvgAnswDuration, 12, false, tTextAlign::taLeading, {}},
   };
   fTextFields.clear();
-  for (const tFieldLayout& field : layouts)
-    fTextFields.push_back(TextField(Col(field.Column), field.Size, field.White ? cWhite : textColor, field.Align,
-                                    field.Margins, values.GetTextValue(field.Column)));
+  for (const tFieldLayout& field : layouts) {
+    // A lesson's title is often its automatic title, made of note and chord names.
+    QString text = values.GetTextValue(field.Column);
+    if (field.Column == tResultColumnID::cidTitle)
+      text = AccidentalSignsForDisplay(text);
+    fTextFields.push_back(
+        TextField(Col(field.Column), field.Size, field.White ? cWhite : textColor, field.Align, field.Margins, text));
+  }
   for (int i = 0; i < details; ++i) {
     const int k = fDetailedResultIDs->IndexOfID(aResult->GetQuestionItem(i).ID);
     kvAssert(k >= 0, QStringLiteral("tListBoxItemLesson.ConfigFromResult"));

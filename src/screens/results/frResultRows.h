@@ -17,6 +17,11 @@ namespace frResults {
 
 enum class tResultType : uint8_t { retLesson, retResult, retAttempt, retBestAttempt };
 
+// A group's title as the browser shows it. Lesson, module and tone-definition titles are often
+// made from note, interval and chord names ("C#5", "7b9"), stored in their plain form: their
+// accidentals are shown as signs. Course and master titles are shown as they are.
+QString DisplayTitle(const tResultSumBase& aNode);
+
 class tListBoxItemModule : public tCustomExpandListBoxItem
 {
   Q_OBJECT

@@ -20,6 +20,8 @@
 #include "users/uUserPreferences.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 using frResults::tListBoxItemLesson;
@@ -42,6 +46,12 @@ constexpr int cMinStepWidth = 100;
 // The module rows' title column: its least width, and the gap its row keeps to the list's right edge.
 constexpr int cModuleTitleMinWidth = 200;
 constexpr int cModuleRightMargin = 10;
+// The lesson table's locked first column, where the marks of passed and failed lessons stand.
+constexpr int cExpandColumnWidth = 40;
+// The width the lesson table's name column keeps before the other columns give back room, and the
+// least it narrows to when they have nothing more to give (then the table scrolls sideways).
+constexpr int cLessonTitleMinWidth = 180;
+constexpr int cLessonTitleFloorWidth = 120;
 
 // A widget whose painting is the frame's.
 class tPaintBox : public QWidget
@@ -160,7 +170,10 @@ tResultsFrame::tResultsFrame() : QWidget(nullptr)
   resize(1062, 600);
   fModuleColumns = std::make_unique<tListBoxDetailColumns>(std::vector<int>{24, 500, 180, 100, 180}, 40, 1, false);
   fResultColumns = std::make_unique<tListBoxDetailColumns>(
-      std::vector<int>{40, 300, 70, 160, 90, 50, 180, 180, 70, 70, 70}, 28, 1, false);
+      std::vector<int>{cExpandColumnWidth, 300, 70, 160, 90, 50, 180, 180, 70, 70, 70}, 28, 1, false);
+  fPreferredWidths = fResultColumns->GetColumnWidthArray();
+  fFittedWidths = fPreferredWidths;
+  fResultColumns->SetOnColumnWidthChanged([this](tSender) { ResultColumnWidthChanged(); });
 
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
@@ -273,6 +286,10 @@ bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
       Layout_Filters->move(Rectangle_Navigation->width() - Layout_Filters->width(), 0);
     else if (aWatched == ListBox_Results->viewport()) {
       FitModuleColumns();
+      // A new view width (the window, or the vertical scroll bar coming or going) fits the lesson
+      // table again; a height change alone (the sideways scroll bar) does not.
+      if (!fFitting && ListBox_Results->viewport()->width() != fFittedViewWidth)
+        FitResultColumns();
       Image_Tomorrow->setGeometry(ListBox_Results->viewport()->rect());
       Label_SkyIsLimit->setGeometry(0, 0, Image_Tomorrow->width(), 257);
     }
@@ -280,42 +297,179 @@ bool tResultsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
   return QWidget::eventFilter(aWatched, aEvent);
 }
 
-void tResultsFrame::FitResultColumns(const QStringList& aDetailNames)
+void tResultsFrame::ResultColumnWidthChanged()
 {
-  // Every column, and the detail columns for their longest name, is widened to show its title whole.
-  const QPaintDevice* device = ListBox_Results->viewport();
-  const int last = fResultColumns->Count() - 1;
-  tColumnHeaderListBoxItem::WidenColumnsToTitles(*fResultColumns, 1, last - 1, device);
-  int detail = 0;
-  for (const QString& name : aDetailNames)
-    detail = std::max(detail, tColumnHeaderListBoxItem::TitleWidth(name, device));
-  if (detail > fResultColumns->GetItem(last).Width)
-    fResultColumns->SetColumnWidth(last, detail);
+  if (fFitting)
+    return;
+  // Only the columns whose width differs from the last fit were set by the user (or the stored
+  // widths): those become the widths the columns prefer.
+  const tArrayOfInt widths = fResultColumns->GetColumnWidthArray();
+  for (size_t i = 0; i < widths.size() && i < fPreferredWidths.size(); ++i)
+    if (i >= fFittedWidths.size() || widths[i] != fFittedWidths[i])
+      fPreferredWidths[i] = widths[i];
+  fFittedWidths = widths;
 }
 
-void tResultsFrame::GiveSpareRoomToLessonNames(const std::vector<const tCustomListBoxItem*>& aRows)
+void tResultsFrame::FitResultColumns()
 {
-  // The course and activity columns keep room for their title and their longest text; what the
-  // lesson names need beyond their column comes from the rest, so the table grows no wider.
+  // The lesson table fits the list's view, so that a user sees all of it without scrolling
+  // sideways:
+  // - a value column (attempts, score, date, time, the two durations, the detail columns) keeps
+  //   its preferred width, and is never narrower than its title and its values;
+  // - the course and activity columns keep their preferred width as far as their texts need it,
+  //   and never less than their title;
+  // - the lesson names take the rest, and elide only where they must.
+  // When that leaves the lesson names less than 180, the other columns give back in proportion what
+  // they have beyond their title and their values; when that is not enough, the lesson names
+  // narrow down to 120; only beyond that (very many detail columns) is the table wider than its view.
   const QPaintDevice* device = ListBox_Results->viewport();
-  const int title = int(tResultColumnID::cidTitle);
-  int wanted = tColumnHeaderListBoxItem::ColumnTextWidth(aRows, title, device) - fResultColumns->GetItem(title).Width;
-  for (const tResultColumnID id : {tResultColumnID::cidCourse, tResultColumnID::cidActivity}) {
-    const int column = int(id);
-    if (wanted <= 0)
-      break;
-    if (!fResultColumns->GetColumnVisible(column))
+  const int view = ListBox_Results->viewport()->width();
+  std::vector<tCustomListBoxItem*> rows;
+  std::vector<tColumnHeaderListBoxItem*> headers;
+  int details = 0;
+  for (int i = 0; i < ListBox_Results->Count(); ++i) {
+    auto* row = dynamic_cast<tCustomListBoxItem*>(ListBox_Results->ListItems(i));
+    if (row == nullptr || row->Columns() != fResultColumns.get())
       continue;
-    const int width = fResultColumns->GetItem(column).Width;
-    const int needed = std::max(tColumnHeaderListBoxItem::TitleWidth(fResultColumns->GetColumnTitle(column), device),
-                                tColumnHeaderListBoxItem::ColumnTextWidth(aRows, column, device));
-    const int given = std::min(wanted, width - needed);
-    if (given <= 0)
-      continue;
-    fResultColumns->SetColumnWidth(column, width - given);
-    fResultColumns->SetColumnWidth(title, fResultColumns->GetItem(title).Width + given);
-    wanted -= given;
+    rows.push_back(row);
+    if (auto* header = qobject_cast<tColumnHeaderListBoxItem*>(row)) {
+      headers.push_back(header);
+      details = std::max(details, header->DetailColumnCount());
+    }
   }
+  if (headers.empty() || view <= 0) {
+    UpdateListWidth();
+    return;
+  }
+
+  // What each column needs to show its texts whole (the header titles are texts of their row):
+  // the text in its font, the cell's indent of 6 and its margins, and a gap of 8 before the next.
+  const int templateColumn = fResultColumns->Count() - 1;
+  std::vector<double> need(size_t(templateColumn + std::max(details, 1)), 0.0);
+  {
+    struct tMeasure
+    {
+      QFontMetricsF Metrics;
+      QHash<QString, double> Widths;
+    };
+    std::map<int, tMeasure> measures;
+    for (const tCustomListBoxItem* row : rows)
+      for (const tItemTextField& field : row->fTextFields) {
+        if (field.ColumnSpan != 1 || field.Text.isEmpty() || field.Column < 0 || size_t(field.Column) >= need.size())
+          continue;
+        const bool bold = field.FontStyles.Contains(tFontStyle::fsBold);
+        const bool italic = field.FontStyles.Contains(tFontStyle::fsItalic);
+        const int key = int(std::lround(field.FontSize * 4)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+        auto found = measures.find(key);
+        if (found == measures.end()) {
+          QFont font = KitFont(field.FontSize, bold, device);
+          font.setItalic(italic);
+          found = measures.emplace(key, tMeasure{QFontMetricsF(font), {}}).first;
+        }
+        auto width = found->second.Widths.constFind(field.Text);
+        if (width == found->second.Widths.constEnd())
+          width = found->second.Widths.insert(field.Text, found->second.Metrics.horizontalAdvance(field.Text));
+        const double cell = *width + 6 + 8 + field.Margins.left() - field.Margins.right();
+        need[size_t(field.Column)] = std::max(need[size_t(field.Column)], cell);
+      }
+  }
+  const auto needOf = [&](int aColumn) { return int(std::ceil(need[size_t(aColumn)])); };
+  const auto titleOf = [&](int aColumn) {
+    return tColumnHeaderListBoxItem::TitleWidth(fResultColumns->GetColumnTitle(aColumn), device);
+  };
+
+  // Each column's width and the least it may give back to.
+  struct tColumnFit
+  {
+    int Column;
+    int Width;
+    int Least;
+  };
+  const int title = int(tResultColumnID::cidTitle);
+  std::vector<tColumnFit> fits;
+  for (int column = 0; column < templateColumn; ++column) {
+    if (column == title || !fResultColumns->GetColumnVisible(column))
+      continue;
+    const int preferred = fPreferredWidths[size_t(column)];
+    if (column == int(tResultColumnID::cidExpand)) {
+      // The locked column of the marks keeps the width they are drawn for.
+      fits.push_back({column, cExpandColumnWidth, cExpandColumnWidth});
+      continue;
+    }
+    if (column == int(tResultColumnID::cidCourse) || column == int(tResultColumnID::cidActivity)) {
+      const int least = titleOf(column);
+      fits.push_back({column, std::max(least, std::min(preferred, needOf(column))), least});
+    } else {
+      const int least = std::max(titleOf(column), needOf(column));
+      fits.push_back({column, std::max(preferred, least), least});
+    }
+  }
+  // The detail columns share one width: the widest title and value of any of them.
+  int detailWidth = fPreferredWidths[size_t(templateColumn)];
+  int detailLeast = 0;
+  if (details > 0) {
+    for (int i = 0; i < details; ++i)
+      detailLeast = std::max(detailLeast, needOf(templateColumn + i));
+    detailWidth = std::max(detailWidth, detailLeast);
+  }
+  const int leastTitle = std::max(titleOf(title), cLessonTitleMinWidth);
+  const int floorTitle = std::max(titleOf(title), cLessonTitleFloorWidth);
+
+  int others = details * detailWidth;
+  for (const tColumnFit& fit : fits)
+    others += fit.Width;
+  int excess = others + leastTitle - view;
+  if (excess > 0) {
+    // Room given back in proportion to what each column has beyond its least width.
+    int spare = details * (detailWidth - detailLeast);
+    for (const tColumnFit& fit : fits)
+      spare += fit.Width - fit.Least;
+    const int given = std::min(excess, spare);
+    if (given > 0) {
+      int left = given;
+      const auto cut = [&](int aSpare) { return int(int64_t(aSpare) * given / spare); };
+      if (details > 0) {
+        const int each = cut(details * (detailWidth - detailLeast)) / details;
+        detailWidth -= each;
+        left -= each * details;
+      }
+      for (tColumnFit& fit : fits) {
+        const int part = std::min(cut(fit.Width - fit.Least), left);
+        fit.Width -= part;
+        left -= part;
+      }
+      // What the rounding left, a pixel at a time from the columns with room to spare.
+      for (bool changed = true; left > 0 && changed;) {
+        changed = false;
+        for (tColumnFit& fit : fits)
+          if (left > 0 && fit.Width > fit.Least) {
+            --fit.Width;
+            --left;
+            changed = true;
+          }
+      }
+      others -= given - left;
+    }
+  }
+
+  fFitting = true;
+  for (const tColumnFit& fit : fits)
+    fResultColumns->SetColumnWidth(fit.Column, fit.Width);
+  fResultColumns->SetColumnWidth(templateColumn, detailWidth);
+  fResultColumns->SetColumnWidth(title, std::max(floorTitle, view - others));
+  fFittedWidths = fResultColumns->GetColumnWidthArray();
+  fFittedViewWidth = view;
+  // The header rows measure the table again for their drag handles and the list's content width.
+  for (tColumnHeaderListBoxItem* header : headers) {
+    QStringList names;
+    for (const tItemTextField& field : header->fTextFields)
+      if (field.Column >= templateColumn && field.Column < templateColumn + header->DetailColumnCount())
+        names << field.Text;
+    header->SetDetailItems(names);
+  }
+  UpdateListWidth();
+  ListBox_Results->viewport()->update();
+  fFitting = false;
 }
 
 void tResultsFrame::FitModuleColumns()
@@ -344,6 +498,7 @@ void tResultsFrame::LanguageChanged(tSender)
 {
   Button_Overview->setText(gProgStr.Lines(4550));
   Label_TitleExerciseTime->setText(gProgStr.Lines(4547));
+  PlaceTitleResults();
   for (int i = 1; i <= 9; ++i)
     fResultColumns->SetColumnTitle(i, GetResultColumnCaption(tResultColumnID(i)));
   ComboBox_DateRange->OnChanged = nullptr;
@@ -374,6 +529,7 @@ void tResultsFrame::ShowResults(tShowSpecificUserResults* aSpecificUserData)
          }())
       if (width > 0)
         fResultColumns->SetColumnWidth(index, width);
+  fFittedViewWidth = -1;
 
   ComboBox_DateRange->SetAllowFireOnChanged(false);
   ComboBox_Activity->SetAllowFireOnChanged(false);
@@ -519,7 +675,7 @@ void tResultsFrame::AddNavigationStep(tResultSumBase* aNode)
 {
   if (fNavigationSubLevel < 3) {
     QPushButton* button = Button_SubStep[size_t(fNavigationSubLevel)];
-    button->setText(aNode->Title());
+    button->setText(frResults::DisplayTitle(*aNode));
     FitButtonWidth(button);
     button->setProperty("Tag", fNavigationSubLevel + 1);
     fStepNodes[size_t(fNavigationSubLevel)] = aNode;
@@ -648,19 +804,15 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
         type == tResultContentType::rctAllResults && FilterSettings().ExerciseID() == tExerciseID::excNone
             ? nullptr
             : leaf->DetailedResultIDs();
-    FitResultColumns(DetailNames(details));
-    auto* header = new tColumnHeaderListBoxItem(ListBox_Results, fResultColumns.get(), DetailNames(details),
-                                                cRowDeltaHeader);
+    auto* header =
+        new tColumnHeaderListBoxItem(ListBox_Results, fResultColumns.get(), DetailNames(details), cRowDeltaHeader);
     header->SetSubItemCount(fFilteredResultList.Count());
-    std::vector<const tCustomListBoxItem*> rows;
     for (int i = 0; i < fFilteredResultList.Count(); ++i) {
       auto* row = tListBoxItemLesson::CreateFromResult(nullptr, fFilteredResultList.Items(i), details,
                                                        fResultColumns.get(), tResultType::retResult);
       ListBox_Results->AddItem(row);
       header->SetSubItem(i, row);
-      rows.push_back(row);
     }
-    GiveSpareRoomToLessonNames(rows);
     if (permission == tResultViewPermission::rvpLimited && type == tResultContentType::rctAllResults) {
       auto* all = dynamic_cast<tResultListAll*>(leaf);
       if (all == nullptr)
@@ -671,7 +823,7 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
     }
   }
   ListBox_Results->EndUpdate();
-  UpdateListWidth();
+  FitResultColumns();
 }
 
 void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
@@ -681,21 +833,17 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
   ListBox_Results->BeginUpdate();
   if (aExpand && sums != nullptr) {
     sums->CreateAndCalcDetailedResultIDs(nullptr);
-    FitResultColumns(DetailNames(sums->DetailedResultIDs()));
-    auto* header = new tColumnHeaderListBoxItem(nullptr, fResultColumns.get(),
-                                                DetailNames(sums->DetailedResultIDs()), cRowDeltaHeader);
+    auto* header = new tColumnHeaderListBoxItem(nullptr, fResultColumns.get(), DetailNames(sums->DetailedResultIDs()),
+                                                cRowDeltaHeader);
     // The header and the lessons go in as one insertion.
     std::vector<TListBoxItem*> rows{header};
-    std::vector<const tCustomListBoxItem*> lessons;
     header->SetSubItemCount(sums->Count());
     for (int i = 0; i < sums->Count(); ++i) {
       auto* lesson = tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(),
                                                 fResultColumns.get());
       rows.push_back(lesson);
-      lessons.push_back(lesson);
       header->SetSubItem(i, lesson);
     }
-    GiveSpareRoomToLessonNames(lessons);
     ListBox_Results->InsertItems(index, rows);
   } else if (!aExpand) {
     // The module's header and lesson rows below it go in one removal.
@@ -710,7 +858,7 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
     ListBox_Results->RemoveItems(index, end - index);
   }
   ListBox_Results->EndUpdate();
-  UpdateListWidth();
+  FitResultColumns();
 }
 
 void tResultsFrame::ExpandLesson(tListBoxItemLesson* aRow, bool aExpand)
@@ -744,7 +892,7 @@ void tResultsFrame::ExpandLesson(tListBoxItemLesson* aRow, bool aExpand)
     aRow->SetSubItemCount(0);
   }
   ListBox_Results->EndUpdate();
-  UpdateListWidth();
+  FitResultColumns();
 }
 
 void tResultsFrame::UpdateListWidth()
@@ -819,8 +967,26 @@ void tResultsFrame::ShowTitleValues(tResultSumBase* aNode)
   fTitleProcentBars[0].SetValue(percents[tUserProcentBarIndex::pbiCompletedLessons]);
   Label_TitleScore->setText(texts[tUserTextFieldIndex::tfiScoreAll]);
   fTitleProcentBars[1].SetValue(percents[tUserProcentBarIndex::pbiScoreAll]);
+  PlaceTitleResults();
   Layout_TitleResults->show();
   Layout_TitleResults->update();
+}
+
+void tResultsFrame::PlaceTitleResults()
+{
+  // The training time's caption and value stand whole between the two bars: the middle is as wide
+  // as the wider of them needs, and the bars keep their widths beside it.
+  constexpr int cBarWidth = 195;
+  constexpr int cLeastTimeWidth = 86;
+  constexpr int cTimePadding = 12;
+  int middle = cLeastTimeWidth;
+  for (const QLabel* label : {Label_TitleExerciseTime, Label_ExerciseTime})
+    middle = std::max(middle, label->fontMetrics().horizontalAdvance(label->text()) + cTimePadding);
+  Label_TitleProgress->setGeometry(0, 0, cBarWidth, 20);
+  Label_TitleExerciseTime->setGeometry(cBarWidth, 0, middle, 20);
+  Label_ExerciseTime->setGeometry(cBarWidth, 18, middle, 20);
+  Label_TitleScore->setGeometry(cBarWidth + middle, 0, cBarWidth, 20);
+  Layout_TitleResults->setFixedWidth(2 * cBarWidth + middle);
 }
 
 void tResultsFrame::PaintTitleResults(QPainter& aCanvas)
@@ -872,5 +1038,5 @@ void tResultsFrame::Aftershow()
   ListBox_Results->Clear();
   fLastItemSelected = nullptr;
   if (tLoginUser* user = LoginUser())
-    user->Preferences().SetResultColumnWidths(fResultColumns->GetColumnWidthArray());
+    user->Preferences().SetResultColumnWidths(fPreferredWidths);
 }

@@ -108,12 +108,14 @@ private:
   void UpdateListWidth();
   // Fits the module rows' title column to the list's width.
   void FitModuleColumns();
-  // Widens the lesson table's columns that are too narrow for their titles or detail names.
-  void FitResultColumns(const QStringList& aDetailNames);
-  // The lesson names take the room the course and activity columns leave beside their texts.
-  void GiveSpareRoomToLessonNames(const std::vector<const tCustomListBoxItem*>& aRows);
+  // Sizes the lesson table's columns to the list's view (see the definition), then the content width.
+  void FitResultColumns();
+  // A column width the user chose (or the stored one) is kept as the width that column prefers.
+  void ResultColumnWidthChanged();
   void ApplyFilterToTree();
   void ListBox_ResultsMouseMove(double aX, double aY);
+  // The title area's labels and width, from the training time's caption and value.
+  void PlaceTitleResults();
   void PaintTitleResults(QPainter& aCanvas);
   bool SelectedItemMatches(const tResultSumBase& aNode, const tShowSpecificUserResults& aRequest) const;
   // Reopens a student's place: the group, the activity and the module.
@@ -125,6 +127,12 @@ private:
   tOrganizedResults* fOrganizedResults = nullptr;
   std::unique_ptr<tListBoxColumns> fModuleColumns;
   std::unique_ptr<tListBoxColumns> fResultColumns;
+  // The widths the result columns prefer (defaults, stored or dragged by the user), which are kept
+  // in the user's preferences; the widths the last fit gave them; the view width it fitted.
+  tArrayOfInt fPreferredWidths;
+  tArrayOfInt fFittedWidths;
+  int fFittedViewWidth = -1;
+  bool fFitting = false;
   std::array<tItemProcentBar, 2> fTitleProcentBars{};
   tFilteredResultList fFilteredResultList;
   QString fTitle;

@@ -686,8 +686,9 @@ void tUsersResultsFrame::AddTreeItems(QTreeWidgetItem* aParent, tMergedSubItem* 
   for (int i = 0; i < aSubItem->Count(); ++i) {
     tMergedSubItem* child = aSubItem->Items(i);
     auto* item = aParent != nullptr ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(TreeView_Lesson);
-    // Tree items show the text as it is: "&" stays "&".
-    item->setText(0, child->Title);
+    // Tree items show the text as it is: "&" stays "&". The titles below a course (modules,
+    // lessons, often their automatic titles made of note and chord names) show accidentals as signs.
+    item->setText(0, AccidentalSignsForDisplay(child->Title));
     item->setData(0, Qt::UserRole, child->Tag());
     AddTreeItems(item, child);
   }
