@@ -160,8 +160,23 @@ TEST_F(tHomeFrameBasicsTest, ShowingMovesTheLayoutIntoTheWindowAndHidingStopsThe
   // A larger window: the layout follows, anchored parts keep their distance to their edge.
   fHost.resize(1200, 800);
   EXPECT_EQ(f.Layout_Main->size(), QSize(1200, 800));
-  EXPECT_EQ(f.Button_Results->pos(), QPoint(120, 723));
+  EXPECT_EQ(f.Button_Results->pos(), QPoint(120, 719));
   EXPECT_EQ(f.Rectangle_LiveInfo->x(), 944);
+  // Each round button's caption keeps clear of the button (its hover ring fills the button) and
+  // shows whole in the page, at the design's size and in a larger window.
+  for (const QSize size : {QSize(1200, 800), QSize(1024, 750)}) {
+    fHost.resize(size);
+    for (const auto& [button, caption] : {std::pair{f.Button_Settings, f.Label_Settings},
+                                          std::pair{f.Button_Results, f.Label_Results},
+                                          std::pair{f.Button_Help, f.Label_Help}}) {
+      SCOPED_TRACE(caption->text().toStdString());
+      ASSERT_FALSE(caption->text().isEmpty());
+      const QFontMetrics metrics = caption->fontMetrics();
+      const QRect ink = metrics.tightBoundingRect(caption->text()).translated(0, caption->y() + metrics.ascent());
+      EXPECT_GE(ink.top() - (button->y() + button->height()), 5);
+      EXPECT_LE(ink.bottom(), size.height() - 1);
+    }
+  }
   fHost.resize(1024, 750);
   VM().SetVisible(false);
   EXPECT_FALSE(f.Timer_AnyQuestions->isActive());

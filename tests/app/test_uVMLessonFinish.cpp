@@ -10,6 +10,7 @@
 #include "foundation/uOSCommon_Paths.h"
 #include "support/kvTempRoot.h"
 #include "kernel/kvKernelTestEnv.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 
@@ -371,6 +372,36 @@ TEST_F(tLessonFinishFrameTest, ScoreHeaderButtonsAndStars)
   QTest::mouseClick(frame->Button_NextLesson, Qt::LeftButton);
   EXPECT_EQ(Selected(), std::make_pair(0, 2));
   EXPECT_EQ(fMainWindow.Calls.back(), QStringLiteral("DoCloseLessonFinish:%1").arg(int(noiNextLesson)));
+}
+
+// Every button's caption reads on its button (4.5 : 1 or better), the suggested one in orange as
+// well as the others in blue.
+TEST_F(tLessonFinishFrameTest, EveryCaptionReadsOnItsButton)
+{
+  tLessonFinishFrame* frame = tLessonFinishFrame::CheckCreate();
+  for (const float score : {87.4f, 100.0f}) {
+    SCOPED_TRACE(score);
+    Select(0, 1);
+    auto stats = Stats(score);
+    frame->ShowIt(&fHost, stats.get(), true, true);
+    const QImage image = Grab(*frame);
+    int shown = 0;
+    int orange = 0;
+    for (QPushButton* button : {frame->Button_PreviousLesson, frame->Button_RepeatLesson, frame->Button_NextLesson}) {
+      if (!button->isVisible())
+        continue;
+      ++shown;
+      const QString style = tLessonFinishFrame::ButtonStyleName(button);
+      SCOPED_TRACE(style.toStdString() + ": " + tLessonFinishFrame::ButtonText(button).toStdString());
+      orange += style == QLatin1String("ButtonOrangeStyle") ? 1 : 0;
+      // Inside the rounded corners: the button's fill and its caption.
+      const QRect area = QRect(button->mapTo(frame->Rectangle_Main, QPoint(0, 0)), button->size()).adjusted(8, 8, -8, -8);
+      const QColor fill = kvScreensTest::DominantColor(image, area);
+      EXPECT_GE(kvScreensTest::MaxContrast(image, area, fill), 4.5) << fill.name().toStdString();
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_EQ(orange, 1);
+  }
 }
 
 TEST_F(tLessonFinishFrameTest, AFailedLaterLessonHidesNextAndSuggestsPrevious)

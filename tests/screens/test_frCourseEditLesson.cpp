@@ -2,6 +2,7 @@
 // their value controls, the coupled result levels, the lesson combo, hidden settings of older
 // versions, the forced answer instruments corrected after a click, and what is written back.
 #include "screens/kvScreensFixtures.h"
+#include "screens/kvPixelContrast.h"
 
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnSegmentedList.h"
@@ -142,6 +143,44 @@ TEST_F(tLessonPropertiesFrameTest, GroupsFollowTheInstructionBoxAndTheExerciseAn
   frame->CheckBox_InstructionLesson->setChecked(false);
   frame->SaveDataToLesson();
   EXPECT_EQ(plain->Options(), 0u);
+}
+
+// The empty title's prompt reads on its field and stays greyer than a typed title; the chosen
+// group's name and its summary both read on the selection (4.5 : 1 or better).
+TEST_F(tLessonPropertiesFrameTest, TheTitlePromptAndTheChosenGroupRead)
+{
+  fLines.Set(4408, QStringLiteral("Automatic title (type one to replace it)"));
+  fLines.Set(6222, QStringLiteral("Number of questions:"));
+  fLines.Set(6226, QStringLiteral("Fail level:"));
+  auto lesson = tCourseLesson::CreateForExercise(excIntvalId);
+  lesson->SetDescription("Read this");
+  tLessonPropertiesFrame* frame = Show(*lesson);
+  ASSERT_TRUE(frame->Edit_Title->text().isEmpty());
+  frame->Edit_Title->clearFocus();
+  SelectGroup(*frame, 101);
+  const QImage image = fHost.grab().toImage();
+
+  const QRect field = QRect(frame->Edit_Title->mapTo(&fHost, QPoint(0, 0)), frame->Edit_Title->size()).adjusted(4, 4, -4, -4);
+  const QColor fieldColor = kvScreensTest::DominantColor(image, field);
+  const double prompt = kvScreensTest::MaxContrast(image, field, fieldColor);
+  EXPECT_GE(prompt, 4.5);
+  EXPECT_LE(prompt, kvScreensTest::ContrastRatio(Qt::white, fieldColor) - 3) << "a prompt, not a title";
+
+  for (const int id : {100, 101, 117}) {
+    SCOPED_TRACE(id);
+    const TListBoxItem* row = frame->MasterRow(id);
+    ASSERT_NE(row, nullptr);
+    QListWidget* list = frame->ListBox_MasterList;
+    const QRect cell = list->visualItemRect(list->item(row->Index()));
+    const QRect onHost(list->viewport()->mapTo(&fHost, cell.topLeft()), cell.size());
+    // The row paints its name in the upper three fifths between its margins, the summary below.
+    const int nameBottom = onHost.top() + 4 + (onHost.height() - 10) * 3 / 5;
+    const QRect name(onHost.left() + 15, onHost.top() + 4, onHost.width() - 21, nameBottom - onHost.top() - 4);
+    const QRect summary(onHost.left() + 15, nameBottom + 1, onHost.width() - 21, onHost.bottom() - 6 - nameBottom);
+    const QColor background = kvScreensTest::DominantColor(image, onHost);
+    EXPECT_GE(kvScreensTest::MaxContrast(image, name, background), 4.5) << background.name().toStdString();
+    EXPECT_GE(kvScreensTest::MaxContrast(image, summary, background), 4.5) << background.name().toStdString();
+  }
 }
 
 TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)

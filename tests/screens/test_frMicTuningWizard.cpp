@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using kvKernelTest::tFakeMainWindow;
 
 namespace {
@@ -272,15 +274,62 @@ TEST_F(tMicWizardTest, PitchDataShowsTheToneAtMostEvery50Ms)
 {
   tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
   wizard->PitchDataReceived(nullptr, Pitch(440.0f, 1000, 8));
-  EXPECT_EQ(wizard->Label_PitchTone->text(), gTonesNaming().GetStdToneNameWoctave(69, true));
+  EXPECT_EQ(wizard->Label_PitchTone->text(), QStringLiteral("A4"));
   EXPECT_EQ(wizard->Label_PitchFreq->text(), QStringLiteral("Frequency 440.0 Hz"));
   // 30 ms later the display stays; 51 ms after the last shown it changes.
   wizard->PitchDataReceived(nullptr, Pitch(466.16f, 1030, 8));
   EXPECT_EQ(wizard->Label_PitchFreq->text(), QStringLiteral("Frequency 440.0 Hz"));
   wizard->PitchDataReceived(nullptr, Pitch(466.16f, 1051, 8));
-  EXPECT_EQ(wizard->Label_PitchTone->text(), gTonesNaming().GetStdToneNameWoctave(70, true));
+  // A sharp reads as its sign.
+  EXPECT_EQ(wizard->Label_PitchTone->text(), QStringLiteral("A\u266F4"));
   wizard->Close(false);
   ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+}
+
+// The check mark of a success stands where it meets none of the panel's other parts, shows whole
+// and leaves the request its whole text, in a window of the design's height and in a low one.
+TEST_F(tMicWizardTest, TheCheckMarkMeetsNothingAndShowsWhole)
+{
+  const auto english = kvScreensTest::EnglishLines({95, 5601, 5608, 5609, 5613, 5614, 5615, 5616, 7003});
+  std::set<bool> compact;
+  for (const int height : {643, 540})
+    for (const bool percussive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << height << (percussive ? " claps" : " pitch"));
+      fHost->resize(972, height);
+      tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmConfiguration);
+      compact.insert(wizard->IsCompact());
+      if (!percussive) {
+        wizard->PitchDataReceived(nullptr, Pitch(440.0f, 1000, 50));
+        ASSERT_TRUE(wizard->Label_CheckMark->isVisibleTo(wizard->Rectangle_Main));
+      }
+      const QRect mark = wizard->Label_CheckMark->geometry();
+      for (QWidget* other : wizard->Rectangle_Main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == wizard->Label_CheckMark || !other->isVisibleTo(wizard->Rectangle_Main))
+          continue;
+        EXPECT_FALSE(mark.intersects(other->geometry())) << other->objectName().toStdString();
+      }
+      const QLabel* ask = wizard->Label_AskForAction;
+      EXPECT_LE(ask->fontMetrics().horizontalAdvance(ask->text()), ask->width());
+      if (!percussive) {
+        // The sign's ink lies inside its box: lime pixels, none on the box's edge.
+        const QImage image = wizard->Label_CheckMark->grab().toImage();
+        const auto lime = [&](int aX, int aY) {
+          const QColor c = image.pixelColor(aX, aY);
+          return c.green() > 160 && c.red() < 100 && c.blue() < 100;
+        };
+        int inside = 0;
+        int onEdge = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            if (lime(x, y))
+              ++(x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1 ? onEdge : inside);
+        EXPECT_GT(inside, image.width() * image.height() / 20);
+        EXPECT_EQ(onEdge, 0);
+      }
+      wizard->Close(false);
+      ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+    }
+  EXPECT_EQ(compact, (std::set<bool>{false, true})) << "the design's form and the compact one";
 }
 
 TEST_F(tMicWizardTest, ASungA4ThroughTheInputShowsItsName)

@@ -279,6 +279,40 @@ TEST_F(tPreferencesFrameTest, RendersToLookAt)
   }
 }
 
+// The language list shows each language by its own name, a file it does not know by the file's
+// name with the region in brackets, and a choice stores the file's name.
+TEST_F(tPreferencesFrameTest, TheLanguageListShowsEachLanguagesOwnName)
+{
+  QDir().mkpath(gPath.LanguageFolder());
+  const std::vector<std::pair<QString, QString>> languages{{"English_US", "English (US)"},
+                                                           {"Francais", "Fran\u00E7ais"},
+                                                           {"Portugues_Brazil", "Portugu\u00EAs (Brasil)"},
+                                                           {"Chinese_simp", "\u7B80\u4F53\u4E2D\u6587"},
+                                                           {"Klingon_Qo_noS", "Klingon (Qo noS)"}};
+  QStringList written;
+  for (const auto& [file, shown] : languages) {
+    const QString path = gPath.LanguageFolder() + file + ".lan";
+    if (!QFile::exists(path)) {
+      WriteFileBytes(path, "1=:\n");
+      written << path;
+    }
+  }
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  frame->ListBox_MasterListChange(frame->FindMasterItem(int(GRPOptions)));
+  QComboBox* language = Rows(frame, int(Language)).at(0)->ComboBox();
+  for (const auto& [file, shown] : languages)
+    EXPECT_GE(language->findText(shown), 0) << file.toStdString();
+  for (int i = 0; i < language->count(); ++i)
+    EXPECT_FALSE(language->itemText(i).contains(u'_')) << language->itemText(i).toStdString();
+
+  language->setCurrentIndex(language->findText(QStringLiteral("Fran\u00E7ais")));
+  fDialogs.AddModalResult(mrOk);
+  frame->Aftershow();
+  EXPECT_EQ(User().Preferences().Language(), "Francais");
+  for (const QString& path : written)
+    QFile::remove(path);
+}
+
 TEST_F(tPreferencesFrameTest, AVisitFromTheMenuEndsInTheStoredSettings)
 {
   fVM.reset();

@@ -315,6 +315,26 @@ TEST_F(tScoreLibraryPanelTest, LongTextsTakeTheRoomThePanelLeaves)
   }
 }
 
+// Listed and sized while hidden (as its window lays it out before showing it), the panel gives the
+// long texts their room once it shows.
+TEST_F(tScoreLibraryPanelTest, LongTextsTakeTheRoomAlsoWhenSizedBeforeShowing)
+{
+  const QString composer = QStringLiteral("Wolfgang Amadeus Mozart");
+  AddScore("Eine kleine Nachtmusik (opening)", "Classical", composer.toUtf8().constData());
+  fHost.resize(1200, 700);
+  fPanel->PrepareToShow([](QWidget* aFrame, bool aShow) { aFrame->setVisible(aShow); }, nullptr);
+  fPanel->setGeometry(0, 0, 1160, 560);
+  fPanel->show();
+  fHost.show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(fPanel->ListBox_ScoreList->viewport()->width(), 1000);
+  QStringList elided;
+  SetElisionObserver([&elided](const tElision& aElision) { elided << aElision.FullText; });
+  fPanel->ListBox_ScoreList->viewport()->grab();
+  SetElisionObserver({});
+  EXPECT_EQ(elided, QStringList());
+}
+
 // The rows are listed once per showing; a keystroke shows and hides them (none is made or freed),
 // and the count line reads the rows shown.
 TEST_F(tScoreLibraryPanelTest, KeystrokesFilterTheRowsListedOnce)

@@ -51,7 +51,8 @@ public:
     aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
                      ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, top.width()));
     if (!fDetail.isEmpty()) {
-      aCanvas.setPen(QColor(0xA0, 0xA8, 0xB8));
+      // The summary is lighter than the name and still reads on the chosen row's blue.
+      aCanvas.setPen(IsSelected() ? QColor(0xD0, 0xD8, 0xE4) : QColor(0xA0, 0xA8, 0xB8));
       aCanvas.setFont(KitFont(13, false, aCanvas.device()));
       const QRectF bottom(r.left(), top.bottom(), r.width(), r.height() - top.height());
       QString line = fDetail;
@@ -143,8 +144,9 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
       "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #A0A8B8; border-radius: 2px;"
       " background: #2A3650; }"
       "QCheckBox::indicator:checked { background: #6200C4; }"
-      "QLineEdit, QPlainTextEdit { background: #2A3650; color: #FFFFFF; border: 1px solid #3C4A63;"
-      " border-radius: 2px; padding: 3px; }"
+      "QLineEdit, QPlainTextEdit { background: #2A3650; border: 1px solid #3C4A63; border-radius: 2px;"
+      " padding: 3px; }"
+      "QPlainTextEdit { color: #FFFFFF; }"
       "QListWidget { background: transparent; border: none; }"
       "#Line_Top, #Line_Middle { background: #3C4A63; border: none; }"));
   Rectangle_Main->installEventFilter(this);
@@ -159,6 +161,12 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
   Edit_Title->setGeometry(15, 28, 409, 34);
   Edit_Title->setFont(KitFont(16, false, Edit_Title));
   Edit_Title->setClearButtonEnabled(true);
+  // A typed title in white; the prompt of an empty one greyer, and still readable on the field. (The
+  // palette holds both: a style sheet's text colour would also set the prompt's, to half of it.)
+  QPalette titlePalette = Edit_Title->palette();
+  titlePalette.setColor(QPalette::Text, Qt::white);
+  titlePalette.setColor(QPalette::PlaceholderText, QColor(0xA8, 0xAE, 0xBB));
+  Edit_Title->setPalette(titlePalette);
   CheckBox_InstructionLesson = new QCheckBox(Layout_Main);
   CheckBox_InstructionLesson->setGeometry(441, 30, 400, 30);
   CheckBox_InstructionLesson->setFont(KitFont(15, false, CheckBox_InstructionLesson));
@@ -168,6 +176,9 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
 
   ListBox_MasterList = new TListBox(Layout_Main);
   ListBox_MasterList->setGeometry(15, 78, 409, 329);
+  // The chosen group in the deep blue of the exercise setup's list: its white name and light
+  // summary read on it.
+  ListBox_MasterList->setStyleSheet(QStringLiteral("QListWidget::item:selected { background: #1E4C80; }"));
   auto* lineMiddle = new QFrame(Layout_Main);
   lineMiddle->setObjectName(QStringLiteral("Line_Middle"));
   lineMiddle->setGeometry(432, 78, 1, 329);

@@ -179,6 +179,8 @@ tToneLibraryScoresFrame::tToneLibraryScoresFrame()
   ButtonExportDB->OnClick = [this] { ButtonExportDBClick(); };
 
   installEventFilter(this);
+  fScoreListViewport = ListBox_ScoreList->viewport();
+  fScoreListViewport->installEventFilter(this);
   LayoutTopPanel();
   gProgStr.AddNotifyMeOnLoad(this, &tToneLibraryScoresFrame::LanguageChanged,
                              QStringLiteral("tToneLibraryScoresFrame.Create"));
@@ -197,6 +199,8 @@ tToneLibraryScoresFrame::~tToneLibraryScoresFrame()
   fImportedScore = nullptr;
   fHoverItem = nullptr;
   fListboxLibraryColumnHeader = nullptr;
+  fScoreListViewport->removeEventFilter(this);
+  fScoreListViewport = nullptr;
   delete ListBox_ScoreList;
   ListBox_ScoreList = nullptr;
 }
@@ -229,6 +233,11 @@ bool tToneLibraryScoresFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == this && aEvent->type() == QEvent::Resize) {
     LayoutTopPanel();
+  } else if (aWatched == fScoreListViewport && aEvent->type() == QEvent::Resize) {
+    // A panel sized while hidden hands its list the new size only when it shows: the columns are
+    // fitted to the room the list has then.
+    if (!fModelRows.empty())
+      FitColumnsToTexts();
   } else if (auto* row = dynamic_cast<tListBoxItemScoreLibItem*>(aWatched)) {
     if (aEvent->type() == QEvent::MouseButtonRelease) {
       ListBox_ScoreListItemMouseUp(row, static_cast<QMouseEvent*>(aEvent)->modifiers());

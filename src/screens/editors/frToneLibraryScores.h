@@ -165,6 +165,8 @@ private:
   std::unique_ptr<tScoreList> fSelectedScores;
   std::unique_ptr<tListBoxColumns> fLibraryColumns;
   tColumnHeaderListBoxItem* fListboxLibraryColumnHeader = nullptr;
+  // The score list's viewport, watched for its size (compared only: not used while the list goes).
+  QWidget* fScoreListViewport = nullptr;
   tCustomPlayListBoxItem* fHoverItem = nullptr;
   QWidget* fNextButton = nullptr;
   tShowFrameEvent fPopupParentShow;

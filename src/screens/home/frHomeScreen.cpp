@@ -526,17 +526,18 @@ void tHomeScreenFrame::BuildTrainingModePage()
   const auto roundCaption = [page](QPushButton* aButton) {
     QLabel* caption = MakeLabel(page, 10, 0xFFA9A9A9, Qt::AlignHCenter | Qt::AlignTop);
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    caption->setGeometry(aButton->x() - 20, aButton->y() + aButton->height() + 2, aButton->width() + 40, 16);
+    caption->setGeometry(aButton->x() - 20, aButton->y() + aButton->height() + cRoundCaptionGap, aButton->width() + 40,
+                         16);
     return caption;
   };
   Button_Settings = MakeRoundButton(page, Image_Settings, 60);
-  Button_Settings->move(20, 673);
+  Button_Settings->move(20, cRoundButtonY);
   Label_Settings = roundCaption(Button_Settings);
   Button_Results = MakeRoundButton(page, Image_Results, 60);
-  Button_Results->move(120, 673);
+  Button_Results->move(120, cRoundButtonY);
   Label_Results = roundCaption(Button_Results);
   Button_Help = MakeRoundButton(page, Image_Help, 60);
-  Button_Help->move(220, 673);
+  Button_Help->move(220, cRoundButtonY);
   Label_Help = roundCaption(Button_Help);
   connect(Button_Results, &QPushButton::clicked, this,
           [this] { HomeGuarded("tHomeScreenFrame.Button_ResultsClick", [this] { Button_ResultsClick(); }); });
@@ -1184,8 +1185,8 @@ void tHomeScreenFrame::PlaceTrainingModePage()
   for (auto [button, caption, x] :
        {std::tuple{Button_Settings, Label_Settings, 20}, std::tuple{Button_Results, Label_Results, 120},
         std::tuple{Button_Help, Label_Help, 220}}) {
-    button->move(x, 673 + dy);
-    caption->setGeometry(x - 20, 673 + dy + 62, 100, 16);
+    button->move(x, cRoundButtonY + dy);
+    caption->setGeometry(x - 20, cRoundButtonY + dy + button->height() + cRoundCaptionGap, 100, 16);
   }
   if (!FloatAnimation_AnyQuestions || FloatAnimation_AnyQuestions->state() != QAbstractAnimation::Running)
     Layout_AnyQuestions->move(Layout_AnyQuestions->isVisible() ? Layout_AnyQuestions->x() : cHintX, 681 + dy);

@@ -148,6 +148,10 @@ public:
   static constexpr double cMaxModeItemHeight = 88;
   static constexpr int cTreeItemHeight = 21;
   static constexpr int cHintX = 286;
+  // The round buttons at the bottom left (settings, results, help) and the gap between a button
+  // (whose hover ring fills it) and its caption below, so that the two never touch.
+  static constexpr int cRoundButtonY = 669;
+  static constexpr int cRoundCaptionGap = 6;
   static constexpr int cCourseDescriptionWidth = 420;
   static constexpr int cHintIntervalMS = 6000;
   static constexpr int cHintSlideMS = 600;

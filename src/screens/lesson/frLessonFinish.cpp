@@ -129,7 +129,7 @@ tLessonFinishFrame::tLessonFinishFrame(QWidget* aOwner)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
+    label->setStyleSheet(WrapLabelStyle(false));
     label->setFont(button->font());
   }
 
@@ -207,6 +207,16 @@ void tLessonFinishFrame::SetButtonStyle(QPushButton* aButton, bool aSuggested)
   const QString name = aSuggested ? QStringLiteral("ButtonOrangeStyle") : QStringLiteral("ButtonBlueStyle");
   aButton->setProperty(cStyleProperty, name);
   aButton->setStyleSheet(TDataModule_Styling::StyleSheet(name));
+  // The caption is drawn by the wrapping label inside: it takes the caption colours of the
+  // button's look (near-black on the orange, white on the blue, grey when disabled).
+  if (auto* label = aButton->findChild<QLabel*>(QStringLiteral("wrap")))
+    label->setStyleSheet(WrapLabelStyle(aSuggested));
+}
+
+QString tLessonFinishFrame::WrapLabelStyle(bool aSuggested)
+{
+  return QStringLiteral("QLabel { color: %1; background: transparent; } QLabel:disabled { color: #A0A0A0; }")
+      .arg(aSuggested ? QStringLiteral("#181818") : QStringLiteral("#FFFFFF"));
 }
 
 void tLessonFinishFrame::DoLessonFinishConfig(tExerciseStatistics* aExerciseStats, tNavigationOptionID aSuggestedOption,

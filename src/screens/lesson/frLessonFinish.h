@@ -82,6 +82,9 @@ private:
   void Layout_ButtonsResize();
   void PaintBox_StarsPaint(class QPainter& aPainter);
   static void SetButtonStyle(QPushButton* aButton, bool aSuggested);
+  // The style of a button's wrapping caption label: the caption colours of the orange look
+  // (suggested) or of the blue one.
+  static QString WrapLabelStyle(bool aSuggested);
 
   std::unique_ptr<tVMLessonFinish> fVMLessonFinish;
   int fStarRating = 0;

@@ -47,6 +47,10 @@ constexpr int cBottomGap = 12;
 constexpr int cStepsLeastFontSize = 9;
 constexpr int cAnimationMs = 200;
 constexpr int cLongStepsText = 600;
+// The room the check mark takes at the right end of the request's row; the request keeps the
+// same room on both sides, so that it stays centred and never runs under the mark.
+constexpr int cCheckMarkRoom = 130;
+constexpr int cCheckMarkRightGap = 20;
 const QString cCrLf = QStringLiteral("\r\n");
 
 QString ColorCss(tAlphaColor aColor)
@@ -78,6 +82,33 @@ void SetLabelColor(QLabel* aLabel, tAlphaColor aColor)
 {
   aLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ColorCss(aColor)));
 }
+
+// The success sign, drawn as large as its box holds it: its ink takes four fifths of the height
+// (or nine tenths of the width) and sits in the middle, whatever the font's line height.
+class tCheckMarkLabel : public QLabel
+{
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    constexpr int cMeasureSize = 100;
+    QFont font = this->font();
+    font.setPixelSize(cMeasureSize);
+    const QRectF measured = QFontMetricsF(font).tightBoundingRect(text());
+    if (measured.isEmpty() || width() <= 0 || height() <= 0)
+      return;
+    const double scale = std::min(height() * 0.8 / measured.height(), width() * 0.9 / measured.width());
+    font.setPixelSize(std::max(1, int(cMeasureSize * scale)));
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(rect()).center() - ink.center(), text());
+  }
+};
 
 tExerciseList* KernelExercises()
 {
@@ -168,12 +199,9 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
   }
   Rectangle_Clap[0]->SetColors(cLitStroke, cLitFill);
 
-  Label_CheckMark = new QLabel(QString::fromUtf8("\u2713"), Rectangle_Main);
+  Label_CheckMark = new tCheckMarkLabel(QString::fromUtf8("\u2713"), Rectangle_Main);
   Label_CheckMark->setObjectName(QStringLiteral("Label_CheckMark"));
-  QFont checkFont(QStringLiteral("DejaVu Sans"));
-  checkFont.setPointSize(100);
-  Label_CheckMark->setFont(checkFont);
-  Label_CheckMark->setAlignment(Qt::AlignCenter);
+  Label_CheckMark->setFont(QFont(QStringLiteral("DejaVu Sans")));
   SetLabelColor(Label_CheckMark, cSuccessColor);
   Label_CheckMark->hide();
 
@@ -377,14 +405,17 @@ void tMicTuningFrame::LayoutTop()
       height = fCompact ? 56 : 80;
     else if (part == Label_SubTitle)
       height = fCompact ? 56 : 64;
-    // The subtitle's lines keep clear of the panel's edges.
-    const int inset = part == Label_SubTitle ? 24 : 0;
+    // The subtitle's lines keep clear of the panel's edges; the request leaves the check mark its
+    // room.
+    const int inset = part == Label_SubTitle ? 24 : part == Label_AskForAction ? cCheckMarkRoom : 0;
     part->setGeometry(inset, y, cPanelWidth - 2 * inset, height);
     if (!part->isHidden())
       y += height;
   }
   Label_Skip->setGeometry(cPanelWidth - 170, 8, 150, 30);
-  Label_CheckMark->setGeometry(cPanelWidth - 190, fCompact ? 40 : 60, 170, 170);
+  // The check mark stands beside the request, in the part of its row above the page.
+  Label_CheckMark->setGeometry(cPanelWidth - cCheckMarkRoom, Label_AskForAction->y(),
+                               cCheckMarkRoom - cCheckMarkRightGap, Label_AskForAction->height() - 16);
 }
 
 int tMicTuningFrame::Page1Top() const
@@ -745,7 +776,7 @@ void tMicTuningFrame::PitchDataReceived(tSender, const tArrayOfPitchData& aPitch
   if (frequency > 10 && gAudioInput) {
     int32_t cents = 0;
     const int tone = gAudioInput->PitchDetect->FreqToMidi(frequency, cents);
-    Label_PitchTone->setText(gTonesNaming().GetStdToneNameWoctave(tone, true));
+    Label_PitchTone->setText(AccidentalSignsForDisplay(gTonesNaming().GetStdToneNameWoctave(tone, true)));
     Label_PitchFreq->setText(OSFormat(gProgStr.Lines(5626), {OSFormat(QStringLiteral("%.1f"), {frequency})}));
   } else {
     Label_PitchTone->clear();

@@ -27,6 +27,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace {
 
 using enum tPreferenceSettingID;
@@ -498,6 +501,51 @@ tListBoxItemPreferences* tPreferencesFrame::AddStepperItem(int aSettingID, int a
   return row;
 }
 
+QString tPreferencesFrame::LanguageDisplayName(const QString& aLanguage)
+{
+  // The languages by the names of their files, as they call themselves.
+  static const std::array<std::pair<const char*, const char*>, 28> cOwnNames{{
+      {"English_US", "English (US)"},
+      {"English_UK", "English (UK)"},
+      {"Chinese_trad", "\u7E41\u9AD4\u4E2D\u6587"},
+      {"Chinese_simp", "\u7B80\u4F53\u4E2D\u6587"},
+      {"Czech", "\u010Ce\u0161tina"},
+      {"Dansk", "Dansk"},
+      {"Nederlands", "Nederlands"},
+      {"Suomi", "Suomi"},
+      {"Francais", "Fran\u00E7ais"},
+      {"Deutsch", "Deutsch"},
+      {"Greek", "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC"},
+      {"Hebrew", "\u05E2\u05D1\u05E8\u05D9\u05EA"},
+      {"Magyar", "Magyar"},
+      {"Italiano", "Italiano"},
+      {"Japanese", "\u65E5\u672C\u8A9E"},
+      {"Korean", "\uD55C\uAD6D\uC5B4"},
+      {"Norsk", "Norsk"},
+      {"Polski", "Polski"},
+      {"Portugues", "Portugu\u00EAs"},
+      {"Portugues_Brazil", "Portugu\u00EAs (Brasil)"},
+      {"Russian", "\u0420\u0443\u0441\u0441\u043A\u0438\u0439"},
+      {"Srpski", "Srpski"},
+      {"Slovak", "Sloven\u010Dina"},
+      {"Slovene", "Sloven\u0161\u010Dina"},
+      {"Turkish", "T\u00FCrk\u00E7e"},
+      {"Espanol", "Espa\u00F1ol"},
+      {"Catala", "Catal\u00E0"},
+      {"Svenska", "Svenska"},
+  }};
+  for (const auto& [file, own] : cOwnNames)
+    if (aLanguage == QLatin1String(file))
+      return QString::fromUtf8(own);
+  // Another file: its name, a region after "_" in brackets ("Name_XY" reads "Name (XY)").
+  const qsizetype underscore = aLanguage.indexOf(u'_');
+  if (underscore <= 0 || underscore == aLanguage.size() - 1)
+    return aLanguage;
+  QString region = aLanguage.mid(underscore + 1);
+  region.replace(u'_', u' ');
+  return aLanguage.left(underscore) + QStringLiteral(" (") + region + u')';
+}
+
 void tPreferencesFrame::FillCombo(tListBoxItemPreferences* aRow, int aSettingID)
 {
   QComboBox* combo = aRow->ComboBox();
@@ -505,8 +553,9 @@ void tPreferencesFrame::FillCombo(tListBoxItemPreferences* aRow, int aSettingID)
   aRow->fChoices.clear();
   fVMPreferences->GetStringListOptions(aSettingID, aRow->fChoices, selected);
   combo->clear();
+  // The language list holds file names; the user reads each language's own name.
   for (const tPreferenceChoice& choice : aRow->fChoices)
-    combo->addItem(choice.Text);
+    combo->addItem(aSettingID == int(Language) ? LanguageDisplayName(choice.Text) : choice.Text);
   combo->setCurrentIndex(selected);
 }
 
@@ -1026,7 +1075,8 @@ void tPreferencesFrame::ComboBox_Change(QComboBox* aSender)
   const tPreferenceChoiceList& choices = ownTag > 100 ? row->fClefChoices : row->fChoices;
   const tPreferenceChoice* choice = size_t(index) < choices.size() ? &choices[size_t(index)] : nullptr;
   const tPreferenceChoice copy = choice ? *choice : tPreferenceChoice{};
-  fVMPreferences->SetStringListOption(id, aSender->currentText(), choice ? &copy : nullptr);
+  // The choice's own text (a language's file name), not the text shown for it.
+  fVMPreferences->SetStringListOption(id, choice ? choice->Text : aSender->currentText(), choice ? &copy : nullptr);
   if (id == int(MidiOutDevicePitch) || id == int(MidiOutDevicePerc))
     UpdateMidiOutDeviceControls();
   if (id >= cRemoteFirst && id <= cRemoteLast && (id - cRemoteFirst) % 4 == 2)

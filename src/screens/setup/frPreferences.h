@@ -78,6 +78,9 @@ public:
   static tPreferencesFrame* CreateShow(QWidget* aParent, int aMasterItem);
   static tPreferencesFrame* Instance();
   static void FreeInstance();
+  // What the language list shows for a language file's name ("English_US"): the language's own
+  // name ("English (US)", "Français").
+  static QString LanguageDisplayName(const QString& aLanguage);
   // The screen is left: listeners removed, the indicator and meter stopped, the changes applied.
   void Aftershow();
   // The program closes with the screen open: the changes are saved only.
