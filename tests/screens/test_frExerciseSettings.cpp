@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -272,10 +273,14 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
 
   // Off: the height slides back to 30 and the switch aligns right again.
   QTest::mouseClick(row->Switch(), Qt::LeftButton);
-  EXPECT_NE(row->HeightAnimation(), nullptr);
-  QTest::qWait(tListBoxItemExSetting::cAnimationMs / 2);
-  EXPECT_GT(row->Height(), 30);
-  EXPECT_LT(row->Height(), open);
+  QVariantAnimation* slide = row->HeightAnimation();
+  ASSERT_NE(slide, nullptr);
+  // It slides from the open height to the closed one over the animation's time (read from the
+  // animation itself: a busy machine may pass the whole slide between two looks at the row).
+  EXPECT_EQ(slide->duration(), tListBoxItemExSetting::cAnimationMs);
+  EXPECT_DOUBLE_EQ(slide->startValue().toDouble(), open);
+  EXPECT_DOUBLE_EQ(slide->endValue().toDouble(), 30);
+  EXPECT_EQ(slide->state(), QAbstractAnimation::Running);
   Settle();
   EXPECT_EQ(row->Height(), 30);
   EXPECT_TRUE(row->ControlsAlignRight());

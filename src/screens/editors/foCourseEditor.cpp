@@ -115,12 +115,13 @@ tListBoxItemLesson::tListBoxItemLesson(QWidget* aOwner, tListBoxColumns* aColumn
   fAllowHover = false;
   fDividerLineColumnLeft = 1;
   fTextFields.resize(1);
-  fTextFields[0].Init(1, 17, 0xFF000000, tTextAlign::taLeading, QMarginsF(), aLesson->GetNumberedTitle());
+  fTextFields[0].Init(1, 17, 0xFF000000, tTextAlign::taLeading, QMarginsF(),
+                      AccidentalSignsForDisplay(aLesson->GetNumberedTitle()));
 }
 
 void tListBoxItemLesson::UpdateFromLesson(bool aInvalidate)
 {
-  fTextFields[0].Text = fLesson->GetNumberedTitle();
+  fTextFields[0].Text = AccidentalSignsForDisplay(fLesson->GetNumberedTitle());
   if (aInvalidate)
     update();
 }
@@ -1086,7 +1087,7 @@ void tCourseEditorForm::DeleteLesson()
   tCourseLesson* lesson = lessonRow->Lesson();
   bool doDelete = false;
   OSMessageDialogSync(tOSMessageType::omtGeneral, gProgStr.Lines(6154),
-                      QStringLiteral("\"") + lesson->GetNumberedTitle() + QStringLiteral("\""),
+                      QStringLiteral("\"") + AccidentalSignsForDisplay(lesson->GetNumberedTitle()) + QStringLiteral("\""),
                       tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo}, tMsgDlgType::mtConfirmation,
                       [&doDelete](tModalResult aResult) { doDelete = aResult == mrYes; });
   if (!doDelete)

@@ -308,7 +308,7 @@ QTreeWidgetItem* tCourseLessonSelectorFrame::AddModuleItem(QTreeWidgetItem* aPar
   QTreeWidgetItem* moduleItem =
       makeItem(OSFormat(gProgStr.Lines(4308), {aPosition + 1, aModule.GetTitle()}), tItemKind::ikModule, &aModule);
   for (int j = 0; j < aModule.Count(); ++j)
-    moduleItem->addChild(makeItem(aModule[j]->GetNumberedTitle(), tItemKind::ikLesson, aModule[j]));
+    moduleItem->addChild(makeItem(AccidentalSignsForDisplay(aModule[j]->GetNumberedTitle()), tItemKind::ikLesson, aModule[j]));
   if (aParent)
     aParent->addChild(moduleItem);
   else
@@ -394,7 +394,7 @@ void tCourseLessonSelectorFrame::ShowLessonDetails(const tCourseLesson* aLesson,
     values += aValue + QStringLiteral("\n");
   };
   if (aLesson) {
-    Label_LessonTitle->setText(aLesson->GetNumberedTitle());
+    Label_LessonTitle->setText(AccidentalSignsForDisplay(aLesson->GetNumberedTitle()));
     if (tExSetupBase* setup = aLesson->ExSetup()) {
       if (!aLesson->HasOption(tLessonOption::loInstructionLesson)) {
         addLine(gProgStr.LineWithoutColon(6222),
@@ -406,7 +406,7 @@ void tCourseLessonSelectorFrame::ShowLessonDetails(const tCourseLesson* aLesson,
         Label_InstructionLesson->show();
       }
       addLine(gProgStr.LineWithoutColon(42), gProgStr.ExerciseTitle(setup->ExerciseID()));
-      addLine(gProgStr.LineWithoutColon(44), setup->GetAutoTitle());
+      addLine(gProgStr.LineWithoutColon(44), AccidentalSignsForDisplay(setup->GetAutoTitle()));
     } else if (aLesson->GetExerciseID() != tExerciseID::excNone) {
       addLine(gProgStr.LineWithoutColon(42), gProgStr.ExerciseTitle(aLesson->GetExerciseID()));
     }

@@ -54,7 +54,8 @@ void AddModules(QString& aHtml, const tHTMLtemplate& aTemplate, const tCourseMod
     Merge(aHtml, aTemplate, cModuleBegin, QStringLiteral("ModuleTitle"),
           OSFormat(QStringLiteral("%d: %s"), {i + 1, module->GetTitle()}));
     for (int j = 0; j < module->Count(); ++j)
-      Merge(aHtml, aTemplate, cLesson, QStringLiteral("LessonTitle"), module->Items(j)->GetNumberedTitle());
+      Merge(aHtml, aTemplate, cLesson, QStringLiteral("LessonTitle"),
+            AccidentalSignsForDisplay(module->Items(j)->GetNumberedTitle()));
     Append(aHtml, aTemplate, cModuleEnd);
   }
 }

@@ -481,7 +481,7 @@ void tHomeScreenFrame::DoSelectedModuleChanged(tSender /*aSender*/, int /*aSelec
                                                tCourseLesson* aLesson)
 {
   Label_SelectedLessonHead->setText(gProgStr.Lines(5282));
-  Label_SelectedLesson->setText(aLesson ? aLesson->GetNumberedTitle() : QString());
+  Label_SelectedLesson->setText(aLesson ? AccidentalSignsForDisplay(aLesson->GetNumberedTitle()) : QString());
 }
 
 // ---------------------------------------------------------------------------------------------

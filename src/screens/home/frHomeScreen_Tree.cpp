@@ -96,7 +96,7 @@ void tHomeScreenFrame::DoUpdateLessonList(tSender /*aSender*/, int aSelectedModu
       if (module->Count() == 0)
         continue;
       auto* moduleEntry = new tMyTreeViewItem();
-      QString title = tProgStr::EscapeAmp(module->GetTitle());
+      QString title = tProgStr::EscapeAmp(AccidentalSignsForDisplay(module->GetTitle()));
       if (numbered)
         title = QString::number(m + 1) + gProgStr.GetColon(1) + title;
       moduleEntry->setText(0, title);
@@ -108,7 +108,7 @@ void tHomeScreenFrame::DoUpdateLessonList(tSender /*aSender*/, int aSelectedModu
       for (int l = 0; l < module->Count(); ++l) {
         tCourseLesson* lesson = module->Items(l);
         auto* lessonEntry = new tMyTreeViewItem();
-        lessonEntry->setText(0, tProgStr::EscapeAmp(lesson->GetNumberedTitle()));
+        lessonEntry->setText(0, tProgStr::EscapeAmp(AccidentalSignsForDisplay(lesson->GetNumberedTitle())));
         lessonEntry->TagModule = module;
         lessonEntry->TagLesson = lesson;
         lessonEntry->ModuleIndex = m;

@@ -389,9 +389,9 @@ void tLessonIntroFrame::DoLessonChanged()
     lessonShort = vm->GetCurrentLessonShort(lesson);
   else if (lesson)
     lessonShort = lesson->GetNumberedTitle();
-  SkinButton_LessonInfo->SetText(tProgStr::EscapeAmp(lessonShort + QLatin1Char(' ')));
+  SkinButton_LessonInfo->SetText(tProgStr::EscapeAmp(AccidentalSignsForDisplay(lessonShort) + QLatin1Char(' ')));
   // 2. The title (a label: "&" is shown as it is).
-  Label_LessonTitle->setText(lesson ? lesson->GetNumberedTitle() : QString());
+  Label_LessonTitle->setText(lesson ? AccidentalSignsForDisplay(lesson->GetNumberedTitle()) : QString());
   ArrangeTitle();
   // 3. The instrument.
   const bool ladder = fVMLessonIntro->ExamplesInstrument() == tInstrumentType::instToneLadder;

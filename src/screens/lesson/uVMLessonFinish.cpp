@@ -92,10 +92,11 @@ void tVMLessonFinish::PrepareCourse(tExerciseStatistics& aStats, float aScore, c
       if (prior >= 0 && prior < module->Count())
         prev = prior;
       text = OSFormat(Line(4326), {prev + 1});
-      title = module->Items(prev)->GetNumberedTitle();
+      title = AccidentalSignsForDisplay(module->Items(prev)->GetNumberedTitle());
     }
     NavOption(noiPreviousLesson, !firstLesson && prev != l, !firstLesson, text, title);
-    NavOption(noiRepeat, true, true, OSFormat(Line(4328), {l + 1}), fLesson->GetNumberedTitle());
+    NavOption(noiRepeat, true, true, OSFormat(Line(4328), {l + 1}),
+              AccidentalSignsForDisplay(fLesson->GetNumberedTitle()));
     text.clear();
     title.clear();
     if (!lastInCourse) {
@@ -104,7 +105,7 @@ void tVMLessonFinish::PrepareCourse(tExerciseStatistics& aStats, float aScore, c
         title = modules->Items(m + 1)->GetTitle();
       } else {
         text = OSFormat(Line(4330), {l + 2});
-        title = module->Items(l + 1)->GetNumberedTitle();
+        title = AccidentalSignsForDisplay(module->Items(l + 1)->GetNumberedTitle());
       }
     }
     NavOption(noiNextLesson, !lastInCourse, !lastInCourse && notFailed, text, title);
