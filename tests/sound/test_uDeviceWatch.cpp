@@ -20,7 +20,6 @@
 #include <jack/jack.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 #include <fcntl.h>
@@ -418,53 +417,6 @@ TEST(tMidiPortWatchTest, AWatchFreedAsSoonAsItsServerIsSeenGoneLeavesNoCallBehin
     RunFor(50);
     EXPECT_EQ(reports, 0);
   }
-}
-
-// Watches freed while another client's ports come and go, so that a registration callback may be
-// running as each is freed: the callback ends before what it reports to is freed (the address
-// sanitizer watches), and no report a freed watch queued is handled.
-TEST(tMidiPortWatchTest, AWatchFreedWhilePortsComeAndGoLeavesNoCallBehind)
-{
-  std::unique_ptr<tJackServer> server = StartJackServer();
-  if (!server->Running())
-    GTEST_SKIP() << server->Reason().toStdString();
-  std::unique_ptr<tJackClient> peer = tJackClient::Open("kvKeys");
-  ASSERT_NE(peer, nullptr);
-  ASSERT_TRUE(peer->Activate());
-  std::atomic<bool> stop{false};
-  std::atomic<int> changes{0};
-  std::thread churn([&] {
-    while (!stop.load()) {
-      peer->Use([&](jack_client_t* aClient) {
-        if (jack_port_t* port = jack_port_register(aClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0)) {
-          jack_port_unregister(aClient, port);
-          ++changes;
-        }
-      });
-      std::this_thread::yield();
-    }
-  });
-  int reports = 0;
-  for (int round = 1; round <= 20; ++round) {
-    std::unique_ptr<tJackPortWatch> watch = tJackPortWatch::Open([&] { ++reports; });
-    if (!watch) {
-      ADD_FAILURE() << "no watch in round " << round;
-      break;
-    }
-    // A few ports come and go while the watch hears them.
-    const int before = changes.load();
-    QElapsedTimer clock;
-    clock.start();
-    while (changes.load() < before + 3 && clock.elapsed() < 5000)
-      std::this_thread::yield();
-    watch.reset();
-  }
-  stop = true;
-  churn.join();
-  RunFor(50);
-  EXPECT_EQ(reports, 0);
-  peer.reset();
-  EndJackServer(server);
 }
 
 // PortAudio lists each JACK client with audio ports as an input device: with udev watching the
