@@ -4,6 +4,7 @@
 #include "sound/uJackClient.h"
 #include "sound/uMidiSystem.h"
 
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <QLatin1String>
@@ -84,18 +85,12 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
   const int count = Pa_GetDeviceCount();
   const PaDeviceIndex preferred = aInput ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
   const PaHostApiIndex jack = Pa_HostApiTypeIdToHostApiIndex(paJACK);
-  // The devices of a JACK server that has ended are gone, though PortAudio still lists them until
-  // it is initialised again.
-  const bool jackGone = gPaJack && gPaJack->ServerGone();
   for (int index = 0; index < count; ++index) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (!info)
       continue;
-    // A JACK server's clients are recorded from by the program's own capture (PortAudio's JACK
-    // streams cannot be stopped after their server ended); the program's own clients (the
-    // synthesiser's output) are no devices to play to.
-    if (jack >= 0 && info->hostApi == jack &&
-        (aInput || jackGone || QLatin1String(info->name).startsWith(QLatin1String(tRtMidiSystem::cClientName))))
+    // A JACK server's clients are played to and recorded from by clients of the program's own.
+    if (jack >= 0 && info->hostApi == jack)
       continue;
     const int channels = aInput ? info->maxInputChannels : info->maxOutputChannels;
     if (channels < 1)
@@ -118,4 +113,23 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
       result.push_back(entry);
   }
   return result;
+}
+
+QStringList JackAudioClients(bool aOutputs)
+{
+  QStringList clients;
+  const auto probe = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe");
+  if (!probe)
+    return clients;
+  probe->Use([&](jack_client_t* aClient) {
+    const char** ports =
+        jack_get_ports(aClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, aOutputs ? JackPortIsOutput : JackPortIsInput);
+    for (const char** port = ports; port && *port; ++port) {
+      const QString client = QString::fromUtf8(*port).section(QLatin1Char(':'), 0, 0);
+      if (!client.startsWith(QLatin1String(tRtMidiSystem::cClientName)) && !clients.contains(client))
+        clients << client;
+    }
+    jack_free(ports);
+  });
+  return clients;
 }

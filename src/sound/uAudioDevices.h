@@ -3,6 +3,7 @@
 // microphone input share.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -59,9 +60,17 @@ struct tPaDeviceEntry
 // mono at it. While no stream is open the list is read from a fresh session, so devices that
 // came or went since are seen.
 // The ALSA library's messages are set aside meanwhile (sound/uAlsaMessages.h). PortAudio's JACK
-// devices are never inputs here (the wave input records a JACK server's clients itself), and no
-// JACK device is listed once its server has ended.
+// devices are never listed: its JACK streams cannot be stopped once their server has ended (a
+// stop or a blocking write waits for a cycle that never comes), so the wave input and output
+// reach a JACK server's clients through clients of the program's own (JackAudioClients).
 std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate);
+
+// A JACK server's clients as wave devices, as PortAudio would list them: the clients with audio
+// outputs (aOutputs: to record from) or with audio inputs (to play to), never the program's own,
+// in the server's port order. Their device ids are cJackDeviceBase + the index in this list.
+// Empty when no server answers.
+constexpr uint32_t cJackDeviceBase = 0x10000;
+QStringList JackAudioClients(bool aOutputs);
 
 // How often PortAudio was initialised, and its device list read, since the process started
 // (diagnostics: a program at rest does neither).

@@ -56,28 +56,6 @@ void ShowLater(int aText, int aDetail)
 // JACK capture on a client of the program's own (PortAudio's JACK streams cannot be stopped once
 // their server has ended: the capture of a JACK server's client is ours)
 
-// The JACK devices follow PortAudio's: a device is a client with audio outputs (as PortAudio would
-// list it), recorded from its first output.
-constexpr uint32_t cJackDeviceBase = 0x10000;
-
-QStringList JackCaptureClients()
-{
-  QStringList clients;
-  const auto probe = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe");
-  if (!probe)
-    return clients;
-  probe->Use([&](jack_client_t* aClient) {
-    const char** ports = jack_get_ports(aClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-    for (const char** port = ports; port && *port; ++port) {
-      const QString client = QString::fromUtf8(*port).section(QLatin1Char(':'), 0, 0);
-      if (!client.startsWith(QLatin1String(tRtMidiSystem::cClientName)) && !clients.contains(client))
-        clients << client;
-    }
-    jack_free(ports);
-  });
-  return clients;
-}
-
 class tJackCapture
 {
 public:
@@ -179,7 +157,7 @@ public:
     tAudioDeviceInfoList result;
     for (const auto& device : PaListDevices(true, tAudioDef::SampleRate()))
       result.push_back({device.Name, static_cast<uint32_t>(device.Index)});
-    fJackClients = JackCaptureClients();
+    fJackClients = JackAudioClients(true);
     for (qsizetype i = 0; i < fJackClients.size(); ++i)
       result.push_back({fJackClients[i], cJackDeviceBase + uint32_t(i)});
     return result;

@@ -5,14 +5,21 @@
 #include "foundation/uWINutils.h"
 #include "sound/uAudioDef.h"
 #include "sound/uAudioDevices.h"
+#include "sound/uJackClient.h"
+#include "sound/uMidiSystem.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
+#include <jack/jack.h>
 #include <portaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <semaphore>
 #include <stdexcept>
 
 std::unique_ptr<tAudioOutput> gAudioOutput;
@@ -456,6 +463,124 @@ QString tAudioOutputApi::PrintDeviceStr(const tAudioDeviceInfo& aDevice)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Wave output to a JACK server's client, on a client of the program's own
+
+namespace {
+
+// The render thread writes whole buffers into a ring of two that the client's cycle empties. A
+// write waits for a buffer's room (so a returning write still stands for "a buffer has been
+// played"), but never longer than the server lives: it gives up once the server has ended.
+class tJackPlayback
+{
+public:
+  ~tJackPlayback()
+  {
+    // Closed first: no cycle runs after this.
+    fClient.reset();
+  }
+
+  bool Open(const QString& aOtherClient, int aSampleRate, int aFrames)
+  {
+    fFrames = size_t(std::max(aFrames, 1));
+    fRing.assign(2 * fFrames * 2, 0);
+    fClient = tJackClient::Open(tRtMidiSystem::cClientName);
+    if (!fClient)
+      return false;
+    bool ok = false;
+    fClient->Use([&](jack_client_t* aClient) {
+      if (int(jack_get_sample_rate(aClient)) != aSampleRate)
+        return;
+      fPorts[0] = jack_port_register(aClient, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      fPorts[1] = jack_port_register(aClient, "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      ok = fPorts[0] && fPorts[1] && jack_set_process_callback(aClient, &tJackPlayback::Process, this) == 0;
+    });
+    if (!ok || !fClient->Activate())
+      return false;
+    // Left and right to the client's first two inputs (both to a client with one).
+    fClient->Use([&](jack_client_t* aClient) {
+      ok = false;
+      const QByteArray pattern = "^" + QRegularExpression::escape(aOtherClient).toUtf8() + ":";
+      const char** ports = jack_get_ports(aClient, pattern.constData(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+      if (ports && ports[0]) {
+        const char* right = ports[1] ? ports[1] : ports[0];
+        ok = jack_connect(aClient, jack_port_name(fPorts[0]), ports[0]) == 0 &&
+             jack_connect(aClient, jack_port_name(fPorts[1]), right) == 0;
+      }
+      jack_free(ports);
+    });
+    return ok;
+  }
+
+  // Writes one buffer of interleaved stereo frames once there is room for it. False, without
+  // writing, when the server has ended. A wait that aGiveUp ends (the render thread has a message
+  // to handle: a server that stalls must not hold it) drops the buffer.
+  bool Write(const int16_t* aSamples, const std::function<bool()>& aGiveUp = {})
+  {
+    while (fWritten.load(std::memory_order_relaxed) - fRead.load(std::memory_order_acquire) > fFrames) {
+      if (fClient->ServerGone())
+        return false;
+      if (aGiveUp && aGiveUp())
+        return true;
+      (void)fRoom.try_acquire_for(std::chrono::milliseconds(50));
+    }
+    if (fClient->ServerGone())
+      return false;
+    const size_t capacity = fRing.size() / 2;
+    size_t at = fWritten.load(std::memory_order_relaxed);
+    for (size_t i = 0; i < fFrames; ++i, ++at) {
+      fRing[2 * (at % capacity)] = aSamples[2 * i];
+      fRing[2 * (at % capacity) + 1] = aSamples[2 * i + 1];
+    }
+    fWritten.store(at, std::memory_order_release);
+    return true;
+  }
+
+private:
+  static int Process(jack_nframes_t aFrames, void* aSelf)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tJackPlayback*>(aSelf);
+    auto* left = static_cast<float*>(jack_port_get_buffer(self->fPorts[0], aFrames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(self->fPorts[1], aFrames));
+    JackBufferToRead(left);
+    JackBufferToRead(right);
+    const size_t capacity = self->fRing.size() / 2;
+    size_t at = self->fRead.load(std::memory_order_relaxed);
+    const size_t written = self->fWritten.load(std::memory_order_acquire);
+    for (jack_nframes_t i = 0; i < aFrames; ++i) {
+      // Silence when the render thread is late.
+      if (at < written) {
+        left[i] = float(self->fRing[2 * (at % capacity)]) / 32768.0f;
+        right[i] = float(self->fRing[2 * (at % capacity) + 1]) / 32768.0f;
+        ++at;
+      } else {
+        left[i] = right[i] = 0.0f;
+      }
+    }
+    JackBufferWritten(left);
+    JackBufferWritten(right);
+    if (at != self->fRead.load(std::memory_order_relaxed)) {
+      self->fRead.store(at, std::memory_order_release);
+      self->fRoom.release();
+    }
+    return 0;
+  }
+
+  std::unique_ptr<tJackClient> fClient;
+  jack_port_t* fPorts[2] = {nullptr, nullptr};
+  // Frames of one buffer; the ring holds two buffers of stereo samples. Frames written and read
+  // are counts that only grow.
+  size_t fFrames = 0;
+  std::vector<int16_t> fRing;
+  std::atomic<size_t> fWritten{0};
+  std::atomic<size_t> fRead{0};
+  // Released by a cycle that read something.
+  std::counting_semaphore<> fRoom{0};
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // tAudioOutputWin
 
 tAudioOutputWin::tAudioOutputWin()
@@ -481,6 +606,9 @@ tAudioDeviceInfoList tAudioOutputWin::GetDeviceList()
     for (const auto& device : PaListDevices(false, tAudioDef::SampleRate()))
       result.push_back(device.Usable ? tAudioDeviceInfo{device.Name, static_cast<uint32_t>(device.Index)}
                                      : tAudioDeviceInfo{});
+    const QStringList jackClients = JackAudioClients(false);
+    for (qsizetype i = 0; i < jackClients.size(); ++i)
+      result.push_back({jackClients[i], cJackDeviceBase + uint32_t(i)});
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tAudioOutputWin.GetDeviceList"), e);
   }
@@ -513,7 +641,7 @@ void tAudioOutputWin::PostThreadMessage(int aMessage)
 {
   std::lock_guard lock(fQueueMutex);
   const int device = HasDevice() ? static_cast<int>(fDeviceID) : -1;
-  fMessages.push_back({aMessage, device, fBufferFrameCount});
+  fMessages.push_back({aMessage, device, fBufferFrameCount, fDeviceName});
   fQueueChanged.notify_all();
 }
 
@@ -545,6 +673,8 @@ void tAudioOutputWin::Execute()
 {
   std::unique_ptr<tPortAudioSession> session;
   PaStream* stream = nullptr;
+  // Or a JACK server's client, played to by a client of our own.
+  std::unique_ptr<tJackPlayback> jack;
   std::vector<int16_t> buffer;
   int frames = 0;
 
@@ -555,12 +685,27 @@ void tAudioOutputWin::Execute()
       stream = nullptr;
     }
     session.reset();
+    jack.reset();
     fDeviceOpen = false;
   };
-  const auto open = [&](int aDevice, int aFrames) {
+  const auto open = [&](int aDevice, int aFrames, const QString& aName) {
     close();
     if (aDevice < 0 || aFrames <= 0)
       return;
+    if (uint32_t(aDevice) >= cJackDeviceBase) {
+      jack = std::make_unique<tJackPlayback>();
+      if (!jack->Open(aName, tAudioDef::SampleRate(), aFrames)) {
+        jack.reset();
+        return;
+      }
+      frames = aFrames;
+      buffer.assign(static_cast<size_t>(frames) * 2, 0);
+      // The two buffers that circulate start out silent.
+      jack->Write(buffer.data());
+      jack->Write(buffer.data());
+      fDeviceOpen = true;
+      return;
+    }
     session = std::make_unique<tPortAudioSession>();
     const PaDeviceInfo* info = session->IsOk() ? Pa_GetDeviceInfo(aDevice) : nullptr;
     if (!info) {
@@ -593,12 +738,12 @@ void tAudioOutputWin::Execute()
 
   bool terminated = false;
   while (!terminated) {
-    tMessage message{0, -1, 0};
+    tMessage message{0, -1, 0, {}};
     {
       std::unique_lock lock(fQueueMutex);
       fBusy = false;
       fQueueChanged.notify_all();
-      const bool rendering = stream && !fShuttingDown;
+      const bool rendering = (stream || jack) && !fShuttingDown;
       if (!rendering)
         fQueueChanged.wait(lock, [this] { return !fMessages.empty(); });
       if (!fMessages.empty()) {
@@ -609,11 +754,20 @@ void tAudioOutputWin::Execute()
     }
     switch (message.fMessage) {
       case cMsgTerminate: terminated = true; break;
-      case cMsgOpen: open(message.fDevice, message.fFrames); break;
+      case cMsgOpen: open(message.fDevice, message.fFrames, message.fName); break;
       case cMsgClose: close(); break;
       default:
         // A buffer has been played: refill it, unless the output is shutting down.
-        if (stream && !fShuttingDown) {
+        if (jack && !fShuttingDown) {
+          RenderAudio(buffer.data(), frames, 2);
+          // A server that ended takes its clients with it: closed as a device that went away.
+          const auto messageWaits = [this] {
+            std::lock_guard lock(fQueueMutex);
+            return !fMessages.empty();
+          };
+          if (!jack->Write(buffer.data(), messageWaits))
+            close();
+        } else if (stream && !fShuttingDown) {
           RenderAudio(buffer.data(), frames, 2);
           const PaError error = Pa_WriteStream(stream, buffer.data(), static_cast<unsigned long>(frames));
           // A device that went away fails every write: close it instead of spinning.

@@ -2,7 +2,7 @@
 // Sampled sounds apart from MIDI: a cache of sounds read from WAV files, the playlist of sounds
 // that are playing, the mixer that renders the playlist into 16-bit buffers, and the platform
 // output that feeds those buffers to the sound device (PortAudio, blocking writes on a render
-// thread of its own).
+// thread of its own; a JACK server's clients through a JACK client of the program's own).
 
 #include "foundation/uBasicDef.h"
 #include "sound/uAudioDef_Params.h"
@@ -189,6 +189,7 @@ private:
     int fMessage;
     int fDevice;  // -1: no device selected
     int fFrames;
+    QString fName;  // the device's name (a JACK device is opened by it)
   };
   std::deque<tMessage> fMessages;
   bool fBusy = false;

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct tJackClient::tState
@@ -21,6 +23,9 @@ struct tJackClient::tState
   uint64_t ServerLife = 0;
   std::atomic<bool> Gone{false};
   std::atomic<bool> Told{false};
+  // Raised as the library's thread that heard the client's server end has ended (see
+  // tLibraryThreadEnd).
+  std::shared_ptr<std::atomic<bool>> HearerEnded = std::make_shared<std::atomic<bool>>(false);
   tGoneHook OnGone;
 
   bool IsGone() const;
@@ -64,10 +69,42 @@ void SilenceJack()
   });
 }
 
+// The library's thread that hears a client's server end (the client's notification thread) runs
+// on through the library's own error path and then ends; meanwhile it may hold a lock of the C
+// library (its messages ask strerror, under the locale lock). A client closed before that thread
+// has ended would cancel it there and leave the lock held for good, so a client of an ended server
+// is closed only after its hearing thread has ended: this thread-local object raises the flags of
+// the clients its thread heard as the thread ends (thread-local objects are destroyed then, also
+// when the thread is cancelled).
+struct tLibraryThreadEnd
+{
+  std::vector<std::shared_ptr<std::atomic<bool>>> Flags;
+  ~tLibraryThreadEnd()
+  {
+    for (const auto& flag : Flags)
+      flag->store(true, std::memory_order_release);
+  }
+};
+thread_local tLibraryThreadEnd tThreadEnd;
+
+// How long a close waits for the hearing thread of a client of an ended server; a client whose
+// thread never hears the end (none has been seen) is closed after it as before.
+constexpr auto cHearerWait = std::chrono::seconds(5);
+
+// Under gLock: waits until the hearing thread of each of aStates has ended.
+void WaitForHearers(const std::vector<tJackClient::tState*>& aStates)
+{
+  const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
+  for (const tJackClient::tState* state : aStates)
+    while (!state->HearerEnded->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void HeardServerEnd(void* aState)
 {
   const tJackCallbackScope scope;
   auto* state = static_cast<tJackClient::tState*>(aState);
+  tThreadEnd.Flags.push_back(state->HearerEnded);
   state->Gone.store(true, std::memory_order_release);
   // The first client to hear it ends the server's life (the others of that server follow it).
   uint64_t life = state->ServerLife;
@@ -99,6 +136,7 @@ void CloseGoneLocked()
   if (!gone)
     return;
   const std::vector<tJackClient::tState*> open = std::exchange(gOpen, {});
+  WaitForHearers(open);
   for (tJackClient::tState* state : open) {
     state->Gone.store(true, std::memory_order_release);
     jack_client_close(state->Client);
@@ -139,6 +177,8 @@ tJackClient::~tJackClient()
   std::lock_guard lock(gLock);
   if (!fState->Client)
     return;
+  if (fState->IsGone())
+    WaitForHearers({fState.get()});
   jack_client_close(fState->Client);
   fState->Client = nullptr;
   gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), fState.get()), gOpen.end());

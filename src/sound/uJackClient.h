@@ -10,6 +10,10 @@
 // registered with tJackLibraryClient: while it belongs to a server that has gone, no new client is
 // opened (Open answers nullptr, as when no server runs) until the library has closed it.
 //
+// A client of a server that has gone is closed only after the library's thread that heard the
+// server go has ended: closing cancels the client's threads, and that thread goes on through the
+// library's error path (its locks, the C library's locale lock) after the gone hook.
+//
 // Nothing here ever starts a server. The library's own messages are silenced: no server is the
 // ordinary case.
 

@@ -180,7 +180,29 @@ private:
   std::unique_ptr<RtMidiOut> fMidi;
 };
 
-class tRtInPort : public tMidiInPort
+// An input port that hands messages on only while started; the driver's thread asks Started().
+class tStartableInPort : public tMidiInPort
+{
+public:
+  bool Start() override
+  {
+    fStarted.store(true, std::memory_order_release);
+    return true;
+  }
+  bool Stop() override
+  {
+    fStarted.store(false, std::memory_order_release);
+    return true;
+  }
+
+protected:
+  bool Started() const { return fStarted.load(std::memory_order_acquire); }
+
+private:
+  std::atomic<bool> fStarted{false};
+};
+
+class tRtInPort : public tStartableInPort
 {
 public:
   tRtInPort(std::unique_ptr<RtMidiIn> aMidi, tMidiInCallback aCallback)
@@ -191,26 +213,16 @@ public:
   RtMidiIn& Midi() { return *fMidi; }
   ~tRtInPort() override
   {
-    fStarted = false;
+    Stop();
     fMidi->cancelCallback();
     fMidi->closePort();
-  }
-  bool Start() override
-  {
-    fStarted = true;
-    return true;
-  }
-  bool Stop() override
-  {
-    fStarted = false;
-    return true;
   }
 
 private:
   static void Receive(double, std::vector<unsigned char>* aMessage, void* aUserData)
   {
     auto* self = static_cast<tRtInPort*>(aUserData);
-    if (!self->fStarted || !aMessage || aMessage->empty() || aMessage->size() > 3)
+    if (!self->Started() || !aMessage || aMessage->empty() || aMessage->size() > 3)
       return;
     uint32_t word = 0;
     for (size_t i = 0; i < aMessage->size(); ++i)
@@ -220,7 +232,6 @@ private:
 
   std::unique_ptr<RtMidiIn> fMidi;
   tMidiInCallback fCallback;
-  std::atomic<bool> fStarted{false};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -231,7 +242,7 @@ private:
 // writer and one reader, the cycle); an input hands
 // every short message to the callback while started, on the client's thread. When the server ends,
 // the client owner closes the client and the port says nothing more.
-class tJackMidiPort final : public tMidiOutPort, public tMidiInPort
+class tJackMidiPort final : public tMidiOutPort, public tStartableInPort
 {
 public:
   tJackMidiPort(bool aOutput, tMidiInCallback aCallback) : fOutput(aOutput), fCallback(std::move(aCallback)) {}
@@ -272,17 +283,6 @@ public:
       return;
     fQueue[head % cQueueLength] = size << 24 | uint32_t(aData2) << 16 | uint32_t(aData1) << 8 | aStatus;
     fHead.store(head + 1, std::memory_order_release);
-  }
-
-  bool Start() override
-  {
-    fStarted = true;
-    return true;
-  }
-  bool Stop() override
-  {
-    fStarted = false;
-    return true;
   }
 
 private:
@@ -330,7 +330,7 @@ private:
       uint32_t word = 0;
       for (size_t b = 0; b < event.size; ++b)
         word |= uint32_t(event.buffer[b]) << (8 * b);
-      if (fStarted.load(std::memory_order_acquire) && fCallback)
+      if (Started() && fCallback)
         fCallback(word);
     }
     JackBufferWritten(aBuffer);
@@ -344,7 +344,6 @@ private:
   std::atomic<size_t> fTail{0};
   std::unique_ptr<tJackClient> fClient;
   jack_port_t* fPort = nullptr;
-  std::atomic<bool> fStarted{false};
 };
 
 }  // namespace

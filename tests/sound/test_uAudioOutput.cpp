@@ -1,9 +1,11 @@
 #include "sound/uAudioOutput.h"
 
 #include "sound/uAudioDevices.h"
+#include "sound/uJackClient.h"
 
 #include "foundation/uOSDialogs.h"
 #include "support/kvAlsaFileDevice.h"
+#include "support/kvJackServer.h"
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
 
@@ -14,10 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <jack/jack.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -342,4 +352,149 @@ TEST(tAudioOutputTest, TheShippedAnswerAndTapSoundsAreShortPcmSounds)
     EXPECT_GT(std::max(-*low, static_cast<int>(*high)), 8000) << name;   // audible
     EXPECT_LT(std::max(-*low, static_cast<int>(*high)), 32767) << name;  // never clipped
   }
+}
+
+namespace {
+
+// A JACK client of the test's with two audio inputs that keeps the highest and lowest sample each
+// input heard; opened through the program's client owner, as every client of the process is.
+class tJackSpeakers
+{
+public:
+  tJackSpeakers()
+  {
+    fClient = tJackClient::Open("kvSpeakers");
+    if (!fClient)
+      return;
+    fClient->Use([&](jack_client_t* aClient) {
+      fIn[0] = jack_port_register(aClient, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+      fIn[1] = jack_port_register(aClient, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+      jack_set_process_callback(aClient, &tJackSpeakers::Process, this);
+    });
+    fClient->Activate();
+  }
+  ~tJackSpeakers() { fClient.reset(); }
+  bool Ok() const { return fClient && fIn[0] && fIn[1]; }
+  float Highest(int aSide) const { return fHigh[aSide].load(); }
+  float Lowest(int aSide) const { return fLow[aSide].load(); }
+
+private:
+  static int Process(jack_nframes_t aFrames, void* aSelf)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tJackSpeakers*>(aSelf);
+    for (int side = 0; side < 2; ++side) {
+      const auto* samples = static_cast<const float*>(jack_port_get_buffer(self->fIn[side], aFrames));
+      JackBufferToRead(samples);
+      for (jack_nframes_t i = 0; i < aFrames; ++i) {
+        if (samples[i] > self->fHigh[side].load())
+          self->fHigh[side] = samples[i];
+        if (samples[i] < self->fLow[side].load())
+          self->fLow[side] = samples[i];
+      }
+      JackBufferWritten(samples);
+    }
+    return 0;
+  }
+
+  std::unique_ptr<tJackClient> fClient;
+  jack_port_t* fIn[2] = {nullptr, nullptr};
+  std::atomic<float> fHigh[2] = {0.0f, 0.0f};
+  std::atomic<float> fLow[2] = {0.0f, 0.0f};
+};
+
+// Ends the test program with a message when a step does not return within a minute (a step that
+// waits for a JACK cycle that never comes would otherwise hold the suite until its time-out).
+class tHangWatch
+{
+public:
+  tHangWatch()
+  {
+    fThread = std::thread([this] {
+      std::unique_lock lock(fLock);
+      if (!fChanged.wait_for(lock, std::chrono::minutes(1), [this] { return fDone; })) {
+        std::fprintf(stderr, "hung at: %s\n", fStep);
+        std::_Exit(3);
+      }
+    });
+  }
+  ~tHangWatch()
+  {
+    {
+      std::lock_guard lock(fLock);
+      fDone = true;
+    }
+    fChanged.notify_all();
+    fThread.join();
+  }
+  void Step(const char* aStep)
+  {
+    std::lock_guard lock(fLock);
+    fStep = aStep;
+  }
+
+private:
+  std::mutex fLock;
+  std::condition_variable fChanged;
+  bool fDone = false;
+  const char* fStep = "";
+  std::thread fThread;
+};
+
+template <class F>
+bool WaitFor(F aDone, int aMs)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMs);
+  while (!aDone() && std::chrono::steady_clock::now() < deadline)
+    QThread::msleep(2);
+  return aDone();
+}
+
+}  // namespace
+
+// Wave output to a JACK server's client plays what the mixer renders; a server that ends while the
+// output plays closes the output as a device that went away, and stopping, reading the devices
+// again and ending the output all return, with no JACK client left open and nothing the address
+// sanitizer reports.
+TEST(tAudioOutputWinTest, PlaysToAJackClientAndLetsGoWhenItsServerEnds)
+{
+  // PortAudio's ALSA devices: none that opens (the output is JACK's).
+  tAlsaFileDevice alsa(tAlsaFileDevice::cNoDevices);
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  auto speakers = std::make_unique<tJackSpeakers>();
+  ASSERT_TRUE(speakers->Ok());
+  tHangWatch watch;
+  auto output = std::make_unique<tAudioOutputWin>();
+  watch.Step("opening the output");
+  output->SetOutputDeviceName(QStringLiteral("kvSpeakers"));
+  ASSERT_EQ(output->OutputDeviceName(), "kvSpeakers");
+  output->WaitIdle();
+  ASSERT_TRUE(output->IsDeviceOpen());
+
+  // Two seconds of half scale on the left and a quarter below zero on the right.
+  const std::vector<int16_t> left(88200, 16384), right(88200, -8192);
+  output->PlaySoundObject(SoundOf({left, right}), false);
+  EXPECT_TRUE(WaitFor([&] { return speakers->Highest(0) > 0.45f && speakers->Lowest(1) < -0.2f; }, 10000));
+  EXPECT_NEAR(speakers->Highest(0), 0.5f, 0.01f);
+  EXPECT_NEAR(speakers->Lowest(1), -0.25f, 0.01f);
+  EXPECT_NEAR(speakers->Lowest(0), 0.0f, 0.01f);
+  EXPECT_NEAR(speakers->Highest(1), 0.0f, 0.01f);
+
+  // The server ends while the sound plays.
+  watch.Step("the server ending under the output");
+  server.Stop();
+  EXPECT_TRUE(WaitFor([&] { return !output->IsDeviceOpen(); }, 10000));
+  watch.Step("stopping the output");
+  output->StopAudio();
+  output->WaitIdle();
+  watch.Step("reading the devices again");
+  output->DoDevicesChanged(output.get());
+  EXPECT_NE(output->OutputDeviceName(), "kvSpeakers");
+  output->WaitIdle();
+  watch.Step("ending the output");
+  output.reset();
+  speakers.reset();
+  EXPECT_EQ(JackOpenClientCount(), 0);
 }

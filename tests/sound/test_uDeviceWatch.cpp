@@ -354,21 +354,23 @@ TEST(tMidiPortWatchTest, AJackServerStartedLaterOrAgainIsWatched)
     std::unique_ptr<tJackServer> server = StartJackServer();
     if (!server->Running())
       GTEST_SKIP() << server->Reason().toStdString();
-    jack_status_t status{};
-    jack_client_t* peer = jack_client_open("kvKeys", jack_options_t(JackNoStartServer | JackServerName), &status,
-                                           server->Name().toLocal8Bit().constData());
+    // Through the client owner, as every client of the process: it stays open when the server
+    // ends, and the owner closes it at the next open (the source's check).
+    std::unique_ptr<tJackClient> peer = tJackClient::Open("kvKeys");
     ASSERT_NE(peer, nullptr);
-    ASSERT_EQ(jack_activate(peer), 0);
-    ASSERT_NE(jack_port_register(peer, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0), nullptr);
-    EXPECT_GE(RunUntil([&] { return log.Has("0 + in:kvKeys:out"); }, 5000), 0) << log.Events.join(", ").toStdString();
+    ASSERT_TRUE(peer->Activate());
+    bool registered = false;
+    peer->Use([&](jack_client_t* aClient) {
+      registered = jack_port_register(aClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0) != nullptr;
+    });
+    ASSERT_TRUE(registered);
+    EXPECT_GE(RunUntil([&] { return log.Has("0 + in:kvKeys:out"); }, cHeardWithinMS), 0) << log.Events.join(", ").toStdString();
     EXPECT_TRUE(source.WatchesJack());
 
     // The server ends under its client: the port goes with it.
     EndJackServer(server);
-    EXPECT_GE(RunUntil([&] { return log.Has("0 - in:kvKeys:out"); }, 5000), 0) << log.Events.join(", ").toStdString();
+    EXPECT_GE(RunUntil([&] { return log.Has("0 - in:kvKeys:out"); }, cHeardWithinMS), 0) << log.Events.join(", ").toStdString();
     EXPECT_GE(RunUntil([&] { return !source.WatchesJack(); }, 1000), 0);
-    // The peer is not closed: the library frees a client whose server has gone when the next
-    // client of the process opens, as the source's check does.
     EXPECT_EQ(log.Events, QStringList({"0 + in:kvKeys:out", "0 - in:kvKeys:out"}));
     log.Events.clear();
   }
