@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -19,6 +23,9 @@
 namespace {
 
 const char cChildVar[] = "KV_COMMON_CHILD_IDS";
+// A folder both children mark when they have loaded the file, so neither takes an id before the
+// other has read the counter too.
+const char cBarrierVar[] = "KV_COMMON_CHILD_BARRIER";
 // The pause between a child's attempts to open the locked file (ms).
 constexpr int cChildRetryPauseMs = 3000;
 
@@ -137,10 +144,13 @@ TEST_F(tFileCommon, TwoProcessesTakeDistinctIds)
 {
   constexpr int cPerChild = 15;
   gFileCommonV7.Load();
+  QTemporaryDir barrier;
+  ASSERT_TRUE(barrier.isValid());
   QProcess children[2];
   for (QProcess& child : children) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(cChildVar, QString::number(cPerChild));
+    env.insert(cBarrierVar, barrier.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=tFileCommonChild.TakeIds"});
   }
@@ -173,9 +183,24 @@ TEST(tFileCommonChild, TakeIds)
   gPath.Init();
   gFileCommonV7.Reset();
   ASSERT_TRUE(gFileCommonV7.Load());
-  for (int i = 0; i < count.toInt(); ++i)
+  // Both children hold the counter as they read it before either takes an id; from then on they
+  // take ids in turns, so a child that trusted the counter it loaded would hand out the other's.
+  const QString barrier = QString::fromLocal8Bit(qgetenv(cBarrierVar));
+  ASSERT_FALSE(barrier.isEmpty());
+  QFile mark(barrier + QStringLiteral("/ready-") + QString::number(QCoreApplication::applicationPid()));
+  ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+  mark.close();
+  QDeadlineTimer both(60000);
+  while (QDir(barrier).entryList({QStringLiteral("ready-*")}, QDir::Files).size() < 2)
+  {
+    ASSERT_FALSE(both.hasExpired()) << "the other child never loaded the file";
+    QThread::msleep(10);
+  }
+  for (int i = 0; i < count.toInt(); ++i) {
     printf("ID %d\n", gFileCommonV7.GetNextID(2));
-  fflush(stdout);
+    fflush(stdout);
+    QThread::msleep(20);
+  }
 }
 
 }  // namespace
