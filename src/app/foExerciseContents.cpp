@@ -287,17 +287,23 @@ void tExerciseContentsForm::CreateHints()
   Layout_ExOptionsHere = options;
   Text_ExOptionsHere = new QLabel(options);
   Text_ExOptionsHere->setObjectName(QStringLiteral("Text_ExOptionsHere"));
-  // Beside the arrow's tip, clear of the instructions' arrow below.
-  Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  // Beside the arrow's tail, below the staff's zoom buttons that lie under the arrow's tip.
+  Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Text_ExOptionsHere->setStyleSheet(cHintTextStyle);
   Image_ExOptionsHere = new QLabel(options);
   Image_ExOptionsHere->setObjectName(QStringLiteral("Image_ExOptionsHere"));
   auto* optionsRow = new QHBoxLayout(options);
   optionsRow->setContentsMargins(0, 0, 0, 0);
-  optionsRow->addWidget(Text_ExOptionsHere, 1, Qt::AlignTop);
+  optionsRow->setSpacing(0);
+  optionsRow->addWidget(Text_ExOptionsHere, 1, Qt::AlignBottom);
   optionsRow->addWidget(Image_ExOptionsHere, 0, Qt::AlignTop);
   Layout_InstructionsHere->hide();
   Layout_ExOptionsHere->hide();
+  // A hint placed while hidden had its arrow where its layout had not put it yet: each hint is
+  // aimed again when it comes into view, and the instructions' when the control buttons move.
+  Layout_InstructionsHere->installEventFilter(this);
+  Layout_ExOptionsHere->installEventFilter(this);
+  ControlButtons->installEventFilter(this);
 }
 
 void tExerciseContentsForm::FormCreate()
@@ -307,7 +313,12 @@ void tExerciseContentsForm::FormCreate()
   QImage arrow;
   if (OSLoadBitmapFromResource(arrow, QString::fromLatin1(cArrowCurveOrangeResource))) {
     Image_Arrow->setPixmap(QPixmap::fromImage(arrow));
-    Image_ExOptionsHere->setPixmap(QPixmap::fromImage(arrow.transformed(QTransform().rotate(180))));
+    // The options hint's arrow at half the picture's size (the picture is made at twice its drawn
+    // size): its tip reaches the options button between the staff's zoom buttons and the screen's
+    // edge, and it stays sharp at a screen scale of 2.
+    QPixmap turned = QPixmap::fromImage(arrow.transformed(QTransform().rotate(180)));
+    turned.setDevicePixelRatio(2);
+    Image_ExOptionsHere->setPixmap(turned);
   }
 
   // 2.-3. The screen elements in list order, the instruments first.
@@ -497,6 +508,8 @@ void tExerciseContentsForm::FormDestroy()
   if (gAudioInput)
     gAudioInput->fOnPeakMeter1 = nullptr;
   Layout_Main->removeEventFilter(this);
+  for (QObject* watched : std::initializer_list<QObject*>{Layout_InstructionsHere, Layout_ExOptionsHere, ControlButtons})
+    watched->removeEventFilter(this);
   if (Staff) {
     Staff->removeEventFilter(this);
     Staff->OnFitFloatingBar = nullptr;
@@ -531,12 +544,15 @@ void tExerciseContentsForm::LoadLanguage(tSender)
   CtrlImitationBars->SetStrToneCount(gProgStr[1126]);
   Text_InstructionsHere->setText(gProgStr[5100]);
   Text_ExOptionsHere->setText(gProgStr.WithFallBack({5101, 28}));
-  // The hint's size follows its text: its arrow is aimed again.
+  // The hints' sizes follow their texts: their arrows are aimed again.
   PlaceInstructionsHint();
+  PlaceExOptionsHint();
   Action_PlayTonic->setText(gProgStr[1935]);
   Action_Undo->setText(gProgStr[208]);
   ChordQuality->SetCaption(gProgStr[2013]);
-  MultipleChoice->SetCaption(gProgStr[3782]);
+  // The answer buttons name themselves and the question says what to choose: the multiple choice
+  // shows no caption of its own (it stood tiny and alone above the buttons).
+  MultipleChoice->SetCaption(QString());
   SolfegeKeyboard->SetCaption(gProgStr[3786]);
   InstToneNames->SetCaption(gProgStr[3788]);
   InstToneLadder->SetCaption(gProgStr[3789]);
@@ -552,6 +568,13 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
   if (aWatched == Layout_Main && aEvent->type() == QEvent::Resize)
     Guarded("tExerciseContentsForm.Layout_MainResize", [this] { Layout_MainResize(); });
+  if (aEvent->type() == QEvent::Show && aWatched == Layout_InstructionsHere)
+    Guarded("tExerciseContentsForm.PlaceInstructionsHint", [this] { PlaceInstructionsHint(); });
+  if (aEvent->type() == QEvent::Show && aWatched == Layout_ExOptionsHere)
+    Guarded("tExerciseContentsForm.PlaceExOptionsHint", [this] { PlaceExOptionsHint(); });
+  if (aWatched == ControlButtons && (aEvent->type() == QEvent::Move || aEvent->type() == QEvent::Resize) &&
+      Layout_InstructionsHere->isVisible())
+    Guarded("tExerciseContentsForm.PlaceInstructionsHint", [this] { PlaceInstructionsHint(); });
   if (aWatched == Staff && aEvent->type() == QEvent::Paint) {
     bool resized = false;
     Guarded("tExerciseContentsForm.GiveAnswerInstrumentsRoomToStaff", [&] { resized = GiveAnswerInstrumentsRoomToStaff(); });
@@ -574,9 +597,8 @@ void tExerciseContentsForm::Layout_MainResize()
 {
   CtrlBackground->SetBounds(0, 0, Layout_Main->width(), Layout_Main->height());
   CtrlBackground->lower();
-  // The options hint stays in the top right corner.
-  Layout_ExOptionsHere->adjustSize();
-  Layout_ExOptionsHere->move(Layout_Main->width() - Layout_ExOptionsHere->width() - 8, 8);
+  // The options hint stays at the options button, in the top right corner.
+  PlaceExOptionsHint();
   UpdateLayout();
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/uOSCommon_Notify.h"
 #include "kernel/uKorKernel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -172,6 +173,12 @@ public:
   void Layout_InstructionsHereClick();
   // The "Start here" hint with its arrow's tip on the first control button.
   void PlaceInstructionsHint();
+  // The control the options hint points at: the main window's exercise options button, above
+  // the screen (without one, the screen's top right corner, where that button stands).
+  void SetExOptionsHintTarget(QWidget* aButton);
+  // The options hint with its arrow's tip at the options button's lower edge, near its right
+  // corner, and its text beside the arrow's tail.
+  void PlaceExOptionsHint();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();
   // The answer instruments (buttons, keyboards, fretboard) have given their room to the staff
@@ -222,6 +229,7 @@ private:
   tExGuiState* fGuiStateOverride = nullptr;
   bool fMidiInputEnabled = false;
   bool fLastShowFocusEffect = true;
+  QPointer<QWidget> fExOptionsHintTarget;
   bool fStaffHasAnswerInstrumentsRoom = false;
   bool fAnswerRoomCheckPending = false;
 };

@@ -336,6 +336,7 @@ void tExerciseContentsForm::UpdateLayout()
   fScreenElements->UpdateAll(*state);
   state->VisibleElementsRaw = shown;
   PlaceInstructionsHint();
+  PlaceExOptionsHint();
 }
 
 // The instructions' arrow ends on the first control button (New question, or Start): its tip, the
@@ -355,6 +356,38 @@ void tExerciseContentsForm::PlaceInstructionsHint()
   // Into the button by a sixth of its height, so that the tip is seen to reach it.
   const QPointF goal(button.center().x() + 0.5, button.top() + button.height() / 6.0);
   Layout_InstructionsHere->move((goal - QPointF(Image_Arrow->pos()) - *tip).toPoint());
+}
+
+void tExerciseContentsForm::SetExOptionsHintTarget(QWidget* aButton)
+{
+  fExOptionsHintTarget = aButton;
+  PlaceExOptionsHint();
+}
+
+namespace {
+// The options hint's tip lies this far left of the button's right edge: right of the staff's zoom
+// buttons below the button, its head clear of the screen's edge.
+constexpr int cExOptionsTipFromRight = 17;
+}  // namespace
+
+// The options button stands in the main window's toolbar, right above the screen: the arrow's
+// tip, the highest ink of the turned picture, touches the screen's top edge right under it (or
+// lies on the button's lower edge, were the button inside the screen).
+void tExerciseContentsForm::PlaceExOptionsHint()
+{
+  Layout_ExOptionsHere->adjustSize();
+  Layout_ExOptionsHere->layout()->activate();
+  QRect button(Layout_Main->width() - 66, -40, 66, 38);
+  if (QWidget* target = fExOptionsHintTarget; target && target->window() == Layout_Main->window())
+    button = QRect(Layout_Main->mapFromGlobal(target->mapToGlobal(QPoint(0, 0))), target->size());
+  const std::optional<QPointF> tip = kvExerciseContents::ArrowTipIn(Image_ExOptionsHere, false);
+  const QPointF goal(button.x() + button.width() - cExOptionsTipFromRight,
+                     std::max(0.0, button.y() + button.height() * 5 / 6.0));
+  if (!tip) {
+    Layout_ExOptionsHere->move(Layout_Main->width() - Layout_ExOptionsHere->width() - 8, 8);
+    return;
+  }
+  Layout_ExOptionsHere->move((goal - QPointF(Image_ExOptionsHere->pos()) - *tip).toPoint());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -354,6 +354,8 @@ void tMainForm::CreateScreens()
   Guarded(QStringLiteral("tMainForm.CreateScreens"), [this] {
     fExerciseScreen = std::make_unique<tExerciseContentsForm>();
     fExerciseLayout = fExerciseScreen->Layout_Main;
+    // The options hint points at the toolbar's options button.
+    fExerciseScreen->SetExOptionsHintTarget(fButtonExerciseOptions);
     if (fExerciseLayout) {
       fExerciseLayout->setParent(fExerciseScreenLayout);
       fExerciseLayout->lower();
@@ -573,8 +575,9 @@ void tMainForm::FormResize()
   // The toolbar's right-anchored buttons.
   const int width = exercise.width();
   // The lesson caption takes the room up to the help button (less a small gap), so that a long
-  // caption is elided only where it really does not fit.
-  fButtonHelp->setGeometry(width - 972 + 810, 2, 66, 38);
+  // caption is elided only where it really does not fit; the help button is as wide as it is high,
+  // around its symbol, and leaves no empty room of its own beside the caption.
+  fButtonHelp->setGeometry(width - 972 + 824, 2, 38, 38);
   fButtonLessonInfo->setGeometry(226, 2, std::max(0, fButtonHelp->x() - cToolbarGap - 226), 38);
   fButtonExerciseOptions->setGeometry(width - 972 + 906, 2, 66, 38);
   if (fExerciseLayout)

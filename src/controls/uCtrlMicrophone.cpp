@@ -4,6 +4,7 @@
 #include "foundation/uOSDialogs.h"
 
 #include <QPainter>
+#include <QRadialGradient>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,6 +15,33 @@ namespace {
 constexpr tAlphaColor cRingColor = 0xFF00FF00;
 constexpr tAlphaColor cLockColor = 0xFFFF0000;
 constexpr double cLockedOpacity = 0.33;
+
+// The background picture is a shade spread around the floor's middle (its bottom centre), made
+// small and stretched over the whole control: a picture 64 pixels square blurs when it covers a
+// control a thousand pixels wide. The shade is drawn as a radial gradient through the colours of
+// the picture's middle column, from its bottom (the centre) up to its top, with the stretch's own
+// proportions: the same shade, smooth at any size and screen scale. A picture of one colour gives
+// that colour everywhere.
+void DrawStretchedShade(QPainter& aCanvas, const QImage& aPicture, const QRectF& aDest)
+{
+  const QImage picture = aPicture.convertToFormat(QImage::Format_ARGB32);
+  const int w = picture.width();
+  const int h = picture.height();
+  if (w <= 0 || h <= 0 || aDest.isEmpty())
+    return;
+  QRadialGradient shade(QPointF(w / 2.0, h), h);
+  shade.setSpread(QGradient::PadSpread);
+  const int x = w / 2;
+  for (int i = 0; i < h; ++i)
+    shade.setColorAt((i + 0.5) / h, picture.pixelColor(x, h - 1 - i));
+  shade.setColorAt(0, picture.pixelColor(x, h - 1));
+  shade.setColorAt(1, picture.pixelColor(x, 0));
+  aCanvas.save();
+  aCanvas.translate(aDest.topLeft());
+  aCanvas.scale(aDest.width() / w, aDest.height() / h);
+  aCanvas.fillRect(QRectF(0, 0, w, h), QBrush(shade));
+  aCanvas.restore();
+}
 
 }  // namespace
 
@@ -84,8 +112,10 @@ void tCtrlMicrophone::SetIsSmallSize(bool aValue)
 
 void tCtrlMicrophone::UpdateHeight()
 {
+  // In normal size the level ring around the microphone's foot reaches below it: the control is
+  // that much taller, so that the whole ring is inside it.
   const int h = fIsSmallSize ? int(std::lround(fImageActiveSmall.height() * 0.5)) + fSafeBottomMargin
-                             : int(std::lround(fImageActive.height() * 0.5));
+                             : int(std::lround(fImageActive.height() * 0.5)) + cRingBelowFoot;
   resize(width(), h);
 }
 
@@ -110,7 +140,7 @@ void tCtrlMicrophone::Paint(QPainter& aCanvas)
   aCanvas.setOpacity(1);
 
   if (!fImageBackground.isNull())
-    aCanvas.drawImage(QRectF(0, 0, w, h), fImageBackground);
+    DrawStretchedShade(aCanvas, fImageBackground, QRectF(0, 0, w, h));
 
   if (!fImageHeadphones.isNull()) {
     QSizeF size = QSizeF(fImageHeadphones.size()) * 0.5;
@@ -119,7 +149,9 @@ void tCtrlMicrophone::Paint(QPainter& aCanvas)
     aCanvas.drawImage(QRectF(QPointF(10, 2), size), fImageHeadphones);
   }
 
-  const double available = fIsSmallSize ? h - fSafeBottomMargin : h;
+  // The pictures stand on the safe margin in small size, and above the ring's lower half in
+  // normal size.
+  const double available = fIsSmallSize ? h - fSafeBottomMargin : h - cRingBelowFoot;
   const QImage& active = fIsSmallSize ? fImageActiveSmall : fImageActive;
   const QImage& passive = fIsSmallSize ? fImagePassiveSmall : fImagePassive;
   QSizeF activeSize = QSizeF(active.size()) * 0.5;

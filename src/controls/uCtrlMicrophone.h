@@ -19,6 +19,9 @@ class tCtrlMicrophone : public QWidget
 public:
   // The largest safe bottom margin taken.
   static constexpr int cMaxSafeBottomMargin = 15;
+  // How far the level ring reaches below the microphone's foot in normal size (its offset of 20.5
+  // and half its 4-pixel pen, rounded up): the foot stands this high above the control's bottom.
+  static constexpr int cRingBelowFoot = 23;
 
   explicit tCtrlMicrophone(QWidget* aOwner = nullptr);
   ~tCtrlMicrophone() override;
@@ -64,7 +67,7 @@ public:
   void SetSafeBottomMargin(int aValue);
   bool IsSmallSize() const { return fIsSmallSize; }
   // Stores the value and updates the height: half the small active picture plus the safe bottom
-  // margin in small size, else half the active picture.
+  // margin in small size, else half the active picture plus the ring's reach below the foot.
   void SetIsSmallSize(bool aValue);
   bool MicrophoneLocked() const { return fMicrophoneLocked; }
   // Shown at the next paint.

@@ -236,13 +236,20 @@ QRectF tCtrlSkinBtnBase::GetTextRect() const
       reserve > 0 && !fText.isEmpty() && GetTextHorizAlign() == tTextAlign::taCenter) {
     const QFontMetricsF metrics(KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice()));
     const double textWidth = metrics.horizontalAdvance(fText);
-    if (rect.center().x() + textWidth / 2 + reserve > rect.right()) {
-      const double right = std::max(rect.left(), rect.right() - reserve);
+    const double right = std::max(rect.left(), TextRightLimit(rect, reserve));
+    if (rect.center().x() + textWidth / 2 > right) {
       rect.setLeft(std::clamp(right - textWidth, rect.left(), right));
       rect.setRight(right);
     }
   }
   return rect;
+}
+
+double tCtrlSkinBtnBase::TextRightLimit(const QRectF& aRect, double aReserve) const
+{
+  // The trailing room holds the symbol and its gap to the button's edge: it is counted from that
+  // edge, not from the text's own indent (the symbol may stand in the indent).
+  return std::min(aRect.right(), fTargetRect.right() - aReserve);
 }
 
 QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
@@ -251,7 +258,8 @@ QString tCtrlSkinBtnBase::DrawnText(const QRectF& aRect) const
     return fText;
   const QFont font = KitFont(fTextSettings->FontSize() * fTargetScale, false, PaintDevice());
   // A centred text's rectangle leaves its trailing room out already.
-  const double room = aRect.width() - (GetTextHorizAlign() == tTextAlign::taCenter ? 0 : TextTrailingReserve());
+  const double reserve = GetTextHorizAlign() == tTextAlign::taCenter ? 0 : TextTrailingReserve();
+  const double room = reserve > 0 ? TextRightLimit(aRect, reserve) - aRect.left() : aRect.width();
   if (QFontMetricsF(font).horizontalAdvance(fText) <= room)
     return fText;
   return ElidedText(QFontMetrics(font), font, fText, Qt::ElideRight, room);

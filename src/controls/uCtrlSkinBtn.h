@@ -181,6 +181,8 @@ protected:
   QString DrawnText(const QRectF& aRect) const;
   // Room (target units) a subclass draws right of the text; the text, moved or elided, leaves it free.
   virtual double TextTrailingReserve() const { return 0; }
+  // Where a text in aRect may end with aReserve of trailing room after it.
+  double TextRightLimit(const QRectF& aRect, double aReserve) const;
   // Left edge (target units) a subclass draws its own content up to; the text starts right of it.
   virtual double TextLeadingReserve() const { return 0; }
   // The rectangle the word-wrapped text takes in GetTextRect.

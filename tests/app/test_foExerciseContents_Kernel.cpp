@@ -527,6 +527,43 @@ TEST_F(tExerciseScreenKernelTest, AnIntervalQuestionAnsweredByAClick)
   EXPECT_EQ(exercise->StaffZoom(), 74);
 }
 
+// Above the answer buttons the multiple choice paints nothing but its ground: no caption of its own
+// (a tiny "Multiple choice" stood there alone, saying nothing the buttons and the question do not).
+TEST_F(tExerciseScreenKernelTest, NothingButTheGroundStandsAboveTheAnswerButtons)
+{
+  RecreateWithAssets();
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.resize(1024, 600);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  tProgStrLines texts{{3782, "Multiple choice"}};
+  form.LoadLanguage(nullptr);
+  RunKindInOwnCourse(Ord(excChordId));
+  QCoreApplication::processEvents();
+  tInstMultipleChoice* choice = form.MultipleChoice;
+  ASSERT_TRUE(choice->isVisible());
+  int top = choice->height();
+  for (int i = 0; i < choice->ButtonCount(); ++i)
+    if (choice->Button(i)->isVisible())
+      top = std::min(top, choice->Button(i)->y());
+  ASSERT_GT(top, 8);
+  ASSERT_LT(top, choice->height());
+  // The band above the buttons, as the instrument paints it.
+  const QImage image = choice->grab(QRect(0, 0, choice->width(), top)).toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor ground = image.pixelColor(image.width() - 1, 0);
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                         std::abs(c.blue() - ground.blue()) > 24
+                 ? 1
+                 : 0;
+    }
+  EXPECT_EQ(ink, 0) << "something is painted above the answer buttons";
+}
+
 // The "Start here" hint's arrow ends on the first control button (New question), at the smallest
 // window and a large one.
 TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)

@@ -17,12 +17,15 @@
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
+#include "controls/uCtrlQuestionProgress.h"
 #include "engine/uExcBaseStats.h"
 #include "foundation/uAssetContainer.h"
+#include "foundation/uElidedText.h"
 #include "foundation/uOSCommon_Forms.h"
 #include "input/uVMNoteToolbar.h"
 #include "kernel/frInfoLayer.h"
 #include "kernel/uVMMain.h"
+#include "notation/uInstStaff.h"
 #include "screens/results/frCloudLogin.h"
 #include "screens/results/frResults.h"
 #include "screens/results/frUsersResults.h"
@@ -380,6 +383,115 @@ TEST_F(tMainWindowTest, TheLessonCaptionReachesUpToTheHelpButton)
     EXPECT_LE(captionEnd, help->x());
     EXPECT_LE(help->x() - captionEnd, tMainForm::cToolbarGap);
   }
+}
+
+// The options hint's arrow ends on the toolbar's options button (its tip on the button's lower
+// edge, where the toolbar meets the screen), and its text stands clear of the question progress
+// below the button, at the first size and a larger one.
+TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
+{
+  ShowExercise(true);
+  Screen().UpdateWorkareaGUI();
+  tExerciseContentsForm& screen = Screen();
+  screen.Layout_InstructionsHere->setVisible(true);
+  screen.Layout_ExOptionsHere->setVisible(true);
+  screen.Text_ExOptionsHere->setText(QStringLiteral("Change the exercise options here"));
+  screen.PlaceExOptionsHint();
+  QWidget* window = &Form();
+  const auto rectIn = [window](QWidget* aWidget) {
+    return QRect(aWidget->mapTo(window, QPoint(0, 0)), aWidget->size());
+  };
+  for (const int width : {tMainForm::cDesignWidth, 1280}) {
+    SCOPED_TRACE(width);
+    if (width != Form().width())
+      Form().resize(width, Form().height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen.Layout_ExOptionsHere->isVisible());
+    // The arrow's ink as its label paints it, in the window's coordinates.
+    QLabel* arrow = screen.Image_ExOptionsHere;
+    const qreal ratio = 2;
+    QImage image(arrow->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<QPointF> ink;
+    const QPointF at = rectIn(arrow).topLeft();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 128)
+          ink.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
+    ASSERT_FALSE(ink.empty());
+    const QPointF tip = *std::min_element(ink.begin(), ink.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    const QRect button = rectIn(Form().SkinButton_ExerciseOptions());
+    EXPECT_GE(tip.x(), button.left() + 4);
+    EXPECT_LE(tip.x(), button.left() + button.width() - 4);
+    EXPECT_GE(tip.y(), button.top() + button.height() - 2);
+    EXPECT_LE(tip.y(), button.top() + button.height() + 4) << "the tip stops short of the button";
+    // The question progress below the button: the text stands clear of it (the arrow crosses it).
+    EXPECT_FALSE(rectIn(screen.Text_ExOptionsHere).intersects(rectIn(screen.QuestionProgress)));
+  }
+}
+
+// At the window's first size, after a question, the lesson caption of each exercise kind's
+// customized exercises uses the toolbar's room up to the help button: it is shortened only where
+// its text and chevron would not fit before the help button's symbol, and its chevron stays clear
+// of that symbol. (The chevron's room was counted on top of the text's own margin, and the help
+// button kept empty room beside its symbol: captions were shortened with room to spare.)
+TEST_F(tMainWindowTest, TheLessonCaptionIsShortenedOnlyWhereTheToolbarHasNoRoomLeft)
+{
+  ShowExercise();
+  ASSERT_EQ(Form().Layout_ExerciseScreen()->width(), tMainForm::cDesignWidth);
+  QLabel* progress = Form().Label_Progress();
+  tCtrlSkinBtnIcon* caption = Form().SkinButton_LessonInfo();
+  tCtrlSkinBtnIcon* help = Form().SkinButton_Help();
+  std::vector<QString> shortened;
+  SetElisionObserver([&shortened](const tElision& aElision) { shortened.push_back(aElision.FullText); });
+  // What a button paints, in the toolbar's coordinates.
+  const auto ink = [](tCtrlSkinBtnIcon* aButton) {
+    QImage image(aButton->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    aButton->Paint(painter);
+    painter.end();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0)
+          box |= QRect(x, y, 1, 1);
+    return box.translated(aButton->pos());
+  };
+  const QRect helpSymbol = ink(help);
+  ASSERT_FALSE(helpSymbol.isEmpty());
+  struct tCase
+  {
+    const char* Question;
+    const char* Kind;
+    bool Whole;  // the case the screen tour showed shortened
+  };
+  for (const tCase& c : {tCase{"Question 1 of 15 - Score: 100%", "Chord Identification", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Chord Identification", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Interval Comparison", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Interval Identification", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Scale Identification", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Chord Progressions", true},
+                         tCase{"Question 2 of 15 - Score: 50%", "Rhythmic Dictation", true},
+                         tCase{"Question 1 of 15 - Score: 100%", "Interval Identification", false},
+                         tCase{"Question 12 of 15 - Score: 100%", "Rhythm Error Detection", false}}) {
+    const QString text = QStringLiteral("Customized exercises - ") + QLatin1String(c.Kind);
+    SCOPED_TRACE(QString(text + " / " + QLatin1String(c.Question)).toStdString());
+    progress->setText(QLatin1String(c.Question));
+    progress->setGeometry(progress->x(), progress->y(), progress->sizeHint().width(), progress->height());
+    caption->SetText(text);
+    shortened.clear();
+    const QRect drawn = ink(caption);
+    const int clearance = helpSymbol.left() - (drawn.right() + 1);
+    EXPECT_GE(clearance, 6) << "the chevron runs up to the help button";
+    if (c.Whole)
+      EXPECT_TRUE(shortened.empty()) << "shortened";
+    if (!shortened.empty())
+      EXPECT_LE(clearance, 20) << "shortened with room left before the help button";
+  }
+  SetElisionObserver(nullptr);
 }
 
 // The screens inside the window show their scroll bars in the program's look: slim, without a

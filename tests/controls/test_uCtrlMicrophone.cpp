@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QImage Filled(int aWidth, int aHeight, QColor aColor)
@@ -53,9 +55,11 @@ protected:
     fMic.Paint(painter);
     return image;
   }
+  // The foot of the pictures in normal size: the ring's reach below it is kept free.
+  static constexpr int cFoot = 100 - tCtrlMicrophone::cRingBelowFoot;
   // The glow: the grey of the active picture's centre over the black background (the passive
   // picture is transparent there and the ring passes below it).
-  int Glow() { return qGray(Pixel(Paint(), 50, 80)); }
+  int Glow() { return qGray(Pixel(Paint(), 50, cFoot - 20)); }
   tCtrlMicrophone fMic;
 };
 
@@ -125,10 +129,12 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
 {
   fMic.DoPeakValueChanged(nullptr, 1);
   QImage image = Paint();
-  // Passive frame at full opacity, the ring in green on the black background left of the pictures.
-  EXPECT_EQ(Pixel(image, 68, 95), 0xFF0000FFu);
-  EXPECT_EQ(Pixel(image, 40, 66), 0xFFFFFFFFu) << "no lock";
-  const QColor ring = image.pixelColor(25, 96);
+  // Passive frame at full opacity, the ring in green on the black background left of the pictures
+  // (its centre 3.75 above the foot).
+  const int lockY = int(std::lround(cFoot * 0.66));
+  EXPECT_EQ(Pixel(image, 68, cFoot - 5), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(image, 60, lockY - 6), 0xFFFFFFFFu) << "no lock";
+  const QColor ring = image.pixelColor(25, cFoot - 4);
   EXPECT_GT(ring.green(), 150);
   EXPECT_LT(ring.red(), 40);
   EXPECT_LT(ring.blue(), 40);
@@ -136,47 +142,46 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
   fMic.SetMicrophoneLocked(true);
   image = Paint();
   // The frame at 0.33 over the white active picture.
-  const QColor frame = image.pixelColor(68, 95);
+  const QColor frame = image.pixelColor(68, cFoot - 5);
   EXPECT_NEAR(frame.blue(), 255, 2);
   EXPECT_NEAR(frame.red(), 171, 3);
-  // The red lock's body around (50, 66), beside its keyhole.
-  EXPECT_EQ(Pixel(image, 40, 66), 0xFFFF0000u);
-  EXPECT_EQ(Pixel(image, 60, 60), 0xFFFF0000u);
+  // The red lock's body around (50, 0.66 of the foot's height), beside its keyhole.
+  EXPECT_EQ(Pixel(image, 40, lockY), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(image, 60, lockY - 6), 0xFFFF0000u);
   // The ring still follows the input.
-  EXPECT_GT(image.pixelColor(25, 96).green(), 150);
+  EXPECT_GT(image.pixelColor(25, cFoot - 4).green(), 150);
   fMic.DoPeakValueChanged(nullptr, -60);
   image = Paint();
-  EXPECT_EQ(Pixel(image, 25, 96), 0xFF000000u);
+  EXPECT_EQ(Pixel(image, 25, cFoot - 4), 0xFF000000u);
 }
 
 TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
 {
-  // 80-high pictures: drawn 40 high, standing on the bottom and centred.
+  // 80-high pictures: drawn 40 high, standing on the foot and centred.
   fMic.DoPeakValueChanged(nullptr, 1);
   (void)Paint();
-  EXPECT_EQ(fMic.LastDestRect(), QRectF(30, 60, 40, 40));
+  EXPECT_EQ(fMic.LastDestRect(), QRectF(30, cFoot - 40, 40, 40));
 
-  // 300 high: half is still taller than 100, so a quarter, and the small ring.
+  // 300 high: half is still taller than the room above the foot, so a quarter, and the small ring.
   fMic.SetImageActive(Filled(300, 300, Qt::white));
   fMic.SetImagePassive(Frame(300, 300));
   const QImage image = Paint();
-  EXPECT_EQ(fMic.LastDestRect(), QRectF(12.5, 25, 75, 75));
-  // The small ring: 24 across at ((100 - 24) / 2 - 1, 100 - 24 + 10); its bottom lies below the
-  // control, its top at y 86.
-  EXPECT_GT(image.pixelColor(49, 86).green(), 150);
+  EXPECT_EQ(fMic.LastDestRect(), QRectF(12.5, cFoot - 75, 75, 75));
+  // The small ring: 24 across at ((100 - 24) / 2 - 1, foot - 24 + 10), its top 14 above the foot.
+  EXPECT_GT(image.pixelColor(49, cFoot - 14).green(), 150);
 }
 
 TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMargin)
 {
   fMic.SetSafeBottomMargin(20);
   EXPECT_EQ(fMic.SafeBottomMargin(), 15);
-  EXPECT_EQ(fMic.height(), 40);
+  EXPECT_EQ(fMic.height(), 40 + tCtrlMicrophone::cRingBelowFoot);
   fMic.SetIsSmallSize(true);
   EXPECT_EQ(fMic.height(), 30 + 15);
   fMic.SetSafeBottomMargin(4);
   EXPECT_EQ(fMic.height(), 34);
   fMic.SetIsSmallSize(false);
-  EXPECT_EQ(fMic.height(), 40);
+  EXPECT_EQ(fMic.height(), 40 + tCtrlMicrophone::cRingBelowFoot);
 
   fMic.SetIsSmallSize(true);
   fMic.resize(100, 100);
@@ -187,6 +192,68 @@ TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMargin)
   // 60-high small pictures drawn 30 high on the available bottom at 85; no ring in small size.
   EXPECT_EQ(fMic.LastDestRect(), QRectF(35, 55, 30, 30));
   EXPECT_EQ(Pixel(image, 25, 96), 0xFF000000u);
+}
+
+// In normal size the level ring around the microphone's foot lies wholly inside the control that
+// its height makes: nothing of it is cut by the control's (or the window's) lower edge.
+TEST_F(tMicrophoneTest, TheWholeLevelRingLiesInsideTheControl)
+{
+  for (const int picture : {80, 300}) {
+    SCOPED_TRACE(picture);
+    fMic.SetImageActive(Filled(picture, picture, Qt::transparent));
+    fMic.SetImagePassive(Filled(picture, picture, Qt::transparent));
+    fMic.SetImageBackground(QImage());
+    fMic.SetIsSmallSize(false);
+    // A control lower than its pictures' half (the layout may reduce it) halves them again.
+    fMic.resize(100, picture == 80 ? fMic.height() : 120);
+    fMic.DoPeakValueChanged(nullptr, 1);
+    // Painted on an image reaching well below the control: the ring's ink, clipped by nothing.
+    QImage image(fMic.width(), fMic.height() + 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    fMic.Paint(painter);
+    painter.end();
+    int inside = 0;
+    int below = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).green() > 100)
+          ++(y < fMic.height() ? inside : below);
+    EXPECT_GT(inside, 50) << "the ring is drawn";
+    EXPECT_EQ(below, 0) << "the ring reaches below the control";
+  }
+}
+
+// The background picture, a shade around the floor's middle stretched over the whole control,
+// keeps its look when the control is far wider than the picture: the colours along any line from
+// the bottom centre are those of the picture's, scaled as the stretch scales them.
+TEST_F(tMicrophoneTest, TheStretchedShadeKeepsThePicturesRings)
+{
+  // A 20-pixel picture of rings around its bottom centre: red up to 5 pixels, green up to 12,
+  // blue beyond.
+  QImage shade(20, 20, QImage::Format_ARGB32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const double d = std::hypot(x + 0.5 - 10, y + 0.5 - 20);
+      shade.setPixelColor(x, y, d < 5 ? QColor(Qt::red) : d < 12 ? QColor(Qt::green) : QColor(Qt::blue));
+    }
+  fMic.SetImageBackground(shade);
+  fMic.SetImageActive(QImage());
+  fMic.SetImagePassive(QImage());
+  fMic.resize(400, 100);
+  const QImage image = Paint();
+  // Across: 20 picture pixels over 400; up: over 100. Points well inside each ring.
+  struct tCase
+  {
+    QPoint At;
+    QColor Colour;
+  };
+  for (const tCase& c : {tCase{{200, 95}, Qt::red}, tCase{{200 + 50, 99}, Qt::red}, tCase{{200, 60}, Qt::green},
+                         tCase{{200 + 160, 99}, Qt::green}, tCase{{200, 20}, Qt::blue}, tCase{{5, 99}, Qt::green},
+                         tCase{{395, 2}, Qt::blue}}) {
+    const QColor seen = image.pixelColor(c.At);
+    EXPECT_EQ(seen, c.Colour) << c.At.x() << "," << c.At.y() << " " << seen.name().toStdString();
+  }
 }
 
 TEST_F(tMicrophoneTest, HeadphonesAtHalfOrQuarterSize)
