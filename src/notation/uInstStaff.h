@@ -215,6 +215,11 @@ public:
   // sets the accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
+  // The notes of each visible voice that start at aPosition (aIndexes as ArrangeNotes has them),
+  // one list per voice; a voice whose notes are not drawn has an empty list unless
+  // aWithHiddenNotes.
+  std::vector<std::vector<tNote*>> NotesAtPosition(int aPosition, const std::vector<int>& aIndexes,
+                                                   bool aWithHiddenNotes = false) const;
   // The labels of the notes at aPosition, once their heads and accidentals are set: each clears
   // the heads, signs and stems of its time, the lines of every stave of its row and the labels
   // placed before it.
@@ -253,8 +258,14 @@ public:
   tNote* GetPlayCursorNote() const;
   // The play cursor's line in bitmap pixels: one pixel wide at the middle of its anchor note (or
   // of the count-in mark, or of an empty voice's input cursor), spanning the sheet's
-  // play-cursor rectangle of the bar. Empty while disabled, without soShowBarPlaying or anchor.
+  // play-cursor rectangle of the bar, its foot (where the triangle ends) raised to
+  // CursorBottomUnder. Empty while disabled, without soShowBarPlaying or anchor.
   tRectF GetPlayCursorRect() const;
+  // Where the triangle at aX in bar aBar ends below the stave of aReference (the lower stave of
+  // a grand staff): 0.7 line heights below the stave's bottom line and below what the stave
+  // draws under itself in the triangle's width (heads, stems, evaluation symbols, labels below
+  // the notes), never below the foot of the room the stave keeps below itself.
+  double CursorBottomUnder(const tVoiceStaff& aReference, int aBar, double aX) const;
   // Where the play cursor's help points: (0, 0) for an empty cursor rectangle.
   tPoint GetPlayCursorPoint() const;
   // The count-in mark's click rectangle: the stave's grand-row rectangle narrowed to the time

@@ -629,6 +629,28 @@ void tInstStaff::ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const
     aNote.OffsetNote(shift);
 }
 
+std::vector<std::vector<tNote*>> tInstStaff::NotesAtPosition(int aPosition, const std::vector<int>& aIndexes,
+                                                             bool aWithHiddenNotes) const
+{
+  std::vector<std::vector<tNote*>> groups;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return groups;
+  tVoiceListBase& visible = voices->VisibleItems();
+  groups.resize(size_t(visible.Count()));
+  for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
+    tVoiceStaff* voice = visible.Items(v);
+    if (voice->HideNotes() && !aWithHiddenNotes)
+      continue;
+    for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
+      if (voice->GetNoteAbsolutePosition(i) != aPosition)
+        break;
+      groups[size_t(v)].push_back(voice->Items(i));
+    }
+  }
+  return groups;
+}
+
 void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh)
 {
   try {
@@ -641,17 +663,9 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
                               {aHigh + 1, visible.Count()}));
       return;
     }
-    std::vector<std::vector<tNote*>> groups(size_t(visible.Count()));
-    for (int v = 0; v < visible.Count(); ++v) {
-      tVoiceStaff* voice = visible.Items(v);
-      if (voice->HideNotes())
-        continue;
-      std::vector<tNote*>& group = groups[size_t(v)];
-      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
-        if (voice->GetNoteAbsolutePosition(i) != aPosition)
-          break;
-        group.push_back(voice->Items(i));
-      }
+    const std::vector<std::vector<tNote*>> groups = NotesAtPosition(aPosition, aIndexes);
+    for (int v = 0; v < int(groups.size()); ++v) {
+      const std::vector<tNote*>& group = groups[size_t(v)];
       for (size_t a = 1; a < group.size(); ++a)
         for (size_t e = 0; e < a; ++e)
           ArrangeNotePair(*group[a], *group[e]);
@@ -675,18 +689,10 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
     tVoiceListStaff* voices = GetVoices();
     if (voices == nullptr)
       return;
-    tVoiceListBase& visible = voices->VisibleItems();
-    std::vector<std::vector<tNote*>> groups(size_t(visible.Count()));
-    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
-      tVoiceStaff* voice = visible.Items(v);
-      if (voice->HideNotes())
-        continue;
-      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
-        if (voice->GetNoteAbsolutePosition(i) != aPosition)
-          break;
-        groups[size_t(v)].push_back(voice->Items(i));
-      }
-    }
+    // Every voice's labels are arranged, also those of a voice whose notes are not drawn; only
+    // drawn notes are boxes to clear.
+    const std::vector<std::vector<tNote*>> labelled = NotesAtPosition(aPosition, aIndexes, true);
+    const std::vector<std::vector<tNote*>> groups = NotesAtPosition(aPosition, aIndexes);
     // The labels of this time clear every head (with its ledger lines) and every stem drawn at
     // it, on any stave and of any voice (a chord progression's symbols hang from a voice whose
     // own notes are not drawn), the lines of every stave of the row (a label stands in the
@@ -711,22 +717,18 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
     for (const std::vector<tNote*>& group : groups)
       for (const tNote* note : group)
         if (!note->IsRest())
-          AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeNotes")), taken);
+          AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeLabels")), taken);
     // The labels of earlier times (a wide chip reaches past the next chord's).
     taken.insert(taken.end(), fArrangedLabels.begin(), fArrangedLabels.end());
-    for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
-      tVoiceStaff* voice = visible.Items(v);
-      for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
-        if (voice->GetNoteAbsolutePosition(i) != aPosition)
-          break;
-        tLabelNote* label = voice->Items(i)->NoteLabel();
+    for (const std::vector<tNote*>& group : labelled)
+      for (const tNote* note : group) {
+        tLabelNote* label = note->NoteLabel();
         if (label == nullptr || label->LabelRect().Width() <= 0)
           continue;
         MoveLabelPastBoxes(*label, taken);
         taken.push_back(label->LabelRect());
         fArrangedLabels.push_back(label->LabelRect());
       }
-    }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeLabels"), e);
   }
@@ -737,17 +739,10 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr || !fTTF || fLineHeight <= 0)
     return;
-  tVoiceListBase& visible = voices->VisibleItems();
   // The heads of the position, per stave.
   std::vector<std::pair<int, std::vector<tNote*>>> staves;
-  for (int v = 0; v < visible.Count() && v < int(aIndexes.size()); ++v) {
-    tVoiceStaff* voice = visible.Items(v);
-    if (voice->HideNotes())
-      continue;
-    for (int i = std::max(aIndexes[size_t(v)], 0); i < voice->Count(); ++i) {
-      if (voice->GetNoteAbsolutePosition(i) != aPosition)
-        break;
-      tNote* note = voice->Items(i);
+  for (const std::vector<tNote*>& group : NotesAtPosition(aPosition, aIndexes))
+    for (tNote* note : group) {
       if (note->IsRest())
         continue;
       auto at = std::find_if(staves.begin(), staves.end(),
@@ -757,7 +752,6 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       else
         at->second.push_back(note);
     }
-  }
   const double lh = fLineHeight;
   // A sign's extent: vertically from the glyph's box (with an extra natural's), horizontally
   // from its right edge to its left (line heights).

@@ -1,6 +1,7 @@
 // The geometry of the staff's cursors (the play cursor, its count-in mark, the input cursor) and
 // the selected item of the selected voice.
 #include "notation/uInstStaff.h"
+#include "notation/uInstStaff_Paint_Internal.h"
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
@@ -8,7 +9,9 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---------------------------------------------------------------------------------------------
 // Play cursor
@@ -85,18 +88,75 @@ tRectF tInstStaff::GetPlayCursorRect() const
     x = (mark.Left + mark.Right) / 2.0;
   } else if (reference != nullptr && reference->Count() == 0) {
     tVoiceEdit* edit = reference->AsVoiceEdit();
-    if (edit != nullptr && edit->GetInputCursorVisible()) {
-      // The first note's head is centred on the input cursor's left edge (the bar's first place).
+    if (edit != nullptr && edit->GetInputCursorVisible() && sheet.Bars().Count() > 0) {
+      // The first note's head is centred on the input cursor's left edge, the bar's first place
+      // (as GetInputCursorRect has it for an empty voice; taken from the bar, not from the cached
+      // rectangle, which a zoom may not have renewed yet).
       bar = 0;
-      x = fCachedInputCursorRect.Left;
+      x = sheet.Bars()[0].BarRect().Left + sheet.BarMarginLeft();
     }
   }
   if (bar < 0 || bar >= sheet.Bars().Count())
     return {};
   tRectF rect = sheet.GetPlayCursorRect(bar);
+  if (reference != nullptr)
+    rect.Bottom = std::min(rect.Bottom, CursorBottomUnder(*reference, bar, x));
   rect.Left = x;
   rect.Right = x + 1;
   return rect;
+}
+
+double tInstStaff::CursorBottomUnder(const tVoiceStaff& aReference, int aBar, double aX) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  const tSheetParams& sheet = voices->SheetParams();
+  const tStaffBars& bars = sheet.Bars();
+  const int row = bars[aBar].RowIndex;
+  const int index = aReference.StaffDestStave();
+  // The stave's lines (a grand staff's lower stave for either of its staves) and the foot of the
+  // room it keeps below itself.
+  const tSystem& staves = sheet.Staves();
+  const tStave* stave = staves.Items(index);
+  if (stave == nullptr || row < 0 || row >= int(stave->RowRects.size()))
+    return std::numeric_limits<double>::max();
+  int lowest = index;
+  if (stave->GroupType() == tStaveGroupType::sgtGrandStaffBegin && staves.Items(index + 1) != nullptr)
+    lowest = index + 1;
+  const tRect lines = staves.Items(lowest)->RowRects[size_t(row)];
+  const tRect room = staves.GetGrandRowRect(index, row);
+  const double foot = room.Bottom + 1 - 0.1 * fLineHeight * 3.5;
+  // Under its place: what the stave draws below itself in the triangle's width (heads with
+  // their stems, evaluation symbols, labels below the notes), cleared as a label clears a stem.
+  const double s = GetPlayCursorSpace(false);
+  const double half = 0.1 * fLineHeight + 2 * s / 3;
+  const double gap = GetScaled(70);
+  double top = lines.Bottom + gap;
+  tVoiceListBase& visible = voices->VisibleItems();
+  for (int v = 0; v < visible.Count(); ++v) {
+    const tVoiceStaff* voice = visible.Items(v);
+    if (voice->HideNotes())
+      continue;
+    for (const tNote* note : *voice) {
+      if (!tNote::IsSaneNote(note) || note->BarNum() < 0 || note->BarNum() >= bars.Count() ||
+          bars[note->BarNum()].RowIndex != row || (note->DestStave() != index && note->DestStave() != lowest))
+        continue;
+      const tRect& r = note->NoteRect();
+      double bottom = -std::numeric_limits<double>::max();
+      if (r.Right > aX - half && r.Left < aX + half) {
+        bottom = r.Bottom;
+        if (kvStaffPaint::EvaluationSymbol(note->Evaluation()) != tVectorSymbolID::vsNone)
+          // DrawEvaluation's place: the symbol ends there.
+          bottom = std::max<double>(r.Bottom, staves.Items(note->DestStave())->RowRects[size_t(row)].Bottom) +
+                   GetScaledF(fShowClaps ? 2.0 : 1.2);
+      }
+      if (const tLabelNote* label = note->NoteLabel(); label && label->BelowNote() && label->LabelRect().Width() > 0 &&
+                                                       label->LabelRect().Right > aX - half &&
+                                                       label->LabelRect().Left < aX + half)
+        bottom = std::max<double>(bottom, label->LabelRect().Bottom);
+      top = std::max(top, bottom + gap);
+    }
+  }
+  return std::min(foot, top + s);
 }
 
 tPoint tInstStaff::GetPlayCursorPoint() const

@@ -715,11 +715,17 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     aNote->SetOptions(aNote->Options() - tNoteOptions{tNoteOption::opOffset});
     SetNotePositionRect(aNote, placing);
     // Beside a ledger line the sign ends a clearance before the line's end, which reaches past
-    // the head.
+    // the head: measured from the line's left end as DrawLedgerLines draws it, and two pixels
+    // at least (the sign is drawn at a whole pixel: a pixel and a half left it a pixel or less
+    // from the line at zoom 60).
     const int y = aNote->YPos();
     double ledger = 0;
-    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
-      ledger = std::max(0.0, (fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh)) / lh - 0.2);
+    if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1)) {
+      const double lineLeft = aNote->XPos() -
+                              fTTF->GetNoteHeadWidth(aNote->NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 -
+                              fTTF->LedgerLineExtension();
+      ledger = std::max(0.0, (aNote->NoteRect().Left - lineLeft + std::max(2.0, 0.15 * lh)) / lh - 0.2);
+    }
     aNote->SetAccidentalOffset(signOffset(*aNote) + float(ledger));
     aNote->SetPosition(kept);
   };
@@ -780,7 +786,7 @@ bool tInstStaff::PaintTonicTones(int aRowIndex)
     const int y = first->YPos();
     double signGap = std::max(0.2 * lh, 2.0);
     if (!(staveRow.Top - lh < y && y < staveRow.Bottom + lh - 1))
-      signGap = std::max(signGap, fTTF->LedgerLineExtension() + std::max(1.5, 0.15 * lh));
+      signGap = std::max(signGap, fTTF->LedgerLineExtension() + std::max(2.0, 0.15 * lh));
     const int firstLeft = columnsRight + int(std::nearbyint(tStaffTruetype::cFirstToneGap * lh)) +
                           (sign > 0 ? int(std::ceil(sign + signGap)) : 0);
     place(first, firstLeft + head / 2);

@@ -118,15 +118,24 @@ void tInstStaff::RecordSpans(tPlacementLog& aLog)
   for (size_t r = 0; r < stave->RowRects.size(); ++r)
     if (stave->RowRects[r].Top <= mark.Bottom)
       row = r;
-  cursor.EnteredStave = kvStaffPaint::ToQRectF(stave->RowRects[row]);
+  tRect lines = stave->RowRects[row];
+  // A grand staff's two staves are entered as one.
+  const int index = selected->StaffDestStave();
+  if (const tStave* lower = sheet.Staves().Items(index + 1);
+      stave->GroupType() == tStaveGroupType::sgtGrandStaffBegin && lower != nullptr && row < lower->RowRects.size())
+    lines.Bottom = lower->RowRects[row].Bottom;
+  if (const tStave* upper = index > 0 ? sheet.Staves().Items(index - 1) : nullptr;
+      stave->GroupType() == tStaveGroupType::sgtGrandStaffEnd && upper != nullptr && row < upper->RowRects.size())
+    lines.Top = upper->RowRects[row].Top;
+  cursor.EnteredStave = kvStaffPaint::ToQRectF(lines);
   cursor.NextNoteX = std::numeric_limits<double>::quiet_NaN();
   tVoiceEdit* edit = selected->AsVoiceEdit();
   cursor.Entering = edit != nullptr && edit->GetInputCursorVisible();
-  const int index = edit && edit->GetInputCursorVisible() ? edit->GetSelectedItemIndex() : -1;
+  const int next = edit && edit->GetInputCursorVisible() ? edit->GetSelectedItemIndex() : -1;
   if (const tNote* anchor = GetPlayCursorNote(); anchor != nullptr && (edit == nullptr || !edit->GetInputCursorVisible()))
     cursor.NextNoteX = anchor->XPos();
-  else if (edit != nullptr && index >= 0 && index < edit->Count())
-    cursor.NextNoteX = edit->Items(index)->XPos();
+  else if (edit != nullptr && next >= 0 && next < edit->Count())
+    cursor.NextNoteX = edit->Items(next)->XPos();
   else if (edit != nullptr && edit->Count() == 0 && sheet.Bars().Count() > 0) {
     // The first bar's first place, as the layout puts a note there.
     cursor.NextNoteX = sheet.Bars()[0].BarRect().Left + sheet.BarMarginLeft();

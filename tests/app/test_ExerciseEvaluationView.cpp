@@ -3,22 +3,11 @@
 // at least 10 pixels at screen scale 1), and the view that shows them does not become the user's
 // zoom setting.
 
-#include "kernel/kvKernelTestEnv.h"
+#include "app/kvExerciseStaffTestEnv.h"
 
-#include "app/foExerciseContents.h"
-#include "controls/uCtrlBase.h"
-#include "controls/uCtrlBtnHost.h"
-#include "engine/uVoiceGeneratorQuestionList.h"
-#include "exercises/uExcChords.h"
-#include "exercises/uExcHooks.h"
-#include "foundation/uAssetContainer.h"
-#include "glyphs/uTruetype.h"
-#include "input/uInstButtons.h"
 #include "input/uInstPiano.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
-#include "score/uVoiceLists.h"
-#include "score/uVoices.h"
 #include "users/uUserPreferences.h"
 
 #include <QCoreApplication>
@@ -35,10 +24,8 @@
 namespace {
 
 using namespace kvKernelTest;
+using namespace kvExerciseStaff;
 using enum tExerciseID;
-
-// The exercise area of the default window (972 x 643 less the menu bar and the toolbar).
-constexpr QSize cDefaultExerciseArea(972, 579);
 
 // The smallest font a text on the staff may have, in pixels at screen scale 1.
 constexpr double cSmallestTextPixels = 10;
@@ -158,106 +145,10 @@ std::vector<tDrawnText> DrawnInView(tInstStaff& aStaff)
 }
 
 // The parameter is the screen scale.
-class tExerciseEvaluationViewTest : public tKernelTest, public testing::WithParamInterface<double>
+class tExerciseEvaluationViewTest : public tExerciseStaffTest, public testing::WithParamInterface<double>
 {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
-  void SetUp() override
-  {
-    tKernelTest::SetUp();
-    SetScale(GetParam());
-    // The program's own artwork: the instruments take the heights they take in the program.
-    gAssetContainer = std::make_unique<tAssetContainer>();
-    QString report;
-    ASSERT_TRUE(gAssetContainer->LoadFromFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources.dat"),
-                                              tAssetFlag::afGeneric, report))
-        << report.toStdString();
-    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
-    fKernel->LoadUserSettings();
-    fForm = std::make_unique<tExerciseContentsForm>();
-  }
-  void TearDown() override
-  {
-    fForm.reset();
-    SelectStaffTruetypeStyle(tTTFStyle::ttNone);
-    gAssetContainer.reset();
-    SetScale(1);
-    tKernelTest::TearDown();
-  }
-  // The screen's scale as the program takes it from the screen: the controls' and the score's.
-  static void SetScale(double aScale)
-  {
-    ScreenMetrics.ScreenScale = aScale;
-    ScreenMetrics.InvScreenScale = 1 / aScale;
-    SetScreenScale(aScale);
-  }
-
-  // A lesson of aKind as a course makes it, selected, active and shown in the default window.
-  tExcBase* Begin(tExerciseID aKind, QSize aArea = cDefaultExerciseArea)
-  {
-    fKernel->SetMode(0, false, false);
-    tFileCourse course;
-    course.Header().InitNewCourse("Teacher");
-    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
-    auto lesson = tCourseLesson::CreateForExercise(aKind);
-    lesson->SetTitle("Lesson");
-    lesson->SetModuleIndex(0);
-    course.AddLesson(std::move(lesson));
-    const QString path = fRoot->FilePath(QStringLiteral("kind%1.tut").arg(Ord(aKind)));
-    EXPECT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
-    Mode().SetUserAssignedCourse(path);
-    fKernel->AfterLogin();
-    fKernel->SetMode(Ord(aKind), true, true);
-    if (Exercises().SelectedIndex() != Ord(aKind))
-      return nullptr;
-    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
-    tExerciseContentsForm& form = *fForm;
-    form.setAttribute(Qt::WA_DontShowOnScreen);
-    form.show();
-    form.Layout_Main->setEnabled(true);
-    form.UpdateWorkareaGUI();
-    form.resize(aArea);
-    form.Layout_Main->resize(aArea);
-    return Exercises().Selected();
-  }
-
-  // A new question, played to its end.
-  void Ask(tExcBase& aExercise)
-  {
-    aExercise.NewQuestion();
-    fPlayer->RunAll();
-  }
-
-  // A wrong answer to the open question: a choice other than the question's where the answer is
-  // chosen, the answer left as it is on the staff otherwise. Questions are asked until one is
-  // answered wrong.
-  bool AnswerWrong(tExcBase& aExercise)
-  {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      if (aExercise.Answered() || aExercise.NoQuestionAskedYet())
-        Ask(aExercise);
-      int known = -1;
-      if (auto* list = dynamic_cast<tExcQuestionList*>(&aExercise); list && list->VGQuestionList())
-        known = list->VGQuestionList()->QuestionChordID();
-      std::vector<tCtrlSkinBtnMultipleChoice*> choices;
-      for (tCtrlSkinBtnFramed* button : fForm->MultipleChoice->ButtonList())
-        if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
-            choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption() &&
-            choice->GetChoiceID() != known)
-          choices.push_back(choice);
-      for (size_t click = 0; click < 8 && !choices.empty() && !aExercise.Answered(); ++click) {
-        tCtrlSkinBtnMultipleChoice* pick = choices[(click + size_t(attempt)) % choices.size()];
-        QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
-        fPlayer->RunAll();
-      }
-      if (!aExercise.Answered())
-        aExercise.EvaluateAnswer();
-      fPlayer->RunAll();
-      if (aExercise.Answered() && !aExercise.CorrectAnswer())
-        return true;
-    }
-    return false;
-  }
+  double InitialScale() const override { return GetParam(); }
 
   // Every staff of the row in view lies whole inside the staff's visible area, and the smallest
   // text the staff paints there (its music font's glyphs aside) has a font of at least 10 pixels
@@ -309,7 +200,6 @@ protected:
     return zooms;
   }
 
-  std::unique_ptr<tExerciseContentsForm> fForm;
 };
 
 // Every kind whose staff shows the user's answer beside or above the correct answer after a
@@ -334,7 +224,7 @@ TEST_P(tExerciseEvaluationViewTest, BothAnswersAreSeenWholeAndReadableAfterAWron
     const QRect staffBefore = staff.geometry();
     const std::vector<int32_t> storedBefore = StoredZooms();
 
-    ASSERT_TRUE(AnswerWrong(*exercise));
+    ASSERT_TRUE(Answer(*exercise, false));
     ASSERT_TRUE(staff.isVisible());
     // The paints that carry out the evaluation's view: the screen's room for the staff, then the
     // staff's fit.
@@ -362,7 +252,7 @@ TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
   constexpr QSize cLowArea(972, 520);
   for (const tExerciseID kind : {excScaleId, excMelodyDict}) {
     SCOPED_TRACE(testing::Message() << "kind " << Ord(kind));
-    tExcBase* exercise = Begin(kind, cLowArea);
+    tExcBase* exercise = Begin(kind, nullptr, cLowArea);
     ASSERT_NE(exercise, nullptr);
     QWidget* instrument = kind == excScaleId ? static_cast<QWidget*>(fForm->MultipleChoice)
                                              : static_cast<QWidget*>(fForm->Piano);
@@ -371,7 +261,7 @@ TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
     ASSERT_TRUE(instrument->isVisible());
     const QRect staffBefore = fForm->Staff->geometry();
 
-    ASSERT_TRUE(AnswerWrong(*exercise));
+    ASSERT_TRUE(Answer(*exercise, false));
     fForm->Layout_Main->grab();
     fForm->Layout_Main->grab();
     EXPECT_TRUE(fForm->StaffHasAnswerInstrumentsRoom());

@@ -9,23 +9,15 @@
 //   KV_SWEEP=full         every lesson, >= KV_SWEEP_QUESTIONS (500) questions a kind, zoom 50..200
 //   KV_SWEEP_KINDS=chordprog,melodydict   some kinds only
 //   KV_SAVE_RENDERS=<folder>              a picture of the first occurrence of each rule
-// It writes its report to KV_TEST_OUTPUT_DIR/staffsweep.txt (every collision) and prints the
-// counts by rule.
+// It writes its report to KV_TEST_OUTPUT_DIR/staffsweep.txt (staffsweep-<kinds>.txt for some kinds:
+// every collision) and prints the counts by rule, each kind's as it ends.
 
-#include "kernel/kvKernelTestEnv.h"
+#include "app/kvExerciseStaffTestEnv.h"
 
-#include "app/foExerciseContents.h"
-#include "controls/uCtrlBtnHost.h"
 #include "courses/uStandardCourses.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
-#include "exercises/uExcChords.h"
-#include "glyphs/uTruetype.h"
-#include "input/uInstButtons.h"
 #include "notation/uInstStaff.h"
 #include "notation/uStaffRules.h"
-#include "score/uVoiceEditable.h"
-#include "score/uVoiceLists.h"
-#include "score/uVoices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,9 +35,8 @@
 namespace kvStaffSweep {
 
 using namespace kvKernelTest;
+using namespace kvExerciseStaff;
 using enum tExerciseID;
-
-constexpr QSize cDefaultExerciseArea(972, 579);
 
 struct tSweepKind
 {
@@ -81,25 +72,16 @@ struct tSweepPlan
   QString SaveTo = qEnvironmentVariable("KV_SAVE_RENDERS");
 };
 
-class tStaffSweepTest : public tKernelTest
+class tStaffSweepTest : public tExerciseStaffTest
 {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  // The staff's room, not the instruments' look, is what is swept.
+  bool WithArtwork() const override { return false; }
   void SetUp() override
   {
-    tKernelTest::SetUp();
-    Mode().SetExSetupSource(tExSetupSource::ceCustomized);
-    fKernel->LoadUserSettings();
+    tExerciseStaffTest::SetUp();
     if (fPlan.QuestionsPerKind <= 0)
       fPlan.QuestionsPerKind = fPlan.Full ? 500 : 0;
-    fForm = std::make_unique<tExerciseContentsForm>();
-  }
-  void TearDown() override
-  {
-    fForm.reset();
-    SetScreenScale(1.0);
-    SelectStaffTruetypeStyle(tTTFStyle::ttNone);
-    tKernelTest::TearDown();
   }
 
   // The lessons of aKind in both standard courses (copies), with their names.
@@ -143,104 +125,6 @@ protected:
     return lessons;
   }
 
-  // aLesson (a default one of aKind when null) as the course's one lesson, selected, active and
-  // shown in the default window.
-  tExcBase* Begin(tExerciseID aKind, std::unique_ptr<tCourseLesson> aLesson)
-  {
-    fKernel->SetMode(0, false, false);
-    tFileCourse course;
-    course.Header().InitNewCourse("Teacher");
-    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
-    std::unique_ptr<tCourseLesson> lesson = aLesson ? std::move(aLesson) : tCourseLesson::CreateForExercise(aKind);
-    lesson->SetTitle("Lesson");
-    lesson->SetModuleIndex(0);
-    course.AddLesson(std::move(lesson));
-    const QString path = fRoot->FilePath(QStringLiteral("sweep%1.tut").arg(++fCourses));
-    if (!course.SaveToFile(path, tLessonVersion::lv71))
-      return nullptr;
-    Mode().SetUserAssignedCourse(path);
-    fKernel->AfterLogin();
-    fKernel->SetMode(Ord(aKind), true, true);
-    if (Exercises().SelectedIndex() != Ord(aKind))
-      return nullptr;
-    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
-    tExerciseContentsForm& form = *fForm;
-    form.setAttribute(Qt::WA_DontShowOnScreen);
-    form.show();
-    form.Layout_Main->setEnabled(true);
-    form.UpdateWorkareaGUI();
-    // Resized at the screen scale set now (the staff's bitmap is the client times the scale).
-    for (const QSize size : {cDefaultExerciseArea - QSize(1, 1), cDefaultExerciseArea}) {
-      form.resize(size);
-      form.Layout_Main->resize(size);
-    }
-    return Exercises().Selected();
-  }
-
-  void Ask(tExcBase& aExercise)
-  {
-    aExercise.NewQuestion();
-    fPlayer->RunAll();
-  }
-
-  // Answers the open question right or wrong; false when that answer did not come about (a new
-  // question is asked for each try).
-  bool Answer(tExcBase& aExercise, bool aRight)
-  {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-      if (aExercise.Answered() || aExercise.NoQuestionAskedYet())
-        Ask(aExercise);
-      std::vector<tCtrlSkinBtnMultipleChoice*> choices;
-      for (tCtrlSkinBtnFramed* button : fForm->MultipleChoice->ButtonList())
-        if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
-            choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
-          choices.push_back(choice);
-      if (!choices.empty()) {
-        int known = -1;
-        if (auto* list = dynamic_cast<tExcQuestionList*>(&aExercise); list && list->VGQuestionList())
-          known = list->VGQuestionList()->QuestionChordID();
-        for (int click = 0; click < 8 && !aExercise.Answered(); ++click) {
-          tCtrlSkinBtnMultipleChoice* pick = nullptr;
-          for (tCtrlSkinBtnMultipleChoice* choice : choices)
-            if (known >= 0 && (choice->GetChoiceID() == known) == aRight) {
-              pick = choice;
-              break;
-            }
-          if (!pick)
-            pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
-          QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
-          fPlayer->RunAll();
-        }
-      } else {
-        // Entered on the staff: the question's notes copied for a right answer, the answer left
-        // as it is for a wrong one.
-        auto* voices = dynamic_cast<tVoiceListEdit*>(aExercise.VoiceList());
-        tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
-        if (aRight && edit == nullptr)
-          return false;
-        if (aRight && aExercise.ExerciseID() != excRhythmCorr)
-          if (tVoiceStaff* question = aExercise.GetQuestionVoice(edit)) {
-            edit->Clear();
-            for (int n = 0; n < question->Count(); ++n)
-              edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
-            if (edit->Count() != question->Count()) {
-              edit->tNoteList::Clear();
-              for (int n = 0; n < question->Count(); ++n)
-                edit->tNoteList::Add(tNote::CreateFrom(*question->Items(n)).release());
-            }
-            aExercise.RefreshInstruments(false);
-          }
-        aExercise.EvaluateAnswer();
-      }
-      fPlayer->RunAll();
-      if (aExercise.Answered() && aExercise.CorrectAnswer() == aRight)
-        return true;
-      if (choices.empty() && aRight)
-        return false;
-    }
-    return false;
-  }
-
   // The staff as the screen shows it now (its own fit), then at each zoom step, checked.
   void Sweep(const QString& aWhere)
   {
@@ -266,6 +150,7 @@ protected:
     const std::vector<tStaffCollision> found = CheckStaffPlacements(log);
     for (const tStaffCollision& collision : found) {
       ++fCounts[collision.Rule];
+      ++fKindCounts[collision.Rule];
       if (fReport.size() < 200000)
         fReport.push_back({collision, aWhere});
       if (!fFirst.contains(collision.Rule)) {
@@ -306,7 +191,7 @@ protected:
   void SweepLesson(const tSweepKind& aKind, const QString& aName, std::unique_ptr<tCourseLesson> aLesson,
                    int aQuestions, double aScale, int aSeed)
   {
-    SetScreenScale(aScale);
+    SetScale(aScale);
     OSSetRandSeed(aSeed);
     tExcBase* exercise = Begin(aKind.ID, std::move(aLesson));
     if (exercise == nullptr) {
@@ -336,7 +221,9 @@ protected:
   // Prints the counts by rule and writes every collision to the report file.
   void Report(qint64 aMs)
   {
-    const QString path = QStringLiteral(KV_TEST_OUTPUT_DIR "/staffsweep.txt");
+    // One file per set of kinds, so that sweeps of different kinds can run side by side.
+    const QString kinds = fPlan.Kinds.isEmpty() ? QString() : QLatin1Char('-') + fPlan.Kinds.join(QLatin1Char('-'));
+    const QString path = QStringLiteral(KV_TEST_OUTPUT_DIR "/staffsweep%1.txt").arg(kinds);
     QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -356,10 +243,9 @@ protected:
   }
 
   tSweepPlan fPlan;
-  std::unique_ptr<tExerciseContentsForm> fForm;
-  int fCourses = 0;
   int fRenders = 0;
   std::map<QString, int> fCounts;
+  std::map<QString, int> fKindCounts;
   QHash<QString, QString> fFirst;
   std::vector<tFound> fReport;
   std::map<std::string, int> fQuestions;
@@ -387,13 +273,16 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
       for (int seed = 1; seed <= fPlan.Seeds; ++seed)
         SweepLesson(kind, QStringLiteral("seed %1").arg(seed), nullptr, perSource, scale, seed);
     }
+    // Each kind's counts as it ends (a long sweep stopped early still tells what it found).
+    std::cout << "staff sweep: " << kind.Slug << " done after " << timer.elapsed() / 1000.0 << " s:";
+    for (const QString& rule : StaffRuleNames())
+      std::cout << " " << rule.toStdString() << " " << fKindCounts[rule];
+    std::cout << std::endl;
+    fKindCounts.clear();
   }
   Report(timer.elapsed());
-  // The cursor's height after an answer (far under the stave, where the row's room for marks ends)
-  // is still open: it is reported, not held.
   for (const QString& rule : StaffRuleNames())
-    if (rule != QLatin1String("cursor"))
-      EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
+    EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
 }
 
 }  // namespace kvStaffSweep

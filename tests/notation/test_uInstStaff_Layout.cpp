@@ -789,7 +789,8 @@ TEST_F(tStaffCursorTest, StartPositionBeforeTheCountInMark)
 }
 
 // The play cursor stands at the middle of its note (else of the first note in its bar, else of
-// the count-in mark) over the bar's play-cursor rectangle, one pixel wide.
+// the count-in mark) over the bar's play-cursor rectangle, one pixel wide, its triangle just under
+// the stave.
 TEST_F(tStaffCursorTest, PlayCursorGeometry)
 {
   tVoiceEdit* voice = EditVoice();
@@ -803,8 +804,12 @@ TEST_F(tStaffCursorTest, PlayCursorGeometry)
   EXPECT_EQ(rect.Left, middle(voice->Items(0)));
   EXPECT_EQ(rect.Right, rect.Left + 1);
   EXPECT_EQ(rect.Top, bar0.Top);
-  EXPECT_EQ(rect.Bottom, bar0.Bottom);
-  EXPECT_EQ(rect.Bottom, Sheet().Bars()[0].BarRect().Bottom - 3.5);
+  // The triangle (the small cursor space, 12 high) ends under the stave's lines and under the
+  // note above it, no lower than the bar's foot.
+  const tRect lines = Sheet().Staves().Items(0)->RowRects[0];
+  EXPECT_LE(rect.Bottom, bar0.Bottom);
+  EXPECT_GT(rect.Bottom - 12, std::max<double>(lines.Bottom, voice->Items(0)->NoteRect().Bottom));
+  EXPECT_LT(rect.Bottom - 12, lines.Bottom + 45) << "within 4.5 line heights of the stave";
 
   fStaff.SetPlayCursorSelectedNote(tVoiceNoteIndex::Create(0, 5));
   EXPECT_EQ(fStaff.GetPlayCursorNote(), voice->Items(5));

@@ -7,6 +7,7 @@
 #include "notation/uStaffRules.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
+#include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "theory/uTimeSignature.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -293,6 +295,43 @@ TEST_F(tStaffPlacementsTest, AccidentalsKeepClearOfLedgerLines)
     voice->EndUpdate();
     const std::vector<QString> found = SweepZooms("accidental", QString::fromLatin1(c.Name));
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  }
+}
+
+// After an answer the entered voice's stave (the user's answer) stands above or below the stave of
+// the correct answer: the insertion triangle stands just under the entered stave, under its first
+// note, at every zoom and scale; not at the foot of the row under the other stave.
+TEST_F(tStaffPlacementsTest, TheCursorStandsUnderTheEnteredStaveAfterAnAnswer)
+{
+  for (const int answerStave : {0, 1}) {
+    SCOPED_TRACE(answerStave);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    fScore.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+    for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowKeySignatures,
+                                      tSheetParamsOption::soShowTimeSignatures, tSheetParamsOption::soShowBarPlaying})
+      fScore.SheetParams().SetOption(option, true);
+    fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    fStaff.SetTTFStyle(tTTFStyle::ttClassical);
+    auto* answer = kvScoreTest::AddVoice<tVoiceEdit>(fScore, tVoiceRole::vrAnswer, answerStave);
+    tVoiceStaff* question = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 1 - answerStave);
+    for (const int tone : {67, 65, 64, 62}) {
+      kvScoreTest::Append(*question, tone, nvQuarter);
+      kvScoreTest::Append(*answer, tone + 2, nvQuarter);
+    }
+    fScore.SetSelectedVoiceIndex(0);
+    fStaff.SetPlayCursorEnabled(true);
+    const std::vector<QString> found =
+        SweepZooms("cursor", QStringLiteral("cursor-answer-on-stave-%1").arg(answerStave));
+    EXPECT_TRUE(found.empty()) << found.size() << " misplaced, first: " << found.front().toStdString();
+    // It was drawn and checked.
+    const tPlacementLog log = Record(100, QStringLiteral("cursor"));
+    ASSERT_EQ(log.Cursors.size(), 1u);
+    EXPECT_EQ(std::count_if(log.Items.begin(), log.Items.end(),
+                            [](const tPlacedItem& aItem) { return aItem.Kind == pkCursor; }),
+              1);
+    fStaff.SetPlayCursorEnabled(false);
   }
 }
 
