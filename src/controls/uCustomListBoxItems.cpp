@@ -1245,7 +1245,8 @@ void tCustomListBoxItem::Paint(QPainter& aCanvas)
     const tItemTextField& field = fTextFields[i];
     if (field.Text.isEmpty() || !fColumns->GetColumnVisible(field.Column))
       continue;
-    const QRectF r = fColumns->GetColumnRectWithMargins(field.Column, field.ColumnSpan, field.Margins);
+    const int span = std::max(1, std::min(field.ColumnSpan, fColumns->Count() - field.Column));
+    const QRectF r = fColumns->GetColumnRectWithMargins(field.Column, span, field.Margins);
     QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), aCanvas.device());
     font.setItalic(field.FontStyles.Contains(tFontStyle::fsItalic));
     font.setUnderline(field.FontStyles.Contains(tFontStyle::fsUnderline));

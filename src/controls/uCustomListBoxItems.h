@@ -407,6 +407,9 @@ using tFontStyles = tSet<tFontStyle>;
 
 struct tItemTextField
 {
+  // A span that reaches the row's last column, whatever columns the row has when it paints.
+  static constexpr int32_t cToRowEnd = 1 << 20;
+
   int32_t Column = 0;
   int32_t ColumnSpan = 1;
   QString Text;

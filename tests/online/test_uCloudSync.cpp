@@ -177,7 +177,10 @@ TEST_F(tCloudSyncTest, BaseHandlerEndsItsWaitWithFailure)
   tCloudSyncKV sync;
   sync.SetCloudCredentials(QStringLiteral("acc"), QStringLiteral("ann"), QStringLiteral("pw"));
   sync.WebConnector().SetApiVersion(tCloudApiVersion::cavApi12);
-  fService.Script(QStringLiteral("listtutors"), Failing(500));
+  // The failure is answered once the wait shows its progress (a failure that arrives before the
+  // wait is another test's case).
+  fService.Script(QStringLiteral("listtutors"), Failing(500, QStringLiteral("held")));
+  fProgress.fOnShowModal = [this] { fService.ReleaseHeld(QStringLiteral("held")); };
   ASSERT_NE(sync.WebConnector().ListTutors(), nullptr);
   EXPECT_FALSE(sync.WaitForSyncOperations(QStringLiteral("test"), QStringLiteral("Loading"), 3, true));
   EXPECT_EQ(fProgress.fModalResult, cModalResultNo);

@@ -191,8 +191,11 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
   fTextFields.clear();
   fProcentBars.clear();
   fTextFields.push_back(TextField(Col(tResultColumnID::cidTitle), 14, cWhite, tTextAlign::taLeading, {}, {}));
-  if (aResult == nullptr)
+  if (aResult == nullptr) {
+    // A lesson without results shows nothing in the other columns: its title may use the row.
+    fTextFields.back().ColumnSpan = tItemTextField::cToRowEnd;
     return;
+  }
   const int details =
       fDetailedResultIDs != nullptr && fDetailedResultIDs->Count() > 0 ? aResult->QuestionItemCount() : 0;
   tResultCalcValues values;
