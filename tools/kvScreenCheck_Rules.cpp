@@ -293,8 +293,21 @@ std::vector<tHit> RuleCut(const tContext& aContext)
 // ---- elided with room ----
 namespace {
 
-// How far right of aElement's box the row is free: up to the next text or picture, the next
-// sibling control, the parent's edge or the window's edge, less a small gap.
+// A shape aText's own control paints after it in its row (a chevron, an arrow): it takes the room
+// it stands in. Backgrounds and frames that hold the text take none.
+bool ShapeAfterText(const tElement& aShape, const tElement& aText)
+{
+  if (aShape.Kind != tElementKind::Shape || aShape.Widget != aText.Widget || aShape.Hidden)
+    return false;
+  const QRectF rect = Visible(aShape);
+  const QRectF& box = aText.Box;
+  return !rect.isEmpty() && std::min(rect.bottom(), box.bottom()) - std::max(rect.top(), box.top()) > 1 &&
+         rect.left() >= box.right() - 1 && !rect.contains(box);
+}
+
+// How far right of aElement's box the row is free: up to the next text or picture (or a shape its
+// control paints after it), the next sibling control, the parent's edge or the window's edge, less
+// a small gap.
 double FreeRoomRight(const tContext& aContext, const tElement& aElement)
 {
   const QWidget* widget = aElement.Widget;
@@ -306,7 +319,9 @@ double FreeRoomRight(const tContext& aContext, const tElement& aElement)
   };
   const QWidget* overlay = aContext.OverlayOf(widget);
   for (const tElement& other : aContext.Recording.Elements) {
-    if (&other == &aElement || other.Kind == tElementKind::Shape || aContext.OverlayOf(other.Widget) != overlay)
+    if (&other == &aElement || aContext.OverlayOf(other.Widget) != overlay)
+      continue;
+    if (other.Kind == tElementKind::Shape && !ShapeAfterText(other, aElement))
       continue;
     const QRectF rect = Visible(other);
     if (rect.isEmpty() || !sameRow(rect) || rect.left() < box.right() - 1)
@@ -328,14 +343,14 @@ double FreeRoomRight(const tContext& aContext, const tElement& aElement)
   return std::max(0.0, limit - cKeepClear - box.right());
 }
 
-// The room a painted row leaves free after its last text or picture, up to its control's edge:
-// columns could give it to a shortened text.
+// The room a painted row leaves free after its last text, picture or shape after the text, up to
+// its control's edge: columns could give it to a shortened text.
 double FreeAtRowEnd(const tContext& aContext, const tElement& aElement)
 {
   const QRectF& box = aElement.Box;
   double last = box.right();
   for (const tElement& other : aContext.Recording.Elements) {
-    if (other.Widget != aElement.Widget || other.Kind == tElementKind::Shape)
+    if (other.Widget != aElement.Widget || (other.Kind == tElementKind::Shape && !ShapeAfterText(other, aElement)))
       continue;
     const QRectF rect = Visible(other);
     if (!rect.isEmpty() && std::min(rect.bottom(), box.bottom()) - std::max(rect.top(), box.top()) > 1)

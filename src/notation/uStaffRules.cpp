@@ -157,7 +157,28 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
         continue;
       const QRectF& stave = cursor.EnteredStave;
       const double top = mark.Box.top();
-      bool wrong = top < stave.bottom() || top > stave.bottom() + cCursorReach * lh ||
+      // What stands above the triangle or beside it within its width, from the stave's top down:
+      // the triangle must stand below the lowest of it and not far further down. Lines of another
+      // stave there mean it stands under that one. (Marking the count-in, it may stand under the
+      // time signature.)
+      const tPlacedItem* lowest = nullptr;
+      bool underOther = false;
+      for (const tPlacedItem& item : items) {
+        if (item.Kind == pkCursor || item.Box.right() <= mark.Box.left() || item.Box.left() >= mark.Box.right() ||
+            item.Box.top() >= mark.Box.bottom() || item.Box.bottom() <= stave.top())
+          continue;
+        if (!cursor.Entering && IsOneOf(item.Kind, {pkClef, pkKeySignature, pkTimeSignature}))
+          continue;
+        if (item.Kind == pkStaveLine && item.Box.top() > stave.bottom() + 0.5)
+          underOther = true;
+        if (lowest == nullptr || item.Box.bottom() > lowest->Box.bottom())
+          lowest = &item;
+      }
+      const tPlacedItem staveItem{pkStaveLine, stave};
+      const tPlacedItem& above = lowest != nullptr && lowest->Box.bottom() > stave.bottom() ? *lowest : staveItem;
+      const double floor = above.Box.bottom();
+      // (boxes and the triangle's place are rounded to whole pixels)
+      bool wrong = underOther || top < floor - 0.5 || top > floor + cCursorReach * lh + 0.5 ||
                    mark.Box.center().x() < stave.left() || mark.Box.center().x() > stave.right();
       if (cursor.Entering && !std::isnan(cursor.NextNoteX) && std::abs(mark.Box.center().x() - cursor.NextNoteX) > 0.5 * lh)
         wrong = true;
@@ -171,7 +192,7 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
       if (under != nullptr)
         add("cursor", mark, *under);
       else if (wrong)
-        found.push_back({QStringLiteral("cursor"), mark, tPlacedItem{pkStaveLine, stave}});
+        add("cursor", mark, above);
     }
   }
   return found;

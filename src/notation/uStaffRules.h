@@ -14,9 +14,12 @@
 //   spacing     in one row a longer value never gets less room than a shorter one; across the
 //               view's rows never less than cSpacingAcrossRows of it; and no value gets less
 //               than its least room (StaffLeastRoom)
-//   cursor      the cursor's triangle under its stave, within cCursorReach line heights of its
-//               bottom line; while a voice is entered under the next note's place and never under
-//               the clef, key or time signature (else it may mark the count-in there)
+//   cursor      the cursor's triangle under the entered stave: below the lowest thing drawn above
+//               it within its width (the stave's bottom line when nothing stands there; a low
+//               note with its ledger lines or label), within cCursorReach line heights of that
+//               (room for an evaluation symbol, which the log does not hold), and not under
+//               another stave; while a voice is entered under the next note's place and never
+//               under the clef, key or time signature (else it may mark the count-in there)
 // Meeting: less than cClearance pixels between the two boxes.
 
 #include "glyphs/uPlacements.h"

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -101,6 +102,37 @@ private:
   QString fText;
   double fRoom;
   double fNextAt;
+};
+
+// A caption button: one text shortened to aRoom pixels and a chevron drawn as a path at aChevronAt.
+class tChevronCaption : public QWidget
+{
+public:
+  tChevronCaption(QWidget* aParent, QString aText, double aRoom, double aChevronAt)
+      : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom), fChevronAt(aChevronAt)
+  {
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(2, 20), ElidedText(painter.fontMetrics(), font(), fText, Qt::ElideRight, fRoom));
+    QPainterPath chevron;
+    chevron.moveTo(fChevronAt, 11);
+    chevron.lineTo(fChevronAt + 4, 15);
+    chevron.lineTo(fChevronAt, 19);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+  }
+
+private:
+  QString fText;
+  double fRoom;
+  double fChevronAt;
 };
 
 // A control that draws a picture into a rectangle of its own.
@@ -274,6 +306,33 @@ TEST(ScreenCheckRules, ElidedWithRoomFindsAPaintedRowThatLeavesRoomAtItsEnd)
     tCheckWindow w;
     auto* row = new tElidingPainter(w.Window.get(), QStringLiteral("Wolfgang Amadeus Mozart"), 80, 90);
     row->setGeometry(0, 0, c.RowWidth, 40);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// The chevron a caption button paints right after its text takes its room: the text is shortened
+// rightly when text and chevron would not fit together, wrongly when the chevron stands far off.
+TEST(ScreenCheckRules, ElidedWithRoomCountsTheChevronAfterATextAsTaken)
+{
+  struct tCase
+  {
+    const char* What;
+    int ChevronAt;
+    int Width;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"the chevron right after the text, at the button's end", 88, 100, false},
+      {"the chevron 200 px after the text", 280, 300, true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* row = new QWidget(w.Window.get());
+    row->setGeometry(0, 0, 400, 40);
+    auto* caption = new tChevronCaption(row, QStringLiteral("Wolfgang Amadeus Mozart"), 80, c.ChevronAt);
+    caption->setGeometry(0, 0, c.Width, 40);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("elided-with-room"));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
