@@ -358,7 +358,23 @@ double FreeAtRowEnd(const tContext& aContext, const tElement& aElement)
   }
   if (last <= box.right())
     return 0;
-  const double edge = BoundsOf(aContext, aElement.Widget).right();
+  // The columns are shared by the rows of one list, its title row among them: the end of a row is
+  // free only as far as no other row of the list writes there.
+  const QWidget* list = aElement.Widget ? aElement.Widget->parentWidget() : nullptr;
+  const QRectF row = BoundsOf(aContext, aElement.Widget);
+  if (list)
+    for (const tElement& other : aContext.Recording.Elements) {
+      if (!other.Widget || other.Widget == aElement.Widget || other.Widget->parentWidget() != list ||
+          other.Kind == tElementKind::Shape)
+        continue;
+      const QRectF otherRow = BoundsOf(aContext, other.Widget);
+      if (std::abs(otherRow.left() - row.left()) > 1 || std::abs(otherRow.width() - row.width()) > 1)
+        continue;
+      const QRectF rect = Visible(other);
+      if (!rect.isEmpty())
+        last = std::max(last, rect.right());
+    }
+  const double edge = row.right();
   return std::max(0.0, edge - cKeepClear - last);
 }
 

@@ -312,6 +312,25 @@ TEST(ScreenCheckRules, ElidedWithRoomFindsAPaintedRowThatLeavesRoomAtItsEnd)
   }
 }
 
+// Columns are shared by the rows of a list: room at one row's end is not free where the list's
+// title row (or any other row) writes.
+TEST(ScreenCheckRules, ElidedWithRoomSeesTheOtherRowsOfItsList)
+{
+  for (const bool titleAtEnd : {false, true}) {
+    tCheckWindow w;
+    auto* list = new QWidget(w.Window.get());
+    list->setGeometry(0, 0, 360, 80);
+    auto* title = new tElidingPainter(list, QStringLiteral("Lesson"), 200, titleAtEnd ? 290 : 0);
+    title->setGeometry(0, 0, 360, 40);
+    auto* row = new tElidingPainter(list, QStringLiteral("Wolfgang Amadeus Mozart"), 80, 90);
+    row->setGeometry(0, 40, 360, 40);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(found.size(), titleAtEnd ? 0u : 1u) << "title row writes at the end: " << titleAtEnd << "\n"
+                                                  << qPrintable(Lines(found));
+  }
+}
+
 // The chevron a caption button paints right after its text takes its room: the text is shortened
 // rightly when text and chevron would not fit together, wrongly when the chevron stands far off.
 TEST(ScreenCheckRules, ElidedWithRoomCountsTheChevronAfterATextAsTaken)
