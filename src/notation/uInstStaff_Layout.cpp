@@ -475,7 +475,9 @@ void tInstStaff::SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice)
 void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect)
 {
   tLabelNote* label = aNote.NoteLabel();
-  // Measured with the staff's text font at size 180, on the bound painter or one of its own.
+  // Measured in the font DrawNoteLabel sizes it with again (the staff's text font at size 180,
+  // bold but in the jazz style), on the bound painter or one of its own: a chip measured narrower
+  // here than there is arranged beside its neighbours narrower than it is drawn.
   std::unique_ptr<tMeasuringCanvas> measuring;
   QPainter* canvas = fTargetCanvas;
   QPainter* previous = fTTF->Canvas();
@@ -486,6 +488,9 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   fTTF->SetCanvas(canvas);
   canvas->save();
   fTTF->BeginDrawText(0xFF000000, 180);
+  QFont font = canvas->font();
+  font.setBold(fTTFStyle != tTTFStyle::ttJazz);
+  canvas->setFont(font);
   label->CalcXPos(*canvas, fLineHeight);
   label->CalcYPos(*canvas);
   fTTF->EndDrawText();
