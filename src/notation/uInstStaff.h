@@ -599,6 +599,17 @@ private:
   QRect fExposed;                 // the paint event's rectangle (control coordinates) while one runs
   bool fNotesArranged = false;    // ArrangeAllNotes ran after the last note stage
   std::vector<tRect> fArrangedLabels;  // the labels ArrangeAllNotes placed so far
+  // The ledger lines of the position SetAccidentalColumns arranged last: a sign of the next one
+  // keeps clear of their right ends.
+  struct tEarlierLedger
+  {
+    int Stave = 0;
+    int Row = 0;
+    double Top = 0;
+    double Bottom = 0;
+    double Right = 0;
+  };
+  std::vector<tEarlierLedger> fEarlierLedgers;
   bool fDrawingPrepared = false;  // PrepareDrawing ran after the last layout stage
   int fPaintRowFirst = 0;
   int fPaintRowLast = std::numeric_limits<int>::max();

@@ -475,7 +475,9 @@ void tInstStaff::SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice)
 void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect)
 {
   tLabelNote* label = aNote.NoteLabel();
-  // Measured with the staff's text font at size 180, on the bound painter or one of its own.
+  // Measured in the font DrawNoteLabel sizes it with again (the staff's text font at size 180,
+  // bold but in the jazz style), on the bound painter or one of its own: a chip measured narrower
+  // here than there is arranged beside its neighbours narrower than it is drawn.
   std::unique_ptr<tMeasuringCanvas> measuring;
   QPainter* canvas = fTargetCanvas;
   QPainter* previous = fTTF->Canvas();
@@ -486,6 +488,9 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   fTTF->SetCanvas(canvas);
   canvas->save();
   fTTF->BeginDrawText(0xFF000000, 180);
+  QFont font = canvas->font();
+  font.setBold(fTTFStyle != tTTFStyle::ttJazz);
+  canvas->setFont(font);
   label->CalcXPos(*canvas, fLineHeight);
   label->CalcYPos(*canvas);
   fTTF->EndDrawText();
@@ -793,6 +798,12 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
   const double pad = std::max(0.15 * lh, 1.5);
   const double gap = std::max(0.15, 1.5 / lh);
   const double beforeHeads = std::max(0.2, 2.0 / lh);
+  const std::vector<tEarlierLedger> earlier = std::move(fEarlierLedgers);
+  fEarlierLedgers.clear();
+  const tStaffBars& bars = voices->SheetParams().Bars();
+  auto rowOf = [&](const tNote* aNote) {
+    return aNote->BarNum() >= 0 && aNote->BarNum() < bars.Count() ? bars[aNote->BarNum()].RowIndex : 0;
+  };
   for (auto& [stave, notes] : staves) {
     std::vector<tSign> signs;
     int left = std::numeric_limits<int>::max();
@@ -801,8 +812,6 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       if (note->DrawnAccidental().Code() != 0)
         signs.push_back(signOf(note));
     }
-    if (signs.empty())
-      continue;
     // From the top: each sign into the first column where it touches no other sign.
     std::stable_sort(signs.begin(), signs.end(),
                      [](const tSign& aA, const tSign& aB) { return aA.Note->YPos() < aB.Note->YPos(); });
@@ -827,6 +836,8 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       double Top;
       double Bottom;
       double Left;
+      double Reach;  // from the note's x to either end
+      const tNote* Note;
     };
     std::vector<tLedger> ledgers;
     const int thickness = GetThinLineWidth();
@@ -838,9 +849,12 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       const int step = fLineHeight;
       if (rect.Top - step < y && y < rect.Bottom + step - 1)
         continue;
-      const double lineLeft = note->XPos() - fTTF->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 -
-                              fTTF->LedgerLineExtension();
-      auto add = [&](int aY) { ledgers.push_back({aY + shift - thickness / 2.0, aY + shift + thickness / 2.0, lineLeft}); };
+      const double reach =
+          fTTF->GetNoteHeadWidth(note->NoteValue(), tNoteHeadStyle::nsNormal, false) / 2 + fTTF->LedgerLineExtension();
+      const double lineLeft = note->XPos() - reach;
+      auto add = [&](int aY) {
+        ledgers.push_back({aY + shift - thickness / 2.0, aY + shift + thickness / 2.0, lineLeft, reach, note});
+      };
       if (y >= rect.Bottom + step - 1) {
         for (int ly = rect.Bottom + step - 1; ly <= y; ly += step)
           add(ly);
@@ -849,6 +863,17 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
           add(ly);
       }
     }
+    const int staveIndex = stave;
+    auto recordLedgers = [&] {
+      for (const tLedger& ledger : ledgers)
+        fEarlierLedgers.push_back(
+            {staveIndex, rowOf(ledger.Note), ledger.Top, ledger.Bottom, ledger.Note->XPos() + ledger.Reach});
+    };
+    if (signs.empty()) {
+      recordLedgers();
+      continue;
+    }
+    double shiftBy = 0;
     // The first column ends 0.2 line heights before the chord's leftmost head, each further one
     // a gap before the widest sign of the column to its right; a column beside a ledger line
     // ends a clearance before the line.
@@ -862,9 +887,25 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
       for (const tSign* sign : column) {
         sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));
         width = std::max(width, sign->Width);
+        // A sign beside a ledger line of the previous tones ends a clearance after the line's
+        // right end: the tones of the position move right by what is missing (their signs with
+        // them, being placed from the heads).
+        const int row = rowOf(sign->Note);
+        for (const tEarlierLedger& ledger : earlier)
+          if (ledger.Stave == stave && ledger.Row == row && ledger.Top < sign->Bottom + 1 &&
+              sign->Top - 1 < ledger.Bottom)
+            shiftBy = std::max(shiftBy, ledger.Right + clearance - (right - sign->Width) * lh);
       }
       right -= width + gap;
     }
+    if (shiftBy > 0) {
+      const int shiftPixels = int(std::ceil(shiftBy));
+      for (tNote* note : notes)
+        note->OffsetNote(shiftPixels);
+      for (tLedger& ledger : ledgers)
+        ledger.Left += shiftPixels;
+    }
+    recordLedgers();
   }
 }
 

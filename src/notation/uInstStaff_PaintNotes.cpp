@@ -143,6 +143,7 @@ void tInstStaff::ArrangeAllNotes()
   std::vector<int> indexes(size_t(count), 0);
   int32_t position = 0;
   fArrangedLabels.clear();
+  fEarlierLedgers.clear();
   for (;;) {
     // An insane note ends the arranging (the drawing reports it).
     for (int v = 0; v < count; ++v) {

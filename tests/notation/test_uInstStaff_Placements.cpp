@@ -10,6 +10,7 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "theory/uLabels.h"
 #include "theory/uTimeSignature.h"
 
 #include <QDir>
@@ -295,6 +296,49 @@ TEST_F(tStaffPlacementsTest, AccidentalsKeepClearOfLedgerLines)
     voice->EndUpdate();
     const std::vector<QString> found = SweepZooms("accidental", QString::fromLatin1(c.Name));
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  }
+}
+
+// The names of two neighbouring chords after an answer (the user's wrong one and the correct one,
+// in the bold text a chip is drawn in) are nearly as wide as the chords' distance: neither meets
+// the other, a head or a stave line at any zoom and scale.
+TEST_F(tStaffPlacementsTest, ChipsOfNeighbouringChordsKeepApart)
+{
+  tVoiceStaff* voice = NewVoice(tClefType::ctG);
+  // B flat diminished and G diminished in first inversion, written with flats, a bar each.
+  const std::pair<std::vector<int>, tLabelStyle> chords[] = {{{70, 73, 76}, tLabelStyle::lsWrong},
+                                                             {{70, 73, 79}, tLabelStyle::lsCorrect}};
+  const QString names[] = {QStringLiteral("B{b} Diminished (Root position)"),
+                           QStringLiteral("G Diminished (1st inversion)")};
+  std::vector<const tNote*> firsts;
+  for (size_t c = 0; c < std::size(chords); ++c) {
+    const std::vector<int>& tones = chords[c].first;
+    tNote* first = nullptr;
+    for (size_t i = 0; i < tones.size(); ++i) {
+      tNote* note = Add(*voice, tones[i], tones[i] == 79 ? 0 : 1, nvWhole, i + 1 < tones.size());
+      if (first == nullptr)
+        first = note;
+    }
+    first->SetNoteLabel(names[c], chords[c].second, tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+    first->NoteLabel()->SetAlignOnStave(true);
+    firsts.push_back(first);
+  }
+  voice->EndUpdate();
+  const std::vector<QString> found = SweepZooms("texts", QStringLiteral("chips-of-neighbouring-chords"));
+  EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  // Both were drawn as chips, each centred under the chord it names as it was arranged (a chip
+  // measured in another font when drawn than when arranged grows to one side, into its neighbour).
+  for (const int zoom : {70, 100, 150}) {
+    SCOPED_TRACE(zoom);
+    const tPlacementLog log = Record(zoom, QStringLiteral("chips"));
+    std::vector<QRectF> chips;
+    for (const tPlacedItem& item : log.Items)
+      if (item.Kind == pkChip)
+        chips.push_back(item.Box);
+    ASSERT_EQ(chips.size(), 2u);
+    std::sort(chips.begin(), chips.end(), [](const QRectF& aA, const QRectF& aB) { return aA.left() < aB.left(); });
+    for (size_t c = 0; c < chips.size(); ++c)
+      EXPECT_NEAR(chips[c].center().x(), firsts[c]->XPos(), 1.0) << names[c].toStdString();
   }
 }
 
