@@ -180,8 +180,9 @@ TEST_F(tCloudSyncTest, BaseHandlerEndsItsWaitWithFailure)
   // The failure is answered once the wait shows its progress (a failure that arrives before the
   // wait is another test's case).
   fService.Script(QStringLiteral("listtutors"), Failing(500, QStringLiteral("held")));
-  fProgress.fOnShowModal = [this] { fService.ReleaseHeld(QStringLiteral("held")); };
   ASSERT_NE(sync.WebConnector().ListTutors(), nullptr);
+  ASSERT_TRUE(fService.WaitForHeld(1));
+  fProgress.fOnShowModal = [this] { fService.ReleaseHeld(QStringLiteral("held")); };
   EXPECT_FALSE(sync.WaitForSyncOperations(QStringLiteral("test"), QStringLiteral("Loading"), 3, true));
   EXPECT_EQ(fProgress.fModalResult, cModalResultNo);
   EXPECT_FALSE(sync.LastOperationSuccessful());
