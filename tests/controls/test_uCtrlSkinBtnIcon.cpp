@@ -91,6 +91,17 @@ protected:
   tWarnCatcher fWarnings;
 };
 
+// The button painted on a transparent picture at a screen scale.
+QImage PaintedAt(tCtrlSkinBtnIcon& aButton, int aScale)
+{
+  QImage image(aButton.width() * aScale, aButton.height() * aScale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(aScale);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  aButton.Paint(painter);
+  return image;
+}
+
 }  // namespace
 
 TEST_F(tSkinBtnIconTest, LeadingSymbolSitsAtItsOffsetAndTheTextGoesLeft)
@@ -192,14 +203,7 @@ TEST_F(tSkinBtnIconTest, ChevronAfterAnElidedCaptionIsWhole)
       button->SetTextKeepClearOf(label);
       label->setGeometry(0, 4, 10, 30);
       bar.show();
-      const auto paint = [button, scale] {
-        QImage image(button->width() * scale, button->height() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        button->Paint(painter);
-        return image;
-      };
+      const auto paint = [button, scale] { return PaintedAt(*button, scale); };
       // The columns holding text-coloured pixels, as runs [first, last] from the left.
       const auto runs = [](const QImage& aImage) {
         std::vector<std::pair<int, int>> found;
@@ -270,14 +274,7 @@ TEST_F(tSkinBtnIconTest, ACentredCaptionMovesLeftBeforeItIsShortened)
     fHost.TextSettings()->SetHorizAlign(tTextAlign::taCenter);
     button->SetTextKeepClearOf(label);
     bar.show();
-    const auto paint = [button, scale] {
-      QImage image(button->width() * scale, button->height() * scale, QImage::Format_ARGB32_Premultiplied);
-      image.setDevicePixelRatio(scale);
-      image.fill(Qt::transparent);
-      QPainter painter(&image);
-      button->Paint(painter);
-      return image;
-    };
+    const auto paint = [button, scale] { return PaintedAt(*button, scale); };
     const auto inked = [](const QImage& aImage, int aX) {
       for (int y = 0; y < aImage.height(); ++y)
         if (qAlpha(aImage.pixel(aX, y)) > 0 && qGray(aImage.pixel(aX, y)) > 120)
