@@ -27,8 +27,6 @@ using enum tSettingChangeType;
 namespace {
 
 constexpr char cTagObjectProperty[] = "kvTagObject";
-// The sub-item labels' colour.
-constexpr tAlphaColor cSubLabelColor = 0xFFDCDCDC;
 constexpr double cSubLabelFontSize = 12;
 // Rows: white text under a faint white line; headers: grey text on nothing.
 constexpr tAlphaColor cRowTextColor = 0xFFFFFFFF;

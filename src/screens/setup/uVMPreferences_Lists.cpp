@@ -27,7 +27,6 @@ using enum tPreferenceSettingID;
 
 constexpr int cRemoteFirst = int(RemoteNewQuestion);
 constexpr int cRemoteLast = int(RemoteInsertToneNumber);
-constexpr int cPercussionBank = 128;
 
 tPreferenceChoice IntChoice(const QString& aText, int aValue)
 {
