@@ -14,9 +14,12 @@
 #include "foundation/uAssetContainer.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstButtons.h"
+#include "library/uLessonScoreRefs.h"
+#include "library/uScoreLibrary.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "setup/uExSetup.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -71,19 +74,31 @@ protected:
     SetScreenScale(aScale);
   }
 
-  // aLesson (a default lesson of aKind when null) as a course's one lesson, selected, active and
-  // shown in an exercise area of aArea; null when the kind did not become the selected one.
+  // aLesson (a default lesson of aKind when null; a copy of another course's lesson may play that
+  // course's tunes) as a course's one lesson, selected, active and shown in an exercise area of
+  // aArea; null when the course was not saved or the kind did not become the selected one.
   tExcBase* Begin(tExerciseID aKind, std::unique_ptr<tCourseLesson> aLesson = nullptr,
                   QSize aArea = cDefaultExerciseArea)
   {
     fKernel->SetMode(0, false, false);
-    tFileCourse course;
+    tCourse course;
     course.Header().InitNewCourse("Teacher");
     course.GetModuleList(tExerciseID::excNone)
         .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("Module")));
     std::unique_ptr<tCourseLesson> lesson = aLesson ? std::move(aLesson) : tCourseLesson::CreateForExercise(aKind);
     lesson->SetTitle("Lesson");
     lesson->SetModuleIndex(0);
+    // A copy of another course's lesson still plays that course's tunes: they come into this
+    // course, as the course editor's import brings them (a course file holds the tunes its
+    // lessons play, and a course without them is not saved).
+    if (tExSetupBase::ExSetupHasScores(lesson->ExSetup())) {
+      tLessonScoreRefList& references = lesson->ExSetup()->AsScoreLib()->ScoreReferenceList();
+      tScoreList tunes(false);
+      for (int r = 0; r < references.Count(); ++r)
+        if (tLibScore* tune = references[r]->Score())
+          tunes.Add(course.AddScoreCopy(tune));
+      references.ReplaceScores(tunes);
+    }
     course.AddLesson(std::move(lesson));
     const QString path = fRoot->FilePath(QStringLiteral("course%1.tut").arg(++fCourses));
     if (!course.SaveToFile(path, tLessonVersion::lv71)) {

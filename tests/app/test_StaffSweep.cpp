@@ -44,11 +44,11 @@ struct tSweepKind
   const char* Slug;
 };
 constexpr tSweepKind cKinds[] = {
-    {excChordId, "chordid"},         {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp"},
-    {excRhythmImit, "rhythmimit"},   {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
-    {excChordInv, "chordinv"},       {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
-    {excChordProg, "chordprog"},     {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
-    {excMelodyRead, "melodyread"},   {excMelodyImit, "melodyimit"},
+    {excChordId, "chordid"},       {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp"},
+    {excRhythmImit, "rhythmimit"}, {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
+    {excChordInv, "chordinv"},     {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
+    {excChordProg, "chordprog"},   {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
+    {excMelodyRead, "melodyread"}, {excMelodyImit, "melodyimit"},
 };
 
 // One collision found, with where.
@@ -65,8 +65,9 @@ struct tSweepPlan
   int QuestionsPerKind = Full ? qEnvironmentVariableIntValue("KV_SWEEP_QUESTIONS") : 0;
   int LessonsPerCourse = Full ? 1000 : 1;
   int Seeds = Full ? 20 : 1;
-  std::vector<double> Zooms = Full ? std::vector<double>{50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200}
-                                   : std::vector<double>{50, 100, 200};
+  std::vector<double> Zooms =
+      Full ? std::vector<double>{50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200}
+           : std::vector<double>{50, 100, 200};
   std::vector<double> Scales{1, 2};
   QStringList Kinds = qEnvironmentVariable("KV_SWEEP_KINDS").split(u',', Qt::SkipEmptyParts);
   QString SaveTo = qEnvironmentVariable("KV_SAVE_RENDERS");
@@ -99,9 +100,9 @@ protected:
     tStandardCourses::Initialize();
     for (const char* name : {"EarTraining", "Musicianship"}) {
       tLessonVersion version{};
-      tCourse* course = gCourseCache.GetCourse(gPath.CoursesFolder() + QLatin1String(name) +
-                                                   QStringLiteral(".tut::English_US"),
-                                               tCourseCategory::ccStandard, true, version);
+      tCourse* course =
+          gCourseCache.GetCourse(gPath.CoursesFolder() + QLatin1String(name) + QStringLiteral(".tut::English_US"),
+                                 tCourseCategory::ccStandard, true, version);
       if (course == nullptr) {
         ADD_FAILURE() << "the standard course " << name << " did not load";
         continue;
@@ -195,9 +196,12 @@ protected:
     OSSetRandSeed(aSeed);
     tExcBase* exercise = Begin(aKind.ID, std::move(aLesson));
     if (exercise == nullptr) {
-      fMissed << QStringLiteral("%1 %2: the exercise did not begin").arg(QLatin1String(aKind.Slug), aName);
+      fMissed << QStringLiteral("%1 %2 scale %3: the exercise did not begin")
+                     .arg(QLatin1String(aKind.Slug), aName)
+                     .arg(aScale);
       return;
     }
+    ++fBegun[aKind.Slug];
     const QString prefix = QStringLiteral("%1 %2 scale %3").arg(QLatin1String(aKind.Slug), aName).arg(aScale);
     for (int q = 0; q < aQuestions; ++q) {
       Ask(*exercise);
@@ -233,8 +237,8 @@ protected:
     }
     std::cout << "staff sweep: " << fRenders << " drawings in " << aMs / 1000.0 << " s\n";
     for (const auto& [kind, count] : fQuestions)
-      std::cout << "  " << kind << ": " << count << " questions (" << fNoRight[kind] << " without a right answer, "
-                << fNoWrong[kind] << " without a wrong one)\n";
+      std::cout << "  " << kind << ": " << count << " questions from " << fBegun[kind] << " lessons and seeds begun ("
+                << fNoRight[kind] << " without a right answer, " << fNoWrong[kind] << " without a wrong one)\n";
     for (const QString& rule : StaffRuleNames())
       std::cout << "  " << rule.toStdString() << ": " << fCounts[rule]
                 << (fFirst.contains(rule) ? "  first: " + fFirst[rule].toStdString() : std::string()) << "\n";
@@ -251,11 +255,15 @@ protected:
   std::map<std::string, int> fQuestions;
   std::map<std::string, int> fNoRight;
   std::map<std::string, int> fNoWrong;
+  // Lessons and seeds begun, at each screen scale.
+  std::map<std::string, int> fBegun;
+  // Lessons and seeds that were not swept: the exercise did not begin or asked nothing.
   QStringList fMissed;
 };
 
 // Every kind that shows a staff: no collision by any rule, at any zoom step, the screen's own fit
-// and both screen scales, in the question, after a right answer and after a wrong one.
+// and both screen scales, in the question, after a right answer and after a wrong one. Every
+// lesson and seed is swept: one whose exercise does not begin or asks nothing fails the sweep.
 TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
 {
   QElapsedTimer timer;
@@ -283,6 +291,7 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
   Report(timer.elapsed());
   for (const QString& rule : StaffRuleNames())
     EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
+  EXPECT_TRUE(fMissed.isEmpty()) << "not swept:\n" << fMissed.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace kvStaffSweep

@@ -132,6 +132,94 @@ TEST_F(tBuiltCoursesTest, BothCoursesLoadWholeWithoutAReport)
   EXPECT_EQ(reports.Take().join("\n").toStdString(), "");
 }
 
+// A teacher who copies every lesson of a standard course into a course of their own (the course
+// editor's import), saves it in the form the program writes and opens it again has every lesson
+// as it was, the tunes of the melody lessons with it.
+TEST_F(tBuiltCoursesTest, EveryLessonCopiedIntoATeachersCourseSurvivesItsFile)
+{
+  tStandardCourses::Initialize();
+  SetScreenScale(1.0);  // the tunes' notes are read as the program reads them
+  tReports reports;
+  for (const char* name : {"EarTraining", "Musicianship"}) {
+    SCOPED_TRACE(name);
+    tLessonVersion version{};
+    tCourse* source = gCourseCache.GetCourse(Path(name), ccStandard, true, version);
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<tCourseLessonsChecked> checked = source->CreateLessonsChecked();
+    for (auto& modules : checked->ModuleLists)
+      for (tCourseModuleChecked& module : modules) {
+        module.Checked = true;
+        std::fill(module.Lessons.begin(), module.Lessons.end(), true);
+      }
+    tCourse own;
+    own.Header().InitNewCourse("Teacher");
+    own.Header().fOrganizeType = tOrganizeType::ttOrganizeMixedMode;
+    own.SetActiveExerciseID(tExerciseID::excNone);
+    own.ImportLessonsFromCourse(*source, *checked, -1);
+    const QString path = gPath.CoursesFolder() + QStringLiteral("Own%1.tut").arg(QLatin1String(name));
+    ASSERT_TRUE(own.SaveToFile(path, tCourseHeader::GetSaveLessonVersion()));
+    tCourse read;
+    ASSERT_TRUE(read.tFileCourse::LoadFromFile(path, version));
+
+    // The source's lessons in their order, each list after the other, against the file's.
+    std::vector<const tCourseLesson*> lessons;
+    for (int e = 0; e < EnumCount<tExerciseID>(); ++e) {
+      const tCourseModuleList& list = source->GetModuleList(EnumFromOrd<tExerciseID>(e));
+      for (int m = 0; m < list.Count(); ++m)
+        for (int l = 0; l < list[m]->Count(); ++l)
+          lessons.push_back(list[m]->Items(l));
+    }
+    std::vector<const tCourseLesson*> copies;
+    const tCourseModuleList& mixed = read.GetModuleList(tExerciseID::excNone);
+    for (int m = 0; m < mixed.Count(); ++m)
+      for (int l = 0; l < mixed[m]->Count(); ++l)
+        copies.push_back(mixed[m]->Items(l));
+    ASSERT_EQ(copies.size(), lessons.size());
+    int tunes = 0;
+    for (size_t i = 0; i < lessons.size(); ++i) {
+      SCOPED_TRACE(lessons[i]->Title().toStdString());
+      EXPECT_EQ(copies[i]->Title(), lessons[i]->Title());
+      EXPECT_EQ(copies[i]->GetExerciseID(), lessons[i]->GetExerciseID());
+      ASSERT_EQ(copies[i]->ExSetup() != nullptr, lessons[i]->ExSetup() != nullptr);
+      if (!lessons[i]->ExSetup())
+        continue;
+      // The setup as it is stored: the same bytes.
+      auto stored = [](const tCourseLesson& aLesson) {
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        auto copy = tCourseLesson::Create(&aLesson);
+        copy->SetModuleIndex(0);
+        copy->SetLessonIndex(0);
+        copy->SaveToStream(bytes, tLessonVersion::lv71);
+        return bytes.data();
+      };
+      EXPECT_EQ(stored(*copies[i]), stored(*lessons[i]));
+      if (!tExSetupBase::ExSetupHasScores(lessons[i]->ExSetup()))
+        continue;
+      // Every tune the lesson plays is in the file, note for note.
+      const tLessonScoreRefList& want = lessons[i]->ExSetup()->AsScoreLib()->ScoreReferenceList();
+      const tLessonScoreRefList& got = copies[i]->ExSetup()->AsScoreLib()->ScoreReferenceList();
+      ASSERT_EQ(got.Count(), want.Count());
+      for (int r = 0; r < want.Count(); ++r) {
+        ASSERT_NE(want[r]->Score(), nullptr);
+        ASSERT_NE(got[r]->Score(), nullptr) << r;
+        EXPECT_EQ(got[r]->Score()->Title(), want[r]->Score()->Title());
+        EXPECT_EQ(got[r]->Score()->VoiceList()->Count(), want[r]->Score()->VoiceList()->Count());
+        QBuffer a, b;
+        a.open(QIODevice::WriteOnly);
+        b.open(QIODevice::WriteOnly);
+        want[r]->Score()->WriteToStream(a, tVoiceListVersion::vlv60);
+        got[r]->Score()->WriteToStream(b, tVoiceListVersion::vlv60);
+        EXPECT_EQ(b.data(), a.data()) << want[r]->Score()->Title().toStdString();
+        ++tunes;
+      }
+    }
+    if (QLatin1String(name) == QLatin1String("EarTraining"))
+      EXPECT_GE(tunes, 18);  // the last module of each of the three melody kinds
+  }
+  EXPECT_EQ(reports.Take().join("\n").toStdString(), "");
+}
+
 TEST_F(tBuiltCoursesTest, ANewUserStartsWithTheStandardCourses)
 {
   InstallCourseHooks();
