@@ -508,6 +508,9 @@ void tExcDictation::MakeQuestion()
     ++fQuestionSerial;
     PrepareVoiceList(nullptr, false, {});
     fQuestionGenerator->GenerateNew(*list, [this] { return CreateQuestionVoice(); });
+    // What is dictated stays hidden until it is answered (a tune's generator shows its voices).
+    for (tVoiceStaff* question : list->QuestionVoices())
+      question->SetVisible(false);
     fQuestionShortest = HasRhythm() ? list->GetShortestNoteValue(true) : tNoteValue::nvWhole;
     list->SheetParams().SetShortestNoteValue(HasRhythm() ? RhythmSpacingValue(fQuestionShortest)
                                                          : tNoteValue::nvWhole);

@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include <iostream>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -85,9 +86,11 @@ protected:
       fPlan.QuestionsPerKind = fPlan.Full ? 500 : 0;
   }
 
-  // The lessons of aKind in both standard courses (copies), with their names.
-  std::vector<std::pair<QString, std::unique_ptr<tCourseLesson>>> StandardLessons(tExerciseID aKind)
+  // The lessons of aKind in both standard courses (copies), with their names: the plan's number of
+  // each course, or all of them.
+  std::vector<std::pair<QString, std::unique_ptr<tCourseLesson>>> StandardLessons(tExerciseID aKind, bool aAll = false)
   {
+    const int limit = aAll ? std::numeric_limits<int>::max() : fPlan.LessonsPerCourse;
     std::vector<std::pair<QString, std::unique_ptr<tCourseLesson>>> lessons;
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/Courses/");
     for (const char* name : {"EarTraining", "Musicianship"}) {
@@ -113,7 +116,7 @@ protected:
         for (int m = 0; m < modules.Count(); ++m)
           for (int l = 0; l < modules[m]->Count(); ++l) {
             const tCourseLesson* lesson = modules[m]->Items(l);
-            if (lesson->GetExerciseID() != aKind || !lesson->ExerciseSetup() || taken >= fPlan.LessonsPerCourse)
+            if (lesson->GetExerciseID() != aKind || !lesson->ExerciseSetup() || taken >= limit)
               continue;
             auto copy = tCourseLesson::CreateForExercise(aKind);
             copy->Assign(*lesson, true);
@@ -292,6 +295,36 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
   for (const QString& rule : StaffRuleNames())
     EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
   EXPECT_TRUE(fMissed.isEmpty()) << "not swept:\n" << fMissed.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace kvStaffSweep
+
+namespace kvStaffSweep {
+
+// A melodic dictation that plays a tune of the course: the tune is not on the staff while it is
+// dictated (the tune's generator shows the voices it fills, as melody reading needs), and after a
+// right answer only the answer stands there.
+TEST_F(tStaffSweepTest, ADictatedTuneIsHiddenUntilItIsAnswered)
+{
+  int tuneLessons = 0;
+  for (auto& [name, lesson] : StandardLessons(excMelodyDict, true)) {
+    if (!tExSetupBase::ExSetupHasScores(lesson->ExSetup()))
+      continue;
+    ++tuneLessons;
+    OSSetRandSeed(4711);
+    tExcBase* exercise = Begin(excMelodyDict, std::move(lesson));
+    ASSERT_NE(exercise, nullptr) << name.toStdString();
+    Ask(*exercise);
+    ASSERT_FALSE(exercise->NoQuestionAskedYet()) << name.toStdString();
+    const tStaffVoiceArray questions = exercise->VoiceList()->QuestionVoices();
+    ASSERT_FALSE(questions.empty()) << name.toStdString();
+    for (tVoiceStaff* question : questions)
+      EXPECT_FALSE(question->Visible()) << name.toStdString() << ": the tune shows while it is dictated";
+    if (Answer(*exercise, true))
+      for (tVoiceStaff* question : exercise->VoiceList()->QuestionVoices())
+        EXPECT_FALSE(question->Visible()) << name.toStdString() << ": the tune shows beside a right answer";
+  }
+  EXPECT_GT(tuneLessons, 0) << "no standard lesson of melodic dictation plays a tune";
 }
 
 }  // namespace kvStaffSweep
