@@ -118,9 +118,8 @@ tRectF tInstStaff::GetPlayCursorRect() const
         if (rect.Bottom - s < figuresBottom + clear) {
           const tTimeSignature& time = voices->TimeSignature();
           // (a classical lower figure wider than the upper one reaches past the given width)
-          const double right =
-              sheet.TimeSignatureLeft + std::max<double>(sheet.TimeSignatureWidth,
-                                                         fTTF->TimeSignatureWidth(time.BeatNoteNumber(), time.BeatsInBar()));
+          const int lower = fTTF->TimeSignatureWidth(time.BeatNoteNumber(), time.BeatsInBar());
+          const double right = sheet.TimeSignatureLeft + std::max(sheet.TimeSignatureWidth, lower);
           x = right + clear + 0.1 * fLineHeight + 2 * s / 3;
           rect.Bottom = std::min(foot, CursorBottomUnder(*reference, bar, x));
         }

@@ -43,14 +43,6 @@ bool OneText(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
   return overlap > 0.5 * std::min(aFirst.Box.height(), aSecond.Box.height());
 }
 
-bool SameBox(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
-{
-  const QRectF& a = aFirst.Box;
-  const QRectF& b = aSecond.Box;
-  return std::abs(a.left() - b.left()) < 0.5 && std::abs(a.top() - b.top()) < 0.5 &&
-         std::abs(a.right() - b.right()) < 0.5 && std::abs(a.bottom() - b.bottom()) < 0.5;
-}
-
 // The tones of one column: heads above one another, at least a stave space apart.
 bool Stacked(const tPlacedItem& aFirst, const tPlacedItem& aSecond, double aLineHeight)
 {
@@ -128,11 +120,12 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
       if ((textA && textB && !OneText(a, b)) || (textA && IsOneOf(b.Kind, notation)) ||
           (textB && IsOneOf(a.Kind, notation)))
         add("texts", textA ? a : b, textA ? b : a);
-      // marks (two of one place and size are one mark: the tones of a chord each draw it)
+      // marks
       for (const auto& [mark, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         if (mark->Kind == pkEvaluationMark &&
-            (IsOneOf(other->Kind, {pkHead, pkStem, pkBeam, pkFlag, pkLedgerLine, pkAccidental, pkStaveLine}) ||
-             IsText(other->Kind) || (other->Kind == pkEvaluationMark && !SameBox(*mark, *other)))) {
+            (IsOneOf(other->Kind, {pkHead, pkStem, pkBeam, pkFlag, pkLedgerLine, pkAccidental, pkStaveLine,
+                                   pkEvaluationMark}) ||
+             IsText(other->Kind))) {
           add("marks", *mark, *other);
           break;
         }

@@ -11,8 +11,7 @@
 //               accidental, key signature, stave line or other label, chip, symbol or text
 //   marks       an evaluation mark (the tick, cross or arrow under an answered note) and any head,
 //               stem, beam, flag, ledger line, accidental, stave line, label, chip, chord symbol,
-//               text or other evaluation mark (one drawn twice in one place, by the tones of a
-//               chord, is one mark)
+//               text or other evaluation mark
 //   brackets    what stands in the tonic tones' brackets (and the brackets) and any note item
 //               outside them
 //   spacing     in one row a longer value never gets less room than a shorter one; across the

@@ -115,18 +115,6 @@ TEST(tStaffRulesTest, HeadsOfAColumnStandAboveEachOther)
   EXPECT_EQ(RulesFound(log), std::vector<QString>{QStringLiteral("heads")});
 }
 
-// The tones of a chord each draw the chord's evaluation mark in one place: that is one mark; two
-// marks half a space apart are two that meet.
-TEST(tStaffRulesTest, OneMarkDrawnTwiceIsOneMark)
-{
-  tPlacementLog log;
-  log.LineHeight = 10;
-  log.Items = {{pkEvaluationMark, QRectF(100, 150, 9.5, 9.5), 1}, {pkEvaluationMark, QRectF(100, 150, 9.5, 9.5), 1}};
-  EXPECT_TRUE(RulesFound(log).empty());
-  log.Items[1].Box.translate(0, 5);
-  EXPECT_EQ(RulesFound(log), std::vector<QString>{QStringLiteral("marks")});
-}
-
 // Spacing: in a row a half note with less room than a quarter breaks the rule; across rows it may
 // have less by the rows' justification, not down to a squeezed bar.
 TEST(tStaffRulesTest, ALongerValueNeverGetsLessRoom)
