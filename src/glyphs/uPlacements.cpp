@@ -24,6 +24,7 @@ QString PlacedKindName(tPlacedKind aKind)
     case pkChip: return QStringLiteral("chip");
     case pkChordSymbol: return QStringLiteral("chord symbol");
     case pkText: return QStringLiteral("text");
+    case pkEvaluationMark: return QStringLiteral("evaluation mark");
     case pkCursor: return QStringLiteral("cursor");
   }
   return QStringLiteral("?");

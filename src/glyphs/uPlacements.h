@@ -5,8 +5,8 @@
 // program pays nothing for it.
 //
 // A glyph's box is the music font's own outline box for the glyph (the SMuFL metadata), a text's
-// its ink, a line's or a filled rectangle's the pixels it covers, a path's its outline with the
-// pen.
+// its ink, a line's or a filled rectangle's the pixels it covers, a path's (an evaluation mark's
+// too) its outline with the pen.
 
 #include "foundation/uEnum.h"
 
@@ -37,6 +37,7 @@ enum class tPlacedKind : uint8_t {
   pkChip,
   pkChordSymbol,
   pkText,
+  pkEvaluationMark,
   pkCursor
 };
 KV_ENUM_LAST(tPlacedKind, pkCursor)

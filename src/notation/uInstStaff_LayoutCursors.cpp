@@ -8,6 +8,7 @@
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoices.h"
+#include "theory/uTimeSignature.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,8 +100,32 @@ tRectF tInstStaff::GetPlayCursorRect() const
   if (bar < 0 || bar >= sheet.Bars().Count())
     return {};
   tRectF rect = sheet.GetPlayCursorRect(bar);
-  if (reference != nullptr)
-    rect.Bottom = std::min(rect.Bottom, CursorBottomUnder(*reference, bar, x));
+  if (reference != nullptr) {
+    const double foot = rect.Bottom;
+    rect.Bottom = std::min(foot, CursorBottomUnder(*reference, bar, x));
+    // The count-in's triangle stands under the time signature. Its figures stand two spaces
+    // either side of the stave's middle: on the one-line rhythm stave they reach below the line
+    // down to where the triangle would stand, and it moves right of them, under the stave where
+    // the first bar begins (before the first note's place).
+    if (anchor == nullptr && countInMark && fTTF) {
+      const tSystem& staves = sheet.Staves();
+      const tStave* stave = staves.Items(reference->StaffDestStave());
+      if (stave != nullptr && !stave->RowRects.empty()) {
+        const tRect& lines = stave->RowRects[0];
+        const double figuresBottom = (lines.Top + lines.Bottom) / 2.0 + 2.0 * fLineHeight;
+        const double s = GetPlayCursorSpace(false);
+        const double clear = std::max(2.0, 0.3 * fLineHeight);
+        if (rect.Bottom - s < figuresBottom + clear) {
+          const tTimeSignature& time = voices->TimeSignature();
+          // (a classical lower figure wider than the upper one reaches past the given width)
+          const int lower = fTTF->TimeSignatureWidth(time.BeatNoteNumber(), time.BeatsInBar());
+          const double right = sheet.TimeSignatureLeft + std::max(sheet.TimeSignatureWidth, lower);
+          x = right + clear + 0.1 * fLineHeight + 2 * s / 3;
+          rect.Bottom = std::min(foot, CursorBottomUnder(*reference, bar, x));
+        }
+      }
+    }
+  }
   rect.Left = x;
   rect.Right = x + 1;
   return rect;

@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,31 @@
 using namespace kvStaffPaint;
 
 namespace {
+// The ink of a vector symbol drawn with its reference point at (aX, aY) at aScale: its paths'
+// outlines, with the reach of the pens that stroke them (the pens are not scaled).
+QRectF SymbolInk(tVectorSymbolID aSymbol, double aX, double aY, double aScale)
+{
+  const tVectorSymbol& symbol = tVectorSymbols::Symbol(aSymbol);
+  if (!symbol.Path())
+    return {};
+  const QTransform place(aScale, 0, 0, aScale, aX, aY);
+  auto ink = [&](const QPainterPath& aPath, const std::optional<tStrokeBrush>& aStroke) {
+    const QPainterPath path = place.map(aPath);
+    QRectF box = path.boundingRect();
+    if (aStroke) {
+      const QPen pen = aStroke->ToQPen();
+      if (pen.style() != Qt::NoPen)
+        box |= QPainterPathStroker(pen).createStroke(path).boundingRect();
+    }
+    return box;
+  };
+  QRectF box = ink(*symbol.Path(), symbol.Stroke());
+  if (symbol.Path2())
+    box |= ink(*symbol.Path2(), symbol.Stroke() ? (symbol.Stroke2() ? symbol.Stroke2() : symbol.Stroke())
+                                                : std::optional<tStrokeBrush>());
+  return box;
+}
+
 bool IsTupletType(tNoteType aType)
 {
   return aType == tNoteType::ntTriplet || aType == tNoteType::ntQuintuplet || aType == tNoteType::ntSeptuplet;
@@ -295,6 +322,8 @@ void tInstStaff::DrawEvaluation(const tNote& aNote)
   if (fShowClaps)
     y += GetScaledF(0.8);
   fVectorSymbols->DrawSymbol(*fTargetCanvas, aNote.XPos(), y, symbol);
+  if (fPlacements)
+    Place(tPlacedKind::pkEvaluationMark, SymbolInk(symbol, aNote.XPos(), y, fVectorSymbols->Scaling()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,8 +62,9 @@ QString tStaffCollision::Text() const
 const std::vector<QString>& StaffRuleNames()
 {
   static const std::vector<QString> cNames{QStringLiteral("accidental"), QStringLiteral("heads"),
-                                           QStringLiteral("texts"),      QStringLiteral("brackets"),
-                                           QStringLiteral("spacing"),    QStringLiteral("cursor")};
+                                           QStringLiteral("texts"),      QStringLiteral("marks"),
+                                           QStringLiteral("brackets"),   QStringLiteral("spacing"),
+                                           QStringLiteral("cursor")};
   return cNames;
 }
 
@@ -119,12 +120,22 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
       if ((textA && textB && !OneText(a, b)) || (textA && IsOneOf(b.Kind, notation)) ||
           (textB && IsOneOf(a.Kind, notation)))
         add("texts", textA ? a : b, textA ? b : a);
+      // marks
+      for (const auto& [mark, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        if (mark->Kind == pkEvaluationMark &&
+            (IsOneOf(other->Kind, {pkHead, pkStem, pkBeam, pkFlag, pkLedgerLine, pkAccidental, pkStaveLine,
+                                   pkEvaluationMark}) ||
+             IsText(other->Kind))) {
+          add("marks", *mark, *other);
+          break;
+        }
+      }
       // brackets
       if (a.InBrackets != b.InBrackets) {
         const tPlacedItem& inside = a.InBrackets ? a : b;
         const tPlacedItem& outside = a.InBrackets ? b : a;
         if (IsOneOf(outside.Kind, {pkHead, pkAccidental, pkStem, pkFlag, pkDot, pkLedgerLine, pkRest, pkBeam,
-                                   pkTieOrSlur, pkLabel, pkChip, pkTimeSignature}))
+                                   pkTieOrSlur, pkLabel, pkChip, pkEvaluationMark, pkTimeSignature}))
           add("brackets", inside, outside);
       }
     }
@@ -157,17 +168,15 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
         continue;
       const QRectF& stave = cursor.EnteredStave;
       const double top = mark.Box.top();
-      // What stands above the triangle or beside it within its width, from the stave's top down:
-      // the triangle must stand below the lowest of it and not far further down. Lines of another
-      // stave there mean it stands under that one. (Marking the count-in, it may stand under the
-      // time signature.)
+      // What stands above the triangle or beside it within its width, from the stave's top down
+      // (the clef, key and time signature too, also while it marks the count-in): the triangle
+      // must stand below the lowest of it and not far further down. Lines of another stave there
+      // mean it stands under that one.
       const tPlacedItem* lowest = nullptr;
       bool underOther = false;
       for (const tPlacedItem& item : items) {
         if (item.Kind == pkCursor || item.Box.right() <= mark.Box.left() || item.Box.left() >= mark.Box.right() ||
             item.Box.top() >= mark.Box.bottom() || item.Box.bottom() <= stave.top())
-          continue;
-        if (!cursor.Entering && IsOneOf(item.Kind, {pkClef, pkKeySignature, pkTimeSignature}))
           continue;
         if (item.Kind == pkStaveLine && item.Box.top() > stave.bottom() + 0.5)
           underOther = true;

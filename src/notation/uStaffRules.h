@@ -9,6 +9,9 @@
 //               other by design: a displaced second, a column of thirds)
 //   texts       a label, chip, chord symbol or text and any head, stem, beam, flag, ledger line,
 //               accidental, key signature, stave line or other label, chip, symbol or text
+//   marks       an evaluation mark (the tick, cross or arrow under an answered note) and any head,
+//               stem, beam, flag, ledger line, accidental, stave line, label, chip, chord symbol,
+//               text or other evaluation mark
 //   brackets    what stands in the tonic tones' brackets (and the brackets) and any note item
 //               outside them
 //   spacing     in one row a longer value never gets less room than a shorter one; across the
@@ -16,10 +19,10 @@
 //               than its least room (StaffLeastRoom)
 //   cursor      the cursor's triangle under the entered stave: below the lowest thing drawn above
 //               it within its width (the stave's bottom line when nothing stands there; a low
-//               note with its ledger lines or label), within cCursorReach line heights of that
-//               (room for an evaluation symbol, which the log does not hold), and not under
+//               note with its ledger lines, label or evaluation mark; the time signature where
+//               it marks the count-in), within cCursorReach line heights of that, and not under
 //               another stave; while a voice is entered under the next note's place and never
-//               under the clef, key or time signature (else it may mark the count-in there)
+//               under the clef, key or time signature
 // Meeting: less than cClearance pixels between the two boxes.
 
 #include "glyphs/uPlacements.h"
@@ -30,7 +33,7 @@
 
 inline constexpr double cStaffClearance = 1.0;
 inline constexpr double cSpacingAcrossRows = 0.6;
-inline constexpr double cCursorReach = 4.5;
+inline constexpr double cCursorReach = 1.0;
 // The room engravers give a quarter note (stave spaces); each doubling of the value gets about
 // the square root of two times more (an eighth about 2.5 spaces, a half 5, a whole 7).
 inline constexpr double cSpacingQuarter = 3.5;

@@ -71,6 +71,15 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
       {"a bracketed head and the first note's head", item(pkHead, -1, true), item(pkHead, 2), "heads"},
       {"bracket and the tone after it", item(pkBracket, 0, true), item(pkHead, 2), "brackets"},
       {"bracketed ledger line and an accidental", item(pkLedgerLine, -1, true), item(pkAccidental, 2), "accidental"},
+      {"evaluation mark and a head", item(pkEvaluationMark), item(pkHead, 2), "marks"},
+      {"evaluation mark and its own stem", item(pkEvaluationMark), item(pkStem), "marks"},
+      {"evaluation mark and ledger line", item(pkEvaluationMark), item(pkLedgerLine), "marks"},
+      {"evaluation mark and stave line", item(pkEvaluationMark, 1), item(pkStaveLine, 0), "marks"},
+      {"evaluation mark and label", item(pkEvaluationMark), item(pkLabel), "marks"},
+      {"evaluation mark and chip", item(pkEvaluationMark), item(pkChip, 2), "marks"},
+      {"evaluation mark and text", item(pkEvaluationMark), item(pkText, 0), "marks"},
+      {"evaluation marks of two notes", item(pkEvaluationMark, 1), item(pkEvaluationMark, 2), "marks"},
+      {"evaluation mark and bar line", item(pkEvaluationMark), item(pkBarLine, 0), ""},
       {"stem and its head", item(pkStem), item(pkHead), ""},
       {"head and stave line", item(pkHead), item(pkStaveLine, 0), ""},
   };
@@ -267,6 +276,58 @@ TEST_F(tStaffPlacementsTest, AHeadsBoxIsTheFontsOutlineBox)
   fStaff.PaintStaff(QRectF());
 }
 
+// An answered note's evaluation mark (a green tick, a red cross, a gold or red arrow) is recorded
+// with the box of its ink as drawn: it reaches the coloured pixels of the picture on every side
+// (within the pixel an antialiased edge may tint) and no more than a pixel and a half past them.
+TEST_F(tStaffPlacementsTest, AnEvaluationMarksBoxIsItsInk)
+{
+  const tNoteEvaluation evaluations[] = {tNoteEvaluation::neCorrect, tNoteEvaluation::neWrong,
+                                         tNoteEvaluation::neLate, tNoteEvaluation::neTooLow};
+  for (const tNoteEvaluation evaluation : evaluations) {
+    SCOPED_TRACE(int(evaluation));
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    Add(*voice, 57, 0, nvWhole)->SetEvaluation(evaluation);
+    voice->EndUpdate();
+    for (const double scale : {1.0, 2.0})
+      for (const int zoom : {60, 100, 170}) {
+        SCOPED_TRACE(QStringLiteral("zoom %1 scale %2").arg(zoom).arg(scale).toStdString());
+        SetScale(scale);
+        fMngr.SetVoiceList(&fScore);
+        fStaff.SetInstrumentManager(&fMngr);
+        fStaff.SetZoom(zoom);
+        fStaff.SetBounds(0, 0, 700, 260);
+        fStaff.SetCalcNeeded(tCalcNeeded::cnAll);
+        QImage picture;
+        const tPlacementLog log = fStaff.RecordPlacements(&picture);
+        std::vector<QRectF> marks;
+        for (const tPlacedItem& item : log.Items)
+          if (item.Kind == pkEvaluationMark)
+            marks.push_back(item.Box);
+        ASSERT_EQ(marks.size(), 1u);
+        // The ink: pixels far from grey (the notation is black on white).
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+          for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 16)
+              ink |= QRect(x, y, 1, 1);
+          }
+        ASSERT_FALSE(ink.isEmpty());
+        const QRectF box = marks[0];
+        const QRectF drawn(ink);
+        EXPECT_LE(box.left(), drawn.left() + 1);
+        EXPECT_LE(box.top(), drawn.top() + 1);
+        EXPECT_GE(box.right(), drawn.right() - 1);
+        EXPECT_GE(box.bottom(), drawn.bottom() - 1);
+        EXPECT_GE(box.left(), drawn.left() - 1.5);
+        EXPECT_GE(box.top(), drawn.top() - 1.5);
+        EXPECT_LE(box.right(), drawn.right() + 1.5);
+        EXPECT_LE(box.bottom(), drawn.bottom() + 1.5);
+      }
+  }
+  SetScale(1);
+}
+
 // Accidentals of tones on ledger lines, above and below the stave, alone and in chords: the
 // sign keeps a pixel clear of every ledger line, head and other sign at every zoom and scale.
 TEST_F(tStaffPlacementsTest, AccidentalsKeepClearOfLedgerLines)
@@ -377,6 +438,44 @@ TEST_F(tStaffPlacementsTest, TheCursorStandsUnderTheEnteredStaveAfterAnAnswer)
               1);
     fStaff.SetPlayCursorEnabled(false);
   }
+}
+
+// On the one-line rhythm stave the time signature reaches two spaces below the line. The
+// count-in's triangle (the play cursor while no voice is entered, marking where play starts)
+// stands clear of it, under the stave, at every zoom and scale.
+TEST_F(tStaffPlacementsTest, TheCountInTriangleKeepsClearOfTheTimeSignature)
+{
+  tVoiceStaff* voice = NewVoice(tClefType::ctPercussionLine);
+  for (int i = 0; i < 8; ++i)
+    kvScoreTest::Append(*voice, 67, nvQuarter)->SetPercussive(true);
+  voice->EndUpdate();
+  for (tSheetParamsOption option : {tSheetParamsOption::soShowBarPlaying, tSheetParamsOption::soPlayCursorAtCountIn})
+    fScore.SheetParams().SetOption(option, true);
+  fStaff.SetPlayCursorEnabled(true);
+  const std::vector<QString> found = SweepZooms("cursor", QStringLiteral("count-in-one-line"));
+  EXPECT_TRUE(found.empty()) << found.size() << " misplaced, first: " << found.front().toStdString();
+  for (const double scale : {1.0, 2.0}) {
+    SetScale(scale);
+    for (const int zoom : {50, 100, 170}) {
+      SCOPED_TRACE(QStringLiteral("zoom %1 scale %2").arg(zoom).arg(scale).toStdString());
+      const tPlacementLog log = Record(zoom, QStringLiteral("count-in"));
+      std::vector<QRectF> marks;
+      std::vector<QRectF> times;
+      for (const tPlacedItem& item : log.Items) {
+        if (item.Kind == pkCursor)
+          marks.push_back(item.Box);
+        if (item.Kind == pkTimeSignature)
+          times.push_back(item.Box);
+      }
+      ASSERT_EQ(marks.size(), 1u);
+      ASSERT_FALSE(times.empty());
+      ASSERT_EQ(log.Cursors.size(), 1u);
+      EXPECT_GT(marks[0].top(), log.Cursors[0].EnteredStave.bottom()) << "under the stave";
+      for (const QRectF& figure : times)
+        EXPECT_GE(BoxGap(marks[0], figure), cStaffClearance) << "on the time signature";
+    }
+  }
+  fStaff.SetPlayCursorEnabled(false);
 }
 
 }  // namespace kvStaffPlacementsTest
