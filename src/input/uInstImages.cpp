@@ -18,6 +18,9 @@
 
 namespace {
 
+// The disc inside the first-tone ring (the ring's silver reads on it at 5.7 : 1).
+constexpr tAlphaColor cFirstToneDisc = 0xFF404040;
+
 QColor ToColor(tAlphaColor aColor)
 {
   return QColor::fromRgba(aColor);
@@ -319,7 +322,9 @@ void tImagesTone::DrawFirstTone(QPainter* aCanvas, const QRectF& aDstRect)
   const QColor grey = ToColor(0xFFC0C0C0);
   const double stroke = aDstRect.height() / 13.0;
   aCanvas->setPen(QPen(grey, stroke));
-  aCanvas->setBrush(Qt::NoBrush);
+  // The ring holds a dark disc: the silver figure reads on a white key as on a black one, on the
+  // fretboard and on a solfege button alike.
+  aCanvas->setBrush(ToColor(cFirstToneDisc));
   aCanvas->drawEllipse(aDstRect.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2));
   aCanvas->setFont(InstrumentFont(0.76 * aDstRect.height(), true));
   aCanvas->drawText(aDstRect.translated(0, -1), Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("1"));

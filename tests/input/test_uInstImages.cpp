@@ -307,13 +307,15 @@ TEST(InstImagesTone, IconsMarksAndFills)
     }
   EXPECT_GT(white, 5);
 
-  // The first-tone mark: a grey ring, the centre of the ring's edge painted.
+  // The first-tone mark: a grey ring, the centre of the ring's edge painted, around a dark disc
+  // on which the grey figure reads whatever the mark stands on (a white key, a black one).
   QImage first = Canvas(26, 26);
   QPainter firstPainter(&first);
   tImagesTone::DrawFirstTone(&firstPainter, QRectF(0, 0, 26, 26));
   firstPainter.end();
   EXPECT_EQ(first.pixel(13, 1) | 0xFF000000u, 0xFFC0C0C0u);
   EXPECT_EQ(qAlpha(first.pixel(1, 1)), 0);
+  EXPECT_EQ(first.pixel(5, 13), 0xFF404040u);
 
   // Hover and drag fills, with their alpha.
   tones.SetHoverColor(0x64A0A0A0);
