@@ -13,6 +13,7 @@
 #include "theory/uLabels.h"
 #include "theory/uTimeSignature.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -551,7 +552,8 @@ void tInstStaff::LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) c
     aLabel.MoveY(top);
 }
 
-void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const
+void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes,
+                              bool aWithStem) const
 {
   if (!fTTF)
     return;
@@ -582,7 +584,8 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   }
   // The stem as it is drawn (a beamed group's stems reach the beam, which a label clears when the
   // beams are laid out).
-  if (aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone || aNote.NoteValue() == tNoteValue::nvWhole)
+  if (!aWithStem || aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone ||
+      aNote.NoteValue() == tNoteValue::nvWhole)
     return;
   const bool up = aNote.StemDirection() == tStemDirection::sdUp;
   const tPoint origin = aNote.StemOrigin();
@@ -591,6 +594,31 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   const int end = up ? origin.Y - length : origin.Y + length;
   aBoxes.push_back(
       tRect{origin.X - thickness, std::min(origin.Y, end), origin.X + thickness + 1, std::max(origin.Y, end) + 1});
+}
+
+double tInstStaff::StaveLabelHeight(const tLabelStave& aLabel) const
+{
+  if (!fTTF)
+    return 0;
+  // The renderer's text font at the label's size, bold in the classical style (DrawStaveLabels),
+  // on the bound painter or one of its own.
+  std::unique_ptr<tMeasuringCanvas> measuring;
+  QPainter* canvas = fTargetCanvas;
+  QPainter* previous = fTTF->Canvas();
+  if (canvas == nullptr) {
+    measuring = std::make_unique<tMeasuringCanvas>();
+    canvas = &measuring->Painter();
+  }
+  fTTF->SetCanvas(canvas);
+  canvas->save();
+  fTTF->BeginDrawText(aLabel.TextColor(), aLabel.TextSize());
+  QFont font = canvas->font();
+  font.setBold(fTTFStyle != tTTFStyle::ttJazz);
+  const double height = QFontMetricsF(font, canvas->device()).height();
+  fTTF->EndDrawText();
+  canvas->restore();
+  fTTF->SetCanvas(previous);
+  return height;
 }
 
 void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const
@@ -716,6 +744,10 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
             lines.Top -= 2;
             lines.Bottom += 2;
             taken.push_back(lines);
+            // A wide label of the row's first chord reaches back over the key signature, whose
+            // signs stand out of the lines.
+            if (const tRect key = KeySignatureBox(*stave, stave->RowRects[row].Top); !key.IsEmpty())
+              taken.push_back(key);
           }
         break;
       }
