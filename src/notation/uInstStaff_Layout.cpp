@@ -895,6 +895,26 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
           add(ly);
       }
     }
+    // The down stems of the position's heads stand at the heads' left edge (DrawStemTo; a head
+    // without a set direction is drawn with its stem down): a sign beside one ends a pad before it.
+    struct tStem
+    {
+      double Top;
+      double Bottom;
+      double Left;
+    };
+    std::vector<tStem> stems;
+    const int stemThickness = int(std::nearbyint(lh / (fTTFStyle == tTTFStyle::ttJazz ? 10.0 : 12.0))) + 1;
+    for (const tNote* note : notes) {
+      const tStemDirection direction = note->StemDirection();
+      if (direction == tStemDirection::sdUp || direction == tStemDirection::sdNone ||
+          note->NoteValue() == tNoteValue::nvWhole)
+        continue;
+      const tPoint origin = note->StemOrigin();
+      const double x = origin.X + (stemThickness % 2 == 1 ? 0.5 : 0.0);
+      const int length = GetScaled(fTTF->GetStemLength(note->NoteValue(), false));
+      stems.push_back({double(origin.Y), double(origin.Y + length), x - stemThickness / 2.0});
+    }
     const int staveIndex = stave;
     auto recordLedgers = [&] {
       for (const tLedger& ledger : ledgers)
@@ -911,10 +931,14 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     // ends a clearance before the line.
     double right = left / lh - beforeHeads;
     for (const auto& column : columns) {
-      for (const tSign* sign : column)
+      for (const tSign* sign : column) {
         for (const tLedger& ledger : ledgers)
           if (ledger.Top < sign->Bottom + 1 && sign->Top - 1 < ledger.Bottom)
             right = std::min(right, (ledger.Left - clearance) / lh);
+        for (const tStem& stem : stems)
+          if (stem.Top < sign->Bottom + 1 && sign->Top - 1 < stem.Bottom)
+            right = std::min(right, (stem.Left - pad) / lh);
+      }
       double width = 0;
       for (const tSign* sign : column) {
         sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));

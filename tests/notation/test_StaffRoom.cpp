@@ -40,7 +40,7 @@ tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue
   return note;
 }
 
-class tStaffTextRoomTest : public ::testing::Test
+class tStaffRoomTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
@@ -69,10 +69,11 @@ protected:
     voice->BeginUpdate();
     return voice;
   }
-  // Every collision of the texts rule in the drawings of aScore at every zoom step from 50 to 200
-  // and both screen scales; aCheck sees each drawing's log too.
-  std::vector<QString> TextCollisions(tVoiceListStaff& aScore, const QString& aName,
-                                      const std::function<void(const tPlacementLog&)>& aCheck = {})
+  // Every collision of aRule in the drawings of aScore at every zoom step from 50 to 200 and both
+  // screen scales (aOnlyWith: those with a box of kind aWith); aCheck sees each drawing's log too.
+  std::vector<QString> Collisions(const char* aRule, tVoiceListStaff& aScore, const QString& aName,
+                                  const std::function<void(const tPlacementLog&)>& aCheck = {},
+                                  tPlacedKind aWith = tPlacedKind(0), bool aOnlyWith = false)
   {
     std::vector<QString> found;
     fMngr.SetVoiceList(&aScore);
@@ -89,7 +90,7 @@ protected:
         const tPlacementLog log = fStaff.RecordPlacements(&picture);
         bool broke = false;
         for (const tStaffCollision& c : CheckStaffPlacements(log))
-          if (c.Rule == QLatin1String("texts")) {
+          if (c.Rule == QLatin1String(aRule) && (!aOnlyWith || c.First.Kind == aWith || c.Second.Kind == aWith)) {
             found.push_back(where + QStringLiteral(": ") + c.Text());
             broke = true;
           }
@@ -131,7 +132,7 @@ protected:
 
 // A scale's name over a bass stave whose first note is a high F sharp with ledger lines: the name
 // stands clear above the sign, not a pixel from it (and the first row moves down to make room).
-TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveAHighNotesSign)
+TEST_F(tStaffRoomTest, AStaveLabelStandsAboveAHighNotesSign)
 {
   for (const tClefType clef : {tClefType::ctF, tClefType::ctG}) {
     SCOPED_TRACE(Ord(clef));
@@ -144,7 +145,7 @@ TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveAHighNotesSign)
     voice->EndUpdate();
     score.SheetParams().SetStaveLabel(0, QStringLiteral("F# Aeolian (natural minor)"), tLabelStyle::lsCorrect);
     const std::vector<QString> found =
-        TextCollisions(score, QStringLiteral("label-over-a-sharp"),
+        Collisions("texts", score, QStringLiteral("label-over-a-sharp"),
                        [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
   }
@@ -152,7 +153,7 @@ TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveAHighNotesSign)
 
 // "Correct answer" over a stave that shows the key's tonic chord high above it in brackets, and
 // "Your answer" over a stave whose first chord carries a chip above it.
-TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
+TEST_F(tStaffRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
 {
   {
     tVoiceListStaff score(true, 0);
@@ -167,7 +168,7 @@ TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
     score.SheetParams().SetStaveLabel(0, QStringLiteral("Correct answer"), tLabelStyle::lsCorrect);
     bool tonicShown = false;
     const std::vector<QString> found =
-        TextCollisions(score, QStringLiteral("label-over-tonic-tones"), [&](const tPlacementLog& aLog) {
+        Collisions("texts", score, QStringLiteral("label-over-tonic-tones"), [&](const tPlacementLog& aLog) {
           ExpectLabelsAboveTheStave(aLog, score);
           tonicShown = tonicShown || score.SheetParams().GetOption(tSheetParamsOption::soIsShowingTonic);
         });
@@ -186,7 +187,7 @@ TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
     voice->EndUpdate();
     score.SheetParams().SetStaveLabel(0, QStringLiteral("Your answer: G Major (Root position)"), tLabelStyle::lsWrong);
     const std::vector<QString> found =
-        TextCollisions(score, QStringLiteral("label-over-a-chip"),
+        Collisions("texts", score, QStringLiteral("label-over-a-chip"),
                        [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
   }
@@ -194,7 +195,7 @@ TEST_F(tStaffTextRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
 
 // A wide chip under a bass stave's first chord reaches back under the key signature, whose lowest
 // flat hangs below the lines' middle: the chip keeps clear of it.
-TEST_F(tStaffTextRoomTest, AChipUnderTheFirstChordKeepsClearOfTheKeySignature)
+TEST_F(tStaffRoomTest, AChipUnderTheFirstChordKeepsClearOfTheKeySignature)
 {
   tVoiceListStaff score(true, 0);
   tVoiceStaff* voice = NewVoice(score, tClefType::ctF);
@@ -206,8 +207,29 @@ TEST_F(tStaffTextRoomTest, AChipUnderTheFirstChordKeepsClearOfTheKeySignature)
   first->SetNoteLabel(QStringLiteral("B{b} Minor 7 (3rd inversion, without the fifth)"), tLabelStyle::lsWrong,
                       tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
   voice->EndUpdate();
-  const std::vector<QString> found = TextCollisions(score, QStringLiteral("chip-under-the-key-signature"));
+  const std::vector<QString> found = Collisions("texts", score, QStringLiteral("chip-under-the-key-signature"));
   EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+}
+
+// Chords whose stems point down, an upper tone with a sign: the stem stands at the heads' left
+// edge and reaches up to the highest head, so the sign before the heads keeps clear of it too.
+TEST_F(tStaffRoomTest, ASignKeepsClearOfTheChordsDownStem)
+{
+  const std::vector<std::vector<std::pair<int, int8_t>>> chords = {
+      {{74, 0}, {78, -1}}, {{72, 0}, {75, 1}, {79, 0}}, {{71, 0}, {73, -1}, {76, 0}}, {{74, 0}, {77, 0}, {80, -1}}};
+  for (const tNoteValue value : {nvQuarter, nvHalf}) {
+    SCOPED_TRACE(Ord(value));
+    tVoiceListStaff score(true, 0);
+    tVoiceStaff* voice = NewVoice(score, tClefType::ctG);
+    for (const auto& chord : chords)
+      for (size_t i = 0; i < chord.size(); ++i)
+        Add(*voice, chord[i].first, chord[i].second, value, i + 1 < chord.size());
+    voice->EndUpdate();
+    score.SheetParams().SetShortestNoteValue(value);
+    const std::vector<QString> found =
+        Collisions("accidental", score, QStringLiteral("sign-beside-a-down-stem"), {}, tPlacedKind::pkStem, true);
+    EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  }
 }
 
 }  // namespace
