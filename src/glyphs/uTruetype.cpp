@@ -850,8 +850,6 @@ void tStaffTruetype::EndDrawText()
   fCanvas->setBrush(brush);
 }
 
-namespace {
-
 // A text on the staff with its sharps as the user reads note names elsewhere: the markup "{#}",
 // and a "#" or "##" after a note name that begins a word (a letter A to G or a fixed-do syllable)
 // and is followed by no word letter but those of a chord symbol, become "♯" ("F#m7", "Do#", "C##"
@@ -876,8 +874,6 @@ QString SharpSignsInText(const QString& aText)
   out += QStringView(text).mid(at);
   return out;
 }
-
-}  // namespace
 
 void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlphaColor aColor, int aScaledSize)
 {

@@ -407,6 +407,10 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
       top = std::max(top, 400);
     if (aStaveIndex == 0 && voices->EvaluatedVoiceIsChords())
       top = std::max(top, 600);
+    if (label)
+      top = std::max(top, StaveLabelRoom(*stave, aStaveIndex, aHighestTone < 1 || (grand && clef != tClefType::ctG)
+                                                                  ? 0
+                                                                  : aHighestTone));
 
     // The play cursor's room below the stave in scaled units: its pixel room at line height 10
     // (155), so that it grows with the zoom and the screen scale as the other margins do.
@@ -433,6 +437,65 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ExpandStaffMargins"), e);
   }
+}
+
+int tInstStaff::StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighestTone) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  const tLabelStave* label = aStave.StaveLabel();
+  if (voices == nullptr || label == nullptr || !fTTF || fLineHeight <= 0)
+    return 0;
+  const double lh = fLineHeight;
+  auto heightOf = [&aStave](int aTone) { return aStave.GetUnScaled(aStave.CalculateNoteY(aTone)); };
+  auto scaled = [lh](double aPixels) { return int(std::ceil(aPixels * 100 / lh)); };
+  const int text = scaled(StaveLabelHeight(*label));
+  // Over a stave without anything above it the label keeps the gap DrawStaveLabels gives it.
+  int gap = 170;
+  if (aStave.ClefType() == tClefType::ctF || aStave.ClefType() == tClefType::ctC)
+    gap = 50;
+  else if (aStave.ClefType() == tClefType::ctPercussionLine)
+    gap = 350 + (aStave.HasTuplets ? 220 : 0);
+  int room = gap + text;
+
+  // The highest sign a head can carry, over the head's centre.
+  int sign = 0;
+  for (const int code : {1, 2, int(tAccidental::cNoSign), -1, -2}) {
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
+    sign = std::max(sign, box.Valid ? int(std::ceil(box.BoxNE.y() * 100)) : 200);
+  }
+  // What the stave draws over its top line (hundredths of a line height), as the notes, the tonic
+  // tones and the key signature stand.
+  int above = 0;
+  if (aHighestTone > 0) {
+    above = sign - heightOf(aHighestTone);
+    if (aStave.HighestNotationToneStemUp > 0)
+      above = std::max(above, 400 - heightOf(aStave.HighestNotationToneStemUp) + 10);
+    if (aStave.HasLabelsAbove)
+      above += 320;
+    if (aStave.HasLeadSheetChords)
+      above += 250;
+    if (aStave.HasTuplets)
+      above += 140;
+  }
+  const tSheetParams& sheet = voices->SheetParams();
+  if (sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone)) {
+    // Their signs, and the brackets 0.8 line heights past the heads with their pen.
+    auto tone = [&](const tNote* aNote) {
+      if (aNote != nullptr && aNote->DestStave() == aStaveIndex && aNote->NotationMidiTone() > 0)
+        above = std::max(above, std::max(sign, 100) + 30 - heightOf(aNote->NotationMidiTone()));
+    };
+    const tNoteList& tonics = voices->Key().TonicTones();
+    for (int i = 0; i < tonics.Count(); ++i)
+      if (const tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
+        tone(note);
+    if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() && edit->EditVoice()->VisibleFirstTone())
+      tone(edit->EditVoice()->FirstTone());
+  }
+  if (const tRect key = KeySignatureBox(aStave, 0); !key.IsEmpty() && key.Top < 0)
+    above = std::max(above, scaled(-key.Top));
+  if (above > 0)
+    room = std::max(room, above + scaled(StaveLabelClearance()) + text + 10);
+  return room;
 }
 
 void tInstStaff::ExpandAllStaffMargins(bool aSetMinimum)

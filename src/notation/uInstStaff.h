@@ -56,6 +56,7 @@ class tVoiceItemClapList;
 class tClap;
 class tKey;
 class tLabelPage;
+class tLabelStave;
 class tListOfClaps;
 class tListOfPitch;
 class tPitchItem;
@@ -190,6 +191,10 @@ public:
   // tone (below 1: none) and what it shows above and below the notes; aSetMinimum also stores
   // the margins the tones need as the stave's minimums.
   void ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHighestTone, int aLowestTone);
+  // The room (hundredths of a line height) a stave's label needs above the stave: the label's
+  // line a clearance above what the stave draws over its lines (aHighestTone below 1: no notes
+  // of its own count), or its gap above the bare stave. 0 without a label.
+  int StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighestTone) const;
   // Every stave from its own highest and lowest tones; never while a tone is being dragged.
   void ExpandAllStaffMargins(bool aSetMinimum);
 
@@ -412,8 +417,21 @@ private:
   // points down and the label spans it (the stem stands at the head's left edge).
   void LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) const;
   // The boxes a label keeps clear of: the note's head with its ledger lines (up to aStaveRect),
-  // its accidental and its stem as drawn.
-  void AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const;
+  // its accidental and (aWithStem) its stem as drawn.
+  void AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes,
+                    bool aWithStem = true) const;
+  // The key signature's signs on the stave whose top line is at aRowTop, as one box (empty when
+  // the stave shows none).
+  tRect KeySignatureBox(const tStave& aStave, int aRowTop) const;
+  // The height of a stave label's line of text as DrawStaveLabels draws it (pixels).
+  double StaveLabelHeight(const tLabelStave& aLabel) const;
+  // What the first row draws that a stave label keeps clear of, once the notes are arranged: the
+  // staves' lines and key signatures, the notes' heads with their ledger lines, signs and stems
+  // (beamed ones to the beam), every note label of the row, and the tonic tones and the first
+  // tone with their signs and brackets (boxes in pixels).
+  std::vector<tRect> StaveLabelObstacles() const;
+  // The least room (pixels) between a stave label and what it stands above.
+  double StaveLabelClearance() const { return std::max(2.0, 0.3 * fLineHeight); }
   // Moves a label below its note down (one above it up) until a pixel or more lies between it
   // and each of aBoxes.
   void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;

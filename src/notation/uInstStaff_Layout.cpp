@@ -13,6 +13,7 @@
 #include "theory/uLabels.h"
 #include "theory/uTimeSignature.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -551,7 +552,8 @@ void tInstStaff::LowerLabelPastStem(tLabelNote& aLabel, const tNote& aStemmed) c
     aLabel.MoveY(top);
 }
 
-void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes) const
+void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::vector<tRect>& aBoxes,
+                              bool aWithStem) const
 {
   if (!fTTF)
     return;
@@ -582,7 +584,8 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   }
   // The stem as it is drawn (a beamed group's stems reach the beam, which a label clears when the
   // beams are laid out).
-  if (aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone || aNote.NoteValue() == tNoteValue::nvWhole)
+  if (!aWithStem || aNote.IsBeamed() || aNote.StemDirection() == tStemDirection::sdNone ||
+      aNote.NoteValue() == tNoteValue::nvWhole)
     return;
   const bool up = aNote.StemDirection() == tStemDirection::sdUp;
   const tPoint origin = aNote.StemOrigin();
@@ -591,6 +594,31 @@ void tInstStaff::AddNoteBoxes(const tNote& aNote, const tRect& aStaveRect, std::
   const int end = up ? origin.Y - length : origin.Y + length;
   aBoxes.push_back(
       tRect{origin.X - thickness, std::min(origin.Y, end), origin.X + thickness + 1, std::max(origin.Y, end) + 1});
+}
+
+double tInstStaff::StaveLabelHeight(const tLabelStave& aLabel) const
+{
+  if (!fTTF)
+    return 0;
+  // The renderer's text font at the label's size, bold in the classical style (DrawStaveLabels),
+  // on the bound painter or one of its own.
+  std::unique_ptr<tMeasuringCanvas> measuring;
+  QPainter* canvas = fTargetCanvas;
+  QPainter* previous = fTTF->Canvas();
+  if (canvas == nullptr) {
+    measuring = std::make_unique<tMeasuringCanvas>();
+    canvas = &measuring->Painter();
+  }
+  fTTF->SetCanvas(canvas);
+  canvas->save();
+  fTTF->BeginDrawText(aLabel.TextColor(), aLabel.TextSize());
+  QFont font = canvas->font();
+  font.setBold(fTTFStyle != tTTFStyle::ttJazz);
+  const double height = QFontMetricsF(font, canvas->device()).height();
+  fTTF->EndDrawText();
+  canvas->restore();
+  fTTF->SetCanvas(previous);
+  return height;
 }
 
 void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const
@@ -716,6 +744,10 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
             lines.Top -= 2;
             lines.Bottom += 2;
             taken.push_back(lines);
+            // A wide label of the row's first chord reaches back over the key signature, whose
+            // signs stand out of the lines.
+            if (const tRect key = KeySignatureBox(*stave, stave->RowRects[row].Top); !key.IsEmpty())
+              taken.push_back(key);
           }
         break;
       }
@@ -863,6 +895,26 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
           add(ly);
       }
     }
+    // The down stems of the position's heads stand at the heads' left edge (DrawStemTo; a head
+    // without a set direction is drawn with its stem down): a sign beside one ends a pad before it.
+    struct tStem
+    {
+      double Top;
+      double Bottom;
+      double Left;
+    };
+    std::vector<tStem> stems;
+    const int stemThickness = int(std::nearbyint(lh / (fTTFStyle == tTTFStyle::ttJazz ? 10.0 : 12.0))) + 1;
+    for (const tNote* note : notes) {
+      const tStemDirection direction = note->StemDirection();
+      if (direction == tStemDirection::sdUp || direction == tStemDirection::sdNone ||
+          note->NoteValue() == tNoteValue::nvWhole)
+        continue;
+      const tPoint origin = note->StemOrigin();
+      const double x = origin.X + (stemThickness % 2 == 1 ? 0.5 : 0.0);
+      const int length = GetScaled(fTTF->GetStemLength(note->NoteValue(), false));
+      stems.push_back({double(origin.Y), double(origin.Y + length), x - stemThickness / 2.0});
+    }
     const int staveIndex = stave;
     auto recordLedgers = [&] {
       for (const tLedger& ledger : ledgers)
@@ -879,10 +931,14 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     // ends a clearance before the line.
     double right = left / lh - beforeHeads;
     for (const auto& column : columns) {
-      for (const tSign* sign : column)
+      for (const tSign* sign : column) {
         for (const tLedger& ledger : ledgers)
           if (ledger.Top < sign->Bottom + 1 && sign->Top - 1 < ledger.Bottom)
             right = std::min(right, (ledger.Left - clearance) / lh);
+        for (const tStem& stem : stems)
+          if (stem.Top < sign->Bottom + 1 && sign->Top - 1 < stem.Bottom)
+            right = std::min(right, (stem.Left - pad) / lh);
+      }
       double width = 0;
       for (const tSign* sign : column) {
         sign->Note->SetAccidentalOffset(float(sign->Note->NoteRect().Left / lh - 0.2 - right));

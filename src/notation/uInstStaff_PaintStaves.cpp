@@ -207,6 +207,51 @@ void tInstStaff::DrawKeySignature(int aRowIndex, const tKey& aKey)
   c.setBrush(brush);
 }
 
+tRect tInstStaff::KeySignatureBox(const tStave& aStave, int aRowTop) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !fTTF)
+    return {};
+  const tSheetParams& sheet = voices->SheetParams();
+  const int signature = voices->Key().Signature();
+  if (!sheet.GetOption(tSheetParamsOption::soShowKeySignatures) || signature == 0 ||
+      !IsPitchedClef(aStave.ClefType()))
+    return {};
+  // Each sign where DrawAccidental puts it (its origin the offset before the given point), its
+  // outline box from the font.
+  const int count = std::min(std::abs(signature), int(cSharpTones.size()));
+  const int code = signature < 0 ? 1 : -1;
+  const int glyph = tStaffTruetype::SelectAccidentalGlyph(code);
+  const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, glyph);
+  double ox = 0;
+  double oy = 0;
+  fTTF->GetSymbolOffset(glyph, ox, oy);
+  const double lh = fLineHeight;
+  double left = std::numeric_limits<double>::max();
+  double top = left;
+  double right = std::numeric_limits<double>::lowest();
+  double bottom = right;
+  double x = sheet.KeySignatureLeft;
+  for (int i = 0; i < count; ++i) {
+    const int tone = (signature < 0 ? cFlatTones : cSharpTones)[size_t(i)] + ClefShift(aStave.ClefType());
+    const double originX = x - ox;
+    const double originY = aRowTop + aStave.CalculateNoteY(tone) - oy;
+    if (box.Valid) {
+      left = std::min(left, originX + box.BoxSW.x() * lh);
+      right = std::max(right, originX + box.BoxNE.x() * lh);
+      top = std::min(top, originY - box.BoxNE.y() * lh);
+      bottom = std::max(bottom, originY - box.BoxSW.y() * lh);
+    } else {
+      left = std::min(left, x - 1.5 * lh);
+      right = std::max(right, x + lh);
+      top = std::min(top, originY - 2 * lh);
+      bottom = std::max(bottom, originY + 1.5 * lh);
+    }
+    x += sheet.KeySignWidth;
+  }
+  return tRect{int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom))};
+}
+
 void tInstStaff::DrawTimeSignatures(int aRowIndex)
 {
   tVoiceListStaff* voices = GetVoices();
@@ -450,6 +495,64 @@ bool tInstStaff::DrawTonicTones(int aRowIndex)
   return PaintTonicTones(aRowIndex);
 }
 
+std::vector<tRect> tInstStaff::StaveLabelObstacles() const
+{
+  std::vector<tRect> boxes;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr || !fTTF)
+    return boxes;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tSystem& staves = sheet.Staves();
+  for (const auto& stave : staves)
+    if (!stave->RowRects.empty()) {
+      tRect lines = stave->RowRects[0];
+      lines.Top -= 1;
+      lines.Bottom += 1;
+      boxes.push_back(lines);
+      if (const tRect key = KeySignatureBox(*stave, stave->RowRects[0].Top); !key.IsEmpty())
+        boxes.push_back(key);
+    }
+  const tStaffBars& bars = sheet.Bars();
+  for (tVoiceStaff* voice : voices->VisibleItems())
+    for (const tNote* note : *voice) {
+      if (note->BarNum() < 0 || note->BarNum() >= bars.Count() || bars[note->BarNum()].RowIndex != 0)
+        continue;
+      if (const tLabelNote* label = note->NoteLabel(); label != nullptr && label->LabelRect().Width() > 0)
+        boxes.push_back(label->LabelRect());
+      const tStave* stave = staves.Items(note->DestStave());
+      if (stave == nullptr || stave->RowRects.empty() || note->IsRest() || voice->HideNotes() ||
+          !note->GetOption(tNoteOption::opVisible))
+        continue;
+      AddNoteBoxes(*note, stave->RowRects[0], boxes);
+      if (note->IsBeamed())
+        boxes.push_back(note->NoteRect());
+    }
+  // The tonic tones and the first tone in their brackets, as PaintTonicTones placed them.
+  const tStave* tonicStave = staves.Items(sheet.ShowsTonicOnStave());
+  if (tonicStave != nullptr && !tonicStave->RowRects.empty() && tonicStave->TonicTonesRect().Width() > 0) {
+    const tRect area = tonicStave->TonicTonesRect();
+    auto addTone = [&](const tNote* aNote) {
+      if (aNote != nullptr)
+        AddNoteBoxes(*aNote, tonicStave->RowRects[0], boxes, false);
+    };
+    if (sheet.GetOption(tSheetParamsOption::soIsShowingTonic)) {
+      const tNoteList& tonics = voices->Key().TonicTones();
+      for (int i = 0; i < tonics.Count(); ++i)
+        if (const tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
+          addTone(note);
+    }
+    if (sheet.GetOption(tSheetParamsOption::soIsShowingFirstTone))
+      if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() &&
+                                                            edit->EditVoice()->VisibleFirstTone())
+        addTone(edit->EditVoice()->FirstTone());
+    // The brackets reach 0.8 line heights past the heads' centres (DrawParenthesis), with their pen.
+    const int pen = std::max(2, GetScaled(10));
+    const int reach = int(std::ceil(0.8 * fLineHeight)) + 2 + pen;
+    boxes.push_back(tRect{area.Left, area.Top - reach, area.Right, area.Bottom + reach});
+  }
+  return boxes;
+}
+
 void tInstStaff::DrawStaveLabels()
 {
   tVoiceListStaff* voices = GetVoices();
@@ -478,7 +581,7 @@ void tInstStaff::DrawStaveLabels()
       flatFont = QFont(flatFont, c.device());
       const QFontMetricsF flatMetrics(flatFont, c.device());
       const QString flatSign = QStringLiteral("\u266D");
-      const QStringList pieces = label->Caption().split(QStringLiteral("{b}"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+      const QStringList pieces = SharpSignsInText(label->Caption()).split(QStringLiteral("{b}"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
       auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline) {
         double at = aX;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -506,40 +609,51 @@ void tInstStaff::DrawStaveLabels()
           gap = GetScaled(50);
         else if (stave.ClefType() == tClefType::ctPercussionLine)
           gap = int(std::nearbyint(3.5 * fLineHeight)) + (stave.HasTuplets ? GetScaled(220) : 0);
-        if (stave.FirstNotationMidiTone > 0) {
-          const int d = -stave.CalculateNoteY(stave.FirstNotationMidiTone);
-          if (d > 0)
-            gap = std::max(gap, GetScaled(stave.FirstNotationMidiToneHasAccidental ? 150 : 100) + d);
+        // Clear of what the first row draws by a clearance: at the bare stave's gap or, where
+        // something stands there, the lowest free height above it up to the stave above's lines
+        // (or the score's top); ExpandStaffMargins makes room for that in the stave's own
+        // margin. Where no height is free, the first free place to the right.
+        const double lowest = row0.Top - (gap + h);
+        const double clearance = StaveLabelClearance();
+        double highest = 0;
+        for (int above = 0; above < s; ++above)
+          if (!staves[above]->RowRects.empty())
+            highest = std::max<double>(highest, staves[above]->RowRects[0].Bottom + clearance);
+        std::vector<tRect> boxes = StaveLabelObstacles();
+        std::erase_if(boxes, [&](const tRect& aBox) {
+          return aBox.Bottom + clearance <= highest || aBox.Top - clearance >= lowest + h;
+        });
+        auto isFree = [&](double aX, double aY) {
+          for (const tRect& box : boxes)
+            if (box.Right + clearance > aX && box.Left - clearance < aX + w && box.Bottom + clearance > aY &&
+                box.Top - clearance < aY + h)
+              return false;
+          return true;
+        };
+        std::vector<double> heights{lowest};
+        for (const tRect& box : boxes) {
+          heights.push_back(box.Top - clearance - h);
+          heights.push_back(box.Bottom + clearance);
         }
-        y = row0.Top - (gap + h);
-        const tRect tonic = stave.GetRowRectTonicTonesShowRect(0);
-        if (!tonic.IsEmpty() && tonic.Left < x + w)
-          y = std::min(y, tonic.Top - h);
-        y = std::max<double>(y, stave.GetRowRectWithMargins(0).Top);
-        // Clear of the key signature's highest sign: above it, or right of the signature where
-        // the stave's margin leaves no room above.
-        const int signature = voices->Key().Signature();
-        if (sheet.GetOption(tSheetParamsOption::soShowKeySignatures) && signature != 0 &&
-            IsPitchedClef(stave.ClefType())) {
-          const int count = std::min(std::abs(signature), int(cSharpTones.size()));
-          const int code = signature < 0 ? 1 : -1;
-          const tSmuflGlyphMetrics box =
-              MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
-          double keyTop = std::numeric_limits<double>::max();
-          for (int i = 0; i < count; ++i) {
-            const int tone = (signature < 0 ? cFlatTones : cSharpTones)[size_t(i)] + ClefShift(stave.ClefType());
-            const double noteY = row0.Top + stave.CalculateNoteY(tone);
-            keyTop = std::min(keyTop, noteY - (box.Valid ? box.BoxNE.y() : 2.0) * fLineHeight);
-          }
-          const double keyLeft = sheet.KeySignatureLeft - 1.5 * fLineHeight;
-          const double keyRight = sheet.KeySignatureLeft + count * sheet.KeySignWidth;
-          const double limit = keyTop - std::max(2.0, 0.3 * fLineHeight) - h;
-          if (x < keyRight && x + w > keyLeft && y > limit) {
-            if (limit >= stave.GetRowRectWithMargins(0).Top)
-              y = limit;
-            else
-              x = keyRight + GetScaled(50);
-          }
+        std::erase_if(heights, [&](double aY) { return aY > lowest || aY < highest; });
+        std::sort(heights.begin(), heights.end(), std::greater<double>());
+        std::vector<double> lefts{x};
+        for (const tRect& box : boxes)
+          if (box.Right + clearance > x)
+            lefts.push_back(box.Right + clearance);
+        std::sort(lefts.begin(), lefts.end());
+        y = lowest;
+        bool placed = false;
+        for (const double left : lefts) {
+          for (const double height : heights)
+            if (isFree(left, height)) {
+              x = left;
+              y = height;
+              placed = true;
+              break;
+            }
+          if (placed)
+            break;
         }
       }
       if (label->Framed())

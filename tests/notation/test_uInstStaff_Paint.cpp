@@ -671,4 +671,23 @@ TEST_F(tStaffPaintTest, AWrittenFlatInAStaveLabelIsDrawnAsTheSign)
   EXPECT_LT(written * 2, letter * 3) << "the braces are drawn";
 }
 
+// A note name's sharp in a stave label ("F# Aeolian", an answer shown above the staff) is drawn as
+// the sharp sign, as the program writes note names everywhere else; a "#" that follows no note
+// name stays as written.
+TEST_F(tStaffPaintTest, ANoteNamesSharpInAStaveLabelIsDrawnAsTheSign)
+{
+  tVoiceStaff* voice = AddVoice(0, tClefType::ctG);
+  Append(*voice, 67, nvWhole);
+  auto labelPixels = [this](const QString& aCaption) {
+    fScore.SheetParams().SetStaveLabel(0, aCaption, tLabelStyle::lsNone);
+    const QImage& image = Paint(500, 400);
+    const tRect row = Sheet().Staves()[0]->RowRects[0];
+    return image.copy(QRect(row.Left, row.Top - 3 * L(), 16 * L(), 3 * L() - 17 + 1));
+  };
+  const QImage sign = labelPixels(QStringLiteral("F\u266F Aeolian"));
+  EXPECT_EQ(labelPixels(QStringLiteral("F# Aeolian")), sign);
+  EXPECT_EQ(labelPixels(QStringLiteral("F{#} Aeolian")), sign);
+  EXPECT_NE(labelPixels(QStringLiteral("No. #3")), labelPixels(QStringLiteral("No. \u266F3")));
+}
+
 }  // namespace
