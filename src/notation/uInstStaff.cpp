@@ -399,8 +399,10 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
       if (stave->HasLeadSheetChords)
         top += 250;
     }
+    // A tuplet's number stands above its stems; on the one-line stave those rise from the line
+    // itself, so the number reaches higher above the stave.
     if (stave->HasTuplets)
-      top += 140;
+      top += clef == tClefType::ctPercussionLine ? 170 : 140;
     if (label && swing)
       top = std::max(top, 600);
     else if (label || swing)
