@@ -458,8 +458,9 @@ void tInstStaff::SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice)
   rect.Left = x - head / 2;
   rect.Right = rect.Left + head;
   if (aNote->IsRest()) {
+    // (2.1 line heights: what a rest's glyph reaches below its place, at every zoom)
     rect.Top = y - fLineHeight;
-    rect.Bottom = y + 21;
+    rect.Bottom = y + GetScaled(210);
   } else if (aNote->StemDirection() == tStemDirection::sdDown) {
     rect.Top = y - GetScaled(80);
     rect.Bottom = y + stem + GetScaled(40);

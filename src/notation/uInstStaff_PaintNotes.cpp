@@ -727,7 +727,7 @@ void tInstStaff::DrawRests(int aVisibleVoiceIndex)
     if (note->NoteValue() == tNoteValue::nvWhole && percussionLine)
       y += fLineHeight;
     fTTF->DrawFullRest(note->XPos(), y, note->NoteValue(), note->NoteType() == tNoteType::ntDotted);
-    DrawEvaluation(*note);
+    // (its evaluation is drawn with the notes of its time, DrawNotesAtTimePositions)
   }
   SetFillColor(c, previous);
 }
