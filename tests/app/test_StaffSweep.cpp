@@ -328,3 +328,45 @@ TEST_F(tStaffSweepTest, ADictatedTuneIsHiddenUntilItIsAnswered)
 }
 
 }  // namespace kvStaffSweep
+
+namespace kvStaffSweep {
+
+// The kinds answered in time (sung or played melodies, clapped rhythms) and by marking notes are
+// answered right through their own input: the exercise itself rates the answer as right, so that
+// the sweep draws their evaluation after a right answer. Melody imitation with a melody in time
+// (a lesson of the courses).
+TEST_F(tStaffSweepTest, KindsAnsweredInTimeOrByMarksAreAnsweredRight)
+{
+  // The first lesson of the courses whose melody is in time.
+  const auto lessonInTime = [this]() -> std::unique_ptr<tCourseLesson> {
+    for (auto& [name, lesson] : StandardLessons(excMelodyImit, true)) {
+      auto copy = tCourseLesson::CreateForExercise(excMelodyImit);
+      copy->Assign(*lesson, true);
+      tExcBase* exercise = Begin(excMelodyImit, std::move(copy));
+      if (!exercise)
+        continue;
+      Ask(*exercise);
+      if (exercise->VoiceList() && exercise->VoiceList()->TimeSignature().HasRhythm())
+        return std::move(lesson);
+    }
+    return nullptr;
+  };
+  for (const tExerciseID kind : {excMelodyImit, excMelodyRead, excRhythmCorr, excRhythmImit, excRhythmRead}) {
+    SCOPED_TRACE(int(Ord(kind)));
+    OSSetRandSeed(4711);
+    std::unique_ptr<tCourseLesson> lesson = kind == excMelodyImit ? lessonInTime() : nullptr;
+    ASSERT_TRUE(kind != excMelodyImit || lesson) << "no lesson imitates a melody in time";
+    tExcBase* exercise = Begin(kind, std::move(lesson));
+    ASSERT_NE(exercise, nullptr);
+    Ask(*exercise);
+    ASSERT_FALSE(exercise->NoQuestionAskedYet());
+    EXPECT_TRUE(Answer(*exercise, true));
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+    EXPECT_TRUE(Answer(*exercise, false));
+    EXPECT_FALSE(exercise->CorrectAnswer());
+  }
+}
+
+}  // namespace kvStaffSweep
