@@ -266,6 +266,12 @@ protected:
       aExercise.GUIState().SetBooleanValue(tExcGuiProperty::egpMidiInEnabled, true);
       fForm->UpdateWorkareaGUI();
     }
+    // What still plays (an imitation waiting for its answer repeats the question) is stopped
+    // first, as the student stops it.
+    if (aExercise.Flow()->IsPlaying() != tPlayItem::piNothing) {
+      fForm->StopPlaying();
+      fPlayer->RunAll();
+    }
     aExercise.NewQuestion();
     // Melody reading shows the tune and waits for the student to begin.
     const tCtrlBtnSetting& begin = aExercise.GUIState().CtrlBtnSettings().ButtonSettings[1];
