@@ -333,8 +333,9 @@ namespace kvStaffSweep {
 
 // The kinds answered in time (sung or played melodies, clapped rhythms) and by marking notes are
 // answered right through their own input: the exercise itself rates the answer as right, so that
-// the sweep draws their evaluation after a right answer. Melody imitation with a melody in time
-// (a lesson of the courses).
+// the sweep draws their evaluation after a right answer. Melody imitation both without rhythm (the
+// answer waits for its first tone; the question asked before it was left unanswered, waiting) and
+// in time (a lesson of the courses).
 TEST_F(tStaffSweepTest, KindsAnsweredInTimeOrByMarksAreAnsweredRight)
 {
   // The first lesson of the courses whose melody is in time.
@@ -351,15 +352,23 @@ TEST_F(tStaffSweepTest, KindsAnsweredInTimeOrByMarksAreAnsweredRight)
     }
     return nullptr;
   };
-  for (const tExerciseID kind : {excMelodyImit, excMelodyRead, excRhythmCorr, excRhythmImit, excRhythmRead}) {
-    SCOPED_TRACE(int(Ord(kind)));
+  const struct
+  {
+    tExerciseID Kind;
+    bool InTime;
+  } cases[] = {{excMelodyImit, false}, {excMelodyImit, true},  {excMelodyRead, false},
+               {excRhythmCorr, false}, {excRhythmImit, false}, {excRhythmRead, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(Ord(c.Kind)) << (c.InTime ? " in time" : ""));
+    std::unique_ptr<tCourseLesson> lesson = c.InTime ? lessonInTime() : nullptr;
+    ASSERT_TRUE(!c.InTime || lesson) << "no lesson of the courses is in time";
     OSSetRandSeed(4711);
-    std::unique_ptr<tCourseLesson> lesson = kind == excMelodyImit ? lessonInTime() : nullptr;
-    ASSERT_TRUE(kind != excMelodyImit || lesson) << "no lesson imitates a melody in time";
-    tExcBase* exercise = Begin(kind, std::move(lesson));
+    tExcBase* exercise = Begin(c.Kind, std::move(lesson));
     ASSERT_NE(exercise, nullptr);
     Ask(*exercise);
     ASSERT_FALSE(exercise->NoQuestionAskedYet());
+    if (!c.InTime && c.Kind == excMelodyImit)
+      ASSERT_EQ(exercise->VoiceList()->TimeSignature().HasRhythm(), false);
     EXPECT_TRUE(Answer(*exercise, true));
     EXPECT_TRUE(exercise->Answered());
     EXPECT_TRUE(exercise->CorrectAnswer());
