@@ -10,20 +10,30 @@
 #include "controls/uCtrlBase.h"
 #include "controls/uCtrlBtnHost.h"
 #include "engine/uVoiceGeneratorQuestionList.h"
+#include "engine/uVoiceGeneratorRhythm.h"
 #include "exercises/uExcChords.h"
+#include "exercises/uExcRealTime.h"
+#include "foundation/uDeveloperSettings.h"
 #include "foundation/uAssetContainer.h"
 #include "glyphs/uTruetype.h"
 #include "input/uInstButtons.h"
+#include "input/uInstExternal.h"
+#include "input/uMngr.h"
+#include "input/uMngrMsg.h"
 #include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary.h"
+#include "notation/uInstStaff.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "setup/uExSetup.h"
+#include "sound/uThreadTimer.h"
 
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -138,6 +148,10 @@ protected:
   // come about.
   bool Answer(tExcBase& aExercise, bool aRight)
   {
+    if (aRight && IsAnsweredInTime(aExercise))
+      return AnswerInTime(aExercise);
+    if (aRight && aExercise.ExerciseID() == tExerciseID::excRhythmCorr)
+      return AnswerByMarks(aExercise);
     for (int attempt = 0; attempt < 8; ++attempt) {
       if (aExercise.Answered() || aExercise.NoQuestionAskedYet())
         Ask(aExercise);
@@ -169,7 +183,7 @@ protected:
         tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
         if (aRight && edit == nullptr)
           return false;
-        if (aRight && aExercise.ExerciseID() != tExerciseID::excRhythmCorr)
+        if (aRight)
           if (tVoiceStaff* question = aExercise.GetQuestionVoice(edit)) {
             edit->Clear();
             for (int n = 0; n < question->Count(); ++n)
@@ -190,6 +204,176 @@ protected:
         return false;
     }
     return false;
+  }
+
+  // The kinds whose answer is sung, played or clapped in time with the player.
+  static bool IsAnsweredInTime(const tExcBase& aExercise)
+  {
+    return dynamic_cast<const ExcMelodicRealTime*>(&aExercise) != nullptr ||
+           dynamic_cast<const tExcRhythmRealTime*>(&aExercise) != nullptr;
+  }
+
+  // One key or clap of the answer, at a time on the player's clock.
+  struct tTimedInput
+  {
+    uint32_t At = 0;
+    bool Down = true;
+    int Tone = 0;
+  };
+
+  // The answer to the question voice from aBase on (the answer's time reference): each sounding
+  // note pressed at its place in time and let go before the next one (a tied note held on).
+  static std::vector<tTimedInput> InputsOfQuestion(const tVoiceStaff& aQuestion, uint32_t aBase, int aTempo,
+                                                   int aLatency)
+  {
+    std::vector<tTimedInput> inputs;
+    double at = 0;
+    for (int n = 0; n < aQuestion.Count(); ++n) {
+      const tNote& note = *aQuestion.Items(n);
+      const double length = note.GetDurationAtTempo(aTempo);
+      if (!note.IsRest() && !note.IsTiedBackward()) {
+        double held = length;
+        for (int t = n + 1; t < aQuestion.Count() && aQuestion.Items(t - 1)->IsTiedForward(); ++t)
+          held += aQuestion.Items(t)->GetDurationAtTempo(aTempo);
+        const uint32_t down = aBase + uint32_t(std::lround(at)) - uint32_t(aLatency) + 5;
+        inputs.push_back({down, true, note.GetTone()});
+        inputs.push_back({down + uint32_t(std::max(20L, std::lround(held) - 40)), false, note.GetTone()});
+      }
+      at += length;
+    }
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const tTimedInput& a, const tTimedInput& b) { return TickDiff(b.At, a.At) > 0; });
+    return inputs;
+  }
+
+  // A new question answered right in time, as the student gives it: the player's buffer played on
+  // its clock and, from the moment the answer opens, the question's notes as keys of the MIDI
+  // keyboard (melodies) or as claps of the clap key (rhythms) at their times from the answer's
+  // time reference. An answer that waits for the first input gets it where the waiting begins.
+  bool AnswerInTime(tExcBase& aExercise)
+  {
+    auto* melodic = dynamic_cast<ExcMelodicRealTime*>(&aExercise);
+    auto* rhythmic = dynamic_cast<tExcRhythmRealTime*>(&aExercise);
+    if (melodic) {
+      // Played on the MIDI keyboard, not sung: the input switched as the screen switches it.
+      fForm->UpdateFromSettings();
+      for (const auto& [setting, on] :
+           {std::pair{tControlledSetting::lsWave, false}, std::pair{tControlledSetting::lsMidiIn, true}}) {
+        aExercise.ControlSettings().SetChecked(setting, on);
+        aExercise.ControlSettingChanged(setting, true);
+      }
+      // (as activating the exercise with the MIDI input switched on enables the keyboard)
+      aExercise.GUIState().SetBooleanValue(tExcGuiProperty::egpMidiInEnabled, true);
+      fForm->UpdateWorkareaGUI();
+    }
+    // What still plays (an imitation waiting for its answer repeats the question) is stopped
+    // first, as the student stops it.
+    if (aExercise.Flow()->IsPlaying() != tPlayItem::piNothing) {
+      fForm->StopPlaying();
+      fPlayer->RunAll();
+    }
+    aExercise.NewQuestion();
+    // Melody reading shows the tune and waits for the student to begin.
+    const tCtrlBtnSetting& begin = aExercise.GUIState().CtrlBtnSettings().ButtonSettings[1];
+    if (begin.Enabled && begin.ImageIndex == tCtrlBtnImageKind::cbiBeginRecord &&
+        aExercise.Flow()->IsPlaying() == tPlayItem::piNothing)
+      fForm->ExecuteControlButton(1);
+    auto* list = dynamic_cast<tVoiceListRealTime*>(aExercise.VoiceList());
+    tMngrBase* manager = aExercise.InstrumentManager();
+    tVoiceStaff* question = list ? list->QuestionVoiceSelected() : nullptr;
+    if (!list || !manager || !question)
+      return false;
+    const int latency = rhythmic ? gDeveloperSettings.GetInputLatencyCompensation(tAnswerInputMethod::aipKeyboard) : 0;
+    const auto give = [&](const tTimedInput& aInput) {
+      if (TickDiff(aInput.At, fPlayer->Clock.TickCount()) > 0)
+        fPlayer->Clock.Set(aInput.At);
+      if (rhythmic) {
+        if (tMngrClap* claps = rhythmic->GetManager())
+          aInput.Down ? claps->DoClapDown(nullptr, tAnswerInputMethod::aipKeyboard)
+                      : claps->DoClapUp(nullptr, tAnswerInputMethod::aipKeyboard);
+      } else
+        fKernel->DoMidiInEvent(nullptr, uint32_t(aInput.Down ? 0x90 : 0x80) | uint32_t(aInput.Tone) << 8 |
+                                            (aInput.Down ? 90u << 16 : 0u));
+      QCoreApplication::processEvents();
+    };
+
+    tTimerThread& timer = fPlayer->Player->BufferPlayer()->TimerThread();
+    std::vector<tTimedInput> inputs;
+    size_t next = 0;
+    bool planned = false;
+    bool untimedStart = false;
+    uint32_t lastReference = list->ReferenceTimeStamp();
+    bool referenceMoved = false;
+    for (int guard = 0; guard < 20000 && !aExercise.Answered(); ++guard) {
+      uint32_t due = 0;
+      const bool more = timer.PeekNext(due);
+      if (!planned && !manager->IsReadOnly()) {
+        const tAnswerWaitTiming waiting =
+            list->WaitingForAnswer() ? list->AnswerWaitTiming() : tAnswerWaitTiming::uatNoWaiting;
+        if (waiting == tAnswerWaitTiming::uatNoWaiting ||
+            (waiting == tAnswerWaitTiming::uatTimedWaitForBars && referenceMoved)) {
+          inputs = InputsOfQuestion(*question, list->ReferenceTimeStamp(), list->RecordedTempo(), latency);
+          planned = true;
+        } else if (waiting == tAnswerWaitTiming::uatUntimedWait && !more) {
+          // The first input starts the answer; the rest follow from the reference it sets.
+          inputs = InputsOfQuestion(*question, fPlayer->Clock.TickCount() + 10, list->RecordedTempo(), latency);
+          planned = untimedStart = true;
+        }
+      }
+      if (planned && next < inputs.size() && (!more || TickDiff(due, inputs[next].At) > 0)) {
+        give(inputs[next++]);
+        if (untimedStart && next == 1 && !list->WaitingForAnswer()) {
+          // Where the answer's reference came to lie, the others follow.
+          std::vector<tTimedInput> rest =
+              InputsOfQuestion(*question, list->ReferenceTimeStamp(), list->RecordedTempo(), latency);
+          rest.erase(rest.begin());
+          inputs.resize(1);
+          inputs.insert(inputs.end(), rest.begin(), rest.end());
+          untimedStart = false;
+        }
+        continue;
+      }
+      if (!more)
+        break;
+      if (TickDiff(due, fPlayer->Clock.TickCount()) > 0)
+        fPlayer->Clock.Set(due);
+      timer.RunNext();
+      QCoreApplication::processEvents();
+      if (list->ReferenceTimeStamp() != lastReference) {
+        referenceMoved = true;
+        lastReference = list->ReferenceTimeStamp();
+      }
+    }
+    if (!aExercise.Answered()) {
+      fPlayer->RunAll();
+      if (!aExercise.Answered())
+        aExercise.EvaluateAnswer();
+    }
+    for (int i = 0; i < 20; ++i)
+      QCoreApplication::processEvents();
+    return aExercise.Answered() && aExercise.CorrectAnswer();
+  }
+
+  // Rhythm error detection answered right: a new question played to its end, each note that was
+  // changed in what was played marked on the shown rhythm (a click on it, as the staff posts it),
+  // then the evaluation asked for.
+  bool AnswerByMarks(tExcBase& aExercise)
+  {
+    Ask(aExercise);
+    auto* generator = dynamic_cast<tVGRhythmCorrection*>(aExercise.QuestionGenerator());
+    tMngrBase* manager = aExercise.InstrumentManager();
+    if (!generator || !manager)
+      return false;
+    const tSetOfByte changed = generator->GetChangeIndexSet();
+    for (size_t i = 0; i < changed.size(); ++i)
+      if (changed.test(i)) {
+        auto info = tInstMsgData::CreateInputCursorInfo(tInputCursor(int(i), false, false), 0);
+        manager->PostInstEvent(fForm->Staff, tInstEvent::ieStaffCursorUpdate, info.get());
+      }
+    QCoreApplication::processEvents();
+    aExercise.Button3Function();
+    fPlayer->RunAll();
+    return aExercise.Answered() && aExercise.CorrectAnswer();
   }
 
   std::unique_ptr<tExerciseContentsForm> fForm;

@@ -328,3 +328,54 @@ TEST_F(tStaffSweepTest, ADictatedTuneIsHiddenUntilItIsAnswered)
 }
 
 }  // namespace kvStaffSweep
+
+namespace kvStaffSweep {
+
+// The kinds answered in time (sung or played melodies, clapped rhythms) and by marking notes are
+// answered right through their own input: the exercise itself rates the answer as right, so that
+// the sweep draws their evaluation after a right answer. Melody imitation both without rhythm (the
+// answer waits for its first tone; the question asked before it was left unanswered, waiting) and
+// in time (a lesson of the courses).
+TEST_F(tStaffSweepTest, KindsAnsweredInTimeOrByMarksAreAnsweredRight)
+{
+  // The first lesson of the courses whose melody is in time.
+  const auto lessonInTime = [this]() -> std::unique_ptr<tCourseLesson> {
+    for (auto& [name, lesson] : StandardLessons(excMelodyImit, true)) {
+      auto copy = tCourseLesson::CreateForExercise(excMelodyImit);
+      copy->Assign(*lesson, true);
+      tExcBase* exercise = Begin(excMelodyImit, std::move(copy));
+      if (!exercise)
+        continue;
+      Ask(*exercise);
+      if (exercise->VoiceList() && exercise->VoiceList()->TimeSignature().HasRhythm())
+        return std::move(lesson);
+    }
+    return nullptr;
+  };
+  const struct
+  {
+    tExerciseID Kind;
+    bool InTime;
+  } cases[] = {{excMelodyImit, false}, {excMelodyImit, true},  {excMelodyRead, false},
+               {excRhythmCorr, false}, {excRhythmImit, false}, {excRhythmRead, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(Ord(c.Kind)) << (c.InTime ? " in time" : ""));
+    std::unique_ptr<tCourseLesson> lesson = c.InTime ? lessonInTime() : nullptr;
+    ASSERT_TRUE(!c.InTime || lesson) << "no lesson of the courses is in time";
+    OSSetRandSeed(4711);
+    tExcBase* exercise = Begin(c.Kind, std::move(lesson));
+    ASSERT_NE(exercise, nullptr);
+    Ask(*exercise);
+    ASSERT_FALSE(exercise->NoQuestionAskedYet());
+    if (!c.InTime && c.Kind == excMelodyImit)
+      ASSERT_EQ(exercise->VoiceList()->TimeSignature().HasRhythm(), false);
+    EXPECT_TRUE(Answer(*exercise, true));
+    EXPECT_TRUE(exercise->Answered());
+    EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
+    EXPECT_TRUE(Answer(*exercise, false));
+    EXPECT_FALSE(exercise->CorrectAnswer());
+  }
+}
+
+}  // namespace kvStaffSweep
