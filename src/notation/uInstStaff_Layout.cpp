@@ -19,6 +19,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -477,27 +478,12 @@ void tInstStaff::SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice)
 void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const tStave& aStave, const tRect& aRowRect)
 {
   tLabelNote* label = aNote.NoteLabel();
-  // Measured in the font DrawNoteLabel sizes it with again (the staff's text font at size 180,
-  // bold but in the jazz style), on the bound painter or one of its own: a chip measured narrower
-  // here than there is arranged beside its neighbours narrower than it is drawn.
-  std::unique_ptr<tMeasuringCanvas> measuring;
-  QPainter* canvas = fTargetCanvas;
-  QPainter* previous = fTTF->Canvas();
-  if (canvas == nullptr) {
-    measuring = std::make_unique<tMeasuringCanvas>();
-    canvas = &measuring->Painter();
-  }
-  fTTF->SetCanvas(canvas);
-  canvas->save();
-  fTTF->BeginDrawText(0xFF000000, 180);
-  QFont font = canvas->font();
-  font.setBold(fTTFStyle != tTTFStyle::ttJazz);
-  canvas->setFont(font);
-  label->CalcXPos(*canvas, fLineHeight);
-  label->CalcYPos(*canvas);
-  fTTF->EndDrawText();
-  canvas->restore();
-  fTTF->SetCanvas(previous);
+  // Measured in the font DrawNoteLabel sizes it with again: a chip measured narrower here than
+  // there is arranged beside its neighbours narrower than it is drawn.
+  WithStaffTextFont(0xFF000000, 180, [&](QPainter& aCanvas, const QFont&) {
+    label->CalcXPos(aCanvas, fLineHeight);
+    label->CalcYPos(aCanvas);
+  });
 
   const int width = label->LabelRect().Width();
   const int height = label->LabelRect().Height();
@@ -601,7 +587,18 @@ double tInstStaff::StaveLabelHeight(const tLabelStave& aLabel) const
 {
   if (!fTTF)
     return 0;
-  // The renderer's text font at the label's size, bold in the classical style (DrawStaveLabels),
+  // The font DrawStaveLabels draws it in.
+  double height = 0;
+  WithStaffTextFont(aLabel.TextColor(), aLabel.TextSize(), [&](QPainter& aCanvas, const QFont& aFont) {
+    height = QFontMetricsF(aFont, aCanvas.device()).height();
+  });
+  return height;
+}
+
+void tInstStaff::WithStaffTextFont(tAlphaColor aColor, int aSize,
+                                   const std::function<void(QPainter&, const QFont&)>& aMeasure) const
+{
+  // The renderer's text font at aSize, bold but in the jazz style, as the staff's texts are drawn,
   // on the bound painter or one of its own.
   std::unique_ptr<tMeasuringCanvas> measuring;
   QPainter* canvas = fTargetCanvas;
@@ -612,14 +609,14 @@ double tInstStaff::StaveLabelHeight(const tLabelStave& aLabel) const
   }
   fTTF->SetCanvas(canvas);
   canvas->save();
-  fTTF->BeginDrawText(aLabel.TextColor(), aLabel.TextSize());
+  fTTF->BeginDrawText(aColor, aSize);
   QFont font = canvas->font();
   font.setBold(fTTFStyle != tTTFStyle::ttJazz);
-  const double height = QFontMetricsF(font, canvas->device()).height();
+  canvas->setFont(font);
+  aMeasure(*canvas, font);
   fTTF->EndDrawText();
   canvas->restore();
   fTTF->SetCanvas(previous);
-  return height;
 }
 
 void tInstStaff::MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const
