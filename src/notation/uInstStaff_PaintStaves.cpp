@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace kvStaffPaint;
 
@@ -562,6 +563,8 @@ void tInstStaff::DrawStaveLabels()
   QPainter& c = *fTargetCanvas;
   const bool classical = fTTFStyle != tTTFStyle::ttJazz;
   const tSystem& staves = sheet.Staves();
+  // What the first row draws, gathered once for every label that is placed among it.
+  std::optional<std::vector<tRect>> obstacles;
   for (const tStaveVoiceType pass : {tStaveVoiceType::svtNormal, tStaveVoiceType::svtChords}) {
     for (int s = 0; s < staves.Count(); ++s) {
       const tStave& stave = *staves[s];
@@ -619,7 +622,9 @@ void tInstStaff::DrawStaveLabels()
         for (int above = 0; above < s; ++above)
           if (!staves[above]->RowRects.empty())
             highest = std::max<double>(highest, staves[above]->RowRects[0].Bottom + clearance);
-        std::vector<tRect> boxes = StaveLabelObstacles();
+        if (!obstacles)
+          obstacles = StaveLabelObstacles();
+        std::vector<tRect> boxes = *obstacles;
         std::erase_if(boxes, [&](const tRect& aBox) {
           return aBox.Bottom + clearance <= highest || aBox.Top - clearance >= lowest + h;
         });
