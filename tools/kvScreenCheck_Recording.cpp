@@ -1,6 +1,7 @@
 #include "kvScreenCheck_Recording.h"
 
 #include "controls/uCtrlBase.h"
+#include "input/uInstBase.h"
 #include "foundation/uFontNames.h"
 
 #include <QFontMetricsF>
@@ -436,10 +437,13 @@ tRecording Record(QWidget* aWindow)
       control->SetDoubleBufferEnabled(false);
       buffered.emplace_back(control);
     }
+  // Instruments that render into a bitmap of their own (the staff, the tone names) do likewise.
+  tInstOffscreenBase::SetPaintStraight(true);
   {
     tRecordingDevice device(recording, aWindow->size());
     aWindow->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
+  tInstOffscreenBase::SetPaintStraight(false);
   MarkHidden(recording);
   for (const QPointer<tCtrlDoubleBuffer>& control : buffered)
     if (control) {

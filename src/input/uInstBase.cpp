@@ -540,6 +540,25 @@ tInstOffscreenBase::~tInstOffscreenBase() = default;
 
 void tInstOffscreenBase::PaintToOffscreenBmp(const QRectF& /*aClientRect*/) {}
 
+namespace {
+bool gPaintStraight = false;
+}
+
+bool tInstOffscreenBase::PaintClientStraight(QPainter& /*aCanvas*/, const QRectF& /*aClientRect*/)
+{
+  return false;
+}
+
+void tInstOffscreenBase::SetPaintStraight(bool aOn)
+{
+  gPaintStraight = aOn;
+}
+
+bool tInstOffscreenBase::PaintStraight()
+{
+  return gPaintStraight;
+}
+
 void tInstOffscreenBase::Resized()
 {
   tInstBase::Resized();
@@ -581,6 +600,8 @@ void tInstOffscreenBase::PaintClient(QPainter& aCanvas, const QRectF& aClientRec
       tInstBase::PaintClient(aCanvas, aClientRect);
       return;
     }
+    if (PaintStraight() && !voices->IsUpdating() && PaintClientStraight(aCanvas, aClientRect))
+      return;
     if (!voices->IsUpdating())
       PaintToOffscreenBmp(aClientRect);
     aCanvas.save();

@@ -312,6 +312,14 @@ public:
 
   // Renders the instrument into the bitmap; empty here.
   virtual void PaintToOffscreenBmp(const QRectF& aClientRect);
+  // Paints what the bitmap would show straight onto aCanvas (logical units, the client
+  // rectangle), so that a recording paint device sees each text and shape on its own. False: this
+  // instrument cannot, and its bitmap is copied as usual. Used only while PaintStraight() is on.
+  virtual bool PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect);
+  // Process-wide, main thread: while on, every instrument that can paints straight (the screen
+  // check's recording switches it on around one render of a window).
+  static void SetPaintStraight(bool aOn);
+  static bool PaintStraight();
 
   void Resized() override;
   // Renders (unless the score is inside an update) and copies the viewport into the client.

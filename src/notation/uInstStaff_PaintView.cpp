@@ -98,6 +98,8 @@ void tInstStaff::PaintClient(QPainter& aCanvas, const QRectF& aClientRect)
       tInstBase::PaintClient(aCanvas, aClientRect);
       return;
     }
+    if (PaintStraight() && !voices->IsUpdating() && PaintClientStraight(aCanvas, aClientRect))
+      return;
     if (!voices->IsUpdating())
       PaintToOffscreenBmp(aClientRect);
     aCanvas.save();
