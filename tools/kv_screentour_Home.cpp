@@ -1,0 +1,106 @@
+// The screen tour: the home screen, its training modes and its help overlay.
+
+#include "kv_screentour.h"
+
+#include "controls/uCtrlSkinBtnIcon.h"
+#include "controls/uCtrlSkinBtn.h"
+#include "controls/uCtrlCollection.h"
+#include "kernel/frInfoLayer.h"
+#include "screens/home/frHomeScreen.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace kvScreenTour {
+
+// ---------------------------------------------------------------------------------------------
+// Home
+
+void tTour::HomePages()
+{
+  tHomeScreenFrame* home = Home();
+  if (!WaitFor([home] { return home && home->ListBox_TrainingMode->Count() > 0 && home->Layout_Main->isVisible(); },
+               QStringLiteral("the home screen's training modes"))) {
+    Miss(QStringLiteral("home"), QStringLiteral("no training modes"));
+    return;
+  }
+  Settle();
+  Shot(QStringLiteral("home"));
+
+  // The hover captions of the round buttons.
+  QTest::mouseMove(home->Button_Results);
+  Settle();
+  Shot(QStringLiteral("home-hover-results"));
+  QTest::mouseMove(home->Layout_TrainingMode, QPoint(5, 5));
+
+  // Each training mode: its activities and/or its lesson tree.
+  for (int i = 0; i < home->ListBox_TrainingMode->Count(); ++i) {
+    auto* entry = dynamic_cast<tHomeModeListItem*>(home->ListBox_TrainingMode->ListItems(i));
+    if (!entry || !entry->Item || !entry->isEnabled())
+      continue;
+    const QString mode = QStringLiteral("mode-") + Slug(entry->Item->Title());
+    if (!OpenMode(i)) {
+      Miss(mode, QStringLiteral("the training mode did not open"));
+      continue;
+    }
+    Settle();
+    if (home->LessonSelectionStep() == tLessonSelectionStep::lsActivity) {
+      Shot(mode + QStringLiteral("-activities"));
+      // The last tiles, scrolled to.
+      if (tCtrlCollection* tiles = home->Collection_Activity; tiles->ScrollBarShown()) {
+        tiles->ScrollBar()->setValue(tiles->ScrollBar()->maximum());
+        Settle();
+        Shot(mode + QStringLiteral("-activities-end"));
+        tiles->ScrollBar()->setValue(0);
+      }
+      if (home->Button_Lesson->isVisible()) {
+        Click(home->Button_Lesson);
+        Settle();
+      }
+    }
+    if (home->LessonSelectionStep() == tLessonSelectionStep::lsLesson) {
+      // The first module opened, its first lesson chosen.
+      QTreeWidget* tree = home->TreeView_Lesson;
+      if (tree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* module = tree->topLevelItem(0);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module).center());
+        Settle();
+        module->setExpanded(true);
+        Settle();
+        if (module->childCount() > 0)
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(module->child(0)).center());
+      }
+      Settle();
+      Shot(mode + QStringLiteral("-lessons"));
+      if (home->Button_CourseDescription->isVisible()) {
+        Click(home->Button_CourseDescription);
+        Settle();
+        Shot(mode + QStringLiteral("-description"));
+        home->Button_CourseDescriptionClick();
+      }
+    }
+    Click(home->SkinButton_Back);
+    WaitFor([home] { return home->Layout_TrainingMode->isVisible(); }, QStringLiteral("the training modes again"));
+  }
+  Settle();
+
+  // The help overlay of the home screen.
+  Click(home->Button_Help);
+  if (WaitFor([] { return tInfoLayerFrame::Instance() && tInfoLayerFrame::Instance()->IsVisible(); },
+              QStringLiteral("the help overlay"), 3000)) {
+    Settle();
+    Shot(QStringLiteral("home-help"));
+    // A hot spot's text, pointed at.
+    QTest::mouseMove(Form(), home->Button_Settings->mapTo(Form(), home->Button_Settings->rect().center()));
+    Settle();
+    Shot(QStringLiteral("home-help-settings"));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+  } else {
+    Miss(QStringLiteral("home-help"), QStringLiteral("no help overlay"));
+  }
+  Settle();
+}
+
+}  // namespace kvScreenTour
