@@ -1,7 +1,8 @@
 // kv_screentour: a tour of every screen of the program, for a developer to look at by hand and
 // for the screen check (scripts/screens runs it under a virtual display at 100 % and 200 %).
 //
-//   kv_screentour <output folder> [--keep-root] [--check] [--takes <folder>]
+//   kv_screentour <output folder> [--keep-root] [--allow <allow-list>] [--takes <folder>]
+//                 [--check | --plant [--plant-rule <rule>] [--plant-states <state,...>]]
 //
 // KV_TOUR_ONLY=home,results limits the tour to some of its parts (home lesson exercises
 // preferences results mic dialogs login teacher); KV_TOUR_KINDS=chordid,rhythmread to some
@@ -19,7 +20,14 @@
 // (no animation running, no delayed call or blinking due soon, no online request under way).
 //
 // --check runs the screen check (tools/kvScreenCheck.h) on every state as it is pictured: the
-// findings are printed, written to findings.txt beside tour.txt, and make the exit code 4.
+// findings are printed, written to findings.txt beside tour.txt, and make the exit code 4. A
+// state that was not reached makes it 8 (12 with findings).
+//
+// --plant: the planted mode (kv_screentour_Plant.cpp) instead of the tour: the faults of
+// tools/kvScreenCheck_Plant.cpp planted into a few states and required reported; exit code 6
+// when one was not (or was not taken back, or a state to plant into was not reached).
+// --plant-rule <rule> plants only that rule's faults, --plant-states <state,...> only into those
+// states (as the summary names them); --list-plants prints every fault's rule and name and ends.
 //
 // --takes <folder>: the sung takes of scripts/make_sung_takes.py (tone-<midi>.raw). The private
 // HOME's .asoundrc then makes ALSA's default capture a file device that reads raw 16-bit mono
@@ -251,7 +259,8 @@ QString tTour::Busy() const
 
 void tTour::Check(const QString& aState)
 {
-  if (!fCheck)
+  // The planted mode checks only the states it plants into, itself.
+  if (!fCheck || fPlant)
     return;
   const std::vector<tScreenFinding> findings = fCheck->CheckState(aState);
   if (findings.empty())
@@ -285,6 +294,12 @@ void tTour::Shot(const QString& aState, QWidget* aWindow)
     return;
   }
   Settle();
+  if (fPlant) {
+    // The planted mode pictures nothing: it passes by on its way to the states it plants into.
+    if (PlantTarget(aState))
+      PlantInto(aState, window);
+    return;
+  }
   const QImage image = window->grab().toImage();
   image.save(QDir(fOutDir).filePath(name));
   Note(QStringLiteral("%1  %2").arg(name, -48).arg(window == Form() ? QStringLiteral("main window")
@@ -327,6 +342,7 @@ void tTour::WatchDialogs()
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
   Check(QStringLiteral("dialog-") + Slug(text).left(30));
+  fDialogTexts << text;
   // A question is answered No (nothing the tour changed is saved); anything else is closed.
   QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
   Note(QStringLiteral("%1  a dialog window came up: \"%2\" (%3)")
@@ -336,6 +352,14 @@ void tTour::WatchDialogs()
     no->click();
   else
     dialog->reject();
+}
+
+bool tTour::DialogCameSince(int aSince, const QString& aText) const
+{
+  for (qsizetype i = aSince; i < fDialogTexts.size(); ++i)
+    if (fDialogTexts[i].startsWith(aText))
+      return true;
+  return false;
 }
 
 void tTour::Miss(const QString& aState, const QString& aWhy)
@@ -446,22 +470,26 @@ void tTour::Run()
   tMainForm::fAnimationsOff = true;
   tMicTuningFrame::SetAnimationsEnabled(false);
 
-  const std::pair<const char*, void (tTour::*)()> parts[] = {
-      {"home", &tTour::HomePages},          {"lesson", &tTour::CourseLesson}, {"exercises", &tTour::ExerciseKinds},
-      {"preferences", &tTour::Preferences}, {"results", &tTour::Results},     {"mic", &tTour::MicWizard},
-      {"dialogs", &tTour::Dialogs},         {"login", &tTour::Login},         {"teacher", &tTour::TeacherScreens},
-  };
-  const QStringList only = qEnvironmentVariable("KV_TOUR_ONLY").split(u',', Qt::SkipEmptyParts);
-  for (const auto& [name, part] : parts) {
-    if (!only.isEmpty() && !only.contains(QString::fromLatin1(name)))
-      continue;
-    Note(QStringLiteral("== %1").arg(QString::fromLatin1(name)));
-    (this->*part)();
-    if (QString::fromLatin1(name) == QLatin1String("results"))
-      MusicLibrary(QStringLiteral("music-library"));
+  if (fPlant) {
+    RunPlanted();
+  } else {
+    const std::pair<const char*, void (tTour::*)()> parts[] = {
+        {"home", &tTour::HomePages},          {"lesson", &tTour::CourseLesson}, {"exercises", &tTour::ExerciseKinds},
+        {"preferences", &tTour::Preferences}, {"results", &tTour::Results},     {"mic", &tTour::MicWizard},
+        {"dialogs", &tTour::Dialogs},         {"login", &tTour::Login},         {"teacher", &tTour::TeacherScreens},
+    };
+    const QStringList only = qEnvironmentVariable("KV_TOUR_ONLY").split(u',', Qt::SkipEmptyParts);
+    for (const auto& [name, part] : parts) {
+      if (!only.isEmpty() && !only.contains(QString::fromLatin1(name)))
+        continue;
+      Note(QStringLiteral("== %1").arg(QString::fromLatin1(name)));
+      (this->*part)();
+      if (QString::fromLatin1(name) == QLatin1String("results"))
+        MusicLibrary(QStringLiteral("music-library"));
+    }
   }
   GoHome();
-  if (fCheck)
+  if (fCheck && !fPlant)
     for (const QString& entry : fCheck->UnusedAllowed())
       Note(QStringLiteral("allow-list entry that matched nothing at %1 %: %2").arg(fScale * 100).arg(entry));
   Form()->close();
@@ -500,6 +528,9 @@ int main(int argc, char** argv)
   QString allowList;
   bool keepRoot = false;
   bool check = false;
+  bool plant = false;
+  QString plantRule;
+  QStringList plantStates;
   bool usage = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg(argv[i]);
@@ -507,7 +538,17 @@ int main(int argc, char** argv)
       keepRoot = true;
     else if (arg == "--check")
       check = true;
-    else if (arg == "--takes" && i + 1 < argc)
+    else if (arg == "--plant")
+      plant = true;
+    else if (arg == "--plant-rule" && i + 1 < argc)
+      plantRule = QString::fromLocal8Bit(argv[++i]);
+    else if (arg == "--plant-states" && i + 1 < argc)
+      plantStates = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
+    else if (arg == "--list-plants") {
+      for (const kvScreenCheck::tPlant& planted : kvScreenCheck::Plants())
+        std::printf("%s\t%s\n", qPrintable(planted.Rule), qPrintable(planted.Name));
+      return 0;
+    } else if (arg == "--takes" && i + 1 < argc)
       takes = QString::fromLocal8Bit(argv[++i]);
     else if (arg == "--allow" && i + 1 < argc)
       allowList = QString::fromLocal8Bit(argv[++i]);
@@ -517,8 +558,9 @@ int main(int argc, char** argv)
       usage = true;
   }
   if (outDir.isEmpty() || usage) {
-    std::fprintf(stderr, "usage: kv_screentour <output folder> [--keep-root] [--check] [--allow <allow-list>] "
-                         "[--takes <folder>]\n");
+    std::fprintf(stderr, "usage: kv_screentour <output folder> [--keep-root] [--check | --plant [--plant-rule <rule>] "
+                         "[--plant-states <state,...>]] "
+                         "[--allow <allow-list>] [--takes <folder>]\n       kv_screentour --list-plants\n");
     return 2;
   }
   QDir().mkpath(outDir);
@@ -565,7 +607,9 @@ int main(int argc, char** argv)
     if (aStep == QLatin1String("Profiles") && gWindowsWndMsg)
       gWindowsWndMsg->Source().SetPortLists(nullptr, nullptr);
     if (aStep == QLatin1String("MessageLoop")) {
-      tour = std::make_unique<tTour>(block, outDir, singer, check, allowList);
+      tour = std::make_unique<tTour>(block, outDir, singer, check || plant, allowList);
+      if (plant)
+        tour->SetUpPlants(plantRule, plantStates);
       QTimer::singleShot(0, qApp, [&tour] { tour->Run(); });
     }
   };
@@ -573,7 +617,12 @@ int main(int argc, char** argv)
 
   int missed = 0;
   int findings = 0;
-  if (tour) {
+  int plantFailures = 0;
+  if (tour && plant) {
+    plantFailures = tour->PlantSummary();
+    std::printf("kv_screentour: %s (planted faults: %d failures, %lld s)\n", qPrintable(outDir), plantFailures,
+                static_cast<long long>(clock.elapsed() / 1000));
+  } else if (tour) {
     missed = tour->Missed();
     findings = tour->FindingCount();
     std::printf("kv_screentour: %s (%d states missed, %s, %lld s)\n", qPrintable(outDir), missed,
@@ -590,5 +639,8 @@ int main(int argc, char** argv)
     return 1;
   if (code != 0)
     return code;
-  return findings > 0 ? 4 : 0;
+  // 4: findings; 8: states not reached (12: both); 6: planted faults not reported or not taken back.
+  if (plant)
+    return plantFailures > 0 ? 6 : 0;
+  return (findings > 0 ? 4 : 0) | (missed > 0 ? 8 : 0);
 }

@@ -11,17 +11,19 @@
 //                                   singing, marks)
 //   kv_screentour_Preferences.cpp   every page of the preferences
 //   kv_screentour_Results.cpp       the results and the music library
-//   kv_screentour_Mic.cpp           the microphone wizard, and the singer behind the tour's
-//                                   microphone
+//   kv_screentour_Mic.cpp           the microphone wizard, the dialog shown without a
+//                                   microphone, and the singer behind the tour's microphone
 //   kv_screentour_Dialogs.cpp       the message box and the progress dialog
 //   kv_screentour_Online.cpp        the online login and the teacher's screens
 //   kv_screentour_CourseEditor.cpp  the course editor
+//   kv_screentour_Plant.cpp         the planted mode: faults planted into a few of these states
 
 #include "app/foMain.h"
 #include "app/uProgramBlock.h"
 #include "exercises/uExcList.h"
 #include "foundation/uBasicDef.h"
 #include "kernel/uKorKernel.h"
+#include "kvScreenCheck_Plant.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +31,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -77,6 +80,10 @@ public:
   // in aHome. False (and no device) when the takes or the pipe are missing.
   bool Open(const QString& aTakes, const QString& aHome);
   bool IsOpen() const { return fPipe >= 0; }
+  // Takes the capture device away (the default device then records from nothing that opens) or
+  // gives it back, as unplugging and plugging in a microphone would; the program notices when it
+  // reads its device list again.
+  bool SetCaptureDevice(bool aPresent);
 
   // Sings the tone aMidi for aMS milliseconds (from now on; what was being sung stops).
   void SingTone(int aMidi, int aMS) { SingNotes({{aMidi, aMS}}); }
@@ -89,7 +96,10 @@ public:
 
 private:
   void Loop();
+  bool WriteConfig(bool aCapture);
 
+  QString fHome;
+  QString fPipePath;
   std::array<std::vector<int16_t>, 49> fTakes;
   int fPipe = -1;
   mutable std::mutex fLock;
@@ -122,6 +132,13 @@ public:
   int Missed() const { return fMissed; }
   // The findings of the screen check (0 without --check).
   int FindingCount() const;
+  // The planted mode instead of the tour (kv_screentour_Plant.cpp): the faults of aRule only
+  // when it is not empty, planted into the states aStates only (as the summary names them) when
+  // it is not empty. Call before Run.
+  void SetUpPlants(const QString& aRule, const QStringList& aStates);
+  // Prints how many planted faults each rule reported, and which were not reported or not taken
+  // back; returns how many of these failures there were.
+  int PlantSummary();
 
 private:
   // ---- Helpers ----
@@ -157,6 +174,9 @@ private:
   // A dialog window of the platform that came up unasked (a message box): pictured with the
   // main window around it and closed, so that the tour goes on. Runs from its own timer.
   void WatchDialogs();
+  // Whether a dialog window whose text begins with aText was pictured since the count aSince of
+  // dialog windows.
+  bool DialogCameSince(int aSince, const QString& aText) const;
   // A state that was not reached keeps its number; the list says so.
   void Miss(const QString& aState, const QString& aWhy);
   static void Click(QWidget* aWidget, QPoint aAt = QPoint(-1, -1));
@@ -191,10 +211,33 @@ private:
   void Results();
   void MusicLibrary(const QString& aPrefix);
   void MicWizard();
+  // The dialog shown when no microphone is found, with the tour's capture device taken away.
+  void NoMicrophone();
   void Dialogs();
   void Login();
   void TeacherScreens();
   void CourseEditor();
+
+  // ---- The planted mode ----
+  // The parts that lead to the states the faults are planted into, as far as they are wanted.
+  void RunPlanted();
+  // Whether a state still to plant into is one of aPatterns (a pattern ending in "-" stands for
+  // any state that begins with it).
+  bool PlantStateWanted(const QStringList& aPatterns) const;
+  // Whether aState is one the faults are planted into (each once).
+  bool PlantTarget(const QString& aState);
+  // Plants each fault into aWindow's state in turn and checks that it is reported and taken back.
+  void PlantInto(const QString& aState, QWidget* aWindow);
+  struct tPlantRecord
+  {
+    QStringList Placed;
+    QStringList Reported;
+    QStringList NotUndone;
+  };
+  bool fPlant = false;
+  std::vector<kvScreenCheck::tPlant> fPlants;
+  std::vector<tPlantRecord> fPlantRecords;
+  QStringList fPlantStates;
 
   tProgramBlock& fBlock;
   QString fOutDir;
@@ -208,6 +251,8 @@ private:
   std::unique_ptr<tScreenCheck> fCheck;
   int fScale = 1;
   tEventCounter fEvents;
+  // The dialog windows pictured so far, their texts.
+  QStringList fDialogTexts;
 };
 
 }  // namespace kvScreenTour

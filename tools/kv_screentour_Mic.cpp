@@ -4,7 +4,9 @@
 
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlSkinBtn.h"
+#include "foundation/uProgStr.h"
 #include "screens/setup/frMicTuningWizard.h"
+#include "sound/uAudioInput.h"
 
 #include <QPushButton>
 #include <QAction>
@@ -56,17 +58,34 @@ bool tSinger::Open(const QString& aTakes, const QString& aHome)
   if (fPipe < 0)
     return false;
   fcntl(fPipe, F_SETPIPE_SZ, 4 * cChunkFrames * 2);
-  // The default device: no playback (as on a machine without a sound card), capture from the
-  // pipe, at the format, channels and rate the program records (no converting plugin between).
-  QFile config(QDir(aHome).filePath(QStringLiteral(".asoundrc")));
-  if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  fHome = aHome;
+  fPipePath = pipe;
+  if (!WriteConfig(true))
     return false;
-  config.write("pcm.!default {\n  type asym\n  playback.pcm \"hw:0\"\n  capture.pcm {\n    type file\n"
-               "    slave.pcm { type null }\n    file \"/dev/null\"\n    infile \"" +
-               pipe.toUtf8() + "\"\n    format \"raw\"\n  }\n}\n");
-  config.close();
   fThread = std::thread([this] { Loop(); });
   return true;
+}
+
+bool tSinger::WriteConfig(bool aCapture)
+{
+  // The default device: no playback (as on a machine without a sound card), capture from the
+  // pipe, at the format, channels and rate the program records (no converting plugin between);
+  // or, without a microphone, no capture either. (ALSA reads the file again when it changed.)
+  QFile config(QDir(fHome).filePath(QStringLiteral(".asoundrc")));
+  if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  if (aCapture)
+    config.write("pcm.!default {\n  type asym\n  playback.pcm \"hw:0\"\n  capture.pcm {\n    type file\n"
+                 "    slave.pcm { type null }\n    file \"/dev/null\"\n    infile \"" +
+                 fPipePath.toUtf8() + "\"\n    format \"raw\"\n  }\n}\n");
+  else
+    config.write("pcm.!default {\n  type asym\n  playback.pcm \"hw:0\"\n  capture.pcm \"hw:0\"\n}\n");
+  return config.error() == QFileDevice::NoError;
+}
+
+bool tSinger::SetCaptureDevice(bool aPresent)
+{
+  return IsOpen() && WriteConfig(aPresent);
 }
 
 void tSinger::SingNotes(const std::vector<std::pair<int, int>>& aNotes)
@@ -195,7 +214,48 @@ void tTour::MicWizard()
     Miss(QStringLiteral("mic-wizard-claps"), QStringLiteral("not shown"));
   }
   close();
+  NoMicrophone();
   GoHome();
+}
+
+void tTour::NoMicrophone()
+{
+  GoHome();
+  // The dialog window comes up by itself and is pictured by the dialog watch, named by its text.
+  const QString text = gProgStr.Lines(227);
+  const QString state = QStringLiteral("dialog-") + Slug(text).left(30);
+  if (!gAudioInput) {
+    Miss(state, QStringLiteral("no audio input"));
+    return;
+  }
+  // The microphone unplugged: the program reads its device list again and finds no input.
+  gAudioInput->Stop();
+  gAudioInput->CloseDevice();
+  fSinger.SetCaptureDevice(false);
+  gAudioInput->UpdateDevices();
+  const qsizetype since = fDialogTexts.size();
+  // The microphone wizard from the menu starts listening: no microphone is found.
+  QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
+  item->setVisible(true);
+  item->trigger();
+  if (!WaitFor([this, since, text] { return DialogCameSince(int(since), text); },
+               QStringLiteral("the dialog that no microphone was found"), 5000))
+    Miss(state, QStringLiteral("not shown"));
+  if (tMicTuningFrame* wizard = tMicTuningFrame::Instance(); wizard && wizard->Rectangle_Main->isVisible()) {
+    if (!wizard->Label_Skip->isVisible())
+      Click(wizard->Button_Help);
+    Settle();
+    Click(wizard->Label_Skip);
+  }
+  WaitFor([this] { return Form()->Rectangle_PopUp()->isHidden(); }, QStringLiteral("the wizard closed"), 3000);
+  // The microphone plugged in again.
+  fSinger.SetCaptureDevice(true);
+  gAudioInput->UpdateDevices();
+  QStringList devices;
+  gAudioInput->ListDevices(devices);
+  if (fSinger.IsOpen() && devices.isEmpty())
+    Note(QStringLiteral("     (the microphone did not come back)"));
+  Settle();
 }
 
 }  // namespace kvScreenTour
