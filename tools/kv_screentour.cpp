@@ -545,7 +545,7 @@ int main(int argc, char** argv)
     else if (arg == "--plant-states" && i + 1 < argc)
       plantStates = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
     else if (arg == "--list-plants") {
-      for (const kvScreenCheck::tPlant& planted : kvScreenCheck::Plants())
+      for (const kvScreenCheck::tPlant& planted : TourPlants())
         std::printf("%s\t%s\n", qPrintable(planted.Rule), qPrintable(planted.Name));
       return 0;
     } else if (arg == "--takes" && i + 1 < argc)

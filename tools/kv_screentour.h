@@ -59,6 +59,10 @@ namespace kvScreenTour {
 // A short name of a text for a picture's file name: lower case, words joined by "-".
 QString Slug(const QString& aText);
 
+// The faults the planted mode plants: the check's own, and with KV_TOUR_TEST_PLANT=1 one of the
+// tour's (kv_screentour_Plant.cpp).
+std::vector<kvScreenCheck::tPlant> TourPlants();
+
 // ---------------------------------------------------------------------------------------------
 // The microphone: a singer who sings prepared takes into a pipe that ALSA's default capture reads
 //

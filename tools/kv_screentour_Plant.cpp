@@ -66,13 +66,18 @@ kvScreenCheck::tPlant TestPlant()
 
 }  // namespace
 
-void tTour::SetUpPlants(const QString& aRule, const QStringList& aStates)
+std::vector<kvScreenCheck::tPlant> TourPlants()
 {
-  fPlant = true;
   std::vector<kvScreenCheck::tPlant> plants = kvScreenCheck::Plants();
   if (qEnvironmentVariable("KV_TOUR_TEST_PLANT") == QLatin1String("1"))
     plants.push_back(TestPlant());
-  for (kvScreenCheck::tPlant& plant : plants)
+  return plants;
+}
+
+void tTour::SetUpPlants(const QString& aRule, const QStringList& aStates)
+{
+  fPlant = true;
+  for (kvScreenCheck::tPlant& plant : TourPlants())
     if (aRule.isEmpty() || plant.Rule == aRule)
       fPlants.push_back(std::move(plant));
   fPlantRecords.assign(fPlants.size(), {});
@@ -100,6 +105,9 @@ void tTour::RunPlanted()
       {"login", &tTour::Login, {QStringLiteral("course-editor-lesson-setup")}},
       {"editor", &tTour::CourseEditor, {QStringLiteral("course-editor-lesson-setup")}},
   };
+  // No faults, nothing to visit.
+  if (fPlants.empty())
+    return;
   if (fPlantStates.isEmpty())
     for (const tPlantPart& part : parts)
       for (const QString& state : part.States)
@@ -184,7 +192,7 @@ void tTour::PlantInto(const QString& aState, QWidget* aWindow)
 
 int tTour::PlantSummary()
 {
-  // Per rule: how many of its faults were reported in at least one state.
+  // Per rule: how many of its faults were reported in at least one state, and where.
   std::map<QString, std::pair<int, int>> rules;
   std::map<QString, QStringList> reportedIn;
   QStringList lines;
@@ -193,9 +201,9 @@ int tTour::PlantSummary()
     const tPlantRecord& record = fPlantRecords[p];
     auto& [reported, all] = rules[fPlants[p].Rule];
     ++all;
-    for (const QString& state : record.Reported)
-      if (!reportedIn[fPlants[p].Rule].contains(state))
-        reportedIn[fPlants[p].Rule] << state;
+    // The first state each fault was reported in: enough to plant them all again (--plant-states).
+    if (!record.Reported.isEmpty() && !reportedIn[fPlants[p].Rule].contains(record.Reported.first()))
+      reportedIn[fPlants[p].Rule] << record.Reported.first();
     if (!record.Reported.isEmpty()) {
       ++reported;
     } else {
