@@ -76,8 +76,7 @@ bool PlainLabel(const QLabel* aLabel, int aLeast = 6)
 {
   const QString text = aLabel->text().trimmed();
   return aLabel->pixmap().isNull() && !aLabel->wordWrap() && !Qt::mightBeRichText(text) && !text.contains(u'\n') &&
-         text.size() >= aLeast && !text.contains(QChar(0x2026)) && aLabel->isEnabled() &&
-         aLabel->styleSheet().isEmpty();
+         text.size() >= aLeast && !text.contains(QChar(0x2026)) && aLabel->isEnabled();
 }
 
 template <typename tWidget, typename tAccept>
@@ -132,6 +131,9 @@ QColor GreyAt(const QColor& aBackground, double aRatio)
 // A style sheet with one more rule, so that what it held goes on holding.
 QString WithRule(const QString& aSheet, const QString& aSelector, const QString& aDeclarations)
 {
+  // A sheet of bare declarations takes one more; a sheet of rules one more rule.
+  if (!aSheet.trimmed().isEmpty() && !aSheet.contains(u'{'))
+    return aSheet.trimmed() + (aSheet.trimmed().endsWith(u';') ? QStringLiteral(" ") : QStringLiteral("; ")) + aDeclarations;
   return aSheet + QStringLiteral("\n%1 { %2 }").arg(aSelector, aDeclarations);
 }
 
@@ -245,8 +247,7 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
 {
   // A label with room beside its words: its words shortened to 60 % of their width.
   QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) {
-    return PlainLabel(aLabel, 10) && aLabel->width() >= Advance(aLabel, aLabel->text()) + 8 &&
-           (aLabel->alignment() & Qt::AlignLeft);
+    return PlainLabel(aLabel, 10) && aLabel->width() >= Advance(aLabel, aLabel->text()) + 8;
   });
   if (!label)
     return QString();
@@ -448,8 +449,10 @@ struct tLabelColourAccess : tLabelInArea
 QString PlantStaffLabel(QWidget* aWindow, tUndo& aUndo)
 {
   // A stave label of a shown staff coloured at 2 : 1 on the paper.
-  for (tInstStaff* staff : aWindow->findChildren<tInstStaff*>()) {
-    if (!Seen(aWindow, staff) || !staff->GetVoices())
+  // (The staff declares no meta-object of its own: found by its C++ type.)
+  for (QWidget* widget : aWindow->findChildren<QWidget*>()) {
+    auto* staff = dynamic_cast<tInstStaff*>(widget);
+    if (!staff || !Seen(aWindow, staff) || !staff->GetVoices())
       continue;
     const tSheetParams& sheet = staff->GetVoices()->SheetParams();
     for (int s = 0; s < sheet.Staves().Count(); ++s) {
@@ -484,8 +487,7 @@ QString PlantThumb(QWidget* aWindow, tUndo& aUndo)
   // A scroll bar whose thumb stands at 1.2 : 1 on its track.
   QScrollBar* bar = nullptr;
   for (QScrollBar* b : aWindow->findChildren<QScrollBar*>())
-    if (b->isVisible() && b->maximum() > b->minimum() && b->window() == aWindow && b->isEnabled() &&
-        !InOverlay(FindOverlays(aWindow), b)) {
+    if (b->maximum() > b->minimum() && b->isEnabled() && Seen(aWindow, b)) {
       bar = b;
       break;
     }

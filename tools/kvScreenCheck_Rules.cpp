@@ -113,6 +113,25 @@ bool IsControl(const QWidget* aWidget)
 
 QWidget* WidgetAt(const tContext& aContext, QPointF aPoint);
 
+// The control of the page whose help topic a ring of the help overlay shows (nullptr: none, or
+// the same topic on two controls).
+QWidget* TopicControlOf(const tContext& aContext, const QWidget* aRing)
+{
+  const QString tag = TagString(aRing);
+  QWidget* found = nullptr;
+  for (QWidget* w : aContext.Window()->findChildren<QWidget*>()) {
+    if (!w->isVisible() || aContext.OverlayOf(w) || !tHelpTopics::HasHelpTopic(w))
+      continue;
+    for (const tHelpTopicData& topic : tHelpTopics::GetControlTopics(w))
+      if (topic.ToTagString() == tag) {
+        if (found && found != w)
+          return nullptr;
+        found = w;
+      }
+  }
+  return found;
+}
+
 
 bool LooksElided(const QString& aText)
 {
@@ -771,6 +790,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       const QPointF corner = tInfoLayerFrame::PopupCorner(callout, help->PopupDirection());
       double nearest = 1e9;
       QPointF centre;
+      QWidget* nearestRing = nullptr;
       for (QObject* child : overlay->children()) {
         auto* ring = qobject_cast<QWidget*>(child);
         if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
@@ -781,9 +801,28 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         if (d < nearest) {
           nearest = d;
           centre = c;
+          nearestRing = ring;
         }
       }
-      if (nearest < 1e9)
+      // Better: the line the layer draws from the ring to the pop-up's corner.
+      for (const tElement& e : elements) {
+        if (e.Widget != overlay || !e.Line)
+          continue;
+        const double half = e.PenWidth / 2;
+        const QRectF line = e.Box.adjusted(half, half, -half, -half);
+        const QPointF corners[4] = {line.topLeft(), line.topRight(), line.bottomRight(), line.bottomLeft()};
+        for (int k = 0; k < 4; ++k)
+          if (std::hypot(corners[k].x() - corner.x(), corners[k].y() - corner.y()) < 3) {
+            centre = corners[(k + 2) % 4];
+            nearest = 0;
+            for (QWidget* ring : rings)
+              if (aContext.RectOf(ring).contains(centre))
+                nearestRing = ring;
+          }
+      }
+      if (nearestRing)
+        explained = TopicControlOf(aContext, nearestRing);
+      if (!explained && nearest < 1e9)
         explained = WidgetAt(aContext, centre);
     } else {
       const auto pointer = std::find_if(aContext.Pointers.begin(), aContext.Pointers.end(),
@@ -1270,24 +1309,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
   QWidget* layer = help ? help->Rectangle_Background.data() : nullptr;
   if (!layer || !layer->isVisible() || layer->window() != aContext.Window())
     return hits;
-  // The control whose topic a ring shows.
-  std::vector<std::pair<QString, QWidget*>> topics;
-  for (QWidget* w : aContext.Window()->findChildren<QWidget*>())
-    if (w->isVisible() && !aContext.OverlayOf(w) && tHelpTopics::HasHelpTopic(w))
-      for (const tHelpTopicData& topic : tHelpTopics::GetControlTopics(w))
-        topics.emplace_back(topic.ToTagString(), w);
-  const auto controlOf = [&](const QWidget* aRing) -> QWidget* {
-    const QString tag = TagString(aRing);
-    QWidget* found = nullptr;
-    for (const auto& [topic, control] : topics)
-      if (topic == tag) {
-        // The same topic on two controls: no telling which.
-        if (found && found != control)
-          return nullptr;
-        found = control;
-      }
-    return found;
-  };
+  const auto controlOf = [&](const QWidget* aRing) { return TopicControlOf(aContext, aRing); };
   for (QObject* child : layer->children()) {
     auto* ring = qobject_cast<QWidget*>(child);
     if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
@@ -1824,7 +1846,10 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     for (QObject* child : parent->children())
       if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow() && firstText.contains(w) &&
                                                    !IsControl(w))
-        groups[QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className())).arg(w->width())]
+        groups[QStringLiteral("%1 %2 %3")
+                   .arg(QString::fromLatin1(w->metaObject()->className()))
+                   .arg(w->width())
+                   .arg(w->height())]
             .push_back(w);
     for (const auto& rows : std::as_const(groups)) {
       std::vector<std::pair<QRectF, double>> starts;

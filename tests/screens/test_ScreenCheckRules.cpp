@@ -879,11 +879,11 @@ TEST(ScreenCheckRules, OverlapFindsAControlLaidOverATextButNotAPageUnderASlidInP
   const tCase cases[] = {
       {"a header laid over half the words", QRect(10, 28, 380, 30), true},
       {"a header laid over all the words", QRect(10, 15, 380, 40), true},
-      {"a slid-in panel over the page", QRect(0, 0, 400, 200), false},
+      {"a slid-in panel over the page", QRect(0, 0, 800, 400), false},
       {"the header below the words", QRect(10, 45, 380, 30), false},
   };
   for (const tCase& c : cases) {
-    tCheckWindow w;
+    tCheckWindow w(QSize(800, 400));
     Label(w.Window.get(), QStringLiteral("Extra questions for mistakes"), QRect(20, 20, 300, 20));
     auto* header = new QLabel(w.Window.get());
     header->setStyleSheet(QStringLiteral("background: #3A3A3A;"));
@@ -902,8 +902,10 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     auto* root = new QWidget(w.Window.get());
     root->setGeometry(0, 0, 600, 400);
     auto* settings = new QPushButton(QStringLiteral("Settings"), root);
+    settings->setObjectName(QStringLiteral("Button_Settings"));
     settings->setGeometry(40, 40, 100, 40);
     auto* more = new QPushButton(QStringLiteral("More"), root);
+    more->setObjectName(QStringLiteral("Button_More"));
     more->setGeometry(fault ? 200 : 450, fault ? 100 : 330, 80, 40);
     tHelpTopics::Add(settings, QStringLiteral("Opens the settings"), 0, 0, tReferencePoint::rpsCenter);
     w.Show();
@@ -920,7 +922,8 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     QCoreApplication::processEvents();
     const auto found = FindingsOf(QStringLiteral("overlap"));
     const bool over = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
-      return aFinding.Element.contains(QStringLiteral("callout")) && aFinding.Element.contains(QStringLiteral("More"));
+      return aFinding.Element.contains(QStringLiteral("callout")) &&
+             aFinding.Element.contains(QStringLiteral("over Button_More"));
     });
     EXPECT_EQ(over, fault) << qPrintable(Lines(found));
     help->HideInfoLayer();
@@ -990,6 +993,7 @@ TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
     control->setGeometry(20, 20, 60, 30);
     control->SetColorOn(fault ? 0xFFF4F4F4 : 0xFF2A6FDB);
     control->SetIsChecked(true);
+    control->setFocusPolicy(Qt::NoFocus);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("part-contrast"));
     EXPECT_EQ(found.size(), fault ? 1u : 0u) << "knob on its track, fault: " << fault << "\n" << qPrintable(Lines(found));
@@ -1003,20 +1007,21 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
   struct tCase
   {
     const char* What;
+    const char* Text;
     QSize Button;
     int OffsetX;
     bool Fault;
   };
   const tCase cases[] = {
-      {"a ring around a button it holds", QSize(40, 30), 0, false},
-      {"a ring on a button wider than it", QSize(90, 40), 0, true},
-      {"a ring 150 px off its button", QSize(40, 30), 150, true},
+      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false},
+      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true},
+      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, true},
   };
   for (const tCase& c : cases) {
     tCheckWindow w(QSize(500, 300));
     auto* root = new QWidget(w.Window.get());
     root->setGeometry(0, 0, 500, 300);
-    auto* button = new QPushButton(QStringLiteral("\u2026 \u2026 \u2026"), root);
+    auto* button = new QPushButton(QString::fromUtf8(c.Text), root);
     button->setGeometry(QRect(QPoint(100, 100), c.Button));
     tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     w.Show();
@@ -1048,7 +1053,7 @@ TEST(ScreenCheckRules, MarginsFindsABoxWhoseContentStandsNearerOneEdge)
       {"the content 8 px from the left, 40 px from the right", QRect(8, 16, 252, 20), QRect(160, 74, 100, 30), true},
   };
   for (const tCase& c : cases) {
-    tCheckWindow w;
+    tCheckWindow w(QSize(800, 400));
     auto* box = new QFrame(w.Window.get());
     box->setObjectName(QStringLiteral("Box"));
     box->setStyleSheet(QStringLiteral("#Box { background: #3A3A3A; }"));
