@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -79,6 +81,9 @@ struct tScreenCheck::tImpl
   int Scale = 1;
   // Rules switched off (KV_SCREENCHECK_OFF=rule,rule), to show what a rule alone finds.
   QSet<QString> Off;
+  // Time spent recording and in each rule (milliseconds), printed at the end with
+  // KV_SCREENCHECK_TIMES=1.
+  QHash<QString, double> Spent;
   std::vector<tScreenFinding> Findings;
   std::vector<tAllowed> Allowed;
   std::vector<tPointerTarget> Pointers = DefaultPointers();
@@ -125,7 +130,13 @@ bool FindingNames(const QString& aFindingElement, const QString& aElement)
          QStringLiteral(" ,:").contains(aFindingElement.at(aElement.size()));
 }
 
-tScreenCheck::~tScreenCheck() = default;
+tScreenCheck::~tScreenCheck()
+{
+  if (!qEnvironmentVariableIsSet("KV_SCREENCHECK_TIMES"))
+    return;
+  for (auto it = fImpl->Spent.cbegin(); it != fImpl->Spent.cend(); ++it)
+    std::fprintf(stderr, "screen check: %s %.0f ms\n", qPrintable(it.key()), it.value());
+}
 
 std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
 {
@@ -137,7 +148,10 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
       continue;
     std::vector<tElision> elisions;
     SetElisionObserver([&elisions](const tElision& aElision) { elisions.push_back(aElision); });
+    QElapsedTimer clock;
+    clock.start();
     tRecording recording = Record(window);
+    fImpl->Spent[QStringLiteral("(recording)")] += double(clock.nsecsElapsed()) / 1e6;
     SetElisionObserver({});
     // What the user cannot see is no element of the rules; the texts and pictures a control lies
     // over whole are kept aside, for the rule that asks what lies over them.
@@ -160,7 +174,10 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
       if (fImpl->Off.contains(rule.Name))
         continue;
       QSet<QString> once;
-      for (const tHit& hit : rule.Run(context)) {
+      clock.restart();
+      const std::vector<tHit> hits = rule.Run(context);
+      fImpl->Spent[rule.Name] += double(clock.nsecsElapsed()) / 1e6;
+      for (const tHit& hit : hits) {
         const QString key = hit.Element + QString::number(hit.Rect.x()) + QString::number(hit.Rect.y());
         if (once.contains(key) || fImpl->Off.contains(hit.Rule))
           continue;

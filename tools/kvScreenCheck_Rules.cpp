@@ -251,6 +251,8 @@ QRectF BoundsOf(const tContext& aContext, const QWidget* aWidget)
 std::vector<tHit> RuleCut(const tContext& aContext)
 {
   std::vector<tHit> hits;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  const double windowArea = window.width() * window.height();
   QHash<const QWidget*, QRectF> bounds;
   // A control that lays many pictures side by side (a keyboard's keys) shows a piece of a strip.
   QHash<const QWidget*, int> pictures;
@@ -265,6 +267,11 @@ std::vector<tHit> RuleCut(const tContext& aContext)
                       (e.Kind == tElementKind::Shape && !e.Line && std::min(e.Box.width(), e.Box.height()) > 3);
     if ((!text && !part) || e.Rect.isEmpty() || !e.Widget || Visible(e).isEmpty() ||
         (!text && qobject_cast<const QScrollBar*>(e.Widget.data())))
+      continue;
+    // A background: a picture or fill over all of its control (a picture that covers a page and
+    // is cropped at its edges), or as large as a quarter of the window.
+    if (!text && (e.Box.adjusted(-4, -4, 4, 4).contains(aContext.RectOf(e.Widget)) ||
+                  e.Box.width() * e.Box.height() > windowArea / 4))
       continue;
     auto found = bounds.constFind(e.Widget);
     if (found == bounds.constEnd())
@@ -298,9 +305,8 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       if (cutter.adjusted(-1, -1, 1, 1).contains(e.Rect))
         continue;
       const QWidget* around = w->parentWidget() ? w->parentWidget() : w;
-      for (const QObject* child : around->children()) {
-        const auto* bar = qobject_cast<const QScrollBar*>(child);
-        if (!bar || !bar->isVisible() || bar->maximum() <= 0)
+      for (const QScrollBar* bar : around->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible() || bar->maximum() <= 0)
           continue;
         const QRectF r = aContext.RectOf(bar);
         if (bar->orientation() == Qt::Vertical && cutAlong && !cutAcross)
@@ -984,7 +990,10 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
   QRgb background = commonest(counts, best);
   // Most of the box near the pen: the text stands on a background of nearly its own colour (its
   // ink never covers most of its box), the least readable of all.
-  if (pen.alpha() == 255 && nearPen > 0 && nearPen > best) {
+  int others = 0;
+  for (const int count : std::as_const(counts))
+    others += count;
+  if (pen.alpha() == 255 && nearPen > 0 && nearPen > others) {
     int most = 0;
     return std::make_pair(pen, QColor::fromRgb(commonest(all, most)));
   }
@@ -1333,22 +1342,23 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         control = control->parentWidget();
       if (control && control != aContext.Window()) {
         const QRectF whole = aContext.RectOf(control);
-        QRectF ink;
-        for (const tElement& e : aContext.Recording.Elements) {
-          if (!IsAncestorOrSelf(control, e.Widget) || aContext.OverlayOf(e.Widget))
-            continue;
-          const QRectF r = Visible(e);
-          // A background that fills the control is not what it shows.
-          if (r.isEmpty() || (e.Kind != tElementKind::Text && r.adjusted(-2, -2, 2, 2).contains(whole)))
-            continue;
-          ink = ink.isNull() ? r : ink.united(r);
-        }
-        const QRectF inner = rect.adjusted(2, 2, -2, -2);
+        const QRectF inner = rect.adjusted(3, 3, -3, -3);
+        // What the control shows that the ring runs through: a piece of its ink partly inside
+        // the ring and partly out. The plate the ring sits on (a face, a background larger than
+        // the ring all round it) is no such piece.
+        const bool crosses = std::any_of(
+            aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
+              if (!IsAncestorOrSelf(control, e.Widget) || aContext.OverlayOf(e.Widget))
+                return false;
+              const QRectF r = Visible(e);
+              if (r.isEmpty() || (e.Kind != tElementKind::Text && r.adjusted(2, 2, -2, -2).contains(rect)))
+                return false;
+              return r.intersects(inner) && !rect.adjusted(-2, -2, 2, 2).contains(r);
+            });
         // A ring is drawn at one size; a control up to two and a half times as large is one it
         // should hold (a larger one, a panel, is marked at one of its parts).
         const double ringSize = std::max(rect.width(), double(tInfoLayerFrame::cCircleSize));
-        if (whole.width() <= 2.5 * ringSize && whole.height() <= 2.5 * ringSize && !ink.isEmpty() &&
-            !rect.adjusted(-2, -2, 2, 2).contains(ink) && inner.intersects(ink)) {
+        if (whole.width() <= 2.5 * ringSize && whole.height() <= 2.5 * ringSize && crosses) {
           hits.push_back({QStringLiteral("pointer"),
                           QStringLiteral("%1 smaller than %2").arg(name, WidgetName(control)), rect});
           continue;

@@ -4,6 +4,7 @@
 #include "kvScreenCheck.h"
 #include "kvScreenCheck_Plant.h"
 
+#include "controls/uCtrlSwitch.h"
 #include "kernel/frInfoLayer.h"
 #include "screens/kvPreferencesFixture.h"
 #include "screens/setup/frPreferences.h"
@@ -136,8 +137,9 @@ TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)
   const QStringList planted = PlantEach(QStringLiteral("preferences"));
   // The preferences hold labels, a scroll area's rows, switches and a scroll bar: the plants for
   // them find their place here.
-  for (const char* name : {"a caption elided with room", "a text at 1.3 : 1", "\"C#\" in a label",
-                           "\"%d\" in a label", "a switch on but drawn as disabled"})
+  for (const char* name : {"a caption elided with room", "a label cut inside a scroll area", "a text at 1.3 : 1",
+                           "a scroll-bar thumb at 1.2 : 1", "\"C#\" in a label", "\"%d\" in a label",
+                           "a list row whose text starts aside"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
                                                            << qPrintable(planted.join(QStringLiteral(", ")));
 }
@@ -162,6 +164,22 @@ TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
   for (const char* name : {"a help callout over a control it does not explain", "a help ring off its control"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
                                                            << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+// The preferences hold no switch: one of the kit's switches, as the report panel and the exercise
+// settings show them, beside a label.
+TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
+{
+  auto* label = new QLabel(QStringLiteral("Include all results"), fHost.get());
+  label->setGeometry(20, 20, 200, 30);
+  auto* control = new tCtrlSwitch(fHost.get());
+  control->setGeometry(240, 20, 60, 30);
+  control->SetIsChecked(true);
+  fHost->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
+  const QStringList planted = PlantEach(QStringLiteral("switch"));
+  EXPECT_TRUE(planted.contains(QStringLiteral("a switch on but drawn as disabled")))
+      << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
 } // namespace

@@ -795,7 +795,7 @@ TEST(ScreenCheckRules, CutJudgesACutInsideAScrollAreaByItsViewport)
        true},
   };
   for (const tCase& c : cases) {
-    tCheckWindow w;
+    tCheckWindow w(QSize(800, 400));
     c.Build(w.Window.get());
     w.Show();
     const auto found = FindingsOf(QStringLiteral("cut"));
