@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -77,6 +79,11 @@ bool ElementMatches(const QString& aPattern, const QString& aElement)
 struct tScreenCheck::tImpl
 {
   int Scale = 1;
+  // Rules switched off (KV_SCREENCHECK_OFF=rule,rule), to show what a rule alone finds.
+  QSet<QString> Off;
+  // Time spent recording and in each rule (milliseconds), printed at the end with
+  // KV_SCREENCHECK_TIMES=1.
+  QHash<QString, double> Spent;
   std::vector<tScreenFinding> Findings;
   std::vector<tAllowed> Allowed;
   std::vector<tPointerTarget> Pointers = DefaultPointers();
@@ -98,9 +105,38 @@ tScreenCheck::tScreenCheck(int aScale, const QString& aAllowListPath) : fImpl(st
 {
   fImpl->Scale = aScale;
   fImpl->Allowed = ReadAllowList(aAllowListPath);
+  for (const QString& rule : qEnvironmentVariable("KV_SCREENCHECK_OFF").split(u',', Qt::SkipEmptyParts))
+    fImpl->Off.insert(rule.trimmed());
 }
 
-tScreenCheck::~tScreenCheck() = default;
+QString ElementInWindow(const QWidget* aWindow, const QString& aElement)
+{
+  // A window of its own (a dialog, a drop-down) names itself in the element.
+  if (!aWindow || aWindow->inherits("tMainForm"))
+    return aElement;
+  const QString windowName =
+      aWindow->objectName().isEmpty() ? QString::fromLatin1(aWindow->metaObject()->className()) : aWindow->objectName();
+  return QStringLiteral("[%1] %2").arg(windowName, aElement);
+}
+
+bool FindingNames(const QString& aFindingElement, const QString& aElement)
+{
+  if (aElement.isEmpty())
+    return false;
+  if (aFindingElement == aElement)
+    return true;
+  // The element followed by what the rule measured (" #777777 on #555555, 1.30 : 1", " (\"C#\")").
+  return aFindingElement.startsWith(aElement) &&
+         QStringLiteral(" ,:").contains(aFindingElement.at(aElement.size()));
+}
+
+tScreenCheck::~tScreenCheck()
+{
+  if (!qEnvironmentVariableIsSet("KV_SCREENCHECK_TIMES"))
+    return;
+  for (auto it = fImpl->Spent.cbegin(); it != fImpl->Spent.cend(); ++it)
+    std::fprintf(stderr, "screen check: %s %.0f ms\n", qPrintable(it.key()), it.value());
+}
 
 std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
 {
@@ -112,11 +148,18 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
       continue;
     std::vector<tElision> elisions;
     SetElisionObserver([&elisions](const tElision& aElision) { elisions.push_back(aElision); });
+    QElapsedTimer clock;
+    clock.start();
     tRecording recording = Record(window);
+    fImpl->Spent[QStringLiteral("(recording)")] += double(clock.nsecsElapsed()) / 1e6;
     SetElisionObserver({});
-    // What the user cannot see, or is not meant to read, is no element of the rules.
-    MarkDecorations(recording);
-    std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden || aElement.Decoration; });
+    // What the user cannot see is no element of the rules; the texts and pictures a control lies
+    // over whole are kept aside, for the rule that asks what lies over them.
+    std::vector<tElement> covered;
+    for (const tElement& e : recording.Elements)
+      if (e.Hidden && e.Kind != tElementKind::Shape)
+        covered.push_back(e);
+    std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
     if (qEnvironmentVariableIsSet("KV_SCREENCHECK_DUMP"))
       for (const tElement& e : recording.Elements)
         std::fprintf(stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,
@@ -126,22 +169,20 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
                      qPrintable(e.Kind == tElementKind::Picture
                                     ? QStringLiteral("source %1x%2 px").arg(e.SourcePixels.width()).arg(e.SourcePixels.height())
                                     : e.Text));
-    tContext context{recording, FindOverlays(window), std::move(elisions), fImpl->Pointers};
-    using tRule = std::vector<tHit> (*)(const tContext&);
-    for (tRule rule : {RuleCut, RuleElidedWithRoom, RuleOverlap, RuleOutside, RuleContrast, RuleTiny,
-                       RuleWrittenLikeCode, RuleSoft, RulePointer}) {
+    tContext context{recording, FindOverlays(window), std::move(elisions), fImpl->Pointers, std::move(covered)};
+    for (const tNamedRule& rule : Rules()) {
+      if (fImpl->Off.contains(rule.Name))
+        continue;
       QSet<QString> once;
-      for (const tHit& hit : rule(context)) {
+      clock.restart();
+      const std::vector<tHit> hits = rule.Run(context);
+      fImpl->Spent[rule.Name] += double(clock.nsecsElapsed()) / 1e6;
+      for (const tHit& hit : hits) {
         const QString key = hit.Element + QString::number(hit.Rect.x()) + QString::number(hit.Rect.y());
-        if (once.contains(key))
+        if (once.contains(key) || fImpl->Off.contains(hit.Rule))
           continue;
         once.insert(key);
-        const QString windowName =
-            window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
-        tScreenFinding finding{aState, fImpl->Scale, hit.Rule, hit.Element, hit.Rect};
-        // A window of its own (a dialog, a drop-down) names itself in the element.
-        if (!window->inherits("tMainForm"))
-          finding.Element = QStringLiteral("[%1] %2").arg(windowName, finding.Element);
+        tScreenFinding finding{aState, fImpl->Scale, hit.Rule, ElementInWindow(window, hit.Element), hit.Rect};
         const auto allowed = std::find_if(fImpl->Allowed.begin(), fImpl->Allowed.end(), [&](const tAllowed& aEntry) {
           return aEntry.State == finding.State && aEntry.Rule == finding.Rule && ElementMatches(aEntry.Element, finding.Element);
         });

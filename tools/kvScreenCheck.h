@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+class QWidget;
+
 #include <memory>
 #include <vector>
 
@@ -25,10 +27,19 @@ struct tScreenFinding
   QString Line() const;
 };
 
+// aElement as the findings of aWindow name it: a window of its own (a dialog, a drop-down) puts its
+// name before the element, "[name] element".
+QString ElementInWindow(const QWidget* aWindow, const QString& aElement);
+// Whether a finding's element names aElement: the same, or aElement followed by what the rule
+// measured (a contrast's colours and ratio, the part of a text written like code).
+bool FindingNames(const QString& aFindingElement, const QString& aElement);
+
 class tScreenCheck
 {
 public:
   // aAllowListPath: the files of findings that are not reported, separated by ":" (empty: none).
+  // The rules named in KV_SCREENCHECK_OFF (comma-separated, e.g. "contrast,cut") are not run, so
+  // that a planted fault can be shown to go unreported without its rule.
   tScreenCheck(int aScale, const QString& aAllowListPath);
   ~tScreenCheck();
   tScreenCheck(const tScreenCheck&) = delete;

@@ -20,8 +20,9 @@ struct tPlant
   // What is planted, for the tour's report ("a caption elided with room").
   QString Name;
   // Plants the fault into aWindow's current state and returns the element the finding must name
-  // (as tScreenFinding::Element shows it); empty when the state offers no place for this fault
-  // (nothing was changed then).
+  // (as tScreenFinding::Element begins: FindingNames(finding.Element, element) tells whether a
+  // finding names it, the rule's measures after it); empty when the state offers no place for
+  // this fault (nothing was changed then). Planting again first takes the last plant back.
   std::function<QString(QWidget* aWindow)> Plant;
   // Takes the fault back, so that the state is as it was before Plant.
   std::function<void()> Undo;

@@ -390,6 +390,9 @@ void MarkHidden(tRecording& aRecording)
       const QRectF inner = shown.adjusted(0.5, 0.5, -0.5, -0.5);
       if (!c.intersects(inner))
         continue;
+      const QRectF common = c.intersected(inner);
+      if (e.CoveredBy < 0 && common.width() > 1 && common.height() > 1)
+        e.CoveredBy = it->first;
       if (c.contains(inner)) {
         shown = QRectF();
         break;

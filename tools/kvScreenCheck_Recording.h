@@ -58,8 +58,8 @@ struct tElement
   // The part left uncovered by opaque elements painted later, within the clip (when some part is
   // covered; empty otherwise).
   QRectF Shown;
-  // A large faint text drawn as decoration (a watermark), not to be read.
-  bool Decoration = false;
+  // The order of the topmost opaque element painted later that lies over this one (-1: none).
+  int CoveredBy = -1;
 
   // Shapes.
   double PenWidth = 0;

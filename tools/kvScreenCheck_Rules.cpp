@@ -2,22 +2,33 @@
 
 #include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlSkinBtn.h"
+#include "controls/uHelpHints.h"
+#include "controls/uCtrlSwitch.h"
 #include "kernel/frInfoLayer.h"
 #include "kernel/frProgress.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListView>
+#include <QMap>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
@@ -91,13 +102,36 @@ bool IsEnabled(const QWidget* aWidget)
   return aWidget && aWidget->isEnabled();
 }
 
-QString Quoted(const QString& aText)
+// A control a user works: a button, a switch or other control of the kit, a slider, a field.
+bool IsControl(const QWidget* aWidget)
 {
-  QString text = aText.simplified();
-  if (text.size() > 70)
-    text = text.left(69) + QChar(0x2026);
-  return QLatin1Char('"') + text + QLatin1Char('"');
+  return qobject_cast<const QAbstractButton*>(aWidget) || aWidget->inherits("tCtrlBase") ||
+         (qobject_cast<const QAbstractSlider*>(aWidget) && !qobject_cast<const QScrollBar*>(aWidget)) ||
+         qobject_cast<const QComboBox*>(aWidget) || qobject_cast<const QLineEdit*>(aWidget) ||
+         qobject_cast<const QAbstractSpinBox*>(aWidget);
 }
+
+QWidget* WidgetAt(const tContext& aContext, QPointF aPoint);
+
+// The control of the page whose help topic a ring of the help overlay shows (nullptr: none, or
+// the same topic on two controls).
+QWidget* TopicControlOf(const tContext& aContext, const QWidget* aRing)
+{
+  const QString tag = TagString(aRing);
+  QWidget* found = nullptr;
+  for (QWidget* w : aContext.Window()->findChildren<QWidget*>()) {
+    if (!w->isVisible() || aContext.OverlayOf(w) || !tHelpTopics::HasHelpTopic(w))
+      continue;
+    for (const tHelpTopicData& topic : tHelpTopics::GetControlTopics(w))
+      if (topic.ToTagString() == tag) {
+        if (found && found != w)
+          return nullptr;
+        found = w;
+      }
+  }
+  return found;
+}
+
 
 bool LooksElided(const QString& aText)
 {
@@ -107,6 +141,14 @@ bool LooksElided(const QString& aText)
 } // namespace
 
 // ---- Context ----
+
+QString Quoted(const QString& aText)
+{
+  QString text = aText.simplified();
+  if (text.size() > 70)
+    text = text.left(69) + QChar(0x2026);
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 QWidget* tContext::OverlayOf(const QWidget* aWidget) const
 {
@@ -209,6 +251,8 @@ QRectF BoundsOf(const tContext& aContext, const QWidget* aWidget)
 std::vector<tHit> RuleCut(const tContext& aContext)
 {
   std::vector<tHit> hits;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  const double windowArea = window.width() * window.height();
   QHash<const QWidget*, QRectF> bounds;
   // A control that lays many pictures side by side (a keyboard's keys) shows a piece of a strip.
   QHash<const QWidget*, int> pictures;
@@ -219,11 +263,15 @@ std::vector<tHit> RuleCut(const tContext& aContext)
     const bool text = e.Kind == tElementKind::Text;
     if (!text && pictures.value(e.Widget) >= 20)
       continue;
-    const bool small = e.Box.width() <= 96 && e.Box.height() <= 64;
-    const bool part = (e.Kind == tElementKind::Picture && small) ||
-                      (e.Kind == tElementKind::Shape && small && !e.Line && std::min(e.Box.width(), e.Box.height()) > 3);
+    const bool part = e.Kind == tElementKind::Picture ||
+                      (e.Kind == tElementKind::Shape && !e.Line && std::min(e.Box.width(), e.Box.height()) > 3);
     if ((!text && !part) || e.Rect.isEmpty() || !e.Widget || Visible(e).isEmpty() ||
         (!text && qobject_cast<const QScrollBar*>(e.Widget.data())))
+      continue;
+    // A background: a picture or fill over all of its control (a picture that covers a page and
+    // is cropped at its edges), or as large as a quarter of the window.
+    if (!text && (e.Box.adjusted(-4, -4, 4, 4).contains(aContext.RectOf(e.Widget)) ||
+                  e.Box.width() * e.Box.height() > windowArea / 4))
       continue;
     auto found = bounds.constFind(e.Widget);
     if (found == bounds.constEnd())
@@ -249,16 +297,27 @@ std::vector<tHit> RuleCut(const tContext& aContext)
     if (auto* header = qobject_cast<QHeaderView*>(area))
       if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget()))
         area = view;
-    // A list of its own making that scrolls: a visible scroll bar beside the part that cuts.
+    // A list of its own making that scrolls: the part that cuts is its viewport, with a scroll
+    // bar that scrolls right beside it, along the edge that cuts.
     bool scrolled = false;
-    for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
-      if (aContext.RectOf(w).adjusted(-1, -1, 1, 1).contains(e.Rect))
+    for (const QWidget* w = e.Widget; w && w != aContext.Window() && !area; w = w->parentWidget()) {
+      const QRectF cutter = aContext.RectOf(w);
+      if (cutter.adjusted(-1, -1, 1, 1).contains(e.Rect))
         continue;
       const QWidget* around = w->parentWidget() ? w->parentWidget() : w;
-      for (const QScrollBar* bar : around->findChildren<QScrollBar*>())
-        if (bar->isVisible() && ((bar->orientation() == Qt::Vertical && cutAlong && !cutAcross) ||
-                                 (bar->orientation() == Qt::Horizontal && cutAcross && !cutAlong)))
-          scrolled = true;
+      for (const QScrollBar* bar : around->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible() || bar->maximum() <= 0)
+          continue;
+        const QRectF r = aContext.RectOf(bar);
+        if (bar->orientation() == Qt::Vertical && cutAlong && !cutAcross)
+          scrolled = scrolled || (std::min(r.bottom(), cutter.bottom()) - std::max(r.top(), cutter.top()) >
+                                      cutter.height() / 2 &&
+                                  r.left() >= cutter.right() - r.width() - 2 && r.left() <= cutter.right() + 24);
+        else if (bar->orientation() == Qt::Horizontal && cutAcross && !cutAlong)
+          scrolled = scrolled || (std::min(r.right(), cutter.right()) - std::max(r.left(), cutter.left()) >
+                                      cutter.width() / 2 &&
+                                  r.top() >= cutter.bottom() - r.height() - 2 && r.top() <= cutter.bottom() + 24);
+      }
       break;
     }
     if (scrolled)
@@ -409,6 +468,44 @@ double SpareInRow(QAbstractItemView* aView, int aColumn)
   return spare;
 }
 
+// Whether aWhole shortened with "…" can read aShown: what stands before the "…" begins it and
+// what stands after it ends it.
+bool ShortenedFrom(const QString& aShown, const QString& aWhole)
+{
+  const qsizetype dots = aShown.indexOf(QChar(0x2026));
+  if (dots < 0 || aWhole.size() <= aShown.size() - 1)
+    return false;
+  const QString before = aShown.left(dots).trimmed();
+  const QString after = aShown.mid(dots + 1).trimmed();
+  return (!before.isEmpty() || !after.isEmpty()) && aWhole.startsWith(before) && aWhole.endsWith(after) &&
+         aWhole != aShown;
+}
+
+// The whole text a widget holds that aShown was shortened from: a label's or a button's text, a
+// control's caption, a "text" property, or the tool tip that gives it whole; empty when none.
+QString WholeTextOf(const QWidget* aWidget, const QString& aShown)
+{
+  if (!aWidget)
+    return QString();
+  QStringList candidates;
+  if (const auto* label = qobject_cast<const QLabel*>(aWidget))
+    candidates << label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(aWidget))
+    candidates << button->text();
+  if (const auto* skin = qobject_cast<const tCtrlSkinBtnBase*>(aWidget))
+    candidates << skin->Text();
+  if (const QVariant text = aWidget->property("text"); text.canConvert<QString>())
+    candidates << text.toString();
+  candidates << aWidget->toolTip();
+  for (QString candidate : candidates) {
+    candidate.remove(u'&');
+    candidate = candidate.simplified();
+    if (ShortenedFrom(aShown.simplified(), candidate))
+      return candidate;
+  }
+  return QString();
+}
+
 } // namespace
 
 // A text shortened with "…" beside room that would hold it whole: the shortenings the program
@@ -418,6 +515,8 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
 {
   std::vector<tHit> hits;
   QSet<int> reported;
+  // The texts the program's shortening reported, judged by what it reported.
+  QSet<int> heard;
   for (const tElision& elision : aContext.Elisions) {
     if (elision.Mode == Qt::ElideNone)
       continue;
@@ -430,6 +529,7 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
         continue;
       if (std::abs(e.Font.pointSizeF() - elision.Font.pointSizeF()) > 0.5 && e.Font.pixelSize() != elision.Font.pixelSize())
         continue;
+      heard.insert(e.Order);
       const double room = e.Box.width() + FreeRoomRight(aContext, e) + FreeAtRowEnd(aContext, e);
       if (whole <= room) {
         reported.insert(e.Order);
@@ -439,7 +539,7 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
     }
   }
   for (const tElement& e : aContext.Recording.Elements) {
-    if (e.Kind != tElementKind::Text || !LooksElided(e.Text) || reported.contains(e.Order) || Visible(e).isEmpty())
+    if (e.Kind != tElementKind::Text || !LooksElided(e.Text) || heard.contains(e.Order) || Visible(e).isEmpty())
       continue;
     const QPointF at = e.Box.center();
     QString whole;
@@ -464,8 +564,28 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
       shortfall = QFontMetricsF(e.Font).horizontalAdvance(whole) + 2 * cKeepClear - header->sectionSize(section);
       if (auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget()))
         spare = header->orientation() == Qt::Horizontal ? SpareInRow(view, section) : 0;
+    } else if (auto* tabs = qobject_cast<QTabBar*>(e.Widget.data())) {
+      // A tab bar's own eliding: the tab's whole text against the room the bar leaves free
+      // after its last tab.
+      const int tab = tabs->tabAt(e.Widget->mapFrom(aContext.Window(), at.toPoint()));
+      if (tab < 0)
+        continue;
+      whole = tabs->tabText(tab);
+      whole.remove(u'&');
+      shortfall = QFontMetricsF(e.Font).horizontalAdvance(whole) - e.Box.width();
+      tElement last = e;
+      last.Box = aContext.RectOf(tabs);
+      last.Box.setLeft(last.Box.left() + tabs->tabRect(tabs->count() - 1).right() - 2);
+      last.Box.setWidth(1);
+      last.Box.setTop(e.Box.top());
+      last.Box.setHeight(e.Box.height());
+      spare = FreeRoomRight(aContext, last);
     } else {
-      continue;
+      // A caption's own eliding (a label's, a button's, a title painted through the font
+      // metrics' elidedText): the widget's whole text against the room beside the drawn one.
+      whole = WholeTextOf(e.Widget, e.Text);
+      shortfall = QFontMetricsF(e.Font).horizontalAdvance(whole) - e.Box.width();
+      spare = FreeRoomRight(aContext, e) + FreeAtRowEnd(aContext, e);
     }
     if (whole.isEmpty() || whole == e.Text)
       continue;
@@ -588,8 +708,16 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
             return true;
     return false;
   };
-  // A panel laid over the other on purpose: its own opaque fill covers the whole area.
+  // A panel laid over the other on purpose (as large as a screen's part: a slid-in page): its own
+  // opaque fill covers the whole area.
+  const double windowArea = window.width() * window.height();
+  const auto isPanel = [&](const QWidget* aWidget) {
+    const QRectF r = aContext.RectOf(aWidget);
+    return r.width() * r.height() >= windowArea / 8;
+  };
   const auto coversWith = [&](const QWidget* aWidget, const QRectF& aArea) {
+    if (!isPanel(aWidget))
+      return false;
     for (const tElement* e : byWidget.value(aWidget))
       if (e->Opaque && (e->Clip.isNull() ? e->Rect : e->Rect.intersected(e->Clip)).contains(aArea))
         return true;
@@ -623,6 +751,115 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         hits.push_back({QStringLiteral("overlap"),
                         QStringLiteral("%1 and %2").arg(WidgetName(a), WidgetName(b)), common});
       }
+  }
+  // A control laid over a text: the text, hidden whole or in part, under an opaque part of a
+  // control of its own layer that is not a panel laid over the page on purpose.
+  QHash<int, const tElement*> byOrder;
+  for (const tElement& e : elements)
+    byOrder.insert(e.Order, &e);
+  const auto laidOver = [&](const tElement& aText) {
+    if (aText.Kind != tElementKind::Text || aText.CoveredBy < 0 || !aText.Widget)
+      return;
+    const tElement* cover = byOrder.value(aText.CoveredBy);
+    if (!cover || !cover->Widget || cover->Widget == aText.Widget || IsAncestorOrSelf(cover->Widget, aText.Widget) ||
+        aContext.OverlayOf(cover->Widget) != aContext.OverlayOf(aText.Widget) || IsEditable(cover->Widget))
+      return;
+    // The control on the text's side: the cover's ancestor that is a sibling of one of the text's.
+    const QWidget* control = cover->Widget;
+    while (control->parentWidget() && !IsAncestorOrSelf(control->parentWidget(), aText.Widget))
+      control = control->parentWidget();
+    if (isPanel(control))
+      return;
+    const QRectF ink = aText.Clip.isNull() ? aText.Rect : aText.Rect.intersected(aText.Clip);
+    const QRectF over = cover->Clip.isNull() ? cover->Rect : cover->Rect.intersected(cover->Clip);
+    if (!Meet(ink, over))
+      return;
+    hits.push_back({QStringLiteral("overlap"), QStringLiteral("%1 under %2").arg(ElementName(aText), WidgetName(control)),
+                    ink.intersected(over)});
+  };
+  for (const tElement& e : elements)
+    laidOver(e);
+  for (const tElement& e : aContext.Covered)
+    laidOver(e);
+  // An overlay's callout (the help's pop-up, a first-use hint's words) over a control of the page
+  // other than the one it explains, or over another part of the overlay (a help ring).
+  for (QWidget* overlay : aContext.Overlays) {
+    QRectF callout;
+    const QWidget* explained = nullptr;
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    std::vector<QWidget*> rings;
+    if (help && overlay == help->Rectangle_Background.data()) {
+      if (!help->Rectangle_Popup || !help->Rectangle_Popup->isVisible())
+        continue;
+      callout = aContext.RectOf(help->Rectangle_Popup);
+      // The ring the pop-up's line runs from: the one nearest the pop-up's corner that faces it.
+      const QPointF corner = tInfoLayerFrame::PopupCorner(callout, help->PopupDirection());
+      double nearest = 1e9;
+      QPointF centre;
+      QWidget* nearestRing = nullptr;
+      for (QObject* child : overlay->children()) {
+        auto* ring = qobject_cast<QWidget*>(child);
+        if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
+          continue;
+        rings.push_back(ring);
+        const QPointF c = aContext.RectOf(ring).center();
+        const double d = std::hypot(c.x() - corner.x(), c.y() - corner.y());
+        if (d < nearest) {
+          nearest = d;
+          centre = c;
+          nearestRing = ring;
+        }
+      }
+      // Better: the line the layer draws from the ring to the pop-up's corner.
+      for (const tElement& e : elements) {
+        if (e.Widget != overlay || !e.Line)
+          continue;
+        const double half = e.PenWidth / 2;
+        const QRectF line = e.Box.adjusted(half, half, -half, -half);
+        const QPointF corners[4] = {line.topLeft(), line.topRight(), line.bottomRight(), line.bottomLeft()};
+        for (int k = 0; k < 4; ++k)
+          if (std::hypot(corners[k].x() - corner.x(), corners[k].y() - corner.y()) < 3) {
+            centre = corners[(k + 2) % 4];
+            nearest = 0;
+            for (QWidget* ring : rings)
+              if (aContext.RectOf(ring).contains(centre))
+                nearestRing = ring;
+          }
+      }
+      if (nearestRing)
+        explained = TopicControlOf(aContext, nearestRing);
+      if (!explained && nearest < 1e9)
+        explained = WidgetAt(aContext, centre);
+    } else {
+      const auto pointer = std::find_if(aContext.Pointers.begin(), aContext.Pointers.end(),
+                                        [&](const tPointerTarget& aPointer) { return aPointer.Hint == overlay->objectName(); });
+      if (pointer == aContext.Pointers.end() || !pointer->Target)
+        continue;
+      explained = pointer->Target(aContext.Window());
+      for (const tElement& e : elements)
+        if (e.Kind == tElementKind::Text && IsAncestorOrSelf(overlay, e.Widget))
+          callout = callout.isNull() ? Visible(e) : callout.united(Visible(e));
+    }
+    if (callout.isEmpty())
+      continue;
+    const QString name = QStringLiteral("callout of %1").arg(WidgetName(overlay));
+    for (QWidget* ring : rings)
+      if (Meet(callout, aContext.RectOf(ring).adjusted(4, 4, -4, -4)))
+        hits.push_back({QStringLiteral("overlap"),
+                        QStringLiteral("%1 over help ring %2").arg(name).arg(ring->property("Tag").toInt()),
+                        callout.intersected(aContext.RectOf(ring))});
+    for (QWidget* w : aContext.Window()->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w->isWindow() || aContext.OverlayOf(w) || !IsControl(w) || isPanel(w) ||
+          (explained && (IsAncestorOrSelf(w, explained) || IsAncestorOrSelf(explained, w))))
+        continue;
+      const QRectF r = BoundsOf(aContext, w);
+      if (!Meet(callout, r, 2))
+        continue;
+      hits.push_back({QStringLiteral("overlap"),
+                      QStringLiteral("%1 over %2 (it explains %3)")
+                          .arg(name, WidgetName(w), explained ? WidgetName(explained) : QStringLiteral("nothing")),
+                      callout.intersected(r)});
+    }
   }
   return hits;
 }
@@ -723,6 +960,7 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
     return std::nullopt;
   QColor pen = aText.Pen;
   QHash<QRgb, int> counts;
+  QHash<QRgb, int> all;
   const QRgb penRgb = pen.rgb();
   int nearPen = 0;
   // A few hundred pixels tell the colours of a large text as well as all of them.
@@ -731,21 +969,36 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
     const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
     for (int x = area.left(); x <= area.right(); x += step) {
       const QRgb pixel = line[x] | 0xFF000000u;
+      ++all[pixel];
       if (Distance(pixel, penRgb) < 48)
         ++nearPen;
       else
         ++counts[pixel];
     }
   }
+  const auto commonest = [](const QHash<QRgb, int>& aCounts, int& aBest) {
+    QRgb colour = 0;
+    aBest = -1;
+    for (auto it = aCounts.cbegin(); it != aCounts.cend(); ++it)
+      if (it.value() > aBest) {
+        aBest = it.value();
+        colour = it.key();
+      }
+    return colour;
+  };
+  int best = -1;
+  QRgb background = commonest(counts, best);
+  // Most of the box near the pen: the text stands on a background of nearly its own colour (its
+  // ink never covers most of its box), the least readable of all.
+  int others = 0;
+  for (const int count : std::as_const(counts))
+    others += count;
+  if (pen.alpha() == 255 && nearPen > 0 && nearPen > others) {
+    int most = 0;
+    return std::make_pair(pen, QColor::fromRgb(commonest(all, most)));
+  }
   if (counts.isEmpty())
     return std::nullopt;
-  QRgb background = 0;
-  int best = -1;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    if (it.value() > best) {
-      best = it.value();
-      background = it.key();
-    }
   if (pen.alpha() < 255) {
     const double a = pen.alphaF();
     pen = QColor::fromRgbF(pen.redF() * a + qRed(background) / 255.0 * (1 - a),
@@ -793,19 +1046,6 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
 }
 
 } // namespace
-
-void MarkDecorations(tRecording& aRecording)
-{
-  if (aRecording.Grab.isNull())
-    return;
-  for (tElement& e : aRecording.Elements) {
-    if (e.Kind != tElementKind::Text || e.Hidden || e.Box.height() < 64)
-      continue;
-    const auto colours = TextColours(aRecording.Grab, e);
-    if (colours && Ratio(colours->first, colours->second) < 2)
-      e.Decoration = true;
-  }
-}
 
 // A text against the colour behind it (the colour most pixels of its box have in the ordinary
 // picture) below 4.5 : 1, or 3 : 1 for large text and for symbols. Texts of disabled controls,
@@ -1078,6 +1318,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
   QWidget* layer = help ? help->Rectangle_Background.data() : nullptr;
   if (!layer || !layer->isVisible() || layer->window() != aContext.Window())
     return hits;
+  const auto controlOf = [&](const QWidget* aRing) { return TopicControlOf(aContext, aRing); };
   for (QObject* child : layer->children()) {
     auto* ring = qobject_cast<QWidget*>(child);
     if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
@@ -1086,6 +1327,44 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     const QPointF centre = rect.center();
     QWidget* under = WidgetAt(aContext, centre);
     const QString name = QStringLiteral("help ring %1").arg(ring->property("Tag").toInt());
+    // Off the control whose topic it shows.
+    if (QWidget* owner = controlOf(ring)) {
+      const QRectF ownerRect = BoundsOf(aContext, owner);
+      if (!ownerRect.adjusted(-10, -10, 10, 10).contains(centre)) {
+        hits.push_back({QStringLiteral("pointer"), QStringLiteral("%1 off %2").arg(name, WidgetName(owner)), rect});
+        continue;
+      }
+    }
+    // Smaller than the small control it rings: it runs through what the control shows.
+    {
+      const QWidget* control = under;
+      while (control && control != aContext.Window() && !IsControl(control))
+        control = control->parentWidget();
+      if (control && control != aContext.Window()) {
+        const QRectF whole = aContext.RectOf(control);
+        const QRectF inner = rect.adjusted(3, 3, -3, -3);
+        // What the control shows that the ring runs through: a piece of its ink partly inside
+        // the ring and partly out. The plate the ring sits on (a face, a background larger than
+        // the ring all round it) is no such piece.
+        const bool crosses = std::any_of(
+            aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
+              if (!IsAncestorOrSelf(control, e.Widget) || aContext.OverlayOf(e.Widget))
+                return false;
+              const QRectF r = Visible(e);
+              if (r.isEmpty() || (e.Kind != tElementKind::Text && r.adjusted(2, 2, -2, -2).contains(rect)))
+                return false;
+              return r.intersects(inner) && !rect.adjusted(-2, -2, 2, 2).contains(r);
+            });
+        // A ring is drawn at one size; a control up to two and a half times as large is one it
+        // should hold (a larger one, a panel, is marked at one of its parts).
+        const double ringSize = std::max(rect.width(), double(tInfoLayerFrame::cCircleSize));
+        if (whole.width() <= 2.5 * ringSize && whole.height() <= 2.5 * ringSize && crosses) {
+          hits.push_back({QStringLiteral("pointer"),
+                          QStringLiteral("%1 smaller than %2").arg(name, WidgetName(control)), rect});
+          continue;
+        }
+      }
+    }
     // On the words of a text beside a control (a label), not on a control.
     if (const tElement* words = TextAt(aContext, centre, 1);
         words && words->Widget && qobject_cast<QLabel*>(words->Widget.data())) {
@@ -1144,6 +1423,502 @@ std::vector<tHit> RulePointer(const tContext& aContext)
                       QStringLiteral("%1 on a seam of %2").arg(name, WidgetName(under)), rect});
   }
   return hits;
+}
+
+} // namespace kvScreenCheck
+
+namespace kvScreenCheck {
+
+// ---- the parts of controls a user must see ----
+namespace {
+
+// The commonest colour of the grab in aRect (device-independent pixels) outside aLeaveOut, and
+// how many sampled pixels have it (0: nothing sampled).
+std::pair<QColor, int> CommonestIn(const QImage& aGrab, const QRectF& aRect, const QRectF& aLeaveOut = QRectF())
+{
+  const double r = aGrab.devicePixelRatio();
+  const QRect area = QRectF(aRect.x() * r, aRect.y() * r, aRect.width() * r, aRect.height() * r)
+                         .toAlignedRect()
+                         .intersected(aGrab.rect());
+  const QRectF out(aLeaveOut.x() * r, aLeaveOut.y() * r, aLeaveOut.width() * r, aLeaveOut.height() * r);
+  if (area.isEmpty())
+    return {QColor(), 0};
+  const int step = std::max(1, int(std::sqrt(double(area.width()) * area.height() / 900.0)));
+  QHash<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); y += step) {
+    const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); x += step)
+      if (out.isEmpty() || !out.contains(QPointF(x + 0.5, y + 0.5)))
+        ++counts[line[x] | 0xFF000000u];
+  }
+  QRgb colour = 0;
+  int best = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > best) {
+      best = it.value();
+      colour = it.key();
+    }
+  return {QColor::fromRgb(colour), best};
+}
+
+// aRect with a quarter of its smaller side taken off each edge: its body, without edges and
+// rounded corners.
+QRectF Body(const QRectF& aRect)
+{
+  const double in = std::min(aRect.width(), aRect.height()) / 4;
+  return aRect.adjusted(in, in, -in, -in);
+}
+
+QString PartContrastName(const QString& aPart, const QWidget* aWidget, QColor aPart_, QColor aAround, double aRatio)
+{
+  return QStringLiteral("%1 of %2 %3 on %4, %5 : 1")
+      .arg(aPart, WidgetName(aWidget), aPart_.name(), aAround.name())
+      .arg(aRatio, 0, 'f', 2);
+}
+
+bool UnderOtherOverlay(const tContext& aContext, const QWidget* aWidget)
+{
+  const QWidget* layer = aContext.OverlayOf(aWidget);
+  const QRectF rect = aContext.RectOf(aWidget);
+  for (QWidget* overlay : aContext.Overlays)
+    if (overlay != layer && overlay->isVisible() && !IsAncestorOrSelf(overlay, layer) &&
+        aContext.RectOf(overlay).intersects(rect))
+      return true;
+  return false;
+}
+
+// Whether the recording shows anything of aWidget (not covered whole by what was painted later).
+bool Shows(const tContext& aContext, const QWidget* aWidget)
+{
+  return std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(),
+                     [aWidget](const tElement& aElement) { return aElement.Widget == aWidget; });
+}
+
+// The filled shapes aWidget paints, in painting order.
+std::vector<const tElement*> FilledShapesOf(const tContext& aContext, const QWidget* aWidget)
+{
+  std::vector<const tElement*> shapes;
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Widget == aWidget && e.Kind == tElementKind::Shape && e.Filled)
+      shapes.push_back(&e);
+  return shapes;
+}
+
+} // namespace
+
+// The parts of a control a user must see to use it, against what lies around them, below 3 : 1:
+// a scroll bar's thumb on its track, a slider's handle, a switch's knob.
+std::vector<tHit> RulePartContrast(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const QImage& grab = aContext.Recording.Grab;
+  if (grab.isNull())
+    return hits;
+  const auto judge = [&](const QString& aPart, const QWidget* aWidget, const QRectF& aPartRect, const QRectF& aAround) {
+    const auto [part, partCount] = CommonestIn(grab, Body(aPartRect));
+    const auto [around, aroundCount] = CommonestIn(grab, aAround, aPartRect.adjusted(-1, -1, 1, 1));
+    if (partCount == 0 || aroundCount == 0)
+      return;
+    const double ratio = Ratio(part, around);
+    if (ratio < 3.0)
+      hits.push_back({QStringLiteral("part-contrast"), PartContrastName(aPart, aWidget, part, around, ratio), aPartRect});
+  };
+  for (QAbstractSlider* slider : aContext.Window()->findChildren<QAbstractSlider*>()) {
+    if (!slider->isVisible() || !slider->isEnabled() || slider->window() != aContext.Window() ||
+        UnderOtherOverlay(aContext, slider) || !Shows(aContext, slider))
+      continue;
+    auto* bar = qobject_cast<QScrollBar*>(slider);
+    if (bar && bar->maximum() <= bar->minimum())
+      continue;
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    option.upsideDown = slider->invertedAppearance();
+    if (slider->orientation() == Qt::Horizontal)
+      option.state |= QStyle::State_Horizontal;
+    const QStyle::ComplexControl control = bar ? QStyle::CC_ScrollBar : QStyle::CC_Slider;
+    const QRect handle = slider->style()->subControlRect(control, &option,
+                                                         bar ? QStyle::SC_ScrollBarSlider : QStyle::SC_SliderHandle, slider);
+    const QRect groove = slider->style()->subControlRect(control, &option,
+                                                         bar ? QStyle::SC_ScrollBarGroove : QStyle::SC_SliderGroove, slider);
+    if (handle.isEmpty())
+      continue;
+    const QPointF origin = aContext.RectOf(slider).topLeft();
+    const QRectF handleRect = QRectF(handle).translated(origin);
+    // The track: the groove along the handle's thickness; a slider's handle is seen against its
+    // whole control.
+    QRectF around = bar && !groove.isEmpty() ? QRectF(groove).translated(origin) : aContext.RectOf(slider);
+    if (bar) {
+      if (slider->orientation() == Qt::Vertical)
+        around = QRectF(handleRect.left(), around.top(), handleRect.width(), around.height());
+      else
+        around = QRectF(around.left(), handleRect.top(), around.width(), handleRect.height());
+    }
+    judge(bar ? QStringLiteral("thumb") : QStringLiteral("handle"), slider, handleRect, around);
+  }
+  for (tCtrlSwitch* control : aContext.Window()->findChildren<tCtrlSwitch*>()) {
+    if (!control->isVisible() || !control->isEnabled() || UnderOtherOverlay(aContext, control))
+      continue;
+    const std::vector<const tElement*> shapes = FilledShapesOf(aContext, control);
+    if (shapes.empty())
+      continue;
+    // The knob is the last part the switch fills; the track holds it.
+    const QRectF knob = Visible(*shapes.back());
+    if (knob.isEmpty())
+      continue;
+    judge(QStringLiteral("knob"), control, knob, aContext.RectOf(control).adjusted(2, 2, -2, -2));
+  }
+  return hits;
+}
+
+// ---- switch look ----
+// A switch that is on but drawn in the colour the switch has when it is disabled: a user cannot
+// tell that it may be switched.
+std::vector<tHit> RuleSwitchLook(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const QImage& grab = aContext.Recording.Grab;
+  if (grab.isNull())
+    return hits;
+  for (tCtrlSwitch* control : aContext.Window()->findChildren<tCtrlSwitch*>()) {
+    if (!control->isVisible() || !control->isEnabled() || !control->IsChecked() ||
+        UnderOtherOverlay(aContext, control))
+      continue;
+    const std::vector<const tElement*> shapes = FilledShapesOf(aContext, control);
+    if (shapes.size() < 2)
+      continue;
+    const QRectF rect = aContext.RectOf(control);
+    const QRectF knob = Visible(*shapes.back());
+    const QColor drawn = CommonestIn(grab, rect.adjusted(3, 3, -3, -3), knob.adjusted(-2, -2, 2, 2)).first;
+    // The disabled look: the disabled fill laid over what lies around the switch.
+    const QColor behind = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4), rect).first;
+    const QColor disabled = QColor::fromRgba(control->ColorDisabled());
+    const double a = disabled.alphaF();
+    const QColor disabledOver = QColor::fromRgbF(disabled.redF() * a + behind.redF() * (1 - a),
+                                                 disabled.greenF() * a + behind.greenF() * (1 - a),
+                                                 disabled.blueF() * a + behind.blueF() * (1 - a));
+    if (Distance(drawn.rgb(), disabledOver.rgb()) <= 24)
+      hits.push_back({QStringLiteral("switch-look"),
+                      QStringLiteral("%1 is on but drawn %2, as when disabled").arg(WidgetName(control), drawn.name()),
+                      rect});
+  }
+  return hits;
+}
+
+} // namespace kvScreenCheck
+
+namespace kvScreenCheck {
+
+namespace {
+
+bool IsMainForm(const QWidget* aWidget)
+{
+  return aWidget && aWidget->inherits("tMainForm");
+}
+
+// Elements painted by aWidget or its children, other than aWidget's own.
+template <typename tVisit>
+void ForDescendantElements(const tContext& aContext, const QWidget* aWidget, tVisit aVisit)
+{
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Widget && e.Widget != aWidget && IsAncestorOrSelf(aWidget, e.Widget))
+      aVisit(e);
+}
+
+} // namespace
+
+// ---- margins ----
+// A box (a panel, card or dialog that fills its own background) whose content stands nearer one
+// edge than the opposite one: buttons nearer the bottom than the text is to the top, a bar nearer
+// one side than the other. Only boxes the content fills for the most part, with margins of a
+// box's size (a page with room to spare below is no box).
+std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
+{
+  std::vector<tBoxMargins> found;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  std::vector<QWidget*> boxes;
+  if (!IsMainForm(aContext.Window()))
+    boxes.push_back(aContext.Window());
+  for (QWidget* w : aContext.Window()->findChildren<QWidget*>())
+    if (w->isVisible() && !w->isWindow())
+      boxes.push_back(w);
+  for (QWidget* box : boxes) {
+    const QRectF rect = aContext.RectOf(box);
+    if (rect.width() < 40 || rect.height() < 24 || rect.width() * rect.height() > window.width() * window.height() / 3 ||
+        IsControl(box) || ScrollAreaAround(box) || qobject_cast<QAbstractScrollArea*>(box) ||
+        UnderOtherOverlay(aContext, box))
+      continue;
+    // Its own background: a fill or picture over (nearly) all of it.
+    const bool filled = box->isWindow() || std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(),
+                                                        [&](const tElement& e) {
+                                                          return e.Widget == box && e.Kind != tElementKind::Text &&
+                                                                 (e.Filled || e.Kind == tElementKind::Picture) &&
+                                                                 e.Rect.adjusted(-2, -2, 2, 2).contains(rect.adjusted(2, 2, -2, -2));
+                                                        });
+    if (!filled)
+      continue;
+    // The content: across, the controls and labels laid in the box (a label's words are ragged
+    // on the right); along, what they show.
+    QRectF across, along;
+    ForDescendantElements(aContext, box, [&](const tElement& e) {
+      const QRectF shown = Visible(e);
+      if (shown.isEmpty())
+        return;
+      const QRectF wide = e.Kind == tElementKind::Text ? BoundsOf(aContext, e.Widget).intersected(rect) : shown;
+      across = across.isNull() ? wide : across.united(wide);
+      along = along.isNull() ? shown : along.united(shown);
+    });
+    if (across.isEmpty() || along.isEmpty())
+      continue;
+    tBoxMargins margins;
+    margins.Box = box;
+    margins.Rect = rect;
+    margins.Left = across.left() - rect.left();
+    margins.Right = rect.right() - across.right();
+    margins.Top = along.top() - rect.top();
+    margins.Bottom = rect.bottom() - along.bottom();
+    margins.Across = across.width() >= rect.width() / 2;
+    margins.Along = along.height() >= rect.height() * 0.4;
+    found.push_back(margins);
+  }
+  return found;
+}
+
+std::vector<tHit> RuleMargins(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const auto uneven = [](double aOne, double aOther) {
+    const double most = std::max(aOne, aOther);
+    return aOne >= 0 && aOther >= 0 && most <= 64 && most - std::min(aOne, aOther) > std::max(6.0, most / 2);
+  };
+  for (const tBoxMargins& box : BoxMargins(aContext)) {
+    if (box.Across && uneven(box.Left, box.Right))
+      hits.push_back({QStringLiteral("margins"),
+                      QStringLiteral("%1: %2 px left, %3 px right")
+                          .arg(WidgetName(box.Box))
+                          .arg(std::lround(box.Left))
+                          .arg(std::lround(box.Right)),
+                      box.Rect});
+    if (box.Along && uneven(box.Top, box.Bottom))
+      hits.push_back({QStringLiteral("margins"),
+                      QStringLiteral("%1: %2 px above, %3 px below")
+                          .arg(WidgetName(box.Box))
+                          .arg(std::lround(box.Top))
+                          .arg(std::lround(box.Bottom)),
+                      box.Rect});
+  }
+  return hits;
+}
+
+// ---- empty heading ----
+// A heading (a text larger or bolder than the window's body text) with nothing under it, down to
+// the next heading of its rank or its container's end.
+std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const auto& elements = aContext.Recording.Elements;
+  std::vector<double> sizes;
+  for (const tElement& e : elements)
+    if (e.Kind == tElementKind::Text && !IsSymbolFont(e.Font) && e.Size > 0)
+      sizes.push_back(e.Size);
+  if (sizes.empty())
+    return hits;
+  std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+  const double body = sizes[sizes.size() / 2];
+  const auto isHeading = [&](const tElement& e) {
+    return e.Kind == tElementKind::Text && !IsSymbolFont(e.Font) && e.Widget && !IsControl(e.Widget) &&
+           !IsEditable(e.Widget) &&
+           !ViewOfViewport(e.Widget) && !qobject_cast<QHeaderView*>(e.Widget->parentWidget()) &&
+           (e.Font.bold() || e.Size >= 1.25 * body) && !Visible(e).isEmpty();
+  };
+  for (const tElement& h : elements) {
+    if (!isHeading(h))
+      continue;
+    // The container: the widget the heading is laid in, or the one that paints it with the rest.
+    const QWidget* container = qobject_cast<const QLabel*>(h.Widget.data()) && h.Widget->parentWidget()
+                                   ? h.Widget->parentWidget()
+                                   : h.Widget.data();
+    const QRectF bounds = BoundsOf(aContext, container);
+    double end = bounds.bottom();
+    for (const tElement& next : elements)
+      if (&next != &h && isHeading(next) && next.Box.top() >= h.Box.bottom() - 1 && next.Font.bold() == h.Font.bold() &&
+          std::abs(next.Size - h.Size) < 0.5 && bounds.intersects(Visible(next)))
+        end = std::min(end, next.Box.top());
+    const QRectF under(bounds.left(), h.Box.bottom() + 1, bounds.width(), end - h.Box.bottom() - 1);
+    if (under.height() < std::max(24.0, 2 * h.Box.height()))
+      continue;
+    const bool something = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      if (&e == &h || !e.Widget || (!IsAncestorOrSelf(container, e.Widget) && !IsAncestorOrSelf(e.Widget, container)))
+        return false;
+      const QRectF r = Visible(e);
+      // A background behind the heading too is not what stands under it.
+      return !r.isEmpty() && Meet(r, under, 0.5) && !r.contains(h.Box);
+    });
+    if (!something)
+      hits.push_back({QStringLiteral("empty-heading"), QStringLiteral("%1 has nothing under it").arg(ElementName(h)),
+                      h.Box});
+  }
+  return hits;
+}
+
+// ---- needless scroll ----
+// A scroll area that scrolls though what its page shows fits in its viewport: the page is taller
+// than its content asks.
+std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  for (QScrollArea* area : aContext.Window()->findChildren<QScrollArea*>()) {
+    QScrollBar* bar = area->verticalScrollBar();
+    QWidget* page = area->widget();
+    if (!area->isVisible() || !page || !bar || !bar->isVisible() || bar->maximum() <= 0 ||
+        UnderOtherOverlay(aContext, area))
+      continue;
+    const QRectF pageRect = aContext.RectOf(page);
+    double bottom = pageRect.top();
+    for (QWidget* w : page->findChildren<QWidget*>())
+      if (w->isVisibleTo(page) && !w->isWindow())
+        bottom = std::max(bottom, aContext.RectOf(w).bottom());
+    for (const tElement& e : aContext.Recording.Elements)
+      if (e.Widget == page)
+        bottom = std::max(bottom, e.Rect.bottom());
+    double needed = bottom - pageRect.top();
+    if (page->layout())
+      needed += page->layout()->contentsMargins().bottom();
+    if (needed <= area->viewport()->height() + 1)
+      hits.push_back({QStringLiteral("needless-scroll"),
+                      QStringLiteral("%1 scrolls by %2 px though its content (%3 px) fits in %4 px")
+                          .arg(WidgetName(area))
+                          .arg(bar->maximum())
+                          .arg(std::lround(needed))
+                          .arg(area->viewport()->height()),
+                      aContext.RectOf(area)});
+  }
+  return hits;
+}
+
+// ---- row alignment ----
+// The rows of one list whose texts start at different x: rows are sibling widgets of one class,
+// as wide as each other and stacked, or the rows of a list view.
+std::vector<tHit> RuleRowAlign(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const auto& elements = aContext.Recording.Elements;
+  // The left of the first text of each row, from the row's left.
+  const auto report = [&](const QString& aList, const std::vector<std::pair<QRectF, double>>& aRows) {
+    if (aRows.size() < 3)
+      return;
+    // The start most rows share.
+    double common = aRows.front().second;
+    size_t most = 0;
+    for (const auto& [rect, start] : aRows) {
+      const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [start = start](const auto& aRow) {
+        return std::abs(aRow.second - start) <= 2;
+      }));
+      if (same > most) {
+        most = same;
+        common = start;
+      }
+    }
+    if (most * 2 <= aRows.size())
+      return;
+    for (const auto& [rect, start] : aRows)
+      if (std::abs(start - common) > 2)
+        hits.push_back({QStringLiteral("row-align"),
+                        QStringLiteral("a row of %1 starts its text at %2 px, the others at %3 px")
+                            .arg(aList)
+                            .arg(std::lround(start))
+                            .arg(std::lround(common)),
+                        rect});
+  };
+  QHash<const QWidget*, double> firstText;
+  for (const tElement& e : elements)
+    if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !Visible(e).isEmpty())
+      for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
+        auto found = firstText.find(w);
+        if (found == firstText.end())
+          firstText.insert(w, e.Box.left());
+        else
+          *found = std::min(*found, e.Box.left());
+      }
+  std::vector<QWidget*> parents{aContext.Window()};
+  for (QWidget* w : aContext.Window()->findChildren<QWidget*>())
+    if (w->isVisible() && !w->isWindow())
+      parents.push_back(w);
+  for (QWidget* parent : parents) {
+    QHash<QString, std::vector<QWidget*>> groups;
+    for (QObject* child : parent->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow() && firstText.contains(w) &&
+                                                   !IsControl(w))
+        groups[QStringLiteral("%1 %2 %3")
+                   .arg(QString::fromLatin1(w->metaObject()->className()))
+                   .arg(w->width())
+                   .arg(w->height())]
+            .push_back(w);
+    for (const auto& rows : std::as_const(groups)) {
+      std::vector<std::pair<QRectF, double>> starts;
+      QSet<int> tops;
+      for (QWidget* row : rows) {
+        tops.insert(row->y());
+        starts.emplace_back(aContext.RectOf(row), firstText.value(row) - aContext.RectOf(parent).left());
+      }
+      if (tops.size() == int(rows.size()))
+        report(WidgetName(parent), starts);
+    }
+  }
+  // The rows of a list view.
+  for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
+    if (!view->isVisible() || view->viewMode() != QListView::ListMode || view->flow() != QListView::TopToBottom)
+      continue;
+    const QRectF viewport = aContext.RectOf(view->viewport());
+    QMap<int, double> rows;
+    for (const tElement& e : elements)
+      if (e.Kind == tElementKind::Text && e.Widget == view->viewport() && !Visible(e).isEmpty()) {
+        const QModelIndex index = view->indexAt(view->viewport()->mapFrom(aContext.Window(), e.Box.center().toPoint()));
+        if (!index.isValid())
+          continue;
+        auto found = rows.find(index.row());
+        if (found == rows.end())
+          rows.insert(index.row(), e.Box.left() - viewport.left());
+        else
+          *found = std::min(*found, e.Box.left() - viewport.left());
+      }
+    std::vector<std::pair<QRectF, double>> starts;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+      starts.emplace_back(QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex())))
+                              .translated(viewport.topLeft()),
+                          it.value());
+    report(WidgetName(view), starts);
+  }
+  return hits;
+}
+
+const std::vector<tNamedRule>& Rules()
+{
+  static const std::vector<tNamedRule> rules{
+      {QStringLiteral("cut"), RuleCut},
+      {QStringLiteral("elided-with-room"), RuleElidedWithRoom},
+      {QStringLiteral("overlap"), RuleOverlap},
+      {QStringLiteral("outside"), RuleOutside},
+      {QStringLiteral("contrast"), RuleContrast},
+      {QStringLiteral("part-contrast"), RulePartContrast},
+      {QStringLiteral("tiny"), RuleTiny},
+      {QStringLiteral("written-like-code"), RuleWrittenLikeCode},
+      {QStringLiteral("soft"), RuleSoft},
+      {QStringLiteral("pointer"), RulePointer},
+      {QStringLiteral("margins"), RuleMargins},
+      {QStringLiteral("empty-heading"), RuleEmptyHeading},
+      {QStringLiteral("needless-scroll"), RuleNeedlessScroll},
+      {QStringLiteral("switch-look"), RuleSwitchLook},
+      {QStringLiteral("row-align"), RuleRowAlign},
+  };
+  return rules;
 }
 
 } // namespace kvScreenCheck

@@ -36,6 +36,8 @@ struct tContext
   // The shortenings heard while the window was painted.
   std::vector<tElision> Elisions;
   std::vector<tPointerTarget> Pointers;
+  // The texts and pictures an opaque element painted later covers whole (not in Recording).
+  std::vector<tElement> Covered;
 
   QWidget* Window() const { return Recording.Window; }
   // The overlay aWidget belongs to (nullptr: the window's own layer).
@@ -49,10 +51,9 @@ std::vector<QWidget*> FindOverlays(QWidget* aWindow);
 // The hints of the program and the controls they point at.
 std::vector<tPointerTarget> DefaultPointers();
 
-// Marks the large faint texts drawn as decoration (a watermark behind a page), by the colours of
-// the recording's picture.
-void MarkDecorations(tRecording& aRecording);
 
+// A text as findings name it: in quotes, simplified, shortened past 70 characters.
+QString Quoted(const QString& aText);
 // "text" for a text, "objectName (Class)" for a widget.
 QString ElementName(const tElement& aElement);
 QString WidgetName(const QWidget* aWidget);
@@ -66,6 +67,31 @@ std::vector<tHit> RuleTiny(const tContext& aContext);
 std::vector<tHit> RuleWrittenLikeCode(const tContext& aContext);
 std::vector<tHit> RuleSoft(const tContext& aContext);
 std::vector<tHit> RulePointer(const tContext& aContext);
+std::vector<tHit> RulePartContrast(const tContext& aContext);
+std::vector<tHit> RuleMargins(const tContext& aContext);
+std::vector<tHit> RuleEmptyHeading(const tContext& aContext);
+std::vector<tHit> RuleNeedlessScroll(const tContext& aContext);
+std::vector<tHit> RuleSwitchLook(const tContext& aContext);
+std::vector<tHit> RuleRowAlign(const tContext& aContext);
+
+// A box (a panel, card or dialog that fills its own background) and how far its content stands
+// from each edge; Across (Along) when the content fills enough of its width (height) to judge.
+struct tBoxMargins
+{
+  QWidget* Box = nullptr;
+  QRectF Rect;
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;
+  bool Across = false, Along = false;
+};
+std::vector<tBoxMargins> BoxMargins(const tContext& aContext);
+
+// Every rule with the name its findings carry.
+struct tNamedRule
+{
+  QString Name;
+  std::vector<tHit> (*Run)(const tContext&);
+};
+const std::vector<tNamedRule>& Rules();
 
 // What a text written like code holds ("#" as a sharp, "%d", ...); empty when nothing.
 QString CodeLikePart(const QString& aText);

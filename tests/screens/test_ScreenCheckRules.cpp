@@ -6,6 +6,7 @@
 #include "foundation/uElidedText.h"
 #include "controls/uHelpHints.h"
 #include "kernel/frInfoLayer.h"
+#include "controls/uCtrlSwitch.h"
 
 #include <QDir>
 #include <QFrame>
@@ -16,6 +17,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTemporaryDir>
@@ -734,6 +737,441 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
     tInfoLayerFrame::Instance()->HideInfoLayer();
     FreeInfoLayer();
   }
+}
+
+// ---- cut, sharpened ----
+
+// A scroll bar excuses only a cut by the viewport it scrolls: a label cut by its own row inside a
+// scrolling page is a fault, a row half scrolled out of view is none; a bar of another list far
+// off excuses nothing; a large picture cut by its parent is cut too.
+TEST(ScreenCheckRules, CutJudgesACutInsideAScrollAreaByItsViewport)
+{
+  struct tCase
+  {
+    const char* What;
+    std::function<void(QWidget*)> Build;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a label cut by its row in a page that scrolls",
+       [](QWidget* aWindow) {
+         auto* area = new QScrollArea(aWindow);
+         area->setGeometry(10, 10, 300, 150);
+         auto* page = new QWidget;
+         page->setFixedSize(280, 600);
+         auto* row = new QWidget(page);
+         row->setGeometry(0, 20, 280, 10);
+         Label(row, QStringLiteral("Extra questions for mistakes"), QRect(4, -5, 250, 20));
+         area->setWidget(page);
+       },
+       true},
+      {"a label half scrolled out of the viewport",
+       [](QWidget* aWindow) {
+         auto* area = new QScrollArea(aWindow);
+         area->setGeometry(10, 10, 300, 150);
+         auto* page = new QWidget;
+         page->setFixedSize(280, 600);
+         Label(page, QStringLiteral("Extra questions for mistakes"), QRect(4, 138, 250, 20));
+         area->setWidget(page);
+       },
+       false},
+      {"a label cut by its card, a list's scroll bar elsewhere",
+       [](QWidget* aWindow) {
+         auto* card = new QWidget(aWindow);
+         card->setGeometry(10, 10, 200, 12);
+         Label(card, QStringLiteral("Extra questions for mistakes"), QRect(4, -4, 190, 20));
+         auto* bar = new QScrollBar(Qt::Vertical, aWindow);
+         bar->setRange(0, 100);
+         bar->setGeometry(370, 100, 16, 90);
+       },
+       true},
+      {"a large picture cut by its parent",
+       [](QWidget* aWindow) {
+         auto* card = new QWidget(aWindow);
+         card->setGeometry(10, 10, 150, 150);
+         auto* painter = new tPicturePainter(card, Picture(tPictureKind::Lines, QSize(200, 120)), QRect(0, 0, 200, 120));
+         painter->setGeometry(0, 0, 220, 130);
+       },
+       true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(800, 400));
+    c.Build(w.Window.get());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("cut"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- elided with room, wherever it happens ----
+
+// A title painted through the font metrics' own elidedText, with the whole text as its property.
+class tTitlePainter : public QWidget
+{
+public:
+  tTitlePainter(QWidget* aParent, QString aText, int aRoom) : QWidget(aParent), fRoom(aRoom)
+  {
+    setProperty("text", std::move(aText));
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(2, 20), fontMetrics().elidedText(property("text").toString(), Qt::ElideRight, fRoom));
+  }
+
+private:
+  int fRoom;
+};
+
+TEST(ScreenCheckRules, ElidedWithRoomSeesTabBarsAndCaptionsThatElideByThemselves)
+{
+  struct tCase
+  {
+    const char* What;
+    std::function<void(QWidget*)> Build;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a painted title shortened to 80 px, 300 px free",
+       [](QWidget* aWindow) { (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40); },
+       true},
+      {"the title shortened with a button right after it",
+       [](QWidget* aWindow) {
+         (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40);
+         (new QPushButton(QStringLiteral("?"), aWindow))->setGeometry(96, 5, 30, 30);
+       },
+       false},
+      {"a tab bar that shortens its tabs, the row free after it",
+       [](QWidget* aWindow) {
+         auto* tabs = new QTabBar(aWindow);
+         tabs->setElideMode(Qt::ElideRight);
+         tabs->setUsesScrollButtons(false);
+         tabs->addTab(QStringLiteral("Chord definitions"));
+         tabs->addTab(QStringLiteral("Scale definitions"));
+         tabs->setGeometry(0, 0, 150, 30);
+       },
+       true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    c.Build(w.Window.get());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- overlap, sharpened ----
+
+// A panel of opaque colour (a button's face, a header band) laid over the words of a label is a
+// fault; a panel as large as a screen's part slid over the page is laid there on purpose.
+TEST(ScreenCheckRules, OverlapFindsAControlLaidOverATextButNotAPageUnderASlidInPanel)
+{
+  struct tCase
+  {
+    const char* What;
+    QRect Cover;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a header laid over half the words", QRect(10, 28, 380, 30), true},
+      {"a header laid over all the words", QRect(10, 15, 380, 40), true},
+      {"a slid-in panel over the page", QRect(0, 0, 800, 400), false},
+      {"the header below the words", QRect(10, 45, 380, 30), false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(800, 400));
+    Label(w.Window.get(), QStringLiteral("Extra questions for mistakes"), QRect(20, 20, 300, 20));
+    auto* header = new QLabel(w.Window.get());
+    header->setStyleSheet(QStringLiteral("background: #3A3A3A;"));
+    header->setGeometry(c.Cover);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// The help's pop-up over a control other than the one its ring marks.
+TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(600, 400));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 600, 400);
+    auto* settings = new QPushButton(QStringLiteral("Settings"), root);
+    settings->setObjectName(QStringLiteral("Button_Settings"));
+    settings->setGeometry(40, 40, 100, 40);
+    auto* more = new QPushButton(QStringLiteral("More"), root);
+    more->setObjectName(QStringLiteral("Button_More"));
+    more->setGeometry(fault ? 200 : 450, fault ? 100 : 330, 80, 40);
+    tHelpTopics::Add(settings, QStringLiteral("Opens the settings"), 0, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                                w.Window.get());
+    QCoreApplication::processEvents();
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    QWidget* ring = nullptr;
+    for (QObject* child : help->Rectangle_Background->children())
+      if (auto* r = qobject_cast<QWidget*>(child); r && r != help->Rectangle_Popup)
+        ring = r;
+    ASSERT_NE(ring, nullptr);
+    help->ShowPopup(ring);
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    const bool over = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
+      return aFinding.Element.contains(QStringLiteral("callout")) &&
+             aFinding.Element.contains(QStringLiteral("over Button_More"));
+    });
+    EXPECT_EQ(over, fault) << qPrintable(Lines(found));
+    help->HideInfoLayer();
+    FreeInfoLayer();
+  }
+}
+
+// ---- contrast, sharpened ----
+
+TEST(ScreenCheckRules, ContrastFindsTextsNearlyTheColourOfTheirBackgroundAtAnySize)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Style;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"dark grey on almost the same grey", "color: #343434; background: #303030; font-size: 13px;", true},
+      {"the same grey as its background", "color: #303030; background: #303030; font-size: 13px;", true},
+      {"a 72 px title at 1.5 : 1", "color: #5A5A5A; background: #303030; font-size: 72px;", true},
+      {"a 72 px title at 5 : 1", "color: #B0B0B0; background: #303030; font-size: 72px;", false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(600, 200));
+    QLabel* label = Label(w.Window.get(), QStringLiteral("Ideal"), QRect(20, 20, 400, 120));
+    label->setStyleSheet(QString::fromLatin1(c.Style));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("contrast"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- part contrast ----
+
+TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Thumb;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a white thumb on a light grey track", "#F7F7F7", true},
+      {"a dark grey thumb on the track", "#606060", false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* bar = new QScrollBar(Qt::Vertical, w.Window.get());
+    bar->setRange(0, 100);
+    bar->setPageStep(40);
+    bar->setGeometry(20, 20, 14, 160);
+    bar->setStyleSheet(QStringLiteral("QScrollBar { background: #E6E6E6; border: none; width: 14px; }"
+                                      "QScrollBar::handle { background: %1; min-height: 30px; border: none; }"
+                                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
+                                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                           .arg(QString::fromLatin1(c.Thumb)));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+  // A switch's white knob on a white track.
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* control = new tCtrlSwitch(w.Window.get());
+    control->setGeometry(20, 20, 60, 30);
+    control->SetColorOn(fault ? 0xFFF4F4F4 : 0xFF2A6FDB);
+    control->SetIsChecked(true);
+    control->setFocusPolicy(Qt::NoFocus);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "knob on its track, fault: " << fault << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- pointer: a ring's size and place ----
+
+TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Text;
+    QSize Button;
+    int OffsetX;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false},
+      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true},
+      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(500, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 500, 300);
+    auto* button = new QPushButton(QString::fromUtf8(c.Text), root);
+    button->setGeometry(QRect(QPoint(100, 100), c.Button));
+    tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                                w.Window.get());
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("pointer"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+    tInfoLayerFrame::Instance()->HideInfoLayer();
+    FreeInfoLayer();
+  }
+}
+
+// ---- margins ----
+
+TEST(ScreenCheckRules, MarginsFindsABoxWhoseContentStandsNearerOneEdge)
+{
+  struct tCase
+  {
+    const char* What;
+    QRect Text;
+    QRect Button;
+    bool Fault;
+  };
+  // A box of 300 x 120.
+  const tCase cases[] = {
+      {"even: 16 px around", QRect(16, 16, 268, 20), QRect(184, 74, 100, 30), false},
+      {"buttons 4 px from the bottom, the text 20 px from the top", QRect(16, 20, 268, 20), QRect(184, 86, 100, 30), true},
+      {"the content 8 px from the left, 40 px from the right", QRect(8, 16, 252, 20), QRect(160, 74, 100, 30), true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(800, 400));
+    auto* box = new QFrame(w.Window.get());
+    box->setObjectName(QStringLiteral("Box"));
+    box->setStyleSheet(QStringLiteral("#Box { background: #3A3A3A; }"));
+    box->setGeometry(40, 40, 300, 120);
+    Label(box, QStringLiteral("Save the changes to the course?"), c.Text);
+    (new QPushButton(QStringLiteral("Save"), box))->setGeometry(c.Button);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("margins"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+  // A bar in its box, 12 px from one side and 30 from the other, or in its middle.
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* box = new QFrame(w.Window.get());
+    box->setObjectName(QStringLiteral("Box"));
+    box->setStyleSheet(QStringLiteral("#Box { background: #3A3A3A; }"));
+    box->setGeometry(40, 40, 300, 40);
+    auto* bar = new QFrame(box);
+    bar->setStyleSheet(QStringLiteral("background: #2A6FDB;"));
+    bar->setGeometry(fault ? 12 : 21, 12, 258, 16);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("margins"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "a bar in its box, fault: " << fault << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// ---- empty heading ----
+
+TEST(ScreenCheckRules, EmptyHeadingFindsAHeadingWithNothingUnderIt)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* section = new QWidget(w.Window.get());
+    section->setGeometry(20, 20, 360, 260);
+    QLabel* heading = Label(section, QStringLiteral("Microphone"), QRect(0, 0, 200, 24));
+    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    Label(section, QStringLiteral("Level"), QRect(0, 200, 200, 20));
+    if (!fault)
+      Label(section, QStringLiteral("Input device"), QRect(0, 40, 200, 20));
+    // The next section's heading.
+    QLabel* next = Label(section, QStringLiteral("Speakers"), QRect(0, 160, 200, 24));
+    next->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- needless scroll ----
+
+TEST(ScreenCheckRules, NeedlessScrollFindsAnAreaThatScrollsThoughItsContentFits)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* area = new QScrollArea(w.Window.get());
+    area->setGeometry(10, 10, 300, 150);
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    page->setMinimumHeight(400);
+    Label(page, QStringLiteral("First"), QRect(4, 4, 200, 20));
+    Label(page, QStringLiteral("Last"), QRect(4, fault ? 100 : 370, 200, 20));
+    area->setWidget(page);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- switch look ----
+
+TEST(ScreenCheckRules, SwitchLookFindsASwitchOnButDrawnAsDisabled)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* control = new tCtrlSwitch(w.Window.get());
+    control->setGeometry(20, 20, 60, 30);
+    control->SetColorOn(0xFF2A6FDB);
+    control->SetColorDisabled(0xFF6A6A6A);
+    if (fault)
+      control->SetColorOn(control->ColorDisabled());
+    control->SetIsChecked(true);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("switch-look"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- row alignment ----
+
+TEST(ScreenCheckRules, RowAlignFindsARowWhoseTextStartsAside)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(400, 240));
+    auto* list = new QWidget(w.Window.get());
+    list->setGeometry(10, 10, 380, 220);
+    const char* names[] = {"Major third", "Perfect fifth", "Minor sixth", "Octave"};
+    for (int i = 0; i < 4; ++i) {
+      auto* row = new QFrame(list);
+      row->setGeometry(0, i * 40, 380, 36);
+      Label(row, QString::fromLatin1(names[i]), QRect(fault && i == 2 ? 18 : 10, 8, 200, 20));
+    }
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("row-align"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- switching a rule off ----
+
+TEST(ScreenCheckRules, ARuleNamedInTheOffSwitchIsNotRun)
+{
+  tCheckWindow w;
+  Label(w.Window.get(), QStringLiteral("C# major"), QRect(20, 20, 200, 20));
+  w.Show();
+  EXPECT_EQ(FindingsOf(QStringLiteral("written-like-code")).size(), 1u);
+  qputenv("KV_SCREENCHECK_OFF", "cut,written-like-code");
+  EXPECT_TRUE(FindingsOf(QStringLiteral("written-like-code")).empty());
+  qunsetenv("KV_SCREENCHECK_OFF");
 }
 
 // ---- the allow-list ----

@@ -1,0 +1,185 @@
+// The screen check's planted faults on a real screen of the program (the preferences, with the
+// help overlay over them for the plants that need it): each plant that finds a place is reported
+// by its rule, naming the element the plant returns, and its undo leaves the findings as they were.
+#include "kvScreenCheck.h"
+#include "kvScreenCheck_Plant.h"
+
+#include "controls/uCtrlSwitch.h"
+#include "kernel/frInfoLayer.h"
+#include "screens/kvPreferencesFixture.h"
+#include "screens/setup/frPreferences.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMultiHash>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using enum tPreferenceSettingID;
+
+std::unique_ptr<tProgStrLines> AllEnglishLines()
+{
+  auto lines = std::make_unique<tProgStrLines>();
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const qsizetype equals = entry.indexOf(u'=');
+    bool ok = false;
+    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : 0;
+    if (ok)
+      lines->Set(line, entry.mid(equals + 1).trimmed());
+  }
+  return lines;
+}
+
+class tPlantTest : public kvPreferencesTest::tPreferencesTest
+{
+protected:
+  void SetUp() override
+  {
+    kvPreferencesTest::tPreferencesTest::SetUp();
+    fEnglish = AllEnglishLines();
+    fHost = std::make_unique<QWidget>();
+    fHost->setObjectName(QStringLiteral("Host"));
+    fHost->resize(1000, 700);
+  }
+  void TearDown() override
+  {
+    if (tInfoLayerFrame::Instance()) {
+      tInfoLayerFrame::Instance()->HideInfoLayer();
+      FreeInfoLayer();
+    }
+    tPreferencesFrame::FreeInstance();
+    fHost.reset();
+    fEnglish.reset();
+    if (gMidi && gMidi->Input())
+      gMidi->Input()->Stop();
+    kvPreferencesTest::tPreferencesTest::TearDown();
+  }
+  tPreferencesFrame* Show(int aPage)
+  {
+    tPreferencesFrame* frame = tPreferencesFrame::CreateShow(fHost.get(), aPage);
+    fHost->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
+    QCoreApplication::processEvents();
+    return frame;
+  }
+
+  // Rule and element of each finding, for comparing the findings before a plant and after its undo.
+  static QMultiHash<QString, QString> Keys(const std::vector<tScreenFinding>& aFindings)
+  {
+    QMultiHash<QString, QString> keys;
+    for (const tScreenFinding& finding : aFindings)
+      keys.insert(finding.Rule, finding.Element);
+    return keys;
+  }
+
+  static QString Lines(const std::vector<tScreenFinding>& aFindings)
+  {
+    QStringList lines;
+    for (const tScreenFinding& finding : aFindings)
+      lines << finding.Line();
+    return lines.join(u'\n');
+  }
+
+  // Plants each fault in turn into the host as it stands: the rule must report it, and the undo
+  // must leave the findings as they were. Returns the names of the plants that found a place.
+  QStringList PlantEach(const QString& aState)
+  {
+    tScreenCheck check(1, QString());
+    const auto before = check.CheckState(aState);
+    QStringList planted;
+    for (kvScreenCheck::tPlant& plant : kvScreenCheck::Plants()) {
+      const QString element = plant.Plant(fHost.get());
+      if (element.isEmpty())
+        continue;
+      planted << plant.Name;
+      const auto found = check.CheckState(aState);
+      const bool reported = std::any_of(found.begin(), found.end(), [&](const tScreenFinding& aFinding) {
+        return aFinding.Rule == plant.Rule && FindingNames(aFinding.Element, element);
+      });
+      EXPECT_TRUE(reported) << qPrintable(plant.Name) << ": no " << qPrintable(plant.Rule) << " finding names "
+                            << qPrintable(element) << "\n"
+                            << qPrintable(Lines(found));
+      // With its rule switched off, nothing names it.
+      qputenv("KV_SCREENCHECK_OFF", plant.Rule.toUtf8());
+      {
+        tScreenCheck off(1, QString());
+        const auto without = off.CheckState(aState);
+        EXPECT_FALSE(std::any_of(without.begin(), without.end(), [&](const tScreenFinding& aFinding) {
+          return FindingNames(aFinding.Element, element);
+        })) << qPrintable(plant.Name);
+      }
+      qunsetenv("KV_SCREENCHECK_OFF");
+      plant.Undo();
+      QCoreApplication::processEvents();
+      const auto after = check.CheckState(aState);
+      EXPECT_EQ(Keys(after), Keys(before)) << qPrintable(plant.Name) << " undone, before:\n"
+                                           << qPrintable(Lines(before)) << "\nafter:\n"
+                                           << qPrintable(Lines(after));
+    }
+    return planted;
+  }
+
+  std::unique_ptr<tProgStrLines> fEnglish;
+  std::unique_ptr<QWidget> fHost;
+};
+
+TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)
+{
+  tPreferencesFrame* frame = Show(int(HomeScreen));
+  ASSERT_NE(frame, nullptr);
+  const QStringList planted = PlantEach(QStringLiteral("preferences"));
+  // The preferences hold labels, a scroll area's rows, switches and a scroll bar: the plants for
+  // them find their place here.
+  for (const char* name : {"a caption elided with room", "a label cut inside a scroll area", "a text at 1.3 : 1",
+                           "a scroll-bar thumb at 1.2 : 1", "\"C#\" in a label", "\"%d\" in a label",
+                           "a list row whose text starts aside"})
+    EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
+                                                           << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
+{
+  tPreferencesFrame* frame = Show(int(HomeScreen));
+  ASSERT_NE(frame, nullptr);
+  // Topics on the screen's two lists, as a screen with help carries them.
+  tHelpTopics::Add(frame->ListBox_MasterList, QStringLiteral("The groups of settings"), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(frame->Label_DetailTitle, QStringLiteral("The group shown"), 0, 0, tReferencePoint::rpsCenter);
+  // The help covers what the host shows: the screen's part that is the host's child.
+  QWidget* root = frame->ListBox_MasterList;
+  while (root->parentWidget() && root->parentWidget() != fHost.get())
+    root = root->parentWidget();
+  tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
+                              fHost.get());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tInfoLayerFrame::Instance()->IsVisible());
+  ASSERT_EQ(tInfoLayerFrame::Instance()->HelpTopicList().Count(), 2);
+  const QStringList planted = PlantEach(QStringLiteral("preferences-help"));
+  for (const char* name : {"a help callout over a control it does not explain", "a help ring off its control"})
+    EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
+                                                           << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+// The preferences hold no switch: one of the kit's switches, as the report panel and the exercise
+// settings show them, beside a label.
+TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
+{
+  auto* label = new QLabel(QStringLiteral("Include all results"), fHost.get());
+  label->setGeometry(20, 20, 200, 30);
+  auto* control = new tCtrlSwitch(fHost.get());
+  control->setGeometry(240, 20, 60, 30);
+  control->SetIsChecked(true);
+  fHost->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
+  const QStringList planted = PlantEach(QStringLiteral("switch"));
+  EXPECT_TRUE(planted.contains(QStringLiteral("a switch on but drawn as disabled")))
+      << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+} // namespace
