@@ -55,6 +55,20 @@ const tStaffBar* BarOfNote(const tSheetParams& aSheet, const tNote& aNote)
   return &aSheet.Bars()[bar];
 }
 
+// How many times its length a note is spaced as. CalcNoteWidth spaces from the sheet's shortest
+// note value, giving that value a fixed room and longer ones room in proportion; in a metre the
+// layout never spaces from a value longer than an eighth, so a score of long values (halves
+// alone: a half spaced from the half gets a quarter of the room of a bar of eighths, less than a
+// half needs) gets the room it would have among eighths. Without a metre the notes are spaced as
+// they are.
+int SpacingStretch(double aShortestLengthInv, bool aHasRhythm)
+{
+  constexpr double cEighthTicks = cTicksPerQuarter / 2;
+  if (!aHasRhythm || aShortestLengthInv <= 0)
+    return 1;
+  return std::max(1, int(std::lround(1 / (aShortestLengthInv * cEighthTicks))));
+}
+
 // A painter for measuring texts while no painter is bound to the staff.
 class tMeasuringCanvas
 {
@@ -167,6 +181,8 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
 
     tStaffBars& bars = sheet.Bars();
     const bool fixed = !voices->TimeSignature().HasRhythm();
+    const int stretch = SpacingStretch(ShortestNoteLengthInv(), !fixed);
+    auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength * stretch, fixed); };
     std::vector<int> index(size_t(visibleCount), 0);
     int position = 0;
     int x = 0;
@@ -243,11 +259,11 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
           const tVoiceStaff* voice = visible.Items(lastVoice);
           const int last = index[size_t(lastVoice)] - 1;
           if (last >= 0)
-            x += CalcNoteWidth(voice->Items(last)->Length(), fixed);
+            x += noteWidth(voice->Items(last)->Length());
         }
       } else {
         if (voices->ShowPickupRests() || !allPickup)
-          x += CalcNoteWidth(next - position, fixed);
+          x += noteWidth(next - position);
         position = next;
       }
       if (nextBar == bar && !stuck)
@@ -298,7 +314,7 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
           start = following->XPos();
       }
       tNote* last = voice->Items(count - 1);
-      last->SetWidth(CalcNoteWidth(last->Length(), fixed));
+      last->SetWidth(noteWidth(last->Length()));
       last->SetXPos(last->XPos() - start);
       voice->CalculateNotesStave(&sheet.Staves());
     }
@@ -977,6 +993,8 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
     return false;
   const tSheetParams& sheet = voices->SheetParams();
   const bool fixed = !aVoice->HasRhythm();
+  const int stretch = SpacingStretch(ShortestNoteLengthInv(), voices->TimeSignature().HasRhythm());
+  auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength * stretch, fixed); };
   bool changed = false;
   for (int k = 0; k < aVoice->Count(); ++k) {
     tNote* note = aVoice->Items(k);
@@ -1007,7 +1025,7 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
       else if (note->LastIn() != tLastIn::liNone)
         right = bar->BarRect().Right - x;
       else
-        right = CalcNoteWidth(note->Length(), fixed);
+        right = noteWidth(note->Length());
       int left = 0;
       if (k == 0)
         left = x - sheet.FirstBarLeft;
@@ -1016,7 +1034,7 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
       else {
         const tNote* previous = aVoice->Items(k - 1);
         left =
-            previous->BarNum() == note->BarNum() ? CalcNoteWidth(previous->Length(), fixed) : x - bar->BarRect().Left;
+            previous->BarNum() == note->BarNum() ? noteWidth(previous->Length()) : x - bar->BarRect().Left;
       }
       rect.Left = x - (fixed ? left / 5 : left / 4) - 1;
       rect.Right = x + (fixed ? right / 3 : right / 4) + 1;

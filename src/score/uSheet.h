@@ -158,6 +158,9 @@ public:
   // y of a notation tone relative to the top stave line, growing downwards.
   int32_t CalculateNoteY(int aNotationMidiTone) const;
   bool IsOnAStaveLine(int aNotationMidiTone) const;
+  // Diatonic steps (lines and spaces) from the middle line of a five-line stave up to a notation
+  // tone: 0 on the middle line, negative below it; whatever the line height.
+  int StepsAboveMiddleLine(int aNotationMidiTone) const;
 
   bool IsPartOfGrandStaff() const;
   // 1 pixel below line height 20, else 2.

@@ -132,21 +132,42 @@ void tStave::AutoSetClef(tClefType aVocalRangeClef)
   fClefType = (high > 0 && low > 0 && high - 60 < 60 - low) ? tClefType::ctF : tClefType::ctG;
 }
 
-int32_t tStave::CalculateNoteY(int aNotationMidiTone) const
+namespace {
+
+// Half spaces from E5 (the top line of a treble stave) down to a notation tone, counted as on a
+// stave with the clef's octave (a treble clef an octave down counts its tones an octave up).
+int HalfSpacesBelowE5(int aNotationMidiTone, tClefType aClef)
 {
   // Floor division keeps the table index valid for any tone.
   const int octave = aNotationMidiTone >= 0 ? aNotationMidiTone / 12 : -((11 - aNotationMidiTone) / 12);
   const int step = cStepOfPitchClass[size_t(aNotationMidiTone - 12 * octave)];
-  const int k = fClefType == tClefType::ctG_8vb ? 1 : 0;
-  int32_t y = (fLineHeight * (4 - step - 7 * (octave - 5 + k))) / 2;
-  switch (fClefType) {
+  const int k = aClef == tClefType::ctG_8vb ? 1 : 0;
+  return 4 - step - 7 * (octave - 5 + k);
+}
+
+// Whole spaces from that reference down to the clef's top stave line.
+int TopLineShift(tClefType aClef)
+{
+  switch (aClef) {
     case tClefType::ctG:
     case tClefType::ctPercussionStaff:
-    case tClefType::ctG_8vb: y += 3 * fLineHeight; break;
-    case tClefType::ctF: y -= 3 * fLineHeight; break;
-    default: break;
+    case tClefType::ctG_8vb: return 3;
+    case tClefType::ctF: return -3;
+    default: return 0;
   }
-  return y;
+}
+
+}  // namespace
+
+int32_t tStave::CalculateNoteY(int aNotationMidiTone) const
+{
+  return (fLineHeight * HalfSpacesBelowE5(aNotationMidiTone, fClefType)) / 2 + TopLineShift(fClefType) * fLineHeight;
+}
+
+int tStave::StepsAboveMiddleLine(int aNotationMidiTone) const
+{
+  // The middle line lies four half spaces below the top line.
+  return 4 - HalfSpacesBelowE5(aNotationMidiTone, fClefType) - 2 * TopLineShift(fClefType);
 }
 
 bool tStave::IsOnAStaveLine(int aNotationMidiTone) const

@@ -434,7 +434,8 @@ public:
 
   // ---- staff properties ----
   void CalculateBeaming();
-  void SetStemDirections();
+  // Each note's stem direction from the voice's setting (a beamed group shares one).
+  virtual void SetStemDirections();
   // Played lengths and offsets (swing); aOverride resets them even without swing.
   void SetPlayedNoteLengths(bool aOverride);
   // Each note's played start time in milliseconds at the tempo.
@@ -442,7 +443,7 @@ public:
   void SetPickupRests();
   void CalculateAccentuation();
   bool HasExplicitAccentuation() const;
-  void CalculateNotesStave(const tSystem* aStaves);
+  virtual void CalculateNotesStave(const tSystem* aStaves);
   static void SetNotesDestStave(const tNoteList& aVoice, int aDestStaveIndex, bool aAllowStaveShift, bool aGroupOnStave,
                                 const tSystem* aStaves);
   static bool GetHighAndLowNotationToneOfVoice(const tNoteList& aVoice, int& aHigh, int& aLow);

@@ -84,8 +84,17 @@ public:
 
   QString ClassName() const override { return QStringLiteral("tVoiceHarmony"); }
   bool IsHarmonyVoice() const override { return true; }
-  // Only the preparing step, the bar properties and the played lengths.
+  // Only the preparing step, the bar properties, the stems and the played lengths.
   void CalculateStaffProperties() override;
+  // A chord's tones on one stave share one stem direction, taken from the tone farthest from
+  // the stave's middle line: up when it lies below the line, down when above, on the line or
+  // when the highest and the lowest tone are as far from it. A set direction of the voice
+  // (always up or down) stays as it is. Rhythm and visibility do not matter: the tones of a
+  // progression without time have stems too.
+  void SetStemDirections() override;
+  // The staff voice's stave choice; then the stems again, since a chord may now be split
+  // between the staves of a grand staff.
+  void CalculateNotesStave(const tSystem* aStaves) override;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -346,6 +346,29 @@ int tVoiceStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
   int written = 0;
   const tVoiceIncludedValuesV8 word = WriteVoiceHeaderV8(aStream, aOptions, written);
   const int count = std::min(Count(), 0xFFFF);
+  // A harmony voice's stems are set from its chords for drawing; what it stores stays what it
+  // stored before its chords had stems: no direction (a stem up in the record). Its voice
+  // header asks no reader to take the stored stems, so a score read and written again keeps
+  // its bytes.
+  struct tStoredStems
+  {
+    tVoiceStaff& Voice;
+    std::vector<tStemDirection> Drawn;
+    explicit tStoredStems(tVoiceStaff& aVoice) : Voice(aVoice)
+    {
+      if (!Voice.IsHarmonyVoice())
+        return;
+      for (tNote* note : Voice) {
+        Drawn.push_back(note->StemDirection());
+        note->SetStemDirection(tStemDirection::sdNotSet);
+      }
+    }
+    ~tStoredStems()
+    {
+      for (size_t k = 0; k < Drawn.size() && k < size_t(Voice.Count()); ++k)
+        Voice.Items(int(k))->SetStemDirection(Drawn[k]);
+    }
+  } stored(*this);
   for (int k = 0; k < count; ++k)
     written += tNoteRecords::WriteStreamV8(*Items(k), aStream, aVersion, word);
   return written;

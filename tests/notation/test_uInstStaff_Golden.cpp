@@ -178,7 +178,7 @@ TEST_F(tStaffGoldenTest, ThreeRowsAtScale2)
   answer->SetInputCursor(4, false);
   fStaff.SetPlayCursorEnabled(true);
   score.SheetParams().SetShortestNoteValue(nvQuarter);
-  const QImage image = Paint(score, 300, 300);
+  const QImage image = Paint(score, 400, 300);
   EXPECT_TRUE(MatchesGolden(image, Golden("three_rows_scale2.png")));
   fStaff.SetFrames(nullptr);
 }

@@ -77,7 +77,7 @@ tNote* NoteWith(int aTone, int8_t aAccidental, tNoteValue aValue = nvQuarter)
 // the last note its own length; bars as wide as their notes plus the bar margins.
 TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
 {
-  fScore.SheetParams().SetShortestNoteValue(nvQuarter);  // quarter 42 px at L 10
+  fScore.SheetParams().SetShortestNoteValue(nvEighth);  // eighth 42 px at L 10, quarter 84
   tVoiceStaff* halves = AddVoice();
   Append(*halves, 67, nvHalf);
   Append(*halves, 65, nvHalf);
@@ -91,8 +91,8 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
 
   const int margins = Sheet().BarMarginLeft() + Sheet().BarMarginRight();
   ASSERT_EQ(Sheet().Bars().Count(), 2);
-  EXPECT_EQ(Sheet().Bars()[0].GetBarWidth(), 4 * 42 + margins);
-  EXPECT_EQ(Sheet().Bars()[1].GetBarWidth(), 2 * 42 + 84 + margins);  // last note: its own length
+  EXPECT_EQ(Sheet().Bars()[0].GetBarWidth(), 4 * 84 + margins);
+  EXPECT_EQ(Sheet().Bars()[1].GetBarWidth(), 2 * 84 + 168 + margins);  // last note: its own length
   const int start0 = Sheet().Bars()[0].BarRect().Left + Sheet().BarMarginLeft();
   const int start1 = Sheet().Bars()[1].BarRect().Left + Sheet().BarMarginLeft();
   EXPECT_EQ(Sheet().FirstBarLeft, Sheet().Bars()[0].BarRect().Left);
@@ -105,9 +105,9 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
     int Width;
   };
   const std::vector<tCase> cases = {
-      {quarters, 0, start0, 42},    {quarters, 1, start0 + 42, 42}, {quarters, 3, start0 + 126, 42},
-      {quarters, 4, start1, 84},    {quarters, 5, start1 + 84, 84}, {halves, 0, start0, 84},
-      {halves, 1, start0 + 84, 84}, {halves, 2, start1, 168},
+      {quarters, 0, start0, 84},     {quarters, 1, start0 + 84, 84}, {quarters, 3, start0 + 252, 84},
+      {quarters, 4, start1, 168},    {quarters, 5, start1 + 168, 168}, {halves, 0, start0, 168},
+      {halves, 1, start0 + 168, 168}, {halves, 2, start1, 336},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Index);
@@ -117,10 +117,48 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
   EXPECT_EQ(Sheet().Bars()[0].LineType, tBarLineType::blStandard);
 }
 
+// The staff gives the value it spaces from a fixed room and longer values room in proportion;
+// it never spaces from a value longer than an eighth, so a bar of halves in a score whose
+// shortest value is the half (or longer) is as wide as the same bar spaced from the eighth, in
+// every time-notation mode; in proportional time also as wide as a bar of eight eighths.
+TEST_F(tStaffLayoutTest, LongValuesAreSpacedAsAmongEighths)
+{
+  tVoiceStaff* voice = AddVoice();
+  Append(*voice, 67, nvHalf);
+  Append(*voice, 69, nvHalf);
+  auto spacedFrom = [&](tNoteValue aValue, int& aSecondX) {
+    fScore.SheetParams().SetShortestNoteValue(aValue);
+    Layout();
+    aSecondX = voice->Items(1)->XPos();
+    return Sheet().Bars()[0].GetBarWidth();
+  };
+  for (tStaffTimeNotationMode mode :
+       {tStaffTimeNotationMode::tnTimeProportional, tStaffTimeNotationMode::tnPropFixed1,
+        tStaffTimeNotationMode::tnPropFixed2, tStaffTimeNotationMode::tnFixedSpace}) {
+    SCOPED_TRACE(int(mode));
+    fStaff.SetTimeNotationMode(mode);
+    int eighthX = 0;
+    const int eighthWidth = spacedFrom(nvEighth, eighthX);
+    for (tNoteValue longer : {nvQuarter, nvHalf, nvWhole}) {
+      SCOPED_TRACE(int(longer));
+      int x = 0;
+      EXPECT_EQ(spacedFrom(longer, x), eighthWidth);
+      EXPECT_EQ(x, eighthX);
+    }
+  }
+  fStaff.SetTimeNotationMode(tStaffTimeNotationMode::tnTimeProportional);
+  int x = 0;
+  const int halves = spacedFrom(nvHalf, x);
+  voice->Clear();
+  for (int i = 0; i < 8; ++i)
+    Append(*voice, 67, nvEighth);
+  EXPECT_EQ(spacedFrom(nvEighth, x), halves);
+}
+
 // Pickup rests that are not shown take no room.
 TEST_F(tStaffLayoutTest, HiddenPickupRestsTakeNoRoom)
 {
-  fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+  fScore.SheetParams().SetShortestNoteValue(nvEighth);
   tVoiceStaff* voice = AddVoice();
   Append(*voice, -1, nvHalf)->SetOption(tNoteOption::opPickupRest, true);
   Append(*voice, 60, nvHalf);
@@ -129,7 +167,7 @@ TEST_F(tStaffLayoutTest, HiddenPickupRestsTakeNoRoom)
     fScore.SetShowPickupRests(shown);
     Layout();
     const int start = Sheet().Bars()[0].BarRect().Left + Sheet().BarMarginLeft();
-    EXPECT_EQ(voice->Items(1)->XPos(), start + (shown ? 84 : 0));
+    EXPECT_EQ(voice->Items(1)->XPos(), start + (shown ? 168 : 0));
   }
 }
 
@@ -137,7 +175,7 @@ TEST_F(tStaffLayoutTest, HiddenPickupRestsTakeNoRoom)
 // and ends instead of going round for ever.
 TEST_F(tStaffLayoutTest, MergeEndsAtANoteLeftBehind)
 {
-  fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+  fScore.SheetParams().SetShortestNoteValue(nvEighth);
   tVoiceStaff* voice = AddVoice();
   voice->SetIsPolyphonic(true);
   for (int position : {840, 0}) {
@@ -150,7 +188,7 @@ TEST_F(tStaffLayoutTest, MergeEndsAtANoteLeftBehind)
   Layout();
   EXPECT_TRUE(warnings.Contains(QStringLiteral("lNextPos = cUndefined")));
   EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
-  EXPECT_EQ(Sheet().Bars()[0].GetBarWidth(), 42 + Sheet().BarMarginLeft() + Sheet().BarMarginRight());
+  EXPECT_EQ(Sheet().Bars()[0].GetBarWidth(), 84 + Sheet().BarMarginLeft() + Sheet().BarMarginRight());
 }
 
 // Accidentals of a block chord stand in columns: each one a column further left than the one
@@ -512,14 +550,14 @@ TEST_F(tStaffLayoutTest, BarFillingNoteOnlyForALoneVoice)
 // time), to the bar's end for a bar's last note; mode 1 fills only empty ones, mode 2 empties.
 TEST_F(tStaffLayoutTest, ClickRectanglesAndTheirModes)
 {
-  fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+  fScore.SheetParams().SetShortestNoteValue(nvEighth);
   fScore.SheetParams().SetOption(tSheetParamsOption::soSelectedVoice, true);
   tVoiceStaff* voice = AddVoice();
   for (int bar = 0; bar < 2; ++bar)
     for (int tone : {60, 62, 64, 65})
       Append(*voice, tone, nvQuarter);
   fScore.SetSelectedVoiceIndex(0);
-  Layout();
+  Layout(1000);  // both bars in the first row
   const tRect row = Sheet().Staves().GetGrandRowRect(0, 0);
   const int x0 = voice->Items(0)->XPos();
   const tRect& bar0 = Sheet().Bars()[0].BarRect();
@@ -531,10 +569,10 @@ TEST_F(tStaffLayoutTest, ClickRectanglesAndTheirModes)
   };
   const int margin = Sheet().BarMarginLeft();
   const std::vector<tCase> cases = {
-      {0, x0 - (x0 - Sheet().FirstBarLeft) / 4 - 1, x0 + 42 / 4 + 1},
-      {1, x0 + 42 - 42 / 4 - 1, x0 + 42 + 42 / 4 + 1},
-      {3, x0 + 126 - 42 / 4 - 1, x0 + 126 + (bar0.Right - x0 - 126) / 4 + 1},
-      {4, bar0.Right + margin - margin / 4 - 1, bar0.Right + margin + 42 / 4 + 1},
+      {0, x0 - (x0 - Sheet().FirstBarLeft) / 4 - 1, x0 + 84 / 4 + 1},
+      {1, x0 + 84 - 84 / 4 - 1, x0 + 84 + 84 / 4 + 1},
+      {3, x0 + 252 - 84 / 4 - 1, x0 + 252 + (bar0.Right - x0 - 252) / 4 + 1},
+      {4, bar0.Right + margin - margin / 4 - 1, bar0.Right + margin + 84 / 4 + 1},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Index);
@@ -606,16 +644,16 @@ protected:
 TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
 {
   WholeNotes(2);
-  Layout(800, 300);
+  Layout(1000, 300);
   const int scoreHeight = Sheet().ScoreRect().Height();
   ASSERT_LT(scoreHeight, 300);
   EXPECT_EQ(fStaff.ScoreHeight(), 300);
   EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
-  EXPECT_EQ(fStaff.OffscreenBitmap().width(), 800);
+  EXPECT_EQ(fStaff.OffscreenBitmap().width(), 1000);
   EXPECT_FALSE(fStaff.ScrollBar()->isVisibleTo(&fStaff));
   ASSERT_EQ(fFits.size(), 1u);
   EXPECT_EQ(fFits[0], std::make_pair(scoreHeight - 70, 0));
-  Layout(800, 300);
+  Layout(1000, 300);
   EXPECT_EQ(fFits.size(), 1u);  // unchanged: not told again
   EXPECT_EQ(Sheet().RowCount(), 1);
 }
@@ -625,7 +663,7 @@ TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
 TEST_F(tStaffSheetTest, TallScoreScrolls)
 {
   WholeNotes(12);
-  Layout(260, 300);
+  Layout(600, 300);
   const int scoreHeight = Sheet().ScoreRect().Height();
   ASSERT_GT(Sheet().RowCount(), 5);
   EXPECT_EQ(fStaff.ScoreHeight(), scoreHeight);
@@ -634,11 +672,11 @@ TEST_F(tStaffSheetTest, TallScoreScrolls)
   ASSERT_TRUE(bar->isVisibleTo(&fStaff));
   EXPECT_EQ(bar->maximum(), scoreHeight - 300);
   EXPECT_EQ(bar->pageStep(), 300);
-  EXPECT_EQ(bar->geometry(), QRect(260 - fStaff.ScrollBarWidth(), 0, fStaff.ScrollBarWidth(), 300));
+  EXPECT_EQ(bar->geometry(), QRect(600 - fStaff.ScrollBarWidth(), 0, fStaff.ScrollBarWidth(), 300));
   ASSERT_FALSE(fFits.empty());
   EXPECT_EQ(fFits.back(), std::make_pair(-1, fStaff.ScrollBarWidth()));
   // The staff leaves the scroll bar's width and 2 pixels free.
-  EXPECT_EQ(Sheet().ScoreRect().Width(), 260 - (fStaff.ScrollBarWidth() + 2));
+  EXPECT_EQ(Sheet().ScoreRect().Width(), 600 - (fStaff.ScrollBarWidth() + 2));
   ASSERT_EQ(Sheet().RowCount(), 12);
 
   const tStaffVisibleRows& rows = fStaff.VisibleRows();
@@ -662,7 +700,7 @@ TEST_F(tStaffSheetTest, TallScoreScrolls)
   bar->setValue(bar->maximum());
   fScore.Clear();
   WholeNotes(4);
-  Layout(260, 300);
+  Layout(600, 300);
   const int shorter = fStaff.ScoreHeight();
   EXPECT_LT(shorter, scoreHeight);
   EXPECT_EQ(fStaff.ViewportBottom(), shorter);
@@ -744,7 +782,7 @@ protected:
   // The selected edit voice with four quarters in bar 0 and four in bar 1.
   tVoiceEdit* EditVoice(int aNotes = 8)
   {
-    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+    fScore.SheetParams().SetShortestNoteValue(nvEighth);
     fScore.SheetParams().SetOption(tSheetParamsOption::soSelectedVoice, true);
     fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, true);
     if (fScore.SheetParams().Staves().Count() == 0)
@@ -840,7 +878,7 @@ TEST_F(tStaffCursorTest, PlayCursorGeometry)
 TEST_F(tStaffCursorTest, InputCursorRectangle)
 {
   tVoiceEdit* voice = EditVoice();
-  Layout();
+  Layout(1000);  // both bars in the first row
   const tRect c0 = voice->Items(0)->ClickRect();
   const tRect c1 = voice->Items(1)->ClickRect();
   const tRect c3 = voice->Items(3)->ClickRect();

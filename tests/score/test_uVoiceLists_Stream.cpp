@@ -560,6 +560,40 @@ TEST_F(tScoreStreamTest, SelfContainedScoreCarriesProgressionsAsTheirSoundingVoi
   EXPECT_EQ(progression->VoiceRole(), tVoiceRole::vrAnswer);
 }
 
+// The sounding voice of a progression sets its chords' stems for drawing (a high chord down, a
+// low one up). A self-contained score (an answer's record) carries that voice; its bytes stay
+// what they were before the chords had stems, whatever the stems.
+TEST_F(tScoreStreamTest, AProgressionsStoredFormLeavesOutTheStemsOfItsChords)
+{
+  tVoiceListStaff score(true, 0);  // no metre, as a progression exercise has
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  AddChordVoice<tVoiceChordProg>(score, tVoiceRole::vrAnswer);
+  tVoiceStaff* harmony = score.Items(1);
+  ASSERT_TRUE(harmony->Visible());
+  for (const std::vector<int>& chord : {std::vector<int>{77, 81, 84}, std::vector<int>{60, 64, 67}})
+    for (int tone : chord) {
+      auto note = MakeNote(tone, nvHalf);
+      note->SetLastInBlockChord(tone == chord.back());
+      harmony->AddMonophonicNote(note.release());
+    }
+  ASSERT_EQ(harmony->Items(0)->StemDirection(), tStemDirection::sdDown);
+  ASSERT_EQ(harmony->Items(3)->StemDirection(), tStemDirection::sdUp);
+
+  const tVoiceListStreamingOptions selfContained{tVoiceListStreamingOption::vlsIsSelfContained};
+  const QByteArray bytes = Write(score, vlv80, selfContained);
+  // Writing leaves the drawn stems as they were.
+  EXPECT_EQ(harmony->Items(0)->StemDirection(), tStemDirection::sdDown);
+  EXPECT_EQ(harmony->Items(3)->StemDirection(), tStemDirection::sdUp);
+  // The same chords with no stems set (as the voice had them until now), or with others, store
+  // the same bytes.
+  for (tStemDirection stems : {tStemDirection::sdNotSet, tStemDirection::sdUp, tStemDirection::sdDown}) {
+    SCOPED_TRACE(int(Ord(stems)));
+    for (tNote* note : *harmony)
+      note->SetStemDirection(stems);
+    EXPECT_EQ(HexOf(Write(score, vlv80, selfContained)), HexOf(bytes));
+  }
+}
+
 TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)
 {
   tRepresentativeScore source;

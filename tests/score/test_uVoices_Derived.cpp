@@ -436,9 +436,99 @@ TEST_F(tSpecialVoiceTest, HarmonyVoicesTakeNoPartInSubBarSelection)
   harmony.SetTimeSignature(&fTime);
   harmony.SetSystem(&fSystem);
   harmony.AddMonophonicNote(MakeNote(60, nvEighth).release());
-  // Only bar lines and played lengths are worked out: no beams, no stems.
+  // Bar lines, stems and played lengths are worked out; no beams.
   EXPECT_EQ(harmony.Items(0)->LastIn(), tLastIn::liDoubleLineBar);
-  EXPECT_EQ(harmony.Items(0)->StemDirection(), tStemDirection::sdNotSet);
+  EXPECT_EQ(harmony.Items(0)->StemDirection(), tStemDirection::sdUp);
+  EXPECT_FALSE(harmony.Items(0)->IsBeamed());
+}
+
+// A harmony chord's stem goes the way of its tone farthest from the middle line, counted in
+// lines and spaces: up when that tone lies below the line, down when above; a chord as far
+// above as below, and a tone on the line, go down. The tones of one chord share the direction.
+TEST_F(tSpecialVoiceTest, HarmonyChordsTakeTheirStemFromTheToneFarthestFromTheMiddleLine)
+{
+  using enum tStemDirection;
+  struct tCase
+  {
+    const char* Name;
+    int Stave;  // 0 treble (middle line B4), 1 bass (D3)
+    std::vector<int> Tones;
+    tStemDirection Stem;
+  };
+  const std::vector<tCase> cases{
+      {"treble: E4 G4 C5, farthest below", 0, {64, 67, 72}, sdUp},
+      {"treble: F5 A5 C6, all above", 0, {77, 81, 84}, sdDown},
+      {"treble: G4 D5, two steps each way", 0, {67, 74}, sdDown},
+      {"treble: E4 F5, four steps each way (seven and six semitones)", 0, {64, 77}, sdDown},
+      {"treble: C4 E4 G4 C5 across the line, the lowest farther", 0, {60, 64, 67, 72}, sdUp},
+      {"treble: G4 C6 across the line, the highest farther", 0, {67, 84}, sdDown},
+      {"treble: A4 alone", 0, {69}, sdUp},
+      {"treble: B4 alone, on the line", 0, {71}, sdDown},
+      {"bass: E2 G2 C3, all below", 1, {40, 43, 48}, sdUp},
+      {"bass: C3 E3 G3 across the line, the highest farther", 1, {48, 52, 55}, sdDown},
+      {"bass: G2 E3 across the line, the lowest farther", 1, {43, 52}, sdUp},
+      {"bass: C3 E3, one step each way", 1, {48, 52}, sdDown},
+      {"bass: C3 alone", 1, {48}, sdUp},
+      {"bass: D3 alone, on the line", 1, {50}, sdDown},
+  };
+  auto harmony = Make<tVoiceHarmony>(tVoiceRole::vrHarmony);
+  harmony->SetStaffBlockChords(true);
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    harmony->SetVisible(false);
+    harmony->Clear();
+    harmony->SetStaffDestStave(c.Stave);
+    harmony->BeginUpdate();
+    // The chord between two quarter rests.
+    auto rest = MakeNote(-1);
+    rest->SetLastInBlockChord(true);
+    harmony->AddMonophonicNote(rest.release());
+    for (size_t k = 0; k < c.Tones.size(); ++k) {
+      auto note = MakeNote(c.Tones[k]);
+      note->SetDestStave(c.Stave);
+      note->SetLastInBlockChord(k + 1 == c.Tones.size());
+      harmony->AddMonophonicNote(note.release());
+    }
+    harmony->AddMonophonicNote(MakeNote(-1).release());
+    harmony->EndUpdate();
+    ASSERT_EQ(harmony->Count(), int(c.Tones.size()) + 2);
+    for (int i = 1; i <= int(c.Tones.size()); ++i) {
+      ASSERT_EQ(harmony->GetNoteAbsolutePosition(i), 1680);
+      EXPECT_EQ(harmony->Items(i)->StemDirection(), c.Stem) << harmony->Items(i)->GetTone();
+    }
+    // A voice made visible in a metre keeps its chords' stems.
+    harmony->SetVisible(true);
+    for (int i = 1; i <= int(c.Tones.size()); ++i)
+      EXPECT_EQ(harmony->Items(i)->StemDirection(), c.Stem) << "visible, " << harmony->Items(i)->GetTone();
+  }
+}
+
+// On a grand staff a wide chord is split between the staves; each part takes its stem from its
+// own stave's middle line. A progression without a metre has stems too.
+TEST_F(tSpecialVoiceTest, AHarmonyChordSplitOverAGrandStaffHasAStemPerStave)
+{
+  tSystem grand;
+  grand.AddGrandStaff();
+  fTime.SetIndex(tTimeSignatureIndex::tsNoTime);
+  auto harmony = Make<tVoiceHarmony>(tVoiceRole::vrHarmony);
+  harmony->SetSystem(&grand);
+  harmony->SetStaffBlockChords(true);
+  harmony->BeginUpdate();
+  // E3 G3 on the bass stave (above its middle line), E4 G4 on the treble stave (below its own).
+  const int tones[] = {52, 55, 64, 67};
+  for (int tone : tones) {
+    auto note = MakeNote(tone, nvHalf);
+    note->SetLastInBlockChord(tone == 67);
+    harmony->AddMonophonicNote(note.release());
+  }
+  harmony->EndUpdate();
+  harmony->CalculateNotesStave(&grand);
+  ASSERT_EQ(harmony->Items(0)->DestStave(), 1);
+  ASSERT_EQ(harmony->Items(3)->DestStave(), 0);
+  EXPECT_EQ(harmony->Items(0)->StemDirection(), tStemDirection::sdDown);
+  EXPECT_EQ(harmony->Items(1)->StemDirection(), tStemDirection::sdDown);
+  EXPECT_EQ(harmony->Items(2)->StemDirection(), tStemDirection::sdUp);
+  EXPECT_EQ(harmony->Items(3)->StemDirection(), tStemDirection::sdUp);
 }
 
 TEST_F(tSpecialVoiceTest, AStandAloneVoiceHasItsOwnTimeSignature)
