@@ -315,7 +315,7 @@ TEST(tJackRestartTest, JackWaveDevicesAreListedOnlyAtTheProgramsRateAndAFailedOp
     // The dummy driver's capture ports ("system").
     EXPECT_EQ(inputs.contains("system"), tried.Listed) << inputs.join(", ").toStdString();
   }
-  EXPECT_TRUE(reports.TakeMessages().isEmpty());
+  EXPECT_EQ(reports.fDialogs.Count(), 0);
 
   // Chosen at 44 100 Hz; the server comes back at 48 000 Hz before the output opens again.
   auto server = std::make_unique<tJackServer>(44100);
@@ -339,7 +339,15 @@ TEST(tJackRestartTest, JackWaveDevicesAreListedOnlyAtTheProgramsRateAndAFailedOp
   output.StartAudio();
   output.WaitIdle();
   EXPECT_FALSE(output.IsDeviceOpen());
-  EXPECT_TRUE(RunUntil([&] { return !reports.TakeMessages().isEmpty(); }, 3000));
+  EXPECT_TRUE(RunUntil([&] { return reports.fDialogs.Count() > 0; }));
+  ASSERT_EQ(reports.fDialogs.Count(), 1);
+  EXPECT_TRUE(reports.fDialogs.Last().Text.contains("The sound output could not be started."))
+      << reports.fDialogs.Last().Text.toStdString();
+  // Told once: asking again for the same device says nothing new.
+  output.StartAudio();
+  output.WaitIdle();
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(reports.fDialogs.Count(), 1);
   ears.reset();
 }
 

@@ -27,15 +27,17 @@
 
 extern char** environ;
 
+struct tChildProcessOptions
+{
+  bool fCaptureOutput = false;  // standard output into a pipe (ReadOutput); else /dev/null
+  QString fErrorPath;           // standard error into this file (made or emptied); empty: /dev/null
+  bool fOwnGroup = false;       // a process group of its own: Signal reaches what it started too
+};
+
 class tChildProcess
 {
 public:
-  struct tOptions
-  {
-    bool fCaptureOutput = false;  // standard output into a pipe (ReadOutput); else /dev/null
-    QString fErrorPath;           // standard error into this file (made or emptied); empty: /dev/null
-    bool fOwnGroup = false;       // a process group of its own: Signal reaches what it started too
-  };
+  using tOptions = tChildProcessOptions;
 
   // aCommand: the program (looked up in PATH) and its arguments.
   explicit tChildProcess(const QStringList& aCommand, const tOptions& aOptions = {}) : fOwnGroup(aOptions.fOwnGroup)
