@@ -1,5 +1,8 @@
 #include "kvSungMaterial.h"
 
+// The test support's spawn-and-wait (header-only: this library links no test support).
+#include "../tests/support/kvChildProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QMutex>
@@ -8,20 +11,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <map>
 #include <memory>
 #include <numbers>
-#include <thread>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -74,55 +69,23 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Speaking a syllable
 
-// Runs sh with aArguments, its output and errors into the file aErrorPath, and waits for it at
-// most aSeconds (then it and whatever it started are killed). Gives sh's exit status, -1 when it
-// could not be started, -2 when it timed out, -3 when it was killed by a signal.
-// Started with posix_spawn, not QProcess: QProcess's way of forking stops the thread sanitizer's
-// runtime, and the tests that make this material run under it.
+// Runs sh with aArguments, its errors into the file aErrorPath, and waits for it at most aSeconds
+// (then it and whatever it started are killed). Gives sh's exit status, -1 when it could not be
+// started, -2 when it timed out, -3 when it was killed by a signal.
 int RunShell(const QStringList& aArguments, const QString& aErrorPath, int aSeconds)
 {
-  std::vector<QByteArray> arguments{QByteArrayLiteral("sh")};
-  for (const QString& argument : aArguments)
-    arguments.push_back(argument.toLocal8Bit());
-  std::vector<char*> argv;
-  for (QByteArray& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const QByteArray errorPath = aErrorPath.toLocal8Bit();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  tChildProcess::tOptions options;
+  options.fErrorPath = aErrorPath;
   // Its own process group, so that a timeout ends the espeak-ng and sox it started too.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, "sh", &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
+  options.fOwnGroup = true;
+  tChildProcess shell(QStringList{QStringLiteral("sh")} + aArguments, options);
+  if (!shell.Started())
     return -1;
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(aSeconds);
-  int status = 0;
-  for (;;) {
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid)
-      break;
-    if (ended < 0 && errno != EINTR)
-      return -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!shell.WaitFor(std::chrono::seconds(aSeconds))) {
+    shell.Stop(SIGKILL, std::chrono::milliseconds(0));
+    return -2;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+  return shell.ExitCode();
 }
 
 QByteArray ReadErrors(const QString& aPath)

@@ -789,7 +789,8 @@ void tAsyncHTTPManager::WorkerLoop()
 
     if (!stopped) {
       std::unique_lock lock(fLock);
-      fWorkerSignal.wait_for(lock, std::chrono::milliseconds(cSlotHoldMS), [this] { return fStop; });
+      fWorkerSignal.wait_for(lock, std::chrono::milliseconds(fSlotHoldMS.load(std::memory_order_relaxed)),
+                            [this] { return fStop; });
     }
     RemoveFromList(request);
     delete request;

@@ -144,6 +144,9 @@ public:
   // A finished request keeps its slot this long. An idle worker sleeps until a request is
   // pending or the table stops: a table without requests wakes no thread.
   static constexpr int cSlotHoldMS = 100;
+  // Tests: how long a finished request keeps its slot (cSlotHoldMS unless set), so that a test can
+  // hold every worker until its own step, whatever the machine's speed.
+  void SetSlotHoldMS(int aMS) { fSlotHoldMS.store(aMS, std::memory_order_relaxed); }
 
   // Empties the slots and starts the workers.
   tAsyncHTTPManager();
@@ -216,6 +219,7 @@ private:
   bool fNetworkActivity = false;
   bool fStop = false;
   std::atomic<bool> fAbort{false};
+  std::atomic<int> fSlotHoldMS{cSlotHoldMS};
   // Signalled when a request becomes pending (Start) and when the table stops; what it stands
   // for is read under fLock.
   std::condition_variable fWorkerSignal;

@@ -5,6 +5,7 @@
 #include "sound/uMidiSystem.h"
 
 #include <jack/jack.h>
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <QLatin1String>
@@ -28,6 +29,18 @@ std::atomic<uint64_t> gPaDeviceListReads{0};
 // PortAudio's own JACK client while it is initialised with one (it cannot be handed to the
 // client owner: see sound/uJackClient.h).
 std::unique_ptr<tJackLibraryClient> gPaJack;
+
+// PortAudio's JACK host API is of no use to the program (its devices are never listed), and a
+// JACK client PortAudio held while its server ended would keep every other client from opening
+// until PortAudio terminated, which an open stream prevents. So PortAudio is given a client name
+// that PortAudio accepts and the JACK library refuses (longer than a client name may be): its
+// JACK host API then finds no server, and PortAudio holds no JACK client. Should a library ever
+// accept the name, PortAudio's client is registered as before (tJackLibraryClient).
+void KeepPortAudioOffJack()
+{
+  static const QByteArray refusedName(jack_client_name_size(), 'k');
+  PaJack_SetClientName(refusedName.constData());
+}
 }  // namespace
 
 tPortAudioSession::tPortAudioSession()
@@ -41,6 +54,7 @@ tPortAudioSession::tPortAudioSession()
     if (!jack.MayOpen())
       return;
     gPaInitializations.fetch_add(1, std::memory_order_relaxed);
+    KeepPortAudioOffJack();
     if (Pa_Initialize() != paNoError)
       return;
     if (Pa_HostApiTypeIdToHostApiIndex(paJACK) >= 0)
@@ -115,13 +129,17 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate)
   return result;
 }
 
-QStringList JackAudioClients(bool aOutputs)
+QStringList JackAudioClients(bool aOutputs, int aSampleRate)
 {
   QStringList clients;
   const auto probe = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe");
   if (!probe)
     return clients;
   probe->Use([&](jack_client_t* aClient) {
+    // The program plays and records at its own rate only: a server at another rate has no device
+    // that could open.
+    if (int(jack_get_sample_rate(aClient)) != aSampleRate)
+      return;
     const char** ports =
         jack_get_ports(aClient, nullptr, JACK_DEFAULT_AUDIO_TYPE, aOutputs ? JackPortIsOutput : JackPortIsInput);
     for (const char** port = ports; port && *port; ++port) {

@@ -68,9 +68,10 @@ std::vector<tPaDeviceEntry> PaListDevices(bool aInput, int aSampleRate);
 // A JACK server's clients as wave devices, as PortAudio would list them: the clients with audio
 // outputs (aOutputs: to record from) or with audio inputs (to play to), never the program's own,
 // in the server's port order. Their device ids are cJackDeviceBase + the index in this list.
-// Empty when no server answers.
+// Empty when no server answers, or when it runs at another rate than aSampleRate (the program's,
+// which is fixed: its streams open at no other rate).
 constexpr uint32_t cJackDeviceBase = 0x10000;
-QStringList JackAudioClients(bool aOutputs);
+QStringList JackAudioClients(bool aOutputs, int aSampleRate);
 
 // How often PortAudio was initialised, and its device list read, since the process started
 // (diagnostics: a program at rest does neither).

@@ -157,7 +157,7 @@ public:
     tAudioDeviceInfoList result;
     for (const auto& device : PaListDevices(true, tAudioDef::SampleRate()))
       result.push_back({device.Name, static_cast<uint32_t>(device.Index)});
-    fJackClients = JackAudioClients(true);
+    fJackClients = JackAudioClients(true, tAudioDef::SampleRate());
     for (qsizetype i = 0; i < fJackClients.size(); ++i)
       result.push_back({fJackClients[i], cJackDeviceBase + uint32_t(i)});
     return result;

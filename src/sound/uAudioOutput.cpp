@@ -1,7 +1,9 @@
 #include "sound/uAudioOutput.h"
 
 #include "foundation/uBaseUtils.h"
+#include "foundation/uMainThread.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "foundation/uWINutils.h"
 #include "sound/uAudioDef.h"
 #include "sound/uAudioDevices.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <semaphore>
 #include <stdexcept>
 
@@ -606,7 +609,7 @@ tAudioDeviceInfoList tAudioOutputWin::GetDeviceList()
     for (const auto& device : PaListDevices(false, tAudioDef::SampleRate()))
       result.push_back(device.Usable ? tAudioDeviceInfo{device.Name, static_cast<uint32_t>(device.Index)}
                                      : tAudioDeviceInfo{});
-    const QStringList jackClients = JackAudioClients(false);
+    const QStringList jackClients = JackAudioClients(false, tAudioDef::SampleRate());
     for (qsizetype i = 0; i < jackClients.size(); ++i)
       result.push_back({jackClients[i], cJackDeviceBase + uint32_t(i)});
   } catch (const std::exception& e) {
@@ -736,6 +739,7 @@ void tAudioOutputWin::Execute()
     fDeviceOpen = true;
   };
 
+  std::optional<QString> failedName;
   bool terminated = false;
   while (!terminated) {
     tMessage message{0, -1, 0, {}};
@@ -754,7 +758,18 @@ void tAudioOutputWin::Execute()
     }
     switch (message.fMessage) {
       case cMsgTerminate: terminated = true; break;
-      case cMsgOpen: open(message.fDevice, message.fFrames, message.fName); break;
+      case cMsgOpen:
+        open(message.fDevice, message.fFrames, message.fName);
+        // A device chosen that does not open (busy, gone, or a JACK server that runs at another
+        // rate by now): the user is told, once until a device opens again.
+        if (fDeviceOpen)
+          failedName.reset();
+        else if (message.fDevice >= 0 && failedName != message.fName) {
+          failedName = message.fName;
+          RunOnMainThread(
+              [] { OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(229), gProgStr.Lines(232)); });
+        }
+        break;
       case cMsgClose: close(); break;
       default:
         // A buffer has been played: refill it, unless the output is shutting down.

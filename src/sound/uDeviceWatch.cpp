@@ -423,6 +423,7 @@ void tSoundDeviceSource::Close()
   fPortCoalesce.stop();
   fJackCheck.stop();
   fSequencerChanged = false;
+  fJackCameBack = false;
   fJack.reset();
   fSequencer.reset();
   fCards.reset();
@@ -459,7 +460,9 @@ void tSoundDeviceSource::JackAnswered(bool aAnswers)
     return;
   if (OpenJack()) {
     fJackCheck.stop();
-    // The server's ports are new to the lists.
+    // The server's ports are new to the lists; and the MIDI devices are told even when it has
+    // none: the synthesiser that played through the server before plays through it again.
+    fJackCameBack = true;
     fPortCoalesce.start();
   }
 }
@@ -472,11 +475,13 @@ void tSoundDeviceSource::WaitForJackCheck()
 
 void tSoundDeviceSource::PortsChanged()
 {
-  bool midi = std::exchange(fSequencerChanged, false);
+  bool midi = std::exchange(fSequencerChanged, false) || std::exchange(fJackCameBack, false);
   if (fJack && fJack->ServerGone()) {
-    // The server ended: its ports are gone, and the next server is looked for.
+    // The server ended: its ports are gone, and the next server is looked for. The MIDI devices
+    // are told even when it had no MIDI ports (the synthesiser's output went with it).
     fJack.reset();
     fJackCheck.start();
+    midi = true;
   }
   QStringList jackMidi = fJack ? fJack->MidiPorts() : QStringList();
   QStringList jackAudio = fJack ? fJack->AudioPorts() : QStringList();

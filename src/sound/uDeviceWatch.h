@@ -178,6 +178,8 @@ private:
   QStringList fJackMidi;
   QStringList fJackAudio;
   bool fSequencerChanged = false;
+  // A JACK server is watched again after none was: the MIDI devices are told.
+  bool fJackCameBack = false;
   QTimer fPortCoalesce;
   // The check for a JACK server while none is watched: the timer starts it, the thread asks, and
   // its answer comes back to the main thread through the context (a check runs while the thread

@@ -78,6 +78,9 @@ void tSoundFonts::ConfigLibrary()
   if (result != FLUID_OK)
     kvWarnInternal(OSFormat("tSoundFonts.ConfigLibrary: setting \"synth.reverb.active\" Failed, result:%d", {result}));
   SetReverb(0.4, 0.1, 0.1, 40.0);
+  // The library's own driver is ALSA's: its JACK driver would open a client that the program's
+  // client owner does not know (sound/uJackClient.h); JACK is played to by a client of our own.
+  fluid_settings_setstr(fSettings, "audio.driver", "alsa");
 }
 
 std::unique_ptr<tSoundFonts::tJackOutput> tSoundFonts::OpenJackOutput()
@@ -120,7 +123,7 @@ bool tSoundFonts::StartJackOutput(std::unique_ptr<tJackOutput> aOutput)
 
 bool tSoundFonts::AudioOutputGone() const
 {
-  return fJackOutput && fJackOutput->Client->ServerGone();
+  return fJackWanted && (!fJackOutput || fJackOutput->Client->ServerGone());
 }
 
 bool tSoundFonts::ReopenAudioOutput()
@@ -130,9 +133,42 @@ bool tSoundFonts::ReopenAudioOutput()
   fJackOutput.reset();
   auto output = OpenJackOutput();
   // A server at another rate would play every note out of tune.
-  if (!output || output->SampleRate != fSampleRate)
+  if (output && output->SampleRate == fSampleRate) {
+    StopAudioDriver();
+    if (StartJackOutput(std::move(output)))
+      return true;
+  }
+  // No server yet, or none at a usable rate: the library's own driver plays meanwhile, and the
+  // next device change asks again.
+  output.reset();
+  StartAudioDriver();
+  return false;
+}
+
+bool tSoundFonts::StartAudioDriver()
+{
+  if (fAudioDriver)
+    return true;
+  {
+    const tAlsaMessagesAside aside;  // a machine without a card: the driver's ALSA complaints
+    fAudioDriver = new_fluid_audio_driver(fSettings, fSynth);
+  }
+  if (!fAudioDriver) {
+    static std::once_flag reported;
+    std::call_once(reported, [] {
+      kvWarnInternal(
+          QStringLiteral("tSoundFonts.Open: no audio driver could be started: the soundfont synthesiser is silent"));
+    });
     return false;
-  return StartJackOutput(std::move(output));
+  }
+  return true;
+}
+
+void tSoundFonts::StopAudioDriver()
+{
+  if (fAudioDriver)
+    delete_fluid_audio_driver(fAudioDriver);
+  fAudioDriver = nullptr;
 }
 
 int tSoundFonts::Open()
@@ -147,29 +183,19 @@ int tSoundFonts::Open()
   fSynth = new_fluid_synth(fSettings);
   if (!fSynth)
     return -1;
-  if (jack && StartJackOutput(std::move(jack)))
+  if (jack && StartJackOutput(std::move(jack))) {
+    fJackWanted = true;
     return 0;
-  {
-    const tAlsaMessagesAside aside;  // a machine without a card: the driver's ALSA complaints
-    fAudioDriver = new_fluid_audio_driver(fSettings, fSynth);
   }
-  if (!fAudioDriver) {
-    static std::once_flag reported;
-    std::call_once(reported, [] {
-      kvWarnInternal(
-          QStringLiteral("tSoundFonts.Open: no audio driver could be started: the soundfont synthesiser is silent"));
-    });
-    return -1;
-  }
-  return 0;
+  return StartAudioDriver() ? 0 : -1;
 }
 
 int tSoundFonts::Close()
 {
   fJackOutput.reset();
-  if (LibraryLoaded() && fAudioDriver)
-    delete_fluid_audio_driver(fAudioDriver);
-  fAudioDriver = nullptr;
+  fJackWanted = false;
+  if (LibraryLoaded())
+    StopAudioDriver();
   while (!fLoadedSFonts.empty()) {
     if (fSynth)
       fluid_synth_sfunload(fSynth, unsigned(fLoadedSFonts.back().second), 0);

@@ -6,7 +6,9 @@
 // Audio output: while a JACK server runs, a JACK client of the program's own ("Korvane", two
 // ports connected to the server's first two playback ports) renders the synthesiser in its cycle,
 // at the server's rate; otherwise the library's own audio driver plays. When the JACK server ends,
-// the synthesiser stays, silent, until ReopenAudioOutput finds a server again.
+// the library's driver plays (or, where none starts, the synthesiser is silent, and says so once)
+// until ReopenAudioOutput finds a server at the synthesiser's rate again, however many device
+// changes that takes.
 //
 // Threads: banks, lists and settings on the main thread; messages also from the player's timer
 // thread (the library's synthesiser calls are thread-safe). Without a working audio driver the
@@ -42,11 +44,15 @@ public:
   // Deletes the audio driver, unloads every bank, deletes the synthesiser.
   int Close();
 
-  // Whether the audio output went to a JACK server that has ended since.
+  // Whether the audio output went to a JACK server that has ended since (and none has taken it
+  // again).
   bool AudioOutputGone() const;
   // After AudioOutputGone: plays through a JACK server again when one runs at the synthesiser's
-  // rate (the synthesiser and its banks stay as they are). True when it does.
+  // rate (the synthesiser and its banks stay as they are). True when it does; otherwise the
+  // library's driver plays meanwhile, and AudioOutputGone stays True for the next call.
   bool ReopenAudioOutput();
+  // Whether the library's own audio driver plays (not a JACK server).
+  bool PlaysThroughDriver() const { return fAudioDriver != nullptr; }
 
   // The synthesiser's bank id (positive); 0 when the file does not exist, is loaded already or
   // there is no synthesiser; negative when the library failed to load it.
@@ -95,9 +101,14 @@ private:
   void ConfigLibrary();
   std::unique_ptr<tJackOutput> OpenJackOutput();
   bool StartJackOutput(std::unique_ptr<tJackOutput> aOutput);
+  // The library's own driver; once, where none starts, says that the synthesiser is silent.
+  bool StartAudioDriver();
+  void StopAudioDriver();
 
   _fluid_audio_driver_t* fAudioDriver = nullptr;
   std::unique_ptr<tJackOutput> fJackOutput;
+  // The output went to a JACK server: while that server is gone, one is looked for again.
+  bool fJackWanted = false;
   _fluid_hashtable_t* fSettings = nullptr;
   _fluid_synth_t* fSynth = nullptr;
   QString fSynthVersionStr;

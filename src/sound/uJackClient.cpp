@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,19 +23,43 @@ struct tJackClient::tState
   // The server's life the client was opened in (see gServerLife).
   uint64_t ServerLife = 0;
   std::atomic<bool> Gone{false};
-  std::atomic<bool> Told{false};
   // Raised as the library's thread that heard the client's server end has ended (see
   // tLibraryThreadEnd).
   std::shared_ptr<std::atomic<bool>> HearerEnded = std::make_shared<std::atomic<bool>>(false);
-  tGoneHook OnGone;
+  // Under gLock: when the owner first found the client's server gone while its hearing thread had
+  // not ended yet (that thread is given cHearerWait before the client is closed without it).
+  std::optional<std::chrono::steady_clock::time_point> GoneSeen;
 
   bool IsGone() const;
 
+  // Calls the gone hook once; never after the holder has let go of the client (Drop).
   void Tell()
   {
-    if (!Told.exchange(true, std::memory_order_acq_rel) && OnGone)
+    std::lock_guard lock(HookLock);
+    if (std::exchange(Told, true))
+      return;
+    if (OnGone)
       OnGone();
   }
+
+  // The holder lets go of a client that cannot be closed yet: its hook is never called.
+  void Drop()
+  {
+    std::lock_guard lock(HookLock);
+    Told = true;
+    OnGone = nullptr;
+  }
+
+  void SetHook(tGoneHook aOnGone)
+  {
+    std::lock_guard lock(HookLock);
+    OnGone = std::move(aOnGone);
+  }
+
+private:
+  std::mutex HookLock;
+  bool Told = false;
+  tGoneHook OnGone;
 };
 
 namespace {
@@ -87,18 +112,24 @@ struct tLibraryThreadEnd
 };
 thread_local tLibraryThreadEnd tThreadEnd;
 
-// How long a close waits for the hearing thread of a client of an ended server; a client whose
-// thread never hears the end (none has been seen) is closed after it as before.
+// How long the owner lets the hearing thread of a client of an ended server run on before it
+// closes the client without it (a client whose thread never hears the end).
 constexpr auto cHearerWait = std::chrono::seconds(5);
 
-// Under gLock: waits until the hearing thread of each of aStates has ended.
-void WaitForHearers(const std::vector<tJackClient::tState*>& aStates)
+// Under gLock: whether aState may be closed now: its hearing thread has ended, or was given its
+// time. Nothing waits here: a client that may not be closed yet is closed by a later call.
+bool HearerDone(tJackClient::tState& aState)
 {
-  const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
-  for (const tJackClient::tState* state : aStates)
-    while (!state->HearerEnded->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (aState.HearerEnded->load(std::memory_order_acquire))
+    return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (!aState.GoneSeen)
+    aState.GoneSeen = now;
+  return now - *aState.GoneSeen >= cHearerWait;
 }
+
+// Clients let go of by their holders before they could be closed; still in gOpen. Under gLock.
+std::vector<std::shared_ptr<tJackClient::tState>> gDropped;
 
 void HeardServerEnd(void* aState)
 {
@@ -124,25 +155,56 @@ void ForgetFreedLocked()
     state->Tell();
   }
   gOpen.clear();
+  gDropped.clear();
 }
 
 // Under gLock: when the server of the open clients has gone (one of them heard it), all of them
-// are closed now, before anything opens a client that would make the library free them.
-void CloseGoneLocked()
+// are closed now, before anything opens a client that would make the library free them. False,
+// closing nothing, while the hearing thread of one of them still runs: nothing may open then.
+bool CloseGoneLocked()
 {
   ForgetFreedLocked();
   const bool gone = std::any_of(gOpen.begin(), gOpen.end(),
                                 [](const tJackClient::tState* aState) { return aState->IsGone(); });
   if (!gone)
-    return;
+    return true;
+  bool ready = true;
+  for (tJackClient::tState* state : gOpen)
+    ready = HearerDone(*state) && ready;
+  if (!ready)
+    return false;
   const std::vector<tJackClient::tState*> open = std::exchange(gOpen, {});
-  WaitForHearers(open);
   for (tJackClient::tState* state : open) {
     state->Gone.store(true, std::memory_order_release);
     jack_client_close(state->Client);
     state->Client = nullptr;
     state->Tell();
   }
+  gDropped.clear();
+  return true;
+}
+
+// The hearing threads' flags of the open clients of an ended server (to be waited for without
+// the lock).
+std::vector<std::shared_ptr<std::atomic<bool>>> HearersToWaitFor()
+{
+  std::lock_guard lock(gLock);
+  std::vector<std::shared_ptr<std::atomic<bool>>> flags;
+  if (std::any_of(gOpen.begin(), gOpen.end(), [](const tJackClient::tState* aState) { return aState->IsGone(); }))
+    for (const tJackClient::tState* state : gOpen)
+      flags.push_back(state->HearerEnded);
+  return flags;
+}
+
+// Without gLock (other threads open and close meanwhile): waits, within cHearerWait, until the
+// hearing threads of the clients of an ended server have ended.
+void WaitForHearersUnlocked()
+{
+  const auto flags = HearersToWaitFor();
+  const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
+  for (const auto& flag : flags)
+    while (!flag->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool LibraryHoldsGoneLocked()
@@ -177,8 +239,13 @@ tJackClient::~tJackClient()
   std::lock_guard lock(gLock);
   if (!fState->Client)
     return;
-  if (fState->IsGone())
-    WaitForHearers({fState.get()});
+  if (fState->IsGone() && !HearerDone(*fState)) {
+    // Its server's thread still runs on through the library's error path: the client is closed
+    // by a later open (or look at the owner) once that thread has ended, never waited for here.
+    fState->Drop();
+    gDropped.push_back(fState);
+    return;
+  }
   jack_client_close(fState->Client);
   fState->Client = nullptr;
   gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), fState.get()), gOpen.end());
@@ -188,11 +255,12 @@ std::unique_ptr<tJackClient> tJackClient::Open(const QByteArray& aName, tGoneHoo
 {
   SilenceJack();
   std::lock_guard lock(gLock);
-  CloseGoneLocked();
-  if (LibraryHoldsGoneLocked())
+  // While a client of an ended server cannot be closed yet, nothing opens: as with no server (the
+  // callers ask again at their next device change or poll).
+  if (!CloseGoneLocked() || LibraryHoldsGoneLocked())
     return nullptr;
   auto state = std::make_shared<tState>();
-  state->OnGone = std::move(aOnServerGone);
+  state->SetHook(std::move(aOnServerGone));
   jack_status_t status{};
   state->Client = jack_client_open(aName.constData(), JackNoStartServer, &status);
   ForgetFreedLocked();
@@ -246,7 +314,9 @@ bool JackServerAnswers()
 
 int JackOpenClientCount()
 {
+  WaitForHearersUnlocked();
   std::lock_guard lock(gLock);
+  CloseGoneLocked();
   return int(gOpen.size());
 }
 
@@ -277,8 +347,16 @@ bool tJackLibraryClient::ServerGone() const
 tJackLibraryGuard::tJackLibraryGuard()
 {
   SilenceJack();
-  gLock.lock();
-  CloseGoneLocked();
+  // The library's call may open a client (which would make the JACK library free the clients of
+  // an ended server): those are closed first, after their hearing threads, which are waited for
+  // without the lock (a thread that only reads or opens elsewhere is never held by it).
+  for (;;) {
+    gLock.lock();
+    if (CloseGoneLocked())
+      break;
+    gLock.unlock();
+    WaitForHearersUnlocked();
+  }
   fMayOpen = !LibraryHoldsGoneLocked();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -295,9 +296,12 @@ TEST_F(tAsyncHTTPTest, AHeldBackCompletionIsRaisedWhenTheLaterRequestRaisesNone)
 // end. The cancel raises it (with no sender), or a wait for the earlier request would end only
 // when the user cancels it. The workers are kept busy handing completions of finished requests to
 // the main thread, so the later request waits in the table until it is cancelled; the cancel
-// comes from a completion handler of the last of them.
+// comes from a completion handler of the last of them. The finished requests keep their slots (and
+// their workers) until the table stops: however slow the machine, no worker is free to start the
+// later request before the cancel.
 TEST_F(tAsyncHTTPTest, ACompletionHeldBackForARequestThatNeverStartedIsRaisedWhenItIsCancelled)
 {
+  Table().SetSlotHoldMS(std::numeric_limits<int>::max());
   const auto waitForDeliveries = [](int aCount) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (tAsyncHTTPManager::DeliveriesWaiting() < aCount && std::chrono::steady_clock::now() < deadline)
@@ -338,8 +342,8 @@ TEST_F(tAsyncHTTPTest, ACompletionHeldBackForARequestThatNeverStartedIsRaisedWhe
   ASSERT_TRUE(Table().Start(hit));
   EXPECT_EQ(later->ExecutionState(), tExecutionState::esPending);  // no worker is free
 
-  ASSERT_TRUE(WaitFor([&] { return Table().RequestCount() == 0; }));
-  // (A worker is free again only 100 ms after its completion was handed over.)
+  // The later request leaves the table at the cancel; the finished ones hold their slots.
+  ASSERT_TRUE(WaitFor([&] { return events.size() == 4 && Table().RequestCount() == int(names.size()); }));
   EXPECT_TRUE(laterPendingWhenCancelled);
   EXPECT_EQ(fService.RequestCount(), int(names.size()));
   EXPECT_EQ(events, QStringList({"commands of x", "commands of y", "commands of z", "all of a from none"}));

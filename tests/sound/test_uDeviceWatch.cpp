@@ -527,7 +527,12 @@ TEST(tSoundDeviceSourceTest, AChangedSummaryIsReadAndReportedOnce)
 // ---------------------------------------------------------------------------------------------
 // The ALSA library's messages
 
-// Collects what the process writes to its standard error while it lives.
+// The sanitizers' own: where their reports go (a file descriptor). Weak: absent without them.
+extern "C" void __sanitizer_set_report_fd(void* aFd) __attribute__((weak));
+
+// Collects what the process writes to its standard error while it lives. A sanitizer's report
+// still reaches the real standard error meanwhile (a report that ends the process would otherwise
+// be lost in the file).
 class tStderrCapture
 {
 public:
@@ -536,6 +541,8 @@ public:
     fFile.open();
     fflush(stderr);
     fSaved = ::dup(STDERR_FILENO);
+    if (__sanitizer_set_report_fd)
+      __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(fSaved)));
     ::dup2(fFile.handle(), STDERR_FILENO);
   }
   ~tStderrCapture() { Restore(); }
@@ -554,6 +561,8 @@ private:
       return;
     fflush(stderr);
     ::dup2(fSaved, STDERR_FILENO);
+    if (__sanitizer_set_report_fd)
+      __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(STDERR_FILENO)));
     ::close(fSaved);
     fSaved = -1;
   }

@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
+#include <memory>
+
+class tChildProcess;
 
 class tJackServer
 {
@@ -21,7 +23,7 @@ public:
   tJackServer(const tJackServer&) = delete;
   tJackServer& operator=(const tJackServer&) = delete;
 
-  bool Running() const { return fPid > 0; }
+  bool Running() const { return fServer != nullptr; }
   // Ends the server and waits until it has ended.
   void Stop();
   // Starts it again (after Stop); False when it did not answer.
@@ -32,7 +34,7 @@ public:
 private:
   int fSampleRate;
   int fPeriod;
-  pid_t fPid = -1;
+  std::unique_ptr<tChildProcess> fServer;
   QString fName;
   QString fReason;
   QByteArray fPreviousServer;

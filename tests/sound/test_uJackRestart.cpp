@@ -1,0 +1,354 @@
+// A JACK server that ends and comes back while PortAudio has an ALSA stream open: the device watch,
+// the server's MIDI ports and the synthesiser's output all come back, however many device polls
+// the server was away for; while it is away the synthesiser plays through the library's own ALSA
+// driver. A closing client of an ended server never holds an open elsewhere. Wave devices of a
+// server at another rate than the program's are never listed, and a chosen device that does not
+// open is told to the user.
+
+#include "foundation/uProgStr.h"
+#include "sound/uAudioDef.h"
+#include "sound/uAudioDevices.h"
+#include "sound/uAudioInput.h"
+#include "sound/uAudioOutput.h"
+#include "sound/uDeviceWatch.h"
+#include "sound/uFluidsynth.h"
+#include "sound/uJackClient.h"
+#include "sound/uMidiDevices.h"
+#include "sound/uMidiSystem.h"
+#include "support/kvAlsaFileDevice.h"
+#include "support/kvJackServer.h"
+#include "support/kvProgStrLines.h"
+#include "support/kvReports.h"
+#include "support/kvTempRoot.h"
+
+#include <fluidsynth.h>
+#include <jack/jack.h>
+#include <portaudio.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace kvJackRestartTest {
+namespace {
+
+const QString cSoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+// Runs the event loop in short steps until aDone, for at most aMs.
+template <class F>
+bool RunUntil(F aDone, int aMs = 5000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!aDone() && timer.elapsed() < aMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return aDone();
+}
+
+// A JACK client that hears audio on one input port ("kvEars:in") and keeps the loudest sample, and
+// optionally has a MIDI input port to be listed ("kvEars:midi"). Opened through the program's
+// client owner, as every client of the process.
+class tEars
+{
+public:
+  explicit tEars(bool aMidiPort = false)
+  {
+    fClient = tJackClient::Open("kvEars");
+    if (!fClient)
+      return;
+    fClient->Use([&](jack_client_t* aClient) {
+      fIn = jack_port_register(aClient, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+      if (aMidiPort)
+        jack_port_register(aClient, "midi", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+      jack_set_process_callback(aClient, &tEars::Process, this);
+    });
+    fClient->Activate();
+  }
+  ~tEars() { fClient.reset(); }
+  bool Ok() const { return fClient && fIn; }
+  float Loudest() const { return fLoudest.load(); }
+  void Forget() { fLoudest = 0.0f; }
+
+  // Connects every output port whose name ends in aSuffix (the synthesiser's "out_l") to the ear.
+  bool HearPortsEndingIn(const char* aSuffix)
+  {
+    bool connected = false;
+    fClient->Use([&](jack_client_t* aClient) {
+      const QByteArray pattern = QByteArray(aSuffix) + "$";
+      const char** ports = jack_get_ports(aClient, pattern.constData(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+      for (const char** port = ports; port && *port; ++port)
+        connected = jack_connect(aClient, *port, jack_port_name(fIn)) == 0 || connected;
+      jack_free(ports);
+    });
+    return connected;
+  }
+
+private:
+  static int Process(jack_nframes_t aFrames, void* aSelf)
+  {
+    const tJackCallbackScope scope;
+    auto* self = static_cast<tEars*>(aSelf);
+    const auto* samples = static_cast<const float*>(jack_port_get_buffer(self->fIn, aFrames));
+    JackBufferToRead(samples);
+    float loudest = self->fLoudest.load();
+    for (jack_nframes_t i = 0; i < aFrames; ++i)
+      loudest = std::max(loudest, std::fabs(samples[i]));
+    self->fLoudest = loudest;
+    JackBufferWritten(samples);
+    return 0;
+  }
+
+  std::unique_ptr<tJackClient> fClient;
+  jack_port_t* fIn = nullptr;
+  std::atomic<float> fLoudest{0.0f};
+};
+
+// PortAudio's output stream on the ALSA file device, open (and started) while it lives: the state
+// of a program whose wave output has its ALSA device open. PortAudio is initialised while the JACK
+// server runs.
+class tOpenAlsaStream
+{
+public:
+  tOpenAlsaStream()
+  {
+    if (!fSession.IsOk())
+      return;
+    for (int index = 0; index < Pa_GetDeviceCount(); ++index) {
+      const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+      if (!info || QLatin1String(info->name) != QLatin1String(tAlsaFileDevice::cOutputName))
+        continue;
+      PaStreamParameters parameters{};
+      parameters.device = index;
+      parameters.channelCount = 2;
+      parameters.sampleFormat = paInt16;
+      parameters.suggestedLatency = std::min(info->defaultHighOutputLatency, 0.2);
+      if (Pa_OpenStream(&fStream, nullptr, &parameters, 44100, 1024, paClipOff, nullptr, nullptr) != paNoError)
+        fStream = nullptr;
+      else if (Pa_StartStream(fStream) != paNoError)
+        Close();
+      break;
+    }
+  }
+  ~tOpenAlsaStream() { Close(); }
+  bool IsOpen() const { return fStream != nullptr; }
+  bool IsActive() const { return fStream && Pa_IsStreamActive(fStream) == 1; }
+
+private:
+  void Close()
+  {
+    if (!fStream)
+      return;
+    Pa_AbortStream(fStream);
+    Pa_CloseStream(fStream);
+    fStream = nullptr;
+  }
+  tPortAudioSession fSession;
+  PaStream* fStream = nullptr;
+};
+
+bool RawHasSound(const QByteArray& aBytes)
+{
+  const auto* samples = reinterpret_cast<const int16_t*>(aBytes.constData());
+  const qsizetype count = aBytes.size() / 2;
+  return std::any_of(samples, samples + count, [](int16_t aSample) { return std::abs(aSample) > 30; });
+}
+
+}  // namespace
+
+// The server ends and stays away over several device polls while an ALSA stream of PortAudio's is
+// open, then starts again: meanwhile the synthesiser plays through the library's ALSA driver (into
+// the file device), and afterwards the device watch watches the new server, its MIDI ports are
+// listed, and the synthesiser's frames reach the new server's ports.
+TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasAwayOverSeveralPolls)
+{
+  if (!QFileInfo::exists(cSoundFont))
+    GTEST_SKIP() << "no sound bank: " << cSoundFont.toStdString();
+  tAlsaFileDevice alsa(tAlsaFileDevice::cOutput);
+  ASSERT_TRUE(alsa.IsValid());
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  tOpenAlsaStream stream;
+  ASSERT_TRUE(stream.IsOpen());
+
+  tSoundDeviceSource::tSystem system;
+  system.OpenUdev = nullptr;
+  system.OpenSequencer = nullptr;
+  system.CardSummary = nullptr;
+  system.SequencerSummary = nullptr;
+  system.PollIntervalMS = 50;
+  tSoundDeviceSource watch(system);
+  watch.SetPortLists(&MidiPortNames, nullptr);
+  ASSERT_TRUE(watch.WatchesJack());
+
+  tTempRoot root;
+  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
+  ASSERT_TRUE(QFile::link(cSoundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
+  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  ASSERT_NE(gSoundFonts, nullptr);
+  ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
+  ASSERT_FALSE(gSoundFonts->PlaysThroughDriver());
+  // The library's driver plays into the file device while the server is away.
+  fluid_settings_setstr(gSoundFonts->Settings(), "audio.alsa.device", tAlsaFileDevice::cOutputName);
+
+  server.Stop();
+  EXPECT_TRUE(RunUntil([&] { return gSoundFonts->AudioOutputGone(); }));
+  EXPECT_TRUE(RunUntil([&] { return !watch.WatchesJack(); }));
+  // Several device polls while no server answers: the synthesiser stays ready to go back.
+  for (int poll = 0; poll < 4; ++poll) {
+    devices->DoDevicesChanged(nullptr);
+    EXPECT_TRUE(gSoundFonts->AudioOutputGone()) << "poll " << poll;
+    EXPECT_TRUE(gSoundFonts->PlaysThroughDriver()) << "poll " << poll;
+  }
+  gSoundFonts->NoteOn(0, 69, 127);
+  EXPECT_TRUE(RunUntil([&] { return RawHasSound(alsa.OutputBytes()); }));
+  gSoundFonts->NoteOff(0, 69);
+
+  ASSERT_TRUE(server.Start());
+  // The watch finds the new server at its poll (PortAudio holds no client of the ended one).
+  EXPECT_TRUE(RunUntil([&] { return watch.WatchesJack(); }));
+  tEars ears(true);
+  ASSERT_TRUE(ears.Ok());
+  EXPECT_TRUE(RunUntil([&] {
+    devices->DoDevicesChanged(nullptr);
+    return !gSoundFonts->AudioOutputGone();
+  }));
+  EXPECT_FALSE(gSoundFonts->PlaysThroughDriver());
+  EXPECT_NE(devices->Output()->DeviceByName("kvEars:midi"), nullptr);
+  ASSERT_TRUE(ears.HearPortsEndingIn(":out_l"));
+  ears.Forget();
+  gSoundFonts->NoteOn(0, 69, 127);
+  EXPECT_TRUE(RunUntil([&] { return ears.Loudest() > 0.001f; })) << "loudest " << ears.Loudest();
+  gSoundFonts->NoteOff(0, 69);
+  EXPECT_TRUE(stream.IsActive());
+}
+
+// The library's thread that heard a server end may take its time before it ends (here: a gone
+// hook that waits). A client of that server cannot be closed meanwhile, so nothing opens; but an
+// open asked for meanwhile answers at once (as with no server) instead of waiting for that thread
+// under the owner's lock, which would hold every other open and the window with it.
+TEST(tJackRestartTest, AnOpenWhileAnEndedServersThreadRunsOnAnswersAtOnce)
+{
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  std::mutex lock;
+  std::condition_variable changed;
+  bool hookEntered = false;
+  bool openReturned = false;
+  bool hookGaveUp = false;
+  auto slow = tJackClient::Open("kvSlowHearer", [&] {
+    std::unique_lock held(lock);
+    hookEntered = true;
+    changed.notify_all();
+    // Waits for the test's open to return; a bound keeps a regression from hanging the suite.
+    hookGaveUp = !changed.wait_for(held, std::chrono::seconds(20), [&] { return openReturned; });
+  });
+  ASSERT_NE(slow, nullptr);
+  ASSERT_TRUE(slow->Activate());
+
+  server.Stop();
+  {
+    std::unique_lock held(lock);
+    ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(10), [&] { return hookEntered; }));
+  }
+  // The hearing thread is held in the hook now.
+  const auto refused = tJackClient::Open("kvMeanwhile");
+  {
+    std::lock_guard held(lock);
+    openReturned = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_FALSE(JackServerAnswers());
+
+  // Once the thread has ended the ended server's client closes, and a new server's clients open.
+  ASSERT_TRUE(server.Start());
+  EXPECT_TRUE(RunUntil([] { return JackServerAnswers(); }));
+  EXPECT_FALSE(hookGaveUp);
+  slow.reset();
+  EXPECT_EQ(JackOpenClientCount(), 0);
+}
+
+// Wave devices of a JACK server are listed only when the server runs at the program's rate (its
+// streams open at no other); a device chosen that does not open (its server restarted at another
+// rate) is told to the user.
+TEST(tJackRestartTest, JackWaveDevicesAreListedOnlyAtTheProgramsRateAndAFailedOpenIsTold)
+{
+  ASSERT_EQ(tAudioDef::SampleRate(), 44100);
+  tAlsaFileDevice alsa(tAlsaFileDevice::cNoDevices);
+  const tPortAudioSession session;  // one device scan for the whole test
+  const tProgStrLines lines({{229, "The sound output could not be started."}, {232, "Check the device."}});
+  tReports reports;
+  struct tCase
+  {
+    int Rate;
+    bool Listed;
+  };
+  for (const tCase& tried : {tCase{44100, true}, tCase{48000, false}}) {
+    SCOPED_TRACE(tried.Rate);
+    tJackServer server(tried.Rate);
+    if (!server.Running())
+      GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+    tEars ears;
+    ASSERT_TRUE(ears.Ok());
+    tAudioOutputWin output;
+    QStringList names;
+    output.ListDevices(names);
+    EXPECT_EQ(names.contains("kvEars"), tried.Listed) << names.join(", ").toStdString();
+    auto input = NewPortAudioWaveIn();
+    QStringList inputs;
+    for (const auto& device : input->Devices())
+      inputs << device.Name;
+    // The dummy driver's capture ports ("system").
+    EXPECT_EQ(inputs.contains("system"), tried.Listed) << inputs.join(", ").toStdString();
+  }
+  EXPECT_EQ(reports.fDialogs.Count(), 0);
+
+  // Chosen at 44 100 Hz; the server comes back at 48 000 Hz before the output opens again.
+  auto server = std::make_unique<tJackServer>(44100);
+  if (!server->Running())
+    GTEST_SKIP() << "no private JACK server: " << server->Reason().toStdString();
+  auto ears = std::make_unique<tEars>();
+  ASSERT_TRUE(ears->Ok());
+  tAudioOutputWin output;
+  output.SetOutputDeviceName(QStringLiteral("kvEars"));
+  output.WaitIdle();
+  ASSERT_TRUE(output.IsDeviceOpen());
+  output.StopAudio();
+  output.WaitIdle();
+  ears.reset();
+  server.reset();
+  server = std::make_unique<tJackServer>(48000);
+  if (!server->Running())
+    GTEST_SKIP() << "no private JACK server: " << server->Reason().toStdString();
+  ears = std::make_unique<tEars>();
+  ASSERT_TRUE(ears->Ok());
+  output.StartAudio();
+  output.WaitIdle();
+  EXPECT_FALSE(output.IsDeviceOpen());
+  EXPECT_TRUE(RunUntil([&] { return reports.fDialogs.Count() > 0; }));
+  ASSERT_EQ(reports.fDialogs.Count(), 1);
+  EXPECT_TRUE(reports.fDialogs.Last().Text.contains("The sound output could not be started."))
+      << reports.fDialogs.Last().Text.toStdString();
+  // Told once: asking again for the same device says nothing new.
+  output.StartAudio();
+  output.WaitIdle();
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(reports.fDialogs.Count(), 1);
+  ears.reset();
+}
+
+}  // namespace kvJackRestartTest
