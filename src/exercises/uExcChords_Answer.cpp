@@ -283,7 +283,8 @@ void tExcTonesId::UpdateInfoText()
 {
   try {
     tExcBase::UpdateInfoText();
-    if (IsQuestionAnswered())
+    // Before the first question the start text stands: the hints speak of a question.
+    if (NoQuestionAskedYet() || IsQuestionAnswered())
       return;
     SetInfoText(GetInfoText());
     if (!Flow() || Flow()->IsPlaying() == tPlayItem::piNothing)

@@ -211,10 +211,6 @@ void tExcChordProgression::UpdateGUIfromExSetup()
     answer->SetInputCursorVisible(false);
   else
     kvWarnInternal(QStringLiteral("tExcChordProgression.UpdateGUIfromExSetup: EditVoice not assigned"));
-  // The sub-text names the way of answering (progression buttons or one chord per bar): the
-  // settings just applied may have changed it before the first question.
-  if (NoQuestionAskedYet())
-    UpdateInfoText();
 }
 
 void tExcChordProgression::NewQuestion()

@@ -346,7 +346,8 @@ void tExcDictation::UpdateInfoText()
 {
   try {
     tExcBase::UpdateInfoText();
-    if (IsQuestionAnswered())
+    // Before the first question the start text stands: the hints speak of a question.
+    if (NoQuestionAskedYet() || IsQuestionAnswered())
       return;
     SetInfoText(GetInfoText());
     if (IsMelodic()) {

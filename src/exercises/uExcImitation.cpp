@@ -76,9 +76,11 @@ QString PlayItemName(tPlayItem aItem)
   return QString::fromLatin1(cNames[Ord(aItem)]);
 }
 
+// The instruction with what the replay limit allows: without a limit (0) the question comes again
+// until the student answers, which the text of 0 says.
 QString PlayLimitText(int aLine, int aMaxPlays)
 {
-  return OSFormat(gProgStr.Lines(aLine), {gProgStr.GetReplayQuestionLimit(aMaxPlays > 0 ? aMaxPlays : 1)});
+  return OSFormat(gProgStr.Lines(aLine), {gProgStr.GetReplayQuestionLimit(std::max(0, aMaxPlays))});
 }
 
 }  // namespace
@@ -220,10 +222,8 @@ void tExcImitation<tBase>::PrepareFlowDisplay(int aAnswerTextLine)
 template <class tBase>
 void tExcImitation<tBase>::ShowMaxPlayQuestion(int aLimitLine)
 {
-  const int maximum = this->MaxPlayQuestion();
-  if (maximum <= 0)
-    return;
-  QString text = PlayLimitText(aLimitLine, maximum);
+  // Every choice, no limit included, replaces what the line said of the one before.
+  QString text = PlayLimitText(aLimitLine, this->MaxPlayQuestion());
   if (this->NoQuestionAskedYet())
     text = gProgStr.Lines(406) + QStringLiteral("\r\n") + text;
   this->SetInfoTextSub(text);
@@ -399,7 +399,7 @@ void tExcMelodicImitation::DoPrepareExercise()
 void tExcMelodicImitation::UpdateInfoText()
 {
   ExcMelodicRealTime::UpdateInfoText();
-  if (fAnswered)
+  if (fAnswered || NoQuestionAskedYet())
     return;
   SetInfoText(gProgStr.Lines(1842));
   SetInfoTextSub(QString());
@@ -691,7 +691,7 @@ void tExcRhythmImitation::UpdateExerciseFromExSetup()
 void tExcRhythmImitation::UpdateInfoText()
 {
   tExcRhythmRealTime::UpdateInfoText();
-  if (fAnswered)
+  if (fAnswered || NoQuestionAskedYet())
     return;
   SetInfoText(gProgStr.Lines(802));
   SetInfoTextSub(QString());

@@ -368,7 +368,7 @@ void tExcIntervalComparison::UpdateChoiceMarks()
 void tExcIntervalComparison::UpdateInfoText()
 {
   tExcBase::UpdateInfoText();
-  if (Answered())
+  if (Answered() || NoQuestionAskedYet())
     return;
   tChordExSetup* setup = ExerciseSetupChord();
   if (setup && setup->GetOption(tChordExSetupOption::olIntvComp_ShowIntervalNames) && fVGIntvComp)

@@ -76,7 +76,7 @@ void tExcMelodicReading::DoPrepareExercise()
 void tExcMelodicReading::UpdateInfoText()
 {
   ExcMelodicRealTime::UpdateInfoText();
-  if (fAnswered)
+  if (fAnswered || NoQuestionAskedYet())
     return;
   SetInfoText(ReadingInfoText());
   SetInfoTextSub(OSFormat(gProgStr.Lines(1014), {fGUIState->CtrlBtnSettings().ButtonSettings[1].Caption}));

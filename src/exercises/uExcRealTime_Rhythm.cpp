@@ -314,7 +314,7 @@ void tExcRhythmReading::UpdateExerciseFromExSetup()
 void tExcRhythmReading::UpdateInfoText()
 {
   tExcRhythmRealTime::UpdateInfoText();
-  if (fAnswered)
+  if (fAnswered || NoQuestionAskedYet())
     return;
   SetInfoText(gProgStr.Lines(1002));
   SetInfoTextSub(OSFormat(gProgStr.Lines(1014), {fGUIState->CtrlBtnSettings().ButtonSettings[1].Caption}));

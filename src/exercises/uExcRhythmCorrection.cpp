@@ -199,7 +199,7 @@ void tExcRhythmCorrection::SetShowAnswer(bool aValue)
 void tExcRhythmCorrection::UpdateInfoText()
 {
   tExcBase::UpdateInfoText();
-  if (!fAnswered) {
+  if (!fAnswered && !NoQuestionAskedYet()) {
     SetInfoText(gProgStr.Lines(1204));
     SetInfoTextSub(gProgStr.Lines(1223) + QStringLiteral("\r\n") + gProgStr.Lines(1206));
   }

@@ -19,6 +19,8 @@
 #include "theory/uNote_ChordDef.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -498,11 +500,55 @@ TEST_F(tExcChordsTest, ASungToneIsSpelledByTheProgramWideNaming)
   exercise->SetExerciseState(esNotSelected);
 }
 
-// Before the first question the sub-text says how the progression is answered: on the
-// progression buttons, or chord by chord, as the settings applied last say.
-TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsBeforeTheFirstQuestion)
+// The sentence that asks for the sung or entered tone says the interval's direction once: the
+// interval's name ("Perfect 5th up") already carries it.
+TEST_F(tExcChordsTest, AnIntervalToSingSaysItsDirectionOnce)
 {
-  tProgStrLines lines{{274, "Choose the progression."}, {2010, "Name the chords."}, {277, "One chord per bar."}};
+  QFile language(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
+  ASSERT_TRUE(language.open(QIODevice::ReadOnly));
+  tProgStrLines lines;
+  for (const QByteArray& line : language.readAll().split('\n')) {
+    const int eq = line.indexOf('=');
+    const int number = eq > 0 ? line.left(eq).toInt() : 0;
+    if ((number >= 453 && number <= 456) || (number >= 3100 && number <= 3196))
+      lines.Set(number, QString::fromUtf8(line.mid(eq + 1)).trimmed());
+  }
+  // A fifth up and a fifth down.
+  auto setup = kvEngineTest::ChordSetup(excIntvalSing, {7, 31}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalSinging>();
+  Start(*exercise, setup.get());
+  static const QRegularExpression cDirection(QStringLiteral("\\b(up|down|above|below|higher|lower|upwards|downwards)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  std::set<bool> directions;
+  for (int question = 0; question < 20 && directions.size() < 2; ++question) {
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    const bool descending = tVGQuestionList::GetQuestionIsDescending(exercise->GetQuestionVoice());
+    directions.insert(descending);
+    for (const bool sung : {true, false}) {
+      exercise->ControlSettings().SetChecked(lsWave, sung);
+      exercise->UpdateInfoText();
+      const QString text = exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoText);
+      QStringList said;
+      for (auto it = cDirection.globalMatch(text); it.hasNext();)
+        said << it.next().captured(1).toLower();
+      EXPECT_EQ(said, QStringList{descending ? "down" : "up"}) << text.toStdString();
+    }
+    exercise->StopQuestion(true, false);
+  }
+  EXPECT_EQ(directions.size(), 2u);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// Before the first question the start text stands whatever the answer buttons; once a question is
+// asked the sub-text says how the progression is answered: on the progression buttons, or chord by
+// chord.
+TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsOnceAQuestionIsAsked)
+{
+  tProgStrLines lines{{406, "Press New question to begin"},
+                      {274, "Choose the progression."},
+                      {2010, "Name the chords."},
+                      {277, "One chord per bar."}};
   tMngrTimedChordProg chordManager;
   fShared.OnAssignManager = [&](void* aSender) {
     auto* exercise = static_cast<tExcBase*>(aSender);
@@ -510,13 +556,26 @@ TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsBeforeTheF
       exercise->SetInstrumentManager(&chordManager);
   };
   auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+  const tToneDefinitionList* progressions =
+      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
+  ASSERT_GE(progressions->Count(), 1);
+  setup->SetCheckedID(progressions->GetDefinedByIndexStatic(0).ChordID, true);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   Start(*exercise, setup.get());
   ASSERT_TRUE(exercise->NoQuestionAskedYet());
   for (const bool buttons : {true, false, true}) {
     exercise->ControlSettings().SetChecked(lsMultipleChoice, buttons);
     exercise->UpdateGUIfromExSetup();
-    EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub),
+    EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub).toStdString(),
+              "Press New question to begin");
+  }
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  ASSERT_FALSE(exercise->NoQuestionAskedYet());
+  for (const bool buttons : {true, false}) {
+    exercise->ControlSettings().SetChecked(lsMultipleChoice, buttons);
+    exercise->UpdateInfoText();
+    EXPECT_EQ(exercise->GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub).toStdString(),
               buttons ? "Choose the progression." : "Name the chords.\r\nOne chord per bar.");
   }
   exercise->SetExerciseState(esNotSelected);

@@ -9,6 +9,7 @@
 #include "engine/uAnswerEvaluators.h"
 #include "engine/uExcBaseFlow.h"
 #include "foundation/uDeveloperSettings.h"
+#include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,32 @@ TEST_F(tImitationTest, AWrongAnswersBarOfHalfNotesGetsTheRoomOfABarOfEighths)
   ASSERT_GT(eighths, 0);
   EXPECT_GE(view.FirstBarWidth, 0.8 * eighths) << view.FirstBarWidth << " beside " << eighths;
   EXPECT_EQ(view.SpacingFindings, 0) << view.FirstFinding.toStdString();
+}
+
+// The instruction line tells the replay limit as it is: without a limit the question comes again
+// until the student answers, and a limit taken back leaves no count behind.
+TEST_F(tImitationTest, TheInstructionLineTellsTheReplayLimitAsChosen)
+{
+  tProgStrLines lines{{839, "Listen, then sing. %s"},
+                      {5184, "No limit."},
+                      {5185, "Once only."},
+                      {5186, "Up to %d plays."},
+                      {406, "Press New question to begin"}};
+  auto setup = MelodySetup(excMelodyImit);
+  auto melody = tExcBase::Create<tExcMelodicImitation>();
+  Start(*melody, setup.get());
+  NoCountIn(*melody);
+  const auto line = [&] { return melody->GUIState().GetStringValue(egpInfoTextSub).toStdString(); };
+  melody->SetMaxPlayQuestion(3);
+  EXPECT_EQ(line(), "Press New question to begin\r\nListen, then sing. Up to 3 plays.");
+  melody->SetMaxPlayQuestion(0);
+  EXPECT_EQ(line(), "Press New question to begin\r\nListen, then sing. No limit.");
+  melody->NewQuestion();
+  EXPECT_EQ(line(), "Listen, then sing. No limit.");
+  melody->SetMaxPlayQuestion(1);
+  EXPECT_EQ(line(), "Listen, then sing. Once only.");
+  melody->SetExerciseState(tExerciseState::esSelectedPaused);
+  melody->SetExerciseState(tExerciseState::esNotSelected);
 }
 
 TEST_F(tImitationTest, AMelodyImitatedOnTheKeyboardIsScoredAndTheNotationShown)
