@@ -38,6 +38,7 @@
 #include "input/uMngrMsg.h"
 #include "score/uVoiceLists.h"
 
+#include <QLineF>
 #include <QPointer>
 #include <QRegion>
 
@@ -46,6 +47,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -439,6 +441,8 @@ private:
   // (beamed ones to the beam), every note label of the row, and the tonic tones and the first
   // tone with their signs and brackets (boxes in pixels).
   std::vector<tRect> StaveLabelObstacles() const;
+  // The line joining the staves of a row at its start (none with one stave), as drawn.
+  std::optional<QLineF> SystemLine(int aRowIndex) const;
   // The least room (pixels) between a stave label and what it stands above.
   double StaveLabelClearance() const { return std::max(2.0, 0.3 * fLineHeight); }
   // Moves a label below its note down (one above it up) until a pixel or more lies between it

@@ -89,19 +89,31 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
       Place(tPlacedKind::pkStaveLine, LineBox({r.left(), y}, {r.right(), y}, t));
     }
   }
-  if (staves.Count() > 1 && aRowIndex >= 0 && aRowIndex < int(sheet.SystemRowRects.size())) {
-    const tRect& row = sheet.SystemRowRects[size_t(aRowIndex)];
-    double x = row.Left;
-    double top = row.Top + staves[0]->TopMargin();
-    double bottom = row.Bottom - staves[staves.Count() - 1]->BottomMargin();
-    if (t == 1) {
-      x += 0.5;
-      top += 0.5;
-      bottom -= 1.5;
-    }
-    StrokeLine(*fTargetCanvas, {x, top}, {x, bottom}, t, cColorBlack);
-    Place(tPlacedKind::pkBarLine, LineBox({x, top}, {x, bottom}, t));
+  if (const std::optional<QLineF> line = SystemLine(aRowIndex)) {
+    StrokeLine(*fTargetCanvas, line->p1(), line->p2(), t, cColorBlack);
+    Place(tPlacedKind::pkBarLine, LineBox(line->p1(), line->p2(), t));
   }
+}
+
+std::optional<QLineF> tInstStaff::SystemLine(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return std::nullopt;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tSystem& staves = sheet.Staves();
+  if (staves.Count() <= 1 || aRowIndex < 0 || aRowIndex >= int(sheet.SystemRowRects.size()))
+    return std::nullopt;
+  const tRect& row = sheet.SystemRowRects[size_t(aRowIndex)];
+  double x = row.Left;
+  double top = row.Top + staves[0]->TopMargin();
+  double bottom = row.Bottom - staves[staves.Count() - 1]->BottomMargin();
+  if (GetThinLineWidth() == 1) {
+    x += 0.5;
+    top += 0.5;
+    bottom -= 1.5;
+  }
+  return QLineF(x, top, x, bottom);
 }
 
 void tInstStaff::DrawBrackets(int aRowIndex)
@@ -515,6 +527,12 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
       if (const tRect key = KeySignatureBox(*stave, stave->RowRects[0].Top); !key.IsEmpty())
         boxes.push_back(key);
     }
+  // The line that joins the staves at the row's start, which a label between them must clear.
+  if (const std::optional<QLineF> line = SystemLine(0)) {
+    const double half = GetThinLineWidth() / 2.0;
+    boxes.push_back(tRect{int(std::floor(line->x1() - half)), int(std::floor(line->y1())),
+                          int(std::ceil(line->x1() + half)), int(std::ceil(line->y2()))});
+  }
   const tStaffBars& bars = sheet.Bars();
   for (tVoiceStaff* voice : voices->VisibleItems())
     for (const tNote* note : *voice) {

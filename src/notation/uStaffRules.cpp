@@ -142,9 +142,10 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSe
       for (const auto& [sign, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         if (sign->Kind != pkAccidental)
           continue;
-        const bool room = IsOneOf(other->Kind, signRoom);
-        // (boxes computed from rounded places: a hundredth of a pixel is no less room)
-        if ((room && gap < cSignClearance - 0.01) || (meet && IsOneOf(other->Kind, signMeets))) {
+        // Beside it: the two overlap vertically.
+        const bool beside = std::min(sign->Box.bottom(), other->Box.bottom()) > std::max(sign->Box.top(), other->Box.top());
+        const bool room = beside && IsOneOf(other->Kind, signRoom);
+        if ((room && gap < cSignClearance) || (meet && IsOneOf(other->Kind, signMeets))) {
           add(srAccidental, *sign, *other);
           break;
         }

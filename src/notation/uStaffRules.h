@@ -5,8 +5,8 @@
 //
 //   accidental  an accidental and any head, stem, ledger line, other accidental, bracket, clef,
 //               key signature, bar line, dot, flag, beam, rest, tie, time signature or tuplet
-//               bracket; from a stem, ledger line or other accidental it keeps cSignClearance
-//               (the room the layout gives it)
+//               bracket; from a stem, ledger line or other accidental beside it it keeps
+//               cSignClearance (the room the layout gives it)
 //   heads       two heads of different notes, and two heads of one chord on one place (a
 //               unison, a displaced second that was not displaced: the tones of one chord stand
 //               beside or above each other by design, a column of thirds, a displaced second);
@@ -40,8 +40,9 @@
 #include <vector>
 
 inline constexpr double cStaffClearance = 1.0;
-// An accidental's room from a stem, ledger line or another accidental.
-inline constexpr double cSignClearance = 1.5;
+// An accidental's room from a stem, ledger line or another accidental beside it: more than a
+// pixel (the layout gives it a pixel and a half, measured on whole pixels).
+inline constexpr double cSignClearance = 1.25;
 inline constexpr double cSpacingAcrossRows = 0.6;
 inline constexpr double cCursorReach = 1.0;
 // The room engravers give a quarter note (stave spaces); each doubling of the value gets about

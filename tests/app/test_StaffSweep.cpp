@@ -47,13 +47,16 @@ struct tSweepKind
 {
   tExerciseID ID;
   const char* Slug;
+  // The staff shows while the question is asked (interval comparison and melody imitation show it
+  // only with the evaluation: the question is heard, not read).
+  bool ShownWhileAsked = true;
 };
 constexpr tSweepKind cKinds[] = {
-    {excChordId, "chordid"},       {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp"},
-    {excRhythmImit, "rhythmimit"}, {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
-    {excChordInv, "chordinv"},     {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
-    {excChordProg, "chordprog"},   {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
-    {excMelodyRead, "melodyread"}, {excMelodyImit, "melodyimit"},
+    {excChordId, "chordid"},          {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp", false},
+    {excRhythmImit, "rhythmimit"},    {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
+    {excChordInv, "chordinv"},        {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
+    {excChordProg, "chordprog"},      {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
+    {excMelodyRead, "melodyread"},    {excMelodyImit, "melodyimit", false},
 };
 
 // What a kind's sweep covered.
@@ -170,15 +173,25 @@ protected:
     return lessons;
   }
 
-  // The drawings each question gives: the question, the right and the wrong answer, each at the
-  // screen's own fit and at each zoom step.
-  int DrawingsPerQuestion() const { return 3 * int(fPlan.Zooms.size() + 1); }
+  // The drawings each question of aKind gives: the question (where the kind shows the staff
+  // while asking), the right and the wrong answer, each at the screen's own fit and at each zoom
+  // step.
+  int DrawingsPerQuestion(const tSweepKind& aKind) const
+  {
+    return (aKind.ShownWhileAsked ? 3 : 2) * int(fPlan.Zooms.size() + 1);
+  }
 
   // The staff as the screen shows it now (its own fit), then at each zoom step, checked. A staff
-  // hidden or without voices leaves all of them out.
-  void Sweep(const QString& aWhere)
+  // hidden or without voices leaves all of them out; a kind that hides it while asking must hide
+  // it then (aHidden).
+  void Sweep(const QString& aWhere, bool aHidden = false)
   {
     tInstStaff& staff = *fForm->Staff;
+    if (aHidden) {
+      if (staff.isVisible())
+        fLeftOut << aWhere + QStringLiteral(": the staff shows while the question is asked");
+      return;
+    }
     if (!staff.isVisible() || staff.GetVoices() == nullptr) {
       Coverage().Skipped += int(fPlan.Zooms.size() + 1);
       fLeftOut << aWhere + (staff.isVisible() ? QStringLiteral(": the staff has no voices")
@@ -270,7 +283,7 @@ protected:
         return;
       }
       ++Coverage().Questions;
-      Sweep(prefix + QStringLiteral(" q%1 question").arg(q + 1));
+      Sweep(prefix + QStringLiteral(" q%1 question").arg(q + 1), !aKind.ShownWhileAsked);
       if (Answer(*exercise, true)) {
         ++Coverage().Right;
         Sweep(prefix + QStringLiteral(" q%1 right").arg(q + 1));
@@ -360,10 +373,11 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
   for (const tSweepKind& kind : cKinds) {
     if (!fPlan.Kinds.isEmpty() && !fPlan.Kinds.contains(QLatin1String(kind.Slug)))
       continue;
-    const QStringList below = BelowFloors(fCoverage[kind.Slug], DrawingsPerQuestion());
+    const QStringList below = BelowFloors(fCoverage[kind.Slug], DrawingsPerQuestion(kind));
     EXPECT_TRUE(below.isEmpty()) << kind.Slug << " swept below its floors: " << below.join(QStringLiteral("; ")).toStdString();
   }
-  EXPECT_TRUE(fLeftOut.isEmpty()) << fLeftOut.size() << " drawings left out, first: " << fLeftOut.value(0).toStdString();
+  EXPECT_TRUE(fLeftOut.isEmpty()) << fLeftOut.size() << " states left out or shown against the kind, first: "
+                                  << fLeftOut.value(0).toStdString();
 }
 
 }  // namespace kvStaffSweep

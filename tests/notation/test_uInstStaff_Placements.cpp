@@ -130,6 +130,22 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
   }
 }
 
+// A sign keeps more than a pixel from a ledger line, stem or sign beside it; its tip a pixel above
+// or below one (the two not side by side) meets nothing.
+TEST(tStaffRulesTest, ASignsRoomIsBesideIt)
+{
+  const QRectF sign(100, 100, 8, 20);
+  for (const tPlacedKind other : {pkLedgerLine, pkStem, pkAccidental}) {
+    SCOPED_TRACE(PlacedKindName(other).toStdString());
+    tPlacementLog log;
+    log.LineHeight = 10;
+    log.Items = {{pkAccidental, sign, 1}, {other, QRectF(109, 110, 12, 1), 2}};
+    EXPECT_EQ(RulesFound(log), std::vector<QString>{QStringLiteral("accidental")}) << "a pixel beside";
+    log.Items[1].Box = QRectF(105, 121, 12, 1);
+    EXPECT_TRUE(RulesFound(log).empty()) << "a pixel below its tip";
+  }
+}
+
 // Two heads of one chord on one place (a unison) or over one another half a space apart (a
 // displaced second not displaced) are reported; beside each other or a space apart they are not.
 TEST(tStaffRulesTest, HeadsOfOneChordStandBesideOrAboveEachOther)
