@@ -26,6 +26,10 @@ QString PlacedKindName(tPlacedKind aKind)
     case pkText: return QStringLiteral("text");
     case pkEvaluationMark: return QStringLiteral("evaluation mark");
     case pkCursor: return QStringLiteral("cursor");
+    case pkTupletBracket: return QStringLiteral("tuplet bracket");
+    case pkStaveMarking: return QStringLiteral("stave marking");
+    case pkPitchCurve: return QStringLiteral("pitch curve");
+    case pkClap: return QStringLiteral("clap");
   }
   return QStringLiteral("?");
 }

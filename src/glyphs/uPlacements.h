@@ -38,9 +38,13 @@ enum class tPlacedKind : uint8_t {
   pkChordSymbol,
   pkText,
   pkEvaluationMark,
-  pkCursor
+  pkCursor,
+  pkTupletBracket,
+  pkStaveMarking,
+  pkPitchCurve,
+  pkClap
 };
-KV_ENUM_LAST(tPlacedKind, pkCursor)
+KV_ENUM_LAST(tPlacedKind, pkClap)
 
 // "head", "accidental", "ledger line", ...
 QString PlacedKindName(tPlacedKind aKind);
@@ -49,8 +53,11 @@ struct tPlacedItem
 {
   tPlacedKind Kind = tPlacedKind::pkText;
   QRectF Box;
-  // The note the item belongs to (0: none): a head, its accidental, stem, flag, dot, ledger
-  // lines and label share it; tones of one chord of one voice share it too.
+  // What the item belongs to (0: nothing): a head, its accidental, stem, flag, dot, ledger
+  // lines and label share their note's; tones of one chord of one voice share it too. Each text
+  // that belongs to no note (a bar number, a stave label, a tuplet's number with its bracket, a
+  // step label) has an owner of its own (tPlacementLog::NewOwner), so that two of them are never
+  // taken for pieces of one.
   int Owner = 0;
   // Drawn inside the brackets of the tonic tones (the brackets themselves included).
   bool InBrackets = false;
@@ -86,6 +93,8 @@ public:
   // Adds an item with the log's current owner and bracket state; the kind set with tPlaceAs
   // (when set) replaces aKind; nothing while muted.
   void Add(tPlacedKind aKind, const QRectF& aBox, int aCode = 0);
+  // An owner no item of the log has had yet (above 0).
+  int NewOwner() { return ++fLastOwner; }
 
   std::vector<tPlacedItem> Items;
   std::vector<tPlacedSpan> Spans;
@@ -98,6 +107,31 @@ public:
   bool HasKindOverride = false;
   tPlacedKind KindOverride = tPlacedKind::pkText;
   int Muted = 0;
+
+private:
+  int fLastOwner = 0;
+};
+
+// While it lives, what is added to aLog (may be null) belongs to a new owner of its own.
+class tPlaceOwned
+{
+public:
+  explicit tPlaceOwned(tPlacementLog* aLog) : fLog(aLog), fOwner(aLog ? aLog->Owner : 0)
+  {
+    if (fLog)
+      fLog->Owner = fLog->NewOwner();
+  }
+  ~tPlaceOwned()
+  {
+    if (fLog)
+      fLog->Owner = fOwner;
+  }
+  tPlaceOwned(const tPlaceOwned&) = delete;
+  tPlaceOwned& operator=(const tPlaceOwned&) = delete;
+
+private:
+  tPlacementLog* fLog;
+  int fOwner;
 };
 
 // While it lives, what is added to aLog (may be null) is recorded as aKind.

@@ -130,13 +130,47 @@ void tInstTextBase::PaintToOffscreenBmp(const QRectF& /*aClientRect*/)
   PaintToCanvas(canvas);
 }
 
+bool tInstTextBase::PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect)
+{
+  PaintToOffscreenBmp(aClientRect);
+  const tRect& frame = FrameRects().frClient;
+  const QRectF client(frame.Left, frame.Top, frame.Width(), frame.Height());
+  const double width = fViewportRight - fViewportLeft;
+  const double height = fViewportBottom - fViewportTop;
+  if (width <= 0 || height <= 0)
+    return true;
+  aCanvas.save();
+  aCanvas.setOpacity(1);
+  aCanvas.setClipRect(client, Qt::IntersectClip);
+  // Bitmap pixels of the viewport onto the client, as the bitmap's copy maps them.
+  aCanvas.translate(client.topLeft());
+  aCanvas.scale(client.width() / width, client.height() / height);
+  aCanvas.translate(-fViewportLeft, -fViewportTop);
+  aCanvas.setRenderHint(QPainter::Antialiasing, true);
+  aCanvas.setRenderHint(QPainter::TextAntialiasing, true);
+  fPaintingStraight = true;
+  try {
+    PaintToCanvas(aCanvas);
+  } catch (...) {
+    fPaintingStraight = false;
+    aCanvas.restore();
+    throw;
+  }
+  fPaintingStraight = false;
+  aCanvas.restore();
+  return true;
+}
+
 void tInstTextBase::PaintToCanvas(QPainter& aCanvas)
 {
   const QRectF whole(0, 0, fOffscreenBitmap.width(), fOffscreenBitmap.height());
-  aCanvas.save();
-  aCanvas.setCompositionMode(QPainter::CompositionMode_Source);
-  aCanvas.fillRect(whole, Qt::transparent);
-  aCanvas.restore();
+  // The bitmap starts clear; what is painted straight lies on what the window has under it.
+  if (!fPaintingStraight) {
+    aCanvas.save();
+    aCanvas.setCompositionMode(QPainter::CompositionMode_Source);
+    aCanvas.fillRect(whole, Qt::transparent);
+    aCanvas.restore();
+  }
   if (tImagesBackground* background = BackgroundInterior())
     background->Draw(&aCanvas, QRectF(), whole);
   DrawCaption(aCanvas, std::max(5, SafeSideMargin()), 1);

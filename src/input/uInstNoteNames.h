@@ -90,6 +90,9 @@ public:
   void ProcessManagerEvent(QObject* aSender, tInstEvent aEvent, tInstData aData) override;
   // Repaints the bitmap only while it is marked for rebuilding.
   void PaintToOffscreenBmp(const QRectF& aClientRect) override;
+  // The instrument's drawing made straight onto aCanvas where the bitmap's copy would stand
+  // (clipped to the client), so that its texts reach a recording as texts. Always true.
+  bool PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect) override;
 
   // ---- virtual operations, in slot order ----
   // Background, caption and layout; the subclasses then draw their content.
@@ -171,6 +174,7 @@ private:
   void AddMidiPitchItem(QPainterPath& aPath, const tPitchItem& aItem, int aTempo) const;
 
   QPainterPath fLastCurvePath;
+  bool fPaintingStraight = false;  // while PaintClientStraight runs
 };
 
 // The tone names in rows, like a line of text.

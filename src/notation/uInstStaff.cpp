@@ -381,28 +381,14 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
         stave->SetMinimumTopMarginScaled(300);
     }
 
-    int top = 0;
-    if (aHighestTone < 1 || (grand && clef != tClefType::ctG)) {
-      if (clef == tClefType::ctPercussionLine)
-        top = swing ? (label ? 690 : 550) : (label ? 490 : 350);
-      else
-        top = stave->MinimumTopMarginScaled();
-    } else {
-      top = 50 - heightOf(aHighestTone);
-      if (stave->HighestNotationToneStemUp > 0)
-        top = std::max(top, 400 - heightOf(stave->HighestNotationToneStemUp) + 10);
-      top = std::max(top, stave->MinimumTopMarginScaled());
-      if (aSetMinimum)
-        stave->SetMinimumTopMarginScaled(top);
-      if (stave->HasLabelsAbove)
-        top += 320;
-      if (stave->HasLeadSheetChords)
-        top += 250;
-    }
-    // A tuplet's number stands above its stems; on the one-line stave those rise from the line
-    // itself, so the number reaches higher above the stave.
-    if (stave->HasTuplets)
-      top += clef == tClefType::ctPercussionLine ? 170 : 140;
+    const bool ownNotes = !(aHighestTone < 1 || (grand && clef != tClefType::ctG));
+    int least = stave->MinimumTopMarginScaled();
+    if (!ownNotes && clef == tClefType::ctPercussionLine)
+      least = swing ? (label ? 690 : 550) : (label ? 490 : 350);
+    int notes = 0;
+    int top = StaveDrawsAbove(*stave, ownNotes ? aHighestTone : 0, 50, least, &notes);
+    if (ownNotes && aSetMinimum)
+      stave->SetMinimumTopMarginScaled(notes);
     if (label && swing)
       top = std::max(top, 600);
     else if (label || swing)
@@ -410,9 +396,7 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
     if (aStaveIndex == 0 && voices->EvaluatedVoiceIsChords())
       top = std::max(top, 600);
     if (label)
-      top = std::max(top, StaveLabelRoom(*stave, aStaveIndex, aHighestTone < 1 || (grand && clef != tClefType::ctG)
-                                                                  ? 0
-                                                                  : aHighestTone));
+      top = std::max(top, StaveLabelRoom(*stave, aStaveIndex, ownNotes ? aHighestTone : 0));
 
     // The play cursor's room below the stave in scaled units: its pixel room at line height 10
     // (155), so that it grows with the zoom and the screen scale as the other margins do.
@@ -441,6 +425,48 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
   }
 }
 
+int tInstStaff::StaveDrawsAbove(const tStave& aStave, int aHighestTone, int aHeadReach, int aLeast,
+                                int* aNotes) const
+{
+  int above = aLeast;
+  if (aHighestTone > 0) {
+    auto heightOf = [&aStave](int aTone) { return aStave.GetUnScaled(aStave.CalculateNoteY(aTone)); };
+    above = std::max(above, aHeadReach - heightOf(aHighestTone));
+    if (aStave.HighestNotationToneStemUp > 0)
+      above = std::max(above, 400 - heightOf(aStave.HighestNotationToneStemUp) + 10);
+    if (aNotes != nullptr)
+      *aNotes = above;
+    if (aStave.HasLabelsAbove)
+      above += 320;
+    if (aStave.HasLeadSheetChords)
+      above += 250;
+  }
+  // A tuplet's number stands above its stems; on the one-line stave those rise from the line
+  // itself, so the number reaches higher above the stave.
+  if (aStave.HasTuplets)
+    above += aStave.ClefType() == tClefType::ctPercussionLine ? 170 : 140;
+  return above;
+}
+
+std::vector<const tNote*> tInstStaff::TonicTonesShown(bool aTonics, bool aFirst) const
+{
+  std::vector<const tNote*> shown;
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return shown;
+  if (aTonics) {
+    const tNoteList& tonics = voices->Key().TonicTones();
+    for (int i = 0; i < tonics.Count(); ++i)
+      if (const tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
+        shown.push_back(note);
+  }
+  if (aFirst)
+    if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() && edit->EditVoice()->VisibleFirstTone())
+      if (const tNote* first = edit->EditVoice()->FirstTone())
+        shown.push_back(first);
+  return shown;
+}
+
 int tInstStaff::StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighestTone) const
 {
   tVoiceListStaff* voices = GetVoices();
@@ -465,34 +491,16 @@ int tInstStaff::StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighe
     const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, tStaffTruetype::SelectAccidentalGlyph(code));
     sign = std::max(sign, box.Valid ? int(std::ceil(box.BoxNE.y() * 100)) : 200);
   }
-  // What the stave draws over its top line (hundredths of a line height), as the notes, the tonic
-  // tones and the key signature stand.
-  int above = 0;
-  if (aHighestTone > 0) {
-    above = sign - heightOf(aHighestTone);
-    if (aStave.HighestNotationToneStemUp > 0)
-      above = std::max(above, 400 - heightOf(aStave.HighestNotationToneStemUp) + 10);
-    if (aStave.HasLabelsAbove)
-      above += 320;
-    if (aStave.HasLeadSheetChords)
-      above += 250;
-    if (aStave.HasTuplets)
-      above += 140;
-  }
+  // What the stave draws over its top line (hundredths of a line height), as the notes (their
+  // highest sign), the tonic tones and the key signature stand.
+  // (no least: low notes leave the label room down to the bare stave's gap)
+  int above = StaveDrawsAbove(aStave, aHighestTone, sign, std::numeric_limits<int>::min() / 2);
   const tSheetParams& sheet = voices->SheetParams();
-  if (sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone)) {
+  if (sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone))
     // Their signs, and the brackets 0.8 line heights past the heads with their pen.
-    auto tone = [&](const tNote* aNote) {
-      if (aNote != nullptr && aNote->DestStave() == aStaveIndex && aNote->NotationMidiTone() > 0)
-        above = std::max(above, std::max(sign, 100) + 30 - heightOf(aNote->NotationMidiTone()));
-    };
-    const tNoteList& tonics = voices->Key().TonicTones();
-    for (int i = 0; i < tonics.Count(); ++i)
-      if (const tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
-        tone(note);
-    if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() && edit->EditVoice()->VisibleFirstTone())
-      tone(edit->EditVoice()->FirstTone());
-  }
+    for (const tNote* note : TonicTonesShown(true, true))
+      if (note->DestStave() == aStaveIndex && note->NotationMidiTone() > 0)
+        above = std::max(above, std::max(sign, 100) + 30 - heightOf(note->NotationMidiTone()));
   if (const tRect key = KeySignatureBox(aStave, 0); !key.IsEmpty() && key.Top < 0)
     above = std::max(above, scaled(-key.Top));
   if (above > 0)

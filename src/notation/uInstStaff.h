@@ -38,6 +38,7 @@
 #include "input/uMngrMsg.h"
 #include "score/uVoiceLists.h"
 
+#include <QLineF>
 #include <QPointer>
 #include <QRegion>
 
@@ -46,6 +47,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -195,6 +197,13 @@ public:
   // line a clearance above what the stave draws over its lines (aHighestTone below 1: no notes
   // of its own count), or its gap above the bare stave. 0 without a label.
   int StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighestTone) const;
+  // What a stave draws over its top line (hundredths of a line height): its highest tone's head
+  // reaching aHeadReach over the head's centre and the stems up, at least aLeast (into aNotes,
+  // when given); the note labels above, lead-sheet chords; and tuplets' numbers (higher on the
+  // one-line stave, whose stems rise from the line itself). aHighestTone below 1: no notes count.
+  int StaveDrawsAbove(const tStave& aStave, int aHighestTone, int aHeadReach, int aLeast, int* aNotes = nullptr) const;
+  // The tonic tones shown (aTonics) and the first tone shown beside them (aFirst).
+  std::vector<const tNote*> TonicTonesShown(bool aTonics, bool aFirst) const;
   // Every stave from its own highest and lowest tones; never while a tone is being dragged.
   void ExpandAllStaffMargins(bool aSetMinimum);
 
@@ -432,6 +441,8 @@ private:
   // (beamed ones to the beam), every note label of the row, and the tonic tones and the first
   // tone with their signs and brackets (boxes in pixels).
   std::vector<tRect> StaveLabelObstacles() const;
+  // The line joining the staves of a row at its start (none with one stave), as drawn.
+  std::optional<QLineF> SystemLine(int aRowIndex) const;
   // The least room (pixels) between a stave label and what it stands above.
   double StaveLabelClearance() const { return std::max(2.0, 0.3 * fLineHeight); }
   // Moves a label below its note down (one above it up) until a pixel or more lies between it
@@ -458,8 +469,12 @@ private:
   double fShortestNoteLengthInv = 1.0 / 300;
   QPainter* fTargetCanvas = nullptr;
   tPlacementLog* fPlacements = nullptr;  // while RecordPlacements runs
+  bool fPaintingStraight = false;        // while PaintClientStraight runs
   // A box in the target canvas's coordinates recorded in device pixels (with a log only).
   void Place(tPlacedKind aKind, const QRectF& aBox);
+  // What aDraw places is recorded as one item of aKind: the box around all of it (a drawing of
+  // several pieces that stands as one thing, like the swing marking).
+  void PlaceAsOne(tPlacedKind aKind, const std::function<void()>& aDraw);
   // The box a straight line of aThickness covers.
   static QRectF LineBox(QPointF aFrom, QPointF aTo, double aThickness);
   // The rooms the notes of the visible voices get, and the input cursor's place, into the log.
@@ -513,6 +528,10 @@ public:
   void PaintToOffscreenBmp(const QRectF& aClientRect) override;
   // Shows the view's part of the bitmap in the client.
   void PaintClient(QPainter& aCanvas, const QRectF& aClientRect) override;
+  // The rows the view shows drawn straight onto aCanvas where the bitmap's copy would stand
+  // (clipped to the client), the bitmap brought up to date first so that the view is the same;
+  // the stave labels as texts. Always true.
+  bool PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect) override;
   // Replaces the renderer, the style staying (tests install a recording renderer).
   void ReplaceTTF(std::unique_ptr<tStaffTruetype> aTTF);
   // The full pass: pending layout, then the whole view drawn anew (nothing without a score).

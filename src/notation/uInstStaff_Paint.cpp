@@ -307,6 +307,7 @@ void tInstStaff::PaintRows(QPainter& aCanvas, int aTop, int aBottom)
         DrawTimeSignatures(r);
         if (fShowBarNumbers && r > 0 && fTTF) {
           const tStave* stave = sheet.Staves().Items(0);
+          const tPlaceOwned number(fPlacements);
           if (stave && r < int(stave->RowRects.size()))
             fTTF->DrawText(sheet.SystemMargins().Left, stave->RowRects[size_t(r)].Top - 4 * fLineHeight,
                            QString::number(sheet.Bars().GetFirstBarInRow(r) + 1), cColorBlack, 180);
@@ -315,7 +316,7 @@ void tInstStaff::PaintRows(QPainter& aCanvas, int aTop, int aBottom)
       DrawTonicTones(0);
       DrawStaveLabels();
       if (voices->Swing8th())
-        DrawSwingMarking();
+        PlaceAsOne(tPlacedKind::pkText, [this] { DrawSwingMarking(); });
     } catch (const std::exception& e) {
       ReportSection(QStringLiteral("tInstStaff.PaintToOffscreenBmp - staff:"), e);
     }
@@ -467,9 +468,13 @@ void tInstStaff::DrawPageLabel()
   tLabelPage* label = PageLabel();
   if (label == nullptr || label->Caption().isEmpty() || fTargetCanvas == nullptr || !fTTF)
     return;
+  const tPlaceOwned own(fPlacements);
   label->DoRender(*fTargetCanvas, fLineHeight, fTTFStyle == tTTFStyle::ttJazz);
-  if (label->Framed())
+  if (label->Framed()) {
     label->DrawFrame(*fTargetCanvas);
+    Place(tPlacedKind::pkChip, ToQRectF(label->LabelRect()));
+  }
+  const tPlaceMuted caption(label->Framed() ? fPlacements : nullptr);
   fTTF->DrawText(label->TextX(), label->TextY(), label->Caption(), label->TextColor(), label->TextSize());
 }
 
@@ -519,12 +524,20 @@ void tInstStaff::DrawClap(const tClap& aClap)
   if (aClap.NotationEndNoteIndex >= 0 && rect.width() > 3 * GetScaled(30)) {
     const tAlphaColor color = ClapEndColor(aClap.EndPointEvaluation());
     const double top = rect.bottom() - GetScaled(50);
-    FillRect(c, QRectF(QPointF(aClap.Xpos(), top), QPointF(rect.right(), rect.bottom())), color, 0.5);
+    const QRectF held(QPointF(aClap.Xpos(), top), QPointF(rect.right(), rect.bottom()));
+    FillRect(c, held, color, 0.5);
+    Place(tPlacedKind::pkClap, held);
     const QRectF end = aClap.ClapEndRect();
-    if (!end.isEmpty())
-      FillRect(c, QRectF(QPointF(end.left(), top), QPointF(end.right() - 1, rect.bottom())), color, 0.5);
+    if (!end.isEmpty()) {
+      const QRectF endBar(QPointF(end.left(), top), QPointF(end.right() - 1, rect.bottom()));
+      FillRect(c, endBar, color, 0.5);
+      Place(tPlacedKind::pkClap, endBar);
+    }
   }
-  fVectorSymbols->DrawSymbol(c, aClap.Xpos(), rect.bottom() - 1, ClapSymbol(aClap.StartPointEvaluation()));
+  const tVectorSymbolID symbol = ClapSymbol(aClap.StartPointEvaluation());
+  fVectorSymbols->DrawSymbol(c, aClap.Xpos(), rect.bottom() - 1, symbol);
+  if (fPlacements)
+    Place(tPlacedKind::pkClap, SymbolInk(symbol, aClap.Xpos(), rect.bottom() - 1, fVectorSymbols->Scaling()));
 }
 
 void tInstStaff::DrawPitchCurve(tVoiceItemPitchList& aItem, const tListOfPitch& aList, bool aIncremental)
@@ -571,8 +584,11 @@ void tInstStaff::DrawPitchCurvePoint(tVoiceItemPitchList& aItem, const tPitchIte
   }
   if (aPitch.GetOption(tPitchItemOption::pioAudioTriggerOpen) &&
       !aPitch.GetOption(tPitchItemOption::pioAudioCurveStart) && !newRow)
+  {
     StrokeLine(*fTargetCanvas, fCurrentPoint, QPointF(x, y), GetScaledF(0.18),
                aPitch.TimeBeginRelative() < 0 ? 0xFFCCCCCC : 0xFF00BAFF);
+    Place(tPlacedKind::pkPitchCurve, LineBox(fCurrentPoint, QPointF(x, y), GetScaledF(0.18)));
+  }
   fCurrentPoint = QPointF(x - 1, y);
 }
 
@@ -586,6 +602,10 @@ void tInstStaff::DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchI
     return;
   const double thickness = GetScaledF(0.18);
   const tAlphaColor color = 0xFF00BAFF;
+  auto line = [&](QPointF aFrom, QPointF aTo, double aThickness, tAlphaColor aColor) {
+    StrokeLine(*fTargetCanvas, aFrom, aTo, aThickness, aColor);
+    Place(tPlacedKind::pkPitchCurve, LineBox(aFrom, aTo, aThickness));
+  };
   const double x0 = aItem.CalculatePitchItemX(aPitch.TimeBeginRelative(), sheet, begin);
   const double y0 = aItem.CalculatePitchItemY(aPitch, sheet, begin);
   const double x1 = aItem.CalculatePitchItemX(aPitch.TimeEndRelative(), sheet, end >= 0 ? end : begin);
@@ -596,22 +616,22 @@ void tInstStaff::DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchI
   const int beginRow = rowOf(begin);
   const int endRow = end >= 0 && end < related->Count() ? rowOf(end) : beginRow;
   if (beginRow == endRow) {
-    StrokeLine(*fTargetCanvas, QPointF(x0, y0), QPointF(x1, y0), thickness, color);
+    line(QPointF(x0, y0), QPointF(x1, y0), thickness, color);
     return;
   }
   // Across rows: to the end of the begin row, full rows in between, then from the last row's start.
   const int beginBar = related->Items(begin)->BarNum();
   const double offset = y0 - sheet.Bars()[beginBar].BarRect().Top;
   const int lastInRow = sheet.Bars().GetLastBarInRow(beginRow);
-  StrokeLine(*fTargetCanvas, QPointF(x0, y0), QPointF(sheet.Bars()[lastInRow].BarRect().Right, y0), thickness, color);
+  line(QPointF(x0, y0), QPointF(sheet.Bars()[lastInRow].BarRect().Right, y0), thickness, color);
   for (int r = beginRow + 1; r < endRow; ++r) {
     const tRect& first = sheet.Bars()[sheet.Bars().GetFirstBarInRow(r)].BarRect();
     const tRect& last = sheet.Bars()[sheet.Bars().GetLastBarInRow(r)].BarRect();
-    StrokeLine(*fTargetCanvas, QPointF(first.Left, first.Top + offset), QPointF(last.Right, first.Top + offset),
+    line(QPointF(first.Left, first.Top + offset), QPointF(last.Right, first.Top + offset),
                thickness, color);
   }
   const double yEnd = aItem.CalculatePitchItemY(aPitch, sheet, end);
   const tRect& first = sheet.Bars()[sheet.Bars().GetFirstBarInRow(endRow)].BarRect();
-  StrokeLine(*fTargetCanvas, QPointF(first.Left, yEnd), QPointF(x1, yEnd), thickness, color);
+  line(QPointF(first.Left, yEnd), QPointF(x1, yEnd), thickness, color);
 }
 

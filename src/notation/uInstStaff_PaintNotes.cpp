@@ -26,10 +26,7 @@
 
 using namespace kvStaffPaint;
 
-namespace {
-// The ink of a vector symbol drawn with its reference point at (aX, aY) at aScale: its paths'
-// outlines, with the reach of the pens that stroke them (the pens are not scaled).
-QRectF SymbolInk(tVectorSymbolID aSymbol, double aX, double aY, double aScale)
+QRectF kvStaffPaint::SymbolInk(tVectorSymbolID aSymbol, double aX, double aY, double aScale)
 {
   const tVectorSymbol& symbol = tVectorSymbols::Symbol(aSymbol);
   if (!symbol.Path())
@@ -52,6 +49,7 @@ QRectF SymbolInk(tVectorSymbolID aSymbol, double aX, double aY, double aScale)
   return box;
 }
 
+namespace {
 bool IsTupletType(tNoteType aType)
 {
   return aType == tNoteType::ntTriplet || aType == tNoteType::ntQuintuplet || aType == tNoteType::ntSeptuplet;
@@ -96,7 +94,6 @@ bool tInstStaff::DrawNotesAtTimePositions()
         return true;
     return false;
   };
-  int owner = 0;
   while (notesLeft()) {
     try {
       for (int v = 0; v < count; ++v) {
@@ -104,7 +101,7 @@ bool tInstStaff::DrawNotesAtTimePositions()
         int& i = indexes[size_t(v)];
         // The tones of one voice at one time are one chord.
         if (fPlacements)
-          fPlacements->Owner = ++owner;
+          fPlacements->Owner = fPlacements->NewOwner();
         while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
           tNote* note = voice->Items(i);
           if (!tNote::IsSaneNote(note)) {
@@ -617,6 +614,8 @@ void tInstStaff::DrawTupletBracket(tVoiceStaff& aVoice, int aFirst, int aLast)
   const tSheetParams& sheet = voices->SheetParams();
   const tNote* first = aVoice.Items(aFirst);
   const tNote* last = aVoice.Items(aLast);
+  // The number and the bracket are the tuplet's own.
+  const tPlaceOwned tuplet(fPlacements);
   SetDrawColor(aVoice.IsTupletGrayed(aFirst), true, true);
   tRect limit = sheet.GetStaveRectOfNote(last, QStringLiteral("tInstStaff.DrawTupletBracket"));
   if (last->BarNum() >= 0 && last->BarNum() < sheet.Bars().Count()) {
@@ -632,6 +631,7 @@ void tInstStaff::DrawTupletBracket(tVoiceStaff& aVoice, int aFirst, int aLast)
   const tAlphaColor color = FillColor(*fTargetCanvas);
   auto line = [&](double aX0, double aY0, double aX1, double aY1) {
     StrokeLine(*fTargetCanvas, {aX0, aY0}, {aX1, aY1}, t, color);
+    Place(tPlacedKind::pkTupletBracket, LineBox({aX0, aY0}, {aX1, aY1}, t));
   };
   const int number = first->GetTupletLength();
   if (first->StemDirection() == tStemDirection::sdDown) {
@@ -763,6 +763,7 @@ void tInstStaff::DrawToneSteps(int aVisibleVoiceIndex)
       y = std::max(y, b->YPos() - (sign.Valid ? sign.BoxSW.y() : -1.5) * fLineHeight + clearance);
     }
     const double x = a->XPos() + (b->XPos() - a->XPos() - width) / 2;
+    const tPlaceOwned step(fPlacements);
     fTTF->DrawText(x, y, name, cColorBlack, 180);
   }
 }

@@ -89,19 +89,31 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
       Place(tPlacedKind::pkStaveLine, LineBox({r.left(), y}, {r.right(), y}, t));
     }
   }
-  if (staves.Count() > 1 && aRowIndex >= 0 && aRowIndex < int(sheet.SystemRowRects.size())) {
-    const tRect& row = sheet.SystemRowRects[size_t(aRowIndex)];
-    double x = row.Left;
-    double top = row.Top + staves[0]->TopMargin();
-    double bottom = row.Bottom - staves[staves.Count() - 1]->BottomMargin();
-    if (t == 1) {
-      x += 0.5;
-      top += 0.5;
-      bottom -= 1.5;
-    }
-    StrokeLine(*fTargetCanvas, {x, top}, {x, bottom}, t, cColorBlack);
-    Place(tPlacedKind::pkBarLine, LineBox({x, top}, {x, bottom}, t));
+  if (const std::optional<QLineF> line = SystemLine(aRowIndex)) {
+    StrokeLine(*fTargetCanvas, line->p1(), line->p2(), t, cColorBlack);
+    Place(tPlacedKind::pkBarLine, LineBox(line->p1(), line->p2(), t));
   }
+}
+
+std::optional<QLineF> tInstStaff::SystemLine(int aRowIndex) const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return std::nullopt;
+  const tSheetParams& sheet = voices->SheetParams();
+  const tSystem& staves = sheet.Staves();
+  if (staves.Count() <= 1 || aRowIndex < 0 || aRowIndex >= int(sheet.SystemRowRects.size()))
+    return std::nullopt;
+  const tRect& row = sheet.SystemRowRects[size_t(aRowIndex)];
+  double x = row.Left;
+  double top = row.Top + staves[0]->TopMargin();
+  double bottom = row.Bottom - staves[staves.Count() - 1]->BottomMargin();
+  if (GetThinLineWidth() == 1) {
+    x += 0.5;
+    top += 0.5;
+    bottom -= 1.5;
+  }
+  return QLineF(x, top, x, bottom);
 }
 
 void tInstStaff::DrawBrackets(int aRowIndex)
@@ -460,6 +472,8 @@ void tInstStaff::DrawStaveMarkings(int aRowIndex)
       c.drawRect(QRectF(r.right(), r.bottom() - 1, 0.5 * fLineHeight, 1));
     }
     c.restore();
+    // (its symbol stands inside it)
+    Place(tPlacedKind::pkStaveMarking, path.boundingRect());
     if (look.Symbol != tVectorSymbolID::vsNone)
       tVectorSymbols::DrawColor(c, r.center().x(), r.center().y(), look.Scale * 0.1 * fLineHeight, look.Symbol,
                                 0xFFFFFFFF);
@@ -513,6 +527,12 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
       if (const tRect key = KeySignatureBox(*stave, stave->RowRects[0].Top); !key.IsEmpty())
         boxes.push_back(key);
     }
+  // The line that joins the staves at the row's start, which a label between them must clear.
+  if (const std::optional<QLineF> line = SystemLine(0)) {
+    const double half = GetThinLineWidth() / 2.0;
+    boxes.push_back(tRect{int(std::floor(line->x1() - half)), int(std::floor(line->y1())),
+                          int(std::ceil(line->x1() + half)), int(std::ceil(line->y2()))});
+  }
   const tStaffBars& bars = sheet.Bars();
   for (tVoiceStaff* voice : voices->VisibleItems())
     for (const tNote* note : *voice) {
@@ -532,20 +552,9 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
   const tStave* tonicStave = staves.Items(sheet.ShowsTonicOnStave());
   if (tonicStave != nullptr && !tonicStave->RowRects.empty() && tonicStave->TonicTonesRect().Width() > 0) {
     const tRect area = tonicStave->TonicTonesRect();
-    auto addTone = [&](const tNote* aNote) {
-      if (aNote != nullptr)
-        AddNoteBoxes(*aNote, tonicStave->RowRects[0], boxes, false);
-    };
-    if (sheet.GetOption(tSheetParamsOption::soIsShowingTonic)) {
-      const tNoteList& tonics = voices->Key().TonicTones();
-      for (int i = 0; i < tonics.Count(); ++i)
-        if (const tNote* note = tonics.Items(i); note && note->GetOption(tNoteOption::opVisible))
-          addTone(note);
-    }
-    if (sheet.GetOption(tSheetParamsOption::soIsShowingFirstTone))
-      if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() &&
-                                                            edit->EditVoice()->VisibleFirstTone())
-        addTone(edit->EditVoice()->FirstTone());
+    for (const tNote* note : TonicTonesShown(sheet.GetOption(tSheetParamsOption::soIsShowingTonic),
+                                             sheet.GetOption(tSheetParamsOption::soIsShowingFirstTone)))
+      AddNoteBoxes(*note, tonicStave->RowRects[0], boxes, false);
     // The brackets reach 0.8 line heights past the heads' centres (DrawParenthesis), with their pen.
     const int pen = std::max(2, GetScaled(10));
     const int reach = int(std::ceil(0.8 * fLineHeight)) + 2 + pen;
@@ -571,6 +580,7 @@ void tInstStaff::DrawStaveLabels()
       if (!stave.HasVisibleLabelType(pass) || stave.RowRects.empty())
         continue;
       tLabelStave* label = stave.GetStaveLabel(pass);
+      const tPlaceOwned own(fPlacements);
       // The renderer's text font at the label's size and colour, bold in the classical style.
       fTTF->BeginDrawText(label->TextColor(), label->TextSize());
       QFont font = c.font();
@@ -585,16 +595,23 @@ void tInstStaff::DrawStaveLabels()
       const QFontMetricsF flatMetrics(flatFont, c.device());
       const QString flatSign = QStringLiteral("\u266D");
       const QStringList pieces = SharpSignsInText(label->Caption()).split(QStringLiteral("{b}"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
-      auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline) {
+      // Into a path, or (painting straight) as texts onto the canvas in the fill colour.
+      auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline, bool aAsText = false) {
         double at = aX;
+        auto piece = [&](const QFont& aFont, const QString& aText) {
+          if (aPath)
+            aPath->addText(at, aBaseline, aFont, aText);
+          if (aAsText) {
+            c.setFont(aFont);
+            c.drawText(QPointF(at, aBaseline), aText);
+          }
+        };
         for (qsizetype i = 0; i < pieces.size(); ++i) {
           if (i > 0) {
-            if (aPath)
-              aPath->addText(at, aBaseline, flatFont, flatSign);
+            piece(flatFont, flatSign);
             at += flatMetrics.horizontalAdvance(flatSign);
           }
-          if (aPath)
-            aPath->addText(at, aBaseline, font, pieces[i]);
+          piece(font, pieces[i]);
           at += metrics.horizontalAdvance(pieces[i]);
         }
         return at - aX;
@@ -665,7 +682,14 @@ void tInstStaff::DrawStaveLabels()
         label->DrawFrame(c);
       QPainterPath text;
       addCaption(&text, x, y + metrics.ascent());
-      c.fillPath(text, c.brush());
+      if (fPaintingStraight) {
+        // A recording device sees the caption as texts.
+        c.save();
+        c.setPen(QPen(c.brush().color()));
+        addCaption(nullptr, x, y + metrics.ascent(), true);
+        c.restore();
+      } else
+        c.fillPath(text, c.brush());
       Place(tPlacedKind::pkText, text.boundingRect());
       fTTF->EndDrawText();
     }
@@ -674,7 +698,6 @@ void tInstStaff::DrawStaveLabels()
 
 void tInstStaff::DrawSwingMarking()
 {
-  const tPlaceAs marking(fPlacements, tPlacedKind::pkText);
   tVoiceListStaff* voices = GetVoices();
   if (voices == nullptr || fTargetCanvas == nullptr || !fTTF || voices->EvaluatedVoiceIsChords())
     return;
@@ -703,7 +726,11 @@ void tInstStaff::DrawSwingMarking()
   const int stemA = drawAt(x);
   x += sc(210);
   const int stemB = drawAt(x);
-  FillRect(c, QRectF(QPointF(stemA, y - sc(350)), QPointF(stemB + 1, y - sc(300))), cColorBlack, 1.0);
+  auto bar = [&](const QRectF& aBar) {
+    FillRect(c, aBar, cColorBlack, 1.0);
+    Place(tPlacedKind::pkBeam, aBar);
+  };
+  bar(QRectF(QPointF(stemA, y - sc(350)), QPointF(stemB + 1, y - sc(300))));
   fTTF->DrawText(x + sc(150), y - sc(140), QStringLiteral("="), cColorBlack, 180);
   x += sc(400);
   const int stemC = drawAt(x);
@@ -714,7 +741,7 @@ void tInstStaff::DrawSwingMarking()
   fTTF->DrawTupletNumber(int(x + sc(30)), int(y - sc(370)), 3);
   x += sc(140);
   const int stemE = drawAt(x);
-  FillRect(c, QRectF(QPointF(stemC, y - sc(350)), QPointF(stemE + 1, y - sc(300))), cColorBlack, 1.0);
+  bar(QRectF(QPointF(stemC, y - sc(350)), QPointF(stemE + 1, y - sc(300))));
   fTTF->SetLineheight(fLineHeight);
 }
 

@@ -115,6 +115,38 @@ void tInstStaff::PaintClient(QPainter& aCanvas, const QRectF& aClientRect)
   }
 }
 
+bool tInstStaff::PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect)
+{
+  // The same layout, zoom and viewport as the bitmap's paint would have.
+  PaintToOffscreenBmp(aClientRect);
+  const tRect& client = FrameRects().frClient;
+  const double width = fViewportRight - fViewportLeft;
+  const double height = fViewportBottom - fViewportTop;
+  if (width <= 0 || height <= 0)
+    return true;
+  aCanvas.save();
+  aCanvas.setOpacity(1);
+  const QRectF target(client.Left, client.Top, client.Width(), client.Height());
+  aCanvas.setClipRect(target, Qt::IntersectClip);
+  // Score pixels of the viewport onto the client, as the bitmap's copy maps them.
+  aCanvas.translate(target.topLeft());
+  aCanvas.scale(target.width() / width, target.height() / height);
+  aCanvas.translate(-fViewportLeft, -fViewportTop);
+  struct tStraight
+  {
+    tInstStaff& Staff;
+    QPainter& Canvas;
+    ~tStraight()
+    {
+      Staff.fPaintingStraight = false;
+      Canvas.restore();
+    }
+  } straight{*this, aCanvas};
+  fPaintingStraight = true;
+  PaintRows(aCanvas, int(std::floor(fViewportTop)), int(std::ceil(fViewportBottom)));
+  return true;
+}
+
 void tInstStaff::paintEvent(QPaintEvent* aEvent)
 {
   fExposed = aEvent->rect();

@@ -86,4 +86,8 @@ inline tStaveMarkingLook StaveMarkingLook(tStaveMarkingType aType)
   }
 }
 
+// The ink of a vector symbol drawn with its reference point at (aX, aY) at aScale: its paths'
+// outlines, with the reach of the pens that stroke them (the pens are not scaled).
+QRectF SymbolInk(tVectorSymbolID aSymbol, double aX, double aY, double aScale);
+
 }  // namespace kvStaffPaint

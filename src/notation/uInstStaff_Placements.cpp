@@ -20,6 +20,37 @@ void tInstStaff::Place(tPlacedKind aKind, const QRectF& aBox)
     fPlacements->Add(aKind, fTargetCanvas->transform().mapRect(aBox));
 }
 
+void tInstStaff::PlaceAsOne(tPlacedKind aKind, const std::function<void()>& aDraw)
+{
+  if (fPlacements == nullptr) {
+    aDraw();
+    return;
+  }
+  // The pieces go to a log of their own; the log gets the box around them.
+  tPlacementLog* const log = fPlacements;
+  tPlacementLog pieces;
+  struct tRestore
+  {
+    tInstStaff& Staff;
+    tPlacementLog* Log;
+    ~tRestore()
+    {
+      Staff.fPlacements = Log;
+      if (Staff.fTTF)
+        Staff.fTTF->SetPlacementLog(Log);
+    }
+  } restore{*this, log};
+  fPlacements = &pieces;
+  if (fTTF)
+    fTTF->SetPlacementLog(&pieces);
+  aDraw();
+  QRectF box;
+  for (const tPlacedItem& item : pieces.Items)
+    box |= item.Box;
+  const tPlaceOwned own(log);
+  log->Add(aKind, box);
+}
+
 QRectF tInstStaff::LineBox(QPointF aFrom, QPointF aTo, double aThickness)
 {
   const double h = aThickness / 2;

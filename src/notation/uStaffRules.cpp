@@ -29,15 +29,11 @@ bool IsOneOf(tPlacedKind aKind, std::initializer_list<tPlacedKind> aKinds)
 
 bool IsText(tPlacedKind aKind) { return IsOneOf(aKind, {pkLabel, pkChip, pkChordSymbol, pkText}); }
 
-bool Meet(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
-{
-  return BoxGap(aFirst.Box, aSecond.Box) < cStaffClearance;
-}
-
-// Two pieces of one text (a caption and its flat sign) of the same note on one line.
+// Two pieces of one text (a caption and its flat sign) of the same owner on one line. A text of
+// owner 0 belongs to nothing: it is never a piece of another.
 bool OneText(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
 {
-  if (aFirst.Owner != aSecond.Owner || aFirst.Kind != aSecond.Kind)
+  if (aFirst.Owner == 0 || aFirst.Owner != aSecond.Owner || aFirst.Kind != aSecond.Kind)
     return false;
   const double overlap = std::min(aFirst.Box.bottom(), aSecond.Box.bottom()) - std::max(aFirst.Box.top(), aSecond.Box.top());
   return overlap > 0.5 * std::min(aFirst.Box.height(), aSecond.Box.height());
@@ -48,6 +44,14 @@ bool Stacked(const tPlacedItem& aFirst, const tPlacedItem& aSecond, double aLine
 {
   return std::abs(aFirst.Box.center().x() - aSecond.Box.center().x()) < 1.0 &&
          std::abs(aFirst.Box.center().y() - aSecond.Box.center().y()) >= aLineHeight - 1.0;
+}
+
+// Two heads of one chord beside each other (a displaced second): less than half the narrower
+// head's width over one another.
+bool Beside(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
+{
+  const double over = std::min(aFirst.Box.right(), aSecond.Box.right()) - std::max(aFirst.Box.left(), aSecond.Box.left());
+  return over < 0.5 * std::min(aFirst.Box.width(), aSecond.Box.width());
 }
 
 }  // namespace
@@ -61,11 +65,28 @@ QString tStaffCollision::Text() const
 
 const std::vector<QString>& StaffRuleNames()
 {
-  static const std::vector<QString> cNames{QStringLiteral("accidental"), QStringLiteral("heads"),
-                                           QStringLiteral("texts"),      QStringLiteral("marks"),
-                                           QStringLiteral("brackets"),   QStringLiteral("spacing"),
-                                           QStringLiteral("cursor")};
+  static const std::vector<QString> cNames = [] {
+    std::vector<QString> names;
+    for (int r = 0; r < EnumCount<tStaffRule>(); ++r)
+      names.push_back(StaffRuleName(EnumFromOrd<tStaffRule>(r)));
+    return names;
+  }();
   return cNames;
+}
+
+QString StaffRuleName(tStaffRule aRule)
+{
+  using enum tStaffRule;
+  switch (aRule) {
+    case srAccidental: return QStringLiteral("accidental");
+    case srHeads: return QStringLiteral("heads");
+    case srTexts: return QStringLiteral("texts");
+    case srMarks: return QStringLiteral("marks");
+    case srBrackets: return QStringLiteral("brackets");
+    case srSpacing: return QStringLiteral("spacing");
+    case srCursor: return QStringLiteral("cursor");
+  }
+  return QStringLiteral("?");
 }
 
 double StaffLeastRoom(int aTicks)
@@ -84,49 +105,73 @@ double BoxGap(const QRectF& aFirst, const QRectF& aSecond)
   return std::max(dx, dy);
 }
 
-std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
+std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSet<tStaffRule> aRules)
 {
+  using enum tStaffRule;
   std::vector<tStaffCollision> found;
   const std::vector<tPlacedItem>& items = aLog.Items;
   const double lh = aLog.LineHeight;
-  auto add = [&](const char* aRule, const tPlacedItem& aFirst, const tPlacedItem& aSecond) {
-    found.push_back({QString::fromLatin1(aRule), aFirst, aSecond});
+  auto add = [&](tStaffRule aRule, const tPlacedItem& aFirst, const tPlacedItem& aSecond) {
+    if (aRules.Contains(aRule))
+      found.push_back({StaffRuleName(aRule), aFirst, aSecond});
   };
+  // What stands in the staff's notation, which no text, sign or mark may meet.
+  const std::initializer_list<tPlacedKind> signMeets{pkHead,    pkStem,          pkLedgerLine, pkBracket, pkClef,
+                                                     pkKeySignature, pkBarLine,  pkDot,        pkFlag,    pkBeam,
+                                                     pkRest,    pkTieOrSlur,     pkTimeSignature, pkTupletBracket};
+  // (a head keeps only a pixel: the layout measures its sign's room from the note's rectangle,
+  // which is a little narrower than the head's outline)
+  const std::initializer_list<tPlacedKind> signRoom{pkStem, pkLedgerLine, pkAccidental};
+  const std::initializer_list<tPlacedKind> textMeets{
+      pkHead,   pkStem,          pkBeam,    pkFlag, pkLedgerLine, pkAccidental, pkKeySignature, pkStaveLine,
+      pkClef,   pkTimeSignature, pkBarLine, pkRest, pkDot,        pkTieOrSlur,  pkBracket,      pkBrace,
+      pkStaveMarking, pkTupletBracket};
+  const std::initializer_list<tPlacedKind> markMeets{pkHead,       pkStem,      pkBeam,          pkFlag,
+                                                     pkLedgerLine, pkAccidental, pkStaveLine,    pkTupletBracket,
+                                                     pkEvaluationMark};
 
   for (size_t i = 0; i < items.size(); ++i) {
     for (size_t j = i + 1; j < items.size(); ++j) {
       const tPlacedItem& a = items[i];
       const tPlacedItem& b = items[j];
-      if (!Meet(a, b))
+      const double gap = BoxGap(a.Box, b.Box);
+      if (gap >= std::max(cStaffClearance, cSignClearance))
         continue;
+      const bool meet = gap < cStaffClearance;
       // accidental
       for (const auto& [sign, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        if (sign->Kind == pkAccidental &&
-            IsOneOf(other->Kind, {pkHead, pkStem, pkLedgerLine, pkBracket, pkClef, pkKeySignature, pkBarLine}) ) {
-          add("accidental", *sign, *other);
+        if (sign->Kind != pkAccidental)
+          continue;
+        // Beside it: the two overlap vertically.
+        const bool beside = std::min(sign->Box.bottom(), other->Box.bottom()) > std::max(sign->Box.top(), other->Box.top());
+        const bool room = beside && IsOneOf(other->Kind, signRoom);
+        if ((room && gap < cSignClearance) || (meet && IsOneOf(other->Kind, signMeets))) {
+          add(srAccidental, *sign, *other);
           break;
         }
       }
-      if (a.Kind == pkAccidental && b.Kind == pkAccidental)
-        add("accidental", a, b);
-      // heads
-      if (a.Kind == pkHead && b.Kind == pkHead && a.Owner != b.Owner && !Stacked(a, b, lh))
-        add("heads", a, b);
-      // texts
+      if (!meet)
+        continue;
+      // heads: of two notes unless stacked in a column; of one chord unless stacked or beside
+      // each other
+      if (a.Kind == pkHead && b.Kind == pkHead && !Stacked(a, b, lh) && (a.Owner != b.Owner || !Beside(a, b)))
+        add(srHeads, a, b);
+      if ((a.Kind == pkHead && b.Kind == pkTupletBracket) || (b.Kind == pkHead && a.Kind == pkTupletBracket))
+        add(srHeads, a.Kind == pkHead ? a : b, a.Kind == pkHead ? b : a);
+      // texts (a tuplet's number and its own bracket belong together)
       const bool textA = IsText(a.Kind);
       const bool textB = IsText(b.Kind);
-      const std::initializer_list<tPlacedKind> notation{pkHead,       pkStem,       pkBeam,         pkFlag,
-                                                        pkLedgerLine, pkAccidental, pkKeySignature, pkStaveLine};
-      if ((textA && textB && !OneText(a, b)) || (textA && IsOneOf(b.Kind, notation)) ||
-          (textB && IsOneOf(a.Kind, notation)))
-        add("texts", textA ? a : b, textA ? b : a);
+      auto textMeetsItem = [&](const tPlacedItem& aText, const tPlacedItem& aOther) {
+        if (!IsOneOf(aOther.Kind, textMeets))
+          return false;
+        return aOther.Kind != pkTupletBracket || aOther.Owner != aText.Owner;
+      };
+      if ((textA && textB && !OneText(a, b)) || (textA && textMeetsItem(a, b)) || (textB && textMeetsItem(b, a)))
+        add(srTexts, textA ? a : b, textA ? b : a);
       // marks
       for (const auto& [mark, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-        if (mark->Kind == pkEvaluationMark &&
-            (IsOneOf(other->Kind, {pkHead, pkStem, pkBeam, pkFlag, pkLedgerLine, pkAccidental, pkStaveLine,
-                                   pkEvaluationMark}) ||
-             IsText(other->Kind))) {
-          add("marks", *mark, *other);
+        if (mark->Kind == pkEvaluationMark && (IsOneOf(other->Kind, markMeets) || IsText(other->Kind))) {
+          add(srMarks, *mark, *other);
           break;
         }
       }
@@ -136,29 +181,30 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
         const tPlacedItem& outside = a.InBrackets ? b : a;
         if (IsOneOf(outside.Kind, {pkHead, pkAccidental, pkStem, pkFlag, pkDot, pkLedgerLine, pkRest, pkBeam,
                                    pkTieOrSlur, pkLabel, pkChip, pkEvaluationMark, pkTimeSignature}))
-          add("brackets", inside, outside);
+          add(srBrackets, inside, outside);
       }
     }
   }
 
   // spacing (a note's room stands as a line from its x to the next note's)
-  const std::vector<tPlacedSpan>& spans = aLog.Spans;
+  static const std::vector<tPlacedSpan> cNone;
+  const std::vector<tPlacedSpan>& spacing = aRules.Contains(srSpacing) ? aLog.Spans : cNone;
   auto room = [](const tPlacedSpan& aSpan) {
     return tPlacedItem{pkHead, QRectF(QPointF(aSpan.X, 0), QPointF(aSpan.NextX, 0))};
   };
   // (the layout rounds each room to a whole pixel)
-  for (const tPlacedSpan& span : spans)
+  for (const tPlacedSpan& span : spacing)
     if (lh > 0 && span.NextX - span.X < StaffLeastRoom(span.Duration) * lh - 0.5)
-      found.push_back({QStringLiteral("spacing"), room(span), tPlacedItem{pkHead, QRectF()}});
-  for (const tPlacedSpan& longer : spans)
-    for (const tPlacedSpan& shorter : spans) {
+      add(srSpacing, room(span), tPlacedItem{pkHead, QRectF()});
+  for (const tPlacedSpan& longer : spacing)
+    for (const tPlacedSpan& shorter : spacing) {
       if (longer.Duration <= shorter.Duration)
         continue;
       const double roomLonger = longer.NextX - longer.X;
       const double roomShorter = shorter.NextX - shorter.X;
       const double least = longer.Row == shorter.Row ? roomShorter - cStaffClearance : cSpacingAcrossRows * roomShorter;
       if (roomLonger < least)
-        found.push_back({QStringLiteral("spacing"), room(longer), room(shorter)});
+        add(srSpacing, room(longer), room(shorter));
     }
 
   // cursor
@@ -199,9 +245,9 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog)
               mark.Box.center().x() <= item.Box.right())
             under = &item;
       if (under != nullptr)
-        add("cursor", mark, *under);
+        add(srCursor, mark, *under);
       else if (wrong)
-        add("cursor", mark, above);
+        add(srCursor, mark, above);
     }
   }
   return found;

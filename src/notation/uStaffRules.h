@@ -4,14 +4,21 @@
 // placement log (glyphs/uPlacements.h, tInstStaff::RecordPlacements), in device pixels.
 //
 //   accidental  an accidental and any head, stem, ledger line, other accidental, bracket, clef,
-//               key signature or bar line
-//   heads       two heads of different notes (the tones of one chord stand beside or above each
-//               other by design: a displaced second, a column of thirds)
+//               key signature, bar line, dot, flag, beam, rest, tie, time signature or tuplet
+//               bracket; from a stem, ledger line or other accidental beside it it keeps
+//               cSignClearance (the room the layout gives it)
+//   heads       two heads of different notes, and two heads of one chord on one place (a
+//               unison, a displaced second that was not displaced: the tones of one chord stand
+//               beside or above each other by design, a column of thirds, a displaced second);
+//               a head and a tuplet bracket
 //   texts       a label, chip, chord symbol or text and any head, stem, beam, flag, ledger line,
-//               accidental, key signature, stave line or other label, chip, symbol or text
+//               accidental, key signature, stave line, clef, time signature, bar line, rest, dot,
+//               tie, bracket, brace, stave marking, another's tuplet bracket or other label, chip,
+//               symbol or text (the pieces of one text, of one owner on one line, excepted; a
+//               text of owner 0 is nobody's, never a piece of another)
 //   marks       an evaluation mark (the tick, cross or arrow under an answered note) and any head,
-//               stem, beam, flag, ledger line, accidental, stave line, label, chip, chord symbol,
-//               text or other evaluation mark
+//               stem, beam, flag, ledger line, accidental, stave line, tuplet bracket, label,
+//               chip, chord symbol, text or other evaluation mark
 //   brackets    what stands in the tonic tones' brackets (and the brackets) and any note item
 //               outside them
 //   spacing     in one row a longer value never gets less room than a shorter one; across the
@@ -25,6 +32,7 @@
 //               under the clef, key or time signature
 // Meeting: less than cClearance pixels between the two boxes.
 
+#include "foundation/uEnum.h"
 #include "glyphs/uPlacements.h"
 
 #include <QString>
@@ -32,6 +40,9 @@
 #include <vector>
 
 inline constexpr double cStaffClearance = 1.0;
+// An accidental's room from a stem, ledger line or another accidental beside it: more than a
+// pixel (the layout gives it a pixel and a half, measured on whole pixels).
+inline constexpr double cSignClearance = 1.25;
 inline constexpr double cSpacingAcrossRows = 0.6;
 inline constexpr double cCursorReach = 1.0;
 // The room engravers give a quarter note (stave spaces); each doubling of the value gets about
@@ -51,10 +62,16 @@ struct tStaffCollision
   QString Text() const;
 };
 
+enum class tStaffRule : uint8_t { srAccidental, srHeads, srTexts, srMarks, srBrackets, srSpacing, srCursor };
+KV_ENUM_LAST(tStaffRule, srCursor)
+
 // The rule names in the order above.
 const std::vector<QString>& StaffRuleNames();
-// Every pair or item of aLog that breaks a rule, rule by rule.
-std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog);
+QString StaffRuleName(tStaffRule aRule);
+// Every pair or item of aLog that breaks one of aRules (all of them unless a test switches some
+// off), rule by rule.
+std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog,
+                                                  tSet<tStaffRule> aRules = tSet<tStaffRule>::All());
 // The least room (stave spaces, to the next note of its voice) a note or rest of aTicks may get.
 double StaffLeastRoom(int aTicks);
 // The gap between two boxes (negative: they overlap by that much in both directions).

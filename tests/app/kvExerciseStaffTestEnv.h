@@ -28,6 +28,7 @@
 #include "score/uVoices.h"
 #include "setup/uExSetup.h"
 #include "sound/uThreadTimer.h"
+#include "support/kvOwnCourse.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -90,37 +91,13 @@ protected:
   tExcBase* Begin(tExerciseID aKind, std::unique_ptr<tCourseLesson> aLesson = nullptr,
                   QSize aArea = cDefaultExerciseArea)
   {
-    fKernel->SetMode(0, false, false);
-    tCourse course;
-    course.Header().InitNewCourse("Teacher");
-    course.GetModuleList(tExerciseID::excNone)
-        .AddModule(std::make_unique<tCourseModule>(0, tExerciseID::excNone, QStringLiteral("Module")));
-    std::unique_ptr<tCourseLesson> lesson = aLesson ? std::move(aLesson) : tCourseLesson::CreateForExercise(aKind);
-    lesson->SetTitle("Lesson");
-    lesson->SetModuleIndex(0);
-    // A copy of another course's lesson still plays that course's tunes: they come into this
-    // course, as the course editor's import brings them (a course file holds the tunes its
-    // lessons play, and a course without them is not saved).
-    if (tExSetupBase::ExSetupHasScores(lesson->ExSetup())) {
-      tLessonScoreRefList& references = lesson->ExSetup()->AsScoreLib()->ScoreReferenceList();
-      tScoreList tunes(false);
-      for (int r = 0; r < references.Count(); ++r)
-        if (tLibScore* tune = references[r]->Score())
-          tunes.Add(course.AddScoreCopy(tune));
-      references.ReplaceScores(tunes);
-    }
-    course.AddLesson(std::move(lesson));
-    const QString path = fRoot->FilePath(QStringLiteral("course%1.tut").arg(++fCourses));
-    if (!course.SaveToFile(path, tLessonVersion::lv71)) {
-      ADD_FAILURE() << "the course was not saved";
+    using kvOwnCourse::tBegun;
+    const tBegun begun = kvOwnCourse::BeginInOwnCourse(
+        *fKernel, Mode(), aKind, fRoot->FilePath(QStringLiteral("course%1.tut").arg(++fCourses)), std::move(aLesson));
+    if (begun == tBegun::CourseNotSaved)
+      ADD_FAILURE() << kvOwnCourse::BegunText(begun);
+    if (begun != tBegun::Begun)
       return nullptr;
-    }
-    Mode().SetUserAssignedCourse(path);
-    fKernel->AfterLogin();
-    fKernel->SetMode(Ord(aKind), true, true);
-    if (Exercises().SelectedIndex() != Ord(aKind))
-      return nullptr;
-    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
     tExerciseContentsForm& form = *fForm;
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();

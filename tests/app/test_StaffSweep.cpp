@@ -5,7 +5,10 @@
 // is checked with the staff's rules (notation/uStaffRules.h).
 //
 // The test in the suite runs a fixed part (the first lesson of each course and one seed per
-// kind, a few zoom steps) and fails on any collision. The whole sweep is scripts/staffsweep:
+// kind, a few zoom steps) and fails on any collision, and when a kind was swept less than its
+// floor: fewer questions than planned, a drawing left out (the staff hidden, without voices or
+// with nothing logged), fewer elements than a stave's worth a drawing, a question without its
+// right or its wrong answer drawn. The whole sweep is scripts/staffsweep:
 //   KV_SWEEP=full         every lesson, >= KV_SWEEP_QUESTIONS (500) questions a kind, zoom 50..200
 //   KV_SWEEP_KINDS=chordprog,melodydict   some kinds only
 //   KV_SAVE_RENDERS=<folder>              a picture of the first occurrence of each rule
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -43,14 +47,54 @@ struct tSweepKind
 {
   tExerciseID ID;
   const char* Slug;
+  // The staff shows while the question is asked (interval comparison and melody imitation show it
+  // only with the evaluation: the question is heard, not read).
+  bool ShownWhileAsked = true;
 };
 constexpr tSweepKind cKinds[] = {
-    {excChordId, "chordid"},       {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp"},
-    {excRhythmImit, "rhythmimit"}, {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
-    {excChordInv, "chordinv"},     {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
-    {excChordProg, "chordprog"},   {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
-    {excMelodyRead, "melodyread"}, {excMelodyImit, "melodyimit"},
+    {excChordId, "chordid"},          {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp", false},
+    {excRhythmImit, "rhythmimit"},    {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
+    {excChordInv, "chordinv"},        {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
+    {excChordProg, "chordprog"},      {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
+    {excMelodyRead, "melodyread"},    {excMelodyImit, "melodyimit", false},
 };
+
+// What a kind's sweep covered.
+struct tCoverage
+{
+  int Planned = 0;    // questions the plan asks
+  int Questions = 0;  // questions asked
+  int Drawings = 0;   // drawings checked
+  int Skipped = 0;    // drawings left out: the staff hidden, without voices, nothing logged
+  long long Elements = 0;
+  int Right = 0;  // right answers drawn
+  int Wrong = 0;  // wrong answers drawn
+};
+
+// A drawing holds at least a stave's worth: its lines (one on a rhythm stave), a clef and a time
+// signature or a note, a bar line.
+inline constexpr int cLeastElementsPerDrawing = 4;
+
+// The floors a kind's sweep must reach; what is missing, empty when none.
+QStringList BelowFloors(const tCoverage& aCoverage, int aDrawingsPerQuestion)
+{
+  QStringList below;
+  const tCoverage& c = aCoverage;
+  if (c.Planned <= 0 || c.Questions < c.Planned)
+    below << QStringLiteral("%1 of %2 questions asked").arg(c.Questions).arg(c.Planned);
+  if (c.Drawings < c.Questions * aDrawingsPerQuestion || c.Skipped > 0)
+    below << QStringLiteral("%1 drawings checked of %2 (%3 left out)")
+                 .arg(c.Drawings)
+                 .arg(c.Questions * aDrawingsPerQuestion)
+                 .arg(c.Skipped);
+  if (c.Elements < (long long)c.Drawings * cLeastElementsPerDrawing)
+    below << QStringLiteral("%1 elements checked in %2 drawings").arg(c.Elements).arg(c.Drawings);
+  if (c.Right < c.Questions)
+    below << QStringLiteral("%1 right answers drawn of %2").arg(c.Right).arg(c.Questions);
+  if (c.Wrong < c.Questions)
+    below << QStringLiteral("%1 wrong answers drawn of %2").arg(c.Wrong).arg(c.Questions);
+  return below;
+}
 
 // One collision found, with where.
 struct tFound
@@ -129,12 +173,31 @@ protected:
     return lessons;
   }
 
-  // The staff as the screen shows it now (its own fit), then at each zoom step, checked.
-  void Sweep(const QString& aWhere)
+  // The drawings each question of aKind gives: the question (where the kind shows the staff
+  // while asking), the right and the wrong answer, each at the screen's own fit and at each zoom
+  // step.
+  int DrawingsPerQuestion(const tSweepKind& aKind) const
+  {
+    return (aKind.ShownWhileAsked ? 3 : 2) * int(fPlan.Zooms.size() + 1);
+  }
+
+  // The staff as the screen shows it now (its own fit), then at each zoom step, checked. A staff
+  // hidden or without voices leaves all of them out; a kind that hides it while asking must hide
+  // it then (aHidden).
+  void Sweep(const QString& aWhere, bool aHidden = false)
   {
     tInstStaff& staff = *fForm->Staff;
-    if (!staff.isVisible() || staff.GetVoices() == nullptr)
+    if (aHidden) {
+      if (staff.isVisible())
+        fLeftOut << aWhere + QStringLiteral(": the staff shows while the question is asked");
       return;
+    }
+    if (!staff.isVisible() || staff.GetVoices() == nullptr) {
+      Coverage().Skipped += int(fPlan.Zooms.size() + 1);
+      fLeftOut << aWhere + (staff.isVisible() ? QStringLiteral(": the staff has no voices")
+                                              : QStringLiteral(": the staff is hidden"));
+      return;
+    }
     fForm->Layout_Main->grab();  // the paint that carries out the screen's own view
     const double before = staff.GetZoom();
     Check(staff, aWhere + QStringLiteral(" zoom fit(%1)").arg(before));
@@ -149,8 +212,13 @@ protected:
   {
     ++fRenders;
     const tPlacementLog log = aStaff.RecordPlacements();
-    if (log.Items.empty())
+    if (log.Items.empty()) {
+      ++Coverage().Skipped;
+      fLeftOut << aWhere + QStringLiteral(": nothing logged");
       return;
+    }
+    ++Coverage().Drawings;
+    Coverage().Elements += (long long)log.Items.size();
     const std::vector<tStaffCollision> found = CheckStaffPlacements(log);
     for (const tStaffCollision& collision : found) {
       ++fCounts[collision.Rule];
@@ -205,6 +273,8 @@ protected:
       return;
     }
     ++fBegun[aKind.Slug];
+    fSlug = aKind.Slug;
+    Coverage().Planned += aQuestions;
     const QString prefix = QStringLiteral("%1 %2 scale %3").arg(QLatin1String(aKind.Slug), aName).arg(aScale);
     for (int q = 0; q < aQuestions; ++q) {
       Ask(*exercise);
@@ -212,16 +282,16 @@ protected:
         fMissed << prefix + QStringLiteral(": no question");
         return;
       }
-      ++fQuestions[aKind.Slug];
-      Sweep(prefix + QStringLiteral(" q%1 question").arg(q + 1));
-      if (Answer(*exercise, true))
+      ++Coverage().Questions;
+      Sweep(prefix + QStringLiteral(" q%1 question").arg(q + 1), !aKind.ShownWhileAsked);
+      if (Answer(*exercise, true)) {
+        ++Coverage().Right;
         Sweep(prefix + QStringLiteral(" q%1 right").arg(q + 1));
-      else
-        ++fNoRight[aKind.Slug];
-      if (Answer(*exercise, false))
+      }
+      if (Answer(*exercise, false)) {
+        ++Coverage().Wrong;
         Sweep(prefix + QStringLiteral(" q%1 wrong").arg(q + 1));
-      else
-        ++fNoWrong[aKind.Slug];
+      }
     }
   }
 
@@ -239,15 +309,20 @@ protected:
         out << found.Collision.Rule << '\t' << found.Where << '\t' << found.Collision.Text() << '\n';
     }
     std::cout << "staff sweep: " << fRenders << " drawings in " << aMs / 1000.0 << " s\n";
-    for (const auto& [kind, count] : fQuestions)
-      std::cout << "  " << kind << ": " << count << " questions from " << fBegun[kind] << " lessons and seeds begun ("
-                << fNoRight[kind] << " without a right answer, " << fNoWrong[kind] << " without a wrong one)\n";
+    for (const auto& [kind, c] : fCoverage)
+      std::cout << "  " << kind << ": " << c.Questions << " questions of " << c.Planned << " from " << fBegun[kind]
+                << " lessons and seeds begun, " << c.Drawings << " drawings (" << c.Skipped << " left out), "
+                << c.Elements << " elements, " << c.Right << " right and " << c.Wrong << " wrong answers drawn\n";
     for (const QString& rule : StaffRuleNames())
       std::cout << "  " << rule.toStdString() << ": " << fCounts[rule]
                 << (fFirst.contains(rule) ? "  first: " + fFirst[rule].toStdString() : std::string()) << "\n";
     for (const QString& missed : fMissed)
       std::cout << "  not swept: " << missed.toStdString() << "\n";
+    for (qsizetype i = 0; i < std::min<qsizetype>(fLeftOut.size(), 20); ++i)
+      std::cout << "  left out: " << fLeftOut[i].toStdString() << "\n";
   }
+
+  tCoverage& Coverage() { return fCoverage[fSlug]; }
 
   tSweepPlan fPlan;
   int fRenders = 0;
@@ -255,9 +330,9 @@ protected:
   std::map<QString, int> fKindCounts;
   QHash<QString, QString> fFirst;
   std::vector<tFound> fReport;
-  std::map<std::string, int> fQuestions;
-  std::map<std::string, int> fNoRight;
-  std::map<std::string, int> fNoWrong;
+  std::string fSlug;
+  std::map<std::string, tCoverage> fCoverage;
+  QStringList fLeftOut;
   // Lessons and seeds begun, at each screen scale.
   std::map<std::string, int> fBegun;
   // Lessons and seeds that were not swept: the exercise did not begin or asked nothing.
@@ -295,6 +370,14 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
   for (const QString& rule : StaffRuleNames())
     EXPECT_EQ(fCounts[rule], 0) << rule.toStdString() << ", first: " << fFirst.value(rule).toStdString();
   EXPECT_TRUE(fMissed.isEmpty()) << "not swept:\n" << fMissed.join(QLatin1Char('\n')).toStdString();
+  for (const tSweepKind& kind : cKinds) {
+    if (!fPlan.Kinds.isEmpty() && !fPlan.Kinds.contains(QLatin1String(kind.Slug)))
+      continue;
+    const QStringList below = BelowFloors(fCoverage[kind.Slug], DrawingsPerQuestion(kind));
+    EXPECT_TRUE(below.isEmpty()) << kind.Slug << " swept below its floors: " << below.join(QStringLiteral("; ")).toStdString();
+  }
+  EXPECT_TRUE(fLeftOut.isEmpty()) << fLeftOut.size() << " states left out or shown against the kind, first: "
+                                  << fLeftOut.value(0).toStdString();
 }
 
 }  // namespace kvStaffSweep
@@ -375,6 +458,38 @@ TEST_F(tStaffSweepTest, KindsAnsweredInTimeOrByMarksAreAnsweredRight)
     EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
     EXPECT_TRUE(Answer(*exercise, false));
     EXPECT_FALSE(exercise->CorrectAnswer());
+  }
+}
+
+}  // namespace kvStaffSweep
+
+namespace kvStaffSweep {
+
+// A kind's sweep is below its floors when a question the plan asks was not asked, a drawing of a
+// question was left out or not made, a drawing logged less than a stave's worth, or a question's
+// right or wrong answer was not drawn; a sweep that did all of it is not.
+TEST(tStaffSweepFloorsTest, EachShortfallIsBelowItsFloor)
+{
+  const int perQuestion = 12;
+  const tCoverage whole{6, 6, 72, 0, 72 * 40, 6, 6};
+  EXPECT_TRUE(BelowFloors(whole, perQuestion).isEmpty()) << BelowFloors(whole, perQuestion).join(u';').toStdString();
+  const struct
+  {
+    const char* Name;
+    std::function<void(tCoverage&)> Short;
+  } cases[] = {
+      {"nothing planned", [](tCoverage& c) { c = tCoverage{}; }},
+      {"a question not asked", [](tCoverage& c) { c.Questions = 5; }},
+      {"a drawing left out", [](tCoverage& c) { c.Skipped = 1; }},
+      {"a drawing not made", [](tCoverage& c) { c.Drawings = 71; }},
+      {"drawings nearly empty", [](tCoverage& c) { c.Elements = 72 * 3; }},
+      {"a right answer not drawn", [](tCoverage& c) { c.Right = 5; }},
+      {"a wrong answer not drawn", [](tCoverage& c) { c.Wrong = 5; }},
+  };
+  for (const auto& c : cases) {
+    tCoverage coverage = whole;
+    c.Short(coverage);
+    EXPECT_FALSE(BelowFloors(coverage, perQuestion).isEmpty()) << c.Name;
   }
 }
 

@@ -30,6 +30,7 @@
 #include "notation/uInstStaff.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
+#include "support/kvOwnCourse.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
@@ -96,21 +97,9 @@ protected:
   // Exercise kind aKind selected and active in a course of one lesson of it, on the screen.
   void RunKindInOwnCourse(int aKind)
   {
-    fKernel->SetMode(0, false, false);
-    tFileCourse course;
-    course.Header().InitNewCourse("Teacher");
-    course.GetModuleList(excNone).AddModule(std::make_unique<tCourseModule>(0, excNone, QStringLiteral("Module")));
-    auto lesson = tCourseLesson::CreateForExercise(EnumFromOrd<tExerciseID>(aKind));
-    lesson->SetTitle("Lesson");
-    lesson->SetModuleIndex(0);
-    course.AddLesson(std::move(lesson));
-    const QString path = fRoot->FilePath(QStringLiteral("kind%1.tut").arg(aKind));
-    ASSERT_TRUE(course.SaveToFile(path, tLessonVersion::lv71));
-    Mode().SetUserAssignedCourse(path);
-    fKernel->AfterLogin();
-    fKernel->SetMode(aKind, true, true);
-    ASSERT_EQ(Exercises().SelectedIndex(), aKind);
-    Exercises().SetSelectedState(tExerciseState::esSelectedActive);
+    const kvOwnCourse::tBegun begun = kvOwnCourse::BeginInOwnCourse(
+        *fKernel, Mode(), EnumFromOrd<tExerciseID>(aKind), fRoot->FilePath(QStringLiteral("kind%1.tut").arg(aKind)));
+    ASSERT_EQ(begun, kvOwnCourse::tBegun::Begun) << kvOwnCourse::BegunText(begun);
     fForm->UpdateWorkareaGUI();
   }
 

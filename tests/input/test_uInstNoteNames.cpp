@@ -11,7 +11,9 @@
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvImageCompare.h"
 #include "support/kvReports.h"
+#include "support/kvTextRecordingDevice.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uNote_RealTime.h"
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -599,6 +602,66 @@ TEST_F(tTextInstTest, MovableDoShowsOnlyTheChromaticRungThatIsUsed)
   EXPECT_EQ(tInstToneLadder::EvaluationSymbol(neNotEvaluated), tVectorSymbolID::vsNone);
   EXPECT_DOUBLE_EQ(ladder.VectorSymbolScaling(), ladder.ToneFontSize() / 16);
   SaveRender(ladder.OffscreenBitmap(), "i49b_ladder_movabledo.png");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painted straight (the screen check's recording)
+
+// While the instruments paint straight, the tone names and the tone ladder paint onto the painter
+// instead of copying their bitmap: their names reach a recording device as texts and no picture
+// does, and the window shows the same as with the bitmap's copy, within the goldens' tolerance,
+// at screen scale 1 and 2.
+TEST_F(tTextInstTest, PaintedStraightTheNamesAreTexts)
+{
+  struct tStraightOff
+  {
+    ~tStraightOff()
+    {
+      tInstOffscreenBase::SetPaintStraight(false);
+      ScreenMetrics.ScreenScale = 1;
+      ScreenMetrics.InvScreenScale = 1;
+    }
+  } off;
+  Fill("q60 q64 q67 q71 q72 q69");
+  tInstToneNames names;
+  tInstToneLadder ladder;
+  for (const double scale : {1.0, 2.0}) {
+    ScreenMetrics.ScreenScale = scale;
+    ScreenMetrics.InvScreenScale = 1 / scale;
+    for (tInstTextBase* inst : std::initializer_list<tInstTextBase*>{&names, &ladder}) {
+      SCOPED_TRACE(QStringLiteral("%1 at scale %2").arg(inst == &names ? "names" : "ladder").arg(scale).toStdString());
+      Place(*inst, 600, 260);
+      inst->Resized();
+      Paint(*inst);
+      tInstOffscreenBase::SetPaintStraight(false);
+      const QImage copied = inst->grab().toImage();
+      tInstOffscreenBase::SetPaintStraight(true);
+      inst->Refresh();
+      const QImage straight = inst->grab().toImage();
+      QTemporaryDir folder;
+      const QString path = folder.filePath(QStringLiteral("text-inst-copied.png"));
+      ASSERT_TRUE(copied.save(path));
+      // (at scale 2 the copy is the bitmap shrunk pixel by pixel, the straight paint is drawn small)
+      EXPECT_TRUE(MatchesGolden(straight, path, 48, scale == 1 ? 0.001 : 0.05));
+
+      tTextRecordingDevice device(inst->size());
+      {
+        QPainter painter(&device);
+        inst->PaintClient(painter, QRectF(inst->rect()));
+      }
+      EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
+      const auto& infos = inst->NoteInfoList();
+      ASSERT_FALSE(infos.empty());
+      if (inst == &names)
+        for (const tInstTextNoteInfo& info : infos)
+          EXPECT_TRUE(device.Texts().contains(info.Text)) << info.Text.toStdString();
+      else
+        for (const tGridLineInfo& line : ladder.GridLines())
+          if (line.IsDiatonic)
+            EXPECT_TRUE(device.Texts().contains(line.Name)) << line.Name.toStdString() << " in "
+                                                            << device.Texts().join(u'|').toStdString();
+    }
+  }
 }
 
 }  // namespace

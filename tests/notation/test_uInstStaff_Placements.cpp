@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -44,10 +46,12 @@ struct tPairCase
   tPlacedItem First;
   tPlacedItem Second;
   const char* Rule;  // what two boxes half a pixel apart break ("" none)
+  double Room = cStaffClearance;  // the least gap that keeps the rule
 };
 
-// Each pair of kinds the rules name breaks its rule when less than a pixel lies between the two,
-// and keeps it with a pixel between; pairs the rules let meet are not reported.
+// Each pair of kinds the rules name breaks its rule when less than its room (a pixel; a sign's
+// room from stems, ledger lines and other signs) lies between the two, and keeps it with
+// that room between; pairs the rules let meet are not reported.
 TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
 {
   const QRectF a(100, 100, 10, 10);
@@ -55,22 +59,45 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
     return tPlacedItem{aKind, QRectF(), aOwner, aInBrackets, 0};
   };
   const tPairCase cases[] = {
-      {"accidental and ledger line", item(pkAccidental), item(pkLedgerLine), "accidental"},
+      {"accidental and ledger line", item(pkAccidental), item(pkLedgerLine), "accidental", cSignClearance},
       {"accidental and its own head", item(pkAccidental), item(pkHead), "accidental"},
-      {"accidental and stem", item(pkAccidental), item(pkStem, 2), "accidental"},
-      {"two accidentals", item(pkAccidental), item(pkAccidental, 2), "accidental"},
+      {"accidental and stem", item(pkAccidental), item(pkStem, 2), "accidental", cSignClearance},
+      {"two accidentals", item(pkAccidental), item(pkAccidental, 2), "accidental", cSignClearance},
+      {"accidental and the dot before it", item(pkAccidental), item(pkDot, 2), "accidental"},
+      {"accidental and a flag", item(pkAccidental), item(pkFlag, 2), "accidental"},
+      {"accidental and a beam", item(pkAccidental), item(pkBeam, 2), "accidental"},
+      {"accidental and a rest", item(pkAccidental), item(pkRest, 2), "accidental"},
+      {"accidental and a tie", item(pkAccidental), item(pkTieOrSlur, 2), "accidental"},
+      {"accidental and the time signature", item(pkAccidental), item(pkTimeSignature, 0), "accidental"},
+      {"accidental and a tuplet bracket", item(pkAccidental), item(pkTupletBracket, 3), "accidental"},
       {"accidental and key signature", item(pkAccidental), item(pkKeySignature, 0), "accidental"},
       {"accidental and bar line", item(pkAccidental), item(pkBarLine, 0), "accidental"},
       {"heads of two notes", item(pkHead, 1), item(pkHead, 2), "heads"},
       {"heads of one chord (a displaced second)", item(pkHead, 1), item(pkHead, 1), ""},
+      {"a head and a tuplet bracket", item(pkHead, 1), item(pkTupletBracket, 3), "heads"},
       {"chip and stave line", item(pkChip), item(pkStaveLine, 0), "texts"},
       {"chord symbol and stave line", item(pkChordSymbol), item(pkStaveLine, 0), "texts"},
       {"label and stem", item(pkLabel), item(pkStem, 2), "texts"},
       {"text and key signature", item(pkText, 0), item(pkKeySignature, 0), "texts"},
       {"two chips", item(pkChip, 1), item(pkChip, 2), "texts"},
+      {"two texts of nobody", item(pkText, 0), item(pkText, 0), "texts"},
+      {"two texts of their own", item(pkText, 5), item(pkText, 6), "texts"},
+      {"a text and its own flat", item(pkText, 5), item(pkText, 5), ""},
+      {"text and clef", item(pkText, 5), item(pkClef, 0), "texts"},
+      {"text and time signature", item(pkText, 5), item(pkTimeSignature, 0), "texts"},
+      {"text and bar line", item(pkText, 5), item(pkBarLine, 0), "texts"},
+      {"label and rest", item(pkLabel), item(pkRest, 2), "texts"},
+      {"label and dot", item(pkLabel), item(pkDot, 2), "texts"},
+      {"label and tie", item(pkLabel), item(pkTieOrSlur, 2), "texts"},
+      {"text and brace", item(pkText, 5), item(pkBrace, 0), "texts"},
+      {"text and stave marking", item(pkText, 5), item(pkStaveMarking, 0), "texts"},
+      {"text and another tuplet's bracket", item(pkText, 5), item(pkTupletBracket, 6), "texts"},
+      {"a tuplet's number and its bracket", item(pkText, 5), item(pkTupletBracket, 5), ""},
+      {"evaluation mark and a tuplet bracket", item(pkEvaluationMark), item(pkTupletBracket, 5), "marks"},
       {"a bracketed head and the first note's head", item(pkHead, -1, true), item(pkHead, 2), "heads"},
       {"bracket and the tone after it", item(pkBracket, 0, true), item(pkHead, 2), "brackets"},
-      {"bracketed ledger line and an accidental", item(pkLedgerLine, -1, true), item(pkAccidental, 2), "accidental"},
+      {"bracketed ledger line and an accidental", item(pkLedgerLine, -1, true), item(pkAccidental, 2), "accidental",
+       cSignClearance},
       {"evaluation mark and a head", item(pkEvaluationMark), item(pkHead, 2), "marks"},
       {"evaluation mark and its own stem", item(pkEvaluationMark), item(pkStem), "marks"},
       {"evaluation mark and ledger line", item(pkEvaluationMark), item(pkLedgerLine), "marks"},
@@ -85,7 +112,7 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
   };
   for (const tPairCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    for (const double gap : {0.5, 1.0}) {
+    for (const double gap : {0.5, c.Room}) {
       SCOPED_TRACE(gap);
       tPlacementLog log;
       log.LineHeight = 10;
@@ -95,11 +122,53 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
       second.Box = a.translated(a.width() + gap, 0);
       log.Items = {first, second};
       const std::vector<QString> found = RulesFound(log);
-      if (gap >= cStaffClearance || *c.Rule == 0)
+      if (gap >= c.Room || *c.Rule == 0)
         EXPECT_TRUE(found.empty()) << found.front().toStdString();
       else
         EXPECT_TRUE(std::find(found.begin(), found.end(), QLatin1String(c.Rule)) != found.end());
     }
+  }
+}
+
+// A sign keeps more than a pixel from a ledger line, stem or sign beside it; its tip a pixel above
+// or below one (the two not side by side) meets nothing.
+TEST(tStaffRulesTest, ASignsRoomIsBesideIt)
+{
+  const QRectF sign(100, 100, 8, 20);
+  for (const tPlacedKind other : {pkLedgerLine, pkStem, pkAccidental}) {
+    SCOPED_TRACE(PlacedKindName(other).toStdString());
+    tPlacementLog log;
+    log.LineHeight = 10;
+    log.Items = {{pkAccidental, sign, 1}, {other, QRectF(109, 110, 12, 1), 2}};
+    EXPECT_EQ(RulesFound(log), std::vector<QString>{QStringLiteral("accidental")}) << "a pixel beside";
+    log.Items[1].Box = QRectF(105, 121, 12, 1);
+    EXPECT_TRUE(RulesFound(log).empty()) << "a pixel below its tip";
+  }
+}
+
+// Two heads of one chord on one place (a unison) or over one another half a space apart (a
+// displaced second not displaced) are reported; beside each other or a space apart they are not.
+TEST(tStaffRulesTest, HeadsOfOneChordStandBesideOrAboveEachOther)
+{
+  struct tCase
+  {
+    const char* Name;
+    QPointF Offset;  // of the second head, in its widths and line heights
+    bool Breaks;
+  };
+  const tCase cases[] = {
+      {"a unison", {0, 0}, true},
+      {"a second not displaced", {0, 0.5}, true},
+      {"a second displaced", {1, 0.5}, false},
+      {"a third", {0, 1}, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tPlacementLog log;
+    log.LineHeight = 10;
+    const QRectF head(100, 100, 12, 10);
+    log.Items = {{pkHead, head, 4}, {pkHead, head.translated(12 * c.Offset.x(), 10 * c.Offset.y()), 4}};
+    EXPECT_EQ(RulesFound(log), c.Breaks ? std::vector<QString>{QStringLiteral("heads")} : std::vector<QString>{});
   }
 }
 
@@ -476,6 +545,174 @@ TEST_F(tStaffPlacementsTest, TheCountInTriangleKeepsClearOfTheTimeSignature)
     }
   }
   fStaff.SetPlayCursorEnabled(false);
+}
+
+}  // namespace kvStaffPlacementsTest
+
+// ---- Planted faults ---------------------------------------------------------------------------
+
+namespace kvStaffPlacementsTest {
+
+// The rules a test run leaves on: all, less those KV_STAFF_RULES_OFF names (a comma list of rule
+// names), so that a run shows what each planted fault needs.
+tSet<tStaffRule> RulesOn()
+{
+  tSet<tStaffRule> rules = tSet<tStaffRule>::All();
+  const QStringList off = qEnvironmentVariable("KV_STAFF_RULES_OFF").split(u',', Qt::SkipEmptyParts);
+  for (int r = 0; r < EnumCount<tStaffRule>(); ++r)
+    if (off.contains(StaffRuleName(EnumFromOrd<tStaffRule>(r))))
+      rules.Exclude(EnumFromOrd<tStaffRule>(r));
+  return rules;
+}
+
+// The first item of aKind in aLog that aTest accepts (null: none).
+tPlacedItem* FirstItem(tPlacementLog& aLog, tPlacedKind aKind,
+                       const std::function<bool(const tPlacedItem&)>& aTest = nullptr)
+{
+  for (tPlacedItem& item : aLog.Items)
+    if (item.Kind == aKind && (!aTest || aTest(item)))
+      return &item;
+  return nullptr;
+}
+
+bool SameItem(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
+{
+  return aFirst.Kind == aSecond.Kind && aFirst.Box == aSecond.Box && aFirst.Owner == aSecond.Owner;
+}
+
+// aBox moved so that its centre stands at aCentre.
+QRectF CentredAt(const QRectF& aBox, QPointF aCentre)
+{
+  return aBox.translated(aCentre - aBox.center());
+}
+
+// A fault planted into a real drawing: the item planted (its neighbour must be of aOther), the rule
+// that must report it.
+struct tPlant
+{
+  const char* Name;
+  tStaffRule Rule;
+  tPlacedKind Other;
+  // Plants the fault into the log; returns the item planted (nullopt: the drawing lacks what the
+  // fault needs).
+  std::function<std::optional<tPlacedItem>(tPlacementLog&)> Plant;
+};
+
+const std::vector<tPlant>& Plants()
+{
+  static const std::vector<tPlant> cPlants{
+      {"an accidental on a ledger line", tStaffRule::srAccidental, pkLedgerLine,
+       [](tPlacementLog& aLog) -> std::optional<tPlacedItem> {
+         const tPlacedItem* ledger = FirstItem(aLog, pkLedgerLine);
+         const tPlacedItem* sign = FirstItem(aLog, pkAccidental);
+         if (!ledger || !sign)
+           return std::nullopt;
+         tPlacedItem planted = *sign;
+         planted.Box = CentredAt(sign->Box, QPointF(ledger->Box.left(), ledger->Box.center().y()));
+         planted.Owner = ledger->Owner;
+         aLog.Items.push_back(planted);
+         return planted;
+       }},
+      {"a label across a stave line", tStaffRule::srTexts, pkStaveLine,
+       [](tPlacementLog& aLog) -> std::optional<tPlacedItem> {
+         tPlacedItem* label = FirstItem(aLog, pkText);
+         const tPlacedItem* line = FirstItem(aLog, pkStaveLine);
+         if (!label || !line)
+           return std::nullopt;
+         // The label moved down onto the stave's top line.
+         label->Box = CentredAt(label->Box, QPointF(label->Box.center().x(), line->Box.center().y()));
+         return *label;
+       }},
+      {"two owner-0 texts overlapping", tStaffRule::srTexts, pkText,
+       [](tPlacementLog& aLog) -> std::optional<tPlacedItem> {
+         tPlacedItem* label = FirstItem(aLog, pkText);
+         if (!label)
+           return std::nullopt;
+         label->Owner = 0;
+         tPlacedItem planted = *label;
+         planted.Box.translate(0.5 * label->Box.width(), 0);
+         aLog.Items.push_back(planted);
+         return planted;
+       }},
+      {"a natural 1 px from a stem", tStaffRule::srAccidental, pkStem,
+       [](tPlacementLog& aLog) -> std::optional<tPlacedItem> {
+         const tPlacedItem* stem = FirstItem(aLog, pkStem);
+         const tPlacedItem* sign = FirstItem(aLog, pkAccidental);
+         if (!stem || !sign)
+           return std::nullopt;
+         tPlacedItem planted = *sign;
+         planted.Owner = aLog.NewOwner();
+         planted.Box.moveRight(stem->Box.left() - 1);
+         planted.Box.moveTop(stem->Box.center().y() - 0.5 * planted.Box.height());
+         aLog.Items.push_back(planted);
+         return planted;
+       }},
+      {"two heads of one chord on one place", tStaffRule::srHeads, pkHead,
+       [](tPlacementLog& aLog) -> std::optional<tPlacedItem> {
+         const tPlacedItem* head = FirstItem(aLog, pkHead, [](const tPlacedItem& aItem) { return aItem.Owner > 0; });
+         if (!head)
+           return std::nullopt;
+         tPlacedItem planted = *head;
+         aLog.Items.push_back(planted);
+         return planted;
+       }},
+  };
+  return cPlants;
+}
+
+// A real drawing: a stave with its label after an answer, a low note on its ledger line with a
+// sign, a chord, stems up and down, a high note on ledger lines.
+class tStaffPlantedTest : public tStaffPlacementsTest
+{
+protected:
+  void MakeScore()
+  {
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    fScore.SheetParams().SetStaveLabel(0, QStringLiteral("Your answer"), tLabelStyle::lsWrong);
+    Add(*voice, 61, -1, nvQuarter);
+    Add(*voice, 64, 0, nvQuarter, true);
+    Add(*voice, 67, 0, nvQuarter, true);
+    Add(*voice, 72, 0, nvQuarter);
+    Add(*voice, 78, -1, nvQuarter);
+    Add(*voice, 84, 0, nvQuarter);
+    voice->EndUpdate();
+    fScore.SheetParams().SetShortestNoteValue(nvQuarter);
+  }
+};
+
+// Each fault planted into the real drawing at both screen scales is reported by its rule, with the
+// item planted and the neighbour it meets; the drawing was clean before. With that rule switched
+// off nothing reports it: each rule is what sees its fault.
+TEST_F(tStaffPlantedTest, EachPlantedFaultIsReportedByItsRule)
+{
+  const tSet<tStaffRule> rules = RulesOn();
+  for (const double scale : {1.0, 2.0}) {
+    SetScale(scale);
+    MakeScore();
+    const QString state = QStringLiteral("zoom 100 scale %1").arg(scale);
+    const tPlacementLog real = Record(100, QStringLiteral("planted"));
+    const std::vector<tStaffCollision> before = CheckStaffPlacements(real);
+    ASSERT_TRUE(before.empty()) << state.toStdString() << ": " << before.front().Text().toStdString();
+    for (const tPlant& plant : Plants()) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(plant.Name), state).toStdString());
+      tPlacementLog log = real;
+      const std::optional<tPlacedItem> planted = plant.Plant(log);
+      ASSERT_TRUE(planted.has_value()) << "the drawing lacks what the fault needs";
+      auto reported = [&](const std::vector<tStaffCollision>& aFound, bool aByItsRule) {
+        return std::any_of(aFound.begin(), aFound.end(), [&](const tStaffCollision& aCollision) {
+          const bool planted1 = SameItem(aCollision.First, *planted) && aCollision.Second.Kind == plant.Other;
+          const bool planted2 = SameItem(aCollision.Second, *planted) && aCollision.First.Kind == plant.Other;
+          return (planted1 || planted2) && (!aByItsRule || aCollision.Rule == StaffRuleName(plant.Rule));
+        });
+      };
+      EXPECT_TRUE(reported(CheckStaffPlacements(log, rules), true))
+          << "not reported by " << StaffRuleName(plant.Rule).toStdString();
+      tSet<tStaffRule> without = tSet<tStaffRule>::All();
+      without.Exclude(plant.Rule);
+      EXPECT_FALSE(reported(CheckStaffPlacements(log, without), false)) << "another rule reports it too";
+    }
+  }
+  SetScale(1);
 }
 
 }  // namespace kvStaffPlacementsTest

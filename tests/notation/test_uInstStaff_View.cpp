@@ -11,10 +11,13 @@
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvImageCompare.h"
+#include "support/kvTextRecordingDevice.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -290,6 +293,51 @@ TEST_F(tStaffViewTest, TheLastRowOfA600BarScoreIsPaintedWhereItBelongs)
   const int middle = lines.Top + 2 * lh - top + lh / 2;
   EXPECT_TRUE(IsDark(control.pixel(last.BarRect().Right - 1, middle)));
   EXPECT_FALSE(IsDark(control.pixel(last.BarRect().Right + 6, middle)));
+}
+
+// While the instruments paint straight (the screen check's recording), the staff paints its rows
+// onto the painter instead of copying its bitmap: a stave label reaches a recording device as a
+// text, and no picture does; and the window shows the same as with the bitmap's copy, within
+// the tolerance of the goldens, at a zoom with the view scrolled.
+TEST_F(tStaffViewTest, PaintedStraightTheStaveLabelIsAText)
+{
+  Options();
+  fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+  voice->BeginUpdate();
+  for (int bar = 0; bar < 10; ++bar)
+    for (const int tone : {60, 64, 67, 72})
+      Append(*voice, tone + bar % 3, nvQuarter);
+  voice->EndUpdate();
+  fScore.SheetParams().SetStaveLabel(0, QStringLiteral("Your answer"), tLabelStyle::lsWrong);
+  fStaff.SetZoom(120);
+  Show(420, 200);
+  struct tStraightOff
+  {
+    ~tStraightOff() { tInstOffscreenBase::SetPaintStraight(false); }
+  } off;
+
+  for (const int scroll : {0, 17}) {
+    SCOPED_TRACE(scroll);
+    fStaff.ScrollBar()->setValue(scroll);
+    tInstOffscreenBase::SetPaintStraight(false);
+    const QImage copied = fStaff.grab().toImage();
+    tInstOffscreenBase::SetPaintStraight(true);
+    const QImage straight = fStaff.grab().toImage();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("staff-copied-%1.png").arg(scroll));
+    ASSERT_TRUE(copied.save(path));
+    EXPECT_TRUE(MatchesGolden(straight, path));
+  }
+
+  fStaff.ScrollBar()->setValue(0);
+  tTextRecordingDevice device(fStaff.size());
+  {
+    QPainter painter(&device);
+    fStaff.PaintClient(painter, QRectF(fStaff.rect()));
+  }
+  EXPECT_TRUE(device.Texts().contains(QStringLiteral("Your answer"))) << device.Texts().join(u'|').toStdString();
+  EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
 }
 
 }  // namespace
