@@ -576,10 +576,11 @@ void tMainForm::FormResize()
   const int width = exercise.width();
   // The lesson caption takes the room up to the help button (less a small gap), so that a long
   // caption is elided only where it really does not fit; the help button is as wide as it is high,
-  // around its symbol, and leaves no empty room of its own beside the caption.
-  fButtonHelp->setGeometry(width - 972 + 824, 2, 38, 38);
-  fButtonLessonInfo->setGeometry(226, 2, std::max(0, fButtonHelp->x() - cToolbarGap - 226), 38);
+  // around its symbol, and stands right beside the options button, so that no empty room is left
+  // between the two for the caption to lose.
   fButtonExerciseOptions->setGeometry(width - 972 + 906, 2, 66, 38);
+  fButtonHelp->setGeometry(fButtonExerciseOptions->x() - 38, 2, 38, 38);
+  fButtonLessonInfo->setGeometry(226, 2, std::max(0, fButtonHelp->x() - cToolbarGap - 226), 38);
   if (fExerciseLayout)
     fExerciseLayout->setGeometry(0, cToolbarHeight, width, std::max(0, exercise.height() - cToolbarHeight));
   // 3. The drop-down layer.

@@ -589,10 +589,11 @@ public:
   static int TitleWidth(const QString& aTitle, const QPaintDevice* aDevice);
   // Each of the columns aFirst to aLast too narrow for its title is widened to show it whole.
   static void WidenColumnsToTitles(tListBoxColumns& aColumns, int aFirst, int aLast, const QPaintDevice* aDevice);
-  // The width column aColumn needs to show the texts of aRows in it whole (their fonts, the cell's
-  // indent and margins and a gap before the next column); 0 when none has a text there.
-  static int ColumnTextWidth(const std::vector<const tCustomListBoxItem*>& aRows, int aColumn,
-                             const QPaintDevice* aDevice);
+  // The width each of the columns 0 to aColumnCount - 1 needs to show the texts of aRows in it
+  // whole (their fonts, the cell's indent and margins and a gap before the next column); 0 where
+  // none has a text. Texts spanning columns are not counted. Each font and text is measured once.
+  static std::vector<int> ColumnTextWidths(const std::vector<const tCustomListBoxItem*>& aRows, int aColumnCount,
+                                           const QPaintDevice* aDevice);
   // Widens aColumnIDs, in the order given, towards the width their texts in aRows need, from the
   // room the visible columns leave in aTotalWidth; the rest of a column's text is left to elision.
   static void WidenColumnsToTexts(tListBoxColumns& aColumns, const std::vector<const tCustomListBoxItem*>& aRows,

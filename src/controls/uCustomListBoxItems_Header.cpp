@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr double cTitleFontSize = 12;
@@ -57,8 +59,7 @@ void tColumnHeaderListBoxItem::SetDetailItems(const QStringList& aDetailedItems)
   if (fDetailColumnCount == 0 && fColumns->Count() > 0) {
     fTextFields.resize(size_t(fColumns->Count()));
     fTextFields.back().Init(fColumns->Count() - 1, cTitleFontSize, 0xFFFFFFFF, tTextAlign::taLeading,
-                            QMarginsF(0, 0, 0, extra),
-                            fColumns->GetColumnTitle(fColumns->Count() - 1));
+                            QMarginsF(0, 0, 0, extra), fColumns->GetColumnTitle(fColumns->Count() - 1));
   } else {
     SetDetailFields(aDetailedItems, extra);
   }
@@ -140,22 +141,44 @@ void tColumnHeaderListBoxItem::WidenColumnsToTitles(tListBoxColumns& aColumns, i
       aColumns.SetColumnWidth(i, width);
 }
 
-int tColumnHeaderListBoxItem::ColumnTextWidth(const std::vector<const tCustomListBoxItem*>& aRows, int aColumn,
-                                              const QPaintDevice* aDevice)
+std::vector<int> tColumnHeaderListBoxItem::ColumnTextWidths(const std::vector<const tCustomListBoxItem*>& aRows,
+                                                            int aColumnCount, const QPaintDevice* aDevice)
 {
   // A cell's text starts 6 into its column, moved by its margins; 8 more keep it clear of the next.
   constexpr double cCellPadding = 6 + 8;
-  double widest = 0;
+  // Rows repeat their fonts and many of their texts: each font is made once, each text measured
+  // once in it.
+  struct tMeasure
+  {
+    QFontMetricsF Metrics;
+    QHash<QString, double> Widths;
+  };
+  std::map<int, tMeasure> measures;
+  std::vector<double> widest(size_t(std::max(aColumnCount, 0)), 0.0);
   for (const tCustomListBoxItem* row : aRows)
     for (const tItemTextField& field : row->fTextFields) {
-      if (field.Column != aColumn || field.ColumnSpan != 1 || field.Text.isEmpty())
+      if (field.ColumnSpan != 1 || field.Text.isEmpty() || field.Column < 0 || field.Column >= aColumnCount)
         continue;
-      QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), aDevice);
-      font.setItalic(field.FontStyles.Contains(tFontStyle::fsItalic));
-      const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
-      widest = std::max(widest, text + cCellPadding + field.Margins.left() - field.Margins.right());
+      const bool bold = field.FontStyles.Contains(tFontStyle::fsBold);
+      const bool italic = field.FontStyles.Contains(tFontStyle::fsItalic);
+      const int key = int(std::lround(field.FontSize * 4)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+      auto found = measures.find(key);
+      if (found == measures.end()) {
+        QFont font = KitFont(field.FontSize, bold, aDevice);
+        font.setItalic(italic);
+        found = measures.emplace(key, tMeasure{QFontMetricsF(font), {}}).first;
+      }
+      auto width = found->second.Widths.constFind(field.Text);
+      if (width == found->second.Widths.constEnd())
+        width = found->second.Widths.insert(field.Text, found->second.Metrics.horizontalAdvance(field.Text));
+      double& column = widest[size_t(field.Column)];
+      column = std::max(column, *width + cCellPadding + field.Margins.left() - field.Margins.right());
     }
-  return int(std::ceil(widest));
+  std::vector<int> widths;
+  widths.reserve(widest.size());
+  for (const double width : widest)
+    widths.push_back(int(std::ceil(width)));
+  return widths;
 }
 
 void tColumnHeaderListBoxItem::WidenColumnsToTexts(tListBoxColumns& aColumns,
@@ -168,13 +191,16 @@ void tColumnHeaderListBoxItem::WidenColumnsToTexts(tListBoxColumns& aColumns,
     if (aColumns.GetColumnVisible(i))
       used += aColumns.GetItem(i).Width;
   double room = std::floor(aTotalWidth - used);
+  if (room <= 0)
+    return;
+  const std::vector<int> needs = ColumnTextWidths(aRows, aColumns.Count(), aDevice);
   for (const int column : aColumnIDs) {
     if (room <= 0)
       break;
     if (column < 0 || column >= aColumns.Count() || !aColumns.GetColumnVisible(column))
       continue;
     const int width = aColumns.GetItem(column).Width;
-    const int wider = std::min(ColumnTextWidth(aRows, column, aDevice), width + int(room));
+    const int wider = std::min(needs[size_t(column)], width + int(room));
     if (wider > width) {
       aColumns.SetColumnWidth(column, wider);
       room -= wider - width;

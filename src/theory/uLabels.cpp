@@ -18,8 +18,11 @@
 
 namespace {
 
-constexpr tAlphaColor cCorrectColour = 0xFF69B547;
-constexpr tAlphaColor cWrongColour = 0xFFFF4F55;
+// The answer labels are drawn on the staff's light paper (#F3F0E8): a deep green and a deep red
+// that read there at 4.5 : 1 or more (the answer colours of the dark screens, #69B547 and #FF4F55,
+// reach 2.2 and 2.8 : 1 on it).
+constexpr tAlphaColor cCorrectColour = 0xFF347119;
+constexpr tAlphaColor cWrongColour = 0xFFC4161C;
 constexpr tAlphaColor cChordFrameColour = 0xFF5C5C5C;
 
 // The caption's extent on the canvas, each side rounded half to even.

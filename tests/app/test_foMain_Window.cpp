@@ -320,8 +320,8 @@ TEST_F(tMainWindowTest, TheToolbarsHelpRingsSitBesideTheProgressTextAndOnTheCapt
         progress->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren);
       });
       const QImage& words = painted.first;
-      const QRect progressText = bounds(words, [&](int x, int y) { return qAlpha(words.pixel(x, y)) > 0; })
-                                     .translated(painted.second);
+      const QRect progressText =
+          bounds(words, [&](int x, int y) { return qAlpha(words.pixel(x, y)) > 0; }).translated(painted.second);
       // The chevron: what the caption paints with its symbol and not without.
       caption->SetVectorSymbolVisible(false);
       const auto bare = ink(caption, [caption](QPainter& aPainter) { caption->Paint(aPainter); });
@@ -357,9 +357,9 @@ TEST_F(tMainWindowTest, TheToolbarsHelpRingsSitBesideTheProgressTextAndOnTheCapt
             EXPECT_TRUE(QRectF(chevron).adjusted(-2, -2, 2, 2).contains(centre))
                 << centre.x() << "," << centre.y() << " chevron " << chevron.x() << "," << chevron.y() << " "
                 << chevron.width() << "x" << chevron.height();
-            EXPECT_FALSE(QRectF(captionText.left(), captionText.top(), chevron.left() - captionText.left(),
-                                captionText.height())
-                             .contains(centre));
+            EXPECT_FALSE(
+                QRectF(captionText.left(), captionText.top(), chevron.left() - captionText.left(), captionText.height())
+                    .contains(centre));
             break;
           default: break;
         }
@@ -435,12 +435,15 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
 // At the window's first size, after a question, the lesson caption of each exercise kind's
 // customized exercises uses the toolbar's room up to the help button: it is shortened only where
 // its text and chevron would not fit before the help button's symbol, and its chevron stays clear
-// of that symbol. (The chevron's room was counted on top of the text's own margin, and the help
-// button kept empty room beside its symbol: captions were shortened with room to spare.)
+// of that symbol. (The chevron's room was counted on top of the text's own margin, the help
+// button kept empty room beside its symbol, and then stood 44 px before the options button:
+// captions were shortened with room to spare.) The progress text stands where the question
+// handler puts it, after the Home button's text.
 TEST_F(tMainWindowTest, TheLessonCaptionIsShortenedOnlyWhereTheToolbarHasNoRoomLeft)
 {
   ShowExercise();
   ASSERT_EQ(Form().Layout_ExerciseScreen()->width(), tMainForm::cDesignWidth);
+  Form().DoQuestionAndScoreChanged(nullptr);
   QLabel* progress = Form().Label_Progress();
   tCtrlSkinBtnIcon* caption = Form().SkinButton_LessonInfo();
   tCtrlSkinBtnIcon* help = Form().SkinButton_Help();
@@ -475,7 +478,8 @@ TEST_F(tMainWindowTest, TheLessonCaptionIsShortenedOnlyWhereTheToolbarHasNoRoomL
                          tCase{"Question 2 of 15 - Score: 50%", "Scale Identification", true},
                          tCase{"Question 2 of 15 - Score: 50%", "Chord Progressions", true},
                          tCase{"Question 2 of 15 - Score: 50%", "Rhythmic Dictation", true},
-                         tCase{"Question 1 of 15 - Score: 100%", "Interval Identification", false},
+                         tCase{"Question 1 of 15 - Score: 100%", "Interval Identification", true},
+                         tCase{"Question 2 of 15 - Score: 0%", "Rhythm Error Detection", true},
                          tCase{"Question 12 of 15 - Score: 100%", "Rhythm Error Detection", false}}) {
     const QString text = QStringLiteral("Customized exercises - ") + QLatin1String(c.Kind);
     SCOPED_TRACE(QString(text + " / " + QLatin1String(c.Question)).toStdString());

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 using frResults::tListBoxItemLesson;
 using frResults::tListBoxItemModule;
 
@@ -97,10 +100,10 @@ protected:
     TListBox* list = tResultsFrame::Instance()->ListBox_Results;
     for (int i = 0; i < list->Count(); ++i) {
       TListBoxItem* row = list->ListItems(i);
-      shape += qobject_cast<tListBoxItemModule*>(row)          ? u'M'
+      shape += qobject_cast<tListBoxItemModule*>(row)         ? u'M'
                : qobject_cast<tColumnHeaderListBoxItem*>(row) ? u'C'
                : qobject_cast<tListBoxItemLesson*>(row)       ? u'L'
-                                                               : u'H';
+                                                              : u'H';
     }
     return shape;
   }
@@ -118,9 +121,9 @@ protected:
     return shape;
   }
 
-  tProgStrLines fLines{{46, "&Results report"}, {4550, "Overview"}, {4555, "Courses"},
-                       {4556, "More courses"},   {4524, "%d attempts"}, {4525, "%d hidden attempts"},
-                       {4568, "Tomorrow"},       {4501, "All time"}};
+  tProgStrLines fLines{{46, "&Results report"}, {4550, "Overview"},    {4555, "Courses"},
+                       {4556, "More courses"},  {4524, "%d attempts"}, {4525, "%d hidden attempts"},
+                       {4568, "Tomorrow"},      {4501, "All time"}};
   std::unique_ptr<QWidget> fHost;
 };
 
@@ -151,8 +154,8 @@ TEST_F(tResultsBrowserTest, OpeningPausesTheExerciseAndListsMastersThenTheTwoSec
 
 TEST_F(tResultsBrowserTest, TheBreadcrumbFollowsTheClicksAndOverviewReturns)
 {
-  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
-                                                    4606, 4500, 4502, 16, 42, 4504, 4518, 4550});
+  const auto english = kvScreensTest::EnglishLines(
+      {4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606, 4500, 4502, 16, 42, 4504, 4518, 4550});
   const uint64_t courseID = AssignedCourseID();
   Store(CourseShape(courseID, 0, 0, 40));
   Store(CourseShape(courseID, 0, 0, 95));
@@ -311,34 +314,75 @@ TEST_F(tResultsBrowserTest, ColumnWidthsStoredWhenClosingComeBackAndNonPositiveO
 }
 
 // All results in a window of the program's default size: a long lesson name takes the room the
-// course and activity columns leave beside their texts (it is not cut short while they have room
-// to spare), and the table grows no wider for it.
-TEST_F(tResultsBrowserTest, LessonNamesTakeTheRoomTheCourseAndActivityColumnsDoNotNeed)
+// other columns leave beside their own texts (the course and activity beside their names, the score
+// beside its title and values): it is cut short only when no other column has room to spare, and
+// the table grows no wider for it.
+TEST_F(tResultsBrowserTest, LessonNamesAreCutOnlyWhenNoOtherColumnHasRoomToSpare)
 {
   const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507,
                                                     4606, 4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575});
-  tResultShape shape = CourseShape(4242, 0, 0, 60);
-  shape.LessonTitle = QStringLiteral("4/4, one bar of eighth, quarter and half notes");
-  shape.CourseTitle = QStringLiteral("Rhythm");
-  Store(shape);
+  struct tCase
+  {
+    const char* Lesson;
+    const char* Course;
+    bool Whole;  // the room there is holds it
+  };
+  const tCase cases[] = {
+      {"4/4, one bar of eighth, quarter and half notes", "Rhythm", true},
+      {"Major 3rd, Perfect 5th & Octave - Ascending & Descending, melodic and harmonic", "Ear Training", false},
+  };
   fHost->resize(972, 643);
   fHost->show();
-  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
-  QCoreApplication::processEvents();
-  const int before = frame->ResultColumns().GetMaximumWidth(0);
-  frame->DoListBoxClick(ModuleRow(1));
-  QCoreApplication::processEvents();
-  ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
-  ASSERT_EQ(Shape(), QStringLiteral("CL"));
-  // The lesson row's name, in its font, has room in its cell.
-  auto* row = qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(1));
-  ASSERT_NE(row, nullptr);
-  const tItemTextField& name = row->fTextFields[0];
-  ASSERT_TRUE(name.Text.endsWith(shape.LessonTitle)) << name.Text.toStdString();
-  const double text = QFontMetricsF(KitFont(name.FontSize, false, frame->ListBox_Results->viewport()))
-                          .horizontalAdvance(name.Text);
-  EXPECT_GE(frame->ResultColumns().GetColumnRectWithMargins(name.Column, 1, name.Margins).width(), text);
-  EXPECT_LE(frame->ResultColumns().GetMaximumWidth(0), before);
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Lesson);
+    tResultsFrame::FreeInstance();
+    tResultShape shape = CourseShape(4242, 0, 0, 60);
+    shape.LessonTitle = QString::fromUtf8(c.Lesson);
+    shape.CourseTitle = QString::fromUtf8(c.Course);
+    Store(shape);
+    tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+    QCoreApplication::processEvents();
+    const int before = frame->ResultColumns().GetMaximumWidth(0);
+    frame->DoListBoxClick(ModuleRow(1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+    TListBox* list = frame->ListBox_Results;
+    tListBoxColumns& columns = frame->ResultColumns();
+    const QPaintDevice* device = list->viewport();
+    // What each column's own texts need: each text in its font, the cell's indent of 6, its
+    // margins and a gap of 8 before the next column.
+    std::map<int, double> need;
+    const tItemTextField* name = nullptr;
+    for (int i = 0; i < list->Count(); ++i) {
+      auto* row = dynamic_cast<tCustomListBoxItem*>(list->ListItems(i));
+      if (row == nullptr || row->Columns() != &columns)
+        continue;
+      for (const tItemTextField& field : row->fTextFields) {
+        if (field.Text.isEmpty() || field.ColumnSpan != 1)
+          continue;
+        QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), device);
+        const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
+        need[field.Column] = std::max(need[field.Column], text + 6 + 8 + field.Margins.left() - field.Margins.right());
+        if (field.Column == int(tResultColumnID::cidTitle) && field.Text.endsWith(shape.LessonTitle))
+          name = &field;
+      }
+    }
+    ASSERT_NE(name, nullptr);
+    const double text = QFontMetricsF(KitFont(name->FontSize, false, device)).horizontalAdvance(name->Text);
+    const bool whole = columns.GetColumnRectWithMargins(name->Column, 1, name->Margins).width() >= text;
+    if (c.Whole)
+      EXPECT_TRUE(whole);
+    if (!whole)
+      for (const auto& [column, needed] : need) {
+        if (column == int(tResultColumnID::cidTitle) || column == int(tResultColumnID::cidExpand) ||
+            !columns.GetColumnVisible(column))
+          continue;
+        EXPECT_LE(columns.GetItem(column).Width, std::ceil(needed) + 1)
+            << "the lesson name is cut while column " << column << " has room to spare";
+      }
+    EXPECT_LE(columns.GetMaximumWidth(0), before);
+    EXPECT_LE(columns.GetMaximumWidth(0), list->viewport()->width());
+  }
 }
 
 // At the program's default window size the lesson tables fit their view, whatever widths the user

@@ -200,19 +200,58 @@ TEST(Labels, StylesSetColoursAndNoteTextSize)
 {
   tLabelNote note(QStringLiteral("x"));
   note.SetStyle(tLabelStyle::lsCorrect);
-  EXPECT_EQ(note.FrameColour(), 0xFF69B547u);
-  EXPECT_EQ(note.TextColor(), 0xFF69B547u);
+  const tAlphaColor correct = note.TextColor();
+  EXPECT_EQ(note.FrameColour(), correct);
   EXPECT_EQ(note.TextSize(), 140);
   note.SetStyle(tLabelStyle::lsWrong);
-  EXPECT_EQ(note.FrameColour(), 0xFFFF4F55u);
-  EXPECT_EQ(note.TextColor(), 0xFFFF4F55u);
+  const tAlphaColor wrong = note.TextColor();
+  EXPECT_EQ(note.FrameColour(), wrong);
+  EXPECT_NE(wrong, correct);
   note.SetStyle(tLabelStyle::lsNone);  // colours unchanged
-  EXPECT_EQ(note.TextColor(), 0xFFFF4F55u);
+  EXPECT_EQ(note.TextColor(), wrong);
 
   tLabelStave stave(QStringLiteral("x"));
   stave.SetStyle(tLabelStyle::lsWrong);
+  EXPECT_EQ(stave.TextColor(), wrong);
   EXPECT_EQ(stave.TextSize(), 180);
   EXPECT_EQ(stave.StyleAsV8(), 2);
+}
+
+// The evaluation's labels are written on the staff's paper (#F3F0E8): the right answer's in a
+// green and "Your answer" in a red that read there at 4.5 : 1, as drawn, and still read as green
+// and red.
+TEST(Labels, AnswerLabelsReadOnTheStaffPaper)
+{
+  const QColor paper = QColor::fromRgb(0xF3F0E8);
+  struct tCase
+  {
+    tLabelStyle Style;
+    const char* Caption;
+    bool Green;
+  };
+  const tCase cases[] = {{tLabelStyle::lsCorrect, "C major 7", true}, {tLabelStyle::lsWrong, "Your answer", false}};
+  for (const tCase& c : cases) {
+    tCanvas canvas;
+    canvas.Painter().fillRect(QRect(0, 0, 600, 200), paper);
+    tLabelStave label(QString::fromLatin1(c.Caption));
+    label.SetStyle(c.Style);
+    label.SetStaveWidth(600);
+    label.SetStaveHeight(200);
+    label.DoRender(canvas.Painter(), 20, false);
+    const tRect r = label.LabelRect();
+    const QImage& image = canvas.Image();
+    QColor ink;
+    EXPECT_GE(kvScreensTest::MaxContrast(image, QRect(r.Left, r.Top, r.Width(), r.Height()), paper, &ink), 4.5)
+        << c.Caption;
+    // The ink's strongest channel names its colour, by a clear margin.
+    if (c.Green) {
+      EXPECT_GT(ink.green(), ink.red() + 40) << c.Caption;
+      EXPECT_GT(ink.green(), ink.blue() + 40) << c.Caption;
+    } else {
+      EXPECT_GT(ink.red(), ink.green() + 80) << c.Caption;
+      EXPECT_GT(ink.red(), ink.blue() + 80) << c.Caption;
+    }
+  }
 }
 
 TEST(Labels, NoteLabelRenderColoursDependOnTheFont)

@@ -20,8 +20,6 @@
 #include "users/uUserPreferences.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 using frResults::tListBoxItemLesson;
@@ -319,12 +316,14 @@ void tResultsFrame::FitResultColumns()
   // - the course and activity columns keep their preferred width as far as their texts need it,
   //   and never less than their title;
   // - the lesson names take the rest, and elide only where they must.
-  // When that leaves the lesson names less than 180, the other columns give back in proportion what
-  // they have beyond their title and their values; when that is not enough, the lesson names
-  // narrow down to 120; only beyond that (very many detail columns) is the table wider than its view.
+  // When that cuts the lesson names, the other columns first give back in proportion what they
+  // have beyond their own texts (a value column beyond its title and its values); when that leaves
+  // the lesson names less than 180, the course and activity give back down to their titles; when
+  // that is not enough, the lesson names narrow down to 120; only beyond that (very many detail
+  // columns) is the table wider than its view.
   const QPaintDevice* device = ListBox_Results->viewport();
   const int view = ListBox_Results->viewport()->width();
-  std::vector<tCustomListBoxItem*> rows;
+  std::vector<const tCustomListBoxItem*> rows;
   std::vector<tColumnHeaderListBoxItem*> headers;
   int details = 0;
   for (int i = 0; i < ListBox_Results->Count(); ++i) {
@@ -342,47 +341,21 @@ void tResultsFrame::FitResultColumns()
     return;
   }
 
-  // What each column needs to show its texts whole (the header titles are texts of their row):
-  // the text in its font, the cell's indent of 6 and its margins, and a gap of 8 before the next.
+  // What each column needs to show its texts whole (the header titles are texts of their row).
   const int templateColumn = fResultColumns->Count() - 1;
-  std::vector<double> need(size_t(templateColumn + std::max(details, 1)), 0.0);
-  {
-    struct tMeasure
-    {
-      QFontMetricsF Metrics;
-      QHash<QString, double> Widths;
-    };
-    std::map<int, tMeasure> measures;
-    for (const tCustomListBoxItem* row : rows)
-      for (const tItemTextField& field : row->fTextFields) {
-        if (field.ColumnSpan != 1 || field.Text.isEmpty() || field.Column < 0 || size_t(field.Column) >= need.size())
-          continue;
-        const bool bold = field.FontStyles.Contains(tFontStyle::fsBold);
-        const bool italic = field.FontStyles.Contains(tFontStyle::fsItalic);
-        const int key = int(std::lround(field.FontSize * 4)) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
-        auto found = measures.find(key);
-        if (found == measures.end()) {
-          QFont font = KitFont(field.FontSize, bold, device);
-          font.setItalic(italic);
-          found = measures.emplace(key, tMeasure{QFontMetricsF(font), {}}).first;
-        }
-        auto width = found->second.Widths.constFind(field.Text);
-        if (width == found->second.Widths.constEnd())
-          width = found->second.Widths.insert(field.Text, found->second.Metrics.horizontalAdvance(field.Text));
-        const double cell = *width + 6 + 8 + field.Margins.left() - field.Margins.right();
-        need[size_t(field.Column)] = std::max(need[size_t(field.Column)], cell);
-      }
-  }
-  const auto needOf = [&](int aColumn) { return int(std::ceil(need[size_t(aColumn)])); };
+  const std::vector<int> need =
+      tColumnHeaderListBoxItem::ColumnTextWidths(rows, templateColumn + std::max(details, 1), device);
+  const auto needOf = [&](int aColumn) { return need[size_t(aColumn)]; };
   const auto titleOf = [&](int aColumn) {
     return tColumnHeaderListBoxItem::TitleWidth(fResultColumns->GetColumnTitle(aColumn), device);
   };
 
-  // Each column's width and the least it may give back to.
+  // Each column's width, the width that shows its texts whole and the least it may give back to.
   struct tColumnFit
   {
     int Column;
     int Width;
+    int Whole;
     int Least;
   };
   const int title = int(tResultColumnID::cidTitle);
@@ -393,15 +366,16 @@ void tResultsFrame::FitResultColumns()
     const int preferred = fPreferredWidths[size_t(column)];
     if (column == int(tResultColumnID::cidExpand)) {
       // The locked column of the marks keeps the width they are drawn for.
-      fits.push_back({column, cExpandColumnWidth, cExpandColumnWidth});
+      fits.push_back({column, cExpandColumnWidth, cExpandColumnWidth, cExpandColumnWidth});
       continue;
     }
     if (column == int(tResultColumnID::cidCourse) || column == int(tResultColumnID::cidActivity)) {
       const int least = titleOf(column);
-      fits.push_back({column, std::max(least, std::min(preferred, needOf(column))), least});
+      const int whole = std::max(least, needOf(column));
+      fits.push_back({column, std::max(least, std::min(preferred, whole)), whole, least});
     } else {
       const int least = std::max(titleOf(column), needOf(column));
-      fits.push_back({column, std::max(preferred, least), least});
+      fits.push_back({column, std::max(preferred, least), least, least});
     }
   }
   // The detail columns share one width: the widest title and value of any of them.
@@ -418,39 +392,46 @@ void tResultsFrame::FitResultColumns()
   int others = details * detailWidth;
   for (const tColumnFit& fit : fits)
     others += fit.Width;
-  int excess = others + leastTitle - view;
-  if (excess > 0) {
-    // Room given back in proportion to what each column has beyond its least width.
+  // Gives back up to aExcess, in proportion to what each column has beyond its floor (Whole or
+  // Least); the detail columns' floor is their least width either way.
+  const auto giveBack = [&](int aExcess, int tColumnFit::*aFloor) {
+    if (aExcess <= 0)
+      return;
     int spare = details * (detailWidth - detailLeast);
     for (const tColumnFit& fit : fits)
-      spare += fit.Width - fit.Least;
-    const int given = std::min(excess, spare);
-    if (given > 0) {
-      int left = given;
-      const auto cut = [&](int aSpare) { return int(int64_t(aSpare) * given / spare); };
-      if (details > 0) {
-        const int each = cut(details * (detailWidth - detailLeast)) / details;
-        detailWidth -= each;
-        left -= each * details;
-      }
-      for (tColumnFit& fit : fits) {
-        const int part = std::min(cut(fit.Width - fit.Least), left);
-        fit.Width -= part;
-        left -= part;
-      }
-      // What the rounding left, a pixel at a time from the columns with room to spare.
-      for (bool changed = true; left > 0 && changed;) {
-        changed = false;
-        for (tColumnFit& fit : fits)
-          if (left > 0 && fit.Width > fit.Least) {
-            --fit.Width;
-            --left;
-            changed = true;
-          }
-      }
-      others -= given - left;
+      spare += std::max(0, fit.Width - fit.*aFloor);
+    const int given = std::min(aExcess, spare);
+    if (given <= 0)
+      return;
+    int left = given;
+    const auto cut = [&](int aSpare) { return int(int64_t(aSpare) * given / spare); };
+    if (details > 0) {
+      const int each = cut(details * (detailWidth - detailLeast)) / details;
+      detailWidth -= each;
+      left -= each * details;
     }
-  }
+    for (tColumnFit& fit : fits) {
+      const int part = std::min(cut(std::max(0, fit.Width - fit.*aFloor)), left);
+      fit.Width -= part;
+      left -= part;
+    }
+    // What the rounding left, a pixel at a time from the columns with room to spare.
+    for (bool changed = true; left > 0 && changed;) {
+      changed = false;
+      for (tColumnFit& fit : fits)
+        if (left > 0 && fit.Width > fit.*aFloor) {
+          --fit.Width;
+          --left;
+          changed = true;
+        }
+    }
+    others -= given - left;
+  };
+  // First the room no column needs for its own texts goes to the lesson names, as far as they
+  // need it to be shown whole; then, while they have less than 180, the course and activity give
+  // back down to their titles.
+  giveBack(others + std::max(leastTitle, needOf(title)) - view, &tColumnFit::Whole);
+  giveBack(others + leastTitle - view, &tColumnFit::Least);
 
   fFitting = true;
   for (const tColumnFit& fit : fits)
@@ -504,8 +485,7 @@ void tResultsFrame::LanguageChanged(tSender)
   ComboBox_DateRange->OnChanged = nullptr;
   ComboBox_Activity->OnChanged = nullptr;
   ComboBox_DateRange->Clear();
-  const std::pair<int, int> ranges[] = {{4501, -10000}, {4560, -365}, {4562, -30},
-                                        {4564, -7},     {4566, 0},    {4568, 1}};
+  const std::pair<int, int> ranges[] = {{4501, -10000}, {4560, -365}, {4562, -30}, {4564, -7}, {4566, 0}, {4568, 1}};
   for (const auto& [line, id] : ranges)
     ComboBox_DateRange->AddItem(gProgStr.Lines(line), id);
   ComboBox_Activity->Clear();
@@ -638,8 +618,7 @@ void tResultsFrame::ShowOverview()
       }
       const bool statistics = node->ContentType() == tResultContentType::rctStatistics;
       const bool customized = node->ContentType() == tResultContentType::rctCustomized;
-      new tListBoxItemModule(ListBox_Results, node, fModuleColumns.get(), statistics,
-                             !customized || allowCustomized);
+      new tListBoxItemModule(ListBox_Results, node, fModuleColumns.get(), statistics, !customized || allowCustomized);
     }
   }
   ListBox_Results->EndUpdate();
@@ -766,8 +745,8 @@ void tResultsFrame::DoListBoxClick(TListBoxItem* aItem)
 
 void tResultsFrame::FillResultList(tResultSumBase* aNode)
 {
-  const bool statisticsMaster = aNode->ContentType() == tResultContentType::rctStatistics &&
-                                aNode->GetIDtype() == tResultGroupIDtype::rgiMaster;
+  const bool statisticsMaster =
+      aNode->ContentType() == tResultContentType::rctStatistics && aNode->GetIDtype() == tResultGroupIDtype::rgiMaster;
   if (!statisticsMaster)
     ShowTitleValues(aNode);
   else
@@ -818,8 +797,7 @@ void tResultsFrame::FillResultList(tResultSumBase* aNode)
       if (all == nullptr)
         kvWarnInternal(QStringLiteral("tResultsFrame.FillResultList: not tResultListAll"));
       else if (all->CustomizedResults() != nullptr && all->CustomizedResults()->SumAttemptsAll() >= 1)
-        ListBox_Results->InsertItem(
-            1, tListBoxItemLesson::CreateHiddenResultsItem(nullptr, all, fResultColumns.get()));
+        ListBox_Results->InsertItem(1, tListBoxItemLesson::CreateHiddenResultsItem(nullptr, all, fResultColumns.get()));
     }
   }
   ListBox_Results->EndUpdate();
@@ -839,8 +817,8 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
     std::vector<TListBoxItem*> rows{header};
     header->SetSubItemCount(sums->Count());
     for (int i = 0; i < sums->Count(); ++i) {
-      auto* lesson = tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(),
-                                                fResultColumns.get());
+      auto* lesson =
+          tListBoxItemLesson::Create(nullptr, sums->Items(i), sums->DetailedResultIDs(), fResultColumns.get());
       rows.push_back(lesson);
       header->SetSubItem(i, lesson);
     }
@@ -849,7 +827,8 @@ void tResultsFrame::ExpandModule(tListBoxItemModule* aRow, bool aExpand)
     // The module's header and lesson rows below it go in one removal.
     int end = index;
     while (TListBoxItem* next = ListBox_Results->ListItems(end)) {
-      if (qobject_cast<tListBoxItemLesson*>(next) == nullptr && qobject_cast<tColumnHeaderListBoxItem*>(next) == nullptr)
+      if (qobject_cast<tListBoxItemLesson*>(next) == nullptr &&
+          qobject_cast<tColumnHeaderListBoxItem*>(next) == nullptr)
         break;
       if (next == fLastItemSelected)
         fLastItemSelected = nullptr;
@@ -994,8 +973,8 @@ void tResultsFrame::PaintTitleResults(QPainter& aCanvas)
   const double top = Layout_TitleResults->height() / 2.0 + 5;
   const double bottom = Layout_TitleResults->height() + 8;
   fTitleProcentBars[0].Draw(aCanvas, QRectF(QPointF(0, top), QPointF(Label_TitleProgress->width(), bottom - 16)));
-  fTitleProcentBars[1].Draw(aCanvas, QRectF(QPointF(Label_TitleScore->x(), top),
-                                            QPointF(Layout_TitleResults->width(), bottom - 16)));
+  fTitleProcentBars[1].Draw(
+      aCanvas, QRectF(QPointF(Label_TitleScore->x(), top), QPointF(Layout_TitleResults->width(), bottom - 16)));
 }
 
 // ---------------------------------------------------------------------------------------------
