@@ -1693,8 +1693,9 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
     margins.Right = rect.right() - across.right();
     margins.Top = along.top() - rect.top();
     margins.Bottom = rect.bottom() - along.bottom();
-    margins.Across = across.width() >= rect.width() / 2;
-    margins.Along = along.height() >= rect.height() * 0.4;
+    // A band across the whole window (a toolbar) is no box that way: the window's edges set it.
+    margins.Across = across.width() >= rect.width() / 2 && rect.width() < 0.9 * window.width();
+    margins.Along = along.height() >= rect.height() * 0.4 && rect.height() < 0.9 * window.height();
     found.push_back(margins);
   }
   return found;
@@ -1757,6 +1758,10 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
                                    ? h.Widget->parentWidget()
                                    : h.Widget.data();
     const QRectF bounds = BoundsOf(aContext, container);
+    // A large text that is not bold heads its container only from its top: lower down it is a
+    // message or a hint standing on its own.
+    if (!h.Font.bold() && h.Box.top() - bounds.top() > 3 * h.Box.height())
+      continue;
     double end = bounds.bottom();
     for (const tElement& next : elements)
       if (&next != &h && isHeading(next) && next.Box.top() >= h.Box.bottom() - 1 && next.Font.bold() == h.Font.bold() &&
@@ -1850,15 +1855,18 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
                             .arg(std::lround(common)),
                         rect});
   };
+  // Each widget's first text (the leftmost) and its font: rows whose first texts differ in size
+  // or weight are rows of different ranks (a module above its lessons), indented on purpose.
   QHash<const QWidget*, double> firstText;
+  QHash<const QWidget*, QString> firstFont;
   for (const tElement& e : elements)
     if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !Visible(e).isEmpty())
       for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
         auto found = firstText.find(w);
-        if (found == firstText.end())
+        if (found == firstText.end() || e.Box.left() < *found) {
           firstText.insert(w, e.Box.left());
-        else
-          *found = std::min(*found, e.Box.left());
+          firstFont.insert(w, QStringLiteral("%1 %2").arg(std::lround(e.Size)).arg(e.Font.bold()));
+        }
       }
   std::vector<QWidget*> parents{aContext.Window()};
   for (QWidget* w : aContext.Window()->findChildren<QWidget*>())
@@ -1869,10 +1877,11 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     for (QObject* child : parent->children())
       if (auto* w = qobject_cast<QWidget*>(child);
           w && w->isVisible() && !w->isWindow() && firstText.contains(w) && !IsControl(w))
-        groups[QStringLiteral("%1 %2 %3")
+        groups[QStringLiteral("%1 %2 %3 %4")
                    .arg(QString::fromLatin1(w->metaObject()->className()))
                    .arg(w->width())
-                   .arg(w->height())]
+                   .arg(w->height())
+                   .arg(firstFont.value(w))]
             .push_back(w);
     for (const auto& rows : std::as_const(groups)) {
       std::vector<std::pair<QRectF, double>> starts;
