@@ -74,7 +74,7 @@ bool ElementMatches(const QString& aPattern, const QString& aElement)
       .hasMatch();
 }
 
-} // namespace
+}  // namespace
 
 struct tScreenCheck::tImpl
 {
@@ -126,8 +126,7 @@ bool FindingNames(const QString& aFindingElement, const QString& aElement)
   if (aFindingElement == aElement)
     return true;
   // The element followed by what the rule measured (" #777777 on #555555, 1.30 : 1", " (\"C#\")").
-  return aFindingElement.startsWith(aElement) &&
-         QStringLiteral(" ,:").contains(aFindingElement.at(aElement.size()));
+  return aFindingElement.startsWith(aElement) && QStringLiteral(" ,:").contains(aFindingElement.at(aElement.size()));
 }
 
 tScreenCheck::~tScreenCheck()
@@ -143,8 +142,7 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
   std::vector<tScreenFinding> found;
   QCoreApplication::processEvents();
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible() || window->width() <= 0 || window->height() <= 0 ||
-        window->windowType() == Qt::ToolTip)
+    if (!window->isVisible() || window->width() <= 0 || window->height() <= 0 || window->windowType() == Qt::ToolTip)
       continue;
     std::vector<tElision> elisions;
     SetElisionObserver([&elisions](const tElision& aElision) { elisions.push_back(aElision); });
@@ -162,13 +160,16 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
     std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
     if (qEnvironmentVariableIsSet("KV_SCREENCHECK_DUMP"))
       for (const tElement& e : recording.Elements)
-        std::fprintf(stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,
-                     e.Kind == tElementKind::Text ? "text" : e.Kind == tElementKind::Picture ? "picture" : "shape",
-                     qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(), e.Rect.height(), e.Box.x(),
-                     e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(), e.Clip.width(), e.Clip.height(),
-                     qPrintable(e.Kind == tElementKind::Picture
-                                    ? QStringLiteral("source %1x%2 px").arg(e.SourcePixels.width()).arg(e.SourcePixels.height())
-                                    : e.Text));
+        std::fprintf(
+            stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,
+            e.Kind == tElementKind::Text      ? "text"
+            : e.Kind == tElementKind::Picture ? "picture"
+                                              : "shape",
+            qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(), e.Rect.height(), e.Box.x(),
+            e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(), e.Clip.width(), e.Clip.height(),
+            qPrintable(e.Kind == tElementKind::Picture
+                           ? QStringLiteral("source %1x%2 px").arg(e.SourcePixels.width()).arg(e.SourcePixels.height())
+                           : e.Text));
     tContext context{recording, FindOverlays(window), std::move(elisions), fImpl->Pointers, std::move(covered)};
     for (const tNamedRule& rule : Rules()) {
       if (fImpl->Off.contains(rule.Name))
@@ -184,7 +185,8 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
         once.insert(key);
         tScreenFinding finding{aState, fImpl->Scale, hit.Rule, ElementInWindow(window, hit.Element), hit.Rect};
         const auto allowed = std::find_if(fImpl->Allowed.begin(), fImpl->Allowed.end(), [&](const tAllowed& aEntry) {
-          return aEntry.State == finding.State && aEntry.Rule == finding.Rule && ElementMatches(aEntry.Element, finding.Element);
+          return aEntry.State == finding.State && aEntry.Rule == finding.Rule &&
+                 ElementMatches(aEntry.Element, finding.Element);
         });
         if (allowed != fImpl->Allowed.end()) {
           allowed->Used = true;

@@ -111,16 +111,10 @@ QColor CommonestColour(QWidget* aWindow, const QRect& aRect)
   return QColor::fromRgb(best);
 }
 
-double Luminance(const QColor& aColour)
-{
-  const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(aColour.redF()) + 0.7152 * channel(aColour.greenF()) + 0.0722 * channel(aColour.blueF());
-}
-
 // A grey that stands at aRatio : 1 against aBackground (lighter where it can be, else darker).
 QColor GreyAt(const QColor& aBackground, double aRatio)
 {
-  const double behind = Luminance(aBackground);
+  const double behind = RelativeLuminance(aBackground);
   double wanted = aRatio * (behind + 0.05) - 0.05;
   if (wanted > 1)
     wanted = (behind + 0.05) / aRatio - 0.05;
@@ -133,7 +127,8 @@ QString WithRule(const QString& aSheet, const QString& aSelector, const QString&
 {
   // A sheet of bare declarations takes one more; a sheet of rules one more rule.
   if (!aSheet.trimmed().isEmpty() && !aSheet.contains(u'{'))
-    return aSheet.trimmed() + (aSheet.trimmed().endsWith(u';') ? QStringLiteral(" ") : QStringLiteral("; ")) + aDeclarations;
+    return aSheet.trimmed() + (aSheet.trimmed().endsWith(u';') ? QStringLiteral(" ") : QStringLiteral("; ")) +
+           aDeclarations;
   return aSheet + QStringLiteral("\n%1 { %2 }").arg(aSelector, aDeclarations);
 }
 
@@ -149,8 +144,7 @@ struct tUndo
   }
 };
 
-tPlant Make(const QString& aRule, const QString& aName,
-            std::function<QString(QWidget*, tUndo&)> aPlant)
+tPlant Make(const QString& aRule, const QString& aName, std::function<QString(QWidget*, tUndo&)> aPlant)
 {
   auto undo = std::make_shared<tUndo>();
   return {aRule, aName,
@@ -161,37 +155,38 @@ tPlant Make(const QString& aRule, const QString& aName,
           [undo] { undo->Run(); }};
 }
 
+// Keeps what aRead reads of aWidget now, for aWrite to put back on undo.
+template <typename tWidget, typename tRead, typename tWrite>
+void Keep(tUndo& aUndo, tWidget* aWidget, tRead aRead, tWrite aWrite)
+{
+  QPointer<tWidget> widget(aWidget);
+  aUndo.Steps.push_back([widget, value = aRead(aWidget), aWrite] {
+    if (widget)
+      aWrite(widget.data(), value);
+  });
+}
+
 void KeepText(tUndo& aUndo, QLabel* aLabel)
 {
-  QPointer<QLabel> label(aLabel);
-  const QString text = aLabel->text();
-  const QString tip = aLabel->toolTip();
-  aUndo.Steps.push_back([label, text, tip] {
-    if (label) {
-      label->setText(text);
-      label->setToolTip(tip);
-    }
-  });
+  Keep(
+      aUndo, aLabel, [](QLabel* l) { return std::make_pair(l->text(), l->toolTip()); },
+      [](QLabel* l, const std::pair<QString, QString>& aKept) {
+        l->setText(aKept.first);
+        l->setToolTip(aKept.second);
+      });
 }
 
 void KeepGeometry(tUndo& aUndo, QWidget* aWidget)
 {
-  QPointer<QWidget> widget(aWidget);
-  const QRect geometry = aWidget->geometry();
-  aUndo.Steps.push_back([widget, geometry] {
-    if (widget)
-      widget->setGeometry(geometry);
-  });
+  Keep(
+      aUndo, aWidget, [](QWidget* w) { return w->geometry(); }, [](QWidget* w, const QRect& r) { w->setGeometry(r); });
 }
 
 void KeepStyleSheet(tUndo& aUndo, QWidget* aWidget)
 {
-  QPointer<QWidget> widget(aWidget);
-  const QString sheet = aWidget->styleSheet();
-  aUndo.Steps.push_back([widget, sheet] {
-    if (widget)
-      widget->setStyleSheet(sheet);
-  });
+  Keep(
+      aUndo, aWidget, [](QWidget* w) { return w->styleSheet(); },
+      [](QWidget* w, const QString& aSheet) { w->setStyleSheet(aSheet); });
 }
 
 // The help overlay when it shows in aWindow.
@@ -212,30 +207,6 @@ std::vector<QWidget*> Rings(tInfoLayerFrame* aHelp)
   return rings;
 }
 
-// The deepest widget of the page (not the overlays) at aPoint of the window.
-QWidget* PageWidgetAt(QWidget* aWindow, QPoint aPoint)
-{
-  const std::vector<QWidget*> overlays = FindOverlays(aWindow);
-  QWidget* found = aWindow;
-  bool deeper = true;
-  while (deeper) {
-    deeper = false;
-    const QObjectList& children = found->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-      auto* child = qobject_cast<QWidget*>(*it);
-      if (!child || !child->isVisible() || child->isWindow() ||
-          std::find(overlays.begin(), overlays.end(), child) != overlays.end())
-        continue;
-      if (RectIn(aWindow, child).contains(aPoint)) {
-        found = child;
-        deeper = true;
-        break;
-      }
-    }
-  }
-  return found;
-}
-
 bool IsButtonLike(const QWidget* aWidget)
 {
   return qobject_cast<const QAbstractButton*>(aWidget) || qobject_cast<const tCtrlSkinBtnBase*>(aWidget);
@@ -253,8 +224,7 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
     return QString();
   KeepText(aUndo, label);
   const QString whole = label->text();
-  const QString shown =
-      QFontMetricsF(label->font()).elidedText(whole, Qt::ElideRight, Advance(label, whole) * 0.6);
+  const QString shown = QFontMetricsF(label->font()).elidedText(whole, Qt::ElideRight, Advance(label, whole) * 0.6);
   label->setToolTip(whole);
   label->setText(shown);
   return ElementInWindow(aWindow, Quoted(shown.simplified()));
@@ -267,7 +237,8 @@ QString PlantCutByNeighbour(QWidget* aWindow, tUndo& aUndo)
     if (!PlainLabel(aLabel, 8) || !aLabel->parentWidget())
       return false;
     for (QObject* child : aLabel->parentWidget()->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w != aLabel && w->isVisible() && w->x() >= aLabel->geometry().right())
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && w != aLabel && w->isVisible() && w->x() >= aLabel->geometry().right())
         return true;
     return false;
   });
@@ -309,9 +280,9 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
   const QFontMetricsF metrics(chosen->font());
   QRect geometry = chosen->geometry();
   // Its words' middle at the top edge: the lower half shows, the upper half is cut.
-  const QRect words = QStyle::alignedRect(chosen->layoutDirection(), chosen->alignment(),
-                                          QSize(int(metrics.horizontalAdvance(chosen->text())) + 1, int(metrics.height())),
-                                          chosen->contentsRect());
+  const QRect words = QStyle::alignedRect(
+      chosen->layoutDirection(), chosen->alignment(),
+      QSize(int(metrics.horizontalAdvance(chosen->text())) + 1, int(metrics.height())), chosen->contentsRect());
   const int middle = geometry.top() + words.center().y();
   geometry.setHeight(std::max(2, int(metrics.height() / 2)));
   geometry.moveTop(middle - geometry.height() / 2);
@@ -366,10 +337,11 @@ QString PlantLaidOver(QWidget* aWindow, tUndo& aUndo)
       moved->lower();
   });
   const QFontMetricsF metrics(label->font());
-  const QRect words = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                                          QSize(int(metrics.horizontalAdvance(label->text())) + 1, int(metrics.height())),
-                                          label->contentsRect())
-                          .translated(label->pos());
+  const QRect words =
+      QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                          QSize(int(metrics.horizontalAdvance(label->text())) + 1, int(metrics.height())),
+                          label->contentsRect())
+          .translated(label->pos());
   QRect geometry = control->geometry();
   geometry.moveCenter(QPoint(words.left() + words.width() * 2 / 3, words.center().y()));
   control->setGeometry(geometry);
@@ -402,15 +374,16 @@ QString PlantCallout(QWidget* aWindow, tUndo& aUndo)
   // The controls the rings mark (the one the pop-up explains among them) are left aside.
   std::vector<QWidget*> marked;
   for (QWidget* r : rings)
-    marked.push_back(PageWidgetAt(aWindow, RectIn(aWindow, r).center()));
+    marked.push_back(PageWidgetAt(aWindow, FindOverlays(aWindow), RectIn(aWindow, r).center()));
   const std::vector<QWidget*> overlays = FindOverlays(aWindow);
   const QRect window(QPoint(0, 0), aWindow->size());
   for (QWidget* w : aWindow->findChildren<QWidget*>()) {
     if (!w->isVisible() || !IsButtonLike(w) || InOverlay(overlays, w) || w->width() > 300)
       continue;
     const QRect target = RectIn(aWindow, w);
-    if (!window.contains(target) ||
-        std::any_of(marked.begin(), marked.end(), [w](QWidget* m) { return m && (m == w || w->isAncestorOf(m) || m->isAncestorOf(w)); }))
+    if (!window.contains(target) || std::any_of(marked.begin(), marked.end(), [w](QWidget* m) {
+          return m && (m == w || w->isAncestorOf(m) || m->isAncestorOf(w));
+        }))
       continue;
     QRect geometry = popup->geometry();
     geometry.moveCenter(popup->parentWidget()->mapFrom(aWindow, target.center()));
@@ -511,7 +484,7 @@ QWidget* RingOnSmallControl(QWidget* aWindow, tInfoLayerFrame* aHelp, QWidget** 
 {
   for (QWidget* ring : Rings(aHelp)) {
     const QRect rect = RectIn(aWindow, ring);
-    QWidget* under = PageWidgetAt(aWindow, rect.center());
+    QWidget* under = PageWidgetAt(aWindow, FindOverlays(aWindow), rect.center());
     while (under && under != aWindow && !IsButtonLike(under) && !under->inherits("tCtrlBase"))
       under = under->parentWidget();
     if (!under || under == aWindow)
@@ -656,8 +629,8 @@ QString PlantEmptyHeading(QWidget* aWindow, tUndo& aUndo)
       continue;
     std::vector<QWidget*> under;
     for (QObject* child : container->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w != heading && w->isVisible() && !w->isWindow() &&
-                                                   w->y() >= heading->geometry().bottom())
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && w != heading && w->isVisible() && !w->isWindow() && w->y() >= heading->geometry().bottom())
         under.push_back(w);
     if (under.empty())
       continue;
@@ -730,7 +703,8 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
       continue;
     QHash<QString, std::vector<QWidget*>> groups;
     for (QObject* child : parent->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && Seen(aWindow, w) && !IsButtonLike(w) && !w->inherits("tCtrlBase"))
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && Seen(aWindow, w) && !IsButtonLike(w) && !w->inherits("tCtrlBase"))
         groups[QStringLiteral("%1 %2 %3")
                    .arg(QString::fromLatin1(w->metaObject()->className()))
                    .arg(w->x())
@@ -755,7 +729,7 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
   return QString();
 }
 
-} // namespace
+}  // namespace
 
 std::vector<tPlant> Plants()
 {
@@ -764,7 +738,8 @@ std::vector<tPlant> Plants()
       Make(QStringLiteral("cut"), QStringLiteral("a label cut by its neighbour"), PlantCutByNeighbour),
       Make(QStringLiteral("cut"), QStringLiteral("a label cut inside a scroll area"), PlantCutInScrollArea),
       Make(QStringLiteral("overlap"), QStringLiteral("a control laid over a text"), PlantLaidOver),
-      Make(QStringLiteral("overlap"), QStringLiteral("a help callout over a control it does not explain"), PlantCallout),
+      Make(QStringLiteral("overlap"), QStringLiteral("a help callout over a control it does not explain"),
+           PlantCallout),
       Make(QStringLiteral("contrast"), QStringLiteral("a text at 1.3 : 1"), PlantContrast),
       Make(QStringLiteral("contrast"), QStringLiteral("a staff label at 2 : 1 on the paper"), PlantStaffLabel),
       Make(QStringLiteral("part-contrast"), QStringLiteral("a scroll-bar thumb at 1.2 : 1"), PlantThumb),
@@ -785,4 +760,4 @@ std::vector<tPlant> Plants()
   };
 }
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

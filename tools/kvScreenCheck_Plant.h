@@ -31,4 +31,4 @@ struct tPlant
 // Every planted fault, one or more for each rule.
 std::vector<tPlant> Plants();
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

@@ -41,9 +41,10 @@ tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
   if (!aImage.hasAlphaChannel()) {
     bounds = aImage.rect();
   } else {
-    const QImage image = aImage.format() == QImage::Format_ARGB32_Premultiplied || aImage.format() == QImage::Format_ARGB32
-                             ? aImage
-                             : aImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image =
+        aImage.format() == QImage::Format_ARGB32_Premultiplied || aImage.format() == QImage::Format_ARGB32
+            ? aImage
+            : aImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -175,19 +176,19 @@ public:
   void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
   {
     QImage image;
-    AddPicture(aTarget, aSource, aPixmap.devicePixelRatio(),
-               [&]() -> const QImage& {
-                 if (image.isNull())
-                   image = aPixmap.toImage();
-                 return image;
-               },
-               aPixmap.cacheKey());
+    AddPicture(
+        aTarget, aSource, aPixmap.devicePixelRatio(),
+        [&]() -> const QImage& {
+          if (image.isNull())
+            image = aPixmap.toImage();
+          return image;
+        },
+        aPixmap.cacheKey());
   }
-  void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource,
-                 Qt::ImageConversionFlags) override
+  void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource, Qt::ImageConversionFlags) override
   {
-    AddPicture(aTarget, aSource, aImage.devicePixelRatio(), [&]() -> const QImage& { return aImage; },
-               aImage.cacheKey());
+    AddPicture(
+        aTarget, aSource, aImage.devicePixelRatio(), [&]() -> const QImage& { return aImage; }, aImage.cacheKey());
   }
   void drawTiledPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QPointF&) override
   {
@@ -342,9 +343,7 @@ private:
 class tRecordingDevice : public QPaintDevice
 {
 public:
-  tRecordingDevice(tRecording& aRecording, QSize aSize) : fEngine(aRecording), fSize(aSize), fRatio(aRecording.Ratio)
-  {
-  }
+  tRecordingDevice(tRecording& aRecording, QSize aSize) : fEngine(aRecording), fSize(aSize), fRatio(aRecording.Ratio) {}
   QPaintEngine* paintEngine() const override { return &fEngine; }
 
 protected:
@@ -416,7 +415,7 @@ void MarkHidden(tRecording& aRecording)
   }
 }
 
-} // namespace
+}  // namespace
 
 bool IsSymbolFont(const QFont& aFont)
 {
@@ -457,4 +456,4 @@ tRecording Record(QWidget* aWindow)
   return recording;
 }
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

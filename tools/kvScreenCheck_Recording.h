@@ -83,4 +83,4 @@ tRecording Record(QWidget* aWindow);
 // True for a font that draws music symbols rather than words.
 bool IsSymbolFont(const QFont& aFont);
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

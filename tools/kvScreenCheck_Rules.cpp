@@ -132,15 +132,51 @@ QWidget* TopicControlOf(const tContext& aContext, const QWidget* aRing)
   return found;
 }
 
-
 bool LooksElided(const QString& aText)
 {
   return aText.contains(QChar(0x2026));
 }
 
-} // namespace
+}  // namespace
 
 // ---- Context ----
+
+double RelativeLuminance(QColor aColor)
+{
+  const auto channel = [](double aValue) {
+    return aValue <= 0.04045 ? aValue / 12.92 : std::pow((aValue + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(aColor.redF()) + 0.7152 * channel(aColor.greenF()) + 0.0722 * channel(aColor.blueF());
+}
+
+double ContrastRatio(QColor aFirst, QColor aSecond)
+{
+  const double a = RelativeLuminance(aFirst);
+  const double b = RelativeLuminance(aSecond);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QWidget* PageWidgetAt(QWidget* aWindow, const std::vector<QWidget*>& aOverlays, QPointF aPoint)
+{
+  QWidget* found = aWindow;
+  bool deeper = true;
+  while (deeper) {
+    deeper = false;
+    const QObjectList& children = found->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+      auto* child = qobject_cast<QWidget*>(*it);
+      if (!child || !child->isVisible() || child->isWindow() ||
+          std::find(aOverlays.begin(), aOverlays.end(), child) != aOverlays.end())
+        continue;
+      if (QRectF(QPointF(child->mapTo(aWindow, QPoint(0, 0))), QSizeF(child->size())).contains(aPoint)) {
+        found = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
 
 QString Quoted(const QString& aText)
 {
@@ -242,7 +278,7 @@ QRectF BoundsOf(const tContext& aContext, const QWidget* aWidget)
   return bounds;
 }
 
-} // namespace
+}  // namespace
 
 // A text, or a small picture or drawn part of a control, partly outside its widget, a parent or
 // the window; a text also partly outside a clip its painter set (a cell). A picture clipped by its
@@ -310,13 +346,13 @@ std::vector<tHit> RuleCut(const tContext& aContext)
           continue;
         const QRectF r = aContext.RectOf(bar);
         if (bar->orientation() == Qt::Vertical && cutAlong && !cutAcross)
-          scrolled = scrolled || (std::min(r.bottom(), cutter.bottom()) - std::max(r.top(), cutter.top()) >
-                                      cutter.height() / 2 &&
-                                  r.left() >= cutter.right() - r.width() - 2 && r.left() <= cutter.right() + 24);
+          scrolled = scrolled ||
+                     (std::min(r.bottom(), cutter.bottom()) - std::max(r.top(), cutter.top()) > cutter.height() / 2 &&
+                      r.left() >= cutter.right() - r.width() - 2 && r.left() <= cutter.right() + 24);
         else if (bar->orientation() == Qt::Horizontal && cutAcross && !cutAlong)
-          scrolled = scrolled || (std::min(r.right(), cutter.right()) - std::max(r.left(), cutter.left()) >
-                                      cutter.width() / 2 &&
-                                  r.top() >= cutter.bottom() - r.height() - 2 && r.top() <= cutter.bottom() + 24);
+          scrolled = scrolled ||
+                     (std::min(r.right(), cutter.right()) - std::max(r.left(), cutter.left()) > cutter.width() / 2 &&
+                      r.top() >= cutter.bottom() - r.height() - 2 && r.top() <= cutter.bottom() + 24);
       }
       break;
     }
@@ -506,7 +542,7 @@ QString WholeTextOf(const QWidget* aWidget, const QString& aShown)
   return QString();
 }
 
-} // namespace
+}  // namespace
 
 // A text shortened with "…" beside room that would hold it whole: the shortenings the program
 // reports (with the whole text and the room it gave), and the texts item views and headers
@@ -524,10 +560,11 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
     for (const tElement& e : aContext.Recording.Elements) {
       if (e.Kind != tElementKind::Text || reported.contains(e.Order) || Visible(e).isEmpty())
         continue;
-      if (e.Text != elision.Shortened && !(e.Text.size() > 1 && elision.Shortened.endsWith(e.Text) &&
-                                           LooksElided(e.Text)))
+      if (e.Text != elision.Shortened &&
+          !(e.Text.size() > 1 && elision.Shortened.endsWith(e.Text) && LooksElided(e.Text)))
         continue;
-      if (std::abs(e.Font.pointSizeF() - elision.Font.pointSizeF()) > 0.5 && e.Font.pixelSize() != elision.Font.pixelSize())
+      if (std::abs(e.Font.pointSizeF() - elision.Font.pointSizeF()) > 0.5 &&
+          e.Font.pixelSize() != elision.Font.pixelSize())
         continue;
       heard.insert(e.Order);
       const double room = e.Box.width() + FreeRoomRight(aContext, e) + FreeAtRowEnd(aContext, e);
@@ -616,7 +653,7 @@ bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElemen
   return true;
 }
 
-} // namespace
+}  // namespace
 
 // Two texts meet; a text meets another element's picture or symbol (a picture behind the whole
 // text is its background); a text touches a mark of another control; two sibling controls that
@@ -648,8 +685,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       if (a.Text == b.Text && std::abs(ra.left() - rb.left()) < 3 && std::abs(ra.top() - rb.top()) < 3)
         continue;
       // Pieces of one line of one widget may share a pixel or two of their ink.
-      if (a.Widget == b.Widget && std::abs(a.Baseline.y() - b.Baseline.y()) < 0.5 &&
-          ra.intersected(rb).width() <= 2.5)
+      if (a.Widget == b.Widget && std::abs(a.Baseline.y() - b.Baseline.y()) < 0.5 && ra.intersected(rb).width() <= 2.5)
         continue;
       if (seen.contains(pairKey(&a, &b)))
         continue;
@@ -738,8 +774,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       for (size_t j = i + 1; j < children.size(); ++j) {
         QWidget* a = children[i];
         QWidget* b = children[j];
-        if (aContext.OverlayOf(a) != aContext.OverlayOf(b) || aContext.OverlayOf(a) == a ||
-            aContext.OverlayOf(b) == b)
+        if (aContext.OverlayOf(a) != aContext.OverlayOf(b) || aContext.OverlayOf(a) == a || aContext.OverlayOf(b) == b)
           continue;
         const QRectF ra = aContext.RectOf(a);
         const QRectF rb = aContext.RectOf(b);
@@ -748,8 +783,8 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         const QRectF common = ra.intersected(rb);
         if (!drawsIn(a, common) || !drawsIn(b, common) || coversWith(a, common) || coversWith(b, common))
           continue;
-        hits.push_back({QStringLiteral("overlap"),
-                        QStringLiteral("%1 and %2").arg(WidgetName(a), WidgetName(b)), common});
+        hits.push_back(
+            {QStringLiteral("overlap"), QStringLiteral("%1 and %2").arg(WidgetName(a), WidgetName(b)), common});
       }
   }
   // A control laid over a text: the text, hidden whole or in part, under an opaque part of a
@@ -774,8 +809,8 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
     const QRectF over = cover->Clip.isNull() ? cover->Rect : cover->Rect.intersected(cover->Clip);
     if (!Meet(ink, over))
       return;
-    hits.push_back({QStringLiteral("overlap"), QStringLiteral("%1 under %2").arg(ElementName(aText), WidgetName(control)),
-                    ink.intersected(over)});
+    hits.push_back({QStringLiteral("overlap"),
+                    QStringLiteral("%1 under %2").arg(ElementName(aText), WidgetName(control)), ink.intersected(over)});
   };
   for (const tElement& e : elements)
     laidOver(e);
@@ -831,8 +866,9 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       if (!explained && nearest < 1e9)
         explained = WidgetAt(aContext, centre);
     } else {
-      const auto pointer = std::find_if(aContext.Pointers.begin(), aContext.Pointers.end(),
-                                        [&](const tPointerTarget& aPointer) { return aPointer.Hint == overlay->objectName(); });
+      const auto pointer =
+          std::find_if(aContext.Pointers.begin(), aContext.Pointers.end(),
+                       [&](const tPointerTarget& aPointer) { return aPointer.Hint == overlay->objectName(); });
       if (pointer == aContext.Pointers.end() || !pointer->Target)
         continue;
       explained = pointer->Target(aContext.Window());
@@ -915,19 +951,9 @@ std::vector<tHit> RuleOutside(const tContext& aContext)
 // ---- contrast ----
 namespace {
 
-double Luminance(QColor aColor)
-{
-  const auto channel = [](double aValue) {
-    return aValue <= 0.04045 ? aValue / 12.92 : std::pow((aValue + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(aColor.redF()) + 0.7152 * channel(aColor.greenF()) + 0.0722 * channel(aColor.blueF());
-}
-
 double Ratio(QColor aFirst, QColor aSecond)
 {
-  const double a = Luminance(aFirst);
-  const double b = Luminance(aSecond);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  return ContrastRatio(aFirst, aSecond);
 }
 
 int Distance(QRgb aFirst, QRgb aSecond)
@@ -1045,7 +1071,7 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
   return std::make_pair(pen, QColor::fromRgb(background));
 }
 
-} // namespace
+}  // namespace
 
 // A text against the colour behind it (the colour most pixels of its box have in the ordinary
 // picture) below 4.5 : 1, or 3 : 1 for large text and for symbols. Texts of disabled controls,
@@ -1094,7 +1120,7 @@ namespace {
 // The least font size (its em, in device-independent pixels) of a text that is meant to be read.
 constexpr double cLeastSize = 9.0;
 
-} // namespace
+}  // namespace
 
 // A text drawn in a font smaller than 9 px (6.75 pt at 100 %): too small to read at any scale.
 // Music symbols (their fonts measure otherwise) are left out.
@@ -1105,8 +1131,8 @@ std::vector<tHit> RuleTiny(const tContext& aContext)
     if (e.Kind != tElementKind::Text || IsSymbolFont(e.Font) || e.Size <= 0 || e.Size >= cLeastSize ||
         Visible(e).isEmpty())
       continue;
-    hits.push_back({QStringLiteral("tiny"), QStringLiteral("%1, %2 px").arg(Quoted(e.Text)).arg(e.Size, 0, 'g', 2),
-                    e.Box});
+    hits.push_back(
+        {QStringLiteral("tiny"), QStringLiteral("%1, %2 px").arg(Quoted(e.Text)).arg(e.Size, 0, 'g', 2), e.Box});
   }
   return hits;
 }
@@ -1123,11 +1149,13 @@ QString CodeLikePart(const QString& aText)
       QRegularExpression(QStringLiteral(R"(</?(b|i|u|p|br|font|span|div|a|html|body)\b[^<>]*>)")),
       // A sharp written "#" after a note letter, or before an altered degree.
       QRegularExpression(QStringLiteral(R"((?<![A-Za-z])[A-G]#)")),
-      QRegularExpression(QStringLiteral(R"((?:\b\d+(?:st|nd|rd|th)|\b(?:maj|min|m|dim|aug|sus|add|[Ii]onian|[Dd]orian|[Pp]hrygian|[Ll]ydian|[Mm]ixolydian|[Aa]eolian|[Ll]ocrian|[Mm]ajor|[Mm]inor|[Dd]ominant|[Hh]armonic|[Mm]elodic|[Aa]ltered|[Dd]iminished|[Aa]ugmented)\d*|\b[A-G]\d*)\s*#\d)")),
-      // A flat written "b" after a note letter, where a note name stands.
       QRegularExpression(QStringLiteral(
-          R"((?<![A-Za-z])[A-G]b(?=\d|\s|$|[)\]\-/,;:]|maj|min|m\b|m7|dim|aug|sus|add|7))")),
-      QRegularExpression(QStringLiteral(R"((?:\d|(?:\b\d+(?:st|nd|rd|th)|\b(?:maj|min|m|dim|aug|sus|add|[Ii]onian|[Dd]orian|[Pp]hrygian|[Ll]ydian|[Mm]ixolydian|[Aa]eolian|[Ll]ocrian|[Mm]ajor|[Mm]inor|[Dd]ominant|[Hh]armonic|[Mm]elodic|[Aa]ltered|[Dd]iminished|[Aa]ugmented)\d*|\b[A-G]\d*)\s*)b(5|6|9|11|13)(?!\d))")),
+          R"((?:\b\d+(?:st|nd|rd|th)|\b(?:maj|min|m|dim|aug|sus|add|[Ii]onian|[Dd]orian|[Pp]hrygian|[Ll]ydian|[Mm]ixolydian|[Aa]eolian|[Ll]ocrian|[Mm]ajor|[Mm]inor|[Dd]ominant|[Hh]armonic|[Mm]elodic|[Aa]ltered|[Dd]iminished|[Aa]ugmented)\d*|\b[A-G]\d*)\s*#\d)")),
+      // A flat written "b" after a note letter, where a note name stands.
+      QRegularExpression(
+          QStringLiteral(R"((?<![A-Za-z])[A-G]b(?=\d|\s|$|[)\]\-/,;:]|maj|min|m\b|m7|dim|aug|sus|add|7))")),
+      QRegularExpression(QStringLiteral(
+          R"((?:\d|(?:\b\d+(?:st|nd|rd|th)|\b(?:maj|min|m|dim|aug|sus|add|[Ii]onian|[Dd]orian|[Pp]hrygian|[Ll]ydian|[Mm]ixolydian|[Aa]eolian|[Ll]ocrian|[Mm]ajor|[Mm]inor|[Dd]ominant|[Hh]armonic|[Mm]elodic|[Aa]ltered|[Dd]iminished|[Aa]ugmented)\d*|\b[A-G]\d*)\s*)b(5|6|9|11|13)(?!\d))")),
       // Identifiers: a language file's name, a stored enumeration value.
       QRegularExpression(QStringLiteral(R"(\b[A-Z][a-z]+_[A-Z]{2}\b)")),
       QRegularExpression(QStringLiteral(R"(\b\w+\.lan\b)")),
@@ -1154,8 +1182,8 @@ std::vector<tHit> RuleWrittenLikeCode(const tContext& aContext)
     if (part.isEmpty() || seen.contains(e.Text))
       continue;
     seen.insert(e.Text);
-    hits.push_back({QStringLiteral("written-like-code"),
-                    QStringLiteral("%1 (%2)").arg(Quoted(e.Text), Quoted(part)), e.Box});
+    hits.push_back(
+        {QStringLiteral("written-like-code"), QStringLiteral("%1 (%2)").arg(Quoted(e.Text), Quoted(part)), e.Box});
   }
   return hits;
 }
@@ -1200,27 +1228,9 @@ std::vector<tHit> RuleSoft(const tContext& aContext)
 // ---- pointer ----
 namespace {
 
-// The deepest visible widget of the window's own layer (overlays aside) at aPoint.
 QWidget* WidgetAt(const tContext& aContext, QPointF aPoint)
 {
-  QWidget* found = aContext.Window();
-  bool deeper = true;
-  while (deeper) {
-    deeper = false;
-    const QObjectList& children = found->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-      auto* child = qobject_cast<QWidget*>(*it);
-      if (!child || !child->isVisible() || child->isWindow() ||
-          std::find(aContext.Overlays.begin(), aContext.Overlays.end(), child) != aContext.Overlays.end())
-        continue;
-      if (aContext.RectOf(child).contains(aPoint)) {
-        found = child;
-        deeper = true;
-        break;
-      }
-    }
-  }
-  return found;
+  return PageWidgetAt(aContext.Window(), aContext.Overlays, aPoint);
 }
 
 // The text of the window's own layer whose ink lies under aPoint.
@@ -1248,9 +1258,9 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
   const QSizeF logical = QSizeF(image.size()) / ratio;
   const QRectF rect = aContext.RectOf(aArrow);
   // The picture as the label places it.
-  const QRectF placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(), logical.toSize(),
-                                            label->contentsRect())
-                            .translated(rect.topLeft().toPoint());
+  const QRectF placed =
+      QStyle::alignedRect(label->layoutDirection(), label->alignment(), logical.toSize(), label->contentsRect())
+          .translated(rect.topLeft().toPoint());
   std::vector<QPointF> points;
   QPointF sum;
   for (int y = 0; y < image.height(); ++y)
@@ -1264,9 +1274,8 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
   const QPointF centre = sum / double(points.size());
   const auto distance = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
   const auto farthestFrom = [&](QPointF aFrom) {
-    return *std::max_element(points.begin(), points.end(), [&](QPointF a, QPointF b) {
-      return distance(a, aFrom) < distance(b, aFrom);
-    });
+    return *std::max_element(points.begin(), points.end(),
+                             [&](QPointF a, QPointF b) { return distance(a, aFrom) < distance(b, aFrom); });
   };
   const QPointF one = farthestFrom(centre);
   const QPointF other = farthestFrom(one);
@@ -1279,7 +1288,7 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
   return tip;
 }
 
-} // namespace
+}  // namespace
 
 // A first-use hint's arrow ends on the control it names; a help ring sits on a control, not on
 // the seam between two controls and not on the words of a text beside the control.
@@ -1309,9 +1318,9 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     const QRectF goal = aContext.RectOf(target).adjusted(-4, -4, 4, 4);
     if (!goal.contains(*tip)) {
       QWidget* under = WidgetAt(aContext, *tip);
-      hits.push_back({QStringLiteral("pointer"),
-                      QStringLiteral("%1 ends on %2, not on %3").arg(pointer.Hint, WidgetName(under), WidgetName(target)),
-                      at});
+      hits.push_back(
+          {QStringLiteral("pointer"),
+           QStringLiteral("%1 ends on %2, not on %3").arg(pointer.Hint, WidgetName(under), WidgetName(target)), at});
     }
   }
   tInfoLayerFrame* help = tInfoLayerFrame::Instance();
@@ -1346,8 +1355,8 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         // What the control shows that the ring runs through: a piece of its ink partly inside
         // the ring and partly out. The plate the ring sits on (a face, a background larger than
         // the ring all round it) is no such piece.
-        const bool crosses = std::any_of(
-            aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
+        const bool crosses =
+            std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
               if (!IsAncestorOrSelf(control, e.Widget) || aContext.OverlayOf(e.Widget))
                 return false;
               const QRectF r = Visible(e);
@@ -1359,8 +1368,8 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         // should hold (a larger one, a panel, is marked at one of its parts).
         const double ringSize = std::max(rect.width(), double(tInfoLayerFrame::cCircleSize));
         if (whole.width() <= 2.5 * ringSize && whole.height() <= 2.5 * ringSize && crosses) {
-          hits.push_back({QStringLiteral("pointer"),
-                          QStringLiteral("%1 smaller than %2").arg(name, WidgetName(control)), rect});
+          hits.push_back(
+              {QStringLiteral("pointer"), QStringLiteral("%1 smaller than %2").arg(name, WidgetName(control)), rect});
           continue;
         }
       }
@@ -1368,8 +1377,8 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     // On the words of a text beside a control (a label), not on a control.
     if (const tElement* words = TextAt(aContext, centre, 1);
         words && words->Widget && qobject_cast<QLabel*>(words->Widget.data())) {
-      hits.push_back({QStringLiteral("pointer"), QStringLiteral("%1 on the words %2").arg(name, Quoted(words->Text)),
-                      rect});
+      hits.push_back(
+          {QStringLiteral("pointer"), QStringLiteral("%1 on the words %2").arg(name, Quoted(words->Text)), rect});
       continue;
     }
     // A seam: the point lies in a container between its children, with children on two sides.
@@ -1419,13 +1428,13 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         left = right = true;
     }
     if (!inChild && ((left && right) || (above && below)))
-      hits.push_back({QStringLiteral("pointer"),
-                      QStringLiteral("%1 on a seam of %2").arg(name, WidgetName(under)), rect});
+      hits.push_back(
+          {QStringLiteral("pointer"), QStringLiteral("%1 on a seam of %2").arg(name, WidgetName(under)), rect});
   }
   return hits;
 }
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck
 
 namespace kvScreenCheck {
 
@@ -1504,7 +1513,7 @@ std::vector<const tElement*> FilledShapesOf(const tContext& aContext, const QWid
   return shapes;
 }
 
-} // namespace
+}  // namespace
 
 // The parts of a control a user must see to use it, against what lies around them, below 3 : 1:
 // a scroll bar's thumb on its track, a slider's handle, a switch's knob.
@@ -1521,7 +1530,8 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
       return;
     const double ratio = Ratio(part, around);
     if (ratio < 3.0)
-      hits.push_back({QStringLiteral("part-contrast"), PartContrastName(aPart, aWidget, part, around, ratio), aPartRect});
+      hits.push_back(
+          {QStringLiteral("part-contrast"), PartContrastName(aPart, aWidget, part, around, ratio), aPartRect});
   };
   for (QAbstractSlider* slider : aContext.Window()->findChildren<QAbstractSlider*>()) {
     if (!slider->isVisible() || !slider->isEnabled() || slider->window() != aContext.Window() ||
@@ -1544,10 +1554,10 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     if (slider->orientation() == Qt::Horizontal)
       option.state |= QStyle::State_Horizontal;
     const QStyle::ComplexControl control = bar ? QStyle::CC_ScrollBar : QStyle::CC_Slider;
-    const QRect handle = slider->style()->subControlRect(control, &option,
-                                                         bar ? QStyle::SC_ScrollBarSlider : QStyle::SC_SliderHandle, slider);
-    const QRect groove = slider->style()->subControlRect(control, &option,
-                                                         bar ? QStyle::SC_ScrollBarGroove : QStyle::SC_SliderGroove, slider);
+    const QRect handle = slider->style()->subControlRect(
+        control, &option, bar ? QStyle::SC_ScrollBarSlider : QStyle::SC_SliderHandle, slider);
+    const QRect groove = slider->style()->subControlRect(
+        control, &option, bar ? QStyle::SC_ScrollBarGroove : QStyle::SC_SliderGroove, slider);
     if (handle.isEmpty())
       continue;
     const QPointF origin = aContext.RectOf(slider).topLeft();
@@ -1588,8 +1598,7 @@ std::vector<tHit> RuleSwitchLook(const tContext& aContext)
   if (grab.isNull())
     return hits;
   for (tCtrlSwitch* control : aContext.Window()->findChildren<tCtrlSwitch*>()) {
-    if (!control->isVisible() || !control->isEnabled() || !control->IsChecked() ||
-        UnderOtherOverlay(aContext, control))
+    if (!control->isVisible() || !control->isEnabled() || !control->IsChecked() || UnderOtherOverlay(aContext, control))
       continue;
     const std::vector<const tElement*> shapes = FilledShapesOf(aContext, control);
     if (shapes.size() < 2)
@@ -1612,7 +1621,7 @@ std::vector<tHit> RuleSwitchLook(const tContext& aContext)
   return hits;
 }
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck
 
 namespace kvScreenCheck {
 
@@ -1632,7 +1641,7 @@ void ForDescendantElements(const tContext& aContext, const QWidget* aWidget, tVi
       aVisit(e);
 }
 
-} // namespace
+}  // namespace
 
 // ---- margins ----
 // A box (a panel, card or dialog that fills its own background) whose content stands nearer one
@@ -1651,17 +1660,17 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
       boxes.push_back(w);
   for (QWidget* box : boxes) {
     const QRectF rect = aContext.RectOf(box);
-    if (rect.width() < 40 || rect.height() < 24 || rect.width() * rect.height() > window.width() * window.height() / 3 ||
-        IsControl(box) || ScrollAreaAround(box) || qobject_cast<QAbstractScrollArea*>(box) ||
-        UnderOtherOverlay(aContext, box))
+    if (rect.width() < 40 || rect.height() < 24 ||
+        rect.width() * rect.height() > window.width() * window.height() / 3 || IsControl(box) ||
+        ScrollAreaAround(box) || qobject_cast<QAbstractScrollArea*>(box) || UnderOtherOverlay(aContext, box))
       continue;
     // Its own background: a fill or picture over (nearly) all of it.
-    const bool filled = box->isWindow() || std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(),
-                                                        [&](const tElement& e) {
-                                                          return e.Widget == box && e.Kind != tElementKind::Text &&
-                                                                 (e.Filled || e.Kind == tElementKind::Picture) &&
-                                                                 e.Rect.adjusted(-2, -2, 2, 2).contains(rect.adjusted(2, 2, -2, -2));
-                                                        });
+    const bool filled =
+        box->isWindow() ||
+        std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
+          return e.Widget == box && e.Kind != tElementKind::Text && (e.Filled || e.Kind == tElementKind::Picture) &&
+                 e.Rect.adjusted(-2, -2, 2, 2).contains(rect.adjusted(2, 2, -2, -2));
+        });
     if (!filled)
       continue;
     // The content: across, the controls and labels laid in the box (a label's words are ragged
@@ -1684,8 +1693,9 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
     margins.Right = rect.right() - across.right();
     margins.Top = along.top() - rect.top();
     margins.Bottom = rect.bottom() - along.bottom();
-    margins.Across = across.width() >= rect.width() / 2;
-    margins.Along = along.height() >= rect.height() * 0.4;
+    // A band across the whole window (a toolbar) is no box that way: the window's edges set it.
+    margins.Across = across.width() >= rect.width() / 2 && rect.width() < 0.9 * window.width();
+    margins.Along = along.height() >= rect.height() * 0.4 && rect.height() < 0.9 * window.height();
     found.push_back(margins);
   }
   return found;
@@ -1694,9 +1704,11 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
 std::vector<tHit> RuleMargins(const tContext& aContext)
 {
   std::vector<tHit> hits;
+  // Content laid against an edge (a tab strip on a band's foot, a page running on) is attached
+  // there on purpose: only margins both sides keep are compared.
   const auto uneven = [](double aOne, double aOther) {
     const double most = std::max(aOne, aOther);
-    return aOne >= 0 && aOther >= 0 && most <= 64 && most - std::min(aOne, aOther) > std::max(6.0, most / 2);
+    return aOne >= 2 && aOther >= 2 && most <= 64 && most - std::min(aOne, aOther) > std::max(6.0, most / 2);
   };
   for (const tBoxMargins& box : BoxMargins(aContext)) {
     if (box.Across && uneven(box.Left, box.Right))
@@ -1734,9 +1746,9 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
   const double body = sizes[sizes.size() / 2];
   const auto isHeading = [&](const tElement& e) {
     return e.Kind == tElementKind::Text && !IsSymbolFont(e.Font) && e.Widget && !IsControl(e.Widget) &&
-           !IsEditable(e.Widget) &&
-           !ViewOfViewport(e.Widget) && !qobject_cast<QHeaderView*>(e.Widget->parentWidget()) &&
-           (e.Font.bold() || e.Size >= 1.25 * body) && !Visible(e).isEmpty();
+           !IsEditable(e.Widget) && !ViewOfViewport(e.Widget) &&
+           !qobject_cast<QHeaderView*>(e.Widget->parentWidget()) && (e.Font.bold() || e.Size >= 1.25 * body) &&
+           !Visible(e).isEmpty();
   };
   for (const tElement& h : elements) {
     if (!isHeading(h))
@@ -1746,6 +1758,10 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
                                    ? h.Widget->parentWidget()
                                    : h.Widget.data();
     const QRectF bounds = BoundsOf(aContext, container);
+    // A large text that is not bold heads its container only from its top: lower down it is a
+    // message or a hint standing on its own.
+    if (!h.Font.bold() && h.Box.top() - bounds.top() > 3 * h.Box.height())
+      continue;
     double end = bounds.bottom();
     for (const tElement& next : elements)
       if (&next != &h && isHeading(next) && next.Box.top() >= h.Box.bottom() - 1 && next.Font.bold() == h.Font.bold() &&
@@ -1762,8 +1778,8 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
       return !r.isEmpty() && Meet(r, under, 0.5) && !r.contains(h.Box);
     });
     if (!something)
-      hits.push_back({QStringLiteral("empty-heading"), QStringLiteral("%1 has nothing under it").arg(ElementName(h)),
-                      h.Box});
+      hits.push_back(
+          {QStringLiteral("empty-heading"), QStringLiteral("%1 has nothing under it").arg(ElementName(h)), h.Box});
   }
   return hits;
 }
@@ -1808,6 +1824,8 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
 // as wide as each other and stacked, or the rows of a list view.
 std::vector<tHit> RuleRowAlign(const tContext& aContext)
 {
+  // Starts within this of each other are one column (a glyph's side bearing, a digit's width).
+  constexpr double cRowSlack = 4;
   std::vector<tHit> hits;
   const auto& elements = aContext.Recording.Elements;
   // The left of the first text of each row, from the row's left.
@@ -1819,7 +1837,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     size_t most = 0;
     for (const auto& [rect, start] : aRows) {
       const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [start = start](const auto& aRow) {
-        return std::abs(aRow.second - start) <= 2;
+        return std::abs(aRow.second - start) <= cRowSlack;
       }));
       if (same > most) {
         most = same;
@@ -1829,7 +1847,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     if (most * 2 <= aRows.size())
       return;
     for (const auto& [rect, start] : aRows)
-      if (std::abs(start - common) > 2)
+      if (std::abs(start - common) > cRowSlack)
         hits.push_back({QStringLiteral("row-align"),
                         QStringLiteral("a row of %1 starts its text at %2 px, the others at %3 px")
                             .arg(aList)
@@ -1837,15 +1855,18 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
                             .arg(std::lround(common)),
                         rect});
   };
+  // Each widget's first text (the leftmost) and its font: rows whose first texts differ in size
+  // or weight are rows of different ranks (a module above its lessons), indented on purpose.
   QHash<const QWidget*, double> firstText;
+  QHash<const QWidget*, QString> firstFont;
   for (const tElement& e : elements)
     if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !Visible(e).isEmpty())
       for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
         auto found = firstText.find(w);
-        if (found == firstText.end())
+        if (found == firstText.end() || e.Box.left() < *found) {
           firstText.insert(w, e.Box.left());
-        else
-          *found = std::min(*found, e.Box.left());
+          firstFont.insert(w, QStringLiteral("%1 %2").arg(std::lround(e.Size)).arg(e.Font.bold()));
+        }
       }
   std::vector<QWidget*> parents{aContext.Window()};
   for (QWidget* w : aContext.Window()->findChildren<QWidget*>())
@@ -1854,12 +1875,13 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
   for (QWidget* parent : parents) {
     QHash<QString, std::vector<QWidget*>> groups;
     for (QObject* child : parent->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow() && firstText.contains(w) &&
-                                                   !IsControl(w))
-        groups[QStringLiteral("%1 %2 %3")
+      if (auto* w = qobject_cast<QWidget*>(child);
+          w && w->isVisible() && !w->isWindow() && firstText.contains(w) && !IsControl(w))
+        groups[QStringLiteral("%1 %2 %3 %4")
                    .arg(QString::fromLatin1(w->metaObject()->className()))
                    .arg(w->width())
-                   .arg(w->height())]
+                   .arg(w->height())
+                   .arg(firstFont.value(w))]
             .push_back(w);
     for (const auto& rows : std::as_const(groups)) {
       std::vector<std::pair<QRectF, double>> starts;
@@ -1891,9 +1913,9 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
       }
     std::vector<std::pair<QRectF, double>> starts;
     for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-      starts.emplace_back(QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex())))
-                              .translated(viewport.topLeft()),
-                          it.value());
+      starts.emplace_back(
+          QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex()))).translated(viewport.topLeft()),
+          it.value());
     report(WidgetName(view), starts);
   }
   return hits;
@@ -1921,4 +1943,4 @@ const std::vector<tNamedRule>& Rules()
   return rules;
 }
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

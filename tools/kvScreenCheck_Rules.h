@@ -51,6 +51,11 @@ std::vector<QWidget*> FindOverlays(QWidget* aWindow);
 // The hints of the program and the controls they point at.
 std::vector<tPointerTarget> DefaultPointers();
 
+// The deepest visible widget of aWindow's page (the overlays aside) at aPoint of the window.
+QWidget* PageWidgetAt(QWidget* aWindow, const std::vector<QWidget*>& aOverlays, QPointF aPoint);
+// A colour's relative luminance and the contrast ratio of two colours (1 to 21).
+double RelativeLuminance(QColor aColor);
+double ContrastRatio(QColor aFirst, QColor aSecond);
 
 // A text as findings name it: in quotes, simplified, shortened past 70 characters.
 QString Quoted(const QString& aText);
@@ -96,4 +101,4 @@ const std::vector<tNamedRule>& Rules();
 // What a text written like code holds ("#" as a sharp, "%d", ...); empty when nothing.
 QString CodeLikePart(const QString& aText);
 
-} // namespace kvScreenCheck
+}  // namespace kvScreenCheck

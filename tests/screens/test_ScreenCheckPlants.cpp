@@ -140,8 +140,8 @@ TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)
   for (const char* name : {"a caption elided with room", "a label cut inside a scroll area", "a text at 1.3 : 1",
                            "a scroll-bar thumb at 1.2 : 1", "\"C#\" in a label", "\"%d\" in a label",
                            "a list row whose text starts aside"})
-    EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
-                                                           << qPrintable(planted.join(QStringLiteral(", ")));
+    EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
+        << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
 TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
@@ -149,21 +149,22 @@ TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
   tPreferencesFrame* frame = Show(int(HomeScreen));
   ASSERT_NE(frame, nullptr);
   // Topics on the screen's two lists, as a screen with help carries them.
-  tHelpTopics::Add(frame->ListBox_MasterList, QStringLiteral("The groups of settings"), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(frame->ListBox_MasterList, QStringLiteral("The groups of settings"), 0, 0,
+                   tReferencePoint::rpsCenter);
   tHelpTopics::Add(frame->Label_DetailTitle, QStringLiteral("The group shown"), 0, 0, tReferencePoint::rpsCenter);
   // The help covers what the host shows: the screen's part that is the host's child.
   QWidget* root = frame->ListBox_MasterList;
   while (root->parentWidget() && root->parentWidget() != fHost.get())
     root = root->parentWidget();
-  tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
-                              fHost.get());
+  tInfoLayerFrame::CreateShow(
+      root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, fHost.get());
   QCoreApplication::processEvents();
   ASSERT_TRUE(tInfoLayerFrame::Instance()->IsVisible());
   ASSERT_EQ(tInfoLayerFrame::Instance()->HelpTopicList().Count(), 2);
   const QStringList planted = PlantEach(QStringLiteral("preferences-help"));
   for (const char* name : {"a help callout over a control it does not explain", "a help ring off its control"})
-    EXPECT_TRUE(planted.contains(QString::fromUtf8(name))) << name << " found no place; planted: "
-                                                           << qPrintable(planted.join(QStringLiteral(", ")));
+    EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
+        << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
 // The preferences hold no switch: one of the kit's switches, as the report panel and the exercise
@@ -182,4 +183,4 @@ TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
       << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
-} // namespace
+}  // namespace

@@ -72,6 +72,38 @@ QString Lines(const std::vector<tScreenFinding>& aFindings)
   return lines.join(u'\n');
 }
 
+// A case of a rule's table: what it shows, how its window is built, whether the rule must find it.
+struct tBuiltCase
+{
+  const char* What;
+  std::function<void(QWidget*)> Build;
+  bool Fault;
+};
+
+// Builds each case in a window of aSize and asks whether aRule finds something there.
+void ExpectCases(const QString& aRule, const std::vector<tBuiltCase>& aCases, QSize aSize = QSize(400, 200))
+{
+  for (const tBuiltCase& c : aCases) {
+    tCheckWindow w(aSize);
+    c.Build(w.Window.get());
+    w.Show();
+    const auto found = FindingsOf(aRule);
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// The findings of aRule with the help overlay shown over aRoot in aWindow (hidden again after).
+std::vector<tScreenFinding> FindingsWithHelp(const QString& aRule, QWidget* aRoot, QWidget* aWindow)
+{
+  tInfoLayerFrame::CreateShow(
+      aRoot, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, aWindow);
+  QCoreApplication::processEvents();
+  auto found = FindingsOf(aRule);
+  tInfoLayerFrame::Instance()->HideInfoLayer();
+  FreeInfoLayer();
+  return found;
+}
+
 QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QString& aName = QString())
 {
   auto* label = new QLabel(aText, aParent);
@@ -86,8 +118,7 @@ class tElidingPainter : public QWidget
 public:
   tElidingPainter(QWidget* aParent, QString aText, double aRoom, double aNextAt = 0)
       : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom), fNextAt(aNextAt)
-  {
-  }
+  {}
 
 protected:
   void paintEvent(QPaintEvent*) override
@@ -113,8 +144,7 @@ class tChevronCaption : public QWidget
 public:
   tChevronCaption(QWidget* aParent, QString aText, double aRoom, double aChevronAt)
       : QWidget(aParent), fText(std::move(aText)), fRoom(aRoom), fChevronAt(aChevronAt)
-  {
-  }
+  {}
 
 protected:
   void paintEvent(QPaintEvent*) override
@@ -144,8 +174,7 @@ class tPicturePainter : public QWidget
 public:
   tPicturePainter(QWidget* aParent, QPixmap aPicture, QRect aTarget)
       : QWidget(aParent), fPicture(std::move(aPicture)), fTarget(aTarget)
-  {
-  }
+  {}
 
 protected:
   void paintEvent(QPaintEvent*) override
@@ -196,10 +225,8 @@ QPixmap Picture(tPictureKind aKind, QSize aSize)
 class tScaledTextPainter : public QWidget
 {
 public:
-  tScaledTextPainter(QWidget* aParent, int aPixels, double aScale)
-      : QWidget(aParent), fPixels(aPixels), fScale(aScale)
-  {
-  }
+  tScaledTextPainter(QWidget* aParent, int aPixels, double aScale) : QWidget(aParent), fPixels(aPixels), fScale(aScale)
+  {}
 
 protected:
   void paintEvent(QPaintEvent*) override
@@ -370,8 +397,9 @@ TEST(ScreenCheckRules, ElidedWithRoomFindsATableColumnShortenedWhileAnotherIsHal
     table->setWordWrap(false);
     table->setHorizontalHeaderLabels({QStringLiteral("Lesson"), QStringLiteral("Course")});
     table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Chord Identification in root position")));
-    table->setItem(0, 1, new QTableWidgetItem(fault ? QStringLiteral("Ear")
-                                                    : QStringLiteral("Ear training for the advanced student")));
+    table->setItem(
+        0, 1,
+        new QTableWidgetItem(fault ? QStringLiteral("Ear") : QStringLiteral("Ear training for the advanced student")));
     table->horizontalHeader()->resizeSection(0, 150);
     table->horizontalHeader()->setStretchLastSection(true);
     w.Show();
@@ -384,113 +412,91 @@ TEST(ScreenCheckRules, ElidedWithRoomFindsATableColumnShortenedWhileAnotherIsHal
 
 TEST(ScreenCheckRules, OverlapFindsTextsThatMeetAndMarksThatTouchThem)
 {
-  struct tCase
-  {
-    const char* What;
-    std::function<void(QWidget*)> Build;
-    bool Fault;
-  };
-  const tCase cases[] = {
-      {"two labels over each other",
-       [](QWidget* aWindow) {
-         Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
-         Label(aWindow, QStringLiteral("Count-in"), QRect(60, 24, 100, 20));
-       },
-       true},
-      {"two labels side by side",
-       [](QWidget* aWindow) {
-         Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
-         Label(aWindow, QStringLiteral("Count-in"), QRect(140, 20, 100, 20));
-       },
-       false},
-      {"a band mark that touches its caption",
-       [](QWidget* aWindow) {
-         auto* mark = new QFrame(aWindow);
-         mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
-         mark->setGeometry(24, 29, 8, 1);
-         Label(aWindow, QStringLiteral("Ideal volume"), QRect(33, 20, 116, 20));
-       },
-       true},
-      {"a band mark clear of its caption",
-       [](QWidget* aWindow) {
-         auto* mark = new QFrame(aWindow);
-         mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
-         mark->setGeometry(14, 29, 8, 1);
-         Label(aWindow, QStringLiteral("Ideal volume"), QRect(34, 20, 116, 20));
-       },
-       false},
-      {"a hint over the screen's texts, its own parts apart",
-       [](QWidget* aWindow) {
-         Label(aWindow, QStringLiteral("Chord Identification"), QRect(20, 20, 200, 20));
-         auto* hint = new QWidget(aWindow);
-         hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
-         hint->setGeometry(10, 10, 300, 60);
-         Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
-       },
-       false},
-      {"two parts of a hint over each other",
-       [](QWidget* aWindow) {
-         auto* hint = new QWidget(aWindow);
-         hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
-         hint->setGeometry(10, 10, 300, 60);
-         Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
-         Label(hint, QStringLiteral("Change the options"), QRect(40, 16, 150, 20));
-       },
-       true},
-  };
-  for (const tCase& c : cases) {
-    tCheckWindow w;
-    c.Build(w.Window.get());
-    w.Show();
-    const auto found = FindingsOf(QStringLiteral("overlap"));
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
-  }
+  ExpectCases(QStringLiteral("overlap"),
+              {
+                  {"two labels over each other",
+                   [](QWidget* aWindow) {
+                     Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
+                     Label(aWindow, QStringLiteral("Count-in"), QRect(60, 24, 100, 20));
+                   },
+                   true},
+                  {"two labels side by side",
+                   [](QWidget* aWindow) {
+                     Label(aWindow, QStringLiteral("Metronome"), QRect(20, 20, 100, 20));
+                     Label(aWindow, QStringLiteral("Count-in"), QRect(140, 20, 100, 20));
+                   },
+                   false},
+                  {"a band mark that touches its caption",
+                   [](QWidget* aWindow) {
+                     auto* mark = new QFrame(aWindow);
+                     mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+                     mark->setGeometry(24, 29, 8, 1);
+                     Label(aWindow, QStringLiteral("Ideal volume"), QRect(33, 20, 116, 20));
+                   },
+                   true},
+                  {"a band mark clear of its caption",
+                   [](QWidget* aWindow) {
+                     auto* mark = new QFrame(aWindow);
+                     mark->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+                     mark->setGeometry(14, 29, 8, 1);
+                     Label(aWindow, QStringLiteral("Ideal volume"), QRect(34, 20, 116, 20));
+                   },
+                   false},
+                  {"a hint over the screen's texts, its own parts apart",
+                   [](QWidget* aWindow) {
+                     Label(aWindow, QStringLiteral("Chord Identification"), QRect(20, 20, 200, 20));
+                     auto* hint = new QWidget(aWindow);
+                     hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
+                     hint->setGeometry(10, 10, 300, 60);
+                     Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
+                   },
+                   false},
+                  {"two parts of a hint over each other",
+                   [](QWidget* aWindow) {
+                     auto* hint = new QWidget(aWindow);
+                     hint->setObjectName(QStringLiteral("Layout_InstructionsHere"));
+                     hint->setGeometry(10, 10, 300, 60);
+                     Label(hint, QStringLiteral("Start here"), QRect(20, 12, 100, 20));
+                     Label(hint, QStringLiteral("Change the options"), QRect(40, 16, 150, 20));
+                   },
+                   true},
+              });
 }
 
 // ---- outside ----
 
 TEST(ScreenCheckRules, OutsideFindsAControlBeyondTheWindowAndAPageThatScrollsSideways)
 {
-  struct tCase
-  {
-    const char* What;
-    std::function<void(QWidget*)> Build;
-    bool Fault;
-  };
-  const tCase cases[] = {
-      {"a button past the right edge",
-       [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(350, 20, 100, 30); },
-       true},
-      {"a button inside", [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(250, 20, 100, 30); },
-       false},
-      {"a page wider than its window",
-       [](QWidget* aWindow) {
-         auto* area = new QScrollArea(aWindow);
-         area->setGeometry(0, 0, 400, 200);
-         auto* page = new QWidget;
-         page->setMinimumSize(700, 100);
-         Label(page, QStringLiteral("Results"), QRect(10, 10, 600, 20));
-         area->setWidget(page);
-       },
-       true},
-      {"a page that fits",
-       [](QWidget* aWindow) {
-         auto* area = new QScrollArea(aWindow);
-         area->setGeometry(0, 0, 400, 200);
-         area->setWidgetResizable(true);
-         auto* page = new QWidget;
-         Label(page, QStringLiteral("Results"), QRect(10, 10, 300, 20));
-         area->setWidget(page);
-       },
-       false},
-  };
-  for (const tCase& c : cases) {
-    tCheckWindow w;
-    c.Build(w.Window.get());
-    w.Show();
-    const auto found = FindingsOf(QStringLiteral("outside"));
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
-  }
+  ExpectCases(
+      QStringLiteral("outside"),
+      {
+          {"a button past the right edge",
+           [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(350, 20, 100, 30); },
+           true},
+          {"a button inside",
+           [](QWidget* aWindow) { (new QPushButton(QStringLiteral("Minor"), aWindow))->setGeometry(250, 20, 100, 30); },
+           false},
+          {"a page wider than its window",
+           [](QWidget* aWindow) {
+             auto* area = new QScrollArea(aWindow);
+             area->setGeometry(0, 0, 400, 200);
+             auto* page = new QWidget;
+             page->setMinimumSize(700, 100);
+             Label(page, QStringLiteral("Results"), QRect(10, 10, 600, 20));
+             area->setWidget(page);
+           },
+           true},
+          {"a page that fits",
+           [](QWidget* aWindow) {
+             auto* area = new QScrollArea(aWindow);
+             area->setGeometry(0, 0, 400, 200);
+             area->setWidgetResizable(true);
+             auto* page = new QWidget;
+             Label(page, QStringLiteral("Results"), QRect(10, 10, 300, 20));
+             area->setWidget(page);
+           },
+           false},
+      });
 }
 
 // ---- contrast ----
@@ -511,10 +517,16 @@ TEST(ScreenCheckRules, ContrastFindsPaleTextsExceptLargeOnesAndThoseOfDisabledCo
       {"mid grey on black, small", "color: #6A6A6A; background: #000000; font-size: 13px;", true, true},
       {"mid grey on black, 24 px", "color: #6A6A6A; background: #000000; font-size: 24px;", true, false},
       {"grey on dark grey, disabled", "color: #777777; background: #555555; font-size: 13px;", false, false},
+      // Nearly or quite the colour of what lies behind it, and large faint texts: none is
+      // decoration.
+      {"dark grey on almost the same grey", "color: #343434; background: #303030; font-size: 13px;", true, true},
+      {"the same grey as its background", "color: #303030; background: #303030; font-size: 13px;", true, true},
+      {"a 72 px title at 1.5 : 1", "color: #5A5A5A; background: #303030; font-size: 72px;", true, true},
+      {"a 72 px title at 5 : 1", "color: #B0B0B0; background: #303030; font-size: 72px;", true, false},
   };
   for (const tCase& c : cases) {
-    tCheckWindow w;
-    QLabel* label = Label(w.Window.get(), QStringLiteral("Ideal volume"), QRect(20, 20, 200, 40));
+    tCheckWindow w(QSize(600, 200));
+    QLabel* label = Label(w.Window.get(), QStringLiteral("Ideal volume"), QRect(20, 20, 500, 120));
     label->setStyleSheet(QString::fromLatin1(c.Style));
     label->setEnabled(c.Enabled);
     w.Show();
@@ -584,16 +596,30 @@ TEST(ScreenCheckRules, TinyFindsATextDrawnSmallerThanNinePixels)
 TEST(ScreenCheckRules, WrittenLikeCodeFindsPlaceholdersMarkupAndSharpsAndFlatsInLetters)
 {
   const char* faults[] = {
-      "Dominant 7th #5", "Locrian #6", "[D3-C#5]", "C# major", "Bb", "Eb clarinet", "Transpose for Bb trumpet",
-      "%d points", "Correct: %s", "{b}3", "Tom &amp; Jerry", "<b>Start</b>", "English_US", "English_US.lan",
-      "Dominant 7th b9", "excChordId",
+      "Dominant 7th #5",
+      "Locrian #6",
+      "[D3-C#5]",
+      "C# major",
+      "Bb",
+      "Eb clarinet",
+      "Transpose for Bb trumpet",
+      "%d points",
+      "Correct: %s",
+      "{b}3",
+      "Tom &amp; Jerry",
+      "<b>Start</b>",
+      "English_US",
+      "English_US.lan",
+      "Dominant 7th b9",
+      "excChordId",
   };
   for (const char* text : faults)
     EXPECT_FALSE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty()) << text;
   const char* sound[] = {
-      "Lab", "Verb", "Abbey Road", "Ebb and flow", "Bob", "C\u266F5", "B\u266D major", "Dominant 7th \u266F5",
-      "50 %", "Lesson 3", "Rock & Roll", "English (United States)", "Web", "Grab", "Bar 2 of 4",
-      "Lesson #3 of the course is next",
+      "Lab",  "Verb",     "Abbey Road",    "Ebb and flow",
+      "Bob",  "C\u266F5", "B\u266D major", "Dominant 7th \u266F5",
+      "50 %", "Lesson 3", "Rock & Roll",   "English (United States)",
+      "Web",  "Grab",     "Bar 2 of 4",    "Lesson #3 of the course is next",
   };
   for (const char* text : sound)
     EXPECT_TRUE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty())
@@ -703,14 +729,9 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
     strip->setGeometry(20, 40, 340, 100);
     tHelpTopics::Add(strip, QStringLiteral("The bars of the rhythm"), offsetX - 85, 0, tReferencePoint::rpsCenter);
     w.Show();
-    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
-                                w.Window.get());
-    QCoreApplication::processEvents();
-    const auto found = FindingsOf(QStringLiteral("pointer"));
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
     EXPECT_EQ(found.size(), offsetX == 85 ? 1u : 0u) << "painted cards, ring at " << offsetX << "\n"
-                                                    << qPrintable(Lines(found));
-    tInfoLayerFrame::Instance()->HideInfoLayer();
-    FreeInfoLayer();
+                                                     << qPrintable(Lines(found));
   }
   for (const tCase& c : cases) {
     tCheckWindow w(QSize(400, 300));
@@ -729,13 +750,8 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
       tHelpTopics::Add(first, QStringLiteral("Opens the exercise"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     (void)of;
     w.Show();
-    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
-                                w.Window.get());
-    QCoreApplication::processEvents();
-    const auto found = FindingsOf(QStringLiteral("pointer"));
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
-    tInfoLayerFrame::Instance()->HideInfoLayer();
-    FreeInfoLayer();
   }
 }
 
@@ -746,61 +762,51 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
 // off excuses nothing; a large picture cut by its parent is cut too.
 TEST(ScreenCheckRules, CutJudgesACutInsideAScrollAreaByItsViewport)
 {
-  struct tCase
-  {
-    const char* What;
-    std::function<void(QWidget*)> Build;
-    bool Fault;
-  };
-  const tCase cases[] = {
-      {"a label cut by its row in a page that scrolls",
-       [](QWidget* aWindow) {
-         auto* area = new QScrollArea(aWindow);
-         area->setGeometry(10, 10, 300, 150);
-         auto* page = new QWidget;
-         page->setFixedSize(280, 600);
-         auto* row = new QWidget(page);
-         row->setGeometry(0, 20, 280, 10);
-         Label(row, QStringLiteral("Extra questions for mistakes"), QRect(4, -5, 250, 20));
-         area->setWidget(page);
-       },
-       true},
-      {"a label half scrolled out of the viewport",
-       [](QWidget* aWindow) {
-         auto* area = new QScrollArea(aWindow);
-         area->setGeometry(10, 10, 300, 150);
-         auto* page = new QWidget;
-         page->setFixedSize(280, 600);
-         Label(page, QStringLiteral("Extra questions for mistakes"), QRect(4, 138, 250, 20));
-         area->setWidget(page);
-       },
-       false},
-      {"a label cut by its card, a list's scroll bar elsewhere",
-       [](QWidget* aWindow) {
-         auto* card = new QWidget(aWindow);
-         card->setGeometry(10, 10, 200, 12);
-         Label(card, QStringLiteral("Extra questions for mistakes"), QRect(4, -4, 190, 20));
-         auto* bar = new QScrollBar(Qt::Vertical, aWindow);
-         bar->setRange(0, 100);
-         bar->setGeometry(370, 100, 16, 90);
-       },
-       true},
-      {"a large picture cut by its parent",
-       [](QWidget* aWindow) {
-         auto* card = new QWidget(aWindow);
-         card->setGeometry(10, 10, 150, 150);
-         auto* painter = new tPicturePainter(card, Picture(tPictureKind::Lines, QSize(200, 120)), QRect(0, 0, 200, 120));
-         painter->setGeometry(0, 0, 220, 130);
-       },
-       true},
-  };
-  for (const tCase& c : cases) {
-    tCheckWindow w(QSize(800, 400));
-    c.Build(w.Window.get());
-    w.Show();
-    const auto found = FindingsOf(QStringLiteral("cut"));
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
-  }
+  ExpectCases(QStringLiteral("cut"),
+              {
+                  {"a label cut by its row in a page that scrolls",
+                   [](QWidget* aWindow) {
+                     auto* area = new QScrollArea(aWindow);
+                     area->setGeometry(10, 10, 300, 150);
+                     auto* page = new QWidget;
+                     page->setFixedSize(280, 600);
+                     auto* row = new QWidget(page);
+                     row->setGeometry(0, 20, 280, 10);
+                     Label(row, QStringLiteral("Extra questions for mistakes"), QRect(4, -5, 250, 20));
+                     area->setWidget(page);
+                   },
+                   true},
+                  {"a label half scrolled out of the viewport",
+                   [](QWidget* aWindow) {
+                     auto* area = new QScrollArea(aWindow);
+                     area->setGeometry(10, 10, 300, 150);
+                     auto* page = new QWidget;
+                     page->setFixedSize(280, 600);
+                     Label(page, QStringLiteral("Extra questions for mistakes"), QRect(4, 138, 250, 20));
+                     area->setWidget(page);
+                   },
+                   false},
+                  {"a label cut by its card, a list's scroll bar elsewhere",
+                   [](QWidget* aWindow) {
+                     auto* card = new QWidget(aWindow);
+                     card->setGeometry(10, 10, 200, 12);
+                     Label(card, QStringLiteral("Extra questions for mistakes"), QRect(4, -4, 190, 20));
+                     auto* bar = new QScrollBar(Qt::Vertical, aWindow);
+                     bar->setRange(0, 100);
+                     bar->setGeometry(370, 100, 16, 90);
+                   },
+                   true},
+                  {"a large picture cut by its parent",
+                   [](QWidget* aWindow) {
+                     auto* card = new QWidget(aWindow);
+                     card->setGeometry(10, 10, 150, 150);
+                     auto* painter = new tPicturePainter(card, Picture(tPictureKind::Lines, QSize(200, 120)),
+                                                         QRect(0, 0, 200, 120));
+                     painter->setGeometry(0, 0, 220, 130);
+                   },
+                   true},
+              },
+              QSize(800, 400));
 }
 
 // ---- elided with room, wherever it happens ----
@@ -828,40 +834,31 @@ private:
 
 TEST(ScreenCheckRules, ElidedWithRoomSeesTabBarsAndCaptionsThatElideByThemselves)
 {
-  struct tCase
-  {
-    const char* What;
-    std::function<void(QWidget*)> Build;
-    bool Fault;
-  };
-  const tCase cases[] = {
-      {"a painted title shortened to 80 px, 300 px free",
-       [](QWidget* aWindow) { (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40); },
-       true},
-      {"the title shortened with a button right after it",
-       [](QWidget* aWindow) {
-         (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40);
-         (new QPushButton(QStringLiteral("?"), aWindow))->setGeometry(96, 5, 30, 30);
-       },
-       false},
-      {"a tab bar that shortens its tabs, the row free after it",
-       [](QWidget* aWindow) {
-         auto* tabs = new QTabBar(aWindow);
-         tabs->setElideMode(Qt::ElideRight);
-         tabs->setUsesScrollButtons(false);
-         tabs->addTab(QStringLiteral("Chord definitions"));
-         tabs->addTab(QStringLiteral("Scale definitions"));
-         tabs->setGeometry(0, 0, 150, 30);
-       },
-       true},
-  };
-  for (const tCase& c : cases) {
-    tCheckWindow w;
-    c.Build(w.Window.get());
-    w.Show();
-    const auto found = FindingsOf(QStringLiteral("elided-with-room"));
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
-  }
+  ExpectCases(
+      QStringLiteral("elided-with-room"),
+      {
+          {"a painted title shortened to 80 px, 300 px free",
+           [](QWidget* aWindow) {
+             (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40);
+           },
+           true},
+          {"the title shortened with a button right after it",
+           [](QWidget* aWindow) {
+             (new tTitlePainter(aWindow, QStringLiteral("Chord Identification"), 80))->setGeometry(0, 0, 100, 40);
+             (new QPushButton(QStringLiteral("?"), aWindow))->setGeometry(96, 5, 30, 30);
+           },
+           false},
+          {"a tab bar that shortens its tabs, the row free after it",
+           [](QWidget* aWindow) {
+             auto* tabs = new QTabBar(aWindow);
+             tabs->setElideMode(Qt::ElideRight);
+             tabs->setUsesScrollButtons(false);
+             tabs->addTab(QStringLiteral("Chord definitions"));
+             tabs->addTab(QStringLiteral("Scale definitions"));
+             tabs->setGeometry(0, 0, 150, 30);
+           },
+           true},
+      });
 }
 
 // ---- overlap, sharpened ----
@@ -909,8 +906,8 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     more->setGeometry(fault ? 200 : 450, fault ? 100 : 330, 80, 40);
     tHelpTopics::Add(settings, QStringLiteral("Opens the settings"), 0, 0, tReferencePoint::rpsCenter);
     w.Show();
-    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
-                                w.Window.get());
+    tInfoLayerFrame::CreateShow(
+        root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, w.Window.get());
     QCoreApplication::processEvents();
     tInfoLayerFrame* help = tInfoLayerFrame::Instance();
     QWidget* ring = nullptr;
@@ -928,32 +925,6 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     EXPECT_EQ(over, fault) << qPrintable(Lines(found));
     help->HideInfoLayer();
     FreeInfoLayer();
-  }
-}
-
-// ---- contrast, sharpened ----
-
-TEST(ScreenCheckRules, ContrastFindsTextsNearlyTheColourOfTheirBackgroundAtAnySize)
-{
-  struct tCase
-  {
-    const char* What;
-    const char* Style;
-    bool Fault;
-  };
-  const tCase cases[] = {
-      {"dark grey on almost the same grey", "color: #343434; background: #303030; font-size: 13px;", true},
-      {"the same grey as its background", "color: #303030; background: #303030; font-size: 13px;", true},
-      {"a 72 px title at 1.5 : 1", "color: #5A5A5A; background: #303030; font-size: 72px;", true},
-      {"a 72 px title at 5 : 1", "color: #B0B0B0; background: #303030; font-size: 72px;", false},
-  };
-  for (const tCase& c : cases) {
-    tCheckWindow w(QSize(600, 200));
-    QLabel* label = Label(w.Window.get(), QStringLiteral("Ideal"), QRect(20, 20, 400, 120));
-    label->setStyleSheet(QString::fromLatin1(c.Style));
-    w.Show();
-    const auto found = FindingsOf(QStringLiteral("contrast"));
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
 
@@ -996,7 +967,8 @@ TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
     control->setFocusPolicy(Qt::NoFocus);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("part-contrast"));
-    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "knob on its track, fault: " << fault << "\n" << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "knob on its track, fault: " << fault << "\n"
+                                             << qPrintable(Lines(found));
   }
 }
 
@@ -1025,13 +997,8 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     button->setGeometry(QRect(QPoint(100, 100), c.Button));
     tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     w.Show();
-    tInfoLayerFrame::CreateShow(root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {},
-                                w.Window.get());
-    QCoreApplication::processEvents();
-    const auto found = FindingsOf(QStringLiteral("pointer"));
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
-    tInfoLayerFrame::Instance()->HideInfoLayer();
-    FreeInfoLayer();
   }
 }
 
@@ -1049,7 +1016,8 @@ TEST(ScreenCheckRules, MarginsFindsABoxWhoseContentStandsNearerOneEdge)
   // A box of 300 x 120.
   const tCase cases[] = {
       {"even: 16 px around", QRect(16, 16, 268, 20), QRect(184, 74, 100, 30), false},
-      {"buttons 4 px from the bottom, the text 20 px from the top", QRect(16, 20, 268, 20), QRect(184, 86, 100, 30), true},
+      {"buttons 4 px from the bottom, the text 20 px from the top", QRect(16, 20, 268, 20), QRect(184, 86, 100, 30),
+       true},
       {"the content 8 px from the left, 40 px from the right", QRect(8, 16, 252, 20), QRect(160, 74, 100, 30), true},
   };
   for (const tCase& c : cases) {
@@ -1076,7 +1044,8 @@ TEST(ScreenCheckRules, MarginsFindsABoxWhoseContentStandsNearerOneEdge)
     bar->setGeometry(fault ? 12 : 21, 12, 258, 16);
     w.Show();
     const auto found = FindingsOf(QStringLiteral("margins"));
-    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "a bar in its box, fault: " << fault << "\n" << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "a bar in its box, fault: " << fault << "\n"
+                                             << qPrintable(Lines(found));
   }
 }
 
@@ -1205,9 +1174,10 @@ TEST(ScreenCheckRules, TwoListsAreReadTogetherAndAStarStandsForChangingNumbers)
   QTemporaryDir dir;
   const QString allowed = dir.filePath(QStringLiteral("allow.txt"));
   const QString open = dir.filePath(QStringLiteral("open.txt"));
-  for (const auto& [path, text] : {std::pair{allowed, QByteArray("")},
-                                   std::pair{open, QByteArray("test\twritten-like-code\t[CheckWindow] \"C# major, score *%\" "
-                                                              "(\"C#\")\topen\n")}}) {
+  for (const auto& [path, text] :
+       {std::pair{allowed, QByteArray("")},
+        std::pair{open, QByteArray("test\twritten-like-code\t[CheckWindow] \"C# major, score *%\" "
+                                   "(\"C#\")\topen\n")}}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -1219,4 +1189,4 @@ TEST(ScreenCheckRules, TwoListsAreReadTogetherAndAStarStandsForChangingNumbers)
   EXPECT_TRUE(check.UnusedAllowed().isEmpty());
 }
 
-} // namespace
+}  // namespace
