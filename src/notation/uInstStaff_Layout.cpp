@@ -890,7 +890,8 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
     const double shift = thickness % 2 == 1 ? 0.5 : 0;
     const double clearance = std::max(1.5, 0.15 * lh);
     for (tNote* note : notes) {
-      const tRect rect = voices->SheetParams().GetStaveRectOfNote(note, QStringLiteral("tInstStaff.SetAccidentalColumns"));
+      const tRect rect =
+          voices->SheetParams().GetStaveRectOfNote(note, QStringLiteral("tInstStaff.SetAccidentalColumns"));
       const int y = note->YPos();
       const int step = fLineHeight;
       if (rect.Top - step < y && y < rect.Bottom + step - 1)
@@ -1033,8 +1034,7 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
         left = right;
       else {
         const tNote* previous = aVoice->Items(k - 1);
-        left =
-            previous->BarNum() == note->BarNum() ? noteWidth(previous->Length()) : x - bar->BarRect().Left;
+        left = previous->BarNum() == note->BarNum() ? noteWidth(previous->Length()) : x - bar->BarRect().Left;
       }
       rect.Left = x - (fixed ? left / 5 : left / 4) - 1;
       rect.Right = x + (fixed ? right / 3 : right / 4) + 1;

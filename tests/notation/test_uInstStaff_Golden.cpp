@@ -33,8 +33,8 @@ QString Golden(const char* aName)
 
 // Appends a note written with an accidental (code: 1 flat, -1 sharp, 0 none); before adding,
 // aChordGoesOn keeps a block chord's next tone at the same position.
-tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue,
-           tNoteType aType = tNoteType::ntNormal, bool aChordGoesOn = false)
+tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue, tNoteType aType = tNoteType::ntNormal,
+           bool aChordGoesOn = false)
 {
   auto* note = new tNote(aTone, aAccidental, 0, tNoteEvaluation::neNotEvaluated);
   note->SetRhythmProperties(aValue, aType, false);

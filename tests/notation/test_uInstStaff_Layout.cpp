@@ -1,7 +1,9 @@
 // The staff's layout: the sheet stage and the horizontal merge, note rectangles, accidental
 // columns, heads moved apart, click rectangles, cursor geometry and scrolling.
+#include "controls/uCtrlBase.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
+#include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -105,8 +108,8 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
     int Width;
   };
   const std::vector<tCase> cases = {
-      {quarters, 0, start0, 84},     {quarters, 1, start0 + 84, 84}, {quarters, 3, start0 + 252, 84},
-      {quarters, 4, start1, 168},    {quarters, 5, start1 + 168, 168}, {halves, 0, start0, 168},
+      {quarters, 0, start0, 84},      {quarters, 1, start0 + 84, 84},   {quarters, 3, start0 + 252, 84},
+      {quarters, 4, start1, 168},     {quarters, 5, start1 + 168, 168}, {halves, 0, start0, 168},
       {halves, 1, start0 + 168, 168}, {halves, 2, start1, 336},
   };
   for (const tCase& c : cases) {
@@ -132,9 +135,8 @@ TEST_F(tStaffLayoutTest, LongValuesAreSpacedAsAmongEighths)
     aSecondX = voice->Items(1)->XPos();
     return Sheet().Bars()[0].GetBarWidth();
   };
-  for (tStaffTimeNotationMode mode :
-       {tStaffTimeNotationMode::tnTimeProportional, tStaffTimeNotationMode::tnPropFixed1,
-        tStaffTimeNotationMode::tnPropFixed2, tStaffTimeNotationMode::tnFixedSpace}) {
+  for (tStaffTimeNotationMode mode : {tStaffTimeNotationMode::tnTimeProportional, tStaffTimeNotationMode::tnPropFixed1,
+                                      tStaffTimeNotationMode::tnPropFixed2, tStaffTimeNotationMode::tnFixedSpace}) {
     SCOPED_TRACE(int(mode));
     fStaff.SetTimeNotationMode(mode);
     int eighthX = 0;
@@ -246,7 +248,8 @@ TEST_F(tStaffLayoutTest, AChordsLabelClearsAllItsHeads)
     // The label on the tone farthest from the side it goes to.
     tNote* labelled = voice->Items(below ? 3 : 0);
     labelled->SetNoteLabel(QStringLiteral("G Major"), tLabelStyle::lsCorrect,
-                           below ? tVerticalAlignment::vaBottom : tVerticalAlignment::vaTop, tHorizontalAlignment::haLeft);
+                           below ? tVerticalAlignment::vaBottom : tVerticalAlignment::vaTop,
+                           tHorizontalAlignment::haLeft);
     Layout();
     const tRect label = labelled->NoteLabel()->LabelRect();
     for (int i = 0; i < voice->Count(); ++i) {
@@ -292,8 +295,9 @@ TEST_F(tStaffLayoutTest, ALabelBelowClearsTheStemsOfItsTime)
       labelVoice = AddVoice(0, tVoiceRole::vrAnswer);
       addChord(*labelVoice, nvWhole);
     }
-    labelVoice->Items(c.Labelled)->SetNoteLabel(QStringLiteral("V - I m"), tLabelStyle::lsChord,
-                                                tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+    labelVoice->Items(c.Labelled)
+        ->SetNoteLabel(QStringLiteral("V - I m"), tLabelStyle::lsChord, tVerticalAlignment::vaBottom,
+                       tHorizontalAlignment::haCenter);
     Layout();
     fStaff.PaintToOffscreenBmp(QRectF());  // the notes of each time are arranged for drawing
     const tRect label = labelVoice->Items(c.Labelled)->NoteLabel()->LabelRect();
@@ -1159,6 +1163,100 @@ TEST_F(tStaffLayoutTest, ChordProgressionLabelsClearHeadsStemsAndEachOther)
       }
     }
   }
+}
+
+// A chord progression as the exercise shows it (one treble stave, no metre, the chords' copy in
+// tones drawn): every chord's stem goes the way of its tone farthest from the middle line, in
+// the score and in the painted pixels. Voiced to reach D5, C major is E4 G4 C5 (stem up) and G
+// major G4 B4 D5 (as far above as below: down); voiced to reach C6 every chord lies above the
+// middle line (down).
+TEST_F(tStaffLayoutTest, AChordProgressionsStemsPointAwayFromItsFarthestTone)
+{
+  ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR)));
+  struct tCase
+  {
+    const char* Name;
+    int ToneToMatch;
+    std::vector<int> Chords;  // roots, all major
+    std::vector<tStemDirection> Stems;
+  };
+  using enum tStemDirection;
+  const std::vector<tCase> cases{
+      {"up to D5", 74, {60, 65, 67, 60}, {sdUp, sdUp, sdDown, sdUp}},
+      {"up to C6", 84, {60, 65, 67, 60}, {sdDown, sdDown, sdDown, sdDown}},
+  };
+  // The roots' scale degrees in C major.
+  const std::map<int, int> cDegree{{60, 0}, {65, 3}, {67, 4}};
+  gToneLibrary = std::make_unique<tToneLibrary>();
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+    fScore.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+    fScore.SheetParams().SetShortestNoteValue(nvWhole);
+    auto* chords = kvScoreTest::AddChordVoice<tVoiceChordProg>(fScore, tVoiceRole::vrQuestion, 0);
+    chords->SetDeepRoot(false);
+    chords->SetToneToMatch(c.ToneToMatch);
+    for (int root : c.Chords)
+      kvScoreTest::AppendChord(*chords, root, tChordQuality::cqMaj, nvHalf)->SetScaleDegree(cDegree.at(root));
+    chords->UpdateHarmonyVoice();
+    tVoiceStaff* tones = fScore.Items(1);
+    ASSERT_TRUE(tones->IsHarmonyVoice());
+    ASSERT_TRUE(tones->Visible());
+    Layout();
+    fStaff.PaintStaff(QRectF(0, 0, 800, 300));
+    const QImage image = RenderWholeScore(fStaff);
+    auto ink = [&](int aX, int aY) {
+      for (int x = aX - 1; x <= aX + 1; ++x)
+        if (image.valid(x, aY) && qGray(image.pixel(x, aY)) < 128)
+          return true;
+      return false;
+    };
+    // Ink without a break from aY on, towards aStep.
+    auto run = [&](int aX, int aY, int aStep) {
+      int length = 0;
+      while (length < 10 * L() && ink(aX, aY + aStep * length))
+        ++length;
+      return length;
+    };
+
+    int first = 0;
+    for (size_t chord = 0; chord < c.Chords.size(); ++chord) {
+      SCOPED_TRACE(chord);
+      // The chord's tones: those at the position of the first one.
+      const int32_t position = tones->GetNoteAbsolutePosition(first);
+      int end = first;
+      while (end < tones->Count() && tones->GetNoteAbsolutePosition(end) == position)
+        ++end;
+      ASSERT_GE(end - first, 3);
+      const tNote* highest = tones->Items(first);
+      const tNote* lowest = tones->Items(first);
+      for (int i = first; i < end; ++i) {
+        EXPECT_EQ(tones->Items(i)->StemDirection(), c.Stems[chord]) << tones->Items(i)->GetTone();
+        if (tones->Items(i)->YPos() < highest->YPos())
+          highest = tones->Items(i);
+        if (tones->Items(i)->YPos() > lowest->YPos())
+          lowest = tones->Items(i);
+      }
+      // Up: a stem at the heads' right rising from above the highest head; none falling at their
+      // left from below the lowest. Down the other way round.
+      const int rightX = highest->NoteRect().Right - 1;
+      const int leftX = lowest->NoteRect().Left + 1;
+      const int above = run(rightX, highest->YPos() - L(), -1);
+      const int below = run(leftX, lowest->YPos() + L(), 1);
+      if (c.Stems[chord] == sdUp) {
+        EXPECT_GE(above, 2 * L());
+        EXPECT_LT(below, L() / 2);
+      } else {
+        EXPECT_GE(below, 2 * L());
+        EXPECT_LT(above, L() / 2);
+      }
+      first = end;
+    }
+    EXPECT_EQ(first, tones->Count());
+  }
+  gToneLibrary.reset();
 }
 
 }  // namespace
