@@ -164,8 +164,8 @@ void ForgetFreedLocked()
 bool CloseGoneLocked()
 {
   ForgetFreedLocked();
-  const bool gone = std::any_of(gOpen.begin(), gOpen.end(),
-                                [](const tJackClient::tState* aState) { return aState->IsGone(); });
+  const bool gone =
+      std::any_of(gOpen.begin(), gOpen.end(), [](const tJackClient::tState* aState) { return aState->IsGone(); });
   if (!gone)
     return true;
   bool ready = true;
