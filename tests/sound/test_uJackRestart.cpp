@@ -21,13 +21,12 @@
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
 #include "kvRunEvents.h"
+#include "kvSmallBankDevices.h"
 
 #include <fluidsynth.h>
 #include <jack/jack.h>
 #include <portaudio.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -42,8 +41,6 @@
 
 namespace kvJackRestartTest {
 namespace {
-
-const QString cSoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 
 constexpr int cHeardWithinMS = 5000;
 
@@ -159,8 +156,8 @@ bool RawHasSound(const QByteArray& aBytes)
 // listed, and the synthesiser's frames reach the new server's ports.
 TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasAwayOverSeveralPolls)
 {
-  if (!QFileInfo::exists(cSoundFont))
-    GTEST_SKIP() << "no sound bank: " << cSoundFont.toStdString();
+  if (!QFileInfo::exists(cSmallBankFile))
+    GTEST_SKIP() << "no sound bank: " << cSmallBankFile.toStdString();
   tAlsaFileDevice alsa(tAlsaFileDevice::cOutput);
   ASSERT_TRUE(alsa.IsValid());
   tJackServer server;
@@ -180,9 +177,8 @@ TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasA
   ASSERT_TRUE(watch.WatchesJack());
 
   tTempRoot root;
-  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
-  ASSERT_TRUE(QFile::link(cSoundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
-  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  auto devices = MidiDevicesWithSmallBank(root.Path());
+  ASSERT_NE(devices, nullptr);
   ASSERT_NE(gSoundFonts, nullptr);
   ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
   ASSERT_FALSE(gSoundFonts->PlaysThroughDriver());

@@ -11,12 +11,11 @@
 #include "support/kvJackServer.h"
 #include "support/kvTempRoot.h"
 #include "kvRunEvents.h"
+#include "kvSmallBankDevices.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -161,9 +160,8 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
 // the server, a microphone chosen again records, and closing everything leaves no client open.
 TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
 {
-  const QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-  if (!QFileInfo::exists(soundFont))
-    GTEST_SKIP() << "no sound bank: " << soundFont.toStdString();
+  if (!QFileInfo::exists(cSmallBankFile))
+    GTEST_SKIP() << "no sound bank: " << cSmallBankFile.toStdString();
   // PortAudio's ALSA devices: none that opens (the microphone is JACK's).
   tAlsaFileDevice alsa(tAlsaFileDevice::cNoDevices);
   tJackServer server;
@@ -172,9 +170,8 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   auto peer = std::make_unique<tJackPeer>();
   ASSERT_TRUE(peer->Ok());
   tTempRoot root;
-  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
-  ASSERT_TRUE(QFile::link(soundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
-  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  auto devices = MidiDevicesWithSmallBank(root.Path());
+  ASSERT_NE(devices, nullptr);
   ASSERT_NE(gSoundFonts, nullptr);
   ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
   EXPECT_FALSE(gSoundFonts->AudioOutputGone());
