@@ -718,7 +718,8 @@ bool tAsyncHTTPManager::Synchronize(const std::function<void()>& aProc)
   if (const tDeliveryReceiver* receiver = DeliveryReceiver(app))
     receiver->Wake();
   else
-    QMetaObject::invokeMethod(app, [] { DeliverAll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { DeliverAll(); }, Qt::QueuedConnection);
   bool delivered = false;
   {
     std::unique_lock lock(handshake->Lock);
@@ -790,7 +791,7 @@ void tAsyncHTTPManager::WorkerLoop()
     if (!stopped) {
       std::unique_lock lock(fLock);
       fWorkerSignal.wait_for(lock, std::chrono::milliseconds(fSlotHoldMS.load(std::memory_order_relaxed)),
-                            [this] { return fStop; });
+                             [this] { return fStop; });
     }
     RemoveFromList(request);
     delete request;

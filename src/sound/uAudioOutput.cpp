@@ -766,8 +766,7 @@ void tAudioOutputWin::Execute()
           failedName.reset();
         else if (message.fDevice >= 0 && failedName != message.fName) {
           failedName = message.fName;
-          RunOnMainThread(
-              [] { OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(229), gProgStr.Lines(232)); });
+          RunOnMainThread([] { OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(229), gProgStr.Lines(232)); });
         }
         break;
       case cMsgClose: close(); break;

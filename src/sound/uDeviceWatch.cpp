@@ -201,9 +201,8 @@ std::unique_ptr<tSequencerPortWatch> tSequencerPortWatch::Open(std::function<voi
   snd_seq_set_client_name(impl->Seq, tRtMidiSystem::cClientName);
   impl->OwnClient = snd_seq_client_id(impl->Seq);
   // A port that only the monitor itself may connect to, and nobody lists as a MIDI output.
-  const int port = snd_seq_create_simple_port(impl->Seq, "device monitor",
-                                              SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                              SND_SEQ_PORT_TYPE_APPLICATION);
+  const int port = snd_seq_create_simple_port(
+      impl->Seq, "device monitor", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT, SND_SEQ_PORT_TYPE_APPLICATION);
   if (impl->OwnClient < 0 || port < 0 ||
       snd_seq_connect_from(impl->Seq, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0)
     return nullptr;
@@ -330,9 +329,8 @@ std::unique_ptr<tJackPortWatch> tJackPortWatch::Open(std::function<void()> aOnPo
   auto impl = std::make_unique<tImpl>();
   impl->OnPortsChanged = std::move(aOnPortsChanged);
   // The server's going is reported once the client knows it (ServerGone is True by then).
-  impl->Client = tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Monitor", [raw = impl.get()] {
-    raw->Post();
-  });
+  impl->Client =
+      tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Monitor", [raw = impl.get()] { raw->Post(); });
   if (!impl->Client)
     return nullptr;
   int registered = -1;
@@ -503,8 +501,7 @@ void tSoundDeviceSource::SetPortLists(tPortList aMidiPorts, tPortList aAudioInpu
   fAudioWanted = aAudioInputs != nullptr;
   if (aAudioInputs && fSystem.OpenUdev)
     if (auto reader = fSystem.OpenUdev())
-      fCards = std::make_unique<tUdevCardWatch>(std::move(reader),
-                                                [this] { Refresh(tDeviceClass::dcAudioCapture); });
+      fCards = std::make_unique<tUdevCardWatch>(std::move(reader), [this] { Refresh(tDeviceClass::dcAudioCapture); });
   if (aMidiPorts && fSystem.OpenSequencer)
     fSequencer = fSystem.OpenSequencer([this] {
       fSequencerChanged = true;

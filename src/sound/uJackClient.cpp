@@ -32,34 +32,16 @@ struct tJackClient::tState
 
   bool IsGone() const;
 
-  // Calls the gone hook once; never after the holder has let go of the client (Drop).
   void Tell()
   {
-    std::lock_guard lock(HookLock);
-    if (std::exchange(Told, true))
-      return;
-    if (OnGone)
+    if (!Told.exchange(true, std::memory_order_acq_rel) && OnGone)
       OnGone();
   }
 
-  // The holder lets go of a client that cannot be closed yet: its hook is never called.
-  void Drop()
-  {
-    std::lock_guard lock(HookLock);
-    Told = true;
-    OnGone = nullptr;
-  }
-
-  void SetHook(tGoneHook aOnGone)
-  {
-    std::lock_guard lock(HookLock);
-    OnGone = std::move(aOnGone);
-  }
+  tGoneHook OnGone;
 
 private:
-  std::mutex HookLock;
-  bool Told = false;
-  tGoneHook OnGone;
+  std::atomic<bool> Told{false};
 };
 
 namespace {
@@ -128,9 +110,6 @@ bool HearerDone(tJackClient::tState& aState)
   return now - *aState.GoneSeen >= cHearerWait;
 }
 
-// Clients let go of by their holders before they could be closed; still in gOpen. Under gLock.
-std::vector<std::shared_ptr<tJackClient::tState>> gDropped;
-
 void HeardServerEnd(void* aState)
 {
   const tJackCallbackScope scope;
@@ -155,7 +134,6 @@ void ForgetFreedLocked()
     state->Tell();
   }
   gOpen.clear();
-  gDropped.clear();
 }
 
 // Under gLock: when the server of the open clients has gone (one of them heard it), all of them
@@ -164,8 +142,8 @@ void ForgetFreedLocked()
 bool CloseGoneLocked()
 {
   ForgetFreedLocked();
-  const bool gone = std::any_of(gOpen.begin(), gOpen.end(),
-                                [](const tJackClient::tState* aState) { return aState->IsGone(); });
+  const bool gone =
+      std::any_of(gOpen.begin(), gOpen.end(), [](const tJackClient::tState* aState) { return aState->IsGone(); });
   if (!gone)
     return true;
   bool ready = true;
@@ -180,7 +158,6 @@ bool CloseGoneLocked()
     state->Client = nullptr;
     state->Tell();
   }
-  gDropped.clear();
   return true;
 }
 
@@ -236,15 +213,21 @@ tJackClient::tJackClient(std::shared_ptr<tState> aState) : fState(std::move(aSta
 
 tJackClient::~tJackClient()
 {
-  std::lock_guard lock(gLock);
+  std::unique_lock lock(gLock);
   if (!fState->Client)
     return;
   if (fState->IsGone() && !HearerDone(*fState)) {
-    // Its server's thread still runs on through the library's error path: the client is closed
-    // by a later open (or look at the owner) once that thread has ended, never waited for here.
-    fState->Drop();
-    gDropped.push_back(fState);
-    return;
+    // Its server's thread still runs on through the library's error path. The client is closed
+    // after it (the close joins the library's threads, which may still read the holder's objects),
+    // waited for without the lock: other threads' opens answer meanwhile.
+    const auto heard = fState->HearerEnded;
+    lock.unlock();
+    const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
+    while (!heard->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.lock();
+    if (!fState->Client)
+      return;  // closed meanwhile with the other clients of its server
   }
   jack_client_close(fState->Client);
   fState->Client = nullptr;
@@ -260,7 +243,7 @@ std::unique_ptr<tJackClient> tJackClient::Open(const QByteArray& aName, tGoneHoo
   if (!CloseGoneLocked() || LibraryHoldsGoneLocked())
     return nullptr;
   auto state = std::make_shared<tState>();
-  state->SetHook(std::move(aOnServerGone));
+  state->OnGone = std::move(aOnServerGone);
   jack_status_t status{};
   state->Client = jack_client_open(aName.constData(), JackNoStartServer, &status);
   ForgetFreedLocked();

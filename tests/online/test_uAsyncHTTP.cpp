@@ -354,7 +354,8 @@ TEST_F(tAsyncHTTPTest, ACompletionHeldBackForARequestThatNeverStartedIsRaisedWhe
 TEST_F(tAsyncHTTPTest, IdleWorkersSleepUntilARequestComes)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (SampleWorkerThreads().Sleeping < tAsyncHTTPManager::cWorkerCount && std::chrono::steady_clock::now() < deadline)
+  while (SampleWorkerThreads().Sleeping < tAsyncHTTPManager::cWorkerCount &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const tWorkerThreads before = SampleWorkerThreads();
   ASSERT_EQ(before.Count, tAsyncHTTPManager::cWorkerCount);

@@ -364,12 +364,14 @@ TEST(tMidiPortWatchTest, AJackServerStartedLaterOrAgainIsWatched)
       registered = jack_port_register(aClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0) != nullptr;
     });
     ASSERT_TRUE(registered);
-    EXPECT_GE(RunUntil([&] { return log.Has("0 + in:kvKeys:out"); }, cHeardWithinMS), 0) << log.Events.join(", ").toStdString();
+    EXPECT_GE(RunUntil([&] { return log.Has("0 + in:kvKeys:out"); }, cHeardWithinMS), 0)
+        << log.Events.join(", ").toStdString();
     EXPECT_TRUE(source.WatchesJack());
 
     // The server ends under its client: the port goes with it.
     EndJackServer(server);
-    EXPECT_GE(RunUntil([&] { return log.Has("0 - in:kvKeys:out"); }, cHeardWithinMS), 0) << log.Events.join(", ").toStdString();
+    EXPECT_GE(RunUntil([&] { return log.Has("0 - in:kvKeys:out"); }, cHeardWithinMS), 0)
+        << log.Events.join(", ").toStdString();
     EXPECT_GE(RunUntil([&] { return !source.WatchesJack(); }, 1000), 0);
     EXPECT_EQ(log.Events, QStringList({"0 + in:kvKeys:out", "0 - in:kvKeys:out"}));
     log.Events.clear();

@@ -100,10 +100,19 @@ QByteArray TinyBank(const std::vector<std::pair<int, int>>& aBankPrograms)
                QByteArray("sfbk") + list("INFO", info) + list("sdta", chunk("smpl", samples)) + list("pdta", pdta));
 }
 
+// Opens the synthesiser with an ALSA device that no configuration defines, so that no driver plays
+// it whatever the machine's default (a sound card, or the PulseAudio plugin): the test's own
+// rendering is then the synthesiser's only reader.
+void OpenWithoutDriver(tSoundFonts& aFonts)
+{
+  fluid_settings_setstr(aFonts.Settings(), "audio.alsa.device", "kvNoSuchPcm");
+  aFonts.Open();
+}
+
 TEST(tSoundFontsTest, AFluteA4RendersAt440HzWithoutADriver)
 {
   tSoundFonts fonts(QStringLiteral("libfluidsynth-2.dll"));
-  fonts.Open();  // no sound card here: the synthesiser exists without a driver
+  OpenWithoutDriver(fonts);
   ASSERT_NE(fonts.FluidSynth(), nullptr);
   tSF2MidiOutWindows out(&fonts, cSmallBank, tMidiOutType::mtSoundFontDefault);
   EXPECT_EQ(out.DeviceID(), 1001);
@@ -131,7 +140,7 @@ TEST(tSoundFontsTest, BanksLoadOnceAndListTheirPresets)
   const QString tiny = root.FilePath("tiny.sf2");
   ASSERT_TRUE(WriteFileBytes(tiny, TinyBank({{128, 0}, {0, 0}, {8, 5}})));
   tSoundFonts fonts(QString{});
-  fonts.Open();
+  OpenWithoutDriver(fonts);
   EXPECT_EQ(fonts.LoadSoundFont(root.FilePath("missing.sf2"), 0), 0);
   const int small = fonts.LoadSoundFont(cSmallBank, 1001);
   EXPECT_GT(small, 0);
@@ -181,7 +190,7 @@ TEST(tSoundFontsTest, SettingsAreWrittenAndReadBack)
 TEST(tSoundFontsTest, SoundfontOutputFallsBackToGeneralMidiNames)
 {
   tSoundFonts fonts(QString{});
-  fonts.Open();
+  OpenWithoutDriver(fonts);
   tSF2MidiOutWindows out(&fonts, cSmallBank, tMidiOutType::mtSoundFontDefault);
   EXPECT_EQ(out.InstrumentNameByProgram(0), "1 - Piano 1");  // closed: no bank object
   ASSERT_TRUE(out.Open());
@@ -203,7 +212,7 @@ TEST(tSoundFontsTest, SoundfontOutputFallsBackToGeneralMidiNames)
 TEST(tSoundFontsTest, TheDefaultBankShowsTheProgramsOwnInstrumentNames)
 {
   tSoundFonts fonts(QString{});
-  fonts.Open();
+  OpenWithoutDriver(fonts);
   tSF2MidiOutWindows out(&fonts, cSmallBank, tMidiOutType::mtSoundFontDefault);
   ASSERT_TRUE(out.Open());
   tStringObjectList list;

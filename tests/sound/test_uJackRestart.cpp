@@ -20,15 +20,13 @@
 #include "support/kvProgStrLines.h"
 #include "support/kvReports.h"
 #include "support/kvTempRoot.h"
+#include "kvRunEvents.h"
+#include "kvSmallBankDevices.h"
 
 #include <fluidsynth.h>
 #include <jack/jack.h>
 #include <portaudio.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -44,18 +42,7 @@
 namespace kvJackRestartTest {
 namespace {
 
-const QString cSoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-
-// Runs the event loop in short steps until aDone, for at most aMs.
-template <class F>
-bool RunUntil(F aDone, int aMs = 5000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!aDone() && timer.elapsed() < aMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return aDone();
-}
+constexpr int cHeardWithinMS = 5000;
 
 // A JACK client that hears audio on one input port ("kvEars:in") and keeps the loudest sample, and
 // optionally has a MIDI input port to be listed ("kvEars:midi"). Opened through the program's
@@ -129,11 +116,7 @@ public:
       const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
       if (!info || QLatin1String(info->name) != QLatin1String(tAlsaFileDevice::cOutputName))
         continue;
-      PaStreamParameters parameters{};
-      parameters.device = index;
-      parameters.channelCount = 2;
-      parameters.sampleFormat = paInt16;
-      parameters.suggestedLatency = std::min(info->defaultHighOutputLatency, 0.2);
+      const PaStreamParameters parameters{index, 2, paInt16, 0.2, nullptr};
       if (Pa_OpenStream(&fStream, nullptr, &parameters, 44100, 1024, paClipOff, nullptr, nullptr) != paNoError)
         fStream = nullptr;
       else if (Pa_StartStream(fStream) != paNoError)
@@ -173,8 +156,8 @@ bool RawHasSound(const QByteArray& aBytes)
 // listed, and the synthesiser's frames reach the new server's ports.
 TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasAwayOverSeveralPolls)
 {
-  if (!QFileInfo::exists(cSoundFont))
-    GTEST_SKIP() << "no sound bank: " << cSoundFont.toStdString();
+  if (!QFileInfo::exists(cSmallBankFile))
+    GTEST_SKIP() << "no sound bank: " << cSmallBankFile.toStdString();
   tAlsaFileDevice alsa(tAlsaFileDevice::cOutput);
   ASSERT_TRUE(alsa.IsValid());
   tJackServer server;
@@ -194,9 +177,8 @@ TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasA
   ASSERT_TRUE(watch.WatchesJack());
 
   tTempRoot root;
-  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
-  ASSERT_TRUE(QFile::link(cSoundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
-  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  auto devices = MidiDevicesWithSmallBank(root.Path());
+  ASSERT_NE(devices, nullptr);
   ASSERT_NE(gSoundFonts, nullptr);
   ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
   ASSERT_FALSE(gSoundFonts->PlaysThroughDriver());
@@ -204,8 +186,8 @@ TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasA
   fluid_settings_setstr(gSoundFonts->Settings(), "audio.alsa.device", tAlsaFileDevice::cOutputName);
 
   server.Stop();
-  EXPECT_TRUE(RunUntil([&] { return gSoundFonts->AudioOutputGone(); }));
-  EXPECT_TRUE(RunUntil([&] { return !watch.WatchesJack(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return gSoundFonts->AudioOutputGone(); }, cHeardWithinMS));
+  EXPECT_TRUE(RunEventsUntil([&] { return !watch.WatchesJack(); }, cHeardWithinMS));
   // Several device polls while no server answers: the synthesiser stays ready to go back.
   for (int poll = 0; poll < 4; ++poll) {
     devices->DoDevicesChanged(nullptr);
@@ -213,24 +195,26 @@ TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasA
     EXPECT_TRUE(gSoundFonts->PlaysThroughDriver()) << "poll " << poll;
   }
   gSoundFonts->NoteOn(0, 69, 127);
-  EXPECT_TRUE(RunUntil([&] { return RawHasSound(alsa.OutputBytes()); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return RawHasSound(alsa.OutputBytes()); }, cHeardWithinMS));
   gSoundFonts->NoteOff(0, 69);
 
   ASSERT_TRUE(server.Start());
   // The watch finds the new server at its poll (PortAudio holds no client of the ended one).
-  EXPECT_TRUE(RunUntil([&] { return watch.WatchesJack(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return watch.WatchesJack(); }, cHeardWithinMS));
   tEars ears(true);
   ASSERT_TRUE(ears.Ok());
-  EXPECT_TRUE(RunUntil([&] {
-    devices->DoDevicesChanged(nullptr);
-    return !gSoundFonts->AudioOutputGone();
-  }));
+  EXPECT_TRUE(RunEventsUntil(
+      [&] {
+        devices->DoDevicesChanged(nullptr);
+        return !gSoundFonts->AudioOutputGone();
+      },
+      cHeardWithinMS));
   EXPECT_FALSE(gSoundFonts->PlaysThroughDriver());
   EXPECT_NE(devices->Output()->DeviceByName("kvEars:midi"), nullptr);
   ASSERT_TRUE(ears.HearPortsEndingIn(":out_l"));
   ears.Forget();
   gSoundFonts->NoteOn(0, 69, 127);
-  EXPECT_TRUE(RunUntil([&] { return ears.Loudest() > 0.001f; })) << "loudest " << ears.Loudest();
+  EXPECT_TRUE(RunEventsUntil([&] { return ears.Loudest() > 0.001f; }, cHeardWithinMS)) << "loudest " << ears.Loudest();
   gSoundFonts->NoteOff(0, 69);
   EXPECT_TRUE(stream.IsActive());
 }
@@ -276,7 +260,7 @@ TEST(tJackRestartTest, AnOpenWhileAnEndedServersThreadRunsOnAnswersAtOnce)
 
   // Once the thread has ended the ended server's client closes, and a new server's clients open.
   ASSERT_TRUE(server.Start());
-  EXPECT_TRUE(RunUntil([] { return JackServerAnswers(); }));
+  EXPECT_TRUE(RunEventsUntil([] { return JackServerAnswers(); }, cHeardWithinMS));
   EXPECT_FALSE(hookGaveUp);
   slow.reset();
   EXPECT_EQ(JackOpenClientCount(), 0);
@@ -339,14 +323,14 @@ TEST(tJackRestartTest, JackWaveDevicesAreListedOnlyAtTheProgramsRateAndAFailedOp
   output.StartAudio();
   output.WaitIdle();
   EXPECT_FALSE(output.IsDeviceOpen());
-  EXPECT_TRUE(RunUntil([&] { return reports.fDialogs.Count() > 0; }));
+  EXPECT_TRUE(RunEventsUntil([&] { return reports.fDialogs.Count() > 0; }, cHeardWithinMS));
   ASSERT_EQ(reports.fDialogs.Count(), 1);
   EXPECT_TRUE(reports.fDialogs.Last().Text.contains("The sound output could not be started."))
       << reports.fDialogs.Last().Text.toStdString();
   // Told once: asking again for the same device says nothing new.
   output.StartAudio();
   output.WaitIdle();
-  RunUntil([] { return false; }, 300);
+  RunEventsUntil([] { return false; }, 300);
   EXPECT_EQ(reports.fDialogs.Count(), 1);
   ears.reset();
 }

@@ -10,14 +10,12 @@
 #include "support/kvAlsaFileDevice.h"
 #include "support/kvJackServer.h"
 #include "support/kvTempRoot.h"
+#include "kvRunEvents.h"
+#include "kvSmallBankDevices.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -112,16 +110,6 @@ private:
   std::vector<uint32_t> fToSend;
 };
 
-template <class F>
-bool WaitUntil(F aDone, int aMs = 3000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!aDone() && timer.elapsed() < aMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return aDone();
-}
-
 TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
 {
   tJackServer server;
@@ -137,13 +125,13 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   devices.Output()->SetUserChosenPitchDevice("kvPeer:in");
   ASSERT_NE(devices.Output()->PitchDevice(), nullptr);
   tMidiOut* out = devices.Output()->PitchDevice();
-  ASSERT_TRUE(WaitUntil([&] { return peer.InConnected(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return peer.InConnected(); }));
   const std::vector<uint32_t> sent = {0x643C90, 0x644090, 0x644390, 0x003C80, 0x004080, 0x004380, 0x0028C0, 0x7F07B0};
   for (uint32_t word : sent) {
     out->SendMidiEvent(word);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_TRUE(WaitUntil([&] { return peer.Received().size() >= sent.size(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return peer.Received().size() >= sent.size(); }));
   EXPECT_EQ(peer.Received(), sent);
 
   std::vector<tMidiData> received;
@@ -151,11 +139,11 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
   devices.Input()->SetUserChosenDevice("kvPeer:out");
   devices.Input()->Start(1);
   ASSERT_TRUE(devices.Input()->SelectedDevice()->Started());
-  ASSERT_TRUE(WaitUntil([&] { return peer.OutConnected(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return peer.OutConnected(); }));
   for (uint32_t word : {0x503C90u, 0x003C90u, 0x2000E0u, 0x7F40B0u})
     peer.Queue(word);
   const int cycles = peer.fCycles;
-  EXPECT_TRUE(WaitUntil([&] { return received.size() >= 3; }))
+  EXPECT_TRUE(RunEventsUntil([&] { return received.size() >= 3; }))
       << "peer cycles " << cycles << " -> " << peer.fCycles << ", written " << peer.fWritten;
   EXPECT_EQ(received, (std::vector<tMidiData>{0x503C90u, 0x003C80u, 0x7F40B0u}));
   // The program's own ports, one output and one input open now, are never listed.
@@ -172,9 +160,8 @@ TEST(tMidiJackTest, NotesTravelBothWaysInOrder)
 // the server, a microphone chosen again records, and closing everything leaves no client open.
 TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
 {
-  const QString soundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-  if (!QFileInfo::exists(soundFont))
-    GTEST_SKIP() << "no sound bank: " << soundFont.toStdString();
+  if (!QFileInfo::exists(cSmallBankFile))
+    GTEST_SKIP() << "no sound bank: " << cSmallBankFile.toStdString();
   // PortAudio's ALSA devices: none that opens (the microphone is JACK's).
   tAlsaFileDevice alsa(tAlsaFileDevice::cNoDevices);
   tJackServer server;
@@ -183,9 +170,8 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   auto peer = std::make_unique<tJackPeer>();
   ASSERT_TRUE(peer->Ok());
   tTempRoot root;
-  ASSERT_TRUE(QDir().mkpath(root.Path() + "/Soundfonts"));
-  ASSERT_TRUE(QFile::link(soundFont, root.Path() + "/Soundfonts/FluidR3 Korvane.sf2"));
-  auto devices = std::make_unique<tMidiDevices>(root.Path() + "/", root.Path() + "/", QString(), nullptr);
+  auto devices = MidiDevicesWithSmallBank(root.Path());
+  ASSERT_NE(devices, nullptr);
   ASSERT_NE(gSoundFonts, nullptr);
   ASSERT_NE(gSoundFonts->FluidSynth(), nullptr);
   EXPECT_FALSE(gSoundFonts->AudioOutputGone());
@@ -199,24 +185,25 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   devices->Input()->fOnMidiInEvent = [&](tMidiInList*, tMidiData aEvent) { received.push_back(aEvent); };
   devices->Input()->SetUserChosenDevice("kvPeer:out");
   devices->Input()->Start(1);
-  ASSERT_TRUE(WaitUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
 
   std::atomic<int> buffers{0};
   const auto openMicrophone = [&](tWaveInBackend& aBackend) {
     QString error;
     for (const auto& device : aBackend.Devices())
       if (device.Name == QLatin1String("system"))
-        return aBackend.Open(device.ID, 44100, 1024, [&](const int16_t*, int) { ++buffers; }, error) &&
+        return aBackend.Open(
+                   device.ID, 44100, 1024, [&](const int16_t*, int) { ++buffers; }, error) &&
                aBackend.Start(error);
     return false;
   };
   auto microphone = NewPortAudioWaveIn();
   ASSERT_TRUE(openMicrophone(*microphone));
-  ASSERT_TRUE(WaitUntil([&] { return buffers > 2; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return buffers > 2; }));
 
   // The server ends under all of them.
   server.Stop();
-  EXPECT_TRUE(WaitUntil([&] { return gSoundFonts->AudioOutputGone(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return gSoundFonts->AudioOutputGone(); }));
   // The device lists are read again, as the device monitor does on the change: the peer's ports
   // are gone, and so are the devices open on them.
   devices->DoDevicesChanged(nullptr);
@@ -242,19 +229,19 @@ TEST(tMidiJackTest, AServerThatEndsAndComesBackWithEveryKindOfClientOpen)
   EXPECT_EQ(devices->Output()->PitchDevice()->DeviceName(), "kvPeer:in");
   ASSERT_NE(devices->Input()->SelectedDevice(), nullptr);
   EXPECT_EQ(devices->Input()->SelectedDevice()->DeviceName(), "kvPeer:out");
-  ASSERT_TRUE(WaitUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return peer->InConnected() && peer->OutConnected(); }));
   devices->Output()->PitchDevice()->SendMidiEvent(0x643C90);
-  EXPECT_TRUE(WaitUntil([&] { return !peer->Received().empty(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return !peer->Received().empty(); }));
   EXPECT_EQ(peer->Received(), std::vector<uint32_t>{0x643C90u});
   received.clear();
   peer->Queue(0x503C90u);
-  EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }));
+  EXPECT_TRUE(RunEventsUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received, std::vector<tMidiData>{0x503C90u});
   // The user chooses the microphone again.
   buffers = 0;
   microphone = NewPortAudioWaveIn();
   EXPECT_TRUE(openMicrophone(*microphone));
-  EXPECT_TRUE(WaitUntil([&] { return buffers > 2; }));
+  EXPECT_TRUE(RunEventsUntil([&] { return buffers > 2; }));
 
   // Everything closes (the devices open on the ended server were closed while it was gone).
   devices->Input()->Stop();

@@ -58,12 +58,10 @@ bool tJackServer::Start()
 
   // Synchronous, with a long client timeout: on a loaded machine a client that is late waits its
   // turn instead of losing that cycle's MIDI, and is never dropped from the graph.
-  auto server = std::make_unique<tChildProcess>(QStringList{jackd, QStringLiteral("--no-realtime"), QStringLiteral("-S"),
-                                                            QStringLiteral("-t"), QStringLiteral("10000"),
-                                                            QStringLiteral("-n"), fName, QStringLiteral("-d"),
-                                                            QStringLiteral("dummy"), QStringLiteral("-r"),
-                                                            QString::number(fSampleRate), QStringLiteral("-p"),
-                                                            QString::number(fPeriod)});
+  auto server = std::make_unique<tChildProcess>(
+      QStringList{jackd, QStringLiteral("--no-realtime"), QStringLiteral("-S"), QStringLiteral("-t"),
+                  QStringLiteral("10000"), QStringLiteral("-n"), fName, QStringLiteral("-d"), QStringLiteral("dummy"),
+                  QStringLiteral("-r"), QString::number(fSampleRate), QStringLiteral("-p"), QString::number(fPeriod)});
   if (!server->Started()) {
     fReason = QStringLiteral("jackd could not be started (error %1)").arg(server->SpawnError());
     return false;
