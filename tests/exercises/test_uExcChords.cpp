@@ -517,8 +517,9 @@ TEST_F(tExcChordsTest, AnIntervalToSingSaysItsDirectionOnce)
   auto setup = kvEngineTest::ChordSetup(excIntvalSing, {7, 31}, {tPlayMethodFileV6::pcAscending});
   auto exercise = tExcBase::Create<tExcIntervalSinging>();
   Start(*exercise, setup.get());
-  static const QRegularExpression cDirection(QStringLiteral("\\b(up|down|above|below|higher|lower|upwards|downwards)\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression cDirection(
+      QStringLiteral("\\b(up|down|above|below|higher|lower|upwards|downwards)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   std::set<bool> directions;
   for (int question = 0; question < 20 && directions.size() < 2; ++question) {
     exercise->NewQuestion();
