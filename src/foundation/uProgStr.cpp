@@ -729,45 +729,108 @@ QString IntToStrSigned(int aValue)
   return aValue > 0 ? QStringLiteral("+") + QString::number(aValue) : QString::number(aValue);
 }
 
-QString AccidentalSignsForDisplay(const QString& aText)
+namespace {
+
+// Stands for a flat while the text is worked on: the caller chooses how a flat is written.
+constexpr char16_t cFlatMark = u'\uE000';
+
+// A note name and a flat that also spell a common word: a name only with a chord symbol or an
+// octave number attached ("Lab 2" and "Fab" stay, "Lab7" is a note).
+bool IsCommonWord(QStringView aNameAndSign)
 {
-  static const QString cFlat = QStringLiteral("\u266D");
+  static const char* const cWords[] = {"ebb", "dob", "reb", "fab", "lab"};
+  for (const char* word : cWords)
+    if (aNameAndSign.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+// Whether the word before a "#" that stands alone before a number makes the number a degree: a
+// chord symbol or ordinal ("7th", "m7", "C7", "b9": a digit with a letter or a sign), a closing
+// bracket, or a church mode's name in the spellings of the languages the program is written in.
+bool IsDegreeContext(QStringView aText, qsizetype aSignAt)
+{
+  qsizetype end = aSignAt;
+  while (end > 0 && aText[end - 1].isSpace())
+    --end;
+  while (end > 0 && (aText[end - 1] == u',' || aText[end - 1] == u';'))
+    --end;
+  qsizetype begin = end;
+  while (begin > 0 && !aText[begin - 1].isSpace())
+    --begin;
+  const QStringView word = aText.mid(begin, end - begin);
+  if (word.isEmpty())
+    return false;
+  if (word.endsWith(u')'))
+    return true;
+  bool digit = false;
+  bool letterOrSign = false;
+  for (const QChar c : word) {
+    digit = digit || c.isDigit();
+    letterOrSign = letterOrSign || c.isLetter() || c == QChar(cFlatMark) || c == QChar(0x266F);
+  }
+  if (digit && letterOrSign)
+    return true;
+  static const char* const cModeStems[] = {"ioni",    "dori",  "phryg", "frig", "lydi",  "lidi", "mixolyd",
+                                           "mixolid", "aeoli", "eoli",  "äoli", "locri", "lokri"};
+  for (const char* stem : cModeStems)
+    if (word.startsWith(QString::fromUtf8(stem), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
+{
   static const QString cSharp = QStringLiteral("\u266F");
   QString result = aText;
-  result.replace(QStringLiteral("{b}"), cFlat, Qt::CaseInsensitive);
+  result.replace(QStringLiteral("{b}"), QString(QChar(cFlatMark)), Qt::CaseInsensitive);
   result.replace(QStringLiteral("{#}"), cSharp);
-  if (!result.contains(QLatin1Char('b')) && !result.contains(QLatin1Char('#')))
-    return result;
   const auto signs = [](QStringView aWritten) {
     QString out;
     for (const QChar c : aWritten)
-      out += c == QLatin1Char('#') ? cSharp : cFlat;
+      out += c == QLatin1Char('#') ? cSharp : QString(QChar(cFlatMark));
     return out;
   };
-  // A note name starting a word (a letter, or a fixed-do syllable in any case), one or two signs
-  // of one kind, and no word letter after them but those that begin a chord symbol.
-  static const QRegularExpression cNoteSign(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
-                                                           "(?=$|\\P{L}|m|dim|aug|sus|add|alt)"));
-  // A sign starting a word before a degree number, a Roman numeral, or alone in brackets.
-  static const QRegularExpression cSymbolSign(
-      QStringLiteral("(?<![A-Za-z])[b#](?=\\d|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
-  QString out;
-  qsizetype at = 0;
-  for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    out += QStringView(result).mid(at, match.capturedStart(1) - at);
-    out += signs(match.capturedView(1));
-    at = match.capturedEnd(1);
+  if (result.contains(QLatin1Char('b')) || result.contains(QLatin1Char('#'))) {
+    // A note name starting a word (a capital letter, or a fixed-do syllable in any case), one or
+    // two signs of one kind, and after them nothing of the word but a chord symbol or a number.
+    static const QRegularExpression cNoteSign(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
+                                                             "(?=(?:maj|min|dim|aug|sus|add|alt|m|M)?(?!\\p{L}))"));
+    // One or two signs starting a word before a degree number, a Roman numeral, or alone in
+    // brackets.
+    static const QRegularExpression cSymbolSign(
+        QStringLiteral("(?<![A-Za-z])(bb?|##?)(?=(\\d)|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      const qsizetype after = match.capturedEnd(1);
+      const bool attached = after < result.size() && result[after].isLetterOrNumber();
+      if (match.captured(1).startsWith(u'b') && !attached && IsCommonWord(match.capturedView()))
+        continue;
+      out += QStringView(result).mid(at, match.capturedStart(1) - at);
+      out += signs(match.capturedView(1));
+      at = after;
+    }
+    out += QStringView(result).mid(at);
+    result.clear();
+    at = 0;
+    for (auto it = cSymbolSign.globalMatch(out); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      const qsizetype start = match.capturedStart();
+      // "#" is also the number sign: standing alone before a number ("Exercise #3"), it is a
+      // sharp only after a chord symbol or a mode's name ("7th #5", "Locrian #6").
+      const bool alone = start == 0 || out[start - 1].isSpace();
+      if (match.captured(1).startsWith(u'#') && alone && match.capturedLength(2) > 0 && !IsDegreeContext(out, start))
+        continue;
+      result += QStringView(out).mid(at, start - at);
+      result += signs(match.capturedView(1));
+      at = match.capturedEnd();
+    }
+    result += QStringView(out).mid(at);
   }
-  out += QStringView(result).mid(at);
-  result.clear();
-  at = 0;
-  for (auto it = cSymbolSign.globalMatch(out); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    result += QStringView(out).mid(at, match.capturedStart() - at);
-    result += signs(match.capturedView());
-    at = match.capturedEnd();
-  }
-  result += QStringView(out).mid(at);
+  result.replace(QChar(cFlatMark), aFlat.toString());
   return result;
 }

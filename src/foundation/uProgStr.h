@@ -198,18 +198,24 @@ extern tProgStr gProgStr;
 // The decimal text of an integer with "+" before positive values (3 gives "+3", 0 gives "0").
 QString IntToStrSigned(int aValue);
 
-// A text as the user reads it, with every written accidental of a note or chord name as its
-// sign, "♭" or "♯" (a double one as two signs):
+// A text as the user reads it: a written accidental becomes its sign, "♭" or "♯" (a double one as
+// two signs), where the word is unmistakably a note, key or chord name; everything else, titles
+// that people write included, is shown as written. Signs are put in for:
 // - the markup "{b}" (any case) and "{#}";
-// - a "b", "bb", "#" or "##" after a note name that begins a word: a letter A to G ("Bb Minor",
-//   "Ebm7", "C#5", "F##") or a fixed-do syllable ("Sib", "mib", "Fa#"), followed by no word
-//   letter but those of a chord symbol ("m", "maj", "dim", "aug", "sus", "add", "alt");
-// - a "b" or "#" that begins a word before a degree number or a Roman numeral, or alone in
-//   brackets ("m7(b5)", "7#9", "Locrian #6", "bVII 7", "(b)").
-// Any other "b" (in words) or "#" stays. Names are stored, compared and written to files in their
-// plain form; this is for showing them only. The staff draws its own music-font signs and does
-// not use it.
-QString AccidentalSignsForDisplay(const QString& aText);
+// - a "b", "bb", "#" or "##" after a note name that begins a word: a capital A to G ("Bb Minor",
+//   "Ebm7", "C#5", "F##") or a fixed-do syllable in any case ("Sib", "mib", "Fa#"), when the rest
+//   of the word is nothing or a chord symbol or number ("m", "maj", "min", "dim", "aug", "sus",
+//   "add", "alt", then no letter). Where name and flat spell a common word (Ebb, Dob, Reb, Fab,
+//   Lab) it is a note only with a chord symbol or number attached ("Lab7"; "Lab 2" stays);
+// - one or two signs that begin a word before a degree number or a Roman numeral, or alone in
+//   brackets ("m7(b5)", "7#9", "Altered bb7", "bVII 7", "(b)"). A "#" that stands alone before a
+//   number is the number sign ("Exercise #3", "Op. 10 #3") unless the word before it is a chord
+//   symbol or ordinal (a digit with a letter: "7th #5"), ends in a bracket, or names a church
+//   mode ("Locrian #6").
+// Names are stored, compared and written to files in their plain form; this is for showing them
+// only. aFlat is how a flat is written: the staff asks for the markup "{b}" and draws the music
+// font's flat there.
+QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat = u"\u266D");
 // The same routine under its earlier name: it turns sharps into signs as well.
 inline QString FlatSignsForDisplay(const QString& aText)
 {

@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -850,31 +849,6 @@ void tStaffTruetype::EndDrawText()
   fCanvas->setBrush(brush);
 }
 
-// A text on the staff with its sharps as the user reads note names elsewhere: the markup "{#}",
-// and a "#" or "##" after a note name that begins a word (a letter A to G or a fixed-do syllable)
-// and is followed by no word letter but those of a chord symbol, become "♯" ("F#m7", "Do#", "C##"
-// to "F♯m7", "Do♯", "C♯♯"). Any other "#" is the writer's ("Op. 10 #3", "C#D" stay).
-QString SharpSignsInText(const QString& aText)
-{
-  static const QString cSharp = QStringLiteral("\u266F");
-  if (!aText.contains(QLatin1Char('#')))
-    return aText;
-  QString text = aText;
-  text.replace(QStringLiteral("{#}"), cSharp);
-  static const QRegularExpression cNoteSharp(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(##?)"
-                                                            "(?=$|\\P{L}|m|dim|aug|sus|add|alt)"));
-  QString out;
-  qsizetype at = 0;
-  for (auto it = cNoteSharp.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    out += QStringView(text).mid(at, match.capturedStart(1) - at);
-    out += QString(cSharp).repeated(match.capturedLength(1));
-    at = match.capturedEnd(1);
-  }
-  out += QStringView(text).mid(at);
-  return out;
-}
-
 void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlphaColor aColor, int aScaledSize)
 {
   // A text's flats are the text's.
@@ -882,7 +856,8 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
                                                                               : tPlacedKind::pkText);
   const int size = aScaledSize < 1 ? 180 : aScaledSize;
   BeginDrawText(aColor, size);
-  QString text = SharpSignsInText(aText);
+  // Signs as the user reads them elsewhere, the flats as markup for the music font's flat.
+  QString text = AccidentalSignsForDisplay(aText, u"{b}");
   std::vector<double> flats;
   const QString flat = QStringLiteral("{b}");
   // The room left for a flat: its gap after the letter, the sign itself and the same gap after it,

@@ -298,10 +298,6 @@ std::unique_ptr<tStaffTruetype> CreateStaffTruetype(tTTFStyle aStyle);
 // The shared renderer of the controls that draw single symbols (may be null).
 extern std::unique_ptr<tStaffTruetype> StaffTruetype;
 
-// A text on the staff with its sharps as the user reads note names elsewhere: the markup "{#}",
-// and a "#" or "##" after a note name that begins a word and is followed by no word letter but
-// those of a chord symbol, become "♯" ("F#m7" to "F♯m7"); any other "#" is the writer's.
-QString SharpSignsInText(const QString& aText);
 // Keeps the shared renderer when it has aStyle already, else replaces it (ttNone frees it).
 void SelectStaffTruetypeStyle(tTTFStyle aStyle);
 

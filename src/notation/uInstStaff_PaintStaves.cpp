@@ -6,6 +6,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "foundation/uProgStr.h"
 #include "input/uMngr.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
@@ -594,7 +595,7 @@ void tInstStaff::DrawStaveLabels()
       flatFont = QFont(flatFont, c.device());
       const QFontMetricsF flatMetrics(flatFont, c.device());
       const QString flatSign = QStringLiteral("\u266D");
-      const QStringList pieces = SharpSignsInText(label->Caption()).split(QStringLiteral("{b}"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+      const QStringList pieces = AccidentalSignsForDisplay(label->Caption(), u"{b}").split(QStringLiteral("{b}"));
       // Into a path, or (painting straight) as texts onto the canvas in the fill colour.
       auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline, bool aAsText = false) {
         double at = aX;

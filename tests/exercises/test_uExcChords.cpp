@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -504,21 +503,22 @@ TEST_F(tExcChordsTest, ASungToneIsSpelledByTheProgramWideNaming)
 // interval's name ("Perfect 5th up") already carries it.
 TEST_F(tExcChordsTest, AnIntervalToSingSaysItsDirectionOnce)
 {
-  QFile language(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
-  ASSERT_TRUE(language.open(QIODevice::ReadOnly));
+  // The shipped English sentences and interval names, read by the program's own loader.
+  tProgStr english;
+  ASSERT_TRUE(english.LoadLanguage(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language") + "/", "English_US",
+                                   false));
   tProgStrLines lines;
-  for (const QByteArray& line : language.readAll().split('\n')) {
-    const int eq = line.indexOf('=');
-    const int number = eq > 0 ? line.left(eq).toInt() : 0;
-    if ((number >= 453 && number <= 456) || (number >= 3100 && number <= 3196))
-      lines.Set(number, QString::fromUtf8(line.mid(eq + 1)).trimmed());
-  }
+  for (int number = 453; number <= 456; ++number)
+    lines.Set(number, english.Lines(number));
+  for (int number = 3100; number <= 3196; ++number)
+    lines.Set(number, english.Lines(number));
   // A fifth up and a fifth down.
   auto setup = kvEngineTest::ChordSetup(excIntvalSing, {7, 31}, {tPlayMethodFileV6::pcAscending});
   auto exercise = tExcBase::Create<tExcIntervalSinging>();
   Start(*exercise, setup.get());
-  static const QRegularExpression cDirection(QStringLiteral("\\b(up|down|above|below|higher|lower|upwards|downwards)\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression cDirection(
+      QStringLiteral("\\b(up|down|above|below|higher|lower|upwards|downwards)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   std::set<bool> directions;
   for (int question = 0; question < 20 && directions.size() < 2; ++question) {
     exercise->NewQuestion();

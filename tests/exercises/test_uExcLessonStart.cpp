@@ -76,16 +76,12 @@ TEST_F(tLessonStartTest, EveryKindActiveInALessonHasAskedItsFirstQuestionOrOffer
   }
 }
 
-
 TEST_F(tLessonStartTest, EveryKindShowsTheStartTextUntilItsFirstQuestionIsAsked)
 {
   // The hints of the questions of some kinds, which name a question that is not there yet.
-  tProgStrLines lines{{406, "Press New question to begin"},
-                      {212, "Enter the other tones (one after another)."},
-                      {213, "Enter the other tones (together)."},
-                      {460, "Then press Evaluate."},
-                      {274, "Choose the progression."},
-                      {620, "Answer when you are ready."}};
+  tProgStrLines lines{{406, "Press New question to begin"},       {212, "Enter the other tones (one after another)."},
+                      {213, "Enter the other tones (together)."}, {460, "Then press Evaluate."},
+                      {274, "Choose the progression."},           {620, "Answer when you are ready."}};
   for (int k = 1; k <= Ord(excMelodyImit); ++k) {
     const auto kind = tExerciseID(k);
     SCOPED_TRACE(testing::Message() << "kind " << k);

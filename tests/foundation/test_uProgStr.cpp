@@ -649,9 +649,26 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Bravo: big Bbig, Doberman, Label, Sibling", "Bravo: big Bbig, Doberman, Label, Sibling"},
       {"Issue #x, a#b, #", "Issue #x, a#b, #"},
       {"", ""},
+      // A doubled sign before a degree is two signs, as after a note letter and in the markup.
+      {"Altered bb7 - b9 b13", "Altered " + flat + flat + "7 - " + flat + "9 " + flat + "13"},
+      {"Lydian ##4, 7##9, Ebb7, Lab7",
+       "Lydian " + sharp + sharp + "4, 7" + sharp + sharp + "9, E" + flat + flat + "7, La" + flat + "7"},
+      {"Mixolydian b9,b13 - C7 #9", "Mixolydian " + flat + "9," + flat + "13 - C7 " + sharp + "9"},
+      // Titles people write: words that only look like a name and a sign stay as written.
+      {"Lab 2", "Lab 2"},
+      {"Ear training lab", "Ear training lab"},
+      {"Fab Four, Reb and Dob", "Fab Four, Reb and Dob"},
+      {"Ebb and flow", "Ebb and flow"},
+      {"Exercise #3", "Exercise #3"},
+      {"Level #2: Bb major", "Level #2: B" + flat + " major"},
+      {"Op. 10 #3, #5", "Op. 10 #3, #5"},
+      {"Abmelden, Absatz, Debussy", "Abmelden, Absatz, Debussy"},
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(AccidentalSignsForDisplay(text), expected) << text.toStdString();
+  // The staff asks for its flats as the markup, whichever way they were written.
+  EXPECT_EQ(AccidentalSignsForDisplay("Bb - B{B} - F#m7(b5) - Lab 2", u"{b}"),
+            "B{b} - B{b} - F" + sharp + "m7({b}5) - Lab 2");
   // The earlier name is the same routine.
   EXPECT_EQ(FlatSignsForDisplay("C# - Bb"), "C" + sharp + " - B" + flat);
 }

@@ -479,7 +479,8 @@ TEST_F(tTruetypeTest, MeasuringWarnsWhenNothingWasMeasured)
   EXPECT_DOUBLE_EQ(fClassic.TonicTonesOffset(nullptr), 10);
 }
 
-// Texts a user writes on the staff: their sharps after note names read as the sharp sign.
+// Texts a user writes on the staff: their sharps after note names read as the sharp sign; a "#"
+// that is a number sign stays.
 TEST_F(tTruetypeTest, SharpsAfterNoteNamesAreDrawnAsTheSign)
 {
   const QString sharp = QStringLiteral("\u266F");
@@ -493,6 +494,8 @@ TEST_F(tTruetypeTest, SharpsAfterNoteNamesAreDrawnAsTheSign)
       {QStringLiteral("D{#}"), QStringLiteral("D") + sharp},
       // A "#" that follows no note name is the writer's.
       {QStringLiteral("Op. 10 #3"), QStringLiteral("Op. 10 #3")},
+      {QStringLiteral("Exercise #3, Level #2"), QStringLiteral("Exercise #3, Level #2")},
+      {QStringLiteral("Lab 2"), QStringLiteral("Lab 2")},
       {QStringLiteral("C#D"), QStringLiteral("C#D")},
       {QStringLiteral("Hash#tag"), QStringLiteral("Hash#tag")},
       {QStringLiteral("#"), QStringLiteral("#")},
@@ -506,6 +509,25 @@ TEST_F(tTruetypeTest, SharpsAfterNoteNamesAreDrawnAsTheSign)
       ASSERT_EQ(texts.size(), 1u) << written.toStdString();
       EXPECT_EQ(texts[0].Text, drawn) << written.toStdString();
     }
+}
+
+// A flat is the music font's, whether it was written as the markup or after a note name; a word's
+// letter b stays.
+TEST_F(tTruetypeTest, WrittenFlatsOfNoteNamesAreDrawnWithTheMusicFont)
+{
+  for (const QString& written : {QStringLiteral("B{b}7"), QStringLiteral("Bb7")}) {
+    fClassic.Clear();
+    fClassic.DrawText(20, 30, written, 0xFF000000, 180);
+    ASSERT_EQ(fClassic.Texts.size(), 1u);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^B +7$")).match(fClassic.Texts[0].Text).hasMatch())
+        << written.toStdString() << ": " << fClassic.Texts[0].Text.toStdString();
+    EXPECT_EQ(fClassic.Codes(), std::vector<int>{98}) << written.toStdString();
+  }
+  fClassic.Clear();
+  fClassic.DrawText(20, 30, QStringLiteral("Ear training lab"), 0xFF000000, 180);
+  ASSERT_EQ(fClassic.Texts.size(), 1u);
+  EXPECT_EQ(fClassic.Texts[0].Text, QStringLiteral("Ear training lab"));
+  EXPECT_TRUE(fClassic.Codes().empty());
 }
 
 TEST_F(tTruetypeTest, AFlatAfterASharpStandsAfterTheDrawnSign)

@@ -3,8 +3,14 @@
 // right in each of them.
 #include "screens/setup/uVMPreferences.h"
 
+#include "screens/setup/uVMExSetup.h"
+
+#include "engine/uExcBaseFlow.h"
 #include "foundation/uBaseUtils.h"
+#include "foundation/uEnum.h"
+#include "setup/uExSetup.h"
 #include "setup/uExSetup_Permissions.h"
+#include "users/uEnumString.h"
 
 #include "support/kvProgStrLines.h"
 
@@ -76,6 +82,82 @@ TEST(tSetupScreenTexts, TheAnswerTimeLimitNeverOffersOneSecond)
     ++seconds;
   }
   EXPECT_EQ(seconds, count - 1);
+}
+
+// A melody's first or last tone is bound, never both: the setup's row and its choices name the end
+// that is.
+TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
+{
+  const std::map<int, QString> english = EnglishLines();
+  tProgStrLines lines;
+  for (int line : {762, 1929, 1930, 1931})
+    lines.Set(line, english.at(line));
+  auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
+  tVMExSetupMain main;
+  ASSERT_TRUE(main.PrepareToShow(melody.get(), tExSetupShowMode::exmCourseEditor));
+  auto* shown = dynamic_cast<tMelodyExSetup*>(main.ActiveVMExSetup()->ExerciseSetup());
+  ASSERT_NE(shown, nullptr);
+  for (int i = 0; i < EnumCount<tFirstLastToneLimits>(); ++i) {
+    const auto limits = EnumFromOrd<tFirstLastToneLimits>(i);
+    const bool first =
+        limits == tFirstLastToneLimits::fltFirstToneRoot || limits == tFirstLastToneLimits::fltFirstTone135;
+    shown->SetFirstLastToneLimits(limits);
+    for (const QString& text : {main.ActiveVMExSetup()->GetMasterListSettingStr(tExSetupSettingID::ecsFirstLastTone),
+                                tEnumString::ExSetupSettingEnums(tExSetupSettingID::ecsFirstLastTone, i, false)}) {
+      EXPECT_EQ(text.contains(QLatin1String("first"), Qt::CaseInsensitive), first) << i << " " << text.toStdString();
+      EXPECT_EQ(text.contains(QLatin1String("last"), Qt::CaseInsensitive), !first) << i << " " << text.toStdString();
+    }
+  }
+}
+
+// Every replay-limit choice says what the exercise then allows: the plays a text promises are the
+// plays the flow lets the student have (the first play and the replays it allows).
+TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
+{
+  const std::map<int, QString> english = EnglishLines();
+  tProgStrLines lines;
+  for (int line : {5183, 5184, 5185, 5186})
+    lines.Set(line, english.at(line));
+  constexpr int cUnlimited = 1000;
+  // What a text promises, read the way a student reads it.
+  const auto promisedPlays = [](const QString& aText) {
+    static const QRegularExpression cPlays(
+        QStringLiteral("^Plays of the question allowed: (\\d+)( \\(no replay\\))?\\.$"));
+    if (aText == QLatin1String("Plays of the question allowed: no limit."))
+      return cUnlimited;
+    const QRegularExpressionMatch match = cPlays.match(aText);
+    if (!match.hasMatch())
+      return -1;
+    const int plays = match.captured(1).toInt();
+    // "no replay" is said of one play, and only of it.
+    return match.capturedLength(2) > 0 && plays != 1 ? -1 : plays;
+  };
+  int kindsWithLimit = 0;
+  for (int k = 1; k < EnumCount<tExerciseID>(); ++k) {
+    const auto kind = EnumFromOrd<tExerciseID>(k);
+    tExControlSettings settings(kind);
+    settings.SetDefaultValues();
+    if (!settings.GetAvailable(tControlledSetting::lsMaxPlayQuestion))
+      continue;
+    ++kindsWithLimit;
+    tExPermissions permissions(kind);
+    const int count = permissions.EnumerationCount(tControlledSetting::lsMaxPlayQuestion);
+    ASSERT_EQ(count, 11) << k;
+    tExcNonRealTimeFlow flow(nullptr, &settings, nullptr, nullptr, {});
+    for (int i = 0; i < count; ++i) {
+      QString text;
+      int32_t id = -1;
+      permissions.EnumerationElement(tControlledSetting::lsMaxPlayQuestion, i, text, id);
+      settings.SetIntegerValue(tControlledSetting::lsMaxPlayQuestion, id);
+      // The first play is the question's; each further one is a replay the flow must allow.
+      int plays = 1;
+      flow.SetPlayQuestionCount(plays);
+      while (plays < cUnlimited && flow.CheckAllowReplay())
+        flow.SetPlayQuestionCount(++plays);
+      EXPECT_EQ(promisedPlays(text), plays) << "kind " << k << ", choice " << i << ": " << text.toStdString();
+    }
+  }
+  EXPECT_EQ(kindsWithLimit, EnumCount<tExerciseID>() - 3);  // none, rhythm and melody reading lack it
 }
 
 // A line shown in several places speaks of none of them alone.
