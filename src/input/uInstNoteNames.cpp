@@ -130,22 +130,25 @@ void tInstTextBase::PaintToOffscreenBmp(const QRectF& /*aClientRect*/)
   PaintToCanvas(canvas);
 }
 
+void BeginStraightPaint(QPainter& aCanvas, const QRectF& aClient, const QRectF& aViewport)
+{
+  aCanvas.save();
+  aCanvas.setOpacity(1);
+  aCanvas.setClipRect(aClient, Qt::IntersectClip);
+  aCanvas.translate(aClient.topLeft());
+  aCanvas.scale(aClient.width() / aViewport.width(), aClient.height() / aViewport.height());
+  aCanvas.translate(-aViewport.topLeft());
+}
+
 bool tInstTextBase::PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRect)
 {
   PaintToOffscreenBmp(aClientRect);
   const tRect& frame = FrameRects().frClient;
   const QRectF client(frame.Left, frame.Top, frame.Width(), frame.Height());
-  const double width = fViewportRight - fViewportLeft;
-  const double height = fViewportBottom - fViewportTop;
-  if (width <= 0 || height <= 0)
+  const QRectF viewport(QPointF(fViewportLeft, fViewportTop), QPointF(fViewportRight, fViewportBottom));
+  if (viewport.isEmpty())
     return true;
-  aCanvas.save();
-  aCanvas.setOpacity(1);
-  aCanvas.setClipRect(client, Qt::IntersectClip);
-  // Bitmap pixels of the viewport onto the client, as the bitmap's copy maps them.
-  aCanvas.translate(client.topLeft());
-  aCanvas.scale(client.width() / width, client.height() / height);
-  aCanvas.translate(-fViewportLeft, -fViewportTop);
+  BeginStraightPaint(aCanvas, client, viewport);
   aCanvas.setRenderHint(QPainter::Antialiasing, true);
   aCanvas.setRenderHint(QPainter::TextAntialiasing, true);
   fPaintingStraight = true;

@@ -55,6 +55,11 @@ struct tInstTextNoteInfo
 };
 using tInstTextNoteInfoList = std::vector<tInstTextNoteInfo>;
 
+// What an offscreen instrument paints straight (PaintClientStraight) lands where its bitmap's copy
+// would: aCanvas saved, clipped to aClient and mapped from aViewport (bitmap pixels) onto it. The
+// caller restores aCanvas.
+void BeginStraightPaint(QPainter& aCanvas, const QRectF& aClient, const QRectF& aViewport);
+
 class tInstTextBase : public tInstOffscreenBase
 {
 public:

@@ -425,8 +425,7 @@ void tInstStaff::ExpandStaffMargins(bool aSetMinimum, int aStaveIndex, int aHigh
   }
 }
 
-int tInstStaff::StaveDrawsAbove(const tStave& aStave, int aHighestTone, int aHeadReach, int aLeast,
-                                int* aNotes) const
+int tInstStaff::StaveDrawsAbove(const tStave& aStave, int aHighestTone, int aHeadReach, int aLeast, int* aNotes) const
 {
   int above = aLeast;
   if (aHighestTone > 0) {
@@ -461,7 +460,8 @@ std::vector<const tNote*> tInstStaff::TonicTonesShown(bool aTonics, bool aFirst)
         shown.push_back(note);
   }
   if (aFirst)
-    if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices); edit && edit->EditVoice() && edit->EditVoice()->VisibleFirstTone())
+    if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices);
+        edit && edit->EditVoice() && edit->EditVoice()->VisibleFirstTone())
       if (const tNote* first = edit->EditVoice()->FirstTone())
         shown.push_back(first);
   return shown;

@@ -435,7 +435,8 @@ private:
   // The height of a stave label's line of text as DrawStaveLabels draws it (pixels).
   double StaveLabelHeight(const tLabelStave& aLabel) const;
   // Calls aMeasure with a painter set to the staff's text font at aSize (as its texts are drawn).
-  void WithStaffTextFont(tAlphaColor aColor, int aSize, const std::function<void(QPainter&, const QFont&)>& aMeasure) const;
+  void WithStaffTextFont(tAlphaColor aColor, int aSize,
+                         const std::function<void(QPainter&, const QFont&)>& aMeasure) const;
   // What the first row draws that a stave label keeps clear of, once the notes are arranged: the
   // staves' lines and key signatures, the notes' heads with their ledger lines, signs and stems
   // (beamed ones to the beam), every note label of the row, and the tonic tones and the first
@@ -633,10 +634,10 @@ private:
   int fPitchCurvePreviousRowIndex = 0;
   int fScoreHeight = 1;
   int fBufferTop = 0;
-  QRegion fBufferDirty;           // score pixels of the view still to draw
-  bool fBufferStale = true;       // the whole view is to be drawn
-  QRect fExposed;                 // the paint event's rectangle (control coordinates) while one runs
-  bool fNotesArranged = false;    // ArrangeAllNotes ran after the last note stage
+  QRegion fBufferDirty;                // score pixels of the view still to draw
+  bool fBufferStale = true;            // the whole view is to be drawn
+  QRect fExposed;                      // the paint event's rectangle (control coordinates) while one runs
+  bool fNotesArranged = false;         // ArrangeAllNotes ran after the last note stage
   std::vector<tRect> fArrangedLabels;  // the labels ArrangeAllNotes placed so far
   // The ledger lines of the position SetAccidentalColumns arranged last: a sign of the next one
   // keeps clear of their right ends.

@@ -583,8 +583,7 @@ void tInstStaff::DrawPitchCurvePoint(tVoiceItemPitchList& aItem, const tPitchIte
     fPitchCurvePreviousRowIndex = row;
   }
   if (aPitch.GetOption(tPitchItemOption::pioAudioTriggerOpen) &&
-      !aPitch.GetOption(tPitchItemOption::pioAudioCurveStart) && !newRow)
-  {
+      !aPitch.GetOption(tPitchItemOption::pioAudioCurveStart) && !newRow) {
     StrokeLine(*fTargetCanvas, fCurrentPoint, QPointF(x, y), GetScaledF(0.18),
                aPitch.TimeBeginRelative() < 0 ? 0xFFCCCCCC : 0xFF00BAFF);
     Place(tPlacedKind::pkPitchCurve, LineBox(fCurrentPoint, QPointF(x, y), GetScaledF(0.18)));
@@ -627,11 +626,9 @@ void tInstStaff::DrawPitchCurveSegment(tVoiceItemPitchList& aItem, const tPitchI
   for (int r = beginRow + 1; r < endRow; ++r) {
     const tRect& first = sheet.Bars()[sheet.Bars().GetFirstBarInRow(r)].BarRect();
     const tRect& last = sheet.Bars()[sheet.Bars().GetLastBarInRow(r)].BarRect();
-    line(QPointF(first.Left, first.Top + offset), QPointF(last.Right, first.Top + offset),
-               thickness, color);
+    line(QPointF(first.Left, first.Top + offset), QPointF(last.Right, first.Top + offset), thickness, color);
   }
   const double yEnd = aItem.CalculatePitchItemY(aPitch, sheet, end);
   const tRect& first = sheet.Bars()[sheet.Bars().GetFirstBarInRow(endRow)].BarRect();
   line(QPointF(first.Left, yEnd), QPointF(x1, yEnd), thickness, color);
 }
-

@@ -105,8 +105,8 @@ bool tInstStaff::DrawNotesAtTimePositions()
         while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
           tNote* note = voice->Items(i);
           if (!tNote::IsSaneNote(note)) {
-            kvWarnInternal(OSFormat("tInstStaff.PaintToOffscreenBmp: Note is insane: VisibleVoiceIndex=%d, NoteIndex=%d",
-                                    {v, i}));
+            kvWarnInternal(
+                OSFormat("tInstStaff.PaintToOffscreenBmp: Note is insane: VisibleVoiceIndex=%d, NoteIndex=%d", {v, i}));
             return false;
           }
           if (!NoteInPaint(*note)) {
@@ -237,8 +237,7 @@ void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
     const double width = metrics.horizontalAdvance(name);
     const double height = metrics.height();
     fTTF->EndDrawText();
-    const double top = aNote.StemDirection() == tStemDirection::sdDown ? aNote.YPos() - lh - height
-                                                                        : aNote.YPos() + lh;
+    const double top = aNote.StemDirection() == tStemDirection::sdDown ? aNote.YPos() - lh - height : aNote.YPos() + lh;
     fTTF->DrawText(aNote.XPos() - width / 2, top, name, cColorDragged, 180);
   }
   SetFillColor(c, NoteColor(aNote));
@@ -268,8 +267,8 @@ void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
     centred(top, QString::number(attack), cColorSelected);
   }
   if (gDeveloperSettings.GetSettingBool(tDeveloperSettingId::dsShowRhythmTiming)) {
-    const QString timing = aNote.Timing() == std::numeric_limits<int32_t>::max() ? QStringLiteral("-")
-                                                                                  : QString::number(aNote.Timing());
+    const QString timing =
+        aNote.Timing() == std::numeric_limits<int32_t>::max() ? QStringLiteral("-") : QString::number(aNote.Timing());
     centred(y + 3 * lh, timing, 0xFFFF0000);
   }
   if (aNote.Marked()) {
@@ -701,7 +700,8 @@ void tInstStaff::DrawTies(int aVisibleVoiceIndex)
     const int pb = previous->BarNum();
     const int nb = note->BarNum();
     if (pb >= 0 && nb >= 0 && pb < bars && nb < bars && sheet.Bars()[pb].RowIndex != sheet.Bars()[nb].RowIndex) {
-      fTTF->DrawTieCurve(previous->XPos(), sheet.Bars()[pb].BarRect().Right, previous->YPos(), previous->TieDirection());
+      fTTF->DrawTieCurve(previous->XPos(), sheet.Bars()[pb].BarRect().Right, previous->YPos(),
+                         previous->TieDirection());
       left = sheet.Bars()[nb].BarRect().Left;
     }
     fTTF->DrawTieCurve(left, note->XPos(), note->YPos(), direction);

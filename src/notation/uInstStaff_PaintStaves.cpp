@@ -73,8 +73,8 @@ void tInstStaff::DrawStaffLines(int aRowIndex)
   for (int s = 0; s < staves.Count(); ++s) {
     const tStave& stave = *staves[s];
     if (aRowIndex >= int(stave.RowRects.size())) {
-      kvWarnInternal(OSFormat("tInstStaff.DrawStaffLines: aRowIndex:%d Length:%d",
-                              {aRowIndex, int(stave.RowRects.size())}));
+      kvWarnInternal(
+          OSFormat("tInstStaff.DrawStaffLines: aRowIndex:%d Length:%d", {aRowIndex, int(stave.RowRects.size())}));
       continue;
     }
     const QRectF r = ToQRectF(stave.RowRects[size_t(aRowIndex)]).translated(shift, shift);
@@ -228,8 +228,7 @@ tRect tInstStaff::KeySignatureBox(const tStave& aStave, int aRowTop) const
     return {};
   const tSheetParams& sheet = voices->SheetParams();
   const int signature = voices->Key().Signature();
-  if (!sheet.GetOption(tSheetParamsOption::soShowKeySignatures) || signature == 0 ||
-      !IsPitchedClef(aStave.ClefType()))
+  if (!sheet.GetOption(tSheetParamsOption::soShowKeySignatures) || signature == 0 || !IsPitchedClef(aStave.ClefType()))
     return {};
   // Each sign where DrawAccidental puts it (its origin the offset before the given point), its
   // outline box from the font.
@@ -404,8 +403,8 @@ void tInstStaff::CalculateStaveMarkingVoices(const tStaffVoiceArray& aVoices, in
     if (stave == nullptr || !voice->Visible())
       continue;
     const bool leadSheet = dynamic_cast<tVoiceChordLeadSheet*>(voice) != nullptr;
-    const tStaveVoiceType type = aChords && voice->GetIsAnswerVoice() && leadSheet ? tStaveVoiceType::svtChords
-                                                                                     : tStaveVoiceType::svtNormal;
+    const tStaveVoiceType type =
+        aChords && voice->GetIsAnswerVoice() && leadSheet ? tStaveVoiceType::svtChords : tStaveVoiceType::svtNormal;
     auto* related = dynamic_cast<tVoiceStaff*>(voice->RelatedVoice());
     bool dimmed = false;
     tStaveMarkingType marking = tStaveMarkingType::smtNotSet;

@@ -6,6 +6,7 @@
 
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
+#include "input/uInstNoteNames.h"
 #include "score/uVoiceLists.h"
 
 #include <QPaintEvent>
@@ -120,18 +121,11 @@ bool tInstStaff::PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRec
   // The same layout, zoom and viewport as the bitmap's paint would have.
   PaintToOffscreenBmp(aClientRect);
   const tRect& client = FrameRects().frClient;
-  const double width = fViewportRight - fViewportLeft;
-  const double height = fViewportBottom - fViewportTop;
-  if (width <= 0 || height <= 0)
+  const QRectF viewport(QPointF(fViewportLeft, fViewportTop), QPointF(fViewportRight, fViewportBottom));
+  if (viewport.isEmpty())
     return true;
-  aCanvas.save();
-  aCanvas.setOpacity(1);
-  const QRectF target(client.Left, client.Top, client.Width(), client.Height());
-  aCanvas.setClipRect(target, Qt::IntersectClip);
   // Score pixels of the viewport onto the client, as the bitmap's copy maps them.
-  aCanvas.translate(target.topLeft());
-  aCanvas.scale(target.width() / width, target.height() / height);
-  aCanvas.translate(-fViewportLeft, -fViewportTop);
+  BeginStraightPaint(aCanvas, QRectF(client.Left, client.Top, client.Width(), client.Height()), viewport);
   struct tStraight
   {
     tInstStaff& Staff;

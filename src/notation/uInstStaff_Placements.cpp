@@ -55,9 +55,11 @@ QRectF tInstStaff::LineBox(QPointF aFrom, QPointF aTo, double aThickness)
 {
   const double h = aThickness / 2;
   if (aFrom.y() == aTo.y())
-    return QRectF(QPointF(std::min(aFrom.x(), aTo.x()), aFrom.y() - h), QPointF(std::max(aFrom.x(), aTo.x()), aFrom.y() + h));
+    return QRectF(QPointF(std::min(aFrom.x(), aTo.x()), aFrom.y() - h),
+                  QPointF(std::max(aFrom.x(), aTo.x()), aFrom.y() + h));
   if (aFrom.x() == aTo.x())
-    return QRectF(QPointF(aFrom.x() - h, std::min(aFrom.y(), aTo.y())), QPointF(aFrom.x() + h, std::max(aFrom.y(), aTo.y())));
+    return QRectF(QPointF(aFrom.x() - h, std::min(aFrom.y(), aTo.y())),
+                  QPointF(aFrom.x() + h, std::max(aFrom.y(), aTo.y())));
   return QRectF(aFrom, aTo).normalized().adjusted(-h, -h, h, h);
 }
 
@@ -121,8 +123,8 @@ void tInstStaff::RecordSpans(tPlacementLog& aLog)
       // Within a bar: the room before a bar line holds the bar's margins besides the note's own.
       if (previous != nullptr && previous->BarNum() == note->BarNum()) {
         const int row = bars[previous->BarNum()].RowIndex;
-        aLog.Spans.push_back({row, v, previous->BarNum(), double(previous->XPos()), double(note->XPos()),
-                              previous->Length()});
+        aLog.Spans.push_back(
+            {row, v, previous->BarNum(), double(previous->XPos()), double(note->XPos()), previous->Length()});
       }
       previous = note;
     }
@@ -163,7 +165,8 @@ void tInstStaff::RecordSpans(tPlacementLog& aLog)
   tVoiceEdit* edit = selected->AsVoiceEdit();
   cursor.Entering = edit != nullptr && edit->GetInputCursorVisible();
   const int next = edit && edit->GetInputCursorVisible() ? edit->GetSelectedItemIndex() : -1;
-  if (const tNote* anchor = GetPlayCursorNote(); anchor != nullptr && (edit == nullptr || !edit->GetInputCursorVisible()))
+  if (const tNote* anchor = GetPlayCursorNote();
+      anchor != nullptr && (edit == nullptr || !edit->GetInputCursorVisible()))
     cursor.NextNoteX = anchor->XPos();
   else if (edit != nullptr && next >= 0 && next < edit->Count())
     cursor.NextNoteX = edit->Items(next)->XPos();

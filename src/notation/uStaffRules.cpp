@@ -27,7 +27,10 @@ bool IsOneOf(tPlacedKind aKind, std::initializer_list<tPlacedKind> aKinds)
   return std::find(aKinds.begin(), aKinds.end(), aKind) != aKinds.end();
 }
 
-bool IsText(tPlacedKind aKind) { return IsOneOf(aKind, {pkLabel, pkChip, pkChordSymbol, pkText}); }
+bool IsText(tPlacedKind aKind)
+{
+  return IsOneOf(aKind, {pkLabel, pkChip, pkChordSymbol, pkText});
+}
 
 // Two pieces of one text (a caption and its flat sign) of the same owner on one line. A text of
 // owner 0 belongs to nothing: it is never a piece of another.
@@ -35,7 +38,8 @@ bool OneText(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
 {
   if (aFirst.Owner == 0 || aFirst.Owner != aSecond.Owner || aFirst.Kind != aSecond.Kind)
     return false;
-  const double overlap = std::min(aFirst.Box.bottom(), aSecond.Box.bottom()) - std::max(aFirst.Box.top(), aSecond.Box.top());
+  const double overlap =
+      std::min(aFirst.Box.bottom(), aSecond.Box.bottom()) - std::max(aFirst.Box.top(), aSecond.Box.top());
   return overlap > 0.5 * std::min(aFirst.Box.height(), aSecond.Box.height());
 }
 
@@ -50,7 +54,8 @@ bool Stacked(const tPlacedItem& aFirst, const tPlacedItem& aSecond, double aLine
 // head's width over one another.
 bool Beside(const tPlacedItem& aFirst, const tPlacedItem& aSecond)
 {
-  const double over = std::min(aFirst.Box.right(), aSecond.Box.right()) - std::max(aFirst.Box.left(), aSecond.Box.left());
+  const double over =
+      std::min(aFirst.Box.right(), aSecond.Box.right()) - std::max(aFirst.Box.left(), aSecond.Box.left());
   return over < 0.5 * std::min(aFirst.Box.width(), aSecond.Box.width());
 }
 
@@ -116,19 +121,18 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSe
       found.push_back({StaffRuleName(aRule), aFirst, aSecond});
   };
   // What stands in the staff's notation, which no text, sign or mark may meet.
-  const std::initializer_list<tPlacedKind> signMeets{pkHead,    pkStem,          pkLedgerLine, pkBracket, pkClef,
-                                                     pkKeySignature, pkBarLine,  pkDot,        pkFlag,    pkBeam,
-                                                     pkRest,    pkTieOrSlur,     pkTimeSignature, pkTupletBracket};
+  const std::initializer_list<tPlacedKind> signMeets{
+      pkHead, pkStem, pkLedgerLine, pkBracket, pkClef,      pkKeySignature,  pkBarLine,
+      pkDot,  pkFlag, pkBeam,       pkRest,    pkTieOrSlur, pkTimeSignature, pkTupletBracket};
   // (a head keeps only a pixel: the layout measures its sign's room from the note's rectangle,
   // which is a little narrower than the head's outline)
   const std::initializer_list<tPlacedKind> signRoom{pkStem, pkLedgerLine, pkAccidental};
   const std::initializer_list<tPlacedKind> textMeets{
-      pkHead,   pkStem,          pkBeam,    pkFlag, pkLedgerLine, pkAccidental, pkKeySignature, pkStaveLine,
-      pkClef,   pkTimeSignature, pkBarLine, pkRest, pkDot,        pkTieOrSlur,  pkBracket,      pkBrace,
-      pkStaveMarking, pkTupletBracket};
-  const std::initializer_list<tPlacedKind> markMeets{pkHead,       pkStem,      pkBeam,          pkFlag,
-                                                     pkLedgerLine, pkAccidental, pkStaveLine,    pkTupletBracket,
-                                                     pkEvaluationMark};
+      pkHead,         pkStem,      pkBeam,    pkFlag,          pkLedgerLine,   pkAccidental,
+      pkKeySignature, pkStaveLine, pkClef,    pkTimeSignature, pkBarLine,      pkRest,
+      pkDot,          pkTieOrSlur, pkBracket, pkBrace,         pkStaveMarking, pkTupletBracket};
+  const std::initializer_list<tPlacedKind> markMeets{
+      pkHead, pkStem, pkBeam, pkFlag, pkLedgerLine, pkAccidental, pkStaveLine, pkTupletBracket, pkEvaluationMark};
 
   for (size_t i = 0; i < items.size(); ++i) {
     for (size_t j = i + 1; j < items.size(); ++j) {
@@ -143,7 +147,8 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSe
         if (sign->Kind != pkAccidental)
           continue;
         // Beside it: the two overlap vertically.
-        const bool beside = std::min(sign->Box.bottom(), other->Box.bottom()) > std::max(sign->Box.top(), other->Box.top());
+        const bool beside =
+            std::min(sign->Box.bottom(), other->Box.bottom()) > std::max(sign->Box.top(), other->Box.top());
         const bool room = beside && IsOneOf(other->Kind, signRoom);
         if ((room && gap < cSignClearance) || (meet && IsOneOf(other->Kind, signMeets))) {
           add(srAccidental, *sign, *other);
@@ -235,7 +240,8 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSe
       // (boxes and the triangle's place are rounded to whole pixels)
       bool wrong = underOther || top < floor - 0.5 || top > floor + cCursorReach * lh + 0.5 ||
                    mark.Box.center().x() < stave.left() || mark.Box.center().x() > stave.right();
-      if (cursor.Entering && !std::isnan(cursor.NextNoteX) && std::abs(mark.Box.center().x() - cursor.NextNoteX) > 0.5 * lh)
+      if (cursor.Entering && !std::isnan(cursor.NextNoteX) &&
+          std::abs(mark.Box.center().x() - cursor.NextNoteX) > 0.5 * lh)
         wrong = true;
       const tPlacedItem* under = nullptr;
       if (cursor.Entering)

@@ -52,11 +52,20 @@ struct tSweepKind
   bool ShownWhileAsked = true;
 };
 constexpr tSweepKind cKinds[] = {
-    {excChordId, "chordid"},          {excIntvalId, "intervalid"},   {excIntvalComp, "intervalcomp", false},
-    {excRhythmImit, "rhythmimit"},    {excRhythmRead, "rhythmread"}, {excRhythmCorr, "rhythmcorr"},
-    {excChordInv, "chordinv"},        {excScaleId, "scaleid"},       {excMelodyDict, "melodydict"},
-    {excChordProg, "chordprog"},      {excRhythmDict, "rhythmdict"}, {excIntvalSing, "intervalsing"},
-    {excMelodyRead, "melodyread"},    {excMelodyImit, "melodyimit", false},
+    {excChordId, "chordid"},
+    {excIntvalId, "intervalid"},
+    {excIntvalComp, "intervalcomp", false},
+    {excRhythmImit, "rhythmimit"},
+    {excRhythmRead, "rhythmread"},
+    {excRhythmCorr, "rhythmcorr"},
+    {excChordInv, "chordinv"},
+    {excScaleId, "scaleid"},
+    {excMelodyDict, "melodydict"},
+    {excChordProg, "chordprog"},
+    {excRhythmDict, "rhythmdict"},
+    {excIntvalSing, "intervalsing"},
+    {excMelodyRead, "melodyread"},
+    {excMelodyImit, "melodyimit", false},
 };
 
 // What a kind's sweep covered.
@@ -374,7 +383,8 @@ TEST_F(tStaffSweepTest, NoCollisionInAnyKind)
     if (!fPlan.Kinds.isEmpty() && !fPlan.Kinds.contains(QLatin1String(kind.Slug)))
       continue;
     const QStringList below = BelowFloors(fCoverage[kind.Slug], DrawingsPerQuestion(kind));
-    EXPECT_TRUE(below.isEmpty()) << kind.Slug << " swept below its floors: " << below.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(below.isEmpty()) << kind.Slug
+                                 << " swept below its floors: " << below.join(QStringLiteral("; ")).toStdString();
   }
   EXPECT_TRUE(fLeftOut.isEmpty()) << fLeftOut.size() << " states left out or shown against the kind, first: "
                                   << fLeftOut.value(0).toStdString();

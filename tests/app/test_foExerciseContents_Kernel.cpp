@@ -545,10 +545,11 @@ TEST_F(tExerciseScreenKernelTest, NothingButTheGroundStandsAboveTheAnswerButtons
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      ink += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-                         std::abs(c.blue() - ground.blue()) > 24
-                 ? 1
-                 : 0;
+      ink +=
+          std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) >
+                  24
+              ? 1
+              : 0;
     }
   EXPECT_EQ(ink, 0) << "something is painted above the answer buttons";
 }
@@ -600,8 +601,8 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     ASSERT_FALSE(down.empty());
     const QPoint tip = *std::max_element(down.begin(), down.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
     const QRect first = in(form.ControlButtons->Button(0));
-    EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y()
-                                     << " " << first.width() << "x" << first.height();
+    EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y() << " "
+                                     << first.width() << "x" << first.height();
   }
 }
 

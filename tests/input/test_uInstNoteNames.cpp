@@ -658,8 +658,8 @@ TEST_F(tTextInstTest, PaintedStraightTheNamesAreTexts)
       else
         for (const tGridLineInfo& line : ladder.GridLines())
           if (line.IsDiatonic)
-            EXPECT_TRUE(device.Texts().contains(line.Name)) << line.Name.toStdString() << " in "
-                                                            << device.Texts().join(u'|').toStdString();
+            EXPECT_TRUE(device.Texts().contains(line.Name))
+                << line.Name.toStdString() << " in " << device.Texts().join(u'|').toStdString();
     }
   }
 }

@@ -146,7 +146,7 @@ TEST_F(tStaffRoomTest, AStaveLabelStandsAboveAHighNotesSign)
     score.SheetParams().SetStaveLabel(0, QStringLiteral("F# Aeolian (natural minor)"), tLabelStyle::lsCorrect);
     const std::vector<QString> found =
         Collisions("texts", score, QStringLiteral("label-over-a-sharp"),
-                       [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
+                   [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
   }
 }
@@ -188,7 +188,7 @@ TEST_F(tStaffRoomTest, AStaveLabelStandsAboveTheTonicTonesAndChips)
     score.SheetParams().SetStaveLabel(0, QStringLiteral("Your answer: G Major (Root position)"), tLabelStyle::lsWrong);
     const std::vector<QString> found =
         Collisions("texts", score, QStringLiteral("label-over-a-chip"),
-                       [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
+                   [&](const tPlacementLog& aLog) { ExpectLabelsAboveTheStave(aLog, score); });
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
   }
 }
@@ -230,6 +230,32 @@ TEST_F(tStaffRoomTest, ASignKeepsClearOfTheChordsDownStem)
         Collisions("accidental", score, QStringLiteral("sign-beside-a-down-stem"), {}, tPlacedKind::pkStem, true);
     EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Rhythm error detection's two one-line staves ("As written" over the upper, "As played" over the
+// lower): the lower label stands between the staves, where the line joining them runs down the
+// row's start; it keeps clear of that line at every zoom and scale.
+TEST_F(tStaffRoomTest, ALabelBetweenStavesClearsTheLineJoiningThem)
+{
+  tVoiceListStaff score(true, 0);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  for (tSheetParamsOption option : {tSheetParamsOption::soShowBarlines, tSheetParamsOption::soShowTimeSignatures})
+    score.SheetParams().SetOption(option, true);
+  for (int s = 0; s < 2; ++s) {
+    score.SheetParams().Staves().AddStave(tClefType::ctPercussionLine, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* voice = kvScoreTest::AddVoice(score, s == 0 ? tVoiceRole::vrQuestion : tVoiceRole::vrAnswer, s);
+    for (int i = 0; i < 4; ++i)
+      kvScoreTest::Append(*voice, 67, nvQuarter)->SetPercussive(true);
+  }
+  score.SheetParams().SetStaveLabel(0, QStringLiteral("As written"), tLabelStyle::lsNone);
+  score.SheetParams().SetStaveLabel(1, QStringLiteral("As played"), tLabelStyle::lsNone);
+  const std::vector<QString> found =
+      Collisions("texts", score, QStringLiteral("label-between-staves"), {}, tPlacedKind::pkBarLine, true);
+  EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct tPairCase
   const char* Name;
   tPlacedItem First;
   tPlacedItem Second;
-  const char* Rule;  // what two boxes half a pixel apart break ("" none)
+  const char* Rule;               // what two boxes half a pixel apart break ("" none)
   double Room = cStaffClearance;  // the least gap that keeps the rule
 };
 
@@ -350,8 +350,8 @@ TEST_F(tStaffPlacementsTest, AHeadsBoxIsTheFontsOutlineBox)
 // (within the pixel an antialiased edge may tint) and no more than a pixel and a half past them.
 TEST_F(tStaffPlacementsTest, AnEvaluationMarksBoxIsItsInk)
 {
-  const tNoteEvaluation evaluations[] = {tNoteEvaluation::neCorrect, tNoteEvaluation::neWrong,
-                                         tNoteEvaluation::neLate, tNoteEvaluation::neTooLow};
+  const tNoteEvaluation evaluations[] = {tNoteEvaluation::neCorrect, tNoteEvaluation::neWrong, tNoteEvaluation::neLate,
+                                         tNoteEvaluation::neTooLow};
   for (const tNoteEvaluation evaluation : evaluations) {
     SCOPED_TRACE(int(evaluation));
     tVoiceStaff* voice = NewVoice(tClefType::ctG);

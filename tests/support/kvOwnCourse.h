@@ -36,7 +36,7 @@ inline const char* BegunText(tBegun aBegun)
 // import brings them (a course file holds the tunes its lessons play, and a course without them
 // is not saved).
 inline tBegun BeginInOwnCourse(tKorKernel& aKernel, tCourseMode& aMode, tExerciseID aKind, const QString& aPath,
-                                std::unique_ptr<tCourseLesson> aLesson = nullptr)
+                               std::unique_ptr<tCourseLesson> aLesson = nullptr)
 {
   aKernel.SetMode(0, false, false);
   tCourse course;

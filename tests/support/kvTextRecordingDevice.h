@@ -1,42 +1,21 @@
 #pragma once
 // A paint device that keeps what reaches it as texts (each text item's string) and counts the
 // pictures (images and pixmaps) drawn on it; shapes are taken and dropped. For the tests that
-// check what an instrument paints straight onto a recording.
+// check what an instrument paints straight onto a recording. It measures as an image of its size
+// (96 dpi) and keeps no pixels.
 
-#include <QPaintDevice>
+#include <QImage>
 #include <QPaintEngine>
 #include <QSize>
 #include <QStringList>
 
-#include <limits>
-
-class tTextRecordingDevice : public QPaintDevice
+class tTextRecordingDevice : public QImage
 {
 public:
-  explicit tTextRecordingDevice(QSize aSize) : fSize(aSize) {}
+  explicit tTextRecordingDevice(QSize aSize) : QImage(aSize, QImage::Format_ARGB32_Premultiplied) {}
   QPaintEngine* paintEngine() const override { return &fEngine; }
   const QStringList& Texts() const { return fEngine.Texts; }
   int Pictures() const { return fEngine.Pictures; }
-
-protected:
-  int metric(PaintDeviceMetric aMetric) const override
-  {
-    switch (aMetric) {
-      case PdmWidth: return fSize.width();
-      case PdmHeight: return fSize.height();
-      case PdmWidthMM: return fSize.width() * 254 / 960;
-      case PdmHeightMM: return fSize.height() * 254 / 960;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmNumColors: return std::numeric_limits<int>::max();
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-      default: return QPaintDevice::metric(aMetric);
-    }
-  }
 
 private:
   class tEngine : public QPaintEngine
@@ -60,6 +39,5 @@ private:
     int Pictures = 0;
   };
 
-  QSize fSize;
   mutable tEngine fEngine;
 };
