@@ -336,10 +336,9 @@ void tHelpTopics::SetPlacer(QWidget* aControl, tHelpTopicPlacer aPlacer)
   if (!aControl)
     return;
   // An invalid value removes the property.
-  aControl->setProperty(cPlacerProperty,
-                        aPlacer ? QVariant::fromValue(tPlacerValue{
-                                      std::make_shared<const tHelpTopicPlacer>(std::move(aPlacer))})
-                                : QVariant());
+  aControl->setProperty(cPlacerProperty, aPlacer ? QVariant::fromValue(tPlacerValue{
+                                                       std::make_shared<const tHelpTopicPlacer>(std::move(aPlacer))})
+                                                 : QVariant());
 }
 
 tHelpTopicPlacer tHelpTopics::NearestChildPlacer(std::function<bool(const QWidget*)> aIsButton)
@@ -389,7 +388,7 @@ void tHelpTopics::SearchTopicControls(QWidget* aParent, QPointF aAbsoluteTopLeft
           if (placer)
             if (const std::optional<QPointF> placed = (*placer)(child, topic))
               center = parentTopLeft + bounds.topLeft() + *placed;
-          aAddTopicProc(topic, center);
+          aAddTopicProc(topic, center, child, bounds.translated(parentTopLeft));
         }
       }
     }
@@ -432,13 +431,16 @@ tShowHelpData::~tShowHelpData()
 
 void tShowHelpList::AddTopics(QWidget* aRootControl, QPointF aAbsoluteTopLeft)
 {
-  tHelpTopics::SearchTopicControls(aRootControl, aAbsoluteTopLeft,
-                                   [this](const tHelpTopicData& aTopic, const QPointF& aCenter) {
-                                     auto entry = std::make_unique<tShowHelpData>();
-                                     entry->CircleCenter = aCenter;
-                                     entry->HelpTopicData = aTopic;
-                                     fItems.push_back(std::move(entry));
-                                   });
+  tHelpTopics::SearchTopicControls(
+      aRootControl, aAbsoluteTopLeft,
+      [this](const tHelpTopicData& aTopic, const QPointF& aCenter, QWidget* aControl, const QRectF& aControlBounds) {
+        auto entry = std::make_unique<tShowHelpData>();
+        entry->CircleCenter = aCenter;
+        entry->HelpTopicData = aTopic;
+        entry->TopicControl = aControl;
+        entry->ControlBounds = aControlBounds;
+        fItems.push_back(std::move(entry));
+      });
 }
 
 void tShowHelpList::Clear()

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -61,7 +62,10 @@ public:
   virtual tHelpTopicDataArray GetHelpTopics() = 0;
 };
 
-using tAddTopicProc = std::function<void(const tHelpTopicData& aHelpTopicData, const QPointF& aCircleCenter)>;
+// A topic found on aControl, whose bounds (in the same coordinates as the circle centre) are
+// aControlBounds.
+using tAddTopicProc = std::function<void(const tHelpTopicData& aHelpTopicData, const QPointF& aCircleCenter,
+                                         QWidget* aControl, const QRectF& aControlBounds)>;
 
 // Where a topic's ring goes on a control whose parts move with its contents (cells, answer
 // buttons): the centre in the control's own coordinates, asked when the overlay opens; nothing
@@ -127,6 +131,9 @@ struct tShowHelpData
 
   QPointF CircleCenter;
   tHelpTopicData HelpTopicData;
+  // The control that carries the topic and its bounds, in the coordinates of CircleCenter.
+  QPointer<QWidget> TopicControl;
+  QRectF ControlBounds;
   // The overlay's marker for the entry (owned); nullptr when added.
   QPointer<QWidget> Control;
 };

@@ -3,13 +3,33 @@
 #include "foundation/uOSDialogs.h"
 #include "kernel/iMainWindowServices.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 QPointer<tInfoLayerFrame> gInfoLayer;
+
+// A control a user points at or types into (what a pop-up should not cover); scroll bars and
+// panels are not.
+bool IsPointedControl(const QWidget* aWidget)
+{
+  return qobject_cast<const QAbstractButton*>(aWidget) || aWidget->inherits("tCtrlBase") ||
+         (qobject_cast<const QAbstractSlider*>(aWidget) && !qobject_cast<const QScrollBar*>(aWidget)) ||
+         qobject_cast<const QComboBox*>(aWidget) || qobject_cast<const QLineEdit*>(aWidget) ||
+         qobject_cast<const QAbstractSpinBox*>(aWidget);
+}
 
 const QColor cOrange = QColor::fromRgba(0xFFFFA500);
 
@@ -17,9 +37,9 @@ const QColor cOrange = QColor::fromRgba(0xFFFFA500);
 class tHelpCircle : public QWidget
 {
 public:
-  tHelpCircle(QWidget* aParent, tInfoLayerFrame* aFrame) : QWidget(aParent), fFrame(aFrame)
+  tHelpCircle(QWidget* aParent, tInfoLayerFrame* aFrame, int aSize) : QWidget(aParent), fFrame(aFrame)
   {
-    resize(tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize);
+    resize(aSize, aSize);
     setAttribute(Qt::WA_Hover);
   }
 
@@ -179,12 +199,23 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
   Rectangle_Background->setUpdatesEnabled(false);
   fHelpTopicList.Clear();
   fHelpTopicList.AddTopics(aRootControl, origin);
+  // The controls a pop-up keeps clear of, in the same coordinates as the topics.
+  fObstacles.clear();
+  if (aRootControl) {
+    const QPointF rootAt = origin + QPointF(aRootControl->pos());
+    for (QWidget* w : aRootControl->findChildren<QWidget*>()) {
+      if (!IsPointedControl(w) || !w->isVisibleTo(aRootControl) || Rectangle_Background->isAncestorOf(w))
+        continue;
+      fObstacles.push_back({w, QRectF(rootAt + QPointF(w->mapTo(aRootControl, QPoint(0, 0))), QSizeF(w->size()))});
+    }
+  }
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
-    auto* circle = new tHelpCircle(Rectangle_Background, this);
+    const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
+    auto* circle = new tHelpCircle(Rectangle_Background, this, size);
     circle->setProperty("Tag", entry.HelpTopicData.fProgStringID);
     SetTagString(circle, entry.HelpTopicData.ToTagString());
-    const QPointF topLeft = entry.CircleCenter - QPointF(cCircleSize / 2.0, cCircleSize / 2.0);
+    const QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
     circle->move(topLeft.toPoint());
     circle->setVisible(true);
     entry.Control = circle;
@@ -203,6 +234,7 @@ void tInfoLayerFrame::HideInfoLayer()
   Rectangle_Popup->setVisible(false);
   fPopupCircle = nullptr;
   fHelpTopicList.Clear();
+  fObstacles.clear();
   ShowWindowAction(this, tWindowShowing::wsHelpOverlay, false, tWindowShowingAction::wsaNone, nullptr);
 }
 
@@ -234,6 +266,66 @@ QPointF tInfoLayerFrame::PopupPosition(QPointF aCenter, Qt::Corner aDirection, Q
   return position + QPointF((aPopUpOffsetX * 40 + 50) * signs.x(), 50 * signs.y());
 }
 
+int tInfoLayerFrame::RingSize(const QRectF& aControlBounds, QPointF aCircleCenter)
+{
+  const double w = aControlBounds.width();
+  const double h = aControlBounds.height();
+  const QPointF offCentre = aCircleCenter - aControlBounds.center();
+  const bool centred = std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+  const bool small = w <= 2.5 * cCircleSize && h <= 2.5 * cCircleSize;
+  const bool squarish = w > 0 && h > 0 && std::max(w, h) <= 1.25 * std::min(w, h);
+  if (!centred || !small || !squarish || std::max(w, h) <= cCircleSize)
+    return cCircleSize;
+  return int(std::ceil(std::max(w, h))) + 4;
+}
+
+QRectF tInfoLayerFrame::ClearOfObstacles(const QRectF& aPopup, QPointF aCenter, Qt::Corner aDirection,
+                                         const std::vector<QRectF>& aObstacles, const QRectF& aFrame)
+{
+  const auto clear = [&](const QRectF& aRect) {
+    if (!aFrame.contains(aRect))
+      return false;
+    const QRectF kept = aRect.adjusted(-cObstacleGap, -cObstacleGap, cObstacleGap, cObstacleGap);
+    return std::none_of(aObstacles.begin(), aObstacles.end(),
+                        [&](const QRectF& aObstacle) { return kept.intersects(aObstacle); });
+  };
+  if (clear(aPopup) || !aFrame.contains(aPopup))
+    return aPopup;
+  const QPoint signs = tHelpTopics::GetDirectionSigns(aDirection);
+  // The places where one of its edges just clears an obstacle: sideways towards the circle's side,
+  // then up or down away from it; the nearest that clears them all.
+  std::vector<QRectF> sideways;
+  std::vector<QRectF> away;
+  for (const QRectF& obstacle : aObstacles) {
+    const QRectF towards = signs.x() > 0 ? aPopup.translated(obstacle.left() - cObstacleGap - aPopup.right(), 0)
+                                         : aPopup.translated(obstacle.right() + cObstacleGap - aPopup.left(), 0);
+    const bool reachesOver =
+        signs.x() > 0 ? towards.left() >= aCenter.x() + cPopupReach : towards.right() <= aCenter.x() - cPopupReach;
+    if (reachesOver && (signs.x() > 0 ? towards.left() < aPopup.left() : towards.left() > aPopup.left()))
+      sideways.push_back(towards);
+    const QRectF further = signs.y() < 0 ? aPopup.translated(0, obstacle.top() - cObstacleGap - aPopup.bottom())
+                                         : aPopup.translated(0, obstacle.bottom() + cObstacleGap - aPopup.top());
+    if (signs.y() < 0 ? further.top() < aPopup.top() : further.top() > aPopup.top())
+      away.push_back(further);
+  }
+  const auto nearest = [&](std::vector<QRectF>& aPlaces) -> std::optional<QRectF> {
+    std::sort(aPlaces.begin(), aPlaces.end(), [&](const QRectF& a, const QRectF& b) {
+      const QPointF da = a.topLeft() - aPopup.topLeft();
+      const QPointF db = b.topLeft() - aPopup.topLeft();
+      return std::abs(da.x()) + std::abs(da.y()) < std::abs(db.x()) + std::abs(db.y());
+    });
+    for (const QRectF& place : aPlaces)
+      if (clear(place))
+        return place;
+    return std::nullopt;
+  };
+  if (const std::optional<QRectF> place = nearest(sideways))
+    return *place;
+  if (const std::optional<QRectF> place = nearest(away))
+    return *place;
+  return aPopup;
+}
+
 QPointF tInfoLayerFrame::PopupCorner(const QRectF& aPopup, Qt::Corner aDirection)
 {
   switch (aDirection) {
@@ -263,7 +355,24 @@ void tInfoLayerFrame::ShowPopup(QWidget* aCircle)
   fPopupDirection = tHelpTopics::GetPopUpDirection(center, QSizeF(Rectangle_Background->size()), popupHeight + 50);
   Rectangle_Popup->setProperty("Tag", int(fPopupDirection));
   const QPointF position = PopupPosition(center, fPopupDirection, QSizeF(popupWidth, popupHeight), topic.fPopUpOffsetX);
-  Rectangle_Popup->setGeometry(QRectF(position, QSizeF(popupWidth, popupHeight)).toRect());
+  // Clear of the other rings and of the controls it does not explain.
+  QWidget* explained = nullptr;
+  std::vector<QRectF> obstacles;
+  for (int i = 0; i < fHelpTopicList.Count(); ++i) {
+    const tShowHelpData& entry = fHelpTopicList.Items(i);
+    if (entry.Control == aCircle)
+      explained = entry.TopicControl;
+    else if (entry.Control)
+      obstacles.push_back(QRectF(entry.Control->geometry()));
+  }
+  for (const tObstacle& obstacle : fObstacles)
+    if (obstacle.Control && obstacle.Control->isVisible() &&
+        !(explained && (explained == obstacle.Control || explained->isAncestorOf(obstacle.Control) ||
+                        obstacle.Control->isAncestorOf(explained))))
+      obstacles.push_back(obstacle.Bounds);
+  const QRectF popup = ClearOfObstacles(QRectF(position, QSizeF(popupWidth, popupHeight)), center, fPopupDirection,
+                                        obstacles, QRectF(Rectangle_Background->rect()));
+  Rectangle_Popup->setGeometry(popup.toRect());
   fPopupCircle = aCircle;
   Rectangle_Popup->raise();
   Rectangle_Popup->setVisible(true);

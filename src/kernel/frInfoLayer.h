@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QLabel;
 
 class tInfoLayerFrame : public QWidget
@@ -47,6 +49,19 @@ public:
   static QPointF PopupPosition(QPointF aCenter, Qt::Corner aDirection, QSizeF aPopupSize, int aPopUpOffsetX);
   // The pop-up corner the line runs to: the one facing the circle.
   static QPointF PopupCorner(const QRectF& aPopup, Qt::Corner aDirection);
+  // A ring's diameter: cCircleSize, or, centred on a control larger than that but small and about
+  // as high as it is wide (a round button, the cloud; up to 2.5 rings across), as large as the
+  // control and a little more, so that it goes round what the control shows instead of through it.
+  static int RingSize(const QRectF& aControlBounds, QPointF aCircleCenter);
+  // Where the pop-up goes: aPopup (its place by the rules above) unless it meets one of
+  // aObstacles (the other rings and controls, with a gap of cObstacleGap); then moved towards its
+  // circle's side (no nearer to the circle's centre than cPopupReach), else away from it
+  // vertically, by the least that clears them all and keeps it inside aFrame. Unchanged when no
+  // such place is found.
+  static QRectF ClearOfObstacles(const QRectF& aPopup, QPointF aCenter, Qt::Corner aDirection,
+                                 const std::vector<QRectF>& aObstacles, const QRectF& aFrame);
+  static constexpr int cObstacleGap = 4;
+  static constexpr int cPopupReach = 20;
 
   // Components.
   QPointer<QWidget> Rectangle_Background;
@@ -70,6 +85,14 @@ private:
   void PaintLine(class QPainter& aPainter);
 
   tShowHelpList fHelpTopicList;
+  // The controls below the root while the layer shows, in the layer's coordinates: what a pop-up
+  // keeps clear of (besides the rings), unless it explains them.
+  struct tObstacle
+  {
+    QPointer<QWidget> Control;
+    QRectF Bounds;
+  };
+  std::vector<tObstacle> fObstacles;
   tShowWindowAction fShowWindowAction;
   bool fCloseOnResize = false;
   Qt::Corner fPopupDirection = Qt::TopLeftCorner;

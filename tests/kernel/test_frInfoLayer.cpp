@@ -7,11 +7,14 @@
 
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineF>
+#include <QPushButton>
 #include <QTest>
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -233,4 +236,111 @@ TEST_F(tInfoLayerTest, RingsSitOnTheirControlsBelowAMenuBarAndInsideFrames)
     layer->HideInfoLayer();
     delete frame;
   }
+}
+
+// A ring centred on a small control that is about as high as it is wide and larger than a ring (a
+// round button of 60 or 88, the cloud of 80 x 75) goes round the whole control, not through what
+// it shows; on a control no larger than a ring, on a wide one, on a panel, or set off the centre,
+// the ring keeps its own size.
+TEST_F(tInfoLayerTest, RingsGoRoundTheSmallRoundControlsTheyAreCentredOn)
+{
+  struct tCase
+  {
+    QRect Control;
+    QPoint Offset;  // of the topic from the control's centre
+    bool Encloses;
+  };
+  const tCase cases[] = {
+      {{20, 560, 60, 60}, {0, 0}, true},     {{280, 450, 88, 88}, {0, 0}, true},
+      {{40, 33, 80, 75}, {0, 0}, true},      {{500, 100, 50, 50}, {0, 0}, false},
+      {{600, 200, 200, 40}, {0, 0}, false},  {{100, 200, 300, 300}, {0, 0}, false},
+      {{700, 450, 88, 88}, {-25, 0}, false},
+  };
+  std::vector<QPushButton*> buttons;
+  for (const tCase& c : cases) {
+    auto* button = new QPushButton(fScreen);
+    button->setGeometry(c.Control);
+    tHelpTopics::Add(button, QStringLiteral("Explains it."), c.Offset.x(), c.Offset.y(), tReferencePoint::rpsCenter);
+    button->show();
+    buttons.push_back(button);
+  }
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_EQ(frame->HelpTopicList().Count(), int(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const tCase& c = cases[i];
+    SCOPED_TRACE(i);
+    QWidget* ring = nullptr;
+    for (int k = 0; k < frame->HelpTopicList().Count(); ++k)
+      if (frame->HelpTopicList().Items(k).TopicControl == buttons[i])
+        ring = frame->HelpTopicList().Items(k).Control;
+    ASSERT_NE(ring, nullptr);
+    // The ring's centre stays on the topic's place.
+    EXPECT_LE(QLineF(QRectF(ring->geometry()).center(), QRectF(c.Control).center() + c.Offset).length(), 1.0);
+    if (c.Encloses) {
+      // The whole control inside the circle's box, with a little room, and not much larger.
+      EXPECT_TRUE(QRectF(ring->geometry()).adjusted(1, 1, -1, -1).contains(QRectF(c.Control)));
+      EXPECT_LE(ring->width(), std::max(c.Control.width(), c.Control.height()) + 8);
+    } else {
+      EXPECT_EQ(ring->size(), QSize(tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize));
+    }
+  }
+}
+
+// The home screen's bottom row: the Settings button's text opens above and right of its ring, as
+// the rules place it, where it would lie over the "…" button and its ring; it moves towards its own
+// ring's side just enough to leave them clear, still opening to the right of its ring. With
+// nothing in the way, it stays where the rules put it.
+TEST_F(tInfoLayerTest, APopupKeepsClearOfTheControlsItDoesNotExplain)
+{
+  auto* settings = new QPushButton(fScreen);
+  settings->setGeometry(20, 566, 60, 60);
+  auto* more = new QPushButton(fScreen);
+  more->setGeometry(280, 450, 88, 88);
+  const QString text = QStringLiteral("Settings: instruments, sound, input devices and the look of the exercises.");
+  tHelpTopics::Add(settings, text, 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::Add(more, QStringLiteral("Choose which courses the home screen shows."), 0, 0,
+                   tReferencePoint::rpsCenter);
+  settings->show();
+  more->show();
+  const auto show = [&] {
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    QWidget* ring = nullptr;
+    QWidget* moreRing = nullptr;
+    for (int k = 0; k < frame->HelpTopicList().Count(); ++k) {
+      const tShowHelpData& entry = frame->HelpTopicList().Items(k);
+      (entry.TopicControl == settings ? ring : moreRing) = entry.Control;
+    }
+    EXPECT_NE(ring, nullptr);
+    if (ring)
+      Enter(ring);
+    return std::make_tuple(frame, ring, moreRing);
+  };
+  // Where the rules put it: 50 right of and 50 above the ring's centre, 200 wide.
+  auto [frame, ring, moreRing] = show();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_TRUE(frame->Rectangle_Popup->isVisible());
+  const QPointF centre = QRectF(ring->geometry()).center();
+  const QRectF popup(frame->Rectangle_Popup->geometry());
+  const QRectF ruled(tInfoLayerFrame::PopupPosition(centre, Qt::TopRightCorner, popup.size(), 0), popup.size());
+  ASSERT_TRUE(ruled.intersects(QRectF(more->geometry()))) << "the case: the ruled place lies over the button";
+  EXPECT_EQ(frame->PopupDirection(), Qt::TopRightCorner);
+  for (QWidget* other : {static_cast<QWidget*>(more), moreRing}) {
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(popup.intersects(QRectF(other->geometry()))) << other->metaObject()->className();
+  }
+  EXPECT_GT(popup.left(), centre.x() + 10) << "it still opens right of its ring";
+  EXPECT_LE(popup.bottom(), ruled.bottom());
+  EXPECT_FALSE(popup.intersects(QRectF(ring->geometry()))) << "it covers its own ring";
+  frame->HideInfoLayer();
+
+  // Nothing in the way: the ruled place.
+  more->move(600, 300);
+  std::tie(frame, ring, moreRing) = show();
+  ASSERT_TRUE(frame->Rectangle_Popup->isVisible());
+  EXPECT_EQ(QRectF(frame->Rectangle_Popup->geometry()),
+            QRectF(tInfoLayerFrame::PopupPosition(QRectF(ring->geometry()).center(), Qt::TopRightCorner,
+                                                  QSizeF(frame->Rectangle_Popup->size()), 0),
+                   QSizeF(frame->Rectangle_Popup->size())));
 }
