@@ -9,6 +9,7 @@
 #include "sound/uAudioDevices.h"
 #include "sound/uDeviceWatch.h"
 #include "sound/uMidiSystem.h"
+#include "support/kvStderrCapture.h"
 #include "support/kvTempRoot.h"
 
 #include <QCoreApplication>
@@ -45,36 +46,6 @@ public:
   std::atomic<int> fLists{0};
 };
 
-// The process's standard error into a file while it lives.
-class tStderrToFile
-{
-public:
-  tStderrToFile()
-  {
-    fFile.open();
-    fflush(stderr);
-    fSaved = ::dup(STDERR_FILENO);
-    ::dup2(fFile.handle(), STDERR_FILENO);
-  }
-  ~tStderrToFile() { Text(); }
-  QByteArray Text()
-  {
-    if (fSaved >= 0) {
-      fflush(stderr);
-      ::dup2(fSaved, STDERR_FILENO);
-      ::close(fSaved);
-      fSaved = -1;
-    }
-    QFile file(fFile.fileName());
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
-
-private:
-  QTemporaryFile fFile;
-  int fSaved = -1;
-};
-
 class tProgramAtRestTest : public tTempRootTest
 {
 protected:
@@ -88,7 +59,7 @@ protected:
 TEST_F(tProgramAtRestTest, TheHomeScreenAtRestReadsNoDeviceListAndTheAlsaLibraryPrintsNothing)
 {
   tCountingMidiSystem midi;
-  tStderrToFile stderrFile;
+  tStderrCapture stderrFile;
   int argc = 1;
   char name[] = "korvane";
   char* argv[] = {name, nullptr};

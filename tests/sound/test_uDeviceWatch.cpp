@@ -9,6 +9,7 @@
 #include "sound/uDeviceWatch.h"
 #include "sound/uMidiDevices.h"
 #include "support/kvJackServer.h"
+#include "support/kvStderrCapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -528,49 +529,6 @@ TEST(tSoundDeviceSourceTest, AChangedSummaryIsReadAndReportedOnce)
 
 // ---------------------------------------------------------------------------------------------
 // The ALSA library's messages
-
-// The sanitizers' own: where their reports go (a file descriptor). Weak: absent without them.
-extern "C" void __sanitizer_set_report_fd(void* aFd) __attribute__((weak));
-
-// Collects what the process writes to its standard error while it lives. A sanitizer's report
-// still reaches the real standard error meanwhile (a report that ends the process would otherwise
-// be lost in the file).
-class tStderrCapture
-{
-public:
-  tStderrCapture()
-  {
-    fFile.open();
-    fflush(stderr);
-    fSaved = ::dup(STDERR_FILENO);
-    if (__sanitizer_set_report_fd)
-      __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(fSaved)));
-    ::dup2(fFile.handle(), STDERR_FILENO);
-  }
-  ~tStderrCapture() { Restore(); }
-  QByteArray Text()
-  {
-    Restore();
-    QFile file(fFile.fileName());
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-  }
-
-private:
-  void Restore()
-  {
-    if (fSaved < 0)
-      return;
-    fflush(stderr);
-    ::dup2(fSaved, STDERR_FILENO);
-    if (__sanitizer_set_report_fd)
-      __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(STDERR_FILENO)));
-    ::close(fSaved);
-    fSaved = -1;
-  }
-  QTemporaryFile fFile;
-  int fSaved = -1;
-};
 
 // An ALSA error the library reports through its handler: a PCM no configuration defines.
 void OpenUnknownPcm()
