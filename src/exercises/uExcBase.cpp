@@ -47,13 +47,6 @@ tExcDefine tExcDefine::Create(tExerciseID aExerciseID, tGeneratorFactory aQuesti
   return define;
 }
 
-tNoteValue RhythmSpacingValue(tNoteValue aShortestShown)
-{
-  if (aShortestShown == tNoteValue::nvNotSet || Ord(aShortestShown) > Ord(tNoteValue::nvEighth))
-    return tNoteValue::nvEighth;
-  return aShortestShown;
-}
-
 tPlayItemSet ExcAllowedPlayItems(tExerciseID aExerciseID)
 {
   switch (aExerciseID) {

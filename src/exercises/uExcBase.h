@@ -105,12 +105,6 @@ struct tExcDefine
 // The play items a kind's flow allows.
 tPlayItemSet ExcAllowedPlayItems(tExerciseID aExerciseID);
 
-// The value a view with rhythm bases its note spacing on (the sheet's shortest note value), when
-// the shortest value it shows is aShortestShown: that value, but never one longer than an eighth.
-// The staff gives the base value a fixed room and longer values room in proportion, so a bar of
-// half notes based on the half would be a quarter as wide as the same bar among eighths.
-tNoteValue RhythmSpacingValue(tNoteValue aShortestShown);
-
 // Voice actions of DoIterateVoice (subclasses add 3, 4 and 5).
 inline constexpr int cIterShowAnswerVoice = 1;
 inline constexpr int cIterShowFirstTone = 2;

@@ -512,8 +512,7 @@ void tExcDictation::MakeQuestion()
     for (tVoiceStaff* question : list->QuestionVoices())
       question->SetVisible(false);
     fQuestionShortest = HasRhythm() ? list->GetShortestNoteValue(true) : tNoteValue::nvWhole;
-    list->SheetParams().SetShortestNoteValue(HasRhythm() ? RhythmSpacingValue(fQuestionShortest)
-                                                         : tNoteValue::nvWhole);
+    list->SheetParams().SetShortestNoteValue(fQuestionShortest);
     int bars = 0;
     const tStaffVoiceArray questions = list->QuestionVoices();
     for (tVoiceStaff* question : questions)

@@ -421,8 +421,8 @@ void tExcMelodicImitation::SetShowAnswer(bool aValue)
   }
   UpdateButton3();
   if (fVoiceList)
-    fVoiceList->SheetParams().SetShortestNoteValue(
-        HasRhythm() ? RhythmSpacingValue(fVoiceList->GetShortestNoteValue(false)) : tNoteValue::nvWhole);
+    fVoiceList->SheetParams().SetShortestNoteValue(HasRhythm() ? fVoiceList->GetShortestNoteValue(false)
+                                                               : tNoteValue::nvWhole);
   fGUIState->NotifyGUI(egpStaffRecalculateAll);
 }
 
@@ -712,7 +712,7 @@ void tExcRhythmImitation::SetShowAnswer(bool aValue)
   }
   UpdateButton3();
   if (fVoiceList)
-    fVoiceList->SheetParams().SetShortestNoteValue(RhythmSpacingValue(fVoiceList->GetShortestNoteValue(false)));
+    fVoiceList->SheetParams().SetShortestNoteValue(fVoiceList->GetShortestNoteValue(false));
 }
 
 void tExcRhythmImitation::Button2Function()
