@@ -201,9 +201,13 @@ void tInstStaff::DoRecalculateBasicValues()
     return;
   tSheetParams& sheet = voices->SheetParams();
   sheet.SetLineHeight(fLineHeight);
+  // Notes are spaced from the sheet's shortest value: it gets a fixed room, longer values room in
+  // proportion. With a metre never from a value longer than an eighth, whoever set the sheet's
+  // value (an exercise, a generator, the score library): spaced from the half, a bar of two halves
+  // would get a quarter of the room it has among eighths, less than a half needs.
   int ticks = NoteValueTicks(sheet.ShortestNoteValue());
-  if (sheet.ShortestNoteValue() == tNoteValue::nvWhole && voices->TimeSignature().HasRhythm())
-    ticks = NoteValueTicks(tNoteValue::nvHalf);
+  if (voices->TimeSignature().HasRhythm())
+    ticks = std::min(ticks, NoteValueTicks(tNoteValue::nvEighth));
   fShortestNoteLengthInv = 1.0 / ticks;
 
   bool doubleAccidentals = false;

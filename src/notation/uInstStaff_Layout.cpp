@@ -55,20 +55,6 @@ const tStaffBar* BarOfNote(const tSheetParams& aSheet, const tNote& aNote)
   return &aSheet.Bars()[bar];
 }
 
-// How many times its length a note is spaced as. CalcNoteWidth spaces from the sheet's shortest
-// note value, giving that value a fixed room and longer ones room in proportion; in a metre the
-// layout never spaces from a value longer than an eighth, so a score of long values (halves
-// alone: a half spaced from the half gets a quarter of the room of a bar of eighths, less than a
-// half needs) gets the room it would have among eighths. Without a metre the notes are spaced as
-// they are.
-int SpacingStretch(double aShortestLengthInv, bool aHasRhythm)
-{
-  constexpr double cEighthTicks = cTicksPerQuarter / 2;
-  if (!aHasRhythm || aShortestLengthInv <= 0)
-    return 1;
-  return std::max(1, int(std::lround(1 / (aShortestLengthInv * cEighthTicks))));
-}
-
 // A painter for measuring texts while no painter is bound to the staff.
 class tMeasuringCanvas
 {
@@ -181,8 +167,7 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
 
     tStaffBars& bars = sheet.Bars();
     const bool fixed = !voices->TimeSignature().HasRhythm();
-    const int stretch = SpacingStretch(ShortestNoteLengthInv(), !fixed);
-    auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength * stretch, fixed); };
+    auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength, fixed); };
     std::vector<int> index(size_t(visibleCount), 0);
     int position = 0;
     int x = 0;
@@ -994,8 +979,7 @@ bool tInstStaff::CalculateClickRects(tVoiceStaff* aVoice, const std::vector<int3
     return false;
   const tSheetParams& sheet = voices->SheetParams();
   const bool fixed = !aVoice->HasRhythm();
-  const int stretch = SpacingStretch(ShortestNoteLengthInv(), voices->TimeSignature().HasRhythm());
-  auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength * stretch, fixed); };
+  auto noteWidth = [&](int aLength) { return CalcNoteWidth(aLength, fixed); };
   bool changed = false;
   for (int k = 0; k < aVoice->Count(); ++k) {
     tNote* note = aVoice->Items(k);

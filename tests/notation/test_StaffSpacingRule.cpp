@@ -136,7 +136,8 @@ TEST_F(tStaffSpacingLayoutTest, BarsLaidOut)
     bool Breaks;
   };
   const tCase cases[] = {
-      {"two halves spaced on the half", {nvHalf, nvHalf}, nvHalf, true},
+      // The half as the sheet's value: with a metre the layout spaces from the eighth all the same.
+      {"two halves, the half as the sheet's value", {nvHalf, nvHalf}, nvHalf, false},
       {"two halves spaced on the eighth", {nvHalf, nvHalf}, nvEighth, false},
       {"quarters spaced on the quarter", {nvQuarter, nvQuarter, nvQuarter, nvQuarter}, nvQuarter, false},
       {"eighths, a quarter and a half spaced on the eighth", {nvEighth, nvEighth, nvQuarter, nvHalf}, nvEighth, false},

@@ -217,11 +217,15 @@ TEST_F(tInstStaffTest, BasicValuesFollowTheScore)
     tTimeSignatureIndex Time;
     int Ticks;
   };
+  // With a metre never spaced from a value longer than an eighth (840 ticks); without one from the
+  // value itself, an unset value counting as a whole.
   const std::vector<tCase> cases = {{tNoteValue::nvEighth, tTimeSignatureIndex::ts4_4, 840},
                                     {tNoteValue::nv32nd, tTimeSignatureIndex::ts4_4, 210},
-                                    {tNoteValue::nvWhole, tTimeSignatureIndex::ts4_4, 3360},
+                                    {tNoteValue::nvQuarter, tTimeSignatureIndex::ts4_4, 840},
+                                    {tNoteValue::nvWhole, tTimeSignatureIndex::ts4_4, 840},
+                                    {tNoteValue::nvHalf, tTimeSignatureIndex::tsNoTime, 3360},
                                     {tNoteValue::nvWhole, tTimeSignatureIndex::tsNoTime, 6720},
-                                    {tNoteValue::nvNotSet, tTimeSignatureIndex::ts4_4, 6720}};
+                                    {tNoteValue::nvNotSet, tTimeSignatureIndex::ts4_4, 840}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(int(c.Shortest));
     fVoices.SheetParams().SetShortestNoteValue(c.Shortest);
