@@ -340,6 +340,19 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
         "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(255, 255, 255, 170); }"
         "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+  // The scroll bars of the light windows (music library, course editor): a light track and a grey
+  // handle that stands out from it at 3 : 1 or more (the platform's near-white handle on its light
+  // grey track reached 1.2 : 1); darker under the mouse.
+  if (aStyleLookup == QLatin1String("lightscrollbarstyle"))
+    return QStringLiteral(
+        "QScrollBar:vertical { background: #EDEDED; border: none; width: 14px; margin: 0px; }"
+        "QScrollBar:horizontal { background: #EDEDED; border: none; height: 14px; margin: 0px; }"
+        "QScrollBar::handle { background: #767676; border: none; border-radius: 4px; margin: 3px; }"
+        "QScrollBar::handle:vertical { min-height: 28px; }"
+        "QScrollBar::handle:horizontal { min-width: 28px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: #575757; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
   // The two looks of the program's plain action buttons: orange for the suggested action, blue
   // for the others. White does not read on the orange (2.5 : 1); a near-black caption does at rest,
   // hovered and pressed (4.5 : 1 or better).

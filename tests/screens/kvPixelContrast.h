@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QScrollBar>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,25 @@ inline double MaxContrast(const QImage& aImage, const QRect& aArea, QColor aAgai
       }
     }
   return best;
+}
+
+// The contrast of a vertical scroll bar's handle with its track, as a window shows it: a scroll bar
+// of the window's (its style sheets apply), with a handle a third of its length at the top, grabbed;
+// the handle's colour taken at its middle, the track's near the bottom.
+inline double ScrollBarHandleContrast(QWidget* aWindow)
+{
+  auto* bar = new QScrollBar(Qt::Vertical, aWindow);
+  bar->setRange(0, 200);
+  bar->setPageStep(100);
+  bar->setGeometry(0, 0, bar->sizeHint().width(), 300);
+  bar->show();
+  bar->ensurePolished();
+  const QImage image = bar->grab().toImage();
+  delete bar;
+  const int x = image.width() / 2;
+  const QColor handle = image.pixelColor(x, image.height() / 6);
+  const QColor track = image.pixelColor(x, image.height() - image.height() / 8);
+  return ContrastRatio(handle, track);
 }
 
 }  // namespace kvScreensTest

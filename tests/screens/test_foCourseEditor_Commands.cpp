@@ -5,6 +5,7 @@
 
 #include "kernel/frInfoLayer.h"
 #include "library/uLessonScoreRefs.h"
+#include "screens/kvPixelContrast.h"
 #include "setup/uExSetup.h"
 #include "support/kvFakeClock.h"
 #include "support/kvWarnCatcher.h"
@@ -299,6 +300,44 @@ TEST_F(tCourseEditorTest, ContentWidthAndDividers)
   EXPECT_EQ(form.Layout_TopPanel->height(), panelHeight + 30);
   SendMouse(form.Rectangle_DividerHoriz, QEvent::MouseButtonRelease, QPoint(50, 2));
   EXPECT_NEAR(form.TopPanelShare(), double(panelHeight + 30) / (form.Layout_Main->height() - 50), 1e-9);
+}
+
+// The lesson properties are as high as the top panel that hosts them, at the window's first size
+// and with the panel dragged higher and lower: nothing of them reaches under the Settings header
+// below (their lists end inside the panel and scroll the rows they cannot show).
+TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
+{
+  tCourseEditorForm& form = Open();
+  Key(form, Qt::Key_Insert);
+  ChooseActivity(form, excIntvalId);
+  tLessonPropertiesFrame* lesson = tLessonPropertiesFrame::Instance();
+  ASSERT_NE(lesson, nullptr);
+  QWidget* host = form.Layout_LessonProperties;
+  ASSERT_TRUE(host->isAncestorOf(lesson->Rectangle_Main));
+  // The first size, a panel dragged lower (still holding the title) and higher.
+  for (const int panel : {0, 160, 300, 420}) {
+    SCOPED_TRACE(panel);
+    if (panel > 0)
+      form.SetTopPanelHeight(panel);
+    QCoreApplication::processEvents();
+    const QRect room = host->rect();
+    ASSERT_GT(room.height(), 0);
+    for (QWidget* part : lesson->Rectangle_Main->findChildren<QWidget*>()) {
+      if (!part->isVisibleTo(host) || part->parentWidget() != lesson->Layout_Main || part->height() <= 0)
+        continue;
+      const QRect at(part->mapTo(host, QPoint(0, 0)), part->size());
+      EXPECT_LE(at.bottom(), room.bottom())
+          << part->metaObject()->className() << " " << part->objectName().toStdString();
+    }
+  }
+}
+
+// The course editor is a white window: the handle of its scroll bars reads on their track (a part a
+// user must see: 3 : 1 or more).
+TEST_F(tCourseEditorTest, ScrollBarHandlesReadOnTheirTrack)
+{
+  tCourseEditorForm& form = Open();
+  EXPECT_GE(kvScreensTest::ScrollBarHandleContrast(&form), 3.0);
 }
 
 TEST_F(tCourseEditorTest, PlacementSurvivesLogoutAndLogin)

@@ -11,6 +11,8 @@
 #include "library/uLessonScoreRefs.h"
 #include "library/uScoreLibrary_Database.h"
 #include "screens/editors/foToneLibrary.h"
+
+#include "screens/kvPixelContrast.h"
 #include "screens/editors/frToneLibChordProgEdit.h"
 #include "screens/editors/frToneLibScoreEdit.h"
 #include "screens/editors/frToneLibScoreRefEdit.h"
@@ -115,6 +117,15 @@ TEST_F(tToneLibraryFormTest, CreationSelectsTheScoresTab)
 
 // The logged-in user's placement of this window (entry 5 of the user settings): stored before a
 // log-out, applied after a login, and applied at once to a window made after the login.
+// The music library is a white window: the handle of its scroll bars reads on their track (a part
+// a user must see: 3 : 1 or more).
+TEST_F(tToneLibraryFormTest, ScrollBarHandlesReadOnTheirTrack)
+{
+  tToneLibraryForm* form = tToneLibraryForm::CheckCreate(fAction);
+  form->show();
+  EXPECT_GE(kvScreensTest::ScrollBarHandleContrast(form), 3.0);
+}
+
 TEST_F(tToneLibraryFormTest, PlacementSurvivesLogoutAndLogin)
 {
   std::unique_ptr<tUserSettings> saved = std::move(gUserSettings);

@@ -401,11 +401,11 @@ TEST(LabelLayout, FrameIsFilledAndStrokedOnlyWhenFramed)
   EXPECT_EQ(image.pixel(centre), QColor::fromRgba(0xFF80CC76).rgba());
   EXPECT_EQ(image.pixel(r.Right + 5, centre.y()), qRgba(0, 0, 0, 0));
   // The stroke is in the frame colour somewhere on the left edge.
+  const QRgb frame = QColor::fromRgba(label.FrameColour()).rgba();
   bool stroked = false;
   for (int y = r.Top; y < r.Bottom && !stroked; ++y)
-    stroked = image.pixel(r.Left - 1, y) == QColor::fromRgba(0xFF69B547).rgba() ||
-              image.pixel(r.Left, y) == QColor::fromRgba(0xFF69B547).rgba() ||
-              image.pixel(r.Left + 1, y) == QColor::fromRgba(0xFF69B547).rgba();
+    stroked =
+        image.pixel(r.Left - 1, y) == frame || image.pixel(r.Left, y) == frame || image.pixel(r.Left + 1, y) == frame;
   EXPECT_TRUE(stroked);
 }
 

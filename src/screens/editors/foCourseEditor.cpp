@@ -174,7 +174,9 @@ tCourseEditorForm::tCourseEditorForm() : QDialog(nullptr)
 {
   setObjectName(QStringLiteral("tCourseEditorForm"));
   setModal(true);
-  setStyleSheet(QStringLiteral("tCourseEditorForm { background: #FFFFFF; }"));
+  // A white window: its scroll bars in the light look, whose handle reads on its track.
+  setStyleSheet(QStringLiteral("tCourseEditorForm { background: #FFFFFF; }") +
+                TDataModule_Styling::StyleSheet(QStringLiteral("lightscrollbarstyle")));
   auto* formLayout = new QVBoxLayout(this);
   formLayout->setContentsMargins(0, 0, 0, 0);
   formLayout->setSpacing(0);
@@ -1087,7 +1089,8 @@ void tCourseEditorForm::DeleteLesson()
   tCourseLesson* lesson = lessonRow->Lesson();
   bool doDelete = false;
   OSMessageDialogSync(tOSMessageType::omtGeneral, gProgStr.Lines(6154),
-                      QStringLiteral("\"") + AccidentalSignsForDisplay(lesson->GetNumberedTitle()) + QStringLiteral("\""),
+                      QStringLiteral("\"") + AccidentalSignsForDisplay(lesson->GetNumberedTitle()) +
+                          QStringLiteral("\""),
                       tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo}, tMsgDlgType::mtConfirmation,
                       [&doDelete](tModalResult aResult) { doDelete = aResult == mrYes; });
   if (!doDelete)

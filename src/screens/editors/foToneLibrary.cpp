@@ -1,6 +1,7 @@
 // The tone-library window.
 #include "screens/editors/foToneLibrary.h"
 
+#include "controls/dmStyling.h"
 #include "controls/uCtrlPaint.h"
 #include "controls/uCustomListBoxItems.h"
 #include "foundation/uOSDialogs.h"
@@ -74,7 +75,9 @@ tToneLibraryForm::tToneLibraryForm()
   setObjectName(QStringLiteral("ToneLibraryForm"));
   setModal(true);
   resize(828, 611);
-  setStyleSheet(QStringLiteral("tToneLibraryForm { background: #FFFFFF; }"));
+  // A white window: its scroll bars in the light look, whose handle reads on its track.
+  setStyleSheet(QStringLiteral("tToneLibraryForm { background: #FFFFFF; }") +
+                TDataModule_Styling::StyleSheet(QStringLiteral("lightscrollbarstyle")));
 
   Rectangle_TopBar = new QWidget(this);
   Rectangle_TopBar->setAttribute(Qt::WA_StyledBackground, true);

@@ -139,6 +139,8 @@ private:
   void AddHelpTopic(QWidget* aRow, int aID);
   void ExpandDetailCtrlSettingItem(int aID, bool aAnimate);
   int DetailWidth() const;
+  // Where the two lists start (below the title and the line under it).
+  static constexpr int cListTop = 78;
 
   // Events.
   void OnDetailCtrlRadioClicked(int aID, int aRadioTag);
