@@ -6,6 +6,7 @@
 
 #include "controls/uCtrlSkinBtn.h"
 #include "controls/uCtrlSwitch.h"
+#include "foundation/uProgStr.h"
 #include "glyphs/uTruetype.h"
 #include "kernel/frInfoLayer.h"
 #include "notation/uInstStaff.h"
@@ -435,7 +436,7 @@ QString PlantStaffLabel(QWidget* aWindow, tUndo& aUndo)
       tLabelStave* label = stave.GetStaveLabel(tStaveVoiceType::svtNormal);
       if (!label)
         continue;
-      const QString caption = SharpSignsInText(label->Caption());
+      const QString caption = AccidentalSignsForDisplay(label->Caption(), u"{b}");
       if (caption.trimmed().isEmpty() || caption.contains(QStringLiteral("{b}"), Qt::CaseInsensitive))
         continue;
       const QColor paper = CommonestColour(aWindow, RectIn(aWindow, staff));
