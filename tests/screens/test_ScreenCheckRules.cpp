@@ -903,7 +903,7 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     settings->setGeometry(40, 40, 100, 40);
     auto* more = new QPushButton(QStringLiteral("More"), root);
     more->setObjectName(QStringLiteral("Button_More"));
-    more->setGeometry(fault ? 200 : 450, fault ? 100 : 330, 80, 40);
+    more->setGeometry(450, 330, 80, 40);
     tHelpTopics::Add(settings, QStringLiteral("Opens the settings"), 0, 0, tReferencePoint::rpsCenter);
     w.Show();
     tInfoLayerFrame::CreateShow(
@@ -917,6 +917,12 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
     ASSERT_NE(ring, nullptr);
     help->ShowPopup(ring);
     QCoreApplication::processEvents();
+    // The overlay keeps its pop-up clear of other controls itself: the fault is laid by hand.
+    if (fault) {
+      QWidget* popup = help->Rectangle_Popup;
+      popup->move(popup->parentWidget()->mapFromGlobal(more->mapToGlobal(QPoint(-10, -10))));
+      QCoreApplication::processEvents();
+    }
     const auto found = FindingsOf(QStringLiteral("overlap"));
     const bool over = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
       return aFinding.Element.contains(QStringLiteral("callout")) &&
