@@ -275,7 +275,7 @@ TEST_F(tStaffEngravingTest, PercussionBarLinesReachASpaceAboveAndBelowTheLine)
       kvScoreTest::Append(*voice, 60, nvQuarter)->SetPercussive(true);
     voice->EndUpdate();
     fScore.SheetParams().SetShortestNoteValue(nvQuarter);
-    const QImage image = Render("percussion_bars", 600, 160);
+    const QImage image = Render("percussion_bars", 900, 160);
     ASSERT_EQ(Sheet().Bars().Count(), 2);
     const int lh = L();
     for (int b = 0; b < 2; ++b) {

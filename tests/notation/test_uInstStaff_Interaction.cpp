@@ -163,7 +163,7 @@ TEST_F(tStaffInteractionTest, SubBarBandOverThreeBars)
   tVoiceStaff* whole = AddPassage(3);
   fScore.SetHasSubBarPositions(true);
   fStaff.OnSubBarPositionChanged = [](QObject*, const tNotePosition&) {};
-  Layout(1200, 300);
+  Layout(1800, 300);
   ASSERT_EQ(Sheet().Bars().Count(), 3);
   ASSERT_EQ(Sheet().Bars()[2].RowIndex, 0);
   fStaff.DrawOnWhite([&] { fStaff.DrawSubBars(); });
@@ -326,12 +326,12 @@ TEST_F(tStaffInteractionTest, AutoAdjustZoomFitsBarsIntoTheWidth)
   fStaff.AutoAdjustZoom(4);
   EXPECT_DOUBLE_EQ(fStaff.GetZoom(), 50);
   // In between: the first zoom whose width fits.
-  Layout(700, 300);
+  Layout(1200, 300);
   fStaff.AutoAdjustZoom(4);
   const double zoom = fStaff.GetZoom();
-  EXPECT_LE(fStaff.GetMinimumStaffWidth(4), 700);
+  EXPECT_LE(fStaff.GetMinimumStaffWidth(4), 1200);
   fStaff.SetZoom(zoom + 10);
-  EXPECT_GT(fStaff.GetMinimumStaffWidth(4), 700);
+  EXPECT_GT(fStaff.GetMinimumStaffWidth(4), 1200);
 }
 
 TEST_F(tStaffInteractionTest, AutoZoomTwoRows)
@@ -656,7 +656,7 @@ TEST_F(tStaffInteractionTest, ManagerEvents)
 {
   AddBars(3);
   fScore.SheetParams().SetOption(tSheetParamsOption::soShowBarPlaying, true);
-  Layout();
+  Layout(1600, 300);
   fStaff.show();
   QApplication::processEvents();
   // The first row of events asks for a full recalculation.
