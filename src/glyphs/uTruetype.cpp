@@ -121,13 +121,36 @@ tPlacedKind GlyphKind(int aCode)
 {
   using enum tPlacedKind;
   switch (aCode) {
-    case 207: case 250: case 119: case 192: case 225: case 226: case 243: return pkHead;
-    case 35: case 98: case 110: case 186: case 220: return pkAccidental;
-    case 38: case 63: case 66: case 47: case 214: return pkClef;
-    case 75: case 74: case 114: case 82: return pkFlag;
-    case 183: case 238: case 206: case 228: case 197: case 168: return pkRest;
+    case 207:
+    case 250:
+    case 119:
+    case 192:
+    case 225:
+    case 226:
+    case 243: return pkHead;
+    case 35:
+    case 98:
+    case 110:
+    case 186:
+    case 220: return pkAccidental;
+    case 38:
+    case 63:
+    case 66:
+    case 47:
+    case 214: return pkClef;
+    case 75:
+    case 74:
+    case 114:
+    case 82: return pkFlag;
+    case 183:
+    case 238:
+    case 206:
+    case 228:
+    case 197:
+    case 168: return pkRest;
     case 46: return pkDot;
-    case 43: case 45: return pkChordSymbol;
+    case 43:
+    case 45: return pkChordSymbol;
     default: break;
   }
   if (aCode >= 48 && aCode <= 57)
@@ -180,7 +203,14 @@ void tStaffTruetypeBase::PaintText(const QString& aText, const QRectF& aBox)
   path.addText(aBox.left(), aBox.top() + QFontMetricsF(font).ascent(), font, aText);
   if (fPlacements)
     Place(tPlacedKind::pkText, path.boundingRect());
-  fCanvas->fillPath(path, fCanvas->brush());
+  if (fTextsAsTexts) {
+    // In the fill colour, on the same baseline.
+    fCanvas->save();
+    fCanvas->setPen(QPen(fCanvas->brush().color()));
+    fCanvas->drawText(QPointF(aBox.left(), aBox.top() + QFontMetricsF(font).ascent()), aText);
+    fCanvas->restore();
+  } else
+    fCanvas->fillPath(path, fCanvas->brush());
 }
 
 void tStaffTruetypeBase::PaintPath(const QPainterPath& aPath, bool aFill)
@@ -578,6 +608,14 @@ int tStaffTruetype::SelectClefGlyph(tClefType aClefType)
   return 0;
 }
 
+QPointF tStaffTruetype::ClefOrigin(int aX, int aY, int aGlyph)
+{
+  double ox = 0;
+  double oy = 0;
+  GetSymbolOffset(aGlyph, ox, oy);
+  return {aX - ox, aY - oy};
+}
+
 void tStaffTruetype::DrawClef(int aX, int aY, tClefType aClefType)
 {
   const tPlaceAs clef(fPlacements, tPlacedKind::pkClef);
@@ -585,10 +623,7 @@ void tStaffTruetype::DrawClef(int aX, int aY, tClefType aClefType)
   const int glyph = SelectClefGlyph(aClefType);
   if (glyph == 0)
     return;
-  double ox = 0;
-  double oy = 0;
-  GetSymbolOffset(glyph, ox, oy);
-  GlyphInBox(glyph, aX - ox, aY - oy, FontPercent());
+  PaintGlyph(glyph, ClefOrigin(aX, aY, glyph), FontPercent());
   if (aClefType == tClefType::ctG_8vb) {
     if (IsJazz())
       DrawText(aX - GetScaledF(0.3), aY + GetScaledF(2.0), QStringLiteral("8"), 0xFF000000, 150);
@@ -597,15 +632,26 @@ void tStaffTruetype::DrawClef(int aX, int aY, tClefType aClefType)
   }
 }
 
+QRectF tStaffTruetype::ClefBox(int aX, int aY, tClefType aClefType)
+{
+  const int glyph = SelectClefGlyph(aClefType);
+  return glyph == 0 ? QRectF() : GlyphBox(glyph, ClefOrigin(aX, aY, glyph), FontPercent());
+}
+
 int tStaffTruetype::ClefWidth(tClefType aClefType)
 {
   const int glyph = SelectClefGlyph(aClefType);
   return glyph == 0 ? 0 : RoundHalfEven(GlyphAdvance(glyph, FontPercent()));
 }
 
+double tStaffTruetype::BaselineByTop(double aTop, double aPercent) const
+{
+  return aTop + (IsJazz() ? 5.85 : 4.64) * aPercent / 100 * fLineHeight;
+}
+
 void tStaffTruetype::GlyphsByTop(const std::vector<int>& aCodes, double aLeft, double aTop, double aPercent)
 {
-  const double baseline = aTop + (IsJazz() ? 5.85 : 4.64) * aPercent / 100 * fLineHeight;
+  const double baseline = BaselineByTop(aTop, aPercent);
   double x = aLeft;
   for (int code : aCodes) {
     PaintGlyph(code, {x, baseline}, aPercent);
@@ -647,25 +693,33 @@ double tStaffTruetype::NumberWidth(int aNumber, double aPercent) const
   return width;
 }
 
-void tStaffTruetype::DrawTimeSignature(int aX, int aY, int aUp, int aDown)
+std::vector<tStaffTruetype::tGlyphAt> tStaffTruetype::TimeSignatureGlyphs(int aX, int aY, int aUp, int aDown) const
 {
-  const std::vector<int> up = DigitCodes(aUp);
+  std::vector<tGlyphAt> glyphs;
+  // The digits of a number from aLeft on, on one baseline.
+  auto number = [&](int aNumber, double aLeft, double aBaseline, double aPercent) {
+    double x = aLeft;
+    for (int code : DigitCodes(aNumber)) {
+      glyphs.push_back({code, {x, aBaseline}, aPercent});
+      x += GlyphAdvance(code, aPercent);
+    }
+  };
   if (!IsJazz()) {
-    GlyphsByTop(up, aX + GetScaledF(0.7) - NumberWidth(aUp, 97) / 2, aY - GetScaledF(5.5), 97);
-    GlyphsByTop(DigitCodes(aDown), aX, aY - GetScaledF(3.5), 97);
-    return;
+    // Each number placed by its top.
+    number(aUp, aX + GetScaledF(0.7) - NumberWidth(aUp, 97) / 2, BaselineByTop(aY - GetScaledF(5.5), 97), 97);
+    number(aDown, aX, BaselineByTop(aY - GetScaledF(3.5), 97), 97);
+    return glyphs;
   }
   // Jazz: each number centred in its half of the stave (its digits' boxes), both centred on one
   // axis.
   const double percent = JazzTimeSignaturePercent();
   const double unit = percent / 100 * fLineHeight;
   const double axis = aX + TimeSignatureWidth(aUp, aDown) / 2.0;
-  auto number = [&](int aNumber, double aCentreY) {
-    const std::vector<int> codes = DigitCodes(aNumber);
+  auto centred = [&](int aNumber, double aCentreY) {
     double top = 0;
     double bottom = 0;
     bool any = false;
-    for (int code : codes) {
+    for (int code : DigitCodes(aNumber)) {
       const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, code);
       if (!box.Valid)
         continue;
@@ -673,16 +727,26 @@ void tStaffTruetype::DrawTimeSignature(int aX, int aY, int aUp, int aDown)
       bottom = any ? std::min(bottom, box.BoxSW.y()) : box.BoxSW.y();
       any = true;
     }
-    const double baseline = aCentreY + (top + bottom) / 2 * unit;
-    double x = axis - NumberWidth(aNumber, percent) / 2;
-    for (int code : codes) {
-      PaintGlyph(code, {x, baseline}, percent);
-      x += GlyphAdvance(code, percent);
-    }
+    number(aNumber, axis - NumberWidth(aNumber, percent) / 2, aCentreY + (top + bottom) / 2 * unit, percent);
   };
   const double half = (cJazzTimeSignatureHeight + cJazzTimeSignatureGap) / 2 * fLineHeight;
-  number(aUp, aY - half);
-  number(aDown, aY + half);
+  centred(aUp, aY - half);
+  centred(aDown, aY + half);
+  return glyphs;
+}
+
+void tStaffTruetype::DrawTimeSignature(int aX, int aY, int aUp, int aDown)
+{
+  for (const tGlyphAt& glyph : TimeSignatureGlyphs(aX, aY, aUp, aDown))
+    PaintGlyph(glyph.Code, glyph.Origin, glyph.Percent);
+}
+
+QRectF tStaffTruetype::TimeSignatureBox(int aX, int aY, int aUp, int aDown) const
+{
+  QRectF box;
+  for (const tGlyphAt& glyph : TimeSignatureGlyphs(aX, aY, aUp, aDown))
+    box |= GlyphBox(glyph.Code, glyph.Origin, glyph.Percent);
+  return box;
 }
 
 int tStaffTruetype::TimeSignatureWidth(int aUp, int aDown) const
@@ -779,8 +843,7 @@ int tStaffTruetype::TonicTonesWidth(bool aDoubleAccidentals)
   // The tonic tones' own signs (one column) and the first tone's each take a sign and its gap.
   return TonicToneWidth() + FirstToneWidth() +
          RoundHalfEven(2 * ParenthesisBulge() + GetScaledF(0.7 + 2 * 0.2 + cFirstToneGap) + 2 * sign) +
-         2 * (2 + std::max(2, GetScaled(10))) +
-         (aDoubleAccidentals ? fLineHeight : 0);
+         2 * (2 + std::max(2, GetScaled(10))) + (aDoubleAccidentals ? fLineHeight : 0);
 }
 
 double tStaffTruetype::TonicTonesOffset(const tAccidental* aAccidental)
@@ -852,8 +915,8 @@ void tStaffTruetype::EndDrawText()
 void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlphaColor aColor, int aScaledSize)
 {
   // A text's flats are the text's.
-  const tPlaceAs asText(fPlacements, fPlacements && fPlacements->HasKindOverride ? fPlacements->KindOverride
-                                                                              : tPlacedKind::pkText);
+  const tPlaceAs asText(fPlacements,
+                        fPlacements && fPlacements->HasKindOverride ? fPlacements->KindOverride : tPlacedKind::pkText);
   const int size = aScaledSize < 1 ? 180 : aScaledSize;
   BeginDrawText(aColor, size);
   // Signs as the user reads them elsewhere, the flats as markup for the music font's flat.

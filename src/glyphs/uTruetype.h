@@ -33,7 +33,6 @@
 class QFont;
 class QPainter;
 
-
 enum class tTTFStyle : uint8_t { ttNone, ttClassical, ttJazz };
 KV_ENUM_LAST(tTTFStyle, ttJazz)
 
@@ -106,6 +105,9 @@ public:
   // What is drawn is recorded into aLog while it is set (not owned; null: nothing recorded).
   void SetPlacementLog(tPlacementLog* aLog) { fPlacements = aLog; }
   tPlacementLog* PlacementLog() const { return fPlacements; }
+  // While on, PaintText draws its texts as texts (in the same font and place) instead of filling
+  // their outlines, so that a device recording the paint sees them as texts.
+  void SetTextsAsTexts(bool aOn) { fTextsAsTexts = aOn; }
 
   // The painter's font becomes the music font at 100 % (four line heights).
   void Update();
@@ -178,6 +180,7 @@ private:
   void FillTemplate(const QString& aTemplate, double aScaleX, double aScaleY, double aDX, double aDY);
 
   double fFontPercent = 100;
+  bool fTextsAsTexts = false;
 };
 
 class tStaffTruetype : public tStaffTruetypeBase
@@ -234,6 +237,10 @@ public:
   double AccidentalInkWidth(int aAccidental) const;
   double NaturalSignWidth() const { return GetScaledF(0.59 + 0.4); }
   int ClefWidth(tClefType aClefType);
+  // The outline boxes (painter coordinates) of the clef glyph DrawClef draws at (aX, aY) (empty
+  // without one; sets the clef's font percentage) and of the digits DrawTimeSignature draws.
+  QRectF ClefBox(int aX, int aY, tClefType aClefType);
+  QRectF TimeSignatureBox(int aX, int aY, int aUp, int aDown) const;
   // The wider of the two numbers (the classical style: the upper number's width).
   int TimeSignatureWidth(int aUp, int aDown) const;
   // The jazz style's time-signature digits: their tallest is cJazzTimeSignatureHeight line
@@ -266,12 +273,24 @@ protected:
 
 private:
   void DrawStem(QPoint aStemOrigin, tNoteValue aNoteValue, bool aStemUp);
+  // A glyph with its origin (left end of the baseline) and font percentage.
+  struct tGlyphAt
+  {
+    int Code;
+    QPointF Origin;
+    double Percent;
+  };
+  // Where DrawTimeSignature puts each digit.
+  std::vector<tGlyphAt> TimeSignatureGlyphs(int aX, int aY, int aUp, int aDown) const;
+  // The origin of clef glyph aGlyph drawn at (aX, aY).
+  QPointF ClefOrigin(int aX, int aY, int aGlyph);
   // The advance of a number's time-signature digits at a percentage.
   double NumberWidth(int aNumber, double aPercent) const;
   // Glyph aCode with the symbol box's top-left at (aLeft, aTop).
   void GlyphInBox(int aCode, double aLeft, double aTop, double aPercent) { PaintGlyph(aCode, {aLeft, aTop}, aPercent); }
   // A glyph placed by its box top (time-signature digits, the jazz chord signs).
   void GlyphsByTop(const std::vector<int>& aCodes, double aLeft, double aTop, double aPercent);
+  double BaselineByTop(double aTop, double aPercent) const;
   bool IsJazz() const { return fTTFStyle == tTTFStyle::ttJazz; }
 
   double fTextPixelSize = 0;

@@ -432,6 +432,11 @@ private:
   // The key signature's signs on the stave whose top line is at aRowTop, as one box (empty when
   // the stave shows none).
   tRect KeySignatureBox(const tStave& aStave, int aRowTop) const;
+  // What the row aRowIndex draws before its first bar on the stave, box by box: the clef, the key
+  // signature and (in the first row) the time signature as drawn.
+  std::vector<tRect> RowStartBoxes(const tStave& aStave, int aRowIndex) const;
+  // Where DrawClefs draws the stave's clef in the row aRow.
+  QPoint ClefPoint(const tStave& aStave, const tRect& aRow) const;
   // The height of a stave label's line of text as DrawStaveLabels draws it (pixels).
   double StaveLabelHeight(const tLabelStave& aLabel) const;
   // Calls aMeasure with a painter set to the staff's text font at aSize (as its texts are drawn).

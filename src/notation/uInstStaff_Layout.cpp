@@ -743,10 +743,10 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
             lines.Top -= 2;
             lines.Bottom += 2;
             taken.push_back(lines);
-            // A wide label of the row's first chord reaches back over the key signature, whose
-            // signs stand out of the lines.
-            if (const tRect key = KeySignatureBox(*stave, stave->RowRects[row].Top); !key.IsEmpty())
-              taken.push_back(key);
+            // A wide label of the row's first chord reaches back over the clef, the key and the
+            // time signature, which stand out of the lines.
+            for (const tRect& box : RowStartBoxes(*stave, int(row)))
+              taken.push_back(box);
           }
         break;
       }
@@ -834,6 +834,19 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
   const tStaffBars& bars = voices->SheetParams().Bars();
   auto rowOf = [&](const tNote* aNote) {
     return aNote->BarNum() >= 0 && aNote->BarNum() < bars.Count() ? bars[aNote->BarNum()].RowIndex : 0;
+  };
+  // What the rows draw before their first bar (clefs, key and time signatures), on every stave.
+  std::vector<std::pair<int, std::vector<tRect>>> rowStarts;
+  auto rowStartOf = [&](int aRow) -> const std::vector<tRect>& {
+    for (const auto& [row, boxes] : rowStarts)
+      if (row == aRow)
+        return boxes;
+    std::vector<tRect> boxes;
+    for (const auto& staveOfRow : voices->SheetParams().Staves())
+      for (const tRect& box : RowStartBoxes(*staveOfRow, aRow))
+        boxes.push_back(box);
+    rowStarts.push_back({aRow, std::move(boxes)});
+    return rowStarts.back().second;
   };
   for (auto& [stave, notes] : staves) {
     std::vector<tSign> signs;
@@ -951,6 +964,12 @@ void tInstStaff::SetAccidentalColumns(int aPosition, const std::vector<int>& aIn
           if (ledger.Stave == stave && ledger.Row == row && ledger.Top < sign->Bottom + 1 &&
               sign->Top - 1 < ledger.Bottom)
             shiftBy = std::max(shiftBy, ledger.Right + clearance - (right - sign->Width) * lh);
+        // The first chord of a row: a sign beside the clef, key or time signature ends a
+        // clearance after it.
+        if (const int bar = sign->Note->BarNum(); bar >= 0 && bar < bars.Count() && bars.GetFirstBarInRow(row) == bar)
+          for (const tRect& box : rowStartOf(row))
+            if (box.Top < sign->Bottom + 1 && sign->Top - 1 < box.Bottom)
+              shiftBy = std::max(shiftBy, box.Right + clearance - (right - sign->Width) * lh);
       }
       right -= width + gap;
     }

@@ -176,14 +176,56 @@ void tInstStaff::DrawClefs(int aRowIndex)
     const tRect row = RowRect(*stave, aRowIndex);
     if (row.IsEmpty())
       continue;
-    const tClefType clef = stave->ClefType();
-    int k = 0;
-    if (clef == tClefType::ctG || clef == tClefType::ctG_8vb)
-      k = 1;
-    else if (clef == tClefType::ctF)
-      k = -1;
-    fTTF->DrawClef(sheet.ClefLeft + fTTF->ClefWidth(clef) / 2, row.Top + row.Height() / 2 + k * fLineHeight, clef);
+    const QPoint at = ClefPoint(*stave, row);
+    fTTF->DrawClef(at.x(), at.y(), stave->ClefType());
   }
+}
+
+QPoint tInstStaff::ClefPoint(const tStave& aStave, const tRect& aRow) const
+{
+  const tClefType clef = aStave.ClefType();
+  int k = 0;
+  if (clef == tClefType::ctG || clef == tClefType::ctG_8vb)
+    k = 1;
+  else if (clef == tClefType::ctF)
+    k = -1;
+  return {GetVoices()->SheetParams().ClefLeft + fTTF->ClefWidth(clef) / 2,
+          aRow.Top + aRow.Height() / 2 + k * fLineHeight};
+}
+
+namespace {
+// The whole pixels a box in painter coordinates covers.
+tRect PixelsOf(const QRectF& aBox)
+{
+  if (aBox.isEmpty())
+    return {};
+  return tRect{int(std::floor(aBox.left())), int(std::floor(aBox.top())), int(std::ceil(aBox.right())),
+               int(std::ceil(aBox.bottom()))};
+}
+}  // namespace
+
+std::vector<tRect> tInstStaff::RowStartBoxes(const tStave& aStave, int aRowIndex) const
+{
+  std::vector<tRect> boxes;
+  tVoiceListStaff* voices = GetVoices();
+  const tRect row = RowRect(aStave, aRowIndex);
+  if (voices == nullptr || !fTTF || row.IsEmpty())
+    return boxes;
+  // The clef glyph as DrawClefs draws it.
+  const QPoint clef = ClefPoint(aStave, row);
+  if (const tRect box = PixelsOf(fTTF->ClefBox(clef.x(), clef.y(), aStave.ClefType())); !box.IsEmpty())
+    boxes.push_back(box);
+  if (const tRect key = KeySignatureBox(aStave, row.Top); !key.IsEmpty())
+    boxes.push_back(key);
+  // The time signature as DrawTimeSignatures draws it (in the first row).
+  const tSheetParams& sheet = voices->SheetParams();
+  const tTimeSignature& time = voices->TimeSignature();
+  if (aRowIndex == 0 && sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && time.HasRhythm())
+    if (const tRect box = PixelsOf(fTTF->TimeSignatureBox(sheet.TimeSignatureLeft, (row.Top + row.Bottom) / 2,
+                                                          time.BeatsInBar(), time.BeatNoteNumber()));
+        !box.IsEmpty())
+      boxes.push_back(box);
+  return boxes;
 }
 
 void tInstStaff::DrawKeySignature(int aRowIndex, const tKey& aKey)

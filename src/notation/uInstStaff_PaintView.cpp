@@ -133,10 +133,15 @@ bool tInstStaff::PaintClientStraight(QPainter& aCanvas, const QRectF& aClientRec
     ~tStraight()
     {
       Staff.fPaintingStraight = false;
+      if (Staff.fTTF)
+        Staff.fTTF->SetTextsAsTexts(false);
       Canvas.restore();
     }
   } straight{*this, aCanvas};
   fPaintingStraight = true;
+  // Note labels, chips, bar numbers, step labels and chord symbols reach the device as texts.
+  if (fTTF)
+    fTTF->SetTextsAsTexts(true);
   PaintRows(aCanvas, int(std::floor(fViewportTop)), int(std::ceil(fViewportBottom)));
   return true;
 }

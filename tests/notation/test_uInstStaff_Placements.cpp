@@ -466,9 +466,15 @@ TEST_F(tStaffPlacementsTest, ChipsOfNeighbouringChordsKeepApart)
       if (item.Kind == pkChip)
         chips.push_back(item.Box);
     ASSERT_EQ(chips.size(), 2u);
-    std::sort(chips.begin(), chips.end(), [](const QRectF& aA, const QRectF& aB) { return aA.left() < aB.left(); });
+    // Chips and chords from left to right (the chords may stand in two rows, the first one after
+    // the time signature, further right than the second, or in one).
+    std::sort(chips.begin(), chips.end(),
+              [](const QRectF& aA, const QRectF& aB) { return aA.center().x() < aB.center().x(); });
+    std::vector<size_t> order{0, 1};
+    std::sort(order.begin(), order.end(),
+              [&](size_t aA, size_t aB) { return firsts[aA]->XPos() < firsts[aB]->XPos(); });
     for (size_t c = 0; c < chips.size(); ++c)
-      EXPECT_NEAR(chips[c].center().x(), firsts[c]->XPos(), 1.0) << names[c].toStdString();
+      EXPECT_NEAR(chips[c].center().x(), firsts[order[c]]->XPos(), 1.0) << names[order[c]].toStdString();
   }
 }
 

@@ -340,4 +340,45 @@ TEST_F(tStaffViewTest, PaintedStraightTheStaveLabelIsAText)
   EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
 }
 
+// Painted straight, the texts the glyph renderer draws reach a recording device as texts too: a
+// note's chip and another's plain label; the window shows them as the bitmap's copy does.
+TEST_F(tStaffViewTest, PaintedStraightNoteLabelsAreTexts)
+{
+  Options();
+  fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+  voice->BeginUpdate();
+  tNote* chipped = Append(*voice, 67, nvHalf);
+  tNote* labelled = Append(*voice, 72, nvHalf);
+  voice->EndUpdate();
+  chipped->SetNoteLabel(QStringLiteral("Sol"), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
+                        tHorizontalAlignment::haCenter);
+  labelled->SetNoteLabel(QStringLiteral("Do"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
+                         tHorizontalAlignment::haCenter);
+  fStaff.SetZoom(120);
+  Show(420, 200);
+  struct tStraightOff
+  {
+    ~tStraightOff() { tInstOffscreenBase::SetPaintStraight(false); }
+  } off;
+
+  const QImage copied = fStaff.grab().toImage();
+  tInstOffscreenBase::SetPaintStraight(true);
+  const QImage straight = fStaff.grab().toImage();
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("labels-copied.png"));
+  ASSERT_TRUE(copied.save(path));
+  EXPECT_TRUE(MatchesGolden(straight, path));
+
+  tTextRecordingDevice device(fStaff.size());
+  {
+    QPainter painter(&device);
+    fStaff.PaintClient(painter, QRectF(fStaff.rect()));
+  }
+  const std::string texts = device.Texts().join(u'|').toStdString();
+  EXPECT_TRUE(device.Texts().contains(QStringLiteral("Sol"))) << texts;
+  EXPECT_TRUE(device.Texts().contains(QStringLiteral("Do"))) << texts;
+  EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
+}
+
 }  // namespace
