@@ -340,33 +340,36 @@ TEST_F(tStaffViewTest, PaintedStraightTheStaveLabelIsAText)
   EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
 }
 
-// Painted straight, the texts the glyph renderer draws reach a recording device as texts too: a
-// note's chip and another's plain label; the window shows them as the bitmap's copy does.
-TEST_F(tStaffViewTest, PaintedStraightNoteLabelsAreTexts)
+// Painted straight, the texts the glyph renderer draws (here the bar numbers over the rows after
+// the first) reach a recording device as texts too, and the window shows them as the bitmap's
+// copy does.
+TEST_F(tStaffViewTest, PaintedStraightBarNumbersAreTexts)
 {
   Options();
   fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
   tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
   voice->BeginUpdate();
-  tNote* chipped = Append(*voice, 67, nvHalf);
-  tNote* labelled = Append(*voice, 72, nvHalf);
+  for (int bar = 0; bar < 8; ++bar)
+    for (const int tone : {60, 64, 67, 72})
+      Append(*voice, tone + bar % 3, nvQuarter);
   voice->EndUpdate();
-  chipped->SetNoteLabel(QStringLiteral("Sol"), tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
-                        tHorizontalAlignment::haCenter);
-  labelled->SetNoteLabel(QStringLiteral("Do"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
-                         tHorizontalAlignment::haCenter);
+  fStaff.SetShowBarNumbers(true);
   fStaff.SetZoom(120);
-  Show(420, 200);
+  Show(420, 400);
   struct tStraightOff
   {
     ~tStraightOff() { tInstOffscreenBase::SetPaintStraight(false); }
   } off;
+  const tStaffBars& bars = fScore.SheetParams().Bars();
+  ASSERT_GT(bars.Count(), 0);
+  ASSERT_GT(bars[bars.Count() - 1].RowIndex, 0) << "one row only";
+  const QString secondRow = QString::number(bars.GetFirstBarInRow(1) + 1);
 
   const QImage copied = fStaff.grab().toImage();
   tInstOffscreenBase::SetPaintStraight(true);
   const QImage straight = fStaff.grab().toImage();
   QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("labels-copied.png"));
+  const QString path = folder.filePath(QStringLiteral("bar-numbers-copied.png"));
   ASSERT_TRUE(copied.save(path));
   EXPECT_TRUE(MatchesGolden(straight, path));
 
@@ -375,9 +378,8 @@ TEST_F(tStaffViewTest, PaintedStraightNoteLabelsAreTexts)
     QPainter painter(&device);
     fStaff.PaintClient(painter, QRectF(fStaff.rect()));
   }
-  const std::string texts = device.Texts().join(u'|').toStdString();
-  EXPECT_TRUE(device.Texts().contains(QStringLiteral("Sol"))) << texts;
-  EXPECT_TRUE(device.Texts().contains(QStringLiteral("Do"))) << texts;
+  EXPECT_TRUE(device.Texts().contains(secondRow))
+      << secondRow.toStdString() << " in " << device.Texts().join(u'|').toStdString();
   EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
 }
 
