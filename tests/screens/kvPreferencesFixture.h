@@ -16,6 +16,24 @@
 
 namespace kvPreferencesTest {
 
+// Every line of the English text file, for renders with the program's real texts.
+inline std::unique_ptr<tProgStrLines> AllEnglishLines()
+{
+  auto lines = std::make_unique<tProgStrLines>();
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  if (!file.open(QIODevice::ReadOnly))
+    return lines;
+  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    const qsizetype equals = entry.indexOf(u'=');
+    bool ok = false;
+    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : 0;
+    if (ok)
+      lines->Set(line, entry.mid(equals + 1).trimmed());
+  }
+  return lines;
+}
+
+
 using enum tPreferenceSettingID;
 
 inline const QString cBankFolder = QStringLiteral("/usr/share/sounds/sf2/");

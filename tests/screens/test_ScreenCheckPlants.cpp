@@ -21,29 +21,13 @@ namespace {
 
 using enum tPreferenceSettingID;
 
-std::unique_ptr<tProgStrLines> AllEnglishLines()
-{
-  auto lines = std::make_unique<tProgStrLines>();
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  if (!file.open(QIODevice::ReadOnly))
-    return lines;
-  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
-    const qsizetype equals = entry.indexOf(u'=');
-    bool ok = false;
-    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : 0;
-    if (ok)
-      lines->Set(line, entry.mid(equals + 1).trimmed());
-  }
-  return lines;
-}
-
 class tPlantTest : public kvPreferencesTest::tPreferencesTest
 {
 protected:
   void SetUp() override
   {
     kvPreferencesTest::tPreferencesTest::SetUp();
-    fEnglish = AllEnglishLines();
+    fEnglish = kvPreferencesTest::AllEnglishLines();
     fHost = std::make_unique<QWidget>();
     fHost->setObjectName(QStringLiteral("Host"));
     fHost->resize(1000, 700);
