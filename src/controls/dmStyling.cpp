@@ -326,23 +326,31 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
     return QStringLiteral("QListWidget { background: transparent; border: none; outline: none; }"
                           "QListWidget::item, QListWidget::item:selected, QListWidget::item:hover,"
                           " QListWidget::item:focus { background: transparent; border: none; }");
-  // The scroll bars of every screen: no track and no arrows, a slim rounded handle of translucent
-  // white edged in translucent black, so that it reads on the dark screens (by its fill) and on
-  // the light panels and the staff's paper (by its edge) alike; brighter under the mouse.
+  // The scroll bars of every screen: no track and no arrows, a slim rounded handle (%1, edged
+  // %2), %3 under the mouse.
+  static const QString cSlimScrollBar = QStringLiteral(
+      "QScrollBar:vertical { background: transparent; border: none; width: 12px; margin: 2px 2px 2px 0px; }"
+      "QScrollBar:horizontal { background: transparent; border: none; height: 12px; margin: 0px 2px 2px 2px; }"
+      "QScrollBar::handle { background: %1; border: %2; border-radius: 5px; }"
+      "QScrollBar::handle:vertical { min-height: 28px; }"
+      "QScrollBar::handle:horizontal { min-width: 28px; }"
+      "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+  // The program's look: translucent white edged in translucent black, so that it reads on the dark
+  // screens (by its fill) and on the light panels (by its edge) alike; brighter under the mouse.
   if (aStyleLookup == QLatin1String("scrollbarstyle"))
-    return QStringLiteral(
-        "QScrollBar:vertical { background: transparent; border: none; width: 12px; margin: 2px 2px 2px 0px; }"
-        "QScrollBar:horizontal { background: transparent; border: none; height: 12px; margin: 0px 2px 2px 2px; }"
-        "QScrollBar::handle { background: rgba(255, 255, 255, 120); border: 1px solid rgba(0, 0, 0, 120);"
-        " border-radius: 5px; }"
-        "QScrollBar::handle:vertical { min-height: 28px; }"
-        "QScrollBar::handle:horizontal { min-width: 28px; }"
-        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(255, 255, 255, 170); }"
-        "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
-  // The scroll bars of the light windows (music library, course editor): a light track and a grey
-  // handle that stands out from it at 3 : 1 or more (the platform's near-white handle on its light
-  // grey track reached 1.2 : 1); darker under the mouse.
+    return cSlimScrollBar.arg(QStringLiteral("rgba(255, 255, 255, 120)"),
+                              QStringLiteral("1px solid rgba(0, 0, 0, 120)"),
+                              QStringLiteral("rgba(255, 255, 255, 170)"));
+  // The staff's scroll bar on its paper (#F3F0E8): the same slim bar with a warm grey handle that
+  // stands out from the paper at 3.5 : 1 (the translucent white one did at 1.06 : 1); darker under
+  // the mouse.
+  if (aStyleLookup == QLatin1String("paperscrollbarstyle"))
+    return cSlimScrollBar.arg(QStringLiteral("#857D6E"), QStringLiteral("none"), QStringLiteral("#6B6355"));
+  // The scroll bars of the light windows and panels (music library, course editor, preferences): a
+  // light track and a grey handle that stands out from it at 3 : 1 or more (the platform's
+  // near-white handle on its light grey track reached 1.2 : 1); darker under the mouse.
   if (aStyleLookup == QLatin1String("lightscrollbarstyle"))
     return QStringLiteral(
         "QScrollBar:vertical { background: #EDEDED; border: none; width: 14px; margin: 0px; }"

@@ -22,7 +22,8 @@ public:
   tSkinBtnHost* FindSkinBtnHost(const QString& aName);
   // The Qt style sheet of a named look of the toolkit's own widgets ("stepperbuttonleft",
   // "stepperbuttonright", "ListBoxItemTranspHeaderStyle", "ListBoxItemTranspBottomDetailStyle",
-  // "ButtonOrangeStyle", "ButtonBlueStyle", "scrollbarstyle");
+  // "ButtonOrangeStyle", "ButtonBlueStyle", "scrollbarstyle", "lightscrollbarstyle",
+  // "paperscrollbarstyle");
   // empty for an unknown name. Needs no instance.
   static QString StyleSheet(const QString& aStyleLookup);
 

@@ -1,5 +1,6 @@
 #include "notation/uInstStaff.h"
 
+#include "controls/dmStyling.h"
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "input/uMngr.h"
@@ -59,6 +60,7 @@ tInstStaff::tInstStaff(QWidget* aParent) : tInstOffscreenBase(tInstrumentType::i
   fScrollBar->hide();
   fScrollBar->setSingleStep(10);
   fScrollBar->setFocusPolicy(Qt::NoFocus);
+  fScrollBar->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("paperscrollbarstyle")));
   QObject::connect(fScrollBar, &QScrollBar::valueChanged, this, [this](int) { ScrollBarChange(); });
   SetTTFStyle(tTTFStyle::ttClassical);
   CreateInteraction();

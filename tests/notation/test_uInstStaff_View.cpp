@@ -3,6 +3,7 @@
 // score's render shows it.
 #include "../glyphs/kvRecordingTruetype.h"
 
+#include "controls/dmStyling.h"
 #include "controls/uCtrlBase.h"
 #include "input/uMngr.h"
 #include "notation/kvTestStaff.h"
@@ -11,6 +12,7 @@
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "screens/kvPixelContrast.h"
 #include "support/kvImageCompare.h"
 #include "support/kvTextRecordingDevice.h"
 #include "theory/uKey.h"
@@ -19,6 +21,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QPainter>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -171,6 +175,29 @@ TEST_F(tStaffViewTest, ScrolledViewShowsTheWholeScoresPixels)
       EXPECT_EQ(DifferingPixels(fStaff.OffscreenBitmap(), Expected(whole)), 0);
     }
   }
+}
+
+// The staff stands in the main window's client, whose style gives every screen a translucent
+// white scroll handle; the staff's own handle stands out from what lies under it (the staff's
+// ground, the paper around it) at 3 : 1 or more.
+TEST_F(tStaffViewTest, TheScrollHandleStandsOutFromWhatLiesUnderIt)
+{
+  QWidget client;
+  client.setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
+  client.setAutoFillBackground(true);
+  QPalette paper = client.palette();
+  paper.setColor(QPalette::Window, QColor(0xF3, 0xF0, 0xE8));
+  client.setPalette(paper);
+  client.resize(320, 170);
+  fStaff.setParent(&client);
+  const auto unparent = qScopeGuard([this] { fStaff.setParent(nullptr); });
+  GrandStaff(12);
+  Show(320, 170);
+  client.show();
+  QColor handle, track;
+  const double contrast = kvScreensTest::ShownHandleContrast(fStaff.ScrollBar(), &handle, &track);
+  ASSERT_GT(contrast, 0) << "the staff scrolls";
+  EXPECT_GE(contrast, 3.0) << qPrintable(handle.name()) << " on " << qPrintable(track.name());
 }
 
 // A paint with nothing pending draws nothing and moves no note; a scroll by a few pixels draws

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRect>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,6 +86,46 @@ inline double ScrollBarHandleContrast(QWidget* aWindow)
   const QColor handle = image.pixelColor(x, image.height() / 6);
   const QColor track = image.pixelColor(x, image.height() - image.height() / 8);
   return ContrastRatio(handle, track);
+}
+
+// The contrast of a shown vertical scroll bar's handle with its track, as its window shows it:
+// the window grabbed, the handle's body (without its edges and rounded corners) and the longer
+// stretch of the groove beside the handle (less a pixel at each end), each taken by its commonest
+// colour. A bar that is hidden or has nothing to scroll has no handle: 0.
+inline double ShownHandleContrast(QScrollBar* aBar, QColor* aHandle = nullptr, QColor* aTrack = nullptr)
+{
+  if (!aBar->isVisible() || aBar->maximum() <= aBar->minimum())
+    return 0;
+  QWidget* window = aBar->window();
+  const QImage image = window->grab().toImage();
+  QStyleOptionSlider option;
+  option.initFrom(aBar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = Qt::Vertical;
+  option.minimum = aBar->minimum();
+  option.maximum = aBar->maximum();
+  option.sliderPosition = aBar->sliderPosition();
+  option.sliderValue = aBar->value();
+  option.singleStep = aBar->singleStep();
+  option.pageStep = aBar->pageStep();
+  const auto rectOf = [&](QStyle::SubControl aPart) {
+    const QRect rect = aBar->style()->subControlRect(QStyle::CC_ScrollBar, &option, aPart, aBar);
+    const double r = image.devicePixelRatio();
+    const QPointF at = aBar->mapTo(window, rect.topLeft());
+    return QRectF(at.x() * r, at.y() * r, rect.width() * r, rect.height() * r).toAlignedRect();
+  };
+  const QRect handle = rectOf(QStyle::SC_ScrollBarSlider);
+  const QRect groove = rectOf(QStyle::SC_ScrollBarGroove);
+  const int in = std::min(handle.width(), handle.height()) / 4;
+  const QColor handleColor = DominantColor(image, handle.adjusted(in, in, -in, -in));
+  const QRect above(groove.left(), groove.top() + 1, groove.width(), handle.top() - groove.top() - 2);
+  const QRect below(groove.left(), handle.bottom() + 2, groove.width(), groove.bottom() - handle.bottom() - 2);
+  const QColor trackColor = DominantColor(image, above.height() > below.height() ? above : below);
+  if (aHandle)
+    *aHandle = handleColor;
+  if (aTrack)
+    *aTrack = trackColor;
+  return ContrastRatio(handleColor, trackColor);
 }
 
 }  // namespace kvScreensTest

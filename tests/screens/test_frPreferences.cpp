@@ -1,11 +1,13 @@
 // The preferences screen offscreen: master list, pages and their rows, dependent rows, the MIDI
-// activity row and the peak meter, renders to look at, and a whole visit from the menu to the
-// settings on disk.
+// activity row and the peak meter, the page title in its band and the lists' scroll handles,
+// renders to look at, and a whole visit from the menu to the settings on disk.
 #include "screens/setup/frPreferences.h"
 
+#include "controls/dmStyling.h"
 #include "controls/uCtrlStepper.h"
 #include "exercises/uExcList.h"
 #include "foundation/uOSCommon_Paths.h"
+#include "screens/kvPixelContrast.h"
 #include "screens/kvPreferencesFixture.h"
 #include "screens/kvScreensRender.h"
 #include "screens/setup/uMidiActivity.h"
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -107,6 +110,55 @@ TEST_F(tPreferencesFrameTest, MasterListAndTheSelectedPage)
   tWarnCatcher warnings;
   frame->ListBox_MasterListChange(frame->Label_DetailTitle);
   EXPECT_TRUE(warnings.Contains("ListBox_MasterListChange: Sender not TListBoxItem"));
+}
+
+// The page's title stands in the middle of its band: its ink lies where the same text, drawn
+// centred in a box of the band's size, has it.
+TEST_F(tPreferencesFrameTest, ThePageTitleStandsInTheMiddleOfItsBand)
+{
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  const QImage shown = frame->Rectangle_DetailTopBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage centred(shown.size(), QImage::Format_RGB32);
+  centred.setDevicePixelRatio(shown.devicePixelRatio());
+  centred.fill(QColor(0xF0, 0xF0, 0xF0));
+  {
+    QPainter painter(&centred);
+    painter.setFont(frame->Label_DetailTitle->font());
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    painter.drawText(QRect(QPoint(0, 0), frame->Rectangle_DetailTopBar->size()), Qt::AlignCenter,
+                     frame->Label_DetailTitle->text());
+  }
+  // The first and last rows of dark pixels.
+  const auto ink = [](const QImage& aImage) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < aImage.height(); ++y)
+      for (int x = 0; x < aImage.width(); ++x)
+        if (qGray(aImage.pixel(x, y)) < 128) {
+          rows = {rows.first < 0 ? y : rows.first, y};
+          break;
+        }
+    return rows;
+  };
+  const auto [top, bottom] = ink(shown);
+  const auto [centredTop, centredBottom] = ink(centred);
+  ASSERT_GE(centredTop, 0) << "a title to see";
+  EXPECT_NEAR(top, centredTop, 1);
+  EXPECT_NEAR(bottom, centredBottom, 1);
+}
+
+// On the main window, whose client gives every screen a translucent white scroll handle, each of
+// the white lists shows a handle that stands out from its track.
+TEST_F(tPreferencesFrameTest, EachListsScrollHandleStandsOutFromItsTrack)
+{
+  fHost->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
+  tPreferencesFrame* frame = Show(int(TransposingInstrument));
+  for (TListBox* list : {frame->ListBox_MasterList, frame->ListBox_Detail}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    QColor handle, track;
+    const double contrast = kvScreensTest::ShownHandleContrast(list->verticalScrollBar(), &handle, &track);
+    ASSERT_GT(contrast, 0) << "the list scrolls";
+    EXPECT_GE(contrast, 3.0) << qPrintable(handle.name()) << " on " << qPrintable(track.name());
+  }
 }
 
 TEST_F(tPreferencesFrameTest, RadioPagesScrollToTheCheckedRow)

@@ -169,7 +169,10 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   Rectangle_Main = new QFrame(this);
   Rectangle_Main->setObjectName(QStringLiteral("Rectangle_Main"));
   Rectangle_Main->resize(900, 700);
-  Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: #FFFFFFFF; border: none; }"));
+  // Its lists' scroll bars in the light look: the window's translucent white handle is lost on
+  // the white lists.
+  Rectangle_Main->setStyleSheet(QStringLiteral("#Rectangle_Main { background: #FFFFFFFF; border: none; }") +
+                                TDataModule_Styling::StyleSheet(QStringLiteral("lightscrollbarstyle")));
   auto* layout = new QHBoxLayout(Rectangle_Main);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -205,10 +208,11 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   Rectangle_DetailTopBar->setStyleSheet(QStringLiteral("#Rectangle_DetailTopBar { background: #FFF0F0F0; }"));
   auto* barLayout = new QVBoxLayout(Rectangle_DetailTopBar);
   barLayout->setContentsMargins(0, 0, 0, 0);
-  barLayout->addStretch(1);
   Label_DetailTitle = new QLabel(Rectangle_DetailTopBar);
   Label_DetailTitle->setObjectName(QStringLiteral("Label_DetailTitle"));
-  Label_DetailTitle->setFixedHeight(35);
+  // The title fills the band, so that its centred text stands in the band's middle (a 35 high
+  // title at the band's foot set it 2.5 px low).
+  Label_DetailTitle->setFixedHeight(40);
   Label_DetailTitle->setAlignment(Qt::AlignCenter);
   Label_DetailTitle->setTextFormat(Qt::PlainText);
   Label_DetailTitle->setFont(KitFont(20, false, Label_DetailTitle));
