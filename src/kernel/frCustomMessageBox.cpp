@@ -52,7 +52,7 @@ tCustomMessageBoxFrame::tCustomMessageBoxFrame(QWidget* aOwner) : QWidget(aOwner
   for (int i = 0; i < cMaxButtons; ++i) {
     auto* button = new tCtrlSkinBtn(this);
     button->SetSkinBtnHost(host);
-    button->setGeometry(xs[size_t(i)], cDesignHeight - cMarginBottom + 9, widths[size_t(i)], cButtonHeight);
+    button->setGeometry(xs[size_t(i)], cDesignHeight - cMarginBottom + cButtonGap, widths[size_t(i)], cButtonHeight);
     fButtons[size_t(i)] = button;
   }
   PlaceButtons();
@@ -208,7 +208,7 @@ void tCustomMessageBoxFrame::PlaceButtons()
                                std::max(0, height() - cMarginTop - cMarginBottom));
   for (tCtrlSkinBtn* button : fButtons)
     if (button)
-      button->move(button->x(), height() - cMarginBottom + 9);
+      button->move(button->x(), height() - cMarginBottom + cButtonGap);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,10 +34,14 @@ public:
   static constexpr int cDesignWidth = 426;
   static constexpr int cDesignHeight = 193;
   static constexpr int cMarginSide = 24;
-  // Room above the text: the box grows by it.
-  static constexpr int cMarginTop = 20;
-  static constexpr int cMarginBottom = 48;
+  // Room above the text, and as much below the buttons: the box is as high as its text, these
+  // margins, the buttons and the gap between the text and the buttons.
+  static constexpr int cMarginTop = 14;
   static constexpr int cButtonHeight = 30;
+  static constexpr int cButtonGap = 9;
+  static constexpr int cMarginBelowButtons = 15;
+  // The strip under the text that holds the buttons.
+  static constexpr int cMarginBottom = cButtonGap + cButtonHeight + cMarginBelowButtons;
   static constexpr int cMaxButtons = 3;
 
   explicit tCustomMessageBoxFrame(QWidget* aOwner = nullptr);

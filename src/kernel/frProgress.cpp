@@ -147,7 +147,9 @@ tProgressFrame::tProgressFrame(QWidget* aOwner) : QWidget(aOwner)
   AniIndicator1 = new tBusyIndicator(Rectangle_Form);
   AniIndicator1->setGeometry(8, 40, 50, 50);
   AniIndicator1->setVisible(false);
-  Label_InfProgress = MakeLabel(Rectangle_Form, QRect(76, 40, 353, 50), 16);
+  // The text beside the indicator ends where the Cancel button does (the design's 353 ran to 4 px
+  // from the panel's edge).
+  Label_InfProgress = MakeLabel(Rectangle_Form, QRect(76, 40, 344, 50), 16);
   Label_Progress = MakeLabel(Rectangle_Form, QRect(8, 32, 420, 33), 14);
   Label_Progress->setVisible(false);
   ProgressBar1 = new QProgressBar(Rectangle_Form);

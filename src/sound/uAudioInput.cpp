@@ -46,10 +46,19 @@ void QueueToMain(const std::shared_ptr<int>& aAlive, std::function<void()> aProc
   });
 }
 
-// The user is told 100 ms later, so the message never interrupts the caller's own step.
+// The user is told 100 ms later, so the message never interrupts the caller's own step: in the
+// program's own message box over its window once the user interface has installed it, else in an
+// information box.
 void ShowLater(int aText, int aDetail)
 {
-  OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(aText), gProgStr.Lines(aDetail));
+  if (!gShowCustomMessageBox) {
+    OSShowMessage(tOSMessageType::omtAlert, 3, gProgStr.Lines(aText), gProgStr.Lines(aDetail));
+    return;
+  }
+  tDelayProcThread::Create(100, [text = gProgStr.Lines(aText), detail = gProgStr.Lines(aDetail)] {
+    if (gShowCustomMessageBox)
+      gShowCustomMessageBox(text, detail, {gProgStr.Lines(90)}, [](int) {});
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

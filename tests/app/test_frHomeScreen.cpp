@@ -120,6 +120,40 @@ TEST_F(tHomeFrameBasicsTest, CreationTextsPicturesAndHelpTopics)
   EXPECT_EQ(fKernel->VMHomeScreen(), &f.VMHomeScreen());
 }
 
+// What a label paints (its words or its picture), in the host's coordinates.
+QRect InkIn(QWidget* aLabel, QWidget* aHost)
+{
+  QImage image(aLabel->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aLabel->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0)
+        ink |= QRect(x, y, 1, 1);
+  return ink.translated(aLabel->mapTo(aHost, QPoint(0, 0)));
+}
+
+// The faint "β" beside the logo never meets the logo's word, at any window size: a clear gap of
+// a few pixels between what the two paint, the whole symbol inside the page.
+TEST_F(tHomeFrameBasicsTest, TheBetaSymbolStandsClearOfTheLogo)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  for (const QSize size : {QSize(972, 628), QSize(1024, 750), QSize(1200, 791)}) {
+    fHost.resize(size);
+    QCoreApplication::processEvents();
+    const QRect beta = InkIn(f.Label_AlphaBetaSymbol, &fHost);
+    const QRect logo = InkIn(f.Image_BackgroundTxt, &fHost);
+    ASSERT_FALSE(beta.isEmpty()) << size.width();
+    ASSERT_FALSE(logo.isEmpty()) << size.width();
+    EXPECT_FALSE(beta.adjusted(-4, -4, 4, 4).intersects(logo))
+        << size.width() << ": β " << beta.x() << "," << beta.y() << " " << beta.width() << "x" << beta.height()
+        << ", logo " << logo.x() << "," << logo.y() << " " << logo.width() << "x" << logo.height();
+    EXPECT_TRUE(fHost.rect().contains(beta)) << size.width();
+  }
+}
+
 // Every picture of the screen is made at twice (or more) the size it is drawn at, so it stays
 // sharp at a screen scale of 2: the round buttons' symbols and the online-login cloud in each of
 // its states.
@@ -166,9 +200,9 @@ TEST_F(tHomeFrameBasicsTest, ShowingMovesTheLayoutIntoTheWindowAndHidingStopsThe
   // shows whole in the page, at the design's size and in a larger window.
   for (const QSize size : {QSize(1200, 800), QSize(1024, 750)}) {
     fHost.resize(size);
-    for (const auto& [button, caption] : {std::pair{f.Button_Settings, f.Label_Settings},
-                                          std::pair{f.Button_Results, f.Label_Results},
-                                          std::pair{f.Button_Help, f.Label_Help}}) {
+    for (const auto& [button, caption] :
+         {std::pair{f.Button_Settings, f.Label_Settings}, std::pair{f.Button_Results, f.Label_Results},
+          std::pair{f.Button_Help, f.Label_Help}}) {
       SCOPED_TRACE(caption->text().toStdString());
       ASSERT_FALSE(caption->text().isEmpty());
       const QFontMetrics metrics = caption->fontMetrics();
@@ -451,7 +485,8 @@ TEST_F(tHomeFrameBasicsTest, HintIsNeverCutAtAnEdge)
           rightmost = std::max(rightmost, x);
     ASSERT_GT(rightmost, label.left()) << size.width();
     // A text cut by the label or the window ends on that edge; a whole one ends before it.
-    EXPECT_LT(rightmost, std::min(label.left() + label.width(), size.width()) - 3) << size.width() << "x" << size.height();
+    EXPECT_LT(rightmost, std::min(label.left() + label.width(), size.width()) - 3)
+        << size.width() << "x" << size.height();
   }
 }
 

@@ -300,7 +300,8 @@ TEST_F(tHomeFrameChoiceTest, ActivityTilesAndDoubleClickBegins)
 
 // A course with a long title puts the description button far right: the callout still ends
 // inside the window, and its text keeps a margin from the callout's edges, at the default window
-// size and the smallest one.
+// size and the smallest one; under the callout's point the text stands as far from the box's top
+// as from its bottom.
 TEST_F(tHomeFrameChoiceTest, CourseDescriptionStaysInsideTheWindowWithMargins)
 {
   const QString text = QStringLiteral(
@@ -323,15 +324,24 @@ TEST_F(tHomeFrameChoiceTest, CourseDescriptionStaysInsideTheWindowWithMargins)
     const QImage image = fHost.grab().toImage();
     int left = image.width();
     int right = -1;
-    for (int y = box.top() + int(callout->CalloutLength()) + 2; y < std::min(box.top() + box.height(), image.height()); ++y)
+    int top = image.height();
+    int bottom = -1;
+    const int bodyTop = box.top() + int(callout->CalloutLength());
+    for (int y = bodyTop + 2; y < std::min(box.top() + box.height(), image.height()); ++y)
       for (int x = std::max(0, box.left()); x < std::min(box.left() + box.width(), image.width()); ++x)
         if (qGray(image.pixel(x, y)) > 150) {
           left = std::min(left, x);
           right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
         }
     ASSERT_GE(right, 0) << size.width();
     EXPECT_GE(left - box.left(), 8) << size.width();
     EXPECT_GE(box.left() + box.width() - 1 - right, 8) << size.width();
+    const int above = top - bodyTop;
+    const int below = box.top() + box.height() - 1 - bottom;
+    EXPECT_GE(std::min(above, below), 8) << size.width();
+    EXPECT_LE(std::abs(above - below), 4) << size.width() << ": " << above << " px above, " << below << " px below";
     QTest::mouseClick(f.Button_CourseDescription, Qt::LeftButton);
     EXPECT_TRUE(callout->isHidden());
   }

@@ -87,10 +87,10 @@ TEST_F(tCustomMessageBoxTest, ButtonWidthsShareTheRowEquallyAndByLength)
     EXPECT_EQ(buttons[i]->height(), 30);
     EXPECT_EQ(buttons[i]->Tag(), int(i));
   }
-  // A short message: the panel at least 100 high, so the box is 100 + 48 + 20.
+  // A short message: the panel at least 100 high, so the box is 100 + 68 (the panel's margins of
+  // 48 and the 20 more the box grows by).
   EXPECT_EQ(box->height(), 168);
   EXPECT_EQ(box->width(), 426);
-  EXPECT_EQ(buttons[0]->geometry().bottom(), 168 - 48 + 9 + 30 - 1);
   // Centred over the form on the dark layer.
   ASSERT_TRUE(box->fRectangle_PopUp);
   EXPECT_EQ(box->parentWidget(), box->fRectangle_PopUp.data());
@@ -102,7 +102,8 @@ TEST_F(tCustomMessageBoxTest, ButtonWidthsShareTheRowEquallyAndByLength)
 }
 
 // The text keeps clear of the box's top edge, with a title as with a plain line: its first line
-// starts at least half the side margin below the edge, and the last stays above the buttons.
+// starts at least half the side margin below the edge, and the last stays above the buttons. The
+// buttons stand as far above the bottom edge as the text stands below the top one.
 TEST_F(tCustomMessageBoxTest, TheTextKeepsAMarginBelowTheTopEdge)
 {
   const QString messages[] = {QStringLiteral("<h2>Good news!</h2><p>A new version is ready.</p>"),
@@ -128,6 +129,16 @@ TEST_F(tCustomMessageBoxTest, TheTextKeepsAMarginBelowTheTopEdge)
     ASSERT_GE(first, 0) << "the text is shown";
     EXPECT_GE(first, tCustomMessageBoxFrame::cMarginSide / 2);
     EXPECT_LT(last, textBottomLimit - 4);
+    int buttonsBottom = -1;
+    for (int y = textBottomLimit; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != ground) {
+          buttonsBottom = y;
+          break;
+        }
+    ASSERT_GE(buttonsBottom, 0) << "the buttons are shown";
+    const int below = image.height() - 1 - buttonsBottom;
+    EXPECT_LE(std::abs(first - below), 2) << first << " px above the text, " << below << " px below the buttons";
     const QPointer<tCustomMessageBoxFrame> closing(box);
     box->Button_Click(box->fButtons[0]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));

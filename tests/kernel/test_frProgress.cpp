@@ -183,6 +183,41 @@ TEST_F(tProgressFrameTest, DrawsTheDimmingLayerAndTheWhitePanelCentred)
   EXPECT_TRUE(near(image.pixel(panel.left() + 200, panel.bottom() + 1), 128));
 }
 
+// A text too long for one line wraps beside the busy indicator: its words keep at least as much
+// room from the panel's right edge as the title keeps from its left one.
+TEST_F(tProgressFrameTest, ALongTextKeepsTheMarginOfTheTitleOnTheRight)
+{
+  tProgressFrame& frame = Frame();
+  frame.SetCancelClickEvent(NoCancel);
+  frame.SetIndeterminate(true);
+  frame.Label_Title->setText(QStringLiteral("Please wait..."));
+  frame.SetText(QStringLiteral("Loading the workbooks of every class of the school with their lessons..."));
+  frame.ShowProgress();
+  QWidget* panel = frame.Label_Title->parentWidget();
+  const QImage image = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  frame.CloseProgress();
+  // The dark ink of the texts (the indicator and the button are coloured).
+  const auto inkIn = [&](const QWidget* aLabel) {
+    const QRect area = aLabel->geometry().intersected(image.rect());
+    int left = image.width();
+    int right = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return std::pair{left, right};
+  };
+  const auto [titleLeft, titleRight] = inkIn(frame.Label_Title);
+  const auto [textLeft, textRight] = inkIn(frame.Label_InfProgress);
+  ASSERT_GE(titleRight, 0);
+  ASSERT_GE(textRight, 0);
+  EXPECT_GE(image.width() - 1 - textRight, titleLeft)
+      << "the text ends " << image.width() - 1 - textRight << " px from the right edge, the title starts " << titleLeft
+      << " px from the left";
+}
+
 TEST_F(tProgressFrameTest, FreeingTheDialogClearsBothAccessors)
 {
   tProgressFrame* frame = &Frame();

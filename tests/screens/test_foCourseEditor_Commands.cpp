@@ -304,7 +304,8 @@ TEST_F(tCourseEditorTest, ContentWidthAndDividers)
 
 // The lesson properties are as high as the top panel that hosts them, at the window's first size
 // and with the panel dragged higher and lower: nothing of them reaches under the Settings header
-// below (their lists end inside the panel and scroll the rows they cannot show).
+// below (their lists end inside the panel and scroll the rows they cannot show), and the lists end
+// as far above the panel's bottom edge as the title's words start below its top.
 TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
 {
   tCourseEditorForm& form = Open();
@@ -329,6 +330,29 @@ TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
       EXPECT_LE(at.bottom(), room.bottom())
           << part->metaObject()->className() << " " << part->objectName().toStdString();
     }
+    if (lesson->ListBox_MasterList->height() <= 0)
+      continue;
+    if (lesson->Label_Title->text().isEmpty())
+      lesson->Label_Title->setText(QStringLiteral("Lesson:"));
+    QImage title(lesson->Label_Title->size(), QImage::Format_ARGB32_Premultiplied);
+    title.fill(Qt::transparent);
+    lesson->Label_Title->render(&title, QPoint(), QRegion(), QWidget::DrawChildren);
+    int ink = -1;
+    for (int y = 0; y < title.height() && ink < 0; ++y)
+      for (int x = 0; x < title.width(); ++x)
+        if (qAlpha(title.pixel(x, y)) > 0) {
+          ink = y;
+          break;
+        }
+    ASSERT_GE(ink, 0) << "the title is shown";
+    QWidget* box = lesson->Rectangle_Main;
+    const int above = lesson->Label_Title->mapTo(box, QPoint(0, ink)).y();
+    int lowest = 0;
+    for (QWidget* list :
+         {static_cast<QWidget*>(lesson->ListBox_MasterList), static_cast<QWidget*>(lesson->ListBox_DetailList)})
+      lowest = std::max(lowest, list->mapTo(box, QPoint(0, list->height())).y());
+    const int below = box->height() - lowest;
+    EXPECT_LE(std::abs(above - below), 3) << above << " px above the title, " << below << " px below the lists";
   }
 }
 

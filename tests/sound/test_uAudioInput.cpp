@@ -1,6 +1,7 @@
 #include "sound/uAudioInput.h"
 
 #include "foundation/uOSCommon_Notify.h"
+#include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "sound/uAudioDevices.h"
 #include "sound/uAudioOutput.h"
@@ -229,6 +230,44 @@ TEST(tAudioInputTest, WithoutAMicrophoneTheUserIsToldALittleLater)
   EXPECT_TRUE(reports.fDialogs.Last().Text.contains("No microphone"));
   EXPECT_FALSE(f.fDevice->fOpen);
   gProgStr.SetLines(227, {});
+}
+
+// Once the user interface has installed the program's own message box, the missing microphone is
+// told there (a title, the advice and one button), a little later, and no plain information box
+// comes up.
+TEST(tAudioInputTest, WithoutAMicrophoneTheProgramsOwnMessageBoxTellsTheUser)
+{
+  tInputFixture f;
+  f.fDevice->fDevices.clear();
+  gProgStr.SetLines(227, "No microphone");
+  gProgStr.SetLines(228, "Connect one");
+  tReports reports;
+  struct tShown
+  {
+    QString Title, Text;
+    QStringList Buttons;
+  };
+  std::vector<tShown> shown;
+  gShowCustomMessageBox = [&shown](const QString& aTitle, const QString& aText, const QStringList& aButtons,
+                                   tRefProcInteger) {
+    shown.push_back({aTitle, aText, aButtons});
+  };
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(f.fInput->Start(tAudioProcessingType::aptClaps, false));
+  EXPECT_TRUE(shown.empty());
+  while (shown.empty() && timer.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_GE(timer.elapsed(), 90);
+  ProcessEventsFor(50);
+  gShowCustomMessageBox = nullptr;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Title, "No microphone");
+  EXPECT_EQ(shown[0].Text, "Connect one");
+  EXPECT_EQ(shown[0].Buttons.size(), 1);
+  EXPECT_EQ(reports.fDialogs.Count(), 0);
+  gProgStr.SetLines(227, {});
+  gProgStr.SetLines(228, {});
 }
 
 TEST(tAudioInputTest, CapturesThroughPortAudioFromAnAlsaFileDevice)

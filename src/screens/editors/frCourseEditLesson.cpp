@@ -241,18 +241,20 @@ bool tLessonPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
 void tLessonPropertiesFrame::Rectangle_MainResize()
 {
   // The panel is as high as its host (the course editor's top panel, whose height the user
-  // chooses): the two lists, the line between them and the description end at its bottom and
-  // scroll what they cannot show, rather than reaching under the part of the window below.
+  // chooses): the two lists, the line between them and the description end a margin above its
+  // bottom and scroll what they cannot show, rather than reaching under the part of the window
+  // below.
   const int x = std::max(0, int((Rectangle_Main->width() - Layout_Main->width()) / 2));
   const int height = Rectangle_Main->height();
   Layout_Main->setGeometry(x, 0, Layout_Main->width(), height);
-  const int listHeight = std::max(0, height - cListTop - 2);
+  const int listHeight = std::max(0, height - cListTop - cMarginBottom);
   ListBox_MasterList->setGeometry(15, cListTop, 409, listHeight);
   if (auto* line = Layout_Main->findChild<QFrame*>(QStringLiteral("Line_Middle")))
     line->setGeometry(432, cListTop, 1, listHeight);
   ListBox_DetailList->setGeometry(441, cListTop, 481, listHeight);
-  // The check box under the description keeps its 28 and the gap of 6 above it.
-  CheckBox_ShowExamples->setGeometry(441, std::max(cListTop, height - 33), 481, 28);
+  // The check box under the description keeps its 28 and the gap of 6 above it, and ends with the
+  // lists.
+  CheckBox_ShowExamples->setGeometry(441, std::max(cListTop, height - cMarginBottom - 28), 481, 28);
   Memo_Description->setGeometry(441, cListTop, 481, std::max(0, CheckBox_ShowExamples->y() - 6 - cListTop));
 }
 

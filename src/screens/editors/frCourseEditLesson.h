@@ -141,6 +141,8 @@ private:
   int DetailWidth() const;
   // Where the two lists start (below the title and the line under it).
   static constexpr int cListTop = 78;
+  // The room under the lists and the check box, as much as the title's words keep above them.
+  static constexpr int cMarginBottom = 12;
 
   // Events.
   void OnDetailCtrlRadioClicked(int aID, int aRadioTag);

@@ -506,7 +506,7 @@ void tHomeScreenFrame::BuildTrainingModePage()
   Label_AlphaBetaSymbol = MakeLabel(page, 240, 0x7F706959, Qt::AlignCenter);
   Label_AlphaBetaSymbol->setText(QStringLiteral("\u03B2"));
   Label_AlphaBetaSymbol->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Label_AlphaBetaSymbol->setGeometry(822, -63, 121, 313);
+  Label_AlphaBetaSymbol->setGeometry(822, cAlphaBetaY, 121, 313);
 
   Image_BackgroundTxt = new QLabel(page);
   Image_BackgroundTxt->setScaledContents(true);
@@ -1176,7 +1176,7 @@ void tHomeScreenFrame::PlaceTrainingModePage()
   const int h = Layout_TrainingMode->height();
   const int dx = w - cDesignWidth;
   const int dy = h - cDesignHeight;
-  Label_AlphaBetaSymbol->move(822 + dx, -63);
+  Label_AlphaBetaSymbol->move(822 + dx, cAlphaBetaY);
   if (!fHasCustomBranding)
     Image_BackgroundTxt->move(768 + dx, 16);
   else

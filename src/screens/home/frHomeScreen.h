@@ -152,6 +152,9 @@ public:
   // (whose hover ring fills it) and its caption below, so that the two never touch.
   static constexpr int cRoundButtonY = 669;
   static constexpr int cRoundCaptionGap = 6;
+  // The faint "β" stands right of the logo and below it (the design's -63 put the logo's word
+  // across the symbol's top).
+  static constexpr int cAlphaBetaY = -6;
   static constexpr int cCourseDescriptionWidth = 420;
   static constexpr int cHintIntervalMS = 6000;
   static constexpr int cHintSlideMS = 600;

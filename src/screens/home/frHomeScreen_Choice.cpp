@@ -559,8 +559,11 @@ void tHomeScreenFrame::Button_CourseDescriptionClick()
       CourseDescriptionHeight(CalloutRectangle_CourseDescription->y(), textHeight, Layout_LessonChoice->height());
   HtPanel_CourseDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   CalloutRectangle_CourseDescription->resize(width, int(std::lround(d)));
-  HtPanel_CourseDescription->setGeometry(cSide, int(callout), width - 2 * cSide,
-                                         std::max(0, int(std::lround(d - callout))));
+  // The text stands in the middle of the box under the callout's point, as far from its top as
+  // from its bottom (a text cut at the page's bottom fills it).
+  const int body = std::max(0, int(std::lround(d - callout)));
+  const int pad = std::max(0, (body - int(std::ceil(textHeight))) / 2);
+  HtPanel_CourseDescription->setGeometry(cSide, int(callout) + pad, width - 2 * cSide, body - 2 * pad);
   ShowCourseDescription(true);
 }
 
