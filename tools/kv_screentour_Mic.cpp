@@ -5,10 +5,12 @@
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlSkinBtn.h"
 #include "foundation/uProgStr.h"
+#include "kernel/frCustomMessageBox.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "sound/uAudioInput.h"
 
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -221,7 +223,7 @@ void tTour::MicWizard()
 void tTour::NoMicrophone()
 {
   GoHome();
-  // The dialog window comes up by itself and is pictured by the dialog watch, named by its text.
+  // The program's message box comes up over the window by itself, its title the dialog's text.
   const QString text = gProgStr.Lines(227);
   const QString state = QStringLiteral("dialog-") + Slug(text).left(30);
   if (!gAudioInput) {
@@ -233,14 +235,28 @@ void tTour::NoMicrophone()
   gAudioInput->CloseDevice();
   fSinger.SetCaptureDevice(false);
   gAudioInput->UpdateDevices();
-  const qsizetype since = fDialogTexts.size();
   // The microphone wizard from the menu starts listening: no microphone is found.
   QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
   item->setVisible(true);
   item->trigger();
-  if (!WaitFor([this, since, text] { return DialogCameSince(int(since), text); },
-               QStringLiteral("the dialog that no microphone was found"), 5000))
+  tCustomMessageBoxFrame* box = nullptr;
+  const auto shown = [this, &box, text] {
+    for (auto* frame : Form()->findChildren<tCustomMessageBoxFrame*>())
+      if (frame->isVisible() && frame->HtPanel_Message->toPlainText().startsWith(text)) {
+        box = frame;
+        return true;
+      }
+    return false;
+  };
+  if (WaitFor(shown, QStringLiteral("the message that no microphone was found"), 5000)) {
+    Settle();
+    Shot(state);
+    if (box->fButtons[0])
+      Click(box->fButtons[0]);
+    Settle();
+  } else {
     Miss(state, QStringLiteral("not shown"));
+  }
   if (tMicTuningFrame* wizard = tMicTuningFrame::Instance(); wizard && wizard->Rectangle_Main->isVisible()) {
     if (!wizard->Label_Skip->isVisible())
       Click(wizard->Button_Help);
