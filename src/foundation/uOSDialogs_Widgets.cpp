@@ -1,5 +1,6 @@
 #include "foundation/uOSDialogs_Widgets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 
 #include <cmath>
@@ -58,10 +60,22 @@ QPixmap SymbolPicture(QMessageBox::Icon aIcon, int aSize, qreal aRatio)
   QColor ground;
   QString sign;
   switch (aIcon) {
-    case QMessageBox::Information: ground = QColor(0x2f, 0x7f, 0xd8); sign = QStringLiteral("i"); break;
-    case QMessageBox::Question: ground = QColor(0x2f, 0x7f, 0xd8); sign = QStringLiteral("?"); break;
-    case QMessageBox::Warning: ground = QColor(0xf0, 0xa0, 0x20); sign = QStringLiteral("!"); break;
-    case QMessageBox::Critical: ground = QColor(0xd8, 0x3a, 0x2f); sign = QStringLiteral("!"); break;
+    case QMessageBox::Information:
+      ground = QColor(0x2f, 0x7f, 0xd8);
+      sign = QStringLiteral("i");
+      break;
+    case QMessageBox::Question:
+      ground = QColor(0x2f, 0x7f, 0xd8);
+      sign = QStringLiteral("?");
+      break;
+    case QMessageBox::Warning:
+      ground = QColor(0xf0, 0xa0, 0x20);
+      sign = QStringLiteral("!");
+      break;
+    case QMessageBox::Critical:
+      ground = QColor(0xd8, 0x3a, 0x2f);
+      sign = QStringLiteral("!");
+      break;
     case QMessageBox::NoIcon: return {};
   }
   QPixmap picture(QSize(int(std::ceil(aSize * aRatio)), int(std::ceil(aSize * aRatio))));
@@ -128,7 +142,12 @@ private:
 QMessageBox* NewMessageBox(const QString& aText, tMsgDlgType aDlgType, tMsgDlgButtons aButtons,
                            tMsgDlgBtn aDefaultButton)
 {
-  auto* box = new tMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText));
+  // Over the window the user works in, centred on it; alone only when no window is active.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner)
+    owner = QApplication::activeWindow();
+  auto* box = new tMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText),
+                              QMessageBox::NoButton, owner);
   for (tMsgDlgBtn button : aButtons)
     box->addButton(StandardButtonOf(button));
   if (aButtons.Contains(aDefaultButton))
@@ -167,9 +186,12 @@ void tQtDialogPresenter::MessageDialog(const QString& aText, tMsgDlgType aDlgTyp
     box->open();
     return;
   }
+  // The owner may close while the box waits, and takes the box with it.
+  const QPointer<QMessageBox> alive(box);
   box->exec();
-  const tModalResult result = ResultOf(*box, aButtons);
-  delete box;
+  const tModalResult result =
+      alive ? ResultOf(*box, aButtons) : (aButtons.Contains(tMsgDlgBtn::mbCancel) ? mrCancel : mrNone);
+  delete alive.data();
   if (aOnClose)
     aOnClose(result);
 }

@@ -633,6 +633,30 @@ TEST(QtDialogPresenter, MessageSymbolsAreMadeForTheScreenScale)
   }
 }
 
+// A message stands over the window the user works in, centred on it, not somewhere on the screen.
+TEST(QtDialogPresenter, AMessageIsCentredOnTheActiveWindow)
+{
+  QWidget window;
+  window.setGeometry(40, 30, 900, 600);
+  window.show();
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_EQ(QApplication::activeWindow(), &window);
+  tQtDialogPresenter presenter;
+  presenter.MessageDialog("The workbook was changed.", tMsgDlgType::mtConfirmation,
+                          tMsgDlgButtons{tMsgDlgBtn::mbYes, tMsgDlgBtn::mbNo}, tMsgDlgBtn::mbYes, tDialogMode::dmAsync,
+                          {});
+  QMessageBox* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+      shown = box;
+  ASSERT_NE(shown, nullptr);
+  QApplication::processEvents();
+  const QPoint offset = shown->frameGeometry().center() - window.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 20) << offset.x() << ", " << offset.y();
+  ClickMessageBoxButton(QMessageBox::No);
+}
+
 TEST(QtDialogPresenter, AsyncInputQueryReturnsTheEnteredText)
 {
   tQtDialogPresenter presenter;
