@@ -374,7 +374,8 @@ QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
   const tObstacle* under = nullptr;
   const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
   for (const tObstacle& obstacle : fObstacles)
-    if (obstacle.Control && obstacle.Bounds.contains(aCentre) && (!under || area(obstacle.Bounds) < area(under->Bounds)))
+    if (obstacle.Control && obstacle.Bounds.contains(aCentre) &&
+        (!under || area(obstacle.Bounds) < area(under->Bounds)))
       under = &obstacle;
   if (!under || under->Bounds.width() > largest || under->Bounds.height() > largest)
     return ring;

@@ -1,7 +1,7 @@
 // The exercise screen as a user sees it, read from grabbed pixels with the program's own artwork
 // and look presets: the control buttons' captions stand clear of their icons and read on the
-// button faces, disabled buttons look disabled, and the thumbs symbol and the silent-mode symbol
-// never cover a text the bar draws.
+// button faces, disabled buttons look disabled, the thumbs symbol and the silent-mode symbol
+// never cover a text the bar draws, and the buttons stand in the middle of their bar.
 
 #include "app/foExerciseContents.h"
 

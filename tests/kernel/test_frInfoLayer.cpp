@@ -166,9 +166,9 @@ TEST_F(tInfoLayerTest, CirclesPopupAndLine)
 // it differ by a few pixels at most, for one line and for several.
 TEST_F(tInfoLayerTest, APopupsTextStandsInTheMiddleOfItsBox)
 {
-  for (const QString& text : {QStringLiteral("Begins the lesson."),
-                              QStringLiteral("Settings: instruments, sound, input devices and the look of the exercises."),
-                              Words(260)}) {
+  for (const QString& text :
+       {QStringLiteral("Begins the lesson."),
+        QStringLiteral("Settings: instruments, sound, input devices and the look of the exercises."), Words(260)}) {
     SCOPED_TRACE(text.toStdString());
     tHelpTopics::Clear(fControl);
     tHelpTopics::Add(fControl, text, 0, 0, tReferencePoint::rpsCenter);
