@@ -15,6 +15,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -324,51 +325,54 @@ TEST_F(tInfoLayerTest, RingsGoRoundTheSmallRoundControlsTheyAreCentredOn)
   }
 }
 
+// A button painted by a function, as a control of the kit paints itself.
+class tPaintedButton : public QAbstractButton
+{
+public:
+  using tPaint = std::function<void(QPainter&, const QAbstractButton&)>;
+  tPaintedButton(QWidget* aParent, tPaint aPaint) : QAbstractButton(aParent), fPaint(std::move(aPaint)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fPaint(painter, *this);
+  }
+
+private:
+  tPaint fPaint;
+};
+
 // A control button as the exercise screen's bar shows it: a face with a play glyph and a badge at
 // the glyph's top right, the caption under the face.
-class tFaceButton : public QAbstractButton
+void PaintFaceButton(QPainter& aPainter, const QAbstractButton& aButton)
 {
-public:
-  using QAbstractButton::QAbstractButton;
-
-protected:
-  void paintEvent(QPaintEvent*) override
-  {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x16, 0x16, 0x16), 1.5));
-    painter.setBrush(QColor(0x48, 0x48, 0x48));
-    painter.drawRoundedRect(QRectF(7, 5, 81, 64), 11, 11);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEC, 0xEC, 0xEC));
-    painter.drawPolygon(QPolygonF({QPointF(39, 18), QPointF(39, 40), QPointF(57, 29)}));
-    painter.setBrush(QColor(0xF5, 0x89, 0x34));
-    painter.drawEllipse(QPointF(61.5, 18.5), 9, 9);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, 0, width(), height() - 2), Qt::AlignHCenter | Qt::AlignBottom, text());
-  }
-};
+  aPainter.setPen(QPen(QColor(0x16, 0x16, 0x16), 1.5));
+  aPainter.setBrush(QColor(0x48, 0x48, 0x48));
+  aPainter.drawRoundedRect(QRectF(7, 5, 81, 64), 11, 11);
+  aPainter.setPen(Qt::NoPen);
+  aPainter.setBrush(QColor(0xEC, 0xEC, 0xEC));
+  aPainter.drawPolygon(QPolygonF({QPointF(39, 18), QPointF(39, 40), QPointF(57, 29)}));
+  aPainter.setBrush(QColor(0xF5, 0x89, 0x34));
+  aPainter.drawEllipse(QPointF(61.5, 18.5), 9, 9);
+  aPainter.setPen(Qt::white);
+  aPainter.drawText(QRectF(0, 0, aButton.width(), aButton.height() - 2), Qt::AlignHCenter | Qt::AlignBottom,
+                    aButton.text());
+}
 
 // A toolbar button: a round icon at its leading end, its caption after it.
-class tIconButton : public QAbstractButton
+void PaintIconButton(QPainter& aPainter, const QAbstractButton& aButton)
 {
-public:
-  using QAbstractButton::QAbstractButton;
-
-protected:
-  void paintEvent(QPaintEvent*) override
-  {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawEllipse(QPointF(17, 19), 12, 12);
-    painter.drawLine(QPointF(11, 19), QPointF(23, 19));
-    QFont font = painter.font();
-    font.setPixelSize(17);
-    painter.setFont(font);
-    painter.drawText(QRectF(37, 0, width() - 37, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-  }
-};
+  aPainter.setPen(QPen(Qt::white, 2));
+  aPainter.drawEllipse(QPointF(17, 19), 12, 12);
+  aPainter.drawLine(QPointF(11, 19), QPointF(23, 19));
+  QFont font = aPainter.font();
+  font.setPixelSize(17);
+  aPainter.setFont(font);
+  aPainter.drawText(QRectF(37, 0, aButton.width() - 37, aButton.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    aButton.text());
+}
 
 // A ring that a ring of its own size would run through what a small control shows (a control
 // button's face and badge, ringed by the bar's topic; a toolbar button's icon and caption, ringed
@@ -377,12 +381,12 @@ TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
 {
   auto* bar = new QWidget(fScreen);
   bar->setGeometry(0, 350, 972, 112);
-  auto* repeat = new tFaceButton(bar);
+  auto* repeat = new tPaintedButton(bar, PaintFaceButton);
   repeat->setText(QStringLiteral("Play answer"));
   repeat->setGeometry(123, 10, 95, 89);
   const QPoint offset = QRect(123, 10, 95, 89).center() - QRect(0, 0, 972, 112).center();
   tHelpTopics::Add(bar, QStringLiteral("The control buttons."), offset.x(), offset.y(), tReferencePoint::rpsCenter);
-  auto* finish = new tIconButton(fScreen);
+  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
   finish->setText(QStringLiteral("Finish"));
   finish->setGeometry(8, 2, 108, 38);
   tHelpTopics::Add(finish, QStringLiteral("Back to the home screen."), -25, 0, tReferencePoint::rpsCenter);
@@ -391,7 +395,7 @@ TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
   tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
   tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
   for (QWidget* marked : {static_cast<QWidget*>(repeat), static_cast<QWidget*>(finish)}) {
-    SCOPED_TRACE(marked->metaObject()->className());
+    SCOPED_TRACE(marked == repeat ? "control button" : "toolbar button");
     const QWidget* topicControl = marked == repeat ? bar : marked;
     QWidget* ring = nullptr;
     for (int k = 0; k < frame->HelpTopicList().Count(); ++k)
