@@ -395,6 +395,23 @@ QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
   // A ring round aHeld: centred on them, a gap clear of their farthest ink; none if it would run
   // through another piece of the control or through what another control beside it shows, or if it
   // is larger than a ring where the control is not about as high as it is wide.
+  const QRectF frame(Rectangle_Background->rect());
+  const auto clearAt = [&](QPointF aRingCentre, double aRingSize) {
+    if (std::any_of(pieces.begin(), pieces.end(),
+                    [&](const tInkPiece& aPiece) { return Crosses(aPiece, aRingCentre, aRingSize); }))
+      return false;
+    const QRectF reach(aRingCentre - QPointF(aRingSize / 2 + cRingGap, aRingSize / 2 + cRingGap),
+                       QSizeF(aRingSize + 2 * cRingGap, aRingSize + 2 * cRingGap));
+    for (const tObstacle& other : fObstacles) {
+      if (!other.Control || other.Control == control || other.Control->isAncestorOf(control) ||
+          control->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
+        continue;
+      for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
+        if (Crosses(piece, aRingCentre, aRingSize))
+          return false;
+    }
+    return true;
+  };
   const auto roundThem = [&](const std::vector<const tInkPiece*>& aHeld) -> std::optional<QRectF> {
     QRectF bounds;
     for (const tInkPiece* piece : aHeld)
@@ -407,20 +424,17 @@ QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
     const double ringSize = std::ceil(2 * (farthest + 2 + cRingGap));
     if (ringSize < cSmallestRing || ringSize > largest || (ringSize > cCircleSize && !squarish))
       return std::nullopt;
-    for (const tInkPiece& piece : pieces)
-      if (std::find(aHeld.begin(), aHeld.end(), &piece) == aHeld.end() && Crosses(piece, centre, ringSize))
-        return std::nullopt;
+    // Inside the layer where a shift of a pixel or two does it (a bar at the window's foot), else
+    // where it is centred.
     const QRectF box(centre - QPointF(ringSize / 2, ringSize / 2), QSizeF(ringSize, ringSize));
-    const QRectF reach = box.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap);
-    for (const tObstacle& other : fObstacles) {
-      if (!other.Control || other.Control == control || other.Control->isAncestorOf(control) ||
-          control->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
-        continue;
-      for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
-        if (Crosses(piece, centre, ringSize))
-          return std::nullopt;
-    }
-    return box;
+    const QPointF shift(std::max(0.0, frame.left() - box.left()) - std::max(0.0, box.right() - frame.right()),
+                        std::max(0.0, frame.top() - box.top()) - std::max(0.0, box.bottom() - frame.bottom()));
+    if (!shift.isNull() && std::abs(shift.x()) <= 2 * cRingGap && std::abs(shift.y()) <= 2 * cRingGap &&
+        clearAt(centre + shift, ringSize))
+      return box.translated(shift);
+    if (clearAt(centre, ringSize))
+      return box;
+    return std::nullopt;
   };
   // Round the piece the ring was meant for (the one nearest its centre), else round all of them.
   const tInkPiece* nearest = nullptr;

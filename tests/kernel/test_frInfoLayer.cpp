@@ -376,11 +376,13 @@ void PaintIconButton(QPainter& aPainter, const QAbstractButton& aButton)
 
 // A ring that a ring of its own size would run through what a small control shows (a control
 // button's face and badge, ringed by the bar's topic; a toolbar button's icon and caption, ringed
-// off its centre) runs through none of it and still marks the control.
+// off its centre) runs through none of it, still marks the control and is not cut by the layer's
+// edge.
 TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
 {
+  // The bar at the foot of the screen, as in the exercises whose staff takes the room above it.
   auto* bar = new QWidget(fScreen);
-  bar->setGeometry(0, 350, 972, 112);
+  bar->setGeometry(0, 700 - 112, 972, 112);
   auto* repeat = new tPaintedButton(bar, PaintFaceButton);
   repeat->setText(QStringLiteral("Play answer"));
   repeat->setGeometry(123, 10, 95, 89);
@@ -418,6 +420,8 @@ TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
           under += d > box.width() / 2 - 3 && d < box.width() / 2 + 1 ? 1 : 0;
         }
     EXPECT_EQ(under, 0) << "ink under the ring " << box.width() << " across";
+    // Not cut by the edge of the layer.
+    EXPECT_TRUE(QRectF(fForm->rect()).contains(box)) << box.bottom();
   }
   QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
   fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_rings_round_controls.png"));
