@@ -133,7 +133,10 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   InstToneLadder = new tInstToneLadder(Layout_Main);
   ControlButtons = new tCtrlBtnHost(Layout_Main);
   ControlButtons->ButtonTextSettings().Assign(GetDataModuleStyling().SBTextSettings_CtrlBtnHost);
-  ControlButtons->SetMargins(QMarginsF(20, 16, 20, 0));
+  // The buttons' faces and captions stand as far from the bar's top edge as from its bottom one
+  // (the button pictures leave about 4 rows clear above the face, the caption ends about 2 above
+  // the button's foot): a top margin of 16 left 20 above them and 9 below.
+  ControlButtons->SetMargins(QMarginsF(20, 10, 20, 0));
   ControlButtons->resize(ControlButtons->width(), 112);
   CtrlImitationBars = new tCtrlImitationBars(Layout_Main);
   CtrlImitationBars->SetMargins(QMarginsF(22, 0, 22, 0));

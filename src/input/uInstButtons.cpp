@@ -532,10 +532,9 @@ void tInstButton::LayoutButtons()
     int S;
     ~tSetHeight()
     {
-      if (Self->IsSmallSize())
-        Self->fForcedHeight = Self->SafeBottomMargin() > S ? Y - S + Self->SafeBottomMargin() : Y;
-      else
-        Self->fForcedHeight = Y + 5;
+      // Below the last row the spacing after it, as above the first: the rows stand in the middle
+      // of the instrument (5 more below them left the answer area's content nearer its top).
+      Self->fForcedHeight = Self->IsSmallSize() && Self->SafeBottomMargin() > S ? Y - S + Self->SafeBottomMargin() : Y;
       Self->fMinWidth = 0;
     }
   };

@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,6 +30,85 @@ bool IsPointedControl(const QWidget* aWidget)
          (qobject_cast<const QAbstractSlider*>(aWidget) && !qobject_cast<const QScrollBar*>(aWidget)) ||
          qobject_cast<const QComboBox*>(aWidget) || qobject_cast<const QLineEdit*>(aWidget) ||
          qobject_cast<const QAbstractSpinBox*>(aWidget);
+}
+
+// What a control shows, in pieces: its opaque pixels (their centres, in the layer's coordinates),
+// grouped where they lie within two pixels of each other (the letters of a word, the parts of an
+// icon, a face with what is drawn on it).
+struct tInkPiece
+{
+  std::vector<QPointF> Points;
+  QRectF Bounds;
+};
+
+std::vector<tInkPiece> InkPieces(QWidget* aControl, QPointF aTopLeft)
+{
+  std::vector<tInkPiece> pieces;
+  const double ratio = std::max(1.0, aControl->devicePixelRatioF());
+  const int w = int(std::ceil(aControl->width() * ratio));
+  const int h = int(std::ceil(aControl->height() * ratio));
+  if (w <= 0 || h <= 0)
+    return pieces;
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const auto ink = [&](int aX, int aY) {
+    return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(aY))[aX]) > 64;
+  };
+  const int reach = std::max(1, int(std::lround(2 * ratio)));
+  std::vector<int> piece(size_t(w) * size_t(h), -1);
+  std::vector<QPoint> open;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (piece[size_t(y) * size_t(w) + size_t(x)] >= 0 || !ink(x, y))
+        continue;
+      const int id = int(pieces.size());
+      pieces.emplace_back();
+      tInkPiece& found = pieces.back();
+      piece[size_t(y) * size_t(w) + size_t(x)] = id;
+      open.assign(1, QPoint(x, y));
+      while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        const QPointF at = aTopLeft + QPointF((p.x() + 0.5) / ratio, (p.y() + 0.5) / ratio);
+        found.Points.push_back(at);
+        found.Bounds |= QRectF(at - QPointF(0.5 / ratio, 0.5 / ratio), QSizeF(1 / ratio, 1 / ratio));
+        for (int qy = std::max(0, p.y() - reach); qy <= std::min(h - 1, p.y() + reach); ++qy)
+          for (int qx = std::max(0, p.x() - reach); qx <= std::min(w - 1, p.x() + reach); ++qx) {
+            int& mark = piece[size_t(qy) * size_t(w) + size_t(qx)];
+            if (mark < 0 && ink(qx, qy)) {
+              mark = id;
+              open.emplace_back(qx, qy);
+            }
+          }
+      }
+    }
+  return pieces;
+}
+
+// A ring's stroke is 2 wide, inside its box; what it goes round or past keeps this gap to it.
+constexpr double cRingGap = 2;
+// The smallest ring worth drawing round a part of a control.
+constexpr double cSmallestRing = 20;
+
+// Whether a ring of aSize at aCentre runs through a piece: ink of it under the stroke (or within
+// the gap of it), or ink on both sides of the stroke.
+bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
+{
+  const double outer = aSize / 2 + cRingGap;
+  const double inner = aSize / 2 - 2 - cRingGap;
+  bool in = false;
+  bool out = false;
+  for (const QPointF& p : aPiece.Points) {
+    const double d = std::hypot(p.x() - aCentre.x(), p.y() - aCentre.y());
+    if (d > inner && d < outer)
+      return true;
+    (d <= inner ? in : out) = true;
+    if (in && out)
+      return true;
+  }
+  return false;
 }
 
 const QColor cOrange = QColor::fromRgba(0xFFFFA500);
@@ -150,7 +230,8 @@ tInfoLayerFrame::tInfoLayerFrame(QWidget* aOwner) : QWidget(aOwner)
   Label_Popup->setFont(font);
   Label_Popup->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));
   Label_Popup->setWordWrap(true);
-  Label_Popup->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  // The text stands in the middle of the box, as far from its top edge as from its bottom one.
+  Label_Popup->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 }
 
 tInfoLayerFrame::~tInfoLayerFrame()
@@ -211,11 +292,16 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
   }
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
-    const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
+    int size = RingSize(entry.ControlBounds, entry.CircleCenter);
+    QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
+    if (size == cCircleSize) {
+      const QRectF fitted = FitRing(entry.CircleCenter);
+      size = int(std::lround(fitted.width()));
+      topLeft = fitted.topLeft();
+    }
     auto* circle = new tHelpCircle(Rectangle_Background, this, size);
     circle->setProperty("Tag", entry.HelpTopicData.fProgStringID);
     SetTagString(circle, entry.HelpTopicData.ToTagString());
-    const QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
     circle->move(topLeft.toPoint());
     circle->setVisible(true);
     entry.Control = circle;
@@ -277,6 +363,96 @@ int tInfoLayerFrame::RingSize(const QRectF& aControlBounds, QPointF aCircleCente
   if (!centred || !small || !squarish || std::max(w, h) <= cCircleSize)
     return cCircleSize;
   return int(std::ceil(std::max(w, h))) + 4;
+}
+
+QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
+{
+  const double size = cCircleSize;
+  const QRectF ring(aCentre - QPointF(size / 2, size / 2), QSizeF(size, size));
+  const double largest = 2.5 * cCircleSize;
+  // The control the ring lies on: the smallest of the controls under its centre.
+  const tObstacle* under = nullptr;
+  const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
+  for (const tObstacle& obstacle : fObstacles)
+    if (obstacle.Control && obstacle.Bounds.contains(aCentre) &&
+        (!under || area(obstacle.Bounds) < area(under->Bounds)))
+      under = &obstacle;
+  if (!under || under->Bounds.width() > largest || under->Bounds.height() > largest)
+    return ring;
+  QWidget* control = under->Control;
+  const std::vector<tInkPiece> pieces = InkPieces(control, under->Bounds.topLeft());
+  QRectF inkBounds;
+  for (const tInkPiece& piece : pieces)
+    inkBounds |= piece.Bounds;
+  // A ring whose box holds all the control shows, or one that runs through none of it, stays.
+  if (pieces.empty() || ring.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap).contains(inkBounds) ||
+      std::none_of(pieces.begin(), pieces.end(),
+                   [&](const tInkPiece& aPiece) { return Crosses(aPiece, aCentre, size); }))
+    return ring;
+  const double w = under->Bounds.width();
+  const double h = under->Bounds.height();
+  const bool squarish = std::max(w, h) <= 1.25 * std::min(w, h);
+  // A ring round aHeld: centred on them, a gap clear of their farthest ink; none if it would run
+  // through another piece of the control or through what another control beside it shows, or if it
+  // is larger than a ring where the control is not about as high as it is wide.
+  const QRectF frame(Rectangle_Background->rect());
+  const auto clearAt = [&](QPointF aRingCentre, double aRingSize) {
+    if (std::any_of(pieces.begin(), pieces.end(),
+                    [&](const tInkPiece& aPiece) { return Crosses(aPiece, aRingCentre, aRingSize); }))
+      return false;
+    const QRectF reach(aRingCentre - QPointF(aRingSize / 2 + cRingGap, aRingSize / 2 + cRingGap),
+                       QSizeF(aRingSize + 2 * cRingGap, aRingSize + 2 * cRingGap));
+    for (const tObstacle& other : fObstacles) {
+      if (!other.Control || other.Control == control || other.Control->isAncestorOf(control) ||
+          control->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
+        continue;
+      for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
+        if (Crosses(piece, aRingCentre, aRingSize))
+          return false;
+    }
+    return true;
+  };
+  const auto roundThem = [&](const std::vector<const tInkPiece*>& aHeld) -> std::optional<QRectF> {
+    QRectF bounds;
+    for (const tInkPiece* piece : aHeld)
+      bounds |= piece->Bounds;
+    const QPointF centre = bounds.center();
+    double farthest = 0;
+    for (const tInkPiece* piece : aHeld)
+      for (const QPointF& p : piece->Points)
+        farthest = std::max(farthest, std::hypot(p.x() - centre.x(), p.y() - centre.y()));
+    const double ringSize = std::ceil(2 * (farthest + 2 + cRingGap));
+    if (ringSize < cSmallestRing || ringSize > largest || (ringSize > cCircleSize && !squarish))
+      return std::nullopt;
+    // Inside the layer where a shift of a pixel or two does it (a bar at the window's foot), else
+    // where it is centred.
+    const QRectF box(centre - QPointF(ringSize / 2, ringSize / 2), QSizeF(ringSize, ringSize));
+    const QPointF shift(std::max(0.0, frame.left() - box.left()) - std::max(0.0, box.right() - frame.right()),
+                        std::max(0.0, frame.top() - box.top()) - std::max(0.0, box.bottom() - frame.bottom()));
+    if (!shift.isNull() && std::abs(shift.x()) <= 2 * cRingGap && std::abs(shift.y()) <= 2 * cRingGap &&
+        clearAt(centre + shift, ringSize))
+      return box.translated(shift);
+    if (clearAt(centre, ringSize))
+      return box;
+    return std::nullopt;
+  };
+  // Round the piece the ring was meant for (the one nearest its centre), else round all of them.
+  const tInkPiece* nearest = nullptr;
+  double nearestDistance = 0;
+  for (const tInkPiece& piece : pieces)
+    for (const QPointF& p : piece.Points)
+      if (const double d = std::hypot(p.x() - aCentre.x(), p.y() - aCentre.y()); !nearest || d < nearestDistance) {
+        nearest = &piece;
+        nearestDistance = d;
+      }
+  if (const std::optional<QRectF> round = roundThem({nearest}))
+    return *round;
+  std::vector<const tInkPiece*> all;
+  for (const tInkPiece& piece : pieces)
+    all.push_back(&piece);
+  if (const std::optional<QRectF> round = roundThem(all))
+    return *round;
+  return ring;
 }
 
 QRectF tInfoLayerFrame::ClearOfObstacles(const QRectF& aPopup, QPointF aCenter, Qt::Corner aDirection,

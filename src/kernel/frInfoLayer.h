@@ -76,8 +76,17 @@ public:
   void ShowPopup(QWidget* aCircle);
   void HidePopup();
 
+  // The circle whose pop-up shows (nullptr while none does): the ring the line runs from.
+  QWidget* PopupCircle() const { return fPopupCircle; }
+
 private:
   friend class tInfoLayerBackground;
+  // The box of a topic's ring centred at aCentre: a ring of cCircleSize, unless that would run
+  // through what the small control under it shows (up to 2.5 rings across, its pixels rendered);
+  // then a ring round the piece of it nearest the centre (an icon beside a caption), else round all
+  // of it (a face and its caption, for a control about as high as it is wide), where such a ring
+  // runs through nothing of it or of the controls beside it.
+  QRectF FitRing(QPointF aCentre) const;
   void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
                         tNotifyEvent aEvent);
   void Rectangle_BackgroundClick();

@@ -1,7 +1,7 @@
 // The exercise screen as a user sees it, read from grabbed pixels with the program's own artwork
 // and look presets: the control buttons' captions stand clear of their icons and read on the
-// button faces, disabled buttons look disabled, and the thumbs symbol and the silent-mode symbol
-// never cover a text the bar draws.
+// button faces, disabled buttons look disabled, the thumbs symbol and the silent-mode symbol
+// never cover a text the bar draws, and the buttons stand in the middle of their bar.
 
 #include "app/foExerciseContents.h"
 
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,6 +348,49 @@ TEST_F(tExerciseScreenLookTest, StarBadgesStandClearOfTheFeedbackBelowThem)
           if (badgeBottom + 3 * scale > textTop)
             Save(all, QStringLiteral("ctrlbtn_star_touching_text.png"));
         }
+}
+
+// The buttons' faces and captions stand in the middle of the bar: the rows the bar leaves empty
+// above them and below them differ by a few pixels at most, at every size of the bar, at 100 % and
+// 200 %.
+TEST_F(tExerciseScreenLookTest, ControlButtonsStandInTheMiddleOfTheBar)
+{
+  for (tScreenSizeAdaption size : {ssaNormal, ssaSmall, ssaVerySmall})
+    for (double scale : {1.0, 2.0}) {
+      const std::string where = "size " + std::to_string(int(size)) + ", scale " + std::to_string(scale);
+      SetScreenMetricsForTest(scale, QSizeF(1920, 1080));
+      MakeForm();
+      tCtrlBtnHost& bar = *fForm->ControlButtons;
+      bar.resize(972, bar.height());
+      bar.SetScreenSizeAdaption(size);
+      SetButtons(true);
+      // What the four buttons show, each painted alone on nothing, in the bar's device rows.
+      int top = std::numeric_limits<int>::max();
+      int bottom = -1;
+      for (int i = 0; i < cCtrlBtnCount; ++i) {
+        tCtrlSkinBtnInternal& button = *bar.Button(i);
+        QImage image(int(std::lround(button.width() * scale)), int(std::lround(button.height() * scale)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        button.Paint(painter);
+        painter.end();
+        const int offset = int(std::lround(button.y() * scale));
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 24) {
+              top = std::min(top, offset + y);
+              bottom = std::max(bottom, offset + y + 1);
+            }
+      }
+      ASSERT_GE(bottom, 0) << where;
+      const int above = top;
+      const int below = int(std::lround(bar.height() * scale)) - bottom;
+      EXPECT_GT(above, 0) << where;
+      EXPECT_GT(below, 0) << where;
+      EXPECT_LE(std::abs(above - below), 3 * scale) << where << ": " << above << " rows above, " << below << " below";
+    }
 }
 
 }  // namespace

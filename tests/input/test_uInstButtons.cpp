@@ -141,8 +141,8 @@ TEST_F(tInstButtonsTest, SevenShortButtonsMakeTwoRowsOfFive)
     const QRect r = inst.Button(i)->geometry();
     EXPECT_EQ(r, QRect((i % 5) * 120, (i / 5) * 60, 120, 60)) << i;
   }
-  EXPECT_EQ(inst.ForcedHeight(), 125);
-  EXPECT_EQ(inst.MinimumHeight(), 125);
+  EXPECT_EQ(inst.ForcedHeight(), 120);
+  EXPECT_EQ(inst.MinimumHeight(), 120);
   // Left on the first button of the second row and Up on the last one do nothing; Right moves
   // along the row.
   inst.SetFocusedButton(5);
@@ -164,9 +164,38 @@ TEST_F(tInstButtonsTest, OneRowStaysNarrowUnlessTheTextNeedsMore)
   // A hidden instrument is laid out by SetBounds, which ignores the height asked for.
   inst.SetBounds(0, 0, 1200, 500);
   EXPECT_EQ(inst.height(), 45);
-  EXPECT_EQ(inst.MinimumHeight(), 125);
+  EXPECT_EQ(inst.MinimumHeight(), 120);
   EXPECT_EQ(inst.Button(0)->width(), 300);
   EXPECT_EQ(inst.Button(1)->x(), 300);
+}
+
+// With the spacing the exercise screen gives its answer rows, the rows stand in the middle of the
+// instrument: as much room below the last row as above the first, for one row and for several.
+TEST_F(tInstButtonsTest, RowsStandInTheMiddleOfTheInstrument)
+{
+  for (int count : {2, 6, 12}) {
+    SCOPED_TRACE(count);
+    tRowInst inst;
+    inst.SetButtonBorderSpacing(10);
+    inst.SetFrameThickness(3);
+    inst.show();
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+      texts << QStringLiteral("Major (%1 inversion)").arg(i);
+    inst.Fill(texts);
+    inst.resize(972, 300);
+    ASSERT_GT(inst.ButtonCount(), 0);
+    // The height the screen gives the instrument.
+    const int height = int(inst.MinimumHeight());
+    int top = height;
+    int bottom = 0;
+    for (int i = 0; i < inst.ButtonCount(); ++i) {
+      top = std::min(top, inst.Button(i)->geometry().top());
+      bottom = std::max(bottom, inst.Button(i)->geometry().bottom() + 1);
+    }
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(height - bottom, top);
+  }
 }
 
 TEST_F(tInstButtonsTest, FocusGoesToVisibleButtonsOnly)

@@ -5,14 +5,17 @@
 #include "kernel/iMainWindowServices.h"
 #include "support/kvWarnCatcher.h"
 
+#include <QAbstractButton>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineF>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -160,6 +163,41 @@ TEST_F(tInfoLayerTest, CirclesPopupAndLine)
   EXPECT_EQ(frame->Rectangle_Popup->width(), 300);
 }
 
+// The pop-up's text stands in the middle of its box: the rows left empty above the text and below
+// it differ by a few pixels at most, for one line and for several.
+TEST_F(tInfoLayerTest, APopupsTextStandsInTheMiddleOfItsBox)
+{
+  for (const QString& text :
+       {QStringLiteral("Begins the lesson."),
+        QStringLiteral("Settings: instruments, sound, input devices and the look of the exercises."), Words(260)}) {
+    SCOPED_TRACE(text.toStdString());
+    tHelpTopics::Clear(fControl);
+    tHelpTopics::Add(fControl, text, 0, 0, tReferencePoint::rpsCenter);
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    Enter(frame->HelpTopicList().Items(0).Control);
+    ASSERT_TRUE(frame->Rectangle_Popup->isVisible());
+    const QRect popup = frame->Rectangle_Popup->geometry();
+    const QImage image = fForm->grab().toImage();
+    // The text's white rows inside the orange border (2 pixels).
+    int first = -1;
+    int last = -1;
+    for (int y = popup.top() + 2; y <= popup.bottom() - 2; ++y)
+      for (int x = popup.left() + 2; x <= popup.right() - 2; ++x)
+        if (const QRgb p = image.pixel(x, y); qRed(p) > 160 && qGreen(p) > 160 && qBlue(p) > 160) {
+          first = first < 0 ? y : first;
+          last = y;
+          break;
+        }
+    ASSERT_GE(first, 0);
+    const int above = first - (popup.top() + 2);
+    const int below = popup.bottom() - 2 - last;
+    EXPECT_LE(std::abs(above - below), 4) << above << " rows above the text, " << below << " below";
+    frame->HideInfoLayer();
+  }
+}
+
 TEST_F(tInfoLayerTest, ACircleKeepsTheLayerElsewhereOrAResizeClosesIt)
 {
   tHelpTopics::Add(fControl, QStringLiteral("Plays the example."), 0, 0, tReferencePoint::rpsCenter);
@@ -285,6 +323,108 @@ TEST_F(tInfoLayerTest, RingsGoRoundTheSmallRoundControlsTheyAreCentredOn)
       EXPECT_EQ(ring->size(), QSize(tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize));
     }
   }
+}
+
+// A button painted by a function, as a control of the kit paints itself.
+class tPaintedButton : public QAbstractButton
+{
+public:
+  using tPaint = std::function<void(QPainter&, const QAbstractButton&)>;
+  tPaintedButton(QWidget* aParent, tPaint aPaint) : QAbstractButton(aParent), fPaint(std::move(aPaint)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    fPaint(painter, *this);
+  }
+
+private:
+  tPaint fPaint;
+};
+
+// A control button as the exercise screen's bar shows it: a face with a play glyph and a badge at
+// the glyph's top right, the caption under the face.
+void PaintFaceButton(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(QPen(QColor(0x16, 0x16, 0x16), 1.5));
+  aPainter.setBrush(QColor(0x48, 0x48, 0x48));
+  aPainter.drawRoundedRect(QRectF(7, 5, 81, 64), 11, 11);
+  aPainter.setPen(Qt::NoPen);
+  aPainter.setBrush(QColor(0xEC, 0xEC, 0xEC));
+  aPainter.drawPolygon(QPolygonF({QPointF(39, 18), QPointF(39, 40), QPointF(57, 29)}));
+  aPainter.setBrush(QColor(0xF5, 0x89, 0x34));
+  aPainter.drawEllipse(QPointF(61.5, 18.5), 9, 9);
+  aPainter.setPen(Qt::white);
+  aPainter.drawText(QRectF(0, 0, aButton.width(), aButton.height() - 2), Qt::AlignHCenter | Qt::AlignBottom,
+                    aButton.text());
+}
+
+// A toolbar button: a round icon at its leading end, its caption after it.
+void PaintIconButton(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(QPen(Qt::white, 2));
+  aPainter.drawEllipse(QPointF(17, 19), 12, 12);
+  aPainter.drawLine(QPointF(11, 19), QPointF(23, 19));
+  QFont font = aPainter.font();
+  font.setPixelSize(17);
+  aPainter.setFont(font);
+  aPainter.drawText(QRectF(37, 0, aButton.width() - 37, aButton.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    aButton.text());
+}
+
+// A ring that a ring of its own size would run through what a small control shows (a control
+// button's face and badge, ringed by the bar's topic; a toolbar button's icon and caption, ringed
+// off its centre) runs through none of it, still marks the control and is not cut by the layer's
+// edge.
+TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
+{
+  // The bar at the foot of the screen, as in the exercises whose staff takes the room above it.
+  auto* bar = new QWidget(fScreen);
+  bar->setGeometry(0, 700 - 112, 972, 112);
+  auto* repeat = new tPaintedButton(bar, PaintFaceButton);
+  repeat->setText(QStringLiteral("Play answer"));
+  repeat->setGeometry(123, 10, 95, 89);
+  const QPoint offset = QRect(123, 10, 95, 89).center() - QRect(0, 0, 972, 112).center();
+  tHelpTopics::Add(bar, QStringLiteral("The control buttons."), offset.x(), offset.y(), tReferencePoint::rpsCenter);
+  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
+  finish->setText(QStringLiteral("Finish"));
+  finish->setGeometry(8, 2, 108, 38);
+  tHelpTopics::Add(finish, QStringLiteral("Back to the home screen."), -25, 0, tReferencePoint::rpsCenter);
+  bar->show();
+  finish->show();
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  for (QWidget* marked : {static_cast<QWidget*>(repeat), static_cast<QWidget*>(finish)}) {
+    SCOPED_TRACE(marked == repeat ? "control button" : "toolbar button");
+    const QWidget* topicControl = marked == repeat ? bar : marked;
+    QWidget* ring = nullptr;
+    for (int k = 0; k < frame->HelpTopicList().Count(); ++k)
+      if (frame->HelpTopicList().Items(k).TopicControl == topicControl)
+        ring = frame->HelpTopicList().Items(k).Control;
+    ASSERT_NE(ring, nullptr);
+    const QRectF box(ring->geometry());
+    const QRectF control(marked->mapTo(fScreen, QPoint(0, 0)), QSizeF(marked->size()));
+    EXPECT_TRUE(control.contains(box.center()));
+    // The control's ink: its opaque pixels, painted alone on nothing.
+    QImage image(marked->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    marked->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int under = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 64) {
+          const QPointF p = control.topLeft() + QPointF(x + 0.5, y + 0.5);
+          const double d = QLineF(p, box.center()).length();
+          under += d > box.width() / 2 - 3 && d < box.width() / 2 + 1 ? 1 : 0;
+        }
+    EXPECT_EQ(under, 0) << "ink under the ring " << box.width() << " across";
+    // Not cut by the edge of the layer.
+    EXPECT_TRUE(QRectF(fForm->rect()).contains(box)) << box.bottom();
+  }
+  QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+  fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_rings_round_controls.png"));
 }
 
 // The home screen's bottom row: the Settings button's text opens above and right of its ring, as
