@@ -113,13 +113,14 @@ bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
 
 const QColor cOrange = QColor::fromRgba(0xFFFFA500);
 
-// A topic's circle: orange ring, no fill; takes its own clicks (they do nothing).
+// A topic's circle: orange ring, no fill; takes its own clicks (they do nothing). Round a wide
+// control it is drawn as a band rounded at its ends.
 class tHelpCircle : public QWidget
 {
 public:
-  tHelpCircle(QWidget* aParent, tInfoLayerFrame* aFrame, int aSize) : QWidget(aParent), fFrame(aFrame)
+  tHelpCircle(QWidget* aParent, tInfoLayerFrame* aFrame, QSize aSize) : QWidget(aParent), fFrame(aFrame)
   {
-    resize(aSize, aSize);
+    resize(aSize);
     setAttribute(Qt::WA_Hover);
   }
 
@@ -130,7 +131,9 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(cOrange, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = std::min(ring.width(), ring.height()) / 2;
+    painter.drawRoundedRect(ring, radius, radius);
   }
   void enterEvent(QEnterEvent* /*aEvent*/) override
   {
@@ -292,14 +295,15 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
   }
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
-    int size = RingSize(entry.ControlBounds, entry.CircleCenter);
+    const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
+    QSize box(size, size);
     QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
     if (size == cCircleSize) {
       const QRectF fitted = FitRing(entry.CircleCenter);
-      size = int(std::lround(fitted.width()));
+      box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
     }
-    auto* circle = new tHelpCircle(Rectangle_Background, this, size);
+    auto* circle = new tHelpCircle(Rectangle_Background, this, box);
     circle->setProperty("Tag", entry.HelpTopicData.fProgStringID);
     SetTagString(circle, entry.HelpTopicData.ToTagString());
     circle->move(topLeft.toPoint());
@@ -452,7 +456,15 @@ QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
     all.push_back(&piece);
   if (const std::optional<QRectF> round = roundThem(all))
     return *round;
-  return ring;
+  // A wide control no circle holds (a button of a row of answers, its word wider than a ring and
+  // its neighbours close): a band round the control itself, clear of the controls beside it.
+  const QRectF band = under->Bounds.adjusted(-cRingGap - 1, -cRingGap - 1, cRingGap + 1, cRingGap + 1);
+  const bool bandClear =
+      w > h && frame.contains(band) && std::none_of(fObstacles.begin(), fObstacles.end(), [&](const tObstacle& aOther) {
+        return aOther.Control && aOther.Control != control && !aOther.Control->isAncestorOf(control) &&
+               !control->isAncestorOf(aOther.Control) && aOther.Control->isVisible() && aOther.Bounds.intersects(band);
+      });
+  return bandClear ? band : ring;
 }
 
 QRectF tInfoLayerFrame::ClearOfObstacles(const QRectF& aPopup, QPointF aCenter, Qt::Corner aDirection,

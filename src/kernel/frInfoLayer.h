@@ -85,7 +85,8 @@ private:
   // through what the small control under it shows (up to 2.5 rings across, its pixels rendered);
   // then a ring round the piece of it nearest the centre (an icon beside a caption), else round all
   // of it (a face and its caption, for a control about as high as it is wide), where such a ring
-  // runs through nothing of it or of the controls beside it.
+  // runs through nothing of it or of the controls beside it; else, for a control wider than high, a
+  // band rounded at its ends round the whole control where no other control lies.
   QRectF FitRing(QPointF aCentre) const;
   void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
                         tNotifyEvent aEvent);

@@ -427,6 +427,32 @@ TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
   fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_rings_round_controls.png"));
 }
 
+// A row of answer buttons, each wider than a ring and with a word wider than one: no circle
+// holds the middle one without running through its word or its neighbours, so its ring goes
+// round the button, clear of the buttons beside it.
+TEST_F(tInfoLayerTest, ARingGoesRoundAWideButtonItCannotHold)
+{
+  std::vector<tPaintedButton*> row;
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new tPaintedButton(fScreen, PaintFaceButton);
+    button->setText(QStringLiteral("Perfect 5th"));
+    button->setGeometry(20 + i * 118, 560, 110, 48);
+    button->show();
+    row.push_back(button);
+  }
+  tHelpTopics::Add(row[1], QStringLiteral("Choose the interval you heard."), 0, 0, tReferencePoint::rpsCenter);
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+  const QRectF ring(frame->HelpTopicList().Items(0).Control->geometry());
+  const QRectF button(row[1]->geometry());
+  // Everything the button shows lies inside the ring's stroke (2 px) and the ring touches neither
+  // neighbour.
+  EXPECT_TRUE(ring.adjusted(2, 2, -2, -2).contains(button)) << ring.width() << " x " << ring.height();
+  EXPECT_FALSE(ring.intersects(QRectF(row[0]->geometry())));
+  EXPECT_FALSE(ring.intersects(QRectF(row[2]->geometry())));
+}
+
 // The home screen's bottom row: the Settings button's text opens above and right of its ring, as
 // the rules place it, where it would lie over the "…" button and its ring; it moves towards its own
 // ring's side just enough to leave them clear, still opening to the right of its ring. With
