@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStyle>
 #include <QPalette>
@@ -279,16 +280,23 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
   // A label inside a scroll area's page made half as high as its words; a scroll area that
   // scrolls is taken first.
   QLabel* chosen = nullptr;
+  // The labels whose words show: not those of a page another lies over.
+  QSet<const QWidget*> shown;
+  for (const tElement& e : Record(aWindow).Elements)
+    if (e.Kind == tElementKind::Text && !e.Hidden && e.Widget)
+      shown.insert(e.Widget);
   for (const bool scrolling : {true, false}) {
     for (QAbstractScrollArea* area : aWindow->findChildren<QAbstractScrollArea*>()) {
       if (!area->isVisible() || (scrolling && !(area->verticalScrollBar() && area->verticalScrollBar()->isVisible())))
         continue;
       const QRect viewport = RectIn(aWindow, area->viewport());
-      for (QLabel* label : area->viewport()->findChildren<QLabel*>())
-        if (PlainLabel(label, 4) && Seen(aWindow, label) && viewport.contains(RectIn(aWindow, label))) {
+      for (QLabel* label : area->viewport()->findChildren<QLabel*>()) {
+        if (PlainLabel(label, 4) && label->isVisible() && viewport.contains(RectIn(aWindow, label)) &&
+            !InOverlay(FindOverlays(aWindow), label) && shown.contains(label)) {
           chosen = label;
           break;
         }
+      }
       if (chosen)
         break;
     }

@@ -671,6 +671,22 @@ TEST(ScreenCheckRules, SoftFindsAPictureWithDetailDrawnLargerThanItsPixels)
   }
 }
 
+// A label that scales its picture to its size draws a copy the toolkit scaled smoothly to the
+// screen's pixels: the picture it was given is what sets how sharp it shows.
+TEST(ScreenCheckRules, SoftJudgesALabelThatScalesItsPictureByThePictureItWasGiven)
+{
+  for (const int pixels : {16, 48}) {
+    tCheckWindow w;
+    auto* label = new QLabel(w.Window.get());
+    label->setGeometry(20, 20, 48, 48);
+    label->setScaledContents(true);
+    label->setPixmap(Picture(tPictureKind::Icon, QSize(pixels, pixels)));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("soft"));
+    EXPECT_EQ(found.size(), pixels < 48 ? 1u : 0u) << pixels << " px over 48\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- pointer ----
 
 TEST(ScreenCheckRules, PointerFindsAHintArrowThatEndsBesideItsControl)
@@ -1126,6 +1142,26 @@ TEST(ScreenCheckRules, EmptyHeadingFindsAHeadingWithNothingUnderIt)
   }
 }
 
+// A band (a label that fills its own background across its panel) heads what lies under it, in
+// the body text's size too.
+TEST(ScreenCheckRules, EmptyHeadingFindsABandWithNothingUnderIt)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* panel = new QWidget(w.Window.get());
+    panel->setGeometry(20, 20, 360, 260);
+    QLabel* band = Label(panel, QStringLiteral("Lesson properties"), QRect(0, 0, 360, 30));
+    band->setStyleSheet(QStringLiteral("background: #4F5E76; padding-left: 8px;"));
+    if (!fault)
+      Label(panel, QStringLiteral("Number of questions"), QRect(10, 50, 200, 20));
+    // The window's other texts, of the band's size.
+    Label(w.Window.get(), QStringLiteral("Lesson"), QRect(20, 285, 100, 14));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "fault: " << fault << "\n" << qPrintable(Lines(found));
+  }
+}
+
 // A large line that is the only text of an empty page is a hint, not a heading.
 TEST(ScreenCheckRules, EmptyHeadingLeavesAHintAloneInAnEmptyPage)
 {
@@ -1141,8 +1177,8 @@ TEST(ScreenCheckRules, EmptyHeadingLeavesAHintAloneInAnEmptyPage)
     // The arrow over the hint, pointing up at the control to use.
     auto* arrow = new tPicturePainter(page, Picture(tPictureKind::Icon, QSize(40, 40)), QRect(0, 0, 40, 40));
     arrow->setGeometry(380, 10, 40, 40);
-    QLabel* hint = Label(page, QStringLiteral("Choose the activity of the lesson"), QRect(100, 60, 380, 36));
-    hint->setStyleSheet(QStringLiteral("font-size: 26px; color: #E07020;") +
+    QLabel* hint = Label(page, QStringLiteral("Choose the activity of the lesson"), QRect(20, 60, 470, 36));
+    hint->setStyleSheet(QStringLiteral("font-size: 22px; color: #E07020;") +
                         (bold ? QStringLiteral(" font-weight: bold;") : QString()));
     w.Show();
     const auto found = FindingsOf(QStringLiteral("empty-heading"));
@@ -1240,7 +1276,8 @@ public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override
   {
-    const QRect room = aOption.rect.adjusted(aIndex.data(Qt::UserRole).toInt(), 0, -200, 0);
+    const int by = aIndex.data(Qt::UserRole).toInt();
+    const QRect room = aOption.rect.adjusted(by, 0, by - 200, 0);
     aPainter->setPen(Qt::white);
     aPainter->drawText(room, aIndex.data(Qt::TextAlignmentRole).toInt() | Qt::AlignVCenter,
                        aIndex.data().toString());
@@ -1274,8 +1311,8 @@ TEST(ScreenCheckRules, RowAlignComparesRowsOfOneKindByTheEdgeTheirTextsShare)
        {{"Channel:", 0, 29, right}, {"Message:", 0, 29, right}, {"Number:", -10, 29, right}, {"Velocity:", 0, 29, right}},
        true},
       {"captions of different widths centred",
-       {{"Reset", 0, 50, centre}, {"Reset", 0, 50, centre}, {"Delete all results", 0, 50, centre},
-        {"Clear cloud cache", 0, 50, centre}},
+       {{"Reset settings", 0, 50, centre}, {"Reset settings", 0, 50, centre}, {"Reset settings", 0, 50, centre},
+        {"Delete all results", 0, 50, centre}},
        false},
       {"modules and their lessons, each kind at its own indent",
        {{"1: Major and minor triads", 30, 40},
