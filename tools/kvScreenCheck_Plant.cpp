@@ -204,7 +204,9 @@ void KeepLook(tUndo& aUndo, QWidget* aWidget)
   };
   Keep(
       aUndo, aWidget,
-      [](QWidget* w) { return tLook{w->styleSheet(), w->palette(), w->testAttribute(Qt::WA_SetPalette)}; },
+      [](QWidget* w) {
+        return tLook{w->styleSheet(), w->palette(), w->testAttribute(Qt::WA_SetPalette)};
+      },
       [](QWidget* w, const tLook& aLook) {
         w->setStyleSheet(aLook.Sheet);
         // A palette of no roles of its own: the widget takes its parent's again.
@@ -628,8 +630,8 @@ QString PlantSoft(QWidget* aWindow, tUndo& aUndo)
   const QSizeF shown =
       label->hasScaledContents() ? QSizeF(label->contentsRect().size()) : pixmap.deviceIndependentSize();
   const double ratio = label->devicePixelRatioF() / 2;
-  QPixmap coarse = pixmap.scaled((shown * ratio).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                                 Qt::FastTransformation);
+  QPixmap coarse =
+      pixmap.scaled((shown * ratio).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   coarse.setDevicePixelRatio(ratio);
   label->setPixmap(coarse);
   return ElementInWindow(aWindow, QStringLiteral("picture of %1").arg(WidgetName(label)));
@@ -644,8 +646,8 @@ QString PlantMargins(QWidget* aWindow, tUndo& aUndo)
   for (const tBoxMargins& box : BoxMargins(context)) {
     // Margins the rule compares (a box's size, both kept), even now; moved so that 3 px stay
     // below, far less than above.
-    if (!box.Box || box.Box->isWindow() || !box.Along || box.Top < 8 || box.Bottom < 8 ||
-        box.Top + box.Bottom > 60 || std::abs(box.Top - box.Bottom) > 4)
+    if (!box.Box || box.Box->isWindow() || !box.Along || box.Top < 8 || box.Bottom < 8 || box.Top + box.Bottom > 60 ||
+        std::abs(box.Top - box.Bottom) > 4)
       continue;
     const int by = int(std::floor(box.Bottom)) - 3;
     for (QObject* child : box.Box->children())

@@ -1911,8 +1911,7 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
         ink.push_back(e.Rect);
     double needed = 0;
     for (int row = 0; row < rows; ++row) {
-      const QRectF cell =
-          QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
+      const QRectF cell = QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
       if (cell.isEmpty() || cell.top() >= port.bottom())
         continue;
       if (std::any_of(ink.begin(), ink.end(), [&](const QRectF& aInk) { return aInk.intersects(cell); }))

@@ -1279,8 +1279,7 @@ public:
     const int by = aIndex.data(Qt::UserRole).toInt();
     const QRect room = aOption.rect.adjusted(by, 0, by - 200, 0);
     aPainter->setPen(Qt::white);
-    aPainter->drawText(room, aIndex.data(Qt::TextAlignmentRole).toInt() | Qt::AlignVCenter,
-                       aIndex.data().toString());
+    aPainter->drawText(room, aIndex.data(Qt::TextAlignmentRole).toInt() | Qt::AlignVCenter, aIndex.data().toString());
   }
 };
 
@@ -1304,14 +1303,22 @@ TEST(ScreenCheckRules, RowAlignComparesRowsOfOneKindByTheEdgeTheirTextsShare)
   const Qt::Alignment centre = Qt::AlignHCenter;
   const tCase cases[] = {
       {"labels of different widths aligned right",
-       {{"Channel:", 0, 29, right}, {"Channel:", 0, 29, right}, {"Channel:", 0, 29, right}, {"Message:", 0, 29, right},
+       {{"Channel:", 0, 29, right},
+        {"Channel:", 0, 29, right},
+        {"Channel:", 0, 29, right},
+        {"Message:", 0, 29, right},
         {"Velocity range:", 0, 29, right}},
        false},
       {"a label aligned right that ends 10 px aside",
-       {{"Channel:", 0, 29, right}, {"Message:", 0, 29, right}, {"Number:", -10, 29, right}, {"Velocity:", 0, 29, right}},
+       {{"Channel:", 0, 29, right},
+        {"Message:", 0, 29, right},
+        {"Number:", -10, 29, right},
+        {"Velocity:", 0, 29, right}},
        true},
       {"captions of different widths centred",
-       {{"Reset settings", 0, 50, centre}, {"Reset settings", 0, 50, centre}, {"Reset settings", 0, 50, centre},
+       {{"Reset settings", 0, 50, centre},
+        {"Reset settings", 0, 50, centre},
+        {"Reset settings", 0, 50, centre},
         {"Delete all results", 0, 50, centre}},
        false},
       {"modules and their lessons, each kind at its own indent",
