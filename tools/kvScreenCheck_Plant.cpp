@@ -19,11 +19,13 @@
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QStyle>
-#include <QFontInfo>
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +192,28 @@ void KeepStyleSheet(tUndo& aUndo, QWidget* aWidget)
       [](QWidget* w, const QString& aSheet) { w->setStyleSheet(aSheet); });
 }
 
+// Keeps a widget's style sheet and its palette: a style sheet's colour, once taken off again,
+// leaves the palette it set behind (the colour the widget had from its parent is lost).
+void KeepLook(tUndo& aUndo, QWidget* aWidget)
+{
+  struct tLook
+  {
+    QString Sheet;
+    QPalette Palette;
+    bool OwnPalette = false;
+  };
+  Keep(
+      aUndo, aWidget,
+      [](QWidget* w) {
+        return tLook{w->styleSheet(), w->palette(), w->testAttribute(Qt::WA_SetPalette)};
+      },
+      [](QWidget* w, const tLook& aLook) {
+        w->setStyleSheet(aLook.Sheet);
+        // A palette of no roles of its own: the widget takes its parent's again.
+        w->setPalette(aLook.OwnPalette ? aLook.Palette : QPalette());
+      });
+}
+
 // The help overlay when it shows in aWindow.
 tInfoLayerFrame* HelpIn(QWidget* aWindow)
 {
@@ -258,17 +282,23 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
   // A label inside a scroll area's page made half as high as its words; a scroll area that
   // scrolls is taken first.
   QLabel* chosen = nullptr;
+  // The labels whose words show: not those of a page another lies over.
+  QSet<const QWidget*> shown;
+  for (const tElement& e : Record(aWindow).Elements)
+    if (e.Kind == tElementKind::Text && !e.Hidden && e.Widget)
+      shown.insert(e.Widget);
   for (const bool scrolling : {true, false}) {
     for (QAbstractScrollArea* area : aWindow->findChildren<QAbstractScrollArea*>()) {
       if (!area->isVisible() || (scrolling && !(area->verticalScrollBar() && area->verticalScrollBar()->isVisible())))
         continue;
       const QRect viewport = RectIn(aWindow, area->viewport());
-      for (QLabel* label : area->viewport()->findChildren<QLabel*>())
+      for (QLabel* label : area->viewport()->findChildren<QLabel*>()) {
         if (PlainLabel(label, 4) && label->isVisible() && viewport.contains(RectIn(aWindow, label)) &&
-            !InOverlay(FindOverlays(aWindow), label)) {
+            !InOverlay(FindOverlays(aWindow), label) && shown.contains(label)) {
           chosen = label;
           break;
         }
+      }
       if (chosen)
         break;
     }
@@ -406,7 +436,7 @@ QString PlantContrast(QWidget* aWindow, tUndo& aUndo)
   QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) { return PlainLabel(aLabel, 4); });
   if (!label)
     return QString();
-  KeepStyleSheet(aUndo, label);
+  KeepLook(aUndo, label);
   const QColor behind = CommonestColour(aWindow, RectIn(aWindow, label));
   label->setStyleSheet(WithRule(label->styleSheet(), QStringLiteral("QLabel"),
                                 QStringLiteral("color: %1;").arg(GreyAt(behind, 1.3).name())));
@@ -573,9 +603,15 @@ QString PlantCodeLike(QWidget* aWindow, tUndo& aUndo, const QString& aWritten)
 QString PlantSoft(QWidget* aWindow, tUndo& aUndo)
 {
   // A label's picture replaced by one of half its pixels, drawn over the same size.
-  QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) {
+  // An icon: a picture of some detail in a label of an icon's size (a background picture that
+  // fills a page is drawn at any size and counts as none).
+  const QSize window = aWindow->size();
+  QLabel* label = FindSeen<QLabel>(aWindow, [window](QLabel* aLabel) {
     const QPixmap pixmap = aLabel->pixmap();
-    return !pixmap.isNull() && pixmap.width() >= 16 && pixmap.height() >= 16;
+    return !pixmap.isNull() && pixmap.width() >= 16 && pixmap.height() >= 16 &&
+           aLabel->width() * aLabel->height() * 16 <= window.width() * window.height() &&
+           pixmap.deviceIndependentSize().width() * pixmap.deviceIndependentSize().height() * 16 <=
+               window.width() * window.height();
   });
   if (!label)
     return QString();
@@ -588,23 +624,32 @@ QString PlantSoft(QWidget* aWindow, tUndo& aUndo)
       kept->setPixmap(pixmap);
     }
   });
-  QPixmap coarse = pixmap.scaled(pixmap.size() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  coarse.setDevicePixelRatio(pixmap.devicePixelRatio() / 2);
+  // Half the screen's pixels across and along the size the picture is shown at (the label's, for
+  // one that scales its picture to its size): a picture of more pixels than the screen shows (one
+  // made for 200 % at 100 %) halved would still be sharp.
+  const QSizeF shown =
+      label->hasScaledContents() ? QSizeF(label->contentsRect().size()) : pixmap.deviceIndependentSize();
+  const double ratio = label->devicePixelRatioF() / 2;
+  QPixmap coarse =
+      pixmap.scaled((shown * ratio).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  coarse.setDevicePixelRatio(ratio);
   label->setPixmap(coarse);
   return ElementInWindow(aWindow, QStringLiteral("picture of %1").arg(WidgetName(label)));
 }
 
 QString PlantMargins(QWidget* aWindow, tUndo& aUndo)
 {
-  // What a box holds moved down against its bottom edge: far more room above than below.
+  // What a box holds moved down near its bottom edge: far more room above than below.
   tRecording recording = Record(aWindow);
   std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
   tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
   for (const tBoxMargins& box : BoxMargins(context)) {
-    if (!box.Box || box.Box->isWindow() || box.Top < 4 || box.Bottom < 4 || box.Top + box.Bottom < 12 ||
+    // Margins the rule compares (a box's size, both kept), even now; moved so that 3 px stay
+    // below, far less than above.
+    if (!box.Box || box.Box->isWindow() || !box.Along || box.Top < 8 || box.Bottom < 8 || box.Top + box.Bottom > 60 ||
         std::abs(box.Top - box.Bottom) > 4)
       continue;
-    const int by = int(std::floor(box.Bottom)) - 1;
+    const int by = int(std::floor(box.Bottom)) - 3;
     for (QObject* child : box.Box->children())
       if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow()) {
         KeepGeometry(aUndo, w);
@@ -617,23 +662,33 @@ QString PlantMargins(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantEmptyHeading(QWidget* aWindow, tUndo& aUndo)
 {
-  // Everything under a heading (a bold or large label) in its container hidden.
-  for (QLabel* heading : aWindow->findChildren<QLabel*>()) {
-    if (!Seen(aWindow, heading) || !PlainLabel(heading, 3) || !heading->parentWidget())
-      continue;
-    const QFont font = heading->font();
-    const QFont parentFont = heading->parentWidget()->font();
-    if (!font.bold() && QFontInfo(font).pixelSize() < 1.25 * QFontInfo(parentFont).pixelSize())
+  // Everything under a heading label (a heading as the rule sees it: a band, or a bold or large
+  // text) in its container hidden. Bands and bold headings first: a large text left alone in its
+  // panel reads as a hint.
+  tRecording recording = Record(aWindow);
+  std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
+  tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
+  std::vector<tHeading> headings = Headings(context);
+  std::stable_sort(headings.begin(), headings.end(), [](const tHeading& a, const tHeading& b) {
+    return (a.Band || a.Text->Font.bold()) > (b.Band || b.Text->Font.bold());
+  });
+  for (const tHeading& found : headings) {
+    auto* heading = qobject_cast<QLabel*>(found.Text->Widget.data());
+    if (!heading || !Seen(aWindow, heading) || !PlainLabel(heading, 3) || !heading->parentWidget())
       continue;
     QWidget* container = heading->parentWidget();
     if (container->height() - heading->geometry().bottom() < std::max(48, 3 * heading->height()))
       continue;
     std::vector<QWidget*> under;
+    bool textAbove = false;
     for (QObject* child : container->children())
-      if (auto* w = qobject_cast<QWidget*>(child);
-          w && w != heading && w->isVisible() && !w->isWindow() && w->y() >= heading->geometry().bottom())
-        under.push_back(w);
-    if (under.empty())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w != heading && w->isVisible() && !w->isWindow()) {
+        if (w->y() >= heading->geometry().bottom())
+          under.push_back(w);
+        else if (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty())
+          textAbove = true;
+      }
+    if (under.empty() || (!found.Band && !found.Text->Font.bold() && !textAbove))
       continue;
     for (QWidget* w : under) {
       QPointer<QWidget> kept(w);
@@ -650,7 +705,8 @@ QString PlantEmptyHeading(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantNeedlessScroll(QWidget* aWindow, tUndo& aUndo)
 {
-  // A scroll area's page made 200 px taller than its viewport, with nothing more in it.
+  // A scroll area's page made 200 px taller than its viewport, with nothing more in it (the
+  // program's own scrolling pages are lists: see below).
   for (QScrollArea* area : aWindow->findChildren<QScrollArea*>()) {
     QWidget* page = area->widget();
     if (!area->isVisible() || !page || InOverlay(FindOverlays(aWindow), area) || area->viewport()->height() < 40 ||
@@ -669,6 +725,25 @@ QString PlantNeedlessScroll(QWidget* aWindow, tUndo& aUndo)
     page->setMinimumHeight(area->viewport()->height() + 200);
     page->resize(page->width(), area->viewport()->height() + 200);
     return ElementInWindow(aWindow, WidgetName(area));
+  }
+  // A list whose rows all show, with a blank row after them 200 px taller than its viewport.
+  for (QListWidget* list : aWindow->findChildren<QListWidget*>()) {
+    QWidget* viewport = list->viewport();
+    if (!Seen(aWindow, list) || list->count() == 0 || viewport->height() < 40 ||
+        (list->verticalScrollBar() && list->verticalScrollBar()->isVisible()) ||
+        list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff || list->flow() != QListView::TopToBottom ||
+        list->visualItemRect(list->item(list->count() - 1)).bottom() >= viewport->height())
+      continue;
+    auto* blank = new QListWidgetItem;
+    blank->setFlags(Qt::NoItemFlags);
+    blank->setSizeHint(QSize(1, viewport->height() + 200));
+    list->addItem(blank);
+    QPointer<QListWidget> kept(list);
+    aUndo.Steps.push_back([kept, blank] {
+      if (kept)
+        delete kept->takeItem(kept->row(blank));
+    });
+    return ElementInWindow(aWindow, WidgetName(list));
   }
   return QString();
 }

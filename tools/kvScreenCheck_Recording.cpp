@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -176,6 +177,22 @@ public:
   void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
   {
     QImage image;
+    // A label that scales its picture to its size draws a copy scaled smoothly to the screen's
+    // pixels: what it shows holds no more detail than the picture it was given.
+    if (const auto* label = qobject_cast<const QLabel*>(PaintingWidget()); label && label->hasScaledContents()) {
+      const QPixmap given = label->pixmap();
+      if (!given.isNull() && given.cacheKey() != aPixmap.cacheKey() && aSource == QRectF(aPixmap.rect())) {
+        AddPicture(
+            aTarget, QRectF(given.rect()), given.devicePixelRatio(),
+            [&]() -> const QImage& {
+              if (image.isNull())
+                image = given.toImage();
+              return image;
+            },
+            given.cacheKey());
+        return;
+      }
+    }
     AddPicture(
         aTarget, aSource, aPixmap.devicePixelRatio(),
         [&]() -> const QImage& {

@@ -1243,6 +1243,34 @@ const tElement* TextAt(const tContext& aContext, QPointF aPoint, double aBy)
   return nullptr;
 }
 
+// Whether the grab shows detail in aRect (device-independent pixels) outside aLeaveOut: sharp
+// steps between neighbouring pixels, as an icon's strokes and edges make, on a share of it. A flat
+// plate or a gradient has none; its own outer edge (a band at aRect's border) is left aside.
+bool ShowsDetail(const QImage& aGrab, const QRectF& aRect, const QRectF& aLeaveOut)
+{
+  if (aGrab.isNull())
+    return false;
+  const double r = aGrab.devicePixelRatio();
+  const QRect area = QRectF(aRect.x() * r, aRect.y() * r, aRect.width() * r, aRect.height() * r)
+                         .toAlignedRect()
+                         .adjusted(int(2 * r), int(2 * r), -int(2 * r), -int(2 * r))
+                         .intersected(aGrab.rect().adjusted(1, 0, 0, 0));
+  const QRectF out(aLeaveOut.x() * r, aLeaveOut.y() * r, aLeaveOut.width() * r, aLeaveOut.height() * r);
+  int sampled = 0, steps = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (out.contains(QPointF(x + 0.5, y + 0.5)))
+        continue;
+      ++sampled;
+      const QRgb a = line[x], b = line[x - 1];
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90)
+        ++steps;
+    }
+  }
+  return sampled > 0 && steps >= std::max(8.0, 0.02 * sampled);
+}
+
 // The tip of an arrow picture: the stroke's two ends are its points farthest apart; the head is
 // the end with more ink around it (the barbs), and its tip the point farthest from the tail.
 std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
@@ -1354,14 +1382,19 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         const QRectF inner = rect.adjusted(3, 3, -3, -3);
         // What the control shows that the ring runs through: a piece of its ink partly inside
         // the ring and partly out. The plate the ring sits on (a face, a background larger than
-        // the ring all round it) is no such piece.
+        // the ring all round it) is no such piece; a picture larger than the ring all round that
+        // shows detail around it (the icon the ring lies inside) is.
         const bool crosses =
             std::any_of(aContext.Recording.Elements.begin(), aContext.Recording.Elements.end(), [&](const tElement& e) {
               if (!IsAncestorOrSelf(control, e.Widget) || aContext.OverlayOf(e.Widget))
                 return false;
               const QRectF r = Visible(e);
-              if (r.isEmpty() || (e.Kind != tElementKind::Text && r.adjusted(2, 2, -2, -2).contains(rect)))
+              if (r.isEmpty())
                 return false;
+              if (e.Kind != tElementKind::Text && r.adjusted(2, 2, -2, -2).contains(rect))
+                return e.Kind == tElementKind::Picture && r.width() >= 1.5 * rect.width() &&
+                       r.height() >= 1.5 * rect.height() &&
+                       ShowsDetail(aContext.Recording.Grab, r, rect.adjusted(-3, -3, 3, 3));
               return r.intersects(inner) && !rect.adjusted(-2, -2, 2, 2).contains(r);
             });
         // A ring is drawn at one size; a control up to two and a half times as large is one it
@@ -1730,29 +1763,58 @@ std::vector<tHit> RuleMargins(const tContext& aContext)
 }
 
 // ---- empty heading ----
-// A heading (a text larger or bolder than the window's body text) with nothing under it, down to
-// the next heading of its rank or its container's end.
-std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
+// A heading (a text larger or bolder than the window's body text, or a band: a label that fills
+// its own background across its container) with nothing under it, down to the next heading of
+// its rank or its container's end.
+std::vector<tHeading> Headings(const tContext& aContext)
 {
-  std::vector<tHit> hits;
+  std::vector<tHeading> headings;
   const auto& elements = aContext.Recording.Elements;
   std::vector<double> sizes;
   for (const tElement& e : elements)
     if (e.Kind == tElementKind::Text && !IsSymbolFont(e.Font) && e.Size > 0)
       sizes.push_back(e.Size);
   if (sizes.empty())
-    return hits;
+    return headings;
   std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
   const double body = sizes[sizes.size() / 2];
-  const auto isHeading = [&](const tElement& e) {
-    return e.Kind == tElementKind::Text && !IsSymbolFont(e.Font) && e.Widget && !IsControl(e.Widget) &&
-           !IsEditable(e.Widget) && !ViewOfViewport(e.Widget) &&
-           !qobject_cast<QHeaderView*>(e.Widget->parentWidget()) && (e.Font.bold() || e.Size >= 1.25 * body) &&
-           !Visible(e).isEmpty();
+  const auto isBand = [&](const tElement& e) {
+    const auto* label = qobject_cast<const QLabel*>(e.Widget.data());
+    if (!label || !label->parentWidget() ||
+        aContext.RectOf(label).width() < 0.8 * aContext.RectOf(label->parentWidget()).width())
+      return false;
+    const QRectF words = Visible(e);
+    return std::any_of(elements.begin(), elements.end(), [&](const tElement& f) {
+      return f.Widget == label && f.Kind != tElementKind::Text && (f.Filled || f.Kind == tElementKind::Picture) &&
+             f.Rect.adjusted(-2, -2, 2, 2).contains(words);
+    });
   };
-  for (const tElement& h : elements) {
-    if (!isHeading(h))
+  for (const tElement& e : elements) {
+    if (e.Kind != tElementKind::Text || IsSymbolFont(e.Font) || !e.Widget || IsControl(e.Widget) ||
+        IsEditable(e.Widget) || ViewOfViewport(e.Widget) || qobject_cast<QHeaderView*>(e.Widget->parentWidget()) ||
+        Visible(e).isEmpty())
       continue;
+    if (isBand(e))
+      headings.push_back({&e, true});
+    else if (e.Font.bold() || e.Size >= 1.25 * body)
+      headings.push_back({&e, false});
+  }
+  return headings;
+}
+
+std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
+{
+  std::vector<tHit> hits;
+  const auto& elements = aContext.Recording.Elements;
+  // Each element's rank: 0 no heading, 1 a heading, 2 a band.
+  std::vector<int> rank(elements.size(), 0);
+  for (const tHeading& heading : Headings(aContext))
+    rank[size_t(heading.Text - elements.data())] = heading.Band ? 2 : 1;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (!rank[i])
+      continue;
+    const tElement& h = elements[i];
+    const bool band = rank[i] == 2;
     // The container: the widget the heading is laid in, or the one that paints it with the rest.
     const QWidget* container = qobject_cast<const QLabel*>(h.Widget.data()) && h.Widget->parentWidget()
                                    ? h.Widget->parentWidget()
@@ -1760,14 +1822,25 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
     const QRectF bounds = BoundsOf(aContext, container);
     // A large text that is not bold heads its container only from its top: lower down it is a
     // message or a hint standing on its own.
-    if (!h.Font.bold() && h.Box.top() - bounds.top() > 3 * h.Box.height())
+    if (!h.Font.bold() && !band && h.Box.top() - bounds.top() > 3 * h.Box.height())
+      continue;
+    // Nor is a large text that is not bold and the only text of its panel a heading: it is a hint
+    // in an empty page ("Choose the activity"), with nothing to head.
+    if (!h.Font.bold() && !band && std::none_of(elements.begin(), elements.end(), [&](const tElement& e) {
+          return &e != &h && e.Kind == tElementKind::Text && e.Widget && IsAncestorOrSelf(container, e.Widget) &&
+                 !Visible(e).isEmpty();
+        }))
       continue;
     double end = bounds.bottom();
-    for (const tElement& next : elements)
-      if (&next != &h && isHeading(next) && next.Box.top() >= h.Box.bottom() - 1 && next.Font.bold() == h.Font.bold() &&
-          std::abs(next.Size - h.Size) < 0.5 && bounds.intersects(Visible(next)))
+    for (size_t j = 0; j < elements.size(); ++j) {
+      const tElement& next = elements[j];
+      if (j != i && rank[j] == rank[i] && next.Box.top() >= h.Box.bottom() - 1 && next.Font.bold() == h.Font.bold() &&
+          (band || std::abs(next.Size - h.Size) < 0.5) && bounds.intersects(Visible(next)))
         end = std::min(end, next.Box.top());
-    const QRectF under(bounds.left(), h.Box.bottom() + 1, bounds.width(), end - h.Box.bottom() - 1);
+    }
+    // Under a band: from the band's foot (its own fill is not what stands under it).
+    const double top = band ? std::max(h.Box.bottom(), aContext.RectOf(h.Widget).bottom()) : h.Box.bottom();
+    const QRectF under(bounds.left(), top + 1, bounds.width(), end - top - 1);
     if (under.height() < std::max(24.0, 2 * h.Box.height()))
       continue;
     const bool something = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
@@ -1786,7 +1859,7 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
 
 // ---- needless scroll ----
 // A scroll area that scrolls though what its page shows fits in its viewport: the page is taller
-// than its content asks.
+// than its content asks, or a list's rows that show something all fit.
 std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
 {
   std::vector<tHit> hits;
@@ -1816,55 +1889,114 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
                           .arg(area->viewport()->height()),
                       aContext.RectOf(area)});
   }
+  // A list at its top whose rows all show within its viewport, though it scrolls: what lies
+  // below them is blank (a trailing row that shows nothing).
+  for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
+    QScrollBar* bar = view->verticalScrollBar();
+    QAbstractItemModel* model = view->model();
+    if (!view->isVisible() || !model || !bar || !bar->isVisible() || bar->maximum() <= 0 || bar->value() != 0 ||
+        view->flow() != QListView::TopToBottom || UnderOtherOverlay(aContext, view))
+      continue;
+    QWidget* viewport = view->viewport();
+    const QRectF port = aContext.RectOf(viewport);
+    const int rows = model->rowCount(view->rootIndex());
+    // A row that starts below the viewport is content that does not fit.
+    if (rows == 0 || view->visualRect(model->index(rows - 1, 0, view->rootIndex())).top() >= viewport->height())
+      continue;
+    // What the list and its rows paint, its background aside.
+    std::vector<QRectF> ink;
+    for (const tElement& e : aContext.Recording.Elements)
+      if (e.Widget && IsAncestorOrSelf(viewport, e.Widget) && !e.Rect.isEmpty() &&
+          !e.Rect.adjusted(-2, -2, 2, 2).contains(port))
+        ink.push_back(e.Rect);
+    double needed = 0;
+    for (int row = 0; row < rows; ++row) {
+      const QRectF cell = QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
+      if (cell.isEmpty() || cell.top() >= port.bottom())
+        continue;
+      if (std::any_of(ink.begin(), ink.end(), [&](const QRectF& aInk) { return aInk.intersects(cell); }))
+        needed = std::max(needed, cell.bottom() - port.top());
+    }
+    if (needed > 0 && needed <= viewport->height() + 1)
+      hits.push_back({QStringLiteral("needless-scroll"),
+                      QStringLiteral("%1 scrolls by %2 px though its rows (%3 px) fit in %4 px")
+                          .arg(WidgetName(view))
+                          .arg(bar->maximum())
+                          .arg(std::lround(needed))
+                          .arg(viewport->height()),
+                      aContext.RectOf(view)});
+  }
   return hits;
 }
 
 // ---- row alignment ----
 // The rows of one list whose texts start at different x: rows are sibling widgets of one class,
-// as wide as each other and stacked, or the rows of a list view.
+// as wide and as high as each other and stacked, or the rows of a list view of one height (rows
+// of different kinds, a module above its lessons, are indented on purpose). A column of texts
+// aligned right or centred (labels of different widths) is judged by the edge or the middle its
+// texts share.
 std::vector<tHit> RuleRowAlign(const tContext& aContext)
 {
-  // Starts within this of each other are one column (a glyph's side bearing, a digit's width).
+  // Edges within this of each other are one column (a glyph's side bearing, a digit's width).
   constexpr double cRowSlack = 4;
   std::vector<tHit> hits;
   const auto& elements = aContext.Recording.Elements;
-  // The left of the first text of each row, from the row's left.
-  const auto report = [&](const QString& aList, const std::vector<std::pair<QRectF, double>>& aRows) {
+  // Each row's rectangle and the box of its first text, from the list's left.
+  struct tRow
+  {
+    QRectF Rect;
+    QRectF Text;
+  };
+  const auto report = [&](const QString& aList, const std::vector<tRow>& aRows) {
     if (aRows.size() < 3)
       return;
-    // The start most rows share.
-    double common = aRows.front().second;
+    // The texts' left edges, middles and right edges: the one most rows share sets the column.
+    struct tEdge
+    {
+      const char* Verb;
+      double (*Of)(const QRectF&);
+    };
+    const tEdge edges[] = {
+        {"starts its text", [](const QRectF& aText) { return aText.left(); }},
+        {"centres its text", [](const QRectF& aText) { return aText.center().x(); }},
+        {"ends its text", [](const QRectF& aText) { return aText.right(); }},
+    };
+    const tEdge* best = nullptr;
+    double common = 0;
     size_t most = 0;
-    for (const auto& [rect, start] : aRows) {
-      const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [start = start](const auto& aRow) {
-        return std::abs(aRow.second - start) <= cRowSlack;
-      }));
-      if (same > most) {
-        most = same;
-        common = start;
+    for (const tEdge& edge : edges)
+      for (const tRow& row : aRows) {
+        const double at = edge.Of(row.Text);
+        const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [&](const tRow& aRow) {
+          return std::abs(edge.Of(aRow.Text) - at) <= cRowSlack;
+        }));
+        if (same > most) {
+          most = same;
+          common = at;
+          best = &edge;
+        }
       }
-    }
-    if (most * 2 <= aRows.size())
+    if (!best || most * 2 <= aRows.size())
       return;
-    for (const auto& [rect, start] : aRows)
-      if (std::abs(start - common) > cRowSlack)
+    for (const tRow& row : aRows)
+      if (std::abs(best->Of(row.Text) - common) > cRowSlack)
         hits.push_back({QStringLiteral("row-align"),
-                        QStringLiteral("a row of %1 starts its text at %2 px, the others at %3 px")
-                            .arg(aList)
-                            .arg(std::lround(start))
+                        QStringLiteral("a row of %1 %2 at %3 px, the others at %4 px")
+                            .arg(aList, QString::fromLatin1(best->Verb))
+                            .arg(std::lround(best->Of(row.Text)))
                             .arg(std::lround(common)),
-                        rect});
+                        row.Rect});
   };
   // Each widget's first text (the leftmost) and its font: rows whose first texts differ in size
   // or weight are rows of different ranks (a module above its lessons), indented on purpose.
-  QHash<const QWidget*, double> firstText;
+  QHash<const QWidget*, QRectF> firstText;
   QHash<const QWidget*, QString> firstFont;
   for (const tElement& e : elements)
     if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !Visible(e).isEmpty())
       for (const QWidget* w = e.Widget; w && w != aContext.Window(); w = w->parentWidget()) {
         auto found = firstText.find(w);
-        if (found == firstText.end() || e.Box.left() < *found) {
-          firstText.insert(w, e.Box.left());
+        if (found == firstText.end() || e.Box.left() < found->left()) {
+          firstText.insert(w, e.Box);
           firstFont.insert(w, QStringLiteral("%1 %2").arg(std::lround(e.Size)).arg(e.Font.bold()));
         }
       }
@@ -1883,40 +2015,44 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
                    .arg(w->height())
                    .arg(firstFont.value(w))]
             .push_back(w);
+    const double left = aContext.RectOf(parent).left();
     for (const auto& rows : std::as_const(groups)) {
-      std::vector<std::pair<QRectF, double>> starts;
+      std::vector<tRow> starts;
       QSet<int> tops;
       for (QWidget* row : rows) {
         tops.insert(row->y());
-        starts.emplace_back(aContext.RectOf(row), firstText.value(row) - aContext.RectOf(parent).left());
+        starts.push_back({aContext.RectOf(row), firstText.value(row).translated(-left, 0)});
       }
       if (tops.size() == int(rows.size()))
         report(WidgetName(parent), starts);
     }
   }
-  // The rows of a list view.
+  // The rows of a list view, each height (each kind of row) on its own.
   for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
     if (!view->isVisible() || view->viewMode() != QListView::ListMode || view->flow() != QListView::TopToBottom)
       continue;
     const QRectF viewport = aContext.RectOf(view->viewport());
-    QMap<int, double> rows;
+    QMap<int, QRectF> rows;
     for (const tElement& e : elements)
       if (e.Kind == tElementKind::Text && e.Widget == view->viewport() && !Visible(e).isEmpty()) {
         const QModelIndex index = view->indexAt(view->viewport()->mapFrom(aContext.Window(), e.Box.center().toPoint()));
         if (!index.isValid())
           continue;
+        const QRectF text = e.Box.translated(-viewport.left(), 0);
         auto found = rows.find(index.row());
         if (found == rows.end())
-          rows.insert(index.row(), e.Box.left() - viewport.left());
-        else
-          *found = std::min(*found, e.Box.left() - viewport.left());
+          rows.insert(index.row(), text);
+        else if (text.left() < found->left())
+          *found = text;
       }
-    std::vector<std::pair<QRectF, double>> starts;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
-      starts.emplace_back(
-          QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex()))).translated(viewport.topLeft()),
-          it.value());
-    report(WidgetName(view), starts);
+    QMap<int, std::vector<tRow>> kinds;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+      const QRectF rect =
+          QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex()))).translated(viewport.topLeft());
+      kinds[qRound(rect.height())].push_back({rect, it.value()});
+    }
+    for (const std::vector<tRow>& kind : std::as_const(kinds))
+      report(WidgetName(view), kind);
   }
   return hits;
 }

@@ -90,6 +90,15 @@ struct tBoxMargins
 };
 std::vector<tBoxMargins> BoxMargins(const tContext& aContext);
 
+// The headings of a window's recording: texts larger or bolder than its body text, and bands (a
+// label that fills its own background across its container).
+struct tHeading
+{
+  const tElement* Text = nullptr;
+  bool Band = false;
+};
+std::vector<tHeading> Headings(const tContext& aContext);
+
 // Every rule with the name its findings carry.
 struct tNamedRule
 {

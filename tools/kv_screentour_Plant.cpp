@@ -89,8 +89,9 @@ void tTour::RunPlanted()
   // The states the faults are planted into, as the tour names them (a name ending in "-" stands
   // for the first state that begins with it), and the parts that lead to them. Between them they
   // offer each class of fault a place: the home screen and its help overlay, a page of the
-  // preferences, the results, an exercise with its staff after a right answer, the course
-  // editor's lesson setup (the editor is the teacher's: the login leads to it).
+  // preferences, the results, an exercise with its first-use hints (their arrows), its staff after
+  // a right answer and its options (their switches), the course editor's lesson setup (the editor
+  // is the teacher's: the login leads to it).
   struct tPlantPart
   {
     const char* Name;
@@ -99,7 +100,10 @@ void tTour::RunPlanted()
   };
   const tPlantPart parts[] = {
       {"home", &tTour::HomePages, {QStringLiteral("home"), QStringLiteral("home-help")}},
-      {"exercises", &tTour::ExerciseKinds, {QStringLiteral("exercise-melodydict-3-right")}},
+      {"exercises",
+       &tTour::ExerciseKinds,
+       {QStringLiteral("exercise-melodydict-1-before"), QStringLiteral("exercise-melodydict-3-right"),
+        QStringLiteral("exercise-melodydict-6-options")}},
       {"preferences", &tTour::Preferences, {QStringLiteral("preferences-")}},
       {"results", &tTour::Results, {QStringLiteral("results-overview")}},
       {"login", &tTour::Login, {QStringLiteral("course-editor-lesson-setup")}},

@@ -8,16 +8,19 @@
 #include "kernel/frInfoLayer.h"
 #include "controls/uCtrlSwitch.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -668,6 +671,22 @@ TEST(ScreenCheckRules, SoftFindsAPictureWithDetailDrawnLargerThanItsPixels)
   }
 }
 
+// A label that scales its picture to its size draws a copy the toolkit scaled smoothly to the
+// screen's pixels: the picture it was given is what sets how sharp it shows.
+TEST(ScreenCheckRules, SoftJudgesALabelThatScalesItsPictureByThePictureItWasGiven)
+{
+  for (const int pixels : {16, 48}) {
+    tCheckWindow w;
+    auto* label = new QLabel(w.Window.get());
+    label->setGeometry(20, 20, 48, 48);
+    label->setScaledContents(true);
+    label->setPixmap(Picture(tPictureKind::Icon, QSize(pixels, pixels)));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("soft"));
+    EXPECT_EQ(found.size(), pixels < 48 ? 1u : 0u) << pixels << " px over 48\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- pointer ----
 
 TEST(ScreenCheckRules, PointerFindsAHintArrowThatEndsBesideItsControl)
@@ -1008,6 +1027,52 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
   }
 }
 
+// A button that shows one picture: a round icon of strokes.
+class tIconButton : public QAbstractButton
+{
+public:
+  using QAbstractButton::QAbstractButton;
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.drawPixmap(rect(), Picture(tPictureKind::Icon, size()));
+  }
+};
+
+// A ring shrunk to lie inside the one picture its control shows runs through the icon, though
+// no piece of the icon lies partly in the ring.
+TEST(ScreenCheckRules, PointerFindsAHelpRingLyingInsideItsControlsIcon)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(500, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 500, 300);
+    auto* button = new tIconButton(root);
+    button->setGeometry(100, 100, 96, 96);
+    tHelpTopics::Add(button, QStringLiteral("Settings"), 0, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    tInfoLayerFrame::CreateShow(
+        root, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, w.Window.get());
+    QCoreApplication::processEvents();
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    ASSERT_NE(help, nullptr);
+    if (fault)
+      for (QObject* child : help->Rectangle_Background->children())
+        if (auto* ring = qobject_cast<QWidget*>(child); ring && ring != help->Rectangle_Popup && ring->isVisible()) {
+          QRect small(0, 0, 30, 30);
+          small.moveCenter(ring->parentWidget()->mapFrom(w.Window.get(), QPoint(148, 148)));
+          ring->setGeometry(small);
+        }
+    QCoreApplication::processEvents();
+    const auto found = FindingsOf(QStringLiteral("pointer"));
+    help->HideInfoLayer();
+    FreeInfoLayer();
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "fault: " << fault << "\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- margins ----
 
 TEST(ScreenCheckRules, MarginsFindsABoxWhoseContentStandsNearerOneEdge)
@@ -1077,6 +1142,51 @@ TEST(ScreenCheckRules, EmptyHeadingFindsAHeadingWithNothingUnderIt)
   }
 }
 
+// A band (a label that fills its own background across its panel) heads what lies under it, in
+// the body text's size too.
+TEST(ScreenCheckRules, EmptyHeadingFindsABandWithNothingUnderIt)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w(QSize(400, 300));
+    auto* panel = new QWidget(w.Window.get());
+    panel->setGeometry(20, 20, 360, 260);
+    QLabel* band = Label(panel, QStringLiteral("Lesson properties"), QRect(0, 0, 360, 30));
+    band->setStyleSheet(QStringLiteral("background: #4F5E76; padding-left: 8px;"));
+    if (!fault)
+      Label(panel, QStringLiteral("Number of questions"), QRect(10, 50, 200, 20));
+    // The window's other texts, of the band's size.
+    Label(w.Window.get(), QStringLiteral("Lesson"), QRect(20, 285, 100, 14));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "fault: " << fault << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// A large line that is the only text of an empty page is a hint, not a heading.
+TEST(ScreenCheckRules, EmptyHeadingLeavesAHintAloneInAnEmptyPage)
+{
+  for (const bool bold : {false, true}) {
+    tCheckWindow w(QSize(500, 300));
+    // The window's body text, in a bar above the page.
+    auto* bar = new QWidget(w.Window.get());
+    bar->setGeometry(0, 0, 500, 40);
+    Label(bar, QStringLiteral("Lesson:"), QRect(10, 10, 100, 20));
+    Label(bar, QStringLiteral("Instruction lesson"), QRect(200, 10, 200, 20));
+    auto* page = new QWidget(w.Window.get());
+    page->setGeometry(0, 40, 500, 260);
+    // The arrow over the hint, pointing up at the control to use.
+    auto* arrow = new tPicturePainter(page, Picture(tPictureKind::Icon, QSize(40, 40)), QRect(0, 0, 40, 40));
+    arrow->setGeometry(380, 10, 40, 40);
+    QLabel* hint = Label(page, QStringLiteral("Choose the activity of the lesson"), QRect(20, 60, 470, 36));
+    hint->setStyleSheet(QStringLiteral("font-size: 22px; color: #E07020;") +
+                        (bold ? QStringLiteral(" font-weight: bold;") : QString()));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    // Bold, it heads an empty page.
+    EXPECT_EQ(found.size(), bold ? 1u : 0u) << "bold: " << bold << "\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- needless scroll ----
 
 TEST(ScreenCheckRules, NeedlessScrollFindsAnAreaThatScrollsThoughItsContentFits)
@@ -1094,6 +1204,28 @@ TEST(ScreenCheckRules, NeedlessScrollFindsAnAreaThatScrollsThoughItsContentFits)
     w.Show();
     const auto found = FindingsOf(QStringLiteral("needless-scroll"));
     EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// The program's scrolling pages are lists: one whose rows all show, followed by a blank row that
+// makes it scroll, scrolls needlessly; one whose rows run on below does not.
+TEST(ScreenCheckRules, NeedlessScrollFindsAListThatScrollsThoughItsRowsFit)
+{
+  for (const bool fault : {true, false}) {
+    tCheckWindow w;
+    auto* list = new QListWidget(w.Window.get());
+    list->setGeometry(10, 10, 300, 150);
+    for (int i = 0; i < (fault ? 3 : 12); ++i)
+      (new QListWidgetItem(QStringLiteral("Lesson %1").arg(i + 1), list))->setSizeHint(QSize(280, 24));
+    if (fault) {
+      auto* blank = new QListWidgetItem(list);
+      blank->setFlags(Qt::NoItemFlags);
+      blank->setSizeHint(QSize(1, 300));
+    }
+    w.Show();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << "fault: " << fault << "\n" << qPrintable(Lines(found));
   }
 }
 
@@ -1133,6 +1265,93 @@ TEST(ScreenCheckRules, RowAlignFindsARowWhoseTextStartsAside)
     w.Show();
     const auto found = FindingsOf(QStringLiteral("row-align"));
     EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// A list's rows as a program's list paints them: each row's text at the indent and alignment it
+// holds, in a row of the height it holds.
+class tRowDelegate : public QStyledItemDelegate
+{
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override
+  {
+    const int by = aIndex.data(Qt::UserRole).toInt();
+    const QRect room = aOption.rect.adjusted(by, 0, by - 200, 0);
+    aPainter->setPen(Qt::white);
+    aPainter->drawText(room, aIndex.data(Qt::TextAlignmentRole).toInt() | Qt::AlignVCenter, aIndex.data().toString());
+  }
+};
+
+struct tListRow
+{
+  const char* Text;
+  int Indent;
+  int Height;
+  Qt::Alignment Align = Qt::AlignLeft;
+};
+
+TEST(ScreenCheckRules, RowAlignComparesRowsOfOneKindByTheEdgeTheirTextsShare)
+{
+  struct tCase
+  {
+    const char* What;
+    std::vector<tListRow> Rows;
+    bool Fault;
+  };
+  const Qt::Alignment right = Qt::AlignRight;
+  const Qt::Alignment centre = Qt::AlignHCenter;
+  const tCase cases[] = {
+      {"labels of different widths aligned right",
+       {{"Channel:", 0, 29, right},
+        {"Channel:", 0, 29, right},
+        {"Channel:", 0, 29, right},
+        {"Message:", 0, 29, right},
+        {"Velocity range:", 0, 29, right}},
+       false},
+      {"a label aligned right that ends 10 px aside",
+       {{"Channel:", 0, 29, right},
+        {"Message:", 0, 29, right},
+        {"Number:", -10, 29, right},
+        {"Velocity:", 0, 29, right}},
+       true},
+      {"captions of different widths centred",
+       {{"Reset settings", 0, 50, centre},
+        {"Reset settings", 0, 50, centre},
+        {"Reset settings", 0, 50, centre},
+        {"Delete all results", 0, 50, centre}},
+       false},
+      {"modules and their lessons, each kind at its own indent",
+       {{"1: Major and minor triads", 30, 40},
+        {"1.1 How chord identification works", 46, 28},
+        {"1.2 Major or minor", 46, 28},
+        {"1.3 Adding the diminished triad", 46, 28},
+        {"1.4 Adding the augmented triad", 46, 28},
+        {"2: Suspended chords", 30, 40},
+        {"3: Seventh chords", 30, 40}},
+       false},
+      {"a lesson that starts aside of the other lessons",
+       {{"1: Major and minor triads", 30, 40},
+        {"1.1 How chord identification works", 46, 28},
+        {"1.2 Major or minor", 56, 28},
+        {"1.3 Adding the diminished triad", 46, 28},
+        {"1.4 Adding the augmented triad", 46, 28}},
+       true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(600, 400));
+    auto* list = new QListWidget(w.Window.get());
+    list->setGeometry(10, 10, 580, 380);
+    list->setItemDelegate(new tRowDelegate(list));
+    for (const tListRow& row : c.Rows) {
+      auto* item = new QListWidgetItem(QString::fromUtf8(row.Text), list);
+      item->setData(Qt::UserRole, row.Indent);
+      item->setTextAlignment(row.Align);
+      item->setSizeHint(QSize(500, row.Height));
+    }
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("row-align"));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
 
