@@ -636,13 +636,24 @@ void tInstStaff::DrawStaveLabels()
       flatFont = QFont(flatFont, c.device());
       const QFontMetricsF flatMetrics(flatFont, c.device());
       const QString flatSign = QStringLiteral("\u266D");
+      // That font's flat is drawn with hairlines (its stem under half a pixel at a label's size,
+      // where it does not reach the label's colour and reads far lighter than the caption): its
+      // outline is stroked as well, with a pen that brings its stem near the caption's weight.
+      const QPaintDevice* device = c.device();
+      const double em =
+          flatFont.pointSizeF() * (device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96) / 72.0;
+      const double flatPen = (classical ? 0.1 : 0.06) * em;
       const QStringList pieces = AccidentalSignsForDisplay(label->Caption(), u"{b}").split(QStringLiteral("{b}"));
-      // Into a path, or (painting straight) as texts onto the canvas in the fill colour.
-      auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline, bool aAsText = false) {
+      // Into a path (the flats' outlines into a path of their own, aFlats), or (painting straight)
+      // as texts onto the canvas in the fill colour.
+      auto addCaption = [&](QPainterPath* aPath, QPainterPath* aFlats, double aX, double aBaseline,
+                            bool aAsText = false) {
         double at = aX;
-        auto piece = [&](const QFont& aFont, const QString& aText) {
+        auto piece = [&](const QFont& aFont, const QString& aText, QPainterPath* aOutline) {
           if (aPath)
             aPath->addText(at, aBaseline, aFont, aText);
+          if (aOutline)
+            aOutline->addText(at, aBaseline, aFont, aText);
           if (aAsText) {
             c.setFont(aFont);
             c.drawText(QPointF(at, aBaseline), aText);
@@ -650,16 +661,17 @@ void tInstStaff::DrawStaveLabels()
         };
         for (qsizetype i = 0; i < pieces.size(); ++i) {
           if (i > 0) {
-            piece(flatFont, flatSign);
-            at += flatMetrics.horizontalAdvance(flatSign);
+            at += flatPen / 2;
+            piece(flatFont, flatSign, aFlats);
+            at += flatMetrics.horizontalAdvance(flatSign) + flatPen / 2;
           }
-          piece(font, pieces[i]);
+          piece(font, pieces[i], nullptr);
           at += metrics.horizontalAdvance(pieces[i]);
         }
         return at - aX;
       };
       const double h = metrics.height();
-      const double w = addCaption(nullptr, 0, 0);
+      const double w = addCaption(nullptr, nullptr, 0, 0);
       const tRect row0 = stave.RowRects[0];
       double x = row0.Left + GetScaled(15);
       double y = 0;
@@ -723,16 +735,22 @@ void tInstStaff::DrawStaveLabels()
       if (label->Framed())
         label->DrawFrame(c);
       QPainterPath text;
-      addCaption(&text, x, y + metrics.ascent());
+      QPainterPath flats;
+      addCaption(&text, &flats, x, y + metrics.ascent());
       if (fPaintingStraight) {
         // A recording device sees the caption as texts.
         c.save();
         c.setPen(QPen(c.brush().color()));
-        addCaption(nullptr, x, y + metrics.ascent(), true);
+        addCaption(nullptr, nullptr, x, y + metrics.ascent(), true);
         c.restore();
       } else
         c.fillPath(text, c.brush());
-      Place(tPlacedKind::pkText, text.boundingRect());
+      QRectF ink = text.boundingRect();
+      if (!flats.isEmpty()) {
+        c.strokePath(flats, QPen(c.brush().color(), flatPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        ink = ink.united(flats.boundingRect().adjusted(-flatPen / 2, -flatPen / 2, flatPen / 2, flatPen / 2));
+      }
+      Place(tPlacedKind::pkText, ink);
       fTTF->EndDrawText();
     }
   }
