@@ -7,6 +7,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "glyphs/uPlacements.h"
 #include "input/uMngr.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
@@ -15,6 +16,7 @@
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -211,9 +213,26 @@ std::vector<tRect> tInstStaff::RowStartBoxes(const tStave& aStave, int aRowIndex
   const tRect row = RowRect(aStave, aRowIndex);
   if (voices == nullptr || !fTTF || row.IsEmpty())
     return boxes;
-  // The clef glyph as DrawClefs draws it.
+  // The clef as DrawClefs draws it: its glyph, and what stands beside the glyph (the octave
+  // clef's "8" under its tail), as the renderer places them when it draws the clef once more on
+  // a scratch canvas with a log of its own.
   const QPoint clef = ClefPoint(aStave, row);
-  if (const tRect box = PixelsOf(fTTF->ClefBox(clef.x(), clef.y(), aStave.ClefType())); !box.IsEmpty())
+  QRectF ink = fTTF->ClefBox(clef.x(), clef.y(), aStave.ClefType());
+  {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&scratch);
+    tPlacementLog log;
+    QPainter* const previousCanvas = fTTF->Canvas();
+    tPlacementLog* const previousLog = fTTF->PlacementLog();
+    fTTF->SetCanvas(&canvas);
+    fTTF->SetPlacementLog(&log);
+    fTTF->DrawClef(clef.x(), clef.y(), aStave.ClefType());
+    fTTF->SetPlacementLog(previousLog);
+    fTTF->SetCanvas(previousCanvas);
+    for (const tPlacedItem& item : log.Items)
+      ink = ink.united(item.Box);
+  }
+  if (const tRect box = PixelsOf(ink); !box.IsEmpty())
     boxes.push_back(box);
   if (const tRect key = KeySignatureBox(aStave, row.Top); !key.IsEmpty())
     boxes.push_back(key);
