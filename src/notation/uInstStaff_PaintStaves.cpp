@@ -657,7 +657,8 @@ void tInstStaff::DrawStaveLabels()
       const QString flatSign = QStringLiteral("\u266D");
       // That font's flat is drawn with hairlines (its stem under half a pixel at a label's size,
       // where it does not reach the label's colour and reads far lighter than the caption): its
-      // outline is stroked as well, with a pen that brings its stem near the caption's weight.
+      // outline is stroked as well, with a pen that brings its stem near the caption's weight, and
+      // a pen's width of room is added on either side (it inks half of it).
       const QPaintDevice* device = c.device();
       const double em =
           flatFont.pointSizeF() * (device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96) / 72.0;
@@ -680,9 +681,9 @@ void tInstStaff::DrawStaveLabels()
         };
         for (qsizetype i = 0; i < pieces.size(); ++i) {
           if (i > 0) {
-            at += flatPen / 2;
+            at += flatPen;
             piece(flatFont, flatSign, aFlats);
-            at += flatMetrics.horizontalAdvance(flatSign) + flatPen / 2;
+            at += flatMetrics.horizontalAdvance(flatSign) + flatPen;
           }
           piece(font, pieces[i], nullptr);
           at += metrics.horizontalAdvance(pieces[i]);
