@@ -439,9 +439,10 @@ private:
   QPoint ClefPoint(const tStave& aStave, const tRect& aRow) const;
   // The height of a stave label's line of text as DrawStaveLabels draws it (pixels).
   double StaveLabelHeight(const tLabelStave& aLabel) const;
-  // Calls aMeasure with a painter set to the staff's text font at aSize (as its texts are drawn).
-  void WithStaffTextFont(tAlphaColor aColor, int aSize,
-                         const std::function<void(QPainter&, const QFont&)>& aMeasure) const;
+  // Calls aMeasure with a painter set to the staff's text font at aSize (as its texts are drawn):
+  // the bound one, or with aScratch (or none bound) a painter of its own that shows nothing.
+  void WithStaffTextFont(tAlphaColor aColor, int aSize, const std::function<void(QPainter&, const QFont&)>& aMeasure,
+                         bool aScratch = false) const;
   // What the first row draws that a stave label keeps clear of, once the notes are arranged: the
   // staves' lines and key signatures, the notes' heads with their ledger lines, signs and stems
   // (beamed ones to the beam), every note label of the row, and the tonic tones and the first

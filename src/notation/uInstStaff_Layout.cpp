@@ -597,12 +597,12 @@ double tInstStaff::StaveLabelHeight(const tLabelStave& aLabel) const
 }
 
 void tInstStaff::WithStaffTextFont(tAlphaColor aColor, int aSize,
-                                   const std::function<void(QPainter&, const QFont&)>& aMeasure) const
+                                   const std::function<void(QPainter&, const QFont&)>& aMeasure, bool aScratch) const
 {
   // The renderer's text font at aSize, bold but in the jazz style, as the staff's texts are drawn,
   // on the bound painter or one of its own.
   std::unique_ptr<tMeasuringCanvas> measuring;
-  QPainter* canvas = fTargetCanvas;
+  QPainter* canvas = aScratch ? nullptr : fTargetCanvas;
   QPainter* previous = fTTF->Canvas();
   if (canvas == nullptr) {
     measuring = std::make_unique<tMeasuringCanvas>();

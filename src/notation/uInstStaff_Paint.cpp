@@ -87,6 +87,13 @@ tAlphaColor FillColor(const QPainter& aCanvas)
   return aCanvas.brush().color().rgba();
 }
 
+tAlphaColor AnswerColour(tLabelStyle aStyle)
+{
+  tLabelBase label{QString()};
+  label.SetStyle(aStyle);
+  return label.TextColor();
+}
+
 QRectF ToQRectF(const tRect& aRect)
 {
   return QRectF(aRect.Left, aRect.Top, aRect.Right - aRect.Left, aRect.Bottom - aRect.Top);

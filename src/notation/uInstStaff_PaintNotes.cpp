@@ -288,15 +288,16 @@ void tInstStaff::DrawNoteLabel(tNote& aNote)
   if (label == nullptr || !fTTF || fTargetCanvas == nullptr)
     return;
   QPainter& c = *fTargetCanvas;
-  const bool classical = fTTFStyle != tTTFStyle::ttJazz;
-  fTTF->BeginDrawText(label->TextColor(), 180);
-  QFont font = c.font();
-  font.setBold(classical);
-  c.setFont(font);
-  label->DoRender(c, fLineHeight, !classical);
+  // The label's own rendering lays it out as PlaceNoteLabel measured it and gives an answer chip
+  // its fill and caption colours for the font's style; it runs on a painter that shows nothing,
+  // since the staff draws the frame and the renderer the caption (a flat in the music font), each
+  // once.
+  const bool jazz = fTTFStyle == tTTFStyle::ttJazz;
+  WithStaffTextFont(
+      label->TextColor(), 180, [&](QPainter& aCanvas, const QFont&) { label->DoRender(aCanvas, fLineHeight, jazz); },
+      true);
   if (label->Framed())
     label->DrawFrame(c);
-  fTTF->EndDrawText();
   // A chip is its frame; an unframed label its caption's ink.
   if (label->Framed())
     Place(tPlacedKind::pkChip, ToQRectF(label->LabelRect()));

@@ -7,6 +7,7 @@
 #include "foundation/uBaseUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
+#include "glyphs/uPlacements.h"
 #include "input/uMngr.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
@@ -15,6 +16,7 @@
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -211,9 +213,26 @@ std::vector<tRect> tInstStaff::RowStartBoxes(const tStave& aStave, int aRowIndex
   const tRect row = RowRect(aStave, aRowIndex);
   if (voices == nullptr || !fTTF || row.IsEmpty())
     return boxes;
-  // The clef glyph as DrawClefs draws it.
+  // The clef as DrawClefs draws it: its glyph, and what stands beside the glyph (the octave
+  // clef's "8" under its tail), as the renderer places them when it draws the clef once more on
+  // a scratch canvas with a log of its own.
   const QPoint clef = ClefPoint(aStave, row);
-  if (const tRect box = PixelsOf(fTTF->ClefBox(clef.x(), clef.y(), aStave.ClefType())); !box.IsEmpty())
+  QRectF ink = fTTF->ClefBox(clef.x(), clef.y(), aStave.ClefType());
+  {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&scratch);
+    tPlacementLog log;
+    QPainter* const previousCanvas = fTTF->Canvas();
+    tPlacementLog* const previousLog = fTTF->PlacementLog();
+    fTTF->SetCanvas(&canvas);
+    fTTF->SetPlacementLog(&log);
+    fTTF->DrawClef(clef.x(), clef.y(), aStave.ClefType());
+    fTTF->SetPlacementLog(previousLog);
+    fTTF->SetCanvas(previousCanvas);
+    for (const tPlacedItem& item : log.Items)
+      ink = ink.united(item.Box);
+  }
+  if (const tRect box = PixelsOf(ink); !box.IsEmpty())
     boxes.push_back(box);
   if (const tRect key = KeySignatureBox(aStave, row.Top); !key.IsEmpty())
     boxes.push_back(key);
@@ -636,13 +655,25 @@ void tInstStaff::DrawStaveLabels()
       flatFont = QFont(flatFont, c.device());
       const QFontMetricsF flatMetrics(flatFont, c.device());
       const QString flatSign = QStringLiteral("\u266D");
+      // That font's flat is drawn with hairlines (its stem under half a pixel at a label's size,
+      // where it does not reach the label's colour and reads far lighter than the caption): its
+      // outline is stroked as well, with a pen that brings its stem near the caption's weight, and
+      // a pen's width of room is added on either side (it inks half of it).
+      const QPaintDevice* device = c.device();
+      const double em =
+          flatFont.pointSizeF() * (device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96) / 72.0;
+      const double flatPen = (classical ? 0.1 : 0.06) * em;
       const QStringList pieces = AccidentalSignsForDisplay(label->Caption(), u"{b}").split(QStringLiteral("{b}"));
-      // Into a path, or (painting straight) as texts onto the canvas in the fill colour.
-      auto addCaption = [&](QPainterPath* aPath, double aX, double aBaseline, bool aAsText = false) {
+      // Into a path (the flats' outlines into a path of their own, aFlats), or (painting straight)
+      // as texts onto the canvas in the fill colour.
+      auto addCaption = [&](QPainterPath* aPath, QPainterPath* aFlats, double aX, double aBaseline,
+                            bool aAsText = false) {
         double at = aX;
-        auto piece = [&](const QFont& aFont, const QString& aText) {
+        auto piece = [&](const QFont& aFont, const QString& aText, QPainterPath* aOutline) {
           if (aPath)
             aPath->addText(at, aBaseline, aFont, aText);
+          if (aOutline)
+            aOutline->addText(at, aBaseline, aFont, aText);
           if (aAsText) {
             c.setFont(aFont);
             c.drawText(QPointF(at, aBaseline), aText);
@@ -650,16 +681,17 @@ void tInstStaff::DrawStaveLabels()
         };
         for (qsizetype i = 0; i < pieces.size(); ++i) {
           if (i > 0) {
-            piece(flatFont, flatSign);
-            at += flatMetrics.horizontalAdvance(flatSign);
+            at += flatPen;
+            piece(flatFont, flatSign, aFlats);
+            at += flatMetrics.horizontalAdvance(flatSign) + flatPen;
           }
-          piece(font, pieces[i]);
+          piece(font, pieces[i], nullptr);
           at += metrics.horizontalAdvance(pieces[i]);
         }
         return at - aX;
       };
       const double h = metrics.height();
-      const double w = addCaption(nullptr, 0, 0);
+      const double w = addCaption(nullptr, nullptr, 0, 0);
       const tRect row0 = stave.RowRects[0];
       double x = row0.Left + GetScaled(15);
       double y = 0;
@@ -723,16 +755,22 @@ void tInstStaff::DrawStaveLabels()
       if (label->Framed())
         label->DrawFrame(c);
       QPainterPath text;
-      addCaption(&text, x, y + metrics.ascent());
+      QPainterPath flats;
+      addCaption(&text, &flats, x, y + metrics.ascent());
       if (fPaintingStraight) {
         // A recording device sees the caption as texts.
         c.save();
         c.setPen(QPen(c.brush().color()));
-        addCaption(nullptr, x, y + metrics.ascent(), true);
+        addCaption(nullptr, nullptr, x, y + metrics.ascent(), true);
         c.restore();
       } else
         c.fillPath(text, c.brush());
-      Place(tPlacedKind::pkText, text.boundingRect());
+      QRectF ink = text.boundingRect();
+      if (!flats.isEmpty()) {
+        c.strokePath(flats, QPen(c.brush().color(), flatPen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        ink = ink.united(flats.boundingRect().adjusted(-flatPen / 2, -flatPen / 2, flatPen / 2, flatPen / 2));
+      }
+      Place(tPlacedKind::pkText, ink);
       fTTF->EndDrawText();
     }
   }

@@ -66,6 +66,10 @@ inline tVectorSymbolID EvaluationSymbol(tNoteEvaluation aEvaluation)
   }
 }
 
+// The colour of a right (lsCorrect) or wrong (lsWrong) answer on the staff's paper: the answer
+// labels' own, which read there (the bright answer colours of the dark screens do not).
+tAlphaColor AnswerColour(tLabelStyle aStyle);
+
 // The look of a stave marking: fill colour, symbol and symbol scale.
 struct tStaveMarkingLook
 {
@@ -78,8 +82,8 @@ inline tStaveMarkingLook StaveMarkingLook(tStaveMarkingType aType)
   using enum tStaveMarkingType;
   switch (aType) {
     case smtEvaluated: return {0xFF4169E1, tVectorSymbolID::vsVrEvaluated, 0.8};
-    case smtWrong: return {0xFFFF4F55, tVectorSymbolID::vsWrongSimple, 0.4};
-    case smtCorrect: return {0xFF69B547, tVectorSymbolID::vsCorrectSimple, 0.6};
+    case smtWrong: return {AnswerColour(tLabelStyle::lsWrong), tVectorSymbolID::vsWrongSimple, 0.4};
+    case smtCorrect: return {AnswerColour(tLabelStyle::lsCorrect), tVectorSymbolID::vsCorrectSimple, 0.6};
     case smtQuestion: return {0xFF4169E1, tVectorSymbolID::vsVrEvaluated, 0.8};
     case smtSolo: return {0xFFFFA500, tVectorSymbolID::vsSpeaker, 0.8};
     default: return {0x00000000, tVectorSymbolID::vsNone, 0};

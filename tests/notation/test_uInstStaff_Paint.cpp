@@ -7,6 +7,7 @@
 #include "input/uMngr.h"
 #include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
+#include "screens/kvPixelContrast.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uVoiceEditable.h"
 #include "score/uSheet.h"
@@ -15,6 +16,7 @@
 #include "support/kvRecordingDialogs.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
+#include "theory/uLabels.h"
 #include "theory/uNote_RealTime.h"
 #include "theory/uTimeSignature.h"
 
@@ -350,9 +352,10 @@ TEST_F(tStaffPaintTest, AFailingTimePositionIsReportedOnceAndTheNextOneIsDrawn)
   Paint();
   int reports = 0;
   for (const auto& call : dialogs.Calls())
-    reports += call.Text.startsWith(QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting notes at timeslot:1680"))
-                   ? 1
-                   : 0;
+    reports +=
+        call.Text.startsWith(QStringLiteral("tInstStaff.PaintToOffscreenBmp: Error painting notes at timeslot:1680"))
+            ? 1
+            : 0;
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(dialogs.Count(), 1);
   // Heads: both voices at 0, none at 1680 (the failing upper head ended the position, the
@@ -476,7 +479,8 @@ TEST(tStaffTonicTonesTest, TheFirstToneStandsBesideTheTonicTones)
     std::vector<QPointF> heads;
     for (const auto& glyph : glyphs->Glyphs) {
       const QPointF at = glyphs->Reference(glyph);
-      if ((glyph.Code == 207 || glyph.Code == 119 || glyph.Code == 250) && at.x() < score.SheetParams().TimeSignatureLeft)
+      if ((glyph.Code == 207 || glyph.Code == 119 || glyph.Code == 250) &&
+          at.x() < score.SheetParams().TimeSignatureLeft)
         heads.push_back(at);
     }
     return heads;
@@ -533,7 +537,8 @@ TEST_F(tStaffPaintTest, DeveloperViewsShowVelocityAndTiming)
   QStringList texts;
   for (const auto& text : recorder->Texts)
     texts << text.Text;
-  EXPECT_EQ(texts, QStringList({QStringLiteral("90"), QStringLiteral("-12"), QStringLiteral("64"), QStringLiteral("-")}));
+  EXPECT_EQ(texts,
+            QStringList({QStringLiteral("90"), QStringLiteral("-12"), QStringLiteral("64"), QStringLiteral("-")}));
   // The velocity L below a note with its stem up, the timing 3 L below.
   EXPECT_NEAR(recorder->Texts[0].Box.top(), measured->YPos() + L(), 1e-6);
   EXPECT_NEAR(recorder->Texts[1].Box.top(), measured->YPos() + 3 * L(), 1e-6);
@@ -671,6 +676,48 @@ TEST_F(tStaffPaintTest, AWrittenFlatInAStaveLabelIsDrawnAsTheSign)
   EXPECT_LT(written * 2, letter * 3) << "the braces are drawn";
 }
 
+// The flat of an answer's stave label ("B{b} Minor" over the right answer) reads on the staff's
+// paper as the caption does, at 4.5 : 1: its strokes, not only a pixel or two of them, reach the
+// label's colour. Measured as a reader sees thin strokes: the colour a tenth of the sign's ink
+// pixels reach (each pixel's share of the pen, laid over the paper).
+TEST_F(tStaffPaintTest, AStaveLabelsFlatReadsOnThePaper)
+{
+  const QColor paper = QColor::fromRgb(0xF3F0E8);
+  tVoiceStaff* voice = AddVoice(0, tClefType::ctG);
+  Append(*voice, 67, nvWhole);
+  for (const tLabelStyle style : {tLabelStyle::lsCorrect, tLabelStyle::lsWrong})
+    for (const double scale : {1.0, 2.0}) {
+      SCOPED_TRACE(QStringLiteral("style %1 scale %2").arg(int(style)).arg(scale).toStdString());
+      SetScreenScale(scale);
+      fStaff.SetZoom(100);
+      fScore.SheetParams().SetStaveLabel(0, QStringLiteral("{b}"), style);
+      const QColor pen = QColor::fromRgba(Sheet().Staves()[0]->GetStaveLabel(tStaveVoiceType::svtNormal)->TextColor());
+      const QImage& image = Paint(500, 400);
+      ASSERT_EQ(L(), int(10 * scale));
+      const tRect row = Sheet().Staves()[0]->RowRects[0];
+      // The sign's pixels: the pen over the white the test draws on, each with its share of the
+      // pen (the same in every channel; the clef's black and grey are not the pen's).
+      std::vector<double> shares;
+      for (int y = 0; y < row.Top; ++y)
+        for (int x = row.Left; x < row.Left + 8 * L(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          const double r = (255 - c.red()) / double(255 - pen.red());
+          const double g = (255 - c.green()) / double(255 - pen.green());
+          const double b = (255 - c.blue()) / double(255 - pen.blue());
+          if (g >= 0.25 && std::abs(r - g) < 0.15 && std::abs(b - g) < 0.15)
+            shares.push_back(std::min(1.0, g));
+        }
+      ASSERT_GE(shares.size(), size_t(4 * scale * scale)) << "no flat drawn";
+      std::sort(shares.begin(), shares.end());
+      const double share = shares[size_t(0.9 * double(shares.size()))];
+      const auto over = [&](int aPen, int aPaper) { return int(std::lround(aPen * share + aPaper * (1 - share))); };
+      const QColor seen = QColor::fromRgb(over(pen.red(), paper.red()), over(pen.green(), paper.green()),
+                                          over(pen.blue(), paper.blue()));
+      EXPECT_GE(kvScreensTest::ContrastRatio(seen, paper), 4.5)
+          << seen.name().toStdString() << ", a tenth of the ink at " << share << " of the pen";
+    }
+}
+
 // A note name's sharp in a stave label ("F# Aeolian", an answer shown above the staff) is drawn as
 // the sharp sign, as the program writes note names everywhere else; a "#" that follows no note
 // name stays as written.
@@ -688,6 +735,42 @@ TEST_F(tStaffPaintTest, ANoteNamesSharpInAStaveLabelIsDrawnAsTheSign)
   EXPECT_EQ(labelPixels(QStringLiteral("F# Aeolian")), sign);
   EXPECT_EQ(labelPixels(QStringLiteral("F{#} Aeolian")), sign);
   EXPECT_NE(labelPixels(QStringLiteral("No. #3")), labelPixels(QStringLiteral("No. \u266F3")));
+}
+
+// The markings of a right and a wrong answer's stave stand on the staff's paper (#F3F0E8): the
+// band reads there at 3 : 1 or more, its tick or cross (white) reads on the band as well, and the
+// bands are the colours the answers' labels are written in on the paper.
+TEST_F(tStaffPaintTest, AnswerMarkingsReadOnTheStaffPaper)
+{
+  const QColor paper = QColor::fromRgb(0xF3F0E8);
+  fScore.SheetParams().SetOption(tSheetParamsOption::soShowStaveMarkings, true);
+  for (int s = 0; s < 2; ++s)
+    Append(*AddVoice(s), 67, nvWhole);
+  for (const double scale : {1.0, 2.0}) {
+    SetScreenScale(scale);
+    fStaff.SetZoom(100);
+    Paint(500, 400);
+    // The markings after an answer: the correct answer's stave and the user's.
+    for (int s = 0; s < 2; ++s) {
+      Sheet().Staves()[s]->SetMarkingType(tStaveVoiceType::svtNormal,
+                                          s == 0 ? tStaveMarkingType::smtCorrect : tStaveMarkingType::smtWrong);
+      Sheet().Staves()[s]->SetIsMarkingDimmed(tStaveVoiceType::svtNormal, false);
+    }
+    const QImage image = DrawAlone([&] { fStaff.DrawStaveMarkings(0); });
+    for (int s = 0; s < 2; ++s) {
+      SCOPED_TRACE(QStringLiteral("stave %1 scale %2").arg(s).arg(scale).toStdString());
+      const tRectF r = Sheet().Staves()[s]->GetRowRectMarkingShowRect(0);
+      const QRect band = QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)).toAlignedRect();
+      ASSERT_GT(band.width() * band.height(), 20);
+      // The band's colour: what most of it shows (the symbol covers less).
+      const QColor fill = kvScreensTest::DominantColor(image, band.adjusted(1, 1, -1, -1));
+      EXPECT_GE(kvScreensTest::ContrastRatio(fill, paper), 3.0) << fill.name().toStdString();
+      EXPECT_GE(kvScreensTest::MaxContrast(image, band, fill), 3.0) << "the symbol on " << fill.name().toStdString();
+      tLabelStave label(QStringLiteral("answer"));
+      label.SetStyle(s == 0 ? tLabelStyle::lsCorrect : tLabelStyle::lsWrong);
+      EXPECT_EQ(fill, QColor::fromRgba(label.TextColor())) << fill.name().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -478,6 +478,40 @@ TEST_F(tStaffPlacementsTest, ChipsOfNeighbouringChordsKeepApart)
   }
 }
 
+// The octave clef's "8" stands under its tail, below the stave: a wide chip under the row's first
+// chord, which reaches back under the clef, keeps clear of it (as of the clef's glyph) at every zoom
+// and scale.
+TEST_F(tStaffPlacementsTest, AChipKeepsClearOfTheOctaveClefsEight)
+{
+  tVoiceStaff* voice = NewVoice(tClefType::ctG_8vb);
+  tNote* first = nullptr;
+  for (const int tone : {55, 59, 62}) {
+    tNote* note = Add(*voice, tone, 0, nvWhole, tone != 62);
+    if (first == nullptr)
+      first = note;
+  }
+  Add(*voice, 60, 0, nvWhole);
+  first->SetNoteLabel(QStringLiteral("G Dominant 7th (3rd inversion)"), tLabelStyle::lsWrong,
+                      tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+  voice->EndUpdate();
+  // The clef's glyph and its "8" under it are both drawn, and the chip reaches back under the clef.
+  const tPlacementLog log = Record(100, QStringLiteral("octave-clef"));
+  std::vector<QRectF> clef;
+  QRectF chip;
+  for (const tPlacedItem& item : log.Items) {
+    if (item.Kind == pkClef && (clef.empty() || item.Box.top() < clef.front().bottom() + log.LineHeight))
+      clef.push_back(item.Box);
+    if (item.Kind == pkChip && chip.isEmpty())
+      chip = item.Box;
+  }
+  ASSERT_EQ(clef.size(), 2u) << "the glyph and its 8";
+  EXPECT_GE(clef[1].top(), clef[0].bottom()) << "the 8 under the glyph";
+  ASSERT_FALSE(chip.isEmpty());
+  EXPECT_LT(chip.left(), clef[1].right());
+  const std::vector<QString> found = SweepZooms("texts", QStringLiteral("octave-clef"));
+  EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+}
+
 // After an answer the entered voice's stave (the user's answer) stands above or below the stave of
 // the correct answer: the insertion triangle stands just under the entered stave, under its first
 // note, at every zoom and scale; not at the foot of the row under the other stave.

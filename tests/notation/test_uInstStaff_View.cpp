@@ -410,4 +410,36 @@ TEST_F(tStaffViewTest, PaintedStraightBarNumbersAreTexts)
   EXPECT_EQ(device.Pictures(), 0) << "the bitmap was copied";
 }
 
+// A note label is drawn once: painted straight, its caption reaches a recording device once,
+// framed (an answer's chip) or not.
+TEST_F(tStaffViewTest, ANoteLabelIsDrawnOnce)
+{
+  Options();
+  fScore.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, 0);
+  voice->BeginUpdate();
+  tNote* chip = Append(*voice, 67, nvHalf);
+  tNote* plain = Append(*voice, 69, nvHalf);
+  voice->EndUpdate();
+  chip->SetNoteLabel(QStringLiteral("Chip"), tLabelStyle::lsWrong, tVerticalAlignment::vaBottom,
+                     tHorizontalAlignment::haCenter);
+  plain->SetNoteLabel(QStringLiteral("Plain"), tLabelStyle::lsNone, tVerticalAlignment::vaBottom,
+                      tHorizontalAlignment::haCenter);
+  plain->NoteLabel()->SetFramed(false);
+  Show(420, 200);
+  struct tStraightOff
+  {
+    ~tStraightOff() { tInstOffscreenBase::SetPaintStraight(false); }
+  } off;
+  tInstOffscreenBase::SetPaintStraight(true);
+  tTextRecordingDevice device(fStaff.size());
+  {
+    QPainter painter(&device);
+    fStaff.PaintClient(painter, QRectF(fStaff.rect()));
+  }
+  const QString texts = device.Texts().join(u'|');
+  EXPECT_EQ(device.Texts().count(QStringLiteral("Chip")), 1) << texts.toStdString();
+  EXPECT_EQ(device.Texts().count(QStringLiteral("Plain")), 1) << texts.toStdString();
+}
+
 }  // namespace
