@@ -338,11 +338,12 @@ QString TDataModule_Styling::StyleSheet(const QString& aStyleLookup)
       "QScrollBar::add-line, QScrollBar::sub-line { border: none; background: none; width: 0px; height: 0px; }"
       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
   // The program's look: translucent white edged in translucent black, so that it reads on the dark
-  // screens (by its fill) and on the light panels (by its edge) alike; brighter under the mouse.
+  // screens (by its fill, 3 : 1 or more up to the mid grey of the results list) and on the light
+  // panels (by its edge) alike; brighter under the mouse.
   if (aStyleLookup == QLatin1String("scrollbarstyle"))
-    return cSlimScrollBar.arg(QStringLiteral("rgba(255, 255, 255, 120)"),
+    return cSlimScrollBar.arg(QStringLiteral("rgba(255, 255, 255, 160)"),
                               QStringLiteral("1px solid rgba(0, 0, 0, 120)"),
-                              QStringLiteral("rgba(255, 255, 255, 170)"));
+                              QStringLiteral("rgba(255, 255, 255, 200)"));
   // The staff's scroll bar on its paper (#F3F0E8): the same slim bar with a warm grey handle that
   // stands out from the paper at 3.5 : 1 (the translucent white one did at 1.06 : 1); darker under
   // the mouse.

@@ -246,12 +246,13 @@ double Contrast(QColor aA, QColor aB)
 
 }  // namespace
 
-// The program's scroll bar on a dark screen and on a light panel: no track of its own (the panel
-// shows through beside the handle) and a handle that stands out at 3 : 1 or better on both.
+// The program's scroll bar on a dark screen, on the results list's mid grey and on a light panel:
+// no track of its own (the panel shows through beside the handle) and a handle that stands out at
+// 3 : 1 or better on each.
 TEST(tStylingScrollBars, TheHandleReadsOnDarkAndLightPanelsWithoutATrack)
 {
-  for (const QColor panel :
-       {QColor(0x2a, 0x2a, 0x2a), QColor(0x38, 0x38, 0x38), QColor(Qt::white), QColor(0xf3, 0xf0, 0xe8)}) {
+  for (const QColor panel : {QColor(0x2a, 0x2a, 0x2a), QColor(0x38, 0x38, 0x38), QColor(0x66, 0x66, 0x66),
+                             QColor(Qt::white), QColor(0xf3, 0xf0, 0xe8)}) {
     SCOPED_TRACE(panel.name().toStdString());
     QWidget screen;
     screen.resize(60, 300);
