@@ -1008,10 +1008,13 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     QSize Button;
     int OffsetX;
     bool Fault;
+    // A second button this close beside it (0: none): the overlay then finds no room to ring the
+    // whole button and keeps its ring of one size.
+    int NeighbourGap = 0;
   };
   const tCase cases[] = {
       {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false},
-      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true},
+      {"a ring on a button wider than it, a neighbour close beside", "More settings here", QSize(110, 40), 0, true, 2},
       {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, true},
   };
   for (const tCase& c : cases) {
@@ -1020,6 +1023,9 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     root->setGeometry(0, 0, 500, 300);
     auto* button = new QPushButton(QString::fromUtf8(c.Text), root);
     button->setGeometry(QRect(QPoint(100, 100), c.Button));
+    if (c.NeighbourGap > 0)
+      (new QPushButton(QStringLiteral("Other"), root))
+          ->setGeometry(QRect(QPoint(100 + c.Button.width() + c.NeighbourGap, 100), c.Button));
     tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     w.Show();
     const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
