@@ -166,4 +166,22 @@ TEST(tVectorSymbols, GoldArrowsReadOnTheStaffPaper)
                                       << (unseen.empty() ? QPointF() : unseen[0]).x() << ", "
                                       << (unseen.empty() ? QPointF() : unseen[0]).y();
         }
+  // To look at: every evaluation mark on the paper, as the staff draws them at 100 % and 200 %.
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    for (const int scale : {1, 2}) {
+      QImage strip(200 * scale, 30 * scale, QImage::Format_ARGB32_Premultiplied);
+      strip.fill(paper);
+      QPainter painter(&strip);
+      int x = 15;
+      for (const tVectorSymbolID id :
+           {tVectorSymbolID::vsCorrect, tVectorSymbolID::vsWrong, tVectorSymbolID::vsArrowRight,
+            tVectorSymbolID::vsArrowLeft, tVectorSymbolID::vsArrowUpYellow, tVectorSymbolID::vsArrowDownYellow,
+            tVectorSymbolID::vsArrowUpWrong, tVectorSymbolID::vsArrowDownWrong}) {
+        tVectorSymbols::Draw(painter, x * scale + 0.3, 20 * scale + 0.6, scale, id);
+        x += 24;
+      }
+      painter.end();
+      strip.save(qEnvironmentVariable("KV_SAVE_RENDERS") +
+                 QStringLiteral("/evaluation_marks_on_paper@%1x.png").arg(scale));
+    }
 }
