@@ -28,7 +28,10 @@ struct tLook
 };
 constexpr tLook cGreen{0xFF4B864B, 0xFF95E472, 0xFF44AB34};
 constexpr tLook cRed{0xFFE52222, 0xFFED7675, 0xFFF34443};
-constexpr tLook cGold{0xFFA58D2D, 0xFFE4BA72, 0xFFCDAA2A};
+// The gold arrows mark a note a little late, early, high or low under the staff, on its light paper
+// (#F3F0E8): their dark bronze outline reads there at 7.7 : 1 and draws the shape even where it
+// falls between pixels; the gold fill (1.6 to 2 : 1) is not needed to see it.
+constexpr tLook cGold{0xFF5E4800, 0xFFE4BA72, 0xFFCDAA2A};
 constexpr tLook cClapBlue{0xFF3F569D, 0xFF8192C5, 0xFF4960A8};
 
 double Rad(double aDegrees)

@@ -1,9 +1,13 @@
 #include "controls/uVectorSymbols.h"
 #include "foundation/uOSDialogs.h"
 #include "kvControlsTest.h"
+#include "screens/kvPixelContrast.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,26 @@ QRect Covered(const QImage& aImage)
       if (qAlpha(aImage.pixel(x, y)) != 0)
         rect = rect.united(QRect(x, y, 1, 1));
   return rect;
+}
+
+// The sample points of aPath's outline (every quarter pixel along each edge) with no pixel within
+// one pixel of them that reads at aRatio or more against aPaper in aImage.
+std::vector<QPointF> OutlineNotSeen(const QImage& aImage, const QPainterPath& aPath, QColor aPaper, double aRatio)
+{
+  std::vector<QPointF> unseen;
+  for (const QPolygonF& polygon : aPath.toSubpathPolygons())
+    for (int i = 0; i + 1 < polygon.size(); ++i) {
+      const QPointF a = polygon[i];
+      const QPointF b = polygon[i + 1];
+      const int steps = std::max(1, int(std::ceil(QLineF(a, b).length() * 4)));
+      for (int k = 0; k < steps; ++k) {
+        const QPointF p = a + (b - a) * (double(k) / steps);
+        const QRect around(int(std::floor(p.x())) - 1, int(std::floor(p.y())) - 1, 3, 3);
+        if (kvScreensTest::MaxContrast(aImage, around, aPaper) < aRatio)
+          unseen.push_back(p);
+      }
+    }
+  return unseen;
 }
 
 QImage Blank(int aWidth, int aHeight)
@@ -114,4 +138,50 @@ TEST(tVectorSymbols, ArrowBuilderRefusesOtherIds)
   // An id outside the enumeration builds the tick.
   const tVectorSymbol fallback(static_cast<tVectorSymbolID>(200));
   EXPECT_EQ(*fallback.Path(), *tVectorSymbols::Symbol(tVectorSymbolID::vsCorrect).Path());
+}
+
+// The gold arrows under an answered note (a note a little late, early, high or low) stand on the
+// staff's paper (#F3F0E8): all round their outline they read at 3 : 1 or more against it, so the
+// shape is seen without its fill, at the symbol scales of a screen scale of 1 and 2 (and one
+// between) and wherever the note falls between pixels.
+TEST(tVectorSymbols, GoldArrowsReadOnTheStaffPaper)
+{
+  const QColor paper = QColor::fromRgb(0xF3F0E8);
+  for (const tVectorSymbolID id : {tVectorSymbolID::vsArrowRight, tVectorSymbolID::vsArrowLeft,
+                                   tVectorSymbolID::vsArrowUpYellow, tVectorSymbolID::vsArrowDownYellow})
+    for (const double scale : {1.0, 1.5, 2.0})
+      for (const double dx : {0.0, 0.25, 0.5, 0.75})
+        for (const double dy : {0.0, 0.25, 0.5, 0.75}) {
+          QImage image(int(30 * scale), int(30 * scale), QImage::Format_ARGB32_Premultiplied);
+          image.fill(paper);
+          const double x = 15 * scale + dx;
+          const double y = 20 * scale + dy;
+          QPainter painter(&image);
+          tVectorSymbols::Draw(painter, x, y, scale, id);
+          painter.end();
+          const QPainterPath outline = QTransform(scale, 0, 0, scale, x, y).map(*tVectorSymbols::Symbol(id).Path());
+          const std::vector<QPointF> unseen = OutlineNotSeen(image, outline, paper, 3.0);
+          EXPECT_TRUE(unseen.empty()) << "symbol " << int(Ord(id)) << " at scale " << scale << " (+" << dx << ", +"
+                                      << dy << "): " << unseen.size() << " outline points, the first at "
+                                      << (unseen.empty() ? QPointF() : unseen[0]).x() << ", "
+                                      << (unseen.empty() ? QPointF() : unseen[0]).y();
+        }
+  // To look at: every evaluation mark on the paper, as the staff draws them at 100 % and 200 %.
+  if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS"))
+    for (const int scale : {1, 2}) {
+      QImage strip(200 * scale, 30 * scale, QImage::Format_ARGB32_Premultiplied);
+      strip.fill(paper);
+      QPainter painter(&strip);
+      int x = 15;
+      for (const tVectorSymbolID id :
+           {tVectorSymbolID::vsCorrect, tVectorSymbolID::vsWrong, tVectorSymbolID::vsArrowRight,
+            tVectorSymbolID::vsArrowLeft, tVectorSymbolID::vsArrowUpYellow, tVectorSymbolID::vsArrowDownYellow,
+            tVectorSymbolID::vsArrowUpWrong, tVectorSymbolID::vsArrowDownWrong}) {
+        tVectorSymbols::Draw(painter, x * scale + 0.3, 20 * scale + 0.6, scale, id);
+        x += 24;
+      }
+      painter.end();
+      strip.save(qEnvironmentVariable("KV_SAVE_RENDERS") +
+                 QStringLiteral("/evaluation_marks_on_paper@%1x.png").arg(scale));
+    }
 }

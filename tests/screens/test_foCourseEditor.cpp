@@ -2,12 +2,19 @@
 // lesson in edit and its activity.
 #include "screens/test_foCourseEditor_Fixture.h"
 
+#include "foundation/uOSCommon_Forms.h"
 #include "screens/kvPixelContrast.h"
 #include "screens/kvSymbolBox.h"
+#include "support/kvChildProcess.h"
 #include "support/kvWarnCatcher.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStyle>
+
+#include <chrono>
+#include <cmath>
 
 using namespace kvCourseEditorTest;
 
@@ -340,9 +347,58 @@ TEST_F(tCourseEditorTest, ToolButtonSymbolsStandInsideTheirButtons)
       ASSERT_FALSE(symbol.isEmpty()) << Ord(button->VectorSymbolID());
       // A pixel of the button's own face stays on each side of the symbol.
       EXPECT_TRUE(button->rect().adjusted(1, 1, -1, -1).contains(symbol))
-          << Ord(button->VectorSymbolID()) << ": " << symbol.x() << "," << symbol.y() << " " << symbol.width()
-          << "x" << symbol.height() << " in " << button->width() << "x" << button->height();
+          << Ord(button->VectorSymbolID()) << ": " << symbol.x() << "," << symbol.y() << " " << symbol.width() << "x"
+          << symbol.height() << " in " << button->width() << "x" << button->height();
     }
+}
+
+// The arrow from the instructions up to the activity choice is drawn in the picture's own
+// proportions and from at least as many pixels as it covers on the screen: neither stretched nor
+// blurred, at a screen scale of 1 and (in a process of its own) of 2.
+TEST_F(tCourseEditorTest, TheInstructionsArrowKeepsItsProportionsAndIsSharpAtTheScreensScale)
+{
+  QImage source;
+  ASSERT_TRUE(OSLoadBitmapFromResource(source, QStringLiteral("Arrow_Curve_Orange")));
+  tCourseEditorForm& form = Open();
+  Key(form, Qt::Key_Insert);
+  ASSERT_FALSE(form.Layout_Instructions->isHidden());
+  const QLabel* arrow = form.Image_Arrow;
+  const QPixmap picture = arrow->pixmap();
+  ASSERT_FALSE(picture.isNull());
+  // Where the label draws its picture: its whole content rectangle when it scales the picture to
+  // it, else the picture at its own size, aligned.
+  const QRect shown = arrow->hasScaledContents()
+                          ? arrow->contentsRect()
+                          : QStyle::alignedRect(arrow->layoutDirection(), arrow->alignment(),
+                                                picture.deviceIndependentSize().toSize(), arrow->contentsRect());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(arrow->contentsRect().contains(shown));
+  const double ratio = arrow->devicePixelRatioF();
+  const double proportions = double(shown.width()) / shown.height();
+  const double sourceProportions = double(source.width()) / source.height();
+  EXPECT_NEAR(proportions / sourceProportions, 1.0, 0.02)
+      << "shown " << shown.width() << "x" << shown.height() << ", picture " << source.width() << "x" << source.height();
+  EXPECT_GE(picture.width(), std::floor(shown.width() * ratio)) << "at scale " << ratio;
+  EXPECT_GE(picture.height(), std::floor(shown.height() * ratio)) << "at scale " << ratio;
+  // Its tip, the middle of its top edge, still below the activity choice.
+  const QPoint tip = arrow->mapTo(&form, QPoint(shown.center().x(), shown.top()));
+  const QRect choice(form.ComboBox_LessonActivity->mapTo(&form, QPoint()), form.ComboBox_LessonActivity->size());
+  EXPECT_GT(tip.x(), choice.left());
+  EXPECT_LT(tip.x(), choice.right());
+  EXPECT_GT(tip.y(), choice.bottom());
+
+  if (ratio == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    tChildProcess scaled({QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"),
+                          QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_filter=tCourseEditorTest."
+                                         "TheInstructionsArrowKeepsItsProportionsAndIsSharpAtTheScreensScale")},
+                         tChildProcessOptions{.fCaptureOutput = true});
+    ASSERT_TRUE(scaled.Started());
+    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
+    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(2)));
+    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+  }
 }
 
 }  // namespace

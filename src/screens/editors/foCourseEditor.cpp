@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <vector>
 
@@ -423,7 +424,6 @@ void tCourseEditorForm::BuildContent()
   Text_Instructions->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Image_Arrow = new QLabel(Layout_Instructions);
   Image_Arrow->setObjectName(QStringLiteral("Image_Arrow"));
-  Image_Arrow->setScaledContents(true);
 }
 
 void tCourseEditorForm::FormCreate()
@@ -464,7 +464,7 @@ void tCourseEditorForm::FormCreate()
   QImage arrow;
   if (OSLoadBitmapFromResource(arrow, QStringLiteral("Arrow_Curve_Orange")))
     // The picture points down; here it points up at the activity choice above it.
-    Image_Arrow->setPixmap(QPixmap::fromImage(arrow.mirrored(false, true)));
+    fArrowPicture = arrow.mirrored(false, true);
   Rectangle_CourseActivity->hide();
   Rectangle_PopUp->hide();
   fDividerTag = -1;
@@ -571,6 +571,9 @@ void tCourseEditorForm::showEvent(QShowEvent* aEvent)
 {
   QDialog::showEvent(aEvent);
   FormResize();
+  // On a screen of another scale the arrow is made again for it.
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::screenChanged, this, &tCourseEditorForm::UpdateArrowPicture, Qt::UniqueConnection);
 }
 
 void tCourseEditorForm::reject()
@@ -642,8 +645,13 @@ void tCourseEditorForm::LayoutClient()
   const QRect setupRect(cDividerWidth, topH + cHeaderHeight, innerW, std::max(0, bodyH - topH - cHeaderHeight));
   Rectangle_ExSetup->setGeometry(setupRect);
   Layout_Instructions->setGeometry(setupRect);
-  // The arrow points from the text up at the activity choice.
-  Image_Arrow->setGeometry(std::max(0, innerW - 170), 4, 110, 90);
+  // The arrow points from the text up at the activity choice: its tip, the middle of its top
+  // edge, below the choice's middle. It is 90 high and as wide as the picture's proportions give.
+  const int arrowW = fArrowPicture.isNull()
+                         ? 0
+                         : int(std::lround(cArrowHeight * double(fArrowPicture.width()) / fArrowPicture.height()));
+  Image_Arrow->setGeometry(std::max(0, innerW - 115 - arrowW / 2), 4, arrowW, cArrowHeight);
+  UpdateArrowPicture();
   Text_Instructions->setGeometry(20, 100, std::max(0, innerW - 60), 120);
   Label_LessonListHint->setGeometry(15, 20, std::max(0, listW - 30), 120);
   if (!Rectangle_PopUp->isHidden() && FloatAnimation_PopUp->state() != QAbstractAnimation::Running)
@@ -651,6 +659,21 @@ void tCourseEditorForm::LayoutClient()
   else
     Rectangle_PopUp->resize(w, h);
   Rectangle_PopUp->raise();
+}
+
+void tCourseEditorForm::UpdateArrowPicture()
+{
+  if (fArrowPicture.isNull() || Image_Arrow->width() <= 0)
+    return;
+  // The picture drawn pixel for pixel: made at the label's size times the screen's scale.
+  const double ratio = Image_Arrow->devicePixelRatioF();
+  const QSize pixels = (QSizeF(Image_Arrow->size()) * ratio).toSize();
+  const QPixmap shown = Image_Arrow->pixmap();
+  if (!shown.isNull() && shown.size() == pixels && shown.devicePixelRatio() == ratio)
+    return;
+  QImage picture = fArrowPicture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  picture.setDevicePixelRatio(ratio);
+  Image_Arrow->setPixmap(QPixmap::fromImage(picture));
 }
 
 void tCourseEditorForm::UpdateColumnWidths()

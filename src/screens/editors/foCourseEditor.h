@@ -18,6 +18,7 @@
 #include "screens/editors/uVMCourseEditor.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 #include <array>
@@ -90,6 +91,8 @@ public:
   static constexpr int cTopBarHeight = 50;
   static constexpr int cDividerWidth = 7;
   static constexpr int cHeaderHeight = 30;
+  // The height of the instructions' arrow (its width follows the picture's proportions).
+  static constexpr int cArrowHeight = 90;
   static constexpr int cMinFormWidth = 1024;
   static constexpr int cMinFormHeight = 600;
 
@@ -265,6 +268,9 @@ private:
   void FillLessonActivityCombo();
   // Places the parts of the client area from the content width and the top panel's share.
   void LayoutClient();
+  // Gives Image_Arrow the arrow picture made for its size at the screen's scale (again only when
+  // that size or scale changed).
+  void UpdateArrowPicture();
   void FormResize();
   void UpdateColumnWidths();
   void ListBox_LessonListChange();
@@ -294,4 +300,6 @@ private:
   int fDividerHorizTag = -1;
   bool fPopUpHiding = false;
   bool fSetupScreenShown = false;
+  // The instructions' arrow as loaded, pointing up.
+  QImage fArrowPicture;
 };
