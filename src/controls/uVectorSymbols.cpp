@@ -26,7 +26,10 @@ struct tLook
   tAlphaColor Top;
   tAlphaColor Bottom;
 };
-constexpr tLook cGreen{0xFF4B864B, 0xFF95E472, 0xFF44AB34};
+// The tick marks a right answer on the staff's light paper as on the dark screens: a dark green
+// outline and a green fill dark enough at its foot that its thin arm reads at 3 : 1 on the paper
+// wherever it falls between pixels (the lighter outline #4B864B lost the arm there).
+constexpr tLook cGreen{0xFF2A5E22, 0xFF6CC04A, 0xFF2F8F27};
 constexpr tLook cRed{0xFFE52222, 0xFFED7675, 0xFFF34443};
 // The gold arrows mark a note a little late, early, high or low under the staff, on its light paper
 // (#F3F0E8): their dark bronze outline reads there at 7.7 : 1 and draws the shape even where it

@@ -140,15 +140,17 @@ TEST(tVectorSymbols, ArrowBuilderRefusesOtherIds)
   EXPECT_EQ(*fallback.Path(), *tVectorSymbols::Symbol(tVectorSymbolID::vsCorrect).Path());
 }
 
-// The gold arrows under an answered note (a note a little late, early, high or low) stand on the
-// staff's paper (#F3F0E8): all round their outline they read at 3 : 1 or more against it, so the
+// The evaluation marks under an answered note (the tick, the cross, and the arrows of a note a
+// little late, early, high or low) stand on the staff's paper (#F3F0E8): all round their outline they read at 3 : 1 or more against it, so the
 // shape is seen without its fill, at the symbol scales of a screen scale of 1 and 2 (and one
 // between) and wherever the note falls between pixels.
-TEST(tVectorSymbols, GoldArrowsReadOnTheStaffPaper)
+TEST(tVectorSymbols, EvaluationMarksReadOnTheStaffPaper)
 {
   const QColor paper = QColor::fromRgb(0xF3F0E8);
-  for (const tVectorSymbolID id : {tVectorSymbolID::vsArrowRight, tVectorSymbolID::vsArrowLeft,
-                                   tVectorSymbolID::vsArrowUpYellow, tVectorSymbolID::vsArrowDownYellow})
+  for (const tVectorSymbolID id :
+       {tVectorSymbolID::vsCorrect, tVectorSymbolID::vsWrong, tVectorSymbolID::vsArrowRight,
+        tVectorSymbolID::vsArrowLeft, tVectorSymbolID::vsArrowUpYellow, tVectorSymbolID::vsArrowDownYellow,
+        tVectorSymbolID::vsArrowUpWrong, tVectorSymbolID::vsArrowDownWrong})
     for (const double scale : {1.0, 1.5, 2.0})
       for (const double dx : {0.0, 0.25, 0.5, 0.75})
         for (const double dy : {0.0, 0.25, 0.5, 0.75}) {
