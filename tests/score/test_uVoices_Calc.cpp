@@ -155,32 +155,13 @@ TEST_F(tStaffVoiceTest, StemsFromPitchAndBeamGroups)
   EXPECT_EQ(Stems(*fVoice), (std::vector<tStemDirection>{sdDown, sdDown, sdNone, sdDown}));
 }
 
-// The tones of a block chord in an ordinary voice share one stem, from the tone farthest from
-// the middle line counted in lines and spaces: up when it lies below the line; down when above,
-// on it, or when the highest and the lowest tone are as far from it. A lone note keeps the stem
-// of its own pitch.
+// The tones of a block chord in an ordinary voice in a metre share one stem by the rule of the
+// harmony chords (ChordStemCases); a lone note keeps the stem of its own pitch.
 TEST_F(tStaffVoiceTest, ABlockChordTakesItsStemFromTheToneFarthestFromTheMiddleLine)
 {
   fSystem.AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
-  struct tCase
-  {
-    const char* Name;
-    int Stave;  // 0 treble (middle line B4), 1 bass (D3)
-    std::vector<int> Tones;
-    tStemDirection Stem;
-  };
-  const std::vector<tCase> cases{
-      {"treble: F5 A5 C6, all above", 0, {77, 81, 84}, sdDown},
-      {"treble: C4 E4 G4, all below", 0, {60, 64, 67}, sdUp},
-      {"treble: E4 G4 C5 across the line, the lowest farther", 0, {64, 67, 72}, sdUp},
-      {"treble: A4 E5 across the line, the highest farther", 0, {69, 76}, sdDown},
-      {"treble: G4 D5, two steps each way", 0, {67, 74}, sdDown},
-      {"bass: C3 D3 E3, one step each way around the line", 1, {48, 50, 52}, sdDown},
-      {"bass: G2 E3 across the line, the lowest farther", 1, {43, 52}, sdUp},
-      {"bass: E2 G2 C3, all below", 1, {40, 43, 48}, sdUp},
-  };
   fVoice->SetStaffBlockChords(true);
-  for (const tCase& c : cases) {
+  for (const kvScoreTest::tChordStemCase& c : kvScoreTest::ChordStemCases()) {
     SCOPED_TRACE(c.Name);
     fVoice->Clear();
     fVoice->SetStaffDestStave(c.Stave);
