@@ -434,7 +434,8 @@ public:
 
   // ---- staff properties ----
   void CalculateBeaming();
-  // Each note's stem direction from the voice's setting (a beamed group shares one).
+  // Each note's stem direction from the voice's setting: a beamed group shares one, and so do
+  // the tones of an unbeamed block chord (SetChordStemDirections).
   virtual void SetStemDirections();
   // Played lengths and offsets (swing); aOverride resets them even without swing.
   void SetPlayedNoteLengths(bool aOverride);
@@ -550,6 +551,15 @@ public:
   void OffsetNoteIndexes(int aOffsetIndex);
   void IncrementNoteIndexes(int aStartIndex);
 
+protected:
+  // The pitched tones of notes aFirst..aEnd-1 (one position) share one stem direction per stave
+  // they stand on (their DestStave), taken from the tone farthest from that stave's middle line,
+  // counted in lines and spaces (tStave::StepsAboveMiddleLine): up when it lies below the line;
+  // down when above, on it, or when the highest and the lowest tone are as far from it. aStave is
+  // the stave all tones are measured on; nullptr measures each on its own stave in the system (a
+  // treble stave where the system has none).
+  void SetChordStemDirections(int aFirst, int aEnd, const tStave* aStave);
+
 private:
   void CheckPolyphonicMode(bool aPolyphonic, const char* aCallerName);
   // The note at aIndex, or nullptr with the report "<aCaller>: error Index:%d Count:%d".
@@ -560,6 +570,11 @@ private:
   // The stave the notes are drawn on, or a treble stave when the voice has none.
   const tStave& StaveForStems(tStave& aFallback) const;
   void SetStemDirectionOfNote(tNote& aNote, tStemDirectionSetting aSetting, int aMiddleLineTone) const;
+  // The tone at the middle line of the stave the notes are drawn on (StaveForStems).
+  int StemMiddleLineTone() const;
+  // The end (exclusive) of the block chord of unbeamed notes that begins at note aFirst: the
+  // notes from aFirst on at its position. aFirst + 1 in a voice without block chords.
+  int UnbeamedChordEnd(int aFirst) const;
   void RecalculateIfEnabled();
   bool LeadingRestsRange(int32_t aStartBarNum, int32_t aEndBarNum, const char* aCaller, int& aFirst, int& aLast) const;
   tVoiceIncludedValuesV8 GetIncludedValuesV8(tVoiceListOptionsV8 aOptions, int8_t& aProgram, bool& aWriteProgram) const;

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -197,6 +199,61 @@ void tVoiceStaff::SetStemDirectionOfNote(tNote& aNote, tStemDirectionSetting aSe
   }
 }
 
+int tVoiceStaff::StemMiddleLineTone() const
+{
+  tStave fallback(tClefType::ctG);
+  return MiddleLineTone(StaveForStems(fallback).ClefType());
+}
+
+int tVoiceStaff::UnbeamedChordEnd(int aFirst) const
+{
+  int end = aFirst + 1;
+  if (!fStaffBlockChords || aFirst < 0 || aFirst >= Count() || Items(aFirst)->IsBeamed())
+    return end;
+  const int32_t position = GetNoteAbsolutePosition(aFirst);
+  while (end < Count() && !Items(end)->IsBeamed() && GetNoteAbsolutePosition(end) == position)
+    ++end;
+  return end;
+}
+
+void tVoiceStaff::SetChordStemDirections(int aFirst, int aEnd, const tStave* aStave)
+{
+  // A tone on a stave the score does not have is taken as written on a treble stave.
+  const tStave treble(tClefType::ctG);
+  const tSystem* staves = System();
+  auto staveOf = [&](const tNote& aNote) -> const tStave& {
+    if (aStave != nullptr)
+      return *aStave;
+    return staves != nullptr && staves->ValidIndex(aNote.DestStave()) ? *staves->Items(aNote.DestStave()) : treble;
+  };
+  auto pitched = [](const tNote& aNote) { return !aNote.IsRest() && aNote.GetTone() >= 1; };
+
+  const int first = std::max(aFirst, 0);
+  const int end = std::min(aEnd, Count());
+  std::vector<bool> done(size_t(std::max(end - first, 0)), false);
+  for (int i = first; i < end; ++i) {
+    if (done[size_t(i - first)] || !pitched(*Items(i)))
+      continue;
+    // The tones on the stave of tone i.
+    const int stave = Items(i)->DestStave();
+    const tStave& lines = staveOf(*Items(i));
+    int highest = std::numeric_limits<int>::min();
+    int lowest = std::numeric_limits<int>::max();
+    for (int k = i; k < end; ++k)
+      if (pitched(*Items(k)) && Items(k)->DestStave() == stave) {
+        const int steps = lines.StepsAboveMiddleLine(Items(k)->GetNotationMidiTone());
+        highest = std::max(highest, steps);
+        lowest = std::min(lowest, steps);
+      }
+    const tStemDirection direction = highest + lowest < 0 ? tStemDirection::sdUp : tStemDirection::sdDown;
+    for (int k = i; k < end; ++k)
+      if (pitched(*Items(k)) && Items(k)->DestStave() == stave) {
+        Items(k)->SetStemDirection(direction);
+        done[size_t(k - first)] = true;
+      }
+  }
+}
+
 void tVoiceStaff::SetStemDirections()
 {
   // A voice without a stave is treated as written on a treble stave.
@@ -217,9 +274,15 @@ void tVoiceStaff::SetStemDirections()
     while (i < Count()) {
       tNote* first = Items(i);
       if (!first->IsBeamed()) {
-        if (setting == tStemDirectionSetting::sdAutoFromPitch)
-          SetStemDirectionOfNote(*first, setting, middleLineTone);
-        ++i;
+        // A block chord's tones share a stem; a lone note takes it from its own pitch.
+        const int end = UnbeamedChordEnd(i);
+        if (setting == tStemDirectionSetting::sdAutoFromPitch) {
+          if (end - i > 1)
+            SetChordStemDirections(i, end, &stave);
+          else
+            SetStemDirectionOfNote(*first, setting, middleLineTone);
+        }
+        i = end;
         continue;
       }
       // The beam group from this note to the first later note that ends its beams.
@@ -359,7 +422,8 @@ void tVoiceStaff::UpdatedPlayedPosition(double aTempoQPM)
   // past it.
   double duration = 0;
   for (tNote* note : *this) {
-    const double time = std::isnan(duration) ? 0.0 : std::clamp(std::nearbyint(duration), double(INT32_MIN), double(INT32_MAX));
+    const double time =
+        std::isnan(duration) ? 0.0 : std::clamp(std::nearbyint(duration), double(INT32_MIN), double(INT32_MAX));
     note->SetPlayedPositionTime(int32_t(time));
     duration += note->GetDurationAtTempo(aTempoQPM);
   }

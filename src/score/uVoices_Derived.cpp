@@ -463,15 +463,6 @@ void tVoiceHarmony::SetStemDirections()
     tVoiceStaff::SetStemDirections();
     return;
   }
-  // A tone on a stave the score does not have is taken as written on a treble stave.
-  const tStave treble(tClefType::ctG);
-  const tSystem* staves = System();
-  auto staveOf = [&](const tNote& aNote) -> const tStave& {
-    return staves != nullptr && staves->ValidIndex(aNote.DestStave()) ? *staves->Items(aNote.DestStave()) : treble;
-  };
-  auto pitched = [](const tNote& aNote) { return !aNote.IsRest() && aNote.GetTone() >= 1; };
-
-  std::vector<bool> done;
   int first = 0;
   while (first < Count()) {
     // The tones of one position.
@@ -479,28 +470,7 @@ void tVoiceHarmony::SetStemDirections()
     int end = first + 1;
     while (end < Count() && GetNoteAbsolutePosition(end) == position)
       ++end;
-    done.assign(size_t(end - first), false);
-    for (int i = first; i < end; ++i) {
-      if (done[size_t(i - first)] || !pitched(*Items(i)))
-        continue;
-      // Its tones on the stave of tone i.
-      const int stave = Items(i)->DestStave();
-      const tStave& lines = staveOf(*Items(i));
-      int highest = std::numeric_limits<int>::min();
-      int lowest = std::numeric_limits<int>::max();
-      for (int k = i; k < end; ++k)
-        if (pitched(*Items(k)) && Items(k)->DestStave() == stave) {
-          const int steps = lines.StepsAboveMiddleLine(Items(k)->GetNotationMidiTone());
-          highest = std::max(highest, steps);
-          lowest = std::min(lowest, steps);
-        }
-      const tStemDirection direction = highest + lowest < 0 ? tStemDirection::sdUp : tStemDirection::sdDown;
-      for (int k = i; k < end; ++k)
-        if (pitched(*Items(k)) && Items(k)->DestStave() == stave) {
-          Items(k)->SetStemDirection(direction);
-          done[size_t(k - first)] = true;
-        }
-    }
+    SetChordStemDirections(first, end, nullptr);
     first = end;
   }
 }

@@ -346,21 +346,37 @@ int tVoiceStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
   int written = 0;
   const tVoiceIncludedValuesV8 word = WriteVoiceHeaderV8(aStream, aOptions, written);
   const int count = std::min(Count(), 0xFFFF);
-  // A harmony voice's stems are set from its chords for drawing; what it stores stays what it
-  // stored before its chords had stems: no direction (a stem up in the record). Its voice
-  // header asks no reader to take the stored stems, so a score read and written again keeps
-  // its bytes.
+  // Chords take their stems from the tone farthest from the middle line for drawing; what they
+  // store stays what they stored before: a harmony voice no direction (a stem up in the record),
+  // the tones of an ordinary block chord each the stem of its own pitch. Neither voice header
+  // asks a reader to take the stored stems (the setting is automatic), so a score read and
+  // written again keeps its bytes.
   struct tStoredStems
   {
     tVoiceStaff& Voice;
     std::vector<tStemDirection> Drawn;
     explicit tStoredStems(tVoiceStaff& aVoice) : Voice(aVoice)
     {
-      if (!Voice.IsHarmonyVoice())
+      if (Voice.IsHarmonyVoice()) {
+        for (tNote* note : Voice) {
+          Drawn.push_back(note->StemDirection());
+          note->SetStemDirection(tStemDirection::sdNotSet);
+        }
         return;
-      for (tNote* note : Voice) {
+      }
+      if (!Voice.StaffBlockChords() || Voice.GetStemDirectionSetting() != tStemDirectionSetting::sdAutoFromPitch)
+        return;
+      for (tNote* note : Voice)
         Drawn.push_back(note->StemDirection());
-        note->SetStemDirection(tStemDirection::sdNotSet);
+      const int middleLineTone = Voice.StemMiddleLineTone();
+      for (int i = 0; i < Voice.Count();) {
+        const int end = Voice.UnbeamedChordEnd(i);
+        for (int k = i; k < end && end - i > 1; ++k) {
+          tNote& note = *Voice.Items(k);
+          if (note.StemDirection() == tStemDirection::sdUp || note.StemDirection() == tStemDirection::sdDown)
+            Voice.SetStemDirectionOfNote(note, tStemDirectionSetting::sdAutoFromPitch, middleLineTone);
+        }
+        i = end;
       }
     }
     ~tStoredStems()

@@ -215,6 +215,14 @@ public:
   void SetCurrentToneNaming(tToneNamingFileV6 aValue) { fCurrentToneNaming = aValue; }
   bool UseAccidentalSymbols() const { return fUseAccidentalSymbols; }
   void SetUseAccidentalSymbols(bool aValue) { fUseAccidentalSymbols = aValue; }
+  // While set, names are written for display: every accidental as the markup "{b}" or "{#}" (a
+  // double one twice), which AccidentalSignsForDisplay always turns into signs, also where a
+  // syllable and its flat spell a word ("La{b}", "Re{b}") or the syllable is not one the display
+  // routine knows. It takes precedence over UseAccidentalSymbols. Names that are stored,
+  // compared or written to files keep their plain form: set it only around texts that are
+  // shown (tToneNamesForDisplay).
+  bool ForDisplay() const { return fForDisplay; }
+  void SetForDisplay(bool aValue) { fForDisplay = aValue; }
   static bool IsAbsoluteSystem(tToneNamingFileV6 aValue);
   static bool IsRelativeSystem(tToneNamingFileV6 aValue);
 
@@ -233,7 +241,8 @@ public:
   // The name of a tone in a given system (tone for the absolute systems, relative tone for the
   // others) with an accidental code.
   QString GetSpecificToneName(tToneNamingFileV6 aToneNaming, int aTone, int aAccidental, const tKey* aKey) const;
-  // The suffix of a sharpness -2..2 (the negated accidental code).
+  // The suffix of a sharpness -2..2 (the negated accidental code): plain "bb", "b", "#", "##";
+  // the flat "{b}" with UseAccidentalSymbols; all as markup with ForDisplay.
   QString AccidentalSuffix(int aSharpness) const;
 
   QString GetChordName(const tNote* aNote, const tKey* aKey, bool aUseFlatSymbol) const;
@@ -260,6 +269,7 @@ private:
 
   tToneNamingFileV6 fCurrentToneNaming = tToneNamingFileV6::tnStandard;
   bool fUseAccidentalSymbols = false;
+  bool fForDisplay = false;
   std::array<QString, 12> fSolfegeNameSharpStr;
   std::array<QString, 12> fSolfegeNameFlatStr;
   std::array<QString, 12> fSolfegeNameFixedStr;
@@ -267,3 +277,18 @@ private:
 
 // The program-wide naming, created on first use (start-up creates it early).
 tTonesNaming& gTonesNaming();
+
+// The program-wide naming writes names for display while this lives (tTonesNaming::ForDisplay),
+// as it did before afterwards. Put it around the making of a text that is shown and passes
+// through AccidentalSignsForDisplay, never around names that are stored or compared.
+class tToneNamesForDisplay
+{
+public:
+  tToneNamesForDisplay() : fWas(gTonesNaming().ForDisplay()) { gTonesNaming().SetForDisplay(true); }
+  ~tToneNamesForDisplay() { gTonesNaming().SetForDisplay(fWas); }
+  tToneNamesForDisplay(const tToneNamesForDisplay&) = delete;
+  tToneNamesForDisplay& operator=(const tToneNamesForDisplay&) = delete;
+
+private:
+  bool fWas;
+};

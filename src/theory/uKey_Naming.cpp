@@ -7,6 +7,7 @@
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
 
+#include <cstdlib>
 #include <memory>
 
 using namespace kvSpelling;
@@ -121,6 +122,8 @@ int tTonesNaming::GetRelativeNote(int aMidiTone, int aRoottone, bool aTwoOctaves
 
 QString tTonesNaming::AccidentalSuffix(int aSharpness) const
 {
+  if (fForDisplay && aSharpness != 0 && std::abs(aSharpness) <= 2)
+    return (aSharpness < 0 ? QStringLiteral("{b}") : QStringLiteral("{#}")).repeated(std::abs(aSharpness));
   switch (aSharpness) {
     case -2: return QStringLiteral("bb");
     case -1: return fUseAccidentalSymbols ? QStringLiteral("{b}") : QStringLiteral("b");

@@ -32,6 +32,41 @@ inline std::unique_ptr<tNote> MakeRest(tNoteValue aValue = tNoteValue::nvQuarter
   return MakeNote(-1, aValue);
 }
 
+// Chords and the one stem direction their tones share, from the tone farthest from the middle
+// line counted in lines and spaces: up when it lies below the line; down when above, on it, or
+// when the highest and the lowest tone are as far from it. Harmony voices and ordinary block
+// chords follow the same rule.
+struct tChordStemCase
+{
+  const char* Name;
+  int Stave;  // 0 treble (middle line B4), 1 bass (D3)
+  std::vector<int> Tones;
+  tStemDirection Stem;
+};
+
+inline const std::vector<tChordStemCase>& ChordStemCases()
+{
+  using enum tStemDirection;
+  static const std::vector<tChordStemCase> cCases{
+      {"treble: E4 G4 C5, farthest below", 0, {64, 67, 72}, sdUp},
+      {"treble: F5 A5 C6, all above", 0, {77, 81, 84}, sdDown},
+      {"treble: G4 D5, two steps each way", 0, {67, 74}, sdDown},
+      {"treble: E4 F5, four steps each way (seven and six semitones)", 0, {64, 77}, sdDown},
+      {"treble: C4 E4 G4 C5 across the line, the lowest farther", 0, {60, 64, 67, 72}, sdUp},
+      {"treble: G4 C6 across the line, the highest farther", 0, {67, 84}, sdDown},
+      {"treble: A4 alone", 0, {69}, sdUp},
+      {"treble: B4 alone, on the line", 0, {71}, sdDown},
+      {"bass: E2 G2 C3, all below", 1, {40, 43, 48}, sdUp},
+      {"bass: C3 E3 G3 across the line, the highest farther", 1, {48, 52, 55}, sdDown},
+      {"bass: G2 E3 across the line, the lowest farther", 1, {43, 52}, sdUp},
+      {"bass: C3 E3, one step each way", 1, {48, 52}, sdDown},
+      {"bass: C3 D3 E3, one step each way around the line", 1, {48, 50, 52}, sdDown},
+      {"bass: C3 alone", 1, {48}, sdUp},
+      {"bass: D3 alone, on the line", 1, {50}, sdDown},
+  };
+  return cCases;
+}
+
 }  // namespace kvScoreTest
 
 // A staff voice on a one-stave system (ctG) in 4/4, visible, with a counter of recalculations.

@@ -594,6 +594,49 @@ TEST_F(tScoreStreamTest, AProgressionsStoredFormLeavesOutTheStemsOfItsChords)
   }
 }
 
+// An ordinary block chord in a metre draws one stem for its tones; its record keeps, as before
+// its tones shared a stem, each tone's stem from its own pitch (below the middle line up, on or
+// above it down), and a score read and written again keeps its bytes.
+TEST_F(tScoreStreamTest, AnOrdinaryChordStoresTheStemsOfItsOwnTones)
+{
+  tVoiceListStaff score(true, 0);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = AddVoice(score, tVoiceRole::vrQuestion);
+  voice->SetStaffBlockChords(true);
+  voice->BeginUpdate();
+  // C4 E4 G4 C5 (the lowest farthest: up) and G4 D5 (two steps each way: down).
+  for (const std::vector<int>& chord : {std::vector<int>{60, 64, 67, 72}, std::vector<int>{67, 74}})
+    for (int tone : chord) {
+      auto note = MakeNote(tone, nvHalf);
+      note->SetLastInBlockChord(tone == chord.back());
+      voice->AddMonophonicNote(note.release());
+    }
+  voice->EndUpdate();
+  ASSERT_EQ(voice->Count(), 6);
+  const std::vector<tStemDirection> drawn{tStemDirection::sdUp, tStemDirection::sdUp,   tStemDirection::sdUp,
+                                          tStemDirection::sdUp, tStemDirection::sdDown, tStemDirection::sdDown};
+  auto stems = [&] {
+    std::vector<tStemDirection> result;
+    for (const tNote* note : *voice)
+      result.push_back(note->StemDirection());
+    return result;
+  };
+  ASSERT_EQ(stems(), drawn);
+
+  const QByteArray bytes = Write(score, vlv80);
+  EXPECT_EQ(stems(), drawn);  // writing leaves the drawn stems as they were
+  for (tNote* note : *voice)
+    note->SetStemDirection(note->GetTone() < 71 ? tStemDirection::sdUp : tStemDirection::sdDown);
+  EXPECT_EQ(HexOf(Write(score, vlv80)), HexOf(bytes));
+
+  bool read = false;
+  bool unknown = false;
+  auto again = Read(bytes, read, unknown);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(HexOf(Write(*again, vlv80)), HexOf(bytes));
+}
+
 TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)
 {
   tRepresentativeScore source;

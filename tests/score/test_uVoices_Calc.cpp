@@ -155,6 +155,39 @@ TEST_F(tStaffVoiceTest, StemsFromPitchAndBeamGroups)
   EXPECT_EQ(Stems(*fVoice), (std::vector<tStemDirection>{sdDown, sdDown, sdNone, sdDown}));
 }
 
+// The tones of a block chord in an ordinary voice in a metre share one stem by the rule of the
+// harmony chords (ChordStemCases); a lone note keeps the stem of its own pitch.
+TEST_F(tStaffVoiceTest, ABlockChordTakesItsStemFromTheToneFarthestFromTheMiddleLine)
+{
+  fSystem.AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
+  fVoice->SetStaffBlockChords(true);
+  for (const kvScoreTest::tChordStemCase& c : kvScoreTest::ChordStemCases()) {
+    SCOPED_TRACE(c.Name);
+    fVoice->Clear();
+    fVoice->SetStaffDestStave(c.Stave);
+    fVoice->BeginUpdate();
+    // The half-note chord between two quarters of its stave's own: one far below the line, one
+    // far above.
+    const int below = c.Stave == 0 ? 60 : 40;
+    const int above = c.Stave == 0 ? 81 : 60;
+    Mono(below)->SetLastInBlockChord(true);
+    for (size_t k = 0; k < c.Tones.size(); ++k) {
+      auto note = MakeNote(c.Tones[k], nvHalf);
+      note->SetLastInBlockChord(k + 1 == c.Tones.size());
+      fVoice->AddMonophonicNote(note.release());
+    }
+    Mono(above)->SetLastInBlockChord(true);
+    fVoice->EndUpdate();
+    const int last = int(c.Tones.size()) + 1;
+    ASSERT_EQ(fVoice->Count(), last + 1);
+    ASSERT_EQ(fVoice->GetNoteAbsolutePosition(1), fVoice->GetNoteAbsolutePosition(last - 1));
+    for (int i = 1; i < last; ++i)
+      EXPECT_EQ(fVoice->Items(i)->StemDirection(), c.Stem) << fVoice->Items(i)->GetTone();
+    EXPECT_EQ(fVoice->Items(0)->StemDirection(), sdUp);
+    EXPECT_EQ(fVoice->Items(last)->StemDirection(), sdDown);
+  }
+}
+
 TEST_F(tStaffVoiceTest, StemsOfIndividualSettings)
 {
   // Individual stems with automatic beaming: a beam group is put right only when its stems differ.

@@ -447,33 +447,9 @@ TEST_F(tSpecialVoiceTest, HarmonyVoicesTakeNoPartInSubBarSelection)
 // above as below, and a tone on the line, go down. The tones of one chord share the direction.
 TEST_F(tSpecialVoiceTest, HarmonyChordsTakeTheirStemFromTheToneFarthestFromTheMiddleLine)
 {
-  using enum tStemDirection;
-  struct tCase
-  {
-    const char* Name;
-    int Stave;  // 0 treble (middle line B4), 1 bass (D3)
-    std::vector<int> Tones;
-    tStemDirection Stem;
-  };
-  const std::vector<tCase> cases{
-      {"treble: E4 G4 C5, farthest below", 0, {64, 67, 72}, sdUp},
-      {"treble: F5 A5 C6, all above", 0, {77, 81, 84}, sdDown},
-      {"treble: G4 D5, two steps each way", 0, {67, 74}, sdDown},
-      {"treble: E4 F5, four steps each way (seven and six semitones)", 0, {64, 77}, sdDown},
-      {"treble: C4 E4 G4 C5 across the line, the lowest farther", 0, {60, 64, 67, 72}, sdUp},
-      {"treble: G4 C6 across the line, the highest farther", 0, {67, 84}, sdDown},
-      {"treble: A4 alone", 0, {69}, sdUp},
-      {"treble: B4 alone, on the line", 0, {71}, sdDown},
-      {"bass: E2 G2 C3, all below", 1, {40, 43, 48}, sdUp},
-      {"bass: C3 E3 G3 across the line, the highest farther", 1, {48, 52, 55}, sdDown},
-      {"bass: G2 E3 across the line, the lowest farther", 1, {43, 52}, sdUp},
-      {"bass: C3 E3, one step each way", 1, {48, 52}, sdDown},
-      {"bass: C3 alone", 1, {48}, sdUp},
-      {"bass: D3 alone, on the line", 1, {50}, sdDown},
-  };
   auto harmony = Make<tVoiceHarmony>(tVoiceRole::vrHarmony);
   harmony->SetStaffBlockChords(true);
-  for (const tCase& c : cases) {
+  for (const kvScoreTest::tChordStemCase& c : kvScoreTest::ChordStemCases()) {
     SCOPED_TRACE(c.Name);
     harmony->SetVisible(false);
     harmony->Clear();

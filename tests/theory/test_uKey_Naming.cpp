@@ -1,4 +1,5 @@
 #include "theory/uKey.h"
+#include "foundation/uProgStr.h"
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
 
@@ -25,6 +26,7 @@ protected:
   {
     fNaming.SetCurrentToneNaming(fSaved);
     fNaming.SetUseAccidentalSymbols(false);
+    fNaming.SetForDisplay(false);
   }
   void Use(tToneNamingFileV6 aSystem) { fNaming.SetCurrentToneNaming(aSystem); }
 };
@@ -87,6 +89,68 @@ TEST_F(tNamingTest, FixedDo)
   EXPECT_EQ(fNaming.GetAbsoluteToneName(62, 0), "re");
   // Forced relative names an absolute system by degrees.
   EXPECT_EQ(fNaming.GetToneName(67, nullptr, &c, true), "5");
+}
+
+// Shown, a fixed-do name carries its accidental as markup, so that the display routine gives
+// every flat and sharp its sign, also where syllable and flat spell a word ("lab", "reb", "dob",
+// "fab") and where a language spells the syllable its own way. What is stored and compared (the
+// plain name, a label's name with the flat symbol) stays as it was.
+TEST_F(tNamingTest, FixedDoNamesShownCarryTheirSigns)
+{
+  Use(tnFixedDo);
+  tKey c(0);
+  const QString flat = QStringLiteral("\u266D");
+  const QString sharp = QStringLiteral("\u266F");
+  struct tNatural
+  {
+    int Tone;
+    const char* Syllable;
+  };
+  const tNatural naturals[] = {{60, "do"}, {62, "re"}, {64, "mi"}, {65, "fa"}, {67, "sol"}, {69, "la"}, {71, "si"}};
+  struct tSign
+  {
+    int Code;  // written = sounding + code
+    const char* Plain;
+  };
+  const tSign signs[] = {{1, "b"}, {2, "bb"}, {-1, "#"}, {-2, "##"}};
+  for (const tNatural& natural : naturals)
+    for (const tSign& sign : signs) {
+      const QString syllable = QString::fromLatin1(natural.Syllable);
+      SCOPED_TRACE((syllable + QString::fromLatin1(sign.Plain)).toStdString());
+      const int tone = natural.Tone - sign.Code;
+      const tAccidental accidental = Acc(sign.Code);
+      const QString shownSign = (sign.Code > 0 ? flat : sharp).repeated(std::abs(sign.Code));
+      {
+        tToneNamesForDisplay shown;
+        EXPECT_EQ(AccidentalSignsForDisplay(fNaming.GetToneName(tone, &accidental, &c, false)), syllable + shownSign);
+        EXPECT_EQ(AccidentalSignsForDisplay(c.GetToneName(tone, &accidental, false)), syllable + shownSign);
+      }
+      EXPECT_EQ(fNaming.GetToneName(tone, &accidental, &c, false), syllable + QString::fromLatin1(sign.Plain));
+      EXPECT_EQ(c.GetToneName(tone, &accidental, true),
+                syllable + QString::fromLatin1(sign.Code == 1 ? "{b}" : sign.Plain));
+    }
+  EXPECT_FALSE(fNaming.ForDisplay());
+
+  // Letters of a language that the display routine does not know as a note name, and a standard
+  // name that spells a word.
+  Use(tnStandard);
+  const tAccidental flatCode = Acc(1);
+  const tAccidental doubleFlat = Acc(2);
+  {
+    tProgStrLines lines{{3401, "R\u00E9"}};
+    tToneNamesForDisplay shown;
+    EXPECT_EQ(AccidentalSignsForDisplay(fNaming.GetToneName(61, &flatCode, &c, false)), "R\u00E9" + flat);
+  }
+  {
+    tToneNamesForDisplay shown;
+    EXPECT_EQ(AccidentalSignsForDisplay(fNaming.GetToneName(62, &doubleFlat, &c, false)), "E" + flat + flat);
+    {
+      tToneNamesForDisplay inner;
+    }
+    EXPECT_TRUE(fNaming.ForDisplay());
+  }
+  EXPECT_FALSE(fNaming.ForDisplay());
+  EXPECT_EQ(fNaming.GetToneName(62, &doubleFlat, &c, false), "Ebb");
 }
 
 TEST_F(tNamingTest, MovableDoInMinor)
