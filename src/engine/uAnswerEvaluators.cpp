@@ -6,6 +6,7 @@
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "setup/uExSetup.h"
+#include "theory/uKey.h"
 #include "theory/uLabels.h"
 
 namespace {
@@ -227,6 +228,8 @@ int tAEQuestionList::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoicelis
   const int n = question->Count();
   const int correct = GetCorrectPitchCount(aVoice, question, AnyOctave, !question->StaffBlockChords());
   const bool right = aVoice->Count() == n && correct == n;
+  // The message is shown through FlatSignsForDisplay: its tone names carry their signs as markup.
+  const tToneNamesForDisplay shown;
   if (right) {
     AnswerID = QuestionChordID;
     AnswerVariant = QuestionChordVariant;
@@ -310,6 +313,8 @@ int tAEChordProgression::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoic
       score = std::max((pitchCount * 100 + qualityCount * 100 - s * 200) / ((a - s) * 2), 0);
   } else
     score = right ? 100 : 0;
+  // The message is shown through FlatSignsForDisplay: its tone names carry their signs as markup.
+  const tToneNamesForDisplay shown;
   const QString questionName = GetQuestionName(question, true, false);
   if (right) {
     aVoice->SetQuestionRelation(tQuestionRelation::qrCorrect);
