@@ -95,12 +95,21 @@ void ExpectCases(const QString& aRule, const std::vector<tBuiltCase>& aCases, QS
   }
 }
 
-// The findings of aRule with the help overlay shown over aRoot in aWindow (hidden again after).
-std::vector<tScreenFinding> FindingsWithHelp(const QString& aRule, QWidget* aRoot, QWidget* aWindow)
+// The findings of aRule with the help overlay shown over aRoot in aWindow (hidden again after);
+// aChange, when given, changes the overlay's rings before the check (a fault laid by hand).
+std::vector<tScreenFinding> FindingsWithHelp(const QString& aRule, QWidget* aRoot, QWidget* aWindow,
+                                             const std::function<void(QWidget* aRing)>& aChange = {})
 {
   tInfoLayerFrame::CreateShow(
       aRoot, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, aWindow);
   QCoreApplication::processEvents();
+  if (aChange) {
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    for (QObject* child : help->Rectangle_Background->children())
+      if (auto* ring = qobject_cast<QWidget*>(child); ring && ring != help->Rectangle_Popup)
+        aChange(ring);
+    QCoreApplication::processEvents();
+  }
   auto found = FindingsOf(aRule);
   tInfoLayerFrame::Instance()->HideInfoLayer();
   FreeInfoLayer();
@@ -464,6 +473,69 @@ TEST(ScreenCheckRules, OverlapFindsTextsThatMeetAndMarksThatTouchThem)
                    },
                    true},
               });
+}
+
+// A control that draws one hairline, 1 px thick, from aFrom to aTo (a staff's ledger line, a stem).
+class tHairline : public QWidget
+{
+public:
+  tHairline(QWidget* aParent, QPointF aFrom, QPointF aTo) : QWidget(aParent), fFrom(aFrom), fTo(aTo) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0xD0, 0xD0, 0xD0), 1));
+    painter.drawLine(fFrom, fTo);
+  }
+
+private:
+  QPointF fFrom, fTo;
+};
+
+// A hairline under a page laid over it whole cannot be seen, so a text on that page near it
+// touches nothing; a hairline the page leaves uncovered, in whole or in part, is seen.
+TEST(ScreenCheckRules, OverlapLeavesAHairlineUnderAnOpaquePageAndSeesOneUncovered)
+{
+  struct tCase
+  {
+    const char* What;
+    QPointF From, To;
+    // The page laid over the hairline (empty: none) and whether it fills its background.
+    QRect Page;
+    bool Filled;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a ledger line under an opaque page", {40.5, 60.5}, {100.5, 60.5}, QRect(0, 0, 400, 200), true, false},
+      {"a stem under an opaque page", {60.5, 46.5}, {60.5, 74.5}, QRect(0, 0, 400, 200), true, false},
+      {"a ledger line under a page that fills nothing",
+       {40.5, 60.5},
+       {100.5, 60.5},
+       QRect(0, 0, 400, 200),
+       false,
+       true},
+      {"a ledger line the page covers in part", {20.5, 60.5}, {100.5, 60.5}, QRect(0, 0, 36, 200), true, true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* line = new tHairline(w.Window.get(), c.From, c.To);
+    line->setGeometry(0, 0, 400, 200);
+    auto* page = new QFrame(w.Window.get());
+    page->setGeometry(c.Page);
+    if (c.Filled)
+      page->setStyleSheet(QStringLiteral("background: #1E293A;"));
+    // The text stands on the page when the page holds it, beside it otherwise.
+    const QRect textAt(40, 52, 150, 20);
+    Label(c.Page.contains(textAt) ? page : w.Window.get(), QStringLiteral("Generated melody"),
+          c.Page.contains(textAt) ? textAt.translated(-c.Page.topLeft()) : textAt);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    const bool touches = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
+      return aFinding.Element.contains(QStringLiteral("touches mark of"));
+    });
+    EXPECT_EQ(touches, c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
 }
 
 // ---- outside ----
@@ -1007,12 +1079,16 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     const char* Text;
     QSize Button;
     int OffsetX;
+    // The ring laid by hand at the overlay's usual size on the button's middle (the overlay
+    // itself rings a wide button whole).
+    bool Usual;
     bool Fault;
   };
   const tCase cases[] = {
-      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false},
-      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true},
-      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, true},
+      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false, false},
+      {"the overlay's ring round a wide button", "More settings here", QSize(110, 40), 0, false, false},
+      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true, true},
+      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, false, true},
   };
   for (const tCase& c : cases) {
     tCheckWindow w(QSize(500, 300));
@@ -1022,7 +1098,13 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     button->setGeometry(QRect(QPoint(100, 100), c.Button));
     tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     w.Show();
-    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
+    const auto usual = [button](QWidget* aRing) {
+      QRect ring(0, 0, tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize);
+      ring.moveCenter(aRing->parentWidget()->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+      aRing->setGeometry(ring);
+    };
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get(),
+                                        c.Usual ? std::function<void(QWidget*)>(usual) : nullptr);
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
