@@ -1485,7 +1485,11 @@ std::pair<QColor, int> CommonestIn(const QImage& aGrab, const QRectF& aRect, con
   const QRectF out(aLeaveOut.x() * r, aLeaveOut.y() * r, aLeaveOut.width() * r, aLeaveOut.height() * r);
   if (area.isEmpty())
     return {QColor(), 0};
-  const int step = std::max(1, int(std::sqrt(double(area.width()) * area.height() / 900.0)));
+  // A few hundred pixels of what is sampled (the part left out not counted: a thin strip beside
+  // it is sampled pixel by pixel).
+  const QRectF outIn = out.intersected(QRectF(area));
+  const double sampled = double(area.width()) * area.height() - outIn.width() * outIn.height();
+  const int step = std::max(1, int(std::sqrt(std::max(0.0, sampled) / 900.0)));
   QHash<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); y += step) {
     const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
@@ -1589,14 +1593,23 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     const QStyle::ComplexControl control = bar ? QStyle::CC_ScrollBar : QStyle::CC_Slider;
     const QRect handle = slider->style()->subControlRect(
         control, &option, bar ? QStyle::SC_ScrollBarSlider : QStyle::SC_SliderHandle, slider);
-    const QRect groove = slider->style()->subControlRect(
-        control, &option, bar ? QStyle::SC_ScrollBarGroove : QStyle::SC_SliderGroove, slider);
+    const auto part = [&](QStyle::SubControl aPart) {
+      return slider->style()->subControlRect(control, &option, aPart, slider);
+    };
+    // A scroll bar's track as the bar lays it out: the thumb and the pages before and after it. (A
+    // style sheet's groove may be the base style's, short of the track by the base style's
+    // arrows: a thumb that fills most of the track would leave nothing of that groove beside it.)
+    QRect groove;
+    if (bar) {
+      groove = handle.united(part(QStyle::SC_ScrollBarSubPage)).united(part(QStyle::SC_ScrollBarAddPage));
+      if (groove == handle)
+        groove = part(QStyle::SC_ScrollBarGroove);
+    }
     if (handle.isEmpty())
       continue;
     const QPointF origin = aContext.RectOf(slider).topLeft();
     const QRectF handleRect = QRectF(handle).translated(origin);
-    // The track: the groove along the handle's thickness; a slider's handle is seen against its
-    // whole control.
+    // The track along the handle's thickness; a slider's handle is seen against its whole control.
     QRectF around = bar && !groove.isEmpty() ? QRectF(groove).translated(origin) : aContext.RectOf(slider);
     if (bar) {
       if (slider->orientation() == Qt::Vertical)

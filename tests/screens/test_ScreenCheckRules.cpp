@@ -1029,30 +1029,52 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
 
 TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
 {
+  // A scroll bar in the look of the program's, its thumb in aThumb.
+  const auto makeBar = [](QWidget* aWindow, const char* aThumb, int aRange, int aPageStep, QSize aSize) {
+    auto* bar = new QScrollBar(Qt::Vertical, aWindow);
+    bar->setRange(0, aRange);
+    bar->setPageStep(aPageStep);
+    bar->setGeometry(QRect(QPoint(20, 20), aSize));
+    bar->setStyleSheet(QStringLiteral("QScrollBar { background: #E6E6E6; border: none; width: %2px; }"
+                                      "QScrollBar::handle { background: %1; min-height: 30px; border: none; }"
+                                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
+                                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                           .arg(QString::fromLatin1(aThumb))
+                           .arg(aSize.width()));
+  };
+  // A thumb that fills most of its track (a page a little taller than its view) must stand out
+  // from the little of the track beside it all the same.
   struct tCase
   {
     const char* What;
     const char* Thumb;
+    int Range, PageStep;
     bool Fault;
   };
   const tCase cases[] = {
-      {"a white thumb on a light grey track", "#F7F7F7", true},
-      {"a dark grey thumb on the track", "#606060", false},
+      {"a white thumb on a light grey track", "#F7F7F7", 100, 40, true},
+      {"a dark grey thumb on the track", "#606060", 100, 40, false},
+      {"a white thumb on nine tenths of the track", "#F7F7F7", 10, 90, true},
+      {"a white thumb on all but 3 px of the track", "#F7F7F7", 2, 100, true},
+      {"a white thumb on all but 2 px of the track", "#F7F7F7", 1, 80, true},
+      {"a white thumb on all but a pixel of the track", "#F7F7F7", 1, 160, true},
+      {"a dark grey thumb on all but 2 px of the track", "#606060", 1, 80, false},
   };
   for (const tCase& c : cases) {
     tCheckWindow w;
-    auto* bar = new QScrollBar(Qt::Vertical, w.Window.get());
-    bar->setRange(0, 100);
-    bar->setPageStep(40);
-    bar->setGeometry(20, 20, 14, 160);
-    bar->setStyleSheet(QStringLiteral("QScrollBar { background: #E6E6E6; border: none; width: 14px; }"
-                                      "QScrollBar::handle { background: %1; min-height: 30px; border: none; }"
-                                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
-                                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                           .arg(QString::fromLatin1(c.Thumb)));
+    makeBar(w.Window.get(), c.Thumb, c.Range, c.PageStep, QSize(14, 160));
     w.Show();
     const auto found = FindingsOf(QStringLiteral("part-contrast"));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+  // A wide bar (as a bar is at 200 %), its thumb on all but 2 px of the track, at every height
+  // over a span: the strip of track is seen wherever it falls.
+  for (int height = 150; height <= 170; ++height) {
+    tCheckWindow w;
+    makeBar(w.Window.get(), "#F7F7F7", 1, 80, QSize(60, height));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(found.size(), 1u) << "a wide bar " << height << " px high\n" << qPrintable(Lines(found));
   }
   // A switch's white knob on a white track.
   for (const bool fault : {true, false}) {
