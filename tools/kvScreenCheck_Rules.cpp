@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace kvScreenCheck {
 
@@ -1562,7 +1563,11 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     return hits;
   const auto judge = [&](const QString& aPart, const QWidget* aWidget, const QRectF& aPartRect, const QRectF& aAround) {
     const auto [part, partCount] = CommonestIn(grab, Body(aPartRect));
-    const auto [around, aroundCount] = CommonestIn(grab, aAround, aPartRect.adjusted(-1, -1, 1, 1));
+    // What lies around the part, its own edge (a rounded or shaded rim) aside; where the part
+    // fills all but a pixel of its track, that pixel.
+    auto [around, aroundCount] = CommonestIn(grab, aAround, aPartRect.adjusted(-1, -1, 1, 1));
+    if (aroundCount == 0)
+      std::tie(around, aroundCount) = CommonestIn(grab, aAround, aPartRect);
     if (partCount == 0 || aroundCount == 0)
       return;
     const double ratio = Ratio(part, around);
