@@ -639,6 +639,14 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
 // ---- overlap ----
 namespace {
 
+// Where a picture painted before a text lies under it: its whole place within its clip. What an
+// opaque fill painted later trims off it (a page's paper over its tiled background) lies under the
+// text as well, so a remnant of a tile is background still.
+QRectF UnderText(const tElement& aPicture)
+{
+  return aPicture.Clip.isNull() ? aPicture.Rect : aPicture.Rect.intersected(aPicture.Clip);
+}
+
 // Whether every part of aRect lies on some picture painted before aOrder.
 bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElement*>& aElements)
 {
@@ -646,7 +654,7 @@ bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElemen
     for (int j = 0; j < 5; ++j) {
       const QPointF point(aRect.left() + aRect.width() * (i + 0.5) / 5, aRect.top() + aRect.height() * (j + 0.5) / 5);
       const bool on = std::any_of(aElements.begin(), aElements.end(), [&](const tElement* e) {
-        return e->Kind == tElementKind::Picture && e->Order < aOrder && Visible(*e).contains(point);
+        return e->Kind == tElementKind::Picture && e->Order < aOrder && UnderText(*e).contains(point);
       });
       if (!on)
         return false;
@@ -706,7 +714,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         if (!Meet(ra, rb))
           continue;
         const bool behind = b.Order < a.Order;
-        if (behind && rb.adjusted(-1, -1, 1, 1).contains(ra))
+        if (behind && UnderText(b).adjusted(-1, -1, 1, 1).contains(ra))
           continue;
         // A text laid on a surface of pictures (keys, tiles) painted before it.
         if (behind && OnPictures(ra, a.Order, others))

@@ -538,6 +538,46 @@ TEST(ScreenCheckRules, OverlapLeavesAHairlineUnderAnOpaquePageAndSeesOneUncovere
   }
 }
 
+// A page that tiles its paper from pictures, lays an opaque fill over part of them and writes a
+// caption on top, across a tile's edge; with an icon over part of the caption when asked.
+class tTiledPage : public QWidget
+{
+public:
+  tTiledPage(QWidget* aParent, bool aIcon) : QWidget(aParent), fIcon(aIcon) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    const QPixmap tile = Picture(tPictureKind::Flat, QSize(64, 64));
+    for (int x = 0; x < 256; x += 64)
+      painter.drawPixmap(x, 0, tile);
+    // The paper laid over all of the first tile but its last 2 px.
+    painter.fillRect(QRect(0, 0, 62, 64), QColor(0x3A, 0x3A, 0x3A));
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(40, 36), QStringLiteral("Major 3rd"));
+    if (fIcon)
+      painter.drawPixmap(QRect(90, 22, 16, 16), Picture(tPictureKind::Icon, QSize(16, 16)));
+  }
+
+private:
+  bool fIcon;
+};
+
+// What an opaque fill trims off a background picture lies under a caption as well: a remnant of a
+// tile is background, an icon over the caption is not.
+TEST(ScreenCheckRules, OverlapTakesARemnantOfATiledBackgroundAsBackground)
+{
+  for (const bool icon : {false, true}) {
+    tCheckWindow w;
+    auto* page = new tTiledPage(w.Window.get(), icon);
+    page->setGeometry(20, 20, 256, 64);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_EQ(!found.empty(), icon) << "icon: " << icon << "\n" << qPrintable(Lines(found));
+  }
+}
+
 // ---- outside ----
 
 TEST(ScreenCheckRules, OutsideFindsAControlBeyondTheWindowAndAPageThatScrollsSideways)
