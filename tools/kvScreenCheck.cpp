@@ -161,12 +161,13 @@ std::vector<tScreenFinding> tScreenCheck::CheckState(const QString& aState)
     if (qEnvironmentVariableIsSet("KV_SCREENCHECK_DUMP"))
       for (const tElement& e : recording.Elements)
         std::fprintf(
-            stderr, "%d %s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] %s\n", e.Order,
+            stderr, "%d %s%s %s [%g,%g %gx%g] box [%g,%g %gx%g] clip [%g,%g %gx%g] shown [%g,%g %gx%g] %s\n", e.Order,
             e.Kind == tElementKind::Text      ? "text"
             : e.Kind == tElementKind::Picture ? "picture"
                                               : "shape",
-            qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(), e.Rect.height(), e.Box.x(),
-            e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(), e.Clip.width(), e.Clip.height(),
+            e.Opaque ? " opaque" : "", qPrintable(WidgetName(e.Widget)), e.Rect.x(), e.Rect.y(), e.Rect.width(),
+            e.Rect.height(), e.Box.x(), e.Box.y(), e.Box.width(), e.Box.height(), e.Clip.x(), e.Clip.y(),
+            e.Clip.width(), e.Clip.height(), e.Shown.x(), e.Shown.y(), e.Shown.width(), e.Shown.height(),
             qPrintable(e.Kind == tElementKind::Picture
                            ? QStringLiteral("source %1x%2 px").arg(e.SourcePixels.width()).arg(e.SourcePixels.height())
                            : e.Text));

@@ -403,7 +403,12 @@ void MarkHidden(tRecording& aRecording)
     QRectF shown = whole;
     for (auto it = covers.crbegin(); it != covers.crend() && it->first > e.Order && !shown.isEmpty(); ++it) {
       const QRectF& c = it->second;
-      const QRectF inner = shown.adjusted(0.5, 0.5, -0.5, -0.5);
+      // Half a pixel in from each side, so that a cover that only meets an edge does not count;
+      // a side of a pixel or less (a hairline: a ledger line, a stem) is kept whole, or nothing
+      // would be left of it to cover.
+      const double inX = shown.width() > 1 ? 0.5 : 0;
+      const double inY = shown.height() > 1 ? 0.5 : 0;
+      const QRectF inner = shown.adjusted(inX, inY, -inX, -inY);
       if (!c.intersects(inner))
         continue;
       const QRectF common = c.intersected(inner);

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace kvScreenCheck {
 
@@ -638,6 +639,14 @@ std::vector<tHit> RuleElidedWithRoom(const tContext& aContext)
 // ---- overlap ----
 namespace {
 
+// Where a picture painted before a text lies under it: its whole place within its clip. What an
+// opaque fill painted later trims off it (a page's paper over its tiled background) lies under the
+// text as well, so a remnant of a tile is background still.
+QRectF UnderText(const tElement& aPicture)
+{
+  return aPicture.Clip.isNull() ? aPicture.Rect : aPicture.Rect.intersected(aPicture.Clip);
+}
+
 // Whether every part of aRect lies on some picture painted before aOrder.
 bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElement*>& aElements)
 {
@@ -645,7 +654,7 @@ bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElemen
     for (int j = 0; j < 5; ++j) {
       const QPointF point(aRect.left() + aRect.width() * (i + 0.5) / 5, aRect.top() + aRect.height() * (j + 0.5) / 5);
       const bool on = std::any_of(aElements.begin(), aElements.end(), [&](const tElement* e) {
-        return e->Kind == tElementKind::Picture && e->Order < aOrder && Visible(*e).contains(point);
+        return e->Kind == tElementKind::Picture && e->Order < aOrder && UnderText(*e).contains(point);
       });
       if (!on)
         return false;
@@ -705,7 +714,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         if (!Meet(ra, rb))
           continue;
         const bool behind = b.Order < a.Order;
-        if (behind && rb.adjusted(-1, -1, 1, 1).contains(ra))
+        if (behind && UnderText(b).adjusted(-1, -1, 1, 1).contains(ra))
           continue;
         // A text laid on a surface of pictures (keys, tiles) painted before it.
         if (behind && OnPictures(ra, a.Order, others))
@@ -1485,7 +1494,11 @@ std::pair<QColor, int> CommonestIn(const QImage& aGrab, const QRectF& aRect, con
   const QRectF out(aLeaveOut.x() * r, aLeaveOut.y() * r, aLeaveOut.width() * r, aLeaveOut.height() * r);
   if (area.isEmpty())
     return {QColor(), 0};
-  const int step = std::max(1, int(std::sqrt(double(area.width()) * area.height() / 900.0)));
+  // A few hundred pixels of what is sampled (the part left out not counted: a thin strip beside
+  // it is sampled pixel by pixel).
+  const QRectF outIn = out.intersected(QRectF(area));
+  const double sampled = double(area.width()) * area.height() - outIn.width() * outIn.height();
+  const int step = std::max(1, int(std::sqrt(std::max(0.0, sampled) / 900.0)));
   QHash<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); y += step) {
     const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
@@ -1558,7 +1571,11 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     return hits;
   const auto judge = [&](const QString& aPart, const QWidget* aWidget, const QRectF& aPartRect, const QRectF& aAround) {
     const auto [part, partCount] = CommonestIn(grab, Body(aPartRect));
-    const auto [around, aroundCount] = CommonestIn(grab, aAround, aPartRect.adjusted(-1, -1, 1, 1));
+    // What lies around the part, its own edge (a rounded or shaded rim) aside; where the part
+    // fills all but a pixel of its track, that pixel.
+    auto [around, aroundCount] = CommonestIn(grab, aAround, aPartRect.adjusted(-1, -1, 1, 1));
+    if (aroundCount == 0)
+      std::tie(around, aroundCount) = CommonestIn(grab, aAround, aPartRect);
     if (partCount == 0 || aroundCount == 0)
       return;
     const double ratio = Ratio(part, around);
@@ -1589,14 +1606,23 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     const QStyle::ComplexControl control = bar ? QStyle::CC_ScrollBar : QStyle::CC_Slider;
     const QRect handle = slider->style()->subControlRect(
         control, &option, bar ? QStyle::SC_ScrollBarSlider : QStyle::SC_SliderHandle, slider);
-    const QRect groove = slider->style()->subControlRect(
-        control, &option, bar ? QStyle::SC_ScrollBarGroove : QStyle::SC_SliderGroove, slider);
+    const auto part = [&](QStyle::SubControl aPart) {
+      return slider->style()->subControlRect(control, &option, aPart, slider);
+    };
+    // A scroll bar's track as the bar lays it out: the thumb and the pages before and after it. (A
+    // style sheet's groove may be the base style's, short of the track by the base style's
+    // arrows: a thumb that fills most of the track would leave nothing of that groove beside it.)
+    QRect groove;
+    if (bar) {
+      groove = handle.united(part(QStyle::SC_ScrollBarSubPage)).united(part(QStyle::SC_ScrollBarAddPage));
+      if (groove == handle)
+        groove = part(QStyle::SC_ScrollBarGroove);
+    }
     if (handle.isEmpty())
       continue;
     const QPointF origin = aContext.RectOf(slider).topLeft();
     const QRectF handleRect = QRectF(handle).translated(origin);
-    // The track: the groove along the handle's thickness; a slider's handle is seen against its
-    // whole control.
+    // The track along the handle's thickness; a slider's handle is seen against its whole control.
     QRectF around = bar && !groove.isEmpty() ? QRectF(groove).translated(origin) : aContext.RectOf(slider);
     if (bar) {
       if (slider->orientation() == Qt::Vertical)

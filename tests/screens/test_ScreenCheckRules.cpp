@@ -95,12 +95,21 @@ void ExpectCases(const QString& aRule, const std::vector<tBuiltCase>& aCases, QS
   }
 }
 
-// The findings of aRule with the help overlay shown over aRoot in aWindow (hidden again after).
-std::vector<tScreenFinding> FindingsWithHelp(const QString& aRule, QWidget* aRoot, QWidget* aWindow)
+// The findings of aRule with the help overlay shown over aRoot in aWindow (hidden again after);
+// aChange, when given, changes the overlay's rings before the check (a fault laid by hand).
+std::vector<tScreenFinding> FindingsWithHelp(const QString& aRule, QWidget* aRoot, QWidget* aWindow,
+                                             const std::function<void(QWidget* aRing)>& aChange = {})
 {
   tInfoLayerFrame::CreateShow(
       aRoot, [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {}, aWindow);
   QCoreApplication::processEvents();
+  if (aChange) {
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    for (QObject* child : help->Rectangle_Background->children())
+      if (auto* ring = qobject_cast<QWidget*>(child); ring && ring != help->Rectangle_Popup)
+        aChange(ring);
+    QCoreApplication::processEvents();
+  }
   auto found = FindingsOf(aRule);
   tInfoLayerFrame::Instance()->HideInfoLayer();
   FreeInfoLayer();
@@ -464,6 +473,109 @@ TEST(ScreenCheckRules, OverlapFindsTextsThatMeetAndMarksThatTouchThem)
                    },
                    true},
               });
+}
+
+// A control that draws one hairline, 1 px thick, from aFrom to aTo (a staff's ledger line, a stem).
+class tHairline : public QWidget
+{
+public:
+  tHairline(QWidget* aParent, QPointF aFrom, QPointF aTo) : QWidget(aParent), fFrom(aFrom), fTo(aTo) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(0xD0, 0xD0, 0xD0), 1));
+    painter.drawLine(fFrom, fTo);
+  }
+
+private:
+  QPointF fFrom, fTo;
+};
+
+// A hairline under a page laid over it whole cannot be seen, so a text on that page near it
+// touches nothing; a hairline the page leaves uncovered, in whole or in part, is seen.
+TEST(ScreenCheckRules, OverlapLeavesAHairlineUnderAnOpaquePageAndSeesOneUncovered)
+{
+  struct tCase
+  {
+    const char* What;
+    QPointF From, To;
+    // The page laid over the hairline (empty: none) and whether it fills its background.
+    QRect Page;
+    bool Filled;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a ledger line under an opaque page", {40.5, 60.5}, {100.5, 60.5}, QRect(0, 0, 400, 200), true, false},
+      {"a stem under an opaque page", {60.5, 46.5}, {60.5, 74.5}, QRect(0, 0, 400, 200), true, false},
+      {"a ledger line under a page that fills nothing",
+       {40.5, 60.5},
+       {100.5, 60.5},
+       QRect(0, 0, 400, 200),
+       false,
+       true},
+      {"a ledger line the page covers in part", {20.5, 60.5}, {100.5, 60.5}, QRect(0, 0, 36, 200), true, true},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w;
+    auto* line = new tHairline(w.Window.get(), c.From, c.To);
+    line->setGeometry(0, 0, 400, 200);
+    auto* page = new QFrame(w.Window.get());
+    page->setGeometry(c.Page);
+    if (c.Filled)
+      page->setStyleSheet(QStringLiteral("background: #1E293A;"));
+    // The text stands on the page when the page holds it, beside it otherwise.
+    const QRect textAt(40, 52, 150, 20);
+    Label(c.Page.contains(textAt) ? page : w.Window.get(), QStringLiteral("Generated melody"),
+          c.Page.contains(textAt) ? textAt.translated(-c.Page.topLeft()) : textAt);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    const bool touches = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
+      return aFinding.Element.contains(QStringLiteral("touches mark of"));
+    });
+    EXPECT_EQ(touches, c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// A page that tiles its paper from pictures, lays an opaque fill over part of them and writes a
+// caption on top, across a tile's edge; with an icon over part of the caption when asked.
+class tTiledPage : public QWidget
+{
+public:
+  tTiledPage(QWidget* aParent, bool aIcon) : QWidget(aParent), fIcon(aIcon) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    const QPixmap tile = Picture(tPictureKind::Flat, QSize(64, 64));
+    for (int x = 0; x < 256; x += 64)
+      painter.drawPixmap(x, 0, tile);
+    // The paper laid over all of the first tile but its last 2 px.
+    painter.fillRect(QRect(0, 0, 62, 64), QColor(0x3A, 0x3A, 0x3A));
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(40, 36), QStringLiteral("Major 3rd"));
+    if (fIcon)
+      painter.drawPixmap(QRect(90, 22, 16, 16), Picture(tPictureKind::Icon, QSize(16, 16)));
+  }
+
+private:
+  bool fIcon;
+};
+
+// What an opaque fill trims off a background picture lies under a caption as well: a remnant of a
+// tile is background, an icon over the caption is not.
+TEST(ScreenCheckRules, OverlapTakesARemnantOfATiledBackgroundAsBackground)
+{
+  for (const bool icon : {false, true}) {
+    tCheckWindow w;
+    auto* page = new tTiledPage(w.Window.get(), icon);
+    page->setGeometry(20, 20, 256, 64);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_EQ(!found.empty(), icon) << "icon: " << icon << "\n" << qPrintable(Lines(found));
+  }
 }
 
 // ---- outside ----
@@ -957,30 +1069,52 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
 
 TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
 {
+  // A scroll bar in the look of the program's, its thumb in aThumb.
+  const auto makeBar = [](QWidget* aWindow, const char* aThumb, int aRange, int aPageStep, QSize aSize) {
+    auto* bar = new QScrollBar(Qt::Vertical, aWindow);
+    bar->setRange(0, aRange);
+    bar->setPageStep(aPageStep);
+    bar->setGeometry(QRect(QPoint(20, 20), aSize));
+    bar->setStyleSheet(QStringLiteral("QScrollBar { background: #E6E6E6; border: none; width: %2px; }"
+                                      "QScrollBar::handle { background: %1; min-height: 30px; border: none; }"
+                                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
+                                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                           .arg(QString::fromLatin1(aThumb))
+                           .arg(aSize.width()));
+  };
+  // A thumb that fills most of its track (a page a little taller than its view) must stand out
+  // from the little of the track beside it all the same.
   struct tCase
   {
     const char* What;
     const char* Thumb;
+    int Range, PageStep;
     bool Fault;
   };
   const tCase cases[] = {
-      {"a white thumb on a light grey track", "#F7F7F7", true},
-      {"a dark grey thumb on the track", "#606060", false},
+      {"a white thumb on a light grey track", "#F7F7F7", 100, 40, true},
+      {"a dark grey thumb on the track", "#606060", 100, 40, false},
+      {"a white thumb on nine tenths of the track", "#F7F7F7", 10, 90, true},
+      {"a white thumb on all but 3 px of the track", "#F7F7F7", 2, 100, true},
+      {"a white thumb on all but 2 px of the track", "#F7F7F7", 1, 80, true},
+      {"a white thumb on all but a pixel of the track", "#F7F7F7", 1, 160, true},
+      {"a dark grey thumb on all but 2 px of the track", "#606060", 1, 80, false},
   };
   for (const tCase& c : cases) {
     tCheckWindow w;
-    auto* bar = new QScrollBar(Qt::Vertical, w.Window.get());
-    bar->setRange(0, 100);
-    bar->setPageStep(40);
-    bar->setGeometry(20, 20, 14, 160);
-    bar->setStyleSheet(QStringLiteral("QScrollBar { background: #E6E6E6; border: none; width: 14px; }"
-                                      "QScrollBar::handle { background: %1; min-height: 30px; border: none; }"
-                                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
-                                      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                           .arg(QString::fromLatin1(c.Thumb)));
+    makeBar(w.Window.get(), c.Thumb, c.Range, c.PageStep, QSize(14, 160));
     w.Show();
     const auto found = FindingsOf(QStringLiteral("part-contrast"));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+  // A wide bar (as a bar is at 200 %), its thumb on all but 2 px of the track, at every height
+  // over a span: the strip of track is seen wherever it falls.
+  for (int height = 150; height <= 170; ++height) {
+    tCheckWindow w;
+    makeBar(w.Window.get(), "#F7F7F7", 1, 80, QSize(60, height));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(found.size(), 1u) << "a wide bar " << height << " px high\n" << qPrintable(Lines(found));
   }
   // A switch's white knob on a white track.
   for (const bool fault : {true, false}) {
@@ -1007,15 +1141,21 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     const char* Text;
     QSize Button;
     int OffsetX;
+    // The ring laid by hand at the overlay's usual size on the button's middle (the overlay
+    // itself rings a wide button whole).
+    bool Usual;
     bool Fault;
     // A second button this close beside it (0: none): the overlay then finds no room to ring the
     // whole button and keeps its ring of one size.
     int NeighbourGap = 0;
   };
   const tCase cases[] = {
-      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false},
-      {"a ring on a button wider than it, a neighbour close beside", "More settings here", QSize(110, 40), 0, true, 2},
-      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, true},
+      {"a ring around a button it holds", "\u2026", QSize(40, 30), 0, false, false},
+      {"the overlay's ring round a wide button", "More settings here", QSize(110, 40), 0, false, false},
+      {"a ring on a button wider than it", "More settings here", QSize(110, 40), 0, true, true},
+      {"the overlay's ring on a wide button with a neighbour close beside", "More settings here", QSize(110, 40), 0,
+       false, true, 2},
+      {"a ring 150 px off its button", "\u2026", QSize(40, 30), 150, false, true},
   };
   for (const tCase& c : cases) {
     tCheckWindow w(QSize(500, 300));
@@ -1028,7 +1168,13 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
           ->setGeometry(QRect(QPoint(100 + c.Button.width() + c.NeighbourGap, 100), c.Button));
     tHelpTopics::Add(button, QStringLiteral("More"), c.OffsetX, 0, tReferencePoint::rpsCenter);
     w.Show();
-    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
+    const auto usual = [button](QWidget* aRing) {
+      QRect ring(0, 0, tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize);
+      ring.moveCenter(aRing->parentWidget()->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+      aRing->setGeometry(ring);
+    };
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get(),
+                                        c.Usual ? std::function<void(QWidget*)>(usual) : nullptr);
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
