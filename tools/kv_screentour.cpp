@@ -282,7 +282,6 @@ void tTour::WatchDialogs()
   if (QScreen* screen = QGuiApplication::primaryScreen())
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(fOutDir).filePath(name));
   Check(QStringLiteral("dialog-") + Slug(text).left(30));
-  fDialogTexts << text;
   // A question is answered No (nothing the tour changed is saved); anything else is closed.
   QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
   Note(QStringLiteral("%1  a dialog window came up: \"%2\" (%3)")
@@ -292,14 +291,6 @@ void tTour::WatchDialogs()
     no->click();
   else
     dialog->reject();
-}
-
-bool tTour::DialogCameSince(int aSince, const QString& aText) const
-{
-  for (qsizetype i = aSince; i < fDialogTexts.size(); ++i)
-    if (fDialogTexts[i].startsWith(aText))
-      return true;
-  return false;
 }
 
 void tTour::Miss(const QString& aState, const QString& aWhy)

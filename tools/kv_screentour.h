@@ -178,9 +178,6 @@ private:
   // A dialog window of the platform that came up unasked (a message box): pictured with the
   // main window around it and closed, so that the tour goes on. Runs from its own timer.
   void WatchDialogs();
-  // Whether a dialog window whose text begins with aText was pictured since the count aSince of
-  // dialog windows.
-  bool DialogCameSince(int aSince, const QString& aText) const;
   // A state that was not reached keeps its number; the list says so.
   void Miss(const QString& aState, const QString& aWhy);
   static void Click(QWidget* aWidget, QPoint aAt = QPoint(-1, -1));
@@ -255,8 +252,6 @@ private:
   std::unique_ptr<tScreenCheck> fCheck;
   int fScale = 1;
   tEventCounter fEvents;
-  // The dialog windows pictured so far, their texts.
-  QStringList fDialogTexts;
 };
 
 }  // namespace kvScreenTour
