@@ -184,6 +184,22 @@ void WaitForHearersUnlocked()
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// A running server that is busy (just started, or under load) may answer an open with a
+// communication error where a moment later it opens: such an open is tried again a few times,
+// within about a tenth of a second. No server (or any other failure) answers at once.
+jack_client_t* OpenWithRetry(const QByteArray& aName)
+{
+  static constexpr int cPausesMS[] = {10, 30, 60};
+  for (int attempt = 0;; ++attempt) {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(aName.constData(), JackNoStartServer, &status);
+    const bool busy = (status & JackServerError) && !(status & JackServerFailed);
+    if (client || !busy || attempt == int(std::size(cPausesMS)))
+      return client;
+    std::this_thread::sleep_for(std::chrono::milliseconds(cPausesMS[attempt]));
+  }
+}
+
 bool LibraryHoldsGoneLocked()
 {
   return std::any_of(gLibraryClients.begin(), gLibraryClients.end(),
@@ -244,8 +260,7 @@ std::unique_ptr<tJackClient> tJackClient::Open(const QByteArray& aName, tGoneHoo
     return nullptr;
   auto state = std::make_shared<tState>();
   state->OnGone = std::move(aOnServerGone);
-  jack_status_t status{};
-  state->Client = jack_client_open(aName.constData(), JackNoStartServer, &status);
+  state->Client = OpenWithRetry(aName);
   ForgetFreedLocked();
   state->ServerLife = gServerLife.load(std::memory_order_acquire);
   if (!state->Client)
