@@ -311,12 +311,7 @@ TEST_F(tMicCheckWindowTest, AWindowResizedWhileTheLayerSlidesInOrWhileTheCheckIs
   ExpectWhollyInside(wizard, false);
   // Help: the panel sinks and rises at its full height, inside.
   wizard->Button_HelpClick();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        return wizard->IsShowingPage2() && wizard->FloatAnimation_Position->state() != QAbstractAnimation::Running;
-      },
-      3000));
-  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->IsShowingPage2() && !wizard->IsMoving(); }, 5000));
   ExpectWhollyInside(wizard, true);
   // Open, the window goes to its smallest height and back.
   SetClientSize({tMainForm::cMinWidth, tMainForm::cMinHeight - Form().menuBar()->height()});
@@ -324,6 +319,27 @@ TEST_F(tMicCheckWindowTest, AWindowResizedWhileTheLayerSlidesInOrWhileTheCheckIs
   SetClientSize({1260, 790});
   ExpectWhollyInside(wizard, true);
   EXPECT_FALSE(wizard->IsCompact());
+  CloseCheck(wizard);
+}
+
+// The window becomes lower while the panel rises to the help page: once it has risen it lies
+// inside the lower window.
+TEST_F(tMicCheckWindowTest, AWindowResizedWhileThePanelRisesToTheHelpPageKeepsItInside)
+{
+  SetClientSize({1260, 790});
+  tMicTuningFrame* wizard = ShowCheck(false, false);
+  ASSERT_NE(wizard, nullptr);
+  tMainForm::fAnimationsOff = false;
+  tMicTuningFrame::SetAnimationsEnabled(true);
+  wizard->Button_HelpClick();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return wizard->IsShowingPage2() && wizard->FloatAnimation_Position->state() == QAbstractAnimation::Running;
+      },
+      5000));
+  SetClientSize({tMainForm::cMinWidth, tMainForm::cMinHeight - Form().menuBar()->height()});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->IsMoving(); }, 5000));
+  ExpectWhollyInside(wizard, true);
   CloseCheck(wizard);
 }
 

@@ -352,6 +352,7 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
   ++fShowSerial;
   FloatAnimation_Position->stop();
   fAnimationTag = 0;
+  fSecondLegDue = false;
   fShowWindowAction = std::move(aShowWindowAction);
   ShowWindowAction(true);
   fSetActiveWhenClosed = aSetActiveWhenClosed;
@@ -637,10 +638,20 @@ void tMicTuningFrame::StartPositionAnimation()
   FloatAnimation_PositionFinish();
 }
 
+bool tMicTuningFrame::IsMoving() const
+{
+  return fAnimationTag != 0 || fSecondLegDue || FloatAnimation_Position->state() == QAbstractAnimation::Running;
+}
+
 void tMicTuningFrame::FloatAnimation_PositionFinish()
 {
-  if (fAnimationTag != 1)
+  if (fAnimationTag != 1) {
+    // The second leg ended where the host was when it began: a host resized meanwhile (which the
+    // panel does not follow while it moves) places it now.
+    if (QWidget* host = Rectangle_Main->parentWidget(); host && host != this)
+      ParentPositionChanged(QRectF(QPointF(0, 0), QSizeF(host->size())));
     return;
+  }
   fAnimationTag = 0;
   ShowPage(true);
   FloatAnimation_Position->setStartValue(Rectangle_Main->y());
@@ -652,9 +663,12 @@ void tMicTuningFrame::FloatAnimation_PositionFinish()
   }
   QPointer<tMicTuningFrame> self(this);
   const int serial = fShowSerial;
+  fSecondLegDue = true;
   tDelayProcThread::Create(10, [self, serial] {
-    if (self && self->fShowSerial == serial)
+    if (self && self->fShowSerial == serial) {
+      self->fSecondLegDue = false;
       self->FloatAnimation_Position->start();
+    }
   });
 }
 

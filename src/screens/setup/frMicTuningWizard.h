@@ -117,6 +117,8 @@ public:
   int FullSizeHeight() const { return fFullSizeHeight; }
   bool IsCompact() const { return fCompact; }
   bool IsShowingPage2() const;
+  // Whether the panel is on its way between the pages (either leg, or the pause between them).
+  bool IsMoving() const;
 
   QFrame* Rectangle_Main = nullptr;
   QLabel* Label_Title = nullptr;
@@ -214,6 +216,8 @@ private:
   // The animation's leg (1: the first) and the panel's final y.
   int fAnimationTag = 0;
   int fPanelTargetY = 0;
+  // The second leg is due to start.
+  bool fSecondLegDue = false;
   // Each show has its own number; a close acts once, for its own show.
   int fShowSerial = 0;
   int fClosedSerial = -1;
