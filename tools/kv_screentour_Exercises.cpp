@@ -12,10 +12,8 @@
 #include "engine/uCtrlBtnSettings.h"
 #include "engine/uExcBaseFlow.h"
 #include "engine/uExcBaseStats.h"
-#include "engine/uVoiceGeneratorQuestionList.h"
 #include "engine/uVoiceGeneratorRhythm.h"
 #include "exercises/uExcBase.h"
-#include "exercises/uExcChords.h"
 #include "foundation/uClock.h"
 #include "input/uInstButtons.h"
 #include "kernel/frInfoLayer.h"
@@ -25,6 +23,7 @@
 #include "screens/home/frHomeScreen.h"
 #include "screens/setup/frExSetupMain.h"
 #include "screens/setup/frMicTuningWizard.h"
+#include "support/kvExerciseAnswer.h"
 #include "theory/uNote.h"
 
 #include <QPushButton>
@@ -262,30 +261,15 @@ bool tTour::Answer(bool aRight, const QString& aState)
       exercise = Selected();
     }
     // Answer buttons: the choice of the question's answer when the exercise names it.
-    std::vector<tCtrlSkinBtnMultipleChoice*> choices;
-    for (tCtrlSkinBtnFramed* button : screen->MultipleChoice->ButtonList())
-      if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
-          choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
-        choices.push_back(choice);
+    const std::vector<tCtrlSkinBtnMultipleChoice*> choices = kvExerciseAnswer::Choices(*screen);
     const bool sung = Sung(exercise) && fSinger.IsOpen();
     if (sung) {
       if (!SungAnswer(aRight))
         break;
     } else if (!choices.empty()) {
-      int known = -1;
-      if (auto* list = dynamic_cast<tExcQuestionList*>(exercise); list && list->VGQuestionList())
-        known = list->VGQuestionList()->QuestionChordID();
       // One click per answer position until the exercise has its answer.
       for (int click = 0; click < 8 && !exercise->Answered(); ++click) {
-        tCtrlSkinBtnMultipleChoice* pick = nullptr;
-        for (tCtrlSkinBtnMultipleChoice* choice : choices)
-          if (known >= 0 && (choice->GetChoiceID() == known) == aRight) {
-            pick = choice;
-            break;
-          }
-        if (!pick)
-          pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
-        Click(pick);
+        Click(kvExerciseAnswer::ChoiceFor(choices, *exercise, aRight, attempt + click));
         Settle();
       }
     } else if (dynamic_cast<tVoiceListRealTime*>(exercise->VoiceList()) && screen->CtrlClap &&
@@ -300,19 +284,8 @@ bool tTour::Answer(bool aRight, const QString& aState)
       auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
       tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
       if (edit && aRight && exercise->ExerciseID() != tExerciseID::excRhythmCorr)
-        if (tVoiceStaff* question = exercise->GetQuestionVoice(edit)) {
-          edit->Clear();
-          for (int n = 0; n < question->Count(); ++n)
-            edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
-          if (edit->Count() != question->Count()) {
-            // A rhythm answer fills its bars with rests when cleared: the notes replace them.
-            edit->tNoteList::Clear();
-            for (int n = 0; n < question->Count(); ++n)
-              edit->tNoteList::Add(tNote::CreateFrom(*question->Items(n)).release());
-          }
+        if (tVoiceStaff* question = kvExerciseAnswer::CopyQuestionIntoAnswer(*exercise, *edit))
           Note(QStringLiteral("     (answer voice: %1 of %2 notes copied)").arg(edit->Count()).arg(question->Count()));
-          exercise->RefreshInstruments(false);
-        }
       int evaluate = -1;
       if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
         for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)

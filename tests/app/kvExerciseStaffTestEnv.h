@@ -9,9 +9,7 @@
 #include "app/foExerciseContents.h"
 #include "controls/uCtrlBase.h"
 #include "controls/uCtrlBtnHost.h"
-#include "engine/uVoiceGeneratorQuestionList.h"
 #include "engine/uVoiceGeneratorRhythm.h"
-#include "exercises/uExcChords.h"
 #include "exercises/uExcRealTime.h"
 #include "foundation/uDeveloperSettings.h"
 #include "foundation/uAssetContainer.h"
@@ -28,6 +26,7 @@
 #include "score/uVoices.h"
 #include "setup/uExSetup.h"
 #include "sound/uThreadTimer.h"
+#include "support/kvExerciseAnswer.h"
 #include "support/kvOwnCourse.h"
 
 #include <QCoreApplication>
@@ -132,24 +131,10 @@ protected:
     for (int attempt = 0; attempt < 8; ++attempt) {
       if (aExercise.Answered() || aExercise.NoQuestionAskedYet())
         Ask(aExercise);
-      std::vector<tCtrlSkinBtnMultipleChoice*> choices;
-      for (tCtrlSkinBtnFramed* button : fForm->MultipleChoice->ButtonList())
-        if (auto* choice = dynamic_cast<tCtrlSkinBtnMultipleChoice*>(button);
-            choice && choice->isVisible() && choice->isEnabled() && choice->MultipleChoiceOption())
-          choices.push_back(choice);
+      const std::vector<tCtrlSkinBtnMultipleChoice*> choices = kvExerciseAnswer::Choices(*fForm);
       if (!choices.empty()) {
-        int known = -1;
-        if (auto* list = dynamic_cast<tExcQuestionList*>(&aExercise); list && list->VGQuestionList())
-          known = list->VGQuestionList()->QuestionChordID();
         for (int click = 0; click < 8 && !aExercise.Answered(); ++click) {
-          tCtrlSkinBtnMultipleChoice* pick = nullptr;
-          for (tCtrlSkinBtnMultipleChoice* choice : choices)
-            if (known >= 0 && (choice->GetChoiceID() == known) == aRight) {
-              pick = choice;
-              break;
-            }
-          if (!pick)
-            pick = choices[size_t((attempt + click + (aRight ? 0 : 1)) % int(choices.size()))];
+          tCtrlSkinBtnMultipleChoice* pick = kvExerciseAnswer::ChoiceFor(choices, aExercise, aRight, attempt + click);
           QTest::mouseClick(pick, Qt::LeftButton, {}, pick->rect().center());
           fPlayer->RunAll();
         }
@@ -161,17 +146,7 @@ protected:
         if (aRight && edit == nullptr)
           return false;
         if (aRight)
-          if (tVoiceStaff* question = aExercise.GetQuestionVoice(edit)) {
-            edit->Clear();
-            for (int n = 0; n < question->Count(); ++n)
-              edit->InsertNoteAtIndex(edit->Count(), tNote::CreateFrom(*question->Items(n)).release());
-            if (edit->Count() != question->Count()) {
-              edit->tNoteList::Clear();
-              for (int n = 0; n < question->Count(); ++n)
-                edit->tNoteList::Add(tNote::CreateFrom(*question->Items(n)).release());
-            }
-            aExercise.RefreshInstruments(false);
-          }
+          kvExerciseAnswer::CopyQuestionIntoAnswer(aExercise, *edit);
         aExercise.EvaluateAnswer();
       }
       fPlayer->RunAll();

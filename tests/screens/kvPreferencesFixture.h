@@ -1,8 +1,10 @@
 #pragma once
 // The preferences' tests: the kernel with a local login user, fake MIDI ports ("Ext" and "Broken"
 // out, "Keys" and "DeadIn" in; the broken ones refuse to open) and the small sound bank as the
-// default synthesiser, the view model prepared and silent.
+// default synthesiser, the view model prepared and silent; for the screen's tests, a host window
+// and the program's English texts.
 #include "kernel/kvKernelTestEnv.h"
+#include "screens/setup/frPreferences.h"
 #include "screens/setup/uVMPreferences.h"
 #include "sound/uMidi.h"
 #include "sound/uMidiDevices.h"
@@ -10,29 +12,14 @@
 #include "support/kvProgStrLines.h"
 #include "foundation/uDeveloperSettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 
 namespace kvPreferencesTest {
-
-// Every line of the English text file, for renders with the program's real texts.
-inline std::unique_ptr<tProgStrLines> AllEnglishLines()
-{
-  auto lines = std::make_unique<tProgStrLines>();
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  if (!file.open(QIODevice::ReadOnly))
-    return lines;
-  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
-    const qsizetype equals = entry.indexOf(u'=');
-    bool ok = false;
-    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : 0;
-    if (ok)
-      lines->Set(line, entry.mid(equals + 1).trimmed());
-  }
-  return lines;
-}
-
 
 using enum tPreferenceSettingID;
 
@@ -103,6 +90,41 @@ protected:
                        {5092, "All results of this user"}};
   std::unique_ptr<tMidiDevices> fDevices;
   std::unique_ptr<tVMPreferences> fVM;
+};
+
+// The preferences screen in a host window (900 x 700, not yet shown), with the program's English
+// texts; the screen is freed and MIDI input stopped afterwards.
+class tPreferencesScreenTest : public tPreferencesTest
+{
+protected:
+  void SetUp() override
+  {
+    tPreferencesTest::SetUp();
+    fEnglish = tProgStrLines::English();
+    fHost = std::make_unique<QWidget>();
+    fHost->resize(900, 700);
+  }
+  void TearDown() override
+  {
+    tPreferencesFrame::FreeInstance();
+    fHost.reset();
+    fEnglish.reset();
+    if (gMidi && gMidi->Input())
+      gMidi->Input()->Stop();
+    tPreferencesTest::TearDown();
+  }
+  // The screen at aPage, shown in the host once the host's window is on the screen.
+  tPreferencesFrame* Show(int aPage)
+  {
+    tPreferencesFrame* frame = tPreferencesFrame::CreateShow(fHost.get(), aPage);
+    fHost->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
+    QCoreApplication::processEvents();
+    return frame;
+  }
+
+  std::unique_ptr<tProgStrLines> fEnglish;
+  std::unique_ptr<QWidget> fHost;
 };
 
 }  // namespace kvPreferencesTest

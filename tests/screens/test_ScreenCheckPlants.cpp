@@ -10,7 +10,6 @@
 #include "screens/setup/frPreferences.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMultiHash>
 #include <QTest>
@@ -21,14 +20,12 @@ namespace {
 
 using enum tPreferenceSettingID;
 
-class tPlantTest : public kvPreferencesTest::tPreferencesTest
+class tPlantTest : public kvPreferencesTest::tPreferencesScreenTest
 {
 protected:
   void SetUp() override
   {
-    kvPreferencesTest::tPreferencesTest::SetUp();
-    fEnglish = kvPreferencesTest::AllEnglishLines();
-    fHost = std::make_unique<QWidget>();
+    kvPreferencesTest::tPreferencesScreenTest::SetUp();
     fHost->setObjectName(QStringLiteral("Host"));
     fHost->resize(1000, 700);
   }
@@ -38,20 +35,7 @@ protected:
       tInfoLayerFrame::Instance()->HideInfoLayer();
       FreeInfoLayer();
     }
-    tPreferencesFrame::FreeInstance();
-    fHost.reset();
-    fEnglish.reset();
-    if (gMidi && gMidi->Input())
-      gMidi->Input()->Stop();
-    kvPreferencesTest::tPreferencesTest::TearDown();
-  }
-  tPreferencesFrame* Show(int aPage)
-  {
-    tPreferencesFrame* frame = tPreferencesFrame::CreateShow(fHost.get(), aPage);
-    fHost->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
-    QCoreApplication::processEvents();
-    return frame;
+    kvPreferencesTest::tPreferencesScreenTest::TearDown();
   }
 
   // Rule and element of each finding, for comparing the findings before a plant and after its undo.
@@ -109,9 +93,6 @@ protected:
     }
     return planted;
   }
-
-  std::unique_ptr<tProgStrLines> fEnglish;
-  std::unique_ptr<QWidget> fHost;
 };
 
 TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)

@@ -23,7 +23,6 @@
 #include "theory/uToneLibrary_Definitions.h"
 #include "users/uUserSettings.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,30 +313,14 @@ TEST_F(tToneLibraryFormTest, ScoreChoiceInTwoStepsAndCancel)
   EXPECT_EQ(reference->GetScore()->Title(), "Beta");
 }
 
-// Every line of the shipped English texts, for the definitions' real names.
-std::unique_ptr<tProgStrLines> ToneLibraryEnglishLines()
-{
-  auto lines = std::make_unique<tProgStrLines>();
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  if (!file.open(QIODevice::ReadOnly))
-    return lines;
-  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
-    const qsizetype equals = entry.indexOf(u'=');
-    bool number = false;
-    const int line = entry.left(equals).toInt(&number);
-    if (!entry.startsWith(u';') && equals > 0 && number)
-      lines->Set(line, entry.mid(equals + 1).trimmed());
-  }
-  return lines;
-}
-
 // Where the window has room, the item lists of the definition tabs show every name whole (two
 // progressions cut to the same text could not be told apart), and the detail editor keeps the
 // room it needs; at the window's first size the list is never narrower than its least width.
 TEST_F(tToneLibraryFormTest, NamesShowWholeWhereTheWindowHasRoom)
 {
   {
-    const auto english = ToneLibraryEnglishLines();
+    // Every line of the shipped English texts, for the definitions' real names.
+    const auto english = tProgStrLines::English();
     gPredefinedTones().UpdateLanguageText();
     gToneLibrary = std::make_unique<tToneLibrary>();
     Later([] {

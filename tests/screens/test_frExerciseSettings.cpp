@@ -25,24 +25,6 @@ using enum tGUIExerciseSetting;
 
 namespace {
 
-// Every line of the program's English texts (no language is loaded in tests); restored when the
-// object goes.
-std::unique_ptr<tProgStrLines> AllEnglishLines()
-{
-  auto lines = std::make_unique<tProgStrLines>();
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  if (!file.open(QIODevice::ReadOnly))
-    return lines;
-  for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
-    const qsizetype equals = entry.indexOf(u'=');
-    bool ok = false;
-    const int line = equals > 0 ? entry.left(equals).toInt(&ok) : -1;
-    if (ok && line >= 0 && line <= cProgStrMaxLine)
-      lines->Set(line, entry.mid(equals + 1).section(u';', 0, 0).trimmed());
-  }
-  return lines;
-}
-
 class tExOptionsPanelTest : public kvKernelTest::tKernelTest
 {
 protected:
@@ -53,7 +35,11 @@ protected:
       fOwnsStyling = true;
     }
     kvKernelTest::tKernelTest::SetUp();
-    fLines = AllEnglishLines();
+    // Every line of the program's English texts, a comment after a text left out.
+    fLines = tProgStrLines::English([](int, QString& aText) {
+      aText = aText.section(u';', 0, 0).trimmed();
+      return true;
+    });
     fVM = std::make_unique<tVMExerciseSettings>();
     fVM->DoLanguageLoaded(nullptr);
     // Customised exercises, each with its setup and the user's settings.

@@ -29,32 +29,9 @@ namespace {
 
 using enum tPreferenceSettingID;
 
-class tPreferencesFrameTest : public kvPreferencesTest::tPreferencesTest
+class tPreferencesFrameTest : public kvPreferencesTest::tPreferencesScreenTest
 {
 protected:
-  void SetUp() override
-  {
-    kvPreferencesTest::tPreferencesTest::SetUp();
-    fEnglish = kvPreferencesTest::AllEnglishLines();
-    fHost = std::make_unique<QWidget>();
-    fHost->resize(900, 700);
-  }
-  void TearDown() override
-  {
-    tPreferencesFrame::FreeInstance();
-    fHost.reset();
-    fEnglish.reset();
-    if (gMidi && gMidi->Input())
-      gMidi->Input()->Stop();
-    kvPreferencesTest::tPreferencesTest::TearDown();
-  }
-  tPreferencesFrame* Show(int aPage)
-  {
-    tPreferencesFrame* frame = tPreferencesFrame::CreateShow(fHost.get(), aPage);
-    fHost->show();
-    QCoreApplication::processEvents();
-    return frame;
-  }
   static std::vector<tListBoxItemPreferences*> Rows(tPreferencesFrame* aFrame, int aSettingID)
   {
     std::vector<tListBoxItemPreferences*> rows;
@@ -64,9 +41,6 @@ protected:
           rows.push_back(row);
     return rows;
   }
-
-  std::unique_ptr<tProgStrLines> fEnglish;
-  std::unique_ptr<QWidget> fHost;
 };
 
 TEST_F(tPreferencesFrameTest, WithoutAHostItOnlyWarns)

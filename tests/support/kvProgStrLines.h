@@ -1,11 +1,18 @@
 #pragma once
 // Sets lines of the program-wide string table for one test and puts the old texts back
-// afterwards.
+// afterwards; English() sets the program's English texts, for the renders and layouts that need
+// real texts (no language is loaded in tests).
 
 #include "foundation/uProgStr.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +37,35 @@ public:
   {
     fSaved.emplace_back(aLine, gProgStr.Lines(aLine));
     gProgStr.SetLines(aLine, aText);
+  }
+
+  // Decides on one entry of a language file: false leaves it out; it may change the text.
+  using tEntryFilter = std::function<bool(int aLine, QString& aText)>;
+
+  // Every line of the program's English texts as shipped (resources/Language/English_US.lan) that
+  // aKeep, when given, takes: each entry "number=text" with its text trimmed; lines that start with
+  // ";" are comments, numbers outside the table are left out. A file that cannot be read is a test
+  // failure.
+  static std::unique_ptr<tProgStrLines> English(const tEntryFilter& aKeep = {})
+  {
+    const QString path = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
+    auto lines = std::make_unique<tProgStrLines>();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << file.errorString().toStdString();
+      return lines;
+    }
+    for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
+      const qsizetype equals = entry.indexOf(u'=');
+      bool number = false;
+      const int line = equals > 0 ? entry.left(equals).toInt(&number) : -1;
+      if (entry.startsWith(u';') || !number || line < 0 || line > cProgStrMaxLine)
+        continue;
+      QString text = entry.mid(equals + 1).trimmed();
+      if (!aKeep || aKeep(line, text))
+        lines->Set(line, text);
+    }
+    return lines;
   }
 
 private:
