@@ -348,6 +348,10 @@ private:
     element.Opaque = element.Filled && painter->brush().color().alpha() >= 0xE0 && painter->opacity() >= 0.94 &&
                      painter->brush().style() == Qt::SolidPattern;
     element.Line = aLine;
+    if (element.Filled) {
+      element.Fill = painter->brush().color();
+      element.Fill.setAlphaF(element.Fill.alphaF() * float(painter->opacity()));
+    }
     const double half = element.PenWidth / 2;
     element.Box = Map(aRect.adjusted(-half, -half, half, half));
     element.Rect = element.Box;

@@ -64,6 +64,8 @@ struct tElement
   // Shapes.
   double PenWidth = 0;
   bool Filled = false;
+  // The fill's colour, the painter's opacity in its alpha (invalid when not filled).
+  QColor Fill;
   bool Line = false;
 };
 
