@@ -587,8 +587,8 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
         InOverlay(overlays, e.Widget) || (!e.Clip.isNull() && !e.Clip.contains(e.Rect)))
       continue;
     for (const QRectF& word : WordBoxes(e)) {
-      // A word at least 12 px wide, less tall than the ring.
-      if (word.width() < 12 || word.height() < 6 || word.height() > radius)
+      // A word wide enough that the ring's side, bent along its height, stays within it.
+      if (word.width() < 24 || word.height() < 6 || word.height() > 1.5 * radius)
         continue;
       QRect moved = rect;
       moved.moveCenter(QPointF(word.center().x() - radius, word.center().y()).toPoint());

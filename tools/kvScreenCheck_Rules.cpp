@@ -676,7 +676,7 @@ QString TypeName(const QWidget* aWidget)
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*aWidget).name(), nullptr, nullptr, &status),
                                                 std::free);
     if (status == 0 && name)
-      return QString::fromLatin1(name.get());
+      return QString::fromLatin1(name.get()).remove(QStringLiteral("(anonymous namespace)::"));
   }
   return WidgetName(aWidget);
 }
