@@ -570,12 +570,9 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
 {
   // A ring moved so that its right side runs through the middle of a word of the page.
   tInfoLayerFrame* help = HelpIn(aWindow);
-  if (!help)
+  QWidget* ring = help && !Rings(help).empty() ? Rings(help).front() : nullptr;
+  if (!ring)
     return QString();
-  const std::vector<QWidget*> rings = Rings(help);
-  if (rings.empty())
-    return QString();
-  QWidget* ring = rings.front();
   const QRect rect = RectIn(aWindow, ring);
   const double radius = (std::min(rect.width(), rect.height()) - 2) / 2.0;
   const QRect room(ring->parentWidget()->mapTo(aWindow, QPoint(0, 0)), ring->parentWidget()->size());

@@ -151,14 +151,7 @@ public:
     }
     const QRectF box(aAt.x(), aAt.y() - aItem.ascent(), aItem.width(), aItem.ascent() + aItem.descent());
     // The ink of the text without the blanks around it (a row may make room for an icon with them).
-    qsizetype lead = 0;
-    while (lead < text.size() && text.at(lead).isSpace())
-      ++lead;
-    qsizetype end = text.size();
-    while (end > lead && text.at(end - 1).isSpace())
-      --end;
-    QRectF ink = metrics.tightBoundingRect(text.mid(lead, end - lead));
-    ink.translate(aAt + QPointF(lead > 0 ? metrics.horizontalAdvance(text.left(lead)) : 0, 0));
+    QRectF ink = InkOf(metrics, text).translated(aAt);
     if (aItem.renderFlags() & QTextItem::RightToLeft)
       ink.moveRight(box.right());
     element.Box = Map(box);
@@ -442,6 +435,18 @@ void MarkHidden(tRecording& aRecording)
 }
 
 }  // namespace
+
+QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText)
+{
+  qsizetype lead = 0;
+  while (lead < aText.size() && aText.at(lead).isSpace())
+    ++lead;
+  qsizetype end = aText.size();
+  while (end > lead && aText.at(end - 1).isSpace())
+    --end;
+  return aMetrics.tightBoundingRect(aText.mid(lead, end - lead))
+      .translated(lead > 0 ? aMetrics.horizontalAdvance(aText.left(lead)) : 0, 0);
+}
 
 bool IsSymbolFont(const QFont& aFont)
 {

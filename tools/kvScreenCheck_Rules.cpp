@@ -1525,22 +1525,15 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
 std::vector<QRectF> WordBoxes(const tElement& aText)
 {
   const QString& text = aText.Text;
-  qsizetype lead = 0;
-  while (lead < text.size() && text.at(lead).isSpace())
-    ++lead;
-  qsizetype end = text.size();
-  while (end > lead && text.at(end - 1).isSpace())
-    --end;
   const QFontMetricsF metrics(aText.Font);
-  const QRectF whole = metrics.tightBoundingRect(text.mid(lead, end - lead))
-                           .translated(lead > 0 ? metrics.horizontalAdvance(text.left(lead)) : 0, 0);
+  const QRectF whole = InkOf(metrics, text);
   if (whole.width() <= 0 || whole.height() <= 0)
     return {aText.Rect};
   const double sx = aText.Rect.width() / whole.width();
   const double sy = aText.Rect.height() / whole.height();
   std::vector<QRectF> boxes;
   QRectF word;
-  for (qsizetype i = lead; i <= end; ++i) {
+  for (qsizetype i = 0, end = text.size(); i <= end; ++i) {
     if (i == end || text.at(i).isSpace()) {
       if (!word.isEmpty())
         boxes.emplace_back(aText.Rect.left() + (word.left() - whole.left()) * sx,

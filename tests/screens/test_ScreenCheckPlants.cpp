@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMultiHash>
-#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,34 +168,19 @@ TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
       << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
-// A pop-up on a layer that dims the page under it: as the online login shows it on the home
-// screen, beside the words it leaves uncovered.
-class tDimmingLayer : public QWidget
-{
-public:
-  using QWidget::QWidget;
-
-protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 0x80)); }
-};
-
-class tPopupPanel : public QWidget
-{
-public:
-  using QWidget::QWidget;
-
-protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x1E, 0x29, 0x3A)); }
-};
-
+// A pop-up on a layer that dims the page under it (a half-transparent fill), as the online login
+// shows it on the home screen, beside words it leaves uncovered.
 TEST_F(tPlantTest, ThePopupPlantIsReportedAndUndone)
 {
   auto* words = new QLabel(QStringLiteral("Musicianship in Six Weeks"), fHost.get());
   words->setStyleSheet(QStringLiteral("color: white;"));
   words->setGeometry(500, 200, 300, 30);
-  auto* layer = new tDimmingLayer(fHost.get());
+  auto* layer = new QLabel(fHost.get());
+  layer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 128);"));
   layer->setGeometry(fHost->rect());
-  (new tPopupPanel(layer))->setGeometry(40, 100, 260, 360);
+  auto* panel = new QLabel(layer);
+  panel->setStyleSheet(QStringLiteral("background: #1E293A;"));
+  panel->setGeometry(40, 100, 260, 360);
   fHost->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
   const QStringList planted = PlantEach(QStringLiteral("popup"));
