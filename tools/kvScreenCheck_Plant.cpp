@@ -566,6 +566,70 @@ QString PlantRingOff(QWidget* aWindow, tUndo& aUndo)
   return QString();
 }
 
+QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
+{
+  // A ring moved so that its right side runs through the middle of a word of the page.
+  tInfoLayerFrame* help = HelpIn(aWindow);
+  QWidget* ring = help && !Rings(help).empty() ? Rings(help).front() : nullptr;
+  if (!ring)
+    return QString();
+  const QRect rect = RectIn(aWindow, ring);
+  const double radius = (std::min(rect.width(), rect.height()) - 2) / 2.0;
+  const QRect room(ring->parentWidget()->mapTo(aWindow, QPoint(0, 0)), ring->parentWidget()->size());
+  const std::vector<QWidget*> overlays = FindOverlays(aWindow);
+  tRecording recording = Record(aWindow);
+  for (const tElement& e : recording.Elements) {
+    // Words of the page under the overlay, seen whole.
+    if (e.Kind != tElementKind::Text || e.Hidden || !e.Shown.isNull() || !e.Widget || IsSymbolFont(e.Font) ||
+        InOverlay(overlays, e.Widget) || (!e.Clip.isNull() && !e.Clip.contains(e.Rect)))
+      continue;
+    for (const QRectF& word : WordBoxes(e)) {
+      // A word wide enough that the ring's side, bent along its height, stays within it.
+      if (word.width() < 24 || word.height() < 6 || word.height() > 1.5 * radius)
+        continue;
+      QRect moved = rect;
+      moved.moveCenter(QPointF(word.center().x() - radius, word.center().y()).toPoint());
+      if (!room.contains(moved))
+        continue;
+      KeepGeometry(aUndo, ring);
+      ring->setGeometry(QRect(ring->parentWidget()->mapFrom(aWindow, moved.topLeft()), moved.size()));
+      return ElementInWindow(aWindow, QStringLiteral("help ring %1 runs through the words %2")
+                                          .arg(ring->property("Tag").toInt())
+                                          .arg(Quoted(e.Text)));
+    }
+  }
+  return QString();
+}
+
+QString PlantPopupTouch(QWidget* aWindow, tUndo& aUndo)
+{
+  // A pop-up panel on a dimming layer moved aside until its edge stands a pixel short of a text
+  // under the layer that it did not cover.
+  tRecording recording = Record(aWindow);
+  std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
+  tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
+  for (const tDimmedPopup& popup : DimmedPopups(context)) {
+    const QRectF panel = popup.PanelRect;
+    for (const auto& [e, whole] : UnderDimming(context, popup)) {
+      if (e->Kind != tElementKind::Text || whole.intersects(panel.adjusted(-4, -4, 4, 4)) ||
+          whole.top() < panel.top() || whole.bottom() > panel.bottom())
+        continue;
+      // Beside it in its row: the panel's near edge moved to a pixel short of the text.
+      const double by =
+          whole.left() >= panel.right() ? whole.left() - 1 - panel.right() : whole.right() + 1 - panel.left();
+      const QRect moved = RectIn(aWindow, popup.Panel).translated(int(std::lround(by)), 0);
+      if (!popup.LayerRect.contains(QRectF(moved)))
+        continue;
+      KeepGeometry(aUndo, popup.Panel);
+      popup.Panel->move(popup.Panel->pos() + QPoint(int(std::lround(by)), 0));
+      return ElementInWindow(
+          aWindow,
+          QStringLiteral("pop-up %1 touches %2 under its dimming layer").arg(TypeName(popup.Panel), ElementName(*e)));
+    }
+  }
+  return QString();
+}
+
 QString PlantHintArrow(QWidget* aWindow, tUndo& aUndo)
 {
   // A first-use hint moved so that its arrow ends 150 px beside its control.
@@ -816,14 +880,20 @@ std::vector<tPlant> Plants()
       Make(QStringLiteral("overlap"), QStringLiteral("a control laid over a text"), PlantLaidOver),
       Make(QStringLiteral("overlap"), QStringLiteral("a help callout over a control it does not explain"),
            PlantCallout),
+      Make(QStringLiteral("overlap"), QStringLiteral("a pop-up panel touching a text under its dimming layer"),
+           PlantPopupTouch),
       Make(QStringLiteral("contrast"), QStringLiteral("a text at 1.3 : 1"), PlantContrast),
       Make(QStringLiteral("contrast"), QStringLiteral("a staff label at 2 : 1 on the paper"), PlantStaffLabel),
       Make(QStringLiteral("part-contrast"), QStringLiteral("a scroll-bar thumb at 1.2 : 1"), PlantThumb),
       Make(QStringLiteral("pointer"), QStringLiteral("a help ring smaller than its control"), PlantRingSmaller),
       Make(QStringLiteral("pointer"), QStringLiteral("a help ring off its control"), PlantRingOff),
+      Make(QStringLiteral("pointer"), QStringLiteral("a help ring running through the words of a text"),
+           PlantRingThroughWords),
       Make(QStringLiteral("pointer"), QStringLiteral("a hint arrow ending off its control"), PlantHintArrow),
       Make(QStringLiteral("written-like-code"), QStringLiteral("\"C#\" in a label"),
            [](QWidget* aWindow, tUndo& aUndo) { return PlantCodeLike(aWindow, aUndo, QStringLiteral(" C#")); }),
+      Make(QStringLiteral("written-like-code"), QStringLiteral("fixed-do names \"Lab, Sib\" in a label"),
+           [](QWidget* aWindow, tUndo& aUndo) { return PlantCodeLike(aWindow, aUndo, QStringLiteral(" Lab, Sib")); }),
       Make(QStringLiteral("written-like-code"), QStringLiteral("\"%d\" in a label"),
            [](QWidget* aWindow, tUndo& aUndo) { return PlantCodeLike(aWindow, aUndo, QStringLiteral(" %d")); }),
       Make(QStringLiteral("soft"), QStringLiteral("a soft icon"), PlantSoft),

@@ -151,14 +151,7 @@ public:
     }
     const QRectF box(aAt.x(), aAt.y() - aItem.ascent(), aItem.width(), aItem.ascent() + aItem.descent());
     // The ink of the text without the blanks around it (a row may make room for an icon with them).
-    qsizetype lead = 0;
-    while (lead < text.size() && text.at(lead).isSpace())
-      ++lead;
-    qsizetype end = text.size();
-    while (end > lead && text.at(end - 1).isSpace())
-      --end;
-    QRectF ink = metrics.tightBoundingRect(text.mid(lead, end - lead));
-    ink.translate(aAt + QPointF(lead > 0 ? metrics.horizontalAdvance(text.left(lead)) : 0, 0));
+    QRectF ink = InkOf(metrics, text).translated(aAt);
     if (aItem.renderFlags() & QTextItem::RightToLeft)
       ink.moveRight(box.right());
     element.Box = Map(box);
@@ -348,6 +341,10 @@ private:
     element.Opaque = element.Filled && painter->brush().color().alpha() >= 0xE0 && painter->opacity() >= 0.94 &&
                      painter->brush().style() == Qt::SolidPattern;
     element.Line = aLine;
+    if (element.Filled) {
+      element.Fill = painter->brush().color();
+      element.Fill.setAlphaF(element.Fill.alphaF() * float(painter->opacity()));
+    }
     const double half = element.PenWidth / 2;
     element.Box = Map(aRect.adjusted(-half, -half, half, half));
     element.Rect = element.Box;
@@ -438,6 +435,18 @@ void MarkHidden(tRecording& aRecording)
 }
 
 }  // namespace
+
+QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText)
+{
+  qsizetype lead = 0;
+  while (lead < aText.size() && aText.at(lead).isSpace())
+    ++lead;
+  qsizetype end = aText.size();
+  while (end > lead && aText.at(end - 1).isSpace())
+    --end;
+  return aMetrics.tightBoundingRect(aText.mid(lead, end - lead))
+      .translated(lead > 0 ? aMetrics.horizontalAdvance(aText.left(lead)) : 0, 0);
+}
 
 bool IsSymbolFont(const QFont& aFont)
 {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
@@ -64,6 +65,8 @@ struct tElement
   // Shapes.
   double PenWidth = 0;
   bool Filled = false;
+  // The fill's colour, the painter's opacity in its alpha (invalid when not filled).
+  QColor Fill;
   bool Line = false;
 };
 
@@ -79,6 +82,9 @@ struct tRecording
 
 // Paints aWindow (a visible top-level widget) through the recording device, then grabs it.
 tRecording Record(QWidget* aWindow);
+
+// The ink of aText drawn from the origin on its baseline, without the blanks around it.
+QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText);
 
 // True for a font that draws music symbols rather than words.
 bool IsSymbolFont(const QFont& aFont);

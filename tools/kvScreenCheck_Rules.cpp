@@ -33,10 +33,15 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <typeinfo>
 
 namespace kvScreenCheck {
 
@@ -664,6 +669,84 @@ bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElemen
 
 }  // namespace
 
+QString TypeName(const QWidget* aWidget)
+{
+  if (aWidget && aWidget->objectName().isEmpty() && aWidget->metaObject() == &QWidget::staticMetaObject) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*aWidget).name(), nullptr, nullptr, &status),
+                                                std::free);
+    if (status == 0 && name)
+      return QString::fromLatin1(name.get()).remove(QStringLiteral("(anonymous namespace)::"));
+  }
+  return WidgetName(aWidget);
+}
+
+std::vector<tDimmedPopup> DimmedPopups(const tContext& aContext)
+{
+  std::vector<tDimmedPopup> popups;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  const double windowArea = window.width() * window.height();
+  QSet<const QWidget*> layers;
+  const auto& elements = aContext.Recording.Elements;
+  for (const tElement& e : elements) {
+    // A dimming layer: a half-transparent fill over its whole widget, a large part of the window
+    // (a tint on a card or a hover is no layer).
+    if (e.Kind != tElementKind::Shape || !e.Filled || e.Opaque || !e.Fill.isValid() || e.Fill.alpha() < 0x30 ||
+        !e.Widget || e.Widget == aContext.Window() || layers.contains(e.Widget))
+      continue;
+    const QRectF bounds = BoundsOf(aContext, e.Widget);
+    const QRectF fill = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+    if (bounds.width() * bounds.height() < windowArea / 16 ||
+        fill.intersected(bounds).width() * fill.intersected(bounds).height() < 0.9 * bounds.width() * bounds.height())
+      continue;
+    layers.insert(e.Widget);
+    // Its pop-ups: each child's largest opaque fill or picture, a panel smaller than the layer.
+    for (QObject* object : e.Widget->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (!child || !child->isVisible() || child->isWindow())
+        continue;
+      QRectF panel;
+      for (const tElement& p : elements) {
+        if (p.Order <= e.Order || !p.Opaque || !p.Widget || !IsAncestorOrSelf(child, p.Widget) ||
+            (p.Kind == tElementKind::Shape && !p.Filled))
+          continue;
+        const QRectF r = p.Clip.isNull() ? p.Rect : p.Rect.intersected(p.Clip);
+        if (r.width() >= 40 && r.height() >= 40 && r.width() * r.height() > panel.width() * panel.height())
+          panel = r;
+      }
+      if (panel.isEmpty() || panel.width() * panel.height() > 0.8 * bounds.width() * bounds.height())
+        continue;
+      popups.push_back({e.Widget, child, bounds, e.Order, panel});
+    }
+  }
+  return popups;
+}
+
+std::vector<std::pair<const tElement*, QRectF>> UnderDimming(const tContext& aContext, const tDimmedPopup& aPopup)
+{
+  std::vector<std::pair<const tElement*, QRectF>> under;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  for (const tElement& e : aContext.Recording.Elements) {
+    if (e.Order >= aPopup.LayerOrder || !e.Widget || e.Kind == tElementKind::Shape ||
+        IsAncestorOrSelf(aPopup.Layer, e.Widget))
+      continue;
+    const QRectF whole = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+    if (whole.isEmpty() || !aPopup.LayerRect.contains(whole.center()))
+      continue;
+    // Backgrounds: pictures as large as a screen's part, or behind the whole panel.
+    if (e.Kind == tElementKind::Picture &&
+        (whole.width() * whole.height() > window.width() * window.height() / 8 || whole.contains(aPopup.PanelRect)))
+      continue;
+    under.emplace_back(&e, whole);
+  }
+  return under;
+}
+
+bool PanelTouches(const QRectF& aPanel, const QRectF& aWhole)
+{
+  return aWhole.intersects(aPanel.adjusted(-2, -2, 2, 2)) && !aWhole.intersects(aPanel.adjusted(2, 2, -2, -2));
+}
+
 // Two texts meet; a text meets another element's picture or symbol (a picture behind the whole
 // text is its background); a text touches a mark of another control; two sibling controls that
 // both show something where they meet. Only parts of one layer are compared: the window's own,
@@ -906,6 +989,16 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
                       callout.intersected(r)});
     }
   }
+  // A pop-up panel whose edge touches a text or picture under its dimming layer: covering the
+  // page is what a pop-up does, stopping a pixel short of what it does not cover looks like a
+  // layout fault.
+  for (const tDimmedPopup& popup : DimmedPopups(aContext))
+    for (const auto& [e, whole] : UnderDimming(aContext, popup))
+      if (PanelTouches(popup.PanelRect, whole))
+        hits.push_back(
+            {QStringLiteral("overlap"),
+             QStringLiteral("pop-up %1 touches %2 under its dimming layer").arg(TypeName(popup.Panel), ElementName(*e)),
+             whole});
   return hits;
 }
 
@@ -1147,7 +1240,100 @@ std::vector<tHit> RuleTiny(const tContext& aContext)
 }
 
 // ---- written like code ----
-QString CodeLikePart(const QString& aText)
+namespace {
+
+// The fixed-do syllables (and their spellings "so" and "ti").
+const QString cSyllables = QStringLiteral("(?:[Dd]o|[Rr]e|[Mm]i|[Ff]a|[Ss]ol|[Ss]o|[Ll]a|[Ss]i|[Tt]i)");
+
+// A token of a text without the punctuation that ends a word in a sentence.
+QString Bare(const QString& aToken)
+{
+  QString token = aToken;
+  while (!token.isEmpty() && QStringLiteral(".!?\u2026\"'").contains(token.back()))
+    token.chop(1);
+  return token;
+}
+
+// A token that can only be a tone name: a fixed-do syllable or a letter with a sign (written or
+// as a symbol) or an octave's number, a syllable with a flat written as "b" that no word spells
+// ("Mib", "Solb"), or two syllables' flats side by side.
+bool IsSureToneName(const QString& aToken)
+{
+  static const QRegularExpression signed_(
+      QStringLiteral("^(?:%1|[A-G])(?:##|#|\u266F|\u266D|\u266E|\U0001D12A|\U0001D12B)\\d*$").arg(cSyllables));
+  static const QRegularExpression numbered(QStringLiteral("^(?:%1|[A-G])(?:bb|b)?\\d+$").arg(cSyllables));
+  static const QRegularExpression sureFlat(QStringLiteral("^(?:[Ss]ol|[Mm]i)bb?$"));
+  const QString token = Bare(aToken);
+  return signed_.match(token).hasMatch() || numbered.match(token).hasMatch() || sureFlat.match(token).hasMatch();
+}
+
+// A syllable with a flat written as "b" ("Lab", "Sib"): a tone name, or a word ("lab").
+bool IsSyllableFlat(const QString& aToken)
+{
+  static const QRegularExpression flat(QStringLiteral("^%1bb?$").arg(cSyllables));
+  return flat.match(Bare(aToken)).hasMatch();
+}
+
+// Any token that may name a tone: a bare syllable as well.
+bool IsToneLike(const QString& aToken)
+{
+  static const QRegularExpression bare(QStringLiteral("^%1$").arg(cSyllables));
+  return IsSureToneName(aToken) || IsSyllableFlat(aToken) || bare.match(Bare(aToken)).hasMatch();
+}
+
+// A fixed-do tone name with "#" or "b" written for its sign ("Fa#", "Sib"), as a part of aText;
+// empty when none. A sharp is always a sign; a "b" only where the text shows tone names: an
+// octave's number after it, a syllable no word spells ("Mib"), a tone name or a number beside it,
+// a chord's quality after it, or a text (or the part after a caption's colon) of nothing but tone
+// names; with aAmongToneNames, a text of the syllable alone.
+QString FixedDoPart(const QString& aText, bool aAmongToneNames)
+{
+  static const QRegularExpression sharp(QStringLiteral("(?<!\\p{L})%1(?:##|#)(?![\\p{L}#])").arg(cSyllables));
+  if (const QRegularExpressionMatch match = sharp.match(aText); match.hasMatch())
+    return match.captured(0);
+  static const QRegularExpression flat(QStringLiteral("(?<!\\p{L})%1bb?(?!\\p{L})").arg(cSyllables));
+  static const QRegularExpression token(QStringLiteral("[^\\s,;/()\\[\\]{}|\u2013\u2014-]+"));
+  static const QRegularExpression number(QStringLiteral("^\\d+$"));
+  static const QRegularExpression quality(QStringLiteral("^(?:major|minor|maj|min|m|dim|aug|sus\\d*|add\\d+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QRegularExpressionMatchIterator it = flat.globalMatch(aText);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    const QString found = match.captured(0);
+    const qsizetype end = match.capturedEnd(0);
+    if ((end < aText.size() && aText.at(end).isDigit()) || IsSureToneName(found))
+      return found;
+    // The part of the text it stands in (after a caption's colon, up to the next one), as tokens.
+    const qsizetype colon = aText.lastIndexOf(u':', match.capturedStart(0));
+    const qsizetype nextColon = aText.indexOf(u':', end);
+    const qsizetype from = colon + 1;
+    const QString part = aText.mid(from, nextColon < 0 ? -1 : nextColon - from);
+    QStringList tokens;
+    qsizetype at = -1;
+    for (QRegularExpressionMatchIterator t = token.globalMatch(part); t.hasNext();) {
+      const QRegularExpressionMatch m = t.next();
+      if (from + m.capturedStart(0) == match.capturedStart(0))
+        at = tokens.size();
+      tokens << m.captured(0);
+    }
+    // The syllable is a token of its own ("Lab." ends a sentence; "Lab's" is a word).
+    if (at < 0 || Bare(tokens[at]) != found)
+      continue;
+    const auto tone = [&](const QString& aToken) {
+      return IsSureToneName(aToken) || IsSyllableFlat(aToken) || number.match(Bare(aToken)).hasMatch();
+    };
+    if ((at > 0 && tone(tokens[at - 1])) ||
+        (at + 1 < tokens.size() && (tone(tokens[at + 1]) || quality.match(Bare(tokens[at + 1])).hasMatch())))
+      return found;
+    if (std::all_of(tokens.begin(), tokens.end(), IsToneLike) && (tokens.size() >= 2 || colon >= 0 || aAmongToneNames))
+      return found;
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString CodeLikePart(const QString& aText, bool aAmongToneNames)
 {
   static const QRegularExpression patterns[] = {
       // Placeholders and markup a person never writes.
@@ -1175,7 +1361,7 @@ QString CodeLikePart(const QString& aText)
     if (match.hasMatch())
       return match.captured(0);
   }
-  return QString();
+  return FixedDoPart(aText, aAmongToneNames);
 }
 
 // Texts written as code or file names: placeholders, markup, "#" and "b" for sharp and flat,
@@ -1184,10 +1370,19 @@ std::vector<tHit> RuleWrittenLikeCode(const tContext& aContext)
 {
   std::vector<tHit> hits;
   QSet<QString> seen;
+  // Controls (and rows of labels under one parent) that show tone names one by one: an
+  // instrument's keys, a list of names. Three texts of a single tone name make such a list.
+  QHash<const QWidget*, int> toneNames;
+  const auto groupOf = [](const QWidget* aWidget) {
+    return qobject_cast<const QLabel*>(aWidget) && aWidget->parentWidget() ? aWidget->parentWidget() : aWidget;
+  };
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Kind == tElementKind::Text && e.Widget && IsToneLike(e.Text.trimmed()))
+      ++toneNames[groupOf(e.Widget)];
   for (const tElement& e : aContext.Recording.Elements) {
     if (e.Kind != tElementKind::Text || IsSymbolFont(e.Font) || Visible(e).isEmpty() || IsEditable(e.Widget))
       continue;
-    const QString part = CodeLikePart(e.Text);
+    const QString part = CodeLikePart(e.Text, toneNames.value(groupOf(e.Widget)) >= 3);
     if (part.isEmpty() || seen.contains(e.Text))
       continue;
     seen.insert(e.Text);
@@ -1327,8 +1522,75 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
 
 }  // namespace
 
+std::vector<QRectF> WordBoxes(const tElement& aText)
+{
+  const QString& text = aText.Text;
+  const QFontMetricsF metrics(aText.Font);
+  const QRectF whole = InkOf(metrics, text);
+  if (whole.width() <= 0 || whole.height() <= 0)
+    return {aText.Rect};
+  const double sx = aText.Rect.width() / whole.width();
+  const double sy = aText.Rect.height() / whole.height();
+  std::vector<QRectF> boxes;
+  QRectF word;
+  for (qsizetype i = 0, end = text.size(); i <= end; ++i) {
+    if (i == end || text.at(i).isSpace()) {
+      if (!word.isEmpty())
+        boxes.emplace_back(aText.Rect.left() + (word.left() - whole.left()) * sx,
+                           aText.Rect.top() + (word.top() - whole.top()) * sy, word.width() * sx, word.height() * sy);
+      word = QRectF();
+      continue;
+    }
+    if (text.at(i).isLowSurrogate())
+      continue;
+    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < end ? 2 : 1;
+    const QRectF letter =
+        metrics.tightBoundingRect(text.mid(i, length)).translated(metrics.horizontalAdvance(text.left(i)), 0);
+    if (!letter.isEmpty())
+      word = word.isEmpty() ? letter : word.united(letter);
+  }
+  return boxes;
+}
+
+namespace {
+
+// Whether a help ring's stroke (a circle, or a band rounded at its ends, drawn along the inside of
+// aRing) runs through aBox: part of the box lies well inside the stroke and part well outside.
+bool RingCrosses(const QRectF& aRing, const QRectF& aBox)
+{
+  const QRectF stroke = aRing.adjusted(1, 1, -1, -1);
+  const double radius = std::min(stroke.width(), stroke.height()) / 2;
+  // The line the band's middle runs along (a point for a circle).
+  const QPointF from = stroke.width() >= stroke.height() ? QPointF(stroke.left() + radius, stroke.center().y())
+                                                         : QPointF(stroke.center().x(), stroke.top() + radius);
+  const QPointF to = stroke.width() >= stroke.height() ? QPointF(stroke.right() - radius, stroke.center().y())
+                                                       : QPointF(stroke.center().x(), stroke.bottom() - radius);
+  const auto outside = [&](QPointF aPoint) {
+    // Distance to the middle line, less the radius: negative inside the ring.
+    const QPointF along = to - from;
+    const double length = QPointF::dotProduct(along, along);
+    const double t = length > 0 ? std::clamp(QPointF::dotProduct(aPoint - from, along) / length, 0.0, 1.0) : 0.0;
+    const QPointF nearest = from + along * t;
+    return std::hypot(aPoint.x() - nearest.x(), aPoint.y() - nearest.y()) - radius;
+  };
+  const QRectF box = aBox.adjusted(0.5, 0.5, -0.5, -0.5);
+  if (box.isEmpty() || !box.intersects(aRing))
+    return false;
+  bool in = false, out = false;
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      const double d = outside(QPointF(box.left() + box.width() * i / 6, box.top() + box.height() * j / 6));
+      in = in || d < -1.5;
+      out = out || d > 1.5;
+    }
+  return in && out;
+}
+
+}  // namespace
+
 // A first-use hint's arrow ends on the control it names; a help ring sits on a control, not on
-// the seam between two controls and not on the words of a text beside the control.
+// the seam between two controls and not on the words of a text beside the control, and runs
+// through the words of no text, those of its own control included.
 std::vector<tHit> RulePointer(const tContext& aContext)
 {
   std::vector<tHit> hits;
@@ -1365,6 +1627,32 @@ std::vector<tHit> RulePointer(const tContext& aContext)
   if (!layer || !layer->isVisible() || layer->window() != aContext.Window())
     return hits;
   const auto controlOf = [&](const QWidget* aRing) { return TopicControlOf(aContext, aRing); };
+  // Through the letters of a text of the page: the ring is read across the words it marks.
+  for (QObject* child : layer->children()) {
+    auto* ring = qobject_cast<QWidget*>(child);
+    if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
+      continue;
+    const QRectF rect = aContext.RectOf(ring);
+    QSet<QString> crossed;
+    for (const tElement& e : aContext.Recording.Elements) {
+      if (e.Kind != tElementKind::Text || !e.Widget || IsAncestorOrSelf(layer, e.Widget) || IsSymbolFont(e.Font) ||
+          crossed.contains(e.Text))
+        continue;
+      const QRectF shown = Visible(e);
+      if (!shown.intersects(rect))
+        continue;
+      const std::vector<QRectF> words = WordBoxes(e);
+      if (std::none_of(words.begin(), words.end(),
+                       [&](const QRectF& aWord) { return RingCrosses(rect, aWord.intersected(shown)); }))
+        continue;
+      crossed.insert(e.Text);
+      hits.push_back({QStringLiteral("pointer"),
+                      QStringLiteral("help ring %1 runs through the words %2")
+                          .arg(ring->property("Tag").toInt())
+                          .arg(Quoted(e.Text)),
+                      shown.intersected(rect)});
+    }
+  }
   for (QObject* child : layer->children()) {
     auto* ring = qobject_cast<QWidget*>(child);
     if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())

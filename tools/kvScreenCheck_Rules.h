@@ -99,6 +99,31 @@ struct tHeading
 };
 std::vector<tHeading> Headings(const tContext& aContext);
 
+// A pop-up on a dimming layer: a half-transparent fill over a part of the window, under which the
+// page stays in sight, and the opaque panel one of its children paints on it (the login panel on
+// the home screen's dimmed training modes).
+struct tDimmedPopup
+{
+  QWidget* Layer = nullptr;
+  QWidget* Panel = nullptr;
+  // The dimming fill's place and its order of painting: what was painted before lies under it.
+  QRectF LayerRect;
+  int LayerOrder = 0;
+  // The panel's opaque fill.
+  QRectF PanelRect;
+};
+std::vector<tDimmedPopup> DimmedPopups(const tContext& aContext);
+// The texts and pictures of the page under a pop-up's dimming layer (backgrounds aside), each
+// with its whole place (what the panel covers of it included).
+std::vector<std::pair<const tElement*, QRectF>> UnderDimming(const tContext& aContext, const tDimmedPopup& aPopup);
+// Whether a panel's edge touches aWhole (within 2 px) without clearly covering it.
+bool PanelTouches(const QRectF& aPanel, const QRectF& aWhole);
+// The boxes of a text's words in the window: the ink of each run of letters between blanks, as
+// its font measures it, laid into the text's ink as the recording placed it.
+std::vector<QRectF> WordBoxes(const tElement& aText);
+// A widget as a finding names it; a control of no class or name of its own by its C++ type.
+QString TypeName(const QWidget* aWidget);
+
 // Every rule with the name its findings carry.
 struct tNamedRule
 {
@@ -108,6 +133,8 @@ struct tNamedRule
 const std::vector<tNamedRule>& Rules();
 
 // What a text written like code holds ("#" as a sharp, "%d", ...); empty when nothing.
-QString CodeLikePart(const QString& aText);
+// aAmongToneNames: the text stands among tone names (the other texts of its control are tone
+// names), so that a fixed-do syllable with a "b" alone ("Lab") is a tone name too.
+QString CodeLikePart(const QString& aText, bool aAmongToneNames = false);
 
 }  // namespace kvScreenCheck

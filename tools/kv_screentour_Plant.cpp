@@ -90,8 +90,8 @@ void tTour::RunPlanted()
   // for the first state that begins with it), and the parts that lead to them. Between them they
   // offer each class of fault a place: the home screen and its help overlay, a page of the
   // preferences, the results, an exercise with its first-use hints (their arrows), its staff after
-  // a right answer and its options (their switches), the course editor's lesson setup (the editor
-  // is the teacher's: the login leads to it).
+  // a right answer and its options (their switches), the online login (a panel on a dimming
+  // layer), the course editor's lesson setup (the editor is the teacher's: the login leads to it).
   struct tPlantPart
   {
     const char* Name;
@@ -106,7 +106,7 @@ void tTour::RunPlanted()
         QStringLiteral("exercise-melodydict-6-options")}},
       {"preferences", &tTour::Preferences, {QStringLiteral("preferences-")}},
       {"results", &tTour::Results, {QStringLiteral("results-overview")}},
-      {"login", &tTour::Login, {QStringLiteral("course-editor-lesson-setup")}},
+      {"login", &tTour::Login, {QStringLiteral("login"), QStringLiteral("course-editor-lesson-setup")}},
       {"editor", &tTour::CourseEditor, {QStringLiteral("course-editor-lesson-setup")}},
   };
   // No faults, nothing to visit.

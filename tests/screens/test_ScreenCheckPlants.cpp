@@ -104,7 +104,7 @@ TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)
   // them find their place here.
   for (const char* name : {"a caption elided with room", "a label cut inside a scroll area", "a text at 1.3 : 1",
                            "a scroll-bar thumb at 1.2 : 1", "\"C#\" in a label", "\"%d\" in a label",
-                           "a list row whose text starts aside"})
+                           "fixed-do names \"Lab, Sib\" in a label", "a list row whose text starts aside"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
         << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
 }
@@ -127,7 +127,8 @@ TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
   ASSERT_TRUE(tInfoLayerFrame::Instance()->IsVisible());
   ASSERT_EQ(tInfoLayerFrame::Instance()->HelpTopicList().Count(), 2);
   const QStringList planted = PlantEach(QStringLiteral("preferences-help"));
-  for (const char* name : {"a help callout over a control it does not explain", "a help ring off its control"})
+  for (const char* name : {"a help callout over a control it does not explain", "a help ring off its control",
+                           "a help ring running through the words of a text"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
         << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
 }
@@ -145,6 +146,26 @@ TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
   const QStringList planted = PlantEach(QStringLiteral("switch"));
   EXPECT_TRUE(planted.contains(QStringLiteral("a switch on but drawn as disabled")))
+      << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+// A pop-up on a layer that dims the page under it (a half-transparent fill), as the online login
+// shows it on the home screen, beside words it leaves uncovered.
+TEST_F(tPlantTest, ThePopupPlantIsReportedAndUndone)
+{
+  auto* words = new QLabel(QStringLiteral("Musicianship in Six Weeks"), fHost.get());
+  words->setStyleSheet(QStringLiteral("color: white;"));
+  words->setGeometry(500, 200, 300, 30);
+  auto* layer = new QLabel(fHost.get());
+  layer->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 128);"));
+  layer->setGeometry(fHost->rect());
+  auto* panel = new QLabel(layer);
+  panel->setStyleSheet(QStringLiteral("background: #1E293A;"));
+  panel->setGeometry(40, 100, 260, 360);
+  fHost->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
+  const QStringList planted = PlantEach(QStringLiteral("popup"));
+  EXPECT_TRUE(planted.contains(QStringLiteral("a pop-up panel touching a text under its dimming layer")))
       << qPrintable(planted.join(QStringLiteral(", ")));
 }
 

@@ -272,6 +272,46 @@ protected:
   }
 };
 
+// An instrument's keys: one tone name painted on each, side by side.
+class tToneKeys : public QWidget
+{
+public:
+  tToneKeys(QWidget* aParent, QStringList aNames) : QWidget(aParent), fNames(std::move(aNames)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setPen(Qt::white);
+    for (qsizetype i = 0; i < fNames.size(); ++i)
+      painter.drawText(QPointF(4 + 60 * i, 24), fNames[i]);
+  }
+
+private:
+  QStringList fNames;
+};
+
+// A status line a control paints itself (no label: a ring on it is on its own subject).
+class tStatusLine : public QWidget
+{
+public:
+  tStatusLine(QWidget* aParent, QString aText) : QWidget(aParent), fText(std::move(aText)) {}
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, fText);
+  }
+
+private:
+  QString fText;
+};
+
 // ---- cut ----
 
 TEST(ScreenCheckRules, CutFindsATextPartlyOutsideItsParentAndNotOneWithinIt)
@@ -750,6 +790,55 @@ TEST(ScreenCheckRules, WrittenLikeCodeFindsPlaceholdersMarkupAndSharpsAndFlatsIn
   EXPECT_TRUE(found[0].Element.contains(QStringLiteral("Locrian #6")));
 }
 
+// Fixed-do names with "#" or "b" for the sign. A sharp is never a word; a "b" only where tone
+// names stand: with an octave's number, beside other tone names or numbers, before a chord's
+// quality, in a text (or after a caption's colon) of tone names only, or spelt as no word is.
+TEST(ScreenCheckRules, WrittenLikeCodeFindsFixedDoNamesButNotTheWordsTheySpell)
+{
+  const char* faults[] = {
+      "Fa#",
+      "Do# major",
+      "sol#4",
+      "Re##",
+      "Lab4",
+      "Mib",
+      "Solb",
+      "Sol Lab Sib",
+      "Key: Sib",
+      "Lab major",
+      "Lab, Sib",
+      "Do Re Mib",
+      "Range: Reb3 \u2013 Sol5",
+      "Tonic Sib 3",
+      "Si\u266D Lab",
+      "Intervals from Fa# to Do",
+  };
+  for (const char* text : faults)
+    EXPECT_FALSE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty()) << text;
+  const char* sound[] = {
+      "Lab",      "Lab results are in", "The lab is open", "Back to the lab.", "Sibelius",        "Sob story",
+      "Fab four", "Do you read music?", "Si\u266D major",  "Do\u266F",         "The Lab's piano", "Re: Lab report",
+      "Solfege",  "La la land",         "Mi casa",         "Do it again, Sam",
+  };
+  for (const char* text : sound)
+    EXPECT_TRUE(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)).isEmpty())
+        << text << " holds " << qPrintable(kvScreenCheck::CodeLikePart(QString::fromUtf8(text)));
+  // A syllable alone is a tone name where the texts around it are.
+  EXPECT_FALSE(kvScreenCheck::CodeLikePart(QStringLiteral("Lab"), true).isEmpty());
+
+  // Through windows: a control that names tones one by one, and a label of the word alone.
+  tCheckWindow w;
+  auto* keys = new tToneKeys(w.Window.get(), {QStringLiteral("Sol"), QStringLiteral("Lab"), QStringLiteral("La"),
+                                              QStringLiteral("Sib"), QStringLiteral("Si")});
+  keys->setGeometry(10, 10, 380, 40);
+  Label(w.Window.get(), QStringLiteral("Lab"), QRect(20, 100, 100, 20));
+  w.Show();
+  const auto found = FindingsOf(QStringLiteral("written-like-code"));
+  EXPECT_EQ(found.size(), 2u) << qPrintable(Lines(found));
+  for (const tScreenFinding& finding : found)
+    EXPECT_LT(finding.Rect.top(), 60) << "the label \"Lab\" alone is a word\n" << qPrintable(Lines(found));
+}
+
 // ---- soft ----
 
 // Enlarged in a direction in which the picture holds detail; a flat colour or a gradient drawn
@@ -868,9 +957,10 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
     tCheckWindow w(QSize(400, 300));
     auto* root = new QWidget(w.Window.get());
     root->setGeometry(0, 0, 400, 300);
-    auto* first = new QPushButton(QStringLiteral("Exercise one"), root);
+    // Captions the ring holds whole: a ring through them would be a fault of its own.
+    auto* first = new QPushButton(QStringLiteral("One"), root);
     first->setGeometry(20, 40, 160, 100);
-    auto* second = new QPushButton(QStringLiteral("Exercise two"), root);
+    auto* second = new QPushButton(QStringLiteral("Two"), root);
     second->setGeometry(190, 40, 160, 100);
     QLabel* of = Label(root, QStringLiteral("of 15"), QRect(20, 200, 80, 24));
     auto* progress = new QPushButton(QStringLiteral("3"), root);
@@ -1065,6 +1155,71 @@ TEST(ScreenCheckRules, OverlapFindsAHelpCalloutOverAControlItDoesNotExplain)
   }
 }
 
+// A layer that dims the page under it: a half-transparent fill over all of it.
+class tDimmingLayer : public QWidget
+{
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 0x80)); }
+};
+
+// A pop-up's panel: an opaque fill.
+class tPopupPanel : public QWidget
+{
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x1E, 0x29, 0x3A)); }
+};
+
+// A pop-up on a dimming layer may cover what lies under the layer, but its edge must not stop
+// short against it: a panel whose edge lies within 2 px of a picture or text it leaves uncovered
+// (or covers by a pixel) is a fault; one clear of it, or covering it plainly, is none.
+TEST(ScreenCheckRules, OverlapFindsAPopupPanelTouchingWhatLiesUnderItsDimmingLayer)
+{
+  struct tCase
+  {
+    const char* What;
+    // The panel's right edge; the picture under the layer starts at x 220, the text at x 220.
+    int PanelRight;
+    bool Text;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"the panel's edge a pixel short of a picture", 219, false, true},
+      {"the panel over a picture's first pixel", 221, false, true},
+      {"the panel's edge at a text's first letter", 221, true, true},
+      {"the panel 10 px clear of the picture", 210, false, false},
+      {"the panel over a third of the picture", 233, false, false},
+      {"the panel over all of the picture", 280, false, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(400, 300));
+    if (c.Text)
+      Label(w.Window.get(), QStringLiteral("Ear Training"), QRect(220, 100, 150, 24));
+    else
+      (new tPicturePainter(w.Window.get(), Picture(tPictureKind::Flat, QSize(40, 40)), QRect(220, 100, 40, 40)))
+          ->setGeometry(0, 0, 400, 300);
+    auto* layer = new tDimmingLayer(w.Window.get());
+    layer->setGeometry(0, 0, 400, 300);
+    auto* panel = new tPopupPanel(layer);
+    panel->setGeometry(QRect(QPoint(20, 40), QPoint(c.PanelRight - 1, 220)));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+  }
+  // What is not dimmed is the panel's own page: its layout, not a pop-up's, places it.
+  tCheckWindow w(QSize(400, 300));
+  (new tPicturePainter(w.Window.get(), Picture(tPictureKind::Flat, QSize(40, 40)), QRect(220, 100, 40, 40)))
+      ->setGeometry(0, 0, 400, 300);
+  (new tPopupPanel(w.Window.get()))->setGeometry(QRect(QPoint(20, 40), QPoint(218, 220)));
+  w.Show();
+  EXPECT_TRUE(FindingsOf(QStringLiteral("overlap")).empty());
+}
+
 // ---- part contrast ----
 
 TEST(ScreenCheckRules, PartContrastFindsAThumbOrKnobThatDoesNotStandOut)
@@ -1175,6 +1330,43 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingSmallerThanItsControlOrOffIt)
     };
     const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get(),
                                         c.Usual ? std::function<void(QWidget*)>(usual) : nullptr);
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// A ring must not run through the letters of any text, those of the words it marks included; a
+// ring round a short text, or beside one, is sound.
+TEST(ScreenCheckRules, PointerFindsAHelpRingRunningThroughTheWordsItMarks)
+{
+  enum class tAt { Middle, FirstWord, Beside };
+  struct tCase
+  {
+    const char* What;
+    const char* Text;
+    tAt At;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a ring on the middle of a long status line", "Question 2 of 15 - Score: 50%", tAt::Middle, true},
+      {"a ring whose side runs through the first word", "Question 2 of 15 - Score: 50%", tAt::FirstWord, true},
+      {"a ring round a short text it holds", "50%", tAt::Middle, false},
+      {"a ring beside the status line", "Question 2", tAt::Beside, false},
+  };
+  for (const tCase& c : cases) {
+    tCheckWindow w(QSize(500, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 500, 300);
+    auto* status = new tStatusLine(root, QString::fromUtf8(c.Text));
+    status->setGeometry(20, 100, 460, 30);
+    // Where the ring's centre goes, from the middle of the line: on the first word's left edge
+    // (its right side then crosses the word), or 40 px right of the text's end.
+    QFont font = status->font();
+    font.setPixelSize(16);
+    const double half = QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(c.Text)) / 2;
+    const int offset = c.At == tAt::Middle ? 0 : c.At == tAt::FirstWord ? int(-half) : int(half + 40);
+    tHelpTopics::Add(status, QStringLiteral("How far the exercise has come"), offset, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }
