@@ -726,7 +726,15 @@ std::vector<std::pair<const tElement*, QRectF>> UnderDimming(const tContext& aCo
 {
   std::vector<std::pair<const tElement*, QRectF>> under;
   const QRectF window = aContext.RectOf(aContext.Window());
-  for (const tElement& e : aContext.Recording.Elements) {
+  // What the panel hides wholly was taken out of the recording's elements: it lies under the layer
+  // all the same.
+  std::vector<const tElement*> all;
+  for (const tElement& e : aContext.Recording.Elements)
+    all.push_back(&e);
+  for (const tElement& e : aContext.Covered)
+    all.push_back(&e);
+  for (const tElement* element : all) {
+    const tElement& e = *element;
     if (e.Order >= aPopup.LayerOrder || !e.Widget || e.Kind == tElementKind::Shape ||
         IsAncestorOrSelf(aPopup.Layer, e.Widget))
       continue;
@@ -991,14 +999,24 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
   }
   // A pop-up panel whose edge touches a text or picture under its dimming layer: covering the
   // page is what a pop-up does, stopping a pixel short of what it does not cover looks like a
-  // layout fault.
-  for (const tDimmedPopup& popup : DimmedPopups(aContext))
-    for (const auto& [e, whole] : UnderDimming(aContext, popup))
+  // layout fault. A panel laid over the page's content (a dialog that plainly covers some of it)
+  // is seen to lie on it, wherever its edges fall; one that stands beside the content has to keep
+  // clear of it.
+  for (const tDimmedPopup& popup : DimmedPopups(aContext)) {
+    const auto under = UnderDimming(aContext, popup);
+    const QRectF inside = popup.PanelRect.adjusted(8, 8, -8, -8);
+    if (std::any_of(under.begin(), under.end(), [&](const auto& aUnder) {
+          const QRectF covered = aUnder.second.intersected(inside);
+          return covered.width() * covered.height() >= 0.25 * aUnder.second.width() * aUnder.second.height();
+        }))
+      continue;
+    for (const auto& [e, whole] : under)
       if (PanelTouches(popup.PanelRect, whole))
         hits.push_back(
             {QStringLiteral("overlap"),
              QStringLiteral("pop-up %1 touches %2 under its dimming layer").arg(TypeName(popup.Panel), ElementName(*e)),
              whole});
+  }
   return hits;
 }
 

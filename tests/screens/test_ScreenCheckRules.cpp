@@ -1211,6 +1211,19 @@ TEST(ScreenCheckRules, OverlapFindsAPopupPanelTouchingWhatLiesUnderItsDimmingLay
     const auto found = FindingsOf(QStringLiteral("overlap"));
     EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
   }
+  // A dialog laid over the page's content (it plainly covers a text there) is seen to lie on the
+  // page: its edge may meet another text under the layer.
+  {
+    tCheckWindow w(QSize(400, 300));
+    Label(w.Window.get(), QStringLiteral("Ear Training"), QRect(220, 100, 150, 24));
+    Label(w.Window.get(), QStringLiteral("Musicianship"), QRect(60, 150, 150, 24));
+    auto* layer = new tDimmingLayer(w.Window.get());
+    layer->setGeometry(0, 0, 400, 300);
+    (new tPopupPanel(layer))->setGeometry(QRect(QPoint(20, 40), QPoint(220, 220)));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("overlap"));
+    EXPECT_TRUE(found.empty()) << qPrintable(Lines(found));
+  }
   // What is not dimmed is the panel's own page: its layout, not a pop-up's, places it.
   tCheckWindow w(QSize(400, 300));
   (new tPicturePainter(w.Window.get(), Picture(tPictureKind::Flat, QSize(40, 40)), QRect(220, 100, 40, 40)))
