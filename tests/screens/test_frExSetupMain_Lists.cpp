@@ -654,18 +654,21 @@ TEST_F(tExSetupMainTest, TheTranspositionPianoNamesItsKeysWithTheSigns)
   for (const tToneNamingFileV6 naming : {tToneNamingFileV6::tnStandard, tToneNamingFileV6::tnFixedDo}) {
     gTonesNaming().SetCurrentToneNaming(naming);
     frame.LanguageChanged(nullptr);
+    int blackKeys = 0;
     for (int i = 0; i < 12; ++i) {
-      const bool black = !kvSpelling::IsWhiteKey(piano.Root() + i);
+      // (a black key has a twin for its flat spelling)
+      const bool black = piano.LinkedButton(i) != nullptr;
+      blackKeys += black ? 1 : 0;
       const QString sharpName = piano.Button(i)->Text();
       EXPECT_EQ(sharpName.endsWith(QStringLiteral("\u266F")), black) << sharpName.toStdString();
       EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(sharpName)) << sharpName.toStdString();
       if (black) {
-        ASSERT_NE(piano.LinkedButton(i), nullptr);
         const QString flatName = piano.LinkedButton(i)->Text();
         EXPECT_TRUE(flatName.endsWith(QStringLiteral("\u266D"))) << flatName.toStdString();
         EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(flatName)) << flatName.toStdString();
       }
     }
+    EXPECT_EQ(blackKeys, 5);
   }
   gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
   frame.LanguageChanged(nullptr);
