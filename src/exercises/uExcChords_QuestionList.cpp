@@ -243,7 +243,7 @@ QString tExcQuestionList::GetSelectedToneNameList(bool aFormatted)
   QString text = tExcTonesId::GetSelectedToneNameList(aFormatted);
   if (fUserAnswerChordID >= 0 && ExerciseID() != excChordProg && ExerciseID() != excIntvalSing && fVGQuestionList) {
     if (tDefinedTonesData* item = fVGQuestionList->DefinedChords().GetItemByID(fUserAnswerChordID))
-      text += QStringLiteral("  =  ") + AccidentalSignsForDisplay(item->NamePlainText());
+      text += QStringLiteral("  =  ") + item->NamePlainText();
     if (Stats().QuestionsAsked == 1 && !Answered()) {
       text += QStringLiteral("\r\n") + gProgStr.Lines(268);
       aFormatted = false;
@@ -268,8 +268,7 @@ void tExcQuestionList::UpdateCustomAccidentals()
                                  ExerciseID() == excIntvalId)) {
       key.SetPreferedAccidentalMethod(tPreferedAccidentalMethod::pamCustom);
       tNote* note = answer->Items(0);
-      kvAssert(note && note->IsSane(),
-               QStringLiteral("_ERR_tExcQuestionList.UpdateCustomAccidentals: EditVoice[0] is insane"));
+      kvAssert(note && note->IsSane(), QStringLiteral("_ERR_tExcQuestionList.UpdateCustomAccidentals: EditVoice[0] is insane"));
       key.ResetCustomAccidentals(tPreferedAccidentalMethod::pamAllFlat, note->GetTone());
       int tone = note->GetTone();
       if (tone <= 12)
@@ -350,10 +349,8 @@ void tExcQuestionList::MakeExample(tVoiceListQuestion* aVoicelist, int aSelected
 
     tChordExSetup* setup = ExerciseSetupChord();
     if (!setup || aSelectedIndex < 0 || aSelectedIndex >= setup->CheckedIDlist().Count())
-      throw std::out_of_range(
-          OSFormat(QStringLiteral("List index out of bounds (%d)"), {aSelectedIndex}).toStdString());
-    const tDefinedTonesData* item =
-        fVGQuestionList->DefinedChords().GetItemByID(setup->CheckedIDlist().Items(aSelectedIndex));
+      throw std::out_of_range(OSFormat(QStringLiteral("List index out of bounds (%d)"), {aSelectedIndex}).toStdString());
+    const tDefinedTonesData* item = fVGQuestionList->DefinedChords().GetItemByID(setup->CheckedIDlist().Items(aSelectedIndex));
     if (!item)
       return;
     const bool descending = aVoicelist->Playtype().PlayChoice() == tPlayMethodFileV6::pcDescending;
@@ -365,8 +362,7 @@ void tExcQuestionList::MakeExample(tVoiceListQuestion* aVoicelist, int aSelected
       fVGQuestionList->GetChordTones(question, item, 0, 60 - rootOffset, key.GetScaleDegree(60 - rootOffset), reversed);
     } else {
       const tChordDefinitionBase* variant = item->GetChordVariant(0);
-      const int step =
-          variant && rootIndex < variant->TonesCount() ? BasicNoteGetDefinedStep(variant->Tones[size_t(rootIndex)]) : 0;
+      const int step = variant && rootIndex < variant->TonesCount() ? BasicNoteGetDefinedStep(variant->Tones[size_t(rootIndex)]) : 0;
       fVGQuestionList->GetChordTones(question, item, 0, 60, key.GetScaleDegree(60 + rootOffset) - step, reversed);
     }
   } catch (const std::exception& e) {
@@ -379,7 +375,8 @@ void tExcQuestionList::MakeExample(tVoiceListQuestion* aVoicelist, int aSelected
 
 tExcMultipleChoice::tExcMultipleChoice(const tExcDefine& aExerciseDefinition, tExerciseProperties aExerciseProperties)
     : tExcQuestionList(aExerciseDefinition, With(aExerciseProperties, {epMultipleChoiceExercise, epUsesPlayStyle}))
-{}
+{
+}
 
 void tExcMultipleChoice::ConfigAVoicelist(tVoiceListQuestion* aVoiceList)
 {
@@ -438,7 +435,8 @@ void tExcMultipleChoice::UpdateGUIfromExSetup()
 
 tExcChordId::tExcChordId()
     : tExcMultipleChoice(QuestionListDefine(excChordId), {epEstimatesSolfegeKeyboardSize, epCanAddIntervals})
-{}
+{
+}
 
 void tExcChordId::ConfigVoicelist()
 {
@@ -512,7 +510,8 @@ void tExcIntervalId::MakeQuestion()
 
 tExcChordInversion::tExcChordInversion()
     : tExcMultipleChoice(QuestionListDefine(excChordInv), {epMultipleChoiceExercise, epCanAddIntervals})
-{}
+{
+}
 
 void tExcChordInversion::ConfigVoicelist()
 {

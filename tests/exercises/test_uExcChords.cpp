@@ -131,6 +131,24 @@ protected:
     aExercise.SetExerciseState(esSelectedActive);
   }
 
+  // A chord-progression setup on the library's first aCount progressions, the chords entered
+  // through aManager (the manager the exercise asks for).
+  std::unique_ptr<tChordExSetup> ChordProgressionSetup(tMngrTimedChordProg& aManager, int aCount)
+  {
+    fShared.OnAssignManager = [&aManager](void* aSender) {
+      auto* exercise = static_cast<tExcBase*>(aSender);
+      if (exercise->WantedManager() == tManagerID::mIdChordProg)
+        exercise->SetInstrumentManager(&aManager);
+    };
+    auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+    const tToneDefinitionList* progressions =
+        gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
+    EXPECT_GE(progressions->Count(), aCount);
+    for (int i = 0; i < std::min(aCount, progressions->Count()); ++i)
+      setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+    return setup;
+  }
+
   tMultipleChoiceOption* Option(tExcQuestionList& aExercise, bool aRight)
   {
     tMultipleChoiceOptionList* options = aExercise.VoiceList()->MultipleChoice();
@@ -552,16 +570,7 @@ TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsOnceAQuest
                       {2010, "Name the chords."},
                       {277, "One chord per bar."}};
   tMngrTimedChordProg chordManager;
-  fShared.OnAssignManager = [&](void* aSender) {
-    auto* exercise = static_cast<tExcBase*>(aSender);
-    if (exercise->WantedManager() == tManagerID::mIdChordProg)
-      exercise->SetInstrumentManager(&chordManager);
-  };
-  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
-  const tToneDefinitionList* progressions =
-      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
-  ASSERT_GE(progressions->Count(), 1);
-  setup->SetCheckedID(progressions->GetDefinedByIndexStatic(0).ChordID, true);
+  auto setup = ChordProgressionSetup(chordManager, 1);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   Start(*exercise, setup.get());
   ASSERT_TRUE(exercise->NoQuestionAskedYet());
@@ -587,17 +596,7 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
 {
   tProgStrLines lines{{1815, "Unknown"}};
   tMngrTimedChordProg chordManager;
-  fShared.OnAssignManager = [&](void* aSender) {
-    auto* exercise = static_cast<tExcBase*>(aSender);
-    if (exercise->WantedManager() == tManagerID::mIdChordProg)
-      exercise->SetInstrumentManager(&chordManager);
-  };
-  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
-  const tToneDefinitionList* progressions =
-      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
-  ASSERT_GE(progressions->Count(), 2);
-  for (int i = 0; i < 2; ++i)
-    setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+  auto setup = ChordProgressionSetup(chordManager, 2);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   EXPECT_FALSE(exercise->HasResultVoice());
   Start(*exercise, setup.get());
@@ -1134,16 +1133,7 @@ TEST_F(tExcChordsTest, TheInfoLineNamesEnteredChordRootsWithTheirSigns)
 {
   tProgStrLines lines{{2006, "Your chords: %s"}};
   tMngrTimedChordProg chordManager;
-  fShared.OnAssignManager = [&](void* aSender) {
-    auto* exercise = static_cast<tExcBase*>(aSender);
-    if (exercise->WantedManager() == tManagerID::mIdChordProg)
-      exercise->SetInstrumentManager(&chordManager);
-  };
-  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
-  const tToneDefinitionList* progressions =
-      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
-  ASSERT_GE(progressions->Count(), 1);
-  setup->SetCheckedID(progressions->GetDefinedByIndexStatic(0).ChordID, true);
+  auto setup = ChordProgressionSetup(chordManager, 1);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   Start(*exercise, setup.get());
   exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
