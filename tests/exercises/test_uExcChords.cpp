@@ -1072,6 +1072,13 @@ public:
     SetInfoText(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoText));
     SetInfoTextSub(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub));
   }
+  // With KV_SAVE_RENDERS=<folder>, a picture of the line for people to look at.
+  void SaveRender(const char* aName)
+  {
+    const QByteArray folder = qgetenv("KV_SAVE_RENDERS");
+    if (!folder.isEmpty())
+      grab().save(QString::fromLocal8Bit(folder) + "/" + aName);
+  }
 };
 
 // Every letter and fixed-do syllable with a flat, a double flat, a sharp and a double sharp,
@@ -1097,6 +1104,8 @@ TEST_F(tExcChordsTest, TheInfoLineShowsEveryEnteredNameWithItsSigns)
     answer->AddNote(note);
     exercise->DoEditVoiceChanged();
     line.Take(*exercise);
+    if (aCase.Written == QStringLiteral("lab"))
+      line.SaveRender("info_line_fixed_do_la.png");
   });
   exercise->SetExerciseState(esNotSelected);
 }

@@ -7,6 +7,7 @@
 #include "kvShownToneNames.h"
 
 #include "engine/kvEngineVoiceText.h"
+#include "foundation/uProgStr.h"
 #include "input/uInstNoteNames.h"
 #include "input/uMngr.h"
 #include "score/uVoiceGenericItems.h"
@@ -514,10 +515,11 @@ TEST_F(tTextInstTest, LadderRangeRootAndRungs)
   for (const tGridLineInfo& line : ladder.GridLines()) {
     rungs.push_back(line.Tone);
     EXPECT_EQ(line.IsDiatonic, line.Tone != 65) << line.Tone;
-    // spelled as the key writes them, the used chromatic tone as the note is
+    // spelled as the key writes them, the used chromatic tone as the note is; shown with the sign
     const tAccidental written = tAccidental::CreateRaw(
         tAccidentalUse::auAbsolute, int8_t(line.Tone == 65 ? 0 : fScore.Key().FixedAccidentalAtTone(line.Tone)));
-    EXPECT_EQ(line.Name, gTonesNaming().GetToneNameWoctaveMarkings(line.Tone, &written, &fScore.Key(), false))
+    EXPECT_EQ(line.Name, AccidentalSignsForDisplay(
+                             gTonesNaming().GetToneNameWoctaveMarkings(line.Tone, &written, &fScore.Key(), false)))
         << line.Tone;
   }
   EXPECT_EQ(rungs, (std::vector<int>{62, 64, 65, 66, 67, 69, 71, 73, 74}));
@@ -709,6 +711,8 @@ TEST_F(tTextInstTest, EveryNameIsDrawnWithItsSigns)
             << device.Texts().join(u'|').toStdString();
       for (const QString& item : device.Texts())
         EXPECT_FALSE(HasWrittenSignAfterName(item)) << item.toStdString();
+      if (cases[first].Written == QStringLiteral("lab"))
+        SaveRender(inst->OffscreenBitmap(), inst == &names ? "names_fixed_do_la.png" : "ladder_fixed_do_la.png");
     }
   }
 }
