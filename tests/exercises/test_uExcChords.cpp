@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -1072,6 +1073,19 @@ public:
     SetInfoText(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoText));
     SetInfoTextSub(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub));
   }
+  // Each case's tone put on the note aNote gives, the exercise's info texts made again and taken
+  // (kvShownToneNames::ExpectEachNameDrawn).
+  void ExpectEachNameOnNote(tExcBase& aExercise, const std::function<tNote*()>& aNote)
+  {
+    kvShownToneNames::ExpectEachNameDrawn(*this, [&](const kvShownToneNames::tCase& aCase) {
+      tNote* note = aNote();
+      note->SetRest(false);
+      note->SetTone(aCase.Tone);
+      note->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
+      aExercise.UpdateInfoText();
+      Take(aExercise);
+    });
+  }
   // With KV_SAVE_RENDERS=<folder>, a picture of the line for people to look at.
   void SaveRender(const char* aName)
   {
@@ -1125,13 +1139,7 @@ TEST_F(tExcChordsTest, TheInfoLineNamesTheRootToSingFromWithItsSigns)
   const int root = exercise->VGQuestionList()->RootToneIndex();
   ASSERT_TRUE(question && root >= 0 && root < question->Count());
   tInfoLine line;
-  kvShownToneNames::ExpectEachNameDrawn(line, [&](const kvShownToneNames::tCase& aCase) {
-    tNote* note = question->Items(root);
-    note->SetTone(aCase.Tone);
-    note->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
-    exercise->UpdateInfoText();
-    line.Take(*exercise);
-  });
+  line.ExpectEachNameOnNote(*exercise, [&] { return question->Items(root); });
   exercise->StopQuestion(true, false);
   exercise->SetExerciseState(esNotSelected);
 }
@@ -1151,16 +1159,9 @@ TEST_F(tExcChordsTest, TheInfoLineNamesEnteredChordRootsWithTheirSigns)
   auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->EditVoice()->Count(), 0);
+  list->EditVoice()->Items(0)->SetChordQuality(tChordQuality::cqMaj);
   tInfoLine line;
-  kvShownToneNames::ExpectEachNameDrawn(line, [&](const kvShownToneNames::tCase& aCase) {
-    tNote* chord = list->EditVoice()->Items(0);
-    chord->SetRest(false);
-    chord->SetTone(aCase.Tone);
-    chord->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
-    chord->SetChordQuality(tChordQuality::cqMaj);
-    exercise->UpdateInfoText();
-    line.Take(*exercise);
-  });
+  line.ExpectEachNameOnNote(*exercise, [&] { return list->EditVoice()->Items(0); });
   exercise->StopQuestion(true, false);
   exercise->SetExerciseState(esNotSelected);
 }
