@@ -105,7 +105,10 @@ QString tCtrlBtnPiano::ToneName(int aPitchClass, bool aSharp) const
   if (!fRelativeTonenaming)
     return (aSharp ? fAbsoluteTonenamesSharp : fAbsoluteTonenamesFlat)[size_t(aPitchClass)];
   const int accidental = tDiatonic::NoteToAccidental(aPitchClass, aSharp);
-  const QString prefix = accidental < 0 ? QStringLiteral("b") : accidental > 0 ? QStringLiteral("#") : QString();
+  // Shown only: the degree's sign as the user reads it.
+  const QString prefix = accidental < 0   ? QStringLiteral("\u266D")
+                         : accidental > 0 ? QStringLiteral("\u266F")
+                                          : QString();
   return prefix + QString::number(tDiatonic::NoteToStep(aPitchClass, LayoutScale(), aSharp) + 1);
 }
 

@@ -43,6 +43,7 @@ public:
   virtual QString GetInfoText();
   virtual QString GetQuestionExtraText();
   virtual QString GetQuestionPlayText();
+  // The answer's tone names as the info line shows them, with the signs ("la♭, do, mi♭").
   virtual QString GetSelectedToneNameList(bool aFormatted);
   virtual void DoEditVoiceChanged();
   virtual void AddContentsToMidiPlayer(tPlayItem aPlayItem);
@@ -223,6 +224,7 @@ public:
 
   // The root moved into the singer's octave when the user gave one tone (else nullptr).
   std::unique_ptr<tNote> GetMissingRootTone();
+  // The root's name as the info line shows it, with the signs ("la♭"); empty without a root.
   QString GetRootToneName();
 
 protected:

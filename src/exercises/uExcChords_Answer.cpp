@@ -13,6 +13,7 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "sound/uMidiPlayer.h"
+#include "theory/uKey.h"
 #include "theory/uNote.h"
 #include "theory/uNote_PlayType.h"
 
@@ -340,7 +341,7 @@ QString tExcTonesId::GetSelectedToneNameList(bool /*aFormatted*/)
     kvWarnInternal(QStringLiteral("tExcTonesId.GetSelectedToneNameList: EditVoice not assigned"));
     return QString();
   }
-  return answer->GetToneNameList();
+  return TextWithToneNamesShown([&] { return answer->GetToneNameList(); });
 }
 
 QString tExcTonesId::GetQuestionName(bool, bool)

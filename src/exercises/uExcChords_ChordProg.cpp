@@ -241,8 +241,8 @@ void tExcChordProgression::MakeQuestion()
     answer->BeginUpdate();
     try {
       if (answer->Count() > 0)
-        kvWarnInternal(
-            QStringLiteral("tExcChordProgression.MakeQuestion: Inherited MakeQuestion should have cleared the EditVoice"));
+        kvWarnInternal(QStringLiteral(
+            "tExcChordProgression.MakeQuestion: Inherited MakeQuestion should have cleared the EditVoice"));
       for (int i = 0; i < question->Count(); ++i) {
         auto* rest = new tNote();
         rest->SetNoteValue(tNoteValue::nvWhole);
@@ -332,7 +332,8 @@ void tExcChordProgression::SetShowAnswer(bool aValue)
     if (question)
       sheet.SetStaveLabel(question->StaffDestStave(), GetQuestionName(true, true), tLabelStyle::lsNone);
   }
-  fStaffZoomIndex = (!aValue || CorrectAnswer()) ? tStaffZoomIndex::zixTwoSingleLine : tStaffZoomIndex::zixTwoGrandStaff;
+  fStaffZoomIndex =
+      (!aValue || CorrectAnswer()) ? tStaffZoomIndex::zixTwoSingleLine : tStaffZoomIndex::zixTwoGrandStaff;
   GUIState().SetIntegerValue(tExcGuiProperty::egpStaffZoom, StaffZoom());
   if (aValue) {
     UpdateSheetOptions();
@@ -384,7 +385,7 @@ QString tExcChordProgression::GetSelectedToneNameList(bool aFormatted)
 {
   CheckEditVoiceIndex(QStringLiteral("tExcChordProgression.GetSelectedToneNameList"), false, true);
   tVoiceEdit* answer = EditVoice();
-  const QString list = answer ? answer->GetToneNameList() : QString();
+  const QString list = answer ? TextWithToneNamesShown([&] { return answer->GetToneNameList(); }) : QString();
   if (aFormatted && !list.isEmpty())
     return OSFormat(gProgStr.Lines(2006), {list});
   return list;

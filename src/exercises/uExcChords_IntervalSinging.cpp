@@ -96,8 +96,8 @@ void tExcIntervalSinging::MakeQuestion()
 
 void tExcIntervalSinging::AddContentsToMidiPlayer(tPlayItem aPlayItem)
 {
-  const bool question = aPlayItem == piQuestionAsk || aPlayItem == piQuestionAskRepeat ||
-                        aPlayItem == piQuestionCorrectAnswer;
+  const bool question =
+      aPlayItem == piQuestionAsk || aPlayItem == piQuestionAskRepeat || aPlayItem == piQuestionCorrectAnswer;
   tVoiceStaff* questionVoice = GetQuestionVoice();
   if (question && !Answered() && gMidiPlayer && questionVoice && VoiceList()) {
     questionVoice->SetMute(false);
@@ -156,7 +156,8 @@ QString tExcIntervalSinging::GetRootToneName()
   if (index < 0 || index >= question->Count())
     return QString();
   tNote* note = question->Items(index);
-  return VoiceList()->Key().GetToneName(note->GetTone(), &note->AbsoluteAccidental(), false);
+  return TextWithToneNamesShown(
+      [&] { return VoiceList()->Key().GetToneName(note->GetTone(), &note->AbsoluteAccidental(), false); });
 }
 
 QString tExcIntervalSinging::GetInfoText()

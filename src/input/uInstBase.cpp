@@ -431,6 +431,11 @@ QString tInstBase::GetToneName(int aMidiTone, const tAccidental* aAccidental) co
   return key ? key->GetToneName(aMidiTone, aAccidental, false) : QString();
 }
 
+QString tInstBase::GetToneNameForDisplay(int aMidiTone, const tAccidental* aAccidental) const
+{
+  return TextWithToneNamesShown([&] { return GetToneName(aMidiTone, aAccidental); });
+}
+
 tDragState tInstBase::GetDragState() const
 {
   if (auto* dragTone = dynamic_cast<tMngrDragTone*>(fInstrumentManager.data()))

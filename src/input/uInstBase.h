@@ -240,6 +240,8 @@ public:
   tKey* GetKey() const;
   // The key's name of the tone without accidental symbols; empty without a key.
   QString GetToneName(int aMidiTone, const tAccidental* aAccidental) const;
+  // The same name as the user reads it, with the signs ("la♭", "F♯"): for drawing only.
+  QString GetToneNameForDisplay(int aMidiTone, const tAccidental* aAccidental) const;
   // The drag-tone manager's drag state; dsOff with another manager or none.
   tDragState GetDragState() const;
   // The grey heading: font size 8, colour 0xFFAAAAAA, from (aX, aY) in a 200 x 14 box.

@@ -700,7 +700,7 @@ void tInstGuitar::PaintTones(QPainter& aCanvas, tVoiceBase* aVoice, uint16_t& aU
       aUsedStrings |= uint16_t(1u << s);
     const QRectF place = ToRectF(rect);
     ToneImages()->DrawToneIcon(&aCanvas, place, note->QuestionRelation());
-    ToneImages()->DrawToneName(&aCanvas, place, GetToneName(note->Tone(), &note->AbsoluteAccidental()),
+    ToneImages()->DrawToneName(&aCanvas, place, GetToneNameForDisplay(note->Tone(), &note->AbsoluteAccidental()),
                                note->Permanent() ? 0xFFFF0000 : 0xFF000000, false, note->OnString() == -1);
   }
 }
@@ -732,7 +732,7 @@ void tInstGuitar::PaintStringTuning(QPainter& aCanvas, uint16_t aUsedStrings, bo
       place.setLeft(place.left() - 40);
     aCanvas.save();
     aCanvas.setPen(ToQColor(0xFF808080));
-    DrawTextIn(aCanvas, place, GetToneName(tone, &accidental), Qt::AlignCenter);
+    DrawTextIn(aCanvas, place, GetToneNameForDisplay(tone, &accidental), Qt::AlignCenter);
     aCanvas.restore();
   }
 }
@@ -753,7 +753,7 @@ void tInstGuitar::PaintDragOrHover(QPainter& aCanvas, const tNote* aNote, const 
   ToneImages()->DrawDrag(&aCanvas, cell);
   tNote* dragTone = HoverTone();
   if (dragTone && !dragTone->IsRest())
-    ToneImages()->DrawToneName(&aCanvas, cell, GetToneName(dragTone->Tone(), &dragTone->AbsoluteAccidental()),
+    ToneImages()->DrawToneName(&aCanvas, cell, GetToneNameForDisplay(dragTone->Tone(), &dragTone->AbsoluteAccidental()),
                                ToneImages()->DragFontColor());
 }
 

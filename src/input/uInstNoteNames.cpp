@@ -274,7 +274,9 @@ void tInstTextBase::MeasureTexts(QPainter& aCanvas, tInstTextNoteInfoList& aNote
 
 QString tInstTextBase::GetToneText(int aMidiTone, const tAccidental* aAccidental, const tKey* aKey) const
 {
-  return gTonesNaming().GetToneNameWoctaveMarkings(aMidiTone, aAccidental, aKey, false);
+  // Names drawn for the user: with the signs, also where a fixed-do flat spells a word ("la♭").
+  return TextWithToneNamesShown(
+      [&] { return gTonesNaming().GetToneNameWoctaveMarkings(aMidiTone, aAccidental, aKey, false); });
 }
 
 const tInstTextNoteInfo& tInstTextBase::NoteInfo(int aIndex) const

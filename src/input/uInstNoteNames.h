@@ -43,7 +43,7 @@ class tVoiceStaff;
 // One note of the shown voice as the text instruments lay it out.
 struct tInstTextNoteInfo
 {
-  QString Text;  // the tone name; "//" for a rest; empty for a note tied from the previous one
+  QString Text;  // the tone name as shown; "//" for a rest; empty for a note tied from the previous one
   double TextWidth = 0;
   double TextHeight = 0;
   int RelativeTone = 0;            // 0..11 from the ladder's root (tone ladder only)
@@ -109,6 +109,8 @@ public:
   virtual void BuildNoteInfos(tVoiceStaff& aVoice, tInstTextNoteInfoList& aNoteInfoList);
   virtual void MeasureTexts(QPainter& aCanvas, tInstTextNoteInfoList& aNoteInfoList);
   virtual void LayoutNotes(tVoiceStaff& aVoice, tInstTextNoteInfoList& aNoteInfoList) = 0;
+  // The tone's name in the program-wide naming with its octave markings, as the user reads it
+  // (with the signs "♭" and "♯"): for drawing only.
   virtual QString GetToneText(int aMidiTone, const tAccidental* aAccidental, const tKey* aKey) const;
 
   // The curve of pitch items of aPitchList (aPitches: only these items; nullptr: the whole list),

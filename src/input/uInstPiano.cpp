@@ -834,7 +834,7 @@ void tInstPiano::PaintKeys(QPainter& aCanvas, bool aWhite, const std::vector<boo
         aCanvas.setPen(ToQColor(0xFFCCCCCC));
         auto* drag = const_cast<tNote*>(dragTone);
         DrawTextIn(aCanvas, rect.translated(0, -textHeight).adjusted(-20, 0, 20, 0),
-                   GetToneName(tone, &drag->AbsoluteAccidental()), Qt::AlignHCenter | Qt::AlignTop, false);
+                   GetToneNameForDisplay(tone, &drag->AbsoluteAccidental()), Qt::AlignHCenter | Qt::AlignTop, false);
         aCanvas.restore();
       }
     }
@@ -911,7 +911,7 @@ void tInstPiano::PaintTones(QPainter& aCanvas, tVoiceBase* aVoice)
     if (note->IsRest() || !ToneImages())
       continue;
     ToneImages()->DrawToneIcon(&aCanvas, rect, note->QuestionRelation());
-    ToneImages()->DrawToneName(&aCanvas, rect, GetToneName(tone, &note->AbsoluteAccidental()),
+    ToneImages()->DrawToneName(&aCanvas, rect, GetToneNameForDisplay(tone, &note->AbsoluteAccidental()),
                                note->Permanent() ? 0xFFFF0000 : 0xFF000000);
   }
 }

@@ -213,7 +213,7 @@ void tInstSolfege::UpdateButtonTexts()
     return;
   const tSolfegeSettings settings = GetSettings();
   for (int i = 0; i < ButtonCount(); ++i)
-    fBtnList[size_t(i)]->SetText(GetButtonToneName(settings, i));
+    fBtnList[size_t(i)]->SetText(TextWithToneNamesShown([&] { return GetButtonToneName(settings, i); }));
 }
 
 void tInstSolfege::UpdateButtonStates()

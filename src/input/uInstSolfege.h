@@ -52,6 +52,7 @@ public:
   int ButtonIndexToTone(int aIndex) const;
   bool IsWithinRange(const tSolfegeSettings& aSettings, int aTone) const;
   int ToneToButtonIndex(const tSolfegeSettings& aSettings, int aTone) const;
+  // The key's name in the program-wide naming, written plain; the buttons show it with the signs.
   QString GetButtonToneName(const tSolfegeSettings& aSettings, int aIndex) const;
   // Key height and the gap between the rows.
   void GetKeyHeights(int& aKeyHeight, int& aGap) const;

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -292,3 +293,7 @@ public:
 private:
   bool fWas;
 };
+
+// A text that names tones, as the user reads it: aMake runs under tToneNamesForDisplay, and what it
+// gives passes through AccidentalSignsForDisplay ("la♭", "C♯"). For texts that are only shown.
+QString TextWithToneNamesShown(const std::function<QString()>& aMake);

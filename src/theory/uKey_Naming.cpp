@@ -357,6 +357,12 @@ QString tTonesNaming::GetKeyNameMajorMinorForDisplay(int aKey) const
          GetKeyNameForDisplay(aKey, tScaleMode::roMinor, true);
 }
 
+QString TextWithToneNamesShown(const std::function<QString()>& aMake)
+{
+  const tToneNamesForDisplay shown;
+  return AccidentalSignsForDisplay(aMake());
+}
+
 QString tTonesNaming::GetModalityStr(tScaleMode aScaleMode)
 {
   switch (aScaleMode) {

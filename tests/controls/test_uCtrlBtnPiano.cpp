@@ -113,7 +113,7 @@ TEST_F(tPianoTest, ButtonNames)
 
   fPiano.SetScale(tScaleMode::roMajor);
   fPiano.SetRelativeTonenaming(true);
-  EXPECT_EQ(fPiano.Button(1)->Text(), QStringLiteral("#1"));
-  EXPECT_EQ(fPiano.LinkedButton(1)->Text(), QStringLiteral("b2"));
+  EXPECT_EQ(fPiano.Button(1)->Text(), QStringLiteral("\u266F1"));
+  EXPECT_EQ(fPiano.LinkedButton(1)->Text(), QStringLiteral("\u266D2"));
   EXPECT_EQ(fPiano.Button(7)->Text(), QStringLiteral("5"));
 }

@@ -5,7 +5,9 @@
 #include "engine/kvEnginePlayer.h"
 #include "exercises/kvExcTestEnv.h"
 #include "exercises/uExcChords.h"
+#include "controls/uCtrlBtnHost.h"
 #include "input/kvInputFakes.h"
+#include "input/kvShownToneNames.h"
 #include "input/uInstButtons.h"
 #include "input/uInstGuitar.h"
 #include "input/uVMNoteToolbar.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -127,6 +130,24 @@ protected:
     }
     aExercise.SetExerciseState(esSelectedPaused);
     aExercise.SetExerciseState(esSelectedActive);
+  }
+
+  // A chord-progression setup on the library's first aCount progressions, the chords entered
+  // through aManager (the manager the exercise asks for).
+  std::unique_ptr<tChordExSetup> ChordProgressionSetup(tMngrTimedChordProg& aManager, int aCount)
+  {
+    fShared.OnAssignManager = [&aManager](void* aSender) {
+      auto* exercise = static_cast<tExcBase*>(aSender);
+      if (exercise->WantedManager() == tManagerID::mIdChordProg)
+        exercise->SetInstrumentManager(&aManager);
+    };
+    auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
+    const tToneDefinitionList* progressions =
+        gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
+    EXPECT_GE(progressions->Count(), aCount);
+    for (int i = 0; i < std::min(aCount, progressions->Count()); ++i)
+      setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+    return setup;
   }
 
   tMultipleChoiceOption* Option(tExcQuestionList& aExercise, bool aRight)
@@ -505,8 +526,8 @@ TEST_F(tExcChordsTest, AnIntervalToSingSaysItsDirectionOnce)
 {
   // The shipped English sentences and interval names, read by the program's own loader.
   tProgStr english;
-  ASSERT_TRUE(english.LoadLanguage(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language") + "/", "English_US",
-                                   false));
+  ASSERT_TRUE(
+      english.LoadLanguage(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language") + "/", "English_US", false));
   tProgStrLines lines;
   for (int number = 453; number <= 456; ++number)
     lines.Set(number, english.Lines(number));
@@ -550,16 +571,7 @@ TEST_F(tExcChordsTest, AChordProgressionSubTextFollowsTheAnswerButtonsOnceAQuest
                       {2010, "Name the chords."},
                       {277, "One chord per bar."}};
   tMngrTimedChordProg chordManager;
-  fShared.OnAssignManager = [&](void* aSender) {
-    auto* exercise = static_cast<tExcBase*>(aSender);
-    if (exercise->WantedManager() == tManagerID::mIdChordProg)
-      exercise->SetInstrumentManager(&chordManager);
-  };
-  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
-  const tToneDefinitionList* progressions =
-      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
-  ASSERT_GE(progressions->Count(), 1);
-  setup->SetCheckedID(progressions->GetDefinedByIndexStatic(0).ChordID, true);
+  auto setup = ChordProgressionSetup(chordManager, 1);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   Start(*exercise, setup.get());
   ASSERT_TRUE(exercise->NoQuestionAskedYet());
@@ -585,17 +597,7 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
 {
   tProgStrLines lines{{1815, "Unknown"}};
   tMngrTimedChordProg chordManager;
-  fShared.OnAssignManager = [&](void* aSender) {
-    auto* exercise = static_cast<tExcBase*>(aSender);
-    if (exercise->WantedManager() == tManagerID::mIdChordProg)
-      exercise->SetInstrumentManager(&chordManager);
-  };
-  auto setup = kvEngineTest::ChordSetup(excChordProg, {}, {tPlayMethodFileV6::pcHarmonic});
-  const tToneDefinitionList* progressions =
-      gToneLibrary->GetToneDefinitionList(tToneDefinitionType::tdtChordProgression);
-  ASSERT_GE(progressions->Count(), 2);
-  for (int i = 0; i < 2; ++i)
-    setup->SetCheckedID(progressions->GetDefinedByIndexStatic(i).ChordID, true);
+  auto setup = ChordProgressionSetup(chordManager, 2);
   auto exercise = tExcBase::Create<tExcChordProgression>();
   EXPECT_FALSE(exercise->HasResultVoice());
   Start(*exercise, setup.get());
@@ -685,8 +687,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   for (int stave : {0, 2}) {
     const tLabelStave* label = list->SheetParams().GetStaveLabel(tStaveVoiceType::svtNormal, stave);
     ASSERT_NE(label, nullptr) << stave;
-    EXPECT_EQ(label->Caption(), stave == 0 ? exercise->GetUseranswerName(false, true, true)
-                                           : exercise->GetQuestionName(true, true));
+    EXPECT_EQ(label->Caption(),
+              stave == 0 ? exercise->GetUseranswerName(false, true, true) : exercise->GetQuestionName(true, true));
     EXPECT_EQ(label->Style(), tLabelStyle::lsNone) << stave;
   }
 
@@ -701,7 +703,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
     answer->AddNote(chord);
   }
   tNote* lastChord = answer->Items(answer->Count() - 1);
-  lastChord->SetChordQuality(lastChord->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj : tChordQuality::cqMi);
+  lastChord->SetChordQuality(lastChord->ChordQuality() == tChordQuality::cqMi ? tChordQuality::cqMaj
+                                                                              : tChordQuality::cqMi);
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
@@ -711,8 +714,8 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
 TEST_F(tExcChordsTest, TheCycleKeepsTheEditVoiceAtIndexZeroAndShowsTheFirstToneHint)
 {
   tProgStrLines lines{{212, "melodic"}, {213, "harmonic"}};
-  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2},
-                                        {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
+  auto setup =
+      kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic, tPlayMethodFileV6::pcAscending});
   setup->SetPlayTonic(true);
   setup->SetPlayTonicType(tTonicType::tncRootTones);
   auto exercise = tExcBase::Create<tExcChordId>();
@@ -943,7 +946,8 @@ TEST_F(tExcChordsTest, AnExampleHoldsTheChosenDefinitionAroundMiddleC)
       continue;
     }
     const int id = setup->CheckedIDlist().Items(c.SelectedIndex);
-    const tChordDefinitionBase* variant = exercise->VGQuestionList()->DefinedChords().GetItemByID(id)->GetChordVariant(0);
+    const tChordDefinitionBase* variant =
+        exercise->VGQuestionList()->DefinedChords().GetItemByID(id)->GetChordVariant(0);
     ASSERT_EQ(question->Count(), variant->TonesCount());
     for (int i = 0; i < question->Count(); ++i) {
       EXPECT_GE(question->Items(i)->GetTone(), 48);
@@ -1048,6 +1052,164 @@ TEST_F(tExcChordsTest, AChordAnsweredOnTheGuitarIsCorrectAndItsTonesKeepTheirStr
     EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 100);
   }
   guitar.SetInstrumentManager(nullptr);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tone names on the info line
+
+// The bar above the answers, as the exercise screen feeds it: it shows the exercise's info
+// texts.
+class tInfoLine : public tCtrlBtnHost
+{
+public:
+  tInfoLine()
+  {
+    show();
+    resize(1200, 97);
+  }
+  void Take(tExcBase& aExercise)
+  {
+    SetInfoText(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoText));
+    SetInfoTextSub(aExercise.GUIState().GetStringValue(tExcGuiProperty::egpInfoTextSub));
+  }
+  // Each case's tone put on the note aNote gives, the exercise's info texts made again and taken
+  // (kvShownToneNames::ExpectEachNameDrawn).
+  void ExpectEachNameOnNote(tExcBase& aExercise, const std::function<tNote*()>& aNote)
+  {
+    kvShownToneNames::ExpectEachNameDrawn(*this, [&](const kvShownToneNames::tCase& aCase) {
+      tNote* note = aNote();
+      note->SetRest(false);
+      note->SetTone(aCase.Tone);
+      note->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
+      aExercise.UpdateInfoText();
+      Take(aExercise);
+    });
+  }
+  // With KV_SAVE_RENDERS=<folder>, a picture of the line for people to look at.
+  void SaveRender(const char* aName)
+  {
+    const QByteArray folder = qgetenv("KV_SAVE_RENDERS");
+    if (!folder.isEmpty())
+      grab().save(QString::fromLocal8Bit(folder) + "/" + aName);
+  }
+};
+
+// Every letter and fixed-do syllable with a flat, a double flat, a sharp and a double sharp,
+// entered as the answer: the info line lists it with its sign ("Your answer: la♭"), never with a
+// written "b" or "#", also where a syllable and its flat spell a word.
+TEST_F(tExcChordsTest, TheInfoLineShowsEveryEnteredNameWithItsSigns)
+{
+  tProgStrLines lines{{269, "Your answer: %s"}};
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  tInfoLine line;
+  kvShownToneNames::ExpectEachNameDrawn(line, [&](const kvShownToneNames::tCase& aCase) {
+    tVoiceEdit* answer = list->EditVoice();
+    answer->Clear();
+    auto* note = new tNote();
+    note->SetTone(aCase.Tone);
+    note->AbsoluteAccidental().SetCode(aCase.Code);
+    answer->AddNote(note);
+    exercise->DoEditVoiceChanged();
+    line.Take(*exercise);
+    if (aCase.Written == QStringLiteral("lab"))
+      line.SaveRender("info_line_fixed_do_la.png");
+  });
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// The interval to sing from a root of every name and sign: the info line names the root with its
+// sign.
+TEST_F(tExcChordsTest, TheInfoLineNamesTheRootToSingFromWithItsSigns)
+{
+  tProgStrLines lines{
+      {453, "Sing %s from %s"}, {454, "Sing %s from %s"}, {455, "Enter %s from %s"}, {456, "Enter %s from %s"}};
+  auto setup = kvEngineTest::ChordSetup(excIntvalSing, {7}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcIntervalSinging>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  tVoiceStaff* question = exercise->GetQuestionVoice();
+  const int root = exercise->VGQuestionList()->RootToneIndex();
+  ASSERT_TRUE(question && root >= 0 && root < question->Count());
+  tInfoLine line;
+  line.ExpectEachNameOnNote(*exercise, [&] { return question->Items(root); });
+  exercise->StopQuestion(true, false);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// A chord entered on a root of every name and sign: the info line's list of the chords names the
+// root with its sign.
+TEST_F(tExcChordsTest, TheInfoLineNamesEnteredChordRootsWithTheirSigns)
+{
+  tProgStrLines lines{{2006, "Your chords: %s"}};
+  tMngrTimedChordProg chordManager;
+  auto setup = ChordProgressionSetup(chordManager, 1);
+  auto exercise = tExcBase::Create<tExcChordProgression>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->EditVoice()->Count(), 0);
+  list->EditVoice()->Items(0)->SetChordQuality(tChordQuality::cqMaj);
+  tInfoLine line;
+  line.ExpectEachNameOnNote(*exercise, [&] { return list->EditVoice()->Items(0); });
+  exercise->StopQuestion(true, false);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// While the info line shows a fixed-do flat with its sign, what is compared and stored keeps the
+// written name: the answer's name list, the key's names (plain, and with the stored flat symbol),
+// the naming out of its display mode, and the record of the answer kept for the results (its
+// score with its labels) holds no sign.
+TEST_F(tExcChordsTest, StoredAndComparedNamesStayWrittenWhileTheInfoLineShowsTheSign)
+{
+  tProgStrLines lines{{269, "Your answer: %s"}};
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnFixedDo);
+  auto setup = kvEngineTest::ChordSetup(excChordId, {0, 1, 2}, {tPlayMethodFileV6::pcHarmonic});
+  auto exercise = tExcBase::Create<tExcChordId>();
+  Start(*exercise, setup.get());
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  tVoiceEdit* answer = list->EditVoice();
+  answer->Clear();
+  auto* note = new tNote();
+  note->SetTone(68);
+  note->AbsoluteAccidental().SetCode(1);
+  answer->AddNote(note);
+  exercise->DoEditVoiceChanged();
+  tInfoLine line;
+  line.Take(*exercise);
+  EXPECT_TRUE(line.InfoTextSub().contains(QStringLiteral("la\u266D"))) << line.InfoTextSub().toStdString();
+
+  EXPECT_FALSE(gTonesNaming().ForDisplay());
+  EXPECT_EQ(answer->GetToneNameList(), QStringLiteral("lab"));
+  const tAccidental flat = tAccidental::CreateRaw(tAccidentalUse::auAbsolute, 1);
+  EXPECT_EQ(list->Key().GetToneName(68, &flat, false), QStringLiteral("lab"));
+  EXPECT_EQ(list->Key().GetToneName(68, &flat, true), QStringLiteral("la{b}"));
+
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  ASSERT_GE(exercise->Stats().QuestionsAnswered, 1);
+  const QByteArray stored = exercise->Stats().GetAnswerDetails(0).VoiceListStream;
+  ASSERT_FALSE(stored.isEmpty());
+  for (const char16_t sign : {u'\u266D', u'\u266F'}) {
+    const QString text(QChar{sign});
+    EXPECT_FALSE(stored.contains(text.toUtf8()));
+    EXPECT_FALSE(stored.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), 2)));
+  }
+  EXPECT_FALSE(gTonesNaming().ForDisplay());
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
   exercise->SetExerciseState(esNotSelected);
 }
 

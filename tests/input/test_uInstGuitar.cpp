@@ -2,6 +2,7 @@
 // strings and frets, the strings given to an answer's tones, the octave shift that fits the
 // exercise's range, the events it posts, and what it paints with the program's guitar artwork.
 #include "kvInputFakes.h"
+#include "kvShownToneNames.h"
 
 #include "controls/uCtrlPaint.h"
 #include "foundation/uAssetContainer.h"
@@ -546,6 +547,16 @@ TEST_F(tInstGuitarPaintTest, LeftHandedAndSecondLookAndScaleDegrees)
   fGuitar.grab().toImage().save(QStringLiteral("/tmp/kv_guitar_second_look.png"));
   fGuitar.SetInstrumentManager(nullptr);
   manager.SetVoiceList(nullptr);
+}
+
+// Every letter and fixed-do syllable with a flat, a double flat, a sharp and a double sharp: the
+// name on the fretboard carries its sign ("la♭", "C♯♯"), never a written "b" or "#".
+TEST_F(tInstGuitarPaintTest, EveryToneNameOnTheBoardCarriesItsSigns)
+{
+  kvShownToneNames::ExpectEachNameDrawn(fGuitar, [&](const kvShownToneNames::tCase& aCase) {
+    fAnswer->Clear();
+    AddNote(aCase.Tone)->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
+  });
 }
 
 }  // namespace

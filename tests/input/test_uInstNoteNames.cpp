@@ -4,8 +4,10 @@
 // are gone; the tone ladder's range, one-tone mode, movable-do rungs and colours.
 
 #include "kvInputFakes.h"
+#include "kvShownToneNames.h"
 
 #include "engine/kvEngineVoiceText.h"
+#include "foundation/uProgStr.h"
 #include "input/uInstNoteNames.h"
 #include "input/uMngr.h"
 #include "score/uVoiceGenericItems.h"
@@ -513,10 +515,11 @@ TEST_F(tTextInstTest, LadderRangeRootAndRungs)
   for (const tGridLineInfo& line : ladder.GridLines()) {
     rungs.push_back(line.Tone);
     EXPECT_EQ(line.IsDiatonic, line.Tone != 65) << line.Tone;
-    // spelled as the key writes them, the used chromatic tone as the note is
+    // spelled as the key writes them, the used chromatic tone as the note is; shown with the sign
     const tAccidental written = tAccidental::CreateRaw(
         tAccidentalUse::auAbsolute, int8_t(line.Tone == 65 ? 0 : fScore.Key().FixedAccidentalAtTone(line.Tone)));
-    EXPECT_EQ(line.Name, gTonesNaming().GetToneNameWoctaveMarkings(line.Tone, &written, &fScore.Key(), false))
+    EXPECT_EQ(line.Name, AccidentalSignsForDisplay(
+                             gTonesNaming().GetToneNameWoctaveMarkings(line.Tone, &written, &fScore.Key(), false)))
         << line.Tone;
   }
   EXPECT_EQ(rungs, (std::vector<int>{62, 64, 65, 66, 67, 69, 71, 73, 74}));
@@ -660,6 +663,56 @@ TEST_F(tTextInstTest, PaintedStraightTheNamesAreTexts)
           if (line.IsDiatonic)
             EXPECT_TRUE(device.Texts().contains(line.Name))
                 << line.Name.toStdString() << " in " << device.Texts().join(u'|').toStdString();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names as the user reads them
+
+// Every letter and fixed-do syllable with a flat, a double flat, a sharp and a double sharp: the
+// tone names and the tone ladder draw each with its sign ("la♭", "A♯♯", also where a syllable and
+// its flat spell a word), and no name keeps a written "b" or "#".
+TEST_F(tTextInstTest, EveryNameIsDrawnWithItsSigns)
+{
+  using namespace kvShownToneNames;
+  const std::vector<tCase> cases = Cases();
+  tInstToneNames names;
+  tInstToneLadder ladder;
+  Place(names, 900, 300);
+  Place(ladder, 900, 400);
+  // Four cases a natural: its flat, double flat, sharp and double sharp in one voice.
+  for (size_t first = 0; first < cases.size(); first += 4) {
+    gTonesNaming().SetCurrentToneNaming(cases[first].Naming);
+    QString text;
+    for (size_t i = first; i < first + 4; ++i)
+      text += QStringLiteral("q%1 ").arg(cases[i].Tone);
+    fQuestion->Clear();
+    kvEngineTest::FillVoice(*fQuestion, text.trimmed().toLatin1().constData());
+    ASSERT_EQ(fQuestion->Count(), 4);
+    for (int i = 0; i < 4; ++i)
+      fQuestion->Items(i)->SetAbsoluteAccidental(Accidental(cases[first + size_t(i)]));
+    fQuestion->UpdatedPlayedPosition(60);
+    for (tInstTextBase* inst : std::initializer_list<tInstTextBase*>{&names, &ladder}) {
+      tTextRecordingDevice device(inst->size());
+      {
+        QPainter painter(&device);
+        tInstOffscreenBase::SetPaintStraight(true);
+        inst->Refresh();
+        inst->PaintClient(painter, QRectF(inst->rect()));
+        tInstOffscreenBase::SetPaintStraight(false);
+      }
+      // A sign the text font lacks comes from a fallback font as a text item of its own, right
+      // after its name.
+      const QString drawn = device.Texts().join(QString());
+      for (size_t i = first; i < first + 4; ++i)
+        EXPECT_TRUE(drawn.contains(cases[i].Shown))
+            << (inst == &names ? "names: " : "ladder: ") << cases[i].Written.toStdString() << " in "
+            << device.Texts().join(u'|').toStdString();
+      for (const QString& item : device.Texts())
+        EXPECT_FALSE(HasWrittenSignAfterName(item)) << item.toStdString();
+      if (cases[first].Written == QStringLiteral("lab"))
+        SaveRender(inst->OffscreenBitmap(), inst == &names ? "names_fixed_do_la.png" : "ladder_fixed_do_la.png");
     }
   }
 }

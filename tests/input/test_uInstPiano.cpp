@@ -1,6 +1,7 @@
 // The piano keyboard: its layout from width and range, the tone under the pointer, the events it
 // posts, what it paints, and the instrument selector sending program changes to the synthesiser.
 #include "kvInputFakes.h"
+#include "kvShownToneNames.h"
 #include "kvSynthRig.h"
 
 #include "controls/uCtrlPaint.h"
@@ -592,6 +593,16 @@ TEST_F(tInstPianoSynthTest, PercussionKitWithoutProgramSendsNothing)
   fPiano->SyncInstrumentIndex();
   EXPECT_EQ(fProfile->Instrument(), program);
   EXPECT_TRUE(Sent().empty());
+}
+
+// Every letter and fixed-do syllable with a flat, a double flat, a sharp and a double sharp: the
+// name on the key carries its sign ("la♭", "C♯♯"), never a written "b" or "#".
+TEST_F(tInstPianoPaintTest, EveryToneNameOnAKeyCarriesItsSigns)
+{
+  kvShownToneNames::ExpectEachNameDrawn(fPiano, [&](const kvShownToneNames::tCase& aCase) {
+    fAnswer->Clear();
+    AddNote(aCase.Tone)->SetAbsoluteAccidental(kvShownToneNames::Accidental(aCase));
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the piano-like key layout (also la-based minor), heights, two notes on one key, and the keys
 // pressed by mouse and Space.
 #include "kvInputFakes.h"
+#include "kvShownToneNames.h"
 
 #include "input/uInstSolfege.h"
 #include "input/uMngr.h"
@@ -178,6 +179,23 @@ TEST_F(tInstSolfegeTest, KeysPressedByMouseAndSpace)
   EXPECT_EQ(fInst.ButtonIndexToTone(13), -1);
   EXPECT_TRUE(warnings.Contains(
       "tInstSolfege.ButtonIndexToTone: out of range Index:13 FirstButtonTone:60 ButtonList.Count:13"));
+}
+
+// The keys' names as the user reads them, in letters and in fixed-do syllables: a black key's
+// name carries the sharp sign ("do♯", "C♯"), and no key shows a written "#" or "b".
+TEST_F(tInstSolfegeTest, KeyNamesCarryTheirSigns)
+{
+  SetLimits(60, 72);
+  for (const tToneNamingFileV6 naming : {tToneNamingFileV6::tnStandard, tToneNamingFileV6::tnFixedDo}) {
+    gTonesNaming().SetCurrentToneNaming(naming);
+    fManager.Refresh(false);
+    ASSERT_EQ(fInst.ButtonCount(), 13);
+    for (int i = 0; i < fInst.ButtonCount(); ++i) {
+      const QString text = fInst.Button(i)->Text();
+      EXPECT_EQ(text.endsWith(QStringLiteral("\u266F")), !kvSpelling::IsWhiteKey(60 + i)) << text.toStdString();
+      EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(text)) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

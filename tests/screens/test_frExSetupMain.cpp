@@ -52,20 +52,20 @@ TEST_F(tExSetupMainTest, CreationSetsColumnsTagsChoicesAndToneNames)
     EXPECT_EQ(roots.GetItem(i).ID, i);
 
   // Piano names: a white key one name for both spellings; a black key the +1 name in the table
-  // without sharps and the -1 name in the table with them.
+  // without sharps and the -1 name in the table with them, each shown with its sign.
   tCtrlBtnPiano& piano = *frame.CtrlBtnPiano;
   piano.SetScale(tScaleMode::roMajor);
   piano.SetRelativeTonenaming(false);
   piano.SetSharpsAndFlats(false);
   piano.UpdateButtonText();
   EXPECT_EQ(piano.Button(0)->Text(), gTonesNaming().GetAbsoluteToneName(0, 0));
-  EXPECT_EQ(piano.Button(1)->Text(), gTonesNaming().GetAbsoluteToneName(1, 1));
+  EXPECT_EQ(piano.Button(1)->Text(), AccidentalSignsForDisplay(gTonesNaming().GetAbsoluteToneName(1, 1)));
   piano.SetSharpsAndFlats(true);
   piano.UpdateButtonText();
   EXPECT_EQ(piano.Button(0)->Text(), gTonesNaming().GetAbsoluteToneName(0, 0));
-  EXPECT_EQ(piano.Button(1)->Text(), gTonesNaming().GetAbsoluteToneName(1, -1));
+  EXPECT_EQ(piano.Button(1)->Text(), AccidentalSignsForDisplay(gTonesNaming().GetAbsoluteToneName(1, -1)));
   ASSERT_NE(piano.LinkedButton(1), nullptr);
-  EXPECT_EQ(piano.LinkedButton(1)->Text(), gTonesNaming().GetAbsoluteToneName(1, 1));
+  EXPECT_EQ(piano.LinkedButton(1)->Text(), AccidentalSignsForDisplay(gTonesNaming().GetAbsoluteToneName(1, 1)));
 }
 
 TEST_F(tExSetupMainTest, AModeAndSetupThatDoNotMatchFail)

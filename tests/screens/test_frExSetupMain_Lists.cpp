@@ -7,12 +7,14 @@
 #include "screens/kvScreensRender.h"
 
 #include "controls/uCtrlBtnPiano.h"
+#include "input/kvShownToneNames.h"
 #include "controls/uCtrlCircleOfFifths.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uCtrlStepper.h"
 #include "library/uLessonScoreRefs.h"
 #include "screens/setup/uVMRhythmSelection.h"
+#include "theory/uKey.h"
 #include "theory/uToneLibrary.h"
 #include "theory/uToneLibrary_Definitions.h"
 #include "kernel/frInfoLayer.h"
@@ -72,10 +74,10 @@ TEST_F(tExSetupMainTest, MasterListsPerKindAndTheirFirstGroup)
   ShowEditor(*melody);
   tMelodyExSetup* m = frame.VMExSetupMain().VMExSetupMelody().ExSetupMelody();
   const int lastTone = m->CanChooseLastTone() ? Ord(ecsFirstLastTone) : Ord(ecsAmbit);
-  std::vector<int> expected = ExpectedMaster(
-      *m, {Ord(ecsGRPMusicalMaterial), Ord(ecsTones), -1, Ord(ecsGRPMelodyGenerator), Ord(ecsLargestInterval),
-           Ord(ecsAmbit), lastTone, Ord(ecsGRPOptions), -1, Ord(ecsTempo), Ord(ecsPitchRange),
-           Ord(ecsGRPTransposition), Ord(ecsPlayTonic)});
+  std::vector<int> expected =
+      ExpectedMaster(*m, {Ord(ecsGRPMusicalMaterial), Ord(ecsTones), -1, Ord(ecsGRPMelodyGenerator),
+                          Ord(ecsLargestInterval), Ord(ecsAmbit), lastTone, Ord(ecsGRPOptions), -1, Ord(ecsTempo),
+                          Ord(ecsPitchRange), Ord(ecsGRPTransposition), Ord(ecsPlayTonic)});
   expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
   EXPECT_EQ(MasterTags(), expected);
   EXPECT_EQ(Master().Tag(), Ord(ecsGRPMusicalMaterial));
@@ -639,6 +641,37 @@ TEST_F(tQuestionListTest, PlaybackEndsTurnTheStopSymbolBack)
   ctrl.MidiPlayerNotificationEndOfPlayback();
   EXPECT_EQ(Question(1)->PlayButtonState(), tPlayButtonState::pbsHidden);
   EXPECT_EQ(Question(2)->PlayButtonState(), tPlayButtonState::pbsPlayTriangle);
+}
+
+// The transposition piano's keys, named in letters and in fixed-do syllables, flats and sharps:
+// each black key's name carries its sign ("la♭", "sol♯"; "A♭", "G♯"), none a written "b" or "#".
+TEST_F(tExSetupMainTest, TheTranspositionPianoNamesItsKeysWithTheSigns)
+{
+  auto chord = tExSetupBase::CreateType(excChordId);
+  tExSetupMainFrame& frame = ShowEditor(*chord);
+  tCtrlBtnPiano& piano = *frame.CtrlBtnPiano;
+  piano.SetSharpsAndFlats(true);
+  for (const tToneNamingFileV6 naming : {tToneNamingFileV6::tnStandard, tToneNamingFileV6::tnFixedDo}) {
+    gTonesNaming().SetCurrentToneNaming(naming);
+    frame.LanguageChanged(nullptr);
+    int blackKeys = 0;
+    for (int i = 0; i < 12; ++i) {
+      // (a black key has a twin for its flat spelling)
+      const bool black = piano.LinkedButton(i) != nullptr;
+      blackKeys += black ? 1 : 0;
+      const QString sharpName = piano.Button(i)->Text();
+      EXPECT_EQ(sharpName.endsWith(QStringLiteral("\u266F")), black) << sharpName.toStdString();
+      EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(sharpName)) << sharpName.toStdString();
+      if (black) {
+        const QString flatName = piano.LinkedButton(i)->Text();
+        EXPECT_TRUE(flatName.endsWith(QStringLiteral("\u266D"))) << flatName.toStdString();
+        EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(flatName)) << flatName.toStdString();
+      }
+    }
+    EXPECT_EQ(blackKeys, 5);
+  }
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+  frame.LanguageChanged(nullptr);
 }
 
 }  // namespace

@@ -232,9 +232,8 @@ void tExSetupMainFrame::CreateComponents()
   // Master list
   ListBox_MasterList = new TListBox(Rectangle_Main);
   // The chosen group in a deep blue: its white name and light summary read on it.
-  ListBox_MasterList->setStyleSheet(
-      QStringLiteral("QListWidget { background: transparent; border: none; }"
-                     " QListWidget::item:selected { background: #1E4C80; }"));
+  ListBox_MasterList->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"
+                                                   " QListWidget::item:selected { background: #1E4C80; }"));
 
   // Detail area
   Rectangle_DetailSettings = new QWidget(Rectangle_Main);
@@ -415,18 +414,18 @@ void tExSetupMainFrame::LayoutDetailToolbar()
   Label_DetailTitle->setGeometry(0, 0, w, 38);
   Button_ToneLibrary->move(376 + shift, 36);
   int x = 288;
-  for (QWidget* button : {static_cast<QWidget*>(Button_QuestionAdd), static_cast<QWidget*>(Button_QuestionEdit),
-                          static_cast<QWidget*>(Button_QuestionClone), static_cast<QWidget*>(Button_QuestionDelete),
-                          static_cast<QWidget*>(Button_QuestionMoveUp), static_cast<QWidget*>(Button_QuestionMoveDown)}) {
+  for (QWidget* button :
+       {static_cast<QWidget*>(Button_QuestionAdd), static_cast<QWidget*>(Button_QuestionEdit),
+        static_cast<QWidget*>(Button_QuestionClone), static_cast<QWidget*>(Button_QuestionDelete),
+        static_cast<QWidget*>(Button_QuestionMoveUp), static_cast<QWidget*>(Button_QuestionMoveDown)}) {
     button->move(x + shift, 34);
     x += 35;
   }
   const int toolbarHeight = Rectangle_DetailToolbar->height();
-  ListBox_DetailList->setGeometry(0, toolbarHeight + 5, w, std::max(0, Rectangle_DetailSettings->height() -
-                                                                           toolbarHeight - 5));
+  ListBox_DetailList->setGeometry(0, toolbarHeight + 5, w,
+                                  std::max(0, Rectangle_DetailSettings->height() - toolbarHeight - 5));
   // The two-column list of interval singing keeps two cells a line.
-  if (ListBox_DetailList->viewMode() == QListView::IconMode)
-  {
+  if (ListBox_DetailList->viewMode() == QListView::IconMode) {
     ListBox_DetailList->SetItemWidth(std::max(1, ListBox_DetailList->viewport()->width() / 2 - 8));
     ListBox_DetailList->doItemsLayout();
   }
@@ -514,22 +513,26 @@ void tExSetupMainFrame::LanguageChanged(tSender)
   SkinButton_KeyChoiceCW->setToolTip(tEnumString::KeySignatureCycle(tKeySignCycleFileV6::ksCyclicCW));
   SkinButton_KeyChoiceCCW->setToolTip(tEnumString::KeySignatureCycle(tKeySignCycleFileV6::ksCyclicCCW));
   SkinButton_KeyChoiceRandom->setToolTip(tEnumString::KeySignatureCycle(tKeySignCycleFileV6::ksRandom));
+  // The keys' names are only shown: with the signs ("la♭", "sol♯").
+  const auto shownName = [](int aSemitone, int aAccidental) {
+    return TextWithToneNamesShown([&] { return gTonesNaming().GetAbsoluteToneName(aSemitone, aAccidental); });
+  };
   for (int semitone = 0; semitone < 12; ++semitone) {
     if (tDiatonic::IsDiatonicMidiTone(semitone)) {
-      const QString name = gTonesNaming().GetAbsoluteToneName(semitone, 0);
+      const QString name = shownName(semitone, 0);
       CtrlBtnPiano->SetAbsoluteTonename(semitone, false, name);
       CtrlBtnPiano->SetAbsoluteTonename(semitone, true, name);
     } else {
-      CtrlBtnPiano->SetAbsoluteTonename(semitone, false, gTonesNaming().GetAbsoluteToneName(semitone, 1));
-      CtrlBtnPiano->SetAbsoluteTonename(semitone, true, gTonesNaming().GetAbsoluteToneName(semitone, -1));
+      CtrlBtnPiano->SetAbsoluteTonename(semitone, false, shownName(semitone, 1));
+      CtrlBtnPiano->SetAbsoluteTonename(semitone, true, shownName(semitone, -1));
     }
   }
   CtrlBtnPiano->UpdateButtonText();
   Label_KeyChordRootPos->setText(gProgStr.Lines(1757) + gProgStr.GetColon(0));
   ComboBox_KeyChordRootPos->Clear();
-  for (tChordRootOptions option : {tChordRootOptions::crAllTones, tChordRootOptions::crScaleTones,
-                                   tChordRootOptions::crStep145, tChordRootOptions::crDiatonicInterval,
-                                   tChordRootOptions::crRootOfKey})
+  for (tChordRootOptions option :
+       {tChordRootOptions::crAllTones, tChordRootOptions::crScaleTones, tChordRootOptions::crStep145,
+        tChordRootOptions::crDiatonicInterval, tChordRootOptions::crRootOfKey})
     ComboBox_KeyChordRootPos->AddItem(tEnumString::ChordRootOption(option), Ord(option));
   CheckBox_SelectAll->setText(gProgStr.Lines(1979));
   CheckBox_SelectAll->adjustSize();
@@ -550,9 +553,8 @@ tExSetupMainFrame* tExSetupMainFrame::Instance()
   return Singleton().data();
 }
 
-void tExSetupMainFrame::CreateShow(QWidget* aParent, tExSetupShowMode aShowMode,
-                                   tCustomExSetupPresets* aExSetupPresets, tExSetupBase* aExSetup,
-                                   tNotifyEvent aSavePresetsEvent)
+void tExSetupMainFrame::CreateShow(QWidget* aParent, tExSetupShowMode aShowMode, tCustomExSetupPresets* aExSetupPresets,
+                                   tExSetupBase* aExSetup, tNotifyEvent aSavePresetsEvent)
 {
   if (Singleton().isNull())
     Singleton() = new tExSetupMainFrame(aParent);
@@ -749,13 +751,15 @@ void tExSetupMainFrame::Button_BeginClick()
   const tExSetupCanClose result = fVMExSetupMain->BeginClicked(setupChanged);
   switch (result) {
     case tExSetupCanClose::excOkToClose:
-      if (iMainWindowServices* services = MainWindowServicesOrWarn(QStringLiteral("tExSetupMainFrame.Button_BeginClick")))
+      if (iMainWindowServices* services =
+              MainWindowServicesOrWarn(QStringLiteral("tExSetupMainFrame.Button_BeginClick")))
         services->ShowDropDownView(false, true);
       break;
     case tExSetupCanClose::excResetExSetup:
       if (tExSetupFrameCtrlBase* ctrl = ActiveFrameCtrl())
         ctrl->ResetExSetup();
-      if (iMainWindowServices* services = MainWindowServicesOrWarn(QStringLiteral("tExSetupMainFrame.Button_BeginClick")))
+      if (iMainWindowServices* services =
+              MainWindowServicesOrWarn(QStringLiteral("tExSetupMainFrame.Button_BeginClick")))
         services->ShowDropDownView(false, true);
       break;
     case tExSetupCanClose::excNoScores:
@@ -764,8 +768,9 @@ void tExSetupMainFrame::Button_BeginClick()
       OSShowMessageHint(tOSMessageType::omtGeneral, gProgStr.Lines(1993), QString());
       break;
     default:
-      kvAssert(false, QStringLiteral(
-                          "tExSetupMainFrame.Button_BeginClick: Unsupported return value of VMExSetupMain.BeginClicked"));
+      kvAssert(false,
+               QStringLiteral(
+                   "tExSetupMainFrame.Button_BeginClick: Unsupported return value of VMExSetupMain.BeginClicked"));
       break;
   }
   if (setupChanged) {
@@ -796,8 +801,8 @@ void tExSetupMainFrame::SkinButton_HelpClick()
 void tExSetupMainFrame::CircleOfFifthsChanged(tSender)
 {
   tExSetupFrameCtrlBase* ctrl = ActiveFrameCtrl();
-  tPitchExSetup* pitch = ctrl && ctrl->VMExSetup()->ExerciseSetup() ? ctrl->VMExSetup()->ExerciseSetup()->AsPitch()
-                                                                    : nullptr;
+  tPitchExSetup* pitch =
+      ctrl && ctrl->VMExSetup()->ExerciseSetup() ? ctrl->VMExSetup()->ExerciseSetup()->AsPitch() : nullptr;
   if (pitch == nullptr)
     return;
   for (int key = -6; key <= 5; ++key)
@@ -880,8 +885,8 @@ void tExSetupMainFrame::ListBox_DetailListChange()
   TListBoxItem* row = ListBox_DetailList->Selected();
   tExSetupSettingID setting = ecsQuestionCount;
   int subID = -1;
-  const bool canPlay = row && ctrl && ctrl->GetSelectedIDs(setting, subID) &&
-                       ctrl->VMExSetup()->CanPlayExample(setting, subID);
+  const bool canPlay =
+      row && ctrl && ctrl->GetSelectedIDs(setting, subID) && ctrl->VMExSetup()->CanPlayExample(setting, subID);
   Layout_ActionButtons->setVisible(canPlay && ListBox_MasterList->Tag() != Ord(ecsLibraryQuestionList));
   if (row) {
     const QRect cell = ListBox_DetailList->visualItemRect(row->Item());
