@@ -224,9 +224,10 @@ public:
   void SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice);
   // Moves apart the heads of the notes that start at aPosition (absolute ticks): aIndexes holds
   // per visible voice the index of its first note there, aHigh is the last index of aIndexes.
-  // A head that meets an earlier head (same x, less than a line height apart) moves right by
-  // the width of the heads (at a second, too); its accidental moves one column (painting then
-  // sets the accidentals of the position in columns: SetAccidentalColumns).
+  // A chord's heads stand on the two sides of its stem (ArrangeChord); a head that meets a rest
+  // or an earlier voice's head (same x, less than a line height apart) moves right by the width
+  // of the heads (at a second, too); its accidental moves one column (painting then sets the
+  // accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
   // The notes of each visible voice that start at aPosition (aIndexes as ArrangeNotes has them),

@@ -249,6 +249,8 @@ TEST_F(tStaffEngravingTest, AChordHangsOnOneStem)
        false,
        sdAutoFromPitch,
        {{{72, 74, 76, 77}, {true, false, true, false}}}},
+      {"unison up", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{64, 64}, {false, true}}}},
+      {"unison down", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{76, 76}, {false, true}}}},
       {"triad up", tClefType::ctG, false, nvHalf, false, sdAutoFromPitch, {{{60, 64, 67}, {false, false, false}}}},
       {"flags up",
        tClefType::ctG,
@@ -317,7 +319,9 @@ TEST_F(tStaffEngravingTest, AChordHangsOnOneStem)
         }
         voice->EndUpdate();
         fScore.SheetParams().SetShortestNoteValue(nv16th);
-        Render("chord_stems", 700, c.GrandStaff ? 300 : 200);
+        Render(QByteArray("stems_" + QByteArray(c.Name).replace(' ', '_') + (style == tTTFStyle::ttJazz ? "_jazz" : ""))
+                   .constData(),
+               700, c.GrandStaff ? 300 : 200);
         const tPlacementLog log = fStaff.RecordPlacements();
         const double lh = log.LineHeight;
         ASSERT_GT(lh, 0);
