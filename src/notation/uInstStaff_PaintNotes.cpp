@@ -406,10 +406,10 @@ struct tBeamGroup
   bool Up = true;
 };
 
-// Whether the note at aIndex sounds at the time of the note before it (a tone of its chord).
+// Whether the note at aIndex is a tone of the block chord of the note before it.
 bool SameTimeAsBefore(tVoiceStaff& aVoice, int aIndex)
 {
-  return aIndex > 0 && aIndex < aVoice.Count() && !aVoice.Items(aIndex)->IsRest() &&
+  return aVoice.StaffBlockChords() && aIndex > 0 && aIndex < aVoice.Count() && !aVoice.Items(aIndex)->IsRest() &&
          !aVoice.Items(aIndex - 1)->IsRest() &&
          aVoice.GetNoteAbsolutePosition(aIndex) == aVoice.GetNoteAbsolutePosition(aIndex - 1);
 }
