@@ -224,9 +224,10 @@ public:
   void SetNotePositionRect(tNote* aNote, tVoiceStaff* aVoice);
   // Moves apart the heads of the notes that start at aPosition (absolute ticks): aIndexes holds
   // per visible voice the index of its first note there, aHigh is the last index of aIndexes.
-  // A head that meets an earlier head (same x, less than a line height apart) moves right by
-  // the width of the heads (at a second, too); its accidental moves one column (painting then
-  // sets the accidentals of the position in columns: SetAccidentalColumns).
+  // A chord's heads stand on the two sides of its stem (ArrangeChord); a head that meets a rest
+  // or an earlier voice's head (same x, less than a line height apart) moves right by the width
+  // of the heads (at a second, too); its accidental moves one column (painting then sets the
+  // accidentals of the position in columns: SetAccidentalColumns).
   // Painting calls it for every time position once per layout, before anything is drawn.
   void ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, int aHigh);
   // The notes of each visible voice that start at aPosition (aIndexes as ArrangeNotes has them),
@@ -459,8 +460,19 @@ private:
   // stave: from the top, each sign into the first column where it touches no other; the first
   // column ends 0.2 line heights before the leftmost head, the others follow leftwards.
   void SetAccidentalColumns(int aPosition, const std::vector<int>& aIndexes);
-  // One comparison of ArrangeNotes: aNote against the earlier aEarlier.
+  // One comparison of ArrangeNotes: aNote against the earlier aEarlier (a rest, or notes of
+  // different voices).
   void ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const;
+  // The chords of aGroup (one voice's notes at one time): per stave, its tones that hang on one
+  // stem (not rests; a beamed chord's stem reaches the beam: DrawBeams).
+  static std::vector<std::vector<tNote*>> ChordsOf(const std::vector<tNote*>& aGroup);
+  // The side of a chord's stem (up, down), and whether it has one (not a whole note's).
+  static bool ChordStemUp(const std::vector<tNote*>& aChord);
+  static bool ChordHasStem(const std::vector<tNote*>& aChord);
+  // The heads of a chord on the two sides of its stem, as in print: from the stem's foot, a head
+  // a second (or a unison) from one on the stem's side stands on the other side, a head's width
+  // aside; every head's stem origin becomes the stem's (ArrangeNotes).
+  void ArrangeChord(const std::vector<tNote*>& aChord) const;
   // Page label step of CalculateFirstBarElements.
   void UpdatePageLabel(const tSheetParams& aSheet);
 
@@ -591,7 +603,11 @@ public:
   // The time-position loop; false when an insane note ended it.
   bool DrawNotesAtTimePositions();
   void DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect);
-  void DrawNote(tVoiceStaff& aVoice, tNote& aNote);
+  // aChord: the chord of the note (ChordsOf), null for none.
+  void DrawNote(tVoiceStaff& aVoice, tNote& aNote, const std::vector<tNote*>* aChord = nullptr);
+  // A tone of a chord of several with a stem: its head, sign and dot, and the chord's stem and
+  // flag once (with the head nearest the stem's end).
+  void DrawChordTone(tNote& aNote, const std::vector<tNote*>& aChord);
   void DrawNoteLabel(tNote& aNote);
   void DrawEvaluation(const tNote& aNote);
   // Per visible voice index.

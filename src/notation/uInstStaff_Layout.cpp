@@ -661,6 +661,81 @@ void tInstStaff::ArrangeNotePair(tNote& aNote, const tNote& aEarlier) const
     aNote.OffsetNote(shift);
 }
 
+std::vector<std::vector<tNote*>> tInstStaff::ChordsOf(const std::vector<tNote*>& aGroup)
+{
+  std::vector<std::vector<tNote*>> chords;
+  for (tNote* tone : aGroup) {
+    if (tone->IsRest())
+      continue;
+    auto chord = std::find_if(chords.begin(), chords.end(), [&](const std::vector<tNote*>& aChord) {
+      return aChord.front()->DestStave() == tone->DestStave() && aChord.front()->IsBeamed() == tone->IsBeamed();
+    });
+    if (chord == chords.end())
+      chords.push_back({tone});
+    else
+      chord->push_back(tone);
+  }
+  return chords;
+}
+
+bool tInstStaff::ChordStemUp(const std::vector<tNote*>& aChord)
+{
+  // A chord's tones share the direction of their stem; were they stored with different ones,
+  // the first tone's holds.
+  return aChord.front()->StemDirection() == tStemDirection::sdUp;
+}
+
+bool tInstStaff::ChordHasStem(const std::vector<tNote*>& aChord)
+{
+  const tStemDirection direction = aChord.front()->StemDirection();
+  return direction != tStemDirection::sdNone && aChord.front()->NoteValue() != tNoteValue::nvWhole;
+}
+
+void tInstStaff::ArrangeChord(const std::vector<tNote*>& aChord) const
+{
+  if (aChord.size() < 2)
+    return;
+  // From the head at the stem's foot on (the lowest with the stem up, the highest with it down;
+  // a chord without a stem is set as one with it up), a head a second (or a unison) from a head
+  // of the stem's side goes to the other side: right of an up stem, left of a down one.
+  const bool stem = ChordHasStem(aChord);
+  const bool up = !stem || ChordStemUp(aChord);
+  std::vector<tNote*> tones = aChord;
+  std::stable_sort(tones.begin(), tones.end(), [&](const tNote* aA, const tNote* aB) {
+    return up ? aA->YPos() > aB->YPos() : aA->YPos() < aB->YPos();
+  });
+  std::vector<bool> displaced(tones.size(), false);
+  int shift = 0;
+  for (size_t k = 1; k < tones.size(); ++k) {
+    const tNote& before = *tones[k - 1];
+    tNote& tone = *tones[k];
+    if (displaced[k - 1] || tone.XPos() != before.XPos() || std::abs(tone.YPos() - before.YPos()) >= fLineHeight - 1)
+      continue;
+    displaced[k] = true;
+    // The full width of the heads as drawn, so that the two stand side by side as in print (a
+    // full int: heads wider than 127 pixels move apart like any others).
+    shift = std::max(shift, (before.NoteRect().Right - before.XPos()) + (tone.XPos() - tone.NoteRect().Left));
+    if (tone.AccidentalOffset() >= 0)
+      tone.SetAccidentalOffset(tone.AccidentalOffset() + 1);
+  }
+  // The chord keeps its place: with the stem up the displaced heads move right of it, with the
+  // stem down the others do (the stem stands at their left edge, the displaced heads left of it).
+  if (shift > 0)
+    for (size_t k = 0; k < tones.size(); ++k)
+      if (displaced[k] == up)
+        tones[k]->OffsetNote(shift);
+  // Every head hangs on the stem of the heads on the stem's side.
+  if (!stem || !fTTF)
+    return;
+  const tNote& normal = *tones.front();
+  const QPoint offset = fTTF->GetStemStartpointOffsetScaled(
+      normal.NoteValue() == tNoteValue::nvHalf ? tNoteHeadStyle::nsHalfNote : tNoteHeadStyle::nsNormal,
+      up ? tStemDirection::sdUp : tStemDirection::sdDown);
+  const int stemX = normal.XPos() + offset.x();
+  for (tNote* tone : tones)
+    tone->SetStemOriginOffset({stemX - tone->XPos(), offset.y()});
+}
+
 std::vector<std::vector<tNote*>> tInstStaff::NotesAtPosition(int aPosition, const std::vector<int>& aIndexes,
                                                              bool aWithHiddenNotes) const
 {
@@ -700,7 +775,10 @@ void tInstStaff::ArrangeNotes(int aPosition, const std::vector<int>& aIndexes, i
       const std::vector<tNote*>& group = groups[size_t(v)];
       for (size_t a = 1; a < group.size(); ++a)
         for (size_t e = 0; e < a; ++e)
-          ArrangeNotePair(*group[a], *group[e]);
+          if (group[a]->IsRest() || group[e]->IsRest())
+            ArrangeNotePair(*group[a], *group[e]);
+      for (const std::vector<tNote*>& chord : ChordsOf(group))
+        ArrangeChord(chord);
       for (tNote* note : group) {
         if (note->IsRest())
           continue;

@@ -102,6 +102,14 @@ bool tInstStaff::DrawNotesAtTimePositions()
         // The tones of one voice at one time are one chord.
         if (fPlacements)
           fPlacements->Owner = fPlacements->NewOwner();
+        // Its chords (per stave), each drawn with one stem (up to an insane note, which the loop
+        // reports when it reaches it).
+        std::vector<tNote*> group;
+        for (int k = i;
+             k < voice->Count() && tNote::IsSaneNote(voice->Items(k)) && voice->GetNoteAbsolutePosition(k) == position;
+             ++k)
+          group.push_back(voice->Items(k));
+        const std::vector<std::vector<tNote*>> chords = ChordsOf(group);
         while (i < voice->Count() && voice->GetNoteAbsolutePosition(i) == position) {
           tNote* note = voice->Items(i);
           if (!tNote::IsSaneNote(note)) {
@@ -116,7 +124,10 @@ bool tInstStaff::DrawNotesAtTimePositions()
           if (!voice->HideNotes()) {
             const tRect stave = sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.PaintToOffscreenBmp"));
             DrawLedgerLines(*note, stave);
-            DrawNote(*voice, *note);
+            const auto chord = std::find_if(chords.begin(), chords.end(), [&](const std::vector<tNote*>& aChord) {
+              return std::find(aChord.begin(), aChord.end(), note) != aChord.end();
+            });
+            DrawNote(*voice, *note, chord != chords.end() ? &*chord : nullptr);
           }
           DrawNoteLabel(*note);
           DrawEvaluation(*note);
@@ -222,7 +233,7 @@ void tInstStaff::DrawLedgerLines(const tNote& aNote, const tRect& aStaveRect)
   }
 }
 
-void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
+void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote, const std::vector<tNote*>* aChord)
 {
   if (aNote.IsRest() || fTargetCanvas == nullptr || !fTTF)
     return;
@@ -241,7 +252,10 @@ void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
     fTTF->DrawText(aNote.XPos() - width / 2, top, name, cColorDragged, 180);
   }
   SetFillColor(c, NoteColor(aNote));
-  fTTF->DrawFullNote(aNote, aNote.StemDirection(), aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+  if (aChord != nullptr && aChord->size() > 1 && ChordHasStem(*aChord) && !aNote.IsBeamed())
+    DrawChordTone(aNote, *aChord);
+  else
+    fTTF->DrawFullNote(aNote, aNote.StemDirection(), aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
 
   // Developer views: the velocity a note sounds with, and the measured timing.
   const int x = aNote.XPos();
@@ -280,6 +294,47 @@ void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote)
     c.restore();
   }
   SetFillColor(c, previous);
+}
+
+void tInstStaff::DrawChordTone(tNote& aNote, const std::vector<tNote*>& aChord)
+{
+  // The chord's one stem, with its flag, is drawn with the head nearest its end (the highest
+  // with the stem up, the lowest with it down) and reaches down (up) to the head farthest from
+  // it; the other heads are drawn without one.
+  const bool up = ChordStemUp(aChord);
+  const tNote* end = aChord.front();
+  const tNote* foot = aChord.front();
+  for (const tNote* tone : aChord) {
+    if (up ? tone->YPos() < end->YPos() : tone->YPos() > end->YPos())
+      end = tone;
+    if (up ? tone->YPos() > foot->YPos() : tone->YPos() < foot->YPos())
+      foot = tone;
+  }
+  const tStemDirection direction = up ? tStemDirection::sdUp : tStemDirection::sdDown;
+  if (&aNote != end) {
+    fTTF->DrawFullNote(aNote, tStemDirection::sdNone, aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+    return;
+  }
+  // The stem from the foot's head into the stem the end's head draws (overlapping it by a line
+  // height, so that no seam shows), recorded as one stem with it.
+  tPlacementLog* log = fTTF->PlacementLog();
+  tPlacementLog reach;
+  const tPoint from = foot->StemOrigin();
+  const tPoint to = aNote.StemOrigin();
+  if (foot != end) {
+    fTTF->SetPlacementLog(log != nullptr ? &reach : nullptr);
+    fTTF->DrawStemTo(QPoint(to.X, from.Y), up ? to.Y - fLineHeight : to.Y + fLineHeight);
+    fTTF->SetPlacementLog(log);
+  }
+  const size_t before = log != nullptr ? log->Items.size() : 0;
+  fTTF->DrawFullNote(aNote, direction, aNote.IsOnStaveLine(), tNoteHeadStyle::nsNormal);
+  if (log == nullptr || reach.Items.empty())
+    return;
+  for (size_t k = before; k < log->Items.size(); ++k)
+    if (log->Items[k].Kind == tPlacedKind::pkStem) {
+      log->Items[k].Box |= reach.Items.front().Box;
+      break;
+    }
 }
 
 void tInstStaff::DrawNoteLabel(tNote& aNote)
@@ -351,7 +406,17 @@ struct tBeamGroup
   bool Up = true;
 };
 
-// Every complete beamed group of the voice in order (rests are passed over by the walk).
+// Whether the note at aIndex is a tone of the block chord of the note before it.
+bool SameTimeAsBefore(tVoiceStaff& aVoice, int aIndex)
+{
+  return aVoice.StaffBlockChords() && aIndex > 0 && aIndex < aVoice.Count() && !aVoice.Items(aIndex)->IsRest() &&
+         !aVoice.Items(aIndex - 1)->IsRest() &&
+         aVoice.GetNoteAbsolutePosition(aIndex) == aVoice.GetNoteAbsolutePosition(aIndex - 1);
+}
+
+// Every complete beamed group of the voice in order (rests are passed over by the walk); the
+// tones of a chord belong to the group of its first tone, and a group ends with its last
+// chord's last tone.
 std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
 {
   std::vector<tBeamGroup> groups;
@@ -361,7 +426,7 @@ std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
     tNote* note = aVoice.Items(i);
     if (note->IsRest())
       continue;
-    if (note->BeamLeftCount() == 0) {
+    if (note->BeamLeftCount() == 0 && !SameTimeAsBefore(aVoice, i)) {
       extreme = nullptr;
       first = note->BeamRightCount() > 0 ? i : -1;
     }
@@ -370,7 +435,7 @@ std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
     const bool up = note->StemDirection() != tStemDirection::sdDown;
     if (extreme == nullptr || (up && note->YPos() < extreme->YPos()) || (!up && note->YPos() > extreme->YPos()))
       extreme = note;
-    if (note->BeamRightCount() != 0)
+    if (note->BeamRightCount() != 0 || SameTimeAsBefore(aVoice, i + 1))
       continue;
     groups.push_back({first, i, extreme, up});
     first = -1;
@@ -517,10 +582,20 @@ void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
       const tNote* n = voice->Items(k);
       if (n->IsRest())
         continue;
-      allGrayed = allGrayed && n->IsGrayed();
-      const tAlphaColor own = n->IsGrayed() ? cColorGrayed : cColorBlack;
+      // A chord (the tones after it at its time) has one stem, from the head farthest from the
+      // beam (all its heads hang on the stem's x).
+      const tNote* foot = n;
+      bool grayed = n->IsGrayed();
+      for (; k < group.Last && SameTimeAsBefore(*voice, k + 1); ++k) {
+        const tNote* tone = voice->Items(k + 1);
+        if (group.Up ? tone->YPos() > foot->YPos() : tone->YPos() < foot->YPos())
+          foot = tone;
+        grayed = grayed && tone->IsGrayed();
+      }
+      allGrayed = allGrayed && grayed;
+      const tAlphaColor own = grayed ? cColorGrayed : cColorBlack;
       SetFillColor(c, own);
-      const tPoint origin = n->StemOrigin();
+      const tPoint origin = foot->StemOrigin();
       const int to = int(std::nearbyint(group.Up ? top : bottom));
       fTTF->DrawStemTo(QPoint(origin.X, origin.Y), to);
 

@@ -6,6 +6,7 @@
 #include "input/uMngr.h"
 #include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
+#include "notation/uStaffRules.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using enum tCalcNeeded;
+using enum tPlacedKind;
 using enum tNoteValue;
 
 bool IsInk(QRgb aPixel)
@@ -44,6 +46,22 @@ tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue
   aVoice.AddMonophonicNote(note);
   return note;
 }
+
+// The staff's renderer without its stems (the strokes it paints), so that the ink of a head can
+// be measured beside the stem of its chord.
+template <class TBase>
+class tStemlessTruetype : public TBase
+{
+public:
+  tStemlessTruetype() : TBase(QString()) {}
+
+protected:
+  void PaintPath(const QPainterPath& aPath, bool aFill) override
+  {
+    if (aFill)
+      TBase::PaintPath(aPath, aFill);
+  }
+};
 
 class tStaffEngravingTest : public ::testing::Test
 {
@@ -135,7 +153,8 @@ protected:
 
 // The two heads of a second stand side by side, the displaced one a full head width aside (the
 // width of the head as drawn: whole-note heads are wider than black ones, jazz heads smaller):
-// the ink of one ends where the other's begins, in both styles, at screen scale 1 and 2.
+// the ink of one ends where the other's begins, in both styles, at screen scale 1 and 2 (the
+// heads drawn without the chord's stem, which stands between them).
 TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
 {
   for (double scale : {1.0, 2.0})
@@ -143,6 +162,10 @@ TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
       SCOPED_TRACE(testing::Message() << "scale " << scale << " style " << Ord(style));
       SetScale(scale);
       tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
+      if (style == tTTFStyle::ttJazz)
+        fStaff.ReplaceTTF(std::make_unique<tStemlessTruetype<tJazzTruetype>>());
+      else
+        fStaff.ReplaceTTF(std::make_unique<tStemlessTruetype<tClassicTruetype>>());
       const std::vector<std::pair<int, int8_t>> chords[] = {{{60, 0}, {61, 1}}, {{68, 1}, {70, 1}}};
       for (const auto& chord : chords) {
         Add(*voice, chord[0].first, chord[0].second, nvWhole, true);
@@ -181,6 +204,188 @@ TEST_F(tStaffEngravingTest, HeadsOfASecondStandSideBySide)
         EXPECT_GT(r2, r1);
       }
     }
+}
+
+// A chord hangs on one stem, drawn once: from the head farthest from the stem's end to past the
+// head nearest it, with the stem up at the right edge of the heads on its side (the lowest head
+// among them, the displaced heads of seconds right of the stem), with it down at their left edge
+// (the highest among them, the displaced heads left of it); a flag once, at the stem's end, and
+// a beamed chord's stem reaching its beam. Classical and jazz, screen scale 1 and 2, on a single
+// stave and on the lower stave of a grand staff (read from what the drawing recorded).
+TEST_F(tStaffEngravingTest, AChordHangsOnOneStem)
+{
+  struct tChord
+  {
+    std::vector<int> Tones;       // lowest first
+    std::vector<bool> Displaced;  // per tone: on the other side of the stem
+  };
+  struct tCase
+  {
+    const char* Name;
+    tClefType Clef;
+    bool GrandStaff;
+    tNoteValue Value;
+    bool Beamed;  // the chords beamed as a stored score beams them
+    tStemDirectionSetting Stems;
+    std::vector<tChord> Chords;
+  };
+  using enum tStemDirectionSetting;
+  const std::vector<tCase> cases = {
+      {"second up", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{60, 62}, {false, true}}}},
+      {"second down", tClefType::ctG, false, nvHalf, false, sdAutoFromPitch, {{{74, 76}, {true, false}}}},
+      {"cluster up", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{64, 65, 67}, {false, true, false}}}},
+      {"cluster down", tClefType::ctG, false, nvHalf, false, sdAutoFromPitch, {{{72, 74, 76}, {false, true, false}}}},
+      {"four up",
+       tClefType::ctG,
+       false,
+       nvQuarter,
+       false,
+       sdAutoFromPitch,
+       {{{60, 62, 64, 65}, {false, true, false, true}}}},
+      {"four down",
+       tClefType::ctG,
+       false,
+       nvQuarter,
+       false,
+       sdAutoFromPitch,
+       {{{72, 74, 76, 77}, {true, false, true, false}}}},
+      {"unison up", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{64, 64}, {false, true}}}},
+      {"unison down", tClefType::ctG, false, nvQuarter, false, sdAutoFromPitch, {{{76, 76}, {false, true}}}},
+      {"triad up", tClefType::ctG, false, nvHalf, false, sdAutoFromPitch, {{{60, 64, 67}, {false, false, false}}}},
+      {"flags up",
+       tClefType::ctG,
+       false,
+       nvEighth,
+       false,
+       sdAutoFromPitch,
+       {{{62, 64}, {false, true}}, {{60, 64, 67}, {false, false, false}}}},
+      {"flags down",
+       tClefType::ctG,
+       false,
+       nv16th,
+       false,
+       sdAutoFromPitch,
+       {{{72, 74, 76}, {false, true, false}}, {{76, 77}, {true, false}}}},
+      {"beam up",
+       tClefType::ctG,
+       false,
+       nvEighth,
+       true,
+       sdAlwaysUp,
+       {{{60, 62}, {false, true}}, {{64, 67}, {false, false}}, {{65, 67, 69}, {false, true, false}}}},
+      {"beam down",
+       tClefType::ctG,
+       false,
+       nv16th,
+       true,
+       sdAlwaysDown,
+       {{{72, 74}, {true, false}}, {{71, 74, 76}, {false, true, false}}}},
+      {"grand staff cluster",
+       tClefType::ctF,
+       true,
+       nvHalf,
+       false,
+       sdAutoFromPitch,
+       {{{48, 50, 52}, {false, true, false}}, {{43, 45}, {false, true}}}},
+  };
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+      for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " scale " << scale << " style " << Ord(style));
+        SetScale(scale);
+        tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
+        if (c.GrandStaff) {
+          fScore.SheetParams().Staves().Clear();
+          fScore.SheetParams().Staves().AddGrandStaff();
+          voice->SetStaffDestStave(1);
+        } else if (c.Clef != tClefType::ctG) {
+          fScore.SheetParams().Staves().Clear();
+          fScore.SheetParams().Staves().AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
+        }
+        voice->SetStemDirectionSetting(c.Stems);
+        voice->SetAutoCalculateBeaming(false);
+        std::vector<std::vector<tNote*>> chords;
+        for (size_t k = 0; k < c.Chords.size(); ++k) {
+          chords.emplace_back();
+          const std::vector<int>& tones = c.Chords[k].Tones;
+          for (size_t t = 0; t < tones.size(); ++t) {
+            tNote* note = Add(*voice, tones[t], 0, c.Value, t + 1 < tones.size());
+            if (c.Beamed) {
+              note->SetBeamLeftCount(k == 0 ? 0 : (c.Value == nv16th ? 2 : 1));
+              note->SetBeamRightCount(k + 1 == c.Chords.size() ? 0 : (c.Value == nv16th ? 2 : 1));
+            }
+            chords.back().push_back(note);
+          }
+        }
+        voice->EndUpdate();
+        fScore.SheetParams().SetShortestNoteValue(nv16th);
+        Render(QByteArray("stems_" + QByteArray(c.Name).replace(' ', '_') + (style == tTTFStyle::ttJazz ? "_jazz" : ""))
+                   .constData(),
+               700, c.GrandStaff ? 300 : 200);
+        const tPlacementLog log = fStaff.RecordPlacements();
+        const double lh = log.LineHeight;
+        ASSERT_GT(lh, 0);
+        for (size_t k = 0; k < chords.size(); ++k) {
+          SCOPED_TRACE(k);
+          const std::vector<tNote*>& chord = chords[k];
+          const bool up = chord.front()->StemDirection() == tStemDirection::sdUp;
+          // The heads drawn for its tones, at their places.
+          std::vector<QRectF> heads;
+          for (const tNote* tone : chord)
+            for (const tPlacedItem& item : log.Items)
+              if (item.Kind == pkHead && std::abs(item.Box.center().x() - tone->XPos()) < 1.0 &&
+                  std::abs(item.Box.center().y() - tone->YPos()) < 1.0)
+                heads.push_back(item.Box);
+          ASSERT_EQ(heads.size(), chord.size());
+          QRectF span;
+          for (const QRectF& head : heads)
+            span |= head;
+          // Its stems: what stands within the heads' width; its flags: what meets its stem.
+          std::vector<QRectF> stems;
+          for (const tPlacedItem& item : log.Items)
+            if (item.Kind == pkStem && item.Box.right() > span.left() && item.Box.left() < span.right())
+              stems.push_back(item.Box);
+          ASSERT_EQ(stems.size(), 1u) << "one stem per chord";
+          const QRectF& stem = stems.front();
+          std::vector<QRectF> flags;
+          for (const tPlacedItem& item : log.Items)
+            if (item.Kind == pkFlag && BoxGap(item.Box, stem) < 1.0)
+              flags.push_back(item.Box);
+          const double x = stem.center().x();
+          // From the farthest head to past the nearest by about the length of a stem.
+          if (up) {
+            EXPECT_GE(stem.bottom(), span.bottom() - 0.7 * lh) << "the stem reaches the lowest head";
+            EXPECT_LE(stem.top(), span.top() + 0.5 * lh - 2.5 * lh) << "the stem ends past the highest head";
+          } else {
+            EXPECT_LE(stem.top(), span.top() + 0.7 * lh) << "the stem reaches the highest head";
+            EXPECT_GE(stem.bottom(), span.bottom() - 0.5 * lh + 2.5 * lh) << "the stem ends past the lowest head";
+          }
+          // Each head on its side: the stem at the edge of the heads on the stem's side, the
+          // displaced ones beyond it.
+          for (size_t t = 0; t < chord.size(); ++t) {
+            SCOPED_TRACE(chord[t]->Tone());
+            const bool right = c.Chords[k].Displaced[t] == up;
+            const double edge = right ? heads[t].left() : heads[t].right();
+            EXPECT_NEAR(edge, x, 0.25 * lh) << (right ? "right of the stem" : "left of the stem");
+          }
+          if (c.Beamed) {
+            EXPECT_TRUE(flags.empty());
+            bool reaches = false;
+            for (const tPlacedItem& item : log.Items)
+              if (item.Kind == pkBeam && BoxGap(item.Box, stem) < 1.0)
+                reaches = true;
+            EXPECT_TRUE(reaches) << "the stem reaches the beam";
+          } else if (c.Value == nvEighth || c.Value == nv16th) {
+            ASSERT_EQ(flags.size(), 1u) << "one flag per chord";
+            if (up)
+              EXPECT_LT(flags.front().top(), stem.top() + 0.5 * lh) << "the flag at the stem's end";
+            else
+              EXPECT_GT(flags.front().bottom(), stem.bottom() - 0.5 * lh) << "the flag at the stem's end";
+          } else
+            EXPECT_TRUE(flags.empty());
+        }
+        EXPECT_TRUE(CheckStaffPlacements(log).empty());
+      }
 }
 
 // The accidentals of a chord's heads never touch: from the top, a sign that would touch one
@@ -249,8 +454,10 @@ TEST_F(tStaffEngravingTest, AccidentalsOfAChordStandInColumns)
           for (const tNote* note : notes)
             if (note->Tone() <= 61) {
               ledger = true;
-              ledgerLeft = std::min(ledgerLeft, note->XPos() - fStaff.TTF()->GetNoteHeadWidth(value, tNoteHeadStyle::nsNormal, false) / 2 -
-                                                    fStaff.TTF()->LedgerLineExtension());
+              ledgerLeft =
+                  std::min(ledgerLeft, note->XPos() -
+                                           fStaff.TTF()->GetNoteHeadWidth(value, tNoteHeadStyle::nsNormal, false) / 2 -
+                                           fStaff.TTF()->LedgerLineExtension());
             }
           if (ledger)
             EXPECT_LE(topmostRight, ledgerLeft - 1);
@@ -477,8 +684,7 @@ TEST_F(tStaffEngravingTest, TheFirstToneInBracketsStandsClearOfTheClef)
         EXPECT_EQ(code, c.Accidental == 0 ? 0 : c.Accidental);
         if (code != 0) {
           // Before the tone's own head, in its column beside the tonic tones.
-          const double head =
-              fStaff.TTF()->GetNoteHeadWidth(tone->NoteValue(), tNoteHeadStyle::nsNormal, false);
+          const double head = fStaff.TTF()->GetNoteHeadWidth(tone->NoteValue(), tNoteHeadStyle::nsNormal, false);
           const double signRight = tone->NoteRect().Left - (tone->AccidentalOffset() + 0.2) * lh;
           EXPECT_GE(tone->XPos() - head / 2 - signRight, 0.1 * lh);
           const tSmuflGlyphMetrics box = MusicGlyphMetrics(style, tStaffTruetype::SelectAccidentalGlyph(code));
