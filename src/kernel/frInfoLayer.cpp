@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -92,16 +93,22 @@ constexpr double cRingGap = 2;
 // The smallest ring worth drawing round a part of a control.
 constexpr double cSmallestRing = 20;
 
-// Whether a ring of aSize at aCentre runs through a piece: ink of it under the stroke (or within
-// the gap of it), or ink on both sides of the stroke.
-bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
+// Whether a ring in aBox (a circle, or a band rounded at its ends) runs through a piece: ink of it
+// under the stroke (or within the gap of it), or ink on both sides of the stroke.
+bool Crosses(const tInkPiece& aPiece, const QRectF& aBox)
 {
-  const double outer = aSize / 2 + cRingGap;
-  const double inner = aSize / 2 - 2 - cRingGap;
+  // The ring is the line of points at half its smaller side from its middle segment (a point for a
+  // circle).
+  const double radius = std::min(aBox.width(), aBox.height()) / 2;
+  const QPointF from = aBox.topLeft() + QPointF(radius, radius);
+  const QPointF to = aBox.bottomRight() - QPointF(radius, radius);
+  const double outer = radius + cRingGap;
+  const double inner = radius - 2 - cRingGap;
   bool in = false;
   bool out = false;
   for (const QPointF& p : aPiece.Points) {
-    const double d = std::hypot(p.x() - aCentre.x(), p.y() - aCentre.y());
+    const QPointF nearest(std::clamp(p.x(), from.x(), to.x()), std::clamp(p.y(), from.y(), to.y()));
+    const double d = std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
     if (d > inner && d < outer)
       return true;
     (d <= inner ? in : out) = true;
@@ -109,6 +116,11 @@ bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
       return true;
   }
   return false;
+}
+
+bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
+{
+  return Crosses(aPiece, QRectF(aCentre - QPointF(aSize / 2, aSize / 2), QSizeF(aSize, aSize)));
 }
 
 const QColor cOrange = QColor::fromRgba(0xFFFFA500);
@@ -299,7 +311,7 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
     QSize box(size, size);
     QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
     if (size == cCircleSize) {
-      const QRectF fitted = FitRing(entry.CircleCenter);
+      const QRectF fitted = FitRing(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
       box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
     }
@@ -369,10 +381,52 @@ int tInfoLayerFrame::RingSize(const QRectF& aControlBounds, QPointF aCircleCente
   return int(std::ceil(std::max(w, h))) + 4;
 }
 
-QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
+bool tInfoLayerFrame::ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked) const
+{
+  const QRectF reach = aRing.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap);
+  for (const tObstacle& other : fObstacles) {
+    if (!other.Control || other.Control == aMarked || other.Control->isAncestorOf(aMarked) ||
+        aMarked->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
+      continue;
+    for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
+      if (Crosses(piece, aRing))
+        return false;
+  }
+  return true;
+}
+
+std::optional<QRectF> tInfoLayerFrame::RoundTheText(const QRectF& aRing, QWidget* aMarked,
+                                                    const QRectF& aMarkedBounds) const
+{
+  const auto* label = qobject_cast<const QLabel*>(aMarked);
+  if (!label || label->text().isEmpty() || !label->isVisible() || aMarkedBounds.isEmpty())
+    return std::nullopt;
+  const std::vector<tInkPiece> words = InkPieces(aMarked, aMarkedBounds.topLeft());
+  if (std::none_of(words.begin(), words.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, aRing); }))
+    return std::nullopt;
+  QRectF ink;
+  for (const tInkPiece& piece : words)
+    ink |= piece.Bounds;
+  // A line or two of words: a band as high as they are with the stroke and the gap above and below,
+  // its rounded ends beyond the first and last letters, on whole pixels.
+  if (ink.height() > cCircleSize)
+    return std::nullopt;
+  const double clearance = 2 + cRingGap;
+  const double end = std::ceil(ink.height() / 2 + clearance);
+  const QRectF band(ink.adjusted(-end, -clearance, end, clearance).toAlignedRect());
+  if (!QRectF(Rectangle_Background->rect()).contains(band) ||
+      std::any_of(words.begin(), words.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, band); }) ||
+      !ClearOfOtherControls(band, aMarked))
+    return std::nullopt;
+  return band;
+}
+
+QRectF tInfoLayerFrame::FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const
 {
   const double size = cCircleSize;
   const QRectF ring(aCentre - QPointF(size / 2, size / 2), QSizeF(size, size));
+  if (const std::optional<QRectF> band = RoundTheText(ring, aMarked, aMarkedBounds))
+    return *band;
   const double largest = 2.5 * cCircleSize;
   // The control the ring lies on: the smallest of the controls under its centre.
   const tObstacle* under = nullptr;
@@ -404,17 +458,8 @@ QRectF tInfoLayerFrame::FitRing(QPointF aCentre) const
     if (std::any_of(pieces.begin(), pieces.end(),
                     [&](const tInkPiece& aPiece) { return Crosses(aPiece, aRingCentre, aRingSize); }))
       return false;
-    const QRectF reach(aRingCentre - QPointF(aRingSize / 2 + cRingGap, aRingSize / 2 + cRingGap),
-                       QSizeF(aRingSize + 2 * cRingGap, aRingSize + 2 * cRingGap));
-    for (const tObstacle& other : fObstacles) {
-      if (!other.Control || other.Control == control || other.Control->isAncestorOf(control) ||
-          control->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
-        continue;
-      for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
-        if (Crosses(piece, aRingCentre, aRingSize))
-          return false;
-    }
-    return true;
+    return ClearOfOtherControls(
+        QRectF(aRingCentre - QPointF(aRingSize / 2, aRingSize / 2), QSizeF(aRingSize, aRingSize)), control);
   };
   const auto roundThem = [&](const std::vector<const tInkPiece*>& aHeld) -> std::optional<QRectF> {
     QRectF bounds;
@@ -577,10 +622,21 @@ void tInfoLayerFrame::PaintLine(QPainter& aPainter)
 {
   if (Rectangle_Popup->isHidden() || !fPopupCircle)
     return;
+  aPainter.save();
   aPainter.setRenderHint(QPainter::Antialiasing);
   aPainter.setPen(QPen(cOrange, 2));
-  aPainter.drawLine(QRectF(fPopupCircle->geometry()).center(),
-                    PopupCorner(QRectF(Rectangle_Popup->geometry()), fPopupDirection));
+  const QRectF ring(fPopupCircle->geometry());
+  // A band holds words or a whole control: its line starts at the band, not across what it holds.
+  if (ring.width() != ring.height()) {
+    const double radius = std::min(ring.width(), ring.height()) / 2;
+    QPainterPath outside;
+    outside.addRect(QRectF(Rectangle_Background->rect()));
+    QPainterPath held;
+    held.addRoundedRect(ring, radius, radius);
+    aPainter.setClipPath(outside.subtracted(held));
+  }
+  aPainter.drawLine(ring.center(), PopupCorner(QRectF(Rectangle_Popup->geometry()), fPopupDirection));
+  aPainter.restore();
 }
 
 void tInfoLayerFrame::Rectangle_BackgroundClick()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -82,12 +83,21 @@ public:
 private:
   friend class tInfoLayerBackground;
   // The box of a topic's ring centred at aCentre: a ring of cCircleSize, unless that would run
-  // through what the small control under it shows (up to 2.5 rings across, its pixels rendered);
-  // then a ring round the piece of it nearest the centre (an icon beside a caption), else round all
-  // of it (a face and its caption, for a control about as high as it is wide), where such a ring
-  // runs through nothing of it or of the controls beside it; else, for a control wider than high, a
-  // band rounded at its ends round the whole control where no other control lies.
-  QRectF FitRing(QPointF aCentre) const;
+  // through the words of the text it marks (aMarked, a label, at aMarkedBounds): then a band rounded
+  // at its ends round the words (RoundTheText); or unless it would run through what the small control
+  // under it shows (up to 2.5 rings across, its pixels rendered); then a ring round the piece of it
+  // nearest the centre (an icon beside a caption), else round all of it (a face and its caption, for
+  // a control about as high as it is wide), where such a ring runs through nothing of it or of the
+  // controls beside it; else, for a control wider than high, a band rounded at its ends round the
+  // whole control where no other control lies.
+  QRectF FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // A band round the words of a label of a line or two that aRing would run through: 2 clear of
+  // them above and below, its rounded ends beyond the first and last letters; none where it would
+  // leave the layer or run through what another control shows.
+  std::optional<QRectF> RoundTheText(const QRectF& aRing, QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // Whether a ring in aRing (a circle or a band) runs through nothing the controls beside aMarked
+  // show (aMarked's ancestors and children aside).
+  bool ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked) const;
   void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
                         tNotifyEvent aEvent);
   void Rectangle_BackgroundClick();

@@ -2,6 +2,7 @@
 // branding, the teacher view, and its teardown.
 #include "app/kvHomeFrameTestEnv.h"
 
+#include "app/foMain.h"
 #include "controls/uHelpHints.h"
 #include "foundation/uHtmlUtils.h"
 #include "foundation/uOSCommon_Notify.h"
@@ -11,10 +12,14 @@
 #include "online/uCloudSync.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPropertyAnimation>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace kvHomeScreenTest;
 
@@ -314,6 +319,116 @@ TEST_F(tHomeFrameBasicsTest, HoverCaptionsAndTheOnlineLogin)
   QTest::mouseClick(f.Rectangle_CloudPopup, Qt::LeftButton, {}, QPoint(800, 600));
   EXPECT_TRUE(f.Rectangle_CloudPopup->isHidden());
   EXPECT_EQ(WindowReports().last(), Report(tWindowShowing::wsCloudLogin, false));
+}
+
+// The painted pixels of aWidget (with its children) alone on nothing, in aOwner's coordinates.
+std::vector<QPoint> PaintedPixels(QWidget* aWidget, QWidget* aOwner)
+{
+  QImage image(aWidget->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  std::vector<QPoint> painted;
+  const QPoint at = aWidget->mapTo(aOwner, QPoint(0, 0));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0)
+        painted.push_back(at + QPoint(x, y));
+  return painted;
+}
+
+QRect Bounds(const std::vector<QPoint>& aPixels)
+{
+  QRect bounds;
+  for (const QPoint& p : aPixels)
+    bounds |= QRect(p, QSize(1, 1));
+  return bounds;
+}
+
+// The least distance between two sets of pixels, counted along x or y (whichever is larger),
+// looked for up to aLimit.
+int Distance(const std::vector<QPoint>& aOne, const std::vector<QPoint>& aOther, int aLimit)
+{
+  if (aOne.empty())
+    return aLimit;
+  const QRect area = Bounds(aOne).adjusted(-aLimit, -aLimit, aLimit, aLimit);
+  std::vector<char> marked(size_t(area.width()) * size_t(area.height()), 0);
+  const auto at = [&](QPoint aPixel) {
+    return size_t(aPixel.y() - area.top()) * size_t(area.width()) + size_t(aPixel.x() - area.left());
+  };
+  for (const QPoint& p : aOne)
+    marked[at(p)] = 1;
+  int least = aLimit;
+  for (const QPoint& q : aOther)
+    for (int dy = 1 - least; dy < least; ++dy)
+      for (int dx = 1 - least; dx < least; ++dx)
+        if (const QPoint p = q + QPoint(dx, dy); area.contains(p) && marked[at(p)])
+          least = std::min(least, std::max(std::abs(dx), std::abs(dy)));
+  return least;
+}
+
+// The online login's panel beside the training-mode list at the narrowest pages the window has:
+// its painted edge keeps a clear gap to the course pictures and to the "…" button below the list,
+// and its point stays under the cloud it opens from.
+TEST_F(tHomeFrameBasicsTest, TheOnlineLoginKeepsClearOfTheCoursePictures)
+{
+  // Two parts that do not belong together keep at least this much empty between them.
+  constexpr int cClearGap = 6;
+  SetPersonalCourse(WriteByExerciseCourse("p.tut", "Intervals and chords"));
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ASSERT_GT(EntryCount(), 0);
+  for (const QSize page :
+       {QSize(tMainForm::cDesignWidth, tMainForm::cDesignHeight), QSize(tMainForm::cMinWidth, tMainForm::cMinHeight)}) {
+    SCOPED_TRACE(page.width());
+    fHost.resize(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.Layout_TrainingMode->width(), page.width());
+    // The pictures: what the host shows with them and not without them.
+    const QImage with = fHost.grab().toImage();
+    std::vector<QImage> pictures;
+    for (int i = 0; i < EntryCount(); ++i) {
+      ASSERT_FALSE(Entry(i)->Bitmap.isNull()) << i;
+      pictures.push_back(std::exchange(Entry(i)->Bitmap, QImage()));
+    }
+    const QImage without = fHost.grab().toImage();
+    for (int i = 0; i < EntryCount(); ++i)
+      Entry(i)->Bitmap = pictures[size_t(i)];
+    ASSERT_EQ(with.size(), without.size());
+    std::vector<QPoint> pictured;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (with.pixel(x, y) != without.pixel(x, y))
+          pictured.push_back(QPoint(x, y) / with.devicePixelRatio());
+    ASSERT_FALSE(pictured.empty());
+
+    QTest::mouseClick(f.Button_CloudLogin, Qt::LeftButton);
+    ASSERT_FALSE(f.Rectangle_CloudPopup->isHidden());
+    const std::vector<QPoint> panel = PaintedPixels(f.CalloutRectangle_CloudLogin, &fHost);
+    const QRect panelBounds = Bounds(panel);
+    // The case: pictures beside the panel, at its right.
+    const QRect picturesBounds = Bounds(pictured);
+    ASSERT_TRUE(picturesBounds.top() < panelBounds.bottom() && picturesBounds.bottom() > panelBounds.top());
+    ASSERT_GT(picturesBounds.left(), panelBounds.center().x());
+    EXPECT_GE(Distance(panel, pictured, cClearGap), cClearGap)
+        << "panel ends at x " << panelBounds.right() << ", pictures begin at x " << picturesBounds.left();
+    EXPECT_GE(Distance(panel, PaintedPixels(f.Button_TrainingModeConfig, &fHost), cClearGap), cClearGap)
+        << "the more button at x " << f.Button_TrainingModeConfig->x();
+    // The point: the panel's painted rows above its body, within the cloud's width, below its middle.
+    std::vector<QPoint> point;
+    const int body = f.CalloutRectangle_CloudLogin->mapTo(&fHost, QPoint(0, 0)).y() +
+                     int(f.CalloutRectangle_CloudLogin->CalloutLength());
+    for (const QPoint& p : panel)
+      if (p.y() < body)
+        point.push_back(p);
+    ASSERT_FALSE(point.empty());
+    const QRect pointBounds = Bounds(point);
+    const QRect cloud = Bounds(PaintedPixels(f.Image_CloudLogin, &fHost));
+    EXPECT_GE(pointBounds.left(), cloud.left());
+    EXPECT_LE(pointBounds.right(), cloud.right());
+    EXPECT_GT(pointBounds.top(), cloud.center().y());
+    QTest::mouseClick(f.Rectangle_CloudPopup, Qt::LeftButton, {}, QPoint(page.width() - 40, page.height() - 40));
+    ASSERT_TRUE(f.Rectangle_CloudPopup->isHidden());
+  }
 }
 
 TEST_F(tHomeFrameBasicsTest, OnlineStatusFollowsTheSynchroniser)

@@ -453,6 +453,114 @@ TEST_F(tInfoLayerTest, ARingGoesRoundAWideButtonItCannotHold)
   EXPECT_FALSE(ring.intersects(QRectF(row[2]->geometry())));
 }
 
+namespace {
+
+// A caption button as wide as a toolbar's middle: its caption at its trailing end, clear of the
+// text that may stand over its leading part.
+void PaintTrailingCaption(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(Qt::white);
+  QFont font = aPainter.font();
+  font.setPixelSize(17);
+  aPainter.setFont(font);
+  aPainter.drawText(QRectF(0, 0, aButton.width() - 10, aButton.height()), Qt::AlignRight | Qt::AlignVCenter,
+                    aButton.text());
+}
+
+// The opaque pixels of aControl painted alone on nothing, in aOwner's coordinates.
+std::vector<QPoint> InkOf(QWidget* aControl, QWidget* aOwner)
+{
+  QImage image(aControl->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  std::vector<QPoint> ink;
+  const QPoint at = aControl->mapTo(aOwner, QPoint(0, 0));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 64)
+        ink.push_back(at + QPoint(x, y));
+  return ink;
+}
+
+// How many of aInk's pixels have orange (a ring's stroke or its line) on them or next to them in
+// aPicture.
+int OrangeOn(const QImage& aPicture, const std::vector<QPoint>& aInk)
+{
+  int touched = 0;
+  for (const QPoint& p : aInk) {
+    bool orange = false;
+    for (int dy = -1; dy <= 1 && !orange; ++dy)
+      for (int dx = -1; dx <= 1 && !orange; ++dx)
+        orange = aPicture.rect().contains(p + QPoint(dx, dy)) && IsOrange(aPicture.pixel(p + QPoint(dx, dy)));
+    touched += orange ? 1 : 0;
+  }
+  return touched;
+}
+
+}  // namespace
+
+// A text the help marks: its ring runs through none of its words, whether the topic stands on the
+// text (a title) or just after its end (a progress text, its ring beside it over a wide caption
+// button that starts under it); the ring still holds the words and touches nothing the controls
+// beside it show, and the line to the pop-up does not run across the words either.
+TEST_F(tInfoLayerTest, ARingGoesRoundTheWordsOfATextItMarks)
+{
+  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
+  finish->setText(QStringLiteral("Finish"));
+  finish->setGeometry(8, 2, 108, 38);
+  auto* caption = new tPaintedButton(fScreen, PaintTrailingCaption);
+  caption->setText(QStringLiteral("Customized exercises - Chord Identification"));
+  caption->setGeometry(124, 2, 700, 38);
+  auto* progress = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), fScreen);
+  progress->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
+  progress->setGeometry(130, 4, progress->sizeHint().width(), 34);
+  tHelpTopics::Add(progress, QStringLiteral("Your progress in this exercise."), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::SetPlacer(progress, [](QWidget* aControl, const tHelpTopicData&) -> std::optional<QPointF> {
+    return QPointF(aControl->width() + 6, aControl->height() / 2.0);
+  });
+  auto* title = new QLabel(QStringLiteral("Major and minor triads"), fScreen);
+  title->setStyleSheet(QStringLiteral("color: #303030; font-size: 24px;"));
+  title->setGeometry(300, 300, 400, 40);
+  title->setAlignment(Qt::AlignCenter);
+  tHelpTopics::Add(title, QStringLiteral("The lesson you are about to begin."), 0, 0, tReferencePoint::rpsCenter);
+  for (QWidget* w : {static_cast<QWidget*>(finish), static_cast<QWidget*>(caption), static_cast<QWidget*>(progress),
+                     static_cast<QWidget*>(title)})
+    w->show();
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_EQ(frame->HelpTopicList().Count(), 2);
+  for (QLabel* text : {progress, title}) {
+    SCOPED_TRACE(text->text().toStdString());
+    QWidget* ring = nullptr;
+    for (int k = 0; k < frame->HelpTopicList().Count(); ++k)
+      if (frame->HelpTopicList().Items(k).TopicControl == text)
+        ring = frame->HelpTopicList().Items(k).Control;
+    ASSERT_NE(ring, nullptr);
+    const std::vector<QPoint> words = InkOf(text, fForm.get());
+    ASSERT_FALSE(words.empty());
+    // The words inside the ring's box: the ring marks them.
+    QRect wordsBox;
+    for (const QPoint& p : words)
+      wordsBox |= QRect(p, QSize(1, 1));
+    EXPECT_TRUE(ring->geometry().contains(wordsBox))
+        << "ring " << ring->geometry().x() << ".." << ring->geometry().right() << ", words " << wordsBox.x() << ".."
+        << wordsBox.right();
+    // Nothing of the ring on the words or beside the words, nor on what the neighbours show.
+    QImage picture = fForm->grab().toImage();
+    EXPECT_EQ(OrangeOn(picture, words), 0);
+    for (QWidget* neighbour : {static_cast<QWidget*>(finish), static_cast<QWidget*>(caption)})
+      EXPECT_EQ(OrangeOn(picture, InkOf(neighbour, fForm.get())), 0) << neighbour->metaObject()->className();
+    // The pop-up's line leaves the ring without crossing the words.
+    Enter(ring);
+    ASSERT_TRUE(frame->Rectangle_Popup->isVisible());
+    picture = fForm->grab().toImage();
+    EXPECT_EQ(OrangeOn(picture, words), 0) << "the line runs across the words";
+    Leave(ring);
+  }
+  QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+  fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_rings_round_texts.png"));
+}
+
 // The home screen's bottom row: the Settings button's text opens above and right of its ring, as
 // the rules place it, where it would lie over the "…" button and its ring; it moves towards its own
 // ring's side just enough to leave them clear, still opening to the right of its ring. With

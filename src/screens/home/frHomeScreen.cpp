@@ -622,9 +622,12 @@ void tHomeScreenFrame::BuildTrainingModePage()
 
   Rectangle_CloudPopup = new tHomeRectangle(page, QColor::fromRgba(0x80000000));
   Rectangle_CloudPopup->OnClick = [this] { Rectangle_CloudPopupClick(); };
+  // The login panel stands 8 left of the design's place (its point 8 further in, under the same
+  // part of the cloud): at the narrowest page the design's panel touched the course pictures of the
+  // training-mode list beside it (at 0.4 x page width - 110 + 4).
   CalloutRectangle_CloudLogin =
-      new tCalloutRectangle(Rectangle_CloudPopup, QColor::fromRgba(0xFF1E293A), 2, 23, 11, 40);
-  CalloutRectangle_CloudLogin->setGeometry(28, 96, 256, 361);
+      new tCalloutRectangle(Rectangle_CloudPopup, QColor::fromRgba(0xFF1E293A), 2, 23, 11, 48);
+  CalloutRectangle_CloudLogin->setGeometry(20, 96, 256, 361);
 }
 
 void tHomeScreenFrame::BuildLessonChoicePage()

@@ -41,8 +41,7 @@ QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Align
   label->setObjectName(QString::fromLatin1(aName));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(aAlign);
-  label->setStyleSheet(
-      QStringLiteral("color: #FFFFFFFF; background: transparent; font-size: %1px;").arg(aPointSize));
+  label->setStyleSheet(QStringLiteral("color: #FFFFFFFF; background: transparent; font-size: %1px;").arg(aPointSize));
   return label;
 }
 
@@ -163,7 +162,7 @@ tLoginFrame::tLoginFrame(tNotifyEvent aStatusChangeEvent)
   Button_Login = MakeButton(Layout_Login, "Button_Login", 196, 44, cButtonStyle);
   connect(Button_Login, &QPushButton::clicked, this, [this] { Button_LoginClick(); });
   for (QWidget* w : std::initializer_list<QWidget*>{Label_CloudAccount, Edit_CloudAccount, Label_CloudUser,
-                                                   Edit_CloudUsername, Edit_CloudPassword, Button_ForgotPsw}) {
+                                                    Edit_CloudUsername, Edit_CloudPassword, Button_ForgotPsw}) {
     w->setFixedWidth(216);
     fields->addWidget(w);
   }
@@ -289,7 +288,8 @@ void tLoginFrame::Park(QWidget* aLayout)
 void tLoginFrame::Host(QWidget* aLayout)
 {
   aLayout->setParent(fHost);
-  aLayout->setGeometry(fHost->rect());
+  // Inside the host's margins: the home screen's callout keeps its point above them.
+  aLayout->setGeometry(fHost->contentsRect());
   aLayout->show();
   aLayout->raise();
 }
