@@ -1722,9 +1722,11 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         }
       }
     }
-    // On the words of a text beside a control (a label), not on a control.
+    // On the words of a text beside a control (a label), not on a control. A band round all the
+    // words of the label whose topic it shows holds that text; it lies on none of its words.
     if (const tElement* words = TextAt(aContext, centre, 1);
-        words && words->Widget && qobject_cast<QLabel*>(words->Widget.data())) {
+        words && words->Widget && qobject_cast<QLabel*>(words->Widget.data()) &&
+        !(controlOf(ring) == words->Widget && rect.contains(Visible(*words)))) {
       hits.push_back(
           {QStringLiteral("pointer"), QStringLiteral("%1 on the words %2").arg(name, Quoted(words->Text)), rect});
       continue;

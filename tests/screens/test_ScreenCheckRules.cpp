@@ -974,6 +974,18 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingOnASeamOrOnAnotherControlsWords)
     const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
+  // A label that is the topic itself: the layer puts a band round all its words, which holds the
+  // text and lies on none of its words.
+  {
+    tCheckWindow w(QSize(400, 300));
+    auto* root = new QWidget(w.Window.get());
+    root->setGeometry(0, 0, 400, 300);
+    QLabel* status = Label(root, QStringLiteral("Question 2 of 15 - Score: 50%"), QRect(40, 120, 300, 24));
+    tHelpTopics::Add(status, QStringLiteral("How far the exercise has come"), 0, 0, tReferencePoint::rpsCenter);
+    w.Show();
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
+    EXPECT_TRUE(found.empty()) << "a band round the label it marks\n" << qPrintable(Lines(found));
+  }
 }
 
 // ---- cut, sharpened ----
