@@ -1,11 +1,12 @@
 #pragma once
 // Renders a widget offscreen into build/test/test-output/screens/ at 100 % and 200 % scale
-// ("<name>.png" and "<name>@2x.png"), so that the screens can be looked at.
+// ("<name>.png" and "<name>@2x.png"), so that the screens can be looked at; the English texts
+// such renders show, and the shared styling module the screens draw with.
 
+#include "controls/dmStyling.h"
 #include "support/kvProgStrLines.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 
 namespace kvScreensTest {
 
@@ -34,18 +36,33 @@ inline QString SaveRenderScaled(QWidget* aWidget, const QString& aName)
 // the object goes).
 inline std::unique_ptr<tProgStrLines> EnglishLines(std::initializer_list<int> aLines)
 {
-  auto lines = std::make_unique<tProgStrLines>();
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  if (!file.open(QIODevice::ReadOnly))
-    return lines;
-  const QStringList text = QString::fromUtf8(file.readAll()).split(u'\n');
-  for (int line : aLines)
-    for (const QString& entry : text)
-      if (entry.startsWith(QString::number(line) + u'=')) {
-        lines->Set(line, entry.mid(entry.indexOf(u'=') + 1).trimmed());
-        break;
-      }
-  return lines;
+  const std::set<int> wanted(aLines);
+  return tProgStrLines::English([&wanted](int aLine, QString&) { return wanted.count(aLine) > 0; });
 }
+
+// The program's shared styling module for one test: made when there is none, and then freed
+// when the object goes; one that is already there is left alone. A fixture's member made before
+// its SetUp and gone after its TearDown.
+class tSharedStyling
+{
+public:
+  tSharedStyling()
+  {
+    if (!DataModule_Styling) {
+      DataModule_Styling = std::make_unique<TDataModule_Styling>();
+      fOwns = true;
+    }
+  }
+  ~tSharedStyling()
+  {
+    if (fOwns)
+      DataModule_Styling.reset();
+  }
+  tSharedStyling(const tSharedStyling&) = delete;
+  tSharedStyling& operator=(const tSharedStyling&) = delete;
+
+private:
+  bool fOwns = false;
+};
 
 }  // namespace kvScreensTest

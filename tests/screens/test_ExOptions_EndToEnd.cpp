@@ -37,10 +37,6 @@ class tExOptionsEndToEndTest : public kvKernelTest::tKernelTest
 protected:
   void SetUp() override
   {
-    if (!DataModule_Styling) {
-      DataModule_Styling = std::make_unique<TDataModule_Styling>();
-      fOwnsStyling = true;
-    }
     kvKernelTest::tKernelTest::SetUp();
     fLines = std::make_unique<tProgStrLines>(
         std::initializer_list<std::pair<int, const char*>>{{29, "Exercise settings"},
@@ -59,8 +55,6 @@ protected:
     fVM.reset();
     fLines.reset();
     kvKernelTest::tKernelTest::TearDown();
-    if (fOwnsStyling)
-      DataModule_Styling.reset();
   }
   // Opens the box with a click and clicks the item of that enum value in its pop-up.
   static void Pick(tCtrlComboBox& aBox, int aEnumValue)
@@ -86,7 +80,8 @@ protected:
         sounded.push_back(int((word >> 8) & 0x7F));
     return sounded;
   }
-  bool fOwnsStyling = false;
+  // Made before SetUp and freed after TearDown, so first among the members.
+  kvScreensTest::tSharedStyling fStyling;
   std::unique_ptr<tProgStrLines> fLines;
   std::unique_ptr<tVMExerciseSettings> fVM;
 };

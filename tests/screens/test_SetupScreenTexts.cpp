@@ -14,32 +14,16 @@
 
 #include "support/kvProgStrLines.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
 
-std::map<int, QString> EnglishLines()
-{
-  std::map<int, QString> lines;
-  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  static const QRegularExpression cEntry(QStringLiteral("^(\\d+)=(.*)$"));
-  while (!in.atEnd())
-    if (const auto match = cEntry.match(in.readLine()); match.hasMatch())
-      lines[match.captured(1).toInt()] = match.captured(2);
-  return lines;
-}
-
 TEST(tSetupScreenTexts, TransposingInstrumentRowsShowNoFlatPlaceholder)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
   for (int line = 5648; line <= 5686; ++line) {
     ASSERT_TRUE(english.count(line)) << line;
@@ -65,7 +49,7 @@ TEST(tSetupScreenTexts, TransposingInstrumentRowsShowNoFlatPlaceholder)
 // check's own test reads).
 TEST(tSetupScreenTexts, TheAnswerTimeLimitNeverOffersOneSecond)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
   lines.Set(4529, english.at(4529));
   lines.Set(5189, english.count(5189) ? english.at(5189) : QStringLiteral("Off"));
@@ -88,7 +72,7 @@ TEST(tSetupScreenTexts, TheAnswerTimeLimitNeverOffersOneSecond)
 // that is.
 TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
   for (int line : {762, 1929, 1930, 1931})
     lines.Set(line, english.at(line));
@@ -114,7 +98,7 @@ TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
 // plays the flow lets the student have (the first play and the replays it allows).
 TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
   for (int line : {5183, 5184, 5185, 5186})
     lines.Set(line, english.at(line));
@@ -163,7 +147,7 @@ TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
 // A line shown in several places speaks of none of them alone.
 TEST(tSetupScreenTexts, SharedLinesReadRightWhereverTheyShow)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   struct tCase
   {
     int fLine;
@@ -171,17 +155,17 @@ TEST(tSetupScreenTexts, SharedLinesReadRightWhereverTheyShow)
     const char* fWhy;
   };
   const tCase cases[] = {
-    {156, "input", "the device row under Audio output too"},
-    {156, "output", "the device rows under Audio input, MIDI keyboard and in the microphone check"},
-    {5613, "before the exercise", "the microphone check opened from the menu, over a running exercise"},
-    {5615, "before the exercise", "the clap check opened from the menu, over a running exercise"},
-    {5636, "above", "the device list stands beside the steps, not above them"},
-    {150, "latency compensation", "the header over the one row titled with line 157, Latency compensation"},
+      {156, "input", "the device row under Audio output too"},
+      {156, "output", "the device rows under Audio input, MIDI keyboard and in the microphone check"},
+      {5613, "before the exercise", "the microphone check opened from the menu, over a running exercise"},
+      {5615, "before the exercise", "the clap check opened from the menu, over a running exercise"},
+      {5636, "above", "the device list stands beside the steps, not above them"},
+      {150, "latency compensation", "the header over the one row titled with line 157, Latency compensation"},
   };
   for (const tCase& c : cases) {
     ASSERT_TRUE(english.count(c.fLine)) << c.fLine;
     EXPECT_FALSE(english.at(c.fLine).contains(QLatin1String(c.fMustNotSay), Qt::CaseInsensitive))
-      << c.fLine << " \"" << english.at(c.fLine).toStdString() << "\": " << c.fWhy;
+        << c.fLine << " \"" << english.at(c.fLine).toStdString() << "\": " << c.fWhy;
   }
 }
 
@@ -193,7 +177,7 @@ namespace {
 // (the device headers of the instrument pages keep "Pitch device: <name>").
 TEST(tSetupScreenTexts, DeviceRowTitlesHaveNoColon)
 {
-  const std::map<int, QString> english = EnglishLines();
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
   for (int line : {1, 148, 149, 156})
     lines.Set(line, english.at(line));

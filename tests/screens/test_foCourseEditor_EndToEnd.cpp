@@ -81,17 +81,7 @@ TEST_F(tCourseEditorTest, ALessonMadeSavedAndReopened)
 TEST_F(tCourseEditorTest, RendersToLookAt)
 {
   // Every English text, for a render that is looked at.
-  tProgStrLines english;
-  {
-    QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
-      bool ok = false;
-      const int id = entry.section(u'=', 0, 0).toInt(&ok);
-      if (ok && entry.contains(u'='))
-        english.Set(id, entry.mid(entry.indexOf(u'=') + 1).trimmed());
-    }
-  }
+  const auto english = tProgStrLines::English();
   tCourseEditorForm& form = Open();
   EXPECT_EQ(form.Layout_Main->size(), QSize(1170, 652));
   EXPECT_EQ(form.Rectangle_Content->width(), 950);

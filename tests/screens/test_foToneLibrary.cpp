@@ -2,7 +2,7 @@
 // tabs with adding, cancelling and deleting a definition, the two steps of a score choice and
 // the reference editor's Cancel. Actions are queued before the window's modal loop starts.
 #include "screens/kvScreensRender.h"
-#include "screens/kvToneEditFixtures.h"
+#include "screens/kvScoreLibraryFixture.h"
 
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -39,16 +38,14 @@ namespace {
 
 using kvToneEditTest::MakeScore;
 
-class tToneLibraryFormTest : public kvToneEditTest::tToneEditTest
+class tToneLibraryFormTest : public kvToneEditTest::tScoreLibraryTest
 {
 protected:
   void SetUp() override
   {
-    tToneEditTest::SetUp();
-    gToneLibrary = std::make_unique<tToneLibrary>();
-    ASSERT_TRUE(fDir.isValid());
-    fLib.SetPath(fDir.filePath(QStringLiteral("scores.db")));
-    ASSERT_TRUE(fLib.Open(false));
+    tScoreLibraryTest::SetUp();
+    if (HasFatalFailure())
+      return;
     for (const char* title : {"Alpha", "Beta"}) {
       auto score = MakeScore(2, {{}});
       score->SetTitle(QString::fromUtf8(title));
@@ -66,9 +63,7 @@ protected:
     tToneLibScoreEditFrame::FreeInstance();
     tToneLibChordEditFrame::FreeInstance();
     tToneLibChordProgEditFrame::FreeInstance();
-    fLib.Close(false);
-    gToneLibrary.reset();
-    tToneEditTest::TearDown();
+    tScoreLibraryTest::TearDown();
   }
   // Runs aStep once the modal loop runs.
   static void Later(std::function<void()> aStep) { QTimer::singleShot(0, std::move(aStep)); }
@@ -77,8 +72,6 @@ protected:
       kvScreensTest::EnglishLines({1,    72,   90,   93,   95,   316,  506,  508,  516,  517,  518,  540,  541,
                                    911,  1750, 1959, 1965, 1966, 1967, 1968, 1969, 1970, 1971, 1975, 1976, 1978,
                                    1979, 1980, 1981, 1983, 1991, 2217, 2310, 2312, 5090, 5112, 5313, 5602});
-  QTemporaryDir fDir;
-  tSQLiteScoreLib fLib;
   tShowWindowAction fAction;
   std::vector<std::pair<tWindowShowing, bool>> fShown;
   tRecordingDialogs fDialogs;

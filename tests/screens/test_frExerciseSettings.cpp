@@ -30,10 +30,6 @@ class tExOptionsPanelTest : public kvKernelTest::tKernelTest
 protected:
   void SetUp() override
   {
-    if (!DataModule_Styling) {
-      DataModule_Styling = std::make_unique<TDataModule_Styling>();
-      fOwnsStyling = true;
-    }
     kvKernelTest::tKernelTest::SetUp();
     // Every line of the program's English texts, a comment after a text left out.
     fLines = tProgStrLines::English([](int, QString& aText) {
@@ -58,8 +54,6 @@ protected:
     fVM.reset();
     fLines.reset();
     kvKernelTest::tKernelTest::TearDown();
-    if (fOwnsStyling)
-      DataModule_Styling.reset();
   }
   // Selects and activates the first exercise kind that offers every key and lets the user change
   // those of aUserMayChange; false when none does.
@@ -92,7 +86,8 @@ protected:
   }
   static void Settle(int aMs = tListBoxItemExSetting::cAnimationMs + 150) { QTest::qWait(aMs); }
 
-  bool fOwnsStyling = false;
+  // Made before SetUp and freed after TearDown, so first among the members.
+  kvScreensTest::tSharedStyling fStyling;
   std::unique_ptr<tProgStrLines> fLines;
   std::unique_ptr<tVMExerciseSettings> fVM;
   std::unique_ptr<QWidget> fHost;
@@ -169,8 +164,8 @@ TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
         continue;
       if (control == row->ComboBox() && row->ComboBoxOnOwnLine()) {
         // On the line below the text, across it.
-        EXPECT_EQ(control->geometry(), QRect(5, std::lround(30 + (30 - control->height()) / 2.0), W - 10,
-                                             control->height()));
+        EXPECT_EQ(control->geometry(),
+                  QRect(5, std::lround(30 + (30 - control->height()) / 2.0), W - 10, control->height()));
         continue;
       }
       EXPECT_EQ(control->x(), W - control->width() - 5);

@@ -4,7 +4,7 @@
 // exchange of score-database files.
 #include "library/kvMusicXmlFixture.h"
 #include "screens/kvScreensRender.h"
-#include "screens/kvToneEditFixtures.h"
+#include "screens/kvScoreLibraryFixture.h"
 
 #include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSkinBtnIcon.h"
@@ -35,16 +35,14 @@ namespace {
 using namespace kvMusicXmlTest;
 using kvToneEditTest::MakeScore;
 
-class tScoreLibraryPanelTest : public kvToneEditTest::tToneEditTest
+class tScoreLibraryPanelTest : public kvToneEditTest::tScoreLibraryTest
 {
 protected:
   void SetUp() override
   {
-    tToneEditTest::SetUp();
-    gToneLibrary = std::make_unique<tToneLibrary>();
-    ASSERT_TRUE(fDir.isValid());
-    fLib.SetPath(fDir.filePath(QStringLiteral("scores.db")));
-    ASSERT_TRUE(fLib.Open(false));
+    tScoreLibraryTest::SetUp();
+    if (HasFatalFailure())
+      return;
     AddScore("banana split", "Jazz", "Ann Smith");
     AddScore("Apple Pie", "Folk", "Bob Jones");
     AddScore("cherry", "Jazz", "Carla Annson");
@@ -60,9 +58,7 @@ protected:
   {
     tToneLibraryScoresFrame::FreeInstance();
     tToneLibScoreEditFrame::FreeInstance();
-    fLib.Close(false);
-    gToneLibrary.reset();
-    tToneEditTest::TearDown();
+    tScoreLibraryTest::TearDown();
   }
 
   tLibScore* AddScore(const char* aTitle, const char* aCategory, const char* aComposer, int aBars = 2)
@@ -208,8 +204,6 @@ protected:
                             {4351, "File name"},
                             {5118, "More"},
                             {7064, "%s was imported with reservations."}};
-  QTemporaryDir fDir;
-  tSQLiteScoreLib fLib;
   QWidget fHost;
   tToneLibraryScoresFrame* fPanel = nullptr;
   std::vector<std::pair<tWindowShowing, bool>> fShown;
@@ -417,9 +411,9 @@ TEST_F(tScoreLibraryPanelTest, ToolButtonSymbolsStandInsideAndApartFromTheText)
     return changed(with, without);
   };
 
-  for (tCtrlSkinBtnIcon* button : {fPanel->Button_ClearFilter, fPanel->Button_ImportXML, fPanel->Button_ScoreEdit,
-                                   fPanel->Button_ScoreDelete, fPanel->Button_SelectAll, fPanel->Button_UnselectAll,
-                                   fPanel->Button_ImportDB, fPanel->ButtonExportDB}) {
+  for (tCtrlSkinBtnIcon* button :
+       {fPanel->Button_ClearFilter, fPanel->Button_ImportXML, fPanel->Button_ScoreEdit, fPanel->Button_ScoreDelete,
+        fPanel->Button_SelectAll, fPanel->Button_UnselectAll, fPanel->Button_ImportDB, fPanel->ButtonExportDB}) {
     const QRect symbol = symbolBox(button);
     ASSERT_FALSE(symbol.isEmpty()) << Ord(button->VectorSymbolID());
     // Not cut by the button's edges: a pixel of the button's own face stays on each side.
@@ -438,8 +432,8 @@ TEST_F(tScoreLibraryPanelTest, ToolButtonSymbolsStandInsideAndApartFromTheText)
   import->SetVectorSymbolVisible(true);
   const QRect text = changed(textOnly, blank);
   ASSERT_FALSE(text.isEmpty());
-  EXPECT_LT(symbol.right() + 2, text.left()) << "symbol " << symbol.left() << ".." << symbol.right() << ", text "
-                                             << text.left() << ".." << text.right();
+  EXPECT_LT(symbol.right() + 2, text.left())
+      << "symbol " << symbol.left() << ".." << symbol.right() << ", text " << text.left() << ".." << text.right();
 }
 
 TEST_F(tScoreLibraryPanelTest, PickModeEnablesNextForOneMatch)

@@ -374,15 +374,7 @@ TEST_F(tPresetsTest, ShippedFactoryPresetsAllLoadWithTitles)
   const int elements = int(xml.count("<preset "));
   EXPECT_GE(elements, 14);
   // The English titles of the shipped language file, lines 2500 and up.
-  QFile language(QDir::cleanPath(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
-  ASSERT_TRUE(language.open(QIODevice::ReadOnly));
-  tProgStrLines titles;
-  for (const QByteArray& line : language.readAll().split('\n')) {
-    const int eq = line.indexOf('=');
-    const int number = eq > 0 ? line.left(eq).toInt() : 0;
-    if (number >= 2500 && number < 2700)
-      titles.Set(number, QString::fromUtf8(line.mid(eq + 1)).trimmed());
-  }
+  const auto titles = tProgStrLines::English([](int aLine, QString&) { return aLine >= 2500 && aLine < 2700; });
   tWarnCatcher warnings;
   tCustomExSetupPresets presets;
   QBuffer stream;

@@ -1,7 +1,7 @@
 #pragma once
 // Sets lines of the program-wide string table for one test and puts the old texts back
 // afterwards; English() sets the program's English texts, for the renders and layouts that need
-// real texts (no language is loaded in tests).
+// real texts (no language is loaded in tests); EnglishEntries() gives the same texts as a map.
 
 #include "foundation/uProgStr.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,12 +49,33 @@ public:
   // failure.
   static std::unique_ptr<tProgStrLines> English(const tEntryFilter& aKeep = {})
   {
-    const QString path = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
     auto lines = std::make_unique<tProgStrLines>();
+    ForEachEnglishEntry([&](int aLine, QString aText) {
+      aText = aText.trimmed();
+      if (!aKeep || aKeep(aLine, aText))
+        lines->Set(aLine, aText);
+    });
+    return lines;
+  }
+
+  // The same entries as a map from line to text, the text as the file has it (not trimmed), for
+  // tests that look at the texts themselves or need to know that a line is there.
+  static std::map<int, QString> EnglishEntries()
+  {
+    std::map<int, QString> entries;
+    ForEachEnglishEntry([&](int aLine, QString aText) { entries[aLine] = std::move(aText); });
+    return entries;
+  }
+
+private:
+  // Calls aEntry with every entry of the shipped English texts in the file's order.
+  static void ForEachEnglishEntry(const std::function<void(int aLine, QString aText)>& aEntry)
+  {
+    const QString path = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../resources/Language/English_US.lan"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
       ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << file.errorString().toStdString();
-      return lines;
+      return;
     }
     for (const QString& entry : QString::fromUtf8(file.readAll()).split(u'\n')) {
       const qsizetype equals = entry.indexOf(u'=');
@@ -61,13 +83,12 @@ public:
       const int line = equals > 0 ? entry.left(equals).toInt(&number) : -1;
       if (entry.startsWith(u';') || !number || line < 0 || line > cProgStrMaxLine)
         continue;
-      QString text = entry.mid(equals + 1).trimmed();
-      if (!aKeep || aKeep(line, text))
-        lines->Set(line, text);
+      QString text = entry.mid(equals + 1);
+      if (text.endsWith(u'\r'))  // a line ending "\r\n"
+        text.chop(1);
+      aEntry(line, std::move(text));
     }
-    return lines;
   }
 
-private:
   std::vector<std::pair<int, QString>> fSaved;
 };
