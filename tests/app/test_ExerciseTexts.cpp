@@ -7,13 +7,13 @@
 
 #include "foundation/uBasicDef.h"
 #include "foundation/uEnum.h"
+#include "support/kvProgStrLines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QString>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -182,22 +182,6 @@ const tUnit* UnitOf(const QString& aRelativePath)
   return nullptr;
 }
 
-std::map<int, QString> EnglishTexts()
-{
-  std::map<int, QString> texts;
-  QFile file(SourceRoot() + QStringLiteral("/resources/Language/English_US.lan"));
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  static const QRegularExpression cEntry(QStringLiteral("^(\\d+)=(.*)$"));
-  while (!in.atEnd()) {
-    const auto match = cEntry.match(in.readLine());
-    if (match.hasMatch())
-      texts[match.captured(1).toInt()] = match.captured(2);
-  }
-  return texts;
-}
-
 QString KindNames(tKinds aKinds)
 {
   QStringList names;
@@ -234,7 +218,7 @@ TEST(tExerciseTexts, StringsSeveralKindsShowReadRightInEach)
   ASSERT_EQ(shownBy[407], cAllKinds);
   ASSERT_EQ(shownBy[205], cAllKinds);
 
-  const std::map<int, QString> texts = EnglishTexts();
+  const std::map<int, QString> texts = tProgStrLines::EnglishEntries();
   std::cout << "UI strings shown by several exercise kinds (line [kinds]: text):\n";
   int shared = 0;
   for (const auto& [line, kinds] : shownBy) {
@@ -269,7 +253,7 @@ TEST(tExerciseTexts, StringsSeveralKindsShowReadRightInEach)
 // it counted; sentences stacked as lines of the sub-text each end with a full stop.
 TEST(tExerciseTexts, TitlesAndStackedSentencesReadAsSuch)
 {
-  const std::map<int, QString> texts = EnglishTexts();
+  const std::map<int, QString> texts = tProgStrLines::EnglishEntries();
   auto text = [&texts](int aLine) {
     const auto found = texts.find(aLine);
     return found == texts.end() ? QString() : QString(found->second).remove(u'&');
