@@ -3,6 +3,7 @@
 // heads and time signatures. With KV_SAVE_RENDERS=<folder> the renders are written there (at
 // screen scale 1 and 2) for looking at.
 #include "controls/uCtrlBase.h"
+#include "input/kvShownToneNames.h"
 #include "input/uMngr.h"
 #include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
@@ -475,6 +476,44 @@ TEST_F(tStaffEngravingTest, EighthChordsAreBeamedAsChords)
         EXPECT_TRUE(CheckStaffPlacements(log).empty());
         EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(QStringLiteral("\n")).toStdString();
       }
+}
+
+// The renderer recording the texts it draws.
+class tTextRecordingTruetype : public tClassicTruetype
+{
+public:
+  tTextRecordingTruetype() : tClassicTruetype(QString()) {}
+  QStringList Texts;
+
+protected:
+  void PaintText(const QString& aText, const QRectF& aBox) override
+  {
+    Texts << aText;
+    tClassicTruetype::PaintText(aText, aBox);
+  }
+};
+
+// The name shown under a dragged tone is the name as the user reads it, every letter and fixed-do
+// syllable with every sign (a flat sign after "la", not "lab").
+TEST_F(tStaffEngravingTest, ADraggedTonesNameCarriesItsSigns)
+{
+  for (const kvShownToneNames::tCase& c : kvShownToneNames::Cases()) {
+    SCOPED_TRACE(c.Written.toStdString());
+    gTonesNaming().SetCurrentToneNaming(c.Naming);
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    auto renderer = std::make_unique<tTextRecordingTruetype>();
+    tTextRecordingTruetype* texts = renderer.get();
+    fStaff.ReplaceTTF(std::move(renderer));
+    tNote* note = Add(*voice, c.Tone, int8_t(c.Code), nvQuarter);
+    note->SetAbsoluteAccidental(kvShownToneNames::Accidental(c));
+    note->SetOption(tNoteOption::opDragNote, true);
+    voice->EndUpdate();
+    Render("dragged");
+    EXPECT_TRUE(texts->Texts.contains(c.Shown)) << texts->Texts.join(u'|').toStdString();
+    for (const QString& text : texts->Texts)
+      EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(text)) << text.toStdString();
+  }
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
 }
 
 // The accidentals of a chord's heads never touch: from the top, a sign that would touch one
