@@ -241,8 +241,9 @@ void tInstStaff::DrawNote(tVoiceStaff& aVoice, tNote& aNote, const std::vector<t
   const tAlphaColor previous = FillColor(c);
   const int lh = fLineHeight;
   if (aNote.GetOption(tNoteOption::opDragNote)) {
-    // The dragged tone's name, above a note with its stem down, else below it.
-    const QString name = GetToneName(aNote.Tone(), &aNote.AbsoluteAccidental());
+    // The dragged tone's name as the user reads it (a fixed-do flat with its sign), measured as
+    // shown, above a note with its stem down, else below it.
+    const QString name = GetToneNameForDisplay(aNote.Tone(), &aNote.AbsoluteAccidental());
     fTTF->BeginDrawText(cColorDragged, 180);
     const QFontMetricsF metrics(c.font(), c.device());
     const double width = metrics.horizontalAdvance(name);

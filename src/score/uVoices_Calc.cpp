@@ -132,11 +132,18 @@ void tVoiceStaff::CalculateBeaming()
     return ts.IsBeginningOfBar(next) ? 0 : next;
   };
 
+  // A block chord is beamed as one note, its last tone: the tones before it take its beams after
+  // the pass, and only its last tone moves the position on.
+  const auto chordGoesOn = [this](int aIndex) {
+    return fStaffBlockChords && !Items(aIndex)->LastInBlockChord() && aIndex + 1 < Count();
+  };
+
   int i = 0;
   while (i < Count()) {
     while (i < Count() && !Items(i)->IsBeamable(false)) {
       Items(i)->SetIsBeamed(false);
-      position = advance(position, *Items(i));
+      if (!chordGoesOn(i))
+        position = advance(position, *Items(i));
       ++i;
     }
     int groupCount = 0;
@@ -147,6 +154,10 @@ void tVoiceStaff::CalculateBeaming()
       const int32_t after = before + note->Length();
       // A note's right beams are only ever made by the note after it, in this pass.
       note->SetIsBeamed(false);
+      if (chordGoesOn(i)) {
+        ++i;
+        continue;
+      }
       if (!note->IsRest()) {
         note->SetOption(tNoteOption::opRSnip, ts.GetNoteRsnip(before, after));
         note->BeamToPrevNote(previousBeamed, ts.IsBeginningOfSubGroup(before));
@@ -164,6 +175,21 @@ void tVoiceStaff::CalculateBeaming()
     }
     if (groupCount == 1)
       previousBeamed->SetIsBeamed(false);
+  }
+
+  if (fStaffBlockChords) {
+    int first = 0;
+    for (int k = 0; k < Count(); ++k) {
+      if (chordGoesOn(k))
+        continue;
+      const tNote& last = *Items(k);
+      for (int t = first; t < k; ++t) {
+        Items(t)->SetBeamLeftCount(last.BeamLeftCount());
+        Items(t)->SetBeamRightCount(last.BeamRightCount());
+        Items(t)->SetOption(tNoteOption::opRSnip, last.GetOption(tNoteOption::opRSnip));
+      }
+      first = k + 1;
+    }
   }
 
   for (tNote* note : *this) {
@@ -270,6 +296,11 @@ void tVoiceStaff::SetStemDirections()
     for (tNote* note : *this)
       SetStemDirectionOfNote(*note, setting, middleLineTone);
   } else {
+    // A further tone of the block chord before it (the chord's tones share its beams).
+    const auto sameTimeAsBefore = [this](int aIndex) {
+      return fStaffBlockChords && aIndex > 0 && aIndex < Count() && !Items(aIndex)->IsRest() &&
+             !Items(aIndex - 1)->IsRest() && GetNoteAbsolutePosition(aIndex) == GetNoteAbsolutePosition(aIndex - 1);
+    };
     int i = 0;
     while (i < Count()) {
       tNote* first = Items(i);
@@ -285,13 +316,14 @@ void tVoiceStaff::SetStemDirections()
         i = end;
         continue;
       }
-      // The beam group from this note to the first later note that ends its beams.
+      // The beam group from this note to the first later note that ends its beams, with the
+      // further tones of that note's chord.
       int end = -1;
       int j = i + 1;
       bool broken = false;
       for (; j < Count(); ++j) {
         const tNote* note = Items(j);
-        if (note->IsRest())
+        if (note->IsRest() || sameTimeAsBefore(j))
           continue;
         if (note->BeamLeftCount() == 0) {
           kvAssert(false, "_WARNINTERNAL_" +
@@ -313,6 +345,8 @@ void tVoiceStaff::SetStemDirections()
       }
       if (end < 0)
         break;
+      while (sameTimeAsBefore(end + 1))
+        ++end;
 
       tStemDirection direction = tStemDirection::sdDown;
       bool apply = false;

@@ -3,6 +3,7 @@
 // heads and time signatures. With KV_SAVE_RENDERS=<folder> the renders are written there (at
 // screen scale 1 and 2) for looking at.
 #include "controls/uCtrlBase.h"
+#include "input/kvShownToneNames.h"
 #include "input/uMngr.h"
 #include "notation/kvTestStaff.h"
 #include "notation/uInstStaff.h"
@@ -12,6 +13,7 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 
@@ -386,6 +388,132 @@ TEST_F(tStaffEngravingTest, AChordHangsOnOneStem)
         }
         EXPECT_TRUE(CheckStaffPlacements(log).empty());
       }
+}
+
+// Eighth chords beamed by the score itself (automatic beams): a chord alone in its beat hangs on
+// one stem with one flag and no beam; two chords in one beat are joined by one beam from the
+// first chord's stem to the second's, each chord on one stem with no flag.
+TEST_F(tStaffEngravingTest, EighthChordsAreBeamedAsChords)
+{
+  struct tCase
+  {
+    const char* Name;
+    std::vector<std::vector<int>> Chords;  // eighths, lowest tone first (one tone: a note); a quarter follows
+    bool Beamed;
+  };
+  const std::vector<tCase> cases = {
+      {"an eighth chord alone", {{64, 67}}, false},
+      {"an eighth chord alone, stem down", {{77, 81}}, false},
+      {"two eighth chords in a beat", {{60, 64}, {65, 69}}, true},
+      {"two eighth chords in a beat, stems down", {{72, 76, 79}, {74, 77}}, true},
+      {"a note and a chord in a beat", {{72}, {60, 64, 67}}, true},
+  };
+  for (double scale : {1.0, 2.0})
+    for (tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+      for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " scale " << scale << " style " << Ord(style));
+        SetScale(scale);
+        tWarnCatcher warnings;
+        tVoiceStaff* voice = NewVoice(tClefType::ctG, style);
+        ASSERT_TRUE(voice->AutoCalculateBeaming());
+        std::vector<std::vector<tNote*>> chords;
+        for (const std::vector<int>& tones : c.Chords) {
+          chords.emplace_back();
+          for (size_t t = 0; t < tones.size(); ++t)
+            chords.back().push_back(Add(*voice, tones[t], 0, nvEighth, t + 1 < tones.size()));
+        }
+        Add(*voice, 71, 0, nvQuarter);
+        voice->EndUpdate();
+        fScore.SheetParams().SetShortestNoteValue(nvEighth);
+        Render(QByteArray("beamed_" + QByteArray(c.Name).replace(' ', '_').replace(',', "") +
+                          (style == tTTFStyle::ttJazz ? "_jazz" : ""))
+                   .constData());
+        const tPlacementLog log = fStaff.RecordPlacements();
+        const double lh = log.LineHeight;
+        ASSERT_GT(lh, 0);
+        auto all = [&](tPlacedKind aKind) {
+          std::vector<QRectF> boxes;
+          for (const tPlacedItem& item : log.Items)
+            if (item.Kind == aKind)
+              boxes.push_back(item.Box);
+          return boxes;
+        };
+        const std::vector<QRectF> beams = all(pkBeam);
+        const std::vector<QRectF> flags = all(pkFlag);
+        // Each chord's one stem: what stands within its heads' width.
+        std::vector<QRectF> stems;
+        for (const std::vector<tNote*>& chord : chords) {
+          QRectF span;
+          for (const tNote* tone : chord)
+            for (const tPlacedItem& item : log.Items)
+              if (item.Kind == pkHead && std::abs(item.Box.center().x() - tone->XPos()) < 1.0 &&
+                  std::abs(item.Box.center().y() - tone->YPos()) < 1.0)
+                span |= item.Box;
+          ASSERT_FALSE(span.isEmpty());
+          std::vector<QRectF> own;
+          for (const QRectF& stem : all(pkStem))
+            if (stem.right() > span.left() && stem.left() < span.right())
+              own.push_back(stem);
+          ASSERT_EQ(own.size(), 1u) << "one stem per chord";
+          EXPECT_GE(own.front().height(), 2.5 * lh) << "the stem reaches past the heads";
+          stems.push_back(own.front());
+        }
+        if (c.Beamed) {
+          EXPECT_TRUE(flags.empty()) << "beamed chords have no flags";
+          EXPECT_EQ(beams.size(), 1u) << "one beam";
+          for (const QRectF& beam : beams) {
+            EXPECT_LE(beam.left(), stems.front().right()) << "the beam starts at the first stem";
+            EXPECT_GE(beam.right(), stems.back().left()) << "the beam ends at the second stem";
+            for (const QRectF& stem : stems)
+              EXPECT_LT(BoxGap(beam, stem), 1.0) << "the stem reaches the beam";
+          }
+        } else {
+          EXPECT_TRUE(beams.empty()) << "a chord alone has no beam";
+          EXPECT_EQ(flags.size(), 1u) << "one flag";
+          for (const QRectF& flag : flags)
+            EXPECT_LT(BoxGap(flag, stems.front()), 1.0) << "the flag on the chord's stem";
+        }
+        EXPECT_TRUE(CheckStaffPlacements(log).empty());
+        EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(QStringLiteral("\n")).toStdString();
+      }
+}
+
+// The renderer recording the texts it draws.
+class tTextRecordingTruetype : public tClassicTruetype
+{
+public:
+  tTextRecordingTruetype() : tClassicTruetype(QString()) {}
+  QStringList Texts;
+
+protected:
+  void PaintText(const QString& aText, const QRectF& aBox) override
+  {
+    Texts << aText;
+    tClassicTruetype::PaintText(aText, aBox);
+  }
+};
+
+// The name shown under a dragged tone is the name as the user reads it, every letter and fixed-do
+// syllable with every sign (a flat sign after "la", not "lab").
+TEST_F(tStaffEngravingTest, ADraggedTonesNameCarriesItsSigns)
+{
+  for (const kvShownToneNames::tCase& c : kvShownToneNames::Cases()) {
+    SCOPED_TRACE(c.Written.toStdString());
+    gTonesNaming().SetCurrentToneNaming(c.Naming);
+    tVoiceStaff* voice = NewVoice(tClefType::ctG);
+    auto renderer = std::make_unique<tTextRecordingTruetype>();
+    tTextRecordingTruetype* texts = renderer.get();
+    fStaff.ReplaceTTF(std::move(renderer));
+    tNote* note = Add(*voice, c.Tone, int8_t(c.Code), nvQuarter);
+    note->SetAbsoluteAccidental(kvShownToneNames::Accidental(c));
+    note->SetOption(tNoteOption::opDragNote, true);
+    voice->EndUpdate();
+    Render("dragged");
+    EXPECT_TRUE(texts->Texts.contains(c.Shown)) << texts->Texts.join(u'|').toStdString();
+    for (const QString& text : texts->Texts)
+      EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(text)) << text.toStdString();
+  }
+  gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
 }
 
 // The accidentals of a chord's heads never touch: from the top, a sign that would touch one

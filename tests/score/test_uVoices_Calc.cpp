@@ -188,6 +188,68 @@ TEST_F(tStaffVoiceTest, ABlockChordTakesItsStemFromTheToneFarthestFromTheMiddleL
   }
 }
 
+// The tones of a block chord are beamed as one note: the chord takes the place of one note in
+// its beat and every tone carries the chord's beams; the stems of a beamed group share one side
+// with no report.
+TEST_F(tStaffVoiceTest, ABlockChordIsBeamedAsOneNote)
+{
+  struct tChord
+  {
+    std::vector<int> Tones;  // one tone: a lone note; -1: a rest
+    tNoteValue Value;
+    tBeams Beams;  // of every tone
+  };
+  struct tCase
+  {
+    const char* Name;
+    std::vector<tChord> Chords;
+  };
+  const std::vector<tCase> cases = {
+      {"an eighth chord alone", {{{60, 64, 67}, nvEighth, {0, 0}}, {{65}, nvQuarter, {0, 0}}}},
+      {"two eighth chords in a beat", {{{60, 64}, nvEighth, {0, 1}}, {{62, 65, 69}, nvEighth, {1, 0}}}},
+      {"a chord and a note, then two chords in the next beat",
+       {{{72, 76}, nvEighth, {0, 1}},
+        {{74}, nvEighth, {1, 0}},
+        {{60, 64}, nvEighth, {0, 1}},
+        {{64, 67}, nvEighth, {1, 0}},
+        {{67}, nvHalf, {0, 0}}}},
+      {"sixteenth chords fill their beat",
+       {{{60, 64}, nv16th, {0, 2}},
+        {{62, 65}, nv16th, {2, 2}},
+        {{64, 67}, nv16th, {2, 2}},
+        {{65, 69}, nv16th, {2, 0}},
+        {{67}, nvQuarter, {0, 0}}}},
+      {"a rest in a group of chords", {{{60, 64}, nvEighth, {0, 0}}, {{-1}, nvEighth, {0, 0}}}},
+  };
+  fVoice->SetStaffBlockChords(true);
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tWarnCatcher warnings;
+    fVoice->Clear();
+    fVoice->BeginUpdate();
+    for (const tChord& chord : c.Chords)
+      for (size_t k = 0; k < chord.Tones.size(); ++k)
+        Mono(chord.Tones[k], chord.Value)->SetLastInBlockChord(k + 1 == chord.Tones.size());
+    fVoice->EndUpdate();
+    int index = 0;
+    for (size_t k = 0; k < c.Chords.size(); ++k) {
+      SCOPED_TRACE(k);
+      const tChord& chord = c.Chords[k];
+      const tStemDirection stem = fVoice->Items(index)->StemDirection();
+      for (size_t t = 0; t < chord.Tones.size(); ++t, ++index) {
+        const tNote* tone = fVoice->Items(index);
+        EXPECT_EQ((tBeams{tone->BeamLeftCount(), tone->BeamRightCount()}), chord.Beams) << chord.Tones[t];
+        EXPECT_EQ(tone->StemDirection(), stem) << "one stem per chord";
+      }
+    }
+    // The tones of one beamed group share its side.
+    for (int i = 1; i < fVoice->Count(); ++i)
+      if (fVoice->Items(i)->BeamLeftCount() > 0 && !fVoice->Items(i - 1)->IsRest())
+        EXPECT_EQ(fVoice->Items(i)->StemDirection(), fVoice->Items(i - 1)->StemDirection()) << i;
+    EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(QStringLiteral("\n")).toStdString();
+  }
+}
+
 TEST_F(tStaffVoiceTest, StemsOfIndividualSettings)
 {
   // Individual stems with automatic beaming: a beam group is put right only when its stems differ.
