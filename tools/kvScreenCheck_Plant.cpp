@@ -604,29 +604,32 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
 QString PlantPopupTouch(QWidget* aWindow, tUndo& aUndo)
 {
   // A pop-up panel on a dimming layer moved aside until its edge stands a pixel short of a text
-  // under the layer that it did not cover.
+  // (else a picture) under the layer that it did not cover, and where it covers nothing else: a
+  // panel laid over the page's content may meet what lies there.
   tRecording recording = Record(aWindow);
   std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
   tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
-  for (const tDimmedPopup& popup : DimmedPopups(context)) {
-    const QRectF panel = popup.PanelRect;
-    for (const auto& [e, whole] : UnderDimming(context, popup)) {
-      if (e->Kind != tElementKind::Text || whole.intersects(panel.adjusted(-4, -4, 4, 4)) ||
-          whole.top() < panel.top() || whole.bottom() > panel.bottom())
-        continue;
-      // Beside it in its row: the panel's near edge moved to a pixel short of the text.
-      const double by =
-          whole.left() >= panel.right() ? whole.left() - 1 - panel.right() : whole.right() + 1 - panel.left();
-      const QRect moved = RectIn(aWindow, popup.Panel).translated(int(std::lround(by)), 0);
-      if (!popup.LayerRect.contains(QRectF(moved)))
-        continue;
-      KeepGeometry(aUndo, popup.Panel);
-      popup.Panel->move(popup.Panel->pos() + QPoint(int(std::lround(by)), 0));
-      return ElementInWindow(
-          aWindow,
-          QStringLiteral("pop-up %1 touches %2 under its dimming layer").arg(TypeName(popup.Panel), ElementName(*e)));
+  for (const tElementKind kind : {tElementKind::Text, tElementKind::Picture})
+    for (const tDimmedPopup& popup : DimmedPopups(context)) {
+      const QRectF panel = popup.PanelRect;
+      const auto under = UnderDimming(context, popup);
+      for (const auto& [e, whole] : under) {
+        if (e->Kind != kind || whole.intersects(panel.adjusted(-4, -4, 4, 4)) || whole.top() < panel.top() ||
+            whole.bottom() > panel.bottom())
+          continue;
+        // Beside it in its row: the panel's near edge moved to a pixel short of it.
+        const double by =
+            whole.left() >= panel.right() ? whole.left() - 1 - panel.right() : whole.right() + 1 - panel.left();
+        const int shift = int(std::lround(by));
+        const QRect moved = RectIn(aWindow, popup.Panel).translated(shift, 0);
+        if (!popup.LayerRect.contains(QRectF(moved)) || LaidOverContent(under, panel.translated(shift, 0)))
+          continue;
+        KeepGeometry(aUndo, popup.Panel);
+        popup.Panel->move(popup.Panel->pos() + QPoint(shift, 0));
+        return ElementInWindow(aWindow, QStringLiteral("pop-up %1 touches %2 under its dimming layer")
+                                            .arg(TypeName(popup.Panel), ElementName(*e)));
+      }
     }
-  }
   return QString();
 }
 
@@ -880,7 +883,7 @@ std::vector<tPlant> Plants()
       Make(QStringLiteral("overlap"), QStringLiteral("a control laid over a text"), PlantLaidOver),
       Make(QStringLiteral("overlap"), QStringLiteral("a help callout over a control it does not explain"),
            PlantCallout),
-      Make(QStringLiteral("overlap"), QStringLiteral("a pop-up panel touching a text under its dimming layer"),
+      Make(QStringLiteral("overlap"), QStringLiteral("a pop-up panel touching a text or picture under its dimming layer"),
            PlantPopupTouch),
       Make(QStringLiteral("contrast"), QStringLiteral("a text at 1.3 : 1"), PlantContrast),
       Make(QStringLiteral("contrast"), QStringLiteral("a staff label at 2 : 1 on the paper"), PlantStaffLabel),

@@ -750,6 +750,15 @@ std::vector<std::pair<const tElement*, QRectF>> UnderDimming(const tContext& aCo
   return under;
 }
 
+bool LaidOverContent(const std::vector<std::pair<const tElement*, QRectF>>& aUnder, const QRectF& aPanel)
+{
+  const QRectF inside = aPanel.adjusted(8, 8, -8, -8);
+  return std::any_of(aUnder.begin(), aUnder.end(), [&](const auto& aOne) {
+    const QRectF covered = aOne.second.intersected(inside);
+    return covered.width() * covered.height() >= 0.25 * aOne.second.width() * aOne.second.height();
+  });
+}
+
 bool PanelTouches(const QRectF& aPanel, const QRectF& aWhole)
 {
   return aWhole.intersects(aPanel.adjusted(-2, -2, 2, 2)) && !aWhole.intersects(aPanel.adjusted(2, 2, -2, -2));
@@ -1004,11 +1013,7 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
   // clear of it.
   for (const tDimmedPopup& popup : DimmedPopups(aContext)) {
     const auto under = UnderDimming(aContext, popup);
-    const QRectF inside = popup.PanelRect.adjusted(8, 8, -8, -8);
-    if (std::any_of(under.begin(), under.end(), [&](const auto& aUnder) {
-          const QRectF covered = aUnder.second.intersected(inside);
-          return covered.width() * covered.height() >= 0.25 * aUnder.second.width() * aUnder.second.height();
-        }))
+    if (LaidOverContent(under, popup.PanelRect))
       continue;
     for (const auto& [e, whole] : under)
       if (PanelTouches(popup.PanelRect, whole))

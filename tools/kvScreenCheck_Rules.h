@@ -116,6 +116,9 @@ std::vector<tDimmedPopup> DimmedPopups(const tContext& aContext);
 // The texts and pictures of the page under a pop-up's dimming layer (backgrounds aside), each
 // with its whole place (what the panel covers of it included).
 std::vector<std::pair<const tElement*, QRectF>> UnderDimming(const tContext& aContext, const tDimmedPopup& aPopup);
+// Whether a panel in aPanel lies on the page's content: it plainly covers (a quarter or more of)
+// some text or picture of aUnder, as a dialog laid over the page does.
+bool LaidOverContent(const std::vector<std::pair<const tElement*, QRectF>>& aUnder, const QRectF& aPanel);
 // Whether a panel's edge touches aWhole (within 2 px) without clearly covering it.
 bool PanelTouches(const QRectF& aPanel, const QRectF& aWhole);
 // The boxes of a text's words in the window: the ink of each run of letters between blanks, as

@@ -165,7 +165,7 @@ TEST_F(tPlantTest, ThePopupPlantIsReportedAndUndone)
   fHost->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
   const QStringList planted = PlantEach(QStringLiteral("popup"));
-  EXPECT_TRUE(planted.contains(QStringLiteral("a pop-up panel touching a text under its dimming layer")))
+  EXPECT_TRUE(planted.contains(QStringLiteral("a pop-up panel touching a text or picture under its dimming layer")))
       << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
