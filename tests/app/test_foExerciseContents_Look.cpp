@@ -9,6 +9,7 @@
 #include "controls/uCtrlBtnHost.h"
 #include "engine/uExcBaseGuiState.h"
 #include "foundation/uAssetContainer.h"
+#include "support/kvPaintedPixels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,13 +74,7 @@ std::vector<QPoint> Differing(const QImage& aA, const QImage& aB)
   return points;
 }
 
-QRect Bounds(const std::vector<QPoint>& aPoints)
-{
-  QRect rect;
-  for (const QPoint& p : aPoints)
-    rect |= QRect(p, QSize(1, 1));
-  return rect;
-}
+using kvPaintedPixels::Bounds;
 
 class tExerciseScreenLookTest : public ::testing::Test
 {
@@ -307,9 +302,8 @@ TEST_F(tExerciseScreenLookTest, StarBadgesStandClearOfTheFeedbackBelowThem)
     const char* Sub;
   };
   // As an answered question shows them: no main line, the evaluation and the line that asks to go on.
-  const tCase cases[] = {{"", "Perfect!\nContinue when you are ready"},
-                         {"", "Correct\nContinue when you are ready"},
-                         {"", "Perfect!"}};
+  const tCase cases[] = {
+      {"", "Perfect!\nContinue when you are ready"}, {"", "Correct\nContinue when you are ready"}, {"", "Perfect!"}};
   tCtrlBtnHost& bar = *fForm->ControlButtons;
   bar.resize(972, bar.height());
   for (tScreenSizeAdaption size : {ssaNormal, ssaSmall})

@@ -1,6 +1,7 @@
 // The home screen frame: creation, texts, notifications, showing, live information, the hint,
 // branding, the teacher view, and its teardown.
 #include "app/kvHomeFrameTestEnv.h"
+#include "support/kvPaintedPixels.h"
 
 #include "app/foMain.h"
 #include "controls/uHelpHints.h"
@@ -321,28 +322,8 @@ TEST_F(tHomeFrameBasicsTest, HoverCaptionsAndTheOnlineLogin)
   EXPECT_EQ(WindowReports().last(), Report(tWindowShowing::wsCloudLogin, false));
 }
 
-// The painted pixels of aWidget (with its children) alone on nothing, in aOwner's coordinates.
-std::vector<QPoint> PaintedPixels(QWidget* aWidget, QWidget* aOwner)
-{
-  QImage image(aWidget->size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  std::vector<QPoint> painted;
-  const QPoint at = aWidget->mapTo(aOwner, QPoint(0, 0));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > 0)
-        painted.push_back(at + QPoint(x, y));
-  return painted;
-}
-
-QRect Bounds(const std::vector<QPoint>& aPixels)
-{
-  QRect bounds;
-  for (const QPoint& p : aPixels)
-    bounds |= QRect(p, QSize(1, 1));
-  return bounds;
-}
+using kvPaintedPixels::Bounds;
+using kvPaintedPixels::PaintedPixels;
 
 // The least distance between two sets of pixels, counted along x or y (whichever is larger),
 // looked for up to aLimit.

@@ -1,6 +1,7 @@
 // The help overlay: circles per topic, the pop-up's size, direction and line, what closes the
 // layer, and the reports to the main window.
 #include "kernel/frInfoLayer.h"
+#include "support/kvPaintedPixels.h"
 
 #include "kernel/iMainWindowServices.h"
 #include "support/kvWarnCatcher.h"
@@ -470,16 +471,7 @@ void PaintTrailingCaption(QPainter& aPainter, const QAbstractButton& aButton)
 // The opaque pixels of aControl painted alone on nothing, in aOwner's coordinates.
 std::vector<QPoint> InkOf(QWidget* aControl, QWidget* aOwner)
 {
-  QImage image(aControl->size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  std::vector<QPoint> ink;
-  const QPoint at = aControl->mapTo(aOwner, QPoint(0, 0));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > 64)
-        ink.push_back(at + QPoint(x, y));
-  return ink;
+  return kvPaintedPixels::PaintedPixels(aControl, aOwner, 64);
 }
 
 // How many of aInk's pixels have orange (a ring's stroke or its line) on them or next to them in
