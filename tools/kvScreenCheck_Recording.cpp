@@ -1,6 +1,7 @@
 #include "kvScreenCheck_Recording.h"
 
 #include "controls/uCtrlBase.h"
+#include "kernel/uWordsShown.h"
 #include "input/uInstBase.h"
 #include "foundation/uFontNames.h"
 
@@ -354,38 +355,6 @@ private:
   tRecording& fRecording;
 };
 
-class tRecordingDevice : public QPaintDevice
-{
-public:
-  tRecordingDevice(tRecording& aRecording, QSize aSize) : fEngine(aRecording), fSize(aSize), fRatio(aRecording.Ratio) {}
-  QPaintEngine* paintEngine() const override { return &fEngine; }
-
-protected:
-  int metric(PaintDeviceMetric aMetric) const override
-  {
-    switch (aMetric) {
-      case PdmWidth: return fSize.width();
-      case PdmHeight: return fSize.height();
-      case PdmWidthMM: return fSize.width() * 254 / 960;
-      case PdmHeightMM: return fSize.height() * 254 / 960;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDevicePixelRatio: return int(std::lround(fRatio));
-      case PdmDevicePixelRatioScaled: return int(std::lround(fRatio * devicePixelRatioFScale()));
-      case PdmDepth: return 32;
-      case PdmNumColors: return 0;
-    }
-    return 0;
-  }
-
-private:
-  mutable tRecordingEngine fEngine;
-  QSize fSize;
-  double fRatio;
-};
-
 // Elements an opaque fill or picture painted later lies over: hidden when it covers them whole,
 // shown in part when it covers them from one side.
 void MarkHidden(tRecording& aRecording)
@@ -473,7 +442,8 @@ tRecording Record(QWidget* aWindow)
   // Instruments that render into a bitmap of their own (the staff, the tone names) do likewise.
   tInstOffscreenBase::SetPaintStraight(true);
   {
-    tRecordingDevice device(recording, aWindow->size());
+    tRecordingEngine engine(recording);
+    tEngineDevice device(engine, aWindow->size(), recording.Ratio);
     aWindow->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
   tInstOffscreenBase::SetPaintStraight(false);

@@ -6,6 +6,7 @@
 #include "controls/uCtrlSwitch.h"
 #include "kernel/frInfoLayer.h"
 #include "kernel/frProgress.h"
+#include "kernel/uWordsShown.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -1547,31 +1548,16 @@ std::optional<QPointF> ArrowTip(const tContext& aContext, const QWidget* aArrow)
 
 std::vector<QRectF> WordBoxes(const tElement& aText)
 {
-  const QString& text = aText.Text;
   const QFontMetricsF metrics(aText.Font);
-  const QRectF whole = InkOf(metrics, text);
+  const QRectF whole = InkOf(metrics, aText.Text);
   if (whole.width() <= 0 || whole.height() <= 0)
     return {aText.Rect};
   const double sx = aText.Rect.width() / whole.width();
   const double sy = aText.Rect.height() / whole.height();
   std::vector<QRectF> boxes;
-  QRectF word;
-  for (qsizetype i = 0, end = text.size(); i <= end; ++i) {
-    if (i == end || text.at(i).isSpace()) {
-      if (!word.isEmpty())
-        boxes.emplace_back(aText.Rect.left() + (word.left() - whole.left()) * sx,
-                           aText.Rect.top() + (word.top() - whole.top()) * sy, word.width() * sx, word.height() * sy);
-      word = QRectF();
-      continue;
-    }
-    if (text.at(i).isLowSurrogate())
-      continue;
-    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < end ? 2 : 1;
-    const QRectF letter =
-        metrics.tightBoundingRect(text.mid(i, length)).translated(metrics.horizontalAdvance(text.left(i)), 0);
-    if (!letter.isEmpty())
-      word = word.isEmpty() ? letter : word.united(letter);
-  }
+  for (const QRectF& word : WordInkBoxes(metrics, aText.Text))
+    boxes.emplace_back(aText.Rect.left() + (word.left() - whole.left()) * sx,
+                       aText.Rect.top() + (word.top() - whole.top()) * sy, word.width() * sx, word.height() * sy);
   return boxes;
 }
 

@@ -36,6 +36,10 @@ struct tHelpTopicData
   tReferencePoint fReferencePoint = tReferencePoint::rpsCenter;
   // 0 or 1 (only bit 0 is stored): the overlay opens the pop-up a further 40 px out.
   int32_t fPopUpOffsetX = 0;
+  // What the ring must hold round its point (a staff's bracketed tonic chord, taller than a ring);
+  // empty: a ring of the usual size. Given by a control that supplies its own topics; not kept in
+  // the tag string.
+  QSizeF fHoldSize;
 
   void SetData(int32_t aProgStringID, int32_t aPosOffsetX, int32_t aPosOffsetY, tReferencePoint aReferencePoint,
                int32_t aPopUpOffsetX);

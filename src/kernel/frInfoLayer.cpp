@@ -118,6 +118,52 @@ bool Crosses(const tInkPiece& aPiece, const QRectF& aBox)
   return false;
 }
 
+// A word's box as a piece: a point at the middle of each of its pixels.
+tInkPiece BoxPiece(const QRectF& aBox)
+{
+  tInkPiece piece;
+  piece.Bounds = aBox;
+  const int columns = std::max(1, int(std::lround(aBox.width())));
+  const int rows = std::max(1, int(std::lround(aBox.height())));
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x)
+      piece.Points.emplace_back(aBox.left() + aBox.width() * (x + 0.5) / columns,
+                                aBox.top() + aBox.height() * (y + 0.5) / rows);
+  return piece;
+}
+
+// A band round aHeld: the stroke and the gap a ring keeps along its long sides, its rounded ends
+// beyond its short ones, on whole pixels.
+QRectF BandRound(const QRectF& aHeld)
+{
+  const double clearance = 2 + cRingGap;
+  const double end = std::ceil(std::min(aHeld.width(), aHeld.height()) / 2 + clearance);
+  return QRectF((aHeld.height() > aHeld.width() ? aHeld.adjusted(-clearance, -end, clearance, end)
+                                                : aHeld.adjusted(-end, -clearance, end, clearance))
+                    .toAlignedRect());
+}
+
+// Whether a ring in aBox plainly runs across a piece: part of it well inside the stroke's middle
+// line, part well outside (what a reader sees cut; a piece the stroke only grazes is not).
+bool CutsAcross(const tInkPiece& aPiece, const QRectF& aBox)
+{
+  const double radius = std::min(aBox.width(), aBox.height()) / 2;
+  const QPointF from = aBox.topLeft() + QPointF(radius, radius);
+  const QPointF to = aBox.bottomRight() - QPointF(radius, radius);
+  const double middle = radius - 1;
+  bool in = false;
+  bool out = false;
+  for (const QPointF& p : aPiece.Points) {
+    const QPointF nearest(std::clamp(p.x(), from.x(), to.x()), std::clamp(p.y(), from.y(), to.y()));
+    const double d = std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+    in = in || d < middle - 1.5;
+    out = out || d > middle + 1.5;
+    if (in && out)
+      return true;
+  }
+  return false;
+}
+
 bool Crosses(const tInkPiece& aPiece, QPointF aCentre, double aSize)
 {
   return Crosses(aPiece, QRectF(aCentre - QPointF(aSize / 2, aSize / 2), QSizeF(aSize, aSize)));
@@ -305,12 +351,18 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
       fObstacles.push_back({w, QRectF(rootAt + QPointF(w->mapTo(aRootControl, QPoint(0, 0))), QSizeF(w->size()))});
     }
   }
+  // The words a ring keeps off.
+  fWords = aRootControl ? WordsShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
+                        : std::vector<tWordShown>();
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
     const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
     QSize box(size, size);
     QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
-    if (size == cCircleSize) {
+    if (const std::optional<QRectF> held = HoldBand(entry.CircleCenter, entry.HelpTopicData.fHoldSize)) {
+      box = held->size().toSize();
+      topLeft = held->topLeft();
+    } else if (size == cCircleSize) {
       const QRectF fitted = FitRing(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
       box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
@@ -337,6 +389,7 @@ void tInfoLayerFrame::HideInfoLayer()
   fPopupCircle = nullptr;
   fHelpTopicList.Clear();
   fObstacles.clear();
+  fWords.clear();
   ShowWindowAction(this, tWindowShowing::wsHelpOverlay, false, tWindowShowingAction::wsaNone, nullptr);
 }
 
@@ -411,17 +464,99 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheText(const QRectF& aRing, QWidget
   // its rounded ends beyond the first and last letters, on whole pixels.
   if (ink.height() > cCircleSize)
     return std::nullopt;
-  const double clearance = 2 + cRingGap;
-  const double end = std::ceil(ink.height() / 2 + clearance);
-  const QRectF band(ink.adjusted(-end, -clearance, end, clearance).toAlignedRect());
+  const QRectF band = BandRound(ink);
   if (!QRectF(Rectangle_Background->rect()).contains(band) ||
       std::any_of(words.begin(), words.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, band); }) ||
-      !ClearOfOtherControls(band, aMarked))
+      !ClearOfOtherControls(band, aMarked) || CrossesWords(band))
+    return std::nullopt;
+  return band;
+}
+
+std::optional<QRectF> tInfoLayerFrame::HoldBand(QPointF aCentre, QSizeF aHold) const
+{
+  if (aHold.isEmpty() || (aHold.width() <= cCircleSize - 12 && aHold.height() <= cCircleSize - 12))
+    return std::nullopt;
+  const QRectF band = BandRound(QRectF(aCentre - QPointF(aHold.width() / 2, aHold.height() / 2), aHold));
+  if (!QRectF(Rectangle_Background->rect()).contains(band))
+    return std::nullopt;
+  return band;
+}
+
+bool tInfoLayerFrame::CrossesWords(const QRectF& aRing, bool aGrazing) const
+{
+  const QRectF reach = aRing.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap);
+  return std::any_of(fWords.begin(), fWords.end(), [&](const tWordShown& aWord) {
+    if (!aWord.Box.intersects(reach))
+      return false;
+    const tInkPiece piece = BoxPiece(aWord.Box);
+    return aGrazing ? Crosses(piece, aRing) : CutsAcross(piece, aRing);
+  });
+}
+
+std::optional<QRectF> tInfoLayerFrame::RoundTheInk(QWidget* aMarked, const QRectF& aMarkedBounds) const
+{
+  if (!aMarked || !aMarked->isVisible() || aMarkedBounds.isEmpty())
+    return std::nullopt;
+  const std::vector<tInkPiece> pieces = InkPieces(aMarked, aMarkedBounds.topLeft());
+  QRectF ink;
+  for (const tInkPiece& piece : pieces)
+    ink |= piece.Bounds;
+  if (ink.isEmpty() || ink.height() > cCircleSize)
+    return std::nullopt;
+  const QRectF band = BandRound(ink);
+  if (!QRectF(Rectangle_Background->rect()).contains(band) ||
+      std::any_of(pieces.begin(), pieces.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, band); }) ||
+      !ClearOfOtherControls(band, aMarked) || CrossesWords(band))
+    return std::nullopt;
+  return band;
+}
+
+std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QWidget* aMarked) const
+{
+  if (!aMarked)
+    return std::nullopt;
+  const tObstacle* under = nullptr;
+  const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
+  for (const tObstacle& obstacle : fObstacles)
+    if (obstacle.Control && (obstacle.Control == aMarked || aMarked->isAncestorOf(obstacle.Control)) &&
+        obstacle.Bounds.contains(aCentre) && (!under || area(obstacle.Bounds) < area(under->Bounds)))
+      under = &obstacle;
+  if (!under)
+    return std::nullopt;
+  QRectF caption;
+  for (const tWordShown& word : fWords)
+    if (word.Painter && (word.Painter == under->Control || under->Control->isAncestorOf(word.Painter)) &&
+        under->Bounds.intersects(word.Box))
+      caption |= word.Box;
+  if (caption.isEmpty() || caption.height() > cCircleSize)
+    return std::nullopt;
+  const QRectF band = BandRound(caption);
+  if (!under->Bounds.adjusted(cRingGap, cRingGap, -cRingGap, -cRingGap).contains(band) || CrossesWords(band))
     return std::nullopt;
   return band;
 }
 
 QRectF tInfoLayerFrame::FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const
+{
+  const QRectF fitted = FitRingOnControl(aCentre, aMarked, aMarkedBounds);
+  if (!CrossesWords(fitted, false))
+    return fitted;
+  if (const std::optional<QRectF> band = RoundTheInk(aMarked, aMarkedBounds))
+    return *band;
+  if (const std::optional<QRectF> band = RoundTheCaption(aCentre, aMarked))
+    return *band;
+  // A strip too wide for a band (the lesson's progress, window wide, under the status line): a
+  // smaller ring on the same centre, as large as keeps it off the words.
+  if (fitted.width() == fitted.height())
+    for (double size = fitted.width() - 2; size >= cSmallestRing; size -= 2) {
+      const QRectF smaller(fitted.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+      if (!CrossesWords(smaller) && ClearOfOtherControls(smaller, aMarked))
+        return smaller;
+    }
+  return fitted;
+}
+
+QRectF tInfoLayerFrame::FitRingOnControl(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const
 {
   const double size = cCircleSize;
   const QRectF ring(aCentre - QPointF(size / 2, size / 2), QSizeF(size, size));

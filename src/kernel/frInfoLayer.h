@@ -9,6 +9,7 @@
 
 #include "controls/uHelpHints.h"
 #include "foundation/uBasicDef.h"
+#include "kernel/uWordsShown.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -89,15 +90,34 @@ private:
   // nearest the centre (an icon beside a caption), else round all of it (a face and its caption, for
   // a control about as high as it is wide), where such a ring runs through nothing of it or of the
   // controls beside it; else, for a control wider than high, a band rounded at its ends round the
-  // whole control where no other control lies.
+  // whole control where no other control lies. Where that ring would still run through a word of
+  // the page (the control's own caption, a title beside a chevron, a status line above a strip):
+  // a band round all the control shows (RoundTheInk), else round the caption of the button under
+  // the centre (RoundTheCaption), where either is clear; else a smaller ring on the same centre.
   QRectF FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const;
   // A band round the words of a label of a line or two that aRing would run through: 2 clear of
   // them above and below, its rounded ends beyond the first and last letters; none where it would
-  // leave the layer or run through what another control shows.
+  // leave the layer or run through what another control shows or through another word.
   std::optional<QRectF> RoundTheText(const QRectF& aRing, QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // The ring FitRing starts from: the one above, however it lies on the page's words.
+  QRectF FitRingOnControl(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // A band round all aMarked (at aMarkedBounds) shows, where that is a line or two high: 2 clear of
+  // it above and below, its rounded ends beyond its first and last ink; none where it would leave
+  // the layer or run through what another control shows or through a word of the page.
+  std::optional<QRectF> RoundTheInk(QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // A band round the caption of the control under aCentre that aMarked holds (a button of a row of
+  // answers), inside that control; none where it would run through a word of the page.
+  std::optional<QRectF> RoundTheCaption(QPointF aCentre, const QWidget* aMarked) const;
   // Whether a ring in aRing (a circle or a band) runs through nothing the controls beside aMarked
   // show (aMarked's ancestors and children aside).
   bool ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked) const;
+  // A band round what a topic's ring must hold (aHold, centred on aCentre) where that is more than a
+  // ring holds: 2 clear of it along its long sides, its rounded ends beyond its short ones; none
+  // for a small one or where the band would leave the layer.
+  std::optional<QRectF> HoldBand(QPointF aCentre, QSizeF aHold) const;
+  // Whether a ring in aRing runs through a word of the page, those of the control it marks included:
+  // across it, or (aGrazing) only under its stroke or within the gap a ring keeps.
+  bool CrossesWords(const QRectF& aRing, bool aGrazing = true) const;
   void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
                         tNotifyEvent aEvent);
   void Rectangle_BackgroundClick();
@@ -113,6 +133,8 @@ private:
     QRectF Bounds;
   };
   std::vector<tObstacle> fObstacles;
+  // The words the page shows under the layer, in the same coordinates.
+  std::vector<tWordShown> fWords;
   tShowWindowAction fShowWindowAction;
   bool fCloseOnResize = false;
   Qt::Corner fPopupDirection = Qt::TopLeftCorner;

@@ -93,7 +93,7 @@ tHelpTopicDataArray tInstStaff::GetHelpTopics()
   if (voices == nullptr)
     return topics;
   const double scale = StaffScreenScale();
-  auto add = [&](int aStringId, int aX, int aY) {
+  auto add = [&](int aStringId, int aX, int aY, QSizeF aHold = {}) {
     QPoint point(aX, aY - int(std::nearbyint(fViewportTop)));
     if (scale != 1)
       point = QPoint(int(std::nearbyint(point.x() / scale)), int(std::nearbyint(point.y() / scale)));
@@ -101,12 +101,16 @@ tHelpTopicDataArray tInstStaff::GetHelpTopics()
       return;
     tHelpTopicData topic;
     topic.SetData(aStringId, point, tReferencePoint::rpsTopLeft, 0);
+    topic.fHoldSize = aHold / scale;
     topics.push_back(topic);
   };
   const tSheetParams& sheet = voices->SheetParams();
+  // The tonic chord's ring holds the chord and its brackets.
   if (const tStave* stave = sheet.Staves().Items(sheet.ShowsTonicOnStave())) {
     const tRect& r = stave->TonicTonesRect();
-    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    const tRect held = TonicBracketsRect(r);
+    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2,
+        QSizeF(held.Right - held.Left, held.Bottom - held.Top));
   }
   for (const auto& stave : sheet.Staves())
     if (stave->GetMarkingType(tStaveVoiceType::svtNormal) != tStaveMarkingType::smtNotSet) {

@@ -448,6 +448,9 @@ private:
   // staves' lines and key signatures, the notes' heads with their ledger lines, signs and stems
   // (beamed ones to the beam), every note label of the row, and the tonic tones and the first
   // tone with their signs and brackets (boxes in pixels).
+  // What the tonic tones' brackets take round the heads' centres aTonicTones (a stave's
+  // TonicTonesRect).
+  tRect TonicBracketsRect(const tRect& aTonicTones) const;
   std::vector<tRect> StaveLabelObstacles() const;
   // The line joining the staves of a row at its start (none with one stave), as drawn.
   std::optional<QLineF> SystemLine(int aRowIndex) const;

@@ -616,12 +616,17 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
     for (const tNote* note : TonicTonesShown(sheet.GetOption(tSheetParamsOption::soIsShowingTonic),
                                              sheet.GetOption(tSheetParamsOption::soIsShowingFirstTone)))
       AddNoteBoxes(*note, tonicStave->RowRects[0], boxes, false);
-    // The brackets reach 0.8 line heights past the heads' centres (DrawParenthesis), with their pen.
-    const int pen = std::max(2, GetScaled(10));
-    const int reach = int(std::ceil(0.8 * fLineHeight)) + 2 + pen;
-    boxes.push_back(tRect{area.Left, area.Top - reach, area.Right, area.Bottom + reach});
+    boxes.push_back(TonicBracketsRect(area));
   }
   return boxes;
+}
+
+tRect tInstStaff::TonicBracketsRect(const tRect& aTonicTones) const
+{
+  // The brackets reach 0.8 line heights past the heads' centres (DrawParenthesis), with their pen.
+  const int pen = std::max(2, GetScaled(10));
+  const int reach = int(std::ceil(0.8 * fLineHeight)) + 2 + pen;
+  return tRect{aTonicTones.Left, aTonicTones.Top - reach, aTonicTones.Right, aTonicTones.Bottom + reach};
 }
 
 void tInstStaff::DrawStaveLabels()

@@ -610,3 +610,159 @@ TEST_F(tInfoLayerTest, APopupKeepsClearOfTheControlsItDoesNotExplain)
                                                   QSizeF(frame->Rectangle_Popup->size()), 0),
                    QSizeF(frame->Rectangle_Popup->size())));
 }
+
+namespace {
+
+// The exercise's title as the toolbar shows it: its words, then a drop-down chevron at the
+// button's trailing end.
+void PaintTitleWithChevron(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(QPen(Qt::white, 2));
+  QFont font = aPainter.font();
+  font.setPixelSize(17);
+  aPainter.setFont(font);
+  aPainter.drawText(QRectF(0, 0, aButton.width() - 34, aButton.height()), Qt::AlignRight | Qt::AlignVCenter,
+                    aButton.text());
+  const double x = aButton.width() - 20;
+  const double y = aButton.height() / 2.0;
+  aPainter.drawPolyline(QPolygonF({QPointF(x - 6, y - 3), QPointF(x, y + 3), QPointF(x + 6, y - 3)}));
+}
+
+// The lesson's progress: a window-wide dark strip of fifteen fields.
+void PaintProgressStrip(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.fillRect(aButton.rect(), QColor(0x20, 0x20, 0x20));
+  const double cell = (aButton.width() - 16) / 15.0;
+  for (int i = 0; i < 15; ++i)
+    aPainter.fillRect(QRectF(8 + i * cell + 1, 2, cell - 2, aButton.height() - 4),
+                      i == 1 ? QColor(0xC0, 0x30, 0x30) : QColor(0x90, 0x90, 0x90));
+}
+
+// A large answer button: a dark face, its caption large and light in the middle.
+void PaintAnswerButton(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+  aPainter.setBrush(QColor(0x38, 0x38, 0x38));
+  aPainter.drawRect(QRectF(aButton.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  QFont font = aPainter.font();
+  font.setPixelSize(34);
+  aPainter.setFont(font);
+  aPainter.setPen(QColor(0xD0, 0xD0, 0xD0));
+  aPainter.drawText(QRectF(aButton.rect()), Qt::AlignCenter, aButton.text());
+}
+
+}  // namespace
+
+// Rings placed on a part of a control whose ring of the usual size would run through words of the
+// page: the chevron of a title (its own words beside it), the current field of a thin strip under
+// the status line (the words above it) and a large answer button (its caption). Each runs through
+// no word, and still marks its control.
+TEST_F(tInfoLayerTest, ARingKeepsOffTheWordsAroundThePartItMarks)
+{
+  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
+  finish->setText(QStringLiteral("Finish"));
+  finish->setGeometry(8, 2, 108, 38);
+  auto* status = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), fScreen);
+  status->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
+  status->setGeometry(128, 4, status->sizeHint().width(), 34);
+  auto* title = new tPaintedButton(fScreen, PaintTitleWithChevron);
+  title->setText(QStringLiteral("Customized exercises - Chord Identification"));
+  title->setGeometry(400, 2, 480, 38);
+  tHelpTopics::Add(title, QStringLiteral("The exercise you are practising."), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::SetPlacer(title, [](QWidget* aControl, const tHelpTopicData&) -> std::optional<QPointF> {
+    return QPointF(aControl->width() - 20, aControl->height() / 2.0);
+  });
+  auto* strip = new tPaintedButton(fScreen, PaintProgressStrip);
+  strip->setGeometry(0, 44, 1000, 10);
+  tHelpTopics::Add(strip, QStringLiteral("The progress of the lesson."), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::SetPlacer(strip, [](QWidget* aControl, const tHelpTopicData&) -> std::optional<QPointF> {
+    const double cell = (aControl->width() - 16) / 15.0;
+    return QPointF(8 + 1.5 * cell, aControl->height() / 2.0);
+  });
+  auto* answers = new QWidget(fScreen);
+  answers->setGeometry(180, 500, 620, 120);
+  std::vector<tPaintedButton*> buttons;
+  for (const QString& caption : {QStringLiteral("Major"), QStringLiteral("Minor")}) {
+    auto* button = new tPaintedButton(answers, PaintAnswerButton);
+    button->setText(caption);
+    button->setGeometry(int(buttons.size()) * 310, 0, 300, 120);
+    buttons.push_back(button);
+  }
+  tHelpTopics::Add(answers, QStringLiteral("Click the answer you think is right."), 0, 0, tReferencePoint::rpsCenter);
+  tHelpTopics::SetPlacer(answers, [](QWidget*, const tHelpTopicData&) -> std::optional<QPointF> {
+    return QPointF(150, 60);
+  });
+  for (QWidget* w : std::initializer_list<QWidget*>{finish, status, title, strip, answers})
+    w->show();
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_EQ(frame->HelpTopicList().Count(), 3);
+  const QImage picture = fForm->grab().toImage();
+  // The words of the page: every text's ink; of the answer buttons only their light captions.
+  std::vector<QPoint> words;
+  for (QWidget* text : std::initializer_list<QWidget*>{finish, status, title}) {
+    const std::vector<QPoint> ink = InkOf(text, fForm.get());
+    words.insert(words.end(), ink.begin(), ink.end());
+  }
+  for (tPaintedButton* button : buttons) {
+    const QImage face = button->grab().toImage();
+    const QPoint at = button->mapTo(fForm.get(), QPoint(0, 0));
+    for (const QPoint& p : InkOf(button, fForm.get()))
+      if (qGray(face.pixel(p - at)) > 150)
+        words.push_back(p);
+  }
+  EXPECT_EQ(OrangeOn(picture, words), 0);
+  for (int k = 0; k < frame->HelpTopicList().Count(); ++k) {
+    const tShowHelpData& entry = frame->HelpTopicList().Items(k);
+    SCOPED_TRACE(entry.TopicControl->metaObject()->className());
+    const QRectF ring(entry.Control->geometry());
+    const QRectF marked = entry.TopicControl == answers ? QRectF(buttons[0]->geometry().translated(answers->pos()))
+                                                        : QRectF(entry.TopicControl->geometry());
+    EXPECT_TRUE(marked.adjusted(-10, -10, 10, 10).contains(ring.center()))
+        << "ring at " << ring.center().x() << ", " << ring.center().y();
+    EXPECT_TRUE(QRectF(fForm->rect()).contains(ring));
+    if (entry.TopicControl == answers)
+      EXPECT_TRUE(marked.contains(ring)) << "the ring of an answer stays on its button";
+  }
+  QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
+  fForm->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_rings_off_the_words.png"));
+}
+
+// A topic that asks its ring to hold more than a ring does (a staff's bracketed tonic chord, taller
+// than a ring is wide): the ring holds all of it and runs through none of it.
+TEST_F(tInfoLayerTest, ARingHoldsWhatItsTopicAsksItToHold)
+{
+  // The chord: three heads stacked and a bracket either side, 42 x 64 round (80, 60).
+  const QRectF chord(59, 28, 42, 64);
+  // A control that gives its own topics, as the staff does.
+  class tChordStaff : public tPaintedButton, public iMultiHelpTopic
+  {
+  public:
+    using tPaintedButton::tPaintedButton;
+    tHelpTopicDataArray GetHelpTopics() override { return {Topic}; }
+    tHelpTopicData Topic;
+  };
+  auto* staff = new tChordStaff(fScreen, [chord](QPainter& aPainter, const QAbstractButton&) {
+    aPainter.setPen(QPen(Qt::black, 2));
+    aPainter.setBrush(Qt::black);
+    for (int i = 0; i < 3; ++i)
+      aPainter.drawEllipse(QPointF(chord.center().x(), chord.top() + 12 + i * 20), 9, 7);
+    aPainter.setBrush(Qt::NoBrush);
+    aPainter.drawArc(QRectF(chord.left() + 1, chord.top() + 1, 12, chord.height() - 2), 100 * 16, 160 * 16);
+    aPainter.drawArc(QRectF(chord.right() - 13, chord.top() + 1, 12, chord.height() - 2), -80 * 16, 160 * 16);
+  });
+  staff->setGeometry(200, 200, 400, 150);
+  staff->Topic.SetData(0, chord.center().toPoint(), tReferencePoint::rpsTopLeft, 0);
+  staff->Topic.SetFullHelpText(QStringLiteral("The key's tonic chord, played before the melody."));
+  staff->Topic.fHoldSize = chord.size();
+  staff->show();
+  tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+  tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+  ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+  const QRect ring = frame->HelpTopicList().Items(0).Control->geometry();
+  const std::vector<QPoint> ink = InkOf(staff, fForm.get());
+  ASSERT_FALSE(ink.empty());
+  EXPECT_TRUE(ring.contains(kvPaintedPixels::Bounds(ink)))
+      << ring.width() << " x " << ring.height() << " at " << ring.x() << ", " << ring.y();
+  EXPECT_EQ(OrangeOn(fForm->grab().toImage(), ink), 0);
+}

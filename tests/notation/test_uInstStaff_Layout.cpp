@@ -1027,8 +1027,8 @@ TEST_F(tStaffLayoutTest, TonicTonesArePlayedThroughTheManager)
   fStaff.SetInstrumentManager(nullptr);
 }
 
-// Help topics point at the tonic tones, the first marking and the play cursor, in control
-// coordinates; a point scrolled out of the control is left out.
+// Help topics point at the tonic tones (their ring holding the bracketed chord), the first marking
+// and the play cursor, in control coordinates; a point scrolled out of the control is left out.
 TEST_F(tStaffCursorTest, HelpTopics)
 {
   SetScreenScale(2);
@@ -1050,6 +1050,11 @@ TEST_F(tStaffCursorTest, HelpTopics)
   EXPECT_EQ(topics[0].fPositionOffsetX, 110);
   EXPECT_EQ(topics[0].fPositionOffsetY, 65);
   EXPECT_EQ(topics[0].fReferencePoint, tReferencePoint::rpsTopLeft);
+  // Its ring holds the bracketed chord: the heads' 40 painted pixels across at scale 2, and the
+  // brackets' ends, which reach more than 0.8 line heights past the outer heads' centres.
+  EXPECT_EQ(topics[0].fHoldSize.width(), 20);
+  EXPECT_GT(topics[0].fHoldSize.height(), (60 + 2 * 0.8 * fStaff.LineHeight()) / 2.0);
+  EXPECT_TRUE(topics[1].fHoldSize.isEmpty());
   EXPECT_EQ(topics[1].fProgStringID, 6740);
   EXPECT_EQ(topics[1].fPositionOffsetX, int(std::nearbyint((marking.Left + marking.Right) / 2 / 2.0)));
   EXPECT_EQ(topics[2].fProgStringID, 6736);

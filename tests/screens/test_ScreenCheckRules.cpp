@@ -1391,7 +1391,14 @@ TEST(ScreenCheckRules, PointerFindsAHelpRingRunningThroughTheWordsItMarks)
     const int offset = c.At == tAt::Middle ? 0 : c.At == tAt::FirstWord ? int(-half) : int(half + 40);
     tHelpTopics::Add(status, QStringLiteral("How far the exercise has come"), offset, 0, tReferencePoint::rpsCenter);
     w.Show();
-    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get());
+    // A ring of the usual size where the topic puts it (the layer itself keeps its rings off words).
+    const auto usual = [status, offset](QWidget* aRing) {
+      QRect ring(0, 0, tInfoLayerFrame::cCircleSize, tInfoLayerFrame::cCircleSize);
+      ring.moveCenter(
+          aRing->parentWidget()->mapFromGlobal(status->mapToGlobal(status->rect().center() + QPoint(offset, 0))));
+      aRing->setGeometry(ring);
+    };
+    const auto found = FindingsWithHelp(QStringLiteral("pointer"), root, w.Window.get(), usual);
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
   }
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+// Where the words of the texts on a page lie: what a marker drawn over the page (a help ring)
+// must not run through.
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+// A device of aSize pixels at 96 dpi (aRatio device pixels to a pixel) that hands all that is
+// painted on it to aEngine: an engine that writes down what it is asked to draw.
+class tEngineDevice : public QPaintDevice
+{
+public:
+  tEngineDevice(QPaintEngine& aEngine, QSize aSize, double aRatio = 1) : fEngine(aEngine), fSize(aSize), fRatio(aRatio) {}
+  QPaintEngine* paintEngine() const override { return &fEngine; }
+
+protected:
+  int metric(PaintDeviceMetric aMetric) const override;
+
+private:
+  QPaintEngine& fEngine;
+  QSize fSize;
+  double fRatio;
+};
+
+// The ink of each word of aText (letters between blanks) as drawn from x 0 on the baseline: the
+// union of its letters' tight boxes, in the font's units.
+std::vector<QRectF> WordInkBoxes(const QFontMetricsF& aMetrics, const QString& aText);
+
+struct tWordShown
+{
+  QRectF Box;
+  // The widget that painted it.
+  QPointer<QWidget> Painter;
+};
+
+// The words aRoot and its visible children paint, in coordinates where aRoot's top left is
+// aTopLeft; what widgets inside aSkip paint is left out. Texts a control draws into a picture of
+// its own first (a staff, a back buffer) are not seen.
+std::vector<tWordShown> WordsShown(QWidget* aRoot, QPointF aTopLeft, const QWidget* aSkip = nullptr);
