@@ -114,7 +114,7 @@ void tCtrlMicrophone::UpdateHeight()
 {
   // In normal size the level ring around the microphone's foot reaches below it: the control is
   // that much taller, so that the whole ring is inside it.
-  const int h = fIsSmallSize ? int(std::lround(fImageActiveSmall.height() * 0.5)) + fSafeBottomMargin
+  const int h = fIsSmallSize ? int(std::lround(fImageActiveSmall.height() * 0.5)) + SmallFootRoom()
                              : int(std::lround(fImageActive.height() * 0.5)) + cRingBelowFoot;
   resize(width(), h);
 }
@@ -151,7 +151,7 @@ void tCtrlMicrophone::Paint(QPainter& aCanvas)
 
   // The pictures stand on the safe margin in small size, and above the ring's lower half in
   // normal size.
-  const double available = fIsSmallSize ? h - fSafeBottomMargin : h - cRingBelowFoot;
+  const double available = fIsSmallSize ? h - SmallFootRoom() : h - cRingBelowFoot;
   const QImage& active = fIsSmallSize ? fImageActiveSmall : fImageActive;
   const QImage& passive = fIsSmallSize ? fImagePassiveSmall : fImagePassive;
   QSizeF activeSize = QSizeF(active.size()) * 0.5;

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <algorithm>
+
 class QPainter;
 class QTimer;
 
@@ -22,6 +24,9 @@ public:
   // How far the level ring reaches below the microphone's foot in normal size (its offset of 20.5
   // and half its 4-pixel pen, rounded up): the foot stands this high above the control's bottom.
   static constexpr int cRingBelowFoot = 23;
+  // In small size the foot stands at least this high above the control's bottom, a safe margin or
+  // not: on the window's lowest row it read as cut by the window's edge.
+  static constexpr int cSmallFootRoom = 4;
 
   explicit tCtrlMicrophone(QWidget* aOwner = nullptr);
   ~tCtrlMicrophone() override;
@@ -63,6 +68,8 @@ public:
   bool ClapInputMode() const { return fClapInputMode; }
   void SetClapInputMode(bool aValue) { fClapInputMode = aValue; }
   int SafeBottomMargin() const { return fSafeBottomMargin; }
+  // What the foot stands on in small size: the safe margin, at least cSmallFootRoom.
+  int SmallFootRoom() const { return std::max(fSafeBottomMargin, cSmallFootRoom); }
   // Stores at most 15 and updates the height.
   void SetSafeBottomMargin(int aValue);
   bool IsSmallSize() const { return fIsSmallSize; }

@@ -171,7 +171,7 @@ TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
   EXPECT_GT(image.pixelColor(49, cFoot - 14).green(), 150);
 }
 
-TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMargin)
+TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMarginOrFourPixelsUp)
 {
   fMic.SetSafeBottomMargin(20);
   EXPECT_EQ(fMic.SafeBottomMargin(), 15);
@@ -179,6 +179,9 @@ TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMargin)
   fMic.SetIsSmallSize(true);
   EXPECT_EQ(fMic.height(), 30 + 15);
   fMic.SetSafeBottomMargin(4);
+  EXPECT_EQ(fMic.height(), 34);
+  // Without a safe margin (a desktop window) the foot still stands 4 above the window's edge.
+  fMic.SetSafeBottomMargin(0);
   EXPECT_EQ(fMic.height(), 34);
   fMic.SetIsSmallSize(false);
   EXPECT_EQ(fMic.height(), 40 + tCtrlMicrophone::cRingBelowFoot);
