@@ -6,7 +6,7 @@
 #include "kernel/kvKernelFakes.h"
 #include "kernel/kvKernelTestEnv.h"
 
-#include "controls/dmStyling.h"
+#include "kvScreensRender.h"
 #include "foundation/uProgStr.h"
 #include "controls/uCustomListBoxItems.h"
 #include "screens/setup/frExSetupMain.h"
@@ -29,14 +29,6 @@ class tExSetupMainTest : public kvKernelTest::tKernelTest
 protected:
   void SetUp() override
   {
-    tLoginUser::fFactoryPresetsProvider = [] {
-      QFile file(QStringLiteral(KV_RESOURCES_DIR "/Assets/AID_FactoryPresetsXML.xml"));
-      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    if (!DataModule_Styling) {
-      DataModule_Styling = std::make_unique<TDataModule_Styling>();
-      fOwnsStyling = true;
-    }
     tKernelTest::SetUp();
     fKernel->AfterLogin();
     // The screen's texts and choices come with the language.
@@ -50,9 +42,6 @@ protected:
     fHost.reset();
     QCoreApplication::processEvents();
     tKernelTest::TearDown();
-    tLoginUser::fFactoryPresetsProvider = nullptr;
-    if (fOwnsStyling)
-      DataModule_Styling.reset();
   }
 
   tExSetupMainFrame& Frame() const { return *tExSetupMainFrame::Instance(); }
@@ -118,7 +107,9 @@ protected:
   kvKernelTest::tFakeMainWindow fMainWindow;
   int fSaves = 0;
   bool fLoggedIn = false;
-  bool fOwnsStyling = false;
+  // Made before SetUp, gone after TearDown.
+  kvScreensTest::tFactoryPresets fFactoryPresets;
+  kvScreensTest::tSharedStyling fStyling;
 };
 
 }  // namespace kvScreensTest

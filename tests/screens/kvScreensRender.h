@@ -5,8 +5,10 @@
 
 #include "controls/dmStyling.h"
 #include "support/kvProgStrLines.h"
+#include "users/uLogin.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -63,6 +65,23 @@ public:
 
 private:
   bool fOwns = false;
+};
+
+// The bundle's factory presets, given to the login user's reader while the object lives (a
+// fixture's member, like tSharedStyling).
+class tFactoryPresets
+{
+public:
+  tFactoryPresets()
+  {
+    tLoginUser::fFactoryPresetsProvider = [] {
+      QFile file(QStringLiteral(KV_RESOURCES_DIR "/Assets/AID_FactoryPresetsXML.xml"));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+  }
+  ~tFactoryPresets() { tLoginUser::fFactoryPresetsProvider = nullptr; }
+  tFactoryPresets(const tFactoryPresets&) = delete;
+  tFactoryPresets& operator=(const tFactoryPresets&) = delete;
 };
 
 }  // namespace kvScreensTest

@@ -8,7 +8,7 @@
 #include "screens/setup/frExSetupPresets.h"
 #include "screens/setup/uVMExSetup.h"
 
-#include "controls/dmStyling.h"
+#include "kvScreensRender.h"
 #include "controls/uCtrlBtnHost.h"
 #include "exercises/kvExcTestEnv.h"
 #include "exercises/uExcChords.h"
@@ -35,22 +35,11 @@ class tExSetupEndToEndTest : public kvKernelTest::tKernelTest
 protected:
   void SetUp() override
   {
-    tLoginUser::fFactoryPresetsProvider = [] {
-      QFile file(QStringLiteral(KV_RESOURCES_DIR "/Assets/AID_FactoryPresetsXML.xml"));
-      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    if (!DataModule_Styling) {
-      DataModule_Styling = std::make_unique<TDataModule_Styling>();
-      fOwnsStyling = true;
-    }
     tKernelTest::SetUp();
   }
   void TearDown() override
   {
     tKernelTest::TearDown();
-    tLoginUser::fFactoryPresetsProvider = nullptr;
-    if (fOwnsStyling)
-      DataModule_Styling.reset();
   }
   void Press(int aButton)
   {
@@ -66,7 +55,9 @@ protected:
         sounded.push_back(int((word >> 8) & 0x7F));
     return sounded;
   }
-  bool fOwnsStyling = false;
+  // Made before SetUp, gone after TearDown.
+  kvScreensTest::tFactoryPresets fFactoryPresets;
+  kvScreensTest::tSharedStyling fStyling;
 };
 
 TEST_F(tExSetupEndToEndTest, APresetChosenTwoIntervalsCheckedAndBegun)

@@ -6,7 +6,7 @@
 #include "screens/setup/frExSetupPresets.h"
 #include "screens/setup/uVMExSetup.h"
 
-#include "controls/dmStyling.h"
+#include "kvScreensRender.h"
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "foundation/uProgStr.h"
 #include "setup/uExSetupPresets.h"
@@ -28,14 +28,6 @@ class tExSetupPresetsFrameTest : public kvKernelTest::tKernelTest
 protected:
   void SetUp() override
   {
-    tLoginUser::fFactoryPresetsProvider = [] {
-      QFile file(QStringLiteral(KV_RESOURCES_DIR "/Assets/AID_FactoryPresetsXML.xml"));
-      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    if (!DataModule_Styling) {
-      DataModule_Styling = std::make_unique<TDataModule_Styling>();
-      fOwnsStyling = true;
-    }
     tKernelTest::SetUp();
     for (auto [id, text] : std::initializer_list<std::pair<int, const char*>>{
              {2400, "My presets"}, {2430, "Presets"}, {2406, "The preset \"%s\" has changes. Discard them?"}})
@@ -51,9 +43,6 @@ protected:
   {
     fFrame.reset();
     tKernelTest::TearDown();
-    tLoginUser::fFactoryPresetsProvider = nullptr;
-    if (fOwnsStyling)
-      DataModule_Styling.reset();
   }
   tCustomExSetupPresets& Presets() const { return *User().CustomExPresets(); }
   void Show()
@@ -98,7 +87,9 @@ protected:
     fFrame->Rectangle_Main->grab().save(QStringLiteral(KV_TEST_OUTPUT_DIR "/screens/") + aName);
   }
 
-  bool fOwnsStyling = false;
+  // Made before SetUp, gone after TearDown.
+  kvScreensTest::tFactoryPresets fFactoryPresets;
+  kvScreensTest::tSharedStyling fStyling;
   QWidget fHost;
   std::unique_ptr<tExSetupPresetsFrame> fFrame;
   std::vector<tExSetupPreset*> fSelected;
