@@ -390,8 +390,9 @@ TEST_F(tResultsBrowserTest, LessonNamesAreCutOnlyWhenNoOtherColumnHasRoomToSpare
 // the rest of the row. The stored widths themselves are kept for the next time.
 TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
 {
+  // Line 400: the activity's name ("Interval Identification"), which its column must show whole.
   const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606,
-                                                    4500, 4502, 16,   42,   4504, 4518, 4550, 4572, 4575, 6365});
+                                                    4500, 4502, 16, 42, 4504, 4518, 4550, 4572, 4575, 6365, 400});
   const uint64_t courseID = AssignedCourseID();
   for (int module : {0, 1}) {
     tResultShape shape = CourseShape(courseID, module, 0, 70);
@@ -409,8 +410,11 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
   fHost->show();
 
   // The table at hand: no sideways scrolling, the texts of every column but the lesson names whole,
-  // and the lesson names reaching the view's right edge.
-  const auto checkFits = [](const char* aCase, const char* aTable) {
+  // and the lesson names reaching the view's right edge. Course and activity names are the ones
+  // that give way where the view cannot hold everything (three answered intervals beside
+  // "Interval Identification" at this size) or where the user narrowed their columns: then the
+  // lesson names keep no more than their widest name needs (itself and a cell's 14 of padding).
+  const auto checkFits = [](const char* aCase, const char* aTable, bool aNarrowedByUser) {
     SCOPED_TRACE(std::string(aCase) + ", " + aTable);
     tResultsFrame* frame = tResultsFrame::Instance();
     TListBox* list = frame->ListBox_Results;
@@ -421,6 +425,15 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the view is " << view << " wide";
     tListBoxColumns& columns = frame->ResultColumns();
     const int title = int(tResultColumnID::cidTitle);
+    const auto fontOf = [list](const tItemTextField& aField) {
+      return KitFont(aField.FontSize, aField.FontStyles.Contains(tFontStyle::fsBold), list->viewport());
+    };
+    double widestName = 0;
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto* row = dynamic_cast<tCustomListBoxItem*>(list->ListItems(i)); row && row->Columns() == &columns)
+        for (const tItemTextField& field : row->fTextFields)
+          if (field.Column == title && field.ColumnSpan == 1)
+            widestName = std::max(widestName, QFontMetricsF(fontOf(field)).horizontalAdvance(field.Text));
     int headers = 0;
     for (int i = 0; i < list->Count(); ++i) {
       auto* row = dynamic_cast<tCustomListBoxItem*>(list->ListItems(i));
@@ -435,11 +448,17 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
         if (field.Text.isEmpty() || field.ColumnSpan != 1 || field.Column == title ||
             !columns.GetColumnVisible(field.Column))
           continue;
-        QFont font = KitFont(field.FontSize, field.FontStyles.Contains(tFontStyle::fsBold), list->viewport());
-        const double text = QFontMetricsF(font).horizontalAdvance(field.Text);
+        const double text = QFontMetricsF(fontOf(field)).horizontalAdvance(field.Text);
         const QRectF room = columns.GetColumnRectWithMargins(field.Column, 1, field.Margins);
-        EXPECT_GE(room.width(), text) << field.Text.toStdString() << " in column " << field.Column;
         EXPECT_LE(room.right(), view) << field.Text.toStdString();
+        if (room.width() >= text)
+          continue;
+        const bool givesWay =
+            field.Column == int(tResultColumnID::cidCourse) || field.Column == int(tResultColumnID::cidActivity);
+        EXPECT_TRUE(givesWay) << field.Text.toStdString() << " cut in column " << field.Column;
+        if (givesWay && !aNarrowedByUser)
+          EXPECT_LE(columns.GetItem(title).Width, std::ceil(widestName + 14))
+              << field.Text.toStdString() << " cut while the lesson names have room to spare";
       }
     }
     EXPECT_GE(headers, 1);
@@ -458,7 +477,7 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
     QCoreApplication::processEvents();
     frame->DoListBoxClick(ModuleRow(1));
     ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
-    checkFits(test.Case, "all results");
+    checkFits(test.Case, "all results", test.Width == 12);
     // The training time's caption and value above the table are whole.
     for (const QLabel* label : {frame->Label_TitleExerciseTime, frame->Label_ExerciseTime}) {
       EXPECT_TRUE(label->isVisibleTo(frame->Rectangle_Main)) << label->objectName().toStdString();
@@ -472,7 +491,7 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
     auto* header = qobject_cast<tColumnHeaderListBoxItem*>(frame->ListBox_Results->ListItems(1));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->DetailColumnCount(), 3);
-    checkFits(test.Case, "a module's lessons");
+    checkFits(test.Case, "a module's lessons", test.Width == 12);
     if (test.Width == 0)
       kvScreensTest::SaveRenderScaled(frame->Rectangle_Main, QStringLiteral("results_lessons_fit"));
     frame->Aftershow();

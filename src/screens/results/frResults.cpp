@@ -428,16 +428,18 @@ void tResultsFrame::FitResultColumns()
     others -= given - left;
   };
   // First the room no column needs for its own texts goes to the lesson names, as far as they
-  // need it to be shown whole; then, while they have less than 180, the course and activity give
-  // back down to their titles.
+  // need it to be shown whole; then, while they are cut and have less than 180, the course and
+  // activity give back down to their titles (lesson names that fit in less keep their texts whole).
   giveBack(others + std::max(leastTitle, needOf(title)) - view, &tColumnFit::Whole);
-  giveBack(others + leastTitle - view, &tColumnFit::Least);
+  giveBack(others + std::min(leastTitle, std::max(titleOf(title), needOf(title))) - view, &tColumnFit::Least);
 
   fFitting = true;
   for (const tColumnFit& fit : fits)
     fResultColumns->SetColumnWidth(fit.Column, fit.Width);
   fResultColumns->SetColumnWidth(templateColumn, detailWidth);
-  fResultColumns->SetColumnWidth(title, std::max(floorTitle, view - others));
+  // Lesson names that need less than the floor take no more than they need.
+  fResultColumns->SetColumnWidth(title, std::max(std::min(floorTitle, std::max(titleOf(title), needOf(title))),
+                                                 view - others));
   fFittedWidths = fResultColumns->GetColumnWidthArray();
   fFittedViewWidth = view;
   // The header rows measure the table again for their drag handles and the list's content width.
