@@ -500,6 +500,26 @@ TEST_F(tResultsBrowserTest, TheLessonTablesFitTheViewWhateverWidthsWereStored)
   }
 }
 
+// With no results yet, "No results yet" in the title bar stands in the middle of the bar's height,
+// as the title beside it does, not at the top of the place its bar would take below it.
+TEST_F(tResultsBrowserTest, NoResultsYetStandsInTheMiddleOfTheTitleBar)
+{
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606,
+                                                    4500, 4502, 16, 42, 4504, 4518, 4550, 4572, 4575, 6365});
+  fHost->resize(972, 643);
+  fHost->show();
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  QCoreApplication::processEvents();
+  frame->DoListBoxClick(ModuleRow(1));
+  ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame->Rectangle_TopBar->isVisibleTo(frame->Rectangle_Main));
+  const QLabel* score = frame->Label_TitleScore;
+  ASSERT_EQ(score->text(), QStringLiteral("No results yet"));
+  const QPoint middle = score->mapTo(frame->Rectangle_TopBar, score->rect().center());
+  EXPECT_NEAR(middle.y(), frame->Rectangle_TopBar->height() / 2.0, 1);
+}
+
 TEST_F(tResultsBrowserTest, TwoQuickClicksNeverTouchAFreedRow)
 {
   Store(CourseShape(4242, 0, 0, 60));

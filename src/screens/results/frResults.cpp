@@ -963,10 +963,13 @@ void tResultsFrame::PlaceTitleResults()
   int middle = cLeastTimeWidth;
   for (const QLabel* label : {Label_TitleExerciseTime, Label_ExerciseTime})
     middle = std::max(middle, label->fontMetrics().horizontalAdvance(label->text()) + cTimePadding);
-  Label_TitleProgress->setGeometry(0, 0, cBarWidth, 20);
+  // A caption with no bar under it ("No results yet") stands in the middle of the bar's height, not
+  // at the top of an empty place.
+  const int alone = std::max(0, (Rectangle_TopBar->height() - 20) / 2);
+  Label_TitleProgress->setGeometry(0, fTitleProcentBars[0].Value() < 0 ? alone : 0, cBarWidth, 20);
   Label_TitleExerciseTime->setGeometry(cBarWidth, 0, middle, 20);
   Label_ExerciseTime->setGeometry(cBarWidth, 18, middle, 20);
-  Label_TitleScore->setGeometry(cBarWidth + middle, 0, cBarWidth, 20);
+  Label_TitleScore->setGeometry(cBarWidth + middle, fTitleProcentBars[1].Value() < 0 ? alone : 0, cBarWidth, 20);
   Layout_TitleResults->setFixedWidth(2 * cBarWidth + middle);
 }
 
