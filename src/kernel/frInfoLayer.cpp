@@ -457,19 +457,7 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheText(const QRectF& aRing, QWidget
   const std::vector<tInkPiece> words = InkPieces(aMarked, aMarkedBounds.topLeft());
   if (std::none_of(words.begin(), words.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, aRing); }))
     return std::nullopt;
-  QRectF ink;
-  for (const tInkPiece& piece : words)
-    ink |= piece.Bounds;
-  // A line or two of words: a band as high as they are with the stroke and the gap above and below,
-  // its rounded ends beyond the first and last letters, on whole pixels.
-  if (ink.height() > cCircleSize)
-    return std::nullopt;
-  const QRectF band = BandRound(ink);
-  if (!QRectF(Rectangle_Background->rect()).contains(band) ||
-      std::any_of(words.begin(), words.end(), [&](const tInkPiece& aPiece) { return Crosses(aPiece, band); }) ||
-      !ClearOfOtherControls(band, aMarked) || CrossesWords(band))
-    return std::nullopt;
-  return band;
+  return RoundTheInk(aMarked, aMarkedBounds);
 }
 
 std::optional<QRectF> tInfoLayerFrame::HoldBand(QPointF aCentre, QSizeF aHold) const
@@ -480,6 +468,18 @@ std::optional<QRectF> tInfoLayerFrame::HoldBand(QPointF aCentre, QSizeF aHold) c
   if (!QRectF(Rectangle_Background->rect()).contains(band))
     return std::nullopt;
   return band;
+}
+
+const tInfoLayerFrame::tObstacle* tInfoLayerFrame::SmallestControlAt(QPointF aPoint, const QWidget* aWithin) const
+{
+  const tObstacle* smallest = nullptr;
+  const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
+  for (const tObstacle& obstacle : fObstacles)
+    if (obstacle.Control && obstacle.Bounds.contains(aPoint) &&
+        (!aWithin || obstacle.Control == aWithin || aWithin->isAncestorOf(obstacle.Control)) &&
+        (!smallest || area(obstacle.Bounds) < area(smallest->Bounds)))
+      smallest = &obstacle;
+  return smallest;
 }
 
 bool tInfoLayerFrame::CrossesWords(const QRectF& aRing, bool aGrazing) const
@@ -515,12 +515,7 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QW
 {
   if (!aMarked)
     return std::nullopt;
-  const tObstacle* under = nullptr;
-  const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
-  for (const tObstacle& obstacle : fObstacles)
-    if (obstacle.Control && (obstacle.Control == aMarked || aMarked->isAncestorOf(obstacle.Control)) &&
-        obstacle.Bounds.contains(aCentre) && (!under || area(obstacle.Bounds) < area(under->Bounds)))
-      under = &obstacle;
+  const tObstacle* under = SmallestControlAt(aCentre, aMarked);
   if (!under)
     return std::nullopt;
   QRectF caption;
@@ -564,12 +559,7 @@ QRectF tInfoLayerFrame::FitRingOnControl(QPointF aCentre, QWidget* aMarked, cons
     return *band;
   const double largest = 2.5 * cCircleSize;
   // The control the ring lies on: the smallest of the controls under its centre.
-  const tObstacle* under = nullptr;
-  const auto area = [](const QRectF& aRect) { return aRect.width() * aRect.height(); };
-  for (const tObstacle& obstacle : fObstacles)
-    if (obstacle.Control && obstacle.Bounds.contains(aCentre) &&
-        (!under || area(obstacle.Bounds) < area(under->Bounds)))
-      under = &obstacle;
+  const tObstacle* under = SmallestControlAt(aCentre);
   if (!under || under->Bounds.width() > largest || under->Bounds.height() > largest)
     return ring;
   QWidget* control = under->Control;

@@ -95,9 +95,7 @@ private:
   // a band round all the control shows (RoundTheInk), else round the caption of the button under
   // the centre (RoundTheCaption), where either is clear; else a smaller ring on the same centre.
   QRectF FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const;
-  // A band round the words of a label of a line or two that aRing would run through: 2 clear of
-  // them above and below, its rounded ends beyond the first and last letters; none where it would
-  // leave the layer or run through what another control shows or through another word.
+  // For a label whose words aRing would run through: the band RoundTheInk puts round them.
   std::optional<QRectF> RoundTheText(const QRectF& aRing, QWidget* aMarked, const QRectF& aMarkedBounds) const;
   // The ring FitRing starts from: the one above, however it lies on the page's words.
   QRectF FitRingOnControl(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const;
@@ -133,6 +131,8 @@ private:
     QRectF Bounds;
   };
   std::vector<tObstacle> fObstacles;
+  // The smallest of the controls under aPoint (of those aWithin holds, itself included, when given).
+  const tObstacle* SmallestControlAt(QPointF aPoint, const QWidget* aWithin = nullptr) const;
   // The words the page shows under the layer, in the same coordinates.
   std::vector<tWordShown> fWords;
   tShowWindowAction fShowWindowAction;

@@ -52,30 +52,13 @@ namespace {
 
 // A paint engine that keeps only where words are drawn; everything else it is asked to draw is
 // dropped.
-class tWordEngine : public QPaintEngine
+class tWordEngine : public tDrawNothingEngine
 {
 public:
   tWordEngine(std::vector<tWordShown>& aWords, QPointF aTopLeft, const QWidget* aSkip)
-      : QPaintEngine(QPaintEngine::AllFeatures), fWords(aWords), fTopLeft(aTopLeft), fSkip(aSkip)
+      : fWords(aWords), fTopLeft(aTopLeft), fSkip(aSkip)
   {
   }
-
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  void updateState(const QPaintEngineState&) override {}
-  Type type() const override { return QPaintEngine::User; }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-  void drawPath(const QPainterPath&) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-  void drawRects(const QRectF*, int) override {}
-  void drawRects(const QRect*, int) override {}
-  void drawLines(const QLineF*, int) override {}
-  void drawLines(const QLine*, int) override {}
-  void drawEllipse(const QRectF&) override {}
-  void drawPoints(const QPointF*, int) override {}
 
   void drawTextItem(const QPointF& aAt, const QTextItem& aItem) override
   {

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -12,6 +13,33 @@
 #include <QWidget>
 
 #include <vector>
+
+// A paint engine that draws nothing: the base of engines that write down some of what they are
+// asked to draw (the texts, say) and drop the rest.
+class tDrawNothingEngine : public QPaintEngine
+{
+public:
+  tDrawNothingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+  void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+  void drawPath(const QPainterPath&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawRects(const QRectF*, int) override {}
+  void drawRects(const QRect*, int) override {}
+  void drawLines(const QLineF*, int) override {}
+  void drawLines(const QLine*, int) override {}
+  void drawEllipse(const QRectF&) override {}
+  void drawEllipse(const QRect&) override {}
+  void drawPoints(const QPointF*, int) override {}
+  void drawPoints(const QPoint*, int) override {}
+  void drawTextItem(const QPointF&, const QTextItem&) override {}
+};
 
 // A device of aSize pixels at 96 dpi (aRatio device pixels to a pixel) that hands all that is
 // painted on it to aEngine: an engine that writes down what it is asked to draw.

@@ -6,6 +6,7 @@
 #include "app/kvExerciseStaffTestEnv.h"
 
 #include "input/uInstPiano.h"
+#include "kernel/uWordsShown.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "users/uUserPreferences.h"
@@ -18,7 +19,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -42,14 +42,11 @@ struct tDrawnText
 
 // A paint engine that draws nothing and keeps, for every text item and every filled outline, the
 // painter's font at that moment.
-class tFontRecordingEngine : public QPaintEngine
+class tFontRecordingEngine : public tDrawNothingEngine
 {
 public:
-  tFontRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
   std::vector<tDrawnText> Drawn;
 
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
   void updateState(const QPaintEngineState& aState) override
   {
     if (aState.state() & QPaintEngine::DirtyFont)
@@ -57,19 +54,6 @@ public:
     if (aState.state() & QPaintEngine::DirtyTransform)
       fTransform = aState.transform();
   }
-  // Lines, rectangles, ellipses, polygons and pictures are no texts.
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-  void drawRects(const QRectF*, int) override {}
-  void drawRects(const QRect*, int) override {}
-  void drawLines(const QLineF*, int) override {}
-  void drawLines(const QLine*, int) override {}
-  void drawEllipse(const QRectF&) override {}
-  void drawEllipse(const QRect&) override {}
-  void drawPoints(const QPointF*, int) override {}
-  void drawPoints(const QPoint*, int) override {}
   void drawTextItem(const QPointF& aPoint, const QTextItem& aItem) override
   {
     const QFontMetricsF metrics(aItem.font());
@@ -81,8 +65,6 @@ public:
   {
     Drawn.push_back({QString(), fFont.family(), PixelSize(fFont), fTransform.mapRect(aPath.boundingRect())});
   }
-  Type type() const override { return QPaintEngine::User; }
-
   static constexpr int cDpi = 96;
 
 private:
@@ -94,51 +76,20 @@ private:
   QTransform fTransform;
 };
 
-class tFontRecordingDevice : public QPaintDevice
-{
-public:
-  explicit tFontRecordingDevice(QSize aSize) : fSize(aSize) {}
-  QPaintEngine* paintEngine() const override { return &fEngine; }
-  const std::vector<tDrawnText>& Drawn() const { return fEngine.Drawn; }
-
-protected:
-  int metric(PaintDeviceMetric aMetric) const override
-  {
-    switch (aMetric) {
-      case PdmWidth: return fSize.width();
-      case PdmHeight: return fSize.height();
-      case PdmWidthMM: return fSize.width() * 254 / (10 * tFontRecordingEngine::cDpi);
-      case PdmHeightMM: return fSize.height() * 254 / (10 * tFontRecordingEngine::cDpi);
-      case PdmNumColors: return INT_MAX;
-      case PdmDepth: return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return tFontRecordingEngine::cDpi;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-      default: return 0;
-    }
-  }
-
-private:
-  QSize fSize;
-  mutable tFontRecordingEngine fEngine;
-};
-
 // What the staff draws in its view, painted again onto the recording device (score pixels, the
 // view's top at the device's top).
 std::vector<tDrawnText> DrawnInView(tInstStaff& aStaff)
 {
   const int top = int(aStaff.ViewportTop());
   const int bottom = int(aStaff.ViewportBottom());
-  tFontRecordingDevice device(QSize(int(aStaff.ViewportRight() - aStaff.ViewportLeft()), bottom - top));
+  tFontRecordingEngine engine;
+  tEngineDevice device(engine, QSize(int(aStaff.ViewportRight() - aStaff.ViewportLeft()), bottom - top));
   QPainter painter(&device);
   painter.translate(0, -top);
   aStaff.PaintRows(painter, top, bottom);
   painter.end();
   std::vector<tDrawnText> inView;
-  for (const tDrawnText& drawn : device.Drawn())
+  for (const tDrawnText& drawn : engine.Drawn)
     if (drawn.Box.bottom() > 0 && drawn.Box.top() < bottom - top && !drawn.Box.isEmpty())
       inView.push_back(drawn);
   return inView;

@@ -375,6 +375,24 @@ void PaintIconButton(QPainter& aPainter, const QAbstractButton& aButton)
                     aButton.text());
 }
 
+// The exercise toolbar's Finish button at its leading end.
+tPaintedButton* FinishButton(QWidget* aParent)
+{
+  auto* finish = new tPaintedButton(aParent, PaintIconButton);
+  finish->setText(QStringLiteral("Finish"));
+  finish->setGeometry(8, 2, 108, 38);
+  return finish;
+}
+
+// The exercise toolbar's status line, starting at aX.
+QLabel* StatusLine(QWidget* aParent, int aX)
+{
+  auto* status = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), aParent);
+  status->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
+  status->setGeometry(aX, 4, status->sizeHint().width(), 34);
+  return status;
+}
+
 // A ring that a ring of its own size would run through what a small control shows (a control
 // button's face and badge, ringed by the bar's topic; a toolbar button's icon and caption, ringed
 // off its centre) runs through none of it, still marks the control and is not cut by the layer's
@@ -389,9 +407,7 @@ TEST_F(tInfoLayerTest, ARingRunsThroughNothingTheControlItMarksShows)
   repeat->setGeometry(123, 10, 95, 89);
   const QPoint offset = QRect(123, 10, 95, 89).center() - QRect(0, 0, 972, 112).center();
   tHelpTopics::Add(bar, QStringLiteral("The control buttons."), offset.x(), offset.y(), tReferencePoint::rpsCenter);
-  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
-  finish->setText(QStringLiteral("Finish"));
-  finish->setGeometry(8, 2, 108, 38);
+  tPaintedButton* finish = FinishButton(fScreen);
   tHelpTopics::Add(finish, QStringLiteral("Back to the home screen."), -25, 0, tReferencePoint::rpsCenter);
   bar->show();
   finish->show();
@@ -497,15 +513,11 @@ int OrangeOn(const QImage& aPicture, const std::vector<QPoint>& aInk)
 // beside it show, and the line to the pop-up does not run across the words either.
 TEST_F(tInfoLayerTest, ARingGoesRoundTheWordsOfATextItMarks)
 {
-  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
-  finish->setText(QStringLiteral("Finish"));
-  finish->setGeometry(8, 2, 108, 38);
+  tPaintedButton* finish = FinishButton(fScreen);
   auto* caption = new tPaintedButton(fScreen, PaintTrailingCaption);
   caption->setText(QStringLiteral("Customized exercises - Chord Identification"));
   caption->setGeometry(124, 2, 700, 38);
-  auto* progress = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), fScreen);
-  progress->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
-  progress->setGeometry(130, 4, progress->sizeHint().width(), 34);
+  QLabel* progress = StatusLine(fScreen, 130);
   tHelpTopics::Add(progress, QStringLiteral("Your progress in this exercise."), 0, 0, tReferencePoint::rpsCenter);
   tHelpTopics::SetPlacer(progress, [](QWidget* aControl, const tHelpTopicData&) -> std::optional<QPointF> {
     return QPointF(aControl->width() + 6, aControl->height() / 2.0);
@@ -659,12 +671,8 @@ void PaintAnswerButton(QPainter& aPainter, const QAbstractButton& aButton)
 // no word, and still marks its control.
 TEST_F(tInfoLayerTest, ARingKeepsOffTheWordsAroundThePartItMarks)
 {
-  auto* finish = new tPaintedButton(fScreen, PaintIconButton);
-  finish->setText(QStringLiteral("Finish"));
-  finish->setGeometry(8, 2, 108, 38);
-  auto* status = new QLabel(QStringLiteral("Question 2 of 15 - Score: 50%"), fScreen);
-  status->setStyleSheet(QStringLiteral("color: silver; font-size: 17px;"));
-  status->setGeometry(128, 4, status->sizeHint().width(), 34);
+  tPaintedButton* finish = FinishButton(fScreen);
+  QLabel* status = StatusLine(fScreen, 128);
   auto* title = new tPaintedButton(fScreen, PaintTitleWithChevron);
   title->setText(QStringLiteral("Customized exercises - Chord Identification"));
   title->setGeometry(400, 2, 480, 38);
