@@ -17,7 +17,9 @@
 #include "controls/uCtrlPaint.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -554,4 +556,71 @@ TEST_F(tResultsBrowserTest, TheActivityFilterNarrowsAllResultsToOneExercise)
   // Back at the overview the filter is off the tree again.
   frame->Button_OverviewClick();
   EXPECT_EQ(frame->NavigationSubLevel(), 0);
+}
+
+// A score's bar stands clear of the dividers of its column, as far from the one on its left as
+// from the one on its right, and its percentage is centred over it: in the score column and in
+// the detail columns of the answered intervals alike.
+TEST_F(tResultsBrowserTest, ScoreBarsStandClearOfTheirColumnsDividers)
+{
+  const auto english = kvScreensTest::EnglishLines({4547, 4548, 4501, 4560, 4562, 4564, 4566, 4568, 6220, 4507, 4606,
+                                                    4500, 4502, 16, 42, 4504, 4518, 4550, 4572, 4575, 6365});
+  {
+    tResultMemoryList scratch(true);
+    tResultInfo* result = AddResult(scratch, CourseShape(4242, 0, 0, 60));
+    AddQuestionItem(*result, 3, 4, 5, QStringLiteral("Minor third"));
+    AddQuestionItem(*result, 9, 1, 5, QStringLiteral("Major sixth"));
+    result->SetUserID(gResultsLoginUser->LoadedUserID());
+    ASSERT_TRUE(gResultsLoginUser->SaveResult(*result));
+  }
+  fHost->resize(1200, 643);
+  fHost->show();
+  tResultsFrame* frame = tResultsFrame::CreateShow(fHost.get(), nullptr);
+  QCoreApplication::processEvents();
+  frame->DoListBoxClick(ModuleRow(1));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame->CurrentNode()->ContentType(), tResultContentType::rctAllResults);
+  tListBoxColumns& columns = frame->ResultColumns();
+  int bars = 0;
+  for (int i = 0; i < frame->ListBox_Results->Count(); ++i) {
+    auto* row = qobject_cast<tListBoxItemLesson*>(frame->ListBox_Results->ListItems(i));
+    if (row == nullptr)
+      continue;
+    QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      row->Paint(painter);
+    }
+    for (const tItemProcentBar& bar : row->fProcentBars) {
+      if (bar.Value() < 0 || !columns.GetColumnVisible(bar.Column))
+        continue;
+      SCOPED_TRACE(bar.Column);
+      const QRectF cell = columns.GetColumnRect(bar.Column, 1);
+      // The bar's pixels across the middle of its height: what differs from the row's own ground
+      // at the column's left edge.
+      const int y = int(row->height()) - 9;
+      const QRgb ground = image.pixel(int(cell.left()) + 1, y);
+      int first = -1;
+      int last = -1;
+      for (int x = int(cell.left()); x < int(cell.right()); ++x)
+        if (image.pixel(x, y) != ground) {
+          if (first < 0)
+            first = x;
+          last = x;
+        }
+      ASSERT_GE(first, 0) << "no bar painted";
+      const double leftRoom = first - cell.left();
+      const double rightRoom = cell.right() - (last + 1);
+      EXPECT_GE(leftRoom, 6) << "the bar meets the divider on its left";
+      EXPECT_NEAR(leftRoom, rightRoom, 1);
+      for (const tItemTextField& field : row->fTextFields)
+        if (field.Column == bar.Column && !field.Text.isEmpty())
+          EXPECT_NEAR(columns.GetColumnRectWithMargins(field.Column, 1, field.Margins).center().x(),
+                      (first + last + 1) / 2.0, 1)
+              << field.Text.toStdString() << " is not centred over its bar";
+      ++bars;
+    }
+  }
+  EXPECT_GE(bars, 3) << "the score and two answered intervals";
 }

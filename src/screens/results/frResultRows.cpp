@@ -14,6 +14,12 @@ namespace {
 
 constexpr tAlphaColor cWhite = 0xFFFFFFFF;
 
+// A score's bar stands 10 clear of the dividers either side of its column, in the lower part of
+// the row; its percentage is centred above it over the same width (a cell's text already starts
+// 6 into its column).
+constexpr QMarginsF cScoreBarMargins(10, 16, -10, -6);
+constexpr QMarginsF cScoreTextMargins(4, 0, -10, -12);
+
 int Col(tResultColumnID aColumn)
 {
   return int(aColumn);
@@ -202,8 +208,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
   values.SetValues(*aResult, fResultList);
   const tAlphaColor textColor = values.fIsCompleted ? cWhite : cIncompleteText;
   const tAlphaColor barColor = values.fIsCompleted ? 0 : cIncompleteBar;
-  const QMarginsF barMargins(0, 16, -10, -6);
-  fProcentBars.push_back(Bar(Col(tResultColumnID::cidScore), aResult->ResultPercent(-1), barColor, barMargins));
+  fProcentBars.push_back(Bar(Col(tResultColumnID::cidScore), aResult->ResultPercent(-1), barColor, cScoreBarMargins));
   struct tFieldLayout
   {
     tResultColumnID Column;
@@ -216,7 +221,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       {tResultColumnID::cidTitle, 14, true, tTextAlign::taLeading, {}},
       {tResultColumnID::cidDate, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidTime, 12, false, tTextAlign::taLeading, {}},
-      {tResultColumnID::cidScore, 11, false, tTextAlign::taCenter, QMarginsF(0, 0, -10, -12)},
+      {tResultColumnID::cidScore, 11, false, tTextAlign::taCenter, cScoreTextMargins},
       {tResultColumnID::cidCourse, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidActivity, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidAttempts, 12, false, tTextAlign::taCenter, {}},
@@ -238,9 +243,9 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
     if (k < 0)
       continue;
     const int column = Col(tResultColumnID::cidDetailed) + k;
-    fProcentBars.push_back(Bar(column, aResult->ResultPercent(i), barColor, barMargins));
-    fTextFields.push_back(TextField(column, 11, textColor, tTextAlign::taCenter, QMarginsF(0, 0, -10, -12),
-                                    aResult->ResultPercentStr(i)));
+    fProcentBars.push_back(Bar(column, aResult->ResultPercent(i), barColor, cScoreBarMargins));
+    fTextFields.push_back(
+        TextField(column, 11, textColor, tTextAlign::taCenter, cScoreTextMargins, aResult->ResultPercentStr(i)));
   }
 }
 
