@@ -257,4 +257,35 @@ TEST_F(tHomeFrameTreeTest, FailedLessonShowsAnOrangeArrowPassedAGreenTick)
   }
 }
 
+// The marked lesson's text stands where it stands unmarked: its number level with the numbers of
+// the lessons above and below it.
+TEST_F(tHomeFrameTreeTest, MarkingALessonDoesNotMoveItsText)
+{
+  WriteModules({3}, true);
+  OpenOwnCourse();
+  // Where the white text of an entry begins, right of its symbol's place.
+  const auto textLeft = [this](int aLesson) {
+    const QRect cell = Tree()->visualItemRect(Child(0, aLesson));
+    const QImage image = Tree()->viewport()->grab(cell).toImage();
+    int left = -1;
+    for (int x = 18; x < image.width() && left < 0; ++x)
+      for (int y = 0; y < image.height() && left < 0; ++y) {
+        const QColor p = image.pixelColor(x, y);
+        if (std::min({p.red(), p.green(), p.blue()}) > 150)
+          left = x;
+      }
+    return left;
+  };
+  // The second lesson unmarked, then marked: its text does not move.
+  SelectLesson(0, 0);
+  QTest::qWait(30);
+  ASSERT_EQ(Frame().SelectedLessonItem(), Child(0, 0));
+  const int unmarked = textLeft(1);
+  ASSERT_GT(unmarked, 0);
+  SelectLesson(0, 1);
+  QTest::qWait(30);
+  ASSERT_EQ(Frame().SelectedLessonItem(), Child(0, 1));
+  EXPECT_EQ(textLeft(1), unmarked) << "the marked lesson's text moved";
+}
+
 }  // namespace

@@ -665,10 +665,12 @@ void tHomeScreenFrame::BuildLessonChoicePage()
   TreeView_Lesson->setIndentation(18);
   TreeView_Lesson->setFont(ThinFont(14));
   // "treeviewSemiTransStyle": a half-transparent dark panel, white entries, the mark in orange.
+  // No padding on the entries: the style sheet applies an entry's padding only in the states that
+  // paint a background, so the marked entry's text would stand further right than the others'.
   TreeView_Lesson->setStyleSheet(QStringLiteral(
       "QTreeWidget { background-color: rgba(0, 0, 0, 96); color: #FFFFFF; border: 1px solid rgba(255, 255, 255, 30);"
       " border-radius: 4px; outline: none; }"
-      "QTreeWidget::item { height: 21px; padding-left: 2px; }"
+      "QTreeWidget::item { height: 21px; }"
       "QTreeWidget::item:hover { background-color: rgba(255, 255, 255, 24); }"
       "QTreeWidget::item:selected { background-color: rgba(240, 138, 36, 110); color: #FFFFFF; }"
       "QScrollBar:vertical { background: transparent; width: 8px; }"
