@@ -2,6 +2,7 @@
 // entries' extra functions and hints, the steps by the course's organisation, activity tiles and
 // the course description.
 #include "app/kvHomeFrameTestEnv.h"
+#include "screens/kvPixelContrast.h"
 
 #include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
@@ -378,6 +379,39 @@ TEST_F(tHomeFrameChoiceTest, CourseDescriptionOnlyWithLessonsAndCutAtTheBottom)
   f.HtPanel_CourseDescriptionUrlClick(QUrl("file:///tmp/x.html"));
   f.HtPanel_CourseDescriptionUrlClick(QUrl("mailto:teacher@school.example"));
   EXPECT_EQ(fLauncher.fUrls, QStringList{"mailto:teacher@school.example"});
+}
+
+// The description lies on the page's dark ground in a fill of nearly the same colour: its edge
+// sets it apart, at 3 : 1 at least against the ground just outside it, on its sides and its top.
+TEST_F(tHomeFrameChoiceTest, CourseDescriptionHasAnEdgeThatStandsOutFromThePage)
+{
+  SetOwnCourse(WriteCourse("edged.tut", "Edged", {{excNone, excIntvalId, 2}}, QStringLiteral("<p>A short course.</p>")));
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  ClickEntry(EntryIndexOf(tCourseType::ctUserAssigned));
+  ASSERT_FALSE(f.Button_CourseDescription->isHidden());
+  QTest::mouseClick(f.Button_CourseDescription, Qt::LeftButton);
+  tCalloutRectangle* callout = f.CalloutRectangle_CourseDescription;
+  ASSERT_FALSE(callout->isHidden());
+  const QRect box(callout->mapTo(&fHost, QPoint(0, 0)), callout->size());
+  const int bodyTop = box.top() + int(callout->CalloutLength());
+  const int middle = (bodyTop + box.top() + box.height()) / 2;
+  const QImage image = fHost.grab().toImage();
+  struct tSide
+  {
+    const char* Name;
+    QPoint Edge;
+    QPoint Outside;
+  };
+  const int right = box.left() + box.width() - 1;
+  for (const tSide& side : {tSide{"left", {box.left(), middle}, {box.left() - 3, middle}},
+                            tSide{"right", {right, middle}, {right + 3, middle}},
+                            tSide{"top", {box.left() + box.width() * 3 / 4, bodyTop}, {box.left() + box.width() * 3 / 4, bodyTop - 3}}}) {
+    const QColor edge = image.pixelColor(side.Edge);
+    const QColor outside = image.pixelColor(side.Outside);
+    EXPECT_GE(kvScreensTest::ContrastRatio(edge, outside), 3.0)
+        << side.Name << ": " << edge.name().toStdString() << " on " << outside.name().toStdString();
+  }
 }
 
 }  // namespace

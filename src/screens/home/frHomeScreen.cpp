@@ -184,22 +184,24 @@ tCtrlSkinBtn* MakeSkinButton(QWidget* aParent, tSkinBtnHost* aHost, QSize aSize)
 // Painted helpers
 
 tCalloutRectangle::tCalloutRectangle(QWidget* aParent, QColor aFill, double aCornerRadius, double aCalloutWidth,
-                                     double aCalloutLength, double aCalloutOffset)
+                                     double aCalloutLength, double aCalloutOffset, QColor aEdge)
     : QWidget(aParent), fFill(aFill), fCornerRadius(aCornerRadius), fCalloutWidth(aCalloutWidth),
-      fCalloutLength(aCalloutLength), fCalloutOffset(aCalloutOffset)
+      fCalloutLength(aCalloutLength), fCalloutOffset(aCalloutOffset), fEdge(aEdge)
 {
   setContentsMargins(0, int(aCalloutLength), 0, 0);
 }
 
-QPainterPath tCalloutRectangle::Outline() const
+QPainterPath tCalloutRectangle::Outline(double aInset) const
 {
   QPainterPath path;
-  const QRectF body(0, fCalloutLength, width(), height() - fCalloutLength);
+  const QRectF body =
+      QRectF(0, fCalloutLength, width(), height() - fCalloutLength).adjusted(aInset, aInset, -aInset, -aInset);
   path.addRoundedRect(body, fCornerRadius, fCornerRadius);
+  // The point's base reaches half a pixel into the body, so that the two join without a seam.
   QPainterPath callout;
-  callout.moveTo(fCalloutOffset, fCalloutLength + 0.5);
-  callout.lineTo(fCalloutOffset + fCalloutWidth / 2, 0);
-  callout.lineTo(fCalloutOffset + fCalloutWidth, fCalloutLength + 0.5);
+  callout.moveTo(fCalloutOffset, body.top() + 0.5);
+  callout.lineTo(fCalloutOffset + fCalloutWidth / 2, aInset);
+  callout.lineTo(fCalloutOffset + fCalloutWidth, body.top() + 0.5);
   callout.closeSubpath();
   return path.united(callout);
 }
@@ -208,7 +210,14 @@ void tCalloutRectangle::paintEvent(QPaintEvent* /*aEvent*/)
 {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(Outline(), fFill);
+  if (!fEdge.isValid()) {
+    painter.fillPath(Outline(), fFill);
+    return;
+  }
+  // The line's middle half a pixel inside the widget, so that it is drawn whole.
+  painter.setPen(QPen(fEdge, 1));
+  painter.setBrush(fFill);
+  painter.drawPath(Outline(0.5));
 }
 
 tHomeRectangle::tHomeRectangle(QWidget* aParent, QColor aFill, QColor aStroke, double aCornerRadius)
@@ -775,7 +784,9 @@ void tHomeScreenFrame::BuildLessonChoicePage()
     HomeGuarded("tHomeScreenFrame.Button_HelpClick", [this] { Button_HelpClick(); });
   };
 
-  CalloutRectangle_CourseDescription = new tCalloutRectangle(page, QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30);
+  // The description lies over the page's dark ground, nearly its colour: an edge sets it apart.
+  CalloutRectangle_CourseDescription = new tCalloutRectangle(page, QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30,
+                                                             QColor::fromRgba(cCourseDescriptionEdge));
   CalloutRectangle_CourseDescription->resize(cCourseDescriptionWidth, 200);
   HtPanel_CourseDescription = MakeHtmlPanel(CalloutRectangle_CourseDescription);
   connect(HtPanel_CourseDescription, &QTextBrowser::anchorClicked, this, [this](const QUrl& aUrl) {

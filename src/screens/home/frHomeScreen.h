@@ -51,12 +51,14 @@ class tSkinBtnHost;
 class tCalloutRectangle : public QWidget
 {
 public:
+  // aEdge: a 1-px line drawn along the outline (none when invalid).
   tCalloutRectangle(QWidget* aParent, QColor aFill, double aCornerRadius, double aCalloutWidth, double aCalloutLength,
-                    double aCalloutOffset);
+                    double aCalloutOffset, QColor aEdge = QColor());
   double CalloutLength() const { return fCalloutLength; }
   double CalloutOffset() const { return fCalloutOffset; }
-  // The callout's outline in widget coordinates.
-  QPainterPath Outline() const;
+  QColor Edge() const { return fEdge; }
+  // The callout's outline in widget coordinates, moved aInset inside the widget's edges.
+  QPainterPath Outline(double aInset = 0) const;
 
 protected:
   void paintEvent(QPaintEvent* aEvent) override;
@@ -67,6 +69,7 @@ private:
   double fCalloutWidth;
   double fCalloutLength;
   double fCalloutOffset;
+  QColor fEdge;
 };
 
 // A filled rectangle (optionally stroked and rounded) that reports clicks and resizes.
@@ -156,6 +159,9 @@ public:
   // across the symbol's top).
   static constexpr int cAlphaBetaY = -6;
   static constexpr int cCourseDescriptionWidth = 420;
+  // The course description's edge: a slate grey that stands out from the page's dark blue ground
+  // (#172130, about 3.7 : 1) and from the description's own fill.
+  static constexpr uint32_t cCourseDescriptionEdge = 0xFF6B7A90;
   static constexpr int cHintIntervalMS = 6000;
   static constexpr int cHintSlideMS = 600;
 
