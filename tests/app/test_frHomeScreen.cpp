@@ -586,6 +586,77 @@ TEST_F(tHomeFrameBasicsTest, HintIsNeverCutAtAnEdge)
   }
 }
 
+// On a teacher's home the hint shares the bottom of the page with the teacher/student switch: its
+// words stand clear below the switch (not touching it), and inside the window, at the design size,
+// the window's first size and a larger one.
+TEST_F(tHomeFrameBasicsTest, TheHintStandsClearOfTheTeacherSwitch)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  User().SetUserAuthentication(tUserAuthentication::uaCloudOffline);
+  User().SetCloudAccess(tUserAccess::xsTeacher);
+  tGUINotify::NotifyAll(tGUINotifyEventType::gnyAfterUserLogin);
+  ASSERT_FALSE(f.SkinButton_TeacherView->isHidden());
+  f.Timer_AnyQuestionsTimer();
+  f.HintAnimation()->setCurrentTime(600);
+  const auto isHintOrange = [](QRgb aPixel) {
+    return qRed(aPixel) > 180 && qGreen(aPixel) > 90 && qGreen(aPixel) < 170 && qBlue(aPixel) < 100;
+  };
+  for (const QSize size : {QSize(1024, 750), QSize(972, 643), QSize(1200, 810)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+    fHost.resize(size);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f.Layout_AnyQuestions->isHidden());
+    const QRect label(f.Label_AnyQuestions->mapTo(&fHost, QPoint(0, 0)), f.Label_AnyQuestions->size());
+    QRect buttons = QRect(f.SkinButton_TeacherView->mapTo(&fHost, QPoint(0, 0)), f.SkinButton_TeacherView->size());
+    buttons |= QRect(f.SkinButton_StudentView->mapTo(&fHost, QPoint(0, 0)), f.SkinButton_StudentView->size());
+    const QImage image = fHost.grab().toImage();
+    // The hint's words: its orange outside the switch (whose teacher half is orange too).
+    int top = image.height();
+    int bottom = -1;
+    for (int y = std::max(0, label.top()); y <= std::min(image.height() - 1, label.bottom()); ++y)
+      for (int x = std::max(0, label.left()); x <= std::min(image.width() - 1, label.right()); ++x)
+        if (!buttons.contains(x, y) && isHintOrange(image.pixel(x, y))) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, 0) << "no hint painted";
+    EXPECT_GE(top - (buttons.bottom() + 1), 6) << "the hint's words stand " << top - buttons.bottom() - 1
+                                               << " px under the switch";
+    EXPECT_LT(bottom, size.height() - 3) << "the hint is cut at the window's bottom";
+  }
+}
+
+// The hint is shown once: leaving the home screen, or opening the online login, while it shows
+// ends it; it does not come back on the next visit.
+TEST_F(tHomeFrameBasicsTest, TheHintEndsWhenTheScreenIsLeftOrTheLoginOpensWhileItShows)
+{
+  CreateFrame();
+  tHomeScreenFrame& f = Frame();
+  VM().SetVisible(true);
+  f.Timer_AnyQuestionsTimer();
+  f.HintAnimation()->setCurrentTime(600);
+  ASSERT_FALSE(f.Layout_AnyQuestions->isHidden());
+  VM().SetVisible(false);
+  VM().SetVisible(true);
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden()) << "the hint came back with the screen";
+  f.Timer_AnyQuestionsTimer();
+  EXPECT_TRUE(f.Layout_AnyQuestions->isHidden());
+  EXPECT_FALSE(f.Timer_AnyQuestions->isActive());
+
+  // The login opened while the hint shows.
+  fFrame.reset();
+  CreateFrame();
+  tHomeScreenFrame& g = Frame();
+  VM().SetVisible(true);
+  g.Timer_AnyQuestionsTimer();
+  g.HintAnimation()->setCurrentTime(600);
+  ASSERT_FALSE(g.Layout_AnyQuestions->isHidden());
+  g.Button_CloudLoginClick();
+  EXPECT_TRUE(g.Layout_AnyQuestions->isHidden()) << "the hint stays beside the login";
+  EXPECT_FALSE(g.Timer_AnyQuestions->isActive());
+}
+
 TEST_F(tHomeFrameBasicsTest, ClickHidesTheHintAtOnce)
 {
   CreateFrame();

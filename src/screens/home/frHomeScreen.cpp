@@ -304,6 +304,14 @@ QPointF tHomeScreenFrame::TeacherViewPos(double aPageWidth, double aPageHeight, 
   return QPointF(std::round(aPageWidth * 0.5) - aTeacherWidth + 3, aPageHeight - aTag);
 }
 
+int tHomeScreenFrame::HintTop(int aPageHeight, int aSwitchBottom, int aTextTop)
+{
+  int top = cHintY + aPageHeight - cDesignHeight;
+  if (aSwitchBottom >= 0)
+    top = std::min(std::max(top, aSwitchBottom + cHintSwitchGap - aTextTop), aPageHeight - cHintHeight);
+  return top;
+}
+
 QRectF tHomeScreenFrame::BrandingRect(QSize aPicture, double aTreeTop, double aMainWidth, double aY)
 {
   double h = aPicture.height();
@@ -604,15 +612,15 @@ void tHomeScreenFrame::BuildTrainingModePage()
   };
 
   Layout_AnyQuestions = new tHomeRectangle(page, QColor(Qt::transparent));
-  Layout_AnyQuestions->setGeometry(cHintX, 681, 734, 50);
+  Layout_AnyQuestions->setGeometry(cHintX, cHintY, 734, cHintHeight);
   Layout_AnyQuestions->OnClick = [this] { Layout_AnyQuestionsClick(); };
   Image_AnyQuestions = new QLabel(Layout_AnyQuestions);
   Image_AnyQuestions->setScaledContents(true);
   Image_AnyQuestions->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Image_AnyQuestions->setGeometry(0, (50 - 33) / 2, 82, 33);
+  Image_AnyQuestions->setGeometry(0, (cHintHeight - 33) / 2, 82, 33);
   Label_AnyQuestions = MakeLabel(Layout_AnyQuestions, 30, 0xFFF58934, Qt::AlignLeft | Qt::AlignVCenter);
   Label_AnyQuestions->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Label_AnyQuestions->setGeometry(90, 0, 734 - 90, 50);
+  Label_AnyQuestions->setGeometry(90, 0, 734 - 90, cHintHeight);
   FloatAnimation_AnyQuestions = new QPropertyAnimation(Layout_AnyQuestions, "pos", this);
   FloatAnimation_AnyQuestions->setDuration(cHintSlideMS);
   FloatAnimation_AnyQuestions->setEasingCurve(QEasingCurve::OutCubic);
@@ -966,7 +974,9 @@ void tHomeScreenFrame::DoSetVisible(bool aVisible)
     }
     Timer_AnyQuestions->start();
   } else {
+    // The hint is shown once: leaving the screen while it shows ends it.
     Timer_AnyQuestions->stop();
+    Layout_AnyQuestionsClick();
     Layout_Main->setVisible(false);
     if (services)
       services->SetBackgroundImageVisible(false);
@@ -1122,7 +1132,9 @@ void tHomeScreenFrame::UpdateCloudLoginStatus()
 
 void tHomeScreenFrame::Button_CloudLoginClick()
 {
+  // No hint beside the login: one that shows now ends (it is shown once).
   Timer_AnyQuestions->stop();
+  Layout_AnyQuestionsClick();
   QPointer<tHomeScreenFrame> self(this);
   tLoginFrame::CreateShow(
       CalloutRectangle_CloudLogin,
@@ -1204,9 +1216,17 @@ void tHomeScreenFrame::PlaceTrainingModePage()
     button->move(x, cRoundButtonY + dy);
     caption->setGeometry(x - 20, cRoundButtonY + dy + button->height() + cRoundCaptionGap, 100, 16);
   }
-  if (!FloatAnimation_AnyQuestions || FloatAnimation_AnyQuestions->state() != QAbstractAnimation::Running)
-    Layout_AnyQuestions->move(Layout_AnyQuestions->isVisible() ? Layout_AnyQuestions->x() : cHintX, 681 + dy);
   FitHint();
+  // The hint keeps clear of the teacher/student switch (placed at the same distance from the
+  // bottom by Layout_TrainingModeResize).
+  const int switchBottom = SkinButton_TeacherView->isHidden()
+                               ? -1
+                               : h - fTeacherViewTag + SkinButton_TeacherView->height();
+  const QFontMetrics hintMetrics(Label_AnyQuestions->font());
+  const int textTop = (cHintHeight - hintMetrics.height()) / 2 + hintMetrics.ascent() - hintMetrics.capHeight();
+  const int hintTop = HintTop(h, switchBottom, textTop);
+  if (!FloatAnimation_AnyQuestions || FloatAnimation_AnyQuestions->state() != QAbstractAnimation::Running)
+    Layout_AnyQuestions->move(Layout_AnyQuestions->isVisible() ? Layout_AnyQuestions->x() : cHintX, hintTop);
   Layout_TeacherView->move((w - Layout_TeacherView->width()) / 2, (h - Layout_TeacherView->height()) / 2);
   Label_TeachingTools->setGeometry(0, Layout_TeacherView->y() + 60, w, 30);
   if (Rectangle_CloudPopup->isVisible())

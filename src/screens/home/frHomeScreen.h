@@ -151,6 +151,9 @@ public:
   static constexpr double cMaxModeItemHeight = 88;
   static constexpr int cTreeItemHeight = 21;
   static constexpr int cHintX = 286;
+  static constexpr int cHintY = 681;
+  static constexpr int cHintHeight = 50;
+  static constexpr int cHintSwitchGap = 8;
   // The round buttons at the bottom left (settings, results, help) and the gap between a button
   // (whose hover ring fills it) and its caption below, so that the two never touch.
   static constexpr int cRoundButtonY = 669;
@@ -198,6 +201,11 @@ public:
   // The two halves of the teacher/student switch (overlapping by 3), aTag pixels above the bottom.
   static QPointF TeacherViewPos(double aPageWidth, double aPageHeight, double aTeacherWidth, int aTag);
   static QPointF StudentViewPos(double aPageWidth, double aPageHeight, int aTag);
+  // The top of the hint's band (cHintHeight high) on a page aPageHeight high: the design's place,
+  // 69 above the bottom; while the teacher/student switch is shown (aSwitchBottom, else below 0),
+  // low enough that the hint's capitals (aTextTop below the band's top) stand cHintSwitchGap clear
+  // of the switch, but never lower than the page's bottom.
+  static int HintTop(int aPageHeight, int aSwitchBottom, int aTextTop);
   // The logo picture of a branding file: scaled to fit above the lesson tree (aspect kept, one
   // pixel wider than rounded), right-aligned 16 pixels from the edge.
   static QRectF BrandingRect(QSize aPicture, double aTreeTop, double aMainWidth, double aY);
