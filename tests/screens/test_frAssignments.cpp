@@ -11,6 +11,7 @@
 #include "support/kvWarnCatcher.h"
 #include "users/uUserSettings.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -172,6 +173,44 @@ TEST_F(tAssignmentsTest, TheTreeCountsAssignmentsAndTheCardShowsTheAssignedCours
   EXPECT_TRUE(Visible(frame->Button_AddAssignment));
   EXPECT_FALSE(Visible(frame->Rectangle_Assignment));
   EXPECT_EQ(TopTexts(frame).first(), QStringLiteral("A & Co"));
+}
+
+// The students under a class are written a step smaller than the class, not at half its size; and
+// while neither a class nor a student is chosen (the students in no class are no target), the right
+// pane says what to do instead of standing empty.
+TEST_F(tAssignmentsTest, StudentsReadUnderTheirClassAndTheEmptyPaneSaysWhatToDo)
+{
+  const auto english = kvScreensTest::EnglishLines({6381});
+  tAssignmentManagerFrame* frame = ShowLoaded();
+  QTreeWidget* tree = frame->TreeView_ClassList;
+  const auto capitals = [tree](QTreeWidgetItem* aItem) {
+    const QFont font = aItem->data(0, Qt::FontRole).isValid() ? aItem->font(0) : tree->font();
+    return QFontMetricsF(font, tree).capHeight();
+  };
+  QTreeWidgetItem* classA = tree->topLevelItem(0);
+  ASSERT_EQ(classA->childCount(), 2);
+  const double classCaps = capitals(classA);
+  for (int i = 0; i < classA->childCount(); ++i) {
+    const double studentCaps = capitals(classA->child(i));
+    EXPECT_GE(studentCaps, 0.7 * classCaps) << "capitals of " << studentCaps << " px under " << classCaps;
+    EXPECT_LT(studentCaps, classCaps);
+  }
+
+  // What the right pane shows: its visible texts.
+  const auto paneTexts = [frame] {
+    QStringList texts;
+    for (QLabel* label : frame->Layout_RightPane->findChildren<QLabel*>())
+      if (label->isVisibleTo(frame->Layout_RightPane) && !label->text().isEmpty())
+        texts << label->text();
+    return texts;
+  };
+  Select(frame, -1);
+  const QStringList hint = paneTexts();
+  EXPECT_FALSE(hint.isEmpty()) << "the right pane stands empty";
+  // A chosen class shows its own things, not the hint.
+  Select(frame, fClassA);
+  for (const QString& text : hint)
+    EXPECT_FALSE(paneTexts().contains(text)) << text.toStdString();
 }
 
 // The top bar's back and help buttons are those of every other top bar: the circle symbols,

@@ -38,6 +38,12 @@ tAssignmentManagerFrame* gAssignmentManagerFrame = nullptr;
 
 constexpr int cKindRole = Qt::UserRole + 1;
 constexpr tAlphaColor cStudentColor = 0xFFEEEEEE;
+// Class rows and, under them, their students: a student's name a step smaller than its class's,
+// and still a comfortable read.
+constexpr int cClassPointSize = 18;
+constexpr int cStudentPointSize = 14;
+constexpr int cClassRowHeight = 30;
+constexpr int cStudentRowHeight = 24;
 // The link to the online service: a blue that reads on the dark left pane (pure blue, #0000FF,
 // stands at about 1.5 : 1 against it), orange while the mouse is over it. The same blue at rest
 // and after the mouse has left.
@@ -267,6 +273,10 @@ tAssignmentManagerFrame::tAssignmentManagerFrame() : QWidget(nullptr)
   right->addWidget(Label_ClassAssignTitle);
   Label_ClassAssignments = MakeLabel(Layout_RightPane, "Label_ClassAssignments", 14, "#FF303030");
   right->addWidget(Label_ClassAssignments);
+  Label_ChooseItem = MakeLabel(Layout_RightPane, "Label_ChooseItem", 14, "#FF505050");
+  Label_ChooseItem->setAlignment(Qt::AlignCenter);
+  Label_ChooseItem->setWordWrap(true);
+  right->addWidget(Label_ChooseItem);
   right->addStretch(1);
   panes->addWidget(Layout_RightPane, 1);
 
@@ -306,6 +316,7 @@ void tAssignmentManagerFrame::LanguageChanged(tSender)
   IconButton_ClearAssignment->setToolTip(gProgStr.Lines(6268));
   Label_AssignmentFooter->setText(gProgStr.Lines(6388));
   Label_ClassAssignTitle->setText(gProgStr.LineWithoutColon(6386));
+  Label_ChooseItem->setText(gProgStr.Lines(6381));
 }
 
 void tAssignmentManagerFrame::UpdateTitle()
@@ -457,6 +468,10 @@ void tAssignmentManagerFrame::AddUserItems(QTreeWidgetItem* aParent, int32_t aCl
     item->setText(0, personal > 0 ? OSFormat(QStringLiteral("%s (%d)"), {user->FirstLastName(), personal})
                                   : user->FirstLastName());
     item->setForeground(0, QColor::fromRgba(cStudentColor));
+    QFont font = TreeView_ClassList->font();
+    font.setPointSize(cStudentPointSize);
+    item->setFont(0, font);
+    item->setSizeHint(0, QSize(0, cStudentRowHeight));
     item->setData(0, Qt::UserRole, user->UserID());
     item->setData(0, cKindRole, int(tItemKind::ikUser));
   }
@@ -471,7 +486,7 @@ void tAssignmentManagerFrame::FillClassTree()
   if (user != nullptr) {
     std::unique_ptr<tClassMemoryList> visible = gClasses.GetVisibleClassList(user->Classes().EnrolledClasses());
     QFont classFont = TreeView_ClassList->font();
-    classFont.setPointSize(18);
+    classFont.setPointSize(cClassPointSize);
     for (int i = 0; i < visible->Count(); ++i) {
       const tClassInfo* info = visible->GetItem(i);
       const int count = gAssignments.Count(tAssignmentTypeID::AssignmentClass(info->ClassID()));
@@ -479,7 +494,7 @@ void tAssignmentManagerFrame::FillClassTree()
       // Tree items show the text as it is: "&" stays "&".
       item->setText(0, count > 0 ? OSFormat(QStringLiteral("%s (%d)"), {info->Name(), count}) : info->Name());
       item->setFont(0, classFont);
-      item->setSizeHint(0, QSize(0, 30));
+      item->setSizeHint(0, QSize(0, cClassRowHeight));
       item->setData(0, Qt::UserRole, info->ClassID());
       item->setData(0, cKindRole, int(tItemKind::ikClass));
       AddUserItems(item, info->ClassID());
@@ -490,7 +505,7 @@ void tAssignmentManagerFrame::FillClassTree()
     italic.setItalic(true);
     none->setText(0, gClasses.GetStudentsNotInClassStr());
     none->setFont(0, italic);
-    none->setSizeHint(0, QSize(0, 30));
+    none->setSizeHint(0, QSize(0, cClassRowHeight));
     none->setData(0, Qt::UserRole, -1);
     none->setData(0, cKindRole, int(tItemKind::ikNoClass));
     AddUserItems(none, -1);
@@ -651,6 +666,7 @@ void tAssignmentManagerFrame::ShowAssignments(tClassInfo* aClass, tCloudCacheUse
   IconButton_ClearAssignment->setEnabled(IsOnline());
   Button_AddAssignment->setEnabled(IsOnline());
   Label_AssignedCourseHeader->setVisible(selected);
+  Label_ChooseItem->setVisible(!selected);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,6 +88,8 @@ public:
   QLabel* Label_AssignmentFooter = nullptr;
   QLabel* Label_ClassAssignTitle = nullptr;
   QLabel* Label_ClassAssignments = nullptr;
+  // Shown in the right pane while no class or student is chosen: what to do.
+  QLabel* Label_ChooseItem = nullptr;
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
