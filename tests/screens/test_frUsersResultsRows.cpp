@@ -101,6 +101,53 @@ TEST_F(tStudentRowsTest, AStudentRowShowsTheNameAndNoValuesWithoutResults)
   EXPECT_EQ(orphan.ListBox(), nullptr);
 }
 
+// A value stands above its bar; where a student has no results there is no bar, and "No results
+// yet" stands level with the student's name. The same row, once the student has a result, puts the
+// score back above its bar.
+TEST_F(tStudentRowsTest, NoResultsYetStandsLevelWithTheName)
+{
+  const auto english = kvScreensTest::EnglishLines({4548});
+  ASSERT_FALSE(gProgStr.Lines(4548).isEmpty());
+  AddStudents({{"sam", "Sam", {}}, {"vic", "Vic", {}}});
+  tResultShape shape;
+  shape.CourseID = 77;
+  shape.Score = 0.75f;
+  AddStudentResult(QStringLiteral("sam"), shape, {{3, 4}});
+  ReloadAccount();
+  BuildTrees();
+  fColumns->SetListBoxWidth(fList->width());
+  const auto middleOf = [this](const tItemTextField& aField) {
+    return fColumns->GetColumnRectWithMargins(aField.Column, 1, aField.Margins).center().y();
+  };
+  const auto barTopOf = [this](const tUserListBoxItem& aRow, int aColumn) {
+    for (const tItemProcentBar& bar : aRow.ProcentBars())
+      if (bar.Column == aColumn)
+        return fColumns->GetColumnRect(aColumn, 1).top() + bar.Margins.top();
+    return -1.0;
+  };
+
+  auto* vic = new tUserListBoxItem(fList.get(), gCloudCacheUsers->FindUsername(QStringLiteral("vic")), fColumns.get());
+  vic->SelectResultRootItem(nullptr);
+  const double name = middleOf(vic->TextFields()[0]);
+  for (const size_t field : {size_t(4), size_t(7)}) {
+    ASSERT_EQ(vic->TextFields()[field].Text, gProgStr.Lines(4548));
+    EXPECT_DOUBLE_EQ(middleOf(vic->TextFields()[field]), name) << "field " << field;
+  }
+
+  tCloudCacheUser* samUser = gCloudCacheUsers->FindUsername(QStringLiteral("sam"));
+  tResultSumBase* course = CourseNode(*samUser);
+  ASSERT_NE(course, nullptr);
+  tMergedOrganizedStructure merged;
+  merged.CheckAddItem(*course);
+  auto* sam = new tUserListBoxItem(fList.get(), samUser, fColumns.get());
+  sam->SelectResultRootItem(merged.Items(0));
+  const tItemTextField& all = sam->TextFields()[7];
+  ASSERT_FALSE(all.Text.isEmpty());
+  ASSERT_NE(all.Text, gProgStr.Lines(4548));
+  const QRectF room = fColumns->GetColumnRectWithMargins(all.Column, 1, all.Margins);
+  EXPECT_LE(room.bottom(), barTopOf(*sam, all.Column)) << "the score stands above its bar";
+}
+
 TEST_F(tStudentRowsTest, ALessonAddsOneColumnPerDefinitionAndUnansweredOnesStayEmpty)
 {
   AddStudents({{"sam", "Sam", {}}, {"tia", "Tia", {}}});

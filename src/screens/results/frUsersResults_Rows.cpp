@@ -90,8 +90,13 @@ void tUserListBoxItem::UpdateFromResults()
   fCloudCacheUser->GetSelectedResultValues(texts, percents);
   for (int i = 1; i <= 7; ++i)
     fTextFields[size_t(i)].Text = texts[tUserTextFieldIndex(i)];
-  for (int i = 0; i < 4; ++i)
-    fProcentBars[size_t(i)].SetValue(percents[tUserProcentBarIndex(i)]);
+  // A value stands above its bar; without a bar ("No results yet") it stands level with the name.
+  static constexpr size_t cFieldOfBar[4] = {1, 2, 4, 7};
+  for (size_t i = 0; i < 4; ++i) {
+    tItemProcentBar& bar = fProcentBars[i];
+    bar.SetValue(percents[tUserProcentBarIndex(i)]);
+    fTextFields[cFieldOfBar[i]].Margins = bar.Value() < 0 ? QMarginsF() : cValueMargins;
+  }
   update();
 }
 
