@@ -160,6 +160,40 @@ TEST_F(tUsersResultsTest, ATeacherWithoutClassesSeesNoClassAndNoStudents)
   EXPECT_EQ(RowNames(frame), QStringList{"vic"});
 }
 
+// A teacher in no class opens the screen with no class chosen: the class box asks for one, the
+// results box says there are none, and no "Showing results for" stands over nothing. Once a class
+// is chosen, its students' results are shown under that title.
+TEST_F(tUsersResultsTest, ATeacherWithoutClassesIsAskedToChooseOne)
+{
+  const auto english = kvScreensTest::EnglishLines({6260, 4534, 6350, 6383, 4548});
+  AddClass(4, QStringLiteral("A"), false);
+  AddStudents({{"sam", "Sam", {4}}, {"vic", "Vic", {}}});
+  fHost->show();
+  tUsersResultsFrame* frame = ShowLoaded();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame->ComboBox_Classes->currentIndex(), -1);
+  // What each box shows: the light pixels of its text, left of its arrow.
+  const auto shownText = [](QComboBox* aBox) {
+    const QImage image = aBox->grab().toImage();
+    int lit = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+      for (int x = 3; x < image.width() - 24; ++x)
+        lit += qGray(image.pixel(x, y)) > 150 ? 1 : 0;
+    return lit;
+  };
+  EXPECT_GT(shownText(frame->ComboBox_Classes), 20) << "the class box is blank";
+  EXPECT_EQ(frame->ComboBox_Classes->placeholderText(), QStringLiteral("Choose a class"));
+  EXPECT_EQ(frame->ComboBox_RootElements->count(), 0);
+  EXPECT_GT(shownText(frame->ComboBox_RootElements), 20) << "the results box is blank";
+  EXPECT_FALSE(frame->Label_ShowingResultsTitle->isVisibleTo(frame->Rectangle_Main));
+
+  frame->ComboBox_Classes->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(frame) == QStringList{"sam"}; }, 2000));
+  EXPECT_GT(frame->ComboBox_RootElements->count(), 0);
+  EXPECT_FALSE(frame->Label_ShowingResultsFor->text().isEmpty());
+  EXPECT_TRUE(frame->Label_ShowingResultsTitle->isVisibleTo(frame->Rectangle_Main));
+}
+
 // The top bar's back and help buttons are those of every other top bar: the circle symbols,
 // inside the button, the back symbol left of its text (no text arrow).
 TEST_F(tUsersResultsTest, TheTopBarShowsTheCircleSymbolsClearOfTheText)

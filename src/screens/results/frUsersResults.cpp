@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -102,12 +103,44 @@ tCtrlSkinBtnIcon* MakeNavButton(QWidget* aParent, const char* aName, int aWidth,
   return button;
 }
 
+// A box with nothing chosen shows its prompt in a light grey that reads on the toolbar's boxes. The
+// style sheet's text colour would give the prompt that colour at half strength (white at half on
+// the box's grey is 3.1 : 1), and each polish by the style sheet sets it so again: the prompt's
+// colour is set back whenever the box's palette changes.
+class tPlaceholderInk : public QObject
+{
+public:
+  explicit tPlaceholderInk(QWidget* aBox) : QObject(aBox)
+  {
+    aBox->installEventFilter(this);
+    Apply(aBox);
+  }
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+  {
+    if (aEvent->type() == QEvent::PaletteChange || aEvent->type() == QEvent::Polish)
+      Apply(static_cast<QWidget*>(aWatched));
+    return false;
+  }
+
+private:
+  static void Apply(QWidget* aBox)
+  {
+    static const QColor cInk(0xDC, 0xDC, 0xDC);
+    if (aBox->palette().color(QPalette::PlaceholderText) == cInk)
+      return;
+    QPalette palette = aBox->palette();
+    palette.setColor(QPalette::PlaceholderText, cInk);
+    aBox->setPalette(palette);
+  }
+};
+
 QComboBox* MakeCombo(QWidget* aParent, const char* aName, int aWidth, int aVisibleItems)
 {
   auto* combo = new QComboBox(aParent);
   combo->setObjectName(QString::fromLatin1(aName));
   combo->resize(aWidth, 24);
   combo->setMaxVisibleItems(aVisibleItems);
+  new tPlaceholderInk(combo);
   return combo;
 }
 
@@ -204,6 +237,7 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
                                                   " QDateEdit { color: #FFFFFFFF; background: #FF4A4A4A; }"));
   Label_Students = MakeLabel(Rectangle_Toolbar, "Label_Students", 11, "#FFFFFFFF");
   Label_Students->setGeometry(10, 12, 70, 22);
+  // Until a class is chosen (a teacher in no class chooses one first) the box says so.
   ComboBox_Classes = MakeCombo(Rectangle_Toolbar, "ComboBox_Classes", 185, 20);
   ComboBox_Classes->move(82, 11);
   connect(ComboBox_Classes, &QComboBox::currentIndexChanged, this, [this] { ComboBox_ClassesChange(); });
@@ -249,6 +283,7 @@ tUsersResultsFrame::tUsersResultsFrame() : QWidget(nullptr)
   connect(DateEdit_To, &QDateEdit::dateChanged, this, [this] { DateEdit_FromChange(DateEdit_To); });
   Label_Results = MakeLabel(Rectangle_Toolbar, "Label_Results", 11, "#FFFFFFFF");
   Label_Results->setGeometry(912, 0, 217, 18);
+  // Without students there is no group of results: the box says so and offers nothing.
   ComboBox_RootElements = MakeCombo(Rectangle_Toolbar, "ComboBox_RootElements", 217, 30);
   ComboBox_RootElements->move(912, 18);
   connect(ComboBox_RootElements, &QComboBox::currentIndexChanged, this, [this] { ComboBox_RootElementsChange(); });
@@ -325,6 +360,8 @@ void tUsersResultsFrame::LanguageChanged(tSender)
   Label_Students->setText(gProgStr.Lines(6260));
   Label_Results->setText(gProgStr.Lines(4534) + gProgStr.GetColon(0));
   Label_ShowingResultsTitle->setText(gProgStr.Lines(6350));
+  ComboBox_Classes->setPlaceholderText(gProgStr.Lines(6383));
+  ComboBox_RootElements->setPlaceholderText(gProgStr.Lines(4548));
   MenuItem_ViewAllResults->setText(gProgStr.Lines(6352));
   Label_DateRange->setText(gProgStr.Lines(4543));
   SkinButton_Refresh->setToolTip(gProgStr.Lines(49));
@@ -375,7 +412,7 @@ void tUsersResultsFrame::PrepareToShow(tShowWindowAction aShowWindowAction)
   tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, &tUsersResultsFrame::GUINotify),
                              QStringLiteral("tUsersResultsFrame.PrepareToShow"));
   Rectangle_Main->show();
-  Label_ShowingResultsFor->clear();
+  SetShowingResultsFor(QString());
   ShowDateRange(false);
   UpdateTitle();
   EndBusy();
@@ -602,6 +639,7 @@ void tUsersResultsFrame::FillRootElementsCombo()
     }
     ComboBox_RootElements->addItem(root->GetTitle(), i);
   }
+  ComboBox_RootElements->setEnabled(ComboBox_RootElements->count() > 0);
 }
 
 void tUsersResultsFrame::SelectRootElementItem(const tMergedRootItem* aRoot)
@@ -649,9 +687,9 @@ void tUsersResultsFrame::SelectUsersRootResults(tMergedRootItem* aRoot)
   if (aRoot != nullptr) {
     fMergedOrganizedStructure->SetSelectedRootItem(aRoot);
     FillLessonTree(aRoot->SubItems());
-    Label_ShowingResultsFor->setText(fMergedOrganizedStructure->GetSelectedBreadCrumbStr());
+    SetShowingResultsFor(fMergedOrganizedStructure->GetSelectedBreadCrumbStr());
   } else {
-    Label_ShowingResultsFor->clear();
+    SetShowingResultsFor(QString());
   }
   if (fUserListboxColumnHeader != nullptr)
     fUserListboxColumnHeader->SetDetailItems({});
@@ -715,7 +753,13 @@ void tUsersResultsFrame::TreeView_LessonItemClick(QTreeWidgetItem* aItem)
     if (sub != nullptr && sub->ExerciseID != tExerciseID::excNone)
       crumbs += OSFormat(QStringLiteral(" [%s]"), {gProgStr.ExerciseTitle(sub->ExerciseID)});
   }
-  Label_ShowingResultsFor->setText(crumbs);
+  SetShowingResultsFor(crumbs);
+}
+
+void tUsersResultsFrame::SetShowingResultsFor(const QString& aCrumbs)
+{
+  Label_ShowingResultsFor->setText(aCrumbs);
+  Label_ShowingResultsTitle->setVisible(!aCrumbs.isEmpty());
 }
 
 void tUsersResultsFrame::SelectSubItem(int32_t aPosition)

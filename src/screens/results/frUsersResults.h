@@ -222,6 +222,8 @@ private:
   void UpdateListWidth();
   void ColumnWidthChanged(tSender aSender);
   void ShowDateRange(bool aVisible);
+  // The breadcrumb of what the list shows; its title "Showing results for" only above a breadcrumb.
+  void SetShowingResultsFor(const QString& aCrumbs);
   void SetDaysBack(int aDaysBack);
   void ShowDateEdits();
   void ApplyFilterToRows();
