@@ -268,6 +268,34 @@ TEST_F(tUsersResultsTest, ACourseALessonAndTheDatesChangeColumnsRowsAndStatistic
   EXPECT_EQ(fRequests[0].SelectedSubItem, leaf->data(0, Qt::UserRole).toInt());
 }
 
+// Class B's one student has no results: the statistics row says there are none in every column,
+// instead of a mean and median of nothing ("0s", "0.0%"). Class A's students have results: their
+// means and medians are written as numbers again.
+TEST_F(tUsersResultsTest, StudentsWithoutResultsHaveNoAverageAndNoMedian)
+{
+  MakeSchool();
+  gUserSettings->D.UserfilterSelection = 7;
+  tUsersResultsFrame* frame = ShowLoaded();
+  ASSERT_EQ(RowNames(frame), QStringList{"uma"});
+  const auto statistics = [frame] {
+    QStringList texts;
+    for (const tItemTextField& field : frame->StatisticsItem()->TextFields())
+      texts << field.Text;
+    return texts;
+  };
+  const QStringList none = statistics();
+  ASSERT_EQ(none.size(), 12);
+  for (int i = 0; i < none.size(); ++i)
+    EXPECT_EQ(none[i], (i % 2 == 0 ? QStringLiteral("Average: ") : QStringLiteral("Median: ")) + QChar(0x2013))
+        << i;
+
+  frame->ComboBox_Classes->setCurrentIndex(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(frame) == QStringList({"sam", "tia"}); }, 2000));
+  const QString time = statistics()[2 * (int(tUserColumnID::uclTrainingTime) - 1)];
+  EXPECT_TRUE(time.startsWith(QStringLiteral("Average: ")));
+  EXPECT_FALSE(time.contains(QChar(0x2013))) << time.toStdString();
+}
+
 TEST_F(tUsersResultsTest, CustomDatesKeepTheirOrderAndTheStatisticsFollow)
 {
   MakeSchool();

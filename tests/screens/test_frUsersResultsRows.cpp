@@ -220,7 +220,7 @@ TEST_F(tStudentRowsTest, TheStatisticsRowShowsMeanAndMedianInItsTwoLines)
   statistics[tUserColumnID::uclScoreBest] = {50.0f, 50.0f};
   statistics[tUserColumnID::uclAttempts] = {3.5f, 2.0f};
   statistics[tUserColumnID::uclTrainingTime] = {float(90.0 / 86400), float(1.0 / 24)};
-  row.UpdateFromData(statistics);
+  row.UpdateFromData(statistics, true);
   const auto text = [&](tUserColumnID aColumn, int aLine) {
     return row.TextFields()[size_t(2 * (int(aColumn) - 1) + aLine)].Text;
   };

@@ -832,7 +832,12 @@ void tUsersResultsFrame::UpdateStatistics()
     return;
   tUsersStatistics statistics;
   fFilteredUserList.CalculateStatistics(statistics);
-  fUserListboxStatisticsItem->UpdateFromData(statistics);
+  bool anyResults = false;
+  for (int i = 0; i < fFilteredUserList.Count() && !anyResults; ++i) {
+    const tResultSumBase* node = fFilteredUserList.Items(i)->GetSelectedResult();
+    anyResults = node != nullptr && (node->SumAttemptsAll() > 0 || node->SumQuestionsAnswered() > 0);
+  }
+  fUserListboxStatisticsItem->UpdateFromData(statistics, anyResults);
 }
 
 void tUsersResultsFrame::UpdateListWidth()

@@ -102,7 +102,9 @@ public:
   // The caller puts the row into its list.
   tUserStatisticsListBoxItem(QWidget* aOwner, tListBoxColumns* aColumns, int aDeltaheight);
 
-  void UpdateFromData(const tUsersStatistics& aUsersStatistics);
+  // aAnyResults false (no listed student has results for the group shown): every column says that
+  // there are none instead of averaging nothing.
+  void UpdateFromData(const tUsersStatistics& aUsersStatistics, bool aAnyResults);
   void Paint(QPainter& aCanvas) override;
 
   const std::vector<tItemTextField>& TextFields() const { return fTextFields; }

@@ -40,6 +40,9 @@ TListBox* AsListBox(QWidget* aOwner)
 
 const QMarginsF cValueMargins(0, 4, 0, -18);
 
+// The statistics of students none of whom has results: no value.
+const QString cNoValue = QStringLiteral("\u2013");
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,14 +167,16 @@ tUserStatisticsListBoxItem::tUserStatisticsListBoxItem(QWidget* aOwner, tListBox
   }
 }
 
-void tUserStatisticsListBoxItem::UpdateFromData(const tUsersStatistics& aUsersStatistics)
+void tUserStatisticsListBoxItem::UpdateFromData(const tUsersStatistics& aUsersStatistics, bool aAnyResults)
 {
   for (int column = 1; column <= 6; ++column) {
     const tUserColumnID id = tUserColumnID(column);
     const tUserColumnStatistics& entry = aUsersStatistics[id];
     QString mean;
     QString median;
-    if (id == tUserColumnID::uclTrainingTime) {
+    if (!aAnyResults) {
+      mean = median = cNoValue;
+    } else if (id == tUserColumnID::uclTrainingTime) {
       mean = DurationToText(entry.Average);
       median = DurationToText(entry.Median);
     } else {
