@@ -252,3 +252,37 @@ TEST_F(tLoginPanelTest, HintsAndLoginCaptionReadOnTheirGround)
   const QColor face = kvScreensTest::DominantColor(button, inner);
   EXPECT_GE(kvScreensTest::MaxContrast(button, inner, face), 4.5) << qPrintable(face.name());
 }
+
+// Each of the three fields has its caption right above it, in line with it; the Log in button
+// below them is as wide as the fields and in line with them too.
+TEST_F(tLoginPanelTest, EveryFieldHasItsCaptionAndTheButtonLinesUpWithTheFields)
+{
+  const auto english = kvScreensTest::EnglishLines({4156, 4158, 4159, 4160, 4164, 4174, 4176, 4178, 5118});
+  fHost->show();
+  tLoginFrame* panel = Show();
+  QCoreApplication::processEvents();
+  QWidget* layout = panel->Layout_Login;
+  ASSERT_TRUE(layout->isVisible());
+  const auto place = [layout](const QWidget* aWidget) {
+    return QRect(aWidget->mapTo(layout, QPoint(0, 0)), aWidget->size());
+  };
+  QStringList captions;
+  for (QLineEdit* edit : {panel->Edit_CloudAccount, panel->Edit_CloudUsername, panel->Edit_CloudPassword}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    const QRect field = place(edit);
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : layout->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty() && place(label).bottom() < field.top() &&
+          place(label).bottom() >= field.top() - 10)
+        caption = label;
+    ASSERT_NE(caption, nullptr) << "no caption right above the field";
+    EXPECT_EQ(place(caption).left(), field.left());
+    captions << caption->text();
+  }
+  EXPECT_EQ(captions, (QStringList{"Account", "User name", "Password"}));
+  const QRect field = place(panel->Edit_CloudPassword);
+  const QRect button = place(panel->Button_Login);
+  EXPECT_EQ(button.left(), field.left());
+  EXPECT_EQ(button.width(), field.width());
+  EXPECT_LE(button.bottom(), place(panel->Rectangle_Footer_Login).top()) << "the button stays clear of the footer";
+}

@@ -27,6 +27,9 @@ namespace {
 
 tLoginFrame* gLoginFrame = nullptr;
 
+// The width of the fields, their captions and the Log in button.
+constexpr int cFieldWidth = 216;
+
 const QString cButtonStyle = QStringLiteral(
     "QPushButton { background: #FF2A6CC4; color: #FFFFFFFF; border: none; border-radius: 4px; font-size: 14px; }"
     "QPushButton:pressed { background: #FF1F5FA8; }");
@@ -57,7 +60,7 @@ QLineEdit* MakeEdit(QWidget* aParent, const char* aName)
 {
   auto* edit = new QLineEdit(aParent);
   edit->setObjectName(QString::fromLatin1(aName));
-  edit->resize(216, 32);
+  edit->resize(cFieldWidth, 32);
   edit->setStyleSheet(QStringLiteral("QLineEdit { font-size: 14px; padding: 2px 6px; }"));
   // The hint in an empty field: a grey that reads on the white field (half-black does not).
   QPalette palette = edit->palette();
@@ -155,15 +158,18 @@ tLoginFrame::tLoginFrame(tNotifyEvent aStatusChangeEvent)
   Label_CloudUser = MakeLabel(Layout_Login, "Label_CloudUser", 14, Qt::AlignLeft | Qt::AlignVCenter);
   Edit_CloudUsername = MakeEdit(Layout_Login, "Edit_CloudUsername");
   Edit_CloudUsername->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+  Label_CloudPassword = MakeLabel(Layout_Login, "Label_CloudPassword", 14, Qt::AlignLeft | Qt::AlignVCenter);
   Edit_CloudPassword = MakeEdit(Layout_Login, "Edit_CloudPassword");
   Edit_CloudPassword->setEchoMode(QLineEdit::Password);
-  Button_ForgotPsw = MakeButton(Layout_Login, "Button_ForgotPsw", 216, 18, cLinkStyle);
+  Button_ForgotPsw = MakeButton(Layout_Login, "Button_ForgotPsw", cFieldWidth, 18, cLinkStyle);
   connect(Button_ForgotPsw, &QPushButton::clicked, this, [this] { fVM->DoForgotPassword(); });
-  Button_Login = MakeButton(Layout_Login, "Button_Login", 196, 44, cButtonStyle);
+  // The button as wide as the fields above it and in line with them.
+  Button_Login = MakeButton(Layout_Login, "Button_Login", cFieldWidth, 44, cButtonStyle);
   connect(Button_Login, &QPushButton::clicked, this, [this] { Button_LoginClick(); });
   for (QWidget* w : std::initializer_list<QWidget*>{Label_CloudAccount, Edit_CloudAccount, Label_CloudUser,
-                                                    Edit_CloudUsername, Edit_CloudPassword, Button_ForgotPsw}) {
-    w->setFixedWidth(216);
+                                                    Edit_CloudUsername, Label_CloudPassword, Edit_CloudPassword,
+                                                    Button_ForgotPsw}) {
+    w->setFixedWidth(cFieldWidth);
     fields->addWidget(w);
   }
   for (QLineEdit* edit : {Edit_CloudAccount, Edit_CloudUsername, Edit_CloudPassword}) {
@@ -171,8 +177,8 @@ tLoginFrame::tLoginFrame(tNotifyEvent aStatusChangeEvent)
     edit->installEventFilter(this);
   }
   fields->addSpacing(6);
-  Button_Login->setFixedSize(196, 44);
-  fields->addWidget(Button_Login, 0, Qt::AlignHCenter);
+  Button_Login->setFixedSize(cFieldWidth, 44);
+  fields->addWidget(Button_Login);
   login->addLayout(fields);
   login->addStretch(1);
   Rectangle_Footer_Login = MakeBar(Layout_Login, "Rectangle_Footer_Login");
@@ -252,6 +258,7 @@ void tLoginFrame::LanguageChanged(tSender)
   Label_Title_Logoff->setText(gProgStr.Lines(4174));
   Label_CloudAccount->setText(withoutColon(gProgStr.Lines(4156)));
   Label_CloudUser->setText(gProgStr.Lines(4176));
+  Label_CloudPassword->setText(withoutColon(gProgStr.Lines(4159)));
   Edit_CloudAccount->setPlaceholderText(gProgStr.Lines(4160));
   Edit_CloudUsername->setPlaceholderText(gProgStr.Lines(4158));
   Edit_CloudPassword->setPlaceholderText(withoutColon(gProgStr.Lines(4159)));

@@ -57,6 +57,8 @@ public:
   QLineEdit* Edit_CloudAccount = nullptr;
   QLabel* Label_CloudUser = nullptr;
   QLineEdit* Edit_CloudUsername = nullptr;
+  // The password field's caption, as the other two fields have theirs.
+  QLabel* Label_CloudPassword = nullptr;
   QLineEdit* Edit_CloudPassword = nullptr;
   QPushButton* Button_ForgotPsw = nullptr;
   QPushButton* Button_Login = nullptr;
