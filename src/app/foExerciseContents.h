@@ -171,7 +171,8 @@ public:
   void StaffZoomChanged(QObject* aSender, double aZoom);
   // A click on either first-use hint hides both.
   void Layout_InstructionsHereClick();
-  // The "Start here" hint with its arrow's tip on the first control button.
+  // The "Start here" hint with its arrow's tip on the control button to be pressed first (the
+  // focused one, else the first).
   void PlaceInstructionsHint();
   // The control the options hint points at: the main window's exercise options button, above
   // the screen (without one, the screen's top right corner, where that button stands).

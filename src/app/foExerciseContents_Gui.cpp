@@ -94,7 +94,12 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
         Layout_InstructionsHere->setVisible(boolean());
         Layout_ExOptionsHere->setVisible(boolean());
         break;
-      case egpSetButtonFocus: SetButtonFocus(integer()); break;
+      case egpSetButtonFocus:
+        SetButtonFocus(integer());
+        // The "Start here" arrow follows the button to be pressed first.
+        if (Layout_InstructionsHere->isVisible())
+          PlaceInstructionsHint();
+        break;
       case egpQuestionProgFixedQuestions: QuestionProgress->SetFixedCount(integer()); break;
       case egpQuestionProgSupplQuestions: QuestionProgress->SetSupplementalCount(integer()); break;
       case egpQuestionProgSelected: QuestionProgress->SetCurrentQuestion(integer()); break;
@@ -339,13 +344,22 @@ void tExerciseContentsForm::UpdateLayout()
   PlaceExOptionsHint();
 }
 
-// The instructions' arrow ends on the first control button (New question, or Start): its tip, the
-// lowest ink of the picture, a little inside the button's upper edge, at the button's middle.
+// The instructions' arrow ends on the control button the exercise asks to be pressed first: the
+// focused one (Start, where the first question is loaded and the information says "Press Start
+// when you are ready"), else the first (New question). Its tip, the lowest ink of the picture, lies
+// a little inside the button's upper edge, at the button's middle.
 void tExerciseContentsForm::PlaceInstructionsHint()
 {
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->layout()->activate();
-  QWidget* first = ControlButtons->Button(0);
+  int index = 0;
+  if (const tExGuiState* state = SelectedGuiState()) {
+    const int focused = state->CtrlBtnSettings().FocusedButtonIndex;
+    if (focused > 0 && focused <= 3 && ControlButtons->Button(focused) &&
+        ControlButtons->Button(focused)->isVisibleTo(ControlButtons))
+      index = focused;
+  }
+  QWidget* first = ControlButtons->Button(index);
   const std::optional<QPointF> tip = kvExerciseContents::ArrowTipIn(Image_Arrow, true);
   if (!first || !tip) {
     Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),

@@ -43,6 +43,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -603,6 +604,54 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     const QRect first = in(form.ControlButtons->Button(0));
     EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y() << " "
                                      << first.width() << "x" << first.height();
+  }
+}
+
+// The "Start here" arrow ends on the control the exercise asks for first: where the information
+// line names a control button ("Press Start when you are ready": the reading kinds load their first
+// question when shown), on that button; where it names none, on New question.
+TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheButtonTheInformationNames)
+{
+  RecreateWithAssets();
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  form.resize(972, 579);
+  form.Layout_Main->resize(972, 579);
+  tProgStrLines texts{{5100, "Start here"}, {1012, "Start"}, {1014, "Press %s when you are ready"}};
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  struct tCase
+  {
+    tExerciseID Kind;
+    int Button;  // the button the information names (its caption in the line), 0 for none
+  };
+  for (const tCase& c : {tCase{excIntvalId, 0}, tCase{excRhythmRead, 1}, tCase{excMelodyRead, 1}}) {
+    SCOPED_TRACE(Ord(c.Kind));
+    ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(Ord(c.Kind)));
+    form.LoadLanguage(nullptr);
+    State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Layout_InstructionsHere->isVisible());
+    const QString line = State().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    const QString caption = State().CtrlBtnSettings().ButtonSettings[size_t(c.Button)].Caption;
+    if (c.Button > 0)
+      ASSERT_TRUE(line.contains(caption)) << line.toStdString();
+    // The arrow's lowest ink, its tip, as its label paints it.
+    QImage image(form.Image_Arrow->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    form.Image_Arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::optional<QPoint> tip;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 128 && (!tip || y >= tip->y()))
+          tip = QPoint(x, y);
+    ASSERT_TRUE(tip);
+    const QPoint at = form.Image_Arrow->mapTo(form.Layout_Main, *tip);
+    QWidget* button = form.ControlButtons->Button(c.Button);
+    const QRect target(button->mapTo(form.Layout_Main, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(target.contains(at)) << at.x() << "," << at.y() << " not in button " << c.Button;
+    State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
   }
 }
 
