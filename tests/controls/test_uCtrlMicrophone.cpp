@@ -133,7 +133,8 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
   // Passive frame at full opacity, the ring in green on the black background left of the pictures
   // (the left end of the floor ring round the foot).
   const int lockY = int(std::lround(cFoot * 0.66));
-  EXPECT_EQ(Pixel(image, 68, cFoot - 5), 0xFF0000FFu);
+  // (The frame is read above the ring, which passes behind the pictures' foot.)
+  EXPECT_EQ(Pixel(image, 68, cFoot - 12), 0xFF0000FFu);
   EXPECT_EQ(Pixel(image, 60, lockY - 6), 0xFFFFFFFFu) << "no lock";
   const QColor ring = image.pixelColor(25, cFoot);
   EXPECT_GT(ring.green(), 150);
@@ -143,7 +144,7 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
   fMic.SetMicrophoneLocked(true);
   image = Paint();
   // The frame at 0.33 over the white active picture.
-  const QColor frame = image.pixelColor(68, cFoot - 5);
+  const QColor frame = image.pixelColor(68, cFoot - 12);
   EXPECT_NEAR(frame.blue(), 255, 2);
   EXPECT_NEAR(frame.red(), 171, 3);
   // The red lock's body around (50, 0.66 of the foot's height), beside its keyhole.
