@@ -263,11 +263,12 @@ void tExerciseContentsForm::CreateArtwork()
 
 // The two first-use hints: a text with an arrow towards the control buttons, and one towards the
 // exercise options (top right). The hints lie over whatever the exercise shows there (the staff,
-// the imitation bars' captions), so their texts carry a dark backdrop of their own.
+// the imitation bars' captions), so their texts carry a dark backdrop of their own, opaque: staff
+// lines showing through ran across the letters.
 void tExerciseContentsForm::CreateHints()
 {
-  static const QString cHintTextStyle = QStringLiteral(
-      "color: #F58934; background-color: rgba(34, 34, 34, 235); border-radius: 8px; padding: 2px 10px;");
+  static const QString cHintTextStyle =
+      QStringLiteral("color: #F58934; background-color: #222222; border-radius: 8px; padding: 2px 10px;");
   auto* instructions = new tClickLayout(Layout_Main);
   instructions->setObjectName(QStringLiteral("Layout_InstructionsHere"));
   instructions->OnClick = [this] { Layout_InstructionsHereClick(); };

@@ -171,8 +171,12 @@ public:
   void StaffZoomChanged(QObject* aSender, double aZoom);
   // A click on either first-use hint hides both.
   void Layout_InstructionsHereClick();
-  // The "Start here" hint with its arrow's tip on the first control button.
+  // The "Start here" hint with its arrow's tip on the control button to be pressed first (the
+  // focused one, else the first).
   void PlaceInstructionsHint();
+  // How far the instructions' arrow moves sideways (its tip staying on aButton, the button it ends
+  // on) so that it runs through no word or icon of what it passes over; 0 where none is in the way.
+  int ClearInstructionsArrowShift(const QRect& aButton) const;
   // The control the options hint points at: the main window's exercise options button, above
   // the screen (without one, the screen's top right corner, where that button stands).
   void SetExOptionsHintTarget(QWidget* aButton);

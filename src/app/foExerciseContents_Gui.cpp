@@ -16,6 +16,7 @@
 #include "exercises/uExcList.h"
 #include "foundation/uOSDialogs.h"
 #include "glyphs/uTruetype.h"
+#include "kernel/uWordsShown.h"
 #include "input/uInstBase.h"
 #include "input/uInstButtons.h"
 #include "input/uInstExternal.h"
@@ -35,6 +36,7 @@
 #include "users/uUserSettings.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QStyle>
@@ -94,7 +96,12 @@ void tExerciseContentsForm::DoExcGuiPropertyChanged(tExcGuiProperties* aSender, 
         Layout_InstructionsHere->setVisible(boolean());
         Layout_ExOptionsHere->setVisible(boolean());
         break;
-      case egpSetButtonFocus: SetButtonFocus(integer()); break;
+      case egpSetButtonFocus:
+        SetButtonFocus(integer());
+        // The "Start here" arrow follows the button to be pressed first.
+        if (Layout_InstructionsHere->isVisible())
+          PlaceInstructionsHint();
+        break;
       case egpQuestionProgFixedQuestions: QuestionProgress->SetFixedCount(integer()); break;
       case egpQuestionProgSupplQuestions: QuestionProgress->SetSupplementalCount(integer()); break;
       case egpQuestionProgSelected: QuestionProgress->SetCurrentQuestion(integer()); break;
@@ -339,13 +346,22 @@ void tExerciseContentsForm::UpdateLayout()
   PlaceExOptionsHint();
 }
 
-// The instructions' arrow ends on the first control button (New question, or Start): its tip, the
-// lowest ink of the picture, a little inside the button's upper edge, at the button's middle.
+// The instructions' arrow ends on the control button the exercise asks to be pressed first: the
+// focused one (Start, where the first question is loaded and the information says "Press Start
+// when you are ready"), else the first (New question). Its tip, the lowest ink of the picture, lies
+// a little inside the button's upper edge, at the button's middle.
 void tExerciseContentsForm::PlaceInstructionsHint()
 {
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->layout()->activate();
-  QWidget* first = ControlButtons->Button(0);
+  int index = 0;
+  if (const tExGuiState* state = SelectedGuiState()) {
+    const int focused = state->CtrlBtnSettings().FocusedButtonIndex;
+    if (focused > 0 && focused <= 3 && ControlButtons->Button(focused) &&
+        ControlButtons->Button(focused)->isVisibleTo(ControlButtons))
+      index = focused;
+  }
+  QWidget* first = ControlButtons->Button(index);
   const std::optional<QPointF> tip = kvExerciseContents::ArrowTipIn(Image_Arrow, true);
   if (!first || !tip) {
     Layout_InstructionsHere->move(int(ControlButtons->width() / 2.0 - 41),
@@ -355,7 +371,73 @@ void tExerciseContentsForm::PlaceInstructionsHint()
   const QRect button(first->mapTo(Layout_Main, QPoint(0, 0)), first->size());
   // Into the button by a sixth of its height, so that the tip is seen to reach it.
   const QPointF goal(button.center().x() + 0.5, button.top() + button.height() / 6.0);
-  Layout_InstructionsHere->move((goal - QPointF(Image_Arrow->pos()) - *tip).toPoint());
+  const QPoint middle = (goal - QPointF(Image_Arrow->pos()) - *tip).toPoint();
+  Layout_InstructionsHere->move(middle);
+  if (Layout_InstructionsHere->isVisibleTo(Layout_Main))
+    Layout_InstructionsHere->move(middle + QPoint(ClearInstructionsArrowShift(button), 0));
+}
+
+namespace {
+// What the instructions' arrow keeps clear of: the words and icons it would otherwise run through.
+constexpr double cArrowClearance = 3;
+// Pictures up to this size are icons; larger ones are faces, back buffers and backgrounds.
+constexpr double cLargestIcon = 120;
+}  // namespace
+
+// The arrow comes down over whatever lies above the button (the imitation bars' boxes, their labels
+// and icons): its tip may end anywhere across the button's middle, so the arrow moves sideways, by
+// the least it takes, to where nothing it passes over shows a word or an icon under it.
+int tExerciseContentsForm::ClearInstructionsArrowShift(const QRect& aButton) const
+{
+  const QImage arrow = Image_Arrow->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  if (arrow.isNull())
+    return 0;
+  const double ratio = arrow.devicePixelRatio();
+  const QRect placed =
+      QStyle::alignedRect(Image_Arrow->layoutDirection(), Image_Arrow->alignment(),
+                          (QSizeF(arrow.size()) / ratio).toSize(), Image_Arrow->contentsRect())
+          .translated(Image_Arrow->mapTo(Layout_Main, QPoint(0, 0)));
+  // The arrow's ink in the screen's coordinates, outside the button it ends on.
+  std::vector<QPointF> ink;
+  for (int y = 0; y < arrow.height(); y += 2)
+    for (int x = 0; x < arrow.width(); x += 2)
+      if (qAlpha(arrow.pixel(x, y)) > 128) {
+        const QPointF at = QPointF(placed.topLeft()) + QPointF(x + 0.5, y + 0.5) / ratio;
+        if (!QRectF(aButton).contains(at))
+          ink.push_back(at);
+      }
+  if (ink.empty())
+    return 0;
+  const int half = aButton.width() / 2 - 8;
+  const QRectF reach = QRectF(placed).adjusted(-half - cArrowClearance, 0, half + cArrowClearance, 0);
+  // The words and icons of the controls the arrow may pass over.
+  std::vector<QRectF> shown;
+  for (QObject* object : Layout_Main->children()) {
+    auto* control = qobject_cast<QWidget*>(object);
+    if (!control || control->isHidden() || control == Layout_InstructionsHere || control == Layout_ExOptionsHere ||
+        control == ControlButtons || !QRectF(control->geometry()).intersects(reach))
+      continue;
+    for (const tWordShown& word : WordsShown(control, QPointF(control->pos())))
+      shown.push_back(word.Box);
+    for (const tPictureShown& picture : PicturesShown(control, QPointF(control->pos())))
+      if (picture.Ink.width() <= cLargestIcon && picture.Ink.height() <= cLargestIcon)
+        shown.push_back(picture.Ink);
+  }
+  const auto clearAt = [&](int aShift) {
+    for (const QRectF& box : shown) {
+      const QRectF kept = box.adjusted(-cArrowClearance - 1, -cArrowClearance - 1, cArrowClearance + 1,
+                                       cArrowClearance + 1);
+      for (const QPointF& p : ink)
+        if (kept.contains(p + QPointF(aShift, 0)))
+          return false;
+    }
+    return true;
+  };
+  for (int by = 0; by <= half; ++by)
+    for (const int shift : {by, -by})
+      if (clearAt(shift))
+        return shift;
+  return 0;
 }
 
 void tExerciseContentsForm::SetExOptionsHintTarget(QWidget* aButton)

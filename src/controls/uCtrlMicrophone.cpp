@@ -167,21 +167,24 @@ void tCtrlMicrophone::Paint(QPainter& aCanvas)
   aCanvas.setOpacity(std::clamp(double(fPeakValue), 0.0, 1.0));
   if (!active.isNull())
     aCanvas.drawImage(activeDest, active);
-  aCanvas.setOpacity(fMicrophoneLocked ? cLockedOpacity : 1.0);
-  if (!passive.isNull())
-    aCanvas.drawImage(passiveDest, passive);
-  fLastDestRect = passiveDest;
 
+  // The level ring: on the floor round the foot (the bottom of the pictures), its back half behind
+  // the stand, so that it goes round the microphone instead of across it.
   if (!fIsSmallSize) {
     const double across = halvedAgain ? 24 : 48.5;
-    const double dy = halvedAgain ? 10 : 20.5;
+    const double high = across / cRingFlatness;
     QPen pen(ToQColor(cRingColor));
     pen.setWidthF(halvedAgain ? 3 : 4);
     aCanvas.setPen(pen);
     aCanvas.setBrush(Qt::NoBrush);
     aCanvas.setOpacity(std::clamp(double(fPeakValue) * 0.8, 0.0, 1.0));
-    aCanvas.drawEllipse(QRectF((w - across) / 2 - 1, available - across + dy, across, across));
+    aCanvas.drawEllipse(QRectF((w - across) / 2, available - high / 2, across, high));
   }
+
+  aCanvas.setOpacity(fMicrophoneLocked ? cLockedOpacity : 1.0);
+  if (!passive.isNull())
+    aCanvas.drawImage(passiveDest, passive);
+  fLastDestRect = passiveDest;
 
   if (fMicrophoneLocked) {
     aCanvas.setOpacity(1);

@@ -21,9 +21,12 @@ class tCtrlMicrophone : public QWidget
 public:
   // The largest safe bottom margin taken.
   static constexpr int cMaxSafeBottomMargin = 15;
-  // How far the level ring reaches below the microphone's foot in normal size (its offset of 20.5
-  // and half its 4-pixel pen, rounded up): the foot stands this high above the control's bottom.
-  static constexpr int cRingBelowFoot = 23;
+  // The level ring lies on the floor round the microphone's foot, seen from a little above: an
+  // ellipse this many times as wide as high, behind the stand (the microphone is drawn over it).
+  static constexpr double cRingFlatness = 4;
+  // Room below the microphone's foot in normal size: the ring's front half (half its height and
+  // half its 4-pixel pen) and a margin of 4 under it, so that it never reaches the window's edge.
+  static constexpr int cRingBelowFoot = 12;
   // In small size the foot stands at least this high above the control's bottom, a safe margin or
   // not: on the window's lowest row it read as cut by the window's edge.
   static constexpr int cSmallFootRoom = 4;

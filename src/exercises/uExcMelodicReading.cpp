@@ -183,10 +183,14 @@ void tExcMelodicReading::NewQuestion()
   const bool waitForButton =
       first || (fControlSettings->AutoNewQuestionType() == tAutoNewQuestionType::anqDisabled &&
                 !ExcLoginUser().Preferences().GetOption(tUserSettingBoolean::usbAutoBeginRecord));
-  if (waitForButton)
+  if (waitForButton) {
     UpdateInfoText();
-  else
+    // The question waits for Start, which the information names: the focus goes to it, as in
+    // rhythm reading.
+    fGUIState->SetCtrlBtnFocus(1);
+  } else {
     BeginRecording(true);
+  }
 }
 
 void tExcMelodicReading::BeginRecording(bool aIsNewQuestion)

@@ -293,7 +293,8 @@ void tExcRhythmReading::InitControlButtonTexts()
 void tExcRhythmReading::DoPrepareExercise()
 {
   tExcRhythmRealTime::DoPrepareExercise();
-  fGUIState->SetStringValue(egpFlowAnswerText, QString());
+  // The answer's card says what the user does there, as in the other kinds: clap the rhythm.
+  fGUIState->SetStringValue(egpFlowAnswerText, gProgStr.Lines(823));
   fGUIState->SetBooleanValue(egpFlowLargeIcons, false);
   fGUIState->SetIntegerValue(egpFlowRepetitionSign, 0);
   fGUIState->SetBooleanValue(egpFlowContinousSign, false);

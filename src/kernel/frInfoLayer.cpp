@@ -354,6 +354,9 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
   // The words a ring keeps off.
   fWords = aRootControl ? WordsShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
                         : std::vector<tWordShown>();
+  fPictures = aRootControl
+                  ? PicturesShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
+                  : std::vector<tPictureShown>();
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
     const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
@@ -363,7 +366,9 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
       box = held->size().toSize();
       topLeft = held->topLeft();
     } else if (size == cCircleSize) {
-      const QRectF fitted = FitRing(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
+      QRectF fitted = FitRing(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
+      if (const std::optional<QRectF> round = RoundThePicture(fitted))
+        fitted = *round;
       box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
     }
@@ -390,6 +395,7 @@ void tInfoLayerFrame::HideInfoLayer()
   fHelpTopicList.Clear();
   fObstacles.clear();
   fWords.clear();
+  fPictures.clear();
   ShowWindowAction(this, tWindowShowing::wsHelpOverlay, false, tWindowShowingAction::wsaNone, nullptr);
 }
 
@@ -529,6 +535,42 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QW
   if (!under->Bounds.adjusted(cRingGap, cRingGap, -cRingGap, -cRingGap).contains(band) || CrossesWords(band))
     return std::nullopt;
   return band;
+}
+
+std::optional<QRectF> tInfoLayerFrame::RoundThePicture(const QRectF& aRing) const
+{
+  if (aRing.width() != aRing.height())
+    return std::nullopt;
+  const QPointF centre = aRing.center();
+  const double radius = aRing.width() / 2;
+  const double largest = 2.5 * cCircleSize;
+  // The smallest picture under the ring's centre that the ring does not hold.
+  const tPictureShown* marked = nullptr;
+  for (const tPictureShown& picture : fPictures) {
+    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest)
+      continue;
+    const QPointF off = picture.Ink.center() - centre;
+    if (std::hypot(off.x(), off.y()) + picture.Reach <= radius - 2 - cRingGap)
+      continue;
+    if (!marked || picture.Ink.width() * picture.Ink.height() < marked->Ink.width() * marked->Ink.height())
+      marked = &picture;
+  }
+  if (!marked)
+    return std::nullopt;
+  const double size = std::ceil(2 * (marked->Reach + 2 + cRingGap));
+  if (size > largest)
+    return std::nullopt;
+  QRectF round(marked->Ink.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
+  // Inside the layer where a shift of a pixel or two does it (a control at the window's foot).
+  const QRectF frame(Rectangle_Background->rect());
+  const QPointF shift(std::max(0.0, frame.left() - round.left()) - std::max(0.0, round.right() - frame.right()),
+                      std::max(0.0, frame.top() - round.top()) - std::max(0.0, round.bottom() - frame.bottom()));
+  if (std::abs(shift.x()) > 2 * cRingGap || std::abs(shift.y()) > 2 * cRingGap)
+    return std::nullopt;
+  round.translate(shift);
+  if (CrossesWords(round))
+    return std::nullopt;
+  return round;
 }
 
 QRectF tInfoLayerFrame::FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const

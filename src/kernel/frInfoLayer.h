@@ -113,6 +113,11 @@ private:
   // ring holds: 2 clear of it along its long sides, its rounded ends beyond its short ones; none
   // for a small one or where the band would leave the layer.
   std::optional<QRectF> HoldBand(QPointF aCentre, QSizeF aHold) const;
+  // A ring on a picture (an icon, a face, a microphone) goes round all of it: where aRing, a circle,
+  // is centred on the ink of a picture up to 2.5 rings across that it does not hold, a circle round
+  // that ink (a gap clear of its farthest opaque pixel), where that stays in the layer and runs
+  // through no word; none otherwise.
+  std::optional<QRectF> RoundThePicture(const QRectF& aRing) const;
   // Whether a ring in aRing runs through a word of the page, those of the control it marks included:
   // across it, or (aGrazing) only under its stroke or within the gap a ring keeps.
   bool CrossesWords(const QRectF& aRing, bool aGrazing = true) const;
@@ -133,8 +138,9 @@ private:
   std::vector<tObstacle> fObstacles;
   // The smallest of the controls under aPoint (of those aWithin holds, itself included, when given).
   const tObstacle* SmallestControlAt(QPointF aPoint, const QWidget* aWithin = nullptr) const;
-  // The words the page shows under the layer, in the same coordinates.
+  // The words and the pictures the page shows under the layer, in the same coordinates.
   std::vector<tWordShown> fWords;
+  std::vector<tPictureShown> fPictures;
   tShowWindowAction fShowWindowAction;
   bool fCloseOnResize = false;
   Qt::Corner fPopupDirection = Qt::TopLeftCorner;

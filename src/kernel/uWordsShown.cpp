@@ -1,10 +1,13 @@
 #include "kernel/uWordsShown.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
 
 int tEngineDevice::metric(PaintDeviceMetric aMetric) const
@@ -80,7 +83,82 @@ private:
   const QWidget* fSkip;
 };
 
+// A paint engine that keeps only where pictures are drawn, with the box of their opaque pixels.
+class tPictureEngine : public tDrawNothingEngine
+{
+public:
+  tPictureEngine(std::vector<tPictureShown>& aPictures, QPointF aTopLeft, const QWidget* aSkip)
+      : fPictures(aPictures), fTopLeft(aTopLeft), fSkip(aSkip)
+  {
+  }
+
+  void drawPixmap(const QRectF& aTarget, const QPixmap& aPixmap, const QRectF& aSource) override
+  {
+    Add(aTarget, aPixmap.toImage(), aSource);
+  }
+  void drawImage(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource, Qt::ImageConversionFlags) override
+  {
+    Add(aTarget, aImage, aSource);
+  }
+
+private:
+  void Add(const QRectF& aTarget, const QImage& aImage, const QRectF& aSource)
+  {
+    QPainter* painter = this->painter();
+    QPaintDevice* device = painter->device();
+    QWidget* widget = device && device->devType() == QInternal::Widget ? static_cast<QWidget*>(device) : nullptr;
+    if ((widget && fSkip && (widget == fSkip || fSkip->isAncestorOf(widget))) || aImage.isNull() ||
+        aSource.isEmpty() || aTarget.isEmpty() || painter->opacity() <= 0)
+      return;
+    const QImage image = aImage.convertToFormat(QImage::Format_ARGB32);
+    const QRect source = aSource.toAlignedRect().intersected(image.rect());
+    // The opaque pixels, each at its middle, in the target's coordinates.
+    const double sx = aTarget.width() / aSource.width();
+    const double sy = aTarget.height() / aSource.height();
+    std::vector<QPointF> ink;
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = source.left(); x <= source.right(); ++x)
+        if (qAlpha(line[x]) > 64)
+          ink.emplace_back(aTarget.left() + (x + 0.5 - aSource.left()) * sx,
+                           aTarget.top() + (y + 0.5 - aSource.top()) * sy);
+    }
+    if (ink.empty())
+      return;
+    const QTransform transform = painter->deviceTransform();
+    tPictureShown shown;
+    shown.Painter = widget;
+    shown.Target = transform.mapRect(aTarget).translated(fTopLeft);
+    QRectF box;
+    for (QPointF& p : ink) {
+      p = transform.map(p) + fTopLeft;
+      box |= QRectF(p - QPointF(sx / 2, sy / 2), QSizeF(sx, sy));
+    }
+    shown.Ink = box;
+    const QPointF middle = box.center();
+    for (const QPointF& p : ink)
+      shown.Reach = std::max(shown.Reach, std::hypot(p.x() - middle.x(), p.y() - middle.y()) +
+                                              std::hypot(sx, sy) / 2);
+    fPictures.push_back(shown);
+  }
+
+  std::vector<tPictureShown>& fPictures;
+  QPointF fTopLeft;
+  const QWidget* fSkip;
+};
+
 }  // namespace
+
+std::vector<tPictureShown> PicturesShown(QWidget* aRoot, QPointF aTopLeft, const QWidget* aSkip)
+{
+  std::vector<tPictureShown> pictures;
+  if (!aRoot || aRoot->width() <= 0 || aRoot->height() <= 0)
+    return pictures;
+  tPictureEngine engine(pictures, aTopLeft, aSkip);
+  tEngineDevice device(engine, aRoot->size());
+  aRoot->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  return pictures;
+}
 
 std::vector<tWordShown> WordsShown(QWidget* aRoot, QPointF aTopLeft, const QWidget* aSkip)
 {

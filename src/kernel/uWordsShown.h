@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the words of the texts on a page lie: what a marker drawn over the page (a help ring)
-// must not run through.
+// Where the words of the texts and the pictures on a page lie: what a marker drawn over the page (a
+// help ring) must not run through.
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -73,3 +73,19 @@ struct tWordShown
 // aTopLeft; what widgets inside aSkip paint is left out. Texts a control draws into a picture of
 // its own first (a staff, a back buffer) are not seen.
 std::vector<tWordShown> WordsShown(QWidget* aRoot, QPointF aTopLeft, const QWidget* aSkip = nullptr);
+
+struct tPictureShown
+{
+  // Where the picture is drawn, and the box of its opaque pixels there.
+  QRectF Target;
+  QRectF Ink;
+  // The farthest of its opaque pixels from the middle of Ink (how large a ring round it must be).
+  double Reach = 0;
+  // The widget that painted it.
+  QPointer<QWidget> Painter;
+};
+
+// The pictures aRoot and its visible children draw (icons, faces; a control that paints into a back
+// buffer first shows as one picture), in the same coordinates as WordsShown; pictures with no opaque
+// pixel are left out.
+std::vector<tPictureShown> PicturesShown(QWidget* aRoot, QPointF aTopLeft, const QWidget* aSkip = nullptr);

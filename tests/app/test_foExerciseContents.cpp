@@ -326,8 +326,9 @@ TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
 }
 
 // The first-use hints lie over whatever the exercise shows below them (in rhythm imitation the
-// "Start here" text fell on a purple bar and its "Count-in" caption): each hint text brings its own
-// dark backdrop, on which its orange reads, so nothing below shows through between the letters.
+// "Start here" text fell on a purple bar and its "Count-in" caption; staff lines ran across the
+// options hint's letters): each hint text brings its own dark backdrop, opaque, on which its orange
+// reads, so nothing below shows through between the letters.
 TEST(tExerciseContentsForm, HintTextsReadOverWhateverLiesBelowThem)
 {
   tExerciseContentsForm form;
@@ -346,7 +347,7 @@ TEST(tExerciseContentsForm, HintTextsReadOverWhateverLiesBelowThem)
     int seeThrough = 0;
     for (int y = inner.top(); y <= inner.bottom(); ++y)
       for (int x = inner.left(); x <= inner.right(); ++x)
-        seeThrough += qAlpha(image.pixel(x, y)) < 200 ? 1 : 0;
+        seeThrough += qAlpha(image.pixel(x, y)) < 255 ? 1 : 0;
     EXPECT_EQ(seeThrough, 0) << label->objectName().toStdString();
     const QColor backdrop = kvScreensTest::DominantColor(image, inner);
     EXPECT_GE(kvScreensTest::ContrastRatio(QColor(0xF5, 0x89, 0x34), backdrop), 4.5)

@@ -31,6 +31,7 @@
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
 #include "support/kvOwnCourse.h"
+#include "kernel/uWordsShown.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "users/uUserPreferences.h"
@@ -43,6 +44,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -603,6 +605,116 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     const QRect first = in(form.ControlButtons->Button(0));
     EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y() << " "
                                      << first.width() << "x" << first.height();
+  }
+}
+
+// The "Start here" arrow ends on the control the exercise asks for first: where the information
+// line names a control button ("Press Start when you are ready": the reading kinds load their first
+// question when shown), on that button; where it names none, on New question.
+TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheButtonTheInformationNames)
+{
+  RecreateWithAssets();
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  form.resize(972, 579);
+  form.Layout_Main->resize(972, 579);
+  tProgStrLines texts{{5100, "Start here"}, {1012, "Start"}, {1014, "Press %s when you are ready"}};
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  struct tCase
+  {
+    tExerciseID Kind;
+    int Button;  // the button the information names (its caption in the line), 0 for none
+  };
+  for (const tCase& c : {tCase{excIntvalId, 0}, tCase{excRhythmRead, 1}, tCase{excMelodyRead, 1}}) {
+    SCOPED_TRACE(Ord(c.Kind));
+    ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(Ord(c.Kind)));
+    form.LoadLanguage(nullptr);
+    State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.Layout_InstructionsHere->isVisible());
+    const QString line = State().GetStringValue(tExcGuiProperty::egpInfoTextSub);
+    const QString caption = State().CtrlBtnSettings().ButtonSettings[size_t(c.Button)].Caption;
+    if (c.Button > 0)
+      ASSERT_TRUE(line.contains(caption)) << line.toStdString();
+    // The arrow's lowest ink, its tip, as its label paints it.
+    QImage image(form.Image_Arrow->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    form.Image_Arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::optional<QPoint> tip;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 128 && (!tip || y >= tip->y()))
+          tip = QPoint(x, y);
+    ASSERT_TRUE(tip);
+    const QPoint at = form.Image_Arrow->mapTo(form.Layout_Main, *tip);
+    QWidget* button = form.ControlButtons->Button(c.Button);
+    const QRect target(button->mapTo(form.Layout_Main, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(target.contains(at)) << at.x() << "," << at.y() << " not in button " << c.Button;
+    State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
+  }
+}
+
+// The "Start here" arrow comes down over the bar lights' boxes above the control buttons: it runs
+// through none of their words or icons (it ran through "Count-in" and "Key"), keeping 3 pixels off
+// them, and its tip still ends on its button.
+TEST_F(tExerciseScreenKernelTest, TheStartHereArrowRunsThroughNoWordOrIconOfTheBarLights)
+{
+  RecreateWithAssets();
+  tExerciseContentsForm& form = *fForm;
+  form.setAttribute(Qt::WA_DontShowOnScreen);
+  form.show();
+  form.Layout_Main->setEnabled(true);
+  tProgStrLines texts{{5100, "Start here"}, {821, "Count-in"}, {819, "Key"}, {762, "First tone"}};
+  fKernel->fOnCtrlSettingsEnabledCheckedChanged = [this](tExControlSettings*) { fForm->UpdateWorkareaGUI(); };
+  for (const tExerciseID kind : {excRhythmImit, excMelodyRead, excMelodyImit}) {
+    SCOPED_TRACE(Ord(kind));
+    ASSERT_NO_FATAL_FAILURE(RunKindInOwnCourse(Ord(kind)));
+    for (const QSize size : {QSize(972, 579), QSize(1280, 736)}) {
+      SCOPED_TRACE(size.width());
+      form.resize(size);
+      form.Layout_Main->resize(size);
+      form.LoadLanguage(nullptr);
+      State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
+      form.UpdateWorkareaGUI();
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(form.Layout_InstructionsHere->isVisible());
+      ASSERT_TRUE(form.CtrlImitationBars->isVisible());
+      // The arrow's ink as its label paints it, in Layout_Main's coordinates.
+      QImage image(form.Image_Arrow->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      form.Image_Arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      const QPoint at = form.Image_Arrow->mapTo(form.Layout_Main, QPoint(0, 0));
+      std::vector<QPointF> ink;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qAlpha(image.pixel(x, y)) > 128)
+            ink.push_back(QPointF(at) + QPointF(x + 0.5, y + 0.5));
+      ASSERT_FALSE(ink.empty());
+      // What the bar lights show: their words and icons.
+      QWidget* bars = form.CtrlImitationBars;
+      std::vector<QRectF> shown;
+      for (const tWordShown& word : WordsShown(bars, QPointF(bars->pos())))
+        shown.push_back(word.Box);
+      for (const tPictureShown& picture : PicturesShown(bars, QPointF(bars->pos())))
+        if (picture.Ink.width() < bars->width() / 2.0)
+          shown.push_back(picture.Ink);
+      ASSERT_FALSE(shown.empty());
+      int touching = 0;
+      for (const QRectF& box : shown)
+        for (const QPointF& p : ink)
+          touching += box.adjusted(-3, -3, 3, 3).contains(p) ? 1 : 0;
+      EXPECT_EQ(touching, 0);
+      // The tip, the lowest ink, on a control button.
+      const QPointF tip = *std::max_element(ink.begin(), ink.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+      bool onButton = false;
+      for (int i = 0; i < 4; ++i)
+        if (QWidget* button = form.ControlButtons->Button(i); button && button->isVisible())
+          onButton = onButton || QRectF(QRect(button->mapTo(form.Layout_Main, QPoint(0, 0)), button->size())).contains(tip);
+      EXPECT_TRUE(onButton) << tip.x() << "," << tip.y();
+      State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
+    }
   }
 }
 

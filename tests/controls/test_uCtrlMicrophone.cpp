@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -130,11 +131,12 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
   fMic.DoPeakValueChanged(nullptr, 1);
   QImage image = Paint();
   // Passive frame at full opacity, the ring in green on the black background left of the pictures
-  // (its centre 3.75 above the foot).
+  // (the left end of the floor ring round the foot).
   const int lockY = int(std::lround(cFoot * 0.66));
-  EXPECT_EQ(Pixel(image, 68, cFoot - 5), 0xFF0000FFu);
+  // (The frame is read above the ring, which passes behind the pictures' foot.)
+  EXPECT_EQ(Pixel(image, 68, cFoot - 12), 0xFF0000FFu);
   EXPECT_EQ(Pixel(image, 60, lockY - 6), 0xFFFFFFFFu) << "no lock";
-  const QColor ring = image.pixelColor(25, cFoot - 4);
+  const QColor ring = image.pixelColor(25, cFoot);
   EXPECT_GT(ring.green(), 150);
   EXPECT_LT(ring.red(), 40);
   EXPECT_LT(ring.blue(), 40);
@@ -142,17 +144,17 @@ TEST_F(tMicrophoneTest, LockedDimsThePassivePictureShowsTheLockAndKeepsTheRing)
   fMic.SetMicrophoneLocked(true);
   image = Paint();
   // The frame at 0.33 over the white active picture.
-  const QColor frame = image.pixelColor(68, cFoot - 5);
+  const QColor frame = image.pixelColor(68, cFoot - 12);
   EXPECT_NEAR(frame.blue(), 255, 2);
   EXPECT_NEAR(frame.red(), 171, 3);
   // The red lock's body around (50, 0.66 of the foot's height), beside its keyhole.
   EXPECT_EQ(Pixel(image, 40, lockY), 0xFFFF0000u);
   EXPECT_EQ(Pixel(image, 60, lockY - 6), 0xFFFF0000u);
   // The ring still follows the input.
-  EXPECT_GT(image.pixelColor(25, cFoot - 4).green(), 150);
+  EXPECT_GT(image.pixelColor(25, cFoot).green(), 150);
   fMic.DoPeakValueChanged(nullptr, -60);
   image = Paint();
-  EXPECT_EQ(Pixel(image, 25, cFoot - 4), 0xFF000000u);
+  EXPECT_EQ(Pixel(image, 25, cFoot), 0xFF000000u);
 }
 
 TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
@@ -167,8 +169,8 @@ TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
   fMic.SetImagePassive(Frame(300, 300));
   const QImage image = Paint();
   EXPECT_EQ(fMic.LastDestRect(), QRectF(12.5, cFoot - 75, 75, 75));
-  // The small ring: 24 across at ((100 - 24) / 2 - 1, foot - 24 + 10), its top 14 above the foot.
-  EXPECT_GT(image.pixelColor(49, cFoot - 14).green(), 150);
+  // The small ring: 24 across round the foot, its left end at 38.
+  EXPECT_GT(image.pixelColor(38, cFoot).green(), 150);
 }
 
 TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMarginOrFourPixelsUp)
@@ -225,6 +227,51 @@ TEST_F(tMicrophoneTest, TheWholeLevelRingLiesInsideTheControl)
     EXPECT_GT(inside, 50) << "the ring is drawn";
     EXPECT_EQ(below, 0) << "the ring reaches below the control";
   }
+}
+
+// The level ring goes round the microphone's foot on the floor, not across its stand: where the
+// microphone's picture shows, the ring never does (its back half passes behind the stand), it shows
+// on either side of the foot and in front of it, and its lowest ink stays 3 pixels or more above the
+// control's bottom edge (the window's, where the control stands at the screen's foot).
+TEST_F(tMicrophoneTest, TheLevelRingGoesRoundTheFootNotAcrossTheStand)
+{
+  // A stand: a grey column down the middle of the picture on a foot along its bottom.
+  QImage stand = Filled(80, 80, Qt::transparent);
+  {
+    QPainter p(&stand);
+    p.fillRect(36, 0, 8, 80, QColor(128, 128, 128));
+    p.fillRect(20, 72, 40, 8, QColor(128, 128, 128));
+  }
+  fMic.SetImageActive(Filled(80, 80, Qt::transparent));
+  fMic.SetImagePassive(stand);
+  fMic.SetImageBackground(QImage());
+  fMic.DoPeakValueChanged(nullptr, 1);
+  const QImage image = Paint();
+  const QRectF picture = fMic.LastDestRect();
+  ASSERT_EQ(picture, QRectF(30, cFoot - 40, 40, 40));
+  const auto green = [&](int aX, int aY) {
+    const QColor c = image.pixelColor(aX, aY);
+    return c.alpha() > 100 && c.green() > c.red() + 60;
+  };
+  int onStand = 0, left = 0, right = 0, front = 0, lowest = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const bool standShows = qAlpha(stand.pixel(std::clamp(int((x - picture.x()) * 2), 0, 79),
+                                                 std::clamp(int((y - picture.y()) * 2), 0, 79))) > 0 &&
+                              picture.contains(QPointF(x + 0.5, y + 0.5));
+      if (!green(x, y))
+        continue;
+      lowest = std::max(lowest, y);
+      onStand += standShows ? 1 : 0;
+      left += x < 40 && y >= cFoot - 4 && y <= cFoot + 4 ? 1 : 0;
+      right += x >= 60 && y >= cFoot - 4 && y <= cFoot + 4 ? 1 : 0;
+      front += x >= 40 && x < 60 && y >= cFoot ? 1 : 0;
+    }
+  EXPECT_EQ(onStand, 0) << "the ring is drawn across the microphone";
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+  EXPECT_GT(front, 0) << "the ring does not pass in front of the foot";
+  EXPECT_LE(lowest, fMic.height() - 4) << "the ring reaches the control's bottom edge";
 }
 
 // The background picture, a shade around the floor's middle stretched over the whole control,

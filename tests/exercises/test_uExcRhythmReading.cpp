@@ -129,6 +129,19 @@ TEST_F(tRhythmReadingTest, KeyboardClapsAreScoredAgainstTheAnswerSection)
   EXPECT_EQ(fExercise->Stats().QuestionRepeatedAnswered, 2);
 }
 
+// The answer's card in the bar lights names what the user does there, as it does in the other
+// kinds ("Sing the melody", "Clap"): in rhythm reading the user claps.
+TEST_F(tRhythmReadingTest, TheAnswerCardSaysClap)
+{
+  tProgStrLines lines{{823, "Clap"}};
+  // Selected anew, with the texts in place.
+  fExercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  fExercise->SetExerciseState(tExerciseState::esNotSelected);
+  fExercise->SetExerciseState(tExerciseState::esSelectedPaused);
+  fExercise->SetExerciseState(tExerciseState::esSelectedActive);
+  EXPECT_EQ(fExercise->GUIState().GetStringValue(tExcGuiProperty::egpFlowAnswerText), QString("Clap"));
+}
+
 TEST_F(tRhythmReadingTest, AClapBeforeTheAnswerSectionIsNotEvenActivity)
 {
   fExercise->NewQuestion();

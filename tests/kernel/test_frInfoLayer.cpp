@@ -16,6 +16,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -773,4 +775,94 @@ TEST_F(tInfoLayerTest, ARingHoldsWhatItsTopicAsksItToHold)
   EXPECT_TRUE(ring.contains(kvPaintedPixels::Bounds(ink)))
       << ring.width() << " x " << ring.height() << " at " << ring.x() << ", " << ring.y();
   EXPECT_EQ(OrangeOn(fForm->grab().toImage(), ink), 0);
+}
+
+namespace {
+
+// A wide strip that paints pictures on its plate (as the imitation bars paint an icon in each box, a
+// control bar its faces): not itself a control a ring would go round.
+class tPictureStrip : public QWidget
+{
+public:
+  tPictureStrip(QWidget* aParent, std::vector<std::pair<QRectF, QImage>> aPictures)
+      : QWidget(aParent), fPictures(std::move(aPictures))
+  {
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(60, 90, 200));
+    for (const auto& [at, picture] : fPictures)
+      painter.drawImage(at, picture);
+  }
+
+private:
+  std::vector<std::pair<QRectF, QImage>> fPictures;
+};
+
+// A picture of aSize: a black shape filling it (a rectangle with rounded corners, or a tall
+// ellipse), transparent round it.
+QImage Shape(QSize aSize, bool aTall)
+{
+  QImage image(aSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  if (aTall)
+    painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(aSize)));
+  else
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(aSize)), 4, 4);
+  return image;
+}
+
+}  // namespace
+
+// A ring on a picture goes round all of it: a ring of the usual size centred on an icon larger
+// than it (the metronome or tuning fork in a box of the bar lights, a square icon whose corners
+// stick out, a microphone) ran through the picture. Each ring holds every opaque pixel of the
+// picture it is on, and its orange touches none of them.
+TEST_F(tInfoLayerTest, ARingOnAPictureGoesRoundAllOfIt)
+{
+  struct tCase
+  {
+    const char* Name;
+    QSize Size;
+    bool Tall;
+  };
+  for (const tCase& c : {tCase{"square icon", QSize(46, 46), false}, tCase{"tall icon", QSize(30, 70), true},
+                         tCase{"wide icon", QSize(64, 40), false}}) {
+    SCOPED_TRACE(c.Name);
+    const QRectF at(QPointF(200 - c.Size.width() / 2.0, 60 - c.Size.height() / 2.0), QSizeF(c.Size));
+    auto* strip = new tPictureStrip(fScreen, {{at, Shape(c.Size, c.Tall)}});
+    strip->setGeometry(100, 300, 700, 120);
+    tHelpTopics::Add(strip, QStringLiteral("Plays the example again."), 200 - 350, 60 - 60,
+                     tReferencePoint::rpsCenter);
+    strip->show();
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    const QRect ring = frame->HelpTopicList().Items(0).Control->geometry();
+    const QRectF picture = at.translated(100, 300);
+    // The ring's inside (its stroke 2 wide along its box) holds each corner of the picture's ink.
+    const QPointF middle = QRectF(ring).center();
+    const double inner = ring.width() / 2.0 - 2;
+    const QImage shape = Shape(c.Size, c.Tall);
+    double farthest = 0;
+    for (int y = 0; y < shape.height(); ++y)
+      for (int x = 0; x < shape.width(); ++x)
+        if (qAlpha(shape.pixel(x, y)) > 64)
+          for (const QPointF corner : {QPointF(x, y), QPointF(x + 1, y), QPointF(x, y + 1), QPointF(x + 1, y + 1)}) {
+            const QPointF p = picture.topLeft() + corner - middle;
+            farthest = std::max(farthest, std::hypot(p.x(), p.y()));
+          }
+    EXPECT_LE(farthest, inner) << ring.width() << " x " << ring.height() << " at " << ring.x() << ", " << ring.y();
+    EXPECT_EQ(ring.width(), ring.height());
+    EXPECT_LE(ring.width(), 2.5 * tInfoLayerFrame::cCircleSize);
+    frame->HideInfoLayer();
+    delete strip;
+  }
 }
