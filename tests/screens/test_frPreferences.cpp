@@ -243,6 +243,40 @@ TEST_F(tPreferencesFrameTest, TheAudioPageMeterTakesTheMicrophone)
   EXPECT_FALSE(gAudioInput->IsRecording());
 }
 
+// The input level meter is a whole box: each of its four edges stands out from the page at
+// 3 : 1 or more, as a control's outline must, with no level shown and with one.
+TEST_F(tPreferencesFrameTest, TheInputLevelMeterIsAWholeBox)
+{
+  tPreferencesFrame* frame = Show(int(GRPAudio));
+  QProgressBar* bar = frame->AudioPeakProgress();
+  ASSERT_NE(bar, nullptr);
+  for (const int level : {-65, -20}) {
+    SCOPED_TRACE(level);
+    bar->setValue(level);
+    QCoreApplication::processEvents();
+    const QImage page = frame->ListBox_Detail->viewport()->grab().toImage();
+    const double ratio = page.devicePixelRatio();
+    const QRect r(bar->mapTo(frame->ListBox_Detail->viewport(), QPoint(0, 0)) * ratio, bar->size() * ratio);
+    const QColor background = kvScreensTest::DominantColor(page, r.translated(-r.width(), 0));
+    struct tEdge
+    {
+      const char* fName;
+      QRect fArea;
+    };
+    // Each edge's band, a pixel or two deep, over its middle half.
+    const int w = r.width();
+    const int h = r.height();
+    const int d = std::max(1, int(ratio));
+    for (const tEdge& e : {tEdge{"top", QRect(r.left() + w / 4, r.top(), w / 2, d)},
+                           tEdge{"bottom", QRect(r.left() + w / 4, r.bottom() - d + 1, w / 2, d)},
+                           tEdge{"left", QRect(r.left(), r.top() + h / 4, d, h / 2)},
+                           tEdge{"right", QRect(r.right() - d + 1, r.top() + h / 4, d, h / 2)}}) {
+      EXPECT_GE(kvScreensTest::MaxContrast(page, e.fArea, background), 3.0)
+          << e.fName << " edge on " << qPrintable(background.name());
+    }
+  }
+}
+
 TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)
 {
   tPreferencesFrame* frame = Show(int(GRPStaff));

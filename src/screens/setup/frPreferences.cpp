@@ -719,6 +719,11 @@ bool tPreferencesFrame::AddAudioPeakProgress()
   auto* bar = new QProgressBar(row->EnsureWidget());
   bar->setObjectName(QStringLiteral("ProgressBar_AudioPeak"));
   bar->setTextVisible(false);
+  // A whole frame in the page's look (the style's own groove showed only its top and left edges
+  // on the white page) and the level in the program's green.
+  bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #767676; border-radius: 2px;"
+                                    " background: #FFFFFF; }"
+                                    "QProgressBar::chunk { background: #2E8B57; }"));
   bar->setRange(-65, 0);
   bar->setValue(-65);
   bar->setGeometry(row->width() - 200 - 10, 4, 200, 12);
