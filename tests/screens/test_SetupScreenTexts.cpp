@@ -74,7 +74,7 @@ TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
 {
   const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
-  for (int line : {762, 1929, 1930, 1931})
+  for (int line : {762, 1929, 1930, 1931, 1932})
     lines.Set(line, english.at(line));
   auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
   tVMExSetupMain main;
@@ -90,6 +90,35 @@ TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
                                 tEnumString::ExSetupSettingEnums(tExSetupSettingID::ecsFirstLastTone, i, false)}) {
       EXPECT_EQ(text.contains(QLatin1String("first"), Qt::CaseInsensitive), first) << i << " " << text.toStdString();
       EXPECT_EQ(text.contains(QLatin1String("last"), Qt::CaseInsensitive), !first) << i << " " << text.toStdString();
+    }
+  }
+}
+
+// The limit that binds a melody's end to the key's first degree has words of its own: the text
+// of an interval of no size ("the same tone") says nothing of the key.
+TEST(tSetupScreenTexts, TheRootLimitIsNotTheTextOfAnIntervalOfNoSize)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (int line : {1, 762, 1929, 1930, 1931, 1932})
+    if (english.count(line))
+      lines.Set(line, english.at(line));
+  const QString sameTone = gProgStr.DeltaInterval(0);
+  ASSERT_FALSE(sameTone.isEmpty());
+  auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
+  tVMExSetupMain main;
+  ASSERT_TRUE(main.PrepareToShow(melody.get(), tExSetupShowMode::exmCourseEditor));
+  auto* shown = dynamic_cast<tMelodyExSetup*>(main.ActiveVMExSetup()->ExerciseSetup());
+  ASSERT_NE(shown, nullptr);
+  for (const auto limits : {tFirstLastToneLimits::fltFirstToneRoot, tFirstLastToneLimits::fltLastToneRoot}) {
+    shown->SetFirstLastToneLimits(limits);
+    const QString summary = main.ActiveVMExSetup()->GetMasterListSettingStr(tExSetupSettingID::ecsFirstLastTone);
+    const QString choice = tEnumString::ExSetupSettingEnums(tExSetupSettingID::ecsFirstLastTone, Ord(limits), false);
+    for (const QString& text : {summary, choice}) {
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_FALSE(text.contains(sameTone, Qt::CaseInsensitive));
+      // The limit's own line, after the end it binds.
+      EXPECT_TRUE(text.contains(gProgStr.GetColon(1) + gProgStr[1932]));
     }
   }
 }
@@ -190,3 +219,4 @@ TEST(tSetupScreenTexts, DeviceRowTitlesHaveNoColon)
 }
 
 }  // namespace
+
