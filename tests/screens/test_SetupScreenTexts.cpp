@@ -123,6 +123,43 @@ TEST(tSetupScreenTexts, TheRootLimitIsNotTheTextOfAnIntervalOfNoSize)
   }
 }
 
+// The replay limit's row, its choices and the imitation's instruction speak of one thing in one
+// wording: the instruction names the limit as the row does, and a choice is a bare value that
+// neither repeats the row's title nor ends in a full stop, as the values of the other rows.
+TEST(tSetupScreenTexts, TheReplayLimitsRowAndChoicesShareOneWording)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (int line : {838, 839, 5183, 5184, 5185, 5186, 4529, 5189})
+    lines.Set(line, english.at(line));
+  const QString title = gProgStr[5183];
+  ASSERT_FALSE(title.isEmpty());
+  tExPermissions permissions(tExerciseID::excMelodyDict);
+  const auto choices = [&permissions](tControlledSetting aSetting) {
+    QStringList texts;
+    for (int i = 0; i < permissions.EnumerationCount(aSetting); ++i) {
+      QString text;
+      int32_t id = -1;
+      permissions.EnumerationElement(aSetting, i, text, id);
+      texts << text;
+    }
+    return texts;
+  };
+  const QStringList limits = choices(tControlledSetting::lsMaxPlayQuestion);
+  ASSERT_EQ(limits.size(), 11);
+  const QStringList timeLimits = choices(tControlledSetting::lsAnswerTimeLimit);
+  ASSERT_FALSE(timeLimits.isEmpty());
+  for (const QString& other : timeLimits)
+    ASSERT_FALSE(other.endsWith(u'.')) << other.toStdString();
+  for (const QString& text : limits) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_FALSE(text.contains(title, Qt::CaseInsensitive));
+    EXPECT_FALSE(text.endsWith(u'.'));
+    for (int line : {838, 839})
+      EXPECT_TRUE(OSFormat(gProgStr[line], {text}).contains(title, Qt::CaseInsensitive)) << line;
+  }
+}
+
 // Every replay-limit choice says what the exercise then allows: the plays a text promises are the
 // plays the flow lets the student have (the first play and the replays it allows).
 TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
@@ -134,9 +171,8 @@ TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
   constexpr int cUnlimited = 1000;
   // What a text promises, read the way a student reads it.
   const auto promisedPlays = [](const QString& aText) {
-    static const QRegularExpression cPlays(
-        QStringLiteral("^Plays of the question allowed: (\\d+)( \\(no replay\\))?\\.$"));
-    if (aText == QLatin1String("Plays of the question allowed: no limit."))
+    static const QRegularExpression cPlays(QStringLiteral("^(\\d+)( \\(no replay\\))?$"));
+    if (aText == QLatin1String("No limit"))
       return cUnlimited;
     const QRegularExpressionMatch match = cPlays.match(aText);
     if (!match.hasMatch())
