@@ -256,3 +256,27 @@ TEST(tSetupScreenTexts, DeviceRowTitlesHaveNoColon)
 
 }  // namespace
 
+namespace {
+
+// MIDI is written in capitals on every page of the preferences, the developer's included.
+TEST(tSetupScreenTexts, EveryPreferenceTitleWritesMIDIInCapitals)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (const auto& [line, text] : english)
+    lines.Set(line, text);
+  tVMPreferences vm;
+  static const QRegularExpression cMidi(QStringLiteral("\\bmidi\\b"), QRegularExpression::CaseInsensitiveOption);
+  int titled = 0;
+  for (int id = 101; id <= 218; ++id) {
+    const QString title = vm.GetSettingIDTitleStr(id, -100);
+    auto it = cMidi.globalMatch(title);
+    while (it.hasNext()) {
+      EXPECT_EQ(it.next().captured(), QLatin1String("MIDI")) << id << " " << title.toStdString();
+      ++titled;
+    }
+  }
+  EXPECT_GE(titled, 3) << "the pages name MIDI in several titles";
+}
+
+}  // namespace
