@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -275,6 +276,48 @@ TEST_F(tPreferencesFrameTest, TheInputLevelMeterIsAWholeBox)
           << e.fName << " edge on " << qPrintable(background.name());
     }
   }
+}
+
+// Every page starts one gap under its title band: the first ink of the page (a heading's words, a
+// box's edge, a check box, a label) stands as far below the band on every page, give or take the
+// few pixels the kinds of rows differ in where their ink begins; a page scrolled to its checked
+// row keeps the gap too.
+TEST_F(tPreferencesFrameTest, EveryPageStartsOneGapUnderItsBand)
+{
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  const std::vector<int> pages{101, 105, 109, 110, 114, 122, 123, 127, 134, 140, 147, 159, 153, 190, 198, 194};
+  int least = 1000;
+  int most = -1;
+  for (const int page : pages) {
+    SCOPED_TRACE(page);
+    frame->ListBox_MasterListChange(frame->FindMasterItem(page));
+    QCoreApplication::processEvents();
+    for (const bool top : {false, true}) {
+      if (top)
+        frame->ListBox_Detail->scrollToTop();
+      QCoreApplication::processEvents();
+      const QImage shot = frame->Rectangle_Detail->grab().toImage();
+      const double ratio = shot.devicePixelRatio();
+      const int band = frame->Rectangle_DetailTopBar->geometry().bottom() + 1;
+      const QColor page = QColor(0xFB, 0xFB, 0xFB);
+      int ink = -1;
+      const int right = int((frame->ListBox_Detail->viewport()->width() - 1) * ratio);
+      for (int y = int(band * ratio); y < shot.height() && ink < 0; ++y)
+        for (int x = int(2 * ratio); x < right; ++x)
+          if (kvScreensTest::ContrastRatio(shot.pixelColor(x, y), page) > 1.6) {
+            ink = y;
+            break;
+          }
+      ASSERT_GE(ink, 0) << "the page shows something";
+      const int gap = int((ink - band * ratio) / ratio);
+      EXPECT_GE(gap, 10) << (top ? "at its top" : "as shown");
+      if (top) {
+        least = std::min(least, gap);
+        most = std::max(most, gap);
+      }
+    }
+  }
+  EXPECT_LE(most - least, 6) << least << " to " << most;
 }
 
 TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)

@@ -41,6 +41,8 @@ constexpr int cRemoteLast = int(RemoteInsertToneNumber);
 constexpr tAlphaColor cTextColor = 0xFF202020;
 constexpr tAlphaColor cHeaderColor = 0xFF6E6E6E;
 constexpr tAlphaColor cDetailColor = 0xFF6A6A6A;
+// The room between the title band and a page's first row.
+constexpr int cPageTopGap = 12;
 
 const char* const cTagRowProperty = "kvPreferenceRow";
 
@@ -219,6 +221,8 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   Label_DetailTitle->setStyleSheet(QStringLiteral("color: #FF202020; background: transparent;"));
   barLayout->addWidget(Label_DetailTitle);
   detailLayout->addWidget(Rectangle_DetailTopBar);
+  // Every page starts the same distance under its title band, also while it is scrolled.
+  detailLayout->addSpacing(cPageTopGap);
   ListBox_Detail = new TListBox(Rectangle_Detail);
   ListBox_Detail->setObjectName(QStringLiteral("ListBox_Detail"));
   ListBox_Detail->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("transparentlistboxstyle")));
@@ -972,6 +976,12 @@ void tPreferencesFrame::ShowDetailSettings(int aSettingID)
   const bool updating = fIsUpdating;
   fIsUpdating = true;
   AddPageRows(aSettingID, checkedRadio, peakMeter, activity);
+  // A heading at the top of a page takes the gap under the band as the room above its text, so
+  // that its text stands where the first control of the other pages stands.
+  if (auto* first = ListBox_Detail->Count() > 0 ? dynamic_cast<tPreferencesHeaderItem*>(ListBox_Detail->ListItems(0))
+                                                : nullptr;
+      first && !first->Text().isEmpty())
+    first->SetHeight(std::max(0.0, first->Height() - cPageTopGap));
   fIsUpdating = updating;
   ListBox_Detail->EndUpdate();
   if (checkedRadio && checkedRadio->Item())
