@@ -320,6 +320,23 @@ TEST_F(tPreferencesFrameTest, EveryPageStartsOneGapUnderItsBand)
   EXPECT_LE(most - least, 6) << least << " to " << most;
 }
 
+// The fingerboard's rows stand at one spacing: without a device to name, nothing parts the string
+// choice from the instrument's rows.
+TEST_F(tPreferencesFrameTest, TheFingerboardsRowsStandAtOneSpacing)
+{
+  tPreferencesFrame* frame = Show(int(GRPFingerboardSettings));
+  std::vector<int> tops;
+  for (const int id : {int(StringProfile), int(FingerboardInstrument), int(FingerboardAttack), int(FingerboardChannel)})
+    for (tListBoxItemPreferences* row : Rows(frame, id)) {
+      QWidget* control = row->ComboBox() ? static_cast<QWidget*>(row->ComboBox()) : row->Stepper();
+      ASSERT_NE(control, nullptr) << id;
+      tops.push_back(control->mapTo(frame->ListBox_Detail->viewport(), QPoint(0, 0)).y());
+    }
+  ASSERT_GE(tops.size(), 3u);
+  for (size_t i = 2; i < tops.size(); ++i)
+    EXPECT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]) << i;
+}
+
 TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)
 {
   tPreferencesFrame* frame = Show(int(GRPStaff));

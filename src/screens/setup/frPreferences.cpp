@@ -854,7 +854,9 @@ void tPreferencesFrame::AddPageRows(int aSettingID, TListBoxItem*& aCheckedRadio
       return;
     case GRPFingerboardSettings:
       AddComboBoxItem(int(StringProfile), false, -1);
-      AddDeviceHeader(int(FingerboardInstrument), true);
+      // Without a device header the instrument's rows follow the string choice at the rows' own
+      // spacing (a blank row there set them apart by 49 against 29).
+      AddDeviceHeader(int(FingerboardInstrument), false);
       AddComboBoxItem(int(FingerboardInstrument), false, -1);
       AddStepperItem(int(FingerboardAttack), 1, 127, 1, 150, {});
       AddStepperItem(int(FingerboardChannel), 1, 16, 1, 150, {});
