@@ -337,6 +337,20 @@ TEST_F(tPreferencesFrameTest, TheFingerboardsRowsStandAtOneSpacing)
     EXPECT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]) << i;
 }
 
+// The About page in a window as short as the screen tour's (586 under the title bar): its rows, the
+// credits row of 380 included, fit without a scroll bar.
+TEST_F(tPreferencesFrameTest, TheAboutPageFitsASmallWindowWithoutScrolling)
+{
+  fHost->resize(900, 586);
+  tPreferencesFrame* frame = Show(int(About));
+  QCoreApplication::processEvents();
+  bool credits = false;
+  for (int i = 0; i < frame->ListBox_Detail->Count(); ++i)
+    credits = credits || frame->ListBox_Detail->ListItems(i)->Height() == 380;
+  EXPECT_TRUE(credits) << "the credits row keeps its height";
+  EXPECT_EQ(frame->ListBox_Detail->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)
 {
   tPreferencesFrame* frame = Show(int(GRPStaff));

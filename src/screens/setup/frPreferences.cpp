@@ -611,7 +611,9 @@ void tPreferencesFrame::AddPlayButton(tListBoxItemPreferences* aRow)
 
 void tPreferencesFrame::AddFunctionButtonItem(int aSettingID)
 {
-  tListBoxItemSubControls* row = AddDetailTransparentItem(50);
+  // The button with 5 above and below it: the heading over it and the row under it keep their own
+  // room (15 more under it made the About page scroll though it has room to spare).
+  tListBoxItemSubControls* row = AddDetailTransparentItem(40);
   auto* button = new tCtrlSkinBtnInternal(row->EnsureWidget());
   row->AttachSubControl(button);
   button->SetTag(aSettingID);
@@ -621,7 +623,7 @@ void tPreferencesFrame::AddFunctionButtonItem(int aSettingID)
   button->resize(200, 30);
   button->OnClick = [this, aSettingID] { FunctionButtonClick(aSettingID); };
   button->show();
-  row->PlaceControl(button, tSubAlign::saRight, QMarginsF(0, 5, 10, 15));
+  row->PlaceControl(button, tSubAlign::saRight, QMarginsF(0, 5, 10, 5));
 }
 
 void tPreferencesFrame::AddVisibleHomeElementsItems()
@@ -747,7 +749,8 @@ void tPreferencesFrame::AddLabelRow(const QString& aLabel, const QString& aDetai
   auto* row = new tListBoxItemSubControls(ListBox_Detail, false, false, -1);
   row->SetSelectable(false);
   row->SetTag(-1);
-  row->SetHeight(29);
+  // As high as the other rows of text alone (check and radio rows), not as a row with a box.
+  row->SetHeight(24);
   row->AddLabel(aLabel)->setTextFormat(Qt::PlainText);
   row->AddDetailLabel(aDetail)->setTextFormat(Qt::PlainText);
 }
