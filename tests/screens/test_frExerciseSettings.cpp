@@ -476,6 +476,42 @@ TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
   }
 }
 
+// Every row with a choice keeps its box on its text's line, as the rows with a switch or a stepper
+// do: in every kind, with the count-in on (its lines open), at the drawer's row width.
+TEST_F(tExOptionsPanelTest, EveryBoxStandsOnItsTextsLine)
+{
+  fHost->resize(tExerciseSettingsFrame::cRowDesignWidth, 2000);
+  int boxes = 0;
+  for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+    SCOPED_TRACE(kind);
+    fKernel->SetMode(kind, true, true);
+    fVM->DoSetVisibleElements(nullptr);
+    fVM->DoSetEnabledCheckedElements(&Settings());
+    if (fVM->AvailableElements().Contains(xsePlayCountIn))
+      fVM->ApplyBooleanSetting(fVM->GetElement(xsePlayCountIn), true, false);
+    tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+    Settle(0);
+    const TListBox& list = *Frame().ListBox_ExerciseSettings();
+    ASSERT_EQ(tExerciseSettingsFrame::ListBoxWidth(), tExerciseSettingsFrame::cRowDesignWidth);
+    for (int i = 0; i < list.Count(); ++i) {
+      auto* row = dynamic_cast<tListBoxItemExSetting*>(list.ListItems(i));
+      if (!row)
+        continue;
+      SCOPED_TRACE(row->Text().toStdString());
+      if (row->ComboBox()) {
+        EXPECT_FALSE(row->ComboBoxOnOwnLine());
+        ++boxes;
+      }
+      for (const tSubItem& item : row->SubItems())
+        if (item.ComboBox) {
+          EXPECT_FALSE(item.OwnLine) << item.Text->text().toStdString();
+          ++boxes;
+        }
+    }
+  }
+  EXPECT_GT(boxes, 10);
+}
+
 // The panel as the main window's drawer shows it: the list longer than the drawer, so its scroll
 // bar (in the window's style) takes its part of the width. Every control stays inside its row,
 // clear of the scroll bar, and every row's text shows whole and keeps clear of its control.
