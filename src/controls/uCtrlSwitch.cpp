@@ -28,6 +28,11 @@ tCtrlSwitch::tCtrlSwitch(QWidget* aOwner) : tCtrlBase(aOwner)
   fColorsEdge[bsHover] = 0xFFFFFFFF;
   setFocusPolicy(Qt::StrongFocus);
   resize(50, 22);
+  // A switch made inside a disabled parent is disabled from the start, and no change of the
+  // enabled state tells it so later: it takes the disabled look now, or it would paint the
+  // colours of an enabled switch with a disabled knob.
+  if (!isEnabled())
+    SetCurrentState(tSkinState::bsDisabled);
 }
 
 void tCtrlSwitch::SetIsChecked(bool aValue)

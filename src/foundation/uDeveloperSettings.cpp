@@ -44,7 +44,7 @@ constexpr tSettingInfo kSettings[tDeveloperSettings::Count] = {
     {"LatencyCompensateInputKeyboard", "Keyboard", 40},
     {"LatencyCompensateInputMouse", "Mouse", 60},
     {"LatencyCompensateInputTouch", "Touch", 60},
-    {"LatencyCompensateInputMidi", "Midi", 60},
+    {"LatencyCompensateInputMidi", "MIDI", 60},
     {"LatencyCompensateInputAudio", "Audio", 0},
 };
 

@@ -335,7 +335,8 @@ QString tEnumString::ExSetupSettingEnums(tExSetupSettingID aID, int aEnumValue, 
       if (!InRange(aEnumValue, 3, "_WARNINTERNAL_tEnumString.ExSetupSettingEnums: ecsFirstLastTone"))
         return {};
       QString text = L(aEnumValue <= 1 ? 762 : 1929) + gProgStr.GetColon(1);
-      text += aEnumValue % 2 == 0 ? L(1930) + QStringLiteral(" (1)") : L(1931) + QStringLiteral(" 1, 3, 5");
+      // The root limit has words of its own (the melody starts or ends on the key's first degree).
+      text += aEnumValue % 2 == 0 ? L(1932) + QStringLiteral(" (1)") : L(1931) + QStringLiteral(" 1, 3, 5");
       return text;
     }
     case ecsMidiInstrValue:

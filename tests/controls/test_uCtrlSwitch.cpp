@@ -124,3 +124,25 @@ TEST_F(tSwitchTest, NormalLooksCheckedAndUnchecked)
   EXPECT_EQ(Pixel(image, 25, 1), 0xFF444444u);
   EXPECT_EQ(Pixel(image, 11, 11), 0xFFA0A0A0u);
 }
+
+// A switch made inside a disabled row looks as a switch disabled after it was made: a parent's
+// disabled state reaches a child while it is being made, before the control hears of changes.
+TEST_F(tSwitchTest, ASwitchMadeInADisabledParentLooksDisabled)
+{
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked);
+    fSwitch.SetIsChecked(checked);
+    fSwitch.setEnabled(false);
+    const QImage reference = PaintToImage(fSwitch);
+    fSwitch.setEnabled(true);
+
+    QWidget row;
+    row.setEnabled(false);
+    auto* born = new tCtrlSwitch(&row);
+    born->SetIsChecked(checked);
+    ASSERT_FALSE(born->isEnabled());
+    const QImage image = PaintToImage(*born);
+    for (const QPoint p : {QPoint(4, 11), QPoint(25, 1), QPoint(25, 11), QPoint(11, 11), QPoint(39, 11)})
+      EXPECT_EQ(Pixel(image, p.x(), p.y()), Pixel(reference, p.x(), p.y())) << p.x() << "," << p.y();
+  }
+}

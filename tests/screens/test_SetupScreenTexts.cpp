@@ -74,7 +74,7 @@ TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
 {
   const std::map<int, QString> english = tProgStrLines::EnglishEntries();
   tProgStrLines lines;
-  for (int line : {762, 1929, 1930, 1931})
+  for (int line : {762, 1929, 1930, 1931, 1932})
     lines.Set(line, english.at(line));
   auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
   tVMExSetupMain main;
@@ -94,6 +94,72 @@ TEST(tSetupScreenTexts, TheToneLimitNamesTheEndItBinds)
   }
 }
 
+// The limit that binds a melody's end to the key's first degree has words of its own: the text
+// of an interval of no size ("the same tone") says nothing of the key.
+TEST(tSetupScreenTexts, TheRootLimitIsNotTheTextOfAnIntervalOfNoSize)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (int line : {1, 762, 1929, 1930, 1931, 1932})
+    if (english.count(line))
+      lines.Set(line, english.at(line));
+  const QString sameTone = gProgStr.DeltaInterval(0);
+  ASSERT_FALSE(sameTone.isEmpty());
+  auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
+  tVMExSetupMain main;
+  ASSERT_TRUE(main.PrepareToShow(melody.get(), tExSetupShowMode::exmCourseEditor));
+  auto* shown = dynamic_cast<tMelodyExSetup*>(main.ActiveVMExSetup()->ExerciseSetup());
+  ASSERT_NE(shown, nullptr);
+  for (const auto limits : {tFirstLastToneLimits::fltFirstToneRoot, tFirstLastToneLimits::fltLastToneRoot}) {
+    shown->SetFirstLastToneLimits(limits);
+    const QString summary = main.ActiveVMExSetup()->GetMasterListSettingStr(tExSetupSettingID::ecsFirstLastTone);
+    const QString choice = tEnumString::ExSetupSettingEnums(tExSetupSettingID::ecsFirstLastTone, Ord(limits), false);
+    for (const QString& text : {summary, choice}) {
+      SCOPED_TRACE(text.toStdString());
+      EXPECT_FALSE(text.contains(sameTone, Qt::CaseInsensitive));
+      // The limit's own line, after the end it binds.
+      EXPECT_TRUE(text.contains(gProgStr.GetColon(1) + gProgStr[1932]));
+    }
+  }
+}
+
+// The replay limit's row, its choices and the imitation's instruction speak of one thing in one
+// wording: the instruction names the limit as the row does, and a choice is a bare value that
+// neither repeats the row's title nor ends in a full stop, as the values of the other rows.
+TEST(tSetupScreenTexts, TheReplayLimitsRowAndChoicesShareOneWording)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (int line : {838, 839, 5183, 5184, 5185, 5186, 4529, 5189})
+    lines.Set(line, english.at(line));
+  const QString title = gProgStr[5183];
+  ASSERT_FALSE(title.isEmpty());
+  tExPermissions permissions(tExerciseID::excMelodyDict);
+  const auto choices = [&permissions](tControlledSetting aSetting) {
+    QStringList texts;
+    for (int i = 0; i < permissions.EnumerationCount(aSetting); ++i) {
+      QString text;
+      int32_t id = -1;
+      permissions.EnumerationElement(aSetting, i, text, id);
+      texts << text;
+    }
+    return texts;
+  };
+  const QStringList limits = choices(tControlledSetting::lsMaxPlayQuestion);
+  ASSERT_EQ(limits.size(), 11);
+  const QStringList timeLimits = choices(tControlledSetting::lsAnswerTimeLimit);
+  ASSERT_FALSE(timeLimits.isEmpty());
+  for (const QString& other : timeLimits)
+    ASSERT_FALSE(other.endsWith(u'.')) << other.toStdString();
+  for (const QString& text : limits) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_FALSE(text.contains(title, Qt::CaseInsensitive));
+    EXPECT_FALSE(text.endsWith(u'.'));
+    for (int line : {838, 839})
+      EXPECT_TRUE(OSFormat(gProgStr[line], {text}).contains(title, Qt::CaseInsensitive)) << line;
+  }
+}
+
 // Every replay-limit choice says what the exercise then allows: the plays a text promises are the
 // plays the flow lets the student have (the first play and the replays it allows).
 TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
@@ -105,9 +171,8 @@ TEST(tSetupScreenTexts, EveryReplayLimitChoiceSaysHowOftenTheQuestionIsPlayed)
   constexpr int cUnlimited = 1000;
   // What a text promises, read the way a student reads it.
   const auto promisedPlays = [](const QString& aText) {
-    static const QRegularExpression cPlays(
-        QStringLiteral("^Plays of the question allowed: (\\d+)( \\(no replay\\))?\\.$"));
-    if (aText == QLatin1String("Plays of the question allowed: no limit."))
+    static const QRegularExpression cPlays(QStringLiteral("^(\\d+)( \\(no replay\\))?$"));
+    if (aText == QLatin1String("No limit"))
       return cUnlimited;
     const QRegularExpressionMatch match = cPlays.match(aText);
     if (!match.hasMatch())
@@ -187,6 +252,31 @@ TEST(tSetupScreenTexts, DeviceRowTitlesHaveNoColon)
     EXPECT_FALSE(title.isEmpty()) << id;
     EXPECT_FALSE(title.trimmed().endsWith(u':')) << id << " " << title.toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// MIDI is written in capitals on every page of the preferences, the developer's included.
+TEST(tSetupScreenTexts, EveryPreferenceTitleWritesMIDIInCapitals)
+{
+  const std::map<int, QString> english = tProgStrLines::EnglishEntries();
+  tProgStrLines lines;
+  for (const auto& [line, text] : english)
+    lines.Set(line, text);
+  tVMPreferences vm;
+  static const QRegularExpression cMidi(QStringLiteral("\\bmidi\\b"), QRegularExpression::CaseInsensitiveOption);
+  int titled = 0;
+  for (int id = 101; id <= 218; ++id) {
+    const QString title = vm.GetSettingIDTitleStr(id, -100);
+    auto it = cMidi.globalMatch(title);
+    while (it.hasNext()) {
+      EXPECT_EQ(it.next().captured(), QLatin1String("MIDI")) << id << " " << title.toStdString();
+      ++titled;
+    }
+  }
+  EXPECT_GE(titled, 3) << "the pages name MIDI in several titles";
 }
 
 }  // namespace

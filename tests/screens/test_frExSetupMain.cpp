@@ -207,6 +207,8 @@ TEST_F(tExSetupMainTest, TheCourseIconStandsBesideTheTitle)
 TEST_F(tExSetupMainTest, PlacementInTheDropDownFollowsTheRows)
 {
   tExSetupMainFrame& frame = ShowCustom(excChordId);
+  // A short group open, so that the master rows decide (a long one is below).
+  Open(ecsPitchRange);
   const int rows = Master().Count();
   const double needed = rows * 66.0 + 52 + 52;
   struct tCase
@@ -227,6 +229,21 @@ TEST_F(tExSetupMainTest, PlacementInTheDropDownFollowsTheRows)
     delete Master().ListItems(Master().Count() - 1);
   frame.ParentPositionChanged(QRectF(0, 0, 1000, 1000));
   EXPECT_EQ(frame.Rectangle_Main->height(), 764);
+}
+
+// A group whose list needs more room than the master rows (the scales of scale identification, the
+// intervals to sing) gets the room the window gives, as the setups with more groups do: its list
+// does not scroll in a panel cut short.
+TEST_F(tExSetupMainTest, ALongListGetsTheRoomTheWindowGives)
+{
+  for (tExerciseID kind : {excScaleId, excIntvalSing}) {
+    SCOPED_TRACE(Ord(kind));
+    tExSetupMainFrame& frame = ShowCustom(kind);
+    // A window 700 high gives 690.
+    ASSERT_LT(Master().Count() * 66 + 104, 690) << "the master rows alone need less than the window gives";
+    frame.ParentPositionChanged(QRectF(0, 0, 1200, 700));
+    EXPECT_EQ(frame.Rectangle_Main->height(), 690);
+  }
 }
 
 // The kernel in course mode: the screen refuses, builds nothing and stays hidden, on a first

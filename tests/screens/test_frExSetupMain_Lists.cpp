@@ -299,6 +299,58 @@ TEST_F(tExSetupMainTest, MasterSummariesReadOnAndOffTheSelection)
   EXPECT_EQ(Master().Selected()->Tag(), Ord(ecsMultipleChoice));
 }
 
+// A group without a summary (note values, options) shows its name alone in the middle of its
+// row, with no empty line under it; a group with a summary keeps its name above the summary.
+TEST_F(tExSetupMainTest, AGroupWithoutASummaryStandsInTheMiddleOfItsRow)
+{
+  int alone = 0;
+  int withSummary = 0;
+  for (tExerciseID kind : {excRhythmDict, excMelodyDict}) {
+    SCOPED_TRACE(Ord(kind));
+    tExSetupMainFrame& frame = ShowCustom(kind);
+    const QImage shot = frame.Rectangle_Main->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    for (int i = 0; i < Master().Count(); ++i) {
+      TListBoxItem* row = Master().ListItems(i);
+      if (row->Tag() < 0 || !row->IsInView())
+        continue;
+      const QString summary =
+          frame.VMExSetupMain().ActiveVMExSetup()->GetMasterListSettingStr(tExSetupSettingID(row->Tag()));
+      SCOPED_TRACE(row->Text().toStdString() + " / " + summary.toStdString());
+      const QPoint topLeft = row->mapTo(frame.Rectangle_Main, QPoint(0, 0));
+      // The text's columns, short of the separator line at the foot.
+      const QRect area(QPointF(topLeft.x() + 15, topLeft.y()) * ratio,
+                       QSizeF(row->width() - 25, row->height() - 2) * ratio);
+      if (area.bottom() >= shot.height())
+        break;
+      const QColor background = kvScreensTest::DominantColor(shot, area);
+      int top = -1;
+      int bottom = -1;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (kvScreensTest::ContrastRatio(shot.pixelColor(x, y), background) > 3) {
+            top = top < 0 ? y : top;
+            bottom = y;
+            break;
+          }
+      ASSERT_GE(top, 0) << "the name is drawn";
+      const double inkMiddle = (top + bottom) / 2.0 - area.top();
+      const double rowMiddle = area.height() / 2.0;
+      if (summary.isEmpty()) {
+        EXPECT_NEAR(inkMiddle, rowMiddle, 3 * ratio);
+        ++alone;
+      } else {
+        // Name and summary together fill the row from near its top to near its foot.
+        EXPECT_LT(top - area.top(), area.height() / 4);
+        EXPECT_GT(bottom - area.top(), area.height() * 2 / 3);
+        ++withSummary;
+      }
+    }
+  }
+  EXPECT_GE(alone, 2);
+  EXPECT_GE(withSummary, 4);
+}
+
 // The radio buttons of the musical material (a rhythm kind), chosen and not: each indicator stands
 // out from the row around it at 3 : 1 or more, as the check boxes do.
 TEST_F(tExSetupMainTest, RadioButtonsReadOnTheDarkRows)

@@ -191,6 +191,42 @@ TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
   EXPECT_FALSE(fVM->GetElement(xseAutoNewQuestion)->OnViewElementChanged);
 }
 
+// A heading stands over rows: in every kind, each titled heading is followed by at least one
+// row of its section before the next heading or the end of the list.
+TEST_F(tExOptionsPanelTest, NoHeadingStandsOverASectionWithNothingToShow)
+{
+  int kindsWithAnEmptySection = 0;
+  for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+    SCOPED_TRACE(kind);
+    fKernel->SetMode(kind, true, true);
+    fVM->DoSetVisibleElements(nullptr);
+    fVM->DoSetEnabledCheckedElements(&Settings());
+    bool emptySection = false;
+    for (tUIEsection* section :
+         {fVM->MetronomeSettings(), fVM->AnswerInput(), fVM->QuestionFlow(), fVM->ExerciseSettings()}) {
+      bool shown = false;
+      for (int i = 0; i < section->Count(); ++i)
+        shown = shown || section->GetItem(i)->Visible();
+      emptySection = emptySection || !shown;
+    }
+    kindsWithAnEmptySection += emptySection ? 1 : 0;
+    tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+    const TListBox& list = *Frame().ListBox_ExerciseSettings();
+    QString openHeading;
+    for (int i = 0; i < list.Count(); ++i) {
+      TListBoxItem* row = list.ListItems(i);
+      if (dynamic_cast<tListBoxItemExSetting*>(row)) {
+        openHeading.clear();
+        continue;
+      }
+      EXPECT_TRUE(openHeading.isEmpty()) << "\"" << openHeading.toStdString() << "\" heads nothing";
+      openHeading = row->Text();
+    }
+    EXPECT_TRUE(openHeading.isEmpty()) << "\"" << openHeading.toStdString() << "\" ends the list";
+  }
+  EXPECT_GT(kindsWithAnEmptySection, 0) << "the fixture must meet a section with nothing to show";
+}
+
 TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
 {
   ASSERT_TRUE(SelectOffering({xsePlayCountIn, xseCountInBars, xseCountInPos}));
@@ -438,6 +474,42 @@ TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
       }
     }
   }
+}
+
+// Every row with a choice keeps its box on its text's line, as the rows with a switch or a stepper
+// do: in every kind, with the count-in on (its lines open), at the drawer's row width.
+TEST_F(tExOptionsPanelTest, EveryBoxStandsOnItsTextsLine)
+{
+  fHost->resize(tExerciseSettingsFrame::cRowDesignWidth, 2000);
+  int boxes = 0;
+  for (int kind = 1; kind < tEnumInfo<tExerciseID>::Count; ++kind) {
+    SCOPED_TRACE(kind);
+    fKernel->SetMode(kind, true, true);
+    fVM->DoSetVisibleElements(nullptr);
+    fVM->DoSetEnabledCheckedElements(&Settings());
+    if (fVM->AvailableElements().Contains(xsePlayCountIn))
+      fVM->ApplyBooleanSetting(fVM->GetElement(xsePlayCountIn), true, false);
+    tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+    Settle(0);
+    const TListBox& list = *Frame().ListBox_ExerciseSettings();
+    ASSERT_EQ(tExerciseSettingsFrame::ListBoxWidth(), tExerciseSettingsFrame::cRowDesignWidth);
+    for (int i = 0; i < list.Count(); ++i) {
+      auto* row = dynamic_cast<tListBoxItemExSetting*>(list.ListItems(i));
+      if (!row)
+        continue;
+      SCOPED_TRACE(row->Text().toStdString());
+      if (row->ComboBox()) {
+        EXPECT_FALSE(row->ComboBoxOnOwnLine());
+        ++boxes;
+      }
+      for (const tSubItem& item : row->SubItems())
+        if (item.ComboBox) {
+          EXPECT_FALSE(item.OwnLine) << item.Text->text().toStdString();
+          ++boxes;
+        }
+    }
+  }
+  EXPECT_GT(boxes, 10);
 }
 
 // The panel as the main window's drawer shows it: the list longer than the drawer, so its scroll

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -241,6 +242,113 @@ TEST_F(tPreferencesFrameTest, TheAudioPageMeterTakesTheMicrophone)
   frame->Aftershow();
   EXPECT_FALSE(bool(gAudioInput->fOnPeakMeter1));
   EXPECT_FALSE(gAudioInput->IsRecording());
+}
+
+// The input level meter is a whole box: each of its four edges stands out from the page at
+// 3 : 1 or more, as a control's outline must, with no level shown and with one.
+TEST_F(tPreferencesFrameTest, TheInputLevelMeterIsAWholeBox)
+{
+  tPreferencesFrame* frame = Show(int(GRPAudio));
+  QProgressBar* bar = frame->AudioPeakProgress();
+  ASSERT_NE(bar, nullptr);
+  for (const int level : {-65, -20}) {
+    SCOPED_TRACE(level);
+    bar->setValue(level);
+    QCoreApplication::processEvents();
+    const QImage page = frame->ListBox_Detail->viewport()->grab().toImage();
+    const double ratio = page.devicePixelRatio();
+    const QRect r(bar->mapTo(frame->ListBox_Detail->viewport(), QPoint(0, 0)) * ratio, bar->size() * ratio);
+    const QColor background = kvScreensTest::DominantColor(page, r.translated(-r.width(), 0));
+    struct tEdge
+    {
+      const char* fName;
+      QRect fArea;
+    };
+    // Each edge's band, a pixel or two deep, over its middle half.
+    const int w = r.width();
+    const int h = r.height();
+    const int d = std::max(1, int(ratio));
+    for (const tEdge& e : {tEdge{"top", QRect(r.left() + w / 4, r.top(), w / 2, d)},
+                           tEdge{"bottom", QRect(r.left() + w / 4, r.bottom() - d + 1, w / 2, d)},
+                           tEdge{"left", QRect(r.left(), r.top() + h / 4, d, h / 2)},
+                           tEdge{"right", QRect(r.right() - d + 1, r.top() + h / 4, d, h / 2)}}) {
+      EXPECT_GE(kvScreensTest::MaxContrast(page, e.fArea, background), 3.0)
+          << e.fName << " edge on " << qPrintable(background.name());
+    }
+  }
+}
+
+// Every page starts one gap under its title band: the first ink of the page (a heading's words, a
+// box's edge, a check box, a label) stands as far below the band on every page, give or take the
+// few pixels the kinds of rows differ in where their ink begins; a page scrolled to its checked
+// row keeps the gap too.
+TEST_F(tPreferencesFrameTest, EveryPageStartsOneGapUnderItsBand)
+{
+  tPreferencesFrame* frame = Show(int(VocalRange));
+  const std::vector<int> pages{101, 105, 109, 110, 114, 122, 123, 127, 134, 140, 147, 159, 153, 190, 198, 194};
+  int least = 1000;
+  int most = -1;
+  for (const int page : pages) {
+    SCOPED_TRACE(page);
+    frame->ListBox_MasterListChange(frame->FindMasterItem(page));
+    QCoreApplication::processEvents();
+    for (const bool top : {false, true}) {
+      if (top)
+        frame->ListBox_Detail->scrollToTop();
+      QCoreApplication::processEvents();
+      const QImage shot = frame->Rectangle_Detail->grab().toImage();
+      const double ratio = shot.devicePixelRatio();
+      const int band = frame->Rectangle_DetailTopBar->geometry().bottom() + 1;
+      const QColor page = QColor(0xFB, 0xFB, 0xFB);
+      int ink = -1;
+      const int right = int((frame->ListBox_Detail->viewport()->width() - 1) * ratio);
+      for (int y = int(band * ratio); y < shot.height() && ink < 0; ++y)
+        for (int x = int(2 * ratio); x < right; ++x)
+          if (kvScreensTest::ContrastRatio(shot.pixelColor(x, y), page) > 1.6) {
+            ink = y;
+            break;
+          }
+      ASSERT_GE(ink, 0) << "the page shows something";
+      const int gap = int((ink - band * ratio) / ratio);
+      EXPECT_GE(gap, 10) << (top ? "at its top" : "as shown");
+      if (top) {
+        least = std::min(least, gap);
+        most = std::max(most, gap);
+      }
+    }
+  }
+  EXPECT_LE(most - least, 6) << least << " to " << most;
+}
+
+// The fingerboard's rows stand at one spacing: without a device to name, nothing parts the string
+// choice from the instrument's rows.
+TEST_F(tPreferencesFrameTest, TheFingerboardsRowsStandAtOneSpacing)
+{
+  tPreferencesFrame* frame = Show(int(GRPFingerboardSettings));
+  std::vector<int> tops;
+  for (const int id : {int(StringProfile), int(FingerboardInstrument), int(FingerboardAttack), int(FingerboardChannel)})
+    for (tListBoxItemPreferences* row : Rows(frame, id)) {
+      QWidget* control = row->ComboBox() ? static_cast<QWidget*>(row->ComboBox()) : row->Stepper();
+      ASSERT_NE(control, nullptr) << id;
+      tops.push_back(control->mapTo(frame->ListBox_Detail->viewport(), QPoint(0, 0)).y());
+    }
+  ASSERT_GE(tops.size(), 3u);
+  for (size_t i = 2; i < tops.size(); ++i)
+    EXPECT_EQ(tops[i] - tops[i - 1], tops[1] - tops[0]) << i;
+}
+
+// The About page in a window as short as the screen tour's (586 under the title bar): its rows, the
+// credits row of 380 included, fit without a scroll bar.
+TEST_F(tPreferencesFrameTest, TheAboutPageFitsASmallWindowWithoutScrolling)
+{
+  fHost->resize(900, 586);
+  tPreferencesFrame* frame = Show(int(About));
+  QCoreApplication::processEvents();
+  bool credits = false;
+  for (int i = 0; i < frame->ListBox_Detail->Count(); ++i)
+    credits = credits || frame->ListBox_Detail->ListItems(i)->Height() == 380;
+  EXPECT_TRUE(credits) << "the credits row keeps its height";
+  EXPECT_EQ(frame->ListBox_Detail->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(tPreferencesFrameTest, AResizeRebuildsAboutOnly)

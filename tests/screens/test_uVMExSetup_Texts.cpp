@@ -147,7 +147,7 @@ TEST_F(tVMExSetupTextsTest, ChordAndMelodyRowsOfTheirOwn)
 {
   gProgStr.SetLines(762, "First tone");
   gProgStr.SetLines(1929, "Last tone");
-  gProgStr.SetLines(1930, "Root");
+  gProgStr.SetLines(1932, "Root");
   auto melody = tExSetupBase::CreateType(tExerciseID::excMelodyDict);
   ASSERT_TRUE(fMain.PrepareToShow(melody.get(), tExSetupShowMode::exmCourseEditor));
   tVMExSetupBase& vm = *fMain.ActiveVMExSetup();

@@ -23,7 +23,7 @@ protected:
           5802, 5804, 5806, 5808, 5812, 515,  516,  517,  540,  541,  542,  543,  520,  521,  522,  164,  165,
           166,  348,  349,  350,  351,  354,  355,  356,  357,  1936, 1937, 1938, 1939, 1940, 1941, 1736, 1737,
           1738, 1744, 1739, 3292, 3293, 3294, 3295, 3296, 3297, 3298, 3299, 1743, 1734, 340,  1730, 1757, 1957,
-          1926, 1929, 1930, 1931, 1714, 952,  954,  956,  1949, 1950, 1921, 1922, 1923})
+          1926, 1929, 1930, 1931, 1932, 1714, 952,  954,  956,  1949, 1950, 1921, 1922, 1923})
       fLines.Set(line, QStringLiteral("L%1").arg(line));
     fLines.Set(1732, "&Random");
     fLines.Set(6222, "Questions:");
@@ -92,7 +92,7 @@ TEST_F(tEnumStringTest, SettingValues)
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsAmbit, 14, false), tones.Intervals[24].Name);
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsAmbit, 0, false), "L1926");
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsTranspChordRoot, 5, false), "ERROR");  // accepted, not named
-  EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsFirstLastTone, 0, false), "L762: L1930 (1)");
+  EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsFirstLastTone, 0, false), "L762: L1932 (1)");
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsFirstLastTone, 3, false), "L1929: L1931 1, 3, 5");
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsMidiInstrValue, 0, false), "L1714");
   EXPECT_EQ(tEnumString::ExSetupSettingEnums(ecsMidiInstrAccomp, 1, false), "1 - Piano 1");

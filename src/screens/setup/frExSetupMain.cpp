@@ -32,6 +32,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QListWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -667,6 +670,13 @@ void tExSetupMainFrame::ParentPositionChanged(const QRectF& aParentBounds)
     if (available > 700)
       available = (available - 700) * 0.85 + 700;
     double needed = ListBox_MasterList->Count() * 66.0;
+    // The group shown may need more than the master rows (a long list of definitions): it gets
+    // the room the window gives rather than scrolling in a panel cut short.
+    double detail = Rectangle_DetailToolbar->height();
+    for (int i = 0; i < ListBox_DetailList->Count(); ++i)
+      if (const TListBoxItem* row = ListBox_DetailList->ListItems(i); row && !(row->Item() && row->Item()->isHidden()))
+        detail += row->Height();
+    needed = std::max(needed, detail);
     if (!Rectangle_Topbar->isHidden())
       needed += 52;
     if (!Rectangle_Bottombar->isHidden())

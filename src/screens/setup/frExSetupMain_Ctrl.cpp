@@ -40,7 +40,8 @@ public:
       aCanvas.fillRect(rect(), QColor(255, 255, 255, 28));
     aCanvas.setPen(ToQColor(FontColor()));
     aCanvas.setFont(KitFont(FontSize(), false, aCanvas.device()));
-    const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.62);
+    // A group without a summary shows its name alone, in the middle of the row.
+    const QRectF top(r.left(), r.top(), r.width(), fDetail.isEmpty() ? r.height() : r.height() * 0.62);
     aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
                      ElidedText(aCanvas.fontMetrics(), aCanvas.font(), Text(), Qt::ElideRight, top.width()));
     if (!fDetail.isEmpty()) {

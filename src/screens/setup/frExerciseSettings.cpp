@@ -483,7 +483,15 @@ void tExerciseSettingsFrame::BuildRows()
   fVMExerciseSettings->ClearGUIorders();
   for (tUIEsection* section : {fVMExerciseSettings->MetronomeSettings(), fVMExerciseSettings->AnswerInput(),
                                fVMExerciseSettings->QuestionFlow(), fVMExerciseSettings->ExerciseSettings()}) {
-    AddHeader(section->Title());
+    // A section with nothing to show gets no heading (it keeps its place in the order).
+    bool anyShown = false;
+    for (int i = 0; i < section->Count() && !anyShown; ++i)
+      if (tUIEMainExerciseSettingBase* element = section->GetItem(i))
+        anyShown = element->Visible();
+    if (anyShown)
+      AddHeader(section->Title());
+    else
+      ++fListBoxItemCount;
     for (int i = 0; i < section->Count(); ++i)
       if (tUIEMainExerciseSettingBase* element = section->GetItem(i))
         AddElement(element);

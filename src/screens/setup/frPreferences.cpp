@@ -41,6 +41,8 @@ constexpr int cRemoteLast = int(RemoteInsertToneNumber);
 constexpr tAlphaColor cTextColor = 0xFF202020;
 constexpr tAlphaColor cHeaderColor = 0xFF6E6E6E;
 constexpr tAlphaColor cDetailColor = 0xFF6A6A6A;
+// The room between the title band and a page's first row.
+constexpr int cPageTopGap = 12;
 
 const char* const cTagRowProperty = "kvPreferenceRow";
 
@@ -219,6 +221,8 @@ tPreferencesFrame::tPreferencesFrame() : QWidget(nullptr), fVMPreferences(std::m
   Label_DetailTitle->setStyleSheet(QStringLiteral("color: #FF202020; background: transparent;"));
   barLayout->addWidget(Label_DetailTitle);
   detailLayout->addWidget(Rectangle_DetailTopBar);
+  // Every page starts the same distance under its title band, also while it is scrolled.
+  detailLayout->addSpacing(cPageTopGap);
   ListBox_Detail = new TListBox(Rectangle_Detail);
   ListBox_Detail->setObjectName(QStringLiteral("ListBox_Detail"));
   ListBox_Detail->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("transparentlistboxstyle")));
@@ -607,7 +611,9 @@ void tPreferencesFrame::AddPlayButton(tListBoxItemPreferences* aRow)
 
 void tPreferencesFrame::AddFunctionButtonItem(int aSettingID)
 {
-  tListBoxItemSubControls* row = AddDetailTransparentItem(50);
+  // The button with 5 above and below it: the heading over it and the row under it keep their own
+  // room (15 more under it made the About page scroll though it has room to spare).
+  tListBoxItemSubControls* row = AddDetailTransparentItem(40);
   auto* button = new tCtrlSkinBtnInternal(row->EnsureWidget());
   row->AttachSubControl(button);
   button->SetTag(aSettingID);
@@ -617,7 +623,7 @@ void tPreferencesFrame::AddFunctionButtonItem(int aSettingID)
   button->resize(200, 30);
   button->OnClick = [this, aSettingID] { FunctionButtonClick(aSettingID); };
   button->show();
-  row->PlaceControl(button, tSubAlign::saRight, QMarginsF(0, 5, 10, 15));
+  row->PlaceControl(button, tSubAlign::saRight, QMarginsF(0, 5, 10, 5));
 }
 
 void tPreferencesFrame::AddVisibleHomeElementsItems()
@@ -719,6 +725,11 @@ bool tPreferencesFrame::AddAudioPeakProgress()
   auto* bar = new QProgressBar(row->EnsureWidget());
   bar->setObjectName(QStringLiteral("ProgressBar_AudioPeak"));
   bar->setTextVisible(false);
+  // A whole frame in the page's look (the style's own groove showed only its top and left edges
+  // on the white page) and the level in the program's green.
+  bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #767676; border-radius: 2px;"
+                                    " background: #FFFFFF; }"
+                                    "QProgressBar::chunk { background: #2E8B57; }"));
   bar->setRange(-65, 0);
   bar->setValue(-65);
   bar->setGeometry(row->width() - 200 - 10, 4, 200, 12);
@@ -738,7 +749,8 @@ void tPreferencesFrame::AddLabelRow(const QString& aLabel, const QString& aDetai
   auto* row = new tListBoxItemSubControls(ListBox_Detail, false, false, -1);
   row->SetSelectable(false);
   row->SetTag(-1);
-  row->SetHeight(29);
+  // As high as the other rows of text alone (check and radio rows), not as a row with a box.
+  row->SetHeight(24);
   row->AddLabel(aLabel)->setTextFormat(Qt::PlainText);
   row->AddDetailLabel(aDetail)->setTextFormat(Qt::PlainText);
 }
@@ -845,7 +857,9 @@ void tPreferencesFrame::AddPageRows(int aSettingID, TListBoxItem*& aCheckedRadio
       return;
     case GRPFingerboardSettings:
       AddComboBoxItem(int(StringProfile), false, -1);
-      AddDeviceHeader(int(FingerboardInstrument), true);
+      // Without a device header the instrument's rows follow the string choice at the rows' own
+      // spacing (a blank row there set them apart by 49 against 29).
+      AddDeviceHeader(int(FingerboardInstrument), false);
       AddComboBoxItem(int(FingerboardInstrument), false, -1);
       AddStepperItem(int(FingerboardAttack), 1, 127, 1, 150, {});
       AddStepperItem(int(FingerboardChannel), 1, 16, 1, 150, {});
@@ -967,6 +981,12 @@ void tPreferencesFrame::ShowDetailSettings(int aSettingID)
   const bool updating = fIsUpdating;
   fIsUpdating = true;
   AddPageRows(aSettingID, checkedRadio, peakMeter, activity);
+  // A heading at the top of a page takes the gap under the band as the room above its text, so
+  // that its text stands where the first control of the other pages stands.
+  if (auto* first = ListBox_Detail->Count() > 0 ? dynamic_cast<tPreferencesHeaderItem*>(ListBox_Detail->ListItems(0))
+                                                : nullptr;
+      first && !first->Text().isEmpty())
+    first->SetHeight(std::max(0.0, first->Height() - cPageTopGap));
   fIsUpdating = updating;
   ListBox_Detail->EndUpdate();
   if (checkedRadio && checkedRadio->Item())

@@ -682,7 +682,8 @@ QString tVMExSetupMelody::GetMasterListSettingStr(tExSetupSettingID aSetting)
       const tFirstLastToneLimits limits = fExSetupMelody->FirstLastToneLimits();
       const bool first = limits == fltFirstToneRoot || limits == fltFirstTone135;
       const bool root = limits == fltFirstToneRoot || limits == fltLastToneRoot;
-      return gProgStr[first ? 762 : 1929] + gProgStr.GetColon(1) + (root ? gProgStr[1930] : QStringLiteral("1, 3, 5"));
+      // The root limit has words of its own (the melody starts or ends on the key's first degree).
+      return gProgStr[first ? 762 : 1929] + gProgStr.GetColon(1) + (root ? gProgStr[1932] : QStringLiteral("1, 3, 5"));
     }
     default: return tVMExSetupScoreLib::GetMasterListSettingStr(aSetting);
   }
