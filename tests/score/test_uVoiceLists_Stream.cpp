@@ -3,6 +3,7 @@
 
 #include "score/kvVoiceListBuilders.h"
 #include "score/kvVoiceShapes.h"
+#include "score/uVoices_Stream.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uLabels.h"
@@ -635,6 +636,72 @@ TEST_F(tScoreStreamTest, AnOrdinaryChordStoresTheStemsOfItsOwnTones)
   auto again = Read(bytes, read, unknown);
   ASSERT_TRUE(read);
   EXPECT_EQ(HexOf(Write(*again, vlv80)), HexOf(bytes));
+}
+
+// An answer's record of a chord progression (self-contained: the progressions travel as their
+// sounding voices, with instruments) read back and written again gives the same bytes, whatever
+// program the player's profile gives the chords (none installed, the piano's 0, another).
+TEST_F(tScoreStreamTest, AProgressionsAnswerRecordReadBackWritesTheSameBytes)
+{
+  struct tCase
+  {
+    const char* Name;
+    bool Resolver;
+    int16_t Program;
+    tNoteValue Value;  // of the chords
+  };
+  const tCase cases[] = {{"no profile resolver", false, 0, nvWhole},
+                         {"the piano", true, 0, nvWhole},
+                         {"a guitar", true, 24, nvWhole},
+                         {"quarter chords, which have stems", true, 0, nvQuarter}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Resolver)
+      RegisterVoiceMidiProfileResolver([&c](tVoiceMidiProfile, int16_t& aInstrument, int16_t& aBank, int16_t& aTone,
+                                            int16_t& aVelocity) {
+        aInstrument = c.Program;
+        aBank = 0;
+        aTone = 0;
+        aVelocity = 100;
+      });
+    // As the progression exercise has it: a grand staff without metre, the answer's and the
+    // question's chords each with its sounding voice (C major - G major - C major, one a bar,
+    // split over the two staves).
+    tVoiceListStaff score(true, 0);
+    score.SheetParams().Staves().AddGrandStaff();
+    for (const tVoiceRole role : {tVoiceRole::vrAnswer, tVoiceRole::vrQuestion}) {
+      auto* chords = AddChordVoice<tVoiceChordProg>(score, role);
+      tVoiceStaff* harmony = score.Items(score.Count() - 1);
+      ASSERT_EQ(harmony, chords->HarmonyVoice());
+      const std::vector<std::pair<int, std::vector<int>>> progression{
+          {60, {48, 64, 67, 72}}, {67, {43, 62, 67, 71}}, {60, {48, 64, 67, 72}}};
+      chords->BeginUpdate();
+      for (const auto& [root, tones] : progression)
+        AppendChord(*chords, root, tChordQuality::cqMaj, c.Value);
+      chords->EndUpdate();
+      // The sounding chords as the tone library voices them.
+      harmony->BeginUpdate();
+      harmony->Clear();
+      for (const auto& [root, tones] : progression)
+        for (int tone : tones) {
+          auto note = MakeNote(tone, c.Value);
+          note->SetLastInBlockChord(tone == tones.back());
+          harmony->AddMonophonicNote(note.release());
+        }
+      harmony->EndUpdate();
+      ASSERT_EQ(harmony->Count(), 12);
+    }
+    const tVoiceListStreamingOptions selfContained{tVoiceListStreamingOption::vlsIsSelfContained};
+    const QByteArray bytes = Write(score, vlv80, selfContained);
+    bool read = false;
+    bool unknown = false;
+    auto again = Read(bytes, read, unknown);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(unknown);
+    ASSERT_EQ(again->Count(), 2);
+    EXPECT_EQ(HexOf(Write(*again, vlv80, selfContained)), HexOf(bytes));
+    RegisterVoiceMidiProfileResolver({});
+  }
 }
 
 TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)
