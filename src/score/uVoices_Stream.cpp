@@ -358,7 +358,10 @@ int tVoiceStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
   // asks a reader to take the stored stems (the setting is automatic), so a score read and
   // written again keeps its bytes. A voice without metre stores no note values: its notes are
   // read without one, and so without a stem, which is what their records say (a progression's
-  // chords in an answer's record, whatever their value).
+  // chords in an answer's record, whatever their value). Beamed notes, chords among them, store
+  // the stems and right snips their beams were drawn with: derived bytes, which a reader takes
+  // only for a voice that stores its beams or a stem setting, as it beams and sets the stems of
+  // the others again.
   struct tStoredStems
   {
     tVoiceStaff& Voice;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 using namespace kvScoreTest;
 using enum tVoiceListVersion;
@@ -702,6 +703,66 @@ TEST_F(tScoreStreamTest, AProgressionsAnswerRecordReadBackWritesTheSameBytes)
     EXPECT_EQ(HexOf(Write(*again, vlv80, selfContained)), HexOf(bytes));
     RegisterVoiceMidiProfileResolver({});
   }
+}
+
+// Eighth-note block chords are beamed as one note each. With automatic beams and stems their
+// records' stem bits and right-snip flags are what the beaming drew: a reader takes neither
+// (it beams and sets the stems again), so a record whose bits say otherwise (as a writer that
+// beamed each tone as a note of its own stored them) reads into the same score, which writes
+// the bytes of its own beams; and a score read and written again keeps its bytes.
+TEST_F(tScoreStreamTest, BeamedChordsStoreTheirDrawnStemsAndSnipsWhichNoReaderTakes)
+{
+  tVoiceListStaff score(true, 0);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = AddVoice(score, tVoiceRole::vrQuestion);
+  voice->SetStaffBlockChords(true);
+  voice->BeginUpdate();
+  // Two beamed chords in beat one, a chord and a lone note in beat two, sixteenth chords over
+  // beat three, a quarter chord.
+  const std::vector<std::pair<tNoteValue, std::vector<int>>> chords{
+      {nvEighth, {60, 64}},    {nvEighth, {62, 65, 69}}, {nvEighth, {72, 76}}, {nvEighth, {74}},
+      {nv16th, {67, 71}},      {nv16th, {69, 72}},       {nv16th, {71, 74}},   {nv16th, {72, 76}},
+      {nvQuarter, {64, 67, 72}}};
+  for (const auto& [value, tones] : chords)
+    for (int tone : tones) {
+      auto note = MakeNote(tone, value);
+      note->SetLastInBlockChord(tone == tones.back());
+      voice->AddMonophonicNote(note.release());
+    }
+  voice->EndUpdate();
+  ASSERT_TRUE(voice->Items(0)->IsBeamed());
+  auto drawn = [](const tVoiceStaff& aVoice) {
+    std::vector<std::tuple<int, int, tStemDirection, bool>> result;
+    for (const tNote* note : aVoice)
+      result.emplace_back(note->BeamLeftCount(), note->BeamRightCount(), note->StemDirection(),
+                          note->GetOption(tNoteOption::opRSnip));
+    return result;
+  };
+  const auto beams = drawn(*voice);
+
+  const QByteArray bytes = Write(score, vlv80);
+  bool read = false;
+  bool unknown = false;
+  auto again = Read(bytes, read, unknown);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(again->Count(), 1);
+  EXPECT_EQ(drawn(*again->Items(0)), beams);
+  EXPECT_EQ(HexOf(Write(*again, vlv80)), HexOf(bytes));
+
+  // Other stems and snips, set on the notes without beaming again, are written as they are ...
+  for (tNote* note : *voice) {
+    note->SetStemDirection(note->StemDirection() == tStemDirection::sdDown ? tStemDirection::sdUp
+                                                                             : tStemDirection::sdDown);
+    note->SetOption(tNoteOption::opRSnip, !note->GetOption(tNoteOption::opRSnip));
+  }
+  const QByteArray other = Write(score, vlv80);
+  ASSERT_NE(HexOf(other), HexOf(bytes));
+  // ... and read as the same score.
+  auto fromOther = Read(other, read, unknown);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(drawn(*fromOther->Items(0)), beams);
+  EXPECT_EQ(HexOf(Write(*fromOther, vlv80)), HexOf(bytes));
 }
 
 TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)
