@@ -407,14 +407,6 @@ struct tBeamGroup
   bool Up = true;
 };
 
-// Whether the note at aIndex is a tone of the block chord of the note before it.
-bool SameTimeAsBefore(tVoiceStaff& aVoice, int aIndex)
-{
-  return aVoice.StaffBlockChords() && aIndex > 0 && aIndex < aVoice.Count() && !aVoice.Items(aIndex)->IsRest() &&
-         !aVoice.Items(aIndex - 1)->IsRest() &&
-         aVoice.GetNoteAbsolutePosition(aIndex) == aVoice.GetNoteAbsolutePosition(aIndex - 1);
-}
-
 // Every complete beamed group of the voice in order (rests are passed over by the walk); the
 // tones of a chord belong to the group of its first tone, and a group ends with its last
 // chord's last tone.
@@ -427,7 +419,7 @@ std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
     tNote* note = aVoice.Items(i);
     if (note->IsRest())
       continue;
-    if (note->BeamLeftCount() == 0 && !SameTimeAsBefore(aVoice, i)) {
+    if (note->BeamLeftCount() == 0 && !aVoice.SameTimeAsBefore(i)) {
       extreme = nullptr;
       first = note->BeamRightCount() > 0 ? i : -1;
     }
@@ -436,7 +428,7 @@ std::vector<tBeamGroup> BeamGroups(tVoiceStaff& aVoice)
     const bool up = note->StemDirection() != tStemDirection::sdDown;
     if (extreme == nullptr || (up && note->YPos() < extreme->YPos()) || (!up && note->YPos() > extreme->YPos()))
       extreme = note;
-    if (note->BeamRightCount() != 0 || SameTimeAsBefore(aVoice, i + 1))
+    if (note->BeamRightCount() != 0 || aVoice.SameTimeAsBefore(i + 1))
       continue;
     groups.push_back({first, i, extreme, up});
     first = -1;
@@ -587,7 +579,7 @@ void tInstStaff::DrawBeams(int aVisibleVoiceIndex)
       // beam (all its heads hang on the stem's x).
       const tNote* foot = n;
       bool grayed = n->IsGrayed();
-      for (; k < group.Last && SameTimeAsBefore(*voice, k + 1); ++k) {
+      for (; k < group.Last && voice->SameTimeAsBefore(k + 1); ++k) {
         const tNote* tone = voice->Items(k + 1);
         if (group.Up ? tone->YPos() > foot->YPos() : tone->YPos() < foot->YPos())
           foot = tone;

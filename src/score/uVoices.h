@@ -437,6 +437,10 @@ public:
   // Each note's stem direction from the voice's setting: a beamed group shares one, and so do
   // the tones of an unbeamed block chord (SetChordStemDirections).
   virtual void SetStemDirections();
+  // Whether the note at aIndex is a further tone of the block chord of the note before it: the
+  // voice is drawn as block chords and both notes are tones (no rests) at one position. Beams and
+  // stems pass over such a tone, as it shares the chord's.
+  bool SameTimeAsBefore(int aIndex) const;
   // Played lengths and offsets (swing); aOverride resets them even without swing.
   void SetPlayedNoteLengths(bool aOverride);
   // Each note's played start time in milliseconds at the tempo.

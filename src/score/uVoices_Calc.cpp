@@ -231,6 +231,12 @@ int tVoiceStaff::StemMiddleLineTone() const
   return MiddleLineTone(StaveForStems(fallback).ClefType());
 }
 
+bool tVoiceStaff::SameTimeAsBefore(int aIndex) const
+{
+  return fStaffBlockChords && aIndex > 0 && aIndex < Count() && !Items(aIndex)->IsRest() &&
+         !Items(aIndex - 1)->IsRest() && GetNoteAbsolutePosition(aIndex) == GetNoteAbsolutePosition(aIndex - 1);
+}
+
 int tVoiceStaff::UnbeamedChordEnd(int aFirst) const
 {
   int end = aFirst + 1;
@@ -296,11 +302,6 @@ void tVoiceStaff::SetStemDirections()
     for (tNote* note : *this)
       SetStemDirectionOfNote(*note, setting, middleLineTone);
   } else {
-    // A further tone of the block chord before it (the chord's tones share its beams).
-    const auto sameTimeAsBefore = [this](int aIndex) {
-      return fStaffBlockChords && aIndex > 0 && aIndex < Count() && !Items(aIndex)->IsRest() &&
-             !Items(aIndex - 1)->IsRest() && GetNoteAbsolutePosition(aIndex) == GetNoteAbsolutePosition(aIndex - 1);
-    };
     int i = 0;
     while (i < Count()) {
       tNote* first = Items(i);
@@ -323,7 +324,7 @@ void tVoiceStaff::SetStemDirections()
       bool broken = false;
       for (; j < Count(); ++j) {
         const tNote* note = Items(j);
-        if (note->IsRest() || sameTimeAsBefore(j))
+        if (note->IsRest() || SameTimeAsBefore(j))
           continue;
         if (note->BeamLeftCount() == 0) {
           kvAssert(false, "_WARNINTERNAL_" +
@@ -345,7 +346,7 @@ void tVoiceStaff::SetStemDirections()
       }
       if (end < 0)
         break;
-      while (sameTimeAsBefore(end + 1))
+      while (SameTimeAsBefore(end + 1))
         ++end;
 
       tStemDirection direction = tStemDirection::sdDown;

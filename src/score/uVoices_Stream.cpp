@@ -258,11 +258,17 @@ bool tVoiceStaff::ReadStreamV6(QIODevice& aStream, tVoiceListVersion aVersion)
 bool tVoiceStaff::GetInstrumentToWrite(tVoiceListOptionsV8 aOptions, int8_t& aProgram) const
 {
   const bool percussive = HasStave() && GetIsPercussive();
+  const bool converted = aOptions.Contains(tVoiceListOptionV8::vloVoiceInstConvProfile);
   if (MidiProfile() == tVoiceMidiProfile::vmpVoicesOwn && !percussive) {
+    // With converted profiles a program of 0 is written as a resolved one is: not at all. A
+    // reader takes such a voice (no lead sheet) for one with its own program 0
+    // (ReadStreamPostprocessing), so a record read and written again keeps its bytes.
+    if (converted && MidiInstrument() == 0 && dynamic_cast<const tVoiceChordLeadSheet*>(this) == nullptr)
+      return false;
     aProgram = MidiInstrument();
     return true;
   }
-  if (aOptions.Contains(tVoiceListOptionV8::vloVoiceInstConvProfile)) {
+  if (converted) {
     int16_t instrument = 0;
     int16_t bank = 0;
     int16_t tone = 0;
@@ -350,17 +356,23 @@ int tVoiceStaff::WriteStreamV8(QIODevice& aStream, tVoiceListVersion aVersion, t
   // store stays what they stored before: a harmony voice no direction (a stem up in the record),
   // the tones of an ordinary block chord each the stem of its own pitch. Neither voice header
   // asks a reader to take the stored stems (the setting is automatic), so a score read and
-  // written again keeps its bytes.
+  // written again keeps its bytes. A voice without metre stores no note values: its notes are
+  // read without one, and so without a stem, which is what their records say (a progression's
+  // chords in an answer's record, whatever their value). Beamed notes, chords among them, store
+  // the stems and right snips their beams were drawn with: derived bytes, which a reader takes
+  // only for a voice that stores its beams or a stem setting, as it beams and sets the stems of
+  // the others again.
   struct tStoredStems
   {
     tVoiceStaff& Voice;
     std::vector<tStemDirection> Drawn;
     explicit tStoredStems(tVoiceStaff& aVoice) : Voice(aVoice)
     {
-      if (Voice.IsHarmonyVoice()) {
+      if (Voice.IsHarmonyVoice() || !Voice.HasRhythm()) {
+        const tStemDirection stored = Voice.HasRhythm() ? tStemDirection::sdNotSet : tStemDirection::sdNone;
         for (tNote* note : Voice) {
           Drawn.push_back(note->StemDirection());
-          note->SetStemDirection(tStemDirection::sdNotSet);
+          note->SetStemDirection(stored);
         }
         return;
       }

@@ -293,11 +293,10 @@ QString tTonesNaming::GetChordName(const tNote* aNote, const tKey* aKey, bool aU
 
 QString tTonesNaming::GetRomanChordName(const tBasicNote& aNote)
 {
-  QString result = QString::fromLatin1(cRomanNumerals[PitchClass(aNote.Tone + 24)]);
-  const QString quality = GetChordQualityNameShort(aNote.ChordQuality, true);
-  if (!quality.isEmpty())
-    result += QLatin1Char(' ') + quality;
-  return result;
+  // Written as a chord symbol is (GetChordName): the quality right after the numeral ("IVm"), so
+  // that a progression's name and the chords entered for it read alike.
+  return QString::fromLatin1(cRomanNumerals[PitchClass(aNote.Tone + 24)]) +
+         GetChordQualityNameShort(aNote.ChordQuality, true);
 }
 
 QString tTonesNaming::GetRomanProgressionName(const tBasicNote* aChordList, int aChordCount)

@@ -3,6 +3,7 @@
 
 #include "score/kvVoiceListBuilders.h"
 #include "score/kvVoiceShapes.h"
+#include "score/uVoices_Stream.h"
 #include "support/kvTempRoot.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uLabels.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 using namespace kvScoreTest;
 using enum tVoiceListVersion;
@@ -635,6 +637,132 @@ TEST_F(tScoreStreamTest, AnOrdinaryChordStoresTheStemsOfItsOwnTones)
   auto again = Read(bytes, read, unknown);
   ASSERT_TRUE(read);
   EXPECT_EQ(HexOf(Write(*again, vlv80)), HexOf(bytes));
+}
+
+// An answer's record of a chord progression (self-contained: the progressions travel as their
+// sounding voices, with instruments) read back and written again gives the same bytes, whatever
+// program the player's profile gives the chords (none installed, the piano's 0, another).
+TEST_F(tScoreStreamTest, AProgressionsAnswerRecordReadBackWritesTheSameBytes)
+{
+  struct tCase
+  {
+    const char* Name;
+    bool Resolver;
+    int16_t Program;
+    tNoteValue Value;  // of the chords
+  };
+  const tCase cases[] = {{"no profile resolver", false, 0, nvWhole},
+                         {"the piano", true, 0, nvWhole},
+                         {"a guitar", true, 24, nvWhole},
+                         {"quarter chords, which have stems", true, 0, nvQuarter}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Resolver)
+      RegisterVoiceMidiProfileResolver([&c](tVoiceMidiProfile, int16_t& aInstrument, int16_t& aBank, int16_t& aTone,
+                                            int16_t& aVelocity) {
+        aInstrument = c.Program;
+        aBank = 0;
+        aTone = 0;
+        aVelocity = 100;
+      });
+    // As the progression exercise has it: a grand staff without metre, the answer's and the
+    // question's chords each with its sounding voice (C major - G major - C major, one a bar,
+    // split over the two staves).
+    tVoiceListStaff score(true, 0);
+    score.SheetParams().Staves().AddGrandStaff();
+    for (const tVoiceRole role : {tVoiceRole::vrAnswer, tVoiceRole::vrQuestion}) {
+      auto* chords = AddChordVoice<tVoiceChordProg>(score, role);
+      tVoiceStaff* harmony = score.Items(score.Count() - 1);
+      ASSERT_EQ(harmony, chords->HarmonyVoice());
+      const std::vector<std::pair<int, std::vector<int>>> progression{
+          {60, {48, 64, 67, 72}}, {67, {43, 62, 67, 71}}, {60, {48, 64, 67, 72}}};
+      chords->BeginUpdate();
+      for (const auto& [root, tones] : progression)
+        AppendChord(*chords, root, tChordQuality::cqMaj, c.Value);
+      chords->EndUpdate();
+      // The sounding chords as the tone library voices them.
+      harmony->BeginUpdate();
+      harmony->Clear();
+      for (const auto& [root, tones] : progression)
+        for (int tone : tones) {
+          auto note = MakeNote(tone, c.Value);
+          note->SetLastInBlockChord(tone == tones.back());
+          harmony->AddMonophonicNote(note.release());
+        }
+      harmony->EndUpdate();
+      ASSERT_EQ(harmony->Count(), 12);
+    }
+    const tVoiceListStreamingOptions selfContained{tVoiceListStreamingOption::vlsIsSelfContained};
+    const QByteArray bytes = Write(score, vlv80, selfContained);
+    bool read = false;
+    bool unknown = false;
+    auto again = Read(bytes, read, unknown);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(unknown);
+    ASSERT_EQ(again->Count(), 2);
+    EXPECT_EQ(HexOf(Write(*again, vlv80, selfContained)), HexOf(bytes));
+    RegisterVoiceMidiProfileResolver({});
+  }
+}
+
+// Eighth-note block chords are beamed as one note each. With automatic beams and stems their
+// records' stem bits and right-snip flags are what the beaming drew: a reader takes neither
+// (it beams and sets the stems again), so a record whose bits say otherwise (as a writer that
+// beamed each tone as a note of its own stored them) reads into the same score, which writes
+// the bytes of its own beams; and a score read and written again keeps its bytes.
+TEST_F(tScoreStreamTest, BeamedChordsStoreTheirDrawnStemsAndSnipsWhichNoReaderTakes)
+{
+  tVoiceListStaff score(true, 0);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
+  score.SheetParams().Staves().AddStave(tClefType::ctG, tStaveGroupType::sgtNotGrouped);
+  tVoiceStaff* voice = AddVoice(score, tVoiceRole::vrQuestion);
+  voice->SetStaffBlockChords(true);
+  voice->BeginUpdate();
+  // Two beamed chords in beat one, a chord and a lone note in beat two, sixteenth chords over
+  // beat three, a quarter chord.
+  const std::vector<std::pair<tNoteValue, std::vector<int>>> chords{
+      {nvEighth, {60, 64}},    {nvEighth, {62, 65, 69}}, {nvEighth, {72, 76}}, {nvEighth, {74}},
+      {nv16th, {67, 71}},      {nv16th, {69, 72}},       {nv16th, {71, 74}},   {nv16th, {72, 76}},
+      {nvQuarter, {64, 67, 72}}};
+  for (const auto& [value, tones] : chords)
+    for (int tone : tones) {
+      auto note = MakeNote(tone, value);
+      note->SetLastInBlockChord(tone == tones.back());
+      voice->AddMonophonicNote(note.release());
+    }
+  voice->EndUpdate();
+  ASSERT_TRUE(voice->Items(0)->IsBeamed());
+  auto drawn = [](const tVoiceStaff& aVoice) {
+    std::vector<std::tuple<int, int, tStemDirection, bool>> result;
+    for (const tNote* note : aVoice)
+      result.emplace_back(note->BeamLeftCount(), note->BeamRightCount(), note->StemDirection(),
+                          note->GetOption(tNoteOption::opRSnip));
+    return result;
+  };
+  const auto beams = drawn(*voice);
+
+  const QByteArray bytes = Write(score, vlv80);
+  bool read = false;
+  bool unknown = false;
+  auto again = Read(bytes, read, unknown);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(again->Count(), 1);
+  EXPECT_EQ(drawn(*again->Items(0)), beams);
+  EXPECT_EQ(HexOf(Write(*again, vlv80)), HexOf(bytes));
+
+  // Other stems and snips, set on the notes without beaming again, are written as they are ...
+  for (tNote* note : *voice) {
+    note->SetStemDirection(note->StemDirection() == tStemDirection::sdDown ? tStemDirection::sdUp
+                                                                             : tStemDirection::sdDown);
+    note->SetOption(tNoteOption::opRSnip, !note->GetOption(tNoteOption::opRSnip));
+  }
+  const QByteArray other = Write(score, vlv80);
+  ASSERT_NE(HexOf(other), HexOf(bytes));
+  // ... and read as the same score.
+  auto fromOther = Read(other, read, unknown);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(drawn(*fromOther->Items(0)), beams);
+  EXPECT_EQ(HexOf(Write(*fromOther, vlv80)), HexOf(bytes));
 }
 
 TEST_F(tScoreStreamTest, AddOnsNumberTheVoicesByPosition)

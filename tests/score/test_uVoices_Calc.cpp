@@ -250,6 +250,41 @@ TEST_F(tStaffVoiceTest, ABlockChordIsBeamedAsOneNote)
   }
 }
 
+// A note is a further tone of the chord before it only when the voice is drawn as block chords
+// and both are tones at one position; the first note, rests and indexes past the end never are.
+TEST_F(tStaffVoiceTest, AFurtherToneOfABlockChordStandsAtThePositionOfTheToneBeforeIt)
+{
+  struct tCase
+  {
+    const char* Name;
+    bool BlockChords;
+    std::vector<bool> Expected;  // per index 0 .. Count(), the last one past the end
+  };
+  // C E G as an eighth chord, a rest, D F as a quarter chord, a lone E.
+  const std::vector<tCase> cases = {
+      {"block chords", true, {false, true, true, false, false, true, false, false}},
+      {"the same notes in a voice without block chords", false,
+       {false, false, false, false, false, false, false, false}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fVoice->Clear();
+    fVoice->SetStaffBlockChords(c.BlockChords);
+    fVoice->BeginUpdate();
+    for (const std::vector<int>& chord : {std::vector<int>{60, 64, 67}, std::vector<int>{-1}})
+      for (size_t k = 0; k < chord.size(); ++k)
+        Mono(chord[k], nvEighth)->SetLastInBlockChord(k + 1 == chord.size());
+    for (const std::vector<int>& chord : {std::vector<int>{62, 65}, std::vector<int>{64}})
+      for (size_t k = 0; k < chord.size(); ++k)
+        Mono(chord[k], nvQuarter)->SetLastInBlockChord(k + 1 == chord.size());
+    fVoice->EndUpdate();
+    ASSERT_EQ(fVoice->Count() + 1, int(c.Expected.size()));
+    for (int i = 0; i <= fVoice->Count(); ++i)
+      EXPECT_EQ(fVoice->SameTimeAsBefore(i), c.Expected[size_t(i)]) << i;
+    EXPECT_FALSE(fVoice->SameTimeAsBefore(-1));
+  }
+}
+
 TEST_F(tStaffVoiceTest, StemsOfIndividualSettings)
 {
   // Individual stems with automatic beaming: a beam group is put right only when its stems differ.

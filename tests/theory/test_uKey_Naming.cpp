@@ -277,8 +277,8 @@ TEST(TonesNaming, ChordQualityNames)
   EXPECT_EQ(tTonesNaming::GetChordQualityNameShort(cqNone, true), "");
 
   const std::vector<tBasicNote> progression{{60, 0, 0, cqMaj}, {65, 0, 0, cqMi}, {67, 0, 0, cq7}, {58, 1, 0, cq7b9}};
-  EXPECT_EQ(tTonesNaming::GetRomanProgressionName(progression, 3), "I - IV m - V x7");
-  EXPECT_EQ(tTonesNaming::GetRomanProgressionName(progression, 4), "I - IV m - V x7 - bVII 7{b}9");
+  EXPECT_EQ(tTonesNaming::GetRomanProgressionName(progression, 3), "I - IVm - Vx7");
+  EXPECT_EQ(tTonesNaming::GetRomanProgressionName(progression, 4), "I - IVm - Vx7 - bVII7{b}9");
   EXPECT_EQ(tTonesNaming::GetRomanProgressionName(progression, 0), "");
   EXPECT_EQ(tTonesNaming::GetRomanChordName({55, 0, 0, cqNone}), "V");
 }
@@ -297,6 +297,26 @@ TEST(TonesNaming, ChordNames)
   EXPECT_EQ(naming.GetChordName(&note, &c, false), "? ?");
   tNote plain(70, 1, 1, tNoteEvaluation::neNotEvaluated);
   EXPECT_EQ(naming.GetChordName(&plain, &c, false), "Bb ?");
+}
+
+// A progression's chord is spelled as the chord symbol of the same chord in roman degrees (what
+// the staff writes under an entered chord): the quality follows the numeral directly.
+TEST(TonesNaming, AProgressionsChordIsSpelledAsItsChordSymbol)
+{
+  tProgStrLines lines{{3602, "m"}, {3010, "7"}};
+  tTonesNaming& naming = gTonesNaming();
+  const tToneNamingFileV6 saved = naming.CurrentToneNaming();
+  naming.SetCurrentToneNaming(tToneNamingFileV6::tnDegreeRoman);
+  tKey c(0);
+  for (const tBasicNote& chord : {tBasicNote{60, 0, 0, cqMi}, tBasicNote{67, 0, 0, cq7}, tBasicNote{71, 0, 0, cqDim7},
+                                  tBasicNote{65, 0, 0, cqMaj}}) {
+    SCOPED_TRACE(chord.Tone);
+    tNote symbol(chord.Tone, 0, 1, tNoteEvaluation::neNotEvaluated);
+    symbol.SetChordQuality(chord.ChordQuality);
+    EXPECT_EQ(tTonesNaming::GetRomanChordName(chord), naming.GetChordName(&symbol, &c, true));
+  }
+  naming.SetCurrentToneNaming(saved);
+  EXPECT_EQ(tTonesNaming::GetRomanChordName({60, 0, 0, cqMi}), "Im");
 }
 
 TEST(TonesNaming, KeyNames)
