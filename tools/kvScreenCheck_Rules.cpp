@@ -1998,6 +1998,38 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
       continue;
     judge(QStringLiteral("indicator"), ControlName(aContext, box), indicator, indicator.adjusted(-6, -6, 6, 6));
   }
+  // A pop-up panel laid over the page (it covers part of a text or picture of another control):
+  // its edge, its fill or a border drawn along it, must stand out from what it lies on, or the
+  // user cannot see where it ends and the page goes on.
+  const QRectF window = aContext.RectOf(aContext.Window());
+  QSet<const QWidget*> judged;
+  const auto& elements = aContext.Recording.Elements;
+  for (const tElement& panel : elements) {
+    if (!panel.Opaque || !panel.Widget || judged.contains(panel.Widget) || panel.Rect.width() < 80 ||
+        panel.Rect.height() < 40 || panel.Rect.width() * panel.Rect.height() > window.width() * window.height() / 2 ||
+        !panel.Shown.isNull() || UnderOtherOverlay(aContext, panel.Widget) || aContext.OverlayOf(panel.Widget))
+      continue;
+    const auto laidOver = [&](const tElement& e) {
+      return e.CoveredBy == panel.Order && e.Kind != tElementKind::Shape && e.Widget &&
+             !IsAncestorOrSelf(panel.Widget, e.Widget) && !IsAncestorOrSelf(e.Widget, panel.Widget);
+    };
+    if (std::none_of(elements.begin(), elements.end(), laidOver) &&
+        std::none_of(aContext.Covered.begin(), aContext.Covered.end(), laidOver))
+      continue;
+    judged.insert(panel.Widget);
+    const QRectF rect = panel.Rect.intersected(window);
+    const QColor fill = CommonestIn(grab, Body(rect)).first;
+    const QColor rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
+    const auto [around, count] = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4).intersected(window), rect);
+    if (count == 0)
+      continue;
+    const double ratio = std::max(Ratio(fill, around), Ratio(rim, around));
+    if (ratio < 3.0)
+      hits.push_back({QStringLiteral("part-contrast"),
+                      PartContrastName(QStringLiteral("edge"), TypeName(panel.Widget),
+                                       Ratio(fill, around) >= Ratio(rim, around) ? fill : rim, around, ratio),
+                      rect});
+  }
   return hits;
 }
 
@@ -2144,6 +2176,72 @@ std::vector<tHit> RuleMargins(const tContext& aContext)
     const double most = std::max(aOne, aOther);
     return aOne >= 2 && aOther >= 2 && most <= 64 && most - std::min(aOne, aOther) > std::max(6.0, most / 2);
   };
+  // A title bar (a filled band across the top of its panel, holding its title) and what its panel
+  // shows under it: the first text or control stands clear of the bar, as a page's first line
+  // stands clear of its top.
+  constexpr double cUnderBar = 10;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  for (QWidget* bar : aContext.Window()->findChildren<QWidget*>()) {
+    QWidget* panel = bar->parentWidget();
+    if (!bar->isVisible() || !panel || bar->window() != aContext.Window() || IsControl(bar) ||
+        UnderOtherOverlay(aContext, bar))
+      continue;
+    const QRectF band = aContext.RectOf(bar);
+    const QRectF panelRect = aContext.RectOf(panel);
+    // A panel's bar: not the window's own (its edges set it), nor a row of a list.
+    if (band.height() < 24 || band.height() > 80 || band.width() < 0.9 * panelRect.width() ||
+        std::abs(band.top() - panelRect.top()) > 1 || panelRect.height() < 3 * band.height() ||
+        panelRect.width() >= 0.9 * window.width() || ScrollAreaAround(bar))
+      continue;
+    const auto& elements = aContext.Recording.Elements;
+    const bool filled = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Widget == bar && e.Kind != tElementKind::Text && (e.Filled || e.Kind == tElementKind::Picture) &&
+             e.Rect.adjusted(-2, -2, 2, 2).contains(band.adjusted(2, 2, -2, -2));
+    });
+    // It holds its title and nothing else: one text, no control.
+    const auto titles = std::count_if(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Kind == tElementKind::Text && e.Widget && IsAncestorOrSelf(bar, e.Widget) && !Visible(e).isEmpty();
+    });
+    const bool controls = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      for (const QWidget* w = e.Widget; w && w != bar && IsAncestorOrSelf(bar, w); w = w->parentWidget())
+        if (IsControl(w))
+          return true;
+      return false;
+    });
+    if (!filled || titles != 1 || controls)
+      continue;
+    // The first text or control under it (a scroll bar runs along the panel's side).
+    const tElement* first = nullptr;
+    for (const tElement& e : elements) {
+      if (!e.Widget || !IsAncestorOrSelf(panel, e.Widget) || IsAncestorOrSelf(bar, e.Widget) || e.Line ||
+          Visible(e).isEmpty() || e.Rect.top() < band.bottom() - 1 || e.Rect.width() >= 0.9 * panelRect.width() ||
+          (e.Kind == tElementKind::Shape && std::min(e.Rect.width(), e.Rect.height()) < 3))
+        continue;
+      bool ofControl = false;
+      for (const QWidget* w = e.Widget; w && !ofControl && w != panel; w = w->parentWidget())
+        ofControl = IsControl(w) || qobject_cast<const QScrollBar*>(w);
+      if (qobject_cast<const QScrollBar*>(e.Widget.data()) ||
+          (e.Kind != tElementKind::Text && !ofControl))
+        continue;
+      if (!first || e.Rect.top() < first->Rect.top())
+        first = &e;
+    }
+    if (!first)
+      continue;
+    // A page scrolled down runs on under the bar.
+    if (QAbstractScrollArea* area = ScrollAreaAround(first->Widget))
+      if (area->verticalScrollBar() && area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum())
+        continue;
+    const double gap = first->Rect.top() - band.bottom();
+    // Laid against the bar (a tab strip on its foot) it belongs to the bar.
+    if (gap >= 1.5 && gap < cUnderBar)
+      hits.push_back({QStringLiteral("margins"),
+                      QStringLiteral("%1 stands %2 px under the title bar %3")
+                          .arg(first->Kind == tElementKind::Text ? ElementName(*first) : WidgetName(first->Widget))
+                          .arg(std::lround(gap))
+                          .arg(WidgetName(bar)),
+                      first->Rect.united(band)});
+  }
   for (const tBoxMargins& box : BoxMargins(aContext)) {
     if (box.Across && uneven(box.Left, box.Right))
       hits.push_back({QStringLiteral("margins"),
@@ -2395,19 +2493,22 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
     // A row that starts below the viewport is content that does not fit.
     if (rows == 0 || view->visualRect(model->index(rows - 1, 0, view->rootIndex())).top() >= viewport->height())
       continue;
-    // What the list and its rows paint, its background aside.
+    // What the list and its rows paint, its background and the rows' fills and rules across it
+    // aside: a row is needed as far down as it shows something.
     std::vector<QRectF> ink;
     for (const tElement& e : aContext.Recording.Elements)
       if (e.Widget && IsAncestorOrSelf(viewport, e.Widget) && !e.Rect.isEmpty() &&
-          !e.Rect.adjusted(-2, -2, 2, 2).contains(port))
+          !e.Rect.adjusted(-2, -2, 2, 2).contains(port) &&
+          (e.Kind == tElementKind::Text || e.Rect.width() < 0.9 * port.width()))
         ink.push_back(e.Rect);
     double needed = 0;
     for (int row = 0; row < rows; ++row) {
       const QRectF cell = QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
       if (cell.isEmpty() || cell.top() >= port.bottom())
         continue;
-      if (std::any_of(ink.begin(), ink.end(), [&](const QRectF& aInk) { return aInk.intersects(cell); }))
-        needed = std::max(needed, cell.bottom() - port.top());
+      for (const QRectF& shown : ink)
+        if (shown.intersects(cell))
+          needed = std::max(needed, std::min(shown.bottom(), cell.bottom()) - port.top());
     }
     if (needed > 0 && needed <= viewport->height() + 1)
       hits.push_back({QStringLiteral("needless-scroll"),
@@ -2439,7 +2540,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     QRectF Rect;
     QRectF Text;
   };
-  const auto report = [&](const QString& aList, const std::vector<tRow>& aRows) {
+  const auto report = [&](const QString& aList, const std::vector<tRow>& aRows, double aSlack) {
     if (aRows.size() < 3)
       return;
     // The texts' left edges, middles and right edges: the one most rows share sets the column.
@@ -2460,7 +2561,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
       for (const tRow& row : aRows) {
         const double at = edge.Of(row.Text);
         const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [&](const tRow& aRow) {
-          return std::abs(edge.Of(aRow.Text) - at) <= cRowSlack;
+          return std::abs(edge.Of(aRow.Text) - at) <= aSlack;
         }));
         if (same > most) {
           most = same;
@@ -2471,7 +2572,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     if (!best || most * 2 <= aRows.size())
       return;
     for (const tRow& row : aRows)
-      if (std::abs(best->Of(row.Text) - common) > cRowSlack)
+      if (std::abs(best->Of(row.Text) - common) > aSlack)
         hits.push_back({QStringLiteral("row-align"),
                         QStringLiteral("a row of %1 %2 at %3 px, the others at %4 px")
                             .arg(aList, QString::fromLatin1(best->Verb))
@@ -2516,7 +2617,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
         starts.push_back({aContext.RectOf(row), firstText.value(row).translated(-left, 0)});
       }
       if (tops.size() == int(rows.size()))
-        report(WidgetName(parent), starts);
+        report(WidgetName(parent), starts, cRowSlack);
     }
   }
   // A field on the line under the text that names it (a drop-down that took a line of its own):
@@ -2569,32 +2670,43 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
                         .arg(std::lround(label->Rect.left() - shown.left())),
                     label->Box.united(field)});
   }
-  // The rows of a list view, each height (each kind of row) on its own.
-  for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
-    if (!view->isVisible() || view->viewMode() != QListView::ListMode || view->flow() != QListView::TopToBottom)
+  // The rows of a list or tree view, each height and depth (each kind of row) on its own. The
+  // view's delegate draws each row's text from the same place: their edges agree to the pixel.
+  for (QAbstractItemView* view : aContext.Window()->findChildren<QAbstractItemView*>()) {
+    auto* list = qobject_cast<QListView*>(view);
+    if (!view->isVisible() || !view->model() || !(list || qobject_cast<QTreeView*>(view)) ||
+        (list && (list->viewMode() != QListView::ListMode || list->flow() != QListView::TopToBottom)))
       continue;
     const QRectF viewport = aContext.RectOf(view->viewport());
-    QMap<int, QRectF> rows;
+    // Each row (by its place in the view): its first text, its rectangle and its kind.
+    struct tViewRow
+    {
+      QRectF Text, Rect;
+      int Kind = 0;
+    };
+    QMap<int, tViewRow> rows;
     for (const tElement& e : elements)
       if (e.Kind == tElementKind::Text && e.Widget == view->viewport() && !Visible(e).isEmpty()) {
         const QModelIndex index = view->indexAt(view->viewport()->mapFrom(aContext.Window(), e.Box.center().toPoint()));
         if (!index.isValid())
           continue;
+        const QRect cell = view->visualRect(index);
+        int depth = 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+          ++depth;
         const QRectF text = e.Box.translated(-viewport.left(), 0);
-        auto found = rows.find(index.row());
+        auto found = rows.find(cell.top());
         if (found == rows.end())
-          rows.insert(index.row(), text);
-        else if (text.left() < found->left())
-          *found = text;
+          rows.insert(cell.top(), {text, QRectF(0, cell.top(), viewport.width(), cell.height()).translated(viewport.topLeft()),
+                                   cell.height() * 64 + depth});
+        else if (text.left() < found->Text.left())
+          found->Text = text;
       }
     QMap<int, std::vector<tRow>> kinds;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-      const QRectF rect =
-          QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex()))).translated(viewport.topLeft());
-      kinds[qRound(rect.height())].push_back({rect, it.value()});
-    }
+    for (const tViewRow& row : std::as_const(rows))
+      kinds[row.Kind].push_back({row.Rect, row.Text});
     for (const std::vector<tRow>& kind : std::as_const(kinds))
-      report(WidgetName(view), kind);
+      report(WidgetName(view), kind, 1.5);
   }
   return hits;
 }

@@ -5,6 +5,7 @@
 #include "kvScreenCheck_Rules.h"
 
 #include "controls/uCtrlSwitch.h"
+#include "controls/uCtrlComboBox.h"
 #include "controls/uCustomListBoxItems.h"
 
 #include <QCheckBox>
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QWidget>
 
@@ -259,5 +263,176 @@ TEST(ScreenCheckRealFaults, PartContrastFindsATickedCheckBoxWithNoMarkNearItsPan
         << c.What << "\n"
         << qPrintable(Lines(found));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// The settings' About page: a list whose last row, the credits, is a label as tall as the room
+// left under the rows above it and a few pixels more, its words ending far above its foot: the
+// list scrolls those pixels, though everything it shows fits. With more credits than the room
+// holds, the words run on below and the list scrolls for them.
+TEST(ScreenCheckRealFaults, NeedlessScrollFindsAListWhoseTallLastRowShowsNothingInItsFoot)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(600, 560));
+    auto* list = new TListBox(w.Window.get());
+    list->setObjectName(QStringLiteral("ListBox_Detail"));
+    list->setGeometry(10, 10, 560, 540);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFFF; border: none; }"));
+    list->BeginUpdate();
+    for (const char* name : {"Korvane build", "OS", "Check for updates"}) {
+      auto* row = new TListBoxItem(list);
+      row->SetSelectable(false);
+      row->SetFontColor(0xFF000000);
+      row->SetText(QString::fromLatin1(name));
+      row->SetHeight(30);
+    }
+    auto* credits = new TListBoxItem(list);
+    credits->SetSelectable(false);
+    credits->SetHeight(540 - 3 * 30 + 6);
+    list->EndUpdate();
+    QStringList lines;
+    for (int i = 0; i < (fault ? 6 : 40); ++i)
+      lines << QStringLiteral("Thanks to everyone who tested the program, line %1").arg(i + 1);
+    // The credits: a label filling the row's own widget, its words from the top.
+    auto* label = new QLabel(lines.join(u'\n'), credits->EnsureWidget());
+    label->setStyleSheet(QStringLiteral("color: #000000;"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(15, 0, 500, int(credits->Height()));
+    w.Show();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    EXPECT_EQ(Names(found, QStringLiteral("ListBox_Detail (TListBox) scrolls by")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// ---- margins ----
+
+// A settings page: a title bar (a filled band holding the page's title) over the page's list.
+// The list's first row set 2 px under the bar stands on it; 14 px under it, as the other pages
+// have it, is no fault.
+TEST(ScreenCheckRealFaults, MarginsFindsTheFirstRowOfAPageAgainstItsTitleBar)
+{
+  for (const int gap : {2, 14}) {
+    tFaultWindow w(QSize(600, 400));
+    auto* detail = new QFrame(w.Window.get());
+    detail->setObjectName(QStringLiteral("Rectangle_Detail"));
+    detail->setGeometry(20, 0, 560, 400);
+    detail->setStyleSheet(QStringLiteral("#Rectangle_Detail { background: #FFFFFF; }"));
+    auto* layout = new QVBoxLayout(detail);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QFrame(detail);
+    bar->setObjectName(QStringLiteral("Rectangle_DetailTopBar"));
+    bar->setFixedHeight(40);
+    bar->setStyleSheet(QStringLiteral("#Rectangle_DetailTopBar { background: #FFF0F0F0; }"));
+    auto* barLayout = new QVBoxLayout(bar);
+    auto* title = new QLabel(QStringLiteral("Fingerboard"), bar);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: #202020; font-size: 20px;"));
+    barLayout->addWidget(title);
+    layout->addWidget(bar);
+    auto* page = new QWidget(detail);
+    layout->addWidget(page, 1);
+    Label(page, QStringLiteral("String instrument"), QRect(15, gap, 200, 26), QStringLiteral("color: #000000;"));
+    auto* combo = new tCtrlComboBox(page);
+    combo->setGeometry(360, gap, 200, 26);
+    combo->AddItem(QStringLiteral("Guitar"), 0);
+    combo->SelectItemByID(0);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("margins"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"String instrument\" stands")) ||
+                  Names(found, QStringLiteral("tCtrlComboBox stands")),
+              gap < 10)
+        << "gap " << gap << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// ---- row-align ----
+
+// The home screen's lesson tree in its style sheet: a module and its lessons. Every lesson's text
+// must start where the others' do, the selected one's too.
+TEST(ScreenCheckRealFaults, RowAlignFindsTheSelectedLessonOfTheTreeStartingAside)
+{
+  tFaultWindow w(QSize(520, 300));
+  auto* tree = new QTreeWidget(w.Window.get());
+  tree->setGeometry(20, 20, 482, 260);
+  tree->setHeaderHidden(true);
+  tree->setColumnCount(1);
+  tree->setUniformRowHeights(true);
+  tree->setFrameShape(QFrame::NoFrame);
+  tree->setIndentation(18);
+  tree->setItemDelegate(new QStyledItemDelegate(tree));
+  QFont font = tree->font();
+  font.setPixelSize(14);
+  tree->setFont(font);
+  tree->setStyleSheet(QStringLiteral(
+      "QTreeWidget { background-color: rgba(0, 0, 0, 96); color: #FFFFFF; border: 1px solid rgba(255, 255, 255, 30);"
+      " border-radius: 4px; outline: none; }"
+      "QTreeWidget::item { height: 21px; padding-left: 2px; }"
+      "QTreeWidget::item:hover { background-color: rgba(255, 255, 255, 24); }"
+      "QTreeWidget::item:selected { background-color: rgba(240, 138, 36, 110); color: #FFFFFF; }"));
+  auto* module = new QTreeWidgetItem(tree, QStringList{QStringLiteral("1: Major and minor triads")});
+  for (const char* lesson : {"1.1 How chord identification works", "1.2 Major or minor", "1.3 Adding the diminished triad",
+                             "1.4 Adding the augmented triad"})
+    new QTreeWidgetItem(module, QStringList{QString::fromLatin1(lesson)});
+  new QTreeWidgetItem(tree, QStringList{QStringLiteral("2: Suspended chords")});
+  tree->expandAll();
+  w.Show();
+  // Nothing selected, the lessons agree.
+  EXPECT_TRUE(FindingsOf(QStringLiteral("row-align")).empty());
+  tree->setCurrentItem(module->child(0));
+  QCoreApplication::processEvents();
+  const auto found = FindingsOf(QStringLiteral("row-align"));
+  EXPECT_TRUE(Names(found, QStringLiteral("a row of QTreeWidget starts its text"))) << qPrintable(Lines(found));
+}
+
+// An exercise option whose drop-down took a line of its own, under the option's text: the value
+// it shows stands alone at the line's right end, far from the text above it ("Off" under
+// "Continuous questions"). A drop-down beside its text is judged as a row.
+TEST(ScreenCheckRealFaults, RowAlignFindsAValueAloneOnTheLineUnderItsOption)
+{
+  for (const bool ownLine : {true, false}) {
+    tFaultWindow w(QSize(380, 140));
+    auto* row = new QWidget(w.Window.get());
+    row->setGeometry(5, 20, 352, 80);
+    Label(row, QStringLiteral("Continuous questions"), QRect(15, 0, 200, 30));
+    auto* combo = new tCtrlComboBox(row);
+    combo->AddItem(QStringLiteral("Off"), 0);
+    combo->AddItem(QStringLiteral("After a right answer"), 1);
+    combo->SelectItemByID(0);
+    if (ownLine)
+      combo->setGeometry(5, 30 + (30 - combo->height()) / 2, 342, combo->height());
+    else
+      combo->setGeometry(352 - 130 - 5, (30 - combo->height()) / 2, 130, combo->height());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("row-align"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"Continuous questions\" stands over tCtrlComboBox \"Off\"")), ownLine)
+        << "own line: " << ownLine << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// A course's description pops up over the lesson list, a panel a shade darker than the page it
+// lies on and without a border: where it ends cannot be seen. With a border that stands out, it
+// can.
+TEST(ScreenCheckRealFaults, PartContrastFindsAPopupPanelWhoseEdgeDoesNotStandOut)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(700, 360));
+    Label(w.Window.get(), QStringLiteral("1.1 How chord identification works"), QRect(300, 40, 300, 21));
+    auto* popup = new QFrame(w.Window.get());
+    popup->setObjectName(QStringLiteral("Rectangle_Description"));
+    popup->setGeometry(460, 20, 230, 200);
+    popup->setStyleSheet(fault ? QStringLiteral("#Rectangle_Description { background: #0E1727; border: none; }")
+                               : QStringLiteral("#Rectangle_Description { background: #0E1727; border: 1px solid #8090B0; }"));
+    Label(popup, QStringLiteral("A complete ear-training course."), QRect(14, 14, 200, 40));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(Names(found, QStringLiteral("edge of Rectangle_Description (QFrame)")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
   }
 }
