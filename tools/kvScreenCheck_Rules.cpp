@@ -2009,12 +2009,21 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
         panel.Rect.height() < 40 || panel.Rect.width() * panel.Rect.height() > window.width() * window.height() / 2 ||
         !panel.Shown.isNull() || UnderOtherOverlay(aContext, panel.Widget) || aContext.OverlayOf(panel.Widget))
       continue;
+    // Laid over some part of another control (not over the page's background).
     const auto laidOver = [&](const tElement& e) {
-      return e.CoveredBy == panel.Order && e.Kind != tElementKind::Shape && e.Widget &&
-             !IsAncestorOrSelf(panel.Widget, e.Widget) && !IsAncestorOrSelf(e.Widget, panel.Widget);
+      return e.CoveredBy == panel.Order && e.Widget && !IsAncestorOrSelf(panel.Widget, e.Widget) &&
+             !IsAncestorOrSelf(e.Widget, panel.Widget) && e.Rect.width() * e.Rect.height() < window.width() * window.height() / 4;
     };
     if (std::none_of(elements.begin(), elements.end(), laidOver) &&
         std::none_of(aContext.Covered.begin(), aContext.Covered.end(), laidOver))
+      continue;
+    // A part of a pop-up (a table in a dialog's panel) is judged by its pop-up.
+    const bool inPanel = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Opaque && e.Widget && e.Widget != panel.Widget && e.Order < panel.Order &&
+             IsAncestorOrSelf(e.Widget, panel.Widget) && e.Rect.adjusted(-1, -1, 1, 1).contains(panel.Rect) &&
+             e.Rect.width() * e.Rect.height() < window.width() * window.height() / 2;
+    });
+    if (inPanel)
       continue;
     judged.insert(panel.Widget);
     const QRectF rect = panel.Rect.intersected(window);
@@ -2506,9 +2515,17 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
       const QRectF cell = QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
       if (cell.isEmpty() || cell.top() >= port.bottom())
         continue;
+      double inkBottom = -1;
       for (const QRectF& shown : ink)
         if (shown.intersects(cell))
-          needed = std::max(needed, std::min(shown.bottom(), cell.bottom()) - port.top());
+          inkBottom = std::max(inkBottom, std::min(shown.bottom(), cell.bottom()));
+      if (inkBottom < 0)
+        continue;
+      // A row whose foot below the view is shorter than the blank of it in view above the view's
+      // edge hides nothing there (a list paints only what lies in view): it is needed as far down
+      // as its ink. Otherwise all of it.
+      const double hidden = cell.bottom() - port.bottom();
+      needed = std::max(needed, (hidden <= port.bottom() - inkBottom ? inkBottom : cell.bottom()) - port.top());
     }
     if (needed > 0 && needed <= viewport->height() + 1)
       hits.push_back({QStringLiteral("needless-scroll"),
