@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHash>
@@ -1823,10 +1824,10 @@ QRectF Body(const QRectF& aRect)
   return aRect.adjusted(in, in, -in, -in);
 }
 
-QString PartContrastName(const QString& aPart, const QWidget* aWidget, QColor aPart_, QColor aAround, double aRatio)
+QString PartContrastName(const QString& aPart, const QString& aWidget, QColor aPart_, QColor aAround, double aRatio)
 {
   return QStringLiteral("%1 of %2 %3 on %4, %5 : 1")
-      .arg(aPart, WidgetName(aWidget), aPart_.name(), aAround.name())
+      .arg(aPart, aWidget, aPart_.name(), aAround.name())
       .arg(aRatio, 0, 'f', 2);
 }
 
@@ -1858,6 +1859,27 @@ std::vector<const tElement*> FilledShapesOf(const tContext& aContext, const QWid
   return shapes;
 }
 
+// A control as a finding names it: its widget, and, when it has no name of its own, its caption
+// or the text of its row that labels it (the nearest text of its parent on its left, level with it).
+QString ControlName(const tContext& aContext, const QWidget* aControl)
+{
+  const QString widget = WidgetName(aControl);
+  if (!aControl->objectName().isEmpty() || !aControl->parentWidget())
+    return widget;
+  // A button names itself by its caption.
+  if (auto* button = qobject_cast<const QAbstractButton*>(aControl); button && !button->text().isEmpty())
+    return QStringLiteral("%1 %2").arg(widget, Quoted(button->text()));
+  const QRectF rect = aContext.RectOf(aControl);
+  const tElement* label = nullptr;
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) &&
+        IsAncestorOrSelf(aControl->parentWidget(), e.Widget) && !IsAncestorOrSelf(aControl, e.Widget) &&
+        e.Box.right() <= rect.left() + 1 && e.Box.bottom() > rect.top() && e.Box.top() < rect.bottom() &&
+        (!label || e.Box.right() > label->Box.right()))
+      label = &e;
+  return label ? QStringLiteral("%1 %2").arg(widget, Quoted(label->Text)) : widget;
+}
+
 }  // namespace
 
 // The parts of a control a user must see to use it, against what lies around them, below 3 : 1:
@@ -1868,7 +1890,7 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
   const QImage& grab = aContext.Recording.Grab;
   if (grab.isNull())
     return hits;
-  const auto judge = [&](const QString& aPart, const QWidget* aWidget, const QRectF& aPartRect, const QRectF& aAround) {
+  const auto judge = [&](const QString& aPart, const QString& aWidget, const QRectF& aPartRect, const QRectF& aAround) {
     const auto [part, partCount] = CommonestIn(grab, Body(aPartRect));
     // What lies around the part, its own edge (a rounded or shaded rim) aside; where the part
     // fills all but a pixel of its track, that pixel.
@@ -1929,7 +1951,7 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
       else
         around = QRectF(around.left(), handleRect.top(), around.width(), handleRect.height());
     }
-    judge(bar ? QStringLiteral("thumb") : QStringLiteral("handle"), slider, handleRect, around);
+    judge(bar ? QStringLiteral("thumb") : QStringLiteral("handle"), WidgetName(slider), handleRect, around);
   }
   for (tCtrlSwitch* control : aContext.Window()->findChildren<tCtrlSwitch*>()) {
     if (!control->isVisible() || !control->isEnabled() || UnderOtherOverlay(aContext, control))
@@ -1941,14 +1963,101 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     const QRectF knob = Visible(*shapes.back());
     if (knob.isEmpty())
       continue;
-    judge(QStringLiteral("knob"), control, knob, aContext.RectOf(control).adjusted(2, 2, -2, -2));
+    judge(QStringLiteral("knob"), WidgetName(control), knob, aContext.RectOf(control).adjusted(2, 2, -2, -2));
+  }
+  // A ticked check box: its indicator shows a mark (a tick) on its fill, or its fill itself
+  // stands out from what lies around the box; a square of a colour near its panel's, with nothing
+  // in it, does not tell that it is on.
+  for (QCheckBox* box : aContext.Window()->findChildren<QCheckBox*>()) {
+    if (!box->isVisible() || !box->isEnabled() || box->checkState() == Qt::Unchecked ||
+        box->window() != aContext.Window() || UnderOtherOverlay(aContext, box) || !Shows(aContext, box))
+      continue;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.state |= box->checkState() == Qt::Checked ? QStyle::State_On : QStyle::State_NoChange;
+    const QRectF indicator =
+        QRectF(box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)).translated(aContext.RectOf(box).topLeft());
+    if (indicator.width() < 4 || indicator.height() < 4)
+      continue;
+    // The fill: the commonest colour of the indicator's inside; the mark: the colour of its inside
+    // farthest from the fill.
+    const QRectF inside = indicator.adjusted(2, 2, -2, -2);
+    const QColor fill = CommonestIn(grab, inside).first;
+    double mark = 1;
+    const double r = grab.devicePixelRatio();
+    const QRect pixels = QRectF(inside.x() * r, inside.y() * r, inside.width() * r, inside.height() * r)
+                             .toAlignedRect()
+                             .intersected(grab.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(grab.constScanLine(y));
+      for (int x = pixels.left(); x <= pixels.right(); ++x)
+        mark = std::max(mark, Ratio(QColor::fromRgb(line[x]), fill));
+    }
+    if (mark >= 3.0)
+      continue;
+    judge(QStringLiteral("indicator"), ControlName(aContext, box), indicator, indicator.adjusted(-6, -6, 6, 6));
+  }
+  // A pop-up panel laid over the page (it covers part of a text or picture of another control):
+  // its edge, its fill or a border drawn along it, must stand out from what it lies on, or the
+  // user cannot see where it ends and the page goes on.
+  const QRectF window = aContext.RectOf(aContext.Window());
+  QSet<const QWidget*> judged;
+  const auto& elements = aContext.Recording.Elements;
+  for (const tElement& panel : elements) {
+    if (!panel.Opaque || !panel.Widget || judged.contains(panel.Widget) || panel.Rect.width() < 80 ||
+        panel.Rect.height() < 40 || panel.Rect.width() * panel.Rect.height() > window.width() * window.height() / 2 ||
+        !panel.Shown.isNull() || UnderOtherOverlay(aContext, panel.Widget) || aContext.OverlayOf(panel.Widget))
+      continue;
+    // Laid over some part of another control (not over the page's background).
+    const auto laidOver = [&](const tElement& e) {
+      return e.CoveredBy == panel.Order && e.Widget && !IsAncestorOrSelf(panel.Widget, e.Widget) &&
+             !IsAncestorOrSelf(e.Widget, panel.Widget) && e.Rect.width() * e.Rect.height() < window.width() * window.height() / 4;
+    };
+    if (std::none_of(elements.begin(), elements.end(), laidOver) &&
+        std::none_of(aContext.Covered.begin(), aContext.Covered.end(), laidOver))
+      continue;
+    // A part of a pop-up (a table in a dialog's panel) is judged by its pop-up.
+    const bool inPanel = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Opaque && e.Widget && e.Widget != panel.Widget && e.Order < panel.Order &&
+             IsAncestorOrSelf(e.Widget, panel.Widget) && e.Rect.adjusted(-1, -1, 1, 1).contains(panel.Rect) &&
+             e.Rect.width() * e.Rect.height() < window.width() * window.height() / 2;
+    });
+    if (inPanel)
+      continue;
+    judged.insert(panel.Widget);
+    const QRectF rect = panel.Rect.intersected(window);
+    const QColor fill = CommonestIn(grab, Body(rect)).first;
+    const QColor rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
+    const auto [around, count] = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4).intersected(window), rect);
+    if (count == 0)
+      continue;
+    const double ratio = std::max(Ratio(fill, around), Ratio(rim, around));
+    if (ratio < 3.0)
+      hits.push_back({QStringLiteral("part-contrast"),
+                      PartContrastName(QStringLiteral("edge"), TypeName(panel.Widget),
+                                       Ratio(fill, around) >= Ratio(rim, around) ? fill : rim, around, ratio),
+                      rect});
   }
   return hits;
 }
 
 // ---- switch look ----
-// A switch that is on but drawn in the colour the switch has when it is disabled: a user cannot
-// tell that it may be switched.
+namespace {
+
+// A colour laid over aBehind with its own alpha.
+QColor Over(QColor aColor, QColor aBehind)
+{
+  const double a = aColor.alphaF();
+  return QColor::fromRgbF(aColor.redF() * a + aBehind.redF() * (1 - a), aColor.greenF() * a + aBehind.greenF() * (1 - a),
+                          aColor.blueF() * a + aBehind.blueF() * (1 - a));
+}
+
+}  // namespace
+
+// A switch that is on and drawn in the look of the other state of its own: enabled but drawn in
+// the colour it has when disabled (a user cannot tell that it may be switched), or disabled but
+// drawn in the colour it has when enabled, the knob alone greyed (a user takes it for a switch
+// to use, and a grey knob on a bright track reads as neither).
 std::vector<tHit> RuleSwitchLook(const tContext& aContext)
 {
   std::vector<tHit> hits;
@@ -1956,7 +2065,8 @@ std::vector<tHit> RuleSwitchLook(const tContext& aContext)
   if (grab.isNull())
     return hits;
   for (tCtrlSwitch* control : aContext.Window()->findChildren<tCtrlSwitch*>()) {
-    if (!control->isVisible() || !control->isEnabled() || !control->IsChecked() || UnderOtherOverlay(aContext, control))
+    if (!control->isVisible() || !control->IsChecked() || control->window() != aContext.Window() ||
+        UnderOtherOverlay(aContext, control))
       continue;
     const std::vector<const tElement*> shapes = FilledShapesOf(aContext, control);
     if (shapes.size() < 2)
@@ -1964,16 +2074,20 @@ std::vector<tHit> RuleSwitchLook(const tContext& aContext)
     const QRectF rect = aContext.RectOf(control);
     const QRectF knob = Visible(*shapes.back());
     const QColor drawn = CommonestIn(grab, rect.adjusted(3, 3, -3, -3), knob.adjusted(-2, -2, 2, 2)).first;
-    // The disabled look: the disabled fill laid over what lies around the switch.
     const QColor behind = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4), rect).first;
-    const QColor disabled = QColor::fromRgba(control->ColorDisabled());
-    const double a = disabled.alphaF();
-    const QColor disabledOver = QColor::fromRgbF(disabled.redF() * a + behind.redF() * (1 - a),
-                                                 disabled.greenF() * a + behind.greenF() * (1 - a),
-                                                 disabled.blueF() * a + behind.blueF() * (1 - a));
-    if (Distance(drawn.rgb(), disabledOver.rgb()) <= 24)
+    // Each look: the state's fill laid over what lies around the switch.
+    const QColor disabledOver = Over(QColor::fromRgba(control->ColorDisabled()), behind);
+    const QColor enabledOver = Over(QColor::fromRgba(control->ColorOn()), behind);
+    const bool enabled = control->isEnabled();
+    // A disabled switch drawn as an enabled one: only where the two looks differ.
+    const bool otherLook = enabled ? Distance(drawn.rgb(), disabledOver.rgb()) <= 24
+                                   : Distance(drawn.rgb(), enabledOver.rgb()) <= 24 &&
+                                         Distance(drawn.rgb(), disabledOver.rgb()) > 24;
+    if (otherLook)
       hits.push_back({QStringLiteral("switch-look"),
-                      QStringLiteral("%1 is on but drawn %2, as when disabled").arg(WidgetName(control), drawn.name()),
+                      QStringLiteral("%1 is %2 but drawn %3, as when %4")
+                          .arg(ControlName(aContext, control), enabled ? QStringLiteral("on") : QStringLiteral("disabled"),
+                               drawn.name(), enabled ? QStringLiteral("disabled") : QStringLiteral("enabled")),
                       rect});
   }
   return hits;
@@ -2068,6 +2182,72 @@ std::vector<tHit> RuleMargins(const tContext& aContext)
     const double most = std::max(aOne, aOther);
     return aOne >= 2 && aOther >= 2 && most <= 64 && most - std::min(aOne, aOther) > std::max(6.0, most / 2);
   };
+  // A title bar (a filled band across the top of its panel, holding its title) and what its panel
+  // shows under it: the first text or control stands clear of the bar, as a page's first line
+  // stands clear of its top.
+  constexpr double cUnderBar = 10;
+  const QRectF window = aContext.RectOf(aContext.Window());
+  for (QWidget* bar : aContext.Window()->findChildren<QWidget*>()) {
+    QWidget* panel = bar->parentWidget();
+    if (!bar->isVisible() || !panel || bar->window() != aContext.Window() || IsControl(bar) ||
+        UnderOtherOverlay(aContext, bar))
+      continue;
+    const QRectF band = aContext.RectOf(bar);
+    const QRectF panelRect = aContext.RectOf(panel);
+    // A panel's bar: not the window's own (its edges set it), nor a row of a list.
+    if (band.height() < 24 || band.height() > 80 || band.width() < 0.9 * panelRect.width() ||
+        std::abs(band.top() - panelRect.top()) > 1 || panelRect.height() < 3 * band.height() ||
+        panelRect.width() >= 0.9 * window.width() || ScrollAreaAround(bar))
+      continue;
+    const auto& elements = aContext.Recording.Elements;
+    const bool filled = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Widget == bar && e.Kind != tElementKind::Text && (e.Filled || e.Kind == tElementKind::Picture) &&
+             e.Rect.adjusted(-2, -2, 2, 2).contains(band.adjusted(2, 2, -2, -2));
+    });
+    // It holds its title and nothing else: one text, no control.
+    const auto titles = std::count_if(elements.begin(), elements.end(), [&](const tElement& e) {
+      return e.Kind == tElementKind::Text && e.Widget && IsAncestorOrSelf(bar, e.Widget) && !Visible(e).isEmpty();
+    });
+    const bool controls = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      for (const QWidget* w = e.Widget; w && w != bar && IsAncestorOrSelf(bar, w); w = w->parentWidget())
+        if (IsControl(w))
+          return true;
+      return false;
+    });
+    if (!filled || titles != 1 || controls)
+      continue;
+    // The first text or control under it (a scroll bar runs along the panel's side).
+    const tElement* first = nullptr;
+    for (const tElement& e : elements) {
+      if (!e.Widget || !IsAncestorOrSelf(panel, e.Widget) || IsAncestorOrSelf(bar, e.Widget) || e.Line ||
+          Visible(e).isEmpty() || e.Rect.top() < band.bottom() - 1 || e.Rect.width() >= 0.9 * panelRect.width() ||
+          (e.Kind == tElementKind::Shape && std::min(e.Rect.width(), e.Rect.height()) < 3))
+        continue;
+      bool ofControl = false;
+      for (const QWidget* w = e.Widget; w && !ofControl && w != panel; w = w->parentWidget())
+        ofControl = IsControl(w) || qobject_cast<const QScrollBar*>(w);
+      if (qobject_cast<const QScrollBar*>(e.Widget.data()) ||
+          (e.Kind != tElementKind::Text && !ofControl))
+        continue;
+      if (!first || e.Rect.top() < first->Rect.top())
+        first = &e;
+    }
+    if (!first)
+      continue;
+    // A page scrolled down runs on under the bar.
+    if (QAbstractScrollArea* area = ScrollAreaAround(first->Widget))
+      if (area->verticalScrollBar() && area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum())
+        continue;
+    const double gap = first->Rect.top() - band.bottom();
+    // Laid against the bar (a tab strip on its foot) it belongs to the bar.
+    if (gap >= 1.5 && gap < cUnderBar)
+      hits.push_back({QStringLiteral("margins"),
+                      QStringLiteral("%1 stands %2 px under the title bar %3")
+                          .arg(first->Kind == tElementKind::Text ? ElementName(*first) : WidgetName(first->Widget))
+                          .arg(std::lround(gap))
+                          .arg(WidgetName(bar)),
+                      first->Rect.united(band)});
+  }
   for (const tBoxMargins& box : BoxMargins(aContext)) {
     if (box.Across && uneven(box.Left, box.Right))
       hits.push_back({QStringLiteral("margins"),
@@ -2179,6 +2359,61 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
       hits.push_back(
           {QStringLiteral("empty-heading"), QStringLiteral("%1 has nothing under it").arg(ElementName(h)), h.Box});
   }
+  // A list's section headers: rows of a look of their own (the size, weight and colour of their
+  // text) that head rows of another look, each section's header above its rows. A header followed
+  // straight by another header, or the list's last row, heads nothing.
+  for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
+    QAbstractItemModel* model = view->model();
+    if (!view->isVisible() || !model || view->viewMode() != QListView::ListMode ||
+        view->flow() != QListView::TopToBottom || UnderOtherOverlay(aContext, view))
+      continue;
+    QWidget* viewport = view->viewport();
+    // Each row in view: its first text and that text's look.
+    struct tListRow
+    {
+      const tElement* Text = nullptr;
+      QString Look;
+    };
+    QMap<int, tListRow> rows;
+    for (const tElement& e : elements) {
+      if (e.Kind != tElementKind::Text || !e.Widget || !IsAncestorOrSelf(viewport, e.Widget) ||
+          IsSymbolFont(e.Font) || Visible(e).isEmpty() || (e.Widget != viewport && IsControl(e.Widget)))
+        continue;
+      const QModelIndex index = view->indexAt(viewport->mapFrom(aContext.Window(), e.Box.center().toPoint()));
+      if (!index.isValid())
+        continue;
+      tListRow& row = rows[index.row()];
+      if (!row.Text || e.Box.left() < row.Text->Box.left() - 1 ||
+          (e.Box.left() <= row.Text->Box.left() + 1 && e.Box.top() < row.Text->Box.top())) {
+        row.Text = &e;
+        row.Look = QStringLiteral("%1 %2 %3").arg(std::lround(e.Size)).arg(e.Font.bold()).arg(e.Pen.name());
+      }
+    }
+    // A look is a header's when two or more of its rows head rows of another look, and its rows
+    // are the fewer.
+    QHash<QString, int> heading, count;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+      ++count[it->Look];
+      const auto next = rows.constFind(it.key() + 1);
+      if (next != rows.cend() && next->Look != it->Look)
+        ++heading[it->Look];
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+      const QString& look = it->Look;
+      if (heading.value(look) < 2 || 2 * count.value(look) > int(rows.size()))
+        continue;
+      // What follows it: another header, or nothing when it is the list's last row.
+      const bool last = it.key() == model->rowCount(view->rootIndex()) - 1;
+      const auto next = rows.constFind(it.key() + 1);
+      if (!last && (next == rows.cend() || next->Look != look))
+        continue;
+      // Rows of the header's look that all follow one another are a list of their own.
+      if (!last && heading.value(look) * 2 < count.value(look))
+        continue;
+      hits.push_back({QStringLiteral("empty-heading"),
+                      QStringLiteral("%1 has nothing under it").arg(ElementName(*it->Text)), it->Text->Box});
+    }
+  }
   return hits;
 }
 
@@ -2214,6 +2449,42 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
                           .arg(area->viewport()->height()),
                       aContext.RectOf(area)});
   }
+  // A control that scrolls what it paints with a scroll bar of its own (a staff): what it shows,
+  // its background aside, lies wholly within its view, though the bar scrolls.
+  for (QScrollBar* bar : aContext.Window()->findChildren<QScrollBar*>()) {
+    QWidget* owner = bar->parentWidget();
+    if (!bar->isVisible() || bar->orientation() != Qt::Vertical || bar->maximum() <= bar->minimum() || !owner ||
+        bar->window() != aContext.Window() || UnderOtherOverlay(aContext, bar))
+      continue;
+    // The bars of scroll areas are judged by their pages above.
+    bool ofArea = false;
+    for (const QWidget* w = bar; w && !ofArea; w = w->parentWidget())
+      if (auto* area = qobject_cast<const QAbstractScrollArea*>(w))
+        ofArea = area->verticalScrollBar() == bar || area->horizontalScrollBar() == bar;
+    if (ofArea)
+      continue;
+    // What lies over part of it (a panel laid over the page) leaves no whole view to judge.
+    if (std::any_of(aContext.Covered.begin(), aContext.Covered.end(), [owner](const tElement& aElement) {
+          return aElement.Widget && IsAncestorOrSelf(owner, aElement.Widget);
+        }))
+      continue;
+    const QRectF barRect = aContext.RectOf(bar);
+    const QRectF view = aContext.RectOf(owner);
+    QRectF shown;
+    for (const tElement& e : aContext.Recording.Elements)
+      if (e.Widget && IsAncestorOrSelf(owner, e.Widget) && !IsAncestorOrSelf(bar, e.Widget) && !e.Rect.isEmpty() &&
+          !e.Rect.adjusted(-2, -2, 2, 2).contains(view.adjusted(2, 2, -barRect.width() - 2, -2)))
+        shown = shown.isNull() ? e.Rect : shown.united(e.Rect);
+    if (shown.isEmpty() || shown.top() < view.top() - 1 || shown.bottom() > view.bottom() + 1)
+      continue;
+    hits.push_back({QStringLiteral("needless-scroll"),
+                    QStringLiteral("%1 scrolls by %2 px though what it shows (%3 px) fits in %4 px")
+                        .arg(TypeName(owner))
+                        .arg(bar->maximum() - bar->minimum())
+                        .arg(std::lround(shown.height()))
+                        .arg(std::lround(view.height())),
+                    view});
+  }
   // A list at its top whose rows all show within its viewport, though it scrolls: what lies
   // below them is blank (a trailing row that shows nothing).
   for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
@@ -2228,19 +2499,30 @@ std::vector<tHit> RuleNeedlessScroll(const tContext& aContext)
     // A row that starts below the viewport is content that does not fit.
     if (rows == 0 || view->visualRect(model->index(rows - 1, 0, view->rootIndex())).top() >= viewport->height())
       continue;
-    // What the list and its rows paint, its background aside.
+    // What the list and its rows paint, its background and the rows' fills and rules across it
+    // aside: a row is needed as far down as it shows something.
     std::vector<QRectF> ink;
     for (const tElement& e : aContext.Recording.Elements)
       if (e.Widget && IsAncestorOrSelf(viewport, e.Widget) && !e.Rect.isEmpty() &&
-          !e.Rect.adjusted(-2, -2, 2, 2).contains(port))
+          !e.Rect.adjusted(-2, -2, 2, 2).contains(port) &&
+          (e.Kind == tElementKind::Text || e.Rect.width() < 0.9 * port.width()))
         ink.push_back(e.Rect);
     double needed = 0;
     for (int row = 0; row < rows; ++row) {
       const QRectF cell = QRectF(view->visualRect(model->index(row, 0, view->rootIndex()))).translated(port.topLeft());
       if (cell.isEmpty() || cell.top() >= port.bottom())
         continue;
-      if (std::any_of(ink.begin(), ink.end(), [&](const QRectF& aInk) { return aInk.intersects(cell); }))
-        needed = std::max(needed, cell.bottom() - port.top());
+      double inkBottom = -1;
+      for (const QRectF& shown : ink)
+        if (shown.intersects(cell))
+          inkBottom = std::max(inkBottom, std::min(shown.bottom(), cell.bottom()));
+      if (inkBottom < 0)
+        continue;
+      // A row whose foot below the view is shorter than the blank of it in view above the view's
+      // edge hides nothing there (a list paints only what lies in view): it is needed as far down
+      // as its ink. Otherwise all of it.
+      const double hidden = cell.bottom() - port.bottom();
+      needed = std::max(needed, (hidden <= port.bottom() - inkBottom ? inkBottom : cell.bottom()) - port.top());
     }
     if (needed > 0 && needed <= viewport->height() + 1)
       hits.push_back({QStringLiteral("needless-scroll"),
@@ -2272,7 +2554,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     QRectF Rect;
     QRectF Text;
   };
-  const auto report = [&](const QString& aList, const std::vector<tRow>& aRows) {
+  const auto report = [&](const QString& aList, const std::vector<tRow>& aRows, double aSlack) {
     if (aRows.size() < 3)
       return;
     // The texts' left edges, middles and right edges: the one most rows share sets the column.
@@ -2293,7 +2575,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
       for (const tRow& row : aRows) {
         const double at = edge.Of(row.Text);
         const size_t same = size_t(std::count_if(aRows.begin(), aRows.end(), [&](const tRow& aRow) {
-          return std::abs(edge.Of(aRow.Text) - at) <= cRowSlack;
+          return std::abs(edge.Of(aRow.Text) - at) <= aSlack;
         }));
         if (same > most) {
           most = same;
@@ -2304,7 +2586,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
     if (!best || most * 2 <= aRows.size())
       return;
     for (const tRow& row : aRows)
-      if (std::abs(best->Of(row.Text) - common) > cRowSlack)
+      if (std::abs(best->Of(row.Text) - common) > aSlack)
         hits.push_back({QStringLiteral("row-align"),
                         QStringLiteral("a row of %1 %2 at %3 px, the others at %4 px")
                             .arg(aList, QString::fromLatin1(best->Verb))
@@ -2349,35 +2631,96 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
         starts.push_back({aContext.RectOf(row), firstText.value(row).translated(-left, 0)});
       }
       if (tops.size() == int(rows.size()))
-        report(WidgetName(parent), starts);
+        report(WidgetName(parent), starts, cRowSlack);
     }
   }
-  // The rows of a list view, each height (each kind of row) on its own.
-  for (QListView* view : aContext.Window()->findChildren<QListView*>()) {
-    if (!view->isVisible() || view->viewMode() != QListView::ListMode || view->flow() != QListView::TopToBottom)
+  // A field on the line under the text that names it (a drop-down that took a line of its own):
+  // the text stands over the start of what the field shows, or over its middle, not aside of it
+  // (a value alone at the line's other end, a caption aligned right over a value on the left).
+  for (QWidget* control : aContext.Window()->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->window() != aContext.Window() || !IsControl(control) ||
+        qobject_cast<QAbstractButton*>(control) || !control->parentWidget() || UnderOtherOverlay(aContext, control))
+      continue;
+    const QRectF field = aContext.RectOf(control);
+    if (field.width() < 80)
+      continue;
+    // What the field shows: its texts and marks, a background over all of it aside.
+    QRectF shown;
+    QString value;
+    for (const tElement& e : elements)
+      if (e.Widget && IsAncestorOrSelf(control, e.Widget) && !Visible(e).isEmpty() &&
+          !e.Rect.adjusted(-2, -2, 2, 2).contains(field.adjusted(2, 2, -2, -2))) {
+        shown = shown.isNull() ? e.Rect : shown.united(e.Rect);
+        if (e.Kind == tElementKind::Text && value.isEmpty())
+          value = e.Text;
+      }
+    if (shown.isEmpty())
+      continue;
+    // The text on the line above it, within its width, of a widget beside it in its parent.
+    const tElement* label = nullptr;
+    for (const tElement& e : elements)
+      if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !IsControl(e.Widget) &&
+          IsAncestorOrSelf(control->parentWidget(), e.Widget) && !IsAncestorOrSelf(control, e.Widget) &&
+          !Visible(e).isEmpty() && e.Box.bottom() <= field.top() + 1 &&
+          e.Box.bottom() >= field.top() - std::max(12.0, field.height() / 2) && e.Rect.left() >= field.left() - 1 &&
+          e.Rect.right() <= field.right() + 1 && (!label || e.Box.bottom() > label->Box.bottom()))
+        label = &e;
+    if (!label)
+      continue;
+    // Alone on its line: a row's text with its control beside it is judged by the rows above.
+    const bool alone = std::none_of(elements.begin(), elements.end(), [&](const tElement& e) {
+      return &e != label && e.Widget && IsAncestorOrSelf(control->parentWidget(), e.Widget) &&
+             !Visible(e).isEmpty() && e.Rect.width() < field.width() && e.Rect.bottom() > label->Box.top() + 2 &&
+             e.Rect.top() < label->Box.bottom() - 2 && !e.Rect.adjusted(-2, -2, 2, 2).contains(label->Rect);
+    });
+    if (!alone || std::abs(label->Rect.left() - shown.left()) <= 2 * cRowSlack ||
+        std::abs(label->Rect.center().x() - shown.center().x()) <= 2 * cRowSlack)
+      continue;
+    const QString name = value.isEmpty() ? WidgetName(control)
+                                         : QStringLiteral("%1 %2").arg(WidgetName(control), Quoted(value));
+    hits.push_back({QStringLiteral("row-align"),
+                    QStringLiteral("%1 stands over %2 on the next line, %3 px from where it shows its value")
+                        .arg(ElementName(*label), name)
+                        .arg(std::lround(label->Rect.left() - shown.left())),
+                    label->Box.united(field)});
+  }
+  // The rows of a list or tree view, each height and depth (each kind of row) on its own. The
+  // view's delegate draws each row's text from the same place: their edges agree to the pixel.
+  for (QAbstractItemView* view : aContext.Window()->findChildren<QAbstractItemView*>()) {
+    auto* list = qobject_cast<QListView*>(view);
+    if (!view->isVisible() || !view->model() || !(list || qobject_cast<QTreeView*>(view)) ||
+        (list && (list->viewMode() != QListView::ListMode || list->flow() != QListView::TopToBottom)))
       continue;
     const QRectF viewport = aContext.RectOf(view->viewport());
-    QMap<int, QRectF> rows;
+    // Each row (by its place in the view): its first text, its rectangle and its kind.
+    struct tViewRow
+    {
+      QRectF Text, Rect;
+      int Kind = 0;
+    };
+    QMap<int, tViewRow> rows;
     for (const tElement& e : elements)
       if (e.Kind == tElementKind::Text && e.Widget == view->viewport() && !Visible(e).isEmpty()) {
         const QModelIndex index = view->indexAt(view->viewport()->mapFrom(aContext.Window(), e.Box.center().toPoint()));
         if (!index.isValid())
           continue;
+        const QRect cell = view->visualRect(index);
+        int depth = 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+          ++depth;
         const QRectF text = e.Box.translated(-viewport.left(), 0);
-        auto found = rows.find(index.row());
+        auto found = rows.find(cell.top());
         if (found == rows.end())
-          rows.insert(index.row(), text);
-        else if (text.left() < found->left())
-          *found = text;
+          rows.insert(cell.top(), {text, QRectF(0, cell.top(), viewport.width(), cell.height()).translated(viewport.topLeft()),
+                                   cell.height() * 64 + depth});
+        else if (text.left() < found->Text.left())
+          found->Text = text;
       }
     QMap<int, std::vector<tRow>> kinds;
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-      const QRectF rect =
-          QRectF(view->visualRect(view->model()->index(it.key(), 0, view->rootIndex()))).translated(viewport.topLeft());
-      kinds[qRound(rect.height())].push_back({rect, it.value()});
-    }
+    for (const tViewRow& row : std::as_const(rows))
+      kinds[row.Kind].push_back({row.Rect, row.Text});
     for (const std::vector<tRow>& kind : std::as_const(kinds))
-      report(WidgetName(view), kind);
+      report(WidgetName(view), kind, 1.5);
   }
   return hits;
 }

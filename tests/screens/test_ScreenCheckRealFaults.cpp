@@ -1,0 +1,438 @@
+// Faults the screen check once let through, each re-created on a small window built as the
+// program builds the screen that showed it (the same widget classes and paint calls, at the same
+// sizes): the rule must report it, naming the element.
+#include "kvScreenCheck.h"
+#include "kvScreenCheck_Rules.h"
+
+#include "controls/uCtrlSwitch.h"
+#include "controls/uCtrlComboBox.h"
+#include "controls/uCustomListBoxItems.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A window of a given size in the program's dark look, shown, with whatever a case builds in it.
+struct tFaultWindow
+{
+  std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+  explicit tFaultWindow(QSize aSize)
+  {
+    Window->setObjectName(QStringLiteral("FaultWindow"));
+    Window->setStyleSheet(QStringLiteral("#FaultWindow { background: #172130; }"));
+    Window->resize(aSize);
+  }
+  void Show()
+  {
+    Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  }
+};
+
+// The findings of one rule in the windows shown now.
+std::vector<tScreenFinding> FindingsOf(const QString& aRule)
+{
+  tScreenCheck check(1, QString());
+  std::vector<tScreenFinding> of;
+  for (const tScreenFinding& finding : check.CheckState(QStringLiteral("test")))
+    if (finding.Rule == aRule)
+      of.push_back(finding);
+  return of;
+}
+
+QString Lines(const std::vector<tScreenFinding>& aFindings)
+{
+  QStringList lines;
+  for (const tScreenFinding& finding : aFindings)
+    lines << finding.Line();
+  return lines.join(u'\n');
+}
+
+// Whether one of aFindings names aElement.
+bool Names(const std::vector<tScreenFinding>& aFindings, const QString& aElement)
+{
+  return std::any_of(aFindings.begin(), aFindings.end(),
+                     [&](const tScreenFinding& aFinding) { return FindingNames(aFinding.Element, aElement); });
+}
+
+QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QString& aStyle = QString())
+{
+  auto* label = new QLabel(aText, aParent);
+  label->setGeometry(aGeometry);
+  label->setStyleSheet(aStyle.isEmpty() ? QStringLiteral("color: #FFFFFF;") : aStyle);
+  return label;
+}
+
+}  // namespace
+
+// ---- switch-look ----
+
+// An exercise option's row that is locked is disabled before its switch is made in it: the switch
+// is disabled with it, but keeps the look it has when enabled (the track in the on colour), its
+// knob alone grey. Switched on it must be reported, named by its row's text; a switch disabled
+// when its row is already shown takes the disabled look and is no fault.
+TEST(ScreenCheckRealFaults, SwitchLookFindsALockedSwitchDrawnAsAnEnabledOne)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(420, 120));
+    auto* row = new QWidget(w.Window.get());
+    row->setGeometry(10, 30, 400, 40);
+    Label(row, QStringLiteral("Count-in"), QRect(15, 0, 200, 40));
+    if (fault)
+      row->setEnabled(false);
+    auto* control = new tCtrlSwitch(row);
+    control->move(400 - control->width() - 5, (40 - control->height()) / 2);
+    control->SetIsChecked(true);
+    if (!fault)
+      row->setEnabled(false);
+    w.Show();
+    ASSERT_FALSE(control->isEnabled());
+    const auto found = FindingsOf(QStringLiteral("switch-look"));
+    EXPECT_EQ(Names(found, QStringLiteral("tCtrlSwitch \"Count-in\" is disabled but drawn")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- needless-scroll ----
+
+// An instrument that paints its staff itself and scrolls it with a scroll bar of its own at its
+// right, the bar's page as high as the view and its range what the score is taller: a score of
+// one staff that fits with room to spare, though the bar scrolls a few pixels, scrolls for
+// nothing; a score whose second staff runs on below the view does not.
+class tOwnScrollStaff : public QWidget
+{
+public:
+  tOwnScrollStaff(QWidget* aParent, int aScoreHeight) : QWidget(aParent), fScoreHeight(aScoreHeight)
+  {
+    fBar = new QScrollBar(Qt::Vertical, this);
+  }
+  QScrollBar* Bar() const { return fBar; }
+
+protected:
+  void resizeEvent(QResizeEvent*) override
+  {
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    fBar->setGeometry(width() - extent, 0, extent, height());
+    fBar->setRange(0, std::max(0, fScoreHeight - height()));
+    fBar->setPageStep(height());
+  }
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xFF, 0xFF, 0xFF));
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    // A staff of five lines every 140 px of the score, the view scrolled to its top.
+    for (int top = 60; top < fScoreHeight; top += 140)
+      for (int line = 0; line < 5; ++line)
+        painter.drawLine(QPointF(20, top + 8 * line), QPointF(width() - 40, top + 8 * line));
+  }
+
+private:
+  int fScoreHeight;
+  QScrollBar* fBar = nullptr;
+};
+
+TEST(ScreenCheckRealFaults, NeedlessScrollFindsAnInstrumentsOwnBarThatScrollsThoughItsStaffFits)
+{
+  struct tCase
+  {
+    const char* What;
+    int ScoreHeight;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"one staff, the score 6 px taller than the view", 226, true},
+      {"two staves, the second below the view", 360, false},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(700, 300));
+    auto* staff = new tOwnScrollStaff(w.Window.get(), c.ScoreHeight);
+    staff->setObjectName(QStringLiteral("Staff"));
+    staff->setGeometry(20, 40, 640, 220);
+    w.Show();
+    ASSERT_TRUE(staff->Bar()->isVisible());
+    ASSERT_GT(staff->Bar()->maximum(), 0);
+    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    EXPECT_EQ(Names(found, QStringLiteral("Staff (QWidget) scrolls by")), c.Fault) << c.What << "\n"
+                                                                                   << qPrintable(Lines(found));
+  }
+}
+
+// ---- empty-heading ----
+
+// The exercise options list: each section's header, grey text a little smaller than the rows',
+// over the rows of its section. A last section left without rows leaves its header alone at the
+// list's end.
+TEST(ScreenCheckRealFaults, EmptyHeadingFindsAListsSectionHeaderWithNoRowsUnderIt)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(460, 520));
+    auto* list = new TListBox(w.Window.get());
+    list->setGeometry(10, 10, 440, 500);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+    const auto header = [&](const QString& aTitle) {
+      auto* row = new TListBoxItem(list);
+      row->SetSelectable(false);
+      row->SetFontSize(13);
+      row->SetFontColor(0xFFA0A0A0);
+      row->SetText(aTitle);
+      row->SetHeight(35);
+    };
+    const auto setting = [&](const QString& aTitle) {
+      auto* row = new TListBoxItem(list);
+      row->SetSelectable(false);
+      row->SetFontSize(14);
+      row->SetFontColor(0xFFFFFFFF);
+      row->SetText(aTitle);
+      row->SetHeight(40);
+    };
+    list->BeginUpdate();
+    header(QStringLiteral("Metronome"));
+    setting(QStringLiteral("Count-in"));
+    setting(QStringLiteral("Tempo"));
+    header(QStringLiteral("Answer input"));
+    setting(QStringLiteral("Tap with the keyboard"));
+    header(QStringLiteral("Question flow"));
+    setting(QStringLiteral("Next question after a right answer"));
+    header(QStringLiteral("Exercise settings"));
+    if (!fault)
+      setting(QStringLiteral("Show the tempo"));
+    list->EndUpdate();
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"Exercise settings\" has nothing under it")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// ---- part-contrast ----
+
+// The lesson properties' check box in the panel's style: ticked, its indicator is a purple square
+// with no tick, near the panel's colour; it must be reported. Unticked (an outlined square) or
+// ticked in a fill that stands out, it is no fault.
+TEST(ScreenCheckRealFaults, PartContrastFindsATickedCheckBoxWithNoMarkNearItsPanelsColour)
+{
+  struct tCase
+  {
+    const char* What;
+    const char* Checked;
+    bool Tick;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"ticked: a purple square with no tick", "background: #6200C4;", true, true},
+      {"unticked", "background: #6200C4;", false, false},
+      {"ticked: a light square", "background: #E0D0FF;", true, false},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(500, 120));
+    auto* panel = new QFrame(w.Window.get());
+    panel->setObjectName(QStringLiteral("Rectangle_Main"));
+    panel->setGeometry(0, 0, 500, 120);
+    panel->setStyleSheet(
+        QStringLiteral("#Rectangle_Main { background: #1E293A; border: none; }"
+                       "QCheckBox { color: #FFFFFF; background: transparent; spacing: 6px; }"
+                       "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #A0A8B8; border-radius: 2px;"
+                       " background: #2A3650; }"
+                       "QCheckBox::indicator:checked { %1 }")
+            .arg(QString::fromLatin1(c.Checked)));
+    auto* box = new QCheckBox(QStringLiteral("Show the examples of the exercise"), panel);
+    box->setGeometry(20, 40, 300, 22);
+    box->setChecked(c.Tick);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(Names(found, QStringLiteral("indicator of QCheckBox \"Show the examples of the exercise\"")), c.Fault)
+        << c.What << "\n"
+        << qPrintable(Lines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+  }
+}
+
+// The settings' About page: a list whose last row, the credits, is a label as tall as the room
+// left under the rows above it and a few pixels more, its words ending far above its foot: the
+// list scrolls those pixels, though everything it shows fits. With more credits than the room
+// holds, the words run on below and the list scrolls for them.
+TEST(ScreenCheckRealFaults, NeedlessScrollFindsAListWhoseTallLastRowShowsNothingInItsFoot)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(600, 560));
+    auto* list = new TListBox(w.Window.get());
+    list->setObjectName(QStringLiteral("ListBox_Detail"));
+    list->setGeometry(10, 10, 560, 540);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFFF; border: none; }"));
+    list->BeginUpdate();
+    for (const char* name : {"Korvane build", "OS", "Check for updates"}) {
+      auto* row = new TListBoxItem(list);
+      row->SetSelectable(false);
+      row->SetFontColor(0xFF000000);
+      row->SetText(QString::fromLatin1(name));
+      row->SetHeight(30);
+    }
+    auto* credits = new TListBoxItem(list);
+    credits->SetSelectable(false);
+    credits->SetHeight(540 - 3 * 30 + 6);
+    list->EndUpdate();
+    QStringList lines;
+    for (int i = 0; i < (fault ? 6 : 40); ++i)
+      lines << QStringLiteral("Thanks to everyone who tested the program, line %1").arg(i + 1);
+    // The credits: a label filling the row's own widget, its words from the top.
+    auto* label = new QLabel(lines.join(u'\n'), credits->EnsureWidget());
+    label->setStyleSheet(QStringLiteral("color: #000000;"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(15, 0, 500, int(credits->Height()));
+    w.Show();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    EXPECT_EQ(Names(found, QStringLiteral("ListBox_Detail (TListBox) scrolls by")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// ---- margins ----
+
+// A settings page: a title bar (a filled band holding the page's title) over the page's list.
+// The list's first row set 2 px under the bar stands on it; 14 px under it, as the other pages
+// have it, is no fault.
+TEST(ScreenCheckRealFaults, MarginsFindsTheFirstRowOfAPageAgainstItsTitleBar)
+{
+  for (const int gap : {2, 14}) {
+    tFaultWindow w(QSize(600, 400));
+    auto* detail = new QFrame(w.Window.get());
+    detail->setObjectName(QStringLiteral("Rectangle_Detail"));
+    detail->setGeometry(20, 0, 560, 400);
+    detail->setStyleSheet(QStringLiteral("#Rectangle_Detail { background: #FFFFFF; }"));
+    auto* layout = new QVBoxLayout(detail);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QFrame(detail);
+    bar->setObjectName(QStringLiteral("Rectangle_DetailTopBar"));
+    bar->setFixedHeight(40);
+    bar->setStyleSheet(QStringLiteral("#Rectangle_DetailTopBar { background: #FFF0F0F0; }"));
+    auto* barLayout = new QVBoxLayout(bar);
+    auto* title = new QLabel(QStringLiteral("Fingerboard"), bar);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: #202020; font-size: 20px;"));
+    barLayout->addWidget(title);
+    layout->addWidget(bar);
+    auto* page = new QWidget(detail);
+    layout->addWidget(page, 1);
+    Label(page, QStringLiteral("String instrument"), QRect(15, gap, 200, 26), QStringLiteral("color: #000000;"));
+    auto* combo = new tCtrlComboBox(page);
+    combo->setGeometry(360, gap, 200, 26);
+    combo->AddItem(QStringLiteral("Guitar"), 0);
+    combo->SelectItemByID(0);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("margins"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"String instrument\" stands")) ||
+                  Names(found, QStringLiteral("tCtrlComboBox stands")),
+              gap < 10)
+        << "gap " << gap << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// ---- row-align ----
+
+// The home screen's lesson tree in its style sheet: a module and its lessons. Every lesson's text
+// must start where the others' do, the selected one's too.
+TEST(ScreenCheckRealFaults, RowAlignFindsTheSelectedLessonOfTheTreeStartingAside)
+{
+  tFaultWindow w(QSize(520, 300));
+  auto* tree = new QTreeWidget(w.Window.get());
+  tree->setGeometry(20, 20, 482, 260);
+  tree->setHeaderHidden(true);
+  tree->setColumnCount(1);
+  tree->setUniformRowHeights(true);
+  tree->setFrameShape(QFrame::NoFrame);
+  tree->setIndentation(18);
+  tree->setItemDelegate(new QStyledItemDelegate(tree));
+  QFont font = tree->font();
+  font.setPixelSize(14);
+  tree->setFont(font);
+  tree->setStyleSheet(QStringLiteral(
+      "QTreeWidget { background-color: rgba(0, 0, 0, 96); color: #FFFFFF; border: 1px solid rgba(255, 255, 255, 30);"
+      " border-radius: 4px; outline: none; }"
+      "QTreeWidget::item { height: 21px; padding-left: 2px; }"
+      "QTreeWidget::item:hover { background-color: rgba(255, 255, 255, 24); }"
+      "QTreeWidget::item:selected { background-color: rgba(240, 138, 36, 110); color: #FFFFFF; }"));
+  auto* module = new QTreeWidgetItem(tree, QStringList{QStringLiteral("1: Major and minor triads")});
+  for (const char* lesson : {"1.1 How chord identification works", "1.2 Major or minor", "1.3 Adding the diminished triad",
+                             "1.4 Adding the augmented triad"})
+    new QTreeWidgetItem(module, QStringList{QString::fromLatin1(lesson)});
+  new QTreeWidgetItem(tree, QStringList{QStringLiteral("2: Suspended chords")});
+  tree->expandAll();
+  w.Show();
+  // Nothing selected, the lessons agree.
+  EXPECT_TRUE(FindingsOf(QStringLiteral("row-align")).empty());
+  tree->setCurrentItem(module->child(0));
+  QCoreApplication::processEvents();
+  const auto found = FindingsOf(QStringLiteral("row-align"));
+  EXPECT_TRUE(Names(found, QStringLiteral("a row of QTreeWidget starts its text"))) << qPrintable(Lines(found));
+}
+
+// An exercise option whose drop-down took a line of its own, under the option's text: the value
+// it shows stands alone at the line's right end, far from the text above it ("Off" under
+// "Continuous questions"). A drop-down beside its text is judged as a row.
+TEST(ScreenCheckRealFaults, RowAlignFindsAValueAloneOnTheLineUnderItsOption)
+{
+  for (const bool ownLine : {true, false}) {
+    tFaultWindow w(QSize(380, 140));
+    auto* row = new QWidget(w.Window.get());
+    row->setGeometry(5, 20, 352, 80);
+    Label(row, QStringLiteral("Continuous questions"), QRect(15, 0, 200, 30));
+    auto* combo = new tCtrlComboBox(row);
+    combo->AddItem(QStringLiteral("Off"), 0);
+    combo->AddItem(QStringLiteral("After a right answer"), 1);
+    combo->SelectItemByID(0);
+    if (ownLine)
+      combo->setGeometry(5, 30 + (30 - combo->height()) / 2, 342, combo->height());
+    else
+      combo->setGeometry(352 - 130 - 5, (30 - combo->height()) / 2, 130, combo->height());
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("row-align"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"Continuous questions\" stands over tCtrlComboBox \"Off\"")), ownLine)
+        << "own line: " << ownLine << "\n"
+        << qPrintable(Lines(found));
+  }
+}
+
+// A course's description pops up over the lesson list, a panel a shade darker than the page it
+// lies on and without a border: where it ends cannot be seen. With a border that stands out, it
+// can.
+TEST(ScreenCheckRealFaults, PartContrastFindsAPopupPanelWhoseEdgeDoesNotStandOut)
+{
+  for (const bool fault : {true, false}) {
+    tFaultWindow w(QSize(700, 360));
+    Label(w.Window.get(), QStringLiteral("1.1 How chord identification works"), QRect(300, 40, 300, 21));
+    auto* popup = new QFrame(w.Window.get());
+    popup->setObjectName(QStringLiteral("Rectangle_Description"));
+    popup->setGeometry(460, 20, 230, 200);
+    popup->setStyleSheet(fault ? QStringLiteral("#Rectangle_Description { background: #0E1727; border: none; }")
+                               : QStringLiteral("#Rectangle_Description { background: #0E1727; border: 1px solid #8090B0; }"));
+    Label(popup, QStringLiteral("A complete ear-training course."), QRect(14, 14, 200, 40));
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    EXPECT_EQ(Names(found, QStringLiteral("edge of Rectangle_Description (QFrame)")), fault)
+        << "fault: " << fault << "\n"
+        << qPrintable(Lines(found));
+  }
+}
