@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
@@ -143,6 +144,20 @@ bool Seen(QWidget* aWindow, QWidget* aWidget, bool aInLayer = false)
   return true;
 }
 
+// A widget of the page under an overlay: shown, within the window, held whole by its parents.
+bool SeenUnder(QWidget* aWindow, QWidget* aWidget)
+{
+  if (!aWidget->isVisible() || aWidget->window() != aWindow || aWidget->width() < 4 || aWidget->height() < 4)
+    return false;
+  const QRect rect = RectIn(aWindow, aWidget);
+  if (!QRect(QPoint(0, 0), aWindow->size()).contains(rect))
+    return false;
+  for (const QWidget* w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget())
+    if (!RectIn(aWindow, w).contains(rect))
+      return false;
+  return !InLayer(Layers(aWindow), aWidget);
+}
+
 // A label that shows one line of plain words (no picture, no markup, no wrapping).
 bool PlainLabel(const QLabel* aLabel, int aLeast = 6)
 {
@@ -217,13 +232,15 @@ QColor ColourAt(const QColor& aBackground, double aRatio, int aHue)
   QColor best;
   double off = 1e9;
   for (int l = 0; l <= 255; ++l) {
-    const QColor c = aHue < 0 ? QColor(l, l, l) : QColor::fromHsl(aHue, 220, l);
+    // In eight bits a channel, as a style sheet or a painter's pen holds it.
+    const QColor hsl = QColor::fromHsl(std::max(0, aHue), 220, l).toRgb();
+    const QColor c = aHue < 0 ? QColor(l, l, l) : QColor(hsl.red(), hsl.green(), hsl.blue());
     if ((Luminance(c) > behind) != lighter)
       continue;
     const double miss = std::abs(Contrast(c, aBackground) - aRatio);
     if (miss < off) {
       off = miss;
-      best = c.toRgb();
+      best = c;
     }
   }
   return best;
@@ -397,7 +414,8 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
   for (QLabel* other : aWindow->findChildren<QLabel*>())
     if (other->isVisible() && PlainLabel(other, 3))
       for (const QString& word : other->text().simplified().split(u' ', Qt::SkipEmptyParts))
-        if (word.size() >= 2 && !pool.contains(word))
+        if (word.size() >= 2 && !pool.contains(word) &&
+            std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); }))
           pool << word;
   for (QLabel* label : aWindow->findChildren<QLabel*>()) {
     if (!PlainLabel(label, 4) || !Seen(aWindow, label) || !label->parentWidget() ||
@@ -444,7 +462,7 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
     // Shortened at the last word's start: "…" stands where it begins.
     const QString kept = whole.left(whole.size() - last.size());
     const QString shown = metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(kept + QChar(0x2026)));
-    if (!shown.endsWith(QChar(0x2026)) || shown.size() < 2)
+    if (!shown.endsWith(QChar(0x2026)) || shown.size() < 2 || shown == whole)
       continue;
     KeepText(aUndo, label);
     KeepWidths(aUndo, label);
@@ -524,71 +542,85 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantLaidOver(QWidget* aWindow, tUndo& aUndo)
 {
-  // A button of the page beside a label (same parent) moved and raised so that its face lies
-  // over the last few pixels of the label's words.
-  QWidget* control = nullptr;
-  QLabel* label = nullptr;
-  for (const bool skin : {false, true}) {
-    label = FindSeen<QLabel>(aWindow, [&](QLabel* aLabel) {
-      if (!PlainLabel(aLabel, 6) || !aLabel->parentWidget())
-        return false;
-      for (QObject* child : aLabel->parentWidget()->children())
-        if (auto* b = qobject_cast<QWidget*>(child);
-            b && (skin ? qobject_cast<tCtrlSkinBtnBase*>(b) != nullptr : qobject_cast<QAbstractButton*>(b) != nullptr) &&
-            Seen(aWindow, b) && b->width() < 240 && b->height() >= 12) {
-          control = b;
-          return true;
-        }
-      return false;
-    });
-    if (label)
-      break;
+  // A control beside a label (same parent) that paints an opaque face (a button's plate, a
+  // field), moved and raised so that its face lies over the last 6 px of the label's words.
+  const tRecording recording = Record(aWindow);
+  for (QLabel* label : aWindow->findChildren<QLabel*>()) {
+    if (!PlainLabel(label, 6) || !Seen(aWindow, label) || !label->parentWidget())
+      continue;
+    QWidget* parent = label->parentWidget();
+    const QRect words = WordsOf(aWindow, label);
+    for (QObject* child : parent->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (!control || control == label || control->isWindow() || !Seen(aWindow, control) ||
+          qobject_cast<QLabel*>(control) || control->width() > 240)
+        continue;
+      // Its face: its largest opaque fill or picture, of some size.
+      QRectF face;
+      for (const tElement& e : recording.Elements)
+        if (e.Opaque && !e.Hidden && e.Widget && (e.Widget == control || control->isAncestorOf(e.Widget)) &&
+            e.Kind != tElementKind::Text && e.Rect.width() * e.Rect.height() > face.width() * face.height())
+          face = e.Rect;
+      if (face.width() < 12 || face.height() < 12)
+        continue;
+      // The face's left edge 6 px inside the words' end, its middle on their middle.
+      const QPointF offset = face.topLeft() - QPointF(RectIn(aWindow, control).topLeft());
+      const QPoint at = (QPointF(words.right() + 1 - 6, words.center().y() - face.height() / 2) - offset).toPoint();
+      const QRect moved(parent->mapFrom(aWindow, at), control->size());
+      if (!parent->rect().contains(moved))
+        continue;
+      KeepGeometry(aUndo, control);
+      // Back under the sibling that lay above it.
+      QPointer<QWidget> above;
+      const QObjectList& siblings = parent->children();
+      for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size() && !above; ++i)
+        if (auto* w = qobject_cast<QWidget*>(siblings[i]))
+          above = w;
+      QPointer<QWidget> kept(control);
+      aUndo.Steps.push_back([kept, above] {
+        if (kept && above)
+          kept->stackUnder(above);
+        else if (kept)
+          kept->lower();
+      });
+      control->setGeometry(moved);
+      control->raise();
+      return InWindow(aWindow, Lit(QStringLiteral("%1 under %2").arg(Quoted(label->text()), WidgetName(control))));
+    }
   }
-  if (!label || !control)
-    return QString();
-  KeepGeometry(aUndo, control);
-  // Back under the sibling that lay above it.
-  QPointer<QWidget> above;
-  const QObjectList& siblings = control->parentWidget()->children();
-  for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size() && !above; ++i)
-    if (auto* w = qobject_cast<QWidget*>(siblings[i]))
-      above = w;
-  QPointer<QWidget> moved(control);
-  aUndo.Steps.push_back([moved, above] {
-    if (moved && above)
-      moved->stackUnder(above);
-    else if (moved)
-      moved->lower();
-  });
-  const QRect words = WordsOf(label->parentWidget(), label);
-  QRect geometry = control->geometry();
-  // Its left edge 6 px inside the words' end, its middle on their middle.
-  geometry.moveLeft(words.right() - 6);
-  geometry.moveTop(words.center().y() - geometry.height() / 2);
-  control->setGeometry(geometry);
-  control->raise();
-  return InWindow(aWindow, Lit(QStringLiteral("%1 under %2").arg(Quoted(label->text()), WidgetName(control))));
+  return QString();
 }
 
 QString PlantTouchesPart(QWidget* aWindow, tUndo& aUndo)
 {
-  // A switch (a drawn part: its track and knob) moved beside a label of its parent, 2 px from
-  // the label's ink, in its row.
+  // A drawn part of a control (a switch's track and knob first, else a check box's or another
+  // small control's marks) moved beside the words of a label, 2 px after their ink, on their line.
   const tRecording recording = Record(aWindow);
-  for (tCtrlSwitch* control : aWindow->findChildren<tCtrlSwitch*>()) {
+  std::vector<QWidget*> controls;
+  for (tCtrlSwitch* control : aWindow->findChildren<tCtrlSwitch*>())
+    controls.push_back(control);
+  for (QWidget* control : aWindow->findChildren<QWidget*>())
+    if (IsButtonLike(control) && std::find(controls.begin(), controls.end(), control) == controls.end())
+      controls.push_back(control);
+  for (QWidget* control : controls) {
     if (!Seen(aWindow, control) || !control->parentWidget())
       continue;
-    const QRectF part = PaintedOf(recording, control, tElementKind::Shape);
-    if (part.isEmpty())
+    // Its own drawn parts, of a mark's size.
+    QRectF part;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget == control && e.Kind == tElementKind::Shape && !e.Hidden)
+        part = part.isNull() ? e.Rect : part.united(e.Rect);
+    if (part.width() < 6 || part.height() < 6 || part.width() > 90 || part.height() > 60 ||
+        std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& e) {
+          return e.Widget == control && e.Kind != tElementKind::Shape && !e.Hidden;
+        }))
       continue;
-    for (QObject* child : control->parentWidget()->children()) {
-      auto* label = qobject_cast<QLabel*>(child);
-      if (!label || !PlainLabel(label, 4) || !Seen(aWindow, label))
+    for (QLabel* label : aWindow->findChildren<QLabel*>()) {
+      if (!PlainLabel(label, 4) || !Seen(aWindow, label) || label->isAncestorOf(control))
         continue;
       const QRectF ink = PaintedOf(recording, label, tElementKind::Text);
       if (ink.isEmpty())
         continue;
-      // The part's left edge 2 px after the ink's end, its middle on the ink's middle.
       const QPointF offset = part.topLeft() - QPointF(RectIn(aWindow, control).topLeft());
       const QPoint at = (QPointF(ink.right() + 2, ink.center().y() - part.height() / 2) - offset).toPoint();
       const QRect moved(control->parentWidget()->mapFrom(aWindow, at), control->size());
@@ -841,7 +873,7 @@ QString PlantRingOff(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
 {
-  // A ring moved so that its right side runs through the middle of a word of a label of the page.
+  // A ring moved so that its right side runs through the middle of a word of a text of the page.
   tInfoLayerFrame* help = HelpIn(aWindow);
   QWidget* ring = help && !Rings(help).empty() ? Rings(help).front() : nullptr;
   if (!ring)
@@ -849,31 +881,37 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
   const QRect rect = RectIn(aWindow, ring);
   const double radius = (std::min(rect.width(), rect.height()) - 2) / 2.0;
   const QRect room(ring->parentWidget()->mapTo(aWindow, QPoint(0, 0)), ring->parentWidget()->size());
-  for (QLabel* label : aWindow->findChildren<QLabel*>()) {
-    if (!PlainLabel(label, 3) || !Seen(aWindow, label))
+  const std::vector<QWidget*> layers = Layers(aWindow);
+  const tRecording recording = Record(aWindow);
+  for (const tElement& e : recording.Elements) {
+    // Words of the page under the overlay, seen whole, in an ordinary font.
+    if (e.Kind != tElementKind::Text || e.Hidden || !e.Shown.isNull() || !e.Widget || InLayer(layers, e.Widget) ||
+        (!e.Clip.isNull() && !e.Clip.contains(e.Rect)) || e.Text.contains(u'\n'))
       continue;
-    // Its words, one by one, where the label sets them.
-    const QFontMetricsF metrics(label->font());
-    const QRect words = WordsOf(aWindow, label);
-    const QString text = label->text();
-    for (qsizetype at = 0; at < text.size();) {
-      const qsizetype end = text.indexOf(u' ', at) < 0 ? text.size() : text.indexOf(u' ', at);
-      const QString word = text.mid(at, end - at);
-      const double left = words.left() + metrics.horizontalAdvance(text.left(at));
-      const double width = metrics.horizontalAdvance(word);
+    const QFontMetricsF metrics(e.Font);
+    const double whole = metrics.horizontalAdvance(e.Text);
+    if (whole <= 0 || e.Rect.height() > 1.5 * radius)
+      continue;
+    // The words laid along the ink as the font measures them.
+    const double scale = e.Box.width() > 0 ? e.Box.width() / whole : 1;
+    for (qsizetype at = 0; at < e.Text.size();) {
+      const qsizetype end = e.Text.indexOf(u' ', at) < 0 ? e.Text.size() : e.Text.indexOf(u' ', at);
+      const QString word = e.Text.mid(at, end - at);
+      const double left = e.Box.left() + metrics.horizontalAdvance(e.Text.left(at)) * scale;
+      const double width = metrics.horizontalAdvance(word) * scale;
       at = end + 1;
       // A word wide enough that the ring's side, bent along its height, stays within it.
-      if (width < 24 || metrics.height() > 1.5 * radius)
+      if (width < 24)
         continue;
       QRect moved = rect;
-      moved.moveCenter(QPointF(left + width / 2 - radius, words.center().y()).toPoint());
+      moved.moveCenter(QPointF(left + width / 2 - radius, e.Rect.center().y()).toPoint());
       if (!room.contains(moved))
         continue;
       KeepGeometry(aUndo, ring);
       ring->setGeometry(QRect(ring->parentWidget()->mapFrom(aWindow, moved.topLeft()), moved.size()));
       return InWindow(aWindow, Lit(QStringLiteral("help ring %1 runs through the words %2")
                                        .arg(ring->property("Tag").toInt())
-                                       .arg(Quoted(text))));
+                                       .arg(Quoted(e.Text))));
     }
   }
   return QString();
@@ -927,9 +965,14 @@ QString PlantPopupTouch(QWidget* aWindow, tUndo& aUndo)
           const double by = whole.left() >= plate.right() ? whole.left() - 1 - plate.right() : whole.right() + 1 - plate.left();
           const int shift = int(std::lround(by));
           const QRectF moved = plate.translated(shift, 0);
+          // Standing beside the page's content: laid over none of it (a quarter of a text or
+          // picture under the panel's inside would make it a panel laid over the page).
+          const QRectF inside = moved.adjusted(8, 8, -8, -8);
           if (!QRectF(layerRect).contains(QRectF(RectIn(aWindow, panel).translated(shift, 0))) ||
-              std::any_of(under.begin(), under.end(),
-                          [&](const QRectF& r) { return r != whole && r.intersects(moved.adjusted(-3, -3, 3, 3)); }))
+              std::any_of(under.begin(), under.end(), [&](const QRectF& r) {
+                const QRectF covered = r.intersected(inside);
+                return covered.width() * covered.height() >= 0.25 * r.width() * r.height();
+              }))
             continue;
           KeepGeometry(aUndo, panel);
           panel->move(panel->pos() + QPoint(shift, 0));
@@ -1064,23 +1107,24 @@ QString PlantDialogMargins(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantBoxMargins(QWidget* aWindow, tUndo& aUndo)
 {
-  // A box of the page (a panel or card that fills its own background, a layout holding its
-  // content with even margins of 6 px or more) whose content is moved down to 3 px above its
+  // A box of the page (a panel or card that fills its own background, its content standing as
+  // far from its top edge as from its bottom one) whose content is moved down to 3 px above its
   // bottom edge.
   const tRecording recording = Record(aWindow);
-  const std::vector<QWidget*> layers = Layers(aWindow);
   const QRect window(QPoint(0, 0), aWindow->size());
   for (QWidget* box : aWindow->findChildren<QWidget*>()) {
-    QLayout* layout = box->layout();
-    if (!layout || !Seen(aWindow, box) || IsButtonLike(box) || box->inherits("tCtrlBase") ||
+    if (!Seen(aWindow, box) || IsButtonLike(box) || box->inherits("tCtrlBase") ||
         qobject_cast<QAbstractScrollArea*>(box) || box->width() < 40 || box->height() < 24 ||
         box->width() * box->height() * 3 > window.width() * window.height())
       continue;
     bool inScrollArea = false;
     for (const QWidget* w = box->parentWidget(); w; w = w->parentWidget())
       inScrollArea = inScrollArea || qobject_cast<const QAbstractScrollArea*>(w);
-    const QMargins m = layout->contentsMargins();
-    if (inScrollArea || m.top() < 6 || m.bottom() < 6 || std::abs(m.top() - m.bottom()) > 2 || m.top() > 30)
+    // Not under a layer (a hint lying over it).
+    const std::vector<QWidget*> layers = Layers(aWindow);
+    if (inScrollArea || InLayer(layers, box) || std::any_of(layers.begin(), layers.end(), [&](QWidget* l) {
+          return RectIn(aWindow, l).intersects(RectIn(aWindow, box));
+        }))
       continue;
     const QRectF rect(RectIn(aWindow, box));
     const bool filled = std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& e) {
@@ -1090,7 +1134,25 @@ QString PlantBoxMargins(QWidget* aWindow, tUndo& aUndo)
     });
     if (!filled)
       continue;
-    SetMargins(aUndo, box, QMargins(m.left(), m.top() + m.bottom() - 3, m.right(), 3));
+    // Its content: what its shown children paint, which fills most of its height, as far from
+    // its top as from its bottom.
+    std::vector<QWidget*> children;
+    for (QObject* child : box->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow())
+        children.push_back(w);
+    QRectF ink;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget && !e.Hidden && e.Widget != box && box->isAncestorOf(e.Widget))
+        ink = ink.isNull() ? e.Rect : ink.united(e.Rect);
+    const double top = ink.top() - rect.top(), bottom = rect.bottom() - ink.bottom();
+    if (children.empty() || ink.isEmpty() || top < 6 || bottom < 6 || std::abs(top - bottom) > 4 ||
+        top + bottom > 60 || ink.height() < 0.5 * rect.height())
+      continue;
+    const int by = int(std::floor(bottom)) - 3;
+    for (QWidget* w : children) {
+      KeepGeometry(aUndo, w);
+      w->move(w->pos() + QPoint(0, by));
+    }
     return InWindow(aWindow, Lit(WidgetName(box) + QStringLiteral(": ")) +
                                  QStringLiteral("[0-9]+ px above, [0-9]+ px below"));
   }
@@ -1099,29 +1161,50 @@ QString PlantBoxMargins(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantEmptyHeading(QWidget* aWindow, tUndo& aUndo)
 {
-  // Everything under a heading label (a bold label, or one in a larger font than the program's
-  // with words above it in its container) hidden.
-  const double body = QApplication::font().pointSizeF();
+  // Everything under a heading label (bold, or larger than the window's body text with words
+  // above it in its container) hidden.
+  const tRecording recording = Record(aWindow);
+  // The body text's size: the commonest among the texts painted.
+  QHash<int, int> sizes;
+  for (const tElement& e : recording.Elements)
+    if (e.Kind == tElementKind::Text && !e.Hidden)
+      ++sizes[int(std::lround(e.Size))];
+  int body = 0, most = 0;
+  for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      body = it.key();
+    }
   for (const bool bold : {true, false})
-    for (QLabel* heading : aWindow->findChildren<QLabel*>()) {
-      if (!PlainLabel(heading, 3) || !Seen(aWindow, heading) || !heading->parentWidget())
+    for (const tElement& e : recording.Elements) {
+      auto* heading = qobject_cast<QLabel*>(e.Widget.data());
+      if (e.Kind != tElementKind::Text || e.Hidden || !heading || !PlainLabel(heading, 3) ||
+          !Seen(aWindow, heading) || !heading->parentWidget())
         continue;
-      const QFont font = heading->font();
-      const double points = font.pixelSize() > 0 ? font.pixelSize() * 0.75 : font.pointSizeF();
-      if (bold ? !font.bold() : points < 1.3 * body)
+      // A band: a label that fills its own background across its container.
+      const QRectF across(RectIn(aWindow, heading));
+      const bool band =
+          heading->width() * 10 >= heading->parentWidget()->width() * 9 &&
+          std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& f) {
+            return f.Widget == heading && f.Kind == tElementKind::Shape && f.Filled &&
+                   f.Rect.adjusted(-2, -2, 2, 2).contains(across.adjusted(2, 2, -2, -2));
+          });
+      if (bold ? !(e.Font.bold() || band) : e.Size < 1.2 * body)
         continue;
+      QWidget* item = heading;
       QWidget* container = heading->parentWidget();
-      if (container->height() - heading->geometry().bottom() < std::max(48, 3 * heading->height()))
+      if (container->height() - item->geometry().bottom() < std::max(48, 3 * heading->height()))
         continue;
       std::vector<QWidget*> under;
-      bool textAbove = false;
       for (QObject* child : container->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && w != heading && w->isVisible() && !w->isWindow()) {
-          if (w->y() >= heading->geometry().bottom())
-            under.push_back(w);
-          else if (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty())
-            textAbove = true;
-        }
+        if (auto* w = qobject_cast<QWidget*>(child);
+            w && w != item && w->isVisible() && !w->isWindow() && w->y() >= item->geometry().bottom())
+          under.push_back(w);
+      const int top = RectIn(aWindow, heading).top();
+      const QList<QLabel*> labels = container->findChildren<QLabel*>();
+      const bool textAbove = std::any_of(labels.cbegin(), labels.cend(), [&](QLabel* l) {
+        return l != heading && l->isVisible() && !l->text().trimmed().isEmpty() && RectIn(aWindow, l).bottom() < top;
+      });
       if (under.empty() || (!bold && !textAbove))
         continue;
       for (QWidget* w : under) {
@@ -1233,18 +1316,23 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
     for (QObject* child : parent->children())
       if (auto* w = qobject_cast<QWidget*>(child);
           w && Seen(aWindow, w) && !IsButtonLike(w) && !w->inherits("tCtrlBase"))
-        groups[QStringLiteral("%1 %2 %3")
+        groups[QStringLiteral("%1 %2 %3 %4")
                    .arg(QString::fromLatin1(w->metaObject()->className()))
                    .arg(w->x())
-                   .arg(w->width())]
+                   .arg(w->width())
+                   .arg(w->height())]
             .push_back(w);
     for (const auto& rows : std::as_const(groups)) {
       if (rows.size() < 3)
         continue;
       // Rows that show words.
       const bool words = std::all_of(rows.begin(), rows.end(), [](QWidget* aRow) {
-        return !aRow->findChildren<QLabel*>().isEmpty() || aRow->property("text").isValid() ||
-               aRow->inherits("tCustomListBoxItem") || aRow->metaObject()->className() != QByteArray("QWidget");
+        const auto* label = qobject_cast<QLabel*>(aRow);
+        const QList<QLabel*> inside = aRow->findChildren<QLabel*>();
+        return (label && !label->text().trimmed().isEmpty()) ||
+               std::any_of(inside.cbegin(), inside.cend(),
+                           [](QLabel* l) { return l->isVisible() && !l->text().trimmed().isEmpty(); }) ||
+               aRow->inherits("tCustomListBoxItem");
       });
       if (!words)
         continue;
@@ -1258,49 +1346,28 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
   return QString();
 }
 
-QString PlantSideways(QWidget* aWindow, tUndo& aUndo)
-{
-  // A scroll area's page made a pixel wider than its viewport: the page scrolls sideways.
-  const std::vector<QWidget*> layers = Layers(aWindow);
-  for (QScrollArea* area : aWindow->findChildren<QScrollArea*>()) {
-    QWidget* page = area->widget();
-    if (!area->isVisible() || !page || InLayer(layers, area) || area->viewport()->width() < 40 ||
-        area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ||
-        (area->horizontalScrollBar() && area->horizontalScrollBar()->isVisible()))
-      continue;
-    QPointer<QWidget> kept(page);
-    const int least = page->minimumWidth();
-    const QSize size = page->size();
-    aUndo.Steps.push_back([kept, least, size] {
-      if (kept) {
-        kept->setMinimumWidth(least);
-        kept->resize(size);
-      }
-    });
-    page->setMinimumWidth(area->viewport()->width() + 1);
-    page->resize(area->viewport()->width() + 1, page->height());
-    return InWindow(aWindow, Lit(WidgetName(area) + QStringLiteral(" scrolls sideways by ")) + QStringLiteral("[0-9]+ px"));
-  }
-  return QString();
-}
-
 QString PlantPastEdge(QWidget* aWindow, tUndo& aUndo)
 {
-  // A control of the window's own (a child of the window) moved so that its last column lies a
-  // pixel past the window's right edge.
-  // (The window's children are its pages as a rule: the narrowest is taken.)
+  // A control of the window's own (a child of the window, its pages as a rule) moved right until
+  // the last column of what it shows (its texts and pictures) lies a pixel past the window's edge.
+  const tRecording recording = Record(aWindow);
   const std::vector<QWidget*> layers = Layers(aWindow);
-  QWidget* chosen = nullptr;
   for (QObject* object : aWindow->children()) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (w && !w->isWindow() && Seen(aWindow, w) && !InLayer(layers, w) && (!chosen || w->width() < chosen->width()))
-      chosen = w;
+    if (!w || w->isWindow() || !Seen(aWindow, w) || InLayer(layers, w))
+      continue;
+    double right = -1;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget && !e.Hidden && e.Kind != tElementKind::Shape && (e.Widget == w || w->isAncestorOf(e.Widget)))
+        right = std::max(right, e.Rect.right());
+    if (right < 0)
+      continue;
+    const int by = int(std::ceil(aWindow->width() - right)) + 1;
+    KeepGeometry(aUndo, w);
+    w->move(w->pos() + QPoint(by, 0));
+    return InWindow(aWindow, Lit(WidgetName(w)));
   }
-  if (!chosen)
-    return QString();
-  KeepGeometry(aUndo, chosen);
-  chosen->move(aWindow->width() - chosen->width() + 1, chosen->y());
-  return InWindow(aWindow, Lit(WidgetName(chosen)));
+  return QString();
 }
 
 QString PlantTiny(QWidget* aWindow, tUndo& aUndo)
@@ -1352,8 +1419,6 @@ std::vector<tPlant> Plants()
       Make(QStringLiteral("switch-look"), QStringLiteral("a switch on but drawn as disabled, grey knob and all"),
            PlantSwitchLook),
       Make(QStringLiteral("row-align"), QStringLiteral("a list row whose text starts aside"), PlantRowAlign),
-      Make(QStringLiteral("outside"), QStringLiteral("a scroll area's page a pixel wider than its viewport"),
-           PlantSideways),
       Make(QStringLiteral("outside"), QStringLiteral("a control a pixel past the window's edge"), PlantPastEdge),
       Make(QStringLiteral("tiny"), QStringLiteral("a label in an 8 px font"), PlantTiny),
   };
