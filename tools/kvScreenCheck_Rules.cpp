@@ -1060,10 +1060,18 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       });
       if (!backdrop)
         continue;
+      // A ground of pictures under all of the words (a paper's tiles) is what they are set on.
+      std::vector<const tElement*> pictures;
+      for (const tElement* e : page)
+        if (e->Kind == tElementKind::Picture)
+          pictures.push_back(e);
+      const bool onGround = OnPictures(ink, words.Order, pictures);
       for (const tElement* e : page) {
         const QRectF r = Visible(*e);
-        // What lies behind all of the words is the ground they are set on.
-        if (e->Order > words.Order || r.contains(words.Box) || !Meet(ink, r))
+        // What lies behind all of the words is the ground they are set on; a hairline (a staff's
+        // line) meets them when it crosses their ink at all.
+        if (e->Order > words.Order || r.contains(words.Box) || (onGround && e->Kind == tElementKind::Picture) ||
+            !Meet(ink, r, 0))
           continue;
         add(QStringLiteral("%1 shows through the words of %2").arg(ElementName(*e), hintName), ink.intersected(r));
       }
@@ -1071,7 +1079,15 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
     for (QLabel* arrow : hint->findChildren<QLabel*>()) {
       if (!arrow->isVisible() || arrow->pixmap().isNull())
         continue;
-      const std::vector<QPointF> ink = InkPoints(aContext, arrow);
+      // Only what shows of it (a hint under a page laid over it shows nothing).
+      QRectF shown;
+      for (const tElement& e : elements)
+        if (e.Widget == arrow && e.Kind == tElementKind::Picture)
+          shown = shown.united(Visible(e));
+      if (shown.isEmpty())
+        continue;
+      std::vector<QPointF> ink = InkPoints(aContext, arrow);
+      std::erase_if(ink, [&](const QPointF& p) { return !shown.contains(p); });
       const auto inkIn = [&](const QRectF& aRect) {
         return std::count_if(ink.begin(), ink.end(), [&](const QPointF& p) { return aRect.contains(p); });
       };
@@ -1084,7 +1100,11 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
             (target && (IsAncestorOrSelf(w, target) || IsAncestorOrSelf(target, w))))
           continue;
         const QRectF r = BoundsOf(aContext, w);
-        if (!r.isEmpty() && inkIn(r.adjusted(-2, -2, 2, 2)) > 0)
+        // A control a page laid over it hides is not seen.
+        const bool seen = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+          return e.Widget && IsAncestorOrSelf(w, e.Widget) && Visible(e).intersects(r);
+        });
+        if (seen && !r.isEmpty() && inkIn(r.adjusted(-2, -2, 2, 2)) > 0)
           add(QStringLiteral("picture of %1 touches %2").arg(WidgetName(arrow), WidgetName(w)), r);
       }
     }
@@ -1303,27 +1323,10 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
   return std::make_pair(pen, QColor::fromRgb(background));
 }
 
-// The words of aSign's control that it stands among: a text of an ordinary font on its line,
-// its box within half a line's height of the sign's (nullptr: none).
-const tElement* WordsAround(const tContext& aContext, const tElement& aSign)
-{
-  for (const tElement& e : aContext.Recording.Elements) {
-    if (e.Kind != tElementKind::Text || e.Widget != aSign.Widget || &e == &aSign || IsSymbolFont(e.Font) ||
-        e.Text.trimmed().isEmpty())
-      continue;
-    const double line = e.Box.height();
-    const double gap = std::max(e.Box.left(), aSign.Box.left()) - std::min(e.Box.right(), aSign.Box.right());
-    if (std::abs(e.Baseline.y() - aSign.Baseline.y()) <= line / 4 && gap <= line / 2)
-      return &e;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // A text against the colour behind it (the colour most pixels of its box have in the ordinary
-// picture) below 4.5 : 1, or 3 : 1 for large text and for symbols (a sign among words is one of
-// their letters). Texts of disabled controls,
+// picture) below 4.5 : 1, or 3 : 1 for large text and for symbols. Texts of disabled controls,
 // texts an overlay lies over, and texts the picture does not show (covered) are left out.
 std::vector<tHit> RuleContrast(const tContext& aContext)
 {
@@ -1349,16 +1352,8 @@ std::vector<tHit> RuleContrast(const tContext& aContext)
     if (!colours)
       continue;
     const auto [pen, background] = *colours;
-    const auto pointsOf = [](const QFont& aFont) {
-      return aFont.pixelSize() > 0 ? aFont.pixelSize() * 0.75 : aFont.pointSizeF();
-    };
-    const double points = pointsOf(e.Font);
-    // A sign of a music font set among words (the flat of "B♭ Minor") is read as one of their
-    // letters: as text of their size, in its own weight; a symbol on its own is a mark.
-    const tElement* words = IsSymbolFont(e.Font) ? WordsAround(aContext, e) : nullptr;
-    const bool large = words                   ? pointsOf(words->Font) >= 18
-                       : IsSymbolFont(e.Font) ? true
-                                              : points >= 18 || (e.Font.bold() && points >= 14);
+    const double points = e.Font.pixelSize() > 0 ? e.Font.pixelSize() * 0.75 : e.Font.pointSizeF();
+    const bool large = IsSymbolFont(e.Font) || points >= 18 || (e.Font.bold() && points >= 14);
     const double needed = large ? 3.0 : 4.5;
     const double have = Ratio(pen, background);
     if (have < needed)

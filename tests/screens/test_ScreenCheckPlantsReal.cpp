@@ -1,10 +1,8 @@
-// The screen check on faults the program showed, each re-created on a small window: a sign among
-// words in too faint a grey, a ring drawn against the window's edge, a first-use hint whose
-// backdrop lets the page show through or whose arrow runs through the page's words or touches a
-// control it does not point at. The rule must find each, and nothing on the same window put right.
+// The screen check on faults the program showed, each re-created on a small window: a ring drawn
+// against the window's edge, a first-use hint whose backdrop lets the page show through or whose
+// arrow runs through the page's words or touches a control it does not point at. The rule must
+// find each, and nothing on the same window put right.
 #include "kvScreenCheck.h"
-
-#include "foundation/uFontNames.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -43,71 +41,6 @@ QString Lines(const std::vector<tScreenFinding>& aFindings)
   for (const tScreenFinding& finding : aFindings)
     lines << finding.Line();
   return lines.join(u'\n');
-}
-
-// ---- contrast ----
-
-// A status line as the exercise paints it: bold words, the flat of the chord's name in the music
-// font between them, in its own colour.
-class tStatusLine : public QWidget
-{
-public:
-  tStatusLine(QWidget* aParent, QColor aSign, bool aWords) : QWidget(aParent), fSign(aSign), fWords(aWords) {}
-
-protected:
-  void paintEvent(QPaintEvent*) override
-  {
-    QPainter painter(this);
-    QFont words = font();
-    words.setPixelSize(20);
-    words.setBold(true);
-    QFont music(QString::fromLatin1(cFontMusicClassical));
-    music.setPixelSize(20);
-    double x = 4;
-    if (fWords) {
-      painter.setFont(words);
-      painter.setPen(Qt::white);
-      painter.drawText(QPointF(x, 30), QStringLiteral("Correct: B"));
-      x += painter.fontMetrics().horizontalAdvance(QStringLiteral("Correct: B"));
-    }
-    painter.setFont(music);
-    painter.setPen(fSign);
-    painter.drawText(QPointF(x, 30), QString(QChar(0x266D)));
-    x += painter.fontMetrics().horizontalAdvance(QString(QChar(0x266D))) + 1;
-    if (fWords) {
-      painter.setFont(words);
-      painter.setPen(Qt::white);
-      painter.drawText(QPointF(x, 30), QStringLiteral(" Minor"));
-    }
-  }
-
-private:
-  QColor fSign;
-  bool fWords;
-};
-
-TEST(ScreenCheckPlantsReal, ContrastJudgesAFlatAmongWordsAsOneOfTheirLetters)
-{
-  struct tCase
-  {
-    const char* What;
-    QColor Sign;
-    bool Words;
-    bool Fault;
-  };
-  // #7C7C7C on #272727 stands at 3.58 : 1: enough for a symbol on its own (3 : 1), not for a
-  // letter of 20 px words (4.5 : 1; bold words under 14 pt are not large text).
-  const tCase cases[] = {
-      {"a grey flat among bold white words", QColor(0x7C, 0x7C, 0x7C), true, true},
-      {"a white flat among the words", QColor(0xFF, 0xFF, 0xFF), true, false},
-      {"the grey flat on its own", QColor(0x7C, 0x7C, 0x7C), false, false},
-  };
-  for (const tCase& c : cases) {
-    const auto found = FindingsIn(QStringLiteral("contrast"), QSize(400, 80), [&](QWidget* aWindow) {
-      (new tStatusLine(aWindow, c.Sign, c.Words))->setGeometry(10, 10, 300, 44);
-    });
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
-  }
 }
 
 // ---- outside ----
