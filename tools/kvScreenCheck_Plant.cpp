@@ -4,28 +4,35 @@
 #include "kvScreenCheck_Recording.h"
 #include "kvScreenCheck_Rules.h"
 
+#include "controls/uCtrlBtnHost.h"
 #include "controls/uCtrlSkinBtn.h"
 #include "controls/uCtrlSwitch.h"
+#include "controls/uHelpHints.h"
 #include "foundation/uProgStr.h"
 #include "glyphs/uTruetype.h"
 #include "kernel/frInfoLayer.h"
+#include "kernel/frProgress.h"
 #include "notation/uInstStaff.h"
 #include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "theory/uLabels.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
-#include <QPointer>
-#include <QScrollArea>
-#include <QSet>
-#include <QScrollBar>
-#include <QStyle>
 #include <QPalette>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +42,24 @@ namespace kvScreenCheck {
 
 namespace {
 
+// ---- what a plant expects ----
+
+// A text the finding must hold as it stands.
+QString Lit(const QString& aText)
+{
+  return QRegularExpression::escape(aText);
+}
+
+// What a rule measures and the plant does not fix: a colour read from the picture, a number.
+const QString cColour = QStringLiteral("#[0-9a-f]{6}");
+const QString cNumber = QStringLiteral("[0-9]+(?:\\.[0-9]+)?");
+
+// The finding's element in aWindow: a window of its own names itself first.
+QString InWindow(const QWidget* aWindow, const QString& aPattern)
+{
+  return Lit(ElementInWindow(aWindow, QString())) + aPattern;
+}
+
 // ---- finding a place ----
 
 QRect RectIn(const QWidget* aWindow, const QWidget* aWidget)
@@ -42,22 +67,67 @@ QRect RectIn(const QWidget* aWindow, const QWidget* aWidget)
   return QRect(aWidget->mapTo(aWindow, QPoint(0, 0)), aWidget->size());
 }
 
-// The overlays of the window, found as the rules find them.
-bool InOverlay(const std::vector<QWidget*>& aOverlays, const QWidget* aWidget)
+// The layers laid over a window's page that its own controls are not compared with: the help
+// overlay, the first-use hints, the pop-up layer, the microphone check, the message and progress
+// dialogs and the dimming layers the kernel's dialogs lie on.
+std::vector<QWidget*> Layers(QWidget* aWindow)
+{
+  std::vector<QWidget*> layers;
+  const auto add = [&](QWidget* aWidget) {
+    if (aWidget && aWidget != aWindow && aWidget->isVisible() && aWindow->isAncestorOf(aWidget))
+      layers.push_back(aWidget);
+  };
+  if (tInfoLayerFrame* help = tInfoLayerFrame::Instance())
+    add(help->Rectangle_Background);
+  for (QWidget* widget : aWindow->findChildren<QWidget*>()) {
+    const QString name = widget->objectName();
+    if (name == QLatin1String("Layout_InstructionsHere") || name == QLatin1String("Layout_ExOptionsHere") ||
+        name == QLatin1String("Rectangle_PopUp") || widget->inherits("tMicTuningFrame") ||
+        widget->inherits("tCustomMessageBoxFrame") || widget->inherits("tProgressFrame"))
+      add(widget);
+    else if (auto* layer = qobject_cast<tFillLayer*>(widget); layer && layer->FillParent())
+      add(widget);
+  }
+  return layers;
+}
+
+bool InLayer(const std::vector<QWidget*>& aLayers, const QWidget* aWidget)
 {
   for (const QWidget* w = aWidget; w; w = w->parentWidget())
-    if (std::find(aOverlays.begin(), aOverlays.end(), w) != aOverlays.end())
+    if (std::find(aLayers.begin(), aLayers.end(), w) != aLayers.end())
       return true;
   return false;
 }
 
+// The deepest shown widget of the page (the layers aside) at aPoint of the window.
+QWidget* PageWidgetUnder(QWidget* aWindow, const std::vector<QWidget*>& aLayers, QPoint aPoint)
+{
+  QWidget* found = aWindow;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    const QObjectList& children = found->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+      auto* child = qobject_cast<QWidget*>(*it);
+      if (!child || !child->isVisible() || child->isWindow() ||
+          std::find(aLayers.begin(), aLayers.end(), child) != aLayers.end())
+        continue;
+      if (RectIn(aWindow, child).contains(aPoint)) {
+        found = child;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 // A widget a user sees: shown, within the window, the topmost widget at its centre (nothing laid
-// over it), outside the overlays unless aInOverlay.
-bool Seen(QWidget* aWindow, QWidget* aWidget, bool aInOverlay = false)
+// over it), outside the layers unless aInLayer.
+bool Seen(QWidget* aWindow, QWidget* aWidget, bool aInLayer = false)
 {
   if (!aWidget->isVisible() || aWidget->window() != aWindow || aWidget->width() < 4 || aWidget->height() < 4)
     return false;
-  if (!aInOverlay && InOverlay(FindOverlays(aWindow), aWidget))
+  if (!aInLayer && InLayer(Layers(aWindow), aWidget))
     return false;
   const QRect rect = RectIn(aWindow, aWidget);
   if (!QRect(QPoint(0, 0), aWindow->size()).contains(rect))
@@ -74,19 +144,33 @@ bool Seen(QWidget* aWindow, QWidget* aWidget, bool aInOverlay = false)
   return true;
 }
 
+// A widget of the page under an overlay: shown, within the window, held whole by its parents.
+bool SeenUnder(QWidget* aWindow, QWidget* aWidget)
+{
+  if (!aWidget->isVisible() || aWidget->window() != aWindow || aWidget->width() < 4 || aWidget->height() < 4)
+    return false;
+  const QRect rect = RectIn(aWindow, aWidget);
+  if (!QRect(QPoint(0, 0), aWindow->size()).contains(rect))
+    return false;
+  for (const QWidget* w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget())
+    if (!RectIn(aWindow, w).contains(rect))
+      return false;
+  return !InLayer(Layers(aWindow), aWidget);
+}
+
 // A label that shows one line of plain words (no picture, no markup, no wrapping).
 bool PlainLabel(const QLabel* aLabel, int aLeast = 6)
 {
   const QString text = aLabel->text().trimmed();
   return aLabel->pixmap().isNull() && !aLabel->wordWrap() && !Qt::mightBeRichText(text) && !text.contains(u'\n') &&
-         text.size() >= aLeast && !text.contains(QChar(0x2026)) && aLabel->isEnabled();
+         text.size() >= aLeast && !text.contains(QChar(0x2026)) && !text.contains(u'&') && aLabel->isEnabled();
 }
 
 template <typename tWidget, typename tAccept>
-tWidget* FindSeen(QWidget* aWindow, tAccept aAccept, bool aInOverlay = false)
+tWidget* FindSeen(QWidget* aWindow, tAccept aAccept, bool aInLayer = false)
 {
   for (tWidget* w : aWindow->findChildren<tWidget*>())
-    if (Seen(aWindow, w, aInOverlay) && aAccept(w))
+    if (Seen(aWindow, w, aInLayer) && aAccept(w))
       return w;
   return nullptr;
 }
@@ -94,6 +178,16 @@ tWidget* FindSeen(QWidget* aWindow, tAccept aAccept, bool aInOverlay = false)
 double Advance(const QWidget* aWidget, const QString& aText)
 {
   return QFontMetricsF(aWidget->font()).horizontalAdvance(aText);
+}
+
+// Where a label's words stand in the window, by its alignment (their advance, the font's height).
+QRect WordsOf(const QWidget* aWindow, const QLabel* aLabel)
+{
+  const QFontMetricsF metrics(aLabel->font());
+  return QStyle::alignedRect(aLabel->layoutDirection(), aLabel->alignment(),
+                             QSize(int(std::ceil(metrics.horizontalAdvance(aLabel->text()))), int(metrics.height())),
+                             aLabel->contentsRect())
+      .translated(aLabel->mapTo(aWindow, QPoint(0, 0)));
 }
 
 // The commonest colour of the window's picture in aRect (the window's coordinates).
@@ -114,25 +208,56 @@ QColor CommonestColour(QWidget* aWindow, const QRect& aRect)
   return QColor::fromRgb(best);
 }
 
-// A grey that stands at aRatio : 1 against aBackground (lighter where it can be, else darker).
-QColor GreyAt(const QColor& aBackground, double aRatio)
+// The contrast of two colours as the accessibility guidelines define it (1 to 21).
+double Luminance(const QColor& aColor)
 {
-  const double behind = RelativeLuminance(aBackground);
-  double wanted = aRatio * (behind + 0.05) - 0.05;
-  if (wanted > 1)
-    wanted = (behind + 0.05) / aRatio - 0.05;
-  const double v = wanted <= 0.0031308 ? wanted * 12.92 : 1.055 * std::pow(wanted, 1 / 2.4) - 0.055;
-  return QColor::fromRgbF(float(v), float(v), float(v));
+  const auto channel = [](double aValue) {
+    return aValue <= 0.04045 ? aValue / 12.92 : std::pow((aValue + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(aColor.redF()) + 0.7152 * channel(aColor.greenF()) + 0.0722 * channel(aColor.blueF());
 }
 
-// A style sheet with one more rule, so that what it held goes on holding.
-QString WithRule(const QString& aSheet, const QString& aSelector, const QString& aDeclarations)
+double Contrast(const QColor& aFirst, const QColor& aSecond)
 {
-  // A sheet of bare declarations takes one more; a sheet of rules one more rule.
-  if (!aSheet.trimmed().isEmpty() && !aSheet.contains(u'{'))
-    return aSheet.trimmed() + (aSheet.trimmed().endsWith(u';') ? QStringLiteral(" ") : QStringLiteral("; ")) +
+  const double a = Luminance(aFirst), b = Luminance(aSecond);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A colour of hue aHue (a grey for -1) that stands as near aRatio : 1 against aBackground as eight
+// bits allow, lighter than it where that reaches aRatio, else darker.
+QColor ColourAt(const QColor& aBackground, double aRatio, int aHue)
+{
+  const double behind = Luminance(aBackground);
+  const bool lighter = (1.05 / (behind + 0.05)) >= aRatio;
+  QColor best;
+  double off = 1e9;
+  for (int l = 0; l <= 255; ++l) {
+    // In eight bits a channel, as a style sheet or a painter's pen holds it.
+    const QColor hsl = QColor::fromHsl(std::max(0, aHue), 220, l).toRgb();
+    const QColor c = aHue < 0 ? QColor(l, l, l) : QColor(hsl.red(), hsl.green(), hsl.blue());
+    if ((Luminance(c) > behind) != lighter)
+      continue;
+    const double miss = std::abs(Contrast(c, aBackground) - aRatio);
+    if (miss < off) {
+      off = miss;
+      best = c;
+    }
+  }
+  return best;
+}
+
+// A style sheet with one more rule, so that what it held goes on holding; the rule names the
+// widget itself, so that it outweighs what the sheet says of its class.
+QString WithRule(const QWidget* aWidget, const QString& aDeclarations)
+{
+  const QString sheet = aWidget->styleSheet();
+  if (!sheet.trimmed().isEmpty() && !sheet.contains(u'{'))
+    return sheet.trimmed() + (sheet.trimmed().endsWith(u';') ? QStringLiteral(" ") : QStringLiteral("; ")) +
            aDeclarations;
-  return aSheet + QStringLiteral("\n%1 { %2 }").arg(aSelector, aDeclarations);
+  const QString selector =
+      QString::fromLatin1(aWidget->metaObject()->className()) +
+      (aWidget->objectName().isEmpty() ? QString() : QStringLiteral("#") + aWidget->objectName());
+  return sheet + QStringLiteral("\n%1 { %2 }").arg(selector, aDeclarations);
 }
 
 // The shared state of one plant: what to put back.
@@ -185,6 +310,16 @@ void KeepGeometry(tUndo& aUndo, QWidget* aWidget)
       aUndo, aWidget, [](QWidget* w) { return w->geometry(); }, [](QWidget* w, const QRect& r) { w->setGeometry(r); });
 }
 
+void KeepWidths(tUndo& aUndo, QWidget* aWidget)
+{
+  Keep(
+      aUndo, aWidget, [](QWidget* w) { return std::make_pair(w->minimumWidth(), w->maximumWidth()); },
+      [](QWidget* w, const std::pair<int, int>& aKept) {
+        w->setMinimumWidth(aKept.first);
+        w->setMaximumWidth(aKept.second);
+      });
+}
+
 void KeepStyleSheet(tUndo& aUndo, QWidget* aWidget)
 {
   Keep(
@@ -201,16 +336,18 @@ void KeepLook(tUndo& aUndo, QWidget* aWidget)
     QString Sheet;
     QPalette Palette;
     bool OwnPalette = false;
+    bool Fill = false;
   };
   Keep(
       aUndo, aWidget,
       [](QWidget* w) {
-        return tLook{w->styleSheet(), w->palette(), w->testAttribute(Qt::WA_SetPalette)};
+        return tLook{w->styleSheet(), w->palette(), w->testAttribute(Qt::WA_SetPalette), w->autoFillBackground()};
       },
       [](QWidget* w, const tLook& aLook) {
         w->setStyleSheet(aLook.Sheet);
         // A palette of no roles of its own: the widget takes its parent's again.
         w->setPalette(aLook.OwnPalette ? aLook.Palette : QPalette());
+        w->setAutoFillBackground(aLook.Fill);
       });
 }
 
@@ -232,27 +369,109 @@ std::vector<QWidget*> Rings(tInfoLayerFrame* aHelp)
   return rings;
 }
 
+// The control of the page whose help topic aRing shows (nullptr: none, or more than one).
+QWidget* TopicControl(QWidget* aWindow, const QWidget* aRing, const std::vector<QWidget*>& aLayers)
+{
+  const QString tag = TagString(aRing);
+  QWidget* found = nullptr;
+  for (QWidget* w : aWindow->findChildren<QWidget*>()) {
+    if (!w->isVisible() || InLayer(aLayers, w) || !tHelpTopics::HasHelpTopic(w))
+      continue;
+    for (const tHelpTopicData& topic : tHelpTopics::GetControlTopics(w))
+      if (topic.ToTagString() == tag) {
+        if (found && found != w)
+          return nullptr;
+        found = w;
+      }
+  }
+  return found;
+}
+
 bool IsButtonLike(const QWidget* aWidget)
 {
   return qobject_cast<const QAbstractButton*>(aWidget) || qobject_cast<const tCtrlSkinBtnBase*>(aWidget);
+}
+
+// What the recording shows of aWidget: the place of its texts (or of its filled shapes), not
+// covered by what was painted later.
+QRectF PaintedOf(const tRecording& aRecording, const QWidget* aWidget, tElementKind aKind)
+{
+  QRectF painted;
+  for (const tElement& e : aRecording.Elements)
+    if (e.Widget == aWidget && e.Kind == aKind && !e.Hidden && (aKind != tElementKind::Shape || e.Filled))
+      painted = painted.isNull() ? e.Rect : painted.united(e.Rect);
+  return painted;
 }
 
 // ---- the plants ----
 
 QString PlantElided(QWidget* aWindow, tUndo& aUndo)
 {
-  // A label with room beside its words: its words shortened to 60 % of their width.
-  QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) {
-    return PlainLabel(aLabel, 10) && aLabel->width() >= Advance(aLabel, aLabel->text()) + 8;
-  });
-  if (!label)
-    return QString();
-  KeepText(aUndo, label);
-  const QString whole = label->text();
-  const QString shown = QFontMetricsF(label->font()).elidedText(whole, Qt::ElideRight, Advance(label, whole) * 0.6);
-  label->setToolTip(whole);
-  label->setText(shown);
-  return ElementInWindow(aWindow, Quoted(shown.simplified()));
+  // A caption shortened with "…" where the room beside it holds what was left off, and a few
+  // pixels more: its words, then more of the window's own words, up to the room it has (the
+  // sibling beside it in its row, or its parent's edge), the last word left off.
+  QStringList pool;
+  for (QLabel* other : aWindow->findChildren<QLabel*>())
+    if (other->isVisible() && PlainLabel(other, 3))
+      for (const QString& word : other->text().simplified().split(u' ', Qt::SkipEmptyParts))
+        if (word.size() >= 2 && !pool.contains(word) &&
+            std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); }))
+          pool << word;
+  for (QLabel* label : aWindow->findChildren<QLabel*>()) {
+    if (!PlainLabel(label, 4) || !Seen(aWindow, label) || !label->parentWidget() ||
+        !(label->alignment() & (Qt::AlignLeft | Qt::AlignLeading)) || label->indent() > 0)
+      continue;
+    const QRect words = WordsOf(aWindow, label);
+    // The room: up to the next sibling in its row or the parent's edge; the caption may not run
+    // past its own edge either (it would be cut), so the label has to reach that far.
+    int limit = RectIn(aWindow, label->parentWidget()).right() + 1;
+    for (QObject* child : label->parentWidget()->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w != label && w->isVisible() && !w->isWindow()) {
+        const QRect r = RectIn(aWindow, w);
+        if (std::min(r.bottom(), words.bottom()) - std::max(r.top(), words.top()) > 1 && r.left() >= words.right() &&
+            !r.contains(words))
+          limit = std::min(limit, r.left());
+      }
+    const QRect own = label->contentsRect().translated(label->mapTo(aWindow, QPoint(0, 0)));
+    if (own.right() + 1 < limit - 10)
+      continue;
+    // What the rule keeps clear beside a text (4 px), and 2 px to spare.
+    const double room = std::min<double>(limit, own.right() + 1) - words.left() - 6;
+    const QFontMetricsF metrics(label->font());
+    QString whole = label->text().simplified();
+    if (metrics.horizontalAdvance(whole) >= room - 20)
+      continue;
+    // Words of the window added while they fit; the last one the one that leaves least room over.
+    for (const QString& word : pool) {
+      if (metrics.horizontalAdvance(whole + u' ' + word) >= room - 40)
+        break;
+      whole += u' ' + word;
+    }
+    QString last;
+    double over = 1e9;
+    for (const QString& word : pool) {
+      const double left = room - metrics.horizontalAdvance(whole + u' ' + word);
+      if (left >= 0 && left < over && word.size() >= 3) {
+        over = left;
+        last = word;
+      }
+    }
+    if (last.isEmpty() || over > 8)
+      continue;
+    whole += u' ' + last;
+    // Shortened at the last word's start: "…" stands where it begins.
+    const QString kept = whole.left(whole.size() - last.size());
+    const QString shown = metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(kept + QChar(0x2026)));
+    if (!shown.endsWith(QChar(0x2026)) || shown.size() < 2 || shown == whole)
+      continue;
+    KeepText(aUndo, label);
+    KeepWidths(aUndo, label);
+    label->setFixedWidth(label->width());
+    label->setToolTip(whole);
+    label->setText(shown);
+    return InWindow(aWindow, Lit(QStringLiteral("%1 (whole: %2)").arg(Quoted(shown), Quoted(whole))));
+  }
+  return QString();
 }
 
 QString PlantCutByNeighbour(QWidget* aWindow, tUndo& aUndo)
@@ -272,9 +491,8 @@ QString PlantCutByNeighbour(QWidget* aWindow, tUndo& aUndo)
   KeepGeometry(aUndo, label);
   QRect geometry = label->geometry();
   geometry.setWidth(int(Advance(label, label->text()) * 0.6));
-  label->setAlignment(label->alignment());
   label->setGeometry(geometry);
-  return ElementInWindow(aWindow, Quoted(label->text().simplified()));
+  return InWindow(aWindow, Lit(Quoted(label->text())));
 }
 
 QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
@@ -287,6 +505,7 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
   for (const tElement& e : Record(aWindow).Elements)
     if (e.Kind == tElementKind::Text && !e.Hidden && e.Widget)
       shown.insert(e.Widget);
+  const std::vector<QWidget*> layers = Layers(aWindow);
   for (const bool scrolling : {true, false}) {
     for (QAbstractScrollArea* area : aWindow->findChildren<QAbstractScrollArea*>()) {
       if (!area->isVisible() || (scrolling && !(area->verticalScrollBar() && area->verticalScrollBar()->isVisible())))
@@ -294,7 +513,7 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
       const QRect viewport = RectIn(aWindow, area->viewport());
       for (QLabel* label : area->viewport()->findChildren<QLabel*>()) {
         if (PlainLabel(label, 4) && label->isVisible() && viewport.contains(RectIn(aWindow, label)) &&
-            !InOverlay(FindOverlays(aWindow), label) && shown.contains(label)) {
+            !InLayer(layers, label) && shown.contains(label)) {
           chosen = label;
           break;
         }
@@ -318,71 +537,109 @@ QString PlantCutInScrollArea(QWidget* aWindow, tUndo& aUndo)
   geometry.setHeight(std::max(2, int(metrics.height() / 2)));
   geometry.moveTop(middle - geometry.height() / 2);
   chosen->setGeometry(geometry);
-  return ElementInWindow(aWindow, Quoted(chosen->text().simplified()));
+  return InWindow(aWindow, Lit(Quoted(chosen->text())));
 }
 
 QString PlantLaidOver(QWidget* aWindow, tUndo& aUndo)
 {
-  // A button of the page moved over the words of a label beside it (same parent) and raised.
-  QAbstractButton* button = nullptr;
-  QLabel* label = FindSeen<QLabel>(aWindow, [&](QLabel* aLabel) {
-    if (!PlainLabel(aLabel, 6) || !aLabel->parentWidget())
-      return false;
-    for (QObject* child : aLabel->parentWidget()->children())
-      if (auto* b = qobject_cast<QAbstractButton*>(child); b && Seen(aWindow, b) && b->width() < 240) {
-        button = b;
-        return true;
-      }
-    return false;
-  });
-  QWidget* control = button;
-  if (!label) {
-    // A skin button of the page beside a label.
-    tCtrlSkinBtnBase* skin = nullptr;
-    label = FindSeen<QLabel>(aWindow, [&](QLabel* aLabel) {
-      if (!PlainLabel(aLabel, 6) || !aLabel->parentWidget())
-        return false;
-      for (QObject* child : aLabel->parentWidget()->children())
-        if (auto* b = qobject_cast<tCtrlSkinBtnBase*>(child); b && Seen(aWindow, b) && b->width() < 240) {
-          skin = b;
-          return true;
-        }
-      return false;
-    });
-    control = skin;
+  // A control beside a label (same parent) that paints an opaque face (a button's plate, a
+  // field), moved and raised so that its face lies over the last 6 px of the label's words.
+  const tRecording recording = Record(aWindow);
+  for (QLabel* label : aWindow->findChildren<QLabel*>()) {
+    if (!PlainLabel(label, 6) || !Seen(aWindow, label) || !label->parentWidget())
+      continue;
+    QWidget* parent = label->parentWidget();
+    const QRect words = WordsOf(aWindow, label);
+    for (QObject* child : parent->children()) {
+      auto* control = qobject_cast<QWidget*>(child);
+      if (!control || control == label || control->isWindow() || !Seen(aWindow, control) ||
+          qobject_cast<QLabel*>(control) || control->width() > 240)
+        continue;
+      // Its face: its largest opaque fill or picture, of some size.
+      QRectF face;
+      for (const tElement& e : recording.Elements)
+        if (e.Opaque && !e.Hidden && e.Widget && (e.Widget == control || control->isAncestorOf(e.Widget)) &&
+            e.Kind != tElementKind::Text && e.Rect.width() * e.Rect.height() > face.width() * face.height())
+          face = e.Rect;
+      if (face.width() < 12 || face.height() < 12)
+        continue;
+      // The face's left edge 6 px inside the words' end, its middle on their middle.
+      const QPointF offset = face.topLeft() - QPointF(RectIn(aWindow, control).topLeft());
+      const QPoint at = (QPointF(words.right() + 1 - 6, words.center().y() - face.height() / 2) - offset).toPoint();
+      const QRect moved(parent->mapFrom(aWindow, at), control->size());
+      if (!parent->rect().contains(moved))
+        continue;
+      KeepGeometry(aUndo, control);
+      // Back under the sibling that lay above it.
+      QPointer<QWidget> above;
+      const QObjectList& siblings = parent->children();
+      for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size() && !above; ++i)
+        if (auto* w = qobject_cast<QWidget*>(siblings[i]))
+          above = w;
+      QPointer<QWidget> kept(control);
+      aUndo.Steps.push_back([kept, above] {
+        if (kept && above)
+          kept->stackUnder(above);
+        else if (kept)
+          kept->lower();
+      });
+      control->setGeometry(moved);
+      control->raise();
+      return InWindow(aWindow, Lit(QStringLiteral("%1 under %2").arg(Quoted(label->text()), WidgetName(control))));
+    }
   }
-  if (!label || !control)
-    return QString();
-  KeepGeometry(aUndo, control);
-  // Back under the sibling that lay above it.
-  QPointer<QWidget> above;
-  const QObjectList& siblings = control->parentWidget()->children();
-  for (qsizetype i = siblings.indexOf(control) + 1; i < siblings.size() && !above; ++i)
-    if (auto* w = qobject_cast<QWidget*>(siblings[i]))
-      above = w;
-  QPointer<QWidget> moved(control);
-  aUndo.Steps.push_back([moved, above] {
-    if (moved && above)
-      moved->stackUnder(above);
-    else if (moved)
-      moved->lower();
-  });
-  const QFontMetricsF metrics(label->font());
-  const QRect words =
-      QStyle::alignedRect(label->layoutDirection(), label->alignment(),
-                          QSize(int(metrics.horizontalAdvance(label->text())) + 1, int(metrics.height())),
-                          label->contentsRect())
-          .translated(label->pos());
-  QRect geometry = control->geometry();
-  geometry.moveCenter(QPoint(words.left() + words.width() * 2 / 3, words.center().y()));
-  control->setGeometry(geometry);
-  control->raise();
-  return ElementInWindow(aWindow, Quoted(label->text().simplified()));
+  return QString();
+}
+
+QString PlantTouchesPart(QWidget* aWindow, tUndo& aUndo)
+{
+  // A drawn part of a control (a switch's track and knob first, else a check box's or another
+  // small control's marks) moved beside the words of a label, 2 px after their ink, on their line.
+  const tRecording recording = Record(aWindow);
+  std::vector<QWidget*> controls;
+  for (tCtrlSwitch* control : aWindow->findChildren<tCtrlSwitch*>())
+    controls.push_back(control);
+  for (QWidget* control : aWindow->findChildren<QWidget*>())
+    if (IsButtonLike(control) && std::find(controls.begin(), controls.end(), control) == controls.end())
+      controls.push_back(control);
+  for (QWidget* control : controls) {
+    if (!Seen(aWindow, control) || !control->parentWidget())
+      continue;
+    // Its own drawn parts, of a mark's size.
+    QRectF part;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget == control && e.Kind == tElementKind::Shape && !e.Hidden)
+        part = part.isNull() ? e.Rect : part.united(e.Rect);
+    if (part.width() < 6 || part.height() < 6 || part.width() > 90 || part.height() > 60 ||
+        std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& e) {
+          return e.Widget == control && e.Kind != tElementKind::Shape && !e.Hidden;
+        }))
+      continue;
+    for (QLabel* label : aWindow->findChildren<QLabel*>()) {
+      if (!PlainLabel(label, 4) || !Seen(aWindow, label) || label->isAncestorOf(control))
+        continue;
+      const QRectF ink = PaintedOf(recording, label, tElementKind::Text);
+      if (ink.isEmpty())
+        continue;
+      const QPointF offset = part.topLeft() - QPointF(RectIn(aWindow, control).topLeft());
+      const QPoint at = (QPointF(ink.right() + 2, ink.center().y() - part.height() / 2) - offset).toPoint();
+      const QRect moved(control->parentWidget()->mapFrom(aWindow, at), control->size());
+      if (!control->parentWidget()->rect().contains(moved))
+        continue;
+      KeepGeometry(aUndo, control);
+      control->setGeometry(moved);
+      control->raise();
+      return InWindow(aWindow,
+                      Lit(QStringLiteral("%1 touches mark of %2").arg(Quoted(label->text()), WidgetName(control))));
+    }
+  }
+  return QString();
 }
 
 QString PlantCallout(QWidget* aWindow, tUndo& aUndo)
 {
-  // The help's pop-up moved over a control other than the one its ring marks.
+  // The help's pop-up moved beside a control other than the one its ring marks, 6 px over the
+  // control's edge.
   tInfoLayerFrame* help = HelpIn(aWindow);
   if (!help)
     return QString();
@@ -390,8 +647,8 @@ QString PlantCallout(QWidget* aWindow, tUndo& aUndo)
   if (rings.empty())
     return QString();
   QWidget* popup = help->Rectangle_Popup;
+  QWidget* ring = help->PopupCircle() && help->PopupCircle()->isVisible() ? help->PopupCircle() : rings.front();
   const bool wasShown = popup->isVisible();
-  QWidget* ring = rings.front();
   if (!wasShown)
     help->ShowPopup(ring);
   if (!popup->isVisible())
@@ -402,45 +659,81 @@ QString PlantCallout(QWidget* aWindow, tUndo& aUndo)
     if (frame && !wasShown)
       frame->HidePopup();
   });
+  const std::vector<QWidget*> layers = Layers(aWindow);
   // The controls the rings mark (the one the pop-up explains among them) are left aside.
   std::vector<QWidget*> marked;
-  for (QWidget* r : rings)
-    marked.push_back(PageWidgetAt(aWindow, FindOverlays(aWindow), RectIn(aWindow, r).center()));
-  const std::vector<QWidget*> overlays = FindOverlays(aWindow);
+  for (QWidget* r : rings) {
+    marked.push_back(PageWidgetUnder(aWindow, layers, RectIn(aWindow, r).center()));
+    marked.push_back(TopicControl(aWindow, r, layers));
+  }
   const QRect window(QPoint(0, 0), aWindow->size());
-  for (QWidget* w : aWindow->findChildren<QWidget*>()) {
-    if (!w->isVisible() || !IsButtonLike(w) || InOverlay(overlays, w) || w->width() > 300)
+  const QRect room(popup->parentWidget()->mapTo(aWindow, QPoint(0, 0)), popup->parentWidget()->size());
+  const QList<QWidget*> all = aWindow->findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    if (!w->isVisible() || !IsButtonLike(w) || InLayer(layers, w) || w->width() > 300 || w->width() < 12 ||
+        w->height() < 12)
       continue;
     const QRect target = RectIn(aWindow, w);
     if (!window.contains(target) || std::any_of(marked.begin(), marked.end(), [w](QWidget* m) {
           return m && (m == w || w->isAncestorOf(m) || m->isAncestorOf(w));
         }))
       continue;
-    QRect geometry = popup->geometry();
-    geometry.moveCenter(popup->parentWidget()->mapFrom(aWindow, target.center()));
-    geometry.moveLeft(std::clamp(geometry.left(), 0, std::max(0, popup->parentWidget()->width() - geometry.width())));
-    geometry.moveTop(std::clamp(geometry.top(), 0, std::max(0, popup->parentWidget()->height() - geometry.height())));
-    if (!QRect(geometry.topLeft() + popup->parentWidget()->mapTo(aWindow, QPoint(0, 0)), geometry.size())
-             .intersects(target.adjusted(3, 3, -3, -3)))
+    // Beside it, to its right or else to its left, over 6 px of it, on its middle.
+    QRect geometry(QPoint(0, 0), popup->size());
+    geometry.moveTop(target.center().y() - geometry.height() / 2);
+    geometry.moveLeft(target.right() + 1 - 6);
+    if (!room.contains(geometry))
+      geometry.moveRight(target.left() - 1 + 6);
+    if (!room.contains(geometry))
       continue;
-    popup->setGeometry(geometry);
+    // Over no ring and no other control of the page.
+    const bool clear =
+        std::none_of(rings.begin(), rings.end(),
+                     [&](QWidget* r) { return RectIn(aWindow, r).intersects(geometry.adjusted(-4, -4, 4, 4)); }) &&
+        std::none_of(all.cbegin(), all.cend(),
+                     [&](QWidget* o) {
+                       return o != w && o->isVisible() && !o->isWindow() && IsButtonLike(o) && !InLayer(layers, o) &&
+                              !o->isAncestorOf(w) && !w->isAncestorOf(o) &&
+                              RectIn(aWindow, o).intersects(geometry.adjusted(-2, -2, 2, 2));
+                     });
+    if (!clear)
+      continue;
+    popup->setGeometry(QRect(popup->parentWidget()->mapFrom(aWindow, geometry.topLeft()), geometry.size()));
     help->Rectangle_Background->update();
-    return ElementInWindow(aWindow, QStringLiteral("callout of %1").arg(WidgetName(help->Rectangle_Background)));
+    QWidget* explained = TopicControl(aWindow, ring, layers);
+    return InWindow(aWindow, Lit(QStringLiteral("callout of %1 over %2 (it explains %3)")
+                                     .arg(WidgetName(help->Rectangle_Background), WidgetName(w),
+                                          explained ? WidgetName(explained) : QStringLiteral("nothing"))));
   }
   return QString();
 }
 
 QString PlantContrast(QWidget* aWindow, tUndo& aUndo)
 {
-  // A label's words at 1.3 : 1 on what lies behind them.
-  QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) { return PlainLabel(aLabel, 4); });
+  // A label's words in a colour at 4.3 : 1 on its background, a little under the 4.5 : 1 of
+  // ordinary text: the background the commonest colour behind it, filled in, so that it is even.
+  QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) {
+    const QFont font = aLabel->font();
+    const double points = font.pixelSize() > 0 ? font.pixelSize() * 0.75 : font.pointSizeF();
+    return PlainLabel(aLabel, 4) && points < 17 && !(font.bold() && points >= 13.5);
+  });
   if (!label)
     return QString();
-  KeepLook(aUndo, label);
   const QColor behind = CommonestColour(aWindow, RectIn(aWindow, label));
-  label->setStyleSheet(WithRule(label->styleSheet(), QStringLiteral("QLabel"),
-                                QStringLiteral("color: %1;").arg(GreyAt(behind, 1.3).name())));
-  return ElementInWindow(aWindow, Quoted(label->text().simplified()));
+  QColor pen;
+  for (const int hue : {30, 200, 120, 280}) {
+    pen = ColourAt(behind, 4.3, hue);
+    if (pen.isValid() && std::abs(Contrast(pen, behind) - 4.3) < 0.05)
+      break;
+    pen = QColor();
+  }
+  if (!pen.isValid())
+    return QString();
+  KeepLook(aUndo, label);
+  label->setStyleSheet(WithRule(label, QStringLiteral("color: %1; background: %2;").arg(pen.name(), behind.name())));
+  return InWindow(aWindow, Lit(QStringLiteral("%1 %2 on %3, %4 : 1")
+                                   .arg(Quoted(label->text()), pen.name(), behind.name())
+                                   .arg(Contrast(pen, behind), 0, 'f', 2)));
 }
 
 // The colour of a label on a staff, reached from outside its class as the staff's own drawing
@@ -452,7 +745,8 @@ struct tLabelColourAccess : tLabelInArea
 
 QString PlantStaffLabel(QWidget* aWindow, tUndo& aUndo)
 {
-  // A stave label of a shown staff coloured at 2 : 1 on the paper.
+  // A stave label of a shown staff coloured at 2.9 : 1 on the paper: under what even large text
+  // needs.
   // (The staff declares no meta-object of its own: found by its C++ type.)
   for (QWidget* widget : aWindow->findChildren<QWidget*>()) {
     auto* staff = dynamic_cast<tInstStaff*>(widget);
@@ -478,9 +772,9 @@ QString PlantStaffLabel(QWidget* aWindow, tUndo& aUndo)
           keptStaff->update();
         }
       });
-      label->*tLabelColourAccess::cColour = GreyAt(paper, 2.0).rgba();
+      label->*tLabelColourAccess::cColour = ColourAt(paper, 2.9, -1).rgba();
       staff->update();
-      return ElementInWindow(aWindow, Quoted(caption));
+      return InWindow(aWindow, Lit(Quoted(caption)) + QStringLiteral(" %1 on %1, %2 : 1").arg(cColour, cNumber));
     }
   }
   return QString();
@@ -488,7 +782,8 @@ QString PlantStaffLabel(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantThumb(QWidget* aWindow, tUndo& aUndo)
 {
-  // A scroll bar whose thumb stands at 1.2 : 1 on its track.
+  // A scroll bar whose thumb stands at 2.8 : 1 on its track, a little under the 3 : 1 a part a
+  // user must see needs.
   QScrollBar* bar = nullptr;
   for (QScrollBar* b : aWindow->findChildren<QScrollBar*>())
     if (b->maximum() > b->minimum() && b->isEnabled() && Seen(aWindow, b)) {
@@ -499,7 +794,7 @@ QString PlantThumb(QWidget* aWindow, tUndo& aUndo)
     return QString();
   KeepStyleSheet(aUndo, bar);
   const QColor track(0xE6, 0xE6, 0xE6);
-  const QColor thumb = GreyAt(track, 1.2);
+  const QColor thumb = ColourAt(track, 2.8, -1);
   const bool vertical = bar->orientation() == Qt::Vertical;
   bar->setStyleSheet(QStringLiteral("QScrollBar { background: %1; border: none; %3: 12px; }"
                                     "QScrollBar::handle { background: %2; min-%4: 24px; border: none; }"
@@ -507,60 +802,70 @@ QString PlantThumb(QWidget* aWindow, tUndo& aUndo)
                                     "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
                          .arg(track.name(), thumb.name(), vertical ? QStringLiteral("width") : QStringLiteral("height"),
                               vertical ? QStringLiteral("height") : QStringLiteral("width")));
-  return ElementInWindow(aWindow, QStringLiteral("thumb of %1").arg(WidgetName(bar)));
+  return InWindow(aWindow, Lit(QStringLiteral("thumb of %1 %2 on %3, %4 : 1")
+                                   .arg(WidgetName(bar), thumb.name(), track.name())
+                                   .arg(Contrast(thumb, track), 0, 'f', 2)));
 }
 
-// A ring of the help overlay on a small control that it holds whole.
-QWidget* RingOnSmallControl(QWidget* aWindow, tInfoLayerFrame* aHelp, QWidget** aControl)
+// The control of the page under a ring's middle: the nearest button, switch or other control of
+// the kit that holds it.
+QWidget* ControlUnder(QWidget* aWindow, const std::vector<QWidget*>& aLayers, QPoint aPoint)
 {
-  for (QWidget* ring : Rings(aHelp)) {
-    const QRect rect = RectIn(aWindow, ring);
-    QWidget* under = PageWidgetAt(aWindow, FindOverlays(aWindow), rect.center());
-    while (under && under != aWindow && !IsButtonLike(under) && !under->inherits("tCtrlBase"))
-      under = under->parentWidget();
-    if (!under || under == aWindow)
-      continue;
-    const QRect control = RectIn(aWindow, under);
-    if (control.width() < 24 || control.height() < 24 || control.width() > 120 || control.height() > 120)
-      continue;
-    *aControl = under;
-    return ring;
-  }
-  return nullptr;
+  QWidget* under = PageWidgetUnder(aWindow, aLayers, aPoint);
+  while (under && under != aWindow && !IsButtonLike(under) && !under->inherits("tCtrlBase"))
+    under = under->parentWidget();
+  return under == aWindow ? nullptr : under;
 }
 
 QString PlantRingSmaller(QWidget* aWindow, tUndo& aUndo)
 {
-  // A ring shrunk to a third of the control it marks, on the control's middle.
+  // A ring on a small control shrunk to a third of it, on its middle: the ring runs through what
+  // the control shows.
   tInfoLayerFrame* help = HelpIn(aWindow);
-  QWidget* control = nullptr;
-  QWidget* ring = help ? RingOnSmallControl(aWindow, help, &control) : nullptr;
-  if (!ring)
+  if (!help)
     return QString();
-  KeepGeometry(aUndo, ring);
-  const int side = std::max(8, std::min(control->width(), control->height()) / 3);
-  QRect geometry(0, 0, side, side);
-  geometry.moveCenter(ring->parentWidget()->mapFrom(aWindow, RectIn(aWindow, control).center()));
-  ring->setGeometry(geometry);
-  return ElementInWindow(aWindow, QStringLiteral("help ring %1").arg(ring->property("Tag").toInt()));
+  const std::vector<QWidget*> layers = Layers(aWindow);
+  for (QWidget* ring : Rings(help)) {
+    QWidget* control = ControlUnder(aWindow, layers, RectIn(aWindow, ring).center());
+    if (!control || control->width() < 24 || control->height() < 24 || control->width() > 120 ||
+        control->height() > 120)
+      continue;
+    KeepGeometry(aUndo, ring);
+    const int side = std::max(8, std::min(control->width(), control->height()) / 3);
+    QRect geometry(0, 0, side, side);
+    geometry.moveCenter(ring->parentWidget()->mapFrom(aWindow, RectIn(aWindow, control).center()));
+    ring->setGeometry(geometry);
+    return InWindow(aWindow, Lit(QStringLiteral("help ring %1 smaller than %2")
+                                     .arg(ring->property("Tag").toInt())
+                                     .arg(WidgetName(control))));
+  }
+  return QString();
 }
 
 QString PlantRingOff(QWidget* aWindow, tUndo& aUndo)
 {
-  // A ring moved off its control, 120 px aside, into the window.
+  // A ring of a control's topic moved off it, 160 px aside, into the window.
   tInfoLayerFrame* help = HelpIn(aWindow);
   if (!help)
     return QString();
+  const std::vector<QWidget*> layers = Layers(aWindow);
   for (QWidget* ring : Rings(help)) {
+    QWidget* owner = TopicControl(aWindow, ring, layers);
+    if (!owner)
+      continue;
     const QRect rect = ring->geometry();
     const QSize room = ring->parentWidget()->size();
+    const QRect ownerRect = RectIn(aWindow, owner).adjusted(-12, -12, 12, 12);
     for (const QPoint by : {QPoint(-160, 0), QPoint(160, 0), QPoint(0, 160), QPoint(0, -160)}) {
       const QRect moved = rect.translated(by);
-      if (!QRect(QPoint(0, 0), room).contains(moved))
+      if (!QRect(QPoint(0, 0), room).contains(moved) ||
+          ownerRect.contains(ring->parentWidget()->mapTo(aWindow, moved.center())))
         continue;
       KeepGeometry(aUndo, ring);
       ring->setGeometry(moved);
-      return ElementInWindow(aWindow, QStringLiteral("help ring %1").arg(ring->property("Tag").toInt()));
+      return InWindow(aWindow, Lit(QStringLiteral("help ring %1 off %2")
+                                       .arg(ring->property("Tag").toInt())
+                                       .arg(WidgetName(owner))));
     }
   }
   return QString();
@@ -568,7 +873,7 @@ QString PlantRingOff(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
 {
-  // A ring moved so that its right side runs through the middle of a word of the page.
+  // A ring moved so that its right side runs through the middle of a word of a text of the page.
   tInfoLayerFrame* help = HelpIn(aWindow);
   QWidget* ring = help && !Rings(help).empty() ? Rings(help).front() : nullptr;
   if (!ring)
@@ -576,26 +881,37 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
   const QRect rect = RectIn(aWindow, ring);
   const double radius = (std::min(rect.width(), rect.height()) - 2) / 2.0;
   const QRect room(ring->parentWidget()->mapTo(aWindow, QPoint(0, 0)), ring->parentWidget()->size());
-  const std::vector<QWidget*> overlays = FindOverlays(aWindow);
-  tRecording recording = Record(aWindow);
+  const std::vector<QWidget*> layers = Layers(aWindow);
+  const tRecording recording = Record(aWindow);
   for (const tElement& e : recording.Elements) {
-    // Words of the page under the overlay, seen whole.
-    if (e.Kind != tElementKind::Text || e.Hidden || !e.Shown.isNull() || !e.Widget || IsSymbolFont(e.Font) ||
-        InOverlay(overlays, e.Widget) || (!e.Clip.isNull() && !e.Clip.contains(e.Rect)))
+    // Words of the page under the overlay, seen whole, in an ordinary font.
+    if (e.Kind != tElementKind::Text || e.Hidden || !e.Shown.isNull() || !e.Widget || InLayer(layers, e.Widget) ||
+        (!e.Clip.isNull() && !e.Clip.contains(e.Rect)) || e.Text.contains(u'\n'))
       continue;
-    for (const QRectF& word : WordBoxes(e)) {
+    const QFontMetricsF metrics(e.Font);
+    const double whole = metrics.horizontalAdvance(e.Text);
+    if (whole <= 0 || e.Rect.height() > 1.5 * radius)
+      continue;
+    // The words laid along the ink as the font measures them.
+    const double scale = e.Box.width() > 0 ? e.Box.width() / whole : 1;
+    for (qsizetype at = 0; at < e.Text.size();) {
+      const qsizetype end = e.Text.indexOf(u' ', at) < 0 ? e.Text.size() : e.Text.indexOf(u' ', at);
+      const QString word = e.Text.mid(at, end - at);
+      const double left = e.Box.left() + metrics.horizontalAdvance(e.Text.left(at)) * scale;
+      const double width = metrics.horizontalAdvance(word) * scale;
+      at = end + 1;
       // A word wide enough that the ring's side, bent along its height, stays within it.
-      if (word.width() < 24 || word.height() < 6 || word.height() > 1.5 * radius)
+      if (width < 24)
         continue;
       QRect moved = rect;
-      moved.moveCenter(QPointF(word.center().x() - radius, word.center().y()).toPoint());
+      moved.moveCenter(QPointF(left + width / 2 - radius, e.Rect.center().y()).toPoint());
       if (!room.contains(moved))
         continue;
       KeepGeometry(aUndo, ring);
       ring->setGeometry(QRect(ring->parentWidget()->mapFrom(aWindow, moved.topLeft()), moved.size()));
-      return ElementInWindow(aWindow, QStringLiteral("help ring %1 runs through the words %2")
-                                          .arg(ring->property("Tag").toInt())
-                                          .arg(Quoted(e.Text)));
+      return InWindow(aWindow, Lit(QStringLiteral("help ring %1 runs through the words %2")
+                                       .arg(ring->property("Tag").toInt())
+                                       .arg(Quoted(e.Text))));
     }
   }
   return QString();
@@ -603,54 +919,115 @@ QString PlantRingThroughWords(QWidget* aWindow, tUndo& aUndo)
 
 QString PlantPopupTouch(QWidget* aWindow, tUndo& aUndo)
 {
-  // A pop-up panel on a dimming layer moved aside until its edge stands a pixel short of a text
-  // (else a picture) under the layer that it did not cover, and where it covers nothing else: a
-  // panel laid over the page's content may meet what lies there.
-  tRecording recording = Record(aWindow);
-  std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
-  tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
-  for (const tElementKind kind : {tElementKind::Text, tElementKind::Picture})
-    for (const tDimmedPopup& popup : DimmedPopups(context)) {
-      const QRectF panel = popup.PanelRect;
-      const auto under = UnderDimming(context, popup);
-      for (const auto& [e, whole] : under) {
-        if (e->Kind != kind || whole.intersects(panel.adjusted(-4, -4, 4, 4)) || whole.top() < panel.top() ||
-            whole.bottom() > panel.bottom())
-          continue;
-        // Beside it in its row: the panel's near edge moved to a pixel short of it.
-        const double by =
-            whole.left() >= panel.right() ? whole.left() - 1 - panel.right() : whole.right() + 1 - panel.left();
-        const int shift = int(std::lround(by));
-        const QRect moved = RectIn(aWindow, popup.Panel).translated(shift, 0);
-        if (!popup.LayerRect.contains(QRectF(moved)) || LaidOverContent(under, panel.translated(shift, 0)))
-          continue;
-        KeepGeometry(aUndo, popup.Panel);
-        popup.Panel->move(popup.Panel->pos() + QPoint(shift, 0));
-        return ElementInWindow(aWindow, QStringLiteral("pop-up %1 touches %2 under its dimming layer")
-                                            .arg(TypeName(popup.Panel), ElementName(*e)));
-      }
+  // A pop-up panel on a dimming layer (a half-transparent fill over a large part of the window,
+  // the page in sight under it) moved aside until its edge stands a pixel short of a text (else a
+  // picture) of the page under the layer, covering nothing of the page.
+  const tRecording recording = Record(aWindow);
+  const QRect window(QPoint(0, 0), aWindow->size());
+  for (const tElement& fill : recording.Elements) {
+    if (fill.Kind != tElementKind::Shape || !fill.Filled || fill.Opaque || !fill.Fill.isValid() ||
+        fill.Fill.alpha() < 0x30 || !fill.Widget || fill.Widget == aWindow)
+      continue;
+    QWidget* layer = fill.Widget;
+    const QRect layerRect = RectIn(aWindow, layer).intersected(window);
+    if (layerRect.width() * layerRect.height() * 16 < window.width() * window.height() ||
+        !fill.Rect.adjusted(-2, -2, 2, 2).contains(QRectF(layerRect)))
+      continue;
+    for (QObject* object : layer->children()) {
+      auto* panel = qobject_cast<QWidget*>(object);
+      if (!panel || !panel->isVisible() || panel->isWindow())
+        continue;
+      // The panel's own opaque fill.
+      QRectF plate;
+      for (const tElement& p : recording.Elements)
+        if (p.Order > fill.Order && p.Opaque && p.Widget && (p.Widget == panel || panel->isAncestorOf(p.Widget)) &&
+            (p.Kind != tElementKind::Shape || p.Filled) && p.Rect.width() * p.Rect.height() > plate.width() * plate.height())
+          plate = p.Rect;
+      if (plate.width() < 40 || plate.height() < 40 ||
+          plate.width() * plate.height() > 0.8 * layerRect.width() * layerRect.height())
+        continue;
+      // What lies under the layer: the page's texts and small pictures painted before it.
+      std::vector<QRectF> under;
+      for (const tElement& e : recording.Elements)
+        if (e.Order < fill.Order && e.Widget && e.Kind != tElementKind::Shape && !layer->isAncestorOf(e.Widget) &&
+            e.Widget != layer && layerRect.contains(e.Rect.center().toPoint()) &&
+            (e.Kind == tElementKind::Text || e.Rect.width() * e.Rect.height() * 8 < window.width() * window.height()))
+          under.push_back(e.Rect);
+      for (const tElementKind kind : {tElementKind::Text, tElementKind::Picture})
+        for (const tElement& e : recording.Elements) {
+          if (e.Kind != kind || e.Order >= fill.Order || !e.Widget || e.Widget == layer || layer->isAncestorOf(e.Widget) ||
+              !layerRect.contains(e.Rect.center().toPoint()) || e.Hidden)
+            continue;
+          const QRectF whole = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+          if (whole.intersects(plate.adjusted(-4, -4, 4, 4)) || whole.top() < plate.top() || whole.bottom() > plate.bottom())
+            continue;
+          // Beside it in its row: the panel's near edge moved to a pixel short of it.
+          const double by = whole.left() >= plate.right() ? whole.left() - 1 - plate.right() : whole.right() + 1 - plate.left();
+          const int shift = int(std::lround(by));
+          const QRectF moved = plate.translated(shift, 0);
+          // Standing beside the page's content: laid over none of it (a quarter of a text or
+          // picture under the panel's inside would make it a panel laid over the page).
+          const QRectF inside = moved.adjusted(8, 8, -8, -8);
+          if (!QRectF(layerRect).contains(QRectF(RectIn(aWindow, panel).translated(shift, 0))) ||
+              std::any_of(under.begin(), under.end(), [&](const QRectF& r) {
+                const QRectF covered = r.intersected(inside);
+                return covered.width() * covered.height() >= 0.25 * r.width() * r.height();
+              }))
+            continue;
+          KeepGeometry(aUndo, panel);
+          panel->move(panel->pos() + QPoint(shift, 0));
+          const QString name = e.Kind == tElementKind::Text ? Quoted(e.Text) : QStringLiteral("picture of %1").arg(WidgetName(e.Widget));
+          return InWindow(aWindow, Lit(QStringLiteral("pop-up %1 touches %2 under its dimming layer")
+                                           .arg(TypeName(panel), name)));
+        }
     }
+  }
   return QString();
 }
 
+// The program's first-use hints: the hint, its arrow, the control it points at.
+struct tHint
+{
+  const char* Hint;
+  const char* Arrow;
+  QWidget* (*Target)(QWidget* aWindow);
+};
+
+const tHint cHints[] = {
+    {"Layout_InstructionsHere", "Image_Arrow",
+     [](QWidget* aWindow) -> QWidget* {
+       for (tCtrlBtnHost* host : aWindow->findChildren<tCtrlBtnHost*>())
+         if (host->isVisible())
+           return static_cast<QWidget*>(host->Button(0));
+       return nullptr;
+     }},
+    {"Layout_ExOptionsHere", "Image_ExOptionsHere",
+     [](QWidget* aWindow) { return aWindow->findChild<QWidget*>(QStringLiteral("SkinButton_ExerciseOptions")); }},
+};
+
 QString PlantHintArrow(QWidget* aWindow, tUndo& aUndo)
 {
-  // A first-use hint moved so that its arrow ends 150 px beside its control.
-  for (const tPointerTarget& pointer : DefaultPointers()) {
-    auto* hint = aWindow->findChild<QWidget*>(pointer.Hint);
-    if (!hint || !hint->isVisible())
+  // A first-use hint moved aside by half its control's width and 12 px: its arrow, which ended on
+  // the control, ends beside it.
+  for (const tHint& pointer : cHints) {
+    auto* hint = aWindow->findChild<QWidget*>(QString::fromLatin1(pointer.Hint));
+    QWidget* target = pointer.Target(aWindow);
+    if (!hint || !hint->isVisible() || !target || !target->isVisible())
       continue;
-    auto* arrow = hint->findChild<QWidget*>(pointer.Arrow);
+    auto* arrow = hint->findChild<QWidget*>(QString::fromLatin1(pointer.Arrow));
     if (!arrow || !arrow->isVisible())
       continue;
-    KeepGeometry(aUndo, hint);
     const QSize room = hint->parentWidget()->size();
     const QRect rect = hint->geometry();
-    QPoint by = rect.left() >= 150 ? QPoint(-150, 0) : QPoint(150, 0);
-    if (!QRect(QPoint(0, 0), room).contains(rect.translated(by)))
-      by = rect.top() >= 150 ? QPoint(0, -150) : QPoint(0, 150);
-    hint->move(rect.topLeft() + by);
-    return ElementInWindow(aWindow, pointer.Hint);
+    const int across = target->width() / 2 + 12, along = target->height() / 2 + 12;
+    for (const QPoint by : {QPoint(across, 0), QPoint(-across, 0), QPoint(0, along), QPoint(0, -along)}) {
+      if (!QRect(QPoint(0, 0), room).contains(rect.translated(by)))
+        continue;
+      KeepGeometry(aUndo, hint);
+      hint->move(rect.topLeft() + by);
+      return InWindow(aWindow, Lit(QStringLiteral("%1 ends on ").arg(QString::fromLatin1(pointer.Hint))) +
+                                   QStringLiteral(".+") + Lit(QStringLiteral(", not on %1").arg(WidgetName(target))));
+    }
   }
   return QString();
 }
@@ -664,7 +1041,8 @@ QString PlantCodeLike(QWidget* aWindow, tUndo& aUndo, const QString& aWritten)
     return QString();
   KeepText(aUndo, label);
   label->setText(label->text() + aWritten);
-  return ElementInWindow(aWindow, Quoted(label->text().simplified()));
+  return InWindow(aWindow, Lit(Quoted(label->text()) + QStringLiteral(" (\"")) + QStringLiteral(".+") +
+                               Lit(QStringLiteral("\")")));
 }
 
 QString PlantSoft(QWidget* aWindow, tUndo& aUndo)
@@ -701,82 +1079,155 @@ QString PlantSoft(QWidget* aWindow, tUndo& aUndo)
       pixmap.scaled((shown * ratio).toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   coarse.setDevicePixelRatio(ratio);
   label->setPixmap(coarse);
-  return ElementInWindow(aWindow, QStringLiteral("picture of %1").arg(WidgetName(label)));
+  return InWindow(aWindow, Lit(QStringLiteral("picture of %1, ").arg(WidgetName(label))) +
+                               QStringLiteral("%1x%1 px drawn over %1x%1").arg(QStringLiteral("[0-9]+")));
 }
 
-QString PlantMargins(QWidget* aWindow, tUndo& aUndo)
+// Sets aWidget's layout margins to aMargins, keeping them for undo.
+void SetMargins(tUndo& aUndo, QWidget* aWidget, const QMargins& aMargins)
 {
-  // What a box holds moved down near its bottom edge: far more room above than below.
-  tRecording recording = Record(aWindow);
-  std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
-  tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
-  for (const tBoxMargins& box : BoxMargins(context)) {
-    // Margins the rule compares (a box's size, both kept), even now; moved so that 3 px stay
-    // below, far less than above.
-    if (!box.Box || box.Box->isWindow() || !box.Along || box.Top < 8 || box.Bottom < 8 || box.Top + box.Bottom > 60 ||
-        std::abs(box.Top - box.Bottom) > 4)
+  Keep(
+      aUndo, aWidget->layout(), [](QLayout* l) { return l->contentsMargins(); },
+      [](QLayout* l, const QMargins& m) { l->setContentsMargins(m); });
+  aWidget->layout()->setContentsMargins(aMargins);
+  aWidget->layout()->activate();
+}
+
+QString PlantDialogMargins(QWidget* aWindow, tUndo& aUndo)
+{
+  // A dialog window whose content stands 24 px below its top edge and 4 px above its bottom one
+  // (its layout's margins so set): uneven, as a user sees at once.
+  if (!qobject_cast<QDialog*>(aWindow) || !aWindow->layout())
+    return QString();
+  const QMargins m = aWindow->layout()->contentsMargins();
+  SetMargins(aUndo, aWindow, QMargins(m.left(), 24, m.right(), 4));
+  return InWindow(aWindow, Lit(WidgetName(aWindow) + QStringLiteral(": ")) +
+                               QStringLiteral("[0-9]+ px above, [0-9]+ px below"));
+}
+
+QString PlantBoxMargins(QWidget* aWindow, tUndo& aUndo)
+{
+  // A box of the page (a panel or card that fills its own background, its content standing as
+  // far from its top edge as from its bottom one) whose content is moved down to 3 px above its
+  // bottom edge.
+  const tRecording recording = Record(aWindow);
+  const QRect window(QPoint(0, 0), aWindow->size());
+  for (QWidget* box : aWindow->findChildren<QWidget*>()) {
+    if (!Seen(aWindow, box) || IsButtonLike(box) || box->inherits("tCtrlBase") ||
+        qobject_cast<QAbstractScrollArea*>(box) || box->width() < 40 || box->height() < 24 ||
+        box->width() * box->height() * 3 > window.width() * window.height())
       continue;
-    const int by = int(std::floor(box.Bottom)) - 3;
-    for (QObject* child : box.Box->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow()) {
-        KeepGeometry(aUndo, w);
-        w->move(w->pos() + QPoint(0, by));
-      }
-    return ElementInWindow(aWindow, WidgetName(box.Box));
+    bool inScrollArea = false;
+    for (const QWidget* w = box->parentWidget(); w; w = w->parentWidget())
+      inScrollArea = inScrollArea || qobject_cast<const QAbstractScrollArea*>(w);
+    // Not under a layer (a hint lying over it).
+    const std::vector<QWidget*> layers = Layers(aWindow);
+    if (inScrollArea || InLayer(layers, box) || std::any_of(layers.begin(), layers.end(), [&](QWidget* l) {
+          return RectIn(aWindow, l).intersects(RectIn(aWindow, box));
+        }))
+      continue;
+    const QRectF rect(RectIn(aWindow, box));
+    const bool filled = std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& e) {
+      return e.Widget == box && !e.Hidden && e.Kind != tElementKind::Text &&
+             (e.Filled || e.Kind == tElementKind::Picture) &&
+             e.Rect.adjusted(-2, -2, 2, 2).contains(rect.adjusted(2, 2, -2, -2));
+    });
+    if (!filled)
+      continue;
+    // Its content: what its shown children paint, which fills most of its height, as far from
+    // its top as from its bottom.
+    std::vector<QWidget*> children;
+    for (QObject* child : box->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && !w->isWindow())
+        children.push_back(w);
+    QRectF ink;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget && !e.Hidden && e.Widget != box && box->isAncestorOf(e.Widget))
+        ink = ink.isNull() ? e.Rect : ink.united(e.Rect);
+    const double top = ink.top() - rect.top(), bottom = rect.bottom() - ink.bottom();
+    if (children.empty() || ink.isEmpty() || top < 6 || bottom < 6 || std::abs(top - bottom) > 4 ||
+        top + bottom > 60 || ink.height() < 0.5 * rect.height())
+      continue;
+    const int by = int(std::floor(bottom)) - 3;
+    for (QWidget* w : children) {
+      KeepGeometry(aUndo, w);
+      w->move(w->pos() + QPoint(0, by));
+    }
+    return InWindow(aWindow, Lit(WidgetName(box) + QStringLiteral(": ")) +
+                                 QStringLiteral("[0-9]+ px above, [0-9]+ px below"));
   }
   return QString();
 }
 
 QString PlantEmptyHeading(QWidget* aWindow, tUndo& aUndo)
 {
-  // Everything under a heading label (a heading as the rule sees it: a band, or a bold or large
-  // text) in its container hidden. Bands and bold headings first: a large text left alone in its
-  // panel reads as a hint.
-  tRecording recording = Record(aWindow);
-  std::erase_if(recording.Elements, [](const tElement& aElement) { return aElement.Hidden; });
-  tContext context{recording, FindOverlays(aWindow), {}, {}, {}};
-  std::vector<tHeading> headings = Headings(context);
-  std::stable_sort(headings.begin(), headings.end(), [](const tHeading& a, const tHeading& b) {
-    return (a.Band || a.Text->Font.bold()) > (b.Band || b.Text->Font.bold());
-  });
-  for (const tHeading& found : headings) {
-    auto* heading = qobject_cast<QLabel*>(found.Text->Widget.data());
-    if (!heading || !Seen(aWindow, heading) || !PlainLabel(heading, 3) || !heading->parentWidget())
-      continue;
-    QWidget* container = heading->parentWidget();
-    if (container->height() - heading->geometry().bottom() < std::max(48, 3 * heading->height()))
-      continue;
-    std::vector<QWidget*> under;
-    bool textAbove = false;
-    for (QObject* child : container->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w != heading && w->isVisible() && !w->isWindow()) {
-        if (w->y() >= heading->geometry().bottom())
-          under.push_back(w);
-        else if (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty())
-          textAbove = true;
-      }
-    if (under.empty() || (!found.Band && !found.Text->Font.bold() && !textAbove))
-      continue;
-    for (QWidget* w : under) {
-      QPointer<QWidget> kept(w);
-      aUndo.Steps.push_back([kept] {
-        if (kept)
-          kept->setVisible(true);
-      });
-      w->setVisible(false);
+  // Everything under a heading label (bold, or larger than the window's body text with words
+  // above it in its container) hidden.
+  const tRecording recording = Record(aWindow);
+  // The body text's size: the commonest among the texts painted.
+  QHash<int, int> sizes;
+  for (const tElement& e : recording.Elements)
+    if (e.Kind == tElementKind::Text && !e.Hidden)
+      ++sizes[int(std::lround(e.Size))];
+  int body = 0, most = 0;
+  for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      body = it.key();
     }
-    return ElementInWindow(aWindow, Quoted(heading->text()));
-  }
+  for (const bool bold : {true, false})
+    for (const tElement& e : recording.Elements) {
+      auto* heading = qobject_cast<QLabel*>(e.Widget.data());
+      if (e.Kind != tElementKind::Text || e.Hidden || !heading || !PlainLabel(heading, 3) ||
+          !Seen(aWindow, heading) || !heading->parentWidget())
+        continue;
+      // A band: a label that fills its own background across its container.
+      const QRectF across(RectIn(aWindow, heading));
+      const bool band =
+          heading->width() * 10 >= heading->parentWidget()->width() * 9 &&
+          std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& f) {
+            return f.Widget == heading && f.Kind == tElementKind::Shape && f.Filled &&
+                   f.Rect.adjusted(-2, -2, 2, 2).contains(across.adjusted(2, 2, -2, -2));
+          });
+      if (bold ? !(e.Font.bold() || band) : e.Size < 1.2 * body)
+        continue;
+      QWidget* item = heading;
+      QWidget* container = heading->parentWidget();
+      if (container->height() - item->geometry().bottom() < std::max(48, 3 * heading->height()))
+        continue;
+      std::vector<QWidget*> under;
+      for (QObject* child : container->children())
+        if (auto* w = qobject_cast<QWidget*>(child);
+            w && w != item && w->isVisible() && !w->isWindow() && w->y() >= item->geometry().bottom())
+          under.push_back(w);
+      const int top = RectIn(aWindow, heading).top();
+      const QList<QLabel*> labels = container->findChildren<QLabel*>();
+      const bool textAbove = std::any_of(labels.cbegin(), labels.cend(), [&](QLabel* l) {
+        return l != heading && l->isVisible() && !l->text().trimmed().isEmpty() && RectIn(aWindow, l).bottom() < top;
+      });
+      if (under.empty() || (!bold && !textAbove))
+        continue;
+      for (QWidget* w : under) {
+        QPointer<QWidget> kept(w);
+        aUndo.Steps.push_back([kept] {
+          if (kept)
+            kept->setVisible(true);
+        });
+        w->setVisible(false);
+      }
+      return InWindow(aWindow, Lit(QStringLiteral("%1 has nothing under it").arg(Quoted(heading->text()))));
+    }
   return QString();
 }
 
 QString PlantNeedlessScroll(QWidget* aWindow, tUndo& aUndo)
 {
-  // A scroll area's page made 200 px taller than its viewport, with nothing more in it (the
-  // program's own scrolling pages are lists: see below).
+  // A scroll bar that scrolls by 12 px: the scroll area's page made 12 px taller than its
+  // viewport, with nothing more in it (the program's own scrolling pages are lists: see below).
+  const std::vector<QWidget*> layers = Layers(aWindow);
   for (QScrollArea* area : aWindow->findChildren<QScrollArea*>()) {
     QWidget* page = area->widget();
-    if (!area->isVisible() || !page || InOverlay(FindOverlays(aWindow), area) || area->viewport()->height() < 40 ||
+    if (!area->isVisible() || !page || InLayer(layers, area) || area->viewport()->height() < 40 ||
         (area->verticalScrollBar() && area->verticalScrollBar()->isVisible()) ||
         area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
       continue;
@@ -789,11 +1240,12 @@ QString PlantNeedlessScroll(QWidget* aWindow, tUndo& aUndo)
         kept->resize(size);
       }
     });
-    page->setMinimumHeight(area->viewport()->height() + 200);
-    page->resize(page->width(), area->viewport()->height() + 200);
-    return ElementInWindow(aWindow, WidgetName(area));
+    page->setMinimumHeight(area->viewport()->height() + 12);
+    page->resize(page->width(), area->viewport()->height() + 12);
+    return InWindow(aWindow, Lit(WidgetName(area) + QStringLiteral(" scrolls by ")) +
+                                 QStringLiteral("[0-9]+ px though its content \\([0-9]+ px\\) fits in [0-9]+ px"));
   }
-  // A list whose rows all show, with a blank row after them 200 px taller than its viewport.
+  // A list whose rows all show, with a blank row after them 12 px taller than its viewport.
   for (QListWidget* list : aWindow->findChildren<QListWidget*>()) {
     QWidget* viewport = list->viewport();
     if (!Seen(aWindow, list) || list->count() == 0 || viewport->height() < 40 ||
@@ -803,21 +1255,24 @@ QString PlantNeedlessScroll(QWidget* aWindow, tUndo& aUndo)
       continue;
     auto* blank = new QListWidgetItem;
     blank->setFlags(Qt::NoItemFlags);
-    blank->setSizeHint(QSize(1, viewport->height() + 200));
+    blank->setSizeHint(QSize(1, viewport->height() + 12));
     list->addItem(blank);
     QPointer<QListWidget> kept(list);
     aUndo.Steps.push_back([kept, blank] {
       if (kept)
         delete kept->takeItem(kept->row(blank));
     });
-    return ElementInWindow(aWindow, WidgetName(list));
+    return InWindow(aWindow, Lit(WidgetName(list) + QStringLiteral(" scrolls by ")) +
+                                 QStringLiteral("[0-9]+ px though its rows \\([0-9]+ px\\) fit in [0-9]+ px"));
   }
   return QString();
 }
 
 QString PlantSwitchLook(QWidget* aWindow, tUndo& aUndo)
 {
-  // A switch that is on, coloured as when it is disabled.
+  // A switch that is on and enabled, drawn by the switch itself as it draws a disabled one: its
+  // track in its disabled colour and a grey knob (the colour it gives its knob while it has the
+  // focus set to the disabled knob's grey, and the focus given to it).
   tCtrlSwitch* control = FindSeen<tCtrlSwitch>(aWindow, [](tCtrlSwitch* aSwitch) { return aSwitch->isEnabled(); });
   if (!control)
     return QString();
@@ -825,51 +1280,105 @@ QString PlantSwitchLook(QWidget* aWindow, tUndo& aUndo)
   const bool checked = control->IsChecked();
   const tAlphaColor normal = control->ColorOn();
   const tAlphaColor hover = control->ColorHover();
-  aUndo.Steps.push_back([kept, checked, normal, hover] {
+  const tAlphaColor focus = control->ColorFocus();
+  const Qt::FocusPolicy policy = control->focusPolicy();
+  QPointer<QWidget> focused = QApplication::focusWidget();
+  aUndo.Steps.push_back([kept, checked, normal, hover, focus, policy, focused] {
     if (kept) {
       kept->SetColorOn(normal);
       kept->SetColorHover(hover);
+      kept->SetColorFocus(focus);
       kept->SetIsChecked(checked);
+      kept->clearFocus();
+      kept->setFocusPolicy(policy);
     }
+    if (focused)
+      focused->setFocus();
   });
   control->SetIsChecked(true);
   control->SetColorOn(control->ColorDisabled());
   control->SetColorHover(control->ColorDisabled());
-  return ElementInWindow(aWindow, WidgetName(control));
+  control->SetColorFocus(0xFFA0A0A0);
+  control->setFocusPolicy(Qt::StrongFocus);
+  control->setFocus(Qt::OtherFocusReason);
+  return InWindow(aWindow, Lit(WidgetName(control) + QStringLiteral(" is on but drawn ")) + cColour +
+                               Lit(QStringLiteral(", as when disabled")));
 }
 
 QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
 {
   // One row of a list (three or more rows of one kind, stacked) moved 8 px to the right.
+  const std::vector<QWidget*> layers = Layers(aWindow);
   for (QWidget* parent : aWindow->findChildren<QWidget*>()) {
-    if (!parent->isVisible() || InOverlay(FindOverlays(aWindow), parent))
+    if (!parent->isVisible() || InLayer(layers, parent))
       continue;
     QHash<QString, std::vector<QWidget*>> groups;
     for (QObject* child : parent->children())
       if (auto* w = qobject_cast<QWidget*>(child);
           w && Seen(aWindow, w) && !IsButtonLike(w) && !w->inherits("tCtrlBase"))
-        groups[QStringLiteral("%1 %2 %3")
+        groups[QStringLiteral("%1 %2 %3 %4")
                    .arg(QString::fromLatin1(w->metaObject()->className()))
                    .arg(w->x())
-                   .arg(w->width())]
+                   .arg(w->width())
+                   .arg(w->height())]
             .push_back(w);
     for (const auto& rows : std::as_const(groups)) {
       if (rows.size() < 3)
         continue;
       // Rows that show words.
       const bool words = std::all_of(rows.begin(), rows.end(), [](QWidget* aRow) {
-        return !aRow->findChildren<QLabel*>().isEmpty() || aRow->property("text").isValid() ||
-               aRow->inherits("tCustomListBoxItem") || aRow->metaObject()->className() != QByteArray("QWidget");
+        const auto* label = qobject_cast<QLabel*>(aRow);
+        const QList<QLabel*> inside = aRow->findChildren<QLabel*>();
+        return (label && !label->text().trimmed().isEmpty()) ||
+               std::any_of(inside.cbegin(), inside.cend(),
+                           [](QLabel* l) { return l->isVisible() && !l->text().trimmed().isEmpty(); }) ||
+               aRow->inherits("tCustomListBoxItem");
       });
       if (!words)
         continue;
       QWidget* row = rows[rows.size() / 2];
       KeepGeometry(aUndo, row);
       row->move(row->pos() + QPoint(8, 0));
-      return ElementInWindow(aWindow, QStringLiteral("a row of %1").arg(WidgetName(parent)));
+      return InWindow(aWindow, Lit(QStringLiteral("a row of %1 ").arg(WidgetName(parent))) +
+                                   QStringLiteral("[a-z ]+ at -?[0-9]+ px, the others at -?[0-9]+ px"));
     }
   }
   return QString();
+}
+
+QString PlantPastEdge(QWidget* aWindow, tUndo& aUndo)
+{
+  // A control of the window's own (a child of the window, its pages as a rule) moved right until
+  // the last column of what it shows (its texts and pictures) lies a pixel past the window's edge.
+  const tRecording recording = Record(aWindow);
+  const std::vector<QWidget*> layers = Layers(aWindow);
+  for (QObject* object : aWindow->children()) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || w->isWindow() || !Seen(aWindow, w) || InLayer(layers, w))
+      continue;
+    double right = -1;
+    for (const tElement& e : recording.Elements)
+      if (e.Widget && !e.Hidden && e.Kind != tElementKind::Shape && (e.Widget == w || w->isAncestorOf(e.Widget)))
+        right = std::max(right, e.Rect.right());
+    if (right < 0)
+      continue;
+    const int by = int(std::ceil(aWindow->width() - right)) + 1;
+    KeepGeometry(aUndo, w);
+    w->move(w->pos() + QPoint(by, 0));
+    return InWindow(aWindow, Lit(WidgetName(w)));
+  }
+  return QString();
+}
+
+QString PlantTiny(QWidget* aWindow, tUndo& aUndo)
+{
+  // A label's words in an 8 px font, a pixel under the least.
+  QLabel* label = FindSeen<QLabel>(aWindow, [](QLabel* aLabel) { return PlainLabel(aLabel, 4); });
+  if (!label)
+    return QString();
+  KeepLook(aUndo, label);
+  label->setStyleSheet(WithRule(label, QStringLiteral("font-size: 8px;")));
+  return InWindow(aWindow, Lit(QStringLiteral("%1, 8 px").arg(Quoted(label->text()))));
 }
 
 }  // namespace
@@ -877,17 +1386,19 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
 std::vector<tPlant> Plants()
 {
   return {
-      Make(QStringLiteral("elided-with-room"), QStringLiteral("a caption elided with room"), PlantElided),
+      Make(QStringLiteral("elided-with-room"), QStringLiteral("a caption elided with one word's room free"),
+           PlantElided),
       Make(QStringLiteral("cut"), QStringLiteral("a label cut by its neighbour"), PlantCutByNeighbour),
       Make(QStringLiteral("cut"), QStringLiteral("a label cut inside a scroll area"), PlantCutInScrollArea),
-      Make(QStringLiteral("overlap"), QStringLiteral("a control laid over a text"), PlantLaidOver),
+      Make(QStringLiteral("overlap"), QStringLiteral("a text under another control"), PlantLaidOver),
+      Make(QStringLiteral("overlap"), QStringLiteral("a text 2 px from a drawn part"), PlantTouchesPart),
       Make(QStringLiteral("overlap"), QStringLiteral("a help callout over a control it does not explain"),
            PlantCallout),
       Make(QStringLiteral("overlap"), QStringLiteral("a pop-up panel touching a text or picture under its dimming layer"),
            PlantPopupTouch),
-      Make(QStringLiteral("contrast"), QStringLiteral("a text at 1.3 : 1"), PlantContrast),
-      Make(QStringLiteral("contrast"), QStringLiteral("a staff label at 2 : 1 on the paper"), PlantStaffLabel),
-      Make(QStringLiteral("part-contrast"), QStringLiteral("a scroll-bar thumb at 1.2 : 1"), PlantThumb),
+      Make(QStringLiteral("contrast"), QStringLiteral("a coloured text at 4.3 : 1"), PlantContrast),
+      Make(QStringLiteral("contrast"), QStringLiteral("a staff label at 2.9 : 1 on the paper"), PlantStaffLabel),
+      Make(QStringLiteral("part-contrast"), QStringLiteral("a scroll-bar thumb at 2.8 : 1"), PlantThumb),
       Make(QStringLiteral("pointer"), QStringLiteral("a help ring smaller than its control"), PlantRingSmaller),
       Make(QStringLiteral("pointer"), QStringLiteral("a help ring off its control"), PlantRingOff),
       Make(QStringLiteral("pointer"), QStringLiteral("a help ring running through the words of a text"),
@@ -900,13 +1411,23 @@ std::vector<tPlant> Plants()
       Make(QStringLiteral("written-like-code"), QStringLiteral("\"%d\" in a label"),
            [](QWidget* aWindow, tUndo& aUndo) { return PlantCodeLike(aWindow, aUndo, QStringLiteral(" %d")); }),
       Make(QStringLiteral("soft"), QStringLiteral("a soft icon"), PlantSoft),
-      Make(QStringLiteral("margins"), QStringLiteral("a box's content against its bottom edge"), PlantMargins),
+      Make(QStringLiteral("margins"), QStringLiteral("a box's content 3 px above its bottom edge"), PlantBoxMargins),
+      Make(QStringLiteral("margins"), QStringLiteral("uneven margins inside a dialog window"), PlantDialogMargins),
       Make(QStringLiteral("empty-heading"), QStringLiteral("a heading with nothing under it"), PlantEmptyHeading),
-      Make(QStringLiteral("needless-scroll"), QStringLiteral("a scroll area that scrolls though its content fits"),
+      Make(QStringLiteral("needless-scroll"), QStringLiteral("a scroll area that scrolls by 12 px though its content fits"),
            PlantNeedlessScroll),
-      Make(QStringLiteral("switch-look"), QStringLiteral("a switch on but drawn as disabled"), PlantSwitchLook),
+      Make(QStringLiteral("switch-look"), QStringLiteral("a switch on but drawn as disabled, grey knob and all"),
+           PlantSwitchLook),
       Make(QStringLiteral("row-align"), QStringLiteral("a list row whose text starts aside"), PlantRowAlign),
+      Make(QStringLiteral("outside"), QStringLiteral("a control a pixel past the window's edge"), PlantPastEdge),
+      Make(QStringLiteral("tiny"), QStringLiteral("a label in an 8 px font"), PlantTiny),
   };
+}
+
+bool PlantReported(const tPlant& aPlant, const QString& aExpected, const QString& aRule, const QString& aElement)
+{
+  return !aExpected.isEmpty() && aRule == aPlant.Rule &&
+         QRegularExpression(QRegularExpression::anchoredPattern(aExpected)).match(aElement).hasMatch();
 }
 
 }  // namespace kvScreenCheck

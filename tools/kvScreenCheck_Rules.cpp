@@ -654,6 +654,24 @@ QRectF UnderText(const tElement& aPicture)
   return aPicture.Clip.isNull() ? aPicture.Rect : aPicture.Rect.intersected(aPicture.Clip);
 }
 
+// The inked pixels of a label's picture (those more than half opaque), where the label places
+// them in the window.
+std::vector<QPointF> InkPoints(const tContext& aContext, const QLabel* aLabel)
+{
+  std::vector<QPointF> points;
+  const QImage image = aLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const double ratio = image.devicePixelRatio();
+  const QSizeF logical = QSizeF(image.size()) / ratio;
+  const QRectF placed =
+      QStyle::alignedRect(aLabel->layoutDirection(), aLabel->alignment(), logical.toSize(), aLabel->contentsRect())
+          .translated(aContext.RectOf(aLabel).topLeft().toPoint());
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 128)
+        points.push_back(placed.topLeft() + QPointF(x + 0.5, y + 0.5) / ratio);
+  return points;
+}
+
 // Whether every part of aRect lies on some picture painted before aOrder.
 bool OnPictures(const QRectF& aRect, int aOrder, const std::vector<const tElement*>& aElements)
 {
@@ -1008,6 +1026,90 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
                       callout.intersected(r)});
     }
   }
+  // A first-use hint is read over the page: words it sets on a backdrop of their own have to
+  // hide what lies under them (a staff's lines or notes showing through a backdrop's letters are a
+  // fault), and its arrow keeps clear of the page's words and of the controls other than the one
+  // it points at.
+  for (const tPointerTarget& pointer : aContext.Pointers) {
+    QWidget* hint = aContext.Window()->findChild<QWidget*>(pointer.Hint);
+    if (!hint || !hint->isVisible() || aContext.OverlayOf(hint) != hint)
+      continue;
+    QWidget* target = pointer.Target ? pointer.Target(aContext.Window()) : nullptr;
+    const QString hintName = WidgetName(hint);
+    QSet<QString> named;
+    const auto add = [&](const QString& aName, const QRectF& aRect) {
+      if (!named.contains(aName)) {
+        named.insert(aName);
+        hits.push_back({QStringLiteral("overlap"), aName, aRect});
+      }
+    };
+    // What the page shows: its texts, pictures and drawn parts (backgrounds aside).
+    std::vector<const tElement*> page;
+    for (const tElement& e : elements)
+      if (e.Widget && !aContext.OverlayOf(e.Widget) && !Visible(e).isEmpty() &&
+          !(e.Kind == tElementKind::Picture && e.Rect.width() * e.Rect.height() > windowArea / 8) &&
+          !(e.Kind == tElementKind::Shape && e.Filled && e.Rect.width() * e.Rect.height() > windowArea / 8))
+        page.push_back(&e);
+    for (const tElement& words : elements) {
+      if (words.Kind != tElementKind::Text || !words.Widget || !IsAncestorOrSelf(hint, words.Widget))
+        continue;
+      const QRectF ink = Visible(words);
+      // The backdrop: a fill of the hint's under the words, round all of them.
+      const bool backdrop = std::any_of(elements.begin(), elements.end(), [&](const tElement& b) {
+        return b.Kind == tElementKind::Shape && b.Filled && b.Order < words.Order && b.Widget &&
+               IsAncestorOrSelf(hint, b.Widget) && b.Rect.adjusted(-1, -1, 1, 1).contains(ink);
+      });
+      if (!backdrop)
+        continue;
+      // A ground of pictures under all of the words (a paper's tiles) is what they are set on.
+      std::vector<const tElement*> pictures;
+      for (const tElement* e : page)
+        if (e->Kind == tElementKind::Picture)
+          pictures.push_back(e);
+      const bool onGround = OnPictures(ink, words.Order, pictures);
+      for (const tElement* e : page) {
+        const QRectF r = Visible(*e);
+        // What lies behind all of the words is the ground they are set on; a hairline (a staff's
+        // line) meets them when it crosses their ink at all.
+        if (e->Order > words.Order || r.contains(words.Box) || (onGround && e->Kind == tElementKind::Picture) ||
+            !Meet(ink, r, 0))
+          continue;
+        add(QStringLiteral("%1 shows through the words of %2").arg(ElementName(*e), hintName), ink.intersected(r));
+      }
+    }
+    for (QLabel* arrow : hint->findChildren<QLabel*>()) {
+      if (!arrow->isVisible() || arrow->pixmap().isNull())
+        continue;
+      // Only what shows of it (a hint under a page laid over it shows nothing).
+      QRectF shown;
+      for (const tElement& e : elements)
+        if (e.Widget == arrow && e.Kind == tElementKind::Picture)
+          shown = shown.united(Visible(e));
+      if (shown.isEmpty())
+        continue;
+      std::vector<QPointF> ink = InkPoints(aContext, arrow);
+      std::erase_if(ink, [&](const QPointF& p) { return !shown.contains(p); });
+      const auto inkIn = [&](const QRectF& aRect) {
+        return std::count_if(ink.begin(), ink.end(), [&](const QPointF& p) { return aRect.contains(p); });
+      };
+      for (const tElement* e : page)
+        if (e->Kind == tElementKind::Text && !(target && IsAncestorOrSelf(target, e->Widget)) &&
+            inkIn(Visible(*e).adjusted(0.5, 0.5, -0.5, -0.5)) >= 2)
+          add(QStringLiteral("picture of %1 runs through %2").arg(WidgetName(arrow), ElementName(*e)), Visible(*e));
+      for (QWidget* w : aContext.Window()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || aContext.OverlayOf(w) || !IsControl(w) || isPanel(w) ||
+            (target && (IsAncestorOrSelf(w, target) || IsAncestorOrSelf(target, w))))
+          continue;
+        const QRectF r = BoundsOf(aContext, w);
+        // A control a page laid over it hides is not seen.
+        const bool seen = std::any_of(elements.begin(), elements.end(), [&](const tElement& e) {
+          return e.Widget && IsAncestorOrSelf(w, e.Widget) && Visible(e).intersects(r);
+        });
+        if (seen && !r.isEmpty() && inkIn(r.adjusted(-2, -2, 2, 2)) > 0)
+          add(QStringLiteral("picture of %1 touches %2").arg(WidgetName(arrow), WidgetName(w)), r);
+      }
+    }
+  }
   // A pop-up panel whose edge touches a text or picture under its dimming layer: covering the
   // page is what a pop-up does, stopping a pixel short of what it does not cover looks like a
   // layout fault. A panel laid over the page's content (a dialog that plainly covers some of it)
@@ -1062,6 +1164,30 @@ std::vector<tHit> RuleOutside(const tContext& aContext)
       continue;
     found.insert(w);
     hits.push_back({QStringLiteral("outside"), WidgetName(w), visible});
+  }
+  // A ring or outline drawn on its own (not a line, not a frame along the window) whose stroke
+  // comes to the window's edge, its last pixel on the window's last row or column or one short of
+  // it: it reads as cut by the edge.
+  const QRectF inside = aContext.RectOf(aContext.Window());
+  QSet<QString> edged;
+  for (const tElement& e : aContext.Recording.Elements) {
+    if (e.Kind != tElementKind::Shape || e.Filled || e.Line || !e.Widget || found.contains(e.Widget))
+      continue;
+    const QRectF r = Visible(e);
+    if (r.isEmpty() || r.width() > inside.width() / 4 || r.height() > inside.height() / 4)
+      continue;
+    const std::pair<double, const char*> sides[] = {{r.top() - inside.top(), "top"},
+                                                    {inside.bottom() - r.bottom(), "bottom"},
+                                                    {r.left() - inside.left(), "left"},
+                                                    {inside.right() - r.right(), "right"}};
+    for (const auto& [gap, side] : sides) {
+      const QString name =
+          QStringLiteral("%1 reaches the window's %2 edge").arg(WidgetName(e.Widget), QString::fromLatin1(side));
+      if (gap < 1.5 && !edged.contains(name)) {
+        edged.insert(name);
+        hits.push_back({QStringLiteral("outside"), name, r});
+      }
+    }
   }
   for (QAbstractScrollArea* area : aContext.Window()->findChildren<QAbstractScrollArea*>()) {
     if (!area->isVisible() || qobject_cast<QTextEdit*>(area))

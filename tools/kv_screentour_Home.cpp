@@ -8,6 +8,8 @@
 #include "kernel/frInfoLayer.h"
 #include "screens/home/frHomeScreen.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -92,11 +94,28 @@ void tTour::HomePages()
               QStringLiteral("the help overlay"), 3000)) {
     Settle();
     Shot(QStringLiteral("home-help"));
-    // A hot spot's text, pointed at.
-    QTest::mouseMove(Form(), home->Button_Settings->mapTo(Form(), home->Button_Settings->rect().center()));
-    Settle();
-    Shot(QStringLiteral("home-help-settings"));
-    tInfoLayerFrame::Instance()->HideInfoLayer();
+    // A hot spot's text: the pointer comes onto the ring of the settings button, and the ring
+    // opens its pop-up (the ring learns of the pointer by its enter event, which a moved cursor
+    // of the virtual display does not always bring).
+    tInfoLayerFrame* help = tInfoLayerFrame::Instance();
+    QWidget* ring = nullptr;
+    const QRect settings(home->Button_Settings->mapTo(Form(), QPoint(0, 0)), home->Button_Settings->size());
+    for (QObject* child : help->Rectangle_Background->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w && w != help->Rectangle_Popup && w->isVisible() &&
+                                                  settings.contains(w->mapTo(Form(), w->rect().center())))
+        ring = w;
+    if (ring) {
+      const QPoint centre = ring->rect().center();
+      QTest::mouseMove(ring, centre);
+      QEnterEvent enter(centre, ring->mapTo(Form(), centre), ring->mapToGlobal(centre));
+      QApplication::sendEvent(ring, &enter);
+      Settle();
+    }
+    if (ring && help->PopupCircle() == ring && help->Rectangle_Popup->isVisible())
+      Shot(QStringLiteral("home-help-settings"));
+    else
+      Miss(QStringLiteral("home-help-settings"), QStringLiteral("the settings button's ring opened no pop-up"));
+    help->HideInfoLayer();
   } else {
     Miss(QStringLiteral("home-help"), QStringLiteral("no help overlay"));
   }

@@ -1,8 +1,9 @@
 // The screen tour's planted mode (--plant): a few real states, and in each every planted fault
 // of kvScreenCheck::Plants() (tools/kvScreenCheck_Plant.cpp) in turn: planted, the state checked,
-// a finding of the fault's rule that names the element the fault returned required, the fault
-// taken back and the state required as it was before. Every fault must be reported in at least
-// one state, or the run fails and says which were not.
+// a new finding of the fault's rule and kind that names the element the fault returned, whole,
+// required, the fault taken back and the state required as it was before. Every fault must be
+// reported in every state it was placed in (a fault with no place in a state is not placed there,
+// as it decides before the check), or the run fails and says which were not.
 
 #include "kv_screentour.h"
 
@@ -162,10 +163,11 @@ void tTour::PlantInto(const QString& aState, QWidget* aWindow)
     record.Placed << aState;
     Settle();
     const std::vector<tScreenFinding> findings = fCheck->CheckState(aState);
+    // Only a new finding of the plant's own kind that names its element whole counts.
     bool reported = false;
     for (const tScreenFinding& finding : findings)
-      reported =
-          reported || (finding.Rule == plant.Rule && finding.Element.contains(element) && !clean.count(Key(finding)));
+      reported = reported || (kvScreenCheck::PlantReported(plant, element, finding.Rule, finding.Element) &&
+                              !clean.count(Key(finding)));
     if (reported) {
       record.Reported << aState;
       Note(QStringLiteral("     %1: reported (%2)").arg(plant.Rule, plant.Name));
@@ -174,7 +176,7 @@ void tTour::PlantInto(const QString& aState, QWidget* aWindow)
       const QString name =
           QStringLiteral("%1-%2-plant-%3.png").arg(fNumber, 3, 10, QLatin1Char('0')).arg(aState).arg(p);
       aWindow->grab().toImage().save(QDir(fOutDir).filePath(name));
-      Note(QStringLiteral("     %1: NOT REPORTED: %2, element %3 (%4)").arg(plant.Rule, plant.Name, element, name));
+      Note(QStringLiteral("     %1: NOT REPORTED: %2, expected %3 (%4)").arg(plant.Rule, plant.Name, element, name));
       for (const tScreenFinding& finding : findings)
         if (!clean.count(Key(finding)))
           Note(QStringLiteral("       found instead: %1").arg(finding.Line()));
@@ -196,27 +198,40 @@ void tTour::PlantInto(const QString& aState, QWidget* aWindow)
 
 int tTour::PlantSummary()
 {
-  // Per rule: how many of its faults were reported in at least one state, and where.
-  std::map<QString, std::pair<int, int>> rules;
+  // Per rule: how many of its faults were reported in every state they were placed in (and how
+  // many placements in all were reported), and where.
+  struct tCounts
+  {
+    int Reported = 0, All = 0, PlacementsReported = 0, Placements = 0;
+  };
+  std::map<QString, tCounts> rules;
   std::map<QString, QStringList> reportedIn;
   QStringList lines;
   int failures = 0;
   for (size_t p = 0; p < fPlants.size(); ++p) {
     const tPlantRecord& record = fPlantRecords[p];
-    auto& [reported, all] = rules[fPlants[p].Rule];
-    ++all;
+    tCounts& counts = rules[fPlants[p].Rule];
+    ++counts.All;
+    counts.Placements += int(record.Placed.size());
+    counts.PlacementsReported += int(record.Reported.size());
     // The first state each fault was reported in: enough to plant them all again (--plant-states).
     if (!record.Reported.isEmpty() && !reportedIn[fPlants[p].Rule].contains(record.Reported.first()))
       reportedIn[fPlants[p].Rule] << record.Reported.first();
-    if (!record.Reported.isEmpty()) {
-      ++reported;
+    QStringList unreported;
+    for (const QString& state : record.Placed)
+      if (!record.Reported.contains(state))
+        unreported << state;
+    if (!record.Placed.isEmpty() && unreported.isEmpty()) {
+      ++counts.Reported;
     } else {
+      // A fault placed into a state must be reported there: every placement counts.
       ++failures;
       lines << QStringLiteral("planted: %1: not reported: %2 (%3)")
                    .arg(fPlants[p].Rule, fPlants[p].Name,
                         record.Placed.isEmpty()
                             ? QStringLiteral("no state offered it a place")
-                            : QStringLiteral("planted into ") + record.Placed.join(QStringLiteral(", ")));
+                            : QStringLiteral("not in ") + unreported.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" of ") + record.Placed.join(QStringLiteral(", ")));
     }
     if (!record.NotUndone.isEmpty()) {
       ++failures;
@@ -226,7 +241,12 @@ int tTour::PlantSummary()
   }
   QStringList summary;
   for (const auto& [rule, counts] : rules)
-    summary << QStringLiteral("planted: %1: %2 of %3 reported").arg(rule).arg(counts.first).arg(counts.second) +
+    summary << QStringLiteral("planted: %1: %2 of %3 reported, %4 of %5 placements")
+                       .arg(rule)
+                       .arg(counts.Reported)
+                       .arg(counts.All)
+                       .arg(counts.PlacementsReported)
+                       .arg(counts.Placements) +
                    (reportedIn[rule].isEmpty() ? QString()
                                                : QStringLiteral(" (in %1)").arg(reportedIn[rule].join(u',')));
   if (fPlants.empty())

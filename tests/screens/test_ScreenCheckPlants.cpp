@@ -69,9 +69,9 @@ protected:
       planted << plant.Name;
       const auto found = check.CheckState(aState);
       const bool reported = std::any_of(found.begin(), found.end(), [&](const tScreenFinding& aFinding) {
-        return aFinding.Rule == plant.Rule && FindingNames(aFinding.Element, element);
+        return kvScreenCheck::PlantReported(plant, element, aFinding.Rule, aFinding.Element);
       });
-      EXPECT_TRUE(reported) << qPrintable(plant.Name) << ": no " << qPrintable(plant.Rule) << " finding names "
+      EXPECT_TRUE(reported) << qPrintable(plant.Name) << ": no " << qPrintable(plant.Rule) << " finding matches "
                             << qPrintable(element) << "\n"
                             << qPrintable(Lines(found));
       // With its rule switched off, nothing names it.
@@ -80,7 +80,7 @@ protected:
         tScreenCheck off(1, QString());
         const auto without = off.CheckState(aState);
         EXPECT_FALSE(std::any_of(without.begin(), without.end(), [&](const tScreenFinding& aFinding) {
-          return FindingNames(aFinding.Element, element);
+          return kvScreenCheck::PlantReported(plant, element, aFinding.Rule, aFinding.Element);
         })) << qPrintable(plant.Name);
       }
       qunsetenv("KV_SCREENCHECK_OFF");
