@@ -731,11 +731,20 @@ QString IntToStrSigned(int aValue)
 
 namespace {
 
-// Stands for a flat while the text is worked on: the caller chooses how a flat is written.
-constexpr char16_t cFlatMark = u'\uE000';
+// A character that stands for a flat while the text is worked on (the caller chooses how a flat is
+// written): the first of the private-use area that the text does not hold itself, so that a user's
+// own private-use character is never taken for a flat.
+QChar FreeFlatMark(const QString& aText)
+{
+  for (char16_t c = 0xE000; c < 0xF8FF; ++c)
+    if (!aText.contains(QChar(c)))
+      return QChar(c);
+  return QChar(0xF8FF);
+}
 
 // A note name and a flat that also spell a common word: a name only with a chord symbol or an
-// octave number attached ("Lab 2" and "Fab" stay, "Lab7" is a note).
+// octave number attached ("Lab 2" and "Fab" stay, "Lab7" is a note), or, for the fixed-do ones,
+// in a text that names another fixed-do note with a sign ("Reb, Mib, Solb").
 bool IsCommonWord(QStringView aNameAndSign)
 {
   static const char* const cWords[] = {"ebb", "dob", "reb", "fab", "lab"};
@@ -745,12 +754,44 @@ bool IsCommonWord(QStringView aNameAndSign)
   return false;
 }
 
-// Whether the word before a "#" that stands alone before a number makes the number a degree: a
-// chord symbol or ordinal ("7th", "m7", "C7", "b9": a digit with a letter or a sign), a closing
-// bracket, or a church mode's name in the spellings of the languages the program is written in.
-bool IsDegreeContext(QStringView aText, qsizetype aSignAt)
+// The words after which a "#" before a number is a raised degree rather than the number sign:
+// chord qualities, scale and chord names, and the church modes' stems, in the spellings of the
+// languages the program is written in.
+bool IsQualityOrModeWord(QStringView aWord)
 {
-  qsizetype end = aSignAt;
+  static const char* const cWords[] = {"major", "minor", "altered", "dominant", "augmented", "diminished",
+                                       "harmonic", "melodic", "dur", "moll", "majeur", "mineur", "mayor",
+                                       "menor", "maggiore", "minore", "alterado", "altéré", "alteriert"};
+  for (const char* word : cWords)
+    if (aWord.compare(QString::fromUtf8(word), Qt::CaseInsensitive) == 0)
+      return true;
+  static const char* const cModeStems[] = {"ioni",    "dori",  "phryg", "frig", "lydi",  "lidi", "mixolyd",
+                                           "mixolid", "aeoli", "eoli",  "äoli", "locri", "lokri"};
+  for (const char* stem : cModeStems)
+    if (aWord.startsWith(QString::fromUtf8(stem), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+// A chord symbol with an extension ("C7", "m7", "maj9", "B♭m7", "ø7", "♭9", "#11"), or an ordinal
+// ("7th", "3rd"). A bare number ("Op. 9 #2"), "A1" or "3b" is none of them. aFlat is the working flat mark.
+bool IsChordSymbolOrOrdinal(QStringView aWord, QChar aFlat)
+{
+  QString word = aWord.toString();
+  word.replace(aFlat, u'b');
+  word.replace(QChar(0x266F), u'#');
+  static const QRegularExpression cChord(QStringLiteral(
+      "^(?:[A-G](?:bb?|##?)?(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)?|"
+      "(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)|bb?|##?)"
+      "(?:2|4|5|6|7|9|11|13)(?:\\([^()]*\\))?$"));
+  static const QRegularExpression cOrdinal(QStringLiteral("^\\d+(?:st|nd|rd|th)$"));
+  return cChord.match(word).hasMatch() || cOrdinal.match(word).hasMatch();
+}
+
+// The word that ends right before aEnd (spaces, commas and semicolons before aEnd skipped).
+QStringView WordBefore(QStringView aText, qsizetype aEnd)
+{
+  qsizetype end = aEnd;
   while (end > 0 && aText[end - 1].isSpace())
     --end;
   while (end > 0 && (aText[end - 1] == u',' || aText[end - 1] == u';'))
@@ -758,24 +799,47 @@ bool IsDegreeContext(QStringView aText, qsizetype aSignAt)
   qsizetype begin = end;
   while (begin > 0 && !aText[begin - 1].isSpace())
     --begin;
-  const QStringView word = aText.mid(begin, end - begin);
+  return aText.mid(begin, end - begin);
+}
+
+// Whether a "#" that stands alone (after a space, or at the start) before a number is a raised
+// degree: after a chord symbol or ordinal, a closing bracket, a chord quality or a mode's name
+// ("7th #5", "C7 #9", "Locrian #6", "Harmonic minor #4"), or paired with a flat degree by a slash
+// or comma ("#4/b5").
+bool IsDegreeAfterSpace(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
+{
+  if (aNumberEnd + 1 < aText.size() && (aText[aNumberEnd] == u'/' || aText[aNumberEnd] == u',')) {
+    const QChar next = aText[aNumberEnd + 1];
+    if (next == u'b' || next == aFlat || next == QChar(0x266D))
+      return true;
+  }
+  const QStringView word = WordBefore(aText, aSignAt);
   if (word.isEmpty())
     return false;
-  if (word.endsWith(u')'))
+  return word.endsWith(u')') || IsChordSymbolOrOrdinal(word, aFlat) || IsQualityOrModeWord(word);
+}
+
+// Whether a "#" right after another character, before a number, is a raised degree: attached to
+// a chord symbol ("C7#9", "7##9"), in a chord's brackets ("7(#9)") or after a degree in a list
+// ("b9,#11"). After a full stop, a hyphen or a bracket that opens after a space it is the number
+// sign ("No.#3", "Step-#2", "Intervals (#2)").
+bool IsDegreeAttached(QStringView aText, qsizetype aSignAt, QChar aFlat)
+{
+  const QChar before = aText[aSignAt - 1];
+  if (before.isLetterOrNumber() || before == aFlat || before == QChar(0x266F) || before == QChar(0x266D))
     return true;
-  bool digit = false;
-  bool letterOrSign = false;
-  for (const QChar c : word) {
-    digit = digit || c.isDigit();
-    letterOrSign = letterOrSign || c.isLetter() || c == QChar(cFlatMark) || c == QChar(0x266F);
+  if (before == u'(')
+    return aSignAt >= 2 && aText[aSignAt - 2].isLetterOrNumber();
+  if (before == u',' || before == u'/') {
+    qsizetype begin = aSignAt - 1;
+    while (begin > 0 && !aText[begin - 1].isSpace() && aText[begin - 1] != u'(' && aText[begin - 1] != u',' &&
+           aText[begin - 1] != u'/')
+      --begin;
+    const QStringView previous = aText.mid(begin, aSignAt - 1 - begin);
+    return !previous.isEmpty() &&
+           (previous[0] == u'b' || previous[0] == u'#' || previous[0] == aFlat || previous[0] == QChar(0x266F)) &&
+           IsChordSymbolOrOrdinal(previous, aFlat);
   }
-  if (digit && letterOrSign)
-    return true;
-  static const char* const cModeStems[] = {"ioni",    "dori",  "phryg", "frig", "lydi",  "lidi", "mixolyd",
-                                           "mixolid", "aeoli", "eoli",  "äoli", "locri", "lokri"};
-  for (const char* stem : cModeStems)
-    if (word.startsWith(QString::fromUtf8(stem), Qt::CaseInsensitive))
-      return true;
   return false;
 }
 
@@ -784,34 +848,45 @@ bool IsDegreeContext(QStringView aText, qsizetype aSignAt)
 QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
 {
   static const QString cSharp = QStringLiteral("\u266F");
+  const QChar flatMark = FreeFlatMark(aText);
   QString result = aText;
-  result.replace(QStringLiteral("{b}"), QString(QChar(cFlatMark)), Qt::CaseInsensitive);
+  result.replace(QStringLiteral("{b}"), QString(flatMark), Qt::CaseInsensitive);
   result.replace(QStringLiteral("{#}"), cSharp);
-  const auto signs = [](QStringView aWritten) {
+  const auto signs = [flatMark](QStringView aWritten) {
     QString out;
     for (const QChar c : aWritten)
-      out += c == QLatin1Char('#') ? cSharp : QString(QChar(cFlatMark));
+      out += c == QLatin1Char('#') ? cSharp : QString(flatMark);
     return out;
   };
   if (result.contains(QLatin1Char('b')) || result.contains(QLatin1Char('#'))) {
     // A note name starting a word (a capital letter, or a fixed-do syllable in any case), one or
     // two signs of one kind, and after them nothing of the word but a chord symbol or a number.
-    static const QRegularExpression cNoteSign(QStringLiteral("(?<!\\p{L})(?:[A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
-                                                             "(?=(?:maj|min|dim|aug|sus|add|alt|m|M)?(?!\\p{L}))"));
-    // One or two signs starting a word before a degree number, a Roman numeral, or alone in
-    // brackets.
+    static const QRegularExpression cNoteSign(
+        QStringLiteral("(?<!\\p{L})([A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
+                       "(?=(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8)?(?!\\p{L}))"));
+    // One or two signs starting a word before a degree number or a Roman numeral, or standing
+    // alone in brackets.
     static const QRegularExpression cSymbolSign(
-        QStringLiteral("(?<![A-Za-z])(bb?|##?)(?=(\\d)|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|\\))"));
+        QStringLiteral("(?<![A-Za-z])(bb?|##?)(?=(\\d+)|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|(\\)))"));
+    std::vector<QRegularExpressionMatch> names;
+    bool fixedDoText = false;
+    for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
+      names.push_back(it.next());
+      const QRegularExpressionMatch& match = names.back();
+      // A fixed-do syllable with a sign that spells no word: the text names notes in fixed do.
+      fixedDoText = fixedDoText || (match.capturedLength(1) > 1 && !IsCommonWord(match.capturedView()));
+    }
     QString out;
     qsizetype at = 0;
-    for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
-      const QRegularExpressionMatch match = it.next();
-      const qsizetype after = match.capturedEnd(1);
+    for (const QRegularExpressionMatch& match : names) {
+      const qsizetype after = match.capturedEnd(2);
       const bool attached = after < result.size() && result[after].isLetterOrNumber();
-      if (match.captured(1).startsWith(u'b') && !attached && IsCommonWord(match.capturedView()))
+      const bool fixedDo = match.capturedLength(1) > 1;
+      if (match.captured(2).startsWith(u'b') && !attached && IsCommonWord(match.capturedView()) &&
+          !(fixedDo && fixedDoText))
         continue;
-      out += QStringView(result).mid(at, match.capturedStart(1) - at);
-      out += signs(match.capturedView(1));
+      out += QStringView(result).mid(at, match.capturedStart(2) - at);
+      out += signs(match.capturedView(2));
       at = after;
     }
     out += QStringView(result).mid(at);
@@ -820,17 +895,29 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
     for (auto it = cSymbolSign.globalMatch(out); it.hasNext();) {
       const QRegularExpressionMatch match = it.next();
       const qsizetype start = match.capturedStart();
-      // "#" is also the number sign: standing alone before a number ("Exercise #3"), it is a
-      // sharp only after a chord symbol or a mode's name ("7th #5", "Locrian #6").
-      const bool alone = start == 0 || out[start - 1].isSpace();
-      if (match.captured(1).startsWith(u'#') && alone && match.capturedLength(2) > 0 && !IsDegreeContext(out, start))
-        continue;
+      const bool sharp = match.captured(1).startsWith(u'#');
+      const bool beforeNumber = match.capturedLength(2) > 0;
+      if (match.capturedLength(3) > 0) {
+        // Alone in brackets: "(#)" always; "(b)" only after an interval or chord ("Minor 3rd (b)"),
+        // so that lettered lists ("Part (b)", "b) second answer", "Step 2b)") stay.
+        if (start == 0 || out[start - 1] != u'(')
+          continue;
+        if (!sharp && !IsDegreeAfterSpace(out, start - 1, start - 1, flatMark))
+          continue;
+      } else if (sharp && beforeNumber) {
+        // "#" is also the number sign.
+        const bool alone = start == 0 || out[start - 1].isSpace();
+        const bool degree = alone ? IsDegreeAfterSpace(out, start, match.capturedEnd(2), flatMark)
+                                  : IsDegreeAttached(out, start, flatMark);
+        if (!degree)
+          continue;
+      }
       result += QStringView(out).mid(at, start - at);
       result += signs(match.capturedView(1));
-      at = match.capturedEnd();
+      at = match.capturedEnd(1);
     }
     result += QStringView(out).mid(at);
   }
-  result.replace(QChar(cFlatMark), aFlat.toString());
+  result.replace(flatMark, aFlat.toString());
   return result;
 }

@@ -70,9 +70,14 @@ tPortAudioSession::~tPortAudioSession()
     return;
   std::lock_guard lock(gPaMutex);
   if (--gPaUsers == 0) {
-    const tAlsaMessagesAside aside;
-    const tJackLibraryGuard jack;
-    Pa_Terminate();
+    {
+      const tAlsaMessagesAside aside;
+      const tJackLibraryGuard jack;
+      Pa_Terminate();
+    }
+    // Its own client's close may wait for the thread that heard its server end, which is never
+    // done under the guard (other threads' opens answer meanwhile; they open nothing while the
+    // library's client is held and its server has gone).
     gPaJack.reset();
   }
 }

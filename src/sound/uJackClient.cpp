@@ -47,8 +47,43 @@ private:
 namespace {
 
 // Held while a client is opened or closed, and while one is used outside its own callbacks.
-// Recursive: a library's client is registered under the guard that its opening holds.
-std::recursive_mutex gLock;
+// Recursive: a library's client is registered under the guard that its opening holds. It counts
+// how often the calling thread holds it, so that a wait that must not hold it can release it fully.
+class tOwnerLock
+{
+public:
+  void lock()
+  {
+    fMutex.lock();
+    ++tDepth;
+  }
+  void unlock()
+  {
+    --tDepth;
+    fMutex.unlock();
+  }
+  // Releases every hold of the calling thread; answers how many to take again.
+  int ReleaseAll()
+  {
+    const int depth = tDepth;
+    for (int i = 0; i < depth; ++i)
+      unlock();
+    return depth;
+  }
+  void Retake(int aDepth)
+  {
+    for (int i = 0; i < aDepth; ++i)
+      lock();
+  }
+
+private:
+  std::recursive_mutex fMutex;
+  static thread_local int tDepth;
+};
+thread_local int tOwnerLock::tDepth = 0;
+tOwnerLock gLock;
+
+tJackOpenFunction gOpenForTests;
 // The clients open now, and the libraries' clients held now.
 std::vector<tJackClient::tState*> gOpen;
 std::vector<const tJackLibraryClient*> gLibraryClients;
@@ -173,6 +208,13 @@ std::vector<std::shared_ptr<std::atomic<bool>>> HearersToWaitFor()
   return flags;
 }
 
+// Without gLock: waits until aFlag is raised or aDeadline has passed.
+void WaitForFlagUntil(const std::atomic<bool>& aFlag, std::chrono::steady_clock::time_point aDeadline)
+{
+  while (!aFlag.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < aDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Without gLock (other threads open and close meanwhile): waits, within cHearerWait, until the
 // hearing threads of the clients of an ended server have ended.
 void WaitForHearersUnlocked()
@@ -180,25 +222,16 @@ void WaitForHearersUnlocked()
   const auto flags = HearersToWaitFor();
   const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
   for (const auto& flag : flags)
-    while (!flag->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForFlagUntil(*flag, deadline);
 }
 
 // A running server that is busy (just started, or under load) may answer an open with a
 // communication error where a moment later it opens: such an open is tried again a few times,
-// within about a tenth of a second. No server (or any other failure) answers at once.
-jack_client_t* OpenWithRetry(const QByteArray& aName)
-{
-  static constexpr int cPausesMS[] = {10, 30, 60};
-  for (int attempt = 0;; ++attempt) {
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open(aName.constData(), JackNoStartServer, &status);
-    const bool busy = (status & JackServerError) && !(status & JackServerFailed);
-    if (client || !busy || attempt == int(std::size(cPausesMS)))
-      return client;
-    std::this_thread::sleep_for(std::chrono::milliseconds(cPausesMS[attempt]));
-  }
-}
+// within about a tenth of a second, with the lock released for the pauses. Only a quick refusal is
+// tried again: one that came only after a while (a server that does not answer, the library's
+// timeout) would multiply that wait. No server (or any other failure) answers at once.
+constexpr int cRetryPausesMS[] = {10, 30, 60};
+constexpr auto cQuickRefusal = std::chrono::milliseconds(50);
 
 bool LibraryHoldsGoneLocked()
 {
@@ -235,12 +268,13 @@ tJackClient::~tJackClient()
   if (fState->IsGone() && !HearerDone(*fState)) {
     // Its server's thread still runs on through the library's error path. The client is closed
     // after it (the close joins the library's threads, which may still read the holder's objects),
-    // waited for without the lock: other threads' opens answer meanwhile.
+    // waited for without the lock, however often this thread holds it: other threads' opens answer
+    // meanwhile.
     const auto heard = fState->HearerEnded;
     lock.unlock();
-    const auto deadline = std::chrono::steady_clock::now() + cHearerWait;
-    while (!heard->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int held = gLock.ReleaseAll();
+    WaitForFlagUntil(*heard, std::chrono::steady_clock::now() + cHearerWait);
+    gLock.Retake(held);
     lock.lock();
     if (!fState->Client)
       return;  // closed meanwhile with the other clients of its server
@@ -253,21 +287,38 @@ tJackClient::~tJackClient()
 std::unique_ptr<tJackClient> tJackClient::Open(const QByteArray& aName, tGoneHook aOnServerGone)
 {
   SilenceJack();
-  std::lock_guard lock(gLock);
-  // While a client of an ended server cannot be closed yet, nothing opens: as with no server (the
-  // callers ask again at their next device change or poll).
-  if (!CloseGoneLocked() || LibraryHoldsGoneLocked())
-    return nullptr;
   auto state = std::make_shared<tState>();
   state->OnGone = std::move(aOnServerGone);
-  state->Client = OpenWithRetry(aName);
-  ForgetFreedLocked();
-  state->ServerLife = gServerLife.load(std::memory_order_acquire);
-  if (!state->Client)
-    return nullptr;
-  jack_on_shutdown(state->Client, &HeardServerEnd, state.get());
-  gOpen.push_back(state.get());
-  return std::unique_ptr<tJackClient>(new tJackClient(std::move(state)));
+  for (int attempt = 0;; ++attempt) {
+    {
+      std::lock_guard lock(gLock);
+      // While a client of an ended server cannot be closed yet, nothing opens: as with no server
+      // (the callers ask again at their next device change or poll).
+      if (!CloseGoneLocked() || LibraryHoldsGoneLocked())
+        return nullptr;
+      const auto began = std::chrono::steady_clock::now();
+      jack_status_t status{};
+      if (gOpenForTests) {
+        int testStatus = 0;
+        state->Client = gOpenForTests(aName.constData(), &testStatus);
+        status = jack_status_t(testStatus);
+      } else {
+        state->Client = jack_client_open(aName.constData(), JackNoStartServer, &status);
+      }
+      ForgetFreedLocked();
+      state->ServerLife = gServerLife.load(std::memory_order_acquire);
+      if (state->Client) {
+        jack_on_shutdown(state->Client, &HeardServerEnd, state.get());
+        gOpen.push_back(state.get());
+        return std::unique_ptr<tJackClient>(new tJackClient(std::move(state)));
+      }
+      const bool busy = (status & JackServerError) && !(status & JackServerFailed);
+      const bool quick = std::chrono::steady_clock::now() - began < cQuickRefusal;
+      if (!busy || !quick || attempt == int(std::size(cRetryPausesMS)))
+        return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(cRetryPausesMS[attempt]));
+  }
 }
 
 bool tJackClient::ServerGone() const
@@ -310,6 +361,12 @@ bool JackServerAnswers()
   return tJackClient::Open(QByteArray(tRtMidiSystem::cClientName) + "Probe") != nullptr;
 }
 
+void SetJackOpenForTests(tJackOpenFunction aOpen)
+{
+  std::lock_guard lock(gLock);
+  gOpenForTests = std::move(aOpen);
+}
+
 int JackOpenClientCount()
 {
   WaitForHearersUnlocked();
@@ -332,9 +389,14 @@ tJackLibraryClient::tJackLibraryClient()
 
 tJackLibraryClient::~tJackLibraryClient()
 {
-  std::lock_guard lock(gLock);
-  gLibraryClients.erase(std::remove(gLibraryClients.begin(), gLibraryClients.end(), this), gLibraryClients.end());
-  fSentinel.reset();
+  std::unique_ptr<tJackClient> sentinel;
+  {
+    std::lock_guard lock(gLock);
+    gLibraryClients.erase(std::remove(gLibraryClients.begin(), gLibraryClients.end(), this), gLibraryClients.end());
+    sentinel = std::move(fSentinel);
+  }
+  // Its close may wait for the thread that heard its server end: never under the lock.
+  sentinel.reset();
 }
 
 bool tJackLibraryClient::ServerGone() const

@@ -119,5 +119,11 @@ private:
   bool fMayOpen = false;
 };
 
+// Tests: stands in for the JACK library's client open (a server that refuses an open while busy,
+// or answers only after the library's timeout, cannot be made to order). aStatus takes the
+// library's status bits. An empty function restores the library's own open.
+using tJackOpenFunction = std::function<jack_client_t*(const char* aName, int* aStatus)>;
+void SetJackOpenForTests(tJackOpenFunction aOpen);
+
 // How many clients the owner holds open now (tests: nothing is left behind).
 int JackOpenClientCount();

@@ -663,6 +663,29 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Level #2: Bb major", "Level #2: B" + flat + " major"},
       {"Op. 10 #3, #5", "Op. 10 #3, #5"},
       {"Abmelden, Absatz, Debussy", "Abmelden, Absatz, Debussy"},
+      // Lettered lists: a letter b in brackets is a flat only after an interval or chord.
+      {"Part (b)", "Part (b)"},
+      {"b) second answer", "b) second answer"},
+      {"Module (a) and (b)", "Module (a) and (b)"},
+      {"Step 2b) chords", "Step 2b) chords"},
+      // The number sign, however it is attached, and after words that are no chord symbol.
+      {"Intervals (#2)", "Intervals (#2)"},
+      {"No.#3, Ex.#3, Step-#2", "No.#3, Ex.#3, Step-#2"},
+      {"Track A1 #2", "Track A1 #2"},
+      {"Lesson 3b #4", "Lesson 3b #4"},
+      {"Op. 9 #2", "Op. 9 #2"},
+      // A raised degree after a scale or quality word, or paired with a flat degree.
+      {"Harmonic minor #4", "Harmonic minor " + sharp + "4"},
+      {"Altered #9, Major #5", "Altered " + sharp + "9, Major " + sharp + "5"},
+      {"#4/b5", sharp + "4/" + flat + "5"},
+      {"7(b9,#11)", "7(" + flat + "9," + sharp + "11)"},
+      // A text that names fixed-do notes names them all with their signs.
+      {"Lab et Mib majeur", "La" + flat + " et Mi" + flat + " majeur"},
+      {"Reb, Mib, Solb", "Re" + flat + ", Mi" + flat + ", Sol" + flat},
+      // Half-diminished, diminished and augmented chords alike.
+      {"Ebø7 - Bbø7 - C#°7 - Bb+", "E" + flat + "ø7 - B" + flat + "ø7 - C" + sharp + "°7 - B" + flat + "+"},
+      // A private-use character of the user's own is never taken for a flat.
+      {QString(QChar(0xE000)) + " Bb", QString(QChar(0xE000)) + " B" + flat},
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(AccidentalSignsForDisplay(text), expected) << text.toStdString();

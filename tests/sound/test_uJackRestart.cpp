@@ -266,6 +266,53 @@ TEST(tJackRestartTest, AnOpenWhileAnEndedServersThreadRunsOnAnswersAtOnce)
   EXPECT_EQ(JackOpenClientCount(), 0);
 }
 
+// A client whose server has ended is closed only after the thread that heard the end, which it
+// waits for without the owner's lock. That holds also when the closing thread holds the lock more
+// than once (a library's client closed under the library's guard): an open asked for meanwhile on
+// another thread answers at once instead of waiting out the close.
+TEST(tJackRestartTest, AClosingClientWaitsForItsHearerWithoutTheLockHoweverOftenItIsHeld)
+{
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  std::mutex lock;
+  std::condition_variable changed;
+  bool hookEntered = false;
+  bool openReturned = false;
+  bool hookGaveUp = false;
+  auto slow = tJackClient::Open("kvSlowHearer", [&] {
+    std::unique_lock held(lock);
+    hookEntered = true;
+    changed.notify_all();
+    // Within the owner's wait for this thread (5 s), so that a close that keeps the lock is seen.
+    hookGaveUp = !changed.wait_for(held, std::chrono::seconds(3), [&] { return openReturned; });
+  });
+  ASSERT_NE(slow, nullptr);
+  ASSERT_TRUE(slow->Activate());
+  std::thread opener;
+  {
+    const tJackLibraryGuard guard;
+    server.Stop();
+    {
+      std::unique_lock held(lock);
+      ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(10), [&] { return hookEntered; }));
+    }
+    opener = std::thread([&] {
+      const auto refused = tJackClient::Open("kvMeanwhile");
+      EXPECT_EQ(refused, nullptr);
+      {
+        std::lock_guard held(lock);
+        openReturned = true;
+      }
+      changed.notify_all();
+    });
+    slow.reset();
+  }
+  opener.join();
+  EXPECT_FALSE(hookGaveUp) << "the open waited for the close";
+  EXPECT_EQ(JackOpenClientCount(), 0);
+}
+
 // Wave devices of a JACK server are listed only when the server runs at the program's rate (its
 // streams open at no other); a device chosen that does not open (its server restarted at another
 // rate) is told to the user.
