@@ -1282,6 +1282,11 @@ void tCourseEditorForm::EditLessonItem(tListBoxItemLesson* aRow)
   Layout_Instructions->setVisible(aRow != nullptr && !hasSetup);
   Layout_LessonProperties->setVisible(aRow != nullptr);
   ComboBox_LessonActivity->setVisible(aRow != nullptr);
+  // The two parts' headings and the divider between them belong to a lesson in edit: without
+  // one they would stand over empty panels.
+  Label_TopHeader->setVisible(aRow != nullptr);
+  Rectangle_DividerHoriz->setVisible(aRow != nullptr);
+  Label_BottomHeader->setVisible(aRow != nullptr);
   if (aRow == nullptr) {
     if (tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance())
       panel->Park();
