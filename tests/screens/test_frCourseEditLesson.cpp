@@ -221,11 +221,22 @@ TEST_F(tLessonPropertiesFrameTest, CheckBoxesAndScrollBarsReadOnTheDarkPanel)
     EXPECT_GE(kvScreensTest::MaxContrast(shown, onHost, panel), 3.0) << "the box on the panel";
   }
 
-  // The track is as dark as the panel (no light strip); the handle reads on it.
+  // The track is as dark as the panel (no light strip); the handle fills its place and reads on it.
   QColor handle, track;
-  const double handleOnTrack = kvScreensTest::ShownHandleContrast(bar, &handle, &track);
+  kvScreensTest::ShownHandleContrast(bar, &handle, &track);
   EXPECT_LT(kvScreensTest::ContrastRatio(track, panel), 1.5) << track.name().toStdString();
-  EXPECT_GE(handleOnTrack, 3.0) << handle.name().toStdString() << " on " << track.name().toStdString();
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.pageStep = bar->pageStep();
+  const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  const QImage grabbed = fHost.grab().toImage();
+  const QColor body = kvScreensTest::DominantColor(grabbed, QRect(bar->mapTo(&fHost, slider.topLeft()), slider.size()));
+  EXPECT_GE(kvScreensTest::ContrastRatio(body, track), 3.0) << body.name().toStdString() << " on "
+                                                             << track.name().toStdString();
 }
 
 TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)

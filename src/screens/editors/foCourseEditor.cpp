@@ -414,6 +414,10 @@ void tCourseEditorForm::BuildContent()
 
   Rectangle_ExSetup = new QWidget(Rectangle_Content);
   Rectangle_ExSetup->setObjectName(QStringLiteral("Rectangle_ExSetup"));
+  // The exercise setup screen is dark: the dark screens' scroll bars, not the window's light ones
+  // (whose handle margin would narrow their handle to a sliver).
+  Rectangle_ExSetup->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")) +
+                                   QStringLiteral("QScrollBar::handle { margin: 0px; }"));
   Rectangle_ExSetup->installEventFilter(this);
 
   Layout_Instructions = new QWidget(Rectangle_Content);

@@ -147,8 +147,10 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
       "QPlainTextEdit { color: #FFFFFF; }"
       "QListWidget { background: transparent; border: none; }"
       "#Line_Top, #Line_Middle { background: #3C4A63; border: none; }") +
-      // A dark panel in the course editor's light window: the scroll bars of the dark screens.
-      TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")));
+      // A dark panel in the course editor's light window: the scroll bars of the dark screens (the
+      // window's handle margin would narrow their handle to a sliver).
+      TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")) +
+      QStringLiteral("QScrollBar::handle { margin: 0px; }"));
   Rectangle_Main->installEventFilter(this);
 
   Layout_Main = new QWidget(Rectangle_Main);
