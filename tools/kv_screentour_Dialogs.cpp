@@ -10,6 +10,7 @@
 #include "kernel/frCustomMessageBox.h"
 #include "kernel/frProgress.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace kvScreenTour {
@@ -30,9 +31,11 @@ void tTour::Dialogs()
     if (box->isVisible() && box->fButtons[0])
       Click(box->fButtons[0]);
   Settle();
-  // A plain message with a title (the notice of a course from a newer version) in the same box.
+  // A plain message with a title (the notice of a course from a newer version) in the same box,
+  // titled with the program's name as its message boxes are (the text names the program so too).
   if (gShowCustomMessageBox) {
-    gShowCustomMessageBox(tKorKernel::ApplicationTitle(), gProgStr.Lines(5017), {gProgStr.Lines(90)}, [](int) {});
+    gShowCustomMessageBox(QCoreApplication::applicationName(), gProgStr.Lines(5017), {gProgStr.Lines(90)},
+                          [](int) {});
     Settle();
     Shot(QStringLiteral("message-box-short"));
     for (auto* box : Form()->findChildren<tCustomMessageBoxFrame*>())

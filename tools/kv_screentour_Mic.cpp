@@ -223,9 +223,10 @@ void tTour::MicWizard()
 void tTour::NoMicrophone()
 {
   GoHome();
-  // The program's message box comes up over the window by itself, its title the dialog's text.
+  // The wizard itself says that no microphone was found (its subtitle, on its full page), and no
+  // message box repeats it over the panel.
   const QString text = gProgStr.Lines(227);
-  const QString state = QStringLiteral("dialog-") + Slug(text).left(30);
+  const QString state = QStringLiteral("mic-wizard-no-microphone");
   if (!gAudioInput) {
     Miss(state, QStringLiteral("no audio input"));
     return;
@@ -235,25 +236,25 @@ void tTour::NoMicrophone()
   gAudioInput->CloseDevice();
   fSinger.SetCaptureDevice(false);
   gAudioInput->UpdateDevices();
-  // The microphone wizard from the menu starts listening: no microphone is found.
+  // The microphone wizard from the menu: no microphone is found.
   QAction* item = Form()->MenuAction(QStringLiteral("MenuItem_MicTuningWiz"));
   item->setVisible(true);
   item->trigger();
-  tCustomMessageBoxFrame* box = nullptr;
-  const auto shown = [this, &box, text] {
-    for (auto* frame : Form()->findChildren<tCustomMessageBoxFrame*>())
-      if (frame->isVisible() && frame->HtPanel_Message->toPlainText().startsWith(text)) {
-        box = frame;
-        return true;
-      }
-    return false;
+  const auto shown = [text] {
+    tMicTuningFrame* wizard = tMicTuningFrame::Instance();
+    return wizard && wizard->Rectangle_Main->isVisible() && wizard->Label_SubTitle->text().startsWith(text);
   };
-  if (WaitFor(shown, QStringLiteral("the message that no microphone was found"), 5000)) {
+  if (WaitFor(shown, QStringLiteral("the wizard saying that no microphone was found"), 5000)) {
     Settle();
     Shot(state);
-    if (box->fButtons[0])
-      Click(box->fButtons[0]);
-    Settle();
+    for (auto* frame : Form()->findChildren<tCustomMessageBoxFrame*>())
+      if (frame->isVisible()) {
+        Note(QStringLiteral("     (a message box came up over the wizard: \"%1\")")
+                 .arg(frame->HtPanel_Message->toPlainText().simplified()));
+        if (frame->fButtons[0])
+          Click(frame->fButtons[0]);
+        Settle();
+      }
   } else {
     Miss(state, QStringLiteral("not shown"));
   }

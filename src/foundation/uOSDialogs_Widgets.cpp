@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 
 #include <cmath>
@@ -148,8 +149,11 @@ QMessageBox* NewMessageBox(const QString& aText, tMsgDlgType aDlgType, tMsgDlgBu
     owner = QApplication::activeWindow();
   auto* box = new tMessageBox(IconOf(aDlgType), QCoreApplication::applicationName(), DisplayText(aText),
                               QMessageBox::NoButton, owner);
+  // The buttons carry their captions alone, as every other button of the program: the style's
+  // standard pictures would stand a bare 2 or 3 pixels from the words.
   for (tMsgDlgBtn button : aButtons)
-    box->addButton(StandardButtonOf(button));
+    if (QPushButton* added = box->addButton(StandardButtonOf(button)))
+      added->setIcon(QIcon());
   if (aButtons.Contains(aDefaultButton))
     box->setDefaultButton(StandardButtonOf(aDefaultButton));
   return box;

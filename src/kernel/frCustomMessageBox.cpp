@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QFontMetricsF>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,15 +81,27 @@ std::vector<int> tCustomMessageBoxFrame::CalcButtonWidths(const QStringList& aTi
   return widths;
 }
 
+double tCustomMessageBoxFrame::PanelWidthFor(const QString& aHtml, const QStringList& aButtonTitles) const
+{
+  const double designWidth = cDesignWidth - 2 * cMarginSide;
+  QTextDocument document;
+  document.setDocumentMargin(HtPanel_Message->document()->documentMargin());
+  document.setDefaultFont(HtPanel_Message->font());
+  document.setTextWidth(designWidth);
+  document.setHtml(aHtml);
+  // The buttons keep room for their captions (and the skin's padding) side by side.
+  const QFontMetricsF metrics(fButtons[0]->font());
+  double buttons = 2.0 * (aButtonTitles.size() - 1);
+  for (const QString& title : aButtonTitles)
+    buttons += metrics.horizontalAdvance(title) + 2 * cButtonPadding;
+  const double least = std::max(designWidth / 2, buttons);
+  return std::ceil(std::clamp(document.idealWidth(), std::min(least, designWidth), designWidth));
+}
+
 void tCustomMessageBoxFrame::ConfigureDialog(const QString& aHtmlText, const QStringList& aButtonTitles,
                                              tRefProcInteger aOnClickProc)
 {
   const QString html = tHtml::GetWrapped(aHtmlText, 12, QStringLiteral("#FFFFFF"), QString());
-  const double panelWidth = width() - 2 * cMarginSide;
-  const double h = std::max(100.0, tHtml::GetRenderTextHeight(html, panelWidth));
-  resize(width(), int(std::lround(h)) + cMarginTop + cMarginBottom);
-  HtPanel_Message->setHtml(html);
-
   QStringList titles = aButtonTitles;
   if (titles.isEmpty()) {
     kvWarnInternal(QStringLiteral("tCustomMessageBoxFrame.ConfigureDialog: no button titles"));
@@ -96,6 +110,14 @@ void tCustomMessageBoxFrame::ConfigureDialog(const QString& aHtmlText, const QSt
     kvWarnInternal(QStringLiteral("tCustomMessageBoxFrame.ConfigureDialog: %1 button titles").arg(titles.size()));
     titles = titles.mid(0, cMaxButtons);
   }
+  // The text wraps in the design's width; the box is as wide as its longest line (or as its
+  // buttons need), so that the text keeps the side margin on the right as on the left.
+  const double panelWidth = PanelWidthFor(html, titles);
+  resize(int(std::lround(panelWidth)) + 2 * cMarginSide, height());
+  const double h = std::max(100.0, tHtml::GetRenderTextHeight(html, panelWidth));
+  resize(width(), int(std::lround(h)) + cMarginTop + cMarginBottom);
+  HtPanel_Message->setHtml(html);
+
   const std::vector<int> widths = CalcButtonWidths(titles, 0.6, panelWidth);
   int x = cMarginSide;
   for (int i = 0; i < cMaxButtons; ++i) {

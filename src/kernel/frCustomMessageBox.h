@@ -43,6 +43,8 @@ public:
   // The strip under the text that holds the buttons.
   static constexpr int cMarginBottom = cButtonGap + cButtonHeight + cMarginBelowButtons;
   static constexpr int cMaxButtons = 3;
+  // The room a button keeps on each side of its caption.
+  static constexpr int cButtonPadding = 16;
 
   explicit tCustomMessageBoxFrame(QWidget* aOwner = nullptr);
   ~tCustomMessageBoxFrame() override;
@@ -75,6 +77,9 @@ private:
   void RestoreHiddenMenuItems();
   void HtPanel_MessageUrlClick(const QUrl& aUrl);
   void PlaceButtons();
+  // The width of the text's panel: the longest line of the text wrapped in the design's width, at
+  // least what the buttons' captions need (and half the design), at most the design's.
+  double PanelWidthFor(const QString& aHtml, const QStringList& aButtonTitles) const;
 
   tRefProcInteger fOnClickProc;
   QPointer<QMenuBar> fMainMenu;

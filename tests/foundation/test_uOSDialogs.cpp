@@ -9,7 +9,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -631,6 +633,47 @@ TEST(QtDialogPresenter, MessageSymbolsAreMadeForTheScreenScale)
     EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
   }
+}
+
+// A message's buttons show their captions alone: no standard picture crowds the words.
+TEST(QtDialogPresenter, MessageButtonsShowTheirCaptionsWithoutPictures)
+{
+  // A desktop whose style gives the dialog buttons their standard pictures (as the X11 desktops do).
+  class tPicturedButtonsStyle : public QProxyStyle
+  {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint aHint, const QStyleOption* aOption, const QWidget* aWidget,
+                  QStyleHintReturn* aReturn) const override
+    {
+      if (aHint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons)
+        return 1;
+      return QProxyStyle::styleHint(aHint, aOption, aWidget, aReturn);
+    }
+  };
+  const QString styleName = QApplication::style()->name();
+  QApplication::setStyle(new tPicturedButtonsStyle(QStyleFactory::create(styleName)));
+  struct tRestore
+  {
+    QString Name;
+    ~tRestore() { QApplication::setStyle(QStyleFactory::create(Name)); }
+  } restore{styleName};
+  tQtDialogPresenter presenter;
+  presenter.MessageDialog("The course could not be opened.", tMsgDlgType::mtError,
+                          tMsgDlgButtons{tMsgDlgBtn::mbOK, tMsgDlgBtn::mbCancel}, tMsgDlgBtn::mbOK,
+                          tDialogMode::dmAsync, {});
+  QMessageBox* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible())
+      shown = box;
+  ASSERT_NE(shown, nullptr);
+  QApplication::processEvents();
+  ASSERT_EQ(shown->buttons().size(), 2);
+  for (QAbstractButton* button : shown->buttons()) {
+    EXPECT_FALSE(button->text().isEmpty());
+    EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+  }
+  ClickMessageBoxButton(QMessageBox::Ok);
 }
 
 // A message stands over the window the user works in, centred on it, not somewhere on the screen.

@@ -3,6 +3,7 @@
 #include "kernel/frCustomMessageBox.h"
 
 #include "controls/uCtrlSkinBtn.h"
+#include "foundation/uHtmlUtils.h"
 #include "foundation/uOSDialogs.h"
 #include "kernel/frProgress.h"
 #include "kernel/iMainWindowServices.h"
@@ -80,17 +81,23 @@ TEST_F(tCustomMessageBoxTest, ButtonWidthsShareTheRowEquallyAndByLength)
   ASSERT_NE(box, nullptr);
   const auto buttons = VisibleButtons();
   ASSERT_EQ(buttons.size(), 3u);
-  const std::vector<QRect> expected{QRect(24, 0, 112, 30), QRect(138, 0, 112, 30), QRect(252, 0, 150, 30)};
+  // The row between the side margins, shared as above (the box is as wide as its text or its
+  // buttons need, at most the design's 426).
+  EXPECT_LE(box->width(), 426);
+  const auto shared = tCustomMessageBoxFrame::CalcButtonWidths({"Never", "Later", "Update now"}, 0.6,
+                                                               box->width() - 2 * tCustomMessageBoxFrame::cMarginSide);
+  int x = tCustomMessageBoxFrame::cMarginSide;
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(buttons[i]->x(), expected[i].x()) << i;
-    EXPECT_EQ(buttons[i]->width(), expected[i].width()) << i;
+    EXPECT_EQ(buttons[i]->x(), x) << i;
+    EXPECT_EQ(buttons[i]->width(), shared[i]) << i;
     EXPECT_EQ(buttons[i]->height(), 30);
     EXPECT_EQ(buttons[i]->Tag(), int(i));
+    x += shared[i] + 2;
   }
+  EXPECT_NEAR(x - 2, box->width() - tCustomMessageBoxFrame::cMarginSide, 1);  // each width rounded
   // A short message: the panel at least 100 high, so the box is 100 + 68 (the panel's margins of
   // 48 and the 20 more the box grows by).
   EXPECT_EQ(box->height(), 168);
-  EXPECT_EQ(box->width(), 426);
   // Centred over the form on the dark layer.
   ASSERT_TRUE(box->fRectangle_PopUp);
   EXPECT_EQ(box->parentWidget(), box->fRectangle_PopUp.data());
@@ -139,6 +146,50 @@ TEST_F(tCustomMessageBoxTest, TheTextKeepsAMarginBelowTheTopEdge)
     ASSERT_GE(buttonsBottom, 0) << "the buttons are shown";
     const int below = image.height() - 1 - buttonsBottom;
     EXPECT_LE(std::abs(first - below), 2) << first << " px above the text, " << below << " px below the buttons";
+    const QPointer<tCustomMessageBoxFrame> closing(box);
+    box->Button_Click(box->fButtons[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
+  }
+}
+
+// The text keeps the same margin on its right as on its left: the box is as wide as the text's
+// longest line (wrapped in the design's width), or as its buttons need.
+TEST_F(tCustomMessageBoxTest, TheTextKeepsTheSideMarginOnBothSides)
+{
+  const QString messages[] = {
+      tHtml::FormatMessage(QStringLiteral("No microphone was found."),
+                           QStringLiteral("Connect a microphone (or a headset with a microphone) and try again."),
+                           QString()),
+      tHtml::FormatMessage(QStringLiteral("Korvane"),
+                           QStringLiteral("This workbook was made with a newer version of Korvane and cannot be "
+                                          "opened. Please update the program."),
+                           QString()),
+      QStringLiteral("<p>Saved.</p>")};
+  for (const QString& message : messages) {
+    SCOPED_TRACE(message.toStdString());
+    OSCustomMessageBoxHtml(message, {"OK"}, [](int) {});
+    tCustomMessageBoxFrame* box = Box();
+    ASSERT_NE(box, nullptr);
+    QCoreApplication::processEvents();
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = image.pixel(2, 2);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < box->fButtons[0]->y(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != ground) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0) << "the text is shown";
+    const int side = tCustomMessageBoxFrame::cMarginSide;
+    const int rightMargin = image.width() - 1 - right;
+    // The text's widest line, or the button row when the text is short, reaches the right margin.
+    const int buttonRight = image.width() - (box->fButtons[0]->x() + box->fButtons[0]->width());
+    EXPECT_EQ(buttonRight, side);
+    EXPECT_GE(rightMargin, side - 2);
+    if (box->width() > tCustomMessageBoxFrame::cDesignWidth / 2 + 2 * side)
+      EXPECT_LE(rightMargin, side + 3) << left << " px on the left";
     const QPointer<tCustomMessageBoxFrame> closing(box);
     box->Button_Click(box->fButtons[0]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
@@ -227,7 +278,7 @@ TEST_F(tCustomMessageBoxTest, OtherNumbersOfTitlesStillGiveClosingButtons)
       EXPECT_EQ(buttons[i]->x(), right);
       right = buttons[i]->x() + buttons[i]->width() + 2;
     }
-    EXPECT_NEAR(right - 2, 24 + 378, 1);  // the row is filled
+    EXPECT_NEAR(right - 2, box->width() - 24, 1);  // the row is filled to the right margin
     QPointer<tCustomMessageBoxFrame> alive(box);
     QTest::mouseClick(buttons.back(), Qt::LeftButton);
     EXPECT_EQ(answer, int(buttons.size()) - 1);

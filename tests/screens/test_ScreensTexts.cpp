@@ -54,6 +54,21 @@ TEST(ScreensTexts, LinesReadRightWhereTheyAreShown)
   }
 }
 
+// The course editor, its menus, its help and its dialogs call what they edit a course, as the
+// home screen and the lessons do: one thing, one name.
+TEST(ScreensTexts, TheCourseEditorAndItsDialogsCallTheCourseACourse)
+{
+  const std::unique_ptr<tProgStr> lines = EnglishTable();
+  const int editorLines[] = {17,   4352, 5017, 6100, 6104, 6105, 6108, 6128, 6150, 6156,
+                             6158, 6160, 6161, 6162, 6163, 6167, 6180, 6182, 6810, 6812};
+  for (const int line : editorLines) {
+    const QString text = lines->Lines(line);
+    ASSERT_FALSE(text.isEmpty()) << line;
+    EXPECT_TRUE(text.contains(QStringLiteral("course"), Qt::CaseInsensitive)) << line << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("workbook"), Qt::CaseInsensitive)) << line << ": " << text.toStdString();
+  }
+}
+
 // The results browser's column titles at the header's 12 pt stand whole in the columns' default
 // widths (a title wider than its column is cut to "Average...").
 TEST(ScreensTexts, ResultColumnTitlesFitTheirColumns)

@@ -50,6 +50,26 @@ TEST_F(tCourseEditorTest, PreparingReportsTheWindowAndStartsEmpty)
   EXPECT_TRUE(fShown[0].Show);
 }
 
+// The headings of the lesson's properties and of its exercise, and the divider between the two,
+// stand over a lesson in edit only: a new course, or a module chosen, shows no empty panels
+// under headings.
+TEST_F(tCourseEditorTest, ThePanelsHeadingsShowOnlyWithALessonInEdit)
+{
+  tCourseEditorForm& form = Open();
+  const auto shown = [&form] {
+    return std::vector<bool>{!form.Label_TopHeader->isHidden(), !form.Rectangle_DividerHoriz->isHidden(),
+                             !form.Label_BottomHeader->isHidden()};
+  };
+  const std::vector<bool> none{false, false, false};
+  const std::vector<bool> all{true, true, true};
+  EXPECT_EQ(shown(), none) << "a new course";
+  Key(form, Qt::Key_Insert);
+  ASSERT_NE(form.LessonItemInEdit(), nullptr);
+  EXPECT_EQ(shown(), all) << "its first lesson";
+  form.EditLessonItem(nullptr);
+  EXPECT_EQ(shown(), none) << "no lesson in edit";
+}
+
 TEST_F(tCourseEditorTest, WithoutAnActionNothingIsReported)
 {
   tWarnCatcher warnings;

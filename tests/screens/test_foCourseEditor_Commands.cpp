@@ -184,9 +184,11 @@ TEST_F(tCourseEditorTest, CoursesOrganisedByExercise)
   fDialogs.Clear();
   form.MenuItem_ImportLessons->trigger();
   ASSERT_EQ(fDialogs.Count(), 1);
+  // It names the course as every other text of the editor does.
   EXPECT_EQ(fDialogs.Last().Text,
-            "Import only supported into mixed mode workbooks!\r\nThis a workshop based workbook created in a previous "
-            "Korvane version. Please create a new workbook to import the lessons.");
+            "Import only supported into mixed mode courses!\r\nThis is an exercise based course created in a previous "
+            "Korvane version. Please create a new course to import the lessons.");
+  EXPECT_FALSE(fDialogs.Last().Text.contains(QStringLiteral("workbook"), Qt::CaseInsensitive));
   EXPECT_EQ(form.PopUpWindowShown(), nullptr);
 
   // Without a module in any activity the window opens on the first activity.

@@ -4,6 +4,7 @@
 #include "screens/kvScreensFixtures.h"
 #include "screens/kvPixelContrast.h"
 
+#include "controls/dmStyling.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCtrlSkinBtnSegmentedList.h"
 #include "controls/uCtrlStepper.h"
@@ -15,6 +16,8 @@
 #include "support/kvDelayedCalls.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -181,6 +184,59 @@ TEST_F(tLessonPropertiesFrameTest, TheTitlePromptAndTheChosenGroupRead)
     EXPECT_GE(kvScreensTest::MaxContrast(image, name, background), 4.5) << background.name().toStdString();
     EXPECT_GE(kvScreensTest::MaxContrast(image, summary, background), 4.5) << background.name().toStdString();
   }
+}
+
+// The panel is dark in the course editor's light window: its check boxes show a tick that reads on
+// the box and an edge that reads on the panel (3 : 1), and its scroll bars are the dark screens'
+// (no light track; a handle at 3 : 1 on the panel) though the window above asks for the light ones.
+TEST_F(tLessonPropertiesFrameTest, CheckBoxesAndScrollBarsReadOnTheDarkPanel)
+{
+  fHost.setStyleSheet(fHost.styleSheet() + TDataModule_Styling::StyleSheet(QStringLiteral("lightscrollbarstyle")));
+  auto lesson = tCourseLesson::CreateForExercise(excIntvalId);
+  tLessonPropertiesFrame* frame = Show(*lesson);
+  frame->CheckBox_ShowExamples->setChecked(true);
+  auto* bar = new QScrollBar(Qt::Vertical, frame->Layout_Main);
+  bar->setRange(0, 200);
+  bar->setPageStep(100);
+  bar->setGeometry(900, 100, 14, 240);
+  bar->show();
+  QCoreApplication::processEvents();
+  const QImage image = fHost.grab().toImage();
+  const QColor panel = QColor(0x1E, 0x29, 0x3A);
+  ASSERT_EQ(kvScreensTest::DominantColor(image, QRect(frame->Layout_Main->mapTo(&fHost, QPoint(0, 0)), QSize(20, 20))),
+            panel);
+
+  for (QCheckBox* box : {frame->CheckBox_ShowExamples, frame->CheckBox_InstructionLesson}) {
+    SCOPED_TRACE(box->text().toStdString());
+    box->setChecked(true);
+    QCoreApplication::processEvents();
+    const QImage shown = fHost.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect onHost(box->mapTo(&fHost, indicator.topLeft()), indicator.size());
+    const QRect inside = onHost.adjusted(3, 3, -3, -3);
+    const QColor fill = kvScreensTest::DominantColor(shown, inside);
+    EXPECT_GE(kvScreensTest::MaxContrast(shown, inside, fill), 3.0) << "a tick on " << fill.name().toStdString();
+    EXPECT_GE(kvScreensTest::MaxContrast(shown, onHost, panel), 3.0) << "the box on the panel";
+  }
+
+  // The track is as dark as the panel (no light strip); the handle fills its place and reads on it.
+  QColor handle, track;
+  kvScreensTest::ShownHandleContrast(bar, &handle, &track);
+  EXPECT_LT(kvScreensTest::ContrastRatio(track, panel), 1.5) << track.name().toStdString();
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.pageStep = bar->pageStep();
+  const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  const QImage grabbed = fHost.grab().toImage();
+  const QColor body = kvScreensTest::DominantColor(grabbed, QRect(bar->mapTo(&fHost, slider.topLeft()), slider.size()));
+  EXPECT_GE(kvScreensTest::ContrastRatio(body, track), 3.0) << body.name().toStdString() << " on "
+                                                             << track.name().toStdString();
 }
 
 TEST_F(tLessonPropertiesFrameTest, SettingRowsGrowWithTheirValueControls)

@@ -180,9 +180,13 @@ TEST_F(tMicWizardTest, AFifthClapIsJudgedWithTheLastFourAndTheLampsGoRound)
 
 TEST_F(tMicWizardTest, PagesFollowTheModeAndHelpExpandsToPageTwo)
 {
+  // A window with room for both pages of the design in either mode.
+  fHost->resize(972, 720);
   tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmLessonIntro);
   EXPECT_FALSE(wizard->IsShowingPage2());
-  EXPECT_FALSE(wizard->Label_Skip->isVisibleTo(wizard->Rectangle_Main));
+  // Page 1 offers the way out too: nobody has to sing to leave it.
+  EXPECT_TRUE(wizard->Label_Skip->isVisibleTo(wizard->Rectangle_Main));
+  EXPECT_EQ(wizard->Label_Skip->text(), QStringLiteral("Skip"));
   EXPECT_TRUE(wizard->Button_Help->isVisibleTo(wizard->Rectangle_Main));
   EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("Pitch intro sing now"));
   const int bottom = wizard->Rectangle_Main->y() + wizard->Rectangle_Main->height();
@@ -223,10 +227,12 @@ TEST_F(tMicWizardTest, BandMarksKeepClearOfTheLevelTextsAndThePanelOfTheLowerEdg
   fLines.Set(5620, QStringLiteral("Too loud"));
   fLines.Set(5621, QStringLiteral("Ideal volume"));
   fLines.Set(5622, QStringLiteral("Too quiet"));
-  for (const int height : {643, 540}) {
+  for (const auto& [height, percussive] : {std::pair{643, false}, std::pair{540, false}, std::pair{643, true},
+                                           std::pair{560, true}}) {
     SCOPED_TRACE(height);
+    SCOPED_TRACE(percussive);
     fHost->resize(972, height);
-    tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
+    tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmConfiguration);
     ASSERT_TRUE(wizard->IsShowingPage2());
     const QWidget* peak = wizard->LedMeter->parentWidget();
     for (const QLabel* label : {wizard->Label_TooHigh, wizard->Label_IdealVolume, wizard->Label_TooLow}) {
@@ -242,8 +248,55 @@ TEST_F(tMicWizardTest, BandMarksKeepClearOfTheLevelTextsAndThePanelOfTheLowerEdg
     }
     EXPECT_EQ(peak->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Rectangle_LevelMark"))).size(), 3);
     const QRect panel = wizard->Rectangle_Main->geometry();
+    // Clear of the host's lower edge, and of its upper one (the menu bar above it).
     EXPECT_GE(fHost->height() - (panel.y() + panel.height()), 8);
-    EXPECT_GE(panel.y(), 0);
+    EXPECT_GE(panel.y(), 8);
+    wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  }
+}
+
+// The numbered steps stand one a line, the same room between every two: no blank line after
+// some of them only.
+TEST_F(tMicWizardTest, TheStepsStandOneALineWithoutBlankLinesBetweenSome)
+{
+  for (const bool percussive : {false, true}) {
+    SCOPED_TRACE(percussive);
+    tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmConfiguration);
+    const QStringList lines = wizard->Label_Steps->text().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.size(), percussive ? 6 : 4) << wizard->Label_Steps->text().toStdString();
+    for (const QString& line : lines)
+      EXPECT_TRUE(line.startsWith(QStringLiteral("Step "))) << line.toStdString();
+    wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  }
+}
+
+// Without any microphone the wizard says so on its full page and waits for one: it does not ask
+// the input to start, which would repeat the same sentence in a message box over it.
+TEST_F(tMicWizardTest, WithoutAMicrophoneThePanelSaysSoAndNoMessageBoxRepeatsIt)
+{
+  fLines.Set(227, QStringLiteral("No microphone."));
+  fLines.Set(228, QStringLiteral("Connect one."));
+  auto backend = std::make_unique<tFakeWaveIn>();
+  backend->fDevices.clear();
+  gAudioInput = std::make_unique<tAudioInputProcess>(std::move(backend));
+  auto boxes = std::make_shared<QStringList>();
+  struct tRestore
+  {
+    tShowCustomMessageBox Previous = gShowCustomMessageBox;
+    ~tRestore() { gShowCustomMessageBox = Previous; }
+  } restore;
+  gShowCustomMessageBox = [boxes](const QString& aTitle, const QString&, const QStringList&, tRefProcInteger) {
+    *boxes << aTitle;
+  };
+  for (const auto mode : {tMicWizardConfigMode::mcmLessonIntro, tMicWizardConfigMode::mcmConfiguration}) {
+    tMicTuningFrame* wizard = Show(false, mode);
+    ASSERT_TRUE(RunDelayedCalls(200));
+    EXPECT_TRUE(wizard->IsShowingPage2());
+    EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("No microphone. Connect one."));
+    EXPECT_TRUE(boxes->isEmpty()) << boxes->join(u'|').toStdString();
+    EXPECT_FALSE(gAudioInput->IsRecording());
     wizard->Close(false);
     ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
   }

@@ -414,6 +414,10 @@ void tCourseEditorForm::BuildContent()
 
   Rectangle_ExSetup = new QWidget(Rectangle_Content);
   Rectangle_ExSetup->setObjectName(QStringLiteral("Rectangle_ExSetup"));
+  // The exercise setup screen is dark: the dark screens' scroll bars, not the window's light ones
+  // (whose handle margin would narrow their handle to a sliver).
+  Rectangle_ExSetup->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")) +
+                                   QStringLiteral("QScrollBar::handle { margin: 0px; }"));
   Rectangle_ExSetup->installEventFilter(this);
 
   Layout_Instructions = new QWidget(Rectangle_Content);
@@ -1282,6 +1286,11 @@ void tCourseEditorForm::EditLessonItem(tListBoxItemLesson* aRow)
   Layout_Instructions->setVisible(aRow != nullptr && !hasSetup);
   Layout_LessonProperties->setVisible(aRow != nullptr);
   ComboBox_LessonActivity->setVisible(aRow != nullptr);
+  // The two parts' headings and the divider between them belong to a lesson in edit: without
+  // one they would stand over empty panels.
+  Label_TopHeader->setVisible(aRow != nullptr);
+  Rectangle_DividerHoriz->setVisible(aRow != nullptr);
+  Label_BottomHeader->setVisible(aRow != nullptr);
   if (aRow == nullptr) {
     if (tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance())
       panel->Park();

@@ -352,8 +352,8 @@ void tCourseEditorForm::ImportLessons()
     return;
   if (fVMCourseEditor->Course().GetOrganizeType() == tOrganizeType::ttOrganizeByExercise) {
     OSShowMessageHint(tOSMessageType::omtGeneral,
-                      QStringLiteral("Import only supported into mixed mode workbooks!\r\nThis a workshop based "
-                                     "workbook created in a previous Korvane version. Please create a new workbook "
+                      QStringLiteral("Import only supported into mixed mode courses!\r\nThis is an exercise based "
+                                     "course created in a previous Korvane version. Please create a new course "
                                      "to import the lessons."),
                       QString());
     return;

@@ -14,6 +14,7 @@
 #include "foundation/uOSDialogs.h"
 #include "foundation/uProgStr.h"
 #include "screens/editors/uFrameHosting.h"
+#include "screens/setup/frExSetupMain.h"
 #include "setup/uExSetup.h"
 #include "setup/uExSetup_Permissions.h"
 
@@ -137,18 +138,19 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
   Rectangle_Main->setStyleSheet(QStringLiteral(
       "#Rectangle_Main { background: #1E293A; border: none; }"
       "QLabel { color: #FFFFFF; background: transparent; }"
-      "QCheckBox, QRadioButton { color: #FFFFFF; background: transparent; spacing: 6px; }"
+      "QRadioButton { color: #FFFFFF; background: transparent; spacing: 6px; }"
       "QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px; border: 1px solid #A0A8B8;"
       " background: #2A3650; }"
       "QRadioButton::indicator:checked { background: #6200C4; border: 2px solid #FFFFFF; width: 10px; height: 10px; }"
-      "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #A0A8B8; border-radius: 2px;"
-      " background: #2A3650; }"
-      "QCheckBox::indicator:checked { background: #6200C4; }"
       "QLineEdit, QPlainTextEdit { background: #2A3650; border: 1px solid #3C4A63; border-radius: 2px;"
       " padding: 3px; }"
       "QPlainTextEdit { color: #FFFFFF; }"
       "QListWidget { background: transparent; border: none; }"
-      "#Line_Top, #Line_Middle { background: #3C4A63; border: none; }"));
+      "#Line_Top, #Line_Middle { background: #3C4A63; border: none; }") +
+      // A dark panel in the course editor's light window: the scroll bars of the dark screens (the
+      // window's handle margin would narrow their handle to a sliver).
+      TDataModule_Styling::StyleSheet(QStringLiteral("scrollbarstyle")) +
+      QStringLiteral("QScrollBar::handle { margin: 0px; }"));
   Rectangle_Main->installEventFilter(this);
 
   Layout_Main = new QWidget(Rectangle_Main);
@@ -189,6 +191,14 @@ tLessonPropertiesFrame::tLessonPropertiesFrame() : QWidget(nullptr)
   Memo_Description->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   CheckBox_ShowExamples = new QCheckBox(Layout_Main);
   CheckBox_ShowExamples->setGeometry(441, 376, 481, 28);
+  // The boxes as on the exercise setup screen: a dark box with a light edge and a white tick (no
+  // style sheet rule of their own, which would have the style fill a ticked box with its accent).
+  for (QCheckBox* box : {CheckBox_InstructionLesson, CheckBox_ShowExamples}) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    box->setPalette(palette);
+    tExSetupMainFrame::ReadableIndicator(box);
+  }
 
   fLists = new tMasterDetailListBoxSet(ListBox_MasterList, ListBox_DetailList);
   fLists->SetOnBuildDetailList([this](tSender, int aID) { BuildDetailList(aID); });

@@ -41,8 +41,10 @@ constexpr int cStepsY = 12;
 // The level meter's top in page 2, and the least page 2 the panel shrinks to in a low window.
 constexpr int cPeakY = 40 + 2 * cStepsY + 8;
 constexpr int cPage2LeastHeight = 300;
-// The room between the panel and the host's lower edge.
+// The room between the panel and the host's lower edge, and the least room above it (the host's
+// top meets the menu bar).
 constexpr int cBottomGap = 12;
+constexpr int cTopGap = 12;
 // The smallest font the instructions shrink to so that they fit their box.
 constexpr int cStepsLeastFontSize = 9;
 constexpr int cAnimationMs = 200;
@@ -432,8 +434,9 @@ void tMicTuningFrame::FitPanel()
   fCompact = false;
   LayoutTop();
   int page1 = Page1Top();
-  // The panel stands a little above the host's lower edge, so that its own edge shows.
-  const int room = fHostHeight - cBottomGap;
+  // The panel stands a little above the host's lower edge, so that its own edge shows, and keeps
+  // clear of the host's upper edge.
+  const int room = fHostHeight - cBottomGap - cTopGap;
   if (fHostHeight > 0 && page1 + design2 > room) {
     fCompact = true;
     LayoutTop();
@@ -508,7 +511,9 @@ void tMicTuningFrame::PrepareClapMode()
 
 void tMicTuningFrame::StartAudio(tAudioProcessingType aProcessingType)
 {
-  if (!gAudioInput)
+  // Without any input device the panel itself says so (its subtitle) and listens once one comes
+  // (ListenIfIdle): asking the input to start would only repeat that in a message over the panel.
+  if (!gAudioInput || NoInputDevice())
     return;
   gAudioInput->StartAudioCheckPermission(aProcessingType, [this](tSender aSender, tAudioInputPermission aState) {
     PermissionStateChanged(aSender, aState);
@@ -550,13 +555,14 @@ void tMicTuningFrame::UpdateSubTitle()
 
 void tMicTuningFrame::UpdateStepsText()
 {
+  // One step a line, the same room between every two of them.
   const QString& b = cCrLf;
   QString text;
   if (fIsPercussiveMode)
-    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5638) + b + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5642) +
-           u' ' + gProgStr.Lines(5641) + b + b + gProgStr.Lines(5644) + b + gProgStr.Lines(5645);
+    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5638) + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5642) +
+           u' ' + gProgStr.Lines(5641) + b + gProgStr.Lines(5644) + b + gProgStr.Lines(5645);
   else
-    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5637) + b + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5640) +
+    text = gProgStr.Lines(5636) + b + gProgStr.Lines(5637) + b + gProgStr.Lines(5639) + b + gProgStr.Lines(5640) +
            u' ' + gProgStr.Lines(5641);
   Label_Steps->setText(text);
   FitStepsFont();
@@ -598,7 +604,8 @@ void tMicTuningFrame::ShowPage(bool aPage2)
     SetPanelHeight(Layout_Page1->y() + Layout_Page1->height());
   Layout_Page1->setVisible(!aPage2);
   Layout_Page2->setVisible(aPage2);
-  Label_Skip->setVisible(aPage2 || Button_Help->isHidden());
+  // The way out shows on both pages: page 1 may wait for a tone that never comes.
+  Label_Skip->setVisible(true);
   Label_PitchTone->setVisible(!fIsPercussiveMode);
   Label_PitchFreq->setVisible(!fIsPercussiveMode);
   Rectangle_ClapSensitivity->setVisible(fIsPercussiveMode);
