@@ -324,9 +324,10 @@ int tAEChordProgression::Evaluate(tVoiceStaff* aVoice, tVoiceListQuestion& aVoic
     EvaluationMessage = (pitchCount == a ? Line(221) : OSFormat(Line(260), {pitchCount, a})) + QStringLiteral(" - ") +
                         (qualityCount == a ? Line(223) : OSFormat(Line(261), {qualityCount, a}));
     if (!UsePercentEvaluation) {
+      // The user's answer first, then the correct one, as every kind names them.
       if (a < 4)
-        EvaluationMessage = Line(1816) + Colon() + questionName + QStringLiteral(". ") + Line(1815) + Colon() +
-                            aVoice->GetToneNameList() + QStringLiteral(". ") + cCrLf + EvaluationMessage;
+        EvaluationMessage = Line(1815) + Colon() + aVoice->GetToneNameList() + QStringLiteral(". ") + Line(1816) +
+                            Colon() + questionName + QStringLiteral(". ") + cCrLf + EvaluationMessage;
       else
         EvaluationMessage = OSFormat(Line(234), {questionName}) + cCrLf + EvaluationMessage;
     }

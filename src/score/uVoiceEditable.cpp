@@ -396,8 +396,17 @@ bool tVoiceEdit::InsertAtCursor_NoTime(const tInputCursor& aInputCursor, tNote* 
     return false;
   aRemoveNoteArray.Create();
   aInsertNoteArray.Create();
-  if (Count() > 0 && !aInputCursor.IsBefore() && index < Count())
+  if (Count() > 0 && !aInputCursor.IsBefore() && index < Count()) {
+    const tNote* replaced = Items(index);
     aRemoveNoteArray.AddItem(index, Items(index));
+    // Where notes are only modified, the places stay: a note written over another takes its
+    // value and its bar end (a chord entered over the grayed rest of its bar fills the bar).
+    if (fModifyOnly) {
+      aNote->SetNoteValue(replaced->NoteValue());
+      aNote->SetNoteType(replaced->NoteType());
+      aNote->SetLastIn(replaced->LastIn());
+    }
+  }
   aInsertNoteArray.AddItem(index, aNote);
   const tInputCursor before = GetInputCursorDirect();
   const bool result = UpdateVoiceNoteArray(tInputCursor(), aInsertNoteArray, aRemoveNoteArray, true);

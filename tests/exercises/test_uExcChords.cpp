@@ -14,6 +14,7 @@
 #include "foundation/uProgStr.h"
 #include "foundation/uRandom.h"
 #include "score/uVoiceEditable.h"
+#include "score/uVoices_Derived.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
@@ -708,6 +709,107 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
   exercise->Button3Function();
   ASSERT_TRUE(exercise->Answered());
   EXPECT_FLOAT_EQ(exercise->Stats().LastResult.Score, 0);
+  exercise->SetExerciseState(esNotSelected);
+}
+
+// A chord entered over the grayed rest of its bar takes the bar as the rest did, whichever way it
+// comes (a root from the piano, its quality's button, a progression's button) and whatever value
+// the note toolbar holds: the answer's chords and the chords they sound are whole notes, as the
+// correct answer's are. Once the answer is judged no input column is shown; the next question
+// shows it again. A wrong answer's text names the user's answer first, as every kind does.
+TEST_F(tExcChordsTest, AnEnteredChordFillsItsBarAndTheJudgedAnswerShowsNoInputColumn)
+{
+  tProgStrLines lines{{1815, "Your answer"}, {1816, "Correct answer"}};
+  tMngrTimedChordProg chordManager;
+  auto setup = ChordProgressionSetup(chordManager, 2);
+  auto exercise = tExcBase::Create<tExcChordProgression>();
+  Start(*exercise, setup.get());
+  ASSERT_EQ(exercise->InstrumentManager(), &chordManager);
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  tVMNoteToolbar bar;
+  bar.OnCanFitToolCount = [](tSender, int, bool& aFits) { aFits = true; };
+  chordManager.SetVMNoteToolbar(&bar);
+  tFakeLimitedInst piano{tInstrumentType::instPiano};
+  tInstChordQuality qualities;
+  qualities.show();
+  qualities.SetInstrumentManager(&chordManager);
+  qualities.SetButtonCount(1);
+  qualities.SetBounds(0, 0, 400, 0);
+
+  tVoiceListChordProg* list = exercise->ChordProgVoiceList();
+  ASSERT_NE(list, nullptr);
+  // Every chord of the answer and every tone it sounds take the value of the question's chord.
+  auto expectBarsFilled = [&](const char* aHow) {
+    SCOPED_TRACE(aHow);
+    auto* answer = dynamic_cast<tVoiceChordProg*>(list->EditVoice());
+    const tVoiceStaff* question = exercise->GetQuestionVoice();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_EQ(answer->Count(), question->Count());
+    for (int i = 0; i < answer->Count(); ++i) {
+      EXPECT_FALSE(answer->Items(i)->IsRest()) << i;
+      EXPECT_EQ(answer->Items(i)->NoteValue(), question->Items(i)->NoteValue()) << i;
+    }
+    ASSERT_GT(answer->HarmonyVoice()->Count(), 0);
+    for (const tNote* tone : *answer->HarmonyVoice())
+      EXPECT_EQ(tone->NoteValue(), tNoteValue::nvWhole) << tone->GetTone();
+  };
+
+  for (const tNoteValue toolbarValue : {tNoteValue::nvQuarter, tNoteValue::nvEighth}) {
+    SCOPED_TRACE(int(Ord(toolbarValue)));
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    tVoiceEdit* answer = list->EditVoice();
+    const tVoiceStaff* question = exercise->GetQuestionVoice();
+    ASSERT_GT(question->Count(), 0);
+    EXPECT_TRUE(answer->GetInputCursorVisible());
+    for (const tNote* chord : *question)
+      ASSERT_EQ(chord->NoteValue(), tNoteValue::nvWhole);
+    chordManager.ResetNotetoolbarSettings(nullptr, toolbarValue);
+    for (int i = 0; i < question->Count(); ++i) {
+      const tNote* asked = question->Items(i);
+      answer->SetInputCursor(i, false);
+      tNote root(asked->GetTone(), 0, -1, tNoteEvaluation::neNotEvaluated);
+      chordManager.DoInstrumentEnter(&piano, &root);
+      chordManager.DoInstrumentMouseDown(&piano, &root, false);
+      chordManager.DoInstrumentMouseUp(&piano, &root, false);
+      answer->SetInputCursor(i, false);
+      static_cast<tCtrlSkinBtnChordQuality*>(qualities.Button(0))->SetChordQuality(asked->ChordQuality());
+      QTest::mouseClick(qualities.Button(0), Qt::LeftButton);
+    }
+    expectBarsFilled("a root from the piano and a quality's button");
+    // The progression's own button writes every chord anew.
+    answer->SetInputCursor(0, false);
+    chordManager.DoInstrumentMultipleChoiceClick(nullptr, tInstEvent::ieMultipleChoiceClickPrimary,
+                                                 Option(*exercise, true));
+    expectBarsFilled("the progression's button");
+
+    exercise->Button3Function();
+    ASSERT_TRUE(exercise->Answered());
+    EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FALSE(answer->GetInputCursorVisible());
+  }
+
+  // All or nothing on the buttons: a wrong progression names the user's answer, then the
+  // correct one.
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, true);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  EXPECT_TRUE(list->EditVoice()->GetInputCursorVisible());
+  list->EditVoice()->SetInputCursor(0, false);
+  chordManager.DoInstrumentMultipleChoiceClick(nullptr, tInstEvent::ieMultipleChoiceClickPrimary,
+                                               Option(*exercise, false));
+  exercise->Button3Function();
+  ASSERT_TRUE(exercise->Answered());
+  ASSERT_FALSE(exercise->CorrectAnswer());
+  const QString text = exercise->EvaluationText();
+  const qsizetype yours = text.indexOf(QStringLiteral("Your answer"));
+  const qsizetype correct = text.indexOf(QStringLiteral("Correct answer"));
+  ASSERT_GE(yours, 0) << text.toStdString();
+  ASSERT_GE(correct, 0) << text.toStdString();
+  EXPECT_LT(yours, correct) << text.toStdString();
+  chordManager.SetVMNoteToolbar(nullptr);
   exercise->SetExerciseState(esNotSelected);
 }
 
