@@ -211,6 +211,34 @@ TEST_F(tStaffRoomTest, AChipUnderTheFirstChordKeepsClearOfTheKeySignature)
   EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
 }
 
+// Key signatures of five sharps and five flats, in both styles, on a treble and a bass stave:
+// neighbouring signs keep more than a pixel apart (the font's sharp is a whole space wide: a sign
+// a space from the next touched it) at every zoom and both screen scales.
+TEST_F(tStaffRoomTest, TheSignsOfAKeySignatureKeepApart)
+{
+  for (const tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+    for (const tClefType clef : {tClefType::ctG, tClefType::ctF})
+      for (const int signature : {5, -5}) {
+        SCOPED_TRACE(testing::Message() << "style " << Ord(style) << " clef " << Ord(clef) << " key " << signature);
+        fStaff.SetTTFStyle(style);
+        tVoiceListStaff score(true, 0);
+        tVoiceStaff* voice = NewVoice(score, clef);
+        score.Key().SetSignature(signature);
+        Add(*voice, clef == tClefType::ctG ? 67 : 48, 0, nvWhole);
+        voice->EndUpdate();
+        int signs = 0;
+        const std::vector<QString> found =
+            Collisions("accidental", score, QStringLiteral("key-signature"), [&](const tPlacementLog& aLog) {
+              signs = 0;
+              for (const tPlacedItem& item : aLog.Items)
+                signs += item.Kind == tPlacedKind::pkKeySignature ? 1 : 0;
+              EXPECT_EQ(signs, std::abs(signature));
+            });
+        EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+      }
+  fStaff.SetTTFStyle(tTTFStyle::ttClassical);
+}
+
 // Chords whose stems point down, an upper tone with a sign: the stem stands at the heads' left
 // edge and reaches up to the highest head, so the sign before the heads keeps clear of it too.
 TEST_F(tStaffRoomTest, ASignKeepsClearOfTheChordsDownStem)
