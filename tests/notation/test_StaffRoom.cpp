@@ -266,7 +266,8 @@ namespace {
 
 // Rhythm error detection's two one-line staves ("As written" over the upper, "As played" over the
 // lower): the lower label stands between the staves, where the line joining them runs down the
-// row's start; it keeps clear of that line at every zoom and scale.
+// row's start; it keeps clear of that line at every zoom and scale, by more than the texts'
+// clearance: 0.7 line heights (a few pixels from the line it read as a caption on it).
 TEST_F(tStaffRoomTest, ALabelBetweenStavesClearsTheLineJoiningThem)
 {
   tVoiceListStaff score(true, 0);
@@ -281,9 +282,25 @@ TEST_F(tStaffRoomTest, ALabelBetweenStavesClearsTheLineJoiningThem)
   }
   score.SheetParams().SetStaveLabel(0, QStringLiteral("As written"), tLabelStyle::lsNone);
   score.SheetParams().SetStaveLabel(1, QStringLiteral("As played"), tLabelStyle::lsNone);
-  const std::vector<QString> found =
-      Collisions("texts", score, QStringLiteral("label-between-staves"), {}, tPlacedKind::pkBarLine, true);
+  int labels = 0;
+  const std::vector<QString> found = Collisions(
+      "texts", score, QStringLiteral("label-between-staves"),
+      [&](const tPlacementLog& aLog) {
+        // The joining line: the bar line at the row's start, the tallest at the far left.
+        const tPlacedItem* line = nullptr;
+        for (const tPlacedItem& item : aLog.Items)
+          if (item.Kind == tPlacedKind::pkBarLine && (line == nullptr || item.Box.left() < line->Box.left()))
+            line = &item;
+        ASSERT_NE(line, nullptr);
+        for (const tPlacedItem& item : aLog.Items)
+          if (item.Kind == tPlacedKind::pkText && item.Box.top() > line->Box.top()) {
+            ++labels;
+            EXPECT_GE(item.Box.left() - line->Box.right(), 0.7 * aLog.LineHeight - 1) << "a label beside the line";
+          }
+      },
+      tPlacedKind::pkBarLine, true);
   EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  EXPECT_GT(labels, 0) << "no label between the staves";
 }
 
 }  // namespace
