@@ -427,8 +427,36 @@ void tExcDictation::SetAnswered(bool aValue)
       fVoiceList->SetSelectedVoice(first);
     fVoiceList->SetSoloSelectedVoice(false);
   }
+  ShowInputCursors(!aValue);
   if (fManager)
     fManager->SetReadOnly(fAnswered);
+}
+
+void tExcDictation::ShowInputCursors(bool aShow)
+{
+  if (!fVoiceList)
+    return;
+  const tStaffVoiceArray answers = fVoiceList->AnswerVoices();
+  if (!aShow) {
+    // An answered voice is no longer entered: its input cursor, and the insertion triangle the
+    // staff draws for it, go while the answer shows.
+    for (tVoiceStaff* voice : answers)
+      if (tVoiceEdit* edit = voice->AsVoiceEdit(); edit != nullptr && edit->GetInputCursorVisible()) {
+        fHiddenInputCursors.push_back({edit, edit->InputCursor()});
+        edit->SetInputCursorVisible(false);
+      }
+    return;
+  }
+  // An answer open again (its recording failed) gets its cursors back where they stood; a new
+  // question's voices come with their own.
+  for (const tHiddenInputCursor& hidden : fHiddenInputCursors)
+    for (tVoiceStaff* voice : answers)
+      if (voice == hidden.Voice && !hidden.Voice->GetInputCursorVisible()) {
+        hidden.Voice->SetInputCursorVisible(true);
+        if (hidden.Cursor.IsSane(hidden.Voice->Count()))
+          hidden.Voice->SetInputCursor(hidden.Cursor);
+      }
+  fHiddenInputCursors.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class tMngrTimedCursor;
 class tVoiceListEdit;
 
@@ -93,6 +95,15 @@ private:
   int fQuestionSerial = 0;
   // The shortest value of the question's voices (the sheet's spacing value may be shorter).
   tNoteValue fQuestionShortest = tNoteValue::nvWhole;
+  // Hides the answer voices' input cursors while the answer shows (aShow false), and shows those
+  // it hid again where they stood.
+  void ShowInputCursors(bool aShow);
+  struct tHiddenInputCursor
+  {
+    tVoiceEdit* Voice = nullptr;
+    tInputCursor Cursor;
+  };
+  std::vector<tHiddenInputCursor> fHiddenInputCursors;
 };
 
 class tExcMelodicDictation : public tExcDictation

@@ -923,16 +923,41 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
   QString text = AccidentalSignsForDisplay(aText, u"{b}");
   std::vector<double> flats;
   const QString flat = QStringLiteral("{b}");
-  // The room left for a flat: its gap after the letter, the sign itself and the same gap after it,
-  // in whole spaces of the text font (the text after it keeps its own spacing).
-  const double flatScale = size * (IsJazz() ? 0.0028 : 0.0033);
-  const double flatGap = GetScaledF(IsJazz() ? 0.05 : 0.2);
+  // The flat is drawn in the text's line: its ink a little shorter than the line (ascent to
+  // descent) and centred in it, so that it stands inside a chip's frame as the letters do (at the
+  // notes' scale it was half a line taller than the text and reached above the frame).
+  const int glyph = SelectAccidentalGlyph(1);
+  const tSmuflGlyphMetrics box = MusicGlyphMetrics(fTTFStyle, glyph);
+  double flatScale = size * (IsJazz() ? 0.0028 : 0.0033);
+  double lineAscent = 0;
+  double lineHeight = 0;
+  if (fCanvas) {
+    const QFontMetricsF metrics(fCanvas->font());
+    lineAscent = metrics.ascent();
+    lineHeight = metrics.ascent() + metrics.descent();
+  }
+  const double inkHeight = box.Valid ? (box.BoxNE.y() - box.BoxSW.y()) * fLineHeight : 0;
+  if (inkHeight > 0 && lineHeight > 0)
+    flatScale = std::min(flatScale, 0.85 * lineHeight / inkHeight);
+  // The room left for a flat, in spaces of the text font and hair spaces for the rest (whole
+  // spaces left up to a space too much): its gap after the letter, the sign itself and the same
+  // gap after it, unless a space follows it (the text's own space is that gap: a second one read
+  // as a double space).
+  const double flatGap = std::max(1.5, GetScaledF(IsJazz() ? 0.05 : 0.2));
   const double space = TextAdvance(QStringLiteral(" "));
-  const double room = 2 * flatGap + AccidentalInkWidth(1) * flatScale;
-  const int spaces = space > 0 ? std::max(1, int(std::ceil(room / space))) : 2;
+  const double ink = AccidentalInkWidth(1) * flatScale;
   for (qsizetype at = text.indexOf(flat); at >= 0; at = text.indexOf(flat)) {
+    const qsizetype after = at + flat.size();
+    const bool spaceAfter = after >= text.size() || text.at(after).isSpace();
+    const double room = flatGap + ink + (spaceAfter ? 0.0 : flatGap);
+    QString filler = space > 0 ? QString(std::max(0, int(std::floor(room / space))), QLatin1Char(' ')) : QString();
+    const double hair = TextAdvance(QStringLiteral("\u200A"));
+    while (TextAdvance(filler) < room - 0.25 && filler.size() < 64)
+      filler += hair > 0.25 ? QStringLiteral("\u200A") : QStringLiteral(" ");
+    if (filler.isEmpty())
+      filler = QStringLiteral(" ");
     flats.push_back(TextAdvance(text.left(at)));
-    text.replace(at, flat.size(), QString(spaces, QLatin1Char(' ')));
+    text.replace(at, flat.size(), filler);
   }
   PaintText(text, QRectF(aX, aY, GetScaledF(50), GetScaledF(5)));
   EndDrawText();
@@ -942,9 +967,15 @@ void tStaffTruetype::DrawText(double aX, double aY, const QString& aText, tAlpha
     return;
   double ox = 0;
   double oy = 0;
-  GetSymbolOffset(SelectAccidentalGlyph(1), ox, oy);
+  GetSymbolOffset(glyph, ox, oy);
+  // Its origin (the glyph's baseline) where its ink, centred in the text's line, puts it.
+  double originY = aY + GetScaledF(IsJazz() ? 1.3 : 0.8) - oy * flatScale;
+  if (inkHeight > 0 && lineHeight > 0)
+    originY = aY + (lineHeight - inkHeight * flatScale) / 2 + box.BoxNE.y() * fLineHeight * flatScale;
+  else if (lineAscent > 0)
+    originY = aY + lineAscent;
   for (double width : flats)
-    DrawAccidental(aX + width + flatGap + ox * flatScale, aY + GetScaledF(IsJazz() ? 1.3 : 0.8), 1, flatScale);
+    DrawAccidental(aX + width + flatGap + ox * flatScale, originY + oy * flatScale, 1, flatScale);
 }
 
 void tStaffTruetype::DrawChordSymbol(tNote& aNote, int aRowTop, tAlphaColor aColor)

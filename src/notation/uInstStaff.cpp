@@ -337,11 +337,17 @@ void tInstStaff::CalculateFirstBarElements(int aLeft)
     const int keySignature = voices->Key().Signature();
     if (sheet.GetOption(tSheetParamsOption::soShowKeySignatures) && keySignature != 0) {
       sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(110));
+      int width = GetScaled(100);
       if (fTTFStyle == tTTFStyle::ttJazz) {
-        sheet.KeySignWidth = int16_t(GetScaled(113));
+        width = GetScaled(113);
         sheet.KeySignatureLeft = int16_t(sheet.KeySignatureLeft + GetScaled(100));
-      } else
-        sheet.KeySignWidth = int16_t(GetScaled(100));
+      }
+      // Each sign takes at least its own ink and a clearance before the next (the music fonts'
+      // sharp is a whole space wide: a space from sign to sign made neighbours touch).
+      const double clearance = std::max(2.0, 0.2 * fLineHeight);
+      const int code = keySignature < 0 ? 1 : -1;
+      width = std::max(width, int(std::ceil(fTTF->AccidentalInkWidth(code) + clearance)));
+      sheet.KeySignWidth = int16_t(width);
       keyRoom = std::abs(keySignature) * sheet.KeySignWidth;
     }
 

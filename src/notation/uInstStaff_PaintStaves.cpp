@@ -58,6 +58,26 @@ tRect RowRect(const tStave& aStave, int aRowIndex)
     return {};
   return aStave.RowRects[size_t(aRowIndex)];
 }
+// Whether the bar lines run on from stave aStave to the next: within a grand staff and a group
+// that a brace or bracket joins. Staves that no group joins are scores of their own (an answer and
+// the correct answer): their bar lines break between them.
+bool BarLinesJoinNext(const tSystem& aStaves, int aStave)
+{
+  const tStave* stave = aStaves.Items(aStave);
+  if (stave == nullptr || aStaves.Items(aStave + 1) == nullptr)
+    return false;
+  using enum tStaveGroupType;
+  switch (stave->GroupType()) {
+    case sgtGrandStaffBegin:
+    case sgtBraceCurlyBegin:
+    case sgtBraceCurlyInside:
+    case sgtBracketCurlyBegin:
+    case sgtBracketCurlyInside:
+    case sgtBracketSimpleBegin: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -368,28 +388,30 @@ void tInstStaff::DrawBarLines()
   QPainter& c = *fTargetCanvas;
   const int t = fLineHeight / 10 + 1;
   const tSystem& staves = sheet.Staves();
-  // The one line of a percussion stave in a row (-1 when the stave is another kind).
-  auto percussionLine = [&](int aStave, int aRow) {
-    const tStave* stave = staves.Items(aStave);
-    if (stave == nullptr || stave->ClefType() != tClefType::ctPercussionLine || aRow < 0 ||
-        aRow >= int(stave->RowRects.size()))
-      return -1;
-    const tRect& r = stave->RowRects[size_t(aRow)];
-    return r.Top + int(std::trunc(r.Height() * 0.5));
-  };
-  for (int i = 0; i < sheet.Bars().Count(); ++i) {
-    const tStaffBar& bar = sheet.Bars()[i];
-    if (!BarInPaint(i))
-      continue;
-    double top = bar.StaveLinesTop + t / 2.0;
-    double bottom = bar.StaveLinesBottom - 1 - t / 2.0;
+  // One bar line of aBar from the top line of stave aFirstStave to the bottom line of aLastStave.
+  auto drawBarLine = [&](const tStaffBar& aBar, int aFirstStave, int aLastStave) {
+    const int row = aBar.RowIndex;
+    const tStave* firstStave = staves.Items(aFirstStave);
+    const tStave* lastStave = staves.Items(aLastStave);
+    if (firstStave == nullptr || lastStave == nullptr || row < 0 || row >= int(firstStave->RowRects.size()) ||
+        row >= int(lastStave->RowRects.size()))
+      return;
+    // The one line of a percussion stave in a row (-1 when the stave is another kind).
+    auto percussionLine = [&](const tStave& aStave) {
+      if (aStave.ClefType() != tClefType::ctPercussionLine)
+        return -1;
+      const tRect& r = aStave.RowRects[size_t(row)];
+      return r.Top + int(std::trunc(r.Height() * 0.5));
+    };
+    double top = firstStave->RowRects[size_t(row)].Top + t / 2.0;
+    double bottom = lastStave->RowRects[size_t(row)].Bottom - 1 - t / 2.0;
     // On a one-line percussion stave the lines reach a space above and below the line, as if
     // it were flanked by two more (its own height is a line's: the bars were a few pixels tall).
-    if (const int line = percussionLine(0, bar.RowIndex); line >= 0)
+    if (const int line = percussionLine(*firstStave); line >= 0)
       top = line - fLineHeight + t / 2.0;
-    if (const int line = percussionLine(staves.Count() - 1, bar.RowIndex); line >= 0)
+    if (const int line = percussionLine(*lastStave); line >= 0)
       bottom = line + fLineHeight - t / 2.0;
-    double x = bar.BarRect().Right;
+    double x = aBar.BarRect().Right;
     if (t == 1 || t == 3)
       x += 0.5;
     auto line = [&](double aX) {
@@ -400,7 +422,7 @@ void tInstStaff::DrawBarLines()
       FillRect(c, QRectF(QPointF(aLeft, top), QPointF(aRight, bottom)), cColorBlack, 1.0);
       Place(tPlacedKind::pkBarLine, QRectF(QPointF(aLeft, top), QPointF(aRight, bottom)));
     };
-    switch (bar.LineType) {
+    switch (aBar.LineType) {
       case tBarLineType::blStandard: line(x); break;
       case tBarLineType::blDouble:
         line(x);
@@ -419,6 +441,20 @@ void tInstStaff::DrawBarLines()
         line(x - 6);
         break;
       default: break;
+    }
+  };
+  // The bar lines of a row run from the top line of a group of joined staves to the bottom line
+  // of its last stave, one group after the other.
+  for (int i = 0; i < sheet.Bars().Count(); ++i) {
+    const tStaffBar& bar = sheet.Bars()[i];
+    if (!BarInPaint(i))
+      continue;
+    for (int first = 0; first < staves.Count();) {
+      int last = first;
+      while (BarLinesJoinNext(staves, last))
+        ++last;
+      drawBarLine(bar, first, last);
+      first = last + 1;
     }
   }
 }
@@ -589,10 +625,12 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
         boxes.push_back(key);
     }
   // The line that joins the staves at the row's start, which a label between them must clear.
+  // A label keeps more room from it than the clearance: a few pixels from a line as tall as the
+  // staves it joins read as a caption on the line.
   if (const std::optional<QLineF> line = SystemLine(0)) {
     const double half = GetThinLineWidth() / 2.0;
     boxes.push_back(tRect{int(std::floor(line->x1() - half)), int(std::floor(line->y1())),
-                          int(std::ceil(line->x1() + half)), int(std::ceil(line->y2()))});
+                          int(std::ceil(line->x1() + half)) + std::max(2, GetScaled(40)), int(std::ceil(line->y2()))});
   }
   const tStaffBars& bars = sheet.Bars();
   for (tVoiceStaff* voice : voices->VisibleItems())

@@ -155,6 +155,10 @@ std::vector<tStaffCollision> CheckStaffPlacements(const tPlacementLog& aLog, tSe
           break;
         }
       }
+      // two signs of a key signature beside each other keep a sign's room too
+      if (a.Kind == pkKeySignature && b.Kind == pkKeySignature && gap < cSignClearance &&
+          std::min(a.Box.bottom(), b.Box.bottom()) > std::max(a.Box.top(), b.Box.top()))
+        add(srAccidental, a, b);
       if (!meet)
         continue;
       // heads: of two notes unless stacked in a column; of one chord unless stacked or beside

@@ -6,7 +6,8 @@
 //   accidental  an accidental and any head, stem, ledger line, other accidental, bracket, clef,
 //               key signature, bar line, dot, flag, beam, rest, tie, time signature or tuplet
 //               bracket; from a stem, ledger line or other accidental beside it it keeps
-//               cSignClearance (the room the layout gives it)
+//               cSignClearance (the room the layout gives it), as two signs of a key signature
+//               beside each other do
 //   heads       two heads of different notes, and two heads of one chord on one place (a
 //               unison, a displaced second that was not displaced: the tones of one chord stand
 //               beside or above each other by design, a column of thirds, a displaced second);

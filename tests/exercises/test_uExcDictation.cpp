@@ -545,6 +545,50 @@ TEST_F(tDictationTest, AWrongAnswersBarOfHalfNotesGetsTheRoomOfABarOfEighths)
   EXPECT_EQ(view.SpacingFindings, 0) << view.FirstFinding.toStdString();
 }
 
+// While a melody is dictated its answer is entered: the answer voice shows its input cursor and
+// the staff's triangle marks where the next note goes. Once the answer shows, nothing is entered
+// any more: no answer voice shows an input cursor and the staff draws no insertion triangle (nor
+// the input cursor); the next question is entered again. After a wrong and a right answer.
+TEST_F(tDictationTest, OnceTheAnswerShowsNothingIsEntered)
+{
+  auto melody = MelodySetup(tMelodySource::msGeneratedPitchRhythm, 4);
+  auto entered = [&] {
+    int shown = 0;
+    for (tVoiceStaff* voice : List().AnswerVoices())
+      if (tVoiceEdit* edit = voice->AsVoiceEdit(); edit != nullptr && edit->GetInputCursorVisible())
+        ++shown;
+    return shown;
+  };
+  // How many of the staff's cursors mark an insertion.
+  auto staffCursors = [&] {
+    tInstStaff staff;
+    staff.SetPlayCursorEnabled(true);
+    staff.SetInstrumentManager(&fMngr);
+    LayOut(staff);
+    const tPlacementLog log = staff.RecordPlacements();
+    staff.SetInstrumentManager(nullptr);
+    int entering = 0;
+    for (const tPlacedCursor& cursor : log.Cursors)
+      entering += cursor.Entering ? 1 : 0;
+    return entering;
+  };
+  for (const int score : {40, 100}) {
+    SCOPED_TRACE(testing::Message() << "score " << score);
+    auto& melodic = Start<tTestMelodic>(melody.get());
+    melodic.NewQuestion();
+    EXPECT_GT(entered(), 0) << "the open question is not entered";
+    EXPECT_GT(staffCursors(), 0) << "the staff marks no insertion while the question is open";
+    tScript::Score = score;
+    melodic.EvaluateAnswer();
+    ASSERT_TRUE(melodic.Answered());
+    EXPECT_EQ(entered(), 0) << "an answer voice shows its input cursor after the evaluation";
+    EXPECT_EQ(staffCursors(), 0) << "the staff still marks an insertion after the evaluation";
+    melodic.NewQuestion();
+    EXPECT_GT(entered(), 0) << "the next question is not entered";
+    EXPECT_GT(staffCursors(), 0) << "the staff marks no insertion for the next question";
+  }
+}
+
 TEST_F(tDictationTest, RhythmCorrectnessIsTheStatisticsVerdict)
 {
   auto setup = RhythmSetup();

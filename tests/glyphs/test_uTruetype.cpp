@@ -338,7 +338,7 @@ TEST_F(tTruetypeTest, TextsWithFlats)
   // "C{b}": "C", room for the sign in spaces, a flat after "C".
   fClassic.DrawText(20, 30, QStringLiteral("C{b}"), 0xFF102030, 0);
   ASSERT_EQ(fClassic.Texts.size(), 1u);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^C +$")).match(fClassic.Texts[0].Text).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^C[ \u200A]+$")).match(fClassic.Texts[0].Text).hasMatch())
       << fClassic.Texts[0].Text.toStdString();
   EXPECT_EQ(fClassic.Texts[0].Family, QString::fromLatin1(cFamilyClassicalText));
   EXPECT_NEAR(fClassic.Texts[0].PixelSize, 18 * 0.6, 0.01) << "size 0 draws at 180";
@@ -354,18 +354,59 @@ TEST_F(tTruetypeTest, TextsWithFlats)
   const double scale = 180 * 0.0033;
   // The sign starts 0.2 line heights after the text before it (its offset is undone).
   EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 20 + widthC + 2, 1e-3);
-  EXPECT_NEAR(fClassic.Glyphs[0].Origin.y(), 38, 1e-3);
-  EXPECT_NEAR(fClassic.Glyphs[0].Percent, scale * 100, 1e-9);
+  // Its baseline within the text's line, its size at most the scale texts give it
+  // (AFlatInATextStandsInItsLineWithOneSpaceAfterIt).
+  EXPECT_GT(fClassic.Glyphs[0].Origin.y(), 30);
+  EXPECT_LT(fClassic.Glyphs[0].Origin.y(), 30 + 18 * 0.6 * 1.25);
+  EXPECT_LE(fClassic.Glyphs[0].Percent, scale * 100 + 1e-9);
   EXPECT_EQ(fPainter->font().family(), QString::fromLatin1(cFamilyClassical)) << "the music font comes back";
 
   fJazz.DrawText(20, 30, QStringLiteral("E{b}m{b}"), 0xFF000000, 200);
   ASSERT_EQ(fJazz.Texts.size(), 1u);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^E +m +$")).match(fJazz.Texts[0].Text).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^E[ \u200A]+m[ \u200A]+$")).match(fJazz.Texts[0].Text).hasMatch())
       << fJazz.Texts[0].Text.toStdString();
   EXPECT_EQ(fJazz.Texts[0].Family, QString::fromLatin1(cFamilyJazzText));
   EXPECT_NEAR(fJazz.Texts[0].PixelSize, 20 * 0.9, 0.01);
   EXPECT_EQ(fJazz.Codes(), (std::vector<int>{98, 98}));
   EXPECT_GT(fJazz.Glyphs[1].Origin.x(), fJazz.Glyphs[0].Origin.x());
+}
+
+// A chip's caption with a flat ("B{b} Major") at the chips' size: the flat's ink lies inside the
+// text's line (from its ascent to its descent, the box a chip's frame is sized to), it keeps clear
+// of the letter before it, and one word space follows it, not two. In both styles and at the line
+// heights of zoom 100, 130 and 200.
+TEST_F(tTruetypeTest, AFlatInATextStandsInItsLineWithOneSpaceAfterIt)
+{
+  auto check = [&](auto& aRenderer, int aLineHeight) {
+    SCOPED_TRACE(testing::Message() << "line height " << aLineHeight);
+    Bind(aRenderer, aLineHeight);
+    aRenderer.Clear();
+    aRenderer.DrawText(20, 30, QStringLiteral("B{b} Major"), 0xFF000000, 180);
+    ASSERT_EQ(aRenderer.Texts.size(), 1u);
+    ASSERT_EQ(aRenderer.Codes(), std::vector<int>{98});
+    aRenderer.BeginDrawText(0xFF000000, 180);
+    const QFontMetricsF metrics(fPainter->font());
+    const QString drawn = aRenderer.Texts[0].Text;
+    const double letterRight = 20 + metrics.horizontalAdvance(QStringLiteral("B"));
+    const double wordLeft = 20 + metrics.horizontalAdvance(drawn.left(drawn.indexOf(QLatin1Char('M'))));
+    const double space = metrics.horizontalAdvance(QStringLiteral(" "));
+    aRenderer.EndDrawText();
+    const tRecordedGlyph& sign = aRenderer.Glyphs[0];
+    const tSmuflGlyphMetrics box = MusicGlyphMetrics(aRenderer.TTFStyle(), 98);
+    ASSERT_TRUE(box.Valid);
+    const double scale = aLineHeight * sign.Percent / 100;
+    const QRectF ink(QPointF(sign.Origin.x() + box.BoxSW.x() * scale, sign.Origin.y() - box.BoxNE.y() * scale),
+                     QPointF(sign.Origin.x() + box.BoxNE.x() * scale, sign.Origin.y() - box.BoxSW.y() * scale));
+    EXPECT_GE(ink.top(), 30) << "above the text's line";
+    EXPECT_LE(ink.bottom(), 30 + metrics.ascent() + metrics.descent()) << "below the text's line";
+    EXPECT_GE(ink.left() - letterRight, 1) << "on the letter before it";
+    EXPECT_LE(wordLeft - ink.right(), space + 1.5) << "more than a word space after it: '" << drawn.toStdString() << "'";
+    EXPECT_GE(wordLeft - ink.right(), 1) << "on the word after it";
+  };
+  for (const int lh : {10, 13, 20}) {
+    check(fClassic, lh);
+    check(fJazz, lh);
+  }
 }
 
 TEST_F(tTruetypeTest, ChordSymbols)
@@ -519,7 +560,7 @@ TEST_F(tTruetypeTest, WrittenFlatsOfNoteNamesAreDrawnWithTheMusicFont)
     fClassic.Clear();
     fClassic.DrawText(20, 30, written, 0xFF000000, 180);
     ASSERT_EQ(fClassic.Texts.size(), 1u);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^B +7$")).match(fClassic.Texts[0].Text).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^B[ \u200A]+7$")).match(fClassic.Texts[0].Text).hasMatch())
         << written.toStdString() << ": " << fClassic.Texts[0].Text.toStdString();
     EXPECT_EQ(fClassic.Codes(), std::vector<int>{98}) << written.toStdString();
   }
@@ -535,7 +576,7 @@ TEST_F(tTruetypeTest, AFlatAfterASharpStandsAfterTheDrawnSign)
   // "F#m7{b}5": the flat's room is measured on the text as drawn, with the sharp sign.
   fClassic.DrawText(20, 30, QStringLiteral("F#m7{b}5"), 0xFF000000, 180);
   ASSERT_EQ(fClassic.Texts.size(), 1u);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^F\u266Fm7 +5$")).match(fClassic.Texts[0].Text).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^F\u266Fm7[ \u200A]+5$")).match(fClassic.Texts[0].Text).hasMatch())
       << fClassic.Texts[0].Text.toStdString();
   ASSERT_EQ(fClassic.Codes(), std::vector<int>{98});
   fClassic.BeginDrawText(0xFF000000, 180);

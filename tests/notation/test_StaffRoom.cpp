@@ -211,6 +211,34 @@ TEST_F(tStaffRoomTest, AChipUnderTheFirstChordKeepsClearOfTheKeySignature)
   EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
 }
 
+// Key signatures of five sharps and five flats, in both styles, on a treble and a bass stave:
+// neighbouring signs keep more than a pixel apart (the font's sharp is a whole space wide: a sign
+// a space from the next touched it) at every zoom and both screen scales.
+TEST_F(tStaffRoomTest, TheSignsOfAKeySignatureKeepApart)
+{
+  for (const tTTFStyle style : {tTTFStyle::ttClassical, tTTFStyle::ttJazz})
+    for (const tClefType clef : {tClefType::ctG, tClefType::ctF})
+      for (const int signature : {5, -5}) {
+        SCOPED_TRACE(testing::Message() << "style " << Ord(style) << " clef " << Ord(clef) << " key " << signature);
+        fStaff.SetTTFStyle(style);
+        tVoiceListStaff score(true, 0);
+        tVoiceStaff* voice = NewVoice(score, clef);
+        score.Key().SetSignature(signature);
+        Add(*voice, clef == tClefType::ctG ? 67 : 48, 0, nvWhole);
+        voice->EndUpdate();
+        int signs = 0;
+        const std::vector<QString> found =
+            Collisions("accidental", score, QStringLiteral("key-signature"), [&](const tPlacementLog& aLog) {
+              signs = 0;
+              for (const tPlacedItem& item : aLog.Items)
+                signs += item.Kind == tPlacedKind::pkKeySignature ? 1 : 0;
+              EXPECT_EQ(signs, std::abs(signature));
+            });
+        EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+      }
+  fStaff.SetTTFStyle(tTTFStyle::ttClassical);
+}
+
 // Chords whose stems point down, an upper tone with a sign: the stem stands at the heads' left
 // edge and reaches up to the highest head, so the sign before the heads keeps clear of it too.
 TEST_F(tStaffRoomTest, ASignKeepsClearOfTheChordsDownStem)
@@ -238,7 +266,8 @@ namespace {
 
 // Rhythm error detection's two one-line staves ("As written" over the upper, "As played" over the
 // lower): the lower label stands between the staves, where the line joining them runs down the
-// row's start; it keeps clear of that line at every zoom and scale.
+// row's start; it keeps clear of that line at every zoom and scale, by more than the texts'
+// clearance: 0.7 line heights (a few pixels from the line it read as a caption on it).
 TEST_F(tStaffRoomTest, ALabelBetweenStavesClearsTheLineJoiningThem)
 {
   tVoiceListStaff score(true, 0);
@@ -253,9 +282,25 @@ TEST_F(tStaffRoomTest, ALabelBetweenStavesClearsTheLineJoiningThem)
   }
   score.SheetParams().SetStaveLabel(0, QStringLiteral("As written"), tLabelStyle::lsNone);
   score.SheetParams().SetStaveLabel(1, QStringLiteral("As played"), tLabelStyle::lsNone);
-  const std::vector<QString> found =
-      Collisions("texts", score, QStringLiteral("label-between-staves"), {}, tPlacedKind::pkBarLine, true);
+  int labels = 0;
+  const std::vector<QString> found = Collisions(
+      "texts", score, QStringLiteral("label-between-staves"),
+      [&](const tPlacementLog& aLog) {
+        // The joining line: the bar line at the row's start, the tallest at the far left.
+        const tPlacedItem* line = nullptr;
+        for (const tPlacedItem& item : aLog.Items)
+          if (item.Kind == tPlacedKind::pkBarLine && (line == nullptr || item.Box.left() < line->Box.left()))
+            line = &item;
+        ASSERT_NE(line, nullptr);
+        for (const tPlacedItem& item : aLog.Items)
+          if (item.Kind == tPlacedKind::pkText && item.Box.top() > line->Box.top()) {
+            ++labels;
+            EXPECT_GE(item.Box.left() - line->Box.right(), 0.7 * aLog.LineHeight - 1) << "a label beside the line";
+          }
+      },
+      tPlacedKind::pkBarLine, true);
   EXPECT_TRUE(found.empty()) << found.size() << " collisions, first: " << found.front().toStdString();
+  EXPECT_GT(labels, 0) << "no label between the staves";
 }
 
 }  // namespace

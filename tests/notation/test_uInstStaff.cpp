@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -388,9 +389,13 @@ TEST_F(tInstStaffTest, FirstBarElementsFollowEachOther)
   fStaff.CalculateFirstBarElements(left);
   EXPECT_EQ(sheet.ClefLeft, left + 2);
   EXPECT_EQ(sheet.KeySignatureLeft, left + 2 + clef + 11);
-  EXPECT_EQ(sheet.KeySignWidth, 10);
-  EXPECT_EQ(sheet.TonicTonesLeft, left + 2 + clef + 11 + 30);
-  EXPECT_EQ(sheet.FirstBarLeft, left + 2 + clef + 11 + 30 + 10);
+  // A sign's room: a line height at least, and its ink with two pixels clear before the next.
+  auto signRoom = [&](int aLeast) {
+    return std::max(aLeast, int(std::ceil(fStaff.TTF()->AccidentalInkWidth(-1) + 2)));
+  };
+  EXPECT_EQ(sheet.KeySignWidth, signRoom(10));
+  EXPECT_EQ(sheet.TonicTonesLeft, left + 2 + clef + 11 + 3 * sheet.KeySignWidth);
+  EXPECT_EQ(sheet.FirstBarLeft, left + 2 + clef + 11 + 3 * sheet.KeySignWidth + 10);
 
   // A wider clef on another stave moves everything after the clefs.
   sheet.Staves().AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
@@ -402,8 +407,8 @@ TEST_F(tInstStaffTest, FirstBarElementsFollowEachOther)
   const int jazzClef = std::max(fStaff.TTF()->ClefWidth(tClefType::ctG), fStaff.TTF()->ClefWidth(tClefType::ctF));
   fStaff.CalculateFirstBarElements(left);
   EXPECT_EQ(sheet.KeySignatureLeft, left + 2 + jazzClef + 11 + 10);
-  EXPECT_EQ(sheet.KeySignWidth, 11);
-  EXPECT_EQ(sheet.FirstBarLeft, sheet.KeySignatureLeft + 33 + 10);
+  EXPECT_EQ(sheet.KeySignWidth, signRoom(11));
+  EXPECT_EQ(sheet.FirstBarLeft, sheet.KeySignatureLeft + 3 * sheet.KeySignWidth + 10);
 
   // Time signature and tonic tones take their room.
   fVoices.TimeSignature().SetIndex(tTimeSignatureIndex::ts3_4);
@@ -411,7 +416,7 @@ TEST_F(tInstStaffTest, FirstBarElementsFollowEachOther)
   sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone, true);
   fStaff.CalculateFirstBarElements(left);
   const int tonic = fStaff.TTF()->TonicTonesWidth(false);
-  EXPECT_EQ(sheet.TonicTonesLeft, sheet.KeySignatureLeft + 33 + 8);
+  EXPECT_EQ(sheet.TonicTonesLeft, sheet.KeySignatureLeft + 3 * sheet.KeySignWidth + 8);
   EXPECT_EQ(sheet.TimeSignatureLeft, sheet.TonicTonesLeft + tonic + 8);
   EXPECT_EQ(sheet.TimeSignatureWidth, fStaff.TTF()->TimeSignatureWidth(3, 4));
   EXPECT_EQ(sheet.FirstBarLeft, sheet.TimeSignatureLeft + sheet.TimeSignatureWidth + 10);

@@ -190,6 +190,59 @@ TEST_F(tStaffPaintTest, BarLinesHaveTheirThicknessAndDoubleBarsTwoLines)
   }
 }
 
+// Two staves that no group joins are two scores (an answer and the correct answer): a bar line
+// stands on each and leaves the gap between them white. A grand staff is one: its bar lines run
+// through the gap from the upper stave's top line to the lower one's bottom line.
+TEST_F(tStaffPaintTest, BarLinesBreakBetweenScoresAndRunThroughAGrandStaff)
+{
+  struct tCase
+  {
+    const char* Name;
+    tClefType Upper;
+    tClefType Lower;
+    bool Grand;
+  };
+  const tCase cases[] = {{"two treble staves", tClefType::ctG, tClefType::ctG, false},
+                         {"two rhythm lines", tClefType::ctPercussionLine, tClefType::ctPercussionLine, false},
+                         {"a grand staff", tClefType::ctG, tClefType::ctF, true}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    using enum tStaveGroupType;
+    fScore.SheetParams().Staves().AddStave(c.Upper, c.Grand ? sgtGrandStaffBegin : sgtNotGrouped);
+    fScore.SheetParams().Staves().AddStave(c.Lower, c.Grand ? sgtGrandStaffEnd : sgtNotGrouped);
+    for (int stave = 0; stave < 2; ++stave) {
+      tVoiceStaff* voice = kvScoreTest::AddVoice(fScore, tVoiceRole::vrQuestion, stave);
+      for (int i = 0; i < 8; ++i)
+        Append(*voice, stave == 0 ? 67 : 50, nvQuarter);
+    }
+    for (int zoom : {100, 200}) {
+      SCOPED_TRACE(zoom);
+      fStaff.SetZoom(zoom);
+      Paint(1000, 500);
+      ASSERT_GE(Sheet().Bars().Count(), 1);
+      const tStaffBar& bar = Sheet().Bars()[0];
+      const QImage image = DrawAlone([&] { fStaff.DrawBarLines(); });
+      const int x = bar.BarRect().Right;
+      const tRect upper = Sheet().Staves()[0]->RowRects[0];
+      const tRect lower = Sheet().Staves()[1]->RowRects[0];
+      // The middle of each stave (its line on a rhythm line) and of the gap between the two.
+      const int upperMiddle = (upper.Top + upper.Bottom) / 2;
+      const int lowerMiddle = (lower.Top + lower.Bottom) / 2;
+      const int gap = c.Upper == tClefType::ctPercussionLine ? (upperMiddle + lowerMiddle) / 2
+                                                            : (upper.Bottom + lower.Top) / 2;
+      ASSERT_GT(lower.Top, upper.Bottom + 4) << "no gap between the staves";
+      EXPECT_TRUE(IsDark(image.pixel(x, upperMiddle)));
+      EXPECT_TRUE(IsDark(image.pixel(x, lowerMiddle)));
+      if (c.Grand)
+        EXPECT_TRUE(IsDark(image.pixel(x, gap))) << "the grand staff's bar line is broken";
+      else
+        EXPECT_TRUE(IsWhite(image.pixel(x, gap))) << "the bar line runs from one score into the other";
+    }
+  }
+}
+
 // A key signature of -3 on an F clef: flats on the tones 47, 52 and 45, one key-signature width
 // apart from KeySignatureLeft.
 TEST_F(tStaffPaintTest, KeySignatureFlatsOnAnFClef)

@@ -72,6 +72,8 @@ TEST(tStaffRulesTest, EachPairBreaksItsRuleOnlyWithLessThanAPixelBetween)
       {"accidental and a tuplet bracket", item(pkAccidental), item(pkTupletBracket, 3), "accidental"},
       {"accidental and key signature", item(pkAccidental), item(pkKeySignature, 0), "accidental"},
       {"accidental and bar line", item(pkAccidental), item(pkBarLine, 0), "accidental"},
+      {"two signs of a key signature", item(pkKeySignature, 0), item(pkKeySignature, 0), "accidental",
+       cSignClearance},
       {"heads of two notes", item(pkHead, 1), item(pkHead, 2), "heads"},
       {"heads of one chord (a displaced second)", item(pkHead, 1), item(pkHead, 1), ""},
       {"a head and a tuplet bracket", item(pkHead, 1), item(pkTupletBracket, 3), "heads"},
