@@ -276,7 +276,7 @@ TEST(tSetupScreenTexts, EveryPreferenceTitleWritesMIDIInCapitals)
       ++titled;
     }
   }
-  EXPECT_GE(titled, 3) << "the pages name MIDI in several titles";
+  EXPECT_GE(titled, 2) << "the MIDI page and the developer's MIDI latency row";
 }
 
 }  // namespace

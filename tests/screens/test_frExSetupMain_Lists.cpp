@@ -319,8 +319,9 @@ TEST_F(tExSetupMainTest, AGroupWithoutASummaryStandsInTheMiddleOfItsRow)
       SCOPED_TRACE(row->Text().toStdString() + " / " + summary.toStdString());
       const QPoint topLeft = row->mapTo(frame.Rectangle_Main, QPoint(0, 0));
       // The text's columns, short of the separator line at the foot.
-      const QRect area(QPointF(topLeft.x() + 15, topLeft.y()) * ratio,
-                       QSizeF(row->width() - 25, row->height() - 2) * ratio);
+      const QRect area =
+          QRectF(QPointF(topLeft.x() + 15, topLeft.y()) * ratio, QSizeF(row->width() - 25, row->height() - 2) * ratio)
+              .toRect();
       if (area.bottom() >= shot.height())
         break;
       const QColor background = kvScreensTest::DominantColor(shot, area);

@@ -145,7 +145,15 @@ TEST_F(tPreferencesFrameTest, RadioPagesScrollToTheCheckedRow)
   ASSERT_EQ(rows.size(), 39u);
   EXPECT_EQ(rows.front()->EnumValue(), 12);
   EXPECT_EQ(rows.back()->EnumValue(), -26);
-  EXPECT_EQ(frame->ListBox_Detail->ListItems(0)->Height(), 60);
+  // The heading on top: as high as its words need, within the 60 it may take.
+  {
+    TListBoxItem* heading = frame->ListBox_Detail->ListItems(0);
+    const QFontMetricsF metrics(KitFont(12, false, frame->ListBox_Detail));
+    const QRectF words = metrics.boundingRect(QRectF(0, 0, heading->width() - 30, 10000),
+                                              Qt::TextWordWrap | Qt::AlignLeft, heading->Text());
+    EXPECT_GE(heading->Height(), words.height() + 7);
+    EXPECT_LE(heading->Height(), 60);
+  }
   tListBoxItemPreferences* checked = rows[size_t(12 + 20)];
   EXPECT_TRUE(checked->RadioButton()->isChecked());
   const QRect visible = frame->ListBox_Detail->viewport()->rect();
@@ -299,12 +307,12 @@ TEST_F(tPreferencesFrameTest, EveryPageStartsOneGapUnderItsBand)
       const QImage shot = frame->Rectangle_Detail->grab().toImage();
       const double ratio = shot.devicePixelRatio();
       const int band = frame->Rectangle_DetailTopBar->geometry().bottom() + 1;
-      const QColor page = QColor(0xFB, 0xFB, 0xFB);
+      const QColor paper(0xFB, 0xFB, 0xFB);
       int ink = -1;
       const int right = int((frame->ListBox_Detail->viewport()->width() - 1) * ratio);
       for (int y = int(band * ratio); y < shot.height() && ink < 0; ++y)
         for (int x = int(2 * ratio); x < right; ++x)
-          if (kvScreensTest::ContrastRatio(shot.pixelColor(x, y), page) > 1.6) {
+          if (kvScreensTest::ContrastRatio(shot.pixelColor(x, y), paper) > 1.6) {
             ink = y;
             break;
           }

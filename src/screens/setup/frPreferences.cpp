@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -52,6 +54,23 @@ class tPreferencesHeaderItem : public TListBoxItem
 public:
   tPreferencesHeaderItem(TListBox* aOwner, tDetailHeaderItemType aType) : TListBoxItem(aOwner), fType(aType) {}
   tDetailHeaderItemType Type() const { return fType; }
+  // At the top of a page: as high as its words at the row's width and the room under them, so
+  // that its words stand right under the gap below the band.
+  void SetFitToWords()
+  {
+    fFitToWords = true;
+    Resized();
+  }
+  void Resized() override
+  {
+    if (!fFitToWords || width() <= 30)
+      return;
+    const bool sub = fType == tDetailHeaderItemType::dhtSubHeader;
+    const QFontMetricsF metrics(KitFont(sub ? 13 : 12, sub, PaintDevice()));
+    const QRectF words =
+        metrics.boundingRect(QRectF(0, 0, width() - 30, 10000), Qt::TextWordWrap | Qt::AlignLeft, Text());
+    SetHeight(std::ceil(words.height()) + 2 + 5);
+  }
   void Paint(QPainter& aCanvas) override
   {
     if (Text().isEmpty())
@@ -66,6 +85,7 @@ public:
 
 private:
   tDetailHeaderItemType fType;
+  bool fFitToWords = false;
 };
 
 void SetRowOf(QObject* aControl, tListBoxItemPreferences* aRow)
@@ -981,12 +1001,21 @@ void tPreferencesFrame::ShowDetailSettings(int aSettingID)
   const bool updating = fIsUpdating;
   fIsUpdating = true;
   AddPageRows(aSettingID, checkedRadio, peakMeter, activity);
-  // A heading at the top of a page takes the gap under the band as the room above its text, so
-  // that its text stands where the first control of the other pages stands.
-  if (auto* first = ListBox_Detail->Count() > 0 ? dynamic_cast<tPreferencesHeaderItem*>(ListBox_Detail->ListItems(0))
-                                                : nullptr;
-      first && !first->Text().isEmpty())
-    first->SetHeight(std::max(0.0, first->Height() - cPageTopGap));
+  // The first row's own room above its content would add to the gap under the band: a heading at
+  // the top is as high as its words (and the room under them), the MIDI activity row drops the room
+  // above its line, so that their words stand where the first control of the other pages stands.
+  if (TListBoxItem* first = ListBox_Detail->Count() > 0 ? ListBox_Detail->ListItems(0) : nullptr) {
+    auto* heading = dynamic_cast<tPreferencesHeaderItem*>(first);
+    if (heading && !heading->Text().isEmpty() && heading->Type() != tDetailHeaderItemType::dhtFooter) {
+      heading->SetFitToWords();
+    } else if (first->objectName() == QLatin1String("Row_MidiActivity") && first->Widget()) {
+      constexpr int cActivityTopRoom = 10;
+      first->SetHeight(first->Height() - cActivityTopRoom);
+      for (QObject* child : first->Widget()->children())
+        if (auto* widget = qobject_cast<QWidget*>(child))
+          widget->move(widget->x(), widget->y() - cActivityTopRoom);
+    }
+  }
   fIsUpdating = updating;
   ListBox_Detail->EndUpdate();
   if (checkedRadio && checkedRadio->Item())
