@@ -125,7 +125,7 @@ public:
 private:
   static void Apply(QWidget* aBox)
   {
-    static const QColor cInk(0xDC, 0xDC, 0xDC);
+    static const QColor cInk(0xE6, 0xE6, 0xE6);
     if (aBox->palette().color(QPalette::PlaceholderText) == cInk)
       return;
     QPalette palette = aBox->palette();
