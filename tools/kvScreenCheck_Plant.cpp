@@ -25,6 +25,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
 #include <QPointer>
@@ -410,16 +413,16 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
   // A caption shortened with "…" where the room beside it holds what was left off, and a few
   // pixels more: its words, then more of the window's own words, up to the room it has (the
   // sibling beside it in its row, or its parent's edge), the last word left off.
+  // The words of every text the window paints.
   QStringList pool;
-  for (QLabel* other : aWindow->findChildren<QLabel*>())
-    if (other->isVisible() && PlainLabel(other, 3))
-      for (const QString& word : other->text().simplified().split(u' ', Qt::SkipEmptyParts))
+  for (const tElement& e : Record(aWindow).Elements)
+    if (e.Kind == tElementKind::Text && !e.Hidden && !IsSymbolFont(e.Font))
+      for (const QString& word : e.Text.simplified().split(u' ', Qt::SkipEmptyParts))
         if (word.size() >= 2 && !pool.contains(word) &&
             std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetter(); }))
           pool << word;
   for (QLabel* label : aWindow->findChildren<QLabel*>()) {
-    if (!PlainLabel(label, 4) || !Seen(aWindow, label) || !label->parentWidget() ||
-        !(label->alignment() & (Qt::AlignLeft | Qt::AlignLeading)) || label->indent() > 0)
+    if (!PlainLabel(label, 4) || !Seen(aWindow, label) || !label->parentWidget() || label->indent() > 0)
       continue;
     const QRect words = WordsOf(aWindow, label);
     // The room: up to the next sibling in its row or the parent's edge; the caption may not run
@@ -432,41 +435,60 @@ QString PlantElided(QWidget* aWindow, tUndo& aUndo)
             !r.contains(words))
           limit = std::min(limit, r.left());
       }
-    const QRect own = label->contentsRect().translated(label->mapTo(aWindow, QPoint(0, 0)));
-    if (own.right() + 1 < limit - 10)
-      continue;
-    // What the rule keeps clear beside a text (4 px), and 2 px to spare.
-    const double room = std::min<double>(limit, own.right() + 1) - words.left() - 6;
+    // A label short of the room it has is made to reach it (its layout keeps it at that width).
+    QRect own = label->contentsRect().translated(label->mapTo(aWindow, QPoint(0, 0)));
+    const int widen = own.right() + 1 < limit - 10 ? limit - 4 - (own.right() + 1) : 0;
+    own.setRight(own.right() + widen);
     const QFontMetricsF metrics(label->font());
-    QString whole = label->text().simplified();
-    if (metrics.horizontalAdvance(whole) >= room - 20)
+    // Where the label sets a text of aAdvance: its box's right end in the window.
+    const QRect area = label->contentsRect().adjusted(0, 0, widen, 0).translated(label->mapTo(aWindow, QPoint(0, 0)));
+    const auto rightOf = [&](double aAdvance) {
+      return QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                 QSize(int(std::ceil(aAdvance)), int(metrics.height())), area)
+                 .right() +
+             1;
+    };
+    const double fits = std::min<double>(limit, own.right() + 1) - area.left();
+    // Its own first words, then more of the window's, leaving room for one more word.
+    QStringList first = label->text().simplified().split(u' ', Qt::SkipEmptyParts);
+    while (first.size() > 1 && metrics.horizontalAdvance(first.join(u' ')) >= fits - 80)
+      first.removeLast();
+    QString base = first.join(u' ');
+    if (metrics.horizontalAdvance(base) >= fits - 80)
       continue;
-    // Words of the window added while they fit; the last one the one that leaves least room over.
     for (const QString& word : pool) {
-      if (metrics.horizontalAdvance(whole + u' ' + word) >= room - 40)
+      if (metrics.horizontalAdvance(base + u' ' + word) >= fits - 80)
         break;
-      whole += u' ' + word;
+      base += u' ' + word;
     }
-    QString last;
+    // The last word: the one whose whole caption leaves least room over beside the shortened
+    // one, once the 4 px the rule keeps clear beside a text and 2 px more are kept.
+    QString whole, shown;
     double over = 1e9;
     for (const QString& word : pool) {
-      const double left = room - metrics.horizontalAdvance(whole + u' ' + word);
-      if (left >= 0 && left < over && word.size() >= 3) {
+      if (word.size() < 3)
+        continue;
+      const QString candidate = base + u' ' + word;
+      const QString shortened =
+          metrics.elidedText(candidate, Qt::ElideRight, metrics.horizontalAdvance(base + u' ' + QChar(0x2026)));
+      if (!shortened.endsWith(QChar(0x2026)) || shortened == candidate ||
+          metrics.horizontalAdvance(shortened) > area.width())
+        continue;
+      const double spare = limit - 4 - rightOf(metrics.horizontalAdvance(shortened));
+      const double left = spare - (metrics.horizontalAdvance(candidate) - metrics.horizontalAdvance(shortened)) - 2;
+      if (left >= 0 && left < over) {
         over = left;
-        last = word;
+        whole = candidate;
+        shown = shortened;
       }
     }
-    if (last.isEmpty() || over > 8)
-      continue;
-    whole += u' ' + last;
-    // Shortened at the last word's start: "…" stands where it begins.
-    const QString kept = whole.left(whole.size() - last.size());
-    const QString shown = metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(kept + QChar(0x2026)));
-    if (!shown.endsWith(QChar(0x2026)) || shown.size() < 2 || shown == whole)
+    if (whole.isEmpty() || over > 12)
       continue;
     KeepText(aUndo, label);
     KeepWidths(aUndo, label);
-    label->setFixedWidth(label->width());
+    KeepGeometry(aUndo, label);
+    label->setFixedWidth(label->width() + widen);
+    label->resize(label->width(), label->height());
     label->setToolTip(whole);
     label->setText(shown);
     return InWindow(aWindow, Lit(QStringLiteral("%1 (whole: %2)").arg(Quoted(shown), Quoted(whole))));
@@ -1309,6 +1331,7 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
 {
   // One row of a list (three or more rows of one kind, stacked) moved 8 px to the right.
   const std::vector<QWidget*> layers = Layers(aWindow);
+  const tRecording recording = Record(aWindow);
   for (QWidget* parent : aWindow->findChildren<QWidget*>()) {
     if (!parent->isVisible() || InLayer(layers, parent))
       continue;
@@ -1326,13 +1349,14 @@ QString PlantRowAlign(QWidget* aWindow, tUndo& aUndo)
       if (rows.size() < 3)
         continue;
       // Rows that show words.
-      const bool words = std::all_of(rows.begin(), rows.end(), [](QWidget* aRow) {
-        const auto* label = qobject_cast<QLabel*>(aRow);
-        const QList<QLabel*> inside = aRow->findChildren<QLabel*>();
-        return (label && !label->text().trimmed().isEmpty()) ||
-               std::any_of(inside.cbegin(), inside.cend(),
-                           [](QLabel* l) { return l->isVisible() && !l->text().trimmed().isEmpty(); }) ||
-               aRow->inherits("tCustomListBoxItem");
+      // Rows that show words (paint a text, they or their children), not fields.
+      const bool words = std::all_of(rows.begin(), rows.end(), [&](QWidget* aRow) {
+        return !qobject_cast<QLineEdit*>(aRow) && !qobject_cast<QAbstractSpinBox*>(aRow) &&
+               !qobject_cast<QComboBox*>(aRow) &&
+               std::any_of(recording.Elements.begin(), recording.Elements.end(), [&](const tElement& e) {
+                 return e.Kind == tElementKind::Text && !e.Hidden && e.Widget && !e.Text.trimmed().isEmpty() &&
+                        (e.Widget == aRow || aRow->isAncestorOf(e.Widget));
+               });
       });
       if (!words)
         continue;

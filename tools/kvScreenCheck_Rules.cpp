@@ -1054,12 +1054,14 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
       if (words.Kind != tElementKind::Text || !words.Widget || !IsAncestorOrSelf(hint, words.Widget))
         continue;
       const QRectF ink = Visible(words);
-      // The backdrop: a fill of the hint's under the words, round all of them.
-      const bool backdrop = std::any_of(elements.begin(), elements.end(), [&](const tElement& b) {
+      // The backdrop: a fill of the hint's under the words, round all of them; one of a full
+      // colour hides what lies under it, one of a colour that is ever so little transparent lets
+      // it through.
+      const auto backdrop = std::find_if(elements.begin(), elements.end(), [&](const tElement& b) {
         return b.Kind == tElementKind::Shape && b.Filled && b.Order < words.Order && b.Widget &&
                IsAncestorOrSelf(hint, b.Widget) && b.Rect.adjusted(-1, -1, 1, 1).contains(ink);
       });
-      if (!backdrop)
+      if (backdrop == elements.end() || !backdrop->Fill.isValid() || backdrop->Fill.alpha() == 255)
         continue;
       // A ground of pictures under all of the words (a paper's tiles) is what they are set on.
       std::vector<const tElement*> pictures;

@@ -102,9 +102,10 @@ TEST_F(tPlantTest, EachPlantIntoThePreferencesIsReportedAndUndone)
   const QStringList planted = PlantEach(QStringLiteral("preferences"));
   // The preferences hold labels, a scroll area's rows, switches and a scroll bar: the plants for
   // them find their place here.
-  for (const char* name : {"a caption elided with room", "a label cut inside a scroll area", "a text at 1.3 : 1",
-                           "a scroll-bar thumb at 1.2 : 1", "\"C#\" in a label", "\"%d\" in a label",
-                           "fixed-do names \"Lab, Sib\" in a label", "a list row whose text starts aside"})
+  for (const char* name :
+       {"a caption elided with one word's room free", "a label cut inside a scroll area", "a coloured text at 4.3 : 1",
+        "a scroll-bar thumb at 2.8 : 1", "\"C#\" in a label", "\"%d\" in a label",
+        "fixed-do names \"Lab, Sib\" in a label", "a list row whose text starts aside"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
         << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
 }
@@ -145,7 +146,7 @@ TEST_F(tPlantTest, TheSwitchPlantIsReportedAndUndone)
   fHost->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fHost.get()));
   const QStringList planted = PlantEach(QStringLiteral("switch"));
-  EXPECT_TRUE(planted.contains(QStringLiteral("a switch on but drawn as disabled")))
+  EXPECT_TRUE(planted.contains(QStringLiteral("a switch on but drawn as disabled, grey knob and all")))
       << qPrintable(planted.join(QStringLiteral(", ")));
 }
 
