@@ -2008,6 +2008,11 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
         panel.Rect.height() < 40 || panel.Rect.width() * panel.Rect.height() > window.width() * window.height() / 2 ||
         !panel.Shown.isNull() || UnderOtherOverlay(aContext, panel.Widget) || aContext.OverlayOf(panel.Widget))
       continue;
+    const QRectF rect = panel.Rect.intersected(window);
+    // The panel is its widget's whole background (not a selected row's fill in a list).
+    const QRectF own = aContext.RectOf(panel.Widget);
+    if (rect.width() * rect.height() < 0.8 * own.width() * own.height())
+      continue;
     // Laid over some part of another control (not over the page's background).
     const auto laidOver = [&](const tElement& e) {
       return e.CoveredBy == panel.Order && e.Widget && !IsAncestorOrSelf(panel.Widget, e.Widget) &&
@@ -2025,7 +2030,6 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     if (inPanel)
       continue;
     judged.insert(panel.Widget);
-    const QRectF rect = panel.Rect.intersected(window);
     const QColor fill = CommonestIn(grab, Body(rect)).first;
     const QColor rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
     const auto [around, count] = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4).intersected(window), rect);
@@ -2662,7 +2666,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
       if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !IsControl(e.Widget) &&
           IsAncestorOrSelf(control->parentWidget(), e.Widget) && !IsAncestorOrSelf(control, e.Widget) &&
           !Visible(e).isEmpty() && e.Box.bottom() <= field.top() + 1 &&
-          e.Box.bottom() >= field.top() - std::max(12.0, field.height() / 2) && e.Rect.left() >= field.left() - 1 &&
+          e.Box.bottom() >= field.top() - std::max(12.0, field.height()) && e.Rect.left() >= field.left() - 1 &&
           e.Rect.right() <= field.right() + 1 && (!label || e.Box.bottom() > label->Box.bottom()))
         label = &e;
     if (!label)
