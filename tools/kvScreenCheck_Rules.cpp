@@ -2404,7 +2404,7 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
     }
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
       const QString& look = it->Look;
-      if (heading.value(look) < 2 || 2 * count.value(look) > int(rows.size()))
+      if (heading.value(look) < 2 || 2 * count.value(look) >= int(rows.size()))
         continue;
       // What follows it: another header, or nothing when it is the list's last row.
       const bool last = it.key() == model->rowCount(view->rootIndex()) - 1;
