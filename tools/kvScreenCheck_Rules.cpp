@@ -2642,8 +2642,10 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
   // the text stands over the start of what the field shows, or over its middle, not aside of it
   // (a value alone at the line's other end, a caption aligned right over a value on the left).
   for (QWidget* control : aContext.Window()->findChildren<QWidget*>()) {
-    if (!control->isVisible() || control->window() != aContext.Window() || !IsControl(control) ||
-        qobject_cast<QAbstractButton*>(control) || !control->parentWidget() || UnderOtherOverlay(aContext, control))
+    const bool isField = control->inherits("tCtrlComboBox") || qobject_cast<QComboBox*>(control) ||
+                         qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+    if (!control->isVisible() || control->window() != aContext.Window() || !isField || !control->parentWidget() ||
+        UnderOtherOverlay(aContext, control))
       continue;
     const QRectF field = aContext.RectOf(control);
     if (field.width() < 80)
