@@ -2136,6 +2136,11 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
         panel.Rect.height() < 40 || panel.Rect.width() * panel.Rect.height() > window.width() * window.height() / 2 ||
         !panel.Shown.isNull() || UnderOtherOverlay(aContext, panel.Widget) || aContext.OverlayOf(panel.Widget))
       continue;
+    const QRectF rect = panel.Rect.intersected(window);
+    // The panel is its widget's whole background (not a selected row's fill in a list).
+    const QRectF own = aContext.RectOf(panel.Widget);
+    if (rect.width() * rect.height() < 0.8 * own.width() * own.height())
+      continue;
     // Laid over some part of another control (not over the page's background).
     const auto laidOver = [&](const tElement& e) {
       return e.CoveredBy == panel.Order && e.Widget && !IsAncestorOrSelf(panel.Widget, e.Widget) &&
@@ -2153,7 +2158,6 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
     if (inPanel)
       continue;
     judged.insert(panel.Widget);
-    const QRectF rect = panel.Rect.intersected(window);
     const QColor fill = CommonestIn(grab, Body(rect)).first;
     const QColor rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
     const auto [around, count] = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4).intersected(window), rect);
@@ -2528,7 +2532,7 @@ std::vector<tHit> RuleEmptyHeading(const tContext& aContext)
     }
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
       const QString& look = it->Look;
-      if (heading.value(look) < 2 || 2 * count.value(look) > int(rows.size()))
+      if (heading.value(look) < 2 || 2 * count.value(look) >= int(rows.size()))
         continue;
       // What follows it: another header, or nothing when it is the list's last row.
       const bool last = it.key() == model->rowCount(view->rootIndex()) - 1;
@@ -2766,8 +2770,10 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
   // the text stands over the start of what the field shows, or over its middle, not aside of it
   // (a value alone at the line's other end, a caption aligned right over a value on the left).
   for (QWidget* control : aContext.Window()->findChildren<QWidget*>()) {
-    if (!control->isVisible() || control->window() != aContext.Window() || !IsControl(control) ||
-        qobject_cast<QAbstractButton*>(control) || !control->parentWidget() || UnderOtherOverlay(aContext, control))
+    const bool isField = control->inherits("tCtrlComboBox") || qobject_cast<QComboBox*>(control) ||
+                         qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+    if (!control->isVisible() || control->window() != aContext.Window() || !isField || !control->parentWidget() ||
+        UnderOtherOverlay(aContext, control))
       continue;
     const QRectF field = aContext.RectOf(control);
     if (field.width() < 80)
@@ -2790,7 +2796,7 @@ std::vector<tHit> RuleRowAlign(const tContext& aContext)
       if (e.Kind == tElementKind::Text && e.Widget && !IsSymbolFont(e.Font) && !IsControl(e.Widget) &&
           IsAncestorOrSelf(control->parentWidget(), e.Widget) && !IsAncestorOrSelf(control, e.Widget) &&
           !Visible(e).isEmpty() && e.Box.bottom() <= field.top() + 1 &&
-          e.Box.bottom() >= field.top() - std::max(12.0, field.height() / 2) && e.Rect.left() >= field.left() - 1 &&
+          e.Box.bottom() >= field.top() - std::max(12.0, field.height()) && e.Rect.left() >= field.left() - 1 &&
           e.Rect.right() <= field.right() + 1 && (!label || e.Box.bottom() > label->Box.bottom()))
         label = &e;
     if (!label)

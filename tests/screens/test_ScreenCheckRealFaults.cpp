@@ -62,11 +62,12 @@ QString Lines(const std::vector<tScreenFinding>& aFindings)
   return lines.join(u'\n');
 }
 
-// Whether one of aFindings names aElement.
+// Whether one of aFindings names aElement (of the fault's window, a window of its own).
 bool Names(const std::vector<tScreenFinding>& aFindings, const QString& aElement)
 {
+  const QString element = QStringLiteral("[FaultWindow] ") + aElement;
   return std::any_of(aFindings.begin(), aFindings.end(),
-                     [&](const tScreenFinding& aFinding) { return FindingNames(aFinding.Element, aElement); });
+                     [&](const tScreenFinding& aFinding) { return FindingNames(aFinding.Element, element); });
 }
 
 QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QString& aStyle = QString())
@@ -138,9 +139,13 @@ protected:
     painter.fillRect(rect(), QColor(0xFF, 0xFF, 0xFF));
     painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
     // A staff of five lines every 140 px of the score, the view scrolled to its top.
-    for (int top = 60; top < fScoreHeight; top += 140)
+    for (int top = 60; top + 32 <= fScoreHeight; top += 140) {
       for (int line = 0; line < 5; ++line)
         painter.drawLine(QPointF(20, top + 8 * line), QPointF(width() - 40, top + 8 * line));
+      // The bar lines across the staff.
+      painter.drawLine(QPointF(20, top), QPointF(20, top + 32));
+      painter.drawLine(QPointF(width() - 40, top), QPointF(width() - 40, top + 32));
+    }
   }
 
 private:
@@ -158,7 +163,7 @@ TEST(ScreenCheckRealFaults, NeedlessScrollFindsAnInstrumentsOwnBarThatScrollsTho
   };
   const tCase cases[] = {
       {"one staff, the score 6 px taller than the view", 226, true},
-      {"two staves, the second below the view", 360, false},
+      {"two staves, the second cut by the view's foot", 360, false},
   };
   for (const tCase& c : cases) {
     tFaultWindow w(QSize(700, 300));
@@ -182,9 +187,9 @@ TEST(ScreenCheckRealFaults, NeedlessScrollFindsAnInstrumentsOwnBarThatScrollsTho
 TEST(ScreenCheckRealFaults, EmptyHeadingFindsAListsSectionHeaderWithNoRowsUnderIt)
 {
   for (const bool fault : {true, false}) {
-    tFaultWindow w(QSize(460, 520));
+    tFaultWindow w(QSize(460, 600));
     auto* list = new TListBox(w.Window.get());
-    list->setGeometry(10, 10, 440, 500);
+    list->setGeometry(10, 10, 440, 580);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
     const auto header = [&](const QString& aTitle) {
       auto* row = new TListBoxItem(list);
@@ -204,12 +209,15 @@ TEST(ScreenCheckRealFaults, EmptyHeadingFindsAListsSectionHeaderWithNoRowsUnderI
     };
     list->BeginUpdate();
     header(QStringLiteral("Metronome"));
+    setting(QStringLiteral("Tempo (BPM)"));
+    setting(QStringLiteral("Metronome sound"));
     setting(QStringLiteral("Count-in"));
-    setting(QStringLiteral("Tempo"));
     header(QStringLiteral("Answer input"));
-    setting(QStringLiteral("Tap with the keyboard"));
+    setting(QStringLiteral("Upper answer instrument"));
     header(QStringLiteral("Question flow"));
-    setting(QStringLiteral("Next question after a right answer"));
+    setting(QStringLiteral("Automatic new question"));
+    setting(QStringLiteral("Replays of a question"));
+    setting(QStringLiteral("Time limit for an answer"));
     header(QStringLiteral("Exercise settings"));
     if (!fault)
       setting(QStringLiteral("Show the tempo"));
@@ -315,10 +323,10 @@ TEST(ScreenCheckRealFaults, NeedlessScrollFindsAListWhoseTallLastRowShowsNothing
 TEST(ScreenCheckRealFaults, MarginsFindsTheFirstRowOfAPageAgainstItsTitleBar)
 {
   for (const int gap : {2, 14}) {
-    tFaultWindow w(QSize(600, 400));
+    tFaultWindow w(QSize(972, 400));
     auto* detail = new QFrame(w.Window.get());
     detail->setObjectName(QStringLiteral("Rectangle_Detail"));
-    detail->setGeometry(20, 0, 560, 400);
+    detail->setGeometry(402, 0, 570, 400);
     detail->setStyleSheet(QStringLiteral("#Rectangle_Detail { background: #FFFFFF; }"));
     auto* layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
