@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -2264,8 +2265,10 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
       boxes.push_back(w);
   for (QWidget* box : boxes) {
     const QRectF rect = aContext.RectOf(box);
+    // A dialog window is a box whatever its size: its layout sets its margins.
+    const bool dialog = box == aContext.Window() && qobject_cast<QDialog*>(box);
     if (rect.width() < 40 || rect.height() < 24 ||
-        rect.width() * rect.height() > window.width() * window.height() / 3 || IsControl(box) ||
+        (!dialog && rect.width() * rect.height() > window.width() * window.height() / 3) || IsControl(box) ||
         ScrollAreaAround(box) || qobject_cast<QAbstractScrollArea*>(box) || UnderOtherOverlay(aContext, box))
       continue;
     // Its own background: a fill or picture over (nearly) all of it.
@@ -2298,8 +2301,8 @@ std::vector<tBoxMargins> BoxMargins(const tContext& aContext)
     margins.Top = along.top() - rect.top();
     margins.Bottom = rect.bottom() - along.bottom();
     // A band across the whole window (a toolbar) is no box that way: the window's edges set it.
-    margins.Across = across.width() >= rect.width() / 2 && rect.width() < 0.9 * window.width();
-    margins.Along = along.height() >= rect.height() * 0.4 && rect.height() < 0.9 * window.height();
+    margins.Across = across.width() >= rect.width() / 2 && (dialog || rect.width() < 0.9 * window.width());
+    margins.Along = along.height() >= rect.height() * 0.4 && (dialog || rect.height() < 0.9 * window.height());
     found.push_back(margins);
   }
   return found;
