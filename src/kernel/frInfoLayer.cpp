@@ -549,9 +549,13 @@ std::optional<QRectF> tInfoLayerFrame::RoundThePicture(const QRectF& aRing) cons
   // The smallest picture under the ring's centre that the ring does not hold.
   const tPictureShown* marked = nullptr;
   for (const tPictureShown& picture : fPictures) {
-    // A plate or a background's tile (opaque all over) is what the ring lies on, not a picture.
-    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest ||
-        picture.Coverage > cPlateCoverage)
+    // What the ring lies on is no picture it marks: a control's whole face or back buffer, and a
+    // plate or a background's tile (opaque all over) larger than the ring.
+    const bool face = picture.Painter && picture.Target.width() >= picture.Painter->width() - 1 &&
+                      picture.Target.height() >= picture.Painter->height() - 1;
+    const bool plate = picture.Coverage > cPlateCoverage && std::max(picture.Ink.width(), picture.Ink.height()) > 2 * radius;
+    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest || face ||
+        plate)
       continue;
     const QPointF off = picture.Ink.center() - centre;
     if (std::hypot(off.x(), off.y()) + picture.Reach <= radius - 2 - cRingGap)
