@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLayout>
 #include <QStyle>
 
@@ -352,6 +353,12 @@ void tExerciseContentsForm::UpdateLayout()
 // a little inside the button's upper edge, at the button's middle.
 void tExerciseContentsForm::PlaceInstructionsHint()
 {
+  // Looking at what the arrow passes over renders those controls, which may lay out the control
+  // buttons once more: that placing is this one.
+  if (fPlacingInstructionsHint)
+    return;
+  fPlacingInstructionsHint = true;
+  const auto done = qScopeGuard([this] { fPlacingInstructionsHint = false; });
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->layout()->activate();
   int index = 0;
