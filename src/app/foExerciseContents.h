@@ -236,4 +236,5 @@ private:
   QPointer<QWidget> fExOptionsHintTarget;
   bool fStaffHasAnswerInstrumentsRoom = false;
   bool fAnswerRoomCheckPending = false;
+  bool fPlacingInstructionsHint = false;
 };

@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLayout>
 #include <QStyle>
 
@@ -352,6 +353,12 @@ void tExerciseContentsForm::UpdateLayout()
 // a little inside the button's upper edge, at the button's middle.
 void tExerciseContentsForm::PlaceInstructionsHint()
 {
+  // Looking at what the arrow passes over renders those controls, which may lay out the control
+  // buttons once more: that placing is this one.
+  if (fPlacingInstructionsHint)
+    return;
+  fPlacingInstructionsHint = true;
+  const auto done = qScopeGuard([this] { fPlacingInstructionsHint = false; });
   Layout_InstructionsHere->adjustSize();
   Layout_InstructionsHere->layout()->activate();
   int index = 0;
@@ -380,8 +387,10 @@ void tExerciseContentsForm::PlaceInstructionsHint()
 namespace {
 // What the instructions' arrow keeps clear of: the words and icons it would otherwise run through.
 constexpr double cArrowClearance = 3;
-// Pictures up to this size are icons; larger ones are faces, back buffers and backgrounds.
+// Pictures up to this size are icons; larger ones are faces, back buffers and backgrounds. A
+// picture opaque over more than a share of it is a plate or a background's tile (the staff's paper).
 constexpr double cLargestIcon = 120;
+constexpr double cPlateCoverage = 0.9;
 }  // namespace
 
 // The arrow comes down over whatever lies above the button (the imitation bars' boxes, their labels
@@ -420,7 +429,8 @@ int tExerciseContentsForm::ClearInstructionsArrowShift(const QRect& aButton) con
     for (const tWordShown& word : WordsShown(control, QPointF(control->pos())))
       shown.push_back(word.Box);
     for (const tPictureShown& picture : PicturesShown(control, QPointF(control->pos())))
-      if (picture.Ink.width() <= cLargestIcon && picture.Ink.height() <= cLargestIcon)
+      if (picture.Ink.width() <= cLargestIcon && picture.Ink.height() <= cLargestIcon &&
+          picture.Coverage <= cPlateCoverage)
         shown.push_back(picture.Ink);
   }
   const auto clearAt = [&](int aShift) {

@@ -90,6 +90,8 @@ std::vector<tInkPiece> InkPieces(QWidget* aControl, QPointF aTopLeft)
 
 // A ring's stroke is 2 wide, inside its box; what it goes round or past keeps this gap to it.
 constexpr double cRingGap = 2;
+// A picture opaque over more than this share of it is a plate or a background's tile.
+constexpr double cPlateCoverage = 0.9;
 // The smallest ring worth drawing round a part of a control.
 constexpr double cSmallestRing = 20;
 
@@ -547,7 +549,13 @@ std::optional<QRectF> tInfoLayerFrame::RoundThePicture(const QRectF& aRing) cons
   // The smallest picture under the ring's centre that the ring does not hold.
   const tPictureShown* marked = nullptr;
   for (const tPictureShown& picture : fPictures) {
-    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest)
+    // What the ring lies on is no picture it marks: a control's whole face or back buffer, and a
+    // plate or a background's tile (opaque all over) larger than the ring.
+    const bool face = picture.Painter && picture.Target.width() >= picture.Painter->width() - 1 &&
+                      picture.Target.height() >= picture.Painter->height() - 1;
+    const bool plate = picture.Coverage > cPlateCoverage && std::max(picture.Ink.width(), picture.Ink.height()) > 2 * radius;
+    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest || face ||
+        plate)
       continue;
     const QPointF off = picture.Ink.center() - centre;
     if (std::hypot(off.x(), off.y()) + picture.Reach <= radius - 2 - cRingGap)

@@ -135,6 +135,7 @@ private:
       box |= QRectF(p - QPointF(sx / 2, sy / 2), QSizeF(sx, sy));
     }
     shown.Ink = box;
+    shown.Coverage = double(ink.size()) / std::max(1.0, double(source.width()) * source.height());
     const QPointF middle = box.center();
     for (const QPointF& p : ink)
       shown.Reach = std::max(shown.Reach, std::hypot(p.x() - middle.x(), p.y() - middle.y()) +

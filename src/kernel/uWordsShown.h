@@ -81,6 +81,9 @@ struct tPictureShown
   QRectF Ink;
   // The farthest of its opaque pixels from the middle of Ink (how large a ring round it must be).
   double Reach = 0;
+  // The share of its pixels that are opaque: near 1 for a plate or a tile of a background, less
+  // for an icon.
+  double Coverage = 0;
   // The widget that painted it.
   QPointer<QWidget> Painter;
 };

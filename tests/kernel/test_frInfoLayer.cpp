@@ -802,9 +802,9 @@ private:
   std::vector<std::pair<QRectF, QImage>> fPictures;
 };
 
-// A picture of aSize: a black shape filling it (a rectangle with rounded corners, or a tall
-// ellipse), transparent round it.
-QImage Shape(QSize aSize, bool aTall)
+// A picture of aSize: a black shape filling it (a square with rounded corners, as opaque as a
+// mode icon, or an ellipse), transparent round it.
+QImage Shape(QSize aSize, bool aRound)
 {
   QImage image(aSize, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -812,7 +812,7 @@ QImage Shape(QSize aSize, bool aTall)
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::black);
-  if (aTall)
+  if (aRound)
     painter.drawEllipse(QRectF(QPointF(0, 0), QSizeF(aSize)));
   else
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(aSize)), 4, 4);
@@ -831,13 +831,13 @@ TEST_F(tInfoLayerTest, ARingOnAPictureGoesRoundAllOfIt)
   {
     const char* Name;
     QSize Size;
-    bool Tall;
+    bool Round;
   };
   for (const tCase& c : {tCase{"square icon", QSize(46, 46), false}, tCase{"tall icon", QSize(30, 70), true},
-                         tCase{"wide icon", QSize(64, 40), false}}) {
+                         tCase{"wide icon", QSize(64, 40), true}}) {
     SCOPED_TRACE(c.Name);
     const QRectF at(QPointF(200 - c.Size.width() / 2.0, 60 - c.Size.height() / 2.0), QSizeF(c.Size));
-    auto* strip = new tPictureStrip(fScreen, {{at, Shape(c.Size, c.Tall)}});
+    auto* strip = new tPictureStrip(fScreen, {{at, Shape(c.Size, c.Round)}});
     strip->setGeometry(100, 300, 700, 120);
     tHelpTopics::Add(strip, QStringLiteral("Plays the example again."), 200 - 350, 60 - 60,
                      tReferencePoint::rpsCenter);
@@ -850,7 +850,7 @@ TEST_F(tInfoLayerTest, ARingOnAPictureGoesRoundAllOfIt)
     // The ring's inside (its stroke 2 wide along its box) holds each corner of the picture's ink.
     const QPointF middle = QRectF(ring).center();
     const double inner = ring.width() / 2.0 - 2;
-    const QImage shape = Shape(c.Size, c.Tall);
+    const QImage shape = Shape(c.Size, c.Round);
     double farthest = 0;
     for (int y = 0; y < shape.height(); ++y)
       for (int x = 0; x < shape.width(); ++x)
