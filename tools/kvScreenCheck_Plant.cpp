@@ -1323,7 +1323,9 @@ QString PlantSwitchLook(QWidget* aWindow, tUndo& aUndo)
   control->SetColorFocus(0xFFA0A0A0);
   control->setFocusPolicy(Qt::StrongFocus);
   control->setFocus(Qt::OtherFocusReason);
-  return InWindow(aWindow, Lit(WidgetName(control) + QStringLiteral(" is on but drawn ")) + cColour +
+  // The rule names a switch by its widget and, for one without a name of its own, its row's text.
+  return InWindow(aWindow, Lit(WidgetName(control)) + QStringLiteral("(?: \"[^\"]*\")?") +
+                               Lit(QStringLiteral(" is on but drawn ")) + cColour +
                                Lit(QStringLiteral(", as when disabled")));
 }
 

@@ -238,10 +238,17 @@ std::vector<tPointerTarget> DefaultPointers()
   return {
       {QStringLiteral("Layout_InstructionsHere"), QStringLiteral("Image_Arrow"),
        [](QWidget* aWindow) -> QWidget* {
-         // The first control button: New question, or Start.
-         for (tCtrlBtnHost* host : aWindow->findChildren<tCtrlBtnHost*>())
-           if (host->isVisible())
-             return static_cast<QWidget*>(host->Button(0));
+         // The control button the information names: the one that has the focus (Start, where
+         // the first question waits for it), else the first (New question).
+         for (tCtrlBtnHost* host : aWindow->findChildren<tCtrlBtnHost*>()) {
+           if (!host->isVisible())
+             continue;
+           QWidget* focused = aWindow->focusWidget();
+           for (int i = 1; i <= 3 && focused; ++i)
+             if (QWidget* button = host->Button(i); button == focused && button->isVisible())
+               return button;
+           return static_cast<QWidget*>(host->Button(0));
+         }
          return nullptr;
        }},
       {QStringLiteral("Layout_ExOptionsHere"), QStringLiteral("Image_ExOptionsHere"),
