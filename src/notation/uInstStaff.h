@@ -367,6 +367,13 @@ public:
   // The scroll bar's width in logical units, whether shown or not.
   int ScrollBarWidth() const;
   void UpdateScrollBar();
+  // The score's height (ScoreHeight()): what is drawn, the lowest row and the note labels placed
+  // below it with two pixels (× scale) of clearance, at least the client's height; not the sheet's bottom
+  // margin, of which the drawing uses only part. Called when the rows are laid out and again
+  // when the labels are arranged; tells OnFitFloatingBar of a new floating position or scroll
+  // bar margin.
+  void FitScoreHeight(int aFloatingPosition);
+  int DrawnScoreBottom() const;
   // The scroll bar's change: the viewport's top follows, the visible rows are recalculated and
   // the control repaints.
   void ScrollBarChange();

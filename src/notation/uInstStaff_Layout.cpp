@@ -95,31 +95,12 @@ void tInstStaff::PrepareSheet()
     if (sheet.Staves().Count() == 0 || sheet.Bars().Count() == 0)
       return;
 
-    // The score is at least as tall as the view; the bitmap holds only the view (painting).
-    int height = sheet.ScoreRect().Height();
+    // The floating bar goes below the rows of a score shorter than the view.
     const int clientHeight = RoundToPixel(scale * FrameRects().frClient.Height());
     int floatingPosition = -1;
-    if (height < clientHeight) {
-      floatingPosition = RoundToPixel(height / scale) - 70;
-      height = clientHeight;
-    }
-    height = std::max(height, 1);
-    if (fScoreHeight != height) {
-      fScoreHeight = height;
-      if (fViewportBottom > height) {
-        fViewportBottom = height;
-        fViewportTop = fViewportBottom - clientHeight;
-      }
-      UpdateScrollBar();
-    }
-
-    const int scrollBarMargin = fScrollBar->isVisibleTo(this) ? ScrollBarWidth() : 0;
-    if (OnFitFloatingBar &&
-        (floatingPosition != fToolbarFloatingPosition || scrollBarMargin != fToolbarScrollbarMargin)) {
-      fToolbarFloatingPosition = floatingPosition;
-      fToolbarScrollbarMargin = scrollBarMargin;
-      OnFitFloatingBar(this, floatingPosition, scrollBarMargin);
-    }
+    if (sheet.ScoreRect().Height() < clientHeight)
+      floatingPosition = RoundToPixel(sheet.ScoreRect().Height() / scale) - 70;
+    FitScoreHeight(floatingPosition);
     CalculateVisibleRows();
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.PrepareSheet"), e);

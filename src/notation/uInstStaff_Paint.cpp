@@ -194,6 +194,9 @@ void tInstStaff::PrepareDrawing()
     if (!fNotesArranged) {
       fNotesArranged = true;
       ArrangeAllNotes();
+      // The labels below the last row are now placed: the score's height covers them.
+      FitScoreHeight(fToolbarFloatingPosition);
+      CalculateVisibleRows();
     }
     tVoiceListBase& visible = voices->VisibleItems();
     for (int v = 0; v < visible.Count(); ++v)

@@ -32,6 +32,43 @@ void tInstStaff::UpdateScrollBar()
     fScrollBar->hide();
 }
 
+int tInstStaff::DrawnScoreBottom() const
+{
+  tVoiceListStaff* voices = GetVoices();
+  if (voices == nullptr)
+    return 0;
+  const tSheetParams& sheet = voices->SheetParams();
+  const int rowCount = std::min(sheet.RowCount(), int(sheet.SystemRowRects.size()));
+  int bottom = rowCount > 0 ? sheet.SystemRowRects[size_t(rowCount - 1)].Bottom : sheet.ScoreRect().Bottom;
+  // Chips and other note labels hang below the last row, into the sheet's bottom margin.
+  for (const tRect& label : fArrangedLabels)
+    bottom = std::max(bottom, label.Bottom);
+  // A chip's frame is its lowest ink: two pixels keep it off the view's edge.
+  return bottom + int(std::nearbyint(2 * StaffScreenScale()));
+}
+
+void tInstStaff::FitScoreHeight(int aFloatingPosition)
+{
+  // The score is at least as tall as the view; the bitmap holds only the view (painting).
+  const int clientHeight = int(std::nearbyint(StaffScreenScale() * FrameRects().frClient.Height()));
+  const int height = std::max({DrawnScoreBottom(), clientHeight, 1});
+  if (fScoreHeight != height) {
+    fScoreHeight = height;
+    if (fViewportBottom > height) {
+      fViewportBottom = height;
+      fViewportTop = fViewportBottom - clientHeight;
+    }
+    UpdateScrollBar();
+  }
+  const int scrollBarMargin = fScrollBar->isVisibleTo(this) ? ScrollBarWidth() : 0;
+  if (OnFitFloatingBar &&
+      (aFloatingPosition != fToolbarFloatingPosition || scrollBarMargin != fToolbarScrollbarMargin)) {
+    fToolbarFloatingPosition = aFloatingPosition;
+    fToolbarScrollbarMargin = scrollBarMargin;
+    OnFitFloatingBar(this, aFloatingPosition, scrollBarMargin);
+  }
+}
+
 void tInstStaff::ScrollBarChange()
 {
   const double height = fViewportBottom - fViewportTop;

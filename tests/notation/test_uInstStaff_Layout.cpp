@@ -663,14 +663,16 @@ TEST_F(tStaffSheetTest, ShortScoreFillsTheView)
 }
 
 // A tall score: the scroll bar at the client's right reaches from 0 to the score's height less
-// the view's; the bitmap holds the view only.
+// the view's; the bitmap holds the view only. The score's height reaches its last row, not past
+// the sheet.
 TEST_F(tStaffSheetTest, TallScoreScrolls)
 {
   WholeNotes(12);
   Layout(600, 300);
-  const int scoreHeight = Sheet().ScoreRect().Height();
+  const int scoreHeight = fStaff.ScoreHeight();
   ASSERT_GT(Sheet().RowCount(), 5);
-  EXPECT_EQ(fStaff.ScoreHeight(), scoreHeight);
+  EXPECT_GE(scoreHeight, Sheet().SystemRowRects.back().Bottom);
+  EXPECT_LE(scoreHeight, Sheet().ScoreRect().Height());
   EXPECT_EQ(fStaff.OffscreenBitmap().height(), 300);
   QScrollBar* bar = fStaff.ScrollBar();
   ASSERT_TRUE(bar->isVisibleTo(&fStaff));
@@ -717,9 +719,9 @@ TEST_F(tStaffSheetTest, LongestScoreIsNotCut)
 {
   WholeNotes(400);
   Layout(160, 300);
-  const int scoreHeight = Sheet().ScoreRect().Height();
+  const int scoreHeight = fStaff.ScoreHeight();
   ASSERT_GT(scoreHeight, cStaffMaxBitmapSize);
-  EXPECT_EQ(fStaff.ScoreHeight(), scoreHeight);
+  EXPECT_GE(scoreHeight, Sheet().SystemRowRects.back().Bottom);
   EXPECT_EQ(fStaff.ScrollBar()->maximum(), scoreHeight - 300);
   EXPECT_EQ(fStaff.OffscreenBitmap().size(), QSize(160, 300));
 }
