@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -82,24 +83,29 @@ QLabel* Label(QWidget* aParent, const QString& aText, QRect aGeometry, const QSt
 
 // ---- switch-look ----
 
-// An exercise option's row that is locked is disabled before its switch is made in it: the switch
-// is disabled with it, but keeps the look it has when enabled (the track in the on colour), its
-// knob alone grey. Switched on it must be reported, named by its row's text; a switch disabled
-// when its row is already shown takes the disabled look and is no fault.
+// An exercise option's row that is locked was disabled before its switch was made in it: the
+// switch was disabled with it but never heard so, and kept the look it has when enabled (the track
+// in the on colour), its knob alone grey. The switch now takes the disabled look however it comes
+// to be disabled; the fault is re-created by keeping the change from the switch. Switched on it
+// must be reported, named by its row's text; a switch that heard it was disabled is no fault.
 TEST(ScreenCheckRealFaults, SwitchLookFindsALockedSwitchDrawnAsAnEnabledOne)
 {
+  struct tDeaf : QObject
+  {
+    bool eventFilter(QObject*, QEvent* aEvent) override { return aEvent->type() == QEvent::EnabledChange; }
+  };
   for (const bool fault : {true, false}) {
     tFaultWindow w(QSize(420, 120));
     auto* row = new QWidget(w.Window.get());
     row->setGeometry(10, 30, 400, 40);
     Label(row, QStringLiteral("Count-in"), QRect(15, 0, 200, 40));
-    if (fault)
-      row->setEnabled(false);
     auto* control = new tCtrlSwitch(row);
     control->move(400 - control->width() - 5, (40 - control->height()) / 2);
     control->SetIsChecked(true);
-    if (!fault)
-      row->setEnabled(false);
+    tDeaf deaf;
+    if (fault)
+      control->installEventFilter(&deaf);
+    row->setEnabled(false);
     w.Show();
     ASSERT_FALSE(control->isEnabled());
     const auto found = FindingsOf(QStringLiteral("switch-look"));
