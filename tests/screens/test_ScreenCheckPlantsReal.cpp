@@ -3,6 +3,7 @@
 // arrow runs through the page's words or touches a control it does not point at. The rule must
 // find each, and nothing on the same window put right.
 #include "kvScreenCheck.h"
+#include "kvScreenCheckFindings.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -27,21 +28,10 @@ std::vector<tScreenFinding> FindingsIn(const QString& aRule, QSize aSize, const 
   aBuild(window.get());
   window->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  tScreenCheck check(1, QString());
-  std::vector<tScreenFinding> of;
-  for (const tScreenFinding& finding : check.CheckState(QStringLiteral("test")))
-    if (finding.Rule == aRule)
-      of.push_back(finding);
-  return of;
+  return kvScreenCheckTest::FindingsOfRule(aRule);
 }
 
-QString Lines(const std::vector<tScreenFinding>& aFindings)
-{
-  QStringList lines;
-  for (const tScreenFinding& finding : aFindings)
-    lines << finding.Line();
-  return lines.join(u'\n');
-}
+using kvScreenCheckTest::FindingLines;
 
 // ---- outside ----
 
@@ -81,7 +71,7 @@ TEST(ScreenCheckPlantsReal, OutsideFindsARingDrawnAgainstTheWindowsEdge)
     const auto found = FindingsIn(QStringLiteral("outside"), QSize(300, 200), [&](QWidget* aWindow) {
       (new tRing(aWindow))->setGeometry(120, 200 - 50 - c.Gap, 50, 50);
     });
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
 
@@ -126,7 +116,7 @@ TEST(ScreenCheckPlantsReal, OverlapFindsAHintBackdropThePageShowsThrough)
                                .arg(QString::fromLatin1(c.Backdrop)));
       words->setGeometry(0, 14, 280, 30);
     });
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
 
@@ -165,7 +155,7 @@ TEST(ScreenCheckPlantsReal, OverlapFindsAHintArrowThroughWordsOrOnAControl)
       arrow->setGeometry(0, 0, 40, 100);
       arrow->setPixmap(picture);
     });
-    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(Lines(found));
+    EXPECT_EQ(!found.empty(), c.Fault) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
 

@@ -2,6 +2,7 @@
 // program builds the screen that showed it (the same widget classes and paint calls, at the same
 // sizes): the rule must report it, naming the element.
 #include "kvScreenCheck.h"
+#include "kvScreenCheckFindings.h"
 #include "kvScreenCheck_Rules.h"
 
 #include "controls/uCtrlSwitch.h"
@@ -44,24 +45,8 @@ struct tFaultWindow
   }
 };
 
-// The findings of one rule in the windows shown now.
-std::vector<tScreenFinding> FindingsOf(const QString& aRule)
-{
-  tScreenCheck check(1, QString());
-  std::vector<tScreenFinding> of;
-  for (const tScreenFinding& finding : check.CheckState(QStringLiteral("test")))
-    if (finding.Rule == aRule)
-      of.push_back(finding);
-  return of;
-}
 
-QString Lines(const std::vector<tScreenFinding>& aFindings)
-{
-  QStringList lines;
-  for (const tScreenFinding& finding : aFindings)
-    lines << finding.Line();
-  return lines.join(u'\n');
-}
+using kvScreenCheckTest::FindingLines;
 
 // Whether one of aFindings names aElement (of the fault's window, a window of its own).
 bool Names(const std::vector<tScreenFinding>& aFindings, const QString& aElement)
@@ -108,11 +93,11 @@ TEST(ScreenCheckRealFaults, SwitchLookFindsALockedSwitchDrawnAsAnEnabledOne)
     row->setEnabled(false);
     w.Show();
     ASSERT_FALSE(control->isEnabled());
-    const auto found = FindingsOf(QStringLiteral("switch-look"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("switch-look"));
     EXPECT_EQ(Names(found, QStringLiteral("tCtrlSwitch \"Count-in\" is disabled but drawn")), fault)
         << "fault: " << fault << "\n"
-        << qPrintable(Lines(found));
-    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(FindingLines(found));
   }
 }
 
@@ -179,9 +164,9 @@ TEST(ScreenCheckRealFaults, NeedlessScrollFindsAnInstrumentsOwnBarThatScrollsTho
     w.Show();
     ASSERT_TRUE(staff->Bar()->isVisible());
     ASSERT_GT(staff->Bar()->maximum(), 0);
-    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("needless-scroll"));
     EXPECT_EQ(Names(found, QStringLiteral("Staff (QWidget) scrolls by")), c.Fault) << c.What << "\n"
-                                                                                   << qPrintable(Lines(found));
+                                                                                   << qPrintable(FindingLines(found));
   }
 }
 
@@ -229,11 +214,11 @@ TEST(ScreenCheckRealFaults, EmptyHeadingFindsAListsSectionHeaderWithNoRowsUnderI
       setting(QStringLiteral("Show the tempo"));
     list->EndUpdate();
     w.Show();
-    const auto found = FindingsOf(QStringLiteral("empty-heading"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("empty-heading"));
     EXPECT_EQ(Names(found, QStringLiteral("\"Exercise settings\" has nothing under it")), fault)
         << "fault: " << fault << "\n"
-        << qPrintable(Lines(found));
-    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(FindingLines(found));
   }
 }
 
@@ -272,11 +257,11 @@ TEST(ScreenCheckRealFaults, PartContrastFindsATickedCheckBoxWithNoMarkNearItsPan
     box->setGeometry(20, 40, 300, 22);
     box->setChecked(c.Tick);
     w.Show();
-    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("part-contrast"));
     EXPECT_EQ(Names(found, QStringLiteral("indicator of QCheckBox \"Show the examples of the exercise\"")), c.Fault)
         << c.What << "\n"
-        << qPrintable(Lines(found));
-    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
 
@@ -314,10 +299,10 @@ TEST(ScreenCheckRealFaults, NeedlessScrollFindsAListWhoseTallLastRowShowsNothing
     label->setGeometry(15, 0, 500, int(credits->Height()));
     w.Show();
     ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
-    const auto found = FindingsOf(QStringLiteral("needless-scroll"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("needless-scroll"));
     EXPECT_EQ(Names(found, QStringLiteral("ListBox_Detail (TListBox) scrolls by")), fault)
         << "fault: " << fault << "\n"
-        << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
   }
 }
 
@@ -355,12 +340,12 @@ TEST(ScreenCheckRealFaults, MarginsFindsTheFirstRowOfAPageAgainstItsTitleBar)
     combo->AddItem(QStringLiteral("Guitar"), 0);
     combo->SelectItemByID(0);
     w.Show();
-    const auto found = FindingsOf(QStringLiteral("margins"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("margins"));
     EXPECT_EQ(Names(found, QStringLiteral("\"String instrument\" stands")) ||
                   Names(found, QStringLiteral("tCtrlComboBox stands")),
               gap < 10)
         << "gap " << gap << "\n"
-        << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
   }
 }
 
@@ -396,11 +381,11 @@ TEST(ScreenCheckRealFaults, RowAlignFindsTheSelectedLessonOfTheTreeStartingAside
   tree->expandAll();
   w.Show();
   // Nothing selected, the lessons agree.
-  EXPECT_TRUE(FindingsOf(QStringLiteral("row-align")).empty());
+  EXPECT_TRUE(kvScreenCheckTest::FindingsOfRule(QStringLiteral("row-align")).empty());
   tree->setCurrentItem(module->child(0));
   QCoreApplication::processEvents();
-  const auto found = FindingsOf(QStringLiteral("row-align"));
-  EXPECT_TRUE(Names(found, QStringLiteral("a row of QTreeWidget starts its text"))) << qPrintable(Lines(found));
+  const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("row-align"));
+  EXPECT_TRUE(Names(found, QStringLiteral("a row of QTreeWidget starts its text"))) << qPrintable(FindingLines(found));
 }
 
 // An exercise option whose drop-down took a line of its own, under the option's text: the value
@@ -422,10 +407,10 @@ TEST(ScreenCheckRealFaults, RowAlignFindsAValueAloneOnTheLineUnderItsOption)
     else
       combo->setGeometry(352 - 130 - 5, (30 - combo->height()) / 2, 130, combo->height());
     w.Show();
-    const auto found = FindingsOf(QStringLiteral("row-align"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("row-align"));
     EXPECT_EQ(Names(found, QStringLiteral("\"Continuous questions\" stands over tCtrlComboBox \"Off\"")), ownLine)
         << "own line: " << ownLine << "\n"
-        << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
   }
 }
 
@@ -444,9 +429,9 @@ TEST(ScreenCheckRealFaults, PartContrastFindsAPopupPanelWhoseEdgeDoesNotStandOut
                                : QStringLiteral("#Rectangle_Description { background: #0E1727; border: 1px solid #8090B0; }"));
     Label(popup, QStringLiteral("A complete ear-training course."), QRect(14, 14, 200, 40));
     w.Show();
-    const auto found = FindingsOf(QStringLiteral("part-contrast"));
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("part-contrast"));
     EXPECT_EQ(Names(found, QStringLiteral("edge of Rectangle_Description (QFrame)")), fault)
         << "fault: " << fault << "\n"
-        << qPrintable(Lines(found));
+        << qPrintable(FindingLines(found));
   }
 }
