@@ -219,6 +219,42 @@ TEST(tJackRestartTest, WithAnAlsaStreamOpenEverythingComesBackAfterTheServerWasA
   EXPECT_TRUE(stream.IsActive());
 }
 
+// A client whose gone hook holds the library's thread that heard its server end until the test
+// says an open elsewhere has returned (or aBound passes, so that a regression does not hang the
+// suite).
+struct tSlowHearer
+{
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool HookEntered = false;
+  bool OpenReturned = false;
+  bool HookGaveUp = false;
+  std::unique_ptr<tJackClient> Client;
+
+  explicit tSlowHearer(std::chrono::seconds aBound)
+  {
+    Client = tJackClient::Open("kvSlowHearer", [this, aBound] {
+      std::unique_lock held(Lock);
+      HookEntered = true;
+      Changed.notify_all();
+      HookGaveUp = !Changed.wait_for(held, aBound, [&] { return OpenReturned; });
+    });
+  }
+  bool WaitUntilHeld()
+  {
+    std::unique_lock held(Lock);
+    return Changed.wait_for(held, std::chrono::seconds(10), [&] { return HookEntered; });
+  }
+  void TellOpenReturned()
+  {
+    {
+      std::lock_guard held(Lock);
+      OpenReturned = true;
+    }
+    Changed.notify_all();
+  }
+};
+
 // The library's thread that heard a server end may take its time before it ends (here: a gone
 // hook that waits). A client of that server cannot be closed meanwhile, so nothing opens; but an
 // open asked for meanwhile answers at once (as with no server) instead of waiting for that thread
@@ -228,41 +264,23 @@ TEST(tJackRestartTest, AnOpenWhileAnEndedServersThreadRunsOnAnswersAtOnce)
   tJackServer server;
   if (!server.Running())
     GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
-  std::mutex lock;
-  std::condition_variable changed;
-  bool hookEntered = false;
-  bool openReturned = false;
-  bool hookGaveUp = false;
-  auto slow = tJackClient::Open("kvSlowHearer", [&] {
-    std::unique_lock held(lock);
-    hookEntered = true;
-    changed.notify_all();
-    // Waits for the test's open to return; a bound keeps a regression from hanging the suite.
-    hookGaveUp = !changed.wait_for(held, std::chrono::seconds(20), [&] { return openReturned; });
-  });
-  ASSERT_NE(slow, nullptr);
-  ASSERT_TRUE(slow->Activate());
+  tSlowHearer slow(std::chrono::seconds(20));
+  ASSERT_NE(slow.Client, nullptr);
+  ASSERT_TRUE(slow.Client->Activate());
 
   server.Stop();
-  {
-    std::unique_lock held(lock);
-    ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(10), [&] { return hookEntered; }));
-  }
+  ASSERT_TRUE(slow.WaitUntilHeld());
   // The hearing thread is held in the hook now.
   const auto refused = tJackClient::Open("kvMeanwhile");
-  {
-    std::lock_guard held(lock);
-    openReturned = true;
-  }
-  changed.notify_all();
+  slow.TellOpenReturned();
   EXPECT_EQ(refused, nullptr);
   EXPECT_FALSE(JackServerAnswers());
 
   // Once the thread has ended the ended server's client closes, and a new server's clients open.
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(RunEventsUntil([] { return JackServerAnswers(); }, cHeardWithinMS));
-  EXPECT_FALSE(hookGaveUp);
-  slow.reset();
+  EXPECT_FALSE(slow.HookGaveUp);
+  slow.Client.reset();
   EXPECT_EQ(JackOpenClientCount(), 0);
 }
 
@@ -275,41 +293,24 @@ TEST(tJackRestartTest, AClosingClientWaitsForItsHearerWithoutTheLockHoweverOften
   tJackServer server;
   if (!server.Running())
     GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
-  std::mutex lock;
-  std::condition_variable changed;
-  bool hookEntered = false;
-  bool openReturned = false;
-  bool hookGaveUp = false;
-  auto slow = tJackClient::Open("kvSlowHearer", [&] {
-    std::unique_lock held(lock);
-    hookEntered = true;
-    changed.notify_all();
-    // Within the owner's wait for this thread (5 s), so that a close that keeps the lock is seen.
-    hookGaveUp = !changed.wait_for(held, std::chrono::seconds(3), [&] { return openReturned; });
-  });
-  ASSERT_NE(slow, nullptr);
-  ASSERT_TRUE(slow->Activate());
+  // Within the owner's wait for the hearing thread (5 s), so that a close that keeps the lock is seen.
+  tSlowHearer slow(std::chrono::seconds(3));
+  ASSERT_NE(slow.Client, nullptr);
+  ASSERT_TRUE(slow.Client->Activate());
   std::thread opener;
   {
     const tJackLibraryGuard guard;
     server.Stop();
-    {
-      std::unique_lock held(lock);
-      ASSERT_TRUE(changed.wait_for(held, std::chrono::seconds(10), [&] { return hookEntered; }));
-    }
+    ASSERT_TRUE(slow.WaitUntilHeld());
     opener = std::thread([&] {
       const auto refused = tJackClient::Open("kvMeanwhile");
       EXPECT_EQ(refused, nullptr);
-      {
-        std::lock_guard held(lock);
-        openReturned = true;
-      }
-      changed.notify_all();
+      slow.TellOpenReturned();
     });
-    slow.reset();
+    slow.Client.reset();
   }
   opener.join();
-  EXPECT_FALSE(hookGaveUp) << "the open waited for the close";
+  EXPECT_FALSE(slow.HookGaveUp) << "the open waited for the close";
   EXPECT_EQ(JackOpenClientCount(), 0);
 }
 
