@@ -1960,6 +1960,52 @@ QRectF Body(const QRectF& aRect)
   return aRect.adjusted(in, in, -in, -in);
 }
 
+// The colour a panel's outline is drawn in where it meets the page: along each side (its middle
+// three quarters, away from rounded corners), going in from the pixel just outside aRect
+// (device-independent pixels), the first pixel that differs from that one; the commonest of those.
+// A border shows as itself wherever it lies inside the rectangle (a pixel in, or below a pointer
+// that leaves the rectangle's top to the page); a panel without one shows its fill. Invalid when no
+// side can be sampled (the panel fills the picture).
+QColor OutlineColour(const QImage& aGrab, const QRectF& aRect)
+{
+  const double r = aGrab.devicePixelRatio();
+  const QRect px = QRectF(aRect.x() * r, aRect.y() * r, aRect.width() * r, aRect.height() * r)
+                       .toAlignedRect()
+                       .intersected(aGrab.rect());
+  if (px.width() < 8 || px.height() < 8)
+    return QColor();
+  const int depth = std::min(px.width(), px.height()) / 4;
+  const auto pixel = [&](int aX, int aY) { return reinterpret_cast<const QRgb*>(aGrab.constScanLine(aY))[aX]; };
+  QHash<QRgb, int> counts;
+  // One side: aStart, the first pixel inside, stepping aIn inwards; sampled at aAlong steps.
+  const auto side = [&](QPoint aFirstInside, QPoint aIn, QPoint aAlong, int aLength) {
+    const QPoint outsideFirst = aFirstInside - aIn;
+    if (!aGrab.rect().contains(outsideFirst) || !aGrab.rect().contains(outsideFirst + aAlong * (aLength - 1)))
+      return;
+    const int step = std::max(1, aLength / 64);
+    for (int i = aLength / 8; i < aLength - aLength / 8; i += step) {
+      const QPoint outside = outsideFirst + aAlong * i;
+      const QRgb page = pixel(outside.x(), outside.y());
+      QPoint p = outside + aIn;
+      for (int d = 0; d < depth && Distance(pixel(p.x(), p.y()), page) <= 6; ++d)
+        p += aIn;
+      ++counts[pixel(p.x(), p.y()) | 0xFF000000u];
+    }
+  };
+  side(px.topLeft(), QPoint(1, 0), QPoint(0, 1), px.height());
+  side(px.topRight(), QPoint(-1, 0), QPoint(0, 1), px.height());
+  side(px.topLeft(), QPoint(0, 1), QPoint(1, 0), px.width());
+  side(px.bottomLeft(), QPoint(0, -1), QPoint(1, 0), px.width());
+  QRgb colour = 0;
+  int best = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > best) {
+      best = it.value();
+      colour = it.key();
+    }
+  return best > 0 ? QColor::fromRgb(colour) : QColor();
+}
+
 QString PartContrastName(const QString& aPart, const QString& aWidget, QColor aPart_, QColor aAround, double aRatio)
 {
   return QStringLiteral("%1 of %2 %3 on %4, %5 : 1")
@@ -2167,7 +2213,11 @@ std::vector<tHit> RulePartContrast(const tContext& aContext)
       continue;
     judged.insert(panel.Widget);
     const QColor fill = CommonestIn(grab, Body(rect)).first;
-    const QColor rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
+    // The border where it is drawn: a ring of the rectangle's outer pixels would weigh a 1-px
+    // border against the fill beside it, and take the page where a pointer leaves a side to it.
+    QColor rim = OutlineColour(grab, rect);
+    if (!rim.isValid())
+      rim = CommonestIn(grab, rect, rect.adjusted(2, 2, -2, -2)).first;
     const auto [around, count] = CommonestIn(grab, rect.adjusted(-4, -4, 4, 4).intersected(window), rect);
     if (count == 0)
       continue;

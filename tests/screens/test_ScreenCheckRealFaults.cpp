@@ -8,6 +8,7 @@
 #include "controls/uCtrlSwitch.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCustomListBoxItems.h"
+#include "screens/home/frHomeScreen.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -433,5 +434,36 @@ TEST(ScreenCheckRealFaults, PartContrastFindsAPopupPanelWhoseEdgeDoesNotStandOut
     EXPECT_EQ(Names(found, QStringLiteral("edge of Rectangle_Description (QFrame)")), fault)
         << "fault: " << fault << "\n"
         << qPrintable(FindingLines(found));
+  }
+}
+
+// The home screen's course description: a callout (a panel with a point on its top edge) a shade
+// darker than the page, set apart by a 1-px edge. The edge is what the user sees of where the
+// panel ends: an edge at 3.7 : 1 is no fault (the check once weighed it against the fill beside it
+// and the page above the point, and reported it), one at 2.8 : 1 is.
+TEST(ScreenCheckRealFaults, PartContrastJudgesAPopupsOnePixelEdgeWhereItIsDrawn)
+{
+  struct tCase
+  {
+    const char* What;
+    QRgb Edge;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"an edge at 3.7 : 1", 0xFF6B7A90, false},
+      {"an edge at 2.8 : 1", 0xFF58667C, true},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(700, 360));
+    Label(w.Window.get(), QStringLiteral("1.1 How chord identification works"), QRect(300, 60, 300, 21));
+    auto* popup =
+        new tCalloutRectangle(w.Window.get(), QColor::fromRgba(0xFF0E1727), 2, 23, 11, 30, QColor::fromRgba(c.Edge));
+    popup->setGeometry(420, 30, 260, 200);
+    Label(popup, QStringLiteral("A complete ear-training course."), QRect(14, 25, 220, 40));
+    w.Show();
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("part-contrast"));
+    EXPECT_EQ(Names(found, QStringLiteral("edge of tCalloutRectangle")), c.Fault) << c.What << "\n"
+                                                                                  << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
