@@ -294,12 +294,35 @@ QRectF BoundsOf(const tContext& aContext, const QWidget* aWidget)
   return bounds;
 }
 
+// Whether the list aArea cuts a text (aRect) of a row it is too short to show two of: at any
+// scroll position it shows one row and a piece of the next, whose words are cut (a band of 1.8
+// rows of 64 px), which is its size's fault, not a row scrolled partly out of view. Only rows of
+// an item view are known; cut along its scrolling direction.
+bool ShorterThanTwoRows(const tContext& aContext, const QAbstractScrollArea* aArea, const QRectF& aRect, bool aCutAlong)
+{
+  const auto* view = qobject_cast<const QAbstractItemView*>(aArea);
+  if (!view || !aCutAlong)
+    return false;
+  const QRectF viewport = aContext.RectOf(view->viewport());
+  if (viewport.isEmpty())
+    return false;
+  // The row at the text, within the view (the text reaches past the edge that cuts it).
+  const QPointF at(std::clamp(aRect.center().x(), viewport.left(), viewport.right() - 1),
+                   std::clamp(aRect.center().y(), viewport.top(), viewport.bottom() - 1));
+  const QModelIndex index = view->indexAt((at - viewport.topLeft()).toPoint());
+  if (!index.isValid())
+    return false;
+  const int row = view->visualRect(index).height();
+  return row > 0 && viewport.height() < 2 * row;
+}
+
 }  // namespace
 
 // A text, or a small picture or drawn part of a control, partly outside its widget, a parent or
 // the window; a text also partly outside a clip its painter set (a cell). A picture clipped by its
 // own painter is a frame of a strip, no fault. A list scrolled so that a row is half shown is no
-// fault either: a scroll area may cut its contents in the direction it scrolls.
+// fault either: a scroll area may cut its contents in the direction it scrolls; unless the list
+// is too short to show two of its rows whole.
 std::vector<tHit> RuleCut(const tContext& aContext)
 {
   std::vector<tHit> hits;
@@ -383,7 +406,7 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       const bool byViewportAlong = e.Rect.top() < viewport.top() || e.Rect.bottom() > viewport.bottom();
       const bool acrossExplained = !cutAcross || (scrollsAcross && byViewportAcross);
       const bool alongExplained = !cutAlong || (scrollsAlong && byViewportAlong);
-      if (acrossExplained && alongExplained)
+      if (acrossExplained && alongExplained && !ShorterThanTwoRows(aContext, area, e.Rect, cutAlong))
         continue;
     }
     if (text) {

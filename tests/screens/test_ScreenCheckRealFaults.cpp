@@ -5,6 +5,7 @@
 #include "kvScreenCheckFindings.h"
 #include "kvScreenCheck_Rules.h"
 
+#include "controls/uCtrlPaint.h"
 #include "controls/uCtrlSwitch.h"
 #include "controls/uCtrlComboBox.h"
 #include "controls/uCustomListBoxItems.h"
@@ -464,6 +465,75 @@ TEST(ScreenCheckRealFaults, PartContrastJudgesAPopupsOnePixelEdgeWhereItIsDrawn)
     const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("part-contrast"));
     EXPECT_EQ(Names(found, QStringLiteral("edge of tCalloutRectangle")), c.Fault) << c.What << "\n"
                                                                                   << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(FindingLines(found));
+  }
+}
+
+// ---- cut ----
+
+// The course editor's lesson properties: a list of groups, each row (66 px) a name over a summary
+// line. In a band too short for two rows the list shows a row and most of the next, whose summary
+// ("Number of questions: 10 (+0)") is cut at its foot wherever the list is scrolled. A list two
+// rows high shows both whole; a list of four and a half rows cuts its last row as any list that
+// scrolls does.
+TEST(ScreenCheckRealFaults, CutFindsARowsWordsCutByAListTooShortForTwoRows)
+{
+  class tGroupRow : public TListBoxItem
+  {
+  public:
+    tGroupRow(QWidget* aOwner, const QString& aDetail) : TListBoxItem(aOwner), fDetail(aDetail) {}
+    void Paint(QPainter& aCanvas) override
+    {
+      const QRectF r = QRectF(rect()).adjusted(15, 4, -6, -6);
+      aCanvas.setPen(ToQColor(FontColor()));
+      aCanvas.setFont(KitFont(FontSize(), false, aCanvas.device()));
+      const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.6);
+      aCanvas.drawText(top, Qt::AlignLeft | Qt::AlignVCenter, Text());
+      aCanvas.setPen(QColor(0xA0, 0xA8, 0xB8));
+      aCanvas.setFont(KitFont(13, false, aCanvas.device()));
+      aCanvas.drawText(QRectF(r.left(), top.bottom(), r.width(), r.height() - top.height()),
+                       Qt::AlignLeft | Qt::AlignTop, fDetail);
+    }
+
+  private:
+    QString fDetail;
+  };
+  struct tCase
+  {
+    const char* What;
+    int Height;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"a row and most of the next", 115, true},
+      {"two rows", 132, false},
+      {"four rows and a half", 310, false},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(440, 340));
+    auto* list = new TListBox(w.Window.get());
+    list->setObjectName(QStringLiteral("ListBox_MasterList"));
+    list->setGeometry(15, 15, 409, c.Height);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; border: none; }"));
+    list->BeginUpdate();
+    const std::pair<const char*, const char*> groups[] = {{"Description", ""},
+                                                          {"Questions and settings", "Number of questions: 10 (+0)"},
+                                                          {"Lesson unlocks", "After the previous lesson"},
+                                                          {"Exercise", "Interval Identification"},
+                                                          {"Material", "3 intervals"}};
+    for (const auto& [name, detail] : groups) {
+      auto* row = new tGroupRow(list, QString::fromUtf8(detail));
+      row->SetHeight(66);
+      row->SetFontSize(20);
+      row->SetFontColor(0xFFFFFFFF);
+      row->SetText(QString::fromUtf8(name));
+    }
+    list->EndUpdate();
+    w.Show();
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("cut"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"Number of questions: 10 (+0)\"")), c.Fault)
+        << c.What << "\n"
+        << qPrintable(FindingLines(found));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
