@@ -639,7 +639,11 @@ void tCourseEditorForm::LayoutClient()
   Rectangle_Divider->setGeometry(0, 0, cDividerWidth, bodyH);
 
   const int innerW = std::max(0, contentW - cDividerWidth);
-  const int topH = std::clamp(int(std::lround(bodyH * fTopPanelShare)), 0, std::max(0, bodyH - cHeaderHeight));
+  // The top panel takes its share of the height, and no less than the lesson's properties need
+  // to show their groups' list two rows high (below its heading, above the divider).
+  const int leastTopH = cHeaderHeight + tLessonPropertiesFrame::LeastHeight() + 5;
+  const int topH =
+      std::clamp(std::max(int(std::lround(bodyH * fTopPanelShare)), leastTopH), 0, std::max(0, bodyH - cHeaderHeight));
   Layout_TopPanel->setGeometry(cDividerWidth, 0, innerW, topH);
   Label_TopHeader->setGeometry(0, 0, innerW, cHeaderHeight);
   Layout_LessonProperties->setGeometry(0, cHeaderHeight, innerW, std::max(0, topH - cHeaderHeight - 5));

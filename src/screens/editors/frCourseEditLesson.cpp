@@ -248,6 +248,11 @@ bool tLessonPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
   return QWidget::eventFilter(aWatched, aEvent);
 }
 
+int tLessonPropertiesFrame::LeastHeight()
+{
+  return cListTop + 2 * cMasterRowHeight + cMarginBottom;
+}
+
 void tLessonPropertiesFrame::Rectangle_MainResize()
 {
   // The panel is as high as its host (the course editor's top panel, whose height the user
@@ -388,7 +393,7 @@ QString tLessonPropertiesFrame::LessonPropertyStr(int aID, bool aAlternative) co
 void tLessonPropertiesFrame::AddMasterListItem(int aID)
 {
   auto* item = new tLessonMasterItem(ListBox_MasterList);
-  item->SetHeight(66);
+  item->SetHeight(cMasterRowHeight);
   item->SetStyleLookup(QStringLiteral("ListBoxItemTranspBottomDetailStyle"));
   item->SetFontSize(20);
   item->SetFontColor(0xFFFFFFFF);

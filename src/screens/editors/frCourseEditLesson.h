@@ -47,6 +47,12 @@ class tLessonPropertiesFrame : public QWidget
 public:
   // Height of a setting row without value controls.
   static constexpr int cSettingRowHeight = 29;
+  // Height of a row of the master list (a group's name over its summary).
+  static constexpr int cMasterRowHeight = 66;
+  // The least height of the panel: its title field and the two lists tall enough for two master
+  // rows, so that the chosen group and the next show whole (a shorter list shows a row and a
+  // piece of the next, its words cut, wherever it is scrolled).
+  static int LeastHeight();
 
   static tLessonPropertiesFrame* CreateShow(QWidget* aParent, tCourseLesson* aLesson, tCourseModule* aModule);
   // The panel, nullptr before the first CreateShow.
