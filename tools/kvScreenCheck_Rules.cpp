@@ -1357,6 +1357,74 @@ std::optional<std::pair<QColor, QColor>> TextColours(const QImage& aGrab, const 
   return std::make_pair(pen, QColor::fromRgb(background));
 }
 
+// The colour a sign's ink shows in the picture: the pen over the background as far as half of its
+// ink pixels reach (a hairline's stem and the thicker curve beside it read as the stem does: the
+// sign is seen by its strokes, not by its darkest pixel). Invalid when the box shows no ink.
+QColor SignInk(const QImage& aGrab, const QRectF& aBox, QColor aPen, QColor aBackground)
+{
+  const double r = aGrab.devicePixelRatio();
+  const QRect area =
+      QRectF(aBox.x() * r, aBox.y() * r, aBox.width() * r, aBox.height() * r).toAlignedRect().intersected(aGrab.rect());
+  const double dr = aPen.red() - aBackground.red(), dg = aPen.green() - aBackground.green(),
+               db = aPen.blue() - aBackground.blue();
+  const double span = dr * dr + dg * dg + db * db;
+  if (area.isEmpty() || span < 1)
+    return QColor();
+  std::vector<double> reach;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(aGrab.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb pixel = line[x];
+      const double t = ((qRed(pixel) - aBackground.red()) * dr + (qGreen(pixel) - aBackground.green()) * dg +
+                        (qBlue(pixel) - aBackground.blue()) * db) /
+                       span;
+      if (t >= cInk)
+        reach.push_back(std::min(1.0, t));
+    }
+  }
+  if (reach.size() < 4)
+    return QColor();
+  std::nth_element(reach.begin(), reach.begin() + reach.size() / 2, reach.end());
+  const double half = reach[reach.size() / 2];
+  return QColor::fromRgbF(float(aBackground.redF() + half * dr / 255), float(aBackground.greenF() + half * dg / 255),
+                          float(aBackground.blueF() + half * db / 255));
+}
+
+// The signs among a text's words (a flat or sharp after a letter, an arrow, a tick: symbols, as
+// against letters, figures and punctuation), each with its box: the text's box across the sign's
+// advance. A font may draw its signs far thinner than its letters (a hairline flat beside bold
+// letters), so that the sign reads much lighter than the text it stands in.
+std::vector<std::pair<QString, QRectF>> SignsOf(const tElement& aText)
+{
+  std::vector<std::pair<QString, QRectF>> signs;
+  const QString& text = aText.Text;
+  // Outside the plain letters' range ("<" and "+" are drawn as the letters are).
+  const auto isSign = [](QChar aChar) {
+    return aChar.unicode() > 0x7F &&
+           (aChar.category() == QChar::Symbol_Other || aChar.category() == QChar::Symbol_Math);
+  };
+  // Among letters or figures: a text that is a sign alone (a stepper's "−") is judged as a text.
+  if (std::none_of(text.begin(), text.end(), isSign) ||
+      std::none_of(text.begin(), text.end(), [](QChar aChar) { return aChar.isLetterOrNumber(); }))
+    return signs;
+  const QFontMetricsF metrics(aText.Font);
+  const double whole = metrics.horizontalAdvance(text);
+  if (whole <= 0)
+    return signs;
+  // The painter's scale, as the recorded box shows it.
+  const double scale = aText.Box.width() / whole;
+  for (int i = 0; i < text.size(); ++i) {
+    if (!isSign(text.at(i)))
+      continue;
+    const double from = metrics.horizontalAdvance(text.left(i)) * scale;
+    const double to = metrics.horizontalAdvance(text.left(i + 1)) * scale;
+    if (to - from < 1)
+      continue;
+    signs.emplace_back(text.mid(i, 1), QRectF(aText.Box.left() + from, aText.Box.top(), to - from, aText.Box.height()));
+  }
+  return signs;
+}
+
 }  // namespace
 
 // A text against the colour behind it (the colour most pixels of its box have in the ordinary
@@ -1390,12 +1458,37 @@ std::vector<tHit> RuleContrast(const tContext& aContext)
     const bool large = IsSymbolFont(e.Font) || points >= 18 || (e.Font.bold() && points >= 14);
     const double needed = large ? 3.0 : 4.5;
     const double have = Ratio(pen, background);
-    if (have < needed)
+    if (have < needed) {
       hits.push_back({QStringLiteral("contrast"),
                       QStringLiteral("%1 %2 on %3, %4 : 1")
                           .arg(ElementName(e), pen.name(), background.name())
                           .arg(have, 0, 'f', 2),
                       e.Box});
+      continue;
+    }
+    // A text that reads is judged sign by sign as well: a sign drawn so thin that it reads far
+    // lighter than its letters ("B♭" read as "B") is a fault of its own.
+    if (IsSymbolFont(e.Font))
+      continue;
+    for (const auto& [sign, box] : SignsOf(e)) {
+      tElement part = e;
+      part.Box = box;
+      part.Rect = box;
+      const std::optional<std::pair<QColor, QColor>> signColours = TextColours(grab, part);
+      if (!signColours)
+        continue;
+      // The sign's ink against the text's own pen (the letters'), over the sign's background.
+      const QColor ink = SignInk(grab, box, pen, signColours->second);
+      if (!ink.isValid())
+        continue;
+      const double signHas = Ratio(ink, signColours->second);
+      if (signHas < needed)
+        hits.push_back({QStringLiteral("contrast"),
+                        QStringLiteral("%1, its %2 %3 on %4, %5 : 1")
+                            .arg(ElementName(e), Quoted(sign), ink.name(), signColours->second.name())
+                            .arg(signHas, 0, 'f', 2),
+                        box});
+    }
   }
   return hits;
 }

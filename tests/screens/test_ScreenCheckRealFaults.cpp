@@ -469,6 +469,38 @@ TEST(ScreenCheckRealFaults, PartContrastJudgesAPopupsOnePixelEdgeWhereItIsDrawn)
   }
 }
 
+// ---- contrast ----
+
+// The exercise's status line after a right answer: bold white words in the interface font on the
+// dark bar, with a flat sign the font draws as a hairline, so that it shows grey and "B♭ Minor"
+// reads "B Minor". The text as a whole reads; its sign does not, and must be reported. The same
+// line without a sign is no fault.
+TEST(ScreenCheckRealFaults, ContrastFindsAHairlineSignAmongBoldLetters)
+{
+  struct tCase
+  {
+    const char* Text;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"Correct: B\u266D Minor (1st inversion)", true},
+      {"Correct: A Major (2nd inversion)", false},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(420, 60));
+    w.Window->setStyleSheet(QStringLiteral("#FaultWindow { background: #272727; }"));
+    QLabel* line = Label(w.Window.get(), QString::fromUtf8(c.Text), QRect(20, 20, 380, 20),
+                         QStringLiteral("color: #FFFFFF; background: transparent;"));
+    line->setFont(KitFont(14, true, line));
+    w.Show();
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("contrast"));
+    EXPECT_EQ(Names(found, QStringLiteral("\"%1\", its \"\u266D\"").arg(QString::fromUtf8(c.Text))), c.Fault)
+        << c.Text << "\n"
+        << qPrintable(FindingLines(found));
+    EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.Text << "\n" << qPrintable(FindingLines(found));
+  }
+}
+
 // ---- cut ----
 
 // The course editor's lesson properties: a list of groups, each row (66 px) a name over a summary
