@@ -166,6 +166,7 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
     while (stillTones()) {
       int next = -1;
       bool allPickup = true;
+      const std::vector<int> placedFrom = index;
       for (int v = 0; v < visibleCount; ++v) {
         tVoiceStaff* voice = visible.Items(v);
         if (!voice->IsSane()) {
@@ -228,8 +229,10 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
             x += noteWidth(voice->Items(last)->Length());
         }
       } else {
+        // Two times of one bar get at least the room their heads, dots and signs need.
         if (voices->ShowPickupRests() || !allPickup)
-          x += noteWidth(next - position);
+          x += std::max(noteWidth(next - position),
+                        nextBar != bar ? 0 : LeastRoomBetween(position, placedFrom, next, index));
         position = next;
       }
       if (nextBar == bar && !stuck)
