@@ -473,6 +473,9 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   const int width = label->LabelRect().Width();
   const int height = label->LabelRect().Height();
   label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2 : aNote.XPos());
+  // A label wider than the room before its note (a row's first) starts at the row's start.
+  if (label->LabelRect().Left < aRowRect.Left)
+    label->MoveX(aRowRect.Left);
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
   if (below &&

@@ -8,6 +8,7 @@
 #include "score/uVoiceEditable.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
+#include "theory/uLabels.h"
 #include "theory/uTimeSignature.h"
 
 #include <QRectF>
@@ -118,6 +119,39 @@ TEST_F(tStaffBarRoomTest, TheFirstBarKeepsNoRoomForAFirstToneNotDrawn)
     } else
       EXPECT_GT(afterClef, afterBarLine + 2 * lh) << "the first tone in its brackets before the first bar";
   }
+}
+
+// A scale identification's answer: the first tone stands close after the clef (no room before
+// the first bar once the question is answered) and its wide label, centred under it, would reach
+// out of the view on the left: a label starts at the row's start at the earliest, at both scales.
+TEST_F(tStaffBarRoomTest, AWideLabelOfARowsFirstNoteStaysInTheRow)
+{
+  tVoiceListStaff score(true, 0);
+  score.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
+  tSheetParams& sheet = score.SheetParams();
+  sheet.Staves().AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
+  sheet.SetShortestNoteValue(nvWhole);
+  sheet.SetOption(tSheetParamsOption::soHorizontalNotation, true);
+  sheet.SetBarMarginLeftScaled(0);
+  sheet.SetBarMarginRightScaled(0);
+  tVoiceStaff* voice = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+  voice->BeginUpdate();
+  for (int tone : {45, 47, 48, 50, 52, 53, 55, 57})
+    kvScoreTest::Append(*voice, tone, nvWhole);
+  voice->EndUpdate();
+  voice->Items(0)->SetNoteLabel(QStringLiteral("Aeolian (natural minor)"), tLabelStyle::lsCorrect,
+                                tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    SetScreenScale(scale);
+    Show(score, 972, 400);
+    const tRect label = voice->Items(0)->NoteLabel()->LabelRect();
+    ASSERT_GT(label.Width(), 0);
+    const tRect row = sheet.Staves()[0]->RowRects[0];
+    EXPECT_LT(voice->Items(0)->XPos() - row.Left, label.Width() / 2) << "the label is wider than the room before";
+    EXPECT_GE(label.Left, row.Left);
+  }
+  SetScreenScale(1.0);
 }
 
 }  // namespace
