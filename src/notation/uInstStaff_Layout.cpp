@@ -473,9 +473,11 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   const int width = label->LabelRect().Width();
   const int height = label->LabelRect().Height();
   label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2 : aNote.XPos());
-  // A label wider than the room before its note (a row's first) starts at the row's start.
-  if (label->LabelRect().Left < aRowRect.Left)
-    label->MoveX(aRowRect.Left);
+  // A label wider than the room before its note (a row's first) starts a clearance after the
+  // row's start, clear of the line that joins staves there.
+  const int rowStart = aRowRect.Left + GetThinLineWidth() + int(std::ceil(StaveLabelClearance()));
+  if (label->LabelRect().Left < rowStart)
+    label->MoveX(rowStart);
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
   if (below &&

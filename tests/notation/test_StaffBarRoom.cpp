@@ -3,6 +3,7 @@
 // the question is answered).
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
+#include "notation/uStaffRules.h"
 #include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
@@ -121,35 +122,47 @@ TEST_F(tStaffBarRoomTest, TheFirstBarKeepsNoRoomForAFirstToneNotDrawn)
   }
 }
 
-// A scale identification's answer: the first tone stands close after the clef (no room before
-// the first bar once the question is answered) and its wide label, centred under it, would reach
-// out of the view on the left: a label starts at the row's start at the earliest, at both scales.
+// A scale identification's answer over the correct answer (two staves of their own, a line
+// joining them at the row's start): the first tone stands close after the clef (no room before
+// the first bar once the question is answered) and its wide label, centred under it, reached out
+// of the view on the left and across the joining line: a label starts a clearance after the
+// row's start, and the texts rule finds nothing, at both scales.
 TEST_F(tStaffBarRoomTest, AWideLabelOfARowsFirstNoteStaysInTheRow)
 {
   tVoiceListStaff score(true, 0);
   score.TimeSignature().SetIndex(tTimeSignatureIndex::tsNoTime);
   tSheetParams& sheet = score.SheetParams();
-  sheet.Staves().AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
   sheet.SetShortestNoteValue(nvWhole);
   sheet.SetOption(tSheetParamsOption::soHorizontalNotation, true);
   sheet.SetBarMarginLeftScaled(0);
   sheet.SetBarMarginRightScaled(0);
-  tVoiceStaff* voice = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
-  voice->BeginUpdate();
-  for (int tone : {45, 47, 48, 50, 52, 53, 55, 57})
-    kvScoreTest::Append(*voice, tone, nvWhole);
-  voice->EndUpdate();
-  voice->Items(0)->SetNoteLabel(QStringLiteral("Aeolian (natural minor)"), tLabelStyle::lsCorrect,
-                                tVerticalAlignment::vaBottom, tHorizontalAlignment::haCenter);
+  std::vector<tVoiceStaff*> voices;
+  for (int s = 0; s < 2; ++s) {
+    sheet.Staves().AddStave(tClefType::ctF, tStaveGroupType::sgtNotGrouped);
+    tVoiceStaff* voice = kvScoreTest::AddVoice(score, s == 0 ? tVoiceRole::vrAnswer : tVoiceRole::vrQuestion, s);
+    voice->BeginUpdate();
+    for (int tone : {45, 47, 48, 50, 52, 53, 55, 57})
+      kvScoreTest::Append(*voice, tone, nvWhole);
+    voice->EndUpdate();
+    voice->Items(0)->SetNoteLabel(s == 0 ? QStringLiteral("Ionian (major)") : QStringLiteral("Aeolian (natural minor)"),
+                                  s == 0 ? tLabelStyle::lsWrong : tLabelStyle::lsCorrect, tVerticalAlignment::vaBottom,
+                                  tHorizontalAlignment::haCenter);
+    voices.push_back(voice);
+  }
   for (const double scale : {1.0, 2.0}) {
     SCOPED_TRACE(scale);
     SetScreenScale(scale);
-    Show(score, 972, 400);
-    const tRect label = voice->Items(0)->NoteLabel()->LabelRect();
-    ASSERT_GT(label.Width(), 0);
-    const tRect row = sheet.Staves()[0]->RowRects[0];
-    EXPECT_LT(voice->Items(0)->XPos() - row.Left, label.Width() / 2) << "the label is wider than the room before";
-    EXPECT_GE(label.Left, row.Left);
+    Show(score, 972, 500);
+    for (size_t s = 0; s < voices.size(); ++s) {
+      const tRect label = voices[s]->Items(0)->NoteLabel()->LabelRect();
+      ASSERT_GT(label.Width(), 0);
+      const tRect row = sheet.Staves()[int(s)]->RowRects[0];
+      if (s == 1)
+        EXPECT_LT(voices[s]->Items(0)->XPos() - row.Left, label.Width() / 2) << "wider than the room before";
+      EXPECT_GT(label.Left, row.Left);
+    }
+    for (const tStaffCollision& c : CheckStaffPlacements(fStaff.RecordPlacements()))
+      EXPECT_FALSE(c.Rule == QLatin1String("texts")) << c.Text().toStdString();
   }
   SetScreenScale(1.0);
 }
