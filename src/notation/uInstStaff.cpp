@@ -5,6 +5,7 @@
 #include "foundation/uOSDialogs.h"
 #include "input/uMngr.h"
 #include "input/uMngrMsg.h"
+#include "notation/uStaffRules.h"
 #include "score/uSheet.h"
 #include "score/uVoiceEditable.h"
 #include "score/uVoices.h"
@@ -35,6 +36,25 @@ int NoteValueTicks(tNoteValue aValue)
     case tNoteValue::nvWhole: return 6720;
   }
   return 6720;
+}
+
+// A rhythm view: every stave a one-line or percussion stave (the rhythm kinds' staves).
+bool IsRhythmView(const tSheetParams& aSheet)
+{
+  if (aSheet.Staves().Count() == 0)
+    return false;
+  for (const auto& stave : aSheet.Staves())
+    if (stave->ClefType() != tClefType::ctPercussionLine && stave->ClefType() != tClefType::ctPercussionStaff)
+      return false;
+  return true;
+}
+
+// The diatonic step of a written (natural) tone: seven a octave.
+int DiatonicStep(int aNaturalTone)
+{
+  static constexpr int cStepOfPitchClass[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  const int tone = std::max(aNaturalTone, 0);
+  return tone / 12 * 7 + cStepOfPitchClass[tone % 12];
 }
 }  // namespace
 
@@ -109,8 +129,7 @@ tHelpTopicDataArray tInstStaff::GetHelpTopics()
   if (const tStave* stave = sheet.Staves().Items(sheet.ShowsTonicOnStave())) {
     const tRect& r = stave->TonicTonesRect();
     const tRect held = TonicBracketsRect(r);
-    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2,
-        QSizeF(held.Right - held.Left, held.Bottom - held.Top));
+    add(6738, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, QSizeF(held.Right - held.Left, held.Bottom - held.Top));
   }
   for (const auto& stave : sheet.Staves())
     if (stave->GetMarkingType(tStaveVoiceType::svtNormal) != tStaveMarkingType::smtNotSet) {
@@ -207,19 +226,29 @@ void tInstStaff::DoRecalculateBasicValues()
     return;
   tSheetParams& sheet = voices->SheetParams();
   sheet.SetLineHeight(fLineHeight);
-  // Notes are spaced from the sheet's shortest value: it gets a fixed room, longer values room in
-  // proportion. With a metre never from a value longer than an eighth, whoever set the sheet's
-  // value (an exercise, a generator, the score library): spaced from the half, a bar of two halves
-  // would get a quarter of the room it has among eighths, less than a half needs.
+  // Notes are spaced from the sheet's shortest value: it gets a fixed room (CalcNoteWidth),
+  // longer values room in proportion. With a metre a whole counts as a half. A rhythm view (the
+  // one-line and percussion staves of the rhythm kinds) is spaced from an eighth at the longest,
+  // so that a bar of half notes there takes the room of a bar of the eighths the kind shows.
   int ticks = NoteValueTicks(sheet.ShortestNoteValue());
-  if (voices->TimeSignature().HasRhythm())
-    ticks = std::min(ticks, NoteValueTicks(tNoteValue::nvEighth));
+  if (voices->TimeSignature().HasRhythm()) {
+    ticks = std::min(ticks, NoteValueTicks(tNoteValue::nvHalf));
+    if (IsRhythmView(sheet))
+      ticks = std::min(ticks, NoteValueTicks(tNoteValue::nvEighth));
+  }
   fShortestNoteLengthInv = 1.0 / ticks;
 
+  // Room before the first bar for the tonic tones and the first tone only where the painting
+  // draws them (PaintTonicTones): the first tone no longer once the question is answered, which
+  // left the first bar wide with nothing in the room.
   bool doubleAccidentals = false;
   bool firstTones = false;
-  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices))
-    firstTones = edit->HasVisibleFirstTones(doubleAccidentals);
+  if (auto* edit = dynamic_cast<tVoiceListEdit*>(voices)) {
+    const auto* mngr = dynamic_cast<const tMngrBase*>(InstrumentManager());
+    firstTones = edit->HasVisibleFirstTones(doubleAccidentals) && !(mngr != nullptr && mngr->IsAnswered());
+    if (!firstTones)
+      doubleAccidentals = false;
+  }
   sheet.SetOption(tSheetParamsOption::soShowTonicOrFirstTone,
                   voices->Key().TonicType() != tTonicType::tncNone || firstTones);
   sheet.SetOption(tSheetParamsOption::soTonicDoubleAccidentals, doubleAccidentals);
@@ -292,7 +321,17 @@ int tInstStaff::CalcNoteWidth(int aLength, bool aFixed) const
     else if (fTimeNotationMode == tStaffTimeNotationMode::tnTimeProportional)
       base = 3.15;
   }
-  const double proportional = base * fShortestNoteLengthInv * aLength;
+  double proportional = base * fShortestNoteLengthInv * aLength;
+  if (!aFixed) {
+    // With a metre no value gets less than the least room engravers give it (StaffLeastRoom):
+    // the value spaced from keeps its proportions with longer ones (a half spaced from the half
+    // gets 4.5 line heights, a whole twice that); a value shorter than it (an entered answer's)
+    // its own least room.
+    const double spacedFrom = StaffLeastRoom(int(std::nearbyint(1.0 / fShortestNoteLengthInv)));
+    if (spacedFrom > base)
+      proportional *= spacedFrom / base;
+    proportional = std::max(proportional, StaffLeastRoom(aLength));
+  }
   double width = proportional;
   if (!aFixed) {
     switch (fTimeNotationMode) {
@@ -303,6 +342,112 @@ int tInstStaff::CalcNoteWidth(int aLength, bool aFixed) const
     }
   }
   return int(std::nearbyint(width * fLineHeight));
+}
+
+int tInstStaff::LeastRoomBetween(int aPosition, const std::vector<int>& aFrom, int aNext,
+                                 const std::vector<int>& aTo) const
+{
+  if (!fTTF || fLineHeight <= 0)
+    return 0;
+  auto& ttf = *fTTF;
+  const double lh = fLineHeight;
+  auto headWidth = [&](const tNote& aNote) {
+    return ttf.GetNoteHeadWidth(aNote.NoteValue(), tNoteHeadStyle::nsNormal, false);
+  };
+  // A chord with a second (or a unison) sets a head beside the stem: a head further right
+  // with the stem up and with it down alike (ArrangeChord).
+  auto hasSecond = [](const std::vector<tNote*>& aChord) {
+    for (size_t a = 0; a < aChord.size(); ++a)
+      for (size_t b = a + 1; b < aChord.size(); ++b)
+        if (!aChord[a]->IsPercussive() && !aChord[b]->IsPercussive() &&
+            std::abs(DiatonicStep(aChord[a]->NotationMidiTone()) - DiatonicStep(aChord[b]->NotationMidiTone())) <= 1)
+          return true;
+    return false;
+  };
+  // Right of the place: half a head, a head beside the stem, the dots after the heads, an up
+  // stem's flag (from the heads' right edge).
+  double right = 0;
+  for (const std::vector<tNote*>& group : NotesAtPosition(aPosition, aFrom))
+    for (const std::vector<tNote*>& chord : ChordsOf(group)) {
+      double reach = 0;
+      for (const tNote* tone : chord) {
+        double tip = headWidth(*tone) / 2;
+        if (tone->NoteType() == tNoteType::ntDotted)
+          tip = std::max(tip, ttf.GetDotOffsetXToNote(tone->NoteValue()) + 0.5 * lh);
+        if (ChordHasStem(chord) && ChordStemUp(chord) && !tone->IsBeamed() &&
+            Ord(tone->NoteValue()) <= Ord(tNoteValue::nvEighth))
+          tip = std::max(tip, headWidth(*tone) / 2 + ttf.GetFlagWidth(true));
+        reach = std::max(reach, tip);
+      }
+      if (hasSecond(chord))
+        reach += headWidth(*chord.front());
+      right = std::max(right, reach);
+    }
+  // Left of a place: half a head and the signs in columns before the heads (signs of tones less
+  // than an octave apart in columns of their own), as SetAccidentalColumns sets them.
+  const double beforeHeads = std::max(0.2 * lh, 2.0);
+  const double columnGap = std::max(0.15 * lh, 1.5);
+  auto leftOf = [&](const std::vector<std::vector<tNote*>>& aGroups) {
+    double left = 0;
+    for (const std::vector<tNote*>& group : aGroups)
+      for (const std::vector<tNote*>& chord : ChordsOf(group)) {
+        double heads = 0;
+        std::vector<std::pair<int, double>> signs;  // step, width
+        for (tNote* tone : chord) {
+          heads = std::max(heads, headWidth(*tone) / 2);
+          if (tone->IsPercussive())
+            continue;
+          double width = 0;
+          for (const int code : {int(tone->AbsoluteAccidental().Code()), int(tone->DrawnAccidental().Code())})
+            if (code != 0)
+              width = std::max(width, ttf.AccidentalInkWidth(code) +
+                                          (tone->DrawnAccidental().DrawExtraNatural() ? ttf.NaturalSignWidth() : 0.0));
+          if (width > 0)
+            signs.push_back({DiatonicStep(tone->NotationMidiTone()), width});
+        }
+        std::sort(signs.begin(), signs.end(), [](const auto& aA, const auto& aB) { return aA.first > aB.first; });
+        std::vector<std::pair<std::vector<int>, double>> columns;  // steps, widest sign
+        for (const auto& sign : signs) {
+          const int step = sign.first;
+          auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& aColumn) {
+            return std::all_of(aColumn.first.begin(), aColumn.first.end(),
+                               [&](int aStep) { return std::abs(aStep - step) >= 7; });
+          });
+          if (column == columns.end())
+            columns.push_back({{step}, sign.second});
+          else {
+            column->first.push_back(step);
+            column->second = std::max(column->second, sign.second);
+          }
+        }
+        double signRoom = 0;
+        for (const auto& column : columns)
+          signRoom += column.second + columnGap;
+        left = std::max(left, heads + (signRoom > 0 ? beforeHeads + signRoom : 0.0));
+      }
+    return left;
+  };
+  const double left = leftOf(NotesAtPosition(aNext, aTo));
+  if (right <= 0 || left <= 0)
+    return 0;
+  // The first notes of a bar move right where their signs need more than the bar's left margin
+  // (SetAccidentalColumns: clear of the clef, key or time signature before the first bar): the
+  // room after them holds that too.
+  double opening = 0;
+  if (tVoiceListStaff* voices = GetVoices()) {
+    tVoiceListBase& visible = voices->VisibleItems();
+    bool opens = false;
+    for (int v = 0; v < visible.Count() && v < int(aFrom.size()); ++v) {
+      const int i = aFrom[size_t(v)];
+      tVoiceStaff* voice = visible.Items(v);
+      if (i >= 0 && i < voice->Count() && voice->GetNoteAbsolutePosition(i) == aPosition &&
+          (i == 0 || voice->Items(i - 1)->BarNum() != voice->Items(i)->BarNum()))
+        opens = true;
+    }
+    if (opens)
+      opening = std::max(0.0, leftOf(NotesAtPosition(aPosition, aFrom)) - voices->SheetParams().BarMarginLeft());
+  }
+  return int(std::ceil(opening + right + std::max(2.0, 0.3 * lh) + left));
 }
 
 int tInstStaff::GetRestNotationTone(tClefType aClefType)
@@ -359,7 +504,8 @@ void tInstStaff::CalculateFirstBarElements(int aLeft)
     }
 
     sheet.TimeSignatureLeft = int16_t(sheet.TonicTonesLeft + tonicRoom);
-    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures)) {
+    // A view without a metre draws no time signature (DrawTimeSignature): it takes no room.
+    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && voices->TimeSignature().HasRhythm()) {
       sheet.TimeSignatureLeft = int16_t(sheet.TimeSignatureLeft + GetScaled(80));
       const tTimeSignature& time = voices->TimeSignature();
       sheet.TimeSignatureWidth = fTTF->TimeSignatureWidth(time.BeatsInBar(), time.BeatNoteNumber());

@@ -184,6 +184,12 @@ public:
   // notes proportionally more, spaced by the time-notation mode unless aFixed (proportional).
   // 0 without score and for lengths not above 0.
   int CalcNoteWidth(int aLength, bool aFixed) const;
+  // The least room (pixels) from the notes that start at aPosition to those that start at aNext
+  // (aFrom and aTo per visible voice the index of its first note there, as NotesAtPosition has
+  // them): what the first stand right of their place (heads, a head set beside the stem, dots, a
+  // flag) and the next left of theirs (heads and their signs in columns), with a clearance. The
+  // merge gives two times of one bar at least this room whatever their values.
+  int LeastRoomBetween(int aPosition, const std::vector<int>& aFrom, int aNext, const std::vector<int>& aTo) const;
   // The notation tone at whose height a rest sits on a stave of the clef.
   static int GetRestNotationTone(tClefType aClefType);
   // The x positions in front of the first bar, from aLeft: clef, key signature, tonic tones,

@@ -166,6 +166,7 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
     while (stillTones()) {
       int next = -1;
       bool allPickup = true;
+      const std::vector<int> placedFrom = index;
       for (int v = 0; v < visibleCount; ++v) {
         tVoiceStaff* voice = visible.Items(v);
         if (!voice->IsSane()) {
@@ -228,8 +229,10 @@ void tInstStaff::CalculateNotePositions(int& aFirstChangedBar)
             x += noteWidth(voice->Items(last)->Length());
         }
       } else {
+        // Two times of one bar get at least the room their heads, dots and signs need.
         if (voices->ShowPickupRests() || !allPickup)
-          x += noteWidth(next - position);
+          x += std::max(noteWidth(next - position),
+                        nextBar != bar ? 0 : LeastRoomBetween(position, placedFrom, next, index));
         position = next;
       }
       if (nextBar == bar && !stuck)
@@ -470,6 +473,11 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   const int width = label->LabelRect().Width();
   const int height = label->LabelRect().Height();
   label->MoveX(label->HorizontalPosition() == tHorizontalAlignment::haCenter ? aNote.XPos() - width / 2 : aNote.XPos());
+  // A label wider than the room before its note (a row's first) starts a clearance after the
+  // row's start, clear of the line that joins staves there.
+  const int rowStart = aRowRect.Left + GetThinLineWidth() + int(std::ceil(StaveLabelClearance()));
+  if (label->LabelRect().Left < rowStart)
+    label->MoveX(rowStart);
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
   if (below &&

@@ -260,6 +260,36 @@ TEST_F(tStaffRoomTest, ASignKeepsClearOfTheChordsDownStem)
   }
 }
 
+// Eighth chords spaced on the eighth, each a cluster with a second (a head set beside the stem)
+// and three signs in three columns, up and down the stave: the room between two chords holds the
+// heads set aside, the flag and the next chord's signs, so no sign meets the previous chord's
+// heads, stem, flag or ledger lines, and heads keep apart, at every zoom and both scales.
+TEST_F(tStaffRoomTest, CloseChordsKeepRoomForTheirSignsAndHeads)
+{
+  // Tones written with a sign: C#, D#, F# (a second and a third) and a fifth higher.
+  const std::vector<std::vector<std::pair<int, int8_t>>> chords = {
+      {{61, -1}, {63, -1}, {66, -1}}, {{68, -1}, {70, -1}, {73, -1}}, {{73, 1}, {75, 1}, {78, 1}},
+      {{61, -1}, {63, -1}, {66, -1}}, {{80, 1}, {82, 1}, {85, 1}},    {{68, -1}, {70, -1}, {73, -1}}};
+  for (const bool dotted : {false, true}) {
+    SCOPED_TRACE(dotted);
+    tVoiceListStaff score(true, 0);
+    tVoiceStaff* voice = NewVoice(score, tClefType::ctG);
+    for (const auto& chord : chords)
+      for (size_t i = 0; i < chord.size(); ++i) {
+        tNote* note = Add(*voice, chord[i].first, chord[i].second, nvEighth, i + 1 < chord.size());
+        if (dotted)
+          note->SetRhythmProperties(nvEighth, tNoteType::ntDotted, false);
+      }
+    voice->EndUpdate();
+    score.SheetParams().SetShortestNoteValue(nvEighth);
+    for (const char* rule : {"accidental", "heads"}) {
+      const std::vector<QString> found = Collisions(rule, score, QStringLiteral("close-chords"));
+      EXPECT_TRUE(found.empty()) << rule << ": " << found.size()
+                                 << " collisions, first: " << found.front().toStdString();
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -90,16 +90,19 @@ TEST(tStaffSpacingRuleTest, RoomsGivenByHand)
 }
 
 // Bars the staff lays out, its spacing based on a value (the sheet's shortest note value): based
-// on the bar's own half notes a half gets the room engravers give a quarter; based on an eighth
-// the bar gets the room it has among bars of eighths.
+// on the bar's own half notes a half still gets its least room; based on an eighth the bar gets
+// the room it has among bars of eighths; values shorter than the one spaced from (32nds in a
+// sheet that says eighths) get their least room too.
 class tStaffSpacingLayoutTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
   void TearDown() override { fStaff.SetInstrumentManager(nullptr); }
 
-  tPlacementLog Layout(const std::vector<tNoteValue>& aValues, tNoteValue aBase)
+  tPlacementLog Layout(const std::vector<tNoteValue>& aValues, tNoteValue aBase,
+                       tStaffTimeNotationMode aMode = tStaffTimeNotationMode::tnTimeProportional)
   {
+    fStaff.SetTimeNotationMode(aMode);
     fScore.Clear();
     fScore.SheetParams().Staves().Clear();
     fScore.TimeSignature().SetIndex(tTimeSignatureIndex::ts4_4);
@@ -134,9 +137,10 @@ TEST_F(tStaffSpacingLayoutTest, BarsLaidOut)
     std::vector<tNoteValue> Values;
     tNoteValue Base;
     bool Breaks;
+    tStaffTimeNotationMode Mode = tStaffTimeNotationMode::tnTimeProportional;
   };
   const tCase cases[] = {
-      // The half as the sheet's value: with a metre the layout spaces from the eighth all the same.
+      // The half as the sheet's value: spaced from the half, which gets its least room.
       {"two halves, the half as the sheet's value", {nvHalf, nvHalf}, nvHalf, false},
       {"two halves spaced on the eighth", {nvHalf, nvHalf}, nvEighth, false},
       {"quarters spaced on the quarter", {nvQuarter, nvQuarter, nvQuarter, nvQuarter}, nvQuarter, false},
@@ -144,7 +148,13 @@ TEST_F(tStaffSpacingLayoutTest, BarsLaidOut)
       {"32nds among eighths spaced on the eighth",
        {nv32nd, nv32nd, nv32nd, nv32nd, nvEighth, nvEighth, nvEighth, nvEighth, nvEighth, nvQuarter},
        nvEighth,
-       true},
+       false},
+      // Every value the same room, as the user may choose: a half gets what an eighth gets.
+      {"halves among eighths in fixed spacing",
+       {nvEighth, nvEighth, nvHalf, nvQuarter},
+       nvEighth,
+       true,
+       tStaffTimeNotationMode::tnFixedSpace},
       {"32nds among eighths spaced on the 32nd",
        {nv32nd, nv32nd, nv32nd, nv32nd, nvEighth, nvEighth, nvEighth, nvEighth, nvEighth, nvQuarter},
        nv32nd,
@@ -152,7 +162,7 @@ TEST_F(tStaffSpacingLayoutTest, BarsLaidOut)
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const tPlacementLog log = Layout(c.Values, c.Base);
+    const tPlacementLog log = Layout(c.Values, c.Base, c.Mode);
     ASSERT_EQ(log.Spans.size(), c.Values.size() - 1) << "one room a note, the bar's last one aside";
     if (c.Breaks)
       EXPECT_GT(SpacingFindings(log), 0);

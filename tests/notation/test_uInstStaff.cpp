@@ -216,25 +216,32 @@ TEST_F(tInstStaffTest, BasicValuesFollowTheScore)
   {
     tNoteValue Shortest;
     tTimeSignatureIndex Time;
+    tClefType Clef;
     int Ticks;
   };
-  // With a metre never spaced from a value longer than an eighth (840 ticks); without one from the
-  // value itself, an unset value counting as a whole.
-  const std::vector<tCase> cases = {{tNoteValue::nvEighth, tTimeSignatureIndex::ts4_4, 840},
-                                    {tNoteValue::nv32nd, tTimeSignatureIndex::ts4_4, 210},
-                                    {tNoteValue::nvQuarter, tTimeSignatureIndex::ts4_4, 840},
-                                    {tNoteValue::nvWhole, tTimeSignatureIndex::ts4_4, 840},
-                                    {tNoteValue::nvHalf, tTimeSignatureIndex::tsNoTime, 3360},
-                                    {tNoteValue::nvWhole, tTimeSignatureIndex::tsNoTime, 6720},
-                                    {tNoteValue::nvNotSet, tTimeSignatureIndex::ts4_4, 840}};
+  // Spaced from the sheet's shortest value, a whole (or an unset value) counting as a half with
+  // a metre; on rhythm staves (one-line, percussion) never from a value longer than an eighth.
+  using enum tTimeSignatureIndex;
+  const tClefType g = tClefType::ctG;
+  const tClefType rhythm = tClefType::ctPercussionLine;
+  const std::vector<tCase> cases = {
+      {tNoteValue::nvEighth, ts4_4, g, 840},    {tNoteValue::nv32nd, ts4_4, g, 210},
+      {tNoteValue::nvQuarter, ts4_4, g, 1680},  {tNoteValue::nvHalf, ts3_4, g, 3360},
+      {tNoteValue::nvWhole, ts4_4, g, 3360},    {tNoteValue::nvNotSet, ts4_4, g, 3360},
+      {tNoteValue::nvHalf, tsNoTime, g, 3360},  {tNoteValue::nvWhole, tsNoTime, g, 6720},
+      {tNoteValue::nvHalf, ts4_4, rhythm, 840}, {tNoteValue::nvWhole, ts4_4, rhythm, 840},
+      {tNoteValue::nv16th, ts4_4, rhythm, 420}, {tNoteValue::nvWhole, tsNoTime, rhythm, 6720}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(int(c.Shortest));
+    SCOPED_TRACE(int(c.Clef));
+    fVoices.SheetParams().Staves().Items(0)->SetClefType(c.Clef);
     fVoices.SheetParams().SetShortestNoteValue(c.Shortest);
     fVoices.TimeSignature().SetIndex(c.Time);
     fStaff.SetCalcNeeded(cnAll);
     fStaff.DoRecalculateStep();
     EXPECT_DOUBLE_EQ(fStaff.ShortestNoteLengthInv(), 1.0 / c.Ticks);
   }
+  fVoices.SheetParams().Staves().Items(0)->SetClefType(g);
   const tSheetParams& sheet = fVoices.SheetParams();
   EXPECT_FALSE(sheet.GetOption(tSheetParamsOption::soShowTonicOrFirstTone));
   fVoices.Key().SetTonicType(tTonicType::tncChord);

@@ -177,7 +177,8 @@ TEST_F(tStaffGoldenTest, ThreeRowsAtScale2)
   answer->SetInputCursorVisible(true);
   answer->SetInputCursor(4, false);
   fStaff.SetPlayCursorEnabled(true);
-  score.SheetParams().SetShortestNoteValue(nvQuarter);
+  // Spaced from the eighth (the quarters twice as wide as the value spaced from), one bar a row.
+  score.SheetParams().SetShortestNoteValue(nvEighth);
   const QImage image = Paint(score, 400, 300);
   EXPECT_TRUE(MatchesGolden(image, Golden("three_rows_scale2.png")));
   fStaff.SetFrames(nullptr);

@@ -326,12 +326,13 @@ TEST_F(tStaffInteractionTest, AutoAdjustZoomFitsBarsIntoTheWidth)
   fStaff.AutoAdjustZoom(4);
   EXPECT_DOUBLE_EQ(fStaff.GetZoom(), 50);
   // In between: the first zoom whose width fits.
-  Layout(1200, 300);
+  Layout(700, 300);
   fStaff.AutoAdjustZoom(4);
   const double zoom = fStaff.GetZoom();
-  EXPECT_LE(fStaff.GetMinimumStaffWidth(4), 1200);
+  EXPECT_LT(zoom, 100);
+  EXPECT_LE(fStaff.GetMinimumStaffWidth(4), 700);
   fStaff.SetZoom(zoom + 10);
-  EXPECT_GT(fStaff.GetMinimumStaffWidth(4), 1200);
+  EXPECT_GT(fStaff.GetMinimumStaffWidth(4), 700);
 }
 
 TEST_F(tStaffInteractionTest, AutoZoomTwoRows)

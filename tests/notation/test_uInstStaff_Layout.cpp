@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -120,41 +121,71 @@ TEST_F(tStaffLayoutTest, MergePlacesNotesOfAllVoicesByTime)
   EXPECT_EQ(Sheet().Bars()[0].LineType, tBarLineType::blStandard);
 }
 
-// The staff gives the value it spaces from a fixed room and longer values room in proportion;
-// it never spaces from a value longer than an eighth, so a bar of halves in a score whose
-// shortest value is the half (or longer) is as wide as the same bar spaced from the eighth, in
-// every time-notation mode; in proportional time also as wide as a bar of eight eighths.
-TEST_F(tStaffLayoutTest, LongValuesAreSpacedAsAmongEighths)
+// The staff gives the value it spaces from (the sheet's shortest, a whole counting as a half
+// with a metre) 4.2 line heights, longer values room in proportion, and with a metre no value less
+// than the least room engravers give it (a half 4.5 line heights: 90 % of five spaces); a rhythm
+// view (a one-line stave) is spaced from the eighth at the longest. The room a note gets in a bar
+// of the shortest value and of the longer ones, at line height 10: the widths the design gives,
+// the note's x as far from the previous one, and a whole twice a half.
+TEST_F(tStaffLayoutTest, ANoteGetsTheRoomOfItsValue)
 {
-  tVoiceStaff* voice = AddVoice();
-  Append(*voice, 67, nvHalf);
-  Append(*voice, 69, nvHalf);
-  auto spacedFrom = [&](tNoteValue aValue, int& aSecondX) {
-    fScore.SheetParams().SetShortestNoteValue(aValue);
-    Layout();
-    aSecondX = voice->Items(1)->XPos();
-    return Sheet().Bars()[0].GetBarWidth();
+  struct tCase
+  {
+    const char* Name;
+    tNoteValue Shortest;
+    tTimeSignatureIndex Time;
+    tClefType Clef;
+    tNoteValue Value;
+    double Width;  // line heights
   };
-  for (tStaffTimeNotationMode mode : {tStaffTimeNotationMode::tnTimeProportional, tStaffTimeNotationMode::tnPropFixed1,
-                                      tStaffTimeNotationMode::tnPropFixed2, tStaffTimeNotationMode::tnFixedSpace}) {
-    SCOPED_TRACE(int(mode));
-    fStaff.SetTimeNotationMode(mode);
-    int eighthX = 0;
-    const int eighthWidth = spacedFrom(nvEighth, eighthX);
-    for (tNoteValue longer : {nvQuarter, nvHalf, nvWhole}) {
-      SCOPED_TRACE(int(longer));
-      int x = 0;
-      EXPECT_EQ(spacedFrom(longer, x), eighthWidth);
-      EXPECT_EQ(x, eighthX);
+  // The value spaced from gets 4.2 line heights; a half at least its least room, 90 % of the
+  // five spaces engravers give it (StaffLeastRoom: 3.5 for a quarter, times the square root of
+  // two a doubling).
+  const double half = 0.9 * 3.5 * std::sqrt(2.0);
+  const tCase cases[] = {
+      {"eighths in 4/4", nvEighth, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvEighth, 4.2},
+      {"a quarter among eighths", nvEighth, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvQuarter, 8.4},
+      {"a half among eighths", nvEighth, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvHalf, 16.8},
+      {"quarters in 4/4", nvQuarter, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvQuarter, 4.2},
+      {"a half among quarters", nvQuarter, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvHalf, 8.4},
+      {"halves in 4/4: a half's least room", nvHalf, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvHalf, half},
+      {"a whole among halves", nvHalf, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvWhole, 2 * half},
+      {"wholes in 4/4 spaced as halves", nvWhole, tTimeSignatureIndex::ts4_4, tClefType::ctG, nvWhole, 2 * half},
+      {"halves in 3/4", nvHalf, tTimeSignatureIndex::ts3_4, tClefType::ctG, nvHalf, half},
+      {"wholes without a metre", nvWhole, tTimeSignatureIndex::tsNoTime, tClefType::ctG, nvWhole, 4.2},
+      {"halves without a metre", nvHalf, tTimeSignatureIndex::tsNoTime, tClefType::ctG, nvHalf, 4.2},
+      {"halves on a rhythm stave: as among eighths", nvHalf, tTimeSignatureIndex::ts4_4, tClefType::ctPercussionLine,
+       nvHalf, 16.8},
+      {"quarters on a rhythm stave: as among eighths", nvQuarter, tTimeSignatureIndex::ts4_4,
+       tClefType::ctPercussionLine, nvQuarter, 8.4},
+  };
+  auto ticks = [](tNoteValue aValue) { return tNote::GetLengthTicks(tNoteType::ntNormal, aValue); };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    fScore.SheetParams().Staves().Clear();
+    fScore.SheetParams().Staves().AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
+    fScore.TimeSignature().SetIndex(c.Time);
+    fScore.SheetParams().SetShortestNoteValue(c.Shortest);
+    tVoiceStaff* voice = AddVoice();
+    voice->BeginUpdate();
+    for (int i = 0; i < 3; ++i) {
+      tNote* note = Append(*voice, 71, c.Value);
+      if (c.Clef == tClefType::ctPercussionLine)
+        note->SetPercussive(true);
     }
+    voice->EndUpdate();
+    Layout(4000);
+    ASSERT_EQ(L(), 10);
+    const bool fixed = !fScore.TimeSignature().HasRhythm();
+    const int width = int(std::nearbyint(c.Width * L()));
+    EXPECT_EQ(fStaff.CalcNoteWidth(ticks(c.Value), fixed), width);
+    EXPECT_EQ(voice->Items(0)->Width(), width);
+    if (voice->Items(1)->BarNum() == voice->Items(0)->BarNum())
+      EXPECT_EQ(voice->Items(1)->XPos() - voice->Items(0)->XPos(), width);
+    if (c.Time != tTimeSignatureIndex::tsNoTime && c.Value == nvHalf)
+      EXPECT_NEAR(fStaff.CalcNoteWidth(ticks(nvWhole), false), 2 * width, 1) << "a whole twice a half";
   }
-  fStaff.SetTimeNotationMode(tStaffTimeNotationMode::tnTimeProportional);
-  int x = 0;
-  const int halves = spacedFrom(nvHalf, x);
-  voice->Clear();
-  for (int i = 0; i < 8; ++i)
-    Append(*voice, 67, nvEighth);
-  EXPECT_EQ(spacedFrom(nvEighth, x), halves);
 }
 
 // Pickup rests that are not shown take no room.
@@ -626,9 +657,11 @@ TEST_F(tStaffLayoutTest, ClickRectanglesWithoutTime)
 class tStaffSheetTest : public tStaffLayoutTest
 {
 protected:
-  // One whole note per bar: in a narrow staff each bar takes a row of its own.
+  // One whole note per bar, spaced from the eighth (a whole eight times an eighth's room): in a
+  // narrow staff each bar takes a row of its own.
   tVoiceStaff* WholeNotes(int aBars)
   {
+    fScore.SheetParams().SetShortestNoteValue(nvEighth);
     tVoiceStaff* voice = AddVoice();
     voice->BeginUpdate();
     for (int i = 0; i < aBars; ++i)

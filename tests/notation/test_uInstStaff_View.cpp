@@ -286,7 +286,7 @@ TEST_F(tStaffViewTest, TheLastRowOfA600BarScoreIsPaintedWhereItBelongs)
   voice->EndUpdate();
   fScore.SheetParams().SetShortestNoteValue(nvWhole);
   fStaff.SetZoom(100);
-  Show(800, 300);
+  Show(400, 300);
   const int lh = fStaff.LineHeight();
   ASSERT_EQ(lh, 20);
   ASSERT_GT(fStaff.ScoreHeight(), cStaffMaxBitmapSize);
@@ -294,7 +294,7 @@ TEST_F(tStaffViewTest, TheLastRowOfA600BarScoreIsPaintedWhereItBelongs)
   EXPECT_EQ(bar->maximum() + bar->pageStep(), fStaff.ScoreHeight());
   bar->setValue(bar->maximum());
 
-  QImage control(1600, 600, QImage::Format_ARGB32_Premultiplied);
+  QImage control(800, 600, QImage::Format_ARGB32_Premultiplied);
   control.setDevicePixelRatio(2);
   control.fill(Qt::red);
   {
