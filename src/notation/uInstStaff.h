@@ -155,7 +155,10 @@ public:
   bool ShowBarNumbers() const { return fShowBarNumbers; }
   void SetShowBarNumbers(bool aValue) { fShowBarNumbers = aValue; }
   bool SelectedVoiceSelectedItemMode() const { return fSelectedVoiceSelectedItemMode; }
-  void SetSelectedVoiceSelectedItemMode(bool aValue) { fSelectedVoiceSelectedItemMode = aValue; }
+  // Out of the mode the selected voice's selected item is no longer marked.
+  void SetSelectedVoiceSelectedItemMode(bool aValue);
+  // The voice is being entered: its input cursor shows, or (selected-item mode) its selected item.
+  bool IsEntered(tVoiceStaff* aVoice) const;
   bool MouseControlsAccidentals() const { return fMouseControlsAccidentals; }
   void SetMouseControlsAccidentals(bool aValue) { fMouseControlsAccidentals = aValue; }
   tStaffZoomChangedEvent OnZoomChanged;
