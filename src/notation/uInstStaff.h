@@ -470,6 +470,8 @@ private:
   std::optional<QLineF> SystemLine(int aRowIndex) const;
   // The least room (pixels) between a stave label and what it stands above.
   double StaveLabelClearance() const { return std::max(2.0, 0.3 * fLineHeight); }
+  // What a stave label keeps from the key signature besides the clearance (pixels).
+  int StaveLabelKeyPad() const { return std::max(2, GetScaled(40)); }
   // Moves a label below its note down (one above it up) until a pixel or more lies between it
   // and each of aBoxes.
   void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;
