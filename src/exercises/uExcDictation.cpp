@@ -408,8 +408,9 @@ void tExcDictation::ControlSettingChanged(tControlledSetting aControlSetting, bo
 
 void tExcDictation::SetSelectedItemEnabled(bool aValue)
 {
-  tExcBase::SetSelectedItemEnabled(aValue &&
-                                   (HasRhythm() || (fAnswered && fExerciseStatistics->QuestionsAsked > 0)));
+  // A rhythm is entered at its selected item; a judged answer is entered no more, and shows no
+  // selected item.
+  tExcBase::SetSelectedItemEnabled(aValue && HasRhythm() && !fAnswered);
 }
 
 void tExcDictation::InstrumentManagerAssigned()
@@ -428,6 +429,9 @@ void tExcDictation::SetAnswered(bool aValue)
     fVoiceList->SetSoloSelectedVoice(false);
   }
   ShowInputCursors(!aValue);
+  // Nor does the staff mark where play or entry starts (the bar being played still shows).
+  if (GetExerciseProperty(tExerciseProperty::epUsesPlayCursor))
+    GUIState().SetBooleanValue(tExcGuiProperty::egpStaffPlayCursorEnabled, !aValue);
   if (fManager)
     fManager->SetReadOnly(fAnswered);
 }

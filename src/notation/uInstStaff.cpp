@@ -664,7 +664,7 @@ int tInstStaff::StaveLabelRoom(const tStave& aStave, int aStaveIndex, int aHighe
       if (note->DestStave() == aStaveIndex && note->NotationMidiTone() > 0)
         above = std::max(above, std::max(sign, 100) + 30 - heightOf(note->NotationMidiTone()));
   if (const tRect key = KeySignatureBox(aStave, 0); !key.IsEmpty() && key.Top < 0)
-    above = std::max(above, scaled(-key.Top));
+    above = std::max(above, scaled(-key.Top + StaveLabelKeyPad()));
   if (above > 0)
     room = std::max(room, above + scaled(StaveLabelClearance()) + text + 10);
   return room;

@@ -155,7 +155,10 @@ public:
   bool ShowBarNumbers() const { return fShowBarNumbers; }
   void SetShowBarNumbers(bool aValue) { fShowBarNumbers = aValue; }
   bool SelectedVoiceSelectedItemMode() const { return fSelectedVoiceSelectedItemMode; }
-  void SetSelectedVoiceSelectedItemMode(bool aValue) { fSelectedVoiceSelectedItemMode = aValue; }
+  // Out of the mode the selected voice's selected item is no longer marked.
+  void SetSelectedVoiceSelectedItemMode(bool aValue);
+  // The voice is being entered: its input cursor shows, or (selected-item mode) its selected item.
+  bool IsEntered(tVoiceStaff* aVoice) const;
   bool MouseControlsAccidentals() const { return fMouseControlsAccidentals; }
   void SetMouseControlsAccidentals(bool aValue) { fMouseControlsAccidentals = aValue; }
   tStaffZoomChangedEvent OnZoomChanged;
@@ -245,6 +248,10 @@ public:
   // the heads, signs and stems of its time, the lines of every stave of its row and the labels
   // placed before it.
   void ArrangeLabels(int aPosition, const std::vector<int>& aIndexes);
+  // The labels of one voice in one row on one side of their notes (a chord progression's chord
+  // symbols) stand on one line: the one that clears what each of them cleared where it was
+  // arranged. A label that meets a neighbour of its line there passes it.
+  void AlignLabelRows();
   // The click rectangles of the voice's notes in aBarList (all bars when empty). aMode 0
   // computes every note, 1 only notes whose rectangle is empty, 2 empties every rectangle.
   // True when any rectangle changed.
@@ -469,6 +476,8 @@ private:
   std::optional<QLineF> SystemLine(int aRowIndex) const;
   // The least room (pixels) between a stave label and what it stands above.
   double StaveLabelClearance() const { return std::max(2.0, 0.3 * fLineHeight); }
+  // What a stave label keeps from the key signature besides the clearance (pixels).
+  int StaveLabelKeyPad() const { return std::max(2, GetScaled(40)); }
   // Moves a label below its note down (one above it up) until a pixel or more lies between it
   // and each of aBoxes.
   void MoveLabelPastBoxes(tLabelNote& aLabel, const std::vector<tRect>& aBoxes) const;
@@ -677,6 +686,18 @@ private:
   QRect fExposed;                      // the paint event's rectangle (control coordinates) while one runs
   bool fNotesArranged = false;         // ArrangeAllNotes ran after the last note stage
   std::vector<tRect> fArrangedLabels;  // the labels ArrangeAllNotes placed so far
+  // Each label ArrangeLabels placed: its voice, row and side, what it cleared (its time's notes,
+  // the row's stave lines and starts) and its entry in fArrangedLabels.
+  struct tArrangedLabel
+  {
+    tLabelNote* Label = nullptr;
+    int Voice = 0;
+    int Row = 0;
+    bool Below = true;
+    std::vector<tRect> Boxes;
+    size_t Arranged = 0;
+  };
+  std::vector<tArrangedLabel> fLabelRows;
   // The ledger lines of the position SetAccidentalColumns arranged last: a sign of the next one
   // keeps clear of their right ends.
   struct tEarlierLedger

@@ -478,6 +478,10 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   const int rowStart = aRowRect.Left + GetThinLineWidth() + int(std::ceil(StaveLabelClearance()));
   if (label->LabelRect().Left < rowStart)
     label->MoveX(rowStart);
+  // Measured again at its place: moving a label keeps a least width that is not the one it is
+  // drawn with (a one-letter chip stood six times as wide as drawn, so that it met stave lines
+  // and neighbours it did not reach).
+  WithStaffTextFont(0xFF000000, 180, [&](QPainter& aCanvas, const QFont&) { label->CalcXPos(aCanvas, fLineHeight); });
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
   if (below &&
@@ -821,19 +825,89 @@ void tInstStaff::ArrangeLabels(int aPosition, const std::vector<int>& aIndexes)
       for (const tNote* note : group)
         if (!note->IsRest())
           AddNoteBoxes(*note, sheet.GetStaveRectOfNote(note, QStringLiteral("tInstStaff.ArrangeLabels")), taken);
+    // What the labels of this time clear besides other labels (kept for AlignLabelRows).
+    const std::vector<tRect> boxes = taken;
     // The labels of earlier times (a wide chip reaches past the next chord's).
     taken.insert(taken.end(), fArrangedLabels.begin(), fArrangedLabels.end());
-    for (const std::vector<tNote*>& group : labelled)
-      for (const tNote* note : group) {
+    for (size_t v = 0; v < labelled.size(); ++v)
+      for (const tNote* note : labelled[v]) {
         tLabelNote* label = note->NoteLabel();
         if (label == nullptr || label->LabelRect().Width() <= 0)
           continue;
         MoveLabelPastBoxes(*label, taken);
         taken.push_back(label->LabelRect());
+        const int bar = note->BarNum();
+        const int row = bar >= 0 && bar < bars.Count() ? bars[bar].RowIndex : -1;
+        fLabelRows.push_back({label, int(v), row, label->BelowNote(), boxes, fArrangedLabels.size()});
         fArrangedLabels.push_back(label->LabelRect());
       }
   } catch (const std::exception& e) {
     OSShowException(tOSMessageType::omtException, QStringLiteral("tInstStaff.ArrangeLabels"), e);
+  }
+}
+
+void tInstStaff::AlignLabelRows()
+{
+  // The lines: one per voice, row and side, in the order the labels were arranged.
+  std::vector<std::vector<size_t>> lines;
+  for (size_t i = 0; i < fLabelRows.size(); ++i) {
+    const tArrangedLabel& a = fLabelRows[i];
+    if (a.Row < 0)
+      continue;
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const std::vector<size_t>& aLine) {
+      const tArrangedLabel& b = fLabelRows[aLine.front()];
+      return b.Voice == a.Voice && b.Row == a.Row && b.Below == a.Below;
+    });
+    if (line == lines.end())
+      lines.push_back({i});
+    else
+      line->push_back(i);
+  }
+  for (const std::vector<size_t>& line : lines) {
+    if (line.size() < 2)
+      continue;
+    const bool below = fLabelRows[line.front()].Below;
+    // What a label of the line clears there: its own boxes and the labels of other lines.
+    auto obstacles = [&](size_t aIndex) {
+      std::vector<tRect> boxes = fLabelRows[aIndex].Boxes;
+      for (size_t k = 0; k < fArrangedLabels.size(); ++k)
+        if (std::none_of(line.begin(), line.end(), [&](size_t aMember) { return fLabelRows[aMember].Arranged == k; }))
+          boxes.push_back(fArrangedLabels[k]);
+      return boxes;
+    };
+    // The line's top: the lowest top a label below its notes needs (the highest above them),
+    // found again until every label clears its boxes there. Labels move one way only, past
+    // finitely many boxes, so it settles.
+    auto extreme = [&](int aA, int aB) { return below ? std::max(aA, aB) : std::min(aA, aB); };
+    int top = fLabelRows[line.front()].Label->LabelRect().Top;
+    for (size_t i : line)
+      top = extreme(top, fLabelRows[i].Label->LabelRect().Top);
+    for (size_t round = 0; round <= fLabelRows.size(); ++round) {
+      int needed = top;
+      for (size_t i : line) {
+        tLabelNote& label = *fLabelRows[i].Label;
+        const int kept = label.LabelRect().Top;
+        label.MoveY(top);
+        MoveLabelPastBoxes(label, obstacles(i));
+        needed = extreme(needed, label.LabelRect().Top);
+        label.MoveY(kept);
+      }
+      if (needed == top)
+        break;
+      top = needed;
+    }
+    // Every label on the line; one that meets a neighbour of the line placed before it (two
+    // wide labels over one another) passes it and cannot stand on the line.
+    std::vector<tRect> placed;
+    for (size_t i : line) {
+      tLabelNote& label = *fLabelRows[i].Label;
+      label.MoveY(top);
+      std::vector<tRect> boxes = obstacles(i);
+      boxes.insert(boxes.end(), placed.begin(), placed.end());
+      MoveLabelPastBoxes(label, boxes);
+      placed.push_back(label.LabelRect());
+      fArrangedLabels[fLabelRows[i].Arranged] = label.LabelRect();
+    }
   }
 }
 

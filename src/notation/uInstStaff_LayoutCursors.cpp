@@ -72,9 +72,13 @@ tRectF tInstStaff::GetPlayCursorRect() const
   // A voice being entered: the cursor stands where its next note goes (not at the count-in's
   // time signature).
   tVoiceEdit* entered = reference ? reference->AsVoiceEdit() : nullptr;
-  const bool entering = entered != nullptr && entered->GetInputCursorVisible();
+  const bool entering = IsEntered(reference);
   const bool countInMark = !entering && IsCountInClickRow(0);
   const tNote* anchor = GetPlayCursorNote();
+  // A voice entered at its selected item (a rhythm's grayed rests): the cursor stands at that
+  // item's place, not at the count-in's time signature.
+  if (anchor == nullptr && entering && fSelectedVoiceSelectedItemMode && entered->GetSelectedItemIndex() >= 0)
+    anchor = entered->Items(entered->GetSelectedItemIndex());
   if (anchor == nullptr && !countInMark && reference != nullptr)
     anchor = reference->FirstNoteInBar(std::max(fPlayCursorPosition.BarNum, 0), 0);
 
@@ -131,6 +135,24 @@ tRectF tInstStaff::GetPlayCursorRect() const
   return rect;
 }
 
+bool tInstStaff::IsEntered(tVoiceStaff* aVoice) const
+{
+  const tVoiceEdit* edit = aVoice != nullptr ? aVoice->AsVoiceEdit() : nullptr;
+  return edit != nullptr && (edit->GetInputCursorVisible() || fSelectedVoiceSelectedItemMode);
+}
+
+void tInstStaff::SetSelectedVoiceSelectedItemMode(bool aValue)
+{
+  if (aValue == fSelectedVoiceSelectedItemMode)
+    return;
+  fSelectedVoiceSelectedItemMode = aValue;
+  // The item marked in the mode is not shown as selected out of it.
+  if (!aValue && fSelectedVoiceSelectedItem.IsValid()) {
+    SetSelectedVoiceSelectedItemOptions(tVoiceNoteIndex(), fSelectedVoiceSelectedItem);
+    fSelectedVoiceSelectedItem = tVoiceNoteIndex();
+  }
+}
+
 double tInstStaff::CursorBottomUnder(const tVoiceStaff& aReference, int aBar, double aX) const
 {
   tVoiceListStaff* voices = GetVoices();
@@ -169,6 +191,11 @@ double tInstStaff::CursorBottomUnder(const tVoiceStaff& aReference, int aBar, do
       double bottom = -std::numeric_limits<double>::max();
       if (r.Right > aX - half && r.Left < aX + half) {
         bottom = r.Bottom;
+        // A whole or half rest keeps to the space beside its line; the rectangle holds the
+        // longest rest glyph below its place (a rhythm's grayed bar rests put the triangle a
+        // line height under what is drawn).
+        if (note->IsRest() && (note->NoteValue() == tNoteValue::nvWhole || note->NoteValue() == tNoteValue::nvHalf))
+          bottom = std::min<double>(bottom, note->YPos() + fLineHeight);
         if (kvStaffPaint::EvaluationSymbol(note->Evaluation()) != tVectorSymbolID::vsNone)
           // DrawEvaluation's place: the symbol ends there.
           bottom = std::max<double>(r.Bottom, staves.Items(note->DestStave())->RowRects[size_t(row)].Bottom) +

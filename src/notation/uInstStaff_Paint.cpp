@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <limits>
 
 using namespace kvStaffPaint;
 
@@ -562,6 +563,9 @@ void tInstStaff::DrawPitchCurve(tVoiceItemPitchList& aItem, const tListOfPitch& 
     if (related == nullptr || related->Count() == 0 || related->HideNotes() || fTargetCanvas == nullptr)
       return;
     fPitchCurvePreviousRowIndex = 0;
+    // A whole curve starts afresh: its first point joins no point of an earlier drawing.
+    if (!aIncremental)
+      fCurrentPoint = QPointF(std::numeric_limits<double>::quiet_NaN(), 0);
     for (int i = 0; i < aList.Count(); ++i) {
       const tPitchItem& pitch = aList[i];
       if (!pitch.GetOption(tPitchItemOption::pioIsMIDI))
@@ -592,8 +596,11 @@ void tInstStaff::DrawPitchCurvePoint(tVoiceItemPitchList& aItem, const tPitchIte
     newRow = true;
     fPitchCurvePreviousRowIndex = row;
   }
+  // Two points a staff step or more apart are two sung tones (or a stray reading between them):
+  // the curve breaks there instead of drawing the jump as a line across the notes.
+  const bool jump = std::abs(y - fCurrentPoint.y()) >= 0.5 * fLineHeight;
   if (aPitch.GetOption(tPitchItemOption::pioAudioTriggerOpen) &&
-      !aPitch.GetOption(tPitchItemOption::pioAudioCurveStart) && !newRow) {
+      !aPitch.GetOption(tPitchItemOption::pioAudioCurveStart) && !newRow && !std::isnan(fCurrentPoint.x()) && !jump) {
     StrokeLine(*fTargetCanvas, fCurrentPoint, QPointF(x, y), GetScaledF(0.18),
                aPitch.TimeBeginRelative() < 0 ? 0xFFCCCCCC : 0xFF00BAFF);
     Place(tPlacedKind::pkPitchCurve, LineBox(fCurrentPoint, QPointF(x, y), GetScaledF(0.18)));

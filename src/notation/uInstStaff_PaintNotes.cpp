@@ -178,6 +178,7 @@ void tInstStaff::ArrangeAllNotes()
   std::vector<int> indexes(size_t(count), 0);
   int32_t position = 0;
   fArrangedLabels.clear();
+  fLabelRows.clear();
   fEarlierLedgers.clear();
   for (;;) {
     // An insane note ends the arranging (the drawing reports it).
@@ -199,6 +200,8 @@ void tInstStaff::ArrangeAllNotes()
       break;
     position = next;
   }
+  AlignLabelRows();
+  fLabelRows.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -621,8 +621,17 @@ std::vector<tRect> tInstStaff::StaveLabelObstacles() const
       lines.Top -= 1;
       lines.Bottom += 1;
       boxes.push_back(lines);
-      if (const tRect key = KeySignatureBox(*stave, stave->RowRects[0].Top); !key.IsEmpty())
+      // The key signature: a label keeps the room a text keeps from a drawn part elsewhere (0.7
+      // line heights, as from the line joining staves); a few pixels from the first sharp it read
+      // as a caption on the sign.
+      if (tRect key = KeySignatureBox(*stave, stave->RowRects[0].Top); !key.IsEmpty()) {
+        const int pad = StaveLabelKeyPad();
+        key.Left -= pad;
+        key.Top -= pad;
+        key.Right += pad;
+        key.Bottom += pad;
         boxes.push_back(key);
+      }
     }
   // The line that joins the staves at the row's start, which a label between them must clear.
   // A label keeps more room from it than the clearance: a few pixels from a line as tall as the

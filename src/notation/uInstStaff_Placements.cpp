@@ -163,10 +163,9 @@ void tInstStaff::RecordSpans(tPlacementLog& aLog)
   cursor.EnteredStave = kvStaffPaint::ToQRectF(lines);
   cursor.NextNoteX = std::numeric_limits<double>::quiet_NaN();
   tVoiceEdit* edit = selected->AsVoiceEdit();
-  cursor.Entering = edit != nullptr && edit->GetInputCursorVisible();
-  const int next = edit && edit->GetInputCursorVisible() ? edit->GetSelectedItemIndex() : -1;
-  if (const tNote* anchor = GetPlayCursorNote();
-      anchor != nullptr && (edit == nullptr || !edit->GetInputCursorVisible()))
+  cursor.Entering = IsEntered(selected);
+  const int next = cursor.Entering ? edit->GetSelectedItemIndex() : -1;
+  if (const tNote* anchor = GetPlayCursorNote(); anchor != nullptr && !cursor.Entering)
     cursor.NextNoteX = anchor->XPos();
   else if (edit != nullptr && next >= 0 && next < edit->Count())
     cursor.NextNoteX = edit->Items(next)->XPos();
