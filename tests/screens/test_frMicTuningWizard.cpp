@@ -568,9 +568,10 @@ TEST_F(tMicWizardTest, PageOneSaysWhatToDoOnceInTheProgramsLookWithItsColumnsOnO
   }
 }
 
-// Over a screen dimmed by a translucent layer, the panel's veil makes the layer opaque at the
-// panel's top and sides, fading out further away: what lies behind the layer never shows cut by
-// the panel's edge, on either page; the veil leaves the panel itself alone.
+// Over a screen dimmed by a translucent layer, the panel's veil makes the layer opaque from a little
+// above the panel's top down, across the whole width, fading out above that: what lies behind the
+// layer never shows cut by the panel's top edge or its sides, on either page; the veil leaves the
+// panel itself alone.
 TEST_F(tMicWizardTest, NothingBehindTheLayerShowsCutByThePanelsEdge)
 {
   QWidget screen;
@@ -601,20 +602,24 @@ TEST_F(tMicWizardTest, NothingBehindTheLayerShowsCutByThePanelsEdge)
     const QImage image = screen.grab().toImage();
     const QRect panel = wizard->Rectangle_Main->geometry();
     ASSERT_TRUE(wizard->Backdrop() && wizard->Backdrop()->isVisibleTo(&screen));
-    // Along the top and the sides, just outside the panel: the layer's colour, opaque (and 20
-    // above it still, so that a line of text that close is hidden whole).
-    for (const QPoint& edge :
+    // Just above the panel and 20 above it (a line of text that close is hidden whole), beside its
+    // sides and in the gap under it, across the width: the layer's colour, opaque.
+    const int below = panel.top() + panel.height();
+    for (const QPoint& point :
          {QPoint(panel.center().x(), panel.top() - 1), QPoint(panel.center().x(), panel.top() - 20),
-          QPoint(panel.left() - 1, panel.center().y()), QPoint(panel.left() + panel.width(), panel.center().y()),
-          QPoint(panel.left() + 4, panel.top() - 1)})
-      if (QRect(QPoint(0, 0), image.size()).contains(edge))
-        EXPECT_TRUE(near(image.pixelColor(edge), 0xFF202020, 4))
-            << edge.x() << "," << edge.y() << ": " << image.pixelColor(edge).name().toStdString();
+          QPoint(2, panel.top() - 20), QPoint(image.width() - 3, panel.top() - 1),
+          QPoint(panel.left() - 1, panel.center().y()), QPoint(2, panel.center().y()),
+          QPoint(panel.left() + panel.width(), panel.center().y()), QPoint(panel.center().x(), below + 2)})
+      if (QRect(QPoint(0, 0), image.size()).contains(point))
+        EXPECT_TRUE(near(image.pixelColor(point), 0xFF202020, 4))
+            << point.x() << "," << point.y() << ": " << image.pixelColor(point).name().toStdString();
     // Inside: the panel's own colour.
     EXPECT_TRUE(near(image.pixelColor(panel.left() + 3, panel.top() + 3), 0xFF1E293A, 4));
-    // Far from the panel the white screen still shows dimmed, lighter than the layer's colour.
-    const QColor far = image.pixelColor(2, 2);
-    EXPECT_GT(far.red(), 0x20 + 12) << far.name().toStdString();
+    // Well above the panel the white screen still shows dimmed, lighter than the layer's colour.
+    if (panel.top() > 80) {
+      const QColor far = image.pixelColor(2, panel.top() - 80);
+      EXPECT_GT(far.red(), 0x20 + 12) << far.name().toStdString();
+    }
   }
   tMicTuningFrame::FreeInstance();
 }

@@ -26,7 +26,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadialGradient>
+#include <QLinearGradient>
 #include <QSlider>
 #include <QVariantAnimation>
 
@@ -56,8 +56,7 @@ constexpr int cLongStepsText = 600;
 // same room on both sides, so that it stays centred and never runs under the mark.
 constexpr int cCheckMarkRoom = 130;
 constexpr int cCheckMarkRightGap = 20;
-// How far from the panel's edges the veil under it reaches: opaque over the nearer half (a line of
-// text there is hidden whole), fading out over the farther half.
+// How far above the panel's top the veil under it reaches.
 constexpr int cVeilReach = 64;
 const QString cCrLf = QStringLiteral("\r\n");
 
@@ -119,9 +118,10 @@ protected:
   }
 };
 
-// The veil under the panel, across its host: the host's colour made opaque along the panel's top
-// and sides and in the gap under it, fading out towards cVeilReach away from them. What lies behind
-// the host's translucent layer thus fades out before the panel's edge instead of showing cut by it.
+// The veil under the panel, across its host: the host's colour made opaque from a little above the
+// panel's top down to the host's bottom, across the whole width, and fading out above that. What
+// lies behind the host's translucent layer thus fades out, evenly across the screen, before it
+// reaches the panel, instead of showing cut by the panel's top edge or its sides.
 class tPanelBackdrop : public QWidget
 {
 public:
@@ -137,41 +137,32 @@ protected:
     if (!fPanel || fPanel->parentWidget() != parentWidget())
       return;
     const QRectF panel(fPanel->geometry());
+    const double top = panel.top();
     QColor solid = parentWidget()->palette().color(QPalette::Window);
     solid.setAlpha(255);
-    QColor clear = solid;
-    clear.setAlpha(0);
-    const double r = cVeilReach;
-    const double bottom = height();
     QPainter painter(this);
-    // Every part within the veil's own rectangle, so that none is drawn cut at its edges.
+    // Opaque over the nearer half of the reach (a line of text there is hidden whole), fading
+    // out smoothly over the farther half.
+    QLinearGradient fade(0, top - cVeilReach, 0, top - cVeilReach / 2.0);
+    for (const auto& [at, alpha] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.15}, std::pair{0.5, 0.5},
+                                    std::pair{0.75, 0.85}, std::pair{1.0, 1.0}}) {
+      QColor colour = solid;
+      colour.setAlphaF(float(alpha));
+      fade.setColorAt(at, colour);
+    }
+    // Each part within the veil's own rectangle (none drawn cut at its edges), none under the panel.
+    const QRectF area(rect());
     const auto fill = [&](const QRectF& aRect, const QBrush& aBrush) {
-      const QRectF part = aRect.intersected(QRectF(rect()));
+      const QRectF part = aRect.intersected(area);
       if (!part.isEmpty())
         painter.fillRect(part, aBrush);
     };
-    const auto linear = [&](QPointF aFrom, QPointF aTo) {
-      QLinearGradient gradient(aFrom, aTo);
-      gradient.setColorAt(0, clear);
-      gradient.setColorAt(0.5, solid);
-      gradient.setColorAt(1, solid);
-      return QBrush(gradient);
-    };
-    const auto radial = [&](QPointF aCentre) {
-      QRadialGradient gradient(aCentre, r);
-      gradient.setColorAt(0, solid);
-      gradient.setColorAt(0.5, solid);
-      gradient.setColorAt(1, clear);
-      return QBrush(gradient);
-    };
-    fill(QRectF(panel.left(), panel.top() - r, panel.width(), r), linear({0, panel.top() - r}, {0, panel.top()}));
-    fill(QRectF(panel.left() - r, panel.top(), r, bottom - panel.top()),
-         linear({panel.left() - r, 0}, {panel.left(), 0}));
-    fill(QRectF(panel.right(), panel.top(), r, bottom - panel.top()),
-         linear({panel.right() + r, 0}, {panel.right(), 0}));
-    fill(QRectF(panel.left() - r, panel.top() - r, r, r), radial(panel.topLeft()));
-    fill(QRectF(panel.right(), panel.top() - r, r, r), radial(panel.topRight()));
-    fill(QRectF(panel.left(), panel.bottom(), panel.width(), bottom - panel.bottom()), QBrush(solid));
+    const double bottom = height();
+    fill(QRectF(0, top - cVeilReach, width(), cVeilReach / 2.0), fade);
+    fill(QRectF(0, top - cVeilReach / 2.0, width(), cVeilReach / 2.0), solid);
+    fill(QRectF(0, top, panel.left(), bottom - top), solid);
+    fill(QRectF(panel.right(), top, width() - panel.right(), bottom - top), solid);
+    fill(QRectF(panel.left(), panel.bottom(), panel.width(), bottom - panel.bottom()), solid);
   }
 
 private:
