@@ -163,9 +163,11 @@ TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
       if (!control)
         continue;
       if (control == row->ComboBox() && row->ComboBoxOnOwnLine()) {
-        // On the line below the text, across it.
-        EXPECT_EQ(control->geometry(),
-                  QRect(5, std::lround(30 + (30 - control->height()) / 2.0), W - 10, control->height()));
+        // On the line below the text, its value (after the box's margin of 3) starting where the
+        // text starts, and inside the row.
+        EXPECT_EQ(control->x() + 3, 15);
+        EXPECT_EQ(control->y(), std::lround(30 + (30 - control->height()) / 2.0));
+        EXPECT_LE(control->x() + control->width(), W - 5);
         continue;
       }
       EXPECT_EQ(control->x(), W - control->width() - 5);
@@ -178,8 +180,16 @@ TEST_F(tExOptionsPanelTest, RowsFollowTheSectionsAndTheirGeometry)
       EXPECT_EQ(row->ComboBox()->width(), std::lround(tListBoxItemExSetting::ComboBoxWidth(W, row->TextWidth())));
     }
   }
-  ASSERT_NE(Row(xseLowerScreenInstrument), nullptr);
-  EXPECT_EQ(Row(xseLowerScreenInstrument)->Height(), 30);
+  // A row whose value takes the line below is two lines high. In this narrow list the lower
+  // instrument's value would meet its title; in the drawer's width it stands beside it, in one line.
+  tListBoxItemExSetting* lower = Row(xseLowerScreenInstrument);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->Height(), lower->ComboBoxOnOwnLine() ? 60 : 30);
+  fHost->resize(tExerciseSettingsFrame::cRowDesignWidth, fHost->height());
+  Settle();
+  EXPECT_FALSE(lower->ComboBoxOnOwnLine());
+  EXPECT_EQ(lower->Height(), 30);
+  EXPECT_EQ(lower->ComboBox()->x() + lower->ComboBox()->width(), lower->width() - 5);
 
   // Building reports no change to the view model.
   EXPECT_FALSE(fVM->ValuesChanged());
@@ -258,17 +268,23 @@ TEST_F(tExOptionsPanelTest, CountInLinesOpenAndCloseWithItsSwitch)
     EXPECT_TRUE(control->isVisible());
     const int top = int(std::lround(30 * line + (30 - control->height()) / 2.0));
     if (item.OwnLine) {
-      EXPECT_EQ(control->geometry(), QRect(5, top + 30, 300 - 10, control->height()));
-      EXPECT_EQ(item.Text->geometry(), QRect(0, top, 300 - 5, control->height()));
+      // The label over the value, both starting at one x, inside the row.
+      EXPECT_EQ(control->y(), top + 30);
+      EXPECT_EQ(item.Text->y(), top);
+      EXPECT_EQ(item.Text->x(), control->x() + 3);
+      EXPECT_TRUE(item.Text->alignment() & Qt::AlignLeft);
+      EXPECT_LE(control->x() + control->width(), 300 - 5);
+      EXPECT_LE(item.Text->x() + item.Text->width(), 300 - 5);
     } else {
       EXPECT_EQ(control->y(), top);
       EXPECT_EQ(control->x(), 300 - control->width() - 5);
       // The label ends 10 before its control, at the same height.
       EXPECT_EQ(item.Text->geometry(), QRect(0, control->y(), control->x() - 10, control->height()));
     }
-    // In small light grey type.
+    // In small light grey type, aligned right before its control on its line.
     EXPECT_EQ(item.Text->font(), KitFont(12, false, item.Text));
-    EXPECT_TRUE(item.Text->alignment() & Qt::AlignRight);
+    if (!item.OwnLine)
+      EXPECT_TRUE(item.Text->alignment() & Qt::AlignRight);
     line += item.LineCount();
   }
   const double open = 30 * line;
@@ -408,14 +424,16 @@ TEST_F(tExOptionsPanelTest, RenderedForLooking)
 }
 
 // In the drawer of the main window (350 wide), every option of every choice of every exercise kind
-// shows whole in its box, the box stays inside its row, and the value it shows keeps clear of the
-// text on its line (the row's text, a line's label).
+// shows whole in its box when the box shows it, the box stays inside its row, and the value keeps
+// clear of the text on its line (the row's text, a line's label); a value on the line below its
+// text starts where that text starts.
 TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
 {
   // A box shows its value right-aligned between a margin of 3 and its chevron's 19.
   constexpr double cBoxLeftMargin = 3;
   constexpr double cBoxChevron = 19;
   constexpr double cTextLeft = 15;
+  int shownBelow = 0;
   for (const int width : {350}) {
     SCOPED_TRACE(width);
     fHost->resize(width, 700);
@@ -434,46 +452,123 @@ TEST_F(tExOptionsPanelTest, EveryOptionShowsWholeInItsBoxInEveryKind)
         if (!row)
           continue;
         SCOPED_TRACE(row->Text().toStdString());
-        // Each box with the line its text stands on and where that text ends.
-        struct tBox
-        {
-          tCtrlComboBox* Box;
-          int TextTop;
-          double TextRight;
-        };
-        std::vector<tBox> boxes;
+        std::vector<tCtrlComboBox*> boxes;
         if (row->ComboBox())
-          boxes.push_back({row->ComboBox(), 0, cTextLeft + row->TextWidth()});
-        for (const tSubItem& item : row->SubItems()) {
-          if (!item.ComboBox || !item.ComboBox->isVisibleTo(row->Widget()))
-            continue;
-          // The label shows whole (it is aligned right in its area).
-          const double label = QFontMetricsF(item.Text->font()).horizontalAdvance(item.Text->text());
-          EXPECT_GE(item.Text->width(), label) << item.Text->text().toStdString();
-          boxes.push_back({item.ComboBox, item.Text->y(), double(item.Text->geometry().right())});
-        }
-        for (const tBox& b : boxes) {
-          tCtrlComboBox* box = b.Box;
+          boxes.push_back(row->ComboBox());
+        for (const tSubItem& item : row->SubItems())
+          if (item.ComboBox && item.ComboBox->isVisibleTo(row->Widget()))
+            boxes.push_back(item.ComboBox);
+        for (tCtrlComboBox* box : boxes) {
           auto* radio = dynamic_cast<tUIESubRadio*>(TagObject(box));
           ASSERT_NE(radio, nullptr);
           const QFontMetricsF metrics(KitFont(box->FontSize(), false, box));
-          const double room = box->width() - cBoxLeftMargin - cBoxChevron;
-          EXPECT_GE(box->x(), 0);
-          EXPECT_LE(box->x() + box->width(), row->width());
-          EXPECT_LE(box->y() + box->height(), row->Height());
-          const bool besideText = box->y() - b.TextTop < tListBoxItemExSetting::cLineHeight / 2;
-          for (int k = 0; k < radio->Count(); ++k) {
-            const QString option = radio->GetItem(k)->Title();
+          const int selected = box->ItemIndex();
+          // Each value the box lists, shown as a pick would show it (the model left alone).
+          for (int k = 0; k < box->ItemCount(); ++k) {
+            box->SetAllowFireOnChanged(false);
+            box->SetItemIndex(k);
+            box->SetAllowFireOnChanged(true);
+            row->FitComboBoxes(false);
+            const QString option = box->ShownText();
             SCOPED_TRACE(option.toStdString());
+            ASSERT_EQ(option, box->GetItem(k).Text);
+            // The text on the box's line or the line above it: the row's, or the box's label.
+            double textTop = 0;
+            double textLeft = cTextLeft;
+            double textRight = cTextLeft + row->TextWidth();
+            for (const tSubItem& item : row->SubItems())
+              if (item.ComboBox == box) {
+                const QRect label = item.Text->geometry();
+                const double advance = QFontMetricsF(item.Text->font()).horizontalAdvance(item.Text->text());
+                // The label shows whole.
+                EXPECT_GE(label.width(), advance) << item.Text->text().toStdString();
+                textTop = label.y();
+                textLeft = item.Text->alignment() & Qt::AlignRight ? label.x() + label.width() - advance : label.x();
+                textRight = textLeft + advance;
+              }
+            const double room = box->width() - cBoxLeftMargin - cBoxChevron;
             const double advance = metrics.horizontalAdvance(option);
+            const double valueLeft = box->x() + box->width() - cBoxChevron - advance;
+            EXPECT_GE(box->x(), 0);
+            EXPECT_LE(box->x() + box->width(), row->width());
+            EXPECT_LE(box->y() + box->height(), row->Height());
             EXPECT_LE(advance, std::floor(room));
-            if (besideText)
-              EXPECT_GT(box->x() + box->width() - cBoxChevron - advance, b.TextRight);
+            if (box->y() - textTop < tListBoxItemExSetting::cLineHeight / 2) {
+              EXPECT_GT(valueLeft, textRight);
+            } else {
+              ++shownBelow;
+              EXPECT_NEAR(valueLeft, textLeft, 1.5);
+            }
           }
+          box->SetAllowFireOnChanged(false);
+          box->SetItemIndex(selected);
+          box->SetAllowFireOnChanged(true);
+          row->FitComboBoxes(false);
         }
       }
     }
   }
+  EXPECT_GT(shownBelow, 0) << "the fixture must meet a value too long to stand beside its text";
+}
+
+// A row's value stands on the row's line whenever it fits there, clear of the row's text; only a
+// value that cannot stand beside the text takes the line below, starting where the text starts.
+// The row follows each value picked, in the box or by the model.
+TEST_F(tExOptionsPanelTest, AValueGoesBelowItsTextOnlyWhenItCannotStandBesideIt)
+{
+  constexpr double cBoxChevron = 19;
+  constexpr double cTextLeft = 15;
+  constexpr double cTextGap = 10;
+  ASSERT_TRUE(SelectOffering({xseAutoEvaluate}, {xseAutoEvaluate}));
+  fHost->resize(tExerciseSettingsFrame::cRowDesignWidth, 700);
+  tExerciseSettingsFrame::CreateShow(fHost.get(), fVM.get());
+  Settle();
+  tListBoxItemExSetting* row = Row(xseAutoEvaluate);
+  ASSERT_NE(row, nullptr);
+  tCtrlComboBox* box = row->ComboBox();
+  ASSERT_NE(box, nullptr);
+  tUIESubRadio* radio = SubVar(xseAutoEvaluate)->GetSubRadio();
+  ASSERT_NE(radio, nullptr);
+  const double W = row->width();
+  const double textRight = cTextLeft + row->TextWidth();
+  const QFontMetricsF metrics(KitFont(box->FontSize(), false, box));
+  int beside = 0;
+  int below = 0;
+  for (const bool byModel : {false, true})
+    for (int k = 0; k < radio->Count(); ++k) {
+      const tUIEbase* option = radio->GetItem(k);
+      if (!option->Visible() || !option->Enabled())
+        continue;
+      SCOPED_TRACE(option->Title().toStdString() + (byModel ? " (model)" : " (box)"));
+      if (byModel) {
+        fVM->DoRadioClicked(option->TagValue());
+      } else {
+        const int item = ItemOfEnum(*box, tUIESubRadio::EnumValueOfTag(option->TagValue()));
+        ASSERT_GE(item, 0);
+        box->SetItemIndex(item);
+      }
+      Settle();
+      ASSERT_EQ(box->ShownText(), option->Title());
+      const double advance = metrics.horizontalAdvance(option->Title());
+      // Whether the value, its chevron and a gap after the text fit between the text and the
+      // row's right margin.
+      const bool fits = textRight + cTextGap + advance + cBoxChevron <= W - 5;
+      EXPECT_EQ(row->ComboBoxOnOwnLine(), !fits);
+      if (fits) {
+        ++beside;
+        EXPECT_EQ(row->Height(), 30);
+        EXPECT_LT(box->y(), 30);
+        EXPECT_GE(box->x() + box->width() - cBoxChevron - advance, textRight + cTextGap);
+      } else {
+        ++below;
+        EXPECT_EQ(row->Height(), 60);
+        EXPECT_GE(box->y(), 30);
+        EXPECT_NEAR(box->x() + box->width() - cBoxChevron - advance, cTextLeft, 1.5);
+      }
+      EXPECT_LE(box->x() + box->width(), W - 5);
+    }
+  EXPECT_GT(beside, 0) << "the fixture must meet a value that stands beside the text";
+  EXPECT_GT(below, 0) << "the fixture must meet a value too long to stand beside the text";
 }
 
 // The rows of the question flow and the count-in keep their boxes on their texts' lines, as the

@@ -3,6 +3,8 @@
 #include "screens/setup/frMicTuningWizard.h"
 
 #include "controls/uCtrlLedMeter.h"
+#include "controls/uCtrlMicrophone.h"
+#include "foundation/uAssetContainer.h"
 #include "exercises/uExcList.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "kernel/kvKernelTestEnv.h"
@@ -14,6 +16,8 @@
 #include "support/kvWarnCatcher.h"
 #include "theory/uKey.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,10 +50,11 @@ protected:
     fHost = std::make_unique<QWidget>();
     fHost->resize(972, 643);
     // (A listener added after a login is first told of that login: not counted.)
-    tGUINotify::AddNotifyEvent(tGUINotifyEvent(this, [this](tSender, tGUINotifyEventType aType) {
-                                 if (aType != tGUINotifyEventType::gnyAfterUserLogin)
-                                   fNotifications.push_back(aType);
-                               }),
+    tGUINotify::AddNotifyEvent(tGUINotifyEvent(this,
+                                               [this](tSender, tGUINotifyEventType aType) {
+                                                 if (aType != tGUINotifyEventType::gnyAfterUserLogin)
+                                                   fNotifications.push_back(aType);
+                                               }),
                                QStringLiteral("tMicWizardTest"));
   }
   void TearDown() override
@@ -63,11 +68,10 @@ protected:
 
   tMicTuningFrame* Show(bool aPercussive, tMicWizardConfigMode aMode, bool aSetActive = true)
   {
-    tMicTuningFrame* wizard = tMicTuningFrame::CreateShow(
-        fHost.get(), aPercussive, aSetActive, aMode,
-        [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction, tNotifyEvent) {
-          fShown.emplace_back(aWindow, aShow);
-        });
+    tMicTuningFrame* wizard =
+        tMicTuningFrame::CreateShow(fHost.get(), aPercussive, aSetActive, aMode,
+                                    [this](tSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction,
+                                           tNotifyEvent) { fShown.emplace_back(aWindow, aShow); });
     wizard->ParentPositionChanged(QRectF(fHost->rect()));
     return wizard;
   }
@@ -116,8 +120,8 @@ protected:
 
 TEST_F(tMicWizardTest, TheLevelMeterRoundsHalvesToEvenAndStaysWithin0To40)
 {
-  const std::vector<std::pair<int, int>> cases = {{-100, 0}, {-60, 0}, {-57, 0}, {-54, 1}, {-51, 2},
-                                                  {-48, 2},  {-20, 23}, {0, 38}, {3, 40},  {20, 40}};
+  const std::vector<std::pair<int, int>> cases = {{-100, 0}, {-60, 0},  {-57, 0}, {-54, 1}, {-51, 2},
+                                                  {-48, 2},  {-20, 23}, {0, 38},  {3, 40},  {20, 40}};
   tMicTuningFrame* wizard = Show(false, tMicWizardConfigMode::mcmConfiguration);
   for (const auto& [db, level] : cases) {
     wizard->PeakMeterChanged(nullptr, db);
@@ -188,7 +192,8 @@ TEST_F(tMicWizardTest, PagesFollowTheModeAndHelpExpandsToPageTwo)
   EXPECT_TRUE(wizard->Label_Skip->isVisibleTo(wizard->Rectangle_Main));
   EXPECT_EQ(wizard->Label_Skip->text(), QStringLiteral("Skip"));
   EXPECT_TRUE(wizard->Button_Help->isVisibleTo(wizard->Rectangle_Main));
-  EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("Pitch intro sing now"));
+  // What the check does; what to do for it the request says, once.
+  EXPECT_EQ(wizard->Label_SubTitle->text(), QStringLiteral("Pitch intro"));
   const int bottom = wizard->Rectangle_Main->y() + wizard->Rectangle_Main->height();
   wizard->Button_HelpClick();
   EXPECT_TRUE(wizard->IsShowingPage2());
@@ -227,8 +232,8 @@ TEST_F(tMicWizardTest, BandMarksKeepClearOfTheLevelTextsAndThePanelOfTheLowerEdg
   fLines.Set(5620, QStringLiteral("Too loud"));
   fLines.Set(5621, QStringLiteral("Ideal volume"));
   fLines.Set(5622, QStringLiteral("Too quiet"));
-  for (const auto& [height, percussive] : {std::pair{643, false}, std::pair{540, false}, std::pair{643, true},
-                                           std::pair{560, true}}) {
+  for (const auto& [height, percussive] :
+       {std::pair{643, false}, std::pair{540, false}, std::pair{643, true}, std::pair{560, true}}) {
     SCOPED_TRACE(height);
     SCOPED_TRACE(percussive);
     fHost->resize(972, height);
@@ -237,10 +242,12 @@ TEST_F(tMicWizardTest, BandMarksKeepClearOfTheLevelTextsAndThePanelOfTheLowerEdg
     const QWidget* peak = wizard->LedMeter->parentWidget();
     for (const QLabel* label : {wizard->Label_TooHigh, wizard->Label_IdealVolume, wizard->Label_TooLow}) {
       SCOPED_TRACE(label->text().toStdString());
-      const QRect text = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+      const QRect text =
+          label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
       const QRect onPanel = text.translated(label->pos());
       EXPECT_LE(onPanel.right(), peak->width()) << "the text shows whole";
-      for (const QFrame* mark : peak->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Rectangle_LevelMark")))) {
+      for (const QFrame* mark :
+           peak->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^Rectangle_LevelMark")))) {
         // A mark beside the text's lines ends at least 4 before it.
         if (mark->geometry().bottom() >= onPanel.top() && mark->geometry().top() <= onPanel.bottom())
           EXPECT_GE(onPanel.left() - (mark->x() + mark->width()), 4) << mark->objectName().toStdString();
@@ -481,11 +488,147 @@ TEST_F(tMicWizardTest, TheSliderSetsTheClapSensitivityWhichTheSettingsKeepOnClos
   EXPECT_EQ(wizard->ComboBox_DeviceList->currentText(), gAudioInput->DeviceName());
 }
 
+// Page 1 in the program's look: every text in the program's typeface, the way to help a button of
+// the program's own (its blue, not the platform's light one), what to do said once (by the
+// request, not again by the text over it), and the three columns at the bottom (the way to help,
+// the microphone, the headphone hint) centred on one line.
+TEST_F(tMicWizardTest, PageOneSaysWhatToDoOnceInTheProgramsLookWithItsColumnsOnOneLine)
+{
+  const auto english =
+      kvScreensTest::EnglishLines({95, 5601, 5608, 5609, 5613, 5614, 5615, 5616, 5623, 5624, 5629, 7003});
+  const QString family = QApplication::font().family();
+  // The microphone's pictures at their size (160 square, drawn at half).
+  std::unique_ptr<tAssetContainer> savedAssets = std::move(gAssetContainer);
+  gAssetContainer = std::make_unique<tAssetContainer>();
+  struct tRestore
+  {
+    std::unique_ptr<tAssetContainer>& Saved;
+    ~tRestore() { gAssetContainer = std::move(Saved); }
+  } restore{savedAssets};
+  for (const char* id : {"AID_Mic_Active", "AID_Mic_Passive"}) {
+    QImage picture(160, 160, QImage::Format_ARGB32);
+    picture.fill(QColor(0xC0, 0xC0, 0xC0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    gAssetContainer->Add(std::make_unique<tAssetData>(QString::fromLatin1(id), tAssetDataType::atPNG,
+                                                      tAssetFlagSet{tAssetFlag::afWin}, png));
+  }
+  for (const bool percussive : {false, true}) {
+    SCOPED_TRACE(percussive ? "claps" : "pitch");
+    tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmLessonIntro);
+    ASSERT_FALSE(wizard->IsShowingPage2());
+    for (const QLabel* label : wizard->Rectangle_Main->findChildren<QLabel*>())
+      if (label != wizard->Label_CheckMark && !label->text().isEmpty())
+        EXPECT_EQ(label->font().family(), family) << label->objectName().toStdString();
+
+    // Each sentence that tells the user what to do starts with the doing.
+    const auto instructions = [](const QString& aText) {
+      int count = 0;
+      for (const QString& sentence : aText.split(QRegularExpression(QStringLiteral("[.!]\\s*")), Qt::SkipEmptyParts))
+        count += sentence.trimmed().startsWith(QLatin1String("Sing")) ||
+                 sentence.trimmed().startsWith(QLatin1String("Clap"));
+      return count;
+    };
+    EXPECT_EQ(instructions(wizard->Label_AskForAction->text()), 1) << wizard->Label_AskForAction->text().toStdString();
+    EXPECT_EQ(instructions(wizard->Label_SubTitle->text()), 0) << wizard->Label_SubTitle->text().toStdString();
+
+    // The button's face: mostly the program's action blue (#2F6FD0).
+    const QImage face = wizard->Button_Help->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) {
+        const QColor c = face.pixelColor(x, y);
+        blue += std::abs(c.red() - 0x2F) <= 12 && std::abs(c.green() - 0x6F) <= 12 && std::abs(c.blue() - 0xD0) <= 12;
+      }
+    EXPECT_GT(blue, face.width() * face.height() / 2);
+
+    // Where each column shows something, on the page: the question's words and the button; the
+    // microphone's picture as drawn; the headphones and the words of their note.
+    wizard->CtrlMicrophone->grab();
+    const auto textBox = [](const QLabel* aLabel) {
+      return aLabel->fontMetrics()
+          .boundingRect(aLabel->contentsRect(), int(aLabel->alignment()) | Qt::TextWordWrap, aLabel->text())
+          .translated(aLabel->pos());
+    };
+    const QRectF help = QRectF(textBox(wizard->Label_Help)).united(QRectF(wizard->Button_Help->geometry()));
+    const QRectF microphone = wizard->CtrlMicrophone->LastDestRect().translated(wizard->CtrlMicrophone->pos());
+    const QRectF headphones = QRectF(textBox(wizard->Label_Headset)).united(QRectF(wizard->Image_Headset->geometry()));
+    ASSERT_FALSE(microphone.isEmpty()) << "the microphone's picture is drawn";
+    EXPECT_NEAR(help.center().y(), microphone.center().y(), 2);
+    EXPECT_NEAR(headphones.center().y(), microphone.center().y(), 2);
+    // And all of them on the page.
+    for (const QRectF& column : {help, microphone, headphones}) {
+      EXPECT_GE(column.top(), 0);
+      EXPECT_LE(column.bottom(), wizard->Layout_Page1->height());
+    }
+    wizard->Close(false);
+    ASSERT_TRUE(RunDelayedCalls(tMicTuningFrame::cCloseDelaySkipMs));
+  }
+}
+
+// Over a screen dimmed by a translucent layer, the panel's veil makes the layer opaque from a little
+// above the panel's top down, across the whole width, fading out above that: what lies behind the
+// layer never shows cut by the panel's top edge or its sides, on either page; the veil leaves the
+// panel itself alone.
+TEST_F(tMicWizardTest, NothingBehindTheLayerShowsCutByThePanelsEdge)
+{
+  QWidget screen;
+  screen.resize(972, 643);
+  screen.setAutoFillBackground(true);
+  QPalette white = screen.palette();
+  white.setColor(QPalette::Window, Qt::white);
+  screen.setPalette(white);
+  auto* layer = new QWidget(&screen);
+  layer->setGeometry(screen.rect());
+  layer->setAutoFillBackground(true);
+  QPalette dim = layer->palette();
+  dim.setColor(QPalette::Window, QColor::fromRgba(0xE7202020));
+  layer->setPalette(dim);
+  tMicTuningFrame* wizard =
+      tMicTuningFrame::CreateShow(layer, false, true, tMicWizardConfigMode::mcmLessonIntro,
+                                  [](tSender, tWindowShowing, bool, tWindowShowingAction, tNotifyEvent) {});
+  wizard->ParentPositionChanged(QRectF(layer->rect()));
+  const auto near = [](QColor aColor, QRgb aWant, int aSlack) {
+    return std::abs(aColor.red() - qRed(aWant)) <= aSlack && std::abs(aColor.green() - qGreen(aWant)) <= aSlack &&
+           std::abs(aColor.blue() - qBlue(aWant)) <= aSlack;
+  };
+  for (const bool page2 : {false, true}) {
+    SCOPED_TRACE(page2 ? "page 2" : "page 1");
+    if (page2)
+      wizard->Button_HelpClick();
+    ASSERT_EQ(wizard->IsShowingPage2(), page2);
+    const QImage image = screen.grab().toImage();
+    const QRect panel = wizard->Rectangle_Main->geometry();
+    ASSERT_TRUE(wizard->Backdrop() && wizard->Backdrop()->isVisibleTo(&screen));
+    // Just above the panel and 20 above it (a line of text that close is hidden whole), beside its
+    // sides and in the gap under it, across the width: the layer's colour, opaque.
+    const int below = panel.top() + panel.height();
+    for (const QPoint& point :
+         {QPoint(panel.center().x(), panel.top() - 1), QPoint(panel.center().x(), panel.top() - 20),
+          QPoint(2, panel.top() - 20), QPoint(image.width() - 3, panel.top() - 1),
+          QPoint(panel.left() - 1, panel.center().y()), QPoint(2, panel.center().y()),
+          QPoint(panel.left() + panel.width(), panel.center().y()), QPoint(panel.center().x(), below + 2)})
+      if (QRect(QPoint(0, 0), image.size()).contains(point))
+        EXPECT_TRUE(near(image.pixelColor(point), 0xFF202020, 4))
+            << point.x() << "," << point.y() << ": " << image.pixelColor(point).name().toStdString();
+    // Inside: the panel's own colour.
+    EXPECT_TRUE(near(image.pixelColor(panel.left() + 3, panel.top() + 3), 0xFF1E293A, 4));
+    // Well above the panel the white screen still shows dimmed, lighter than the layer's colour.
+    if (panel.top() > 80) {
+      const QColor far = image.pixelColor(2, panel.top() - 80);
+      EXPECT_GT(far.red(), 0x20 + 12) << far.name().toStdString();
+    }
+  }
+  tMicTuningFrame::FreeInstance();
+}
+
 TEST_F(tMicWizardTest, RendersBothPagesOfBothModes)
 {
-  const auto english = kvScreensTest::EnglishLines({95,   156,  182,  183,  5601, 5608, 5609, 5612, 5613, 5614, 5615,
-                                                    5616, 5617, 5620, 5621, 5622, 5623, 5624, 5626, 5629, 5636, 5637,
-                                                    5638, 5639, 5640, 5641, 5642, 5644, 5645, 7003});
+  const auto english = kvScreensTest::EnglishLines({95,   156,  182,  183,  5601, 5608, 5609, 5612, 5613, 5614,
+                                                    5615, 5616, 5617, 5620, 5621, 5622, 5623, 5624, 5626, 5629,
+                                                    5636, 5637, 5638, 5639, 5640, 5641, 5642, 5644, 5645, 7003});
   for (bool percussive : {false, true}) {
     tMicTuningFrame* wizard = Show(percussive, tMicWizardConfigMode::mcmLessonIntro);
     kvScreensTest::SaveRenderScaled(wizard->Rectangle_Main,

@@ -67,10 +67,8 @@ void tSubItem::SetPositionY(double aPosY)
     return;
   const int top = RoundInt(aPosY + (tListBoxItemExSetting::cLineHeight - control->height()) / 2.0);
   control->move(control->x(), OwnLine ? top + tListBoxItemExSetting::cLineHeight : top);
-  // The label ends before its control, or above it at the control's right edge.
   if (Text)
-    Text->setGeometry(0, top, std::max(0, OwnLine ? control->x() + control->width() : control->x() - 10),
-                      control->height());
+    Text->move(Text->x(), top);
 }
 
 void tSubItem::SetVisible(bool aVisible)
@@ -119,26 +117,77 @@ void tListBoxItemExSetting::PlaceControl(QWidget* aControl, double aFitToTextWid
   aControl->move(RoundInt(listWidth - aControl->width() - 5), RoundInt(aLineTop + y));
 }
 
-double tListBoxItemExSetting::ComboBoxNeededWidth(const tCtrlComboBox& aComboBox, tUIESubRadio* aSubRadio)
+double tListBoxItemExSetting::ComboBoxNeededWidth(const tCtrlComboBox& aComboBox)
 {
   const QFontMetricsF metrics(KitFont(aComboBox.FontSize(), false, &aComboBox));
-  double widest = 0;
-  for (int i = 0; aSubRadio && i < aSubRadio->Count(); ++i)
-    if (const tUIEbase* option = aSubRadio->GetItem(i))
-      widest = std::max(widest, metrics.horizontalAdvance(option->Title()));
-  return std::ceil(widest) + cComboBoxChrome;
+  return std::ceil(metrics.horizontalAdvance(aComboBox.ShownText())) + cComboBoxChrome;
 }
 
-bool tListBoxItemExSetting::PlaceComboBox(tCtrlComboBox* aComboBox, tUIESubRadio* aSubRadio, double aFitToTextWidth)
+bool tListBoxItemExSetting::PlaceComboBox(tCtrlComboBox* aComboBox, double aFitToTextWidth, double aTextRight)
 {
   PlaceControl(aComboBox, aFitToTextWidth, 0);
-  if (aComboBox->width() >= ComboBoxNeededWidth(*aComboBox, aSubRadio))
+  const double needed = ComboBoxNeededWidth(*aComboBox);
+  // The value stands right-aligned before the chevron.
+  const double valueLeft = aComboBox->x() + aComboBox->width() - needed + cComboBoxTextLeft;
+  if (aComboBox->width() >= needed && (aTextRight < 0 || valueLeft >= aTextRight + cTextGap))
     return false;
-  // The line's full width, with the margin the controls keep from the right edge on either side.
-  const double listWidth = RowWidth();
-  aComboBox->resize(RoundInt(std::max(0.0, listWidth - 2 * 5)), aComboBox->height());
-  aComboBox->move(5, RoundInt(cLineHeight + (cLineHeight - aComboBox->height()) / 2.0));
+  // On the line below, as wide as its value (at most to the row's right margin), the value starting
+  // where the row's text starts.
+  const double left = cTextLeft - cComboBoxTextLeft;
+  const double width = std::min(needed, RowWidth() - 5 - left);
+  aComboBox->setGeometry(RoundInt(left), RoundInt(cLineHeight + (cLineHeight - aComboBox->height()) / 2.0),
+                         std::max(0, RoundInt(width)), aComboBox->height());
   return true;
+}
+
+void tListBoxItemExSetting::PlaceSubLabel(const tSubItem& aItem)
+{
+  QWidget* control = aItem.Control();
+  if (!aItem.Text || !control)
+    return;
+  if (!aItem.OwnLine) {
+    // Aligned right, ending 10 before its control.
+    aItem.Text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    aItem.Text->setGeometry(0, aItem.Text->y(), std::max(0, control->x() - 10), control->height());
+    return;
+  }
+  // The label and the value start at the same x, as far right as both still end inside the row.
+  const double rowRight = RowWidth() - 5;
+  const double label = std::ceil(QFontMetricsF(aItem.Text->font()).horizontalAdvance(aItem.Text->text()));
+  const double start = std::max(cTextLeft, rowRight - std::max(label, control->width() - cComboBoxTextLeft));
+  control->move(RoundInt(start - cComboBoxTextLeft), control->y());
+  aItem.Text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  aItem.Text->setGeometry(RoundInt(start), aItem.Text->y(), std::max(0, RoundInt(rowRight - start)), control->height());
+}
+
+bool tListBoxItemExSetting::PlaceComboBoxes()
+{
+  bool changed = false;
+  if (fComboBox) {
+    const bool ownLine = PlaceComboBox(fComboBox, TextWidth(), cTextLeft + TextWidth());
+    changed = ownLine != fComboBoxOwnLine;
+    fComboBoxOwnLine = ownLine;
+  }
+  for (tSubItem& item : fSubItems) {
+    if (item.ComboBox) {
+      // A line's box leaves room for its own label; its line's y stays (LayoutLines sets it).
+      const int y = item.ComboBox->y();
+      const bool ownLine = PlaceComboBox(
+          item.ComboBox, QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(item.Text->text()),
+          -1);
+      item.ComboBox->move(item.ComboBox->x(), y);
+      changed = changed || ownLine != item.OwnLine;
+      item.OwnLine = ownLine;
+    }
+    PlaceSubLabel(item);
+  }
+  return changed;
+}
+
+void tListBoxItemExSetting::FitComboBoxes(bool aAnimate)
+{
+  if (PlaceComboBoxes())
+    LayoutLines(aAnimate);
 }
 
 QLabel* tListBoxItemExSetting::AddLabel(const QString& aTitle)
@@ -180,14 +229,14 @@ tCtrlStepperCustom* tListBoxItemExSetting::AddStepper(tUIEexerciseSettingSubVar*
   control->SetValue(sub->Value());
   control->setEnabled(aUIsetting->Enabled() && sub->Enabled());
   control->show();
+  PlaceControl(control, -1, 0);
   if (aSubIndex == 0) {
     fStepper = control;
-    PlaceControl(control, -1, 0);
   } else {
     tSubItem item;
     item.Text = AddLabel(sub->Title());
     item.Stepper = control;
-    PlaceControl(control, -1, 0);
+    PlaceSubLabel(item);
     fSubItems.push_back(item);
   }
   return control;
@@ -201,18 +250,15 @@ tCtrlComboBox* tListBoxItemExSetting::AddComboBox(tUIESubRadio* aSubRadio, int a
   control->show();
   if (aSubIndex == 0) {
     fComboBox = control;
-    fComboBoxOwnLine = PlaceComboBox(control, aSubRadio, TextWidth());
   } else {
     tSubItem item;
     item.Text = AddLabel(aSubRadio->Title());
     item.ComboBox = control;
-    // A line's box leaves room for its own label.
-    item.OwnLine = PlaceComboBox(
-        control, aSubRadio,
-        QFontMetricsF(KitFont(FontSize(), false, PaintDevice())).horizontalAdvance(aSubRadio->Title()));
     fSubItems.push_back(item);
   }
+  // Filled first: where the box stands depends on the value it shows.
   UpdateComboBox(aSubRadio, {sctSubSetting, sctSubVisible, sctSubEnabled}, control);
+  PlaceComboBoxes();
   return control;
 }
 
@@ -263,35 +309,16 @@ void tListBoxItemExSetting::PlaceRightAligned()
 void tListBoxItemExSetting::FollowRightEdge()
 {
   const double rowWidth = RowWidth();
-  const auto toRightEdge = [rowWidth](QWidget* aControl) {
-    aControl->move(RoundInt(rowWidth - aControl->width() - 5), aControl->y());
-  };
-  if (fComboBox && !fComboBoxOwnLine) {
-    fComboBox->resize(RoundInt(ComboBoxWidth(rowWidth, TextWidth())), fComboBox->height());
-    toRightEdge(fComboBox);
-  }
   for (QWidget* control : {static_cast<QWidget*>(fSwitch), static_cast<QWidget*>(fStepper)})
     if (control)
-      toRightEdge(control);
-  // A box on its own line spans the row.
-  const int ownLineWidth = std::max(0, RoundInt(rowWidth) - 2 * 5);
-  if (fComboBox && fComboBoxOwnLine)
-    fComboBox->resize(ownLineWidth, fComboBox->height());
-  for (const tSubItem& item : fSubItems) {
-    QWidget* control = item.Control();
-    if (!control)
-      continue;
-    if (item.OwnLine) {
-      control->resize(ownLineWidth, control->height());
-      if (item.Text)
-        item.Text->resize(control->x() + ownLineWidth, item.Text->height());
-    } else {
-      toRightEdge(control);
-      // The label ends 10 before its control.
-      if (item.Text)
-        item.Text->resize(std::max(0, control->x() - 10), item.Text->height());
-    }
-  }
+      control->move(RoundInt(rowWidth - control->width() - 5), control->y());
+  for (const tSubItem& item : fSubItems)
+    if (item.Stepper)
+      item.Stepper->move(RoundInt(rowWidth - item.Stepper->width() - 5), item.Stepper->y());
+  // The boxes are fitted again; one whose value no longer fits beside its text (or fits again)
+  // changes its line.
+  if (PlaceComboBoxes())
+    LayoutLines(false);
 }
 
 void tListBoxItemExSetting::Resized()
@@ -305,20 +332,26 @@ void tListBoxItemExSetting::Resized()
 
 void tListBoxItemExSetting::SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate)
 {
+  for (size_t k = 0; k < fSubItems.size(); ++k) {
+    const int index = static_cast<int>(k) + 1;
+    fSubItems[k].Shown = aSettingSubVar && index < aSettingSubVar->SubVariableCount() &&
+                         aSettingSubVar->GetSubVariable(index)->Visible();
+    fSubItems[k].SetVisible(fSubItems[k].Shown);
+  }
+  LayoutLines(aAnimate);
+}
+
+void tListBoxItemExSetting::LayoutLines(bool aAnimate)
+{
   SetControlsAlign(false);
   int visible = 0;
   int lines = fComboBoxOwnLine ? 2 : 1;
-  for (size_t k = 0; k < fSubItems.size(); ++k) {
-    const int index = static_cast<int>(k) + 1;
-    const bool shown = aSettingSubVar && index < aSettingSubVar->SubVariableCount() &&
-                       aSettingSubVar->GetSubVariable(index)->Visible();
-    fSubItems[k].SetVisible(shown);
-    if (shown) {
+  for (tSubItem& item : fSubItems)
+    if (item.Shown) {
       ++visible;
-      fSubItems[k].SetPositionY(cLineHeight * lines);
-      lines += fSubItems[k].LineCount();
+      item.SetPositionY(cLineHeight * lines);
+      lines += item.LineCount();
     }
-  }
   if (visible == 0)
     SetControlsAlign(true);
   const double target = cLineHeight * lines;
@@ -565,7 +598,12 @@ void tExerciseSettingsFrame::AddElement(tUIEMainExerciseSettingBase* aElement)
         auto* radio = static_cast<tUIESubRadio*>(sub);
         tCtrlComboBox* control = row->AddComboBox(radio, i);
         control->setEnabled(radio->Enabled() && subVar->Enabled());
-        control->OnChanged = [this, control](tSender) { ComboBox_SelectedValueChanged(control); };
+        // The value picked may need another line than the one before.
+        control->OnChanged = [this, control, exRow = QPointer<tListBoxItemExSetting>(row)](tSender) {
+          ComboBox_SelectedValueChanged(control);
+          if (exRow)
+            exRow->FitComboBoxes(true);
+        };
         break;
       }
     }
@@ -724,8 +762,10 @@ void tExerciseSettingsFrame::DoElementChanged(tUIEbase* aSender, QObject* aDestV
     exRow->SetVisibleSubItems(subVar, true);
   if (fIsUpdating == subVar->ExerciseSetting())
     return;  // the change came from this panel
-  if (tUIESubRadio* radio = subVar->GetSubRadio())
+  if (tUIESubRadio* radio = subVar->GetSubRadio()) {
     exRow->UpdateComboBox(radio, aSettingsChanged, nullptr);
+    exRow->FitComboBoxes(true);
+  }
   if (aSettingsChanged.Contains(sctSubSetting) && exRow->Stepper())
     if (tUIESubInteger* integer = subVar->GetSubInteger())
       exRow->Stepper()->SetValue(integer->Value());

@@ -36,11 +36,15 @@ struct tSubItem
   tCtrlStepperBase* Stepper = nullptr;
   tCtrlComboBox* ComboBox = nullptr;
   QLabel* Text = nullptr;
-  // The control takes the whole line below its label (a value too long to stand beside it).
+  // The control stands on the line below its label (the value it shows is too long to stand beside
+  // it); the label and the value then start at the same x.
   bool OwnLine = false;
+  // The line shows (its sub-variable is visible).
+  bool Shown = false;
 
   QWidget* Control() const;
-  // The top of the label and the control within the row (the control a line lower on its own line).
+  // The top of the label and the control within the row (the control a line lower on its own line);
+  // their x and width stay as placed.
   void SetPositionY(double aPosY);
   // The lines the item takes.
   int LineCount() const { return OwnLine ? 2 : 1; }
@@ -63,7 +67,8 @@ public:
   tCtrlStepperCustom* Stepper() const { return fStepper; }
   const std::vector<tSubItem>& SubItems() const { return fSubItems; }
   bool ControlsAlignRight() const { return fAlignRight; }
-  // The row's combo box stands on the line below the row's text, as wide as that line.
+  // The row's combo box stands on the line below the row's text, its value starting where the
+  // text starts (the value it shows does not fit beside the text).
   bool ComboBoxOnOwnLine() const { return fComboBoxOwnLine; }
   // The running height animation (nullptr when none runs).
   QVariantAnimation* HeightAnimation() const { return fAnimation; }
@@ -78,15 +83,21 @@ public:
   void SetControlsAlign(bool aAlignRight);
   // Shows the lines of the visible sub-variables and sets the row's height (animated on request).
   void SetVisibleSubItems(tUIEexerciseSettingSubVar* aSettingSubVar, bool aAnimate);
+  // Each combo box to the line the value it shows now needs: beside its text when it fits there,
+  // else on the line below; the row's height follows (animated on request). After a value was
+  // picked in a box or set by the model.
+  void FitComboBoxes(bool aAnimate);
 
   // The width of a fitted combo box in a list aListWidth wide beside a text aTextWidth wide.
   static double ComboBoxWidth(double aListWidth, double aTextWidth);
   // The width of the row's text in the row's font.
   double TextWidth() const;
-  // The width a combo box needs to show the text of every option of aSubRadio whole.
-  static double ComboBoxNeededWidth(const tCtrlComboBox& aComboBox, tUIESubRadio* aSubRadio);
-  // The room a combo box takes beside its text (its left margin and its chevron).
-  static constexpr double cComboBoxChrome = 22;
+  // The width a combo box needs to show the value it shows whole.
+  static double ComboBoxNeededWidth(const tCtrlComboBox& aComboBox);
+  // The room a combo box takes beside its value: its left margin and its chevron.
+  static constexpr double cComboBoxTextLeft = 3;
+  static constexpr double cComboBoxChevron = 19;
+  static constexpr double cComboBoxChrome = cComboBoxTextLeft + cComboBoxChevron;
 
   void Paint(QPainter& aCanvas) override;
 
@@ -103,9 +114,17 @@ private:
   // The controls to the row's right edge again (the list's scroll bar came or went).
   void FollowRightEdge();
   QLabel* AddLabel(const QString& aTitle);
-  // A combo box whose options do not fit beside a text aFitToTextWidth wide goes on the line below
-  // it, across the row's width; true when it did.
-  bool PlaceComboBox(tCtrlComboBox* aComboBox, tUIESubRadio* aSubRadio, double aFitToTextWidth);
+  // Places a combo box beside a text aFitToTextWidth wide, or, when the value it shows does not fit
+  // there (whole, and for the row's own text, aTextGap clear of the text's end at aTextRight),
+  // on the line below it; true when it went below.
+  bool PlaceComboBox(tCtrlComboBox* aComboBox, double aFitToTextWidth, double aTextRight);
+  // Places every combo box and the labels of the lines (x and width; the lines' y is
+  // LayoutLines'); true when a box changed its line.
+  bool PlaceComboBoxes();
+  // Places a line's label: before its control, or over its value on its own line.
+  void PlaceSubLabel(const tSubItem& aItem);
+  // The shown lines one below the other and the row's height (animated on request).
+  void LayoutLines(bool aAnimate);
 
   tCtrlComboBox* fComboBox = nullptr;
   tCtrlSwitch* fSwitch = nullptr;

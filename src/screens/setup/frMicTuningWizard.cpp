@@ -1,12 +1,12 @@
 // The microphone and clap calibration wizard.
 #include "screens/setup/frMicTuningWizard.h"
 
+#include "controls/dmStyling.h"
 #include "controls/uCtrlLedMeter.h"
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlPaint.h"
 #include "exercises/uExcList.h"
 #include "foundation/uAssetContainer.h"
-#include "foundation/uFontNames.h"
 #include "foundation/uOSCommon_Notify.h"
 #include "foundation/uOSCommon_OS.h"
 #include "foundation/uOSDialogs.h"
@@ -17,13 +17,16 @@
 #include "users/uClientSettings.h"
 #include "users/uUserSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QLinearGradient>
 #include <QSlider>
 #include <QVariantAnimation>
 
@@ -53,6 +56,8 @@ constexpr int cLongStepsText = 600;
 // same room on both sides, so that it stays centred and never runs under the mark.
 constexpr int cCheckMarkRoom = 130;
 constexpr int cCheckMarkRightGap = 20;
+// How far above the panel's top the veil under it reaches.
+constexpr int cVeilReach = 64;
 const QString cCrLf = QStringLiteral("\r\n");
 
 QString ColorCss(tAlphaColor aColor)
@@ -66,7 +71,8 @@ QLabel* MakeLabel(QWidget* aParent, const char* aName, int aPointSize, Qt::Align
   label->setObjectName(QString::fromLatin1(aName));
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(aAlign);
-  QFont font(QString::fromLatin1(cFontProportional));
+  // The program's own typeface.
+  QFont font = QApplication::font();
   font.setPointSize(aPointSize);
   label->setFont(font);
   label->setStyleSheet(QStringLiteral("color: #FFFFFFFF; background: transparent;"));
@@ -109,6 +115,79 @@ protected:
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(rect()).center() - ink.center(), text());
+  }
+};
+
+// The veil under the panel, across its host: the host's colour made opaque from a little above the
+// panel's top down to the host's bottom, across the whole width, and fading out above that. What
+// lies behind the host's translucent layer thus fades out, evenly across the screen, before it
+// reaches the panel, instead of showing cut by the panel's top edge or its sides.
+class tPanelBackdrop : public QWidget
+{
+public:
+  tPanelBackdrop(QWidget* aHost, const QWidget* aPanel) : QWidget(aHost), fPanel(aPanel)
+  {
+    setObjectName(QStringLiteral("Rectangle_PanelBackdrop"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    if (!fPanel || fPanel->parentWidget() != parentWidget())
+      return;
+    const QRectF panel(fPanel->geometry());
+    const double top = panel.top();
+    QColor solid = parentWidget()->palette().color(QPalette::Window);
+    solid.setAlpha(255);
+    QPainter painter(this);
+    // Opaque over the nearer half of the reach (a line of text there is hidden whole), fading
+    // out smoothly over the farther half.
+    QLinearGradient fade(0, top - cVeilReach, 0, top - cVeilReach / 2.0);
+    for (const auto& [at, alpha] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.15}, std::pair{0.5, 0.5},
+                                    std::pair{0.75, 0.85}, std::pair{1.0, 1.0}}) {
+      QColor colour = solid;
+      colour.setAlphaF(float(alpha));
+      fade.setColorAt(at, colour);
+    }
+    // Each part within the veil's own rectangle (none drawn cut at its edges), none under the panel.
+    const QRectF area(rect());
+    const auto fill = [&](const QRectF& aRect, const QBrush& aBrush) {
+      const QRectF part = aRect.intersected(area);
+      if (!part.isEmpty())
+        painter.fillRect(part, aBrush);
+    };
+    const double bottom = height();
+    fill(QRectF(0, top - cVeilReach, width(), cVeilReach / 2.0), fade);
+    fill(QRectF(0, top - cVeilReach / 2.0, width(), cVeilReach / 2.0), solid);
+    fill(QRectF(0, top, panel.left(), bottom - top), solid);
+    fill(QRectF(panel.right(), top, width() - panel.right(), bottom - top), solid);
+    fill(QRectF(panel.left(), panel.bottom(), panel.width(), bottom - panel.bottom()), solid);
+  }
+
+private:
+  QPointer<const QWidget> fPanel;
+};
+
+// The device list in the panel's colours, with the program's chevron at its right end (a drop-down
+// part styled to match the box draws no arrow of its own).
+class tPanelComboBox : public QComboBox
+{
+public:
+  using QComboBox::QComboBox;
+
+protected:
+  void paintEvent(QPaintEvent* aEvent) override
+  {
+    QComboBox::paintEvent(aEvent);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(isEnabled() ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xA0, 0xA0, 0xA0));
+    pen.setWidthF(2);
+    painter.setPen(pen);
+    const QPointF centre(width() - 14, height() / 2.0 - 2);
+    painter.drawLine(centre + QPointF(-4, 0), centre + QPointF(0, 4));
+    painter.drawLine(centre + QPointF(4, 0), centre + QPointF(0, 4));
   }
 };
 
@@ -220,19 +299,17 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
   Layout_Page1->setObjectName(QStringLiteral("Layout_Page1"));
   Layout_Page1->resize(cPanelWidth, cPage1Height);
   CtrlMicrophone = new tCtrlMicrophone(Layout_Page1);
-  CtrlMicrophone->setGeometry((cPanelWidth - 200) / 2, 0, 200, cPage1Height - 1);
   Label_Help = MakeLabel(Layout_Page1, "Label_Help", 14, Qt::AlignCenter);
-  Label_Help->setGeometry(20, 50, 260, 30);
   Button_Help = new QPushButton(Layout_Page1);
   Button_Help->setObjectName(QStringLiteral("Button_Help"));
-  Button_Help->setGeometry(70, 90, 160, 36);
+  // The program's own button.
+  Button_Help->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("ButtonBlueStyle")));
+  Button_Help->setFont(KitFont(15, false, Button_Help));
   connect(Button_Help, &QPushButton::clicked, this, [this] { Button_HelpClick(); });
   Label_Headset = MakeLabel(Layout_Page1, "Label_Headset", 12, Qt::AlignLeft | Qt::AlignVCenter);
   Label_Headset->setWordWrap(true);
-  Label_Headset->setGeometry(600, 40, 200, 120);
   Image_Headset = new QLabel(Layout_Page1);
   Image_Headset->setObjectName(QStringLiteral("Image_Headset"));
-  Image_Headset->setGeometry(530, 70, 60, 60);
   Image_Headset->setScaledContents(true);
 
   // Page 2: device, level meter, tone or clap sensitivity, instructions.
@@ -244,12 +321,24 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
   Rectangle_Device->setGeometry(20, cStepsY, 430, 72);
   Label_Device = MakeLabel(Rectangle_Device, "Label_Device", 12, Qt::AlignLeft | Qt::AlignVCenter);
   Label_Device->setGeometry(0, 0, 430, 24);
-  ComboBox_DeviceList = new QComboBox(Rectangle_Device);
+  ComboBox_DeviceList = new tPanelComboBox(Rectangle_Device);
   ComboBox_DeviceList->setObjectName(QStringLiteral("ComboBox_DeviceList"));
+  // Dark, in the panel's colours (the platform's light box stood out from the panel).
+  ComboBox_DeviceList->setStyleSheet(QStringLiteral(
+      "QComboBox { background-color: #2C3A50; color: #FFFFFF; border: 1px solid #8A9AB2; border-radius: 6px;"
+      " padding: 2px 8px; }"
+      "QComboBox:hover { border-color: #C8D2E0; }"
+      "QComboBox::drop-down { border: none; width: 24px; }"
+      "QComboBox::down-arrow { image: none; }"
+      "QComboBox QAbstractItemView { background-color: #1E293A; color: #FFFFFF; border: 1px solid #8A9AB2;"
+      " selection-background-color: #2F6FD0; selection-color: #FFFFFF; }"));
+  ComboBox_DeviceList->setFont(KitFont(13, false, ComboBox_DeviceList));
   ComboBox_DeviceList->setGeometry(0, 28, 260, 30);
   connect(ComboBox_DeviceList, &QComboBox::currentIndexChanged, this, [this] { ComboBox_DeviceListChange(); });
   Button_OSAudioSettings = new QPushButton(Rectangle_Device);
   Button_OSAudioSettings->setObjectName(QStringLiteral("Button_OSAudioSettings"));
+  Button_OSAudioSettings->setStyleSheet(TDataModule_Styling::StyleSheet(QStringLiteral("ButtonBlueStyle")));
+  Button_OSAudioSettings->setFont(KitFont(13, false, Button_OSAudioSettings));
   Button_OSAudioSettings->setGeometry(270, 28, 160, 30);
   connect(Button_OSAudioSettings, &QPushButton::clicked, this, [] { OSOpenSoundSettings(); });
 
@@ -304,6 +393,8 @@ tMicTuningFrame::tMicTuningFrame() : QWidget(nullptr)
     CtrlMicrophone->SetImagePassive(gAssetContainer->GetBitmap(QStringLiteral("AID_Mic_Passive")));
     Image_Headset->setPixmap(QPixmap::fromImage(gAssetContainer->GetBitmap(QStringLiteral("AID_Headphones"))));
   }
+  LayoutPage1();
+  Rectangle_Main->installEventFilter(this);
   fCurrentClapLamp = 0;
   Rectangle_Main->hide();
   gProgStr.AddNotifyMeOnLoad(this, &tMicTuningFrame::LanguageChanged, QStringLiteral("tMicTuningFrame.Create"));
@@ -315,8 +406,71 @@ tMicTuningFrame::~tMicTuningFrame()
   gProgStr.RemoveNotify(this, &tMicTuningFrame::LanguageChanged);
   UnbindAudioEvents();
   fStablePitchDetector.reset();
-  // The panel may sit in a host still (a host that went first took it along).
+  // The panel and its veil may sit in a host still (a host that went first took them along).
+  delete fBackdrop.data();
   delete fMainGuard.data();
+}
+
+void tMicTuningFrame::LayoutPage1()
+{
+  // The three columns stand centred on the page's middle line.
+  const int middle = cPage1Height / 2;
+  // The question over its button.
+  constexpr int cQuestionHeight = 30;
+  constexpr int cQuestionGap = 8;
+  constexpr int cButtonHeight = 36;
+  const int helpTop = middle - (cQuestionHeight + cQuestionGap + cButtonHeight) / 2;
+  Label_Help->setGeometry(20, helpTop, 260, cQuestionHeight);
+  Button_Help->setGeometry(70, helpTop + cQuestionHeight + cQuestionGap, 160, cButtonHeight);
+  // The microphone's picture (drawn at half its size) stands on its foot the ring's room above the
+  // control's bottom: the control ends where that puts the picture's middle on the line.
+  const int picture = int(std::lround(CtrlMicrophone->ImagePassive().height() * 0.5));
+  CtrlMicrophone->setGeometry((cPanelWidth - 200) / 2, 0, 200,
+                              middle + (picture + 1) / 2 + tCtrlMicrophone::cRingBelowFoot);
+  // The headphones and their note beside them.
+  Image_Headset->setGeometry(530, middle - 30, 60, 60);
+  Label_Headset->setGeometry(600, middle - 60, 200, 120);
+}
+
+void tMicTuningFrame::PlaceBackdrop(QWidget* aParent)
+{
+  if (fBackdrop && fBackdrop->parentWidget() == aParent)
+    return;
+  if (fBackdrop) {
+    if (QWidget* old = fBackdrop->parentWidget())
+      old->removeEventFilter(this);
+    delete fBackdrop.data();
+  }
+  fBackdrop = new tPanelBackdrop(aParent, Rectangle_Main);
+  fBackdrop->setGeometry(aParent->rect());
+  aParent->installEventFilter(this);
+}
+
+bool tMicTuningFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+  // The veil follows the panel (its place, its size, whether it shows) and the host's size.
+  QWidget* host = fBackdrop ? fBackdrop->parentWidget() : nullptr;
+  if (host && (aWatched == Rectangle_Main || aWatched == host)) {
+    switch (aEvent->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+        if (aWatched == host && aEvent->type() == QEvent::Resize)
+          fBackdrop->setGeometry(host->rect());
+        if (aWatched == Rectangle_Main) {
+          const bool shown = !Rectangle_Main->isHidden() && Rectangle_Main->parentWidget() == host;
+          if (fBackdrop->isHidden() == shown)
+            fBackdrop->setVisible(shown);
+          if (shown)
+            fBackdrop->stackUnder(Rectangle_Main);
+        }
+        fBackdrop->update();
+        break;
+      default: break;
+    }
+  }
+  return QWidget::eventFilter(aWatched, aEvent);
 }
 
 void tMicTuningFrame::LanguageChanged(tSender)
@@ -361,6 +515,8 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
   fConfigMode = aConfigMode;
   fIsPercussiveMode = aPercussive;
   Rectangle_Main->setParent(aParent != nullptr ? aParent : this);
+  if (aParent != nullptr)
+    PlaceBackdrop(aParent);
   fIsUpdating = true;
   gWaveInIndex = 0;
 
@@ -393,6 +549,11 @@ void tMicTuningFrame::ShowWizard(QWidget* aParent, bool aPercussive, bool aSetAc
   fIsUpdating = false;
   Rectangle_Main->show();
   Rectangle_Main->raise();
+  if (fBackdrop && fBackdrop->parentWidget() == Rectangle_Main->parentWidget()) {
+    fBackdrop->setGeometry(fBackdrop->parentWidget()->rect());
+    fBackdrop->show();
+    fBackdrop->stackUnder(Rectangle_Main);
+  }
 }
 
 void tMicTuningFrame::LayoutTop()
@@ -548,8 +709,8 @@ void tMicTuningFrame::UpdateSubTitle()
   if (NoInputDevice())
     text = gProgStr.Lines(227) + u' ' + gProgStr.Lines(228);
   else if (text.isEmpty() && fConfigMode != tMicWizardConfigMode::mcmPreferences)
-    text = fIsPercussiveMode ? gProgStr.Lines(5615) + u' ' + gProgStr.Lines(5616)
-                             : gProgStr.Lines(5613) + u' ' + gProgStr.Lines(5614);
+    // What the check does; what to do for it the request below says.
+    text = gProgStr.Lines(fIsPercussiveMode ? 5615 : 5613);
   Label_SubTitle->setText(text);
 }
 
@@ -690,9 +851,8 @@ void tMicTuningFrame::ParentPositionChanged(const QRectF& aParentBounds)
     SetPanelHeight(IsShowingPage2() ? fFullSizeHeight : Layout_Page1->y() + Layout_Page1->height());
   }
   // Centred, a small gap above the bottom edge; never above or left of the host's area.
-  Rectangle_Main->move(
-      std::max(0, int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5))),
-      std::max(0, int(std::trunc(aParentBounds.height() - Rectangle_Main->height() - cBottomGap))));
+  Rectangle_Main->move(std::max(0, int(std::trunc((aParentBounds.width() - Rectangle_Main->width()) * 0.5))),
+                       std::max(0, int(std::trunc(aParentBounds.height() - Rectangle_Main->height() - cBottomGap))));
 }
 
 // ---------------------------------------------------------------------------------------------

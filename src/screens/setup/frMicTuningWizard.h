@@ -94,6 +94,9 @@ public:
 
   // Centres the panel horizontally on the bottom edge of the host's area.
   void ParentPositionChanged(const QRectF& aParentBounds);
+  // The veil under the panel in the host (nullptr before a show): it fades the host's layer to
+  // its own colour round the panel, so that nothing behind the layer shows cut by the panel's edge.
+  QWidget* Backdrop() const { return fBackdrop; }
   // Ends the wizard; the rest of the close follows 650 ms (aDelayed) or 50 ms later.
   void Close(bool aDelayed);
 
@@ -154,6 +157,9 @@ public:
   QLabel* Label_ClapSensHi = nullptr;
   QVariantAnimation* FloatAnimation_Position = nullptr;
 
+protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
 private:
   tMicTuningFrame();
   ~tMicTuningFrame() override;
@@ -181,6 +187,11 @@ private:
   // Lays the top-aligned parts out from the top (hidden ones take no room).
   void LayoutTop();
   int Page1Top() const;
+  // Page 1's three columns (the way to help, the microphone, the headphone hint) centred on one
+  // line across the page.
+  void LayoutPage1();
+  // The veil in aParent under the panel, made when the panel moved into another host.
+  void PlaceBackdrop(QWidget* aParent);
   // The design layout, or the compact one when the host is too low for it: smaller titles and a
   // shorter page 2, so that the whole panel lies inside the host.
   void FitPanel();
@@ -223,4 +234,5 @@ private:
   int fClosedSerial = -1;
   bool fEventsBound = false;
   QPointer<QFrame> fMainGuard;
+  QPointer<QWidget> fBackdrop;
 };
