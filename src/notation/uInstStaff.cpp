@@ -504,8 +504,7 @@ void tInstStaff::CalculateFirstBarElements(int aLeft)
     }
 
     sheet.TimeSignatureLeft = int16_t(sheet.TonicTonesLeft + tonicRoom);
-    // A view without a metre draws no time signature (DrawTimeSignature): it takes no room.
-    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures) && voices->TimeSignature().HasRhythm()) {
+    if (sheet.GetOption(tSheetParamsOption::soShowTimeSignatures)) {
       sheet.TimeSignatureLeft = int16_t(sheet.TimeSignatureLeft + GetScaled(80));
       const tTimeSignature& time = voices->TimeSignature();
       sheet.TimeSignatureWidth = fTTF->TimeSignatureWidth(time.BeatsInBar(), time.BeatNoteNumber());

@@ -72,8 +72,8 @@ TEST_F(tStaffBarRoomTest, WholeNotesLeaveWholeBarsInASmallView)
 
 // A chord identification's answered view (no metre, one whole-note chord a bar, the first tone shown while
 // asking): asked, the first tone stands in its brackets before the first bar; answered, it is no
-// longer drawn, and the first bar's chord stands as far after the clef as the second bar's chord
-// after its bar line (the room of the first tone was kept, the first bar 417 px wide beside the
+// longer drawn, and the first bar's chord stands as far after the clef, key and time signature as
+// the second bar's chord after its bar line (the room of the first tone was kept, the first bar 417 px wide beside the
 // second's 215).
 TEST_F(tStaffBarRoomTest, TheFirstBarKeepsNoRoomForAFirstToneNotDrawn)
 {
@@ -110,15 +110,18 @@ TEST_F(tStaffBarRoomTest, TheFirstBarKeepsNoRoomForAFirstToneNotDrawn)
     const tNote* second = question->Items(3);
     ASSERT_EQ(second->BarNum(), 1);
     EXPECT_EQ(sheet.GetOption(tSheetParamsOption::soIsShowingFirstTone), !answered);
-    // After the clef (no key or time signature) and after the bar line.
-    const int afterClef = first->XPos() - sheet.KeySignatureLeft;
-    const int afterBarLine = second->XPos() - sheet.Bars()[1].BarRect().Left;
+    // After the clef and after the bar line; after the time signature's place too (a view
+    // without a metre draws none and keeps its room, two and a half line heights).
     const int lh = fStaff.LineHeight();
+    const int afterClef = first->XPos() - sheet.KeySignatureLeft;
+    const int afterTime = first->XPos() - (sheet.TimeSignatureLeft + sheet.TimeSignatureWidth);
+    const int afterBarLine = second->XPos() - sheet.Bars()[1].BarRect().Left;
     if (answered) {
-      EXPECT_NEAR(afterClef, afterBarLine, 2 * lh);
+      EXPECT_NEAR(afterTime, afterBarLine, 2 * lh);
+      EXPECT_LT(afterClef, afterBarLine + 4 * lh) << "the chord close after the clef";
       EXPECT_NEAR(sheet.Bars()[0].GetBarWidth(), sheet.Bars()[1].GetBarWidth(), 2 * lh);
     } else
-      EXPECT_GT(afterClef, afterBarLine + 2 * lh) << "the first tone in its brackets before the first bar";
+      EXPECT_GT(afterClef, afterBarLine + 6 * lh) << "the first tone in its brackets before the first bar";
   }
 }
 
