@@ -117,7 +117,10 @@ bool tInstStaff::DrawNotesAtTimePositions()
                 OSFormat("tInstStaff.PaintToOffscreenBmp: Note is insane: VisibleVoiceIndex=%d, NoteIndex=%d", {v, i}));
             return false;
           }
-          if (!NoteInPaint(*note)) {
+          // A note of a bar the sheet does not hold was not laid out (its place is the score's
+          // left edge): it is not drawn there (a judged pitch-only answer whose notes took bars
+          // out of their order showed two of them at the left edge).
+          if (!NoteInPaint(*note) || note->BarNum() < 0 || note->BarNum() >= sheet.Bars().Count()) {
             ++i;
             continue;
           }

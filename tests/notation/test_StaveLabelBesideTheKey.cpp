@@ -1,7 +1,7 @@
 // A stave label (an answer's name at the stave's top left) beside the key signature: it keeps the
 // room a text keeps from a drawn part elsewhere on the staff (0.7 line heights, as from the line
 // joining staves), at every zoom step and both screen scales; a few pixels from the first sharp
-// it read as a caption on the sign.
+// it read as a caption on the sign. With KV_SAVE_RENDERS=<folder> each drawing is written there.
 #include "controls/uCtrlBase.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
@@ -12,6 +12,9 @@
 #include "score/uVoices.h"
 #include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
+
+#include <QDir>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +80,14 @@ TEST_F(tStaveLabelBesideTheKeyTest, AStaveLabelKeepsATextsRoomFromTheKeySignatur
         fStaff.SetBounds(0, 0, 700, 300);
         fStaff.SetCalcNeeded(tCalcNeeded::cnAll);
         fStaff.PaintStaff(QRectF());
-        const tPlacementLog log = fStaff.RecordPlacements();
+        QImage picture;
+        const tPlacementLog log = fStaff.RecordPlacements(&picture);
+        // KV_SAVE_RENDERS=<folder>: each drawing for a look.
+        if (qEnvironmentVariableIsSet("KV_SAVE_RENDERS")) {
+          QDir().mkpath(qEnvironmentVariable("KV_SAVE_RENDERS"));
+          picture.save(qEnvironmentVariable("KV_SAVE_RENDERS") +
+                       QStringLiteral("/stave-label-key%1-zoom%2-scale%3.png").arg(c.Signature).arg(zoom).arg(scale));
+        }
         const tPlacedItem* label = nullptr;
         int signs = 0;
         for (const tPlacedItem& item : log.Items)
