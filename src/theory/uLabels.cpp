@@ -89,7 +89,10 @@ void tLabelBase::MoveX(int32_t aNewX)
   const int32_t width = fRect.Width();
   fRect.Left = aNewX;
   fRect.Right = aNewX + width;
-  if (fRect.Width() < 2 * fPadX)
+  // Only a label that was never measured gets the padding as its width: the padding is a share of
+  // the line height, and a measured label is as wide as its text and that share (a one-letter chord
+  // symbol widened to the padding's raw value stood six times as wide as it is drawn).
+  if (fRect.Width() <= 0)
     fRect.Right = fRect.Left + 2 * fPadX;
   fX += delta;
 }
@@ -189,7 +192,10 @@ void tLabelBase::LayoutVertically(int32_t aHeight)
     case tVerticalAlignment::vaCenter: break;
   }
   fRect.Bottom = fRect.Top + h;
-  if (fRect.Width() < 2 * fPadX)
+  // Only a label that was never measured gets the padding as its width: the padding is a share of
+  // the line height, and a measured label is as wide as its text and that share (a one-letter chord
+  // symbol widened to the padding's raw value stood six times as wide as it is drawn).
+  if (fRect.Width() <= 0)
     fRect.Right = fRect.Left + 2 * fPadX;
   fX = fRect.Left + fPadX;
   fY = fRect.Top + fPadY;

@@ -335,9 +335,14 @@ TEST_F(tStaffLayoutTest, ALabelBelowClearsTheStemsOfItsTime)
     for (int i = 0; i < stemmed->Count(); ++i) {
       const tNote* note = stemmed->Items(i);
       ASSERT_EQ(note->StemDirection(), tStemDirection::sdDown);
-      ASSERT_LE(label.Left, note->NoteRect().Left);  // the label spans the stem
+      // A label under its own chord spans the stem; one centred on another voice's note set beside
+      // the chord may stand clear of it sideways. Where it spans the stem it starts below its end.
+      const bool spans = label.Left <= note->NoteRect().Left && label.Right > note->NoteRect().Left;
+      if (!c.OnAnotherVoice)
+        ASSERT_TRUE(spans);
       const int stemEnd = note->NoteRect().Bottom - fStaff.GetScaled(40);
-      EXPECT_GT(label.Top, stemEnd) << note->Tone();
+      if (spans)
+        EXPECT_GT(label.Top, stemEnd) << note->Tone();
     }
   }
 }

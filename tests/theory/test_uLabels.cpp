@@ -326,7 +326,15 @@ TEST(LabelLayout, TextExtentAndPaddingSizeTheRectangle)
   EXPECT_EQ(note.TextX(), 22);
   EXPECT_EQ(note.TextY(), 6);
 
-  // A rectangle narrower than twice the padding is widened.
+  // A measured label narrower than the padding's raw value keeps its measured width (the padding
+  // is a share of the line height); only a label never measured gets that value as its width.
+  tLabelNote chip(QStringLiteral("V"));
+  chip.CalcXPos(canvas.Painter(), 10);
+  const int32_t measured = chip.LabelRect().Width();
+  ASSERT_LT(measured, 120);
+  chip.MoveX(70);
+  EXPECT_EQ(chip.LabelRect(), (tRect{70, chip.LabelRect().Top, 70 + measured, chip.LabelRect().Bottom}));
+
   tLabelNote empty(QString{});
   empty.CalcXPos(canvas.Painter(), 0);
   empty.MoveX(30);

@@ -554,12 +554,14 @@ TEST(Note, LabelAndLayoutOffsets)
   n.SetClickRect({85, 20, 115, 60});
   n.SetStemOriginOffset({8, -2});
   EXPECT_EQ(n.StemOrigin(), (tPoint{108, 38}));
-  label->MoveX(0);  // width 120 (twice the padding)
+  label->MoveX(0);
+  const int32_t width = label->LabelRect().Width();
+  ASSERT_GT(width, 0);
   n.OffsetNote(10);
   EXPECT_EQ(n.XPos(), 110);
   EXPECT_EQ(n.NoteRect(), (tRect{100, 30, 120, 50}));
   EXPECT_EQ(n.ClickRect(), (tRect{95, 20, 125, 60}));
-  EXPECT_EQ(label->LabelRect().Left, 110 - 60);
+  EXPECT_EQ(label->LabelRect().Left, 110 - width / 2);  // centred on the moved note, its width kept
   n.RemoveNoteLabel();
   EXPECT_EQ(n.NoteLabel(), nullptr);
 }
