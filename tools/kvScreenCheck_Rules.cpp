@@ -1069,8 +1069,28 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         return b.Kind == tElementKind::Shape && b.Filled && b.Order < words.Order && b.Widget &&
                IsAncestorOrSelf(hint, b.Widget) && b.Rect.adjusted(-1, -1, 1, 1).contains(ink);
       });
-      if (backdrop == elements.end() || !backdrop->Fill.isValid() || backdrop->Fill.alpha() == 255)
+      if (backdrop == elements.end() || !backdrop->Fill.isValid())
         continue;
+      if (backdrop->Fill.alpha() == 255) {
+        // One of a full colour hides what lies under it: a word, a note, a clef or a bar line of the
+        // page under it is lost to the reader. What holds the backdrop whole (the ground) and a line
+        // that runs on beyond both its ends (a stave's line) only pass under it; pictures are the
+        // page's ground here.
+        const QRectF over = backdrop->Clip.isNull() ? backdrop->Rect : backdrop->Rect.intersected(backdrop->Clip);
+        const auto hidden = [&](const tElement& e) {
+          if (!e.Widget || aContext.OverlayOf(e.Widget) || e.Order > backdrop->Order || e.Kind == tElementKind::Picture)
+            return false;
+          const QRectF r = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+          if (r.isEmpty() || !Meet(r, over, 1) || r.contains(over))
+            return false;
+          return !(r.height() <= 3 && r.left() < over.left() && r.right() > over.right());
+        };
+        for (const std::vector<tElement>* list : {&elements, &aContext.Covered})
+          for (const tElement& e : *list)
+            if (hidden(e))
+              add(QStringLiteral("%1 under the words of %2").arg(ElementName(e), hintName), over.intersected(e.Rect));
+        continue;
+      }
       // A ground of pictures under all of the words (a paper's tiles) is what they are set on.
       std::vector<const tElement*> pictures;
       for (const tElement* e : page)
