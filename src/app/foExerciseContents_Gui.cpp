@@ -474,6 +474,10 @@ constexpr double cOptionsArrowStroke = 5;
 constexpr double cOptionsArrowHeadHalf = 8;
 constexpr double cOptionsArrowHeadLength = 14;
 constexpr double cOptionsArrowTurn = 14;
+// The tail lies at least this far below the tip: an arrow, not a hook.
+constexpr int cOptionsArrowLeastRise = 64;
+// The width of the pen that rounds the head's corners.
+constexpr double cOptionsArrowHeadRound = 4;
 // What the options hint keeps clear: the other controls, the screen's edge, the staff's notes and
 // the other hint.
 constexpr int cOptionsHintGap = 4;
@@ -642,7 +646,8 @@ void tExerciseContentsForm::PlaceExOptionsHint()
          {static_cast<const QWidget*>(Text_InstructionsHere), static_cast<const QWidget*>(Image_Arrow)})
       kept.push_back(rectIn(part).adjusted(-cOptionsHintGap, -cOptionsHintGap, cOptionsHintGap, cOptionsHintGap));
   const tMarks marks(Staff);
-  const int firstTop = std::max(controlsBottom, staff.top()) + cOptionsHintGap;
+  const int firstTop = std::max({controlsBottom + cOptionsHintGap, staff.top() + cOptionsHintGap,
+                                 int(std::ceil(tipY)) + cOptionsArrowLeastRise - text.height() / 2});
   const int lastTop = staff.bottom() + 1 - cOptionsHintGap - text.height();
   int textTop = firstTop;
   for (int top = firstTop; top <= lastTop; ++top) {
@@ -660,7 +665,7 @@ void tExerciseContentsForm::PlaceExOptionsHint()
   const QRect textRect(QPoint(textLeft, textTop), text);
 
   // 4. The arrow: from the text's right end along its middle, turning up into the lane, to the tip.
-  const QPointF tail(textRect.right() + 1 + cOptionsArrowStroke / 2, textRect.center().y() + 0.5);
+  const QPointF tail(textRect.right() + 1, textRect.center().y() + 0.5);
   const QPointF tip(laneX, tipY);
   const double turn = std::max(0.0, std::min({cOptionsArrowTurn, laneX - tail.x(), (tail.y() - tipY) / 2}));
   const QRect arrowBox = QRectF(QPointF(tail.x() - cOptionsArrowStroke, tipY - 1),
@@ -682,13 +687,15 @@ void tExerciseContentsForm::PlaceExOptionsHint()
     path.lineTo(laneX - turn, tail.y());
     path.quadTo(QPointF(laneX, tail.y()), QPointF(laneX, tail.y() - turn));
     path.lineTo(laneX, tipY + cOptionsArrowHeadLength - 1);
-    painter.setPen(QPen(cHintArrowColour, cOptionsArrowStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(cHintArrowColour, cOptionsArrowStroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+    // The head with rounded corners, as the hints' picture has it: its ink begins at the tip.
+    const double round = cOptionsArrowHeadRound / 2;
     QPolygonF head;
-    head << QPointF(laneX, tipY) << QPointF(laneX + headHalf, tipY + cOptionsArrowHeadLength)
-         << QPointF(laneX - headHalf, tipY + cOptionsArrowHeadLength);
-    painter.setPen(Qt::NoPen);
+    head << QPointF(laneX, tipY + round) << QPointF(laneX + headHalf - round, tipY + cOptionsArrowHeadLength - round)
+         << QPointF(laneX - headHalf + round, tipY + cOptionsArrowHeadLength - round);
+    painter.setPen(QPen(cHintArrowColour, cOptionsArrowHeadRound, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(cHintArrowColour);
     painter.drawPolygon(head);
   }
