@@ -1720,24 +1720,26 @@ std::vector<QRectF> WordBoxes(const tElement& aText)
 
 namespace {
 
-// Whether a help ring's stroke (a circle, or a band rounded at its ends, drawn along the inside of
-// aRing) runs through aBox: part of the box lies well inside the stroke and part well outside.
-bool RingCrosses(const QRectF& aRing, const QRectF& aBox)
+// Whether a help ring's stroke (a circle, a band rounded at its ends, or a box with corners of
+// radius aCorner where that is positive, drawn along the inside of aRing) runs through aBox: part of
+// the box lies well inside the stroke and part well outside.
+bool RingCrosses(const QRectF& aRing, const QRectF& aBox, double aCorner = 0)
 {
   const QRectF stroke = aRing.adjusted(1, 1, -1, -1);
-  const double radius = std::min(stroke.width(), stroke.height()) / 2;
-  // The line the band's middle runs along (a point for a circle).
-  const QPointF from = stroke.width() >= stroke.height() ? QPointF(stroke.left() + radius, stroke.center().y())
-                                                         : QPointF(stroke.center().x(), stroke.top() + radius);
-  const QPointF to = stroke.width() >= stroke.height() ? QPointF(stroke.right() - radius, stroke.center().y())
-                                                       : QPointF(stroke.center().x(), stroke.bottom() - radius);
+  const double half = std::min(stroke.width(), stroke.height()) / 2;
+  const double radius = aCorner > 0 ? std::min(std::max(0.0, aCorner - 1), half) : half;
+  // The rectangle the stroke's corners turn round (a segment for a band, a point for a circle).
+  const QRectF middle = stroke.adjusted(radius, radius, -radius, -radius);
   const auto outside = [&](QPointF aPoint) {
-    // Distance to the middle line, less the radius: negative inside the ring.
-    const QPointF along = to - from;
-    const double length = QPointF::dotProduct(along, along);
-    const double t = length > 0 ? std::clamp(QPointF::dotProduct(aPoint - from, along) / length, 0.0, 1.0) : 0.0;
-    const QPointF nearest = from + along * t;
-    return std::hypot(aPoint.x() - nearest.x(), aPoint.y() - nearest.y()) - radius;
+    // Distance to the middle rectangle, less the radius: negative inside the ring.
+    const QPointF nearest(std::clamp(aPoint.x(), middle.left(), std::max(middle.left(), middle.right())),
+                          std::clamp(aPoint.y(), middle.top(), std::max(middle.top(), middle.bottom())));
+    const double d = std::hypot(aPoint.x() - nearest.x(), aPoint.y() - nearest.y());
+    if (d > 0)
+      return d - radius;
+    // Inside the middle rectangle: as far inside as its nearest side.
+    return -radius - std::min({aPoint.x() - middle.left(), middle.right() - aPoint.x(), aPoint.y() - middle.top(),
+                               middle.bottom() - aPoint.y()});
   };
   const QRectF box = aBox.adjusted(0.5, 0.5, -0.5, -0.5);
   if (box.isEmpty() || !box.intersects(aRing))
@@ -1799,6 +1801,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
       continue;
     const QRectF rect = aContext.RectOf(ring);
+    const double corner = ring->property(tInfoLayerFrame::cRingCornerProperty).toDouble();
     QSet<QString> crossed;
     for (const tElement& e : aContext.Recording.Elements) {
       if (e.Kind != tElementKind::Text || !e.Widget || IsAncestorOrSelf(layer, e.Widget) || IsSymbolFont(e.Font) ||
@@ -1809,7 +1812,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         continue;
       const std::vector<QRectF> words = WordBoxes(e);
       if (std::none_of(words.begin(), words.end(),
-                       [&](const QRectF& aWord) { return RingCrosses(rect, aWord.intersected(shown)); }))
+                       [&](const QRectF& aWord) { return RingCrosses(rect, aWord.intersected(shown), corner); }))
         continue;
       crossed.insert(e.Text);
       hits.push_back({QStringLiteral("pointer"),
