@@ -374,7 +374,13 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
     QSize box(size, size);
     QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
     double corner = -1;
-    if (const std::optional<QRectF> held = HoldBand(entry.CircleCenter, entry.HelpTopicData.fHoldSize)) {
+    // What the ring must hold: what its topic asks, else the part of a strip it is centred on.
+    QRectF part(entry.CircleCenter -
+                    QPointF(entry.HelpTopicData.fHoldSize.width() / 2, entry.HelpTopicData.fHoldSize.height() / 2),
+                entry.HelpTopicData.fHoldSize);
+    if (part.isEmpty())
+      part = PartOfStrip(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
+    if (const std::optional<QRectF> held = HoldBand(part.center(), part.size())) {
       box = held->size().toSize();
       topLeft = held->topLeft();
     } else if (size == cCircleSize) {
@@ -656,6 +662,42 @@ std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundThePicture(cons
       !CrossesWords(moved) && clear(moved, -1))
     return tRoundRing{moved, least / 2};
   return std::nullopt;
+}
+
+QRectF tInfoLayerFrame::PartOfStrip(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds)
+{
+  if (!aMarked || !aMarked->isVisible() || aMarkedBounds.height() > cCircleSize - 12 ||
+      aMarkedBounds.width() <= 2.5 * cCircleSize || !aMarkedBounds.contains(aCentre))
+    return QRectF();
+  QImage image(aMarked->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aMarked->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QPoint at = (aCentre - aMarkedBounds.topLeft()).toPoint();
+  if (!image.rect().contains(at))
+    return QRectF();
+  // The run of the colour under the centre along its row and its column.
+  const QRgb colour = image.pixel(at);
+  if (qAlpha(colour) < 128)
+    return QRectF();
+  const auto same = [&](int aX, int aY) {
+    const QRgb p = image.pixel(aX, aY);
+    return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+               std::abs(qBlue(p) - qBlue(colour)) + std::abs(qAlpha(p) - qAlpha(colour)) <
+           48;
+  };
+  int left = at.x(), right = at.x(), top = at.y(), bottom = at.y();
+  while (left > 0 && same(left - 1, at.y()))
+    --left;
+  while (right < image.width() - 1 && same(right + 1, at.y()))
+    ++right;
+  while (top > 0 && same(at.x(), top - 1))
+    --top;
+  while (bottom < image.height() - 1 && same(at.x(), bottom + 1))
+    ++bottom;
+  // The whole strip in one colour is no part of it.
+  if (left == 0 && right == image.width() - 1)
+    return QRectF();
+  return QRectF(aMarkedBounds.topLeft() + QPointF(left, top), QSizeF(right - left + 1, bottom - top + 1));
 }
 
 QRectF tInfoLayerFrame::FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const

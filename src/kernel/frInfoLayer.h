@@ -114,6 +114,10 @@ private:
   // Whether a ring in aRing (a circle or a band, or a box with corners of radius aCorner) runs
   // through nothing the controls beside aMarked show (aMarked's ancestors and children aside).
   bool ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked, double aCorner = -1) const;
+  // On a strip lower than a ring and wider than 2.5 rings (the question progress), the part the
+  // ring is centred on: the run of the colour under aCentre along its row and its column (the
+  // current question's cell), in aCentre's coordinates; empty elsewhere. A band holds it.
+  static QRectF PartOfStrip(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds);
   // A band round what a topic's ring must hold (aHold, centred on aCentre) where that is more than a
   // ring holds: 2 clear of it along its long sides, its rounded ends beyond its short ones; none
   // for a small one or where the band would leave the layer.

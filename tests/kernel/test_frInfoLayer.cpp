@@ -930,3 +930,53 @@ TEST_F(tInfoLayerTest, ARingOnAPictureAtTheWindowsFootHoldsItInsideTheWindow)
     delete strip;
   }
 }
+
+namespace {
+
+// A strip of cells as the question progress draws them: grey cells 2 px apart, the current one red.
+class tCellStrip : public QWidget
+{
+public:
+  tCellStrip(QWidget* aParent, int aCurrent) : QWidget(aParent), fCurrent(aCurrent) {}
+  QRect Cell(int aIndex) const { return QRect(2 + aIndex * 66, 1, 64, 7); }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    for (int i = 0; i * 66 + 66 <= width(); ++i)
+      painter.fillRect(Cell(i), i == fCurrent ? QColor(200, 40, 40) : QColor(190, 195, 210));
+  }
+
+private:
+  int fCurrent;
+};
+
+}  // namespace
+
+// The ring on the question progress, a strip lower than a ring, is centred on the current
+// question's cell: a ring of 38 px ran across that 64 px cell. It is a band round the cell, clear
+// of it by the least gap, as high as the cell and that gap.
+TEST_F(tInfoLayerTest, ARingOnAStripsCellGoesRoundTheCell)
+{
+  for (const int current : {1, 3}) {
+    SCOPED_TRACE(current);
+    auto* strip = new tCellStrip(fScreen, current);
+    strip->setGeometry(0, 300, 1000, 10);
+    const QRect cell = strip->Cell(current).translated(strip->pos());
+    tHelpTopics::Add(strip, QStringLiteral("Your progress."), cell.center().x() - 500, 0, tReferencePoint::rpsCenter);
+    strip->show();
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    const QRectF ring(frame->HelpTopicList().Items(0).Control->geometry());
+    // The band's straight sides run along the cell, 2 clear of it inside the stroke; its rounded
+    // ends lie beyond the cell's ends.
+    EXPECT_TRUE(ring.adjusted(2, 2, -2, -2).contains(QRectF(cell).adjusted(0, -1, 0, 1)))
+        << ring.x() << ", " << ring.y() << " " << ring.width() << " x " << ring.height();
+    EXPECT_GT(ring.width(), cell.width());
+    EXPECT_LE(ring.height(), cell.height() + 2 * (2 + 2) + 2);
+    frame->HideInfoLayer();
+    delete strip;
+  }
+}
