@@ -1092,8 +1092,28 @@ std::vector<tHit> RuleOverlap(const tContext& aContext)
         return b.Kind == tElementKind::Shape && b.Filled && b.Order < words.Order && b.Widget &&
                IsAncestorOrSelf(hint, b.Widget) && b.Rect.adjusted(-1, -1, 1, 1).contains(ink);
       });
-      if (backdrop == elements.end() || !backdrop->Fill.isValid() || backdrop->Fill.alpha() == 255)
+      if (backdrop == elements.end() || !backdrop->Fill.isValid())
         continue;
+      if (backdrop->Fill.alpha() == 255) {
+        // One of a full colour hides what lies under it: a word, a note, a clef or a bar line of the
+        // page under it is lost to the reader. What holds the backdrop whole (the ground) and a line
+        // that runs on beyond both its ends (a stave's line) only pass under it; pictures are the
+        // page's ground here.
+        const QRectF over = backdrop->Clip.isNull() ? backdrop->Rect : backdrop->Rect.intersected(backdrop->Clip);
+        const auto hidden = [&](const tElement& e) {
+          if (!e.Widget || aContext.OverlayOf(e.Widget) || e.Order > backdrop->Order || e.Kind == tElementKind::Picture)
+            return false;
+          const QRectF r = e.Clip.isNull() ? e.Rect : e.Rect.intersected(e.Clip);
+          if (r.isEmpty() || !Meet(r, over, 1) || r.contains(over))
+            return false;
+          return !(r.height() <= 3 && r.left() < over.left() && r.right() > over.right());
+        };
+        for (const std::vector<tElement>* list : {&elements, &aContext.Covered})
+          for (const tElement& e : *list)
+            if (hidden(e))
+              add(QStringLiteral("%1 under the words of %2").arg(ElementName(e), hintName), over.intersected(e.Rect));
+        continue;
+      }
       // A ground of pictures under all of the words (a paper's tiles) is what they are set on.
       std::vector<const tElement*> pictures;
       for (const tElement* e : page)
@@ -1816,24 +1836,26 @@ std::vector<QRectF> WordBoxes(const tElement& aText)
 
 namespace {
 
-// Whether a help ring's stroke (a circle, or a band rounded at its ends, drawn along the inside of
-// aRing) runs through aBox: part of the box lies well inside the stroke and part well outside.
-bool RingCrosses(const QRectF& aRing, const QRectF& aBox)
+// Whether a help ring's stroke (a circle, a band rounded at its ends, or a box with corners of
+// radius aCorner where that is positive, drawn along the inside of aRing) runs through aBox: part of
+// the box lies well inside the stroke and part well outside.
+bool RingCrosses(const QRectF& aRing, const QRectF& aBox, double aCorner = 0)
 {
   const QRectF stroke = aRing.adjusted(1, 1, -1, -1);
-  const double radius = std::min(stroke.width(), stroke.height()) / 2;
-  // The line the band's middle runs along (a point for a circle).
-  const QPointF from = stroke.width() >= stroke.height() ? QPointF(stroke.left() + radius, stroke.center().y())
-                                                         : QPointF(stroke.center().x(), stroke.top() + radius);
-  const QPointF to = stroke.width() >= stroke.height() ? QPointF(stroke.right() - radius, stroke.center().y())
-                                                       : QPointF(stroke.center().x(), stroke.bottom() - radius);
+  const double half = std::min(stroke.width(), stroke.height()) / 2;
+  const double radius = aCorner > 0 ? std::min(std::max(0.0, aCorner - 1), half) : half;
+  // The rectangle the stroke's corners turn round (a segment for a band, a point for a circle).
+  const QRectF middle = stroke.adjusted(radius, radius, -radius, -radius);
   const auto outside = [&](QPointF aPoint) {
-    // Distance to the middle line, less the radius: negative inside the ring.
-    const QPointF along = to - from;
-    const double length = QPointF::dotProduct(along, along);
-    const double t = length > 0 ? std::clamp(QPointF::dotProduct(aPoint - from, along) / length, 0.0, 1.0) : 0.0;
-    const QPointF nearest = from + along * t;
-    return std::hypot(aPoint.x() - nearest.x(), aPoint.y() - nearest.y()) - radius;
+    // Distance to the middle rectangle, less the radius: negative inside the ring.
+    const QPointF nearest(std::clamp(aPoint.x(), middle.left(), std::max(middle.left(), middle.right())),
+                          std::clamp(aPoint.y(), middle.top(), std::max(middle.top(), middle.bottom())));
+    const double d = std::hypot(aPoint.x() - nearest.x(), aPoint.y() - nearest.y());
+    if (d > 0)
+      return d - radius;
+    // Inside the middle rectangle: as far inside as its nearest side.
+    return -radius - std::min({aPoint.x() - middle.left(), middle.right() - aPoint.x(), aPoint.y() - middle.top(),
+                               middle.bottom() - aPoint.y()});
   };
   const QRectF box = aBox.adjusted(0.5, 0.5, -0.5, -0.5);
   if (box.isEmpty() || !box.intersects(aRing))
@@ -1895,6 +1917,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
     if (!ring || ring == help->Rectangle_Popup || !ring->isVisible())
       continue;
     const QRectF rect = aContext.RectOf(ring);
+    const double corner = ring->property(tInfoLayerFrame::cRingCornerProperty).toDouble();
     QSet<QString> crossed;
     for (const tElement& e : aContext.Recording.Elements) {
       if (e.Kind != tElementKind::Text || !e.Widget || IsAncestorOrSelf(layer, e.Widget) || IsSymbolFont(e.Font) ||
@@ -1905,7 +1928,7 @@ std::vector<tHit> RulePointer(const tContext& aContext)
         continue;
       const std::vector<QRectF> words = WordBoxes(e);
       if (std::none_of(words.begin(), words.end(),
-                       [&](const QRectF& aWord) { return RingCrosses(rect, aWord.intersected(shown)); }))
+                       [&](const QRectF& aWord) { return RingCrosses(rect, aWord.intersected(shown), corner); }))
         continue;
       crossed.insert(e.Text);
       hits.push_back({QStringLiteral("pointer"),

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStyle>
+#include <QTimer>
 #include <QTransform>
 
 #include <algorithm>
@@ -291,16 +292,12 @@ void tExerciseContentsForm::CreateHints()
   Layout_ExOptionsHere = options;
   Text_ExOptionsHere = new QLabel(options);
   Text_ExOptionsHere->setObjectName(QStringLiteral("Text_ExOptionsHere"));
-  // Beside the arrow's tail, below the staff's zoom buttons that lie under the arrow's tip.
+  // Left of the arrow's tail; PlaceExOptionsHint lays the text and the arrow out (the arrow is
+  // drawn for the room it runs through).
   Text_ExOptionsHere->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Text_ExOptionsHere->setStyleSheet(cHintTextStyle);
   Image_ExOptionsHere = new QLabel(options);
   Image_ExOptionsHere->setObjectName(QStringLiteral("Image_ExOptionsHere"));
-  auto* optionsRow = new QHBoxLayout(options);
-  optionsRow->setContentsMargins(0, 0, 0, 0);
-  optionsRow->setSpacing(0);
-  optionsRow->addWidget(Text_ExOptionsHere, 1, Qt::AlignBottom);
-  optionsRow->addWidget(Image_ExOptionsHere, 0, Qt::AlignTop);
   Layout_InstructionsHere->hide();
   Layout_ExOptionsHere->hide();
   // A hint placed while hidden had its arrow where its layout had not put it yet: each hint is
@@ -317,12 +314,6 @@ void tExerciseContentsForm::FormCreate()
   QImage arrow;
   if (OSLoadBitmapFromResource(arrow, QString::fromLatin1(cArrowCurveOrangeResource))) {
     Image_Arrow->setPixmap(QPixmap::fromImage(arrow));
-    // The options hint's arrow at half the picture's size (the picture is made at twice its drawn
-    // size): its tip reaches the options button between the staff's zoom buttons and the screen's
-    // edge, and it stays sharp at a screen scale of 2.
-    QPixmap turned = QPixmap::fromImage(arrow.transformed(QTransform().rotate(180)));
-    turned.setDevicePixelRatio(2);
-    Image_ExOptionsHere->setPixmap(turned);
   }
 
   // 2.-3. The screen elements in list order, the instruments first.
@@ -576,6 +567,16 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
     Guarded("tExerciseContentsForm.PlaceInstructionsHint", [this] { PlaceInstructionsHint(); });
   if (aEvent->type() == QEvent::Show && aWatched == Layout_ExOptionsHere)
     Guarded("tExerciseContentsForm.PlaceExOptionsHint", [this] { PlaceExOptionsHint(); });
+  // The options hint's text keeps off what the staff shows: when the staff paints anew (a question's
+  // notes), the hint is placed again once the events are handled.
+  if (aWatched == Staff && aEvent->type() == QEvent::Paint && !fPlacingExOptionsHint && !fExOptionsHintPending &&
+      Layout_ExOptionsHere->isVisible()) {
+    fExOptionsHintPending = true;
+    QTimer::singleShot(0, this, [this] {
+      fExOptionsHintPending = false;
+      Guarded("tExerciseContentsForm.PlaceExOptionsHint", [this] { PlaceExOptionsHint(); });
+    });
+  }
   if (aWatched == ControlButtons && (aEvent->type() == QEvent::Move || aEvent->type() == QEvent::Resize) &&
       Layout_InstructionsHere->isVisible())
     Guarded("tExerciseContentsForm.PlaceInstructionsHint", [this] { PlaceInstructionsHint(); });

@@ -180,8 +180,9 @@ public:
   // The control the options hint points at: the main window's exercise options button, above
   // the screen (without one, the screen's top right corner, where that button stands).
   void SetExOptionsHintTarget(QWidget* aButton);
-  // The options hint with its arrow's tip at the options button's lower edge, near its right
-  // corner, and its text beside the arrow's tail.
+  // The options hint with its arrow's tip in the options button's lower part: the arrow runs up
+  // the lane between the controls below the button and the screen's edge, its text stands left of
+  // its tail where the staff shows nothing but its lines (see the definition).
   void PlaceExOptionsHint();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();
@@ -237,4 +238,7 @@ private:
   bool fStaffHasAnswerInstrumentsRoom = false;
   bool fAnswerRoomCheckPending = false;
   bool fPlacingInstructionsHint = false;
+  bool fPlacingExOptionsHint = false;
+  // A staff paint asked for the options hint to be aimed again (once the events are handled).
+  bool fExOptionsHintPending = false;
 };

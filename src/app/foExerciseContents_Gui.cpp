@@ -35,7 +35,14 @@
 #include "users/uUserPreferences.h"
 #include "users/uUserSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+#include <QRegion>
 #include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
@@ -382,6 +389,9 @@ void tExerciseContentsForm::PlaceInstructionsHint()
   Layout_InstructionsHere->move(middle);
   if (Layout_InstructionsHere->isVisibleTo(Layout_Main))
     Layout_InstructionsHere->move(middle + QPoint(ClearInstructionsArrowShift(button), 0));
+  // The options hint's text keeps clear of this one.
+  if (!Layout_ExOptionsHere->isHidden())
+    PlaceExOptionsHint();
 }
 
 namespace {
@@ -457,29 +467,251 @@ void tExerciseContentsForm::SetExOptionsHintTarget(QWidget* aButton)
 }
 
 namespace {
-// The options hint's tip lies this far left of the button's right edge: right of the staff's zoom
-// buttons below the button, its head clear of the screen's edge.
-constexpr int cExOptionsTipFromRight = 17;
+// The options hint's arrow, drawn for the room it runs through: its stroke, its head (at most this
+// wide to either side of the stroke's middle, and this long) and the radius of its turn from the
+// tail up into the lane.
+constexpr double cOptionsArrowStroke = 5;
+constexpr double cOptionsArrowHeadHalf = 8;
+constexpr double cOptionsArrowHeadLength = 14;
+constexpr double cOptionsArrowTurn = 14;
+// The tail lies at least this far below the tip: an arrow, not a hook.
+constexpr int cOptionsArrowLeastRise = 64;
+// The width of the pen that rounds the head's corners.
+constexpr double cOptionsArrowHeadRound = 4;
+// What the options hint keeps clear: the other controls, the screen's edge, the staff's notes and
+// the other hint.
+constexpr int cOptionsHintGap = 4;
+// The tip lies this far above the options button's lower edge, inside the button.
+constexpr int cOptionsTipIntoButton = 4;
+// The hint arrows' orange.
+const QColor cHintArrowColour(0xF5, 0x89, 0x34);
+
+bool IsControlWidget(const QWidget* aWidget)
+{
+  return qobject_cast<const QAbstractButton*>(aWidget) || aWidget->inherits("tCtrlBase");
+}
+
+// Which pixels of aWidget's own painting are marks (notes, clefs, bar lines, texts): those that
+// differ plainly from its commonest colour (the paper), without the rows that a line crosses over
+// most of the width (the stave lines, which the hint may cover). Summed over rectangles.
+class tMarks
+{
+public:
+  explicit tMarks(QWidget* aWidget)
+  {
+    QImage image(aWidget->size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+      return;
+    image.fill(Qt::transparent);
+    aWidget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    const int w = image.width();
+    const int h = image.height();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < h; y += 3)
+      for (int x = 0; x < w; x += 3)
+        ++counts[image.pixel(x, y)];
+    QRgb paper = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+      if (it.value() > most) {
+        most = it.value();
+        paper = it.key();
+      }
+    const auto mark = [&](QRgb aPixel) {
+      return qAlpha(aPixel) > 128 && std::abs(qRed(aPixel) - qRed(paper)) + std::abs(qGreen(aPixel) - qGreen(paper)) +
+                                             std::abs(qBlue(aPixel) - qBlue(paper)) >
+                                         120;
+    };
+    fSums.assign(size_t(w + 1) * size_t(h + 1), 0);
+    fWidth = w;
+    fHeight = h;
+    std::vector<char> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      int count = 0;
+      for (int x = 0; x < w; ++x) {
+        row[size_t(x)] = mark(line[x]);
+        count += row[size_t(x)];
+      }
+      const bool staveLine = count > w / 2;
+      for (int x = 0; x < w; ++x)
+        fSums[Index(x + 1, y + 1)] =
+            (staveLine ? 0 : row[size_t(x)]) + fSums[Index(x, y + 1)] + fSums[Index(x + 1, y)] - fSums[Index(x, y)];
+    }
+  }
+  // The marks in aRect (the widget's coordinates).
+  int In(const QRect& aRect) const
+  {
+    const QRect r = aRect.intersected(QRect(0, 0, fWidth, fHeight));
+    if (r.isEmpty())
+      return 0;
+    return fSums[Index(r.right() + 1, r.bottom() + 1)] - fSums[Index(r.left(), r.bottom() + 1)] -
+           fSums[Index(r.right() + 1, r.top())] + fSums[Index(r.left(), r.top())];
+  }
+
+private:
+  size_t Index(int aX, int aY) const { return size_t(aY) * size_t(fWidth + 1) + size_t(aX); }
+  std::vector<int> fSums;
+  int fWidth = 0;
+  int fHeight = 0;
+};
 }  // namespace
 
-// The options button stands in the main window's toolbar, right above the screen: the arrow's
-// tip, the highest ink of the turned picture, touches the screen's top edge right under it (or
-// lies on the button's lower edge, were the button inside the screen).
+// The options button stands in the main window's toolbar, above the screen, with the staff's zoom
+// buttons right under it. The hint lives beside both, in the layer that holds the screen and the
+// toolbar, right above the toolbar. Its arrow is drawn for the room there is: its tip in the
+// button's lower part, its stroke up the lane between the controls under the button and the
+// screen's right edge, turning at its foot to its tail, which starts at the text's right end. The
+// text stands as high as it can below those controls where the staff under it and under the arrow
+// shows nothing but stave lines (no note, clef or bar line), clear of the "Start here" hint.
 void tExerciseContentsForm::PlaceExOptionsHint()
 {
-  Layout_ExOptionsHere->adjustSize();
-  Layout_ExOptionsHere->layout()->activate();
-  QRect button(Layout_Main->width() - 66, -40, 66, 38);
-  if (QWidget* target = fExOptionsHintTarget; target && target->window() == Layout_Main->window())
-    button = QRect(Layout_Main->mapFromGlobal(target->mapToGlobal(QPoint(0, 0))), target->size());
-  const std::optional<QPointF> tip = kvExerciseContents::ArrowTipIn(Image_ExOptionsHere, false);
-  const QPointF goal(button.x() + button.width() - cExOptionsTipFromRight,
-                     std::max(0.0, button.y() + button.height() * 5 / 6.0));
-  if (!tip) {
-    Layout_ExOptionsHere->move(Layout_Main->width() - Layout_ExOptionsHere->width() - 8, 8);
+  if (fPlacingExOptionsHint)
     return;
+  fPlacingExOptionsHint = true;
+  const auto done = qScopeGuard([this] { fPlacingExOptionsHint = false; });
+  // 1. The parent: the nearest widget that holds the screen and the button.
+  QWidget* target = fExOptionsHintTarget;
+  if (target && target->window() != Layout_Main->window())
+    target = nullptr;
+  QWidget* parent = Layout_Main;
+  if (target && !Layout_Main->isAncestorOf(target)) {
+    parent = Layout_Main->parentWidget();
+    while (parent && !parent->isAncestorOf(target))
+      parent = parent->parentWidget();
+    if (!parent)
+      parent = Layout_Main;
   }
-  Layout_ExOptionsHere->move((goal - QPointF(Image_ExOptionsHere->pos()) - *tip).toPoint());
+  if (Layout_ExOptionsHere->parentWidget() != parent) {
+    const bool hidden = Layout_ExOptionsHere->isHidden();
+    Layout_ExOptionsHere->setParent(parent);
+    Layout_ExOptionsHere->setVisible(!hidden);
+  }
+  if (parent != Layout_Main) {
+    // Right above the branch that holds the button (the toolbar), under the layers laid over it.
+    QWidget* branch = target;
+    while (branch->parentWidget() != parent)
+      branch = branch->parentWidget();
+    const QObjectList& siblings = parent->children();
+    const qsizetype at = siblings.indexOf(branch);
+    QWidget* above = nullptr;
+    for (qsizetype i = at + 1; i < siblings.size() && !above; ++i)
+      if (auto* w = qobject_cast<QWidget*>(siblings[i]); w && w != Layout_ExOptionsHere && !w->isWindow())
+        above = w;
+    if (above)
+      Layout_ExOptionsHere->stackUnder(above);
+    else
+      Layout_ExOptionsHere->raise();
+  }
+  const auto rectIn = [parent](const QWidget* aWidget) {
+    return QRect(aWidget->mapTo(parent, QPoint(0, 0)), aWidget->size());
+  };
+  const QRect screen = rectIn(Layout_Main);
+  const QRect button = target ? rectIn(target) : QRect(screen.right() + 1 - 66, screen.top() - 40, 66, 38);
+  const QRect staff = rectIn(Staff);
+
+  // 2. The lane: right of the controls under the button, left of the screen's edge.
+  const QRect column(button.left(), screen.top(), screen.right() + 1 - button.left(),
+                     std::max(0, staff.bottom() + 1 - screen.top()));
+  int laneLeft = button.left();
+  int controlsBottom = screen.top();
+  bool controlsUnder = false;
+  for (QWidget* w : Layout_Main->findChildren<QWidget*>()) {
+    if (!IsControlWidget(w) || !w->isVisibleTo(Layout_Main) || Layout_ExOptionsHere->isAncestorOf(w) ||
+        Layout_InstructionsHere->isAncestorOf(w))
+      continue;
+    const QRect r = rectIn(w);
+    if (!r.intersects(column))
+      continue;
+    controlsUnder = true;
+    laneLeft = std::max(laneLeft, r.right() + 1);
+    controlsBottom = std::max(controlsBottom, r.bottom() + 1);
+  }
+  const double right = screen.right() + 1;
+  // The stroke keeps its gap to those controls, leaving the head the most room towards the edge.
+  const double laneX = std::min(controlsUnder ? laneLeft + cOptionsHintGap + std::ceil(cOptionsArrowStroke / 2) - 0.5
+                                              : button.right() + 1 - 17.5,
+                                right - cOptionsHintGap - cOptionsArrowHeadHalf);
+  const double headHalf = std::clamp(right - cOptionsHintGap - laneX, cOptionsArrowStroke, cOptionsArrowHeadHalf);
+  const double tipY = parent == Layout_Main ? screen.top() + 1 : button.bottom() + 1 - cOptionsTipIntoButton;
+
+  // 3. The text: left of the tail, as high as the staff leaves room.
+  Text_ExOptionsHere->adjustSize();
+  const QSize text = Text_ExOptionsHere->size();
+  const int textRight = int(laneX - cOptionsArrowTurn - 8);
+  const int textLeft = textRight - text.width();
+  std::vector<QRect> kept;
+  if (Layout_InstructionsHere->isVisibleTo(Layout_Main))
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(Text_InstructionsHere), static_cast<const QWidget*>(Image_Arrow)})
+      kept.push_back(rectIn(part).adjusted(-cOptionsHintGap, -cOptionsHintGap, cOptionsHintGap, cOptionsHintGap));
+  const tMarks marks(Staff);
+  const int firstTop = std::max({controlsBottom + cOptionsHintGap, staff.top() + cOptionsHintGap,
+                                 int(std::ceil(tipY)) + cOptionsArrowLeastRise - text.height() / 2});
+  const int lastTop = staff.bottom() + 1 - cOptionsHintGap - text.height();
+  int textTop = firstTop;
+  for (int top = firstTop; top <= lastTop; ++top) {
+    // The text with its gap, the tail and the lane up to the controls.
+    const QRect around(textLeft - cOptionsHintGap, top - cOptionsHintGap,
+                       int(laneX + headHalf) - textLeft + 2 * cOptionsHintGap, text.height() + 2 * cOptionsHintGap);
+    const QRect lane(int(laneX - cOptionsArrowStroke / 2) - cOptionsHintGap, controlsBottom,
+                     int(cOptionsArrowStroke) + 2 * cOptionsHintGap, std::max(0, top - controlsBottom));
+    if (marks.In(around.translated(-staff.topLeft())) == 0 && marks.In(lane.translated(-staff.topLeft())) == 0 &&
+        std::none_of(kept.begin(), kept.end(), [&](const QRect& aKept) { return aKept.intersects(around); })) {
+      textTop = top;
+      break;
+    }
+  }
+  const QRect textRect(QPoint(textLeft, textTop), text);
+
+  // 4. The arrow: from the text's right end along its middle, turning up into the lane, to the tip.
+  const QPointF tail(textRect.right() + 1, textRect.center().y() + 0.5);
+  const QPointF tip(laneX, tipY);
+  const double turn = std::max(0.0, std::min({cOptionsArrowTurn, laneX - tail.x(), (tail.y() - tipY) / 2}));
+  const QRect arrowBox = QRectF(QPointF(tail.x() - cOptionsArrowStroke, tipY - 1),
+                                QPointF(laneX + headHalf + 1, tail.y() + cOptionsArrowStroke))
+                             .toAlignedRect();
+  const QRect whole = textRect.united(arrowBox);
+  Layout_ExOptionsHere->setGeometry(whole);
+  Text_ExOptionsHere->setGeometry(textRect.translated(-whole.topLeft()));
+  Image_ExOptionsHere->setGeometry(arrowBox.translated(-whole.topLeft()));
+  const double ratio = std::max(1.0, Layout_ExOptionsHere->devicePixelRatioF());
+  QPixmap arrow((QSizeF(arrowBox.size()) * ratio).toSize());
+  arrow.setDevicePixelRatio(ratio);
+  arrow.fill(Qt::transparent);
+  {
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-QPointF(arrowBox.topLeft()));
+    QPainterPath path(tail);
+    path.lineTo(laneX - turn, tail.y());
+    path.quadTo(QPointF(laneX, tail.y()), QPointF(laneX, tail.y() - turn));
+    path.lineTo(laneX, tipY + cOptionsArrowHeadLength - 1);
+    painter.setPen(QPen(cHintArrowColour, cOptionsArrowStroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    // The head with rounded corners, as the hints' picture has it: its ink begins at the tip.
+    const double round = cOptionsArrowHeadRound / 2;
+    QPolygonF head;
+    head << QPointF(laneX, tipY + round) << QPointF(laneX + headHalf - round, tipY + cOptionsArrowHeadLength - round)
+         << QPointF(laneX - headHalf + round, tipY + cOptionsArrowHeadLength - round);
+    painter.setPen(QPen(cHintArrowColour, cOptionsArrowHeadRound, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(cHintArrowColour);
+    painter.drawPolygon(head);
+  }
+  if (Image_ExOptionsHere->pixmap().toImage() != arrow.toImage())
+    Image_ExOptionsHere->setPixmap(arrow);
+  // Clicks outside the text and the arrow reach what lies under the hint (the zoom buttons).
+  const QRegion mask =
+      QRegion(textRect.translated(-whole.topLeft())) +
+      QRegion(QRectF(laneX - headHalf, tipY, 2 * headHalf, tail.y() - tipY + cOptionsArrowStroke)
+                  .toAlignedRect()
+                  .translated(-whole.topLeft())) +
+      QRegion(QRectF(tail.x(), tail.y() - cOptionsArrowStroke, laneX - tail.x(), 2 * cOptionsArrowStroke)
+                  .toAlignedRect()
+                  .translated(-whole.topLeft()));
+  if (Layout_ExOptionsHere->mask() != mask)
+    Layout_ExOptionsHere->setMask(mask);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,11 +97,18 @@ constexpr double cSmallestRing = 20;
 
 // Whether a ring in aBox (a circle, or a band rounded at its ends) runs through a piece: ink of it
 // under the stroke (or within the gap of it), or ink on both sides of the stroke.
-bool Crosses(const tInkPiece& aPiece, const QRectF& aBox)
+// The radius of the corners of a ring in aBox: aCorner, or (negative) half its smaller side.
+double CornerOf(const QRectF& aBox, double aCorner)
 {
-  // The ring is the line of points at half its smaller side from its middle segment (a point for a
-  // circle).
-  const double radius = std::min(aBox.width(), aBox.height()) / 2;
+  const double half = std::min(aBox.width(), aBox.height()) / 2;
+  return aCorner < 0 ? half : std::min(aCorner, half);
+}
+
+bool Crosses(const tInkPiece& aPiece, const QRectF& aBox, double aCorner = -1)
+{
+  // The ring is the line of points at its corners' radius from its middle rectangle (a segment for
+  // a band rounded at its ends, a point for a circle).
+  const double radius = CornerOf(aBox, aCorner);
   const QPointF from = aBox.topLeft() + QPointF(radius, radius);
   const QPointF to = aBox.bottomRight() - QPointF(radius, radius);
   const double outer = radius + cRingGap;
@@ -147,9 +154,9 @@ QRectF BandRound(const QRectF& aHeld)
 
 // Whether a ring in aBox plainly runs across a piece: part of it well inside the stroke's middle
 // line, part well outside (what a reader sees cut; a piece the stroke only grazes is not).
-bool CutsAcross(const tInkPiece& aPiece, const QRectF& aBox)
+bool CutsAcross(const tInkPiece& aPiece, const QRectF& aBox, double aCorner = -1)
 {
-  const double radius = std::min(aBox.width(), aBox.height()) / 2;
+  const double radius = CornerOf(aBox, aCorner);
   const QPointF from = aBox.topLeft() + QPointF(radius, radius);
   const QPointF to = aBox.bottomRight() - QPointF(radius, radius);
   const double middle = radius - 1;
@@ -192,7 +199,9 @@ protected:
     painter.setPen(QPen(cOrange, 2));
     painter.setBrush(Qt::NoBrush);
     const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = std::min(ring.width(), ring.height()) / 2;
+    const double corner = property(tInfoLayerFrame::cRingCornerProperty).toDouble();
+    const double radius = corner > 0 ? std::max(0.0, std::min(corner - 1, std::min(ring.width(), ring.height()) / 2))
+                                     : std::min(ring.width(), ring.height()) / 2;
     painter.drawRoundedRect(ring, radius, radius);
   }
   void enterEvent(QEnterEvent* /*aEvent*/) override
@@ -364,17 +373,29 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
     const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
     QSize box(size, size);
     QPointF topLeft = entry.CircleCenter - QPointF(size / 2.0, size / 2.0);
-    if (const std::optional<QRectF> held = HoldBand(entry.CircleCenter, entry.HelpTopicData.fHoldSize)) {
+    double corner = -1;
+    // What the ring must hold: what its topic asks, else the part of a strip it is centred on.
+    QRectF part(entry.CircleCenter -
+                    QPointF(entry.HelpTopicData.fHoldSize.width() / 2, entry.HelpTopicData.fHoldSize.height() / 2),
+                entry.HelpTopicData.fHoldSize);
+    if (part.isEmpty())
+      part = PartOfStrip(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
+    if (const std::optional<QRectF> held = HoldBand(part.center(), part.size())) {
       box = held->size().toSize();
       topLeft = held->topLeft();
     } else if (size == cCircleSize) {
       QRectF fitted = FitRing(entry.CircleCenter, entry.TopicControl, entry.ControlBounds);
-      if (const std::optional<QRectF> round = RoundThePicture(fitted))
-        fitted = *round;
+      if (const std::optional<tRoundRing> round = RoundThePicture(fitted, entry.TopicControl, entry.ControlBounds)) {
+        fitted = round->Box;
+        corner = round->Corner;
+      }
       box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
     }
     auto* circle = new tHelpCircle(Rectangle_Background, this, box);
+    // A box with rounded corners says so; a circle or a band rounded at its ends does not.
+    if (corner >= 0 && corner < std::min(box.width(), box.height()) / 2.0)
+      circle->setProperty(cRingCornerProperty, corner);
     circle->setProperty("Tag", entry.HelpTopicData.fProgStringID);
     SetTagString(circle, entry.HelpTopicData.ToTagString());
     circle->move(topLeft.toPoint());
@@ -442,7 +463,7 @@ int tInfoLayerFrame::RingSize(const QRectF& aControlBounds, QPointF aCircleCente
   return int(std::ceil(std::max(w, h))) + 4;
 }
 
-bool tInfoLayerFrame::ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked) const
+bool tInfoLayerFrame::ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked, double aCorner) const
 {
   const QRectF reach = aRing.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap);
   for (const tObstacle& other : fObstacles) {
@@ -450,7 +471,7 @@ bool tInfoLayerFrame::ClearOfOtherControls(const QRectF& aRing, const QWidget* a
         aMarked->isAncestorOf(other.Control) || !other.Control->isVisible() || !other.Bounds.intersects(reach))
       continue;
     for (const tInkPiece& piece : InkPieces(other.Control, other.Bounds.topLeft()))
-      if (Crosses(piece, aRing))
+      if (Crosses(piece, aRing, aCorner))
         return false;
   }
   return true;
@@ -490,14 +511,14 @@ const tInfoLayerFrame::tObstacle* tInfoLayerFrame::SmallestControlAt(QPointF aPo
   return smallest;
 }
 
-bool tInfoLayerFrame::CrossesWords(const QRectF& aRing, bool aGrazing) const
+bool tInfoLayerFrame::CrossesWords(const QRectF& aRing, bool aGrazing, double aCorner) const
 {
   const QRectF reach = aRing.adjusted(-cRingGap, -cRingGap, cRingGap, cRingGap);
   return std::any_of(fWords.begin(), fWords.end(), [&](const tWordShown& aWord) {
     if (!aWord.Box.intersects(reach))
       return false;
     const tInkPiece piece = BoxPiece(aWord.Box);
-    return aGrazing ? Crosses(piece, aRing) : CutsAcross(piece, aRing);
+    return aGrazing ? Crosses(piece, aRing, aCorner) : CutsAcross(piece, aRing, aCorner);
   });
 }
 
@@ -539,46 +560,144 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QW
   return band;
 }
 
-std::optional<QRectF> tInfoLayerFrame::RoundThePicture(const QRectF& aRing) const
+std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundThePicture(const QRectF& aRing, QWidget* aMarked,
+                                                                            const QRectF& aMarkedBounds) const
 {
   if (aRing.width() != aRing.height())
     return std::nullopt;
   const QPointF centre = aRing.center();
   const double radius = aRing.width() / 2;
   const double largest = 2.5 * cCircleSize;
-  // The smallest picture under the ring's centre that the ring does not hold.
-  const tPictureShown* marked = nullptr;
+  // What a ring holds keeps a gap a reader sees to its stroke: twice the least one.
+  const double clearance = 2 + 2 * cRingGap;
+  // The pictures under the ring's centre that it marks. What the ring lies on is no such picture: a
+  // control's whole face or back buffer, and a plate or a background's tile (opaque all over) larger
+  // than the ring.
+  std::vector<const tPictureShown*> under;
   for (const tPictureShown& picture : fPictures) {
-    // What the ring lies on is no picture it marks: a control's whole face or back buffer, and a
-    // plate or a background's tile (opaque all over) larger than the ring.
-    const bool face = picture.Painter && picture.Target.width() >= picture.Painter->width() - 1 &&
-                      picture.Target.height() >= picture.Painter->height() - 1;
+    // (A ring fitted round a small control's whole face, a button's with its caption, marks that
+    // face.)
+    const bool face =
+        picture.Painter && picture.Target.width() >= picture.Painter->width() - 1 &&
+        picture.Target.height() >= picture.Painter->height() - 1 &&
+        (aRing.width() <= cCircleSize || picture.Painter->width() > largest || picture.Painter->height() > largest);
     const bool plate = picture.Coverage > cPlateCoverage && std::max(picture.Ink.width(), picture.Ink.height()) > 2 * radius;
-    if (!picture.Ink.contains(centre) || picture.Ink.width() > largest || picture.Ink.height() > largest || face ||
-        plate)
-      continue;
-    const QPointF off = picture.Ink.center() - centre;
-    if (std::hypot(off.x(), off.y()) + picture.Reach <= radius - 2 - cRingGap)
-      continue;
-    if (!marked || picture.Ink.width() * picture.Ink.height() < marked->Ink.width() * marked->Ink.height())
-      marked = &picture;
+    if (picture.Ink.contains(centre) && picture.Ink.width() <= largest && picture.Ink.height() <= largest && !face &&
+        !plate)
+      under.push_back(&picture);
   }
-  if (!marked)
+  // The smallest of them, with those it overlaps (the parts of one drawing: a microphone and the
+  // arcs of its level): the ring goes round all of them.
+  QRectF held;
+  QPointF heldCentre;
+  double reach = 0;
+  // The smallest picture alone (its centre and reach), for the last resort below.
+  QPointF alone;
+  double aloneReach = 0;
+  const QWidget* painter = aMarked;
+  if (!under.empty()) {
+    const tPictureShown* smallest = *std::min_element(under.begin(), under.end(), [](auto* a, auto* b) {
+      return a->Ink.width() * a->Ink.height() < b->Ink.width() * b->Ink.height();
+    });
+    std::vector<const tPictureShown*> parts;
+    for (const tPictureShown* picture : under)
+      if (picture->Ink.intersects(smallest->Ink)) {
+        parts.push_back(picture);
+        held |= picture->Ink;
+      }
+    heldCentre = parts.size() == 1 ? smallest->Ink.center() : held.center();
+    alone = smallest->Ink.center();
+    aloneReach = smallest->Reach;
+    if (smallest->Painter)
+      painter = smallest->Painter;
+    for (const tPictureShown* picture : parts) {
+      const QPointF off = picture->Ink.center() - heldCentre;
+      reach = std::max(reach, std::hypot(off.x(), off.y()) + picture->Reach);
+    }
+  } else if (aMarked && aMarked->isVisible() && (aMarkedBounds.width() > largest || aMarkedBounds.height() > largest)) {
+    // A large control painted as one picture (a pad with its gloves above its caption, window
+    // wide): the piece of what it shows under the centre. (A small one FitRing has rung already.)
+    for (const tInkPiece& piece : InkPieces(aMarked, aMarkedBounds.topLeft()))
+      if (piece.Bounds.contains(centre) && piece.Bounds.width() <= largest && piece.Bounds.height() <= largest &&
+          Crosses(piece, aRing)) {
+        held = piece.Bounds;
+        heldCentre = held.center();
+        for (const QPointF& p : piece.Points)
+          reach = std::max(reach, std::hypot(p.x() - heldCentre.x(), p.y() - heldCentre.y()));
+        alone = heldCentre;
+        aloneReach = reach;
+        break;
+      }
+  }
+  if (held.isEmpty())
     return std::nullopt;
-  const double size = std::ceil(2 * (marked->Reach + 2 + cRingGap));
-  if (size > largest)
+  // A ring that holds it already stays.
+  const QPointF off = heldCentre - centre;
+  if (std::hypot(off.x(), off.y()) + reach <= radius - clearance)
     return std::nullopt;
-  QRectF round(marked->Ink.center() - QPointF(size / 2, size / 2), QSizeF(size, size));
-  // Inside the layer where a shift of a pixel or two does it (a control at the window's foot).
-  const QRectF frame(Rectangle_Background->rect());
-  const QPointF shift(std::max(0.0, frame.left() - round.left()) - std::max(0.0, round.right() - frame.right()),
-                      std::max(0.0, frame.top() - round.top()) - std::max(0.0, round.bottom() - frame.bottom()));
-  if (std::abs(shift.x()) > 2 * cRingGap || std::abs(shift.y()) > 2 * cRingGap)
-    return std::nullopt;
-  round.translate(shift);
-  if (CrossesWords(round))
-    return std::nullopt;
-  return round;
+  // Inside the layer, a gap clear of its edges.
+  const QRectF frame = QRectF(Rectangle_Background->rect()).adjusted(cRingGap, cRingGap, -cRingGap, -cRingGap);
+  const double size = std::ceil(2 * (reach + clearance));
+  const QRectF round(heldCentre - QPointF(size / 2, size / 2), QSizeF(size, size));
+  // Clear of what the controls beside it show.
+  const auto clear = [&](const QRectF& aRing, double aCorner) {
+    return !painter || ClearOfOtherControls(aRing, painter, aCorner);
+  };
+  if (size <= largest && frame.contains(round) && !CrossesWords(round) && clear(round, -1))
+    return tRoundRing{round, size / 2};
+  // Where no circle fits (a button at the window's foot), a box with rounded corners round it.
+  const QRectF box = held.adjusted(-clearance, -clearance, clearance, clearance).toAlignedRect();
+  const double corner = std::min(cRingCorner, std::min(box.width(), box.height()) / 2);
+  if (frame.contains(box) && !CrossesWords(box, true, corner) && clear(box, corner))
+    return tRoundRing{box, corner};
+  // Else (a small microphone standing on the window's lowest rows, which no ring holds whole inside
+  // it) a ring the least gap round its smallest part, moved into the layer by a pixel or two.
+  const double least = std::ceil(2 * (aloneReach + 2 + cRingGap));
+  QRectF moved(alone - QPointF(least / 2, least / 2), QSizeF(least, least));
+  const QRectF layer(Rectangle_Background->rect());
+  const QPointF shift(std::max(0.0, layer.left() - moved.left()) - std::max(0.0, moved.right() - layer.right()),
+                      std::max(0.0, layer.top() - moved.top()) - std::max(0.0, moved.bottom() - layer.bottom()));
+  moved.translate(shift);
+  if (least <= largest && std::abs(shift.x()) <= 2 * cRingGap && std::abs(shift.y()) <= 2 * cRingGap &&
+      !CrossesWords(moved) && clear(moved, -1))
+    return tRoundRing{moved, least / 2};
+  return std::nullopt;
+}
+
+QRectF tInfoLayerFrame::PartOfStrip(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds)
+{
+  if (!aMarked || !aMarked->isVisible() || aMarkedBounds.height() > cCircleSize - 12 ||
+      aMarkedBounds.width() <= 2.5 * cCircleSize || !aMarkedBounds.contains(aCentre))
+    return QRectF();
+  QImage image(aMarked->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  aMarked->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QPoint at = (aCentre - aMarkedBounds.topLeft()).toPoint();
+  if (!image.rect().contains(at))
+    return QRectF();
+  // The run of the colour under the centre along its row and its column.
+  const QRgb colour = image.pixel(at);
+  if (qAlpha(colour) < 128)
+    return QRectF();
+  const auto same = [&](int aX, int aY) {
+    const QRgb p = image.pixel(aX, aY);
+    return std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+               std::abs(qBlue(p) - qBlue(colour)) + std::abs(qAlpha(p) - qAlpha(colour)) <
+           48;
+  };
+  int left = at.x(), right = at.x(), top = at.y(), bottom = at.y();
+  while (left > 0 && same(left - 1, at.y()))
+    --left;
+  while (right < image.width() - 1 && same(right + 1, at.y()))
+    ++right;
+  while (top > 0 && same(at.x(), top - 1))
+    --top;
+  while (bottom < image.height() - 1 && same(at.x(), bottom + 1))
+    ++bottom;
+  // The whole strip in one colour is no part of it.
+  if (left == 0 && right == image.width() - 1)
+    return QRectF();
+  return QRectF(aMarkedBounds.topLeft() + QPointF(left, top), QSizeF(right - left + 1, bottom - top + 1));
 }
 
 QRectF tInfoLayerFrame::FitRing(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds) const
@@ -801,9 +920,11 @@ void tInfoLayerFrame::PaintLine(QPainter& aPainter)
   aPainter.setRenderHint(QPainter::Antialiasing);
   aPainter.setPen(QPen(cOrange, 2));
   const QRectF ring(fPopupCircle->geometry());
-  // A band holds words or a whole control: its line starts at the band, not across what it holds.
-  if (ring.width() != ring.height()) {
-    const double radius = std::min(ring.width(), ring.height()) / 2;
+  // A band or a box holds words, a picture or a whole control: its line starts at its edge, not
+  // across what it holds.
+  const double corner = fPopupCircle->property(cRingCornerProperty).toDouble();
+  if (ring.width() != ring.height() || corner > 0) {
+    const double radius = CornerOf(ring, corner > 0 ? corner : -1);
     QPainterPath outside;
     outside.addRect(QRectF(Rectangle_Background->rect()));
     QPainterPath held;

@@ -24,6 +24,11 @@ class tInfoLayerFrame : public QWidget
   Q_OBJECT
 public:
   static constexpr int cCircleSize = 50;
+  // A ring round a picture that no circle inside the window holds is a box with corners of this
+  // radius; the ring's widget carries it in the property cRingCornerProperty (none: a circle, or a
+  // band rounded at its ends).
+  static constexpr double cRingCorner = 12;
+  static constexpr const char* cRingCornerProperty = "RingCorner";
   static constexpr int cNarrowPopup = 200;
   static constexpr int cWidePopup = 300;
   static constexpr int cNarrowTextLimit = 200;
@@ -106,21 +111,34 @@ private:
   // A band round the caption of the control under aCentre that aMarked holds (a button of a row of
   // answers), inside that control; none where it would run through a word of the page.
   std::optional<QRectF> RoundTheCaption(QPointF aCentre, const QWidget* aMarked) const;
-  // Whether a ring in aRing (a circle or a band) runs through nothing the controls beside aMarked
-  // show (aMarked's ancestors and children aside).
-  bool ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked) const;
+  // Whether a ring in aRing (a circle or a band, or a box with corners of radius aCorner) runs
+  // through nothing the controls beside aMarked show (aMarked's ancestors and children aside).
+  bool ClearOfOtherControls(const QRectF& aRing, const QWidget* aMarked, double aCorner = -1) const;
+  // On a strip lower than a ring and wider than 2.5 rings (the question progress), the part the
+  // ring is centred on: the run of the colour under aCentre along its row and its column (the
+  // current question's cell), in aCentre's coordinates; empty elsewhere. A band holds it.
+  static QRectF PartOfStrip(QPointF aCentre, QWidget* aMarked, const QRectF& aMarkedBounds);
   // A band round what a topic's ring must hold (aHold, centred on aCentre) where that is more than a
   // ring holds: 2 clear of it along its long sides, its rounded ends beyond its short ones; none
   // for a small one or where the band would leave the layer.
   std::optional<QRectF> HoldBand(QPointF aCentre, QSizeF aHold) const;
   // A ring on a picture (an icon, a face, a microphone) goes round all of it: where aRing, a circle,
-  // is centred on the ink of a picture up to 2.5 rings across that it does not hold, a circle round
-  // that ink (a gap clear of its farthest opaque pixel), where that stays in the layer and runs
-  // through no word; none otherwise.
-  std::optional<QRectF> RoundThePicture(const QRectF& aRing) const;
+  // is centred on the ink of a picture up to 2.5 rings across that it does not hold (with the
+  // pictures that overlap it: the parts of one drawing), a circle round that ink, twice the least
+  // gap clear of its farthest opaque pixel, where that stays inside the layer with a gap and runs
+  // through no word; where it would not, a box with rounded corners (cRingCorner) the same gap round
+  // the ink. On a control painted as one picture (aMarked, at aMarkedBounds), the piece of what it
+  // shows under the centre. None otherwise.
+  struct tRoundRing
+  {
+    QRectF Box;
+    double Corner = 0;
+  };
+  std::optional<tRoundRing> RoundThePicture(const QRectF& aRing, QWidget* aMarked, const QRectF& aMarkedBounds) const;
   // Whether a ring in aRing runs through a word of the page, those of the control it marks included:
-  // across it, or (aGrazing) only under its stroke or within the gap a ring keeps.
-  bool CrossesWords(const QRectF& aRing, bool aGrazing = true) const;
+  // across it, or (aGrazing) only under its stroke or within the gap a ring keeps. aCorner: the
+  // radius of its corners (negative: half its smaller side).
+  bool CrossesWords(const QRectF& aRing, bool aGrazing = true, double aCorner = -1) const;
   void ShowWindowAction(tSender aSender, tWindowShowing aWindow, bool aShow, tWindowShowingAction aAction,
                         tNotifyEvent aEvent);
   void Rectangle_BackgroundClick();

@@ -298,10 +298,10 @@ TEST(tExerciseContentsForm, CreationEndsWithTheAfterCreateStep)
     EXPECT_TRUE(form.Layout_InstructionsHere->isHidden());
     EXPECT_EQ(form.Text_InstructionsHere->font().family(), QString::fromLatin1(cFontHintText));
     EXPECT_TRUE(form.Text_InstructionsHere->font().bold());
-    // The arrows: the program's picture, the options one turned around.
+    // The instructions' arrow: the program's picture (the options hint draws its own for the room
+    // it runs through: TheOptionsHintsArrowEndsOnTheOptionsButton).
     const QImage arrow = form.Image_Arrow->pixmap().toImage();
     ASSERT_FALSE(arrow.isNull());
-    EXPECT_EQ(form.Image_ExOptionsHere->pixmap().toImage(), arrow.transformed(QTransform().rotate(180)));
     const std::pair<QWidget*, int> topics[] = {{form.QuestionProgress, 6680},  {form.MultipleChoice, 6700},
                                                {form.CtrlImitationBars, 6702}, {form.ChordQuality, 6705},
                                                {form.CtrlClap, 6708},          {form.CtrlMicrophone, 6710}};
@@ -334,9 +334,14 @@ TEST(tExerciseContentsForm, HintTextsReadOverWhateverLiesBelowThem)
   tExerciseContentsForm form;
   for (QLabel* label : {form.Text_InstructionsHere, form.Text_ExOptionsHere}) {
     label->setText(QStringLiteral("Start here"));
-    // Sized as the screen sizes them: the hint's layout around the text and its arrow.
-    label->parentWidget()->adjustSize();
-    label->parentWidget()->layout()->activate();
+    // Sized as the screen sizes them: the instructions hint's layout around the text and its
+    // arrow, the options hint by its placing.
+    if (QLayout* layout = label->parentWidget()->layout()) {
+      label->parentWidget()->adjustSize();
+      layout->activate();
+    } else {
+      form.PlaceExOptionsHint();
+    }
     QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // Rendered without the window background: only what the label paints itself.

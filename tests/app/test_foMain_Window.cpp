@@ -35,6 +35,7 @@
 #include "support/kvRecordingLauncher.h"
 #include "support/kvWarnCatcher.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -385,9 +386,10 @@ TEST_F(tMainWindowTest, TheLessonCaptionReachesUpToTheHelpButton)
   }
 }
 
-// The options hint's arrow ends on the toolbar's options button (its tip on the button's lower
-// edge, where the toolbar meets the screen), and its text stands clear of the question progress
-// below the button, at the first size and a larger one.
+// The options hint's arrow ends in the toolbar's options button (its tip in the button's lower
+// part), comes up the lane right of the staff's zoom buttons with a gap to every other control and
+// to the window's right edge (the question progress under the button it crosses), and its text
+// stands clear of the question progress and of the zoom buttons, at the first size and a larger one.
 TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
 {
   ShowExercise(true);
@@ -401,6 +403,7 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
   const auto rectIn = [window](QWidget* aWidget) {
     return QRect(aWidget->mapTo(window, QPoint(0, 0)), aWidget->size());
   };
+  constexpr int cGap = 3;
   for (const int width : {tMainForm::cDesignWidth, 1280}) {
     SCOPED_TRACE(width);
     if (width != Form().width())
@@ -422,12 +425,32 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
           ink.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
     ASSERT_FALSE(ink.empty());
     const QPointF tip = *std::min_element(ink.begin(), ink.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    const QRect button = rectIn(Form().SkinButton_ExerciseOptions());
+    QWidget* options = Form().SkinButton_ExerciseOptions();
+    const QRect button = rectIn(options);
     EXPECT_GE(tip.x(), button.left() + 4);
     EXPECT_LE(tip.x(), button.left() + button.width() - 4);
-    EXPECT_GE(tip.y(), button.top() + button.height() - 2);
-    EXPECT_LE(tip.y(), button.top() + button.height() + 4) << "the tip stops short of the button";
-    // The question progress below the button: the text stands clear of it (the arrow crosses it).
+    EXPECT_GT(tip.y(), button.center().y()) << "the tip reaches into the button's lower part";
+    EXPECT_LE(tip.y(), button.top() + button.height() - 2) << "the tip stops short of the button";
+    const double windowRight = window->width();
+    for (const QPointF& p : ink)
+      ASSERT_LE(p.x(), windowRight - cGap) << "the arrow runs against the window's right edge";
+    // Every other control the window shows keeps a gap to the arrow and to the text.
+    int controls = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w == options || w == screen.QuestionProgress ||
+          screen.Layout_ExOptionsHere->isAncestorOf(w) ||
+          !(qobject_cast<QAbstractButton*>(w) || w->inherits("tCtrlBase")))
+        continue;
+      const QRect r = rectIn(w).adjusted(-cGap, -cGap, cGap, cGap);
+      if (!r.intersects(rectIn(arrow)) && !r.intersects(rectIn(screen.Text_ExOptionsHere)))
+        continue;
+      ++controls;
+      EXPECT_FALSE(r.intersects(rectIn(screen.Text_ExOptionsHere))) << w->metaObject()->className();
+      EXPECT_TRUE(std::none_of(ink.begin(), ink.end(), [&](const QPointF& p) { return QRectF(r).contains(p); }))
+          << "the arrow touches " << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    // The staff's zoom-in button stands under the options button, beside the arrow.
+    EXPECT_GE(controls, 1);
     EXPECT_FALSE(rectIn(screen.Text_ExOptionsHere).intersects(rectIn(screen.QuestionProgress)));
   }
 }

@@ -866,3 +866,117 @@ TEST_F(tInfoLayerTest, ARingOnAPictureGoesRoundAllOfIt)
     delete strip;
   }
 }
+
+// A ring on a picture standing near the window's foot (a control button with its caption, a
+// microphone with its level arcs, at the bottom of the exercise screen) reached the window's edge,
+// or went round part of what it marks: the ring, a circle where one fits and else a box with
+// rounded corners, holds every opaque pixel of the picture and of the pictures that overlap it,
+// and lies inside the window with a gap.
+TEST_F(tInfoLayerTest, ARingOnAPictureAtTheWindowsFootHoldsItInsideTheWindow)
+{
+  struct tCase
+  {
+    const char* Name;
+    // The pictures, in the strip's coordinates; the ring's topic on the first one's centre.
+    std::vector<std::pair<QRectF, QImage>> Pictures;
+  };
+  const tCase cases[] = {
+      {"a tall icon 12 px above the foot", {{QRectF(180, 8, 40, 70), Shape(QSize(40, 70), true)}}},
+      {"a microphone and its level arcs",
+       {{QRectF(185, 6, 30, 70), Shape(QSize(30, 70), true)}, {QRectF(168, 12, 64, 32), Shape(QSize(64, 32), true)}}},
+      {"an icon with room below it", {{QRectF(180, 4, 46, 46), Shape(QSize(46, 46), false)}}},
+  };
+  const QRect window = fForm->rect();
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* strip = new tPictureStrip(fScreen, c.Pictures);
+    strip->setGeometry(100, window.height() - 90, 700, 90);
+    const QPointF centre = c.Pictures.front().first.center();
+    tHelpTopics::Add(strip, QStringLiteral("Shows the level."), int(centre.x() - 350), int(centre.y() - 45),
+                     tReferencePoint::rpsCenter);
+    strip->show();
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    QWidget* ringWidget = frame->HelpTopicList().Items(0).Control;
+    const QRectF ring(ringWidget->geometry());
+    // Inside the window, a gap clear of its edges.
+    EXPECT_TRUE(QRectF(window).adjusted(2, 2, -2, -2).contains(ring))
+        << ring.x() << ", " << ring.y() << " " << ring.width() << " x " << ring.height();
+    // Its corners: a circle's, or the box's rounded ones.
+    const double half = std::min(ring.width(), ring.height()) / 2;
+    const double stored = ringWidget->property(tInfoLayerFrame::cRingCornerProperty).toDouble();
+    const double corner = stored > 0 ? std::min(stored, half) : half;
+    // How far inside the ring's outer edge a point lies (negative: outside it).
+    const auto inside = [&](QPointF aPoint) {
+      const QPointF q(std::abs(aPoint.x() - ring.center().x()) - (ring.width() / 2 - corner),
+                      std::abs(aPoint.y() - ring.center().y()) - (ring.height() / 2 - corner));
+      const double out = std::hypot(std::max(q.x(), 0.0), std::max(q.y(), 0.0)) + std::min(std::max(q.x(), q.y()), 0.0);
+      return corner - out;
+    };
+    double least = 1e9;
+    for (const auto& [at, picture] : c.Pictures) {
+      const QPointF origin = at.topLeft() + QPointF(strip->pos());
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (qAlpha(picture.pixel(x, y)) > 64)
+            for (const QPointF p : {QPointF(x, y), QPointF(x + 1, y), QPointF(x, y + 1), QPointF(x + 1, y + 1)})
+              least = std::min(least, inside(origin + p));
+    }
+    // The stroke is 2 wide along the inside of the box: every pixel lies within it, clear of it.
+    EXPECT_GE(least, 2 + 1) << ring.x() << ", " << ring.y() << " " << ring.width() << " x " << ring.height()
+                            << " corner " << corner;
+    frame->HideInfoLayer();
+    delete strip;
+  }
+}
+
+namespace {
+
+// A strip of cells as the question progress draws them: grey cells 2 px apart, the current one red.
+class tCellStrip : public QWidget
+{
+public:
+  tCellStrip(QWidget* aParent, int aCurrent) : QWidget(aParent), fCurrent(aCurrent) {}
+  QRect Cell(int aIndex) const { return QRect(2 + aIndex * 66, 1, 64, 7); }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    for (int i = 0; i * 66 + 66 <= width(); ++i)
+      painter.fillRect(Cell(i), i == fCurrent ? QColor(200, 40, 40) : QColor(190, 195, 210));
+  }
+
+private:
+  int fCurrent;
+};
+
+}  // namespace
+
+// The ring on the question progress, a strip lower than a ring, is centred on the current
+// question's cell: a ring of 38 px ran across that 64 px cell. It is a band round the cell, clear
+// of it by the least gap, as high as the cell and that gap.
+TEST_F(tInfoLayerTest, ARingOnAStripsCellGoesRoundTheCell)
+{
+  for (const int current : {1, 3}) {
+    SCOPED_TRACE(current);
+    auto* strip = new tCellStrip(fScreen, current);
+    strip->setGeometry(0, 300, 1000, 10);
+    const QRect cell = strip->Cell(current).translated(strip->pos());
+    tHelpTopics::Add(strip, QStringLiteral("Your progress."), cell.center().x() - 500, 0, tReferencePoint::rpsCenter);
+    strip->show();
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    const QRectF ring(frame->HelpTopicList().Items(0).Control->geometry());
+    // The band's straight sides run along the cell, 2 clear of it inside the stroke; its rounded
+    // ends lie beyond the cell's ends.
+    EXPECT_TRUE(ring.adjusted(2, 2, -2, -2).contains(QRectF(cell).adjusted(0, -1, 0, 1)))
+        << ring.x() << ", " << ring.y() << " " << ring.width() << " x " << ring.height();
+    EXPECT_GT(ring.width(), cell.width());
+    EXPECT_LE(ring.height(), cell.height() + 2 * (2 + 2) + 2);
+    frame->HideInfoLayer();
+    delete strip;
+  }
+}

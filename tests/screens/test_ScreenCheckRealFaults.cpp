@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -567,5 +568,72 @@ TEST(ScreenCheckRealFaults, CutFindsARowsWordsCutByAListTooShortForTwoRows)
         << c.What << "\n"
         << qPrintable(FindingLines(found));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << c.What << "\n" << qPrintable(FindingLines(found));
+  }
+}
+
+// ---- overlap: a first-use hint's words over the page's marks ----
+
+namespace {
+
+// A staff as the exercise screen shows it before the first question: five lines across, a clef,
+// a note and a double bar, drawn as the staff draws them (the symbols as text in a music font).
+class tHintedStaff : public QWidget
+{
+public:
+  using QWidget::QWidget;
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xF3, 0xF0, 0xE8));
+    painter.setPen(QPen(Qt::black, 1));
+    for (int line = 0; line < 5; ++line)
+      painter.drawLine(QPointF(10, 40.5 + 10 * line), QPointF(width() - 10, 40.5 + 10 * line));
+    QFont font = painter.font();
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.drawText(QPointF(300, 68), QStringLiteral("o"));
+    painter.fillRect(QRectF(420, 40, 2, 41), Qt::black);
+    painter.fillRect(QRectF(426, 40, 4, 41), Qt::black);
+  }
+};
+
+}  // namespace
+
+// The options hint stood on the staff's first row, and its text, on a backdrop of its own, hid a
+// melody's notes and a rhythm's double bar. Laid over a note or a bar line it must be reported,
+// named by its hint; over the stave's lines alone (or under the staff's last row) it is no fault.
+TEST(ScreenCheckRealFaults, OverlapFindsAHintsTextHidingTheStaffsMarks)
+{
+  struct tCase
+  {
+    const char* What;
+    QRect Text;
+    bool Fault;
+  };
+  const tCase cases[] = {
+      {"over the note", QRect(260, 46, 200, 26), true},
+      {"over the double bar", QRect(400, 50, 200, 26), true},
+      {"over the stave's lines alone", QRect(460, 46, 200, 26), false},
+      {"under the staff's last row", QRect(260, 100, 200, 26), false},
+  };
+  for (const tCase& c : cases) {
+    tFaultWindow w(QSize(700, 200));
+    auto* staff = new tHintedStaff(w.Window.get());
+    staff->setObjectName(QStringLiteral("Staff"));
+    staff->setGeometry(0, 20, 700, 160);
+    auto* hint = new QWidget(w.Window.get());
+    hint->setObjectName(QStringLiteral("Layout_ExOptionsHere"));
+    hint->setGeometry(0, 20, 700, 160);
+    Label(hint, QStringLiteral("Change the exercise options here"), c.Text,
+          QStringLiteral("color: #F58934; background-color: #222222; border-radius: 8px; padding: 2px 10px;"));
+    w.Show();
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("overlap"));
+    const bool named = std::any_of(found.begin(), found.end(), [](const tScreenFinding& aFinding) {
+      return aFinding.Element.startsWith(QStringLiteral("[FaultWindow] ")) &&
+             aFinding.Element.endsWith(QStringLiteral(" under the words of Layout_ExOptionsHere (QWidget)"));
+    });
+    EXPECT_EQ(named, c.Fault) << c.What << "\n" << qPrintable(FindingLines(found));
   }
 }
