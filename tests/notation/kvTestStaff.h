@@ -1,6 +1,9 @@
 #pragma once
 // A staff for tests: its bitmap at hand, its posts to the manager recorded (and passed on), its
 // repaints recorded.
+#include "controls/uCtrlBase.h"
+#include "glyphs/uTruetype.h"
+#include "input/uMngr.h"
 #include "input/uMngrMsg.h"
 #include "notation/uInstStaff.h"
 
@@ -8,6 +11,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -75,4 +80,28 @@ protected:
     fPainted.push_back(aEvent->region());
     tInstStaff::paintEvent(aEvent);
   }
+};
+
+// A staff on a manager of its own for tests that lay out and draw scores with the music fonts: the
+// fonts are registered once, and after each test the staff leaves its manager, the manager its
+// score, and the screen scale returns to 1. SetScale sets the scale the staff draws at.
+class tStaffOnManagerTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
+  void TearDown() override
+  {
+    fStaff.SetInstrumentManager(nullptr);
+    fMngr.SetVoiceList(nullptr);
+    SetScale(1);
+  }
+  static void SetScale(double aScale)
+  {
+    SetScreenScale(aScale);
+    ScreenMetrics.ScreenScale = aScale;
+    ScreenMetrics.InvScreenScale = 1 / aScale;
+  }
+
+  tMngrStandalone fMngr;
+  tInstStaff fStaff;
 };

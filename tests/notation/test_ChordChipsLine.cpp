@@ -2,6 +2,7 @@
 // their row, whatever each chord's lowest tone: at every zoom step and both screen scales they
 // share one top, and none meets a head, a ledger line, a stave line or another chip.
 #include "controls/uCtrlBase.h"
+#include "notation/kvTestStaff.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "notation/uStaffRules.h"
@@ -20,26 +21,10 @@ namespace kvChordChipsLine {
 
 using enum tNoteValue;
 
-class tChordChipsLineTest : public ::testing::Test
+class tChordChipsLineTest : public tStaffOnManagerTest
 {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
-  void TearDown() override
-  {
-    fStaff.SetInstrumentManager(nullptr);
-    fMngr.SetVoiceList(nullptr);
-    SetScale(1);
-  }
-  static void SetScale(double aScale)
-  {
-    SetScreenScale(aScale);
-    ScreenMetrics.ScreenScale = aScale;
-    ScreenMetrics.InvScreenScale = 1 / aScale;
-  }
-
   tVoiceListStaff fScore{true, 0};
-  tMngrStandalone fMngr;
-  tInstStaff fStaff;
 };
 
 // On a grand staff, a chord reaching down to a ledger line under the treble stave (its chip has

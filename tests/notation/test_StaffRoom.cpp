@@ -5,6 +5,7 @@
 // rules at every zoom step and both screen scales. With KV_SAVE_RENDERS=<folder> a drawing that
 // breaks a rule is written there.
 #include "controls/uCtrlBase.h"
+#include "notation/kvTestStaff.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "notation/uStaffRules.h"
@@ -40,22 +41,9 @@ tNote* Add(tVoiceStaff& aVoice, int aTone, int8_t aAccidental, tNoteValue aValue
   return note;
 }
 
-class tStaffRoomTest : public ::testing::Test
+class tStaffRoomTest : public tStaffOnManagerTest
 {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
-  void TearDown() override
-  {
-    fStaff.SetInstrumentManager(nullptr);
-    fMngr.SetVoiceList(nullptr);
-    SetScale(1);
-  }
-  static void SetScale(double aScale)
-  {
-    SetScreenScale(aScale);
-    ScreenMetrics.ScreenScale = aScale;
-    ScreenMetrics.InvScreenScale = 1 / aScale;
-  }
   // A score of one stave with the clef and one question voice (block chords), its update begun.
   tVoiceStaff* NewVoice(tVoiceListStaff& aScore, tClefType aClef)
   {
@@ -125,9 +113,6 @@ protected:
       }
     EXPECT_GT(texts, 0) << "no stave label drawn";
   }
-
-  tMngrStandalone fMngr;
-  tInstStaff fStaff;
 };
 
 // A scale's name over a bass stave whose first note is a high F sharp with ledger lines: the name

@@ -3,6 +3,7 @@
 // joining staves), at every zoom step and both screen scales; a few pixels from the first sharp
 // it read as a caption on the sign. With KV_SAVE_RENDERS=<folder> each drawing is written there.
 #include "controls/uCtrlBase.h"
+#include "notation/kvTestStaff.h"
 #include "input/uMngr.h"
 #include "notation/uInstStaff.h"
 #include "notation/uStaffRules.h"
@@ -22,25 +23,9 @@ namespace kvStaveLabelBesideTheKey {
 
 using enum tNoteValue;
 
-class tStaveLabelBesideTheKeyTest : public ::testing::Test
+class tStaveLabelBesideTheKeyTest : public tStaffOnManagerTest
 {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterMusicFonts(QStringLiteral(KV_FONTS_DIR))); }
-  void TearDown() override
-  {
-    fStaff.SetInstrumentManager(nullptr);
-    fMngr.SetVoiceList(nullptr);
-    SetScale(1);
-  }
-  static void SetScale(double aScale)
-  {
-    SetScreenScale(aScale);
-    ScreenMetrics.ScreenScale = aScale;
-    ScreenMetrics.InvScreenScale = 1 / aScale;
-  }
-
-  tMngrStandalone fMngr;
-  tInstStaff fStaff;
 };
 
 TEST_F(tStaveLabelBesideTheKeyTest, AStaveLabelKeepsATextsRoomFromTheKeySignature)
