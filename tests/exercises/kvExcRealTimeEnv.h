@@ -27,13 +27,7 @@ using enum tNoteType;
 template <class tSetup>
 void ShapeRhythm(tSetup& aSetup, tNoteValueSet aNotes, int aBars)
 {
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    aSetup.SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    aSetup.SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    aSetup.SetSelectedPattern(id, false);
-  aSetup.SetSelectedNoteValues(ntNormal, aNotes);
+  kvExcTest::SelectOnlyNoteValues(aSetup, aNotes);
   aSetup.SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
   aSetup.SetBarCount(aBars);
   aSetup.SetTempoSource(tTempoSourceFileV7::tsFixed);

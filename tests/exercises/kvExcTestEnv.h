@@ -241,19 +241,26 @@ struct tManagerHost
   int Assignments = 0;
 };
 
+// A setup that offers only aNotes (plain values): no other value, no rest and no rhythm pattern.
+template <class tSetup>
+void SelectOnlyNoteValues(tSetup& aSetup, tNoteValueSet aNotes)
+{
+  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
+    aSetup.SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
+    aSetup.SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
+  }
+  for (int id = 0; id < 16; ++id)
+    aSetup.SetSelectedPattern(id, false);
+  aSetup.SetSelectedNoteValues(tNoteType::ntNormal, aNotes);
+}
+
 // A generated 4/4 rhythm of two bars in quarters, halves and eighths (quarter rests), no ties,
 // for rhythm error detection with at most aMaxChanges changes.
 inline std::unique_ptr<tRhythmExSetup> CorrectionSetup(int aMaxChanges)
 {
   auto setup = tRhythmExSetup::Create(tExerciseID::excRhythmCorr);
   setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {tNoteValue::nvQuarter, tNoteValue::nvHalf, tNoteValue::nvEighth});
+  kvExcTest::SelectOnlyNoteValues(*setup, {tNoteValue::nvQuarter, tNoteValue::nvHalf, tNoteValue::nvEighth});
   setup->SetSelectedRestValues(tNoteType::ntNormal, {tNoteValue::nvQuarter});
   setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
   setup->SetBarCount(2);

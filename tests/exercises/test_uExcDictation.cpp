@@ -98,8 +98,7 @@ public:
                                          tExcDefine::Evaluator<tScriptedEvaluator<tAEMelodyDictation>>(),
                                          tExcDefine::Flow<tExcNonRealTimeFlow>()),
                       tExcMelodicDictation().ExerciseProperties())
-  {
-  }
+  {}
 };
 
 class tTestRhythm : public tExcDictation
@@ -110,8 +109,7 @@ public:
                                          tExcDefine::Evaluator<tScriptedEvaluator<tAERhythmDictation>>(),
                                          tExcDefine::Flow<tExcNonRealTimeFlow>()),
                       tExcRhythmDictation().ExerciseProperties())
-  {
-  }
+  {}
 };
 
 std::unique_ptr<tMelodyExSetup> MelodySetup(tMelodySource aSource, int aTones)
@@ -120,13 +118,7 @@ std::unique_ptr<tMelodyExSetup> MelodySetup(tMelodySource aSource, int aTones)
   setup->SetMelodySource(aSource);
   setup->SetGeneratedPitchType(tMelodyGeneratedTypeFileV6::mgtScale);
   setup->SetPredefinedScaleID(0);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter});
+  kvExcTest::SelectOnlyNoteValues(*setup, {nvQuarter});
   setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
   setup->SetBarCount(1);
   setup->SetTonesCount(aTones);
@@ -143,13 +135,7 @@ std::unique_ptr<tRhythmExSetup> RhythmSetup()
 {
   auto setup = tRhythmExSetup::Create(excRhythmDict);
   setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter, nvHalf});
+  kvExcTest::SelectOnlyNoteValues(*setup, {nvQuarter, nvHalf});
   setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
   setup->SetBarCount(1);
   setup->SetTies(false);
@@ -700,7 +686,6 @@ TEST_F(tDictationTest, ToneNameListsFromSeventyCharactersAreShownWithoutTheFrame
   EXPECT_EQ(melodic.GetSelectedToneNameList(), names);
 }
 
-
 TEST_F(tDictationTest, ARhythmOfQuartersEnteredThroughTheManagerScores100)
 {
   auto setup = RhythmSetup();
@@ -796,8 +781,8 @@ protected:
 
 TEST_F(tDictationScoreLibTest, APassageOfAScoreWithoutKeySignatureSpellsItsOwnAccidentals)
 {
-  for (const auto& [key, method] : {std::pair{0, tPreferedAccidentalMethod::pamCustom},
-                                    std::pair{2, tPreferedAccidentalMethod::pamMelodic}}) {
+  for (const auto& [key, method] :
+       {std::pair{0, tPreferedAccidentalMethod::pamCustom}, std::pair{2, tPreferedAccidentalMethod::pamMelodic}}) {
     auto setup = SetupWithScore(key, {60, 61, 63, 66, 67, 68, 70, 72});
     auto& melodic = Start<tExcMelodicDictation>(setup.get());
     melodic.NewQuestion();

@@ -76,13 +76,7 @@ std::unique_ptr<tExSetupBase> DictationSetup(tExerciseID aKind)
   if (aKind == excRhythmDict) {
     auto setup = tRhythmExSetup::Create(excRhythmDict);
     setup->SetMelodySource(tMelodySource::msGeneratedRhythm);
-    for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-      setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-      setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-    }
-    for (int id = 0; id < 16; ++id)
-      setup->SetSelectedPattern(id, false);
-    setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter, nvHalf});
+    kvExcTest::SelectOnlyNoteValues(*setup, {nvQuarter, nvHalf});
     setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
     setup->SetBarCount(2);
     setup->SetTies(false);
@@ -92,13 +86,7 @@ std::unique_ptr<tExSetupBase> DictationSetup(tExerciseID aKind)
   setup->SetMelodySource(tMelodySource::msGeneratedPitchRhythm);
   setup->SetGeneratedPitchType(tMelodyGeneratedTypeFileV6::mgtScale);
   setup->SetPredefinedScaleID(0);
-  for (int t = 0; t < EnumCount<tNoteType>(); ++t) {
-    setup->SetSelectedNoteValues(EnumFromOrd<tNoteType>(t), {});
-    setup->SetSelectedRestValues(EnumFromOrd<tNoteType>(t), {});
-  }
-  for (int id = 0; id < 16; ++id)
-    setup->SetSelectedPattern(id, false);
-  setup->SetSelectedNoteValues(tNoteType::ntNormal, {nvQuarter});
+  kvExcTest::SelectOnlyNoteValues(*setup, {nvQuarter});
   setup->SetTimeSignatures(tTimeSignatureIndexSet{tTimeSignatureIndex::ts4_4});
   setup->SetBarCount(1);
   setup->SetTonesCount(4);
