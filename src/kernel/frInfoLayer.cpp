@@ -365,9 +365,8 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
   // The words a ring keeps off.
   fWords = aRootControl ? WordsShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
                         : std::vector<tWordShown>();
-  fPictures = aRootControl
-                  ? PicturesShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
-                  : std::vector<tPictureShown>();
+  fPictures = aRootControl ? PicturesShown(aRootControl, origin + QPointF(aRootControl->pos()), Rectangle_Background)
+                           : std::vector<tPictureShown>();
   for (int i = 0; i < fHelpTopicList.Count(); ++i) {
     tShowHelpData& entry = fHelpTopicList.Items(i);
     const int size = RingSize(entry.ControlBounds, entry.CircleCenter);
@@ -581,7 +580,8 @@ std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundThePicture(cons
         picture.Painter && picture.Target.width() >= picture.Painter->width() - 1 &&
         picture.Target.height() >= picture.Painter->height() - 1 &&
         (aRing.width() <= cCircleSize || picture.Painter->width() > largest || picture.Painter->height() > largest);
-    const bool plate = picture.Coverage > cPlateCoverage && std::max(picture.Ink.width(), picture.Ink.height()) > 2 * radius;
+    const bool plate =
+        picture.Coverage > cPlateCoverage && std::max(picture.Ink.width(), picture.Ink.height()) > 2 * radius;
     if (picture.Ink.contains(centre) && picture.Ink.width() <= largest && picture.Ink.height() <= largest && !face &&
         !plate)
       under.push_back(&picture);
@@ -920,17 +920,18 @@ void tInfoLayerFrame::PaintLine(QPainter& aPainter)
   aPainter.setRenderHint(QPainter::Antialiasing);
   aPainter.setPen(QPen(cOrange, 2));
   const QRectF ring(fPopupCircle->geometry());
-  // A band or a box holds words, a picture or a whole control: its line starts at its edge, not
-  // across what it holds.
+  // A ring, a band or a box holds words, a picture or a whole control: its line starts at its edge,
+  // not across what it holds (from the centre it ran through the settings gear it marked).
   const double corner = fPopupCircle->property(cRingCornerProperty).toDouble();
+  QPainterPath outside;
+  outside.addRect(QRectF(Rectangle_Background->rect()));
+  QPainterPath held;
   if (ring.width() != ring.height() || corner > 0) {
     const double radius = CornerOf(ring, corner > 0 ? corner : -1);
-    QPainterPath outside;
-    outside.addRect(QRectF(Rectangle_Background->rect()));
-    QPainterPath held;
     held.addRoundedRect(ring, radius, radius);
-    aPainter.setClipPath(outside.subtracted(held));
-  }
+  } else
+    held.addEllipse(ring);
+  aPainter.setClipPath(outside.subtracted(held));
   aPainter.drawLine(ring.center(), PopupCorner(QRectF(Rectangle_Popup->geometry()), fPopupDirection));
   aPainter.restore();
 }

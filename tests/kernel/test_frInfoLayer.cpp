@@ -149,10 +149,13 @@ TEST_F(tInfoLayerTest, CirclesPopupAndLine)
   image = fForm->grab().toImage();
   QDir().mkpath(QStringLiteral(KV_TEST_OUTPUT_DIR));
   image.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/help_overlay.png"));
-  // The line from the circle's centre to the pop-up's corner, outside the circle.
+  // The line towards the pop-up's corner starts at the ring: nothing of it crosses what the ring
+  // holds.
   EXPECT_TRUE(IsOrange(image.pixel(870, 570))) << std::hex << image.pixel(870, 570);
   EXPECT_TRUE(IsOrange(image.pixel(860, 560)));
   EXPECT_FALSE(IsOrange(image.pixel(870, 590)));
+  for (const QPoint inside : {QPoint(900, 600), QPoint(893, 593), QPoint(886, 586)})
+    EXPECT_FALSE(IsOrange(image.pixel(inside))) << inside.x() << "," << inside.y();
   Leave(circle);
   EXPECT_FALSE(frame->Rectangle_Popup->isVisible());
 
@@ -699,9 +702,8 @@ TEST_F(tInfoLayerTest, ARingKeepsOffTheWordsAroundThePartItMarks)
     buttons.push_back(button);
   }
   tHelpTopics::Add(answers, QStringLiteral("Click the answer you think is right."), 0, 0, tReferencePoint::rpsCenter);
-  tHelpTopics::SetPlacer(answers, [](QWidget*, const tHelpTopicData&) -> std::optional<QPointF> {
-    return QPointF(150, 60);
-  });
+  tHelpTopics::SetPlacer(answers,
+                         [](QWidget*, const tHelpTopicData&) -> std::optional<QPointF> { return QPointF(150, 60); });
   for (QWidget* w : std::initializer_list<QWidget*>{finish, status, title, strip, answers})
     w->show();
   tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
@@ -786,8 +788,7 @@ class tPictureStrip : public QWidget
 public:
   tPictureStrip(QWidget* aParent, std::vector<std::pair<QRectF, QImage>> aPictures)
       : QWidget(aParent), fPictures(std::move(aPictures))
-  {
-  }
+  {}
 
 protected:
   void paintEvent(QPaintEvent*) override
@@ -839,8 +840,7 @@ TEST_F(tInfoLayerTest, ARingOnAPictureGoesRoundAllOfIt)
     const QRectF at(QPointF(200 - c.Size.width() / 2.0, 60 - c.Size.height() / 2.0), QSizeF(c.Size));
     auto* strip = new tPictureStrip(fScreen, {{at, Shape(c.Size, c.Round)}});
     strip->setGeometry(100, 300, 700, 120);
-    tHelpTopics::Add(strip, QStringLiteral("Plays the example again."), 200 - 350, 60 - 60,
-                     tReferencePoint::rpsCenter);
+    tHelpTopics::Add(strip, QStringLiteral("Plays the example again."), 200 - 350, 60 - 60, tReferencePoint::rpsCenter);
     strip->show();
     tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
     tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
