@@ -28,8 +28,9 @@ public:
   // half its 4-pixel pen) and a margin of 4 under it, so that it never reaches the window's edge.
   static constexpr int cRingBelowFoot = 12;
   // In small size the foot stands at least this high above the control's bottom, a safe margin or
-  // not: on the window's lowest row it read as cut by the window's edge.
-  static constexpr int cSmallFootRoom = 4;
+  // not: on the window's lowest row it read as cut by the window's edge, and the help layer's ring
+  // round the microphone needs this room under the foot to stay inside the window (as in normal size).
+  static constexpr int cSmallFootRoom = cRingBelowFoot;
 
   explicit tCtrlMicrophone(QWidget* aOwner = nullptr);
   ~tCtrlMicrophone() override;

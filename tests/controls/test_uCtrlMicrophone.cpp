@@ -173,18 +173,19 @@ TEST_F(tMicrophoneTest, PicturesAreHalvedAgainWhenTooTall)
   EXPECT_GT(image.pixelColor(38, cFoot).green(), 150);
 }
 
-TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMarginOrFourPixelsUp)
+TEST_F(tMicrophoneTest, SmallSizeStandsOnTheSafeMarginOrTheRingsRoomUp)
 {
   fMic.SetSafeBottomMargin(20);
   EXPECT_EQ(fMic.SafeBottomMargin(), 15);
   EXPECT_EQ(fMic.height(), 40 + tCtrlMicrophone::cRingBelowFoot);
   fMic.SetIsSmallSize(true);
   EXPECT_EQ(fMic.height(), 30 + 15);
+  // A smaller safe margin, or none (a desktop window): the foot still stands high enough above the
+  // window's edge for the help layer's ring round it (its pen and gaps, 12 px).
   fMic.SetSafeBottomMargin(4);
-  EXPECT_EQ(fMic.height(), 34);
-  // Without a safe margin (a desktop window) the foot still stands 4 above the window's edge.
+  EXPECT_EQ(fMic.height(), 30 + 12);
   fMic.SetSafeBottomMargin(0);
-  EXPECT_EQ(fMic.height(), 34);
+  EXPECT_EQ(fMic.height(), 30 + 12);
   fMic.SetIsSmallSize(false);
   EXPECT_EQ(fMic.height(), 40 + tCtrlMicrophone::cRingBelowFoot);
 
