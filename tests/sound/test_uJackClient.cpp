@@ -28,6 +28,7 @@ constexpr int cNoServer = JackFailure | JackServerFailed;
 // the count of open clients) runs during the pause instead of waiting for the whole open.
 TEST(tJackClientTest, ABusyServersOpenIsTriedAgainWithTheLockFreeForThePauses)
 {
+  std::atomic<bool> started{false};
   std::atomic<bool> counted{false};
   std::thread other;
   int calls = 0;
@@ -37,16 +38,19 @@ TEST(tJackClientTest, ABusyServersOpenIsTriedAgainWithTheLockFreeForThePauses)
       ++calls;
       if (calls == 1) {
         other = std::thread([&] {
+          started = true;
           JackOpenClientCount();
           counted = true;
         });
+        // The other thread is on its way to the lock (held during a try) before the first pause,
+        // however slowly threads start on a loaded machine.
+        while (!started)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         *aStatus = cBusy;
         return nullptr;
       }
-      // The other thread had the pause (and this try's start) to take the lock.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (!counted && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // A later try holds the lock: the other thread can only have counted in a pause.
       countedDuringOpen = countedDuringOpen || counted;
       *aStatus = cBusy;
       return nullptr;
