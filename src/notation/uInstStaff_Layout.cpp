@@ -478,10 +478,6 @@ void tInstStaff::PlaceNoteLabel(tNote& aNote, const tVoiceStaff& aVoice, const t
   const int rowStart = aRowRect.Left + GetThinLineWidth() + int(std::ceil(StaveLabelClearance()));
   if (label->LabelRect().Left < rowStart)
     label->MoveX(rowStart);
-  // Measured again at its place: moving a label keeps a least width that is not the one it is
-  // drawn with (a one-letter chip stood six times as wide as drawn, so that it met stave lines
-  // and neighbours it did not reach).
-  WithStaffTextFont(0xFF000000, 180, [&](QPainter& aCanvas, const QFont&) { label->CalcXPos(aCanvas, fLineHeight); });
   const bool below = label->BelowNote();
   int gap = GetScaled(70);
   if (below &&
