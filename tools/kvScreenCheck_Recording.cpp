@@ -11,6 +11,9 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QTextItem>
@@ -152,7 +155,7 @@ public:
     }
     const QRectF box(aAt.x(), aAt.y() - aItem.ascent(), aItem.width(), aItem.ascent() + aItem.descent());
     // The ink of the text without the blanks around it (a row may make room for an icon with them).
-    QRectF ink = InkOf(metrics, text).translated(aAt);
+    QRectF ink = DrawnInkOf(font, text).translated(aAt);
     if (aItem.renderFlags() & QTextItem::RightToLeft)
       ink.moveRight(box.right());
     element.Box = Map(box);
@@ -415,6 +418,40 @@ QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText)
     --end;
   return aMetrics.tightBoundingRect(aText.mid(lead, end - lead))
       .translated(lead > 0 ? aMetrics.horizontalAdvance(aText.left(lead)) : 0, 0);
+}
+
+QRectF DrawnInkOf(const QFont& aFont, const QString& aText)
+{
+  qsizetype lead = 0;
+  while (lead < aText.size() && aText.at(lead).isSpace())
+    ++lead;
+  qsizetype end = aText.size();
+  while (end > lead && aText.at(end - 1).isSpace())
+    --end;
+  if (end <= lead)
+    return QRectF();
+  // Each glyph's box where the layout sets it: the metrics' box of a whole text adds up whole-pixel
+  // advances, which in a long text reach pixels past where its last letter is drawn.
+  QTextLayout layout(aText, aFont);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid())
+    return InkOf(QFontMetricsF(aFont), aText);
+  const double baseline = line.ascent();
+  QRectF ink;
+  for (const QGlyphRun& run : layout.glyphRuns(int(lead), int(end - lead))) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      const QRectF box = raw.boundingRect(glyphs[i]);
+      if (!box.isEmpty())
+        ink |= box.translated(positions[i] - QPointF(0, baseline));
+    }
+  }
+  return ink.isEmpty() ? InkOf(QFontMetricsF(aFont), aText) : ink;
 }
 
 bool IsSymbolFont(const QFont& aFont)

@@ -85,6 +85,8 @@ tRecording Record(QWidget* aWindow);
 
 // The ink of aText drawn from the origin on its baseline, without the blanks around it.
 QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText);
+// The same, each glyph where the text's layout sets it in aFont.
+QRectF DrawnInkOf(const QFont& aFont, const QString& aText);
 
 // True for a font that draws music symbols rather than words.
 bool IsSymbolFont(const QFont& aFont);

@@ -516,6 +516,10 @@ int tProgramBlock::Run()
   // The music fonts need the application object (the font database).
   Step("MusicFonts");
   RegisterMusicFonts(gPath.ProgramFolder() + QStringLiteral("Fonts/"));
+  // Every screen writes in the proportional font. The signs it lacks come from the signs font
+  // and then the symbols font, not from whatever the system's default sans is.
+  Step("InterfaceFont");
+  SetInterfaceFont();
 
   if (ProjectfileBeforeCreate()) {
     if (KorKernel) {

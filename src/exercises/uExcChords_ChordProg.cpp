@@ -336,6 +336,10 @@ void tExcChordProgression::SetShowAnswer(bool aValue)
       (!aValue || CorrectAnswer()) ? tStaffZoomIndex::zixTwoSingleLine : tStaffZoomIndex::zixTwoGrandStaff;
   GUIState().SetIntegerValue(tExcGuiProperty::egpStaffZoom, StaffZoom());
   if (aValue) {
+    // The answer is judged: no chord is entered any more, so its input column goes (a new
+    // question shows it again).
+    if (tVoiceEdit* answer = EditVoice())
+      answer->SetInputCursorVisible(false);
     UpdateSheetOptions();
     if (auto* result = dynamic_cast<tVoiceChordProg*>(fHasResultVoice ? GetRelatedResultVoice() : nullptr)) {
       result->SetInputCursorVisible(true);

@@ -8,6 +8,10 @@
 inline constexpr char cFontProportional[] = "Liberation Sans";
 inline constexpr char cFontMonospaced[] = "Liberation Mono";
 inline constexpr char cFontSymbols[] = "DejaVu Sans";
+// The flat, sharp and natural signs in interface texts. The proportional font has none, and the
+// symbols font draws them as hairlines beside bold letters ("B♭ Minor" read "B Minor"); this one
+// draws them with the weight of the letters around them.
+inline constexpr char cFontSigns[] = "DejaVu Math TeX Gyre";
 // The screens' large hint and heading texts (the exercise screen's first-use hints and others).
 inline constexpr const char* cFontHintText = cFontProportional;
 

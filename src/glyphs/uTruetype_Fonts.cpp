@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -213,6 +214,14 @@ tSmuflEngravingDefaults MusicEngravingDefaults(tTTFStyle aStyle)
 bool MusicFontUsable(const QString& aFamily)
 {
   return FontState().Usable.contains(aFamily);
+}
+
+void SetInterfaceFont()
+{
+  QFont font = QGuiApplication::font();
+  font.setFamilies({QString::fromLatin1(cFontProportional), QString::fromLatin1(cFontSigns),
+                    QString::fromLatin1(cFontSymbols)});
+  QGuiApplication::setFont(font);
 }
 
 bool RegisterMusicFonts(const QString& aFolder)

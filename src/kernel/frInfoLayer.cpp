@@ -387,6 +387,11 @@ void tInfoLayerFrame::ShowInfoLayer(QWidget* aRootControl, QWidget* aParent)
       if (const std::optional<tRoundRing> round = RoundThePicture(fitted, entry.TopicControl, entry.ControlBounds)) {
         fitted = round->Box;
         corner = round->Corner;
+      } else if (CrossesWords(fitted, false)) {
+        if (const std::optional<tRoundRing> face = RoundTheFace(entry.CircleCenter, entry.TopicControl)) {
+          fitted = face->Box;
+          corner = face->Corner;
+        }
       }
       box = QSize(int(std::lround(fitted.width())), int(std::lround(fitted.height())));
       topLeft = fitted.topLeft();
@@ -529,7 +534,14 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheInk(QWidget* aMarked, const QRect
   QRectF ink;
   for (const tInkPiece& piece : pieces)
     ink |= piece.Bounds;
-  if (ink.isEmpty() || ink.height() > cCircleSize)
+  if (ink.isEmpty())
+    return std::nullopt;
+  // The control's own words, as the words a ring keeps off are measured (a letter's measured box
+  // reaches a little past its pixels).
+  for (const tWordShown& word : fWords)
+    if (word.Painter && (word.Painter == aMarked || aMarked->isAncestorOf(word.Painter)) && word.Box.intersects(ink))
+      ink |= word.Box;
+  if (ink.height() > cCircleSize)
     return std::nullopt;
   const QRectF band = BandRound(ink);
   if (!QRectF(Rectangle_Background->rect()).contains(band) ||
@@ -554,9 +566,37 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QW
   if (caption.isEmpty() || caption.height() > cCircleSize)
     return std::nullopt;
   const QRectF band = BandRound(caption);
-  if (!under->Bounds.adjusted(cRingGap, cRingGap, -cRingGap, -cRingGap).contains(band) || CrossesWords(band))
+  // Inside what the control shows round its caption (its face, which may stand inside the
+  // control's edges), a gap clear of that face's edge: a band on the edge runs along it.
+  QRectF face;
+  for (const tInkPiece& piece : InkPieces(under->Control, under->Bounds.topLeft()))
+    face |= piece.Bounds;
+  const double inset = 2 + cRingGap;
+  if (!face.contains(caption))
+    face = under->Bounds;
+  if (!face.adjusted(inset, inset, -inset, -inset).contains(band) || CrossesWords(band))
     return std::nullopt;
   return band;
+}
+
+std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundTheFace(QPointF aCentre, const QWidget* aMarked) const
+{
+  const tObstacle* under = aMarked ? SmallestControlAt(aCentre, aMarked) : nullptr;
+  if (!under || !under->Control)
+    return std::nullopt;
+  QRectF face;
+  for (const tInkPiece& piece : InkPieces(under->Control, under->Bounds.topLeft()))
+    face |= piece.Bounds;
+  if (face.isEmpty())
+    return std::nullopt;
+  // The least gap round the face; corners on about the face's own, so that they keep that gap too.
+  const double clearance = 2 + cRingGap;
+  const QRectF box = face.adjusted(-clearance, -clearance, clearance, clearance);
+  const double corner = clearance + 1;
+  if (!QRectF(Rectangle_Background->rect()).contains(box) || CrossesWords(box, true, corner) ||
+      !ClearOfOtherControls(box, under->Control, corner))
+    return std::nullopt;
+  return tRoundRing{box, corner};
 }
 
 std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundThePicture(const QRectF& aRing, QWidget* aMarked,

@@ -135,6 +135,11 @@ private:
     double Corner = 0;
   };
   std::optional<tRoundRing> RoundThePicture(const QRectF& aRing, QWidget* aMarked, const QRectF& aMarkedBounds) const;
+  // A ring that runs through the caption of the control under aCentre (within aMarked), where no
+  // band holds the caption inside the control's face: a box with small rounded corners the least
+  // gap round the whole face, where it stays inside the layer, off the page's words and clear of
+  // what the controls beside it show. None otherwise.
+  std::optional<tRoundRing> RoundTheFace(QPointF aCentre, const QWidget* aMarked) const;
   // Whether a ring in aRing runs through a word of the page, those of the control it marks included:
   // across it, or (aGrazing) only under its stroke or within the gap a ring keeps. aCorner: the
   // radius of its corners (negative: half its smaller side).

@@ -58,8 +58,8 @@ namespace {
 class tWordEngine : public tDrawNothingEngine
 {
 public:
-  tWordEngine(std::vector<tWordShown>& aWords, QPointF aTopLeft, const QWidget* aSkip)
-      : fWords(aWords), fTopLeft(aTopLeft), fSkip(aSkip)
+  tWordEngine(std::vector<tWordShown>& aWords, QPointF aTopLeft, const QWidget* aSkip, double aRatio)
+      : fWords(aWords), fTopLeft(aTopLeft), fSkip(aSkip), fRatio(aRatio)
   {
   }
 
@@ -72,7 +72,8 @@ public:
       return;
     const QString text = aItem.text();
     const QFontMetricsF metrics(aItem.font());
-    const QTransform transform = painter->deviceTransform();
+    // The device's pixels to the root's device-independent ones.
+    const QTransform transform = painter->deviceTransform() * QTransform::fromScale(1 / fRatio, 1 / fRatio);
     for (const QRectF& word : WordInkBoxes(metrics, text))
       fWords.push_back({transform.mapRect(word.translated(aAt)).translated(fTopLeft), widget});
   }
@@ -81,14 +82,15 @@ private:
   std::vector<tWordShown>& fWords;
   QPointF fTopLeft;
   const QWidget* fSkip;
+  double fRatio;
 };
 
 // A paint engine that keeps only where pictures are drawn, with the box of their opaque pixels.
 class tPictureEngine : public tDrawNothingEngine
 {
 public:
-  tPictureEngine(std::vector<tPictureShown>& aPictures, QPointF aTopLeft, const QWidget* aSkip)
-      : fPictures(aPictures), fTopLeft(aTopLeft), fSkip(aSkip)
+  tPictureEngine(std::vector<tPictureShown>& aPictures, QPointF aTopLeft, const QWidget* aSkip, double aRatio)
+      : fPictures(aPictures), fTopLeft(aTopLeft), fSkip(aSkip), fRatio(aRatio)
   {
   }
 
@@ -125,7 +127,7 @@ private:
     }
     if (ink.empty())
       return;
-    const QTransform transform = painter->deviceTransform();
+    const QTransform transform = painter->deviceTransform() * QTransform::fromScale(1 / fRatio, 1 / fRatio);
     tPictureShown shown;
     shown.Painter = widget;
     shown.Target = transform.mapRect(aTarget).translated(fTopLeft);
@@ -146,6 +148,7 @@ private:
   std::vector<tPictureShown>& fPictures;
   QPointF fTopLeft;
   const QWidget* fSkip;
+  double fRatio;
 };
 
 }  // namespace
@@ -155,8 +158,11 @@ std::vector<tPictureShown> PicturesShown(QWidget* aRoot, QPointF aTopLeft, const
   std::vector<tPictureShown> pictures;
   if (!aRoot || aRoot->width() <= 0 || aRoot->height() <= 0)
     return pictures;
-  tPictureEngine engine(pictures, aTopLeft, aSkip);
-  tEngineDevice device(engine, aRoot->size());
+  // Painted at the root's pixel ratio, as the screen shows it: a text's width differs between
+  // sizes of its font (the recording at one ratio put a button's symbol past its caption's ring).
+  const double ratio = std::max(1.0, aRoot->devicePixelRatioF());
+  tPictureEngine engine(pictures, aTopLeft, aSkip, ratio);
+  tEngineDevice device(engine, aRoot->size(), ratio);
   aRoot->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
   return pictures;
 }
@@ -166,8 +172,9 @@ std::vector<tWordShown> WordsShown(QWidget* aRoot, QPointF aTopLeft, const QWidg
   std::vector<tWordShown> words;
   if (!aRoot || aRoot->width() <= 0 || aRoot->height() <= 0)
     return words;
-  tWordEngine engine(words, aTopLeft, aSkip);
-  tEngineDevice device(engine, aRoot->size());
+  const double ratio = std::max(1.0, aRoot->devicePixelRatioF());
+  tWordEngine engine(words, aTopLeft, aSkip, ratio);
+  tEngineDevice device(engine, aRoot->size(), ratio);
   aRoot->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
   return words;
 }

@@ -86,8 +86,8 @@ public:
   // The note-list copy, then (from a voice) sort order, limited-playback flag, MIDI profile and,
   // when above 0, the id. Role, name, program and related voices are not copied.
   void Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMethod) override;
-  // Exchange sort of the range by tone, then string (both descending with SortDescending); True
-  // when any pair was swapped.
+  // Exchange sort of the range by time (bar, then place in the bar, always ascending), then tone,
+  // then string (both descending with SortDescending); True when any pair was swapped.
   virtual bool SortRange(int aFromIndex, int aToIndex);
   // aFirstIsLast False: the first tone above 0; True: the last note's tone (-1 for a rest); -1 for
   // an empty voice.

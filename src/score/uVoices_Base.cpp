@@ -122,10 +122,20 @@ bool tVoiceBase::SortRange(int aFromIndex, int aToIndex)
   if (to - from + 1 < 2)
     return false;
   const int wanted = fSortDescending ? 1 : -1;  // the order a pair must have
+  // The notes of one time by tone; the times themselves stay in their order (a voice of several
+  // chords, a progression's answer, sorted by tone alone lost the order of its chords).
+  const auto inTime = [](const tNote& aA, const tNote& aB) {
+    if (aA.BarNum() != aB.BarNum())
+      return aA.BarNum() < aB.BarNum() ? -1 : 1;
+    if (aA.PositionInBar() != aB.PositionInBar())
+      return aA.PositionInBar() < aB.PositionInBar() ? -1 : 1;
+    return 0;
+  };
   bool swapped = false;
   for (int pass = 0; pass < to - from; ++pass)
     for (int i = from; i < to; ++i) {
-      const int order = CompareByToneAndString(*Items(i), *Items(i + 1));
+      const int time = inTime(*Items(i), *Items(i + 1));
+      const int order = time != 0 ? (time < 0 ? wanted : -wanted) : CompareByToneAndString(*Items(i), *Items(i + 1));
       if (order != 0 && order != wanted) {
         Exchange(i, i + 1);
         swapped = true;

@@ -715,8 +715,9 @@ TEST_F(tExcChordsTest, AChordProgressionIsPrefilledScoredInPercentAndShownOnASec
 // A chord entered over the grayed rest of its bar takes the bar as the rest did, whichever way it
 // comes (a root from the piano, its quality's button, a progression's button) and whatever value
 // the note toolbar holds: the answer's chords and the chords they sound are whole notes, as the
-// correct answer's are. A wrong answer's text names the user's answer first, as every kind does.
-TEST_F(tExcChordsTest, AnEnteredChordFillsItsBarAndAWrongAnswerNamesTheUsersFirst)
+// correct answer's are. Once the answer is judged no input column is shown; the next question
+// shows it again. A wrong answer's text names the user's answer first, as every kind does.
+TEST_F(tExcChordsTest, AnEnteredChordFillsItsBarAndTheJudgedAnswerShowsNoInputColumn)
 {
   tProgStrLines lines{{1815, "Your answer"}, {1816, "Correct answer"}};
   tMngrTimedChordProg chordManager;
@@ -787,6 +788,7 @@ TEST_F(tExcChordsTest, AnEnteredChordFillsItsBarAndAWrongAnswerNamesTheUsersFirs
     exercise->Button3Function();
     ASSERT_TRUE(exercise->Answered());
     EXPECT_TRUE(exercise->CorrectAnswer());
+    EXPECT_FALSE(answer->GetInputCursorVisible());
   }
 
   // All or nothing on the buttons: a wrong progression names the user's answer, then the

@@ -4,10 +4,14 @@
 #include "kvRecordingTruetype.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -583,4 +587,39 @@ TEST_F(tTruetypeTest, AFlatAfterASharpStandsAfterTheDrawnSign)
   const double before = QFontMetricsF(fPainter->font()).horizontalAdvance(QStringLiteral("F\u266Fm7"));
   fClassic.EndDrawText();
   EXPECT_NEAR(fClassic.Glyphs[0].Origin.x(), 20 + before + 2, 1e-3);
+}
+
+// Interface texts name keys and chords ("B♭ Minor", "F♯ Major"). Drawn white on black in the
+// application's font, each sign must reach the brightness of the letters beside it: a sign drawn
+// as a hairline shows grey and the text reads "B Minor". The letters stay in the proportional font.
+TEST(tInterfaceFont, SignsAreDrawnAsBrightAsTheLettersBesideThem)
+{
+  const QFont before = QGuiApplication::font();
+  SetInterfaceFont();
+  EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QString::fromLatin1(cFontProportional));
+  auto peak = [](const QFont& aFont, const QString& aText) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(aFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, aText);
+    painter.end();
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    return brightest;
+  };
+  for (const int pixelSize : {12, 13, 16, 26})
+    for (const bool bold : {false, true}) {
+      QFont font = QGuiApplication::font();
+      font.setPixelSize(pixelSize);
+      font.setBold(bold);
+      const int letter = peak(font, QStringLiteral("b"));
+      for (const QString sign : {QStringLiteral("\u266D"), QStringLiteral("\u266F"), QStringLiteral("\u266E")})
+        EXPECT_GE(peak(font, sign), letter * 9 / 10)
+            << "size " << pixelSize << (bold ? " bold " : " ") << sign.toStdString();
+    }
+  QGuiApplication::setFont(before);
 }

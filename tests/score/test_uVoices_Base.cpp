@@ -224,6 +224,29 @@ TEST(VoiceBase, SortedVoicesSortOnInsertionExceptDraggedNotes)
   EXPECT_FALSE(strings.SortRange(2, 2));
 }
 
+// A voice of several chords (a progression's answer, sorted once it is judged): each chord's
+// tones by tone, descending ones too, and the chords in the order of their bars and places.
+TEST(VoiceBase, SortingAVoiceOfSeveralChordsKeepsTheirOrderInTime)
+{
+  for (const bool descending : {false, true}) {
+    tVoiceBase voice(true, tVoiceRole::vrNone, "p");
+    voice.SetSortDescending(descending);
+    struct tTone
+    {
+      int Tone, Bar, Place;
+    };
+    for (const tTone& t : {tTone{70, 0, 0}, {58, 0, 0}, {62, 0, 0}, {63, 1, 0}, {51, 1, 0}, {55, 1, 0}, {48, 1, 1680}}) {
+      auto note = MakeNote(t.Tone);
+      note->SetBarNum(t.Bar);
+      note->SetPositionInBar(t.Place);
+      voice.Add(note.release());
+    }
+    voice.SetSorted(true);
+    EXPECT_EQ(Tones(voice), descending ? (std::vector<int>{70, 62, 58, 63, 55, 51, 48})
+                                       : (std::vector<int>{58, 62, 70, 51, 55, 63, 48}));
+  }
+}
+
 TEST(VoiceBase, IdenticalIntervalsAndChordQualities)
 {
   tChordDefinitionBase triad;

@@ -1,5 +1,6 @@
 // The screen check's rules, each on a small window that shows its fault (the rule must find it)
 // and on the same window put right (the rule must find nothing there).
+#include "foundation/uFontNames.h"
 #include "kvScreenCheck.h"
 #include "kvScreenCheck_Rules.h"
 
@@ -325,6 +326,27 @@ TEST(ScreenCheckRules, CutFindsATextPartlyOutsideItsParentAndNotOneWithinIt)
     w.Show();
     const auto found = FindingsOf(QStringLiteral("cut"));
     EXPECT_EQ(found.size(), fault ? 1u : 0u) << qPrintable(Lines(found));
+  }
+}
+
+// The settings' About page: a value right-aligned in a label made exactly as wide as its text
+// (its size hint), in the proportional font, whose hinted whole-pixel advances add up to more than
+// the fractional ones it is drawn with. It shows whole and is no fault; the same label a few pixels
+// narrower than its text cuts the first figure.
+TEST(ScreenCheckRules, CutMeasuresATextWhereItsGlyphsAreDrawn)
+{
+  for (const int narrower : {0, 4}) {
+    tCheckWindow w;
+    QLabel* value = Label(w.Window.get(), QStringLiteral("7.0.1 BETA 64bit"), QRect(100, 20, 10, 24));
+    QFont font(QString::fromLatin1(cFontProportional));
+    font.setPointSizeF(11.25);
+    value->setFont(font);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->adjustSize();
+    value->setGeometry(100, 20, value->sizeHint().width() - narrower, 24);
+    w.Show();
+    const auto found = FindingsOf(QStringLiteral("cut"));
+    EXPECT_EQ(found.size(), narrower > 0 ? 1u : 0u) << narrower << "\n" << qPrintable(Lines(found));
   }
 }
 

@@ -19,6 +19,9 @@ constexpr tAlphaColor cWhite = 0xFFFFFFFF;
 // 6 into its column).
 constexpr QMarginsF cScoreBarMargins(10, 16, -10, -6);
 constexpr QMarginsF cScoreTextMargins(4, 0, -10, -12);
+// A percentage over its bar: one size larger than 11, at which the thin strokes of "0 %" in the
+// proportional font show grey on the result rows' background (about 4.2 : 1).
+constexpr double cScoreTextSize = 12;
 
 int Col(tResultColumnID aColumn)
 {
@@ -221,7 +224,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       {tResultColumnID::cidTitle, 14, true, tTextAlign::taLeading, {}},
       {tResultColumnID::cidDate, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidTime, 12, false, tTextAlign::taLeading, {}},
-      {tResultColumnID::cidScore, 11, false, tTextAlign::taCenter, cScoreTextMargins},
+      {tResultColumnID::cidScore, cScoreTextSize, false, tTextAlign::taCenter, cScoreTextMargins},
       {tResultColumnID::cidCourse, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidActivity, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidAttempts, 12, false, tTextAlign::taCenter, {}},
@@ -245,7 +248,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
     const int column = Col(tResultColumnID::cidDetailed) + k;
     fProcentBars.push_back(Bar(column, aResult->ResultPercent(i), barColor, cScoreBarMargins));
     fTextFields.push_back(
-        TextField(column, 11, textColor, tTextAlign::taCenter, cScoreTextMargins, aResult->ResultPercentStr(i)));
+        TextField(column, cScoreTextSize, textColor, tTextAlign::taCenter, cScoreTextMargins, aResult->ResultPercentStr(i)));
   }
 }
 
