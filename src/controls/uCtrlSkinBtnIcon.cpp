@@ -278,13 +278,16 @@ void tCtrlSkinBtnNoteBase::DrawTupletNumber(int aX, int aY, tNoteType aNoteType)
 
 void tCtrlSkinBtnNoteBase::SaveFontFamily(QPainter& aCanvas)
 {
-  fFontFamilyBackup = aCanvas.font().family();
+  // The whole list: the interface font's signs and fallbacks come back with it.
+  fFontFamilyBackup = aCanvas.font().families();
+  if (fFontFamilyBackup.isEmpty())
+    fFontFamilyBackup << aCanvas.font().family();
 }
 
 void tCtrlSkinBtnNoteBase::RestoreFontFamily(QPainter& aCanvas)
 {
   QFont font = aCanvas.font();
-  font.setFamily(fFontFamilyBackup);
+  font.setFamilies(fFontFamilyBackup);
   aCanvas.setFont(font);
 }
 

@@ -13,6 +13,7 @@
 #include "theory/uNote.h"
 
 #include <QRectF>
+#include <QStringList>
 #include <QString>
 
 #include <vector>
@@ -112,7 +113,7 @@ protected:
   QPainter* fGlyphCanvas = nullptr;
 
 private:
-  QString fFontFamilyBackup;
+  QStringList fFontFamilyBackup;
 };
 
 // One note or rest, plain, dotted or as a tuplet figure.

@@ -126,7 +126,9 @@ namespace {
 
 QFont RegularFont(const QLabel& aLabel)
 {
-  QFont font(aLabel.font().family());
+  QFont font;
+  font.setFamilies(aLabel.font().families().isEmpty() ? QStringList{aLabel.font().family()}
+                                                      : aLabel.font().families());
   if (aLabel.font().pointSizeF() > 0)
     font.setPointSizeF(aLabel.font().pointSizeF());
   else

@@ -216,11 +216,22 @@ bool MusicFontUsable(const QString& aFamily)
   return FontState().Usable.contains(aFamily);
 }
 
-void SetInterfaceFont()
+void SetInterfaceFont(const QString& aFolder)
 {
+  QString folder = aFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  QStringList families;
+  const QString ahead = QString::fromLatin1(cFontSignsAhead);
+  if (QFontDatabase::families().contains(ahead) ||
+      QFontDatabase::addApplicationFont(folder + QStringLiteral("signs/KorvaneSigns.ttf")) >= 0)
+    families << ahead;
+  else
+    kvWarnInternal(QStringLiteral("SetInterfaceFont: no signs font in ") + folder);
+  families << QString::fromLatin1(cFontProportional) << QString::fromLatin1(cFontSigns)
+           << QString::fromLatin1(cFontSymbols);
   QFont font = QGuiApplication::font();
-  font.setFamilies({QString::fromLatin1(cFontProportional), QString::fromLatin1(cFontSigns),
-                    QString::fromLatin1(cFontSymbols)});
+  font.setFamilies(families);
   QGuiApplication::setFont(font);
 }
 

@@ -591,12 +591,29 @@ TEST_F(tTruetypeTest, AFlatAfterASharpStandsAfterTheDrawnSign)
 
 // Interface texts name keys and chords ("B♭ Minor", "F♯ Major"). Drawn white on black in the
 // application's font, each sign must reach the brightness of the letters beside it: a sign drawn
-// as a hairline shows grey and the text reads "B Minor". The letters stay in the proportional font.
+// as a hairline shows grey and the text reads "B Minor". The letters, the line's height and its
+// baseline stay the proportional font's.
 TEST(tInterfaceFont, SignsAreDrawnAsBrightAsTheLettersBesideThem)
 {
   const QFont before = QGuiApplication::font();
-  SetInterfaceFont();
-  EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QString::fromLatin1(cFontProportional));
+  SetInterfaceFont(QStringLiteral(KV_FONTS_DIR));
+  ASSERT_TRUE(QGuiApplication::font().families().contains(QString::fromLatin1(cFontSignsAhead)))
+      << "the signs font is built into the program folder";
+  for (const int pixelSize : {11, 13, 15, 20, 26}) {
+    QFont interface = QGuiApplication::font();
+    interface.setPixelSize(pixelSize);
+    QFont proportional(QString::fromLatin1(cFontProportional));
+    proportional.setPixelSize(pixelSize);
+    const QFontMetricsF a(interface);
+    const QFontMetricsF b(proportional);
+    EXPECT_EQ(a.horizontalAdvance(QStringLiteral("Lydian Minor 15/15")),
+              b.horizontalAdvance(QStringLiteral("Lydian Minor 15/15")))
+        << pixelSize;
+    EXPECT_EQ(a.ascent(), b.ascent()) << pixelSize;
+    EXPECT_EQ(a.descent(), b.descent()) << pixelSize;
+    EXPECT_EQ(a.height(), b.height()) << pixelSize;
+    EXPECT_EQ(a.lineSpacing(), b.lineSpacing()) << pixelSize;
+  }
   auto peak = [](const QFont& aFont, const QString& aText) {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -605,21 +622,49 @@ TEST(tInterfaceFont, SignsAreDrawnAsBrightAsTheLettersBesideThem)
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, aText);
     painter.end();
-    int brightest = 0;
+    // What the strokes show: the mean of the brighter half of the inked pixels (a hairline's
+    // pixels are all part-covered and grey; a stroke as heavy as a letter's has full ones).
+    std::vector<int> ink;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        brightest = std::max(brightest, qGray(image.pixel(x, y)));
-    return brightest;
+        if (const int grey = qGray(image.pixel(x, y)); grey > 24)
+          ink.push_back(grey);
+    std::sort(ink.begin(), ink.end());
+    double sum = 0;
+    for (size_t i = ink.size() / 2; i < ink.size(); ++i)
+      sum += ink[i];
+    return ink.empty() ? 0.0 : sum / double(ink.size() - ink.size() / 2);
   };
   for (const int pixelSize : {12, 13, 16, 26})
     for (const bool bold : {false, true}) {
       QFont font = QGuiApplication::font();
       font.setPixelSize(pixelSize);
       font.setBold(bold);
-      const int letter = peak(font, QStringLiteral("b"));
+      const double letter = peak(font, QStringLiteral("b"));
       for (const QString sign : {QStringLiteral("\u266D"), QStringLiteral("\u266F"), QStringLiteral("\u266E")})
-        EXPECT_GE(peak(font, sign), letter * 9 / 10)
+      {
+        // (The symbols font's flat, the fault, shows 0.63 to 0.73 of the letter here.)
+        EXPECT_GE(peak(font, sign), letter * 0.78)
             << "size " << pixelSize << (bold ? " bold " : " ") << sign.toStdString();
+      }
     }
+  // The proportional font has a thin sharp of its own: the interface's is the signs font's.
+  const auto drawn = [](const QFont& aFont) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(aFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("\u266F"));
+    return image;
+  };
+  QFont interface = QGuiApplication::font();
+  interface.setPixelSize(13);
+  QFont signs(QString::fromLatin1(cFontSignsAhead));
+  signs.setPixelSize(13);
+  QFont proportional(QString::fromLatin1(cFontProportional));
+  proportional.setPixelSize(13);
+  EXPECT_EQ(drawn(interface), drawn(signs));
+  EXPECT_NE(drawn(interface), drawn(proportional));
   QGuiApplication::setFont(before);
 }

@@ -1,6 +1,7 @@
 // The results browser: the login user's results from the real result file, a student's results
 // built by hand, the breadcrumb, the filters, the stored column widths and the delayed clicks.
 #include "screens/results/frResults.h"
+#include "glyphs/uTruetype.h"
 
 #include "exercises/uExcList.h"
 #include "kernel/kvKernelTestEnv.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +67,9 @@ protected:
   void SetUp() override
   {
     kvKernelTest::tKernelTest::SetUp();
+    // The tables are measured in the font the program draws them with.
+    fFontBefore = QGuiApplication::font();
+    SetInterfaceFont(QStringLiteral(KV_FONTS_DIR));
     gVMResults = tVMResults::Create();
     fHost = std::make_unique<QWidget>();
     fHost->resize(1062, 600);
@@ -74,8 +79,10 @@ protected:
     tResultsFrame::FreeInstance();
     fHost.reset();
     gVMResults.reset();
+    QGuiApplication::setFont(fFontBefore);
     kvKernelTest::tKernelTest::TearDown();
   }
+  QFont fFontBefore;
 
   // A result of the login user, stored in the result file.
   void Store(const tResultShape& aShape)

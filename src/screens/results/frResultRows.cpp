@@ -19,9 +19,7 @@ constexpr tAlphaColor cWhite = 0xFFFFFFFF;
 // 6 into its column).
 constexpr QMarginsF cScoreBarMargins(10, 16, -10, -6);
 constexpr QMarginsF cScoreTextMargins(4, 0, -10, -12);
-// A percentage over its bar: one size larger than 11, at which the thin strokes of "0 %" in the
-// proportional font show grey on the result rows' background (about 4.2 : 1).
-constexpr double cScoreTextSize = 12;
+constexpr double cScoreTextSize = 11;
 
 int Col(tResultColumnID aColumn)
 {
@@ -33,6 +31,16 @@ tItemTextField TextField(int aColumn, double aSize, tAlphaColor aColor, tTextAli
 {
   tItemTextField field;
   field.Init(aColumn, aSize, aColor, aAlign, aMargins, aText);
+  return field;
+}
+
+// A percentage over its bar, in bold: at 11 the thin strokes of "0 %" in the proportional font show
+// grey on the result rows' background (about 4.2 : 1). That font's bold figures, signs and
+// brackets are as wide as its regular ones, so the columns keep their widths.
+tItemTextField ScoreField(int aColumn, tAlphaColor aColor, const QString& aText)
+{
+  tItemTextField field = TextField(aColumn, cScoreTextSize, aColor, tTextAlign::taCenter, cScoreTextMargins, aText);
+  field.FontStyles.Include(tFontStyle::fsBold);
   return field;
 }
 
@@ -224,7 +232,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       {tResultColumnID::cidTitle, 14, true, tTextAlign::taLeading, {}},
       {tResultColumnID::cidDate, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidTime, 12, false, tTextAlign::taLeading, {}},
-      {tResultColumnID::cidScore, cScoreTextSize, false, tTextAlign::taCenter, cScoreTextMargins},
+      {tResultColumnID::cidScore, 11, false, tTextAlign::taCenter, cScoreTextMargins},
       {tResultColumnID::cidCourse, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidActivity, 12, false, tTextAlign::taLeading, {}},
       {tResultColumnID::cidAttempts, 12, false, tTextAlign::taCenter, {}},
@@ -237,8 +245,10 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
     QString text = values.GetTextValue(field.Column);
     if (field.Column == tResultColumnID::cidTitle)
       text = AccidentalSignsForDisplay(text);
-    fTextFields.push_back(
-        TextField(Col(field.Column), field.Size, field.White ? cWhite : textColor, field.Align, field.Margins, text));
+    const tAlphaColor color = field.White ? cWhite : textColor;
+    fTextFields.push_back(field.Column == tResultColumnID::cidScore
+                              ? ScoreField(Col(field.Column), color, text)
+                              : TextField(Col(field.Column), field.Size, color, field.Align, field.Margins, text));
   }
   for (int i = 0; i < details; ++i) {
     const int k = fDetailedResultIDs->IndexOfID(aResult->GetQuestionItem(i).ID);
@@ -247,8 +257,7 @@ void tListBoxItemLesson::ConfigFromResult(tResultInfo* aResult)
       continue;
     const int column = Col(tResultColumnID::cidDetailed) + k;
     fProcentBars.push_back(Bar(column, aResult->ResultPercent(i), barColor, cScoreBarMargins));
-    fTextFields.push_back(
-        TextField(column, cScoreTextSize, textColor, tTextAlign::taCenter, cScoreTextMargins, aResult->ResultPercentStr(i)));
+    fTextFields.push_back(ScoreField(column, textColor, aResult->ResultPercentStr(i)));
   }
 }
 
