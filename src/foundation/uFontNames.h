@@ -8,14 +8,13 @@
 inline constexpr char cFontProportional[] = "Liberation Sans";
 inline constexpr char cFontMonospaced[] = "Liberation Mono";
 inline constexpr char cFontSymbols[] = "DejaVu Sans";
-// The flat, sharp and natural signs in interface texts. The proportional font has a thin sharp and
-// no flat, and the symbols font draws both as hairlines beside bold letters ("B♭ Minor" read
-// "B Minor"); this one draws them with the weight of the letters around them.
+// The flat and the natural in interface texts. The proportional font has neither, and the symbols
+// font draws them as hairlines beside bold letters ("B♭ Minor" read "B Minor"); this one draws them
+// with the weight of the letters around them. (The sharp is the proportional font's own.)
 inline constexpr char cFontSigns[] = "DejaVu Math TeX Gyre";
-// Those three signs alone, with the proportional font's line metrics, built into the program folder
-// (Fonts/signs/KorvaneSigns.ttf): first in the interface's font list, so that its signs are used
-// although the proportional font has a sharp of its own.
-inline constexpr char cFontSignsAhead[] = "Korvane Signs";
+// The interface family the HTML panels' style sheets and some hints name; it stands for the
+// interface's own font list (SetInterfaceFont).
+inline constexpr char cFontInterfaceNamed[] = "Segoe UI";
 // The screens' large hint and heading texts (the exercise screen's first-use hints and others).
 inline constexpr const char* cFontHintText = cFontProportional;
 

@@ -1,4 +1,5 @@
 #include "foundation/uHtmlUtils.h"
+#include "foundation/uFontNames.h"
 
 #include <QTextDocument>
 #include <QUrl>
@@ -30,7 +31,8 @@ QString tHtml::GetWrapped(const QString& aBodyHtml, int aFontSize, const QString
                           const QString& aAddBodyCSS)
 {
   return QStringLiteral("<style> body {color: ") + aFontColor +
-         QStringLiteral("; font-family: \"Segoe UI\"; font-weight: normal; font-size: ") + QString::number(aFontSize) +
+         QStringLiteral("; font-family: \"") + QLatin1String(cFontInterfaceNamed) +
+         QStringLiteral("\"; font-weight: normal; font-size: ") + QString::number(aFontSize) +
          QStringLiteral("px; ") + aAddBodyCSS + QStringLiteral("} a {color: CornflowerBlue; } </style><body>") +
          aBodyHtml + QStringLiteral("</body>");
 }

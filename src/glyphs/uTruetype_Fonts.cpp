@@ -216,23 +216,16 @@ bool MusicFontUsable(const QString& aFamily)
   return FontState().Usable.contains(aFamily);
 }
 
-void SetInterfaceFont(const QString& aFolder)
+void SetInterfaceFont()
 {
-  QString folder = aFolder;
-  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-    folder += QLatin1Char('/');
-  QStringList families;
-  const QString ahead = QString::fromLatin1(cFontSignsAhead);
-  if (QFontDatabase::families().contains(ahead) ||
-      QFontDatabase::addApplicationFont(folder + QStringLiteral("signs/KorvaneSigns.ttf")) >= 0)
-    families << ahead;
-  else
-    kvWarnInternal(QStringLiteral("SetInterfaceFont: no signs font in ") + folder);
-  families << QString::fromLatin1(cFontProportional) << QString::fromLatin1(cFontSigns)
-           << QString::fromLatin1(cFontSymbols);
+  const QStringList families{QString::fromLatin1(cFontProportional), QString::fromLatin1(cFontSigns),
+                             QString::fromLatin1(cFontSymbols)};
   QFont font = QGuiApplication::font();
   font.setFamilies(families);
   QGuiApplication::setFont(font);
+  // The family the HTML panels name, which this system does not have, stands for the same list, so
+  // that a screen shows one typeface.
+  QFont::insertSubstitutions(QString::fromLatin1(cFontInterfaceNamed), families);
 }
 
 bool RegisterMusicFonts(const QString& aFolder)

@@ -1,6 +1,7 @@
 // The results browser: the login user's results from the real result file, a student's results
 // built by hand, the breadcrumb, the filters, the stored column widths and the delayed clicks.
 #include "screens/results/frResults.h"
+#include "foundation/uFontNames.h"
 #include "glyphs/uTruetype.h"
 
 #include "exercises/uExcList.h"
@@ -69,7 +70,7 @@ protected:
     kvKernelTest::tKernelTest::SetUp();
     // The tables are measured in the font the program draws them with.
     fFontBefore = QGuiApplication::font();
-    SetInterfaceFont(QStringLiteral(KV_FONTS_DIR));
+    SetInterfaceFont();
     gVMResults = tVMResults::Create();
     fHost = std::make_unique<QWidget>();
     fHost->resize(1062, 600);
@@ -80,6 +81,7 @@ protected:
     fHost.reset();
     gVMResults.reset();
     QGuiApplication::setFont(fFontBefore);
+    QFont::removeSubstitutions(QString::fromLatin1(cFontInterfaceNamed));
     kvKernelTest::tKernelTest::TearDown();
   }
   QFont fFontBefore;
