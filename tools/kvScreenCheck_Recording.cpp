@@ -406,16 +406,24 @@ void MarkHidden(tRecording& aRecording)
   }
 }
 
+// The part of aText between the blanks around it: [aLead, aEnd).
+void WithoutBlanksAround(const QString& aText, qsizetype& aLead, qsizetype& aEnd)
+{
+  aLead = 0;
+  while (aLead < aText.size() && aText.at(aLead).isSpace())
+    ++aLead;
+  aEnd = aText.size();
+  while (aEnd > aLead && aText.at(aEnd - 1).isSpace())
+    --aEnd;
+}
+
 }  // namespace
 
 QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText)
 {
   qsizetype lead = 0;
-  while (lead < aText.size() && aText.at(lead).isSpace())
-    ++lead;
-  qsizetype end = aText.size();
-  while (end > lead && aText.at(end - 1).isSpace())
-    --end;
+  qsizetype end = 0;
+  WithoutBlanksAround(aText, lead, end);
   return aMetrics.tightBoundingRect(aText.mid(lead, end - lead))
       .translated(lead > 0 ? aMetrics.horizontalAdvance(aText.left(lead)) : 0, 0);
 }
@@ -423,11 +431,8 @@ QRectF InkOf(const QFontMetricsF& aMetrics, const QString& aText)
 QRectF DrawnInkOf(const QFont& aFont, const QString& aText)
 {
   qsizetype lead = 0;
-  while (lead < aText.size() && aText.at(lead).isSpace())
-    ++lead;
-  qsizetype end = aText.size();
-  while (end > lead && aText.at(end - 1).isSpace())
-    --end;
+  qsizetype end = 0;
+  WithoutBlanksAround(aText, lead, end);
   if (end <= lead)
     return QRectF();
   // Each glyph's box where the layout sets it: the metrics' box of a whole text adds up whole-pixel

@@ -519,7 +519,7 @@ int tProgramBlock::Run()
   // Every screen writes in the proportional font. The signs it lacks come from the signs font
   // and then the symbols font, not from whatever the system's default sans is.
   Step("InterfaceFont");
-  SetInterfaceFont();
+  SetInterfaceFont(gPath.ProgramFolder() + QStringLiteral("Fonts/"));
 
   if (ProjectfileBeforeCreate()) {
     if (KorKernel) {

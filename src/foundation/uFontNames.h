@@ -8,10 +8,14 @@
 inline constexpr char cFontProportional[] = "Liberation Sans";
 inline constexpr char cFontMonospaced[] = "Liberation Mono";
 inline constexpr char cFontSymbols[] = "DejaVu Sans";
-// The flat and the natural in interface texts. The proportional font has neither, and the symbols
-// font draws them as hairlines beside bold letters ("B♭ Minor" read "B Minor"); this one draws them
-// with the weight of the letters around them. (The sharp is the proportional font's own.)
+// The flat, natural and sharp in interface texts. The proportional font has a thin sharp and no
+// flat, and the symbols font draws both as hairlines beside bold letters ("B♭ Minor" read
+// "B Minor"); this one draws them with the weight of the letters around them.
 inline constexpr char cFontSigns[] = "DejaVu Math TeX Gyre";
+// Those three signs alone, in the proportional font's four faces and line metrics, built into the
+// program folder (Fonts/signs/KorvaneSigns-<style>.ttf): first in the interface's font list, so
+// that its signs are used although the proportional font has a sharp of its own.
+inline constexpr char cFontSignsAhead[] = "Korvane Signs";
 // The interface family the HTML panels' style sheets and some hints name; it stands for the
 // interface's own font list (SetInterfaceFont).
 inline constexpr char cFontInterfaceNamed[] = "Segoe UI";

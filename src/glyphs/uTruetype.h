@@ -46,10 +46,12 @@ KV_ENUM_LAST(tTTFStyle, ttJazz)
 // True when every family loaded.
 bool RegisterMusicFonts(const QString& aFolder);
 inline constexpr qint64 cMusicMetadataMaxBytes = 4 * 1024 * 1024;
-// Makes the proportional font the application's font, with the signs font and then the symbols
-// font behind it for the characters it lacks (the flat and the natural among them), and the family
-// the HTML panels name (cFontInterfaceNamed) a stand-in for that list. Needs the application object.
-void SetInterfaceFont();
+// Makes the proportional font the application's font: the signs font built into aFolder
+// (signs/KorvaneSigns-<style>.ttf) ahead of it for the flat, natural and sharp, the signs font and
+// then the symbols font behind it for what it lacks; and the family the HTML panels name
+// (cFontInterfaceNamed) a stand-in for that list. Without the built font the signs fall back as far
+// as they must. Needs the application object.
+void SetInterfaceFont(const QString& aFolder);
 // True when glyphs of the family (one of the notation's family names) can be drawn.
 bool MusicFontUsable(const QString& aFamily);
 

@@ -216,10 +216,29 @@ bool MusicFontUsable(const QString& aFamily)
   return FontState().Usable.contains(aFamily);
 }
 
-void SetInterfaceFont()
+void SetInterfaceFont(const QString& aFolder)
 {
-  const QStringList families{QString::fromLatin1(cFontProportional), QString::fromLatin1(cFontSigns),
-                             QString::fromLatin1(cFontSymbols)};
+  QString folder = aFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  QStringList families;
+  // Every face, or none: Qt loads the fonts behind the first one in the style it resolved for it,
+  // so a missing bold face would draw every bold text's letters regular.
+  const QString ahead = QString::fromLatin1(cFontSignsAhead);
+  bool loaded = QFontDatabase::families().contains(ahead);
+  if (!loaded) {
+    loaded = true;
+    for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"})
+      loaded = QFontDatabase::addApplicationFont(folder + QStringLiteral("signs/KorvaneSigns-%1.ttf")
+                                                              .arg(QLatin1String(style))) >= 0 &&
+               loaded;
+  }
+  if (loaded)
+    families << ahead;
+  else
+    kvWarnInternal(QStringLiteral("SetInterfaceFont: the signs font is missing in ") + folder + QStringLiteral("signs/"));
+  families << QString::fromLatin1(cFontProportional) << QString::fromLatin1(cFontSigns)
+           << QString::fromLatin1(cFontSymbols);
   QFont font = QGuiApplication::font();
   font.setFamilies(families);
   QGuiApplication::setFont(font);

@@ -591,14 +591,37 @@ TEST_F(tTruetypeTest, AFlatAfterASharpStandsAfterTheDrawnSign)
 
 // Interface texts name keys and chords ("B♭ Minor", "F♯ Major"). Drawn white on black in the
 // application's font, each sign must show strokes nearly as bright as the letter beside it: a sign
-// drawn as a hairline shows grey and the text reads "B Minor". The letters stay the proportional
-// font's, and so does the HTML panels' named family.
+// drawn as a hairline shows grey and the text reads "B Minor". The signs font stands ahead of the
+// proportional font, yet every other character, in every style, and the line's height and baseline
+// stay the proportional font's (a signs font of one face once turned every bold text regular). The
+// HTML panels' named family is the same list.
 TEST(tInterfaceFont, SignsAreDrawnAsBrightAsTheLettersBesideThem)
 {
   const QFont before = QGuiApplication::font();
-  SetInterfaceFont();
-  EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QString::fromLatin1(cFontProportional));
-  EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(cFontInterfaceNamed))).family(), QString::fromLatin1(cFontProportional));
+  SetInterfaceFont(QStringLiteral(KV_FONTS_DIR));
+  ASSERT_EQ(QGuiApplication::font().families().value(0), QString::fromLatin1(cFontSignsAhead))
+      << "the signs font is built into the program folder";
+  // (The font database keeps substitutes in lower case.)
+  EXPECT_EQ(QFont::substitutes(QString::fromLatin1(cFontInterfaceNamed)).join(u'|'),
+            QGuiApplication::font().families().join(u'|').toLower());
+  for (const int pixelSize : {11, 13, 15, 20})
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true}) {
+        QFont interface = QGuiApplication::font();
+        QFont proportional(QString::fromLatin1(cFontProportional));
+        for (QFont* font : {&interface, &proportional}) {
+          font->setPixelSize(pixelSize);
+          font->setBold(bold);
+          font->setItalic(italic);
+        }
+        const QFontMetricsF a(interface);
+        const QFontMetricsF b(proportional);
+        const QString words = QStringLiteral("Lydian Minor (15/15)");
+        EXPECT_EQ(a.horizontalAdvance(words), b.horizontalAdvance(words)) << pixelSize << bold << italic;
+        EXPECT_EQ(a.ascent(), b.ascent()) << pixelSize << bold << italic;
+        EXPECT_EQ(a.descent(), b.descent()) << pixelSize << bold << italic;
+        EXPECT_EQ(a.lineSpacing(), b.lineSpacing()) << pixelSize << bold << italic;
+      }
   auto peak = [](const QFont& aFont, const QString& aText) {
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
@@ -626,10 +649,9 @@ TEST(tInterfaceFont, SignsAreDrawnAsBrightAsTheLettersBesideThem)
       font.setPixelSize(pixelSize);
       font.setBold(bold);
       const double letter = peak(font, QStringLiteral("b"));
-      // (The symbols font's flat, the fault, shows 0.63 to 0.73 of the letter here. The sharp is
-      // the proportional font's own, thin in bold at 13, and not mended yet: see
-      // tools/screencheck-open.txt.)
-      for (const QString sign : {QStringLiteral("\u266D"), QStringLiteral("\u266E")})
+      // (The symbols font's flat, the fault, shows 0.63 to 0.73 of the letter here, the
+      // proportional font's own sharp 0.72 in bold at 13.)
+      for (const QString& sign : {QStringLiteral("\u266D"), QStringLiteral("\u266E"), QStringLiteral("\u266F")})
         EXPECT_GE(peak(font, sign), letter * 0.78)
             << "size " << pixelSize << (bold ? " bold " : " ") << sign.toStdString();
     }

@@ -70,7 +70,7 @@ protected:
     kvKernelTest::tKernelTest::SetUp();
     // The tables are measured in the font the program draws them with.
     fFontBefore = QGuiApplication::font();
-    SetInterfaceFont();
+    SetInterfaceFont(QStringLiteral(KV_FONTS_DIR));
     gVMResults = tVMResults::Create();
     fHost = std::make_unique<QWidget>();
     fHost->resize(1062, 600);
