@@ -587,7 +587,8 @@ std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundTheFace(QPointF
   QRectF face;
   for (const tInkPiece& piece : InkPieces(under->Control, under->Bounds.topLeft()))
     face |= piece.Bounds;
-  if (face.isEmpty())
+  // (A panel larger than a control, the marked area itself, is no face to ring.)
+  if (face.isEmpty() || face.height() > 2.5 * cCircleSize || face.width() > Rectangle_Background->width() / 2.0)
     return std::nullopt;
   // The least gap round the face; corners on about the face's own, so that they keep that gap too.
   const double clearance = 2 + cRingGap;

@@ -477,6 +477,68 @@ TEST_F(tInfoLayerTest, ARingGoesRoundAWideButtonItCannotHold)
 
 namespace {
 
+// An answer button: a dark face 2 px inside its edges, its caption centred on it.
+void PaintInsetAnswerButton(QPainter& aPainter, const QAbstractButton& aButton)
+{
+  aPainter.setPen(Qt::NoPen);
+  aPainter.setBrush(QColor(0x2E, 0x2E, 0x2E));
+  aPainter.drawRoundedRect(QRectF(aButton.rect()).adjusted(2, 2, -2, -2), 3, 3);
+  aPainter.setPen(QColor(0xA0, 0xA0, 0xA0));
+  QFont font = aPainter.font();
+  font.setPixelSize(aButton.property("CaptionSize").toInt());
+  aPainter.setFont(font);
+  aPainter.drawText(QRectF(aButton.rect()), Qt::AlignCenter, aButton.text());
+}
+
+}  // namespace
+
+// The answer panel's topic, centred on one of its buttons. A caption with room round it gets a band
+// inside the button's face, clear of the face's edge; a caption that fills its button (no band
+// fits inside) gets a box round the whole face. Either way the ring runs along no edge of the face
+// and touches neither neighbour (a band round the caption once lay on the face's edge).
+TEST_F(tInfoLayerTest, ARingOnAnAnswerKeepsOffTheEdgesOfItsFace)
+{
+  // How much wider than its caption the button is: room for a band inside the face, or just
+  // enough for a band inside the button's edges, which then lies on the face's edge.
+  for (const int room : {60, 30}) {
+    SCOPED_TRACE(room);
+    QFont font = fScreen->font();
+    font.setPixelSize(15);
+    const QString caption = QStringLiteral("Major (2nd inversion)");
+    const int width = int(std::ceil(QFontMetricsF(font).horizontalAdvance(caption))) + room;
+    auto* panel = new QWidget(fScreen);
+    panel->setGeometry(0, 480, 3 * (width + 8) + 40, 140);
+    std::vector<tPaintedButton*> row;
+    for (int i = 0; i < 3; ++i) {
+      auto* button = new tPaintedButton(panel, PaintInsetAnswerButton);
+      button->setText(caption);
+      button->setProperty("CaptionSize", 15);
+      button->setGeometry(20 + i * (width + 8), 40, width, 60);
+      row.push_back(button);
+    }
+    panel->show();
+    const QPoint centre = row[1]->geometry().center();
+    tHelpTopics::Add(panel, QStringLiteral("Choose the chord you heard."), centre.x() - panel->width() / 2,
+                     centre.y() - 70, tReferencePoint::rpsCenter);
+    tInfoLayerFrame::CreateShow(fScreen, Recorder(), nullptr);
+    tInfoLayerFrame* frame = tInfoLayerFrame::Instance();
+    ASSERT_EQ(frame->HelpTopicList().Count(), 1);
+    const QRectF ring(frame->HelpTopicList().Items(0).Control->geometry());
+    const QRectF face = QRectF(row[1]->geometry()).translated(panel->pos()).adjusted(2, 2, -2, -2);
+    // Its stroke (2 wide, inside its box) 2 or more clear of the face's edges, inside or outside.
+    const bool inside = face.adjusted(2, 2, -2, -2).contains(ring);
+    const bool round = ring.adjusted(4, 4, -4, -4).contains(face);
+    EXPECT_TRUE(inside || round) << ring.x() << ", " << ring.y() << " " << ring.width() << " x " << ring.height()
+                                 << " on a face of " << face.x() << ", " << face.y() << " " << face.width();
+    for (int i : {0, 2})
+      EXPECT_FALSE(ring.intersects(QRectF(row[size_t(i)]->geometry()).translated(panel->pos()).adjusted(2, 2, -2, -2)));
+    frame->HideInfoLayer();
+    delete panel;
+  }
+}
+
+namespace {
+
 // A caption button as wide as a toolbar's middle: its caption at its trailing end, clear of the
 // text that may stand over its leading part.
 void PaintTrailingCaption(QPainter& aPainter, const QAbstractButton& aButton)
