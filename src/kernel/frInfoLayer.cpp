@@ -88,6 +88,15 @@ std::vector<tInkPiece> InkPieces(QWidget* aControl, QPointF aTopLeft)
   return pieces;
 }
 
+// The box of all aControl shows (its face, where it paints one), in the layer's coordinates.
+QRectF InkBounds(QWidget* aControl, QPointF aTopLeft)
+{
+  QRectF bounds;
+  for (const tInkPiece& piece : InkPieces(aControl, aTopLeft))
+    bounds |= piece.Bounds;
+  return bounds;
+}
+
 // A ring's stroke is 2 wide, inside its box; what it goes round or past keeps this gap to it.
 constexpr double cRingGap = 2;
 // A picture opaque over more than this share of it is a plate or a background's tile.
@@ -568,9 +577,7 @@ std::optional<QRectF> tInfoLayerFrame::RoundTheCaption(QPointF aCentre, const QW
   const QRectF band = BandRound(caption);
   // Inside what the control shows round its caption (its face, which may stand inside the
   // control's edges), a gap clear of that face's edge: a band on the edge runs along it.
-  QRectF face;
-  for (const tInkPiece& piece : InkPieces(under->Control, under->Bounds.topLeft()))
-    face |= piece.Bounds;
+  QRectF face = InkBounds(under->Control, under->Bounds.topLeft());
   const double inset = 2 + cRingGap;
   if (!face.contains(caption))
     face = under->Bounds;
@@ -584,9 +591,7 @@ std::optional<tInfoLayerFrame::tRoundRing> tInfoLayerFrame::RoundTheFace(QPointF
   const tObstacle* under = aMarked ? SmallestControlAt(aCentre, aMarked) : nullptr;
   if (!under || !under->Control)
     return std::nullopt;
-  QRectF face;
-  for (const tInkPiece& piece : InkPieces(under->Control, under->Bounds.topLeft()))
-    face |= piece.Bounds;
+  const QRectF face = InkBounds(under->Control, under->Bounds.topLeft());
   // (A panel larger than a control, the marked area itself, is no face to ring.)
   if (face.isEmpty() || face.height() > 2.5 * cCircleSize || face.width() > Rectangle_Background->width() / 2.0)
     return std::nullopt;
