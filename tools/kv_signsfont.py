@@ -2,6 +2,7 @@
 """Builds the signs font the interface texts put ahead of their proportional font.
 
     kv_signsfont.py SIGNS_SOURCE.ttf PROPORTIONAL_FOLDER OUT_FOLDER
+    kv_signsfont.py --check     (exits 0 when every module it needs can be imported)
 
 The proportional font (Liberation Sans) has a thin sharp of its own and no flat, so a font list
 behind it cannot give the interface one weight of signs: it only supplies what the first font
@@ -14,6 +15,9 @@ or italic text regular.
 Bold is drawn as the font renderer emboldens a face it lacks: the outline laid over itself shifted
 by a few units across and up (overlapping contours fill as one). Italic is slanted by the
 proportional font's italic angle.
+
+The same sources give the same bytes: each face's created and modified times are those of the
+newer of its two sources (the signs source and the proportional face), never the time of the build.
 """
 
 import math
@@ -97,7 +101,17 @@ def take_style(font, reference, style_name):
         names.setName(FAMILY.replace(" ", "") + "-" + style_name.replace(" ", ""), 6, platform, encoding, language)
 
 
+def keep_source_time(font, sources):
+    """Dates the face by its sources and keeps the save from stamping it with the time of the build."""
+    stamp = max(source["head"].modified for source in sources)
+    font["head"].created = stamp
+    font["head"].modified = stamp
+    font.recalcTimestamp = False
+
+
 def main(argv):
+    if argv[1:] == ["--check"]:
+        return 0
     if len(argv) != 4:
         sys.stderr.write(__doc__)
         return 2
@@ -111,6 +125,7 @@ def main(argv):
         restyle(font, bold="Bold" in file_style, slant=math.tan(math.radians(-angle)),
                 embolden=round(upem * 0.022))
         take_style(font, reference, style_name)
+        keep_source_time(font, [TTFont(source), reference])
         font.save(os.path.join(out, "KorvaneSigns-%s.ttf" % file_style))
     return 0
 
