@@ -655,8 +655,14 @@ TEST_F(tScoreStreamTest, AProgressionsAnswerRecordReadBackWritesTheSameBytes)
                          {"the piano", true, 0, nvWhole},
                          {"a guitar", true, 24, nvWhole},
                          {"quarter chords, which have stems", true, 0, nvQuarter}};
+  // The resolver is taken away again however a case ends.
+  struct tResolverGuard
+  {
+    ~tResolverGuard() { RegisterVoiceMidiProfileResolver({}); }
+  };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    const tResolverGuard resolverGuard;
     if (c.Resolver)
       RegisterVoiceMidiProfileResolver([&c](tVoiceMidiProfile, int16_t& aInstrument, int16_t& aBank, int16_t& aTone,
                                             int16_t& aVelocity) {
@@ -701,8 +707,74 @@ TEST_F(tScoreStreamTest, AProgressionsAnswerRecordReadBackWritesTheSameBytes)
     EXPECT_FALSE(unknown);
     ASSERT_EQ(again->Count(), 2);
     EXPECT_EQ(HexOf(Write(*again, vlv80, selfContained)), HexOf(bytes));
-    RegisterVoiceMidiProfileResolver({});
   }
+
+  // Such a record read and written again by the writer before stored the read voice's own program
+  // 0. That form reads into the same voice as the record without it, and is written again as that.
+  tVoiceListStaff score(true, 0);
+  score.SheetParams().Staves().AddGrandStaff();
+  auto* chords = AddChordVoice<tVoiceChordProg>(score, tVoiceRole::vrAnswer);
+  tVoiceStaff* harmony = score.Items(score.Count() - 1);
+  AppendChord(*chords, 60, tChordQuality::cqMaj, nvWhole);
+  harmony->BeginUpdate();
+  harmony->Clear();
+  for (const int tone : {48, 64, 67}) {
+    auto note = MakeNote(tone, nvWhole);
+    note->SetLastInBlockChord(tone == 67);
+    harmony->AddMonophonicNote(note.release());
+  }
+  harmony->EndUpdate();
+  const tVoiceListStreamingOptions selfContained{tVoiceListStreamingOption::vlsIsSelfContained};
+  const QByteArray current = Write(score, vlv80, selfContained);
+  const QByteArray before = Hex(
+      "03"        // version
+      "40 18"     // options: stave options; converted profiles, voices' visibility
+      "01 02"     // one voice (the progression's sounding voice), two staves
+      "00"        // no time signature
+      "10"        // major, key 0 + 16
+      "05 01 01"  // clef G; a group: the grand staff's first
+      "0E 01 02"  // clef F; a group: the grand staff's last
+      "00"        // voice class: staff voice
+      "1D 14 07"  // count in one byte, auto notes stave, auto beaming, visible; program, role;
+                  // block chords, monophonic, pitch (no note values: no metre)
+      "03"        // three notes
+      "00"        // program 0
+      "02"        // the answer
+      "00 00 30 00"    // C3
+      "00 00 40 00"    // E4
+      "00 08 43 00");  // G4, last in its block chord
+  // What a voice is to the player and the staff: its role, its program, its notes.
+  const auto voices = [](tVoiceListStaff& aScore) {
+    QStringList lines;
+    for (tVoiceStaff* voice : aScore) {
+      QStringList notes;
+      for (tNote* note : *voice)
+        notes << QStringLiteral("%1%2%3")
+                     .arg(note->GetTone())
+                     .arg(int(note->AbsoluteAccidental().Value()))
+                     .arg(note->LastInBlockChord() ? QStringLiteral("]") : QString());
+      lines << QStringLiteral("role %1, profile %2, program %3, block chords %4: %5")
+                   .arg(Ord(voice->VoiceRole()))
+                   .arg(Ord(voice->MidiProfile()))
+                   .arg(int(voice->MidiInstrument()))
+                   .arg(voice->StaffBlockChords())
+                   .arg(notes.join(u' '));
+    }
+    return lines.join(u'\n').toStdString();
+  };
+  bool read = false;
+  bool unknown = false;
+  const auto fromCurrent = Read(current, read, unknown);
+  ASSERT_TRUE(read);
+  const auto fromBefore = Read(before, read, unknown);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(unknown);
+  ASSERT_EQ(fromBefore->Count(), 1);
+  EXPECT_EQ(fromBefore->Items(0)->VoiceRole(), tVoiceRole::vrAnswer);
+  EXPECT_EQ(fromBefore->Items(0)->MidiProfile(), tVoiceMidiProfile::vmpVoicesOwn);
+  EXPECT_EQ(fromBefore->Items(0)->MidiInstrument(), 0);
+  EXPECT_EQ(voices(*fromBefore), voices(*fromCurrent));
+  EXPECT_EQ(HexOf(Write(*fromBefore, vlv80, selfContained)), HexOf(current));
 }
 
 // Eighth-note block chords are beamed as one note each. With automatic beams and stems their
