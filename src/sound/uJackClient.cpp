@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -82,6 +83,12 @@ private:
 };
 thread_local int tOwnerLock::tDepth = 0;
 tOwnerLock gLock;
+
+#ifndef NDEBUG
+// Debug builds: how many Use callbacks the calling thread is inside now. A client is never closed
+// inside one (see ~tJackClient).
+thread_local int tInsideUse = 0;
+#endif
 
 tJackOpenFunction gOpenForTests;
 // The clients open now, and the libraries' clients held now.
@@ -227,7 +234,10 @@ void WaitForHearersUnlocked()
 
 // A running server that is busy (just started, or under load) may answer an open with a
 // communication error where a moment later it opens: such an open is tried again a few times,
-// within about a tenth of a second, with the lock released for the pauses. Only a quick refusal is
+// within about a tenth of a second, with Open's own hold of the lock released for the pauses. A
+// caller that holds the lock already keeps it over them: tJackLibraryClient's constructor opens its
+// sentinel under its own hold, inside the tJackLibraryGuard it is constructed in, so there the
+// pauses hold every other open and close. Only a quick refusal is
 // tried again: one that came only after a while (a server that does not answer, the library's
 // timeout) would multiply that wait. No server (or any other failure) answers at once.
 constexpr int cRetryPausesMS[] = {10, 30, 60};
@@ -262,6 +272,10 @@ tJackClient::tJackClient(std::shared_ptr<tState> aState) : fState(std::move(aSta
 
 tJackClient::~tJackClient()
 {
+  // Never inside a Use callback (of this client or another): the wait below releases every hold
+  // of this thread, the Use's among them, and another thread's open could then close the client
+  // that callback is still working with.
+  assert(tInsideUse == 0 && "tJackClient closed inside a Use callback");
   std::unique_lock lock(gLock);
   if (!fState->Client)
     return;
@@ -331,6 +345,13 @@ bool tJackClient::Use(const std::function<void(jack_client_t*)>& aUse) const
   std::lock_guard lock(gLock);
   if (!fState->Client || fState->IsGone())
     return false;
+#ifndef NDEBUG
+  struct tInside
+  {
+    tInside() { ++tInsideUse; }
+    ~tInside() { --tInsideUse; }
+  } inside;
+#endif
   aUse(fState->Client);
   return true;
 }

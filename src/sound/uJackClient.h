@@ -34,6 +34,8 @@ public:
   // A client of the running server; nullptr when none answers (or while a library still holds a
   // client of a server that has gone).
   static std::unique_ptr<tJackClient> Open(const QByteArray& aName, tGoneHook aOnServerGone = {});
+  // Closes the client. Never inside a Use callback (debug builds assert it): a close may wait
+  // with every hold of the owner's lock on its thread released.
   ~tJackClient();
   tJackClient(const tJackClient&) = delete;
   tJackClient& operator=(const tJackClient&) = delete;
@@ -43,7 +45,7 @@ public:
 
   // Runs aUse with the client while it is open (under the owner's lock, so that no open elsewhere
   // closes it meanwhile); False, without calling aUse, once it is closed. The client's callbacks
-  // are set through this, before Activate.
+  // are set through this, before Activate. aUse closes no client.
   bool Use(const std::function<void(jack_client_t*)>& aUse) const;
   bool Activate();
 

@@ -3,7 +3,7 @@
 // the server was away for; while it is away the synthesiser plays through the library's own ALSA
 // driver. A closing client of an ended server never holds an open elsewhere. Wave devices of a
 // server at another rate than the program's are never listed, and a chosen device that does not
-// open is told to the user.
+// open is told to the user. A client closed inside a Use callback stops a debug build.
 
 #include "foundation/uProgStr.h"
 #include "sound/uAudioDef.h"
@@ -37,6 +37,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace kvJackRestartTest {
@@ -311,6 +312,38 @@ TEST(tJackRestartTest, AClosingClientWaitsForItsHearerWithoutTheLockHoweverOften
   }
   opener.join();
   EXPECT_FALSE(slow.HookGaveUp) << "the open waited for the close";
+  EXPECT_EQ(JackOpenClientCount(), 0);
+}
+
+// A client is never closed inside a Use callback: the close may release every hold of the owner's
+// lock on its thread, the Use's among them, while the callback still works with its client. Debug
+// builds stop there; a close after the callback has ended (also by an exception) goes on.
+// The death is forked from this process ("fast"), which holds the private server: a child that
+// started a server of its own would leave it running when it dies.
+TEST(tJackClientDeathTest, AClientClosedInsideAUseCallbackStopsADebugBuild)
+{
+#ifdef NDEBUG
+  GTEST_SKIP() << "a debug build's check";
+#endif
+  GTEST_FLAG_SET(death_test_style, "fast");
+  tJackServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  auto outer = tJackClient::Open("kvOuter");
+  auto inner = tJackClient::Open("kvInner");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_DEATH(outer->Use([&](jack_client_t*) { inner.reset(); }), "closed inside a Use callback");
+  EXPECT_DEATH(outer->Use([&](jack_client_t*) { outer.reset(); }), "closed inside a Use callback");
+
+  EXPECT_THROW(outer->Use([](jack_client_t*) { throw std::runtime_error("left by an exception"); }),
+               std::runtime_error);
+  bool used = false;
+  EXPECT_TRUE(outer->Use([&](jack_client_t*) { used = true; }));
+  EXPECT_TRUE(used);
+  inner.reset();
+  EXPECT_EQ(JackOpenClientCount(), 1);
+  outer.reset();
   EXPECT_EQ(JackOpenClientCount(), 0);
 }
 
