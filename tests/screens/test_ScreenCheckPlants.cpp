@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using enum tPreferenceSettingID;
@@ -132,6 +135,49 @@ TEST_F(tPlantTest, EachPlantIntoTheHelpOverlayIsReportedAndUndone)
                            "a help ring running through the words of a text"})
     EXPECT_TRUE(planted.contains(QString::fromUtf8(name)))
         << name << " found no place; planted: " << qPrintable(planted.join(QStringLiteral(", ")));
+}
+
+// A plant counts as reported only by a finding of its own rule: the same findings with the plant's
+// rule told as another one's (the element named whole, by a finding of another rule only) leave it
+// unreported, and the planted run fails on it.
+TEST_F(tPlantTest, APlantNamedOnlyByAnotherRulesFindingIsNotReported)
+{
+  tPreferencesFrame* frame = Show(int(HomeScreen));
+  ASSERT_NE(frame, nullptr);
+  std::vector<kvScreenCheck::tPlant> plants = kvScreenCheck::Plants();
+  QStringList rules;
+  for (const kvScreenCheck::tPlant& plant : plants)
+    if (!rules.contains(plant.Rule))
+      rules << plant.Rule;
+  tScreenCheck check(1, QString());
+  int tried = 0;
+  for (kvScreenCheck::tPlant& plant : plants) {
+    const QString element = plant.Plant(fHost.get());
+    if (element.isEmpty())
+      continue;
+    ++tried;
+    // As the planted run judges a state: some finding reports the plant.
+    const auto reported = [&](const std::vector<tScreenFinding>& aFindings) {
+      return std::any_of(aFindings.begin(), aFindings.end(), [&](const tScreenFinding& aFinding) {
+        return kvScreenCheck::PlantReported(plant, element, aFinding.Rule, aFinding.Element);
+      });
+    };
+    const std::vector<tScreenFinding> found = check.CheckState(QStringLiteral("preferences"));
+    EXPECT_TRUE(reported(found)) << qPrintable(plant.Name) << "\n" << qPrintable(Lines(found));
+    for (const QString& other : rules) {
+      if (other == plant.Rule)
+        continue;
+      std::vector<tScreenFinding> told = found;
+      for (tScreenFinding& finding : told)
+        if (finding.Rule == plant.Rule)
+          finding.Rule = other;
+      EXPECT_FALSE(reported(told)) << qPrintable(plant.Name) << ": reported by a finding of " << qPrintable(other);
+    }
+    plant.Undo();
+    QCoreApplication::processEvents();
+  }
+  // The preferences' eight plants (EachPlantIntoThePreferencesIsReportedAndUndone) at least.
+  EXPECT_GE(tried, 8);
 }
 
 // The preferences hold no switch: one of the kit's switches, as the report panel and the exercise
