@@ -19,7 +19,9 @@ elseif(NOT KV_PROPORTIONAL_FONT_DIR)
   set(_kv_signs_missing "no LiberationSans-Regular.ttf")
 else()
   # The tool's own imports, tried at configure time: a python3 without fontTools (or with one too
-  # old for the tool) would otherwise stop the build inside the ALL target.
+  # old for the tool) would otherwise stop the build inside the ALL target. A change of the tool
+  # configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_kv_signs_tool})
   execute_process(COMMAND ${KV_SYSTEM_PYTHON} ${_kv_signs_tool} --check
     RESULT_VARIABLE _kv_signs_rc OUTPUT_QUIET ERROR_VARIABLE _kv_signs_error)
   if(NOT _kv_signs_rc EQUAL 0)
