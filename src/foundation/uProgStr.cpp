@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 tProgStr gProgStr;
@@ -744,7 +745,7 @@ QChar FreeFlatMark(const QString& aText)
 
 // A note name and a flat that also spell a common word: a name only with a chord symbol or an
 // octave number attached ("Lab 2" and "Fab" stay, "Lab7" is a note), or, for the fixed-do ones,
-// in a text that names another fixed-do note with a sign ("Reb, Mib, Solb").
+// among other fixed-do names (FixedDoWordsNamedBeside).
 bool IsCommonWord(QStringView aNameAndSign)
 {
   static const char* const cWords[] = {"ebb", "dob", "reb", "fab", "lab"};
@@ -773,6 +774,101 @@ bool IsQualityOrModeWord(QStringView aWord)
   return false;
 }
 
+// What stands between the names of a list: "Reb, Mib", "Reb - Mib", "Reb/Mib".
+bool IsListSeparator(QChar aChar)
+{
+  return aChar.isSpace() || aChar == u',' || aChar == u';' || aChar == u'/' || aChar == u'-' || aChar == u'&' ||
+         aChar == QChar(0x2013) || aChar == QChar(0x2014);
+}
+
+// The word "and" or "or" in the languages the program is written in ("Lab et Mib").
+bool IsConjunction(QStringView aWord)
+{
+  static const char* const cWords[] = {"and", "or", "et", "ou", "und", "oder", "y", "o", "e"};
+  for (const char* word : cWords)
+    if (aWord.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+// Whether the names that end at aFrom and begin at aTo stand next to each other in one list:
+// between them only the rest of the first one's word ("Lab7"), separators and at most one
+// conjunction.
+bool NextInOneList(QStringView aText, qsizetype aFrom, qsizetype aTo)
+{
+  qsizetype at = aFrom;
+  while (at < aTo && !IsListSeparator(aText[at]))
+    ++at;
+  bool conjunction = false;
+  while (at < aTo) {
+    if (IsListSeparator(aText[at])) {
+      ++at;
+      continue;
+    }
+    const qsizetype begin = at;
+    while (at < aTo && !IsListSeparator(aText[at]))
+      ++at;
+    if (conjunction || !IsConjunction(aText.mid(begin, at - begin)))
+      return false;
+    conjunction = true;
+  }
+  return true;
+}
+
+// The word that begins after aFrom, past the rest of the word aFrom is in and the separators.
+QStringView WordAfter(QStringView aText, qsizetype aFrom)
+{
+  qsizetype at = aFrom;
+  while (at < aText.size() && !IsListSeparator(aText[at]))
+    ++at;
+  while (at < aText.size() && IsListSeparator(aText[at]))
+    ++at;
+  qsizetype end = at;
+  while (end < aText.size() && aText[end].isLetter())
+    ++end;
+  return aText.mid(at, end - at);
+}
+
+// A note name found with its signs: where it stands, and whether it is read as a name.
+struct tNameFound
+{
+  qsizetype Start;      // the name's first letter
+  qsizetype SignStart;  // its first sign
+  qsizetype SignEnd;    // past its last sign
+  bool FixedDo;
+  bool Note;
+};
+
+// The fixed-do names that spell a common word ("Lab", "Reb") are notes where they stand among
+// fixed-do names that are notes: in one list with one ("Reb, Mib, Solb", "Lab et Mib majeur",
+// also along a list of such words, "Reb - Lab - Sib"), or, in a text that names a fixed-do note,
+// before a key's quality ("Mib majeur, Lab mineur"). One such name elsewhere in the text makes no
+// word a note ("Fab work, Sib").
+void FixedDoWordsNamedBeside(QStringView aText, std::vector<tNameFound>& aNames)
+{
+  const bool fixedDoNamed =
+      std::any_of(aNames.begin(), aNames.end(), [](const tNameFound& aName) { return aName.FixedDo && aName.Note; });
+  if (!fixedDoNamed)
+    return;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < aNames.size(); ++i) {
+      tNameFound& name = aNames[i];
+      if (name.Note || !name.FixedDo)
+        continue;
+      const bool afterNote = i > 0 && aNames[i - 1].FixedDo && aNames[i - 1].Note &&
+                             NextInOneList(aText, aNames[i - 1].SignEnd, name.Start);
+      const bool beforeNote = i + 1 < aNames.size() && aNames[i + 1].FixedDo && aNames[i + 1].Note &&
+                              NextInOneList(aText, name.SignEnd, aNames[i + 1].Start);
+      const QStringView next = WordAfter(aText, name.SignEnd);
+      if (afterNote || beforeNote || (!next.isEmpty() && IsQualityOrModeWord(next))) {
+        name.Note = true;
+        changed = true;
+      }
+    }
+  }
+}
+
 // A chord symbol with an extension ("C7", "m7", "maj9", "B♭m7", "ø7", "♭9", "#11"), or an ordinal
 // ("7th", "3rd"). A bare number ("Op. 9 #2"), "A1" or "3b" is none of them. aFlat is the working flat mark.
 bool IsChordSymbolOrOrdinal(QStringView aWord, QChar aFlat)
@@ -788,59 +884,114 @@ bool IsChordSymbolOrOrdinal(QStringView aWord, QChar aFlat)
   return cChord.match(word).hasMatch() || cOrdinal.match(word).hasMatch();
 }
 
-// The word that ends right before aEnd (spaces, commas and semicolons before aEnd skipped).
-QStringView WordBefore(QStringView aText, qsizetype aEnd)
+bool IsFlat(QChar aChar, QChar aFlat)
+{
+  return aChar == u'b' || aChar == aFlat || aChar == QChar(0x266D);
+}
+
+// The word that ends right before aEnd (spaces, commas and semicolons before aEnd skipped), and
+// where it begins.
+QStringView WordBefore(QStringView aText, qsizetype aEnd, qsizetype& aBegin)
 {
   qsizetype end = aEnd;
   while (end > 0 && aText[end - 1].isSpace())
     --end;
   while (end > 0 && (aText[end - 1] == u',' || aText[end - 1] == u';'))
     --end;
-  qsizetype begin = end;
-  while (begin > 0 && !aText[begin - 1].isSpace())
-    --begin;
-  return aText.mid(begin, end - begin);
+  aBegin = end;
+  while (aBegin > 0 && !aText[aBegin - 1].isSpace())
+    --aBegin;
+  return aText.mid(aBegin, end - aBegin);
+}
+
+bool IsRaisedDegree(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat);
+
+// Whether the word from aBegin to aEnd is a degree the reader sees with its sign, in a list
+// before another one ("b9, #11", "(b9, #11)", "#9,#11"): one or two flats, the sharp sign, or a
+// "#" that is read as a raised degree (and not as the number sign: "Op. 10 #2, #5"), then a number.
+// Empty when the word is no sign and number.
+std::optional<bool> IsDegreeInList(QStringView aText, qsizetype aBegin, qsizetype aEnd, QChar aFlat)
+{
+  qsizetype at = aBegin;
+  if (at < aEnd && aText[at] == u'(')
+    ++at;
+  const qsizetype signAt = at;
+  if (at < aEnd && (IsFlat(aText[at], aFlat) || aText[at] == u'#' || aText[at] == QChar(0x266F)))
+    ++at;
+  if (at < aEnd && at > signAt && aText[at] == aText[signAt])
+    ++at;
+  const qsizetype numberAt = at;
+  while (at < aEnd && aText[at].isDigit())
+    ++at;
+  if (numberAt == signAt || at == numberAt || (at < aEnd && aText[at] != u')'))
+    return std::nullopt;
+  if (aText[signAt] == u'#')
+    return IsRaisedDegree(aText, signAt, at, aFlat);
+  return true;
 }
 
 // Whether a "#" that stands alone (after a space, or at the start) before a number is a raised
 // degree: after a chord symbol or ordinal, a closing bracket, a chord quality or a mode's name
-// ("7th #5", "C7 #9", "Locrian #6", "Harmonic minor #4"), or paired with a flat degree by a slash
-// or comma ("#4/b5").
+// ("7th #5", "C7 #9", "Locrian #6", "Harmonic minor #4"), after a degree in a list ("b9, #11";
+// not after a number sign, "Op. 10 #2, #5"), or paired with a flat degree by a slash or comma
+// ("#4/b5"; "Ex #3,b" has none).
 bool IsDegreeAfterSpace(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
 {
   if (aNumberEnd + 1 < aText.size() && (aText[aNumberEnd] == u'/' || aText[aNumberEnd] == u',')) {
-    const QChar next = aText[aNumberEnd + 1];
-    if (next == u'b' || next == aFlat || next == QChar(0x266D))
-      return true;
+    qsizetype at = aNumberEnd + 1;
+    if (IsFlat(aText[at], aFlat)) {
+      ++at;
+      if (at < aText.size() && IsFlat(aText[at], aFlat))
+        ++at;
+      if (at < aText.size() && aText[at].isDigit())
+        return true;
+    }
   }
-  const QStringView word = WordBefore(aText, aSignAt);
+  qsizetype begin = 0;
+  const QStringView word = WordBefore(aText, aSignAt, begin);
   if (word.isEmpty())
     return false;
-  return word.endsWith(u')') || IsChordSymbolOrOrdinal(word, aFlat) || IsQualityOrModeWord(word);
+  if (word.endsWith(u')'))
+    return true;
+  if (const std::optional<bool> degree = IsDegreeInList(aText, begin, begin + word.size(), aFlat))
+    return *degree;
+  return IsChordSymbolOrOrdinal(word, aFlat) || IsQualityOrModeWord(word);
 }
 
 // Whether a "#" right after another character, before a number, is a raised degree: attached to
-// a chord symbol ("C7#9", "7##9"), in a chord's brackets ("7(#9)") or after a degree in a list
-// ("b9,#11"). After a full stop, a hyphen or a bracket that opens after a space it is the number
-// sign ("No.#3", "Step-#2", "Intervals (#2)").
-bool IsDegreeAttached(QStringView aText, qsizetype aSignAt, QChar aFlat)
+// a chord symbol ("C7#9", "7##9"), in a chord's brackets ("7(#9)", "C7 (#9)") or after a degree
+// in a list ("b9,#11"). After a full stop, a hyphen or a bracket that opens after a word that is
+// no chord it is the number sign ("No.#3", "Step-#2", "Intervals (#2)").
+bool IsDegreeAttached(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
 {
   const QChar before = aText[aSignAt - 1];
   if (before.isLetterOrNumber() || before == aFlat || before == QChar(0x266F) || before == QChar(0x266D))
     return true;
-  if (before == u'(')
-    return aSignAt >= 2 && aText[aSignAt - 2].isLetterOrNumber();
+  if (before == u'(') {
+    if (aSignAt < 2)
+      return false;
+    if (aText[aSignAt - 2].isLetterOrNumber())
+      return true;
+    // A bracket after a space holds what the word before it has: "C7 (#9)", "7th (#9)".
+    return aText[aSignAt - 2].isSpace() && IsDegreeAfterSpace(aText, aSignAt - 1, aNumberEnd, aFlat);
+  }
   if (before == u',' || before == u'/') {
     qsizetype begin = aSignAt - 1;
     while (begin > 0 && !aText[begin - 1].isSpace() && aText[begin - 1] != u'(' && aText[begin - 1] != u',' &&
            aText[begin - 1] != u'/')
       --begin;
-    const QStringView previous = aText.mid(begin, aSignAt - 1 - begin);
-    return !previous.isEmpty() &&
-           (previous[0] == u'b' || previous[0] == u'#' || previous[0] == aFlat || previous[0] == QChar(0x266F)) &&
-           IsChordSymbolOrOrdinal(previous, aFlat);
+    return IsDegreeInList(aText, begin, aSignAt - 1, aFlat).value_or(false);
   }
   return false;
+}
+
+// Whether a written "#" (one or two) at aSignAt before a number that ends at aNumberEnd is a
+// raised degree rather than the number sign.
+bool IsRaisedDegree(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
+{
+  const bool alone = aSignAt == 0 || aText[aSignAt - 1].isSpace();
+  return alone ? IsDegreeAfterSpace(aText, aSignAt, aNumberEnd, aFlat)
+               : IsDegreeAttached(aText, aSignAt, aNumberEnd, aFlat);
 }
 
 }  // namespace
@@ -859,35 +1010,35 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
     return out;
   };
   if (result.contains(QLatin1Char('b')) || result.contains(QLatin1Char('#'))) {
+    // What may follow a note name or a Roman numeral in its word: a chord's quality, then no letter.
+    static const QString cQuality = QStringLiteral("(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8)?(?!\\p{L})");
     // A note name starting a word (a capital letter, or a fixed-do syllable in any case), one or
     // two signs of one kind, and after them nothing of the word but a chord symbol or a number.
     static const QRegularExpression cNoteSign(
-        QStringLiteral("(?<!\\p{L})([A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)"
-                       "(?=(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8)?(?!\\p{L}))"));
-    // One or two signs starting a word before a degree number or a Roman numeral, or standing
-    // alone in brackets.
+        QStringLiteral("(?<!\\p{L})([A-G]|(?i:do|re|mi|fa|sol|la|si))(bb?|##?)(?=") + cQuality + u')');
+    // One or two signs starting a word before a degree number or a Roman numeral (its chord's
+    // quality right after it, as a progression's steps are written: "bVIIdim", "bIIIsus4"), or
+    // standing alone in brackets.
     static const QRegularExpression cSymbolSign(
-        QStringLiteral("(?<![A-Za-z])(bb?|##?)(?=(\\d+)|(?:I{1,3}|IV|VI{0,2})(?![A-Za-ln-z])|(\\)))"));
-    std::vector<QRegularExpressionMatch> names;
-    bool fixedDoText = false;
+        QStringLiteral("(?<![A-Za-z])(bb?|##?)(?=(\\d+)|(?:I{1,3}|IV|VI{0,2})") + cQuality + QStringLiteral("|(\\)))"));
+    std::vector<tNameFound> names;
     for (auto it = cNoteSign.globalMatch(result); it.hasNext();) {
-      names.push_back(it.next());
-      const QRegularExpressionMatch& match = names.back();
-      // A fixed-do syllable with a sign that spells no word: the text names notes in fixed do.
-      fixedDoText = fixedDoText || (match.capturedLength(1) > 1 && !IsCommonWord(match.capturedView()));
-    }
-    QString out;
-    qsizetype at = 0;
-    for (const QRegularExpressionMatch& match : names) {
+      const QRegularExpressionMatch match = it.next();
       const qsizetype after = match.capturedEnd(2);
       const bool attached = after < result.size() && result[after].isLetterOrNumber();
-      const bool fixedDo = match.capturedLength(1) > 1;
-      if (match.captured(2).startsWith(u'b') && !attached && IsCommonWord(match.capturedView()) &&
-          !(fixedDo && fixedDoText))
+      // A name and flat that spell a word are a name only with a chord symbol or number attached.
+      const bool word = match.captured(2).startsWith(u'b') && !attached && IsCommonWord(match.capturedView());
+      names.push_back({match.capturedStart(), match.capturedStart(2), after, match.capturedLength(1) > 1, !word});
+    }
+    FixedDoWordsNamedBeside(result, names);
+    QString out;
+    qsizetype at = 0;
+    for (const tNameFound& name : names) {
+      if (!name.Note)
         continue;
-      out += QStringView(result).mid(at, match.capturedStart(2) - at);
-      out += signs(match.capturedView(2));
-      at = after;
+      out += QStringView(result).mid(at, name.SignStart - at);
+      out += signs(QStringView(result).mid(name.SignStart, name.SignEnd - name.SignStart));
+      at = name.SignEnd;
     }
     out += QStringView(result).mid(at);
     result.clear();
@@ -904,13 +1055,9 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
           continue;
         if (!sharp && !IsDegreeAfterSpace(out, start - 1, start - 1, flatMark))
           continue;
-      } else if (sharp && beforeNumber) {
+      } else if (sharp && beforeNumber && !IsRaisedDegree(out, start, match.capturedEnd(2), flatMark)) {
         // "#" is also the number sign.
-        const bool alone = start == 0 || out[start - 1].isSpace();
-        const bool degree = alone ? IsDegreeAfterSpace(out, start, match.capturedEnd(2), flatMark)
-                                  : IsDegreeAttached(out, start, flatMark);
-        if (!degree)
-          continue;
+        continue;
       }
       result += QStringView(out).mid(at, start - at);
       result += signs(match.capturedView(1));

@@ -206,12 +206,14 @@ QString IntToStrSigned(int aValue);
 //   "Ebm7", "C#5", "F##") or a fixed-do syllable in any case ("Sib", "mib", "Fa#"), when the rest
 //   of the word is nothing or a chord symbol or number ("m", "maj", "min", "dim", "aug", "sus",
 //   "add", "alt", then no letter). Where name and flat spell a common word (Ebb, Dob, Reb, Fab,
-//   Lab) it is a note only with a chord symbol or number attached ("Lab7"; "Lab 2" stays);
-// - one or two signs that begin a word before a degree number or a Roman numeral, or alone in
-//   brackets ("m7(b5)", "7#9", "Altered bb7", "bVII 7", "(b)"). A "#" that stands alone before a
-//   number is the number sign ("Exercise #3", "Op. 10 #3") unless the word before it is a chord
-//   symbol or ordinal (a digit with a letter: "7th #5"), ends in a bracket, or names a church
-//   mode ("Locrian #6").
+//   Lab) it is a note only with a chord symbol or number attached ("Lab7"; "Lab 2" stays) or, a
+//   fixed-do one, in a list of fixed-do notes ("Reb, Mib, Solb"; "Fab work, Sib" keeps "Fab");
+// - one or two signs that begin a word before a degree number or a Roman numeral (alone or with
+//   a chord quality after it), or alone in brackets ("m7(b5)", "7#9", "Altered bb7", "bVII 7",
+//   "bVIIdim", "(b)"). A "#" that stands alone before a number is the number sign ("Exercise #3",
+//   "Op. 10 #2, #5") unless the word before it is a chord symbol or ordinal ("7th #5", also
+//   before a bracket: "C7 (#9)"), a raised or lowered degree ("b9, #11"), ends in a bracket, or
+//   is a chord quality, scale word or church mode ("Altered #9", "Locrian #6").
 // Names are stored, compared and written to files in their plain form; this is for showing them
 // only. aFlat is how a flat is written: the staff asks for the markup "{b}" and draws the music
 // font's flat there.

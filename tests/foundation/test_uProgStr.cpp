@@ -661,7 +661,13 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Ebb and flow", "Ebb and flow"},
       {"Exercise #3", "Exercise #3"},
       {"Level #2: Bb major", "Level #2: B" + flat + " major"},
-      {"Op. 10 #3, #5", "Op. 10 #3, #5"},
+      // A number after a comma is read as the one before it: no degree follows a number sign,
+      // whether the numbers are chord extensions or not.
+      {"Op. 10 #2, #5", "Op. 10 #2, #5"},
+      {"Lessons #4, #5: Altered #9, #11", "Lessons #4, #5: Altered " + sharp + "9, " + sharp + "11"},
+      {"Op. 10 #2,#5", "Op. 10 #2,#5"},
+      // A letter after a comma is no flat degree that pairs with a sharp.
+      {"Ex #3,b", "Ex #3,b"},
       {"Abmelden, Absatz, Debussy", "Abmelden, Absatz, Debussy"},
       // Lettered lists: a letter b in brackets is a flat only after an interval or chord.
       {"Part (b)", "Part (b)"},
@@ -679,16 +685,31 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Altered #9, Major #5", "Altered " + sharp + "9, Major " + sharp + "5"},
       {"#4/b5", sharp + "4/" + flat + "5"},
       {"7(b9,#11)", "7(" + flat + "9," + sharp + "11)"},
+      // A chord's extension in brackets after a space, as attached to it.
+      {"C7 (#9), Cmaj7 (#11)", "C7 (" + sharp + "9), Cmaj7 (" + sharp + "11)"},
+      {"Dominant 7th (#9)", "Dominant 7th (" + sharp + "9)"},
+      {"C7 (b9, #11)", "C7 (" + flat + "9, " + sharp + "11)"},
+      // A progression's step: a Roman numeral with the chord's quality right after it.
+      {"bVIIdim - bIIIsus4 - bIIdim7 - bVIsus2 - bVIm(maj7) - #IVm7(b5)",
+       flat + "VIIdim - " + flat + "IIIsus4 - " + flat + "IIdim7 - " + flat + "VIsus2 - " + flat + "VIm(maj7) - " +
+           sharp + "IVm7(" + flat + "5)"},
       // A text that names fixed-do notes names them all with their signs.
       {"Lab et Mib majeur", "La" + flat + " et Mi" + flat + " majeur"},
       {"Reb, Mib, Solb", "Re" + flat + ", Mi" + flat + ", Sol" + flat},
+      // ... but one fixed-do name makes no common word a note: such a word is a name only in a
+      // list of names or before a key's quality. "Sib", which spells no word, is a name wherever
+      // it stands.
+      {"Fab work, Sib", "Fab work, Si" + flat},
+      {"Sib: a fab lab", "Si" + flat + ": a fab lab"},
+      {"Fab work: Reb - Lab - Sib", "Fab work: Re" + flat + " - La" + flat + " - Si" + flat},
+      {"Fab Four; Mib majeur, Lab mineur", "Fab Four; Mi" + flat + " majeur, La" + flat + " mineur"},
       // Half-diminished, diminished and augmented chords alike.
       {"Ebø7 - Bbø7 - C#°7 - Bb+", "E" + flat + "ø7 - B" + flat + "ø7 - C" + sharp + "°7 - B" + flat + "+"},
       // A private-use character of the user's own is never taken for a flat.
       {QString(QChar(0xE000)) + " Bb", QString(QChar(0xE000)) + " B" + flat},
   };
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(AccidentalSignsForDisplay(text), expected) << text.toStdString();
+    EXPECT_EQ(AccidentalSignsForDisplay(text).toStdString(), expected.toStdString()) << text.toStdString();
   // The staff asks for its flats as the markup, whichever way they were written.
   EXPECT_EQ(AccidentalSignsForDisplay("Bb - B{B} - F#m7(b5) - Lab 2", u"{b}"),
             "B{b} - B{b} - F" + sharp + "m7({b}5) - Lab 2");

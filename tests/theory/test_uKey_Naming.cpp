@@ -319,6 +319,49 @@ TEST(TonesNaming, AProgressionsChordIsSpelledAsItsChordSymbol)
   EXPECT_EQ(tTonesNaming::GetRomanChordName({60, 0, 0, cqMi}), "Im");
 }
 
+// A progression's name is made again from its steps whenever the library is read. Shown, a step
+// on a lowered degree keeps its flat whatever quality follows the numeral, and the quality its own
+// signs.
+TEST(TonesNaming, AProgressionsLoweredStepsShowTheirFlatWhateverTheQuality)
+{
+  tProgStrLines lines{{3602, "m"},        {3604, "dim"},     {3606, "+"},    {3607, "sus2"},    {3608, "sus4"},
+                      {3610, "7"},        {3612, "6"},       {3614, "maj7"}, {3616, "7sus4"},   {3618, "m7"},
+                      {3620, "m7({b}5)"}, {3622, "dim7"},    {3624, "m6"},   {3626, "m(maj7)"}, {3628, "7({b}5)"},
+                      {3630, "7(#5)"},    {3640, "7({b}9)"}, {3642, "9"},    {3644, "7(#9)"}};
+  const QString flat = QStringLiteral("\u266D");
+  const QString sharp = QStringLiteral("\u266F");
+
+  tChordDefinitionDynamic progression;
+  progression.Tones = {{10, 1, 0, cqMb5}, {3, 1, 0, cqSus4}, {1, 1, 0, cqDim7}, {8, 1, 0, cqSus2}, {7, 0, 0, cq7}};
+  progression.AutoCalcName();
+  EXPECT_EQ(AccidentalSignsForDisplay(progression.Name()).toStdString(),
+            (flat + "VIIdim - " + flat + "IIIsus4 - " + flat + "IIdim7 - " + flat + "VIsus2 - V7").toStdString());
+
+  const std::pair<tChordQuality, QString> qualities[] = {{cqMaj, ""},
+                                                         {cqMi, "m"},
+                                                         {cqMb5, "dim"},
+                                                         {cqPlus, "+"},
+                                                         {cqSus2, "sus2"},
+                                                         {cqSus4, "sus4"},
+                                                         {cq7, "7"},
+                                                         {cqMi7, "m7"},
+                                                         {cqMaj7, "maj7"},
+                                                         {cqMiMaj7, "m(maj7)"},
+                                                         {cqDim7, "dim7"},
+                                                         {cq7b5, "7(" + flat + "5)"},
+                                                         {cqMi7b5, "m7(" + flat + "5)"},
+                                                         {cq7s5, "7(" + sharp + "5)"},
+                                                         {cqSus47, "7sus4"},
+                                                         {cq6, "6"},
+                                                         {cqMi6, "m6"},
+                                                         {cq7b9, "7(" + flat + "9)"},
+                                                         {cq7s9, "7(" + sharp + "9)"},
+                                                         {cq9, "9"}};
+  for (const auto& [quality, shown] : qualities)
+    EXPECT_EQ(AccidentalSignsForDisplay(tTonesNaming::GetRomanChordName({10, 1, 0, quality})).toStdString(),
+              (flat + "VII" + shown).toStdString());
+}
+
 TEST(TonesNaming, KeyNames)
 {
   tProgStrLines lines{{3001, "%s major"}, {3003, "%s minor"}, {3302, "Dorian"}, {2215, "major"}};
