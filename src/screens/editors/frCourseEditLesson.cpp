@@ -257,12 +257,15 @@ int tLessonPropertiesFrame::LeastHeightOfTwoRows()
 
 int tLessonPropertiesFrame::LeastHeight() const
 {
-  int rows = 0;
-  if (!ListBox_DetailList->isHidden()) {
-    for (int i = 0; i < ListBox_DetailList->Count(); ++i)
-      rows += int(std::ceil(ListBox_DetailList->ListItems(i)->Height()));
-    rows += 2 * ListBox_DetailList->frameWidth();
-  }
+  const auto rowsOf = [](const TListBox* aList) {
+    int rows = 2 * aList->frameWidth();
+    for (int i = 0; i < aList->Count(); ++i)
+      rows += int(std::ceil(aList->ListItems(i)->Height()));
+    return rows;
+  };
+  int rows = rowsOf(ListBox_MasterList);
+  if (!ListBox_DetailList->isHidden())
+    rows = std::max(rows, rowsOf(ListBox_DetailList));
   return std::max(LeastHeightOfTwoRows(), cListTop + rows + cMarginBottom);
 }
 

@@ -51,8 +51,8 @@ public:
   // Height of a row of the master list (a group's name over its summary).
   static constexpr int cMasterRowHeight = 66;
   // The least height of the panel with the rows it holds now: its title field and the lists tall
-  // enough for the chosen group's rows (the detail list's rows at the heights they have, a
-  // setting's values included while it shows them) and for two master rows at least, so that the
+  // enough for all their rows, the groups and the chosen group's rows (at the heights they have, a
+  // setting's values included while it shows them), and for two master rows at least, so that the
   // chosen group and the next show whole (a shorter list shows a row and a piece of the next, its
   // words cut, wherever it is scrolled).
   int LeastHeight() const;
