@@ -316,6 +316,57 @@ bool ShorterThanTwoRows(const tContext& aContext, const QAbstractScrollArea* aAr
   return row > 0 && viewport.height() < 2 * row;
 }
 
+// Whether a part aRect of aWidget that its parents or the window cut (across, along) is only
+// scrolled out of view: cut by the viewport of a scroll area in a direction it scrolls, or by a
+// list of its own making beside its scroll bar.
+bool ScrolledOutOfView(const tContext& aContext, const QWidget* aWidget, const QRectF& aRect, bool aCutAcross,
+                       bool aCutAlong)
+{
+  QAbstractScrollArea* area = ScrollAreaAround(aWidget);
+  // A header scrolls with its view.
+  if (auto* header = qobject_cast<QHeaderView*>(area))
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget()))
+      area = view;
+  // A list of its own making that scrolls: the part that cuts is its viewport, with a scroll
+  // bar that scrolls right beside it, along the edge that cuts.
+  bool scrolled = false;
+  for (const QWidget* w = aWidget; w && w != aContext.Window() && !area; w = w->parentWidget()) {
+    const QRectF cutter = aContext.RectOf(w);
+    if (cutter.adjusted(-1, -1, 1, 1).contains(aRect))
+      continue;
+    const QWidget* around = w->parentWidget() ? w->parentWidget() : w;
+    for (const QScrollBar* bar : around->findChildren<QScrollBar*>()) {
+      if (!bar->isVisible() || bar->maximum() <= 0)
+        continue;
+      const QRectF r = aContext.RectOf(bar);
+      if (bar->orientation() == Qt::Vertical && aCutAlong && !aCutAcross)
+        scrolled = scrolled ||
+                   (std::min(r.bottom(), cutter.bottom()) - std::max(r.top(), cutter.top()) > cutter.height() / 2 &&
+                    r.left() >= cutter.right() - r.width() - 2 && r.left() <= cutter.right() + 24);
+      else if (bar->orientation() == Qt::Horizontal && aCutAcross && !aCutAlong)
+        scrolled = scrolled ||
+                   (std::min(r.right(), cutter.right()) - std::max(r.left(), cutter.left()) > cutter.width() / 2 &&
+                    r.top() >= cutter.bottom() - r.height() - 2 && r.top() <= cutter.bottom() + 24);
+    }
+    break;
+  }
+  if (scrolled)
+    return true;
+  if (area) {
+    const QRectF viewport = aContext.RectOf(area->viewport()).adjusted(-1, -1, 1, 1);
+    // Cut only by the viewport's edge in a direction the area scrolls: scrolled out of view.
+    const bool scrollsAcross = area->horizontalScrollBar() && area->horizontalScrollBar()->isVisible();
+    const bool scrollsAlong = area->verticalScrollBar() && area->verticalScrollBar()->isVisible();
+    const bool byViewportAcross = aRect.left() < viewport.left() || aRect.right() > viewport.right();
+    const bool byViewportAlong = aRect.top() < viewport.top() || aRect.bottom() > viewport.bottom();
+    const bool acrossExplained = !aCutAcross || (scrollsAcross && byViewportAcross);
+    const bool alongExplained = !aCutAlong || (scrollsAlong && byViewportAlong);
+    if (acrossExplained && alongExplained && !ShorterThanTwoRows(aContext, area, aRect, aCutAlong))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A text, or a small picture or drawn part of a control, partly outside its widget, a parent or
@@ -367,48 +418,8 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       continue;
     if (text && IsEditable(e.Widget))
       continue;
-    QAbstractScrollArea* area = ScrollAreaAround(e.Widget);
-    // A header scrolls with its view.
-    if (auto* header = qobject_cast<QHeaderView*>(area))
-      if (auto* view = qobject_cast<QAbstractScrollArea*>(header->parentWidget()))
-        area = view;
-    // A list of its own making that scrolls: the part that cuts is its viewport, with a scroll
-    // bar that scrolls right beside it, along the edge that cuts.
-    bool scrolled = false;
-    for (const QWidget* w = e.Widget; w && w != aContext.Window() && !area; w = w->parentWidget()) {
-      const QRectF cutter = aContext.RectOf(w);
-      if (cutter.adjusted(-1, -1, 1, 1).contains(e.Rect))
-        continue;
-      const QWidget* around = w->parentWidget() ? w->parentWidget() : w;
-      for (const QScrollBar* bar : around->findChildren<QScrollBar*>()) {
-        if (!bar->isVisible() || bar->maximum() <= 0)
-          continue;
-        const QRectF r = aContext.RectOf(bar);
-        if (bar->orientation() == Qt::Vertical && cutAlong && !cutAcross)
-          scrolled = scrolled ||
-                     (std::min(r.bottom(), cutter.bottom()) - std::max(r.top(), cutter.top()) > cutter.height() / 2 &&
-                      r.left() >= cutter.right() - r.width() - 2 && r.left() <= cutter.right() + 24);
-        else if (bar->orientation() == Qt::Horizontal && cutAcross && !cutAlong)
-          scrolled = scrolled ||
-                     (std::min(r.right(), cutter.right()) - std::max(r.left(), cutter.left()) > cutter.width() / 2 &&
-                      r.top() >= cutter.bottom() - r.height() - 2 && r.top() <= cutter.bottom() + 24);
-      }
-      break;
-    }
-    if (scrolled)
+    if (ScrolledOutOfView(aContext, e.Widget, e.Rect, cutAcross, cutAlong))
       continue;
-    if (area) {
-      const QRectF viewport = aContext.RectOf(area->viewport()).adjusted(-1, -1, 1, 1);
-      // Cut only by the viewport's edge in a direction the area scrolls: scrolled out of view.
-      const bool scrollsAcross = area->horizontalScrollBar() && area->horizontalScrollBar()->isVisible();
-      const bool scrollsAlong = area->verticalScrollBar() && area->verticalScrollBar()->isVisible();
-      const bool byViewportAcross = e.Rect.left() < viewport.left() || e.Rect.right() > viewport.right();
-      const bool byViewportAlong = e.Rect.top() < viewport.top() || e.Rect.bottom() > viewport.bottom();
-      const bool acrossExplained = !cutAcross || (scrollsAcross && byViewportAcross);
-      const bool alongExplained = !cutAlong || (scrollsAlong && byViewportAlong);
-      if (acrossExplained && alongExplained && !ShorterThanTwoRows(aContext, area, e.Rect, cutAlong))
-        continue;
-    }
     if (text) {
       hits.push_back({QStringLiteral("cut"), ElementName(e), e.Rect});
       continue;
@@ -420,6 +431,44 @@ std::vector<tHit> RuleCut(const tContext& aContext)
       same->Rect = same->Rect.united(e.Rect);
     else
       hits.push_back({QStringLiteral("cut"), name, e.Rect});
+  }
+  // A control cut as a whole: a field, a frame or a face that fills all of it is a background to
+  // the parts above, so a control whose words and marks stay whole while its parent or the window
+  // cuts its foot or side (a stepper showing 22 of its 25 px) was let through. What the control
+  // and its children draw is judged against what its parents leave of it; the control's own
+  // parts (a stepper's buttons) are judged with it.
+  QHash<const QWidget*, QRectF> drawn;
+  for (const tElement& e : aContext.Recording.Elements)
+    if (e.Widget && !e.Rect.isEmpty() && !e.Hidden) {
+      QRectF& r = drawn[e.Widget];
+      r = r.isNull() ? e.Rect : r.united(e.Rect);
+    }
+  for (QWidget* control : aContext.Window()->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->isWindow() || !IsControl(control) || !control->parentWidget())
+      continue;
+    bool inner = false;
+    for (const QWidget* w = control->parentWidget(); w && w != aContext.Window() && !inner; w = w->parentWidget())
+      inner = IsControl(w);
+    if (inner)
+      continue;
+    QRectF shows;
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
+      if (IsAncestorOrSelf(control, it.key()))
+        shows = shows.isNull() ? it.value() : shows.united(it.value());
+    // Only what it draws within its own rectangle (a focus ring or shadow past it is no part).
+    shows = shows.intersected(aContext.RectOf(control));
+    const QRectF clip = BoundsOf(aContext, control->parentWidget());
+    if (shows.isEmpty() || !Meet(shows, clip, 0))
+      continue;
+    const QRectF tolerant = clip.adjusted(-1, -1, 1, 1);
+    const bool cutAcross = shows.left() < tolerant.left() || shows.right() > tolerant.right();
+    const bool cutAlong = shows.top() < tolerant.top() || shows.bottom() > tolerant.bottom();
+    if ((!cutAcross && !cutAlong) || ScrolledOutOfView(aContext, control, shows, cutAcross, cutAlong))
+      continue;
+    const QString name = QStringLiteral("part of %1").arg(WidgetName(control));
+    const auto same = std::find_if(hits.begin(), hits.end(), [&](const tHit& aHit) { return aHit.Element == name; });
+    if (same == hits.end())
+      hits.push_back({QStringLiteral("cut"), name, shows});
   }
   return hits;
 }

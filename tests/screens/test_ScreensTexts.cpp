@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,9 @@ TEST(ScreensTexts, LinesReadRightWhereTheyAreShown)
       // The prompt of a lesson's empty title field, while the lesson list shows the lesson under
       // the title its settings give it: the user must learn where that title comes from.
       {4408, "the prompt of an empty lesson title", {"Automatic"}, {}},
+      // The title of two alerts: results from the online service a newer program made, and
+      // course files of the online list a newer program made. It speaks of neither alone.
+      {5020, "the title of the newer-version alerts of results and of course files", {}, {"result", "course"}},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -67,6 +71,29 @@ TEST(ScreensTexts, TheCourseEditorAndItsDialogsCallTheCourseACourse)
     EXPECT_TRUE(text.contains(QStringLiteral("course"), Qt::CaseInsensitive)) << line << ": " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("workbook"), Qt::CaseInsensitive)) << line << ": " << text.toStdString();
   }
+}
+
+// Every line the user reads calls a course a course: the online progress texts, the course
+// files' questions and the home screen's assigned courses say the word the editor, the lessons
+// and the online course files say. (Stored names and the service's fields keep theirs.)
+TEST(ScreensTexts, NoLineCallsACourseAWorkbook)
+{
+  QFile file(QStringLiteral(KV_RESOURCES_DIR "/Language/English_US.lan"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+  int lines = 0;
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith(u';') || !line.contains(u'='))
+      continue;
+    ++lines;
+    EXPECT_FALSE(line.contains(QStringLiteral("workbook"), Qt::CaseInsensitive)) << line.toStdString();
+  }
+  EXPECT_GT(lines, 1000) << "the whole file was read";
+  // The online progress texts name what they load, as the course files' screen does.
+  const std::unique_ptr<tProgStr> table = EnglishTable();
+  for (const int line : {7004, 7005, 7010, 4544, 5024, 5262, 7050})
+    EXPECT_TRUE(table->Lines(line).contains(QStringLiteral("course"), Qt::CaseInsensitive))
+        << line << ": " << table->Lines(line).toStdString();
 }
 
 // The results browser's column titles at the header's 12 pt stand whole in the columns' default

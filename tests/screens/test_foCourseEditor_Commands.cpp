@@ -9,12 +9,14 @@
 #include "setup/uExSetup.h"
 #include "support/kvFakeClock.h"
 #include "support/kvWarnCatcher.h"
+#include "controls/uCtrlStepper.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 using namespace kvCourseEditorTest;
@@ -355,6 +357,64 @@ TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
       lowest = std::max(lowest, list->mapTo(box, QPoint(0, list->height())).y());
     const int below = box->height() - lowest;
     EXPECT_LE(std::abs(above - below), 3) << above << " px above the title, " << below << " px below the lists";
+  }
+}
+
+// A lesson's questions and settings (the second group of its properties: the question count, the
+// adaptive questions, the extra questions for mistakes and the five settings under their header)
+// show whole in the lesson properties, without scrolling, in a window as tall as the editor opens
+// on a screen with room: every row and the third row's stepper lie inside the detail list, which
+// has nothing to scroll, and dragging the divider up cannot take that room away. In the design's
+// lower window the exercise setup below keeps its least height and the lists scroll instead.
+TEST_F(tCourseEditorTest, TheLessonsQuestionsAndSettingsShowWholeWithoutScrolling)
+{
+  tCourseEditorForm& form = Open();
+  Key(form, Qt::Key_Insert);
+  ChooseActivity(form, excIntvalId);
+  tLessonPropertiesFrame* lesson = tLessonPropertiesFrame::Instance();
+  ASSERT_NE(lesson, nullptr);
+  ASSERT_NE(lesson->MasterRow(101), nullptr);
+  lesson->ListBox_MasterList->SetItemIndex(lesson->MasterRow(101)->Index());
+  QCoreApplication::processEvents();
+  ASSERT_NE(lesson->Stepper(103), nullptr);
+  TListBox* list = lesson->ListBox_DetailList;
+  ASSERT_GE(list->Count(), 9) << "the questions, the header and the settings";
+
+  struct tCase
+  {
+    const char* What;
+    int ClientHeight;
+    bool Whole;
+  };
+  const tCase cases[] = {
+      {"the window as it opens on a screen with room", tCourseEditorForm::cRoomyClientHeight, true},
+      {"the design's lower window", tCourseEditorForm::cClientHeight, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    form.resize(form.width(), c.ClientHeight + form.MenuBar->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.Layout_Main->height(), c.ClientHeight);
+    // The user drags the divider as far up as it goes.
+    form.SetTopPanelHeight(101);
+    QCoreApplication::processEvents();
+    if (!c.Whole) {
+      EXPECT_GE(form.Rectangle_ExSetup->height(), tCourseEditorForm::cExSetupLeastHeight);
+      EXPECT_GE(lesson->Rectangle_Main->height(), tLessonPropertiesFrame::LeastHeightOfTwoRows());
+      continue;
+    }
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "the detail list scrolls";
+    const QRect viewport = list->viewport()->rect();
+    for (int i = 0; i < list->Count(); ++i) {
+      const QRect at = list->visualItemRect(list->item(i));
+      EXPECT_TRUE(viewport.contains(at)) << "row " << i << " at y " << at.top() << ".." << at.bottom()
+                                         << " in a viewport of " << viewport.height();
+    }
+    QWidget* stepper = lesson->Stepper(103);
+    const QRect stepperAt(stepper->mapTo(list->viewport(), QPoint(0, 0)), stepper->size());
+    EXPECT_TRUE(viewport.contains(stepperAt)) << "the stepper of the extra questions ends at " << stepperAt.bottom()
+                                              << ", the list at " << viewport.bottom();
+    EXPECT_GE(form.Rectangle_ExSetup->height(), tCourseEditorForm::cExSetupLeastHeight);
   }
 }
 

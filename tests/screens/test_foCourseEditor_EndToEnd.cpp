@@ -6,6 +6,8 @@
 #include "screens/editors/foCourseEditor_ExSetup.h"
 #include "screens/kvScreensRender.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +85,9 @@ TEST_F(tCourseEditorTest, RendersToLookAt)
   // Every English text, for a render that is looked at.
   const auto english = tProgStrLines::English();
   tCourseEditorForm& form = Open();
-  EXPECT_EQ(form.Layout_Main->size(), QSize(1170, 652));
+  // The design's client, taller where the screen has room (up to 800).
+  const int room = QGuiApplication::primaryScreen()->availableGeometry().height() - 100;
+  EXPECT_EQ(form.Layout_Main->size(), QSize(1170, std::clamp(room, 652, 800)));
   EXPECT_EQ(form.Rectangle_Content->width(), 950);
   kvScreensTest::SaveRenderScaled(&form, QStringLiteral("CourseEditor_Empty"));
   form.OpenCourseFile(WriteCourse("render.tut"));

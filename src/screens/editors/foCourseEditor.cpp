@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -205,9 +206,14 @@ tCourseEditorForm::tCourseEditorForm() : QDialog(nullptr)
 
   Layout_Main->installEventFilter(this);
   FormCreate();
-  // The menus have their titles now: the menu bar's height is known.
-  resize(cClientWidth, cClientHeight + MenuBar->sizeHint().height());
-  Layout_Main->resize(cClientWidth, cClientHeight);
+  // The menus have their titles now: the menu bar's height is known. Where the screen has room
+  // the window opens taller than the design's client, so that the lesson's properties show the
+  // rows of their questions and settings whole above the exercise setup's least height.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int room = screen != nullptr ? screen->availableGeometry().height() - cScreenMargin : cClientHeight;
+  const int clientHeight = std::clamp(room, int(cClientHeight), int(cRoomyClientHeight));
+  resize(cClientWidth, clientHeight + MenuBar->sizeHint().height());
+  Layout_Main->resize(cClientWidth, clientHeight);
 }
 
 tCourseEditorForm::~tCourseEditorForm()
@@ -215,8 +221,10 @@ tCourseEditorForm::~tCourseEditorForm()
   tGUINotify::RemoveNotifyEvent(tGUINotifyEvent(this, &tCourseEditorForm::GUINotify));
   gProgStr.RemoveNotify(this, &tCourseEditorForm::LanguageChanged);
   // The panels hosted here go back to their own frames before the hosts are destroyed.
-  if (tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance())
+  if (tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance()) {
+    panel->OnLeastHeightChanged = nullptr;
     panel->Park();
+  }
   ExSetupHost::Park(Rectangle_ExSetup);
   fLessonCopyInEdit.reset();
   fLessonItemInEdit = nullptr;
@@ -640,8 +648,16 @@ void tCourseEditorForm::LayoutClient()
 
   const int innerW = std::max(0, contentW - cDividerWidth);
   // The top panel takes its share of the height, and no less than the lesson's properties need
-  // to show their groups' list two rows high (below its heading, above the divider).
-  const int leastTopH = cHeaderHeight + tLessonPropertiesFrame::LeastHeight() + 5;
+  // to show the rows of their chosen group whole, without scrolling (below its heading, above
+  // the divider), as far as the exercise setup below keeps its least height; a window too low
+  // for both leaves the lists to scroll.
+  const tLessonPropertiesFrame* panel = tLessonPropertiesFrame::Instance();
+  const int leastLesson = panel != nullptr && fLessonItemInEdit != nullptr
+                              ? panel->LeastHeight()
+                              : tLessonPropertiesFrame::LeastHeightOfTwoRows();
+  const int leastTopH = std::min(cHeaderHeight + leastLesson + 5,
+                                 std::max(cHeaderHeight + tLessonPropertiesFrame::LeastHeightOfTwoRows() + 5,
+                                          bodyH - cHeaderHeight - cExSetupLeastHeight));
   const int topH =
       std::clamp(std::max(int(std::lround(bodyH * fTopPanelShare)), leastTopH), 0, std::max(0, bodyH - cHeaderHeight));
   Layout_TopPanel->setGeometry(cDividerWidth, 0, innerW, topH);
@@ -1319,7 +1335,14 @@ void tCourseEditorForm::EditLessonItem(tListBoxItemLesson* aRow)
   const int moduleIndex = aRow->Lesson()->ModuleIndex();
   if (list != nullptr && moduleIndex >= 0 && moduleIndex < list->Count())
     module = list->Items(moduleIndex);
-  tLessonPropertiesFrame::CreateShow(Layout_LessonProperties, fLessonCopyInEdit.get(), module);
+  tLessonPropertiesFrame* panel =
+      tLessonPropertiesFrame::CreateShow(Layout_LessonProperties, fLessonCopyInEdit.get(), module);
+  // The top panel follows the rows the lesson's properties show.
+  panel->OnLeastHeightChanged = [form = QPointer<tCourseEditorForm>(this)] {
+    if (form)
+      form->LayoutClient();
+  };
+  LayoutClient();
 }
 
 void tCourseEditorForm::CheckSaveLesson()

@@ -88,9 +88,17 @@ public:
   // The client area at design time (below the menu bar).
   static constexpr int cClientWidth = 1170;
   static constexpr int cClientHeight = 652;
+  // The client's first height where the screen has room for it (its available height less
+  // cScreenMargin for the title and menu bars): the lesson's questions and settings (378 px of
+  // rows) whole over the exercise setup's least height.
+  static constexpr int cRoomyClientHeight = 800;
+  static constexpr int cScreenMargin = 100;
   static constexpr int cTopBarHeight = 50;
   static constexpr int cDividerWidth = 7;
   static constexpr int cHeaderHeight = 30;
+  // The least height the exercise setup keeps below the lesson's properties when they grow to
+  // show their rows.
+  static constexpr int cExSetupLeastHeight = 200;
   // The height of the instructions' arrow (its width follows the picture's proportions).
   static constexpr int cArrowHeight = 90;
   static constexpr int cMinFormWidth = 1024;

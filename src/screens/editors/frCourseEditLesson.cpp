@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace {
 
 tLessonPropertiesFrame* gLessonPropertiesFrame = nullptr;
@@ -248,9 +250,30 @@ bool tLessonPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent)
   return QWidget::eventFilter(aWatched, aEvent);
 }
 
-int tLessonPropertiesFrame::LeastHeight()
+int tLessonPropertiesFrame::LeastHeightOfTwoRows()
 {
   return cListTop + 2 * cMasterRowHeight + cMarginBottom;
+}
+
+int tLessonPropertiesFrame::LeastHeight() const
+{
+  const auto rowsOf = [](const TListBox* aList) {
+    int rows = 2 * aList->frameWidth();
+    for (int i = 0; i < aList->Count(); ++i)
+      rows += int(std::ceil(aList->ListItems(i)->Height()));
+    return rows;
+  };
+  int rows = rowsOf(ListBox_MasterList);
+  if (!ListBox_DetailList->isHidden())
+    rows = std::max(rows, rowsOf(ListBox_DetailList));
+  return std::max(LeastHeightOfTwoRows(), cListTop + rows + cMarginBottom);
+}
+
+void tLessonPropertiesFrame::LeastHeightChanged()
+{
+  // While the detail list is built, once at its end.
+  if (OnLeastHeightChanged && !fIsBuilding)
+    OnLeastHeightChanged();
 }
 
 void tLessonPropertiesFrame::Rectangle_MainResize()
@@ -599,6 +622,7 @@ void tLessonPropertiesFrame::BuildDetailList(int aID)
     default: break;
   }
   fIsBuilding = false;
+  LeastHeightChanged();
 }
 
 void tLessonPropertiesFrame::AddDetailHeader(const QString& aText)
@@ -960,6 +984,7 @@ void tLessonPropertiesFrame::ExpandDetailCtrlSettingItem(int aID, bool aAnimate)
     return;
   if (!aAnimate || !gAnimateRows) {
     row.Row->SetHeight(height);
+    LeastHeightChanged();
     return;
   }
   auto* animation = new QVariantAnimation(row.Row);
@@ -970,6 +995,8 @@ void tLessonPropertiesFrame::ExpandDetailCtrlSettingItem(int aID, bool aAnimate)
   tListBoxItemSubControlList* target = row.Row;
   connect(animation, &QVariantAnimation::valueChanged, target,
           [target](const QVariant& aValue) { target->SetHeight(aValue.toDouble()); });
+  // The panel's least height follows once the row has its new height.
+  connect(animation, &QVariantAnimation::finished, this, [this] { LeastHeightChanged(); });
   row.Animation = animation;
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,10 +50,17 @@ public:
   static constexpr int cSettingRowHeight = 29;
   // Height of a row of the master list (a group's name over its summary).
   static constexpr int cMasterRowHeight = 66;
-  // The least height of the panel: its title field and the two lists tall enough for two master
-  // rows, so that the chosen group and the next show whole (a shorter list shows a row and a
-  // piece of the next, its words cut, wherever it is scrolled).
-  static int LeastHeight();
+  // The least height of the panel with the rows it holds now: its title field and the lists tall
+  // enough for all their rows, the groups and the chosen group's rows (at the heights they have, a
+  // setting's values included while it shows them), and for two master rows at least, so that the
+  // chosen group and the next show whole (a shorter list shows a row and a piece of the next, its
+  // words cut, wherever it is scrolled).
+  int LeastHeight() const;
+  // The least height whatever the group: the title field and two master rows.
+  static int LeastHeightOfTwoRows();
+  // Called when LeastHeight changes (another group, a setting's values shown or hidden); the
+  // host lays the panel out again.
+  std::function<void()> OnLeastHeightChanged;
 
   static tLessonPropertiesFrame* CreateShow(QWidget* aParent, tCourseLesson* aLesson, tCourseModule* aModule);
   // The panel, nullptr before the first CreateShow.
@@ -130,6 +138,7 @@ private:
   void BuildDetailList(int aID);
   void RebuildDetailList();
   void Rectangle_MainResize();
+  void LeastHeightChanged();
 
   // Detail rows.
   void AddDetailHeader(const QString& aText);
