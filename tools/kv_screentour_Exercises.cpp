@@ -16,6 +16,8 @@
 #include "exercises/uExcBase.h"
 #include "foundation/uClock.h"
 #include "input/uInstButtons.h"
+#include "input/uInstPiano.h"
+#include "glyphs/uPlacements.h"
 #include "kernel/frInfoLayer.h"
 #include "notation/uInstStaff.h"
 #include "score/uVoiceEditable.h"
@@ -31,6 +33,8 @@
 #include <QEnterEvent>
 #include <QScrollBar>
 #include <QTest>
+
+#include <cmath>
 
 namespace kvScreenTour {
 
@@ -280,12 +284,17 @@ bool tTour::Answer(bool aRight, const QString& aState)
       if (exercise->ExerciseID() == tExerciseID::excRhythmCorr)
         MarkChangedNotes(aRight);
       // Answers entered on the staff: the question's notes copied into the answer voice for a
-      // right answer, the answer left empty for a wrong one; then Evaluate.
+      // right answer; a dictation's wrong answer entered as a user enters one (the piano, the
+      // percussion line), any other wrong one left empty; then Evaluate.
       auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
       tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
+      const bool dictation = exercise->ExerciseID() == tExerciseID::excMelodyDict ||
+                             exercise->ExerciseID() == tExerciseID::excRhythmDict;
       if (edit && aRight && exercise->ExerciseID() != tExerciseID::excRhythmCorr)
         if (tVoiceStaff* question = kvExerciseAnswer::CopyQuestionIntoAnswer(*exercise, *edit))
           Note(QStringLiteral("     (answer voice: %1 of %2 notes copied)").arg(edit->Count()).arg(question->Count()));
+      if (edit && !aRight && dictation && !EnterWrongAnswer())
+        break;
       int evaluate = -1;
       if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
         for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
@@ -293,7 +302,7 @@ bool tTour::Answer(bool aRight, const QString& aState)
             evaluate = b;
       if (evaluate >= 0 && screen->ControlButtons->Button(evaluate)->isEnabled())
         Click(screen->ControlButtons->Button(evaluate));
-      else if (edit)
+      else if (edit && (aRight || !dictation))
         exercise->EvaluateAnswer();
       else
         break;
@@ -439,6 +448,99 @@ bool tTour::SungAnswer(bool aRight)
     sung << QStringLiteral("%1/%2").arg(tone).arg(ms);
   Note(QStringLiteral("     (sung at tempo %1, tone/ms: %2)").arg(list->RecordedTempo()).arg(sung.join(u' ')));
   return true;
+}
+
+namespace {
+
+// A point of an instrument's bitmap in the control's coordinates: less the viewport, over the
+// screen scale, plus the client's corner.
+QPoint ControlPoint(const tInstOffscreenBase& aInstrument, double aX, double aY)
+{
+  const double scale = ScreenMetrics.ScreenScale;
+  return {int(std::lround((aX - aInstrument.ViewportLeft()) / scale + aInstrument.FrameRects().frClient.Left)),
+          int(std::lround((aY - aInstrument.ViewportTop()) / scale + aInstrument.FrameRects().frClient.Top))};
+}
+
+// The pointer enters aWidget, as a mouse coming from outside does, and moves to aAt.
+void EnterAndMove(QWidget* aWidget, QPoint aAt)
+{
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(aWidget, &enter);
+  QTest::mouseMove(aWidget, aAt);
+}
+
+}  // namespace
+
+bool tTour::EnterWrongAnswer()
+{
+  tExcBase* exercise = Selected();
+  tExerciseContentsForm* screen = Screen();
+  auto* voices = exercise ? dynamic_cast<tVoiceListEdit*>(exercise->VoiceList()) : nullptr;
+  tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
+  tVoiceStaff* question = edit ? exercise->GetQuestionVoice(edit) : nullptr;
+  if (!screen || !question)
+    return false;
+  const int before = edit->Count();
+  if (exercise->ExerciseID() == tExerciseID::excMelodyDict) {
+    // The melody's tones clicked on the piano, every second one a whole tone higher.
+    tInstPiano* piano = screen->Piano;
+    if (!piano || !piano->isVisible())
+      return false;
+    int index = 0;
+    for (int n = 0; n < question->Count(); ++n) {
+      const tNote* note = question->Items(n);
+      if (note->IsRest())
+        continue;
+      const int tone = note->GetTone() + (index++ % 2 == 1 ? 2 : 0);
+      tRect key;
+      if (!piano->RectByMidiTone(tone, key, false))
+        return false;
+      // (The piano's keys are in the control's coordinates.)
+      const QPoint at(int(std::lround((key.Left + key.Right) / 2.0)),
+                      int(std::lround(key.Top + 0.8 * (key.Bottom - key.Top))));
+      EnterAndMove(piano, at);
+      QTest::mouseClick(piano, Qt::LeftButton, {}, at);
+      Settle();
+    }
+  } else {
+    // Beats clicked on the percussion line with the note value the toolbar holds: the first where
+    // the staff has the next note go, each further one on the next rest of the answer (its bars
+    // are filled with rests), up to the question's count of items.
+    tInstStaff* staff = screen->Staff;
+    if (!staff || !staff->isVisible())
+      return false;
+    double line = NAN;
+    double x = NAN;
+    {
+      const tPlacementLog log = staff->RecordPlacements();
+      for (const tPlacedCursor& c : log.Cursors)
+        if (c.Entering && !std::isnan(c.NextNoteX)) {
+          line = c.EnteredStave.center().y();
+          x = c.NextNoteX;
+        }
+    }
+    for (int click = 0; click < question->Count() && !std::isnan(x); ++click) {
+      const QPoint at = ControlPoint(*staff, x, line);
+      EnterAndMove(staff, at);
+      QTest::mouseClick(staff, Qt::LeftButton, {}, at);
+      Settle();
+      // The next rest right of the place clicked.
+      const double clicked = x;
+      x = NAN;
+      for (int n = 0; n < edit->Count() && std::isnan(x); ++n)
+        if (const tNote* note = edit->Items(n); note->IsRest() && note->XPos() > clicked + 1)
+          x = note->XPos();
+    }
+  }
+  int entered = 0;
+  for (int n = 0; n < edit->Count(); ++n)
+    entered += edit->Items(n)->IsRest() ? 0 : 1;
+  Note(QStringLiteral("     (wrong answer entered: %1 notes, %2 items before, %3 after; the question %4)")
+           .arg(entered)
+           .arg(before)
+           .arg(edit->Count())
+           .arg(question->Count()));
+  return entered > 0;
 }
 
 void tTour::MarkChangedNotes(bool aRight)

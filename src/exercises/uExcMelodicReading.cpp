@@ -15,14 +15,11 @@
 #include "score/uVoiceLists.h"
 #include "setup/uExSetup.h"
 #include "sound/uMidiPlayer.h"
-#include "theory/uKey.h"
 #include "theory/uTimeSignature.h"
 #include "users/uUserPreferences.h"
 
 #include <QObject>
 
-#include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -127,7 +124,6 @@ void tExcMelodicReading::MakeQuestion()
   ExcMelodicRealTime::MakeQuestion();
   if (!question)
     return;
-  KeepKeyChordOnStave();
   tSheetParams& sheet = fVoiceList->SheetParams();
   const bool severalVoices = fVoiceList->CountRealVoices(false) > 1;
   sheet.Staves().SetSelectedStaveIndex(severalVoices ? question->StaffDestStave() : -1);
@@ -148,37 +144,6 @@ void tExcMelodicReading::MakeQuestion()
   fVoiceList->SetSelectedVoice(question);
   if (!(fQuestionGenerator && fQuestionGenerator->ExampleMode()))
     fGUIState->NotifyGUI(egpTextRefresh);
-}
-
-void tExcMelodicReading::KeepKeyChordOnStave()
-{
-  if (!fVoiceList)
-    return;
-  tKey& key = fVoiceList->Key();
-  const tNoteList& shown = key.TonicTonesShown();
-  if (key.ScaleRootMidiTone() <= 0 || shown.Count() == 0)
-    return;
-  const int staveIndex = shown.First()->DestStave();
-  const tSystem& staves = fVoiceList->SheetParams().Staves();
-  const tStave* stave = staves.Items(staveIndex);
-  if (stave == nullptr || stave->ClefType() == tClefType::ctPercussionLine)
-    return;
-  // The steps the chord's tones stand outside the stave (a space above or below it counts as on it).
-  auto outside = [&](int aShift) {
-    int steps = 0;
-    for (int i = 0; i < shown.Count(); ++i)
-      if (const tNote* note = shown.Items(i); note != nullptr && !note->IsRest())
-        steps += std::max(0, std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone() + aShift)) - 5);
-    return steps;
-  };
-  int best = 0;
-  for (const int shift : {12, -12})
-    if (outside(shift) < outside(best))
-      best = shift;
-  if (best == 0)
-    return;
-  key.SetScaleRootMidiTone(key.ScaleRootMidiTone() + best);
-  tVoiceStaff::SetNotesDestStave(key.TonicTonesShown(), staveIndex, true, true, &staves);
 }
 
 void tExcMelodicReading::SetAnswered(bool aValue)

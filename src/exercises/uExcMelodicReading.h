@@ -38,9 +38,6 @@ public:
 
 private:
   // Chord scores: the question stave's label shows once answered, the chord stave's before.
-  // The key chord stands where the clef reads it: an octave up or down when that needs fewer
-  // ledger lines (a melody beginning below its tonic put the chord under a treble stave).
-  void KeepKeyChordOnStave();
   void ShowStaveLabels(bool aAnswered);
 
   bool fIsAutomaticNewQuestion = false;

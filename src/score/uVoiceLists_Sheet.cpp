@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 using namespace kvVoiceKinds;
 
@@ -27,6 +30,28 @@ bool HasRealValue(const tNote& aNote)
 }
 
 constexpr int cStavesUsedBits = 16;
+
+// The steps the key chord's tones stand off their staves (a space above or below a stave counts as
+// on it), the chord moved by aShift semitones and placed on aStaves as the key chord is; a chord
+// moved out of the MIDI range stands nowhere (INT_MAX).
+int KeyChordStepsOffStave(const tNoteList& aChord, int aShift, int aDestStave, const tSystem& aStaves)
+{
+  tNoteList moved(true);
+  for (const tNote* note : aChord)
+    if (note != nullptr && !note->IsRest()) {
+      if (note->Tone() + aShift < 1 || note->Tone() + aShift > 127)
+        return INT_MAX;
+      std::unique_ptr<tNote> copy = tNote::CreateFrom(*note);
+      copy->SetTone(note->Tone() + aShift);
+      moved.Add(copy.release());
+    }
+  tVoiceStaff::SetNotesDestStave(moved, aDestStave, true, true, &aStaves);
+  int steps = 0;
+  for (const tNote* note : moved)
+    if (const tStave* stave = aStaves.ValidIndex(note->DestStave()) ? aStaves.Items(note->DestStave()) : nullptr)
+      steps += std::max(0, std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())) - 5);
+  return steps;
+}
 
 }  // namespace
 
@@ -271,8 +296,30 @@ void tVoiceListStaff::SetKeyScaleRootMidiTone(tVoiceStaff* aSourceVoice)
         --value;
     }
     fKey->SetScaleRootMidiTone(value);
-    tVoiceStaff::SetNotesDestStave(fKey->TonicTonesShown(), aSourceVoice->StaffDestStave(), true, true,
-                                   &fSheetParams->Staves());
+    // The root is the tonic at or below the voice's first tone, so a voice beginning below its
+    // tonic (or on it as its highest tone) puts the key chord an octave low: under a treble stave
+    // on ledger lines. The chord is written (and played) an octave up or down where that needs
+    // fewer ledger lines. A key numbering its tones over two octaves counts them from the root
+    // up: there the root stays at or below the voice's tones.
+    const tSystem& staves = fSheetParams->Staves();
+    const int dest = aSourceVoice->StaffDestStave();
+    const int root = fKey->ScaleRootMidiTone();
+    int high = -1;
+    int low = -1;
+    aSourceVoice->GetHighestAndLowestTone(high, low);
+    int best = 0;
+    int bestSteps = KeyChordStepsOffStave(fKey->TonicTonesShown(), 0, dest, staves);
+    for (const int shift : {12, -12}) {
+      if (fKey->TwoOctaveNumbering() && shift > 0 && low > 0 && root + shift > low)
+        continue;
+      if (const int steps = KeyChordStepsOffStave(fKey->TonicTonesShown(), shift, dest, staves); steps < bestSteps) {
+        best = shift;
+        bestSteps = steps;
+      }
+    }
+    if (best != 0)
+      fKey->SetScaleRootMidiTone(root + best);
+    tVoiceStaff::SetNotesDestStave(fKey->TonicTonesShown(), dest, true, true, &staves);
   } else {
     fKey->SetScaleRootMidiTone(-1);
   }

@@ -5,9 +5,13 @@
 #include "score/kvVoiceShapes.h"
 #include "score/uVoices_ImportMusicXml.h"
 #include "support/kvWarnCatcher.h"
+#include "theory/uKey.h"
 #include "theory/uNote_PlayType.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace kvScoreTest;
 using enum tNoteValue;
@@ -258,6 +262,55 @@ TEST_F(tVoiceListSheetTest, KeyRootFollowsTheVoiceOnAPitchedStave)
   EXPECT_EQ(fScore.Key().ScaleRootMidiTone(), -1);
   fScore.SetKeyScaleRootMidiTone(nullptr);
   EXPECT_TRUE(fWarnings.Contains("tVoiceListStaff.SetKeyScaleRootMidiTone: aSourceVoice not assigned"));
+}
+
+// The key chord stands on the stave of the voice it is taken from, and sounds where it stands: the
+// root (the tonic at or below the voice's first tone) moves an octave where the chord then needs
+// fewer ledger lines. A key numbering its tones over two octaves counts them from the root up, so
+// its root stays at or below the voice's tones.
+TEST_F(tVoiceListSheetTest, TheKeyChordStandsOnTheStaveOfItsVoice)
+{
+  struct tCase
+  {
+    const char* Name;
+    tClefType Clef;
+    int Signature;
+    std::vector<int> Tones;
+    bool TwoOctaves;
+    int Root;
+  };
+  const tCase cases[] = {
+      {"D major from C#4 under a treble stave", tClefType::ctG, 2, {61, 62, 64, 66}, false, 62},
+      {"D major from its tonic as the highest tone", tClefType::ctG, 2, {62, 61, 59, 57}, false, 62},
+      {"G major from A5 down", tClefType::ctG, 1, {81, 79, 78, 76}, false, 67},
+      {"A major from G#2 on a bass stave", tClefType::ctF, 3, {44, 45, 47, 49}, false, 45},
+      {"C major from E4: already on the stave", tClefType::ctG, 0, {64, 62, 60, 67}, false, 60},
+      {"D major from C#4, numbered over two octaves", tClefType::ctG, 2, {61, 62, 64, 66}, true, 50},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tVoiceListStaff score(true, 0);
+    score.SheetParams().Staves().AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
+    tKey& key = score.Key();
+    key.SetSignature(c.Signature);
+    key.SetTonicType(tTonicType::tncChord);
+    key.SetTwoOctaveNumbering(c.TwoOctaves);
+    tVoiceStaff* melody = AddVoice(score, vrQuestion, 0);
+    for (const int tone : c.Tones)
+      Append(*melody, tone, nvQuarter);
+    score.SetKeyScaleRootMidiTone(melody);
+    EXPECT_EQ(key.ScaleRootMidiTone(), c.Root);
+    const tNoteList& chord = key.TonicTonesShown();
+    ASSERT_EQ(chord.Count(), 4);
+    EXPECT_EQ(chord.First()->Tone(), c.Root) << "the chord is written where it sounds";
+    if (c.TwoOctaves)
+      continue;
+    // None of its tones is more than two ledger lines off the stave (whose outer lines stand four
+    // steps from the middle line).
+    const tStave& stave = *score.SheetParams().Staves().Items(chord.First()->DestStave());
+    for (const tNote* note : chord)
+      EXPECT_LE(std::abs(stave.StepsAboveMiddleLine(note->NotationMidiTone())), 8) << note->Tone();
+  }
 }
 
 TEST_F(tVoiceListSheetTest, ArpeggiosDoubleTheTempoWhenAsked)
