@@ -144,7 +144,8 @@ tExerciseContentsForm::tExerciseContentsForm(QWidget* aParent) : QWidget(aParent
   CtrlClap = new tCtrlClap(Layout_Main);
   CtrlMicrophone = new tCtrlMicrophone(Layout_Main);
   QuestionProgress = new tCtrlQuestionProgress(Layout_Main);
-  QuestionProgress->setContentsMargins(8, 1, 8, 2);
+  QuestionProgress->setContentsMargins(kvExerciseContents::cQuestionProgressSideMargin, 1,
+                                       kvExerciseContents::cQuestionProgressSideMargin, 2);
   QuestionProgress->resize(QuestionProgress->width(), 10);
   QuestionMark = new tCtrlImage(Layout_Main);
   QuestionMark->setContentsMargins(0, 20, 0, 20);
@@ -565,7 +566,8 @@ bool tExerciseContentsForm::eventFilter(QObject* aWatched, QEvent* aEvent)
     Guarded("tExerciseContentsForm.Layout_MainResize", [this] { Layout_MainResize(); });
   if (aEvent->type() == QEvent::Show && aWatched == Layout_InstructionsHere)
     Guarded("tExerciseContentsForm.PlaceInstructionsHint", [this] { PlaceInstructionsHint(); });
-  if (aEvent->type() == QEvent::Show && aWatched == Layout_ExOptionsHere)
+  // Shown, it is aimed; hidden, the question progress's cells take their room back.
+  if ((aEvent->type() == QEvent::Show || aEvent->type() == QEvent::Hide) && aWatched == Layout_ExOptionsHere)
     Guarded("tExerciseContentsForm.PlaceExOptionsHint", [this] { PlaceExOptionsHint(); });
   // The options hint's text keeps off what the staff shows: when the staff paints anew (a question's
   // notes), the hint is placed again once the events are handled.

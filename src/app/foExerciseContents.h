@@ -180,9 +180,10 @@ public:
   // The control the options hint points at: the main window's exercise options button, above
   // the screen (without one, the screen's top right corner, where that button stands).
   void SetExOptionsHintTarget(QWidget* aButton);
-  // The options hint with its arrow's tip in the options button's lower part: the arrow runs up
-  // the lane between the controls below the button and the screen's edge, its text stands left of
-  // its tail where the staff shows nothing but its lines (see the definition).
+  // The options hint with its arrow's tip on the options button's icon: the arrow runs up the lane
+  // between the controls below the button and the screen's edge, past the question progress's
+  // cells (which end short of it while it shows), its text stands left of its tail where the staff
+  // shows nothing but its lines (see the definition).
   void PlaceExOptionsHint();
   // Lays the screen out for the selected exercise (nothing without one).
   void UpdateLayout();

@@ -10,6 +10,7 @@
 #include "controls/uCtrlImitationBars.h"
 #include "controls/uCtrlMicrophone.h"
 #include "controls/uCtrlQuestionProgress.h"
+#include "controls/uCtrlSkinBtnIcon.h"
 #include "controls/uHelpHints.h"
 #include "exercises/uExcBase.h"
 #include "exercises/uExcHooks.h"
@@ -51,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 using kvExerciseContents::Guarded;
@@ -354,10 +356,40 @@ void tExerciseContentsForm::UpdateLayout()
   PlaceExOptionsHint();
 }
 
+namespace {
+// The gap between the "Start here" arrow's tip (its picture's lowest solid row) and the face of the
+// button it ends at: the smoothing under the tip stays off the face too.
+constexpr double cStartHereArrowGap = 3;
+
+// The box of what aControl paints by itself (its face), in its own coordinates; nothing where it
+// paints nothing.
+std::optional<QRectF> DrawnFaceIn(QWidget* aControl)
+{
+  if (aControl->size().isEmpty())
+    return std::nullopt;
+  const double ratio = std::max(1.0, aControl->devicePixelRatioF());
+  QImage image((QSizeF(aControl->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) > 128)
+        box |= QRect(x, y, 1, 1);
+  }
+  if (box.isEmpty())
+    return std::nullopt;
+  return QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
+}
+}  // namespace
+
 // The instructions' arrow ends on the control button the exercise asks to be pressed first: the
 // focused one (Start, where the first question is loaded and the information says "Press Start
-// when you are ready"), else the first (New question). Its tip, the lowest ink of the picture, lies
-// a little inside the button's upper edge, at the button's middle.
+// when you are ready"), else the first (New question). Its tip, the lowest ink of the picture, stops
+// a small gap above the button's face, at the button's middle: the head points at the button and
+// covers none of its face or icon.
 void tExerciseContentsForm::PlaceInstructionsHint()
 {
   // Looking at what the arrow passes over renders those controls, which may lay out the control
@@ -383,8 +415,9 @@ void tExerciseContentsForm::PlaceInstructionsHint()
     return;
   }
   const QRect button(first->mapTo(Layout_Main, QPoint(0, 0)), first->size());
-  // Into the button by a sixth of its height, so that the tip is seen to reach it.
-  const QPointF goal(button.center().x() + 0.5, button.top() + button.height() / 6.0);
+  // Down to the button's face, a small gap short of it: the head stays off the face and its icon.
+  const QRectF face = DrawnFaceIn(first).value_or(QRectF(QPointF(0, 0), QSizeF(first->size())));
+  const QPointF goal(button.center().x() + 0.5, button.top() + face.top() - cStartHereArrowGap);
   const QPoint middle = (goal - QPointF(Image_Arrow->pos()) - *tip).toPoint();
   Layout_InstructionsHere->move(middle);
   if (Layout_InstructionsHere->isVisibleTo(Layout_Main))
@@ -474,17 +507,82 @@ constexpr double cOptionsArrowStroke = 5;
 constexpr double cOptionsArrowHeadHalf = 8;
 constexpr double cOptionsArrowHeadLength = 14;
 constexpr double cOptionsArrowTurn = 14;
+// The radius of the bend where the lane turns towards an icon that does not stand above it.
+constexpr double cOptionsArrowBend = 6;
 // The tail lies at least this far below the tip: an arrow, not a hook.
 constexpr int cOptionsArrowLeastRise = 64;
 // The width of the pen that rounds the head's corners.
 constexpr double cOptionsArrowHeadRound = 4;
-// What the options hint keeps clear: the other controls, the screen's edge, the staff's notes and
-// the other hint.
+// What the options hint keeps clear: the other controls, the screen's edge, the staff's notes, the
+// question progress's cells and the other hint.
 constexpr int cOptionsHintGap = 4;
-// The tip lies this far above the options button's lower edge, inside the button.
+// The tip lies this far inside the corner of the options button's icon nearest the lane: on the
+// icon, covering no more of it than its end.
+constexpr double cOptionsTipIntoIcon = 1.5;
+// Without an icon to aim at, the tip lies this far above the options button's lower edge.
 constexpr int cOptionsTipIntoButton = 4;
 // The hint arrows' orange.
 const QColor cHintArrowColour(0xF5, 0x89, 0x34);
+
+// Where an icon button draws its symbol, in its own coordinates: the pixels its painting shows
+// with the symbol and not without (their box); nothing for another control or a button without one.
+std::optional<QRectF> DrawnSymbolIn(QWidget* aButton)
+{
+  auto* button = dynamic_cast<tCtrlSkinBtnIcon*>(aButton);
+  if (!button || !button->VectorSymbolVisible() || button->size().isEmpty())
+    return std::nullopt;
+  const double ratio = std::max(1.0, button->devicePixelRatioF());
+  const auto painted = [&](bool aSymbol) {
+    button->SetVectorSymbolVisible(aSymbol);
+    QImage image((QSizeF(button->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    button->Paint(painter);
+    return image;
+  };
+  const QImage without = painted(false);
+  const QImage with = painted(true);
+  QRect box;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) {
+      const QRgb a = with.pixel(x, y);
+      const QRgb b = without.pixel(x, y);
+      // Plainly changed: the symbol's strokes, not the faint edge of their smoothing.
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+              std::abs(qAlpha(a) - qAlpha(b)) >
+          192)
+        box |= QRect(x, y, 1, 1);
+    }
+  if (box.isEmpty())
+    return std::nullopt;
+  return QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
+}
+
+// The logical pixels of an image (at its pixel ratio) that any of its ink falls in.
+QRegion InkRegion(const QImage& aImage)
+{
+  const double ratio = aImage.devicePixelRatio();
+  const int width = int(std::ceil(aImage.width() / ratio));
+  const int height = int(std::ceil(aImage.height() / ratio));
+  QRegion region;
+  for (int y = 0; y < height; ++y) {
+    int runStart = -1;
+    for (int x = 0; x <= width; ++x) {
+      bool ink = false;
+      for (int dy = int(y * ratio); x < width && !ink && dy < std::min(aImage.height(), int((y + 1) * ratio)); ++dy)
+        for (int dx = int(x * ratio); !ink && dx < std::min(aImage.width(), int((x + 1) * ratio)); ++dx)
+          ink = qAlpha(aImage.pixel(dx, dy)) > 0;
+      if (ink && runStart < 0)
+        runStart = x;
+      if (!ink && runStart >= 0) {
+        region += QRect(runStart, y, x - runStart, 1);
+        runStart = -1;
+      }
+    }
+  }
+  return region;
+}
 
 bool IsControlWidget(const QWidget* aWidget)
 {
@@ -559,9 +657,10 @@ private:
 
 // The options button stands in the main window's toolbar, above the screen, with the staff's zoom
 // buttons right under it. The hint lives beside both, in the layer that holds the screen and the
-// toolbar, right above the toolbar. Its arrow is drawn for the room there is: its tip in the
-// button's lower part, its stroke up the lane between the controls under the button and the
-// screen's right edge, turning at its foot to its tail, which starts at the text's right end. The
+// toolbar, right above the toolbar. Its arrow is drawn for the room there is: its tip on the icon
+// the button draws, its stroke up the lane between the controls under the button and the screen's
+// right edge (bending towards the icon at the top), turning at its foot to its tail, which starts
+// at the text's right end; the question progress's cells, whose row it crosses, end short of it. The
 // text stands as high as it can below those controls where the staff under it and under the arrow
 // shows nothing but stave lines (no note, clef or bar line), clear of the "Start here" hint.
 void tExerciseContentsForm::PlaceExOptionsHint()
@@ -632,8 +731,31 @@ void tExerciseContentsForm::PlaceExOptionsHint()
   const double laneX = std::min(controlsUnder ? laneLeft + cOptionsHintGap + std::ceil(cOptionsArrowStroke / 2) - 0.5
                                               : button.right() + 1 - 17.5,
                                 right - cOptionsHintGap - cOptionsArrowHeadHalf);
-  const double headHalf = std::clamp(right - cOptionsHintGap - laneX, cOptionsArrowStroke, cOptionsArrowHeadHalf);
-  const double tipY = parent == Layout_Main ? screen.top() + 1 : button.bottom() + 1 - cOptionsTipIntoButton;
+  // The tip: on the button's icon as the button draws it, at the icon's lower corner nearest the
+  // lane (straight above the lane where the icon stands over it); without an icon, in the button's
+  // lower part above the lane.
+  QPointF tip(laneX, parent == Layout_Main ? screen.top() + 1 : button.bottom() + 1 - cOptionsTipIntoButton);
+  if (const std::optional<QRectF> drawn = target && parent != Layout_Main ? DrawnSymbolIn(target) : std::nullopt) {
+    const QRectF icon = drawn->translated(button.topLeft());
+    tip = QPointF(std::clamp(laneX, icon.left() + cOptionsTipIntoIcon, icon.right() - cOptionsTipIntoIcon),
+                  icon.bottom() - cOptionsTipIntoIcon);
+  }
+  // Beside the lane the arrow leaves it at 45 degrees, from the corner below the tip, for the tip.
+  const double aside = tip.x() - laneX;
+  const QPointF corner(laneX, tip.y() + std::abs(aside));
+  const QPointF towards = aside == 0 ? QPointF(0, -1) : (tip - corner) / std::hypot(aside, aside);
+  const QPointF across(-towards.y(), towards.x());
+  // The head keeps the gap to the screen's right edge (its ink reaches its pen's half round its
+  // corners).
+  const double round = cOptionsArrowHeadRound / 2;
+  double headHalf = cOptionsArrowHeadHalf;
+  if (std::abs(across.x()) > 0.01) {
+    const double room =
+        right - cOptionsHintGap - tip.x() - round - std::max(0.0, -towards.x()) * (cOptionsArrowHeadLength - round);
+    headHalf = std::clamp(room / std::abs(across.x()) + round, cOptionsArrowStroke, cOptionsArrowHeadHalf);
+  }
+  const double tipY = tip.y();
+  const double footY = corner.y();
 
   // 3. The text: left of the tail, as high as the staff leaves room.
   Text_ExOptionsHere->adjustSize();
@@ -647,13 +769,15 @@ void tExerciseContentsForm::PlaceExOptionsHint()
       kept.push_back(rectIn(part).adjusted(-cOptionsHintGap, -cOptionsHintGap, cOptionsHintGap, cOptionsHintGap));
   const tMarks marks(Staff);
   const int firstTop = std::max({controlsBottom + cOptionsHintGap, staff.top() + cOptionsHintGap,
-                                 int(std::ceil(tipY)) + cOptionsArrowLeastRise - text.height() / 2});
+                                 int(std::ceil(tipY)) + cOptionsArrowLeastRise - text.height() / 2,
+                                 int(std::ceil(footY + cOptionsArrowTurn)) - text.height() / 2});
   const int lastTop = staff.bottom() + 1 - cOptionsHintGap - text.height();
   int textTop = firstTop;
   for (int top = firstTop; top <= lastTop; ++top) {
     // The text with its gap, the tail and the lane up to the controls.
     const QRect around(textLeft - cOptionsHintGap, top - cOptionsHintGap,
-                       int(laneX + headHalf) - textLeft + 2 * cOptionsHintGap, text.height() + 2 * cOptionsHintGap);
+                       int(laneX + cOptionsArrowStroke) - textLeft + 2 * cOptionsHintGap,
+                       text.height() + 2 * cOptionsHintGap);
     const QRect lane(int(laneX - cOptionsArrowStroke / 2) - cOptionsHintGap, controlsBottom,
                      int(cOptionsArrowStroke) + 2 * cOptionsHintGap, std::max(0, top - controlsBottom));
     if (marks.In(around.translated(-staff.topLeft())) == 0 && marks.In(lane.translated(-staff.topLeft())) == 0 &&
@@ -664,13 +788,33 @@ void tExerciseContentsForm::PlaceExOptionsHint()
   }
   const QRect textRect(QPoint(textLeft, textTop), text);
 
-  // 4. The arrow: from the text's right end along its middle, turning up into the lane, to the tip.
+  // 4. The arrow: from the text's right end along its middle, turning up into the lane, up to the
+  // tip (bending towards it where it stands beside the lane).
   const QPointF tail(textRect.right() + 1, textRect.center().y() + 0.5);
-  const QPointF tip(laneX, tipY);
-  const double turn = std::max(0.0, std::min({cOptionsArrowTurn, laneX - tail.x(), (tail.y() - tipY) / 2}));
-  const QRect arrowBox = QRectF(QPointF(tail.x() - cOptionsArrowStroke, tipY - 1),
-                                QPointF(laneX + headHalf + 1, tail.y() + cOptionsArrowStroke))
-                             .toAlignedRect();
+  const double turn = std::max(0.0, std::min({cOptionsArrowTurn, laneX - tail.x(), (tail.y() - footY) / 2}));
+  QPainterPath stroke(tail);
+  stroke.lineTo(laneX - turn, tail.y());
+  stroke.quadTo(QPointF(laneX, tail.y()), QPointF(laneX, tail.y() - turn));
+  const QPointF headBase = tip - towards * (cOptionsArrowHeadLength - 1);
+  if (aside != 0) {
+    const double bend = std::min(cOptionsArrowBend, std::hypot(headBase.x() - corner.x(), headBase.y() - corner.y()));
+    stroke.lineTo(laneX, corner.y() + bend);
+    stroke.quadTo(corner, corner + towards * bend);
+  }
+  stroke.lineTo(headBase);
+  // The head with rounded corners, as the hints' picture has it: its ink begins at the tip.
+  QPolygonF head;
+  head << tip - towards * round << tip - towards * (cOptionsArrowHeadLength - round) + across * (headHalf - round)
+       << tip - towards * (cOptionsArrowHeadLength - round) - across * (headHalf - round);
+  QPainterPath headPath;
+  headPath.addPolygon(head);
+  headPath.closeSubpath();
+  const QRectF inked =
+      stroke.boundingRect()
+          .adjusted(-cOptionsArrowStroke, -cOptionsArrowStroke, cOptionsArrowStroke, cOptionsArrowStroke)
+          .united(head.boundingRect().adjusted(-cOptionsArrowHeadRound, -cOptionsArrowHeadRound, cOptionsArrowHeadRound,
+                                               cOptionsArrowHeadRound));
+  const QRect arrowBox = inked.toAlignedRect();
   const QRect whole = textRect.united(arrowBox);
   Layout_ExOptionsHere->setGeometry(whole);
   Text_ExOptionsHere->setGeometry(textRect.translated(-whole.topLeft()));
@@ -683,35 +827,36 @@ void tExerciseContentsForm::PlaceExOptionsHint()
     QPainter painter(&arrow);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(-QPointF(arrowBox.topLeft()));
-    QPainterPath path(tail);
-    path.lineTo(laneX - turn, tail.y());
-    path.quadTo(QPointF(laneX, tail.y()), QPointF(laneX, tail.y() - turn));
-    path.lineTo(laneX, tipY + cOptionsArrowHeadLength - 1);
     painter.setPen(QPen(cHintArrowColour, cOptionsArrowStroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    // The head with rounded corners, as the hints' picture has it: its ink begins at the tip.
-    const double round = cOptionsArrowHeadRound / 2;
-    QPolygonF head;
-    head << QPointF(laneX, tipY + round) << QPointF(laneX + headHalf - round, tipY + cOptionsArrowHeadLength - round)
-         << QPointF(laneX - headHalf + round, tipY + cOptionsArrowHeadLength - round);
+    painter.drawPath(stroke);
     painter.setPen(QPen(cHintArrowColour, cOptionsArrowHeadRound, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(cHintArrowColour);
-    painter.drawPolygon(head);
+    painter.drawPath(headPath);
   }
-  if (Image_ExOptionsHere->pixmap().toImage() != arrow.toImage())
+  const QImage arrowImage = arrow.toImage();
+  if (Image_ExOptionsHere->pixmap().toImage() != arrowImage)
     Image_ExOptionsHere->setPixmap(arrow);
   // Clicks outside the text and the arrow reach what lies under the hint (the zoom buttons).
-  const QRegion mask =
-      QRegion(textRect.translated(-whole.topLeft())) +
-      QRegion(QRectF(laneX - headHalf, tipY, 2 * headHalf, tail.y() - tipY + cOptionsArrowStroke)
-                  .toAlignedRect()
-                  .translated(-whole.topLeft())) +
-      QRegion(QRectF(tail.x(), tail.y() - cOptionsArrowStroke, laneX - tail.x(), 2 * cOptionsArrowStroke)
-                  .toAlignedRect()
-                  .translated(-whole.topLeft()));
+  const QRegion arrowInk = InkRegion(arrowImage).translated(arrowBox.topLeft());
+  const QRegion mask = (QRegion(textRect) + arrowInk).translated(-whole.topLeft());
   if (Layout_ExOptionsHere->mask() != mask)
     Layout_ExOptionsHere->setMask(mask);
+
+  // 5. The question progress's cells end short of the arrow, by the gap, while the hint shows: the
+  // arrow crosses the strip's row on its way up to the toolbar.
+  int progressRight = kvExerciseContents::cQuestionProgressSideMargin;
+  if (!Layout_ExOptionsHere->isHidden() && QuestionProgress->isVisibleTo(Layout_Main)) {
+    const QRect strip = rectIn(QuestionProgress);
+    const QRegion crossing = arrowInk & QRegion(strip);
+    if (!crossing.isEmpty())
+      progressRight = std::max(progressRight, strip.right() + 1 - (crossing.boundingRect().left() - cOptionsHintGap));
+  }
+  if (QMargins margins = QuestionProgress->contentsMargins(); margins.right() != progressRight) {
+    margins.setRight(progressRight);
+    QuestionProgress->setContentsMargins(margins);
+    QuestionProgress->FullRepaint();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

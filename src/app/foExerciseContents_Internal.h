@@ -22,6 +22,10 @@ void Guarded(const char* aLocation, const std::function<void()>& aAction);
 // picture's lowest opaque row (aDown), or of its highest; nothing without a picture.
 std::optional<QPointF> ArrowTipIn(const QLabel* aLabel, bool aDown);
 
+// The question progress's margin left and right of its cells (on the right, more while the options
+// hint's arrow crosses the strip's row).
+inline constexpr int cQuestionProgressSideMargin = 8;
+
 }  // namespace kvExerciseContents
 
 inline constexpr std::pair<tNoteToolElement, int> cNoteToolHelpTopics[] = {

@@ -30,6 +30,7 @@
 #include "notation/uInstStaff.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
+#include "support/kvChildProcess.h"
 #include "support/kvOwnCourse.h"
 #include "kernel/uWordsShown.h"
 #include "support/kvProgStrLines.h"
@@ -107,6 +108,54 @@ protected:
 
   std::unique_ptr<tExerciseContentsForm> fForm;
 };
+
+// The pixels a widget paints alone at the screen's scale whose alpha is above aMinAlpha: their
+// middles in aOwner's coordinates.
+std::vector<QPointF> InkOf(QWidget* aWidget, QWidget* aOwner, int aMinAlpha)
+{
+  const double ratio = aWidget->devicePixelRatioF();
+  QImage image((QSizeF(aWidget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  std::vector<QPointF> points;
+  const QPointF at = aWidget->mapTo(aOwner, QPoint(0, 0));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > aMinAlpha)
+        points.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
+  return points;
+}
+
+// The face of a control button as it paints it (its solid pixels), in aOwner's coordinates.
+QRectF FaceOf(QWidget* aButton, QWidget* aOwner)
+{
+  const double ratio = aButton->devicePixelRatioF();
+  QRectF face;
+  for (const QPointF& p : InkOf(aButton, aOwner, 128))
+    face |= QRectF(p - QPointF(0.5, 0.5) / ratio, QSizeF(1, 1) / ratio);
+  return face;
+}
+
+// The "Start here" arrow ends at a control button: its tip (the lowest of its solid ink) over the
+// button's face, stopping a small gap short of it (it ran 9 px into New question, onto its "?").
+constexpr double cMostGapAboveFace = 6;
+testing::AssertionResult EndsAtButton(const std::vector<QPointF>& aArrowInk, QWidget* aButton, QWidget* aOwner)
+{
+  if (aArrowInk.empty())
+    return testing::AssertionFailure() << "no arrow";
+  const QPointF tip =
+      *std::max_element(aArrowInk.begin(), aArrowInk.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+  const QRectF face = FaceOf(aButton, aOwner);
+  if (face.isEmpty())
+    return testing::AssertionFailure() << "the button paints nothing";
+  const bool over = tip.x() > face.left() && tip.x() < face.right();
+  const double above = face.top() - tip.y();
+  if (over && above > 0 && above <= cMostGapAboveFace)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "tip " << tip.x() << "," << tip.y() << ", face " << face.x() << "," << face.y()
+                                     << " " << face.width() << "x" << face.height();
+}
 
 // Every manager id connects its own manager to the instruments and the exercise; the multiple
 // choice only for multiple-choice exercises; a chord progression also the chord-quality buttons,
@@ -556,8 +605,10 @@ TEST_F(tExerciseScreenKernelTest, NothingButTheGroundStandsAboveTheAnswerButtons
   EXPECT_EQ(ink, 0) << "something is painted above the answer buttons";
 }
 
-// The "Start here" hint's arrow ends on the first control button (New question), at the smallest
-// window and a large one.
+// The "Start here" hint's arrow ends at the first control button (New question): its tip a small
+// gap above the button's face, its head on none of the face (it ran 9 px into the button and
+// touched its "?"), at the smallest window and a large one, at 100 % and (in a process of its own)
+// at 200 %.
 TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
 {
   RecreateWithAssets();
@@ -573,22 +624,6 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
   tProgStrLines texts{{5100, "Start here"}, {5101, "Change the exercise options here"}};
   form.LoadLanguage(nullptr);
   State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, true);
-  // The ink of an arrow as its label paints it, in Layout_Main's coordinates.
-  const auto inkOf = [&form](QLabel* aArrow) {
-    QImage image(aArrow->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    aArrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    std::vector<QPoint> points;
-    const QPoint at = aArrow->mapTo(form.Layout_Main, QPoint(0, 0));
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) > 128)
-          points.push_back(at + QPoint(x, y));
-    return points;
-  };
-  const auto in = [&form](QWidget* aWidget) {
-    return QRect(aWidget->mapTo(form.Layout_Main, QPoint(0, 0)), aWidget->size());
-  };
   for (const QSize size : {QSize(972, 579), QSize(1280, 736)}) {
     SCOPED_TRACE(size.width());
     form.resize(size);
@@ -598,13 +633,24 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     ASSERT_TRUE(form.Layout_InstructionsHere->isVisible());
     ASSERT_TRUE(form.Layout_ExOptionsHere->isVisible());
 
-    // "Start here": the arrow's lowest ink, its tip, lies inside New question.
-    const std::vector<QPoint> down = inkOf(form.Image_Arrow);
-    ASSERT_FALSE(down.empty());
-    const QPoint tip = *std::max_element(down.begin(), down.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
-    const QRect first = in(form.ControlButtons->Button(0));
-    EXPECT_TRUE(first.contains(tip)) << tip.x() << "," << tip.y() << " not in " << first.x() << "," << first.y() << " "
-                                     << first.width() << "x" << first.height();
+    QWidget* first = form.ControlButtons->Button(0);
+    EXPECT_TRUE(EndsAtButton(InkOf(form.Image_Arrow, form.Layout_Main, 128), first, form.Layout_Main));
+    // Not even the smoothing of the head's edge lies on the face.
+    const QRectF face = FaceOf(first, form.Layout_Main);
+    const std::vector<QPointF> faint = InkOf(form.Image_Arrow, form.Layout_Main, 24);
+    EXPECT_TRUE(std::none_of(faint.begin(), faint.end(), [&](const QPointF& p) { return face.contains(p); }));
+  }
+
+  if (form.devicePixelRatioF() == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    tChildProcess scaled(
+        {QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"), QCoreApplication::applicationFilePath(),
+         QStringLiteral("--gtest_filter=tExerciseScreenKernelTest.TheStartHereArrowEndsOnTheFirstControlButton")},
+        tChildProcessOptions{.fCaptureOutput = true});
+    ASSERT_TRUE(scaled.Started());
+    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
+    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(3)));
+    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
   }
 }
 
@@ -638,20 +684,10 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheButtonTheInformation
     const QString caption = State().CtrlBtnSettings().ButtonSettings[size_t(c.Button)].Caption;
     if (c.Button > 0)
       ASSERT_TRUE(line.contains(caption)) << line.toStdString();
-    // The arrow's lowest ink, its tip, as its label paints it.
-    QImage image(form.Image_Arrow->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    form.Image_Arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    std::optional<QPoint> tip;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) > 128 && (!tip || y >= tip->y()))
-          tip = QPoint(x, y);
-    ASSERT_TRUE(tip);
-    const QPoint at = form.Image_Arrow->mapTo(form.Layout_Main, *tip);
-    QWidget* button = form.ControlButtons->Button(c.Button);
-    const QRect target(button->mapTo(form.Layout_Main, QPoint(0, 0)), button->size());
-    EXPECT_TRUE(target.contains(at)) << at.x() << "," << at.y() << " not in button " << c.Button;
+    // The arrow as its label paints it ends at that button.
+    EXPECT_TRUE(EndsAtButton(InkOf(form.Image_Arrow, form.Layout_Main, 128), form.ControlButtons->Button(c.Button),
+                             form.Layout_Main))
+        << "button " << c.Button;
     State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
   }
 }
@@ -706,13 +742,13 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowRunsThroughNoWordOrIconOfTheB
         for (const QPointF& p : ink)
           touching += box.adjusted(-3, -3, 3, 3).contains(p) ? 1 : 0;
       EXPECT_EQ(touching, 0);
-      // The tip, the lowest ink, on a control button.
-      const QPointF tip = *std::max_element(ink.begin(), ink.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-      bool onButton = false;
+      // The tip ends at a control button.
+      const std::vector<QPointF> solid = InkOf(form.Image_Arrow, form.Layout_Main, 128);
+      bool atButton = false;
       for (int i = 0; i < 4; ++i)
         if (QWidget* button = form.ControlButtons->Button(i); button && button->isVisible())
-          onButton = onButton || QRectF(QRect(button->mapTo(form.Layout_Main, QPoint(0, 0)), button->size())).contains(tip);
-      EXPECT_TRUE(onButton) << tip.x() << "," << tip.y();
+          atButton = atButton || EndsAtButton(solid, button, form.Layout_Main);
+      EXPECT_TRUE(atButton);
       State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
     }
   }

@@ -31,6 +31,7 @@
 #include "screens/results/frUsersResults.h"
 #include "screens/results/uVMResults.h"
 #include "screens/setup/frMicTuningWizard.h"
+#include "support/kvChildProcess.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingLauncher.h"
 #include "support/kvWarnCatcher.h"
@@ -386,59 +387,127 @@ TEST_F(tMainWindowTest, TheLessonCaptionReachesUpToTheHelpButton)
   }
 }
 
-// The options hint's arrow ends in the toolbar's options button (its tip in the button's lower
-// part), comes up the lane right of the staff's zoom buttons with a gap to every other control and
-// to the window's right edge (the question progress under the button it crosses), and its text
-// stands clear of the question progress and of the zoom buttons, at the first size and a larger one.
+// The options hint's arrow ends on the toolbar's options button's icon, the ≡ as the button draws
+// it (its tip, the arrow's highest ink, on the icon, covering little of it), and comes up the lane
+// right of the staff's zoom buttons with a gap to every other control, to the window's right edge
+// and to the question progress's cells; its text stands clear of them. The arrow ended 12 px right
+// of and 11 px below the icon, and its head lay over the progress's last cell. At the first size
+// and a larger one, at 100 % and (in a process of its own) at 200 %; when the hint goes, the cells
+// run as far as they did before it showed.
 TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
 {
   ShowExercise(true);
   Screen().UpdateWorkareaGUI();
   tExerciseContentsForm& screen = Screen();
-  screen.Layout_InstructionsHere->setVisible(true);
-  screen.Layout_ExOptionsHere->setVisible(true);
-  screen.Text_ExOptionsHere->setText(QStringLiteral("Change the exercise options here"));
-  screen.PlaceExOptionsHint();
   QWidget* window = &Form();
+  const double ratio = window->devicePixelRatioF();
+  // The pixels a control paints alone, at the screen's scale: their middles in the window's
+  // coordinates, where aInk holds for the pixel (and the one painted in aOther, when given).
+  using tInk = std::function<bool(QRgb, QRgb)>;
+  const auto drawn = [ratio](QWidget* aControl, const std::function<void(QPainter&)>& aPaint) {
+    QImage image((QSizeF(aControl->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    aPaint(painter);
+    return image;
+  };
+  const auto inkOf = [window, ratio](QWidget* aControl, const QImage& aImage, const tInk& aInk,
+                                     const QImage* aOther = nullptr) {
+    std::vector<QPointF> points;
+    const QPointF at = aControl->mapTo(window, QPoint(0, 0));
+    for (int y = 0; y < aImage.height(); ++y)
+      for (int x = 0; x < aImage.width(); ++x)
+        if (aInk(aImage.pixel(x, y), aOther ? aOther->pixel(x, y) : 0))
+          points.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
+    return points;
+  };
+  const auto rendered = [](QWidget* aControl) {
+    return [aControl](QPainter& aPainter) { aControl->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren); };
+  };
+  const auto boxOf = [ratio](const std::vector<QPointF>& aPoints) {
+    QRectF box;
+    for (const QPointF& p : aPoints)
+      box |= QRectF(p - QPointF(0.5, 0.5) / ratio, QSizeF(1, 1) / ratio);
+    return box;
+  };
+  const auto plainlyApart = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+               std::abs(qAlpha(a) - qAlpha(b)) >
+           96;
+  };
+  // The question progress's cells as it paints them: what differs from its ground (the colour at
+  // its right end, beyond the last cell).
+  tCtrlQuestionProgress* progress = screen.QuestionProgress;
+  // A lesson's questions: a cell for each, up to the strip's right end.
+  progress->SetFixedCount(12);
+  progress->SetCurrentQuestion(0);
+  const auto cells = [&] {
+    const QImage strip = drawn(progress, rendered(progress));
+    const QRgb ground = strip.pixel(strip.width() - 1, strip.height() / 2);
+    return inkOf(progress, strip, [&](QRgb aPixel, QRgb) { return plainlyApart(aPixel, ground); });
+  };
+  screen.Text_ExOptionsHere->setText(QStringLiteral("Change the exercise options here"));
   const auto rectIn = [window](QWidget* aWidget) {
     return QRect(aWidget->mapTo(window, QPoint(0, 0)), aWidget->size());
   };
   constexpr int cGap = 3;
+  tCtrlSkinBtnIcon* options = Form().SkinButton_ExerciseOptions();
   for (const int width : {tMainForm::cDesignWidth, 1280}) {
     SCOPED_TRACE(width);
     if (width != Form().width())
       Form().resize(width, Form().height());
     QCoreApplication::processEvents();
+    ASSERT_TRUE(progress->isVisible());
+    const double cellsEndWithoutHint = boxOf(cells()).right();
+    ASSERT_GT(cellsEndWithoutHint, progress->mapTo(window, QPoint(progress->width() / 2, 0)).x());
+    screen.Layout_InstructionsHere->setVisible(true);
+    screen.Layout_ExOptionsHere->setVisible(true);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(screen.Layout_ExOptionsHere->isVisible());
-    // The arrow's ink as its label paints it, in the window's coordinates.
+    // The arrow's ink as its label paints it.
     QLabel* arrow = screen.Image_ExOptionsHere;
-    const qreal ratio = 2;
-    QImage image(arrow->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    arrow->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    std::vector<QPointF> ink;
-    const QPointF at = rectIn(arrow).topLeft();
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) > 128)
-          ink.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
+    const std::vector<QPointF> ink =
+        inkOf(arrow, drawn(arrow, rendered(arrow)), [](QRgb aPixel, QRgb) { return qAlpha(aPixel) > 128; });
     ASSERT_FALSE(ink.empty());
+    // The icon: what the options button paints with its symbol and not without.
+    options->SetVectorSymbolVisible(false);
+    const QImage bare = drawn(options, [options](QPainter& aPainter) { options->Paint(aPainter); });
+    options->SetVectorSymbolVisible(true);
+    const QImage with = drawn(options, [options](QPainter& aPainter) { options->Paint(aPainter); });
+    const std::vector<QPointF> icon = inkOf(options, with, plainlyApart, &bare);
+    ASSERT_FALSE(icon.empty());
+    const QRectF iconBox = boxOf(icon);
+
+    // The tip, the highest ink, on the icon; the head hides no more of the icon than its end.
     const QPointF tip = *std::min_element(ink.begin(), ink.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    QWidget* options = Form().SkinButton_ExerciseOptions();
-    const QRect button = rectIn(options);
-    EXPECT_GE(tip.x(), button.left() + 4);
-    EXPECT_LE(tip.x(), button.left() + button.width() - 4);
-    EXPECT_GT(tip.y(), button.center().y()) << "the tip reaches into the button's lower part";
-    EXPECT_LE(tip.y(), button.top() + button.height() - 2) << "the tip stops short of the button";
+    EXPECT_TRUE(iconBox.contains(tip)) << "tip " << tip.x() << "," << tip.y() << ", icon " << iconBox.x() << ","
+                                       << iconBox.y() << " " << iconBox.width() << "x" << iconBox.height();
+    const auto covered = std::count_if(icon.begin(), icon.end(), [&](const QPointF& p) {
+      return std::any_of(ink.begin(), ink.end(), [&](const QPointF& q) {
+        return std::abs(p.x() - q.x()) < 0.5 && std::abs(p.y() - q.y()) < 0.5;
+      });
+    });
+    EXPECT_LE(covered, qsizetype(icon.size()) / 5) << "the head covers the icon";
+
     const double windowRight = window->width();
     for (const QPointF& p : ink)
       ASSERT_LE(p.x(), windowRight - cGap) << "the arrow runs against the window's right edge";
+    // The question progress's cells keep the gap to the whole arrow, its head included.
+    const std::vector<QPointF> drawnCells = cells();
+    ASSERT_FALSE(drawnCells.empty());
+    const QRectF arrowBox = boxOf(ink).adjusted(-cGap, -cGap, cGap, cGap);
+    int nearCells = 0;
+    for (const QPointF& c : drawnCells)
+      if (arrowBox.contains(c))
+        nearCells += std::any_of(ink.begin(), ink.end(), [&](const QPointF& p) {
+          return std::abs(p.x() - c.x()) < cGap && std::abs(p.y() - c.y()) < cGap;
+        });
+    EXPECT_EQ(nearCells, 0) << "the arrow crosses the question progress's cells";
     // Every other control the window shows keeps a gap to the arrow and to the text.
     int controls = 0;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-      if (!w->isVisible() || w == options || w == screen.QuestionProgress ||
-          screen.Layout_ExOptionsHere->isAncestorOf(w) ||
+      if (!w->isVisible() || w == options || w == progress || screen.Layout_ExOptionsHere->isAncestorOf(w) ||
           !(qobject_cast<QAbstractButton*>(w) || w->inherits("tCtrlBase")))
         continue;
       const QRect r = rectIn(w).adjusted(-cGap, -cGap, cGap, cGap);
@@ -451,7 +520,26 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
     }
     // The staff's zoom-in button stands under the options button, beside the arrow.
     EXPECT_GE(controls, 1);
-    EXPECT_FALSE(rectIn(screen.Text_ExOptionsHere).intersects(rectIn(screen.QuestionProgress)));
+    EXPECT_FALSE(rectIn(screen.Text_ExOptionsHere).intersects(rectIn(progress)));
+    if (const QString folder = qEnvironmentVariable("KV_SAVE_RENDERS"); !folder.isEmpty())
+      window->grab().save(QStringLiteral("%1/options-hint-%2@%3x.png").arg(folder).arg(width).arg(ratio));
+    // Without the hint the cells run to where they ran before it showed.
+    screen.Layout_InstructionsHere->hide();
+    screen.Layout_ExOptionsHere->hide();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(boxOf(cells()).right(), cellsEndWithoutHint, 1 / ratio);
+  }
+
+  if (ratio == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+    tChildProcess scaled({QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"),
+                          QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_filter=tMainWindowTest.TheOptionsHintsArrowEndsOnTheOptionsButton")},
+                         tChildProcessOptions{.fCaptureOutput = true});
+    ASSERT_TRUE(scaled.Started());
+    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
+    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(3)));
+    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
   }
 }
 
