@@ -52,6 +52,7 @@ void tVoiceEdit::InitDefaultValues()
   fReadOnly = true;
   fModifyOnly = false;
   fInputCursorVisible = false;
+  fSortedWithoutInputCursor = false;
   fMaxTones = -1;
   if (fAllowedInput) {
     fAllowedInput->SetNoteValues(tNoteValueSet{tNoteValue::nvWhole});
@@ -73,6 +74,7 @@ void tVoiceEdit::Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMetho
   if (GetIsPolyphonic() || source == nullptr)
     return;
   fInputCursorVisible = source->fInputCursorVisible;
+  fSortedWithoutInputCursor = source->fSortedWithoutInputCursor;
   SetInputCursor(source->GetInputCursorDirect());
   fAllowedInput->Assign(source->fAllowedInput.get());
   fReadOnly = source->fReadOnly;
@@ -139,13 +141,21 @@ QString tVoiceEdit::AsDebugStr(const QString& aPrefix) const
 
 void tVoiceEdit::SetInputCursorVisible(bool aValue)
 {
+  const bool wasVisible = fInputCursorVisible;
+  if (aValue && !wasVisible)
+    fSortedWithoutInputCursor = Sorted();
   fInputCursorVisible = aValue;
   if (aValue) {
     SetNoteMarking(false);
     SetInputCursorIndex(0, QStringLiteral("SetInputCursorVisible"));
-  } else
+    SetSorted(false);
+  } else {
     SetInputCursorIndex(Count(), QStringLiteral("SetInputCursorVisible"));
-  SetSorted(!aValue);
+    // A voice whose cursor was never shown keeps its sorting (a chord answer is sorted from the
+    // start); one entered with the cursor sorts only if it was sorted before.
+    if (wasVisible)
+      SetSorted(fSortedWithoutInputCursor);
+  }
 }
 
 bool tVoiceEdit::GetInputCursorIsBeforeAllowed() const

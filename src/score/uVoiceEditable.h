@@ -87,7 +87,9 @@ public:
   // ---- the cursor and one-note edits ----
   virtual bool GetInputCursorVisible() const { return fInputCursorVisible; }
   // Showing the cursor switches note marking off and puts the cursor at 0; hiding it puts the
-  // cursor at the end. The voice stays unsorted while the cursor is shown.
+  // cursor at the end. The voice stays unsorted while the cursor is shown (notes go where the
+  // cursor stands); hiding it gives the voice back the sorting it had before the cursor was
+  // shown, so a melody entered with the cursor keeps its order once it is hidden.
   virtual void SetInputCursorVisible(bool aValue);
   // The setting, and ModifyOnly off.
   virtual bool GetInputCursorIsBeforeAllowed() const;
@@ -204,6 +206,8 @@ private:
   void CarryTiesOver(const tNoteArray& aInsertNoteArray, const tNoteArray& aRemoveNoteArray);
 
   bool fInputCursorVisible = false;
+  // Sorted() when the cursor was last shown, given back when it is hidden.
+  bool fSortedWithoutInputCursor = false;
   bool fInputCursorIsBeforeAllowed = true;
   bool fInputCursorIsBefore = true;
   bool fReadOnly = true;

@@ -86,9 +86,14 @@ public:
   // The note-list copy, then (from a voice) sort order, limited-playback flag, MIDI profile and,
   // when above 0, the id. Role, name, program and related voices are not copied.
   void Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMethod) override;
-  // Exchange sort of the range by time (bar, then place in the bar, always ascending), then tone,
-  // then string (both descending with SortDescending); True when any pair was swapped.
+  // Exchange sort of the range by tone, then string (both descending with SortDescending); in a
+  // voice whose sort keeps the times (SortKeepsTimes) by time first (bar, then place in the bar,
+  // always ascending), so only the tones of one time change places. Equal notes are never
+  // swapped. True when any pair was swapped.
   virtual bool SortRange(int aFromIndex, int aToIndex);
+  // True when the notes' times are their own (not their places in the list), so a sort keeps
+  // them: a plain voice's times are what was set on its notes.
+  virtual bool SortKeepsTimes() const { return true; }
   // aFirstIsLast False: the first tone above 0; True: the last note's tone (-1 for a rest); -1 for
   // an empty voice.
   virtual int GetFirstTone(bool aFirstIsLast) const;
@@ -240,6 +245,11 @@ public:
   virtual tVoiceEdit* AsVoiceEdit() { return nullptr; }
   // A harmony voice never takes part in the sub-bar selection.
   virtual bool IsHarmonyVoice() const { return false; }
+  // A staff voice places its notes one after the other in the order of the list
+  // (SetAbsolutePositions), so their times say nothing of their tones: sorted, they go by tone
+  // alone. Only a voice of block chords keeps its times, the chords in their order and the tones
+  // of each chord by tone.
+  bool SortKeepsTimes() const override { return fStaffBlockChords; }
 
   // fAutoCalculateEnabled on and no update pending.
   bool GetAutoCalculateEnabled() const { return fAutoCalculateEnabled && fBeginUpdateCount == 0; }

@@ -122,9 +122,13 @@ bool tVoiceBase::SortRange(int aFromIndex, int aToIndex)
   if (to - from + 1 < 2)
     return false;
   const int wanted = fSortDescending ? 1 : -1;  // the order a pair must have
-  // The notes of one time by tone; the times themselves stay in their order (a voice of several
-  // chords, a progression's answer, sorted by tone alone lost the order of its chords).
-  const auto inTime = [](const tNote& aA, const tNote& aB) {
+  // Where the times are the notes' own, the notes of one time by tone and the times themselves
+  // in their order (a voice of several chords sorted by tone alone lost the order of its chords).
+  // Elsewhere the times follow the list, and only the tones count.
+  const bool keepTimes = SortKeepsTimes();
+  const auto inTime = [keepTimes](const tNote& aA, const tNote& aB) {
+    if (!keepTimes)
+      return 0;
     if (aA.BarNum() != aB.BarNum())
       return aA.BarNum() < aB.BarNum() ? -1 : 1;
     if (aA.PositionInBar() != aB.PositionInBar())

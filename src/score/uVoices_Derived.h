@@ -106,6 +106,8 @@ public:
   ~tVoiceChordQuality() override;
 
   QString ClassName() const override { return QStringLiteral("tVoiceChordQuality"); }
+  // Each note is a chord symbol, a chord of its own time: a sort keeps the chords in their order.
+  bool SortKeepsTimes() const override { return true; }
 
   void Assign(const tNoteList* aVoice, tVoiceAssignMethod aAssignMethod) override;
   // Mutes or unmutes the harmony voice only; the chord voice itself stays muted.

@@ -454,6 +454,15 @@ tChordDefinitionStatic tScalesDefinitionList::GetPreDefined(int aIndex) const
   return result;
 }
 
+bool tScalesDefinitionList::LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion)
+{
+  const bool result = tToneDefinitionList::LoadFromStream(aStream, aLessonVersion);
+  for (const auto& item : CustomTones())
+    std::stable_sort(item->Tones.begin(), item->Tones.end(),
+                     [](const tBasicNote& aA, const tBasicNote& aB) { return aA.Tone < aB.Tone; });
+  return result;
+}
+
 // ---- inversions ----
 
 tChordInvDefinitionList::tChordInvDefinitionList(const tChordDefinitionList* aChordDefinitionList)

@@ -252,6 +252,10 @@ class tScalesDefinitionList : public tToneDefinitionList
 public:
   tScalesDefinitionList();
   tChordDefinitionStatic GetPreDefined(int aIndex) const override;
+  // A scale is a set of tones, kept in pitch order: each custom scale read is put in that order
+  // (tones of equal pitch keep theirs). Records written in the order the tones were clicked read
+  // as the scale they name; IsChanged stays off.
+  [[nodiscard]] bool LoadFromStream(QIODevice& aStream, tLessonVersion aLessonVersion) override;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -980,6 +980,50 @@ TEST_F(tExcChordsTest, AWrongScaleMatchingNoDefinitionIsLabelledAndMovedToTheSec
   exercise->SetExerciseState(esNotSelected);
 }
 
+// A scale is answered as a set of tones: entered in any order on the piano, the answer stands in
+// pitch order; a tone added again by its scale degree (the keyboard's "add interval") is taken
+// out, as the manager looks it up in pitch order.
+TEST_F(tExcChordsTest, AScalesAnswerStandsInPitchOrderAndATonePressedAgainLeavesIt)
+{
+  auto setup = kvEngineTest::ChordSetup(excScaleId, {0, 1}, {tPlayMethodFileV6::pcAscending});
+  auto exercise = tExcBase::Create<tExcScaleId>();
+  Start(*exercise, setup.get());
+  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+  exercise->NewQuestion();
+  fPlayer->RunAll();
+  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(list, nullptr);
+  tVoiceEdit* answer = list->EditVoice();
+  ASSERT_EQ(answer->Count(), 0);
+  tMngrUntimedCursor& manager = fHost->Untimed;
+  ASSERT_EQ(exercise->InstrumentManager(), &manager);
+  tFakeLimitedInst piano{tInstrumentType::instPiano};
+  const auto tones = [&] {
+    std::vector<int> result;
+    for (const tNote* note : *answer)
+      result.push_back(note->GetTone());
+    return result;
+  };
+  for (int tone : {67, 60, 64, 72, 62}) {
+    manager.SetHoverTone(tone);
+    manager.SetDragState(tDragState::dsHover);
+    manager.DoInstrumentMouseDown(&piano, manager.HoverTone(), false);
+    manager.DoInstrumentMouseUp(&piano, manager.HoverTone(), false);
+  }
+  EXPECT_EQ(tones(), (std::vector<int>{60, 62, 64, 67, 72}));
+
+  int degree = -99;
+  for (int d = -7; d <= 14 && degree == -99; ++d)
+    if (list->Key().CalculateToneFromKeyboard(d, tAccidental::cNoSign).Tone == 64)
+      degree = d;
+  ASSERT_NE(degree, -99) << "no scale degree gives E4";
+  manager.AddInterval(degree);
+  EXPECT_EQ(tones(), (std::vector<int>{60, 62, 67, 72}));
+  exercise->SetExerciseState(esNotSelected);
+}
+
 TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuestion)
 {
   auto setup = kvEngineTest::ChordSetup(excIntvalId, {3, 4, 7}, {tPlayMethodFileV6::pcAscending});

@@ -356,6 +356,35 @@ TEST_F(tDictationTest, APitchOnlyMelodyEnteredOnThePianoScores100)
   EXPECT_EQ(melodic.Stats().QuestionsAnswered, 1);
 }
 
+// A wrong melody judged as the user judges it (the notes pressed on the piano, then Evaluate):
+// the answer shows as it was entered, above the correct one, unsorted, and no internal report
+// goes out.
+TEST_F(tDictationTest, AWrongMelodyKeepsTheOrderItWasEnteredInAndReportsNothing)
+{
+  auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);
+  auto& melodic = Start<tExcMelodicDictation>(setup.get());
+  melodic.NewQuestion();
+  fPlayer.RunAll();
+  // Leaps of a fifth and more: no question of steps up to a major third is this melody.
+  const std::vector<int> entered{72, 65, 69, 62};
+  ASSERT_NE(QuestionTones(), entered);
+  tWarnCatcher warnings;
+  for (int tone : entered)
+    Press(tone);
+  tVoiceEdit* answer = List().EditVoice();
+  ASSERT_EQ(answer->Count(), 4);
+  melodic.Button3Function();
+  ASSERT_TRUE(melodic.Answered());
+  EXPECT_FALSE(melodic.CorrectAnswer());
+  EXPECT_TRUE(List().QuestionVoiceFirst()->Visible());
+  std::vector<int> shown;
+  for (const tNote* note : *answer)
+    shown.push_back(note->GetTone());
+  EXPECT_EQ(shown, entered);
+  EXPECT_FALSE(answer->Sorted());
+  EXPECT_EQ(warnings.Count(), 0) << warnings.Messages().join(" | ").toStdString();
+}
+
 TEST_F(tDictationTest, APitchOnlyMelodyClickedOnTheSolfegeButtonsScores100)
 {
   auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);

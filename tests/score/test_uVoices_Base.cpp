@@ -3,6 +3,7 @@
 #include "foundation/uMurmurHash3.h"
 #include "foundation/uStoredSeeds.h"
 #include "score/kvScoreTestEnv.h"
+#include "score/uVoices_Derived.h"
 #include "theory/uNote_ChordDef.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,63 @@ TEST(VoiceBase, SortingAVoiceOfSeveralChordsKeepsTheirOrderInTime)
     EXPECT_EQ(Tones(voice), descending ? (std::vector<int>{70, 62, 58, 63, 55, 51, 48})
                                        : (std::vector<int>{58, 62, 70, 51, 55, 63, 48}));
   }
+}
+
+// The other kind of voice: a staff voice places its notes one after the other in the order of
+// the list, so their times say nothing of their tones. Sorted, it goes by tone alone, whether the
+// notes come while it is sorted (each one sorts the voice) or before: a scale, a scale's answer.
+// A staff voice of block chords keeps its chords in their order, each chord's tones by tone; a
+// chord-symbol voice (a progression) keeps its chords in their order.
+TEST(VoiceBase, ASortedStaffVoiceGoesByToneUnlessItHoldsChordsAtTimesOfTheirOwn)
+{
+  tTimeSignature time;
+  time.SetIndex(tTimeSignatureIndex::ts4_4);
+  struct tCase
+  {
+    const char* What;
+    bool BlockChords;
+    bool SortedWhileEntered;
+    bool Descending;
+    std::vector<int> Entered;  // 0 closes a block chord
+    std::vector<int> Sorted;
+  };
+  const tCase cases[] = {
+      {"notes entered into a sorted voice", false, true, false, {67, 60, 64, 72, 62}, {60, 62, 64, 67, 72}},
+      {"... descending", false, true, true, {67, 60, 64, 72, 62}, {72, 67, 64, 62, 60}},
+      {"notes sorted once entered", false, false, false, {71, 67, 60, 64}, {60, 64, 67, 71}},
+      {"block chords", true, false, false, {70, 58, 62, 0, 63, 51, 55, 0}, {58, 62, 70, 51, 55, 63}},
+      {"block chords, descending", true, false, true, {70, 58, 62, 0, 63, 51, 55, 0}, {70, 62, 58, 63, 55, 51}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    tVoiceStaff voice(true, tVoiceRole::vrAnswer, QStringLiteral("v"));
+    voice.SetTimeSignature(&time);
+    voice.SetStaffBlockChords(c.BlockChords);
+    voice.SetSortDescending(c.Descending);
+    voice.SetSorted(c.SortedWhileEntered);
+    for (int tone : c.Entered) {
+      if (tone == 0) {
+        voice.Last()->SetLastInBlockChord(true);
+        continue;
+      }
+      voice.AddMonophonicNote(MakeNote(tone, tNoteValue::nvWhole).release());
+      voice.SetAbsolutePositions();  // as the staff places them after each entry
+    }
+    voice.SetSorted(true);
+    EXPECT_EQ(Tones(voice), c.Sorted);
+  }
+
+  // A progression's chords, a chord symbol a bar, keep their order.
+  tVoiceChordProg progression(true, tVoiceRole::vrAnswer, QStringLiteral("p"));
+  progression.SetTimeSignature(&time);
+  for (int root : {67, 60, 65, 62}) {
+    auto chord = MakeNote(root, tNoteValue::nvWhole);
+    chord->SetChordQuality(tChordQuality::cqMaj);
+    progression.AddMonophonicNote(chord.release());
+  }
+  progression.SetAbsolutePositions();
+  progression.SetSorted(true);
+  EXPECT_EQ(Tones(progression), (std::vector<int>{67, 60, 65, 62}));
 }
 
 TEST(VoiceBase, IdenticalIntervalsAndChordQualities)

@@ -12,6 +12,7 @@
 #include "screens/editors/frToneLibraryChordEdit.h"
 #include "screens/kvPixelContrast.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,6 +307,115 @@ TEST_F(tChordEditFrameTest, EndToEndAChordEnteredOnTheStaff)
   Show(fScales, scale->ChordID(), tesEditBegin);
   staff.SetCalcNeeded(tCalcNeeded::cnAll);
   kvScreensTest::SaveRenderScaled(fFrame->Rectangle_Main, QStringLiteral("ToneLibChordEdit_ScaleEditing"));
+  fHost.hide();
+}
+
+// A scale or a chord is a set of tones: clicked on the staff in any order, new or added to a
+// stored one, it is saved, stored, shown again and played in pitch order.
+TEST_F(tChordEditFrameTest, TonesClickedInAnyOrderAreSavedInPitchOrder)
+{
+  auto english = kvScreensTest::EnglishLines({12, 93, 310, 315, 320, 321, 1502});
+  // Diatonic steps below F5 on the treble stave.
+  constexpr int cB4 = 4, cG4 = 6, cE4 = 8, cD4 = 9, cC4 = 10;
+  struct tCase
+  {
+    const char* What;
+    bool Scale;
+    std::vector<int> Stored;  // empty: a new definition
+    std::vector<int> Clicks;
+    std::vector<int> Saved;
+  };
+  const tCase cases[] = {
+      {"new scale", true, {}, {cG4, cC4, cE4, cB4}, {60, 64, 67, 71}},
+      {"stored scale, a tone added inside", true, {60, 64, 67}, {cD4}, {60, 62, 64, 67}},
+      {"new chord", false, {}, {cG4, cC4, cE4}, {60, 64, 67}},
+      {"stored chord, a tone added inside", false, {60, 64, 67}, {cD4}, {60, 62, 64, 67}},
+  };
+  fHost.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fHost));
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    tToneDefinitionList& list = c.Scale ? static_cast<tToneDefinitionList&>(fScales) : fChords;
+    tChordDefinitionDynamic* item = nullptr;
+    if (c.Stored.empty()) {
+      item = list.NewCustomItem();
+    } else {
+      item = list.NewCustomItem();
+      item->SetTonesCount(int(c.Stored.size()));
+      for (size_t i = 0; i < c.Stored.size(); ++i)
+        item->Tones[i].Tone = int8_t(c.Stored[i]);
+      item->SetName(QStringLiteral("Stored"));
+    }
+    list.SetIsChanged(false);
+    Show(list, item->ChordID(), tesEditAllowed);
+    QTest::mouseClick(fFrame->Button_Edit, Qt::LeftButton);
+    ASSERT_EQ(fFrame->EditState(), tesEditBegin);
+
+    tInstStaff& staff = *fFrame->Staff;
+    kvToneEditTest::Recalculate(staff);
+    const tSheetParams& sheet = fFrame->VMToneLibraryEdit()->VoiceList()->SheetParams();
+    // Away from where the test before clicked last: a press there at once would be taken for
+    // the second press of a double click.
+    const int x = sheet.Staves().Items(0)->RowRects[0].Left + 200;
+    for (int steps : c.Clicks) {
+      kvToneEditTest::ClickStaff(staff, x, kvToneEditTest::TrebleY(staff, sheet, steps));
+      kvToneEditTest::Recalculate(staff);
+    }
+    const auto voiceTones = [&] {
+      std::vector<int> tones;
+      const tVoiceEdit* voice = fFrame->VMToneLibraryEdit()->EditVoice();
+      for (int i = 0; i < voice->Count(); ++i)
+        tones.push_back(voice->Items(i)->GetTone());
+      return tones;
+    };
+    ASSERT_EQ(voiceTones().size(), c.Saved.size());
+    EXPECT_EQ(voiceTones(), c.Saved);
+    if (!c.Scale) {
+      // One block chord: the heads stand one above the other.
+      const tVoiceEdit* voice = fFrame->VMToneLibraryEdit()->EditVoice();
+      for (int i = 1; i < voice->Count(); ++i)
+        EXPECT_EQ(voice->Items(i)->XPos(), voice->Items(0)->XPos()) << voice->Items(i)->GetTone();
+      if (!c.Stored.empty()) {
+        staff.SetCalcNeeded(tCalcNeeded::cnAll);
+        kvScreensTest::SaveRenderScaled(fFrame->Rectangle_Main, QStringLiteral("ToneLibChordEdit_ToneAddedToAChord"));
+      }
+    }
+    fFrame->Edit_Name->clear();
+    QTest::keyClicks(fFrame->Edit_Name, QStringLiteral("Mine"));
+    QTest::mouseClick(fFrame->Button_Save, Qt::LeftButton);
+    ASSERT_EQ(fStates.back(), tesEditSaved);
+
+    std::vector<int> saved;
+    for (const tBasicNote& tone : item->Tones)
+      saved.push_back(tone.Tone);
+    EXPECT_EQ(saved, c.Saved);
+
+    // The list record as it goes into the library file. This item's record comes last: its
+    // tones, four bytes each with the tone first, stand before its name (a u16 byte count and
+    // the UTF-8 bytes of "Mine").
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    list.SaveToStream(buffer, tLessonVersion::lv71);
+    const qsizetype tonesAt = bytes.size() - (2 + 4) - 4 * qsizetype(c.Saved.size());
+    std::vector<int> written;
+    for (size_t i = 0; i < c.Saved.size(); ++i)
+      written.push_back(int(int8_t(bytes[tonesAt + 4 * qsizetype(i)])));
+    EXPECT_EQ(written, c.Saved);
+
+    // Shown again, the staff reads it back in that order.
+    Show(list, item->ChordID(), tesEditAllowed);
+    EXPECT_EQ(voiceTones(), c.Saved);
+
+    // A scale sounds its tones one after the other, upwards.
+    if (c.Scale) {
+      PlayedKeys();
+      fFrame->SkinButton_Play->OnClick();
+      std::vector<int> keys = PlayedKeys();
+      keys.resize(std::min(keys.size(), c.Saved.size()));
+      EXPECT_EQ(keys, c.Saved);
+    }
+  }
   fHost.hide();
 }
 

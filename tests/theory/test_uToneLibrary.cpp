@@ -566,3 +566,52 @@ TEST_F(ToneLibraryFile, AFailedSaveKeepsTheChangeMarks)
   EXPECT_TRUE(library.Chords()->IsChanged());
   EXPECT_GE(fDialogs.Count(), 1);
 }
+
+// A custom scale stored with its tones in the order they were clicked (G, C, E, B), as the scale
+// editor saved it for a while: it reads as the set of tones it names, in pitch order, each tone
+// with its own accidental, from the library file and from a list record alone (a preset's or a
+// course's). Nothing is marked changed by the reading; the next save writes the pitch order.
+TEST_F(ToneLibraryFile, AScaleStoredInClickOrderReadsInPitchOrder)
+{
+  // Scale 257 "Mine": G4, C4, E4 (written with accidental 1), B4.
+  const char* const cScaleRecord = "06 01 00  01 01 00 00 04  43 00 00 00  3C 00 00 00  40 01 00 00  47 00 00 00"
+                                   "04 00 4D 69 6E 65";
+  const std::vector<int> pitchOrder{60, 64, 67, 71};
+  const auto expectPitchOrder = [&](const tToneDefinitionList& aScales) {
+    ASSERT_EQ(aScales.CustomCount(), 1);
+    const tChordDefinitionDynamic* scale = aScales.GetCustomByIndexDynamic(0);
+    EXPECT_EQ(scale->ChordID(), 257);
+    EXPECT_EQ(scale->Name(), "Mine");
+    std::vector<int> tones;
+    for (const tBasicNote& tone : scale->Tones) {
+      tones.push_back(tone.Tone);
+      EXPECT_EQ(tone.Accidental, tone.Tone == 64 ? 1 : 0) << int(tone.Tone);
+    }
+    EXPECT_EQ(tones, pitchOrder);
+    EXPECT_FALSE(aScales.IsChanged());
+  };
+
+  const std::string file = std::string("54 4C 37 30  4B 56 54 44  27 00 00 00"  // body size 39
+                                       "03 00 00  04 00 00  05 00 00 ") +
+                           cScaleRecord;
+  ASSERT_TRUE(WriteFileBytes(File(), Hex(file.c_str())));
+  tToneLibrary library;
+  ASSERT_TRUE(library.LoadFromFile(File()));
+  expectPitchOrder(*library.GetToneDefinitionList(tdtScale));
+  EXPECT_TRUE(fDialogs.Calls().empty());
+
+  QByteArray record = Hex(cScaleRecord);
+  QBuffer buffer(&record);
+  buffer.open(QIODevice::ReadOnly);
+  uint8_t type = 0;
+  ASSERT_EQ(buffer.getChar(reinterpret_cast<char*>(&type)), true);
+  ASSERT_EQ(type, Ord(tdtScale));
+  std::unique_ptr<tToneDefinitionList> alone = tToneLibrary::CreateToneDefList(tdtScale);
+  ASSERT_TRUE(alone->LoadFromStream(buffer, tLessonVersion::lv71));
+  expectPitchOrder(*alone);
+
+  // Saved again, the scale is written in pitch order.
+  ASSERT_TRUE(library.SaveToFile(File()));
+  EXPECT_TRUE(ReadFileBytes(File()).endsWith(
+      Hex("06 01 00  01 01 00 00 04  3C 00 00 00  40 01 00 00  43 00 00 00  47 00 00 00  04 00 4D 69 6E 65")));
+}

@@ -109,6 +109,7 @@ void tVMToneLibraryEdit::SetReadOnly(bool aValue)
 {
   fReadOnly = aValue;
   UpdateManagerReadOnly();
+  UpdateBlockChordEnd();
   if (aValue) {
     fEditedToneDefinition.reset();
   } else {
@@ -141,13 +142,29 @@ void tVMToneLibraryEdit::UpdateVoiceFromToneDef()
       voice->AddMonophonicNote(note);
     }
   }
-  // The voice keeps its notes sorted: the last in pitch order closes the block chord.
-  if (blockChords && voice->Count() > 0)
+  voice->EndUpdate();
+  UpdateBlockChordEnd();
+  if (fOnUpdateFromToneDefinition)
+    fOnUpdateFromToneDefinition(this);
+}
+
+void tVMToneLibraryEdit::UpdateBlockChordEnd()
+{
+  tVoiceEdit* voice = EditVoice();
+  if (!voice || !voice->StaffBlockChords()) {
+    fManager->Refresh(false);
+    return;
+  }
+  // The voice keeps its notes sorted: viewed, the last in pitch order closes the block chord.
+  // Edited, no tone closes it: a tone clicked after a closed chord would start a chord of its own
+  // behind it (and be saved last) instead of joining it in pitch order.
+  voice->BeginUpdate();
+  for (tNote* note : *voice)
+    note->SetLastInBlockChord(false);
+  if (fReadOnly && voice->Count() > 0)
     voice->Last()->SetLastInBlockChord(true);
   voice->EndUpdate();
   fManager->Refresh(false);
-  if (fOnUpdateFromToneDefinition)
-    fOnUpdateFromToneDefinition(this);
 }
 
 void tVMToneLibraryEdit::UpdateToneDefFromVoice()

@@ -98,6 +98,9 @@ private:
   static constexpr const char* cInversionsOnly =
       "tVMToneLibraryChordEdit.GetBaseChordList is ONLY for Chord inversions";
   void UpdateManagerReadOnly();
+  // A chord on the staff is closed by its last tone while it is viewed, and open while it is
+  // edited, so that a tone clicked joins it wherever it sorts.
+  void UpdateBlockChordEnd();
   // The chord list the inversion list builds its names from (nullptr when none).
   const tToneDefinitionList* BaseChordDefinitionList() const;
 
