@@ -20,40 +20,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace kvScreenCheck {
 
 namespace {
 
-// The part of a picture that is not transparent, in the picture's own pixels (cached by the
-// picture's key: the same icons and skins come back state after state).
+// The part of a picture's drawn source aPart that is not transparent, in the picture's own pixels
+// (cached by the picture's key and the part: the same icons and skins come back state after
+// state). Only the part drawn counts: a cell of a strip of states is measured alone, not by the
+// ink of the strip's other cells.
 struct tOpaqueness
 {
   QRect Bounds;
   bool Solid = false;
 };
 
-tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
+tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey, const QRect& aPart)
 {
-  static QHash<qint64, tOpaqueness> cache;
+  using tKey = std::tuple<qint64, int, int, int, int>;
+  static std::map<tKey, tOpaqueness> cache;
+  const tKey key{aKey, aPart.x(), aPart.y(), aPart.width(), aPart.height()};
   if (aKey != 0) {
-    const auto found = cache.constFind(aKey);
-    if (found != cache.constEnd())
-      return *found;
+    const auto found = cache.find(key);
+    if (found != cache.end())
+      return found->second;
   }
+  const QRect part = aPart.intersected(aImage.rect());
   QRect bounds;
   bool solid = true;
   if (!aImage.hasAlphaChannel()) {
-    bounds = aImage.rect();
+    bounds = part;
   } else {
     const QImage image =
         aImage.format() == QImage::Format_ARGB32_Premultiplied || aImage.format() == QImage::Format_ARGB32
             ? aImage
             : aImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
+      for (int x = part.left(); x <= part.right(); ++x) {
         if (qAlpha(line[x]) < 0xF0)
           solid = false;
         if (qAlpha(line[x]) > 24) {
@@ -71,7 +78,7 @@ tOpaqueness OpaqueBounds(const QImage& aImage, qint64 aKey)
   if (aKey != 0) {
     if (cache.size() > 4000)
       cache.clear();
-    cache.insert(aKey, result);
+    cache.emplace(key, result);
   }
   return result;
 }
@@ -312,8 +319,8 @@ private:
     element.SourcePixels = aSource.size().toSize();
     element.SourceRatio = aRatio;
     // The opaque part of the source, placed in the target.
-    const tOpaqueness opaqueness = OpaqueBounds(aGetImage(), aKey);
-    const QRect opaque = opaqueness.Bounds.intersected(aSource.toAlignedRect());
+    const tOpaqueness opaqueness = OpaqueBounds(aGetImage(), aKey, aSource.toAlignedRect());
+    const QRect opaque = opaqueness.Bounds;
     if (opaque.isEmpty())
       return;
     element.Opaque = opaqueness.Solid && painter()->opacity() >= 0.94;

@@ -9,6 +9,9 @@
 #include "controls/uCtrlStepper.h"
 #include "controls/uCustomListBoxItems.h"
 
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
@@ -87,5 +90,58 @@ TEST(ScreenCheckCut, CutFindsAStepperWhoseFootTheBandCuts)
     const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("cut"));
     EXPECT_EQ(NamesAStepper(found), c.Fault) << qPrintable(kvScreenCheckTest::FindingLines(found));
     EXPECT_EQ(found.size(), c.Fault ? 1u : 0u) << qPrintable(kvScreenCheckTest::FindingLines(found));
+  }
+}
+
+namespace {
+
+// A button that shows one cell of a strip of two 40 x 40 states: the first holds its mark in its
+// left half, the second at its right edge.
+class tStripButton : public QAbstractButton
+{
+public:
+  tStripButton(QWidget* aParent, int aCell) : QAbstractButton(aParent), fCell(aCell)
+  {
+    fStrip = QPixmap(80, 40);
+    fStrip.fill(Qt::transparent);
+    QPainter painter(&fStrip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xF5, 0x89, 0x34));
+    painter.drawEllipse(QRectF(2, 10, 18, 18));
+    painter.drawEllipse(QRectF(60, 10, 18, 18));
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.drawPixmap(QRectF(0, 0, 40, 40), fStrip, QRectF(40 * fCell, 0, 40, 40));
+  }
+
+private:
+  QPixmap fStrip;
+  int fCell;
+};
+
+}  // namespace
+
+// A switch that overhangs its window on purpose (the clap pad's sound switch shows the left part
+// of its cell only): what it draws is the cell it shows, not the ink of the strip's other cells.
+// The first cell's mark stands inside the window, no fault; the second's lies in the overhang, cut.
+TEST(ScreenCheckCut, AnOverhangingControlIsJudgedByTheCellOfItsStripItDraws)
+{
+  for (const int cell : {0, 1}) {
+    SCOPED_TRACE(cell);
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("CutWindow"));
+    window->setStyleSheet(QStringLiteral("#CutWindow { background: #1E293A; }"));
+    window->resize(200, 80);
+    auto* button = new tStripButton(window.get(), cell);
+    button->setGeometry(200 - 25, 20, 40, 40);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    const auto found = kvScreenCheckTest::FindingsOfRule(QStringLiteral("cut"));
+    EXPECT_EQ(found.size(), cell == 1 ? 1u : 0u) << qPrintable(kvScreenCheckTest::FindingLines(found));
   }
 }
