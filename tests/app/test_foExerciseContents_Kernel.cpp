@@ -30,7 +30,7 @@
 #include "notation/uInstStaff.h"
 #include "sound/uMidiPlayer.h"
 #include "sound/uProfiles.h"
-#include "support/kvChildProcess.h"
+#include "support/kvAtDoubleScale.h"
 #include "support/kvOwnCourse.h"
 #include "kernel/uWordsShown.h"
 #include "support/kvProgStrLines.h"
@@ -641,17 +641,8 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     EXPECT_TRUE(std::none_of(faint.begin(), faint.end(), [&](const QPointF& p) { return face.contains(p); }));
   }
 
-  if (form.devicePixelRatioF() == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-    tChildProcess scaled(
-        {QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"), QCoreApplication::applicationFilePath(),
-         QStringLiteral("--gtest_filter=tExerciseScreenKernelTest.TheStartHereArrowEndsOnTheFirstControlButton")},
-        tChildProcessOptions{.fCaptureOutput = true});
-    ASSERT_TRUE(scaled.Started());
-    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
-    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(3)));
-    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  }
+  kvAtDoubleScale::ExpectPassesAtDoubleScale(
+      form.devicePixelRatioF(), QStringLiteral("tExerciseScreenKernelTest.TheStartHereArrowEndsOnTheFirstControlButton"));
 }
 
 // The "Start here" arrow ends on the control the exercise asks for first: where the information

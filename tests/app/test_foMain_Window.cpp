@@ -31,7 +31,7 @@
 #include "screens/results/frUsersResults.h"
 #include "screens/results/uVMResults.h"
 #include "screens/setup/frMicTuningWizard.h"
-#include "support/kvChildProcess.h"
+#include "support/kvAtDoubleScale.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingLauncher.h"
 #include "support/kvWarnCatcher.h"
@@ -530,17 +530,8 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
     EXPECT_NEAR(boxOf(cells()).right(), cellsEndWithoutHint, 1 / ratio);
   }
 
-  if (ratio == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-    tChildProcess scaled({QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=tMainWindowTest.TheOptionsHintsArrowEndsOnTheOptionsButton")},
-                         tChildProcessOptions{.fCaptureOutput = true});
-    ASSERT_TRUE(scaled.Started());
-    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
-    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(3)));
-    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  }
+  kvAtDoubleScale::ExpectPassesAtDoubleScale(ratio,
+                                              QStringLiteral("tMainWindowTest.TheOptionsHintsArrowEndsOnTheOptionsButton"));
 }
 
 // At the window's first size, after a question, the lesson caption of each exercise kind's

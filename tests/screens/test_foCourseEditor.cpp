@@ -5,7 +5,7 @@
 #include "foundation/uOSCommon_Forms.h"
 #include "screens/kvPixelContrast.h"
 #include "screens/kvSymbolBox.h"
-#include "support/kvChildProcess.h"
+#include "support/kvAtDoubleScale.h"
 #include "support/kvWarnCatcher.h"
 
 #include <QCoreApplication>
@@ -407,18 +407,9 @@ TEST_F(tCourseEditorTest, TheInstructionsArrowKeepsItsProportionsAndIsSharpAtThe
   EXPECT_LT(tip.x(), choice.right());
   EXPECT_GT(tip.y(), choice.bottom());
 
-  if (ratio == 1.0 && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-    tChildProcess scaled({QStringLiteral("env"), QStringLiteral("QT_SCALE_FACTOR=2"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=tCourseEditorTest."
-                                         "TheInstructionsArrowKeepsItsProportionsAndIsSharpAtTheScreensScale")},
-                         tChildProcessOptions{.fCaptureOutput = true});
-    ASSERT_TRUE(scaled.Started());
-    const QString output = QString::fromLocal8Bit(scaled.ReadOutput());
-    ASSERT_TRUE(scaled.WaitFor(std::chrono::minutes(2)));
-    EXPECT_EQ(scaled.ExitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-  }
+  kvAtDoubleScale::ExpectPassesAtDoubleScale(
+      ratio, QStringLiteral("tCourseEditorTest.TheInstructionsArrowKeepsItsProportionsAndIsSharpAtTheScreensScale"),
+      std::chrono::minutes(2));
 }
 
 }  // namespace
