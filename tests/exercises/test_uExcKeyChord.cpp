@@ -47,32 +47,12 @@ protected:
       EXPECT_LE(std::abs(steps), 8) << "key chord tone " << chord.Items(i)->GetTone();
     }
   }
-  int AnswerBeat(const tExcBase& aExercise) const
+  // The question's tones each a semitone high, played on the answer's beats.
+  void PlayWrongAnswer(tExcBase& aExercise, std::vector<int> aTones)
   {
-    const tFlowSectionList& sections = aExercise.Flow()->FlowSections();
-    for (int i = 0; i < sections.Count(); ++i)
-      if (sections.Items(i).SectionID == tFlowSectionIdentifier::fbiAnswerRecordStart)
-        return sections.Items(i).Beat;
-    return -1;
-  }
-  // The buffer's beats reach the exercise one by one; on each beat of the answer the keyboard plays
-  // the question's next tone a semitone high; then the end of playback.
-  void PlayWrongAnswer(tExcBase& aExercise, const std::vector<int>& aTones)
-  {
-    const int answer = AnswerBeat(aExercise);
-    ASSERT_GE(answer, 0);
-    const int total = BufferBeats();
-    for (int beat = 0; beat < total; ++beat) {
-      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
-      fPlayer->Clock.Set(stamp);
-      aExercise.ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
-      const int index = beat - answer;
-      if (index >= 0 && index < int(aTones.size())) {
-        Key(true, aTones[size_t(index)] + 1, stamp + 5);
-        Key(false, aTones[size_t(index)] + 1, stamp + uint32_t(BeatMs()) - 30);
-      }
-    }
-    End(aExercise, total);
+    for (int& tone : aTones)
+      ++tone;
+    PlayAnswer(aExercise, aTones);
   }
 };
 

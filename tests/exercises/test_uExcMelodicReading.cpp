@@ -60,35 +60,6 @@ public:
 
 class tMelodicReadingTest : public tRealTimeExcTest
 {
-protected:
-  int AnswerBeat(const tExcBase& aExercise) const
-  {
-    const tFlowSectionList& sections = aExercise.Flow()->FlowSections();
-    for (int i = 0; i < sections.Count(); ++i)
-      if (sections.Items(i).SectionID == fbiAnswerRecordStart)
-        return sections.Items(i).Beat;
-    return -1;
-  }
-  // The buffer's beats reach the exercise one by one; on each beat of the answer the keyboard
-  // plays the next tone (down 5 ms after the beat, up 30 ms before the next one); then the end
-  // of playback.
-  void PlayAnswer(tExcBase& aExercise, const std::vector<int>& aTones)
-  {
-    const int answer = AnswerBeat(aExercise);
-    ASSERT_GE(answer, 0);
-    const int total = BufferBeats();
-    for (int beat = 0; beat < total; ++beat) {
-      const uint32_t stamp = fT0 + uint32_t(beat * BeatMs());
-      fPlayer->Clock.Set(stamp);
-      aExercise.ReceiveTiming(stamp, beat / 4, 4, beat % 4, beat * 1680);
-      const int index = beat - answer;
-      if (index >= 0 && index < int(aTones.size())) {
-        Key(true, aTones[size_t(index)], stamp + 5);
-        Key(false, aTones[size_t(index)], stamp + uint32_t(BeatMs()) - 30);
-      }
-    }
-    End(aExercise, total);
-  }
 };
 
 TEST_F(tMelodicReadingTest, AMelodyPlayedOnTheKeyboardIsScoredAndTheNextQuestionFollowsFromTheQueue)
