@@ -201,6 +201,9 @@ void tInstStaff::SetRecalculate(tCalcNeeded aValue, bool aInvalidateAll, const c
 
 void tInstStaff::DoRecalculateStep()
 {
+  // Whatever stage runs, what is drawn follows from it: the drawing is prepared again.
+  if (fCalcNeeded != tCalcNeeded::cnNone)
+    fDrawingPrepared = false;
   if (fCalcNeeded == tCalcNeeded::cnAll) {
     DoRecalculateBasicValues();
     fCalcNeeded = tCalcNeeded::cnSizeChange;

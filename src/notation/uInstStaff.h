@@ -653,7 +653,8 @@ private:
   // The tonic tones and first tone in their parentheses (DrawTonicTones after its checks).
   bool PaintTonicTones(int aRowIndex);
   // The pending layout stages in their order (none without a score), then PrepareDrawing; true
-  // when anything was laid out (the drawn view is then out of date).
+  // when anything was laid out since the last drawing, here or by DoRecalculateStep called
+  // directly (the drawn view is then marked out of date).
   bool RunLayout();
   // What drawing derives from the layout, once per layout: the stave markings, the heads of one
   // time position moved apart (only after the note stage ran: moving is not repeatable), the

@@ -176,9 +176,14 @@ bool tInstStaff::RunLayout()
       DoRecalculateStep();
     SetCalcNeeded(tCalcNeeded::cnNone);
   }
-  if (pending || !fDrawingPrepared)
+  // A layout made outside a paint (a caller running the stages itself, or this pass for a
+  // measurement) has not been drawn yet either: the drawing follows whatever layout is new.
+  const bool changed = pending || !fDrawingPrepared;
+  if (changed) {
     PrepareDrawing();
-  return pending;
+    fBufferStale = true;
+  }
+  return changed;
 }
 
 void tInstStaff::PrepareDrawing()

@@ -12,6 +12,8 @@
 #include "users/uUserPreferences.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -226,6 +228,85 @@ TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
     EXPECT_TRUE(instrument->isVisible());
     EXPECT_EQ(fForm->Staff->geometry(), staffBefore);
   }
+}
+
+// A wrong melody entered as the user enters it (keys clicked on the piano, then the Evaluate
+// button) in a window tall enough for both answers: the piano keeps its place, and the picture
+// the staff shows is its layout of the evaluation, "Your answer" above "Correct answer", as a
+// whole drawing of that layout paints it (the screen measures whether the answers need the piano's
+// room by laying the staff out outside a paint; that layout is drawn all the same).
+TEST_P(tExerciseEvaluationViewTest, AWrongMelodyEnteredOnThePianoIsShownWithTheCorrectOne)
+{
+  const double scale = GetParam();
+  tExcBase* exercise = Begin(excMelodyDict, nullptr, QSize(972, 900));
+  ASSERT_NE(exercise, nullptr);
+  tInstStaff& staff = *fForm->Staff;
+  tInstPiano& piano = *fForm->Piano;
+  Ask(*exercise);
+  fForm->Layout_Main->grab();
+  ASSERT_TRUE(piano.isVisible());
+  auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+  ASSERT_NE(voices, nullptr);
+  tVoiceEdit* answer = voices->EditVoice();
+  ASSERT_NE(answer, nullptr);
+  const tVoiceStaff* question = exercise->GetQuestionVoice(answer);
+  ASSERT_NE(question, nullptr);
+  // The melody's tones with every second one a whole tone higher.
+  int index = 0;
+  for (int n = 0; n < question->Count(); ++n) {
+    if (question->Items(n)->IsRest())
+      continue;
+    const int tone = question->Items(n)->GetTone() + (index++ % 2 == 1 ? 2 : 0);
+    tRect key;
+    ASSERT_TRUE(piano.RectByMidiTone(tone, key, false)) << tone;
+    const QPoint at(int(std::lround((key.Left + key.Right) / 2.0)),
+                    int(std::lround(key.Top + 0.8 * (key.Bottom - key.Top))));
+    // The pointer comes in over the key, then clicks.
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(&piano, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&piano, &move);
+    QTest::mouseClick(&piano, Qt::LeftButton, {}, at);
+    fPlayer->RunAll();
+  }
+  ASSERT_GE(index, 2);
+  ASSERT_EQ(answer->Count(), index);
+  fForm->Layout_Main->grab();
+  QWidget* evaluate = nullptr;
+  if (tCtrlBtnSettings* settings = fForm->ControlButtons->ButtonSettings())
+    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
+      if (settings->ButtonSettings[size_t(b)].ImageIndex == tCtrlBtnImageKind::cbiEvaluate)
+        evaluate = fForm->ControlButtons->Button(b);
+  ASSERT_NE(evaluate, nullptr);
+  ASSERT_TRUE(evaluate->isEnabled());
+  QTest::mouseClick(evaluate, Qt::LeftButton, {}, evaluate->rect().center());
+  fPlayer->RunAll();
+  ASSERT_TRUE(exercise->Answered());
+  ASSERT_FALSE(exercise->CorrectAnswer());
+  fForm->Layout_Main->grab();
+  fForm->Layout_Main->grab();
+
+  EXPECT_TRUE(piano.isVisible()) << "the answers fit: the piano keeps its room";
+  ASSERT_EQ(staff.GetVoices()->SheetParams().Staves().Count(), 2);
+  ExpectBothAnswersWholeAndReadable();
+  // The view's part of the whole layout, drawn anew.
+  const QImage& view = staff.OffscreenBitmap();
+  QImage expected(view.size(), QImage::Format_ARGB32_Premultiplied);
+  expected.fill(Qt::white);
+  {
+    QPainter painter(&expected);
+    painter.translate(0, -int(staff.ViewportTop()));
+    staff.PaintRows(painter, int(staff.ViewportTop()), int(staff.ViewportTop()) + view.height());
+  }
+  int differing = 0;
+  for (int y = 0; y < view.height(); ++y)
+    for (int x = 0; x < view.width(); ++x)
+      differing += view.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+  if (differing > 0) {
+    view.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/wrong_melody_shown_scale%1.png").arg(scale));
+    expected.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/wrong_melody_drawn_scale%1.png").arg(scale));
+  }
+  EXPECT_EQ(differing, 0) << "the staff shows a picture older than its layout";
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenScale, tExerciseEvaluationViewTest, testing::Values(1.0, 2.0),

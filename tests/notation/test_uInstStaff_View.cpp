@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -236,6 +237,46 @@ TEST_F(tStaffViewTest, OnlyWhatIsExposedAndOutOfDateIsDrawn)
   EXPECT_GT(Heads(*glyphs), 0);
   EXPECT_LT(Heads(*glyphs), notes / 4);
   EXPECT_EQ(fStaff.CalcNeeded(), cnNone);
+}
+
+// A score changed and laid out outside a paint (the exercise screen measuring whether its answers
+// need more room runs the stages itself; the screen check records placements): the next paint
+// shows that layout, not the picture drawn before the change.
+TEST_F(tStaffViewTest, ALayoutMadeOutsideAPaintIsDrawnByTheNextPaint)
+{
+  struct tCase
+  {
+    const char* Name;
+    std::function<void(tInstStaff&)> LayOut;
+  };
+  const tCase cases[] = {
+      {"the stages run by the caller",
+       [](tInstStaff& aStaff) {
+         for (int step = 0; step < 4 && aStaff.CalcNeeded() != cnNone; ++step)
+           aStaff.DoRecalculateStep();
+       }},
+      {"placements recorded", [](tInstStaff& aStaff) { aStaff.RecordPlacements(); }},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fScore.Clear();
+    GrandStaff(2);
+    Show(600, 400);
+    const QImage before = fStaff.OffscreenBitmap().copy();
+    // The upper voice's notes a fifth higher, then the complete refresh a manager sends.
+    tVoiceStaff* upper = fScore.Items(0);
+    upper->BeginUpdate();
+    for (int i = 0; i < upper->Count(); ++i)
+      upper->Items(i)->SetTone(upper->Items(i)->GetTone() + 7);
+    upper->EndUpdate();
+    fStaff.SetRecalculate(cnAll, false, "test");
+    c.LayOut(fStaff);
+    ASSERT_EQ(fStaff.CalcNeeded(), cnNone);
+    fStaff.PaintToOffscreenBmp(QRectF());
+    const QImage expected = Expected(RenderWholeScore(fStaff));
+    ASSERT_GT(DifferingPixels(before, expected), 0) << "the change shows nowhere";
+    EXPECT_EQ(DifferingPixels(fStaff.OffscreenBitmap(), expected), 0);
+  }
 }
 
 // A paint event for part of the control draws the rows there; the rest of the view waits for its
