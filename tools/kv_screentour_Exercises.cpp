@@ -30,6 +30,7 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QEnterEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -461,12 +462,17 @@ QPoint ControlPoint(const tInstOffscreenBase& aInstrument, double aX, double aY)
           int(std::lround((aY - aInstrument.ViewportTop()) / scale + aInstrument.FrameRects().frClient.Top))};
 }
 
-// The pointer enters aWidget, as a mouse coming from outside does, and moves to aAt.
+// The pointer enters aWidget, as a mouse coming from outside does, and moves to aAt. The move
+// is handed to the control at once: an instrument takes the key under the pointer from the last
+// move, and a click that came before the move (as a move through the window can) would enter
+// the key of the click before.
 void EnterAndMove(QWidget* aWidget, QPoint aAt)
 {
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QApplication::sendEvent(aWidget, &enter);
-  QTest::mouseMove(aWidget, aAt);
+  QMouseEvent move(QEvent::MouseMove, QPointF(aAt), aWidget->mapToGlobal(QPointF(aAt)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(aWidget, &move);
 }
 
 }  // namespace
