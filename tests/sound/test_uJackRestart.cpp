@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -319,7 +320,9 @@ TEST(tJackRestartTest, AClosingClientWaitsForItsHearerWithoutTheLockHoweverOften
 // lock on its thread, the Use's among them, while the callback still works with its client. Debug
 // builds stop there; a close after the callback has ended (also by an exception) goes on.
 // The death is forked from this process ("fast"), which holds the private server: a child that
-// started a server of its own would leave it running when it dies.
+// started a server of its own would leave it running when it dies. The dying child opens its own
+// clients: the fork is made while this process has no client, so no thread of a client (nor a
+// lock one of them held at that moment) is copied into the child half-way.
 TEST(tJackClientDeathTest, AClientClosedInsideAUseCallbackStopsADebugBuild)
 {
 #ifdef NDEBUG
@@ -329,13 +332,31 @@ TEST(tJackClientDeathTest, AClientClosedInsideAUseCallbackStopsADebugBuild)
   tJackServer server;
   if (!server.Running())
     GTEST_SKIP() << "no private JACK server: " << server.Reason().toStdString();
+  ASSERT_EQ(JackOpenClientCount(), 0);
+  // Another client closed inside a Use, then the client itself (a child that cannot open its
+  // clients exits without the message, which fails the expectation).
+  EXPECT_DEATH(
+      {
+        auto outer = tJackClient::Open("kvOuter");
+        auto inner = tJackClient::Open("kvInner");
+        if (!outer || !inner)
+          std::_Exit(3);
+        outer->Use([&](jack_client_t*) { inner.reset(); });
+      },
+      "closed inside a Use callback");
+  EXPECT_DEATH(
+      {
+        auto outer = tJackClient::Open("kvOuter");
+        if (!outer)
+          std::_Exit(3);
+        outer->Use([&](jack_client_t*) { outer.reset(); });
+      },
+      "closed inside a Use callback");
+
   auto outer = tJackClient::Open("kvOuter");
   auto inner = tJackClient::Open("kvInner");
   ASSERT_NE(outer, nullptr);
   ASSERT_NE(inner, nullptr);
-  EXPECT_DEATH(outer->Use([&](jack_client_t*) { inner.reset(); }), "closed inside a Use callback");
-  EXPECT_DEATH(outer->Use([&](jack_client_t*) { outer.reset(); }), "closed inside a Use callback");
-
   EXPECT_THROW(outer->Use([](jack_client_t*) { throw std::runtime_error("left by an exception"); }),
                std::runtime_error);
   bool used = false;
