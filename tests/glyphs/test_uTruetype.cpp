@@ -538,7 +538,7 @@ TEST_F(tTruetypeTest, SharpsAfterNoteNamesAreDrawnAsTheSign)
       {QStringLiteral("C##"), QStringLiteral("C") + sharp + sharp},
       {QStringLiteral("D{#}"), QStringLiteral("D") + sharp},
       // A "#" that follows no note name is the writer's.
-      {QStringLiteral("Op. 10 #3"), QStringLiteral("Op. 10 #3")},
+      {QStringLiteral("Op. 10 #9"), QStringLiteral("Op. 10 #9")},
       {QStringLiteral("Exercise #3, Level #2"), QStringLiteral("Exercise #3, Level #2")},
       {QStringLiteral("Lab 2"), QStringLiteral("Lab 2")},
       {QStringLiteral("C#D"), QStringLiteral("C#D")},
