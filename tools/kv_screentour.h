@@ -206,10 +206,11 @@ private:
   // The sung answer: the question's tone or melody (right), or each tone a whole tone higher
   // (wrong), sung in time where the exercise records in time.
   bool SungAnswer(bool aRight);
-  // A dictation's wrong answer entered as a user enters one: a melody's tones clicked on the
-  // piano, every second one a whole tone higher; a rhythm's beats clicked on the percussion line
-  // with the toolbar's note value. False when nothing could be entered.
-  bool EnterWrongAnswer();
+  // A dictation's answer entered as a user enters one: a melody's tones clicked on the piano
+  // (right), or every second one a whole tone higher (wrong); a rhythm's beats clicked on the
+  // percussion line with the toolbar's note value (wrong only). False when nothing could be
+  // entered.
+  bool EnterDictationAnswer(bool aRight);
   // The changed notes of a rhythm error detection, marked by clicks on the staff (right) or not.
   void MarkChangedNotes(bool aRight);
   void Preferences();

@@ -284,26 +284,29 @@ bool tTour::Answer(bool aRight, const QString& aState)
     } else {
       if (exercise->ExerciseID() == tExerciseID::excRhythmCorr)
         MarkChangedNotes(aRight);
-      // Answers entered on the staff: the question's notes copied into the answer voice for a
-      // right answer; a dictation's wrong answer entered as a user enters one (the piano, the
-      // percussion line), any other wrong one left empty; then Evaluate.
+      // Answers entered on the staff: a melodic dictation's clicked on the piano, a rhythmic
+      // dictation's wrong one on the percussion line, as a user enters them; any other right
+      // answer is the question's notes copied into the answer voice, any other wrong one left
+      // empty; then Evaluate.
       auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
       tVoiceEdit* edit = voices ? voices->EditVoice() : nullptr;
-      const bool dictation = exercise->ExerciseID() == tExerciseID::excMelodyDict ||
-                             exercise->ExerciseID() == tExerciseID::excRhythmDict;
-      if (edit && aRight && exercise->ExerciseID() != tExerciseID::excRhythmCorr)
+      const bool melodic = exercise->ExerciseID() == tExerciseID::excMelodyDict;
+      const bool dictation = melodic || exercise->ExerciseID() == tExerciseID::excRhythmDict;
+      if (edit && aRight && !melodic && exercise->ExerciseID() != tExerciseID::excRhythmCorr)
         if (tVoiceStaff* question = kvExerciseAnswer::CopyQuestionIntoAnswer(*exercise, *edit))
           Note(QStringLiteral("     (answer voice: %1 of %2 notes copied)").arg(edit->Count()).arg(question->Count()));
-      if (edit && !aRight && dictation && !EnterWrongAnswer())
+      if (edit && (melodic || (!aRight && dictation)) && !EnterDictationAnswer(aRight))
         break;
       int evaluate = -1;
       if (tCtrlBtnSettings* settings = screen->ControlButtons->ButtonSettings())
         for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
           if (settings->ButtonSettings[size_t(b)].ImageIndex == tCtrlBtnImageKind::cbiEvaluate)
             evaluate = b;
-      if (evaluate >= 0 && screen->ControlButtons->Button(evaluate)->isEnabled())
+      if (exercise->Answered()) {
+        // Evaluated on its own once the answer was complete.
+      } else if (evaluate >= 0 && screen->ControlButtons->Button(evaluate)->isEnabled())
         Click(screen->ControlButtons->Button(evaluate));
-      else if (edit && (aRight || !dictation))
+      else if (edit && !melodic && (aRight || !dictation))
         exercise->EvaluateAnswer();
       else
         break;
@@ -477,7 +480,7 @@ void EnterAndMove(QWidget* aWidget, QPoint aAt)
 
 }  // namespace
 
-bool tTour::EnterWrongAnswer()
+bool tTour::EnterDictationAnswer(bool aRight)
 {
   tExcBase* exercise = Selected();
   tExerciseContentsForm* screen = Screen();
@@ -488,7 +491,8 @@ bool tTour::EnterWrongAnswer()
     return false;
   const int before = edit->Count();
   if (exercise->ExerciseID() == tExerciseID::excMelodyDict) {
-    // The melody's tones clicked on the piano, every second one a whole tone higher.
+    // The melody's tones clicked on the piano (for a wrong answer every second one a whole tone
+    // higher).
     tInstPiano* piano = screen->Piano;
     if (!piano || !piano->isVisible())
       return false;
@@ -497,7 +501,8 @@ bool tTour::EnterWrongAnswer()
       const tNote* note = question->Items(n);
       if (note->IsRest())
         continue;
-      const int tone = note->GetTone() + (index++ % 2 == 1 ? 2 : 0);
+      const bool second = index++ % 2 == 1;
+      const int tone = note->GetTone() + (!aRight && second ? 2 : 0);
       tRect key;
       if (!piano->RectByMidiTone(tone, key, false))
         return false;
@@ -541,7 +546,8 @@ bool tTour::EnterWrongAnswer()
   int entered = 0;
   for (int n = 0; n < edit->Count(); ++n)
     entered += edit->Items(n)->IsRest() ? 0 : 1;
-  Note(QStringLiteral("     (wrong answer entered: %1 notes, %2 items before, %3 after; the question %4)")
+  Note(QStringLiteral("     (%1 answer entered: %2 notes, %3 items before, %4 after; the question %5)")
+           .arg(aRight ? QStringLiteral("right") : QStringLiteral("wrong"))
            .arg(entered)
            .arg(before)
            .arg(edit->Count())
