@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <typeinfo>
 
@@ -361,27 +362,43 @@ namespace {
 // button it ends at: the smoothing under the tip stays off the face too.
 constexpr double cStartHereArrowGap = 3;
 
+// An image of aControl's size at its device pixel ratio (at least 1), transparent, painted by
+// aPaint.
+QImage PaintedAlone(QWidget* aControl, const std::function<void(QImage&)>& aPaint)
+{
+  const double ratio = std::max(1.0, aControl->devicePixelRatioF());
+  QImage image((QSizeF(aControl->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  aPaint(image);
+  return image;
+}
+
+// The box, in logical pixels, of the pixels of aImage that aPicked takes (device pixel x, y);
+// nothing where it takes none.
+std::optional<QRectF> PickedBox(const QImage& aImage, const std::function<bool(int, int)>& aPicked)
+{
+  QRect box;
+  for (int y = 0; y < aImage.height(); ++y)
+    for (int x = 0; x < aImage.width(); ++x)
+      if (aPicked(x, y))
+        box |= QRect(x, y, 1, 1);
+  if (box.isEmpty())
+    return std::nullopt;
+  const double ratio = aImage.devicePixelRatio();
+  return QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
+}
+
 // The box of what aControl paints by itself (its face), in its own coordinates; nothing where it
 // paints nothing.
 std::optional<QRectF> DrawnFaceIn(QWidget* aControl)
 {
   if (aControl->size().isEmpty())
     return std::nullopt;
-  const double ratio = std::max(1.0, aControl->devicePixelRatioF());
-  QImage image((QSizeF(aControl->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  aControl->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  QRect box;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(line[x]) > 128)
-        box |= QRect(x, y, 1, 1);
-  }
-  if (box.isEmpty())
-    return std::nullopt;
-  return QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
+  const QImage image = PaintedAlone(
+      aControl, [&](QImage& aImage) { aControl->render(&aImage, QPoint(), QRegion(), QWidget::DrawChildren); });
+  return PickedBox(
+      image, [&](int aX, int aY) { return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(aY))[aX]) > 128; });
 }
 }  // namespace
 
@@ -531,32 +548,23 @@ std::optional<QRectF> DrawnSymbolIn(QWidget* aButton)
   auto* button = dynamic_cast<tCtrlSkinBtnIcon*>(aButton);
   if (!button || !button->VectorSymbolVisible() || button->size().isEmpty())
     return std::nullopt;
-  const double ratio = std::max(1.0, button->devicePixelRatioF());
   const auto painted = [&](bool aSymbol) {
     button->SetVectorSymbolVisible(aSymbol);
-    QImage image((QSizeF(button->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    button->Paint(painter);
-    return image;
+    return PaintedAlone(button, [&](QImage& aImage) {
+      QPainter painter(&aImage);
+      button->Paint(painter);
+    });
   };
   const QImage without = painted(false);
   const QImage with = painted(true);
-  QRect box;
-  for (int y = 0; y < with.height(); ++y)
-    for (int x = 0; x < with.width(); ++x) {
-      const QRgb a = with.pixel(x, y);
-      const QRgb b = without.pixel(x, y);
-      // Plainly changed: the symbol's strokes, not the faint edge of their smoothing.
-      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
-              std::abs(qAlpha(a) - qAlpha(b)) >
-          192)
-        box |= QRect(x, y, 1, 1);
-    }
-  if (box.isEmpty())
-    return std::nullopt;
-  return QRectF(QPointF(box.topLeft()) / ratio, QSizeF(box.size()) / ratio);
+  return PickedBox(with, [&](int aX, int aY) {
+    const QRgb a = with.pixel(aX, aY);
+    const QRgb b = without.pixel(aX, aY);
+    // Plainly changed: the symbol's strokes, not the faint edge of their smoothing.
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+               std::abs(qAlpha(a) - qAlpha(b)) >
+           192;
+  });
 }
 
 // The logical pixels of an image (at its pixel ratio) that any of its ink falls in.

@@ -32,6 +32,7 @@
 #include "sound/uProfiles.h"
 #include "support/kvAtDoubleScale.h"
 #include "support/kvOwnCourse.h"
+#include "support/kvPaintedPixels.h"
 #include "kernel/uWordsShown.h"
 #include "support/kvProgStrLines.h"
 #include "support/kvWarnCatcher.h"
@@ -54,6 +55,7 @@ using namespace kvKernelTest;
 using enum tExerciseID;
 using enum tVisibleElement;
 using enum tControlledSetting;
+using kvPaintedPixels::PaintedPixelCentres;
 
 class tExerciseScreenKernelTest : public tKernelTest
 {
@@ -109,30 +111,12 @@ protected:
   std::unique_ptr<tExerciseContentsForm> fForm;
 };
 
-// The pixels a widget paints alone at the screen's scale whose alpha is above aMinAlpha: their
-// middles in aOwner's coordinates.
-std::vector<QPointF> InkOf(QWidget* aWidget, QWidget* aOwner, int aMinAlpha)
-{
-  const double ratio = aWidget->devicePixelRatioF();
-  QImage image((QSizeF(aWidget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  std::vector<QPointF> points;
-  const QPointF at = aWidget->mapTo(aOwner, QPoint(0, 0));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > aMinAlpha)
-        points.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
-  return points;
-}
-
 // The face of a control button as it paints it (its solid pixels), in aOwner's coordinates.
 QRectF FaceOf(QWidget* aButton, QWidget* aOwner)
 {
   const double ratio = aButton->devicePixelRatioF();
   QRectF face;
-  for (const QPointF& p : InkOf(aButton, aOwner, 128))
+  for (const QPointF& p : PaintedPixelCentres(aButton, aOwner, 128))
     face |= QRectF(p - QPointF(0.5, 0.5) / ratio, QSizeF(1, 1) / ratio);
   return face;
 }
@@ -634,10 +618,10 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheFirstControlButton)
     ASSERT_TRUE(form.Layout_ExOptionsHere->isVisible());
 
     QWidget* first = form.ControlButtons->Button(0);
-    EXPECT_TRUE(EndsAtButton(InkOf(form.Image_Arrow, form.Layout_Main, 128), first, form.Layout_Main));
+    EXPECT_TRUE(EndsAtButton(PaintedPixelCentres(form.Image_Arrow, form.Layout_Main, 128), first, form.Layout_Main));
     // Not even the smoothing of the head's edge lies on the face.
     const QRectF face = FaceOf(first, form.Layout_Main);
-    const std::vector<QPointF> faint = InkOf(form.Image_Arrow, form.Layout_Main, 24);
+    const std::vector<QPointF> faint = PaintedPixelCentres(form.Image_Arrow, form.Layout_Main, 24);
     EXPECT_TRUE(std::none_of(faint.begin(), faint.end(), [&](const QPointF& p) { return face.contains(p); }));
   }
 
@@ -676,8 +660,8 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowEndsOnTheButtonTheInformation
     if (c.Button > 0)
       ASSERT_TRUE(line.contains(caption)) << line.toStdString();
     // The arrow as its label paints it ends at that button.
-    EXPECT_TRUE(EndsAtButton(InkOf(form.Image_Arrow, form.Layout_Main, 128), form.ControlButtons->Button(c.Button),
-                             form.Layout_Main))
+    EXPECT_TRUE(EndsAtButton(PaintedPixelCentres(form.Image_Arrow, form.Layout_Main, 128),
+                             form.ControlButtons->Button(c.Button), form.Layout_Main))
         << "button " << c.Button;
     State().SetBooleanValue(tExcGuiProperty::egpInitialHintsVisible, false);
   }
@@ -734,7 +718,7 @@ TEST_F(tExerciseScreenKernelTest, TheStartHereArrowRunsThroughNoWordOrIconOfTheB
           touching += box.adjusted(-3, -3, 3, 3).contains(p) ? 1 : 0;
       EXPECT_EQ(touching, 0);
       // The tip ends at a control button.
-      const std::vector<QPointF> solid = InkOf(form.Image_Arrow, form.Layout_Main, 128);
+      const std::vector<QPointF> solid = PaintedPixelCentres(form.Image_Arrow, form.Layout_Main, 128);
       bool atButton = false;
       for (int i = 0; i < 4; ++i)
         if (QWidget* button = form.ControlButtons->Button(i); button && button->isVisible())
