@@ -14,19 +14,28 @@
 
 namespace kvPaintedPixels {
 
+// aWidget (with its children) painted alone on a transparent image at aRatio device pixels per
+// logical pixel; aVisit(x, y) for each device pixel whose alpha is above aMinAlpha.
+template <class F>
+void VisitPainted(QWidget* aWidget, double aRatio, int aMinAlpha, F&& aVisit)
+{
+  QImage image((QSizeF(aWidget->size()) * aRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(aRatio);
+  image.fill(Qt::transparent);
+  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > aMinAlpha)
+        aVisit(x, y);
+}
+
 // The pixels of aWidget (with its children) painted alone on a transparent image whose alpha is
 // above aMinAlpha, in aOwner's coordinates.
 inline std::vector<QPoint> PaintedPixels(QWidget* aWidget, QWidget* aOwner, int aMinAlpha = 0)
 {
-  QImage image(aWidget->size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   std::vector<QPoint> painted;
   const QPoint at = aWidget->mapTo(aOwner, QPoint(0, 0));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > aMinAlpha)
-        painted.push_back(at + QPoint(x, y));
+  VisitPainted(aWidget, 1, aMinAlpha, [&](int aX, int aY) { painted.push_back(at + QPoint(aX, aY)); });
   return painted;
 }
 
@@ -35,16 +44,10 @@ inline std::vector<QPoint> PaintedPixels(QWidget* aWidget, QWidget* aOwner, int 
 inline std::vector<QPointF> PaintedPixelCentres(QWidget* aWidget, QWidget* aOwner, int aMinAlpha = 0)
 {
   const double ratio = aWidget->devicePixelRatioF();
-  QImage image((QSizeF(aWidget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  aWidget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   std::vector<QPointF> painted;
   const QPointF at = aWidget->mapTo(aOwner, QPoint(0, 0));
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > aMinAlpha)
-        painted.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
+  VisitPainted(aWidget, ratio, aMinAlpha,
+               [&](int aX, int aY) { painted.push_back(at + QPointF(aX + 0.5, aY + 0.5) / ratio); });
   return painted;
 }
 
