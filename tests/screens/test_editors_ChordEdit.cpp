@@ -61,6 +61,21 @@ protected:
     mngr.DoInstrumentMouseDown(fFrame->Staff, mngr.HoverTone(), false);
     mngr.DoInstrumentMouseUp(fFrame->Staff, mngr.HoverTone(), false);
   }
+  // Edit pressed, then one click on the staff's treble stave aX right of the row's start for each
+  // of aSteps (diatonic steps below F5), as the user clicks.
+  void ClickStavesTones(int aX, const std::vector<int>& aSteps)
+  {
+    QTest::mouseClick(fFrame->Button_Edit, Qt::LeftButton);
+    ASSERT_EQ(fFrame->EditState(), tesEditBegin);
+    tInstStaff& staff = *fFrame->Staff;
+    kvToneEditTest::Recalculate(staff);
+    const tSheetParams& sheet = fFrame->VMToneLibraryEdit()->VoiceList()->SheetParams();
+    const int x = sheet.Staves().Items(0)->RowRects[0].Left + aX;
+    for (int steps : aSteps) {
+      kvToneEditTest::ClickStaff(staff, x, kvToneEditTest::TrebleY(staff, sheet, steps));
+      kvToneEditTest::Recalculate(staff);
+    }
+  }
   // The widgets' own visibility (the host is not shown).
   static bool Shown(const QWidget* aWidget) { return !aWidget->isHidden(); }
 
@@ -263,17 +278,10 @@ TEST_F(tChordEditFrameTest, EndToEndAChordEnteredOnTheStaff)
   Show(fChords, chord->ChordID(), tesEditAllowed);
   fHost.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fHost));
-  QTest::mouseClick(fFrame->Button_Edit, Qt::LeftButton);
-  ASSERT_EQ(fFrame->EditState(), tesEditBegin);
-
+  ClickStavesTones(260, {10, 8, 6});  // C4, E4, G4: 10, 8 and 6 diatonic steps below F5
+  if (HasFatalFailure())
+    return;
   tInstStaff& staff = *fFrame->Staff;
-  kvToneEditTest::Recalculate(staff);
-  const tSheetParams& sheet = fFrame->VMToneLibraryEdit()->VoiceList()->SheetParams();
-  const int x = sheet.Staves().Items(0)->RowRects[0].Left + 260;
-  for (int steps : {10, 8, 6}) {  // C4, E4, G4: 10, 8 and 6 diatonic steps below F5
-    kvToneEditTest::ClickStaff(staff, x, kvToneEditTest::TrebleY(staff, sheet, steps));
-    kvToneEditTest::Recalculate(staff);
-  }
   const tVoiceEdit* voice = fFrame->VMToneLibraryEdit()->EditVoice();
   ASSERT_EQ(voice->Count(), 3);
   QTest::keyClicks(fFrame->Edit_Name, QStringLiteral("Triad"));
@@ -348,19 +356,12 @@ TEST_F(tChordEditFrameTest, TonesClickedInAnyOrderAreSavedInPitchOrder)
     }
     list.SetIsChanged(false);
     Show(list, item->ChordID(), tesEditAllowed);
-    QTest::mouseClick(fFrame->Button_Edit, Qt::LeftButton);
-    ASSERT_EQ(fFrame->EditState(), tesEditBegin);
-
-    tInstStaff& staff = *fFrame->Staff;
-    kvToneEditTest::Recalculate(staff);
-    const tSheetParams& sheet = fFrame->VMToneLibraryEdit()->VoiceList()->SheetParams();
     // Away from where the test before clicked last: a press there at once would be taken for
     // the second press of a double click.
-    const int x = sheet.Staves().Items(0)->RowRects[0].Left + 200;
-    for (int steps : c.Clicks) {
-      kvToneEditTest::ClickStaff(staff, x, kvToneEditTest::TrebleY(staff, sheet, steps));
-      kvToneEditTest::Recalculate(staff);
-    }
+    ClickStavesTones(200, c.Clicks);
+    if (HasFatalFailure())
+      return;
+    tInstStaff& staff = *fFrame->Staff;
     const auto voiceTones = [&] {
       std::vector<int> tones;
       const tVoiceEdit* voice = fFrame->VMToneLibraryEdit()->EditVoice();

@@ -313,9 +313,7 @@ TEST_F(tCourseEditorTest, ContentWidthAndDividers)
 TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
 {
   tCourseEditorForm& form = Open();
-  Key(form, Qt::Key_Insert);
-  ChooseActivity(form, excIntvalId);
-  tLessonPropertiesFrame* lesson = tLessonPropertiesFrame::Instance();
+  tLessonPropertiesFrame* lesson = NewLessonProperties(form, excIntvalId);
   ASSERT_NE(lesson, nullptr);
   QWidget* host = form.Layout_LessonProperties;
   ASSERT_TRUE(host->isAncestorOf(lesson->Rectangle_Main));
@@ -369,9 +367,7 @@ TEST_F(tCourseEditorTest, TheLessonPropertiesStayInsideTheirPanel)
 TEST_F(tCourseEditorTest, TheLessonsQuestionsAndSettingsShowWholeWithoutScrolling)
 {
   tCourseEditorForm& form = Open();
-  Key(form, Qt::Key_Insert);
-  ChooseActivity(form, excIntvalId);
-  tLessonPropertiesFrame* lesson = tLessonPropertiesFrame::Instance();
+  tLessonPropertiesFrame* lesson = NewLessonProperties(form, excIntvalId);
   ASSERT_NE(lesson, nullptr);
   ASSERT_NE(lesson->MasterRow(101), nullptr);
   lesson->ListBox_MasterList->SetItemIndex(lesson->MasterRow(101)->Index());

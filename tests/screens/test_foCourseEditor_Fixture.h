@@ -181,6 +181,14 @@ protected:
   {
     aForm.ComboBox_LessonActivity->SetItemIndex(ExerciseDisplayPosition(aExercise) - 1);
   }
+  // A new lesson inserted (Insert) with aExercise chosen as its activity: its properties frame,
+  // null when none shows.
+  static tLessonPropertiesFrame* NewLessonProperties(tCourseEditorForm& aForm, tExerciseID aExercise)
+  {
+    Key(aForm, Qt::Key_Insert);
+    ChooseActivity(aForm, aExercise);
+    return tLessonPropertiesFrame::Instance();
+  }
   QStringList DialogTexts() const
   {
     QStringList texts;
