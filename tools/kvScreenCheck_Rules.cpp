@@ -437,26 +437,28 @@ std::vector<tHit> RuleCut(const tContext& aContext)
   // cuts its foot or side (a stepper showing 22 of its 25 px) was let through. What the control
   // and its children draw is judged against what its parents leave of it; the control's own
   // parts (a stepper's buttons) are judged with it.
+  // What each outermost control draws with its children, gathered in one pass over the recording:
+  // each drawing goes to the outermost control among its widget and the widget's parents.
   QHash<const QWidget*, QRectF> drawn;
-  for (const tElement& e : aContext.Recording.Elements)
-    if (e.Widget && !e.Rect.isEmpty() && !e.Hidden) {
-      QRectF& r = drawn[e.Widget];
-      r = r.isNull() ? e.Rect : r.united(e.Rect);
-    }
+  for (const tElement& e : aContext.Recording.Elements) {
+    if (!e.Widget || e.Rect.isEmpty() || e.Hidden)
+      continue;
+    const QWidget* owner = nullptr;
+    const QWidget* w = e.Widget;
+    for (; w && w != aContext.Window(); w = w->parentWidget())
+      if (IsControl(w))
+        owner = w;
+    if (!owner || w != aContext.Window())
+      continue;
+    QRectF& r = drawn[owner];
+    r = r.isNull() ? e.Rect : r.united(e.Rect);
+  }
   for (QWidget* control : aContext.Window()->findChildren<QWidget*>()) {
-    if (!control->isVisible() || control->isWindow() || !IsControl(control) || !control->parentWidget())
+    const auto found = drawn.constFind(control);
+    if (found == drawn.cend() || !control->isVisible() || control->isWindow() || !control->parentWidget())
       continue;
-    bool inner = false;
-    for (const QWidget* w = control->parentWidget(); w && w != aContext.Window() && !inner; w = w->parentWidget())
-      inner = IsControl(w);
-    if (inner)
-      continue;
-    QRectF shows;
-    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it)
-      if (IsAncestorOrSelf(control, it.key()))
-        shows = shows.isNull() ? it.value() : shows.united(it.value());
     // Only what it draws within its own rectangle (a focus ring or shadow past it is no part).
-    shows = shows.intersected(aContext.RectOf(control));
+    QRectF shows = found.value().intersected(aContext.RectOf(control));
     const QRectF clip = BoundsOf(aContext, control->parentWidget());
     if (shows.isEmpty() || !Meet(shows, clip, 0))
       continue;
