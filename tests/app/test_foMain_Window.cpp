@@ -32,6 +32,7 @@
 #include "screens/results/uVMResults.h"
 #include "screens/setup/frMicTuningWizard.h"
 #include "support/kvAtDoubleScale.h"
+#include "support/kvPaintedPixels.h"
 #include "support/kvRecordingAnalytics.h"
 #include "support/kvRecordingLauncher.h"
 #include "support/kvWarnCatcher.h"
@@ -422,9 +423,6 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
           points.push_back(at + QPointF(x + 0.5, y + 0.5) / ratio);
     return points;
   };
-  const auto rendered = [](QWidget* aControl) {
-    return [aControl](QPainter& aPainter) { aControl->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren); };
-  };
   const auto boxOf = [ratio](const std::vector<QPointF>& aPoints) {
     QRectF box;
     for (const QPointF& p : aPoints)
@@ -443,7 +441,8 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
   progress->SetFixedCount(12);
   progress->SetCurrentQuestion(0);
   const auto cells = [&] {
-    const QImage strip = drawn(progress, rendered(progress));
+    const QImage strip = drawn(
+        progress, [&](QPainter& aPainter) { progress->render(&aPainter, QPoint(), QRegion(), QWidget::DrawChildren); });
     const QRgb ground = strip.pixel(strip.width() - 1, strip.height() / 2);
     return inkOf(progress, strip, [&](QRgb aPixel, QRgb) { return plainlyApart(aPixel, ground); });
   };
@@ -467,8 +466,7 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
     ASSERT_TRUE(screen.Layout_ExOptionsHere->isVisible());
     // The arrow's ink as its label paints it.
     QLabel* arrow = screen.Image_ExOptionsHere;
-    const std::vector<QPointF> ink =
-        inkOf(arrow, drawn(arrow, rendered(arrow)), [](QRgb aPixel, QRgb) { return qAlpha(aPixel) > 128; });
+    const std::vector<QPointF> ink = kvPaintedPixels::PaintedPixelCentres(arrow, window, 128);
     ASSERT_FALSE(ink.empty());
     // The icon: what the options button paints with its symbol and not without.
     options->SetVectorSymbolVisible(false);
@@ -530,8 +528,8 @@ TEST_F(tMainWindowTest, TheOptionsHintsArrowEndsOnTheOptionsButton)
     EXPECT_NEAR(boxOf(cells()).right(), cellsEndWithoutHint, 1 / ratio);
   }
 
-  kvAtDoubleScale::ExpectPassesAtDoubleScale(ratio,
-                                              QStringLiteral("tMainWindowTest.TheOptionsHintsArrowEndsOnTheOptionsButton"));
+  kvAtDoubleScale::ExpectPassesAtDoubleScale(
+      ratio, QStringLiteral("tMainWindowTest.TheOptionsHintsArrowEndsOnTheOptionsButton"));
 }
 
 // At the window's first size, after a question, the lesson caption of each exercise kind's
