@@ -153,12 +153,12 @@ tLessonVersion tCourseHeader::GetLessonVersion(uint32_t aOuterID)
     return lvFuture;
   if (b0 == 0xA5 && b1 == 0x5E)
     OSShowMessageHint(tOSMessageType::omtAlert,
-                      QStringLiteral("tCourseHeader.GetLessonVersion: Workbook from Korvane 4 cannot be opened by "
+                      QStringLiteral("tCourseHeader.GetLessonVersion: Course from Korvane 4 cannot be opened by "
                                      "this version of Korvane"),
                       QString());
   else if (b0 == 0xAA && b1 == 0x5E)
     OSShowMessageHint(tOSMessageType::omtAlert,
-                      QStringLiteral("tCourseHeader.GetLessonVersion: Workbook from Korvane 5 cannot be opened by "
+                      QStringLiteral("tCourseHeader.GetLessonVersion: Course from Korvane 5 cannot be opened by "
                                      "this version of Korvane"),
                       QString());
   return lvNotSet;

@@ -84,11 +84,11 @@ void tMngrUntimedCursor::ToggleTwo(tInstBase* aSender)
 {
   tVoiceEdit* voice = GetEditVoice();
   tNote* hover = HoverTone();
+  // The answer is sorted, upward or (a descending question's) downward: the equal tones are
+  // looked for along the whole voice.
   std::vector<tNote*> same;
   for (int i = 0; i < voice->Count() && same.size() < 2; ++i) {
     tNote* note = voice->Items(i);
-    if (note->GetTone() > hover->GetTone())
-      break;
     if (note != hover && note->GetTone() == hover->GetTone())
       same.push_back(note);
   }
@@ -186,11 +186,11 @@ void tMngrUntimedCursor::AddInterval(int aScaleDegree)
     } else if (!voice->IsReadOnly() && fVoices) {
       tNote note;
       note.SetAsBasicNote(fVoices->Key().CalculateToneFromKeyboard(aScaleDegree, KeyboardAccidental()));
+      // The answer is sorted upward or downward (a descending question): its equal tones are
+      // looked for along the whole voice.
       std::vector<tNote*> same;
       for (int i = 0; i < voice->Count(); ++i) {
         tNote* n = voice->Items(i);
-        if (n->GetTone() > note.GetTone())
-          break;
         if (n->GetTone() == note.GetTone() && !n->GetOption(tNoteOption::opGrayed))
           same.push_back(n);
       }

@@ -290,7 +290,7 @@ void tKorKernel::SetMode(int aNewSelEx, bool aLoadLesson, bool aActivateNewExerc
           fExercises->ResetExercises();
         } else {
           fInCourseMode = false;
-          OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tKorKernel.SetMode: Error loading workbook"),
+          OSShowMessageHint(tOSMessageType::omtAlert, QStringLiteral("tKorKernel.SetMode: Error loading course"),
                             QString());
         }
       }

@@ -287,6 +287,7 @@ void tVoiceListStaff::SetKeyScaleRootMidiTone(tVoiceStaff* aSourceVoice)
   const tStave* stave = aSourceVoice->HasStave() ? aSourceVoice->GetStave() : nullptr;
   if (stave != nullptr && IsPitchedClef(stave->ClefType()))
     value = aSourceVoice->GetFirstTone(fPlayType->PlayChoice() == tPlayMethodFileV6::pcDescending);
+  fKey->SetTonicTonesShift(0);
   if (value > 0) {
     if (value % 12 == fKey->ScaleRootAbsoluteTone() % 12) {
       int high = -1;
@@ -296,29 +297,23 @@ void tVoiceListStaff::SetKeyScaleRootMidiTone(tVoiceStaff* aSourceVoice)
         --value;
     }
     fKey->SetScaleRootMidiTone(value);
-    // The root is the tonic at or below the voice's first tone, so a voice beginning below its
-    // tonic (or on it as its highest tone) puts the key chord an octave low: under a treble stave
-    // on ledger lines. The chord is written (and played) an octave up or down where that needs
-    // fewer ledger lines. A key numbering its tones over two octaves counts them from the root
-    // up: there the root stays at or below the voice's tones.
+    // The root is the tonic at or below the voice's first tone, and step entry, the solfege
+    // keyboard's anchor, movable-do names and the instruments' degree marks all count from it. So
+    // a voice beginning below its tonic (or on it as its highest tone) would put the key chord an
+    // octave low: under a treble stave on ledger lines. Only the chord moves (written and played
+    // together) an octave up or down where that needs fewer ledger lines; the root stays.
     const tSystem& staves = fSheetParams->Staves();
     const int dest = aSourceVoice->StaffDestStave();
-    const int root = fKey->ScaleRootMidiTone();
-    int high = -1;
-    int low = -1;
-    aSourceVoice->GetHighestAndLowestTone(high, low);
     int best = 0;
     int bestSteps = KeyChordStepsOffStave(fKey->TonicTonesShown(), 0, dest, staves);
-    for (const int shift : {12, -12}) {
-      if (fKey->TwoOctaveNumbering() && shift > 0 && low > 0 && root + shift > low)
-        continue;
+    for (const int shift : {12, -12})
       if (const int steps = KeyChordStepsOffStave(fKey->TonicTonesShown(), shift, dest, staves); steps < bestSteps) {
         best = shift;
         bestSteps = steps;
       }
-    }
+    // The shown chord may already stand an octave off the root, kept within the MIDI range.
     if (best != 0)
-      fKey->SetScaleRootMidiTone(root + best);
+      fKey->SetTonicTonesShift(fKey->TonicTonesShown().First()->Tone() + best - fKey->ScaleRootMidiTone());
     tVoiceStaff::SetNotesDestStave(fKey->TonicTonesShown(), dest, true, true, &staves);
   } else {
     fKey->SetScaleRootMidiTone(-1);

@@ -106,10 +106,12 @@ void tKey::Assign(const tKey* aKey)
   fScaleRootRelativeAccidental = aKey->fScaleRootRelativeAccidental;
   fStepImidiTone = aKey->fStepImidiTone;
   fScaleRootMidiTone = aKey->fScaleRootMidiTone;
+  fTonicTonesShift = aKey->fTonicTonesShift;
 }
 
 void tKey::Reset()
 {
+  fTonicTonesShift = 0;
   SetScaleRootMidiTone(-1);
   fTonicTonesPlayed.Clear();
   fTonicTonesShown.Clear();
@@ -208,6 +210,7 @@ void tKey::SetScaleRoot(int aValue, bool aNearest)
 {
   if (aValue < 0) {
     fScaleRootMidiTone = -1;
+    fTonicTonesShift = 0;
     fTonicTonesPlayed.Clear();
     fTonicTonesShown.Clear();
     return;

@@ -146,6 +146,11 @@ public:
   void SetTonicType(tTonicType aValue);
   const tNoteList& TonicTonesPlayed() const { return fTonicTonesPlayed; }
   const tNoteList& TonicTonesShown() const { return fTonicTonesShown; }
+  // The octaves (in semitones: 0, 12, -12, ...) the tonic tones stand away from the scale root,
+  // written and played, so that the key chord can stand on a stave without moving the root that
+  // note entry and naming read. The tones are kept within the MIDI range whatever the shift.
+  int TonicTonesShift() const { return fTonicTonesShift; }
+  void SetTonicTonesShift(int aValue);
   // The played tones while they play, else the shown ones.
   const tNoteList& TonicTones() const;
   bool IsPlayingTonicTones() const { return fIsPlayingTonicTones && !fIsPlayingTonicTonesRootToneChanged; }
@@ -160,9 +165,13 @@ private:
   int PreferredAccidentalOther(int aMidiTone) const;
   int PreferredAccidentalChords(int aMidiTone) const;
 
-  tNote* AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScaleDegree, tNoteOptions aOptions,
-                      const tTimeSignature* aTimeSignature, int& aPosition, bool aAdvance, int aLength);
+  tNote* AddTonicTone(tNoteList& aList, int aFirstTone, bool aFirst, int aOffset, int aScaleDegree,
+                      tNoteOptions aOptions, const tTimeSignature* aTimeSignature, int& aPosition, bool aAdvance,
+                      int aLength);
   void UpdateTonicTonesShown();
+  // The first tonic tone of a list whose tones span aLowOffset..aHighOffset semitones around it:
+  // the root moved by the shift, then by whole octaves until every tone lies within 0..127.
+  int TonicTonesBase(int aLowOffset, int aHighOffset) const;
   void UpdateTonicTonesPlayedOptions(int aBarNum, int aBarLength, int aBeatInBar, int aBeatsInBar);
   void UpdateTonicTonesShownOptions();
 
@@ -171,6 +180,7 @@ private:
   int fScaleRootRelativeAccidental = 0;
   int fStepImidiTone = -1;
   int fScaleRootMidiTone = -1;
+  int fTonicTonesShift = 0;
   int fChordRootMidiTone = -1;
   bool fTwoOctaveNumbering = false;
   tPreferedAccidentalMethod fPreferedAccidentalMethod = tPreferedAccidentalMethod::pamAllFlat;

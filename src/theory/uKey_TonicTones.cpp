@@ -15,6 +15,14 @@ const tNoteOptions cShown{opVisible};
 const tNoteOptions cSoundingOnly{opSelected};
 const tNoteOptions cPlayed{opVisible, opSelected};
 
+// The semitones from a scale's first tone to its tone aIndex. The scale is transposed to the root
+// in 8-bit tones, which wrap above 127; the distance is taken modulo 256, exact for any scale
+// spanning less than ten octaves.
+int ScaleStep(const std::vector<tBasicNote>& aScale, size_t aIndex)
+{
+  return int8_t(uint8_t(aScale[aIndex].Tone - aScale[0].Tone));
+}
+
 }  // namespace
 
 void tKey::SetTonicType(tTonicType aValue)
@@ -31,18 +39,19 @@ const tNoteList& tKey::TonicTones() const
   return IsPlayingTonicTones() ? fTonicTonesPlayed : fTonicTonesShown;
 }
 
-tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScaleDegree, tNoteOptions aOptions,
-                          const tTimeSignature* aTimeSignature, int& aPosition, bool aAdvance, int aLength)
+tNote* tKey::AddTonicTone(tNoteList& aList, int aFirstTone, bool aFirst, int aOffset, int aScaleDegree,
+                          tNoteOptions aOptions, const tTimeSignature* aTimeSignature, int& aPosition, bool aAdvance,
+                          int aLength)
 {
   std::unique_ptr<tNote> note;
   if (aFirst || aList.Count() == 0) {
     note = std::make_unique<tNote>();
-    note->SetTone(fScaleRootMidiTone);
+    note->SetTone(aFirstTone);
     note->SetNoteValue(tNoteValue::nvWhole);
     note->SetOption(opVisible, false);
     note->SetOption(opSelected, false);
     note->SetScaleDegree(int8_t(aScaleDegree));
-    note->AbsoluteAccidental().SetValue(FixedAccidentalAtTone(fScaleRootMidiTone));
+    note->AbsoluteAccidental().SetValue(FixedAccidentalAtTone(aFirstTone));
   } else {
     const tNote* first = aList.First();
     note = tNote::CreateFrom(*first);
@@ -67,16 +76,39 @@ tNote* tKey::AddTonicTone(tNoteList& aList, bool aFirst, int aOffset, int aScale
   return result;
 }
 
+void tKey::SetTonicTonesShift(int aValue)
+{
+  if (aValue == fTonicTonesShift)
+    return;
+  fTonicTonesShift = aValue;
+  if (fScaleRootMidiTone <= 0)
+    return;
+  if (fIsPlayingTonicTones)
+    fIsPlayingTonicTonesRootToneChanged = true;
+  UpdateTonicTonesShown();
+}
+
+int tKey::TonicTonesBase(int aLowOffset, int aHighOffset) const
+{
+  int base = fScaleRootMidiTone + fTonicTonesShift;
+  while (base + aHighOffset > 127 && base - 12 + aLowOffset >= 0)
+    base -= 12;
+  while (base + aLowOffset < 0 && base + 12 + aHighOffset <= 127)
+    base += 12;
+  return base;
+}
+
 void tKey::UpdateTonicTonesShown()
 {
   fTonicTonesShown.Clear();
   if (fTonicType != tTonicType::tncNone && fScaleRootMidiTone > 0) {
+    const int base = TonicTonesBase(0, 12);
     int position = -1;
     const int third = IsMinorLikeMode() ? 3 : 4;
-    AddTonicTone(fTonicTonesShown, true, 0, 0, cShown, nullptr, position, false, -1);
-    AddTonicTone(fTonicTonesShown, false, third, 2, cShown, nullptr, position, false, -1);
-    AddTonicTone(fTonicTonesShown, false, 7, 4, cShown, nullptr, position, false, -1);
-    AddTonicTone(fTonicTonesShown, false, 12, 0, cShown, nullptr, position, false, -1);
+    AddTonicTone(fTonicTonesShown, base, true, 0, 0, cShown, nullptr, position, false, -1);
+    AddTonicTone(fTonicTonesShown, base, false, third, 2, cShown, nullptr, position, false, -1);
+    AddTonicTone(fTonicTonesShown, base, false, 7, 4, cShown, nullptr, position, false, -1);
+    AddTonicTone(fTonicTonesShown, base, false, 12, 0, cShown, nullptr, position, false, -1);
   }
   if (!IsPlayingTonicTones())
     UpdateTonicTonesShownOptions();
@@ -99,6 +131,18 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
   int p = start;
   const bool minor = IsMinorLikeMode();
   const int t3 = minor ? 3 : 4;
+  // The span of the tones around the first one, so that all of them stay within the MIDI range.
+  int low = fTonicType == tTonicType::tncCadence ? -7 : 0;
+  int high = 12;
+  if (fTonicType == tTonicType::tncAscDesc || fTonicType == tTonicType::tncScale) {
+    const std::vector<tBasicNote>& scale = fScaleTones.Tones;
+    high = 0;
+    for (size_t i = 0; i < scale.size(); ++i) {
+      low = std::min(low, ScaleStep(scale, i));
+      high = std::max(high, ScaleStep(scale, i));
+    }
+  }
+  const int base = TonicTonesBase(low, high);
   auto L = [&ts](tTimesignTonictoneValueIndex aIndex) { return ts.GetNoteLength(ts.GetTonicToneLength(aIndex)); };
   tNoteList& list = fTonicTonesPlayed;
   // A chord: every tone starts at p and lasts aLength; the last one moves p on.
@@ -106,14 +150,14 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
     size_t i = 0;
     for (const auto& [offset, degree] : aTones) {
       ++i;
-      AddTonicTone(list, list.Count() == 0, offset, degree, aOptions, &ts, p, i == aTones.size(), aLength);
+      AddTonicTone(list, base, list.Count() == 0, offset, degree, aOptions, &ts, p, i == aTones.size(), aLength);
     }
   };
 
   switch (fTonicType) {
     case tTonicType::tncRootTones:
-      AddTonicTone(list, true, 0, 0, cPlayed, &ts, p, true, L(ttvRootTone1));
-      AddTonicTone(list, false, 12, 0, cPlayed, &ts, p, true, L(ttvRootTone2));
+      AddTonicTone(list, base, true, 0, 0, cPlayed, &ts, p, true, L(ttvRootTone1));
+      AddTonicTone(list, base, false, 12, 0, cPlayed, &ts, p, true, L(ttvRootTone2));
       break;
     case tTonicType::tncCadence:
       chord({{0, 0}, {t3, 2}, {7, 4}, {12, 0}}, L(ttvCadenceChord1), cSoundingOnly);
@@ -130,7 +174,7 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
       static constexpr int cOrder[9] = {0, 1, 2, 3, 4, 3, 2, 1, 0};
       for (int i = 0; i < 9; ++i) {
         const int index = cOrder[i];
-        AddTonicTone(list, i == 0, scale[size_t(index)].Tone - scale[0].Tone, index, cPlayed, &ts, p, true,
+        AddTonicTone(list, base, i == 0, ScaleStep(scale, size_t(index)), index, cPlayed, &ts, p, true,
                      ts.GetNoteLength(lengths[size_t(i)]));
       }
       break;
@@ -140,20 +184,20 @@ void tKey::UpdateTonicTonesPlayed(const tTimeSignature* aTimeSignature, int& aBa
       const int total = ts.GetNoteLength(
           ts.GetTonicToneLength(ttvAscendingChordTone1) + ts.GetTonicToneLength(ttvAscendingChordTone2) +
           ts.GetTonicToneLength(ttvAscendingChordTone3) + ts.GetTonicToneLength(ttvAscendingChordTone4));
-      AddTonicTone(list, true, 0, 0, cPlayed, &ts, p, false, total);
+      AddTonicTone(list, base, true, 0, 0, cPlayed, &ts, p, false, total);
       p += l10;
-      AddTonicTone(list, false, t3, 2, cPlayed, &ts, p, false, total - l10);
+      AddTonicTone(list, base, false, t3, 2, cPlayed, &ts, p, false, total - l10);
       p += l11;
-      AddTonicTone(list, false, 7, 4, cPlayed, &ts, p, false, total - l10 - l11);
+      AddTonicTone(list, base, false, 7, 4, cPlayed, &ts, p, false, total - l10 - l11);
       p += l12;
-      AddTonicTone(list, false, 12, 0, cPlayed, &ts, p, true, total - l10 - l11 - l12);
+      AddTonicTone(list, base, false, 12, 0, cPlayed, &ts, p, true, total - l10 - l11 - l12);
       break;
     }
     case tTonicType::tncScale: {
       const std::vector<tBasicNote>& scale = fScaleTones.Tones;
       const std::vector<int32_t> lengths = ts.GetScaleToneLengths(int(scale.size()));
       for (size_t i = 0; i < scale.size(); ++i)
-        AddTonicTone(list, i == 0, scale[i].Tone - scale[0].Tone, int(i), cPlayed, &ts, p, true,
+        AddTonicTone(list, base, i == 0, ScaleStep(scale, i), int(i), cPlayed, &ts, p, true,
                      ts.GetNoteLength(lengths[i]));
       break;
     }

@@ -183,8 +183,8 @@ TEST_F(tCourseFileTest, VersionsOfTheOuterId)
       {"KC73", tLessonVersion::lvFuture, nullptr},
       {"KCzz", tLessonVersion::lvFuture, nullptr},
       {"KX61", tLessonVersion::lvNotSet, nullptr},
-      {QByteArray::fromHex("A55E0000"), tLessonVersion::lvNotSet, "Workbook from Korvane 4 cannot be opened"},
-      {QByteArray::fromHex("AA5E0102"), tLessonVersion::lvNotSet, "Workbook from Korvane 5 cannot be opened"},
+      {QByteArray::fromHex("A55E0000"), tLessonVersion::lvNotSet, "Course from Korvane 4 cannot be opened"},
+      {QByteArray::fromHex("AA5E0102"), tLessonVersion::lvNotSet, "Course from Korvane 5 cannot be opened"},
   };
   for (const auto& c : cases) {
     reports.fDialogs.Clear();

@@ -446,8 +446,13 @@ TEST_F(tExcChordsTest, TheTonicAsRootTonesSoundsBeforeTheQuestion)
     fPlayer->RunAll();
     const tKey& key = aExercise.VoiceList()->Key();
     ASSERT_EQ(key.TonicType(), tTonicType::tncRootTones);
-    const int root = key.ScaleRootMidiTone();
-    ASSERT_GT(root, 0);
+    ASSERT_GT(key.ScaleRootMidiTone(), 0);
+    // The tonic sounds where the key chord is written: on the key's root, or an octave off it
+    // where the chord then stands on the stave.
+    ASSERT_GT(key.TonicTonesShown().Count(), 0);
+    const int root = key.TonicTonesShown().First()->Tone();
+    EXPECT_EQ(root % 12, key.ScaleRootMidiTone() % 12);
+    EXPECT_LE(std::abs(root - key.ScaleRootMidiTone()), 12);
     std::vector<int> ons;
     for (uint32_t word : fPlayer->System.SentTo("Synth"))
       if ((word & 0xF0) == 0x90 && (word & 0x0F) != 9 && ((word >> 16) & 0x7F) > 0)
@@ -983,45 +988,78 @@ TEST_F(tExcChordsTest, AWrongScaleMatchingNoDefinitionIsLabelledAndMovedToTheSec
 // A scale is answered as a set of tones: entered in any order on the piano, the answer stands in
 // pitch order; a tone added again by its scale degree (the keyboard's "add interval") is taken
 // out, as the manager looks it up in pitch order.
+// The answer stands in the question's order, upward or (a descending question) downward, and a
+// tone entered again, on the piano or by its degree key, leaves it.
 TEST_F(tExcChordsTest, AScalesAnswerStandsInPitchOrderAndATonePressedAgainLeavesIt)
 {
-  auto setup = kvEngineTest::ChordSetup(excScaleId, {0, 1}, {tPlayMethodFileV6::pcAscending});
-  auto exercise = tExcBase::Create<tExcScaleId>();
-  Start(*exercise, setup.get());
-  exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
-  exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
-  exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
-  exercise->NewQuestion();
-  fPlayer->RunAll();
-  auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
-  ASSERT_NE(list, nullptr);
-  tVoiceEdit* answer = list->EditVoice();
-  ASSERT_EQ(answer->Count(), 0);
-  tMngrUntimedCursor& manager = fHost->Untimed;
-  ASSERT_EQ(exercise->InstrumentManager(), &manager);
-  tFakeLimitedInst piano{tInstrumentType::instPiano};
-  const auto tones = [&] {
-    std::vector<int> result;
-    for (const tNote* note : *answer)
-      result.push_back(note->GetTone());
-    return result;
-  };
-  for (int tone : {67, 60, 64, 72, 62}) {
-    manager.SetHoverTone(tone);
-    manager.SetDragState(tDragState::dsHover);
-    manager.DoInstrumentMouseDown(&piano, manager.HoverTone(), false);
-    manager.DoInstrumentMouseUp(&piano, manager.HoverTone(), false);
-  }
-  EXPECT_EQ(tones(), (std::vector<int>{60, 62, 64, 67, 72}));
+  for (const tPlayMethodFileV6 play : {tPlayMethodFileV6::pcAscending, tPlayMethodFileV6::pcDescending}) {
+    SCOPED_TRACE(int(play));
+    auto setup = kvEngineTest::ChordSetup(excScaleId, {0, 1}, {play});
+    auto exercise = tExcBase::Create<tExcScaleId>();
+    Start(*exercise, setup.get());
+    exercise->ControlSettings().SetChecked(lsShowFirstTone, false);
+    exercise->ControlSettings().SetEnabled(lsMultipleChoice, false);
+    exercise->ControlSettings().SetChecked(lsMultipleChoice, false);
+    exercise->NewQuestion();
+    fPlayer->RunAll();
+    auto* list = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(list, nullptr);
+    tVoiceEdit* answer = list->EditVoice();
+    ASSERT_EQ(answer->Count(), 0);
+    tMngrUntimedCursor& manager = fHost->Untimed;
+    ASSERT_EQ(exercise->InstrumentManager(), &manager);
+    tFakeLimitedInst piano{tInstrumentType::instPiano};
+    const auto tones = [&] {
+      std::vector<int> result;
+      for (const tNote* note : *answer)
+        result.push_back(note->GetTone());
+      return result;
+    };
+    const auto press = [&](int aTone) {
+      manager.SetHoverTone(aTone);
+      manager.SetDragState(tDragState::dsHover);
+      manager.DoInstrumentMouseDown(&piano, manager.HoverTone(), false);
+      manager.DoInstrumentMouseUp(&piano, manager.HoverTone(), false);
+    };
+    const auto degreeOf = [&](int aTone) {
+      for (int d = -14; d <= 14; ++d)
+        if (list->Key().CalculateToneFromKeyboard(d, tAccidental::cNoSign).Tone == aTone)
+          return d;
+      return -99;
+    };
+    // Steps V, I, III, VIII and II of the question's key, pressed in that order on the piano.
+    std::vector<int> entered;
+    for (const int step : {4, 0, 2, 7, 1})
+      entered.push_back(list->Key().CalculateToneFromKeyboard(step, tAccidental::cNoSign).Tone);
+    for (const int tone : entered)
+      press(tone);
+    std::vector<int> sorted = entered;
+    std::sort(sorted.begin(), sorted.end());
+    if (play == tPlayMethodFileV6::pcDescending)
+      std::reverse(sorted.begin(), sorted.end());
+    EXPECT_EQ(tones(), sorted);
 
-  int degree = -99;
-  for (int d = -7; d <= 14 && degree == -99; ++d)
-    if (list->Key().CalculateToneFromKeyboard(d, tAccidental::cNoSign).Tone == 64)
-      degree = d;
-  ASSERT_NE(degree, -99) << "no scale degree gives E4";
-  manager.AddInterval(degree);
-  EXPECT_EQ(tones(), (std::vector<int>{60, 62, 67, 72}));
-  exercise->SetExerciseState(esNotSelected);
+    // Every tone's degree key takes it out and puts it back where it belongs.
+    for (const int tone : sorted) {
+      SCOPED_TRACE(tone);
+      int degree = degreeOf(tone);
+      ASSERT_NE(degree, -99) << "no scale degree gives the tone";
+      manager.AddInterval(degree);
+      std::vector<int> without = sorted;
+      std::erase(without, tone);
+      EXPECT_EQ(tones(), without);
+      degree = degreeOf(tone);
+      ASSERT_NE(degree, -99) << "no scale degree gives the tone";
+      manager.AddInterval(degree);
+      EXPECT_EQ(tones(), sorted);
+    }
+    // And so does its piano key.
+    press(entered[2]);
+    std::vector<int> without = sorted;
+    std::erase(without, entered[2]);
+    EXPECT_EQ(tones(), without);
+    exercise->SetExerciseState(esNotSelected);
+  }
 }
 
 TEST_F(tExcChordsTest, AQueuedEvaluationRunsOnlyForTheLivingExerciseAndItsQuestion)

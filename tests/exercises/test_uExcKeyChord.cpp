@@ -33,11 +33,18 @@ protected:
   static void ExpectChordOnStave(tExcBase& aExercise, const std::string& aWhen)
   {
     SCOPED_TRACE(aWhen);
-    const tVoiceListQuestion& list = *aExercise.VoiceList();
+    tVoiceListQuestion& list = *aExercise.VoiceList();
     const tKey& key = list.Key();
     const tNoteList& chord = key.TonicTonesShown();
     ASSERT_EQ(chord.Count(), 4);
-    EXPECT_EQ(chord.First()->Tone(), key.ScaleRootMidiTone()) << "the chord is written where it sounds";
+    // The root stays where the question's first tone puts it (the tonic at or below it); only the
+    // chord moves an octave.
+    const tVoiceStaff* question = list.QuestionVoiceSelected();
+    ASSERT_NE(question, nullptr);
+    const int first = question->Items(0)->GetTone();
+    EXPECT_LE(key.ScaleRootMidiTone(), first);
+    EXPECT_GE(key.ScaleRootMidiTone(), first - 12);
+    EXPECT_EQ(std::abs(chord.First()->Tone() - key.ScaleRootMidiTone()) % 12, 0);
     const tStave* stave = list.SheetParams().Staves().Items(chord.First()->DestStave());
     ASSERT_NE(stave, nullptr);
     ASSERT_EQ(stave->ClefType(), tClefType::ctG);

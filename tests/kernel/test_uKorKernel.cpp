@@ -148,7 +148,7 @@ TEST_F(tKorKernelTest, ACourseThatDoesNotLoadAlertsAndShowsTheExerciseOutOfCours
   Mode().SetUserAssignedCourse(fRoot->FilePath("missing.tut"));
   fScreens.clear();
   fKernel->SetMode(Ord(excIntvalId), true, true);
-  EXPECT_TRUE(MessagesContain("tKorKernel.SetMode: Error loading workbook")) << Messages().join("\n").toStdString();
+  EXPECT_TRUE(MessagesContain("tKorKernel.SetMode: Error loading course")) << Messages().join("\n").toStdString();
   EXPECT_FALSE(fKernel->InCourseMode());
   EXPECT_EQ(fScreens, std::vector<tExerciseScreenState>{essShow});
 }

@@ -264,10 +264,10 @@ TEST_F(tVoiceListSheetTest, KeyRootFollowsTheVoiceOnAPitchedStave)
   EXPECT_TRUE(fWarnings.Contains("tVoiceListStaff.SetKeyScaleRootMidiTone: aSourceVoice not assigned"));
 }
 
-// The key chord stands on the stave of the voice it is taken from, and sounds where it stands: the
-// root (the tonic at or below the voice's first tone) moves an octave where the chord then needs
-// fewer ledger lines. A key numbering its tones over two octaves counts them from the root up, so
-// its root stays at or below the voice's tones.
+// The key chord stands on the stave of the voice it is taken from, and sounds where it stands. The
+// root stays the tonic at or below the voice's first tone, with the chord shown or not: note entry,
+// names and the instruments count from it. Only the chord moves an octave where it then needs
+// fewer ledger lines, and none of its tones leaves the MIDI range.
 TEST_F(tVoiceListSheetTest, TheKeyChordStandsOnTheStaveOfItsVoice)
 {
   struct tCase
@@ -278,38 +278,92 @@ TEST_F(tVoiceListSheetTest, TheKeyChordStandsOnTheStaveOfItsVoice)
     std::vector<int> Tones;
     bool TwoOctaves;
     int Root;
+    int Chord;            // the chord's lowest tone
+    bool OnStave = true;  // false where the MIDI range leaves no room below the chord
   };
   const tCase cases[] = {
-      {"D major from C#4 under a treble stave", tClefType::ctG, 2, {61, 62, 64, 66}, false, 62},
-      {"D major from its tonic as the highest tone", tClefType::ctG, 2, {62, 61, 59, 57}, false, 62},
-      {"G major from A5 down", tClefType::ctG, 1, {81, 79, 78, 76}, false, 67},
-      {"A major from G#2 on a bass stave", tClefType::ctF, 3, {44, 45, 47, 49}, false, 45},
-      {"C major from E4: already on the stave", tClefType::ctG, 0, {64, 62, 60, 67}, false, 60},
-      {"D major from C#4, numbered over two octaves", tClefType::ctG, 2, {61, 62, 64, 66}, true, 50},
+      {"D major from C#4 under a treble stave", tClefType::ctG, 2, {61, 62, 64, 66}, false, 50, 62},
+      {"D major from its tonic as the highest tone", tClefType::ctG, 2, {62, 61, 59, 57}, false, 50, 62},
+      {"G major from A5 down", tClefType::ctG, 1, {81, 79, 78, 76}, false, 79, 67},
+      {"A major from G#2 on a bass stave", tClefType::ctF, 3, {44, 45, 47, 49}, false, 33, 45},
+      {"C major from E4: already on the stave", tClefType::ctG, 0, {64, 62, 60, 67}, false, 60, 60},
+      {"D major from C#4, numbered over two octaves", tClefType::ctG, 2, {61, 62, 64, 66}, true, 50, 62},
+      // The chord on the root would leave the MIDI range: it comes down an octave, and one more
+      // where that needs fewer ledger lines.
+      {"C major at the top of the MIDI range", tClefType::ctG, 0, {122, 124, 127}, false, 120, 96, false},
+      {"A major at the top of the MIDI range", tClefType::ctG, 3, {118, 121}, false, 117, 93, false},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    tVoiceListStaff score(true, 0);
-    score.SheetParams().Staves().AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
-    tKey& key = score.Key();
-    key.SetSignature(c.Signature);
-    key.SetTonicType(tTonicType::tncChord);
-    key.SetTwoOctaveNumbering(c.TwoOctaves);
-    tVoiceStaff* melody = AddVoice(score, vrQuestion, 0);
-    for (const int tone : c.Tones)
-      Append(*melody, tone, nvQuarter);
-    score.SetKeyScaleRootMidiTone(melody);
-    EXPECT_EQ(key.ScaleRootMidiTone(), c.Root);
-    const tNoteList& chord = key.TonicTonesShown();
-    ASSERT_EQ(chord.Count(), 4);
-    EXPECT_EQ(chord.First()->Tone(), c.Root) << "the chord is written where it sounds";
-    if (c.TwoOctaves)
-      continue;
-    // None of its tones is more than two ledger lines off the stave (whose outer lines stand four
-    // steps from the middle line).
-    const tStave& stave = *score.SheetParams().Staves().Items(chord.First()->DestStave());
-    for (const tNote* note : chord)
-      EXPECT_LE(std::abs(stave.StepsAboveMiddleLine(note->NotationMidiTone())), 8) << note->Tone();
+    int rootWithoutChord = -2;
+    for (const tTonicType type : {tTonicType::tncNone, tTonicType::tncChord}) {
+      tVoiceListStaff score(true, 0);
+      score.SheetParams().Staves().AddStave(c.Clef, tStaveGroupType::sgtNotGrouped);
+      tKey& key = score.Key();
+      key.SetSignature(c.Signature);
+      key.SetTonicType(type);
+      key.SetTwoOctaveNumbering(c.TwoOctaves);
+      tVoiceStaff* melody = AddVoice(score, vrQuestion, 0);
+      for (const int tone : c.Tones)
+        Append(*melody, tone, nvQuarter);
+      score.SetKeyScaleRootMidiTone(melody);
+      EXPECT_EQ(key.ScaleRootMidiTone(), c.Root);
+      if (type == tTonicType::tncNone) {
+        rootWithoutChord = key.ScaleRootMidiTone();
+        EXPECT_EQ(key.TonicTonesShown().Count(), 0);
+        continue;
+      }
+      EXPECT_EQ(key.ScaleRootMidiTone(), rootWithoutChord) << "the chord moved the root";
+      const tNoteList& chord = key.TonicTonesShown();
+      ASSERT_EQ(chord.Count(), 4);
+      EXPECT_EQ(chord.First()->Tone(), c.Chord);
+      for (const tNote* note : chord)
+        EXPECT_TRUE(note->Tone() >= 0 && note->Tone() <= 127) << int(note->Tone());
+      EXPECT_EQ(chord.Items(3)->Tone(), chord.First()->Tone() + 12);
+      // Played where it is written.
+      int bar = 0;
+      key.UpdateTonicTonesPlayed(&score.TimeSignature(), bar);
+      ASSERT_EQ(key.TonicTonesPlayed().Count(), 4);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(key.TonicTonesPlayed().Items(i)->Tone(), chord.Items(i)->Tone());
+      // None of its tones is more than two ledger lines off the stave (whose outer lines stand four
+      // steps from the middle line).
+      if (!c.OnStave)
+        continue;
+      const tStave& stave = *score.SheetParams().Staves().Items(chord.First()->DestStave());
+      for (const tNote* note : chord)
+        EXPECT_LE(std::abs(stave.StepsAboveMiddleLine(note->NotationMidiTone())), 8) << note->Tone();
+    }
+  }
+}
+
+// Every tonic-tone pattern stays within the MIDI range at either end of it, in the root's pitch
+// class: a cadence reaches a fifth below the root, a chord an octave above it.
+TEST_F(tVoiceListSheetTest, TonicTonesStayWithinTheMidiRange)
+{
+  for (const tTonicType type : {tTonicType::tncRootTones, tTonicType::tncCadence, tTonicType::tncChord,
+                                tTonicType::tncAscDesc, tTonicType::tncAscendingChord, tTonicType::tncScale}) {
+    // D major: a root as low as D-1 and as high as D9.
+    for (const int root : {2, 62, 110, 122}) {
+      for (const int shift : {0, 12, -12}) {
+        SCOPED_TRACE(testing::Message() << "type " << int(type) << " root " << root << " shift " << shift);
+        tKey key(2);
+        key.SetScale(tScaleMode::roMajor);
+        key.SetTonicType(type);
+        key.SetScaleRootMidiTone(root);
+        key.SetTonicTonesShift(shift);
+        int bar = 0;
+        tTimeSignature time;
+        key.UpdateTonicTonesPlayed(&time, bar);
+        for (const tNoteList* list : {&key.TonicTonesShown(), &key.TonicTonesPlayed()}) {
+          ASSERT_GT(list->Count(), 0);
+          for (const tNote* note : *list)
+            EXPECT_TRUE(note->Tone() >= 0 && note->Tone() <= 127) << int(note->Tone());
+          EXPECT_EQ(list->First()->Tone() % 12, key.ScaleRootMidiTone() % 12);
+        }
+        EXPECT_EQ(key.ScaleRootMidiTone(), root);
+      }
+    }
   }
 }
 
