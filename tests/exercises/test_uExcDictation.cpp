@@ -415,6 +415,87 @@ TEST_F(tDictationTest, APitchOnlyMelodyClickedOnTheSolfegeButtonsScores100)
   EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
 }
 
+// A melody high above its key's middle octave (C major, D5..D6), with the key chord and without:
+// the key's root, the steps the add-interval keys enter, the solfege keyboard and the movable-do
+// names are the same either way, so the melody is entered on the solfege buttons and scores 100.
+// (The chord alone stands an octave lower, on the stave.)
+TEST_F(tDictationTest, AHighMelodyIsEnteredAndNamedAlikeWithTheKeyChordOnOrOff)
+{
+  struct tSeen
+  {
+    std::vector<int> Question;
+    int Root = -1;
+    int StepIII = -1;
+    int FirstButton = -1;
+    int LastButton = -1;
+    QStringList Names;
+  };
+  tSeen seen[2];
+  for (const bool chord : {false, true}) {
+    SCOPED_TRACE(chord ? "key chord on" : "key chord off");
+    tSeen& now = seen[chord ? 1 : 0];
+    auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);
+    setup->SetToneRangeCustomLo(74);
+    setup->SetToneRangeCustomHi(86);
+    setup->SetPlayTonic(chord);
+    setup->SetPlayTonicType(tTonicType::tncChord);
+    auto& melodic = Start<tExcMelodicDictation>(setup.get());
+    tInstSolfege solfege;
+    solfege.show();
+    solfege.SetBounds(0, 0, 800, 0);
+    solfege.SetInstrumentManager(&fMngr);
+    // The same question both times. The add-interval key of step III enters its tone, and
+    // pressed again takes it out.
+    OSSetRandSeed(117);
+    melodic.NewQuestion();
+    fPlayer.RunAll();
+    const tKey& key = List().Key();
+    ASSERT_EQ(key.TonicTonesShown().Count(), chord ? 4 : 0);
+    fMngr.AddInterval(2);
+    ASSERT_EQ(List().EditVoice()->Count(), 1);
+    now.StepIII = List().EditVoice()->Items(0)->GetTone();
+    fMngr.AddInterval(2);
+    ASSERT_EQ(List().EditVoice()->Count(), 0);
+    now.Question = QuestionTones();
+    now.Root = key.ScaleRootMidiTone();
+    gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnRelativeDo_LaMinor);
+    for (const int tone : now.Question)
+      now.Names << gTonesNaming().GetToneNameWoctaveMarkings(tone, nullptr, &key, false);
+    gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+    fMngr.Refresh(false);
+    const tSolfegeSettings settings = List().SolfegeSettings();
+    now.FirstButton = settings.GetFirstButtonTone();
+    now.LastButton = settings.GetHighestButtonTone();
+    for (int tone : now.Question) {
+      const int index = solfege.ToneToButtonIndex(settings, tone);
+      ASSERT_GE(index, 0) << "no button for " << tone;
+      QTest::mouseClick(solfege.Button(index), Qt::LeftButton);
+    }
+    melodic.Button3Function();
+    EXPECT_TRUE(melodic.Answered());
+    EXPECT_TRUE(melodic.CorrectAnswer());
+    EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
+    if (chord) {
+      // The chord stands on the treble stave, within two ledger lines.
+      const tNoteList& tones = key.TonicTonesShown();
+      const tStave* stave = List().SheetParams().Staves().Items(tones.First()->DestStave());
+      ASSERT_NE(stave, nullptr);
+      for (const tNote* note : tones)
+        EXPECT_LE(std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())), 8) << int(note->Tone());
+    }
+    fExercise.reset();
+  }
+  ASSERT_EQ(seen[0].Question, seen[1].Question);
+  EXPECT_EQ(seen[1].Root, seen[0].Root);
+  EXPECT_LE(seen[0].Root, seen[0].Question.front());
+  EXPECT_GT(seen[0].Root, seen[0].Question.front() - 12);
+  EXPECT_EQ(seen[0].StepIII, seen[0].Root + 4);
+  EXPECT_EQ(seen[1].StepIII, seen[0].StepIII);
+  EXPECT_EQ(seen[1].FirstButton, seen[0].FirstButton);
+  EXPECT_EQ(seen[1].LastButton, seen[0].LastButton);
+  EXPECT_EQ(seen[1].Names.join(u' ').toStdString(), seen[0].Names.join(u' ').toStdString());
+}
+
 TEST_F(tDictationTest, APitchOnlyMelodyClickedOnThePianoKeysScores100)
 {
   auto setup = MelodySetup(tMelodySource::msGeneratedPitch, 4);

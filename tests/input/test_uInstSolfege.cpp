@@ -6,6 +6,8 @@
 
 #include "input/uInstSolfege.h"
 #include "input/uMngr.h"
+#include "score/kvVoiceListBuilders.h"
+#include "score/uSheet.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices.h"
 #include "support/kvWarnCatcher.h"
@@ -195,6 +197,113 @@ TEST_F(tInstSolfegeTest, KeyNamesCarryTheirSigns)
       EXPECT_EQ(text.endsWith(QStringLiteral("\u266F")), !kvSpelling::IsWhiteKey(60 + i)) << text.toStdString();
       EXPECT_FALSE(kvShownToneNames::HasWrittenSignAfterName(text)) << text.toStdString();
     }
+  }
+}
+
+// Everything that reads the key's root is the same with the key chord shown or not: the root (the
+// tonic at or below the question's first tone), the tones steps I..VIII enter, the solfege
+// keyboard's buttons and their names, and the question's tones named in movable do with octave
+// marks and in degrees. With the chord shown, its tones stand on their staves.
+TEST_F(tInstSolfegeTest, WhatReadsTheKeysRootIsTheSameWithTheKeyChordShownOrNot)
+{
+  struct tCase
+  {
+    const char* Name;
+    std::vector<std::pair<tClefType, tStaveGroupType>> Staves;
+    int Signature;
+    bool TwoOctaves;
+    std::vector<int> Tones;
+    int Root;
+  };
+  using enum tStaveGroupType;
+  const tCase cases[] = {
+      {"treble, high above the root (C major from D5)",
+       {{tClefType::ctG, sgtNotGrouped}},
+       0,
+       false,
+       {74, 81, 86, 84},
+       72},
+      {"treble, below the tonic (D major from C#4)", {{tClefType::ctG, sgtNotGrouped}}, 2, false, {61, 62, 64, 66}, 50},
+      {"bass (A major from G#2)", {{tClefType::ctF, sgtNotGrouped}}, 3, false, {44, 45, 47, 49}, 33},
+      {"numbered over two octaves (D major from C#4)",
+       {{tClefType::ctG, sgtNotGrouped}},
+       2,
+       true,
+       {61, 62, 66, 69, 73, 74},
+       50},
+      {"grand staff (C major from B2)",
+       {{tClefType::ctG, sgtGrandStaffBegin}, {tClefType::ctF, sgtGrandStaffEnd}},
+       0,
+       false,
+       {47, 48, 52, 55, 60},
+       36},
+  };
+  struct tSeen
+  {
+    int Root = -1;
+    std::vector<int> Steps;
+    int FirstButton = -1;
+    int LastButton = -1;
+    QStringList Names;
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tSeen seen[2];
+    for (const bool shown : {false, true}) {
+      SCOPED_TRACE(shown ? "key chord shown" : "no key chord");
+      tVoiceListQuestion score(false);
+      for (const auto& [clef, group] : c.Staves)
+        score.SheetParams().Staves().AddStave(clef, group);
+      tKey& key = score.Key();
+      key.SetSignature(c.Signature);
+      key.SetTwoOctaveNumbering(c.TwoOctaves);
+      key.SetTonicType(shown ? tTonicType::tncChord : tTonicType::tncNone);
+      tVoiceStaff* question = kvScoreTest::AddVoice(score, tVoiceRole::vrQuestion, 0);
+      for (const int tone : c.Tones)
+        kvScoreTest::Append(*question, tone, tNoteValue::nvQuarter);
+      tVoiceStaff::SetNotesDestStave(*question, 0, true, true, &score.SheetParams().Staves());
+      score.SetToneRangeLimits(question->GetHighestAndLowestTone());
+      score.SetKeyScaleRootMidiTone(question);
+      fManager.SetVoiceList(&score);
+
+      tSeen& now = seen[shown ? 1 : 0];
+      now.Root = key.ScaleRootMidiTone();
+      for (int step = 0; step <= 7; ++step)
+        now.Steps.push_back(key.CalculateToneFromKeyboard(step, tAccidental::cNoSign).Tone);
+      for (const tToneNamingFileV6 naming :
+           {tToneNamingFileV6::tnRelativeDo_LaMinor, tToneNamingFileV6::tnDegreeArabic}) {
+        gTonesNaming().SetCurrentToneNaming(naming);
+        for (const int tone : c.Tones)
+          now.Names << gTonesNaming().GetToneNameWoctaveMarkings(tone, nullptr, &key, false);
+        fManager.Refresh(false);
+        for (int i = 0; i < fInst.ButtonCount(); ++i)
+          now.Names << fInst.Button(i)->Text();
+      }
+      gTonesNaming().SetCurrentToneNaming(tToneNamingFileV6::tnStandard);
+      const tSolfegeSettings settings = score.SolfegeSettings();
+      now.FirstButton = settings.GetFirstButtonTone();
+      now.LastButton = settings.GetHighestButtonTone();
+      for (const int tone : c.Tones)
+        EXPECT_GE(fInst.ToneToButtonIndex(settings, tone), 0) << "no button for " << tone;
+
+      EXPECT_EQ(now.Root, c.Root);
+      if (shown) {
+        const tNoteList& chord = key.TonicTonesShown();
+        ASSERT_EQ(chord.Count(), 4);
+        for (const tNote* note : chord) {
+          const tStave* stave = score.SheetParams().Staves().Items(note->DestStave());
+          ASSERT_NE(stave, nullptr);
+          EXPECT_LE(std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())), 8) << int(note->Tone());
+        }
+      }
+      fManager.SetVoiceList(&fScore);
+    }
+    EXPECT_EQ(seen[1].Root, seen[0].Root);
+    EXPECT_EQ(seen[1].Steps, seen[0].Steps);
+    EXPECT_EQ(seen[0].Steps.front(), seen[0].Root) << "step I is the root";
+    EXPECT_EQ(seen[1].FirstButton, seen[0].FirstButton);
+    EXPECT_EQ(seen[1].LastButton, seen[0].LastButton);
+    EXPECT_EQ(seen[1].Names.join(u' ').toStdString(), seen[0].Names.join(u' ').toStdString());
   }
 }
 
