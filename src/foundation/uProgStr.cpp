@@ -17,7 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 tProgStr gProgStr;
 
@@ -734,25 +737,34 @@ namespace {
 
 // A character that stands for a flat while the text is worked on (the caller chooses how a flat is
 // written): the first of the private-use area that the text does not hold itself, so that a user's
-// own private-use character is never taken for a flat.
+// own private-use character is never taken for a flat. One pass over the text finds them all.
 QChar FreeFlatMark(const QString& aText)
 {
-  for (char16_t c = 0xE000; c < 0xF8FF; ++c)
-    if (!aText.contains(QChar(c)))
+  constexpr char16_t cFirst = 0xE000;
+  constexpr char16_t cLast = 0xF8FF;
+  std::vector<bool> held(cLast - cFirst + 1);
+  for (const QChar c : aText)
+    if (c.unicode() >= cFirst && c.unicode() <= cLast)
+      held[c.unicode() - cFirst] = true;
+  for (char16_t c = cFirst; c < cLast; ++c)
+    if (!held[c - cFirst])
       return QChar(c);
-  return QChar(0xF8FF);
+  return QChar(cLast);
+}
+
+bool IsAnyOf(QStringView aWord, std::span<const QStringView> aWords)
+{
+  return std::any_of(aWords.begin(), aWords.end(),
+                     [aWord](QStringView aListed) { return aWord.compare(aListed, Qt::CaseInsensitive) == 0; });
 }
 
 // A note name and a flat that also spell a common word: a name only with a chord symbol or an
 // octave number attached ("Lab 2" and "Fab" stay, "Lab7" is a note), or, for the fixed-do ones,
-// among other fixed-do names (FixedDoWordsNamedBeside).
+// where it stands as a fixed-do note (FixedDoWordsNamedBeside).
 bool IsCommonWord(QStringView aNameAndSign)
 {
-  static const char* const cWords[] = {"ebb", "dob", "reb", "fab", "lab"};
-  for (const char* word : cWords)
-    if (aNameAndSign.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
+  static const QStringView cWords[] = {u"ebb", u"dob", u"reb", u"fab", u"lab"};
+  return IsAnyOf(aNameAndSign, cWords);
 }
 
 // The words after which a "#" before a number is a raised degree rather than the number sign:
@@ -760,73 +772,16 @@ bool IsCommonWord(QStringView aNameAndSign)
 // languages the program is written in.
 bool IsQualityOrModeWord(QStringView aWord)
 {
-  static const char* const cWords[] = {"major", "minor", "altered", "dominant", "augmented", "diminished",
-                                       "harmonic", "melodic", "dur", "moll", "majeur", "mineur", "mayor",
-                                       "menor", "maggiore", "minore", "alterado", "altéré", "alteriert"};
-  for (const char* word : cWords)
-    if (aWord.compare(QString::fromUtf8(word), Qt::CaseInsensitive) == 0)
-      return true;
-  static const char* const cModeStems[] = {"ioni",    "dori",  "phryg", "frig", "lydi",  "lidi", "mixolyd",
-                                           "mixolid", "aeoli", "eoli",  "äoli", "locri", "lokri"};
-  for (const char* stem : cModeStems)
-    if (aWord.startsWith(QString::fromUtf8(stem), Qt::CaseInsensitive))
-      return true;
-  return false;
-}
-
-// What stands between the names of a list: "Reb, Mib", "Reb - Mib", "Reb/Mib".
-bool IsListSeparator(QChar aChar)
-{
-  return aChar.isSpace() || aChar == u',' || aChar == u';' || aChar == u'/' || aChar == u'-' || aChar == u'&' ||
-         aChar == QChar(0x2013) || aChar == QChar(0x2014);
-}
-
-// The word "and" or "or" in the languages the program is written in ("Lab et Mib").
-bool IsConjunction(QStringView aWord)
-{
-  static const char* const cWords[] = {"and", "or", "et", "ou", "und", "oder", "y", "o", "e"};
-  for (const char* word : cWords)
-    if (aWord.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
-}
-
-// Whether the names that end at aFrom and begin at aTo stand next to each other in one list:
-// between them only the rest of the first one's word ("Lab7"), separators and at most one
-// conjunction.
-bool NextInOneList(QStringView aText, qsizetype aFrom, qsizetype aTo)
-{
-  qsizetype at = aFrom;
-  while (at < aTo && !IsListSeparator(aText[at]))
-    ++at;
-  bool conjunction = false;
-  while (at < aTo) {
-    if (IsListSeparator(aText[at])) {
-      ++at;
-      continue;
-    }
-    const qsizetype begin = at;
-    while (at < aTo && !IsListSeparator(aText[at]))
-      ++at;
-    if (conjunction || !IsConjunction(aText.mid(begin, at - begin)))
-      return false;
-    conjunction = true;
-  }
-  return true;
-}
-
-// The word that begins after aFrom, past the rest of the word aFrom is in and the separators.
-QStringView WordAfter(QStringView aText, qsizetype aFrom)
-{
-  qsizetype at = aFrom;
-  while (at < aText.size() && !IsListSeparator(aText[at]))
-    ++at;
-  while (at < aText.size() && IsListSeparator(aText[at]))
-    ++at;
-  qsizetype end = at;
-  while (end < aText.size() && aText[end].isLetter())
-    ++end;
-  return aText.mid(at, end - at);
+  static const QStringView cWords[] = {u"major",      u"minor",    u"altered", u"dominant", u"augmented",
+                                       u"diminished", u"harmonic", u"melodic", u"dur",      u"moll",
+                                       u"majeur",     u"mineur",   u"mayor",   u"menor",    u"maggiore",
+                                       u"minore",     u"alterado", u"altéré",  u"alteriert"};
+  if (IsAnyOf(aWord, cWords))
+    return true;
+  static const QStringView cModeStems[] = {u"ioni",    u"dori",  u"phryg", u"frig", u"lydi",  u"lidi", u"mixolyd",
+                                           u"mixolid", u"aeoli", u"eoli",  u"äoli", u"locri", u"lokri"};
+  return std::any_of(std::begin(cModeStems), std::end(cModeStems),
+                     [aWord](QStringView aStem) { return aWord.startsWith(aStem, Qt::CaseInsensitive); });
 }
 
 // A note name found with its signs: where it stands, and whether it is read as a name.
@@ -839,47 +794,258 @@ struct tNameFound
   bool Note;
 };
 
-// The fixed-do names that spell a common word ("Lab", "Reb") are notes where they stand among
-// fixed-do names that are notes: in one list with one ("Reb, Mib, Solb", "Lab et Mib majeur",
-// also along a list of such words, "Reb - Lab - Sib"), or, in a text that names a fixed-do note,
-// before a key's quality ("Mib majeur, Lab mineur"). One such name elsewhere in the text makes no
-// word a note ("Fab work, Sib").
-void FixedDoWordsNamedBeside(QStringView aText, std::vector<tNameFound>& aNames)
+// What a word of the text is, read for the lists of fixed-do names.
+enum class tListRole : std::uint8_t {
+  Note,      // a fixed-do name with its sign read as a note ("Sib", "Sol#", "Lab7", "Si♭")
+  Plain,     // a fixed-do name without a sign, perhaps with its octave ("Do", "sol", "Fa3")
+  Spelt,     // a fixed-do name and flat that spell a word ("Lab"), to be decided
+  Letter,    // a letter name with its sign ("G#", "Bb7")
+  ListWord,  // a small word that joins the names of a list or leads into one ("et", "then", "à")
+  Number,    // a word that begins with a digit
+  Quality,   // a key's quality or a mode ("majeur", "minor", "Dorian")
+  Other,     // a word of the sentence
+};
+
+struct tListWord
 {
-  const bool fixedDoNamed =
+  size_t Name;  // Spelt: the name found there
+  tListRole Role;
+  bool SpacesBefore;    // only white space since the word before (none before the first word)
+  bool BreakBefore;     // since the word before, punctuation that ends a list (":", ".", "!", quotes)
+  bool OfName = false;  // a number or quality right after a name, part of it ("Sib 3", "Mib majeur")
+  bool Word = false;    // Spelt: next to a word of the sentence, so a word itself
+};
+
+// The characters of a word as the lists are read: letters, digits, signs, an apostrophe ("Lab's").
+bool IsWordCharacter(QChar aChar, QChar aFlat)
+{
+  return aChar.isLetterOrNumber() || aChar.isMark() || aChar == u'#' || aChar == u'\'' || aChar == QChar(0x2019) ||
+         aChar == aFlat || aChar == QChar(0x266D) || aChar == QChar(0x266F) || aChar == QChar(0x00B0);
+}
+
+// What may stand between the names of a list besides white space: "Reb, Mib", "Reb - Mib",
+// "Reb/Mib", "Sol# = Lab", "Sib → Lab", "Sib -> Lab", "Sol# (Lab)", "[Reb]".
+bool IsListPunctuation(QChar aChar)
+{
+  const char16_t c = aChar.unicode();
+  return c == u',' || c == u';' || c == u'/' || c == u'-' || c == u'&' || c == u'=' || c == u'(' || c == u')' ||
+         c == u'[' || c == u']' || c == u'<' || c == u'>' || c == 0x2013 || c == 0x2014 ||
+         (c >= 0x2190 && c <= 0x21FF) || (c >= 0x27F5 && c <= 0x27FF);
+}
+
+// The small words that join the names of a list or lead into one, in the languages the program is
+// written in: "Lab et Mib", "Sib, then Lab", "de Sib à Lab", "from Reb to Sol". English "a" is
+// left out: it is the article far more often than anything else ("a fab lab").
+bool IsListWord(QStringView aWord)
+{
+  static const QStringView cWords[] = {u"and", u"or",  u"then", u"to",   u"from", u"et",    u"ou",    u"puis", u"à",
+                                       u"de",  u"und", u"oder", u"dann", u"bis",  u"nach",  u"von",   u"y",    u"o",
+                                       u"e",   u"u",   u"ed",   u"poi",  u"da",   u"desde", u"hasta", u"luego"};
+  return IsAnyOf(aWord, cWords);
+}
+
+bool IsFixedDoSyllable(QStringView aWord)
+{
+  static const QStringView cNames[] = {u"do", u"re", u"ré", u"mi", u"fa", u"sol", u"la", u"si"};
+  return IsAnyOf(aWord, cNames);
+}
+
+// A fixed-do name without a sign, perhaps with its octave's number ("Do", "sol", "Fa3").
+bool IsPlainFixedDoName(QStringView aWord)
+{
+  qsizetype letters = aWord.size();
+  while (letters > 0 && aWord[letters - 1].isDigit())
+    --letters;
+  return IsFixedDoSyllable(aWord.left(letters));
+}
+
+// A fixed-do name written with its sign as a sign already ("Si♭", "Sol♯m", "La{b}").
+bool IsFixedDoNameWithSign(QStringView aWord, QChar aFlat)
+{
+  qsizetype letters = 0;
+  while (letters < aWord.size() && aWord[letters].isLetter())
+    ++letters;
+  const QChar sign = letters < aWord.size() ? aWord[letters] : QChar();
+  return (sign == aFlat || sign == QChar(0x266D) || sign == QChar(0x266F)) && IsFixedDoSyllable(aWord.left(letters));
+}
+
+// The text's words in order, each with what it is for the lists of fixed-do names and what stands
+// before it. aNames are the note names found, in the order of the text.
+std::vector<tListWord> ListWords(QStringView aText, QChar aFlat, const std::vector<tNameFound>& aNames)
+{
+  std::vector<tListWord> words;
+  size_t name = 0;
+  bool spaces = true;
+  bool breaks = false;
+  for (qsizetype at = 0; at < aText.size();) {
+    const QChar c = aText[at];
+    if (!IsWordCharacter(c, aFlat)) {
+      spaces = spaces && c.isSpace();
+      breaks = breaks || !(c.isSpace() || IsListPunctuation(c));
+      ++at;
+      continue;
+    }
+    const qsizetype begin = at;
+    while (at < aText.size() && IsWordCharacter(aText[at], aFlat))
+      ++at;
+    while (name < aNames.size() && aNames[name].Start < begin)
+      ++name;
+    const QStringView text = aText.mid(begin, at - begin);
+    tListRole role = tListRole::Other;
+    if (name < aNames.size() && aNames[name].Start == begin) {
+      const tNameFound& found = aNames[name];
+      // A fixed-do name with more of its word after the sign than a chord symbol ("Lab's") is no
+      // name of a list.
+      if (found.FixedDo && found.Note)
+        role = tListRole::Note;
+      else if (found.FixedDo && found.SignEnd == at)
+        role = tListRole::Spelt;
+      else if (!found.FixedDo && found.Note)
+        role = tListRole::Letter;
+    } else if (text[0].isDigit())
+      role = tListRole::Number;
+    else if (IsPlainFixedDoName(text))
+      role = tListRole::Plain;
+    else if (IsFixedDoNameWithSign(text, aFlat))
+      role = tListRole::Note;
+    else if (IsListWord(text))
+      role = tListRole::ListWord;
+    else if (IsQualityOrModeWord(text))
+      role = tListRole::Quality;
+    words.push_back({name, role, !words.empty() && spaces, breaks});
+    spaces = true;
+    breaks = false;
+  }
+  return words;
+}
+
+bool IsListName(const tListWord& aWord)
+{
+  return aWord.Role == tListRole::Note || aWord.Role == tListRole::Plain || aWord.Role == tListRole::Letter ||
+         (aWord.Role == tListRole::Spelt && !aWord.Word);
+}
+
+// The fixed-do names that spell a common word ("Lab", "Reb", "Dob", "Fab") are notes where they
+// stand as a musician writes a fixed-do note:
+// - in a list that holds a fixed-do note ("Sib", "Sol#", "Lab7", "Si♭") or two fixed-do names
+//   without a sign ("Do, Re, Lab": one alone is too often a word of its own, English "Do", Spanish
+//   "Mi", French "La"), the list running on through such words ("Reb - Lab - Sib"), through names
+//   without a sign ("Sib, Do, Lab") and through letter names with a sign ("Sib (A#), Lab (G#)").
+//   The names of a list are joined by white space, commas, semicolons, slashes, dashes, "&", "=",
+//   arrows or brackets, and by at most two of the small words that join a list ("et", "and",
+//   "then", "à"): "Sol# (Lab)", "Sol# = Lab", "Sib → Lab", "Sib, then Lab", "de Sib à Lab". A
+//   number or a key's quality right after a name goes with it ("Sib 3, Lab", "Sib majeur et Lab").
+//   A colon, a full stop, a question or exclamation mark, a quote or any other word ends the list
+//   ("Re: Lab");
+// - before a key's quality, in a text that names a fixed-do note or one without a sign ("Mib
+//   majeur, Lab mineur").
+// But a word of the sentence right next to it (only white space between) makes it the word it
+// spells, whatever list stands beside it: "Fab work, Sib", "Sol# and Lab work", "Welcome to the
+// Lab - Sib major". Such a word next to a run of these names joined by white space only makes them
+// all words ("Sib: a fab lab"). One such name alone, or among such names only, stays a word ("Lab
+// work", "Fab Four, Reb and Dob").
+// Each word of the text is looked at a fixed number of times: the lists are read in one pass from
+// the start, and the names of a list become notes together where it ends.
+void FixedDoWordsNamedBeside(QStringView aText, QChar aFlat, std::vector<tNameFound>& aNames)
+{
+  if (std::none_of(aNames.begin(), aNames.end(), [](const tNameFound& aName) { return aName.FixedDo && !aName.Note; }))
+    return;
+  std::vector<tListWord> words = ListWords(aText, aFlat, aNames);
+  const size_t count = words.size();
+  bool fixedDoNamed =
       std::any_of(aNames.begin(), aNames.end(), [](const tNameFound& aName) { return aName.FixedDo && aName.Note; });
+  for (size_t i = 0; i < count; ++i) {
+    tListWord& word = words[i];
+    fixedDoNamed = fixedDoNamed || word.Role == tListRole::Note || word.Role == tListRole::Plain;
+    const tListRole before = i > 0 ? words[i - 1].Role : tListRole::Other;
+    const bool afterName = i > 0 && (before == tListRole::Note || before == tListRole::Plain ||
+                                     before == tListRole::Spelt || before == tListRole::Letter || words[i - 1].OfName);
+    word.OfName = word.SpacesBefore && afterName && (word.Role == tListRole::Number || word.Role == tListRole::Quality);
+  }
   if (!fixedDoNamed)
     return;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t i = 0; i < aNames.size(); ++i) {
-      tNameFound& name = aNames[i];
-      if (name.Note || !name.FixedDo)
-        continue;
-      const bool afterNote = i > 0 && aNames[i - 1].FixedDo && aNames[i - 1].Note &&
-                             NextInOneList(aText, aNames[i - 1].SignEnd, name.Start);
-      const bool beforeNote = i + 1 < aNames.size() && aNames[i + 1].FixedDo && aNames[i + 1].Note &&
-                              NextInOneList(aText, name.SignEnd, aNames[i + 1].Start);
-      const QStringView next = WordAfter(aText, name.SignEnd);
-      if (afterNote || beforeNote || (!next.isEmpty() && IsQualityOrModeWord(next))) {
-        name.Note = true;
-        changed = true;
+  // Words of the sentence next to a run of spelt names joined by white space.
+  for (size_t first = 0; first < count;) {
+    if (words[first].Role != tListRole::Spelt) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last + 1 < count && words[last + 1].Role == tListRole::Spelt && words[last + 1].SpacesBefore)
+      ++last;
+    size_t after = last + 1;
+    while (after < count && words[after].OfName)
+      ++after;
+    const bool wordBefore = first > 0 && words[first].SpacesBefore && words[first - 1].Role == tListRole::Other;
+    const bool wordAfter = after < count && words[after].SpacesBefore && words[after].Role == tListRole::Other;
+    for (size_t i = first; i <= last; ++i)
+      words[i].Word = wordBefore || wordAfter;
+    first = last + 1;
+  }
+  // The lists, read from the start: a list ends where something that joins no names stands.
+  size_t listFirst = 0;   // the list's first word
+  bool listNote = false;  // the list holds a fixed-do note
+  int listPlain = 0;      // the names without a sign in the list
+  bool joined = false;    // since the list's last name only what joins names
+  int listWords = 0;
+  const auto endList = [&](size_t aEnd) {
+    if (listNote || listPlain >= 2)
+      for (size_t i = listFirst; i < aEnd; ++i)
+        if (words[i].Role == tListRole::Spelt && !words[i].Word)
+          aNames[words[i].Name].Note = true;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const tListWord& word = words[i];
+    joined = joined && !word.BreakBefore;
+    if (IsListName(word)) {
+      if (!joined) {
+        endList(i);
+        listFirst = i;
+        listNote = false;
+        listPlain = 0;
       }
+      listNote = listNote || word.Role == tListRole::Note;
+      listPlain += word.Role == tListRole::Plain ? 1 : 0;
+      joined = true;
+      listWords = 0;
+    } else if (word.Role == tListRole::ListWord) {
+      joined = joined && ++listWords <= 2;
+    } else if (!word.OfName) {
+      joined = false;
     }
   }
+  endList(count);
+  // Before a key's quality.
+  for (size_t i = 0; i + 1 < count; ++i)
+    if (words[i].Role == tListRole::Spelt && !words[i].Word && words[i + 1].OfName &&
+        words[i + 1].Role == tListRole::Quality)
+      aNames[words[i].Name].Note = true;
 }
 
 // A chord symbol with an extension ("C7", "m7", "maj9", "B♭m7", "ø7", "♭9", "#11"), or an ordinal
 // ("7th", "3rd"). A bare number ("Op. 9 #2"), "A1" or "3b" is none of them. aFlat is the working flat mark.
 bool IsChordSymbolOrOrdinal(QStringView aWord, QChar aFlat)
 {
+  // A long word is looked at for the shape first, before it is copied: a chord symbol's name has
+  // at most eight characters ("C##maj13") and a bracket after it ends the word; an ordinal is
+  // digits and two letters.
+  if (aWord.size() > 12) {
+    const qsizetype open = aWord.left(9).indexOf(u'(');
+    const bool chordShape = open > 0 && aWord.back() == u')' && !aWord.mid(open + 1).chopped(1).contains(u'(') &&
+                            !aWord.mid(open + 1).chopped(1).contains(u')');
+    qsizetype digits = 0;
+    while (digits < aWord.size() && aWord[digits].isDigit())
+      ++digits;
+    if (!chordShape && digits != aWord.size() - 2)
+      return false;
+  }
   QString word = aWord.toString();
   word.replace(aFlat, u'b');
   word.replace(QChar(0x266F), u'#');
-  static const QRegularExpression cChord(QStringLiteral(
-      "^(?:[A-G](?:bb?|##?)?(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)?|"
-      "(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)|bb?|##?)"
-      "(?:2|4|5|6|7|9|11|13)(?:\\([^()]*\\))?$"));
+  static const QRegularExpression cChord(
+      QStringLiteral("^(?:[A-G](?:bb?|##?)?(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)?|"
+                     "(?:maj|min|dim|aug|sus|add|alt|m|M|\u00F8|\u00B0|\\+)|bb?|##?)"
+                     "(?:2|4|5|6|7|9|11|13)(?:\\([^()]*\\))?$"));
   static const QRegularExpression cOrdinal(QStringLiteral("^\\d+(?:st|nd|rd|th)$"));
   return cChord.match(word).hasMatch() || cOrdinal.match(word).hasMatch();
 }
@@ -889,110 +1055,144 @@ bool IsFlat(QChar aChar, QChar aFlat)
   return aChar == u'b' || aChar == aFlat || aChar == QChar(0x266D);
 }
 
-// The word that ends right before aEnd (spaces, commas and semicolons before aEnd skipped), and
-// where it begins.
-QStringView WordBefore(QStringView aText, qsizetype aEnd, qsizetype& aBegin)
+// Reads whether a sign before a number is a degree, in one pass from the start of the text. A "#"
+// before a number is the number sign or a raised degree, and one that follows another in a list
+// reads as that one ("b9, #11", "Op. 10 #2, #5"): every "#" is decided once, in the order of the
+// text, and a later one takes the verdict of the one before it as it was made, so that a list of
+// any length costs the same for each of its numbers and nothing is asked back along it.
+class tDegreeReader
 {
-  qsizetype end = aEnd;
-  while (end > 0 && aText[end - 1].isSpace())
-    --end;
-  while (end > 0 && (aText[end - 1] == u',' || aText[end - 1] == u';'))
-    --end;
-  aBegin = end;
-  while (aBegin > 0 && !aText[aBegin - 1].isSpace())
-    --aBegin;
-  return aText.mid(aBegin, end - aBegin);
-}
+public:
+  tDegreeReader(QStringView aText, QChar aFlat) : fText(aText), fFlat(aFlat) {}
 
-bool IsRaisedDegree(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat);
+  // Whether a written "#" (one or two) at aSignAt before a number that ends at aNumberEnd is a
+  // raised degree rather than the number sign. Asked for every such "#" of the text, in order.
+  bool RaisedDegree(qsizetype aSignAt, qsizetype aNumberEnd)
+  {
+    const bool alone = aSignAt == 0 || fText[aSignAt - 1].isSpace();
+    const bool degree = alone ? DegreeAfterSpace(aSignAt, aNumberEnd) : DegreeAttached(aSignAt, aNumberEnd);
+    fDecided.emplace_back(aSignAt, degree);
+    return degree;
+  }
 
-// Whether the word from aBegin to aEnd is a degree the reader sees with its sign, in a list
-// before another one ("b9, #11", "(b9, #11)", "#9,#11"): one or two flats, the sharp sign, or a
-// "#" that is read as a raised degree (and not as the number sign: "Op. 10 #2, #5"), then a number.
-// Empty when the word is no sign and number.
-std::optional<bool> IsDegreeInList(QStringView aText, qsizetype aBegin, qsizetype aEnd, QChar aFlat)
-{
-  qsizetype at = aBegin;
-  if (at < aEnd && aText[at] == u'(')
-    ++at;
-  const qsizetype signAt = at;
-  if (at < aEnd && (IsFlat(aText[at], aFlat) || aText[at] == u'#' || aText[at] == QChar(0x266F)))
-    ++at;
-  if (at < aEnd && at > signAt && aText[at] == aText[signAt])
-    ++at;
-  const qsizetype numberAt = at;
-  while (at < aEnd && aText[at].isDigit())
-    ++at;
-  if (numberAt == signAt || at == numberAt || (at < aEnd && aText[at] != u')'))
-    return std::nullopt;
-  if (aText[signAt] == u'#')
-    return IsRaisedDegree(aText, signAt, at, aFlat);
-  return true;
-}
-
-// Whether a "#" that stands alone (after a space, or at the start) before a number is a raised
-// degree: after a chord symbol or ordinal, a closing bracket, a chord quality or a mode's name
-// ("7th #5", "C7 #9", "Locrian #6", "Harmonic minor #4"), after a degree in a list ("b9, #11";
-// not after a number sign, "Op. 10 #2, #5"), or paired with a flat degree by a slash or comma
-// ("#4/b5"; "Ex #3,b" has none).
-bool IsDegreeAfterSpace(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
-{
-  if (aNumberEnd + 1 < aText.size() && (aText[aNumberEnd] == u'/' || aText[aNumberEnd] == u',')) {
-    qsizetype at = aNumberEnd + 1;
-    if (IsFlat(aText[at], aFlat)) {
-      ++at;
-      if (at < aText.size() && IsFlat(aText[at], aFlat))
+  // Whether a "#" that stands alone (after a space, or at the start) before a number is a raised
+  // degree: after a chord symbol or ordinal, a closing bracket, a chord quality or a mode's name
+  // ("7th #5", "C7 #9", "Locrian #6", "Harmonic minor #4"), after a degree in a list ("b9, #11";
+  // not after a number sign, "Op. 10 #2, #5"), or paired with a flat degree by a slash or comma
+  // ("#4/b5"; "Ex #3,b" has none).
+  bool DegreeAfterSpace(qsizetype aSignAt, qsizetype aNumberEnd)
+  {
+    if (aNumberEnd + 1 < fText.size() && (fText[aNumberEnd] == u'/' || fText[aNumberEnd] == u',')) {
+      qsizetype at = aNumberEnd + 1;
+      if (IsFlat(fText[at], fFlat)) {
         ++at;
-      if (at < aText.size() && aText[at].isDigit())
-        return true;
+        if (at < fText.size() && IsFlat(fText[at], fFlat))
+          ++at;
+        if (at < fText.size() && fText[at].isDigit())
+          return true;
+      }
     }
-  }
-  qsizetype begin = 0;
-  const QStringView word = WordBefore(aText, aSignAt, begin);
-  if (word.isEmpty())
-    return false;
-  if (word.endsWith(u')'))
-    return true;
-  if (const std::optional<bool> degree = IsDegreeInList(aText, begin, begin + word.size(), aFlat))
-    return *degree;
-  return IsChordSymbolOrOrdinal(word, aFlat) || IsQualityOrModeWord(word);
-}
-
-// Whether a "#" right after another character, before a number, is a raised degree: attached to
-// a chord symbol ("C7#9", "7##9"), in a chord's brackets ("7(#9)", "C7 (#9)") or after a degree
-// in a list ("b9,#11"). After a full stop, a hyphen or a bracket that opens after a word that is
-// no chord it is the number sign ("No.#3", "Step-#2", "Intervals (#2)").
-bool IsDegreeAttached(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
-{
-  const QChar before = aText[aSignAt - 1];
-  if (before.isLetterOrNumber() || before == aFlat || before == QChar(0x266F) || before == QChar(0x266D))
-    return true;
-  if (before == u'(') {
-    if (aSignAt < 2)
+    qsizetype begin = 0;
+    const QStringView word = WordBefore(aSignAt, begin);
+    if (word.isEmpty())
       return false;
-    if (aText[aSignAt - 2].isLetterOrNumber())
+    if (word.endsWith(u')'))
       return true;
-    // A bracket after a space holds what the word before it has: "C7 (#9)", "7th (#9)".
-    return aText[aSignAt - 2].isSpace() && IsDegreeAfterSpace(aText, aSignAt - 1, aNumberEnd, aFlat);
+    if (const std::optional<bool> degree = DegreeInList(begin, begin + word.size()))
+      return *degree;
+    return IsChordSymbolOrOrdinal(word, fFlat) || IsQualityOrModeWord(word);
   }
-  if (before == u',' || before == u'/') {
-    qsizetype begin = aSignAt - 1;
-    while (begin > 0 && !aText[begin - 1].isSpace() && aText[begin - 1] != u'(' && aText[begin - 1] != u',' &&
-           aText[begin - 1] != u'/')
-      --begin;
-    return IsDegreeInList(aText, begin, aSignAt - 1, aFlat).value_or(false);
-  }
-  return false;
-}
 
-// Whether a written "#" (one or two) at aSignAt before a number that ends at aNumberEnd is a
-// raised degree rather than the number sign.
-bool IsRaisedDegree(QStringView aText, qsizetype aSignAt, qsizetype aNumberEnd, QChar aFlat)
-{
-  const bool alone = aSignAt == 0 || aText[aSignAt - 1].isSpace();
-  return alone ? IsDegreeAfterSpace(aText, aSignAt, aNumberEnd, aFlat)
-               : IsDegreeAttached(aText, aSignAt, aNumberEnd, aFlat);
-}
+private:
+  // Whether the word from aBegin to aEnd is a degree the reader sees with its sign, in a list
+  // before another one ("b9, #11", "(b9, #11)", "#9,#11"): one or two flats, the sharp sign, or a
+  // "#" that was read as a raised degree (and not as the number sign: "Op. 10 #2, #5"), then a
+  // number. Empty when the word is no sign and number.
+  std::optional<bool> DegreeInList(qsizetype aBegin, qsizetype aEnd) const
+  {
+    qsizetype at = aBegin;
+    if (at < aEnd && fText[at] == u'(')
+      ++at;
+    const qsizetype signAt = at;
+    if (at < aEnd && (IsFlat(fText[at], fFlat) || fText[at] == u'#' || fText[at] == QChar(0x266F)))
+      ++at;
+    if (at < aEnd && at > signAt && fText[at] == fText[signAt])
+      ++at;
+    const qsizetype numberAt = at;
+    while (at < aEnd && fText[at].isDigit())
+      ++at;
+    if (numberAt == signAt || at == numberAt || (at < aEnd && fText[at] != u')'))
+      return std::nullopt;
+    if (fText[signAt] == u'#')
+      return Decided(signAt);
+    return true;
+  }
+
+  // The verdict on the "#" at aSignAt, made before: such a "#" before a number, after a space, a
+  // bracket, a comma or a slash, is one the reading has passed.
+  bool Decided(qsizetype aSignAt) const
+  {
+    const auto found = std::lower_bound(
+        fDecided.begin(), fDecided.end(), aSignAt,
+        [](const std::pair<qsizetype, bool>& aDecided, qsizetype aAt) { return aDecided.first < aAt; });
+    Q_ASSERT(found != fDecided.end() && found->first == aSignAt);
+    return found != fDecided.end() && found->first == aSignAt && found->second;
+  }
+
+  // Whether a "#" right after another character, before a number, is a raised degree: attached
+  // to a chord symbol ("C7#9", "7##9"), in a chord's brackets ("7(#9)", "C7 (#9)") or after a
+  // degree in a list ("b9,#11"). After a full stop, a hyphen or a bracket that opens after a word
+  // that is no chord it is the number sign ("No.#3", "Step-#2", "Intervals (#2)").
+  bool DegreeAttached(qsizetype aSignAt, qsizetype aNumberEnd)
+  {
+    const QChar before = fText[aSignAt - 1];
+    if (before.isLetterOrNumber() || before == fFlat || before == QChar(0x266F) || before == QChar(0x266D))
+      return true;
+    if (before == u'(') {
+      if (aSignAt < 2)
+        return false;
+      if (fText[aSignAt - 2].isLetterOrNumber())
+        return true;
+      // A bracket after a space holds what the word before it has: "C7 (#9)", "7th (#9)".
+      return fText[aSignAt - 2].isSpace() && DegreeAfterSpace(aSignAt - 1, aNumberEnd);
+    }
+    if (before == u',' || before == u'/') {
+      qsizetype begin = aSignAt - 1;
+      while (begin > 0 && !fText[begin - 1].isSpace() && fText[begin - 1] != u'(' && fText[begin - 1] != u',' &&
+             fText[begin - 1] != u'/')
+        --begin;
+      return DegreeInList(begin, aSignAt - 1).value_or(false);
+    }
+    return false;
+  }
+
+  // The word that ends right before aEnd (spaces, commas and semicolons before aEnd skipped), and
+  // where it begins: after the last white space before its end, looked up rather than walked back
+  // to, so that a long stretch without spaces is not walked again for each sign in it.
+  QStringView WordBefore(qsizetype aEnd, qsizetype& aBegin)
+  {
+    qsizetype end = aEnd;
+    while (end > 0 && fText[end - 1].isSpace())
+      --end;
+    while (end > 0 && (fText[end - 1] == u',' || fText[end - 1] == u';'))
+      --end;
+    if (!fSpacesFound) {
+      for (qsizetype at = 0; at < fText.size(); ++at)
+        if (fText[at].isSpace())
+          fSpaces.push_back(at);
+      fSpacesFound = true;
+    }
+    const auto space = std::lower_bound(fSpaces.begin(), fSpaces.end(), end);
+    aBegin = space == fSpaces.begin() ? 0 : *std::prev(space) + 1;
+    return fText.mid(aBegin, end - aBegin);
+  }
+
+  QStringView fText;
+  QChar fFlat;
+  std::vector<std::pair<qsizetype, bool>> fDecided;  // each "#" before a number read so far, in order
+  std::vector<qsizetype> fSpaces;                    // where the text has white space, found on first need
+  bool fSpacesFound = false;
+};
 
 }  // namespace
 
@@ -1030,7 +1230,7 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
       const bool word = match.captured(2).startsWith(u'b') && !attached && IsCommonWord(match.capturedView());
       names.push_back({match.capturedStart(), match.capturedStart(2), after, match.capturedLength(1) > 1, !word});
     }
-    FixedDoWordsNamedBeside(result, names);
+    FixedDoWordsNamedBeside(result, flatMark, names);
     QString out;
     qsizetype at = 0;
     for (const tNameFound& name : names) {
@@ -1043,6 +1243,7 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
     out += QStringView(result).mid(at);
     result.clear();
     at = 0;
+    tDegreeReader degrees(out, flatMark);
     for (auto it = cSymbolSign.globalMatch(out); it.hasNext();) {
       const QRegularExpressionMatch match = it.next();
       const qsizetype start = match.capturedStart();
@@ -1053,9 +1254,9 @@ QString AccidentalSignsForDisplay(const QString& aText, QStringView aFlat)
         // so that lettered lists ("Part (b)", "b) second answer", "Step 2b)") stay.
         if (start == 0 || out[start - 1] != u'(')
           continue;
-        if (!sharp && !IsDegreeAfterSpace(out, start - 1, start - 1, flatMark))
+        if (!sharp && !degrees.DegreeAfterSpace(start - 1, start - 1))
           continue;
-      } else if (sharp && beforeNumber && !IsRaisedDegree(out, start, match.capturedEnd(2), flatMark)) {
+      } else if (sharp && beforeNumber && !degrees.RaisedDegree(start, match.capturedEnd(2))) {
         // "#" is also the number sign.
         continue;
       }

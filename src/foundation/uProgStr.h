@@ -207,7 +207,9 @@ QString IntToStrSigned(int aValue);
 //   of the word is nothing or a chord symbol or number ("m", "maj", "min", "dim", "aug", "sus",
 //   "add", "alt", then no letter). Where name and flat spell a common word (Ebb, Dob, Reb, Fab,
 //   Lab) it is a note only with a chord symbol or number attached ("Lab7"; "Lab 2" stays) or, a
-//   fixed-do one, in a list of fixed-do notes ("Reb, Mib, Solb"; "Fab work, Sib" keeps "Fab");
+//   fixed-do one, in a list of fixed-do names ("Reb, Mib, Solb", "Sib, Do, Lab", "Sol# (Lab)",
+//   "de Sib à Lab") or before a key's quality ("Mib majeur, Lab mineur"), and never with a word
+//   of the sentence right next to it ("Fab work, Sib" and "Welcome to the Lab - Sib" keep theirs);
 // - one or two signs that begin a word before a degree number or a Roman numeral (alone or with
 //   a chord quality after it), or alone in brackets ("m7(b5)", "7#9", "Altered bb7", "bVII 7",
 //   "bVIIdim", "(b)"). A "#" that stands alone before a number is the number sign ("Exercise #3",

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -703,6 +704,32 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Sib: a fab lab", "Si" + flat + ": a fab lab"},
       {"Fab work: Reb - Lab - Sib", "Fab work: Re" + flat + " - La" + flat + " - Si" + flat},
       {"Fab Four; Mib majeur, Lab mineur", "Fab Four; Mi" + flat + " majeur, La" + flat + " mineur"},
+      // A list of fixed-do notes runs through names without a sign, brackets, "=", arrows and the
+      // small words that join names; a number or a key's quality goes with the name before it.
+      {"Sib, Do, Lab", "Si" + flat + ", Do, La" + flat},
+      {"Do, Re, Lab", "Do, Re, La" + flat},
+      {"Lab, Sib, Do, Reb, Mib, Fa, Sol, Lab",
+       "La" + flat + ", Si" + flat + ", Do, Re" + flat + ", Mi" + flat + ", Fa, Sol, La" + flat},
+      {"Sol# (Lab)", "Sol" + sharp + " (La" + flat + ")"},
+      {"Do# (Reb)", "Do" + sharp + " (Re" + flat + ")"},
+      {"Mib (Lab)", "Mi" + flat + " (La" + flat + ")"},
+      {"Sol# = Lab", "Sol" + sharp + " = La" + flat},
+      {"Sib, then Lab", "Si" + flat + ", then La" + flat},
+      {"de Sib \u00E0 Lab", "de Si" + flat + " \u00E0 La" + flat},
+      {"Sib \u2192 Lab", "Si" + flat + " \u2192 La" + flat},
+      {"Sib -> Dob", "Si" + flat + " -> Do" + flat},
+      {"Sib majeur et Lab", "Si" + flat + " majeur et La" + flat},
+      {"Si{b} - Lab, Sol\u266F (Reb)", "Si" + flat + " - La" + flat + ", Sol" + sharp + " (Re" + flat + ")"},
+      {"Sib (A#), Lab (G#)", "Si" + flat + " (A" + sharp + "), La" + flat + " (G" + sharp + ")"},
+      // ... but a word of the sentence right next to such a name keeps it a word, whatever list
+      // stands beside it; a colon ends a list.
+      {"Welcome to the Lab - Sib major", "Welcome to the Lab - Si" + flat + " major"},
+      {"Sol# and Lab work", "Sol" + sharp + " and Lab work"},
+      {"Sib, then the fab lab", "Si" + flat + ", then the fab lab"},
+      {"The Lab's piano, Sib", "The Lab's piano, Si" + flat},
+      {"Re: Lab", "Re: Lab"},
+      {"Do lab work", "Do lab work"},
+      {"Do lab 2", "Do lab 2"},
       // Half-diminished, diminished and augmented chords alike.
       {"Ebø7 - Bbø7 - C#°7 - Bb+", "E" + flat + "ø7 - B" + flat + "ø7 - C" + sharp + "°7 - B" + flat + "+"},
       // A private-use character of the user's own is never taken for a flat.
@@ -715,6 +742,36 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
             "B{b} - B{b} - F" + sharp + "m7({b}5) - Lab 2");
   // The earlier name is the same routine.
   EXPECT_EQ(FlatSignsForDisplay("C# - Bb"), "C" + sharp + " - B" + flat);
+}
+
+// A text of any length is read to its end, the last sign as the first: a megabyte of one list in
+// which each "#" reads as the one before it, or in which every "Lab" is a note only through the
+// "Sib" at its end, and of lettered brackets with no space between.
+TEST(tAccidentalSignsForDisplayTest, AMegabyteListIsReadToItsEnd)
+{
+  const QString flat = QStringLiteral("\u266D");
+  const QString sharp = QStringLiteral("\u266F");
+  constexpr qsizetype cLength = 1 << 20;
+  const auto repeated = [](const QString& aUnit) { return aUnit.repeated(cLength / aUnit.size()); };
+  const std::pair<QString, QString> cases[] = {
+      {"Op. 10 " + repeated("#1, "), "Op. 10 " + repeated("#1, ")},
+      {"Altered #9" + repeated(", #11"), "Altered " + sharp + "9" + repeated(", " + sharp + "11")},
+      {repeated("Lab, ") + "Sib", repeated("La" + flat + ", ") + "Si" + flat},
+      {repeated("A(b)"), repeated("A(b)")},
+  };
+  for (const auto& [text, expected] : cases) {
+    ASSERT_GE(text.size(), cLength - 8);
+    const QString shown = AccidentalSignsForDisplay(text);
+    qsizetype differs = 0;
+    while (differs < shown.size() && differs < expected.size() && shown[differs] == expected[differs])
+      ++differs;
+    EXPECT_EQ(shown.size(), expected.size()) << text.left(20).toStdString();
+    EXPECT_EQ(differs, expected.size()) << text.left(20).toStdString() << ": \""
+                                        << shown.mid(std::max<qsizetype>(differs - 20, 0), 40).toStdString()
+                                        << "\" where \""
+                                        << expected.mid(std::max<qsizetype>(differs - 20, 0), 40).toStdString()
+                                        << "\" was expected";
+  }
 }
 
 #ifndef NDEBUG
