@@ -147,20 +147,6 @@ bool Seen(QWidget* aWindow, QWidget* aWidget, bool aInLayer = false)
   return true;
 }
 
-// A widget of the page under an overlay: shown, within the window, held whole by its parents.
-bool SeenUnder(QWidget* aWindow, QWidget* aWidget)
-{
-  if (!aWidget->isVisible() || aWidget->window() != aWindow || aWidget->width() < 4 || aWidget->height() < 4)
-    return false;
-  const QRect rect = RectIn(aWindow, aWidget);
-  if (!QRect(QPoint(0, 0), aWindow->size()).contains(rect))
-    return false;
-  for (const QWidget* w = aWidget->parentWidget(); w && w != aWindow; w = w->parentWidget())
-    if (!RectIn(aWindow, w).contains(rect))
-      return false;
-  return !InLayer(Layers(aWindow), aWidget);
-}
-
 // A label that shows one line of plain words (no picture, no markup, no wrapping).
 bool PlainLabel(const QLabel* aLabel, int aLeast = 6)
 {

@@ -124,7 +124,9 @@ void tCourseLesson::SetExerciseID(tExerciseID aExerciseID)
   fExSetup->SetQuestionCount(fQuestionsInLesson);
   if (!oldSetup)
     return;
-  if (typeid(*oldSetup) == typeid(*fExSetup)) {
+  const tExSetupBase& oldOne = *oldSetup;
+  const tExSetupBase& newOne = *fExSetup;
+  if (typeid(oldOne) == typeid(newOne)) {
     fExSetup->Assign(*oldSetup);
   } else if (IsScoreLibSetup(oldSetup.get()) && IsScoreLibSetup(fExSetup.get())) {
     const tScoreLibExSetup* oldScoreLib = oldSetup->AsScoreLib();

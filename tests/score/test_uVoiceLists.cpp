@@ -151,7 +151,8 @@ TEST_F(tVoiceListTest, CopyBringsEveryChordVoiceItsOwnHarmonyVoice)
   tVoiceListStaff copy(true, 0);
   copy.AssignVoicelist(&fScore, true);
   ASSERT_EQ(copy.Count(), 4);
-  EXPECT_EQ(typeid(*copy.Items(0)), typeid(tVoiceStaff));
+  const tVoiceStaff& first = *copy.Items(0);
+  EXPECT_EQ(typeid(first), typeid(tVoiceStaff));
   EXPECT_EQ(Shape(*copy.Items(0)), "h62 h66");
   const auto* copiedChords = dynamic_cast<const tVoiceChordQuality*>(copy.Items(1));
   ASSERT_NE(copiedChords, nullptr);

@@ -532,7 +532,8 @@ TEST_F(tScoreStreamTest, ChordVoicesTravelAsLeadSheetVoicesWithTheirOwnHarmony)
       ASSERT_NE(leadSheet, nullptr);
       EXPECT_EQ(copy->Items(2), leadSheet->HarmonyVoice());
     } else {
-      EXPECT_EQ(typeid(*copy->Items(1)), typeid(tVoiceStaff));
+      const tVoiceStaff& second = *copy->Items(1);
+      EXPECT_EQ(typeid(second), typeid(tVoiceStaff));
     }
   }
 }
