@@ -498,7 +498,8 @@ public:
   void SetToneInsertion(tToneInsertion aValue) { fToneInsertion = aValue; }
   tAccidental& CursorAccidental() { return *fCursorAccidental; }
   tVMNoteToolbar* VMNoteToolbar() const { return fVMNoteToolbar; }
-  // Binds the toolbar's undo and clear-staff tools to this manager.
+  // Binds the toolbar's tools to this manager; the hover tone takes the note value and type the
+  // toolbar shows.
   void SetVMNoteToolbar(tVMNoteToolbar* aValue);
   tUndoStack* UndoStack() const { return fUndoStack.get(); }
   // The note the staff shows as hovered; none once that note has left the edit voice.

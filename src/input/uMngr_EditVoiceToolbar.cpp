@@ -58,6 +58,12 @@ void tMngrEditVoice::SetVMNoteToolbar(tVMNoteToolbar* aValue)
   aValue->OnPlayCursorRewind = [this](tSender, bool) { NotifyToolbarChanged(tToolbarEventType::tetPlayCursorRewind); };
   aValue->SetOnClearStaff([this](tSender) { DoClearStaff(); });
   aValue->SetOnUndoEvent([this](tSender) { DoUndo(); });
+  // The exercises' managers share one toolbar, which reports a note value only when it changes:
+  // the value chosen while another manager held it is this hover tone's from now on.
+  if (tNote* hover = tMngrDragTone::GetHoverTone(); tNote::IsSaneNote(hover)) {
+    hover->SetNoteValue(aValue->SelectedNoteValue());
+    hover->SetNoteType(aValue->SelectedNoteType());
+  }
 }
 
 void tMngrEditVoice::NotifyToolbarChanged(tToolbarEventType aEvent)

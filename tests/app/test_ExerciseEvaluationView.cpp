@@ -1,10 +1,12 @@
 // The exercise screen after a wrong answer, in the default window: the user's answer and the
 // correct answer are both seen whole without scrolling, every text on the staff reads (a font of
 // at least 10 pixels at screen scale 1), and the view that shows them does not become the user's
-// zoom setting.
+// zoom setting; a melody without rhythm entered on the piano is drawn in whole notes, as entered
+// and as judged.
 
 #include "app/kvExerciseStaffTestEnv.h"
 
+#include "glyphs/uPlacements.h"
 #include "input/uInstPiano.h"
 #include "kernel/uWordsShown.h"
 #include "notation/uInstStaff.h"
@@ -21,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +147,47 @@ protected:
     EXPECT_GE(texts, 2) << "the texts naming the two answers";
   }
 
+  // The question's tones clicked on the screen's piano as a user clicks them (the pointer comes
+  // in over each key, then clicks), every second one aRaise semitones higher; the count clicked.
+  int ClickOnThePiano(const tVoiceStaff& aQuestion, int aRaise)
+  {
+    tInstPiano& piano = *fForm->Piano;
+    int index = 0;
+    for (int n = 0; n < aQuestion.Count(); ++n) {
+      if (aQuestion.Items(n)->IsRest())
+        continue;
+      const int tone = aQuestion.Items(n)->GetTone() + (index++ % 2 == 1 ? aRaise : 0);
+      tRect key;
+      if (!piano.RectByMidiTone(tone, key, false)) {
+        ADD_FAILURE() << "no key for " << tone;
+        return index - 1;
+      }
+      const QPoint at(int(std::lround((key.Left + key.Right) / 2.0)),
+                      int(std::lround(key.Top + 0.8 * (key.Bottom - key.Top))));
+      QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+      QCoreApplication::sendEvent(&piano, &enter);
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&piano, &move);
+      QTest::mouseClick(&piano, Qt::LeftButton, {}, at);
+      fPlayer->RunAll();
+    }
+    return index;
+  }
+
+  // The Evaluate button clicked (it must be there and enabled).
+  void ClickEvaluate()
+  {
+    QWidget* evaluate = nullptr;
+    if (tCtrlBtnSettings* settings = fForm->ControlButtons->ButtonSettings())
+      for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
+        if (settings->ButtonSettings[size_t(b)].ImageIndex == tCtrlBtnImageKind::cbiEvaluate)
+          evaluate = fForm->ControlButtons->Button(b);
+    ASSERT_NE(evaluate, nullptr);
+    ASSERT_TRUE(evaluate->isEnabled());
+    QTest::mouseClick(evaluate, Qt::LeftButton, {}, evaluate->rect().center());
+    fPlayer->RunAll();
+  }
+
   // The user's stored zoom of every kind of staff view.
   static std::vector<int32_t> StoredZooms()
   {
@@ -152,7 +196,6 @@ protected:
       zooms.push_back(ExcLoginUser().Preferences().GetStaffZoom(EnumFromOrd<tStaffZoomIndex>(i)));
     return zooms;
   }
-
 };
 
 // Every kind whose staff shows the user's answer beside or above the correct answer after a
@@ -207,8 +250,8 @@ TEST_P(tExerciseEvaluationViewTest, AnswerInstrumentsGiveTheirRoomToTheAnswers)
     SCOPED_TRACE(testing::Message() << "kind " << Ord(kind));
     tExcBase* exercise = Begin(kind, nullptr, cLowArea);
     ASSERT_NE(exercise, nullptr);
-    QWidget* instrument = kind == excScaleId ? static_cast<QWidget*>(fForm->MultipleChoice)
-                                             : static_cast<QWidget*>(fForm->Piano);
+    QWidget* instrument =
+        kind == excScaleId ? static_cast<QWidget*>(fForm->MultipleChoice) : static_cast<QWidget*>(fForm->Piano);
     Ask(*exercise);
     fForm->Layout_Main->grab();
     ASSERT_TRUE(instrument->isVisible());
@@ -252,35 +295,11 @@ TEST_P(tExerciseEvaluationViewTest, AWrongMelodyEnteredOnThePianoIsShownWithTheC
   const tVoiceStaff* question = exercise->GetQuestionVoice(answer);
   ASSERT_NE(question, nullptr);
   // The melody's tones with every second one a whole tone higher.
-  int index = 0;
-  for (int n = 0; n < question->Count(); ++n) {
-    if (question->Items(n)->IsRest())
-      continue;
-    const int tone = question->Items(n)->GetTone() + (index++ % 2 == 1 ? 2 : 0);
-    tRect key;
-    ASSERT_TRUE(piano.RectByMidiTone(tone, key, false)) << tone;
-    const QPoint at(int(std::lround((key.Left + key.Right) / 2.0)),
-                    int(std::lround(key.Top + 0.8 * (key.Bottom - key.Top))));
-    // The pointer comes in over the key, then clicks.
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(&piano, &enter);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&piano, &move);
-    QTest::mouseClick(&piano, Qt::LeftButton, {}, at);
-    fPlayer->RunAll();
-  }
+  const int index = ClickOnThePiano(*question, 2);
   ASSERT_GE(index, 2);
   ASSERT_EQ(answer->Count(), index);
   fForm->Layout_Main->grab();
-  QWidget* evaluate = nullptr;
-  if (tCtrlBtnSettings* settings = fForm->ControlButtons->ButtonSettings())
-    for (int b = 0; b < tCtrlBtnSettings::cButtonCount; ++b)
-      if (settings->ButtonSettings[size_t(b)].ImageIndex == tCtrlBtnImageKind::cbiEvaluate)
-        evaluate = fForm->ControlButtons->Button(b);
-  ASSERT_NE(evaluate, nullptr);
-  ASSERT_TRUE(evaluate->isEnabled());
-  QTest::mouseClick(evaluate, Qt::LeftButton, {}, evaluate->rect().center());
-  fPlayer->RunAll();
+  ASSERT_NO_FATAL_FAILURE(ClickEvaluate());
   ASSERT_TRUE(exercise->Answered());
   ASSERT_FALSE(exercise->CorrectAnswer());
   fForm->Layout_Main->grab();
@@ -307,6 +326,58 @@ TEST_P(tExerciseEvaluationViewTest, AWrongMelodyEnteredOnThePianoIsShownWithTheC
     expected.save(QStringLiteral(KV_TEST_OUTPUT_DIR "/wrong_melody_drawn_scale%1.png").arg(scale));
   }
   EXPECT_EQ(differing, 0) << "the staff shows a picture older than its layout";
+}
+
+// A melody without rhythm is answered in whole notes, as its question is written, also when it
+// is clicked on the piano after another kind's manager had the screen's note tools (chord
+// identification): each note entered is a whole note, and neither the answer as entered nor the
+// evaluation (the right answer alone, the wrong one above the correct one) draws a stem.
+TEST_P(tExerciseEvaluationViewTest, APitchOnlyMelodyClickedOnThePianoIsWrittenInWholeNotes)
+{
+  tExcBase* chords = Begin(excChordId);
+  ASSERT_NE(chords, nullptr);
+  Ask(*chords);
+  tExcBase* exercise = Begin(excMelodyDict, nullptr, QSize(972, 900));
+  ASSERT_NE(exercise, nullptr);
+  tInstStaff& staff = *fForm->Staff;
+  const auto stemsAndHeads = [&] {
+    const tPlacementLog log = staff.RecordPlacements();
+    std::pair<int, int> counts{0, 0};
+    for (const tPlacedItem& item : log.Items) {
+      counts.first += item.Kind == tPlacedKind::pkStem ? 1 : 0;
+      counts.second += item.Kind == tPlacedKind::pkHead ? 1 : 0;
+    }
+    return counts;
+  };
+  for (const bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right" : "wrong");
+    Ask(*exercise);
+    fForm->Layout_Main->grab();
+    ASSERT_TRUE(fForm->Piano->isVisible());
+    auto* voices = dynamic_cast<tVoiceListEdit*>(exercise->VoiceList());
+    ASSERT_NE(voices, nullptr);
+    tVoiceEdit* answer = voices->EditVoice();
+    ASSERT_NE(answer, nullptr);
+    ASSERT_FALSE(answer->HasRhythm()) << "the lesson's melody has no rhythm";
+    const tVoiceStaff* question = exercise->GetQuestionVoice(answer);
+    ASSERT_NE(question, nullptr);
+    const int clicked = ClickOnThePiano(*question, right ? 0 : 2);
+    ASSERT_GE(clicked, 2);
+    ASSERT_EQ(answer->Count(), clicked);
+    for (int n = 0; n < answer->Count(); ++n)
+      EXPECT_EQ(Ord(answer->Items(n)->NoteValue()), Ord(tNoteValue::nvWhole)) << "note " << n;
+    const auto [enteredStems, enteredHeads] = stemsAndHeads();
+    EXPECT_GE(enteredHeads, clicked);
+    EXPECT_EQ(enteredStems, 0) << "stems drawn on the answer as entered";
+
+    ASSERT_NO_FATAL_FAILURE(ClickEvaluate());
+    ASSERT_TRUE(exercise->Answered());
+    ASSERT_EQ(exercise->CorrectAnswer(), right);
+    fForm->Layout_Main->grab();
+    const auto [judgedStems, judgedHeads] = stemsAndHeads();
+    EXPECT_GE(judgedHeads, right ? clicked : 2 * clicked);
+    EXPECT_EQ(judgedStems, 0) << "stems drawn on the evaluation";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenScale, tExerciseEvaluationViewTest, testing::Values(1.0, 2.0),

@@ -176,6 +176,25 @@ TEST_F(tMelodicEntryTest, AMelodyIsEnteredMovedTiedAndUndoneFromThePianoKeysAndT
   EXPECT_NE(std::find(events.begin(), events.end(), tManagerEvent::meVoiceChanged), events.end());
 }
 
+// The exercise screen's managers share one toolbar: a note value chosen while another manager
+// held it is what the piano enters once this manager has the toolbar again.
+TEST_F(tMelodicEntryTest, ThePianoEntersTheValueTheToolbarShowsAfterAnotherManagerHeldIt)
+{
+  tMngrUntimedCursor other;
+  for (const tNoteValue value : {nvEighth, nvQuarter, nvHalf}) {
+    SCOPED_TRACE(Ord(value));
+    other.SetVMNoteToolbar(&fBar);
+    fBar.SetSelectedNoteValue(value);
+    ASSERT_EQ(fBar.SelectedNoteValue(), value);
+    fMngr->SetVMNoteToolbar(&fBar);
+    Press(67);
+    EXPECT_EQ(Ord(fAnswer->Items(0)->NoteValue()), Ord(value));
+    EXPECT_TRUE(CtrlKey('Z'));
+    ASSERT_EQ(Notes(), "r/4 r/4 r/4 r/4");
+    fAnswer->SetInputCursor(0, false);
+  }
+}
+
 TEST_F(tMelodicEntryTest, AnAnsweredMelodySoundsNoteByNoteAndIntervalsToggleTheNoteAtTheCursor)
 {
   // A digit key's interval: written at the cursor, and taken out again when it is the note there.
