@@ -142,7 +142,9 @@ void tClientSettings::LoadLocalUser()
     if (stored.startsWith(cStoredFormPrefix))
       fCloudDefaultPassword =
           StoredFormToPassword(QByteArray::fromBase64(stored.mid(cStoredFormPrefix.size()).toLatin1()));
-    else {
+    else if (!fCloudDefaultUsername.isEmpty()) {
+      // The keyring is asked only for a user who has saved a login: opening it may ask the desktop
+      // to unlock it.
       QString secret;
       if (SecretStore().Read(cKeyringKey, secret) == iSecretStore::tResult::srOk)
         fCloudDefaultPassword = secret;

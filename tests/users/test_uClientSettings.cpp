@@ -25,6 +25,7 @@ public:
   bool fAvailable = true;
   std::map<QString, QString> fSecrets;
   int fWrites = 0;
+  int fReads = 0;
   tResult Write(const QString& aKey, const QString& aSecret) override
   {
     ++fWrites;
@@ -35,6 +36,7 @@ public:
   }
   tResult Read(const QString& aKey, QString& aSecret) override
   {
+    ++fReads;
     if (!fAvailable)
       return tResult::srUnavailable;
     auto it = fSecrets.find(aKey);
@@ -121,6 +123,27 @@ TEST_F(tClientSettingsTest, PasswordGoesToTheKeyringWhenItAnswers)
   tClientSettings loaded;
   loaded.Load();
   EXPECT_EQ(loaded.CloudDefaultPassword(), "newer");
+  SetSecretStore(previous);
+}
+
+// Without a saved login the program starts without asking the keyring, which may ask the desktop
+// to unlock it; a saved user's password is read from it.
+TEST_F(tClientSettingsTest, TheKeyringIsAskedOnlyForASavedLogin)
+{
+  tFakeSecretStore keyring;
+  iSecretStore* previous = SetSecretStore(&keyring);
+  keyring.fSecrets[tClientSettings::cKeyringKey] = "pw";
+  tClientSettings fresh;
+  EXPECT_TRUE(fresh.Load());
+  EXPECT_EQ(keyring.fReads, 0);
+  EXPECT_EQ(fresh.CloudDefaultPassword(), "");
+
+  SetValue("7.0/CloudAccount", "acc");
+  SetValue("7.0/CloudUsername", "user");
+  tClientSettings saved;
+  EXPECT_TRUE(saved.Load());
+  EXPECT_EQ(keyring.fReads, 1);
+  EXPECT_EQ(saved.CloudDefaultPassword(), "pw");
   SetSecretStore(previous);
 }
 
