@@ -1151,7 +1151,9 @@ private:
     if (before == u'(') {
       if (aSignAt < 2)
         return false;
-      if (fText[aSignAt - 2].isLetterOrNumber())
+      // A chord symbol's brackets, also after its root's sign: "C(#11)", "Bb(#11)", "F#(b9)".
+      if (const QChar inWord = fText[aSignAt - 2];
+          inWord.isLetterOrNumber() || inWord == fFlat || inWord == QChar(0x266F) || inWord == QChar(0x266D))
         return true;
       // A bracket after a space holds what the word before it has: "C7 (#9)", "7th (#9)".
       return fText[aSignAt - 2].isSpace() && DegreeAfterSpace(aSignAt - 1, aNumberEnd);

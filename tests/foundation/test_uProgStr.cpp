@@ -636,6 +636,8 @@ TEST(tAccidentalSignsForDisplayTest, EveryWrittenAccidentalBecomesItsSign)
       {"Dominant 7th #5", "Dominant 7th " + sharp + "5"},
       {"Locrian #6, Lydian #2", "Locrian " + sharp + "6, Lydian " + sharp + "2"},
       {"7(#9) - C7#9", "7(" + sharp + "9) - C7" + sharp + "9"},
+      {"Bb(#11) - F#(#9) - C(#11)",
+       "B" + flat + "(" + sharp + "11) - F" + sharp + "(" + sharp + "9) - C(" + sharp + "11)"},
       {"[D3-C#5]", "[D3-C" + sharp + "5]"},
       {"F#m7 - C#maj7 - G##", "F" + sharp + "m7 - C" + sharp + "maj7 - G" + sharp + sharp},
       {"#IV - (#)", sharp + "IV - (" + sharp + ")"},
