@@ -752,6 +752,12 @@ QChar FreeFlatMark(const QString& aText)
   return QChar(cLast);
 }
 
+// A flat or sharp written as its sign: the working flat mark, "♭" or "♯".
+bool IsSignMark(QChar aChar, QChar aFlat)
+{
+  return aChar == aFlat || aChar == QChar(0x266D) || aChar == QChar(0x266F);
+}
+
 bool IsAnyOf(QStringView aWord, std::span<const QStringView> aWords)
 {
   return std::any_of(aWords.begin(), aWords.end(),
@@ -820,7 +826,7 @@ struct tListWord
 bool IsWordCharacter(QChar aChar, QChar aFlat)
 {
   return aChar.isLetterOrNumber() || aChar.isMark() || aChar == u'#' || aChar == u'\'' || aChar == QChar(0x2019) ||
-         aChar == aFlat || aChar == QChar(0x266D) || aChar == QChar(0x266F) || aChar == QChar(0x00B0);
+         IsSignMark(aChar, aFlat) || aChar == QChar(0x00B0);
 }
 
 // What may stand between the names of a list besides white space: "Reb, Mib", "Reb - Mib",
@@ -866,7 +872,7 @@ bool IsFixedDoNameWithSign(QStringView aWord, QChar aFlat)
   while (letters < aWord.size() && aWord[letters].isLetter())
     ++letters;
   const QChar sign = letters < aWord.size() ? aWord[letters] : QChar();
-  return (sign == aFlat || sign == QChar(0x266D) || sign == QChar(0x266F)) && IsFixedDoSyllable(aWord.left(letters));
+  return IsSignMark(sign, aFlat) && IsFixedDoSyllable(aWord.left(letters));
 }
 
 // The text's words in order, each with what it is for the lists of fixed-do names and what stands
@@ -1146,14 +1152,13 @@ private:
   bool DegreeAttached(qsizetype aSignAt, qsizetype aNumberEnd)
   {
     const QChar before = fText[aSignAt - 1];
-    if (before.isLetterOrNumber() || before == fFlat || before == QChar(0x266F) || before == QChar(0x266D))
+    if (before.isLetterOrNumber() || IsSignMark(before, fFlat))
       return true;
     if (before == u'(') {
       if (aSignAt < 2)
         return false;
       // A chord symbol's brackets, also after its root's sign: "C(#11)", "Bb(#11)", "F#(b9)".
-      if (const QChar inWord = fText[aSignAt - 2];
-          inWord.isLetterOrNumber() || inWord == fFlat || inWord == QChar(0x266F) || inWord == QChar(0x266D))
+      if (fText[aSignAt - 2].isLetterOrNumber() || IsSignMark(fText[aSignAt - 2], fFlat))
         return true;
       // A bracket after a space holds what the word before it has: "C7 (#9)", "7th (#9)".
       return fText[aSignAt - 2].isSpace() && DegreeAfterSpace(aSignAt - 1, aNumberEnd);

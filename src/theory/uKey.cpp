@@ -111,7 +111,6 @@ void tKey::Assign(const tKey* aKey)
 
 void tKey::Reset()
 {
-  fTonicTonesShift = 0;
   SetScaleRootMidiTone(-1);
   fTonicTonesPlayed.Clear();
   fTonicTonesShown.Clear();

@@ -148,8 +148,8 @@ public:
   const tNoteList& TonicTonesShown() const { return fTonicTonesShown; }
   // The octaves (in semitones: 0, 12, -12, ...) the tonic tones stand away from the scale root,
   // written and played, so that the key chord can stand on a stave without moving the root that
-  // note entry and naming read. The tones are kept within the MIDI range whatever the shift.
-  int TonicTonesShift() const { return fTonicTonesShift; }
+  // note entry and naming read. The tones are kept within the MIDI range whatever the shift;
+  // unsetting the root sets it back to 0.
   void SetTonicTonesShift(int aValue);
   // The played tones while they play, else the shown ones.
   const tNoteList& TonicTones() const;
