@@ -20,8 +20,8 @@ using kvEngineTest::tQuestionScore;
 class tIntervalComparisonTest : public tToneLibraryTest
 {
 protected:
-  std::unique_ptr<tChordExSetup> Setup(std::initializer_list<int> aIDs, std::initializer_list<tPlayMethodFileV6> aPlay,
-                                       int aLo, int aHi)
+  std::unique_ptr<tChordExSetup> ComparisonSetup(std::initializer_list<int> aIDs,
+                                                 std::initializer_list<tPlayMethodFileV6> aPlay, int aLo, int aHi)
   {
     auto setup = ChordSetup(excIntvalComp, aIDs, aPlay);
     setup->SetOption(tChordExSetupOption::olCommonTone, false);
@@ -50,7 +50,7 @@ TEST_F(tIntervalComparisonTest, ShiftTowardsTheKeyboard)
     EXPECT_EQ(tVGIntervalComparison::GetOctaveShift(c.Low, c.High, c.Lowest, c.Highest), c.Shift) << c.Low;
 
   // A two-octave interval in 60..100 is drawn from 36 to 75.
-  auto setup = Setup({4, 24}, {pcAscending}, 60, 100);
+  auto setup = ComparisonSetup({4, 24}, {pcAscending}, 60, 100);
   fGenerator.SetExerciseSetup(setup.get());
   std::set<int> lowerTones;
   for (int i = 0; i < 400; ++i) {
@@ -66,7 +66,7 @@ TEST_F(tIntervalComparisonTest, ShiftTowardsTheKeyboard)
 
 TEST_F(tIntervalComparisonTest, LargerIntervalIsTheAnswerAndOptionsHoldBothIntervals)
 {
-  auto setup = Setup({4, 7}, {pcAscending}, 48, 83);
+  auto setup = ComparisonSetup({4, 7}, {pcAscending}, 48, 83);
   fGenerator.SetExerciseSetup(setup.get());
   std::set<std::pair<int, int>> pairs;
   for (int i = 0; i < 50; ++i) {
@@ -99,7 +99,7 @@ TEST_F(tIntervalComparisonTest, CommonToneRules)
     bool TopShared;
   } cases[] = {{pcAscending, ctolFirstTone, false}, {pcDescending, ctolFirstTone, true}};
   for (const auto& c : cases) {
-    auto setup = Setup({4, 7}, {c.Play}, 48, 83);
+    auto setup = ComparisonSetup({4, 7}, {c.Play}, 48, 83);
     setup->SetOption(tChordExSetupOption::olCommonTone, true);
     setup->SetCommonToneType(c.Type);
     tVGIntervalComparison generator;
@@ -117,7 +117,7 @@ TEST_F(tIntervalComparisonTest, CommonToneRules)
         ASSERT_EQ(tones[0], tones[2]);
     }
   }
-  auto nearby = Setup({4, 7}, {pcAscending}, 48, 83);
+  auto nearby = ComparisonSetup({4, 7}, {pcAscending}, 48, 83);
   nearby->SetOption(tChordExSetupOption::olCommonTone, true);
   nearby->SetCommonToneType(ctolNearbyTones);
   nearby->SetCommonToneSemitones(2);
@@ -132,7 +132,7 @@ TEST_F(tIntervalComparisonTest, CommonToneRules)
 
 TEST_F(tIntervalComparisonTest, WideRangesAndWideIntervalsStayMidiTones)
 {
-  auto setup = Setup({0, 36}, {pcAscending}, 12, 108);
+  auto setup = ComparisonSetup({0, 36}, {pcAscending}, 12, 108);
   setup->SetToneRangeCustom(tPitchRangeFileV6{12, 108});
   fGenerator.SetExerciseSetup(setup.get());
   for (int i = 0; i < 300; ++i) {
@@ -147,7 +147,7 @@ TEST_F(tIntervalComparisonTest, WideRangesAndWideIntervalsStayMidiTones)
 TEST_F(tIntervalComparisonTest, FewerThanTwoIntervalsAreRefused)
 {
   tReports reports;
-  auto setup = Setup({7}, {pcAscending}, 48, 83);
+  auto setup = ComparisonSetup({7}, {pcAscending}, 48, 83);
   fGenerator.SetExerciseSetup(setup.get());
   fGenerator.GenerateNew(fScore.Voice, *fScore.List);
   EXPECT_TRUE(Tones().empty());

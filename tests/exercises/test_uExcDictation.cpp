@@ -476,12 +476,7 @@ TEST_F(tDictationTest, AHighMelodyIsEnteredAndNamedAlikeWithTheKeyChordOnOrOff)
     EXPECT_TRUE(melodic.CorrectAnswer());
     EXPECT_FLOAT_EQ(melodic.Stats().LastResult.Score, 100);
     if (chord) {
-      // The chord stands on the treble stave, within two ledger lines.
-      const tNoteList& tones = key.TonicTonesShown();
-      const tStave* stave = List().SheetParams().Staves().Items(tones.First()->DestStave());
-      ASSERT_NE(stave, nullptr);
-      for (const tNote* note : tones)
-        EXPECT_LE(std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())), 8) << int(note->Tone());
+      kvScoreTest::ExpectKeyChordOnItsStaves(key.TonicTonesShown(), List().SheetParams().Staves());
     }
     fExercise.reset();
   }

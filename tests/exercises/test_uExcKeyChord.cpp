@@ -8,6 +8,7 @@
 
 #include "engine/uExcBaseFlow.h"
 #include "foundation/uBaseUtils.h"
+#include "score/kvVoiceListBuilders.h"
 #include "score/uSheet.h"
 #include "theory/uKey.h"
 
@@ -48,11 +49,7 @@ protected:
     const tStave* stave = list.SheetParams().Staves().Items(chord.First()->DestStave());
     ASSERT_NE(stave, nullptr);
     ASSERT_EQ(stave->ClefType(), tClefType::ctG);
-    for (int i = 0; i < chord.Count(); ++i) {
-      // The stave's outer lines stand four steps from the middle line; a ledger line is two more.
-      const int steps = stave->StepsAboveMiddleLine(chord.Items(i)->NotationMidiTone());
-      EXPECT_LE(std::abs(steps), 8) << "key chord tone " << chord.Items(i)->GetTone();
-    }
+    kvScoreTest::ExpectKeyChordOnItsStaves(chord, list.SheetParams().Staves());
   }
   // The question's tones each a semitone high, played on the answer's beats.
   void PlayWrongAnswer(tExcBase& aExercise, std::vector<int> aTones)

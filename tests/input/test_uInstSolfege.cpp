@@ -294,13 +294,8 @@ TEST_F(tInstSolfegeTest, WhatReadsTheKeysRootIsTheSameWithTheKeyChordShownOrNot)
 
       EXPECT_EQ(now.Root, c.Root);
       if (shown) {
-        const tNoteList& chord = key.TonicTonesShown();
-        ASSERT_EQ(chord.Count(), 4);
-        for (const tNote* note : chord) {
-          const tStave* stave = score.SheetParams().Staves().Items(note->DestStave());
-          ASSERT_NE(stave, nullptr);
-          EXPECT_LE(std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())), 8) << int(note->Tone());
-        }
+        ASSERT_EQ(key.TonicTonesShown().Count(), 4);
+        kvScoreTest::ExpectKeyChordOnItsStaves(key.TonicTonesShown(), score.SheetParams().Staves());
       }
       fManager.SetVoiceList(&fScore);
     }

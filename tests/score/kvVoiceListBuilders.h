@@ -3,6 +3,7 @@
 // representative score that uses most of what the score stream stores.
 
 #include "score/kvScoreTestEnv.h"
+#include "score/uSheet.h"
 #include "score/uVoiceGenericItems.h"
 #include "score/uVoiceLists.h"
 #include "score/uVoices_Derived.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <cstdlib>
 #include <memory>
 
 namespace kvScoreTest {
@@ -144,5 +146,18 @@ struct tRepresentativeScore
     claps->AddAndLinkClap(1340, 0, tAnswerInputMethod::aipKeyboard);
   }
 };
+
+// Every tone of a key chord within two ledger lines of the stave it is placed on: a stave's outer
+// lines stand four steps from its middle line, a ledger line two more.
+inline void ExpectKeyChordOnItsStaves(const tNoteList& aChord, const tSystem& aStaves)
+{
+  ASSERT_GT(aChord.Count(), 0);
+  for (const tNote* note : aChord) {
+    const tStave* stave = aStaves.ValidIndex(note->DestStave()) ? aStaves.Items(note->DestStave()) : nullptr;
+    ASSERT_NE(stave, nullptr) << int(note->Tone());
+    EXPECT_LE(std::abs(stave->StepsAboveMiddleLine(note->NotationMidiTone())), 8)
+        << "key chord tone " << int(note->Tone());
+  }
+}
 
 }  // namespace kvScoreTest

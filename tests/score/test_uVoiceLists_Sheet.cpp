@@ -326,13 +326,8 @@ TEST_F(tVoiceListSheetTest, TheKeyChordStandsOnTheStaveOfItsVoice)
       ASSERT_EQ(key.TonicTonesPlayed().Count(), 4);
       for (int i = 0; i < 4; ++i)
         EXPECT_EQ(key.TonicTonesPlayed().Items(i)->Tone(), chord.Items(i)->Tone());
-      // None of its tones is more than two ledger lines off the stave (whose outer lines stand four
-      // steps from the middle line).
-      if (!c.OnStave)
-        continue;
-      const tStave& stave = *score.SheetParams().Staves().Items(chord.First()->DestStave());
-      for (const tNote* note : chord)
-        EXPECT_LE(std::abs(stave.StepsAboveMiddleLine(note->NotationMidiTone())), 8) << note->Tone();
+      if (c.OnStave)
+        ExpectKeyChordOnItsStaves(chord, score.SheetParams().Staves());
     }
   }
 }
